@@ -1,0 +1,11 @@
+#pragma once
+// Writes a whole file so that a crash never leaves it half written: the bytes go to a
+// temporary file in the same folder, are flushed to disk, then renamed over the old file.
+#include <QByteArray>
+#include <QString>
+
+// Returns true on success; on failure the old file is untouched and *error (when given)
+// holds a description.
+bool AtomicWriteFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
+// The same, raising EWriteError / EFCreateError with the description on failure.
+void AtomicWriteFileOrThrow(const QString& fileName, const QByteArray& bytes);

@@ -1,0 +1,19 @@
+// Entry point of TGX_SysTrayService.
+#include "ProgramVersion.h"
+#include <QCoreApplication>
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("TGX_SysTrayService %s\n", qPrintable(EmbeddedVersionText()));
+            return 0;
+        }
+    }
+    QApplication app(argc, argv);
+    std::printf("TGX_SysTrayService %s\n", qPrintable(EmbeddedVersionText()));
+    return 0;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need that are not installed yet.
+set -euo pipefail
+PKGS=(
+  build-essential cmake ninja-build pkg-config ccache
+  qt6-base-dev qt6-multimedia-dev qt6-networkauth-dev libgl-dev
+  libtag1-dev libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libssl-dev
+  fonts-liberation2 fonts-crosextra-carlito fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+  openssl xdg-utils
+)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then SUDO="sudo"; else
+    echo "Missing packages: ${missing[*]} (run as root or install them)" >&2; exit 1
+  fi
+fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

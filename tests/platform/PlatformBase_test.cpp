@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include "AtomicFile.h"
+#include "CaseInsensitiveFile.h"
+#include "DelphiDateTime.h"
+#include "Exceptions.h"
+#include "PathMap.h"
+#include "ProgramDir.h"
+#include "ProgramVersion.h"
+#include "Prompt.h"
+#include "Pump.h"
+#include "TempDir.h"
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+TEST(ProgramDir, OverrideHasTrailingSlashAndJoins)
+{
+    TestProgramDir tmp;
+    EXPECT_TRUE(ProgramDir().endsWith('/'));
+    EXPECT_EQ(ProgramDir(), QDir(tmp.path()).canonicalPath() + "/");
+    EXPECT_EQ(ProgramPath("Logs\\DebugLog.txt"), ProgramDir() + "Logs/DebugLog.txt");
+    EXPECT_EQ(PathJoin("/a/", "/b"), "/a/b");
+    EXPECT_EQ(PathJoin("/a", "b\\c"), "/a/b/c");
+}
+
+TEST(PathMap, PrefixTable)
+{
+    PathMap m;
+    m.loadFromText("; comment\r\nC:\\Movies=/srv/movies\r\n\\\\SERVER\\QHB\\=/mnt/qhb/\r\nC:\\Movies\\Kids=/srv/kids\r\nbroken line\r\n");
+    struct { const char* in; const char* out; } cases[] = {
+        {"C:\\Movies\\Alien\\mymovies.xml", "/srv/movies/Alien/mymovies.xml"},
+        {"c:\\movies", "/srv/movies"},
+        {"C:\\Movies\\Kids\\Up", "/srv/kids/Up"},          // longest prefix wins
+        {"C:\\MoviesOld\\X", "C:/MoviesOld/X"},            // whole components only
+        {"\\\\server\\qhb\\MovieCache\\12", "/mnt/qhb/MovieCache/12"},
+        {"D:\\Other\\file.iso", "D:/Other/file.iso"},      // no mapping: backslashes become '/'
+        {"/already/local", "/already/local"},
+    };
+    for (auto& c : cases) EXPECT_EQ(m.toLocal(c.in), QString(c.out)) << c.in;
+    EXPECT_EQ(m.toWindows("/srv/movies/Alien"), "C:\\Movies\\Alien");
+    EXPECT_EQ(m.toWindows("/elsewhere"), "/elsewhere");
+}
+
+TEST(CaseInsensitiveFile, FindsNamesIgnoringCase)
+{
+    TestProgramDir tmp;
+    tmp.write("Movie/VIDEO_TS/VTS_01_1.VOB", "x");
+    tmp.write("Movie/MyMovies.XML", "<x/>");
+    EXPECT_EQ(FindCaseInsensitive(tmp.path() + "Movie", "mymovies.xml"), tmp.path() + "Movie/MyMovies.XML");
+    EXPECT_TRUE(FindCaseInsensitive(tmp.path() + "Movie", "missing.xml").isEmpty());
+    EXPECT_TRUE(FindCaseInsensitive(tmp.path() + "Movie", "").isEmpty());
+    EXPECT_EQ(ResolveCaseInsensitive(tmp.path() + "movie/video_ts/vts_01_1.vob"), tmp.path() + "Movie/VIDEO_TS/VTS_01_1.VOB");
+    EXPECT_TRUE(DirectoryExistsCI(tmp.path() + "MOVIE/Video_TS"));
+    EXPECT_FALSE(FileExistsCI(tmp.path() + "MOVIE/Video_TS"));
+    EXPECT_TRUE(FileExistsCI(tmp.path() + "movie/mymovies.xml"));
+}
+
+TEST(DelphiDateTime, ConversionsAndFormats)
+{
+    EXPECT_DOUBLE_EQ(EncodeDelphiDate(1899, 12, 30), 0.0);
+    EXPECT_DOUBLE_EQ(EncodeDelphiDate(2000, 1, 1), 36526.0);
+    const TDateTime v = EncodeDelphiDate(2024, 2, 29) + EncodeDelphiTime(13, 5, 9);
+    EXPECT_EQ(FixedDateText(v), "2024-02-29");
+    EXPECT_EQ(FixedTimeText(v), "13:05:09");
+    EXPECT_EQ(DelphiToQDateTime(v), QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)));
+    EXPECT_NEAR(QDateTimeToDelphi(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9))), v, 1e-9);
+    // Before the epoch the fraction counts away from zero.
+    EXPECT_EQ(DelphiToQDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    TDateTime parsed = 0;
+    EXPECT_TRUE(TryParseFixedDateTime("2024-02-29 13:05:09", parsed));
+    EXPECT_NEAR(parsed, v, 1e-9);
+    EXPECT_TRUE(TryParseFixedDateTime("2024-02-29", parsed));
+    EXPECT_DOUBLE_EQ(parsed, EncodeDelphiDate(2024, 2, 29));
+    EXPECT_FALSE(TryParseFixedDateTime("2023-02-29", parsed));
+    EXPECT_FALSE(TryParseFixedDateTime("yesterday", parsed));
+    EXPECT_EQ(FormatDelphiDateTime("dd/mm/yy hh:mm", v), "29/02/24 13:05");
+}
+
+TEST(Rounding, HalfToEven)
+{
+    struct { double in, out; } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}};
+    for (auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(Exceptions, FormatCarriesClassName)
+{
+    EXPECT_EQ(FormatFault("LoadConfig", EConvertError("'x' is not a valid integer value")),
+              "[LoadConfig] EConvertError: 'x' is not a valid integer value");
+    EXPECT_EQ(FormatFault("R", std::runtime_error("boom")), "[R] Exception: boom");
+    ScopedScriptedPrompts prompts;
+    ReportError("UpdateLocalMovieDB", EWriteError("disk full"));
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->shown[0], "[UpdateLocalMovieDB] EWriteError: disk full");
+}
+
+TEST(Prompt, WorkerThreadHandsTextToUiThread)
+{
+    ScopedScriptedPrompts prompts;
+    QThread* t = QThread::create([] { ShowMessage("from worker"); });
+    t->start();
+    t->wait();
+    delete t;
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return !prompts->shown.isEmpty(); }, 1, 2000));
+    EXPECT_EQ(prompts->shown.value(0), "from worker");
+}
+
+TEST(Pump, WaitUntilHonoursTimeout)
+{
+    int n = 0;
+    EXPECT_TRUE(WaitUntil([&] { return ++n >= 3; }, 10, 1000));
+    EXPECT_FALSE(WaitUntil([] { return false; }, 10, 50));
+}
+
+TEST(AtomicFile, ReplacesWholeFileOrKeepsOld)
+{
+    TestProgramDir tmp;
+    const QString f = tmp.file("db.bin");
+    ASSERT_TRUE(AtomicWriteFile(f, "first"));
+    ASSERT_TRUE(AtomicWriteFile(f, "second"));
+    EXPECT_EQ(tmp.read("db.bin"), "second");
+    QString err;
+    EXPECT_FALSE(AtomicWriteFile(tmp.file("missing/dir/db.bin"), "x", &err));
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_THROW(AtomicWriteFileOrThrow(tmp.file("missing/dir/db.bin"), "x"), EStreamError);
+    // No temporary files stay behind.
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"db.bin"});
+}
+
+TEST(ProgramVersion, BuildHasFourDigits)
+{
+    EXPECT_EQ(FormatProgramVersion({1, 2, 3, 7}), "1.2.3.0007");
+    EXPECT_EQ(FormatProgramVersion({1, 2, 3, 12345}), "1.2.3.2345");
+    EXPECT_EQ(FormatProgramVersion({4, 0, 2026, 123}), "4.0.2026.0123");
+}
