@@ -2,11 +2,12 @@
 
 namespace {
 
-template <typename E, std::size_t N>
-bool readByName(const QString& name, const std::array<const char*, N>& names, E& out)
+template <typename E>
+bool readByName(const QString& name, E& out)
 {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (name == QLatin1String(names[i])) {
+    // Member names compare exactly, as the configuration stores them.
+    for (int i = 0; i < EnumCount<E>(); ++i) {
+        if (name == QLatin1String(TEnumInfo<E>::Names[i])) {
             out = static_cast<E>(i);
             return true;
         }
@@ -14,23 +15,12 @@ bool readByName(const QString& name, const std::array<const char*, N>& names, E&
     return false;
 }
 
-template <typename E, std::size_t N>
-QString nameOf(E v, const std::array<const char*, N>& names)
+template <typename E>
+QString nameOf(E v)
 {
-    const auto i = static_cast<std::size_t>(v);
-    return i < N ? QString::fromLatin1(names[i]) : QString();
+    const int i = static_cast<int>(v);
+    return (i >= 0 && i < EnumCount<E>()) ? QString::fromLatin1(TEnumInfo<E>::Names[i]) : QString();
 }
-
-constexpr std::array<const char*, 9> kPlayers = {
-    "PDVD", "MPCHC", "MPCBE", "DVDFab", "JRiver", "VLC", "PotPlayer", "TMT", "W10MTV"};
-constexpr std::array<const char*, 3> kPDVDLP = {"PowerDVD", "PowerDVDCinema", "PowerCinema"};
-constexpr std::array<const char*, 14> kSort = {
-    "SortTitleAsc", "SortTitleDes", "SortStarsAsc", "SortStarsDes", "SortRuntimeAsc",
-    "SortRuntimeDes", "SortProdYearAsc", "SortProdYearDes", "SortReleasedAsc",
-    "SortReleasedDes", "SortAddedAsc", "SortAddedDes", "SortColNumAsc", "SortColNumDes"};
-constexpr std::array<const char*, 7> kMediaType = {
-    "mtNotSet", "mtMovie", "mtTV", "mtMusic", "mtDoc", "mtOther", "mtCols"};
-constexpr std::array<const char*, 4> kVerbose = {"vtSilent", "vtQuiet", "vtVerbose", "vtDebug"};
 
 } // namespace
 
@@ -93,13 +83,13 @@ void ResetSettingsToDefaults(tSettings& S)
     S = std::move(d);
 }
 
-QString PlayersName(tPlayers v) { return nameOf(v, kPlayers); }
-bool ReadPlayers(const QString& name, tPlayers& out) { return readByName(name, kPlayers, out); }
-QString PDVDLPName(tPDVDLP v) { return nameOf(v, kPDVDLP); }
-bool ReadPDVDLP(const QString& name, tPDVDLP& out) { return readByName(name, kPDVDLP, out); }
-QString SortName(tSort v) { return nameOf(v, kSort); }
-bool ReadSort(const QString& name, tSort& out) { return readByName(name, kSort, out); }
-QString MediaTypeName(tMediaType v) { return nameOf(v, kMediaType); }
-bool ReadMediaType(const QString& name, tMediaType& out) { return readByName(name, kMediaType, out); }
-QString VerboseTypesName(tVerboseTypes v) { return nameOf(v, kVerbose); }
-bool ReadVerboseTypes(const QString& name, tVerboseTypes& out) { return readByName(name, kVerbose, out); }
+QString PlayersName(tPlayers v) { return nameOf(v); }
+bool ReadPlayers(const QString& name, tPlayers& out) { return readByName(name, out); }
+QString PDVDLPName(tPDVDLP v) { return nameOf(v); }
+bool ReadPDVDLP(const QString& name, tPDVDLP& out) { return readByName(name, out); }
+QString SortName(tSort v) { return nameOf(v); }
+bool ReadSort(const QString& name, tSort& out) { return readByName(name, out); }
+QString MediaTypeName(tMediaType v) { return nameOf(v); }
+bool ReadMediaType(const QString& name, tMediaType& out) { return readByName(name, out); }
+QString VerboseTypesName(tVerboseTypes v) { return nameOf(v); }
+bool ReadVerboseTypes(const QString& name, tVerboseTypes& out) { return readByName(name, out); }

@@ -10,29 +10,9 @@
 #include "DelphiDateTime.h"
 #include "TGX_Links.h"
 
-#if __has_include("TGX_Types_Shared.h")
-#include "TGX_Types_Shared.h"
-#else
-// Stand-ins for the library enumerations until the shared types header is available.
-enum class tMediaType : std::uint8_t { mtNotSet, mtMovie, mtTV, mtMusic, mtDoc, mtOther, mtCols };
-enum class tSort : std::uint8_t {
-    SortTitleAsc, SortTitleDes, SortStarsAsc, SortStarsDes, SortRuntimeAsc, SortRuntimeDes,
-    SortProdYearAsc, SortProdYearDes, SortReleasedAsc, SortReleasedDes, SortAddedAsc, SortAddedDes,
-    SortColNumAsc, SortColNumDes };
-enum class tVerboseTypes : std::uint8_t { vtSilent, vtQuiet, vtVerbose, vtDebug };
-#endif
+#include "shared/TGX_Types_Shared.h"
 
-// Video players the front end can start. The member names are what TGX.cfg stores.
-enum class tPlayers : std::uint8_t { PDVD, MPCHC, MPCBE, DVDFab, JRiver, VLC, PotPlayer, TMT, W10MTV };
-// How PowerDVD is started.
-enum class tPDVDLP : std::uint8_t { PowerDVD, PowerDVDCinema, PowerCinema };
-
-struct tScannedFolders
-{
-    QString Folder;        // the folder path as the user entered it
-    bool Done = false;     // set by the scan of this folder when it finished or was skipped
-    bool operator==(const tScannedFolders&) const = default;
-};
+// tPlayers, tPDVDLP and tScannedFolders come with the library types.
 
 struct tPDVD
 {
@@ -241,8 +221,6 @@ struct tSettings
     bool Changed = false;      // edited on the settings screens and not yet saved
     bool ReloadArt = false;    // cover artwork must be preloaded again on save
     bool Saved = false;        // the file was written at least once in this run
-
-    bool operator==(const tSettings&) const = default;
 };
 
 // The configuration in memory and the copy taken when the settings screens open (restored
@@ -252,9 +230,9 @@ inline tSettings Settings;
 inline tSettings BackupSettings;
 
 // Working copies, refreshed whenever the configuration is loaded or saved. Worker threads
-// and shared units read these instead of the record. (DebugLogging lives with the logging.)
-inline bool PerfMon = false;               // = Settings.PerfMon
-inline bool CreateEpiFiles = false;        // = Settings.CreateEpiFiles
+// and shared units read these instead of the record.
+// (PerfMon and CreateEpiFiles are declared with the library globals, DebugLogging with
+// the logging.)
 inline QString QHBShareDir;                // "\\" + QHBNameOrIP + "\QHB\MovieCache\"
 inline bool UseQHB = false;                // Settings.UseQHB and a user is selected
 inline std::int32_t RowCount = 0;          // cover rows of the current view
