@@ -6,6 +6,7 @@
 #include "Prompt.h"
 #include "Pump.h"
 #include "TGX_Services.h"
+#include "TGX_SharedLog.h"
 #include "TGX_TextMappers.h"
 #include "TGX_Translations.h"
 #include "frontend/data/TGX_Vars.h"
@@ -177,6 +178,14 @@ void applyKey(const QString& key, const QString& value, tSettings& S)
     auto playerKey = [](tPlayers tSettings::*f) -> Setter {
         return [f](tSettings& s, const QString& v) { readName<tPlayers>(v, s.*f, ReadPlayers); };
     };
+    // Names that become part of a file path: a separator or ".." is refused (the field keeps
+    // its value and the refusal is logged).
+    auto safeNameKey = [](QString tSettings::*f) -> Setter {
+        return [f](tSettings& s, const QString& v) {
+            if (IsSafeFileNamePart(v)) s.*f = v;
+            else SharedLogFault(QStringLiteral("[LoadConfig] Refused name \"%1\"").arg(v));
+        };
+    };
     auto veraKey = [](QString tEvtHan_MiCasaVerde::*f) -> Setter {
         return [f](tSettings& s, const QString& v) { s.EventHandlers.MiCasaVerde.*f = v; };
     };
@@ -250,12 +259,12 @@ void applyKey(const QString& key, const QString& value, tSettings& S)
         t.insert(QStringLiteral("FPS50"), zeroPlusU(&tSettings::FPS50));
         t.insert(QStringLiteral("FPS59"), zeroPlusU(&tSettings::FPS59));
         t.insert(QStringLiteral("FPS60"), zeroPlusU(&tSettings::FPS60));
-        t.insert(QStringLiteral("Language"), textKey(&tSettings::Language));
+        t.insert(QStringLiteral("Language"), safeNameKey(&tSettings::Language));
         t.insert(QStringLiteral("Region"), textKey(&tSettings::Region));
         t.insert(QStringLiteral("GUIVerboseLevel"), [](tSettings& s, const QString& v) { readName<tVerboseTypes>(v, s.GUIVerboseLevel, ReadVerboseTypes); });
         t.insert(QStringLiteral("Force235AspectRatio"), boolKey(&tSettings::Force235AspectRatio));
-        t.insert(QStringLiteral("CoverProfile"), textKey(&tSettings::CoverProfile));
-        t.insert(QStringLiteral("TGXSkin"), textKey(&tSettings::TGXSkin));
+        t.insert(QStringLiteral("CoverProfile"), safeNameKey(&tSettings::CoverProfile));
+        t.insert(QStringLiteral("TGXSkin"), safeNameKey(&tSettings::TGXSkin));
         t.insert(QStringLiteral("ShowClock"), boolKey(&tSettings::ShowClock));
         t.insert(QStringLiteral("IconBarTrans"), [](tSettings& s, const QString& v) { s.IconBarTrans = readIntDef(v, 10); });
         t.insert(QStringLiteral("DVDRows"), zeroPlus(&tSettings::DVDRows));

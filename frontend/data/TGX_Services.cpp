@@ -12,6 +12,7 @@ void tFrontEndServices::Reset()
     ShowLanguageChooser = [rec](const QStringList& l) { rec(QStringLiteral("ShowLanguageChooser:") + l.join(',')); };
     CurrentMode = [rec] { rec(QStringLiteral("CurrentMode")); return tServiceMode::Other; };
     SetItemIndex = [rec](int i) { rec(QStringLiteral("SetItemIndex:%1").arg(i)); };
+    StartupElapsedSeconds = [] { return 0.0; };
     CoverImagesExist = [rec] { rec(QStringLiteral("CoverImagesExist")); return false; };
     CreateDVDCovers = [rec] { rec(QStringLiteral("CreateDVDCovers")); };
     SortMovies = [rec] { rec(QStringLiteral("SortMovies")); };

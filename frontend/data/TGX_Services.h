@@ -20,6 +20,7 @@ struct tFrontEndServices
     std::function<void(const QStringList& languages)> ShowLanguageChooser; // list box + panel
     std::function<tServiceMode()> CurrentMode;                      // TGXMode
     std::function<void(int)> SetItemIndex;                          // ItemIndex
+    std::function<double()> StartupElapsedSeconds;                  // StartupTimer, in seconds
     // Movie library views
     std::function<bool()> CoverImagesExist;                         // ImageTransparent created
     std::function<void()> CreateDVDCovers;

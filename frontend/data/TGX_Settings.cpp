@@ -26,8 +26,8 @@ QString nameOf(E v)
 
 TDateTime NeverSyncedDateTime()
 {
-    static const TDateTime never = EncodeDelphiDate(1753, 1, 1);
-    return never;
+    // A constant: the globals are built before any date helper may be used.
+    return -53688.0;    // 1753-01-01, days before 1899-12-30
 }
 
 tLink& tLinks::Slot(int n)
