@@ -203,11 +203,16 @@ private:
     bool locked_ = false;
 };
 
-RegistryHive loadHiveFile(const QString& file)
+// A missing file is an empty hive; *readable tells whether an existing file could be read.
+RegistryHive loadHiveFile(const QString& file, bool* readable = nullptr)
 {
+    if (readable) *readable = true;
     if (file.isEmpty()) return {};
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (readable) *readable = !f.exists();
+        return {};
+    }
     return ParseRegistryIni(f.readAll());
 }
 
@@ -249,7 +254,9 @@ bool mutateHive(HKEY root, F&& change)
     QMutexLocker inProcess(&hiveMutex(file));
     HiveFileLock lock(file);
     if (!lock.locked()) return false;
-    RegistryHive hive = loadHiveFile(file);
+    bool readable = false;
+    RegistryHive hive = loadHiveFile(file, &readable);
+    if (!readable) return false;   // never replace a hive that could not be read
     bool changed = false;
     if (!change(hive, changed)) return false;
     if (!changed) return true;

@@ -291,3 +291,21 @@ TEST(RegistryStore, MachineHiveWithoutWriteAccess)
     EXPECT_EQ(lm.ReadString("Version"), "1.0");
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+TEST(RegistryStore, UnreadableHiveIsNeverReplaced)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+    TestProgramDir tmp;
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("Keep", true));
+        reg.WriteString("v", "precious");
+    }
+    const QString file = RegistryHiveFile(HKEY_CURRENT_USER);
+    const QByteArray before = readFile(file);
+    QFile::setPermissions(file, QFile::WriteOwner);
+    TRegistry reg(HKEY_CURRENT_USER);
+    EXPECT_FALSE(reg.OpenKey("Other", true));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(readFile(file), before);
+}

@@ -179,3 +179,16 @@ TEST(Logging, ConcurrentWritersKeepLinesWhole)
     EXPECT_LE(workerLines, kThreads * kLines);
     EXPECT_EQ(mainLines % 2, 0);
 }
+
+TEST(Logging, ReadOnlyFolderDropsTheLineSilently)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+    TestProgramDir tmp;
+    ScopedScriptedPrompts prompts;
+    QDir().mkpath(tmp.file("Logs"));
+    QFile::setPermissions(tmp.file("Logs"), QFile::ReadOwner | QFile::ExeOwner);
+    AppendString(tmp.file("Logs/x.txt"), "lost");
+    QFile::setPermissions(tmp.file("Logs"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(QFile::exists(tmp.file("Logs/x.txt")));
+    EXPECT_TRUE(prompts->shown.isEmpty());
+}
