@@ -42,6 +42,8 @@ private:
 };
 inline QString operator+(const TSharedString& a, const QString& b) { return a.value() + b; }
 inline QString operator+(const QString& a, const TSharedString& b) { return a + b.value(); }
+inline QString operator+(const TSharedString& a, const char* b) { return a.value() + QString::fromUtf8(b); }
+inline QString operator+(const char* a, const TSharedString& b) { return QString::fromUtf8(a) + b.value(); }
 inline bool operator==(const TSharedString& a, const QString& b) { return a.value() == b; }
 
 // Path of the main debug log (set by the main form's creation and by the syncs).

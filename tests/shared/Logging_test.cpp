@@ -89,6 +89,10 @@ TEST(Logging, DebugLogWrite)
         EXPECT_EQ(tmp.read("d.txt"), c.fileAfter) << c.name;
         EXPECT_EQ(tmp.read("main.txt"), c.mainAfter) << c.name;
     }
+    // The shared path reads like a text.
+    DebugLogFile = tmp.path();
+    EXPECT_EQ(DebugLogFile + "Logs/a.txt", tmp.path() + "Logs/a.txt");
+    EXPECT_EQ("[" + DebugLogFile + QString("]"), "[" + tmp.path() + "]");
     // No target at all: nothing happens.
     ScopedScriptedPrompts prompts;
     DebugLogFile = QString();
