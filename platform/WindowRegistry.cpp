@@ -149,20 +149,21 @@ bool TWindowEndpoint::Listen()
     Close();
     if (!EnsureDirectory()) return false;
     const QString path = WindowEndpointPath(className_, title_);
+    // A file in the way: a live window of the same name, or one left by a dead program.
+    // (The listen below would replace any file, so look first.)
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode)) return false;
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(kConnectTimeoutMs)) return false;
+        QLocalServer::removeServer(path);
+    }
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(path)) {
-        // A file in the way: a live window of the same name, or one left by a dead program.
-        bool stale = IsSocketFile(path);
-        if (stale) {
-            QLocalSocket probe;
-            probe.connectToServer(path);
-            stale = !probe.waitForConnected(kConnectTimeoutMs);
-        }
-        if (!stale || !QLocalServer::removeServer(path) || !server->listen(path)) {
-            delete server;
-            return false;
-        }
+        delete server;
+        return false;
     }
     server_ = server;
     path_ = path;
