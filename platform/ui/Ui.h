@@ -39,4 +39,6 @@
 #include "UiLabel.h"
 #include "UiLayout.h"
 #include "UiRectangle.h"
+#include "UiScreen.h"
 #include "UiScreenFit.h"
+#include "UiTimer.h"
