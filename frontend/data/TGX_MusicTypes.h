@@ -1,0 +1,92 @@
+#pragma once
+// Music library records: the library (tAlbums), its albums (tMusic) and tracks (tTracks),
+// the play-queue entry (tQueue), the result of reading one file's tags (tTagsRecord) and
+// the genre mapping (tGenreMap, tGenreMappings).
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// One track (fixed image 40 bytes).
+struct tTracks
+{
+    QString Location;           // the audio file
+    QStringList Artist;
+    QString Title;
+    QStringList Genres;         // as tagged
+    QStringList MappedGenres;   // the same after mapping, position by position
+    QString Year;
+    QStringList Composers;
+    QString TrackNumber;        // as tagged
+    int32_t PlayTime = 0;       // seconds
+    bool Played = false;
+};
+
+// One album (fixed image 40 bytes).
+struct tMusic
+{
+    QString ID;
+    QString Album;
+    QStringList AlbumArtist;
+    QString AlbumYear;
+    QString Location;           // folder of the album
+    int32_t PlayTime = 0;       // seconds
+    QStringList AlbumGenres;
+    QStringList AlbumMappedGenres;
+    QList<tTracks> Tracks;
+    bool SpokenWord = false;
+};
+
+// The music library (fixed image 36 bytes; stream version 4).
+struct tAlbums
+{
+    uint8_t Reserved = 0;       // written as 0, ignored on read
+    QStringList Years;
+    QStringList Artists;
+    QStringList AlbumArtists;
+    QStringList Composers;
+    QStringList Genres;
+    QStringList Playlists;
+    QList<tMusic> Albums;
+    int32_t TrackCount = 0;
+};
+
+// One entry of the play queue.
+struct tQueue
+{
+    int32_t TitleIndex = 0;     // album index in MusicDB.Albums
+    int32_t Track = 0;          // track index in that album
+    bool Played = false;
+};
+
+// The tags of one audio file.
+struct tTagsRecord
+{
+    QString Album;
+    QStringList Artist;
+    QStringList AlbumArtist;
+    QString Title;
+    QString TrackNum;
+    QString Year;
+    QString RecDate;
+    QString Publisher;
+    QString Comment;
+    QStringList Genres;
+    QStringList Composers;
+    int32_t Playtime = 0;       // seconds
+    bool UnreadableTags = false;
+};
+
+struct tGenreMap
+{
+    QString Genre;              // the tagged genre
+    QString Mapped;             // the genre it maps to
+};
+
+struct tGenreMappings
+{
+    QList<tGenreMap> Map;       // at most one entry per genre (case-insensitive)
+    QStringList MappedGenres;   // distinct mapped genres of the library, sorted
+};
+
+constexpr uint16_t MusicDBVersion = 4;
