@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 
 // One track (fixed image 40 bytes).
 struct tTracks
@@ -18,7 +17,7 @@ struct tTracks
     QString Year;
     QStringList Composers;
     QString TrackNumber;        // as tagged
-    int32_t PlayTime = 0;       // seconds
+    qint32 PlayTime = 0;       // seconds
     bool Played = false;
 };
 
@@ -30,17 +29,17 @@ struct tMusic
     QStringList AlbumArtist;
     QString AlbumYear;
     QString Location;           // folder of the album
-    int32_t PlayTime = 0;       // seconds
+    qint32 PlayTime = 0;       // seconds
     QStringList AlbumGenres;
     QStringList AlbumMappedGenres;
     QList<tTracks> Tracks;
     bool SpokenWord = false;
 };
 
-// The music library (fixed image 36 bytes; stream version 4).
+// The music library (fixed image 36 bytes; stream version 4). The stored image starts
+// with a reserved byte that has no member here: written as 0, ignored on read.
 struct tAlbums
 {
-    uint8_t Reserved = 0;       // written as 0, ignored on read
     QStringList Years;
     QStringList Artists;
     QStringList AlbumArtists;
@@ -48,14 +47,14 @@ struct tAlbums
     QStringList Genres;
     QStringList Playlists;
     QList<tMusic> Albums;
-    int32_t TrackCount = 0;
+    qint32 TrackCount = 0;
 };
 
 // One entry of the play queue.
 struct tQueue
 {
-    int32_t TitleIndex = 0;     // album index in MusicDB.Albums
-    int32_t Track = 0;          // track index in that album
+    qint32 TitleIndex = 0;     // album index in MusicDB.Albums
+    qint32 Track = 0;          // track index in that album
     bool Played = false;
 };
 
@@ -73,7 +72,7 @@ struct tTagsRecord
     QString Comment;
     QStringList Genres;
     QStringList Composers;
-    int32_t Playtime = 0;       // seconds
+    qint32 Playtime = 0;       // seconds
     bool UnreadableTags = false;
 };
 
@@ -89,4 +88,9 @@ struct tGenreMappings
     QStringList MappedGenres;   // distinct mapped genres of the library, sorted
 };
 
-constexpr uint16_t MusicDBVersion = 4;
+inline constexpr quint16 cMusicDBVersion = 4;
+
+// Music globals of the front end.
+inline tAlbums MusicDB;                    // the music library
+inline QList<tQueue> MediaPlayerQueue;     // the music play queue
+inline tGenreMappings GenreMap;            // music genre mapping

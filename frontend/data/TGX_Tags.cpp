@@ -189,11 +189,11 @@ void SplitAdd(const QString& Value, QStringList& List, bool VariousArtists)
     }
 }
 
-int32_t PlaytimeSeconds(qint64 milliseconds)
+qint32 PlaytimeSeconds(qint64 milliseconds)
 {
     if (milliseconds <= 0)
         return 0;
-    return static_cast<int32_t>(std::nearbyint(static_cast<double>(milliseconds) / 1000.0));
+    return static_cast<qint32>(std::nearbyint(static_cast<double>(milliseconds) / 1000.0));
 }
 
 QString PictureExtension(const QByteArray& data, const QString& mimeType)

@@ -25,7 +25,7 @@ QString DispatchName(const QString& readerKey);
 // skipped.
 void SplitAdd(const QString& Value, QStringList& List, bool VariousArtists);
 // Seconds of a playing time given in milliseconds, halves rounded to even.
-int32_t PlaytimeSeconds(qint64 milliseconds);
+qint32 PlaytimeSeconds(qint64 milliseconds);
 // The picture format of stored picture bytes: "jpg", "png", "bmp", "gif", or empty for
 // any other format. The bytes decide; the MIME type is used when they say nothing.
 QString PictureExtension(const QByteArray& data, const QString& mimeType);

@@ -84,7 +84,7 @@ TEST(GetTags, ReadsEveryFieldInEachFormat)
 
 TEST(GetTags, PlayTimeInSecondsRoundsHalfToEvenAndKeepsLongFiles)
 {
-    struct Case { int ms; int32_t seconds; };
+    struct Case { int ms; qint32 seconds; };
     const Case cases[] = {{239500, 240}, {240500, 240}, {241500, 242}, {1499, 1}, {0, 0}, {2400000, 2400},
                           {10800000, 10800}};   // three hours stays three hours
     for (const Case& c : cases)
