@@ -94,3 +94,9 @@ inline constexpr quint16 cMusicDBVersion = 4;
 inline tAlbums MusicDB;                    // the music library
 inline QList<tQueue> MediaPlayerQueue;     // the music play queue
 inline tGenreMappings GenreMap;            // music genre mapping
+
+// Record-stream descriptors of the stored music records.
+#include "shared/QueltDynamic.h"
+template <> struct TQDType<tTracks> { static const TTypeInfo* Get(); };
+template <> struct TQDType<tMusic> { static const TTypeInfo* Get(); };
+template <> struct TQDType<tAlbums> { static const TTypeInfo* Get(); };
