@@ -3,6 +3,7 @@
 #include "QueltDynamic.h"
 #include "TGX_MovieDBDeps.h"
 #include "TGX_TypeDescriptors.h"
+#include "TGX_UserDB.h"
 #include "TGX_Types_Shared.h"
 #include "TGX_Vars.h"
 
@@ -20,9 +21,9 @@
 
 namespace {
 
-const QString cRestricting = QStringLiteral("<No Category Restricting>");
-const QString cBlocking = QStringLiteral("<No Category Blocking>");
-const QString cUnblocking = QStringLiteral("<No Category Unblocking>");
+const QString& cRestricting = cNoCatRestrictingLoader;
+const QString& cBlocking = cNoCatBlockingLoader;
+const QString& cUnblocking = cNoCatUnblockingLoader;
 
 QMutex PersonLoaderLock;
 std::function<void()> PersonLoader;
@@ -75,72 +76,15 @@ QByteArray ReadWholeFile(const QString& fileName)
     return bytes;
 }
 
-tUserAccount UserFromV1(const tUserAccountV1& u)
-{
-    tUserAccount r;
-    r.UserID = u.UserID;
-    r.UserName = u.UserName;
-    r.PIN = u.PIN;
-    r.MaxParRating = u.MaxParRating;
-    r.CanSeeAdult = u.CanSeeAdult;
-    r.CanSeeUnrated = u.CanSeeUnrated;
-    r.BlockOutside = cRestricting;
-    r.BlockInside = cBlocking;
-    r.UnblockInside = cUnblocking;
-    r.Admin = u.Admin;
-    r.Enabled = u.Enabled;
-    r.UpdateMMWatched = u.UpdateMMWatched;
-    r.IgnoreMMWatched = u.IgnoreMMWatched;
-    r.Preferences = u.Preferences;
-    return r;
-}
-
-tWatchedEvent EventFromV6(const tWatchedEventV6& e)
-{
-    tWatchedEvent r;
-    r.WEID = e.WEID;
-    r.UserID = e.UserID;
-    r.Timestamp = e.Timestamp;
-    r.TitID = e.TitID;
-    r.Season = e.Season;
-    r.Episode = e.Episode;
-    r.Duration = e.Duration;
-    r.Position = e.Position;
-    r.Watched = e.Watched;
-    r.ManuallyToggled = e.ManuallyToggled;
-    r.Source = QStringLiteral("n/a");
-    r.Sync = e.Sync;
-    return r;
-}
-
-// Library part of an older database, taken over as it is.
-template <class OldDB>
-void TakeOverLibrary(OldDB& old, tMovieDB& db)
-{
-    db.MyGenres = std::move(old.MyGenres);
-    db.MyCats = std::move(old.MyCats);
-    db.Title = std::move(old.Title);
-    db.Integrity = old.Integrity;
-    db.LastRefresh = old.LastRefresh;
-    db.ShareUsername = std::move(old.ShareUsername);
-    db.SharePassword = std::move(old.SharePassword);
-    db.UserDB.Users.clear();
-    for (const auto& u : old.UserDB.Users) db.UserDB.Users.push_back(UserFromV1(u));
-    db.UserDB.WatchLists = std::move(old.UserDB.WatchLists);
-}
-
 void ConvertFromV7()
 {
-    TakeOverLibrary(MovieDBv7, MovieDB);
-    MovieDB.UserDB.WatchEvents = std::move(MovieDBv7.UserDB.WatchEvents);
+    ConvertMovieDB(MovieDBv7, MovieDB, cRestricting, cBlocking, cUnblocking);
     MovieDBv7 = tMovieDBv7();
 }
 
 void ConvertFromV6()
 {
-    TakeOverLibrary(MovieDBv6, MovieDB);
-    MovieDB.UserDB.WatchEvents.clear();
-    for (const auto& e : MovieDBv6.UserDB.WatchEvents) MovieDB.UserDB.WatchEvents.push_back(EventFromV6(e));
+    ConvertMovieDB(MovieDBv6, MovieDB, cRestricting, cBlocking, cUnblocking);
     MovieDBv6 = tMovieDBv6();
 }
 
