@@ -19,6 +19,8 @@
 #include <QMutex>
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
 
 const QString& cRestricting = cNoCatRestrictingLoader;
@@ -63,16 +65,17 @@ QByteArray ReadWholeFile(const QString& fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(f.size()));
+    const qint64 size = f.size();
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
     constexpr qint64 cPiece = 1048576;
-    while (true) {
-        const QByteArray piece = f.read(cPiece);
-        if (piece.isEmpty()) break;
-        bytes.append(piece);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = f.read(bytes.data() + done, std::min(cPiece, size - done));
+        if (got < 0) throw EReadError(QStringLiteral("Stream read error"));
+        if (got == 0) break;
+        done += got;
     }
-    if (f.error() != QFileDevice::NoError)
-        throw EReadError(QStringLiteral("Stream read error"));
+    bytes.truncate(static_cast<qsizetype>(done));
     return bytes;
 }
 
