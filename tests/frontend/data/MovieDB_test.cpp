@@ -674,3 +674,103 @@ TEST_F(MovieDBFileTest, ConcurrentSavesLeaveTheLatestState)
     EXPECT_EQ(dir.read("TGX_MovieDB.bin"), Encode(MovieDB, 8));
     EXPECT_EQ(MovieDB.Integrity.NumTitles, 9);
 }
+
+// ---------------------------------------------------------------------------------------
+// A version 6 file written byte by byte from the stored layout (independent of the
+// serializer): one genre, no titles, one user, two events, share strings.
+
+namespace {
+
+class Bytes
+{
+public:
+    Bytes& u8(quint8 v) { b_.append(char(v)); return *this; }
+    Bytes& zeros(int n) { b_.append(QByteArray(n, '\0')); return *this; }
+    Bytes& i32(qint32 v) { for (int i = 0; i < 4; ++i) u8(quint8((quint32(v) >> (8 * i)) & 0xFF)); return *this; }
+    Bytes& f64(double v) { quint64 x; memcpy(&x, &v, 8); for (int i = 0; i < 8; ++i) u8(quint8((x >> (8 * i)) & 0xFF)); return *this; }
+    Bytes& str(const QString& s)
+    {
+        i32(s.size());
+        for (QChar c : s) { u8(c.unicode() & 0xFF); u8(c.unicode() >> 8); }
+        return *this;
+    }
+    QByteArray data() const { return b_; }
+
+private:
+    QByteArray b_;
+};
+
+QByteArray HandBuiltVersion6()
+{
+    Bytes b;
+    b.u8(1).u8(1).u8(6).u8(0);              // header
+    b.zeros(4);                             // reserved byte and gap
+    b.i32(1).str("Drama");                  // MyGenres
+    b.i32(0);                               // MyCats
+    b.i32(0);                               // Title
+    // UserDB.Users: one tUserAccountV1 (428-byte image, strings in place)
+    b.i32(1);
+    b.i32(0).str("Mum").str("").i32(4);     // UserID, UserName, PIN, MaxParRating
+    b.u8(1).u8(0).u8(1).u8(1).u8(0).u8(1);  // CanSeeAdult, CanSeeUnrated, Admin, Enabled, UpdateMMWatched, IgnoreMMWatched
+    b.zeros(2);
+    // Preferences (404 bytes): Language "English", DVDRows 4, the rest empty or zero
+    b.str("English").zeros(48);             // Language at 0; Region .. IconBarTrans up to 52
+    b.i32(4);                               // DVDRows at 52
+    b.zeros(404 - 56);                      // the rest (empty strings are zero counts)
+    // UserDB.WatchEvents: two tWatchedEventV6 (48 bytes)
+    b.i32(2);
+    b.i32(3).i32(0).f64(45000.25).str("T9").i32(-1).i32(-1).i32(-1).f64(0).u8(1).u8(0).u8(1).zeros(5);
+    b.i32(4).i32(0).f64(45001.0).str("T9").i32(0).i32(2).i32(1200).f64(600.5).u8(0).u8(1).u8(0).zeros(5);
+    b.i32(0);                               // UserDB.WatchLists
+    b.i32(1).i32(0).i32(0);                 // Integrity
+    b.f64(44000.0);                         // LastRefresh
+    b.str("qhb").str("pw");                 // ShareUsername, SharePassword
+    return b.data();
+}
+
+} // namespace
+
+TEST_F(MovieDBFileTest, HandBuiltVersion6FileLoads)
+{
+    dir.write("TGX_MovieDB.bin", HandBuiltVersion6());
+    LoadMovieDB();
+    ASSERT_TRUE(ReadFlags().dataLoaded);
+    EXPECT_EQ(MovieDB.MyGenres, QStringList({"Drama"}));
+    ASSERT_EQ(MovieDB.UserDB.Users.size(), 1);
+    const tUserAccount& u = MovieDB.UserDB.Users[0];
+    EXPECT_EQ(u.UserName, "Mum");
+    EXPECT_EQ(u.MaxParRating, 4);
+    EXPECT_TRUE(u.CanSeeAdult);
+    EXPECT_FALSE(u.CanSeeUnrated);
+    EXPECT_TRUE(u.Admin);
+    EXPECT_TRUE(u.Enabled);
+    EXPECT_FALSE(u.UpdateMMWatched);
+    EXPECT_TRUE(u.IgnoreMMWatched);
+    EXPECT_EQ(u.Preferences.Language, "English");
+    EXPECT_EQ(u.Preferences.DVDRows, 4);
+    EXPECT_EQ(u.BlockOutside, "<No Category Restricting>");
+    ASSERT_EQ(MovieDB.UserDB.WatchEvents.size(), 2);
+    const tWatchedEvent& e = MovieDB.UserDB.WatchEvents[1];
+    EXPECT_EQ(e.WEID, 4);
+    EXPECT_DOUBLE_EQ(e.Timestamp, 45001.0);
+    EXPECT_EQ(e.TitID, "T9");
+    EXPECT_EQ(e.Season, 0);
+    EXPECT_EQ(e.Episode, 2);
+    EXPECT_EQ(e.Duration, 1200);
+    EXPECT_DOUBLE_EQ(e.Position, 600.5);
+    EXPECT_FALSE(e.Watched);
+    EXPECT_TRUE(e.ManuallyToggled);
+    EXPECT_FALSE(e.Sync);
+    EXPECT_TRUE(MovieDB.UserDB.WatchEvents[0].Sync);
+    EXPECT_EQ(e.Source, "n/a");
+    EXPECT_DOUBLE_EQ(MovieDB.LastRefresh, 44000.0);
+    EXPECT_EQ(MovieDB.ShareUsername, "qhb");
+    EXPECT_EQ(MovieDB.SharePassword, "pw");
+
+    // saved back as version 8: the users gain the three category strings (in place after
+    // the gap at 18), the events their Source
+    ASSERT_TRUE(SaveLocalMovieDB());
+    const QByteArray saved = dir.read("TGX_MovieDB.bin");
+    EXPECT_EQ(saved.left(4), QByteArray("\x01\x01\x08\x00", 4));
+    EXPECT_EQ(saved, Encode(MovieDB, 8));
+}
