@@ -38,6 +38,9 @@ TEST_F(RatingsTest, LoadsEntriesAndNonTVRegions)
     EXPECT_FALSE(RatingsMap[2].TV);                  // "maybe" is no Boolean
     EXPECT_EQ(Regions, QStringList({"United States", "Germany"}));
     EXPECT_EQ(RatingsMap[2].Rating(-2), "none");
+    EXPECT_EQ(RatingsMap[1].Ratings[3], "PG");
+    EXPECT_TRUE(RatingsMap[0].Rating(12).isEmpty());      // no room for levels outside -2..9
+    EXPECT_THROW(RatingsMap[0].Ratings[10], std::out_of_range);
     LoadRatingsMap(dir_.file("Languages/Ratings.xml"));
     EXPECT_EQ(Regions.size(), 4) << "regions are appended";
 }
