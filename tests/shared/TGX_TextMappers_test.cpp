@@ -71,7 +71,7 @@ TEST(TextMappers, BooleanTextsAndFormat)
     const struct { const char* text; bool def; bool expected; } cases[] = {
         {"True", false, true}, {"TRUE", false, true}, {"false", true, false}, {"1", false, true},
         {"0", true, false}, {"-1", false, true}, {"7", false, true}, {"yes", false, false}, {"yes", true, true},
-        {"", true, true}, {" 1", false, false},
+        {"", true, true}, {" 1 ", false, true}, {"0.0", true, false}, {"2.5", false, true}, {"1x", false, false},
     };
     for (const auto& c : cases) EXPECT_EQ(StrToBoolDef(c.text, c.def), c.expected) << c.text;
     EXPECT_EQ(GetFormatSettings().ShortDateFormat, "yyyy-mm-dd");
