@@ -119,8 +119,10 @@ tSettingsMenus::~tSettingsMenus() = default;
 
 tSettingsMenus& SettingsMenus()
 {
-    static tSettingsMenus menus;
-    return menus;
+    // Lives until the program ends and is never destroyed: widgets must not outlive the
+    // application object, which a static one would.
+    static tSettingsMenus* menus = new tSettingsMenus;
+    return *menus;
 }
 
 QString MenuItemTag(const QAction* item) { return item ? item->data().toString() : QString(); }
