@@ -305,7 +305,8 @@ void TServerThread::run()
                 QMutexLocker l(&link->Lock);
                 owner = link->Owner;
             }
-            if (owner) self->DoReadData(owner);
+            // Once the server let the reader go (FreeServer), nothing more is delivered.
+            if (owner && !self->isInterruptionRequested()) self->DoReadData(owner);
             done->release();
         }, Qt::QueuedConnection);
         while (!done->tryAcquire(1, kPollIntervalMs)) {

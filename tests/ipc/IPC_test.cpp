@@ -406,6 +406,8 @@ TEST_F(IpcTest, FreeThenCreateAgainIsStillServed)
     listen(server, "Again");
     server.FreeServer();
     EXPECT_FALSE(QFileInfo::exists(IPC::MailslotPath("Again")));
+    WaitUntil([] { return false; }, 5, 60);   // reads queued before the free deliver nothing
+    EXPECT_EQ(server.LastError, 0);
     ASSERT_TRUE(server.CreateServer("Again"));
     RawSocket raw;
     ASSERT_TRUE(raw.sendTo(IPC::MailslotPath("Again"), Request("after restart") + IPC::BuildMessage(nullptr, 0, "X", 1, false)));
