@@ -529,3 +529,17 @@ TEST_F(IpcTest, ServerVanishingMidWait)
     TIPCServer server;
     EXPECT_TRUE(server.CreateServer("Vanish")) << server.LastError;
 }
+
+TEST_F(IpcTest, BurstWhileMainThreadIsBusyIsKeptInOrder)
+{
+    TIPCServer server;
+    listen(server, "Burst");
+    // This thread does not pump while sending: the reader keeps the socket empty, so no
+    // sender is held up even though the system queues only a few datagrams per socket.
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray msg = Request(QString::number(i)) + IPC::BuildMessage(nullptr, 0, "B", static_cast<quint32>(i), false);
+        ASSERT_EQ(IPC::SendToMailslot("Burst", msg), 0) << i;
+    }
+    ASSERT_TRUE(waitFor(60, 5000));
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(received[i].text, QString::number(i));
+}
