@@ -324,13 +324,15 @@ static void DrainSocket(TServerLink& link, int waitMs)
 
 void TServerThread::run()
 {
+    // Without an application object there is no main thread to deliver on: the owner is
+    // read directly (ReadData) and the reader leaves the socket alone.
     auto* app = QCoreApplication::instance();
-    while (!isInterruptionRequested()) {
+    while (app && !isInterruptionRequested()) {
         QElapsedTimer tick;
         tick.start();
         for (qint64 left = kPollIntervalMs; left > 0 && !isInterruptionRequested(); left = kPollIntervalMs - tick.elapsed())
             DrainSocket(*Link, static_cast<int>(left));
-        if (isInterruptionRequested() || !app) break;
+        if (isInterruptionRequested()) break;
         // Have the main thread read and deliver one message; wait until it has, but keep
         // taking arrivals and listening for the request to stop, so a closing server never
         // waits on us.
