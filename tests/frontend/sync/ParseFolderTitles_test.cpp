@@ -2,6 +2,8 @@
 // from the folder entries, artwork names, episode-list discs, marker files created inside
 // the library, and flag files applied and deleted.
 #include "frontend/sync/TGX_FolderScan.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
 #include "platform/Prompt.h"
