@@ -3,7 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "TGX_MovieDB.h"
-#include "TGX_MovieDBDeps.h"
+#include "TGX_Logging.h"
+#include "TGX_Settings.h"
 #include "TGX_Sort.h"
 #include "QueltDynamic.h"
 #include "TGX_TypeDescriptors.h"
