@@ -35,6 +35,7 @@ public:
     }
     operator QString() const { return value(); }
     bool isEmpty() const { return value().isEmpty(); }
+    void clear() { *this = QString(); }
 
 private:
     mutable QMutex lock_;

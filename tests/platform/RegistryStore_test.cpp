@@ -4,6 +4,8 @@
 #include "TempDir.h"
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QThread>
 #include <unistd.h>
 
@@ -308,4 +310,42 @@ TEST(RegistryStore, UnreadableHiveIsNeverReplaced)
     EXPECT_FALSE(reg.OpenKey("Other", true));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(readFile(file), before);
+}
+
+// Runs in three processes: this test starts two copies of the test program (with
+// TGX_REGISTRY_CHILD set) that write through the same hive while it writes too.
+TEST(RegistryStore, WritersInSeveralProgramsLoseNoUpdates)
+{
+    constexpr int kValues = 40;
+    const QByteArray child = qgetenv("TGX_REGISTRY_CHILD");
+    auto writeValues = [](const QString& prefix) {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (!reg.OpenKey("Cross", true)) return;
+        for (int i = 0; i < kValues; ++i) reg.WriteInteger(prefix + QString::number(i), i);
+    };
+    if (!child.isEmpty()) {   // a child program
+        writeValues(QString::fromUtf8(child));
+        return;
+    }
+    TestProgramDir tmp;
+    QList<QProcess*> children;
+    for (const char* id : {"a", "b"}) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TGX_REGISTRY_CHILD", id);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=RegistryStore.WritersInSeveralProgramsLoseNoUpdates"});
+        children << p;
+    }
+    writeValues("main");
+    for (QProcess* p : children) {
+        EXPECT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0);
+        delete p;
+    }
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKeyReadOnly("Cross"));
+    EXPECT_EQ(reg.GetValueNames().size(), 3 * kValues);
+    EXPECT_EQ(reg.ReadInteger("b39"), 39);
 }
