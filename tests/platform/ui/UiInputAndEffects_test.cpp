@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include "Ui.h"
+#include <QApplication>
+#include <QMouseEvent>
+
+using namespace ui;
+
+namespace {
+
+void SendMouse(TForm& form, QEvent::Type t, QPointF at)
+{
+    const Qt::MouseButton button = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ? Qt::LeftButton
+                                                                                                      : Qt::NoButton;
+    QMouseEvent e(t, at, form.viewport()->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(form.viewport(), &e);
+}
+
+} // namespace
+
+TEST(Input, HoverEnterLeaveAndDoubleClick)
+{
+    TForm form("F");
+    form.SetClientSize(1920, 1080);
+    auto* a = new TRectangle(form.Root(), "Set_Lbl_Menu_01");
+    a->SetBounds(0, 0, 100, 100);
+    auto* b = new TRectangle(form.Root(), "Set_Lbl_Menu_02");
+    b->SetBounds(200, 0, 100, 100);
+    QStringList events;
+    for (TControl* c : {static_cast<TControl*>(a), static_cast<TControl*>(b)}) {
+        c->OnMouseEnter = [&](TControl* s) { events << "enter " + s->Name(); };
+        c->OnMouseLeave = [&](TControl* s) { events << "leave " + s->Name(); };
+        c->OnDblClick = [&](TControl* s) { events << "dbl " + s->Name(); };
+    }
+    QList<QPointF> moves;
+    form.OnMouseMove = [&](const QPointF& p) { moves << p; };
+    SendMouse(form, QEvent::MouseMove, {50, 50});
+    SendMouse(form, QEvent::MouseMove, {60, 50}); // same control: no new events
+    SendMouse(form, QEvent::MouseMove, {250, 50});
+    SendMouse(form, QEvent::MouseMove, {500, 500});
+    SendMouse(form, QEvent::MouseButtonDblClick, {250, 50});
+    EXPECT_EQ(events, QStringList({"enter Set_Lbl_Menu_01", "leave Set_Lbl_Menu_01", "enter Set_Lbl_Menu_02",
+                                   "leave Set_Lbl_Menu_02", "dbl Set_Lbl_Menu_02"}));
+    EXPECT_EQ(moves.size(), 4);
+    EXPECT_EQ(moves.last(), QPointF(500, 500));
+}
+
+TEST(Input, KeysGoToTheFormHandler)
+{
+    TForm form("F");
+    QList<int> keys;
+    form.OnKeyDown = [&](QKeyEvent* e) { keys << e->key(); };
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&form, &down);
+    EXPECT_EQ(keys, QList<int>({Qt::Key_F1}));
+}
+
+TEST(Effects, SeveralEffectsCoexistAndCanBeSwitchedOff)
+{
+    TForm form("F");
+    auto* label = new TLabel(form.Root(), "LabelClock");
+    label->SetBounds(100, 100, 200, 50);
+    EXPECT_EQ(label->graphicsEffect(), nullptr);
+    const QRectF plain = label->sceneBoundingRect();
+    auto* glow = new TGlowEffect(label, "Clock_GlowEffect");
+    auto* shadow = new TShadowEffect(label, "Clock_ShadowEffect");
+    shadow->SetDistance(6);
+    shadow->SetDirection(45);
+    EXPECT_NE(label->graphicsEffect(), nullptr);
+    EXPECT_EQ(label->Effects(), QList<TEffect*>({glow, shadow}));
+    EXPECT_EQ(form.Find<TGlowEffect>("Clock_GlowEffect"), glow);
+    EXPECT_NEAR(shadow->Offset().x(), 6 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(shadow->Offset().y(), 6 / std::sqrt(2.0), 1e-9);
+    // The painted area grows by the blur and the shadow's offset.
+    const QRectF withEffects = label->graphicsEffect()->boundingRectFor(label->boundingRect());
+    EXPECT_LT(withEffects.left(), 0);
+    EXPECT_GT(withEffects.right(), plain.width() + 4);
+    glow->SetGlowColor(Qt::black);
+    EXPECT_EQ(glow->GlowColor(), QColor(Qt::black));
+    glow->SetEnabled(false);
+    EXPECT_NE(label->graphicsEffect(), nullptr);
+    shadow->SetEnabled(false);
+    EXPECT_EQ(label->graphicsEffect(), nullptr);
+    glow->SetEnabled(true);
+    EXPECT_NE(label->graphicsEffect(), nullptr);
+    delete glow;
+    shadow->SetEnabled(false);
+    EXPECT_EQ(label->graphicsEffect(), nullptr);
+}
+
+TEST(Effects, GlowColoursTheSurroundingsOfText)
+{
+    TForm form("F");
+    form.SetClientSize(400, 100);
+    form.SetFill(Qt::black);
+    auto* label = new TLabel(form.Root(), "LabelTitle");
+    label->SetBounds(20, 20, 360, 60);
+    label->SetFont("Arial", 40);
+    label->SetFontColor(Qt::white);
+    label->SetText("IIIIIIII");
+    QImage before = form.Grab();
+    auto* glow = new TGlowEffect(label, "LabelTitle_GlowEffect");
+    glow->SetGlowColor(Qt::red);
+    glow->SetSoftness(0.4);
+    QImage after = form.Grab();
+    // Somewhere beside the glyphs the black became reddish.
+    int reddened = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const QRgb b = before.pixel(x, y), a = after.pixel(x, y);
+            if (qGray(b) < 10 && qRed(a) > 60 && qGreen(a) < qRed(a) / 2)
+                ++reddened;
+        }
+    EXPECT_GT(reddened, 200);
+}
+
+TEST(Timer, IntervalEnabledAndHandler)
+{
+    TTimer t(nullptr, "Timer_MediaPlayer");
+    EXPECT_TRUE(t.Enabled());
+    t.SetInterval(163);
+    EXPECT_EQ(t.Interval(), 163);
+    int ticks = 0;
+    t.OnTimer = [&](TTimer* sender) {
+        EXPECT_EQ(sender, &t);
+        ++ticks;
+    };
+    t.Fire();
+    EXPECT_EQ(ticks, 1);
+    t.SetEnabled(false);
+    EXPECT_FALSE(t.Enabled());
+    t.SetInterval(33); // changing the interval does not enable it
+    EXPECT_FALSE(t.Enabled());
+}
