@@ -1,0 +1,438 @@
+#include "TGX_MusicDB.h"
+
+#include "AtomicFile.h"
+#include "Exceptions.h"
+#include "ProgramDir.h"
+#include "Prompt.h"
+#include "TGX_GenreMap.h"
+#include "TGX_MusicPlayback.h"
+#include "TGX_MusicSettingsStandIn.h"
+#include "frontend/data/TGX_Vars.h"
+
+#include <QBuffer>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QXmlStreamWriter>
+
+#include <chrono>
+#include <optional>
+#include <random>
+
+using TGX_MusicSettingsStandIn::RowCount;
+using TGX_MusicSettingsStandIn::Settings;
+
+namespace
+{
+constexpr qint64 cCopyBuffer = 1048576;
+
+// The whole file through a 1 MiB copy buffer.
+QByteArray ReadWholeFile(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    QByteArray bytes;
+    const qint64 total = f.size();
+    if (total > 0)
+        bytes.reserve(static_cast<qsizetype>(total));
+    QByteArray chunk(cCopyBuffer, Qt::Uninitialized);
+    for (;;)
+    {
+        const qint64 got = f.read(chunk.data(), cCopyBuffer);
+        if (got < 0)
+            throw EReadError(QStringLiteral("Stream read error"));
+        if (got == 0)
+            break;
+        bytes.append(chunk.constData(), static_cast<qsizetype>(got));
+    }
+    return bytes;
+}
+
+QDomElement FirstChild(const QDomElement& parent, const QString& name)
+{
+    return parent.firstChildElement(name);
+}
+
+QStringList ChildTexts(const QDomElement& parent)
+{
+    QStringList out;
+    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        out.append(e.text());
+    return out;
+}
+
+qint32 DecimalAttribute(const QDomElement& e, const QString& name)
+{
+    bool ok = false;
+    const qint32 v = e.attribute(name).trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+// Genre elements named `tag` directly under `parent` and under its "Genres" child.
+void ReadGenres(const QDomElement& parent, const QString& tag, QStringList& genres, QStringList* mapped)
+{
+    auto take = [&](const QDomElement& holder) {
+        for (QDomElement g = holder.firstChildElement(tag); !g.isNull(); g = g.nextSiblingElement(tag))
+        {
+            genres.append(g.text());
+            if (mapped)
+                mapped->append(g.attribute(QStringLiteral("M")));
+        }
+    };
+    take(parent);
+    const QDomElement nested = FirstChild(parent, QStringLiteral("Genres"));
+    if (!nested.isNull())
+        take(nested);
+}
+
+void WriteList(QXmlStreamWriter& w, const QString& name, const QString& item, const QStringList& values)
+{
+    w.writeStartElement(name);
+    w.writeAttribute(QStringLiteral("Count"), QString::number(values.size()));
+    for (const QString& v : values)
+        w.writeTextElement(item, v);
+    w.writeEndElement();
+}
+
+void WriteGenres(QXmlStreamWriter& w, const QString& item, const QStringList& genres, const QStringList& mapped)
+{
+    w.writeStartElement(QStringLiteral("Genres"));
+    for (qsizetype i = 0; i < genres.size(); ++i)
+    {
+        w.writeStartElement(item);
+        w.writeAttribute(QStringLiteral("M"), i < mapped.size() ? mapped[i] : QString());
+        w.writeCharacters(genres[i]);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
+TGX_MusicDB::RandomIndex& RandomSource()
+{
+    static TGX_MusicDB::RandomIndex source;
+    return source;
+}
+
+qint32 DrawIndex(qint32 low, qint32 high)
+{
+    if (RandomSource())
+        return RandomSource()(low, high);
+    std::mt19937 engine(static_cast<std::mt19937::result_type>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    return std::uniform_int_distribution<qint32>(low, high)(engine);
+}
+}
+
+namespace TGX_MusicDB
+{
+QByteArray EncodeMusicDB(const tAlbums& db)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TQueltDynamic::WriteTo(buffer, db, TypeInfo<tAlbums>(), cMusicDBVersion, {}, true);
+    buffer.close();
+    return bytes;
+}
+
+QByteArray BuildMusicDBXml(const tAlbums& db, const QString& tgxVersion)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument(QStringLiteral("1.0"));
+    w.writeStartElement(QStringLiteral("TGX_Music_DB"));
+    w.writeAttribute(QStringLiteral("Tracks"), QString::number(db.TrackCount));
+    w.writeAttribute(QStringLiteral("CDs"), QString::number(db.Albums.size()));
+    w.writeAttribute(QStringLiteral("TGXVer"), tgxVersion);
+    WriteList(w, QStringLiteral("Artists"), QStringLiteral("A"), db.Artists);
+    WriteList(w, QStringLiteral("AlbumArtists"), QStringLiteral("AA"), db.AlbumArtists);
+    WriteList(w, QStringLiteral("Composers"), QStringLiteral("C"), db.Composers);
+    WriteList(w, QStringLiteral("Genres"), QStringLiteral("G"), db.Genres);
+    WriteList(w, QStringLiteral("Years"), QStringLiteral("Y"), db.Years);
+    WriteList(w, QStringLiteral("Playlists"), QStringLiteral("P"), db.Playlists);
+    w.writeStartElement(QStringLiteral("Albums"));
+    for (const tMusic& album : db.Albums)
+    {
+        w.writeStartElement(QStringLiteral("CD"));
+        w.writeAttribute(QStringLiteral("L"), QString::number(album.PlayTime));
+        w.writeAttribute(QStringLiteral("ID"), album.ID);
+        w.writeAttribute(QStringLiteral("N"), album.Album);
+        w.writeTextElement(QStringLiteral("Loc"), album.Location);
+        w.writeTextElement(QStringLiteral("AA"), album.AlbumArtist.isEmpty() ? QString() : album.AlbumArtist.first());
+        WriteGenres(w, QStringLiteral("AG"), album.AlbumGenres, album.AlbumMappedGenres);
+        w.writeTextElement(QStringLiteral("AY"), album.AlbumYear);
+        w.writeStartElement(QStringLiteral("Tracks"));
+        for (const tTracks& t : album.Tracks)
+        {
+            w.writeStartElement(QStringLiteral("Tr"));
+            w.writeAttribute(QStringLiteral("Y"), t.Year);
+            w.writeAttribute(QStringLiteral("L"), QString::number(t.PlayTime));
+            w.writeAttribute(QStringLiteral("N"), t.TrackNumber);
+            w.writeAttribute(QStringLiteral("T"), t.Title);
+            w.writeAttribute(QStringLiteral("A"), t.Artist.isEmpty() ? QString() : t.Artist.first());
+            w.writeTextElement(QStringLiteral("Loc"), t.Location);
+            WriteGenres(w, QStringLiteral("G"), t.Genres, t.MappedGenres);
+            for (const QString& c : t.Composers)
+                w.writeTextElement(QStringLiteral("C"), c);
+            w.writeEndElement();
+        }
+        w.writeEndElement();   // Tracks
+        w.writeEndElement();   // CD
+    }
+    w.writeEndElement();   // Albums
+    w.writeEndElement();   // TGX_Music_DB
+    w.writeEndDocument();
+    return bytes;
+}
+
+bool ReadMusicDBXml(const QByteArray& xml, tAlbums& db)
+{
+    QDomDocument doc;
+    QString message;
+    int line = 0, column = 0;
+    if (!doc.setContent(xml, &message, &line, &column))
+        throw EXMLDocError(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
+    const QDomElement root = doc.documentElement();
+    const QString version = root.hasAttribute(QStringLiteral("TGXVer")) ? root.attribute(QStringLiteral("TGXVer"))
+                                                                         : root.attribute(QStringLiteral("ZKQVer"));
+    if (QString::compare(version, MusicDBXmlMinimumVersion, Qt::CaseSensitive) < 0)
+        return false;
+
+    tAlbums out;
+    out.Artists = ChildTexts(FirstChild(root, QStringLiteral("Artists")));
+    out.AlbumArtists = ChildTexts(FirstChild(root, QStringLiteral("AlbumArtists")));
+    out.Composers = ChildTexts(FirstChild(root, QStringLiteral("Composers")));
+    out.Genres = ChildTexts(FirstChild(root, QStringLiteral("Genres")));
+    out.Years = ChildTexts(FirstChild(root, QStringLiteral("Years")));
+    out.Playlists = ChildTexts(FirstChild(root, QStringLiteral("Playlists")));
+    out.TrackCount = DecimalAttribute(root, QStringLiteral("Tracks"));
+
+    const QDomElement albums = FirstChild(root, QStringLiteral("Albums"));
+    for (QDomElement cd = albums.firstChildElement(QStringLiteral("CD")); !cd.isNull();
+         cd = cd.nextSiblingElement(QStringLiteral("CD")))
+    {
+        tMusic album;
+        album.ID = cd.attribute(QStringLiteral("ID"));
+        album.Album = cd.attribute(QStringLiteral("N"));
+        album.PlayTime = DecimalAttribute(cd, QStringLiteral("L"));
+        album.Location = FirstChild(cd, QStringLiteral("Loc")).text();
+        const QString albumArtist = FirstChild(cd, QStringLiteral("AA")).text();
+        if (!albumArtist.isEmpty())
+            album.AlbumArtist.append(albumArtist);
+        ReadGenres(cd, QStringLiteral("AG"), album.AlbumGenres, &album.AlbumMappedGenres);
+        album.AlbumYear = FirstChild(cd, QStringLiteral("AY")).text();
+        const QDomElement tracks = FirstChild(cd, QStringLiteral("Tracks"));
+        for (QDomElement tr = tracks.firstChildElement(); !tr.isNull(); tr = tr.nextSiblingElement())
+        {
+            tTracks t;
+            t.TrackNumber = tr.attribute(QStringLiteral("N"));
+            const QString artist = tr.attribute(QStringLiteral("A"));
+            if (!artist.isEmpty())
+                t.Artist.append(artist);
+            t.Title = tr.attribute(QStringLiteral("T"));
+            t.Year = tr.attribute(QStringLiteral("Y"));
+            t.PlayTime = DecimalAttribute(tr, QStringLiteral("L"));
+            t.Location = FirstChild(tr, QStringLiteral("Loc")).text();
+            ReadGenres(tr, QStringLiteral("G"), t.Genres, &t.MappedGenres);
+            for (QDomElement c = tr.firstChildElement(QStringLiteral("C")); !c.isNull();
+                 c = c.nextSiblingElement(QStringLiteral("C")))
+                t.Composers.append(c.text());
+            album.Tracks.append(t);
+        }
+        out.Albums.append(album);
+    }
+    db = std::move(out);
+    return true;
+}
+
+void SetRandomIndex(RandomIndex generator)
+{
+    RandomSource() = std::move(generator);
+}
+}
+
+void LoadMusicDB()
+{
+    const bool autoScan = Settings.AutoScan;
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        MusicLoaded = false;
+        MusicLoading = true;
+        MusicSyncRequired = false;
+    }
+    std::optional<QString> fault;
+    try
+    {
+        const QString binFile = ProgramPath(MusicDBFileName);
+        const QString xmlFile = ProgramPath(MusicDBXmlFileName);
+        if (QFileInfo(binFile).isFile())
+        {
+            QByteArray bytes = ReadWholeFile(binFile);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            tAlbums loaded;
+            const bool accepted = TQueltDynamic::ReadFrom(buffer, loaded, TypeInfo<tAlbums>(), cMusicDBVersion);
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            if (accepted)
+                MusicDB = std::move(loaded);
+            else if (!autoScan)
+                MusicSyncRequired = true;
+            MusicLoaded = !MusicSyncRequired;
+        }
+        else if (QFileInfo(xmlFile).isFile())
+        {
+            tAlbums loaded;
+            const bool accepted = TGX_MusicDB::ReadMusicDBXml(ReadWholeFile(xmlFile), loaded);
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            if (accepted)
+            {
+                MusicDB = std::move(loaded);
+                MusicLoaded = !MusicSyncRequired;
+            }
+            else if (!autoScan)
+                MusicSyncRequired = true;
+        }
+    }
+    catch (const std::exception& e)
+    {
+        fault = FormatFault(QStringLiteral("LoadMusicDB"), e);
+    }
+    catch (...)
+    {
+        fault = FormatFault(QStringLiteral("LoadMusicDB"), Exception(QStringLiteral("Unknown fault")));
+    }
+    if (fault)
+    {
+        // A damaged file: nothing of it is kept; a music sync rebuilds the library.
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        MusicDB = tAlbums();
+        MusicLoaded = false;
+        MusicSyncRequired = true;
+    }
+    try
+    {
+        BuildMappedGenreList();
+        UpdateMappedTrackGenres();
+    }
+    catch (const std::exception& e)
+    {
+        if (!fault)
+            fault = FormatFault(QStringLiteral("LoadMusicDB"), e);
+    }
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        MusicLoading = false;
+    }
+    if (fault)
+        ShowMessage(*fault);
+}
+
+bool SaveMusicDB()
+{
+    static QMutex saveLock;   // one save at a time, in the order they asked
+    QMutexLocker serial(&saveLock);
+    tAlbums snapshot;
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        snapshot = MusicDB;   // implicitly shared: the copy is cheap and stays unchanged
+    }
+    const QByteArray bin = TGX_MusicDB::EncodeMusicDB(snapshot);
+    const QByteArray xml = TGX_MusicDB::BuildMusicDBXml(snapshot, TGXVersion);
+    if (!AtomicWriteFile(ProgramPath(MusicDBFileName), bin))
+        return false;
+    return AtomicWriteFile(ProgramPath(MusicDBXmlFileName), xml);
+}
+
+bool GetNextSong(qint32& Index)
+{
+    Index = -1;
+    const QList<tQueue>& queue = MediaPlayerQueue;
+    const qint32 count = static_cast<qint32>(queue.size());
+    if (SongListShuffle)
+    {
+        qint32 first = -1, last = -1;
+        for (qint32 i = 0; i < count; ++i)
+            if (!queue[i].Played)
+            {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        if (first < 0)
+            return false;
+        for (;;)
+        {
+            const qint32 i = DrawIndex(first, last);
+            if (i >= first && i <= last && !queue[i].Played)
+            {
+                Index = i;
+                return true;
+            }
+        }
+    }
+    if (BASSStream != 0)
+    {
+        const qint64 next = static_cast<qint64>(PlayingSongIndex) + 1;
+        if (next >= 0 && next < count)
+        {
+            Index = static_cast<qint32>(next);
+            return true;
+        }
+        return false;
+    }
+    for (qint32 i = 0; i < count; ++i)
+        if (!queue[i].Played)
+        {
+            Index = i;
+            return true;
+        }
+    return false;
+}
+
+qint32 GetSelectedCDCover()
+{
+    qint32 result = (MusicMenuIndex == 2 || MusicMenuIndex == 8) ? RowCount * 3 : RowCount * 2;
+    try
+    {
+        for (qsizetype i = 0; i + 1 < CDCovers.Cover.size(); ++i)
+            if (CDCovers.Cover[i].Selected)
+            {
+                result = static_cast<qint32>(i);
+                break;
+            }
+    }
+    catch (const std::exception& e)
+    {
+        ReportError(QStringLiteral("GetSelectedCDCover"), e);
+    }
+    return result;
+}
+
+BGLoadMusicDB::BGLoadMusicDB()
+{
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    start();
+}
+
+void BGLoadMusicDB::run()
+{
+    LoadMusicDB();
+}
+
+UpdateMusicDB::UpdateMusicDB()
+{
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    start();
+}
+
+void UpdateMusicDB::run()
+{
+    SaveMusicDB();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The music database file TGX_MusicDB.bin (record stream, version 4) with its XML copy
+// TGX_MusicDB.xml, the load at start-up, the save, and two small routines of the music
+// screens (the next song of the play queue, the selected album cover).
+//
+// Load state (MusicLoaded, MusicLoading, MusicSyncRequired) and every change of MusicDB are
+// guarded by CriticalSection_DBLoad.
+#include "TGX_MusicTypes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+#include <functional>
+
+inline const QString MusicDBFileName = QStringLiteral("TGX_MusicDB.bin");
+inline const QString MusicDBXmlFileName = QStringLiteral("TGX_MusicDB.xml");
+// XML copies older than this version are not read.
+inline const QString MusicDBXmlMinimumVersion = QStringLiteral("3.2.2019.0001");
+
+// Loads MusicDB: the record stream file, else the XML copy. A damaged file leaves an
+// empty library with MusicSyncRequired set, MusicLoading cleared, and the fault shown as
+// "[LoadMusicDB] Class: message".
+void LoadMusicDB();
+
+// One save: the stream encoded under the lock, then TGX_MusicDB.bin and TGX_MusicDB.xml
+// replaced (temporary file + rename). Saves run one after another. False when a file
+// could not be written (the old file stays).
+bool SaveMusicDB();
+
+// Next entry of MediaPlayerQueue to play; false when there is none.
+bool GetNextSong(qint32& Index);
+// Index of the selected album cover of the music screen.
+qint32 GetSelectedCDCover();
+
+namespace TGX_MusicDB
+{
+// The stream bytes of a library (header + body, version 4).
+QByteArray EncodeMusicDB(const tAlbums& db);
+// The XML copy of a library.
+QByteArray BuildMusicDBXml(const tAlbums& db, const QString& tgxVersion);
+// Reads an XML copy into db. False (db untouched) when its version is below
+// MusicDBXmlMinimumVersion; EXMLDocError when the text is no XML document.
+bool ReadMusicDBXml(const QByteArray& xml, tAlbums& db);
+
+// The random source of the shuffle: an index between Low and High inclusive. The default
+// is seeded from the clock. An empty function restores the default.
+using RandomIndex = std::function<qint32(qint32 Low, qint32 High)>;
+void SetRandomIndex(RandomIndex generator);
+}
+
+// Worker threads: they start when created and delete themselves when done.
+class BGLoadMusicDB final : public QThread
+{
+public:
+    BGLoadMusicDB();
+
+protected:
+    void run() override;
+};
+
+class UpdateMusicDB final : public QThread
+{
+public:
+    UpdateMusicDB();
+
+protected:
+    void run() override;
+};

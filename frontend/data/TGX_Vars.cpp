@@ -1,0 +1,1 @@
+#include "TGX_Vars.h"

@@ -1,0 +1,32 @@
+#pragma once
+// Front-end globals of the library data: load state, paths set at start-up and the locks.
+// (The settings, translations, music, watched-state and person globals are declared with
+// their own record types.)
+#include "shared/TGX_Types_Shared.h"
+
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+
+inline QString TGXVersion;                          // the program's version text
+
+inline QRecursiveMutex CriticalSection_DBLoad;      // database lock: loads, saves, merges
+inline QRecursiveMutex CriticalSection_MapFiles;    // folder scan locks
+inline QRecursiveMutex CriticalSection_Settings;
+inline QRecursiveMutex CriticalSection_Cache;       // artwork cache lock
+inline QRecursiveMutex CriticalSection_UpdateCheck; // update check lock
+
+inline QString ArtCacheDir;                         // paths set at start-up
+inline QString SmartSyncFile;
+inline QString MusicSyncFile;
+inline QString ErrorLogFile;
+
+inline bool DataLoaded = false;                     // movie database load state
+inline bool MoviesLoading = false;
+inline bool MovieSyncRequired = false;
+inline bool MusicLoaded = false;                    // music database load state
+inline bool MusicLoading = false;
+inline bool MusicSyncRequired = false;
+
+inline QStringList SpokenWordGenres;                // genres that mark spoken-word albums
+inline QStringList InUseGenres;                     // genres shown by the music genre filter

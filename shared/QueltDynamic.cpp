@@ -1,0 +1,838 @@
+#include "QueltDynamic.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+
+static_assert(std::endian::native == std::endian::little, "the stored image is little-endian");
+
+EQueltDynamicInvalidType::EQueltDynamicInvalidType(TTypeKind kind)
+    : EQueltDynamic(QStringLiteral("Unsupported field type %1").arg(GetEnumName(kind))), FTypeKind(kind)
+{
+}
+
+namespace QueltDynamicDetail {
+
+TTypeInfo* NewInfo()
+{
+    // Descriptors live for the whole run; they are few and built once each.
+    return new TTypeInfo;
+}
+
+static bool IsPlainKind(TTypeKind k)
+{
+    switch (k)
+    {
+    case tkInteger: case tkChar: case tkEnumeration: case tkFloat: case tkSet: case tkWChar:
+    case tkInt64: case tkClass: case tkString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const TTypeInfo* PlainInfo(TTypeKind kind, const char* name, int size, bool isBoolean)
+{
+    static std::mutex m;
+    static std::vector<const TTypeInfo*> made;
+    std::lock_guard lock(m);
+    for (const TTypeInfo* ti : made)
+        if (ti->Kind == kind && ti->Size == size && ti->IsBoolean == isBoolean)
+            return ti;
+    TTypeInfo* ti = NewInfo();
+    ti->Kind = kind;
+    ti->Name = name;
+    ti->Size = size;
+    ti->Align = size;
+    ti->NativeSize = kind == tkClass ? static_cast<int>(sizeof(void*)) : size;
+    ti->IsBoolean = isBoolean;
+    ti->MinEncoded4 = ti->MinEncoded2 = size;
+    made.push_back(ti);
+    return ti;
+}
+
+const TTypeInfo* StringInfo()
+{
+    static const TTypeInfo* info = [] {
+        TTypeInfo* ti = NewInfo();
+        ti->Kind = tkUString;
+        ti->Name = "UnicodeString";
+        return Finish(ti);
+    }();
+    return info;
+}
+
+[[noreturn]] static void BadDescriptor(const TTypeInfo* ti, const char* what)
+{
+    qFatal("Record stream descriptor %s: %s", ti->Name, what);
+}
+
+const TTypeInfo* Finish(TTypeInfo* ti)
+{
+    switch (ti->Kind)
+    {
+    case tkUString:
+    case tkWString:
+    case tkDynArray:
+        ti->Size = 4;
+        ti->Align = 4;
+        ti->HasManaged = true;
+        ti->MinEncoded4 = 4;
+        ti->MinEncoded2 = 2;
+        if (ti->Kind == tkDynArray)
+        {
+            if (!ti->elType)
+                BadDescriptor(ti, "dynamic array without element type");
+            ti->elSize = ti->elType->Size;
+            ti->NativeSize = ti->NativeSize ? ti->NativeSize : static_cast<qint32>(sizeof(QList<int>));
+        }
+        else
+            ti->NativeSize = sizeof(QString);
+        break;
+    case tkArray:
+        if (!ti->elType || ti->ElCount < 0)
+            BadDescriptor(ti, "static array without element type");
+        ti->elSize = ti->elType->Size;
+        ti->Size = ti->elSize * ti->ElCount;
+        ti->Align = ti->elType->Align;
+        ti->HasManaged = ti->elType->HasManaged;
+        ti->MinEncoded4 = ti->elType->MinEncoded4 * ti->ElCount;
+        ti->MinEncoded2 = ti->elType->MinEncoded2 * ti->ElCount;
+        break;
+    case tkRecord:
+    {
+        qint32 cursor = 0;
+        qint32 align = 1;
+        qint64 min4 = 0, min2 = 0;
+        bool managed = false;
+        for (TFieldInfo& f : ti->Fields)
+        {
+            const TTypeInfo* ft = f.TypeInfo;
+            if (!ft)
+                BadDescriptor(ti, "member without type");
+            if (f.Offset < cursor)
+                BadDescriptor(ti, "members overlap or are out of order");
+            if (ft->Align > 0 && f.Offset % ft->Align != 0)
+                BadDescriptor(ti, "member offset not aligned");
+            if (f.NativeOffset < 0 || f.NativeOffset + ft->NativeSize > ti->NativeSize)
+                BadDescriptor(ti, "member outside the C++ struct");
+            f.GapBefore = f.Offset - cursor;
+            min4 += f.GapBefore + ft->MinEncoded4;
+            min2 += f.GapBefore + ft->MinEncoded2;
+            cursor = f.Offset + ft->Size;
+            align = std::max(align, ft->Align);
+            managed = managed || ft->HasManaged;
+        }
+        if (cursor > ti->Size)
+            BadDescriptor(ti, "members beyond the image size");
+        if (ti->Size % align != 0)
+            BadDescriptor(ti, "image size not a multiple of the alignment");
+        ti->TailGap = ti->Size - cursor;
+        ti->Align = align;
+        ti->HasManaged = managed;
+        ti->MinEncoded4 = min4 + ti->TailGap;
+        ti->MinEncoded2 = min2 + ti->TailGap;
+        break;
+    }
+    default:
+        if (!IsPlainKind(ti->Kind))
+            break; // unsupported kinds raise when they are met
+        ti->MinEncoded4 = ti->MinEncoded2 = ti->Size;
+        break;
+    }
+    return ti;
+}
+
+} // namespace QueltDynamicDetail
+
+namespace {
+
+using namespace QueltDynamicDetail;
+
+constexpr qint64 cWordLimit = 65535;
+
+struct Opts
+{
+    bool utf8 = false;
+    bool word = false;
+    explicit Opts(TQueltDynamicOptions o) : utf8(o.Contains(qdoUTF16ToUTF8)), word(o.Contains(qdoLimitToWordSize)) {}
+};
+
+[[noreturn]] void ReadFault()
+{
+    throw EReadError(QStringLiteral("Stream read error"));
+}
+
+[[noreturn]] void WriteFault()
+{
+    throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+void CheckWordLimit(qint64 n)
+{
+    if (n > cWordLimit)
+        throw EQueltDynamicWordLimit(
+            QStringLiteral("Invalid dynamic array size %1 (max %2)").arg(n).arg(cWordLimit));
+}
+
+// ---------------------------------------------------------------------------------------
+// Size
+
+qint64 SizeOf(const void* v, const TTypeInfo* ti, const Opts& o);
+
+qint64 StringSize(const QString& s, const Opts& o)
+{
+    const qint64 cw = o.word ? 2 : 4;
+    if (s.isEmpty())
+        return cw;
+    qint64 n;
+    if (o.utf8)
+        n = s.toUtf8().size();
+    else
+        n = s.size() * 2;
+    if (o.word)
+        CheckWordLimit(o.utf8 ? n : s.size());
+    return cw + n;
+}
+
+qint64 RecordSize(const char* base, const TTypeInfo* ti, const Opts& o)
+{
+    if (!ti->HasManaged)
+        return ti->Size;
+    qint64 n = ti->TailGap;
+    for (const TFieldInfo& f : ti->Fields)
+    {
+        n += f.GapBefore;
+        const TTypeInfo* ft = f.TypeInfo;
+        if (ft->HasManaged)
+            n += SizeOf(base + f.NativeOffset, ft, o);
+        else
+            n += ft->Size;
+    }
+    return n;
+}
+
+qint64 SizeOf(const void* v, const TTypeInfo* ti, const Opts& o)
+{
+    switch (ti->Kind)
+    {
+    case tkUString:
+    case tkWString:
+        return StringSize(*static_cast<const QString*>(v), o);
+    case tkDynArray:
+    {
+        const qsizetype count = ti->Ops.Length(v);
+        if (o.word)
+            CheckWordLimit(count);
+        qint64 n = o.word ? 2 : 4;
+        if (count == 0)
+            return n;
+        const TTypeInfo* et = ti->elType;
+        if (!et->HasManaged)
+            return n + count * qint64(et->Size);
+        const char* p = static_cast<const char*>(ti->Ops.CData(v));
+        for (qsizetype i = 0; i < count; ++i, p += et->NativeSize)
+            n += SizeOf(p, et, o);
+        return n;
+    }
+    case tkRecord:
+        return RecordSize(static_cast<const char*>(v), ti, o);
+    case tkArray:
+    {
+        const TTypeInfo* et = ti->elType;
+        if (!et->HasManaged)
+            return ti->Size;
+        qint64 n = 0;
+        const char* p = static_cast<const char*>(v);
+        for (qint32 i = 0; i < ti->ElCount; ++i, p += et->NativeSize)
+            n += SizeOf(p, et, o);
+        return n;
+    }
+    default:
+        if (IsPlainKind(ti->Kind))
+            return ti->Size;
+        throw EQueltDynamicInvalidType(ti->Kind);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing into memory that the size pass has reserved
+
+struct Writer
+{
+    char* p;
+    char* end;
+
+    void Need(qint64 n)
+    {
+        if (end - p < n)
+            WriteFault(); // the value changed between the size pass and the write
+    }
+    void Zeros(qint64 n)
+    {
+        Need(n);
+        std::memset(p, 0, size_t(n));
+        p += n;
+    }
+    void Bytes(const void* src, qint64 n)
+    {
+        Need(n);
+        std::memcpy(p, src, size_t(n));
+        p += n;
+    }
+    void Count(qint64 n, const Opts& o)
+    {
+        if (o.word)
+        {
+            CheckWordLimit(n);
+            const quint16 w = quint16(n);
+            Bytes(&w, 2);
+        }
+        else
+        {
+            const qint32 c = qint32(n);
+            Bytes(&c, 4);
+        }
+    }
+};
+
+void WriteValue(Writer& w, const void* v, const TTypeInfo* ti, const Opts& o);
+
+inline void WritePlain(Writer& w, const void* v, const TTypeInfo* ti)
+{
+    if (ti->IsBoolean)
+    {
+        w.Need(1);
+        *w.p++ = *static_cast<const bool*>(v) ? 1 : 0;
+    }
+    else if (ti->Kind == tkClass)
+        w.Zeros(ti->Size);
+    else
+        w.Bytes(v, ti->Size);
+}
+
+inline void WriteString(Writer& w, const QString& s, const Opts& o)
+{
+    if (o.utf8)
+    {
+        const QByteArray u = s.toUtf8();
+        if (!s.isEmpty() && u.isEmpty())
+            throw EQueltDynamic(QStringLiteral("UnicodeToUtf8 failed!"));
+        w.Count(u.size(), o);
+        w.Bytes(u.constData(), u.size());
+        return;
+    }
+    const qsizetype n = s.size();
+    w.Count(n, o);
+    if (n)
+        w.Bytes(s.constData(), n * 2);
+}
+
+void WriteRecord(Writer& w, const char* base, const TTypeInfo* ti, const Opts& o)
+{
+    for (const TFieldInfo& f : ti->Fields)
+    {
+        if (f.GapBefore)
+            w.Zeros(f.GapBefore);
+        const TTypeInfo* ft = f.TypeInfo;
+        const char* m = base + f.NativeOffset;
+        switch (ft->Kind)
+        {
+        case tkUString:
+        case tkWString:
+            WriteString(w, *reinterpret_cast<const QString*>(m), o);
+            break;
+        case tkInteger:
+        case tkFloat:
+        case tkInt64:
+            w.Bytes(m, ft->Size);
+            break;
+        case tkEnumeration:
+            WritePlain(w, m, ft);
+            break;
+        default:
+            WriteValue(w, m, ft, o);
+            break;
+        }
+    }
+    if (ti->TailGap)
+        w.Zeros(ti->TailGap);
+}
+
+void WriteValue(Writer& w, const void* v, const TTypeInfo* ti, const Opts& o)
+{
+    switch (ti->Kind)
+    {
+    case tkUString:
+    case tkWString:
+        WriteString(w, *static_cast<const QString*>(v), o);
+        return;
+    case tkDynArray:
+    {
+        const qsizetype count = ti->Ops.Length(v);
+        w.Count(count, o);
+        const TTypeInfo* et = ti->elType;
+        const char* p = static_cast<const char*>(ti->Ops.CData(v));
+        for (qsizetype i = 0; i < count; ++i, p += et->NativeSize)
+            WriteValue(w, p, et, o);
+        return;
+    }
+    case tkRecord:
+        WriteRecord(w, static_cast<const char*>(v), ti, o);
+        return;
+    case tkArray:
+    {
+        const TTypeInfo* et = ti->elType;
+        const char* p = static_cast<const char*>(v);
+        for (qint32 i = 0; i < ti->ElCount; ++i, p += et->NativeSize)
+            WriteValue(w, p, et, o);
+        return;
+    }
+    default:
+        if (IsPlainKind(ti->Kind))
+        {
+            WritePlain(w, v, ti);
+            return;
+        }
+        throw EQueltDynamicInvalidType(ti->Kind);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading from memory; every length is checked against the bytes left before use
+
+struct Reader
+{
+    const char* p;
+    const char* end;
+
+    qint64 Left() const { return end - p; }
+    void Need(qint64 n)
+    {
+        if (n < 0 || Left() < n)
+            ReadFault();
+    }
+    void Skip(qint64 n)
+    {
+        Need(n);
+        p += n;
+    }
+    void Bytes(void* dst, qint64 n)
+    {
+        Need(n);
+        std::memcpy(dst, p, size_t(n));
+        p += n;
+    }
+    qint64 Count(const Opts& o)
+    {
+        if (o.word)
+        {
+            quint16 w;
+            Bytes(&w, 2);
+            return w;
+        }
+        qint32 c;
+        Bytes(&c, 4);
+        return c;
+    }
+};
+
+void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o);
+
+inline void ReadPlain(Reader& r, void* v, const TTypeInfo* ti)
+{
+    if (ti->IsBoolean)
+    {
+        r.Need(1);
+        *static_cast<bool*>(v) = *r.p++ != 0;
+    }
+    else if (ti->Kind == tkClass)
+        r.Skip(ti->Size); // the in-memory reference keeps its value
+    else
+        r.Bytes(v, ti->Size);
+}
+
+inline void ReadString(Reader& r, QString& s, const Opts& o)
+{
+    const qint64 n = r.Count(o);
+    if (n == 0)
+    {
+        s.clear();
+        return;
+    }
+    if (o.utf8)
+    {
+        r.Need(n);
+        s = QString::fromUtf8(r.p, qsizetype(n));
+        r.p += n;
+        if (s.isEmpty())
+            throw EQueltDynamic(QStringLiteral("Utf8ToUnicode failed!"));
+        return;
+    }
+    if (n < 0 || n > r.Left() / 2)
+        ReadFault();
+    s = QString(reinterpret_cast<const QChar*>(r.p), qsizetype(n));
+    r.p += n * 2;
+}
+
+void ReadRecord(Reader& r, char* base, const TTypeInfo* ti, const Opts& o)
+{
+    for (const TFieldInfo& f : ti->Fields)
+    {
+        if (f.GapBefore)
+            r.Skip(f.GapBefore);
+        const TTypeInfo* ft = f.TypeInfo;
+        char* m = base + f.NativeOffset;
+        switch (ft->Kind)
+        {
+        case tkUString:
+        case tkWString:
+            ReadString(r, *reinterpret_cast<QString*>(m), o);
+            break;
+        case tkInteger:
+        case tkFloat:
+        case tkInt64:
+            r.Bytes(m, ft->Size);
+            break;
+        case tkEnumeration:
+            ReadPlain(r, m, ft);
+            break;
+        default:
+            ReadValue(r, m, ft, o);
+            break;
+        }
+    }
+    if (ti->TailGap)
+        r.Skip(ti->TailGap);
+}
+
+void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o)
+{
+    switch (ti->Kind)
+    {
+    case tkUString:
+    case tkWString:
+        ReadString(r, *static_cast<QString*>(v), o);
+        return;
+    case tkDynArray:
+    {
+        const qint64 count = r.Count(o);
+        const TTypeInfo* et = ti->elType;
+        const qint64 minEl = std::max<qint64>(1, o.word ? et->MinEncoded2 : et->MinEncoded4);
+        if (count < 0 || count > r.Left() / minEl)
+            ReadFault(); // never allocate for elements the stream cannot hold
+        ti->Ops.SetLength(v, qsizetype(count));
+        if (count == 0)
+            return;
+        char* p = static_cast<char*>(ti->Ops.Data(v));
+        for (qint64 i = 0; i < count; ++i, p += et->NativeSize)
+            ReadValue(r, p, et, o);
+        return;
+    }
+    case tkRecord:
+        ReadRecord(r, static_cast<char*>(v), ti, o);
+        return;
+    case tkArray:
+    {
+        const TTypeInfo* et = ti->elType;
+        char* p = static_cast<char*>(v);
+        for (qint32 i = 0; i < ti->ElCount; ++i, p += et->NativeSize)
+            ReadValue(r, p, et, o);
+        return;
+    }
+    default:
+        if (IsPlainKind(ti->Kind))
+        {
+            ReadPlain(r, v, ti);
+            return;
+        }
+        throw EQueltDynamicInvalidType(ti->Kind);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Comparing
+
+bool CompareValue(const void* a, const void* b, const TTypeInfo* ti);
+
+bool CompareRecord(const char* a, const char* b, const TTypeInfo* ti)
+{
+    for (const TFieldInfo& f : ti->Fields)
+        if (!CompareValue(a + f.NativeOffset, b + f.NativeOffset, f.TypeInfo))
+            return false;
+    return true;
+}
+
+bool CompareValue(const void* a, const void* b, const TTypeInfo* ti)
+{
+    if (a == b)
+        return true;
+    switch (ti->Kind)
+    {
+    case tkUString:
+    case tkWString:
+        return *static_cast<const QString*>(a) == *static_cast<const QString*>(b);
+    case tkDynArray:
+    {
+        const qsizetype n = ti->Ops.Length(a);
+        if (n != ti->Ops.Length(b))
+            return false;
+        const TTypeInfo* et = ti->elType;
+        const char* pa = static_cast<const char*>(ti->Ops.CData(a));
+        const char* pb = static_cast<const char*>(ti->Ops.CData(b));
+        for (qsizetype i = 0; i < n; ++i, pa += et->NativeSize, pb += et->NativeSize)
+            if (!CompareValue(pa, pb, et))
+                return false;
+        return true;
+    }
+    case tkRecord:
+        return CompareRecord(static_cast<const char*>(a), static_cast<const char*>(b), ti);
+    case tkArray:
+    {
+        const TTypeInfo* et = ti->elType;
+        const char* pa = static_cast<const char*>(a);
+        const char* pb = static_cast<const char*>(b);
+        for (qint32 i = 0; i < ti->ElCount; ++i, pa += et->NativeSize, pb += et->NativeSize)
+            if (!CompareValue(pa, pb, et))
+                return false;
+        return true;
+    }
+    default:
+        if (!IsPlainKind(ti->Kind))
+            throw EQueltDynamicInvalidType(ti->Kind);
+        if (ti->Kind == tkClass)
+            return true; // references carry no stored information
+        if (ti->IsBoolean)
+            return *static_cast<const bool*>(a) == *static_cast<const bool*>(b);
+        return std::memcmp(a, b, size_t(ti->Size)) == 0; // bytes, as the image holds them
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Streams
+
+qint32 CheckedSize(qint64 n)
+{
+    if (n > std::numeric_limits<qint32>::max() - 4)
+        WriteFault();
+    return qint32(n);
+}
+
+// Encodes header (optional) and body into dst, which holds exactly the computed size.
+void Encode(char* dst, qint64 size, const void* v, const TTypeInfo* ti, const Opts& o, const quint8* header)
+{
+    Writer w{dst, dst + size};
+    if (header)
+        w.Bytes(header, 4);
+    WriteValue(w, v, ti, o);
+    if (w.p != w.end)
+        WriteFault();
+}
+
+// Writes size bytes produced by encode at the stream's position.
+template <class EncodeFn>
+void WriteEncoded(QIODevice& s, qint64 size, bool preAlloc, EncodeFn encode)
+{
+    if (auto* buf = qobject_cast<QBuffer*>(&s))
+    {
+        if (!buf->isWritable())
+            WriteFault();
+        // Encode straight into the buffer's memory.
+        const qint64 pos = buf->pos();
+        QByteArray& ba = buf->buffer();
+        if (ba.size() < pos + size)
+            ba.resize(qsizetype(pos + size)); // a memory stream grows to exactly what is written
+        (void)preAlloc;
+        encode(ba.data() + pos);
+        buf->seek(pos + size);
+        return;
+    }
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    encode(bytes.data());
+    if (preAlloc)
+    {
+        if (auto* f = qobject_cast<QFileDevice*>(&s))
+        {
+            const qint64 pos = f->pos();
+            if (f->size() < pos + size)
+            {
+                f->resize(pos + size);
+                f->seek(pos);
+            }
+        }
+    }
+    if (s.write(bytes) != size)
+        WriteFault();
+}
+
+// Runs decode over the bytes from the stream's position to its end and moves the position
+// past what decode consumed.
+template <class DecodeFn>
+auto ReadEncoded(QIODevice& s, DecodeFn decode)
+{
+    if (!s.isReadable())
+        ReadFault();
+    const qint64 pos = s.pos();
+    QByteArray owned;
+    const char* data;
+    qint64 len;
+    auto* buf = qobject_cast<QBuffer*>(&s);
+    if (buf)
+    {
+        const QByteArray& ba = buf->data();
+        data = ba.constData() + std::min<qint64>(pos, ba.size());
+        len = std::max<qint64>(0, ba.size() - pos);
+    }
+    else
+    {
+        owned = s.readAll();
+        data = owned.constData();
+        len = owned.size();
+    }
+    Reader r{data, data + len};
+    struct Restore
+    {
+        QIODevice& s;
+        qint64 pos;
+        Reader& r;
+        const char* start;
+        ~Restore() { s.seek(pos + (r.p - start)); }
+    } restore{s, pos, r, data};
+    return decode(r);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+qint32 TQueltDynamic::GetSizeNH(const void* ADynamicType, const TTypeInfo* ATypeInfo, TQueltDynamicOptions AOptions)
+{
+    return CheckedSize(SizeOf(ADynamicType, ATypeInfo, Opts(AOptions)));
+}
+
+qint32 TQueltDynamic::GetSize(const void* ADynamicType, const TTypeInfo* ATypeInfo, TQueltDynamicOptions AOptions)
+{
+    return GetSizeNH(ADynamicType, ATypeInfo, AOptions) + 4;
+}
+
+static quint8 OptionByte(TQueltDynamicOptions o)
+{
+    quint8 b = cQUELTDYNAMIC_STREAM_CFG_UNICODE;
+    if (o.Contains(qdoUTF16ToUTF8))
+        b |= cQUELTDYNAMIC_STREAM_CFG_UTF8;
+    if (o.Contains(qdoLimitToWordSize))
+        b |= cQUELTDYNAMIC_STREAM_CFG_WORDSIZE;
+    if (o.Contains(qdoAnsiStringCodePage))
+        b |= cQUELTDYNAMIC_STREAM_CFG_CODEPAGE;
+    if (o.Contains(qdoCPUArchCompatibility))
+        b |= cQUELTDYNAMIC_STREAM_CFG_CPUARCH;
+    return b;
+}
+
+void TQueltDynamic::WriteTo(QIODevice& AStream, const void* ADynamicType, const TTypeInfo* ATypeInfo,
+                            quint16 AVersion, TQueltDynamicOptions AOptions, bool APreAllocSize)
+{
+    const Opts o(AOptions);
+    const qint64 size = qint64(CheckedSize(SizeOf(ADynamicType, ATypeInfo, o))) + 4;
+    const quint8 header[4] = {cQUELTDYNAMIC_STREAM_VERSION_v1, OptionByte(AOptions), quint8(AVersion & 0xFF),
+                              quint8(AVersion >> 8)};
+    WriteEncoded(AStream, size, APreAllocSize,
+                 [&](char* dst) { Encode(dst, size, ADynamicType, ATypeInfo, o, header); });
+}
+
+void TQueltDynamic::WriteToNH(QIODevice& AStream, const void* ADynamicType, const TTypeInfo* ATypeInfo,
+                              TQueltDynamicOptions AOptions)
+{
+    const Opts o(AOptions);
+    const qint64 size = CheckedSize(SizeOf(ADynamicType, ATypeInfo, o));
+    WriteEncoded(AStream, size, false, [&](char* dst) { Encode(dst, size, ADynamicType, ATypeInfo, o, nullptr); });
+}
+
+bool TQueltDynamic::ReadFrom(QIODevice& AStream, void* ADynamicType, const TTypeInfo* ATypeInfo, quint16 AVersion,
+                             bool AForceCPUArchCompatibilityOnStreamV1)
+{
+    return ReadEncoded(AStream, [&](Reader& r) {
+        const char* start = r.p;
+        quint8 h[4];
+        r.Bytes(h, 4);
+        const quint16 version = quint16(h[2] | (h[3] << 8));
+        if (version != AVersion || h[0] != cQUELTDYNAMIC_STREAM_VERSION_v1)
+        {
+            r.p = start; // back to the header for the caller's next try
+            return false;
+        }
+        TQueltDynamicOptions o;
+        if (h[1] & cQUELTDYNAMIC_STREAM_CFG_UTF8)
+            o.Include(qdoUTF16ToUTF8);
+        if (h[1] & cQUELTDYNAMIC_STREAM_CFG_WORDSIZE)
+            o.Include(qdoLimitToWordSize);
+        if (h[1] & cQUELTDYNAMIC_STREAM_CFG_CODEPAGE)
+            o.Include(qdoAnsiStringCodePage);
+        if ((h[1] & cQUELTDYNAMIC_STREAM_CFG_CPUARCH) || AForceCPUArchCompatibilityOnStreamV1)
+            o.Include(qdoCPUArchCompatibility);
+        ReadValue(r, ADynamicType, ATypeInfo, Opts(o));
+        return true;
+    });
+}
+
+void TQueltDynamic::ReadFromNH(QIODevice& AStream, void* ADynamicType, const TTypeInfo* ATypeInfo,
+                               TQueltDynamicOptions AOptions)
+{
+    ReadEncoded(AStream, [&](Reader& r) {
+        ReadValue(r, ADynamicType, ATypeInfo, Opts(AOptions));
+        return true;
+    });
+}
+
+bool TQueltDynamic::Compare(const void* ADynamicType1, const void* ADynamicType2, const TTypeInfo* ATypeInfo)
+{
+    return CompareValue(ADynamicType1, ADynamicType2, ATypeInfo);
+}
+
+bool QueltDynBinLoad(const QString& FileName, void* ADynamicType, const TTypeInfo* ATypeInfo, quint16 Version)
+{
+    try
+    {
+        if (!QFileInfo(FileName).isFile())
+            return false;
+        QByteArray bytes;
+        {
+            QFile f(FileName);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            constexpr qint64 cChunk = 1048576;
+            const qint64 total = f.size();
+            if (total > 0 && total < std::numeric_limits<qsizetype>::max())
+                bytes.reserve(qsizetype(total));
+            QByteArray chunk(cChunk, Qt::Uninitialized);
+            for (;;)
+            {
+                const qint64 got = f.read(chunk.data(), cChunk);
+                if (got < 0)
+                    return false;
+                if (got == 0)
+                    break;
+                bytes.append(chunk.constData(), qsizetype(got));
+            }
+        }
+        QBuffer ms(&bytes);
+        ms.open(QIODevice::ReadOnly);
+        return TQueltDynamic::ReadFrom(ms, ADynamicType, ATypeInfo, Version, false);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
