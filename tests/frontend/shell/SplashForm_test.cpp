@@ -6,10 +6,25 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 
 using namespace TGX_SplashForm;
 
 namespace {
+
+// The two splash pictures, drawn once for all tests.
+QString Artwork()
+{
+    static QTemporaryDir dir;
+    static bool drawn = false;
+    if (!drawn) {
+        for (const ui::skin::SkinFile& f : ui::skin::DefaultSkinFiles())
+            if (f.Name == "TGX_Logo.png" || f.Name == "Background_Default.png")
+                f.Write(dir.path() + "/" + f.Name);
+        drawn = true;
+    }
+    return dir.path();
+}
 
 // A program folder with the default skin, or with one of its two splash files removed.
 struct SplashFixture
@@ -19,9 +34,8 @@ struct SplashFixture
     {
         const QString skin = dir.file("Skins/TGX Default");
         QDir().mkpath(skin);
-        for (const ui::skin::SkinFile& f : ui::skin::DefaultSkinFiles())
-            if (f.Name == "TGX_Logo.png" || f.Name == "Background_Default.png")
-                f.Write(skin + "/" + f.Name);
+        for (const QString& name : {QString("TGX_Logo.png"), QString("Background_Default.png")})
+            QFile::copy(Artwork() + "/" + name, skin + "/" + name);
         if (!missing.isEmpty())
             QFile::remove(skin + "/" + missing);
         CloseNow = false;
