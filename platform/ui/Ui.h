@@ -20,7 +20,7 @@
 // points are layout->mapToScene(...) / control->AbsoluteRect().
 // Z-order: later children paint over earlier ones; BringToFront/SendToBack reorder
 // among siblings. Visibility and opacity apply to a control and its children.
-// Defaults follow the original framework: TLabel takes no clicks (HitTest false),
+// Defaults: TLabel takes no clicks (HitTest false),
 // left-aligned and vertically centred; TText is centred and takes clicks; TLayout
 // takes no clicks; TImage fits its picture keeping the aspect.
 // Fonts: use the Windows family names of the screens (Verdana, Arial, Calibri, ...);

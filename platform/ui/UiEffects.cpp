@@ -249,12 +249,8 @@ static void BoxPass(quint32* data, int w, int h, int stride, int step, int lineS
     (void)stride;
 }
 
-void BlurImage(QImage& image, qreal radius)
+static void BoxBlur(QImage& image, qreal radius)
 {
-    if (radius < 0.5 || image.isNull())
-        return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = image.width(), h = image.height();
     const int stride = int(image.bytesPerLine() / 4);
     auto* data = reinterpret_cast<quint32*>(image.bits());
@@ -263,6 +259,28 @@ void BlurImage(QImage& image, qreal radius)
         BoxPass(data, w, h, stride, 1, stride, r); // rows
         BoxPass(data, h, w, stride, stride, 1, r); // columns
     }
+}
+
+void BlurImage(QImage& image, qreal radius)
+{
+    if (radius < 0.5 || image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A wide blur loses nothing when done on a smaller copy.
+    const int k = std::clamp(int(radius / 4), 1, 4);
+    if (k == 1 || image.width() < 4 * k || image.height() < 4 * k) {
+        BoxBlur(image, radius);
+        return;
+    }
+    const QSize full = image.size();
+    QImage small = image.scaled(full / k, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    BoxBlur(small, radius / k);
+    const qreal dpr = image.devicePixelRatio();
+    image = small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
 }
 
 } // namespace ui
