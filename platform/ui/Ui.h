@@ -25,6 +25,8 @@
 // takes no clicks; TImage fits its picture keeping the aspect.
 // Fonts: use the Windows family names of the screens (Verdana, Arial, Calibri, ...);
 // UiFonts.h maps them to the installed Debian fonts. Sizes are design pixels.
+// Gestures: control->OnGesture (swipes and chevrons, UiGesture.h); timers: ui::TTimer;
+// the display: ui::CurrentScreenMetrics() (tests: ui::ScopedScreenMetrics).
 // Animated GIFs: ui::TGIFPlayer; HTML text: ui::THtmlLabel; fades: ui::TFloatAnimation
 // or Pump()/SleepMs() loops (platform/Pump.h) as the screens describe.
 #include "UiAnimation.h"
@@ -33,6 +35,7 @@
 #include "UiEffects.h"
 #include "UiFonts.h"
 #include "UiForm.h"
+#include "UiGesture.h"
 #include "UiGifPlayer.h"
 #include "UiHtmlLabel.h"
 #include "UiImage.h"

@@ -132,3 +132,55 @@ TEST(Timer, IntervalEnabledAndHandler)
     t.SetInterval(33); // changing the interval does not enable it
     EXPECT_FALSE(t.Enabled());
 }
+
+TEST(Gestures, StrokesAreRecognised)
+{
+    auto line = [](QPointF a, QPointF b) {
+        QList<QPointF> pts;
+        for (int i = 0; i <= 10; ++i)
+            pts << a + (b - a) * (i / 10.0);
+        return pts;
+    };
+    auto vee = [&](QPointF a, QPointF tip, QPointF b) { return line(a, tip) + line(tip, b).mid(1); };
+    struct Case { QList<QPointF> stroke; TStandardGesture expected; } cases[] = {
+        {line({500, 300}, {200, 310}), TStandardGesture::Left},
+        {line({200, 300}, {500, 280}), TStandardGesture::Right},
+        {line({300, 500}, {310, 200}), TStandardGesture::Up},
+        {line({300, 200}, {290, 500}), TStandardGesture::Down},
+        {vee({400, 100}, {250, 250}, {400, 400}), TStandardGesture::LeftChevron},
+        {vee({200, 100}, {350, 250}, {200, 400}), TStandardGesture::RightChevron},
+        {line({300, 300}, {340, 310}), TStandardGesture::None},  // too short: a click
+        {line({100, 100}, {300, 300}), TStandardGesture::None},  // diagonal
+        {{QPointF(1, 1)}, TStandardGesture::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecognizeGesture(c.stroke), c.expected) << c.stroke.first().x() << "," << c.stroke.first().y();
+}
+
+TEST(Gestures, SwipeGoesToTheNearestHandlerInsteadOfAClick)
+{
+    TForm form("F");
+    form.SetClientSize(1920, 1080);
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->SetHitTest(true);
+    auto* label = new TLabel(layout, "LabelProcessing");
+    label->SetBounds(100, 100, 800, 100);
+    label->SetHitTest(true);
+    auto* cover = new TRectangle(layout, "Cover");
+    cover->SetBounds(100, 500, 200, 300);
+    QStringList seen;
+    layout->OnGesture = [&](TControl* s, TStandardGesture g) { seen << s->Name() + " " + QString::number(int(g)); };
+    label->OnGesture = layout->OnGesture;
+    cover->OnClick = [&](TControl* s) { seen << "click " + s->Name(); };
+
+    auto drag = [&](QPointF a, QPointF b) {
+        SendMouse(form, QEvent::MouseButtonPress, a);
+        for (int i = 1; i < 10; ++i)
+            SendMouse(form, QEvent::MouseMove, a + (b - a) * (i / 10.0));
+        SendMouse(form, QEvent::MouseButtonRelease, b);
+    };
+    drag({150, 150}, {700, 150});  // on the label: its own handler
+    drag({200, 600}, {900, 600});  // on the cover (no handler): the layout's
+    drag({200, 600}, {205, 603});  // a small wobble stays a click
+    EXPECT_EQ(seen, QStringList({"LabelProcessing 2", "ScaledLayout 2", "click Cover"}));
+}
