@@ -528,3 +528,44 @@ TEST(MusicScreens, GetSelectedCDCoverTable)
     MusicMenuIndex = 1;
     TGX_MusicSettingsStandIn::RowCount = 0;
 }
+
+TEST(MusicDBXml, TextsSurviveTheCopy)
+{
+    const QString odd = QString::fromUtf8("A & B <C> \"q\" 'a' \t tab\nline\r end \u00e9\u4e2d \U0001F3B5");
+    tAlbums db;
+    tMusic m;
+    m.ID = odd;
+    m.Album = odd;
+    m.AlbumArtist = {odd};
+    m.Location = odd;
+    m.AlbumGenres = {odd};
+    tTracks t;
+    t.Title = odd;
+    t.Artist = {odd};
+    t.Location = odd;
+    t.Genres = {odd};
+    t.Composers = {odd};
+    m.Tracks = {t};
+    db.Albums = {m};
+    db.Artists = {odd};
+    const QByteArray xml = TGX_MusicDB::BuildMusicDBXml(db, "4.0.2026.0001");
+    tAlbums back;
+    ASSERT_TRUE(TGX_MusicDB::ReadMusicDBXml(xml, back));
+    ASSERT_EQ(back.Albums.size(), 1);
+    EXPECT_EQ(back.Albums[0].ID, odd);
+    EXPECT_EQ(back.Albums[0].Album, odd);
+    EXPECT_EQ(back.Albums[0].AlbumArtist, QStringList{odd});
+    EXPECT_EQ(back.Albums[0].Location, odd);
+    EXPECT_EQ(back.Albums[0].AlbumGenres, QStringList{odd});
+    EXPECT_EQ(back.Albums[0].Tracks[0].Title, odd);
+    EXPECT_EQ(back.Albums[0].Tracks[0].Artist, QStringList{odd});
+    EXPECT_EQ(back.Albums[0].Tracks[0].Location, odd);
+    EXPECT_EQ(back.Albums[0].Tracks[0].Genres, QStringList{odd});
+    EXPECT_EQ(back.Albums[0].Tracks[0].Composers, QStringList{odd});
+    EXPECT_EQ(back.Artists, QStringList{odd});
+
+    // A control character XML cannot carry is left out; the copy stays readable.
+    db.Albums[0].Album = QString("bell") + QChar(7) + "end";
+    ASSERT_TRUE(TGX_MusicDB::ReadMusicDBXml(TGX_MusicDB::BuildMusicDBXml(db, "4.0.2026.0001"), back));
+    EXPECT_EQ(back.Albums[0].Album, "bellend");
+}
