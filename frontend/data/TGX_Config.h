@@ -1,0 +1,67 @@
+#pragma once
+// The configuration file TGX.cfg in the program folder: an INI-shaped text file (UTF-8
+// without byte-order mark, CR LF line ends) that the writer lays out in fixed sections and
+// the reader scans line by line, recognising every key in any section.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include "TGX_Settings.h"
+
+// An in-memory INI file: sections and keys in insertion order (names compare without regard
+// to case), written back as a whole. WriteBool writes "True" / "False".
+class tMyMemIniFile
+{
+public:
+    explicit tMyMemIniFile(QString fileName) : fileName_(std::move(fileName)) {}
+    void Clear() { sections_.clear(); }
+    void WriteString(const QString& Section, const QString& Ident, const QString& Value);
+    void WriteInteger(const QString& Section, const QString& Ident, qint64 Value);
+    void WriteBool(const QString& Section, const QString& Ident, bool Value);
+    // The file text: per section "[name]", its "key=value" lines and an empty line, each line
+    // ended by CR LF, encoded as UTF-8 without byte-order mark.
+    QByteArray ToBytes() const;
+    // Replaces the file atomically; raises EWriteError / EFCreateError on failure.
+    void UpdateFile() const;
+
+private:
+    struct IniSection { QString Name; QList<QPair<QString, QString>> Keys; };
+    QString fileName_;
+    QList<IniSection> sections_;
+};
+
+QString ConfigFileName();                  // ProgramDir + "TGX.cfg"
+
+// Writes the whole file from Settings; clears Changed, sets Saved. Returns Reload: True when
+// NestMovies or UseMoviePosters differs from BackupSettings.
+bool TGXConfigSave();
+// The file text that TGXConfigSave writes for S (SelUser supplies LastUserID).
+QByteArray ConfigFileBytes(const tSettings& S, std::int32_t selUser);
+
+// Resets Settings to the defaults, finds the installed players, reads the file (or, when
+// there is none, prepares the first run and writes a new file) and sets the working copies.
+// A value that does not parse keeps its default; the fault is shown as "[LoadConfig] Class:
+// message" and the reading goes on. Returns False only when the file could not be read.
+bool LoadConfig();
+// Applies configuration text to S (the reader alone, without reset, probe or working copies).
+// Faults of single values are appended to faults as "Class: message".
+void ReadConfigText(const QString& text, tSettings& S, QStringList* faults);
+// Decodes the file bytes: a byte-order mark selects the encoding, otherwise UTF-8.
+QString DecodeConfigBytes(const QByteArray& bytes);
+
+// The save path: TGXConfigSave, the selected user's preferences when a controller is used,
+// the working copies and the side effects of changed settings. Faults are shown as
+// "[SaveConfig] Class: message" and swallowed.
+void SaveConfig();
+// Sets the working copies (QHBShareDir, DebugLogging, PerfMon, CreateEpiFiles) and the timers
+// from Settings.
+void SetWorkingCopies();
+
+// Finds the installed video players into S (never stored): each program on PATH or below
+// optRoot. Players without a Linux program stay empty.
+void FindInstalledPlayers(tSettings& S, const QString& optRoot = QStringLiteral("/opt"));
+// The program that mounts disc images (udisksctl on PATH), empty when absent.
+QString FindDiscImageMounter();
+// Base names of the language files (Languages/*.json, files only), sorted.
+QStringList AvailableLanguages();

@@ -1,0 +1,57 @@
+#pragma once
+// The movie database file TGX_MovieDB.bin (the library with its user database): the
+// start-up load with retries, the fallbacks to versions 7 and 6, the load-state flags, and
+// the save on a worker thread with its readable XML copy in debug mode.
+//
+// Load state (DataLoaded, MoviesLoading, MovieSyncRequired) and every change of MovieDB are
+// guarded by CriticalSection_DBLoad.
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+#include <functional>
+
+struct tMovieDB;
+
+// The whole start-up load: up to six attempts, the snapshot removal and the follow-up
+// flags, the load debug log and the error log; ends with the person data.
+void LoadMovieDB();
+// One attempt into MovieDB (caller holds the lock): version Version, else 7, else 6
+// (converted). True only when the three record counts check.
+bool LoadMovieDBbin(const QString& FileName, quint16 Version, const QString& ErrorFile, const QString& DebugFile);
+// Empties the titles, genres and categories of MovieDB and zeroes the three counts; the
+// user database, LastRefresh and the share strings stay.
+void FreeAndNilMovieDB();
+
+// The person data is loaded by the movie views; the loader calls whatever is installed
+// here as its last step (on its own thread). Nothing is installed by default.
+void SetPersonDataLoader(std::function<void()> loader);
+
+// One save of MovieDB: counts set and the stream encoded under the lock, then
+// TGX_MovieDB.bin replaced (temporary file + rename) and, with the setting Debug,
+// TGX_MovieDB.xml written. Saves run one after another. False when a file could not be
+// written; "[UpdateLocalMovieDB] Class: message" then goes to the error log and the old
+// file stays as it was.
+bool SaveLocalMovieDB();
+
+// The readable inspection copy of a library (never read back).
+QByteArray BuildMovieDBXml(const tMovieDB& db, const QString& tgxVersion);
+
+// Worker threads: they start when created and delete themselves when done (the creating
+// thread's event loop runs the deletion).
+class BGLoadMovieDB final : public QThread
+{
+public:
+    BGLoadMovieDB();
+
+protected:
+    void run() override;
+};
+
+class UpdateLocalMovieDB final : public QThread
+{
+public:
+    UpdateLocalMovieDB();
+
+protected:
+    void run() override;
+};

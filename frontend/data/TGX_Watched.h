@@ -1,0 +1,42 @@
+#pragma once
+// Watched state of titles, episodes and sets for the selected user, and the watch list.
+//
+// Without a controller the titles' own flags decide (WatchedTGX, BoxSetWatched). With a
+// controller (the global UseQHB) the state comes from the selected user's watch events,
+// with the metadata source's flags as fallback, held in the cache WatchedStatus.
+// Main thread only; the library is read under the rules of the database lock.
+#include <QList>
+#include <QString>
+
+// One entry of the watched-state cache (memory only, never stored).
+struct tWatchedState
+{
+    QString TitID;          // the title's id
+    bool IsASet = false;    // the derived state of a box set, series or collection
+    qint32 Season = -1;     // season position in the title's Season list; -1 for a whole title
+    qint32 Episode = -1;    // episode position in that season; -1 for a whole title
+    double Position = -1.0; // last playback position; -1 when none was given
+    bool Watched = false;
+};
+
+// The selected user's watched-state cache, in insertion order; the first matching entry
+// (title id without regard to case, IsASet, Season, Episode) counts.
+inline QList<tWatchedState> WatchedStatus;
+
+// The watched state of title TitInd of MovieDB (Season/Episode positions, -1 for the whole
+// title; GetSetWat asks for the set entry). Toggle inverts it first; a Position above -1
+// is remembered in the cache entry.
+bool GetWatchedStatus(int TitInd, int Season, int Episode, double Position, bool GetSetWat, bool Toggle);
+
+// OverrideState: sets the whole-title entry (IsASet as given) to Watched.
+// Otherwise: rebuilds the cache from the selected user's watch events and recomputes
+// every box set, series and collection. Always True.
+bool UpdateWatchedStatus(int TitInd, bool OverrideState, bool IsASet, bool Watched);
+
+// Whether title TitInd is on the selected user's watch list.
+bool GetWatchListStatus(int TitInd);
+
+// Recompute a set's state from its children (nothing is flipped).
+void ToggleBoxSetWatchedStatus(const QString& PID);
+void ToggleSeriesWatchedStatus(const QString& SID);
+void ToggleMovColWatchedStatus(const QString& MID);

@@ -1,0 +1,106 @@
+#include "TGX_SplashForm.h"
+#include "ProgramDir.h"
+#include "Pump.h"
+#include <QFileInfo>
+
+using namespace TGX_SplashForm;
+
+static const char* const kLogoFile = "Skins/TGX Default/TGX_Logo.png";
+static const char* const kBackgroundFile = "Skins/TGX Default/Background_Default.png";
+
+TSplashForm::TSplashForm(QWidget* parent)
+    : ui::TForm(QStringLiteral("SplashForm"), parent)
+{
+    SetCaption(QStringLiteral("TGX Loading"));
+    SetFill(Qt::transparent);
+    SetStaysOnTop(true);
+    const ui::TScreenMetrics screen = ui::CurrentScreenMetrics();
+    SetClientSize(int(screen.Width), int(screen.Height)); // maximized
+
+    Timer1 = new ui::TTimer(this, QStringLiteral("Timer1"));
+    Timer1->SetInterval(33);
+    Timer1->OnTimer = [this](ui::TTimer* t) { Timer1Timer(t); };
+
+    ScaledLayout = new ui::TScaledLayout(Root(), QStringLiteral("ScaledLayout"));
+    ScaledLayout->SetOriginalSize(1920, 1080);
+
+    Image_Background = new ui::TImage(ScaledLayout, QStringLiteral("Image_Background"));
+    Image_Background->SetAlign(ui::TAlignLayout::Client);
+    Image_Background->SetWrapMode(ui::TImageWrapMode::Stretch);
+
+    Image_Frame = new ui::TImage(ScaledLayout, QStringLiteral("Image_Frame"));
+    Image_Frame->SetSize(550, 400);
+    Image_Frame->SetAlign(ui::TAlignLayout::Center);
+
+    Image_Logo = new ui::TImage(Image_Frame, QStringLiteral("Image_Logo"));
+    Image_Logo->SetBounds(0, 0, 550, 400);
+    Image_Logo->SetHitTest(false);
+
+    FormCreate(this);
+}
+
+TSplashForm::~TSplashForm()
+{
+    if (SplashForm == this)
+        SplashForm = nullptr;
+}
+
+void TSplashForm::FormCreate(QObject*)
+{
+    I = 0;
+    const QString logo = ProgramPath(QString::fromLatin1(kLogoFile));
+    const QString background = ProgramPath(QString::fromLatin1(kBackgroundFile));
+    Image_Frame->SetOpacity(0);
+    Image_Background->SetOpacity(0);
+    if (QFileInfo::exists(logo) && QFileInfo::exists(background)) {
+        Image_Logo->LoadFromFile(logo);
+        Image_Background->LoadFromFile(background);
+    } else {
+        CloseNow = true;
+    }
+    const ui::TScreenMetrics screen = ui::CurrentScreenMetrics();
+    ScaledLayout->Apply(ui::FitDesignToScreen(screen.Width, screen.Height));
+    Pump();
+}
+
+void TSplashForm::Release()
+{
+    Timer1->SetEnabled(false);
+    if (released_)
+        return;
+    released_ = true;
+    hide();
+    deleteLater();
+}
+
+void TSplashForm::Timer1Timer(QObject*)
+{
+    if (CloseNow) {
+        Release();
+        return;
+    }
+    const int n = ++I;
+    if (n >= 1 && n <= 7)
+        Image_Background->SetOpacity(n * 13 / 100.0);
+    else if (n == 8)
+        Image_Background->SetOpacity(1);
+    else if (n >= 9 && n <= 15)
+        Image_Frame->SetOpacity((n - 8) * 13 / 100.0);
+    else if (n == 16)
+        Image_Frame->SetOpacity(1);
+    else if (n >= 61 && n <= 68)
+        Image_Background->SetOpacity((68 - n) * 13 / 100.0);
+    else if (n >= 74 && n <= 81)
+        Image_Frame->SetOpacity((81 - n) * 13 / 100.0);
+    else if (n >= 82) {
+        CloseNow = true;
+        Release();
+    }
+}
+
+void ShowSplashForm()
+{
+    SplashForm = new TSplashForm();
+    SplashForm->ShowFullScreen();
+    Pump();
+}

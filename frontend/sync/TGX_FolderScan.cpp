@@ -1,0 +1,559 @@
+// Movie and music folder scans, their threads, and the folder list removal of the
+// settings page.
+#include "TGX_FolderScan.h"
+#include "TGX_FolderScan_List.h"
+
+#include "frontend/data/TGX_Vars.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "platform/ProgramDir.h"
+#include "shared/MyMoviesXML_Standins.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct tFileDTM
+{
+    QString Name;
+    TDateTime Date = 0;
+};
+
+struct tMediaCon
+{
+    QString Name;
+    tContainers Container = ctUnknown;
+};
+
+const QString cMediaExts = QStringLiteral(".iso;.mp4;.m4v;.mkv;.wmv;.wtv;.avi;.divx;.dvx;.flv;.mov;.mpeg;.mpg;.mpg2;.mpeg2;.qt;.ts;.m2ts;");
+const QString cPlaylistExts = QStringLiteral(".m3u8;");
+const QString cAudioExts = QStringLiteral(".aac;.alac;.aiff;.ape;.flac;.m4a;.m4b;.mogg;.mp3;.mpc;.oga;.ogg;.wav;.wma;.wv");
+
+// The folder path without its trailing delimiter.
+QString NoTrailingDelimiter(const QString& dir)
+{
+    if (dir.endsWith('\\') || dir.endsWith('/')) return dir.left(dir.size() - 1);
+    return dir;
+}
+
+// The extension of a file name with its dot ("" when the name has none).
+QString FileExt(const QString& name)
+{
+    const int dot = name.lastIndexOf('.');
+    if (dot < 0) return {};
+    return name.mid(dot);
+}
+
+// An extension occurs in a ";"-list of extensions. The empty extension never matches.
+bool ExtInList(const QString& ext, const QString& list)
+{
+    return !ext.isEmpty() && list.contains(ext);
+}
+
+// The scan's log lines: written only while debug logging is on.
+class ScanLog
+{
+public:
+    explicit ScanLog(QString file) : file_(std::move(file)) {}
+    bool on() const { return DebugLogging; }
+    void write(const QString& line) const
+    {
+        if (DebugLogging) DebugLogWrite(line, file_, false);
+    }
+
+private:
+    QString file_;
+};
+
+// Episode flag files of an episode metadata file: entries of EpiTXT named after it.
+void ApplyEpisodeFlags(tDirDiscInfo& disc, const QString& episodeFile, const QList<tFileDTM>& EpiTXT)
+{
+    QString lower = episodeFile.toLower();
+    const QString watched1 = QString(lower).replace(QStringLiteral(".mmepisode.xml"), QStringLiteral(".tgx_watched.txt"));
+    const QString notWatched1 = QString(lower).replace(QStringLiteral(".mmepisode.xml"), QStringLiteral(".tgx_notwatched.txt"));
+    QString stripped = episodeFile;
+    stripped.replace(QStringLiteral(".mmEpisode.xml"), QString());
+    const QString code = FileExt(stripped).mid(1);
+    const QString watched2 = code + QStringLiteral(".TGX_Watched.txt");
+    const QString notWatched2 = code + QStringLiteral(".TGX_NotWatched.txt");
+    for (const tFileDTM& f : EpiTXT) {
+        const QString fl = f.Name.toLower();
+        if (fl == watched1 || f.Name.contains(watched2)) {
+            disc.EpWatched = true;
+            disc.EpWatchedFileDate = f.Date;
+        }
+        if (fl == notWatched1 || f.Name.contains(notWatched2)) {
+            disc.EpNotWatched = true;
+            disc.EpNotWatchedFileDate = f.Date;
+        }
+    }
+}
+
+// The media file name with every occurrence of its extension replaced by suffix, in
+// lower case: the name its metadata file would have.
+QString CandidateName(const QString& media, const QString& ext, const QString& suffix)
+{
+    return QString(media).replace(ext, suffix, Qt::CaseInsensitive).toLower();
+}
+
+int FindByLowerName(const QList<tFileDTM>& list, const QString& lowerName)
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].Name.toLower() == lowerName) return i;
+    return -1;
+}
+
+}   // namespace
+
+QString DirScanLogFile(int n)
+{
+    return ProgramPath(QStringLiteral("Logs/DebugLog_DirScan_") + QString::number(n) + QStringLiteral(".txt"));
+}
+
+QString MusDirScanLogFile(int n)
+{
+    return ProgramPath(QStringLiteral("Logs/DebugLog_MusDirScan_") + QString::number(n) + QStringLiteral(".txt"));
+}
+
+void ScanMediaFolder(const QString& Dir, int Folder, int Depth)
+{
+    const QString Spacer(Depth * 2, QChar(' '));
+    const ScanLog log(DirScanLogFile(Folder));
+    const bool importMyMovies = Settings.ImportMyMoviesXML;
+    const bool syncOffline = Settings.SyncOfflineTitles;
+
+    QList<tFileDTM> TitXML, SerXML, EpiXML, EpiTXT;
+    QList<tMediaCon> MediaList;
+    QStringList ArtJPG, DirList;
+    bool VIDEO_TS = false, BDMV = false, HVDVD_TS = false, ISO = false, DNA = false;
+    bool Watched = false, NotWatched = false, WatchList = false;
+    TDateTime WatchedDTM = 0, NotWatchedDTM = 0, WatchListDTM = 0;
+    QString DNAFile, FolderXML;
+    TDateTime FolderXMLDTM = 0;
+    int DirID = 0;
+
+    try {
+        {
+            QMutexLocker lock(&CriticalSection_MapFiles);
+            tDirectories& slot = DirArray[Folder];
+            DirID = int(slot.size()) - 1;
+            if (slot.isEmpty()) {
+                log.write(Spacer + QStringLiteral("Scanning Directory:  ") + Dir);
+                tDirectoryRec rec;
+                rec.Directory = NoTrailingDelimiter(Dir);
+                rec.GroupDir = true;
+                slot.append(rec);
+                DirID = 0;
+            }
+        }
+
+        // Listing, without any lock.
+        static const QRegularExpression epiMyMovies(QStringLiteral("e\\d\\d\\.mymovies.xml"));
+        ListFolder(MapPath(Dir), [&](const tListedEntry& e) {
+            if (e.IsDir) {
+                const QString& n = e.Name;
+                if (n.startsWith('.') || n.startsWith('$')) return;
+                const QString up = n.toUpper();
+                if (up == QLatin1String("@RECYCLE") || up == QLatin1String("AUDIO_TS") || up == QLatin1String("ADV_OBJ")
+                    || up == QLatin1String("CERTIFICATE") || up == QLatin1String("JACKET_P"))
+                    return;
+                if (up == QLatin1String("VIDEO_TS")) VIDEO_TS = true;
+                else if (up == QLatin1String("BDMV")) BDMV = true;
+                else if (up == QLatin1String("HVDVD_TS")) HVDVD_TS = true;
+                else DirList.append(n);
+                return;
+            }
+            const QString name = e.Name.toLower();
+            const QString ext = FileExt(name);
+            if (name == QLatin1String("mmtitle.xml") || name == QLatin1String("mmmovie.xml")) {
+                FolderXML = e.Name;
+                FolderXMLDTM = e.date();
+            } else if (name == QLatin1String("mymovies.xml") && importMyMovies && FolderXML.isEmpty()) {
+                FolderXML = e.Name;
+                FolderXMLDTM = e.date();
+            } else if (name == QLatin1String("tgx.dna")) {
+                DNA = true;
+                DNAFile = e.Name;
+            } else if (ext == QLatin1String(".txt")) {
+                if (name == QLatin1String("tgx_watched.txt")) { Watched = true; WatchedDTM = e.date(); }
+                else if (name == QLatin1String("tgx_notwatched.txt")) { NotWatched = true; NotWatchedDTM = e.date(); }
+                else if (name == QLatin1String("tgx_watchlist.txt")) { WatchList = true; WatchListDTM = e.date(); }
+                else if (name.contains(QLatin1String("watched.txt"))) EpiTXT.append({e.Name, e.date()});
+            } else if (ext == QLatin1String(".jpg")) {
+                ArtJPG.append(e.Name);
+            } else if (ext == QLatin1String(".xml")) {
+                if (name.contains(QLatin1String("mmtitle.xml")) || name.contains(QLatin1String("mmmovie.xml")))
+                    TitXML.append({e.Name, e.date()});
+                else if (importMyMovies && name.contains(QLatin1String("mymovies.xml")))
+                    TitXML.append({e.Name, e.date()});
+                else if (name.contains(QLatin1String("mmseries.xml")))
+                    SerXML.append({e.Name, e.date()});
+                else if (name.contains(QLatin1String("mmepisode.xml")))
+                    EpiXML.append({e.Name, e.date()});
+                else if (importMyMovies && epiMyMovies.match(name).hasMatch())
+                    EpiXML.append({e.Name, e.date()});
+            } else if (ExtInList(ext, cMediaExts)) {
+                const tContainers kind = GetContainer(ext);
+                if (kind != ctUnknown) {
+                    MediaList.append({e.Name, kind});
+                    if (kind == ctISO) ISO = true;
+                }
+            }
+        });
+
+        {
+            QMutexLocker lock(&CriticalSection_MapFiles);
+            tDirectories& slot = DirArray[Folder];
+            tDirectoryRec& rec = slot[DirID];
+            if (DNA) {
+                log.write(Spacer + QStringLiteral("  SKIPPING DIR - Found Do Not Add file: ") + Dir + DNAFile);
+            } else {
+                if (!FolderXML.isEmpty()) {
+                    log.write(Spacer + QStringLiteral("  Found Folders XML: ") + Dir + FolderXML);
+                    rec.mmXMLFile = Dir + FolderXML;
+                    rec.FileDate = FolderXMLDTM;
+                    if (Watched) {
+                        log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_Watched.txt"));
+                        rec.TGXWatched = true;
+                        rec.TGXWatchedFileDate = WatchedDTM;
+                    }
+                    if (NotWatched) {
+                        log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_NotWatched.txt"));
+                        rec.TGXNotWatched = true;
+                        rec.TGXNotWatchedFileDate = NotWatchedDTM;
+                    }
+                    if (WatchList) {
+                        log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_WatchList.txt"));
+                        rec.TGXWatchList = true;
+                        rec.TGXWatchListFileDate = WatchListDTM;
+                    }
+                }
+
+                auto addDVDFolder = [&](tContainers kind, const QString& text) {
+                    log.write(Spacer + text + Dir);
+                    tDirDiscInfo d;
+                    d.Loc = NoTrailingDelimiter(Dir);
+                    d.Container = kind;
+                    d.XML = rec.mmXMLFile;
+                    d.FileDate = rec.FileDate;
+                    rec.DiscInfo.append(d);
+                };
+                if (VIDEO_TS) addDVDFolder(ctDVDFolder, QStringLiteral("  Found DVD Folder:  "));
+                if (BDMV) addDVDFolder(ctBRFolder, QStringLiteral("  Found a BR Folder: "));
+                if (HVDVD_TS) addDVDFolder(ctHDDVDFolder, QStringLiteral("  Found HDDVD Foldr: "));
+
+                for (const tMediaCon& m : MediaList) {
+                    log.write(Spacer + QStringLiteral("  Found Media File:  ") + Dir + m.Name);
+                    tDirDiscInfo d;
+                    d.Loc = Dir + m.Name;
+                    d.Container = m.Container;
+                    const QString ext = FileExt(m.Name);
+                    int hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmtitle.xml")));
+                    if (hit >= 0) {
+                        log.write(Spacer + QStringLiteral("  * Found Title XML: ") + Dir + TitXML[hit].Name);
+                        d.XML = Dir + TitXML[hit].Name;
+                        d.FileDate = TitXML[hit].Date;
+                    } else if ((hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmmovie.xml")))) >= 0) {
+                        log.write(Spacer + QStringLiteral("  * Found Movie XML: ") + Dir + TitXML[hit].Name);
+                        d.XML = Dir + TitXML[hit].Name;
+                        d.FileDate = TitXML[hit].Date;
+                    } else if ((hit = FindByLowerName(EpiXML, CandidateName(m.Name, ext, QStringLiteral(".mmepisode.xml")))) >= 0) {
+                        const tFileDTM epi = EpiXML.takeAt(hit);
+                        log.write(Spacer + QStringLiteral("  * Found Episode XML: ") + Dir + epi.Name);
+                        d.XML = Dir + epi.Name;
+                        d.FileDate = epi.Date;
+                        d.EpiContainer = m.Container;
+                        d.Container = ctEpisode;
+                        ApplyEpisodeFlags(d, epi.Name, EpiTXT);
+                    } else if (importMyMovies
+                               && (hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mymovies.xml")))) >= 0) {
+                        log.write(Spacer + QStringLiteral("  * Found MyMov XML: ") + Dir + TitXML[hit].Name);
+                        d.XML = Dir + TitXML[hit].Name;
+                        d.FileDate = TitXML[hit].Date;
+                    } else if (!FolderXML.isEmpty()) {
+                        log.write(Spacer + QStringLiteral("  * Using Foldr XML: ") + Dir + FolderXML);
+                        d.XML = Dir + FolderXML;
+                        d.FileDate = FolderXMLDTM;
+                    }
+                    rec.DiscInfo.append(d);
+                }
+
+                for (const tFileDTM& s : SerXML) {
+                    log.write(Spacer + QStringLiteral("  Found Series XML:  ") + Dir + s.Name);
+                    tDirDiscInfo d;
+                    d.Loc = NoTrailingDelimiter(Dir);
+                    d.Container = ctSeries;
+                    d.XML = Dir + s.Name;
+                    d.FileDate = s.Date;
+                    rec.DiscInfo.append(d);
+                }
+                for (const tFileDTM& s : EpiXML) {
+                    log.write(Spacer + QStringLiteral("  Found Episode XML: ") + Dir + s.Name);
+                    tDirDiscInfo d;
+                    d.Loc = NoTrailingDelimiter(Dir);
+                    d.Container = ctEpisode;
+                    d.XML = Dir + s.Name;
+                    d.FileDate = s.Date;
+                    if (BDMV) d.EpiContainer = ctBRFolder;
+                    else if (VIDEO_TS) d.EpiContainer = ctDVDFolder;
+                    else if (HVDVD_TS) d.EpiContainer = ctHDDVDFolder;
+                    else if (ISO) d.EpiContainer = ctISO;
+                    ApplyEpisodeFlags(d, s.Name, EpiTXT);
+                    rec.DiscInfo.append(d);
+                }
+
+                for (const QString& a : ArtJPG) {
+                    log.write(Spacer + QStringLiteral("  Found Artwork: ") + Dir + a);
+                    rec.Artwork.append(Dir + a);
+                }
+
+                if (!FolderXML.isEmpty() && rec.DiscInfo.isEmpty()) {
+                    tDirDiscInfo d;
+                    if (syncOffline) {
+                        d.Loc = QStringLiteral("Offline");
+                        d.Container = ctOffline;
+                        log.write(Spacer + QStringLiteral("        * No playable media found - treating XML as an Offline Title"));
+                    } else {
+                        d.Loc = QStringLiteral("BoxSetParent");
+                        d.Container = ctBoxSet;
+                        log.write(Spacer + QStringLiteral("        * No playable media found - tracking XML as a possible Box Set Parent"));
+                    }
+                    rec.DiscInfo.append(d);
+                }
+
+                if (rec.DiscInfo.size() > 1) {
+                    // Exchange sort until no exchange is the same as a stable sort.
+                    std::stable_sort(rec.DiscInfo.begin(), rec.DiscInfo.end(), [](const tDirDiscInfo& a, const tDirDiscInfo& b) {
+                        if (a.Container != b.Container) return a.Container < b.Container;
+                        if (const int c = QString::compare(a.XML, b.XML, Qt::CaseSensitive)) return c < 0;
+                        return QString::compare(a.Loc, b.Loc, Qt::CaseSensitive) < 0;
+                    });
+                }
+            }
+        }
+
+        if (DNA) return;
+        for (const QString& name : DirList) {
+            int X;
+            {
+                QMutexLocker lock(&CriticalSection_MapFiles);
+                log.write(Spacer + QStringLiteral("  Scanning Directory:  ") + Dir + name);
+                tDirectories& slot = DirArray[Folder];
+                tDirectoryRec rec;
+                rec.Directory = Dir + name;
+                rec.GroupDir = false;
+                slot.append(rec);
+                X = int(slot.size()) - 1;
+            }
+            ScanMediaFolder(Dir + name + QStringLiteral("\\"), Folder, Depth + 1);
+            {
+                QMutexLocker lock(&CriticalSection_MapFiles);
+                log.write(Spacer + QStringLiteral("  Scanning Completed:  ") + Dir + name);
+                tDirectories& slot = DirArray[Folder];
+                for (int k = X + 1; k < slot.size(); ++k)
+                    if (!slot[k].DiscInfo.isEmpty()) {
+                        slot[X].GroupDir = true;
+                        break;
+                    }
+                if (!slot[X].GroupDir && slot[X].DiscInfo.isEmpty()) {
+                    slot.resize(X);
+                    log.write(Spacer + QStringLiteral("  * Removing Directory Results - No Playable Media Found"));
+                } else {
+                    log.write(Spacer + QStringLiteral("  * Keeping Directory Results - Playable Media Found"));
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("ScanMediaFolder"), e);
+    }
+}
+
+void ScanMusicFolder(const QString& Dir, int Folder, int Depth)
+{
+    const QString Spacer(Depth * 2, QChar(' '));
+    const ScanLog log(MusDirScanLogFile(Folder));
+    try {
+        QStringList DirList;
+        QList<tMusicFileRec> Files, Playlists;
+        bool DNA = false;
+        QString DNAFile;
+        ListFolder(MapPath(Dir), [&](const tListedEntry& e) {
+            if (e.IsDir) {
+                if (!e.Name.startsWith('.')) DirList.append(e.Name);
+                return;
+            }
+            const QString name = e.Name.toLower();
+            const QString ext = FileExt(name);
+            if (name == QLatin1String("tgx.dna")) {
+                DNA = true;
+                DNAFile = e.Name;
+            } else if (ExtInList(ext, cPlaylistExts)) {
+                tMusicFileRec f;
+                f.FileName = e.Name;
+                f.FileDate = e.date();
+                Playlists.append(f);
+            } else if (ExtInList(ext, cAudioExts)) {
+                tMusicFileRec f;
+                f.FileName = e.Name;
+                f.FileDate = e.date();
+                Files.append(f);
+            }
+        });
+        auto byName = [](const tMusicFileRec& a, const tMusicFileRec& b) {
+            return QString::compare(a.FileName, b.FileName, Qt::CaseSensitive) < 0;
+        };
+        std::stable_sort(Files.begin(), Files.end(), byName);
+        std::stable_sort(Playlists.begin(), Playlists.end(), byName);
+        {
+            QMutexLocker lock(&CriticalSection_MapFiles);
+            if (DNA) {
+                log.write(Spacer + QStringLiteral("  SKIPPING DIR - Found Do Not Add file: ") + Dir + DNAFile);
+            } else if (!Files.isEmpty() || !Playlists.isEmpty()) {
+                tMusicDirRec rec;
+                rec.Directory = Dir;
+                rec.Files = Files;
+                rec.Playlists = Playlists;
+                if (log.on()) {
+                    for (const tMusicFileRec& f : Files) log.write(Spacer + QStringLiteral("  Found Media File:  ") + Dir + f.FileName);
+                    for (const tMusicFileRec& f : Playlists) log.write(Spacer + QStringLiteral("  Found Playlist File:  ") + Dir + f.FileName);
+                }
+                MusDirArray[Folder].append(rec);
+            }
+        }
+        if (DNA) return;
+        for (const QString& name : DirList) {
+            log.write(Spacer + QStringLiteral("  Scanning Directory:  ") + Dir + name);
+            ScanMusicFolder(Dir + name + QStringLiteral("\\"), Folder, Depth + 1);
+        }
+    } catch (...) {
+        // A music folder that fails ends its visit silently; the parent goes on.
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Threads
+
+MapFilesController::MapFilesController(int FolderNum) : Folder(FolderNum)
+{
+    setStackSize(16 * 1024 * 1024);   // deep folder trees recurse on this stack
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    start();
+}
+
+void MapFilesController::run()
+{
+    QElapsedTimer stopwatch;
+    QString path;
+    try {
+        {
+            QMutexLocker lock(&CriticalSection_Settings);
+            path = Settings.Folders[Folder].Folder;
+        }
+        if (Settings.Debug) QFile::remove(DirScanLogFile(Folder));
+        if (Settings.PerfMon) stopwatch.start();
+        if (!Settings.KeepOfflineTitles || ScanFolderReachable(path, 15000)) ScanMediaFolder(path, Folder, 0);
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("MapFilesController"), e);
+    }
+    qsizetype count = 0;
+    {
+        QMutexLocker lock(&CriticalSection_MapFiles);
+        if (Folder >= 0 && Folder < DirArray.size()) count = DirArray[Folder].size();
+    }
+    {
+        QMutexLocker lock(&CriticalSection_Settings);
+        if (Settings.PerfMon) {
+            const double secs = stopwatch.isValid() ? stopwatch.nsecsElapsed() / 1e9 : 0.0;
+            PerformanceLog.append(QStringLiteral(" * Scanned ") + (QStringLiteral("000") + QString::number(count)).right(4)
+                                  + QStringLiteral(" Directories in ") + QString::number(secs, 'f', 4)
+                                  + QStringLiteral(" seconds for path \"") + path + QStringLiteral("\""));
+        }
+        if (Folder >= 0 && Folder < Settings.Folders.size()) Settings.Folders[Folder].Done = true;
+    }
+}
+
+MapMusicController::MapMusicController(int FolderNum) : Folder(FolderNum)
+{
+    setStackSize(16 * 1024 * 1024);
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    start();
+}
+
+void MapMusicController::run()
+{
+    QString path;
+    try {
+        {
+            QMutexLocker lock(&CriticalSection_Settings);
+            path = Settings.MusicFolders[Folder].Folder;
+        }
+        if (Settings.Debug) QFile::remove(MusDirScanLogFile(Folder));
+        ScanMusicFolder(path, Folder, 0);
+    } catch (...) {
+    }
+    QMutexLocker lock(&CriticalSection_Settings);
+    if (Folder >= 0 && Folder < Settings.MusicFolders.size()) Settings.MusicFolders[Folder].Done = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Time-limited folder test
+
+bool ScanFolderReachable(const QString& dir, int timeoutMs)
+{
+    if (dir.isEmpty()) throw Exception(QStringLiteral("NetDirectoryExists: dirname cannot be empty."));
+    if (timeoutMs == 0) throw Exception(QStringLiteral("NetDirectoryExists: timeout cannot be 0."));
+    // The test runs on a thread of its own that is left behind when it does not answer in
+    // time (a hung network path); it ends when the system gives up on the path.
+    struct State
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        bool result = false;
+    };
+    auto state = std::make_shared<State>();
+    const QString local = MapPath(dir);
+    std::thread([state, local] {
+        const bool exists = QFileInfo(local).isDir();
+        std::lock_guard<std::mutex> l(state->m);
+        state->result = exists;
+        state->done = true;
+        state->cv.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> l(state->m);
+    if (!state->cv.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return state->done; })) return false;
+    return state->result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings page
+
+void RemoveFolder()
+{
+    if (MenuCat == 1) {
+        if (FolderIndex >= 0 && FolderIndex < Settings.Folders.size()) {
+            Settings.Folders.removeAt(FolderIndex);
+            if (FolderIndex > Settings.Folders.size() - 1) FolderIndex--;
+        }
+    } else if (MenuCat == 2) {
+        if (FolderXIndex >= 0 && FolderXIndex < Settings.MusicFolders.size()) {
+            Settings.MusicFolders.removeAt(FolderXIndex);
+            if (FolderXIndex > Settings.MusicFolders.size() - 1) FolderXIndex--;
+        }
+    }
+    if (FolderXIndex < 0) {
+        MenuRow = 1;
+        MenuCol = 0;
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Listing one folder for the scans: its sub-folders and files in the order the file
+// system returns them, with the last-write time of a file on request. Symbolic links to
+// folders are not followed (they are left out); links to files count as files.
+#include "platform/DelphiDateTime.h"
+
+#include <QString>
+#include <functional>
+
+struct tListedEntry
+{
+    QString Name;          // the entry's name as listed
+    bool IsDir = false;
+    int DirFd = -1;        // the listed folder (valid during the callback only)
+    const char* Raw = nullptr;
+    // Last-write time as a local date-time value; 0 when the file vanished meanwhile.
+    TDateTime date() const;
+};
+
+// Calls onEntry for every entry of localDir except "." and "..", and except names that
+// cannot be written as a path of the library ("\" in the name, invalid encoding).
+// Returns false when the folder cannot be listed (missing, no access, not a folder).
+bool ListFolder(const QString& localDir, const std::function<void(const tListedEntry&)>& onEntry);

@@ -1,0 +1,60 @@
+#pragma once
+// Administrator test, the current user's security identifier, and keeping the PC awake.
+#include <QString>
+#include <QList>
+#include <array>
+#include <memory>
+
+// "Administrator" means write access to the machine registry hive: the folder
+// /etc/TanagerWorks/, or $TGX_REGISTRY_ROOT/machine when that variable is set. A folder
+// that does not exist yet counts when its nearest existing parent folder is writable.
+QString MachineHiveDirectory();
+bool IsAdministrator();
+
+// A security identifier: revision, six-byte identifier authority, sub-authorities.
+// Users of this desktop are written as the Unix-user identifiers S-1-22-1-<uid>.
+struct TSid
+{
+    quint8 Revision = 1;
+    std::array<quint8, 6> IdentifierAuthority{};
+    QList<quint32> SubAuthority;   // at most 15
+};
+
+constexpr qint32 SID_ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr qint32 SID_ERROR_INVALID_SID = 1337;
+
+bool IsValidSid(const TSid& Sid);
+// The identifier of a user id (the "token" of this desktop).
+TSid SidOfUser(quint32 Uid);
+// Standard text form "S-1-<authority>-<sub>-<sub>...". BufferLen is the buffer size in
+// bytes; when it is below 2 x (28 + 12 x sub-authorities) the result is False, BufferLen
+// receives the size needed and LastError 122; an invalid SID gives False with 1337.
+bool ConvertSid(const TSid& Sid, QString& TextualSid, quint32& BufferLen, qint32* LastError = nullptr);
+// The text identifier of the user of Token (a user id).
+bool ObtainTextSid(quint32 Token, QString& TextualSid, quint32& BufferLen);
+// The current user's identifier as text; empty on failure.
+QString GetCurrentUserSid();
+
+// Holds the PC awake (no sleep, no display blanking) while the program runs.
+class TPowerInhibitor
+{
+public:
+    virtual ~TPowerInhibitor() = default;
+    // Takes (KeepAwake) or releases the hold; false when no power service could be asked.
+    virtual bool Inhibit(const QString& Why, QString& Error) = 0;
+    virtual void Release() = 0;
+};
+
+// The D-Bus form: logind's sleep/idle inhibitor lock on the system bus and the
+// screensaver inhibit of the session bus, each asked with a short time-out.
+// Empty addresses use the buses of the environment.
+std::unique_ptr<TPowerInhibitor> CreateDBusPowerInhibitor(const QString& SystemBusAddress = QString(),
+                                                          const QString& SessionBusAddress = QString());
+
+// The inhibitor KeepPCAwake uses (the D-Bus one unless a test installed another; nullptr
+// restores the D-Bus one). The caller keeps ownership of what it installs.
+void SetPowerInhibitor(TPowerInhibitor* Inhibitor);
+
+// KeepAwake: hold the PC awake; otherwise release the hold. True, or False after a fault
+// was shown as "[KeepPCAwake] <class>: <message>".
+bool KeepPCAwake(bool KeepAwake);

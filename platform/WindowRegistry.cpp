@@ -1,0 +1,318 @@
+#include "WindowRegistry.h"
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMetaObject>
+#include <QMutex>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 300;
+constexpr int kAnswerTimeoutMs = 1000;
+constexpr int kQueryEndSessionTimeoutMs = 5000;
+constexpr int kMaxCommandBytes = 256;
+constexpr int kIdleConnectionMs = 5000;
+
+QMutex g_lock;
+QHash<QString, TWindowEndpoint*> g_localEndpoints;   // socket path -> endpoint of this process
+QHash<HWND, TWindowInfo> g_handles;
+QHash<QString, HWND> g_handleOfPath;
+HWND g_nextHandle = 0x100;
+
+QString Encode(const QString& text)
+{
+    QString out;
+    for (const char c : text.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '-')
+            out += QLatin1Char(static_cast<char>(u));
+        else
+            out += QStringLiteral("%%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+bool EnsureDirectory()
+{
+    const QByteArray dir = QFile::encodeName(WindowRegistryDirectory());
+    if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st{};
+    if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+    if ((st.st_mode & 0077) != 0 && ::chmod(dir.constData(), 0700) != 0) return false;
+    return true;
+}
+
+bool IsSocketFile(const QString& path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// Modification time in nanoseconds (registration or last raise), 0 when unreadable.
+qint64 StackTime(const QString& path)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+TWindowEndpoint* LocalEndpoint(const QString& path)
+{
+    QMutexLocker l(&g_lock);
+    TWindowEndpoint* e = g_localEndpoints.value(path, nullptr);
+    return (e && e->thread() == QThread::currentThread()) ? e : nullptr;
+}
+
+// Sends one command to the endpoint at path and returns its answer line (null on failure).
+QByteArray Transact(const QString& path, const QByteArray& command, int answerTimeoutMs)
+{
+    if (TWindowEndpoint* local = LocalEndpoint(path)) return local->Handle(command);
+    if (!IsSocketFile(path)) return {};
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(kConnectTimeoutMs)) return {};
+    socket.write(command + '\n');
+    if (!socket.waitForBytesWritten(kAnswerTimeoutMs)) return {};
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(answerTimeoutMs)) return {};
+    }
+    QByteArray line = socket.readLine(4096);
+    socket.disconnectFromServer();
+    return line.trimmed();
+}
+
+HWND HandleFor(const TWindowInfo& info)
+{
+    QMutexLocker l(&g_lock);
+    HWND h = g_handleOfPath.value(info.ServerPath, 0);
+    if (!h) {
+        h = g_nextHandle++;
+        g_handleOfPath.insert(info.ServerPath, h);
+    }
+    TWindowInfo stored = info;
+    stored.Handle = h;
+    g_handles.insert(h, stored);
+    return h;
+}
+
+bool Command(HWND handle, const QByteArray& command)
+{
+    const TWindowInfo info = ProgWindowInfo(handle);
+    if (info.ServerPath.isEmpty()) return false;
+    return Transact(info.ServerPath, command, kAnswerTimeoutMs) == "1";
+}
+
+} // namespace
+
+QString WindowRegistryDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/tgx-windows");
+}
+
+QString WindowEndpointPath(const QString& ClassName, const QString& Title)
+{
+    const QString dir = WindowRegistryDirectory();
+    const QString plain = dir + '/' + Encode(ClassName) + '@' + Encode(Title);
+    if (QFile::encodeName(plain).size() < static_cast<int>(sizeof(sockaddr_un::sun_path))) return plain;
+    const QByteArray digest =
+        QCryptographicHash::hash((ClassName + '\n' + Title).toUtf8(), QCryptographicHash::Sha256).toHex().left(40);
+    return dir + QStringLiteral("/#") + QString::fromLatin1(digest);
+}
+
+// ---------------------------------------------------------------------------------------
+TWindowEndpoint::TWindowEndpoint(const QString& ClassName, const QString& Title, QObject* parent)
+    : QObject(parent), className_(ClassName), title_(Title)
+{
+}
+
+TWindowEndpoint::~TWindowEndpoint() { Close(); }
+
+bool TWindowEndpoint::IsListening() const { return server_ && server_->isListening(); }
+
+bool TWindowEndpoint::Listen()
+{
+    Close();
+    if (!EnsureDirectory()) return false;
+    const QString path = WindowEndpointPath(className_, title_);
+    // A file in the way: a live window of the same name, or one left by a dead program.
+    // (The listen below would replace any file, so look first.)
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode)) return false;
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(kConnectTimeoutMs)) return false;
+        QLocalServer::removeServer(path);
+    }
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        delete server;
+        return false;
+    }
+    server_ = server;
+    path_ = path;
+    connect(server_, &QLocalServer::newConnection, this, &TWindowEndpoint::onNewConnection);
+    QMutexLocker l(&g_lock);
+    g_localEndpoints.insert(path_, this);
+    return true;
+}
+
+void TWindowEndpoint::Close()
+{
+    if (!server_) return;
+    {
+        QMutexLocker l(&g_lock);
+        g_localEndpoints.remove(path_);
+    }
+    server_->close();   // removes the socket file
+    delete server_;
+    server_ = nullptr;
+    path_.clear();
+}
+
+bool TWindowEndpoint::SetTitle(const QString& Title)
+{
+    const bool wasListening = IsListening();
+    title_ = Title;
+    return wasListening ? Listen() : true;
+}
+
+QByteArray TWindowEndpoint::Handle(const QByteArray& command)
+{
+    const QByteArray verb = command.trimmed();
+    auto post = [this](std::function<void()> f) {
+        if (f) QMetaObject::invokeMethod(this, [f] { f(); }, Qt::QueuedConnection);
+    };
+    if (verb == "INFO") {
+        QJsonObject o;
+        o["class"] = className_;
+        o["title"] = title_;
+        o["pid"] = static_cast<qint64>(QCoreApplication::applicationPid());
+        return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    }
+    if (verb == "RAISE") {
+        ::utimensat(AT_FDCWD, QFile::encodeName(path_).constData(), nullptr, 0);   // now on top of the stack
+        post(OnRaise);
+        return "1";
+    }
+    if (verb == "RESTORE") { post(OnRestore); return "1"; }
+    if (verb == "MINIMIZE") { post(OnMinimize); return "1"; }
+    if (verb == "CLOSE") { post(OnClose); return "1"; }
+    if (verb.startsWith("KEY ")) {
+        bool ok = false;
+        const int vk = verb.mid(4).toInt(&ok);
+        if (!ok || vk <= 0 || vk > 255) return "0";
+        if (OnKey) {
+            auto handler = OnKey;
+            QMetaObject::invokeMethod(this, [handler, vk] { handler(vk); }, Qt::QueuedConnection);
+        }
+        return "1";
+    }
+    if (verb == "QUERYENDSESSION") return QByteArray::number(OnQueryEndSession ? OnQueryEndSession() : 1);
+    return "0";
+}
+
+void TWindowEndpoint::onNewConnection()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        QPointer<QLocalSocket> guard(socket);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(kIdleConnectionMs, socket, [guard] { if (guard) guard->abort(); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, guard] {
+            if (!guard) return;
+            if (!guard->canReadLine()) {
+                if (guard->bytesAvailable() > kMaxCommandBytes) guard->abort();
+                return;
+            }
+            const QByteArray answer = Handle(guard->readLine(kMaxCommandBytes + 1));
+            if (!guard) return;
+            guard->write(answer + '\n');
+            guard->flush();
+            guard->disconnectFromServer();
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+QList<TWindowInfo> EnumProgWindows()
+{
+    struct Entry { QString path; qint64 time; };
+    QList<Entry> entries;
+    const QDir dir(WindowRegistryDirectory());
+    for (const QString& name : dir.entryList(QDir::System | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString path = dir.filePath(name);
+        if (IsSocketFile(path)) entries.append({path, StackTime(path)});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.time != b.time ? a.time > b.time : a.path < b.path;
+    });
+    QList<TWindowInfo> windows;
+    for (const Entry& e : entries) {
+        const QByteArray answer = Transact(e.path, "INFO", kAnswerTimeoutMs);
+        if (answer.isEmpty()) continue;   // no answer: a stale file or a hung program
+        const QJsonObject o = QJsonDocument::fromJson(answer).object();
+        if (o.isEmpty()) continue;
+        TWindowInfo info;
+        info.ClassName = o.value("class").toString();
+        info.Title = o.value("title").toString();
+        info.ProcessId = o.value("pid").toInteger();
+        info.ServerPath = e.path;
+        info.Handle = HandleFor(info);
+        windows.append(info);
+    }
+    return windows;
+}
+
+HWND FindProgWindow(const QString& ClassName, const QString& Title)
+{
+    if (!ClassName.isEmpty()) {
+        // Direct: the endpoint is named after its class and title.
+        const QString path = WindowEndpointPath(ClassName, Title);
+        const QByteArray answer = Transact(path, "INFO", kAnswerTimeoutMs);
+        const QJsonObject o = QJsonDocument::fromJson(answer).object();
+        if (o.value("class").toString() != ClassName || o.value("title").toString() != Title) return 0;
+        TWindowInfo info{0, ClassName, Title, o.value("pid").toInteger(), path};
+        return HandleFor(info);
+    }
+    for (const TWindowInfo& w : EnumProgWindows())
+        if (w.Title == Title) return w.Handle;
+    return 0;
+}
+
+TWindowInfo ProgWindowInfo(HWND Handle)
+{
+    QMutexLocker l(&g_lock);
+    return g_handles.value(Handle);
+}
+
+bool RaiseProgWindow(HWND Handle) { return Command(Handle, "RAISE"); }
+bool RestoreProgWindow(HWND Handle) { return Command(Handle, "RESTORE"); }
+bool MinimizeProgWindow(HWND Handle) { return Command(Handle, "MINIMIZE"); }
+bool CloseProgWindow(HWND Handle) { return Command(Handle, "CLOSE"); }
+bool PostKeyToProgWindow(HWND Handle, int VirtualKey) { return Command(Handle, "KEY " + QByteArray::number(VirtualKey)); }
+
+int QueryEndSessionProgWindow(HWND Handle)
+{
+    const TWindowInfo info = ProgWindowInfo(Handle);
+    if (info.ServerPath.isEmpty()) return -1;
+    const QByteArray answer = Transact(info.ServerPath, "QUERYENDSESSION", kQueryEndSessionTimeoutMs);
+    bool ok = false;
+    const int v = answer.toInt(&ok);
+    return ok ? v : -1;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The pictures of the default skin folder "TGX Default", by file name.
+#include <QImage>
+#include <QStringList>
+#include <functional>
+
+namespace ui::skin {
+
+struct SkinFile
+{
+    QString Name; // file name inside the skin folder
+    std::function<bool(const QString& path)> Write;
+};
+
+QList<SkinFile> DefaultSkinFiles();
+// Writes every file into folder (created when missing); returns the names that failed.
+QStringList WriteDefaultSkin(const QString& folder);
+
+} // namespace ui::skin

@@ -1,0 +1,243 @@
+#include "UiEffects.h"
+#include "UiControl.h"
+#include <QPainter>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ui {
+
+static constexpr qreal kSoftnessUnits = 20.0;
+
+TEffect::TEffect(TControl* owner, const QString& name)
+    : QObject(owner)
+    , owner_(owner)
+{
+    setObjectName(name);
+}
+
+void TEffect::SetEnabled(bool e)
+{
+    enabled_ = e;
+    Changed();
+}
+
+void TEffect::SetSoftness(qreal s)
+{
+    softness_ = std::max<qreal>(0, s);
+    Changed();
+}
+
+qreal TEffect::Radius() const
+{
+    return softness_ * kSoftnessUnits;
+}
+
+void TEffect::Changed()
+{
+    if (owner_)
+        owner_->EffectsChanged();
+}
+
+TGlowEffect::TGlowEffect(TControl* owner, const QString& name)
+    : TEffect(owner, name)
+{
+    softness_ = 0.4;
+    Changed();
+}
+
+void TGlowEffect::SetGlowColor(const QColor& c)
+{
+    color_ = c;
+    Changed();
+}
+
+void TGlowEffect::SetOpacity(qreal o)
+{
+    opacity_ = o;
+    Changed();
+}
+
+TShadowEffect::TShadowEffect(TControl* owner, const QString& name)
+    : TEffect(owner, name)
+{
+    Changed();
+}
+
+void TShadowEffect::SetShadowColor(const QColor& c)
+{
+    color_ = c;
+    Changed();
+}
+
+void TShadowEffect::SetOpacity(qreal o)
+{
+    opacity_ = o;
+    Changed();
+}
+
+void TShadowEffect::SetDistance(qreal d)
+{
+    distance_ = d;
+    Changed();
+}
+
+void TShadowEffect::SetDirection(qreal degrees)
+{
+    direction_ = degrees;
+    Changed();
+}
+
+QPointF TShadowEffect::Offset() const
+{
+    const qreal a = qDegreesToRadians(direction_);
+    return QPointF(distance_ * std::cos(a), distance_ * std::sin(a));
+}
+
+TBlurEffect::TBlurEffect(TControl* owner, const QString& name)
+    : TEffect(owner, name)
+{
+    Changed();
+}
+
+EffectRenderer::EffectRenderer(TControl* owner)
+    : QGraphicsEffect(nullptr)
+    , owner_(owner)
+{
+}
+
+QRectF EffectRenderer::boundingRectFor(const QRectF& rect) const
+{
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    for (TEffect* e : owner_->Effects()) {
+        if (!e->Enabled())
+            continue;
+        const qreal r = e->Radius() * 1.5 + 1;
+        QPointF off;
+        if (auto* s = qobject_cast<TShadowEffect*>(e))
+            off = s->Offset();
+        left = std::max(left, r - off.x());
+        right = std::max(right, r + off.x());
+        top = std::max(top, r - off.y());
+        bottom = std::max(bottom, r + off.y());
+    }
+    return rect.adjusted(-left, -top, right, bottom);
+}
+
+// Colours every pixel with c, keeping the source's alpha.
+static QImage Tinted(const QImage& src, const QColor& c)
+{
+    QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(src.devicePixelRatio());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawImage(0, 0, src);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(out.rect(), c);
+    return out;
+}
+
+void EffectRenderer::draw(QPainter* painter)
+{
+    QPoint offset;
+    const QPixmap px = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+    if (px.isNull())
+        return;
+    const QTransform restore = painter->worldTransform();
+    const qreal scale = std::sqrt(std::abs(restore.determinant()));
+    const qreal opacity = painter->opacity();
+    painter->setWorldTransform(QTransform());
+    const QImage src = px.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal dpr = px.devicePixelRatio();
+    bool blur = false;
+    qreal blurRadius = 0;
+    for (TEffect* e : owner_->Effects()) {
+        if (!e->Enabled())
+            continue;
+        if (qobject_cast<TBlurEffect*>(e)) {
+            blur = true;
+            blurRadius = std::max(blurRadius, e->Radius());
+            continue;
+        }
+        QColor color;
+        qreal alpha = 1;
+        QPointF shift;
+        if (auto* g = qobject_cast<TGlowEffect*>(e)) {
+            color = g->GlowColor();
+            alpha = g->Opacity();
+        } else if (auto* s = qobject_cast<TShadowEffect*>(e)) {
+            color = s->ShadowColor();
+            alpha = s->Opacity();
+            shift = restore.map(s->Offset()) - restore.map(QPointF(0, 0));
+        } else {
+            continue;
+        }
+        QImage halo = Tinted(src, color);
+        BlurImage(halo, e->Radius() * scale * dpr);
+        painter->setOpacity(opacity * alpha);
+        painter->drawImage(QPointF(offset) + shift, halo);
+        if (qobject_cast<TGlowEffect*>(e)) // a glow is denser than a shadow
+            painter->drawImage(QPointF(offset) + shift, halo);
+    }
+    painter->setOpacity(opacity);
+    if (blur) {
+        QImage b = src;
+        BlurImage(b, blurRadius * scale * dpr);
+        painter->drawImage(offset, b);
+    } else {
+        painter->drawPixmap(offset, px);
+    }
+    painter->setWorldTransform(restore);
+}
+
+// One horizontal box pass of width 2r+1 over premultiplied ARGB32 lines.
+static void BoxPass(quint32* data, int w, int h, int stride, int step, int lineStep, int r)
+{
+    if (r < 1)
+        return;
+    std::vector<quint32> line(static_cast<size_t>(w));
+    const int div = 2 * r + 1;
+    for (int y = 0; y < h; ++y) {
+        quint32* p = data + y * lineStep;
+        for (int x = 0; x < w; ++x)
+            line[size_t(x)] = p[x * step];
+        int sum[4] = {0, 0, 0, 0};
+        auto add = [&](int x, int sign) {
+            if (x < 0 || x >= w)
+                return;
+            const quint32 v = line[size_t(x)];
+            sum[0] += sign * int((v >> 24) & 0xFF);
+            sum[1] += sign * int((v >> 16) & 0xFF);
+            sum[2] += sign * int((v >> 8) & 0xFF);
+            sum[3] += sign * int(v & 0xFF);
+        };
+        for (int x = -r; x <= r; ++x)
+            add(x, 1);
+        for (int x = 0; x < w; ++x) {
+            p[x * step] = (quint32(sum[0] / div) << 24) | (quint32(sum[1] / div) << 16) | (quint32(sum[2] / div) << 8)
+                          | quint32(sum[3] / div);
+            add(x - r, -1);
+            add(x + r + 1, 1);
+        }
+    }
+    (void)stride;
+}
+
+void BlurImage(QImage& image, qreal radius)
+{
+    if (radius < 0.5 || image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width(), h = image.height();
+    const int stride = int(image.bytesPerLine() / 4);
+    auto* data = reinterpret_cast<quint32*>(image.bits());
+    const int r = std::max(1, int(std::lround(radius / 2)));
+    for (int pass = 0; pass < 3; ++pass) {
+        BoxPass(data, w, h, stride, 1, stride, r); // rows
+        BoxPass(data, h, w, stride, stride, 1, r); // columns
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,100 @@
+#pragma once
+// Effects drawn under or over a control and its children: glow (a soft coloured
+// halo, a shadow without offset), drop shadow and blur. Several effects may sit on
+// one control; glows and shadows are drawn behind it in creation order.
+//
+// Softness is the blur radius as a fraction of 20 design units (0.4 = 8 units).
+#include <QColor>
+#include <QGraphicsEffect>
+#include <QObject>
+
+namespace ui {
+
+class TControl;
+
+class TEffect : public QObject
+{
+    Q_OBJECT
+public:
+    TEffect(TControl* owner, const QString& name);
+    TControl* Owner() const { return owner_; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    qreal Softness() const { return softness_; }
+    void SetSoftness(qreal s);
+    // Blur radius in design units.
+    qreal Radius() const;
+
+protected:
+    void Changed();
+    TControl* owner_;
+    bool enabled_ = true;
+    qreal softness_ = 0.3;
+};
+
+class TGlowEffect : public TEffect
+{
+    Q_OBJECT
+public:
+    TGlowEffect(TControl* owner, const QString& name);
+    QColor GlowColor() const { return color_; }
+    void SetGlowColor(const QColor& c);
+    qreal Opacity() const { return opacity_; }
+    void SetOpacity(qreal o);
+
+private:
+    QColor color_ = QColor(0xFF, 0xD7, 0x00); // gold
+    qreal opacity_ = 0.9;
+};
+
+class TShadowEffect : public TEffect
+{
+    Q_OBJECT
+public:
+    TShadowEffect(TControl* owner, const QString& name);
+    QColor ShadowColor() const { return color_; }
+    void SetShadowColor(const QColor& c);
+    qreal Opacity() const { return opacity_; }
+    void SetOpacity(qreal o);
+    qreal Distance() const { return distance_; }
+    void SetDistance(qreal d);
+    // Degrees; 45 puts the shadow below and to the right.
+    qreal Direction() const { return direction_; }
+    void SetDirection(qreal degrees);
+    QPointF Offset() const;
+
+private:
+    QColor color_ = Qt::black;
+    qreal opacity_ = 0.6;
+    qreal distance_ = 3;
+    qreal direction_ = 45;
+};
+
+class TBlurEffect : public TEffect
+{
+    Q_OBJECT
+public:
+    TBlurEffect(TControl* owner, const QString& name);
+};
+
+// The one graphics effect a control installs to draw all its TEffect objects.
+class EffectRenderer : public QGraphicsEffect
+{
+    Q_OBJECT
+public:
+    explicit EffectRenderer(TControl* owner);
+    QRectF boundingRectFor(const QRectF& rect) const override;
+    void Refresh() { updateBoundingRect(); update(); }
+
+protected:
+    void draw(QPainter* painter) override;
+
+private:
+    TControl* owner_;
+};
+
+// Blurs an ARGB32 (premultiplied) image in place with three box passes, which
+// approximate a Gaussian of about radius / 2 standard deviation.
+void BlurImage(QImage& image, qreal radius);
+
+} // namespace ui

@@ -1,0 +1,42 @@
+#include "UiFonts.h"
+#include <QtMath>
+#include <mutex>
+
+namespace ui {
+
+QList<QPair<QString, QString>> FontSubstitutionTable()
+{
+    return {
+        {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("Calibri"), QStringLiteral("Carlito")},
+        {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("Segui UI"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("Default"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},
+    };
+}
+
+void InstallFontSubstitutions()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const auto& [from, to] : FontSubstitutionTable())
+            QFont::insertSubstitutions(from, {to, QStringLiteral("DejaVu Sans")});
+    });
+}
+
+QFont MakeFont(const TFontSettings& font)
+{
+    InstallFontSubstitutions();
+    QFont f(font.Family);
+    f.setPixelSize(std::max(1, qRound(font.Size)));
+    f.setBold(font.Bold);
+    f.setItalic(font.Italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+} // namespace ui

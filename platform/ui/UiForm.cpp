@@ -1,0 +1,182 @@
+#include "UiForm.h"
+#include "UiLayout.h"
+#include <QCloseEvent>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace ui {
+
+TForm::TForm(const QString& name, QWidget* parent)
+    : QGraphicsView(parent)
+    , scene_(new QGraphicsScene(this))
+    , root_(new TLayout(nullptr, name))
+{
+    setObjectName(name);
+    setScene(scene_);
+    scene_->addItem(root_);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    SetFill(fill_);
+    SetClientSize(1920, 1080);
+}
+
+TForm::~TForm()
+{
+    // The scene (a child QObject) deletes the items.
+}
+
+void TForm::SetFill(const QColor& c)
+{
+    fill_ = c;
+    setBackgroundBrush(c);
+    if (c.alpha() < 255) {
+        setAttribute(Qt::WA_TranslucentBackground, true);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("background: transparent"));
+    }
+}
+
+void TForm::SetClientSize(int w, int h)
+{
+    resize(w, h);
+    viewport()->resize(w, h); // no frame, no scroll bars: the viewport is the client area
+    SyncSize();
+}
+
+void TForm::SyncSize()
+{
+    const QSize s = viewport()->size();
+    scene_->setSceneRect(0, 0, s.width(), s.height());
+    root_->SetSize(s.width(), s.height());
+}
+
+void TForm::ShowFullScreen()
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
+    showFullScreen();
+    SyncSize();
+}
+
+void TForm::SetStaysOnTop(bool on)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+TControl* TForm::ClickAt(const QPointF& scenePos)
+{
+    TControl* c = ControlAt(scenePos);
+    if (c)
+        c->Click();
+    return c;
+}
+
+QImage TForm::Grab() const
+{
+    const QSize s = viewport()->size();
+    QImage img(s, QImage::Format_ARGB32_Premultiplied);
+    img.fill(fill_);
+    QPainter p(&img);
+    p.setRenderHints(renderHints());
+    scene_->render(&p, QRectF(0, 0, s.width(), s.height()), QRectF(0, 0, s.width(), s.height()));
+    p.end();
+    return img;
+}
+
+void TForm::resizeEvent(QResizeEvent* e)
+{
+    QGraphicsView::resizeEvent(e);
+    SyncSize();
+    if (OnResize)
+        OnResize();
+}
+
+void TForm::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        pressed_ = ControlAt(mapToScene(e->position().toPoint()));
+    e->accept();
+}
+
+void TForm::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    TControl* c = ControlAt(mapToScene(e->position().toPoint()));
+    if (c && c == pressed_.data())
+        c->Click();
+    pressed_ = nullptr;
+    e->accept();
+}
+
+void TForm::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    TControl* c = ControlAt(mapToScene(e->position().toPoint()));
+    if (c && c->OnDblClick)
+        c->OnDblClick(c);
+    pressed_ = c;
+    e->accept();
+}
+
+void TForm::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPointF p = mapToScene(e->position().toPoint());
+    SetHover(ControlAt(p));
+    if (OnMouseMove)
+        OnMouseMove(p);
+}
+
+void TForm::SetHover(TControl* c)
+{
+    if (c == hover_.data())
+        return;
+    if (TControl* old = hover_.data())
+        if (old->OnMouseLeave)
+            old->OnMouseLeave(old);
+    hover_ = c;
+    if (c && c->OnMouseEnter)
+        c->OnMouseEnter(c);
+}
+
+void TForm::keyPressEvent(QKeyEvent* e)
+{
+    if (OnKeyDown)
+        OnKeyDown(e);
+    else
+        QGraphicsView::keyPressEvent(e);
+}
+
+void TForm::showEvent(QShowEvent* e)
+{
+    QGraphicsView::showEvent(e);
+    SyncSize();
+    if (OnShow)
+        OnShow();
+}
+
+void TForm::closeEvent(QCloseEvent* e)
+{
+    bool accept = true;
+    if (OnClose)
+        OnClose(&accept);
+    if (accept)
+        e->accept();
+    else
+        e->ignore();
+}
+
+} // namespace ui

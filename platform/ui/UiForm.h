@@ -1,0 +1,82 @@
+#pragma once
+// TForm: a frameless window showing one graphics scene whose coordinates are the
+// window's client pixels (logical units). Its root control (named after the form)
+// always covers the client area; screens are children of a TScaledLayout inside it.
+//
+// Mouse input: a press and release on the same control that takes clicks (see
+// TControl::HitTest) runs that control's OnClick; double clicks run OnDblClick;
+// moving over controls runs OnMouseEnter/OnMouseLeave. Keys go to OnKeyDown.
+#include "UiControl.h"
+#include <QGraphicsView>
+#include <QImage>
+#include <QPointer>
+#include <functional>
+
+class QGraphicsScene;
+
+namespace ui {
+
+class TForm : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    explicit TForm(const QString& name, QWidget* parent = nullptr);
+    ~TForm() override;
+
+    QString Name() const { return objectName(); }
+    QGraphicsScene* Scene() const { return scene_; }
+    TControl* Root() const { return root_; }
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& c) { setWindowTitle(c); }
+    // Colour behind every control (transparent = see-through window when shown).
+    QColor Fill() const { return fill_; }
+    void SetFill(const QColor& c);
+
+    // Client size in logical units; also sets the scene and the root control.
+    void SetClientSize(int w, int h);
+    QSize ClientSize() const { return viewport()->size(); }
+    // Frameless, full screen on the primary screen.
+    void ShowFullScreen();
+    void SetStaysOnTop(bool on);
+
+    QObject* FindObject(const QString& name) const { return root_->FindObject(name); }
+    TControl* FindControl(const QString& name) const { return root_->FindControl(name); }
+    template <class T> T* Find(const QString& name) const { return root_->Find<T>(name); }
+
+    // The control a click at a scene point would reach (nullptr: none).
+    TControl* ControlAt(const QPointF& scenePos) const { return HitTestAt(root_, scenePos); }
+    // Runs the click of the control at that point; returns it (nullptr: none).
+    TControl* ClickAt(const QPointF& scenePos);
+
+    // Draws the whole client area into an image (works without showing the form).
+    QImage Grab() const;
+
+    std::function<void(QKeyEvent*)> OnKeyDown;
+    std::function<void(const QPointF& scenePos)> OnMouseMove;
+    std::function<void()> OnResize;
+    std::function<void()> OnShow;
+    std::function<void(bool* accept)> OnClose;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void SyncSize();
+    void SetHover(TControl* c);
+
+    QGraphicsScene* scene_;
+    TControl* root_;
+    QColor fill_ = Qt::black;
+    QPointer<TControl> pressed_;
+    QPointer<TControl> hover_;
+};
+
+} // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+// TImage: a picture control. The bitmap is drawn by its wrap mode: Fit (keep the
+// aspect, as large as fits, centred), Stretch (fill the control), Original (own
+// size at the top-left), Center (own size, centred), Place (like Fit but never
+// enlarged) or Tile.
+#include "UiControl.h"
+#include <QImage>
+
+namespace ui {
+
+enum class TImageWrapMode { Fit, Stretch, Original, Center, Place, Tile };
+
+class TImage : public TControl
+{
+    Q_OBJECT
+public:
+    explicit TImage(TControl* parent = nullptr, const QString& name = {});
+
+    const QImage& Bitmap() const { return bitmap_; }
+    void SetBitmap(const QImage& image);
+    // Loads a picture file; false (and the picture unchanged) when it cannot be read.
+    bool LoadFromFile(const QString& path);
+    void Clear();
+    bool IsEmpty() const { return bitmap_.isNull(); }
+    // The file last loaded (empty after SetBitmap/Clear).
+    QString FileName() const { return fileName_; }
+
+    TImageWrapMode WrapMode() const { return wrapMode_; }
+    void SetWrapMode(TImageWrapMode m);
+    // Where the bitmap lands in local coordinates for the current wrap mode.
+    QRectF PictureRect() const;
+
+protected:
+    void Paint(QPainter* painter) override;
+
+private:
+    QImage bitmap_;
+    QString fileName_;
+    TImageWrapMode wrapMode_ = TImageWrapMode::Fit;
+};
+
+} // namespace ui

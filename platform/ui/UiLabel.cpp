@@ -1,0 +1,174 @@
+#include "UiLabel.h"
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace ui {
+
+static const QChar kEllipsis(0x2026);
+
+QString TrimText(const QString& text, const QFont& font, qreal width, TTextTrimming trimming)
+{
+    const QFontMetricsF fm(font);
+    if (trimming == TTextTrimming::None || fm.horizontalAdvance(text) <= width)
+        return text;
+    // Longest prefix (cut as the mode says) that fits with the ellipsis.
+    QString best;
+    for (qsizetype n = text.size() - 1; n >= 0; --n) {
+        if (trimming == TTextTrimming::Word && n > 0 && !(text.at(n).isSpace() && !text.at(n - 1).isSpace()))
+            continue;
+        const QString candidate = text.left(n).trimmed() + kEllipsis;
+        if (fm.horizontalAdvance(candidate) <= width)
+            return candidate;
+    }
+    return QString(kEllipsis);
+}
+
+TLabel::TLabel(TControl* parent, const QString& name)
+    : TControl(parent, name)
+{
+    SetHitTest(false);
+    SetSize(120, 17);
+}
+
+void TLabel::Changed()
+{
+    if (autoSize_ && !adjusting_) {
+        adjusting_ = true;
+        const QSizeF s = TextSize();
+        if (settings_.WordWrap)
+            SetHeight(std::ceil(s.height()));
+        else
+            SetSize(std::ceil(s.width()), std::ceil(s.height()));
+        adjusting_ = false;
+    }
+    update();
+}
+
+void TLabel::Resized()
+{
+    if (autoSize_ && settings_.WordWrap && !adjusting_)
+        Changed();
+}
+
+void TLabel::SetText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    Changed();
+}
+
+void TLabel::SetTextSettings(const TTextSettings& s)
+{
+    settings_ = s;
+    Changed();
+}
+
+void TLabel::SetFont(const QString& family, qreal size)
+{
+    settings_.Font.Family = family;
+    settings_.Font.Size = size;
+    Changed();
+}
+
+void TLabel::SetFontSize(qreal size)
+{
+    settings_.Font.Size = size;
+    Changed();
+}
+
+void TLabel::SetFontColor(const QColor& c)
+{
+    settings_.FontColor = c;
+    update();
+}
+
+void TLabel::SetHorzAlign(TTextAlign a)
+{
+    settings_.HorzAlign = a;
+    update();
+}
+
+void TLabel::SetVertAlign(TTextAlign a)
+{
+    settings_.VertAlign = a;
+    update();
+}
+
+void TLabel::SetWordWrap(bool w)
+{
+    settings_.WordWrap = w;
+    Changed();
+}
+
+void TLabel::SetTrimming(TTextTrimming t)
+{
+    settings_.Trimming = t;
+    update();
+}
+
+void TLabel::SetAutoSize(bool a)
+{
+    autoSize_ = a;
+    Changed();
+}
+
+int TLabel::Flags() const
+{
+    int f = 0;
+    switch (settings_.HorzAlign) {
+    case TTextAlign::Leading: f |= Qt::AlignLeft; break;
+    case TTextAlign::Center: f |= Qt::AlignHCenter; break;
+    case TTextAlign::Trailing: f |= Qt::AlignRight; break;
+    }
+    switch (settings_.VertAlign) {
+    case TTextAlign::Leading: f |= Qt::AlignTop; break;
+    case TTextAlign::Center: f |= Qt::AlignVCenter; break;
+    case TTextAlign::Trailing: f |= Qt::AlignBottom; break;
+    }
+    if (settings_.WordWrap)
+        f |= Qt::TextWordWrap;
+    return f;
+}
+
+QString TLabel::DisplayedText() const
+{
+    if (settings_.WordWrap)
+        return text_;
+    return TrimText(text_, MakeFont(settings_.Font), Width(), settings_.Trimming);
+}
+
+QSizeF TLabel::TextSize() const
+{
+    const QFontMetricsF fm(MakeFont(settings_.Font));
+    if (settings_.WordWrap) {
+        const QRectF r = fm.boundingRect(QRectF(0, 0, Width(), 1e6), Flags(), text_);
+        return QSizeF(r.width(), std::max(r.height(), fm.height()));
+    }
+    return QSizeF(fm.horizontalAdvance(text_), fm.height());
+}
+
+void TLabel::Paint(QPainter* painter)
+{
+    if (text_.isEmpty())
+        return;
+    painter->save();
+    painter->setFont(MakeFont(settings_.Font));
+    painter->setPen(settings_.FontColor);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    painter->setClipRect(LocalRect().adjusted(-2, -2, 2, 2));
+    painter->drawText(LocalRect(), Flags(), DisplayedText());
+    painter->restore();
+}
+
+TText::TText(TControl* parent, const QString& name)
+    : TLabel(parent, name)
+{
+    SetHitTest(true);
+    SetHorzAlign(TTextAlign::Center);
+    SetVertAlign(TTextAlign::Center);
+    SetSize(50, 50);
+}
+
+} // namespace ui

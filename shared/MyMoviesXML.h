@@ -1,0 +1,57 @@
+#pragma once
+// My Movies title documents ("mymovies.xml", "*.mmTitle.xml", root element "Title") mapped
+// onto the library's title records: plain fields, web-service ids, TV series parents,
+// parental rating, personal data and disc locations, disc episode marks (seasons and
+// episodes), persons, genres and categories, watched flag files and artwork names.
+//
+// Linked by the front end, the controller and the exporter; where they differ the code
+// tests TGXME_Vars_Shared::ProgramName ("QHB" controller, "TGXE" exporter, empty in the
+// front end).
+//
+// Locations are kept in the library's (Windows) form; string rules on paths work on that
+// form and files are reached through MapPath at the moment of access.
+#include "shared/TGX_Types_Shared.h"
+#include "shared/MyMoviesXML_Standins.h"
+
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+
+// Fills title T of MovieDB from the root element of a title document.
+//   D >= 0: folder-disc mode, the document belongs to disc entry D of scanned folder I of
+//           Directories;
+//   D <  0: whole-title mode (data from the My Movies API); discs come from the document's
+//           locations alone.
+void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, int I, int D,
+                      QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList);
+
+// A document date ("month/day/year", "-" also accepted as separator, a time may follow)
+// as "yyyymmdd"; "99990101" for no node or no date.
+QString ProcessDateString(const QDomElement& Node);
+
+// Disc ids, changer slots and episode marks of the "Discs" element. False only for a null
+// element.
+bool ParseMMXML_Discs(const QString& XMLFile, int T, int I, int D, const QDomElement& Discs, QStringList& ErrorLog);
+// One "Title" or "Chapter" element of a disc side; the result is the DVD title number of a
+// "Title" element, else empty.
+QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, const QDomElement& Episode,
+                                const QString& Title, QStringList& ErrorLog, tContainers Container);
+// "S" + season (2 digits) + "-E" + episode (3 digits) + ":  " + EpiName.
+QString FormatEpisodeName(int TVSeason, int TVEpisode, const QString& EpiName);
+
+// Cast and crew of a "Persons" element; False for a null element (the lists are emptied
+// in any case).
+bool ParseMMXML_Persons(const QDomElement& Persons, tCastCrew& CastCrew);
+// The texts of the children of a "Genres" / "Categories" element into the title's list,
+// new ones also into the library-wide list. False for a null element (nothing changes).
+bool ParseMMXML_GenreCats(const QDomElement& ParentNode, QStringList& TitGenCatArray, QStringList& MyGenCatsArray);
+
+// Watched, not-watched and watch-list flag files of scanned folder I applied to a title;
+// a flag file the document already agrees with is deleted. Always True.
+bool ProcessFlagFiles(tTitle& Title, int I);
+// The same for an episode, from disc entry D of folder I. Always True.
+bool ProcessEpisodeFlagFiles(tEpisode& Episode, int TitleIndex, int SeasonIndex, int EpisodeIndex, int I, int D);
+// Folder + series name + ".Sss" + "eEEE": the base name of an episode's flag files and
+// artwork (no folder in the controller build).
+QString FullEpisodeFilename(int TitleIndex, int Season, int Episode);
+QString FormatEpisodeFilename(const QString& Title, int TVSeason, int TVEpisode);

@@ -1,0 +1,252 @@
+// Disc episode marks: the seasons and episodes of a title from the titles and chapters of
+// its discs, the episode-list disc, and the episode marker files.
+#include "MyMoviesXML.h"
+#include "MyMoviesXML_Internal.h"
+
+#include "platform/Exceptions.h"
+#include "shared/MyMoviesXML_Standins.h"
+
+#include <limits>
+
+using namespace MMXML;
+
+namespace {
+
+bool IsFolderKind(tContainers c)
+{
+    return c == ctDVDFolder || c == ctBRFolder || c == ctHDDVDFolder;
+}
+
+// The location with its first ".\" removed.
+QString WithoutDotBackslash(const QString& loc)
+{
+    QString s = loc;
+    const int i = s.indexOf(QStringLiteral(".\\"));
+    if (i >= 0) s.remove(i, 2);
+    return s;
+}
+
+// Whether a disc side's location text belongs to the folder disc.
+bool SideMatchesFolderDisc(const QString& location, const tDirDiscInfo& fd)
+{
+    const QString loc = location.toLower();
+    const QString fdLoc = fd.Loc.toLower();
+    const QString P = WithoutDotBackslash(loc);
+    const bool relative = location.contains(QStringLiteral(".\\"));
+    // Test A.
+    if (IsFolderKind(fd.Container)) {
+        if (loc == fdLoc || location == QLatin1String(".") || (relative && fdLoc.contains(P))) return true;
+    } else if (fd.Container == ctISO || fd.Container == ctEpisode) {
+        if (loc == fdLoc || (relative && fdLoc.contains(P))) return true;
+    }
+    // Test B.
+    if (IsFolderKind(fd.Container) || fd.Container == ctISO)
+        return LastPathElement(fd.Loc).toLower() == LastPathElement(WithoutDotBackslash(location)).toLower();
+    return false;
+}
+
+qint32 ClampToInt32(qint64 v)
+{
+    if (v > std::numeric_limits<qint32>::max()) return std::numeric_limits<qint32>::max();
+    if (v < std::numeric_limits<qint32>::min()) return std::numeric_limits<qint32>::min();
+    return qint32(v);
+}
+
+}   // namespace
+
+QString FormatEpisodeName(int TVSeason, int TVEpisode, const QString& EpiName)
+{
+    return QStringLiteral("S") + PadCut(TVSeason, 2) + QStringLiteral("-E") + PadCut(TVEpisode, 3) + QStringLiteral(":  ") + EpiName;
+}
+
+QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, const QDomElement& Episode, const QString& Title,
+                                QStringList& ErrorLog, tContainers Container)
+{
+    const bool isTitle = Episode.tagName() == QLatin1String("Title");
+    const bool isChapter = Episode.tagName() == QLatin1String("Chapter");
+    // 1.
+    if (!GetNodeAttrBoolDef(Episode, QStringLiteral("ContainsEpisode"), false))
+        return isTitle ? GetNodeAttrStrDef(Episode, QStringLiteral("Number"), QString()) : QString();
+    // 2.
+    const QString seasonText = GetNodeAttrStrDef(Episode, QStringLiteral("TVSeason"), QString());
+    const QString episodeText = GetNodeAttrStrDef(Episode, QStringLiteral("TVEpisode"), QString());
+    if (seasonText.isEmpty() || episodeText.isEmpty()) {
+        Debug(QStringLiteral("        SKIPPING - Season/Episode # assignments are missing for an episode - Use My Movies Collection Management to correct."));
+        ErrorLog.append(QStringLiteral("[!] Disc Episode Mappings are missing in My Movies Collection Management: \"") + XMLFile + '"');
+        ErrorLog.append(QStringLiteral(" "));
+        return {};
+    }
+    // 3.
+    const int S = GetNodeAttrIntDef(Episode, QStringLiteral("TVSeason"), 0);
+    const int E = GetNodeAttrIntDef(Episode, QStringLiteral("TVEpisode"), 0);
+    // 4. Running time.
+    const QString hours = GetNodeAttrStrDef(Episode, QStringLiteral("Hours"), QString());
+    QString runtime = hours == QLatin1String("00") ? QString() : hours + 'h';
+    runtime += GetNodeAttrStrDef(Episode, QStringLiteral("Minutes"), QStringLiteral("00"));
+    if (runtime == QLatin1String("00")) runtime.clear();
+    else runtime += 'm';
+    runtime += GetNodeAttrStrDef(Episode, QStringLiteral("Seconds"), QStringLiteral("00")) + 's';
+    if (runtime == QLatin1String("00s")) runtime = QStringLiteral("0s");
+    const qint64 seconds = qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Hours"), 0)) * 3600
+                           + qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Minutes"), 0)) * 60
+                           + qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Seconds"), 0));
+    // 5. Playback references.
+    const QString MPLS = GetNodeAttrStrDef(Episode, QStringLiteral("MPLS"), QString());
+    QString TitNum, ChpNum, result;
+    if (isTitle) {
+        TitNum = GetNodeAttrStrDef(Episode, QStringLiteral("Number"), QString());
+        result = TitNum;
+    } else if (isChapter) {
+        TitNum = Title;
+        ChpNum = GetNodeAttrStrDef(Episode, QStringLiteral("Number"), QString());
+    }
+    // 6. Season and episode.
+    tTitle& Tt = MovieDB.Title[T];
+    int si = -1;
+    for (int k = 0; k < Tt.Season.size(); ++k)
+        if (Tt.Season[k].SeaNum == S) {
+            si = k;
+            break;
+        }
+    if (si < 0) {
+        tSeason s;
+        s.SeaNum = S;
+        Tt.Season.append(s);
+        si = int(Tt.Season.size()) - 1;
+    }
+    tSeason& season = Tt.Season[si];
+    int ei = -1;
+    for (int k = 0; k < season.Episodes.size(); ++k)
+        if (season.Episodes[k].EpiNum == E) {
+            ei = k;
+            break;
+        }
+    if (ei < 0) {
+        tEpisode e;
+        e.EpiNum = E;
+        season.Episodes.append(e);
+        ei = int(season.Episodes.size()) - 1;
+    }
+    tEpisode& ep = season.Episodes[ei];
+    ep.Runtime = runtime;
+    ep.RuntimeInSeconds = ClampToInt32(seconds);
+    ep.MPLS = MPLS;
+    ep.TitNum = TitNum;
+    ep.ChpNum = ChpNum;
+    const bool folderMode = D >= 0;
+    const tDirDiscInfo* fd = folderMode ? FolderDisc(I, D) : nullptr;
+    if (!folderMode) {
+        ep.Container = Container;
+        ep.Loc = XMLFile;
+    } else if (fd) {
+        ep.Container = fd->Container;
+        ep.Loc = fd->Loc;
+    }
+    // 7. The episode-list disc.
+    if (!Tt.ShowEpisodes) {
+        if ((!MPLS.isEmpty() && Tt.DiscType == dtBluray) || (!TitNum.isEmpty() && Tt.DiscType == dtDVD)) {
+            tDiscInfo d;
+            d.Loc = QStringLiteral("Individual Episodes");
+            d.Container = ctTVSeries;
+            d.Name = QStringLiteral(" * View Episodes * ");
+            Tt.DiscInfo.append(d);
+            Tt.ShowEpisodes = true;
+        } else if (MPLS.isEmpty() && Tt.DiscType == dtBluray) {
+            Debug(QStringLiteral("        MPLS values are missing in mymovies.xml - Use My Movies Collection Management to remap the episodes."));
+            ErrorLog.append(QStringLiteral("[!] Blu-ray Episodes missing MPLS values: \"") + XMLFile + '"');
+            ErrorLog.append(QStringLiteral(" "));
+        } else if (isTitle && TitNum.isEmpty() && Tt.DiscType == dtDVD) {
+            Debug(QStringLiteral("        Title # values are missing in mymovies.xml - Use My Movies Collection Management to remap the episodes."));
+            ErrorLog.append(QStringLiteral("[!] DVD Episodes missing Title # values: \"") + XMLFile + '"');
+            ErrorLog.append(QStringLiteral(" "));
+        } else if (isChapter && ChpNum.isEmpty() && Tt.DiscType == dtDVD) {
+            Debug(QStringLiteral("        Chapter # values are missing in mymovies.xml - Use My Movies Collection Management to remap the episodes."));
+            ErrorLog.append(QStringLiteral("[!] DVD Episodes missing Chapter # values: \"") + XMLFile + '"');
+            ErrorLog.append(QStringLiteral(" "));
+        }
+    }
+    // 8. Marker files for episodes without their own metadata.
+    if (Tt.ShowEpisodes && ep.Name.isEmpty()) {
+        if (CreateEpiFiles) {
+            Debug(QStringLiteral("        Episode meta-data is missing. Checking e##.txt Episode Files..."));
+            const QString baseLoc = folderMode ? (fd ? fd->Loc : QString()) : XMLFile;
+            const QString NN = PadCut(E, 2);
+            QString marker;
+            bool folderKind = false;
+            if (ep.Container == ctISO) {
+                // Only the image's own extension is replaced.
+                QString b = baseLoc;
+                if (b.endsWith(QStringLiteral(".iso"), Qt::CaseInsensitive)) b.chop(4);
+                marker = b + QStringLiteral(".e") + NN + QStringLiteral(".txt");
+            } else if (IsFolderKind(ep.Container)) {
+                marker = baseLoc + QStringLiteral("\\e") + NN + QStringLiteral(".txt");
+                folderKind = true;
+            }
+            if (!marker.isEmpty()) {
+                if (!LibraryFileExists(marker)) {
+                    Debug(folderKind ? QStringLiteral("          DVD Folder e##.txt Episode File Missing, Creating Now:")
+                                     : QStringLiteral("          ISO e##.txt Episode File Missing, Creating Now:"));
+                    Debug(QStringLiteral("            ") + marker);
+                    // Written only inside the scanned library folder.
+                    if (folderMode && InsideScannedFolder(marker, I)) CreateEmptyLibraryFile(marker);
+                }
+                ep.Name = FormatEpisodeName(S, E, QStringLiteral("<Set Episode File Path to: ") + ExtractFileName(marker) + QStringLiteral(" in MyMovies>"));
+            } else {
+                Debug(QStringLiteral("          Media not an ISO or DVD Folder, skipping Episode File creation"));
+                ep.Name = FormatEpisodeName(S, E, QStringLiteral("<Episode Name Unknown>"));
+            }
+        } else if (folderMode) {
+            Debug(QStringLiteral("          Episode meta-data is missing, and \"Create e##.txt Files\" is not enabled"));
+            ep.Name = FormatEpisodeName(S, E, QStringLiteral("<Episode Metadata File is Missing>"));
+        }
+    }
+    return result;
+}
+
+bool ParseMMXML_Discs(const QString& XMLFile, int T, int I, int D, const QDomElement& Discs, QStringList& ErrorLog)
+{
+    if (Discs.isNull()) return false;
+    if (T < 0 || T >= MovieDB.Title.size()) return true;
+    const bool folderMode = D >= 0;
+    for (QDomElement disc = Discs.firstChildElement(); !disc.isNull(); disc = disc.nextSiblingElement()) {
+        try {
+            const QString changerSlot = GetNodeStrDef(disc, QStringLiteral("ChangerSlot"), QString());
+            const QString name = GetNodeStrDef(disc, QStringLiteral("Name"), QString());
+            if (name.isEmpty()) continue;
+            tContainers container = ctUnknown;
+            for (int side = 0; side < 2; ++side) {
+                const QString s = side == 0 ? QStringLiteral("A") : QStringLiteral("B");
+                const QDomElement titles = disc.firstChildElement(QStringLiteral("TitlesSide") + s);
+                const QDomElement location = disc.firstChildElement(QStringLiteral("LocationSide") + s);
+                const QString discId = GetNodeStrDef(disc, QStringLiteral("DiscIdSide") + s, QString());
+                const QString upper = name.toUpper();
+                for (tDiscInfo& d : MovieDB.Title[T].DiscInfo)
+                    if (d.Name.toUpper() == upper && d.Side == (side == 0 ? dsA : dsB)) {
+                        d.ID = discId;
+                        d.ChangerSlot = changerSlot;
+                        container = d.Container;
+                    }
+                if (titles.isNull() || location.isNull()) continue;
+                const QString locText = location.text();
+                QString file;
+                if (!folderMode) {
+                    file = locText;
+                } else {
+                    const tDirDiscInfo* fd = FolderDisc(I, D);
+                    if (!fd || !SideMatchesFolderDisc(locText, *fd)) continue;
+                    file = XMLFile;
+                }
+                for (QDomElement e = titles.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+                    const QString N = ParseMMXML_TitleChapter(file, T, I, D, e, QString(), ErrorLog, container);
+                    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+                        ParseMMXML_TitleChapter(file, T, I, D, c, N, ErrorLog, container);
+                }
+            }
+        } catch (const std::exception& e) {
+            // One broken disc element is reported; the next one is read.
+            ErrorLog.append(FormatFault(QStringLiteral("ParseMMXML_Discs"), e) + QStringLiteral(": \"") + XMLFile + '"');
+            ErrorLog.append(QStringLiteral(" "));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Helpers shared by the units of the My Movies document parser (not for other callers).
+#include "shared/TGX_Types_Shared.h"
+#include "shared/MyMoviesXML_Standins.h"
+
+#include <QDomElement>
+#include <QString>
+
+namespace MMXML {
+
+// Windows path pieces (the separators are "\", and for paths of the local form also "/";
+// ":" ends a drive).
+QString ExtractFileName(const QString& path);
+QString ExtractFilePath(const QString& path);     // with its trailing separator
+QString ExtractFileExt(const QString& path);      // with the dot; "" when none
+QString ExcludeTrailingBackslash(const QString& path);
+// The last path element, a trailing separator ignored.
+QString LastPathElement(const QString& path);
+// Left-padded with "0" to width, then cut to its last width characters.
+QString PadCut(int value, int width);
+
+// The folder disc (disc entry D of folder I of Directories) and the folder; null when the
+// indexes do not name one.
+tDirectoryRec* Folder(int I);
+tDirDiscInfo* FolderDisc(int I, int D);
+
+// True when path (library form) lies inside the scanned folder I: the only place where
+// flag and marker files are created or deleted.
+bool InsideScannedFolder(const QString& path, int I);
+// Deletes a file given in library form (found without regard to case); false when it was
+// not there or could not be deleted.
+bool DeleteLibraryFile(const QString& path);
+// Creates an empty file in library form; false on failure.
+bool CreateEmptyLibraryFile(const QString& path);
+bool LibraryFileExists(const QString& path);
+
+// Debug line to the main debug log (only while debug logging is on).
+void Debug(const QString& line);
+
+}   // namespace MMXML

@@ -1,0 +1,409 @@
+// The title document: plain fields, web-service ids, series parents, rating, personal data
+// with the disc locations, and artwork names.
+#include "MyMoviesXML.h"
+#include "MyMoviesXML_Internal.h"
+
+#include "platform/DelphiDateTime.h"
+#include "shared/MyMoviesXML_Standins.h"
+#include "shared/MyMoviesXML_Standins.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+
+using namespace MMXML;
+
+namespace {
+
+bool IsFolderKind(tContainers c)
+{
+    return c == ctDVDFolder || c == ctBRFolder || c == ctHDDVDFolder;
+}
+
+// "smb:" locations become UNC paths: smb://nas/movies/x -> \\nas\movies\x.
+QString RewriteSmb(const QString& loc)
+{
+    if (!loc.startsWith(QStringLiteral("smb:"), Qt::CaseInsensitive)) return loc;
+    return loc.mid(4).replace('/', '\\');
+}
+
+// The folder's artwork list holds full paths; a candidate is a name below the title's
+// folder. Compared as StringInArray does (lower case), separators of either form.
+bool ArtworkListed(const QStringList& artwork, const QString& directory, const QString& name)
+{
+    QString want = ExcludeTrailingBackslash(directory) + '\\' + name;
+    want = want.replace('/', '\\').toLower();
+    for (const QString& a : artwork) {
+        QString have = a;
+        if (have.replace('/', '\\').toLower() == want) return true;
+    }
+    return false;
+}
+
+class PerfSteps
+{
+public:
+    explicit PerfSteps(bool on) : on_(on)
+    {
+        if (on_) timer_.start();
+    }
+    void step(const char* text)
+    {
+        if (!on_) return;
+        PerformanceLog.append(QStringLiteral("         [") + QString::number(timer_.nsecsElapsed() / 1e9, 'f', 4)
+                              + QStringLiteral("] ") + QLatin1String(text));
+    }
+
+private:
+    bool on_;
+    QElapsedTimer timer_;
+};
+
+}   // namespace
+
+QString ProcessDateString(const QDomElement& Node)
+{
+    static const QString none = QStringLiteral("99990101");
+    if (Node.isNull()) return none;
+    const QStringList parts = Node.text().replace('-', '/').split('/');
+    if (parts.size() != 3) return none;
+    const QString result = parts[2].left(4) + (QStringLiteral("0") + parts[0]).right(2) + (QStringLiteral("0") + parts[1]).right(2);
+    // A text that is no date gives the "no date" value rather than a broken sort key.
+    bool ok = result.size() == 8;
+    for (const QChar c : result) ok = ok && c >= '0' && c <= '9';
+    if (!ok || !QDate(result.left(4).toInt(), result.mid(4, 2).toInt(), result.right(2).toInt()).isValid()) return none;
+    return result;
+}
+
+void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, int I, int D, QList<tTitle>& TVParents,
+                      QStringList& ErrorLog, QStringList& RentalList)
+{
+    if (T < 0 || T >= MovieDB.Title.size()) return;
+    tTitle& Title = MovieDB.Title[T];
+    const bool folderMode = D >= 0;
+    tDirDiscInfo dummyDisc;
+    tDirDiscInfo& FD = folderMode && FolderDisc(I, D) ? *FolderDisc(I, D) : dummyDisc;
+    tDirectoryRec dummyFolder;
+    tDirectoryRec& Folder = folderMode && MMXML::Folder(I) ? *MMXML::Folder(I) : dummyFolder;
+
+    // 1.
+    Title.LastChanged = DelphiNow();
+    PerfSteps perf(PerfMon && I % 100 == 0);
+    perf.step("Beginning Title Main Parsing");
+
+    // 2. Plain fields.
+    Title.SortTitle = GetNodeStrDef(Root, QStringLiteral("SortTitle"), Title.Title);
+    Title.SeriesBoxSetParent = GetNodeAttrBoolDef(Root, QStringLiteral("IsBoxSetParent"), false);
+    Title.SeriesBoxSetChild = GetNodeAttrBoolDef(Root, QStringLiteral("IsBoxSetChild"), false);
+    Title.CollectionNum = GetNodeIntDef(Root, QStringLiteral("CollectionNumber"), -1);
+    Title.Barcode = GetNodeStrDef(Root, QStringLiteral("Barcode"), QStringLiteral("NONE"));
+    Title.Country = GetNodeStrDef(Root, QStringLiteral("Country"), QString());
+    Title.DiscType = GetDiscType(GetNodeStrDef(Root, QStringLiteral("Type"), QStringLiteral("DVD")));
+    Title.MediaType = GetMediaType(GetNodeStrDef(Root, QStringLiteral("MediaType"), QString()));
+    Title.Edition = GetNodeStrDef(Root, QStringLiteral("Edition"), QString());
+    Title.AspectRatio = GetNodeStrDef(Root, QStringLiteral("AspectRatio"), QStringLiteral("Unknown"));
+    Title.VideoStandard = GetNodeStrDef(Root, QStringLiteral("VideoStandard"), QStringLiteral("Unknown"));
+    Title.Year = GetNodeIntDef(Root, QStringLiteral("ProductionYear"), 9999);
+    Title.ReleaseDate = ProcessDateString(Root.firstChildElement(QStringLiteral("ReleaseDate")));
+    Title.AddedDate = ProcessDateString(Root.firstChildElement(QStringLiteral("Added")));
+    Title.Runtime = GetNodeIntDef(Root, QStringLiteral("RunningTime"), 999);
+    Title.Stars = GetNodeIntDef(Root, QStringLiteral("Rating"), 0);
+    Title.Watched = GetNodeBoolDef(Root, QStringLiteral("Watched"), false);
+    Title.IMDB = GetNodeStrDef(Root, QStringLiteral("IMDB"), QString());
+    Title.YouTubeTrailerID = GetNodeStrDef(Root, QStringLiteral("YouTubeTrailerID"), QString());
+    Title.Description = GetNodeStrDef(Root, QStringLiteral("Description"), QStringLiteral("Description Missing"));
+    Title.ExtraFeatures = GetNodeStrDef(Root, QStringLiteral("ExtraFeatures"), QString());
+
+    // 3.
+    if (Title.SortTitle.isEmpty()) Title.SortTitle = Title.Title;
+    if (Title.SeriesBoxSetChild)
+        Title.PID = GetChildNodeAttrStrDef(Root, QStringLiteral("ParentTitle"), QStringLiteral("ID"), QString());
+    else
+        Title.PID.clear();
+
+    // 4. Rentals.
+    if (Title.Edition.toLower().contains(QStringLiteral("rental"))) {
+        QMutexLocker lock(&CriticalSection_Sync);
+        RentalList.append(Title.Title);
+    }
+
+    // 5.
+    if (!folderMode) Title.WatchedTGX = Title.Watched;
+
+    // 6.-9. Lists.
+    perf.step("Loading Studios into Array");
+    GetNodeChildsIntoArrayOfStr(Root, QStringLiteral("Studios"), Title.Studios);
+    const QDomElement audio = Root.firstChildElement(QStringLiteral("AudioTracks"));
+    if (!audio.isNull()) {
+        Title.AudioTracks.clear();
+        for (QDomElement a = audio.firstChildElement(); !a.isNull(); a = a.nextSiblingElement()) {
+            tAudioTracks t;
+            t.Channels = GetNodeAttrStrDef(a, QStringLiteral("Channels"), QString());
+            t.AudioType = GetNodeAttrStrDef(a, QStringLiteral("Type"), QString());
+            t.Language = GetNodeAttrStrDef(a, QStringLiteral("Language"), QString());
+            Title.AudioTracks.append(t);
+        }
+    }
+    GetNodeChildsAttribsIntoArrayOfStr(Root, QStringLiteral("Subtitles"), QStringLiteral("Language"), QString(), Title.Subtitles);
+    GetNodeChildsAttribsIntoArrayOfStr(Root, QStringLiteral("ChildTitles"), QStringLiteral("ID"), QString(), Title.ChildTitles);
+    const QDomElement movies = Root.firstChildElement(QStringLiteral("Movies"));
+    if (!movies.isNull()) {
+        Title.Movie.clear();
+        int n = 0;
+        for (QDomElement m = movies.firstChildElement(); !m.isNull(); m = m.nextSiblingElement(), ++n) {
+            tMovie mv;
+            mv.ID = GetNodeAttrStrDef(m, QStringLiteral("ID"), QString());
+            mv.Title = GetNodeAttrStrDef(m, QStringLiteral("Title"), QString());
+            mv.Order = n;
+            mv.MediaType = m.tagName() == QLatin1String("Movie") ? mtMovie : m.tagName() == QLatin1String("TVSerie") ? mtTV : mtOther;
+            Title.Movie.append(mv);
+        }
+    }
+
+    // 10.
+    perf.step("Processing Flag Files");
+    if (folderMode) ProcessFlagFiles(Title, I);
+
+    // 11. Web-service ids.
+    perf.step("Processing WebServiceIDs");
+    Title.WebServiceIDs.clear();
+    const QString ws = GetNodeStrDef(Root, QStringLiteral("WebServiceID"), QString());
+    if (!ws.isEmpty()) Title.WebServiceIDs.append({QStringLiteral("WebService"), ws});
+    const QString mws = GetNodeStrDef(Root, QStringLiteral("MovieWebServiceID"), QString());
+    if (!mws.isEmpty()) Title.WebServiceIDs.append({QStringLiteral("MovieWebService"), mws});
+    Title.TVSeriesID = GetNodeStrDef(Root, QStringLiteral("TVWebServiceID"), QString());
+    if (!Title.TVSeriesID.isEmpty()) Title.WebServiceIDs.append({QStringLiteral("TVWebService"), Title.TVSeriesID});
+
+    // 12. TV series parents.
+    if (!Title.TVSeriesID.isEmpty() && Title.MediaType == mtTV) {
+        QMutexLocker lock(&CriticalSection_Sync);
+        bool found = false;
+        for (const tTitle& p : TVParents)
+            if (p.ID == Title.TVSeriesID) {
+                found = true;
+                break;
+            }
+        if (!found) {
+            tTitle p;
+            p.ID = Title.TVSeriesID;
+            const int colon = Title.Title.indexOf(':');
+            p.Title = colon < 0 ? Title.Title : Title.Title.left(colon);
+            p.SortTitle = Title.SortTitle;
+            p.Directory = Title.Directory;
+            p.IMDB = Title.IMDB;
+            p.AddedDate = Title.AddedDate;
+            p.TVSeriesParent = true;
+            p.MediaType = mtTV;
+            p.Online = true;
+            TVParents.append(p);
+        }
+    }
+
+    // 13.
+    if (Title.MediaType == mtTV && Title.TVSeriesID.isEmpty()) {
+        ErrorLog.append(QStringLiteral("[ERROR] A title set as a 'TV Series' is missing the required TVWebServiceID: \"") + Title.Title + '"');
+        ErrorLog.append(QStringLiteral("        Overriding Media Type during import, setting it to 'Other Media Types' to allow title to display in TGX."));
+        ErrorLog.append(QStringLiteral("        Please assign a TV Series to the title in My Movies to enable TV Series Grouping."));
+        ErrorLog.append(QStringLiteral(" "));
+        Title.MediaType = mtOther;
+    }
+
+    // 14. Local trailer.
+    const QDomElement trailer = Root.firstChildElement(QStringLiteral("LocalTrailer"));
+    if (!trailer.isNull()) {
+        tTrailer t;
+        t.TrailerLoc = GetNodeStrDef(trailer, QStringLiteral("URL"), QString());
+        t.TrailerType = GetNodeStrDef(trailer, QStringLiteral("Type"), QStringLiteral("0"));
+        Title.Trailers = {t};
+    }
+
+    // 15. Persons.
+    perf.step("Processing Persons");
+    const QDomElement persons = Root.firstChildElement(QStringLiteral("Persons"));
+    if (!persons.isNull()) ParseMMXML_Persons(persons, Title.CastCrew);
+
+    // 16. Parental rating.
+    perf.step("Processing Parental Ratings");
+    const QDomElement rating = Root.firstChildElement(QStringLiteral("ParentalRating"));
+    if (!rating.isNull()) {
+        Title.TVRating = GetNodeAttrBoolDef(rating, QStringLiteral("TV"), false);
+        Title.RatedAdult = GetNodeAttrBoolDef(rating, QStringLiteral("Adult"), false);
+        Title.RatingID = GetNodeIntDef(rating, QStringLiteral("Value"), -1);
+        Title.RatedDesc = GetNodeStrDef(rating, QStringLiteral("Description"), QString());
+        // The ratings map knows the levels -2 to 9 only.
+        Title.Rated = Title.RatingID >= -2 && Title.RatingID <= 9 ? GetRating(Title.Country, Title.RatingID, Title.TVRating)
+                                                                   : QStringLiteral("GetRating Failure");
+    }
+
+    // 17. Video details.
+    perf.step("Processing MediaInfo");
+    const QDomElement mediaInformation = Root.firstChildElement(QStringLiteral("MediaInformation"));
+    if (!mediaInformation.isNull()) {
+        Title.FPS = GetNodeAttrStrDef(mediaInformation, QStringLiteral("FPS"), QString());
+        Title.Format = GetNodeAttrStrDef(mediaInformation, QStringLiteral("Format"), QString());
+    } else {
+        const QDomElement details = Root.firstChildElement(QStringLiteral("MediaInfo")).firstChildElement(QStringLiteral("VideoDetails"));
+        if (!details.isNull()) {
+            Title.FPS = GetNodeAttrStrDef(details, QStringLiteral("FPS"), QString());
+            Title.Format = GetNodeAttrStrDef(details, QStringLiteral("Format"), QString());
+        }
+    }
+
+    // 18. Personal data and disc locations.
+    perf.step("Processing Personal Data");
+    int current = -1;   // the title's current disc
+    const QDomElement personal = Root.firstChildElement(QStringLiteral("PersonalData"));
+    if (!personal.isNull()) {
+        Title.LentTo = GetNodeAttrStrDef(personal, QStringLiteral("LentTo"), QString());
+        Title.Lent = !Title.LentTo.isEmpty();
+        Title.DiscLoc = GetNodeAttrStrDef(personal, QStringLiteral("Location"), QString());
+        Title.Online = GetNodeAttrBoolDef(personal, QStringLiteral("Online"), false);
+        if (folderMode && FD.Container == ctOffline) Title.Online = false;
+        const QString personalTitle = GetNodeAttrStrDef(personal, QStringLiteral("PersonalTitle"), QString());
+        if (!personalTitle.isEmpty()) Title.Title = personalTitle;
+        const QString personalSort = GetNodeAttrStrDef(personal, QStringLiteral("PersonalSortTitle"), QString());
+        if (!personalSort.isEmpty()) Title.SortTitle = personalSort;
+
+        if (TGXME_Vars_Shared::ProgramName == QLatin1String("QHB")) Title.DiscInfo.clear();
+
+        const QDomElement locations = personal.firstChildElement(QStringLiteral("DiscLocations"));
+        const QString mounted = LastMountedFile.toLower();
+        bool anyLocation = false;
+        auto findDisc = [&](const QString& loc) {
+            const QString l = loc.toLower();
+            for (int k = 0; k < Title.DiscInfo.size(); ++k)
+                if (Title.DiscInfo[k].Loc.toLower() == l) return k;
+            return -1;
+        };
+        if (!folderMode) {
+            for (QDomElement e = locations.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+                for (int side = 0; side < 2; ++side) {
+                    const QString loc = RewriteSmb(GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("LocationA") : QStringLiteral("LocationB"), QString()));
+                    if (loc.isEmpty()) continue;
+                    anyLocation = true;
+                    if (Title.Directory.isEmpty()) Title.Directory = loc;
+                    if (findDisc(loc) >= 0) continue;
+                    tDiscInfo d;
+                    d.Container = GetContainer(ExtractFileExt(loc));
+                    d.Name = GetNodeAttrStrDef(e, QStringLiteral("Name"), QString());
+                    d.Side = side == 0 ? dsA : dsB;
+                    d.Loc = loc;
+                    d.Typ = GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("TypeA") : QStringLiteral("TypeB"), QString());
+                    d.InDrive = d.Typ == QLatin1String("2") && mounted == loc.toLower();
+                    Title.DiscInfo.append(d);
+                }
+            }
+        } else if (!FD.TVSeries) {
+            const QString fdLoc = FD.Loc.toLower();
+            const QString dirLower = Folder.Directory.toLower();
+            bool done = false;
+            for (QDomElement e = locations.firstChildElement(); !e.isNull() && !done; e = e.nextSiblingElement()) {
+                for (int side = 0; side < 2 && !done; ++side) {
+                    const QString loc = RewriteSmb(GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("LocationA") : QStringLiteral("LocationB"), QString()));
+                    if (loc.isEmpty()) continue;
+                    const QString l = loc.toLower();
+                    if (l == fdLoc) FD.Found = true;
+                    else if (PlayContainers.Contains(FD.Container) && l == dirLower) FD.Found = true;
+                    if (!FD.Found) continue;
+                    done = true;
+                    current = findDisc(FD.Loc);
+                    if (current >= 0) break;
+                    tDiscInfo d;
+                    d.Container = FD.Container;
+                    d.Name = GetNodeAttrStrDef(e, QStringLiteral("Name"), QString());
+                    d.Side = side == 0 ? dsA : dsB;
+                    d.Typ = GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("TypeA") : QStringLiteral("TypeB"), QString());
+                    if (fdLoc == l) {
+                        d.Loc = loc;
+                        d.InDrive = d.Typ == QLatin1String("2") && mounted == l;
+                    } else {
+                        d.Loc = FD.Loc;
+                        d.InDrive = FD.Container == ctISO && fdLoc == mounted;
+                    }
+                    Title.DiscInfo.append(d);
+                    current = int(Title.DiscInfo.size()) - 1;
+                }
+            }
+        }
+        // 18d.
+        if (locations.isNull() || (!folderMode && !anyLocation) || (folderMode && FD.TVSeries)) Title.Online = false;
+    }
+
+    // 19. Folder-disc mode: the disc the folder entry stands for.
+    if (folderMode) {
+        if (current < 0 && FD.TVSeries) {
+            for (int k = 0; k < Title.DiscInfo.size(); ++k)
+                if (Title.DiscInfo[k].Container == ctTVSeries) {
+                    current = k;
+                    break;
+                }
+            if (current < 0) {
+                tDiscInfo d;
+                d.Loc = QStringLiteral("Individual Episodes");
+                d.Container = ctTVSeries;
+                d.Name = QStringLiteral(" * View Episodes * ");
+                d.InDrive = false;
+                Title.DiscInfo.append(d);
+                current = int(Title.DiscInfo.size()) - 1;
+                Title.ShowEpisodes = true;
+            }
+            FD.Found = true;
+        }
+        if (!FD.Found && FD.Container != ctTVSeries && FD.Container != ctBoxSet) {
+            tDiscInfo d;
+            d.Loc = FD.Loc;
+            d.Container = FD.Container;
+            d.Name = LastPathElement(FD.Loc) + QStringLiteral(" (") + ContName(FD.Container) + QStringLiteral(")");
+            d.InDrive = FD.Container == ctISO && FD.Loc.toLower() == LastMountedFile.toLower();
+            Title.DiscInfo.append(d);
+            current = int(Title.DiscInfo.size()) - 1;
+            FD.Found = true;
+        }
+    }
+
+    // 20. Discs.
+    perf.step("Processing Discs");
+    const QDomElement discs = Root.firstChildElement(QStringLiteral("Discs"));
+    if (!discs.isNull()) ParseMMXML_Discs(XMLFile, T, I, D, discs, ErrorLog);
+
+    // 21. Artwork.
+    perf.step("Processing Artwork");
+    tTitle& Tt = MovieDB.Title[T];
+    if (!folderMode) {
+        Tt.ImgCoverFront = QStringLiteral("mymovies-front.jpg");
+        Tt.ImgCoverBack = QStringLiteral("mymovies-back.jpg");
+        Tt.ImgFolder = QStringLiteral("folder.jpg");
+        Tt.ImgFanArt = QStringLiteral("fanart.jpg");
+    } else {
+        QString base;
+        if (FD.Container != ctBoxSet && FD.Container != ctOffline && current >= 0 && current < Tt.DiscInfo.size()
+            && PlayContainers.Contains(Tt.DiscInfo[current].Container)) {
+            const QString name = ExtractFileName(Tt.DiscInfo[current].Loc);
+            const QString ext = ExtractFileExt(name);
+            base = name;
+            if (!ext.isEmpty()) base.remove(base.indexOf(ext, 0, Qt::CaseInsensitive), ext.size());
+        }
+        const QStringList& art = Folder.Artwork;
+        auto listed = [&](const QString& name) { return ArtworkListed(art, Tt.Directory, name); };
+        auto fill = [&](QString& field, const QString& withBase, const QString& plain) {
+            if (!field.isEmpty()) return;
+            if (!base.isEmpty() && listed(base + withBase)) field = base + withBase;
+            else if (listed(plain)) field = plain;
+        };
+        fill(Tt.ImgCoverFront, QStringLiteral(".mymovies-front.jpg"), QStringLiteral("mymovies-front.jpg"));
+        fill(Tt.ImgCoverBack, QStringLiteral(".mymovies-back.jpg"), QStringLiteral("mymovies-back.jpg"));
+        fill(Tt.ImgFolder, QStringLiteral(".jpg"), QStringLiteral("folder.jpg"));
+        if (Tt.ImgFanArt.isEmpty()) {
+            const QString dir = ExcludeTrailingBackslash(Tt.Directory);
+            if (!base.isEmpty() && listed(base + QStringLiteral("-fanart.jpg")))
+                Tt.ImgFanArt = base + QStringLiteral("-fanart.jpg");
+            else if (IsFolderKind(FD.Container) && LibraryFileExists(dir + QStringLiteral("\\VIDEO_TS\\fanart.jpg")))
+                Tt.ImgFanArt = QStringLiteral("VIDEO_TS\\fanart.jpg");
+            else if (IsFolderKind(FD.Container) && LibraryFileExists(dir + QStringLiteral("\\BDMV\\fanart.jpg")))
+                Tt.ImgFanArt = QStringLiteral("BDMV\\fanart.jpg");
+            else if (listed(QStringLiteral("fanart.jpg")))
+                Tt.ImgFanArt = QStringLiteral("fanart.jpg");
+        }
+    }
+    perf.step("Processing MediaInfo");
+}

@@ -1,0 +1,117 @@
+#include "MyMoviesXML_Internal.h"
+
+#include "platform/CaseInsensitiveFile.h"
+#include "platform/PathMap.h"
+#include "shared/MyMoviesXML_Standins.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace MMXML {
+
+namespace {
+
+int LastSeparator(const QString& path, bool withDot)
+{
+    for (int i = int(path.size()) - 1; i >= 0; --i) {
+        const QChar c = path.at(i);
+        if (c == '\\' || c == '/' || c == ':') return i;
+        if (withDot && c == '.') return i;
+    }
+    return -1;
+}
+
+}   // namespace
+
+QString ExtractFileName(const QString& path)
+{
+    return path.mid(LastSeparator(path, false) + 1);
+}
+
+QString ExtractFilePath(const QString& path)
+{
+    return path.left(LastSeparator(path, false) + 1);
+}
+
+QString ExtractFileExt(const QString& path)
+{
+    const int i = LastSeparator(path, true);
+    if (i >= 0 && path.at(i) == '.') return path.mid(i);
+    return {};
+}
+
+QString ExcludeTrailingBackslash(const QString& path)
+{
+    if (path.endsWith('\\') || path.endsWith('/')) return path.left(path.size() - 1);
+    return path;
+}
+
+QString LastPathElement(const QString& path)
+{
+    return ExtractFileName(ExcludeTrailingBackslash(path));
+}
+
+QString PadCut(int value, int width)
+{
+    QString s = QString::number(value);
+    while (s.size() < width) s.prepend('0');
+    return s.right(width);
+}
+
+tDirectoryRec* Folder(int I)
+{
+    if (I < 0 || I >= Directories.size()) return nullptr;
+    return &Directories[I];
+}
+
+tDirDiscInfo* FolderDisc(int I, int D)
+{
+    tDirectoryRec* f = Folder(I);
+    if (!f || D < 0 || D >= f->DiscInfo.size()) return nullptr;
+    return &f->DiscInfo[D];
+}
+
+bool InsideScannedFolder(const QString& path, int I)
+{
+    const tDirectoryRec* f = Folder(I);
+    if (!f || f->Directory.isEmpty()) return false;
+    auto norm = [](QString p) { return p.replace('/', '\\').toLower(); };
+    const QString dir = norm(ExcludeTrailingBackslash(f->Directory)) + '\\';
+    const QString p = norm(path);
+    if (!p.startsWith(dir)) return false;
+    // No way back out of the folder.
+    const QStringList parts = p.mid(dir.size()).split('\\');
+    return !parts.contains(QStringLiteral("..")) && !parts.contains(QStringLiteral("."));
+}
+
+bool LibraryFileExists(const QString& path)
+{
+    return FileExistsCI(MapPath(path));
+}
+
+bool DeleteLibraryFile(const QString& path)
+{
+    const QString local = ResolveCaseInsensitive(MapPath(path));
+    const QFileInfo fi(local);
+    if (!fi.exists() || fi.isDir()) return false;
+    return QFile::remove(local);
+}
+
+bool CreateEmptyLibraryFile(const QString& path)
+{
+    const QString local = MapPath(path);
+    // Created in the folder as it exists on disk (its name found without regard to case).
+    const QFileInfo fi(local);
+    const QString dir = ResolveCaseInsensitive(fi.path());
+    QFile f(dir + '/' + fi.fileName());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    f.close();
+    return true;
+}
+
+void Debug(const QString& line)
+{
+    if (DebugLogging) DebugLogWrite(line, QString(), false);
+}
+
+}   // namespace MMXML

@@ -1,0 +1,164 @@
+#include "TGX_Logging.h"
+#include "Exceptions.h"
+#include "PathMap.h"
+#include "Prompt.h"
+#include "Pump.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kOpenAttempts = 10;
+
+QMutex g_pathLocksGuard;
+std::map<QString, std::unique_ptr<QMutex>> g_pathLocks;
+
+// One lock per log path for the writers of this process (the advisory file lock is what
+// keeps other programs out).
+QMutex& pathLock(const QString& path)
+{
+    QMutexLocker l(&g_pathLocksGuard);
+    auto& m = g_pathLocks[path];
+    if (!m) m = std::make_unique<QMutex>();
+    return *m;
+}
+
+bool onUiThread()
+{
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Log names may arrive the Windows way ("...\Logs\DebugLog.txt").
+QString localName(const QString& fileName)
+{
+    return fileName.contains('\\') ? MapPath(fileName) : fileName;
+}
+
+// Open failures that mean "not now" (the file is busy, or its folder is missing or cannot
+// be written): they are retried and finally drop the line without a message. Any other
+// failure means the name can never be a writable file, and is reported.
+bool transientOpenError(int err)
+{
+    switch (err) {
+    case EACCES: case EPERM: case EROFS: case ENOENT: case EAGAIN: case EINTR:
+    case EMFILE: case ENFILE: case EBUSY: case ETXTBSY: case ENOSPC: case EDQUOT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void raiseOpenFault(const QString& path, int err)
+{
+    const QString reason = QString::fromLocal8Bit(std::strerror(err));
+    if (QFileInfo::exists(path))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
+void waitBeforeRetry(int attempt)
+{
+    if (onUiThread()) {
+        Pump();                              // the UI stays alive; no sleep
+        QThread::yieldCurrentThread();
+    } else {
+        QThread::usleep(static_cast<unsigned long>(attempt) * 1000);   // 1 ms, 2 ms, ...
+    }
+}
+
+// Appends the bytes in one write. Returns quietly when the file stayed busy; raises on
+// other faults.
+void appendBytes(const QString& fileName, const QByteArray& bytes)
+{
+    const QString path = localName(fileName);
+    if (path.isEmpty()) raiseOpenFault(path, ENOENT);
+    const QByteArray native = QFile::encodeName(path);
+    if (native.contains('\0')) raiseOpenFault(path, EINVAL);
+    QMutex& inProcess = pathLock(QFileInfo(path).absoluteFilePath());
+
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        if (attempt > 0) waitBeforeRetry(attempt);
+        if (!inProcess.tryLock()) continue;
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            const int err = errno;
+            inProcess.unlock();
+            if (transientOpenError(err)) continue;
+            raiseOpenFault(path, err);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            inProcess.unlock();
+            continue;
+        }
+        bool ok = true;
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) { ok = false; break; }
+            done += n;
+        }
+        ::flock(fd, LOCK_UN);
+        if (::close(fd) != 0) ok = false;
+        inProcess.unlock();
+        if (!ok) throw EWriteError(QStringLiteral("Stream write error"));
+        return;
+    }
+    // Ten failed opens: the text is lost.
+}
+
+QByteArray lineBytes(const QString& s)
+{
+    return (s + QStringLiteral("\r\n")).toUtf8();
+}
+
+void appendReported(const QString& routine, const QString& fileName, const QByteArray& bytes)
+{
+    try {
+        appendBytes(fileName, bytes);
+    } catch (const std::exception& e) {
+        ReportError(routine, e);
+    }
+}
+
+} // namespace
+
+void AppendString(const QString& FileName, const QString& S)
+{
+    appendReported(QStringLiteral("AppendString"), FileName, lineBytes(S));
+}
+
+void FuncAppendString(const QString& FileName, const QString& S)
+{
+    appendReported(QStringLiteral("AppendString"), FileName, lineBytes(S));
+}
+
+void DebugLogWrite(const QString& Str, const QString& FileNm, bool Clear)
+{
+    if (Clear && !FileNm.isEmpty()) {
+        const QString path = localName(FileNm);
+        if (QFileInfo(path).isFile()) QFile::remove(path);
+    }
+    if (!DebugLogging.load()) return;
+    const QString target = FileNm.isEmpty() ? DebugLogFile.value() : FileNm;
+    if (target.isEmpty()) return;
+    AppendString(target, Str);
+}
+
+void AppendList(const QString& FileName, const QStringList& SL)
+{
+    QString text;
+    for (const QString& line : SL) text += line + QStringLiteral("\r\n");
+    appendReported(QStringLiteral("AppendList"), FileName, text.toUtf8());
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Appending lines to the plain-text logs below Logs/ in the program folder.
+//
+// Each call opens the file, appends and closes it: UTF-8 without a byte-order mark, every
+// line ended by CR LF. The file is opened exclusively (an advisory lock shared with the
+// other programs, plus an in-process lock per path) with up to 10 attempts; a line that
+// still finds the file busy (or its folder missing or read-only) is dropped silently.
+// Other faults are shown as "[AppendString] Class: message" ("[AppendList] ..." for lists)
+// through the prompt service, and the caller goes on.
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+
+// Debug logging on (the setting Debug); DebugLogWrite writes only while it is set.
+inline std::atomic<bool> DebugLogging{false};
+
+// A text shared between threads: assignments and reads are whole.
+class TSharedString
+{
+public:
+    TSharedString() = default;
+    TSharedString(const TSharedString&) = delete;
+    TSharedString& operator=(const TSharedString&) = delete;
+    TSharedString& operator=(const QString& value)
+    {
+        QMutexLocker l(&lock_);
+        value_ = value;
+        return *this;
+    }
+    QString value() const
+    {
+        QMutexLocker l(&lock_);
+        return value_;
+    }
+    operator QString() const { return value(); }
+    bool isEmpty() const { return value().isEmpty(); }
+    void clear() { *this = QString(); }
+
+private:
+    mutable QMutex lock_;
+    QString value_;
+};
+inline QString operator+(const TSharedString& a, const QString& b) { return a.value() + b; }
+inline QString operator+(const QString& a, const TSharedString& b) { return a + b.value(); }
+inline QString operator+(const TSharedString& a, const char* b) { return a.value() + QString::fromUtf8(b); }
+inline QString operator+(const char* a, const TSharedString& b) { return QString::fromUtf8(a) + b.value(); }
+inline bool operator==(const TSharedString& a, const QString& b) { return a.value() == b; }
+
+// Path of the main debug log (set by the main form's creation and by the syncs).
+inline TSharedString DebugLogFile;
+
+// Appends S + CR LF to FileName (created when missing).
+void AppendString(const QString& FileName, const QString& S);
+// The same operation (kept for the callers that use this name); faults read "[AppendString] ...".
+void FuncAppendString(const QString& FileName, const QString& S);
+// With Clear, deletes FileNm first when it exists (whatever DebugLogging says); then, only
+// while DebugLogging is on, appends Str + CR LF to FileNm, or to DebugLogFile when FileNm
+// is empty (nothing when both are empty).
+void DebugLogWrite(const QString& Str, const QString& FileNm, bool Clear);
+// Appends every line of SL, each followed by CR LF, in one write.
+void AppendList(const QString& FileName, const QStringList& SL);

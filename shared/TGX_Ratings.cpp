@@ -1,0 +1,40 @@
+#include "TGX_Ratings.h"
+#include "Exceptions.h"
+#include "TGX_TextMappers.h"
+#include <QDomDocument>
+#include <QFile>
+
+void LoadRatingsMap(const QString& FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+    QDomDocument doc;
+    QString message;
+    int line = 0, column = 0;
+    if (!doc.setContent(f.readAll(), &message, &line, &column))
+        throw EXMLDocError(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
+    const QDomElement root = doc.documentElement();
+
+    QList<tRatingsMap> map;
+    QStringList regions;
+    for (QDomElement region = root.firstChildElement(); !region.isNull(); region = region.nextSiblingElement()) {
+        tRatingsMap entry;
+        if (region.hasAttribute(QStringLiteral("value"))) {
+            entry.Region = region.attribute(QStringLiteral("value"));
+            entry.TV = StrToBoolDef(region.attribute(QStringLiteral("tv")), false);
+            if (!entry.TV) regions.append(entry.Region);
+        }
+        for (QDomElement r = region.firstChildElement(); !r.isNull(); r = r.nextSiblingElement()) {
+            if (!r.hasAttribute(QStringLiteral("value"))) continue;
+            const QString levelText = r.attribute(QStringLiteral("value"));
+            bool ok = false;
+            const int level = levelText.trimmed().toInt(&ok);
+            if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(levelText));
+            entry.SetRating(level, r.text());
+        }
+        map.append(entry);
+    }
+    RatingsMap = map;
+    Regions.append(regions);
+}

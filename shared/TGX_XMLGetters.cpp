@@ -1,0 +1,197 @@
+#include "TGX_XMLGetters.h"
+#include <QDomElement>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+namespace {
+
+QDomElement child(const QDomNode& root, const QString& name)
+{
+    if (root.isNull()) return {};
+    return root.firstChildElement(name);
+}
+
+int digitValue(QChar c, int base)
+{
+    const ushort u = c.unicode();
+    int d = -1;
+    if (u >= '0' && u <= '9') d = u - '0';
+    else if (u >= 'a' && u <= 'f') d = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'F') d = u - 'A' + 10;
+    return d < base ? d : -1;
+}
+
+// Text of a child node for the array routines; false for nodes that carry no value.
+bool nodeText(const QDomNode& n, QString& text)
+{
+    if (n.isElement()) { text = n.toElement().text(); return true; }
+    if (n.isText() || n.isCDATASection()) { text = n.nodeValue(); return true; }
+    return false;
+}
+
+// True when the document's DOCTYPE declares entities (internal or external).
+bool declaresEntities(const QByteArray& data)
+{
+    QXmlStreamReader r(data);
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return !r.entityDeclarations().isEmpty() || r.text().contains(QLatin1String("<!ENTITY"));
+        if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Invalid) break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool XMLTextToInt(const QString& text, int& value)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') { base = 16; ++i; }
+    else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) { base = 16; i += 2; }
+    if (i >= text.size()) return false;
+    quint64 v = 0;
+    for (; i < text.size(); ++i) {
+        const int d = digitValue(text[i], base);
+        if (d < 0) return false;
+        v = v * quint64(base) + quint64(d);
+        if (v > 0xFFFFFFFFull) return false;
+    }
+    if (base == 16) {
+        // Eight hexadecimal digits fill the 32 bits: $FFFFFFFF is -1.
+        const qint32 s = qint32(quint32(v));
+        value = negative ? qint32(0u - quint32(s)) : s;
+        return true;
+    }
+    if (negative ? v > 2147483648ull : v > 2147483647ull) return false;
+    value = negative ? int(-qint64(v)) : int(v);
+    return true;
+}
+
+bool XMLTextToBool(const QString& text, bool& value)
+{
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) { value = true; return true; }
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) { value = false; return true; }
+    int n = 0;
+    if (XMLTextToInt(text, n)) { value = n != 0; return true; }
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (number.match(text).hasMatch()) {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(text, &ok);
+        if (ok) { value = d != 0.0; return true; }
+    }
+    return false;
+}
+
+QString GetNodeStrDef(const QDomNode& Root, const QString& Name, const QString& Default, int)
+{
+    const QDomElement e = child(Root, Name);
+    return e.isNull() ? Default : e.text();
+}
+
+int GetNodeIntDef(const QDomNode& Root, const QString& Name, int Default, int)
+{
+    const QDomElement e = child(Root, Name);
+    int v = 0;
+    return !e.isNull() && XMLTextToInt(e.text(), v) ? v : Default;
+}
+
+bool GetNodeBoolDef(const QDomNode& Root, const QString& Name, bool Default, int)
+{
+    const QDomElement e = child(Root, Name);
+    bool v = false;
+    return !e.isNull() && XMLTextToBool(e.text(), v) ? v : Default;
+}
+
+QString GetNodeAttrStrDef(const QDomNode& Node, const QString& Name, const QString& Default)
+{
+    const QDomElement e = Node.toElement();
+    return !e.isNull() && e.hasAttribute(Name) ? e.attribute(Name) : Default;
+}
+
+int GetNodeAttrIntDef(const QDomNode& Node, const QString& Name, int Default)
+{
+    const QDomElement e = Node.toElement();
+    int v = 0;
+    return !e.isNull() && e.hasAttribute(Name) && XMLTextToInt(e.attribute(Name), v) ? v : Default;
+}
+
+bool GetNodeAttrBoolDef(const QDomNode& Node, const QString& Name, bool Default)
+{
+    const QDomElement e = Node.toElement();
+    bool v = false;
+    return !e.isNull() && e.hasAttribute(Name) && XMLTextToBool(e.attribute(Name), v) ? v : Default;
+}
+
+QString GetChildNodeStrDef(const QDomNode& Root, const QString& Name, const QString& Child, const QString& Default, int)
+{
+    const QDomElement e = child(child(Root, Name), Child);
+    return e.isNull() ? Default : e.text();
+}
+
+QString GetChildNodeAttrStrDef(const QDomNode& Root, const QString& Name, const QString& Child, const QString& Default,
+                               int)
+{
+    return GetNodeAttrStrDef(child(Root, Name), Child, Default);
+}
+
+bool GetNodeChildsIntoArrayOfStr(const QDomNode& Root, const QString& Name, QStringList& AoS, int)
+{
+    const QDomElement e = child(Root, Name);
+    if (e.isNull()) return false;
+    QStringList out;
+    for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        QString text;
+        if (nodeText(n, text)) out << text;
+    }
+    AoS = out;
+    return true;
+}
+
+bool GetNodeChildsAttribsIntoArrayOfStr(const QDomNode& Root, const QString& Name, const QString& Attribute,
+                                        const QString& Default, QStringList& AoS, int)
+{
+    const QDomElement e = child(Root, Name);
+    if (e.isNull()) return false;
+    QStringList out;
+    for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        QString text;
+        if (nodeText(n, text)) out << GetNodeAttrStrDef(n, Attribute, Default);
+    }
+    AoS = out;
+    return true;
+}
+
+bool LoadXMLDocument(const QByteArray& data, QDomDocument& doc, QString* error)
+{
+    doc = QDomDocument();
+    if (declaresEntities(data)) {
+        if (error) *error = QStringLiteral("Documents that declare entities are not read");
+        return false;
+    }
+    QDomDocument parsed;
+    QString message;
+    int line = 0, column = 0;
+    if (!parsed.setContent(data, &message, &line, &column)) {
+        if (error) *error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+        return false;
+    }
+    doc = parsed;
+    return true;
+}
+
+bool LoadXMLDocumentFromFile(const QString& fileName, QDomDocument& doc, QString* error)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        doc = QDomDocument();
+        if (error) *error = f.errorString();
+        return false;
+    }
+    return LoadXMLDocument(f.readAll(), doc, error);
+}

@@ -1,0 +1,284 @@
+// Folder scans: records of a fixture tree (disc order, pruning, markers, flags), logs,
+// threads, odd trees, and the folder list removal.
+#include "frontend/sync/TGX_FolderScan.h"
+#include "frontend/data/TGX_Vars.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "tests/fixtures/library/LibraryTestKit.h"
+#include "TempDir.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace LibraryTestKit;
+
+namespace {
+
+class ScanTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = tmp.path();
+        CopyTree(FixtureDir() + "/tree", root);
+        PathMap::instance().clear();
+        PathMap::instance().add(QStringLiteral("M:\\Movies"), root + "/Movies");
+        PathMap::instance().add(QStringLiteral("M:\\Music"), root + "/Music");
+        Settings = decltype(Settings)();
+        DirArray.clear();
+        MusDirArray.clear();
+        DebugLogging = false;
+    }
+    void TearDown() override
+    {
+        PathMap::instance().clear();
+        DebugLogging = false;
+        Settings = decltype(Settings)();
+    }
+    QString ScanMovies(const QString& dir, bool sorted = true)
+    {
+        DirArray.clear();
+        DirArray.resize(1);
+        ScanMediaFolder(dir, 0, 0);
+        return DumpScan(DirArray[0], sorted);
+    }
+
+    TestProgramDir program;
+    ScopedScriptedPrompts prompts;
+    QTemporaryDir tmp;
+    QString root;
+};
+
+TEST_F(ScanTest, MovieTreeGoldenWithMyMoviesDocuments)
+{
+    Settings.ImportMyMoviesXML = true;
+    ExpectGolden("scan_movies_mymovies.txt", ScanMovies("M:\\Movies\\"));
+    EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
+TEST_F(ScanTest, MovieTreeGoldenExportedDocumentsOnlyAndOfflineTitles)
+{
+    Settings.SyncOfflineTitles = true;
+    ExpectGolden("scan_movies_exported.txt", ScanMovies("M:\\Movies\\"));
+}
+
+TEST_F(ScanTest, SlotIsDepthFirstPreOrderWithTheRootFirst)
+{
+    Settings.ImportMyMoviesXML = true;
+    ScanMovies("M:\\Movies\\");
+    const tDirectories& slot = DirArray[0];
+    ASSERT_FALSE(slot.isEmpty());
+    EXPECT_EQ(slot[0].Directory, "M:\\Movies");
+    EXPECT_TRUE(slot[0].GroupDir);
+    // Every kept folder's parent comes before it.
+    for (int i = 1; i < slot.size(); ++i) {
+        const QString parent = slot[i].Directory.left(slot[i].Directory.lastIndexOf('\\'));
+        bool seen = false;
+        for (int k = 0; k < i; ++k) seen = seen || slot[k].Directory == parent;
+        EXPECT_TRUE(seen) << slot[i].Directory.toStdString();
+    }
+}
+
+TEST_F(ScanTest, FlagFileDatesAreTheFilesLastWriteTimes)
+{
+    const QDateTime when(QDate(2021, 6, 7), QTime(8, 9, 10));
+    QFile f(root + "/Movies/Show/Show.S01E01.TGX_Watched.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    f.close();
+    ScanMovies("M:\\Movies\\Show\\");
+    const tDirectoryRec& rec = DirArray[0][0];
+    bool found = false;
+    for (const tDirDiscInfo& d : rec.DiscInfo)
+        if (d.Container == ctEpisode && d.EpiContainer == ctMKV) {
+            found = true;
+            EXPECT_TRUE(d.EpWatched);
+            EXPECT_DOUBLE_EQ(d.EpWatchedFileDate, QDateTimeToDelphi(when));
+            EXPECT_EQ(d.XML, "M:\\Movies\\Show\\Show.S01E01.mmEpisode.xml");
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(ScanTest, DebugLogLinesOfOneFolder)
+{
+    DebugLogging = true;
+    Settings.ImportMyMoviesXML = true;
+    QDir(program.path()).mkpath("Logs");
+    QFile::remove(root + "/Movies/Alien/folder.jpg");
+    QDir(root + "/Movies/Alien/VIDEO_TS").removeRecursively();
+    ScanMovies("M:\\Movies\\Alien\\");
+    const QString log = QString::fromUtf8(ReadFile(DirScanLogFile(0)));
+    EXPECT_EQ(log.toStdString(),
+              "Scanning Directory:  M:\\Movies\\Alien\\\r\n"
+              "  Found Folders XML: M:\\Movies\\Alien\\mmTitle.xml\r\n"
+              "    Found: M:\\Movies\\Alien\\TGX_Watched.txt\r\n"
+              "        * No playable media found - tracking XML as a possible Box Set Parent\r\n");
+}
+
+TEST_F(ScanTest, NestedFolderLogsKeepAndRemove)
+{
+    DebugLogging = true;
+    QDir(program.path()).mkpath("Logs");
+    QDir(root + "/Movies/Group/A").mkpath("Empty");
+    ScanMovies("M:\\Movies\\Group\\");
+    const QString log = QString::fromUtf8(ReadFile(DirScanLogFile(0)));
+    EXPECT_TRUE(log.contains("    Scanning Directory:  M:\\Movies\\Group\\A\\Empty\r\n"));
+    EXPECT_TRUE(log.contains("  * Removing Directory Results - No Playable Media Found\r\n"));
+    EXPECT_TRUE(log.contains("      Found Media File:  M:\\Movies\\Group\\A\\B\\Film.avi\r\n"));
+    EXPECT_TRUE(log.contains("      * Found Movie XML: M:\\Movies\\Group\\A\\B\\Film.mmMovie.xml\r\n"));
+    EXPECT_TRUE(log.endsWith("  Scanning Completed:  M:\\Movies\\Group\\A\r\n  * Keeping Directory Results - Playable Media Found\r\n"));
+    ASSERT_EQ(DirArray[0].size(), 3);
+    EXPECT_EQ(DirArray[0][1].Directory, "M:\\Movies\\Group\\A");
+    EXPECT_TRUE(DirArray[0][1].GroupDir);
+    EXPECT_TRUE(DirArray[0][1].DiscInfo.isEmpty());
+    EXPECT_FALSE(DirArray[0][2].GroupDir);
+}
+
+TEST_F(ScanTest, MissingRootKeepsOnlyItsEmptyRecord)
+{
+    ScanMovies("M:\\Movies\\Nowhere\\");
+    ASSERT_EQ(DirArray[0].size(), 1);
+    EXPECT_EQ(DirArray[0][0].Directory, "M:\\Movies\\Nowhere");
+    EXPECT_TRUE(DirArray[0][0].DiscInfo.isEmpty());
+}
+
+TEST_F(ScanTest, LinksToFoldersAreNotFollowedLinksToFilesCount)
+{
+    const QString t = root + "/Movies/Links";
+    QDir().mkpath(t);
+    ASSERT_EQ(symlink((root + "/Movies/Heat").toUtf8().constData(), (t + "/HeatLink").toUtf8().constData()), 0);
+    ASSERT_EQ(symlink((root + "/Movies/Heat/Heat.mkv").toUtf8().constData(), (t + "/Linked.mkv").toUtf8().constData()), 0);
+    ASSERT_EQ(symlink((root + "/Movies/none.mkv").toUtf8().constData(), (t + "/Gone.mkv").toUtf8().constData()), 0);
+    ASSERT_EQ(symlink(t.toUtf8().constData(), (t + "/Loop").toUtf8().constData()), 0);
+    ExpectGolden("scan_links.txt", ScanMovies("M:\\Movies\\Links\\"));
+}
+
+TEST_F(ScanTest, OddNamesDeepTreesAndEmptyExtensions)
+{
+    const QString t = root + "/Movies/Odd";
+    WriteFile(t + "/Ünïcödé #1 [x]/Film (1).mkv", "x");
+    WriteFile(t + "/back\\slash/film.mkv", "x");   // cannot be written as a library path
+    WriteFile(t + "/noext/README", "x");
+    WriteFile(t + "/noext/trailing.", "x");
+    QString deep = t + "/deep";
+    for (int i = 0; i < 120; ++i) deep += "/d";
+    WriteFile(deep + "/bottom.m2ts", "x");
+    ScanMovies("M:\\Movies\\Odd\\", false);
+    const tDirectories& slot = DirArray[0];
+    ASSERT_EQ(slot.size(), 1 + 1 + 1 + 120);   // root, Ünïcödé, deep and its 120 levels
+    EXPECT_EQ(slot[slot.size() - 1].DiscInfo.size(), 1);
+    EXPECT_EQ(slot[slot.size() - 1].DiscInfo[0].Container, ctM2TS);
+    bool unicode = false;
+    for (const tDirectoryRec& r : slot)
+        if (r.Directory.endsWith(QStringLiteral("Ünïcödé #1 [x]"))) {
+            unicode = true;
+            ASSERT_EQ(r.DiscInfo.size(), 1);
+            EXPECT_EQ(r.DiscInfo[0].Loc, "M:\\Movies\\Odd\\Ünïcödé #1 [x]\\Film (1).mkv");
+        }
+    EXPECT_TRUE(unicode);
+}
+
+TEST_F(ScanTest, MusicTreeGolden)
+{
+    MusDirArray.resize(1);
+    WriteFile(root + "/Music/Artist/Album/LICENSE", "x");
+    ScanMusicFolder("M:\\Music\\", 0, 0);
+    ExpectGolden("scan_music.txt", DumpMusic(MusDirArray[0]));
+}
+
+TEST_F(ScanTest, ThreadsScanEveryFolderAndReportDone)
+{
+    Settings.PerfMon = true;
+    Settings.ImportMyMoviesXML = true;
+    Settings.Folders = {{QStringLiteral("M:\\Movies\\Heat\\"), false}, {QStringLiteral("M:\\Movies\\Group\\"), false}};
+    Settings.MusicFolders = {{QStringLiteral("M:\\Music\\"), false}};
+    DirArray.resize(2);
+    MusDirArray.resize(1);
+    PerformanceLog.clear();
+    new MapFilesController(0);
+    new MapFilesController(1);
+    new MapMusicController(0);
+    auto done = [] {
+        QMutexLocker l(&CriticalSection_Settings);
+        return Settings.Folders[0].Done && Settings.Folders[1].Done && Settings.MusicFolders[0].Done;
+    };
+    ASSERT_TRUE(WaitUntil(done, 10, 20000));
+    EXPECT_EQ(DirArray[0].size(), 1);
+    EXPECT_EQ(DirArray[1].size(), 3);
+    EXPECT_EQ(MusDirArray[0].size(), 1);
+    QMutexLocker l(&CriticalSection_Settings);
+    ASSERT_EQ(PerformanceLog.size(), 2);
+    const QRegularExpression line(QStringLiteral("^ \\* Scanned 000[13] Directories in \\d+\\.\\d{4} seconds for path \"M:\\\\Movies\\\\(Heat|Group)\\\\\"$"));
+    for (const QString& s : PerformanceLog) EXPECT_TRUE(line.match(s).hasMatch()) << s.toStdString();
+}
+
+TEST_F(ScanTest, UnreachableFolderWithKeepOfflineTitlesIsNotScanned)
+{
+    Settings.KeepOfflineTitles = true;
+    Settings.Folders = {{QStringLiteral("M:\\Movies\\Gone\\"), false}, {QStringLiteral("M:\\Movies\\Heat\\"), false}};
+    DirArray.resize(2);
+    new MapFilesController(0);
+    new MapFilesController(1);
+    auto done = [] {
+        QMutexLocker l(&CriticalSection_Settings);
+        return Settings.Folders[0].Done && Settings.Folders[1].Done;
+    };
+    ASSERT_TRUE(WaitUntil(done, 10, 20000));
+    EXPECT_TRUE(DirArray[0].isEmpty());
+    EXPECT_EQ(DirArray[1].size(), 1);
+    EXPECT_FALSE(ScanFolderReachable(QStringLiteral("M:\\Movies\\Gone\\"), 1000));
+    EXPECT_TRUE(ScanFolderReachable(QStringLiteral("M:\\Movies\\"), 1000));
+    EXPECT_THROW(ScanFolderReachable(QString(), 1000), Exception);
+}
+
+struct RemoveCase
+{
+    int menuCat, movies, music, folderIndex, folderXIndex;
+    int moviesAfter, musicAfter, folderIndexAfter, folderXIndexAfter, menuRowAfter, menuColAfter;
+};
+
+class RemoveFolderTest : public ::testing::TestWithParam<RemoveCase>
+{
+};
+
+TEST_P(RemoveFolderTest, RemovesTheSelectedEntry)
+{
+    const RemoveCase c = GetParam();
+    Settings = decltype(Settings)();
+    for (int i = 0; i < c.movies; ++i) Settings.Folders.append({QStringLiteral("M%1\\").arg(i), false});
+    for (int i = 0; i < c.music; ++i) Settings.MusicFolders.append({QStringLiteral("U%1\\").arg(i), false});
+    MenuCat = c.menuCat;
+    FolderIndex = c.folderIndex;
+    FolderXIndex = c.folderXIndex;
+    MenuRow = 5;
+    MenuCol = 2;
+    RemoveFolder();
+    EXPECT_EQ(Settings.Folders.size(), c.moviesAfter);
+    EXPECT_EQ(Settings.MusicFolders.size(), c.musicAfter);
+    EXPECT_EQ(FolderIndex, c.folderIndexAfter);
+    EXPECT_EQ(FolderXIndex, c.folderXIndexAfter);
+    EXPECT_EQ(MenuRow, c.menuRowAfter);
+    EXPECT_EQ(MenuCol, c.menuColAfter);
+    if (c.menuCat == 1 && c.movies == 3 && c.folderIndex == 1) {
+        EXPECT_EQ(Settings.Folders[0].Folder, "M0\\");
+        EXPECT_EQ(Settings.Folders[1].Folder, "M2\\");
+    }
+    Settings = decltype(Settings)();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RemoveFolderTest,
+                         ::testing::Values(RemoveCase{1, 3, 2, 1, 0, 2, 2, 1, 0, 5, 2},    // middle of three
+                                           RemoveCase{1, 3, 2, 2, 0, 2, 2, 1, 0, 5, 2},    // last: index steps back
+                                           RemoveCase{1, 1, 0, 0, 0, 0, 0, -1, 0, 5, 2},   // only one: index -1
+                                           RemoveCase{2, 2, 1, 0, 0, 2, 0, 0, -1, 1, 0},   // last music folder: cursor to row 1
+                                           RemoveCase{2, 2, 3, 0, 1, 2, 2, 0, 1, 5, 2},    // music middle
+                                           RemoveCase{3, 2, 2, 0, 0, 2, 2, 0, 0, 5, 2},    // other page: nothing
+                                           RemoveCase{3, 2, 2, 0, -1, 2, 2, 0, -1, 1, 0}));   // other page, cursor moved
+
+}   // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include "Processes.h"
+#include "Prompt.h"
+#include "Pump.h"
+#include "WindowRegistry.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+QString Helper() { return QCoreApplication::applicationDirPath() + "/../tools/proc-helper/proc-helper"; }
+
+class RuntimeDir : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        old_ = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        if (old_.isNull()) qunsetenv("XDG_RUNTIME_DIR"); else qputenv("XDG_RUNTIME_DIR", old_);
+    }
+    QTemporaryDir dir_;
+    QByteArray old_;
+};
+
+bool StartWindow(QProcess& p, const QString& cls, const QString& title)
+{
+    p.start(Helper(), {"window", cls, title});
+    return p.waitForStarted(5000) && p.waitForReadyRead(5000) && p.readLine().trimmed() == "READY";
+}
+
+QByteArray NextLine(QProcess& p)
+{
+    if (!p.canReadLine() && !p.waitForReadyRead(3000)) return {};
+    return p.readLine().trimmed();
+}
+}
+
+using WindowRegistry = RuntimeDir;
+
+TEST_F(WindowRegistry, FindRaisePostKeyAndCloseAnotherProgram)
+{
+    QProcess other;
+    ASSERT_TRUE(StartWindow(other, "TFMAppClass", "TGX v4.0.2026.0001"));
+    EXPECT_EQ(FindProgWindow("TFMAppClass", "TGX v4.0.2026.0002"), 0u);
+    const HWND h = FindProgWindow("TFMAppClass", "TGX v4.0.2026.0001");
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(ProgWindowInfo(h).ProcessId, other.processId());
+    EXPECT_EQ(GetProgNameHandle("tgx V4"), h);
+    EXPECT_TRUE(RaiseProgWindow(h));
+    EXPECT_EQ(NextLine(other), "RAISE");
+    EXPECT_TRUE(PostKeyToProgWindow(h, 0x70));
+    EXPECT_EQ(NextLine(other), "KEY 112");
+    EXPECT_EQ(QueryEndSessionProgWindow(h), 1);
+    EXPECT_EQ(NextLine(other), "QUERYENDSESSION");
+    EXPECT_TRUE(CloseProgWindow(h));
+    EXPECT_EQ(NextLine(other), "CLOSE");
+    ASSERT_TRUE(other.waitForFinished(3000));
+    EXPECT_FALSE(RaiseProgWindow(h));
+    EXPECT_EQ(GetProgNameHandle("TGX"), 0u);
+}
+
+TEST_F(WindowRegistry, LastMatchInTheStackIsReturned)
+{
+    TWindowEndpoint older("TFormSysTray", "TGX SysTray Service");
+    ASSERT_TRUE(older.Listen());
+    QThread::msleep(20);
+    TWindowEndpoint newer("TFormOther", "Another TGX SysTray Service window");
+    ASSERT_TRUE(newer.Listen());
+    const QList<TWindowInfo> all = EnumProgWindows();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].Title, "Another TGX SysTray Service window");   // most recent on top
+    HWND h = GetProgNameHandle("tgx systray service");
+    EXPECT_EQ(ProgWindowInfo(h).Title, "TGX SysTray Service");          // the lowest match
+    // Raising the lower one puts it on top; the other is now the lowest match.
+    QThread::msleep(20);
+    int raised = 0;
+    older.OnRaise = [&] { ++raised; };
+    EXPECT_TRUE(RaiseProgWindow(h));
+    WaitUntil([&] { return raised > 0; }, 5, 1000);
+    EXPECT_EQ(raised, 1);
+    h = GetProgNameHandle("tgx systray service");
+    EXPECT_EQ(ProgWindowInfo(h).Title, "Another TGX SysTray Service window");
+    EXPECT_EQ(GetProgNameHandle("no such window"), 0u);
+}
+
+TEST_F(WindowRegistry, StaleEndpointIsReplacedAndDuplicateRefused)
+{
+    QProcess other;
+    ASSERT_TRUE(StartWindow(other, "TQHBForm", "QHB"));
+    TWindowEndpoint dup("TQHBForm", "QHB");
+    EXPECT_FALSE(dup.Listen());   // a live window of that name
+    other.kill();
+    other.waitForFinished(3000);
+    EXPECT_TRUE(QFileInfo::exists(WindowEndpointPath("TQHBForm", "QHB")));   // left behind
+    EXPECT_EQ(FindProgWindow("TQHBForm", "QHB"), 0u);
+    EXPECT_TRUE(dup.Listen());
+    EXPECT_NE(FindProgWindow("TQHBForm", "QHB"), 0u);
+}
+
+TEST_F(WindowRegistry, TitleChangeAndLongNames)
+{
+    TWindowEndpoint w("TFMAppClass", "TGX Loading");
+    ASSERT_TRUE(w.Listen());
+    ASSERT_TRUE(w.SetTitle(QString("TGX v") + QString(200, QChar('9')) + " / \"quoted\" \u00e9"));
+    EXPECT_EQ(FindProgWindow("TFMAppClass", "TGX Loading"), 0u);
+    const HWND h = FindProgWindow("TFMAppClass", w.Title());
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(w.ServerPath().startsWith(WindowRegistryDirectory() + "/"));
+    EXPECT_EQ(w.Handle("bogus"), "0");
+    EXPECT_EQ(w.Handle("KEY 999"), "0");
+}
