@@ -6,7 +6,7 @@
 #include "Prompt.h"
 #include "TGX_GenreMap.h"
 #include "TGX_MusicPlayback.h"
-#include "TGX_MusicSettingsStandIn.h"
+#include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 
 #include <QBuffer>
@@ -21,9 +21,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-using TGX_MusicSettingsStandIn::RowCount;
-using TGX_MusicSettingsStandIn::Settings;
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "TGX_GenreMap.h"
 #include "TGX_MusicDB.h"
 #include "TGX_MusicPlayback.h"
-#include "TGX_MusicSettingsStandIn.h"
+#include "frontend/data/TGX_Settings.h"
 #include "TempDir.h"
 #include "Prompt.h"
 #include "frontend/data/TGX_Vars.h"
@@ -13,8 +13,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDomDocument>
-
-using TGX_MusicSettingsStandIn::Settings;
 
 namespace
 {
@@ -518,7 +516,7 @@ TEST(MusicScreens, GetSelectedCDCoverTable)
     for (const Case& c : cases)
     {
         MusicMenuIndex = c.menu;
-        TGX_MusicSettingsStandIn::RowCount = c.rows;
+        RowCount = c.rows;
         CDCovers.Cover.clear();
         for (bool s : c.selected)
             CDCovers.Cover.append(tCDCover{nullptr, s, false, 0});
@@ -526,7 +524,7 @@ TEST(MusicScreens, GetSelectedCDCoverTable)
     }
     CDCovers.Cover.clear();
     MusicMenuIndex = 1;
-    TGX_MusicSettingsStandIn::RowCount = 0;
+    RowCount = 0;
 }
 
 TEST(MusicDBXml, TextsSurviveTheCopy)
