@@ -13,6 +13,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDomDocument>
+#include <QMutexLocker>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -566,4 +570,54 @@ TEST(MusicDBXml, TextsSurviveTheCopy)
     db.Albums[0].Album = QString("bell") + QChar(7) + "end";
     ASSERT_TRUE(TGX_MusicDB::ReadMusicDBXml(TGX_MusicDB::BuildMusicDBXml(db, "4.0.2026.0001"), back));
     EXPECT_EQ(back.Albums[0].Album, "bellend");
+}
+
+TEST_F(MusicDBFixture, ConcurrentSavesAlwaysLeaveAWholeFileAndTheLastStateWins)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0}, seen{0};
+    std::thread reader([&] {
+        while (!stop)
+        {
+            QFile f(dir.file("TGX_MusicDB.bin"));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            QByteArray bytes = f.readAll();
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            tAlbums db;
+            try
+            {
+                if (!TQueltDynamic::ReadFrom(buffer, db, TypeInfo<tAlbums>(), cMusicDBVersion))
+                    ++torn;
+                ++seen;
+            }
+            catch (...)
+            {
+                ++torn;
+            }
+        }
+    });
+    QList<UpdateMusicDB*> saves;
+    for (int i = 0; i < 12; ++i)
+    {
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            MusicDB = Library(1 + i % 4, 20);
+            MusicDB.TrackCount = i;
+        }
+        saves.append(new UpdateMusicDB());
+    }
+    for (UpdateMusicDB* s : saves)
+        ASSERT_TRUE(s->wait(20000));
+    ASSERT_TRUE(SaveMusicDB());
+    stop = true;
+    reader.join();
+    EXPECT_EQ(torn, 0);
+    MusicDB = tAlbums();
+    LoadMusicDB();
+    EXPECT_EQ(MusicDB.TrackCount, 11);
+    EXPECT_EQ(MusicDB.Albums.size(), 4);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
