@@ -2,6 +2,7 @@
 // dumps) and its pieces: dates, episode names and file names, running times, persons,
 // genres, series parents, error lines.
 #include "shared/MyMoviesXML.h"
+#include "shared/TGX_Ratings.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 
 #include <QDomDocument>
@@ -22,9 +23,21 @@ struct ParserState
         LastMountedFile.clear();
         CreateEpiFiles = false;
         TGXME_Vars_Shared::ProgramName.clear();
+        RatingsMap.clear();
+        const char* regions[] = {"United States", "United Kingdom"};
+        for (const char* r : regions)
+            for (bool tv : {false, true}) {
+                tRatingsMap m;
+                m.Region = r;
+                m.TV = tv;
+                for (int level = -2; level <= 9; ++level)
+                    m.SetRating(level, QString("%1%2 level %3").arg(r, tv ? " TV" : "").arg(level));
+                RatingsMap.append(m);
+            }
     }
     ~ParserState()
     {
+        RatingsMap.clear();
         MovieDB = tMovieDB();
         TVParents.clear();
         LastMountedFile.clear();
