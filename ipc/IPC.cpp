@@ -23,6 +23,8 @@ namespace {
 constexpr int kPollIntervalMs = 10;
 constexpr int kSendTimeoutMs = 1000;
 constexpr int kMaxNameChars = 1024;
+constexpr int kMaxQueuedMessages = 4096;
+constexpr qint64 kMaxQueuedBytes = 64 * 1024 * 1024;
 
 qint32 WindowsCode(int err)
 {
@@ -279,6 +281,7 @@ TServerThread::TServerThread(TIPCServer* AThreadOwner)
     : ThreadOwner(AThreadOwner), Link(std::make_shared<TServerLink>())
 {
     Link->Owner = AThreadOwner;
+    if (AThreadOwner && AThreadOwner->FServerHandle > 0) Link->Fd = ::fcntl(AThreadOwner->FServerHandle, F_DUPFD_CLOEXEC, 1);
     setObjectName(QStringLiteral("TServerThread"));
 }
 
@@ -286,16 +289,53 @@ TServerThread::~TServerThread()
 {
     requestInterruption();
     wait();
+    QMutexLocker l(&Link->Lock);
+    if (Link->Fd > 0) ::close(Link->Fd);
+    Link->Fd = -1;
+}
+
+// Moves every waiting datagram into the queue (up to its bounds); waits up to waitMs for
+// the first one.
+static void DrainSocket(TServerLink& link, int waitMs)
+{
+    int fd;
+    {
+        QMutexLocker l(&link.Lock);
+        fd = link.Fd;
+    }
+    if (fd <= 0) {
+        if (waitMs > 0) QThread::msleep(static_cast<unsigned long>(waitMs));
+        return;
+    }
+    if (waitMs > 0) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, waitMs);
+    }
+    while (true) {
+        QMutexLocker l(&link.Lock);
+        if (link.Fd <= 0 || link.Queue.size() >= kMaxQueuedMessages || link.QueuedBytes >= kMaxQueuedBytes) return;
+        QByteArray message;
+        int err = 0;
+        if (!ReadMessage(link.Fd, message, err)) return;
+        link.QueuedBytes += message.size();
+        link.Queue.append(message);
+    }
 }
 
 void TServerThread::run()
 {
+    // Without an application object there is no main thread to deliver on: the owner is
+    // read directly (ReadData) and the reader leaves the socket alone.
     auto* app = QCoreApplication::instance();
-    while (!isInterruptionRequested()) {
-        QThread::msleep(kPollIntervalMs);
-        if (isInterruptionRequested() || !app) break;
+    while (app && !isInterruptionRequested()) {
+        QElapsedTimer tick;
+        tick.start();
+        for (qint64 left = kPollIntervalMs; left > 0 && !isInterruptionRequested(); left = kPollIntervalMs - tick.elapsed())
+            DrainSocket(*Link, static_cast<int>(left));
+        if (isInterruptionRequested()) break;
         // Have the main thread read and deliver one message; wait until it has, but keep
-        // listening for the request to stop so a closing server never waits on us.
+        // taking arrivals and listening for the request to stop, so a closing server never
+        // waits on us.
         auto done = std::make_shared<QSemaphore>(0);
         std::shared_ptr<TServerLink> link = Link;
         TServerThread* self = this;
@@ -305,15 +345,21 @@ void TServerThread::run()
                 QMutexLocker l(&link->Lock);
                 owner = link->Owner;
             }
-            if (owner) self->DoReadData(owner);
+            // Once the server let the reader go (FreeServer), nothing more is delivered.
+            if (owner && !self->isInterruptionRequested()) self->DoReadData(owner);
             done->release();
         }, Qt::QueuedConnection);
-        while (!done->tryAcquire(1, kPollIntervalMs)) {
+        while (!done->tryAcquire(1, 2)) {
             if (isInterruptionRequested()) break;
+            DrainSocket(*Link, 0);
         }
     }
     QMutexLocker l(&Link->Lock);
     if (Link->Owner) Link->Owner->FServerThreadEnabled.store(false);
+    if (Link->Fd > 0) ::close(Link->Fd);
+    Link->Fd = -1;
+    Link->Queue.clear();
+    Link->QueuedBytes = 0;
 }
 
 void TServerThread::DoReadData(TIPCServer* Owner)
@@ -407,7 +453,23 @@ bool TIPCServer::ReadData(QString& ClientName, quint32& MessageId, bool& ClientW
     }
     QByteArray message;
     int err = 0;
-    if (!ReadMessage(FServerHandle, message, err)) {
+    bool have = false;
+    if (FServerThread) {
+        // Messages the reader took from the socket come first; the socket is read under the
+        // same lock, so the order of arrival is kept.
+        TServerLink& link = *FServerThread->Link;
+        QMutexLocker l(&link.Lock);
+        if (!link.Queue.isEmpty()) {
+            message = link.Queue.takeFirst();
+            link.QueuedBytes -= message.size();
+            have = true;
+        } else {
+            have = ReadMessage(FServerHandle, message, err);
+        }
+    } else {
+        have = ReadMessage(FServerHandle, message, err);
+    }
+    if (!have) {
         LastError = (err == EAGAIN || err == EWOULDBLOCK) ? IPC::ERROR_CANTREAD : WindowsCode(err);
         return false;
     }

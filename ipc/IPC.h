@@ -97,10 +97,16 @@ class TIPCServer;
 
 // Shared between a reader thread and the calls it queued to the main thread; the
 // server clears Owner before it lets the thread go, so a late call does nothing.
+// The reader moves arriving datagrams from its socket into Queue at once (the kernel keeps
+// only a few datagrams per socket), so senders are not held up while the main thread is
+// busy; the main thread still takes one message per poll.
 struct TServerLink
 {
     QMutex Lock;
     TIPCServer* Owner = nullptr;
+    int Fd = -1;                  // the reader's own descriptor of the mailslot socket
+    QList<QByteArray> Queue;      // whole messages in arrival order
+    qint64 QueuedBytes = 0;
 };
 
 // The server's reader: every 10 ms it has the main thread read and deliver one message.

@@ -213,7 +213,7 @@ HWND GetProgNameHandle(const QString& ProgName)
     HWND result = 0;
     try {
         for (const TWindowInfo& w : EnumProgWindows())
-            if (w.Title.contains(ProgName, Qt::CaseInsensitive)) result = w.Handle;
+            if (w.Title.left(255).contains(ProgName, Qt::CaseInsensitive)) result = w.Handle;
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("GetProgNameHandle"), e);
         return 0;

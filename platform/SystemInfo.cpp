@@ -1,5 +1,6 @@
 #include "SystemInfo.h"
 #include "Exceptions.h"
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -101,6 +102,7 @@ public:
     }
     ~DBusPowerInhibitor() override
     {
+        if (!QCoreApplication::instance()) return;   // at program end: the lock closes with the process
         Release();
         if (!systemName_.isEmpty()) QDBusConnection::disconnectFromBus(systemName_);
         if (!sessionName_.isEmpty()) QDBusConnection::disconnectFromBus(sessionName_);

@@ -406,6 +406,8 @@ TEST_F(IpcTest, FreeThenCreateAgainIsStillServed)
     listen(server, "Again");
     server.FreeServer();
     EXPECT_FALSE(QFileInfo::exists(IPC::MailslotPath("Again")));
+    WaitUntil([] { return false; }, 5, 60);   // reads queued before the free deliver nothing
+    EXPECT_EQ(server.LastError, 0);
     ASSERT_TRUE(server.CreateServer("Again"));
     RawSocket raw;
     ASSERT_TRUE(raw.sendTo(IPC::MailslotPath("Again"), Request("after restart") + IPC::BuildMessage(nullptr, 0, "X", 1, false)));
@@ -526,4 +528,18 @@ TEST_F(IpcTest, ServerVanishingMidWait)
     EXPECT_EQ(client.LastError, 2);
     TIPCServer server;
     EXPECT_TRUE(server.CreateServer("Vanish")) << server.LastError;
+}
+
+TEST_F(IpcTest, BurstWhileMainThreadIsBusyIsKeptInOrder)
+{
+    TIPCServer server;
+    listen(server, "Burst");
+    // This thread does not pump while sending: the reader keeps the socket empty, so no
+    // sender is held up even though the system queues only a few datagrams per socket.
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray msg = Request(QString::number(i)) + IPC::BuildMessage(nullptr, 0, "B", static_cast<quint32>(i), false);
+        ASSERT_EQ(IPC::SendToMailslot("Burst", msg), 0) << i;
+    }
+    ASSERT_TRUE(waitFor(60, 5000));
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(received[i].text, QString::number(i));
 }
