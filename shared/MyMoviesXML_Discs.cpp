@@ -4,7 +4,9 @@
 #include "MyMoviesXML_Internal.h"
 
 #include "platform/Exceptions.h"
-#include "shared/MyMoviesXML_Standins.h"
+#include "shared/TGX_XMLGetters.h"
+#include "shared/TGX_Logging.h"
+#include "shared/TGX_TextMappers.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 #include "MyMoviesXML.h"
 #include "MyMoviesXML_Internal.h"
 
-#include "shared/MyMoviesXML_Standins.h"
+#include "shared/TGX_TextMappers.h"
 
 using namespace MMXML;
 

@@ -1,7 +1,7 @@
 // Persons, genres and categories of a document.
 #include "MyMoviesXML.h"
 
-#include "shared/MyMoviesXML_Standins.h"
+#include "shared/TGX_TextMappers.h"
 
 #include <QDomNamedNodeMap>
 

@@ -1,6 +1,6 @@
 #pragma once
-// TEMPORARY stand-ins for colleagues' declarations that are not merged yet. Each block
-// goes away as soon as the real header is available.
+// TEMPORARY stand-ins for the folder scan records and globals of the library types that
+// are not declared yet; removed as soon as the shared types declare them.
 #include "shared/TGX_Types_Shared.h"
 
 #include <QDomElement>
@@ -59,57 +59,5 @@ inline tDirectories Directories;
 inline QRecursiveMutex CriticalSection_Sync;
 inline QList<tDirectories> DirArray;
 inline QList<tMusicDirectories> MusDirArray;
-inline qint32 MenuCat = 0, MenuRow = 0, MenuCol = 0, FolderIndex = 0, FolderXIndex = 0;
-#endif
-
-// ---- Settings (settings colleague) ------------------------------------------------------
-#if __has_include("frontend/data/TGX_Settings.h")
-#include "frontend/data/TGX_Settings.h"
-#else
-struct tSettingsStandin
-{
-    QList<tScannedFolders> Folders, MusicFolders;
-    bool ImportMyMoviesXML = false, SyncOfflineTitles = false, KeepOfflineTitles = false;
-    bool PerfMon = false, Debug = false;
-};
-inline tSettingsStandin Settings;
-#endif
-
-// ---- Logging (foundation) ---------------------------------------------------------------
-#if __has_include("shared/TGX_Logging.h")
-#include "shared/TGX_Logging.h"
-#else
-#include <atomic>
-inline std::atomic<bool> DebugLogging{false};
-void DebugLogWrite(const QString& Str, const QString& FileNm, bool Clear);
-#endif
-
-// ---- XML getters (foundation) -----------------------------------------------------------
-#if __has_include("shared/TGX_XMLGetters.h")
-#include "shared/TGX_XMLGetters.h"
-#else
-QString GetNodeStrDef(const QDomElement& Root, const QString& Name, const QString& Default);
-int GetNodeIntDef(const QDomElement& Root, const QString& Name, int Default);
-bool GetNodeBoolDef(const QDomElement& Root, const QString& Name, bool Default);
-QString GetNodeAttrStrDef(const QDomElement& Node, const QString& Name, const QString& Default);
-int GetNodeAttrIntDef(const QDomElement& Node, const QString& Name, int Default);
-bool GetNodeAttrBoolDef(const QDomElement& Node, const QString& Name, bool Default);
-QString GetChildNodeAttrStrDef(const QDomElement& Root, const QString& Name, const QString& Child, const QString& Default);
-bool GetNodeChildsIntoArrayOfStr(const QDomElement& Root, const QString& Name, QStringList& AoS);
-bool GetNodeChildsAttribsIntoArrayOfStr(const QDomElement& Root, const QString& Name, const QString& Attribute,
-                                        const QString& Default, QStringList& AoS);
-#define TGX_XMLGETTERS_STANDIN 1
-#endif
-
-// ---- Text mappers (settings) ------------------------------------------------------------
-#if __has_include("shared/TGX_TextMappers.h")
-#include "shared/TGX_TextMappers.h"
-#else
-tContainers GetContainer(const QString& Extension);
-tDiscTypes GetDiscType(const QString& DT);
-tMediaType GetMediaType(const QString& MT);
-QString GetRating(const QString& Region, int ID, bool TV);
-QString RemoveFileSysChars(const QString& S);
-void AddStrToCrewMembers(const QString& Str, QList<tCrewMember>& CrewMembers, bool NoDupes);
-#define TGX_TEXTMAPPERS_STANDIN 1
+inline qint32 MenuCat = 0, MenuRow = 0, MenuCol = 0, FolderIndex = 0;
 #endif

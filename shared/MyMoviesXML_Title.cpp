@@ -4,8 +4,8 @@
 #include "MyMoviesXML_Internal.h"
 
 #include "platform/DelphiDateTime.h"
-#include "shared/MyMoviesXML_Standins.h"
-#include "shared/MyMoviesXML_Standins.h"
+#include "shared/TGX_TextMappers.h"
+#include "shared/TGX_XMLGetters.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -230,9 +230,7 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
         Title.RatedAdult = GetNodeAttrBoolDef(rating, QStringLiteral("Adult"), false);
         Title.RatingID = GetNodeIntDef(rating, QStringLiteral("Value"), -1);
         Title.RatedDesc = GetNodeStrDef(rating, QStringLiteral("Description"), QString());
-        // The ratings map knows the levels -2 to 9 only.
-        Title.Rated = Title.RatingID >= -2 && Title.RatingID <= 9 ? GetRating(Title.Country, Title.RatingID, Title.TVRating)
-                                                                   : QStringLiteral("GetRating Failure");
+        Title.Rated = GetRating(Title.Country, Title.RatingID, Title.TVRating);
     }
 
     // 17. Video details.

@@ -2,7 +2,7 @@
 
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/PathMap.h"
-#include "shared/MyMoviesXML_Standins.h"
+#include "shared/TGX_Logging.h"
 
 #include <QFile>
 #include <QFileInfo>

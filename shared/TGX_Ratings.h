@@ -4,22 +4,37 @@
 #include <QStringList>
 #include <QList>
 #include <array>
+#include <stdexcept>
+
+// Rating texts indexed by level -2..9 (Ratings[level]); other levels are no valid index.
+struct tRatingTexts
+{
+    static constexpr int Low = -2, High = 9;
+    std::array<QString, High - Low + 1> Items;
+    QString& operator[](int level) { return Items.at(index(level)); }
+    const QString& operator[](int level) const { return Items.at(index(level)); }
+    static bool Valid(int level) { return level >= Low && level <= High; }
+
+private:
+    static std::size_t index(int level)
+    {
+        if (!Valid(level)) throw std::out_of_range("rating level out of range");
+        return static_cast<std::size_t>(level - Low);
+    }
+};
 
 struct tRatingsMap
 {
-    static constexpr int Low = -2, High = 9;
     QString Region;
     bool TV = false;                               // the entry holds TV ratings
-    std::array<QString, High - Low + 1> Items;     // rating text per level -2..9
+    tRatingTexts Ratings;                          // rating text per level -2..9
 
     // The text of a level; levels outside -2..9 have none (empty).
-    QString Rating(int level) const
-    {
-        return (level < Low || level > High) ? QString() : Items[static_cast<std::size_t>(level - Low)];
-    }
+    QString Rating(int level) const { return tRatingTexts::Valid(level) ? Ratings[level] : QString(); }
+    // Sets the text of a level; levels outside -2..9 are ignored.
     void SetRating(int level, const QString& text)
     {
-        if (level >= Low && level <= High) Items[static_cast<std::size_t>(level - Low)] = text;
+        if (tRatingTexts::Valid(level)) Ratings[level] = text;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "TGX_TextMappers.h"
 #include "TGX_Ratings.h"
 #include <algorithm>
+#include <cmath>
 
 tContainers GetContainer(const QString& Extension)
 {
@@ -148,22 +149,11 @@ bool StrToBoolDef(const QString& S, bool Default)
 {
     if (S.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
     if (S.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-    // A number: what the run-time library's integer reader takes (decimal, or hex with "$"/"0x").
-    const QString t = S;
-    if (t.isEmpty() || t.at(0).isSpace() || t.at(t.size() - 1).isSpace()) return Default;
+    // A number, blanks around it allowed: 0 is False, any other number True.
+    const QString t = S.trimmed();
+    if (t.isEmpty()) return Default;
     bool ok = false;
-    qlonglong n = t.toLongLong(&ok, 10);
-    if (!ok) {
-        QString hex = t;
-        bool neg = false;
-        if (hex.startsWith(QLatin1Char('-'))) { neg = true; hex.remove(0, 1); }
-        if (hex.startsWith(QLatin1Char('$'))) hex.remove(0, 1);
-        else if (hex.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) hex.remove(0, 2);
-        else return Default;
-        if (hex.isEmpty() || hex.startsWith(QLatin1Char('-')) || hex.startsWith(QLatin1Char('+'))) return Default;
-        n = hex.toLongLong(&ok, 16);
-        if (!ok) return Default;
-        if (neg) n = -n;
-    }
-    return n != 0;
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (!ok || std::isnan(d)) return Default;
+    return d != 0.0;
 }

@@ -52,5 +52,6 @@ void AddStrToCrewMembers(const QString& Str, CrewList& CrewMembers, bool NoDupes
 }
 
 // Boolean text as the configuration and data files store it: "True"/"False" in any letter
-// case, or a number (0 = False, any other = True); any other text gives Default.
+// case, or a number such as "1", "-1" or "0.5" (0 = False, any other = True); any other text
+// gives Default.
 bool StrToBoolDef(const QString& S, bool Default);

@@ -10,10 +10,7 @@
 #include "TGX_TextMappers.h"
 #include "TGX_Translations.h"
 #include "frontend/data/TGX_Vars.h"
-#if __has_include("shared/TGX_Logging.h")
 #include "shared/TGX_Logging.h"
-#define TGX_CONFIG_HAVE_LOGGING 1
-#endif
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -712,9 +709,7 @@ QStringList AvailableLanguages()
 void SetWorkingCopies()
 {
     QHBShareDir = QStringLiteral("\\\\") + Settings.QHBNameOrIP + QStringLiteral("\\QHB\\MovieCache\\");
-#ifdef TGX_CONFIG_HAVE_LOGGING
     DebugLogging = Settings.Debug;
-#endif
     PerfMon = Settings.PerfMon;
     CreateEpiFiles = Settings.CreateEpiFiles;
     if (Settings.ScreenSaver) Services().EnableSlideShowTimer(Settings.ScreenSaverDelay * 1000);

@@ -24,12 +24,6 @@ QString nameOf(E v)
 
 } // namespace
 
-TDateTime NeverSyncedDateTime()
-{
-    // A constant: the globals are built before any date helper may be used.
-    return -53688.0;    // 1753-01-01, days before 1899-12-30
-}
-
 tLink& tLinks::Slot(int n)
 {
     return const_cast<tLink&>(static_cast<const tLinks*>(this)->Slot(n));

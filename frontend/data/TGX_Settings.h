@@ -96,8 +96,9 @@ struct tEventHandlers
     bool operator==(const tEventHandlers&) const = default;
 };
 
-// 1753-01-01 00:00:00, the "never" of LastQHBSync.
-TDateTime NeverSyncedDateTime();
+// 1753-01-01 00:00:00, the "never" of LastQHBSync (days before 1899-12-30; a constant,
+// since the globals are built before any date helper may be used).
+constexpr TDateTime NeverSyncedDateTime() { return -53688.0; }
 
 struct tSettings
 {

@@ -3,10 +3,7 @@
 #include "TGX_Services.h"
 #include "TGX_Settings.h"
 #include "TGX_Translations.h"
-#if __has_include("shared/TGX_Logging.h")
 #include "shared/TGX_Logging.h"
-#define TGX_OPTIONS_HAVE_LOGGING 1
-#endif
 #include <QAction>
 #include <QDir>
 #include <QLocale>
@@ -122,8 +119,10 @@ tSettingsMenus::~tSettingsMenus() = default;
 
 tSettingsMenus& SettingsMenus()
 {
-    static tSettingsMenus menus;
-    return menus;
+    // Lives until the program ends and is never destroyed: widgets must not outlive the
+    // application object, which a static one would.
+    static tSettingsMenus* menus = new tSettingsMenus;
+    return *menus;
 }
 
 QString MenuItemTag(const QAction* item) { return item ? item->data().toString() : QString(); }
@@ -172,14 +171,10 @@ void addCatalogue(QMenu* menu)
 
 void timedDebugLine(const QString& text)
 {
-#ifdef TGX_OPTIONS_HAVE_LOGGING
     if (!DebugLogging) return;
     QLocale loc = QLocale::system();
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
     DebugLogWrite(QLatin1Char('[') + loc.toString(Services().StartupElapsedSeconds(), 'f', 4) + text, QString(), false);
-#else
-    Q_UNUSED(text);
-#endif
 }
 
 } // namespace

@@ -3,24 +3,22 @@
 #include "TGX_FolderScan.h"
 #include "TGX_FolderScan_List.h"
 
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/Exceptions.h"
+#include "platform/Network.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
-#include "shared/MyMoviesXML_Standins.h"
+#include "shared/TGX_Logging.h"
+#include "shared/TGX_TextMappers.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutexLocker>
 #include <QRegularExpression>
 
-#include <QFileInfo>
-
 #include <algorithm>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -511,29 +509,7 @@ void MapMusicController::run()
 
 bool ScanFolderReachable(const QString& dir, int timeoutMs)
 {
-    if (dir.isEmpty()) throw Exception(QStringLiteral("NetDirectoryExists: dirname cannot be empty."));
-    if (timeoutMs == 0) throw Exception(QStringLiteral("NetDirectoryExists: timeout cannot be 0."));
-    // The test runs on a thread of its own that is left behind when it does not answer in
-    // time (a hung network path); it ends when the system gives up on the path.
-    struct State
-    {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        bool result = false;
-    };
-    auto state = std::make_shared<State>();
-    const QString local = MapPath(dir);
-    std::thread([state, local] {
-        const bool exists = QFileInfo(local).isDir();
-        std::lock_guard<std::mutex> l(state->m);
-        state->result = exists;
-        state->done = true;
-        state->cv.notify_all();
-    }).detach();
-    std::unique_lock<std::mutex> l(state->m);
-    if (!state->cv.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return state->done; })) return false;
-    return state->result;
+    return NetDirectoryExists(dir, timeoutMs);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // dumps) and its pieces: dates, episode names and file names, running times, persons,
 // genres, series parents, error lines.
 #include "shared/MyMoviesXML.h"
+#include "shared/TGX_Ratings.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 
 #include <QDomDocument>
@@ -22,9 +23,21 @@ struct ParserState
         LastMountedFile.clear();
         CreateEpiFiles = false;
         TGXME_Vars_Shared::ProgramName.clear();
+        RatingsMap.clear();
+        const char* regions[] = {"United States", "United Kingdom"};
+        for (const char* r : regions)
+            for (bool tv : {false, true}) {
+                tRatingsMap m;
+                m.Region = r;
+                m.TV = tv;
+                for (int level = -2; level <= 9; ++level)
+                    m.SetRating(level, QString("%1%2 level %3").arg(r, tv ? " TV" : "").arg(level));
+                RatingsMap.append(m);
+            }
     }
     ~ParserState()
     {
+        RatingsMap.clear();
         MovieDB = tMovieDB();
         TVParents.clear();
         LastMountedFile.clear();
@@ -155,6 +168,30 @@ TEST(MyMoviesXML, RunningTimeTexts)
         EXPECT_EQ(e.RuntimeInSeconds, c.seconds) << c.attrs;
         EXPECT_TRUE(errors.isEmpty());
         EXPECT_FALSE(MovieDB.Title[0].ShowEpisodes);   // HD DVD titles get no episode list
+    }
+}
+
+TEST(MyMoviesXML, MarkerNamesOfImagesReplaceOnlyTheImagesOwnExtension)
+{
+    struct Case { const char* loc; tContainers kind; bool create; const char* name; };
+    const Case cases[] = {
+        {"D:\\TV\\Show.iso", ctISO, true, "S01-E123:  <Set Episode File Path to: Show.e23.txt in MyMovies>"},
+        {"D:\\TV.iso\\Show.iso.Disc1.ISO", ctISO, true, "S01-E123:  <Set Episode File Path to: Show.iso.Disc1.e23.txt in MyMovies>"},
+        {"D:\\TV\\Show D1", ctDVDFolder, true, "S01-E123:  <Set Episode File Path to: e23.txt in MyMovies>"},
+        {"D:\\TV\\Show.mkv", ctMKV, true, "S01-E123:  <Episode Name Unknown>"},
+        {"D:\\TV\\Show.iso", ctISO, false, ""},   // whole-title mode without marker files: no name
+    };
+    for (const Case& c : cases) {
+        ParserState state;
+        CreateEpiFiles = c.create;
+        MovieDB.Title.append(tTitle());
+        MovieDB.Title[0].DiscType = dtDVD;
+        QDomDocument doc;
+        doc.setContent(QByteArray(R"(<Title Number="1" ContainsEpisode="True" TVSeason="1" TVEpisode="123"/>)"));
+        QStringList errors;
+        ParseMMXML_TitleChapter(QString::fromUtf8(c.loc), 0, -1, -1, doc.documentElement(), "", errors, c.kind);
+        ASSERT_TRUE(MovieDB.Title[0].ShowEpisodes);
+        EXPECT_EQ(MovieDB.Title[0].Season[0].Episodes[0].Name.toStdString(), c.name) << c.loc;
     }
 }
 

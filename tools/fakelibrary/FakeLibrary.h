@@ -7,6 +7,7 @@
 //
 // Header-only so that the command-line tool, tests and benchmarks share it.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QString>
@@ -289,17 +290,22 @@ public:
     Stats Run()
     {
         QDir().mkpath(root_ + "/Movies");
-        st_.folders++;
         for (int i = 0; i < o_.titles; ++i) Title(i);
         if (o_.noise) Noise();
         for (int a = 0; a < o_.music; ++a) Album(a);
+        st_.folders = 0;
+        QDirIterator it(root_, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            st_.folders++;
+        }
         return st_;
     }
 
 private:
     // Location text of a library-relative path (parts joined with backslashes).
     QString Loc(const QString& rel) const { QString r = rel; return prefix_ + r.replace('/', '\\'); }
-    void Dir(const QString& rel) { if (QDir().mkpath(root_ + "/" + rel)) st_.folders++; }
+    void Dir(const QString& rel) { QDir().mkpath(root_ + "/" + rel); }
     void File(const QString& rel, const QByteArray& bytes = QByteArray("\0\1\2\3", 4)) { WriteFile(root_ + "/" + rel, bytes, &st_); }
     void Doc(const QString& rel, const QByteArray& xml) { File(rel, xml); st_.documents++; }
 

@@ -659,3 +659,40 @@ TEST_F(ConfigTest, PlayerProbeFindsProgramsOnPathAndUnderOpt)
     EXPECT_TRUE(s.TMTFilepath.isEmpty());
     EXPECT_EQ(s.DVDFabVersion, 0);
 }
+
+// Random line soups (fixed seed): the reader never fails, and what one save wrote reads back
+// to the same bytes, so nothing read is lost by a later save.
+TEST_F(ConfigTest, RandomFilesSaveStably)
+{
+    const char* keys[] = {"UseQHB", "QHBNameOrIP", "QHBTimeout", "LastQHBSync", "DVDRows", "CDRows",
+                          "VisualizerMode", "MusicScreensaverMode", "AutomarkWatchedThreshold", "Language",
+                          "TGXSkin", "CoverProfile", "DefaultSort", "Player4DVDs", "PDVDLP", "MovieFolder_3",
+                          "ScanMusicFolder", "Link01_ID", "Link02_LinkType", "Link08_LinkType", "Link09_Params",
+                          "Link10_Path", "Link11_Icon", "Link11_ID", "WOLTimeout", "WOLDevice2", "WOLDevice11",
+                          "WOLDeviceQ", "MiCasaVerde_PowerOn", "FPS24", "UseVCD", "Bogus", "[Display Settings]"};
+    const char* values[] = {"", "True", "false", "1", "0", "-2", "-3", "60", "120", "x1F", "abc", "a=b",
+                            "2024-02-03 04:05:06", "2024-02-30", "SortStarsDes", "VLC", "ltCustom_URL",
+                            "ltShw", "c4a8 - Kodi", "zz", "aa,bb,True,1,0", "aa,bb", "\xC3\xA9t\xC3\xA9",
+                            "../x", "C:\\Movies", " spaced ", "\xFF\xFE"};
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 n) { seed = seed * 1103515245u + 12345u; return (seed >> 8) % n; };
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray file;
+        const int lines = 1 + int(next(25));
+        for (int i = 0; i < lines; ++i) {
+            file += keys[next(sizeof(keys) / sizeof(*keys))];
+            if (next(8)) file += QByteArray("=") + values[next(sizeof(values) / sizeof(*values))];
+            file += ends[next(3)];
+        }
+        tSettings a;
+        ResetSettingsToDefaults(a);
+        QStringList faults;
+        ReadConfigText(DecodeConfigBytes(file), a, &faults);
+        const QByteArray first = ConfigFileBytes(a, -1);
+        tSettings b;
+        ResetSettingsToDefaults(b);
+        ReadConfigText(DecodeConfigBytes(first), b, nullptr);
+        ASSERT_EQ(ConfigFileBytes(b, -1).toStdString(), first.toStdString()) << "round " << round << ": " << file.toStdString();
+    }
+}

@@ -1,9 +1,12 @@
 // Folder scans: records of a fixture tree (disc order, pruning, markers, flags), logs,
 // threads, odd trees, and the folder list removal.
 #include "frontend/sync/TGX_FolderScan.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
+#include "shared/TGX_Logging.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "tests/fixtures/library/LibraryTestKit.h"

@@ -2,6 +2,8 @@
 // from the folder entries, artwork names, episode-list discs, marker files created inside
 // the library, and flag files applied and deleted.
 #include "frontend/sync/TGX_FolderScan.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
 #include "platform/Prompt.h"
@@ -102,6 +104,9 @@ TEST_F(FolderTitles, GoldenTitlesOfTheFixtureTree)
     EXPECT_TRUE(QFile::exists(root + "/Movies/Lost/Lost S1 D1.e02.txt"));
     EXPECT_TRUE(QFile::exists(root + "/Movies/Lost/Lost S1 D2.e03.txt"));
     EXPECT_EQ(QFileInfo(root + "/Movies/Lost/Lost S1 D1.e01.txt").size(), 0);
+    // ... and inside a DVD folder; an existing one is left as it is.
+    EXPECT_TRUE(QFile::exists(root + "/Movies/Seinfeld/e01.txt"));
+    EXPECT_TRUE(QFile::exists(root + "/Movies/Seinfeld/e02.txt"));
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
@@ -141,6 +146,24 @@ TEST_F(FolderTitles, FlagFilesAreDeletedOnlyInsideTheScannedFolder)
     t.Directory = "m:\\movies\\ALIEN";
     ProcessFlagFiles(t, f);
     EXPECT_FALSE(QFile::exists(root + "/Movies/Alien/TGX_Watched.txt"));
+}
+
+TEST_F(FolderTitles, MarkerFilesAreNotWrittenForLocationsTakenFromADocument)
+{
+    // Whole-title mode: the locations come from the document alone.
+    const QByteArray xml = R"(<Title><ID>W</ID><Type>DVD</Type><MediaType>TV Series</MediaType><TVWebServiceID>1</TVWebServiceID>
+        <PersonalData><DiscLocations><Disc Name="Disc 1" LocationA="M:\Movies\Lost\Lost S1 D1.iso"/></DiscLocations></PersonalData>
+        <Discs><Disc><Name>Disc 1</Name><LocationSideA>M:\Movies\Lost\Lost S1 D1.iso</LocationSideA>
+        <TitlesSideA><Title Number="9" ContainsEpisode="True" TVSeason="1" TVEpisode="9"/></TitlesSideA></Disc></Discs></Title>)";
+    QDomDocument doc;
+    const QDomElement rootEl = LoadRoot(xml, doc);
+    MovieDB.Title.append(tTitle());
+    QStringList errors, rentals;
+    ParseMMXML_Title("MyMoviesAPI", rootEl, 0, -1, -1, TVParents, errors, rentals);
+    const tEpisode& e = MovieDB.Title[0].Season[0].Episodes[0];
+    EXPECT_EQ(e.Name, "S01-E009:  <Set Episode File Path to: Lost S1 D1.e09.txt in MyMovies>");
+    EXPECT_FALSE(QFile::exists(root + "/Movies/Lost/Lost S1 D1.e09.txt"));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 struct FlagCase
