@@ -53,7 +53,7 @@ public:
     ui::TTimer* TimerCheckForUpdates = nullptr;
     // Builds the controls above (called by the constructor).
     void CreateControls();
-    // Whether the form counts as visible (shown on screen, or marked shown in tests).
+    // Whether the form is shown.
     bool FormVisible() const;
 
     // ======================================================================================
@@ -126,7 +126,6 @@ public:
 
 private:
     bool destroyed_ = false;
-    bool handleCreated_ = false;
 };
 
 // The main form (created by the program block).
