@@ -1,0 +1,22 @@
+#pragma once
+// The front end's program block: the version text, the one-instance-per-version rule,
+// the splash, the main form and the message loop.
+#include <QString>
+
+namespace TGX_Program {
+inline quintptr PrevInst = 0;   // window of an already running instance (0: none)
+inline QString WindowName;      // "TGX v" + TGXVersion
+} // namespace TGX_Program
+
+// Stores the program's four version numbers, dot-separated (build as four digits), into
+// TGXVersion.
+void AppVersion();
+
+// Window class under which the main form is found by a second start.
+inline const QString kMainWindowClass = QStringLiteral("TFMAppClass");
+// The lock that lets only one of two quick starts of the same version run.
+QString InstanceLockPath(const QString& windowName);
+
+// Runs the program block with the process's arguments (QApplication must not exist yet);
+// returns the process exit code.
+int RunTGXProgram(int argc, char** argv);
