@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_Settings.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "platform/Pump.h"

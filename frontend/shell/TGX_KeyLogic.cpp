@@ -1,4 +1,5 @@
 #include "TGX_KeyLogic.h"
+#include "TGX_KeyState.h"
 
 #include "frontend/data/TGX_Settings.h"
 #include "shared/TGX_Translations.h"
@@ -242,4 +243,14 @@ QString GetSortText(tSort SortMethod)
     }
     const bool asc = static_cast<int>(SortMethod) % 2 == 0;
     return field + QStringLiteral(" (") + (asc ? t->fAscending : t->fDescending) + QLatin1Char(')');
+}
+
+tRowTypes GetRow(int ItemIndex)
+{
+    return GetRow(ItemIndex, RowCount);
+}
+
+QString ProcessNumKeyPress(int KeyNum)
+{
+    return ProcessNumKeyPress(LastNumPress, KeyNum, DelphiNow());
 }

@@ -70,6 +70,12 @@ inline tRowTypes TempRow = RowTop;
 inline int SettingsIndex = 0;
 inline QString ShowErrorType;
 
+// ---- the same routines over the globals above ---------------------------------------------
+// The cover row of an entry for the current RowCount.
+tRowTypes GetRow(int ItemIndex);
+// Phone-keypad letter entry into LastNumPress at the current time.
+QString ProcessNumKeyPress(int KeyNum);
+
 // ---- window messages ---------------------------------------------------------------------
 // Start-up has finished (set where the update-check timer leaves its first interval); disc
 // arrivals before it are ignored.

@@ -12,6 +12,8 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -341,4 +343,30 @@ void InstallPointerFilter(TForm1* form)
     form->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     form->viewport()->installEventFilter(new PointerFilter(form));
     form->setMouseTracking(true);
+}
+
+bool LoadBitmapFile(ui::TImage* Image, const QString& FileName)
+{
+    if (!QFileInfo::exists(FileName))
+        return false;
+    if (!Image || !Image->LoadFromFile(FileName))
+        throw EReadError(QStringLiteral("Cannot load the picture ") + FileName);
+    return true;
+}
+
+QString WinVistaSelectFolder()
+{
+    try {
+        QFileDialog dialog;
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        dialog.setWindowTitle(QStringLiteral("Select a directory"));
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(QStringLiteral("[WinVistaSelectFolder] "), e));
+        return QString();
+    }
 }

@@ -3,6 +3,9 @@
 // swipe, or a chevron ("<" or ">") drawn with one finger.
 #include <QList>
 #include <QPointF>
+#include <QString>
+
+namespace ui { class TImage; }
 
 enum class tGesture { None, SwipeLeft, SwipeRight, ChevronLeft, ChevronRight };
 
@@ -18,3 +21,10 @@ enum class tGestureAction { None, GotoFirst, GotoLast, Left10, Right10 };
 // take swipes as they go, the scaled layout (everything else) the other way round; the
 // chevrons go to the first or last entry everywhere.
 tGestureAction GestureAction(tGesture g, bool overDetailsOrProcessing);
+
+// Loads the file into the image when it exists; returns whether it existed. A file that
+// exists but cannot be read raises EReadError.
+bool LoadBitmapFile(ui::TImage* Image, const QString& FileName);
+// The system's folder picker ("Select a directory", OK button "Select"); the chosen folder,
+// or an empty text when it is cancelled or cannot be opened.
+QString WinVistaSelectFolder();

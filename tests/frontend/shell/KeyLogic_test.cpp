@@ -1,8 +1,14 @@
 // The screen-free parts of the key dispatcher and the pointer input.
+#include "frontend/data/TGX_Settings.h"
 #include "frontend/shell/TGX_KeyLogic.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "platform/Exceptions.h"
+#include "platform/ui/UiImage.h"
+#include "TempDir.h"
 #include "frontend/shell/TGX_PointerLogic.h"
 #include "shared/TGX_VirtualKeys.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,4 +197,41 @@ TEST(PointerLogic, GesturesRunTheirActions)
     EXPECT_EQ(GestureAction(tGesture::ChevronLeft, false), tGestureAction::GotoFirst);
     EXPECT_EQ(GestureAction(tGesture::ChevronRight, true), tGestureAction::GotoLast);
     EXPECT_EQ(GestureAction(tGesture::None, true), tGestureAction::None);
+}
+
+TEST(PointerLogic, LoadBitmapFileTellsWhetherTheFileExists)
+{
+    TestProgramDir dir;
+    ui::TImage image(nullptr, "Probe");
+    EXPECT_FALSE(LoadBitmapFile(&image, dir.file("missing.png")));
+    QImage px(4, 4, QImage::Format_ARGB32);
+    px.fill(Qt::red);
+    ASSERT_TRUE(px.save(dir.file("red.png")));
+    EXPECT_TRUE(LoadBitmapFile(&image, dir.file("red.png")));
+    dir.write("broken.png", "not a picture");
+    EXPECT_THROW(LoadBitmapFile(&image, dir.file("broken.png")), EReadError);
+}
+
+TEST(KeyLogic, GlobalFormsUseRowCountAndLastNumPress)
+{
+    RowCount = 3;
+    EXPECT_EQ(GetRow(4), RowB);
+    LastNumPress = tArrayLastNumPress();
+    EXPECT_EQ(ProcessNumKeyPress(9), "9");
+    EXPECT_EQ(ProcessNumKeyPress(9), "w");
+    LastNumPress = tArrayLastNumPress();
+}
+
+TEST(KeyLogic, SortDefaultsAndTexts)
+{
+    Settings = tSettings();
+    Settings.DefaultTVSeriesSort = SortAddedDes;
+    Settings.DefaultBoxSort = SortColNumAsc;
+    EXPECT_EQ(GetSortMethod(mtTV), SortAddedDes);
+    EXPECT_EQ(GetSortMethod(mtCols), SortColNumAsc);
+    EXPECT_EQ(GetSortMethod(static_cast<tMediaType>(42)), SortTitleAsc);
+    EXPECT_EQ(GetSortText(SortTitleAsc), "By Title (Ascending)");
+    EXPECT_EQ(GetSortText(SortColNumDes), "By Collection Number (Descending)");
+    EXPECT_EQ(GetSortText(SortReleasedAsc), "By Disc Release Date (Ascending)");
+    Settings = tSettings();
 }
