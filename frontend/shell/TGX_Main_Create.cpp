@@ -59,6 +59,13 @@ void TForm1::FormCreate(QObject*)
         StartupTimerRunning = true;
         StartupTimerStoppedAt = 0;
         Startup = true;
+        // What the option-text and configuration code asks of the main form.
+        Services().StartupElapsedSeconds = [] {
+            return StartupTimerRunning ? StartupTimer.nsecsElapsed() / 1e9 : StartupTimerStoppedAt;
+        };
+        Services().CurrentMode = [] {
+            return TGXMode == Movie ? tServiceMode::Movie : TGXMode == Music ? tServiceMode::Music : tServiceMode::Other;
+        };
         // 2. the locks live for the whole run (TGX_Vars); nothing to create.
         // 3.
         InitVars();
