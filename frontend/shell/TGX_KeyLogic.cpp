@@ -252,5 +252,5 @@ tRowTypes GetRow(int ItemIndex)
 
 QString ProcessNumKeyPress(int KeyNum)
 {
-    return ProcessNumKeyPress(LastNumPress, KeyNum, DelphiNow());
+    return ProcessNumKeyPress(LastNumPress, KeyNum, KeyClock());
 }

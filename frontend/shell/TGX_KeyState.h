@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 // ---- selection ---------------------------------------------------------------------------
 inline int ItemIndex = 0;            // selected entry of SortedTitles / SortedAlbums
@@ -50,6 +51,8 @@ inline int NewAdvFilMinYear = 1888, NewAdvFilMaxYear = 1889;
 inline bool ProcessingButton = false;   // a key is being dispatched
 inline bool Escaped = false;            // Back on the grid: no automatic details panel
 inline tArrayLastNumPress LastNumPress;
+// The clock of the type-ahead and keypad windows (tests set a clock of their own).
+inline std::function<TDateTime()> KeyClock = [] { return DelphiNow(); };
 inline std::array<int, 6> PrevSlides = {-1, -1, -1, -1, -1, -1};   // newest at 0
 inline std::array<QString, 6> PrevSlideFilenames;
 

@@ -577,7 +577,7 @@ void TForm1::FormKey_AlphaNum(QChar KeyChar)
 {
     try {
         auto& S = Services();
-        const TDateTime now = DelphiNow();
+        const TDateTime now = KeyClock();
         if (Row == RowGetPIN) {
             if (KeyChar >= QLatin1Char('0') && KeyChar <= QLatin1Char('9'))
                 PIN += KeyChar;

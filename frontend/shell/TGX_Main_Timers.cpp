@@ -83,7 +83,7 @@ void TForm1::TimerClockTimer(QObject* /*Sender*/)
                 clock->SetText(ClockText(LocaleTimeText(QTime::currentTime())));
         }
         ui::TControl* search = FindControl(QStringLiteral("LabelSearchStr"));
-        if (search && search->isVisible() && DelphiNow() > LastNumPress.Num[10].Time + kTypeAheadWindowDays) {
+        if (search && search->isVisible() && KeyClock() > LastNumPress.Num[10].Time + kTypeAheadWindowDays) {
             for (int i = 9; i >= 0; --i) {
                 search->SetOpacity(i / 10.0);
                 Pump();

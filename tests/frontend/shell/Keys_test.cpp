@@ -61,11 +61,14 @@ protected:
         SelGenres.clear();
         SelCats.clear();
         StartupFinished = false;
+        clock = 46000.25;
+        KeyClock = [this] { return clock; };
         form = new TForm1;
     }
     void TearDown() override
     {
         delete form;
+        KeyClock = [] { return DelphiNow(); };
         Services().Reset();
         ShellServices().Reset();
     }
@@ -88,7 +91,9 @@ protected:
     TestProgramDir dir;
     ScopedScriptedPrompts prompts;
     TForm1* form = nullptr;
+    TDateTime clock = 0;   // the keys' clock (days)
 };
+constexpr double kSecond = 1.0 / 86400;
 
 } // namespace
 
@@ -107,6 +112,19 @@ TEST_F(KeysTest, TypeAheadSelectsTheFirstMatchingTitle)
     Press(Qt::Key_Q, "q");                        // no title: the selection stays
     EXPECT_EQ(ItemIndex, 4);
     EXPECT_EQ(Row, RowA);
+}
+
+TEST_F(KeysTest, TypeAheadStartsAgainAfterAPause)
+{
+    Press(Qt::Key_B, "b");
+    clock += 3 * kSecond;
+    Press(Qt::Key_R, "r");
+    EXPECT_EQ(LastNumPress.SearchString, "Br");
+    EXPECT_EQ(ItemIndex, 2);
+    clock += 4 * kSecond;
+    Press(Qt::Key_H, "h");
+    EXPECT_EQ(LastNumPress.SearchString, "H");
+    EXPECT_EQ(ItemIndex, 3);
 }
 
 TEST_F(KeysTest, TypeAheadOverAlbumsInMusicMode)
@@ -584,15 +602,15 @@ TEST_F(KeysTest, TheFormOwnsEveryTimerWithItsInterval)
 
 TEST_F(KeysTest, ClockAndSearchTextFade)
 {
-    auto* clock = new ui::TLabel(form->ScaledLayout, "LabelClock");
+    auto* clockLabel = new ui::TLabel(form->ScaledLayout, "LabelClock");
     auto* search = new ui::TLabel(form->ScaledLayout, "LabelSearchStr");
     search->SetVisible(true);
-    LastNumPress.Num[10].Time = DelphiNow();
+    LastNumPress.Num[10].Time = clock - 3 * kSecond;
     form->TimerClockTimer(form);
-    EXPECT_TRUE(clock->Text().contains(':'));
-    EXPECT_EQ(clock->Text().count(':'), 1);
+    EXPECT_TRUE(clockLabel->Text().contains(':'));
+    EXPECT_EQ(clockLabel->Text().count(':'), 1);
     EXPECT_TRUE(search->isVisible()) << "the search text stays while it is fresh";
-    LastNumPress.Num[10].Time = DelphiNow() - 4.0 / 86400;
+    LastNumPress.Num[10].Time = clock - 4 * kSecond;
     form->TimerClockTimer(form);
     EXPECT_FALSE(search->isVisible());
 }
