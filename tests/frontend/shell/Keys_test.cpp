@@ -246,6 +246,18 @@ TEST_F(KeysTest, HotKeysSetTheirState)
     EXPECT_EQ(SearchIndex, 6);
 }
 
+TEST_F(KeysTest, CtrlKeysFromTheViewCarryNoCharacter)
+{
+    Press(Qt::Key_1, "1", Qt::ControlModifier);
+    EXPECT_EQ(NewMode, Link01);
+    Press(Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);   // Ctrl+A types a control character
+    EXPECT_EQ(MediaTypeIndex, 0);
+    EXPECT_TRUE(LastNumPress.SearchString.isEmpty());
+    Press(Qt::Key_Slash, "?", Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Row, RowSearch);
+    EXPECT_TRUE(Services().Calls.filter("ShowSearchStr").isEmpty()) << "Ctrl+character goes to no type-ahead";
+}
+
 TEST_F(KeysTest, HotKeysThatDoNothing)
 {
     // Ctrl+backslash and Ctrl+slash need Shift; Ctrl+G without genres; Ctrl letters outside movie mode
