@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Starts TGX from a demo program folder (build/demo) laid out beside the Release build.
+# Starts TGX from a demo program folder (build/demo) laid out beside the Release build,
+# with a small generated demo library that the first start scans.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BIN=build/release
 DEMO="$PWD/build/demo"
 mkdir -p "$DEMO"
-for f in "$BIN"/programs/TGX "$BIN"/programs/QHB "$BIN"/programs/TGX_Metadata_Exporter "$BIN"/programs/TGX_SysTrayService; do
-  [ -f "$f" ] && cp -f "$f" "$DEMO/"
+for f in TGX QHB TGX_Metadata_Exporter TGX_SysTrayService; do
+  [ -f "$BIN/programs/$f" ] && cp -f "$BIN/programs/$f" "$DEMO/"
 done
 [ -d "$BIN/programfiles" ] && cp -rf "$BIN/programfiles/." "$DEMO/"
+rm -f "$DEMO/.keep"
+if [ ! -d "$DEMO/Media/Movies" ] && [ -x "$BIN/tools/fakelibrary/fakelibrary" ]; then
+  "$BIN/tools/fakelibrary/fakelibrary" --out "$DEMO/Media/Movies" --titles 24 --no-noise >/dev/null
+fi
+if [ ! -f "$DEMO/TGX.cfg" ]; then
+  printf '[Settings]\r\nPrivacyPolNotifyDate=99991231\r\nLanguage=English\r\n[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n[Movie Folders]\r\nMovieFolder_1=%s\r\n[Movie Scanning]\r\nAutoScan=True\r\n' \
+    "$DEMO/Media/Movies" > "$DEMO/TGX.cfg"
+fi
 export TGX_PROGRAM_DIR="$DEMO"
 exec "$DEMO/TGX" "$@"

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 
 #include <bit>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -637,6 +640,24 @@ void Encode(char* dst, qint64 size, const void* v, const TTypeInfo* ti, const Op
         WriteFault();
 }
 
+// Large fresh memory streams: ask for huge pages before the first touch, so that filling
+// them costs a few hundred page faults instead of one per 4 KiB.
+void AdviseLargeBuffer(char* begin, qint64 size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr quintptr cHuge = quintptr(2) << 20;
+    if (size < qint64(4 * cHuge))
+        return;
+    const quintptr b = (quintptr(begin) + cHuge - 1) & ~(cHuge - 1);
+    const quintptr e = (quintptr(begin) + quintptr(size)) & ~(cHuge - 1);
+    if (e > b)
+        madvise(reinterpret_cast<void*>(b), size_t(e - b), MADV_HUGEPAGE);
+#else
+    (void)begin;
+    (void)size;
+#endif
+}
+
 // Writes size bytes produced by encode at the stream's position.
 template <class EncodeFn>
 void WriteEncoded(QIODevice& s, qint64 size, bool preAlloc, EncodeFn encode)
@@ -649,13 +670,18 @@ void WriteEncoded(QIODevice& s, qint64 size, bool preAlloc, EncodeFn encode)
         const qint64 pos = buf->pos();
         QByteArray& ba = buf->buffer();
         if (ba.size() < pos + size)
+        {
+            const qsizetype old = ba.size();
             ba.resize(qsizetype(pos + size)); // a memory stream grows to exactly what is written
+            AdviseLargeBuffer(ba.data() + old, pos + size - old);
+        }
         (void)preAlloc;
         encode(ba.data() + pos);
         buf->seek(pos + size);
         return;
     }
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    AdviseLargeBuffer(bytes.data(), size);
     encode(bytes.data());
     if (preAlloc)
     {
@@ -808,20 +834,24 @@ bool QueltDynBinLoad(const QString& FileName, void* ADynamicType, const TTypeInf
             QFile f(FileName);
             if (!f.open(QIODevice::ReadOnly))
                 return false;
+            // Copied in 1 MiB pieces straight into the memory stream.
             constexpr qint64 cChunk = 1048576;
-            const qint64 total = f.size();
-            if (total > 0 && total < std::numeric_limits<qsizetype>::max())
-                bytes.reserve(qsizetype(total));
-            QByteArray chunk(cChunk, Qt::Uninitialized);
-            for (;;)
+            qint64 total = f.size();
+            if (total < 0 || total >= std::numeric_limits<qsizetype>::max())
+                return false;
+            bytes.resize(qsizetype(total));
+            AdviseLargeBuffer(bytes.data(), total);
+            qint64 done = 0;
+            while (done < total)
             {
-                const qint64 got = f.read(chunk.data(), cChunk);
+                const qint64 got = f.read(bytes.data() + done, std::min(cChunk, total - done));
                 if (got < 0)
                     return false;
                 if (got == 0)
-                    break;
-                bytes.append(chunk.constData(), qsizetype(got));
+                    break; // the file shrank while we read it
+                done += got;
             }
+            bytes.truncate(qsizetype(done));
         }
         QBuffer ms(&bytes);
         ms.open(QIODevice::ReadOnly);

@@ -1,7 +1,9 @@
 #include "TGX_MovieDB.h"
 
 #include "QueltDynamic.h"
-#include "TGX_MovieDBDeps.h"
+#include "TGX_Logging.h"
+#include "TGX_Registry.h"
+#include "TGX_Settings.h"
 #include "TGX_TypeDescriptors.h"
 #include "TGX_UserDB.h"
 #include "TGX_Types_Shared.h"
@@ -198,11 +200,9 @@ void LoadMovieDB()
         DebugLogWrite(QString(), debugFile, false);
 
         QString lastMounted;
-#ifdef TGX_MOVIEDB_HAVE_REGISTRY
         TRegistry reg(HKEY_CURRENT_USER);
         if (reg.OpenKeyReadOnly(QStringLiteral("Software\\Elaborate Bytes\\VirtualCloneDrive\\0")))
             lastMounted = reg.ReadString(QStringLiteral("LastMountedFile"));
-#endif
         DebugLine(debugFile, QStringLiteral("] Last Mounted ISO = ") + lastMounted);
 
         const QString fileName = ProgramPath(QStringLiteral("TGX_MovieDB.bin"));

@@ -2,6 +2,7 @@
 
 #include "TGX_SortGrouping.h"
 #include "TGX_Types_Shared.h"
+#include "TGX_TextMappers.h"
 #include "TGX_Vars.h"
 #include "Exceptions.h"
 
@@ -153,12 +154,6 @@ void LinkCollections(tMovieDB& db)
     }
 }
 
-template <class List>
-void SortStrings(List& l)
-{
-    std::stable_sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
-}
-
 } // namespace
 
 void SortMovieDB()
@@ -185,8 +180,8 @@ void SortMovieDB()
     // 7: collections linked to the titles they contain.
     LinkCollections(db);
     // 8: genre and category lists.
-    SortStrings(db.MyGenres);
-    SortStrings(db.MyCats);
+    SortStringArray(db.MyGenres, false);
+    SortStringArray(db.MyCats, false);
 }
 
 int StringListReverseSortCompare(const QStringList& List, int Index1, int Index2)

@@ -2,7 +2,7 @@
 
 #include "TGX_Types_Shared.h"
 #include "TGX_Vars.h"
-#include "TGX_WatchedDeps.h"
+#include "TGX_Settings.h"
 #include "Exceptions.h"
 
 #include <QHash>

@@ -2,6 +2,7 @@
 // Screen-state globals of the front end's shell: the content modes, the focus rows, the
 // icon-bar state, the start-up timing and the run-time defaults that the main form's
 // creation sets (InitVars). Library-data globals live in frontend/data/TGX_Vars.h.
+#include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_Vars.h"
 
 #include <QElapsedTimer>
@@ -78,7 +79,7 @@ inline bool NowPlaying = false;
 inline bool MusicSyncInProgress = false;
 inline bool TakingABreak = false;
 inline int MusicCatIndex = 1;
-inline int MusicMenuIndex = 1;
+// MusicMenuIndex (the music view) is declared with the music playback globals.
 inline int Breadcrumb = -1;
 inline int AdvFilMinRating = 1, AdvFilMaxRating = 8;
 inline bool AdvFilShowUnrated = true;

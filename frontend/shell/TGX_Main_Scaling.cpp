@@ -9,6 +9,8 @@ void TForm1::AdjustScaling(bool Changed)
     tScalingTargets targets;
     targets.ScaledLayout = ScaledLayout;
     targets.ImageModeBar = ImageModeBar;
+    // The Windows display-scaling warning has no meaning here.
+    targets.WarnUnsupportedScaling = false;
     const tScalingResult r = ::AdjustScaling(Changed, targets, Settings.Force235AspectRatio,
                                              [this](const QString& line) { StartupDebug(line); });
     XScale = r.XScale;

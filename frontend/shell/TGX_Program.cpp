@@ -70,7 +70,7 @@ int RunTGXProgram(int argc, char** argv)
 
     // 1.
     AppVersion();
-    TGX_Program::WindowName = QStringLiteral("TGX v") + TGXVersion;
+    TGX_Program::WindowName = MakeWindowName();
     // 2.-3. Another instance of this version: raise it, give it F1, and end.
     TGX_Program::PrevInst = FindProgWindow(kMainWindowClass, TGX_Program::WindowName);
     if (TGX_Program::PrevInst != 0) {
@@ -137,4 +137,9 @@ int RunTGXProgram(int argc, char** argv)
     form->FormDestroy(form);
     delete form;
     return rc;
+}
+
+QString MakeWindowName()
+{
+    return QStringLiteral("TGX v") + TGXVersion;
 }

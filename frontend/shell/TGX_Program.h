@@ -8,9 +8,12 @@ inline quintptr PrevInst = 0;   // window of an already running instance (0: non
 inline QString WindowName;      // "TGX v" + TGXVersion
 } // namespace TGX_Program
 
-// Stores the program's four version numbers, dot-separated (build as four digits), into
-// TGXVersion.
+// TGXVersion := major.minor.release.build of the running program, the build as its
+// last four digits ("4.0.2026.0001"). A fault shows "[AppVersion] Class: message" and
+// leaves TGXVersion as it was.
 void AppVersion();
+// "TGX v" + TGXVersion.
+QString MakeWindowName();
 
 // Window class under which the main form is found by a second start.
 inline const QString kMainWindowClass = QStringLiteral("TFMAppClass");

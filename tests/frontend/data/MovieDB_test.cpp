@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "TGX_MovieDB.h"
-#include "TGX_MovieDBDeps.h"
+#include "TGX_Logging.h"
+#include "TGX_Registry.h"
+#include "TGX_Settings.h"
 #include "QueltDynamic.h"
 #include "TGX_TypeDescriptors.h"
 #include "TGX_Types_Shared.h"
@@ -773,4 +775,17 @@ TEST_F(MovieDBFileTest, HandBuiltVersion6FileLoads)
     const QByteArray saved = dir.read("TGX_MovieDB.bin");
     EXPECT_EQ(saved.left(4), QByteArray("\x01\x01\x08\x00", 4));
     EXPECT_EQ(saved, Encode(MovieDB, 8));
+}
+
+TEST_F(MovieDBFileTest, LastMountedImageComesFromTheRegistry)
+{
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("Software\\Elaborate Bytes\\VirtualCloneDrive\\0", true));
+        reg.WriteString("LastMountedFile", "/isos/film.iso");
+    }
+    LoadMovieDB();
+    const QStringList log = debugLog();
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log[3], "[T] Last Mounted ISO = /isos/film.iso");
 }

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -266,4 +267,108 @@ TEST(StringListReverseSortCompare, OrdersDescendingAndReportsBadIndexes)
     EXPECT_EQ(StringListReverseSortCompare(list, 0, 7), 0);
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_EQ(prompts->shown[0], "[SLReverseSortCompare] EListError: List index out of bounds (7)");
+}
+
+// The steps as repeated passes of adjacent exchanges and marker moves, on random
+// libraries: the sort must give exactly the same order (stability included).
+namespace {
+
+template <class List, class Greater>
+void ExchangeSort(List& l, Greater greater)
+{
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (int i = 0; i + 1 < l.size(); ++i)
+            if (greater(l[i], l[i + 1])) { std::swap(l[i], l[i + 1]); swapped = true; }
+    }
+}
+
+template <class Pred>
+void MarkerPasses(QList<tTitle>& titles, Pred inGroup)
+{
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        bool front = true;
+        int marker = 0;
+        for (int i = 0; i < titles.size(); ++i) {
+            if (!inGroup(titles[i])) { front = false; marker = i; }
+            else if (!front) { titles.move(i, marker); moved = true; }
+        }
+    }
+}
+
+void ReferenceSort(tMovieDB& db)
+{
+    for (auto& t : db.Title)
+        if (t.DiscInfo.size() >= 2) {
+            ExchangeSort(t.DiscInfo, [](const tDiscInfo& a, const tDiscInfo& b) { return a.Name > b.Name; });
+            bool seen = false;
+            QList<tDiscInfo> kept;
+            for (const auto& d : t.DiscInfo) {
+                if (d.Container == ctTVSeries) { if (seen) continue; seen = true; }
+                kept << d;
+            }
+            t.DiscInfo = kept;
+        }
+    auto s1 = [](const tTitle& t) { return t.TVSeriesParent; };
+    auto s2 = [&](const tTitle& t) { return s1(t) || t.MediaType == mtCols; };
+    auto s3 = [&](const tTitle& t) { return s2(t) || t.SeriesBoxSetParent; };
+    auto s4 = [&](const tTitle& t) { return s3(t) || t.SeriesBoxSetChild; };
+    MarkerPasses(db.Title, s1);
+    MarkerPasses(db.Title, s2);
+    MarkerPasses(db.Title, s3);
+    MarkerPasses(db.Title, s4);
+    for (auto& t : db.Title) {
+        ExchangeSort(t.Season, [](const tSeason& a, const tSeason& b) { return a.SeaNum > b.SeaNum; });
+        for (auto& s : t.Season)
+            ExchangeSort(s.Episodes, [](const tEpisode& a, const tEpisode& b) { return a.EpiNum > b.EpiNum; });
+    }
+}
+
+QString Shape(const tMovieDB& db)
+{
+    QString s;
+    for (const auto& t : db.Title) {
+        s += t.ID + "[";
+        for (const auto& d : t.DiscInfo) s += d.Name + "/" + QString::number(d.Container) + ",";
+        for (const auto& se : t.Season) {
+            s += "S" + se.ImgPoster + ":";
+            for (const auto& e : se.Episodes) s += e.Loc + ",";
+        }
+        s += "]";
+    }
+    return s;
+}
+
+} // namespace
+
+TEST_F(SortMovieDBTest, EqualsTheExchangeSortsOnRandomLibraries)
+{
+    std::mt19937 rng(99);
+    const Kind kinds[] = {Movie, Movie, Movie, Series, Collection, BoxParent, BoxChild};
+    for (int round = 0; round < 300; ++round) {
+        tMovieDB db;
+        const int n = 1 + rng() % 14;
+        for (int i = 0; i < n; ++i) {
+            tTitle t = MakeTitle(QStringLiteral("T%1").arg(i), kinds[rng() % 7]);
+            const int discs = rng() % 4;
+            for (int d = 0; d < discs; ++d)
+                t.DiscInfo << Disc(QStringLiteral("D%1").arg(rng() % 3), (rng() % 2) ? ctTVSeries : ctMKV);
+            const int seasons = rng() % 3;
+            for (int s = 0; s < seasons; ++s) {
+                QList<tEpisode> eps;
+                const int ne = rng() % 4;
+                for (int e = 0; e < ne; ++e) eps << Ep(rng() % 3, QStringLiteral("e%1.%2").arg(s).arg(e), ctMKV);
+                t.Season << Season(rng() % 3, eps, QStringLiteral("p%1").arg(s));
+            }
+            db.Title << t;
+        }
+        tMovieDB expected = db;
+        ReferenceSort(expected);
+        MovieDB = db;
+        SortMovieDB();
+        ASSERT_EQ(Shape(MovieDB), Shape(expected)) << "round " << round;
+    }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "TGX_Watched.h"
-#include "TGX_WatchedDeps.h"
+#include "TGX_Settings.h"
 #include "TGX_Types_Shared.h"
 #include "TGX_Vars.h"
 #include "Prompt.h"

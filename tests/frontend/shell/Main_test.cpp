@@ -254,6 +254,16 @@ TEST(MainFormStartup, QuickStartHintWithoutFoldersOrController)
     EXPECT_EQ(fx.form->LabelProcessing->Text(), Translation->fQuickStartGuideHeader);
 }
 
+TEST(MainFormStartup, NoDisplayScalingWarningAt175Percent)
+{
+    StartupFixture fx;
+    ui::ScopedScreenMetrics screen(ui::TScreenMetrics{1920, 1080, 1.75, 168});
+    fx.form->FormCreate(fx.form.get());
+    EXPECT_TRUE(ReadyToLoad);
+    EXPECT_TRUE(fx.prompts->shown.isEmpty()) << fx.prompts->shown.join('\n').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(fx.dir.read("Logs/DebugLog_Startup.txt")).contains("]   * Scaling = 1.75\r\n"));
+}
+
 TEST(MainFormStartup, CloseSceneThatIsNoNumberStopsTheDestroy)
 {
     StartupFixture fx;
