@@ -35,6 +35,70 @@ void tFrontEndServices::Reset()
     MCEMoviePopupClick = click("MCEMoviePopupClick");
     LanguagePopupClick = click("LanguagePopupClick");
     TGXSkinsPopupClick = click("TGXSkinsPopupClick");
+
+    // keys and input
+    auto b = [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); };
+    auto plain = [rec](const char* name) { return [rec, name] { rec(QString::fromLatin1(name)); }; };
+    auto withInt = [rec](const char* name) {
+        return [rec, name](int v) { rec(QStringLiteral("%1:%2").arg(QLatin1String(name)).arg(v)); };
+    };
+    ToggleDetails = [rec, b](bool show) { rec(QStringLiteral("ToggleDetails:") + b(show)); };
+    UpdateDetails = plain("UpdateDetails");
+    LoadDVDCovers = withInt("LoadDVDCovers");
+    LoadCDCovers = withInt("LoadCDCovers");
+    CreateDVDCover = [rec, b](int slot, int title, bool back, bool force) {
+        rec(QStringLiteral("CreateDVDCover:%1,%2,%3,%4").arg(slot).arg(title).arg(b(back), b(force)));
+    };
+    ToggleWatchedStatus2 = [rec](int t, int d, int p, int s, int e) {
+        rec(QStringLiteral("ToggleWatchedStatus2:%1,%2,%3,%4,%5").arg(t).arg(d).arg(p).arg(s).arg(e));
+    };
+    ToggleWatchList = withInt("ToggleWatchList");
+    ShowGenre = plain("ShowGenre");
+    ShowCats = plain("ShowCats");
+    ShowSort = plain("ShowSort");
+    ShowAdvancedFilters = plain("ShowAdvancedFilters");
+    ShowSearch = plain("ShowSearch");
+    ShowSearchStr = plain("ShowSearchStr");
+    ShowTVSeason = plain("ShowTVSeason");
+    ShowActorCrewDetail = plain("ShowActorCrewDetail");
+    ShowFanArt = withInt("ShowFanArt");
+    ShiftCoverArt = [rec](const QString& d) { rec(QStringLiteral("ShiftCoverArt:") + d); };
+    ShowSlide = [rec](int x, const QString& f) { rec(QStringLiteral("ShowSlide:%1,%2").arg(x).arg(f)); };
+    ResetSlideShow = plain("ResetSlideShow");
+    HideMusicScreenSaver = plain("HideMusicScreenSaver");
+    PlayNext = [rec, b](bool stop) { rec(QStringLiteral("PlayNext:") + b(stop)); };
+    PlayPrev = plain("PlayPrev");
+    PlayPlaylist = plain("PlayPlaylist");
+    PlayMusicGenre = plain("PlayMusicGenre");
+    UpdateMusicMenu = plain("UpdateMusicMenu");
+    UpdateMusicCat = plain("UpdateMusicCat");
+    UpdateMusicGenreLabels = plain("UpdateMusicGenreLabels");
+    UpdatePlaylistLabels = plain("UpdatePlaylistLabels");
+    PlayClick = [rec, b](const QString& log, int t, int s, int e, bool resume) {
+        rec(QStringLiteral("PlayClick:%1,%2,%3,%4,%5").arg(log).arg(t).arg(s).arg(e).arg(b(resume)));
+    };
+    PlayInsertedDisc = [rec](const QString& d) { rec(QStringLiteral("PlayInsertedDisc:") + d); };
+    AudioChannelState = [] { return 0; };
+    AudioChannelPause = plain("AudioChannelPause");
+    AudioChannelPlay = [rec, b](bool restart) { rec(QStringLiteral("AudioChannelPlay:") + b(restart)); };
+    UpdateIcons = plain("UpdateIcons");
+    UpdateModeBar = plain("UpdateModeBar");
+    UpdateBackground = plain("UpdateBackground");
+    UpdateGlowEffect = plain("UpdateGlowEffect");
+    UpdateRemote = [rec, b](bool w, bool c) { rec(QStringLiteral("UpdateRemote:%1,%2").arg(b(w), b(c))); };
+    Exit_Image_1_SleepClick = plain("Exit_Image_1_SleepClick");
+    SyncMusic = plain("SyncMusic");
+    ShowSettings = plain("ShowSettings");
+    ShowSyncErrors = plain("ShowSyncErrors");
+    ShowGetUser = [rec, b](bool pin, bool bad) { rec(QStringLiteral("ShowGetUser:%1,%2").arg(b(pin), b(bad))); };
+    ShowSyncErrorPrompt = [rec](const QString& k) { rec(QStringLiteral("ShowSyncErrorPrompt:") + k); };
+    RowKey = [rec](const QString& part, const QString& key, const QString& row) {
+        rec(QStringLiteral("RowKey:%1.%2(%3)").arg(part, key, row));
+    };
+    TimerEvent = [rec](const QString& name) { rec(QStringLiteral("TimerEvent:") + name); };
+    SearchEditNameFocused = [] { return false; };
+    SearchEditNameText = [] { return QString(); };
+    SetSearchEditNameText = [rec](const QString& t) { rec(QStringLiteral("SetSearchEditNameText:") + t); };
 }
 
 tFrontEndServices& Services()

@@ -45,6 +45,49 @@ struct tFrontEndServices
     std::function<void(QAction*)> LanguagePopupClick;
     std::function<void(QAction*)> TGXSkinsPopupClick;
 
+    // --- Called by the key dispatcher, the pointer input, the window-message hook and the
+    // timers of the main form (frontend/shell, keys and input)
+    // Movie library views
+    std::function<void(bool Show)> ToggleDetails;
+    std::function<void()> UpdateDetails;
+    std::function<void(int CoverIndex)> LoadDVDCovers;
+    std::function<void(int CDIndex)> LoadCDCovers;
+    std::function<void(int Slot, int TitleIndex, bool Back, bool ForceBoxSet)> CreateDVDCover;
+    std::function<void(int TitleIndex, int Duration, int Position, int Season, int Episode)> ToggleWatchedStatus2;
+    std::function<void(int TitleIndex)> ToggleWatchList;
+    std::function<void()> ShowGenre, ShowCats, ShowSort, ShowAdvancedFilters, ShowSearch, ShowSearchStr;
+    std::function<void()> ShowTVSeason, ShowActorCrewDetail;
+    std::function<void(int TitleIndex)> ShowFanArt;
+    std::function<void(const QString& Direction)> ShiftCoverArt;
+    // Playback, music and photos
+    std::function<void(int X, const QString& FileName)> ShowSlide;
+    std::function<void()> ResetSlideShow;
+    std::function<void()> HideMusicScreenSaver;
+    std::function<void(bool Stop)> PlayNext;
+    std::function<void()> PlayPrev, PlayPlaylist, PlayMusicGenre;
+    std::function<void()> UpdateMusicMenu, UpdateMusicCat, UpdateMusicGenreLabels, UpdatePlaylistLabels;
+    std::function<void(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume)> PlayClick;
+    std::function<void(const QString& Drive)> PlayInsertedDisc;
+    std::function<int()> AudioChannelState;       // BASS_ChannelIsActive(BASSStream): 1 playing, 3 paused
+    std::function<void()> AudioChannelPause;
+    std::function<void(bool Restart)> AudioChannelPlay;
+    // Other screens of the main form (icon bar, modes, exit panel, user picker, sync, settings)
+    std::function<void()> UpdateIcons, UpdateModeBar, UpdateBackground, UpdateGlowEffect;
+    std::function<void(bool ForceWhite, bool UpdateColor)> UpdateRemote;
+    std::function<void()> Exit_Image_1_SleepClick, SyncMusic, ShowSettings, ShowSyncErrors;
+    std::function<void(bool GetPIN, bool BadPIN)> ShowGetUser;
+    std::function<void(const QString& Kind)> ShowSyncErrorPrompt;
+    // Per-row key handlers of the screens: Part is the screen group ("MainScreen", "Panels",
+    // "Details", "MusicPhoto", "Settings", "Prompts"), Key "Back", "EnterOK", "Left", "Right",
+    // "Up" or "Down", RowName the focus row's member name.
+    std::function<void(const QString& Part, const QString& Key, const QString& RowName)> RowKey;
+    // Timer events of the main form whose handlers belong to those subsystems (by timer name).
+    std::function<void(const QString& TimerName)> TimerEvent;
+    // The search-name field of the search panel (focus, text).
+    std::function<bool()> SearchEditNameFocused;
+    std::function<QString()> SearchEditNameText;
+    std::function<void(const QString& Text)> SetSearchEditNameText;
+
     // Names of the default hooks that ran, in order (with an argument after ":" where useful).
     QStringList Calls;
 

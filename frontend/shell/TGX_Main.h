@@ -119,6 +119,100 @@ public:
     // ======================================================================================
     // Key dispatcher and hot keys (branch keys: TGX_Main_Keys.cpp)
     // ======================================================================================
+    // The form's one key handler; Key is a virtual-key code, KeyChar a typed character
+    // (a character key arrives twice: code with character 0, then code 0 with the character).
+    void FormKeyDown(QObject* Sender, quint16& Key, QChar& KeyChar, quint8 Shift);
+    void FormKey_Back();
+    void FormKey_EnterOK();
+    void FormKey_Left();
+    void FormKey_Right();
+    void FormKey_Up();
+    void FormKey_Down();
+    void FormKey_AlphaNum(QChar KeyChar);
+    void FormMouseMove(QObject* Sender, quint8 Shift, qreal X, qreal Y);
+    // Turns a Qt key event of the view into the calls above (and media keys into window
+    // messages of the hook).
+    void KeyPressAdapter(QKeyEvent* e);
+    // Posts a key-down of a virtual-key code to this form's own view; it reaches the
+    // dispatcher at the next pump.
+    void PostKey(quint16 Key, quint8 Shift = 0);
+    // Ctrl down, letter down, 10 ms pause, letter up, Ctrl up.
+    void PostCtrlCombination(quint16 Letter);
+    // A visible control of the screens by name (nullptr when absent).
+    ui::TControl* KeysControl(const QString& name) const;
+    bool KeysControlVisible(const QString& name) const;
+    void DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift);
+    void CtrlHotKey(quint16 Key, quint8 Shift);
+    void AltHotKey(quint16 Key);
+    void ClearAllFilters();
+    void TrackOrJumpKey(quint16 Key);
+    void PlayKey(bool FromPlayPause);
+    void RowKeyHandler(const QString& Key, const QString& Tag);
+
+    // ======================================================================================
+    // Pointer, touch and on-screen remote input (branch keys: TGX_Main_Pointer.cpp)
+    // ======================================================================================
+    // Binds the click handlers below to the controls of those names that exist.
+    void BindPointerHandlers();
+    void ImageModeLinkClick(tTGXModes Slot);
+    void ImageIconBarClick(QObject* Sender);
+    void ImageChevron1Click(QObject* Sender);
+    void IconClick(tIcons Icon, const QString& HandlerName);
+    void ImageDetailsBlankClick(QObject* Sender);
+    void ImageScreenSaver1Click(QObject* Sender);
+    void ImageScreenSaver2Click(QObject* Sender);
+    void ImageSyncErrorsBackgroundDblClick(QObject* Sender);
+    void Image_SeriesBackButtonClick(QObject* Sender);
+    void ImageFanArtBackgroundClick(QObject* Sender);
+    void RemoteButtonClick(const QString& HandlerName, quint16 Key);
+    void GotoFirstActionExecute(QObject* Sender);
+    void GotoLastActionExecute(QObject* Sender);
+    void Left10ActionExecute(QObject* Sender);
+    void Right10ActionExecute(QObject* Sender);
+    // The gesture actions for a stroke that started over the named control.
+    void PerformGesture(int Gesture, const QString& ControlName);
+    // Mouse, wheel and touch events of the view (installed as an event filter).
+    bool PointerEventFilter(QObject* watched, QEvent* event);
+
+    // ======================================================================================
+    // Window-message hook: system events (branch keys: TGX_Main_WndProc.cpp)
+    // ======================================================================================
+    // Hands a message to WndProcSubClassed while the hook is installed.
+    void RouteWindowMessage(TMessage& Message);
+    // Passing a message on to the previous procedure (tests observe it).
+    std::function<void(const TMessage&)> OnPassOn;
+    void PassOn(TMessage& Message);
+    // Connects the sleep, disc and display sources to the hook.
+    void ConnectSystemEvents(class ISystemEvents* Source);
+    QString GetDrive(const struct TDevBroadcastVolume& Volume);
+
+    // ======================================================================================
+    // Timers and worker callbacks (branch keys: TGX_Main_Timers.cpp)
+    // ======================================================================================
+    ui::TTimer* TimerClock = KeysTimer("TimerClock", 100, true);
+    ui::TTimer* TimerShowDetails = KeysTimer("TimerShowDetails", 5000, false);
+    ui::TTimer* TimerSlideShow = KeysTimer("TimerSlideShow", 1000, false);
+    ui::TTimer* Timer_MusicScreenSaverUpdate = KeysTimer("Timer_MusicScreenSaverUpdate", 45000, false);
+    ui::TTimer* Timer_HideCursor = KeysTimer("Timer_HideCursor", 10000, false);
+    ui::TTimer* Timer_PhotoViewer = KeysTimer("Timer_PhotoViewer", 30, false);
+    ui::TTimer* Timer_WOLTimeout = KeysTimer("Timer_WOLTimeout", 1000, false);
+    ui::TTimer* Timer_QHBSync = KeysTimer("Timer_QHBSync", 10, false);
+    ui::TTimer* Timer_RetryQHBSync = KeysTimer("Timer_RetryQHBSync", 5000, false);
+    void TimerClockTimer(QObject* Sender);
+    void Timer_HideCursorTimer(QObject* Sender);
+    void MouseClickResetsScreensavers();
+    // Worker messages "Target=Value"; runs on the UI thread.
+    void ThreadCallbackHandler(const QString& Msg);
+    // From any thread: queued (returns at once) or blocking until handled.
+    void QueueThreadCallback(const QString& Msg);
+    void SyncThreadCallback(const QString& Msg);
+
+private:
+    ui::TTimer* KeysTimer(const char* name, int intervalMs, bool enabled);
+    bool WireKeysAndInput();
+    bool keysWired_ = WireKeysAndInput();
+    int pointerGestureStart_ = -1;
+public:
 
     // ======================================================================================
     // Library sync (branch sync)

@@ -30,7 +30,4 @@ void TForm1::UnsubClass()
     }
 }
 
-void TForm1::WndProcSubClassed(TMessage& Message)
-{
-    Message.Result = 0;
-}
+// WndProcSubClassed: TGX_Main_WndProc.cpp.

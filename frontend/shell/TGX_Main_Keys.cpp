@@ -1,0 +1,640 @@
+// The key dispatcher of the main form: screensaver wake-up, hot keys, media keys, letters
+// and digits, and the per-key handlers that hand the navigation keys to the screens.
+#include "TGX_Main.h"
+
+#include "frontend/data/TGX_Languages.h"
+#include "frontend/data/TGX_Services.h"
+#include "frontend/shell/TGX_ShellServices.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "shared/TGX_Translations.h"
+#include "shared/TGX_VirtualKeys.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QKeyEvent>
+
+using namespace vk;
+
+namespace {
+
+// Scan code that marks key events this program posted to itself; their virtual-key code is
+// the event's native virtual key.
+constexpr quint32 kSyntheticScanCode = 0x7E5E0000u;
+
+QString FaultText(const QString& tag, const std::exception& e)
+{
+    if (const auto* ex = dynamic_cast<const Exception*>(&e))
+        return tag + ex->ClassName() + QStringLiteral(": ") + ex->Message();
+    return tag + QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+}
+
+bool IsVolumeOrTrackKey(quint16 key)
+{
+    return key >= VK_VOLUME_DOWN && key <= VK_MEDIA_PREV_TRACK;   // 174..177
+}
+
+constexpr int kChannelPlaying = 1, kChannelPaused = 3;
+
+// The centre cover slot of the grid: column 5 of RowCount slots per column.
+int CentreCoverSlot()
+{
+    const int rc = RowCount > 0 ? RowCount : 1;
+    return rc * 5 + (ItemIndex % rc);
+}
+
+} // namespace
+
+ui::TControl* TForm1::KeysControl(const QString& name) const
+{
+    return FindControl(name);
+}
+
+bool TForm1::KeysControlVisible(const QString& name) const
+{
+    const ui::TControl* c = FindControl(name);
+    return c && c->isVisible();
+}
+
+void TForm1::PostKey(quint16 Key, quint8 Shift)
+{
+    const int qtKey = VirtualKeyToQtKey(Key);
+    QString text;
+    if (Key == VK_RETURN)
+        text = QStringLiteral("\r");
+    auto* e = new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(Shift),
+                            kSyntheticScanCode, Key, 0, text);
+    QCoreApplication::postEvent(this, e);
+}
+
+void TForm1::PostCtrlCombination(quint16 Letter)
+{
+    // Only key-downs reach the dispatcher; the pause keeps the shape of the key sequence.
+    PostKey(Letter, ssCtrl);
+    SleepMs(10);
+}
+
+void TForm1::KeyPressAdapter(QKeyEvent* e)
+{
+    const quint8 shift = ShiftStateFromQt(e->modifiers());
+    QChar none(0);
+    if (e->nativeScanCode() == kSyntheticScanCode) {
+        quint16 key = static_cast<quint16>(e->nativeVirtualKey());
+        FormKeyDown(this, key, none, shift);
+        return;
+    }
+    const int command = QtKeyToAppCommand(e->key());
+    if (command != 0 && AppCommandKey(command) > 0) {
+        // Remote buttons without a key of their own arrive as application commands only.
+        TMessage m;
+        m.Msg = 0x319;   // WM_APPCOMMAND
+        m.LParam = static_cast<qintptr>(static_cast<quint32>(command | appcmd::FAPPCOMMAND_KEY) << 16);
+        RouteWindowMessage(m);
+        return;
+    }
+    quint16 key = QtKeyToVirtualKey(e->key(), e->modifiers());
+    if (key != 0) {
+        QChar c0(0);
+        FormKeyDown(this, key, c0, shift);
+    }
+    // The typed character follows as a call of its own; Alt+character is a system character
+    // that the window hook swallows, control characters are no typed text.
+    const QString text = e->text();
+    if (!(shift & ssAlt) && text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127) {
+        quint16 k0 = 0;
+        QChar c = text.at(0);
+        FormKeyDown(this, k0, c, shift);
+    }
+    if (command != 0) {
+        TMessage m;
+        m.Msg = 0x319;
+        m.LParam = static_cast<qintptr>(static_cast<quint32>(command | appcmd::FAPPCOMMAND_KEY) << 16);
+        RouteWindowMessage(m);
+    }
+}
+
+void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quint8 Shift)
+{
+    bool ownsGuard = false;
+    try {
+        auto& S = Services();
+        // 1. every key hides the details panel
+        S.ToggleDetails(false);
+        TimerShowDetails->SetEnabled(false);
+        Escaped = false;
+        NowPlaying = false;
+
+        // 2. fan-art screensaver
+        if (KeysControlVisible(QStringLiteral("ImageScreenSaver1"))) {
+            if (Key == VK_LEFT) {
+                TimerSlideShow->SetEnabled(false);
+                if (PrevSlides[1] != -1) {
+                    S.ShowSlide(PrevSlides[1], PrevSlideFilenames[1]);
+                    for (int i = 0; i <= 4; ++i) {
+                        PrevSlides[i] = PrevSlides[i + 1];
+                        PrevSlideFilenames[i] = PrevSlideFilenames[i + 1];
+                    }
+                }
+                TimerSlideShow->SetInterval(Settings.ScreenSaverInterval * 1000);
+                TimerSlideShow->SetEnabled(true);
+                return;
+            }
+            if (Key == VK_RETURN && (Row == RowTop || IsGridRow(Row))) {
+                S.ResetSlideShow();
+                int found = SortedTitles.IndexOfObject(PrevSlides[0]);
+                if (found < 0) {
+                    // filtered out: show every media type and clear the filters first
+                    Pump();
+                    PostCtrlCombination('A');
+                    PostCtrlCombination('E');
+                    Pump();
+                    found = SortedTitles.IndexOfObject(PrevSlides[0]);
+                }
+                if (found >= 0) {
+                    ItemIndex = found;
+                    Row = GetRow(ItemIndex, RowCount);
+                    S.UpdateDetails();
+                    S.LoadDVDCovers(ItemIndex);
+                }
+                Pump();
+            }
+        }
+
+        // 3. restart the screensaver delay
+        S.ResetSlideShow();
+
+        // 4. music screensaver delay; audio back after an outside player
+        if (!IsVolumeOrTrackKey(Key)) {
+            Timer_MusicScreenSaverUpdate->SetEnabled(false);
+            Timer_MusicScreenSaverUpdate->SetInterval(Settings.MusicScreenSaverDelay * 1000);
+            Timer_MusicScreenSaverUpdate->SetEnabled(true);
+            if (TakingABreak) {
+                S.FreeBASS();
+                S.InitializeBASS();
+                TakingABreak = false;
+            }
+        }
+
+        // 5. re-entrancy guard and screensavers
+        if (!ProcessingButton) {
+            ProcessingButton = true;
+            ownsGuard = true;
+            auto backdropFade = [this] {
+                ui::TControl* backdrop = KeysControl(QStringLiteral("Rectangle_Backdrop"));
+                if (!backdrop)
+                    return;
+                for (int i = 0; i < 15; ++i) {
+                    backdrop->SetOpacity(backdrop->Opacity() - 1.0 / 15);
+                    Pump();
+                    SleepMs(16);
+                }
+                backdrop->SetVisible(false);
+            };
+            if (KeysControlVisible(QStringLiteral("ImageScreenSaver1"))) {
+                KeysControl(QStringLiteral("ImageScreenSaver1"))->SetVisible(false);
+            } else if (MusicScreenSaverLoading && !IsVolumeOrTrackKey(Key)) {
+                MusicScreenSaverStopLoading = true;
+                S.HideMusicScreenSaver();
+            } else if (MusicScreenSaverRunning && !IsVolumeOrTrackKey(Key)) {
+                if (Settings.MusicScreenSaverMode == 1) {
+                    MusicScreenSaverStopLoading = true;
+                    S.HideMusicScreenSaver();
+                } else if (Settings.MusicScreenSaverMode == 2) {
+                    backdropFade();
+                    MusicScreenSaverRunning = false;
+                }
+            } else if (LightsOutScreenSaverRunning && !IsVolumeOrTrackKey(Key)) {
+                backdropFade();
+                LightsOutScreenSaverRunning = false;
+            } else if (Row == RowPause) {
+                Pump();
+            } else {
+                DispatchKey(Key, KeyChar, Shift);
+            }
+        }
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(QStringLiteral("[FormKeyDown] "), e));
+    }
+    // 7. closing: only the key that took the guard gives it back, so a key dropped while
+    // another is dispatched cannot open the way for a third one.
+    try {
+        if (ownsGuard)
+            ProcessingButton = false;
+        Services().UpdateRemote(false, false);
+        // 8. the details panel follows after the configured delay
+        if (IsGridRow(Row) && !Escaped && TGXMode == Movie)
+            TimerShowDetails->SetEnabled(true);
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(QStringLiteral("[FormKeyDown] "), e));
+    }
+}
+
+void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
+{
+    auto& S = Services();
+    const bool grid = IsGridRow(Row);
+    const bool ctrl = Shift & ssCtrl;
+    const bool alt = Shift & ssAlt;
+    const ushort ch = KeyChar.unicode();
+    const bool charKey = ch >= 32 && ch <= 122;
+
+    auto redrawCentre = [&](bool forceBoxSet) { S.CreateDVDCover(CentreCoverSlot(), TitleIndex, false, forceBoxSet); };
+    auto acTitle = [] { return ACIndex >= 0 && ACIndex < ActorCrewTitles.size() ? ActorCrewTitles.at(ACIndex) : -1; };
+    auto channelState = [&] { return S.AudioChannelState(); };
+
+    if (Key == VK_BACK || Key == VK_BROWSER_BACK) {
+        if (grid)
+            Escaped = true;
+        FormKey_Back();
+    } else if (Key == VK_RETURN) {
+        FormKey_EnterOK();
+    } else if (Key == VK_ESCAPE) {
+        if (grid) {
+            S.ToggleWatchedStatus2(TitleIndex, -1, -1, -1, -1);
+            redrawCentre(false);
+            Pump();
+        } else if (Row == RowSeason) {
+            S.ToggleWatchedStatus2(TitleIndex, -1, -1, SeasonIndex - 1, EpisodeIndex);
+            redrawCentre(true);
+            S.ShowTVSeason();
+        } else if (Row == RowActorCrewDetail || Row == RowBoxSetDetail) {
+            S.ToggleWatchedStatus2(acTitle(), -1, -1, -1, -1);
+            redrawCentre(true);
+            S.ShowActorCrewDetail();
+        }
+    } else if (Key == VK_LEFT) {
+        FormKey_Left();
+    } else if (Key == VK_RIGHT) {
+        FormKey_Right();
+    } else if (Key == VK_UP) {
+        FormKey_Up();
+    } else if (Key == VK_DOWN) {
+        FormKey_Down();
+    } else if (ctrl) {
+        CtrlHotKey(Key, Shift);
+    } else if (alt) {
+        AltHotKey(Key);
+    } else if (KeyChar == QLatin1Char('*')) {
+        if (grid) {
+            S.ToggleWatchList(TitleIndex);
+            redrawCentre(false);
+            Pump();
+        } else if (Row == RowActorCrewDetail || Row == RowSeriesDetail || Row == RowBoxSetDetail) {
+            S.ToggleWatchList(acTitle());
+            S.ShowActorCrewDetail();
+            Pump();
+        }
+    } else if (charKey) {
+        FormKey_AlphaNum(KeyChar);
+    } else if (Key == VK_MEDIA_NEXT_TRACK || Key == VK_MEDIA_PREV_TRACK || Key == VK_OEM_COMMA ||
+               Key == VK_OEM_PERIOD || Key == VK_OEM_4 || Key == VK_OEM_6) {
+        TrackOrJumpKey(Key);
+    } else if (Key == VK_PLAY) {
+        PlayKey(false);
+    } else if (Key == VK_MEDIA_STOP) {
+        if (channelState() == kChannelPlaying)
+            S.StopMusic();
+    } else if (Key == VK_PAUSE) {
+        const int state = channelState();
+        if (state == kChannelPlaying)
+            S.AudioChannelPause();
+        else if (state == kChannelPaused)
+            S.AudioChannelPlay(false);
+    } else if (Key == VK_MEDIA_PLAY_PAUSE) {
+        const int state = channelState();
+        if (state == kChannelPlaying)
+            S.AudioChannelPause();
+        else if (state == kChannelPaused)
+            S.AudioChannelPlay(false);
+        else
+            PlayKey(true);
+    }
+}
+
+void TForm1::CtrlHotKey(quint16 Key, quint8 Shift)
+{
+    auto& S = Services();
+    const bool movie = TGXMode == Movie;
+    auto mediaType = [&](int index, tMediaType mt) {
+        MediaTypeIndex = index;
+        ShowMediaType = mt;
+        SortMethod = GetSortMethod(mt);
+        if (ui::TControl* c = KeysControl(QStringLiteral("ImageMediaTypeBackground")))
+            c->SetVisible(false);
+        S.UpdateBackground();
+        S.UpdateGlowEffect();
+        S.SortMovies();
+    };
+    if (Key == '0') {
+        Row = RowMode;
+        if (!MusicMenuUpdating)
+            S.UpdateMusicMenu();
+        S.UpdateModeBar();
+        Pump();
+    } else if (Key >= '1' && Key <= '9') {
+        static const tTGXModes linkSlots[] = {Link01, Link02, Link03, Link04, Link06, Link08, Link09, Link10, Link11};
+        NewMode = linkSlots[Key - '1'];
+        ShellServices().UpdateMode();
+    } else if (Key == 'Z') {
+        S.Exit_Image_1_SleepClick();
+    } else if (!movie) {
+        return;
+    } else if (Key == 'A') {
+        mediaType(0, mtNotSet);
+    } else if (Key == 'F') {
+        mediaType(1, mtMovie);
+    } else if (Key == 'T') {
+        mediaType(2, mtTV);
+    } else if (Key == 'M') {
+        mediaType(3, mtMusic);
+    } else if (Key == 'D') {
+        mediaType(4, mtDoc);
+    } else if (Key == 'O') {
+        mediaType(5, mtOther);
+    } else if (Key == 'U') {
+        ShowWatched = !ShowWatched;
+        S.UpdateIcons();
+        S.SortMovies();
+    } else if (Key == 'G') {
+        if (!MovieDB.MyGenres.isEmpty()) {
+            Row = RowGenre;
+            GenreIndex = !SelGenres.isEmpty() ? MovieDB.MyGenres.size() + 5 : MovieDB.MyGenres.size() / 2;
+            S.ShowGenre();
+        }
+    } else if (Key == 'C') {
+        if (!MovieDB.MyCats.isEmpty()) {
+            Row = RowCats;
+            CatIndex = !SelCats.isEmpty() ? MovieDB.MyCats.size() + 5 : 0;
+            S.ShowCats();
+        }
+    } else if (Key == 'S') {
+        Row = RowSort;
+        SortIndex = static_cast<int>(SortMethod);
+        S.ShowSort();
+    } else if (Key == 'E') {
+        ClearAllFilters();
+        S.UpdateIcons();
+        S.SortMovies();
+    } else if (Key == VK_OEM_5 && (Shift & ssShift)) {
+        Row = RowAdvFilter;
+        AdvFilterIndex = 1;
+        NewAdvFilDiscTypes = AdvFilDiscTypes;
+        NewAdvFilFormats = AdvFilFormats;
+        NewAdvFilAudio = AdvFilAudio;
+        NewAdvFilMinRating = AdvFilMinRating;
+        NewAdvFilMaxRating = AdvFilMaxRating;
+        NewAdvFilShowUnrated = AdvFilShowUnrated;
+        NewAdvFilMinStars = AdvFilMinStars;
+        NewAdvFilMaxStars = AdvFilMaxStars;
+        NewAdvFilMinYear = AdvFilMinYear;
+        NewAdvFilMaxYear = AdvFilMaxYear;
+        S.ShowAdvancedFilters();
+    } else if (Key == 'W') {
+        ShowWatchList = !ShowWatchList;
+        S.UpdateIcons();
+        S.SortMovies();
+    } else if (Key == VK_OEM_2 && (Shift & ssShift)) {
+        Row = RowSearch;
+        SearchIndex = 6;
+        S.ShowSearch();
+    }
+}
+
+void TForm1::ClearAllFilters()
+{
+    ShowMediaType = mtNotSet;
+    SortMethod = GetSortMethod(mtNotSet);
+    ShowWatched = true;
+    SelGenres.clear();
+    SelCats.clear();
+    SearchFilterTitle.clear();
+    SearchFilterDescription.clear();
+    SearchFilterActors.clear();
+    SearchFilterDirectors.clear();
+    SearchFilterWriters.clear();
+    SearchFilterProducers.clear();
+    AdvFilDiscTypes = NewAdvFilDiscTypes = 0;
+    AdvFilFormats = NewAdvFilFormats = 0;
+    AdvFilAudio = NewAdvFilAudio = 0;
+    AdvFilMinRating = NewAdvFilMinRating = 1;
+    AdvFilMaxRating = NewAdvFilMaxRating = 8;
+    AdvFilShowUnrated = NewAdvFilShowUnrated = true;
+    AdvFilMinStars = NewAdvFilMinStars = 0;
+    AdvFilMaxStars = NewAdvFilMaxStars = 10;
+    AdvFilMinYear = NewAdvFilMinYear = 1888;
+    AdvFilMaxYear = NewAdvFilMaxYear = QDate::currentDate().year() + 1;
+    ShowWatchList = false;
+}
+
+void TForm1::AltHotKey(quint16 Key)
+{
+    auto& S = Services();
+    if (Key == 'F') {
+        if (TGXMode != Movie) {
+            NewMode = Movie;
+            ShellServices().UpdateMode();
+        }
+    } else if (Key == 'M') {
+        if (TGXMode != Music) {
+            NewMode = Music;
+            ShellServices().UpdateMode();
+        }
+    } else if (Key == 'H') {
+        NewMode = LinkHDHR;
+        ShellServices().UpdateMode();
+    } else if (Key == 'G') {
+        NewMode = LinkSteam;
+        ShellServices().UpdateMode();
+    } else if (Key == 'S') {
+        if (TGXMode == Movie)
+            ShellServices().SyncMovies();
+        else
+            S.SyncMusic();
+    }
+}
+
+void TForm1::TrackOrJumpKey(quint16 Key)
+{
+    auto& S = Services();
+    if (S.AudioChannelState() == kChannelPlaying && (Key == VK_MEDIA_NEXT_TRACK || Key == VK_MEDIA_PREV_TRACK)) {
+        if (Key == VK_MEDIA_NEXT_TRACK)
+            S.PlayNext(true);
+        else
+            S.PlayPrev();
+        return;
+    }
+    if (!IsGridRow(Row))
+        return;
+    int count;
+    if (TGXMode == Movie)
+        count = SortedTitles.Count();
+    else if (TGXMode == Music)
+        count = SortedAlbums.size();
+    else
+        return;
+    ItemIndex = GridJumpIndex(Key, ItemIndex, count, RowCount);
+    Row = GetRow(ItemIndex, RowCount);
+    if (TGXMode == Movie)
+        S.LoadDVDCovers(ItemIndex);
+    else
+        S.LoadCDCovers(ItemIndex);
+    S.UpdateDetails();
+    Pump();
+}
+
+void TForm1::PlayKey(bool fromPlayPause)
+{
+    auto& S = Services();
+    const bool grid = IsGridRow(Row);
+    auto acTitle = [] { return ACIndex >= 0 && ACIndex < ActorCrewTitles.size() ? ActorCrewTitles.at(ACIndex) : -1; };
+    if (TGXMode == Movie) {
+        const bool fanArt = Row == RowFanArt || Row == RowFanArtZoom || Row == RowSeriesFanArt ||
+                            Row == RowSeriesFanArtZoom || Row == RowBoxFanArt || Row == RowBoxFanArtZoom;
+        if (grid || fanArt) {
+            if (Breadcrumb > -1) {
+                S.PlayClick(QString(), Breadcrumb, -1, -1, false);
+            } else if (grid) {
+                const bool opens = TitleIndex >= 0 && TitleIndex < MovieDB.Title.size() &&
+                                   (MovieDB.Title.at(TitleIndex).SeriesBoxSetParent ||
+                                    MovieDB.Title.at(TitleIndex).TVSeriesParent ||
+                                    MovieDB.Title.at(TitleIndex).MediaType == mtCols);
+                if (opens)
+                    PostKey(VK_RETURN);
+                else
+                    S.PlayClick(QString(), TitleIndex, -1, -1, false);
+            } else {
+                S.PlayClick(QString(), TitleIndex, -1, -1, false);
+            }
+        } else if (Row == RowActorCrewDetail || Row == RowSeriesDetail || Row == RowBoxSetDetail) {
+            S.PlayClick(QString(), acTitle(), -1, -1, false);
+        } else if (Row == RowSeason) {
+            if (!fromPlayPause)
+                S.PlayClick(QString(), TitleIndex, SeasonIndex - 1, EpisodeIndex, false);
+        } else if (Row == RowGenre) {
+            if (GenreIndex < MovieDB.MyGenres.size() && !SelGenres.contains(MovieDB.MyGenres.at(GenreIndex)))
+                SelGenres.append(MovieDB.MyGenres.at(GenreIndex));
+            if (!SelGenres.isEmpty()) {
+                GenreFilter = QStringLiteral("ShowOnly");
+                if (ui::TControl* c = KeysControl(QStringLiteral("ImageGenresBackground")))
+                    c->SetVisible(false);
+                S.SortMovies();
+            }
+        } else if (Row == RowCats) {
+            if (CatIndex < MovieDB.MyCats.size() && !SelCats.contains(MovieDB.MyCats.at(CatIndex)))
+                SelCats.append(MovieDB.MyCats.at(CatIndex));
+            if (!SelCats.isEmpty()) {
+                CatFilter = QStringLiteral("ShowOnly");
+                if (ui::TControl* c = KeysControl(QStringLiteral("ImageGenresBackground")))
+                    c->SetVisible(false);
+                S.SortMovies();
+            }
+        }
+    } else if (TGXMode == Music) {
+        if (grid || Row == RowMusicAlbumDetails || Row == RowMusicSongDetails)
+            S.PlayClick(QString(), TitleIndex, -1, -1, false);
+        if (Row == RowPlaylists)
+            S.PlayPlaylist();
+        else if (Row == RowMusicGenres)
+            S.PlayMusicGenre();
+    }
+}
+
+// ---- per-key handlers: the screens' row handlers act on Row --------------------------------
+
+void TForm1::RowKeyHandler(const QString& key, const QString& tag)
+{
+    try {
+        const tRowKeyPart part = RowKeyPart(Row);
+        if (part != tRowKeyPart::None)
+            Services().RowKey(RowKeyPartName(part), key, RowTypeName(Row));
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(tag, e));
+    }
+}
+
+void TForm1::FormKey_Back() { RowKeyHandler(QStringLiteral("Back"), QStringLiteral("[FormKeyBack] ")); }
+void TForm1::FormKey_Left() { RowKeyHandler(QStringLiteral("Left"), QStringLiteral("[FormKeyLeft] ")); }
+void TForm1::FormKey_Right() { RowKeyHandler(QStringLiteral("Right"), QStringLiteral("[FormKeyRight] ")); }
+void TForm1::FormKey_Up() { RowKeyHandler(QStringLiteral("Up"), QStringLiteral("[FormKeyUp] ")); }
+void TForm1::FormKey_Down() { RowKeyHandler(QStringLiteral("Down"), QStringLiteral("[FormKeyDown] ")); }
+
+void TForm1::FormKey_EnterOK()
+{
+    try {
+        const tRowKeyPart part = RowKeyPart(Row);
+        if (part != tRowKeyPart::None)
+            Services().RowKey(RowKeyPartName(part), QStringLiteral("EnterOK"), RowTypeName(Row));
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[FormKey_EnterOK] Mode =") + TGXModeName(TGXMode) + QStringLiteral(", Row=") +
+                    RowTypeName(Row) + QStringLiteral(", ") + FaultText(QString(), e));
+    }
+}
+
+void TForm1::FormKey_AlphaNum(QChar KeyChar)
+{
+    try {
+        auto& S = Services();
+        const TDateTime now = KeyClock();
+        if (Row == RowGetPIN) {
+            if (KeyChar >= QLatin1Char('0') && KeyChar <= QLatin1Char('9'))
+                PIN += KeyChar;
+            S.ShowGetUser(true, false);
+        } else if (Row == RowSettings) {
+            if (KeyChar == QLatin1Char('L') || KeyChar == QLatin1Char('l')) {
+                if (Translation->fLanguage == QLatin1String("English"))
+                    LoadLanguages(QString());
+                else
+                    LoadLanguages(QStringLiteral("English"));
+                S.ShowSettings();
+            }
+        } else if (Row == RowSearchEdit) {
+            TypeAheadClock(LastNumPress, now);
+            const bool focused = S.SearchEditNameFocused();
+            if (focused)
+                LastNumPress.SearchString = S.SearchEditNameText();
+            ApplySearchChar(LastNumPress, KeyChar, now);
+            if (focused)
+                S.SetSearchEditNameText(LastNumPress.SearchString);
+        } else if (IsGridRow(Row)) {
+            TypeAheadClock(LastNumPress, now);
+            ApplySearchChar(LastNumPress, KeyChar, now);
+            if (LastNumPress.SearchString.size() == 1)
+                LastNumPress.SearchString = LastNumPress.SearchString.toUpper();
+            S.ShowSearchStr();
+            int found = -1;
+            if (TGXMode == Movie) {
+                QStringList keys;
+                keys.reserve(SortedTitles.Count());
+                for (int i = 0; i < SortedTitles.Count(); ++i) {
+                    const int t = SortedTitles.Objects.value(i, -1);
+                    keys.append(t >= 0 && t < MovieDB.Title.size() ? MovieDB.Title.at(t).SortTitle : QString());
+                }
+                found = FindTypeAhead(keys, LastNumPress.SearchString);
+            } else {
+                found = FindTypeAhead(SortedAlbums, LastNumPress.SearchString);
+            }
+            if (found >= 0)
+                ItemIndex = found;
+            Row = GetRow(ItemIndex, RowCount);
+            S.UpdateDetails();
+            if (TGXMode == Movie)
+                S.LoadDVDCovers(ItemIndex);
+            else
+                S.LoadCDCovers(ItemIndex);
+        }
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(QStringLiteral("[FormKeyAlphaNum] "), e));
+    }
+}
+
+void TForm1::FormMouseMove(QObject* /*Sender*/, quint8 /*Shift*/, qreal /*X*/, qreal /*Y*/)
+{
+    try {
+        Timer_HideCursor->SetEnabled(false);
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(QStringLiteral("[FormMouseMove] "), e));
+    }
+}

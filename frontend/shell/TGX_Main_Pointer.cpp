@@ -1,0 +1,372 @@
+// Mouse, touch and on-screen remote input of the main form: every click or gesture selects
+// an element and hands a key to the key dispatcher (posted to this form's own view).
+#include "TGX_Main.h"
+
+#include "frontend/data/TGX_Services.h"
+#include "frontend/shell/TGX_ShellServices.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_PointerLogic.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "shared/TGX_VirtualKeys.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+using namespace vk;
+
+namespace {
+
+QString FaultText(const QString& tag, const std::exception& e)
+{
+    if (const auto* ex = dynamic_cast<const Exception*>(&e))
+        return tag + ex->ClassName() + QStringLiteral(": ") + ex->Message();
+    return tag + QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+}
+
+template <class F> void Guarded(const QString& handler, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(QLatin1Char('[') + handler + QStringLiteral("] "), e));
+    }
+}
+
+bool InMusicUpperRows(tRowTypes r)
+{
+    return r >= RowMusicMenu && r <= RowNowPlayingIcon;   // music menu, the grid, the now-playing icon
+}
+
+// Routes the view's mouse, wheel and touch events to the form.
+class PointerFilter : public QObject
+{
+public:
+    PointerFilter(TForm1* form) : QObject(form), form_(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override { return form_->PointerEventFilter(watched, event); }
+
+private:
+    TForm1* form_;
+};
+
+} // namespace
+
+void TForm1::BindPointerHandlers()
+{
+    auto bind = [this](const QString& name, std::function<void()> f) {
+        if (ui::TControl* c = FindControl(name))
+            c->OnClick = [f](ui::TControl*) { f(); };
+    };
+    const struct { const char* name; tTGXModes mode; } modeSlots[] = {
+        {"ImageModeLink01", Link01}, {"ImageModeLink02", Link02}, {"ImageModeLink03", Link03},
+        {"ImageModeLink04", Link04}, {"ImageTGXModeMovie", Movie}, {"ImageModeLink06", Link06},
+        {"ImageTGXModeMusic", Music}, {"ImageModeLink08", Link08}, {"ImageModeLink09", Link09},
+        {"ImageModeLink10", Link10}, {"ImageModeLink11", Link11}};
+    for (const auto& s : modeSlots)
+        bind(QLatin1String(s.name), [this, m = s.mode] { ImageModeLinkClick(m); });
+    bind(QStringLiteral("ImageIconBar"), [this] { ImageIconBarClick(this); });
+    bind(QStringLiteral("ImageChevron1"), [this] { ImageChevron1Click(this); });
+    bind(QStringLiteral("ImageChevron2"), [this] { ImageChevron1Click(this); });
+    const struct { const char* name; tIcons icon; const char* handler; } icons[] = {
+        {"ImageSettings", IconSettings, "ImageSettingsClick"}, {"ImageSyncGIF", IconSync, "ImageSyncClick"},
+        {"ImageSync", IconSync, "ImageSyncClick"}, {"ImageMovieTV", IconMovieTV, "ImageMovieTVClick"},
+        {"ImageWatched", IconWatched, "ImageWatchedClick"}, {"ImageGenre", IconGenre, "ImageGenreClick"},
+        {"ImageCats", IconCats, "ImageCatsClick"}, {"ImageSort", IconSort, "ImageSortClick"},
+        {"ImageFilter", IconFilter, "ImageFilterClick"}, {"ImageSearch", IconSearch, "ImageSearchClick"},
+        {"ImageWatchList", IconWatchList, "ImageWatchListClick"}, {"ImageExit", IconExit, "ImageExitClick"}};
+    for (const auto& i : icons)
+        bind(QLatin1String(i.name), [this, icon = i.icon, h = QString::fromLatin1(i.handler)] { IconClick(icon, h); });
+    bind(QStringLiteral("ImageDetailsBlank"), [this] { ImageDetailsBlankClick(this); });
+    bind(QStringLiteral("ImageScreenSaver1"), [this] { ImageScreenSaver1Click(this); });
+    bind(QStringLiteral("Rectangle_Backdrop"), [this] { ImageScreenSaver1Click(this); });
+    bind(QStringLiteral("ImageScreenSaver2"), [this] { ImageScreenSaver2Click(this); });
+    if (ui::TControl* c = FindControl(QStringLiteral("ImageSyncErrorsBackground")))
+        c->OnDblClick = [this](ui::TControl*) { ImageSyncErrorsBackgroundDblClick(this); };
+    for (const char* n : {"Image_SeriesBackButton", "Image_NowPlaying_BackButton", "Image_AlbumDetails_BackButton",
+                          "Image_FanArtBackButton"})
+        bind(QLatin1String(n), [this] { Image_SeriesBackButtonClick(this); });
+    bind(QStringLiteral("ImageFanArtBackground"), [this] { ImageFanArtBackgroundClick(this); });
+    const struct { const char* name; quint16 key; } remote[] = {
+        {"Back", VK_BACK}, {"OK", VK_RETURN}, {"Up", VK_UP}, {"Down", VK_DOWN}, {"Left", VK_LEFT},
+        {"Right", VK_RIGHT}, {"Play", VK_PLAY}, {"Pause", VK_PAUSE}, {"Stop", VK_MEDIA_STOP},
+        {"Prev", VK_MEDIA_PREV_TRACK}, {"Next", VK_MEDIA_NEXT_TRACK}};
+    for (const auto& r : remote) {
+        const QString n = QStringLiteral("Remote_Image_") + QLatin1String(r.name);
+        bind(n, [this, n, k = r.key] { RemoteButtonClick(n + QStringLiteral("Click"), k); });
+    }
+}
+
+void TForm1::ImageModeLinkClick(tTGXModes Slot)
+{
+    static const char* const names[] = {"ImageModeLink01Click", "ImageModeLink02Click", "ImageModeLink03Click",
+                                        "ImageModeLink04Click", "ImageTGXModeMovieClick", "ImageModeLink06Click",
+                                        "ImageTGXModeMusicClick", "ImageModeLink08Click", "ImageModeLink09Click",
+                                        "ImageModeLink10Click", "ImageModeLink11Click"};
+    const QString handler = Slot <= Link11 ? QLatin1String(names[Slot]) : QStringLiteral("ImageModeLinkClick");
+    Guarded(handler, [&] {
+        NewMode = Slot;
+        Services().UpdateModeBar();
+        ShellServices().UpdateMode();
+    });
+}
+
+void TForm1::ImageIconBarClick(QObject* /*Sender*/)
+{
+    Guarded(QStringLiteral("ImageIconBarClick"), [&] {
+        auto& S = Services();
+        const bool walks = InMusicUpperRows(Row) || Row == RowMusicCat || Row == RowPlaylists || Row == RowMusicGenres;
+        if (!walks)
+            return;
+        if (Row == RowPlaylists) {
+            Row = RowMusicMenu;
+            S.UpdateMusicMenu();
+            S.UpdatePlaylistLabels();
+            Pump();
+        }
+        if (Row == RowMusicGenres) {
+            Row = RowMusicMenu;
+            S.UpdateMusicMenu();
+            S.UpdateMusicGenreLabels();
+            Pump();
+        }
+        if (Row == RowNowPlayingIcon) {
+            Row = RowE;
+            S.UpdateDetails();
+            S.ShiftCoverArt(QStringLiteral("Up"));
+            Pump();
+        }
+        for (tRowTypes r : {RowE, RowD, RowC, RowB}) {
+            if (Row == r) {
+                if (ItemIndex > 0)
+                    --ItemIndex;
+                Row = static_cast<tRowTypes>(r - 1);
+                S.UpdateDetails();
+                S.ShiftCoverArt(QStringLiteral("Up"));
+                Pump();
+            }
+        }
+        if (Row == RowA) {
+            if (TGXMode == Movie) {
+                S.ToggleDetails(false);
+                Row = RowTop;
+                S.UpdateIcons();
+                S.ShiftCoverArt(QStringLiteral("Up"));
+            } else {
+                Row = RowMusicMenu;
+                S.UpdateMusicMenu();
+                S.ShiftCoverArt(QStringLiteral("Up"));
+            }
+            Pump();
+        }
+        if (Row == RowMusicMenu || Row == RowMusicCat) {
+            Row = RowTop;
+            S.UpdateMusicCat();
+            S.UpdateMusicMenu();
+            S.UpdateIcons();
+            Pump();
+        }
+    });
+}
+
+void TForm1::ImageChevron1Click(QObject* Sender)
+{
+    Guarded(QStringLiteral("ImageChevronClick"), [&] {
+        if (InMusicUpperRows(Row))
+            ImageIconBarClick(Sender);
+        else if (Row == RowTop)
+            PostKey(VK_UP);
+    });
+}
+
+void TForm1::IconClick(tIcons Icon, const QString& HandlerName)
+{
+    Guarded(HandlerName, [&] {
+        const bool movieOnly = Icon != IconSettings && Icon != IconSync && Icon != IconExit;
+        if (InMusicUpperRows(Row) || Row == RowPlaylists || Row == RowMusicGenres) {
+            ImageIconBarClick(this);
+        } else if (IconNum != Icon && Row == RowTop && (!movieOnly || TGXMode == Movie)) {
+            IconNum = Icon;
+            Services().UpdateIcons();
+            PostKey(VK_RETURN);
+        } else if (IconNum == Icon) {
+            PostKey(VK_RETURN);
+        }
+    });
+}
+
+void TForm1::ImageDetailsBlankClick(QObject*)
+{
+    Guarded(QStringLiteral("ImageDetailsBlankClick"), [&] { PostKey(VK_BACK); });
+}
+
+void TForm1::ImageScreenSaver1Click(QObject*)
+{
+    Guarded(QStringLiteral("ImageScreenSaver1Click"), [&] { PostKey(VK_BACK); });
+}
+
+void TForm1::ImageScreenSaver2Click(QObject*)
+{
+    Guarded(QStringLiteral("ImageScreenSaver2Click"), [&] { PostKey(VK_BACK); });
+}
+
+void TForm1::ImageSyncErrorsBackgroundDblClick(QObject*)
+{
+    Guarded(QStringLiteral("ImageSyncErrorsBackgroundDblClick"), [&] { PostKey(VK_BACK); });
+}
+
+void TForm1::Image_SeriesBackButtonClick(QObject*)
+{
+    Guarded(QStringLiteral("Image_SeriesBackButtonClick"), [&] { PostKey(VK_BACK); });
+}
+
+void TForm1::ImageFanArtBackgroundClick(QObject*)
+{
+    Guarded(QStringLiteral("ImageFanArtBackgroundClick"), [&] {
+        FARow = FARow == -1 ? 0 : -1;
+        Services().ShowFanArt(Breadcrumb >= 0 ? Breadcrumb : TitleIndex);
+    });
+}
+
+void TForm1::RemoteButtonClick(const QString& HandlerName, quint16 Key)
+{
+    Guarded(HandlerName, [&] { PostKey(Key); });
+}
+
+void TForm1::GotoFirstActionExecute(QObject*) { PostKey(VK_MEDIA_PREV_TRACK); }
+void TForm1::GotoLastActionExecute(QObject*) { PostKey(VK_MEDIA_NEXT_TRACK); }
+
+void TForm1::Left10ActionExecute(QObject*)
+{
+    quint16 key = VK_OEM_4;
+    QChar none(0);
+    FormKeyDown(this, key, none, 0);
+}
+
+void TForm1::Right10ActionExecute(QObject*)
+{
+    quint16 key = VK_OEM_6;
+    QChar none(0);
+    FormKeyDown(this, key, none, 0);
+}
+
+void TForm1::PerformGesture(int Gesture, const QString& ControlName)
+{
+    const bool details = ControlName == QLatin1String("ImageDetailsBlank") ||
+                         ControlName == QLatin1String("LabelProcessing") ||
+                         ControlName == QLatin1String("LabelProcessingStatus");
+    switch (GestureAction(static_cast<tGesture>(Gesture), details)) {
+    case tGestureAction::GotoFirst: GotoFirstActionExecute(this); break;
+    case tGestureAction::GotoLast: GotoLastActionExecute(this); break;
+    case tGestureAction::Left10: Left10ActionExecute(this); break;
+    case tGestureAction::Right10: Right10ActionExecute(this); break;
+    case tGestureAction::None: break;
+    }
+}
+
+namespace {
+// The gesture area under a scene point: one of the details / processing controls when it is
+// visible there, else the scaled layout.
+QString GestureControlAt(TForm1* form, const QPointF& scenePos)
+{
+    for (const char* n : {"ImageDetailsBlank", "LabelProcessing", "LabelProcessingStatus"}) {
+        const ui::TControl* c = form->FindControl(QLatin1String(n));
+        if (c && c->isVisible() && c->AbsoluteRect().contains(scenePos))
+            return QLatin1String(n);
+    }
+    return QStringLiteral("ScaledLayout");
+}
+
+// Strokes in progress (one form per program).
+QList<QPointF> gStroke;
+QPointF gPanPos;
+} // namespace
+
+bool TForm1::PointerEventFilter(QObject* /*watched*/, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+        auto* te = static_cast<QTouchEvent*>(event);
+        if (te->points().size() != 1) {
+            gStroke.clear();
+            return false;
+        }
+        const QPointF p = mapToScene(te->points().first().position().toPoint());
+        if (event->type() == QEvent::TouchBegin)
+            gStroke.clear();
+        gStroke.append(p);
+        if (event->type() == QEvent::TouchEnd) {
+            const tGesture g = ClassifyStroke(gStroke);
+            const QString over = GestureControlAt(this, gStroke.first());
+            gStroke.clear();
+            if (g != tGesture::None) {
+                PerformGesture(static_cast<int>(g), over);
+                return true;
+            }
+        }
+        return false;   // a tap goes on as a mouse click
+    }
+    case QEvent::Wheel: {
+        // Touchpad pans arrive as wheel events with a phase and pixel deltas: they are
+        // strokes like touches. A plain wheel does nothing (the screens do not scroll).
+        auto* we = static_cast<QWheelEvent*>(event);
+        if (we->phase() == Qt::ScrollBegin) {
+            gStroke.clear();
+            gPanPos = we->position();
+            gStroke.append(mapToScene(gPanPos.toPoint()));
+        } else if (we->phase() == Qt::ScrollUpdate && !gStroke.isEmpty()) {
+            gPanPos -= QPointF(we->pixelDelta());
+            gStroke.append(mapToScene(gPanPos.toPoint()));
+        } else if (we->phase() == Qt::ScrollEnd && !gStroke.isEmpty()) {
+            const tGesture g = ClassifyStroke(gStroke);
+            const QString over = GestureControlAt(this, gStroke.first());
+            gStroke.clear();
+            if (g != tGesture::None)
+                PerformGesture(static_cast<int>(g), over);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Installs the pointer filter on the view (called once by the wiring).
+void InstallPointerFilter(TForm1* form)
+{
+    form->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    form->viewport()->installEventFilter(new PointerFilter(form));
+    form->setMouseTracking(true);
+}
+
+bool LoadBitmapFile(ui::TImage* Image, const QString& FileName)
+{
+    if (!QFileInfo::exists(FileName))
+        return false;
+    if (!Image || !Image->LoadFromFile(FileName))
+        throw EReadError(QStringLiteral("Cannot load the picture ") + FileName);
+    return true;
+}
+
+QString WinVistaSelectFolder()
+{
+    try {
+        QFileDialog dialog;
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        dialog.setWindowTitle(QStringLiteral("Select a directory"));
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(QStringLiteral("[WinVistaSelectFolder] "), e));
+        return QString();
+    }
+}

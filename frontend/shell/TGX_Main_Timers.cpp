@@ -1,0 +1,202 @@
+// The main form's timers (the clock, the cursor hiding, the idle timers) and the receiver of
+// the worker threads' "Target=Value" messages.
+#include "TGX_Main.h"
+
+#include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/ProgramDir.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "shared/TGX_Logging.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QThread>
+#include <QTime>
+
+void InstallPointerFilter(TForm1* form);
+void ConnectDesktopEvents(TForm1* form);
+
+namespace {
+
+QString FaultText(const QString& tag, const std::exception& e)
+{
+    if (const auto* ex = dynamic_cast<const Exception*>(&e))
+        return tag + ex->ClassName() + QStringLiteral(": ") + ex->Message();
+    return tag + QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+}
+
+// The locale's long time format without a time-zone mark.
+QString LocaleTimeText(const QTime& t)
+{
+    const QLocale locale = QLocale::system();
+    QString fmt = locale.timeFormat(QLocale::LongFormat);
+    fmt.remove(QStringLiteral(" t"));
+    fmt.remove(QLatin1Char('t'));
+    return locale.toString(t, fmt.trimmed());
+}
+
+void LogUnhandled(const QString& header, const QString& Msg)
+{
+    try {
+        QDir().mkpath(ProgramDir() + QStringLiteral("Logs"));
+        AppendString(ProgramDir() + QStringLiteral("Logs/TGX Thread Error Log.txt"), header);
+        AppendString(ProgramDir() + QStringLiteral("Logs/TGX Thread Error Log.txt"), Msg);
+    } catch (...) {
+    }
+    ShowMessage(header + QStringLiteral("\r\n") + Msg);
+}
+
+} // namespace
+
+ui::TTimer* TForm1::KeysTimer(const char* name, int intervalMs, bool enabled)
+{
+    auto* t = new ui::TTimer(this, QLatin1String(name));
+    t->SetEnabled(false);
+    t->SetInterval(intervalMs);
+    const QString n = QLatin1String(name);
+    t->OnTimer = [n](ui::TTimer*) { Services().TimerEvent(n); };
+    t->SetEnabled(enabled);
+    return t;
+}
+
+bool TForm1::WireKeysAndInput()
+{
+    OnKeyDown = [this](QKeyEvent* e) { KeyPressAdapter(e); };
+    OnMouseMove = [this](const QPointF& p) { FormMouseMove(this, 0, p.x(), p.y()); };
+    TimerClock->OnTimer = [this](ui::TTimer*) { TimerClockTimer(TimerClock); };
+    Timer_HideCursor->OnTimer = [this](ui::TTimer*) { Timer_HideCursorTimer(Timer_HideCursor); };
+    InstallPointerFilter(this);
+    ConnectDesktopEvents(this);
+    return true;
+}
+
+void TForm1::TimerClockTimer(QObject* /*Sender*/)
+{
+    try {
+        if (Settings.ShowClock) {
+            if (auto* clock = Find<ui::TLabel>(QStringLiteral("LabelClock")))
+                clock->SetText(ClockText(LocaleTimeText(QTime::currentTime())));
+        }
+        ui::TControl* search = FindControl(QStringLiteral("LabelSearchStr"));
+        if (search && search->isVisible() && KeyClock() > LastNumPress.Num[10].Time + kTypeAheadWindowDays) {
+            for (int i = 9; i >= 0; --i) {
+                search->SetOpacity(i / 10.0);
+                Pump();
+            }
+            search->SetVisible(false);
+        }
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(QStringLiteral("[TimerClock] "), e));
+    }
+}
+
+void TForm1::Timer_HideCursorTimer(QObject* /*Sender*/)
+{
+    try {
+        if (KeysControlVisible(QStringLiteral("ImageScreenSaver1")) || MusicScreenSaverRunning ||
+            LightsOutScreenSaverRunning) {
+            if (ScaledLayout)
+                ScaledLayout->setCursor(Qt::BlankCursor);
+            Timer_HideCursor->SetEnabled(false);
+        }
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(QStringLiteral("[Timer_HideCursor] "), e));
+    }
+}
+
+void TForm1::MouseClickResetsScreensavers()
+{
+    try {
+        TimerSlideShow->SetEnabled(false);
+        Timer_MusicScreenSaverUpdate->SetEnabled(false);
+        TimerSlideShow->SetEnabled(true);
+        Timer_MusicScreenSaverUpdate->SetEnabled(true);
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(QStringLiteral("[MouseClickResetsScreensavers] "), e));
+    }
+}
+
+void TForm1::ThreadCallbackHandler(const QString& Msg)
+{
+    try {
+        const tCallbackMessage m = SplitCallbackMessage(Msg);
+        if (!m.Valid) {
+            LogUnhandled(QStringLiteral("Unhandled Message received by Thread Callback Handler:"), Msg);
+            return;
+        }
+        if (m.Target == QLatin1String("LabelTotalTitles") || m.Target == QLatin1String("LabelProcessingStatus")) {
+            if (auto* label = Find<ui::TLabel>(m.Target))
+                label->SetText(m.Value);
+            return;
+        }
+        if (m.Target == QLatin1String("MMXMLParsingRunning")) {
+            MMXMLParsingRunning = CallbackBool(m.Value);
+            return;
+        }
+        if (Msg != QLatin1String("MovieArtSyncInProgress=False")) {
+            LogUnhandled(QStringLiteral("Unhandled Target/Value Message received by Thread Callback Handler:"), Msg);
+            return;
+        }
+
+        // the art cache has finished
+        auto& S = Services();
+        S.UpdateIcons();
+        if (!ArtCacheErrorLog)
+            return;
+        ShowArtCacheErrorPrompt = false;
+        if (!ArtCacheErrorLog->isEmpty()) {
+            QByteArray text;
+            for (const QString& line : *ArtCacheErrorLog)
+                text += line.toUtf8() + "\r\n";
+            QDir().mkpath(ProgramDir() + QStringLiteral("Logs"));
+            AtomicWriteFile(ProgramDir() + QStringLiteral("Logs/TGX Art Caching Error Log.txt"), text);
+            if (Row == RowSyncErrorPrompt || Row == RowSyncErrors) {
+                ShowArtCacheErrorPrompt = true;
+            } else {
+                TempRow = Row;
+                SettingsIndex = 1;
+                S.ShowSyncErrorPrompt(QStringLiteral("ArtCache"));
+                while (Row == RowArtCacheErrorPrompt) {
+                    SleepMs(10);
+                    if (Closing)
+                        return;
+                    Pump();
+                }
+                if (SettingsIndex == 0) {
+                    ShowErrorType = QStringLiteral("MovieArtCacheErrors");
+                    S.ShowSyncErrors();
+                    while (Row == RowSyncErrors) {
+                        SleepMs(10);
+                        if (Closing)
+                            return;
+                        Pump();
+                    }
+                }
+                Row = TempRow;
+            }
+        }
+        MovieArtSyncInProgress = false;
+        delete ArtCacheErrorLog;
+        ArtCacheErrorLog = nullptr;
+    } catch (const std::exception& e) {
+        ShowMessage(FaultText(QStringLiteral("[ThreadCallbackHandler] "), e));
+    }
+}
+
+void TForm1::QueueThreadCallback(const QString& Msg)
+{
+    QMetaObject::invokeMethod(this, [this, Msg] { ThreadCallbackHandler(Msg); }, Qt::QueuedConnection);
+}
+
+void TForm1::SyncThreadCallback(const QString& Msg)
+{
+    if (QThread::currentThread() == thread())
+        ThreadCallbackHandler(Msg);
+    else
+        QMetaObject::invokeMethod(this, [this, Msg] { ThreadCallbackHandler(Msg); }, Qt::BlockingQueuedConnection);
+}

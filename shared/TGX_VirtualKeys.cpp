@@ -1,0 +1,250 @@
+#include "TGX_VirtualKeys.h"
+
+#include <QHash>
+
+using namespace vk;
+
+namespace {
+
+struct KeyPair
+{
+    int qt;
+    quint16 code;
+};
+
+// Qt keys and their codes; the first pair of a code is the one VirtualKeyToQtKey returns.
+constexpr KeyPair kPairs[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB}, {Qt::Key_Clear, VK_CLEAR},
+    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU}, {Qt::Key_AltGr, VK_MENU}, {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP}, {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Select, VK_SELECT}, {Qt::Key_Printer, VK_PRINT}, {Qt::Key_Execute, VK_EXECUTE},
+    {Qt::Key_Print, VK_SNAPSHOT}, {Qt::Key_SysReq, VK_SNAPSHOT}, {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Help, VK_HELP},
+    // US-layout shifted digits carry the digit's code
+    {Qt::Key_ParenRight, 0x30}, {Qt::Key_Exclam, 0x31}, {Qt::Key_At, 0x32}, {Qt::Key_NumberSign, 0x33},
+    {Qt::Key_Dollar, 0x34}, {Qt::Key_Percent, 0x35}, {Qt::Key_AsciiCircum, 0x36}, {Qt::Key_Ampersand, 0x37},
+    {Qt::Key_Asterisk, 0x38}, {Qt::Key_ParenLeft, 0x39},
+    {Qt::Key_Meta, VK_LWIN}, {Qt::Key_Super_L, VK_LWIN}, {Qt::Key_Super_R, VK_RWIN}, {Qt::Key_Menu, VK_APPS},
+    {Qt::Key_Sleep, VK_SLEEP}, {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_ScrollLock, VK_SCROLL},
+    {Qt::Key_Back, VK_BROWSER_BACK}, {Qt::Key_Forward, VK_BROWSER_FORWARD}, {Qt::Key_Refresh, VK_BROWSER_REFRESH},
+    {Qt::Key_Stop, VK_BROWSER_STOP}, {Qt::Key_Search, VK_BROWSER_SEARCH}, {Qt::Key_Favorites, VK_BROWSER_FAVORITES},
+    {Qt::Key_HomePage, VK_BROWSER_HOME}, {Qt::Key_VolumeMute, VK_VOLUME_MUTE},
+    {Qt::Key_VolumeDown, VK_VOLUME_DOWN}, {Qt::Key_VolumeUp, VK_VOLUME_UP},
+    {Qt::Key_MediaNext, VK_MEDIA_NEXT_TRACK}, {Qt::Key_MediaPrevious, VK_MEDIA_PREV_TRACK},
+    {Qt::Key_MediaStop, VK_MEDIA_STOP}, {Qt::Key_MediaTogglePlayPause, VK_MEDIA_PLAY_PAUSE},
+    {Qt::Key_LaunchMail, VK_LAUNCH_MAIL}, {Qt::Key_LaunchMedia, VK_LAUNCH_MEDIA_SELECT},
+    {Qt::Key_Launch0, VK_LAUNCH_APP1}, {Qt::Key_Launch1, VK_LAUNCH_APP2},
+    {Qt::Key_Semicolon, VK_OEM_1}, {Qt::Key_Colon, VK_OEM_1}, {Qt::Key_Equal, VK_OEM_PLUS}, {Qt::Key_Plus, VK_OEM_PLUS},
+    {Qt::Key_Comma, VK_OEM_COMMA}, {Qt::Key_Less, VK_OEM_COMMA}, {Qt::Key_Minus, VK_OEM_MINUS},
+    {Qt::Key_Underscore, VK_OEM_MINUS}, {Qt::Key_Period, VK_OEM_PERIOD}, {Qt::Key_Greater, VK_OEM_PERIOD},
+    {Qt::Key_Slash, VK_OEM_2}, {Qt::Key_Question, VK_OEM_2}, {Qt::Key_QuoteLeft, VK_OEM_3},
+    {Qt::Key_AsciiTilde, VK_OEM_3}, {Qt::Key_BracketLeft, VK_OEM_4}, {Qt::Key_BraceLeft, VK_OEM_4},
+    {Qt::Key_Backslash, VK_OEM_5}, {Qt::Key_Bar, VK_OEM_5}, {Qt::Key_BracketRight, VK_OEM_6},
+    {Qt::Key_BraceRight, VK_OEM_6}, {Qt::Key_Apostrophe, VK_OEM_7}, {Qt::Key_QuoteDbl, VK_OEM_7},
+    {Qt::Key_Zoom, VK_ZOOM}, {Qt::Key_Cancel, VK_CANCEL},
+    // media keys that Windows reports as application commands
+    {Qt::Key_MediaPlay, VK_PLAY}, {Qt::Key_MediaPause, VK_PAUSE}, {Qt::Key_AudioForward, VK_OEM_PERIOD},
+    {Qt::Key_AudioRewind, VK_OEM_COMMA}, {Qt::Key_ChannelUp, VK_OEM_6}, {Qt::Key_ChannelDown, VK_OEM_4},
+};
+
+const QHash<int, quint16>& QtToVk()
+{
+    static const QHash<int, quint16> map = [] {
+        QHash<int, quint16> m;
+        for (const auto& p : kPairs)
+            m.insert(p.qt, p.code);
+        return m;
+    }();
+    return map;
+}
+
+quint16 KeypadCode(int qtKey)
+{
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return static_cast<quint16>(VK_NUMPAD0 + (qtKey - Qt::Key_0));
+    switch (qtKey) {
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Period:
+    case Qt::Key_Comma: return VK_DECIMAL;
+    case Qt::Key_Slash: return VK_DIVIDE;
+    default: return 0;
+    }
+}
+
+// Names of the codes that have one.
+struct KeyName
+{
+    quint16 code;
+    const char* name;
+};
+constexpr KeyName kNames[] = {
+        {VK_LBUTTON, "VK_LBUTTON"}, {VK_RBUTTON, "VK_RBUTTON"}, {VK_CANCEL, "VK_CANCEL"}, {VK_MBUTTON, "VK_MBUTTON"},
+        {VK_BACK, "VK_BACK"}, {VK_TAB, "VK_TAB"}, {VK_CLEAR, "VK_CLEAR"}, {VK_RETURN, "VK_RETURN"},
+        {VK_SHIFT, "VK_SHIFT"}, {VK_CONTROL, "VK_CONTROL"}, {VK_MENU, "VK_MENU"}, {VK_PAUSE, "VK_PAUSE"},
+        {VK_CAPITAL, "VK_CAPITAL"}, {VK_ESCAPE, "VK_ESCAPE"}, {VK_SPACE, "VK_SPACE"}, {VK_PRIOR, "VK_PRIOR"},
+        {VK_NEXT, "VK_NEXT"}, {VK_END, "VK_END"}, {VK_HOME, "VK_HOME"}, {VK_LEFT, "VK_LEFT"}, {VK_UP, "VK_UP"},
+        {VK_RIGHT, "VK_RIGHT"}, {VK_DOWN, "VK_DOWN"}, {VK_SELECT, "VK_SELECT"}, {VK_PRINT, "VK_PRINT"},
+        {VK_EXECUTE, "VK_EXECUTE"}, {VK_SNAPSHOT, "VK_SNAPSHOT"}, {VK_INSERT, "VK_INSERT"},
+        {VK_DELETE, "VK_DELETE"}, {VK_HELP, "VK_HELP"}, {VK_LWIN, "VK_LWIN"}, {VK_RWIN, "VK_RWIN"},
+        {VK_APPS, "VK_APPS"}, {VK_SLEEP, "VK_SLEEP"}, {0x60, "VK_NUMPAD0"}, {0x61, "VK_NUMPAD1"},
+        {0x62, "VK_NUMPAD2"}, {0x63, "VK_NUMPAD3"}, {0x64, "VK_NUMPAD4"}, {0x65, "VK_NUMPAD5"},
+        {0x66, "VK_NUMPAD6"}, {0x67, "VK_NUMPAD7"}, {0x68, "VK_NUMPAD8"}, {0x69, "VK_NUMPAD9"},
+        {VK_MULTIPLY, "VK_MULTIPLY"}, {VK_ADD, "VK_ADD"}, {VK_SEPARATOR, "VK_SEPARATOR"},
+        {VK_SUBTRACT, "VK_SUBTRACT"}, {VK_DECIMAL, "VK_DECIMAL"}, {VK_DIVIDE, "VK_DIVIDE"},
+        {VK_NUMLOCK, "VK_NUMLOCK"}, {VK_SCROLL, "VK_SCROLL"}, {VK_LSHIFT, "VK_LSHIFT"}, {VK_RSHIFT, "VK_RSHIFT"},
+        {VK_LCONTROL, "VK_LCONTROL"}, {VK_RCONTROL, "VK_RCONTROL"}, {VK_LMENU, "VK_LMENU"}, {VK_RMENU, "VK_RMENU"},
+        {VK_BROWSER_BACK, "VK_BROWSER_BACK"}, {VK_BROWSER_FORWARD, "VK_BROWSER_FORWARD"},
+        {VK_BROWSER_REFRESH, "VK_BROWSER_REFRESH"}, {VK_BROWSER_STOP, "VK_BROWSER_STOP"},
+        {VK_BROWSER_SEARCH, "VK_BROWSER_SEARCH"}, {VK_BROWSER_FAVORITES, "VK_BROWSER_FAVORITES"},
+        {VK_BROWSER_HOME, "VK_BROWSER_HOME"}, {VK_VOLUME_MUTE, "VK_VOLUME_MUTE"},
+        {VK_VOLUME_DOWN, "VK_VOLUME_DOWN"}, {VK_VOLUME_UP, "VK_VOLUME_UP"},
+        {VK_MEDIA_NEXT_TRACK, "VK_MEDIA_NEXT_TRACK"}, {VK_MEDIA_PREV_TRACK, "VK_MEDIA_PREV_TRACK"},
+        {VK_MEDIA_STOP, "VK_MEDIA_STOP"}, {VK_MEDIA_PLAY_PAUSE, "VK_MEDIA_PLAY_PAUSE"},
+        {VK_LAUNCH_MAIL, "VK_LAUNCH_MAIL"}, {VK_LAUNCH_MEDIA_SELECT, "VK_LAUNCH_MEDIA_SELECT"},
+        {VK_LAUNCH_APP1, "VK_LAUNCH_APP1"}, {VK_LAUNCH_APP2, "VK_LAUNCH_APP2"}, {VK_OEM_1, "VK_OEM_1"},
+        {VK_OEM_PLUS, "VK_OEM_PLUS"}, {VK_OEM_COMMA, "VK_OEM_COMMA"}, {VK_OEM_MINUS, "VK_OEM_MINUS"},
+        {VK_OEM_PERIOD, "VK_OEM_PERIOD"}, {VK_OEM_2, "VK_OEM_2"}, {VK_OEM_3, "VK_OEM_3"}, {VK_OEM_4, "VK_OEM_4"},
+        {VK_OEM_5, "VK_OEM_5"}, {VK_OEM_6, "VK_OEM_6"}, {VK_OEM_7, "VK_OEM_7"}, {VK_OEM_8, "VK_OEM_8"},
+        {VK_OEM_102, "VK_OEM_102"}, {VK_PROCESSKEY, "VK_PROCESSKEY"}, {VK_PACKET, "VK_PACKET"},
+        {VK_ATTN, "VK_ATTN"}, {VK_CRSEL, "VK_CRSEL"}, {VK_EXSEL, "VK_EXSEL"}, {VK_EREOF, "VK_EREOF"},
+        {VK_PLAY, "VK_PLAY"}, {VK_ZOOM, "VK_ZOOM"}, {VK_NONAME, "VK_NONAME"}, {VK_PA1, "VK_PA1"},
+        {VK_OEM_CLEAR, "VK_OEM_CLEAR"},
+};
+
+} // namespace
+
+quint16 QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::KeypadModifier) {
+        if (const quint16 k = KeypadCode(qtKey))
+            return k;
+    }
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return static_cast<quint16>(qtKey);                 // ASCII '0'..'9'
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return static_cast<quint16>(qtKey);                 // ASCII 'A'..'Z'
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return static_cast<quint16>(VK_F1 + (qtKey - Qt::Key_F1));
+    return QtToVk().value(qtKey, 0);
+}
+
+int VirtualKeyToQtKey(quint16 code)
+{
+    if ((code >= 0x30 && code <= 0x39) || (code >= 0x41 && code <= 0x5A))
+        return code;
+    if (code >= VK_NUMPAD0 && code <= VK_NUMPAD9)
+        return Qt::Key_0 + (code - VK_NUMPAD0);
+    if (code >= VK_F1 && code <= VK_F24)
+        return Qt::Key_F1 + (code - VK_F1);
+    switch (code) {               // keys whose first pair is not the natural key
+    case VK_PAUSE: return Qt::Key_Pause;
+    case VK_OEM_PERIOD: return Qt::Key_Period;
+    case VK_OEM_COMMA: return Qt::Key_Comma;
+    case VK_OEM_4: return Qt::Key_BracketLeft;
+    case VK_OEM_6: return Qt::Key_BracketRight;
+    case VK_MULTIPLY: return Qt::Key_Asterisk;
+    case VK_ADD: return Qt::Key_Plus;
+    case VK_SUBTRACT: return Qt::Key_Minus;
+    case VK_DECIMAL: return Qt::Key_Period;
+    case VK_DIVIDE: return Qt::Key_Slash;
+    default: break;
+    }
+    for (const auto& p : kPairs)
+        if (p.code == code)
+            return p.qt;
+    return 0;
+}
+
+int QtKeyToAppCommand(int qtKey)
+{
+    using namespace appcmd;
+    switch (qtKey) {
+    case Qt::Key_Back: return APPCOMMAND_BROWSER_BACKWARD;
+    case Qt::Key_Forward: return APPCOMMAND_BROWSER_FORWARD;
+    case Qt::Key_Refresh: return APPCOMMAND_BROWSER_REFRESH;
+    case Qt::Key_Stop: return APPCOMMAND_BROWSER_STOP;
+    case Qt::Key_Search: return APPCOMMAND_BROWSER_SEARCH;
+    case Qt::Key_Favorites: return APPCOMMAND_BROWSER_FAVORITES;
+    case Qt::Key_HomePage: return APPCOMMAND_BROWSER_HOME;
+    case Qt::Key_VolumeMute: return APPCOMMAND_VOLUME_MUTE;
+    case Qt::Key_VolumeDown: return APPCOMMAND_VOLUME_DOWN;
+    case Qt::Key_VolumeUp: return APPCOMMAND_VOLUME_UP;
+    case Qt::Key_MediaNext: return APPCOMMAND_MEDIA_NEXTTRACK;
+    case Qt::Key_MediaPrevious: return APPCOMMAND_MEDIA_PREVIOUSTRACK;
+    case Qt::Key_MediaStop: return APPCOMMAND_MEDIA_STOP;
+    case Qt::Key_MediaTogglePlayPause: return APPCOMMAND_MEDIA_PLAY_PAUSE;
+    case Qt::Key_MediaPlay: return APPCOMMAND_MEDIA_PLAY;
+    case Qt::Key_MediaPause: return APPCOMMAND_MEDIA_PAUSE;
+    case Qt::Key_MediaRecord: return APPCOMMAND_MEDIA_RECORD;
+    case Qt::Key_AudioForward: return APPCOMMAND_MEDIA_FAST_FORWARD;
+    case Qt::Key_AudioRewind: return APPCOMMAND_MEDIA_REWIND;
+    case Qt::Key_ChannelUp: return APPCOMMAND_MEDIA_CHANNEL_UP;
+    case Qt::Key_ChannelDown: return APPCOMMAND_MEDIA_CHANNEL_DOWN;
+    default: return 0;
+    }
+}
+
+TShiftState ShiftStateFromQt(Qt::KeyboardModifiers m)
+{
+    TShiftState s = 0;
+    if (m & Qt::ShiftModifier)
+        s |= ssShift;
+    if (m & Qt::AltModifier)
+        s |= ssAlt;
+    if (m & Qt::ControlModifier)
+        s |= ssCtrl;
+    return s;
+}
+
+Qt::KeyboardModifiers QtModifiersFromShiftState(TShiftState s)
+{
+    Qt::KeyboardModifiers m;
+    if (s & ssShift)
+        m |= Qt::ShiftModifier;
+    if (s & ssAlt)
+        m |= Qt::AltModifier;
+    if (s & ssCtrl)
+        m |= Qt::ControlModifier;
+    return m;
+}
+
+QString VirtualKeyName(quint16 code)
+{
+    if ((code >= 0x30 && code <= 0x39) || (code >= 0x41 && code <= 0x5A))
+        return QString(QChar(code));
+    if (code >= VK_F1 && code <= VK_F24)
+        return QStringLiteral("VK_F%1").arg(code - VK_F1 + 1);
+    for (const auto& [c, n] : kNames)
+        if (c == code)
+            return QString::fromLatin1(n);
+    return QStringLiteral("0x%1").arg(code, 2, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"));
+}
+
+int VirtualKeyFromName(const QString& name)
+{
+    const QString n = name.trimmed().toUpper();
+    if (n.size() == 1) {
+        const ushort c = n.at(0).unicode();
+        if ((c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5A))
+            return c;
+    }
+    const QString full = n.startsWith(QLatin1String("VK_")) ? n : QStringLiteral("VK_") + n;
+    if (full.startsWith(QLatin1String("VK_F")) && full.size() > 4) {
+        bool ok = false;
+        const int f = full.mid(4).toInt(&ok);
+        if (ok && f >= 1 && f <= 24)
+            return VK_F1 + f - 1;
+    }
+    for (const auto& [c, nm] : kNames)
+        if (full == QLatin1String(nm))
+            return c;
+    bool ok = false;
+    const QString t = name.trimmed();
+    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok);
+    return ok && v >= 0 && v <= 0xFFFF ? v : -1;
+}

@@ -1,0 +1,696 @@
+// Key scripts through the main form's dispatcher, offscreen, over a small library in memory.
+#include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ShellServices.h"
+#include "frontend/shell/TGX_PointerLogic.h"
+#include "frontend/shell/TGX_SystemEvents.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "shared/TGX_VirtualKeys.h"
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace vk;
+
+namespace {
+
+class KeysTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Services().Reset();
+        ShellServices().Reset();
+        Settings = tSettings();
+        MovieDB = tMovieDB();
+        const char* titles[] = {"Alien", "Aliens", "Brazil", "Heat", "heathers", "Lost", "Seinfeld", "Zodiac"};
+        SortedTitles.Clear();
+        for (int i = 0; i < 8; ++i) {
+            tTitle t;
+            t.SortTitle = QString::fromLatin1(titles[i]);
+            MovieDB.Title.append(t);
+            SortedTitles.AddObject(t.SortTitle, i);
+        }
+        MovieDB.Title[5].TVSeriesParent = true;
+        SortedAlbums = QStringList{"Abbey Road", "Blue", "Kind of Blue", "Revolver"};
+        TGXMode = Movie;
+        Row = RowA;
+        ItemIndex = 0;
+        TitleIndex = 0;
+        RowCount = 2;
+        Breadcrumb = -1;
+        ProcessingButton = false;
+        Escaped = false;
+        TakingABreak = false;
+        NowPlaying = false;
+        LastNumPress = tArrayLastNumPress();
+        PrevSlides = {-1, -1, -1, -1, -1, -1};
+        MusicScreenSaverLoading = MusicScreenSaverRunning = LightsOutScreenSaverRunning = false;
+        SelGenres.clear();
+        SelCats.clear();
+        StartupFinished = false;
+        clock = 46000.25;
+        KeyClock = [this] { return clock; };
+        form = new TForm1;
+    }
+    void TearDown() override
+    {
+        delete form;
+        KeyClock = [] { return DelphiNow(); };
+        Services().Reset();
+        ShellServices().Reset();
+    }
+
+    void Key(quint16 code, quint8 shift = 0)
+    {
+        QChar none(0);
+        form->FormKeyDown(nullptr, code, none, shift);
+    }
+    // A key as the view receives it: through the Qt event adapter.
+    void Press(int qtKey, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent e(QEvent::KeyPress, qtKey, mods, text);
+        QCoreApplication::sendEvent(form, &e);
+    }
+    int Count(const QString& call) const { return Services().Calls.count(call); }
+    bool Has(const QString& call) const { return Services().Calls.contains(call); }
+    QStringList RowKeys() const { return Services().Calls.filter("RowKey:"); }
+
+    TestProgramDir dir;
+    ScopedScriptedPrompts prompts;
+    TForm1* form = nullptr;
+    TDateTime clock = 0;   // the keys' clock (days)
+};
+constexpr double kSecond = 1.0 / 86400;
+
+} // namespace
+
+TEST_F(KeysTest, TypeAheadSelectsTheFirstMatchingTitle)
+{
+    Press(Qt::Key_H, "h");
+    EXPECT_EQ(LastNumPress.SearchString, "H");
+    EXPECT_EQ(ItemIndex, 3);                      // "Heat"
+    EXPECT_EQ(Row, GetRow(3, 2));
+    EXPECT_TRUE(Has("ShowSearchStr"));
+    EXPECT_TRUE(Has("LoadDVDCovers:3"));
+    for (const char* c : {"e", "a", "t", "h"})
+        Press(QChar::fromLatin1(c[0]).toUpper().unicode(), c);
+    EXPECT_EQ(LastNumPress.SearchString, "Heath");
+    EXPECT_EQ(ItemIndex, 4);                      // "heathers": the match ignores case
+    Press(Qt::Key_Q, "q");                        // no title: the selection stays
+    EXPECT_EQ(ItemIndex, 4);
+    EXPECT_EQ(Row, RowA);
+}
+
+TEST_F(KeysTest, TypeAheadStartsAgainAfterAPause)
+{
+    Press(Qt::Key_B, "b");
+    clock += 3 * kSecond;
+    Press(Qt::Key_R, "r");
+    EXPECT_EQ(LastNumPress.SearchString, "Br");
+    EXPECT_EQ(ItemIndex, 2);
+    clock += 4 * kSecond;
+    Press(Qt::Key_H, "h");
+    EXPECT_EQ(LastNumPress.SearchString, "H");
+    EXPECT_EQ(ItemIndex, 3);
+}
+
+TEST_F(KeysTest, TypeAheadOverAlbumsInMusicMode)
+{
+    TGXMode = Music;
+    Press(Qt::Key_K, "k");
+    EXPECT_EQ(ItemIndex, 2);
+    EXPECT_TRUE(Has("LoadCDCovers:2"));
+}
+
+TEST_F(KeysTest, DigitsTypeLettersOnTheGrid)
+{
+    Press(Qt::Key_4, "4");   // "4"
+    EXPECT_EQ(ItemIndex, 0);
+    Press(Qt::Key_4, "4");   // "g", upper-cased as the only letter
+    Press(Qt::Key_4, "4");   // "h"
+    EXPECT_EQ(LastNumPress.SearchString, "H");
+    EXPECT_EQ(ItemIndex, 3);
+}
+
+TEST_F(KeysTest, PagingKeysMoveAndClamp)
+{
+    struct Case { quint16 key; int from; int expected; };
+    // 8 titles, 2 rows: 30 columns = 60 entries, 10 columns = 20 entries
+    const Case cases[] = {{VK_OEM_PERIOD, 0, 7}, {VK_OEM_COMMA, 6, 0}, {VK_OEM_6, 1, 7}, {VK_OEM_4, 7, 0},
+                          {VK_MEDIA_NEXT_TRACK, 2, 7}, {VK_MEDIA_PREV_TRACK, 5, 0}};
+    for (const auto& c : cases) {
+        Row = RowB;
+        ItemIndex = c.from;
+        Services().Calls.clear();
+        Key(c.key);
+        EXPECT_EQ(ItemIndex, c.expected) << c.key;
+        EXPECT_EQ(Row, GetRow(c.expected, RowCount)) << c.key;
+        EXPECT_TRUE(Has(QStringLiteral("LoadDVDCovers:%1").arg(c.expected))) << c.key;
+    }
+    // off the grid the jump keys do nothing; an empty list keeps entry 0
+    Row = RowTop;
+    ItemIndex = 3;
+    Key(VK_OEM_PERIOD);
+    EXPECT_EQ(ItemIndex, 3);
+    Row = RowA;
+    SortedTitles.Clear();
+    Key(VK_OEM_PERIOD);
+    EXPECT_EQ(ItemIndex, 0);
+}
+
+TEST_F(KeysTest, TrackKeysChangeSongsWhileMusicPlays)
+{
+    Services().AudioChannelState = [] { return 1; };
+    ItemIndex = 3;
+    Key(VK_MEDIA_NEXT_TRACK);
+    Key(VK_MEDIA_PREV_TRACK);
+    EXPECT_TRUE(Has("PlayNext:True"));
+    EXPECT_TRUE(Has("PlayPrev"));
+    EXPECT_EQ(ItemIndex, 3);
+    Key(VK_PAUSE);
+    Key(VK_MEDIA_STOP);
+    EXPECT_TRUE(Has("AudioChannelPause"));
+    EXPECT_TRUE(Has("StopMusic"));
+}
+
+TEST_F(KeysTest, EveryHotKeyReachesItsHandler)
+{
+    MovieDB.MyGenres = {"Action", "Drama", "Horror"};
+    struct Case { quint16 key; quint8 shift; const char* call; };
+    const Case cases[] = {
+        {'1', ssCtrl, "UpdateMode"},            {'5', ssCtrl, "UpdateMode"},       {'9', ssCtrl, "UpdateMode"},
+        {'0', ssCtrl, "UpdateModeBar"},         {'Z', ssCtrl, "Exit_Image_1_SleepClick"},
+        {'A', ssCtrl, "SortMovies"},            {'F', ssCtrl, "UpdateBackground"}, {'T', ssCtrl, "UpdateGlowEffect"},
+        {'M', ssCtrl, "SortMovies"},            {'D', ssCtrl, "SortMovies"},       {'O', ssCtrl, "SortMovies"},
+        {'U', ssCtrl, "UpdateIcons"},           {'G', ssCtrl, "ShowGenre"},        {'S', ssCtrl, "ShowSort"},
+        {'E', ssCtrl, "SortMovies"},            {'W', ssCtrl, "UpdateIcons"},
+        {VK_OEM_5, ssCtrl | ssShift, "ShowAdvancedFilters"}, {VK_OEM_2, ssCtrl | ssShift, "ShowSearch"},
+        {'H', ssAlt, "UpdateMode"},             {'G', ssAlt, "UpdateMode"},        {'S', ssAlt, "SyncMovies"},
+        {VK_ESCAPE, 0, "ToggleWatchedStatus2:0,-1,-1,-1,-1"},
+        {VK_RETURN, 0, "RowKey:MainScreen.EnterOK(RowA)"},     {VK_BACK, 0, "RowKey:MainScreen.Back(RowA)"},
+        {VK_BROWSER_BACK, 0, "RowKey:MainScreen.Back(RowA)"},  {VK_LEFT, 0, "RowKey:MainScreen.Left(RowA)"},
+        {VK_RIGHT, 0, "RowKey:MainScreen.Right(RowA)"},        {VK_UP, 0, "RowKey:MainScreen.Up(RowA)"},
+        {VK_DOWN, 0, "RowKey:MainScreen.Down(RowA)"},          {VK_PLAY, 0, "PlayClick:,0,-1,-1,False"},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        MovieDB.MyGenres = {"Action", "Drama", "Horror"};
+        Key(c.key, c.shift);
+        EXPECT_TRUE(Has(QLatin1String(c.call))) << c.call << " for key " << c.key << "\n"
+                                                 << Services().Calls.join(", ").toStdString();
+        EXPECT_FALSE(ProcessingButton);
+    }
+}
+
+TEST_F(KeysTest, HotKeysSetTheirState)
+{
+    Key('5', ssCtrl);
+    EXPECT_EQ(NewMode, Link06);
+    Key('6', ssCtrl);
+    EXPECT_EQ(NewMode, Link08);
+    Key('0', ssCtrl);
+    EXPECT_EQ(Row, RowMode);
+    Row = RowA;
+    Key('T', ssCtrl);
+    EXPECT_EQ(MediaTypeIndex, 2);
+    EXPECT_EQ(static_cast<int>(ShowMediaType), static_cast<int>(mtTV));
+    Key('S', ssCtrl);
+    EXPECT_EQ(Row, RowSort);
+    Row = RowA;
+    SearchFilterTitle = "x";
+    SelGenres = QStringList{"Drama"};
+    ShowWatchList = true;
+    Key('E', ssCtrl);
+    EXPECT_TRUE(SearchFilterTitle.isEmpty());
+    EXPECT_TRUE(SelGenres.isEmpty());
+    EXPECT_FALSE(ShowWatchList);
+    EXPECT_EQ(AdvFilMaxYear, QDate::currentDate().year() + 1);
+    EXPECT_EQ(NewAdvFilMaxYear, QDate::currentDate().year() + 1);
+    EXPECT_EQ(MediaTypeIndex, 2) << "clearing the filters leaves the media-type index";
+    Key(VK_OEM_2, ssCtrl | ssShift);
+    EXPECT_EQ(Row, RowSearch);
+    EXPECT_EQ(SearchIndex, 6);
+}
+
+TEST_F(KeysTest, CtrlKeysFromTheViewCarryNoCharacter)
+{
+    Press(Qt::Key_1, "1", Qt::ControlModifier);
+    EXPECT_EQ(NewMode, Link01);
+    Press(Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);   // Ctrl+A types a control character
+    EXPECT_EQ(MediaTypeIndex, 0);
+    EXPECT_TRUE(LastNumPress.SearchString.isEmpty());
+    Press(Qt::Key_Slash, "?", Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Row, RowSearch);
+    EXPECT_TRUE(Services().Calls.filter("ShowSearchStr").isEmpty()) << "Ctrl+character goes to no type-ahead";
+}
+
+TEST_F(KeysTest, HotKeysThatDoNothing)
+{
+    // Ctrl+backslash and Ctrl+slash need Shift; Ctrl+G without genres; Ctrl letters outside movie mode
+    Key(VK_OEM_5, ssCtrl);
+    Key(VK_OEM_2, ssCtrl);
+    Key('G', ssCtrl);
+    Key('C', ssCtrl);
+    EXPECT_EQ(Row, RowA);
+    TGXMode = Music;
+    Key('S', ssCtrl);
+    Key('A', ssCtrl);
+    EXPECT_EQ(Row, RowA);
+    EXPECT_FALSE(Has("SortMovies"));
+    EXPECT_FALSE(Has("ShowSort"));
+    Key('1', ssCtrl);   // digits work in every mode
+    EXPECT_TRUE(Has("UpdateMode"));
+    Key('S', ssAlt);
+    EXPECT_TRUE(Has("SyncMusic"));
+}
+
+TEST_F(KeysTest, WatchListStarOnTheGrid)
+{
+    TitleIndex = 2;
+    ItemIndex = 3;
+    QChar star('*');
+    quint16 zero = 0;
+    form->FormKeyDown(nullptr, zero, star, 0);
+    EXPECT_TRUE(Has("ToggleWatchList:2"));
+    EXPECT_TRUE(Has("CreateDVDCover:11,2,False,False"));   // 2 rows: column 5 slot 10 + 3 mod 2
+}
+
+TEST_F(KeysTest, PlayOpensASeriesInsteadOfPlayingIt)
+{
+    TitleIndex = 5;   // a TV series
+    Key(VK_PLAY);
+    EXPECT_FALSE(Has("PlayClick:,5,-1,-1,False"));
+    Pump();           // the posted Enter arrives
+    EXPECT_EQ(RowKeys(), QStringList{"RowKey:MainScreen.EnterOK(RowA)"});
+    Services().Calls.clear();
+    Row = RowSeason;
+    SeasonIndex = 2;
+    EpisodeIndex = 4;
+    Key(VK_MEDIA_PLAY_PAUSE);   // nothing playing on the season row: nothing
+    EXPECT_FALSE(Services().Calls.join(",").contains("PlayClick"));
+    Key(VK_PLAY);
+    EXPECT_TRUE(Has("PlayClick:,5,1,4,False"));
+}
+
+TEST_F(KeysTest, KeysInRowPauseAreDropped)
+{
+    Row = RowPause;
+    Services().AudioChannelState = [] { return 1; };
+    for (quint16 k : {VK_LEFT, VK_RETURN, VK_PLAY, VK_MEDIA_NEXT_TRACK, VK_PAUSE})
+        Key(k);
+    Key('1', ssCtrl);
+    QChar a('a');
+    quint16 zero = 0;
+    form->FormKeyDown(nullptr, zero, a, 0);
+    EXPECT_TRUE(RowKeys().isEmpty());
+    EXPECT_FALSE(Has("UpdateMode"));
+    EXPECT_FALSE(Has("PlayNext:True"));
+    EXPECT_FALSE(Has("AudioChannelPause"));
+    EXPECT_TRUE(LastNumPress.SearchString.isEmpty());
+    EXPECT_EQ(Row, RowPause);
+    EXPECT_GE(Count("ResetSlideShow"), 7) << "the screensaver is still woken";
+}
+
+TEST_F(KeysTest, AKeyArrivingDuringADispatchIsDropped)
+{
+    // The Left handler pumps twice, each time with a key waiting; neither runs inside it.
+    int depth = 0, maxDepth = 0;
+    Services().RowKey = [&](const QString&, const QString& key, const QString&) {
+        Services().Calls.append("RowKey:" + key);
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        if (key == "Left") {
+            form->PostKey(VK_RIGHT);
+            Pump();
+            form->PostKey(VK_UP);
+            Pump();
+        }
+        --depth;
+    };
+    Key(VK_LEFT);
+    EXPECT_EQ(RowKeys(), QStringList{"RowKey:Left"});
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_FALSE(ProcessingButton);
+    Key(VK_DOWN);   // afterwards keys work again
+    EXPECT_EQ(RowKeys(), (QStringList{"RowKey:Left", "RowKey:Down"}));
+}
+
+TEST_F(KeysTest, AFaultInTheDispatcherIsShownAndReleasesTheGuard)
+{
+    Services().UpdateModeBar = [] { throw EConvertError("bad value"); };
+    Key('0', ssCtrl);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->shown.first(), "[FormKeyDown] EConvertError: bad value");
+    EXPECT_FALSE(ProcessingButton);
+    Services().RowKey = [](const QString&, const QString&, const QString&) { throw EReadError("x"); };
+    Row = RowTop;
+    Key(VK_RETURN);
+    Key(VK_LEFT);
+    ASSERT_EQ(prompts->shown.size(), 3);
+    EXPECT_EQ(prompts->shown.at(1), "[FormKey_EnterOK] Mode =Movie, Row=RowTop, EReadError: x");
+    EXPECT_EQ(prompts->shown.at(2), "[FormKeyLeft] EReadError: x");
+}
+
+TEST_F(KeysTest, FanArtScreensaverTakesTheFirstKey)
+{
+    auto* saver = new ui::TImage(form->ScaledLayout, "ImageScreenSaver1");
+    saver->SetVisible(true);
+    PrevSlides = {4, 6, 2, -1, -1, -1};
+    PrevSlideFilenames = {"a.jpg", "b.jpg", "c.jpg", "", "", ""};
+    Key(VK_LEFT);   // the previous slide; the screensaver stays
+    EXPECT_TRUE(Has("ShowSlide:6,b.jpg"));
+    EXPECT_EQ(PrevSlides[0], 6);
+    EXPECT_EQ(PrevSlides[1], 2);
+    EXPECT_EQ(PrevSlideFilenames[0], "b.jpg");
+    EXPECT_TRUE(saver->isVisible());
+    EXPECT_TRUE(form->TimerSlideShow->Enabled());
+    Key(VK_DOWN);   // any other key only hides it
+    EXPECT_FALSE(saver->isVisible());
+    EXPECT_TRUE(RowKeys().isEmpty());
+}
+
+TEST_F(KeysTest, EnterOnTheScreensaverJumpsToItsTitle)
+{
+    auto* saver = new ui::TImage(form->ScaledLayout, "ImageScreenSaver1");
+    saver->SetVisible(true);
+    PrevSlides = {6, -1, -1, -1, -1, -1};
+    Row = RowTop;
+    Key(VK_RETURN);
+    EXPECT_EQ(ItemIndex, 6);
+    EXPECT_EQ(Row, RowA);
+    EXPECT_TRUE(Has("LoadDVDCovers:6"));
+    EXPECT_FALSE(saver->isVisible());
+    EXPECT_TRUE(RowKeys().isEmpty());
+}
+
+TEST_F(KeysTest, VolumeKeysLeaveTheMusicScreensaver)
+{
+    MusicScreenSaverRunning = true;
+    Settings.MusicScreenSaverMode = 1;
+    Key(VK_VOLUME_UP);
+    EXPECT_FALSE(Has("HideMusicScreenSaver"));
+    EXPECT_FALSE(form->Timer_MusicScreenSaverUpdate->Enabled());
+    Key(VK_LEFT);
+    EXPECT_TRUE(Has("HideMusicScreenSaver"));
+    EXPECT_TRUE(RowKeys().isEmpty());
+    EXPECT_TRUE(form->Timer_MusicScreenSaverUpdate->Enabled());
+    EXPECT_EQ(form->Timer_MusicScreenSaverUpdate->Interval(), Settings.MusicScreenSaverDelay * 1000);
+}
+
+TEST_F(KeysTest, AKeyAfterAnOutsidePlayerRestartsTheAudio)
+{
+    TakingABreak = true;
+    Key(VK_DOWN);
+    EXPECT_FALSE(TakingABreak);
+    const QStringList calls = Services().Calls;
+    EXPECT_LT(calls.indexOf("FreeBASS"), calls.indexOf("InitializeBASS"));
+}
+
+TEST_F(KeysTest, DetailsTimerFollowsGridKeysInMovieMode)
+{
+    Key(VK_RIGHT);
+    EXPECT_TRUE(form->TimerShowDetails->Enabled());
+    Key(VK_BACK);   // Back on the grid: no automatic details
+    EXPECT_TRUE(Escaped);
+    EXPECT_FALSE(form->TimerShowDetails->Enabled());
+    TGXMode = Music;
+    Key(VK_RIGHT);
+    EXPECT_FALSE(form->TimerShowDetails->Enabled());
+}
+
+TEST_F(KeysTest, ACharacterKeyArrivesAsCodeThenCharacter)
+{
+    Services().ShowGetUser = [&](bool, bool) {};
+    Row = RowGetPIN;
+    Press(Qt::Key_7, "7");
+    EXPECT_EQ(PIN, "7");
+    PIN.clear();
+    // Alt+character: the character is swallowed (system character)
+    Press(Qt::Key_7, "7", Qt::AltModifier);
+    EXPECT_EQ(PIN, "");
+}
+
+TEST_F(KeysTest, AClickOnTheRemoteGivesExactlyOneEnter)
+{
+    auto* ok = new ui::TImage(form->ScaledLayout, "Remote_Image_OK");
+    ok->SetBounds(100, 100, 80, 80);
+    ok->SetHitTest(true);
+    form->BindPointerHandlers();
+    Row = RowTop;
+    const QPoint at = form->mapFromScene(ok->AbsoluteRect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, at, form->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, form->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->viewport(), &press);
+    QCoreApplication::sendEvent(form->viewport(), &release);
+    EXPECT_TRUE(RowKeys().isEmpty()) << "the key arrives through the queue";
+    Pump();
+    Pump();
+    EXPECT_EQ(RowKeys(), QStringList{"RowKey:MainScreen.EnterOK(RowTop)"});
+}
+
+TEST_F(KeysTest, IconClicksWalkUpThenSelect)
+{
+    auto* icon = new ui::TImage(form->ScaledLayout, "ImageSort");
+    icon->SetBounds(300, 10, 60, 60);
+    form->BindPointerHandlers();
+    TGXMode = Music;
+    Row = RowC;
+    ItemIndex = 4;
+    icon->Click();   // from a music cover row the focus walks up to the icon bar
+    EXPECT_EQ(Row, RowTop);
+    EXPECT_EQ(ItemIndex, 2);
+    icon->Click();   // a movie-only icon in music mode: nothing
+    Pump();
+    EXPECT_TRUE(RowKeys().isEmpty());
+    TGXMode = Movie;
+    IconNum = IconSettings;
+    icon->Click();
+    EXPECT_EQ(IconNum, IconSort);
+    Pump();
+    EXPECT_EQ(RowKeys(), QStringList{"RowKey:MainScreen.EnterOK(RowTop)"});
+}
+
+TEST_F(KeysTest, GesturesJumpThroughTheDispatcher)
+{
+    RowCount = 1;
+    ItemIndex = 0;
+    form->PerformGesture(static_cast<int>(tGesture::SwipeLeft), "ScaledLayout");   // Right10
+    EXPECT_EQ(ItemIndex, 7);
+    form->PerformGesture(static_cast<int>(tGesture::SwipeLeft), "ImageDetailsBlank");   // Left10
+    EXPECT_EQ(ItemIndex, 0);
+    form->PerformGesture(static_cast<int>(tGesture::ChevronRight), "ScaledLayout");
+    Pump();
+    EXPECT_EQ(ItemIndex, 7);
+}
+
+TEST_F(KeysTest, MediaKeysReachTheDispatcherAsTheirCodes)
+{
+    Row = RowFanArt;
+    Breadcrumb = 3;
+    Press(Qt::Key_MediaPlay);   // no hook installed yet: nothing
+    EXPECT_FALSE(Has("PlayClick:,3,-1,-1,False"));
+    form->FWndProcPrevious = form;   // the hook is installed
+    int passedOn = 0;
+    form->OnPassOn = [&](const TMessage& m) { passedOn += m.Msg == 0x319; };
+    Press(Qt::Key_MediaPlay);
+    EXPECT_TRUE(Has("PlayClick:,3,-1,-1,False"));
+    EXPECT_EQ(passedOn, 1);
+    // a remote's play button with device bits set
+    Services().Calls.clear();
+    TMessage m;
+    m.Msg = 0x319;
+    m.LParam = static_cast<qintptr>((0x8000u | 46u) << 16);
+    form->WndProcSubClassed(m);
+    EXPECT_TRUE(Has("PlayClick:,3,-1,-1,False"));
+    // channel up on the grid moves ten columns
+    Row = RowA;
+    RowCount = 1;
+    ItemIndex = 0;
+    Press(Qt::Key_ChannelUp);
+    EXPECT_EQ(ItemIndex, 7);
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    // unsupported commands are shown only with debugging on
+    Press(Qt::Key_VolumeUp);
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    Settings.Debug = true;
+    Press(Qt::Key_VolumeUp);
+    EXPECT_EQ(prompts->shown, QStringList{"Unsupported Button, value: 10"});
+    form->FWndProcPrevious = nullptr;
+}
+
+TEST_F(KeysTest, DiscArrivalPlaysOnlyAfterStartup)
+{
+    form->FWndProcPrevious = form;
+    TFakeSystemEvents events;
+    form->ConnectSystemEvents(&events);
+    emit events.VolumeArrived("/dev/sr0", true);
+    EXPECT_FALSE(Has("PlayInsertedDisc:D"));
+    StartupFinished = true;
+    emit events.VolumeArrived("/dev/sr0", true);
+    EXPECT_EQ(Count("PlayInsertedDisc:D"), 1);
+    Settings.VCDDriveLetter = "V";
+    emit events.VolumeArrived("/dev/sdb1", false);   // a USB stick: no drive, which plays nothing
+    EXPECT_TRUE(Has("PlayInsertedDisc:"));
+    Services().Calls.clear();
+    Settings.VCDDriveLetter = "E";
+    emit events.VolumeArrived("/dev/sr1", true);   // the virtual drive's own mount
+    NowPlaying = true;
+    emit events.VolumeArrived("/dev/sr0", true);
+    Settings.PlayInsertedDiscs = false;
+    NowPlaying = false;
+    emit events.VolumeArrived("/dev/sr0", true);
+    EXPECT_TRUE(Services().Calls.filter("PlayInsertedDisc").isEmpty());
+    form->FWndProcPrevious = nullptr;
+}
+
+TEST_F(KeysTest, ResumeWakesTheDevicesFlaggedForIt)
+{
+    form->FWndProcPrevious = form;
+    TFakeSystemEvents events;
+    form->ConnectSystemEvents(&events);
+    auto& devices = Settings.EventHandlers.WakeOnLAN.Devices;
+    devices[2] = {"00:11:22:33:44:55", "NAS", false, false, true};
+    devices[5] = {"00:11:22:33:44", "Short", false, false, true};
+    devices[7] = {"66:77:88:99:AA:BB", "Other", true, true, false};
+    emit events.PrepareForSleep(true);
+    EXPECT_TRUE(Services().Calls.filter("SendMagicPacket").isEmpty());
+    emit events.PrepareForSleep(false);
+    EXPECT_EQ(Services().Calls.filter("SendMagicPacket"), QStringList{"SendMagicPacket:00:11:22:33:44:55"});
+    form->FWndProcPrevious = nullptr;
+}
+
+TEST_F(KeysTest, FocusAfterAnOutsidePlayerRestartsTheAudio)
+{
+    form->FWndProcPrevious = form;
+    TakingABreak = true;
+    TMessage m;
+    m.Msg = 7;
+    form->WndProcSubClassed(m);
+    EXPECT_FALSE(TakingABreak);
+    EXPECT_TRUE(Has("InitializeBASS"));
+    form->FWndProcPrevious = nullptr;
+}
+
+TEST_F(KeysTest, TheFormOwnsEveryTimerWithItsInterval)
+{
+    struct Case { const char* name; int interval; bool enabled; };
+    const Case cases[] = {{"TimerClock", 100, true},          {"TimerShowDetails", 5000, false},
+                          {"TimerSlideShow", 1000, false},     {"Timer_MusicScreenSaverUpdate", 45000, false},
+                          {"Timer_HideCursor", 10000, false},  {"Timer_PhotoViewer", 30, false},
+                          {"Timer_WOLTimeout", 1000, false},   {"Timer_QHBSync", 10, false},
+                          {"Timer_RetryQHBSync", 5000, false}};
+    for (const auto& c : cases) {
+        auto* t = form->findChild<ui::TTimer*>(QLatin1String(c.name));
+        ASSERT_NE(t, nullptr) << c.name;
+        EXPECT_EQ(t->Interval(), c.interval) << c.name;
+        EXPECT_EQ(t->Enabled(), c.enabled) << c.name;
+    }
+    EXPECT_NE(form->findChild<ui::TTimer*>("Timer_MediaPlayer"), nullptr);
+    EXPECT_NE(form->findChild<ui::TTimer*>("TimerCheckForUpdates"), nullptr);
+    form->TimerSlideShow->SetEnabled(false);
+    form->MouseClickResetsScreensavers();
+    EXPECT_TRUE(form->TimerSlideShow->Enabled());
+    EXPECT_TRUE(form->Timer_MusicScreenSaverUpdate->Enabled());
+    form->Timer_HideCursor->SetEnabled(true);
+    form->FormMouseMove(form, 0, 1, 1);
+    EXPECT_FALSE(form->Timer_HideCursor->Enabled());
+}
+
+TEST_F(KeysTest, ClockAndSearchTextFade)
+{
+    auto* clockLabel = new ui::TLabel(form->ScaledLayout, "LabelClock");
+    auto* search = new ui::TLabel(form->ScaledLayout, "LabelSearchStr");
+    search->SetVisible(true);
+    LastNumPress.Num[10].Time = clock - 3 * kSecond;
+    form->TimerClockTimer(form);
+    EXPECT_TRUE(clockLabel->Text().contains(':'));
+    EXPECT_EQ(clockLabel->Text().count(':'), 1);
+    EXPECT_TRUE(search->isVisible()) << "the search text stays while it is fresh";
+    LastNumPress.Num[10].Time = clock - 4 * kSecond;
+    form->TimerClockTimer(form);
+    EXPECT_FALSE(search->isVisible());
+}
+
+TEST_F(KeysTest, WorkerCallbacksSetLabelsOnTheUiThread)
+{
+    auto* status = form->Find<ui::TLabel>("LabelProcessingStatus");
+    ASSERT_NE(status, nullptr);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        form->SyncThreadCallback("LabelProcessingStatus=Scanning C:\\Movies a=b");   // blocks until handled
+        done = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return done.load(); }, 1, 10000));
+    worker.join();
+    EXPECT_EQ(status->Text(), "Scanning C:\\Movies a=b");
+    // the queued form: runs later on the UI thread, in order
+    std::thread queued([&] {
+        form->QueueThreadCallback("LabelTotalTitles=12");
+        form->QueueThreadCallback("MMXMLParsingRunning=True");
+    });
+    queued.join();
+    EXPECT_FALSE(MMXMLParsingRunning);
+    Pump();
+    EXPECT_EQ(form->Find<ui::TLabel>("LabelTotalTitles")->Text(), "12");
+    EXPECT_TRUE(MMXMLParsingRunning);
+    form->ThreadCallbackHandler("MMXMLParsingRunning=Yes");
+    EXPECT_FALSE(MMXMLParsingRunning);
+}
+
+TEST_F(KeysTest, UnknownWorkerMessagesAreLoggedAndShown)
+{
+    form->ThreadCallbackHandler("NoEqualsSign");
+    form->ThreadCallbackHandler("MovieArtSyncInProgress=True");
+    ASSERT_EQ(prompts->shown.size(), 2);
+    EXPECT_EQ(prompts->shown.at(0), "Unhandled Message received by Thread Callback Handler:\r\nNoEqualsSign");
+    EXPECT_EQ(prompts->shown.at(1),
+              "Unhandled Target/Value Message received by Thread Callback Handler:\r\nMovieArtSyncInProgress=True");
+    EXPECT_EQ(dir.read("Logs/TGX Thread Error Log.txt"),
+              "Unhandled Message received by Thread Callback Handler:\r\nNoEqualsSign\r\n"
+              "Unhandled Target/Value Message received by Thread Callback Handler:\r\nMovieArtSyncInProgress=True\r\n");
+}
+
+TEST_F(KeysTest, ArtCacheCompletion)
+{
+    // without an error list only the icon bar is refreshed
+    MovieArtSyncInProgress = true;
+    form->ThreadCallbackHandler("MovieArtSyncInProgress=False");
+    EXPECT_TRUE(Has("UpdateIcons"));
+    EXPECT_TRUE(MovieArtSyncInProgress);
+    // with errors while a sync error report is on screen: saved, prompt owed
+    ArtCacheErrorLog = new QStringList{"one", "two"};
+    Row = RowSyncErrors;
+    form->ThreadCallbackHandler("MovieArtSyncInProgress=False");
+    EXPECT_TRUE(ShowArtCacheErrorPrompt);
+    EXPECT_FALSE(MovieArtSyncInProgress);
+    EXPECT_EQ(ArtCacheErrorLog, nullptr);
+    EXPECT_EQ(dir.read("Logs/TGX Art Caching Error Log.txt"), "one\r\ntwo\r\n");
+    EXPECT_EQ(Row, RowSyncErrors);
+    // otherwise the prompt waits for its answer, then the focus comes back
+    ArtCacheErrorLog = new QStringList{"three"};
+    Row = RowB;
+    Services().ShowSyncErrorPrompt = [](const QString&) {
+        Row = RowArtCacheErrorPrompt;
+        QMetaObject::invokeMethod(qApp, [] { SettingsIndex = 1; Row = RowTop; }, Qt::QueuedConnection);
+    };
+    form->ThreadCallbackHandler("MovieArtSyncInProgress=False");
+    EXPECT_EQ(Row, RowB);
+    EXPECT_FALSE(ShowArtCacheErrorPrompt);
+    EXPECT_EQ(ArtCacheErrorLog, nullptr);
+}
