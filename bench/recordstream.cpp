@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 
@@ -151,10 +152,23 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--cold-load") == 0)
         return ColdLoad(argv[2]);
     QCoreApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--write-library") == 0)
+    // --write-library FILE [TITLES]: writes a library stream (for load tests and fuzz seeds).
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write-library") == 0)
     {
+        LibraryBuilder::Options o;
+        if (argc == 4)
+        {
+            o.Titles = std::atoi(argv[3]);
+            o.WatchEvents = o.Titles;
+            o.WatchListEntries = o.Titles;
+            o.Users = 2;
+        }
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadWrite);
+        TQueltDynamic::WriteTo(buf, LibraryBuilder::BuildLibrary(o), TypeInfo<tMovieDB>(), cMovieDBVersion);
         QFile f(QString::fromLocal8Bit(argv[2]));
-        return f.open(QIODevice::WriteOnly) && f.write(LibraryBytes()) == LibraryBytes().size() ? 0 : 1;
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? 0 : 1;
     }
     {
         QTemporaryDir dir;

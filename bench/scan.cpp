@@ -17,13 +17,21 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
 int g_titles = 10000;
 QString g_root;
 int g_folders = 0, g_records = 0, g_docs = 0;
-double g_scanSecs = 0, g_findSecs = 0, g_parseSecs = 0;
+double g_scanSecs = 0, g_findSecs = 0, g_parseSecs = 0, g_parseCpuSecs = 0;
+
+double ThreadCpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
 
 void Prepare()
 {
@@ -109,6 +117,7 @@ void BM_ParseTitles(benchmark::State& state)
         }
     QElapsedTimer t;
     qint64 ns = 0;
+    double cpu = 0;
     int n = 0;
     for (auto _ : state) {
         MovieDB = tMovieDB();
@@ -116,6 +125,7 @@ void BM_ParseTitles(benchmark::State& state)
         QStringList errors, rentals;
         MovieDB.Title.reserve(jobs.size());
         t.start();
+        const double cpu0 = ThreadCpuSeconds();
         for (const Job& j : jobs) {
             QDomDocument doc;
             if (!LoadXMLDocumentFromFile(MapPath(j.file), doc)) continue;
@@ -129,10 +139,12 @@ void BM_ParseTitles(benchmark::State& state)
             ParseMMXML_Title(j.file, root, int(MovieDB.Title.size()) - 1, j.f, j.d, TVParents, errors, rentals);
         }
         ns += t.nsecsElapsed();
+        cpu += ThreadCpuSeconds() - cpu0;
         ++n;
     }
     g_docs = int(jobs.size());
     g_parseSecs = ns / 1e9 / n;
+    g_parseCpuSecs = cpu / n;
     state.counters["docs/s"] = benchmark::Counter(double(jobs.size()) * n, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParseTitles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -153,6 +165,8 @@ int main(int argc, char** argv)
     if (g_scanSecs > 0) std::printf("scan:  %.1f ms, %.0f folders/s\n", g_scanSecs * 1e3, g_folders / g_scanSecs);
     if (g_findSecs > 0) std::printf("find:  %.1f ms, %.0f folders/s\n", g_findSecs * 1e3, g_folders / g_findSecs);
     if (g_scanSecs > 0 && g_findSecs > 0) std::printf("scan / find: %.2f (target <= 3)\n", g_scanSecs / g_findSecs);
-    if (g_parseSecs > 0) std::printf("parse: %.0f title documents/s on one core (target >= 3000)\n", g_docs / g_parseSecs);
+    if (g_parseSecs > 0)
+        std::printf("parse: %.0f title documents/s on one core by wall time, %.0f by CPU time (target >= 3000)\n", g_docs / g_parseSecs,
+                    g_docs / g_parseCpuSecs);
     return 0;
 }

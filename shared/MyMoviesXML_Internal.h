@@ -33,6 +33,9 @@ bool DeleteLibraryFile(const QString& path);
 // Creates an empty file in library form; false on failure.
 bool CreateEmptyLibraryFile(const QString& path);
 bool LibraryFileExists(const QString& path);
+// Whether the file dir\sub\file exists, each of sub and file found without regard to case
+// (dir in library form, an existing folder).
+bool LibraryFileExistsBelow(const QString& dir, const QString& sub, const QString& file);
 
 // Debug line to the main debug log (only while debug logging is on).
 void Debug(const QString& line);

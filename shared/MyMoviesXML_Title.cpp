@@ -393,11 +393,22 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
         fill(Tt.ImgFolder, QStringLiteral(".jpg"), QStringLiteral("folder.jpg"));
         if (Tt.ImgFanArt.isEmpty()) {
             const QString dir = ExcludeTrailingBackslash(Tt.Directory);
+            // The scan saw every VIDEO_TS and BDMV folder of the title folder (a disc of
+            // that kind); one it did not see need not be looked up on disk.
+            const bool scannedFolder = dir.compare(ExcludeTrailingBackslash(Folder.Directory), Qt::CaseInsensitive) == 0;
+            auto mayHold = [&](tContainers kind) {
+                if (!scannedFolder) return true;
+                for (const tDirDiscInfo& d : Folder.DiscInfo)
+                    if (d.Container == kind) return true;
+                return false;
+            };
             if (!base.isEmpty() && listed(base + QStringLiteral("-fanart.jpg")))
                 Tt.ImgFanArt = base + QStringLiteral("-fanart.jpg");
-            else if (IsFolderKind(FD.Container) && LibraryFileExists(dir + QStringLiteral("\\VIDEO_TS\\fanart.jpg")))
+            else if (IsFolderKind(FD.Container) && mayHold(ctDVDFolder)
+                     && LibraryFileExistsBelow(dir, QStringLiteral("VIDEO_TS"), QStringLiteral("fanart.jpg")))
                 Tt.ImgFanArt = QStringLiteral("VIDEO_TS\\fanart.jpg");
-            else if (IsFolderKind(FD.Container) && LibraryFileExists(dir + QStringLiteral("\\BDMV\\fanart.jpg")))
+            else if (IsFolderKind(FD.Container) && mayHold(ctBRFolder)
+                     && LibraryFileExistsBelow(dir, QStringLiteral("BDMV"), QStringLiteral("fanart.jpg")))
                 Tt.ImgFanArt = QStringLiteral("BDMV\\fanart.jpg");
             else if (listed(QStringLiteral("fanart.jpg")))
                 Tt.ImgFanArt = QStringLiteral("fanart.jpg");

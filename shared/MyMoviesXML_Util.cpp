@@ -89,6 +89,16 @@ bool LibraryFileExists(const QString& path)
     return FileExistsCI(MapPath(path));
 }
 
+bool LibraryFileExistsBelow(const QString& dir, const QString& sub, const QString& file)
+{
+    QString base = MapPath(dir);
+    if (!QFileInfo(base).isDir()) base = ResolveCaseInsensitive(base);
+    const QString folder = FindCaseInsensitive(base, sub);
+    if (folder.isEmpty()) return false;
+    const QString found = FindCaseInsensitive(folder, file);
+    return !found.isEmpty() && QFileInfo(found).isFile();
+}
+
 bool DeleteLibraryFile(const QString& path)
 {
     const QString local = ResolveCaseInsensitive(MapPath(path));

@@ -354,3 +354,41 @@ TGX_RECORD_DESCRIPTOR(tIntegrity, 12,
 TGX_RECORD_DESCRIPTOR(tMovieDB, 56, TGX_MOVIEDB_FIELDS(tMovieDB))
 TGX_RECORD_DESCRIPTOR(tMovieDBv7, 56, TGX_MOVIEDB_FIELDS(tMovieDBv7))
 TGX_RECORD_DESCRIPTOR(tMovieDBv6, 56, TGX_MOVIEDB_FIELDS(tMovieDBv6))
+
+TGX_RECORD_DESCRIPTOR(tDirDiscInfo, 56,
+    .Field(&tDirDiscInfo::XML, 0)
+    .Field(&tDirDiscInfo::FileDate, 8)
+    .Field(&tDirDiscInfo::Loc, 16)
+    .Field(&tDirDiscInfo::Container, 20)
+    .Field(&tDirDiscInfo::EpiContainer, 21)
+    .Field(&tDirDiscInfo::TVSeries, 22)
+    .Field(&tDirDiscInfo::EpWatched, 23)
+    .Field(&tDirDiscInfo::EpWatchedFileDate, 24)
+    .Field(&tDirDiscInfo::EpNotWatched, 32)
+    .Field(&tDirDiscInfo::EpNotWatchedFileDate, 40)
+    .Field(&tDirDiscInfo::Found, 48))
+
+TGX_RECORD_DESCRIPTOR(tDirectoryRec, 88,
+    .Field(&tDirectoryRec::Directory, 0)
+    .Field(&tDirectoryRec::mmXMLFile, 4)
+    .Field(&tDirectoryRec::FileDate, 8)
+    .Field(&tDirectoryRec::Imported, 16)
+    .Field(&tDirectoryRec::ID, 20)
+    .Field(&tDirectoryRec::TGXWatched, 24)
+    .Field(&tDirectoryRec::TGXWatchedFileDate, 32)
+    .Field(&tDirectoryRec::TGXNotWatched, 40)
+    .Field(&tDirectoryRec::TGXNotWatchedFileDate, 48)
+    .Field(&tDirectoryRec::TGXWatchList, 56)
+    .Field(&tDirectoryRec::TGXWatchListFileDate, 64)
+    .Field(&tDirectoryRec::DiscInfo, 72)
+    .Field(&tDirectoryRec::Artwork, 76)
+    .Field(&tDirectoryRec::GroupDir, 80))
+
+TGX_RECORD_DESCRIPTOR(tMusicFileRec, 16,
+    .Field(&tMusicFileRec::FileName, 0)
+    .Field(&tMusicFileRec::FileDate, 8))
+
+TGX_RECORD_DESCRIPTOR(tMusicDirRec, 12,
+    .Field(&tMusicDirRec::Directory, 0)
+    .Field(&tMusicDirRec::Files, 4)
+    .Field(&tMusicDirRec::Playlists, 8))

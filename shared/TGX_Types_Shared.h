@@ -7,6 +7,7 @@
 #include "platform/DelphiDateTime.h"
 
 #include <QList>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -535,14 +536,73 @@ inline constexpr quint16 cUserDBVersionV7 = 7;
 inline constexpr quint16 cUserDBVersionV6 = 6;
 
 // ---------------------------------------------------------------------------------------
-// Library globals linked by every program. (The smart-sync snapshots, ratings map and
-// launcher-link globals are declared with their record types.)
+// Folder scan records: one scanned library folder with its discs (stored in the smart-sync
+// snapshot), and one scanned music folder with its files (the music snapshot).
+#define TGX_HAVE_SCAN_RECORDS 1
+
+struct tDirDiscInfo
+{
+    QString XML;
+    TDateTime FileDate = 0;
+    QString Loc;
+    tContainers Container = ctDVDFolder;
+    tContainers EpiContainer = ctDVDFolder;
+    bool TVSeries = false;
+    bool EpWatched = false;
+    TDateTime EpWatchedFileDate = 0;
+    bool EpNotWatched = false;
+    TDateTime EpNotWatchedFileDate = 0;
+    bool Found = false;
+};
+
+struct tDirectoryRec
+{
+    QString Directory;
+    QString mmXMLFile;
+    TDateTime FileDate = 0;
+    bool Imported = false;
+    QString ID;
+    bool TGXWatched = false;
+    TDateTime TGXWatchedFileDate = 0;
+    bool TGXNotWatched = false;
+    TDateTime TGXNotWatchedFileDate = 0;
+    bool TGXWatchList = false;
+    TDateTime TGXWatchListFileDate = 0;
+    QList<tDirDiscInfo> DiscInfo;
+    QStringList Artwork;
+    bool GroupDir = false;
+};
+using tDirectories = QList<tDirectoryRec>;
+
+struct tMusicFileRec
+{
+    QString FileName;
+    TDateTime FileDate = 0;
+};
+
+struct tMusicDirRec
+{
+    QString Directory;
+    QList<tMusicFileRec> Files;
+    QList<tMusicFileRec> Playlists;
+};
+using tMusicDirectories = QList<tMusicDirRec>;
+
+inline constexpr quint16 cSnapshotVersion = 1; // both snapshot files
+
+// ---------------------------------------------------------------------------------------
+// Library globals linked by every program. (The ratings map and launcher-link globals are
+// declared with their record types.)
 
 inline tMovieDB MovieDB;                 // the movie library of the program
 inline tMovieDBv7 MovieDBv7;             // staging record for a version 7 stream
 inline tMovieDBv6 MovieDBv6;             // staging record for a version 6 stream
 inline qint32 SelUser = -1;              // the selected user; -1 while none is chosen
 inline QList<tTitle> TVParents;          // series parent titles built during an XML import
+inline tDirectories Directories;         // smart-sync folder snapshots
+inline tDirectories OldDirs;
+inline tDirectories BoxSetKids;
+inline QRecursiveMutex CriticalSection_Sync; // guards Directories between the sync and the XML import
 inline QString LastMountedFile;          // the ISO image last mounted by the front end
 inline bool CreateEpiFiles = false;      // configuration switch read by the My Movies parser
 inline bool PerfMon = false;             // performance logging on

@@ -7,6 +7,7 @@
 #include "frontend/data/TGX_Vars.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QMutexLocker>
 #include <QStringDecoder>
@@ -39,6 +40,49 @@ QString RenderLines(const QStringList& lines)
         text += l + QStringLiteral("\r\n");
     return text;
 }
+
+// GetMappedGenre for many genres at once: the map's lower-cased genres in a hash (the
+// first entry of a genre wins, as in the linear search), and each distinct genre text
+// looked up once.
+class MappedGenreLookup
+{
+public:
+    MappedGenreLookup()
+    {
+        for (const tGenreMap& m : GenreMap.Map)
+        {
+            const QString key = LowerLocale(m.Genre);
+            if (!byLower_.contains(key))
+                byLower_.insert(key, m.Mapped);
+        }
+    }
+    QString operator()(const QString& genre)
+    {
+        if (byLower_.isEmpty())
+            return genre;
+        const auto known = seen_.constFind(genre);
+        if (known != seen_.constEnd())
+            return known.value();
+        const auto it = byLower_.constFind(LowerLocale(genre));
+        const QString mapped = it != byLower_.constEnd() ? it.value() : genre;
+        seen_.insert(genre, mapped);
+        return mapped;
+    }
+    QStringList MapAll(const QStringList& genres)
+    {
+        if (byLower_.isEmpty())
+            return genres;
+        QStringList out;
+        out.reserve(genres.size());
+        for (const QString& g : genres)
+            out.append((*this)(g));
+        return out;
+    }
+
+private:
+    QHash<QString, QString> byLower_;
+    QHash<QString, QString> seen_;
+};
 
 void StableSortOrdinal(QStringList& list)
 {
@@ -178,11 +222,12 @@ QString GetMappedGenre(const QString& Genre)
 void BuildMappedGenreList()
 {
     QStringList mapped, seen;
+    MappedGenreLookup lookup;
     {
         QMutexLocker lock(&CriticalSection_DBLoad);
         for (const QString& g : MusicDB.Genres)
         {
-            const QString m = GetMappedGenre(g);
+            const QString m = lookup(g);
             const QString key = LowerLocale(m);
             if (seen.contains(key))
                 continue;
@@ -196,19 +241,13 @@ void BuildMappedGenreList()
 
 void UpdateMappedTrackGenres()
 {
+    MappedGenreLookup lookup;
     QMutexLocker lock(&CriticalSection_DBLoad);
-    auto mapAll = [](const QStringList& genres) {
-        QStringList out;
-        out.reserve(genres.size());
-        for (const QString& g : genres)
-            out.append(GetMappedGenre(g));
-        return out;
-    };
     for (tMusic& album : MusicDB.Albums)
     {
-        album.AlbumMappedGenres = mapAll(album.AlbumGenres);
+        album.AlbumMappedGenres = lookup.MapAll(album.AlbumGenres);
         for (tTracks& track : album.Tracks)
-            track.MappedGenres = mapAll(track.Genres);
+            track.MappedGenres = lookup.MapAll(track.Genres);
     }
 }
 

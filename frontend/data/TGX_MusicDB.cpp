@@ -6,7 +6,7 @@
 #include "Prompt.h"
 #include "TGX_GenreMap.h"
 #include "TGX_MusicPlayback.h"
-#include "TGX_MusicSettingsStandIn.h"
+#include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 
 #include <QBuffer>
@@ -15,14 +15,12 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QXmlStreamWriter>
 
 #include <chrono>
 #include <optional>
 #include <random>
-
-using TGX_MusicSettingsStandIn::RowCount;
-using TGX_MusicSettingsStandIn::Settings;
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -88,26 +86,156 @@ void ReadGenres(const QDomElement& parent, const QString& tag, QStringList& genr
         take(nested);
 }
 
-void WriteList(QXmlStreamWriter& w, const QString& name, const QString& item, const QStringList& values)
+// A small XML writer for the copy, writing UTF-8 straight away: two-space indentation,
+// texts and attribute values escaped; characters XML 1.0 cannot carry (control characters
+// other than tab, line feed and carriage return) are left out.
+class XmlOut
 {
-    w.writeStartElement(name);
-    w.writeAttribute(QStringLiteral("Count"), QString::number(values.size()));
+public:
+    explicit XmlOut(qsizetype expectedBytes) { out_.reserve(static_cast<std::size_t>(expectedBytes)); }
+    void Declaration() { out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
+    void Open(const char* name)
+    {
+        if (tagOpen_)
+        {
+            out_ += ">\n";
+            tagOpen_ = false;
+        }
+        Indent();
+        out_ += '<';
+        out_ += name;
+        stack_.push_back(name);
+        tagOpen_ = true;
+    }
+    void Attribute(const char* name, const QString& value)
+    {
+        out_ += ' ';
+        out_ += name;
+        out_ += "=\"";
+        Escape(value, true);
+        out_ += '"';
+    }
+    void Attribute(const char* name, qint64 value)
+    {
+        out_ += ' ';
+        out_ += name;
+        out_ += "=\"";
+        out_ += std::to_string(value);
+        out_ += '"';
+    }
+    void Close()
+    {
+        const char* name = stack_.back();
+        stack_.pop_back();
+        if (tagOpen_)
+            out_ += "/>\n";
+        else
+        {
+            Indent();
+            out_ += "</";
+            out_ += name;
+            out_ += ">\n";
+        }
+        tagOpen_ = false;
+    }
+    // An element holding only text (written as <Name>text</Name>, also when empty).
+    void TextElement(const char* name, const QString& value)
+    {
+        Open(name);
+        TextAndClose(value);
+    }
+    // Text content of the element just opened (with its attributes), then its end tag.
+    void TextAndClose(const QString& value)
+    {
+        const char* name = stack_.back();
+        stack_.pop_back();
+        out_ += '>';
+        Escape(value, false);
+        out_ += "</";
+        out_ += name;
+        out_ += ">\n";
+        tagOpen_ = false;
+    }
+    QByteArray Bytes() const { return QByteArray(out_.data(), static_cast<qsizetype>(out_.size())); }
+    std::size_t Size() const { return out_.size(); }
+
+private:
+    void Indent() { out_.append(2 * stack_.size(), ' '); }
+    void Escape(const QString& value, bool attribute)
+    {
+        const char16_t* p = reinterpret_cast<const char16_t*>(value.constData());
+        const qsizetype n = value.size();
+        for (qsizetype i = 0; i < n; ++i)
+        {
+            const char32_t c = p[i];
+            if (c < 0x80)
+            {
+                switch (c)
+                {
+                case u'&': out_ += "&amp;"; break;
+                case u'<': out_ += "&lt;"; break;
+                case u'>': out_ += "&gt;"; break;
+                case u'"': out_ += attribute ? "&quot;" : "\""; break;
+                case u'\t': out_ += attribute ? "&#9;" : "\t"; break;
+                case u'\n': out_ += attribute ? "&#10;" : "\n"; break;
+                case u'\r': out_ += "&#13;"; break;
+                default:
+                    if (c >= 0x20)
+                        out_ += static_cast<char>(c);   // else not representable in XML 1.0
+                    break;
+                }
+                continue;
+            }
+            char32_t code = c;
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000)
+                code = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
+            else if (c >= 0xD800 && c < 0xE000)
+                code = 0xFFFD;   // a lone surrogate
+            if (code < 0x800)
+            {
+                out_ += static_cast<char>(0xC0 | (code >> 6));
+                out_ += static_cast<char>(0x80 | (code & 0x3F));
+            }
+            else if (code < 0x10000)
+            {
+                out_ += static_cast<char>(0xE0 | (code >> 12));
+                out_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                out_ += static_cast<char>(0x80 | (code & 0x3F));
+            }
+            else
+            {
+                out_ += static_cast<char>(0xF0 | (code >> 18));
+                out_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                out_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                out_ += static_cast<char>(0x80 | (code & 0x3F));
+            }
+        }
+    }
+
+    std::string out_;
+    std::vector<const char*> stack_;
+    bool tagOpen_ = false;
+};
+
+void WriteList(XmlOut& w, const char* name, const char* item, const QStringList& values)
+{
+    w.Open(name);
+    w.Attribute("Count", qint64(values.size()));
     for (const QString& v : values)
-        w.writeTextElement(item, v);
-    w.writeEndElement();
+        w.TextElement(item, v);
+    w.Close();
 }
 
-void WriteGenres(QXmlStreamWriter& w, const QString& item, const QStringList& genres, const QStringList& mapped)
+void WriteGenres(XmlOut& w, const char* item, const QStringList& genres, const QStringList& mapped)
 {
-    w.writeStartElement(QStringLiteral("Genres"));
+    w.Open("Genres");
     for (qsizetype i = 0; i < genres.size(); ++i)
     {
-        w.writeStartElement(item);
-        w.writeAttribute(QStringLiteral("M"), i < mapped.size() ? mapped[i] : QString());
-        w.writeCharacters(genres[i]);
-        w.writeEndElement();
+        w.Open(item);
+        w.Attribute("M", i < mapped.size() ? mapped[i] : QString());
+        w.TextAndClose(genres[i]);
     }
-    w.writeEndElement();
+    w.Close();
 }
 
 TGX_MusicDB::RandomIndex& RandomSource()
@@ -140,56 +268,65 @@ QByteArray EncodeMusicDB(const tAlbums& db)
 
 QByteArray BuildMusicDBXml(const tAlbums& db, const QString& tgxVersion)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(2);
-    w.writeStartDocument(QStringLiteral("1.0"));
-    w.writeStartElement(QStringLiteral("TGX_Music_DB"));
-    w.writeAttribute(QStringLiteral("Tracks"), QString::number(db.TrackCount));
-    w.writeAttribute(QStringLiteral("CDs"), QString::number(db.Albums.size()));
-    w.writeAttribute(QStringLiteral("TGXVer"), tgxVersion);
-    WriteList(w, QStringLiteral("Artists"), QStringLiteral("A"), db.Artists);
-    WriteList(w, QStringLiteral("AlbumArtists"), QStringLiteral("AA"), db.AlbumArtists);
-    WriteList(w, QStringLiteral("Composers"), QStringLiteral("C"), db.Composers);
-    WriteList(w, QStringLiteral("Genres"), QStringLiteral("G"), db.Genres);
-    WriteList(w, QStringLiteral("Years"), QStringLiteral("Y"), db.Years);
-    WriteList(w, QStringLiteral("Playlists"), QStringLiteral("P"), db.Playlists);
-    w.writeStartElement(QStringLiteral("Albums"));
+    // A first guess of the size, so that the text is rarely moved while it grows.
+    qsizetype expected = 4096;
+    auto add = [&expected](const QStringList& l) {
+        for (const QString& v : l)
+            expected += v.size() + 16;
+    };
+    add(db.Artists), add(db.AlbumArtists), add(db.Composers), add(db.Genres), add(db.Years), add(db.Playlists);
     for (const tMusic& album : db.Albums)
     {
-        w.writeStartElement(QStringLiteral("CD"));
-        w.writeAttribute(QStringLiteral("L"), QString::number(album.PlayTime));
-        w.writeAttribute(QStringLiteral("ID"), album.ID);
-        w.writeAttribute(QStringLiteral("N"), album.Album);
-        w.writeTextElement(QStringLiteral("Loc"), album.Location);
-        w.writeTextElement(QStringLiteral("AA"), album.AlbumArtist.isEmpty() ? QString() : album.AlbumArtist.first());
-        WriteGenres(w, QStringLiteral("AG"), album.AlbumGenres, album.AlbumMappedGenres);
-        w.writeTextElement(QStringLiteral("AY"), album.AlbumYear);
-        w.writeStartElement(QStringLiteral("Tracks"));
+        expected += 160 + album.ID.size() + album.Album.size() + album.Location.size() + 24 * album.AlbumGenres.size();
+        for (const tTracks& t : album.Tracks)
+            expected += 120 + t.Title.size() + t.Location.size() + t.Year.size() + t.TrackNumber.size() +
+                        (t.Artist.isEmpty() ? 0 : t.Artist.first().size()) + 24 * t.Genres.size() +
+                        20 * t.Composers.size() + 2 * t.Genres.join(QString()).size();
+    }
+    XmlOut w(expected + expected / 4);
+    w.Declaration();
+    w.Open("TGX_Music_DB");
+    w.Attribute("Tracks", qint64(db.TrackCount));
+    w.Attribute("CDs", qint64(db.Albums.size()));
+    w.Attribute("TGXVer", tgxVersion);
+    WriteList(w, "Artists", "A", db.Artists);
+    WriteList(w, "AlbumArtists", "AA", db.AlbumArtists);
+    WriteList(w, "Composers", "C", db.Composers);
+    WriteList(w, "Genres", "G", db.Genres);
+    WriteList(w, "Years", "Y", db.Years);
+    WriteList(w, "Playlists", "P", db.Playlists);
+    w.Open("Albums");
+    for (const tMusic& album : db.Albums)
+    {
+        w.Open("CD");
+        w.Attribute("L", qint64(album.PlayTime));
+        w.Attribute("ID", album.ID);
+        w.Attribute("N", album.Album);
+        w.TextElement("Loc", album.Location);
+        w.TextElement("AA", album.AlbumArtist.isEmpty() ? QString() : album.AlbumArtist.first());
+        WriteGenres(w, "AG", album.AlbumGenres, album.AlbumMappedGenres);
+        w.TextElement("AY", album.AlbumYear);
+        w.Open("Tracks");
         for (const tTracks& t : album.Tracks)
         {
-            w.writeStartElement(QStringLiteral("Tr"));
-            w.writeAttribute(QStringLiteral("Y"), t.Year);
-            w.writeAttribute(QStringLiteral("L"), QString::number(t.PlayTime));
-            w.writeAttribute(QStringLiteral("N"), t.TrackNumber);
-            w.writeAttribute(QStringLiteral("T"), t.Title);
-            w.writeAttribute(QStringLiteral("A"), t.Artist.isEmpty() ? QString() : t.Artist.first());
-            w.writeTextElement(QStringLiteral("Loc"), t.Location);
-            WriteGenres(w, QStringLiteral("G"), t.Genres, t.MappedGenres);
+            w.Open("Tr");
+            w.Attribute("Y", t.Year);
+            w.Attribute("L", qint64(t.PlayTime));
+            w.Attribute("N", t.TrackNumber);
+            w.Attribute("T", t.Title);
+            w.Attribute("A", t.Artist.isEmpty() ? QString() : t.Artist.first());
+            w.TextElement("Loc", t.Location);
+            WriteGenres(w, "G", t.Genres, t.MappedGenres);
             for (const QString& c : t.Composers)
-                w.writeTextElement(QStringLiteral("C"), c);
-            w.writeEndElement();
+                w.TextElement("C", c);
+            w.Close();
         }
-        w.writeEndElement();   // Tracks
-        w.writeEndElement();   // CD
+        w.Close();   // Tracks
+        w.Close();   // CD
     }
-    w.writeEndElement();   // Albums
-    w.writeEndElement();   // TGX_Music_DB
-    w.writeEndDocument();
-    return bytes;
+    w.Close();   // Albums
+    w.Close();   // TGX_Music_DB
+    return w.Bytes();
 }
 
 bool ReadMusicDBXml(const QByteArray& xml, tAlbums& db)

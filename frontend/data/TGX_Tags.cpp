@@ -57,6 +57,14 @@ QString LowerLocale(const QString& s)
     return locale.toLower(s);
 }
 
+// The local file: the name as given when it exists, else its Windows form mapped.
+QString LocalAudioPath(const QString& fileName)
+{
+    if (QFileInfo::exists(fileName))
+        return fileName;
+    return MapPath(fileName);
+}
+
 // Opens a file with the tag reader; audio properties are read when asked.
 TagLib::FileRef OpenTagged(const QString& localName, bool audioProperties)
 {
@@ -225,7 +233,7 @@ tTagsRecord GetTags(const QString& FileName)
 {
     using namespace TGX_Tags;
     tTagsRecord r;
-    const QString local = MapPath(FileName);
+    const QString local = LocalAudioPath(FileName);
     const QFileInfo info(local);
 
     bool loaded = false;
@@ -307,7 +315,7 @@ tTagsRecord GetTags(const QString& FileName)
 
 bool GetTagCoverArt(const QString& FileName, const QString& ImgName)
 {
-    const QString local = MapPath(FileName);
+    const QString local = LocalAudioPath(FileName);
     TagLib::FileRef ref = OpenTagged(local, false);
     if (ref.isNull() || !ref.file()->isValid())
         return false;

@@ -30,3 +30,12 @@ inline bool MusicSyncRequired = false;
 
 inline QStringList SpokenWordGenres;                // genres that mark spoken-word albums
 inline QStringList InUseGenres;                     // genres shown by the music genre filter
+
+// Folder scan state (one slot of folder records per library folder) and the settings-page
+// cursor the folder pages share with the scan.
+inline QList<tDirectories> DirArray;
+inline QList<tMusicDirectories> MusDirArray;
+inline qint32 MenuCat = 0;
+inline qint32 MenuRow = 0;
+inline qint32 MenuCol = 0;
+inline qint32 FolderIndex = 0;

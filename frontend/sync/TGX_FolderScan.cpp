@@ -144,6 +144,7 @@ void ScanMediaFolder(const QString& Dir, int Folder, int Depth)
     try {
         {
             QMutexLocker lock(&CriticalSection_MapFiles);
+            if (Folder < 0 || Folder >= DirArray.size()) return;   // no slot for this folder
             tDirectories& slot = DirArray[Folder];
             DirID = int(slot.size()) - 1;
             if (slot.isEmpty()) {
@@ -381,6 +382,10 @@ void ScanMusicFolder(const QString& Dir, int Folder, int Depth)
 {
     const QString Spacer(Depth * 2, QChar(' '));
     const ScanLog log(MusDirScanLogFile(Folder));
+    {
+        QMutexLocker lock(&CriticalSection_MapFiles);
+        if (Folder < 0 || Folder >= MusDirArray.size()) return;   // no slot for this folder
+    }
     try {
         QStringList DirList;
         QList<tMusicFileRec> Files, Playlists;
@@ -456,7 +461,7 @@ void MapFilesController::run()
     try {
         {
             QMutexLocker lock(&CriticalSection_Settings);
-            path = Settings.Folders[Folder].Folder;
+            if (Folder >= 0 && Folder < Settings.Folders.size()) path = Settings.Folders[Folder].Folder;
         }
         if (Settings.Debug) QFile::remove(DirScanLogFile(Folder));
         if (Settings.PerfMon) stopwatch.start();
@@ -494,7 +499,7 @@ void MapMusicController::run()
     try {
         {
             QMutexLocker lock(&CriticalSection_Settings);
-            path = Settings.MusicFolders[Folder].Folder;
+            if (Folder >= 0 && Folder < Settings.MusicFolders.size()) path = Settings.MusicFolders[Folder].Folder;
         }
         if (Settings.Debug) QFile::remove(MusDirScanLogFile(Folder));
         ScanMusicFolder(path, Folder, 0);

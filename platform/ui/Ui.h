@@ -20,11 +20,13 @@
 // points are layout->mapToScene(...) / control->AbsoluteRect().
 // Z-order: later children paint over earlier ones; BringToFront/SendToBack reorder
 // among siblings. Visibility and opacity apply to a control and its children.
-// Defaults follow the original framework: TLabel takes no clicks (HitTest false),
+// Defaults: TLabel takes no clicks (HitTest false),
 // left-aligned and vertically centred; TText is centred and takes clicks; TLayout
 // takes no clicks; TImage fits its picture keeping the aspect.
 // Fonts: use the Windows family names of the screens (Verdana, Arial, Calibri, ...);
 // UiFonts.h maps them to the installed Debian fonts. Sizes are design pixels.
+// Gestures: control->OnGesture (swipes and chevrons, UiGesture.h); timers: ui::TTimer;
+// the display: ui::CurrentScreenMetrics() (tests: ui::ScopedScreenMetrics).
 // Animated GIFs: ui::TGIFPlayer; HTML text: ui::THtmlLabel; fades: ui::TFloatAnimation
 // or Pump()/SleepMs() loops (platform/Pump.h) as the screens describe.
 #include "UiAnimation.h"
@@ -33,6 +35,7 @@
 #include "UiEffects.h"
 #include "UiFonts.h"
 #include "UiForm.h"
+#include "UiGesture.h"
 #include "UiGifPlayer.h"
 #include "UiHtmlLabel.h"
 #include "UiImage.h"

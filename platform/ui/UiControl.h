@@ -9,6 +9,7 @@
 #include <QGraphicsObject>
 #include <QList>
 #include <QString>
+#include "UiGesture.h"
 #include <functional>
 
 namespace ui {
@@ -107,6 +108,8 @@ public:
     // Mouse handlers; the form calls them (see TForm).
     Handler OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
     void Click() { if (OnClick) OnClick(this); }
+    // A gesture that began on this control (or on a child without a gesture handler).
+    std::function<void(TControl* sender, TStandardGesture gesture)> OnGesture;
 
     // Effects attached to this control, in creation order.
     QList<TEffect*> Effects() const;

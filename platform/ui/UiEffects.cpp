@@ -147,47 +147,72 @@ void EffectRenderer::draw(QPainter* painter)
     const QTransform restore = painter->worldTransform();
     const qreal scale = std::sqrt(std::abs(restore.determinant()));
     const qreal opacity = painter->opacity();
-    painter->setWorldTransform(QTransform());
-    const QImage src = px.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qreal dpr = px.devicePixelRatio();
-    bool blur = false;
-    qreal blurRadius = 0;
-    for (TEffect* e : owner_->Effects()) {
+
+    // Key: the source picture and every effect parameter that shapes the layers.
+    QString key = QString::number(px.cacheKey()) + QLatin1Char('/') + QString::number(dpr) + QLatin1Char('/')
+                  + QString::number(restore.m11()) + QLatin1Char(',') + QString::number(restore.m12()) + QLatin1Char(',')
+                  + QString::number(restore.m21()) + QLatin1Char(',') + QString::number(restore.m22());
+    const QList<TEffect*> effects = owner_->Effects();
+    for (TEffect* e : effects) {
         if (!e->Enabled())
             continue;
-        if (qobject_cast<TBlurEffect*>(e)) {
-            blur = true;
-            blurRadius = std::max(blurRadius, e->Radius());
-            continue;
+        key += QLatin1Char('|') + QString::fromLatin1(e->metaObject()->className()) + QString::number(e->Radius());
+        if (auto* g = qobject_cast<TGlowEffect*>(e))
+            key += g->GlowColor().name(QColor::HexArgb) + QString::number(g->Opacity());
+        else if (auto* s = qobject_cast<TShadowEffect*>(e))
+            key += s->ShadowColor().name(QColor::HexArgb) + QString::number(s->Opacity())
+                   + QString::number(s->Offset().x()) + QLatin1Char(',') + QString::number(s->Offset().y());
+    }
+    const QPointF origin = restore.map(QPointF(0, 0));
+    if (key != cacheKey_) {
+        cacheKey_ = key;
+        layers_.clear();
+        blurred_ = QImage();
+        const QImage src = px.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        qreal blurRadius = 0;
+        bool blur = false;
+        for (TEffect* e : effects) {
+            if (!e->Enabled())
+                continue;
+            if (qobject_cast<TBlurEffect*>(e)) {
+                blur = true;
+                blurRadius = std::max(blurRadius, e->Radius());
+                continue;
+            }
+            Layer layer;
+            QColor color;
+            if (auto* g = qobject_cast<TGlowEffect*>(e)) {
+                color = g->GlowColor();
+                layer.Opacity = g->Opacity();
+                layer.Passes = 2; // a glow is denser than a shadow
+            } else if (auto* s = qobject_cast<TShadowEffect*>(e)) {
+                color = s->ShadowColor();
+                layer.Opacity = s->Opacity();
+                layer.Shift = restore.map(s->Offset()) - origin;
+            } else {
+                continue;
+            }
+            layer.Image = Tinted(src, color);
+            BlurImage(layer.Image, e->Radius() * scale * dpr);
+            layers_.append(layer);
         }
-        QColor color;
-        qreal alpha = 1;
-        QPointF shift;
-        if (auto* g = qobject_cast<TGlowEffect*>(e)) {
-            color = g->GlowColor();
-            alpha = g->Opacity();
-        } else if (auto* s = qobject_cast<TShadowEffect*>(e)) {
-            color = s->ShadowColor();
-            alpha = s->Opacity();
-            shift = restore.map(s->Offset()) - restore.map(QPointF(0, 0));
-        } else {
-            continue;
+        if (blur) {
+            blurred_ = src;
+            BlurImage(blurred_, blurRadius * scale * dpr);
         }
-        QImage halo = Tinted(src, color);
-        BlurImage(halo, e->Radius() * scale * dpr);
-        painter->setOpacity(opacity * alpha);
-        painter->drawImage(QPointF(offset) + shift, halo);
-        if (qobject_cast<TGlowEffect*>(e)) // a glow is denser than a shadow
-            painter->drawImage(QPointF(offset) + shift, halo);
+    }
+    painter->setWorldTransform(QTransform());
+    for (const Layer& layer : layers_) {
+        painter->setOpacity(opacity * layer.Opacity);
+        for (int i = 0; i < layer.Passes; ++i)
+            painter->drawImage(QPointF(offset) + layer.Shift, layer.Image);
     }
     painter->setOpacity(opacity);
-    if (blur) {
-        QImage b = src;
-        BlurImage(b, blurRadius * scale * dpr);
-        painter->drawImage(offset, b);
-    } else {
+    if (!blurred_.isNull())
+        painter->drawImage(offset, blurred_);
+    else
         painter->drawPixmap(offset, px);
-    }
     painter->setWorldTransform(restore);
 }
 
@@ -224,12 +249,8 @@ static void BoxPass(quint32* data, int w, int h, int stride, int step, int lineS
     (void)stride;
 }
 
-void BlurImage(QImage& image, qreal radius)
+static void BoxBlur(QImage& image, qreal radius)
 {
-    if (radius < 0.5 || image.isNull())
-        return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = image.width(), h = image.height();
     const int stride = int(image.bytesPerLine() / 4);
     auto* data = reinterpret_cast<quint32*>(image.bits());
@@ -238,6 +259,28 @@ void BlurImage(QImage& image, qreal radius)
         BoxPass(data, w, h, stride, 1, stride, r); // rows
         BoxPass(data, h, w, stride, stride, 1, r); // columns
     }
+}
+
+void BlurImage(QImage& image, qreal radius)
+{
+    if (radius < 0.5 || image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A wide blur loses nothing when done on a smaller copy.
+    const int k = std::clamp(int(radius / 4), 1, 4);
+    if (k == 1 || image.width() < 4 * k || image.height() < 4 * k) {
+        BoxBlur(image, radius);
+        return;
+    }
+    const QSize full = image.size();
+    QImage small = image.scaled(full / k, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    BoxBlur(small, radius / k);
+    const qreal dpr = image.devicePixelRatio();
+    image = small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
 }
 
 } // namespace ui

@@ -6,6 +6,8 @@
 // Softness is the blur radius as a fraction of 20 design units (0.4 = 8 units).
 #include <QColor>
 #include <QGraphicsEffect>
+#include <QImage>
+#include <QList>
 #include <QObject>
 
 namespace ui {
@@ -90,7 +92,19 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
+    struct Layer
+    {
+        QImage Image;
+        QPointF Shift;
+        qreal Opacity = 1;
+        int Passes = 1;
+    };
     TControl* owner_;
+    // The blurred layers of the last drawing, reused while neither the control's
+    // picture nor the effects changed.
+    QString cacheKey_;
+    QList<Layer> layers_;
+    QImage blurred_;
 };
 
 // Blurs an ARGB32 (premultiplied) image in place with three box passes, which

@@ -105,19 +105,43 @@ void TForm::resizeEvent(QResizeEvent* e)
 
 void TForm::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
-        pressed_ = ControlAt(mapToScene(e->position().toPoint()));
+    if (e->button() == Qt::LeftButton) {
+        const QPointF p = mapToScene(e->position().toPoint());
+        pressed_ = ControlAt(p);
+        stroke_ = {p};
+        stroking_ = true;
+    }
     e->accept();
+}
+
+// The control that takes a gesture begun at a scene point: the control a click
+// there would reach, or its nearest ancestor with a gesture handler.
+static TControl* GestureTarget(TControl* hit)
+{
+    for (TControl* c = hit; c; c = c->ParentControl())
+        if (c->OnGesture)
+            return c;
+    return nullptr;
 }
 
 void TForm::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    TControl* c = ControlAt(mapToScene(e->position().toPoint()));
-    if (c && c == pressed_.data())
-        c->Click();
+    const QPointF p = mapToScene(e->position().toPoint());
+    stroke_.append(p);
+    stroking_ = false;
+    const TStandardGesture g = RecognizeGesture(stroke_);
+    TControl* target = g != TStandardGesture::None ? GestureTarget(ControlAt(stroke_.first())) : nullptr;
+    if (target) {
+        target->OnGesture(target, g);
+    } else {
+        TControl* c = ControlAt(p);
+        if (c && c == pressed_.data())
+            c->Click();
+    }
     pressed_ = nullptr;
+    stroke_.clear();
     e->accept();
 }
 
@@ -135,6 +159,8 @@ void TForm::mouseDoubleClickEvent(QMouseEvent* e)
 void TForm::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF p = mapToScene(e->position().toPoint());
+    if (stroking_)
+        stroke_.append(p);
     SetHover(ControlAt(p));
     if (OnMouseMove)
         OnMouseMove(p);

@@ -5,7 +5,11 @@
 //
 // Mouse input: a press and release on the same control that takes clicks (see
 // TControl::HitTest) runs that control's OnClick; double clicks run OnDblClick;
-// moving over controls runs OnMouseEnter/OnMouseLeave. Keys go to OnKeyDown.
+// moving over controls runs OnMouseEnter/OnMouseLeave. A stroke drawn with the
+// button held that forms a standard gesture (UiGesture.h) goes to OnGesture of the
+// control a click at its start would reach, or of its nearest ancestor that has one,
+// instead of a click.
+// Keys go to OnKeyDown.
 #include "UiControl.h"
 #include <QGraphicsView>
 #include <QImage>
@@ -76,6 +80,8 @@ private:
     TControl* root_;
     QColor fill_ = Qt::black;
     QPointer<TControl> pressed_;
+    QList<QPointF> stroke_;
+    bool stroking_ = false;
     QPointer<TControl> hover_;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// TTimer: a repeating timer with the original's shape: Interval (ms), Enabled and
+// TTimer: a repeating timer with Interval (ms), Enabled and
 // an OnTimer handler. Changing the interval of a running timer restarts it.
 #include <QObject>
 #include <QTimer>

@@ -171,6 +171,30 @@ TEST(MyMoviesXML, RunningTimeTexts)
     }
 }
 
+TEST(MyMoviesXML, MarkerNamesOfImagesReplaceOnlyTheImagesOwnExtension)
+{
+    struct Case { const char* loc; tContainers kind; bool create; const char* name; };
+    const Case cases[] = {
+        {"D:\\TV\\Show.iso", ctISO, true, "S01-E123:  <Set Episode File Path to: Show.e23.txt in MyMovies>"},
+        {"D:\\TV.iso\\Show.iso.Disc1.ISO", ctISO, true, "S01-E123:  <Set Episode File Path to: Show.iso.Disc1.e23.txt in MyMovies>"},
+        {"D:\\TV\\Show D1", ctDVDFolder, true, "S01-E123:  <Set Episode File Path to: e23.txt in MyMovies>"},
+        {"D:\\TV\\Show.mkv", ctMKV, true, "S01-E123:  <Episode Name Unknown>"},
+        {"D:\\TV\\Show.iso", ctISO, false, ""},   // whole-title mode without marker files: no name
+    };
+    for (const Case& c : cases) {
+        ParserState state;
+        CreateEpiFiles = c.create;
+        MovieDB.Title.append(tTitle());
+        MovieDB.Title[0].DiscType = dtDVD;
+        QDomDocument doc;
+        doc.setContent(QByteArray(R"(<Title Number="1" ContainsEpisode="True" TVSeason="1" TVEpisode="123"/>)"));
+        QStringList errors;
+        ParseMMXML_TitleChapter(QString::fromUtf8(c.loc), 0, -1, -1, doc.documentElement(), "", errors, c.kind);
+        ASSERT_TRUE(MovieDB.Title[0].ShowEpisodes);
+        EXPECT_EQ(MovieDB.Title[0].Season[0].Episodes[0].Name.toStdString(), c.name) << c.loc;
+    }
+}
+
 TEST(MyMoviesXML, TitleElementsThatAreNoEpisodesGiveTheirNumberOnly)
 {
     ParserState state;

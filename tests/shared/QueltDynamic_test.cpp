@@ -493,3 +493,38 @@ TEST(QueltDynamic, BinLoad)
     EXPECT_FALSE(QueltDynBinLoad(path, db, TypeInfo<tMovieDB>(), 8));
     EXPECT_FALSE(QueltDynBinLoad(dir.path(), db, TypeInfo<tMovieDB>(), 8)); // a folder
 }
+
+TEST(QueltDynamic, SnapshotRecordImages)
+{
+    tDirectoryRec d;
+    d.FileDate = 1.5;
+    d.Imported = true;
+    d.TGXWatched = true;
+    d.TGXWatchedFileDate = 2.5;
+    d.TGXNotWatched = true;
+    d.TGXNotWatchedFileDate = 3.5;
+    d.TGXWatchList = true;
+    d.TGXWatchListFileDate = 4.5;
+    d.GroupDir = true;
+    EXPECT_EQ(Body(d).toHex(), ImageBytes(88)
+                                   .F64(8, 1.5).U8(16, 1).U8(24, 1).F64(32, 2.5).U8(40, 1).F64(48, 3.5).U8(56, 1)
+                                   .F64(64, 4.5).U8(80, 1)
+                                   .bytes.toHex());
+    tDirDiscInfo di;
+    di.FileDate = 1.25;
+    di.Container = ctEpisode;
+    di.EpiContainer = ctMKV;
+    di.TVSeries = di.EpWatched = di.EpNotWatched = di.Found = true;
+    di.EpWatchedFileDate = 2.25;
+    di.EpNotWatchedFileDate = 3.25;
+    EXPECT_EQ(Body(di).toHex(), ImageBytes(56)
+                                    .F64(8, 1.25).U8(20, 24).U8(21, 6).U8(22, 1).U8(23, 1).F64(24, 2.25).U8(32, 1)
+                                    .F64(40, 3.25).U8(48, 1)
+                                    .bytes.toHex());
+
+    // A music snapshot: header, count, then each folder with its files.
+    tMusicDirectories music{{"M\\", {{"a", 2.0}}, {}}};
+    EXPECT_EQ(EncodeValue(music, cSnapshotVersion).toHex(),
+              QByteArray("01010100" "01000000" "020000004d005c00" "01000000" "010000006100" "00000000"
+                         "0000000000000040" "00000000"));
+}

@@ -2,7 +2,7 @@
 #include "TGX_GenreMap.h"
 #include "TGX_MusicDB.h"
 #include "TGX_MusicPlayback.h"
-#include "TGX_MusicSettingsStandIn.h"
+#include "frontend/data/TGX_Settings.h"
 #include "TempDir.h"
 #include "Prompt.h"
 #include "frontend/data/TGX_Vars.h"
@@ -13,8 +13,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDomDocument>
+#include <QMutexLocker>
 
-using TGX_MusicSettingsStandIn::Settings;
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -518,7 +520,7 @@ TEST(MusicScreens, GetSelectedCDCoverTable)
     for (const Case& c : cases)
     {
         MusicMenuIndex = c.menu;
-        TGX_MusicSettingsStandIn::RowCount = c.rows;
+        RowCount = c.rows;
         CDCovers.Cover.clear();
         for (bool s : c.selected)
             CDCovers.Cover.append(tCDCover{nullptr, s, false, 0});
@@ -526,5 +528,96 @@ TEST(MusicScreens, GetSelectedCDCoverTable)
     }
     CDCovers.Cover.clear();
     MusicMenuIndex = 1;
-    TGX_MusicSettingsStandIn::RowCount = 0;
+    RowCount = 0;
+}
+
+TEST(MusicDBXml, TextsSurviveTheCopy)
+{
+    const QString odd = QString::fromUtf8("A & B <C> \"q\" 'a' \t tab\nline\r end \u00e9\u4e2d \U0001F3B5");
+    tAlbums db;
+    tMusic m;
+    m.ID = odd;
+    m.Album = odd;
+    m.AlbumArtist = {odd};
+    m.Location = odd;
+    m.AlbumGenres = {odd};
+    tTracks t;
+    t.Title = odd;
+    t.Artist = {odd};
+    t.Location = odd;
+    t.Genres = {odd};
+    t.Composers = {odd};
+    m.Tracks = {t};
+    db.Albums = {m};
+    db.Artists = {odd};
+    const QByteArray xml = TGX_MusicDB::BuildMusicDBXml(db, "4.0.2026.0001");
+    tAlbums back;
+    ASSERT_TRUE(TGX_MusicDB::ReadMusicDBXml(xml, back));
+    ASSERT_EQ(back.Albums.size(), 1);
+    EXPECT_EQ(back.Albums[0].ID, odd);
+    EXPECT_EQ(back.Albums[0].Album, odd);
+    EXPECT_EQ(back.Albums[0].AlbumArtist, QStringList{odd});
+    EXPECT_EQ(back.Albums[0].Location, odd);
+    EXPECT_EQ(back.Albums[0].AlbumGenres, QStringList{odd});
+    EXPECT_EQ(back.Albums[0].Tracks[0].Title, odd);
+    EXPECT_EQ(back.Albums[0].Tracks[0].Artist, QStringList{odd});
+    EXPECT_EQ(back.Albums[0].Tracks[0].Location, odd);
+    EXPECT_EQ(back.Albums[0].Tracks[0].Genres, QStringList{odd});
+    EXPECT_EQ(back.Albums[0].Tracks[0].Composers, QStringList{odd});
+    EXPECT_EQ(back.Artists, QStringList{odd});
+
+    // A control character XML cannot carry is left out; the copy stays readable.
+    db.Albums[0].Album = QString("bell") + QChar(7) + "end";
+    ASSERT_TRUE(TGX_MusicDB::ReadMusicDBXml(TGX_MusicDB::BuildMusicDBXml(db, "4.0.2026.0001"), back));
+    EXPECT_EQ(back.Albums[0].Album, "bellend");
+}
+
+TEST_F(MusicDBFixture, ConcurrentSavesAlwaysLeaveAWholeFileAndTheLastStateWins)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0}, seen{0};
+    std::thread reader([&] {
+        while (!stop)
+        {
+            QFile f(dir.file("TGX_MusicDB.bin"));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            QByteArray bytes = f.readAll();
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            tAlbums db;
+            try
+            {
+                if (!TQueltDynamic::ReadFrom(buffer, db, TypeInfo<tAlbums>(), cMusicDBVersion))
+                    ++torn;
+                ++seen;
+            }
+            catch (...)
+            {
+                ++torn;
+            }
+        }
+    });
+    QList<UpdateMusicDB*> saves;
+    for (int i = 0; i < 12; ++i)
+    {
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            MusicDB = Library(1 + i % 4, 20);
+            MusicDB.TrackCount = i;
+        }
+        saves.append(new UpdateMusicDB());
+    }
+    for (UpdateMusicDB* s : saves)
+        ASSERT_TRUE(s->wait(20000));
+    ASSERT_TRUE(SaveMusicDB());
+    stop = true;
+    reader.join();
+    EXPECT_EQ(torn, 0);
+    MusicDB = tAlbums();
+    LoadMusicDB();
+    EXPECT_EQ(MusicDB.TrackCount, 11);
+    EXPECT_EQ(MusicDB.Albums.size(), 4);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

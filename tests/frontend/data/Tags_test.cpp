@@ -1,6 +1,7 @@
 // Tag reading over audio files generated at run time.
 #include "AudioFixtures.h"
 #include "TGX_Tags.h"
+#include "PathMap.h"
 
 #include <gtest/gtest.h>
 
@@ -313,4 +314,23 @@ TEST(GetTagCoverArt, UnwritableTargetRaises)
     const QString path = lib.make("p", Format::Flac, 1000, {{"TITLE", {"p"}}});
     ASSERT_TRUE(AddPictures(path, {{FakePng(), "image/png"}}));
     EXPECT_ANY_THROW(GetTagCoverArt(path, lib.folder() + "no/such/folder/cover"));
+}
+
+TEST(GetTags, WindowsPathsAreMappedAndLocalNamesKept)
+{
+    Library lib;
+    const QString path = lib.make("mapped", Format::Flac, 1000, {{"TITLE", {"Mapped"}}});
+    PathMap::instance().clear();
+    PathMap::instance().add("M:\\Music", lib.tmp.path());
+    const tTagsRecord r = GetTags("M:\\Music\\Artist Folder\\Album Folder\\mapped.flac");
+    PathMap::instance().clear();
+    EXPECT_FALSE(r.UnreadableTags);
+    EXPECT_EQ(r.Title, "Mapped");
+    EXPECT_EQ(r.Album, "Album Folder");
+
+    // A local name that holds a backslash is used as it is.
+    const QString odd = lib.folder() + "AC\\DC.flac";
+    WriteAudio(odd, Format::Flac, 1000);
+    ASSERT_TRUE(WriteTags(odd, {{"TITLE", {"Odd"}}}));
+    EXPECT_EQ(GetTags(odd).Title, "Odd");
 }

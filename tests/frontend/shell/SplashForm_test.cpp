@@ -6,10 +6,26 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QImage>
 
 using namespace TGX_SplashForm;
 
 namespace {
+
+// The two splash pictures, drawn once for all tests.
+QString Artwork()
+{
+    static QTemporaryDir dir;
+    static bool drawn = false;
+    if (!drawn) {
+        for (const ui::skin::SkinFile& f : ui::skin::DefaultSkinFiles())
+            if (f.Name == "TGX_Logo.png" || f.Name == "Background_Default.png")
+                f.Write(dir.path() + "/" + f.Name);
+        drawn = true;
+    }
+    return dir.path();
+}
 
 // A program folder with the default skin, or with one of its two splash files removed.
 struct SplashFixture
@@ -19,9 +35,8 @@ struct SplashFixture
     {
         const QString skin = dir.file("Skins/TGX Default");
         QDir().mkpath(skin);
-        for (const ui::skin::SkinFile& f : ui::skin::DefaultSkinFiles())
-            if (f.Name == "TGX_Logo.png" || f.Name == "Background_Default.png")
-                f.Write(skin + "/" + f.Name);
+        for (const QString& name : {QString("TGX_Logo.png"), QString("Background_Default.png")})
+            QFile::copy(Artwork() + "/" + name, skin + "/" + name);
         if (!missing.isEmpty())
             QFile::remove(skin + "/" + missing);
         CloseNow = false;
@@ -126,4 +141,24 @@ TEST(SplashForm, FitsTheScreen)
         EXPECT_NEAR(centre.x(), c.w / 2, 1e-6);
         EXPECT_NEAR(centre.y(), c.h / 2, 1e-6);
     }
+}
+
+TEST(SplashForm, ScreenshotOnAWideScreen)
+{
+    SplashFixture fx;
+    ui::ScopedScreenMetrics screen({2560, 1080, 1, 96});
+    TSplashForm f;
+    f.Timer1->SetEnabled(false);
+    I = 0;
+    for (int n = 0; n < 20; ++n)
+        f.Timer1Timer(f.Timer1);
+    f.SetFill(Qt::black); // the desktop would show around the design area
+    const QImage shot = f.Grab();
+    const QString keep = qEnvironmentVariable("TGX_SCREENSHOT_DIR");
+    const QString out = (keep.isEmpty() ? fx.dir.path() : keep + "/") + "splash_2560x1080.png";
+    EXPECT_TRUE(shot.save(out));
+    // Pillarbox: the 320-pixel bands left and right stay black; the logo sits in the middle.
+    EXPECT_EQ(qGray(shot.pixel(100, 540)), 0);
+    EXPECT_EQ(qGray(shot.pixel(2460, 540)), 0);
+    EXPECT_GT(qGray(shot.pixel(1275, 475)), 200) << "the white play mark of the emblem";
 }

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include "Ui.h"
+#include <QApplication>
+#include <QMouseEvent>
+
+using namespace ui;
+
+namespace {
+
+void SendMouse(TForm& form, QEvent::Type t, QPointF at)
+{
+    const Qt::MouseButton button = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ? Qt::LeftButton
+                                                                                                      : Qt::NoButton;
+    QMouseEvent e(t, at, form.viewport()->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(form.viewport(), &e);
+}
+
+} // namespace
+
+TEST(Input, HoverEnterLeaveAndDoubleClick)
+{
+    TForm form("F");
+    form.SetClientSize(1920, 1080);
+    auto* a = new TRectangle(form.Root(), "Set_Lbl_Menu_01");
+    a->SetBounds(0, 0, 100, 100);
+    auto* b = new TRectangle(form.Root(), "Set_Lbl_Menu_02");
+    b->SetBounds(200, 0, 100, 100);
+    QStringList events;
+    for (TControl* c : {static_cast<TControl*>(a), static_cast<TControl*>(b)}) {
+        c->OnMouseEnter = [&](TControl* s) { events << "enter " + s->Name(); };
+        c->OnMouseLeave = [&](TControl* s) { events << "leave " + s->Name(); };
+        c->OnDblClick = [&](TControl* s) { events << "dbl " + s->Name(); };
+    }
+    QList<QPointF> moves;
+    form.OnMouseMove = [&](const QPointF& p) { moves << p; };
+    SendMouse(form, QEvent::MouseMove, {50, 50});
+    SendMouse(form, QEvent::MouseMove, {60, 50}); // same control: no new events
+    SendMouse(form, QEvent::MouseMove, {250, 50});
+    SendMouse(form, QEvent::MouseMove, {500, 500});
+    SendMouse(form, QEvent::MouseButtonDblClick, {250, 50});
+    EXPECT_EQ(events, QStringList({"enter Set_Lbl_Menu_01", "leave Set_Lbl_Menu_01", "enter Set_Lbl_Menu_02",
+                                   "leave Set_Lbl_Menu_02", "dbl Set_Lbl_Menu_02"}));
+    EXPECT_EQ(moves.size(), 4);
+    EXPECT_EQ(moves.last(), QPointF(500, 500));
+}
+
+TEST(Input, KeysGoToTheFormHandler)
+{
+    TForm form("F");
+    QList<int> keys;
+    form.OnKeyDown = [&](QKeyEvent* e) { keys << e->key(); };
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&form, &down);
+    EXPECT_EQ(keys, QList<int>({Qt::Key_F1}));
+}
+
+TEST(Effects, SeveralEffectsCoexistAndCanBeSwitchedOff)
+{
+    TForm form("F");
+    auto* label = new TLabel(form.Root(), "LabelClock");
+    label->SetBounds(100, 100, 200, 50);
+    EXPECT_EQ(label->graphicsEffect(), nullptr);
+    const QRectF plain = label->sceneBoundingRect();
+    auto* glow = new TGlowEffect(label, "Clock_GlowEffect");
+    auto* shadow = new TShadowEffect(label, "Clock_ShadowEffect");
+    shadow->SetDistance(6);
+    shadow->SetDirection(45);
+    EXPECT_NE(label->graphicsEffect(), nullptr);
+    EXPECT_EQ(label->Effects(), QList<TEffect*>({glow, shadow}));
+    EXPECT_EQ(form.Find<TGlowEffect>("Clock_GlowEffect"), glow);
+    EXPECT_NEAR(shadow->Offset().x(), 6 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(shadow->Offset().y(), 6 / std::sqrt(2.0), 1e-9);
+    // The painted area grows by the blur and the shadow's offset.
+    const QRectF withEffects = label->graphicsEffect()->boundingRectFor(label->boundingRect());
+    EXPECT_LT(withEffects.left(), 0);
+    EXPECT_GT(withEffects.right(), plain.width() + 4);
+    glow->SetGlowColor(Qt::black);
+    EXPECT_EQ(glow->GlowColor(), QColor(Qt::black));
+    glow->SetEnabled(false);
+    EXPECT_NE(label->graphicsEffect(), nullptr);
+    shadow->SetEnabled(false);
+    EXPECT_EQ(label->graphicsEffect(), nullptr);
+    glow->SetEnabled(true);
+    EXPECT_NE(label->graphicsEffect(), nullptr);
+    delete glow;
+    shadow->SetEnabled(false);
+    EXPECT_EQ(label->graphicsEffect(), nullptr);
+}
+
+TEST(Effects, GlowColoursTheSurroundingsOfText)
+{
+    TForm form("F");
+    form.SetClientSize(400, 100);
+    form.SetFill(Qt::black);
+    auto* label = new TLabel(form.Root(), "LabelTitle");
+    label->SetBounds(20, 20, 360, 60);
+    label->SetFont("Arial", 40);
+    label->SetFontColor(Qt::white);
+    label->SetText("IIIIIIII");
+    QImage before = form.Grab();
+    auto* glow = new TGlowEffect(label, "LabelTitle_GlowEffect");
+    glow->SetGlowColor(Qt::red);
+    glow->SetSoftness(0.4);
+    QImage after = form.Grab();
+    // Somewhere beside the glyphs the black became reddish.
+    int reddened = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const QRgb b = before.pixel(x, y), a = after.pixel(x, y);
+            if (qGray(b) < 10 && qRed(a) > 60 && qGreen(a) < qRed(a) / 2)
+                ++reddened;
+        }
+    EXPECT_GT(reddened, 200);
+}
+
+TEST(Timer, IntervalEnabledAndHandler)
+{
+    TTimer t(nullptr, "Timer_MediaPlayer");
+    EXPECT_TRUE(t.Enabled());
+    t.SetInterval(163);
+    EXPECT_EQ(t.Interval(), 163);
+    int ticks = 0;
+    t.OnTimer = [&](TTimer* sender) {
+        EXPECT_EQ(sender, &t);
+        ++ticks;
+    };
+    t.Fire();
+    EXPECT_EQ(ticks, 1);
+    t.SetEnabled(false);
+    EXPECT_FALSE(t.Enabled());
+    t.SetInterval(33); // changing the interval does not enable it
+    EXPECT_FALSE(t.Enabled());
+}
+
+TEST(Gestures, StrokesAreRecognised)
+{
+    auto line = [](QPointF a, QPointF b) {
+        QList<QPointF> pts;
+        for (int i = 0; i <= 10; ++i)
+            pts << a + (b - a) * (i / 10.0);
+        return pts;
+    };
+    auto vee = [&](QPointF a, QPointF tip, QPointF b) { return line(a, tip) + line(tip, b).mid(1); };
+    struct Case { QList<QPointF> stroke; TStandardGesture expected; } cases[] = {
+        {line({500, 300}, {200, 310}), TStandardGesture::Left},
+        {line({200, 300}, {500, 280}), TStandardGesture::Right},
+        {line({300, 500}, {310, 200}), TStandardGesture::Up},
+        {line({300, 200}, {290, 500}), TStandardGesture::Down},
+        {vee({400, 100}, {250, 250}, {400, 400}), TStandardGesture::LeftChevron},
+        {vee({200, 100}, {350, 250}, {200, 400}), TStandardGesture::RightChevron},
+        {line({300, 300}, {340, 310}), TStandardGesture::None},  // too short: a click
+        {line({100, 100}, {300, 300}), TStandardGesture::None},  // diagonal
+        {{QPointF(1, 1)}, TStandardGesture::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecognizeGesture(c.stroke), c.expected) << c.stroke.first().x() << "," << c.stroke.first().y();
+}
+
+TEST(Gestures, SwipeGoesToTheNearestHandlerInsteadOfAClick)
+{
+    TForm form("F");
+    form.SetClientSize(1920, 1080);
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->SetHitTest(true);
+    auto* label = new TLabel(layout, "LabelProcessing");
+    label->SetBounds(100, 100, 800, 100);
+    label->SetHitTest(true);
+    auto* cover = new TRectangle(layout, "Cover");
+    cover->SetBounds(100, 500, 200, 300);
+    QStringList seen;
+    layout->OnGesture = [&](TControl* s, TStandardGesture g) { seen << s->Name() + " " + QString::number(int(g)); };
+    label->OnGesture = layout->OnGesture;
+    cover->OnClick = [&](TControl* s) { seen << "click " + s->Name(); };
+
+    auto drag = [&](QPointF a, QPointF b) {
+        SendMouse(form, QEvent::MouseButtonPress, a);
+        for (int i = 1; i < 10; ++i)
+            SendMouse(form, QEvent::MouseMove, a + (b - a) * (i / 10.0));
+        SendMouse(form, QEvent::MouseButtonRelease, b);
+    };
+    drag({150, 150}, {700, 150});  // on the label: its own handler
+    drag({200, 600}, {900, 600});  // on the cover (no handler): the layout's
+    drag({200, 600}, {205, 603});  // a small wobble stays a click
+    EXPECT_EQ(seen, QStringList({"LabelProcessing 2", "ScaledLayout 2", "click Cover"}));
+}
