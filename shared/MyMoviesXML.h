@@ -11,7 +11,7 @@
 // Locations are kept in the library's (Windows) form; string rules on paths work on that
 // form and files are reached through MapPath at the moment of access.
 #include "shared/TGX_Types_Shared.h"
-#include "shared/MyMoviesXML_Standins.h"
+#include "frontend/data/TGX_Vars.h"
 
 #include <QDomElement>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the units of the My Movies document parser (not for other callers).
 #include "shared/TGX_Types_Shared.h"
-#include "shared/MyMoviesXML_Standins.h"
+#include "frontend/data/TGX_Vars.h"
 
 #include <QDomElement>
 #include <QString>

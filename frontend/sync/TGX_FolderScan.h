@@ -8,7 +8,7 @@
 // sub-folder names joined by "\". They are turned into local paths (MapPath) only when
 // the file system is asked.
 #include "shared/TGX_Types_Shared.h"
-#include "shared/MyMoviesXML_Standins.h"
+#include "frontend/data/TGX_Vars.h"
 
 #include <QString>
 #include <QThread>
