@@ -9,55 +9,6 @@
 #include <QFile>
 #include <cstdio>
 
-#ifndef TGX_HAVE_SCAN_RECORDS
-// Stored layouts of the scan records (until the shared descriptors hold them).
-template <>
-struct TQDType<tDirDiscInfo>
-{
-    static const TTypeInfo* Get()
-    {
-        static const TTypeInfo* info = TRecordInfoBuilder<tDirDiscInfo>("tDirDiscInfo", 56)
-                                           .Field(&tDirDiscInfo::XML, 0)
-                                           .Field(&tDirDiscInfo::FileDate, 8)
-                                           .Field(&tDirDiscInfo::Loc, 16)
-                                           .Field(&tDirDiscInfo::Container, 20)
-                                           .Field(&tDirDiscInfo::EpiContainer, 21)
-                                           .Field(&tDirDiscInfo::TVSeries, 22)
-                                           .Field(&tDirDiscInfo::EpWatched, 23)
-                                           .Field(&tDirDiscInfo::EpWatchedFileDate, 24)
-                                           .Field(&tDirDiscInfo::EpNotWatched, 32)
-                                           .Field(&tDirDiscInfo::EpNotWatchedFileDate, 40)
-                                           .Field(&tDirDiscInfo::Found, 48)
-                                           .Build();
-        return info;
-    }
-};
-template <>
-struct TQDType<tDirectoryRec>
-{
-    static const TTypeInfo* Get()
-    {
-        static const TTypeInfo* info = TRecordInfoBuilder<tDirectoryRec>("tDirectoryRec", 88)
-                                           .Field(&tDirectoryRec::Directory, 0)
-                                           .Field(&tDirectoryRec::mmXMLFile, 4)
-                                           .Field(&tDirectoryRec::FileDate, 8)
-                                           .Field(&tDirectoryRec::Imported, 16)
-                                           .Field(&tDirectoryRec::ID, 20)
-                                           .Field(&tDirectoryRec::TGXWatched, 24)
-                                           .Field(&tDirectoryRec::TGXWatchedFileDate, 32)
-                                           .Field(&tDirectoryRec::TGXNotWatched, 40)
-                                           .Field(&tDirectoryRec::TGXNotWatchedFileDate, 48)
-                                           .Field(&tDirectoryRec::TGXWatchList, 56)
-                                           .Field(&tDirectoryRec::TGXWatchListFileDate, 64)
-                                           .Field(&tDirectoryRec::DiscInfo, 72)
-                                           .Field(&tDirectoryRec::Artwork, 76)
-                                           .Field(&tDirectoryRec::GroupDir, 80)
-                                           .Build();
-        return info;
-    }
-};
-#endif
-
 QByteArray EncodeSmartSync(const tDirectories& dirs)
 {
     QBuffer buf;

@@ -3,15 +3,9 @@
 // record stream of tDirectories, version 1. The new snapshot is written beside the old
 // one as TGX_SmartSync.bin.tmp and replaces it only once the sync has finished.
 #include "shared/TGX_Types_Shared.h"
-#include "shared/MyMoviesXML_Standins.h"
 
 #include <QByteArray>
 #include <QString>
-
-#ifndef TGX_HAVE_SCAN_RECORDS
-inline tDirectories OldDirs;      // the previous snapshot (sync only)
-inline tDirectories BoxSetKids;
-#endif
 
 inline constexpr quint16 cSmartSyncVersion = 1;
 
