@@ -55,3 +55,13 @@ bool ProcessEpisodeFlagFiles(tEpisode& Episode, int TitleIndex, int SeasonIndex,
 // artwork (no folder in the controller build).
 QString FullEpisodeFilename(int TitleIndex, int Season, int Episode);
 QString FormatEpisodeFilename(const QString& Title, int TVSeason, int TVEpisode);
+
+// Movie, series and episode documents of the exporter (root elements "Movie", "Series",
+// "Episode"). Lists (studios, spoken languages, web-service ids) are appended to what the
+// record already holds.
+//   ParseMMXML_Movie: I >= 0 is the scanned folder (Directory a copy of it); I = -1 with
+//   XMLFile "MMAPI" for data read from the My Movies API. False only for a null Root.
+bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I);
+bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title);
+// Always True.
+bool ParseMMXML_Episode(const QDomElement& Root, int TVSeason, int TVEpisode, tEpisode& Episode);

@@ -16,6 +16,9 @@ void tFrontEndServices::Reset()
     CoverImagesExist = [rec] { rec(QStringLiteral("CoverImagesExist")); return false; };
     CreateDVDCovers = [rec] { rec(QStringLiteral("CreateDVDCovers")); };
     SortMovies = [rec] { rec(QStringLiteral("SortMovies")); };
+    CreateCheckboxes = [rec] { rec(QStringLiteral("CreateCheckboxes")); };
+    UpdateIcons = [rec] { rec(QStringLiteral("UpdateIcons")); };
+    UpdateBackground = [rec] { rec(QStringLiteral("UpdateBackground")); };
     AudioStreamExists = [rec] { rec(QStringLiteral("AudioStreamExists")); return false; };
     AudioStreamPlaying = [rec] { rec(QStringLiteral("AudioStreamPlaying")); return false; };
     StopMusic = [rec] { rec(QStringLiteral("StopMusic")); };

@@ -215,8 +215,15 @@ private:
 public:
 
     // ======================================================================================
-    // Library sync (branch sync)
+    // Library sync (branch sync: TGX_Main_Sync.cpp)
     // ======================================================================================
+    // --- library sync
+    // The stand-alone movie sync (the sync chooser, the hot key and the automatic scan of
+    // the first show call this one entry point). Nothing happens while a sync runs.
+    void SyncMovies();
+    // Answers the error prompt at the end of a sync (until the prompt screens exist: the
+    // log is not offered; NO is the preselected answer).
+    std::function<bool()> OfferSyncErrors;
 
 private:
     bool destroyed_ = false;

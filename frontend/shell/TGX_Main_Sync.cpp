@@ -1,0 +1,37 @@
+// The main form's side of the stand-alone movie sync: status labels and rows; the sync
+// itself lives in frontend/sync.
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/sync/TGX_SyncMovies.h"
+
+void TForm1::SyncMovies()
+{
+    tMovieSyncHost host;
+    host.MovieMode = [] { return TGXMode == Movie; };
+    host.Begin = [] {
+        if (TGXMode == Movie) Row = RowSync;
+    };
+    host.SizeStatus = [this](int height) {
+        if (!LabelProcessingStatus) return;
+        LabelProcessingStatus->SetBounds(480, LabelProcessingStatus->y(), 960, height);
+    };
+    host.SetProcessing = [this](const QString& text) {
+        if (!LabelProcessing) return;
+        LabelProcessing->SetText(text);
+        LabelProcessing->SetVisible(true);
+        if (LabelProcessingStatus) LabelProcessingStatus->SetVisible(true);
+        if (LabelTitleNum) LabelTitleNum->SetText(QStringLiteral("0"));
+    };
+    host.SetStatus = [this](const QString& text) {
+        if (LabelProcessingStatus) LabelProcessingStatus->SetText(text);
+    };
+    // The import's progress texts (Target=Value) for the labels they name.
+    host.Callback = [this](const QString& msg) {
+        const int eq = msg.indexOf('=');
+        if (eq < 0 || TGXMode != Movie) return;
+        const QString target = msg.left(eq), value = msg.mid(eq + 1);
+        if (target == QLatin1String("LabelProcessingStatus") && LabelProcessingStatus) LabelProcessingStatus->SetText(value);
+        else if (target == QLatin1String("LabelTotalTitles") && LabelTotalTitles) LabelTotalTitles->SetText(value);
+    };
+    host.OfferErrors = [this] { return OfferSyncErrors ? OfferSyncErrors() : !Closing; };
+    ::SyncMovies(host);
+}

@@ -1,0 +1,591 @@
+#include "TGX_SyncMovies.h"
+
+#include "frontend/data/TGX_MovieDB.h"
+#include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Sort.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/data/TGX_Watched.h"
+#include "frontend/sync/TGX_FolderScan.h"
+#include "frontend/sync/TGX_XMLImport.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/ProgramDir.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "shared/MyMoviesXML_Internal.h"
+#include "shared/TGX_Logging.h"
+#include "shared/TGX_Registry.h"
+#include "shared/TGX_TextMappers.h"
+#include "shared/TGX_Translations.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutexLocker>
+#include <cmath>
+
+using namespace TGX_SyncMovies;
+using MMXML::ExcludeTrailingBackslash;
+using MMXML::ExtractFileExt;
+using MMXML::ExtractFileName;
+using MMXML::ExtractFilePath;
+using MMXML::LibraryFileExists;
+
+namespace {
+
+const QString Q = QStringLiteral("\"");
+
+void Dbg(const QString& line)
+{
+    if (Settings.Debug) DebugLogWrite(line, QString(), false);
+}
+
+class Stopwatches
+{
+public:
+    Stopwatches() { total_.start(), section_.start(); }
+    QString T() const { return QString::number(total_.nsecsElapsed() / 1e9, 'f', 4); }
+    QString S() const { return QString::number(section_.nsecsElapsed() / 1e9, 'f', 4); }
+    void Restart() { section_.restart(); }
+
+private:
+    QElapsedTimer total_, section_;
+};
+
+void Perf(const QString& line)
+{
+    if (Settings.PerfMon) PerformanceLog.append(line);
+}
+
+bool SameDirNoSlash(const QString& a, const QString& b)
+{
+    return ExcludeTrailingBackslash(a).compare(ExcludeTrailingBackslash(b), Qt::CaseInsensitive) == 0;
+}
+
+// Location and artwork of a title whose first disc was removed.
+void RefreshLocAndArtwork(tTitle& t)
+{
+    Dbg(QStringLiteral("      Updating Loc and Cover Artwork for ") + Q + t.Title + Q);
+    if (t.DiscInfo.isEmpty()) return;
+    t.Directory = ExtractFilePath(t.DiscInfo.first().Loc);
+    t.ImgCoverFront.clear();
+    t.ImgCoverBack.clear();
+    t.ImgFolder.clear();
+    t.ImgFanArt.clear();
+    const QString dir = ExcludeTrailingBackslash(t.Directory) + '\\';
+    auto exists = [&](const QString& name) { return LibraryFileExists(dir + name); };
+    for (const tDiscInfo& d : t.DiscInfo) {
+        if (!PlayContainers.Contains(d.Container)) continue;
+        QString base = ExtractFileName(d.Loc);
+        const QString ext = ExtractFileExt(base);
+        if (!ext.isEmpty()) base = base.left(base.size() - ext.size());
+        if (base.isEmpty()) continue;
+        auto fill = [&](QString& field, const QString& suffix) {
+            if (field.isEmpty() && exists(base + suffix)) field = base + suffix;
+        };
+        fill(t.ImgCoverFront, QStringLiteral(".mymovies-front.jpg"));
+        fill(t.ImgCoverBack, QStringLiteral(".mymovies-back.jpg"));
+        fill(t.ImgFolder, QStringLiteral(".jpg"));
+        fill(t.ImgFanArt, QStringLiteral("-fanart.jpg"));
+    }
+    for (int k = 0; k < t.DiscInfo.size(); ++k) {
+        auto fill = [&](QString& field, const QString& name) {
+            if (field.isEmpty() && exists(name)) field = name;
+        };
+        fill(t.ImgCoverFront, QStringLiteral("mymovies-front.jpg"));
+        fill(t.ImgCoverBack, QStringLiteral("mymovies-back.jpg"));
+        fill(t.ImgFolder, QStringLiteral("folder.jpg"));
+        fill(t.ImgFanArt, QStringLiteral("VIDEO_TS\\fanart.jpg"));
+        fill(t.ImgFanArt, QStringLiteral("BDMV\\fanart.jpg"));
+        fill(t.ImgFanArt, QStringLiteral("fanart.jpg"));
+    }
+}
+
+QString LogsPath(const QString& name)
+{
+    return ProgramPath(QStringLiteral("Logs/") + name);
+}
+
+void SaveLines(const QString& file, const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& l : lines) bytes += (l + QStringLiteral("\r\n")).toUtf8();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    AtomicWriteFileOrThrow(file, bytes);
+}
+
+}   // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void CompareSnapshots()
+{
+    for (int n = 0; n < Directories.size();) {
+        tDirectoryRec& N = Directories[n];
+        int o = -1;
+        for (int k = 0; k < OldDirs.size(); ++k)
+            if (OldDirs[k].Directory == N.Directory) {
+                o = k;
+                break;
+            }
+        if (o < 0) {
+            ++n;
+            continue;
+        }
+        tDirectoryRec& O = OldDirs[o];
+        Dbg(QStringLiteral("  Comparing Dir Snapshot for ") + O.Directory);
+        if (N.FileDate != O.FileDate) {
+            if (O.FileDate > 0) Dbg(QStringLiteral("    Changed XML data found in ") + N.Directory);
+            ++n;
+            continue;
+        }
+        const char* flag = nullptr;
+        if (N.TGXWatchedFileDate != O.TGXWatchedFileDate) flag = "TGX_Watched.txt";
+        else if (N.TGXNotWatchedFileDate != O.TGXNotWatchedFileDate) flag = "TGX_NotWatched.txt";
+        else if (N.TGXWatchListFileDate != O.TGXWatchListFileDate) flag = "TGX_WatchList.txt";
+        if (flag) {
+            Dbg(QStringLiteral("    Changed ") + QLatin1String(flag) + QStringLiteral(" data found in ") + N.Directory);
+            OldDirs.removeAt(o);
+            ++n;
+            continue;
+        }
+        for (int d = 0; d < N.DiscInfo.size();) {
+            const tDirDiscInfo& D = N.DiscInfo[d];
+            int e = -1;
+            for (int k = 0; k < O.DiscInfo.size(); ++k)
+                if (O.DiscInfo[k].Loc == D.Loc) {
+                    e = k;
+                    break;
+                }
+            if (e < 0) {
+                ++d;
+                continue;
+            }
+            const tDirDiscInfo& E = O.DiscInfo[e];
+            const bool same = D.XML == E.XML && D.FileDate == E.FileDate && D.EpWatchedFileDate == E.EpWatchedFileDate
+                              && D.EpNotWatchedFileDate == E.EpNotWatchedFileDate;
+            O.DiscInfo.removeAt(e);
+            if (same) N.DiscInfo.removeAt(d);
+            else ++d;
+        }
+        const bool removeN = N.DiscInfo.isEmpty();
+        if (O.DiscInfo.isEmpty()) {
+            Dbg(QStringLiteral("    No old data to remove from ") + O.Directory);
+            OldDirs.removeAt(o);
+        }
+        if (removeN) {
+            Dbg(QStringLiteral("    No new data to add from ") + Directories[n].Directory);
+            Directories.removeAt(n);
+        } else {
+            ++n;
+        }
+    }
+}
+
+void RemoveOldDirs()
+{
+    for (int o = int(OldDirs.size()) - 1; o >= 0; --o) {
+        const tDirectoryRec& O = OldDirs[o];
+        Dbg(QStringLiteral("  Processing Old Dir ") + O.Directory);
+        for (int t = 0; t < MovieDB.Title.size();) {
+            bool titleRemoved = false;
+            for (int e = 0; e < O.DiscInfo.size() && !titleRemoved; ++e) {
+                const QString loc = O.DiscInfo[e].Loc;
+                tTitle& T = MovieDB.Title[t];
+                for (int s = int(T.Season.size()) - 1; s >= 0; --s) {
+                    tSeason& season = T.Season[s];
+                    for (int p = int(season.Episodes.size()) - 1; p >= 0; --p) {
+                        if (season.Episodes[p].Loc.compare(loc, Qt::CaseInsensitive) == 0) {
+                            Dbg(QStringLiteral("    Removing Season ") + QString::number(season.SeaNum) + QStringLiteral(" Episode ")
+                                + QString::number(season.Episodes[p].EpiNum) + QStringLiteral(" from ") + Q + T.Title + Q);
+                            season.Episodes.removeAt(p);
+                        }
+                    }
+                    if (season.Episodes.isEmpty()) {
+                        Dbg(QStringLiteral("    Removing Season ") + QString::number(season.SeaNum) + QStringLiteral(" from ") + Q + T.Title + Q);
+                        T.Season.removeAt(s);
+                    }
+                }
+                if (T.Season.isEmpty()) T.ShowEpisodes = false;
+                for (int k = 0; k < T.DiscInfo.size();) {
+                    const tDiscInfo& disc = T.DiscInfo[k];
+                    const bool gone = (disc.Loc == QLatin1String("Individual Episodes") && !T.ShowEpisodes)
+                                      || disc.Loc.compare(loc, Qt::CaseInsensitive) == 0;
+                    if (!gone) {
+                        ++k;
+                        continue;
+                    }
+                    Dbg(QStringLiteral("    Removing ") + Q + T.Title + Q + QStringLiteral(" Disc ") + disc.Loc);
+                    T.DiscInfo.removeAt(k);
+                    if (T.DiscInfo.isEmpty()) {
+                        Dbg(QStringLiteral("      Removing Title ") + Q + T.Title + Q);
+                        MovieDB.Title.removeAt(t);
+                        titleRemoved = true;
+                        break;
+                    }
+                    if (k == 0 && !T.TVSeriesParent) RefreshLocAndArtwork(T);
+                }
+            }
+            if (titleRemoved) continue;   // the title that moved into place, from O's first disc
+            tTitle& T = MovieDB.Title[t];
+            if (T.DiscInfo.isEmpty() && SameDirNoSlash(T.Directory, O.Directory)) {
+                Dbg(QStringLiteral("      Removing Title ") + Q + T.Title + Q);
+                MovieDB.Title.removeAt(t);
+                continue;
+            }
+            ++t;
+        }
+    }
+}
+
+void BuildTVParents()
+{
+    for (tTitle P : TVParents) {
+        P.Year = 2074;
+        P.Runtime = 0;
+        P.Stars = 0;
+        P.Rated = QStringLiteral("Unrated");
+        int C = 0;
+        int X = int(MovieDB.Title.size());
+        for (int t = 0; t < MovieDB.Title.size(); ++t) {
+            const tTitle& T = MovieDB.Title[t];
+            if (T.TVSeriesParent && T.ID == P.ID) X = t;
+            if (T.MediaType == mtTV && T.TVSeriesID == P.ID) {
+                ++C;
+                P.Year = std::min(P.Year, T.Year);
+                P.Runtime += T.Runtime;
+                P.Stars += T.Stars;
+                P.RatingID = T.RatingID;
+                P.Rated = T.Rated;
+                P.RatedDesc = T.RatedDesc;
+                P.RatedAdult = T.RatedAdult;
+                if (P.Directory == T.Directory) P.ImgFolder = T.ImgFolder;
+            }
+        }
+        if (C > 1) P.Stars = qint32(std::nearbyint(double(P.Stars) / C));
+        if (X >= MovieDB.Title.size()) MovieDB.Title.append(P);
+        else if (MovieDB.Title[X].SeriesInfo.XMLLoaded) MovieDB.Title[X].Runtime = P.Runtime;
+        else MovieDB.Title[X] = P;
+    }
+}
+
+void EvaluateBoxSets()
+{
+    int parents = 0;
+    for (int b = 0; b < MovieDB.Title.size(); ++b) {
+        if (!MovieDB.Title[b].SeriesBoxSetParent) continue;
+        ++parents;
+        const QString bid = MovieDB.Title[b].ID.toUpper();
+        int K = MovieDB.Title[b].DiscInfo.isEmpty() ? 0 : 1;
+        for (const tTitle& T : MovieDB.Title)
+            if (T.PID.toUpper() == bid) ++K;
+        const QStringList children = MovieDB.Title[b].ChildTitles;
+        for (const QString& c : children)
+            for (tTitle& T : MovieDB.Title)
+                if (T.ID.toUpper() == c.toUpper() && T.PID != MovieDB.Title[b].ID) {
+                    ++K;
+                    T.SeriesBoxSetChild = true;
+                }
+        const QList<tMovie> movies = MovieDB.Title[b].Movie;
+        for (const tMovie& m : movies)
+            for (tTitle& T : MovieDB.Title)
+                if (T.ID.toUpper() == m.ID.toUpper() && T.PID != MovieDB.Title[b].ID) {
+                    ++K;
+                    T.SeriesBoxSetChild = true;
+                }
+        const tTitle& B = MovieDB.Title[b];
+        Dbg(QStringLiteral(" * Box Set Parent [") + B.ID + QStringLiteral("] ") + Q + B.Title + Q + QStringLiteral(" has ") + QString::number(K)
+            + QStringLiteral(" Titles assigned as children"));
+        if (K == 0)
+            ErrorLog.append(QStringLiteral("[ERROR] Box Set Parent [") + B.ID + QStringLiteral("] ") + Q + B.Title + Q + QStringLiteral(" in ")
+                            + B.Directory + QStringLiteral(" has 0 Titles assigned as children"));
+    }
+    Dbg(QString::number(parents) + QStringLiteral(" Box Sets found and evaluated"));
+}
+
+void RotateAndWriteErrorLog(const QStringList& log)
+{
+    QDir().mkpath(ProgramPath(QStringLiteral("Logs")));
+    QFile::remove(LogsPath(QStringLiteral("TGX Sync Error Log_10.txt")));
+    for (int n = 9; n >= 2; --n) {
+        const QString from = LogsPath(QStringLiteral("TGX Sync Error Log_0") + QString::number(n) + QStringLiteral(".txt"));
+        if (QFile::exists(from))
+            QFile::rename(from, LogsPath(QStringLiteral("TGX Sync Error Log_") + QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'))
+                                         + QStringLiteral(".txt")));
+    }
+    const QString newest = LogsPath(QStringLiteral("TGX Sync Error Log.txt"));
+    if (QFile::exists(newest)) QFile::rename(newest, LogsPath(QStringLiteral("TGX Sync Error Log_02.txt")));
+    SaveLines(newest, log);
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool SyncMovies(tMovieSyncHost host)
+{
+    // A second sync cannot start while one runs (the waits below pump messages).
+    bool expected = false;
+    if (!MovieSyncInProgress.compare_exchange_strong(expected, true)) return false;
+    struct Clear {
+        ~Clear() { MovieSyncInProgress = false; }
+    } clearFlag;
+    const QString tag = QStringLiteral("[SyncMovies]");
+    Stopwatches sw;
+    try {
+        // 1.-2.
+        host.Begin();
+        const QString logName = QStringLiteral("Logs/DebugLog_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".txt");
+        DebugLogFile = ProgramPath(logName);
+        Directories.clear();
+        BoxSetKids.clear();
+        // 3.
+        LastMountedFile = ReadRegEntry(HKEY_CURRENT_USER, QStringLiteral("Software\\Elaborate Bytes\\VirtualCloneDrive\\0"),
+                                       QStringLiteral("LastMountedFile"), QString());
+        if (LastMountedFile == QLatin1String("ERROR")) LastMountedFile.clear();
+        // 4.
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            DataLoaded = false;
+        }
+        // 5.
+        const auto tr = Translation.get();
+        host.SizeStatus(int(Settings.Folders.size()) * 40 + 60);
+        if (host.MovieMode()) {
+            QString caption = tr->fSyncingTitles;
+            if (Settings.Debug && Settings.PerfMon) caption = QStringLiteral("[DEBUG_LOG ON] ") + caption + QStringLiteral(" [PERF_LOG ON]");
+            else if (Settings.Debug) caption = QStringLiteral("[DEBUG_LOG ON] ") + caption;
+            else if (Settings.PerfMon) caption = QStringLiteral("[PERF_LOG ON] ") + caption;
+            host.SetProcessing(caption);
+            host.SetStatus(tr->fBuildingDirList);
+        }
+        Pump();
+        // 6.
+        DirCount = 0;
+        const QString now = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + ' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        Dbg(QStringLiteral("Debug Log Generated ") + now + QStringLiteral(" with TGX v") + TGXVersion);
+        Dbg(QString(65, '-'));
+        Dbg(QStringLiteral(" "));
+        if (Settings.PerfMon) {
+            PerformanceLog.clear();
+            Perf(QStringLiteral("Performance Log Generated ") + now + QStringLiteral(" with TGX v") + TGXVersion);
+            Perf(QString(71, '-'));
+            Perf(QStringLiteral(" "));
+            Perf(QStringLiteral("Scanning All Monitored Folders to Build Directory List:"));
+        }
+        // 7.
+        const int folders = int(Settings.Folders.size());
+        {
+            QMutexLocker lock(&CriticalSection_Settings);
+            for (tScannedFolders& f : Settings.Folders) f.Done = false;
+        }
+        {
+            QMutexLocker lock(&CriticalSection_MapFiles);
+            DirArray.clear();
+            DirArray.resize(folders);
+        }
+        for (int i = 0; i < folders; ++i) new MapFilesController(i);
+        // 8. The artwork-cache listing belongs to the artwork cache (not started here).
+        // 9.
+        for (;;) {
+            SleepMs(10);
+            bool all = true;
+            {
+                QMutexLocker lock(&CriticalSection_Settings);
+                QString status = tr->fBuildingDirList;
+                for (const tScannedFolders& f : Settings.Folders) {
+                    if (f.Done) {
+                        if (folders < 18) status += QStringLiteral("\r\n[    DONE     ]    ") + f.Folder;
+                    } else {
+                        all = false;
+                        status += QStringLiteral("\r\n[SCANNING]    ") + f.Folder;
+                    }
+                }
+                if (host.MovieMode()) host.SetStatus(status);
+            }
+            Pump();
+            if (all) break;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        // 10.
+        {
+            QMutexLocker lock(&CriticalSection_MapFiles);
+            for (const tDirectories& slot : DirArray) Directories += slot;
+        }
+        DirCount = int(Directories.size());
+        Perf(QStringLiteral(" "));
+        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Scanning ") + QString::number(DirCount) + QStringLiteral(" Directories."));
+        // 11.
+        const QString snap = SmartSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_SmartSync.bin")) : SmartSyncFile;
+        OldDirs.clear();
+        if (QFile::exists(snap)) {
+            Perf(QStringLiteral(" "));
+            Dbg(QStringLiteral(" "));
+            try {
+                LoadSmartSyncFile(snap, OldDirs);
+                Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Loaded Previous Movie SmartSync Directory Snapshot ") + Q
+                     + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
+                Dbg(QStringLiteral("Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q);
+            } catch (const std::exception& e) {
+                // A damaged snapshot counts as none: the library is rebuilt from the folders.
+                OldDirs.clear();
+                const Exception* ex = dynamic_cast<const Exception*>(&e);
+                const QString cls = ex ? ex->ClassName() : QStringLiteral("Exception");
+                const QString msg = QString::fromUtf8(e.what());
+                Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + cls + QStringLiteral(": ") + msg);
+                Perf(QStringLiteral("[") + sw.T() + QStringLiteral("]         Error Occured while loading TGX_SmartSync.bin"));
+                Dbg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(": ") + msg);
+                Dbg(QStringLiteral("        Error Occured while loading TGX_SmartSync.bin"));
+                ReportError(QStringLiteral("Load TGX_SmartSync.bin"), e);
+            }
+        }
+        // 12.
+        Perf(QStringLiteral(" "));
+        try {
+            SaveSmartSyncFile(snap + QStringLiteral(".tmp"), Directories);
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q
+                 + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
+            Perf(QStringLiteral(" "));
+        } catch (const std::exception& e) {
+            const Exception* ex = dynamic_cast<const Exception*>(&e);
+            const QString cls = ex ? ex->ClassName() : QStringLiteral("Exception");
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("]         Error Occured while saving TGX_SmartSync.bin"));
+            Dbg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            Dbg(QStringLiteral("        Error Occured while saving TGX_SmartSync.bin"));
+            ReportError(QStringLiteral("Save TGX_SmartSync.bin"), e);
+        }
+        sw.Restart();
+        Dbg(QStringLiteral(" "));
+        Dbg(QStringLiteral("Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q);
+        Dbg(QStringLiteral(" "));
+        Dbg(QStringLiteral("Comparing Old vs New Movie Directory Snapshots"));
+        // 13.
+        if (OldDirs.isEmpty()) {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            FreeAndNilMovieDB();
+        } else {
+            if (host.MovieMode()) host.SetStatus(tr->fScanningDirListForChanges);
+            Pump();
+            CompareSnapshots();
+            if (host.MovieMode()) host.SetStatus(tr->fUpdatingTitles);
+            Pump();
+        }
+        // 14.
+        Dbg(QStringLiteral("Completed Directory Snapshot Comparison"));
+        Dbg(QStringLiteral(" "));
+        Dbg(QStringLiteral("Removing Discs/Titles that no longer exist:"));
+        ErrorLog.clear();
+        RentalList.clear();
+        TVParents.clear();
+        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Comparing ") + QString::number(DirCount) + QStringLiteral(" Directories in ") + sw.S()
+             + QStringLiteral(" seconds."));
+        Perf(QStringLiteral(" "));
+        sw.Restart();
+        // 15.
+        if (!Settings.KeepOfflineTitles) {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            RemoveOldDirs();
+        } else {
+            Dbg(QStringLiteral("  SKIPPING Removal of Offline Titles"));
+        }
+        // 16.
+        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Removing ") + QString::number(OldDirs.size()) + QStringLiteral(" Old Discs/Titles in ") + sw.S()
+             + QStringLiteral(" seconds."));
+        Perf(QStringLiteral(" "));
+        sw.Restart();
+        Dbg(QStringLiteral("Completed Removing Discs/Titles that no longer exist"));
+        Dbg(QStringLiteral(" "));
+        Dbg(QStringLiteral("Adding New/Updated Discs and Titles"));
+        // 17. The wait sleeps until the import's messages arrive.
+        MMXMLParsingRunning = true;
+        auto forward = host.Callback;
+        new Parse_MM_XML([forward](const QString& msg) {
+            if (msg == QLatin1String("MMXMLParsingRunning=False")) MMXMLParsingRunning = false;
+            forward(msg);
+        });
+        while (MMXMLParsingRunning) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        // 18.-20.
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            BuildTVParents();
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Adding/Updating ") + QString::number(Directories.size())
+                 + QStringLiteral(" New Discs/Titles in ") + sw.S() + QStringLiteral(" seconds."));
+            Perf(QStringLiteral(" "));
+            sw.Restart();
+            SortMovieDB();
+            Dbg(QStringLiteral("Completed Adding New/Updated Discs and Titles"));
+            Dbg(QStringLiteral(" "));
+            Dbg(QStringLiteral("Evaluating Box Sets:"));
+            EvaluateBoxSets();
+        }
+        // 21.
+        RotateAndWriteErrorLog(ErrorLog);
+        Dbg(QStringLiteral(" "));
+        Dbg(QStringLiteral("DONE"));
+        // 22.
+        if (!RentalList.isEmpty()) {
+            QStringList sorted = RentalList;
+            std::sort(sorted.begin(), sorted.end());
+            SaveLines(LogsPath(QStringLiteral("TGX Rental List Report.txt")), sorted);
+        }
+        RentalList.clear();
+        // 23.
+        if (host.MovieMode()) host.SetStatus(tr->fSyncComplete);
+        // 24.
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            for (int t = 0; t < MovieDB.Title.size(); ++t) {
+                const QString id = MovieDB.Title[t].ID;
+                if (MovieDB.Title[t].SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id);
+                else if (MovieDB.Title[t].TVSeriesParent) ToggleSeriesWatchedStatus(id);
+            }
+        }
+        // 25.
+        Perf(QStringLiteral(" "));
+        sw.Restart();
+        Services().CreateCheckboxes();
+        if (Settings.LocalDB) Services().UpdateLocalMovieDB();
+        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved Local Database in ") + sw.S() + QStringLiteral(" seconds."));
+        Perf(QStringLiteral(" "));
+        sw.Restart();
+        // 26.-27. The artwork-cache update belongs to the artwork cache (not started here).
+        Services().UpdateIcons();
+        // 28.
+        CommitSmartSyncFile(snap);
+        // 29.
+        if (Settings.PerfMon) {
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Updated Local Artwork Cache in ") + sw.S() + QStringLiteral(" seconds."));
+            Perf(QStringLiteral(" "));
+            Perf(QStringLiteral("END OF PERFORMANCE LOG"));
+            SaveLines(ProgramPath(QStringLiteral("Logs/PerformanceLog_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm"))
+                                  + QStringLiteral(".txt")),
+                      PerformanceLog);
+            PerformanceLog.clear();
+        }
+        // 30.
+        if (!ErrorLog.isEmpty() && !host.OfferErrors()) return false;
+        // 31.
+        ErrorLog.clear();
+        // 32.
+        if (host.MovieMode()) {
+            Services().SortMovies();
+            if (Settings.ScreenSaver) Services().EnableSlideShowTimer(Settings.ScreenSaverDelay * 1000);
+        } else {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            DataLoaded = true;
+        }
+        Services().UpdateBackground();
+        host.End();
+        return true;
+    } catch (const std::exception& e) {
+        const Exception* ex = dynamic_cast<const Exception*>(&e);
+        const QString cls = ex ? ex->ClassName() : QStringLiteral("Exception");
+        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Error Occured in SyncMovies while processing "));
+        ReportError(QStringLiteral("SyncMovies"), e);
+        Q_UNUSED(tag);
+        return false;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The stand-alone movie library sync: scan every library folder, compare with the
+// snapshot of the last sync, remove what is gone, import what is new or changed, build
+// series parents and box sets, write the error and rental reports, save the library and
+// commit the new snapshot. Runs on the main thread; the screen side (status labels, the
+// error prompt, the view rebuild) is reached through tMovieSyncHost and Services().
+#include "frontend/sync/TGX_SmartSyncFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+
+namespace TGX_SyncMovies {
+inline qint32 DirCount = 0;                         // merged scan records of this sync
+inline std::atomic<bool> MovieSyncInProgress{false};
+inline std::atomic<bool> MMXMLParsingRunning{false};
+}   // namespace TGX_SyncMovies
+
+struct tMovieSyncHost
+{
+    std::function<bool()> MovieMode = [] { return true; };             // TGXMode = Movie
+    std::function<void()> Begin = [] {};                                // timer off, Row = RowSync, covers hidden
+    std::function<void(const QString&)> SetProcessing = [](const QString&) {};   // LabelProcessing
+    std::function<void(const QString&)> SetStatus = [](const QString&) {};       // LabelProcessingStatus
+    std::function<void(int height)> SizeStatus = [](int) {};
+    // Worker texts ("Target=Value") for the main form's callback handler.
+    std::function<void(const QString&)> Callback = [](const QString&) {};
+    // Offers the error log (prompt and viewer); false when the program is closing.
+    std::function<bool()> OfferErrors = [] { return true; };
+    std::function<void()> End = [] {};                                  // view rebuild etc.
+};
+
+// The whole sync. False when another sync is running or the sync ended with a fault
+// (reported as "[SyncMovies] Class: message").
+bool SyncMovies(tMovieSyncHost host = {});
+
+// Pieces of the sync (on the globals Directories, OldDirs and MovieDB).
+void CompareSnapshots();
+void RemoveOldDirs();
+void BuildTVParents();
+void EvaluateBoxSets();
+// Rotates Logs/TGX Sync Error Log*.txt and writes the new log.
+void RotateAndWriteErrorLog(const QStringList& log);

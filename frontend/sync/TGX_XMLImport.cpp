@@ -1,0 +1,696 @@
+#include "TGX_XMLImport.h"
+
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
+#include "platform/CaseInsensitiveFile.h"
+#include "platform/DelphiDateTime.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "shared/MyMoviesXML_Internal.h"
+#include "shared/TGX_Logging.h"
+#include "shared/TGX_TextMappers.h"
+#include "shared/TGX_XMLGetters.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QPointer>
+
+using namespace MMXML;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString Q = QStringLiteral("\"");
+
+QString LoadFailureText(const QString& file, const QString& why)
+{
+    return QStringLiteral("Could not load ") + file + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+}
+
+// Loads a library-form document; a document that cannot be read or parsed raises.
+QDomElement LoadDocument(const QString& file, QDomDocument& doc)
+{
+    QString error;
+    const QString local = ResolveCaseInsensitive(MapPath(file));
+    if (!LoadXMLDocumentFromFile(local, doc, &error)) throw EReadError(LoadFailureText(file, error));
+    return doc.documentElement();
+}
+
+// The file's modification date in the user's short date format ("" when it is gone).
+QString FileDateText(const QString& file)
+{
+    const QFileInfo fi(ResolveCaseInsensitive(MapPath(file)));
+    if (!fi.exists()) return {};
+    return QLocale().toString(fi.lastModified().date(), QLocale::ShortFormat);
+}
+
+bool IsFolderKind(tContainers c)
+{
+    return c == ctDVDFolder || c == ctBRFolder || c == ctHDDVDFolder;
+}
+
+QString ReplaceFirstCI(const QString& s, const QString& part, const QString& with)
+{
+    const int i = s.indexOf(part, 0, Qt::CaseInsensitive);
+    if (i < 0) return s;
+    return s.left(i) + with + s.mid(i + part.size());
+}
+
+QString ReplaceFirst(const QString& s, const QString& part, const QString& with)
+{
+    const int i = s.indexOf(part);
+    if (i < 0) return s;
+    return s.left(i) + with + s.mid(i + part.size());
+}
+
+bool ListedIn(const QStringList& artwork, const QString& fullPath)
+{
+    QString want = fullPath;
+    want = want.replace('/', '\\').toLower();
+    for (const QString& a : artwork) {
+        QString have = a;
+        if (have.replace('/', '\\').toLower() == want) return true;
+    }
+    return false;
+}
+
+int FindTitleExact(const QString& id, bool last)
+{
+    int found = -1;
+    for (int t = 0; t < MovieDB.Title.size(); ++t)
+        if (MovieDB.Title[t].ID == id) {
+            found = t;
+            if (!last) break;
+        }
+    return found;
+}
+
+void DebugLocked(const QString& line)
+{
+    QMutexLocker lock(&CriticalSection_Sync);
+    Debug(line);
+}
+
+// Fills the still-empty artwork fields of a title from the files on disk in its folder.
+void ArtworkFromDisk(tTitle& t, const QString& base)
+{
+    const QString dir = ExcludeTrailingBackslash(t.Directory) + '\\';
+    auto exists = [&](const QString& name) { return LibraryFileExists(dir + name); };
+    auto fill = [&](QString& field, const QString& withBase, const QString& plain) {
+        if (!field.isEmpty()) return;
+        if (!base.isEmpty() && exists(base + withBase)) field = base + withBase;
+        else if (exists(plain)) field = plain;
+    };
+    fill(t.ImgCoverFront, QStringLiteral(".mymovies-front.jpg"), QStringLiteral("mymovies-front.jpg"));
+    fill(t.ImgCoverBack, QStringLiteral(".mymovies-back.jpg"), QStringLiteral("mymovies-back.jpg"));
+    fill(t.ImgFolder, QStringLiteral(".jpg"), QStringLiteral("folder.jpg"));
+    if (t.ImgFanArt.isEmpty()) {
+        if (!base.isEmpty() && exists(base + QStringLiteral("-fanart.jpg"))) t.ImgFanArt = base + QStringLiteral("-fanart.jpg");
+        else if (exists(QStringLiteral("VIDEO_TS\\fanart.jpg"))) t.ImgFanArt = QStringLiteral("VIDEO_TS\\fanart.jpg");
+        else if (exists(QStringLiteral("BDMV\\fanart.jpg"))) t.ImgFanArt = QStringLiteral("BDMV\\fanart.jpg");
+        else if (exists(QStringLiteral("fanart.jpg"))) t.ImgFanArt = QStringLiteral("fanart.jpg");
+    }
+}
+
+QString BaseOf(const tDiscInfo& d)
+{
+    if (!PlayContainers.Contains(d.Container)) return {};
+    const QString ext = ExtractFileExt(d.Name);
+    return ext.isEmpty() ? d.Name : d.Name.left(d.Name.size() - ext.size());
+}
+
+}   // namespace
+
+Parse_MM_XML::Parse_MM_XML(tThreadCallback aCallback) : FCallback(std::move(aCallback))
+{
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    start();
+}
+
+void Parse_MM_XML::run()
+{
+    Execute();
+}
+
+void Parse_MM_XML::SendMessageToMainThread(const QString& Msg) const
+{
+    if (!FCallback) return;
+    tThreadCallback cb = FCallback;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [cb, Msg] { cb(Msg); }, Qt::QueuedConnection);
+}
+
+void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdded, const QString& FileName)
+{
+    try {
+        QMutexLocker db(&CriticalSection_DBLoad);
+        tDirectoryRec* f = MMXML::Folder(I);
+        if (!f) return;
+        const QString name = LastPathElement(f->Directory);
+        int T = TitAdded;
+        if (T < 0 || T >= MovieDB.Title.size()) {
+            T = FindTitleExact(name, true);
+            if (T < 0) {
+                MovieDB.Title.append(tTitle());
+                T = int(MovieDB.Title.size()) - 1;
+                SendMessageToMainThread(QStringLiteral("LabelTotalTitles=| ") + QString::number(MovieDB.Title.size()));
+            }
+        }
+        tTitle& t = MovieDB.Title[T];
+        t.ID = name;
+        t.Title = name;
+        t.SortTitle = name;
+        t.Directory = f->Directory;
+        t.CollectionNum = -1;
+        t.MediaType = mtNotSet;
+        t.Lent = false;
+        t.New = false;
+        t.Online = true;
+        t.SeriesBoxSetParent = false;
+        t.SeriesBoxSetChild = false;
+        t.Edition.clear();
+        t.AspectRatio = QStringLiteral("Unknown");
+        t.VideoStandard = QStringLiteral("Unknown");
+        t.RatedAdult = false;
+        t.TVRating = false;
+        t.Year = 9999;
+        t.Runtime = 999;
+        t.ReleaseDate = QStringLiteral("99990101");
+        t.AddedDate = QStringLiteral("99990101");
+        t.Stars = 0;
+        t.Rated = QStringLiteral("Unrated");
+        t.Watched = false;
+        t.WatchedTGX = LibraryFileExists(ExcludeTrailingBackslash(f->Directory) + QStringLiteral("\\TGX_Watched.txt"));
+        if (ExType == QLatin1String("Encrypted")) {
+            SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=Found ENCRYPTED mymovies.xml: ") + name + CRLF + FileName);
+            t.RatedDesc = t.Description = QStringLiteral("ERROR: Encrypted mymovies.xml file");
+        } else if (ExType == QLatin1String("Corrupted")) {
+            SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=ERROR - Found bad XML file: ") + name + CRLF + FileName);
+            t.RatedDesc = t.Description = QStringLiteral("ERROR: Bad XML file");
+        } else if (ExType == QLatin1String("Missing")) {
+            SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=ERROR - Missing mymovies.xml in FOLDER: ") + name);
+            t.RatedDesc = t.Description = QStringLiteral("ERROR: Missing mymovies.xml file");
+        }
+        tDirDiscInfo* e = FolderDisc(I, D);
+        QString base;
+        if (e) {
+            bool have = false;
+            for (const tDiscInfo& d : t.DiscInfo)
+                if (d.Loc == e->Loc) {
+                    have = true;
+                    break;
+                }
+            if (!have) {
+                tDiscInfo d;
+                d.Loc = e->Loc;
+                d.Container = e->Container;
+                d.Name = LastPathElement(e->Loc);
+                d.InDrive = e->Container == ctISO && LastMountedFile == e->Loc;
+                t.DiscInfo.append(d);
+                base = BaseOf(d);
+            } else if (!t.DiscInfo.isEmpty()) {
+                base = BaseOf(t.DiscInfo.first());
+            }
+            e->Found = true;
+        } else if (!t.DiscInfo.isEmpty()) {
+            base = BaseOf(t.DiscInfo.first());
+        }
+        ArtworkFromDisk(t, base);
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("SyncException"), e);
+    }
+}
+
+void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
+                                 const std::function<int(const QString&, const QString&)>& appendTitle)
+{
+    tDirectoryRec& folder = Directories[F];
+    const QDomElement global = root.firstChildElement(QStringLiteral("Global"));
+    const int S = GetNodeIntDef(global, QStringLiteral("SeasonNumber"), -1);
+    const int E = GetNodeIntDef(global, QStringLiteral("EpisodeNumber"), -1);
+    const QString seriesId = GetNodeStrDef(global, QStringLiteral("SerieWebServiceID"), QString());
+    int T = -1;
+    if (!folder.ID.isEmpty())
+        for (int t = 0; t < MovieDB.Title.size() && T < 0; ++t)
+            if (MovieDB.Title[t].ID.toLower() == folder.ID.toLower()) T = t;
+    if (T < 0)
+        for (int t = 0; t < MovieDB.Title.size() && T < 0; ++t)
+            if (MovieDB.Title[t].ID.toLower() == seriesId.toLower()) T = t;
+    int si = -1, ei = -1;
+    if (T < 0) {
+        {
+            QMutexLocker lock(&CriticalSection_Sync);
+            Debug(QStringLiteral("        [WARNING] Did not find TV Series Parent for Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
+            Debug(QStringLiteral("                  Creating placeholder for TV Series ID: ") + seriesId);
+            ErrorLog.append(QStringLiteral("[WARNING] Did not find TV Series Parent for Season ") + QString::number(S) + QStringLiteral(" Episode ")
+                            + QString::number(E) + QStringLiteral(", XML File:"));
+            ErrorLog.append(QStringLiteral("          ") + file);
+            ErrorLog.append(QStringLiteral("          Creating placeholder for TV Series ID: ") + seriesId.toUpper());
+            ErrorLog.append(QStringLiteral("          You can prevent this warning by placing the mmSeries.xml file in this folder."));
+            ErrorLog.append(QStringLiteral(" "));
+        }
+        T = appendTitle(seriesId, folder.Directory);
+        tTitle& t = MovieDB.Title[T];
+        t.TVSeriesID = seriesId;
+        t.TVSeriesParent = true;
+        tSeason season;
+        season.SeaNum = S;
+        tEpisode ep;
+        ep.EpiNum = E;
+        season.Episodes.append(ep);
+        t.Season = {season};
+        t.Title = QStringLiteral("mmSeries.xml Metadata Missing");
+        t.SortTitle = QStringLiteral("0 mmSeries.xml Metadata Missing");
+        t.Description = QStringLiteral("Episode metadata file loaded prior to loading TV Series metadata file.") + CRLF + CRLF
+                        + QStringLiteral("This issue is self correcting if mmSeries.xml file loaded later in the Sync from another directory.") + CRLF + CRLF
+                        + QStringLiteral("This warning will go away if you have a *.mmSeries.xml file in this directory: ") + CRLF + folder.Directory;
+        t.CollectionNum = 0;
+        t.Stars = 0;
+        t.SeriesInfo.OrigRunTime = 0;
+        t.SeriesInfo.DiscRunTime = 0;
+        t.SeriesInfo.OrigNetwork.clear();
+        t.SeriesInfo.OrigStatus.clear();
+        t.SeriesInfo.FirstAired.clear();
+        t.SeriesInfo.OrigAirTime.clear();
+        t.SeriesInfo.OrigCountry.clear();
+        t.ReleaseDate = QStringLiteral("99990101");
+        t.AddedDate = QStringLiteral("99990101");
+        t.Country = QStringLiteral("United States");
+        t.TVRating = true;
+        t.RatingID = -1;
+        t.RatedAdult = false;
+        t.Rated.clear();
+        t.RatedDesc.clear();
+        si = 0;
+        ei = 0;
+    } else {
+        tTitle& t = MovieDB.Title[T];
+        Debug(QStringLiteral("        Importing ") + t.Title + QStringLiteral(", Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
+        SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title + CRLF + QStringLiteral("Season ") + PadCut(S, 2)
+                                + QStringLiteral(" Episode ") + PadCut(E, 2));
+        for (int s = 0; s < t.Season.size() && si < 0; ++s)
+            if (t.Season[s].SeaNum == S) si = s;
+        if (si < 0) {
+            tSeason season;
+            season.SeaNum = S;
+            t.Season.append(season);
+            si = int(t.Season.size()) - 1;
+        }
+        tSeason& season = t.Season[si];
+        for (int e = 0; e < season.Episodes.size() && ei < 0; ++e)
+            if (season.Episodes[e].EpiNum == E) ei = e;
+        if (ei < 0) {
+            tEpisode ep;
+            ep.EpiNum = E;
+            season.Episodes.append(ep);
+            ei = int(season.Episodes.size()) - 1;
+        }
+    }
+    Debug(QStringLiteral("          Parsing Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" XML into S=")
+          + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
+    tTitle& t = MovieDB.Title[T];
+    tEpisode& ep = t.Season[si].Episodes[ei];
+    ParseMMXML_Episode(root, S, E, ep);
+    Debug(QStringLiteral("          * Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" is ") + Q + ep.Name + Q);
+    const QString docFolder = ExtractFilePath(file);
+    if (ep.Loc.isEmpty()) {
+        const QString docFolderNoSlash = ExcludeTrailingBackslash(docFolder).toLower();
+        for (const tDiscInfo& d : t.DiscInfo) {
+            if ((d.Container == ctISO && ExtractFilePath(d.Loc).toLower() == docFolder.toLower())
+                || (IsFolderKind(d.Container) && ExcludeTrailingBackslash(d.Loc).toLower() == docFolderNoSlash)) {
+                ep.Loc = d.Loc;
+                ep.Container = d.Container;
+                break;
+            }
+        }
+    }
+    ProcessEpisodeFlagFiles(ep, T, si, ei, F, D);
+    const QDomElement persons = root.firstChildElement(QStringLiteral("Persons"));
+    if (!persons.isNull()) ParseMMXML_Persons(persons, ep.CastCrew);
+    // Episode image.
+    const QStringList& art = folder.Artwork;
+    const QString full = FullEpisodeFilename(T, si, ei) + QStringLiteral(".jpg");
+    if (ListedIn(art, full)) ep.ImgEpisode = full;
+    else if (file.toLower().contains(QStringLiteral(".mmepisode.xml"))) {
+        const QString c = ReplaceFirstCI(file, QStringLiteral(".mmEpisode.xml"), QStringLiteral(".jpg"));
+        if (ListedIn(art, c)) ep.ImgEpisode = c;
+    } else if (file.toLower().contains(QStringLiteral(".mymovies.xml"))) {
+        const QString c = ReplaceFirstCI(file, QStringLiteral(".mymovies.xml"), QStringLiteral(".jpg"));
+        if (ListedIn(art, c)) ep.ImgEpisode = c;
+    }
+    // Season images.
+    tSeason& season = t.Season[si];
+    if (season.ImgBanner.isEmpty() || season.ImgPoster.isEmpty()) {
+        const QString suffix = QStringLiteral(".Season") + PadCut(season.SeaNum, 2);
+        QString seriesTitle;
+        bool haveSeries = false;
+        for (const tTitle& other : MovieDB.Title)
+            if (other.ID == t.TVSeriesID) {
+                seriesTitle = other.Title;
+                haveSeries = true;
+                break;
+            }
+        const QString parentDir = ExtractFilePath(ExcludeTrailingBackslash(docFolder));
+        const QStringList* parentArt = nullptr;
+        for (const tDirectoryRec& d : Directories)
+            if (d.Directory.toLower() == ExcludeTrailingBackslash(parentDir).toLower()) {
+                parentArt = &d.Artwork;
+                break;
+            }
+        QString epBase;
+        const bool isEpisodeDoc = file.contains(QStringLiteral(".mmEpisode.xml"), Qt::CaseInsensitive);
+        if (isEpisodeDoc) {
+            epBase = ReplaceFirstCI(ExtractFileName(file), QStringLiteral(".mmEpisode.xml"), QString());
+            const int dot = epBase.lastIndexOf('.');
+            if (dot >= 0) epBase = epBase.left(dot);
+        }
+        auto pick = [&](QString& field, const QString& ending) {
+            if (!field.isEmpty()) return;
+            const QString tail = suffix + ending;
+            if (haveSeries && ListedIn(art, docFolder + seriesTitle + tail)) field = docFolder + seriesTitle + tail;
+            else if (parentArt && ListedIn(*parentArt, parentDir + seriesTitle + tail)) field = parentDir + seriesTitle + tail;
+            else if (isEpisodeDoc && parentArt && ListedIn(*parentArt, parentDir + epBase + tail)) field = parentDir + epBase + tail;
+            else if (isEpisodeDoc && ListedIn(art, docFolder + epBase + tail)) field = docFolder + epBase + tail;
+        };
+        pick(season.ImgBanner, QStringLiteral(".banner.jpg"));
+        pick(season.ImgPoster, QStringLiteral(".poster.jpg"));
+    }
+}
+
+void Parse_MM_XML::Execute()
+{
+    const bool perfOn = Settings.PerfMon;
+    try {
+        if (Directories.isEmpty()) SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=Done"));
+        for (int f = 0; f < Directories.size(); ++f) {
+            QMutexLocker db(&CriticalSection_DBLoad);
+            tDirectoryRec& dir = Directories[f];
+            Debug(QStringLiteral("  Processing Directory ") + dir.Directory);
+            // Every folder is imported: a folder may hold several titles, and a smart sync
+            // adds to a library that already holds titles.
+            if (dir.mmXMLFile.isEmpty() && dir.DiscInfo.isEmpty()) {
+                if (!dir.GroupDir) {
+                    QMutexLocker lock(&CriticalSection_Sync);
+                    ErrorLog.append(QStringLiteral("[ERROR] Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
+                    ErrorLog.append(QStringLiteral(" "));
+                    Debug(QStringLiteral("    Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
+                }
+                continue;
+            }
+            QElapsedTimer perf;
+            const bool perfFolder = perfOn && f % 100 == 0;
+            auto perfLine = [&](const QString& text) {
+                if (!perfFolder) return;
+                if (!perf.isValid()) perf.start();
+                QMutexLocker lock(&CriticalSection_Sync);
+                PerformanceLog.append(QStringLiteral("[") + QString::number(perf.nsecsElapsed() / 1e9, 'f', 4) + QStringLiteral("] ") + text);
+                perf.restart();
+            };
+            const int passes = int(Directories[f].DiscInfo.size());
+            int offset = 0;
+            for (int r = 0; r < passes; ++r) {
+                bool repeat = true;
+                while (repeat) {
+                    repeat = false;
+                    int D = r + offset;
+                    tDirectoryRec& folder = Directories[f];
+                    if (D >= folder.DiscInfo.size()) break;
+                    // a.
+                    if (folder.DiscInfo[D].Container == ctTVSeries) {
+                        folder.DiscInfo.removeAt(D);
+                        Debug(QStringLiteral("          Episode TV Series Parent imported, ID: ") + folder.ID);
+                        if (D >= folder.DiscInfo.size()) break;
+                    }
+                    // b.
+                    Debug(QStringLiteral("    Importing media ") + folder.DiscInfo[D].Loc);
+                    const bool ownXML = !folder.DiscInfo[D].XML.isEmpty();
+                    QString file = ownXML ? folder.DiscInfo[D].XML : folder.mmXMLFile;
+                    // c.
+                    if (file.isEmpty()) {
+                        if (Settings.ImportTitlesMissingXML) {
+                            {
+                                QMutexLocker lock(&CriticalSection_Sync);
+                                ErrorLog.append(QStringLiteral("[ERROR] Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
+                                ErrorLog.append(QStringLiteral(" "));
+                                Debug(QStringLiteral("    Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
+                            }
+                            SyncException(f, D, QStringLiteral("Missing"), -1, QString());
+                        } else {
+                            DebugLocked(QStringLiteral("    Skipping import of playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
+                        }
+                        continue;
+                    }
+                    int titAdded = -1;
+                    auto appendTitle = [&](const QString& id, const QString& directory) {
+                        tTitle t;
+                        t.ID = id;
+                        t.Directory = directory;
+                        MovieDB.Title.append(t);
+                        titAdded = int(MovieDB.Title.size()) - 1;
+                        SendMessageToMainThread(QStringLiteral("LabelTotalTitles=| ") + QString::number(MovieDB.Title.size()));
+                        return titAdded;
+                    };
+                    try {
+                        // d.
+                        Debug(QStringLiteral("    Reading XML file ") + file);
+                        perfLine(QStringLiteral("Loading: ") + file);
+                        QDomDocument doc;
+                        QDomElement root = LoadDocument(file, doc);
+                        perfLine(QStringLiteral("XML File Loaded"));
+                        // e.
+                        if (root.tagName() == QLatin1String("EncryptedData") && ownXML && !folder.mmXMLFile.isEmpty()) {
+                            file = folder.mmXMLFile;
+                            root = LoadDocument(file, doc);
+                            Debug(QStringLiteral("      Found Encrypted XML file. Trying alternate file ") + file);
+                        }
+                        const QString docFolder = ExtractFilePath(file);
+                        // f. 3a. Series
+                        if (root.tagName() == QLatin1String("Series")) {
+                            const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("WebServiceID"), QString());
+                            if (!id.isEmpty()) {
+                                int T = -1;
+                                for (int t = 0; t < MovieDB.Title.size(); ++t)
+                                    if (MovieDB.Title[t].ID.toUpper() == id.toUpper()) {
+                                        T = t;
+                                        break;
+                                    }
+                                if (T >= 0 && MovieDB.Title[T].Title == QLatin1String("mmSeries.xml Metadata Missing")) {
+                                    Debug(QStringLiteral("        [RESOLVED] Found TV Series Parent for TV Series ID: ") + id);
+                                    ErrorLog.append(QStringLiteral("[RESOLVED] Found TV Series Parent for TV Series ID ") + id + QStringLiteral(" in:"));
+                                    ErrorLog.append(QStringLiteral("           ") + file);
+                                    ErrorLog.append(QStringLiteral(" "));
+                                }
+                                if (T < 0) {
+                                    Debug(QStringLiteral("        Adding TV Series ID ") + id);
+                                    T = appendTitle(id, docFolder);
+                                    tTitle& t = MovieDB.Title[T];
+                                    t.Barcode.clear();
+                                    t.TVSeriesParent = true;
+                                    t.TVSeriesID = id;
+                                    t.ShowEpisodes = false;
+                                    t.InDrive = false;
+                                    t.MediaType = mtTV;
+                                    t.Lent = false;
+                                    t.Online = true;
+                                    t.SeriesBoxSetParent = t.SeriesBoxSetChild = false;
+                                    t.Edition.clear();
+                                    t.AspectRatio.clear();
+                                    t.FPS.clear();
+                                    t.VideoStandard.clear();
+                                    t.ExtraFeatures.clear();
+                                    t.Runtime = 0;
+                                    t.Watched = t.WatchedTGX = t.WatchList = false;
+                                }
+                                tTitle& t = MovieDB.Title[T];
+                                t.SeriesInfo.XMLLoaded = ParseMMXML_Series(root, t);
+                                SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title);
+                                t.Directory = docFolder;
+                                const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
+                                if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, MovieDB.MyGenres);
+                                const QDomElement persons = root.firstChildElement(QStringLiteral("Persons"));
+                                if (!persons.isNull()) ParseMMXML_Persons(persons, t.CastCrew);
+                                t.Country = t.SeriesInfo.OrigCountry;
+                                {
+                                    const QStringList parts = QString(t.SeriesInfo.FirstAired).replace(' ', '/').split('/');
+                                    bool ok = false;
+                                    const int y = parts.size() > 2 ? parts[2].toInt(&ok) : 0;
+                                    t.Year = ok ? y : 9999;
+                                }
+                                {
+                                    const QDate added = QDate::fromString(t.AddedDate, QStringLiteral("yyyyMMdd"));
+                                    if (!added.isValid()) throw EConvertError(Q + t.AddedDate + Q + QStringLiteral(" is not a valid date"));
+                                    t.New = DelphiNow() < QDateTimeToDelphi(added.startOfDay()) + 28.0;
+                                }
+                                const QStringList& art = folder.Artwork;
+                                const QString poster = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".poster.jpg"));
+                                if (ListedIn(art, poster)) t.ImgFolder = t.ImgFront = ExtractFileName(poster);
+                                const QString backdrop = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".backdrop.jpg"));
+                                if (ListedIn(art, backdrop)) t.ImgFanArt = ExtractFileName(backdrop);
+                                const QString banner = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".banner.jpg"));
+                                if (ListedIn(art, banner)) t.SeriesInfo.ImgSeriesBanner = banner;
+                            }
+                        }
+                        // 3b. Episode
+                        if (root.tagName() == QLatin1String("Episode")) {
+                            Debug(QStringLiteral("      Found an Episode XML file."));
+                            tDirDiscInfo& e = folder.DiscInfo[D];
+                            if (!folder.Imported) {
+                                QString parent;
+                                auto existsAndDiffers = [&](const QString& cand) { return cand != file && LibraryFileExists(cand); };
+                                if (file.contains(QStringLiteral(".mmEpisode.xml"))) {
+                                    if (e.Container == ctEpisode && e.EpiContainer >= ctMP4) {
+                                        folder.Imported = true;
+                                    } else if (e.Container == ctEpisode && (IsFolderKind(e.EpiContainer) || e.EpiContainer == ctISO)) {
+                                        const QString cand = ReplaceFirst(file, QStringLiteral(".mmEpisode.xml"), QStringLiteral(".mmTitle.xml"));
+                                        parent = existsAndDiffers(cand) ? cand : folder.mmXMLFile;
+                                    } else {
+                                        parent = folder.mmXMLFile;
+                                    }
+                                } else if (e.Container == ctEpisode) {
+                                    const int dot = file.indexOf('.');
+                                    const QString cand = (dot < 0 ? file : file.left(dot)) + QStringLiteral(".mymovies.xml");
+                                    parent = existsAndDiffers(cand) ? cand : folder.mmXMLFile;
+                                } else {
+                                    parent = folder.mmXMLFile;
+                                }
+                                if (!folder.Imported) {
+                                    if (!parent.isEmpty()) {
+                                        tDirDiscInfo copy = e;
+                                        copy.XML = parent;
+                                        copy.TVSeries = true;
+                                        folder.DiscInfo.insert(D, copy);
+                                        folder.Imported = true;
+                                        file = parent;
+                                        root = LoadDocument(parent, doc);
+                                        Debug(QStringLiteral("        Episode TV Series Parent not imported, processing now: ") + parent);
+                                        repeat = true;
+                                        ++offset;
+                                    } else {
+                                        QMutexLocker lock(&CriticalSection_Sync);
+                                        ErrorLog.append(QStringLiteral("[ERROR] Could not locate parent <title> mmTitle.xml or mymovies.xml for <episode> file: ") + Q + e.XML + Q);
+                                        ErrorLog.append(QStringLiteral("        <episode> file located in Directory: ") + Q + folder.Directory + Q);
+                                        ErrorLog.append(QStringLiteral(" "));
+                                    }
+                                }
+                            }
+                            const QDomElement global = root.firstChildElement(QStringLiteral("Global"));
+                            if (folder.Imported && root.tagName() == QLatin1String("Episode") && !global.isNull())
+                                ImportEpisode(f, D, file, root, appendTitle);
+                        }
+                        // 3c. Movie
+                        if (root.tagName() == QLatin1String("Movie")) {
+                            Debug(QStringLiteral("      Found a Movie XML file."));
+                            const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("Id"), QString());
+                            const QString title = GetNodeStrDef(root.firstChildElement(QStringLiteral("LanguageSpecific")), QStringLiteral("Title"), LastPathElement(folder.Directory));
+                            SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + title);
+                            const int at = file.indexOf(QStringLiteral("mymovies.xml"), 0, Qt::CaseInsensitive);
+                            if (at >= 0) {
+                                const QString idFile = file.left(at) + QStringLiteral("mmMovieID.txt") + file.mid(at + 12);
+                                const QString local = MapPath(idFile);
+                                QFile out(ResolveCaseInsensitive(QFileInfo(local).path()) + '/' + QFileInfo(local).fileName());
+                                const QByteArray line = (QStringLiteral("ID=") + id + CRLF).toUtf8();
+                                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(line) != line.size()) {
+                                    QMutexLocker lock(&CriticalSection_Sync);
+                                    ErrorLog.append(QStringLiteral("[ERROR] Could not write ") + Q + idFile + Q + QStringLiteral(": ") + out.errorString());
+                                    ErrorLog.append(QStringLiteral(" "));
+                                    Debug(QStringLiteral("    Could not write ") + Q + idFile + Q);
+                                }
+                            }
+                            int T = FindTitleExact(id, false);
+                            if (T < 0) {
+                                T = appendTitle(id, folder.Directory);
+                                Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
+                            } else {
+                                Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
+                            }
+                            tTitle& t = MovieDB.Title[T];
+                            t.Title = title;
+                            const tDirectoryRec copy = folder;
+                            ParseMMXML_Movie(root, file, copy, t, f);
+                            t.Rated = GetRating(t.Country, t.RatingID, t.TVRating);
+                        }
+                        // 3d. Title
+                        if (root.tagName() == QLatin1String("Title")) {
+                            tDirDiscInfo& e = Directories[f].DiscInfo[D];
+                            const QString id = GetNodeStrDef(root, QStringLiteral("ID"), QString());
+                            const QString title = GetNodeStrDef(root, QStringLiteral("LocalTitle"), LastPathElement(folder.Directory));
+                            const bool boxParent = GetNodeAttrBoolDef(root, QStringLiteral("IsBoxSetParent"), false);
+                            if (e.Container == ctOffline && boxParent) e.Container = ctBoxSet;
+                            if (!(e.Container == ctBoxSet && !boxParent)) {
+                                if (e.Container == ctEpisode) e.Container = e.EpiContainer;
+                                const tMediaType mt = GetMediaType(GetNodeStrDef(root, QStringLiteral("MediaType"), QString()));
+                                if (mt == mtTV) folder.ID = id;
+                                int T = FindTitleExact(id, false);
+                                if (T < 0) {
+                                    T = appendTitle(id, folder.Directory);
+                                    Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
+                                } else {
+                                    Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
+                                }
+                                SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + title);
+                                MovieDB.Title[T].Title = title;
+                                // A title imported again (its flag files changed) already holds
+                                // the disc of this entry: it is found, not appended a second time.
+                                for (const tDiscInfo& held : MovieDB.Title[T].DiscInfo)
+                                    if (held.Loc.compare(e.Loc, Qt::CaseInsensitive) == 0) e.Found = true;
+                                perfLine(QStringLiteral("Parsing Title XML for: ") + title);
+                                ParseMMXML_Title(file, root, T, f, D, TVParents, ErrorLog, RentalList);
+                                perfLine(QStringLiteral("Parsing Genres"));
+                                tTitle& t = MovieDB.Title[T];
+                                const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
+                                if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, MovieDB.MyGenres);
+                                perfLine(QStringLiteral("Parsing Categories"));
+                                const QDomElement cats = root.firstChildElement(QStringLiteral("Categories"));
+                                if (!cats.isNull()) ParseMMXML_GenreCats(cats, t.Cats, MovieDB.MyCats);
+                            }
+                            Directories[f].Imported = true;
+                        }
+                        // 3e. Enciphered
+                        if (root.tagName() == QLatin1String("EncryptedData")) {
+                            const QString rest = Q + QStringLiteral("mymovies.xml") + Q + QStringLiteral(" in ") + Q + file + Q
+                                                 + QStringLiteral(" (Last Updated ") + FileDateText(file) + QStringLiteral(")");
+                            {
+                                QMutexLocker lock(&CriticalSection_Sync);
+                                ErrorLog.append(QStringLiteral("[ERROR] Found ENCRYPTED ") + rest);
+                                ErrorLog.append(QStringLiteral(" "));
+                                Debug(QStringLiteral("    Found ENCRYPTED ") + rest);
+                            }
+                            SyncException(f, D, QStringLiteral("Encrypted"), -1, file);
+                        }
+                    } catch (const std::exception&) {
+                        // g.
+                        const QString rest = Q + file + Q + QStringLiteral(" (Last Updated ") + FileDateText(file) + QStringLiteral(")");
+                        {
+                            QMutexLocker lock(&CriticalSection_Sync);
+                            ErrorLog.append(QStringLiteral("[ERROR] Bad XML file: ") + rest);
+                            ErrorLog.append(QStringLiteral(" "));
+                            Debug(QStringLiteral("    Found a bad XML file: ") + rest);
+                        }
+                        SyncException(f, D, QStringLiteral("Corrupted"), titAdded, file);
+                    }
+                }
+            }
+            if (perfFolder) {
+                perfLine(QStringLiteral("Title XML Processing Done"));
+                QMutexLocker lock(&CriticalSection_Sync);
+                PerformanceLog.append(QStringLiteral(" "));
+            }
+        }
+    } catch (const std::exception& e) {
+        Debug(QStringLiteral("[Parse_MM_XML] ") + FormatFault(QStringLiteral("Parse_MM_XML"), e));
+    }
+    // 5.
+    for (int i = 0; i < 10; ++i) {
+        SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
+        SleepMs(100);
+    }
+    SleepMs(100);
+    SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
+}

@@ -1,0 +1,323 @@
+// Movie, series and episode documents of the exporter: grouped layout ("Global",
+// "LanguageSpecific", "CountrySpecific", "Personal", "RemoteIDs" and the lists).
+#include "MyMoviesXML.h"
+#include "MyMoviesXML_Internal.h"
+
+#include "platform/DelphiDateTime.h"
+#include "shared/TGX_Logging.h"
+#include "shared/TGX_TextMappers.h"
+#include "shared/TGX_XMLGetters.h"
+
+#include <QLocale>
+#include <cmath>
+
+using namespace MMXML;
+
+namespace {
+
+bool IsFolderKind(tContainers c)
+{
+    return c == ctDVDFolder || c == ctBRFolder || c == ctHDDVDFolder;
+}
+
+QDomElement Child(const QDomElement& e, const char* name)
+{
+    return e.firstChildElement(QLatin1String(name));
+}
+
+// Whether directory\name is one of the folder's artwork files (full paths, compared in
+// lower case with either separator).
+bool ArtworkListed(const QStringList& artwork, const QString& directory, const QString& name)
+{
+    QString want = ExcludeTrailingBackslash(directory) + '\\' + name;
+    want = want.replace('/', '\\').toLower();
+    for (const QString& a : artwork) {
+        QString have = a;
+        if (have.replace('/', '\\').toLower() == want) return true;
+    }
+    return false;
+}
+
+// Removes the first occurrence of part (any letter case).
+QString RemoveFirstCI(const QString& s, const QString& part)
+{
+    const int i = s.indexOf(part, 0, Qt::CaseInsensitive);
+    if (i < 0) return s;
+    return s.left(i) + s.mid(i + part.size());
+}
+
+QString WithoutExtension(const QString& path)
+{
+    const QString ext = ExtractFileExt(path);
+    return ext.isEmpty() ? path : path.left(path.size() - ext.size());
+}
+
+void ExporterDebug(const QString& line)
+{
+    if (TGXME_Vars_Shared::ProgramName == QLatin1String("TGXE")) DebugLogWrite(line, QString(), false);
+}
+
+}   // namespace
+
+bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I)
+{
+    if (Root.isNull()) return false;
+    // 1.
+    Title.LastChanged = DelphiNow();
+    // 2.
+    const QDomElement global = Child(Root, "Global");
+    Title.Year = GetNodeIntDef(global, QStringLiteral("Year"), 9999);
+    Title.Runtime = GetNodeIntDef(global, QStringLiteral("Runningtime"), 999);
+    Title.Stars = GetNodeIntDef(global, QStringLiteral("Rating"), 0);
+    Title.RatedAdult = GetNodeBoolDef(global, QStringLiteral("Adult"), false);
+    // 3.
+    const QDomElement language = Child(Root, "LanguageSpecific");
+    Title.SortTitle = GetNodeStrDef(language, QStringLiteral("SortTitle"), Title.Title);
+    Title.Description = GetNodeStrDef(language, QStringLiteral("Description"), QStringLiteral("Description Missing"));
+    Title.YouTubeTrailerID = GetNodeStrDef(language, QStringLiteral("YoutubeTrailerId"), QString());
+    // 4.
+    const QDomElement country = Child(Root, "CountrySpecific");
+    Title.Country = GetNodeStrDef(country, QStringLiteral("Country"), QString());
+    Title.RatingID = GetNodeIntDef(country, QStringLiteral("Rating"), -1);
+    Title.RatedDesc = GetNodeStrDef(country, QStringLiteral("RatingCause"), QString());
+    // 5.
+    for (QDomElement c = Child(Root, "ProductionCompanies").firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        Title.Studios.append(c.text());
+    // 6.
+    for (QDomElement c = Child(Root, "SpokenLanguages").firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        tAudioTracks t;
+        t.Language = c.text();
+        t.Channels = QStringLiteral("2.0");
+        t.AudioType = QStringLiteral("PCM");
+        Title.AudioTracks.append(t);
+    }
+    // 7.
+    QString workingFile = XMLFile;
+    QString path;
+    const QDomElement personal = Child(Root, "Personal");
+    if (!personal.isNull()) {
+        Title.CollectionNum = GetNodeIntDef(personal, QStringLiteral("CollectionNumber"), -1);
+        Title.DiscLoc = GetNodeStrDef(personal, QStringLiteral("Location"), QString());
+        Title.LentTo = GetNodeStrDef(personal, QStringLiteral("LentTo"), QString());
+        Title.Lent = !Title.LentTo.isEmpty();
+        const QString trailer = GetNodeStrDef(personal, QStringLiteral("LocalTrailer"), QString());
+        if (!trailer.isEmpty()) Title.Trailers = {tTrailer{QStringLiteral("0"), trailer}};
+        else Title.Trailers.clear();
+        Title.Watched = GetNodeBoolDef(personal, QStringLiteral("Watched"), false);
+        const QString pt = GetNodeAttrStrDef(personal, QStringLiteral("Title"), QString());
+        if (!pt.isEmpty()) Title.Title = pt;
+        const QString pst = GetNodeAttrStrDef(personal, QStringLiteral("SortTitle"), QString());
+        if (!pst.isEmpty()) Title.SortTitle = pst;
+        Title.DiscType = GetDiscType(GetNodeStrDef(personal, QStringLiteral("Type"), QStringLiteral("Digital Copy")));
+        Title.AddedDate = ProcessDateString(Child(personal, "Added"));
+        Title.Online = GetNodeBoolDef(personal, QStringLiteral("Online"), false);
+        const QDomElement cats = Child(personal, "Categories");
+        if (!cats.isNull()) ParseMMXML_GenreCats(cats, Title.Cats, MovieDB.MyCats);
+        if (XMLFile == QLatin1String("MMAPI")) {
+            path = GetNodeStrDef(personal, QStringLiteral("Path"), QString());
+            const QString pathType = GetNodeStrDef(personal, QStringLiteral("PathType"), QStringLiteral("-1"));
+            if (pathType == QLatin1String("-1") || pathType.isEmpty()) {
+                workingFile.clear();
+                Title.Directory.clear();
+            } else if (pathType == QLatin1String("1")) {
+                workingFile = path;
+                Title.Directory = path;
+            } else if (pathType == QLatin1String("2")) {
+                workingFile = WithoutExtension(path);
+                Title.Directory = ExtractFilePath(path);
+            }
+        }
+    } else {
+        // Without the group the getters' defaults apply.
+        Title.CollectionNum = -1;
+        Title.Trailers.clear();
+        Title.Watched = false;
+        Title.DiscType = GetDiscType(QStringLiteral("Digital Copy"));
+        Title.AddedDate = ProcessDateString(QDomElement());
+        Title.Online = false;
+    }
+    // 8.
+    if (Title.SortTitle.isEmpty()) Title.SortTitle = Title.Title;
+    Title.SeriesBoxSetParent = false;
+    Title.SeriesBoxSetChild = false;
+    Title.PID.clear();
+    Title.Barcode = QStringLiteral("NONE");
+    Title.MediaType = mtMovie;
+    Title.TVRating = false;
+    Title.Rated = GetRating(Title.Country, Title.RatingID, false);
+    // 9.
+    for (QDomElement c = Child(Root, "RemoteIDs").firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        const QDomNamedNodeMap attrs = c.attributes();
+        for (int a = 0; a < attrs.count(); ++a) {
+            const QDomAttr attr = attrs.item(a).toAttr();
+            if (attr.name() != QLatin1String("siteName")) continue;
+            Title.WebServiceIDs.append({attr.value(), c.text()});
+            if (attr.value() == QLatin1String("IMDB")) Title.IMDB = c.text();
+        }
+    }
+    // 10.
+    if (I >= 0) ProcessFlagFiles(Title, I);
+    // 11.
+    const QDomElement genres = Child(Root, "Genres");
+    if (!genres.isNull()) ParseMMXML_GenreCats(genres, Title.Genres, MovieDB.MyGenres);
+    const QDomElement persons = Child(Root, "Persons");
+    if (!persons.isNull()) ParseMMXML_Persons(persons, Title.CastCrew);
+
+    if (I < 0) {
+        // 12.
+        tDiscInfo d;
+        d.Loc = path;
+        d.Container = GetContainer(ExtractFileExt(path));
+        d.TVSeries = false;
+        d.Name = ExtractFileName(path);
+        d.InDrive = false;
+        Title.DiscInfo = {d};
+        const QString B = (workingFile.endsWith('\\') || workingFile.endsWith('/')) ? QString() : ExtractFileName(workingFile);
+        if (!B.isEmpty()) {
+            Title.ImgCoverFront = B + QStringLiteral(".mymovies-front.jpg");
+            Title.ImgCoverBack = B + QStringLiteral(".mymovies-back.jpg");
+            Title.ImgFolder = B + QStringLiteral(".jpg");
+            Title.ImgFanArt = B + QStringLiteral("-fanart.jpg");
+        }
+        if (Title.ImgCoverFront.isEmpty()) Title.ImgCoverFront = QStringLiteral("mymovies-front.jpg");
+        if (Title.ImgCoverBack.isEmpty()) Title.ImgCoverBack = QStringLiteral("mymovies-back.jpg");
+        if (Title.ImgFolder.isEmpty()) Title.ImgFolder = QStringLiteral("folder.jpg");
+        if (Title.ImgFanArt.isEmpty()) Title.ImgFanArt = QStringLiteral("fanart.jpg");
+        return true;
+    }
+    // 13.
+    Title.DiscInfo.clear();
+    bool discFolders = false;
+    for (const tDirDiscInfo& e : Directory.DiscInfo) {
+        tDiscInfo d;
+        d.Loc = e.Loc;
+        d.Container = e.Container;
+        d.TVSeries = e.TVSeries;
+        d.Name = ExtractFileName(e.Loc);
+        d.InDrive = false;
+        Title.DiscInfo.append(d);
+        if (IsFolderKind(e.Container)) discFolders = true;
+    }
+    const QString B = RemoveFirstCI(RemoveFirstCI(ExtractFileName(XMLFile), QStringLiteral(".mymovies.xml")), QStringLiteral(".mmMovie.xml"));
+    const tDirectoryRec* scanned = MMXML::Folder(I);
+    const QStringList& art = scanned ? scanned->Artwork : Directory.Artwork;
+    auto listed = [&](const QString& name) { return ArtworkListed(art, Title.Directory, name); };
+    auto fill = [&](QString& field, const QString& withBase, const QString& plain) {
+        if (!field.isEmpty()) return;
+        if (!B.isEmpty() && listed(B + withBase)) field = B + withBase;
+        else if (listed(plain)) field = plain;
+    };
+    fill(Title.ImgCoverFront, QStringLiteral(".mymovies-front.jpg"), QStringLiteral("mymovies-front.jpg"));
+    fill(Title.ImgCoverBack, QStringLiteral(".mymovies-back.jpg"), QStringLiteral("mymovies-back.jpg"));
+    fill(Title.ImgFolder, QStringLiteral(".jpg"), QStringLiteral("folder.jpg"));
+    if (Title.ImgFanArt.isEmpty()) {
+        const QString dir = ExcludeTrailingBackslash(Title.Directory);
+        if (!B.isEmpty() && listed(B + QStringLiteral("-fanart.jpg"))) Title.ImgFanArt = B + QStringLiteral("-fanart.jpg");
+        else if (discFolders && LibraryFileExists(dir + QStringLiteral("\\VIDEO_TS\\fanart.jpg")))
+            Title.ImgFanArt = QStringLiteral("VIDEO_TS\\fanart.jpg");
+        else if (discFolders && LibraryFileExists(dir + QStringLiteral("\\BDMV\\fanart.jpg")))
+            Title.ImgFanArt = QStringLiteral("BDMV\\fanart.jpg");
+        else if (listed(QStringLiteral("fanart.jpg"))) Title.ImgFanArt = QStringLiteral("fanart.jpg");
+    }
+    return true;
+}
+
+bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
+{
+    if (Root.isNull()) return false;
+    // 1.
+    Title.LastChanged = DelphiNow();
+    Title.CollectionNum = GetNodeIntDef(Root, QStringLiteral("CollectionNumber"), -1);
+    if (Title.CollectionNum < 0) Title.CollectionNum = 0;
+    // 2.
+    const QDomElement global = Child(Root, "Global");
+    {
+        const QString rating = GetNodeStrDef(global, QStringLiteral("Rating"), QStringLiteral("0"));
+        bool ok = false;
+        double v = QLocale().toDouble(rating.trimmed(), &ok);
+        if (!ok || !std::isfinite(v)) v = 0;
+        v = std::nearbyint(v);
+        Title.Stars = v > 2147483647.0 ? 2147483647 : v < -2147483648.0 ? -2147483647 - 1 : qint32(v);
+    }
+    Title.SeriesInfo.OrigRunTime = GetNodeIntDef(global, QStringLiteral("OriginalRunningTime"), 0);
+    Title.SeriesInfo.DiscRunTime = GetNodeIntDef(global, QStringLiteral("DiscRunningTime"), 0);
+    Title.SeriesInfo.OrigNetwork = GetNodeStrDef(global, QStringLiteral("OriginalNetwork"), QString());
+    Title.SeriesInfo.OrigStatus = GetNodeStrDef(global, QStringLiteral("OriginalStatus"), QString());
+    Title.SeriesInfo.FirstAired = GetNodeStrDef(global, QStringLiteral("FirstAired"), QString());
+    Title.ReleaseDate = ProcessDateString(Child(global, "FirstAired"));
+    Title.SeriesInfo.OrigAirTime = GetNodeStrDef(global, QStringLiteral("OriginalAirTime"), QString());
+    Title.SeriesInfo.OrigCountry = GetNodeStrDef(global, QStringLiteral("OriginalCountry"), QString());
+    Title.AddedDate = ProcessDateString(Child(global, "Added"));
+    // 3.
+    const QDomElement language = Child(Root, "LanguageSpecific");
+    if (!language.isNull()) {
+        Title.Title = GetNodeStrDef(language, QStringLiteral("Title"), QStringLiteral("Title Node Missing"));
+        Title.SortTitle = GetNodeStrDef(language, QStringLiteral("SortTitle"), QStringLiteral("SortTitle Node Missing"));
+        Title.Description = GetNodeStrDef(language, QStringLiteral("Description"), QStringLiteral("Description Node Missing"));
+    } else {
+        Title.Title = QStringLiteral("LanguageSpecific Node Missing");
+    }
+    // 4.
+    const QDomElement remote = Child(Root, "RemoteIDs");
+    if (!remote.isNull()) {
+        int count = 0;
+        for (QDomElement c = remote.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) ++count;
+        Title.WebServiceIDs = QList<tWebServiceID>(count);
+        int next = 0;
+        for (QDomElement c = remote.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+            if (!c.hasAttribute(QStringLiteral("siteName"))) continue;
+            const QString site = c.attribute(QStringLiteral("siteName"));
+            if (next < Title.WebServiceIDs.size()) Title.WebServiceIDs[next++] = {site, c.text()};
+            if (site == QLatin1String("IMDB")) Title.IMDB = c.text();
+        }
+    }
+    // 5.
+    const QDomElement country = Child(Root, "CountrySpecific");
+    Title.Country = GetNodeStrDef(country, QStringLiteral("Country"), QStringLiteral("United States"));
+    const QDomElement parental = Child(country, "ParentalRating");
+    if (!parental.isNull()) {
+        Title.TVRating = true;
+        Title.RatingID = GetNodeIntDef(parental, QStringLiteral("Value"), -1);
+        Title.RatedAdult = Title.RatingID > 5;
+        Title.Rated = GetRating(Title.Country, Title.RatingID, true);
+        Title.RatedDesc = GetNodeStrDef(parental, QStringLiteral("Description"), QString());
+    }
+    if (Title.ReleaseDate == QLatin1String("17530101") || Title.ReleaseDate == QLatin1String("99990101"))
+        Title.ReleaseDate = ProcessDateString(Child(country, "FirstAired"));
+    return true;
+}
+
+bool ParseMMXML_Episode(const QDomElement& Root, int TVSeason, int TVEpisode, tEpisode& Episode)
+{
+    // 1.
+    const QDomElement global = Child(Root, "Global");
+    Episode.ID = GetNodeStrDef(global, QStringLiteral("WebServiceID"), QString());
+    Episode.AbsNum = GetNodeIntDef(global, QStringLiteral("AbsoluteNumber"), 0);
+    Episode.Rating = GetNodeStrDef(global, QStringLiteral("Rating"), QString());
+    ExporterDebug(QStringLiteral("            WebServiceID=") + Episode.ID);
+    // 2.
+    const QDomElement language = Child(Root, "LanguageSpecific");
+    Episode.Name = FormatEpisodeName(TVSeason, TVEpisode, GetNodeStrDef(language, QStringLiteral("Title"), QString()));
+    Episode.Description = GetNodeStrDef(language, QStringLiteral("Description"), QString());
+    ExporterDebug(QStringLiteral("            Episode Name=") + Episode.Name);
+    // 3.
+    const QDomElement country = Child(Root, "CountrySpecific");
+    Episode.Country = GetNodeStrDef(country, QStringLiteral("Country"), QString());
+    Episode.FirstAired = GetNodeStrDef(country, QStringLiteral("FirstAired"), QString());
+    // 4.
+    for (QDomElement c = Child(Root, "RemoteIDs").firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        if (c.attribute(QStringLiteral("siteName")) == QLatin1String("IMDB")) Episode.IMDB = c.text();
+    // 5.
+    const QDomElement personal = Child(Root, "Personal");
+    Episode.Watched = GetNodeBoolDef(personal, QStringLiteral("Watched"), false);
+    const QString path = GetNodeStrDef(personal, QStringLiteral("Path"), QString());
+    if (!path.isEmpty()) {
+        const tContainers kind = GetContainer(ExtractFileExt(path));
+        if (kind != ctTXT) {
+            Episode.Loc = path;
+            Episode.Container = kind;
+        }
+    }
+    ExporterDebug(QStringLiteral("            Finished Parsing Episode \"") + Episode.Name + '"');
+    return true;
+}

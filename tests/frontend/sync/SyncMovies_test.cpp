@@ -1,0 +1,437 @@
+// The stand-alone movie sync over a copy of the fixture library: first sync, unchanged
+// smart sync, touched flag file, deleted disc, broken document, snapshot bytes, saved
+// library reloading, and the pieces (comparison, removal, parents, box sets, log rotation).
+#include "frontend/sync/TGX_SyncMovies.h"
+#include "frontend/sync/TGX_XMLImport.h"
+#include "frontend/data/TGX_MovieDB.h"
+#include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
+#include "platform/PathMap.h"
+#include "platform/ProgramDir.h"
+#include "platform/Prompt.h"
+#include "shared/QueltDynamic.h"
+#include "shared/TGX_TypeDescriptors.h"
+#include "tests/fixtures/library/LibraryTestKit.h"
+#include "TempDir.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+using namespace LibraryTestKit;
+
+namespace {
+
+QByteArray EncodeLibrary(const tMovieDB& db)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    TQueltDynamic::WriteTo(b, db, TypeInfo<tMovieDB>(), cMovieDBVersion);
+    return b.data();
+}
+
+QByteArray EncodeTitles(const tMovieDB& db)
+{
+    tMovieDB copy = db;
+    for (tTitle& t : copy.Title) t.LastChanged = 0;   // the parse time
+    copy.UserDB = tUserDB();
+    copy.Integrity = tIntegrity();
+    return EncodeLibrary(copy);
+}
+
+int FindTitle(const QString& title)
+{
+    for (int t = 0; t < MovieDB.Title.size(); ++t)
+        if (MovieDB.Title[t].Title == title) return t;
+    return -1;
+}
+
+class SyncFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = tmp.path();
+        CopyTree(FixtureDir() + "/tree/Movies", root + "/Movies");
+        PathMap::instance().clear();
+        PathMap::instance().add(QStringLiteral("M:\\Movies"), root + "/Movies");
+        Settings = decltype(Settings)();
+        Settings.ImportMyMoviesXML = true;
+        Settings.Folders = {tScannedFolders{QStringLiteral("M:\\Movies\\"), false}};
+        Settings.ScreenSaver = false;
+        MovieDB = tMovieDB();
+        TVParents.clear();
+        Directories.clear();
+        OldDirs.clear();
+        SmartSyncFile = ProgramPath(QStringLiteral("TGX_SmartSync.bin"));
+        Services().Reset();
+        Services().UpdateLocalMovieDB = [] { SaveLocalMovieDB(); };
+        host.OfferErrors = [this] {
+            offered = ErrorLog;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        PathMap::instance().clear();
+        Settings = decltype(Settings)();
+        MovieDB = tMovieDB();
+        TVParents.clear();
+        Directories.clear();
+        OldDirs.clear();
+        ErrorLog.clear();
+        Services().Reset();
+    }
+    bool Sync()
+    {
+        offered.clear();
+        return SyncMovies(host);
+    }
+    QString Movies(const QString& rel) const { return root + "/Movies/" + rel; }
+    // Moves the file's modification time by the given seconds.
+    static void Touch(const QString& file, int seconds)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
+    }
+
+    TestProgramDir program;
+    ScopedScriptedPrompts prompts;
+    QTemporaryDir tmp;
+    QString root;
+    tMovieSyncHost host;
+    QStringList offered;
+};
+
+TEST_F(SyncFixture, FirstSyncFillsTheLibraryAndWritesTheSnapshot)
+{
+    ASSERT_TRUE(Sync());
+    EXPECT_GE(FindTitle("Heat"), 0);
+    EXPECT_GE(FindTitle("Alien"), 0);
+    EXPECT_FALSE(QFile::exists(SmartSyncFile + ".tmp"));
+    const QByteArray bytes = program.read("TGX_SmartSync.bin");
+    ASSERT_GE(bytes.size(), 8);
+    EXPECT_EQ(bytes.left(4), QByteArray("\x01\x01\x01\x00", 4));
+    tDirectories stored;
+    ASSERT_TRUE(DecodeSmartSync(bytes, stored));
+    EXPECT_EQ(quint32(uchar(bytes[4]) | uchar(bytes[5]) << 8 | uchar(bytes[6]) << 16 | uchar(bytes[7]) << 24), quint32(stored.size()));
+    EXPECT_EQ(stored.size(), TGX_SyncMovies::DirCount);
+    // The stored snapshot is the scan, before the import marked anything.
+    for (const tDirectoryRec& d : stored) {
+        EXPECT_FALSE(d.Imported);
+        EXPECT_TRUE(d.ID.isEmpty());
+        for (const tDirDiscInfo& e : d.DiscInfo) EXPECT_FALSE(e.Found);
+    }
+    EXPECT_EQ(EncodeSmartSync(stored), bytes);
+    EXPECT_TRUE(Services().Calls.contains("SortMovies"));
+    EXPECT_TRUE(Services().Calls.contains("CreateCheckboxes"));
+    EXPECT_TRUE(QFile::exists(program.file("Logs/TGX Sync Error Log.txt")));
+}
+
+TEST_F(SyncFixture, UnchangedSmartSyncChangesNothingAndTheSavedLibraryReloads)
+{
+    ASSERT_TRUE(Sync());
+    ASSERT_TRUE(Sync());   // flag files the documents agree with were deleted by the first sync
+    const QByteArray before = EncodeTitles(MovieDB);
+    ASSERT_TRUE(Sync());
+    EXPECT_TRUE(Directories.isEmpty());
+    EXPECT_TRUE(OldDirs.isEmpty());
+    EXPECT_EQ(EncodeTitles(MovieDB), before);
+
+    const tMovieDB inMemory = MovieDB;
+    MovieDB = tMovieDB();
+    ASSERT_TRUE(LoadMovieDBbin(program.file("TGX_MovieDB.bin"), cMovieDBVersion, QString(), QString()));
+    EXPECT_EQ(EncodeLibrary(MovieDB), [&] {
+        tMovieDB c = inMemory;
+        c.Integrity = MovieDB.Integrity;
+        return EncodeLibrary(c);
+    }());
+}
+
+TEST_F(SyncFixture, TouchingAFlagFileReimportsThatFolderOnly)
+{
+    ASSERT_TRUE(Sync());
+    ASSERT_TRUE(Sync());
+    const int titles = int(MovieDB.Title.size());
+    auto brazil = [] {
+        for (const tTitle& t : MovieDB.Title)
+            if (t.Directory == "M:\\Movies\\Brazil") return t;
+        return tTitle();
+    };
+    ASSERT_TRUE(brazil().WatchList);
+    const QByteArray before = EncodeTitles(MovieDB);
+    Touch(Movies("Brazil/TGX_WatchList.txt"), 5);
+    ASSERT_TRUE(Sync());
+    ASSERT_EQ(Directories.size(), 1);
+    EXPECT_EQ(Directories[0].Directory, "M:\\Movies\\Brazil");
+    EXPECT_TRUE(Directories[0].Imported);
+    EXPECT_TRUE(OldDirs.isEmpty());   // no title removed
+    EXPECT_EQ(MovieDB.Title.size(), titles);
+    EXPECT_EQ(EncodeTitles(MovieDB), before);
+    // Its removal makes it leave the watch list.
+    ASSERT_TRUE(QFile::remove(Movies("Brazil/TGX_WatchList.txt")));
+    ASSERT_TRUE(Sync());
+    EXPECT_FALSE(brazil().WatchList);
+}
+
+TEST_F(SyncFixture, DeletingADiscRemovesIt)
+{
+    ASSERT_TRUE(Sync());
+    auto discs = [] {
+        QStringList locs;
+        for (const tTitle& t : MovieDB.Title)
+            for (const tDiscInfo& d : t.DiscInfo) locs << d.Loc;
+        return locs;
+    };
+    ASSERT_TRUE(discs().contains("M:\\Movies\\Multi\\Zeta.iso"));
+    ASSERT_TRUE(QFile::remove(Movies("Multi/Zeta.iso")));
+    ASSERT_TRUE(Sync());
+    EXPECT_FALSE(discs().contains("M:\\Movies\\Multi\\Zeta.iso"));
+    EXPECT_TRUE(discs().contains("M:\\Movies\\Multi\\Alpha.mp4") || discs().contains("M:\\Movies\\Multi\\Beta.mp4"));
+}
+
+TEST_F(SyncFixture, BrokenDocumentBecomesAPlaceholderAndIsOffered)
+{
+    LibraryTestKit::WriteFile(Movies("Heat/Heat.mmTitle.xml"), "<Title><ID>broken");
+    ASSERT_TRUE(Sync());
+    ASSERT_FALSE(offered.isEmpty());
+    bool bad = false;
+    for (const QString& l : offered) bad = bad || l.startsWith("[ERROR] Bad XML file: \"M:\\Movies\\Heat\\Heat.mmTitle.xml\" (Last Updated ");
+    EXPECT_TRUE(bad) << offered.join('\n').toStdString();
+    const int t = FindTitle("Heat");
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(MovieDB.Title[t].ID, "Heat");
+    EXPECT_EQ(MovieDB.Title[t].Description, "ERROR: Bad XML file");
+    ASSERT_FALSE(MovieDB.Title[t].DiscInfo.isEmpty());
+    EXPECT_EQ(MovieDB.Title[t].DiscInfo[0].Loc, "M:\\Movies\\Heat\\Heat.mkv");
+}
+
+TEST_F(SyncFixture, DamagedOrForeignSnapshotMeansAFullRebuild)
+{
+    for (const QByteArray& snap : {QByteArray("\x01\x01\x02\x00\x00\x00\x00\x00", 8), QByteArray("\x01\x01\x01\x00\xff\xff\xff\x7f", 8)}) {
+        ASSERT_TRUE(Sync());
+        program.write("TGX_SmartSync.bin", snap);
+        prompts->shown.clear();
+        ASSERT_TRUE(Sync());
+        EXPECT_FALSE(MovieDB.Title.isEmpty());
+        EXPECT_GE(FindTitle("Heat"), 0);
+        tDirectories stored;
+        EXPECT_TRUE(DecodeSmartSync(program.read("TGX_SmartSync.bin"), stored));
+        EXPECT_EQ(stored.size(), TGX_SyncMovies::DirCount);
+    }
+}
+
+TEST_F(SyncFixture, ASecondSyncCannotStartWhileOneRuns)
+{
+    bool inner = true;
+    host.SetStatus = [&](const QString&) {
+        if (inner) {
+            inner = false;
+            EXPECT_FALSE(SyncMovies(tMovieSyncHost()));
+        }
+    };
+    EXPECT_TRUE(Sync());
+    EXPECT_FALSE(inner);
+}
+
+// ---- pieces ----------------------------------------------------------------------------
+
+tDirectoryRec Rec(const QString& dir, TDateTime date, QList<tDirDiscInfo> discs)
+{
+    tDirectoryRec r;
+    r.Directory = dir;
+    r.FileDate = date;
+    r.DiscInfo = discs;
+    return r;
+}
+tDirDiscInfo Disc(const QString& loc, TDateTime date)
+{
+    tDirDiscInfo d;
+    d.Loc = loc;
+    d.FileDate = date;
+    return d;
+}
+
+TEST(SyncPieces, SnapshotComparisonTable)
+{
+    Settings = decltype(Settings)();
+    // same, changed folder document, changed flag file, one disc changed, one disc gone, new folder
+    Directories = {Rec("A", 1, {Disc("A\\a", 1)}), Rec("B", 2, {Disc("B\\b", 1)}), Rec("C", 1, {Disc("C\\c", 1)}),
+                   Rec("D", 1, {Disc("D\\1", 1), Disc("D\\2", 2)}), Rec("E", 1, {Disc("E\\1", 1)}), Rec("F", 1, {Disc("F\\f", 1)})};
+    Directories[2].TGXWatchedFileDate = 5;
+    OldDirs = {Rec("A", 1, {Disc("A\\a", 1)}), Rec("B", 1, {Disc("B\\b", 1)}), Rec("C", 1, {Disc("C\\c", 1)}),
+               Rec("D", 1, {Disc("D\\1", 1), Disc("D\\2", 1)}), Rec("E", 1, {Disc("E\\1", 1), Disc("E\\2", 1)})};
+    CompareSnapshots();
+    QStringList n, o;
+    for (const auto& d : Directories) {
+        QStringList l;
+        for (const auto& e : d.DiscInfo) l << e.Loc;
+        n << d.Directory + ":" + l.join(',');
+    }
+    for (const auto& d : OldDirs) {
+        QStringList l;
+        for (const auto& e : d.DiscInfo) l << e.Loc;
+        o << d.Directory + ":" + l.join(',');
+    }
+    EXPECT_EQ(n, QStringList({"B:B\\b", "C:C\\c", "D:D\\2", "F:F\\f"}));
+    EXPECT_EQ(o, QStringList({"B:B\\b", "E:E\\2"}));
+    Directories.clear();
+    OldDirs.clear();
+}
+
+TEST(SyncPieces, RemovalKeepsTitlesWithOtherDiscsAndDropsEmptyOnes)
+{
+    Settings = decltype(Settings)();
+    MovieDB = tMovieDB();
+    tTitle a;
+    a.Title = "A";
+    a.Directory = "X\\A";
+    a.DiscInfo = {tDiscInfo{}, tDiscInfo{}};
+    a.DiscInfo[0].Loc = "X\\A\\one.mkv";
+    a.DiscInfo[0].Container = ctMKV;
+    a.DiscInfo[1].Loc = "X\\A\\two.mkv";
+    a.DiscInfo[1].Container = ctMKV;
+    tTitle b;
+    b.Title = "B";
+    b.Directory = "X\\B";
+    b.DiscInfo = {tDiscInfo{}};
+    b.DiscInfo[0].Loc = "x\\b\\B.ISO";
+    tTitle c = b;
+    c.Title = "C";
+    MovieDB.Title = {a, b, c};
+    OldDirs = {Rec("X\\A", 1, {Disc("X\\A\\one.mkv", 1)}), Rec("X\\B", 1, {Disc("X\\B\\b.iso", 1)})};
+    RemoveOldDirs();
+    ASSERT_EQ(MovieDB.Title.size(), 1);
+    EXPECT_EQ(MovieDB.Title[0].Title, "A");
+    ASSERT_EQ(MovieDB.Title[0].DiscInfo.size(), 1);
+    EXPECT_EQ(MovieDB.Title[0].Directory, "X\\A\\");   // recomputed from the new first disc
+    MovieDB = tMovieDB();
+    OldDirs.clear();
+}
+
+TEST(SyncPieces, SeriesParentStarsRoundToEven)
+{
+    const struct { int a, b, stars; } cases[] = {{3, 4, 4}, {3, 6, 4}, {5, 6, 6}};
+    for (const auto& c : cases) {
+        MovieDB = tMovieDB();
+        TVParents.clear();
+        tTitle p;
+        p.ID = "S";
+        p.TVSeriesParent = true;
+        TVParents = {p};
+        for (int s : {c.a, c.b}) {
+            tTitle e;
+            e.MediaType = mtTV;
+            e.TVSeriesID = "S";
+            e.Stars = s;
+            e.Year = 2000 + s;
+            e.Runtime = 10;
+            MovieDB.Title.append(e);
+        }
+        BuildTVParents();
+        ASSERT_EQ(MovieDB.Title.size(), 3);
+        EXPECT_EQ(MovieDB.Title[2].Stars, c.stars);
+        EXPECT_EQ(MovieDB.Title[2].Year, 2000 + c.a);
+        EXPECT_EQ(MovieDB.Title[2].Runtime, 20);
+    }
+    MovieDB = tMovieDB();
+    TVParents.clear();
+}
+
+TEST(SyncPieces, BoxSetWithoutChildrenIsAnError)
+{
+    Settings = decltype(Settings)();
+    MovieDB = tMovieDB();
+    ErrorLog.clear();
+    tTitle own;
+    own.ID = "P1";
+    own.Title = "Own";
+    own.SeriesBoxSetParent = true;
+    own.DiscInfo = {tDiscInfo{}};
+    tTitle empty;
+    empty.ID = "P2";
+    empty.Title = "Empty";
+    empty.Directory = "M:\\Box";
+    empty.SeriesBoxSetParent = true;
+    empty.ChildTitles = {"k"};
+    tTitle kid;
+    kid.ID = "K";
+    MovieDB.Title = {own, empty};
+    EvaluateBoxSets();
+    EXPECT_EQ(ErrorLog, QStringList({"[ERROR] Box Set Parent [P2] \"Empty\" in M:\\Box has 0 Titles assigned as children"}));
+    ErrorLog.clear();
+    MovieDB.Title.append(kid);
+    EvaluateBoxSets();
+    EXPECT_TRUE(ErrorLog.isEmpty());
+    EXPECT_TRUE(MovieDB.Title[2].SeriesBoxSetChild);
+    MovieDB = tMovieDB();
+}
+
+TEST(SyncPieces, ErrorLogKeepsTenGenerations)
+{
+    TestProgramDir program;
+    for (int i = 1; i <= 11; ++i) RotateAndWriteErrorLog({QStringLiteral("run %1").arg(i)});
+    EXPECT_EQ(program.read("Logs/TGX Sync Error Log.txt"), "run 11\r\n");
+    EXPECT_EQ(program.read("Logs/TGX Sync Error Log_02.txt"), "run 10\r\n");
+    EXPECT_EQ(program.read("Logs/TGX Sync Error Log_10.txt"), "run 2\r\n");
+    EXPECT_FALSE(QFile::exists(program.file("Logs/TGX Sync Error Log_11.txt")));
+}
+
+TEST(SyncPieces, SnapshotRecordBytes)
+{
+    tDirectoryRec r;
+    r.Directory = "D";
+    r.FileDate = 1.5;
+    r.GroupDir = true;
+    tDirDiscInfo d;
+    d.XML = "x";
+    d.Loc = "L";
+    d.Container = ctMKV;
+    d.Found = true;
+    r.DiscInfo = {d};
+    r.Artwork = {"a"};
+    const QByteArray got = EncodeSmartSync({r});
+    QByteArray want("\x01\x01\x01\x00" "\x01\x00\x00\x00", 8);
+    auto str = [&](const char* s) {
+        const int n = int(strlen(s));
+        want += QByteArray(reinterpret_cast<const char*>(&n), 4);
+        for (int i = 0; i < n; ++i) want += QByteArray(1, s[i]) + QByteArray(1, '\0');
+    };
+    auto dbl = [&](double v) { want += QByteArray(reinterpret_cast<const char*>(&v), 8); };
+    auto zeros = [&](int n) { want += QByteArray(n, '\0'); };
+    auto byte = [&](int b) { want += QByteArray(1, char(b)); };
+    str("D");
+    str("");
+    dbl(1.5);
+    byte(0);
+    zeros(3);
+    str("");
+    byte(0), zeros(7), dbl(0);
+    byte(0), zeros(7), dbl(0);
+    byte(0), zeros(7), dbl(0);
+    want += QByteArray("\x01\x00\x00\x00", 4);   // one disc
+    str("x");
+    zeros(4);
+    dbl(0);
+    str("L");
+    byte(ctMKV), byte(0), byte(0), byte(0);
+    dbl(0);
+    byte(0), zeros(7), dbl(0);
+    byte(1), zeros(7);
+    want += QByteArray("\x01\x00\x00\x00", 4);   // one artwork entry
+    str("a");
+    byte(1), zeros(7);
+    EXPECT_EQ(got.toHex().toStdString(), want.toHex().toStdString());
+    tDirectories back;
+    ASSERT_TRUE(DecodeSmartSync(got, back));
+    EXPECT_EQ(EncodeSmartSync(back), got);
+}
+
+}   // namespace

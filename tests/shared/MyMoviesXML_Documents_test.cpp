@@ -1,0 +1,137 @@
+// Movie, series and episode documents of the exporter.
+#include "shared/MyMoviesXML.h"
+
+#include <QDomDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+QDomElement Root(QDomDocument& doc, const QString& xml)
+{
+    doc.setContent(xml);
+    return doc.documentElement();
+}
+
+class Documents : public ::testing::Test
+{
+protected:
+    void SetUp() override { MovieDB = tMovieDB(); }
+    void TearDown() override { MovieDB = tMovieDB(); }
+};
+
+TEST_F(Documents, SeriesRatingRoundsHalvesToEven)
+{
+    const struct { const char* text; int stars; } cases[] = {{"7.5", 8}, {"6.5", 6}, {"6.4", 6}, {"abc", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        QDomDocument doc;
+        tTitle t;
+        ASSERT_TRUE(ParseMMXML_Series(Root(doc, QStringLiteral("<Series><Global><Rating>%1</Rating></Global></Series>").arg(c.text)), t));
+        EXPECT_EQ(t.Stars, c.stars) << c.text;
+    }
+}
+
+TEST_F(Documents, SeriesGroupsAndDefaults)
+{
+    QDomDocument doc;
+    tTitle t;
+    t.SortTitle = "keep";
+    ASSERT_TRUE(ParseMMXML_Series(Root(doc, "<Series><CollectionNumber>-4</CollectionNumber>"
+                                            "<CountrySpecific><FirstAired>3/9/2004</FirstAired>"
+                                            "<ParentalRating><Value>6</Value><Description>d</Description></ParentalRating></CountrySpecific>"
+                                            "<RemoteIDs><Id siteName=\"IMDB\">tt1</Id><Id>x</Id></RemoteIDs></Series>"),
+                                  t));
+    EXPECT_EQ(t.Title, "LanguageSpecific Node Missing");
+    EXPECT_EQ(t.SortTitle, "keep");
+    EXPECT_EQ(t.CollectionNum, 0);
+    EXPECT_EQ(t.ReleaseDate, "20040309");   // from CountrySpecific
+    EXPECT_TRUE(t.TVRating);
+    EXPECT_EQ(t.RatingID, 6);
+    EXPECT_TRUE(t.RatedAdult);
+    EXPECT_EQ(t.RatedDesc, "d");
+    ASSERT_EQ(t.WebServiceIDs.size(), 2);   // sized to the children; the one without siteName stays empty
+    EXPECT_EQ(t.WebServiceIDs[0].Service, "IMDB");
+    EXPECT_EQ(t.WebServiceIDs[1].Service, "");
+    EXPECT_EQ(t.IMDB, "tt1");
+    EXPECT_EQ(t.Country, "United States");
+
+    tTitle five;
+    ParseMMXML_Series(Root(doc, "<Series><CountrySpecific><ParentalRating><Value>5</Value></ParentalRating></CountrySpecific></Series>"), five);
+    EXPECT_FALSE(five.RatedAdult);
+    EXPECT_FALSE(ParseMMXML_Series(QDomElement(), five));
+}
+
+TEST_F(Documents, MovieListsAreAppended)
+{
+    QDomDocument doc;
+    const QDomElement r = Root(doc, "<Movie><ProductionCompanies><C>A</C><C>B</C></ProductionCompanies>"
+                                    "<SpokenLanguages><L>English</L></SpokenLanguages>"
+                                    "<RemoteIDs><Id siteName=\"IMDB\">tt9</Id></RemoteIDs></Movie>");
+    tTitle t;
+    t.Title = "Heat";
+    ParseMMXML_Movie(r, "MMAPI", tDirectoryRec(), t, -1);
+    ParseMMXML_Movie(r, "MMAPI", tDirectoryRec(), t, -1);
+    EXPECT_EQ(t.Studios, QStringList({"A", "B", "A", "B"}));
+    ASSERT_EQ(t.AudioTracks.size(), 2);
+    EXPECT_EQ(t.AudioTracks[0].Channels, "2.0");
+    EXPECT_EQ(t.AudioTracks[0].AudioType, "PCM");
+    EXPECT_EQ(t.WebServiceIDs.size(), 2);
+    EXPECT_EQ(t.IMDB, "tt9");
+    EXPECT_EQ(t.SortTitle, "Heat");
+    EXPECT_EQ(t.MediaType, mtMovie);
+    EXPECT_EQ(t.Barcode, "NONE");
+    EXPECT_FALSE(ParseMMXML_Movie(QDomElement(), "MMAPI", tDirectoryRec(), t, -1));
+}
+
+TEST_F(Documents, MovieFromTheApiWithAFilePath)
+{
+    QDomDocument doc;
+    tTitle t;
+    ParseMMXML_Movie(Root(doc, "<Movie><Personal Title=\"Heat (1995)\"><Path>D:\\Films\\Heat.mkv</Path><PathType>2</PathType>"
+                               "<Watched>True</Watched><LentTo>Bob</LentTo><LocalTrailer>t.mkv</LocalTrailer></Personal></Movie>"),
+                     "MMAPI", tDirectoryRec(), t, -1);
+    ASSERT_EQ(t.DiscInfo.size(), 1);
+    EXPECT_EQ(t.DiscInfo[0].Loc, "D:\\Films\\Heat.mkv");
+    EXPECT_EQ(t.DiscInfo[0].Container, ctMKV);
+    EXPECT_EQ(t.DiscInfo[0].Name, "Heat.mkv");
+    EXPECT_EQ(t.Directory, "D:\\Films\\");
+    EXPECT_EQ(t.ImgCoverFront, "Heat.mymovies-front.jpg");
+    EXPECT_EQ(t.ImgCoverBack, "Heat.mymovies-back.jpg");
+    EXPECT_EQ(t.ImgFolder, "Heat.jpg");
+    EXPECT_EQ(t.ImgFanArt, "Heat-fanart.jpg");
+    EXPECT_EQ(t.Title, "Heat (1995)");
+    EXPECT_TRUE(t.Watched);
+    EXPECT_TRUE(t.Lent);
+    ASSERT_EQ(t.Trailers.size(), 1);
+    EXPECT_EQ(t.Trailers[0].TrailerType, "0");
+
+    tTitle none;
+    ParseMMXML_Movie(Root(doc, "<Movie><Personal><PathType>-1</PathType></Personal></Movie>"), "MMAPI", tDirectoryRec(), none, -1);
+    EXPECT_EQ(none.ImgCoverFront, "mymovies-front.jpg");
+    EXPECT_EQ(none.ImgFanArt, "fanart.jpg");
+    EXPECT_EQ(none.Directory, "");
+}
+
+TEST_F(Documents, EpisodeFields)
+{
+    QDomDocument doc;
+    tEpisode e;
+    e.Loc = "old.mkv";
+    e.Container = ctMKV;
+    ParseMMXML_Episode(Root(doc, "<Episode><Global><WebServiceID>77</WebServiceID><AbsoluteNumber>12</AbsoluteNumber></Global>"
+                                 "<LanguageSpecific><Title>Pilot</Title></LanguageSpecific>"
+                                 "<RemoteIDs><Id siteName=\"IMDB\">tt5</Id></RemoteIDs>"
+                                 "<Personal><Watched>1</Watched><Path>X:\\a.txt</Path></Personal></Episode>"),
+                       1, 2, e);
+    EXPECT_EQ(e.ID, "77");
+    EXPECT_EQ(e.AbsNum, 12);
+    EXPECT_EQ(e.Name, "S01-E002:  Pilot");
+    EXPECT_EQ(e.IMDB, "tt5");
+    EXPECT_TRUE(e.Watched);
+    EXPECT_EQ(e.Loc, "old.mkv");   // a text file is no media location
+    EXPECT_EQ(e.Container, ctMKV);
+    ParseMMXML_Episode(Root(doc, "<Episode><Personal><Path>X:\\b.mp4</Path></Personal></Episode>"), 1, 2, e);
+    EXPECT_EQ(e.Loc, "X:\\b.mp4");
+    EXPECT_EQ(e.Container, ctMP4);
+}
+
+}   // namespace
