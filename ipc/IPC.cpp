@@ -492,15 +492,15 @@ bool TIPCServer::ReadData(QString& ClientName, quint32& MessageId, bool& ClientW
 
 bool TIPCServer::SendIpcData(const QString& ClientName, quint32 MessageId, const void* Data, quint32 DataSize)
 {
-    const QString addressee = ClientName.left(IPC::MaxClientNameChars);
-    // The reply goes to the mailslot the trailer names; a name that is no mailslot name
-    // (path separators, "..") is refused before anything is opened.
-    if (!IPC::IsValidMailslotName(addressee)) {
+    // The reply goes to the mailslot ClientName as given; the trailer carries at most its
+    // first 254 characters. A name that is no mailslot name (path separators, "..") is
+    // refused before anything is opened.
+    if (!IPC::IsValidMailslotName(ClientName)) {
         LastError = IPC::ERROR_INVALID_NAME;
         return false;
     }
-    const QByteArray message = IPC::BuildMessage(Data, DataSize, addressee, MessageId, false);
-    LastError = IPC::SendToMailslot(addressee, message);
+    const QByteArray message = IPC::BuildMessage(Data, DataSize, ClientName, MessageId, false);
+    LastError = IPC::SendToMailslot(ClientName, message);
     return LastError == IPC::ERROR_SUCCESS;
 }
 

@@ -146,6 +146,26 @@ private:
     QString root_;
 };
 
+// A number as the general float format writes it: up to 15 significant digits, the
+// locale's decimal separator, no group separators, exponents as "E15" / "E-5".
+QString FloatText(double d)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = locale.toString(d, 'g', 15);
+    const QString e = locale.exponential();
+    const qsizetype at = text.indexOf(e, 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+        QString exponent = text.mid(at + e.size());
+        bool negative = false;
+        if (exponent.startsWith(locale.negativeSign())) { negative = true; exponent.remove(0, locale.negativeSign().size()); }
+        else if (exponent.startsWith(locale.positiveSign())) exponent.remove(0, locale.positiveSign().size());
+        while (exponent.size() > 1 && exponent.startsWith(locale.zeroDigit())) exponent.remove(0, locale.zeroDigit().size());
+        text = text.left(at) + 'E' + (negative ? QStringLiteral("-") : QString()) + exponent;
+    }
+    return text;
+}
+
 QString ElementText(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return {};
@@ -154,7 +174,7 @@ QString ElementText(const QVariant& v)
     case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
     case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong:
         return v.toString();
-    case QMetaType::Float: case QMetaType::Double: return QLocale().toString(v.toDouble());
+    case QMetaType::Float: case QMetaType::Double: return FloatText(v.toDouble());
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::QString: return v.toString();

@@ -212,6 +212,8 @@ HWND GetProgNameHandle(const QString& ProgName)
 {
     HWND result = 0;
     try {
+        // An empty name is found in no title (a position search for an empty text finds nothing).
+        if (ProgName.isEmpty()) return 0;
         for (const TWindowInfo& w : EnumProgWindows())
             if (w.Title.left(255).contains(ProgName, Qt::CaseInsensitive)) result = w.Handle;
     } catch (const std::exception& e) {

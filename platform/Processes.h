@@ -49,7 +49,7 @@ quint32 ExecNewProcess(const QString& ProgramName, const QString& Command, bool 
 bool ExecuteNewShell(HWND hWnd, const QString& FileName, const QString& Parameters, bool Admin, bool Wait, bool Hide);
 
 // The last window (lowest in the stack) whose title contains ProgName, ignoring case; 0 when
-// none. Faults are shown as "[GetProgNameHandle] <class>: <message>" and give 0.
+// none (also for an empty ProgName). Faults are shown as "[GetProgNameHandle] <class>: <message>" and give 0.
 HWND GetProgNameHandle(const QString& ProgName);
 
 // One entry of the process list (/proc).

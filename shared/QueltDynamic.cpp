@@ -42,6 +42,17 @@ static bool IsPlainKind(TTypeKind k)
     }
 }
 
+static bool IsUnsupportedKind(TTypeKind k)
+{
+    switch (k)
+    {
+    case tkUString: case tkWString: case tkDynArray: case tkRecord: case tkArray:
+        return false;
+    default:
+        return !IsPlainKind(k);
+    }
+}
+
 const TTypeInfo* PlainInfo(TTypeKind kind, const char* name, int size, bool isBoolean)
 {
     static std::mutex m;
@@ -106,7 +117,7 @@ const TTypeInfo* Finish(TTypeInfo* ti)
         ti->elSize = ti->elType->Size;
         ti->Size = ti->elSize * ti->ElCount;
         ti->Align = ti->elType->Align;
-        ti->HasManaged = ti->elType->HasManaged;
+        ti->HasManaged = ti->elType->HasManaged || IsUnsupportedKind(ti->elType->Kind);
         ti->MinEncoded4 = ti->elType->MinEncoded4 * ti->ElCount;
         ti->MinEncoded2 = ti->elType->MinEncoded2 * ti->ElCount;
         break;
@@ -132,7 +143,8 @@ const TTypeInfo* Finish(TTypeInfo* ti)
             min2 += f.GapBefore + ft->MinEncoded2;
             cursor = f.Offset + ft->Size;
             align = std::max(align, ft->Align);
-            managed = managed || ft->HasManaged;
+            // A member of an unsupported kind counts as managed, so that every pass raises.
+            managed = managed || ft->HasManaged || IsUnsupportedKind(ft->Kind);
         }
         if (cursor > ti->Size)
             BadDescriptor(ti, "members beyond the image size");
@@ -147,7 +159,12 @@ const TTypeInfo* Finish(TTypeInfo* ti)
     }
     default:
         if (!IsPlainKind(ti->Kind))
-            break; // unsupported kinds raise when they are met
+        {
+            // Unsupported managed kinds (variants, interfaces, ...) raise when they are met:
+            // marking them managed makes the size pass and the writer reach them.
+            ti->HasManaged = true;
+            break;
+        }
         ti->MinEncoded4 = ti->MinEncoded2 = ti->Size;
         break;
     }
@@ -215,7 +232,7 @@ qint64 RecordSize(const char* base, const TTypeInfo* ti, const Opts& o)
     {
         n += f.GapBefore;
         const TTypeInfo* ft = f.TypeInfo;
-        if (ft->HasManaged)
+        if (ft->HasManaged || IsUnsupportedKind(ft->Kind))
             n += SizeOf(base + f.NativeOffset, ft, o);
         else
             n += ft->Size;
@@ -239,7 +256,7 @@ qint64 SizeOf(const void* v, const TTypeInfo* ti, const Opts& o)
         if (count == 0)
             return n;
         const TTypeInfo* et = ti->elType;
-        if (!et->HasManaged)
+        if (!et->HasManaged && !IsUnsupportedKind(et->Kind))
             return n + count * qint64(et->Size);
         const char* p = static_cast<const char*>(ti->Ops.CData(v));
         for (qsizetype i = 0; i < count; ++i, p += et->NativeSize)
@@ -251,7 +268,7 @@ qint64 SizeOf(const void* v, const TTypeInfo* ti, const Opts& o)
     case tkArray:
     {
         const TTypeInfo* et = ti->elType;
-        if (!et->HasManaged)
+        if (!et->HasManaged && !IsUnsupportedKind(et->Kind))
             return ti->Size;
         qint64 n = 0;
         const char* p = static_cast<const char*>(v);

@@ -139,6 +139,10 @@ struct TTypeInfo
     qint64 MinEncoded2 = 0;
 };
 
+// The record and dynamic-array views of a descriptor (Size/Fields, elSize/elType).
+using TFieldTable = TTypeInfo;
+using TDynArrayTypeInfo = TTypeInfo;
+
 // Descriptor of a C++ type: scalars, QString, QList<T> and std::array<T, N> are known here;
 // records specialise TQDType<R> (see TGX_TypeDescriptors.h).
 template <class T, class Enable = void>

@@ -92,7 +92,7 @@ tScalingResult AdjustScaling(bool Changed, const tScalingTargets& targets, bool 
                     debugLine(r.DebugLines.at(logged));
         };
         flush(3);
-        if (r.UnsupportedScaling)
+        if (r.UnsupportedScaling && targets.WarnUnsupportedScaling)
             MessageDlg(UnsupportedScalingText(screen.ScaleFactor), TMsgDlgType::mtError, mbOK);
         if (targets.ScaledLayout) {
             targets.ScaledLayout->SetScale(r.LayoutScale, r.LayoutScale);

@@ -38,6 +38,9 @@ struct tScalingTargets
 {
     ui::TScaledLayout* ScaledLayout = nullptr;
     ui::TControl* ImageModeBar = nullptr;
+    // The warning about display scaling levels at which the Windows UI framework failed;
+    // the main form turns it off (no such failure on this desktop).
+    bool WarnUnsupportedScaling = true;
 };
 
 // Changed: called for a change of the display's scaling (waits for the display to

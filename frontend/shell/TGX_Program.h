@@ -1,11 +1,11 @@
 #pragma once
-// The program block's version text: AppVersion formats the running program's version
-// into TGXVersion; WindowName is the title by which a second start finds the first.
+// The front end's program block: the version text, the one-instance-per-version rule,
+// the splash, the main form and the message loop.
 #include <QString>
 
 namespace TGX_Program {
-inline quintptr PrevInst = 0; // window of an already running instance (0: none)
-inline QString WindowName;    // "TGX v" + TGXVersion
+inline quintptr PrevInst = 0;   // window of an already running instance (0: none)
+inline QString WindowName;      // "TGX v" + TGXVersion
 } // namespace TGX_Program
 
 // TGXVersion := major.minor.release.build of the running program, the build as its
@@ -14,3 +14,12 @@ inline QString WindowName;    // "TGX v" + TGXVersion
 void AppVersion();
 // "TGX v" + TGXVersion.
 QString MakeWindowName();
+
+// Window class under which the main form is found by a second start.
+inline const QString kMainWindowClass = QStringLiteral("TFMAppClass");
+// The lock that lets only one of two quick starts of the same version run.
+QString InstanceLockPath(const QString& windowName);
+
+// Runs the program block with the process's arguments (QApplication must not exist yet);
+// returns the process exit code.
+int RunTGXProgram(int argc, char** argv);

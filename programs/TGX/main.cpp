@@ -1,7 +1,7 @@
 // Entry point of TGX.
 #include "ProgramVersion.h"
-#include <QCoreApplication>
-#include <QApplication>
+#include "frontend/shell/TGX_Program.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -13,7 +13,5 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    QApplication app(argc, argv);
-    std::printf("TGX %s\n", qPrintable(EmbeddedVersionText()));
-    return 0;
+    return RunTGXProgram(argc, argv);
 }

@@ -400,6 +400,26 @@ TEST_F(IpcTest, NoReplyTimesOutWith1460)
     EXPECT_EQ(server.LastError, 2);
 }
 
+TEST_F(IpcTest, ReplyOpensTheFullNameAndTrailerCarries254Characters)
+{
+    const QString longName(300, QChar('r'));
+    RawSocket peer(IPC::MailslotPath(longName));
+    ASSERT_TRUE(peer.bound());
+    TIPCServer server;
+    const QByteArray resp = Response("ok");
+    ASSERT_TRUE(server.SendIpcData(longName, 77, resp.constData(), resp.size())) << server.LastError;
+    EXPECT_EQ(server.LastError, 0);
+    const QByteArray msg = peer.receive();
+    ASSERT_EQ(msg.size(), 2050 + 517);
+    QString name;
+    quint32 id = 0;
+    bool w = true;
+    ASSERT_TRUE(IPC::ParseTrailer(msg, name, id, w));
+    EXPECT_EQ(name, QString(254, QChar('r')));
+    EXPECT_EQ(id, 77u);
+    EXPECT_FALSE(w);
+}
+
 TEST_F(IpcTest, FreeThenCreateAgainIsStillServed)
 {
     TIPCServer server;

@@ -78,4 +78,7 @@ TEST(HardwareId, VariantTexts)
     EXPECT_EQ(VarArrayToStr(QVariant(7)), "[7]");
     EXPECT_EQ(VarStrNull(QVariantList{QVariant(true), QVariant(), QVariant::fromValue<uchar>(65), "x"}), "[True||A|x]");
     EXPECT_EQ(VarStrNull(QVariant(42)), "42");
+    // Floating values with up to 15 significant digits, no group separators.
+    EXPECT_EQ(VarArrayToStr(QVariantList{1.5, 3.14159265358979, 1234567.25, 1e20, 0.00001}),
+              "[1.5|3.14159265358979|1234567.25|1E20|1E-5]");
 }

@@ -88,6 +88,7 @@ TEST_F(WindowRegistry, LastMatchInTheStackIsReturned)
     h = GetProgNameHandle("tgx systray service");
     EXPECT_EQ(ProgWindowInfo(h).Title, "Another TGX SysTray Service window");
     EXPECT_EQ(GetProgNameHandle("no such window"), 0u);
+    EXPECT_EQ(GetProgNameHandle(""), 0u);   // an empty name matches no title
 }
 
 TEST_F(WindowRegistry, StaleEndpointIsReplacedAndDuplicateRefused)

@@ -429,6 +429,8 @@ TEST(QueltDynamic, UnsupportedKindRaises)
         EXPECT_EQ(e.Message(), "Unsupported field type tkVariant");
         EXPECT_EQ(e.TypeKind(), tkVariant);
     }
+    EXPECT_THROW(TQueltDynamic::GetSize(&v, ti), EQueltDynamicInvalidType);
+    EXPECT_THROW(TQueltDynamic::GetSizeNH(&v, ti), EQueltDynamicInvalidType);
     Odd other;
     EXPECT_THROW(TQueltDynamic::Compare(&v, &other, ti), EQueltDynamicInvalidType);
     EXPECT_TRUE(TQueltDynamic::Compare(&v, &v, ti)); // the same variable

@@ -1,0 +1,106 @@
+#pragma once
+// Screen-state globals of the front end's shell: the content modes, the focus rows, the
+// icon-bar state, the start-up timing and the run-time defaults that the main form's
+// creation sets (InitVars). Library-data globals live in frontend/data/TGX_Vars.h.
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_Vars.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+class TIPCServer;
+
+// Mode-bar slots; TGXMode is only ever Movie or Music after start-up.
+enum tTGXModes : std::uint8_t {
+    Link01, Link02, Link03, Link04, Movie, Link06, Music, Link08, Link09, Link10, Link11,
+    LinkHDHR, LinkSteam
+};
+// The member name ("Movie", "Link01", ...).
+QString TGXModeName(tTGXModes m);
+
+// Focus area of the screens.
+enum tRowTypes : std::uint8_t {
+    RowMode, RowTop, RowMusicMenu, RowA, RowB, RowC, RowD, RowE, RowNowPlayingIcon, RowBottom,
+    RowMusicCat, RowGetUser, RowGetPIN, RowLoading, RowPlaylists, RowMusicGenres, RowSettings,
+    RowSetQHBIP, RowSetQHBTimeout, RowSetDrive, RowSetISOMTO, RowSetRFPD, RowSetPDVDLP,
+    RowSetLinkType, RowSetLinkTypeCustom, RowSetOptions, RowSetLinkURL, RowSetLinkSearchParams,
+    RowSetPlayer, RowSetPlayer2, RowSetLanguage, RowDefLanguage, RowPrivPol, RowQHBIntro,
+    RowSetMCELaunch, RowSetMCEClose, RowSetMCEMusic, RowSetMCEMovie, RowSetSort, RowSetMovieSort,
+    RowSetTVSeriesSort, RowSetMusicSort, RowSetDocsSort, RowSetOtherSort, RowSetMediaType,
+    RowSetGenre, RowSetCoverProfile, RowSetTGXSkin, RowSetIconBarTrans, RowSetWatchedThresh,
+    RowSetDetailsDelay, RowSetScreenSaverDelay, RowSetScreenSaverInterval, RowSync, RowSyncType,
+    RowSearch, RowSearchEdit, RowSort, RowMediaType, RowGenre, RowCats, RowAdvFilter,
+    RowAdvFilterMinStars, RowAdvFilterMaxStars, RowAdvFilterMinYear, RowAdvFilterMaxYear,
+    RowSyncErrorPrompt, RowSyncErrors, RowArtCacheErrorPrompt, RowFanArt, RowFanArtZoom,
+    RowActorCrewDetail, RowSelectDisc, RowSeason, RowSeries, RowSeriesDetail, RowSeriesFanArt,
+    RowSeriesFanArtZoom, RowBoxSetDetail, RowBoxFanArt, RowBoxFanArtZoom, RowMusicAlbumDetails,
+    RowMusicSongDetails, RowMusicNowPlaying, RowSelectSlideshow, RowSlideshowPlaying,
+    RowMusicSongList, RowMusicSongListEdit, RowSaveAsPlaylist, RowContest, RowUpdate,
+    RowUpdateAnyDVD, RowUpdateMessage, RowPause, RowShowChangelog, RowExit
+};
+static_assert(RowDefLanguage == 31 && RowLoading == 13 && RowExit == 95);
+
+// Icon-bar items.
+enum tIcons : std::uint8_t {
+    IconSettings, IconSync, IconMovieTV, IconWatched, IconGenre, IconCats, IconSort, IconFilter,
+    IconSearch, IconWatchList, IconExit
+};
+// Which icon set suits the background under the icon bar.
+enum tBlackWhite : std::uint8_t { Black, White, NoColor };
+
+// ---- start-up ----------------------------------------------------------------------------
+inline bool Startup = false;        // from the start of creation to the end of the first show
+inline bool ConfigLoaded = false;   // result of the configuration load
+inline bool ReadyToLoad = false;    // the main form's creation has finished
+inline bool KillMyself = false;
+inline bool Closing = false;        // the program shuts down
+inline QElapsedTimer StartupTimer;  // started first thing by the creation
+inline bool StartupTimerRunning = false;
+inline double StartupTimerStoppedAt = 0;   // seconds, once the first show stopped it
+// The performance log's lines; exists only while the setting PerfMon is on during start-up.
+inline std::unique_ptr<QStringList> StartupPerfLog;
+
+// ---- paths -------------------------------------------------------------------------------
+inline QString AlbumCacheDir;
+inline QString QHB_SyncLog;
+inline QString CmdExePath;          // command shell (the system's /bin/sh on Linux)
+
+// ---- screen state ------------------------------------------------------------------------
+inline tTGXModes TGXMode = Movie;
+inline tTGXModes NewMode = Movie;
+inline tRowTypes Row = RowTop;
+inline tRowTypes PrevRow = RowTop;
+// SelUser (the selected user) is a library global (TGX_Types_Shared.h).
+inline bool Admin = true;
+inline bool NowPlaying = false;
+inline bool MusicSyncInProgress = false;
+inline bool TakingABreak = false;
+inline int MusicCatIndex = 1;
+// MusicMenuIndex (the music view) is declared with the music playback globals.
+inline int Breadcrumb = -1;
+inline int AdvFilMinRating = 1, AdvFilMaxRating = 8;
+inline bool AdvFilShowUnrated = true;
+inline int AdvFilMinStars = 0, AdvFilMaxStars = 10;
+inline int AdvFilMinYear = 1888, AdvFilMaxYear = 1889;
+inline bool ParResShowUnrated = true;
+inline int ParResMaxRating = 8;
+inline tBlackWhite IconBarColor = NoColor;
+inline tIcons IconNum = IconSettings;
+inline int ShowMediaType = 0;       // tMediaType of the view
+inline int SortMethod = 0;          // sort of the view
+inline int AdvFilDiscTypes = 0;
+inline int ShowWatched = 0;
+inline double MusicScreenSaverScrollInc = 0.5;
+inline int MediaPlayerTimerInterval = 163;   // Timer_MediaPlayer interval (ms)
+
+inline QStringList SelGenres, SelCats, MusicCatMoveQueue, MusicMenuMoveQueue;
+inline QStringList SlideshowDB;     // the configured photo slideshows (loaded by the photo code)
+
+// ---- display -----------------------------------------------------------------------------
+inline float XScale = 1, YScale = 1;
+
+// ---- mailslot ----------------------------------------------------------------------------
+inline TIPCServer* IPCServer = nullptr;

@@ -1,0 +1,96 @@
+// The main form's close, destroy and resize handlers.
+#include "TGX_Main.h"
+#include "TGX_ShellServices.h"
+
+#include "frontend/data/TGX_Settings.h"
+#include "Exceptions.h"
+#include "IPC.h"
+#include "Network.h"
+#include "PathMap.h"
+#include "Prompt.h"
+
+#include <QFile>
+#include <QScreen>
+
+void TForm1::FormClose(QObject*, TCloseAction&)
+{
+    try {
+        // 1.
+        Closing = true;
+        // 2.
+        ShellServices().WriteOutOfSyncReport();
+        // 3.
+        Services().FreeBASS();
+        // 4.
+        ShellServices().TerminateApplication();
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("FormClose"), e));
+    }
+}
+
+void TForm1::FormDestroy(QObject*)
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    try {
+        // 1.
+        ShellServices().NetShareDisconnect(QStringLiteral("\\\\") + Settings.QHBNameOrIP + QStringLiteral("\\QHB"));
+        // 2.
+        ShellServices().KeepPCAwake(false);
+        // 3.
+        if (IPCServer) {
+            IPCServer->FreeServer();
+            delete IPCServer;
+            IPCServer = nullptr;
+        }
+        // 4.
+        bool ok = false;
+        const int scene = Settings.EventHandlers.MiCasaVerde.TGXClose.trimmed().toInt(&ok);
+        if (!ok)
+            throw EConvertError(
+                QStringLiteral("'%1' is not a valid integer value").arg(Settings.EventHandlers.MiCasaVerde.TGXClose));
+        if (scene > 0)
+            ShellServices().EventHandler_MiCasaVerde(QString::number(scene));
+        // 5.
+        ShellServices().ReleaseAudioLibrary();
+        // 6. The virtual drive's folder (drive letters go through the path map).
+        if (Settings.UseVCD && Settings.UnmountOnExit && !Settings.VCDDriveLetter.isEmpty() &&
+            NetDirectoryExists(MapPath(Settings.VCDDriveLetter + QStringLiteral(":\\")), 1) &&
+            !Settings.VCDFilePath.isEmpty() && QFile::exists(MapPath(Settings.VCDFilePath)))
+            ShellServices().ExecNewProcess(Settings.VCDFilePath,
+                                           QStringLiteral(" /l=") + Settings.VCDDriveLetter + QStringLiteral(" /u"));
+        // 7. The screens' objects go with the form; the shell's lists are emptied here.
+        SelGenres.clear();
+        SelCats.clear();
+        MusicCatMoveQueue.clear();
+        MusicMenuMoveQueue.clear();
+        SpokenWordGenres.clear();
+        SlideshowDB.clear();
+        // 8.
+        DestroyHandle();
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("FormDestroy"), e));
+    }
+}
+
+void TForm1::FormResize(QObject*)
+{
+    try {
+        // Only a shown full-screen form follows the screen (tests and the splash-time
+        // creation keep their own size).
+        if (!isVisible() || !FollowScreenSize)
+            return;
+        const ui::TScreenMetrics screen = ui::CurrentScreenMetrics();
+        const int w = qRound(screen.Width), h = qRound(screen.Height);
+        if (width() != w || height() != h)
+            resize(w, h);
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("FormResize"), e));
+    }
+}
+
+void TForm1::FormFocusChanged(QObject*) {}
+void TForm1::FormGesture(QObject*) {}
+void TForm1::ScaledLayoutResize(QObject*) {}
+void TForm1::ToolbarCloseButtonClick(QObject*) {}

@@ -1,0 +1,92 @@
+// The main form's design: the window, the scaled layout and the controls of the shell.
+#include "TGX_Main.h"
+
+#include <QCloseEvent>
+#include <QLocale>
+
+QString TGXModeName(tTGXModes m)
+{
+    static const char* const names[] = {"Link01", "Link02", "Link03", "Link04", "Movie", "Link06", "Music",
+                                        "Link08", "Link09", "Link10", "Link11", "LinkHDHR", "LinkSteam"};
+    const auto i = static_cast<unsigned>(m);
+    return i < std::size(names) ? QString::fromLatin1(names[i]) : QString::number(i);
+}
+
+TForm1::TForm1(QWidget* parent)
+    : ui::TForm(QStringLiteral("Form1"), parent)
+{
+    SetClientSize(1920, 1080);
+    SetFill(Qt::transparent);
+    CreateControls();
+    OnShowHandler = [this](QObject* sender) { FormShow(sender); };
+    OnShow = [this] {
+        if (OnShowHandler)
+            OnShowHandler(this);
+    };
+    OnClose = [this](bool* accept) {
+        TCloseAction action = TCloseAction::caFree;
+        FormClose(this, action);
+        *accept = action != TCloseAction::caNone;
+    };
+    OnResize = [this] { FormResize(this); };
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::CreateControls()
+{
+    ScaledLayout = new ui::TScaledLayout(Root(), QStringLiteral("ScaledLayout"));
+    ScaledLayout->SetBounds(0, 0, 1920, 1080);
+    ScaledLayout->SetOriginalSize(1920, 1080);
+    ScaledLayout->SetClipChildren(true);
+
+    ImageBackground = new ui::TImage(ScaledLayout, QStringLiteral("ImageBackground"));
+    ImageBackground->SetAlign(ui::TAlignLayout::Client);
+    ImageBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
+    ImageBackground->SetHitTest(false);
+
+    auto label = [this](const char* name, qreal x, qreal y, qreal w, qreal h, qreal size) {
+        auto* l = new ui::TLabel(ScaledLayout, QString::fromLatin1(name));
+        l->SetBounds(x, y, w, h);
+        l->SetFont(QStringLiteral("Arial"), size);
+        l->SetFontColor(QColor(0xF8, 0xF8, 0xFF));
+        return l;
+    };
+    LabelTitle = label("LabelTitle", 314, 22, 1292, 50, 37);
+    LabelYear = label("LabelYear", 314, 74, 200, 30, 22);
+    LabelRuntime = label("LabelRuntime", 520, 74, 300, 30, 22);
+    LabelTitleNum = label("LabelTitleNum", 1606, 22, 150, 30, 22);
+    LabelTotalTitles = label("LabelTotalTitles", 1756, 22, 150, 30, 22);
+    LabelProcessing = label("LabelProcessing", 160, 380, 1600, 70, 40);
+    LabelProcessing->SetHorzAlign(ui::TTextAlign::Center);
+    LabelProcessingStatus = label("LabelProcessingStatus", 160, 460, 1600, 240, 26);
+    LabelProcessingStatus->SetHorzAlign(ui::TTextAlign::Center);
+    LabelProcessingStatus->SetVertAlign(ui::TTextAlign::Leading);
+    LabelProcessingStatus->SetWordWrap(true);
+    LabelProcessing->SetVisible(false);
+    LabelProcessingStatus->SetVisible(false);
+
+    // The mode bar is parked above the visible area until the mode update slides it in.
+    ImageModeBar = new ui::TImage(ScaledLayout, QStringLiteral("ImageModeBar"));
+    ImageModeBar->SetBounds(0, -182, 1920, 182);
+
+    Timer_MediaPlayer = new ui::TTimer(this, QStringLiteral("Timer_MediaPlayer"));
+    Timer_MediaPlayer->SetInterval(163);
+    TimerCheckForUpdates = new ui::TTimer(this, QStringLiteral("TimerCheckForUpdates"));
+    TimerCheckForUpdates->SetInterval(1000);
+}
+
+bool TForm1::FormVisible() const
+{
+    return isVisible();
+}
+
+QString ElapsedPrefix()
+{
+    const double seconds = StartupTimerRunning ? StartupTimer.nsecsElapsed() / 1e9 : StartupTimerStoppedAt;
+    return QLatin1Char('[') + QLocale::system().toString(seconds, 'f', 4) + QStringLiteral("] ");
+}

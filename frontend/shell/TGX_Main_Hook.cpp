@@ -1,0 +1,36 @@
+// The window-message hook of the main form. On this desktop the messages it handles
+// arrive as Qt events and signals; the hook is the switch that routes them to
+// WndProcSubClassed while it is installed.
+#include "TGX_Main.h"
+
+#include "Exceptions.h"
+#include "Prompt.h"
+
+void TForm1::SubClass()
+{
+    try {
+        if (FWndProcPrevious)
+            return;
+        FWndProcPrevious = this;
+        FWndProcInstanceStub = this;
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("SubClass"), e));
+    }
+}
+
+void TForm1::UnsubClass()
+{
+    try {
+        if (!FWndProcPrevious)
+            return;
+        FWndProcPrevious = nullptr;
+        FWndProcInstanceStub = nullptr;
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("UnsubClass"), e));
+    }
+}
+
+void TForm1::WndProcSubClassed(TMessage& Message)
+{
+    Message.Result = 0;
+}

@@ -1,0 +1,25 @@
+// Mailslot commands from the tray service. Until the command handler lands, each received
+// message is logged to the mailslot debug log.
+#include "TGX_Main.h"
+
+#include "IPC.h"
+#include "ProgramDir.h"
+#include "shared/TGX_Logging.h"
+
+QString ReceivedIpcText(const void* Data)
+{
+    if (!Data)
+        return QString();
+    const auto* msg = static_cast<const TMessageData*>(Data);
+    return GetWideText(msg->WideText);
+}
+
+void TForm1::ServerRecieveIpcData(QObject*, QString& ClientName, quint32& MessageId, bool&, void*& Data)
+{
+    const QString text = ReceivedIpcText(Data);
+    AppendString(ProgramDir() + QStringLiteral("Logs/DebugLog_IPC.txt"),
+                 QStringLiteral("Received from ") + ClientName + QStringLiteral(" (") + QString::number(MessageId) +
+                     QStringLiteral("): ") + text);
+    if (OnIpcText)
+        OnIpcText(text);
+}

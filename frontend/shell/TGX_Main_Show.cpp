@@ -1,0 +1,190 @@
+// The main form's first show: the second half of start-up.
+#include "TGX_Main.h"
+#include "TGX_ShellServices.h"
+
+#include "frontend/data/TGX_Settings.h"
+#include "shared/TGX_Logging.h"
+#include "Exceptions.h"
+#include "IPC.h"
+#include "ProgramDir.h"
+#include "Prompt.h"
+#include "Pump.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QStringConverter>
+#include <QTextStream>
+
+namespace {
+
+QString BoolText(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// Parses a scene text as an integer; raises EConvertError as the configuration's integer
+// reading would.
+int SceneNumber(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return n;
+}
+
+} // namespace
+
+tStartupPrompt ChooseStartupPrompt(bool languageChooserVisible, qint32 privPolNotifyDate, bool useQHB, int selUser)
+{
+    if (languageChooserVisible)
+        return tStartupPrompt::LanguageChooser;
+    if (privPolNotifyDate < 20200930)
+        return tStartupPrompt::PrivacyPolicy;
+    if (useQHB && selUser == -1)
+        return tStartupPrompt::UserPicker;
+    return tStartupPrompt::None;
+}
+
+QString StartupPerfLogFileName(tTGXModes mode, const QDateTime& now)
+{
+    return QStringLiteral("Startup Performance Log_") + TGXModeName(mode) + QLatin1Char('_') +
+           now.toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".txt");
+}
+
+void TForm1::FormShow(QObject*)
+{
+    try {
+        // 1.
+        StartupDebug(QStringLiteral("FormShow Start, ConfigLoaded=") + BoolText(ConfigLoaded) +
+                     QStringLiteral(", ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
+                     BoolText(FormVisible()));
+        // 2.
+        if (!ConfigLoaded)
+            return;
+        // 3.
+        StartupDebug(QStringLiteral("Niling OnShow"));
+        OnShowHandler = nullptr;
+        // 4.
+        StartupPerf(QStringLiteral("Creating Form Subclass"));
+        StartupDebug(QStringLiteral("Creating Form SubClass"));
+        SubClass();
+        // 5. The creation runs before the first show in this program, so the wait only
+        // matters when the form is shown while it is still being created. It is bounded, and
+        // a creation that failed ends it at once: the fault was shown, start-up goes on.
+        if (!ReadyToLoad) {
+            StartupPerf(QStringLiteral("Form Show waiting on Ready To Load signal"));
+            StartupDebug(QStringLiteral("Form Show waiting on Ready to Load signal"));
+            const bool ready = WaitUntil([this] { return ReadyToLoad || CreationFailed; }, 0, kReadyToLoadTimeoutMs);
+            if (!ReadyToLoad) {
+                const QString why = ready ? QStringLiteral("the form creation failed")
+                                          : QStringLiteral("the form creation did not finish in time");
+                StartupDebug(QStringLiteral("Form Show gave up waiting on Ready to Load signal: ") + why);
+                if (!ready)
+                    ShowMessage(QStringLiteral("[FormShow] Start-up incomplete: ") + why);
+            }
+        }
+        // 6.
+        if (Settings.AutoScan && !Settings.Folders.isEmpty() && !Settings.UseQHB && !KillMyself) {
+            StartupPerfAndDebug(QStringLiteral("Auto-Syncing Movies"));
+            ShellServices().SyncMovies();
+        }
+        // 7.
+        if (TGXMode == Movie) {
+            StartupDebug(QStringLiteral("Loading Music DB"));
+            ShellServices().StartMusicDBLoader();
+        } else if (TGXMode == Music) {
+            StartupDebug(QStringLiteral("Loading Movie DB"));
+            ShellServices().StartMovieDBLoader();
+        }
+        // 8.
+        const auto& devices = Settings.EventHandlers.WakeOnLAN.Devices;
+        for (int i = tWOLDevices::Low; i <= tWOLDevices::High; ++i) {
+            const tWOLDevice& d = devices[i];
+            if (d.MACAddress.length() != 17 || !d.WakeOnTGXStart)
+                continue;
+            const bool sent = ShellServices().EventHandler_SendMagicPacket(d.MACAddress, DebugLogFile.value());
+            StartupDebug((sent ? QStringLiteral("Successfully sent WOL Magic Packet to Device")
+                               : QStringLiteral("Error sending WOL Magic Packet to Device")) +
+                         QString::number(i) + QStringLiteral(":  ") + d.PCName + QStringLiteral(" [") + d.MACAddress +
+                         QLatin1Char(']'));
+        }
+        // 9.
+        StartupPerf(QStringLiteral("End of Startup Performance Log"));
+        if (Settings.PerfMon && StartupPerfLog) {
+            const QString name = ProgramDir() + QStringLiteral("Logs/") +
+                                 StartupPerfLogFileName(TGXMode, QDateTime::currentDateTime());
+            QFile f(name);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                QByteArray bytes;
+                for (const QString& line : *StartupPerfLog)
+                    bytes += line.toUtf8() + "\r\n";
+                f.write(bytes);
+            }
+            StartupPerfLog.reset();
+        }
+        StartupTimerStoppedAt = StartupTimer.isValid() ? StartupTimer.nsecsElapsed() / 1e9 : 0;
+        StartupTimerRunning = false;
+        // 10.
+        switch (ChooseStartupPrompt(ShellServices().LanguageChooserVisible(), Settings.PrivPolNotifyDate,
+                                    Settings.UseQHB, SelUser)) {
+        case tStartupPrompt::LanguageChooser:
+            StartupDebug(QStringLiteral("Showing Language Option Menu"));
+            PrevRow = Row;
+            Row = RowDefLanguage;
+            ShellServices().FocusLanguageList();
+            break;
+        case tStartupPrompt::PrivacyPolicy:
+            ShellServices().ShowPrivacyPolicy();
+            break;
+        case tStartupPrompt::UserPicker:
+            if (Settings.QHBNameOrIP.isEmpty() && !DataLoaded)
+                ShellServices().ShowQHBIntro();
+            if (TGXMode == Music) {
+                for (int pass = 0; pass < 15000 && !DataLoaded; ++pass) {
+                    Pump();
+                    SleepMs(1);
+                }
+            }
+            ShellServices().GetUser(false);
+            break;
+        case tStartupPrompt::None:
+            break;
+        }
+        // 11.
+        ShellServices().LoadSlideshowDB();
+        // 12.
+        IPCServer = new TIPCServer(nullptr);
+        IPCServer->OnRecieveIpcData = [this](QObject* sender, QString& clientName, quint32& messageId, bool& waiting,
+                                             void*& data) {
+            ServerRecieveIpcData(sender, clientName, messageId, waiting, data);
+        };
+        IPCServer->CreateServer(QStringLiteral("TGXAppIPCServer"));
+        // 13.
+        ShellServices().KeepPCAwake(Settings.KeepPCAwake);
+        // 14.
+        TimerCheckForUpdates->SetEnabled(true);
+        // 15.
+        const tEvtHan_MiCasaVerde& vera = Settings.EventHandlers.MiCasaVerde;
+        const int scene = SceneNumber(vera.TGXStart);
+        if (scene > 0) {
+            StartupDebug(QStringLiteral("Triggering Mi Casa Verde Scene ") + QString::number(scene) +
+                         QStringLiteral(" on TGX Start"));
+            if (ShellServices().EventHandler_MiCasaVerde(QString::number(scene)))
+                StartupDebug(QStringLiteral("  Scene Command Sent Successfully to ") + vera.ControllerIPName);
+            else
+                StartupDebug(QStringLiteral("  Invalid response from ") + vera.ControllerIPName);
+        }
+        // 16.
+        StartupDebug(QStringLiteral("Form Showing Complete - END OF STARTUP DEBUG LOG") +
+                     QStringLiteral(", Form1 Visible=") + BoolText(FormVisible()));
+        // 17.
+        Startup = false;
+        if (OnStartupComplete)
+            OnStartupComplete();
+    } catch (const std::exception& e) {
+        if (Settings.Debug)
+            DebugLogWrite(QStringLiteral("[ERROR in FormShow] ") + FaultText(e), DebugLogFile.value(), false);
+        ShowMessage(FormatFault(QStringLiteral("FormShow"), e));
+    }
+}
