@@ -50,10 +50,11 @@ void BuildDefaultLinks(tLinks& L)
     AddLink(L.Link04, QStringLiteral("719f"), tLinkTypes::ltNone, QStringLiteral("HDHomeRun (Win10 App)"), none, none, none);
     AddLink(L.Link06, QStringLiteral("ba42"), tLinkTypes::ltNone, QStringLiteral("Netflix (Win10 App)"), none, none, none);
     AddLink(L.Link08, QStringLiteral("b568"), tLinkTypes::ltNone, QStringLiteral("Pandora Music (Win10 App)"), none, none, none);
-    // The doorbell has no desktop program here: the desktop opener shows its web dashboard.
+    // The doorbell app, started through the shell's application folder; kept as the stored
+    // default (the launcher maps the path when it runs it).
     AddLink(L.Link09, none, tLinkTypes::ltCustom_App, QStringLiteral("Ring Doorbell (Win10 App)"),
-            QStringLiteral("Ring"), QStringLiteral("/usr/bin/xdg-open"),
-            QStringLiteral("https://account.ring.com/account/dashboard"));
+            QStringLiteral("Ring"), QStringLiteral("%windir%\\system32\\explorer.exe"),
+            QStringLiteral("shell:appsFolder\\C9B3B423.RingDoorbell_8wfdcxeq7xacm!App"));
     AddLink(L.Link10, QStringLiteral("729c"), tLinkTypes::ltNone, QStringLiteral("Steam (Big Picture mode)"), none, none, none);
     // A home server on the local network, reached by its host name.
     AddLink(L.Link11, none, tLinkTypes::ltCustom_URL, QStringLiteral("Tower"), QStringLiteral("Unraid"),

@@ -356,7 +356,9 @@ TEST_F(ConfigTest, FirstRunWritesTheFullDefaultFile)
     EXPECT_FALSE(written.contains("[Movie Folders]"));
     EXPECT_FALSE(written.contains("[Music Folders]"));
     EXPECT_TRUE(written.contains("\r\nLastQHBSync=1753-01-01\r\n"));
-    EXPECT_TRUE(written.contains("\r\nLink09_LinkType=ltCustom_App\r\nLink09_Icon=LinkIcon_Ring.png\r\n"));
+    EXPECT_TRUE(written.contains("\r\nLink09_LinkType=ltCustom_App\r\nLink09_Icon=LinkIcon_Ring.png\r\n"
+                                 "Link09_Path=%windir%\\system32\\explorer.exe\r\n"
+                                 "Link09_Params=shell:appsFolder\\C9B3B423.RingDoorbell_8wfdcxeq7xacm!App\r\n"));
     EXPECT_TRUE(written.contains("\r\nLink11_LinkType=ltCustom_URL\r\nLink11_Icon=LinkIcon_Unraid.png\r\nLink11_Path=http://tower/Main\r\nLink11_Params=Tower\r\n"));
     EXPECT_TRUE(written.contains("\r\nLink10_ID=729c - Steam (Big Picture mode)\r\n"));
     EXPECT_TRUE(written.endsWith("MiCasaVerde_PowerOff=-1\r\n\r\n"));
@@ -631,7 +633,7 @@ TEST_F(ConfigTest, DiscardRestoresLinksFromBackup)
     BackupSettings = Settings;
     Settings.Links.Link09.fPath = "/usr/bin/other";
     Settings.Links.Link01 = tLink();
-    EXPECT_EQ(BackupSettings.Links.Link09.fPath, "/usr/bin/xdg-open");
+    EXPECT_EQ(BackupSettings.Links.Link09.fPath, "%windir%\\system32\\explorer.exe");
     Settings = BackupSettings;
     EXPECT_EQ(Settings.Links.Link01.fName, "Amazon Prime Video");
 }
