@@ -17,8 +17,6 @@ void tFrontEndServices::Reset()
     CreateDVDCovers = [rec] { rec(QStringLiteral("CreateDVDCovers")); };
     SortMovies = [rec] { rec(QStringLiteral("SortMovies")); };
     CreateCheckboxes = [rec] { rec(QStringLiteral("CreateCheckboxes")); };
-    UpdateIcons = [rec] { rec(QStringLiteral("UpdateIcons")); };
-    UpdateBackground = [rec] { rec(QStringLiteral("UpdateBackground")); };
     AudioStreamExists = [rec] { rec(QStringLiteral("AudioStreamExists")); return false; };
     AudioStreamPlaying = [rec] { rec(QStringLiteral("AudioStreamPlaying")); return false; };
     StopMusic = [rec] { rec(QStringLiteral("StopMusic")); };

@@ -26,9 +26,6 @@ struct tFrontEndServices
     std::function<void()> CreateDVDCovers;
     std::function<void()> SortMovies;
     std::function<void()> CreateCheckboxes;                         // genre and category check boxes
-    // Icon bar and background
-    std::function<void()> UpdateIcons;
-    std::function<void()> UpdateBackground;
     // Playback, music and photos
     std::function<bool()> AudioStreamExists;                        // BASSStream not 0
     std::function<bool()> AudioStreamPlaying;

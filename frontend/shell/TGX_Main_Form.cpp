@@ -1,4 +1,6 @@
 // The main form's design: the window, the scaled layout and the controls of the shell.
+#include "TGX_KeyState.h"
+#include "frontend/data/TGX_Services.h"
 #include "TGX_Main.h"
 
 #include <QCloseEvent>
@@ -77,7 +79,13 @@ void TForm1::CreateControls()
     Timer_MediaPlayer = new ui::TTimer(this, QStringLiteral("Timer_MediaPlayer"));
     Timer_MediaPlayer->SetInterval(163);
     TimerCheckForUpdates = new ui::TTimer(this, QStringLiteral("TimerCheckForUpdates"));
-    TimerCheckForUpdates->SetInterval(1000);
+    TimerCheckForUpdates->SetInterval(2500);
+    // The first tick ends start-up: from then on an inserted disc plays. The update check
+    // itself runs from this timer once it is built.
+    TimerCheckForUpdates->OnTimer = [](ui::TTimer*) {
+        StartupFinished = true;
+        Services().TimerEvent(QStringLiteral("TimerCheckForUpdates"));
+    };
 }
 
 bool TForm1::FormVisible() const
