@@ -7,7 +7,6 @@
 #include "shared/TGX_TextMappers.h"
 #include "shared/TGX_XMLGetters.h"
 
-#include <QDate>
 #include <QElapsedTimer>
 #include <QMutexLocker>
 
@@ -67,12 +66,8 @@ QString ProcessDateString(const QDomElement& Node)
     if (Node.isNull()) return none;
     const QStringList parts = Node.text().replace('-', '/').split('/');
     if (parts.size() != 3) return none;
-    const QString result = parts[2].left(4) + (QStringLiteral("0") + parts[0]).right(2) + (QStringLiteral("0") + parts[1]).right(2);
-    // A text that is no date gives the "no date" value rather than a broken sort key.
-    bool ok = result.size() == 8;
-    for (const QChar c : result) ok = ok && c >= '0' && c <= '9';
-    if (!ok || !QDate(result.left(4).toInt(), result.mid(4, 2).toInt(), result.right(2).toInt()).isValid()) return none;
-    return result;
+    // Month, day, year: the pieces are taken as they stand (no calendar check).
+    return parts[2].left(4) + (QStringLiteral("0") + parts[0]).right(2) + (QStringLiteral("0") + parts[1]).right(2);
 }
 
 void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, int I, int D, QList<tTitle>& TVParents,
