@@ -12,11 +12,13 @@ done
 [ -d "$BIN/programfiles" ] && cp -rf "$BIN/programfiles/." "$DEMO/"
 rm -f "$DEMO/.keep"
 if [ ! -d "$DEMO/Media/Movies" ] && [ -x "$BIN/tools/fakelibrary/fakelibrary" ]; then
-  "$BIN/tools/fakelibrary/fakelibrary" --out "$DEMO/Media/Movies" --titles 24 --no-noise >/dev/null
+  "$BIN/tools/fakelibrary/fakelibrary" --out "$DEMO/Media" --titles 24 --no-noise >/dev/null
 fi
+# The library is reached the way a Windows-made configuration reaches it: through a drive
+# letter that PathMap.ini maps to the local folder.
+[ -f "$DEMO/PathMap.ini" ] || printf 'M:\\Movies=%s\n' "$DEMO/Media/Movies" > "$DEMO/PathMap.ini"
 if [ ! -f "$DEMO/TGX.cfg" ]; then
-  printf '[Settings]\r\nPrivacyPolNotifyDate=99991231\r\nLanguage=English\r\n[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n[Movie Folders]\r\nMovieFolder_1=%s\r\n[Movie Scanning]\r\nAutoScan=True\r\n' \
-    "$DEMO/Media/Movies" > "$DEMO/TGX.cfg"
+  printf '[Settings]\r\nPrivacyPolNotifyDate=99991231\r\nLanguage=English\r\n[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n[Movie Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n[Startup]\r\nDebugLogging=True\r\n' > "$DEMO/TGX.cfg"
 fi
 export TGX_PROGRAM_DIR="$DEMO"
 exec "$DEMO/TGX" "$@"

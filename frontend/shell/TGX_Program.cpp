@@ -96,6 +96,8 @@ int RunTGXProgram(int argc, char** argv)
     // 4.3 The main form.
     auto* form = new TForm1();
     Form1 = form;
+    // The hot key, the sync chooser and the automatic scan of the first show run the library sync.
+    ShellServices().SyncMovies = [form] { form->SyncMovies(); };
     TWindowEndpoint endpoint(kMainWindowClass, QString());
     endpoint.OnRaise = [form] {
         LogInstanceEvent(QStringLiteral("Raised by another start"));

@@ -38,6 +38,7 @@ void InstallSystemShellServices()
     s.KeepPCAwake = [](bool keep) { return ::KeepPCAwake(keep); };
     s.NetShareDisconnect = [](const QString& path) { return ::NetShareDisconnect(path); };
     s.StartMovieDBLoader = [] { new BGLoadMovieDB(); };
+    Services().UpdateLocalMovieDB = [] { new UpdateLocalMovieDB(); };
     s.StartMusicDBLoader = [] { new BGLoadMusicDB(); };
     s.StartTranslationLoader = [] { LoadTranslations::Start(QString()); };
     s.TerminateApplication = [] { QCoreApplication::quit(); };
