@@ -4,12 +4,15 @@
 //   2. smart sync right after, nothing changed,
 //   3. smart sync after touching the documents or flag files of 10 title folders.
 // Each step is one timed call of SyncMovies (these are state changes, not loops).
-//   bench_sync [--titles=N] [--seed=S] [--perf-log]
-// --perf-log switches the sync's own performance log on and prints it after each step.
+//   bench_sync [--titles=N] [--seed=S] [--perf-log] [--pieces]
+// --perf-log switches the sync's own performance log on and prints its summary lines after
+// each step; --pieces times the sync's pieces one by one on the synced library at the end.
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Sort.h"
 #include "frontend/data/TGX_Vars.h"
+#include "frontend/data/TGX_Watched.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
@@ -37,6 +40,7 @@ namespace {
 int g_titles = 10000;
 quint32 g_seed = 1;
 bool g_perfLog = false;
+bool g_pieces = false;
 QString g_root;          // the generated tree (its Movies folder is the library folder)
 QString g_programDir;
 
@@ -125,6 +129,7 @@ struct Step
     int folders = 0;      // scan records of the sync
     int reimported = 0;   // folders the comparison left to import
     int errors = 0;       // lines of the sync error log
+    QStringList firstErrors;
     bool ok = false;
 };
 
@@ -135,7 +140,9 @@ void PrintPerfLog()
         QFile f(g_programDir + QStringLiteral("/Logs/") + name);
         if (!f.open(QIODevice::ReadOnly)) continue;
         for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.trimmed().startsWith('[')) std::printf("    %s\n", line.trimmed().constData());
+            if (line.trimmed().startsWith('[') && !line.contains("Loading: ") && !line.contains("XML File Loaded") && !line.contains("Parsing ")
+                && !line.contains("Processing Done"))
+                std::printf("    %s\n", line.trimmed().constData());
         f.close();
         f.remove();
     }
@@ -147,6 +154,7 @@ Step RunSync(const char* name)
     Step s;
     host.OfferErrors = [&s] {
         s.errors = int(ErrorLog.size());
+        s.firstErrors = ErrorLog.mid(0, 4);
         return true;
     };
     s.name = name;
@@ -170,6 +178,44 @@ void PrintStep(const Step& s, double find, double target)
                 s.ok ? "" : "  ** SYNC RETURNED FALSE **");
 }
 
+template <typename F>
+void TimePiece(const char* name, F&& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    std::printf("    %-52s %8.3f s\n", name, t.nsecsElapsed() / 1e9);
+}
+
+// The pieces of a sync, one by one, on the library the steps left behind.
+void TimePieces()
+{
+    std::printf("\npieces of a sync on the synced library (%d titles):\n", int(MovieDB.Title.size()));
+    tDirectories snapshot;
+    TimePiece("load the snapshot", [&] { LoadSmartSyncFile(SmartSyncFile, snapshot); });
+    TimePiece("save the snapshot", [&] { SaveSmartSyncFile(SmartSyncFile + QStringLiteral(".bench"), snapshot); });
+    QFile::remove(SmartSyncFile + QStringLiteral(".bench"));
+    Directories = snapshot;
+    OldDirs = snapshot;
+    TimePiece("CompareSnapshots (nothing changed)", [] { CompareSnapshots(); });
+    Directories.clear();
+    OldDirs.clear();
+    TimePiece("SortMovieDB", [] { SortMovieDB(); });
+    const QStringList errors = ErrorLog;
+    TimePiece("EvaluateBoxSets", [] { EvaluateBoxSets(); });
+    ErrorLog = errors;
+    int boxSets = 0, series = 0;
+    TimePiece("box set / series watched state (every parent)", [&] {
+        for (int t = 0; t < MovieDB.Title.size(); ++t) {
+            const QString id = MovieDB.Title[t].ID;
+            if (MovieDB.Title[t].SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id), ++boxSets;
+            else if (MovieDB.Title[t].TVSeriesParent) ToggleSeriesWatchedStatus(id), ++series;
+        }
+    });
+    std::printf("      (%d box set parents, %d series parents)\n", boxSets, series);
+    TimePiece("save the library (SaveLocalMovieDB)", [] { SaveLocalMovieDB(); });
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
@@ -179,6 +225,7 @@ int main(int argc, char** argv)
         if (std::strncmp(argv[i], "--titles=", 9) == 0) g_titles = std::atoi(argv[i] + 9);
         else if (std::strncmp(argv[i], "--seed=", 7) == 0) g_seed = quint32(std::strtoul(argv[i] + 7, nullptr, 10));
         else if (std::strcmp(argv[i], "--perf-log") == 0) g_perfLog = true;
+        else if (std::strcmp(argv[i], "--pieces") == 0) g_pieces = true;
     }
 
     // A temporary program folder before anything reads it.
@@ -228,8 +275,10 @@ int main(int argc, char** argv)
 
     QList<Step> steps;
     steps << RunSync("1. full sync (empty, no snapshot)");
-    if (steps.last().titles != expected)
-        std::printf("WARNING: after the full sync the library holds %d titles, expected %d\n", steps.last().titles, expected);
+    if (steps.last().titles != expected) {
+        std::printf("WARNING: after the full sync the library holds %d titles, expected %d; the error log begins:\n", steps.last().titles, expected);
+        for (const QString& line : steps.last().firstErrors) std::printf("    %s\n", qPrintable(line));
+    }
     steps << RunSync("2. smart sync, nothing changed");
     if (steps.last().reimported != 0) {
         // The first sync may itself change files (flag files the documents agree with);
@@ -262,6 +311,7 @@ int main(int argc, char** argv)
         const double target = s.name[0] == '1' ? 10.0 : s.name[0] == '2' ? 1.0 : 1.5;
         PrintStep(s, find, target);
     }
+    if (g_pieces) TimePieces();
 
     PathMap::instance().clear();
     MovieDB = tMovieDB();
