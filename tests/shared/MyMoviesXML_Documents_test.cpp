@@ -201,11 +201,11 @@ TEST_F(Documents, DiscFolderFanArtOfTitleAndMovieDocuments)
         QList<tTitle> parents;
         QStringList errors, rentals;
         ParseMMXML_Title("M:\\Lib\\Film\\mymovies.xml", Root(doc, "<Title/>"), 0, 0, c.D, parents, errors, rentals);
-        EXPECT_EQ(MovieDB.Title[0].ImgFanArt, c.titleFanArt) << qPrintable(label);
+        EXPECT_EQ(MovieDB.Title[0].ImgFanArt.toStdString(), c.titleFanArt) << qPrintable(label);
 
         tTitle movie = t;
         ParseMMXML_Movie(Root(doc, "<Movie/>"), "M:\\Lib\\Film\\Film.mmMovie.xml", folder, movie, 0);
-        EXPECT_EQ(movie.ImgFanArt, c.movieFanArt) << qPrintable(label);
+        EXPECT_EQ(movie.ImgFanArt.toStdString(), c.movieFanArt) << qPrintable(label);
     }
     Directories.clear();
     PathMap::instance().clear();
