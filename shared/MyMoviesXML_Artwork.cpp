@@ -24,24 +24,29 @@ bool ArtworkListed(const QStringList& artwork, const QString& directory, const Q
 void FillListedArtwork(tTitle& title, const QStringList& artwork, const QString& base,
                        const DiscFolderFanArt& discFanArt)
 {
-    auto listed = [&](const QString& name) { return ArtworkListed(artwork, title.Directory, name); };
+    FillArtwork(title, [&](const QString& name) { return ArtworkListed(artwork, title.Directory, name); }, base, discFanArt);
+}
+
+void FillArtwork(tTitle& title, const std::function<bool(const QString& name)>& present, const QString& base,
+                 const DiscFolderFanArt& discFanArt)
+{
     auto fill = [&](QString& field, const QString& withBase, const QString& plain) {
         if (!field.isEmpty()) return;
-        if (!base.isEmpty() && listed(base + withBase)) field = base + withBase;
-        else if (listed(plain)) field = plain;
+        if (!base.isEmpty() && present(base + withBase)) field = base + withBase;
+        else if (present(plain)) field = plain;
     };
     fill(title.ImgCoverFront, QStringLiteral(".mymovies-front.jpg"), QStringLiteral("mymovies-front.jpg"));
     fill(title.ImgCoverBack, QStringLiteral(".mymovies-back.jpg"), QStringLiteral("mymovies-back.jpg"));
     fill(title.ImgFolder, QStringLiteral(".jpg"), QStringLiteral("folder.jpg"));
     if (!title.ImgFanArt.isEmpty()) return;
     const QString dir = ExcludeTrailingBackslash(title.Directory);
-    if (!base.isEmpty() && listed(base + QStringLiteral("-fanart.jpg")))
+    if (!base.isEmpty() && present(base + QStringLiteral("-fanart.jpg")))
         title.ImgFanArt = base + QStringLiteral("-fanart.jpg");
     else if (discFanArt(ctDVDFolder, dir, QStringLiteral("VIDEO_TS")))
         title.ImgFanArt = QStringLiteral("VIDEO_TS\\fanart.jpg");
     else if (discFanArt(ctBRFolder, dir, QStringLiteral("BDMV")))
         title.ImgFanArt = QStringLiteral("BDMV\\fanart.jpg");
-    else if (listed(QStringLiteral("fanart.jpg")))
+    else if (present(QStringLiteral("fanart.jpg")))
         title.ImgFanArt = QStringLiteral("fanart.jpg");
 }
 

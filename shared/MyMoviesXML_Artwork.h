@@ -1,6 +1,6 @@
 #pragma once
-// Artwork names of a title picked from its folder's artwork list, for the title and the
-// movie document parsers (not for other callers).
+// Artwork names of a title picked from its folder's artwork list (the title and movie
+// document parsers) or from the files in its folder (the import).
 #include "shared/TGX_Types_Shared.h"
 
 #include <QString>
@@ -24,5 +24,9 @@ using DiscFolderFanArt = std::function<bool(tContainers kind, const QString& dir
 // An empty base skips the candidates made from it.
 void FillListedArtwork(tTitle& title, const QStringList& artwork, const QString& base,
                        const DiscFolderFanArt& discFanArt);
+// The same fill with another test of whether a candidate (a name below title.Directory)
+// is present.
+void FillArtwork(tTitle& title, const std::function<bool(const QString& name)>& present, const QString& base,
+                 const DiscFolderFanArt& discFanArt);
 
 }   // namespace MMXML
