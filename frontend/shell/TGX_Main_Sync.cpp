@@ -11,9 +11,11 @@ void TForm1::SyncMovies()
     ProcessingButton = false;
     tMovieSyncHost host;
     host.MovieMode = [] { return TGXMode == Movie; };
-    host.Begin = [] {
+    host.Begin = [this] {
+        TimerSlideShow->SetEnabled(false);
         if (TGXMode == Movie) Row = RowSync;
     };
+    host.ViewRebuilding = [] { IconNum = IconCats; };
     host.SizeStatus = [this](int height) {
         if (!LabelProcessingStatus) return;
         LabelProcessingStatus->SetBounds(480, LabelProcessingStatus->y(), 960, height);

@@ -97,7 +97,7 @@ void TForm1::CreateSyncErrorControls()
     ImageSyncErrorsBackground->SetVisible(false);
     SyncErrors_Label_Errors = new ui::TLabel(ImageSyncErrorsBackground, QStringLiteral("SyncErrors_Label_Errors"));
     SyncErrors_Label_Errors->SetBounds(40, 40, 1840, 63);
-    SyncErrors_Label_Errors->SetFont(QStringLiteral("DejaVu Sans Mono"), 15);
+    SyncErrors_Label_Errors->SetFont(QStringLiteral("DejaVu Sans Mono"), 18);   // 21 units a line
     SyncErrors_Label_Errors->SetFontColor(QColor(0xF8, 0xF8, 0xFF));
     SyncErrors_Label_Errors->SetHorzAlign(ui::TTextAlign::Leading);
     SyncErrors_Label_Errors->SetVertAlign(ui::TTextAlign::Leading);

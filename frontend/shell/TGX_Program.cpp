@@ -102,6 +102,10 @@ int RunTGXProgram(int argc, char** argv)
     // The sync-error prompt and viewer (the artwork cache's end offers them too).
     Services().ShowSyncErrorPrompt = [form](const QString& kind) { form->ShowSyncErrorPrompt(kind); };
     Services().ShowSyncErrors = [form] { form->ShowSyncErrors(); };
+    Services().EnableSlideShowTimer = [form](int ms) {
+        form->TimerSlideShow->SetInterval(ms);
+        form->TimerSlideShow->SetEnabled(true);
+    };
     TWindowEndpoint endpoint(kMainWindowClass, QString());
     endpoint.OnRaise = [form] {
         LogInstanceEvent(QStringLiteral("Raised by another start"));

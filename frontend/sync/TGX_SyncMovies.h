@@ -29,6 +29,7 @@ struct tMovieSyncHost
     std::function<void(const QString&)> Callback = [](const QString&) {};
     // Offers the error log (prompt and viewer); false when the program is closing.
     std::function<bool()> OfferErrors = [] { return true; };
+    std::function<void()> ViewRebuilding = [] {};                       // IconNum = IconCats (movie mode)
     std::function<void()> End = [] {};                                  // view rebuild etc.
 };
 

@@ -155,6 +155,7 @@ TEST_F(SyncScreens, HotKeySyncOffersTheLogAndTheViewerPagesAndCloses)
     EXPECT_EQ(seen[0], QString(40, ' ') + "*** Showing 'TGX Sync Error Log.txt' - Press Enter to close the report ***");
     EXPECT_TRUE(seen.filter("[ERROR] Bad XML file: \"M:\\Movies\\Heat\\Heat.mmTitle.xml\"").size() == 1) << seen.join('\n').toStdString();
     EXPECT_FALSE(ProcessingButton);
+    EXPECT_EQ(IconNum, IconCats);
     EXPECT_FALSE(MovieDB.Title.isEmpty());
     EXPECT_TRUE(QFile::exists(SmartSyncFile));
 }
