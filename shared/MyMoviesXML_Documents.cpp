@@ -1,6 +1,7 @@
 // Movie, series and episode documents of the exporter: grouped layout ("Global",
 // "LanguageSpecific", "CountrySpecific", "Personal", "RemoteIDs" and the lists).
 #include "MyMoviesXML.h"
+#include "MyMoviesXML_Artwork.h"
 #include "MyMoviesXML_Internal.h"
 
 #include "platform/DelphiDateTime.h"
@@ -23,19 +24,6 @@ bool IsFolderKind(tContainers c)
 QDomElement Child(const QDomElement& e, const char* name)
 {
     return e.firstChildElement(QLatin1String(name));
-}
-
-// Whether directory\name is one of the folder's artwork files (full paths, compared in
-// lower case with either separator).
-bool ArtworkListed(const QStringList& artwork, const QString& directory, const QString& name)
-{
-    QString want = ExcludeTrailingBackslash(directory) + '\\' + name;
-    want = want.replace('/', '\\').toLower();
-    for (const QString& a : artwork) {
-        QString have = a;
-        if (have.replace('/', '\\').toLower() == want) return true;
-    }
-    return false;
 }
 
 // Removes the first occurrence of part (any letter case).
@@ -200,25 +188,11 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
     }
     const QString B = RemoveFirstCI(RemoveFirstCI(ExtractFileName(XMLFile), QStringLiteral(".mymovies.xml")), QStringLiteral(".mmMovie.xml"));
     const tDirectoryRec* scanned = MMXML::Folder(I);
-    const QStringList& art = scanned ? scanned->Artwork : Directory.Artwork;
-    auto listed = [&](const QString& name) { return ArtworkListed(art, Title.Directory, name); };
-    auto fill = [&](QString& field, const QString& withBase, const QString& plain) {
-        if (!field.isEmpty()) return;
-        if (!B.isEmpty() && listed(B + withBase)) field = B + withBase;
-        else if (listed(plain)) field = plain;
-    };
-    fill(Title.ImgCoverFront, QStringLiteral(".mymovies-front.jpg"), QStringLiteral("mymovies-front.jpg"));
-    fill(Title.ImgCoverBack, QStringLiteral(".mymovies-back.jpg"), QStringLiteral("mymovies-back.jpg"));
-    fill(Title.ImgFolder, QStringLiteral(".jpg"), QStringLiteral("folder.jpg"));
-    if (Title.ImgFanArt.isEmpty()) {
-        const QString dir = ExcludeTrailingBackslash(Title.Directory);
-        if (!B.isEmpty() && listed(B + QStringLiteral("-fanart.jpg"))) Title.ImgFanArt = B + QStringLiteral("-fanart.jpg");
-        else if (discFolders && LibraryFileExists(dir + QStringLiteral("\\VIDEO_TS\\fanart.jpg")))
-            Title.ImgFanArt = QStringLiteral("VIDEO_TS\\fanart.jpg");
-        else if (discFolders && LibraryFileExists(dir + QStringLiteral("\\BDMV\\fanart.jpg")))
-            Title.ImgFanArt = QStringLiteral("BDMV\\fanart.jpg");
-        else if (listed(QStringLiteral("fanart.jpg"))) Title.ImgFanArt = QStringLiteral("fanart.jpg");
-    }
+    // Disc-folder fan art whenever the folder holds any disc folder.
+    FillListedArtwork(Title, scanned ? scanned->Artwork : Directory.Artwork, B,
+                      [&](tContainers, const QString& dir, const QString& sub) {
+                          return discFolders && LibraryFileExists(dir + '\\' + sub + QStringLiteral("\\fanart.jpg"));
+                      });
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The title document: plain fields, web-service ids, series parents, rating, personal data
 // with the disc locations, and artwork names.
 #include "MyMoviesXML.h"
+#include "MyMoviesXML_Artwork.h"
 #include "MyMoviesXML_Internal.h"
 
 #include "platform/DelphiDateTime.h"
@@ -24,19 +25,6 @@ QString RewriteSmb(const QString& loc)
 {
     if (!loc.startsWith(QStringLiteral("smb:"), Qt::CaseInsensitive)) return loc;
     return loc.mid(4).replace('/', '\\');
-}
-
-// The folder's artwork list holds full paths; a candidate is a name below the title's
-// folder. Compared as StringInArray does (lower case), separators of either form.
-bool ArtworkListed(const QStringList& artwork, const QString& directory, const QString& name)
-{
-    QString want = ExcludeTrailingBackslash(directory) + '\\' + name;
-    want = want.replace('/', '\\').toLower();
-    for (const QString& a : artwork) {
-        QString have = a;
-        if (have.replace('/', '\\').toLower() == want) return true;
-    }
-    return false;
 }
 
 class PerfSteps
@@ -376,38 +364,19 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
             base = name;
             if (!ext.isEmpty()) base.remove(base.indexOf(ext, 0, Qt::CaseInsensitive), ext.size());
         }
-        const QStringList& art = Folder.Artwork;
-        auto listed = [&](const QString& name) { return ArtworkListed(art, Tt.Directory, name); };
-        auto fill = [&](QString& field, const QString& withBase, const QString& plain) {
-            if (!field.isEmpty()) return;
-            if (!base.isEmpty() && listed(base + withBase)) field = base + withBase;
-            else if (listed(plain)) field = plain;
-        };
-        fill(Tt.ImgCoverFront, QStringLiteral(".mymovies-front.jpg"), QStringLiteral("mymovies-front.jpg"));
-        fill(Tt.ImgCoverBack, QStringLiteral(".mymovies-back.jpg"), QStringLiteral("mymovies-back.jpg"));
-        fill(Tt.ImgFolder, QStringLiteral(".jpg"), QStringLiteral("folder.jpg"));
-        if (Tt.ImgFanArt.isEmpty()) {
-            const QString dir = ExcludeTrailingBackslash(Tt.Directory);
-            // The scan saw every VIDEO_TS and BDMV folder of the title folder (a disc of
-            // that kind); one it did not see need not be looked up on disk.
-            const bool scannedFolder = dir.compare(ExcludeTrailingBackslash(Folder.Directory), Qt::CaseInsensitive) == 0;
-            auto mayHold = [&](tContainers kind) {
-                if (!scannedFolder) return true;
+        // Disc-folder fan art only for a folder disc that is a disc folder itself. The scan saw
+        // every VIDEO_TS and BDMV folder of the title folder (a disc of that kind); one it did
+        // not see need not be looked up on disk.
+        FillListedArtwork(Tt, Folder.Artwork, base, [&](tContainers kind, const QString& dir, const QString& sub) {
+            if (!IsFolderKind(FD.Container)) return false;
+            if (dir.compare(ExcludeTrailingBackslash(Folder.Directory), Qt::CaseInsensitive) == 0) {
+                bool seen = false;
                 for (const tDirDiscInfo& d : Folder.DiscInfo)
-                    if (d.Container == kind) return true;
-                return false;
-            };
-            if (!base.isEmpty() && listed(base + QStringLiteral("-fanart.jpg")))
-                Tt.ImgFanArt = base + QStringLiteral("-fanart.jpg");
-            else if (IsFolderKind(FD.Container) && mayHold(ctDVDFolder)
-                     && LibraryFileExistsBelow(dir, QStringLiteral("VIDEO_TS"), QStringLiteral("fanart.jpg")))
-                Tt.ImgFanArt = QStringLiteral("VIDEO_TS\\fanart.jpg");
-            else if (IsFolderKind(FD.Container) && mayHold(ctBRFolder)
-                     && LibraryFileExistsBelow(dir, QStringLiteral("BDMV"), QStringLiteral("fanart.jpg")))
-                Tt.ImgFanArt = QStringLiteral("BDMV\\fanart.jpg");
-            else if (listed(QStringLiteral("fanart.jpg")))
-                Tt.ImgFanArt = QStringLiteral("fanart.jpg");
-        }
+                    if (d.Container == kind) seen = true;
+                if (!seen) return false;
+            }
+            return LibraryFileExistsBelow(dir, sub, QStringLiteral("fanart.jpg"));
+        });
     }
     perf.step("Processing MediaInfo");
 }

@@ -17,6 +17,8 @@ void tFrontEndServices::Reset()
     CreateDVDCovers = [rec] { rec(QStringLiteral("CreateDVDCovers")); };
     SortMovies = [rec] { rec(QStringLiteral("SortMovies")); };
     CreateCheckboxes = [rec] { rec(QStringLiteral("CreateCheckboxes")); };
+    SortMusic = [rec] { rec(QStringLiteral("SortMusic")); };
+    BringMusicScreenSaverToFront = [rec] { rec(QStringLiteral("BringMusicScreenSaverToFront")); };
     AudioStreamExists = [rec] { rec(QStringLiteral("AudioStreamExists")); return false; };
     AudioStreamPlaying = [rec] { rec(QStringLiteral("AudioStreamPlaying")); return false; };
     StopMusic = [rec] { rec(QStringLiteral("StopMusic")); };

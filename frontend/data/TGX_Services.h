@@ -27,6 +27,8 @@ struct tFrontEndServices
     std::function<void()> SortMovies;
     std::function<void()> CreateCheckboxes;                         // genre and category check boxes
     // Playback, music and photos
+    std::function<void()> SortMusic;                                // SortedAlbums for MusicMenuIndex
+    std::function<void()> BringMusicScreenSaverToFront;             // MSSCovers.Box over a prompt
     std::function<bool()> AudioStreamExists;                        // BASSStream not 0
     std::function<bool()> AudioStreamPlaying;
     std::function<void()> StopMusic;

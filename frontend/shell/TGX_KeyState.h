@@ -3,6 +3,7 @@
 // write (besides those of TGX_MainVars.h): the selection, the filters reset by the hot keys,
 // the type-ahead state, the screensaver flags and the re-entrancy guard.
 #include "frontend/shell/TGX_KeyLogic.h"
+#include "frontend/sync/TGX_SyncMovies.h"
 
 #include <QList>
 #include <QString>
@@ -13,8 +14,9 @@
 // ---- selection ---------------------------------------------------------------------------
 inline int ItemIndex = 0;            // selected entry of SortedTitles / SortedAlbums
 inline int TitleIndex = 0;           // index of the selected title in MovieDB.Title
-// The visible sorted entries; each title entry carries the title's index (its object).
-struct tSortedTitles
+// The visible sorted entries: sort keys, each carrying the index of its title in
+// MovieDB.Title (SortedTitles) or of its album in MusicDB.Albums (SortedAlbums).
+struct tSortedList
 {
     QStringList Strings;
     QList<int> Objects;
@@ -23,8 +25,9 @@ struct tSortedTitles
     void Clear() { Strings.clear(); Objects.clear(); }
     void AddObject(const QString& s, int object) { Strings.append(s); Objects.append(object); }
 };
-inline tSortedTitles SortedTitles;
-inline QStringList SortedAlbums;
+using tSortedTitles = tSortedList;
+inline tSortedList SortedTitles;
+inline tSortedList SortedAlbums;
 inline int ACIndex = 0;              // selected entry of ActorCrewTitles
 inline QList<int> ActorCrewTitles;   // title indices of an actor, a box set or a series
 inline int SeasonIndex = 0, EpisodeIndex = 0;
@@ -65,7 +68,7 @@ inline bool MusicMenuUpdating = false;
 inline bool MusicCatUpdating = false;
 
 // ---- worker callbacks ------------------------------------------------------------------
-inline bool MMXMLParsingRunning = false;
+// MMXMLParsingRunning (an import runs) is the sync's flag, TGX_SyncMovies.h.
 inline bool MovieArtSyncInProgress = false;
 inline QStringList* ArtCacheErrorLog = nullptr;   // created by the art-cache threads
 inline bool ShowArtCacheErrorPrompt = false;

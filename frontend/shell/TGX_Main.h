@@ -221,9 +221,32 @@ public:
     // The stand-alone movie sync (the sync chooser, the hot key and the automatic scan of
     // the first show call this one entry point). Nothing happens while a sync runs.
     void SyncMovies();
-    // Answers the error prompt at the end of a sync (until the prompt screens exist: the
-    // log is not offered; NO is the preselected answer).
-    std::function<bool()> OfferSyncErrors;
+
+    // --- sync errors and reports (TGX_Main_SyncErrors.cpp)
+    // The YES/NO prompt over the screens, the full-screen log viewer and the backdrop
+    // behind full-screen panels.
+    ui::TImage* ImageSyncErrorBackground = nullptr;
+    ui::TLabel* SyncError_Label_Header = nullptr;
+    ui::TLabel* SyncError_Label_Footer = nullptr;
+    ui::TLabel* SyncError_Label_Yes = nullptr;
+    ui::TLabel* SyncError_Label_No = nullptr;
+    ui::TImage* ImageSyncErrorsBackground = nullptr;
+    ui::TLabel* SyncErrors_Label_Errors = nullptr;
+    ui::TRectangle* Rectangle_Backdrop = nullptr;
+    void CreateSyncErrorControls();
+    // PromptType "ArtCache" for the artwork-caching prompt, empty for the sync prompt.
+    void ShowSyncErrorPrompt(const QString& PromptType);
+    // The log of ShowErrorType at page SettingsIndex.
+    void ShowSyncErrors();
+    void SyncError_Label_YesClick(QObject* Sender);
+    void SyncError_Label_NoClick(QObject* Sender);
+    // The keys of the prompt and viewer rows; false when Row is none of them.
+    bool SyncErrorRowKey(const QString& Key);
+    // Offers the movie sync's error log (and an owed artwork-caching prompt) and waits for
+    // the answers; false when the program closes meanwhile.
+    bool OfferMovieSyncErrors();
+    // The out-of-sync titles report and the albums-by-album-artist report (at close).
+    void OutofSyncTitlesReport();
 
 private:
     bool destroyed_ = false;

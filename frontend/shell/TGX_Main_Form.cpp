@@ -20,6 +20,7 @@ TForm1::TForm1(QWidget* parent)
     SetClientSize(1920, 1080);
     SetFill(Qt::transparent);
     CreateControls();
+    BindPointerHandlers();
     OnShowHandler = [this](QObject* sender) { FormShow(sender); };
     OnShow = [this] {
         if (OnShowHandler)
@@ -75,6 +76,8 @@ void TForm1::CreateControls()
     // The mode bar is parked above the visible area until the mode update slides it in.
     ImageModeBar = new ui::TImage(ScaledLayout, QStringLiteral("ImageModeBar"));
     ImageModeBar->SetBounds(0, -182, 1920, 182);
+
+    CreateSyncErrorControls();
 
     Timer_MediaPlayer = new ui::TTimer(this, QStringLiteral("Timer_MediaPlayer"));
     Timer_MediaPlayer->SetInterval(163);

@@ -472,7 +472,7 @@ void TForm1::TrackOrJumpKey(quint16 Key)
     if (TGXMode == Movie)
         count = SortedTitles.Count();
     else if (TGXMode == Music)
-        count = SortedAlbums.size();
+        count = SortedAlbums.Count();
     else
         return;
     ItemIndex = GridJumpIndex(Key, ItemIndex, count, RowCount);
@@ -547,6 +547,8 @@ void TForm1::PlayKey(bool fromPlayPause)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
+        if (SyncErrorRowKey(key))
+            return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)
             Services().RowKey(RowKeyPartName(part), key, RowTypeName(Row));
@@ -564,6 +566,8 @@ void TForm1::FormKey_Down() { RowKeyHandler(QStringLiteral("Down"), QStringLiter
 void TForm1::FormKey_EnterOK()
 {
     try {
+        if (SyncErrorRowKey(QStringLiteral("EnterOK")))
+            return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)
             Services().RowKey(RowKeyPartName(part), QStringLiteral("EnterOK"), RowTypeName(Row));
@@ -614,7 +618,7 @@ void TForm1::FormKey_AlphaNum(QChar KeyChar)
                 }
                 found = FindTypeAhead(keys, LastNumPress.SearchString);
             } else {
-                found = FindTypeAhead(SortedAlbums, LastNumPress.SearchString);
+                found = FindTypeAhead(SortedAlbums.Strings, LastNumPress.SearchString);
             }
             if (found >= 0)
                 ItemIndex = found;

@@ -1,15 +1,21 @@
 // The main form's side of the stand-alone movie sync: status labels and rows; the sync
 // itself lives in frontend/sync.
+#include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 
 void TForm1::SyncMovies()
 {
+    // Keys must reach the dispatcher while the sync runs: it pumps the message queue and
+    // waits on the error prompt, which only keys (or clicks that post keys) answer.
+    ProcessingButton = false;
     tMovieSyncHost host;
     host.MovieMode = [] { return TGXMode == Movie; };
-    host.Begin = [] {
+    host.Begin = [this] {
+        TimerSlideShow->SetEnabled(false);
         if (TGXMode == Movie) Row = RowSync;
     };
+    host.ViewRebuilding = [] { IconNum = IconCats; };
     host.SizeStatus = [this](int height) {
         if (!LabelProcessingStatus) return;
         LabelProcessingStatus->SetBounds(480, LabelProcessingStatus->y(), 960, height);
@@ -32,6 +38,6 @@ void TForm1::SyncMovies()
         if (target == QLatin1String("LabelProcessingStatus") && LabelProcessingStatus) LabelProcessingStatus->SetText(value);
         else if (target == QLatin1String("LabelTotalTitles") && LabelTotalTitles) LabelTotalTitles->SetText(value);
     };
-    host.OfferErrors = [this] { return OfferSyncErrors ? OfferSyncErrors() : !Closing; };
+    host.OfferErrors = [this] { return OfferMovieSyncErrors(); };
     ::SyncMovies(host);
 }

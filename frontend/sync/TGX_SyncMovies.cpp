@@ -570,6 +570,7 @@ bool SyncMovies(tMovieSyncHost host)
         ErrorLog.clear();
         // 32.
         if (host.MovieMode()) {
+            host.ViewRebuilding();
             Services().SortMovies();
             if (Settings.ScreenSaver) Services().EnableSlideShowTimer(Settings.ScreenSaverDelay * 1000);
         } else {

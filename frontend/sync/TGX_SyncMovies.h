@@ -14,8 +14,9 @@
 namespace TGX_SyncMovies {
 inline qint32 DirCount = 0;                         // merged scan records of this sync
 inline std::atomic<bool> MovieSyncInProgress{false};
-inline std::atomic<bool> MMXMLParsingRunning{false};
 }   // namespace TGX_SyncMovies
+// True from the start of a My Movies import until its end message.
+inline std::atomic<bool> MMXMLParsingRunning{false};
 
 struct tMovieSyncHost
 {
@@ -28,6 +29,7 @@ struct tMovieSyncHost
     std::function<void(const QString&)> Callback = [](const QString&) {};
     // Offers the error log (prompt and viewer); false when the program is closing.
     std::function<bool()> OfferErrors = [] { return true; };
+    std::function<void()> ViewRebuilding = [] {};                       // IconNum = IconCats (movie mode)
     std::function<void()> End = [] {};                                  // view rebuild etc.
 };
 

@@ -1,4 +1,5 @@
 #include "TGX_XMLImport.h"
+#include "shared/MyMoviesXML_Artwork.h"
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
@@ -104,20 +105,9 @@ void ArtworkFromDisk(tTitle& t, const QString& base)
 {
     const QString dir = ExcludeTrailingBackslash(t.Directory) + '\\';
     auto exists = [&](const QString& name) { return LibraryFileExists(dir + name); };
-    auto fill = [&](QString& field, const QString& withBase, const QString& plain) {
-        if (!field.isEmpty()) return;
-        if (!base.isEmpty() && exists(base + withBase)) field = base + withBase;
-        else if (exists(plain)) field = plain;
-    };
-    fill(t.ImgCoverFront, QStringLiteral(".mymovies-front.jpg"), QStringLiteral("mymovies-front.jpg"));
-    fill(t.ImgCoverBack, QStringLiteral(".mymovies-back.jpg"), QStringLiteral("mymovies-back.jpg"));
-    fill(t.ImgFolder, QStringLiteral(".jpg"), QStringLiteral("folder.jpg"));
-    if (t.ImgFanArt.isEmpty()) {
-        if (!base.isEmpty() && exists(base + QStringLiteral("-fanart.jpg"))) t.ImgFanArt = base + QStringLiteral("-fanart.jpg");
-        else if (exists(QStringLiteral("VIDEO_TS\\fanart.jpg"))) t.ImgFanArt = QStringLiteral("VIDEO_TS\\fanart.jpg");
-        else if (exists(QStringLiteral("BDMV\\fanart.jpg"))) t.ImgFanArt = QStringLiteral("BDMV\\fanart.jpg");
-        else if (exists(QStringLiteral("fanart.jpg"))) t.ImgFanArt = QStringLiteral("fanart.jpg");
-    }
+    MMXML::FillArtwork(t, exists, base, [&](tContainers, const QString&, const QString& sub) {
+        return exists(sub + QStringLiteral("\\fanart.jpg"));
+    });
 }
 
 QString BaseOf(const tDiscInfo& d)

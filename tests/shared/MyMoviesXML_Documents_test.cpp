@@ -1,7 +1,13 @@
 // Movie, series and episode documents of the exporter.
 #include "shared/MyMoviesXML.h"
+#include "frontend/data/TGX_Vars.h"
+#include "platform/PathMap.h"
+#include "TempDir.h"
 
+#include <QDir>
 #include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,6 +138,77 @@ TEST_F(Documents, EpisodeFields)
     ParseMMXML_Episode(Root(doc, "<Episode><Personal><Path>X:\\b.mp4</Path></Personal></Episode>"), 1, 2, e);
     EXPECT_EQ(e.Loc, "X:\\b.mp4");
     EXPECT_EQ(e.Container, ctMP4);
+}
+
+// The fan art of disc folders: the title document looks below VIDEO_TS and BDMV only when its
+// own folder disc is a disc folder, and skips a kind the scan of the title's folder did not
+// see; the movie document looks whenever the folder holds any disc folder.
+TEST_F(Documents, DiscFolderFanArtOfTitleAndMovieDocuments)
+{
+    TestProgramDir program;
+    QTemporaryDir tmp;
+    for (const char* rel : {"Film/VIDEO_TS/fanart.jpg", "Film/BDMV/fanart.jpg", "Film/fanart.jpg", "Film/Film.mkv"}) {
+        const QString path = tmp.path() + "/" + rel;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    PathMap::instance().clear();
+    PathMap::instance().add(QStringLiteral("M:\\Lib"), tmp.path());
+
+    auto disc = [](const QString& loc, tContainers kind) {
+        tDirDiscInfo d;
+        d.Loc = loc;
+        d.Container = kind;
+        return d;
+    };
+    const tDirDiscInfo mkv = disc("M:\\Lib\\Film\\Film.mkv", ctMKV);
+    const tDirDiscInfo dvd = disc("M:\\Lib\\Film", ctDVDFolder);
+    const tDirDiscInfo bd = disc("M:\\Lib\\Film", ctBRFolder);
+    const struct {
+        QList<tDirDiscInfo> discs;   // the scanned folder's disc entries
+        int D;                       // the title document's folder disc
+        const char* folderDir;       // the scanned folder (the title's own folder is M:\Lib\Film)
+        const char* titleFanArt;
+        const char* movieFanArt;
+    } cases[] = {
+        {{dvd}, 0, "M:\\Lib\\Film", "VIDEO_TS\\fanart.jpg", "VIDEO_TS\\fanart.jpg"},
+        {{mkv}, 0, "M:\\Lib\\Film", "fanart.jpg", "fanart.jpg"},
+        // A file disc beside a disc folder: only the movie document counts the folder's discs.
+        {{mkv, dvd}, 0, "M:\\Lib\\Film", "fanart.jpg", "VIDEO_TS\\fanart.jpg"},
+        {{mkv, dvd}, 1, "M:\\Lib\\Film", "VIDEO_TS\\fanart.jpg", "VIDEO_TS\\fanart.jpg"},
+        // No DVD folder in the scan of the title's folder: the title document goes on to BDMV.
+        {{bd}, 0, "M:\\Lib\\Film", "BDMV\\fanart.jpg", "VIDEO_TS\\fanart.jpg"},
+        {{bd}, 0, "M:\\Lib\\Film\\", "BDMV\\fanart.jpg", "VIDEO_TS\\fanart.jpg"},
+        // ... unless the scanned folder is another one.
+        {{bd}, 0, "M:\\Lib\\Elsewhere", "VIDEO_TS\\fanart.jpg", "VIDEO_TS\\fanart.jpg"},
+    };
+    for (const auto& c : cases) {
+        const QString label = QStringLiteral("disc %1 of %2 in %3").arg(c.D).arg(c.discs.size()).arg(c.folderDir);
+        tDirectoryRec folder;
+        folder.Directory = c.folderDir;
+        folder.DiscInfo = c.discs;
+        folder.Artwork = {"M:\\Lib\\Film\\fanart.jpg"};
+        Directories = {folder};
+        MovieDB = tMovieDB();
+        tTitle t;
+        t.ID = "1";
+        t.Title = "Film";
+        t.Directory = "M:\\Lib\\Film";
+        MovieDB.Title.append(t);
+
+        QDomDocument doc;
+        QList<tTitle> parents;
+        QStringList errors, rentals;
+        ParseMMXML_Title("M:\\Lib\\Film\\mymovies.xml", Root(doc, "<Title/>"), 0, 0, c.D, parents, errors, rentals);
+        EXPECT_EQ(MovieDB.Title[0].ImgFanArt.toStdString(), c.titleFanArt) << qPrintable(label);
+
+        tTitle movie = t;
+        ParseMMXML_Movie(Root(doc, "<Movie/>"), "M:\\Lib\\Film\\Film.mmMovie.xml", folder, movie, 0);
+        EXPECT_EQ(movie.ImgFanArt.toStdString(), c.movieFanArt) << qPrintable(label);
+    }
+    Directories.clear();
+    PathMap::instance().clear();
 }
 
 }   // namespace

@@ -44,7 +44,9 @@ protected:
             SortedTitles.AddObject(t.SortTitle, i);
         }
         MovieDB.Title[5].TVSeriesParent = true;
-        SortedAlbums = QStringList{"Abbey Road", "Blue", "Kind of Blue", "Revolver"};
+        SortedAlbums.Clear();
+        int album = 0;
+        for (const char* a : {"Abbey Road", "Blue", "Kind of Blue", "Revolver"}) SortedAlbums.AddObject(QString::fromLatin1(a), album++);
         TGXMode = Movie;
         Row = RowA;
         ItemIndex = 0;
