@@ -17,7 +17,6 @@
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
-#include "platform/Pump.h"
 #include "tools/fakelibrary/FakeLibrary.h"
 
 #include <QCoreApplication>
