@@ -297,3 +297,59 @@ TEST_F(WatchedTest, WatchListTable)
     SelUser = 1;
     EXPECT_TRUE(GetWatchListStatus(2));
 }
+
+// The sets of a synced library recomputed one after the other (box sets and series by
+// their own ids): a set id or child id found in several cases always means the first
+// title with it in library order.
+TEST_F(WatchedTest, SetsOfALibraryTakeTheFirstTitleWithAnId)
+{
+    auto box = [](const QString& id, QStringList kids, bool initial) {
+        tTitle t = Title(id);
+        t.SeriesBoxSetParent = true;
+        t.ChildTitles = kids;
+        t.BoxSetWatched = initial;
+        return t;
+    };
+    auto series = [](const QString& id, bool loaded, bool initial) {
+        tTitle t = Title(id);
+        t.TVSeriesParent = true;
+        t.SeriesInfo.XMLLoaded = loaded;
+        t.BoxSetWatched = initial;
+        return t;
+    };
+    auto movie = [](const QString& id, bool watched) { return Title(id, watched, watched); };
+    struct Row { const char* name; bool useQHB; QList<tTitle> titles; QString want; QStringList wantCache; } rows[] = {
+        {"child id in two cases, the unwatched one first", false,
+         {box("BOX", {"Kid"}, true), movie("kid", false), movie("KID", true)}, "000", {}},
+        {"child id in two cases, the watched one first", false,
+         {box("BOX", {"Kid"}, false), movie("kid", true), movie("KID", false)}, "100", {}},
+        {"two sets with one id: the first is recomputed twice, the second never", false,
+         {box("BOX", {"W"}, false), box("box", {"U"}, true), movie("W", true), movie("U", false)}, "1100", {}},
+        {"two series with one id", false,
+         {series("ser", true, false), series("SER", false, true)}, "11", {}},
+        {"a series found by a box set's id", false,
+         {series("X", false, true), box("x", {}, false)}, "10", {}},
+        {"controller: child id in two cases", true,
+         {box("BOX", {"kid"}, false), movie("KID", true), movie("Kid", false), box("Box", {"kid"}, false)}, "0000",
+         {"BOX:set:1"}},
+    };
+    for (const auto& r : rows) {
+        Reset();
+        AddUsers(1);
+        SelUser = 0;
+        UseQHB = r.useQHB;
+        MovieDB.Title = r.titles;
+        for (int t = 0; t < MovieDB.Title.size(); ++t) {
+            const QString id = MovieDB.Title[t].ID;
+            if (MovieDB.Title[t].SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id);
+            else if (MovieDB.Title[t].TVSeriesParent) ToggleSeriesWatchedStatus(id);
+        }
+        QString got;
+        for (const tTitle& t : MovieDB.Title) got += t.BoxSetWatched ? '1' : '0';
+        QStringList cache;
+        for (const tWatchedState& w : WatchedStatus)
+            cache << w.TitID + (w.IsASet ? ":set:" : ":title:") + (w.Watched ? "1" : "0");
+        EXPECT_EQ(got, r.want) << r.name;
+        EXPECT_EQ(cache, r.wantCache) << r.name;
+    }
+}

@@ -11,6 +11,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
 #include "shared/QueltDynamic.h"
+#include "shared/TGX_Logging.h"
 #include "shared/TGX_TypeDescriptors.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 #include "TempDir.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -371,6 +373,193 @@ TEST(SyncPieces, BoxSetWithoutChildrenIsAnError)
     EvaluateBoxSets();
     EXPECT_TRUE(ErrorLog.isEmpty());
     EXPECT_TRUE(MovieDB.Title[2].SeriesBoxSetChild);
+    MovieDB = tMovieDB();
+}
+
+// Captures the sync's debug lines while alive.
+class DebugCapture
+{
+public:
+    DebugCapture()
+    {
+        Settings = decltype(Settings)();
+        Settings.Debug = true;
+        wasLogging = DebugLogging.load();
+        DebugLogging = true;
+        path = dir.path() + "/debug.txt";
+        DebugLogFile = path;
+    }
+    ~DebugCapture()
+    {
+        DebugLogging = wasLogging;
+        DebugLogFile.clear();
+        Settings = decltype(Settings)();
+    }
+    // The lines written since the last call.
+    QStringList Take()
+    {
+        QFile f(path);
+        QStringList lines;
+        if (f.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        f.close();
+        QFile::remove(path);
+        return lines;
+    }
+
+private:
+    QTemporaryDir dir;
+    QString path;
+    bool wasLogging = false;
+};
+
+QStringList Records(const tDirectories& dirs)
+{
+    QStringList out;
+    for (const auto& d : dirs) {
+        QStringList l;
+        for (const auto& e : d.DiscInfo) l << e.Loc;
+        out << d.Directory + ":" + l.join(',');
+    }
+    return out;
+}
+
+// Duplicate folders on either side, case, exact dates and duplicate discs: which records
+// meet, what is left on both sides and the debug lines, in order.
+TEST(SyncPieces, SnapshotComparisonEdgeCases)
+{
+    auto flagged = [](tDirectoryRec r, TDateTime watched) {
+        r.TGXWatchedFileDate = watched;
+        return r;
+    };
+    tDirDiscInfo otherXml = Disc("A\\1", 1);
+    otherXml.XML = "new.xml";
+    const struct Row {
+        const char* name;
+        tDirectories news, olds;
+        QStringList wantNew, wantOld, wantDebug;
+    } rows[] = {
+        {"a later old record with the same folder stays untouched",
+         {Rec("A", 1, {Disc("A\\1", 1)})},
+         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\1", 1)})},
+         {},
+         {"A:A\\1"},
+         {"  Comparing Dir Snapshot for A", "    No old data to remove from A", "    No new data to add from A"}},
+        {"a second new record meets the second old one once the first is gone",
+         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\2", 1)}), Rec("B", 1, {Disc("B\\1", 1)})},
+         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\2", 1)}), Rec("B", 1, {Disc("B\\1", 1)})},
+         {},
+         {},
+         {"  Comparing Dir Snapshot for A", "    No old data to remove from A", "    No new data to add from A",
+          "  Comparing Dir Snapshot for A", "    No old data to remove from A", "    No new data to add from A",
+          "  Comparing Dir Snapshot for B", "    No old data to remove from B", "    No new data to add from B"}},
+        {"a second new record meets the same old one when it stayed",
+         {Rec("A", 2, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\1", 1)})},
+         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\9", 1)})},
+         {"A:A\\1"},
+         {"A:A\\9"},
+         {"  Comparing Dir Snapshot for A", "    Changed XML data found in A", "  Comparing Dir Snapshot for A",
+          "    No old data to remove from A", "    No new data to add from A"}},
+        {"a flag file change drops the first old record, the next new one meets the second",
+         {flagged(Rec("A", 1, {Disc("A\\1", 1)}), 5), Rec("A", 1, {Disc("A\\1", 1)})},
+         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\1", 1), Disc("A\\2", 1)})},
+         {"A:A\\1"},
+         {"A:A\\2"},
+         {"  Comparing Dir Snapshot for A", "    Changed TGX_Watched.txt data found in A", "  Comparing Dir Snapshot for A",
+          "    No new data to add from A"}},
+        {"folders compare with case, dates exactly, the old date 0 logs no change",
+         {Rec("a", 1, {Disc("a\\1", 1)}), Rec("B", 1.0000000001, {Disc("B\\1", 1)}), Rec("C", 1, {Disc("C\\1", 1)})},
+         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("B", 1, {Disc("B\\1", 1)}), Rec("C", 0, {Disc("C\\1", 1)})},
+         {"a:a\\1", "B:B\\1", "C:C\\1"},
+         {"A:A\\1", "B:B\\1", "C:C\\1"},
+         {"  Comparing Dir Snapshot for B", "    Changed XML data found in B", "  Comparing Dir Snapshot for C"}},
+        {"duplicate and changed discs",
+         {Rec("A", 1, {Disc("A\\1", 1), Disc("A\\1", 1), otherXml, Disc("A\\3", 1)}), Rec("Z", 1, {})},
+         {Rec("A", 1, {Disc("A\\1", 1), Disc("A\\1", 1), Disc("A\\1", 1), Disc("a\\3", 1)}), Rec("Z", 1, {})},
+         {"A:A\\1,A\\3"},
+         {"A:a\\3"},
+         {"  Comparing Dir Snapshot for A", "  Comparing Dir Snapshot for Z", "    No old data to remove from Z",
+          "    No new data to add from Z"}},
+    };
+    for (const Row& r : rows) {
+        DebugCapture debug;
+        Directories = r.news;
+        OldDirs = r.olds;
+        CompareSnapshots();
+        EXPECT_EQ(Records(Directories), r.wantNew) << r.name;
+        EXPECT_EQ(Records(OldDirs), r.wantOld) << r.name;
+        EXPECT_EQ(debug.Take(), r.wantDebug) << r.name;
+    }
+    Directories.clear();
+    OldDirs.clear();
+}
+
+// Counting and marking of children: ids without regard to case, the parent id of a child
+// compared exactly when it is listed, parents sharing an id, a child listed twice.
+TEST(SyncPieces, BoxSetChildrenTable)
+{
+    auto title = [](const QString& id, const QString& pid = QString()) {
+        tTitle t;
+        t.ID = id;
+        t.PID = pid;
+        t.Title = "T " + id;
+        return t;
+    };
+    auto parent = [&](const QString& id, QStringList kids, QStringList movies, bool disc = false) {
+        tTitle t = title(id);
+        t.SeriesBoxSetParent = true;
+        t.ChildTitles = kids;
+        for (const QString& m : movies) {
+            tMovie mv;
+            mv.ID = m;
+            t.Movie.append(mv);
+        }
+        if (disc) t.DiscInfo = {tDiscInfo{}};
+        return t;
+    };
+    const struct Row {
+        const char* name;
+        QList<tTitle> titles;
+        QStringList counts;     // per parent, in library order: "ID=K"
+        QString marked;         // SeriesBoxSetChild per title, 1/0
+        int errors;
+    } rows[] = {
+        {"same id in two cases: both counted and marked",
+         {parent("P", {"k"}, {}), title("k"), title("K"), title("x", "p")},
+         {"P=3"}, "0110", 0},
+        {"a listed child whose parent id differs only in case counts twice",
+         {parent("P", {"K"}, {}), title("K", "p")},
+         {"P=2"}, "01", 0},
+        {"a listed child with the exact parent id counts once and is not marked",
+         {parent("P", {"K"}, {"K"}), title("K", "P")},
+         {"P=1"}, "00", 0},
+        {"two parents sharing an id each count the same children",
+         {parent("P", {}, {"m"}), title("M", "p"), parent("p", {}, {"M"}, true)},
+         {"P=2", "p=2"}, "010", 0},
+        {"child listed in both lists counts twice; no child at all is an error",
+         {parent("A", {"c"}, {"C"}), title("C"), parent("B", {"zz"}, {})},
+         {"A=2", "B=0"}, "010", 1},
+    };
+    for (const Row& r : rows) {
+        DebugCapture debug;
+        ErrorLog.clear();
+        MovieDB = tMovieDB();
+        MovieDB.Title = r.titles;
+        EvaluateBoxSets();
+        QStringList counts;
+        const QRegularExpression re(R"(^ \* Box Set Parent \[(.*)\] ".*" has (\d+) Titles assigned as children$)");
+        const QStringList lines = debug.Take();
+        for (const QString& l : lines) {
+            const auto m = re.match(l);
+            if (m.hasMatch()) counts << m.captured(1) + "=" + m.captured(2);
+        }
+        EXPECT_EQ(counts, r.counts) << r.name;
+        EXPECT_EQ(lines.last(), QString::number(r.counts.size()) + " Box Sets found and evaluated") << r.name;
+        QString marked;
+        for (const tTitle& t : MovieDB.Title) marked += t.SeriesBoxSetChild ? '1' : '0';
+        EXPECT_EQ(marked, r.marked) << r.name;
+        EXPECT_EQ(ErrorLog.size(), r.errors) << r.name;
+    }
+    ErrorLog.clear();
     MovieDB = tMovieDB();
 }
 
