@@ -24,8 +24,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QMutexLocker>
 #include <cmath>
+#include <vector>
 
 using namespace TGX_SyncMovies;
 using MMXML::ExcludeTrailingBackslash;
@@ -274,28 +276,43 @@ void BuildTVParents()
 
 void EvaluateBoxSets()
 {
+    // Built once: how many titles name each (upper-cased) parent id, and the positions of
+    // the titles with each (upper-cased) id, in library order. Ids and parent ids do not
+    // change below; only SeriesBoxSetChild is set.
+    const int titles = int(MovieDB.Title.size());
+    QHash<QString, int> titlesByPid;
+    QHash<QString, std::vector<int>> titlesById;
+    titlesByPid.reserve(titles);
+    titlesById.reserve(titles);
+    for (int t = 0; t < titles; ++t) {
+        const tTitle& T = MovieDB.Title[t];
+        ++titlesByPid[T.PID.toUpper()];
+        titlesById[T.ID.toUpper()].push_back(t);
+    }
+
     int parents = 0;
-    for (int b = 0; b < MovieDB.Title.size(); ++b) {
+    for (int b = 0; b < titles; ++b) {
         if (!MovieDB.Title[b].SeriesBoxSetParent) continue;
         ++parents;
-        const QString bid = MovieDB.Title[b].ID.toUpper();
+        const QString parentId = MovieDB.Title[b].ID;
         int K = MovieDB.Title[b].DiscInfo.isEmpty() ? 0 : 1;
-        for (const tTitle& T : MovieDB.Title)
-            if (T.PID.toUpper() == bid) ++K;
+        K += titlesByPid.value(parentId.toUpper());
+        // Every title with the listed id (any case) whose parent id is not exactly this one.
+        auto claim = [&](const QString& id) {
+            const auto found = titlesById.constFind(id.toUpper());
+            if (found == titlesById.constEnd()) return;
+            for (int t : *found) {
+                tTitle& T = MovieDB.Title[t];
+                if (T.PID != parentId) {
+                    ++K;
+                    T.SeriesBoxSetChild = true;
+                }
+            }
+        };
         const QStringList children = MovieDB.Title[b].ChildTitles;
-        for (const QString& c : children)
-            for (tTitle& T : MovieDB.Title)
-                if (T.ID.toUpper() == c.toUpper() && T.PID != MovieDB.Title[b].ID) {
-                    ++K;
-                    T.SeriesBoxSetChild = true;
-                }
+        for (const QString& c : children) claim(c);
         const QList<tMovie> movies = MovieDB.Title[b].Movie;
-        for (const tMovie& m : movies)
-            for (tTitle& T : MovieDB.Title)
-                if (T.ID.toUpper() == m.ID.toUpper() && T.PID != MovieDB.Title[b].ID) {
-                    ++K;
-                    T.SeriesBoxSetChild = true;
-                }
+        for (const tMovie& m : movies) claim(m.ID);
         const tTitle& B = MovieDB.Title[b];
         Dbg(QStringLiteral(" * Box Set Parent [") + B.ID + QStringLiteral("] ") + Q + B.Title + Q + QStringLiteral(" has ") + QString::number(K)
             + QStringLiteral(" Titles assigned as children"));
