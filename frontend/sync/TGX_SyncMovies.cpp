@@ -125,66 +125,90 @@ void SaveLines(const QString& file, const QStringList& lines)
 
 void CompareSnapshots()
 {
-    for (int n = 0; n < Directories.size();) {
+    // Old records by folder (exact text), in OldDirs order. A new record meets the first of
+    // them still in OldDirs; only that one is ever dropped, so a cursor per folder is enough.
+    struct OldFolder
+    {
+        std::vector<int> positions;
+        size_t first = 0;
+    };
+    QHash<QString, OldFolder> oldByDir;
+    oldByDir.reserve(OldDirs.size());
+    for (int k = 0; k < OldDirs.size(); ++k) oldByDir[OldDirs[k].Directory].positions.push_back(k);
+    std::vector<char> oldDropped(size_t(OldDirs.size()), 0);
+
+    // Directories is compacted in the same pass: kept records move down in order.
+    const int count = int(Directories.size());
+    int kept = 0;
+    for (int n = 0; n < count; ++n) {
         tDirectoryRec& N = Directories[n];
-        int o = -1;
-        for (int k = 0; k < OldDirs.size(); ++k)
-            if (OldDirs[k].Directory == N.Directory) {
-                o = k;
-                break;
-            }
-        if (o < 0) {
-            ++n;
-            continue;
-        }
-        tDirectoryRec& O = OldDirs[o];
-        Dbg(QStringLiteral("  Comparing Dir Snapshot for ") + O.Directory);
-        if (N.FileDate != O.FileDate) {
-            if (O.FileDate > 0) Dbg(QStringLiteral("    Changed XML data found in ") + N.Directory);
-            ++n;
-            continue;
-        }
-        const char* flag = nullptr;
-        if (N.TGXWatchedFileDate != O.TGXWatchedFileDate) flag = "TGX_Watched.txt";
-        else if (N.TGXNotWatchedFileDate != O.TGXNotWatchedFileDate) flag = "TGX_NotWatched.txt";
-        else if (N.TGXWatchListFileDate != O.TGXWatchListFileDate) flag = "TGX_WatchList.txt";
-        if (flag) {
-            Dbg(QStringLiteral("    Changed ") + QLatin1String(flag) + QStringLiteral(" data found in ") + N.Directory);
-            OldDirs.removeAt(o);
-            ++n;
-            continue;
-        }
-        for (int d = 0; d < N.DiscInfo.size();) {
-            const tDirDiscInfo& D = N.DiscInfo[d];
-            int e = -1;
-            for (int k = 0; k < O.DiscInfo.size(); ++k)
-                if (O.DiscInfo[k].Loc == D.Loc) {
-                    e = k;
-                    break;
+        bool keepN = true;
+        const auto found = oldByDir.find(N.Directory);
+        if (found != oldByDir.end() && found->first < found->positions.size()) {
+            const int o = found->positions[found->first];
+            tDirectoryRec& O = OldDirs[o];
+            auto dropO = [&] {
+                oldDropped[size_t(o)] = 1;
+                ++found->first;
+            };
+            Dbg(QStringLiteral("  Comparing Dir Snapshot for ") + O.Directory);
+            const char* flag = nullptr;
+            if (N.FileDate != O.FileDate) {
+                if (O.FileDate > 0) Dbg(QStringLiteral("    Changed XML data found in ") + N.Directory);
+            } else if (N.TGXWatchedFileDate != O.TGXWatchedFileDate) {
+                flag = "TGX_Watched.txt";
+            } else if (N.TGXNotWatchedFileDate != O.TGXNotWatchedFileDate) {
+                flag = "TGX_NotWatched.txt";
+            } else if (N.TGXWatchListFileDate != O.TGXWatchListFileDate) {
+                flag = "TGX_WatchList.txt";
+            } else {
+                for (int d = 0; d < N.DiscInfo.size();) {
+                    const tDirDiscInfo& D = N.DiscInfo[d];
+                    int e = -1;
+                    for (int k = 0; k < O.DiscInfo.size(); ++k)
+                        if (O.DiscInfo[k].Loc == D.Loc) {
+                            e = k;
+                            break;
+                        }
+                    if (e < 0) {
+                        ++d;
+                        continue;
+                    }
+                    const tDirDiscInfo& E = O.DiscInfo[e];
+                    const bool same = D.XML == E.XML && D.FileDate == E.FileDate && D.EpWatchedFileDate == E.EpWatchedFileDate
+                                      && D.EpNotWatchedFileDate == E.EpNotWatchedFileDate;
+                    O.DiscInfo.removeAt(e);
+                    if (same) N.DiscInfo.removeAt(d);
+                    else ++d;
                 }
-            if (e < 0) {
-                ++d;
-                continue;
+                if (O.DiscInfo.isEmpty()) {
+                    Dbg(QStringLiteral("    No old data to remove from ") + O.Directory);
+                    dropO();
+                }
+                if (N.DiscInfo.isEmpty()) {
+                    Dbg(QStringLiteral("    No new data to add from ") + N.Directory);
+                    keepN = false;
+                }
             }
-            const tDirDiscInfo& E = O.DiscInfo[e];
-            const bool same = D.XML == E.XML && D.FileDate == E.FileDate && D.EpWatchedFileDate == E.EpWatchedFileDate
-                              && D.EpNotWatchedFileDate == E.EpNotWatchedFileDate;
-            O.DiscInfo.removeAt(e);
-            if (same) N.DiscInfo.removeAt(d);
-            else ++d;
+            if (flag) {
+                Dbg(QStringLiteral("    Changed ") + QLatin1String(flag) + QStringLiteral(" data found in ") + N.Directory);
+                dropO();
+            }
         }
-        const bool removeN = N.DiscInfo.isEmpty();
-        if (O.DiscInfo.isEmpty()) {
-            Dbg(QStringLiteral("    No old data to remove from ") + O.Directory);
-            OldDirs.removeAt(o);
-        }
-        if (removeN) {
-            Dbg(QStringLiteral("    No new data to add from ") + Directories[n].Directory);
-            Directories.removeAt(n);
-        } else {
-            ++n;
+        if (keepN) {
+            if (kept != n) Directories[kept] = std::move(Directories[n]);
+            ++kept;
         }
     }
+    Directories.resize(kept);
+
+    int keptOld = 0;
+    for (int o = 0; o < OldDirs.size(); ++o) {
+        if (oldDropped[size_t(o)]) continue;
+        if (keptOld != o) OldDirs[keptOld] = std::move(OldDirs[o]);
+        ++keptOld;
+    }
+    OldDirs.resize(keptOld);
 }
 
 void RemoveOldDirs()
