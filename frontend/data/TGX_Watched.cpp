@@ -30,14 +30,36 @@ bool SameId(const QString& a, const QString& b)
 
 using EntryKey = std::tuple<QString, bool, int, int>;
 
-// Indexes used while the cache is rebuilt (thousands of lookups over thousands of entries);
-// outside a rebuild the lookups walk the lists as they are.
-struct RebuildIndex
+} // namespace
+
+// Indexes used while the cache is rebuilt or a WatchedLookupScope lives (thousands of
+// lookups over thousands of titles); otherwise the lookups walk the lists as they are.
+struct WatchedLookupScope::Index
 {
     QHash<QString, std::vector<int>> titles;   // upper id -> title positions in order
     std::map<EntryKey, int> entries;           // key -> first cache position
 };
+
+namespace {
+
+using RebuildIndex = WatchedLookupScope::Index;
 RebuildIndex* activeIndex = nullptr;
+
+void IndexTitles(RebuildIndex& index)
+{
+    index.titles.reserve(Len(MovieDB.Title));
+    for (int i = 0; i < Len(MovieDB.Title); ++i) index.titles[UpperId(MovieDB.Title[i].ID)].push_back(i);
+}
+
+// The first cache position of every key, as the walk of FindEntry would find it.
+void IndexEntries(RebuildIndex& index)
+{
+    index.entries.clear();
+    for (int i = 0; i < Len(WatchedStatus); ++i) {
+        const tWatchedState& w = WatchedStatus[i];
+        index.entries.emplace(EntryKey(UpperId(w.TitID), w.IsASet, w.Season, w.Episode), i);
+    }
+}
 
 int FindEntry(const QString& titId, bool isASet, int season, int episode)
 {
@@ -149,10 +171,11 @@ bool UpdateWatchedStatus(int TitInd, bool OverrideState, bool IsASet, bool Watch
     }
 
     RebuildIndex index;
-    for (int i = 0; i < Len(MovieDB.Title); ++i) index.titles[UpperId(MovieDB.Title[i].ID)].push_back(i);
+    IndexTitles(index);
     RebuildIndex* previous = activeIndex;
     activeIndex = &index;
-    struct Restore { RebuildIndex* p; ~Restore() { activeIndex = p; } } restore{previous};
+    // An enclosing scope's cache keys are stale once the cache was rebuilt.
+    struct Restore { RebuildIndex* p; ~Restore() { activeIndex = p; if (p) IndexEntries(*p); } } restore{previous};
 
     WatchedStatus.clear();
     const auto& events = MovieDB.UserDB.WatchEvents;
@@ -244,4 +267,17 @@ void ToggleMovColWatchedStatus(const QString& MID)
             if (!WholeTitleWatched(t)) { UpdateWatchedStatus(collection, true, true, false); return; }
     }
     UpdateWatchedStatus(collection, true, true, true);
+}
+
+WatchedLookupScope::WatchedLookupScope()
+    : index_(std::make_unique<Index>()), previous_(activeIndex)
+{
+    IndexTitles(*index_);
+    IndexEntries(*index_);
+    activeIndex = index_.get();
+}
+
+WatchedLookupScope::~WatchedLookupScope()
+{
+    activeIndex = previous_;
 }

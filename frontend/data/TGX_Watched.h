@@ -7,6 +7,7 @@
 // Main thread only; the library is read under the rules of the database lock.
 #include <QList>
 #include <QString>
+#include <memory>
 
 // One entry of the watched-state cache (memory only, never stored).
 struct tWatchedState
@@ -40,3 +41,22 @@ bool GetWatchListStatus(int TitInd);
 void ToggleBoxSetWatchedStatus(const QString& PID);
 void ToggleSeriesWatchedStatus(const QString& SID);
 void ToggleMovColWatchedStatus(const QString& MID);
+
+// While one is alive, title ids (and cache keys) are looked up through an index built once
+// from the library and the cache, instead of walking them: the first title with an id still
+// counts. The library's titles must not be added, removed, reordered or re-identified while
+// it lives. Scopes nest; the previous index is back in use when it ends.
+class WatchedLookupScope
+{
+public:
+    WatchedLookupScope();
+    ~WatchedLookupScope();
+    WatchedLookupScope(const WatchedLookupScope&) = delete;
+    WatchedLookupScope& operator=(const WatchedLookupScope&) = delete;
+
+    struct Index;
+
+private:
+    std::unique_ptr<Index> index_;
+    Index* previous_ = nullptr;
+};

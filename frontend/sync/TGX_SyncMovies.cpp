@@ -577,6 +577,8 @@ bool SyncMovies(tMovieSyncHost host)
         // 24.
         {
             QMutexLocker lock(&CriticalSection_DBLoad);
+            // The titles stay as they are in this loop: look ids up through one index.
+            const WatchedLookupScope lookups;
             for (int t = 0; t < MovieDB.Title.size(); ++t) {
                 const QString id = MovieDB.Title[t].ID;
                 if (MovieDB.Title[t].SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id);

@@ -5,6 +5,8 @@
 #include "TGX_Vars.h"
 #include "Prompt.h"
 
+#include <optional>
+
 namespace {
 
 tTitle Title(const QString& id, bool watched = false, bool watchedTGX = false)
@@ -331,25 +333,37 @@ TEST_F(WatchedTest, SetsOfALibraryTakeTheFirstTitleWithAnId)
          {series("X", false, true), box("x", {}, false)}, "10", {}},
         {"controller: child id in two cases", true,
          {box("BOX", {"kid"}, false), movie("KID", true), movie("Kid", false), box("Box", {"kid"}, false)}, "0000",
-         {"BOX:set:1"}},
+         {"box:set:1"}},
     };
     for (const auto& r : rows) {
-        Reset();
-        AddUsers(1);
-        SelUser = 0;
-        UseQHB = r.useQHB;
-        MovieDB.Title = r.titles;
-        for (int t = 0; t < MovieDB.Title.size(); ++t) {
-            const QString id = MovieDB.Title[t].ID;
-            if (MovieDB.Title[t].SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id);
-            else if (MovieDB.Title[t].TVSeriesParent) ToggleSeriesWatchedStatus(id);
+        for (bool indexed : {false, true}) {
+            Reset();
+            AddUsers(1);
+            SelUser = 0;
+            UseQHB = r.useQHB;
+            MovieDB.Title = r.titles;
+            if (r.useQHB) {   // a set entry cached before, under another case of the id
+                tWatchedState w;
+                w.TitID = "box";
+                w.IsASet = true;
+                WatchedStatus.push_back(w);
+            }
+            {
+                std::optional<WatchedLookupScope> lookups;
+                if (indexed) lookups.emplace();
+                for (int t = 0; t < MovieDB.Title.size(); ++t) {
+                    const QString id = MovieDB.Title[t].ID;
+                    if (MovieDB.Title[t].SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id);
+                    else if (MovieDB.Title[t].TVSeriesParent) ToggleSeriesWatchedStatus(id);
+                }
+            }
+            QString got;
+            for (const tTitle& t : MovieDB.Title) got += t.BoxSetWatched ? '1' : '0';
+            QStringList cache;
+            for (const tWatchedState& w : WatchedStatus)
+                cache << w.TitID + (w.IsASet ? ":set:" : ":title:") + (w.Watched ? "1" : "0");
+            EXPECT_EQ(got, r.want) << r.name << (indexed ? " (indexed)" : "");
+            EXPECT_EQ(cache, r.wantCache) << r.name << (indexed ? " (indexed)" : "");
         }
-        QString got;
-        for (const tTitle& t : MovieDB.Title) got += t.BoxSetWatched ? '1' : '0';
-        QStringList cache;
-        for (const tWatchedState& w : WatchedStatus)
-            cache << w.TitID + (w.IsASet ? ":set:" : ":title:") + (w.Watched ? "1" : "0");
-        EXPECT_EQ(got, r.want) << r.name;
-        EXPECT_EQ(cache, r.wantCache) << r.name;
     }
 }
