@@ -540,9 +540,14 @@ bool SyncMovies(tMovieSyncHost host)
         Dbg(QStringLiteral(" "));
         Dbg(QStringLiteral("Adding New/Updated Discs and Titles"));
         // 17. The wait sleeps until the import's messages arrive.
+        // The import repeats its end message for about a second after its run; a sync that
+        // starts sooner must not take those late messages of the previous import for its own.
+        static std::atomic<int> importRun{0};
+        const int run = ++importRun;
         MMXMLParsingRunning = true;
         auto forward = host.Callback;
-        new Parse_MM_XML([forward](const QString& msg) {
+        new Parse_MM_XML([forward, run](const QString& msg) {
+            if (run != importRun.load()) return;
             if (msg == QLatin1String("MMXMLParsingRunning=False")) MMXMLParsingRunning = false;
             forward(msg);
         });
