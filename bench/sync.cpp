@@ -205,6 +205,7 @@ void TimePieces()
     ErrorLog = errors;
     int boxSets = 0, series = 0;
     TimePiece("box set / series watched state (every parent)", [&] {
+        const WatchedLookupScope lookups;   // as the sync runs it
         for (int t = 0; t < MovieDB.Title.size(); ++t) {
             const QString id = MovieDB.Title[t].ID;
             if (MovieDB.Title[t].SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id), ++boxSets;
