@@ -193,11 +193,14 @@ public:
     {
         if (size_ != Directories.size()) {
             byLower_.clear();
-            for (qsizetype i = 0; i < Directories.size(); ++i) byLower_.insert(Directories[i].Directory.toLower(), int(i));   // keeps the first
+            for (qsizetype i = 0; i < Directories.size(); ++i) {
+                const QString key = Directories.at(i).Directory.toLower();
+                if (!byLower_.contains(key)) byLower_.insert(key, int(i));
+            }
             size_ = Directories.size();
         }
         const auto it = byLower_.constFind(directory.toLower());
-        return it == byLower_.constEnd() ? nullptr : &Directories[*it];
+        return it == byLower_.constEnd() ? nullptr : &Directories.at(*it);
     }
 
 private:

@@ -2,7 +2,9 @@
 // ids in upper case, episodes in lower case (the folder's id first, then the series id),
 // movie and title documents exactly; the first matching title wins; placeholder titles
 // are filled later; a title renamed to its folder after a bad document is found under its
-// new id only; a missing-document placeholder reuses the LAST title of the folder's name.
+// new id only; a missing-document placeholder reuses the LAST title of the folder's name;
+// season artwork beside a parent folder comes from the first folder record of that
+// Directory (any case).
 // Each case pins the library (order, ids, titles, seasons), the error log and the
 // import's own debug lines.
 #include "frontend/sync/TGX_XMLImport.h"
@@ -28,7 +30,7 @@ struct Doc
 {
     char kind;            // 'S' series, 'E' episode, 'M' movie, 'T' title, 'N' no document, 'G' group folder
     QString folder;       // below M:\Lib ("" for M:\Lib itself)
-    QString file;         // document file name
+    QString file;         // document file name (for 'G': the folder's Directory when not empty)
     QByteArray xml;
     QStringList artwork = {};   // file names in the folder
 };
@@ -169,7 +171,7 @@ TEST_P(ImportLookup, FindsTheSameTitles)
     }
     tDirectories dirs;
     for (const Doc& d : c.docs) {
-        const QString dir = Win(d.folder);
+        const QString dir = d.kind == 'G' && !d.file.isEmpty() ? d.file : Win(d.folder);
         if (dirs.isEmpty() || dirs.last().Directory != dir) {
             tDirectoryRec r;
             r.Directory = dir;
@@ -309,6 +311,7 @@ const LookupCase kCases[] = {
     {"FolderIdBeforeSeriesIdAndSeasonArtwork",
      {"zz|Other"},
      {{'G', "", "", "", {"X.Season01.banner.jpg"}},
+      {'G', "", "M:\\LIB", "", {"X.Season01.poster.jpg"}},
       {'T', "Show", "mymovies.xml", TitleDoc("TtX", "Show X")},
       {'E', "Show", "X.S01E01.mmEpisode.xml", Episode("zz", 1, 1), {"Show X.Season01.poster.jpg"}}},
      "zz|Other||-\n"
