@@ -20,9 +20,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QMutexLocker>
 #include <QPointer>
+
+#include <algorithm>
 
 using namespace MMXML;
 
@@ -94,6 +97,178 @@ int FindTitleExact(const QString& id, bool last)
     return found;
 }
 
+// The library titles by ID for one run of the import, so that every document finds its
+// title without walking the whole library: per ID, exactly and case-folded both ways the
+// documents compare it (ID.toLower(), ID.toUpper()), the indexes of the titles holding it
+// in library order. Titles the import appends are entered by Sync, titles it renames by
+// Renamed; a library whose size changed behind the import's back is indexed anew.
+class TitleIdIndex
+{
+public:
+    // Indexes the library anew when its size is not the one indexed.
+    void Check()
+    {
+        if (ids_.size() != MovieDB.Title.size()) Rebuild();
+    }
+    // Enters the titles appended since the last call.
+    void Sync()
+    {
+        if (ids_.size() > MovieDB.Title.size()) {
+            Rebuild();
+            return;
+        }
+        for (qsizetype t = ids_.size(); t < MovieDB.Title.size(); ++t) {
+            ids_.append(MovieDB.Title[t].ID);
+            Add(int(t), ids_.last());
+        }
+    }
+    // Title t may have a new ID.
+    void Renamed(int t)
+    {
+        Sync();
+        if (t < 0 || t >= ids_.size() || ids_[t] == MovieDB.Title[t].ID) return;
+        Remove(t, ids_[t]);
+        ids_[t] = MovieDB.Title[t].ID;
+        Add(t, ids_[t]);
+    }
+    // The first (or last) title whose ID equals id exactly; -1 when none.
+    int Exact(const QString& id, bool last) const { return Pick(exact_, id, last); }
+    // The first title whose ID.toLower() equals id.toLower(); -1 when none.
+    int FirstLower(const QString& id) const { return Pick(lower_, id.toLower(), false); }
+    // The first title whose ID.toUpper() equals id.toUpper(); -1 when none.
+    int FirstUpper(const QString& id) const { return Pick(upper_, id.toUpper(), false); }
+
+private:
+    using Map = QHash<QString, QList<int>>;
+
+    void Rebuild()
+    {
+        exact_.clear();
+        lower_.clear();
+        upper_.clear();
+        ids_.clear();
+        ids_.reserve(MovieDB.Title.size());
+        Sync();
+    }
+    void Add(int t, const QString& id)
+    {
+        Insert(exact_, id, t);
+        Insert(lower_, id.toLower(), t);
+        Insert(upper_, id.toUpper(), t);
+    }
+    void Remove(int t, const QString& id)
+    {
+        Erase(exact_, id, t);
+        Erase(lower_, id.toLower(), t);
+        Erase(upper_, id.toUpper(), t);
+    }
+    static void Insert(Map& m, const QString& key, int t)
+    {
+        QList<int>& at = m[key];
+        at.insert(std::lower_bound(at.begin(), at.end(), t) - at.begin(), t);
+    }
+    static void Erase(Map& m, const QString& key, int t)
+    {
+        const auto it = m.find(key);
+        if (it == m.end()) return;
+        it->removeOne(t);
+        if (it->isEmpty()) m.erase(it);
+    }
+    static int Pick(const Map& m, const QString& key, bool last)
+    {
+        const auto it = m.constFind(key);
+        if (it == m.constEnd() || it->isEmpty()) return -1;
+        return last ? it->last() : it->first();
+    }
+
+    QList<QString> ids_;   // the ID each title is indexed under
+    Map exact_, lower_, upper_;
+};
+
+// The scanned folders by Directory in lower case (the first of equal ones).
+class FolderIndex
+{
+public:
+    const tDirectoryRec* Find(const QString& directory)
+    {
+        if (size_ != Directories.size()) {
+            byLower_.clear();
+            for (qsizetype i = 0; i < Directories.size(); ++i) {
+                const QString key = Directories.at(i).Directory.toLower();
+                if (!byLower_.contains(key)) byLower_.insert(key, int(i));
+            }
+            size_ = Directories.size();
+        }
+        const auto it = byLower_.constFind(directory.toLower());
+        return it == byLower_.constEnd() ? nullptr : &Directories.at(*it);
+    }
+
+private:
+    QHash<QString, int> byLower_;
+    qsizetype size_ = -1;
+};
+
+// The lookups of the import running on this thread (none outside Execute).
+struct ImportLookups
+{
+    TitleIdIndex titles;
+    FolderIndex folders;
+};
+thread_local ImportLookups* RunLookups = nullptr;
+
+struct ScopedLookups
+{
+    explicit ScopedLookups(ImportLookups& l) { RunLookups = &l; }
+    ~ScopedLookups() { RunLookups = nullptr; }
+    ScopedLookups(const ScopedLookups&) = delete;
+    ScopedLookups& operator=(const ScopedLookups&) = delete;
+};
+
+int FirstTitleExact(const QString& id)
+{
+    return RunLookups ? RunLookups->titles.Exact(id, false) : FindTitleExact(id, false);
+}
+
+int LastTitleExact(const QString& id)
+{
+    return RunLookups ? RunLookups->titles.Exact(id, true) : FindTitleExact(id, true);
+}
+
+int FirstTitleLower(const QString& id)
+{
+    if (RunLookups) return RunLookups->titles.FirstLower(id);
+    for (int t = 0; t < MovieDB.Title.size(); ++t)
+        if (MovieDB.Title[t].ID.toLower() == id.toLower()) return t;
+    return -1;
+}
+
+int FirstTitleUpper(const QString& id)
+{
+    if (RunLookups) return RunLookups->titles.FirstUpper(id);
+    for (int t = 0; t < MovieDB.Title.size(); ++t)
+        if (MovieDB.Title[t].ID.toUpper() == id.toUpper()) return t;
+    return -1;
+}
+
+// Titles appended or renamed by the import.
+void TitlesAppended()
+{
+    if (RunLookups) RunLookups->titles.Sync();
+}
+
+void TitleRenamed(int t)
+{
+    if (RunLookups) RunLookups->titles.Renamed(t);
+}
+
+const tDirectoryRec* FolderByDirectoryCI(const QString& directory)
+{
+    if (RunLookups) return RunLookups->folders.Find(directory);
+    for (const tDirectoryRec& d : Directories)
+        if (d.Directory.toLower() == directory.toLower()) return &d;
+    return nullptr;
+}
+
 void DebugLocked(const QString& line)
 {
     QMutexLocker lock(&CriticalSection_Sync);
@@ -146,7 +321,7 @@ void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdd
         const QString name = LastPathElement(f->Directory);
         int T = TitAdded;
         if (T < 0 || T >= MovieDB.Title.size()) {
-            T = FindTitleExact(name, true);
+            T = LastTitleExact(name);
             if (T < 0) {
                 MovieDB.Title.append(tTitle());
                 T = int(MovieDB.Title.size()) - 1;
@@ -155,6 +330,7 @@ void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdd
         }
         tTitle& t = MovieDB.Title[T];
         t.ID = name;
+        TitleRenamed(T);
         t.Title = name;
         t.SortTitle = name;
         t.Directory = f->Directory;
@@ -227,12 +403,8 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
     const int E = GetNodeIntDef(global, QStringLiteral("EpisodeNumber"), -1);
     const QString seriesId = GetNodeStrDef(global, QStringLiteral("SerieWebServiceID"), QString());
     int T = -1;
-    if (!folder.ID.isEmpty())
-        for (int t = 0; t < MovieDB.Title.size() && T < 0; ++t)
-            if (MovieDB.Title[t].ID.toLower() == folder.ID.toLower()) T = t;
-    if (T < 0)
-        for (int t = 0; t < MovieDB.Title.size() && T < 0; ++t)
-            if (MovieDB.Title[t].ID.toLower() == seriesId.toLower()) T = t;
+    if (!folder.ID.isEmpty()) T = FirstTitleLower(folder.ID);
+    if (T < 0) T = FirstTitleLower(seriesId);
     int si = -1, ei = -1;
     if (T < 0) {
         {
@@ -340,20 +512,12 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
     if (season.ImgBanner.isEmpty() || season.ImgPoster.isEmpty()) {
         const QString suffix = QStringLiteral(".Season") + PadCut(season.SeaNum, 2);
         QString seriesTitle;
-        bool haveSeries = false;
-        for (const tTitle& other : MovieDB.Title)
-            if (other.ID == t.TVSeriesID) {
-                seriesTitle = other.Title;
-                haveSeries = true;
-                break;
-            }
+        const int seriesAt = FirstTitleExact(t.TVSeriesID);
+        const bool haveSeries = seriesAt >= 0;
+        if (haveSeries) seriesTitle = MovieDB.Title[seriesAt].Title;
         const QString parentDir = ExtractFilePath(ExcludeTrailingBackslash(docFolder));
-        const QStringList* parentArt = nullptr;
-        for (const tDirectoryRec& d : Directories)
-            if (d.Directory.toLower() == ExcludeTrailingBackslash(parentDir).toLower()) {
-                parentArt = &d.Artwork;
-                break;
-            }
+        const tDirectoryRec* parentFolder = FolderByDirectoryCI(ExcludeTrailingBackslash(parentDir));
+        const QStringList* parentArt = parentFolder ? &parentFolder->Artwork : nullptr;
         QString epBase;
         const bool isEpisodeDoc = file.contains(QStringLiteral(".mmEpisode.xml"), Qt::CaseInsensitive);
         if (isEpisodeDoc) {
@@ -377,10 +541,13 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
 void Parse_MM_XML::Execute()
 {
     const bool perfOn = Settings.PerfMon;
+    ImportLookups lookups;
+    const ScopedLookups active(lookups);
     try {
         if (Directories.isEmpty()) SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=Done"));
         for (int f = 0; f < Directories.size(); ++f) {
             QMutexLocker db(&CriticalSection_DBLoad);
+            lookups.titles.Check();
             tDirectoryRec& dir = Directories[f];
             Debug(QStringLiteral("  Processing Directory ") + dir.Directory);
             // Every folder is imported: a folder may hold several titles, and a smart sync
@@ -444,6 +611,7 @@ void Parse_MM_XML::Execute()
                         t.Directory = directory;
                         MovieDB.Title.append(t);
                         titAdded = int(MovieDB.Title.size()) - 1;
+                        TitlesAppended();
                         SendMessageToMainThread(QStringLiteral("LabelTotalTitles=| ") + QString::number(MovieDB.Title.size()));
                         return titAdded;
                     };
@@ -465,12 +633,7 @@ void Parse_MM_XML::Execute()
                         if (root.tagName() == QLatin1String("Series")) {
                             const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("WebServiceID"), QString());
                             if (!id.isEmpty()) {
-                                int T = -1;
-                                for (int t = 0; t < MovieDB.Title.size(); ++t)
-                                    if (MovieDB.Title[t].ID.toUpper() == id.toUpper()) {
-                                        T = t;
-                                        break;
-                                    }
+                                int T = FirstTitleUpper(id);
                                 if (T >= 0 && MovieDB.Title[T].Title == QLatin1String("mmSeries.xml Metadata Missing")) {
                                     Debug(QStringLiteral("        [RESOLVED] Found TV Series Parent for TV Series ID: ") + id);
                                     ErrorLog.append(QStringLiteral("[RESOLVED] Found TV Series Parent for TV Series ID ") + id + QStringLiteral(" in:"));
@@ -593,7 +756,7 @@ void Parse_MM_XML::Execute()
                                     Debug(QStringLiteral("    Could not write ") + Q + idFile + Q);
                                 }
                             }
-                            int T = FindTitleExact(id, false);
+                            int T = FirstTitleExact(id);
                             if (T < 0) {
                                 T = appendTitle(id, folder.Directory);
                                 Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
@@ -617,7 +780,7 @@ void Parse_MM_XML::Execute()
                                 if (e.Container == ctEpisode) e.Container = e.EpiContainer;
                                 const tMediaType mt = GetMediaType(GetNodeStrDef(root, QStringLiteral("MediaType"), QString()));
                                 if (mt == mtTV) folder.ID = id;
-                                int T = FindTitleExact(id, false);
+                                int T = FirstTitleExact(id);
                                 if (T < 0) {
                                     T = appendTitle(id, folder.Directory);
                                     Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);

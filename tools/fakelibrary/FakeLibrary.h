@@ -67,7 +67,7 @@ struct TitleDoc
     int year = 2000, runtime = 100, rating = 3, collectionNumber = -1;
     bool watched = false;
     QString description;
-    QString releaseDate = "5/14/2004", added = "2019-03-01 10:00:00";
+    QString releaseDate = "5/14/2004", added = "3/1/2019 10:00:00";
     QString tvWebServiceId, webServiceId, imdb;
     bool boxSetParent = false, boxSetChild = false;
     QString parentId;
@@ -239,7 +239,7 @@ inline QByteArray SeriesXml(const QString& id, const QString& title)
     w.writeTextElement("Rating", "7.5");
     w.writeTextElement("OriginalNetwork", "NBC");
     w.writeTextElement("FirstAired", "9/22/2004");
-    w.writeTextElement("Added", "2019-03-01");
+    w.writeTextElement("Added", "3/1/2019");
     w.writeEndElement();
     w.writeStartElement("LanguageSpecific");
     w.writeTextElement("Title", title);
@@ -424,6 +424,9 @@ private:
             t.mediaType = "Movie";
             TitleDoc kids[2] = {Base(i * 1000 + 1, name + " Part 1"), Base(i * 1000 + 2, name + " Part 2")};
             for (int k = 0; k < 2; ++k) {
+                // Own ids for the children: i * 1000 + k + 1 is also the number of a later
+                // title folder (6001 and 6002 for i = 6), whose document would share the id.
+                kids[k].id = QString("{%1-%2-4000-8000-%3}").arg(i, 8, 16, QChar('0')).arg(k + 1, 4, 16, QChar('0')).arg(o_.seed, 12, 10, QChar('0'));
                 kids[k].boxSetChild = true;
                 kids[k].parentId = t.id;
                 t.childIds << kids[k].id;
