@@ -14,6 +14,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/sync/TGX_SyncMovies.h"
+#include "tests/fixtures/library/MovieSyncSetup.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
@@ -254,20 +255,8 @@ int main(int argc, char** argv)
                     st.documents, CountEntries(), t.nsecsElapsed() / 1e9, qPrintable(g_root));
     }
 
-    PathMap::instance().clear();
-    PathMap::instance().add(QStringLiteral("M:\\Movies"), g_root + QStringLiteral("/Movies"));
-    Settings = decltype(Settings)();
-    Settings.ImportMyMoviesXML = true;
-    Settings.Folders = {tScannedFolders{QStringLiteral("M:\\Movies\\"), false}};
-    Settings.ScreenSaver = false;
+    LibraryTestKit::PrepareMovieSync(g_root + QStringLiteral("/Movies"));
     Settings.PerfMon = g_perfLog;
-    MovieDB = tMovieDB();
-    TVParents.clear();
-    Directories.clear();
-    OldDirs.clear();
-    SmartSyncFile = ProgramPath(QStringLiteral("TGX_SmartSync.bin"));
-    Services().Reset();
-    Services().UpdateLocalMovieDB = [] { SaveLocalMovieDB(); };
 
     const double find = FindSeconds();
     const int expected = ExpectedTitles(g_titles);

@@ -149,26 +149,30 @@ void TForm1::ShowSyncErrors()
     }
 }
 
-void TForm1::SyncError_Label_YesClick(QObject*)
+namespace {
+
+// A click on YES or NO selects it, repaints the prompt and answers it as Enter would.
+void ClickAnswer(TForm1& form, int answer, const QString& routine)
 {
     try {
-        SettingsIndex = 0;
-        ShowSyncErrorPrompt(PromptTypeOfRow());
-        PostKey(vk::VK_RETURN);
+        SettingsIndex = answer;
+        form.ShowSyncErrorPrompt(PromptTypeOfRow());
+        form.PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
-        ShowMessage(FormatFault(QStringLiteral("SyncError_Label_YesClick"), e));
+        ShowMessage(FormatFault(routine, e));
     }
+}
+
+}   // namespace
+
+void TForm1::SyncError_Label_YesClick(QObject*)
+{
+    ClickAnswer(*this, 0, QStringLiteral("SyncError_Label_YesClick"));
 }
 
 void TForm1::SyncError_Label_NoClick(QObject*)
 {
-    try {
-        SettingsIndex = 1;
-        ShowSyncErrorPrompt(PromptTypeOfRow());
-        PostKey(vk::VK_RETURN);
-    } catch (const std::exception& e) {
-        ShowMessage(FormatFault(QStringLiteral("SyncError_Label_NoClick"), e));
-    }
+    ClickAnswer(*this, 1, QStringLiteral("SyncError_Label_NoClick"));
 }
 
 bool TForm1::SyncErrorRowKey(const QString& Key)

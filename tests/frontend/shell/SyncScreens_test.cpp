@@ -12,6 +12,7 @@
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/sync/TGX_SyncMovies.h"
+#include "tests/fixtures/library/MovieSyncSetup.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
@@ -41,18 +42,7 @@ protected:
         ShellServices().Reset();
         root = tmp.path();
         LibraryTestKit::CopyTree(LibraryTestKit::FixtureDir() + "/tree/Movies", root + "/Movies");
-        PathMap::instance().clear();
-        PathMap::instance().add(QStringLiteral("M:\\Movies"), root + "/Movies");
-        Settings = tSettings();
-        Settings.ImportMyMoviesXML = true;
-        Settings.Folders = {tScannedFolders{QStringLiteral("M:\\Movies\\"), false}};
-        Settings.ScreenSaver = false;
-        MovieDB = tMovieDB();
-        TVParents.clear();
-        Directories.clear();
-        OldDirs.clear();
-        SmartSyncFile = ProgramPath(QStringLiteral("TGX_SmartSync.bin"));
-        Services().UpdateLocalMovieDB = [] { SaveLocalMovieDB(); };
+        LibraryTestKit::PrepareMovieSync(root + "/Movies");
         TGXMode = Movie;
         Row = RowA;
         ProcessingButton = false;

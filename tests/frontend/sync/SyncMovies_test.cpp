@@ -2,6 +2,7 @@
 // smart sync, touched flag file, deleted disc, broken document, snapshot bytes, saved
 // library reloading, and the pieces (comparison, removal, parents, box sets, log rotation).
 #include "frontend/sync/TGX_SyncMovies.h"
+#include "tests/fixtures/library/MovieSyncSetup.h"
 #include "frontend/sync/TGX_XMLImport.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_Services.h"
@@ -61,19 +62,7 @@ protected:
     {
         root = tmp.path();
         CopyTree(FixtureDir() + "/tree/Movies", root + "/Movies");
-        PathMap::instance().clear();
-        PathMap::instance().add(QStringLiteral("M:\\Movies"), root + "/Movies");
-        Settings = decltype(Settings)();
-        Settings.ImportMyMoviesXML = true;
-        Settings.Folders = {tScannedFolders{QStringLiteral("M:\\Movies\\"), false}};
-        Settings.ScreenSaver = false;
-        MovieDB = tMovieDB();
-        TVParents.clear();
-        Directories.clear();
-        OldDirs.clear();
-        SmartSyncFile = ProgramPath(QStringLiteral("TGX_SmartSync.bin"));
-        Services().Reset();
-        Services().UpdateLocalMovieDB = [] { SaveLocalMovieDB(); };
+        LibraryTestKit::PrepareMovieSync(root + "/Movies");
         host.OfferErrors = [this] {
             offered = ErrorLog;
             return true;
