@@ -30,14 +30,8 @@ void TForm1::SyncMovies()
     host.SetStatus = [this](const QString& text) {
         if (LabelProcessingStatus) LabelProcessingStatus->SetText(text);
     };
-    // The import's progress texts (Target=Value) for the labels they name.
-    host.Callback = [this](const QString& msg) {
-        const int eq = msg.indexOf('=');
-        if (eq < 0 || TGXMode != Movie) return;
-        const QString target = msg.left(eq), value = msg.mid(eq + 1);
-        if (target == QLatin1String("LabelProcessingStatus") && LabelProcessingStatus) LabelProcessingStatus->SetText(value);
-        else if (target == QLatin1String("LabelTotalTitles") && LabelTotalTitles) LabelTotalTitles->SetText(value);
-    };
+    // The import's messages (Target=Value) go to the form's callback handler.
+    host.Callback = [this](const QString& msg) { ThreadCallbackHandler(msg); };
     host.OfferErrors = [this] { return OfferMovieSyncErrors(); };
     ::SyncMovies(host);
 }

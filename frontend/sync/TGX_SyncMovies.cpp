@@ -40,9 +40,10 @@ namespace {
 
 const QString Q = QStringLiteral("\"");
 
+// The sync's own log: written whenever the Debug setting is on.
 void Dbg(const QString& line)
 {
-    if (Settings.Debug) DebugLogWrite(line, QString(), false);
+    if (Settings.Debug) AppendString(DebugLogFile, line);
 }
 
 class Stopwatches
@@ -366,12 +367,20 @@ void RotateAndWriteErrorLog(const QStringList& log)
 
 bool SyncMovies(tMovieSyncHost host)
 {
-    // A second sync cannot start while one runs (the waits below pump messages).
+    // A second sync cannot start while one runs (the waits below pump messages). The guard
+    // covers the whole run, the error prompt included; MovieSyncInProgress (what the icon
+    // bar shows) ends once the library is saved.
+    static std::atomic<bool> running{false};
     bool expected = false;
-    if (!MovieSyncInProgress.compare_exchange_strong(expected, true)) return false;
+    if (!running.compare_exchange_strong(expected, true)) return false;
     struct Clear {
-        ~Clear() { MovieSyncInProgress = false; }
+        ~Clear()
+        {
+            MovieSyncInProgress = false;
+            running = false;
+        }
     } clearFlag;
+    MovieSyncInProgress = true;
     const QString tag = QStringLiteral("[SyncMovies]");
     Stopwatches sw;
     try {
@@ -598,7 +607,9 @@ bool SyncMovies(tMovieSyncHost host)
         Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved Local Database in ") + sw.S() + QStringLiteral(" seconds."));
         Perf(QStringLiteral(" "));
         sw.Restart();
-        // 26.-27. The artwork-cache update belongs to the artwork cache (not started here).
+        // 26.
+        MovieSyncInProgress = false;
+        // 27. The artwork-cache update belongs to the artwork cache (not started here).
         Services().UpdateIcons();
         // 28.
         CommitSmartSyncFile(snap);

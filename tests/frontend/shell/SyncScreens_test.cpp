@@ -194,6 +194,16 @@ TEST_F(SyncScreens, ClosingTheProgramEndsTheWait)
     EXPECT_FALSE(Services().Calls.contains("SortMovies")) << "the view is not rebuilt while closing";
 }
 
+TEST_F(SyncScreens, ImportMessagesReachTheCallbackHandlerInEveryMode)
+{
+    TGXMode = Music;
+    L("LabelTotalTitles")->SetText("albums");
+    SyncAnswering({{RowSyncErrorPrompt, [&] { L("SyncError_Label_No")->Click(); }}});
+    EXPECT_TRUE(L("LabelTotalTitles")->Text().startsWith("| ")) << L("LabelTotalTitles")->Text().toStdString() ;
+    EXPECT_FALSE(MMXMLParsingRunning);
+    EXPECT_TRUE(DataLoaded) << "outside movie mode the sync itself marks the library loaded";
+}
+
 TEST_F(SyncScreens, ViewerPagesALongLogAndStopsAtItsLastPage)
 {
     QByteArray log;

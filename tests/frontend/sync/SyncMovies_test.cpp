@@ -20,7 +20,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstring>
@@ -230,6 +232,43 @@ TEST_F(SyncFixture, ASecondSyncCannotStartWhileOneRuns)
     };
     EXPECT_TRUE(Sync());
     EXPECT_FALSE(inner);
+}
+
+TEST_F(SyncFixture, InProgressFlagEndsBeforeTheErrorsAreOfferedButTheRunStillRefusesASecondSync)
+{
+    LibraryTestKit::WriteFile(Movies("Heat/Heat.mmTitle.xml"), "<Title><ID>broken");
+    bool during = false, atOffer = true, secondStarted = true;
+    host.SetStatus = [&](const QString&) { during = TGX_SyncMovies::MovieSyncInProgress; };
+    host.OfferErrors = [&] {
+        atOffer = TGX_SyncMovies::MovieSyncInProgress;
+        secondStarted = SyncMovies(tMovieSyncHost());
+        return true;
+    };
+    EXPECT_TRUE(Sync());
+    EXPECT_TRUE(during);
+    EXPECT_FALSE(atOffer) << "the library is saved: the icon bar stops before the prompt";
+    EXPECT_FALSE(secondStarted);
+    EXPECT_FALSE(TGX_SyncMovies::MovieSyncInProgress);
+}
+
+TEST_F(SyncFixture, DebugSettingAloneWritesTheSyncLog)
+{
+    Settings.Debug = true;
+    const bool wasLogging = DebugLogging.load();
+    DebugLogging = false;   // the worker-thread switch does not govern the sync's own log
+    QDir().mkpath(program.file("Logs"));
+    ASSERT_TRUE(Sync());
+    DebugLogging = wasLogging;
+    const QString name = QFileInfo(DebugLogFile.value()).fileName();
+    EXPECT_TRUE(QRegularExpression("^DebugLog_\\d{4}-\\d\\d-\\d\\d_\\d{4}\\.txt$").match(name).hasMatch()) << name.toStdString();
+    const QStringList lines = QString::fromUtf8(program.read("Logs/" + name)).split("\r\n");
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("Debug Log Generated ")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QString(65, '-'));
+    EXPECT_EQ(lines[2], " ");
+    EXPECT_TRUE(lines.contains("Comparing Old vs New Movie Directory Snapshots"));
+    EXPECT_TRUE(lines.contains("DONE"));
+    DebugLogFile.clear();
 }
 
 // ---- pieces ----------------------------------------------------------------------------
