@@ -198,7 +198,10 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
     {
         const QString rating = GetNodeStrDef(global, QStringLiteral("Rating"), QStringLiteral("0"));
         bool ok = false;
-        double v = QLocale().toDouble(rating.trimmed(), &ok);
+        // A decimal number as the user writes it; thousands separators are not part of it.
+        QLocale locale;
+        locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+        double v = locale.toDouble(rating.trimmed(), &ok);
         if (!ok || !std::isfinite(v)) v = 0;
         v = std::nearbyint(v);
         Title.Stars = v > 2147483647.0 ? 2147483647 : v < -2147483648.0 ? -2147483647 - 1 : qint32(v);

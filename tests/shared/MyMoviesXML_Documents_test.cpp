@@ -27,7 +27,7 @@ protected:
 
 TEST_F(Documents, SeriesRatingRoundsHalvesToEven)
 {
-    const struct { const char* text; int stars; } cases[] = {{"7.5", 8}, {"6.5", 6}, {"6.4", 6}, {"abc", 0}, {"", 0}};
+    const struct { const char* text; int stars; } cases[] = {{"7.5", 8}, {"6.5", 6}, {"6.4", 6}, {"abc", 0}, {"", 0}, {"1,000", 0}};
     for (const auto& c : cases) {
         QDomDocument doc;
         tTitle t;
