@@ -82,47 +82,37 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
     // 7.
     QString workingFile = XMLFile;
     QString path;
+    // Without the group every read gives its default (for the API: no path, no folder).
     const QDomElement personal = Child(Root, "Personal");
-    if (!personal.isNull()) {
-        Title.CollectionNum = GetNodeIntDef(personal, QStringLiteral("CollectionNumber"), -1);
-        Title.DiscLoc = GetNodeStrDef(personal, QStringLiteral("Location"), QString());
-        Title.LentTo = GetNodeStrDef(personal, QStringLiteral("LentTo"), QString());
-        Title.Lent = !Title.LentTo.isEmpty();
-        const QString trailer = GetNodeStrDef(personal, QStringLiteral("LocalTrailer"), QString());
-        if (!trailer.isEmpty()) Title.Trailers = {tTrailer{QStringLiteral("0"), trailer}};
-        else Title.Trailers.clear();
-        Title.Watched = GetNodeBoolDef(personal, QStringLiteral("Watched"), false);
-        const QString pt = GetNodeAttrStrDef(personal, QStringLiteral("Title"), QString());
-        if (!pt.isEmpty()) Title.Title = pt;
-        const QString pst = GetNodeAttrStrDef(personal, QStringLiteral("SortTitle"), QString());
-        if (!pst.isEmpty()) Title.SortTitle = pst;
-        Title.DiscType = GetDiscType(GetNodeStrDef(personal, QStringLiteral("Type"), QStringLiteral("Digital Copy")));
-        Title.AddedDate = ProcessDateString(Child(personal, "Added"));
-        Title.Online = GetNodeBoolDef(personal, QStringLiteral("Online"), false);
-        const QDomElement cats = Child(personal, "Categories");
-        if (!cats.isNull()) ParseMMXML_GenreCats(cats, Title.Cats, MovieDB.MyCats);
-        if (XMLFile == QLatin1String("MMAPI")) {
-            path = GetNodeStrDef(personal, QStringLiteral("Path"), QString());
-            const QString pathType = GetNodeStrDef(personal, QStringLiteral("PathType"), QStringLiteral("-1"));
-            if (pathType == QLatin1String("-1") || pathType.isEmpty()) {
-                workingFile.clear();
-                Title.Directory.clear();
-            } else if (pathType == QLatin1String("1")) {
-                workingFile = path;
-                Title.Directory = path;
-            } else if (pathType == QLatin1String("2")) {
-                workingFile = WithoutExtension(path);
-                Title.Directory = ExtractFilePath(path);
-            }
+    Title.CollectionNum = GetNodeIntDef(personal, QStringLiteral("CollectionNumber"), -1);
+    Title.DiscLoc = GetNodeStrDef(personal, QStringLiteral("Location"), QString());
+    Title.LentTo = GetNodeStrDef(personal, QStringLiteral("LentTo"), QString());
+    Title.Lent = !Title.LentTo.isEmpty();
+    const QString trailer = GetNodeStrDef(personal, QStringLiteral("LocalTrailer"), QString());
+    if (!trailer.isEmpty()) Title.Trailers = {tTrailer{QStringLiteral("0"), trailer}};
+    else Title.Trailers.clear();
+    Title.Watched = GetNodeBoolDef(personal, QStringLiteral("Watched"), false);
+    const QString pt = GetNodeAttrStrDef(personal, QStringLiteral("Title"), QString());
+    if (!pt.isEmpty()) Title.Title = pt;
+    const QString pst = GetNodeAttrStrDef(personal, QStringLiteral("SortTitle"), QString());
+    if (!pst.isEmpty()) Title.SortTitle = pst;
+    Title.DiscType = GetDiscType(GetNodeStrDef(personal, QStringLiteral("Type"), QStringLiteral("Digital Copy")));
+    Title.AddedDate = ProcessDateString(Child(personal, "Added"));
+    Title.Online = GetNodeBoolDef(personal, QStringLiteral("Online"), false);
+    ParseMMXML_GenreCats(Child(personal, "Categories"), Title.Cats, MovieDB.MyCats);
+    if (XMLFile == QLatin1String("MMAPI")) {
+        path = GetNodeStrDef(personal, QStringLiteral("Path"), QString());
+        const QString pathType = GetNodeStrDef(personal, QStringLiteral("PathType"), QStringLiteral("-1"));
+        if (pathType == QLatin1String("-1") || pathType.isEmpty()) {
+            workingFile.clear();
+            Title.Directory.clear();
+        } else if (pathType == QLatin1String("1")) {
+            workingFile = path;
+            Title.Directory = path;
+        } else if (pathType == QLatin1String("2")) {
+            workingFile = WithoutExtension(path);
+            Title.Directory = ExtractFilePath(path);
         }
-    } else {
-        // Without the group the getters' defaults apply.
-        Title.CollectionNum = -1;
-        Title.Trailers.clear();
-        Title.Watched = false;
-        Title.DiscType = GetDiscType(QStringLiteral("Digital Copy"));
-        Title.AddedDate = ProcessDateString(QDomElement());
-        Title.Online = false;
     }
     // 8.
     if (Title.SortTitle.isEmpty()) Title.SortTitle = Title.Title;
@@ -148,8 +138,8 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
     // 11.
     const QDomElement genres = Child(Root, "Genres");
     if (!genres.isNull()) ParseMMXML_GenreCats(genres, Title.Genres, MovieDB.MyGenres);
-    const QDomElement persons = Child(Root, "Persons");
-    if (!persons.isNull()) ParseMMXML_Persons(persons, Title.CastCrew);
+    // A document without persons leaves the title without cast and crew.
+    ParseMMXML_Persons(Child(Root, "Persons"), Title.CastCrew);
 
     if (I < 0) {
         // 12.
@@ -208,7 +198,10 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
     {
         const QString rating = GetNodeStrDef(global, QStringLiteral("Rating"), QStringLiteral("0"));
         bool ok = false;
-        double v = QLocale().toDouble(rating.trimmed(), &ok);
+        // A decimal number as the user writes it; thousands separators are not part of it.
+        QLocale locale;
+        locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+        double v = locale.toDouble(rating.trimmed(), &ok);
         if (!ok || !std::isfinite(v)) v = 0;
         v = std::nearbyint(v);
         Title.Stars = v > 2147483647.0 ? 2147483647 : v < -2147483648.0 ? -2147483647 - 1 : qint32(v);

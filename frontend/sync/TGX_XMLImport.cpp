@@ -395,7 +395,8 @@ void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdd
 }
 
 void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
-                                 const std::function<int(const QString&, const QString&)>& appendTitle)
+                                 const std::function<int(const QString&, const QString&)>& appendTitle,
+                                 const std::function<void(const QString&)>& perfLine, const std::function<void()>& perfBlank)
 {
     tDirectoryRec& folder = Directories[F];
     const QDomElement global = root.firstChildElement(QStringLiteral("Global"));
@@ -418,7 +419,8 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
             ErrorLog.append(QStringLiteral("          You can prevent this warning by placing the mmSeries.xml file in this folder."));
             ErrorLog.append(QStringLiteral(" "));
         }
-        T = appendTitle(seriesId, folder.Directory);
+        // The placeholder has no folder of its own until the series document arrives.
+        T = appendTitle(seriesId, QString());
         tTitle& t = MovieDB.Title[T];
         t.TVSeriesID = seriesId;
         t.TVSeriesParent = true;
@@ -479,6 +481,7 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
           + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
     tTitle& t = MovieDB.Title[T];
     tEpisode& ep = t.Season[si].Episodes[ei];
+    perfLine(QStringLiteral("Parsing Episode XML File: ") + file);
     ParseMMXML_Episode(root, S, E, ep);
     Debug(QStringLiteral("          * Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" is ") + Q + ep.Name + Q);
     const QString docFolder = ExtractFilePath(file);
@@ -493,10 +496,13 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
             }
         }
     }
+    perfLine(QStringLiteral("Processing Episode Flag Files"));
     ProcessEpisodeFlagFiles(ep, T, si, ei, F, D);
-    const QDomElement persons = root.firstChildElement(QStringLiteral("Persons"));
-    if (!persons.isNull()) ParseMMXML_Persons(persons, ep.CastCrew);
+    perfLine(QStringLiteral("Parsing Episode Persons"));
+    // An episode document without persons leaves the episode without cast and crew.
+    ParseMMXML_Persons(root.firstChildElement(QStringLiteral("Persons")), ep.CastCrew);
     // Episode image.
+    perfLine(QStringLiteral("Processing Episode Artwork"));
     const QStringList& art = folder.Artwork;
     const QString full = FullEpisodeFilename(T, si, ei) + QStringLiteral(".jpg");
     if (ListedIn(art, full)) ep.ImgEpisode = full;
@@ -509,6 +515,7 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
     }
     // Season images.
     tSeason& season = t.Season[si];
+    perfLine(QStringLiteral("Processing Season Artwork: ") + t.Title + QStringLiteral(", Season ") + QString::number(season.SeaNum));
     if (season.ImgBanner.isEmpty() || season.ImgPoster.isEmpty()) {
         const QString suffix = QStringLiteral(".Season") + PadCut(season.SeaNum, 2);
         QString seriesTitle;
@@ -519,7 +526,7 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
         const tDirectoryRec* parentFolder = FolderByDirectoryCI(ExcludeTrailingBackslash(parentDir));
         const QStringList* parentArt = parentFolder ? &parentFolder->Artwork : nullptr;
         QString epBase;
-        const bool isEpisodeDoc = file.contains(QStringLiteral(".mmEpisode.xml"), Qt::CaseInsensitive);
+        const bool isEpisodeDoc = file.contains(QStringLiteral(".mmEpisode.xml"));
         if (isEpisodeDoc) {
             epBase = ReplaceFirstCI(ExtractFileName(file), QStringLiteral(".mmEpisode.xml"), QString());
             const int dot = epBase.lastIndexOf('.');
@@ -536,6 +543,8 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
         pick(season.ImgBanner, QStringLiteral(".banner.jpg"));
         pick(season.ImgPoster, QStringLiteral(".poster.jpg"));
     }
+    perfLine(QStringLiteral("Finished Episode XML File"));
+    perfBlank();
 }
 
 void Parse_MM_XML::Execute()
@@ -561,14 +570,27 @@ void Parse_MM_XML::Execute()
                 }
                 continue;
             }
+            // Timing lines: the title steps in every 100th folder, the episode steps in every
+            // 10th; one stopwatch for both, started at the folder's first line.
             QElapsedTimer perf;
             const bool perfFolder = perfOn && f % 100 == 0;
-            auto perfLine = [&](const QString& text) {
-                if (!perfFolder) return;
+            const bool perfEpisodes = perfOn && f % 10 == 0;
+            auto stamp = [&](const QString& text) {
                 if (!perf.isValid()) perf.start();
                 QMutexLocker lock(&CriticalSection_Sync);
                 PerformanceLog.append(QStringLiteral("[") + QString::number(perf.nsecsElapsed() / 1e9, 'f', 4) + QStringLiteral("] ") + text);
                 perf.restart();
+            };
+            auto perfLine = [&](const QString& text) {
+                if (perfFolder) stamp(text);
+            };
+            const std::function<void(const QString&)> perfEpisode = [&](const QString& text) {
+                if (perfEpisodes) stamp(text);
+            };
+            const std::function<void()> perfEpisodeBlank = [&] {
+                if (!perfEpisodes) return;
+                QMutexLocker lock(&CriticalSection_Sync);
+                PerformanceLog.append(QStringLiteral(" "));
             };
             const int passes = int(Directories[f].DiscInfo.size());
             int offset = 0;
@@ -667,8 +689,7 @@ void Parse_MM_XML::Execute()
                                 t.Directory = docFolder;
                                 const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
                                 if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, MovieDB.MyGenres);
-                                const QDomElement persons = root.firstChildElement(QStringLiteral("Persons"));
-                                if (!persons.isNull()) ParseMMXML_Persons(persons, t.CastCrew);
+                                ParseMMXML_Persons(root.firstChildElement(QStringLiteral("Persons")), t.CastCrew);
                                 t.Country = t.SeriesInfo.OrigCountry;
                                 {
                                     const QStringList parts = QString(t.SeriesInfo.FirstAired).replace(' ', '/').split('/');
@@ -693,6 +714,7 @@ void Parse_MM_XML::Execute()
                         // 3b. Episode
                         if (root.tagName() == QLatin1String("Episode")) {
                             Debug(QStringLiteral("      Found an Episode XML file."));
+                            perfEpisode(QStringLiteral("Preprocessing Episode XML File"));
                             tDirDiscInfo& e = folder.DiscInfo[D];
                             if (!folder.Imported) {
                                 QString parent;
@@ -735,7 +757,7 @@ void Parse_MM_XML::Execute()
                             }
                             const QDomElement global = root.firstChildElement(QStringLiteral("Global"));
                             if (folder.Imported && root.tagName() == QLatin1String("Episode") && !global.isNull())
-                                ImportEpisode(f, D, file, root, appendTitle);
+                                ImportEpisode(f, D, file, root, appendTitle, perfEpisode, perfEpisodeBlank);
                         }
                         // 3c. Movie
                         if (root.tagName() == QLatin1String("Movie")) {
@@ -775,6 +797,7 @@ void Parse_MM_XML::Execute()
                             const QString id = GetNodeStrDef(root, QStringLiteral("ID"), QString());
                             const QString title = GetNodeStrDef(root, QStringLiteral("LocalTitle"), LastPathElement(folder.Directory));
                             const bool boxParent = GetNodeAttrBoolDef(root, QStringLiteral("IsBoxSetParent"), false);
+                            perfLine(QStringLiteral("Preprocessing Title XML File"));
                             if (e.Container == ctOffline && boxParent) e.Container = ctBoxSet;
                             if (!(e.Container == ctBoxSet && !boxParent)) {
                                 if (e.Container == ctEpisode) e.Container = e.EpiContainer;

@@ -39,7 +39,8 @@ protected:
 private:
     // An episode document of disc entry D of folder F whose folder has its parent.
     void ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
-                       const std::function<int(const QString&, const QString&)>& appendTitle);
+                       const std::function<int(const QString&, const QString&)>& appendTitle,
+                       const std::function<void(const QString&)>& perfLine, const std::function<void()>& perfBlank);
 
     tThreadCallback FCallback;
 };

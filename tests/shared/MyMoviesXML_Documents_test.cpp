@@ -27,7 +27,7 @@ protected:
 
 TEST_F(Documents, SeriesRatingRoundsHalvesToEven)
 {
-    const struct { const char* text; int stars; } cases[] = {{"7.5", 8}, {"6.5", 6}, {"6.4", 6}, {"abc", 0}, {"", 0}};
+    const struct { const char* text; int stars; } cases[] = {{"7.5", 8}, {"6.5", 6}, {"6.4", 6}, {"abc", 0}, {"", 0}, {"1,000", 0}};
     for (const auto& c : cases) {
         QDomDocument doc;
         tTitle t;
@@ -115,6 +115,35 @@ TEST_F(Documents, MovieFromTheApiWithAFilePath)
     EXPECT_EQ(none.ImgCoverFront, "mymovies-front.jpg");
     EXPECT_EQ(none.ImgFanArt, "fanart.jpg");
     EXPECT_EQ(none.Directory, "");
+}
+
+// A movie document without "Personal" (or "Persons") reads every value of the group at its
+// default: a record parsed before keeps no loan, shelf place, folder or cast.
+TEST_F(Documents, MovieWithoutPersonalOrPersonsGroup)
+{
+    for (const char* file : {"MMAPI", "M:\\Lib\\Film\\Film.mmMovie.xml"}) {
+        tTitle t;
+        t.Title = "Heat";
+        t.Directory = "D:\\Films\\";
+        t.LentTo = "Bob";
+        t.Lent = true;
+        t.DiscLoc = "Shelf 3";
+        t.CastCrew.Actors.append({"Al", "Vincent", QString()});
+        t.CastCrew.Crew.Director.append({"Michael", QString()});
+        QDomDocument doc;
+        const bool api = QString(file) == "MMAPI";
+        Directories = {tDirectoryRec()};
+        ASSERT_TRUE(ParseMMXML_Movie(Root(doc, "<Movie><Global><Year>1995</Year></Global></Movie>"), file, tDirectoryRec(), t, api ? -1 : 0));
+        EXPECT_EQ(t.LentTo, "") << file;
+        EXPECT_FALSE(t.Lent) << file;
+        EXPECT_EQ(t.DiscLoc, "") << file;
+        EXPECT_EQ(t.CollectionNum, -1) << file;
+        EXPECT_EQ(t.AddedDate, "99990101") << file;
+        EXPECT_EQ(t.Directory, api ? "" : "D:\\Films\\") << file;
+        EXPECT_TRUE(t.CastCrew.Actors.isEmpty()) << file;
+        EXPECT_TRUE(t.CastCrew.Crew.Director.isEmpty()) << file;
+    }
+    Directories.clear();
 }
 
 TEST_F(Documents, EpisodeFields)

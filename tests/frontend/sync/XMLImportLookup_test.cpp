@@ -323,6 +323,20 @@ const LookupCase kCases[] = {
      "Adding TtX - Show X\n"
      "Importing Show X, Season 1 Episode 1\n"
      "Parsing Season 1 Episode 1 XML into S=0, E=0\n"},
+    // Season artwork named after the episode base is looked for only beside documents whose
+    // name holds ".mmEpisode.xml" in that case.
+    {"EpisodeBaseArtworkNeedsTheDocumentSuffixAsWritten",
+     {},
+     {{'T', "Show", "mymovies.xml", TitleDoc("TtX", "Show X")},
+      {'E', "Show", "X.S01E01.MMEPISODE.XML", Episode("zz", 1, 1), {"X.Season01.poster.jpg"}}},
+     "TtX|Show X||- S1:1,\n",
+     "[ERROR] A title set as a 'TV Series' is missing the required TVWebServiceID: \"Show X\"\n"
+     "        Overriding Media Type during import, setting it to 'Other Media Types' to allow title to display in TGX.\n"
+     "        Please assign a TV Series to the title in My Movies to enable TV Series Grouping.\n"
+     " \n",
+     "Adding TtX - Show X\n"
+     "Importing Show X, Season 1 Episode 1\n"
+     "Parsing Season 1 Episode 1 XML into S=0, E=0\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImportLookup, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });

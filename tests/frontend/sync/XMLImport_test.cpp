@@ -10,6 +10,7 @@
 #include "TempDir.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,107 @@ TEST_F(Import, MissingDocumentWithoutPlaceholdersAndVanishedFolder)
     EXPECT_EQ(MovieDB.Title[0].Description, "ERROR: Bad XML file");
     ASSERT_FALSE(ErrorLog.isEmpty());
     EXPECT_TRUE(ErrorLog[0].startsWith("[ERROR] Bad XML file: \"M:\\Lib\\Gone\\mymovies.xml\""));
+}
+
+TEST_F(Import, PlaceholderSeriesHasNoFolderOfItsOwn)
+{
+    Put("Ep/X.S01E01.mmEpisode.xml", "<Episode><Global><SeasonNumber>1</SeasonNumber><EpisodeNumber>1</EpisodeNumber>"
+                                     "<SerieWebServiceID>77</SerieWebServiceID></Global></Episode>");
+    tDirectoryRec ep;
+    ep.Directory = "M:\\Lib\\Ep";
+    ep.DiscInfo = {Entry("M:\\Lib\\Ep\\X.S01E01.mmEpisode.xml", "M:\\Lib\\Ep\\X.S01E01.mkv", ctEpisode, ctMKV)};
+    Directories = {ep};
+    Run();
+    ASSERT_EQ(MovieDB.Title.size(), 1);
+    EXPECT_EQ(MovieDB.Title[0].Title, "mmSeries.xml Metadata Missing");
+    EXPECT_EQ(MovieDB.Title[0].Directory, "");
+    EXPECT_TRUE(MovieDB.Title[0].Description.endsWith("directory: \r\nM:\\Lib\\Ep"));
+}
+
+// An episode document on a disc image beside the title document of the same base name: the
+// title is imported first (through an inserted entry), then the episode into it.
+TEST_F(Import, EpisodeOnADiscImportsItsTitleDocumentFirst)
+{
+    Put("Show/Show.mmTitle.xml", "<Title><ID>t1</ID><LocalTitle>Show</LocalTitle><MediaType>TV Series</MediaType>"
+                                 "<TVWebServiceID>77</TVWebServiceID></Title>");
+    Put("Show/Show.mmEpisode.xml", "<Episode><Global><SeasonNumber>2</SeasonNumber><EpisodeNumber>3</EpisodeNumber>"
+                                   "<SerieWebServiceID>77</SerieWebServiceID></Global></Episode>");
+    tDirectoryRec show;
+    show.Directory = "M:\\Lib\\Show";
+    show.DiscInfo = {Entry("M:\\Lib\\Show\\Show.mmEpisode.xml", "M:\\Lib\\Show\\Show.iso", ctEpisode, ctISO)};
+    Directories = {show};
+    const QStringList m = Run();
+    ASSERT_EQ(MovieDB.Title.size(), 1);
+    EXPECT_EQ(MovieDB.Title[0].ID, "t1");
+    ASSERT_EQ(MovieDB.Title[0].Season.size(), 1);
+    EXPECT_EQ(MovieDB.Title[0].Season[0].SeaNum, 2);
+    ASSERT_EQ(MovieDB.Title[0].Season[0].Episodes.size(), 1);
+    EXPECT_EQ(MovieDB.Title[0].Season[0].Episodes[0].EpiNum, 3);
+    ASSERT_EQ(Directories[0].DiscInfo.size(), 2);
+    EXPECT_EQ(Directories[0].DiscInfo[0].XML, "M:\\Lib\\Show\\Show.mmTitle.xml");
+    EXPECT_TRUE(Directories[0].DiscInfo[0].TVSeries);
+    EXPECT_TRUE(m.contains("LabelProcessingStatus=Show\r\nSeason 02 Episode 03"));
+    EXPECT_TRUE(ErrorLog.isEmpty()) << ErrorLog.join('\n').toStdString();
+}
+
+// A series document read again without persons leaves the series without cast.
+TEST_F(Import, SeriesDocumentWithoutPersonsClearsTheCast)
+{
+    Put("Ser/X.mmSeries.xml", "<Series><Global><WebServiceID>77</WebServiceID><Added>1/1/2020</Added></Global></Series>");
+    tTitle old;
+    old.ID = "77";
+    old.CastCrew.Actors.append({"Al", "Vincent", QString()});
+    MovieDB.Title.append(old);
+    tDirectoryRec ser;
+    ser.Directory = "M:\\Lib\\Ser";
+    ser.DiscInfo = {Entry("M:\\Lib\\Ser\\X.mmSeries.xml", "M:\\Lib\\Ser", ctSeries)};
+    Directories = {ser};
+    Run();
+    ASSERT_EQ(MovieDB.Title.size(), 1);
+    EXPECT_TRUE(MovieDB.Title[0].CastCrew.Actors.isEmpty());
+}
+
+// With the performance monitor on, folder 0 gets the title and the episode timing lines.
+TEST_F(Import, PerformanceLinesOfTitleAndEpisodeDocuments)
+{
+    Put("Show/mymovies.xml", "<Title><ID>t1</ID><LocalTitle>Show</LocalTitle><MediaType>TV Series</MediaType>"
+                             "<TVWebServiceID>77</TVWebServiceID></Title>");
+    Put("Show/X.S01E01.mmEpisode.xml", "<Episode><Global><SeasonNumber>1</SeasonNumber><EpisodeNumber>1</EpisodeNumber>"
+                                       "<SerieWebServiceID>77</SerieWebServiceID></Global></Episode>");
+    tDirectoryRec show;
+    show.Directory = "M:\\Lib\\Show";
+    show.DiscInfo = {Entry("M:\\Lib\\Show\\mymovies.xml", "M:\\Lib\\Show\\m.mkv", ctMKV),
+                     Entry("M:\\Lib\\Show\\X.S01E01.mmEpisode.xml", "M:\\Lib\\Show\\X.S01E01.mkv", ctEpisode, ctMKV)};
+    Directories = {show};
+    Settings.PerfMon = true;
+    PerformanceLog.clear();
+    Run();
+    QStringList lines;
+    for (const QString& l : PerformanceLog) {
+        if (l.startsWith(' ') && l != " ") continue;   // the title parser's own lines
+        lines << QString(l).replace(QRegularExpression("^\\[\\d+\\.\\d{4}\\] "), "[t] ");
+    }
+    PerformanceLog.clear();
+    EXPECT_EQ(lines.join('\n').toStdString(), QStringList({
+        "[t] Loading: M:\\Lib\\Show\\mymovies.xml",
+        "[t] XML File Loaded",
+        "[t] Preprocessing Title XML File",
+        "[t] Parsing Title XML for: Show",
+        "[t] Parsing Genres",
+        "[t] Parsing Categories",
+        "[t] Loading: M:\\Lib\\Show\\X.S01E01.mmEpisode.xml",
+        "[t] XML File Loaded",
+        "[t] Preprocessing Episode XML File",
+        "[t] Parsing Episode XML File: M:\\Lib\\Show\\X.S01E01.mmEpisode.xml",
+        "[t] Processing Episode Flag Files",
+        "[t] Parsing Episode Persons",
+        "[t] Processing Episode Artwork",
+        "[t] Processing Season Artwork: Show, Season 1",
+        "[t] Finished Episode XML File",
+        " ",
+        "[t] Title XML Processing Done",
+        " ",
+    }).join('\n').toStdString());
 }
 
 }   // namespace
