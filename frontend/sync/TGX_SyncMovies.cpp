@@ -505,6 +505,8 @@ bool SyncMovies(tMovieSyncHost host)
             Dbg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             Dbg(QStringLiteral("        Error Occured while saving TGX_SmartSync.bin"));
             ReportError(QStringLiteral("Save TGX_SmartSync.bin"), e);
+            // A snapshot left by an interrupted earlier sync must not be committed as this one's.
+            QFile::remove(snap + QStringLiteral(".tmp"));
         }
         sw.Restart();
         Dbg(QStringLiteral(" "));
