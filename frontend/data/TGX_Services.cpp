@@ -91,6 +91,7 @@ void tFrontEndServices::Reset()
     UpdateRemote = [rec, b](bool w, bool c) { rec(QStringLiteral("UpdateRemote:%1,%2").arg(b(w), b(c))); };
     Exit_Image_1_SleepClick = plain("Exit_Image_1_SleepClick");
     SyncMusic = plain("SyncMusic");
+    SyncQHB = plain("SyncQHB");
     ShowSettings = plain("ShowSettings");
     ShowSyncErrors = plain("ShowSyncErrors");
     ShowGetUser = [rec, b](bool pin, bool bad) { rec(QStringLiteral("ShowGetUser:%1,%2").arg(b(pin), b(bad))); };

@@ -78,6 +78,7 @@ struct tFrontEndServices
     std::function<void()> UpdateIcons, UpdateModeBar, UpdateBackground, UpdateGlowEffect;
     std::function<void(bool ForceWhite, bool UpdateColor)> UpdateRemote;
     std::function<void()> Exit_Image_1_SleepClick, SyncMusic, ShowSettings, ShowSyncErrors;
+    std::function<void()> SyncQHB;                                  // the controller sync
     std::function<void(bool GetPIN, bool BadPIN)> ShowGetUser;
     std::function<void(const QString& Kind)> ShowSyncErrorPrompt;
     // Per-row key handlers of the screens: Part is the screen group ("MainScreen", "Panels",

@@ -221,6 +221,18 @@ public:
     // The stand-alone movie sync (the sync chooser, the hot key and the automatic scan of
     // the first show call this one entry point). Nothing happens while a sync runs.
     void SyncMovies();
+    // The sync chooser: Full Sync, Smart Sync, Cancel (the sync icon opens it).
+    ui::TImage* ImageSyncOptions = nullptr;
+    ui::TLabel* Sync_Label0_FullSync = nullptr;
+    ui::TLabel* Sync_Label1_SmartSync = nullptr;
+    ui::TLabel* Sync_Label2_Cancel = nullptr;
+    void CreateSyncChooserControls();
+    void ShowSync();
+    void Sync_Label0_FullSyncClick(QObject* Sender);
+    void Sync_Label1_SmartSyncClick(QObject* Sender);
+    void Sync_Label2_CancelClick(QObject* Sender);
+    // The keys of the sync chooser and of the sync-error screens; false when Row is none of them.
+    bool SyncRowKey(const QString& Key);
 
     // --- sync errors and reports (TGX_Main_SyncErrors.cpp)
     // The YES/NO prompt over the screens, the full-screen log viewer and the backdrop

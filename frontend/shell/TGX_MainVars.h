@@ -77,6 +77,10 @@ inline tRowTypes PrevRow = RowTop;
 inline bool Admin = true;
 inline bool NowPlaying = false;
 inline bool MusicSyncInProgress = false;
+inline bool AlbumArtSyncInProgress = false;
+// The selected entry of the sync chooser (0 full sync, 1 smart sync, 2 cancel) and of the
+// exit panel (-1 change user, 0 sleep, 1 exit, 2 cancel, 3 restart, 4 shut down).
+inline int ExitIndex = 2;
 inline bool TakingABreak = false;
 inline int MusicCatIndex = 1;
 // MusicMenuIndex (the music view) is declared with the music playback globals.

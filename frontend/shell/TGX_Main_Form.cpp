@@ -77,6 +77,7 @@ void TForm1::CreateControls()
     ImageModeBar = new ui::TImage(ScaledLayout, QStringLiteral("ImageModeBar"));
     ImageModeBar->SetBounds(0, -182, 1920, 182);
 
+    CreateSyncChooserControls();
     CreateSyncErrorControls();
 
     Timer_MediaPlayer = new ui::TTimer(this, QStringLiteral("Timer_MediaPlayer"));

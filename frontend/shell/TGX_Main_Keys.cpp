@@ -547,7 +547,7 @@ void TForm1::PlayKey(bool fromPlayPause)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
-        if (SyncErrorRowKey(key))
+        if (SyncRowKey(key))
             return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)
@@ -566,7 +566,7 @@ void TForm1::FormKey_Down() { RowKeyHandler(QStringLiteral("Down"), QStringLiter
 void TForm1::FormKey_EnterOK()
 {
     try {
-        if (SyncErrorRowKey(QStringLiteral("EnterOK")))
+        if (SyncRowKey(QStringLiteral("EnterOK")))
             return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)

@@ -23,6 +23,7 @@
 #include "tests/fixtures/library/LibraryTestKit.h"
 #include "TempDir.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -75,8 +76,9 @@ protected:
         form->FormKeyDown(nullptr, code, none, shift);
     }
     // Runs the script's steps from a timer while the sync waits: each step runs once its
-    // row is up. The sync starts from the Alt+S hot key when asked.
-    void SyncAnswering(QList<QPair<tRowTypes, std::function<void()>>> steps, bool viaHotKey = false)
+    // row is up. The sync starts from the Alt+S hot key, directly, or from the script itself.
+    enum class Start { Direct, HotKey, Script };
+    void SyncAnswering(QList<QPair<tRowTypes, std::function<void()>>> steps, Start start = Start::Direct)
     {
         QTimer t;
         t.setInterval(1);
@@ -87,10 +89,12 @@ protected:
             }
         });
         t.start();
-        if (viaHotKey)
+        if (start == Start::HotKey)
             Key('S', ssAlt);
-        else
+        else if (start == Start::Direct)
             form->SyncMovies();
+        else
+            WaitUntil([&] { return steps.isEmpty(); }, 1, 60000);
         EXPECT_TRUE(steps.isEmpty()) << steps.size() << " steps never ran";
     }
     ui::TLabel* L(const char* name) const { return form->Find<ui::TLabel>(QString::fromLatin1(name)); }
@@ -137,7 +141,7 @@ TEST_F(SyncScreens, HotKeySyncOffersTheLogAndTheViewerPagesAndCloses)
               EXPECT_EQ(text->y(), 40);
               Key(VK_BACK);
           }}},
-        true);
+        Start::HotKey);
     EXPECT_EQ(Row, RowSync);
     EXPECT_FALSE(Shown("ImageSyncErrorsBackground"));
     EXPECT_FALSE(Shown("Rectangle_Backdrop"));
@@ -233,6 +237,95 @@ TEST_F(SyncScreens, ViewerPagesALongLogAndStopsAtItsLastPage)
     Key(VK_RETURN);
     EXPECT_EQ(Row, RowMusicCat) << "during a music sync the viewer returns to the row before it";
     MusicSyncInProgress = false;
+}
+
+// ---- the sync chooser ----------------------------------------------------------------------
+
+TEST_F(SyncScreens, ChooserPaintsItsChoicesAndMovesWithUpAndDown)
+{
+    const struct { bool debug; int width; const char* full; } looks[] = {{false, 250, "Full Sync"}, {true, 375, "[DEBUG] Full Sync"}};
+    for (const auto& look : looks) {
+        Settings.Debug = look.debug;
+        ExitIndex = 2;
+        Row = RowSyncType;
+        form->ShowSync();
+        ui::TControl* panel = form->Find<ui::TControl>("ImageSyncOptions");
+        EXPECT_TRUE(panel->Visible());
+        EXPECT_EQ(panel->Width(), look.width);
+        EXPECT_EQ(panel->x(), 152);
+        EXPECT_EQ(L("Sync_Label0_FullSync")->Text(), look.full);
+        EXPECT_EQ(L("Sync_Label2_Cancel")->Text(), "Cancel");
+        EXPECT_EQ(L("Sync_Label2_Cancel")->FontColor(), QColor(Qt::white));
+        EXPECT_EQ(L("Sync_Label0_FullSync")->FontColor().rgba(), ui::claColors::LightSkyBlue);
+    }
+    Settings.Debug = false;
+    const struct { quint16 key; int index; } moves[] = {{VK_UP, 1}, {VK_UP, 0}, {VK_UP, 0}, {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_DOWN, 2}, {VK_LEFT, 2}};
+    for (const auto& m : moves) {
+        Key(m.key);
+        EXPECT_EQ(ExitIndex, m.index);
+    }
+    EXPECT_EQ(L("Sync_Label1_SmartSync")->Text(), "Smart Sync");
+    Key(VK_RETURN);   // Cancel
+    EXPECT_EQ(Row, RowTop);
+    EXPECT_FALSE(Shown("ImageSyncOptions"));
+    EXPECT_TRUE(QFile::exists(root + "/Movies/Heat/Heat.mmTitle.xml")) << "nothing synced";
+    EXPECT_TRUE(MovieDB.Title.isEmpty());
+}
+
+TEST_F(SyncScreens, FullSyncClickDeletesTheSnapshotSmartSyncKeepsIt)
+{
+    Settings.UseQHB = false;   // no controller: the chooser runs the folder sync
+    auto sync = [&](const char* label) {
+        Row = RowSyncType;
+        ExitIndex = 2;
+        QTimer answerNo;   // whenever the error prompt is up
+        QObject::connect(&answerNo, &QTimer::timeout, [&] {
+            if (Row == RowSyncErrorPrompt) Key(VK_RETURN);
+        });
+        answerNo.start(1);
+        SyncAnswering({{RowSyncType, [&] { L(label)->Click(); }}}, Start::Script);
+        WaitUntil([&] { return Row != RowSyncType && !TGX_SyncMovies::MovieSyncInProgress; }, 1, 60000);
+    };
+    sync("Sync_Label0_FullSync");
+    ASSERT_TRUE(QFile::exists(SmartSyncFile));
+    const int all = Directories.size();
+    ASSERT_GT(all, 0);
+    sync("Sync_Label1_SmartSync");   // nothing changed: only the broken folder comes again
+    EXPECT_LT(Directories.size(), all);
+    sync("Sync_Label0_FullSync");    // the snapshot is deleted first: every folder is imported
+    EXPECT_EQ(Directories.size(), all);
+    EXPECT_FALSE(Shown("ImageSyncOptions"));
+}
+
+TEST_F(SyncScreens, ChooserRunsTheControllerSyncOrTheMusicSync)
+{
+    MusicSyncFile = ProgramPath("TGX_MusicSync.bin");
+    const struct { tTGXModes mode; bool qhb, musicBusy; int choice; const char* calls; bool snapshotsKept; } cases[] = {
+        {Movie, true, false, 0, "SyncQHB,SortMovies", true},
+        {Movie, true, false, 1, "SyncQHB,SortMovies", true},
+        {Music, false, false, 0, "SyncMusic", false},
+        {Music, false, false, 1, "SyncMusic", true},
+        {Music, false, true, 0, "", true},
+    };
+    for (const auto& c : cases) {
+        program.write("TGX_SmartSync.bin", "old");
+        program.write("TGX_MusicSync.bin", "old");
+        Settings.UseQHB = c.qhb;
+        Settings.LastQHBSync = 45000;
+        TGXMode = c.mode;
+        MusicSyncInProgress = c.musicBusy;
+        Row = RowSyncType;
+        ExitIndex = c.choice;
+        Services().Calls.clear();
+        Key(VK_RETURN);
+        QStringList calls = Services().Calls.filter(QRegularExpression("^(SyncQHB|SortMovies|SyncMusic)$"));
+        EXPECT_EQ(calls.join(','), c.calls) << int(c.mode) << c.choice;
+        EXPECT_EQ(Settings.LastQHBSync, c.qhb && c.choice == 0 ? 0 : 45000);
+        EXPECT_TRUE(QFile::exists(SmartSyncFile)) << "a controller or music sync keeps the movie snapshot";
+        EXPECT_EQ(QFile::exists(MusicSyncFile), c.snapshotsKept);
+    }
+    MusicSyncInProgress = false;
+    TGXMode = Movie;
 }
 
 // ---- reports at close ------------------------------------------------------------------
