@@ -10,11 +10,11 @@
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiColors.h"
+#include "platform/ui/UiDefaultSkin.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QFile>
-#include <QPainter>
 
 void TForm1::SyncMovies()
 {
@@ -49,22 +49,6 @@ void TForm1::SyncMovies()
 }
 
 // ---- the sync chooser ----------------------------------------------------------------------
-
-namespace {
-
-QImage ChooserPanelPicture(int width)
-{
-    QImage img(width, 190, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x87, 0xCE, 0xFA), 2));
-    p.setBrush(QColor(0x10, 0x14, 0x1C, 0xF0));
-    p.drawRoundedRect(QRectF(1, 1, width - 2, 188), 14, 14);
-    return img;
-}
-
-}   // namespace
 
 void TForm1::CreateSyncChooserControls()
 {
@@ -101,7 +85,7 @@ void TForm1::ShowSync()
         const int width = Settings.Debug ? 375 : 250;
         ImageSyncOptions->SetWidth(width);
         ImageSyncOptions->SetX(152);
-        ImageSyncOptions->SetBitmap(ChooserPanelPicture(width));
+        ImageSyncOptions->SetBitmap(ui::skin::PanelPicture(width, 190, 14));
         ImageSyncOptions->SetVisible(true);
         ImageSyncOptions->BringToFront();
         Pump();

@@ -16,11 +16,11 @@
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/UiDefaultSkin.h"
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QPainter>
 
 namespace {
 
@@ -31,14 +31,7 @@ QImage PromptPanelPicture()
     QImage img;
     if (QFileInfo::exists(file) && img.load(file))
         return img;
-    img = QImage(1400, 800, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x87, 0xCE, 0xFA), 3));
-    p.setBrush(QColor(0x10, 0x14, 0x1C, 0xF0));
-    p.drawRoundedRect(QRectF(2, 2, 1396, 796), 24, 24);
-    return img;
+    return ui::skin::PanelPicture(1400, 800, 24);
 }
 
 // Waits while Row stays at the given row; false when the program starts closing.

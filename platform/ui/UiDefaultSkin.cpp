@@ -142,11 +142,6 @@ QImage Stars(int halves, int w, int h)
     });
 }
 
-QImage PanelPicture(int w, int h, qreal radius = 18)
-{
-    return Draw(w, h, [&](QPainter& p, const QRectF& r) { Panel(p, r, radius); });
-}
-
 QImage SoftShadow(int w, int h, int inset, int alpha)
 {
     return Draw(w, h, [&](QPainter& p, const QRectF& r) {
@@ -213,6 +208,11 @@ QList<QImage> ProcessingFrames()
 }
 
 } // namespace
+
+QImage PanelPicture(int w, int h, qreal radius)
+{
+    return Draw(w, h, [&](QPainter& p, const QRectF& r) { Panel(p, r, radius); });
+}
 
 QList<SkinFile> DefaultSkinFiles()
 {

@@ -13,6 +13,8 @@ struct SkinFile
 };
 
 QList<SkinFile> DefaultSkinFiles();
+// The skin's plain panel: a dark rounded rectangle with a light edge.
+QImage PanelPicture(int w, int h, qreal radius = 18);
 // Writes every file into folder (created when missing); returns the names that failed.
 QStringList WriteDefaultSkin(const QString& folder);
 
