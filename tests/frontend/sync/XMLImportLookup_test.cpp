@@ -163,10 +163,10 @@ QString DumpDebug(const QString& file)
 TEST_P(ImportLookup, FindsTheSameTitles)
 {
     const LookupCase& c = GetParam();
-    for (const QString& spec : c.library) {
+    for (const QString& entry : c.library) {
         tTitle t;
-        t.ID = spec.section('|', 0, 0);
-        t.Title = spec.section('|', 1, 1);
+        t.ID = entry.section('|', 0, 0);
+        t.Title = entry.section('|', 1, 1);
         MovieDB.Title.append(t);
     }
     tDirectories dirs;
