@@ -16,12 +16,15 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocale>
 #include <QMutex>
 #include <QTime>
+#include <QWaitCondition>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -34,6 +37,39 @@ std::function<void()> PersonLoader;
 
 // Saves of the database run one after another.
 QMutex SaveLock;
+
+// Loader and save threads at work, and whether the load of this run has started.
+QMutex ThreadsLock;
+QWaitCondition ThreadsIdle;
+int LoadersRunning = 0;
+int SavesRunning = 0;
+bool LoadStarted = false;
+
+// Save numbers: the last one handed to an encoding (under CriticalSection_DBLoad) and the
+// highest one whose file was written.
+quint64 SavesEncoded = 0;
+std::atomic<quint64> SavesWritten{0};
+
+QMutex PauseLock;
+std::function<void(int)> LoadPause;
+
+void PauseBeforeAttempt(int ms)
+{
+    std::function<void(int)> pause;
+    {
+        QMutexLocker l(&PauseLock);
+        pause = LoadPause;
+    }
+    if (pause) pause(ms);
+    else SleepMs(ms);
+}
+
+void ThreadDone(int& counter)
+{
+    QMutexLocker l(&ThreadsLock);
+    --counter;
+    ThreadsIdle.wakeAll();
+}
 
 // The time in the system's long time format (without a time-zone marker).
 QString LongTimeText()
@@ -79,18 +115,6 @@ QByteArray ReadWholeFile(const QString& fileName)
     }
     bytes.truncate(static_cast<qsizetype>(done));
     return bytes;
-}
-
-void ConvertFromV7()
-{
-    ConvertMovieDB(MovieDBv7, MovieDB, cRestricting, cBlocking, cUnblocking);
-    MovieDBv7 = tMovieDBv7();
-}
-
-void ConvertFromV6()
-{
-    ConvertMovieDB(MovieDBv6, MovieDB, cRestricting, cBlocking, cUnblocking);
-    MovieDBv6 = tMovieDBv6();
 }
 
 void NormaliseNoCategory(QString& value, const QString& none)
@@ -140,19 +164,25 @@ bool LoadMovieDBbin(const QString& FileName, quint16 Version, const QString& Err
         stream.open(QIODevice::ReadOnly);
         DebugLine(DebugFile, QStringLiteral("]    * Attempting Load of MovieDB TQLDv%1").arg(Version));
 
-        bool loaded = TQueltDynamic::ReadFrom(stream, MovieDB, TypeInfo<tMovieDB>(), Version);
+        // Decoded on the side: a stream that breaks off part-way leaves MovieDB untouched.
+        tMovieDB decoded;
+        bool loaded = TQueltDynamic::ReadFrom(stream, decoded, TypeInfo<tMovieDB>(), Version);
         if (!loaded) {
             DebugLogWrite(QStringLiteral("Failed to load MovieDB v8\r\n\r\nAttempting to load previous version"), QString(), false);
-            if (QueltDynBinLoad(FileName, MovieDBv7, TypeInfo<tMovieDBv7>(), cMovieDBVersionV7)) {
+            tMovieDBv7 v7;
+            if (QueltDynBinLoad(FileName, v7, TypeInfo<tMovieDBv7>(), cMovieDBVersionV7)) {
                 DebugLogWrite(QStringLiteral("Successfully loaded MovieDB v7\r\n\r\nUpgrading to v8"), QString(), false);
-                ConvertFromV7();
+                decoded = tMovieDB();
+                ConvertMovieDB(v7, decoded, cRestricting, cBlocking, cUnblocking);
                 DebugLogWrite(QStringLiteral("MovieDB v7 to v8 Upgrade Complete!"), QString(), false);
                 loaded = true;
             } else {
                 DebugLogWrite(QStringLiteral("Failed to load MovieDB v7\r\n\r\nAttempting to load previous version"), QString(), false);
-                if (QueltDynBinLoad(FileName, MovieDBv6, TypeInfo<tMovieDBv6>(), cMovieDBVersionV6)) {
+                tMovieDBv6 v6;
+                if (QueltDynBinLoad(FileName, v6, TypeInfo<tMovieDBv6>(), cMovieDBVersionV6)) {
                     DebugLogWrite(QStringLiteral("Successfully loaded MovieDB v6\r\n\r\nUpgrading to v8"), QString(), false);
-                    ConvertFromV6();
+                    decoded = tMovieDB();
+                    ConvertMovieDB(v6, decoded, cRestricting, cBlocking, cUnblocking);
                     DebugLogWrite(QStringLiteral("MovieDB v6 to v8 Upgrade Complete!"), QString(), false);
                     loaded = true;
                 }
@@ -163,6 +193,7 @@ bool LoadMovieDBbin(const QString& FileName, quint16 Version, const QString& Err
             return false;
         }
 
+        MovieDB = std::move(decoded);
         for (auto& u : MovieDB.UserDB.Users) {
             NormaliseNoCategory(u.BlockOutside, cRestricting);
             NormaliseNoCategory(u.BlockInside, cBlocking);
@@ -186,12 +217,17 @@ void LoadMovieDB()
 {
     const QString errorFile = ProgramPath(QStringLiteral("Logs\\TGX_MovieDB_Load_Errors.txt"));
     const QString debugFile = ProgramPath(QStringLiteral("Logs\\DebugLog_TGX_MovieDB_Load.txt"));
+    {
+        QMutexLocker l(&ThreadsLock);
+        LoadStarted = true;
+    }
     try {
         {
             QMutexLocker l(&CriticalSection_DBLoad);
             DataLoaded = false;
             MoviesLoading = true;
             MovieSyncRequired = false;
+            MovieDBRebuildRequired = true;
         }
         DebugLogWrite(QStringLiteral("Debug Log Generated ") + ShortDateText() + QLatin1Char(' ') + LongTimeText() +
                           QStringLiteral(" with TGX v") + TGXVersion,
@@ -206,7 +242,17 @@ void LoadMovieDB()
         DebugLine(debugFile, QStringLiteral("] Last Mounted ISO = ") + lastMounted);
 
         const QString fileName = ProgramPath(QStringLiteral("TGX_MovieDB.bin"));
+        // A snapshot describes the library of the file beside it; without that library it
+        // would hide every folder from the next sync.
+        auto removeSnapshot = [&] {
+            const QString snapshot = SmartSyncFile;
+            if (!snapshot.isEmpty() && QFile::exists(snapshot)) {
+                QFile::remove(snapshot);
+                DebugLine(debugFile, QStringLiteral("] Removing SmartSync File: ") + snapshot);
+            }
+        };
         if (!QFile::exists(fileName)) {
+            removeSnapshot();
             QMutexLocker l(&CriticalSection_DBLoad);
             Settings.LastQHBSync = 0;
             MovieSyncRequired = true;
@@ -215,7 +261,7 @@ void LoadMovieDB()
             bool loaded = false;
             for (int n = 1; n <= 6 && !loaded; ++n) {
                 DebugLine(debugFile, QStringLiteral("]  * Load Attempt %1 of 6").arg(n));
-                SleepMs((n - 1) * 300);
+                PauseBeforeAttempt((n - 1) * 300);
                 {
                     QMutexLocker l(&CriticalSection_DBLoad);
                     loaded = LoadMovieDBbin(fileName, cMovieDBVersion, errorFile, debugFile);
@@ -228,11 +274,15 @@ void LoadMovieDB()
                 }
             }
             if (!loaded) {
-                const QString snapshot = SmartSyncFile;
-                if (!snapshot.isEmpty() && QFile::exists(snapshot)) {
-                    QFile::remove(snapshot);
-                    DebugLine(debugFile, QStringLiteral("] Removing SmartSync File: ") + snapshot);
-                }
+                // The file is kept aside before anything can write over it: it may hold the
+                // only copy of the user database. Only the last damaged file is kept.
+                const QString damaged = fileName + QStringLiteral(".damaged");
+                QFile::remove(damaged);
+                if (QFile::rename(fileName, damaged))
+                    DebugLine(debugFile, QStringLiteral("] Keeping the damaged file as ") + damaged);
+                else
+                    AppendString(errorFile, QStringLiteral("[LoadMovieDB] Could not keep the damaged file as ") + damaged);
+                removeSnapshot();
                 if (Settings.AutoScan) {
                     DebugLine(debugFile, QStringLiteral("] Enabling Autoscan"));
                 } else {
@@ -247,6 +297,7 @@ void LoadMovieDB()
             DebugLine(debugFile, QStringLiteral("] Data Load Complete"));
             QMutexLocker l(&CriticalSection_DBLoad);
             DataLoaded = loaded;
+            MovieDBRebuildRequired = !loaded;
         }
         DebugLine(debugFile, QStringLiteral("] Updating Movies Loading Status to False"));
         {
@@ -272,8 +323,10 @@ bool SaveLocalMovieDB()
         QByteArray bin;
         QByteArray xml;
         const bool debug = Settings.Debug;
+        quint64 number = 0;
         {
             QMutexLocker l(&CriticalSection_DBLoad);
+            number = ++SavesEncoded;
             MovieDB.Integrity.NumGenres = static_cast<qint32>(MovieDB.MyGenres.size());
             MovieDB.Integrity.NumCats = static_cast<qint32>(MovieDB.MyCats.size());
             MovieDB.Integrity.NumTitles = static_cast<qint32>(MovieDB.Title.size());
@@ -284,6 +337,9 @@ bool SaveLocalMovieDB()
             if (debug) xml = BuildMovieDBXml(MovieDB, TGXVersion);
         }
         AtomicWriteFileOrThrow(ProgramPath(QStringLiteral("TGX_MovieDB.bin")), bin);
+        quint64 written = SavesWritten.load();
+        while (written < number && !SavesWritten.compare_exchange_weak(written, number)) {
+        }
         if (debug) AtomicWriteFileOrThrow(ProgramPath(QStringLiteral("TGX_MovieDB.xml")), xml);
         return true;
     } catch (const std::exception& e) {
@@ -295,21 +351,88 @@ bool SaveLocalMovieDB()
 BGLoadMovieDB::BGLoadMovieDB()
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    {
+        QMutexLocker l(&ThreadsLock);
+        skip_ = LoadStarted;
+        LoadStarted = true;
+        ++LoadersRunning;
+    }
     start();
 }
 
 void BGLoadMovieDB::run()
 {
-    LoadMovieDB();
+    // A second load would replace a library that may have been synced since the first.
+    if (!skip_) LoadMovieDB();
+    ThreadDone(LoadersRunning);
 }
 
 UpdateLocalMovieDB::UpdateLocalMovieDB()
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    {
+        QMutexLocker l(&ThreadsLock);
+        ++SavesRunning;
+    }
     start();
 }
 
 void UpdateLocalMovieDB::run()
 {
     SaveLocalMovieDB();
+    ThreadDone(SavesRunning);
+}
+
+void SetMovieDBLoadPause(std::function<void(int)> pause)
+{
+    QMutexLocker l(&PauseLock);
+    LoadPause = std::move(pause);
+}
+
+bool MovieDBLoadStarted()
+{
+    QMutexLocker l(&ThreadsLock);
+    return LoadStarted;
+}
+
+void ResetMovieDBLoadState()
+{
+    {
+        QMutexLocker l(&ThreadsLock);
+        LoadStarted = false;
+    }
+    QMutexLocker l(&CriticalSection_DBLoad);
+    MovieDBRebuildRequired = false;
+}
+
+bool MovieDBLoaderRunning()
+{
+    QMutexLocker l(&ThreadsLock);
+    return LoadersRunning > 0;
+}
+
+bool MovieDBSaveRunning()
+{
+    QMutexLocker l(&ThreadsLock);
+    return SavesRunning > 0;
+}
+
+bool WaitForMovieDBThreads(int timeoutMs)
+{
+    QDeadlineTimer deadline(std::max(0, timeoutMs));
+    QMutexLocker l(&ThreadsLock);
+    while (LoadersRunning > 0 || SavesRunning > 0)
+        if (!ThreadsIdle.wait(&ThreadsLock, deadline)) return LoadersRunning == 0 && SavesRunning == 0;
+    return true;
+}
+
+quint64 MovieDBSaveMark()
+{
+    QMutexLocker l(&CriticalSection_DBLoad);
+    return SavesEncoded;
+}
+
+bool MovieDBSavedSince(quint64 mark)
+{
+    return SavesWritten.load() > mark;
 }

@@ -15,12 +15,40 @@ struct tMovieDB;
 // The whole start-up load: up to six attempts, the snapshot removal and the follow-up
 // flags, the load debug log and the error log; ends with the person data.
 void LoadMovieDB();
-// One attempt into MovieDB (caller holds the lock): version Version, else 7, else 6
-// (converted). True only when the three record counts check.
+// One attempt (caller holds the lock): version Version, else 7, else 6 (converted). The
+// file is decoded into a library of its own, which replaces MovieDB only when it was read
+// whole; a damaged file leaves MovieDB as it was. True only when the three record counts
+// check.
 bool LoadMovieDBbin(const QString& FileName, quint16 Version, const QString& ErrorFile, const QString& DebugFile);
 // Empties the titles, genres and categories of MovieDB and zeroes the three counts; the
 // user database, LastRefresh and the share strings stay.
 void FreeAndNilMovieDB();
+
+// True when the library in memory does not stand for TGX_MovieDB.bin: set by a load from
+// its start until it has read the file, and left set when there was no file or it could
+// not be read. A snapshot beside such a library describes titles that are not there, so
+// the next movie sync rebuilds the library from every folder. Under CriticalSection_DBLoad.
+inline bool MovieDBRebuildRequired = false;
+
+// The pause before load attempt n (0, 300, ... 1500 ms); the default sleeps. Tests hold the
+// loader here.
+void SetMovieDBLoadPause(std::function<void(int ms)> pause);
+
+// The start-up load runs once per run of the program: a BGLoadMovieDB created after a load
+// has started does nothing. ResetMovieDBLoadState starts a new run (tests).
+bool MovieDBLoadStarted();
+void ResetMovieDBLoadState();
+// Whether a loader (BGLoadMovieDB) or save (UpdateLocalMovieDB) thread is still at work.
+bool MovieDBLoaderRunning();
+bool MovieDBSaveRunning();
+// Blocks (without processing messages) until no loader or save thread is at work; false
+// when one still was after timeoutMs. The program waits here before it quits.
+bool WaitForMovieDBThreads(int timeoutMs);
+
+// Saves that encode MovieDB after this call carry a number above the one returned; with
+// MovieDBSavedSince a caller learns whether the library as it was at the mark is on disk.
+quint64 MovieDBSaveMark();
+bool MovieDBSavedSince(quint64 mark);
 
 // The person data is loaded by the movie views; the loader calls whatever is installed
 // here as its last step (on its own thread). Nothing is installed by default.
@@ -45,6 +73,9 @@ public:
 
 protected:
     void run() override;
+
+private:
+    bool skip_ = false;   // a load had already started in this run
 };
 
 class UpdateLocalMovieDB final : public QThread

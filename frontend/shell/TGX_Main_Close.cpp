@@ -2,7 +2,10 @@
 #include "TGX_Main.h"
 #include "TGX_ShellServices.h"
 
+#include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
+#include "shared/TGX_Logging.h"
 #include "Exceptions.h"
 #include "IPC.h"
 #include "Network.h"
@@ -21,6 +24,9 @@ void TForm1::FormClose(QObject*, TCloseAction&)
         ShellServices().WriteOutOfSyncReport();
         // 3.
         Services().FreeBASS();
+        // A database load or save still at work finishes before the program ends.
+        if (!WaitForMovieDBThreads(30000))
+            AppendString(ErrorLogFile, QStringLiteral("[FormClose] The movie database was still loading or saving after 30 seconds"));
         // 4.
         ShellServices().TerminateApplication();
     } catch (const std::exception& e) {

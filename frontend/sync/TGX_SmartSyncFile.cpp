@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 QByteArray EncodeSmartSync(const tDirectories& dirs)
@@ -43,12 +44,12 @@ void SaveSmartSyncFile(const QString& FileName, const tDirectories& dirs)
     AtomicWriteFileOrThrow(FileName, EncodeSmartSync(dirs));
 }
 
-void CommitSmartSyncFile(const QString& FileName)
+bool CommitSmartSyncFile(const QString& FileName)
 {
+    // Without a complete new snapshot the old one stays: losing it would turn the next
+    // sync into a full rebuild.
     const QString tmp = FileName + QStringLiteral(".tmp");
-    if (QFile::exists(tmp)) {
-        // rename() replaces the old snapshot in one step.
-        if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(FileName).constData()) == 0) return;
-    }
-    QFile::remove(FileName);
+    if (!QFileInfo(tmp).isFile()) return false;
+    // rename() replaces the old snapshot in one step.
+    return std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(FileName).constData()) == 0;
 }

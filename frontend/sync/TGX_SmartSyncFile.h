@@ -1,7 +1,8 @@
 #pragma once
 // The smart-sync snapshot TGX_SmartSync.bin: the merged folder scan of the last sync as a
 // record stream of tDirectories, version 1. The new snapshot is written beside the old
-// one as TGX_SmartSync.bin.tmp and replaces it only once the sync has finished.
+// one as TGX_SmartSync.bin.tmp and replaces it only once the sync has finished and the
+// library it goes with is saved.
 #include "shared/TGX_Types_Shared.h"
 
 #include <QByteArray>
@@ -18,5 +19,6 @@ bool DecodeSmartSync(const QByteArray& bytes, tDirectories& dirs);
 bool LoadSmartSyncFile(const QString& FileName, tDirectories& dirs);
 // Writes FileName completely (temporary file + rename); raises on failure.
 void SaveSmartSyncFile(const QString& FileName, const tDirectories& dirs);
-// Replaces FileName by FileName + ".tmp" when that exists; otherwise deletes FileName.
-void CommitSmartSyncFile(const QString& FileName);
+// Replaces FileName by FileName + ".tmp" when that file exists. Otherwise, or when the
+// rename fails, FileName stays as it was; false then.
+bool CommitSmartSyncFile(const QString& FileName);

@@ -348,6 +348,71 @@ void EvaluateBoxSets()
     Dbg(QString::number(parents) + QStringLiteral(" Box Sets found and evaluated"));
 }
 
+void RecomputeSetWatchedStatus()
+{
+    // The titles stay as they are in this loop: look ids up through one index.
+    const WatchedLookupScope lookups;
+    for (int t = 0; t < MovieDB.Title.size(); ++t) {
+        const QString id = MovieDB.Title[t].ID;
+        if (MovieDB.Title[t].SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id);
+        if (MovieDB.Title[t].TVSeriesParent) ToggleSeriesWatchedStatus(id);
+    }
+}
+
+namespace {
+
+// Whether the folder dir lies in the library folder root (either separator, any case).
+bool InLibraryFolder(const QString& dir, const QString& root)
+{
+    QString d = dir, r = root;
+    d.replace('/', '\\');
+    r = ExcludeTrailingBackslash(r.replace('/', '\\'));
+    return d.compare(r, Qt::CaseInsensitive) == 0 || d.startsWith(r + '\\', Qt::CaseInsensitive);
+}
+
+}   // namespace
+
+tDirectories SnapshotWithOfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, const tDirectories& old, bool keepOffline)
+{
+    if (!keepOffline || !slotSizes.contains(0)) return scan;
+    tDirectories out;
+    out.reserve(scan.size());
+    qsizetype at = 0;
+    for (int i = 0; i < slotSizes.size(); ++i) {
+        const qsizetype n = slotSizes[i];
+        if (n > 0) {
+            out.append(scan.mid(at, n));
+            at += n;
+            continue;
+        }
+        const QString root = i < Settings.Folders.size() ? Settings.Folders[i].Folder : QString();
+        if (root.isEmpty()) continue;
+        for (const tDirectoryRec& o : old)
+            if (InLibraryFolder(o.Directory, root)) out.append(o);
+    }
+    return out;
+}
+
+bool ForgetDeletedFlagFiles(tDirectories& snapshot, const QSet<QString>& folders)
+{
+    bool changed = false;
+    for (tDirectoryRec& r : snapshot) {
+        if ((!r.TGXWatched && !r.TGXNotWatched) || !folders.contains(r.Directory)) continue;
+        const QString dir = ExcludeTrailingBackslash(r.Directory) + '\\';
+        if (r.TGXWatched && !LibraryFileExists(dir + QStringLiteral("TGX_Watched.txt"))) {
+            r.TGXWatched = false;
+            r.TGXWatchedFileDate = 0;
+            changed = true;
+        }
+        if (r.TGXNotWatched && !LibraryFileExists(dir + QStringLiteral("TGX_NotWatched.txt"))) {
+            r.TGXNotWatched = false;
+            r.TGXNotWatchedFileDate = 0;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 void RotateAndWriteErrorLog(const QStringList& log)
 {
     QDir().mkpath(ProgramPath(QStringLiteral("Logs")));
@@ -384,6 +449,18 @@ bool SyncMovies(tMovieSyncHost host)
     const QString tag = QStringLiteral("[SyncMovies]");
     Stopwatches sw;
     try {
+        // The library loader finishes before the sync touches the library. A run whose
+        // load never started (the first show in music mode starts it only later) loads now;
+        // the load then runs once.
+        if (!MovieDBLoadStarted()) new BGLoadMovieDB();
+        if (!WaitUntil([] { return !MovieDBLoaderRunning(); }, 10, kLoadWaitMs))
+            throw EInOutError(QStringLiteral("The movie database is still loading; the sync did not start"));
+        // A library that did not come from its file is rebuilt from every folder.
+        bool rebuild = false;
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            rebuild = MovieDBRebuildRequired;
+        }
         // 1.-2.
         host.Begin();
         const QString logName = QStringLiteral("Logs/DebugLog_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".txt");
@@ -459,9 +536,13 @@ bool SyncMovies(tMovieSyncHost host)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         // 10.
+        QList<qsizetype> slotSizes;
         {
             QMutexLocker lock(&CriticalSection_MapFiles);
-            for (const tDirectories& slot : DirArray) Directories += slot;
+            for (const tDirectories& slot : DirArray) {
+                Directories += slot;
+                slotSizes.append(slot.size());
+            }
         }
         DirCount = int(Directories.size());
         Perf(QStringLiteral(" "));
@@ -469,7 +550,12 @@ bool SyncMovies(tMovieSyncHost host)
         // 11.
         const QString snap = SmartSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_SmartSync.bin")) : SmartSyncFile;
         OldDirs.clear();
-        if (QFile::exists(snap)) {
+        if (rebuild) {
+            // Its records describe a library that is not in memory.
+            if (QFile::exists(snap)) QFile::remove(snap);
+            Dbg(QStringLiteral(" "));
+            Dbg(QStringLiteral("Movie database was not loaded: rebuilding the library from every folder"));
+        } else if (QFile::exists(snap)) {
             Perf(QStringLiteral(" "));
             Dbg(QStringLiteral(" "));
             try {
@@ -490,14 +576,11 @@ bool SyncMovies(tMovieSyncHost host)
                 ReportError(QStringLiteral("Load TGX_SmartSync.bin"), e);
             }
         }
-        // 12.
-        Perf(QStringLiteral(" "));
-        try {
-            SaveSmartSyncFile(snap + QStringLiteral(".tmp"), Directories);
-            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q
-                 + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
-            Perf(QStringLiteral(" "));
-        } catch (const std::exception& e) {
+        // 12. Folders that could not be reached keep their records when their titles are
+        // kept, so that a later sync still knows them.
+        tDirectories snapshot = SnapshotWithOfflineFolders(Directories, slotSizes, OldDirs, Settings.KeepOfflineTitles);
+        const QString snapTmp = snap + QStringLiteral(".tmp");
+        auto snapshotNotSaved = [&](const std::exception& e) {
             const Exception* ex = dynamic_cast<const Exception*>(&e);
             const QString cls = ex ? ex->ClassName() : QStringLiteral("Exception");
             Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
@@ -506,7 +589,18 @@ bool SyncMovies(tMovieSyncHost host)
             Dbg(QStringLiteral("        Error Occured while saving TGX_SmartSync.bin"));
             ReportError(QStringLiteral("Save TGX_SmartSync.bin"), e);
             // A snapshot left by an interrupted earlier sync must not be committed as this one's.
-            QFile::remove(snap + QStringLiteral(".tmp"));
+            QFile::remove(snapTmp);
+        };
+        Perf(QStringLiteral(" "));
+        bool snapshotSaved = false;
+        try {
+            SaveSmartSyncFile(snapTmp, snapshot);
+            snapshotSaved = true;
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q
+                 + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
+            Perf(QStringLiteral(" "));
+        } catch (const std::exception& e) {
+            snapshotNotSaved(e);
         }
         sw.Restart();
         Dbg(QStringLiteral(" "));
@@ -563,6 +657,20 @@ bool SyncMovies(tMovieSyncHost host)
             forward(msg);
         });
         while (MMXMLParsingRunning) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        // The import deletes the flag files My Movies now agrees with; the snapshot must not
+        // remember them, or the next sync would import those folders again.
+        if (snapshotSaved) {
+            QSet<QString> imported;
+            for (const tDirectoryRec& d : Directories) imported.insert(d.Directory);
+            if (ForgetDeletedFlagFiles(snapshot, imported)) {
+                try {
+                    SaveSmartSyncFile(snapTmp, snapshot);
+                } catch (const std::exception& e) {
+                    snapshotSaved = false;
+                    snapshotNotSaved(e);
+                }
+            }
+        }
         // 18.-20.
         {
             QMutexLocker lock(&CriticalSection_DBLoad);
@@ -584,7 +692,8 @@ bool SyncMovies(tMovieSyncHost host)
         // 22.
         if (!RentalList.isEmpty()) {
             QStringList sorted = RentalList;
-            std::sort(sorted.begin(), sorted.end());
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
             SaveLines(LogsPath(QStringLiteral("TGX Rental List Report.txt")), sorted);
         }
         RentalList.clear();
@@ -593,19 +702,24 @@ bool SyncMovies(tMovieSyncHost host)
         // 24.
         {
             QMutexLocker lock(&CriticalSection_DBLoad);
-            // The titles stay as they are in this loop: look ids up through one index.
-            const WatchedLookupScope lookups;
-            for (int t = 0; t < MovieDB.Title.size(); ++t) {
-                const QString id = MovieDB.Title[t].ID;
-                if (MovieDB.Title[t].SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id);
-                else if (MovieDB.Title[t].TVSeriesParent) ToggleSeriesWatchedStatus(id);
-            }
+            RecomputeSetWatchedStatus();
         }
         // 25.
         Perf(QStringLiteral(" "));
         sw.Restart();
         Services().CreateCheckboxes();
-        if (Settings.LocalDB) Services().UpdateLocalMovieDB();
+        // The save runs on its own thread; the snapshot may only follow a library on disk.
+        bool librarySaved = false;
+        if (Settings.LocalDB) {
+            const quint64 mark = MovieDBSaveMark();
+            Services().UpdateLocalMovieDB();
+            WaitUntil([] { return !MovieDBSaveRunning(); }, 10, kSaveWaitMs);
+            librarySaved = MovieDBSavedSince(mark);
+        }
+        if (rebuild) {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            MovieDBRebuildRequired = false;
+        }
         Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved Local Database in ") + sw.S() + QStringLiteral(" seconds."));
         Perf(QStringLiteral(" "));
         sw.Restart();
@@ -613,8 +727,10 @@ bool SyncMovies(tMovieSyncHost host)
         MovieSyncInProgress = false;
         // 27. The artwork-cache update belongs to the artwork cache (not started here).
         Services().UpdateIcons();
-        // 28.
-        CommitSmartSyncFile(snap);
+        // 28. Without the saved library the previous snapshot stays: the next sync then
+        // compares with it and does again what this one did.
+        if (!librarySaved) Dbg(QStringLiteral("Library not saved: keeping the previous SmartSync snapshot"));
+        else if (snapshotSaved && !CommitSmartSyncFile(snap)) Dbg(QStringLiteral("Could not replace the SmartSync snapshot"));
         // 29.
         if (Settings.PerfMon) {
             Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Updated Local Artwork Cache in ") + sw.S() + QStringLiteral(" seconds."));

@@ -6,6 +6,7 @@
 // error prompt, the view rebuild) is reached through tMovieSyncHost and Services().
 #include "frontend/sync/TGX_SmartSyncFile.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -14,6 +15,10 @@
 namespace TGX_SyncMovies {
 inline qint32 DirCount = 0;                         // merged scan records of this sync
 inline std::atomic<bool> MovieSyncInProgress{false};
+// Bounds of the waits for the library loader (before the sync starts) and for the save of
+// the synced library (before its snapshot is committed).
+inline constexpr int kLoadWaitMs = 60000;
+inline constexpr int kSaveWaitMs = 60000;
 }   // namespace TGX_SyncMovies
 // True from the start of a My Movies import until its end message.
 inline std::atomic<bool> MMXMLParsingRunning{false};
@@ -35,6 +40,11 @@ struct tMovieSyncHost
 
 // The whole sync. False when another sync is running or the sync ended with a fault
 // (reported as "[SyncMovies] Class: message").
+//
+// It starts only once the library loader has finished (starting the load itself when none
+// was started in this run); a library that did not come from its file is rebuilt from every
+// folder, the snapshot dropped. The new snapshot replaces the old one only once the synced
+// library has been saved.
 bool SyncMovies(tMovieSyncHost host = {});
 
 // Pieces of the sync (on the globals Directories, OldDirs and MovieDB).
@@ -42,5 +52,16 @@ void CompareSnapshots();
 void RemoveOldDirs();
 void BuildTVParents();
 void EvaluateBoxSets();
+// Box sets and series parents get their watched state from their children (a title that
+// is both gets both).
+void RecomputeSetWatchedStatus();
+// The snapshot to store: the scan records of every library folder in folder order (slot
+// sizes in slotSizes, records in scan), and with keepOffline, for a folder that gave no
+// records (unreachable), its records of the previous snapshot old.
+tDirectories SnapshotWithOfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, const tDirectories& old,
+                                        bool keepOffline);
+// Flag files (TGX_Watched.txt, TGX_NotWatched.txt) of the given folders that are gone are
+// cleared from the snapshot records; true when any was.
+bool ForgetDeletedFlagFiles(tDirectories& snapshot, const QSet<QString>& folders);
 // Rotates Logs/TGX Sync Error Log*.txt and writes the new log.
 void RotateAndWriteErrorLog(const QStringList& log);

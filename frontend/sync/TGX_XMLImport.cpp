@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 
@@ -550,6 +551,7 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
 void Parse_MM_XML::Execute()
 {
     const bool perfOn = Settings.PerfMon;
+    QSet<int> rentalTitles;   // titles already on the rental report
     ImportLookups lookups;
     const ScopedLookups active(lookups);
     try {
@@ -817,7 +819,15 @@ void Parse_MM_XML::Execute()
                                 for (const tDiscInfo& held : MovieDB.Title[T].DiscInfo)
                                     if (held.Loc.compare(e.Loc, Qt::CaseInsensitive) == 0) e.Found = true;
                                 perfLine(QStringLiteral("Parsing Title XML for: ") + title);
-                                ParseMMXML_Title(file, root, T, f, D, TVParents, ErrorLog, RentalList);
+                                // A title of several discs is parsed once per disc; the
+                                // rental report lists it once per import.
+                                QStringList rentals;
+                                ParseMMXML_Title(file, root, T, f, D, TVParents, ErrorLog, rentals);
+                                if (!rentals.isEmpty() && !rentalTitles.contains(T)) {
+                                    rentalTitles.insert(T);
+                                    QMutexLocker lock(&CriticalSection_Sync);
+                                    RentalList += rentals;
+                                }
                                 perfLine(QStringLiteral("Parsing Genres"));
                                 tTitle& t = MovieDB.Title[T];
                                 const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));

@@ -245,6 +245,7 @@ protected:
         SmartSyncFile = dir.file("TGX_SmartSync.bin");
         ErrorLogFile = dir.file("TGX_ErrorLog.txt");
         dir.write("TGX_SmartSync.bin", "snapshot");
+        ResetMovieDBLoadState();
         personCalls = 0;
         SetPersonDataLoader([this] {
             ++personCalls;
@@ -254,6 +255,9 @@ protected:
     }
     void TearDown() override
     {
+        SetMovieDBLoadPause(nullptr);
+        EXPECT_TRUE(WaitForMovieDBThreads(10000));
+        ResetMovieDBLoadState();
         SetPersonDataLoader(nullptr);
         DebugLogging = false;
         DebugLogFile = QString();
@@ -304,6 +308,7 @@ TEST_F(MovieDBFileTest, Version8LoadsOnTheFirstAttempt)
     EXPECT_EQ(personCalls, 1);
     EXPECT_FALSE(personSawLoading);   // called after the flags are final
     EXPECT_TRUE(QFile::exists(SmartSyncFile));
+    EXPECT_FALSE(MovieDBRebuildRequired);
 
     expectHeader();
     QStringList expected = {"[T] Loading: " + binPath()};
@@ -403,14 +408,16 @@ TEST_F(MovieDBFileTest, CountMismatchFailsSixTimesAndAsksForASync)
     EXPECT_TRUE(f.syncRequired);
     EXPECT_DOUBLE_EQ(Settings.LastQHBSync, 0.0);
     EXPECT_FALSE(QFile::exists(SmartSyncFile));
+    EXPECT_TRUE(MovieDBRebuildRequired);
     EXPECT_EQ(personCalls, 1);
 
     const QStringList counts = {"[T]      * Genres: Loaded 2 of 2", "[T]      * Categs: Loaded 1 of 1",
                                 "[T]      * Titles: Loaded 3 of 4"};
     QStringList expected = {"[T] Loading: " + binPath()};
     for (int n = 1; n <= 6; ++n) expected << AttemptLines(n, true, false, counts);
-    expected << "[T] Removing SmartSync File: " + SmartSyncFile << "[T] Flagging that a Movie Sync is required"
-             << "[T] Data Load Complete" << "[T] Updating Movies Loading Status to False" << "[T] Movie DB Load Finished";
+    expected << "[T] Keeping the damaged file as " + binPath() + ".damaged" << "[T] Removing SmartSync File: " + SmartSyncFile
+             << "[T] Flagging that a Movie Sync is required" << "[T] Data Load Complete"
+             << "[T] Updating Movies Loading Status to False" << "[T] Movie DB Load Finished";
     EXPECT_EQ(debugLog().mid(4), expected);
     EXPECT_FALSE(QFile::exists(dir.file("Logs/TGX_MovieDB_Load_Errors.txt")));
 
@@ -421,8 +428,9 @@ TEST_F(MovieDBFileTest, CountMismatchFailsSixTimesAndAsksForASync)
     EXPECT_EQ(MovieDB.Integrity.NumTitles, 0);
     EXPECT_EQ(MovieDB.UserDB.Users.size(), 2);
     EXPECT_EQ(MovieDB.ShareUsername, "share");
-    // nothing was written over the file that failed
-    EXPECT_EQ(dir.read("TGX_MovieDB.bin"), Encode(db, 8));
+    // the file that failed is kept aside whole, before any save could write over it
+    EXPECT_FALSE(QFile::exists(binPath()));
+    EXPECT_EQ(dir.read("TGX_MovieDB.bin.damaged"), Encode(db, 8));
 }
 
 TEST_F(MovieDBFileTest, TruncatedFileReportsEveryAttemptAndWithAutoScanLeavesTheRebuildToIt)
@@ -447,11 +455,12 @@ TEST_F(MovieDBFileTest, TruncatedFileReportsEveryAttemptAndWithAutoScanLeavesThe
                  << "[T] " + fault << QStringLiteral("[T]  * Load Attempt %1 failed").arg(n)
                  << "[T] Loading of TGX_MovieDB.bin failed, clearing loaded data";
     }
-    expected << "[T] Removing SmartSync File: " + SmartSyncFile << "[T] Enabling Autoscan" << "[T] Data Load Complete"
-             << "[T] Updating Movies Loading Status to False" << "[T] Movie DB Load Finished";
+    expected << "[T] Keeping the damaged file as " + binPath() + ".damaged" << "[T] Removing SmartSync File: " + SmartSyncFile
+             << "[T] Enabling Autoscan" << "[T] Data Load Complete" << "[T] Updating Movies Loading Status to False"
+             << "[T] Movie DB Load Finished";
     EXPECT_EQ(debugLog().mid(4), expected);
     EXPECT_EQ(errorLog(), QStringList(6, fault));
-    EXPECT_EQ(dir.read("TGX_MovieDB.bin"), cut);
+    EXPECT_EQ(dir.read("TGX_MovieDB.bin.damaged"), cut);
 }
 
 TEST_F(MovieDBFileTest, MissingFileAsksForASyncWithoutAttempts)
@@ -462,10 +471,13 @@ TEST_F(MovieDBFileTest, MissingFileAsksForASyncWithoutAttempts)
     EXPECT_FALSE(f.moviesLoading);
     EXPECT_TRUE(f.syncRequired);
     EXPECT_DOUBLE_EQ(Settings.LastQHBSync, 0.0);
-    EXPECT_TRUE(QFile::exists(SmartSyncFile));   // only a failed load removes the snapshot
+    // the snapshot describes a library that is not there
+    EXPECT_FALSE(QFile::exists(SmartSyncFile));
+    EXPECT_TRUE(MovieDBRebuildRequired);
     EXPECT_EQ(personCalls, 1);
     expectHeader();
-    EXPECT_EQ(debugLog().mid(4), QStringList({"[T] Updating Movies Loading Status to False", "[T] Movie DB Load Finished"}));
+    EXPECT_EQ(debugLog().mid(4), QStringList({"[T] Removing SmartSync File: " + SmartSyncFile,
+                                              "[T] Updating Movies Loading Status to False", "[T] Movie DB Load Finished"}));
     EXPECT_FALSE(QFile::exists(binPath()));
 }
 
@@ -489,7 +501,7 @@ TEST_F(MovieDBFileTest, ForeignFilesAreRefusedByEveryVersion)
         EXPECT_EQ(log.count("[T]    * TQLD Load Failed"), 6) << c.name;
         EXPECT_EQ(mainLog().count("Failed to load MovieDB v7"), 6) << c.name;
         EXPECT_FALSE(QFile::exists(dir.file("Logs/TGX_MovieDB_Load_Errors.txt"))) << c.name;
-        EXPECT_EQ(dir.read("TGX_MovieDB.bin"), c.bytes) << c.name;
+        EXPECT_EQ(dir.read("TGX_MovieDB.bin.damaged"), c.bytes) << c.name;
         QFile::remove(dir.file("Logs/DebugLog_Startup.txt"));
     }
 }
@@ -521,6 +533,119 @@ TEST_F(MovieDBFileTest, BackgroundLoaderRunsAndRemovesItself)
     EXPECT_TRUE(WaitUntil([&] { return loader.isNull(); }, 5, 10000));
     EXPECT_TRUE(ReadFlags().dataLoaded);
     EXPECT_EQ(MovieDB.Title.size(), 3);
+}
+
+// A stream that breaks off inside the user list: no attempt leaves a half-read user
+// behind, so nothing of it reaches a later save.
+TEST_F(MovieDBFileTest, DamagedUserListLeavesNothingHalfRead)
+{
+    const QByteArray whole = Encode(FixtureV8(), 8);
+    const QString kid = "Kid";
+    const QByteArray name(reinterpret_cast<const char*>(kid.utf16()), kid.size() * 2);
+    const qsizetype at = whole.lastIndexOf(name);   // the second user's name
+    ASSERT_GT(at, 0);
+    dir.write("TGX_MovieDB.bin", whole.left(at + name.size() + 2));
+    MovieDB.UserDB.Users.append(tUserAccount());   // what was in memory before stays as it was
+    MovieDB.UserDB.Users[0].UserName = "before";
+    LoadMovieDB();
+    EXPECT_FALSE(ReadFlags().dataLoaded);
+    EXPECT_TRUE(MovieDB.Title.isEmpty());
+    ASSERT_EQ(MovieDB.UserDB.Users.size(), 1);
+    EXPECT_EQ(MovieDB.UserDB.Users[0].UserName, "before");
+    MovieDB = tMovieDB();
+    LoadMovieDB();   // the file was kept aside: an empty library, nothing decoded
+    EXPECT_TRUE(MovieDB.UserDB.Users.isEmpty());
+    ASSERT_TRUE(SaveLocalMovieDB());
+    EXPECT_EQ(dir.read("TGX_MovieDB.bin"), Encode(tMovieDB(), 8));
+    EXPECT_EQ(dir.read("TGX_MovieDB.bin.damaged"), whole.left(at + name.size() + 2));
+}
+
+TEST_F(MovieDBFileTest, OnlyTheLastDamagedFileIsKept)
+{
+    for (const QByteArray& bytes : {QByteArray("first damaged file"), QByteArray("second")}) {
+        dir.write("TGX_MovieDB.bin", bytes);
+        LoadMovieDB();
+        EXPECT_FALSE(QFile::exists(binPath()));
+        EXPECT_EQ(dir.read("TGX_MovieDB.bin.damaged"), bytes);
+    }
+    const QStringList left = QDir(dir.path()).entryList({"TGX_MovieDB*"}, QDir::Files);
+    EXPECT_EQ(left, QStringList({"TGX_MovieDB.bin.damaged"}));
+}
+
+// The start-up load runs once per run: a loader started later would replace a library
+// that has been synced meanwhile.
+TEST_F(MovieDBFileTest, ASecondLoaderOfTheSameRunLeavesTheLibraryAlone)
+{
+    dir.write("TGX_MovieDB.bin", Encode(FixtureV8(), 8));
+    EXPECT_FALSE(MovieDBLoadStarted());
+    new BGLoadMovieDB();
+    EXPECT_TRUE(MovieDBLoadStarted());
+    ASSERT_TRUE(WaitForMovieDBThreads(10000));
+    EXPECT_FALSE(MovieDBLoaderRunning());
+    ASSERT_EQ(MovieDB.Title.size(), 3);
+    {
+        QMutexLocker l(&CriticalSection_DBLoad);
+        MovieDB.Title.push_back(FixtureTitle("Synced"));
+    }
+    new BGLoadMovieDB();
+    ASSERT_TRUE(WaitForMovieDBThreads(10000));
+    EXPECT_EQ(MovieDB.Title.size(), 4);
+    ResetMovieDBLoadState();   // the next run loads again
+    new BGLoadMovieDB();
+    ASSERT_TRUE(WaitForMovieDBThreads(10000));
+    EXPECT_EQ(MovieDB.Title.size(), 3);
+}
+
+// What the program waits for before it quits: loads and saves still at work.
+TEST_F(MovieDBFileTest, WaitForThreadsLastsUntilLoadsAndSavesHaveEnded)
+{
+    // A load held before its first attempt.
+    std::atomic<bool> open{false};
+    SetMovieDBLoadPause([&](int) {
+        while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    dir.write("TGX_MovieDB.bin", Encode(FixtureV8(), 8));
+    new BGLoadMovieDB();
+    EXPECT_TRUE(MovieDBLoaderRunning());
+    EXPECT_FALSE(WaitForMovieDBThreads(50));
+    open = true;
+    EXPECT_TRUE(WaitForMovieDBThreads(10000));
+    EXPECT_EQ(MovieDB.Title.size(), 3);
+
+    // A save started just before quitting, held at its encoding by the database lock.
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+        QMutexLocker l(&CriticalSection_DBLoad);
+        held = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    MovieDB.Title.push_back(FixtureTitle("Late"));
+    QFile::remove(binPath());
+    new UpdateLocalMovieDB();
+    EXPECT_TRUE(MovieDBSaveRunning());
+    EXPECT_FALSE(WaitForMovieDBThreads(50));
+    EXPECT_FALSE(QFile::exists(binPath()));
+    release = true;
+    holder.join();
+    EXPECT_TRUE(WaitForMovieDBThreads(10000));
+    EXPECT_FALSE(MovieDBSaveRunning());
+    EXPECT_EQ(Decode(dir.read("TGX_MovieDB.bin")).Title.size(), 4);
+}
+
+// A caller learns whether the library as it was at its mark has been written.
+TEST_F(MovieDBFileTest, SaveMarkTellsWhetherTheLibraryIsOnDisk)
+{
+    MovieDB = FixtureV8();
+    const quint64 before = MovieDBSaveMark();
+    EXPECT_FALSE(MovieDBSavedSince(before));
+    QDir(dir.path()).mkpath("TGX_MovieDB.bin/keep");   // the write fails
+    EXPECT_FALSE(SaveLocalMovieDB());
+    EXPECT_FALSE(MovieDBSavedSince(before));
+    QDir(dir.file("TGX_MovieDB.bin")).removeRecursively();
+    EXPECT_TRUE(SaveLocalMovieDB());
+    EXPECT_TRUE(MovieDBSavedSince(before));
+    EXPECT_FALSE(MovieDBSavedSince(MovieDBSaveMark()));
 }
 
 // ---------------------------------------------------------------------------------------

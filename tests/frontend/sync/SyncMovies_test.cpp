@@ -271,6 +271,49 @@ TEST_F(SyncFixture, DebugSettingAloneWritesTheSyncLog)
     DebugLogFile.clear();
 }
 
+// The import deletes a flag file My Movies agrees with (Alien is watched in both): the
+// next sync must not take the missing file for a change and import the folder again.
+TEST_F(SyncFixture, FlagFilesTheImportDeletedAreNoChangeForTheNextSync)
+{
+    ASSERT_TRUE(QFile::exists(Movies("Alien/TGX_Watched.txt")));
+    ASSERT_TRUE(Sync());
+    ASSERT_FALSE(QFile::exists(Movies("Alien/TGX_Watched.txt")));
+    const QByteArray before = EncodeTitles(MovieDB);
+    ASSERT_TRUE(Sync());
+    QStringList imported;
+    for (const tDirectoryRec& d : Directories) imported << d.Directory;
+    EXPECT_TRUE(imported.isEmpty()) << imported.join(", ").toStdString();
+    EXPECT_TRUE(OldDirs.isEmpty());
+    EXPECT_EQ(EncodeTitles(MovieDB), before);
+    // A flag file put there later is still a change.
+    LibraryTestKit::WriteFile(Movies("Brazil/TGX_Watched.txt"), "");
+    ASSERT_TRUE(Sync());
+    ASSERT_EQ(Directories.size(), 1);
+    EXPECT_EQ(Directories[0].Directory, "M:\\Movies\\Brazil");
+}
+
+// Rentals: a title of several discs is listed once, and the report is in text order
+// without regard to case.
+TEST_F(SyncFixture, RentalReportListsEachTitleOnceInCaseBlindOrder)
+{
+    auto rental = [&](const QString& folder, const QString& id, const QString& title, const QStringList& media) {
+        LibraryTestKit::WriteFile(Movies(folder + "/mmTitle.xml"),
+                                  QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Title><ID>%1</ID><LocalTitle>%2</LocalTitle>"
+                                                 "<Type>DVD</Type><MediaType>Movie</MediaType><Edition>Rental Copy</Edition></Title>\n")
+                                      .arg(id, title)
+                                      .toUtf8());
+        for (const QString& m : media) LibraryTestKit::WriteFile(Movies(folder + "/" + m), "video");
+    };
+    rental("Zebra", "ZEBRA", "Zebra", {"Zebra Disc 1.mkv", "Zebra Disc 2.mkv", "Zebra Disc 3.mkv"});
+    rental("Apple", "APPLE", "apple", {"apple.mkv"});
+    rental("Banana", "BANANA", "Banana", {"Banana.mkv"});
+    ASSERT_TRUE(Sync());
+    EXPECT_EQ(QString::fromUtf8(program.read("Logs/TGX Rental List Report.txt")), "apple\r\nBanana\r\nZebra\r\n");
+    const int zebra = FindTitle("Zebra");
+    ASSERT_GE(zebra, 0);
+    EXPECT_EQ(MovieDB.Title[zebra].DiscInfo.size(), 3);
+}
+
 // ---- pieces ----------------------------------------------------------------------------
 
 tDirectoryRec Rec(const QString& dir, TDateTime date, QList<tDirDiscInfo> discs)
@@ -373,6 +416,50 @@ TEST(SyncPieces, SeriesParentStarsRoundToEven)
     }
     MovieDB = tMovieDB();
     TVParents.clear();
+}
+
+// Box sets and series parents take their watched state from their children; a title
+// that is both gets both, the series last.
+TEST(SyncPieces, SetWatchedStatusOfBoxSetsAndSeriesParents)
+{
+    const struct Row {
+        const char* name;
+        bool boxSet, series;
+        bool childWatched, episodeWatched;
+        bool want;
+    } rows[] = {
+        {"box set, child watched", true, false, true, false, true},
+        {"box set, child not watched", true, false, false, true, false},
+        {"series, episode watched", false, true, false, true, true},
+        {"series, episode not watched", false, true, true, false, false},
+        {"both, episode not watched", true, true, true, false, false},
+        {"both, child not watched", true, true, false, true, true},
+    };
+    for (const Row& r : rows) {
+        MovieDB = tMovieDB();
+        tTitle set;
+        set.ID = "SET";
+        set.Title = "Set";
+        set.SeriesBoxSetParent = r.boxSet;
+        set.TVSeriesParent = r.series;
+        set.SeriesInfo.XMLLoaded = true;
+        set.BoxSetWatched = !r.want;
+        set.ChildTitles = {"KID"};
+        tSeason season;
+        season.SeaNum = 1;
+        tEpisode episode;
+        episode.EpiNum = 1;
+        episode.WatchedTGX = r.episodeWatched;
+        season.Episodes = {episode};
+        set.Season = {season};
+        tTitle kid;
+        kid.ID = "KID";
+        kid.WatchedTGX = r.childWatched;
+        MovieDB.Title = {set, kid};
+        RecomputeSetWatchedStatus();
+        EXPECT_EQ(MovieDB.Title[0].BoxSetWatched, r.want) << r.name;
+    }
+    MovieDB = tMovieDB();
 }
 
 TEST(SyncPieces, BoxSetWithoutChildrenIsAnError)
