@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -140,24 +141,27 @@ protected:
         WriteFile(root + "/Movies/" + name + "/" + name + ".mmTitle.xml", TitleDocument(name.toUpper(), name));
         WriteFile(root + "/Movies/" + name + "/" + name + ".mkv", "video");
     }
-    static QStringList Titles()
+    // The library's title names in order, as one readable text.
+    static std::string Names(const QList<tTitle>& titles)
     {
         QStringList names;
-        for (const tTitle& t : MovieDB.Title) names << t.Title;
+        for (const tTitle& t : titles) names << t.Title;
         names.sort();
-        return names;
+        return names.join(" | ").toStdString();
     }
-    QStringList SavedTitles() const
+    static std::string Titles() { return Names(MovieDB.Title); }
+    static bool HasTitle(const QString& name)
+    {
+        return std::count_if(MovieDB.Title.begin(), MovieDB.Title.end(), [&](const tTitle& t) { return t.Title == name; }) == 1;
+    }
+    std::string SavedTitles() const
     {
         tMovieDB db;
         QBuffer b;
         b.setData(program.read("TGX_MovieDB.bin"));
         b.open(QIODevice::ReadOnly);
         EXPECT_TRUE(TQueltDynamic::ReadFrom(b, db, TypeInfo<tMovieDB>(), cMovieDBVersion));
-        QStringList names;
-        for (const tTitle& t : db.Title) names << t.Title;
-        names.sort();
-        return names;
+        return Names(db.Title);
     }
 
     TestProgramDir program;
@@ -189,8 +193,8 @@ TEST_F(LibrarySafety, DamagedDatabaseWithAutomaticScanIsRebuiltAndStays)
         SCOPED_TRACE(row.name);
         RemoveLibraryFiles();
         ASSERT_TRUE(Start());
-        const QStringList want = Titles();
-        ASSERT_GE(want.size(), 5);
+        const std::string want = Titles();
+        ASSERT_GE(MovieDB.Title.size(), 5);
         {
             QMutexLocker l(&CriticalSection_DBLoad);
             tUserAccount u;
@@ -223,7 +227,7 @@ TEST_F(LibrarySafety, DamagedDatabaseWithAutomaticScanIsRebuiltAndStays)
 TEST_F(LibrarySafety, SyncOfARunWhoseLoaderHasNotStartedLoadsFirst)
 {
     ASSERT_TRUE(Start());
-    const QStringList want = Titles();
+    const std::string want = Titles();
     const QByteArray good = program.read("TGX_MovieDB.bin");
     for (const QByteArray& file : {good, good.left(good.size() / 3)}) {
         program.write("TGX_MovieDB.bin", file);
@@ -252,8 +256,8 @@ TEST_F(LibrarySafety, OfflineFoldersKeepTheirTitlesOverSeveralSyncs)
 {
     Settings.KeepOfflineTitles = true;
     ASSERT_TRUE(Start());
-    const QStringList want = Titles();
-    ASSERT_GE(want.size(), 5);
+    const std::string want = Titles();
+    ASSERT_GE(MovieDB.Title.size(), 5);
     const QByteArray online = program.read("TGX_SmartSync.bin");
     ASSERT_TRUE(QDir().rename(root + "/Movies", root + "/Movies.away"));
 
@@ -314,14 +318,14 @@ TEST_F(LibrarySafety, KillBeforeTheSaveCompletedLeavesTheOldSnapshot)
         };
         ASSERT_TRUE(row.libraryBefore ? SyncMovies(host) : Start());
         EXPECT_EQ(saveFailed, row.saveFails);
-        EXPECT_TRUE(Titles().contains("Sequel"));
+        EXPECT_TRUE(HasTitle("Sequel")) << Titles();
         EXPECT_EQ(program.read("TGX_SmartSync.bin"), oldSnap) << "committed without a saved library";
         EXPECT_EQ(program.read("TGX_MovieDB.bin"), oldDb);
 
         Services().UpdateLocalMovieDB = [] { SaveLocalMovieDB(); };
         ASSERT_TRUE(Start());
-        EXPECT_TRUE(Titles().contains("Sequel"));
-        EXPECT_GE(Titles().size(), 6);
+        EXPECT_TRUE(HasTitle("Sequel")) << Titles();
+        EXPECT_GE(MovieDB.Title.size(), 6);
         EXPECT_EQ(SavedTitles(), Titles());
     }
 }
@@ -342,7 +346,7 @@ TEST_F(LibrarySafety, FailedSnapshotSaveKeepsThePreviousSnapshot)
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown[0].startsWith("[Save TGX_SmartSync.bin] ")) << prompts->shown[0].toStdString();
     EXPECT_EQ(program.read("TGX_SmartSync.bin"), before);
-    EXPECT_TRUE(Titles().contains("Sequel"));
+    EXPECT_TRUE(HasTitle("Sequel")) << Titles();
 
     ASSERT_TRUE(QDir(program.file("TGX_SmartSync.bin.tmp")).removeRecursively());
     AddTitleFolder("Third");
@@ -350,10 +354,9 @@ TEST_F(LibrarySafety, FailedSnapshotSaveKeepsThePreviousSnapshot)
     QStringList imported;
     for (const tDirectoryRec& d : Directories) imported << d.Directory;
     imported.sort();
-    EXPECT_EQ(imported, QStringList({"M:\\Movies\\Sequel", "M:\\Movies\\Third"}));
-    EXPECT_TRUE(Titles().contains("Sequel"));
-    EXPECT_TRUE(Titles().contains("Third"));
-    EXPECT_EQ(Titles().count("Sequel"), 1);
+    EXPECT_EQ(imported.join(" | ").toStdString(), "M:\\Movies\\Sequel | M:\\Movies\\Third") << "only the folders added since";
+    EXPECT_TRUE(HasTitle("Sequel")) << Titles();
+    EXPECT_TRUE(HasTitle("Third")) << Titles();
 }
 
 }   // namespace
