@@ -538,6 +538,25 @@ QStringList Records(const tDirectories& dirs)
     return out;
 }
 
+// The stored snapshot: the scan in folder order; with KeepOfflineTitles a library folder
+// that gave no records keeps its previous records (its own folder and the ones below it,
+// either separator, any case), and nothing of a folder that only shares its name's start.
+TEST(SyncPieces, SnapshotKeepsTheRecordsOfFoldersThatGaveNone)
+{
+    Settings = decltype(Settings)();
+    Settings.Folders = {tScannedFolders{"M:\\Away\\", false}, tScannedFolders{"/srv/Here/", false}, tScannedFolders{"/srv/Gone", false}};
+    const tDirectories scan = {Rec("/srv/Here/new", 2, {})};
+    const tDirectories old = {Rec("m:\\away", 1, {}),        Rec("M:\\Away\\Film", 1, {}), Rec("M:\\Away/Sub\\Deep", 1, {}),
+                              Rec("M:\\Awayer\\Film", 1, {}), Rec("/srv/Here/old", 1, {}),   Rec("/srv/Gone/x", 1, {}),
+                              Rec("/srv/Gone", 1, {})};
+    const QList<qsizetype> sizes = {0, 1, 0};
+    EXPECT_EQ(Records(SnapshotWithOfflineFolders(scan, sizes, old, true)).join(" | ").toStdString(),
+              "m:\\away: | M:\\Away\\Film: | M:\\Away/Sub\\Deep: | /srv/Here/new: | /srv/Gone/x: | /srv/Gone:");
+    EXPECT_EQ(Records(SnapshotWithOfflineFolders(scan, sizes, old, false)), Records(scan));
+    EXPECT_EQ(Records(SnapshotWithOfflineFolders(scan, {1}, old, true)), Records(scan));
+    Settings = decltype(Settings)();
+}
+
 // Duplicate folders on either side, case, exact dates and duplicate discs: which records
 // meet, what is left on both sides and the debug lines, in order.
 TEST(SyncPieces, SnapshotComparisonEdgeCases)
