@@ -12,8 +12,10 @@
 
 struct tMovieDB;
 
-// The whole start-up load: up to six attempts, the snapshot removal and the follow-up
-// flags, the load debug log and the error log; ends with the person data.
+// The whole start-up load: up to six attempts, the follow-up flags, the load debug log and
+// the error log; ends with the person data. A file that fails every attempt is kept aside
+// as TGX_MovieDB.bin.damaged (the last one only); without a loaded file the smart-sync
+// snapshot is removed.
 void LoadMovieDB();
 // One attempt (caller holds the lock): version Version, else 7, else 6 (converted). The
 // file is decoded into a library of its own, which replaces MovieDB only when it was read
