@@ -203,13 +203,22 @@ private:
     bool locked_ = false;
 };
 
+QMutex g_faultLock;
+std::function<bool(const QString&, bool)> g_accessFault;
+
+bool accessRefused(const QString& path, bool write)
+{
+    QMutexLocker l(&g_faultLock);
+    return g_accessFault && g_accessFault(path, write);
+}
+
 // A missing file is an empty hive; *readable tells whether an existing file could be read.
 RegistryHive loadHiveFile(const QString& file, bool* readable = nullptr)
 {
     if (readable) *readable = true;
     if (file.isEmpty()) return {};
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (accessRefused(file, false) || !f.open(QIODevice::ReadOnly)) {
         if (readable) *readable = !f.exists();
         return {};
     }
@@ -218,6 +227,7 @@ RegistryHive loadHiveFile(const QString& file, bool* readable = nullptr)
 
 bool pathWritable(const QString& path)
 {
+    if (accessRefused(path, true)) return false;
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
@@ -498,6 +508,12 @@ QString RegistryHiveFile(HKEY root)
 QString RegistryRootPrefix(HKEY root)
 {
     return root == HKEY_CLASSES_ROOT ? QStringLiteral("SOFTWARE\\Classes") : QString();
+}
+
+void SetRegistryAccessFault(std::function<bool(const QString& path, bool write)> refused)
+{
+    QMutexLocker l(&g_faultLock);
+    g_accessFault = std::move(refused);
 }
 
 bool RegistryMachineHiveWritable() { return hiveWritable(RegistryHiveFile(HKEY_LOCAL_MACHINE)); }

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -112,6 +113,12 @@ QString RegistryUserHiveDir();
 QString RegistryMachineHiveDir();
 // True when this process may write the machine hive ("administrator").
 bool RegistryMachineHiveWritable();
+
+// Test hook: when set, it is asked before a hive file is read (write false) and before a
+// hive file or folder is tested for write access (write true); true refuses the access as
+// file modes would. It stands in for modes that do not bind root. An empty function
+// removes it.
+void SetRegistryAccessFault(std::function<bool(const QString& path, bool write)> refused);
 
 // The hive of a root key as stored now (empty when missing or unreadable).
 RegistryHive LoadRegistryHive(HKEY root);

@@ -28,13 +28,14 @@ QString WithoutDotBackslash(const QString& loc)
     return s;
 }
 
-// Whether a disc side's location text belongs to the folder disc.
+// Whether a disc side's location text belongs to the folder disc. Both are compared with
+// "/" read as "\", so that local and Windows forms of one location match.
 bool SideMatchesFolderDisc(const QString& location, const tDirDiscInfo& fd)
 {
-    const QString loc = location.toLower();
-    const QString fdLoc = fd.Loc.toLower();
+    const QString loc = LocationKey(location);
+    const QString fdLoc = LocationKey(fd.Loc);
     const QString P = WithoutDotBackslash(loc);
-    const bool relative = location.contains(QStringLiteral(".\\"));
+    const bool relative = loc.contains(QStringLiteral(".\\"));
     // Test A.
     if (IsFolderKind(fd.Container)) {
         if (loc == fdLoc || location == QLatin1String(".") || (relative && fdLoc.contains(P))) return true;
@@ -43,7 +44,7 @@ bool SideMatchesFolderDisc(const QString& location, const tDirDiscInfo& fd)
     }
     // Test B.
     if (IsFolderKind(fd.Container) || fd.Container == ctISO)
-        return LastPathElement(fd.Loc).toLower() == LastPathElement(WithoutDotBackslash(location)).toLower();
+        return LastPathElement(fdLoc) == LastPathElement(WithoutDotBackslash(loc));
     return false;
 }
 

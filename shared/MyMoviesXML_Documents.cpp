@@ -9,6 +9,7 @@
 #include "shared/TGX_TextMappers.h"
 #include "shared/TGX_XMLGetters.h"
 
+#include <QDate>
 #include <QLocale>
 #include <cmath>
 
@@ -38,6 +39,14 @@ QString WithoutExtension(const QString& path)
 {
     const QString ext = ExtractFileExt(path);
     return ext.isEmpty() ? path : path.left(path.size() - ext.size());
+}
+
+// A converted date that names no day of the calendar (an ISO "2009-12-05" read as
+// month/day/year gives "050912") stands for no date.
+QString DateOrNone(const QString& yyyymmdd)
+{
+    if (QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd")).isValid()) return yyyymmdd;
+    return QStringLiteral("99990101");
 }
 
 void ExporterDebug(const QString& line)
@@ -198,8 +207,9 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
     {
         const QString rating = GetNodeStrDef(global, QStringLiteral("Rating"), QStringLiteral("0"));
         bool ok = false;
-        // A decimal number as the user writes it; thousands separators are not part of it.
-        QLocale locale;
+        // A decimal number as the documents write it ("7.5"), whatever the user's locale;
+        // thousands separators are not part of it.
+        QLocale locale = QLocale::c();
         locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
         double v = locale.toDouble(rating.trimmed(), &ok);
         if (!ok || !std::isfinite(v)) v = 0;
@@ -214,7 +224,7 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
     Title.ReleaseDate = ProcessDateString(Child(global, "FirstAired"));
     Title.SeriesInfo.OrigAirTime = GetNodeStrDef(global, QStringLiteral("OriginalAirTime"), QString());
     Title.SeriesInfo.OrigCountry = GetNodeStrDef(global, QStringLiteral("OriginalCountry"), QString());
-    Title.AddedDate = ProcessDateString(Child(global, "Added"));
+    Title.AddedDate = DateOrNone(ProcessDateString(Child(global, "Added")));
     // 3.
     const QDomElement language = Child(Root, "LanguageSpecific");
     if (!language.isNull()) {

@@ -16,6 +16,10 @@ QString ExtractFileExt(const QString& path);      // with the dot; "" when none
 QString ExcludeTrailingBackslash(const QString& path);
 // The last path element, a trailing separator ignored.
 QString LastPathElement(const QString& path);
+// A location in the form locations are compared in: lower case, "/" read as "\" (a
+// library folder may be configured as a local path or a Windows one, and a document may
+// write either).
+QString LocationKey(const QString& path);
 // Left-padded with "0" to width, then cut to its last width characters.
 QString PadCut(int value, int width);
 

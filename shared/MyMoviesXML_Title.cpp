@@ -250,10 +250,11 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
         const QDomElement locations = personal.firstChildElement(QStringLiteral("DiscLocations"));
         const QString mounted = LastMountedFile.toLower();
         bool anyLocation = false;
+        // Locations compare without regard to case and to the form of their delimiters.
         auto findDisc = [&](const QString& loc) {
-            const QString l = loc.toLower();
+            const QString l = LocationKey(loc);
             for (int k = 0; k < Title.DiscInfo.size(); ++k)
-                if (Title.DiscInfo[k].Loc.toLower() == l) return k;
+                if (LocationKey(Title.DiscInfo[k].Loc) == l) return k;
             return -1;
         };
         if (!folderMode) {
@@ -275,16 +276,16 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
                 }
             }
         } else if (!FD.TVSeries) {
-            const QString fdLoc = FD.Loc.toLower();
-            const QString dirLower = Folder.Directory.toLower();
+            const QString fdLoc = LocationKey(FD.Loc);
+            const QString dirKey = LocationKey(Folder.Directory);
             bool done = false;
             for (QDomElement e = locations.firstChildElement(); !e.isNull() && !done; e = e.nextSiblingElement()) {
                 for (int side = 0; side < 2 && !done; ++side) {
                     const QString loc = RewriteSmb(GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("LocationA") : QStringLiteral("LocationB"), QString()));
                     if (loc.isEmpty()) continue;
-                    const QString l = loc.toLower();
+                    const QString l = LocationKey(loc);
                     if (l == fdLoc) FD.Found = true;
-                    else if (PlayContainers.Contains(FD.Container) && l == dirLower) FD.Found = true;
+                    else if (PlayContainers.Contains(FD.Container) && l == dirKey) FD.Found = true;
                     if (!FD.Found) continue;
                     done = true;
                     current = findDisc(FD.Loc);
@@ -295,11 +296,13 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
                     d.Side = side == 0 ? dsA : dsB;
                     d.Typ = GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("TypeA") : QStringLiteral("TypeB"), QString());
                     if (fdLoc == l) {
-                        d.Loc = loc;
-                        d.InDrive = d.Typ == QLatin1String("2") && mounted == l;
+                        // The document's text, unless only its delimiters differ from the
+                        // scan's: the disc keeps the form the scan (and the snapshot) use.
+                        d.Loc = loc.compare(FD.Loc, Qt::CaseInsensitive) == 0 ? loc : FD.Loc;
+                        d.InDrive = d.Typ == QLatin1String("2") && mounted == d.Loc.toLower();
                     } else {
                         d.Loc = FD.Loc;
-                        d.InDrive = FD.Container == ctISO && fdLoc == mounted;
+                        d.InDrive = FD.Container == ctISO && FD.Loc.toLower() == mounted;
                     }
                     Title.DiscInfo.append(d);
                     current = int(Title.DiscInfo.size()) - 1;

@@ -51,6 +51,11 @@ QString LastPathElement(const QString& path)
     return ExtractFileName(ExcludeTrailingBackslash(path));
 }
 
+QString LocationKey(const QString& path)
+{
+    return QString(path).replace('/', '\\').toLower();
+}
+
 QString PadCut(int value, int width)
 {
     QString s = QString::number(value);

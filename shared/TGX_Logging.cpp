@@ -32,6 +32,15 @@ QMutex& pathLock(const QString& path)
     return *m;
 }
 
+QMutex g_faultLock;
+std::function<int(const QString&)> g_openFault;
+
+int injectedOpenFault(const QString& path)
+{
+    QMutexLocker l(&g_faultLock);
+    return g_openFault ? g_openFault(path) : 0;
+}
+
 bool onUiThread()
 {
     auto* app = QCoreApplication::instance();
@@ -89,9 +98,10 @@ void appendBytes(const QString& fileName, const QByteArray& bytes)
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         if (attempt > 0) waitBeforeRetry(attempt);
         if (!inProcess.tryLock()) continue;
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        const int fault = injectedOpenFault(path);
+        const int fd = fault ? -1 : ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0) {
-            const int err = errno;
+            const int err = fault ? fault : errno;
             inProcess.unlock();
             if (transientOpenError(err)) continue;
             raiseOpenFault(path, err);
@@ -133,6 +143,12 @@ void appendReported(const QString& routine, const QString& fileName, const QByte
 }
 
 } // namespace
+
+void SetLogOpenFault(std::function<int(const QString& path)> fault)
+{
+    QMutexLocker l(&g_faultLock);
+    g_openFault = std::move(fault);
+}
 
 void AppendString(const QString& FileName, const QString& S)
 {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 
 // Debug logging on (the setting Debug); DebugLogWrite writes only while it is set.
 inline std::atomic<bool> DebugLogging{false};
@@ -60,3 +61,9 @@ void FuncAppendString(const QString& FileName, const QString& S);
 void DebugLogWrite(const QString& Str, const QString& FileNm, bool Clear);
 // Appends every line of SL, each followed by CR LF, in one write.
 void AppendList(const QString& FileName, const QStringList& SL);
+
+// Test hook: when set, it is asked before every open of a log file (with the local path)
+// and returns the error number the open then fails with, or 0 to let it go ahead. It
+// stands in for faults that file modes cannot cause for root (a read-only folder). An
+// empty function removes it.
+void SetLogOpenFault(std::function<int(const QString& path)> fault);

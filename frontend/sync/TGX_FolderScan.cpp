@@ -35,8 +35,8 @@ struct tMediaCon
 };
 
 const QString cMediaExts = QStringLiteral(".iso;.mp4;.m4v;.mkv;.wmv;.wtv;.avi;.divx;.dvx;.flv;.mov;.mpeg;.mpg;.mpg2;.mpeg2;.qt;.ts;.m2ts;");
-const QString cPlaylistExts = QStringLiteral(".m3u8;");
-const QString cAudioExts = QStringLiteral(".aac;.alac;.aiff;.ape;.flac;.m4a;.m4b;.mogg;.mp3;.mpc;.oga;.ogg;.wav;.wma;.wv");
+const QStringList cPlaylistExts = {QStringLiteral(".m3u"), QStringLiteral(".m3u8")};
+const QStringList cAudioExts = QStringLiteral(".aac;.alac;.aiff;.ape;.flac;.m4a;.m4b;.mogg;.mp3;.mpc;.oga;.ogg;.wav;.wma;.wv").split(';');
 
 // The folder path without its trailing delimiter.
 QString NoTrailingDelimiter(const QString& dir)
@@ -53,10 +53,25 @@ QString FileExt(const QString& name)
     return name.mid(dot);
 }
 
-// An extension occurs in a ";"-list of extensions. The empty extension never matches.
+// An extension occurs in a ";"-list of extensions (a substring test on the list text).
+// The empty extension never matches.
 bool ExtInList(const QString& ext, const QString& list)
 {
     return !ext.isEmpty() && list.contains(ext);
+}
+
+// An extension is one of the listed ones, compared whole (".", ".m" or ".mp" is none).
+bool ExtIsOneOf(const QString& ext, const QStringList& exts)
+{
+    return !ext.isEmpty() && exts.contains(ext);
+}
+
+// The delimiter sub-folder paths are joined with: the one the folder path ends with, so
+// that a local root ("/srv/Movies/") gives local paths and a Windows one ("M:\Movies\")
+// Windows paths.
+QChar JoinDelimiter(const QString& dir)
+{
+    return dir.endsWith('/') ? QChar('/') : QChar('\\');
 }
 
 // The scan's log lines: written only while debug logging is on.
@@ -355,7 +370,7 @@ void ScanMediaFolder(const QString& Dir, int Folder, int Depth)
                 slot.append(rec);
                 X = int(slot.size()) - 1;
             }
-            ScanMediaFolder(Dir + name + QStringLiteral("\\"), Folder, Depth + 1);
+            ScanMediaFolder(Dir + name + JoinDelimiter(Dir), Folder, Depth + 1);
             {
                 QMutexLocker lock(&CriticalSection_MapFiles);
                 log.write(Spacer + QStringLiteral("  Scanning Completed:  ") + Dir + name);
@@ -401,12 +416,12 @@ void ScanMusicFolder(const QString& Dir, int Folder, int Depth)
             if (name == QLatin1String("tgx.dna")) {
                 DNA = true;
                 DNAFile = e.Name;
-            } else if (ExtInList(ext, cPlaylistExts)) {
+            } else if (ExtIsOneOf(ext, cPlaylistExts)) {
                 tMusicFileRec f;
                 f.FileName = e.Name;
                 f.FileDate = e.date();
                 Playlists.append(f);
-            } else if (ExtInList(ext, cAudioExts)) {
+            } else if (ExtIsOneOf(ext, cAudioExts)) {
                 tMusicFileRec f;
                 f.FileName = e.Name;
                 f.FileDate = e.date();
@@ -437,7 +452,7 @@ void ScanMusicFolder(const QString& Dir, int Folder, int Depth)
         if (DNA) return;
         for (const QString& name : DirList) {
             log.write(Spacer + QStringLiteral("  Scanning Directory:  ") + Dir + name);
-            ScanMusicFolder(Dir + name + QStringLiteral("\\"), Folder, Depth + 1);
+            ScanMusicFolder(Dir + name + JoinDelimiter(Dir), Folder, Depth + 1);
         }
     } catch (...) {
         // A music folder that fails ends its visit silently; the parent goes on.

@@ -4,9 +4,10 @@
 // metadata files, flag files and artwork (movies), or its audio files and playlists
 // (music), into the folder's slot of DirArray / MusDirArray.
 //
-// Folder paths are kept in the library's (Windows) form: the configured folder text with
-// sub-folder names joined by "\". They are turned into local paths (MapPath) only when
-// the file system is asked.
+// Folder paths are kept in the form the library folder was configured in: the configured
+// folder text with sub-folder names joined by the delimiter that text ends with ("\" for
+// "M:\Movies\", "/" for "/srv/Movies/"). They are turned into local paths (MapPath) only
+// when the file system is asked.
 #include "shared/TGX_Types_Shared.h"
 #include "frontend/data/TGX_Vars.h"
 

@@ -24,6 +24,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// Injects refused file access into the registry store for one scope.
+class ScopedRegistryFault
+{
+public:
+    explicit ScopedRegistryFault(std::function<bool(const QString&, bool)> refused) { SetRegistryAccessFault(std::move(refused)); }
+    ~ScopedRegistryFault() { SetRegistryAccessFault({}); }
+};
+
 // Points TGX_REGISTRY_ROOT somewhere else for one test.
 class ScopedRegistryRoot
 {
@@ -278,25 +286,30 @@ TEST(RegistryStore, MachineHiveWithoutWriteAccess)
     }
     EXPECT_TRUE(RegistryMachineHiveWritable());   // the test root can be written
 
-    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
     {
         TRegistry lm(HKEY_LOCAL_MACHINE);
         ASSERT_TRUE(lm.OpenKey("SOFTWARE\\Vendor", true));
         lm.WriteString("Version", "1.0");
     }
-    const QString dir = RegistryMachineHiveDir();
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    // The machine hive's folder refuses writing (injected: file modes do not bind root).
+    const QString dir = QDir::cleanPath(RegistryMachineHiveDir());
+    ScopedRegistryFault fault([&](const QString& path, bool write) { return write && QDir::cleanPath(path).startsWith(dir); });
     EXPECT_FALSE(RegistryMachineHiveWritable());
     TRegistry lm(HKEY_LOCAL_MACHINE);
     EXPECT_FALSE(lm.OpenKey("SOFTWARE\\Vendor", false));   // no write access
+    EXPECT_FALSE(lm.OpenKey("SOFTWARE\\New", true));
+    EXPECT_FALSE(lm.DeleteKey("SOFTWARE\\Vendor"));
     ASSERT_TRUE(lm.OpenKeyReadOnly("SOFTWARE\\Vendor"));    // reading still works
     EXPECT_EQ(lm.ReadString("Version"), "1.0");
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The user hive is not touched by it.
+    TRegistry cu(HKEY_CURRENT_USER);
+    EXPECT_TRUE(cu.OpenKey("Software\\Mine", true));
 }
 
+// A hive file that exists but cannot be read is never replaced by a write: the change
+// fails and the file keeps its bytes (the refusal is injected, as for root).
 TEST(RegistryStore, UnreadableHiveIsNeverReplaced)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
     TestProgramDir tmp;
     {
         TRegistry reg(HKEY_CURRENT_USER);
@@ -305,11 +318,20 @@ TEST(RegistryStore, UnreadableHiveIsNeverReplaced)
     }
     const QString file = RegistryHiveFile(HKEY_CURRENT_USER);
     const QByteArray before = readFile(file);
-    QFile::setPermissions(file, QFile::WriteOwner);
-    TRegistry reg(HKEY_CURRENT_USER);
-    EXPECT_FALSE(reg.OpenKey("Other", true));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(before.contains("precious"));
+    {
+        ScopedRegistryFault fault([&](const QString& path, bool write) { return !write && path == file; });
+        TRegistry reg(HKEY_CURRENT_USER);
+        EXPECT_FALSE(reg.OpenKey("Other", true));
+        EXPECT_FALSE(reg.OpenKeyReadOnly("Keep"));
+        EXPECT_FALSE(reg.KeyExists("Keep"));
+    }
     EXPECT_EQ(readFile(file), before);
+    // Readable again: the kept value is there and new keys can be made.
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey("Keep", false));
+    EXPECT_EQ(reg.ReadString("v"), "precious");
+    EXPECT_TRUE(reg.OpenKey("\\Other", true));
 }
 
 // Runs in three processes: this test starts two copies of the test program (with

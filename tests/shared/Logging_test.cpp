@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -184,15 +185,29 @@ TEST(Logging, ConcurrentWritersKeepLinesWhole)
     EXPECT_EQ(mainLines % 2, 0);
 }
 
+// A folder that cannot be written (EACCES for a user, EROFS for a read-only mount) drops
+// the line silently, every attempt, and creates nothing. The refusal is injected: file
+// modes do not stop root, under which CI runs.
 TEST(Logging, ReadOnlyFolderDropsTheLineSilently)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
-    TestProgramDir tmp;
-    ScopedScriptedPrompts prompts;
-    QDir().mkpath(tmp.file("Logs"));
-    QFile::setPermissions(tmp.file("Logs"), QFile::ReadOwner | QFile::ExeOwner);
-    AppendString(tmp.file("Logs/x.txt"), "lost");
-    QFile::setPermissions(tmp.file("Logs"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_FALSE(QFile::exists(tmp.file("Logs/x.txt")));
-    EXPECT_TRUE(prompts->shown.isEmpty());
+    for (const int err : {EACCES, EROFS, EPERM}) {
+        TestProgramDir tmp;
+        ScopedScriptedPrompts prompts;
+        QDir().mkpath(tmp.file("Logs"));
+        int opens = 0;
+        SetLogOpenFault([&](const QString& path) {
+            if (!path.startsWith(tmp.file("Logs/"))) return 0;
+            ++opens;
+            return err;
+        });
+        AppendString(tmp.file("Logs/x.txt"), "lost");
+        AppendList(tmp.file("Logs/x.txt"), {"lost", "too"});
+        SetLogOpenFault({});
+        EXPECT_EQ(opens, 20) << err;   // ten attempts per line
+        EXPECT_FALSE(QFile::exists(tmp.file("Logs/x.txt"))) << err;
+        EXPECT_TRUE(prompts->shown.isEmpty()) << err;
+        // Without the fault the same call writes.
+        AppendString(tmp.file("Logs/x.txt"), "kept");
+        EXPECT_EQ(tmp.read("Logs/x.txt"), "kept\r\n");
+    }
 }

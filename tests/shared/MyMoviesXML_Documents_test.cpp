@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,14 +26,46 @@ protected:
     void TearDown() override { MovieDB = tMovieDB(); }
 };
 
-TEST_F(Documents, SeriesRatingRoundsHalvesToEven)
+// The rating is read the way the documents write it, whatever the user's locale: a
+// German user's "7.5" is 8 stars, not 0 (nor 75).
+TEST_F(Documents, SeriesRatingRoundsHalvesToEvenInEveryLocale)
 {
-    const struct { const char* text; int stars; } cases[] = {{"7.5", 8}, {"6.5", 6}, {"6.4", 6}, {"abc", 0}, {"", 0}, {"1,000", 0}};
+    const struct { const char* text; int stars; } cases[] = {{"7.5", 8},  {"6.5", 6},  {"6.4", 6}, {"abc", 0}, {"", 0},
+                                                             {"1,000", 0}, {"1.000,5", 0}, {"7,5", 0}, {" 9 ", 9}};
+    const QLocale saved;
+    for (const char* locale : {"C", "de_DE", "fr_FR", "en_US"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const auto& c : cases) {
+            QDomDocument doc;
+            tTitle t;
+            ASSERT_TRUE(ParseMMXML_Series(Root(doc, QStringLiteral("<Series><Global><Rating>%1</Rating></Global></Series>").arg(c.text)), t));
+            EXPECT_EQ(t.Stars, c.stars) << locale << " " << c.text;
+        }
+    }
+    QLocale::setDefault(saved);
+}
+
+// An added date that names no day (ISO form, month 13) stands for no date, as a missing
+// one does; the other fields of the document are read as usual.
+TEST_F(Documents, SeriesAddedDateThatIsNoDateIsNoDate)
+{
+    const struct { const char* added; const char* expected; } cases[] = {
+        {"<Added>12/5/2009</Added>", "20091205"}, {"<Added>2/29/2004</Added>", "20040229"},
+        {"<Added>2009-12-05</Added>", "99990101"}, {"<Added>2009-12-05T10:00:00</Added>", "99990101"},
+        {"<Added>13/45/2009</Added>", "99990101"}, {"<Added>2/29/2001</Added>", "99990101"},
+        {"<Added>2009</Added>", "99990101"},       {"", "99990101"},
+        {"<Added>1/1/1753</Added>", "17530101"},
+    };
     for (const auto& c : cases) {
         QDomDocument doc;
         tTitle t;
-        ASSERT_TRUE(ParseMMXML_Series(Root(doc, QStringLiteral("<Series><Global><Rating>%1</Rating></Global></Series>").arg(c.text)), t));
-        EXPECT_EQ(t.Stars, c.stars) << c.text;
+        ASSERT_TRUE(ParseMMXML_Series(Root(doc, QStringLiteral("<Series><Global><WebServiceID>7</WebServiceID>%1<FirstAired>3/9/2004</FirstAired>"
+                                                               "</Global><LanguageSpecific><Title>S</Title></LanguageSpecific></Series>")
+                                                    .arg(QLatin1String(c.added))),
+                                      t));
+        EXPECT_EQ(t.AddedDate, c.expected) << c.added;
+        EXPECT_EQ(t.ReleaseDate, "20040309") << c.added;
+        EXPECT_EQ(t.Title, "S") << c.added;
     }
 }
 

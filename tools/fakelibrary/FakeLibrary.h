@@ -1,9 +1,9 @@
 #pragma once
 // Fake media library generator: folders with DVD, Blu-ray and HD DVD structures, ISO
 // placeholders, video files of a few bytes, TV box sets with episode marks, exported
-// series and episode documents, box sets with children, flag files, "do not add"
-// markers, nested and empty folders, noise folders, and music folders with playlists.
-// Every title folder carries a My Movies style title document.
+// series and episode documents, box sets with children, two-sided discs, flag files,
+// "do not add" markers, nested and empty folders, noise folders, and music folders with
+// playlists. Every title folder carries a My Movies style title document.
 //
 // Header-only so that the command-line tool, tests and benchmarks share it.
 #include <QDir>
@@ -20,7 +20,8 @@ struct Options
 {
     QString out;               // folder to write into (created)
     QString locPrefix;         // text put before the library-relative location in documents;
-                               // empty: the output folder + "/"
+                               // empty: the output folder + "/". A prefix that starts with
+                               // "/" (a local path) joins the rest with "/", any other with "\"
     int titles = 40;           // number of title folders
     int music = 0;             // number of music albums
     quint32 seed = 1;
@@ -48,8 +49,16 @@ struct Disc
     QString name;              // "Disc 1"
     QString locationA;         // side A location as written in the document
     QString discIdA;
+    QString locationB;         // side B of a two-sided disc ("" for none)
+    QString discIdB;
     QString changerSlot;
     QList<Episode> episodes;
+};
+
+struct DiscLocation
+{
+    QString name;              // "Disc 1"
+    QString locationA, locationB;
 };
 
 struct Person
@@ -74,7 +83,7 @@ struct TitleDoc
     QStringList childIds;
     QStringList studios, genres, categories;
     QList<Person> persons;
-    QList<QPair<QString, QString>> discLocations;   // (name, location A)
+    QList<DiscLocation> discLocations;
     QList<Disc> discs;
     int ratingValue = 4;
     QString fps = "23.976", format = "1080p";
@@ -176,13 +185,13 @@ inline QByteArray TitleXml(const TitleDoc& t)
     w.writeAttribute("Online", "True");
     w.writeAttribute("Location", "Shelf A");
     w.writeStartElement("DiscLocations");
-    for (const auto& d : t.discLocations) {
+    for (const DiscLocation& d : t.discLocations) {
         w.writeStartElement("Disc");
-        w.writeAttribute("Name", d.first);
+        w.writeAttribute("Name", d.name);
         w.writeAttribute("TypeA", "1");
-        w.writeAttribute("LocationA", d.second);
-        w.writeAttribute("TypeB", "");
-        w.writeAttribute("LocationB", "");
+        w.writeAttribute("LocationA", d.locationA);
+        w.writeAttribute("TypeB", d.locationB.isEmpty() ? "" : "1");
+        w.writeAttribute("LocationB", d.locationB);
         w.writeEndElement();
     }
     w.writeEndElement();
@@ -194,6 +203,10 @@ inline QByteArray TitleXml(const TitleDoc& t)
         w.writeTextElement("ChangerSlot", d.changerSlot);
         w.writeTextElement("DiscIdSideA", d.discIdA);
         w.writeTextElement("LocationSideA", d.locationA);
+        if (!d.locationB.isEmpty()) {
+            w.writeTextElement("DiscIdSideB", d.discIdB);
+            w.writeTextElement("LocationSideB", d.locationB);
+        }
         w.writeStartElement("TitlesSideA");
         int n = 1;
         for (const Episode& e : d.episodes) {
@@ -303,8 +316,13 @@ public:
     }
 
 private:
-    // Location text of a library-relative path (parts joined with backslashes).
-    QString Loc(const QString& rel) const { QString r = rel; return prefix_ + r.replace('/', '\\'); }
+    // Location text of a library-relative path: joined with "/" below a local prefix, with
+    // backslashes below a Windows one.
+    QString Loc(const QString& rel) const
+    {
+        QString r = rel;
+        return prefix_ + (prefix_.startsWith('/') ? r : r.replace('/', '\\'));
+    }
     void Dir(const QString& rel) { QDir().mkpath(root_ + "/" + rel); }
     void File(const QString& rel, const QByteArray& bytes = QByteArray("\0\1\2\3", 4)) { WriteFile(root_ + "/" + rel, bytes, &st_); }
     void Doc(const QString& rel, const QByteArray& xml) { File(rel, xml); st_.documents++; }
@@ -351,7 +369,7 @@ private:
             File(dir + "/" + name + ".jpg", "jpg");
             File(dir + "/" + name + ".mymovies-front.jpg", "jpg");
             t.type = "Blu-ray";
-            t.discLocations = {{"Disc 1", Loc(dir + "/" + name + ".mkv")}};
+            t.discLocations = {{"Disc 1", Loc(dir + "/" + name + ".mkv"), {}}};
             Doc(dir + "/" + name + ".mmTitle.xml", TitleXml(t));
             break;
         }
@@ -360,7 +378,7 @@ private:
             File(dir + "/VIDEO_TS/VIDEO_TS.IFO");
             File(dir + "/folder.jpg", "jpg");
             File(dir + "/mymovies-front.jpg", "jpg");
-            t.discLocations = {{"Disc 1", Loc(dir)}};
+            t.discLocations = {{"Disc 1", Loc(dir), {}}};
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;
         }
@@ -369,14 +387,27 @@ private:
             File(dir + "/BDMV/index.bdmv");
             File(dir + "/BDMV/fanart.jpg", "jpg");
             t.type = "Blu-ray";
-            t.discLocations = {{"Disc 1", Loc(dir)}};
+            t.discLocations = {{"Disc 1", Loc(dir), {}}};
             Doc(dir + "/mmTitle.xml", TitleXml(t));
             break;
         }
-        case 3: {   // ISO image
+        case 3: {   // ISO image; every other one a two-sided disc, one image per side
             Dir(dir);
-            File(dir + "/" + name + ".iso");
-            t.discLocations = {{"Disc 1", Loc(dir + "/" + name + ".iso")}};
+            if (i % 20 == 13) {
+                Disc disc;
+                disc.name = "Disc 1";
+                disc.locationA = Loc(dir + "/" + name + " Side A.iso");
+                disc.discIdA = QString("SIDEA%1").arg(i);
+                disc.locationB = Loc(dir + "/" + name + " Side B.iso");
+                disc.discIdB = QString("SIDEB%1").arg(i);
+                File(dir + "/" + name + " Side A.iso");
+                File(dir + "/" + name + " Side B.iso");
+                t.discs << disc;
+                t.discLocations = {{disc.name, disc.locationA, disc.locationB}};
+            } else {
+                File(dir + "/" + name + ".iso");
+                t.discLocations = {{"Disc 1", Loc(dir + "/" + name + ".iso"), {}}};
+            }
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;
         }
@@ -400,7 +431,7 @@ private:
                     disc.episodes << ep;
                 }
                 t.discs << disc;
-                t.discLocations << qMakePair(disc.name, disc.locationA);
+                t.discLocations << DiscLocation{disc.name, disc.locationA, {}};
             }
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;
@@ -432,7 +463,7 @@ private:
                 t.childIds << kids[k].id;
                 const QString kd = dir + QString("/Part %1").arg(k + 1);
                 File(kd + "/movie.mp4");
-                kids[k].discLocations = {{"Disc 1", Loc(kd + "/movie.mp4")}};
+                kids[k].discLocations = {{"Disc 1", Loc(kd + "/movie.mp4"), {}}};
                 Doc(kd + "/mymovies.xml", TitleXml(kids[k]));
             }
             Doc(dir + "/mmTitle.xml", TitleXml(t));
@@ -445,7 +476,7 @@ private:
             File(dir + "/TGX_Watched.txt", "");
             File(dir + "/TGX_WatchList.txt", "");
             t.edition = i % 20 == 7 ? "Rental" : "Standard";
-            t.discLocations = {{"Disc 1", Loc(dir + "/" + name + ".mp4")}};
+            t.discLocations = {{"Disc 1", Loc(dir + "/" + name + ".mp4"), {}}};
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;
         }
@@ -454,7 +485,7 @@ private:
             Dir(deep + "/HVDVD_TS");
             File(deep + "/HVDVD_TS/FEATURE_1.EVO");
             t.type = "HD DVD";
-            t.discLocations = {{"Disc 1", Loc(deep)}};
+            t.discLocations = {{"Disc 1", Loc(deep), {}}};
             Doc(deep + "/mymovies.xml", TitleXml(t));
             break;
         }

@@ -58,17 +58,99 @@ protected:
     QString root;
 };
 
-TEST_F(ScanTest, MovieTreeGoldenWithMyMoviesDocuments)
+// The golden scans over the library folders configured as Windows folders through the
+// path map and as the local folders themselves (their records read in the Windows form).
+class ScanForms : public ScanTest, public ::testing::WithParamInterface<LibraryForm>
+{
+protected:
+    QString MoviesRoot() const { return GetParam().native ? root + "/Movies/" : QStringLiteral("M:\\Movies\\"); }
+    QString MusicRoot() const { return GetParam().native ? root + "/Music/" : QStringLiteral("M:\\Music\\"); }
+    QString AsWindows(const QString& dump) const
+    {
+        if (!GetParam().native) return dump;
+        return AsWindowsPaths(AsWindowsPaths(dump, root + "/Movies", "M:\\Movies"), root + "/Music", "M:\\Music");
+    }
+};
+
+TEST_P(ScanForms, MovieTreeGoldenWithMyMoviesDocuments)
 {
     Settings.ImportMyMoviesXML = true;
-    ExpectGolden("scan_movies_mymovies.txt", ScanMovies("M:\\Movies\\"));
+    ExpectGolden("scan_movies_mymovies.txt", AsWindows(ScanMovies(MoviesRoot())));
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
-TEST_F(ScanTest, MovieTreeGoldenExportedDocumentsOnlyAndOfflineTitles)
+TEST_P(ScanForms, MovieTreeGoldenExportedDocumentsOnlyAndOfflineTitles)
 {
     Settings.SyncOfflineTitles = true;
-    ExpectGolden("scan_movies_exported.txt", ScanMovies("M:\\Movies\\"));
+    ExpectGolden("scan_movies_exported.txt", AsWindows(ScanMovies(MoviesRoot())));
+}
+
+TEST_P(ScanForms, MusicTreeGolden)
+{
+    MusDirArray.resize(1);
+    WriteFile(root + "/Music/Artist/Album/LICENSE", "x");
+    ScanMusicFolder(MusicRoot(), 0, 0);
+    ExpectGolden("scan_music.txt", AsWindows(DumpMusic(MusDirArray[0])));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ScanForms, ::testing::Values(kWindowsForm, kNativeForm), LibraryFormName);
+
+// A folder configured as a local path gives local paths all the way down: sub-folders are
+// joined with "/", as a Windows folder's are with "\".
+TEST_F(ScanTest, FoldersJoinWithTheDelimiterOfTheConfiguredFolder)
+{
+    const struct { QString movies, music; QChar delimiter; } forms[] = {
+        {"M:\\Movies\\", "M:\\Music\\", '\\'},
+        {root + "/Movies/", root + "/Music/", '/'},
+    };
+    for (const auto& f : forms) {
+        const QString movies = f.movies.left(f.movies.size() - 1), music = f.music.left(f.music.size() - 1);
+        const QChar d = f.delimiter;
+        ScanMovies(f.movies + "Group" + d, false);
+        const tDirectories& slot = DirArray[0];
+        ASSERT_EQ(slot.size(), 3);
+        EXPECT_EQ(slot[0].Directory, movies + d + "Group");
+        EXPECT_EQ(slot[1].Directory, movies + d + "Group" + d + "A");
+        EXPECT_EQ(slot[2].Directory, movies + d + "Group" + d + "A" + d + "B");
+        ASSERT_EQ(slot[2].DiscInfo.size(), 1);
+        EXPECT_EQ(slot[2].DiscInfo[0].Loc, movies + d + "Group" + d + "A" + d + "B" + d + "Film.avi");
+        EXPECT_EQ(slot[2].DiscInfo[0].XML, movies + d + "Group" + d + "A" + d + "B" + d + "Film.mmMovie.xml");
+
+        MusDirArray.clear();
+        MusDirArray.resize(1);
+        ScanMusicFolder(f.music, 0, 0);
+        ASSERT_EQ(MusDirArray[0].size(), 1);
+        EXPECT_EQ(MusDirArray[0][0].Directory, music + d + "Artist" + d + "Album" + d);
+    }
+}
+
+// Music files count by their whole extension: a name ending in "." or in a piece of a
+// listed extension is neither a playlist nor a track.
+TEST_F(ScanTest, MusicFilesCountByTheirWholeExtension)
+{
+    const QString dir = root + "/Music/Ext";
+    const struct { const char* name; char kind; } cases[] = {
+        {"x.", '-'},     {"x.m3u", 'L'}, {"x.M3U8", 'L'}, {"x.m3", '-'},  {"x.m", '-'},    {"x.u8", '-'},
+        {"x.mp3", 'F'},  {"x.MP3", 'F'}, {"x.mp", '-'},   {"x.wv", 'F'},  {"x.w", '-'},    {"x.m4a", 'F'},
+        {"x.m4", '-'},   {"x.flac", 'F'}, {"x.fla", '-'}, {"x.ogg", 'F'}, {"x.og", '-'},   {"x.a", '-'},
+        {"noext", '-'},  {"x.mp3.txt", '-'}, {"x.txt.wma", 'F'}, {"x.;", '-'}, {"x.m3u8;", '-'},
+    };
+    QStringList lists, files;
+    for (const auto& c : cases) {
+        WriteFile(dir + "/" + c.name, "x");
+        if (c.kind == 'L') lists << c.name;
+        if (c.kind == 'F') files << c.name;
+    }
+    lists.sort();
+    files.sort();
+    MusDirArray.resize(1);
+    ScanMusicFolder("M:\\Music\\Ext\\", 0, 0);
+    ASSERT_EQ(MusDirArray[0].size(), 1);
+    QStringList gotLists, gotFiles;
+    for (const tMusicFileRec& r : MusDirArray[0][0].Playlists) gotLists << r.FileName;
+    for (const tMusicFileRec& r : MusDirArray[0][0].Files) gotFiles << r.FileName;
+    EXPECT_EQ(gotLists, lists);
+    EXPECT_EQ(gotFiles, files);
 }
 
 TEST_F(ScanTest, SlotIsDepthFirstPreOrderWithTheRootFirst)
@@ -185,14 +267,6 @@ TEST_F(ScanTest, OddNamesDeepTreesAndEmptyExtensions)
             EXPECT_EQ(r.DiscInfo[0].Loc, "M:\\Movies\\Odd\\Ünïcödé #1 [x]\\Film (1).mkv");
         }
     EXPECT_TRUE(unicode);
-}
-
-TEST_F(ScanTest, MusicTreeGolden)
-{
-    MusDirArray.resize(1);
-    WriteFile(root + "/Music/Artist/Album/LICENSE", "x");
-    ScanMusicFolder("M:\\Music\\", 0, 0);
-    ExpectGolden("scan_music.txt", DumpMusic(MusDirArray[0]));
 }
 
 TEST_F(ScanTest, ThreadsScanEveryFolderAndReportDone)

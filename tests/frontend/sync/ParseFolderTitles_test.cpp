@@ -23,12 +23,18 @@ namespace {
 class FolderTitles : public ::testing::Test
 {
 protected:
+    // The library folder as the Windows folder "M:\Movies\" through the path map, or (in
+    // the forms below) as the local folder with documents naming local locations.
+    virtual bool Native() const { return false; }
+
     void SetUp() override
     {
         root = tmp.path();
+        native = Native();
         CopyTree(FixtureDir() + "/tree", root);
         PathMap::instance().clear();
-        PathMap::instance().add(QStringLiteral("M:\\Movies"), root + "/Movies");
+        if (native) LocalDocumentLocations(root + "/Movies", QStringLiteral("M:\\Movies"), root + "/Movies");
+        else PathMap::instance().add(QStringLiteral("M:\\Movies"), root + "/Movies");
         Settings = decltype(Settings)();
         Settings.ImportMyMoviesXML = true;
         MovieDB = tMovieDB();
@@ -37,7 +43,7 @@ protected:
         CreateEpiFiles = true;
         DirArray.clear();
         DirArray.resize(1);
-        ScanMediaFolder(QStringLiteral("M:\\Movies\\"), 0, 0);
+        ScanMediaFolder(native ? root + "/Movies/" : QStringLiteral("M:\\Movies\\"), 0, 0);
         Directories = DirArray[0];
     }
     void TearDown() override
@@ -71,17 +77,29 @@ protected:
             T = int(MovieDB.Title.size()) - 1;
         }
         const QDomElement local = rootEl.firstChildElement("LocalTitle");
-        MovieDB.Title[T].Title = local.isNull() ? Directories[f].Directory.mid(Directories[f].Directory.lastIndexOf('\\') + 1) : local.text();
+        MovieDB.Title[T].Title = local.isNull() ? FolderName(Directories[f].Directory) : local.text();
         ParseMMXML_Title(file, rootEl, T, f, D, TVParents, errors, rentals);
     }
+
+    // The last element of a folder path (either delimiter).
+    static QString FolderName(const QString& dir) { return dir.mid(std::max(dir.lastIndexOf('\\'), dir.lastIndexOf('/')) + 1); }
+    QString Lib(const QString& rel) const { return LibraryPath(native, QStringLiteral("M:\\Movies"), root + "/Movies", rel); }
 
     TestProgramDir program;
     ScopedScriptedPrompts prompts;
     QTemporaryDir tmp;
     QString root;
+    bool native = false;
 };
 
-TEST_F(FolderTitles, GoldenTitlesOfTheFixtureTree)
+// The same tests over both forms of the library folder.
+class FolderTitlesForms : public FolderTitles, public ::testing::WithParamInterface<LibraryForm>
+{
+protected:
+    bool Native() const override { return GetParam().native; }
+};
+
+TEST_P(FolderTitlesForms, GoldenTitlesOfTheFixtureTree)
 {
     // Sorted folders so that the titles come in a stable order.
     std::stable_sort(Directories.begin(), Directories.end(), [](const tDirectoryRec& a, const tDirectoryRec& b) { return a.Directory < b.Directory; });
@@ -93,6 +111,8 @@ TEST_F(FolderTitles, GoldenTitlesOfTheFixtureTree)
     for (const tTitle& p : TVParents) out += "TVParent " + p.ID + " [" + p.Title + "] dir=" + p.Directory + "\n";
     for (const QString& e : errors) out += "ErrorLog: " + e + "\n";
     out += "---- folder entries after the import\n" + DumpScan(Directories, false);
+    // Local paths read as their Windows form: both forms give the same library.
+    if (native) out = AsWindowsPaths(out, root + "/Movies", QStringLiteral("M:\\Movies"));
     ExpectGolden("folder_titles.txt", out);
 
     // Flags: the watched flag the document agrees with is gone, the others stay.
@@ -110,11 +130,11 @@ TEST_F(FolderTitles, GoldenTitlesOfTheFixtureTree)
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
-TEST_F(FolderTitles, SecondImportOfTheSameFolderDiscAddsNothing)
+TEST_P(FolderTitlesForms, SecondImportOfTheSameFolderDiscAddsNothing)
 {
     int f = -1;
     for (int k = 0; k < Directories.size(); ++k)
-        if (Directories[k].Directory.endsWith("\\Heat")) f = k;
+        if (Directories[k].Directory == Lib("Heat")) f = k;
     ASSERT_GE(f, 0);
     QStringList errors, rentals;
     ImportTitle(f, 0, errors, rentals);
@@ -122,9 +142,12 @@ TEST_F(FolderTitles, SecondImportOfTheSameFolderDiscAddsNothing)
     ImportTitle(f, 0, errors, rentals);
     ASSERT_EQ(MovieDB.Title.size(), 1);
     ASSERT_EQ(MovieDB.Title[0].DiscInfo.size(), 1);
-    EXPECT_EQ(MovieDB.Title[0].DiscInfo[0].Loc, "M:\\Movies\\Heat\\Heat.mkv");
+    EXPECT_EQ(MovieDB.Title[0].DiscInfo[0].Loc, Lib("Heat/Heat.mkv"));
+    EXPECT_EQ(MovieDB.Title[0].DiscInfo[0].Name, "Disc 1");
     EXPECT_EQ(MovieDB.Title[0].ImgFolder, "Heat.jpg");
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, FolderTitlesForms, ::testing::Values(kWindowsForm, kNativeForm), LibraryFormName);
 
 TEST_F(FolderTitles, FlagFilesAreDeletedOnlyInsideTheScannedFolder)
 {
@@ -208,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TitleFlags,
                                            FlagCase{false, true, false, true, false, false, true},    // pending: stays
                                            FlagCase{true, true, false, false, false, true, false}));  // both: not-watched last
 
-TEST_F(FolderTitles, EpisodeFlagFilesOfAScannedEpisode)
+TEST_P(FolderTitlesForms, EpisodeFlagFilesOfAScannedEpisode)
 {
     int f = -1;
     for (int k = 0; k < Directories.size(); ++k)
-        if (Directories[k].Directory.endsWith("\\Show")) f = k;
+        if (Directories[k].Directory == Lib("Show")) f = k;
     ASSERT_GE(f, 0);
     int D = -1;
     for (int k = 0; k < Directories[f].DiscInfo.size(); ++k)
@@ -232,7 +255,7 @@ TEST_F(FolderTitles, EpisodeFlagFilesOfAScannedEpisode)
     s.Episodes = {e};
     series.Season = {s};
     MovieDB.Title = {series};
-    EXPECT_EQ(FullEpisodeFilename(0, 0, 0), "M:\\Movies\\Show\\Show.S01e001");
+    EXPECT_EQ(FullEpisodeFilename(0, 0, 0), Lib("Show/Show.S01e001"));
     // The flag file's name carries the scan's "E01"; the name built here is "e001".
     WriteFile(root + "/Movies/Show/Show.S01e001.TGX_Watched.txt", "");
     tEpisode& ep = MovieDB.Title[0].Season[0].Episodes[0];

@@ -13,6 +13,7 @@
 #include "platform/Prompt.h"
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_Logging.h"
+#include "shared/TGX_Enum.h"
 #include "shared/TGX_TypeDescriptors.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 #include "TempDir.h"
@@ -57,14 +58,18 @@ int FindTitle(const QString& title)
     return -1;
 }
 
-class SyncFixture : public ::testing::Test
+// Runs over the fixture library configured as "M:\Movies\" through the path map and as
+// the local folder itself.
+class SyncFixture : public ::testing::TestWithParam<LibraryForm>
 {
 protected:
     void SetUp() override
     {
         root = tmp.path();
+        native = GetParam().native;
         CopyTree(FixtureDir() + "/tree/Movies", root + "/Movies");
-        LibraryTestKit::PrepareMovieSync(root + "/Movies");
+        if (native) LocalDocumentLocations(root + "/Movies", "M:\\Movies", root + "/Movies");
+        LibraryTestKit::PrepareMovieSync(root + "/Movies", native);
         host.OfferErrors = [this] {
             offered = ErrorLog;
             return true;
@@ -87,6 +92,8 @@ protected:
         return SyncMovies(host);
     }
     QString Movies(const QString& rel) const { return root + "/Movies/" + rel; }
+    // A library path below the configured folder, in the form the library uses.
+    QString Lib(const QString& rel) const { return LibraryPath(native, "M:\\Movies", root + "/Movies", rel); }
     // Moves the file's modification time by the given seconds.
     static void Touch(const QString& file, int seconds)
     {
@@ -99,11 +106,12 @@ protected:
     ScopedScriptedPrompts prompts;
     QTemporaryDir tmp;
     QString root;
+    bool native = false;
     tMovieSyncHost host;
     QStringList offered;
 };
 
-TEST_F(SyncFixture, FirstSyncFillsTheLibraryAndWritesTheSnapshot)
+TEST_P(SyncFixture, FirstSyncFillsTheLibraryAndWritesTheSnapshot)
 {
     ASSERT_TRUE(Sync());
     EXPECT_GE(FindTitle("Heat"), 0);
@@ -128,7 +136,33 @@ TEST_F(SyncFixture, FirstSyncFillsTheLibraryAndWritesTheSnapshot)
     EXPECT_TRUE(QFile::exists(program.file("Logs/TGX Sync Error Log.txt")));
 }
 
-TEST_F(SyncFixture, UnchangedSmartSyncChangesNothingAndTheSavedLibraryReloads)
+// The discs of a title take the names, ids and changer slots of the document's discs
+// whichever form the library folder is configured in.
+TEST_P(SyncFixture, DiscsTakeTheirNamesAndIdsFromTheDocument)
+{
+    ASSERT_TRUE(Sync());
+    auto discs = [](const QString& title) {
+        QStringList out;
+        const int t = FindTitle(title);
+        if (t < 0) return out;
+        for (const tDiscInfo& d : MovieDB.Title[t].DiscInfo)
+            out << QStringLiteral("%1|%2|%3|%4|%5").arg(d.Name, GetEnumName(d.Side), d.ID, d.ChangerSlot, d.Loc);
+        return out;
+    };
+    EXPECT_EQ(discs("Heat"), QStringList({"Disc 1|dsA|||" + Lib("Heat/Heat.mkv")}));
+    EXPECT_EQ(discs("Alien"), QStringList({"Disc 1|dsA|||" + Lib("Alien")}));
+    QStringList lost = discs("Lost: Season 1");
+    lost.sort();
+    EXPECT_EQ(lost, QStringList({" * View Episodes * |dsA|||Individual Episodes", "Disc 1|dsA|D1ID|3|" + Lib("Lost/Lost S1 D1.iso"),
+                                 "Disc 2|dsA|D2ID||" + Lib("Lost/Lost S1 D2.iso")}));
+    const int t = FindTitle("Lost: Season 1");
+    ASSERT_GE(t, 0);
+    int episodes = 0;
+    for (const tSeason& s : MovieDB.Title[t].Season) episodes += int(s.Episodes.size());
+    EXPECT_EQ(episodes, 3);
+}
+
+TEST_P(SyncFixture, UnchangedSmartSyncChangesNothingAndTheSavedLibraryReloads)
 {
     ASSERT_TRUE(Sync());
     ASSERT_TRUE(Sync());   // flag files the documents agree with were deleted by the first sync
@@ -148,14 +182,14 @@ TEST_F(SyncFixture, UnchangedSmartSyncChangesNothingAndTheSavedLibraryReloads)
     }());
 }
 
-TEST_F(SyncFixture, TouchingAFlagFileReimportsThatFolderOnly)
+TEST_P(SyncFixture, TouchingAFlagFileReimportsThatFolderOnly)
 {
     ASSERT_TRUE(Sync());
     ASSERT_TRUE(Sync());
     const int titles = int(MovieDB.Title.size());
-    auto brazil = [] {
+    auto brazil = [this] {
         for (const tTitle& t : MovieDB.Title)
-            if (t.Directory == "M:\\Movies\\Brazil") return t;
+            if (t.Directory == Lib("Brazil")) return t;
         return tTitle();
     };
     ASSERT_TRUE(brazil().WatchList);
@@ -163,7 +197,7 @@ TEST_F(SyncFixture, TouchingAFlagFileReimportsThatFolderOnly)
     Touch(Movies("Brazil/TGX_WatchList.txt"), 5);
     ASSERT_TRUE(Sync());
     ASSERT_EQ(Directories.size(), 1);
-    EXPECT_EQ(Directories[0].Directory, "M:\\Movies\\Brazil");
+    EXPECT_EQ(Directories[0].Directory, Lib("Brazil"));
     EXPECT_TRUE(Directories[0].Imported);
     EXPECT_TRUE(OldDirs.isEmpty());   // no title removed
     EXPECT_EQ(MovieDB.Title.size(), titles);
@@ -174,7 +208,7 @@ TEST_F(SyncFixture, TouchingAFlagFileReimportsThatFolderOnly)
     EXPECT_FALSE(brazil().WatchList);
 }
 
-TEST_F(SyncFixture, DeletingADiscRemovesIt)
+TEST_P(SyncFixture, DeletingADiscRemovesIt)
 {
     ASSERT_TRUE(Sync());
     auto discs = [] {
@@ -183,30 +217,30 @@ TEST_F(SyncFixture, DeletingADiscRemovesIt)
             for (const tDiscInfo& d : t.DiscInfo) locs << d.Loc;
         return locs;
     };
-    ASSERT_TRUE(discs().contains("M:\\Movies\\Multi\\Zeta.iso"));
+    ASSERT_TRUE(discs().contains(Lib("Multi/Zeta.iso")));
     ASSERT_TRUE(QFile::remove(Movies("Multi/Zeta.iso")));
     ASSERT_TRUE(Sync());
-    EXPECT_FALSE(discs().contains("M:\\Movies\\Multi\\Zeta.iso"));
-    EXPECT_TRUE(discs().contains("M:\\Movies\\Multi\\Alpha.mp4") || discs().contains("M:\\Movies\\Multi\\Beta.mp4"));
+    EXPECT_FALSE(discs().contains(Lib("Multi/Zeta.iso")));
+    EXPECT_TRUE(discs().contains(Lib("Multi/Alpha.mp4")) || discs().contains(Lib("Multi/Beta.mp4")));
 }
 
-TEST_F(SyncFixture, BrokenDocumentBecomesAPlaceholderAndIsOffered)
+TEST_P(SyncFixture, BrokenDocumentBecomesAPlaceholderAndIsOffered)
 {
     LibraryTestKit::WriteFile(Movies("Heat/Heat.mmTitle.xml"), "<Title><ID>broken");
     ASSERT_TRUE(Sync());
     ASSERT_FALSE(offered.isEmpty());
     bool bad = false;
-    for (const QString& l : offered) bad = bad || l.startsWith("[ERROR] Bad XML file: \"M:\\Movies\\Heat\\Heat.mmTitle.xml\" (Last Updated ");
+    for (const QString& l : offered) bad = bad || l.startsWith("[ERROR] Bad XML file: \"" + Lib("Heat/Heat.mmTitle.xml") + "\" (Last Updated ");
     EXPECT_TRUE(bad) << offered.join('\n').toStdString();
     const int t = FindTitle("Heat");
     ASSERT_GE(t, 0);
     EXPECT_EQ(MovieDB.Title[t].ID, "Heat");
     EXPECT_EQ(MovieDB.Title[t].Description, "ERROR: Bad XML file");
     ASSERT_FALSE(MovieDB.Title[t].DiscInfo.isEmpty());
-    EXPECT_EQ(MovieDB.Title[t].DiscInfo[0].Loc, "M:\\Movies\\Heat\\Heat.mkv");
+    EXPECT_EQ(MovieDB.Title[t].DiscInfo[0].Loc, Lib("Heat/Heat.mkv"));
 }
 
-TEST_F(SyncFixture, DamagedOrForeignSnapshotMeansAFullRebuild)
+TEST_P(SyncFixture, DamagedOrForeignSnapshotMeansAFullRebuild)
 {
     for (const QByteArray& snap : {QByteArray("\x01\x01\x02\x00\x00\x00\x00\x00", 8), QByteArray("\x01\x01\x01\x00\xff\xff\xff\x7f", 8)}) {
         ASSERT_TRUE(Sync());
@@ -221,7 +255,7 @@ TEST_F(SyncFixture, DamagedOrForeignSnapshotMeansAFullRebuild)
     }
 }
 
-TEST_F(SyncFixture, ASecondSyncCannotStartWhileOneRuns)
+TEST_P(SyncFixture, ASecondSyncCannotStartWhileOneRuns)
 {
     bool inner = true;
     host.SetStatus = [&](const QString&) {
@@ -234,7 +268,7 @@ TEST_F(SyncFixture, ASecondSyncCannotStartWhileOneRuns)
     EXPECT_FALSE(inner);
 }
 
-TEST_F(SyncFixture, InProgressFlagEndsBeforeTheErrorsAreOfferedButTheRunStillRefusesASecondSync)
+TEST_P(SyncFixture, InProgressFlagEndsBeforeTheErrorsAreOfferedButTheRunStillRefusesASecondSync)
 {
     LibraryTestKit::WriteFile(Movies("Heat/Heat.mmTitle.xml"), "<Title><ID>broken");
     bool during = false, atOffer = true, secondStarted = true;
@@ -251,7 +285,7 @@ TEST_F(SyncFixture, InProgressFlagEndsBeforeTheErrorsAreOfferedButTheRunStillRef
     EXPECT_FALSE(TGX_SyncMovies::MovieSyncInProgress);
 }
 
-TEST_F(SyncFixture, DebugSettingAloneWritesTheSyncLog)
+TEST_P(SyncFixture, DebugSettingAloneWritesTheSyncLog)
 {
     Settings.Debug = true;
     const bool wasLogging = DebugLogging.load();
@@ -273,7 +307,7 @@ TEST_F(SyncFixture, DebugSettingAloneWritesTheSyncLog)
 
 // The import deletes a flag file My Movies agrees with (Alien is watched in both): the
 // next sync must not take the missing file for a change and import the folder again.
-TEST_F(SyncFixture, FlagFilesTheImportDeletedAreNoChangeForTheNextSync)
+TEST_P(SyncFixture, FlagFilesTheImportDeletedAreNoChangeForTheNextSync)
 {
     ASSERT_TRUE(QFile::exists(Movies("Alien/TGX_Watched.txt")));
     ASSERT_TRUE(Sync());
@@ -289,12 +323,12 @@ TEST_F(SyncFixture, FlagFilesTheImportDeletedAreNoChangeForTheNextSync)
     LibraryTestKit::WriteFile(Movies("Brazil/TGX_Watched.txt"), "");
     ASSERT_TRUE(Sync());
     ASSERT_EQ(Directories.size(), 1);
-    EXPECT_EQ(Directories[0].Directory, "M:\\Movies\\Brazil");
+    EXPECT_EQ(Directories[0].Directory, Lib("Brazil"));
 }
 
 // Rentals: a title of several discs is listed once, and the report is in text order
 // without regard to case.
-TEST_F(SyncFixture, RentalReportListsEachTitleOnceInCaseBlindOrder)
+TEST_P(SyncFixture, RentalReportListsEachTitleOnceInCaseBlindOrder)
 {
     auto rental = [&](const QString& folder, const QString& id, const QString& title, const QStringList& media) {
         LibraryTestKit::WriteFile(Movies(folder + "/mmTitle.xml"),
@@ -313,6 +347,8 @@ TEST_F(SyncFixture, RentalReportListsEachTitleOnceInCaseBlindOrder)
     ASSERT_GE(zebra, 0);
     EXPECT_EQ(MovieDB.Title[zebra].DiscInfo.size(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, SyncFixture, ::testing::Values(kWindowsForm, kNativeForm), LibraryFormName);
 
 // ---- pieces ----------------------------------------------------------------------------
 

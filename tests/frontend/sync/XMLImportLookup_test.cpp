@@ -1,8 +1,8 @@
 // How the import finds the library title a document belongs to: series documents compare
 // ids in upper case, episodes in lower case (the folder's id first, then the series id),
 // movie and title documents exactly; the first matching title wins; placeholder titles
-// are filled later; a title renamed to its folder after a bad document is found under its
-// new id only; a missing-document placeholder reuses the LAST title of the folder's name;
+// are filled later; a bad series document leaves a title named after its folder, found
+// under that name; a missing-document placeholder reuses the LAST title of the folder's name;
 // season artwork beside a parent folder comes from the first folder record of that
 // Directory (any case).
 // Each case pins the library (order, ids, titles, seasons), the error log and the
@@ -286,7 +286,7 @@ const LookupCase kCases[] = {
      "Parsing Season 1 Episode 2 XML into S=0, E=0\n"},
     {"BadSeriesDocumentRenamedToItsFolder",
      {"Dup|First", "Dup|Second"},
-     {{'S', "Bad", "X.mmSeries.xml", Series("88", "Broken", "2019-03-01")},
+     {{'S', "Bad", "X.mmSeries.xml", Series("88", "Broken").left(60)},   // cut short: no document
       {'E', "Ep", "X.S01E01.mmEpisode.xml", Episode("bad", 1, 1)},
       {'S', "Good", "Y.mmSeries.xml", Series("88", "Fine")},
       {'E', "Ep2", "Y.S01E01.mmEpisode.xml", Episode("88", 1, 1)},
@@ -294,7 +294,7 @@ const LookupCase kCases[] = {
       {'N', "Dup", "", ""}},
      "Dup|First||-\n"
      "Dup|Dup||-\n"
-     "Bad|Bad|88|P S1:1,\n"
+     "Bad|Bad||- S1:1,\n"
      "88|Fine|88|P S1:1,\n",
      "[ERROR] Bad XML file: \"M:\\Lib\\Bad\\X.mmSeries.xml\" (Last Updated -)\n"
      " \n"
@@ -302,7 +302,6 @@ const LookupCase kCases[] = {
      " \n"
      "[ERROR] Found playable media without a XML metadata file in Folder \"M:\\Lib\\Dup\"\n"
      " \n",
-     "Adding TV Series ID 88\n"
      "Importing Bad, Season 1 Episode 1\n"
      "Parsing Season 1 Episode 1 XML into S=0, E=0\n"
      "Adding TV Series ID 88\n"

@@ -175,6 +175,33 @@ TEST_F(Import, EpisodeOnADiscImportsItsTitleDocumentFirst)
     EXPECT_TRUE(ErrorLog.isEmpty()) << ErrorLog.join('\n').toStdString();
 }
 
+// A series document whose added date is written the ISO way is imported as the series (no
+// "Bad XML file" placeholder), and its episode joins it rather than a placeholder series.
+TEST_F(Import, SeriesWithAnIsoAddedDateIsImportedWithItsEpisodes)
+{
+    Put("Ser/X.mmSeries.xml", "<Series><Global><WebServiceID>77</WebServiceID><FirstAired>3/9/2004</FirstAired><Added>2009-12-05</Added></Global>"
+                              "<LanguageSpecific><Title>X</Title></LanguageSpecific></Series>");
+    Put("Ser/X.S01E01.mmEpisode.xml", "<Episode><Global><SeasonNumber>1</SeasonNumber><EpisodeNumber>1</EpisodeNumber>"
+                                      "<SerieWebServiceID>77</SerieWebServiceID></Global><LanguageSpecific><Title>Pilot</Title></LanguageSpecific></Episode>");
+    Put("Ser/X.S01E01.mkv", "");
+    tDirectoryRec ser;
+    ser.Directory = "M:\\Lib\\Ser";
+    ser.DiscInfo = {Entry("M:\\Lib\\Ser\\X.mmSeries.xml", "M:\\Lib\\Ser", ctSeries),
+                    Entry("M:\\Lib\\Ser\\X.S01E01.mmEpisode.xml", "M:\\Lib\\Ser\\X.S01E01.mkv", ctEpisode, ctMKV)};
+    Directories = {ser};
+    Run();
+    ASSERT_EQ(MovieDB.Title.size(), 1);
+    const tTitle& series = MovieDB.Title[0];
+    EXPECT_EQ(series.ID, "77");
+    EXPECT_EQ(series.Title, "X");
+    EXPECT_EQ(series.AddedDate, "99990101");
+    EXPECT_NE(series.Description, "ERROR: Bad XML file");
+    ASSERT_EQ(series.Season.size(), 1);
+    ASSERT_EQ(series.Season[0].Episodes.size(), 1);
+    EXPECT_EQ(series.Season[0].Episodes[0].Name, "S01-E001:  Pilot");
+    for (const QString& l : ErrorLog) EXPECT_FALSE(l.startsWith("[ERROR]") || l.startsWith("[WARNING]")) << l.toStdString();
+}
+
 // A series document read again without persons leaves the series without cast.
 TEST_F(Import, SeriesDocumentWithoutPersonsClearsTheCast)
 {
