@@ -10,6 +10,7 @@
 #include "frontend/shell/TGX_Main.h"
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "tests/support/FakeSystemEvents.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,7 +25,8 @@ struct Fixture
     Fixture()
     {
         SetSleepsDisabled(true);
-        qputenv("TGX_NO_SYSTEM_BUS", "1");
+        static TFakeSystemEvents quiet;   // the system bus stays out of the figures
+        SetSystemEvents(&quiet);
         MovieDB = tMovieDB();
         SortedTitles.Clear();
         for (int i = 0; i < 2000; ++i) {

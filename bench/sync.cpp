@@ -17,7 +17,7 @@
 #include "tests/fixtures/library/MovieSyncSetup.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
-#include "platform/Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "tools/fakelibrary/FakeLibrary.h"
 
 #include <QCoreApplication>

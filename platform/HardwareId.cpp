@@ -12,7 +12,7 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-class SystemHardwareSource : public THardwareSource
+class SystemHardwareSource : public IHardwareSource
 {
 public:
     explicit SystemHardwareSource(QString root) : root_(std::move(root)) {}
@@ -184,7 +184,7 @@ QString ElementText(const QVariant& v)
 }
 
 template <typename E>
-void AppendClass(THardwareSource& source, const char* wmiClass, const QString& head, const std::set<E>& selection,
+void AppendClass(IHardwareSource& source, const char* wmiClass, const QString& head, const std::set<E>& selection,
                  const char* const* names, const std::set<E>& never)
 {
     if (selection.empty()) return;
@@ -199,7 +199,7 @@ void AppendClass(THardwareSource& source, const char* wmiClass, const QString& h
 
 } // namespace
 
-std::unique_ptr<THardwareSource> CreateSystemHardwareSource(const QString& Root)
+std::unique_ptr<IHardwareSource> CreateLinuxHardwareSource(const QString& Root)
 {
     return std::make_unique<SystemHardwareSource>(Root);
 }
@@ -219,17 +219,17 @@ QString VarStrNull(const QVariant& V)
     return ElementText(V);
 }
 
-THardwareId::THardwareId(THardwareSource* Source) : source_(Source)
+THardwareId::THardwareId(IHardwareSource* Source) : source_(Source)
 {
     if (!source_) {
-        own_ = CreateSystemHardwareSource();
+        own_ = CreateLinuxHardwareSource();
         source_ = own_.get();
     }
 }
 
 THardwareId::~THardwareId() = default;
 
-std::unique_ptr<THardwareId> THardwareId::CreateDebug(bool Generate, THardwareSource* Source)
+std::unique_ptr<THardwareId> THardwareId::CreateDebug(bool Generate, IHardwareSource* Source)
 {
     auto id = std::make_unique<THardwareId>(Source);
     HardwareId::TmpStr.clear();
@@ -254,7 +254,7 @@ void THardwareId::GenerateHardwareId()
                 std::set<TProcessorInfo>{Pr_ProcessorId, Pr_UniqueId});
 }
 
-QString GetHardwareDebug(THardwareSource* Source)
+QString GetHardwareDebug(IHardwareSource* Source)
 {
     try {
         auto id = THardwareId::CreateDebug(false, Source);

@@ -22,16 +22,16 @@ inline const char* const ProcessorInfoArr[] = {"Description", "Manufacturer", "N
 // Where the hardware objects come from: per class ("Win32_BaseBoard",
 // "Win32_OperatingSystem", "Win32_BIOS", "Win32_Processor") a list of objects, each a map
 // of property name to value (a null QVariant for a null value, a QVariantList for arrays).
-class THardwareSource
+class IHardwareSource
 {
 public:
-    virtual ~THardwareSource() = default;
+    virtual ~IHardwareSource() = default;
     virtual QList<QVariantMap> Query(const QString& ClassName) = 0;
 };
 
 // The source of this PC; Root "/" reads the live system, another folder a copy of its
 // files (sys/class/dmi/id/*, etc/os-release, proc/cpuinfo, proc/sys/kernel/osrelease).
-std::unique_ptr<THardwareSource> CreateSystemHardwareSource(const QString& Root = QStringLiteral("/"));
+std::unique_ptr<IHardwareSource> CreateLinuxHardwareSource(const QString& Root = QStringLiteral("/"));
 
 namespace HardwareId {
 // The text being built (cleared when a debug object is created).
@@ -41,11 +41,11 @@ inline QString TmpStr;
 class THardwareId
 {
 public:
-    explicit THardwareId(THardwareSource* Source = nullptr);   // nullptr: this PC
+    explicit THardwareId(IHardwareSource* Source = nullptr);   // nullptr: this PC
     ~THardwareId();
 
     // The debug selection; generates at once when Generate is set.
-    static std::unique_ptr<THardwareId> CreateDebug(bool Generate, THardwareSource* Source = nullptr);
+    static std::unique_ptr<THardwareId> CreateDebug(bool Generate, IHardwareSource* Source = nullptr);
     // Runs the four queries and appends to HardwareId::TmpStr.
     void GenerateHardwareId();
 
@@ -55,13 +55,13 @@ public:
     std::set<TProcessorInfo> FProcessorInfo;
 
 private:
-    THardwareSource* source_;
-    std::unique_ptr<THardwareSource> own_;
+    IHardwareSource* source_;
+    std::unique_ptr<IHardwareSource> own_;
 };
 
 // "MB:  ...\r\nOS:   v...\r\nBIOS:...\r\nCPU: ..." for this PC (or Source); on a fault the
 // report "<class>:<message>" goes to the program's warning output and the result is empty.
-QString GetHardwareDebug(THardwareSource* Source = nullptr);
+QString GetHardwareDebug(IHardwareSource* Source = nullptr);
 
 QString VarStrNull(const QVariant& V);
 QString VarArrayToStr(const QVariant& V);

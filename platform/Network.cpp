@@ -156,20 +156,18 @@ QString UnmappedForm(const QString& drive) { return drive + '/'; }
 // ---------------------------------------------------------------------------------------
 // Folder test
 
+class StatProbe : public INetDirProbe
+{
+public:
+    bool DirectoryExists(const QByteArray& path) override
+    {
+        struct stat st{};
+        return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+};
+
 QMutex g_probeLock;
-TNetDirProbe g_probe;
-
-bool StatProbe(const QByteArray& path)
-{
-    struct stat st{};
-    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-TNetDirProbe CurrentProbe()
-{
-    QMutexLocker l(&g_probeLock);
-    return g_probe ? g_probe : TNetDirProbe(StatProbe);
-}
+std::shared_ptr<INetDirProbe> g_probe;
 
 // ---------------------------------------------------------------------------------------
 // Ping
@@ -324,7 +322,20 @@ struct TNetDirThread::State
     QString errClass, err;
 };
 
-void SetNetDirProbe(TNetDirProbe Probe)
+std::unique_ptr<INetDirProbe> CreateLinuxNetDirProbe()
+{
+    return std::make_unique<StatProbe>();
+}
+
+std::shared_ptr<INetDirProbe> NetDirProbe()
+{
+    QMutexLocker l(&g_probeLock);
+    if (!g_probe)
+        g_probe = CreateLinuxNetDirProbe();
+    return g_probe;
+}
+
+void SetNetDirProbe(std::shared_ptr<INetDirProbe> Probe)
 {
     QMutexLocker l(&g_probeLock);
     g_probe = std::move(Probe);
@@ -337,12 +348,12 @@ int TNetDirThread::TestForDir(const QString& dirname, int timeoutMSecs)
     const QByteArray local = QFileInfo(MapPath(dirname)).filePath().toLocal8Bit();
     // The thread owns a share of its state and copies of what it reads: when it outlives
     // this call (time-out) it touches nothing of the caller's, whenever it ends.
-    std::thread([state = state_, local, probe = CurrentProbe()] {
+    std::thread([state = state_, local, probe = NetDirProbe()] {
         bool result = false;
         std::exception_ptr fault;
         QString cls, msg;
         try {
-            result = probe(local);
+            result = probe->DirectoryExists(local);
         } catch (const Exception& e) {
             fault = std::current_exception();
             cls = e.ClassName();

@@ -47,10 +47,21 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// The question the folder test asks (does this local folder exist, following links).
-// Tests install a slow or failing one; an empty function restores the real one.
-using TNetDirProbe = std::function<bool(const QByteArray& localPath)>;
-void SetNetDirProbe(TNetDirProbe Probe);
+// The question the folder test asks: does this local folder exist (following links).
+class INetDirProbe
+{
+public:
+    virtual ~INetDirProbe() = default;
+    // Runs on the folder test's own thread; may block or raise.
+    virtual bool DirectoryExists(const QByteArray& localPath) = 0;
+};
+// The probe in force: the installed one, else the Linux one. Shared, because a folder test
+// left running after its time-out keeps its probe alive until it ends.
+std::shared_ptr<INetDirProbe> NetDirProbe();
+// Installs a probe; nullptr restores the Linux one.
+void SetNetDirProbe(std::shared_ptr<INetDirProbe> Probe);
+// The Linux form: stat(2) of the path.
+std::unique_ptr<INetDirProbe> CreateLinuxNetDirProbe();
 
 // Whether the folder exists, decided within timeoutMSecs (a time-out answers False).
 // An empty name raises "NetDirectoryExists: dirname cannot be empty.", a time-out of 0 (or

@@ -35,26 +35,6 @@ bool ObtainTextSid(quint32 Token, QString& TextualSid, quint32& BufferLen);
 // The current user's identifier as text; empty on failure.
 QString GetCurrentUserSid();
 
-// Holds the PC awake (no sleep, no display blanking) while the program runs.
-class TPowerInhibitor
-{
-public:
-    virtual ~TPowerInhibitor() = default;
-    // Takes (KeepAwake) or releases the hold; false when no power service could be asked.
-    virtual bool Inhibit(const QString& Why, QString& Error) = 0;
-    virtual void Release() = 0;
-};
-
-// The D-Bus form: logind's sleep/idle inhibitor lock on the system bus and the
-// screensaver inhibit of the session bus, each asked with a short time-out.
-// Empty addresses use the buses of the environment.
-std::unique_ptr<TPowerInhibitor> CreateDBusPowerInhibitor(const QString& SystemBusAddress = QString(),
-                                                          const QString& SessionBusAddress = QString());
-
-// The inhibitor KeepPCAwake uses (the D-Bus one unless a test installed another; nullptr
-// restores the D-Bus one). The caller keeps ownership of what it installs.
-void SetPowerInhibitor(TPowerInhibitor* Inhibitor);
-
-// KeepAwake: hold the PC awake; otherwise release the hold. True, or False after a fault
-// was shown as "[KeepPCAwake] <class>: <message>".
+// KeepAwake: hold the PC awake (through PowerInhibitor()); otherwise release the hold. True,
+// or False after a fault was shown as "[KeepPCAwake] <class>: <message>".
 bool KeepPCAwake(bool KeepAwake);

@@ -6,7 +6,13 @@
 // TGX_Main_<Subsystem>.cpp and declares them in its own marked section below. Add new
 // members only inside your subsystem's section (or add a new section at the end of the
 // class) so that parallel work merges without conflicts.
+//
+// Each screen keeps its controls in a struct of its own (frontend/views/<Screen>.h), one
+// member of the form per screen, built by an explicit call in CreateControls; see "Adding a
+// screen" in README.md.
 #include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/SyncChooser.h"
+#include "frontend/views/SyncErrors.h"
 #include "platform/ui/Ui.h"
 
 #include <QObject>
@@ -42,6 +48,8 @@ public:
     ui::TScaledLayout* ScaledLayout = nullptr;
     ui::TImage* ImageBackground = nullptr;
     ui::TImage* ImageModeBar = nullptr;
+    // The black backdrop behind full-screen panels (hidden).
+    ui::TRectangle* Rectangle_Backdrop = nullptr;
     ui::TLabel* LabelTitle = nullptr;
     ui::TLabel* LabelYear = nullptr;
     ui::TLabel* LabelRuntime = nullptr;
@@ -51,10 +59,16 @@ public:
     ui::TLabel* LabelProcessingStatus = nullptr;
     ui::TTimer* Timer_MediaPlayer = nullptr;
     ui::TTimer* TimerCheckForUpdates = nullptr;
-    // Builds the controls above (called by the constructor).
+    // Builds the controls above and every screen below (called by the constructor).
     void CreateControls();
     // Whether the form is shown.
     bool FormVisible() const;
+
+    // ======================================================================================
+    // Screens: the controls of each screen (frontend/views/<Screen>.h), in creation order
+    // ======================================================================================
+    tSyncChooserControls SyncChooser;   // frontend/views/SyncChooser.h
+    tSyncErrorsControls SyncErrors;     // frontend/views/SyncErrors.h
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,
@@ -189,15 +203,16 @@ public:
     // ======================================================================================
     // Timers and worker callbacks (branch keys: TGX_Main_Timers.cpp)
     // ======================================================================================
-    ui::TTimer* TimerClock = KeysTimer("TimerClock", 100, true);
-    ui::TTimer* TimerShowDetails = KeysTimer("TimerShowDetails", 5000, false);
-    ui::TTimer* TimerSlideShow = KeysTimer("TimerSlideShow", 1000, false);
-    ui::TTimer* Timer_MusicScreenSaverUpdate = KeysTimer("Timer_MusicScreenSaverUpdate", 45000, false);
-    ui::TTimer* Timer_HideCursor = KeysTimer("Timer_HideCursor", 10000, false);
-    ui::TTimer* Timer_PhotoViewer = KeysTimer("Timer_PhotoViewer", 30, false);
-    ui::TTimer* Timer_WOLTimeout = KeysTimer("Timer_WOLTimeout", 1000, false);
-    ui::TTimer* Timer_QHBSync = KeysTimer("Timer_QHBSync", 10, false);
-    ui::TTimer* Timer_RetryQHBSync = KeysTimer("Timer_RetryQHBSync", 5000, false);
+    // Built by CreateTimers (called by the constructor).
+    ui::TTimer* TimerClock = nullptr;
+    ui::TTimer* TimerShowDetails = nullptr;
+    ui::TTimer* TimerSlideShow = nullptr;
+    ui::TTimer* Timer_MusicScreenSaverUpdate = nullptr;
+    ui::TTimer* Timer_HideCursor = nullptr;
+    ui::TTimer* Timer_PhotoViewer = nullptr;
+    ui::TTimer* Timer_WOLTimeout = nullptr;
+    ui::TTimer* Timer_QHBSync = nullptr;
+    ui::TTimer* Timer_RetryQHBSync = nullptr;
     void TimerClockTimer(QObject* Sender);
     void Timer_HideCursorTimer(QObject* Sender);
     void MouseClickResetsScreensavers();
@@ -209,8 +224,9 @@ public:
 
 private:
     ui::TTimer* KeysTimer(const char* name, int intervalMs, bool enabled);
+    void CreateTimers();
+    // Connects keys, pointer and desktop events to the form (called by the constructor).
     bool WireKeysAndInput();
-    bool keysWired_ = WireKeysAndInput();
     int pointerGestureStart_ = -1;
 public:
 
@@ -221,12 +237,8 @@ public:
     // The stand-alone movie sync (the sync chooser, the hot key and the automatic scan of
     // the first show call this one entry point). Nothing happens while a sync runs.
     void SyncMovies();
-    // The sync chooser: Full Sync, Smart Sync, Cancel (the sync icon opens it).
-    ui::TImage* ImageSyncOptions = nullptr;
-    ui::TLabel* Sync_Label0_FullSync = nullptr;
-    ui::TLabel* Sync_Label1_SmartSync = nullptr;
-    ui::TLabel* Sync_Label2_Cancel = nullptr;
-    void CreateSyncChooserControls();
+    // The sync chooser (SyncChooser): Full Sync, Smart Sync, Cancel (the sync icon opens it).
+    // Drawing and clicks: frontend/views/SyncChooser.cpp.
     void ShowSync();
     void Sync_Label0_FullSyncClick(QObject* Sender);
     void Sync_Label1_SmartSyncClick(QObject* Sender);
@@ -235,17 +247,8 @@ public:
     bool SyncRowKey(const QString& Key);
 
     // --- sync errors and reports (TGX_Main_SyncErrors.cpp)
-    // The YES/NO prompt over the screens, the full-screen log viewer and the backdrop
-    // behind full-screen panels.
-    ui::TImage* ImageSyncErrorBackground = nullptr;
-    ui::TLabel* SyncError_Label_Header = nullptr;
-    ui::TLabel* SyncError_Label_Footer = nullptr;
-    ui::TLabel* SyncError_Label_Yes = nullptr;
-    ui::TLabel* SyncError_Label_No = nullptr;
-    ui::TImage* ImageSyncErrorsBackground = nullptr;
-    ui::TLabel* SyncErrors_Label_Errors = nullptr;
-    ui::TRectangle* Rectangle_Backdrop = nullptr;
-    void CreateSyncErrorControls();
+    // The YES/NO prompt over the screens and the full-screen log viewer (SyncErrors).
+    // Drawing and clicks: frontend/views/SyncErrors.cpp.
     // PromptType "ArtCache" for the artwork-caching prompt, empty for the sync prompt.
     void ShowSyncErrorPrompt(const QString& PromptType);
     // The log of ShowErrorType at page SettingsIndex.

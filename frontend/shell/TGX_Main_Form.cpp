@@ -17,6 +17,8 @@ QString TGXModeName(tTGXModes m)
 TForm1::TForm1(QWidget* parent)
     : ui::TForm(QStringLiteral("Form1"), parent)
 {
+    CreateTimers();
+    WireKeysAndInput();
     SetClientSize(1920, 1080);
     SetFill(Qt::transparent);
     CreateControls();
@@ -77,8 +79,16 @@ void TForm1::CreateControls()
     ImageModeBar = new ui::TImage(ScaledLayout, QStringLiteral("ImageModeBar"));
     ImageModeBar->SetBounds(0, -182, 1920, 182);
 
-    CreateSyncChooserControls();
-    CreateSyncErrorControls();
+    // The screens, one struct of controls each.
+    SyncChooser = CreateSyncChooser(*this);
+
+    Rectangle_Backdrop = new ui::TRectangle(ScaledLayout, QStringLiteral("Rectangle_Backdrop"));
+    Rectangle_Backdrop->SetBounds(0, 0, 1920, 1080);
+    Rectangle_Backdrop->SetFillColor(Qt::black);
+    Rectangle_Backdrop->SetStrokeNone();
+    Rectangle_Backdrop->SetVisible(false);
+
+    SyncErrors = CreateSyncErrors(*this);
 
     Timer_MediaPlayer = new ui::TTimer(this, QStringLiteral("Timer_MediaPlayer"));
     Timer_MediaPlayer->SetInterval(163);
@@ -90,6 +100,19 @@ void TForm1::CreateControls()
         StartupFinished = true;
         Services().TimerEvent(QStringLiteral("TimerCheckForUpdates"));
     };
+}
+
+void TForm1::CreateTimers()
+{
+    TimerClock = KeysTimer("TimerClock", 100, true);
+    TimerShowDetails = KeysTimer("TimerShowDetails", 5000, false);
+    TimerSlideShow = KeysTimer("TimerSlideShow", 1000, false);
+    Timer_MusicScreenSaverUpdate = KeysTimer("Timer_MusicScreenSaverUpdate", 45000, false);
+    Timer_HideCursor = KeysTimer("Timer_HideCursor", 10000, false);
+    Timer_PhotoViewer = KeysTimer("Timer_PhotoViewer", 30, false);
+    Timer_WOLTimeout = KeysTimer("Timer_WOLTimeout", 1000, false);
+    Timer_QHBSync = KeysTimer("Timer_QHBSync", 10, false);
+    Timer_RetryQHBSync = KeysTimer("Timer_RetryQHBSync", 5000, false);
 }
 
 bool TForm1::FormVisible() const

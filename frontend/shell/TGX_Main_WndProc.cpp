@@ -8,9 +8,10 @@
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_SystemEvents.h"
+#include "frontend/shell/TGX_WindowMessages.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
+#include "platform/SystemEvents.h"
 #include "platform/Prompt.h"
 #include "shared/TGX_Logging.h"
 
@@ -243,6 +244,5 @@ void ConnectDesktopEvents(TForm1* form)
         m.Msg = WM_SETFOCUS_;
         form->RouteWindowMessage(m);
     });
-    if (qEnvironmentVariableIsEmpty("TGX_NO_SYSTEM_BUS"))
-        form->ConnectSystemEvents(new TDBusSystemEvents(form));
+    form->ConnectSystemEvents(&SystemEvents());
 }

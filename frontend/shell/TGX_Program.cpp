@@ -12,6 +12,7 @@
 #include "Prompt.h"
 #include "Pump.h"
 #include "WindowRegistry.h"
+#include "platform/ui/PromptDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +67,8 @@ QString InstanceLockPath(const QString& windowName)
 int RunTGXProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    static const std::unique_ptr<IPrompt> dialog = CreateLinuxPrompt();
+    SetPrompt(dialog.get());
     InstallSystemShellServices();
 
     // 1.

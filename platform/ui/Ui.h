@@ -26,7 +26,7 @@
 // Fonts: use the Windows family names of the screens (Verdana, Arial, Calibri, ...);
 // UiFonts.h maps them to the installed Debian fonts. Sizes are design pixels.
 // Gestures: control->OnGesture (swipes and chevrons, UiGesture.h); timers: ui::TTimer;
-// the display: ui::CurrentScreenMetrics() (tests: ui::ScopedScreenMetrics).
+// the display: ui::CurrentScreenMetrics() (tests: ui::ScopedScreenMetrics, tests/support/FakeScreenInfo.h).
 // Animated GIFs: ui::TGIFPlayer; HTML text: ui::THtmlLabel; fades: ui::TFloatAnimation
 // or Pump()/SleepMs() loops (platform/Pump.h) as the screens describe.
 #include "UiAnimation.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the screens need to know about the display: its size in logical units, the
-// display scaling factor and the pixel density. Tests replace the real screen.
-#include <optional>
+// display scaling factor and the pixel density.
+#include <memory>
 
 namespace ui {
 
@@ -12,18 +12,20 @@ struct TScreenMetrics
     double PPI = 96;                    // pixels per inch
 };
 
-// The primary screen (or the override while one is set).
-TScreenMetrics CurrentScreenMetrics();
-void SetScreenMetricsOverride(const std::optional<TScreenMetrics>& m);
-
-// Sets an override for the life of the object (tests).
-class ScopedScreenMetrics
+class IScreenInfo
 {
 public:
-    explicit ScopedScreenMetrics(const TScreenMetrics& m) { SetScreenMetricsOverride(m); }
-    ~ScopedScreenMetrics() { SetScreenMetricsOverride(std::nullopt); }
-    ScopedScreenMetrics(const ScopedScreenMetrics&) = delete;
-    ScopedScreenMetrics& operator=(const ScopedScreenMetrics&) = delete;
+    virtual ~IScreenInfo() = default;
+    virtual TScreenMetrics Metrics() = 0;
 };
+
+// The screen in force: the installed one, else the Linux one (the primary screen).
+IScreenInfo& ScreenInfo();
+// Installs a screen the caller keeps alive; nullptr restores the Linux one.
+void SetScreenInfo(IScreenInfo* screen);
+std::unique_ptr<IScreenInfo> CreateLinuxScreenInfo();
+
+// The metrics of the screen in force.
+TScreenMetrics CurrentScreenMetrics();
 
 } // namespace ui

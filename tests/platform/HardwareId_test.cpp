@@ -2,20 +2,8 @@
 #include "Exceptions.h"
 #include "HardwareId.h"
 #include "TempDir.h"
+#include "tests/support/FakeHardwareSource.h"
 #include <QDateTime>
-
-namespace {
-struct FakeSource : THardwareSource
-{
-    QMap<QString, QList<QVariantMap>> objects;
-    bool fail = false;
-    QList<QVariantMap> Query(const QString& c) override
-    {
-        if (fail) throw EOSError("WMI not available");
-        return objects.value(c);
-    }
-};
-}
 
 TEST(HardwareId, DebugTextFromSystemFiles)
 {
@@ -35,7 +23,7 @@ TEST(HardwareId, DebugTextFromSystemFiles)
         cpu += "processor\t: " + QByteArray::number(core) + "\nvendor_id\t: AuthenticAMD\ncpu family\t: 23\nmodel\t\t: 113\n"
                "model name\t: AMD Ryzen 5 3600 6-Core Processor\nstepping\t: 0\nphysical id\t: 0\nserial\t: CPU-SECRET\n\n";
     root.write("proc/cpuinfo", cpu);
-    auto source = CreateSystemHardwareSource(root.path());
+    auto source = CreateLinuxHardwareSource(root.path());
     const QString text = GetHardwareDebug(source.get());
     EXPECT_EQ(text, "MB:  ASUSTeK COMPUTER INC. PRIME B450M-A  \r\n"
                     "OS:   v12 6.1.0-18-amd64 Debian GNU/Linux 12 (bookworm) \r\n"
@@ -47,13 +35,13 @@ TEST(HardwareId, DebugTextFromSystemFiles)
 TEST(HardwareId, NoDmiGivesEmptySections)
 {
     TestProgramDir root;
-    auto source = CreateSystemHardwareSource(root.path());
+    auto source = CreateLinuxHardwareSource(root.path());
     EXPECT_EQ(GetHardwareDebug(source.get()), "MB:  \r\nOS:   v   \r\nBIOS:\r\nCPU: ");
 }
 
 TEST(HardwareId, ObjectsNullsArraysAndSerials)
 {
-    FakeSource fake;
+    FakeHardwareSource fake;
     QVariantMap cpu1{{"Description", "Intel64 Family 6"}, {"Name", "CPU A"}, {"ProcessorId", "BFEBFBFF000906EA"}};
     QVariantMap cpu2{{"Description", "Intel64 Family 6"}, {"Name", QVariant()}};
     fake.objects["Win32_Processor"] = {cpu1, cpu2};

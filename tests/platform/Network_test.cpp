@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include "Network.h"
 #include "PathMap.h"
-#include "Prompt.h"
+#include "tests/support/FakeNetDirProbe.h"
+#include "tests/support/FakePrompt.h"
 #include "TempDir.h"
 #include <QDir>
 #include <QFile>
@@ -244,7 +245,7 @@ TEST(NetDirectoryExists, ArgumentsAnswersAndTimeLimit)
 
     // A hanging test answers False at the limit; the abandoned test ends later on its own.
     auto finished = std::make_shared<std::atomic<int>>(0);
-    SetNetDirProbe([finished](const QByteArray&) {
+    InstallFakeNetDirProbe([finished](const QByteArray&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ++*finished;
         return true;
@@ -252,7 +253,7 @@ TEST(NetDirectoryExists, ArgumentsAnswersAndTimeLimit)
     TNetDirThread t;
     EXPECT_EQ(t.TestForDir("\\\\server\\share", 20), 2);
     EXPECT_FALSE(NetDirectoryExists("\\\\server\\share", 20));
-    SetNetDirProbe([](const QByteArray&) -> bool { throw EInOutError("I/O error 53"); });
+    InstallFakeNetDirProbe([](const QByteArray&) -> bool { throw EInOutError("I/O error 53"); });
     try {
         NetDirectoryExists("\\\\server\\share", 2000);
         FAIL();
@@ -263,7 +264,7 @@ TEST(NetDirectoryExists, ArgumentsAnswersAndTimeLimit)
     EXPECT_EQ(failed.TestForDir("\\\\server\\share", 2000), 0);
     EXPECT_EQ(failed.FErrclass, "EInOutError");
     EXPECT_EQ(failed.FErr, "I/O error 53");
-    SetNetDirProbe({});
+    SetNetDirProbe(nullptr);
     for (int i = 0; i < 200 && *finished < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(*finished, 2);
 }

@@ -6,7 +6,7 @@
 #include "PathMap.h"
 #include "ProgramDir.h"
 #include "ProgramVersion.h"
-#include "Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "Pump.h"
 #include "TempDir.h"
 #include <QDir>
@@ -103,6 +103,22 @@ TEST(Prompt, WorkerThreadHandsTextToUiThread)
     EXPECT_TRUE(prompts->shown.isEmpty());
     EXPECT_TRUE(WaitUntil([&] { return !prompts->shown.isEmpty(); }, 1, 2000));
     EXPECT_EQ(prompts->shown.value(0), "from worker");
+}
+
+TEST(Prompt, WithoutAnInstalledPromptNoWindowOpensAndYesOrOkAnswers)
+{
+    SetPrompt(nullptr);
+    const struct { unsigned buttons; int answer; } cases[] = {
+        {mbOK, mrOk}, {mbYes | mbNo, mrYes}, {mbOK | mbCancel, mrOk}, {mbYes | mbNo | mbCancel, mrYes}, {0, mrOk}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MessageDlg("question", TMsgDlgType::mtConfirmation, c.buttons), c.answer) << c.buttons;
+    {
+        ScopedScriptedPrompts prompts;
+        EXPECT_EQ(&Prompt(), &prompts.get());
+        prompts->answers = {mrNo};
+        EXPECT_EQ(MessageDlg("question", TMsgDlgType::mtConfirmation, mbYes | mbNo), mrNo);
+    }
+    EXPECT_EQ(MessageDlg("question", TMsgDlgType::mtConfirmation, mbYes | mbNo), mrYes) << "the installed prompt is gone";
 }
 
 TEST(Pump, WaitUntilHonoursTimeout)

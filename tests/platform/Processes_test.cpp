@@ -2,7 +2,7 @@
 #include "Exceptions.h"
 #include "ProgramVersion.h"
 #include "Processes.h"
-#include "Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "TempDir.h"
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-#include "Prompt.h"
-#include "SystemInfo.h"
+#include "platform/SystemInfo.h"
+#include "tests/support/FakePowerInhibitor.h"
+#include "tests/support/FakePrompt.h"
 #include "TempDir.h"
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,40 +69,32 @@ TEST(Sid, TextFormsAndBufferSize)
     EXPECT_EQ(GetCurrentUserSid(), QString("S-1-22-1-%1").arg(::geteuid()));
 }
 
-namespace {
-struct FakeInhibitor : TPowerInhibitor
-{
-    bool Inhibit(const QString&, QString& error) override
-    {
-        ++inhibits;
-        held = ok;
-        if (!ok) error = "no service";
-        return ok;
-    }
-    void Release() override { held = false; ++releases; }
-    bool ok = true, held = false;
-    int inhibits = 0, releases = 0;
-};
-}
-
 TEST(KeepPCAwake, HoldsAndReleasesThroughTheInhibitor)
 {
-    FakeInhibitor fake;
-    SetPowerInhibitor(&fake);
+    ScopedFakePowerInhibitor fake;
     ScopedScriptedPrompts prompts;
     EXPECT_TRUE(KeepPCAwake(true));
-    EXPECT_TRUE(fake.held);
+    EXPECT_TRUE(fake->held);
     EXPECT_TRUE(KeepPCAwake(false));
-    EXPECT_FALSE(fake.held);
-    fake.ok = false;
+    EXPECT_FALSE(fake->held);
+    fake->ok = false;
     EXPECT_FALSE(KeepPCAwake(true));
     EXPECT_EQ(prompts->shown, QStringList({"[KeepPCAwake] EOSError: no service"}));
-    SetPowerInhibitor(nullptr);
+}
+
+TEST(KeepPCAwake, TheLinuxInhibitorComesBackWhenTheInstalledOneGoes)
+{
+    IPowerInhibitor* real = &PowerInhibitor();
+    {
+        ScopedFakePowerInhibitor fake;
+        EXPECT_EQ(&PowerInhibitor(), &fake.get());
+    }
+    EXPECT_EQ(&PowerInhibitor(), real);
 }
 
 TEST(KeepPCAwake, NoBusFailsQuickly)
 {
-    auto dbus = CreateDBusPowerInhibitor("unix:path=/nonexistent/system_bus_socket", "unix:path=/nonexistent/session_bus_socket");
+    auto dbus = CreateLinuxPowerInhibitor("unix:path=/nonexistent/system_bus_socket", "unix:path=/nonexistent/session_bus_socket");
     QString error;
     EXPECT_FALSE(dbus->Inhibit("test", error));
     EXPECT_FALSE(error.isEmpty());

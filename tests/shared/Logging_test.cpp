@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "TGX_Logging.h"
 #include "TempDir.h"
 #include <QDir>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "Exceptions.h"
-#include "Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "TGX_Registry.h"
 #include "TempDir.h"
 #include <QDir>

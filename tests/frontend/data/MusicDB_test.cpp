@@ -4,7 +4,7 @@
 #include "TGX_MusicPlayback.h"
 #include "frontend/data/TGX_Settings.h"
 #include "TempDir.h"
-#include "Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "frontend/data/TGX_Vars.h"
 
 #include <gtest/gtest.h>

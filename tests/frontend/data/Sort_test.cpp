@@ -2,7 +2,7 @@
 #include "TGX_Sort.h"
 #include "TGX_Types_Shared.h"
 #include "TGX_Vars.h"
-#include "Prompt.h"
+#include "tests/support/FakePrompt.h"
 
 #include <QStringList>
 #include <algorithm>

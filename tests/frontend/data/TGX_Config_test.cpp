@@ -1,7 +1,7 @@
 // Configuration file: golden load/save, first run, damaged files, the reader's rules.
 #include <gtest/gtest.h>
 #include "TempDir.h"
-#include "Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "ProgramVersion.h"
 #include "ProgramDir.h"
 #include "frontend/data/TGX_Config.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
-#include "Prompt.h"
+#include "tests/support/FakePrompt.h"
+#include "tests/support/FakeScreenInfo.h"
 #include "TGX_DisplayScaling.h"
 #include "Ui.h"
 

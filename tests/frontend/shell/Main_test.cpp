@@ -13,7 +13,8 @@
 #include "shared/TGX_Translations.h"
 #include "Exceptions.h"
 #include "IPC.h"
-#include "Prompt.h"
+#include "tests/support/FakePrompt.h"
+#include "tests/support/FakeScreenInfo.h"
 #include "Pump.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "TGX_SplashForm.h"
 #include "TempDir.h"
+#include "tests/support/FakeScreenInfo.h"
 #include "UiDefaultSkin.h"
 #include <QCoreApplication>
 #include <QDir>

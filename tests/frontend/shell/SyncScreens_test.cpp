@@ -15,7 +15,7 @@
 #include "tests/fixtures/library/MovieSyncSetup.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
-#include "platform/Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiColors.h"
 #include "shared/TGX_Translations.h"

@@ -7,7 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "shared/TGX_Logging.h"
-#include "platform/Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "platform/Pump.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 #include "TempDir.h"

@@ -6,7 +6,7 @@
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
-#include "platform/Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "shared/MyMoviesXML.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 #include "TempDir.h"

@@ -10,7 +10,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
-#include "platform/Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Enum.h"

@@ -11,7 +11,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
-#include "platform/Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "shared/TGX_Logging.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 #include "TempDir.h"

@@ -5,7 +5,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
-#include "platform/Prompt.h"
+#include "tests/support/FakePrompt.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 #include "TempDir.h"
 

@@ -1,0 +1,123 @@
+// Every screen's controls: built by the form's construction into the screen's struct, found by
+// name where the struct says, hidden until shown, and drawn offscreen (a screenshot).
+#include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ShellServices.h"
+#include "shared/TGX_Translations.h"
+#include "tests/support/FakePrompt.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Screens : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Translation.resetToEnglish();
+        Services().Reset();
+        ShellServices().Reset();
+        Row = RowA;
+        ExitIndex = 2;
+        SettingsIndex = 1;
+        form = new TForm1;
+    }
+    void TearDown() override
+    {
+        delete form;   // also drops a key a click posted
+        Row = RowA;
+        Settings = tSettings();
+        Services().Reset();
+        ShellServices().Reset();
+    }
+
+    TestProgramDir program;
+    ScopedScriptedPrompts prompts;
+    TForm1* form = nullptr;
+};
+
+// One row per control of every screen: its name, where the screen's struct keeps it, and the
+// control it sits on (empty: the scaled layout).
+struct tScreenControl
+{
+    const char* screen;
+    const char* name;
+    std::function<ui::TControl*(const TForm1&)> member;
+    const char* parent;
+};
+
+const tScreenControl kControls[] = {
+    {"SyncChooser", "ImageSyncOptions", [](const TForm1& f) { return f.SyncChooser.ImageSyncOptions; }, ""},
+    {"SyncChooser", "Sync_Label0_FullSync", [](const TForm1& f) { return f.SyncChooser.Sync_Label0_FullSync; }, "ImageSyncOptions"},
+    {"SyncChooser", "Sync_Label1_SmartSync", [](const TForm1& f) { return f.SyncChooser.Sync_Label1_SmartSync; }, "ImageSyncOptions"},
+    {"SyncChooser", "Sync_Label2_Cancel", [](const TForm1& f) { return f.SyncChooser.Sync_Label2_Cancel; }, "ImageSyncOptions"},
+    {"SyncErrors", "ImageSyncErrorBackground", [](const TForm1& f) { return f.SyncErrors.ImageSyncErrorBackground; }, ""},
+    {"SyncErrors", "SyncError_Label_Header", [](const TForm1& f) { return f.SyncErrors.SyncError_Label_Header; }, "ImageSyncErrorBackground"},
+    {"SyncErrors", "SyncError_Label_Footer", [](const TForm1& f) { return f.SyncErrors.SyncError_Label_Footer; }, "ImageSyncErrorBackground"},
+    {"SyncErrors", "SyncError_Label_Yes", [](const TForm1& f) { return f.SyncErrors.SyncError_Label_Yes; }, "ImageSyncErrorBackground"},
+    {"SyncErrors", "SyncError_Label_No", [](const TForm1& f) { return f.SyncErrors.SyncError_Label_No; }, "ImageSyncErrorBackground"},
+    {"SyncErrors", "ImageSyncErrorsBackground", [](const TForm1& f) { return f.SyncErrors.ImageSyncErrorsBackground; }, ""},
+    {"SyncErrors", "SyncErrors_Label_Errors", [](const TForm1& f) { return f.SyncErrors.SyncErrors_Label_Errors; }, "ImageSyncErrorsBackground"},
+};
+
+TEST_F(Screens, ConstructionBuildsEveryScreenIntoItsStruct)
+{
+    for (const tScreenControl& c : kControls) {
+        SCOPED_TRACE(std::string(c.screen) + "." + c.name);
+        ui::TControl* member = c.member(*form);
+        ASSERT_NE(member, nullptr) << "the screen's create call left it unset";
+        EXPECT_EQ(form->FindControl(QString::fromLatin1(c.name)), member) << "found by name";
+        const QString parent = QString::fromLatin1(c.parent);
+        EXPECT_EQ(member->parentItem(), parent.isEmpty() ? static_cast<QGraphicsItem*>(form->ScaledLayout)
+                                                         : static_cast<QGraphicsItem*>(form->FindControl(parent)));
+        if (parent.isEmpty()) {
+            EXPECT_FALSE(member->Visible()) << "hidden until shown";
+        }
+    }
+    ui::TControl* backdrop = form->FindControl(QStringLiteral("Rectangle_Backdrop"));
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(backdrop, form->Rectangle_Backdrop);
+    EXPECT_FALSE(backdrop->Visible());
+}
+
+TEST_F(Screens, ClicksOfAScreenReachTheForm)
+{
+    const struct { const char* label; int* index; int expected; } clicks[] = {
+        {"Sync_Label1_SmartSync", &ExitIndex, 1},
+        {"Sync_Label0_FullSync", &ExitIndex, 0},
+        {"SyncError_Label_Yes", &SettingsIndex, 0},
+        {"SyncError_Label_No", &SettingsIndex, 1},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.label);
+        *c.index = -1;
+        form->Find<ui::TLabel>(QString::fromLatin1(c.label))->Click();
+        EXPECT_EQ(*c.index, c.expected);
+    }
+}
+
+TEST_F(Screens, ChooserAndPromptScreenshot)
+{
+    form->SetFill(Qt::black);
+    form->ShowSync();
+    form->ShowSyncErrorPrompt(QString());
+    const QImage shot = form->Grab();
+    const QString keep = qEnvironmentVariable("TGX_SCREENSHOT_DIR");
+    if (!keep.isEmpty())
+        QDir().mkpath(keep);
+    EXPECT_TRUE(shot.save((keep.isEmpty() ? program.path() : keep + "/") + "views_sync_screens.png"));
+    ASSERT_EQ(shot.size(), QSize(1920, 1080));
+    EXPECT_EQ(qGray(shot.pixel(1800, 1000)), 0) << "outside every panel";
+    EXPECT_NE(shot.pixel(270, 900), shot.pixel(1800, 1000)) << "the prompt's panel is drawn";
+    EXPECT_NE(shot.pixel(200, 320), shot.pixel(1800, 1000)) << "the chooser's panel is drawn";
+    EXPECT_EQ(form->SyncErrors.SyncError_Label_Header->Text(), "Show Sync Errors?");
+    EXPECT_EQ(form->SyncChooser.Sync_Label2_Cancel->Text(), "Cancel");
+}
+
+}   // namespace
