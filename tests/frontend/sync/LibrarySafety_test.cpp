@@ -3,6 +3,7 @@
 // program killed between the library save and the snapshot commit, a snapshot that cannot
 // be written, a damaged user list. A "start" is what the program does with the library:
 // the creation starts the loader thread, the first show runs the automatic scan.
+#include "tests/support/FakePrompt.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_Services.h"
