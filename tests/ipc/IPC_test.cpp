@@ -620,3 +620,18 @@ TEST_F(IpcTest, QueuedMessagesAreHandedOverTogether)
     EXPECT_LE(wakeups.count, 2);
     for (int i = 0; i < kCount; ++i) ASSERT_EQ(received[i].text, QString::number(i)) << i;
 }
+
+TEST_F(IpcTest, FullQueueIsReadOnAfterTheMainThreadTookFromIt)
+{
+    TIPCServer server;
+    listen(server, "Full");
+    // More than the reader keeps (4,096 messages) while the main thread is busy: the rest
+    // waits in the socket and is read once the main thread has taken the queue.
+    constexpr int kCount = 4096 + 5;   // the system keeps at least a few more per socket
+    for (int i = 0; i < kCount; ++i) {
+        const QByteArray msg = Request(QString::number(i)) + IPC::BuildMessage(nullptr, 0, "F", static_cast<quint32>(i), false);
+        ASSERT_EQ(IPC::SendToMailslot("Full", msg), 0) << i;
+    }
+    ASSERT_TRUE(waitFor(kCount, 5000)) << received.size();
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(received[i].text, QString::number(i)) << i;
+}
