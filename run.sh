@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds in Release and starts the front end on the demo library.
+# Starts the front end on the demo library. The first start installs the missing Debian
+# packages and builds (Release); once everything is built it only brings the build up to
+# date (ninja) and starts at once.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
-scripts/build.sh
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run.sh: no display to open the TGX window on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+  echo "        Start it from a desktop session, or run it without a window: QT_QPA_PLATFORM=offscreen ./run.sh" >&2
+  exit 1
+fi
+if [ -x build/release/programs/TGX ] && [ -f build/release/build.ninja ]; then
+  # Built before: packages are there; a failing build gets the full check after all.
+  scripts/build.sh || { scripts/deps.sh && scripts/build.sh; }
+else
+  scripts/deps.sh
+  scripts/build.sh
+fi
 exec scripts/start-demo.sh "$@"

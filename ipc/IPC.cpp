@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QRandomGenerator>
-#include <QSemaphore>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kPollIntervalMs = 10;
 constexpr int kSendTimeoutMs = 1000;
 constexpr int kMaxNameChars = 1024;
 constexpr int kMaxQueuedMessages = 4096;
@@ -277,43 +276,49 @@ QString GetWideText(const char16_t (&Src)[1025])
 }
 
 // ---------------------------------------------------------------------------------------
+TServerLink::~TServerLink()
+{
+    if (WakeFd >= 0) ::close(WakeFd);
+}
+
+void TServerLink::Wake()
+{
+    QMutexLocker l(&Lock);
+    if (WakeFd < 0) return;
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(WakeFd, &one, sizeof one);
+}
+
 TServerThread::TServerThread(TIPCServer* AThreadOwner)
     : ThreadOwner(AThreadOwner), Link(std::make_shared<TServerLink>())
 {
     Link->Owner = AThreadOwner;
     if (AThreadOwner && AThreadOwner->FServerHandle > 0) Link->Fd = ::fcntl(AThreadOwner->FServerHandle, F_DUPFD_CLOEXEC, 1);
+    Link->WakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     setObjectName(QStringLiteral("TServerThread"));
 }
 
 TServerThread::~TServerThread()
 {
     requestInterruption();
+    Link->Wake();
     wait();
     QMutexLocker l(&Link->Lock);
     if (Link->Fd > 0) ::close(Link->Fd);
     Link->Fd = -1;
 }
 
-// Moves every waiting datagram into the queue (up to its bounds); waits up to waitMs for
-// the first one.
-static void DrainSocket(TServerLink& link, int waitMs)
+// Moves every waiting datagram into the queue, up to its bounds; Full is set when the
+// bounds stopped it.
+static void DrainSocket(TServerLink& link)
 {
-    int fd;
-    {
-        QMutexLocker l(&link.Lock);
-        fd = link.Fd;
-    }
-    if (fd <= 0) {
-        if (waitMs > 0) QThread::msleep(static_cast<unsigned long>(waitMs));
-        return;
-    }
-    if (waitMs > 0) {
-        pollfd p{fd, POLLIN, 0};
-        ::poll(&p, 1, waitMs);
-    }
     while (true) {
         QMutexLocker l(&link.Lock);
-        if (link.Fd <= 0 || link.Queue.size() >= kMaxQueuedMessages || link.QueuedBytes >= kMaxQueuedBytes) return;
+        if (link.Fd <= 0) return;
+        if (link.Queue.size() >= kMaxQueuedMessages || link.QueuedBytes >= kMaxQueuedBytes) {
+            link.Full = true;
+            return;
+        }
         QByteArray message;
         int err = 0;
         if (!ReadMessage(link.Fd, message, err)) return;
@@ -327,39 +332,74 @@ void TServerThread::run()
     // Without an application object there is no main thread to deliver on: the owner is
     // read directly (ReadData) and the reader leaves the socket alone.
     auto* app = QCoreApplication::instance();
+    std::shared_ptr<TServerLink> link = Link;
     while (app && !isInterruptionRequested()) {
-        QElapsedTimer tick;
-        tick.start();
-        for (qint64 left = kPollIntervalMs; left > 0 && !isInterruptionRequested(); left = kPollIntervalMs - tick.elapsed())
-            DrainSocket(*Link, static_cast<int>(left));
-        if (isInterruptionRequested()) break;
-        // Have the main thread read and deliver one message; wait until it has, but keep
-        // taking arrivals and listening for the request to stop, so a closing server never
-        // waits on us.
-        auto done = std::make_shared<QSemaphore>(0);
-        std::shared_ptr<TServerLink> link = Link;
-        TServerThread* self = this;
-        QMetaObject::invokeMethod(app, [link, done, self] {
-            TIPCServer* owner = nullptr;
-            {
-                QMutexLocker l(&link->Lock);
-                owner = link->Owner;
-            }
-            // Once the server let the reader go (FreeServer), nothing more is delivered.
-            if (owner && !self->isInterruptionRequested()) self->DoReadData(owner);
-            done->release();
-        }, Qt::QueuedConnection);
-        while (!done->tryAcquire(1, 2)) {
-            if (isInterruptionRequested()) break;
-            DrainSocket(*Link, 0);
+        // Sleep until a datagram arrives or the server wakes us; a full queue is not read
+        // until the main thread has taken from it (it wakes us then).
+        pollfd p[2] = {{link->WakeFd, POLLIN, 0}, {-1, POLLIN, 0}};
+        {
+            QMutexLocker l(&link->Lock);
+            if (link->Fd > 0 && !link->Full) p[1].fd = link->Fd;
         }
+        if (::poll(p, 2, -1) < 0 && errno != EINTR) QThread::msleep(10);
+        if (p[0].revents & POLLIN) {
+            quint64 count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(link->WakeFd, &count, sizeof count);
+        }
+        if (isInterruptionRequested()) break;
+        DrainSocket(*link);
+        // Wake the main thread once for what came; it delivers the whole queue.
+        bool post = false;
+        {
+            QMutexLocker l(&link->Lock);
+            if (!link->Queue.isEmpty() && !link->DeliveryPending && link->Owner) {
+                link->DeliveryPending = true;
+                post = true;
+            }
+        }
+        if (post) QMetaObject::invokeMethod(app, [link] { DeliverQueued(link); }, Qt::QueuedConnection);
     }
-    QMutexLocker l(&Link->Lock);
-    if (Link->Owner) Link->Owner->FServerThreadEnabled.store(false);
-    if (Link->Fd > 0) ::close(Link->Fd);
-    Link->Fd = -1;
-    Link->Queue.clear();
-    Link->QueuedBytes = 0;
+    QMutexLocker l(&link->Lock);
+    if (link->Owner) link->Owner->FServerThreadEnabled.store(false);
+    if (link->Fd > 0) ::close(link->Fd);
+    link->Fd = -1;
+    link->Queue.clear();
+    link->QueuedBytes = 0;
+    link->DeliveryPending = false;
+}
+
+void TServerThread::DeliverQueued(const std::shared_ptr<TServerLink>& link)
+{
+    // Runs on the main thread. Each message goes through DoReadData in arrival order; a
+    // handler may free the server, after which nothing more is delivered.
+    bool wakeReader = false;
+    while (true) {
+        TIPCServer* owner = nullptr;
+        {
+            QMutexLocker l(&link->Lock);
+            owner = link->Owner;
+            if (link->Queue.isEmpty()) owner = nullptr;
+            if (!owner) {
+                link->DeliveryPending = false;
+                wakeReader = wakeReader || link->Full;
+                link->Full = false;
+                break;
+            }
+            if (link->Full) {
+                link->Full = false;
+                wakeReader = true;
+            }
+        }
+        // Once the server let the reader go (FreeServer), nothing more is delivered.
+        TServerThread* self = owner->FServerThread.get();
+        if (!self || self->Link != link || self->isInterruptionRequested()) {
+            QMutexLocker l(&link->Lock);
+            link->DeliveryPending = false;
+            break;
+        }
+        self->DoReadData(owner);
+    }
+    if (wakeReader) link->Wake();
 }
 
 void TServerThread::DoReadData(TIPCServer* Owner)
@@ -397,6 +437,7 @@ void TIPCServer::StopReader(bool waitForIt)
 {
     if (!FServerThread) return;
     FServerThread->requestInterruption();
+    FServerThread->Link->Wake();
     if (!waitForIt) return;
     {
         QMutexLocker l(&FServerThread->Link->Lock);
@@ -437,7 +478,10 @@ bool TIPCServer::CreateServer(const QString& ServerName)
 
 bool TIPCServer::FreeServer()
 {
-    if (FServerThreadEnabled.load() && FServerThread) FServerThread->requestInterruption();
+    if (FServerThreadEnabled.load() && FServerThread) {
+        FServerThread->requestInterruption();
+        FServerThread->Link->Wake();
+    }
     CloseMailslot(FServerHandle, FServerPath);
     FServerPath.clear();
     LastError = IPC::ERROR_SUCCESS;

@@ -97,19 +97,26 @@ class TIPCServer;
 
 // Shared between a reader thread and the calls it queued to the main thread; the
 // server clears Owner before it lets the thread go, so a late call does nothing.
-// The reader moves arriving datagrams from its socket into Queue at once (the kernel keeps
-// only a few datagrams per socket), so senders are not held up while the main thread is
-// busy; the main thread still takes one message per poll.
+// The reader sleeps until a datagram arrives (or it is woken through WakeFd), moves every
+// waiting datagram into Queue at once (the kernel keeps only a few per socket, so senders
+// are not held up while the main thread is busy) and then wakes the main thread once; the
+// main thread delivers everything queued by then in one go.
 struct TServerLink
 {
+    ~TServerLink();
     QMutex Lock;
     TIPCServer* Owner = nullptr;
     int Fd = -1;                  // the reader's own descriptor of the mailslot socket
+    int WakeFd = -1;              // eventfd that ends the reader's wait
     QList<QByteArray> Queue;      // whole messages in arrival order
     qint64 QueuedBytes = 0;
+    bool DeliveryPending = false; // a delivery is queued to the main thread
+    bool Full = false;            // the reader stopped reading until the queue shrinks
+    // Ends the reader's wait (any thread).
+    void Wake();
 };
 
-// The server's reader: every 10 ms it has the main thread read and deliver one message.
+// The server's reader: waits on the mailslot and has the main thread deliver what came.
 class TServerThread : public QThread
 {
     Q_OBJECT
@@ -125,6 +132,7 @@ protected:
 private:
     friend class TIPCServer;
     void DoReadData(TIPCServer* Owner);
+    static void DeliverQueued(const std::shared_ptr<TServerLink>& link);
     std::shared_ptr<TServerLink> Link;
 };
 

@@ -25,6 +25,7 @@ namespace {
 constexpr int kConnectTimeoutMs = 300;
 constexpr int kAnswerTimeoutMs = 1000;
 constexpr int kQueryEndSessionTimeoutMs = 5000;
+constexpr int kGrabTimeoutMs = 10000;
 constexpr int kMaxCommandBytes = 256;
 constexpr int kIdleConnectionMs = 5000;
 
@@ -181,6 +182,7 @@ void TWindowEndpoint::Close()
         g_localEndpoints.remove(path_);
     }
     server_->close();   // removes the socket file
+    QFile::remove(path_ + QStringLiteral(".png"));
     delete server_;
     server_ = nullptr;
     path_.clear();
@@ -225,6 +227,14 @@ QByteArray TWindowEndpoint::Handle(const QByteArray& command)
         return "1";
     }
     if (verb == "QUERYENDSESSION") return QByteArray::number(OnQueryEndSession ? OnQueryEndSession() : 1);
+    if (verb == "GRAB") {
+        // Only ever the fixed file beside the endpoint: a peer names no path.
+        if (!OnGrab || path_.isEmpty()) return "0";
+        const QImage image = OnGrab();
+        const QString file = path_ + QStringLiteral(".png");
+        QFile::remove(file);
+        return !image.isNull() && image.save(file, "PNG") ? "1" : "0";
+    }
     return "0";
 }
 
@@ -315,4 +325,12 @@ int QueryEndSessionProgWindow(HWND Handle)
     bool ok = false;
     const int v = answer.toInt(&ok);
     return ok ? v : -1;
+}
+
+QString GrabProgWindow(HWND Handle)
+{
+    const TWindowInfo info = ProgWindowInfo(Handle);
+    if (info.ServerPath.isEmpty()) return {};
+    if (Transact(info.ServerPath, "GRAB", kGrabTimeoutMs) != "1") return {};
+    return info.ServerPath + QStringLiteral(".png");
 }

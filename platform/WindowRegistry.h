@@ -9,6 +9,7 @@
 //
 // A window handle (HWND) is a number that stands for one endpoint within this process;
 // 0 means none.
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -54,6 +55,7 @@ public:
     std::function<void()> OnClose;             // close request (posted: nobody waits)
     std::function<void(int VirtualKey)> OnKey; // a key press (down and up)
     std::function<int()> OnQueryEndSession;    // answer of a query-end-session (1 = may end)
+    std::function<QImage()> OnGrab;            // what the window shows on screen (null: nothing)
 
     // Runs one command line ("RAISE", "KEY 112", ...) and returns the answer line.
     QByteArray Handle(const QByteArray& command);
@@ -85,3 +87,7 @@ bool CloseProgWindow(HWND Handle);
 bool PostKeyToProgWindow(HWND Handle, int VirtualKey);
 // The window's answer to a query-end-session; -1 when it did not answer.
 int QueryEndSessionProgWindow(HWND Handle);
+// A picture of what the window shows on screen, saved by that program as a PNG file beside
+// its endpoint (the private registry folder); returns the file's path, empty when the window
+// gave none. The file goes when the window's endpoint closes.
+QString GrabProgWindow(HWND Handle);

@@ -3,6 +3,11 @@
 # with a small generated demo library that the first start scans.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "start-demo.sh: no display to open the TGX window on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+  echo "              Start it from a desktop session, or without a window: QT_QPA_PLATFORM=offscreen $0" >&2
+  exit 1
+fi
 BIN=build/release
 DEMO="$PWD/build/demo"
 mkdir -p "$DEMO"
@@ -12,7 +17,7 @@ done
 [ -d "$BIN/programfiles" ] && cp -rf "$BIN/programfiles/." "$DEMO/"
 rm -f "$DEMO/.keep"
 if [ ! -d "$DEMO/Media/Movies" ] && [ -x "$BIN/tools/fakelibrary/fakelibrary" ]; then
-  "$BIN/tools/fakelibrary/fakelibrary" --out "$DEMO/Media" --titles 24 --no-noise >/dev/null
+  "$BIN/tools/fakelibrary/fakelibrary" --out "$DEMO/Media" --titles 24 --no-noise --loc-prefix 'M:\' >/dev/null
 fi
 # The library is reached the way a Windows-made configuration reaches it: through a drive
 # letter that PathMap.ini maps to the local folder.

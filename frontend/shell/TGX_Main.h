@@ -95,6 +95,8 @@ public:
     void DestroyHandle();
 
     void FormShow(QObject* Sender);
+    // The automatic scan that the first show queued: once the window is on screen.
+    void RunStartupSync();
     // Runs once the first show has finished start-up (Startup cleared).
     std::function<void()> OnStartupComplete;
     // The show event in force (FormShow until its first run clears it).
@@ -279,6 +281,9 @@ inline constexpr int kReadyToLoadTimeoutMs = 60000;
 // The start-up prompt the first show opens.
 enum class tStartupPrompt { None, LanguageChooser, PrivacyPolicy, UserPicker };
 tStartupPrompt ChooseStartupPrompt(bool languageChooserVisible, qint32 privPolNotifyDate, bool useQHB, int selUser);
+// A home-controller scene text as a number; a text that is no whole number is logged
+// (error log, and debug log with the setting Debug) under Routine and gives 0 (no scene).
+int SceneNumber(const QString& Text, const QString& Routine);
 // "Startup Performance Log_" + mode name + "_" + "yyyy-mm-dd_hhnn" + ".txt".
 QString StartupPerfLogFileName(tTGXModes mode, const QDateTime& now);
 

@@ -51,11 +51,7 @@ void TForm1::FormDestroy(QObject*)
             IPCServer = nullptr;
         }
         // 4.
-        bool ok = false;
-        const int scene = Settings.EventHandlers.MiCasaVerde.TGXClose.trimmed().toInt(&ok);
-        if (!ok)
-            throw EConvertError(
-                QStringLiteral("'%1' is not a valid integer value").arg(Settings.EventHandlers.MiCasaVerde.TGXClose));
+        const int scene = SceneNumber(Settings.EventHandlers.MiCasaVerde.TGXClose, QStringLiteral("FormDestroy"));
         if (scene > 0)
             ShellServices().EventHandler_MiCasaVerde(QString::number(scene));
         // 5.

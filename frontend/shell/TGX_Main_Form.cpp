@@ -20,7 +20,9 @@ TForm1::TForm1(QWidget* parent)
     CreateTimers();
     WireKeysAndInput();
     SetClientSize(1920, 1080);
-    SetFill(Qt::transparent);
+    // An opaque window (only the splash is see-through): what no screen covers is black,
+    // and a control that goes leaves nothing behind.
+    SetFill(Qt::black);
     CreateControls();
     BindPointerHandlers();
     OnShowHandler = [this](QObject* sender) { FormShow(sender); };
@@ -90,9 +92,13 @@ void TForm1::CreateControls()
 
     SyncErrors = CreateSyncErrors(*this);
 
+    // Both are off until their owners start them: the media player with playback, the update
+    // check at the end of the first show.
     Timer_MediaPlayer = new ui::TTimer(this, QStringLiteral("Timer_MediaPlayer"));
+    Timer_MediaPlayer->SetEnabled(false);
     Timer_MediaPlayer->SetInterval(163);
     TimerCheckForUpdates = new ui::TTimer(this, QStringLiteral("TimerCheckForUpdates"));
+    TimerCheckForUpdates->SetEnabled(false);
     TimerCheckForUpdates->SetInterval(2500);
     // The first tick ends start-up: from then on an inserted disc plays. The update check
     // itself runs from this timer once it is built.

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QStringConverter>
 #include <QTextStream>
+#include <QWindow>
 
 namespace {
 
@@ -22,18 +23,26 @@ QString BoolText(bool b)
     return b ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// Parses a scene text as an integer; raises EConvertError as the configuration's integer
-// reading would.
-int SceneNumber(const QString& text)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return n;
-}
+// How long the queued automatic scan waits for the window to be on screen.
+constexpr int kExposeTimeoutMs = 5000;
 
 } // namespace
+
+int SceneNumber(const QString& Text, const QString& Routine)
+{
+    bool ok = false;
+    const int n = Text.trimmed().toInt(&ok);
+    if (ok)
+        return n;
+    // A scene text that is no whole number is no scene; the rest of start-up or shutdown
+    // goes on.
+    const QString line = QLatin1Char('[') + Routine + QStringLiteral("] Scene '") + Text +
+                         QStringLiteral("' is not a valid integer value; no scene is run");
+    AppendString(ErrorLogFile.isEmpty() ? ProgramDir() + QStringLiteral("TGX_ErrorLog.txt") : ErrorLogFile, line);
+    if (Settings.Debug)
+        DebugLogWrite(ElapsedPrefix() + line, DebugLogFile.value(), false);
+    return 0;
+}
 
 tStartupPrompt ChooseStartupPrompt(bool languageChooserVisible, qint32 privPolNotifyDate, bool useQHB, int selUser)
 {
@@ -75,8 +84,9 @@ void TForm1::FormShow(QObject*)
         if (!ReadyToLoad) {
             StartupPerf(QStringLiteral("Form Show waiting on Ready To Load signal"));
             StartupDebug(QStringLiteral("Form Show waiting on Ready to Load signal"));
-            const bool ready = WaitUntil([this] { return ReadyToLoad || CreationFailed; }, 0, kReadyToLoadTimeoutMs);
-            if (!ReadyToLoad) {
+            const bool ready =
+                WaitUntil([this] { return ReadyToLoad || CreationFailed || Closing; }, 0, kReadyToLoadTimeoutMs);
+            if (!ReadyToLoad && !Closing) {
                 const QString why = ready ? QStringLiteral("the form creation failed")
                                           : QStringLiteral("the form creation did not finish in time");
                 StartupDebug(QStringLiteral("Form Show gave up waiting on Ready to Load signal: ") + why);
@@ -84,11 +94,14 @@ void TForm1::FormShow(QObject*)
                     ShowMessage(QStringLiteral("[FormShow] Start-up incomplete: ") + why);
             }
         }
-        // 6.
-        if (Settings.AutoScan && !Settings.Folders.isEmpty() && !Settings.UseQHB && !KillMyself) {
+        if (Closing)
+            return;
+        // 6. The automatic scan is queued to the message loop: it starts once the first show
+        // is over and the window is on screen, so its prompts can be seen and answered and
+        // the mailslot server already runs.
+        const bool autoSync = Settings.AutoScan && !Settings.Folders.isEmpty() && !Settings.UseQHB && !KillMyself;
+        if (autoSync)
             StartupPerfAndDebug(QStringLiteral("Auto-Syncing Movies"));
-            ShellServices().SyncMovies();
-        }
         // 7.
         if (TGXMode == Movie) {
             StartupDebug(QStringLiteral("Loading Music DB"));
@@ -141,16 +154,19 @@ void TForm1::FormShow(QObject*)
             if (Settings.QHBNameOrIP.isEmpty() && !DataLoaded)
                 ShellServices().ShowQHBIntro();
             if (TGXMode == Music) {
-                for (int pass = 0; pass < 15000 && !DataLoaded; ++pass) {
+                for (int pass = 0; pass < 15000 && !DataLoaded && !Closing; ++pass) {
                     Pump();
                     SleepMs(1);
                 }
             }
-            ShellServices().GetUser(false);
+            if (!Closing)
+                ShellServices().GetUser(false);
             break;
         case tStartupPrompt::None:
             break;
         }
+        if (Closing)
+            return;
         // 11.
         ShellServices().LoadSlideshowDB();
         // 12.
@@ -162,11 +178,12 @@ void TForm1::FormShow(QObject*)
         IPCServer->CreateServer(QStringLiteral("TGXAppIPCServer"));
         // 13.
         ShellServices().KeepPCAwake(Settings.KeepPCAwake);
-        // 14.
-        TimerCheckForUpdates->SetEnabled(true);
+        // 14. With an automatic scan queued, the update check is armed once the scan is over.
+        if (!autoSync)
+            TimerCheckForUpdates->SetEnabled(true);
         // 15.
         const tEvtHan_MiCasaVerde& vera = Settings.EventHandlers.MiCasaVerde;
-        const int scene = SceneNumber(vera.TGXStart);
+        const int scene = SceneNumber(vera.TGXStart, QStringLiteral("FormShow"));
         if (scene > 0) {
             StartupDebug(QStringLiteral("Triggering Mi Casa Verde Scene ") + QString::number(scene) +
                          QStringLiteral(" on TGX Start"));
@@ -182,9 +199,31 @@ void TForm1::FormShow(QObject*)
         Startup = false;
         if (OnStartupComplete)
             OnStartupComplete();
+        if (autoSync)
+            QMetaObject::invokeMethod(this, [this] { RunStartupSync(); }, Qt::QueuedConnection);
     } catch (const std::exception& e) {
         if (Settings.Debug)
             DebugLogWrite(QStringLiteral("[ERROR in FormShow] ") + FaultText(e), DebugLogFile.value(), false);
+        ShowMessage(FormatFault(QStringLiteral("FormShow"), e));
+    }
+}
+
+void TForm1::RunStartupSync()
+{
+    try {
+        if (Closing)
+            return;
+        // The window is on screen and painted before the scan starts.
+        if (isVisible()) {
+            WaitUntil([this] { return Closing || (windowHandle() && windowHandle()->isExposed()); }, 10,
+                      kExposeTimeoutMs);
+            Pump();
+        }
+        if (!Closing)
+            ShellServices().SyncMovies();
+        if (!Closing)
+            TimerCheckForUpdates->SetEnabled(true);
+    } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("FormShow"), e));
     }
 }

@@ -38,6 +38,13 @@ void TForm1::SyncMovies()
     // The import's messages (Target=Value) go to the form's callback handler.
     host.Callback = [this](const QString& msg) { ThreadCallbackHandler(msg); };
     host.OfferErrors = [this] { return OfferMovieSyncErrors(); };
+    // In movie mode the progress texts go when the sync is over, as the view rebuild
+    // hides them.
+    host.End = [this] {
+        if (TGXMode != Movie) return;
+        if (LabelProcessing) LabelProcessing->SetVisible(false);
+        if (LabelProcessingStatus) LabelProcessingStatus->SetVisible(false);
+    };
     ::SyncMovies(host);
 }
 

@@ -1,5 +1,6 @@
 #include "TGX_Program.h"
 
+#include "TGX_CloseSignals.h"
 #include "TGX_Main.h"
 #include "TGX_ShellServices.h"
 #include "TGX_SplashForm.h"
@@ -8,6 +9,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Logging.h"
 #include "Exceptions.h"
+#include "ProgramDir.h"
 #include "ProgramVersion.h"
 #include "Prompt.h"
 #include "Pump.h"
@@ -16,9 +18,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QKeyEvent>
 #include <QLockFile>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -26,6 +29,8 @@ namespace {
 constexpr int VK_F1 = 112;
 // How long a start that finds another start still creating its window waits for it.
 constexpr int kInstanceWindowWaitMs = 15000;
+// How long the end of the program waits for database loads and saves still running.
+constexpr int kDatabaseThreadsWaitMs = 30000;
 
 QString RuntimeFolder()
 {
@@ -42,9 +47,12 @@ void RaiseInstance(HWND handle)
     PostKeyToProgWindow(handle, VK_F1);
 }
 
+// Raises, keys and close requests go to the start-up debug log (setting Debug), whichever
+// log a sync is writing meanwhile.
 void LogInstanceEvent(const QString& text)
 {
-    DebugLogWrite(ElapsedPrefix() + text, DebugLogFile.value(), false);
+    if (Settings.Debug)
+        DebugLogWrite(ElapsedPrefix() + text, ProgramDir() + QStringLiteral("Logs/DebugLog_Startup.txt"), false);
 }
 
 } // namespace
@@ -69,6 +77,9 @@ int RunTGXProgram(int argc, char** argv)
     QApplication app(argc, argv);
     static const std::unique_ptr<IPrompt> dialog = CreateLinuxPrompt();
     SetPrompt(dialog.get());
+    // The program ends when the main form closes (FormClose), never because the splash
+    // closed before the main form was shown.
+    app.setQuitOnLastWindowClosed(false);
     InstallSystemShellServices();
 
     // 1.
@@ -93,62 +104,112 @@ int RunTGXProgram(int argc, char** argv)
         return 0;
     }
 
-    // 4.2 The splash.
-    ShowSplashForm();
-
-    // 4.3 The main form.
-    auto* form = new TForm1();
-    Form1 = form;
-    // The hot key, the sync chooser and the automatic scan of the first show run the library sync.
-    ShellServices().SyncMovies = [form] { form->SyncMovies(); };
-    ShellServices().WriteOutOfSyncReport = [form] { form->OutofSyncTitlesReport(); };
-    // The sync-error prompt and viewer (the artwork cache's end offers them too).
-    Services().ShowSyncErrorPrompt = [form](const QString& kind) { form->ShowSyncErrorPrompt(kind); };
-    Services().ShowSyncErrors = [form] { form->ShowSyncErrors(); };
-    Services().EnableSlideShowTimer = [form](int ms) {
-        form->TimerSlideShow->SetInterval(ms);
-        form->TimerSlideShow->SetEnabled(true);
-    };
-    TWindowEndpoint endpoint(kMainWindowClass, QString());
-    endpoint.OnRaise = [form] {
+    // The window is registered under its title before the main form is built, so a second
+    // start finds this one whatever the creation meets.
+    TForm1* form = nullptr;
+    TWindowEndpoint endpoint(kMainWindowClass, TGX_Program::WindowName);
+    endpoint.OnRaise = [&form] {
         LogInstanceEvent(QStringLiteral("Raised by another start"));
-        form->raise();
-        form->activateWindow();
+        if (form) {
+            form->raise();
+            form->activateWindow();
+        }
     };
-    endpoint.OnRestore = [form] { form->showFullScreen(); };
-    endpoint.OnMinimize = [form] { form->showMinimized(); };
-    endpoint.OnClose = [form] { form->close(); };
-    endpoint.OnKey = [form](int vk) {
+    endpoint.OnRestore = [&form] {
+        if (form)
+            form->showFullScreen();
+    };
+    endpoint.OnMinimize = [&form] {
+        if (form)
+            form->showMinimized();
+    };
+    endpoint.OnKey = [&form](int vk) {
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
                          (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()));
-        const int key = vk == VK_F1 ? int(Qt::Key_F1) : vk;
-        QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-        QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+        if (form)
+            form->PostKey(static_cast<quint16>(vk));
     };
-    // The window is found under its title once the creation has set it.
-    form->OnCaptionSet = [&endpoint](const QString& caption) {
-        endpoint.SetTitle(caption);
-        if (!endpoint.IsListening())
-            endpoint.Listen();
+    // What the window shows on screen (not a fresh rendering): a window that is not on
+    // screen gives nothing.
+    endpoint.OnGrab = [&form]() -> QImage {
+        QScreen* screen = form && form->isVisible() ? form->screen() : nullptr;
+        return screen ? screen->grabWindow(form->winId()).toImage() : QImage();
     };
-    form->FormCreate(form);
-    form->CreateHandle();
-    if (!ConfigLoaded) {
-        // The configuration could not be read: the fault was shown; nothing to run.
-        form->FormDestroy(form);
-        delete form;
-        return 1;
-    }
+    // A close request of any source (the window, its endpoint, SIGTERM or SIGINT) takes the
+    // path of a window close; it also ends the waits and prompts that watch Closing.
+    bool closeBeforeForm = false;
+    auto requestClose = [&form, &closeBeforeForm](const QString& source) {
+        if (Closing || closeBeforeForm) {
+            LogInstanceEvent(QStringLiteral("Close request (") + source + QStringLiteral(") while closing"));
+            return;
+        }
+        LogInstanceEvent(QStringLiteral("Close request (") + source + QStringLiteral(")"));
+        if (form) {
+            form->close();
+        } else {
+            closeBeforeForm = true;
+            QCoreApplication::exit(0);
+        }
+    };
+    endpoint.OnClose = [&requestClose] { requestClose(QStringLiteral("window endpoint")); };
+    endpoint.Listen();
+    TCloseSignals closeSignals([&requestClose](int sig) { requestClose(SignalName(sig)); });
 
-    // 4.4 The first show happens as the form is shown; then the message loop runs.
-    form->FollowScreenSize = true;
-    form->ShowFullScreen();
+    // 4.2-4.4 run inside the message loop, so that a close request ends every modal loop
+    // (message boxes included) and the loop itself.
+    QTimer::singleShot(0, &app, [&] {
+        if (closeBeforeForm)
+            return;
+        // 4.2 The splash.
+        ShowSplashForm();
+
+        // 4.3 The main form.
+        form = new TForm1();
+        Form1 = form;
+        // The hot key, the sync chooser and the automatic scan of the first show run the library sync.
+        ShellServices().SyncMovies = [form] { form->SyncMovies(); };
+        ShellServices().WriteOutOfSyncReport = [form] { form->OutofSyncTitlesReport(); };
+        // The sync-error prompt and viewer (the artwork cache's end offers them too).
+        Services().ShowSyncErrorPrompt = [form](const QString& kind) { form->ShowSyncErrorPrompt(kind); };
+        Services().ShowSyncErrors = [form] { form->ShowSyncErrors(); };
+        Services().EnableSlideShowTimer = [form](int ms) {
+            form->TimerSlideShow->SetInterval(ms);
+            form->TimerSlideShow->SetEnabled(true);
+        };
+        // The title the creation sets is the one registered above; follow it should it differ.
+        form->OnCaptionSet = [&endpoint](const QString& caption) {
+            if (caption != endpoint.Title() || !endpoint.IsListening())
+                endpoint.SetTitle(caption);
+        };
+        form->FormCreate(form);
+        form->CreateHandle();
+        if (!ConfigLoaded) {
+            // The configuration could not be read: the fault was shown; nothing to run.
+            QCoreApplication::exit(1);
+            return;
+        }
+        if (Closing) {
+            // Closed while it was being created: nothing is shown, the loop ends.
+            QCoreApplication::exit(0);
+            return;
+        }
+        // 4.4 The first show happens as the form is shown.
+        form->FollowScreenSize = true;
+        form->ShowFullScreen();
+        // From now on closing the main form (once the splash is gone) ends the loop even
+        // when its close handler met a fault.
+        app.setQuitOnLastWindowClosed(true);
+    });
     const int rc = app.exec();
 
-    // 5.
+    // 5. A save that a sync started after the close request (the close handler ran while
+    // the sync was still importing) is finished first.
+    WaitForDatabaseThreads(kDatabaseThreadsWaitMs);
     endpoint.Close();
-    form->FormDestroy(form);
-    delete form;
+    if (form) {
+        form->FormDestroy(form);
+        delete form;
+    }
     return rc;
 }
 

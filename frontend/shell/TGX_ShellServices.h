@@ -65,6 +65,10 @@ QString GetPlayerName(int Player);
 // the processes named exactly Name; nothing for an empty name.
 void CloseProgNameSafe(const QString& Name);
 
+// Waits, at most TimeoutMs in all, for the database load and save threads that the hooks
+// of this system started; false, with a line in the error log, when one was still running.
+bool WaitForDatabaseThreads(int TimeoutMs);
+
 // Installs the implementations of this system: window control, processes, keep-awake,
 // share disconnect, database and translation loaders, application exit.
 void InstallSystemShellServices();

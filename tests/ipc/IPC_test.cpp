@@ -3,6 +3,7 @@
 #include "IpcTestSupport.h"
 #include "Pump.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -13,6 +14,23 @@
 #include <sys/stat.h>
 
 namespace {
+
+// Counts the calls that other threads queue to the main thread (the reader's wake-ups).
+class MainThreadWakeups : public QObject
+{
+public:
+    MainThreadWakeups() { QCoreApplication::instance()->installEventFilter(this); }
+    ~MainThreadWakeups() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
 
 QByteArray Request(const QString& text, quint32 pid = 4242)
 {
@@ -562,4 +580,58 @@ TEST_F(IpcTest, BurstWhileMainThreadIsBusyIsKeptInOrder)
     }
     ASSERT_TRUE(waitFor(60, 5000));
     for (int i = 0; i < 60; ++i) EXPECT_EQ(received[i].text, QString::number(i));
+}
+
+TEST_F(IpcTest, IdleServerLeavesTheMainThreadAlone)
+{
+    TIPCServer server;
+    listen(server, "Idle");
+    MainThreadWakeups wakeups;
+    // A quarter of a second without messages: nothing is queued to the main thread.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 250) {
+        Pump();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(wakeups.count, 0);
+    // One message: one wake-up.
+    RawSocket raw;
+    ASSERT_TRUE(raw.sendTo(IPC::MailslotPath("Idle"), Request("one") + IPC::BuildMessage(nullptr, 0, "X", 1, false)));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(wakeups.count, 1);
+    EXPECT_EQ(received[0].text, "one");
+}
+
+TEST_F(IpcTest, QueuedMessagesAreHandedOverTogether)
+{
+    TIPCServer server;
+    listen(server, "Many");
+    MainThreadWakeups wakeups;
+    // 2,000 messages while the main thread is busy: the reader keeps them...
+    constexpr int kCount = 2000;
+    for (int i = 0; i < kCount; ++i) {
+        const QByteArray msg = Request(QString::number(i)) + IPC::BuildMessage(nullptr, 0, "M", static_cast<quint32>(i), false);
+        ASSERT_EQ(IPC::SendToMailslot("Many", msg), 0) << i;
+    }
+    QThread::msleep(100);   // the reader takes the last ones off the socket
+    // ...and the main thread gets all of them at its next look, in their order.
+    ASSERT_TRUE(waitFor(kCount, 3000));
+    EXPECT_LE(wakeups.count, 2);
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(received[i].text, QString::number(i)) << i;
+}
+
+TEST_F(IpcTest, FullQueueIsReadOnAfterTheMainThreadTookFromIt)
+{
+    TIPCServer server;
+    listen(server, "Full");
+    // More than the reader keeps (4,096 messages) while the main thread is busy: the rest
+    // waits in the socket and is read once the main thread has taken the queue.
+    constexpr int kCount = 4096 + 5;   // the system keeps at least a few more per socket
+    for (int i = 0; i < kCount; ++i) {
+        const QByteArray msg = Request(QString::number(i)) + IPC::BuildMessage(nullptr, 0, "F", static_cast<quint32>(i), false);
+        ASSERT_EQ(IPC::SendToMailslot("Full", msg), 0) << i;
+    }
+    ASSERT_TRUE(waitFor(kCount, 5000)) << received.size();
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(received[i].text, QString::number(i)) << i;
 }

@@ -117,3 +117,26 @@ TEST_F(WindowRegistry, TitleChangeAndLongNames)
     EXPECT_EQ(w.Handle("bogus"), "0");
     EXPECT_EQ(w.Handle("KEY 999"), "0");
 }
+
+TEST_F(WindowRegistry, GrabSavesWhatTheWindowShowsBesideItsEndpoint)
+{
+    TWindowEndpoint window("TFMAppClass", "Grab me");
+    ASSERT_TRUE(window.Listen());
+    const HWND h = FindProgWindow("TFMAppClass", "Grab me");
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(GrabProgWindow(h).isEmpty()) << "a window without a picture gives none";
+    window.OnGrab = [] { return QImage(); };
+    EXPECT_TRUE(GrabProgWindow(h).isEmpty());
+    window.OnGrab = [] {
+        QImage image(8, 4, QImage::Format_RGB32);
+        image.fill(QColor(10, 200, 30));
+        return image;
+    };
+    const QString file = GrabProgWindow(h);
+    ASSERT_EQ(file, window.ServerPath() + ".png");
+    const QImage saved(file);
+    ASSERT_EQ(saved.size(), QSize(8, 4));
+    EXPECT_EQ(saved.pixelColor(3, 2), QColor(10, 200, 30));
+    window.Close();
+    EXPECT_FALSE(QFile::exists(file)) << "the picture goes with the endpoint";
+}

@@ -596,15 +596,14 @@ TEST_F(KeysTest, TheFormOwnsEveryTimerWithItsInterval)
                           {"TimerSlideShow", 1000, false},     {"Timer_MusicScreenSaverUpdate", 45000, false},
                           {"Timer_HideCursor", 10000, false},  {"Timer_PhotoViewer", 30, false},
                           {"Timer_WOLTimeout", 1000, false},   {"Timer_QHBSync", 10, false},
-                          {"Timer_RetryQHBSync", 5000, false}};
+                          {"Timer_RetryQHBSync", 5000, false}, {"Timer_MediaPlayer", 163, false},
+                          {"TimerCheckForUpdates", 2500, false}};
     for (const auto& c : cases) {
         auto* t = form->findChild<ui::TTimer*>(QLatin1String(c.name));
         ASSERT_NE(t, nullptr) << c.name;
         EXPECT_EQ(t->Interval(), c.interval) << c.name;
         EXPECT_EQ(t->Enabled(), c.enabled) << c.name;
     }
-    EXPECT_NE(form->findChild<ui::TTimer*>("Timer_MediaPlayer"), nullptr);
-    EXPECT_NE(form->findChild<ui::TTimer*>("TimerCheckForUpdates"), nullptr);
     form->TimerSlideShow->SetEnabled(false);
     form->MouseClickResetsScreensavers();
     EXPECT_TRUE(form->TimerSlideShow->Enabled());

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -265,16 +267,88 @@ TEST(MainFormStartup, NoDisplayScalingWarningAt175Percent)
     EXPECT_TRUE(QString::fromUtf8(fx.dir.read("Logs/DebugLog_Startup.txt")).contains("]   * Scaling = 1.75\r\n"));
 }
 
-TEST(MainFormStartup, CloseSceneThatIsNoNumberStopsTheDestroy)
+TEST(MainFormStartup, SceneThatIsNoNumberIsNoSceneAndStartupAndShutdownGoOn)
+{
+    struct Case { QString start, close; QStringList scenes; int logged; };
+    const Case cases[] = {
+        {"abc", "abc", {}, 2},
+        {"7", "x1", {"MiCasaVerde:7"}, 1},
+        {"", " 3 ", {"MiCasaVerde:3"}, 1},
+        {"-1", "-1", {}, 0},
+    };
+    for (const Case& c : cases) {
+        StartupFixture fx;
+        fx.form->FormCreate(fx.form.get());
+        Settings.EventHandlers.MiCasaVerde.TGXStart = c.start;
+        Settings.EventHandlers.MiCasaVerde.TGXClose = c.close;
+        Services().Calls.clear();
+        fx.form->FormShow(fx.form.get());
+        EXPECT_FALSE(Startup) << c.start.toStdString();
+        EXPECT_TRUE(fx.form->TimerCheckForUpdates->Enabled());
+        fx.form->FormDestroy(fx.form.get());
+        EXPECT_TRUE(Services().Calls.contains("ReleaseAudioLibrary")) << c.close.toStdString();
+        EXPECT_EQ(Services().Calls.filter("MiCasaVerde:"), c.scenes);
+        EXPECT_TRUE(fx.prompts->shown.isEmpty()) << fx.prompts->shown.join('\n').toStdString();
+        const QString errors = QString::fromUtf8(fx.dir.read("TGX_ErrorLog.txt"));
+        EXPECT_EQ(errors.count("is not a valid integer value; no scene is run"), c.logged) << errors.toStdString();
+        if (c.start == "abc") {
+            EXPECT_TRUE(errors.contains("[FormShow] Scene 'abc' is not a valid integer value; no scene is run\r\n"));
+        }
+    }
+}
+
+TEST(MainFormStartup, AutomaticScanRunsFromTheLoopOnceTheFirstShowIsOverAndTheWindowIsOnScreen)
 {
     StartupFixture fx;
     fx.form->FormCreate(fx.form.get());
-    Settings.EventHandlers.MiCasaVerde.TGXClose = "abc";
-    Services().Calls.clear();
-    fx.form->FormDestroy(fx.form.get());
-    EXPECT_TRUE(fx.prompts->shown.contains("[FormDestroy] EConvertError: 'abc' is not a valid integer value"))
-        << fx.prompts->shown.join('\n').toStdString();
-    EXPECT_FALSE(Services().Calls.contains("ReleaseAudioLibrary"));
+    Settings.AutoScan = true;
+    Settings.UseQHB = false;
+    Settings.Folders = {tScannedFolders{QStringLiteral("M:\\Movies\\"), false}};
+    struct Seen { bool ran = false, startup = true, server = false, exposed = false, updateTimer = true, visible = false; } seen;
+    ShellServices().SyncMovies = [&] {
+        seen.ran = true;
+        seen.startup = Startup;
+        seen.server = IPCServer != nullptr;
+        seen.visible = fx.form->isVisible();
+        seen.exposed = fx.form->windowHandle() && fx.form->windowHandle()->isExposed();
+        seen.updateTimer = fx.form->TimerCheckForUpdates->Enabled();
+    };
+    fx.form->show();   // the first show runs in the show event
+    EXPECT_FALSE(seen.ran) << "the scan ran inside the show event";
+    EXPECT_FALSE(Startup);
+    EXPECT_FALSE(fx.form->TimerCheckForUpdates->Enabled()) << "the update check waits for the scan";
+    ASSERT_TRUE(WaitUntil([&] { return seen.ran; }, 1, 5000));
+    EXPECT_FALSE(seen.startup);
+    EXPECT_TRUE(seen.server) << "the mailslot server runs before the scan starts";
+    EXPECT_TRUE(seen.visible);
+    EXPECT_TRUE(seen.exposed) << "the window is on screen before the scan starts";
+    EXPECT_FALSE(seen.updateTimer);
+    EXPECT_TRUE(fx.form->TimerCheckForUpdates->Enabled()) << "armed once the scan is over";
+    const QStringList debug = fx.Steps("Logs/DebugLog_Startup.txt");
+    EXPECT_TRUE(InOrder(debug, {"Creating Form SubClass", "Auto-Syncing Movies", "Loading Music DB",
+                                "Form Showing Complete - END OF STARTUP DEBUG LOG, Form1 Visible=True"}));
+    fx.form->hide();
+}
+
+TEST(MainFormStartup, CloseRequestEndsTheFirstShowWaitAndItsPrompt)
+{
+    // A controller without a selected user in music mode: the first show waits for the
+    // movie database (which holds the users), then runs the user picker.
+    StartupFixture fx;
+    fx.form->FormCreate(fx.form.get());
+    Settings.UseQHB = true;
+    Settings.QHBNameOrIP = QStringLiteral("hub");
+    Settings.PrivPolNotifyDate = 20210101;
+    TGXMode = Music;
+    SelUser = -1;
+    DataLoaded = false;
+    QTimer::singleShot(0, [] { Closing = true; });   // at the wait's first pump
+    fx.form->FormShow(fx.form.get());
+    EXPECT_TRUE(Closing);
+    EXPECT_FALSE(Services().Calls.contains("GetUser:False")) << "no prompt once the program closes";
+    EXPECT_EQ(IPCServer, nullptr) << "start-up stops there";
+    Closing = false;
+    TGXMode = Movie;
 }
 
 TEST(MainFormStartup, StartModeFromSettingAndArguments)

@@ -1,21 +1,33 @@
 // The real TGX program: start-up logs, a second start that raises the first and hands it
-// F1, the mailslot server reached by tools/ipc-send, and a clean close.
+// F1 (also after a start-up fault), the mailslot server reached by tools/ipc-send, a clean
+// close; the automatic scan over a generated library with a broken document, its prompt on
+// screen answered by a key or ended by a close; SIGTERM during a save.
 #include <gtest/gtest.h>
 
 #include "TGX_Program.h"
 #include "TempDir.h"
 
+#include "frontend/data/TGX_MovieDB.h"
+#include "shared/TGX_Types_Shared.h"
 #include "frontend/data/TGX_Vars.h"
+#include "shared/TGX_VirtualKeys.h"
 #include "ProgramVersion.h"
 #include "Pump.h"
 #include "WindowRegistry.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -69,6 +81,100 @@ struct ProgramFixture
         return !QDir(dir.file("Logs")).entryList({"Startup Performance Log_*.txt"}).isEmpty();
     }
 };
+
+// A program folder over a generated library (tools/fakelibrary) that the configuration
+// reaches as M:\Movies\ through PathMap.ini, with the automatic scan on and no controller.
+struct LibraryFixture : ProgramFixture
+{
+    bool ready = false;
+
+    explicit LibraryFixture(int titles)
+    {
+        const QString generator = BuildFile("tools/fakelibrary/fakelibrary");
+        if (generator.isEmpty())
+            return;
+        QProcess gen;
+        gen.start(generator, {"--out", dir.file("Media"), "--titles", QString::number(titles), "--no-noise"});
+        if (!gen.waitForFinished(60000) || gen.exitCode() != 0)
+            return;
+        dir.write("PathMap.ini", ("M:\\Movies=" + dir.file("Media/Movies") + "\n").toUtf8());
+        dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
+                             "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
+                             "[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n"
+                             "[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n"
+                             "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
+        ready = true;
+    }
+
+    // Turns the first title document of the library into text that is no XML.
+    bool BreakOneDocument() const
+    {
+        QDirIterator it(dir.file("Media/Movies"), {"mymovies.xml"}, QDir::Files, QDirIterator::Subdirectories);
+        if (!it.hasNext())
+            return false;
+        QFile f(it.next());
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("<Title><ID>broken") > 0;
+    }
+    // The sync's own debug log (Logs/DebugLog_<date>.txt).
+    QString SyncLog() const
+    {
+        const QStringList logs = QDir(dir.file("Logs")).entryList({"DebugLog_2*.txt"}, QDir::Files, QDir::Time);
+        return logs.isEmpty() ? QString() : QString::fromUtf8(dir.read("Logs/" + logs.first()));
+    }
+    bool Exists(const QString& relative) const { return QFileInfo(dir.file(relative)).size() > 0; }
+    HWND Window() const
+    {
+        AppVersion();
+        return FindProgWindow(kMainWindowClass, MakeWindowName());
+    }
+};
+
+// What the window shows on screen, copied beside the test executable for a look.
+QImage Screenshot(HWND window, const QString& name)
+{
+    const QString grabbed = GrabProgWindow(window);
+    if (grabbed.isEmpty())
+        return {};
+    const QString keep = QCoreApplication::applicationDirPath() + "/screenshots/" + name + ".png";
+    QDir().mkpath(QFileInfo(keep).path());
+    QFile::remove(keep);
+    QFile::copy(grabbed, keep);
+    return QImage(grabbed);
+}
+
+// Number of distinct colours in a picture (a blank or black screen has one).
+int Colours(const QImage& image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            seen.insert(image.pixel(x, y));
+    return int(seen.size());
+}
+
+// Share of differing pixels between two pictures of one size (0..1).
+double Difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    int differ = 0, all = 0;
+    for (int y = 0; y < a.height(); y += 4)
+        for (int x = 0; x < a.width(); x += 4, ++all)
+            differ += a.pixel(x, y) != b.pixel(x, y);
+    return all ? double(differ) / all : 0;
+}
+
+bool SendIpc(const ProgramFixture& fx, const QString& text, QString* error = nullptr)
+{
+    const QString ipcSend = BuildFile("tools/ipc-send/ipc-send");
+    QProcess send;
+    send.setProcessEnvironment(fx.env);
+    send.start(ipcSend, {"--no-wait", "TGXAppIPCServer", text});
+    const bool ok = send.waitForFinished(10000) && send.exitCode() == 0;
+    if (error)
+        *error = QString::fromUtf8(send.readAllStandardError());
+    return ok;
+}
 
 } // namespace
 
@@ -145,4 +251,158 @@ TEST(AppVersion, VersionTextAndWindowName)
                                                             {12345, "4.0.2026.2345"}, {0, "4.0.2026.0000"}};
     for (const Case& c : cases)
         EXPECT_EQ(FormatProgramVersion({4, 0, 2026, c.build}), c.text);
+}
+
+TEST(TGXProgram, StartupSyncWaitsForTheWindowAndItsPromptIsOnScreenAndAnsweredByAKey)
+{
+    const QString tgx = BuildFile("programs/TGX");
+    if (tgx.isEmpty())
+        GTEST_SKIP() << "TGX is not built";
+    LibraryFixture fx(24);
+    ASSERT_TRUE(fx.ready);
+    ASSERT_TRUE(fx.BreakOneDocument());
+
+    QProcess p;
+    p.setProcessEnvironment(fx.env);
+    p.start(tgx, {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    // The error log is written just before the prompt opens.
+    ASSERT_TRUE(WaitUntil([&] { return fx.Exists("Logs/TGX Sync Error Log.txt"); }, 20, 60000)) << fx.DebugLog().toStdString();
+    // The first show was over before the scan began.
+    EXPECT_TRUE(fx.DebugLog().contains("] Form Showing Complete - END OF STARTUP DEBUG LOG, Form1 Visible=True"))
+        << fx.DebugLog().toStdString();
+    // The mailslot server already runs while the scan waits on its prompt.
+    QString error;
+    EXPECT_TRUE(SendIpc(fx, "Sent while the sync prompt is up", &error)) << error.toStdString();
+    EXPECT_TRUE(WaitUntil(
+        [&] { return QString::fromUtf8(fx.dir.read("Logs/DebugLog_IPC.txt")).contains("Sent while the sync prompt is up"); },
+        10, 5000));
+
+    // The prompt is on screen: the picture is what the window shows, not a fresh rendering.
+    const HWND window = fx.Window();
+    ASSERT_NE(window, 0u);
+    QThread::msleep(300);
+    const QImage prompt = Screenshot(window, "startup-sync-prompt");
+    ASSERT_FALSE(prompt.isNull()) << "the window shows nothing on screen";
+    EXPECT_GT(Colours(prompt), 20) << "a blank or black screen";
+
+    // Enter takes the preselected NO: the prompt closes, the scan ends and its texts go.
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
+    EXPECT_TRUE(WaitUntil([&] { return fx.DebugLog().contains("] Received key 13"); }, 10, 5000));
+    QThread::msleep(500);
+    const QImage after = Screenshot(window, "startup-sync-answered");
+    ASSERT_FALSE(after.isNull());
+    EXPECT_GT(Difference(prompt, after), 0.05) << "the prompt stayed on screen";
+
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(p.waitForFinished(15000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(fx.Exists("TGX_MovieDB.bin"));
+}
+
+TEST(TGXProgram, FirstCloseDuringTheStartupSyncPromptEndsTheProgram)
+{
+    const QString tgx = BuildFile("programs/TGX");
+    if (tgx.isEmpty())
+        GTEST_SKIP() << "TGX is not built";
+    LibraryFixture fx(12);
+    ASSERT_TRUE(fx.ready);
+    ASSERT_TRUE(fx.BreakOneDocument());
+
+    QProcess p;
+    p.setProcessEnvironment(fx.env);
+    p.start(tgx, {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(WaitUntil([&] { return fx.Exists("Logs/TGX Sync Error Log.txt"); }, 20, 60000));
+    QThread::msleep(300);
+    const HWND window = fx.Window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(p.waitForFinished(15000)) << "the first close was ignored";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(fx.Exists("Logs/TGX Out of Sync Titles Report.txt"));
+}
+
+TEST(TGXProgram, SigtermDuringASaveClosesAsTheWindowDoes)
+{
+    const QString tgx = BuildFile("programs/TGX");
+    if (tgx.isEmpty())
+        GTEST_SKIP() << "TGX is not built";
+    LibraryFixture fx(300);
+    ASSERT_TRUE(fx.ready);
+
+    // The first start builds the library.
+    {
+        QProcess first;
+        first.setProcessEnvironment(fx.env);
+        first.start(tgx, {});
+        ASSERT_TRUE(first.waitForStarted(5000));
+        ASSERT_TRUE(WaitUntil([&] { return fx.Exists("TGX_SmartSync.bin") && fx.Exists("TGX_MovieDB.bin"); }, 20, 120000));
+        QThread::msleep(500);
+        ASSERT_TRUE(CloseProgWindow(fx.Window()));
+        ASSERT_TRUE(first.waitForFinished(30000));
+    }
+    const QByteArray oldDb = fx.dir.read("TGX_MovieDB.bin");
+    ASSERT_FALSE(oldDb.isEmpty());
+
+    // A full rebuild (no snapshot), stopped by SIGTERM as its save starts.
+    QFile::remove(fx.dir.file("TGX_SmartSync.bin"));
+    QFile::remove(fx.dir.file("Logs/TGX Out of Sync Titles Report.txt"));
+    for (const QString& old : QDir(fx.dir.file("Logs")).entryList({"DebugLog_2*.txt"}))
+        QFile::remove(fx.dir.file("Logs/" + old));
+    QProcess second;
+    second.setProcessEnvironment(fx.env);
+    second.start(tgx, {});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    ASSERT_TRUE(WaitUntil([&] { return fx.SyncLog().contains("\r\nDONE\r\n"); }, 1, 120000));
+    ASSERT_EQ(::kill(static_cast<pid_t>(second.processId()), SIGTERM), 0);
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << "killed by the signal\n"
+                                                         << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(fx.DebugLog().contains("] Close request (SIGTERM)"));
+    // Closed the way a window close does: its reports are written.
+    EXPECT_TRUE(fx.Exists("Logs/TGX Out of Sync Titles Report.txt"));
+    // The library file is whole: the old one or the new one.
+    QMutexLocker lock(&CriticalSection_DBLoad);
+    EXPECT_TRUE(LoadMovieDBbin(fx.dir.file("TGX_MovieDB.bin"), 8, fx.dir.file("load-errors.txt"), fx.dir.file("load-debug.txt")));
+    EXPECT_GT(MovieDB.Title.size(), 0);
+    FreeAndNilMovieDB();
+}
+
+TEST(TGXProgram, StartupFaultStillLetsASecondStartRaiseTheFirst)
+{
+    const QString tgx = BuildFile("programs/TGX");
+    if (tgx.isEmpty())
+        GTEST_SKIP() << "TGX is not built";
+    ProgramFixture fx;
+    ASSERT_TRUE(QFile::remove(fx.dir.file("Languages/Ratings.xml")));
+
+    QProcess first;
+    first.setProcessEnvironment(fx.env);
+    first.start(tgx, {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(WaitUntil([&] { return fx.DebugLog().contains("[ERROR in FormCreate] "); }, 10, 15000))
+        << fx.DebugLog().toStdString();
+
+    // The creation stopped at its fault (its message is up); a second start still finds
+    // this one, raises it, hands it F1 and ends.
+    QProcess second;
+    second.setProcessEnvironment(fx.env);
+    second.start(tgx, {});
+    ASSERT_TRUE(second.waitForFinished(10000)) << "the second start waited for a window that never came";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return fx.DebugLog().contains("] Received key 112 (F1)"); }, 10, 5000));
+    EXPECT_TRUE(fx.DebugLog().contains("] Raised by another start"));
+
+    // A close request also ends the fault's message box and the program.
+    AppVersion();
+    const HWND window = FindProgWindow(kMainWindowClass, MakeWindowName());
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(first.waitForFinished(15000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
 }

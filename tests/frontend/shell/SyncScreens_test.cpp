@@ -190,6 +190,31 @@ TEST_F(SyncScreens, YesClickOpensTheViewerAndAnOwedArtworkPromptFollows)
     EXPECT_EQ(Row, RowSync) << "the row before the artwork prompt comes back";
 }
 
+TEST_F(SyncScreens, ProgressTextsGoWhenTheSyncIsOverAndStayForAMusicModeLabel)
+{
+    // Movie mode: "Syncing Titles" and "Sync Complete" leave the screen with the sync.
+    QString during;
+    SyncAnswering({{RowSyncErrorPrompt, [&] {
+                        during = L("LabelProcessingStatus")->Text();
+                        EXPECT_TRUE(Shown("LabelProcessing"));
+                        EXPECT_TRUE(Shown("LabelProcessingStatus"));
+                        Key(VK_RETURN);
+                    }}});
+    EXPECT_EQ(during, Translation->fSyncComplete);
+    EXPECT_FALSE(Shown("LabelProcessing"));
+    EXPECT_FALSE(Shown("LabelProcessingStatus"));
+
+    // Music mode: the movie sync shows no progress, and leaves the labels as they were.
+    TGXMode = Music;
+    L("LabelProcessing")->SetText("Music not loaded");
+    L("LabelProcessing")->SetVisible(true);
+    QFile::remove(SmartSyncFile);   // a full sync again, which meets the broken document again
+    SyncAnswering({{RowSyncErrorPrompt, [&] { Key(VK_RETURN); }}});
+    EXPECT_TRUE(Shown("LabelProcessing"));
+    EXPECT_EQ(L("LabelProcessing")->Text(), "Music not loaded");
+    TGXMode = Movie;
+}
+
 TEST_F(SyncScreens, ClosingTheProgramEndsTheWait)
 {
     SyncAnswering({{RowSyncErrorPrompt, [&] { Closing = true; }}});
