@@ -4,12 +4,12 @@
 // Prints the median time per key (dispatch only, and dispatch + drawing).
 #include <benchmark/benchmark.h>
 
-#include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "tests/support/FakeServices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,6 +24,7 @@ struct Fixture
     Fixture()
     {
         SetSleepsDisabled(true);
+        InstallFakeServices();
         qputenv("TGX_NO_SYSTEM_BUS", "1");
         MovieDB = tMovieDB();
         SortedTitles.Clear();
@@ -51,8 +52,7 @@ struct Fixture
         title = new ui::TLabel(form->ScaledLayout, QStringLiteral("BenchTitle"));
         title->SetBounds(314, 22, 1200, 50);
         title->SetFont(QStringLiteral("Arial"), 37);
-        auto& S = Services();
-        S.Reset();
+        auto& S = Fakes();
         S.UpdateRemote = [](bool, bool) {};
         S.ToggleDetails = [](bool) {};
         S.ResetSlideShow = [] {};

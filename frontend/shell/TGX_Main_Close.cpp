@@ -18,11 +18,11 @@ void TForm1::FormClose(QObject*, TCloseAction&)
         // 1.
         Closing = true;
         // 2.
-        ShellServices().WriteOutOfSyncReport();
+        LibrarySync().WriteOutOfSyncReport();
         // 3.
-        Services().FreeBASS();
+        Audio().FreeBASS();
         // 4.
-        ShellServices().TerminateApplication();
+        SystemControl().TerminateApplication();
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("FormClose"), e));
     }
@@ -35,9 +35,9 @@ void TForm1::FormDestroy(QObject*)
     destroyed_ = true;
     try {
         // 1.
-        ShellServices().NetShareDisconnect(QStringLiteral("\\\\") + Settings.QHBNameOrIP + QStringLiteral("\\QHB"));
+        SystemControl().NetShareDisconnect(QStringLiteral("\\\\") + Settings.QHBNameOrIP + QStringLiteral("\\QHB"));
         // 2.
-        ShellServices().KeepPCAwake(false);
+        SystemControl().KeepPCAwake(false);
         // 3.
         if (IPCServer) {
             IPCServer->FreeServer();
@@ -51,14 +51,14 @@ void TForm1::FormDestroy(QObject*)
             throw EConvertError(
                 QStringLiteral("'%1' is not a valid integer value").arg(Settings.EventHandlers.MiCasaVerde.TGXClose));
         if (scene > 0)
-            ShellServices().EventHandler_MiCasaVerde(QString::number(scene));
+            Playback().EventHandler_MiCasaVerde(QString::number(scene));
         // 5.
-        ShellServices().ReleaseAudioLibrary();
+        Audio().ReleaseAudioLibrary();
         // 6. The virtual drive's folder (drive letters go through the path map).
         if (Settings.UseVCD && Settings.UnmountOnExit && !Settings.VCDDriveLetter.isEmpty() &&
             NetDirectoryExists(MapPath(Settings.VCDDriveLetter + QStringLiteral(":\\")), 1) &&
             !Settings.VCDFilePath.isEmpty() && QFile::exists(MapPath(Settings.VCDFilePath)))
-            ShellServices().ExecNewProcess(Settings.VCDFilePath,
+            SystemControl().ExecNewProcess(Settings.VCDFilePath,
                                            QStringLiteral(" /l=") + Settings.VCDDriveLetter + QStringLiteral(" /u"));
         // 7. The screens' objects go with the form; the shell's lists are emptied here.
         SelGenres.clear();

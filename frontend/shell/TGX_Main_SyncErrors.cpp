@@ -109,7 +109,7 @@ void TForm1::ShowSyncErrorPrompt(const QString& PromptType)
         ImageSyncErrorBackground->BringToFront();
         // The music screensaver stays on top until it ends.
         if (MusicScreenSaverRunning)
-            Services().BringMusicScreenSaverToFront();
+            MusicScreens().BringMusicScreenSaverToFront();
         SyncError_Label_Yes->SetText(p.Yes);
         SyncError_Label_No->SetText(p.No);
         SyncError_Label_Header->SetText(p.Header);
@@ -278,7 +278,7 @@ void TForm1::OutofSyncTitlesReport()
             changed = true;
         }
         if (changed)
-            Services().SortMovies();
+            Views().SortMovies();
 
         QList<tReportTitle> titles;
         {
@@ -294,7 +294,7 @@ void TForm1::OutofSyncTitlesReport()
         WriteReport(QStringLiteral("Logs/TGX Out of Sync Titles Report.txt"), OutofSyncTitlesReportLines(titles, now));
 
         MusicMenuIndex = 8;
-        Services().SortMusic();
+        MusicScreens().SortMusic();
         QList<tReportAlbum> albums;
         {
             QMutexLocker lock(&CriticalSection_DBLoad);

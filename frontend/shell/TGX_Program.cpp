@@ -66,7 +66,7 @@ QString InstanceLockPath(const QString& windowName)
 int RunTGXProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    InstallSystemShellServices();
+    WireServices();
 
     // 1.
     AppVersion();
@@ -96,16 +96,6 @@ int RunTGXProgram(int argc, char** argv)
     // 4.3 The main form.
     auto* form = new TForm1();
     Form1 = form;
-    // The hot key, the sync chooser and the automatic scan of the first show run the library sync.
-    ShellServices().SyncMovies = [form] { form->SyncMovies(); };
-    ShellServices().WriteOutOfSyncReport = [form] { form->OutofSyncTitlesReport(); };
-    // The sync-error prompt and viewer (the artwork cache's end offers them too).
-    Services().ShowSyncErrorPrompt = [form](const QString& kind) { form->ShowSyncErrorPrompt(kind); };
-    Services().ShowSyncErrors = [form] { form->ShowSyncErrors(); };
-    Services().EnableSlideShowTimer = [form](int ms) {
-        form->TimerSlideShow->SetInterval(ms);
-        form->TimerSlideShow->SetEnabled(true);
-    };
     TWindowEndpoint endpoint(kMainWindowClass, QString());
     endpoint.OnRaise = [form] {
         LogInstanceEvent(QStringLiteral("Raised by another start"));

@@ -604,15 +604,15 @@ bool SyncMovies(tMovieSyncHost host)
         // 25.
         Perf(QStringLiteral(" "));
         sw.Restart();
-        Services().CreateCheckboxes();
-        if (Settings.LocalDB) Services().UpdateLocalMovieDB();
+        Views().CreateCheckboxes();
+        if (Settings.LocalDB) Databases().UpdateLocalMovieDB();
         Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved Local Database in ") + sw.S() + QStringLiteral(" seconds."));
         Perf(QStringLiteral(" "));
         sw.Restart();
         // 26.
         MovieSyncInProgress = false;
         // 27. The artwork-cache update belongs to the artwork cache (not started here).
-        Services().UpdateIcons();
+        MainScreen().UpdateIcons();
         // 28.
         CommitSmartSyncFile(snap);
         // 29.
@@ -632,13 +632,13 @@ bool SyncMovies(tMovieSyncHost host)
         // 32.
         if (host.MovieMode()) {
             host.ViewRebuilding();
-            Services().SortMovies();
-            if (Settings.ScreenSaver) Services().EnableSlideShowTimer(Settings.ScreenSaverDelay * 1000);
+            Views().SortMovies();
+            if (Settings.ScreenSaver) MainForm().EnableSlideShowTimer(Settings.ScreenSaverDelay * 1000);
         } else {
             QMutexLocker lock(&CriticalSection_DBLoad);
             DataLoaded = true;
         }
-        Services().UpdateBackground();
+        MainScreen().UpdateBackground();
         host.End();
         return true;
     } catch (const std::exception& e) {

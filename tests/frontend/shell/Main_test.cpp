@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TGX_Main.h"
-#include "TGX_ShellServices.h"
+#include "tests/support/FakeServices.h"
 #include "TempDir.h"
 
 #include "frontend/data/TGX_Config.h"
@@ -56,8 +56,7 @@ struct StartupFixture
     {
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        Services().Reset();
-        ShellServices().Reset();
+        Fakes().Reset();
         CopyProgramFiles(QCoreApplication::applicationDirPath() + "/../programfiles", dir.path());
         // First run writes the default configuration; then the test's switches go in.
         LoadConfig();
@@ -65,7 +64,7 @@ struct StartupFixture
         for (const auto& [key, value] : values)
             text.replace(QRegularExpression("(?m)^" + QRegularExpression::escape(key) + "=[^\r\n]*"), key + "=" + value);
         dir.write("TGX.cfg", text.toUtf8());
-        Services().Calls.clear();
+        Fakes().Calls.clear();
         form = std::make_unique<TForm1>();
         Form1 = form.get();
     }
@@ -76,8 +75,7 @@ struct StartupFixture
         form.reset();
         DebugLogFile.clear();
         DebugLogging = false;
-        Services().Reset();
-        ShellServices().Reset();
+        Fakes().Reset();
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
     }
 
@@ -169,22 +167,22 @@ TEST(MainFormStartup, CreationAndFirstShowLogTheirStepsInOrder)
     EXPECT_FALSE(StartupPerfLog);
 
     // Calls into the other subsystems, creation then first show.
-    EXPECT_TRUE(InOrder(Services().Calls, {
+    EXPECT_TRUE(InOrder(Fakes().Calls, {
         "CloseProgName:Person Data Exporter", "LoadTranslations", "BGLoadMovieDB", "BGLoadRemoteConfig",
         "InitializeBASS", "PreLoadCoverArt:False", "CreateDVDCovers", "CreateCDCovers:True", "CreateMSSCovers",
         "GetVCDDrives", "GetCoverProfiles", "UpdateMode", "ConfigureMCERemote:False",
         "BGLoadMusicDB", "ShowPrivacyPolicy", "LoadSlideshowDB", "KeepPCAwake:False"}));
-    EXPECT_FALSE(Services().Calls.contains("SyncMovies"));
+    EXPECT_FALSE(Fakes().Calls.contains("SyncMovies"));
     EXPECT_TRUE(fx.prompts->shown.isEmpty()) << fx.prompts->shown.join('\n').toStdString();
 
     // Close, then destroy, in their order.
-    Services().Calls.clear();
+    Fakes().Calls.clear();
     TCloseAction action = TCloseAction::caFree;
     fx.form->FormClose(fx.form.get(), action);
     EXPECT_TRUE(Closing);
     fx.form->FormDestroy(fx.form.get());
     EXPECT_EQ(IPCServer, nullptr);
-    EXPECT_EQ(Services().Calls,
+    EXPECT_EQ(Fakes().Calls,
               QStringList({"WriteOutOfSyncReport", "FreeBASS", "TerminateApplication", "NetShareDisconnect:\\\\\\QHB",
                            "KeepPCAwake:False", "ReleaseAudioLibrary"}));
     Closing = false;
@@ -214,13 +212,13 @@ TEST(MainFormStartup, MailslotServerReceivesAndLogsText)
 TEST(MainFormStartup, FaultAfterConfigurationLoadIsShownAndFirstShowDoesNotWait)
 {
     StartupFixture fx;
-    ShellServices().PreLoadCoverArt = [](bool) { throw EReadError(QStringLiteral("skin missing")); };
+    Fakes().PreLoadCoverArt = [](bool) { throw EReadError(QStringLiteral("skin missing")); };
     fx.form->FormCreate(fx.form.get());
     EXPECT_TRUE(ConfigLoaded);
     EXPECT_FALSE(ReadyToLoad);
     EXPECT_TRUE(fx.prompts->shown.contains("[FormCreate] EReadError: skin missing"))
         << fx.prompts->shown.join('\n').toStdString();
-    EXPECT_FALSE(Services().Calls.contains("CreateDVDCovers"));   // later steps skipped
+    EXPECT_FALSE(Fakes().Calls.contains("CreateDVDCovers"));   // later steps skipped
 
     fx.form->FormShow(fx.form.get());   // returns at once instead of waiting for ReadyToLoad
     const QStringList debug = fx.Steps("Logs/DebugLog_Startup.txt");
@@ -269,11 +267,11 @@ TEST(MainFormStartup, CloseSceneThatIsNoNumberStopsTheDestroy)
     StartupFixture fx;
     fx.form->FormCreate(fx.form.get());
     Settings.EventHandlers.MiCasaVerde.TGXClose = "abc";
-    Services().Calls.clear();
+    Fakes().Calls.clear();
     fx.form->FormDestroy(fx.form.get());
     EXPECT_TRUE(fx.prompts->shown.contains("[FormDestroy] EConvertError: 'abc' is not a valid integer value"))
         << fx.prompts->shown.join('\n').toStdString();
-    EXPECT_FALSE(Services().Calls.contains("ReleaseAudioLibrary"));
+    EXPECT_FALSE(Fakes().Calls.contains("ReleaseAudioLibrary"));
 }
 
 TEST(MainFormStartup, StartModeFromSettingAndArguments)
