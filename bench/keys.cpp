@@ -4,13 +4,13 @@
 // Prints the median time per key (dispatch only, and dispatch + drawing).
 #include <benchmark/benchmark.h>
 
-#include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/support/FakeSystemEvents.h"
+#include "tests/support/FakeServices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,6 +27,7 @@ struct Fixture
         SetSleepsDisabled(true);
         static TFakeSystemEvents quiet;   // the system bus stays out of the figures
         SetSystemEvents(&quiet);
+        InstallFakeServices();
         MovieDB = tMovieDB();
         SortedTitles.Clear();
         for (int i = 0; i < 2000; ++i) {
@@ -53,8 +54,7 @@ struct Fixture
         title = new ui::TLabel(form->ScaledLayout, QStringLiteral("BenchTitle"));
         title->SetBounds(314, 22, 1200, 50);
         title->SetFont(QStringLiteral("Arial"), 37);
-        auto& S = Services();
-        S.Reset();
+        auto& S = Fakes();
         S.UpdateRemote = [](bool, bool) {};
         S.ToggleDetails = [](bool) {};
         S.ResetSlideShow = [] {};

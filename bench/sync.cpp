@@ -8,13 +8,13 @@
 // --perf-log switches the sync's own performance log on and prints its summary lines after
 // each step; --pieces times the sync's pieces one by one on the synced library at the end.
 #include "frontend/data/TGX_MovieDB.h"
-#include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Sort.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "tests/fixtures/library/MovieSyncSetup.h"
+#include "tests/support/FakeServices.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
 #include "tests/support/FakePrompt.h"
@@ -306,7 +306,7 @@ int main(int argc, char** argv)
     MovieDB = tMovieDB();
     Directories.clear();
     OldDirs.clear();
-    Services().Reset();
+    Fakes().Reset();
     tree.remove();
     return 0;
 }

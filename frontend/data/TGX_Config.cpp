@@ -712,8 +712,8 @@ void SetWorkingCopies()
     DebugLogging = Settings.Debug;
     PerfMon = Settings.PerfMon;
     CreateEpiFiles = Settings.CreateEpiFiles;
-    if (Settings.ScreenSaver) Services().EnableSlideShowTimer(Settings.ScreenSaverDelay * 1000);
-    Services().SetDetailsTimerInterval(Settings.DetailsDelay * 1000);
+    if (Settings.ScreenSaver) MainForm().EnableSlideShowTimer(Settings.ScreenSaverDelay * 1000);
+    MainForm().SetDetailsTimerInterval(Settings.DetailsDelay * 1000);
 }
 
 bool LoadConfig()
@@ -741,7 +741,7 @@ bool LoadConfig()
             Settings.Loaded = true;
         } else {
             NewInstall = true;
-            Services().ShowLanguageChooser(AvailableLanguages());
+            StartupNotices().ShowLanguageChooser(AvailableLanguages());
             Settings.VCDFilePath = FindDiscImageMounter();
             // No PowerDVD program exists here: PDVD.Filepath stays empty.
             SaveConfig();
@@ -825,34 +825,34 @@ void SaveConfig()
             if (SelUser < users.size()) {
                 copySettingsToPreferences(Settings, users[SelUser].Preferences);
                 SleepMs(Settings.Debug ? 2000 : 200);
-                Services().UpdateLocalMovieDB();
-                Services().SyncUserDB(false);
+                Databases().UpdateLocalMovieDB();
+                ControllerSync().SyncUserDB(false);
             } else {
                 throw ERangeError(QStringLiteral("Range check error: no user %1").arg(SelUser));
             }
         }
         SetWorkingCopies();
-        const tServiceMode mode = Services().CurrentMode();
+        const tServiceMode mode = MainForm().CurrentMode();
         if (mode == tServiceMode::Movie) {
             if (RowCount != Settings.DVDRows) {
                 RowCount = Settings.DVDRows;
-                if (Services().CoverImagesExist()) {
-                    Services().CreateDVDCovers();
+                if (Views().CoverImagesExist()) {
+                    Views().CreateDVDCovers();
                     reload = true;
                 }
             }
             if (reload) {
-                Services().SetItemIndex(0);
-                Services().SortMovies();
+                MainForm().SetItemIndex(0);
+                Views().SortMovies();
             }
         } else if (mode == tServiceMode::Music) {
             RowCount = Settings.CDRows;
         }
         if ((Settings.Frequency != BackupSettings.Frequency || Settings.Speakers != BackupSettings.Speakers)
-            && Services().AudioStreamExists()) {
-            if (Services().AudioStreamPlaying()) Services().StopMusic();
-            Services().FreeBASS();
-            Services().InitializeBASS();
+            && Audio().AudioStreamExists()) {
+            if (Audio().AudioStreamPlaying()) MusicScreens().StopMusic();
+            Audio().FreeBASS();
+            Audio().InitializeBASS();
         }
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("SaveConfig"), e);

@@ -129,7 +129,7 @@ QString MenuItemTag(const QAction* item) { return item ? item->data().toString()
 
 namespace {
 
-using Handler = std::function<void(QAction*)> tFrontEndServices::*;
+using Handler = void (tSettingsScreensService::*)(QAction*);
 
 // A menu item with its text and tag, calling the handler of its menu when chosen. The
 // handler is looked up when the item fires, so services installed later are used.
@@ -137,7 +137,7 @@ QAction* addItem(QMenu* menu, const QString& text, Handler handler, const QStrin
 {
     QAction* a = menu->addAction(text);
     if (!tag.isNull()) a->setData(tag);
-    QObject::connect(a, &QAction::triggered, a, [a, handler] { (Services().*handler)(a); });
+    QObject::connect(a, &QAction::triggered, a, [a, handler] { (SettingsScreens().*handler)(a); });
     return a;
 }
 
@@ -145,13 +145,13 @@ QMenu* addGroup(QMenu* menu, const QString& text, Handler handler)
 {
     QMenu* sub = menu->addMenu(text);
     QAction* a = sub->menuAction();
-    QObject::connect(a, &QAction::triggered, a, [a, handler] { (Services().*handler)(a); });
+    QObject::connect(a, &QAction::triggered, a, [a, handler] { (SettingsScreens().*handler)(a); });
     return sub;
 }
 
 void addCatalogue(QMenu* menu)
 {
-    const Handler h = &tFrontEndServices::LinkOptionsPopupClick;
+    const Handler h = &tSettingsScreensService::LinkOptionsPopupClick;
     QMenu* apps = addGroup(menu, QStringLiteral("Apps"), h);
     QMenu* players = addGroup(menu, QStringLiteral("Players"), h);
     QMenu* urls = addGroup(menu, QStringLiteral("URLs"), h);
@@ -174,7 +174,7 @@ void timedDebugLine(const QString& text)
     if (!DebugLogging) return;
     QLocale loc = QLocale::system();
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
-    DebugLogWrite(QLatin1Char('[') + loc.toString(Services().StartupElapsedSeconds(), 'f', 4) + text, QString(), false);
+    DebugLogWrite(QLatin1Char('[') + loc.toString(MainForm().StartupElapsedSeconds(), 'f', 4) + text, QString(), false);
 }
 
 } // namespace
@@ -186,7 +186,7 @@ void PopulateDropDownMenus()
 
     timedDebugLine(QStringLiteral("] Populating External Links Menus"));
     {
-        const Handler h = &tFrontEndServices::LinkOptionsPopupClick;
+        const Handler h = &tSettingsScreensService::LinkOptionsPopupClick;
         QMenu* menu = m.Settings_PopupMenu_LinkOptions.get();
         addItem(menu, t->fNone, h, QStringLiteral("ltNone"));
         addCatalogue(menu);
@@ -202,14 +202,14 @@ void PopulateDropDownMenus()
                                           "VideoLAN/VLC", "PotPlayer", "ArcSoft TMT 6"};
     timedDebugLine(QStringLiteral("] Creating DVD Players Menu"));
     for (const char* p : players)
-        DVDPlayerMenuItems.append(addItem(m.Settings_PopupMenu_Player.get(), QString::fromLatin1(p), &tFrontEndServices::PlayerPopupClick));
+        DVDPlayerMenuItems.append(addItem(m.Settings_PopupMenu_Player.get(), QString::fromLatin1(p), &tSettingsScreensService::PlayerPopupClick));
     timedDebugLine(QStringLiteral("] Creating Encoded Media Players Menu"));
     for (const char* p : players)
-        EncPlayerMenuItems.append(addItem(m.Settings_PopupMenu_EncPlayer.get(), QString::fromLatin1(p), &tFrontEndServices::PlayerPopupClick));
-    EncPlayerMenuItems.append(addItem(m.Settings_PopupMenu_EncPlayer.get(), QStringLiteral("Win10 Movies && TV"), &tFrontEndServices::PlayerPopupClick));
+        EncPlayerMenuItems.append(addItem(m.Settings_PopupMenu_EncPlayer.get(), QString::fromLatin1(p), &tSettingsScreensService::PlayerPopupClick));
+    EncPlayerMenuItems.append(addItem(m.Settings_PopupMenu_EncPlayer.get(), QStringLiteral("Win10 Movies && TV"), &tSettingsScreensService::PlayerPopupClick));
 
     for (int i = 0; i < EnumCount<tPDVDLP>(); ++i)
-        PDVDLPMenuItems.append(addItem(m.Settings_PopupMenu_PDVDLP.get(), PDVDLPName(static_cast<tPDVDLP>(i)), &tFrontEndServices::PDVDLPPopupClick));
+        PDVDLPMenuItems.append(addItem(m.Settings_PopupMenu_PDVDLP.get(), PDVDLPName(static_cast<tPDVDLP>(i)), &tSettingsScreensService::PDVDLPPopupClick));
 
     timedDebugLine(QStringLiteral("] Creating MCE Button Menus"));
     const QStringList launch = {t->fNone, QStringLiteral("Windows"), QStringLiteral("Music"), QStringLiteral("Green"),
@@ -219,16 +219,16 @@ void PopulateDropDownMenus()
     const QStringList mode = {t->fNone, QStringLiteral("Music"), QStringLiteral("Green"), QStringLiteral("Videos"),
                               QStringLiteral("Blue"), QStringLiteral("Recorded TV"), QStringLiteral("Red"),
                               QStringLiteral("Pictures"), QStringLiteral("Yellow")};
-    for (const QString& s : launch) MCELaunchMenuItems.append(addItem(m.Settings_PopupMenu_MCELaunch.get(), s, &tFrontEndServices::MCELaunchPopupClick));
-    for (const QString& s : close) MCECloseMenuItems.append(addItem(m.Settings_PopupMenu_MCEClose.get(), s, &tFrontEndServices::MCEClosePopupClick));
-    for (const QString& s : mode) MCEMusicMenuItems.append(addItem(m.Settings_PopupMenu_MCEMusic.get(), s, &tFrontEndServices::MCEMusicPopupClick));
-    for (const QString& s : mode) MCEMovieMenuItems.append(addItem(m.Settings_PopupMenu_MCEMovie.get(), s, &tFrontEndServices::MCEMoviePopupClick));
+    for (const QString& s : launch) MCELaunchMenuItems.append(addItem(m.Settings_PopupMenu_MCELaunch.get(), s, &tSettingsScreensService::MCELaunchPopupClick));
+    for (const QString& s : close) MCECloseMenuItems.append(addItem(m.Settings_PopupMenu_MCEClose.get(), s, &tSettingsScreensService::MCEClosePopupClick));
+    for (const QString& s : mode) MCEMusicMenuItems.append(addItem(m.Settings_PopupMenu_MCEMusic.get(), s, &tSettingsScreensService::MCEMusicPopupClick));
+    for (const QString& s : mode) MCEMovieMenuItems.append(addItem(m.Settings_PopupMenu_MCEMovie.get(), s, &tSettingsScreensService::MCEMoviePopupClick));
 
     timedDebugLine(QStringLiteral("] Loading Language Translation File"));
     if (m.Settings_PopupMenu_Languages->actions().isEmpty()) {
         const QDir dir(ProgramPath(QStringLiteral("Languages")));
         for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
-            LanguageMenuItems.append(addItem(m.Settings_PopupMenu_Languages.get(), fi.completeBaseName(), &tFrontEndServices::LanguagePopupClick));
+            LanguageMenuItems.append(addItem(m.Settings_PopupMenu_Languages.get(), fi.completeBaseName(), &tSettingsScreensService::LanguagePopupClick));
     }
 
     timedDebugLine(QStringLiteral("] Getting Available Skins"));
@@ -236,7 +236,7 @@ void PopulateDropDownMenus()
         const QDir dir(ProgramPath(QStringLiteral("Skins")));
         for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
             if (fi.fileName().startsWith(QLatin1Char('.'))) continue;
-            TGXSkinsMenuItems.append(addItem(m.Settings_PopupMenu_TGXSkins.get(), fi.fileName(), &tFrontEndServices::TGXSkinsPopupClick));
+            TGXSkinsMenuItems.append(addItem(m.Settings_PopupMenu_TGXSkins.get(), fi.fileName(), &tSettingsScreensService::TGXSkinsPopupClick));
         }
     }
 }

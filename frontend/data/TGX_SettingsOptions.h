@@ -58,5 +58,5 @@ inline QList<QAction*> TGXSkinsMenuItems;
 QString MenuItemTag(const QAction* item);
 
 // Fills the menus of SettingsMenus() (languages and skins only while empty); each item calls
-// its menu's click handler from Services().
+// its menu's click handler of the settings screens.
 void PopulateDropDownMenus();

@@ -21,14 +21,14 @@ void TForm1::FormClose(QObject*, TCloseAction&)
         // 1.
         Closing = true;
         // 2.
-        ShellServices().WriteOutOfSyncReport();
+        LibrarySync().WriteOutOfSyncReport();
         // 3.
-        Services().FreeBASS();
+        Audio().FreeBASS();
         // A database load or save still at work finishes before the program ends.
         if (!WaitForMovieDBThreads(30000))
             AppendString(ErrorLogFile, QStringLiteral("[FormClose] The movie database was still loading or saving after 30 seconds"));
         // 4.
-        ShellServices().TerminateApplication();
+        SystemControl().TerminateApplication();
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("FormClose"), e));
     }
@@ -41,9 +41,9 @@ void TForm1::FormDestroy(QObject*)
     destroyed_ = true;
     try {
         // 1.
-        ShellServices().NetShareDisconnect(QStringLiteral("\\\\") + Settings.QHBNameOrIP + QStringLiteral("\\QHB"));
+        SystemControl().NetShareDisconnect(QStringLiteral("\\\\") + Settings.QHBNameOrIP + QStringLiteral("\\QHB"));
         // 2.
-        ShellServices().KeepPCAwake(false);
+        SystemControl().KeepPCAwake(false);
         // 3.
         if (IPCServer) {
             IPCServer->FreeServer();
@@ -53,14 +53,14 @@ void TForm1::FormDestroy(QObject*)
         // 4.
         const int scene = SceneNumber(Settings.EventHandlers.MiCasaVerde.TGXClose, QStringLiteral("FormDestroy"));
         if (scene > 0)
-            ShellServices().EventHandler_MiCasaVerde(QString::number(scene));
+            Playback().EventHandler_MiCasaVerde(QString::number(scene));
         // 5.
-        ShellServices().ReleaseAudioLibrary();
+        Audio().ReleaseAudioLibrary();
         // 6. The virtual drive's folder (drive letters go through the path map).
         if (Settings.UseVCD && Settings.UnmountOnExit && !Settings.VCDDriveLetter.isEmpty() &&
             NetDirectoryExists(MapPath(Settings.VCDDriveLetter + QStringLiteral(":\\")), 1) &&
             !Settings.VCDFilePath.isEmpty() && QFile::exists(MapPath(Settings.VCDFilePath)))
-            ShellServices().ExecNewProcess(Settings.VCDFilePath,
+            SystemControl().ExecNewProcess(Settings.VCDFilePath,
                                            QStringLiteral(" /l=") + Settings.VCDDriveLetter + QStringLiteral(" /u"));
         // 7. The screens' objects go with the form; the shell's lists are emptied here.
         SelGenres.clear();

@@ -59,13 +59,6 @@ void TForm1::FormCreate(QObject*)
         StartupTimerRunning = true;
         StartupTimerStoppedAt = 0;
         Startup = true;
-        // What the option-text and configuration code asks of the main form.
-        Services().StartupElapsedSeconds = [] {
-            return StartupTimerRunning ? StartupTimer.nsecsElapsed() / 1e9 : StartupTimerStoppedAt;
-        };
-        Services().CurrentMode = [] {
-            return TGXMode == Movie ? tServiceMode::Movie : TGXMode == Music ? tServiceMode::Music : tServiceMode::Other;
-        };
         // 2. the locks live for the whole run (TGX_Vars); nothing to create.
         // 3.
         InitVars();
@@ -79,10 +72,10 @@ void TForm1::FormCreate(QObject*)
         if (!QDir(ProgramDir() + QStringLiteral("Logs")).exists())
             QDir().mkpath(ProgramDir() + QStringLiteral("Logs"));
         // 7.
-        ShellServices().CloseProgName(QStringLiteral("Person Data Exporter"));
+        SystemControl().CloseProgName(QStringLiteral("Person Data Exporter"));
         const QString epde = PersonDataExporterPath();
         if (!epde.isEmpty())
-            ShellServices().ExecNewProcess(epde, QStringLiteral("-AUTORUN"));
+            SystemControl().ExecNewProcess(epde, QStringLiteral("-AUTORUN"));
         // 8.
         LoadLinkOptions(ProgramDir() + QStringLiteral("Links/LinkOptions.json"));
         // 9.
@@ -116,7 +109,7 @@ void TForm1::FormCreate(QObject*)
         // 13.
         Pump();
         StartupPerf(QStringLiteral("Loading Languages"));
-        ShellServices().StartTranslationLoader();
+        Databases().StartTranslationLoader();
         // 14.
         StartupPerfAndDebug(QStringLiteral("Loading Ratings Map"));
         LoadRatingsMap(ProgramDir() + QStringLiteral("Languages/Ratings.xml"));
@@ -131,27 +124,27 @@ void TForm1::FormCreate(QObject*)
         // 17.
         if (TGXMode == Music) {
             StartupPerfAndDebug(QStringLiteral("Starting Background Load of Music DB"));
-            ShellServices().StartMusicDBLoader();
+            Databases().StartMusicDBLoader();
         } else if (TGXMode == Movie) {
             StartupPerfAndDebug(QStringLiteral("Starting Background Load of Movie DB"));
-            ShellServices().StartMovieDBLoader();
+            Databases().StartMovieDBLoader();
         }
         // 18.
         StartupPerfAndDebug(QStringLiteral("Starting Background Load of Remote Mapper Configuration"));
-        ShellServices().BGLoadRemoteConfig();
+        SettingsScreens().BGLoadRemoteConfig();
         // 19.
         NewMode = TGXMode;
         TGXMode = Link01;
         // 20.
         StartupPerfAndDebug(QStringLiteral("Initializing BASS Audio Library"));
-        Services().InitializeBASS();
+        Audio().InitializeBASS();
         // 21.
         if (Settings.PDVD.ClosePlayer) {
             StartupDebug(QStringLiteral("Closing Players"));
             StartupPerf(QStringLiteral("Closing PDVD and other players"));
             for (const QString& name : ClosePlayerNames(Settings)) {
                 Pump();
-                ShellServices().CloseProgName(name);
+                SystemControl().CloseProgName(name);
             }
         }
         // 22.
@@ -167,17 +160,17 @@ void TForm1::FormCreate(QObject*)
         // 24.
         StartupPerf(QStringLiteral("Loading Artwork"));
         StartupDebug(QStringLiteral("Pre-Loading Artwork"));
-        ShellServices().PreLoadCoverArt(false);
+        Views().PreLoadCoverArt(false);
         Pump();
         // 25.
         StartupPerfAndDebug(QStringLiteral("Creating DVD Covers"));
-        Services().CreateDVDCovers();
+        Views().CreateDVDCovers();
         Pump();
         StartupPerfAndDebug(QStringLiteral("Creating CD Covers"));
-        ShellServices().CreateCDCovers(true);
+        Views().CreateCDCovers(true);
         StartupPerf(QStringLiteral("Creating Music Screensaver Covers"));
         StartupDebug(QStringLiteral("Creating Screensaver Covers"));
-        ShellServices().CreateMSSCovers();
+        Views().CreateMSSCovers();
         // 26.
         const tMediaPlayerTiming timing = MediaPlayerTiming(ui::CurrentScreenMetrics().Height);
         Timer_MediaPlayer->SetInterval(timing.IntervalMs);
@@ -185,10 +178,10 @@ void TForm1::FormCreate(QObject*)
         MusicScreenSaverScrollInc = timing.ScrollInc;
         // 27.
         StartupPerfAndDebug(QStringLiteral("Getting VCD Drive List"));
-        ShellServices().GetVCDDrives();
+        Playback().GetVCDDrives();
         StartupPerf(QStringLiteral("Creating Cover Profiles"));
         StartupDebug(QStringLiteral("Getting Available Cover Profiles"));
-        ShellServices().GetCoverProfiles();
+        Views().GetCoverProfiles();
         StartupPerf(QStringLiteral("Creating Drop-Down Menus"));
         PopulateDropDownMenus();
         // 28.
@@ -197,18 +190,18 @@ void TForm1::FormCreate(QObject*)
         AdvFilDiscTypes = Settings.DefaultDiscType;
         ShowWatched = Settings.DefaultShowWatched ? 1 : 0;
         StartupPerfAndDebug(QStringLiteral("Updating Mode"));
-        ShellServices().UpdateMode();
+        MainScreen().UpdateMode();
         // 29.
         StartupPerf(QStringLiteral("Checking MCE Remote Config"));
         StartupDebug(QStringLiteral("Checking MCE Remote Configuration"));
-        ShellServices().ConfigureMCERemote(false);
-        if (ShellServices().MCEIsAdmin()) {
+        SettingsScreens().ConfigureMCERemote(false);
+        if (SettingsScreens().MCEIsAdmin()) {
             StartupDebug(QStringLiteral("Started as Admin"));
             const QString marker = MCEMarkerShortcutPath();
             if (QFile::exists(marker)) {
                 StartupDebug(QStringLiteral("Configuring MCE Remote"));
                 QFile::remove(marker);
-                ShellServices().ConfigureMCERemote(true);
+                SettingsScreens().ConfigureMCERemote(true);
             }
         }
         // 30.
@@ -227,9 +220,9 @@ void TForm1::FormCreate(QObject*)
             LabelTotalTitles->SetText(QString());
         }
         // 31.
-        if (Settings.AdjRefreshRate && ShellServices().GetRefreshRate() != Settings.FPSDefault) {
+        if (Settings.AdjRefreshRate && Playback().GetRefreshRate() != Settings.FPSDefault) {
             const quint32 rate = Settings.FPSDefault;
-            if (!ShellServices().SetRefreshRate(rate)) {
+            if (!Playback().SetRefreshRate(rate)) {
                 QString text = Translation->fErrorRefreshRateNotSupported;
                 ShowMessage(text.replace(QLatin1Char('%'), QString::number(rate)));
             } else if (Settings.Debug) {

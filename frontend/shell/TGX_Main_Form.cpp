@@ -104,7 +104,7 @@ void TForm1::CreateControls()
     // itself runs from this timer once it is built.
     TimerCheckForUpdates->OnTimer = [](ui::TTimer*) {
         StartupFinished = true;
-        Services().TimerEvent(QStringLiteral("TimerCheckForUpdates"));
+        MainScreen().TimerEvent(QStringLiteral("TimerCheckForUpdates"));
     };
 }
 

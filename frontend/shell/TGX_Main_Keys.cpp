@@ -120,9 +120,8 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
 {
     bool ownsGuard = false;
     try {
-        auto& S = Services();
         // 1. every key hides the details panel
-        S.ToggleDetails(false);
+        Views().ToggleDetails(false);
         TimerShowDetails->SetEnabled(false);
         Escaped = false;
         NowPlaying = false;
@@ -132,7 +131,7 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
             if (Key == VK_LEFT) {
                 TimerSlideShow->SetEnabled(false);
                 if (PrevSlides[1] != -1) {
-                    S.ShowSlide(PrevSlides[1], PrevSlideFilenames[1]);
+                    SlideShows().ShowSlide(PrevSlides[1], PrevSlideFilenames[1]);
                     for (int i = 0; i <= 4; ++i) {
                         PrevSlides[i] = PrevSlides[i + 1];
                         PrevSlideFilenames[i] = PrevSlideFilenames[i + 1];
@@ -143,7 +142,7 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
                 return;
             }
             if (Key == VK_RETURN && (Row == RowTop || IsGridRow(Row))) {
-                S.ResetSlideShow();
+                SlideShows().ResetSlideShow();
                 int found = SortedTitles.IndexOfObject(PrevSlides[0]);
                 if (found < 0) {
                     // filtered out: show every media type and clear the filters first
@@ -156,15 +155,15 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
                 if (found >= 0) {
                     ItemIndex = found;
                     Row = GetRow(ItemIndex, RowCount);
-                    S.UpdateDetails();
-                    S.LoadDVDCovers(ItemIndex);
+                    Views().UpdateDetails();
+                    Views().LoadDVDCovers(ItemIndex);
                 }
                 Pump();
             }
         }
 
         // 3. restart the screensaver delay
-        S.ResetSlideShow();
+        SlideShows().ResetSlideShow();
 
         // 4. music screensaver delay; audio back after an outside player
         if (!IsVolumeOrTrackKey(Key)) {
@@ -172,8 +171,8 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
             Timer_MusicScreenSaverUpdate->SetInterval(Settings.MusicScreenSaverDelay * 1000);
             Timer_MusicScreenSaverUpdate->SetEnabled(true);
             if (TakingABreak) {
-                S.FreeBASS();
-                S.InitializeBASS();
+                Audio().FreeBASS();
+                Audio().InitializeBASS();
                 TakingABreak = false;
             }
         }
@@ -197,11 +196,11 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
                 KeysControl(QStringLiteral("ImageScreenSaver1"))->SetVisible(false);
             } else if (MusicScreenSaverLoading && !IsVolumeOrTrackKey(Key)) {
                 MusicScreenSaverStopLoading = true;
-                S.HideMusicScreenSaver();
+                MusicScreens().HideMusicScreenSaver();
             } else if (MusicScreenSaverRunning && !IsVolumeOrTrackKey(Key)) {
                 if (Settings.MusicScreenSaverMode == 1) {
                     MusicScreenSaverStopLoading = true;
-                    S.HideMusicScreenSaver();
+                    MusicScreens().HideMusicScreenSaver();
                 } else if (Settings.MusicScreenSaverMode == 2) {
                     backdropFade();
                     MusicScreenSaverRunning = false;
@@ -223,7 +222,7 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
     try {
         if (ownsGuard)
             ProcessingButton = false;
-        Services().UpdateRemote(false, false);
+        MainScreen().UpdateRemote(false, false);
         // 8. the details panel follows after the configured delay
         if (IsGridRow(Row) && !Escaped && TGXMode == Movie)
             TimerShowDetails->SetEnabled(true);
@@ -234,16 +233,15 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
 
 void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
 {
-    auto& S = Services();
     const bool grid = IsGridRow(Row);
     const bool ctrl = Shift & ssCtrl;
     const bool alt = Shift & ssAlt;
     const ushort ch = KeyChar.unicode();
     const bool charKey = ch >= 32 && ch <= 122;
 
-    auto redrawCentre = [&](bool forceBoxSet) { S.CreateDVDCover(CentreCoverSlot(), TitleIndex, false, forceBoxSet); };
+    auto redrawCentre = [&](bool forceBoxSet) { Views().CreateDVDCover(CentreCoverSlot(), TitleIndex, false, forceBoxSet); };
     auto acTitle = [] { return ACIndex >= 0 && ACIndex < ActorCrewTitles.size() ? ActorCrewTitles.at(ACIndex) : -1; };
-    auto channelState = [&] { return S.AudioChannelState(); };
+    auto channelState = [&] { return Audio().AudioChannelState(); };
 
     if (Key == VK_BACK || Key == VK_BROWSER_BACK) {
         if (grid)
@@ -253,17 +251,17 @@ void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
         FormKey_EnterOK();
     } else if (Key == VK_ESCAPE) {
         if (grid) {
-            S.ToggleWatchedStatus2(TitleIndex, -1, -1, -1, -1);
+            Views().ToggleWatchedStatus2(TitleIndex, -1, -1, -1, -1);
             redrawCentre(false);
             Pump();
         } else if (Row == RowSeason) {
-            S.ToggleWatchedStatus2(TitleIndex, -1, -1, SeasonIndex - 1, EpisodeIndex);
+            Views().ToggleWatchedStatus2(TitleIndex, -1, -1, SeasonIndex - 1, EpisodeIndex);
             redrawCentre(true);
-            S.ShowTVSeason();
+            Views().ShowTVSeason();
         } else if (Row == RowActorCrewDetail || Row == RowBoxSetDetail) {
-            S.ToggleWatchedStatus2(acTitle(), -1, -1, -1, -1);
+            Views().ToggleWatchedStatus2(acTitle(), -1, -1, -1, -1);
             redrawCentre(true);
-            S.ShowActorCrewDetail();
+            Views().ShowActorCrewDetail();
         }
     } else if (Key == VK_LEFT) {
         FormKey_Left();
@@ -279,12 +277,12 @@ void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
         AltHotKey(Key);
     } else if (KeyChar == QLatin1Char('*')) {
         if (grid) {
-            S.ToggleWatchList(TitleIndex);
+            Views().ToggleWatchList(TitleIndex);
             redrawCentre(false);
             Pump();
         } else if (Row == RowActorCrewDetail || Row == RowSeriesDetail || Row == RowBoxSetDetail) {
-            S.ToggleWatchList(acTitle());
-            S.ShowActorCrewDetail();
+            Views().ToggleWatchList(acTitle());
+            Views().ShowActorCrewDetail();
             Pump();
         }
     } else if (charKey) {
@@ -296,19 +294,19 @@ void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
         PlayKey(false);
     } else if (Key == VK_MEDIA_STOP) {
         if (channelState() == kChannelPlaying)
-            S.StopMusic();
+            MusicScreens().StopMusic();
     } else if (Key == VK_PAUSE) {
         const int state = channelState();
         if (state == kChannelPlaying)
-            S.AudioChannelPause();
+            Audio().AudioChannelPause();
         else if (state == kChannelPaused)
-            S.AudioChannelPlay(false);
+            Audio().AudioChannelPlay(false);
     } else if (Key == VK_MEDIA_PLAY_PAUSE) {
         const int state = channelState();
         if (state == kChannelPlaying)
-            S.AudioChannelPause();
+            Audio().AudioChannelPause();
         else if (state == kChannelPaused)
-            S.AudioChannelPlay(false);
+            Audio().AudioChannelPlay(false);
         else
             PlayKey(true);
     }
@@ -316,7 +314,6 @@ void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
 
 void TForm1::CtrlHotKey(quint16 Key, quint8 Shift)
 {
-    auto& S = Services();
     const bool movie = TGXMode == Movie;
     auto mediaType = [&](int index, tMediaType mt) {
         MediaTypeIndex = index;
@@ -324,22 +321,22 @@ void TForm1::CtrlHotKey(quint16 Key, quint8 Shift)
         SortMethod = GetSortMethod(mt);
         if (ui::TControl* c = KeysControl(QStringLiteral("ImageMediaTypeBackground")))
             c->SetVisible(false);
-        S.UpdateBackground();
-        S.UpdateGlowEffect();
-        S.SortMovies();
+        MainScreen().UpdateBackground();
+        Views().UpdateGlowEffect();
+        Views().SortMovies();
     };
     if (Key == '0') {
         Row = RowMode;
         if (!MusicMenuUpdating)
-            S.UpdateMusicMenu();
-        S.UpdateModeBar();
+            MusicScreens().UpdateMusicMenu();
+        MainScreen().UpdateModeBar();
         Pump();
     } else if (Key >= '1' && Key <= '9') {
         static const tTGXModes linkSlots[] = {Link01, Link02, Link03, Link04, Link06, Link08, Link09, Link10, Link11};
         NewMode = linkSlots[Key - '1'];
-        ShellServices().UpdateMode();
+        MainScreen().UpdateMode();
     } else if (Key == 'Z') {
-        S.Exit_Image_1_SleepClick();
+        MainScreen().Exit_Image_1_SleepClick();
     } else if (!movie) {
         return;
     } else if (Key == 'A') {
@@ -356,28 +353,28 @@ void TForm1::CtrlHotKey(quint16 Key, quint8 Shift)
         mediaType(5, mtOther);
     } else if (Key == 'U') {
         ShowWatched = !ShowWatched;
-        S.UpdateIcons();
-        S.SortMovies();
+        MainScreen().UpdateIcons();
+        Views().SortMovies();
     } else if (Key == 'G') {
         if (!MovieDB.MyGenres.isEmpty()) {
             Row = RowGenre;
             GenreIndex = !SelGenres.isEmpty() ? MovieDB.MyGenres.size() + 5 : MovieDB.MyGenres.size() / 2;
-            S.ShowGenre();
+            Views().ShowGenre();
         }
     } else if (Key == 'C') {
         if (!MovieDB.MyCats.isEmpty()) {
             Row = RowCats;
             CatIndex = !SelCats.isEmpty() ? MovieDB.MyCats.size() + 5 : 0;
-            S.ShowCats();
+            Views().ShowCats();
         }
     } else if (Key == 'S') {
         Row = RowSort;
         SortIndex = static_cast<int>(SortMethod);
-        S.ShowSort();
+        Views().ShowSort();
     } else if (Key == 'E') {
         ClearAllFilters();
-        S.UpdateIcons();
-        S.SortMovies();
+        MainScreen().UpdateIcons();
+        Views().SortMovies();
     } else if (Key == VK_OEM_5 && (Shift & ssShift)) {
         Row = RowAdvFilter;
         AdvFilterIndex = 1;
@@ -391,15 +388,15 @@ void TForm1::CtrlHotKey(quint16 Key, quint8 Shift)
         NewAdvFilMaxStars = AdvFilMaxStars;
         NewAdvFilMinYear = AdvFilMinYear;
         NewAdvFilMaxYear = AdvFilMaxYear;
-        S.ShowAdvancedFilters();
+        Views().ShowAdvancedFilters();
     } else if (Key == 'W') {
         ShowWatchList = !ShowWatchList;
-        S.UpdateIcons();
-        S.SortMovies();
+        MainScreen().UpdateIcons();
+        Views().SortMovies();
     } else if (Key == VK_OEM_2 && (Shift & ssShift)) {
         Row = RowSearch;
         SearchIndex = 6;
-        S.ShowSearch();
+        Views().ShowSearch();
     }
 }
 
@@ -431,39 +428,37 @@ void TForm1::ClearAllFilters()
 
 void TForm1::AltHotKey(quint16 Key)
 {
-    auto& S = Services();
     if (Key == 'F') {
         if (TGXMode != Movie) {
             NewMode = Movie;
-            ShellServices().UpdateMode();
+            MainScreen().UpdateMode();
         }
     } else if (Key == 'M') {
         if (TGXMode != Music) {
             NewMode = Music;
-            ShellServices().UpdateMode();
+            MainScreen().UpdateMode();
         }
     } else if (Key == 'H') {
         NewMode = LinkHDHR;
-        ShellServices().UpdateMode();
+        MainScreen().UpdateMode();
     } else if (Key == 'G') {
         NewMode = LinkSteam;
-        ShellServices().UpdateMode();
+        MainScreen().UpdateMode();
     } else if (Key == 'S') {
         if (TGXMode == Movie)
-            ShellServices().SyncMovies();
+            LibrarySync().SyncMovies();
         else
-            S.SyncMusic();
+            MusicScreens().SyncMusic();
     }
 }
 
 void TForm1::TrackOrJumpKey(quint16 Key)
 {
-    auto& S = Services();
-    if (S.AudioChannelState() == kChannelPlaying && (Key == VK_MEDIA_NEXT_TRACK || Key == VK_MEDIA_PREV_TRACK)) {
+    if (Audio().AudioChannelState() == kChannelPlaying && (Key == VK_MEDIA_NEXT_TRACK || Key == VK_MEDIA_PREV_TRACK)) {
         if (Key == VK_MEDIA_NEXT_TRACK)
-            S.PlayNext(true);
+            MusicScreens().PlayNext(true);
         else
-            S.PlayPrev();
+            MusicScreens().PlayPrev();
         return;
     }
     if (!IsGridRow(Row))
@@ -478,16 +473,15 @@ void TForm1::TrackOrJumpKey(quint16 Key)
     ItemIndex = GridJumpIndex(Key, ItemIndex, count, RowCount);
     Row = GetRow(ItemIndex, RowCount);
     if (TGXMode == Movie)
-        S.LoadDVDCovers(ItemIndex);
+        Views().LoadDVDCovers(ItemIndex);
     else
-        S.LoadCDCovers(ItemIndex);
-    S.UpdateDetails();
+        Views().LoadCDCovers(ItemIndex);
+    Views().UpdateDetails();
     Pump();
 }
 
 void TForm1::PlayKey(bool fromPlayPause)
 {
-    auto& S = Services();
     const bool grid = IsGridRow(Row);
     auto acTitle = [] { return ACIndex >= 0 && ACIndex < ActorCrewTitles.size() ? ActorCrewTitles.at(ACIndex) : -1; };
     if (TGXMode == Movie) {
@@ -495,7 +489,7 @@ void TForm1::PlayKey(bool fromPlayPause)
                             Row == RowSeriesFanArtZoom || Row == RowBoxFanArt || Row == RowBoxFanArtZoom;
         if (grid || fanArt) {
             if (Breadcrumb > -1) {
-                S.PlayClick(QString(), Breadcrumb, -1, -1, false);
+                Playback().PlayClick(QString(), Breadcrumb, -1, -1, false);
             } else if (grid) {
                 const bool opens = TitleIndex >= 0 && TitleIndex < MovieDB.Title.size() &&
                                    (MovieDB.Title.at(TitleIndex).SeriesBoxSetParent ||
@@ -504,15 +498,15 @@ void TForm1::PlayKey(bool fromPlayPause)
                 if (opens)
                     PostKey(VK_RETURN);
                 else
-                    S.PlayClick(QString(), TitleIndex, -1, -1, false);
+                    Playback().PlayClick(QString(), TitleIndex, -1, -1, false);
             } else {
-                S.PlayClick(QString(), TitleIndex, -1, -1, false);
+                Playback().PlayClick(QString(), TitleIndex, -1, -1, false);
             }
         } else if (Row == RowActorCrewDetail || Row == RowSeriesDetail || Row == RowBoxSetDetail) {
-            S.PlayClick(QString(), acTitle(), -1, -1, false);
+            Playback().PlayClick(QString(), acTitle(), -1, -1, false);
         } else if (Row == RowSeason) {
             if (!fromPlayPause)
-                S.PlayClick(QString(), TitleIndex, SeasonIndex - 1, EpisodeIndex, false);
+                Playback().PlayClick(QString(), TitleIndex, SeasonIndex - 1, EpisodeIndex, false);
         } else if (Row == RowGenre) {
             if (GenreIndex < MovieDB.MyGenres.size() && !SelGenres.contains(MovieDB.MyGenres.at(GenreIndex)))
                 SelGenres.append(MovieDB.MyGenres.at(GenreIndex));
@@ -520,7 +514,7 @@ void TForm1::PlayKey(bool fromPlayPause)
                 GenreFilter = QStringLiteral("ShowOnly");
                 if (ui::TControl* c = KeysControl(QStringLiteral("ImageGenresBackground")))
                     c->SetVisible(false);
-                S.SortMovies();
+                Views().SortMovies();
             }
         } else if (Row == RowCats) {
             if (CatIndex < MovieDB.MyCats.size() && !SelCats.contains(MovieDB.MyCats.at(CatIndex)))
@@ -529,16 +523,16 @@ void TForm1::PlayKey(bool fromPlayPause)
                 CatFilter = QStringLiteral("ShowOnly");
                 if (ui::TControl* c = KeysControl(QStringLiteral("ImageGenresBackground")))
                     c->SetVisible(false);
-                S.SortMovies();
+                Views().SortMovies();
             }
         }
     } else if (TGXMode == Music) {
         if (grid || Row == RowMusicAlbumDetails || Row == RowMusicSongDetails)
-            S.PlayClick(QString(), TitleIndex, -1, -1, false);
+            Playback().PlayClick(QString(), TitleIndex, -1, -1, false);
         if (Row == RowPlaylists)
-            S.PlayPlaylist();
+            MusicScreens().PlayPlaylist();
         else if (Row == RowMusicGenres)
-            S.PlayMusicGenre();
+            MusicScreens().PlayMusicGenre();
     }
 }
 
@@ -551,7 +545,7 @@ void TForm1::RowKeyHandler(const QString& key, const QString& tag)
             return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)
-            Services().RowKey(RowKeyPartName(part), key, RowTypeName(Row));
+            MainScreen().RowKey(RowKeyPartName(part), key, RowTypeName(Row));
     } catch (const std::exception& e) {
         ShowMessage(FaultText(tag, e));
     }
@@ -570,7 +564,7 @@ void TForm1::FormKey_EnterOK()
             return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)
-            Services().RowKey(RowKeyPartName(part), QStringLiteral("EnterOK"), RowTypeName(Row));
+            MainScreen().RowKey(RowKeyPartName(part), QStringLiteral("EnterOK"), RowTypeName(Row));
     } catch (const std::exception& e) {
         ShowMessage(QStringLiteral("[FormKey_EnterOK] Mode =") + TGXModeName(TGXMode) + QStringLiteral(", Row=") +
                     RowTypeName(Row) + QStringLiteral(", ") + FaultText(QString(), e));
@@ -580,34 +574,33 @@ void TForm1::FormKey_EnterOK()
 void TForm1::FormKey_AlphaNum(QChar KeyChar)
 {
     try {
-        auto& S = Services();
         const TDateTime now = KeyClock();
         if (Row == RowGetPIN) {
             if (KeyChar >= QLatin1Char('0') && KeyChar <= QLatin1Char('9'))
                 PIN += KeyChar;
-            S.ShowGetUser(true, false);
+            StartupNotices().ShowGetUser(true, false);
         } else if (Row == RowSettings) {
             if (KeyChar == QLatin1Char('L') || KeyChar == QLatin1Char('l')) {
                 if (Translation->fLanguage == QLatin1String("English"))
                     LoadLanguages(QString());
                 else
                     LoadLanguages(QStringLiteral("English"));
-                S.ShowSettings();
+                SettingsScreens().ShowSettings();
             }
         } else if (Row == RowSearchEdit) {
             TypeAheadClock(LastNumPress, now);
-            const bool focused = S.SearchEditNameFocused();
+            const bool focused = Views().SearchEditNameFocused();
             if (focused)
-                LastNumPress.SearchString = S.SearchEditNameText();
+                LastNumPress.SearchString = Views().SearchEditNameText();
             ApplySearchChar(LastNumPress, KeyChar, now);
             if (focused)
-                S.SetSearchEditNameText(LastNumPress.SearchString);
+                Views().SetSearchEditNameText(LastNumPress.SearchString);
         } else if (IsGridRow(Row)) {
             TypeAheadClock(LastNumPress, now);
             ApplySearchChar(LastNumPress, KeyChar, now);
             if (LastNumPress.SearchString.size() == 1)
                 LastNumPress.SearchString = LastNumPress.SearchString.toUpper();
-            S.ShowSearchStr();
+            Views().ShowSearchStr();
             int found = -1;
             if (TGXMode == Movie) {
                 QStringList keys;
@@ -623,11 +616,11 @@ void TForm1::FormKey_AlphaNum(QChar KeyChar)
             if (found >= 0)
                 ItemIndex = found;
             Row = GetRow(ItemIndex, RowCount);
-            S.UpdateDetails();
+            Views().UpdateDetails();
             if (TGXMode == Movie)
-                S.LoadDVDCovers(ItemIndex);
+                Views().LoadDVDCovers(ItemIndex);
             else
-                S.LoadCDCovers(ItemIndex);
+                Views().LoadCDCovers(ItemIndex);
         }
     } catch (const std::exception& e) {
         ShowMessage(FaultText(QStringLiteral("[FormKeyAlphaNum] "), e));

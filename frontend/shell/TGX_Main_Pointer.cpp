@@ -110,34 +110,33 @@ void TForm1::ImageModeLinkClick(tTGXModes Slot)
     const QString handler = Slot <= Link11 ? QLatin1String(names[Slot]) : QStringLiteral("ImageModeLinkClick");
     Guarded(handler, [&] {
         NewMode = Slot;
-        Services().UpdateModeBar();
-        ShellServices().UpdateMode();
+        MainScreen().UpdateModeBar();
+        MainScreen().UpdateMode();
     });
 }
 
 void TForm1::ImageIconBarClick(QObject* /*Sender*/)
 {
     Guarded(QStringLiteral("ImageIconBarClick"), [&] {
-        auto& S = Services();
         const bool walks = InMusicUpperRows(Row) || Row == RowMusicCat || Row == RowPlaylists || Row == RowMusicGenres;
         if (!walks)
             return;
         if (Row == RowPlaylists) {
             Row = RowMusicMenu;
-            S.UpdateMusicMenu();
-            S.UpdatePlaylistLabels();
+            MusicScreens().UpdateMusicMenu();
+            MusicScreens().UpdatePlaylistLabels();
             Pump();
         }
         if (Row == RowMusicGenres) {
             Row = RowMusicMenu;
-            S.UpdateMusicMenu();
-            S.UpdateMusicGenreLabels();
+            MusicScreens().UpdateMusicMenu();
+            MusicScreens().UpdateMusicGenreLabels();
             Pump();
         }
         if (Row == RowNowPlayingIcon) {
             Row = RowE;
-            S.UpdateDetails();
-            S.ShiftCoverArt(QStringLiteral("Up"));
+            Views().UpdateDetails();
+            Views().ShiftCoverArt(QStringLiteral("Up"));
             Pump();
         }
         for (tRowTypes r : {RowE, RowD, RowC, RowB}) {
@@ -145,29 +144,29 @@ void TForm1::ImageIconBarClick(QObject* /*Sender*/)
                 if (ItemIndex > 0)
                     --ItemIndex;
                 Row = static_cast<tRowTypes>(r - 1);
-                S.UpdateDetails();
-                S.ShiftCoverArt(QStringLiteral("Up"));
+                Views().UpdateDetails();
+                Views().ShiftCoverArt(QStringLiteral("Up"));
                 Pump();
             }
         }
         if (Row == RowA) {
             if (TGXMode == Movie) {
-                S.ToggleDetails(false);
+                Views().ToggleDetails(false);
                 Row = RowTop;
-                S.UpdateIcons();
-                S.ShiftCoverArt(QStringLiteral("Up"));
+                MainScreen().UpdateIcons();
+                Views().ShiftCoverArt(QStringLiteral("Up"));
             } else {
                 Row = RowMusicMenu;
-                S.UpdateMusicMenu();
-                S.ShiftCoverArt(QStringLiteral("Up"));
+                MusicScreens().UpdateMusicMenu();
+                Views().ShiftCoverArt(QStringLiteral("Up"));
             }
             Pump();
         }
         if (Row == RowMusicMenu || Row == RowMusicCat) {
             Row = RowTop;
-            S.UpdateMusicCat();
-            S.UpdateMusicMenu();
-            S.UpdateIcons();
+            MusicScreens().UpdateMusicCat();
+            MusicScreens().UpdateMusicMenu();
+            MainScreen().UpdateIcons();
             Pump();
         }
     });
@@ -191,7 +190,7 @@ void TForm1::IconClick(tIcons Icon, const QString& HandlerName)
             ImageIconBarClick(this);
         } else if (IconNum != Icon && Row == RowTop && (!movieOnly || TGXMode == Movie)) {
             IconNum = Icon;
-            Services().UpdateIcons();
+            MainScreen().UpdateIcons();
             PostKey(VK_RETURN);
         } else if (IconNum == Icon) {
             PostKey(VK_RETURN);
@@ -228,7 +227,7 @@ void TForm1::ImageFanArtBackgroundClick(QObject*)
 {
     Guarded(QStringLiteral("ImageFanArtBackgroundClick"), [&] {
         FARow = FARow == -1 ? 0 : -1;
-        Services().ShowFanArt(Breadcrumb >= 0 ? Breadcrumb : TitleIndex);
+        Views().ShowFanArt(Breadcrumb >= 0 ? Breadcrumb : TitleIndex);
     });
 }
 

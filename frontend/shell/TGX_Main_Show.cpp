@@ -105,10 +105,10 @@ void TForm1::FormShow(QObject*)
         // 7.
         if (TGXMode == Movie) {
             StartupDebug(QStringLiteral("Loading Music DB"));
-            ShellServices().StartMusicDBLoader();
+            Databases().StartMusicDBLoader();
         } else if (TGXMode == Music) {
             StartupDebug(QStringLiteral("Loading Movie DB"));
-            ShellServices().StartMovieDBLoader();
+            Databases().StartMovieDBLoader();
         }
         // 8.
         const auto& devices = Settings.EventHandlers.WakeOnLAN.Devices;
@@ -116,7 +116,7 @@ void TForm1::FormShow(QObject*)
             const tWOLDevice& d = devices[i];
             if (d.MACAddress.length() != 17 || !d.WakeOnTGXStart)
                 continue;
-            const bool sent = ShellServices().EventHandler_SendMagicPacket(d.MACAddress, DebugLogFile.value());
+            const bool sent = Playback().EventHandler_SendMagicPacket(d.MACAddress, DebugLogFile.value());
             StartupDebug((sent ? QStringLiteral("Successfully sent WOL Magic Packet to Device")
                                : QStringLiteral("Error sending WOL Magic Packet to Device")) +
                          QString::number(i) + QStringLiteral(":  ") + d.PCName + QStringLiteral(" [") + d.MACAddress +
@@ -139,20 +139,20 @@ void TForm1::FormShow(QObject*)
         StartupTimerStoppedAt = StartupTimer.isValid() ? StartupTimer.nsecsElapsed() / 1e9 : 0;
         StartupTimerRunning = false;
         // 10.
-        switch (ChooseStartupPrompt(ShellServices().LanguageChooserVisible(), Settings.PrivPolNotifyDate,
+        switch (ChooseStartupPrompt(StartupNotices().LanguageChooserVisible(), Settings.PrivPolNotifyDate,
                                     Settings.UseQHB, SelUser)) {
         case tStartupPrompt::LanguageChooser:
             StartupDebug(QStringLiteral("Showing Language Option Menu"));
             PrevRow = Row;
             Row = RowDefLanguage;
-            ShellServices().FocusLanguageList();
+            StartupNotices().FocusLanguageList();
             break;
         case tStartupPrompt::PrivacyPolicy:
-            ShellServices().ShowPrivacyPolicy();
+            StartupNotices().ShowPrivacyPolicy();
             break;
         case tStartupPrompt::UserPicker:
             if (Settings.QHBNameOrIP.isEmpty() && !DataLoaded)
-                ShellServices().ShowQHBIntro();
+                StartupNotices().ShowQHBIntro();
             if (TGXMode == Music) {
                 for (int pass = 0; pass < 15000 && !DataLoaded && !Closing; ++pass) {
                     Pump();
@@ -160,7 +160,7 @@ void TForm1::FormShow(QObject*)
                 }
             }
             if (!Closing)
-                ShellServices().GetUser(false);
+                StartupNotices().GetUser(false);
             break;
         case tStartupPrompt::None:
             break;
@@ -168,7 +168,7 @@ void TForm1::FormShow(QObject*)
         if (Closing)
             return;
         // 11.
-        ShellServices().LoadSlideshowDB();
+        SlideShows().LoadSlideshowDB();
         // 12.
         IPCServer = new TIPCServer(nullptr);
         IPCServer->OnRecieveIpcData = [this](QObject* sender, QString& clientName, quint32& messageId, bool& waiting,
@@ -177,7 +177,7 @@ void TForm1::FormShow(QObject*)
         };
         IPCServer->CreateServer(QStringLiteral("TGXAppIPCServer"));
         // 13.
-        ShellServices().KeepPCAwake(Settings.KeepPCAwake);
+        SystemControl().KeepPCAwake(Settings.KeepPCAwake);
         // 14. With an automatic scan queued, the update check is armed once the scan is over.
         if (!autoSync)
             TimerCheckForUpdates->SetEnabled(true);
@@ -187,7 +187,7 @@ void TForm1::FormShow(QObject*)
         if (scene > 0) {
             StartupDebug(QStringLiteral("Triggering Mi Casa Verde Scene ") + QString::number(scene) +
                          QStringLiteral(" on TGX Start"));
-            if (ShellServices().EventHandler_MiCasaVerde(QString::number(scene)))
+            if (Playback().EventHandler_MiCasaVerde(QString::number(scene)))
                 StartupDebug(QStringLiteral("  Scene Command Sent Successfully to ") + vera.ControllerIPName);
             else
                 StartupDebug(QStringLiteral("  Invalid response from ") + vera.ControllerIPName);
@@ -220,7 +220,7 @@ void TForm1::RunStartupSync()
             Pump();
         }
         if (!Closing)
-            ShellServices().SyncMovies();
+            LibrarySync().SyncMovies();
         if (!Closing)
             TimerCheckForUpdates->SetEnabled(true);
     } catch (const std::exception& e) {

@@ -73,8 +73,8 @@ bool TForm1::SyncRowKey(const QString& Key)
                 if (Settings.UseQHB) {
                     if (full)
                         Settings.LastQHBSync = 0;
-                    Services().SyncQHB();
-                    Services().SortMovies();
+                    ControllerSync().SyncQHB();
+                    Views().SortMovies();
                 } else {
                     if (full && QFile::exists(SmartSyncFile))
                         QFile::remove(SmartSyncFile);
@@ -83,7 +83,7 @@ bool TForm1::SyncRowKey(const QString& Key)
             } else if (!MusicSyncInProgress && !AlbumArtSyncInProgress) {
                 if (full && QFile::exists(MusicSyncFile))
                     QFile::remove(MusicSyncFile);
-                Services().SyncMusic();
+                MusicScreens().SyncMusic();
             }
         } else if (ExitIndex == 2) {
             Row = RowTop;

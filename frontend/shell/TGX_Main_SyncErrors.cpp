@@ -142,7 +142,7 @@ void TForm1::OutofSyncTitlesReport()
             changed = true;
         }
         if (changed)
-            Services().SortMovies();
+            Views().SortMovies();
 
         QList<tReportTitle> titles;
         {
@@ -158,7 +158,7 @@ void TForm1::OutofSyncTitlesReport()
         WriteReport(QStringLiteral("Logs/TGX Out of Sync Titles Report.txt"), OutofSyncTitlesReportLines(titles, now));
 
         MusicMenuIndex = 8;
-        Services().SortMusic();
+        MusicScreens().SortMusic();
         QList<tReportAlbum> albums;
         {
             QMutexLocker lock(&CriticalSection_DBLoad);

@@ -2,7 +2,7 @@
 // the worker threads' "Target=Value" messages.
 #include "TGX_Main.h"
 
-#include "frontend/data/TGX_Services.h"
+#include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "platform/AtomicFile.h"
@@ -59,7 +59,7 @@ ui::TTimer* TForm1::KeysTimer(const char* name, int intervalMs, bool enabled)
     t->SetEnabled(false);
     t->SetInterval(intervalMs);
     const QString n = QLatin1String(name);
-    t->OnTimer = [n](ui::TTimer*) { Services().TimerEvent(n); };
+    t->OnTimer = [n](ui::TTimer*) { MainScreen().TimerEvent(n); };
     t->SetEnabled(enabled);
     return t;
 }
@@ -144,8 +144,7 @@ void TForm1::ThreadCallbackHandler(const QString& Msg)
         }
 
         // the art cache has finished
-        auto& S = Services();
-        S.UpdateIcons();
+        MainScreen().UpdateIcons();
         if (!ArtCacheErrorLog)
             return;
         ShowArtCacheErrorPrompt = false;
@@ -160,7 +159,7 @@ void TForm1::ThreadCallbackHandler(const QString& Msg)
             } else {
                 TempRow = Row;
                 SettingsIndex = 1;
-                S.ShowSyncErrorPrompt(QStringLiteral("ArtCache"));
+                LibrarySync().ShowSyncErrorPrompt(QStringLiteral("ArtCache"));
                 while (Row == RowArtCacheErrorPrompt) {
                     SleepMs(10);
                     if (Closing)
@@ -169,7 +168,7 @@ void TForm1::ThreadCallbackHandler(const QString& Msg)
                 }
                 if (SettingsIndex == 0) {
                     ShowErrorType = QStringLiteral("MovieArtCacheErrors");
-                    S.ShowSyncErrors();
+                    LibrarySync().ShowSyncErrors();
                     while (Row == RowSyncErrors) {
                         SleepMs(10);
                         if (Closing)

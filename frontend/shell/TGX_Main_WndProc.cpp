@@ -94,10 +94,9 @@ QString TForm1::GetDrive(const TDevBroadcastVolume& Volume)
 void TForm1::WndProcSubClassed(TMessage& Message)
 {
     try {
-        auto& S = Services();
         if (Message.Msg == WM_SETFOCUS_ && TakingABreak) {
-            S.FreeBASS();
-            S.InitializeBASS();
+            Audio().FreeBASS();
+            Audio().InitializeBASS();
             TakingABreak = false;
         }
         const quint32 lHigh = (static_cast<quint64>(Message.LParam) >> 16) & 0xFFFF;
@@ -152,7 +151,7 @@ void TForm1::WndProcSubClassed(TMessage& Message)
                                 DiscDebug(QStringLiteral("          Disc Already Playing - Ignoring Disc Insert Notification"));
                             } else {
                                 DiscDebug(QStringLiteral("          Processing Disc Insertion - Calling Playback Routine"));
-                                S.PlayInsertedDisc(drive);
+                                Playback().PlayInsertedDisc(drive);
                             }
                         }
                     } else {
@@ -175,7 +174,7 @@ void TForm1::WndProcSubClassed(TMessage& Message)
                     if (d.MACAddress.size() != 17 || !d.WakeOnResuming)
                         continue;
                     WolDebug(QStringLiteral("[%1] Device%2:  %3 is configured for WOL on Resume").arg(WallClock()).arg(i).arg(d.PCName));
-                    if (ShellServices().EventHandler_SendMagicPacket(d.MACAddress, DebugLogFile.value()))
+                    if (Playback().EventHandler_SendMagicPacket(d.MACAddress, DebugLogFile.value()))
                         WolDebug(QStringLiteral("[%1] Successfully sent WOL Magic Packet to Device%2:  %3 [%4]")
                                      .arg(WallClock()).arg(i).arg(d.PCName, d.MACAddress));
                     else

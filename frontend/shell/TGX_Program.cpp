@@ -80,7 +80,7 @@ int RunTGXProgram(int argc, char** argv)
     // The program ends when the main form closes (FormClose), never because the splash
     // closed before the main form was shown.
     app.setQuitOnLastWindowClosed(false);
-    InstallSystemShellServices();
+    WireServices();
 
     // 1.
     AppVersion();
@@ -166,16 +166,6 @@ int RunTGXProgram(int argc, char** argv)
         // 4.3 The main form.
         form = new TForm1();
         Form1 = form;
-        // The hot key, the sync chooser and the automatic scan of the first show run the library sync.
-        ShellServices().SyncMovies = [form] { form->SyncMovies(); };
-        ShellServices().WriteOutOfSyncReport = [form] { form->OutofSyncTitlesReport(); };
-        // The sync-error prompt and viewer (the artwork cache's end offers them too).
-        Services().ShowSyncErrorPrompt = [form](const QString& kind) { form->ShowSyncErrorPrompt(kind); };
-        Services().ShowSyncErrors = [form] { form->ShowSyncErrors(); };
-        Services().EnableSlideShowTimer = [form](int ms) {
-            form->TimerSlideShow->SetInterval(ms);
-            form->TimerSlideShow->SetEnabled(true);
-        };
         // The title the creation sets is the one registered above; follow it should it differ.
         form->OnCaptionSet = [&endpoint](const QString& caption) {
             if (caption != endpoint.Title() || !endpoint.IsListening())

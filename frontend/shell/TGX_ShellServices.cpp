@@ -1,69 +1,54 @@
-#include "TGX_ShellServices.h"
-#include "TGX_MainVars.h"
+#include "frontend/shell/TGX_ShellServices.h"
+#include "frontend/shell/TGX_ShellServices_Wiring.h"
+
+#include <iterator>
 
 namespace {
 
-void Record(const QString& call)
+// Everything in force, owned in one place; the log outlives the stand-ins that write to it.
+struct tWiredServices
 {
-    Services().Calls << call;
+    tNotYetLog Log;
+    std::unique_ptr<tMainFormService> MainForm = NewMainFormService();
+    std::unique_ptr<tLibrarySyncService> LibrarySync = NewLibrarySyncService();
+    std::unique_ptr<tDatabaseService> Databases = NewDatabaseService();
+    std::unique_ptr<tSystemService> SystemControl = NewSystemService();
+    std::unique_ptr<tViewsService> Views = NewStandInViews(Log);
+    std::unique_ptr<tMusicScreensService> MusicScreens = NewStandInMusicScreens(Log);
+    std::unique_ptr<tAudioService> Audio = NewStandInAudio(Log);
+    std::unique_ptr<tControllerSyncService> ControllerSync = NewStandInControllerSync(Log);
+    std::unique_ptr<tSettingsScreensService> SettingsScreens = NewStandInSettingsScreens(Log);
+    std::unique_ptr<tMainScreenService> MainScreen = NewStandInMainScreen(Log);
+    std::unique_ptr<tStartupNoticesService> StartupNotices = NewStandInStartupNotices(Log);
+    std::unique_ptr<tPlaybackService> Playback = NewStandInPlayback(Log);
+    std::unique_ptr<tSlideShowService> SlideShows = NewStandInSlideShows(Log);
+};
+
+std::unique_ptr<tWiredServices>& Wired()
+{
+    static std::unique_ptr<tWiredServices> wired;
+    return wired;
 }
 
 } // namespace
 
-tShellServices::tShellServices()
+void WireServices()
 {
-    Reset();
-}
-
-void tShellServices::Reset()
-{
-    PreLoadCoverArt = [](bool reload) { Record(QStringLiteral("PreLoadCoverArt:%1").arg(reload ? "True" : "False")); };
-    CreateCDCovers = [](bool recreate) { Record(QStringLiteral("CreateCDCovers:%1").arg(recreate ? "True" : "False")); };
-    CreateMSSCovers = [] { Record(QStringLiteral("CreateMSSCovers")); };
-    GetCoverProfiles = [] { Record(QStringLiteral("GetCoverProfiles")); };
-    GetVCDDrives = [] { Record(QStringLiteral("GetVCDDrives")); };
-    GetRefreshRate = []() -> quint32 { Record(QStringLiteral("GetRefreshRate")); return 60; };
-    SetRefreshRate = [](quint32 rr) { Record(QStringLiteral("SetRefreshRate:%1").arg(rr)); return true; };
-    EventHandler_SendMagicPacket = [](const QString& mac, const QString&) {
-        Record(QStringLiteral("SendMagicPacket:") + mac);
-        return true;
-    };
-    EventHandler_MiCasaVerde = [](const QString& scene) { Record(QStringLiteral("MiCasaVerde:") + scene); return true; };
-    LoadSlideshowDB = [] { Record(QStringLiteral("LoadSlideshowDB")); };
-    ReleaseAudioLibrary = [] { Record(QStringLiteral("ReleaseAudioLibrary")); };
-    BGLoadRemoteConfig = [] { Record(QStringLiteral("BGLoadRemoteConfig")); };
-    ConfigureMCERemote = [](bool update) { Record(QStringLiteral("ConfigureMCERemote:%1").arg(update ? "True" : "False")); };
-    MCEIsAdmin = [] { return false; };
-    // Until the mode update lands: switch into the chosen content mode.
-    UpdateMode = [] {
-        Record(QStringLiteral("UpdateMode"));
-        if (NewMode == Movie || NewMode == Music)
-            TGXMode = NewMode;
-    };
-    ShowPrivacyPolicy = [] { Record(QStringLiteral("ShowPrivacyPolicy")); };
-    ShowQHBIntro = [] { Record(QStringLiteral("ShowQHBIntro")); };
-    GetUser = [](bool force) { Record(QStringLiteral("GetUser:%1").arg(force ? "True" : "False")); };
-    LanguageChooserVisible = [] { return false; };
-    FocusLanguageList = [] { Record(QStringLiteral("FocusLanguageList")); };
-    SyncMovies = [] { Record(QStringLiteral("SyncMovies")); };
-    WriteOutOfSyncReport = [] { Record(QStringLiteral("WriteOutOfSyncReport")); };
-    StartMovieDBLoader = [] { Record(QStringLiteral("BGLoadMovieDB")); };
-    StartMusicDBLoader = [] { Record(QStringLiteral("BGLoadMusicDB")); };
-    StartTranslationLoader = [] { Record(QStringLiteral("LoadTranslations")); };
-    CloseProgName = [](const QString& name) { Record(QStringLiteral("CloseProgName:") + name); };
-    ExecNewProcess = [](const QString& program, const QString& command) -> quint32 {
-        Record(QStringLiteral("ExecNewProcess:") + program + QLatin1Char('|') + command);
-        return 99;
-    };
-    KeepPCAwake = [](bool keep) { Record(QStringLiteral("KeepPCAwake:%1").arg(keep ? "True" : "False")); return true; };
-    NetShareDisconnect = [](const QString& path) { Record(QStringLiteral("NetShareDisconnect:") + path); return 0; };
-    TerminateApplication = [] { Record(QStringLiteral("TerminateApplication")); };
-}
-
-tShellServices& ShellServices()
-{
-    static tShellServices services;
-    return services;
+    auto w = std::make_unique<tWiredServices>();
+    InstallService(w->MainForm.get());
+    InstallService(w->LibrarySync.get());
+    InstallService(w->Databases.get());
+    InstallService(w->SystemControl.get());
+    InstallService(w->Views.get());
+    InstallService(w->MusicScreens.get());
+    InstallService(w->Audio.get());
+    InstallService(w->ControllerSync.get());
+    InstallService(w->SettingsScreens.get());
+    InstallService(w->MainScreen.get());
+    InstallService(w->StartupNotices.get());
+    InstallService(w->Playback.get());
+    InstallService(w->SlideShows.get());
+    Wired() = std::move(w);
 }
 
 QString GetPlayerName(int Player)

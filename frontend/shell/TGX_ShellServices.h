@@ -1,62 +1,20 @@
 #pragma once
-// What the shell (program start, main form creation, first show, close) calls in the
-// subsystems that are built elsewhere: cover views, playback and music, settings screens,
-// start-up notices, the user picker, the library sync, the modes, the window control and the
-// system services. Each hook's default only records its name (with arguments after ":") in
-// Services().Calls, so the start-up order can be checked before those subsystems exist; the
-// program block installs the system implementations (InstallSystemShellServices) and each
-// subsystem installs its own function when it lands.
+// The interfaces through which the shell reaches the other subsystems, and the one place
+// that wires every interface of the front end at program start.
 #include "frontend/data/TGX_Services.h"
+#include "frontend/shell/TGX_LibrarySyncService.h"
+#include "frontend/shell/TGX_PlaybackService.h"
+#include "frontend/shell/TGX_SlideShowService.h"
+#include "frontend/shell/TGX_SystemService.h"
 
 #include <QString>
-#include <functional>
 
-struct tShellServices
-{
-    // Movie library views
-    std::function<void(bool Reload)> PreLoadCoverArt;
-    std::function<void(bool Recreate)> CreateCDCovers;
-    std::function<void()> CreateMSSCovers;
-    std::function<void()> GetCoverProfiles;
-    // Playback, music and photos
-    std::function<void()> GetVCDDrives;
-    std::function<quint32()> GetRefreshRate;
-    std::function<bool(quint32 RR)> SetRefreshRate;
-    std::function<bool(const QString& MAC, const QString& LogFile)> EventHandler_SendMagicPacket;
-    std::function<bool(const QString& SceneNum)> EventHandler_MiCasaVerde;
-    std::function<void()> LoadSlideshowDB;
-    std::function<void()> ReleaseAudioLibrary;        // BASS_Free when initialized, mixer unloaded
-    // Settings and remote configuration
-    std::function<void()> BGLoadRemoteConfig;
-    std::function<void(bool Update)> ConfigureMCERemote;
-    std::function<bool()> MCEIsAdmin;                  // MCERegInfo.IsAdmin after ConfigureMCERemote
-    // Modes
-    std::function<void()> UpdateMode;
-    // Start-up notices and the user picker
-    std::function<void()> ShowPrivacyPolicy;
-    std::function<void()> ShowQHBIntro;
-    std::function<void(bool ForcePrompt)> GetUser;
-    std::function<bool()> LanguageChooserVisible;
-    std::function<void()> FocusLanguageList;
-    // Library sync
-    std::function<void()> SyncMovies;
-    std::function<void()> WriteOutOfSyncReport;
-    // Database loaders (threads that start themselves)
-    std::function<void()> StartMovieDBLoader;
-    std::function<void()> StartMusicDBLoader;
-    std::function<void()> StartTranslationLoader;
-    // Control of other programs and the system
-    std::function<void(const QString& Name)> CloseProgName;
-    std::function<quint32(const QString& Program, const QString& Command)> ExecNewProcess;
-    std::function<bool(bool KeepAwake)> KeepPCAwake;
-    std::function<int(const QString& RemotePath)> NetShareDisconnect;
-    std::function<void()> TerminateApplication;
-
-    tShellServices();   // every hook set to its recording default
-    void Reset();       // back to the recording defaults
-};
-
-tShellServices& ShellServices();
+// Puts this system's implementations in force: the main form (reached through Form1 once it
+// exists), the library sync, the database and translation loaders, and the control of
+// programs and the system. The subsystems still to come get a stand-in that writes the first
+// call of each of its routines to the debug log and does nothing. Called once by the program
+// block before the main form is created; a later call starts over with fresh stand-ins.
+void WireServices();
 
 // Text by which a player's window title is recognised ("PowerDVD", "VLC", ...).
 QString GetPlayerName(int Player);
@@ -69,6 +27,3 @@ void CloseProgNameSafe(const QString& Name);
 // of this system started; false, with a line in the error log, when one was still running.
 bool WaitForDatabaseThreads(int TimeoutMs);
 
-// Installs the implementations of this system: window control, processes, keep-awake,
-// share disconnect, database and translation loaders, application exit.
-void InstallSystemShellServices();

@@ -1,13 +1,14 @@
-// The shell's hooks as this system implements them.
-#include "TGX_ShellServices.h"
+// Control of programs and of the system, and the database and translation loaders, as this
+// system implements them.
+#include "frontend/shell/TGX_ShellServices_Wiring.h"
 
 #include "frontend/data/TGX_Languages.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_MusicDB.h"
-#include "Network.h"
-#include "Processes.h"
-#include "SystemInfo.h"
-#include "WindowRegistry.h"
+#include "platform/Network.h"
+#include "platform/Processes.h"
+#include "platform/SystemInfo.h"
+#include "platform/WindowRegistry.h"
 
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Logging.h"
@@ -23,8 +24,6 @@
 #include <atomic>
 
 namespace {
-std::atomic<bool> languageChooserShown{false};
-
 // The database threads started here (they delete themselves once done).
 QMutex g_dbThreadsLock;
 QList<QPointer<QThread>> g_dbThreads;
@@ -79,24 +78,32 @@ void CloseProgNameSafe(const QString& Name)
     TerminateProcessesByName(Name);
 }
 
-void InstallSystemShellServices()
+namespace {
+
+class tSystemControl final : public tSystemService
 {
-    tShellServices& s = ShellServices();
-    s.CloseProgName = CloseProgNameSafe;
-    s.ExecNewProcess = [](const QString& program, const QString& command) {
-        return ::ExecNewProcess(program, command, false, false, true);
-    };
-    s.KeepPCAwake = [](bool keep) { return ::KeepPCAwake(keep); };
-    s.NetShareDisconnect = [](const QString& path) { return ::NetShareDisconnect(path); };
-    s.StartMovieDBLoader = [] { new BGLoadMovieDB(); };
-    Services().UpdateLocalMovieDB = [] { new UpdateLocalMovieDB(); };
-    s.StartMusicDBLoader = [] { Track(new BGLoadMusicDB()); };
-    s.StartTranslationLoader = [] { LoadTranslations::Start(QString()); };
-    s.TerminateApplication = [] { QCoreApplication::quit(); };
-    // Placeholder language chooser: the configuration load asks for it on a first run.
-    Services().ShowLanguageChooser = [](const QStringList&) {
-        Services().Calls << QStringLiteral("ShowLanguageChooser");
-        languageChooserShown = true;
-    };
-    s.LanguageChooserVisible = [] { return languageChooserShown.load(); };
-}
+public:
+    void CloseProgName(const QString& Name) override { CloseProgNameSafe(Name); }
+    quint32 ExecNewProcess(const QString& Program, const QString& Command) override
+    {
+        return ::ExecNewProcess(Program, Command, false, false, true);
+    }
+    bool KeepPCAwake(bool KeepAwake) override { return ::KeepPCAwake(KeepAwake); }
+    int NetShareDisconnect(const QString& RemotePath) override { return ::NetShareDisconnect(RemotePath); }
+    void TerminateApplication() override { QCoreApplication::quit(); }
+};
+
+// The loader and save threads start themselves and free themselves when done.
+class tDatabaseThreads final : public tDatabaseService
+{
+public:
+    void StartMovieDBLoader() override { new BGLoadMovieDB(); }
+    void StartMusicDBLoader() override { Track(new BGLoadMusicDB()); }
+    void StartTranslationLoader() override { LoadTranslations::Start(QString()); }
+    void UpdateLocalMovieDB() override { new ::UpdateLocalMovieDB(); }
+};
+
+} // namespace
+
+std::unique_ptr<tSystemService> NewSystemService() { return std::make_unique<tSystemControl>(); }
+std::unique_ptr<tDatabaseService> NewDatabaseService() { return std::make_unique<tDatabaseThreads>(); }

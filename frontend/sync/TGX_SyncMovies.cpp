@@ -707,12 +707,12 @@ bool SyncMovies(tMovieSyncHost host)
         // 25.
         Perf(QStringLiteral(" "));
         sw.Restart();
-        Services().CreateCheckboxes();
+        Views().CreateCheckboxes();
         // The save runs on its own thread; the snapshot may only follow a library on disk.
         bool librarySaved = false;
         if (Settings.LocalDB) {
             const quint64 mark = MovieDBSaveMark();
-            Services().UpdateLocalMovieDB();
+            Databases().UpdateLocalMovieDB();
             WaitUntil([] { return !MovieDBSaveRunning(); }, 10, kSaveWaitMs);
             librarySaved = MovieDBSavedSince(mark);
         }
@@ -726,7 +726,7 @@ bool SyncMovies(tMovieSyncHost host)
         // 26.
         MovieSyncInProgress = false;
         // 27. The artwork-cache update belongs to the artwork cache (not started here).
-        Services().UpdateIcons();
+        MainScreen().UpdateIcons();
         // 28. Without the saved library the previous snapshot stays: the next sync then
         // compares with it and does again what this one did.
         if (!librarySaved) Dbg(QStringLiteral("Library not saved: keeping the previous SmartSync snapshot"));
@@ -748,13 +748,13 @@ bool SyncMovies(tMovieSyncHost host)
         // 32.
         if (host.MovieMode()) {
             host.ViewRebuilding();
-            Services().SortMovies();
-            if (Settings.ScreenSaver) Services().EnableSlideShowTimer(Settings.ScreenSaverDelay * 1000);
+            Views().SortMovies();
+            if (Settings.ScreenSaver) MainForm().EnableSlideShowTimer(Settings.ScreenSaverDelay * 1000);
         } else {
             QMutexLocker lock(&CriticalSection_DBLoad);
             DataLoaded = true;
         }
-        Services().UpdateBackground();
+        MainScreen().UpdateBackground();
         host.End();
         return true;
     } catch (const std::exception& e) {

@@ -3,7 +3,8 @@
 // snapshot of the last sync, remove what is gone, import what is new or changed, build
 // series parents and box sets, write the error and rental reports, save the library and
 // commit the new snapshot. Runs on the main thread; the screen side (status labels, the
-// error prompt, the view rebuild) is reached through tMovieSyncHost and Services().
+// error prompt, the view rebuild) is reached through tMovieSyncHost and the services
+// (TGX_Services.h).
 #include "frontend/sync/TGX_SmartSyncFile.h"
 
 #include <QSet>

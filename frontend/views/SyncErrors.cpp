@@ -88,7 +88,7 @@ void TForm1::ShowSyncErrorPrompt(const QString& PromptType)
         c.ImageSyncErrorBackground->BringToFront();
         // The music screensaver stays on top until it ends.
         if (MusicScreenSaverRunning)
-            Services().BringMusicScreenSaverToFront();
+            MusicScreens().BringMusicScreenSaverToFront();
         c.SyncError_Label_Yes->SetText(p.Yes);
         c.SyncError_Label_No->SetText(p.No);
         c.SyncError_Label_Header->SetText(p.Header);

@@ -2,6 +2,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include "Pump.h"
+#include "tests/support/FakeServices.h"
+
+// Every test starts with fresh recording services.
+struct FreshFakeServices : ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { InstallFakeServices(); }
+};
 
 int main(int argc, char** argv)
 {
@@ -9,5 +16,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetSleepsDisabled(true);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFakeServices);
     return RUN_ALL_TESTS();
 }

@@ -5,7 +5,7 @@
 #include "ProgramVersion.h"
 #include "ProgramDir.h"
 #include "frontend/data/TGX_Config.h"
-#include "frontend/data/TGX_Services.h"
+#include "tests/support/FakeServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Links.h"
@@ -53,7 +53,7 @@ protected:
         BackupSettings = tSettings();
         SelUser = -1;
         NewInstall = false;
-        Services().Reset();
+        Fakes().Reset();
     }
     void TearDown() override
     {
@@ -63,7 +63,7 @@ protected:
         BackupSettings = tSettings();
         MovieDB = tMovieDB();
         SelUser = -1;
-        Services().Reset();
+        Fakes().Reset();
     }
 
     TestProgramDir dir_;
@@ -345,7 +345,7 @@ TEST_F(ConfigTest, FirstRunWritesTheFullDefaultFile)
     QDir(dir_.path()).mkpath("Languages/sub.json");
     ASSERT_TRUE(LoadConfig());
     EXPECT_TRUE(NewInstall);
-    EXPECT_TRUE(Services().Calls.contains("ShowLanguageChooser:Deutsch,English"));
+    EXPECT_TRUE(Fakes().Calls.contains("ShowLanguageChooser:Deutsch,English"));
     const QByteArray written = dir_.read("TGX.cfg");
     ASSERT_FALSE(written.isEmpty());
     EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF"));
@@ -571,8 +571,8 @@ TEST_F(ConfigTest, SaveReturnsReloadAndCopiesPreferencesWithController)
     Settings.DVDRows = 4;
     Settings.NestMovies = true;
     Settings.Changed = true;
-    Services().CurrentMode = [] { return tServiceMode::Movie; };
-    Services().CoverImagesExist = [] { return true; };
+    Fakes().CurrentMode = [] { return tServiceMode::Movie; };
+    Fakes().CoverImagesExist = [] { return true; };
     RowCount = 2;
     SaveConfig();
     EXPECT_TRUE(prompts_->shown.isEmpty()) << prompts_->shown.join('\n').toStdString();
@@ -584,7 +584,7 @@ TEST_F(ConfigTest, SaveReturnsReloadAndCopiesPreferencesWithController)
     EXPECT_TRUE(p.Sync);
     EXPECT_FALSE(MovieDB.UserDB.Users[0].Preferences.Sync);
     EXPECT_EQ(RowCount, 4);
-    const QStringList& calls = Services().Calls;
+    const QStringList& calls = Fakes().Calls;
     EXPECT_LT(calls.indexOf("UpdateLocalMovieDB"), calls.indexOf("SyncUserDB:False"));
     EXPECT_TRUE(calls.contains("CreateDVDCovers"));
     EXPECT_TRUE(calls.contains("SetItemIndex:0"));
@@ -617,10 +617,10 @@ TEST_F(ConfigTest, AudioRestartsWhenFrequencyChanged)
     ResetSettingsToDefaults(Settings);
     BackupSettings = Settings;
     Settings.Frequency = 48000;
-    Services().AudioStreamExists = [] { return true; };
-    Services().AudioStreamPlaying = [] { return true; };
+    Fakes().AudioStreamExists = [] { return true; };
+    Fakes().AudioStreamPlaying = [] { return true; };
     SaveConfig();
-    const QStringList& calls = Services().Calls;
+    const QStringList& calls = Fakes().Calls;
     const auto stop = calls.indexOf("StopMusic"), free = calls.indexOf("FreeBASS"), init = calls.indexOf("InitializeBASS");
     ASSERT_GE(stop, 0);
     EXPECT_LT(stop, free);

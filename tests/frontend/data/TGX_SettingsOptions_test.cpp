@@ -3,7 +3,7 @@
 #include "TempDir.h"
 #include "Pump.h"
 #include "frontend/data/TGX_Languages.h"
-#include "frontend/data/TGX_Services.h"
+#include "tests/support/FakeServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "shared/TGX_Translations.h"
@@ -119,7 +119,7 @@ TEST(SettingsOptions, PopulateDropDownMenus)
         tLink{"c001", tLinkTypes::ltCustom_App, "Hidden", "", "", ""},
         tLink{"u002", tLinkTypes::ltURL, "YouTube", "", "", ""},
     };
-    Services().Reset();
+    Fakes().Reset();
     PopulateDropDownMenus();
     tSettingsMenus& m = SettingsMenus();
 
@@ -148,16 +148,16 @@ TEST(SettingsOptions, PopulateDropDownMenus)
 
     // Items call their menu's handler, which the settings screens install later.
     QAction* chosen = nullptr;
-    Services().PlayerPopupClick = [&](QAction* a) { chosen = a; };
+    Fakes().PlayerPopupClick = [&](QAction* a) { chosen = a; };
     DVDPlayerMenuItems[5]->trigger();
     EXPECT_EQ(chosen, DVDPlayerMenuItems[5]);
     m.Settings_PopupMenu_Languages->actions()[0]->trigger();
-    EXPECT_TRUE(Services().Calls.contains("LanguagePopupClick:Deutsch"));
+    EXPECT_TRUE(Fakes().Calls.contains("LanguagePopupClick:Deutsch"));
 
     // Languages and skins are filled only once.
     PopulateDropDownMenus();
     EXPECT_EQ(m.Settings_PopupMenu_Languages->actions().size(), 2);
-    Services().Reset();
+    Fakes().Reset();
     LinkOptions = tLinkOptions();
 }
 

@@ -1,9 +1,8 @@
 // Key scripts through the main form's dispatcher, offscreen, over a small library in memory.
-#include "frontend/data/TGX_Services.h"
+#include "tests/support/FakeServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/shell/TGX_PointerLogic.h"
 #include "tests/support/FakeSystemEvents.h"
 #include "platform/Exceptions.h"
@@ -31,8 +30,7 @@ class KeysTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Services().Reset();
-        ShellServices().Reset();
+        Fakes().Reset();
         Settings = tSettings();
         MovieDB = tMovieDB();
         const char* titles[] = {"Alien", "Aliens", "Brazil", "Heat", "heathers", "Lost", "Seinfeld", "Zodiac"};
@@ -71,8 +69,7 @@ protected:
     {
         delete form;
         KeyClock = [] { return DelphiNow(); };
-        Services().Reset();
-        ShellServices().Reset();
+        Fakes().Reset();
     }
 
     void Key(quint16 code, quint8 shift = 0)
@@ -86,9 +83,9 @@ protected:
         QKeyEvent e(QEvent::KeyPress, qtKey, mods, text);
         QCoreApplication::sendEvent(form, &e);
     }
-    int Count(const QString& call) const { return Services().Calls.count(call); }
-    bool Has(const QString& call) const { return Services().Calls.contains(call); }
-    QStringList RowKeys() const { return Services().Calls.filter("RowKey:"); }
+    int Count(const QString& call) const { return Fakes().Calls.count(call); }
+    bool Has(const QString& call) const { return Fakes().Calls.contains(call); }
+    QStringList RowKeys() const { return Fakes().Calls.filter("RowKey:"); }
 
     TestProgramDir dir;
     ScopedScriptedPrompts prompts;
@@ -156,7 +153,7 @@ TEST_F(KeysTest, PagingKeysMoveAndClamp)
     for (const auto& c : cases) {
         Row = RowB;
         ItemIndex = c.from;
-        Services().Calls.clear();
+        Fakes().Calls.clear();
         Key(c.key);
         EXPECT_EQ(ItemIndex, c.expected) << c.key;
         EXPECT_EQ(Row, GetRow(c.expected, RowCount)) << c.key;
@@ -175,7 +172,7 @@ TEST_F(KeysTest, PagingKeysMoveAndClamp)
 
 TEST_F(KeysTest, TrackKeysChangeSongsWhileMusicPlays)
 {
-    Services().AudioChannelState = [] { return 1; };
+    Fakes().AudioChannelState = [] { return 1; };
     ItemIndex = 3;
     Key(VK_MEDIA_NEXT_TRACK);
     Key(VK_MEDIA_PREV_TRACK);
@@ -213,7 +210,7 @@ TEST_F(KeysTest, EveryHotKeyReachesItsHandler)
         MovieDB.MyGenres = {"Action", "Drama", "Horror"};
         Key(c.key, c.shift);
         EXPECT_TRUE(Has(QLatin1String(c.call))) << c.call << " for key " << c.key << "\n"
-                                                 << Services().Calls.join(", ").toStdString();
+                                                 << Fakes().Calls.join(", ").toStdString();
         EXPECT_FALSE(ProcessingButton);
     }
 }
@@ -257,7 +254,7 @@ TEST_F(KeysTest, CtrlKeysFromTheViewCarryNoCharacter)
     EXPECT_TRUE(LastNumPress.SearchString.isEmpty());
     Press(Qt::Key_Slash, "?", Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Row, RowSearch);
-    EXPECT_TRUE(Services().Calls.filter("ShowSearchStr").isEmpty()) << "Ctrl+character goes to no type-ahead";
+    EXPECT_TRUE(Fakes().Calls.filter("ShowSearchStr").isEmpty()) << "Ctrl+character goes to no type-ahead";
 }
 
 TEST_F(KeysTest, HotKeysThatDoNothing)
@@ -298,12 +295,12 @@ TEST_F(KeysTest, PlayOpensASeriesInsteadOfPlayingIt)
     EXPECT_FALSE(Has("PlayClick:,5,-1,-1,False"));
     Pump();           // the posted Enter arrives
     EXPECT_EQ(RowKeys(), QStringList{"RowKey:MainScreen.EnterOK(RowA)"});
-    Services().Calls.clear();
+    Fakes().Calls.clear();
     Row = RowSeason;
     SeasonIndex = 2;
     EpisodeIndex = 4;
     Key(VK_MEDIA_PLAY_PAUSE);   // nothing playing on the season row: nothing
-    EXPECT_FALSE(Services().Calls.join(",").contains("PlayClick"));
+    EXPECT_FALSE(Fakes().Calls.join(",").contains("PlayClick"));
     Key(VK_PLAY);
     EXPECT_TRUE(Has("PlayClick:,5,1,4,False"));
 }
@@ -311,7 +308,7 @@ TEST_F(KeysTest, PlayOpensASeriesInsteadOfPlayingIt)
 TEST_F(KeysTest, KeysInRowPauseAreDropped)
 {
     Row = RowPause;
-    Services().AudioChannelState = [] { return 1; };
+    Fakes().AudioChannelState = [] { return 1; };
     for (quint16 k : {VK_LEFT, VK_RETURN, VK_PLAY, VK_MEDIA_NEXT_TRACK, VK_PAUSE})
         Key(k);
     Key('1', ssCtrl);
@@ -331,8 +328,8 @@ TEST_F(KeysTest, AKeyArrivingDuringADispatchIsDropped)
 {
     // The Left handler pumps twice, each time with a key waiting; neither runs inside it.
     int depth = 0, maxDepth = 0;
-    Services().RowKey = [&](const QString&, const QString& key, const QString&) {
-        Services().Calls.append("RowKey:" + key);
+    Fakes().RowKey = [&](const QString&, const QString& key, const QString&) {
+        Fakes().Calls.append("RowKey:" + key);
         ++depth;
         maxDepth = std::max(maxDepth, depth);
         if (key == "Left") {
@@ -353,12 +350,12 @@ TEST_F(KeysTest, AKeyArrivingDuringADispatchIsDropped)
 
 TEST_F(KeysTest, AFaultInTheDispatcherIsShownAndReleasesTheGuard)
 {
-    Services().UpdateModeBar = [] { throw EConvertError("bad value"); };
+    Fakes().UpdateModeBar = [] { throw EConvertError("bad value"); };
     Key('0', ssCtrl);
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_EQ(prompts->shown.first(), "[FormKeyDown] EConvertError: bad value");
     EXPECT_FALSE(ProcessingButton);
-    Services().RowKey = [](const QString&, const QString&, const QString&) { throw EReadError("x"); };
+    Fakes().RowKey = [](const QString&, const QString&, const QString&) { throw EReadError("x"); };
     Row = RowTop;
     Key(VK_RETURN);
     Key(VK_LEFT);
@@ -418,7 +415,7 @@ TEST_F(KeysTest, AKeyAfterAnOutsidePlayerRestartsTheAudio)
     TakingABreak = true;
     Key(VK_DOWN);
     EXPECT_FALSE(TakingABreak);
-    const QStringList calls = Services().Calls;
+    const QStringList calls = Fakes().Calls;
     EXPECT_LT(calls.indexOf("FreeBASS"), calls.indexOf("InitializeBASS"));
 }
 
@@ -436,7 +433,7 @@ TEST_F(KeysTest, DetailsTimerFollowsGridKeysInMovieMode)
 
 TEST_F(KeysTest, ACharacterKeyArrivesAsCodeThenCharacter)
 {
-    Services().ShowGetUser = [&](bool, bool) {};
+    Fakes().ShowGetUser = [&](bool, bool) {};
     Row = RowGetPIN;
     Press(Qt::Key_7, "7");
     EXPECT_EQ(PIN, "7");
@@ -514,7 +511,7 @@ TEST_F(KeysTest, MediaKeysReachTheDispatcherAsTheirCodes)
     EXPECT_TRUE(Has("PlayClick:,3,-1,-1,False"));
     EXPECT_EQ(passedOn, 1);
     // a remote's play button with device bits set
-    Services().Calls.clear();
+    Fakes().Calls.clear();
     TMessage m;
     m.Msg = 0x319;
     m.LParam = static_cast<qintptr>((0x8000u | 46u) << 16);
@@ -549,7 +546,7 @@ TEST_F(KeysTest, DiscArrivalPlaysOnlyAfterStartup)
     Settings.VCDDriveLetter = "V";
     emit events.VolumeArrived("/dev/sdb1", false);   // a USB stick: no drive, which plays nothing
     EXPECT_TRUE(Has("PlayInsertedDisc:"));
-    Services().Calls.clear();
+    Fakes().Calls.clear();
     Settings.VCDDriveLetter = "E";
     emit events.VolumeArrived("/dev/sr1", true);   // the virtual drive's own mount
     NowPlaying = true;
@@ -557,7 +554,7 @@ TEST_F(KeysTest, DiscArrivalPlaysOnlyAfterStartup)
     Settings.PlayInsertedDiscs = false;
     NowPlaying = false;
     emit events.VolumeArrived("/dev/sr0", true);
-    EXPECT_TRUE(Services().Calls.filter("PlayInsertedDisc").isEmpty());
+    EXPECT_TRUE(Fakes().Calls.filter("PlayInsertedDisc").isEmpty());
     form->FWndProcPrevious = nullptr;
 }
 
@@ -571,9 +568,9 @@ TEST_F(KeysTest, ResumeWakesTheDevicesFlaggedForIt)
     devices[5] = {"00:11:22:33:44", "Short", false, false, true};
     devices[7] = {"66:77:88:99:AA:BB", "Other", true, true, false};
     emit events.PrepareForSleep(true);
-    EXPECT_TRUE(Services().Calls.filter("SendMagicPacket").isEmpty());
+    EXPECT_TRUE(Fakes().Calls.filter("SendMagicPacket").isEmpty());
     emit events.PrepareForSleep(false);
-    EXPECT_EQ(Services().Calls.filter("SendMagicPacket"), QStringList{"SendMagicPacket:00:11:22:33:44:55"});
+    EXPECT_EQ(Fakes().Calls.filter("SendMagicPacket"), QStringList{"SendMagicPacket:00:11:22:33:44:55"});
     form->FWndProcPrevious = nullptr;
 }
 
@@ -686,7 +683,7 @@ TEST_F(KeysTest, ArtCacheCompletion)
     // otherwise the prompt waits for its answer, then the focus comes back
     ArtCacheErrorLog = new QStringList{"three"};
     Row = RowB;
-    Services().ShowSyncErrorPrompt = [](const QString&) {
+    Fakes().ShowSyncErrorPrompt = [](const QString&) {
         Row = RowArtCacheErrorPrompt;
         QMetaObject::invokeMethod(qApp, [] { SettingsIndex = 1; Row = RowTop; }, Qt::QueuedConnection);
     };

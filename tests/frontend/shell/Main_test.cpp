@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TGX_Main.h"
-#include "TGX_ShellServices.h"
+#include "tests/support/FakeServices.h"
 #include "TempDir.h"
 
 #include "frontend/data/TGX_Config.h"
@@ -59,8 +59,7 @@ struct StartupFixture
     {
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        Services().Reset();
-        ShellServices().Reset();
+        Fakes().Reset();
         CopyProgramFiles(QCoreApplication::applicationDirPath() + "/../programfiles", dir.path());
         // First run writes the default configuration; then the test's switches go in.
         LoadConfig();
@@ -68,7 +67,7 @@ struct StartupFixture
         for (const auto& [key, value] : values)
             text.replace(QRegularExpression("(?m)^" + QRegularExpression::escape(key) + "=[^\r\n]*"), key + "=" + value);
         dir.write("TGX.cfg", text.toUtf8());
-        Services().Calls.clear();
+        Fakes().Calls.clear();
         form = std::make_unique<TForm1>();
         Form1 = form.get();
     }
@@ -79,8 +78,7 @@ struct StartupFixture
         form.reset();
         DebugLogFile.clear();
         DebugLogging = false;
-        Services().Reset();
-        ShellServices().Reset();
+        Fakes().Reset();
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
     }
 
@@ -172,22 +170,22 @@ TEST(MainFormStartup, CreationAndFirstShowLogTheirStepsInOrder)
     EXPECT_FALSE(StartupPerfLog);
 
     // Calls into the other subsystems, creation then first show.
-    EXPECT_TRUE(InOrder(Services().Calls, {
+    EXPECT_TRUE(InOrder(Fakes().Calls, {
         "CloseProgName:Person Data Exporter", "LoadTranslations", "BGLoadMovieDB", "BGLoadRemoteConfig",
         "InitializeBASS", "PreLoadCoverArt:False", "CreateDVDCovers", "CreateCDCovers:True", "CreateMSSCovers",
         "GetVCDDrives", "GetCoverProfiles", "UpdateMode", "ConfigureMCERemote:False",
         "BGLoadMusicDB", "ShowPrivacyPolicy", "LoadSlideshowDB", "KeepPCAwake:False"}));
-    EXPECT_FALSE(Services().Calls.contains("SyncMovies"));
+    EXPECT_FALSE(Fakes().Calls.contains("SyncMovies"));
     EXPECT_TRUE(fx.prompts->shown.isEmpty()) << fx.prompts->shown.join('\n').toStdString();
 
     // Close, then destroy, in their order.
-    Services().Calls.clear();
+    Fakes().Calls.clear();
     TCloseAction action = TCloseAction::caFree;
     fx.form->FormClose(fx.form.get(), action);
     EXPECT_TRUE(Closing);
     fx.form->FormDestroy(fx.form.get());
     EXPECT_EQ(IPCServer, nullptr);
-    EXPECT_EQ(Services().Calls,
+    EXPECT_EQ(Fakes().Calls,
               QStringList({"WriteOutOfSyncReport", "FreeBASS", "TerminateApplication", "NetShareDisconnect:\\\\\\QHB",
                            "KeepPCAwake:False", "ReleaseAudioLibrary"}));
     Closing = false;
@@ -217,13 +215,13 @@ TEST(MainFormStartup, MailslotServerReceivesAndLogsText)
 TEST(MainFormStartup, FaultAfterConfigurationLoadIsShownAndFirstShowDoesNotWait)
 {
     StartupFixture fx;
-    ShellServices().PreLoadCoverArt = [](bool) { throw EReadError(QStringLiteral("skin missing")); };
+    Fakes().PreLoadCoverArt = [](bool) { throw EReadError(QStringLiteral("skin missing")); };
     fx.form->FormCreate(fx.form.get());
     EXPECT_TRUE(ConfigLoaded);
     EXPECT_FALSE(ReadyToLoad);
     EXPECT_TRUE(fx.prompts->shown.contains("[FormCreate] EReadError: skin missing"))
         << fx.prompts->shown.join('\n').toStdString();
-    EXPECT_FALSE(Services().Calls.contains("CreateDVDCovers"));   // later steps skipped
+    EXPECT_FALSE(Fakes().Calls.contains("CreateDVDCovers"));   // later steps skipped
 
     fx.form->FormShow(fx.form.get());   // returns at once instead of waiting for ReadyToLoad
     const QStringList debug = fx.Steps("Logs/DebugLog_Startup.txt");
@@ -281,13 +279,13 @@ TEST(MainFormStartup, SceneThatIsNoNumberIsNoSceneAndStartupAndShutdownGoOn)
         fx.form->FormCreate(fx.form.get());
         Settings.EventHandlers.MiCasaVerde.TGXStart = c.start;
         Settings.EventHandlers.MiCasaVerde.TGXClose = c.close;
-        Services().Calls.clear();
+        Fakes().Calls.clear();
         fx.form->FormShow(fx.form.get());
         EXPECT_FALSE(Startup) << c.start.toStdString();
         EXPECT_TRUE(fx.form->TimerCheckForUpdates->Enabled());
         fx.form->FormDestroy(fx.form.get());
-        EXPECT_TRUE(Services().Calls.contains("ReleaseAudioLibrary")) << c.close.toStdString();
-        EXPECT_EQ(Services().Calls.filter("MiCasaVerde:"), c.scenes);
+        EXPECT_TRUE(Fakes().Calls.contains("ReleaseAudioLibrary")) << c.close.toStdString();
+        EXPECT_EQ(Fakes().Calls.filter("MiCasaVerde:"), c.scenes);
         EXPECT_TRUE(fx.prompts->shown.isEmpty()) << fx.prompts->shown.join('\n').toStdString();
         const QString errors = QString::fromUtf8(fx.dir.read("TGX_ErrorLog.txt"));
         EXPECT_EQ(errors.count("is not a valid integer value; no scene is run"), c.logged) << errors.toStdString();
@@ -305,7 +303,7 @@ TEST(MainFormStartup, AutomaticScanRunsFromTheLoopOnceTheFirstShowIsOverAndTheWi
     Settings.UseQHB = false;
     Settings.Folders = {tScannedFolders{QStringLiteral("M:\\Movies\\"), false}};
     struct Seen { bool ran = false, startup = true, server = false, exposed = false, updateTimer = true, visible = false; } seen;
-    ShellServices().SyncMovies = [&] {
+    Fakes().SyncMovies = [&] {
         seen.ran = true;
         seen.startup = Startup;
         seen.server = IPCServer != nullptr;
@@ -345,7 +343,7 @@ TEST(MainFormStartup, CloseRequestEndsTheFirstShowWaitAndItsPrompt)
     QTimer::singleShot(0, [] { Closing = true; });   // at the wait's first pump
     fx.form->FormShow(fx.form.get());
     EXPECT_TRUE(Closing);
-    EXPECT_FALSE(Services().Calls.contains("GetUser:False")) << "no prompt once the program closes";
+    EXPECT_FALSE(Fakes().Calls.contains("GetUser:False")) << "no prompt once the program closes";
     EXPECT_EQ(IPCServer, nullptr) << "start-up stops there";
     Closing = false;
     TGXMode = Movie;

@@ -5,12 +5,11 @@
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_MusicTypes.h"
-#include "frontend/data/TGX_Services.h"
+#include "tests/support/FakeServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "tests/fixtures/library/MovieSyncSetup.h"
 #include "platform/PathMap.h"
@@ -39,8 +38,7 @@ protected:
     void SetUp() override
     {
         Translation.resetToEnglish();
-        Services().Reset();
-        ShellServices().Reset();
+        Fakes().Reset();
         root = tmp.path();
         LibraryTestKit::CopyTree(LibraryTestKit::FixtureDir() + "/tree/Movies", root + "/Movies");
         LibraryTestKit::PrepareMovieSync(root + "/Movies");
@@ -52,7 +50,7 @@ protected:
         ShowArtCacheErrorPrompt = false;
         SettingsIndex = 0;
         form = new TForm1;
-        ShellServices().SyncMovies = [this] { form->SyncMovies(); };
+        Fakes().SyncMovies = [this] { form->SyncMovies(); };
         LibraryTestKit::WriteFile(root + "/Movies/Heat/Heat.mmTitle.xml", "<Title><ID>broken");
     }
     void TearDown() override
@@ -66,8 +64,7 @@ protected:
         Directories.clear();
         OldDirs.clear();
         ErrorLog.clear();
-        Services().Reset();
-        ShellServices().Reset();
+        Fakes().Reset();
     }
 
     void Key(quint16 code, quint8 shift = 0)
@@ -220,7 +217,7 @@ TEST_F(SyncScreens, ClosingTheProgramEndsTheWait)
     SyncAnswering({{RowSyncErrorPrompt, [&] { Closing = true; }}});
     EXPECT_EQ(Row, RowSyncErrorPrompt);
     EXPECT_FALSE(TGX_SyncMovies::MovieSyncInProgress) << "a later sync can run";
-    EXPECT_FALSE(Services().Calls.contains("SortMovies")) << "the view is not rebuilt while closing";
+    EXPECT_FALSE(Fakes().Calls.contains("SortMovies")) << "the view is not rebuilt while closing";
 }
 
 TEST_F(SyncScreens, ImportMessagesReachTheCallbackHandlerInEveryMode)
@@ -341,9 +338,9 @@ TEST_F(SyncScreens, ChooserRunsTheControllerSyncOrTheMusicSync)
         MusicSyncInProgress = c.musicBusy;
         Row = RowSyncType;
         ExitIndex = c.choice;
-        Services().Calls.clear();
+        Fakes().Calls.clear();
         Key(VK_RETURN);
-        QStringList calls = Services().Calls.filter(QRegularExpression("^(SyncQHB|SortMovies|SyncMusic)$"));
+        QStringList calls = Fakes().Calls.filter(QRegularExpression("^(SyncQHB|SortMovies|SyncMusic)$"));
         EXPECT_EQ(calls.join(','), c.calls) << int(c.mode) << c.choice;
         EXPECT_EQ(Settings.LastQHBSync, c.qhb && c.choice == 0 ? 0 : 45000);
         EXPECT_TRUE(QFile::exists(SmartSyncFile)) << "a controller or music sync keeps the movie snapshot";
@@ -380,13 +377,13 @@ TEST_F(SyncScreens, ReportsListOutOfSyncTitlesAndAlbumsByAlbumArtist)
     }
     // The views' list builders, in reverse library order so the report's order shows.
     int sorts = 0;
-    Services().SortMovies = [&] {
+    Fakes().SortMovies = [&] {
         ++sorts;
         SortedTitles.Clear();
         for (int i = MovieDB.Title.size() - 1; i >= 0; --i) SortedTitles.AddObject(MovieDB.Title[i].Title, i);
     };
     int menu = 0;
-    Services().SortMusic = [&] {
+    Fakes().SortMusic = [&] {
         menu = MusicMenuIndex;
         SortedAlbums.Clear();
         for (int i = 0; i < MusicDB.Albums.size(); ++i) SortedAlbums.AddObject(MusicDB.Albums[i].Album, i);

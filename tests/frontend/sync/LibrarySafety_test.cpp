@@ -3,6 +3,7 @@
 // program killed between the library save and the snapshot commit, a snapshot that cannot
 // be written, a damaged user list. A "start" is what the program does with the library:
 // the creation starts the loader thread, the first show runs the automatic scan.
+#include "tests/support/FakeServices.h"
 #include "tests/support/FakePrompt.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "frontend/data/TGX_MovieDB.h"
@@ -102,7 +103,7 @@ protected:
         Directories.clear();
         OldDirs.clear();
         ErrorLog.clear();
-        Services().Reset();
+        Fakes().Reset();
     }
 
     // A start of the program over the library files in the program folder.
@@ -298,7 +299,7 @@ TEST_F(LibrarySafety, KillBeforeTheSaveCompletedLeavesTheOldSnapshot)
         SCOPED_TRACE(row.name);
         RemoveLibraryFiles();
         QDir(root + "/Movies/Sequel").removeRecursively();
-        Services().UpdateLocalMovieDB = [] { SaveLocalMovieDB(); };
+        Fakes().UpdateLocalMovieDB = [] { SaveLocalMovieDB(); };
         if (row.libraryBefore) {
             ASSERT_TRUE(Start());
         }
@@ -307,7 +308,7 @@ TEST_F(LibrarySafety, KillBeforeTheSaveCompletedLeavesTheOldSnapshot)
         AddTitleFolder("Sequel");
 
         bool saveFailed = false;
-        Services().UpdateLocalMovieDB = [&] {
+        Fakes().UpdateLocalMovieDB = [&] {
             if (!row.saveFails) return;
             // The file's place is taken by a folder: the write fails whoever runs it. The
             // old file is back afterwards, as a failed save leaves it.
@@ -323,7 +324,7 @@ TEST_F(LibrarySafety, KillBeforeTheSaveCompletedLeavesTheOldSnapshot)
         EXPECT_EQ(program.read("TGX_SmartSync.bin"), oldSnap) << "committed without a saved library";
         EXPECT_EQ(program.read("TGX_MovieDB.bin"), oldDb);
 
-        Services().UpdateLocalMovieDB = [] { SaveLocalMovieDB(); };
+        Fakes().UpdateLocalMovieDB = [] { SaveLocalMovieDB(); };
         ASSERT_TRUE(Start());
         EXPECT_TRUE(HasTitle("Sequel")) << Titles();
         EXPECT_GE(MovieDB.Title.size(), 6);

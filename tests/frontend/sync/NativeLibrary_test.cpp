@@ -2,6 +2,7 @@
 // configured as a local path ("/.../Movies/", documents naming local locations) and once
 // as a Windows folder ("M:\Movies\") that PathMap.ini turns into the same local folder.
 // Both give the same titles, discs (names, ids, sides, changer slots) and episodes.
+#include "tests/support/FakeServices.h"
 #include "tests/support/FakePrompt.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "frontend/data/TGX_Settings.h"
@@ -72,7 +73,7 @@ protected:
         Directories.clear();
         OldDirs.clear();
         ErrorLog.clear();
-        Services().Reset();
+        Fakes().Reset();
     }
 
     // Generates the library below tmp/<name> and imports it with a full sync.

@@ -5,7 +5,7 @@
 #include "tests/fixtures/library/MovieSyncSetup.h"
 #include "frontend/sync/TGX_XMLImport.h"
 #include "frontend/data/TGX_MovieDB.h"
-#include "frontend/data/TGX_Services.h"
+#include "tests/support/FakeServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
@@ -84,7 +84,7 @@ protected:
         Directories.clear();
         OldDirs.clear();
         ErrorLog.clear();
-        Services().Reset();
+        Fakes().Reset();
     }
     bool Sync()
     {
@@ -131,8 +131,8 @@ TEST_P(SyncFixture, FirstSyncFillsTheLibraryAndWritesTheSnapshot)
         for (const tDirDiscInfo& e : d.DiscInfo) EXPECT_FALSE(e.Found);
     }
     EXPECT_EQ(EncodeSmartSync(stored), bytes);
-    EXPECT_TRUE(Services().Calls.contains("SortMovies"));
-    EXPECT_TRUE(Services().Calls.contains("CreateCheckboxes"));
+    EXPECT_TRUE(Fakes().Calls.contains("SortMovies"));
+    EXPECT_TRUE(Fakes().Calls.contains("CreateCheckboxes"));
     EXPECT_TRUE(QFile::exists(program.file("Logs/TGX Sync Error Log.txt")));
 }
 

@@ -1,5 +1,6 @@
 // Every screen's controls: built by the form's construction into the screen's struct, found by
 // name where the struct says, hidden until shown, and drawn offscreen (a screenshot).
+#include "tests/support/FakeServices.h"
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/shell/TGX_KeyState.h"
@@ -21,8 +22,8 @@ protected:
     void SetUp() override
     {
         Translation.resetToEnglish();
-        Services().Reset();
-        ShellServices().Reset();
+        Fakes().Reset();
+        Fakes().Reset();
         Row = RowA;
         ExitIndex = 2;
         SettingsIndex = 1;
@@ -33,8 +34,8 @@ protected:
         delete form;   // also drops a key a click posted
         Row = RowA;
         Settings = tSettings();
-        Services().Reset();
-        ShellServices().Reset();
+        Fakes().Reset();
+        Fakes().Reset();
     }
 
     TestProgramDir program;

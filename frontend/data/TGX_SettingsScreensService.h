@@ -1,0 +1,29 @@
+#pragma once
+// The settings screens and the remote configuration: the click handlers of the drop-down
+// menus, the settings overlay and the remote mapper.
+#include "frontend/data/TGX_ServiceSlot.h"
+
+class QAction;
+
+class tSettingsScreensService
+{
+public:
+    static constexpr const char* ServiceName = "SettingsScreens";
+    virtual ~tSettingsScreensService() = default;
+
+    virtual void LinkOptionsPopupClick(QAction* Sender) = 0;
+    virtual void PlayerPopupClick(QAction* Sender) = 0;
+    virtual void PDVDLPPopupClick(QAction* Sender) = 0;
+    virtual void MCELaunchPopupClick(QAction* Sender) = 0;
+    virtual void MCEClosePopupClick(QAction* Sender) = 0;
+    virtual void MCEMusicPopupClick(QAction* Sender) = 0;
+    virtual void MCEMoviePopupClick(QAction* Sender) = 0;
+    virtual void LanguagePopupClick(QAction* Sender) = 0;
+    virtual void TGXSkinsPopupClick(QAction* Sender) = 0;
+    virtual void ShowSettings() = 0;
+    virtual void BGLoadRemoteConfig() = 0;                     // starts the loader thread
+    virtual void ConfigureMCERemote(bool Update) = 0;
+    virtual bool MCEIsAdmin() = 0;                             // MCERegInfo.IsAdmin after ConfigureMCERemote
+};
+
+inline tSettingsScreensService& SettingsScreens() { return ServiceInForce<tSettingsScreensService>(); }

@@ -1,0 +1,23 @@
+#pragma once
+// Playback of titles and discs in the external players, with what goes around it: the
+// virtual drives, the display refresh rate, Wake-on-LAN and the home controller's scenes.
+#include "frontend/data/TGX_ServiceSlot.h"
+
+#include <QString>
+
+class tPlaybackService
+{
+public:
+    static constexpr const char* ServiceName = "Playback";
+    virtual ~tPlaybackService() = default;
+
+    virtual void PlayClick(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume) = 0;
+    virtual void PlayInsertedDisc(const QString& Drive) = 0;
+    virtual void GetVCDDrives() = 0;
+    virtual quint32 GetRefreshRate() = 0;
+    virtual bool SetRefreshRate(quint32 RR) = 0;
+    virtual bool EventHandler_SendMagicPacket(const QString& MAC, const QString& LogFile) = 0;
+    virtual bool EventHandler_MiCasaVerde(const QString& SceneNum) = 0;
+};
+
+inline tPlaybackService& Playback() { return ServiceInForce<tPlaybackService>(); }

@@ -1,0 +1,238 @@
+// Stand-ins for the subsystems still to come: each routine writes its first call to the
+// debug log and gives the answer that changes nothing.
+#include "frontend/shell/TGX_ShellServices_Wiring.h"
+
+#include "frontend/shell/TGX_MainVars.h"
+#include "shared/TGX_Logging.h"
+
+#include <QMutexLocker>
+#include <atomic>
+
+void tNotYetLog::Note(const QString& Routine)
+{
+    // A call made before the debug log is open is noted at the next call instead.
+    if (!DebugLogging || DebugLogFile.isEmpty())
+        return;
+    {
+        QMutexLocker l(&lock_);
+        if (logged_.contains(Routine))
+            return;
+        logged_.insert(Routine);
+    }
+    DebugLogWrite(Routine + QStringLiteral(" is not available yet"), QString(), false);
+}
+
+namespace {
+
+class tStandIn
+{
+public:
+    explicit tStandIn(tNotYetLog& Log) : log_(Log) {}
+
+protected:
+    void NotYet(const char* Routine) { log_.Note(QString::fromLatin1(Routine)); }
+    void NotYet(const QString& Routine) { log_.Note(Routine); }
+
+private:
+    tNotYetLog& log_;
+};
+
+class tStandInViews final : public tViewsService, tStandIn
+{
+public:
+    using tStandIn::tStandIn;
+    void PreLoadCoverArt(bool) override { NotYet("PreLoadCoverArt"); }
+    bool CoverImagesExist() override { NotYet("CoverImagesExist"); return false; }
+    void CreateDVDCovers() override { NotYet("CreateDVDCovers"); }
+    void CreateCDCovers(bool) override { NotYet("CreateCDCovers"); }
+    void CreateMSSCovers() override { NotYet("CreateMSSCovers"); }
+    void GetCoverProfiles() override { NotYet("GetCoverProfiles"); }
+    void CreateCheckboxes() override { NotYet("CreateCheckboxes"); }
+    void SortMovies() override { NotYet("SortMovies"); }
+    void LoadDVDCovers(int) override { NotYet("LoadDVDCovers"); }
+    void LoadCDCovers(int) override { NotYet("LoadCDCovers"); }
+    void CreateDVDCover(int, int, bool, bool) override { NotYet("CreateDVDCover"); }
+    void ShiftCoverArt(const QString&) override { NotYet("ShiftCoverArt"); }
+    void UpdateGlowEffect() override { NotYet("UpdateGlowEffect"); }
+    void ToggleDetails(bool) override { NotYet("ToggleDetails"); }
+    void UpdateDetails() override { NotYet("UpdateDetails"); }
+    void ShowFanArt(int) override { NotYet("ShowFanArt"); }
+    void ShowTVSeason() override { NotYet("ShowTVSeason"); }
+    void ShowActorCrewDetail() override { NotYet("ShowActorCrewDetail"); }
+    void ToggleWatchedStatus2(int, int, int, int, int) override { NotYet("ToggleWatchedStatus2"); }
+    void ToggleWatchList(int) override { NotYet("ToggleWatchList"); }
+    void ShowGenre() override { NotYet("ShowGenre"); }
+    void ShowCats() override { NotYet("ShowCats"); }
+    void ShowSort() override { NotYet("ShowSort"); }
+    void ShowAdvancedFilters() override { NotYet("ShowAdvancedFilters"); }
+    void ShowSearch() override { NotYet("ShowSearch"); }
+    void ShowSearchStr() override { NotYet("ShowSearchStr"); }
+    bool SearchEditNameFocused() override { NotYet("SearchEditNameFocused"); return false; }
+    QString SearchEditNameText() override { NotYet("SearchEditNameText"); return QString(); }
+    void SetSearchEditNameText(const QString&) override { NotYet("SetSearchEditNameText"); }
+};
+
+class tStandInMusicScreens final : public tMusicScreensService, tStandIn
+{
+public:
+    using tStandIn::tStandIn;
+    void SortMusic() override { NotYet("SortMusic"); }
+    void StopMusic() override { NotYet("StopMusic"); }
+    void PlayNext(bool) override { NotYet("PlayNext"); }
+    void PlayPrev() override { NotYet("PlayPrev"); }
+    void PlayPlaylist() override { NotYet("PlayPlaylist"); }
+    void PlayMusicGenre() override { NotYet("PlayMusicGenre"); }
+    void UpdateMusicMenu() override { NotYet("UpdateMusicMenu"); }
+    void UpdateMusicCat() override { NotYet("UpdateMusicCat"); }
+    void UpdateMusicGenreLabels() override { NotYet("UpdateMusicGenreLabels"); }
+    void UpdatePlaylistLabels() override { NotYet("UpdatePlaylistLabels"); }
+    void BringMusicScreenSaverToFront() override { NotYet("BringMusicScreenSaverToFront"); }
+    void HideMusicScreenSaver() override { NotYet("HideMusicScreenSaver"); }
+    void SyncMusic() override { NotYet("SyncMusic"); }
+};
+
+// No audio library is loaded: no stream exists, and freeing has nothing to do.
+class tStandInAudio final : public tAudioService, tStandIn
+{
+public:
+    using tStandIn::tStandIn;
+    void InitializeBASS() override { NotYet("InitializeBASS"); }
+    bool FreeBASS() override { NotYet("FreeBASS"); return true; }
+    void ReleaseAudioLibrary() override { NotYet("ReleaseAudioLibrary"); }
+    bool AudioStreamExists() override { NotYet("AudioStreamExists"); return false; }
+    bool AudioStreamPlaying() override { NotYet("AudioStreamPlaying"); return false; }
+    int AudioChannelState() override { NotYet("AudioChannelState"); return 0; }
+    void AudioChannelPause() override { NotYet("AudioChannelPause"); }
+    void AudioChannelPlay(bool) override { NotYet("AudioChannelPlay"); }
+};
+
+class tStandInControllerSync final : public tControllerSyncService, tStandIn
+{
+public:
+    using tStandIn::tStandIn;
+    void SyncUserDB(bool) override { NotYet("SyncUserDB"); }
+    void SyncQHB() override { NotYet("SyncQHB"); }
+};
+
+class tStandInSettingsScreens final : public tSettingsScreensService, tStandIn
+{
+public:
+    using tStandIn::tStandIn;
+    void LinkOptionsPopupClick(QAction*) override { NotYet("LinkOptionsPopupClick"); }
+    void PlayerPopupClick(QAction*) override { NotYet("PlayerPopupClick"); }
+    void PDVDLPPopupClick(QAction*) override { NotYet("PDVDLPPopupClick"); }
+    void MCELaunchPopupClick(QAction*) override { NotYet("MCELaunchPopupClick"); }
+    void MCEClosePopupClick(QAction*) override { NotYet("MCEClosePopupClick"); }
+    void MCEMusicPopupClick(QAction*) override { NotYet("MCEMusicPopupClick"); }
+    void MCEMoviePopupClick(QAction*) override { NotYet("MCEMoviePopupClick"); }
+    void LanguagePopupClick(QAction*) override { NotYet("LanguagePopupClick"); }
+    void TGXSkinsPopupClick(QAction*) override { NotYet("TGXSkinsPopupClick"); }
+    void ShowSettings() override { NotYet("ShowSettings"); }
+    void BGLoadRemoteConfig() override { NotYet("BGLoadRemoteConfig"); }
+    void ConfigureMCERemote(bool) override { NotYet("ConfigureMCERemote"); }
+    bool MCEIsAdmin() override { NotYet("MCEIsAdmin"); return false; }
+};
+
+class tStandInMainScreen final : public tMainScreenService, tStandIn
+{
+public:
+    using tStandIn::tStandIn;
+    // Until the mode update lands: switch into the chosen content mode.
+    void UpdateMode() override
+    {
+        NotYet("UpdateMode");
+        if (NewMode == Movie || NewMode == Music)
+            TGXMode = NewMode;
+    }
+    void UpdateIcons() override { NotYet("UpdateIcons"); }
+    void UpdateModeBar() override { NotYet("UpdateModeBar"); }
+    void UpdateBackground() override { NotYet("UpdateBackground"); }
+    void UpdateRemote(bool, bool) override { NotYet("UpdateRemote"); }
+    void Exit_Image_1_SleepClick() override { NotYet("Exit_Image_1_SleepClick"); }
+    void RowKey(const QString&, const QString&, const QString&) override { NotYet("RowKey"); }
+    // Each timer has a handler of its own.
+    void TimerEvent(const QString& TimerName) override { NotYet(TimerName + QStringLiteral("Timer")); }
+};
+
+// The language chooser of a first run is not drawn yet; the first show still learns that it
+// was asked for.
+class tStandInStartupNotices final : public tStartupNoticesService, tStandIn
+{
+public:
+    using tStandIn::tStandIn;
+    void ShowLanguageChooser(const QStringList&) override
+    {
+        NotYet("ShowLanguageChooser");
+        languageChooserShown_ = true;
+    }
+    bool LanguageChooserVisible() override { return languageChooserShown_; }
+    void FocusLanguageList() override { NotYet("FocusLanguageList"); }
+    void ShowPrivacyPolicy() override { NotYet("ShowPrivacyPolicy"); }
+    void ShowQHBIntro() override { NotYet("ShowQHBIntro"); }
+    void GetUser(bool) override { NotYet("GetUser"); }
+    void ShowGetUser(bool, bool) override { NotYet("ShowGetUser"); }
+
+private:
+    std::atomic<bool> languageChooserShown_{false};
+};
+
+// Nothing is played, switched, woken or triggered: the answers say so.
+class tStandInPlayback final : public tPlaybackService, tStandIn
+{
+public:
+    using tStandIn::tStandIn;
+    void PlayClick(const QString&, int, int, int, bool) override { NotYet("PlayClick"); }
+    void PlayInsertedDisc(const QString&) override { NotYet("PlayInsertedDisc"); }
+    void GetVCDDrives() override { NotYet("GetVCDDrives"); }
+    quint32 GetRefreshRate() override { NotYet("GetRefreshRate"); return 60; }
+    bool SetRefreshRate(quint32) override { NotYet("SetRefreshRate"); return false; }
+    bool EventHandler_SendMagicPacket(const QString&, const QString&) override
+    {
+        NotYet("EventHandler_SendMagicPacket");
+        return false;
+    }
+    bool EventHandler_MiCasaVerde(const QString&) override
+    {
+        NotYet("EventHandler_MiCasaVerde");
+        return false;
+    }
+};
+
+class tStandInSlideShows final : public tSlideShowService, tStandIn
+{
+public:
+    using tStandIn::tStandIn;
+    void ShowSlide(int, const QString&) override { NotYet("ShowSlide"); }
+    void ResetSlideShow() override { NotYet("ResetSlideShow"); }
+    void LoadSlideshowDB() override { NotYet("LoadSlideshowDB"); }
+};
+
+} // namespace
+
+std::unique_ptr<tViewsService> NewStandInViews(tNotYetLog& Log) { return std::make_unique<tStandInViews>(Log); }
+std::unique_ptr<tMusicScreensService> NewStandInMusicScreens(tNotYetLog& Log)
+{
+    return std::make_unique<tStandInMusicScreens>(Log);
+}
+std::unique_ptr<tAudioService> NewStandInAudio(tNotYetLog& Log) { return std::make_unique<tStandInAudio>(Log); }
+std::unique_ptr<tControllerSyncService> NewStandInControllerSync(tNotYetLog& Log)
+{
+    return std::make_unique<tStandInControllerSync>(Log);
+}
+std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& Log)
+{
+    return std::make_unique<tStandInSettingsScreens>(Log);
+}
+std::unique_ptr<tMainScreenService> NewStandInMainScreen(tNotYetLog& Log)
+{
+    return std::make_unique<tStandInMainScreen>(Log);
+}
+std::unique_ptr<tStartupNoticesService> NewStandInStartupNotices(tNotYetLog& Log)
+{
+    return std::make_unique<tStandInStartupNotices>(Log);
+}
+std::unique_ptr<tPlaybackService> NewStandInPlayback(tNotYetLog& Log) { return std::make_unique<tStandInPlayback>(Log); }
+std::unique_ptr<tSlideShowService> NewStandInSlideShows(tNotYetLog& Log)
+{
+    return std::make_unique<tStandInSlideShows>(Log);
+}

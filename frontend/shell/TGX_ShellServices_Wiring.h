@@ -1,0 +1,37 @@
+#pragma once
+// The implementations that WireServices puts in force (used by the wiring only).
+#include "frontend/shell/TGX_ShellServices.h"
+
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <memory>
+
+// Writes "<routine> is not available yet" to the debug log the first time a routine without
+// an implementation is called while debug logging is on; later calls write nothing.
+class tNotYetLog
+{
+public:
+    void Note(const QString& Routine);
+
+private:
+    QMutex lock_;
+    QSet<QString> logged_;
+};
+
+// This system's implementations.
+std::unique_ptr<tMainFormService> NewMainFormService();
+std::unique_ptr<tLibrarySyncService> NewLibrarySyncService();
+std::unique_ptr<tDatabaseService> NewDatabaseService();
+std::unique_ptr<tSystemService> NewSystemService();
+
+// Stand-ins of the subsystems still to come.
+std::unique_ptr<tViewsService> NewStandInViews(tNotYetLog& Log);
+std::unique_ptr<tMusicScreensService> NewStandInMusicScreens(tNotYetLog& Log);
+std::unique_ptr<tAudioService> NewStandInAudio(tNotYetLog& Log);
+std::unique_ptr<tControllerSyncService> NewStandInControllerSync(tNotYetLog& Log);
+std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& Log);
+std::unique_ptr<tMainScreenService> NewStandInMainScreen(tNotYetLog& Log);
+std::unique_ptr<tStartupNoticesService> NewStandInStartupNotices(tNotYetLog& Log);
+std::unique_ptr<tPlaybackService> NewStandInPlayback(tNotYetLog& Log);
+std::unique_ptr<tSlideShowService> NewStandInSlideShows(tNotYetLog& Log);

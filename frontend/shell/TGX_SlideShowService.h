@@ -1,0 +1,18 @@
+#pragma once
+// The fan-art screensaver and the photo slideshows.
+#include "frontend/data/TGX_ServiceSlot.h"
+
+#include <QString>
+
+class tSlideShowService
+{
+public:
+    static constexpr const char* ServiceName = "SlideShows";
+    virtual ~tSlideShowService() = default;
+
+    virtual void ShowSlide(int X, const QString& FileName) = 0;
+    virtual void ResetSlideShow() = 0;
+    virtual void LoadSlideshowDB() = 0;
+};
+
+inline tSlideShowService& SlideShows() { return ServiceInForce<tSlideShowService>(); }

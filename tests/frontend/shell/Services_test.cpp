@@ -1,0 +1,178 @@
+// The services as the program wires them: this system's implementations, and stand-ins for
+// the subsystems still to come that note their first call in the debug log and record nothing.
+#include "frontend/data/TGX_Config.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ShellServices.h"
+#include "platform/Prompt.h"
+#include "shared/TGX_Logging.h"
+#include "tests/support/FakeServices.h"
+#include "TempDir.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The program's wiring for one test, with the debug log in a temporary program folder.
+struct WiredFixture
+{
+    TestProgramDir dir;
+    WiredFixture()
+    {
+        WireServices();
+        DebugLogFile = dir.file(QStringLiteral("Logs/DebugLog.txt"));
+        QDir().mkpath(dir.file(QStringLiteral("Logs")));
+    }
+    ~WiredFixture()
+    {
+        DebugLogging = false;
+        DebugLogFile.clear();
+    }
+    QStringList LogLines() const
+    {
+        QStringList lines = QString::fromUtf8(dir.read(QStringLiteral("Logs/DebugLog.txt"))).split(QStringLiteral("\r\n"));
+        lines.removeAll(QString());
+        return lines;
+    }
+};
+
+} // namespace
+
+TEST(Services, WiringPutsEveryInterfaceInForce)
+{
+    WireServices();
+    EXPECT_NE(tServiceSlot<tMainFormService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tStartupNoticesService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tViewsService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tMusicScreensService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tAudioService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tControllerSyncService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tSettingsScreensService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tMainScreenService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tDatabaseService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tPlaybackService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tSlideShowService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tLibrarySyncService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tSystemService>::InForce, nullptr);
+
+    // Nothing of the program's wiring reaches the test's recorder.
+    Views().SortMovies();
+    MusicScreens().PlayPrev();
+    Audio().AudioChannelPause();
+    ControllerSync().SyncQHB();
+    SettingsScreens().ShowSettings();
+    MainScreen().UpdateIcons();
+    StartupNotices().ShowPrivacyPolicy();
+    Playback().GetVCDDrives();
+    SlideShows().ResetSlideShow();
+    LibrarySync().SyncMovies();        // no form yet: nothing to sync on
+    EXPECT_TRUE(Fakes().Calls.isEmpty()) << Fakes().Calls.join(", ").toStdString();
+}
+
+TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
+{
+    WiredFixture fx;
+    // Before the debug log is on, a call leaves nothing and uses up nothing.
+    Views().ShowSort();
+    DebugLogging = true;
+    Views().SortMovies();
+    Views().SortMovies();
+    Views().ShowSort();
+    EXPECT_TRUE(Audio().FreeBASS());
+    EXPECT_FALSE(Audio().AudioStreamExists());
+    EXPECT_FALSE(Playback().EventHandler_SendMagicPacket(QStringLiteral("00:11:22:33:44:55"), QString()));
+    EXPECT_FALSE(Playback().SetRefreshRate(50));
+    MainScreen().TimerEvent(QStringLiteral("TimerClock"));
+    MainScreen().TimerEvent(QStringLiteral("TimerClock"));
+    MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
+    Audio().FreeBASS();
+    EXPECT_EQ(fx.LogLines(), QStringList({"SortMovies is not available yet", "ShowSort is not available yet",
+                                          "FreeBASS is not available yet", "AudioStreamExists is not available yet",
+                                          "EventHandler_SendMagicPacket is not available yet",
+                                          "SetRefreshRate is not available yet", "TimerClockTimer is not available yet",
+                                          "TimerSlideShowTimer is not available yet"}));
+    EXPECT_TRUE(Fakes().Calls.isEmpty());
+
+    // Wiring again starts over.
+    WireServices();
+    Views().SortMovies();
+    EXPECT_EQ(fx.LogLines().count("SortMovies is not available yet"), 2);
+}
+
+TEST(Services, StandInModeUpdateSwitchesIntoTheChosenContentMode)
+{
+    WiredFixture fx;
+    struct Case { tTGXModes from, chosen, want; };
+    const Case cases[] = {
+        {Link01, Movie, Movie},
+        {Link01, Music, Music},
+        {Movie, Music, Music},
+        {Movie, Link03, Movie},
+        {Music, LinkSteam, Music},
+    };
+    for (const Case& c : cases) {
+        TGXMode = c.from;
+        NewMode = c.chosen;
+        MainScreen().UpdateMode();
+        EXPECT_EQ(TGXMode, c.want) << int(c.from) << " -> " << int(c.chosen);
+    }
+    TGXMode = NewMode = Movie;
+}
+
+TEST(Services, StandInLanguageChooserIsVisibleOnceAsked)
+{
+    WiredFixture fx;
+    EXPECT_FALSE(StartupNotices().LanguageChooserVisible());
+    StartupNotices().ShowLanguageChooser({QStringLiteral("English")});
+    EXPECT_TRUE(StartupNotices().LanguageChooserVisible());
+}
+
+TEST(Services, MainFormTakesTheTimersAndStateOfTheSettingsLoad)
+{
+    WiredFixture fx;
+    ScopedScriptedPrompts prompts;
+    auto form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    // First run writes the defaults; then the delays of the test go in.
+    ASSERT_TRUE(LoadConfig());
+    QString text = QString::fromUtf8(fx.dir.read(QStringLiteral("TGX.cfg")));
+    text.replace(QRegularExpression(QStringLiteral("(?m)^DetailsDelay=[^\r\n]*")), QStringLiteral("DetailsDelay=7"));
+    text.replace(QRegularExpression(QStringLiteral("(?m)^ScreensaverEnabled=[^\r\n]*")), QStringLiteral("ScreensaverEnabled=True"));
+    text.replace(QRegularExpression(QStringLiteral("(?m)^ScreensaverDelay=[^\r\n]*")), QStringLiteral("ScreensaverDelay=90"));
+    fx.dir.write(QStringLiteral("TGX.cfg"), text.toUtf8());
+    form->TimerSlideShow->SetEnabled(false);
+
+    ASSERT_TRUE(LoadConfig());
+    EXPECT_EQ(form->TimerShowDetails->Interval(), 7000);
+    EXPECT_EQ(form->TimerSlideShow->Interval(), 90000);
+    EXPECT_TRUE(form->TimerSlideShow->Enabled());
+
+    ItemIndex = 5;
+    MainForm().SetItemIndex(0);
+    EXPECT_EQ(ItemIndex, 0);
+    TGXMode = Music;
+    EXPECT_EQ(MainForm().CurrentMode(), tServiceMode::Music);
+    TGXMode = Link02;
+    EXPECT_EQ(MainForm().CurrentMode(), tServiceMode::Other);
+    TGXMode = Movie;
+    EXPECT_EQ(MainForm().CurrentMode(), tServiceMode::Movie);
+
+    form->TimerSlideShow->SetEnabled(false);
+    Form1 = nullptr;
+    Settings = tSettings();
+}
+
+TEST(ServicesDeathTest, CallToAnInterfaceNobodyWiredStopsWithItsName)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            InstallService<tViewsService>(nullptr);
+            Views().SortMovies();
+        },
+        "Views: no service wired");
+}

@@ -1,0 +1,391 @@
+#include "FakeServices.h"
+
+#include "frontend/data/TGX_Services.h"
+#include "frontend/shell/TGX_LibrarySyncService.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/shell/TGX_PlaybackService.h"
+#include "frontend/shell/TGX_SlideShowService.h"
+#include "frontend/shell/TGX_SystemService.h"
+
+#include <QAction>
+
+tFakeServices::tFakeServices()
+{
+    Reset();
+}
+
+void tFakeServices::Reset()
+{
+    Calls.clear();
+    auto rec = [this](const QString& s) { Calls.append(s); };
+    auto b = [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); };
+    auto plain = [rec](const char* name) { return [rec, name] { rec(QString::fromLatin1(name)); }; };
+    auto withInt = [rec](const char* name) {
+        return [rec, name](int v) { rec(QStringLiteral("%1:%2").arg(QLatin1String(name)).arg(v)); };
+    };
+    auto withBool = [rec, b](const char* name) {
+        return [rec, b, name](bool v) { rec(QString::fromLatin1(name) + QLatin1Char(':') + b(v)); };
+    };
+    auto withText = [rec](const char* name) {
+        return [rec, name](const QString& t) { rec(QString::fromLatin1(name) + QLatin1Char(':') + t); };
+    };
+    auto click = [rec](const char* name) {
+        return [rec, name](QAction* a) { rec(QString::fromLatin1(name) + QLatin1Char(':') + (a ? a->text() : QString())); };
+    };
+
+    EnableSlideShowTimer = withInt("EnableSlideShowTimer");
+    SetDetailsTimerInterval = withInt("SetDetailsTimerInterval");
+    CurrentMode = [rec] { rec(QStringLiteral("CurrentMode")); return tServiceMode::Other; };
+    SetItemIndex = withInt("SetItemIndex");
+    StartupElapsedSeconds = [] { return 0.0; };
+
+    ShowLanguageChooser = [rec](const QStringList& l) { rec(QStringLiteral("ShowLanguageChooser:") + l.join(',')); };
+    LanguageChooserVisible = [] { return false; };
+    FocusLanguageList = plain("FocusLanguageList");
+    ShowPrivacyPolicy = plain("ShowPrivacyPolicy");
+    ShowQHBIntro = plain("ShowQHBIntro");
+    GetUser = withBool("GetUser");
+    ShowGetUser = [rec, b](bool pin, bool bad) { rec(QStringLiteral("ShowGetUser:%1,%2").arg(b(pin), b(bad))); };
+
+    PreLoadCoverArt = withBool("PreLoadCoverArt");
+    CoverImagesExist = [rec] { rec(QStringLiteral("CoverImagesExist")); return false; };
+    CreateDVDCovers = plain("CreateDVDCovers");
+    CreateCDCovers = withBool("CreateCDCovers");
+    CreateMSSCovers = plain("CreateMSSCovers");
+    GetCoverProfiles = plain("GetCoverProfiles");
+    CreateCheckboxes = plain("CreateCheckboxes");
+    SortMovies = plain("SortMovies");
+    LoadDVDCovers = withInt("LoadDVDCovers");
+    LoadCDCovers = withInt("LoadCDCovers");
+    CreateDVDCover = [rec, b](int slot, int title, bool back, bool force) {
+        rec(QStringLiteral("CreateDVDCover:%1,%2,%3,%4").arg(slot).arg(title).arg(b(back), b(force)));
+    };
+    ShiftCoverArt = withText("ShiftCoverArt");
+    UpdateGlowEffect = plain("UpdateGlowEffect");
+    ToggleDetails = withBool("ToggleDetails");
+    UpdateDetails = plain("UpdateDetails");
+    ShowFanArt = withInt("ShowFanArt");
+    ShowTVSeason = plain("ShowTVSeason");
+    ShowActorCrewDetail = plain("ShowActorCrewDetail");
+    ToggleWatchedStatus2 = [rec](int t, int d, int p, int s, int e) {
+        rec(QStringLiteral("ToggleWatchedStatus2:%1,%2,%3,%4,%5").arg(t).arg(d).arg(p).arg(s).arg(e));
+    };
+    ToggleWatchList = withInt("ToggleWatchList");
+    ShowGenre = plain("ShowGenre");
+    ShowCats = plain("ShowCats");
+    ShowSort = plain("ShowSort");
+    ShowAdvancedFilters = plain("ShowAdvancedFilters");
+    ShowSearch = plain("ShowSearch");
+    ShowSearchStr = plain("ShowSearchStr");
+    SearchEditNameFocused = [] { return false; };
+    SearchEditNameText = [] { return QString(); };
+    SetSearchEditNameText = withText("SetSearchEditNameText");
+
+    SortMusic = plain("SortMusic");
+    StopMusic = plain("StopMusic");
+    PlayNext = withBool("PlayNext");
+    PlayPrev = plain("PlayPrev");
+    PlayPlaylist = plain("PlayPlaylist");
+    PlayMusicGenre = plain("PlayMusicGenre");
+    UpdateMusicMenu = plain("UpdateMusicMenu");
+    UpdateMusicCat = plain("UpdateMusicCat");
+    UpdateMusicGenreLabels = plain("UpdateMusicGenreLabels");
+    UpdatePlaylistLabels = plain("UpdatePlaylistLabels");
+    BringMusicScreenSaverToFront = plain("BringMusicScreenSaverToFront");
+    HideMusicScreenSaver = plain("HideMusicScreenSaver");
+    SyncMusic = plain("SyncMusic");
+
+    InitializeBASS = plain("InitializeBASS");
+    FreeBASS = [rec] { rec(QStringLiteral("FreeBASS")); return true; };
+    ReleaseAudioLibrary = plain("ReleaseAudioLibrary");
+    AudioStreamExists = [rec] { rec(QStringLiteral("AudioStreamExists")); return false; };
+    AudioStreamPlaying = [rec] { rec(QStringLiteral("AudioStreamPlaying")); return false; };
+    AudioChannelState = [] { return 0; };
+    AudioChannelPause = plain("AudioChannelPause");
+    AudioChannelPlay = withBool("AudioChannelPlay");
+
+    SyncUserDB = withBool("SyncUserDB");
+    SyncQHB = plain("SyncQHB");
+
+    LinkOptionsPopupClick = click("LinkOptionsPopupClick");
+    PlayerPopupClick = click("PlayerPopupClick");
+    PDVDLPPopupClick = click("PDVDLPPopupClick");
+    MCELaunchPopupClick = click("MCELaunchPopupClick");
+    MCEClosePopupClick = click("MCEClosePopupClick");
+    MCEMusicPopupClick = click("MCEMusicPopupClick");
+    MCEMoviePopupClick = click("MCEMoviePopupClick");
+    LanguagePopupClick = click("LanguagePopupClick");
+    TGXSkinsPopupClick = click("TGXSkinsPopupClick");
+    ShowSettings = plain("ShowSettings");
+    BGLoadRemoteConfig = plain("BGLoadRemoteConfig");
+    ConfigureMCERemote = withBool("ConfigureMCERemote");
+    MCEIsAdmin = [] { return false; };
+
+    // As the program's stand-in: switch into the chosen content mode.
+    UpdateMode = [rec] {
+        rec(QStringLiteral("UpdateMode"));
+        if (NewMode == Movie || NewMode == Music)
+            TGXMode = NewMode;
+    };
+    UpdateIcons = plain("UpdateIcons");
+    UpdateModeBar = plain("UpdateModeBar");
+    UpdateBackground = plain("UpdateBackground");
+    UpdateRemote = [rec, b](bool w, bool c) { rec(QStringLiteral("UpdateRemote:%1,%2").arg(b(w), b(c))); };
+    Exit_Image_1_SleepClick = plain("Exit_Image_1_SleepClick");
+    RowKey = [rec](const QString& part, const QString& key, const QString& row) {
+        rec(QStringLiteral("RowKey:%1.%2(%3)").arg(part, key, row));
+    };
+    TimerEvent = withText("TimerEvent");
+
+    StartMovieDBLoader = plain("BGLoadMovieDB");
+    StartMusicDBLoader = plain("BGLoadMusicDB");
+    StartTranslationLoader = plain("LoadTranslations");
+    UpdateLocalMovieDB = plain("UpdateLocalMovieDB");
+
+    PlayClick = [rec, b](const QString& log, int t, int s, int e, bool resume) {
+        rec(QStringLiteral("PlayClick:%1,%2,%3,%4,%5").arg(log).arg(t).arg(s).arg(e).arg(b(resume)));
+    };
+    PlayInsertedDisc = withText("PlayInsertedDisc");
+    GetVCDDrives = plain("GetVCDDrives");
+    GetRefreshRate = [rec]() -> quint32 { rec(QStringLiteral("GetRefreshRate")); return 60; };
+    SetRefreshRate = [rec](quint32 rr) { rec(QStringLiteral("SetRefreshRate:%1").arg(rr)); return true; };
+    EventHandler_SendMagicPacket = [rec](const QString& mac, const QString&) {
+        rec(QStringLiteral("SendMagicPacket:") + mac);
+        return true;
+    };
+    EventHandler_MiCasaVerde = [rec](const QString& scene) { rec(QStringLiteral("MiCasaVerde:") + scene); return true; };
+
+    ShowSlide = [rec](int x, const QString& f) { rec(QStringLiteral("ShowSlide:%1,%2").arg(x).arg(f)); };
+    ResetSlideShow = plain("ResetSlideShow");
+    LoadSlideshowDB = plain("LoadSlideshowDB");
+
+    SyncMovies = plain("SyncMovies");
+    WriteOutOfSyncReport = plain("WriteOutOfSyncReport");
+    ShowSyncErrorPrompt = withText("ShowSyncErrorPrompt");
+    ShowSyncErrors = plain("ShowSyncErrors");
+
+    CloseProgName = withText("CloseProgName");
+    ExecNewProcess = [rec](const QString& program, const QString& command) -> quint32 {
+        rec(QStringLiteral("ExecNewProcess:") + program + QLatin1Char('|') + command);
+        return 99;
+    };
+    KeepPCAwake = [rec, b](bool keep) { rec(QStringLiteral("KeepPCAwake:") + b(keep)); return true; };
+    NetShareDisconnect = [rec](const QString& path) { rec(QStringLiteral("NetShareDisconnect:") + path); return 0; };
+    TerminateApplication = plain("TerminateApplication");
+}
+
+tFakeServices& Fakes()
+{
+    static tFakeServices fakes;
+    return fakes;
+}
+
+namespace {
+
+// Each interface handed to the front end calls the routine of the same name in Fakes().
+
+class tFakeMainForm final : public tMainFormService
+{
+public:
+    void EnableSlideShowTimer(int ms) override { Fakes().EnableSlideShowTimer(ms); }
+    void SetDetailsTimerInterval(int ms) override { Fakes().SetDetailsTimerInterval(ms); }
+    tServiceMode CurrentMode() override { return Fakes().CurrentMode(); }
+    void SetItemIndex(int i) override { Fakes().SetItemIndex(i); }
+    double StartupElapsedSeconds() override { return Fakes().StartupElapsedSeconds(); }
+};
+
+class tFakeStartupNotices final : public tStartupNoticesService
+{
+public:
+    void ShowLanguageChooser(const QStringList& l) override { Fakes().ShowLanguageChooser(l); }
+    bool LanguageChooserVisible() override { return Fakes().LanguageChooserVisible(); }
+    void FocusLanguageList() override { Fakes().FocusLanguageList(); }
+    void ShowPrivacyPolicy() override { Fakes().ShowPrivacyPolicy(); }
+    void ShowQHBIntro() override { Fakes().ShowQHBIntro(); }
+    void GetUser(bool force) override { Fakes().GetUser(force); }
+    void ShowGetUser(bool pin, bool bad) override { Fakes().ShowGetUser(pin, bad); }
+};
+
+class tFakeViews final : public tViewsService
+{
+public:
+    void PreLoadCoverArt(bool r) override { Fakes().PreLoadCoverArt(r); }
+    bool CoverImagesExist() override { return Fakes().CoverImagesExist(); }
+    void CreateDVDCovers() override { Fakes().CreateDVDCovers(); }
+    void CreateCDCovers(bool r) override { Fakes().CreateCDCovers(r); }
+    void CreateMSSCovers() override { Fakes().CreateMSSCovers(); }
+    void GetCoverProfiles() override { Fakes().GetCoverProfiles(); }
+    void CreateCheckboxes() override { Fakes().CreateCheckboxes(); }
+    void SortMovies() override { Fakes().SortMovies(); }
+    void LoadDVDCovers(int i) override { Fakes().LoadDVDCovers(i); }
+    void LoadCDCovers(int i) override { Fakes().LoadCDCovers(i); }
+    void CreateDVDCover(int slot, int t, bool back, bool force) override { Fakes().CreateDVDCover(slot, t, back, force); }
+    void ShiftCoverArt(const QString& d) override { Fakes().ShiftCoverArt(d); }
+    void UpdateGlowEffect() override { Fakes().UpdateGlowEffect(); }
+    void ToggleDetails(bool show) override { Fakes().ToggleDetails(show); }
+    void UpdateDetails() override { Fakes().UpdateDetails(); }
+    void ShowFanArt(int t) override { Fakes().ShowFanArt(t); }
+    void ShowTVSeason() override { Fakes().ShowTVSeason(); }
+    void ShowActorCrewDetail() override { Fakes().ShowActorCrewDetail(); }
+    void ToggleWatchedStatus2(int t, int d, int p, int s, int e) override { Fakes().ToggleWatchedStatus2(t, d, p, s, e); }
+    void ToggleWatchList(int t) override { Fakes().ToggleWatchList(t); }
+    void ShowGenre() override { Fakes().ShowGenre(); }
+    void ShowCats() override { Fakes().ShowCats(); }
+    void ShowSort() override { Fakes().ShowSort(); }
+    void ShowAdvancedFilters() override { Fakes().ShowAdvancedFilters(); }
+    void ShowSearch() override { Fakes().ShowSearch(); }
+    void ShowSearchStr() override { Fakes().ShowSearchStr(); }
+    bool SearchEditNameFocused() override { return Fakes().SearchEditNameFocused(); }
+    QString SearchEditNameText() override { return Fakes().SearchEditNameText(); }
+    void SetSearchEditNameText(const QString& t) override { Fakes().SetSearchEditNameText(t); }
+};
+
+class tFakeMusicScreens final : public tMusicScreensService
+{
+public:
+    void SortMusic() override { Fakes().SortMusic(); }
+    void StopMusic() override { Fakes().StopMusic(); }
+    void PlayNext(bool stop) override { Fakes().PlayNext(stop); }
+    void PlayPrev() override { Fakes().PlayPrev(); }
+    void PlayPlaylist() override { Fakes().PlayPlaylist(); }
+    void PlayMusicGenre() override { Fakes().PlayMusicGenre(); }
+    void UpdateMusicMenu() override { Fakes().UpdateMusicMenu(); }
+    void UpdateMusicCat() override { Fakes().UpdateMusicCat(); }
+    void UpdateMusicGenreLabels() override { Fakes().UpdateMusicGenreLabels(); }
+    void UpdatePlaylistLabels() override { Fakes().UpdatePlaylistLabels(); }
+    void BringMusicScreenSaverToFront() override { Fakes().BringMusicScreenSaverToFront(); }
+    void HideMusicScreenSaver() override { Fakes().HideMusicScreenSaver(); }
+    void SyncMusic() override { Fakes().SyncMusic(); }
+};
+
+class tFakeAudio final : public tAudioService
+{
+public:
+    void InitializeBASS() override { Fakes().InitializeBASS(); }
+    bool FreeBASS() override { return Fakes().FreeBASS(); }
+    void ReleaseAudioLibrary() override { Fakes().ReleaseAudioLibrary(); }
+    bool AudioStreamExists() override { return Fakes().AudioStreamExists(); }
+    bool AudioStreamPlaying() override { return Fakes().AudioStreamPlaying(); }
+    int AudioChannelState() override { return Fakes().AudioChannelState(); }
+    void AudioChannelPause() override { Fakes().AudioChannelPause(); }
+    void AudioChannelPlay(bool restart) override { Fakes().AudioChannelPlay(restart); }
+};
+
+class tFakeControllerSync final : public tControllerSyncService
+{
+public:
+    void SyncUserDB(bool test) override { Fakes().SyncUserDB(test); }
+    void SyncQHB() override { Fakes().SyncQHB(); }
+};
+
+class tFakeSettingsScreens final : public tSettingsScreensService
+{
+public:
+    void LinkOptionsPopupClick(QAction* a) override { Fakes().LinkOptionsPopupClick(a); }
+    void PlayerPopupClick(QAction* a) override { Fakes().PlayerPopupClick(a); }
+    void PDVDLPPopupClick(QAction* a) override { Fakes().PDVDLPPopupClick(a); }
+    void MCELaunchPopupClick(QAction* a) override { Fakes().MCELaunchPopupClick(a); }
+    void MCEClosePopupClick(QAction* a) override { Fakes().MCEClosePopupClick(a); }
+    void MCEMusicPopupClick(QAction* a) override { Fakes().MCEMusicPopupClick(a); }
+    void MCEMoviePopupClick(QAction* a) override { Fakes().MCEMoviePopupClick(a); }
+    void LanguagePopupClick(QAction* a) override { Fakes().LanguagePopupClick(a); }
+    void TGXSkinsPopupClick(QAction* a) override { Fakes().TGXSkinsPopupClick(a); }
+    void ShowSettings() override { Fakes().ShowSettings(); }
+    void BGLoadRemoteConfig() override { Fakes().BGLoadRemoteConfig(); }
+    void ConfigureMCERemote(bool update) override { Fakes().ConfigureMCERemote(update); }
+    bool MCEIsAdmin() override { return Fakes().MCEIsAdmin(); }
+};
+
+class tFakeMainScreen final : public tMainScreenService
+{
+public:
+    void UpdateMode() override { Fakes().UpdateMode(); }
+    void UpdateIcons() override { Fakes().UpdateIcons(); }
+    void UpdateModeBar() override { Fakes().UpdateModeBar(); }
+    void UpdateBackground() override { Fakes().UpdateBackground(); }
+    void UpdateRemote(bool white, bool color) override { Fakes().UpdateRemote(white, color); }
+    void Exit_Image_1_SleepClick() override { Fakes().Exit_Image_1_SleepClick(); }
+    void RowKey(const QString& part, const QString& key, const QString& row) override { Fakes().RowKey(part, key, row); }
+    void TimerEvent(const QString& name) override { Fakes().TimerEvent(name); }
+};
+
+class tFakeDatabases final : public tDatabaseService
+{
+public:
+    void StartMovieDBLoader() override { Fakes().StartMovieDBLoader(); }
+    void StartMusicDBLoader() override { Fakes().StartMusicDBLoader(); }
+    void StartTranslationLoader() override { Fakes().StartTranslationLoader(); }
+    void UpdateLocalMovieDB() override { Fakes().UpdateLocalMovieDB(); }
+};
+
+class tFakePlayback final : public tPlaybackService
+{
+public:
+    void PlayClick(const QString& log, int t, int s, int e, bool resume) override { Fakes().PlayClick(log, t, s, e, resume); }
+    void PlayInsertedDisc(const QString& drive) override { Fakes().PlayInsertedDisc(drive); }
+    void GetVCDDrives() override { Fakes().GetVCDDrives(); }
+    quint32 GetRefreshRate() override { return Fakes().GetRefreshRate(); }
+    bool SetRefreshRate(quint32 rr) override { return Fakes().SetRefreshRate(rr); }
+    bool EventHandler_SendMagicPacket(const QString& mac, const QString& log) override
+    {
+        return Fakes().EventHandler_SendMagicPacket(mac, log);
+    }
+    bool EventHandler_MiCasaVerde(const QString& scene) override { return Fakes().EventHandler_MiCasaVerde(scene); }
+};
+
+class tFakeSlideShows final : public tSlideShowService
+{
+public:
+    void ShowSlide(int x, const QString& f) override { Fakes().ShowSlide(x, f); }
+    void ResetSlideShow() override { Fakes().ResetSlideShow(); }
+    void LoadSlideshowDB() override { Fakes().LoadSlideshowDB(); }
+};
+
+class tFakeLibrarySync final : public tLibrarySyncService
+{
+public:
+    void SyncMovies() override { Fakes().SyncMovies(); }
+    void WriteOutOfSyncReport() override { Fakes().WriteOutOfSyncReport(); }
+    void ShowSyncErrorPrompt(const QString& kind) override { Fakes().ShowSyncErrorPrompt(kind); }
+    void ShowSyncErrors() override { Fakes().ShowSyncErrors(); }
+};
+
+class tFakeSystemControl final : public tSystemService
+{
+public:
+    void CloseProgName(const QString& name) override { Fakes().CloseProgName(name); }
+    quint32 ExecNewProcess(const QString& program, const QString& command) override
+    {
+        return Fakes().ExecNewProcess(program, command);
+    }
+    bool KeepPCAwake(bool keep) override { return Fakes().KeepPCAwake(keep); }
+    int NetShareDisconnect(const QString& path) override { return Fakes().NetShareDisconnect(path); }
+    void TerminateApplication() override { Fakes().TerminateApplication(); }
+};
+
+template <class Service, class Fake>
+void InstallFake()
+{
+    static Fake fake;
+    InstallService<Service>(&fake);
+}
+
+} // namespace
+
+void InstallFakeServices()
+{
+    Fakes().Reset();
+    InstallFake<tMainFormService, tFakeMainForm>();
+    InstallFake<tStartupNoticesService, tFakeStartupNotices>();
+    InstallFake<tViewsService, tFakeViews>();
+    InstallFake<tMusicScreensService, tFakeMusicScreens>();
+    InstallFake<tAudioService, tFakeAudio>();
+    InstallFake<tControllerSyncService, tFakeControllerSync>();
+    InstallFake<tSettingsScreensService, tFakeSettingsScreens>();
+    InstallFake<tMainScreenService, tFakeMainScreen>();
+    InstallFake<tDatabaseService, tFakeDatabases>();
+    InstallFake<tPlaybackService, tFakePlayback>();
+    InstallFake<tSlideShowService, tFakeSlideShows>();
+    InstallFake<tLibrarySyncService, tFakeLibrarySync>();
+    InstallFake<tSystemService, tFakeSystemControl>();
+}

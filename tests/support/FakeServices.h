@@ -1,0 +1,117 @@
+#pragma once
+// Recording fakes of the front end's services, for tests and benchmarks. Every call is noted
+// in Fakes().Calls, in call order across all interfaces, as the routine's name with its
+// arguments after ":" where they matter ("SortMovies", "LoadDVDCovers:12",
+// "UpdateRemote:False,False"); queries answer a fixed default. A test gives a routine other
+// behaviour by assigning its function in Fakes(): the assigned function then runs instead of
+// the note and the default answer.
+#include "frontend/data/TGX_MainFormService.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+
+struct tFakeServices
+{
+    // Main form
+    std::function<void(int intervalMs)> EnableSlideShowTimer;
+    std::function<void(int intervalMs)> SetDetailsTimerInterval;
+    std::function<tServiceMode()> CurrentMode;
+    std::function<void(int)> SetItemIndex;
+    std::function<double()> StartupElapsedSeconds;
+    // Start-up notices and the user picker
+    std::function<void(const QStringList& languages)> ShowLanguageChooser;
+    std::function<bool()> LanguageChooserVisible;
+    std::function<void()> FocusLanguageList, ShowPrivacyPolicy, ShowQHBIntro;
+    std::function<void(bool ForcePrompt)> GetUser;
+    std::function<void(bool GetPIN, bool BadPIN)> ShowGetUser;
+    // Movie library views
+    std::function<void(bool Reload)> PreLoadCoverArt;
+    std::function<bool()> CoverImagesExist;
+    std::function<void()> CreateDVDCovers;
+    std::function<void(bool Recreate)> CreateCDCovers;
+    std::function<void()> CreateMSSCovers, GetCoverProfiles, CreateCheckboxes, SortMovies;
+    std::function<void(int CoverIndex)> LoadDVDCovers;
+    std::function<void(int CDIndex)> LoadCDCovers;
+    std::function<void(int Slot, int TitleIndex, bool Back, bool ForceBoxSet)> CreateDVDCover;
+    std::function<void(const QString& Direction)> ShiftCoverArt;
+    std::function<void()> UpdateGlowEffect;
+    std::function<void(bool Show)> ToggleDetails;
+    std::function<void()> UpdateDetails;
+    std::function<void(int TitleIndex)> ShowFanArt;
+    std::function<void()> ShowTVSeason, ShowActorCrewDetail;
+    std::function<void(int TitleIndex, int Duration, int Position, int Season, int Episode)> ToggleWatchedStatus2;
+    std::function<void(int TitleIndex)> ToggleWatchList;
+    std::function<void()> ShowGenre, ShowCats, ShowSort, ShowAdvancedFilters, ShowSearch, ShowSearchStr;
+    std::function<bool()> SearchEditNameFocused;
+    std::function<QString()> SearchEditNameText;
+    std::function<void(const QString& Text)> SetSearchEditNameText;
+    // Music screens
+    std::function<void()> SortMusic, StopMusic;
+    std::function<void(bool Stop)> PlayNext;
+    std::function<void()> PlayPrev, PlayPlaylist, PlayMusicGenre;
+    std::function<void()> UpdateMusicMenu, UpdateMusicCat, UpdateMusicGenreLabels, UpdatePlaylistLabels;
+    std::function<void()> BringMusicScreenSaverToFront, HideMusicScreenSaver, SyncMusic;
+    // Audio engine
+    std::function<void()> InitializeBASS;
+    std::function<bool()> FreeBASS;
+    std::function<void()> ReleaseAudioLibrary;
+    std::function<bool()> AudioStreamExists, AudioStreamPlaying;
+    std::function<int()> AudioChannelState;
+    std::function<void()> AudioChannelPause;
+    std::function<void(bool Restart)> AudioChannelPlay;
+    // Controller sync
+    std::function<void(bool test)> SyncUserDB;
+    std::function<void()> SyncQHB;
+    // Settings screens and remote configuration
+    std::function<void(QAction*)> LinkOptionsPopupClick, PlayerPopupClick, PDVDLPPopupClick;
+    std::function<void(QAction*)> MCELaunchPopupClick, MCEClosePopupClick, MCEMusicPopupClick, MCEMoviePopupClick;
+    std::function<void(QAction*)> LanguagePopupClick, TGXSkinsPopupClick;
+    std::function<void()> ShowSettings, BGLoadRemoteConfig;
+    std::function<void(bool Update)> ConfigureMCERemote;
+    std::function<bool()> MCEIsAdmin;
+    // Main screen: modes, bars, remote, exit panel, per-row keys and timers
+    std::function<void()> UpdateMode, UpdateIcons, UpdateModeBar, UpdateBackground;
+    std::function<void(bool ForceWhite, bool UpdateColor)> UpdateRemote;
+    std::function<void()> Exit_Image_1_SleepClick;
+    std::function<void(const QString& Part, const QString& Key, const QString& RowName)> RowKey;
+    std::function<void(const QString& TimerName)> TimerEvent;
+    // Database and translation loaders
+    std::function<void()> StartMovieDBLoader, StartMusicDBLoader, StartTranslationLoader, UpdateLocalMovieDB;
+    // Playback
+    std::function<void(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume)> PlayClick;
+    std::function<void(const QString& Drive)> PlayInsertedDisc;
+    std::function<void()> GetVCDDrives;
+    std::function<quint32()> GetRefreshRate;
+    std::function<bool(quint32 RR)> SetRefreshRate;
+    std::function<bool(const QString& MAC, const QString& LogFile)> EventHandler_SendMagicPacket;
+    std::function<bool(const QString& SceneNum)> EventHandler_MiCasaVerde;
+    // Fan-art screensaver and slideshows
+    std::function<void(int X, const QString& FileName)> ShowSlide;
+    std::function<void()> ResetSlideShow, LoadSlideshowDB;
+    // Library sync
+    std::function<void()> SyncMovies, WriteOutOfSyncReport;
+    std::function<void(const QString& Kind)> ShowSyncErrorPrompt;
+    std::function<void()> ShowSyncErrors;
+    // Control of programs and the system
+    std::function<void(const QString& Name)> CloseProgName;
+    std::function<quint32(const QString& Program, const QString& Command)> ExecNewProcess;
+    std::function<bool(bool KeepAwake)> KeepPCAwake;
+    std::function<int(const QString& RemotePath)> NetShareDisconnect;
+    std::function<void()> TerminateApplication;
+
+    // The calls noted, in order.
+    QStringList Calls;
+
+    tFakeServices();   // every routine noting its calls
+    void Reset();      // back to noting calls, with no calls noted
+};
+
+// The fakes of this process.
+tFakeServices& Fakes();
+
+// Puts the fakes in force for every interface, fresh (every routine noting its calls, none
+// noted yet). The test main does this before every test.
+void InstallFakeServices();
