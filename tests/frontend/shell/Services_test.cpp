@@ -1,5 +1,6 @@
 // The services as the program wires them: this system's implementations, and stand-ins for
 // the subsystems still to come that note their first call in the debug log and record nothing.
+#include "tests/support/FakePrompt.h"
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/shell/TGX_KeyState.h"
