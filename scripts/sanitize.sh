@@ -24,6 +24,8 @@ for a in "$@"; do
 done
 
 JOBS="$(nproc)"
+# Instrumented programs run several times slower; fewer tests at once keep their waits honest.
+TEST_JOBS=$(( JOBS > 3 ? JOBS / 2 : 2 ))
 FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 
 if [ "$BUILD" = 1 ]; then
@@ -57,14 +59,13 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 
 if [ "$TESTS" = 1 ]; then
-  (cd "$DIR" && ctest -j"$JOBS" --timeout 900 --output-on-failure "${CTEST_ARGS[@]}") || status=1
+  (cd "$DIR" && ctest -j"$TEST_JOBS" --timeout 900 --output-on-failure "${CTEST_ARGS[@]}") || status=1
 fi
 
 if [ "$PROGRAM" = 1 ]; then
   # A program folder as a user has it: the program, its data files, a generated library
   # reached through a drive letter, and a configuration that scans it at start.
   WORK="$(mktemp -d)"
-  trap 'rm -rf "$WORK"' EXIT
   PROG="$WORK/program"
   RUNTIME="$WORK/runtime"
   mkdir -p "$PROG" "$RUNTIME"
@@ -82,13 +83,8 @@ if [ "$PROGRAM" = 1 ]; then
   pid=$!
   started=0
   for _ in $(seq 1 600); do
-    if grep -qs "END OF STARTUP DEBUG LOG" "$PROG/Logs/DebugLog_Startup.txt"; then started=1; break; fi
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  # Let the automatic scan run to its end before the close request.
-  for _ in $(seq 1 600); do
-    [ -f "$PROG/TGX_MovieDB.bin" ] && break
+    # The start-up's last line goes to the sync's debug log when the start-up synced.
+    if cat "$PROG"/Logs/DebugLog*.txt 2>/dev/null | grep -q "END OF STARTUP DEBUG LOG"; then started=1; break; fi
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -117,11 +113,19 @@ EOF
     rc=1
   fi
   wait "$pid" || rc=$?
-  titles="$(grep -c . "$PROG/Logs/DebugLog_Startup.txt" 2>/dev/null || true)"
-  echo "started=$started closed=$closed exit=$rc startup-log-lines=$titles database=$( [ -f "$PROG/TGX_MovieDB.bin" ] && echo yes || echo no)"
-  if [ "$started" != 1 ] || [ "$closed" != 1 ] || [ "$rc" != 0 ]; then
+  titles="$(grep -o 'Titles="[0-9]*"' "$PROG/TGX_MovieDB.xml" 2>/dev/null | head -n1 | tr -dc 0-9)"
+  echo "started=$started closed=$closed exit=$rc titles=${titles:-0}"
+  if grep -qE "runtime error:|ERROR: (Address|Leak)Sanitizer" "$WORK/tgx.out"; then
+    echo "== Sanitizer report of TGX"
     cat "$WORK/tgx.out"
     status=1
+  fi
+  if [ "$started" != 1 ] || [ "$closed" != 1 ] || [ "$rc" != 0 ]; then
+    cat "$WORK/tgx.out"
+    echo "The program folder is kept in $PROG"
+    status=1
+  else
+    rm -rf "$WORK"
   fi
 fi
 
@@ -133,7 +137,10 @@ if [ "$reports" != 0 ]; then
     head -n 40 "$f"
   done
   status=1
+fi
+if [ "$status" = 0 ]; then
+  echo "== Clean: every test passed and no sanitizer reported anything"
 else
-  echo "== No sanitizer reports"
+  echo "== NOT clean: see the failures and reports above"
 fi
 exit "$status"
