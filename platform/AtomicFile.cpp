@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "Exceptions.h"
+#include "PrivateFiles.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -12,6 +13,8 @@ bool AtomicWriteFile(const QString& fileName, const QByteArray& bytes, QString* 
         if (error) *error = QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), f.errorString());
         return false;
     }
+    const bool ownerOnly = IsProgramFile(fileName);
+    if (ownerOnly) KeepFileOwnerOnly(f.handle());
     if (f.write(bytes) != bytes.size()) {
         if (error) *error = QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), f.errorString());
         f.cancelWriting();
@@ -21,6 +24,7 @@ bool AtomicWriteFile(const QString& fileName, const QByteArray& bytes, QString* 
         if (error) *error = QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), f.errorString());
         return false;
     }
+    if (ownerOnly) KeepLogsFolderOwnerOnly(fileName);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Writes a whole file so that a crash never leaves it half written: the bytes go to a
 // temporary file in the same folder, are flushed to disk, then renamed over the old file.
+// Files in the program folder are written owner-only (0600) whatever the umask and whatever
+// mode the old file had; other files keep the old file's mode (new ones get the umask's).
 #include <QByteArray>
 #include <QString>
 

@@ -1,12 +1,14 @@
 #include "TGX_Logging.h"
 #include "Exceptions.h"
 #include "PathMap.h"
+#include "PrivateFiles.h"
 #include "Prompt.h"
 #include "Pump.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -99,7 +101,7 @@ void appendBytes(const QString& fileName, const QByteArray& bytes)
         if (attempt > 0) waitBeforeRetry(attempt);
         if (!inProcess.tryLock()) continue;
         const int fault = injectedOpenFault(path);
-        const int fd = fault ? -1 : ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        const int fd = fault ? -1 : ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd < 0) {
             const int err = fault ? fault : errno;
             inProcess.unlock();
@@ -111,6 +113,8 @@ void appendBytes(const QString& fileName, const QByteArray& bytes)
             inProcess.unlock();
             continue;
         }
+        KeepFileOwnerOnly(fd);
+        KeepLogsFolderOwnerOnly(path);
         bool ok = true;
         qsizetype done = 0;
         while (done < bytes.size()) {
@@ -177,4 +181,70 @@ void AppendList(const QString& FileName, const QStringList& SL)
     QString text;
     for (const QString& line : SL) text += line + QStringLiteral("\r\n");
     appendReported(QStringLiteral("AppendList"), FileName, text.toUtf8());
+}
+
+// ---------------------------------------------------------------------------------------
+// Text from outside in a log line, and logs that would grow without end
+
+QString LogSafeText(const QString& text)
+{
+    auto needsEscape = [](QChar c) {
+        return c.category() == QChar::Other_Control || c.unicode() == 0x2028 || c.unicode() == 0x2029;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), needsEscape)) return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (!needsEscape(c)) {
+            out += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        default: {
+            const bool small = c.unicode() < 0x100;
+            out += (small ? QStringLiteral("\\x") : QStringLiteral("\\u"))
+                   + QString::number(c.unicode(), 16).toUpper().rightJustified(small ? 2 : 4, QLatin1Char('0'));
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+QString RotatedLogName(const QString& FileName, int Generation)
+{
+    const QFileInfo fi(FileName);
+    const QString suffix = fi.suffix();
+    const QString base = suffix.isEmpty() ? FileName : FileName.left(FileName.size() - suffix.size() - 1);
+    const QString number = QStringLiteral("_%1").arg(Generation, 2, 10, QLatin1Char('0'));
+    return suffix.isEmpty() ? base + number : base + number + QLatin1Char('.') + suffix;
+}
+
+void RotateLogFile(const QString& FileName, int Generations)
+{
+    const QString path = localName(FileName);
+    if (Generations < 2) {
+        QFile::remove(path);
+        return;
+    }
+    QFile::remove(RotatedLogName(path, Generations));
+    for (int n = Generations - 1; n >= 2; --n) {
+        const QString from = RotatedLogName(path, n);
+        if (QFile::exists(from)) QFile::rename(from, RotatedLogName(path, n + 1));
+    }
+    if (QFile::exists(path)) QFile::rename(path, RotatedLogName(path, 2));
+}
+
+void AppendStringRotated(const QString& FileName, const QString& S, qint64 MaxBytes, int Generations)
+{
+    const QString path = localName(FileName);
+    if (!path.isEmpty()) {
+        QMutexLocker l(&pathLock(QFileInfo(path).absoluteFilePath()));
+        const QFileInfo fi(path);
+        if (fi.isFile() && fi.size() >= MaxBytes) RotateLogFile(path, Generations);
+    }
+    appendReported(QStringLiteral("AppendString"), FileName, lineBytes(S));
 }

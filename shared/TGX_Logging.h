@@ -67,3 +67,21 @@ void AppendList(const QString& FileName, const QStringList& SL);
 // stands in for faults that file modes cannot cause for root (a read-only folder). An
 // empty function removes it.
 void SetLogOpenFault(std::function<int(const QString& path)> fault);
+
+// Text from outside the program (a received message, a sender's name, a value of a file)
+// made fit for one log line: control characters (CR, LF, the other C0 and C1 codes, DEL,
+// and the Unicode line and paragraph separators) are written as escapes ("\r", "\n", "\t",
+// "\x1B", "\u2028"), so the text can neither end its line nor start one that looks like
+// another entry. Text without them comes back unchanged.
+QString LogSafeText(const QString& text);
+
+// Logs that are appended to for as long as the program runs are rotated by size, the way
+// the sync error reports are kept: "Name.txt" becomes "Name_02.txt", older copies move up
+// to "Name_NN.txt" (NN = Generations) and the oldest is deleted.
+inline constexpr qint64 kLogRotateBytes = 1024 * 1024;
+inline constexpr int kLogGenerations = 10;
+QString RotatedLogName(const QString& FileName, int Generation);
+void RotateLogFile(const QString& FileName, int Generations = kLogGenerations);
+// AppendString that first rotates the file when it has reached MaxBytes.
+void AppendStringRotated(const QString& FileName, const QString& S, qint64 MaxBytes = kLogRotateBytes,
+                         int Generations = kLogGenerations);

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -117,6 +118,15 @@ qint32 readZeroPlusSigned(const QString& value)
     return readZeroPlus(value);
 }
 
+// Delays and intervals in seconds become timer intervals in milliseconds (32-bit): larger
+// values are read as the largest that fits.
+constexpr qint32 kMaxTimerSeconds = std::numeric_limits<qint32>::max() / 1000;
+
+qint32 readZeroPlusSeconds(const QString& value)
+{
+    return std::min(readZeroPlus(value), kMaxTimerSeconds);
+}
+
 qint32 readIntDef(const QString& value, qint32 def)
 {
     qint32 v = 0;
@@ -153,8 +163,9 @@ void normaliseAfterLine(tSettings& S)
     if (S.MusicScreenSaverMode == -2 || S.MusicScreenSaverMode == -3) S.MusicScreenSaverMode = 1;
 }
 
-// Applies one key. Raises EConvertError for a value that does not parse.
-void applyKey(const QString& key, const QString& value, tSettings& S)
+// Applies one key; false when the key is none of the file's keys. Raises EConvertError for a
+// value that does not parse.
+bool applyKey(const QString& key, const QString& value, tSettings& S)
 {
     using Setter = std::function<void(tSettings&, const QString&)>;
     auto boolKey = [](bool tSettings::*f, bool def = false) -> Setter {
@@ -165,6 +176,9 @@ void applyKey(const QString& key, const QString& value, tSettings& S)
     };
     auto zeroPlus = [](std::int32_t tSettings::*f) -> Setter {
         return [f](tSettings& s, const QString& v) { s.*f = readZeroPlus(v); };
+    };
+    auto seconds = [](std::int32_t tSettings::*f) -> Setter {
+        return [f](tSettings& s, const QString& v) { s.*f = readZeroPlusSeconds(v); };
     };
     auto zeroPlusU = [](std::uint32_t tSettings::*f) -> Setter {
         return [f](tSettings& s, const QString& v) { s.*f = static_cast<std::uint32_t>(readZeroPlus(v)); };
@@ -180,7 +194,7 @@ void applyKey(const QString& key, const QString& value, tSettings& S)
     auto safeNameKey = [](QString tSettings::*f) -> Setter {
         return [f](tSettings& s, const QString& v) {
             if (IsSafeFileNamePart(v)) s.*f = v;
-            else SharedLogFault(QStringLiteral("[LoadConfig] Refused name \"%1\"").arg(v));
+            else SharedLogFault(QStringLiteral("[LoadConfig] Refused name \"%1\"").arg(LogSafeText(v)));
         };
     };
     auto veraKey = [](QString tEvtHan_MiCasaVerde::*f) -> Setter {
@@ -280,16 +294,16 @@ void applyKey(const QString& key, const QString& value, tSettings& S)
         t.insert(QStringLiteral("MTMusicBackground"), textKey(&tSettings::MTMusicBackground));
         t.insert(QStringLiteral("MTDocsBackground"), textKey(&tSettings::MTDocsBackground));
         t.insert(QStringLiteral("MTOtherBackground"), textKey(&tSettings::MTOtherBackground));
-        t.insert(QStringLiteral("DetailsDelay"), zeroPlus(&tSettings::DetailsDelay));
+        t.insert(QStringLiteral("DetailsDelay"), seconds(&tSettings::DetailsDelay));
         t.insert(QStringLiteral("KeepPCAwake"), boolKey(&tSettings::KeepPCAwake));
         t.insert(QStringLiteral("ScreensaverEnabled"), boolKey(&tSettings::ScreenSaver));
-        t.insert(QStringLiteral("ScreensaverDelay"), zeroPlus(&tSettings::ScreenSaverDelay));
-        t.insert(QStringLiteral("ScreensaverInterval"), zeroPlus(&tSettings::ScreenSaverInterval));
+        t.insert(QStringLiteral("ScreensaverDelay"), seconds(&tSettings::ScreenSaverDelay));
+        t.insert(QStringLiteral("ScreensaverInterval"), seconds(&tSettings::ScreenSaverInterval));
         t.insert(QStringLiteral("ScreensaverTitles"), boolKey(&tSettings::ScreenSaverTitle));
         t.insert(QStringLiteral("ScreensaverUnwatchedOnly"), boolKey(&tSettings::ScreenSaverUnwatchedOnly));
         t.insert(QStringLiteral("ScreensaverMaxParRating"), zeroPlus(&tSettings::ScreenSaverMaxParRating));
         t.insert(QStringLiteral("VisualizerMode"), [](tSettings& s, const QString& v) { s.VisualizerMode = readZeroPlusSigned(v); });
-        t.insert(QStringLiteral("MusicScreensaverDelay"), zeroPlus(&tSettings::MusicScreenSaverDelay));
+        t.insert(QStringLiteral("MusicScreensaverDelay"), seconds(&tSettings::MusicScreenSaverDelay));
         t.insert(QStringLiteral("MusicScreensaverMode"), [](tSettings& s, const QString& v) { s.MusicScreenSaverMode = readZeroPlusSigned(v); });
         t.insert(QStringLiteral("UseAdvRemoteMapper"), boolKey(&tSettings::UseAdvRemoteMapper));
         t.insert(QStringLiteral("ButtonLaunch"), textKey(&tSettings::ButtonLaunch));
@@ -315,17 +329,18 @@ void applyKey(const QString& key, const QString& value, tSettings& S)
 
     if (const auto it = table.constFind(key); it != table.constEnd()) {
         (*it)(S, value);
-        return;
+        return true;
     }
+    if (key == QLatin1String("Version")) return true;         // written only, never read
 
     // Folders keep file order; the number after the underscore is not used.
     if (key.startsWith(QLatin1String("MovieFolder_")) || key == QLatin1String("ScanFolder")) {
         S.Folders.append(tScannedFolders{value, false});
-        return;
+        return true;
     }
     if (key.startsWith(QLatin1String("MusicFolder_")) || key == QLatin1String("ScanMusicFolder")) {
         S.MusicFolders.append(tScannedFolders{value, false});
-        return;
+        return true;
     }
 
     // Link slots.
@@ -337,19 +352,19 @@ void applyKey(const QString& key, const QString& value, tSettings& S)
         if (rest == QLatin1String("_LinkType")) {
             tLinkTypes t;
             if (ReadLinkType(value, t)) link.fType = t;
-            return;
+            return true;
         }
         if (rest == QLatin1String("_ID")) {
             const QString id = value.left(4);
             if (!id.isEmpty()) AddLink(link, id, tLinkTypes::ltNone, QString(), QString(), QString(), QString());
-            return;
+            return true;
         }
         if (n >= 8) {
-            if (rest == QLatin1String("_Icon")) { link.fIcon = value; return; }
-            if (rest == QLatin1String("_Path")) { link.fPath = value; return; }
-            if (rest == QLatin1String("_Params")) { link.fParams = value; return; }
+            if (rest == QLatin1String("_Icon")) { link.fIcon = value; return true; }
+            if (rest == QLatin1String("_Path")) { link.fPath = value; return true; }
+            if (rest == QLatin1String("_Params")) { link.fParams = value; return true; }
         }
-        return;
+        return false;
     }
 
     // Wake-on-LAN devices: "WOLDevice" + number = MAC,PC,start,playback,resume.
@@ -358,16 +373,17 @@ void applyKey(const QString& key, const QString& value, tSettings& S)
         qint32 num = 0;
         if (!delphiStrToInt(numText, num)) throw notAnInteger(numText);
         const QStringList parts = value.split(QLatin1Char(','));
-        if (parts.size() < 5) return;
-        if (num < tWOLDevices::Low || num > tWOLDevices::High) return;   // the table holds 1..11
+        if (parts.size() < 5) return true;
+        if (num < tWOLDevices::Low || num > tWOLDevices::High) return true;   // the table holds 1..11
         tWOLDevice& d = S.EventHandlers.WakeOnLAN.Devices[num];
         d.MACAddress = parts[0];
         d.PCName = parts[1];
         d.WakeOnTGXStart = StrToBoolDef(parts[2], false);
         d.WakeOnPlayback = StrToBoolDef(parts[3], false);
         d.WakeOnResuming = StrToBoolDef(parts[4], false);
-        return;
+        return true;
     }
+    return false;
 }
 
 void reportLoadFault(const QString& faultText)
@@ -594,11 +610,14 @@ QByteArray ConfigFileBytes(const tSettings& S, std::int32_t selUser)
     return ini.ToBytes();
 }
 
-bool TGXConfigSave()
+bool TGXConfigSave(tConfigSaver by)
 {
     const bool reload = Settings.NestMovies != BackupSettings.NestMovies
                         || Settings.UseMoviePosters != BackupSettings.UseMoviePosters;
-    AtomicWriteFileOrThrow(ConfigFileName(), ConfigFileBytes(Settings, SelUser));
+    // A file that could not be read stays as it is until the user saves the settings.
+    if (ConfigFileUnreadable && by != tConfigSaver::User) return reload;
+    AtomicWriteFileOrThrow(ConfigFileName(), EncodeConfigBytes(ConfigFileBytes(Settings, SelUser), ConfigFileEncoding));
+    ConfigFileUnreadable = false;
     Settings.Changed = false;
     Settings.Saved = true;
     return reload;
@@ -607,16 +626,24 @@ bool TGXConfigSave()
 // ---------------------------------------------------------------------------------------
 // Reading
 
-QString DecodeConfigBytes(const QByteArray& bytes)
+QString DecodeConfigBytes(const QByteArray& bytes, tConfigFileEncoding* encoding)
 {
-    auto enc = QStringConverter::encodingForData(bytes);
+    const auto enc = QStringConverter::encodingForData(bytes);
+    if (encoding) *encoding = enc ? tConfigFileEncoding{true, *enc} : tConfigFileEncoding{};
     QStringDecoder decoder(enc ? *enc : QStringConverter::Utf8);
     QString text = decoder.decode(bytes);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     return text;
 }
 
-void ReadConfigText(const QString& text, tSettings& S, QStringList* faults)
+QByteArray EncodeConfigBytes(const QByteArray& utf8, const tConfigFileEncoding& encoding)
+{
+    if (!encoding.Bom) return utf8;
+    QStringEncoder encoder(encoding.Encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(QString::fromUtf8(utf8));
+}
+
+int ReadConfigText(const QString& text, tSettings& S, QStringList* faults)
 {
     // Lines end at CR LF, CR or LF.
     QStringList lines;
@@ -635,14 +662,16 @@ void ReadConfigText(const QString& text, tSettings& S, QStringList* faults)
     }
 
     QSet<QString> reported;
+    int recognised = 0;
     for (const QString& line : lines) {
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq >= 1) {
             const QString key = line.left(eq);
             const QString value = line.mid(eq + 1);          // everything after the first "="
             try {
-                applyKey(key, value, S);
+                if (applyKey(key, value, S)) ++recognised;
             } catch (const std::exception& e) {
+                ++recognised;                               // a known key with a bad value
                 const QString f = FaultText(e);
                 if (faults && !reported.contains(f)) {
                     reported.insert(f);
@@ -652,6 +681,7 @@ void ReadConfigText(const QString& text, tSettings& S, QStringList* faults)
         }
         normaliseAfterLine(S);
     }
+    return recognised;
 }
 
 namespace {
@@ -727,6 +757,8 @@ bool LoadConfig()
 
         FindInstalledPlayers(Settings);
 
+        ConfigFileEncoding = tConfigFileEncoding();
+        ConfigFileUnreadable = false;
         const QString fileName = ConfigFileName();
         if (QFileInfo::exists(fileName)) {
             QFile f(fileName);
@@ -736,9 +768,21 @@ bool LoadConfig()
             if (f.error() != QFileDevice::NoError)
                 throw EReadError(QStringLiteral("Error reading \"%1\". %2").arg(fileName, f.errorString()));
             QStringList faults;
-            ReadConfigText(DecodeConfigBytes(bytes), Settings, &faults);
+            const int recognised = ReadConfigText(DecodeConfigBytes(bytes, &ConfigFileEncoding), Settings, &faults);
             for (const QString& fault : faults) reportLoadFault(fault);
-            Settings.Loaded = true;
+            if (recognised > 0) {
+                Settings.Loaded = true;
+            } else {
+                // Empty, binary or in an encoding it does not name: the defaults stand in, and
+                // the file is kept for the user to mend or to replace by saving the settings.
+                ConfigFileUnreadable = true;
+                const QString fault = QStringLiteral("EReadError: No setting could be read from \"%1\"; "
+                                                     "it is kept unchanged until the settings are saved")
+                                          .arg(LogSafeText(fileName));
+                AppendString(ErrorLogFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_ErrorLog.txt")) : ErrorLogFile,
+                             QStringLiteral("[LoadConfig] ") + fault);
+                reportLoadFault(fault);
+            }
         } else {
             NewInstall = true;
             StartupNotices().ShowLanguageChooser(AvailableLanguages());
@@ -815,10 +859,10 @@ void copySettingsToPreferences(const tSettings& S, tUserPreferences& P)
 }
 }
 
-void SaveConfig()
+void SaveConfig(tConfigSaver by)
 {
     try {
-        bool reload = TGXConfigSave();
+        bool reload = TGXConfigSave(by);
         UseQHB = Settings.UseQHB && SelUser >= 0;
         if (UseQHB) {
             auto& users = MovieDB.UserDB.Users;

@@ -38,8 +38,11 @@ TForm1::TForm1(QWidget* parent)
     OnResize = [this] { FormResize(this); };
 }
 
+void RemovePointerFilter(TForm1* form);
+
 TForm1::~TForm1()
 {
+    RemovePointerFilter(this);
     if (Form1 == this)
         Form1 = nullptr;
 }

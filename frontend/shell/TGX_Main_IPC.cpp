@@ -17,9 +17,9 @@ QString ReceivedIpcText(const void* Data)
 void TForm1::ServerRecieveIpcData(QObject*, QString& ClientName, quint32& MessageId, bool&, void*& Data)
 {
     const QString text = ReceivedIpcText(Data);
-    AppendString(ProgramDir() + QStringLiteral("Logs/DebugLog_IPC.txt"),
-                 QStringLiteral("Received from ") + ClientName + QStringLiteral(" (") + QString::number(MessageId) +
-                     QStringLiteral("): ") + text);
+    AppendStringRotated(ProgramDir() + QStringLiteral("Logs/DebugLog_IPC.txt"),
+                        QStringLiteral("Received from ") + LogSafeText(ClientName) + QStringLiteral(" (") +
+                            QString::number(MessageId) + QStringLiteral("): ") + LogSafeText(text));
     if (OnIpcText)
         OnIpcText(text);
 }

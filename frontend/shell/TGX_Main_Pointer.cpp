@@ -47,7 +47,7 @@ bool InMusicUpperRows(tRowTypes r)
 class PointerFilter : public QObject
 {
 public:
-    PointerFilter(TForm1* form) : QObject(form), form_(form) {}
+    PointerFilter(TForm1* form) : QObject(form), form_(form) { setObjectName(QStringLiteral("PointerFilter")); }
     bool eventFilter(QObject* watched, QEvent* event) override { return form_->PointerEventFilter(watched, event); }
 
 private:
@@ -342,6 +342,18 @@ void InstallPointerFilter(TForm1* form)
     form->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     form->viewport()->installEventFilter(new PointerFilter(form));
     form->setMouseTracking(true);
+}
+
+// Takes the filter off the view before the form goes: the view outlives the form's own part
+// and still receives events while it is torn down.
+void RemovePointerFilter(TForm1* form)
+{
+    const auto filters = form->findChildren<QObject*>(QStringLiteral("PointerFilter"), Qt::FindDirectChildrenOnly);
+    for (QObject* filter : filters) {
+        if (QWidget* view = form->viewport())
+            view->removeEventFilter(filter);
+        delete filter;
+    }
 }
 
 bool LoadBitmapFile(ui::TImage* Image, const QString& FileName)

@@ -414,7 +414,8 @@ TEST(QueltDynamic, UnsupportedKindRaises)
     variant.Size = 4;
     variant.Align = 4;
     variant.NativeSize = 4;
-    const TTypeInfo* ti = TRecordInfoBuilder<Odd>("Odd", 8).Field(&Odd::a, 0).Field(&Odd::b, 4, &variant).Build();
+    // Descriptors live for the whole run, as the library's own do.
+    static const TTypeInfo* ti = TRecordInfoBuilder<Odd>("Odd", 8).Field(&Odd::a, 0).Field(&Odd::b, 4, &variant).Build();
     Odd v;
     try
     {

@@ -485,43 +485,168 @@ TEST_F(ConfigTest, BadIntegerKeepsDefaultReportsAndReadsOn)
 
 TEST_F(ConfigTest, DamagedFilesLoadWhatTheyCan)
 {
-    struct Damaged { const char* name; QByteArray bytes; };
+    struct Damaged { const char* name; QByteArray bytes; bool showClockRead; };
     QByteArray binary;
     for (int i = 0; i < 4096; ++i) binary.append(char((i * 131 + 7) & 0xFF));
     const Damaged files[] = {
-        {"empty", QByteArray()},
-        {"binary", binary},
-        {"binary with a key", binary + "\r\nCDRows=5\r\n" + binary},
-        {"LF only", "[Display Settings]\nCDRows=5\nShowClock=False\n"},
-        {"CR only", "[Display Settings]\rCDRows=5\rShowClock=False\r"},
-        {"UTF-8 BOM", "\xEF\xBB\xBF" "CDRows=5\r\nShowClock=False\r\n"},
-        {"no sections, duplicates", "CDRows=3\r\nShowClock=False\r\nCDRows=5\r\n"},
-        {"odd section", "[Audio Settings]\r\nCDRows=5\r\nShowClock=False\r\n[Nothing]\r\nBogus=1\r\n"},
-        {"UTF-16 BOM", QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(u"CDRows=5\r\nShowClock=False\r\n"), 2 * 27)},
+        {"binary with a key", binary + "\r\nCDRows=5\r\n" + binary, false},
+        {"LF only", "[Display Settings]\nCDRows=5\nShowClock=False\n", true},
+        {"CR only", "[Display Settings]\rCDRows=5\rShowClock=False\r", true},
+        {"no sections, duplicates", "CDRows=3\r\nShowClock=False\r\nCDRows=5\r\n", true},
+        {"odd section", "[Audio Settings]\r\nCDRows=5\r\nShowClock=False\r\n[Nothing]\r\nBogus=1\r\n", true},
     };
     for (const auto& f : files) {
         Settings = tSettings();
         dir_.write("TGX.cfg", f.bytes);
         EXPECT_TRUE(LoadConfig()) << f.name;
-        const bool hasValues = QByteArray(f.name) != "empty" && QByteArray(f.name) != "binary";
-        if (hasValues) {
-            EXPECT_EQ(Settings.CDRows, 5) << f.name;
-        }
-        if (hasValues && QByteArray(f.name) != "binary with a key") {
+        EXPECT_TRUE(Settings.Loaded) << f.name;
+        EXPECT_FALSE(ConfigFileUnreadable) << f.name;
+        EXPECT_EQ(Settings.CDRows, 5) << f.name;
+        if (f.showClockRead) {
             EXPECT_FALSE(Settings.ShowClock) << f.name;
         }
         SaveConfig();
         const QByteArray saved = dir_.read("TGX.cfg");
         EXPECT_FALSE(saved.startsWith("\xEF\xBB\xBF")) << f.name;
-        if (hasValues) {
-            EXPECT_TRUE(saved.contains("\r\nCDRows=5\r\n")) << f.name;
-        }
+        EXPECT_TRUE(saved.contains("\r\nCDRows=5\r\n")) << f.name;
         // What was saved loads back (in a new run) to the same file.
         Settings = tSettings();
         ASSERT_TRUE(LoadConfig());
         SaveConfig();
         EXPECT_EQ(dir_.read("TGX.cfg"), saved) << f.name;
     }
+    EXPECT_TRUE(prompts_->shown.isEmpty()) << prompts_->shown.join('\n').toStdString();
+}
+
+// A file without a single setting the reader knows (empty, binary, an encoding it does not
+// name) is the load's fault: shown, written to the error log, the defaults stand in, and the
+// file stays as it is until the user saves the settings.
+TEST_F(ConfigTest, UnreadableFileIsReportedAndKeptUntilTheUserSaves)
+{
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i) binary.append(char((i * 131 + 7) & 0xFF));
+    const QString utf16Text = QStringLiteral("[Display Settings]\r\nCDRows=5\r\nShowClock=False\r\nMovieFolder_1=/srv/movies\r\n");
+    const QByteArray utf16NoMark(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2);
+    const struct { const char* name; QByteArray bytes; } files[] = {
+        {"empty", QByteArray()},
+        {"binary", binary},
+        {"UTF-16 without a mark", utf16NoMark},
+        {"sections only", "[Display Settings]\r\n[Audio Settings]\r\n"},
+        {"unknown keys only", "debuglogging=True\r\nBogus=1\r\n=CDRows=5\r\n"},
+    };
+    ErrorLogFile = dir_.file("TGX_ErrorLog.txt");
+    const QString expected = "[LoadConfig] EReadError: No setting could be read from \"" + dir_.file("TGX.cfg") +
+                             "\"; it is kept unchanged until the settings are saved";
+    tSettings defaults;
+    ResetSettingsToDefaults(defaults);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        Settings = tSettings();
+        prompts_->shown.clear();
+        QFile::remove(dir_.file("TGX_ErrorLog.txt"));
+        dir_.write("TGX.cfg", f.bytes);
+
+        ASSERT_TRUE(LoadConfig());                         // the program goes on
+        EXPECT_TRUE(ConfigFileUnreadable);
+        EXPECT_FALSE(Settings.Loaded);
+        EXPECT_EQ(prompts_->shown, QStringList{expected});
+        EXPECT_EQ(QString::fromUtf8(dir_.read("TGX_ErrorLog.txt")), expected + "\r\n");
+        EXPECT_EQ(Settings.CDRows, defaults.CDRows);
+        EXPECT_TRUE(Settings.Folders.isEmpty());
+        EXPECT_TRUE(Services().Calls.contains("SetDetailsTimerInterval:5000"));   // working copies set
+
+        // Saves the program makes on its own leave the file alone.
+        SaveConfig();
+        TGXConfigSave();
+        EXPECT_EQ(dir_.read("TGX.cfg"), f.bytes);
+        EXPECT_TRUE(ConfigFileUnreadable);
+
+        // The user's save writes the settings in memory.
+        Settings.CDRows = 4;
+        SaveConfig(tConfigSaver::User);
+        EXPECT_FALSE(ConfigFileUnreadable);
+        EXPECT_TRUE(Settings.Saved);
+        EXPECT_TRUE(dir_.read("TGX.cfg").contains("\r\nCDRows=4\r\n"));
+        // From then on the file is written as usual.
+        Settings.CDRows = 3;
+        SaveConfig();
+        EXPECT_TRUE(dir_.read("TGX.cfg").contains("\r\nCDRows=3\r\n"));
+        EXPECT_EQ(prompts_->shown.size(), 1);
+    }
+}
+
+// A file that began with a byte-order mark is rewritten in its encoding, with its mark.
+TEST_F(ConfigTest, FileIsRewrittenInTheEncodingItWasReadIn)
+{
+    const QString text = QString::fromUtf8("[Display Settings]\r\nCDRows=5\r\nRegion=\xC3\x96sterreich\r\n"
+                                           "[Movie Folders]\r\nMovieFolder_1=/srv/Filme f\xC3\xBCr alle\r\n");
+    const struct { const char* name; QStringConverter::Encoding encoding; bool mark; QByteArray markBytes; } cases[] = {
+        {"UTF-8", QStringConverter::Utf8, false, QByteArray()},
+        {"UTF-8 with a mark", QStringConverter::Utf8, true, "\xEF\xBB\xBF"},
+        {"UTF-16 LE", QStringConverter::Utf16LE, true, QByteArray("\xFF\xFE", 2)},
+        {"UTF-16 BE", QStringConverter::Utf16BE, true, QByteArray("\xFE\xFF", 2)},
+        {"UTF-32 LE", QStringConverter::Utf32LE, true, QByteArray("\xFF\xFE\x00\x00", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto encode = [&](const QString& t) {
+            QStringEncoder enc(c.encoding, c.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+            return QByteArray(enc.encode(t));
+        };
+        Settings = tSettings();
+        dir_.write("TGX.cfg", encode(text));
+        ASSERT_TRUE(LoadConfig());
+        EXPECT_EQ(Settings.CDRows, 5);
+        EXPECT_EQ(Settings.Region, QString::fromUtf8("\xC3\x96sterreich"));
+        ASSERT_EQ(Settings.Folders.size(), 1);
+        EXPECT_EQ(Settings.Folders[0].Folder, QString::fromUtf8("/srv/Filme f\xC3\xBCr alle"));
+        EXPECT_EQ(ConfigFileEncoding, (tConfigFileEncoding{c.mark, c.encoding}));
+
+        SaveConfig();
+        const QByteArray saved = dir_.read("TGX.cfg");
+        EXPECT_TRUE(saved.startsWith(c.markBytes));
+        if (!c.mark) {
+            EXPECT_FALSE(saved.startsWith("\xEF\xBB\xBF"));
+        }
+        EXPECT_EQ(saved, encode(QString::fromUtf8(ConfigFileBytes(Settings, SelUser))));
+
+        // A new run reads it back to the same settings and the same bytes.
+        Settings = tSettings();
+        ASSERT_TRUE(LoadConfig());
+        EXPECT_EQ(Settings.Region, QString::fromUtf8("\xC3\x96sterreich"));
+        SaveConfig();
+        EXPECT_EQ(dir_.read("TGX.cfg"), saved);
+    }
+    EXPECT_TRUE(prompts_->shown.isEmpty()) << prompts_->shown.join('\n').toStdString();
+}
+
+// Delays in seconds become 32-bit millisecond timer intervals: larger values read as the
+// largest that fits.
+TEST_F(ConfigTest, DelaysLargerThanATimerHoldsAreClamped)
+{
+    const struct { const char* line; std::int32_t tSettings::*field; std::int32_t value; } cases[] = {
+        {"DetailsDelay=7", &tSettings::DetailsDelay, 7},
+        {"DetailsDelay=2147483", &tSettings::DetailsDelay, 2147483},
+        {"DetailsDelay=2147484", &tSettings::DetailsDelay, 2147483},
+        {"DetailsDelay=2147483647", &tSettings::DetailsDelay, 2147483},
+        {"ScreensaverDelay=2147484", &tSettings::ScreenSaverDelay, 2147483},
+        {"ScreensaverDelay=0", &tSettings::ScreenSaverDelay, 0},
+        {"ScreensaverInterval=99999999", &tSettings::ScreenSaverInterval, 2147483},
+        {"MusicScreensaverDelay=3000000", &tSettings::MusicScreenSaverDelay, 2147483},
+    };
+    for (const auto& c : cases) {
+        tSettings s;
+        ResetSettingsToDefaults(s);
+        QStringList faults;
+        ReadConfigText(QString::fromUtf8(c.line), s, &faults);
+        EXPECT_EQ(s.*c.field, c.value) << c.line;
+        EXPECT_TRUE(faults.isEmpty()) << c.line;
+    }
+
+    dir_.write("TGX.cfg", "DetailsDelay=2147484\r\nScreensaverEnabled=True\r\nScreensaverDelay=4000000\r\n");
+    ASSERT_TRUE(LoadConfig());
+    EXPECT_TRUE(Services().Calls.contains("SetDetailsTimerInterval:2147483000")) << Services().Calls.join(' ').toStdString();
+    EXPECT_TRUE(Services().Calls.contains("EnableSlideShowTimer:2147483000")) << Services().Calls.join(' ').toStdString();
 }
 
 TEST_F(ConfigTest, FolderKeysKeepFileOrderAndRenumber)

@@ -1,0 +1,13 @@
+#pragma once
+// The program's own files (databases, settings, logs) can hold the controller's share
+// credentials and what the user watches: they are kept owner-only whatever the umask.
+// Files in the program folder are written 0600, its folder Logs/ is kept 0700.
+#include <QString>
+
+// Whether path lies in the program folder (ProgramDir) or below it.
+bool IsProgramFile(const QString& path);
+// Makes the open file owner-only (0600) when it allows more and belongs to this user.
+void KeepFileOwnerOnly(int fd);
+// When fileName lies directly in the program's Logs/ folder, makes that folder owner-only
+// (0700) when it allows more and belongs to this user.
+void KeepLogsFolderOwnerOnly(const QString& fileName);

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Builds the programs and tests with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build/asan, runs the whole test suite, then starts TGX offscreen over a generated library
+# and closes it through its window endpoint. Any sanitizer report fails the run.
+#
+#   scripts/sanitize.sh [--no-build] [--no-tests] [--no-program] [ctest arguments...]
+#
+# Sanitizer reports of each run are also kept in build/asan/sanitizer-logs/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT="$PWD"
+DIR="$ROOT/build/asan"
+LOGS="$DIR/sanitizer-logs"
+
+BUILD=1 TESTS=1 PROGRAM=1
+CTEST_ARGS=()
+for a in "$@"; do
+  case "$a" in
+    --no-build) BUILD=0 ;;
+    --no-tests) TESTS=0 ;;
+    --no-program) PROGRAM=0 ;;
+    *) CTEST_ARGS+=("$a") ;;
+  esac
+done
+
+JOBS="$(nproc)"
+# Instrumented programs run several times slower; fewer tests at once keep their waits honest.
+TEST_JOBS=$(( JOBS > 3 ? JOBS / 2 : 2 ))
+FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+
+if [ "$BUILD" = 1 ]; then
+  cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_CXX_FLAGS="$FLAGS" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  cmake --build "$DIR" -j"$JOBS"
+fi
+
+rm -rf "$LOGS"
+mkdir -p "$LOGS"
+# Qt and the system libraries are not instrumented; what they keep until exit is theirs.
+SUPP="$DIR/lsan.supp"
+cat >"$SUPP" <<'EOF'
+leak:libfontconfig.so
+leak:libQt6Core.so
+leak:libQt6Gui.so
+leak:libQt6Widgets.so
+leak:libQt6DBus.so
+leak:libdbus-1.so
+leak:libglib-2.0.so
+leak:libgobject-2.0.so
+EOF
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:log_path=$LOGS/asan"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$LOGS/ubsan"
+export LSAN_OPTIONS="suppressions=$SUPP:print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
+
+status=0
+
+if [ "$TESTS" = 1 ]; then
+  (cd "$DIR" && ctest -j"$TEST_JOBS" --timeout 900 --output-on-failure "${CTEST_ARGS[@]}") || status=1
+fi
+
+if [ "$PROGRAM" = 1 ]; then
+  # A program folder as a user has it: the program, its data files, a generated library
+  # reached through a drive letter, and a configuration that scans it at start.
+  WORK="$(mktemp -d)"
+  PROG="$WORK/program"
+  RUNTIME="$WORK/runtime"
+  mkdir -p "$PROG" "$RUNTIME"
+  chmod 700 "$RUNTIME"
+  cp "$DIR/programs/TGX" "$PROG/"
+  cp -r "$DIR/programfiles/." "$PROG/"
+  rm -f "$PROG/.keep"
+  "$DIR/tools/fakelibrary/fakelibrary" --out "$PROG/Media" --titles 24 --no-noise >/dev/null
+  printf 'M:\\Movies=%s\n' "$PROG/Media/Movies" >"$PROG/PathMap.ini"
+  printf '[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n[Startup & Logging Options]\r\nDebugLogging=True\r\nPerformanceLogging=True\r\n\r\n[Display Settings]\r\nLanguage=English\r\n\r\n' >"$PROG/TGX.cfg"
+
+  echo "== TGX offscreen over a generated library"
+  XDG_RUNTIME_DIR="$RUNTIME" TGX_PROGRAM_DIR="$PROG" TGX_REGISTRY_ROOT="$WORK/registry" \
+    "$PROG/TGX" >"$WORK/tgx.out" 2>&1 &
+  pid=$!
+  started=0
+  for _ in $(seq 1 600); do
+    # The start-up's last line goes to the sync's debug log when the start-up synced.
+    if cat "$PROG"/Logs/DebugLog*.txt 2>/dev/null | grep -q "END OF STARTUP DEBUG LOG"; then started=1; break; fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 2
+  endpoint="$(ls -d "$RUNTIME"/tgx-windows/* 2>/dev/null | head -n1 || true)"
+  closed=0
+  if [ "$started" = 1 ] && [ -n "$endpoint" ]; then
+    if python3 - "$endpoint" <<'EOF'
+import socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.settimeout(5)
+s.connect(sys.argv[1])
+s.sendall(b"CLOSE\n")
+sys.exit(0 if s.recv(16).strip() == b"1" else 1)
+EOF
+    then closed=1; fi
+  fi
+  for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  rc=0
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "TGX did not end after the close request"
+    kill -TERM "$pid" 2>/dev/null || true
+    rc=1
+  fi
+  wait "$pid" || rc=$?
+  titles="$(grep -o 'Titles="[0-9]*"' "$PROG/TGX_MovieDB.xml" 2>/dev/null | head -n1 | tr -dc 0-9)"
+  echo "started=$started closed=$closed exit=$rc titles=${titles:-0}"
+  if grep -qE "runtime error:|ERROR: (Address|Leak)Sanitizer" "$WORK/tgx.out"; then
+    echo "== Sanitizer report of TGX"
+    cat "$WORK/tgx.out"
+    status=1
+  fi
+  if [ "$started" != 1 ] || [ "$closed" != 1 ] || [ "$rc" != 0 ]; then
+    cat "$WORK/tgx.out"
+    echo "The program folder is kept in $PROG"
+    status=1
+  else
+    rm -rf "$WORK"
+  fi
+fi
+
+reports="$(ls "$LOGS" 2>/dev/null | wc -l)"
+if [ "$reports" != 0 ]; then
+  echo "== Sanitizer reports ($reports files in $LOGS)"
+  for f in "$LOGS"/*; do
+    echo "--- $f"
+    head -n 40 "$f"
+  done
+  status=1
+fi
+if [ "$status" = 0 ]; then
+  echo "== Clean: every test passed and no sanitizer reported anything"
+else
+  echo "== NOT clean: see the failures and reports above"
+fi
+exit "$status"

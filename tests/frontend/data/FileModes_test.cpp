@@ -1,0 +1,115 @@
+// The settings, the library database (which can hold the controller's share password) and
+// the snapshot are written owner-only under the usual umask 022, also over files an earlier
+// version left readable to everyone.
+#include <gtest/gtest.h>
+#include "Prompt.h"
+#include "TempDir.h"
+#include "frontend/data/TGX_Config.h"
+#include "frontend/data/TGX_MovieDB.h"
+#include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/sync/TGX_SmartSyncFile.h"
+#include "shared/TGX_Logging.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+namespace {
+
+struct ScopedUmask
+{
+    explicit ScopedUmask(mode_t mask) : old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old); }
+    mode_t old;
+};
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0xFFFF;
+    return st.st_mode & 07777;
+}
+
+class FileModes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        oldPath_ = qgetenv("PATH");
+        qputenv("PATH", emptyBin_.path().toUtf8());
+        Settings = tSettings();
+        BackupSettings = tSettings();
+        MovieDB = tMovieDB();
+        SelUser = -1;
+        Services().Reset();
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", oldPath_);
+        Settings = tSettings();
+        BackupSettings = tSettings();
+        MovieDB = tMovieDB();
+        Services().Reset();
+    }
+
+    ScopedUmask mask_{022};
+    TestProgramDir dir_;
+    QTemporaryDir emptyBin_;
+    QByteArray oldPath_;
+    ScopedScriptedPrompts prompts_;
+};
+
+} // namespace
+
+TEST_F(FileModes, SettingsDatabaseSnapshotAndLogsAreOwnerOnly)
+{
+    // First run: the new configuration file.
+    ASSERT_TRUE(LoadConfig());
+    ASSERT_TRUE(QFile::exists(dir_.file("TGX.cfg")));
+    EXPECT_EQ(modeOf(dir_.file("TGX.cfg")), 0600u);
+
+    // The library with the controller's share credentials and a user's PIN.
+    MovieDB.ShareUsername = "media";
+    MovieDB.SharePassword = "s3cret";
+    tUserAccount user;
+    user.UserID = 1000;
+    user.UserName = "Kim";
+    user.PIN = "1234";
+    MovieDB.UserDB.Users.append(user);
+    Settings.Debug = true;                                   // the XML copy is written too
+    ASSERT_TRUE(SaveLocalMovieDB());
+    EXPECT_EQ(modeOf(dir_.file("TGX_MovieDB.bin")), 0600u);
+    EXPECT_EQ(modeOf(dir_.file("TGX_MovieDB.xml")), 0600u);
+
+    SaveSmartSyncFile(dir_.file("TGX_SmartSync.bin"), tDirectories());
+    EXPECT_EQ(modeOf(dir_.file("TGX_SmartSync.bin")), 0600u);
+
+    QDir().mkpath(dir_.file("Logs"));
+    AppendString(dir_.file("Logs/DebugLog_Startup.txt"), "started");
+    EXPECT_EQ(modeOf(dir_.file("Logs/DebugLog_Startup.txt")), 0600u);
+    EXPECT_EQ(modeOf(dir_.file("Logs")), 0700u);
+    EXPECT_TRUE(prompts_->shown.isEmpty()) << prompts_->shown.join('\n').toStdString();
+}
+
+TEST_F(FileModes, FilesLeftReadableByAnEarlierVersionAreClosedOnRewrite)
+{
+    const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    dir_.write("TGX.cfg", "[Display Settings]\r\nCDRows=5\r\n");
+    dir_.write("TGX_MovieDB.bin", "old");
+    QFile::setPermissions(dir_.file("TGX.cfg"), readable);
+    QFile::setPermissions(dir_.file("TGX_MovieDB.bin"), readable);
+    ASSERT_EQ(modeOf(dir_.file("TGX.cfg")), 0644u);
+
+    ASSERT_TRUE(LoadConfig());
+    SaveConfig();
+    EXPECT_EQ(modeOf(dir_.file("TGX.cfg")), 0600u);
+    ASSERT_TRUE(SaveLocalMovieDB());
+    EXPECT_EQ(modeOf(dir_.file("TGX_MovieDB.bin")), 0600u);
+    // And keep so on every later rewrite.
+    SaveConfig();
+    ASSERT_TRUE(SaveLocalMovieDB());
+    EXPECT_EQ(modeOf(dir_.file("TGX.cfg")), 0600u);
+    EXPECT_EQ(modeOf(dir_.file("TGX_MovieDB.bin")), 0600u);
+}

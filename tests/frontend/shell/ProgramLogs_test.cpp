@@ -1,0 +1,115 @@
+// The real TGX under the usual umask 022: its logs are owner-only, and a mailslot message
+// with line breaks sent by tools/ipc-send is one line of the mailslot log.
+#include <gtest/gtest.h>
+
+#include "TGX_Program.h"
+#include "TempDir.h"
+
+#include "frontend/data/TGX_Vars.h"
+#include "ProgramVersion.h"
+#include "Pump.h"
+#include "WindowRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+namespace {
+
+QString BuildFile(const QString& relative)
+{
+    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../" + relative);
+    return QFileInfo(path).isExecutable() || QFileInfo(path).isDir() ? path : QString();
+}
+
+void CopyTree(const QString& from, const QString& to)
+{
+    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + fi.fileName();
+        if (fi.isDir()) {
+            QDir().mkpath(target);
+            CopyTree(fi.filePath(), target);
+        } else {
+            QFile::copy(fi.filePath(), target);
+        }
+    }
+}
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0xFFFF;
+    return st.st_mode & 07777;
+}
+
+struct ScopedUmask
+{
+    explicit ScopedUmask(mode_t mask) : old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old); }
+    mode_t old;
+};
+
+} // namespace
+
+TEST(TGXProgramLogs, OwnerOnlyAndOneLinePerMailslotMessage)
+{
+    const QString tgx = BuildFile("programs/TGX");
+    const QString ipcSend = BuildFile("tools/ipc-send/ipc-send");
+    if (tgx.isEmpty() || ipcSend.isEmpty())
+        GTEST_SKIP() << "TGX or ipc-send is not built";
+    ScopedUmask mask(022);
+    TestProgramDir dir;
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("TGX_PROGRAM_DIR", dir.path());
+    env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    CopyTree(BuildFile("programfiles"), dir.path());
+    dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
+                         "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
+                         "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(tgx, {});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    const auto startupLog = [&] { return QString::fromUtf8(dir.read("Logs/DebugLog_Startup.txt")); };
+    EXPECT_TRUE(WaitUntil([&] { return startupLog().contains("END OF STARTUP DEBUG LOG"); }, 10, 20000))
+        << startupLog().toStdString();
+
+    const QString forged = "Cmd=PING\r\nReceived from TGXSysTray (1): Cmd=PLAYMYMOVIESDISC&WSID=1&DiscID=2\nend";
+    QProcess send;
+    send.setProcessEnvironment(env);
+    send.start(ipcSend, {"--no-wait", "TGXAppIPCServer", forged});
+    EXPECT_TRUE(send.waitForFinished(10000));
+    EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
+    const auto ipcLog = [&] { return QString::fromUtf8(dir.read("Logs/DebugLog_IPC.txt")); };
+    EXPECT_TRUE(WaitUntil([&] { return ipcLog().endsWith("\r\n"); }, 10, 10000));
+
+    AppVersion();
+    const HWND window = FindProgWindow(kMainWindowClass, "TGX v" + TGXVersion);
+    EXPECT_TRUE(window != 0 && CloseProgWindow(window));
+    if (!program.waitForFinished(15000)) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+
+    const QStringList lines = ipcLog().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << ipcLog().toStdString();
+    EXPECT_TRUE(lines[0].endsWith(
+        "): Cmd=PING\\r\\nReceived from TGXSysTray (1): Cmd=PLAYMYMOVIESDISC&WSID=1&DiscID=2\\nend"))
+        << lines[0].toStdString();
+
+    EXPECT_EQ(modeOf(dir.file("Logs")), 0700u);
+    for (const char* f : {"Logs/DebugLog_Startup.txt", "Logs/DebugLog_IPC.txt"})
+        EXPECT_EQ(modeOf(dir.file(f)), 0600u) << f;
+}

@@ -1,0 +1,78 @@
+// The program's own files are written owner-only whatever the umask; other files keep
+// their mode.
+#include <gtest/gtest.h>
+#include "AtomicFile.h"
+#include "PrivateFiles.h"
+#include "TempDir.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+namespace {
+
+struct ScopedUmask
+{
+    explicit ScopedUmask(mode_t mask) : old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old); }
+    mode_t old;
+};
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0xFFFF;
+    return st.st_mode & 07777;
+}
+
+void setMode(const QString& path, unsigned mode)
+{
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+} // namespace
+
+TEST(PrivateFiles, WhatBelongsToTheProgramFolder)
+{
+    TestProgramDir tmp;
+    EXPECT_TRUE(IsProgramFile(tmp.file("TGX.cfg")));
+    EXPECT_TRUE(IsProgramFile(tmp.file("Logs/DebugLog_IPC.txt")));
+    EXPECT_TRUE(IsProgramFile(tmp.path() + "Logs/../TGX_MovieDB.bin"));
+    EXPECT_FALSE(IsProgramFile(tmp.path() + "../elsewhere.txt"));
+    EXPECT_FALSE(IsProgramFile(tmp.path().chopped(1) + "-other/TGX.cfg"));   // a sibling with the same start
+    EXPECT_FALSE(IsProgramFile("/etc/TanagerWorks/Registry.ini"));
+    EXPECT_FALSE(IsProgramFile(QString()));
+}
+
+TEST(PrivateFiles, AtomicWritesOfProgramFilesAreOwnerOnly)
+{
+    ScopedUmask mask(022);
+    TestProgramDir tmp;
+    QTemporaryDir outside;
+    QDir().mkpath(tmp.file("Logs"));
+    setMode(tmp.file("Logs"), 0755);
+    // An old database left readable by an earlier version, and a file elsewhere.
+    tmp.write("TGX_MovieDB.bin", "old");
+    setMode(tmp.file("TGX_MovieDB.bin"), 0644);
+    const QString shared = outside.path() + "/Registry.ini";
+    QFile f(shared);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    setMode(shared, 0644);
+
+    const struct { QString file; unsigned mode; } cases[] = {
+        {tmp.file("TGX.cfg"), 0600u},                       // new program file
+        {tmp.file("TGX_MovieDB.bin"), 0600u},               // rewritten program file
+        {tmp.file("Logs/TGX Sync Error Log.txt"), 0600u},   // a report in Logs/
+        {shared, 0644u},                                    // a file elsewhere keeps its mode
+        {outside.path() + "/new.ini", 0644u},               // a new one elsewhere gets the umask's
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(AtomicWriteFile(c.file, "data")) << c.file.toStdString();
+        EXPECT_EQ(modeOf(c.file), c.mode) << c.file.toStdString();
+        // A second rewrite keeps it so.
+        ASSERT_TRUE(AtomicWriteFile(c.file, "data 2"));
+        EXPECT_EQ(modeOf(c.file), c.mode) << c.file.toStdString();
+    }
+    EXPECT_EQ(modeOf(tmp.file("Logs")), 0700u);
+}
