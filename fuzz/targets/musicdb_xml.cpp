@@ -1,5 +1,5 @@
-// Any bytes as TGX_MusicDB.xml, the fallback copy of the music database: read, written
-// again by the save's writer, and read back to the same library.
+// Any bytes as TGX_MusicDB.xml, the fallback copy of the music database: read, written by
+// the save's writer and read back; the written copy then reads and writes unchanged.
 #include "FuzzTargets.h"
 #include "frontend/data/TGX_GenreMap.h"
 #include "frontend/data/TGX_MusicDB.h"
@@ -16,15 +16,16 @@ int Fuzz_musicdb_xml(const uint8_t* data, size_t size)
         return 0;
     }
 
-    const QByteArray again = TGX_MusicDB::BuildMusicDBXml(db, MusicDBXmlMinimumVersion);
+    // The first write may put a replacement character where the document had an unpaired
+    // surrogate (a document may declare any encoding); from then on nothing changes.
+    const QByteArray written = TGX_MusicDB::BuildMusicDBXml(db, MusicDBXmlMinimumVersion);
     tAlbums back;
-    bool read = false;
-    try {
-        read = TGX_MusicDB::ReadMusicDBXml(again, back);
-    } catch (const EXMLDocError&) {
-    }
-    FUZZ_CHECK(read);
-    FUZZ_CHECK(TQueltDynamic::Compare(db, back, TypeInfo<tAlbums>()));
+    FUZZ_CHECK(TGX_MusicDB::ReadMusicDBXml(written, back));
+    const QByteArray again = TGX_MusicDB::BuildMusicDBXml(back, MusicDBXmlMinimumVersion);
+    FUZZ_CHECK(again == written);
+    tAlbums backAgain;
+    FUZZ_CHECK(TGX_MusicDB::ReadMusicDBXml(again, backAgain));
+    FUZZ_CHECK(TQueltDynamic::Compare(back, backAgain, TypeInfo<tAlbums>()));
 
     MusicDB = std::move(db);
     BuildMappedGenreList();
