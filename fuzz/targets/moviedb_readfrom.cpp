@@ -1,15 +1,14 @@
 // Feeds arbitrary bytes to the movie-database reader: every input must either decode, be
 // refused (another version or format), or raise a stream fault; never crash, read outside
 // the input, or allocate for elements the input cannot hold.
+#include "FuzzTargets.h"
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_TypeDescriptors.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <cstdint>
-#include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int Fuzz_moviedb_readfrom(const uint8_t* data, size_t size)
 {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer buf(&bytes);
@@ -26,12 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TQueltDynamic::WriteTo(out, db, TypeInfo<tMovieDB>(), cMovieDBVersion);
             out.seek(0);
             tMovieDB back;
-            if (!TQueltDynamic::ReadFrom(out, back, TypeInfo<tMovieDB>(), cMovieDBVersion) ||
-                !TQueltDynamic::Compare(db, back, TypeInfo<tMovieDB>()))
-                std::abort();
+            FUZZ_CHECK(TQueltDynamic::ReadFrom(out, back, TypeInfo<tMovieDB>(), cMovieDBVersion) &&
+                       TQueltDynamic::Compare(db, back, TypeInfo<tMovieDB>()));
         }
-        else if (buf.pos() != 0)
-            std::abort(); // a refused header leaves the position where it began
+        else
+            FUZZ_CHECK(buf.pos() == 0);   // a refused header leaves the position where it began
     }
     catch (const EQueltDynamic&)
     {

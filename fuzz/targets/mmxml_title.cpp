@@ -1,15 +1,12 @@
-// Fuzz target: any bytes as a My Movies title document, parsed in whole-title mode and in
+// Any bytes as a My Movies title document, parsed in whole-title mode and in
 // folder-disc mode against a folder entry whose kind comes from the first byte.
+#include "FuzzTargets.h"
 #include "shared/MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 
-#include <QCoreApplication>
 #include <QDomDocument>
 
-#include <cstddef>
-#include <cstdint>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int Fuzz_mmxml_title(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     const tContainers kind = tContainers(data[0] % (int(ctUnknown) + 1));

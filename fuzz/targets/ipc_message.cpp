@@ -1,24 +1,23 @@
-// Fuzz target: arbitrary datagrams sent to a mailslot server and read back the way the
-// server's reader does, then handed to a reader of the request record.
+// Arbitrary datagrams sent to a mailslot server and read back the way the server's reader
+// does, then handed to a reader of the request record.
+#include "FuzzTargets.h"
 #include "IPC.h"
 
-#include <QTemporaryDir>
-#include <cstdlib>
-#include <cstring>
+#include <QCoreApplication>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+#include <cstdlib>
+
+int Fuzz_ipc_message(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir* runtime = [] {
-        auto* d = new QTemporaryDir;
-        qputenv("XDG_RUNTIME_DIR", d->path().toUtf8());
-        return d;
-    }();
-    static TIPCServer* server = [] {
-        auto* s = new TIPCServer;
-        s->CreateServer(QStringLiteral("FuzzServer"));
-        return s;
-    }();
-    (void)runtime;
+    FuzzSupport::EnsureApplication();
+    FuzzSupport::UsePrivateRuntimeDir();
+    static TIPCServer* server = nullptr;
+    if (!server) {
+        server = new TIPCServer;
+        server->CreateServer(QStringLiteral("FuzzServer"));
+        // Stopped with the application (its reader thread must not outlive it).
+        qAddPostRoutine([] { delete server; server = nullptr; });
+    }
     if (size > 200000) return 0;
     const QByteArray message(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (IPC::SendToMailslot(QStringLiteral("FuzzServer"), message) != 0) return 0;
@@ -33,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)sink;
         // A reply to the name the trailer carried never leaves the mailslot folder.
         const QString path = IPC::MailslotPath(name.left(IPC::MaxClientNameChars));
-        if (!path.isEmpty() && !path.startsWith(IPC::MailslotDirectory() + QLatin1Char('/'))) std::abort();
+        FUZZ_CHECK(path.isEmpty() || path.startsWith(IPC::MailslotDirectory() + QLatin1Char('/')));
     }
     std::free(payload);
     return 0;
