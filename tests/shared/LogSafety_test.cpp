@@ -1,6 +1,7 @@
 // Logs that text from outside cannot forge, that stay private to the user, and that do not
 // grow without end.
 #include <gtest/gtest.h>
+#include "tests/support/FakePrompt.h"
 #include "Prompt.h"
 #include "TGX_Logging.h"
 #include "TempDir.h"

@@ -2,6 +2,8 @@
 // the snapshot are written owner-only under the usual umask 022, also over files an earlier
 // version left readable to everyone.
 #include <gtest/gtest.h>
+#include "tests/support/FakeServices.h"
+#include "tests/support/FakePrompt.h"
 #include "Prompt.h"
 #include "TempDir.h"
 #include "frontend/data/TGX_Config.h"
@@ -43,7 +45,7 @@ protected:
         BackupSettings = tSettings();
         MovieDB = tMovieDB();
         SelUser = -1;
-        Services().Reset();
+        Fakes().Reset();
     }
     void TearDown() override
     {
@@ -51,7 +53,7 @@ protected:
         Settings = tSettings();
         BackupSettings = tSettings();
         MovieDB = tMovieDB();
-        Services().Reset();
+        Fakes().Reset();
     }
 
     ScopedUmask mask_{022};

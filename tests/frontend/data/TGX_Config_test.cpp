@@ -553,7 +553,7 @@ TEST_F(ConfigTest, UnreadableFileIsReportedAndKeptUntilTheUserSaves)
         EXPECT_EQ(QString::fromUtf8(dir_.read("TGX_ErrorLog.txt")), expected + "\r\n");
         EXPECT_EQ(Settings.CDRows, defaults.CDRows);
         EXPECT_TRUE(Settings.Folders.isEmpty());
-        EXPECT_TRUE(Services().Calls.contains("SetDetailsTimerInterval:5000"));   // working copies set
+        EXPECT_TRUE(Fakes().Calls.contains("SetDetailsTimerInterval:5000"));   // working copies set
 
         // Saves the program makes on its own leave the file alone.
         SaveConfig();
@@ -645,8 +645,8 @@ TEST_F(ConfigTest, DelaysLargerThanATimerHoldsAreClamped)
 
     dir_.write("TGX.cfg", "DetailsDelay=2147484\r\nScreensaverEnabled=True\r\nScreensaverDelay=4000000\r\n");
     ASSERT_TRUE(LoadConfig());
-    EXPECT_TRUE(Services().Calls.contains("SetDetailsTimerInterval:2147483000")) << Services().Calls.join(' ').toStdString();
-    EXPECT_TRUE(Services().Calls.contains("EnableSlideShowTimer:2147483000")) << Services().Calls.join(' ').toStdString();
+    EXPECT_TRUE(Fakes().Calls.contains("SetDetailsTimerInterval:2147483000")) << Fakes().Calls.join(' ').toStdString();
+    EXPECT_TRUE(Fakes().Calls.contains("EnableSlideShowTimer:2147483000")) << Fakes().Calls.join(' ').toStdString();
 }
 
 TEST_F(ConfigTest, FolderKeysKeepFileOrderAndRenumber)

@@ -3,6 +3,7 @@
 // pointer filter before it is torn down.
 #include <gtest/gtest.h>
 
+#include "tests/support/FakePrompt.h"
 #include "TGX_Main.h"
 #include "TempDir.h"
 
