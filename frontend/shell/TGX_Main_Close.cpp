@@ -59,14 +59,8 @@ void TForm1::FormDestroy(QObject*)
             !Settings.VCDFilePath.isEmpty() && QFile::exists(MapPath(Settings.VCDFilePath)))
             SystemControl().ExecNewProcess(Settings.VCDFilePath,
                                            QStringLiteral(" /l=") + Settings.VCDDriveLetter + QStringLiteral(" /u"));
-        // 7. The screens' objects go with the form; the shell's lists are emptied here.
-        SelGenres.clear();
-        SelCats.clear();
-        MusicCatMoveQueue.clear();
-        MusicMenuMoveQueue.clear();
-        SpokenWordGenres.clear();
-        SlideshowDB.clear();
-        // 8.
+        // The screens' objects go with the form; the shell's lists are emptied here.
+        ClearShellLists();
         DestroyHandle();
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("FormDestroy"), e));
