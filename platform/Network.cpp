@@ -181,6 +181,34 @@ quint16 Checksum(const unsigned char* data, size_t len)
     return static_cast<quint16>(~sum);
 }
 
+// The socket address of an IPv4 or IPv6 host and port (0 for ICMP, which has none).
+struct tSocketAddress
+{
+    sockaddr_storage Storage{};
+    socklen_t Length = 0;
+    const sockaddr* Address() const { return reinterpret_cast<const sockaddr*>(&Storage); }
+};
+
+tSocketAddress SocketAddress(const QHostAddress& address, quint16 port)
+{
+    tSocketAddress s;
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(&s.Storage);
+        a->sin6_family = AF_INET6;
+        a->sin6_port = htons(port);
+        const Q_IPV6ADDR ip = address.toIPv6Address();
+        std::memcpy(&a->sin6_addr, &ip, 16);
+        s.Length = sizeof(sockaddr_in6);
+    } else {
+        auto* a = reinterpret_cast<sockaddr_in*>(&s.Storage);
+        a->sin_family = AF_INET;
+        a->sin_port = htons(port);
+        a->sin_addr.s_addr = htonl(address.toIPv4Address());
+        s.Length = sizeof(sockaddr_in);
+    }
+    return s;
+}
+
 // 1 echo reply, 0 no reply or another answer, -1 no ICMP socket allowed.
 int IcmpEcho(const QHostAddress& address, int timeoutMs)
 {
@@ -193,22 +221,9 @@ int IcmpEcho(const QHostAddress& address, int timeoutMs)
         packet[2] = static_cast<unsigned char>(sum >> 8);
         packet[3] = static_cast<unsigned char>(sum & 0xff);
     }
-    sockaddr_storage ss{};
-    socklen_t len = 0;
-    if (v6) {
-        auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
-        a->sin6_family = AF_INET6;
-        const Q_IPV6ADDR ip = address.toIPv6Address();
-        std::memcpy(&a->sin6_addr, &ip, 16);
-        len = sizeof(sockaddr_in6);
-    } else {
-        auto* a = reinterpret_cast<sockaddr_in*>(&ss);
-        a->sin_family = AF_INET;
-        a->sin_addr.s_addr = htonl(address.toIPv4Address());
-        len = sizeof(sockaddr_in);
-    }
+    const tSocketAddress to = SocketAddress(address, 0);
     int result = 0;
-    if (::sendto(fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&ss), len) == static_cast<ssize_t>(sizeof packet)) {
+    if (::sendto(fd, packet, sizeof packet, 0, to.Address(), to.Length) == static_cast<ssize_t>(sizeof packet)) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, timeoutMs) == 1 && (p.revents & POLLIN)) {
             unsigned char reply[1500];
@@ -230,23 +245,8 @@ bool TcpProbe(const QHostAddress& address, int timeoutMs)
     for (quint16 port : ports) {
         const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) continue;
-        sockaddr_storage ss{};
-        socklen_t len = 0;
-        if (v6) {
-            auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
-            a->sin6_family = AF_INET6;
-            a->sin6_port = htons(port);
-            const Q_IPV6ADDR ip = address.toIPv6Address();
-            std::memcpy(&a->sin6_addr, &ip, 16);
-            len = sizeof(sockaddr_in6);
-        } else {
-            auto* a = reinterpret_cast<sockaddr_in*>(&ss);
-            a->sin_family = AF_INET;
-            a->sin_port = htons(port);
-            a->sin_addr.s_addr = htonl(address.toIPv4Address());
-            len = sizeof(sockaddr_in);
-        }
-        const int r = ::connect(fd, reinterpret_cast<sockaddr*>(&ss), len);
+        const tSocketAddress to = SocketAddress(address, port);
+        const int r = ::connect(fd, to.Address(), to.Length);
         if (r == 0 || errno == ECONNREFUSED) up = true;
         if (r != 0 && errno == EINPROGRESS) fds.append(pollfd{fd, POLLOUT, 0});
         else ::close(fd);

@@ -67,10 +67,10 @@ QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, con
 {
     const bool isTitle = Episode.tagName() == QLatin1String("Title");
     const bool isChapter = Episode.tagName() == QLatin1String("Chapter");
-    // 1.
+    // Not an episode: a title entry gives its number, a chapter nothing.
     if (!GetNodeAttrBoolDef(Episode, QStringLiteral("ContainsEpisode"), false))
         return isTitle ? GetNodeAttrStrDef(Episode, QStringLiteral("Number"), QString()) : QString();
-    // 2.
+    // Without season and episode numbers the entry is skipped and logged.
     const QString seasonText = GetNodeAttrStrDef(Episode, QStringLiteral("TVSeason"), QString());
     const QString episodeText = GetNodeAttrStrDef(Episode, QStringLiteral("TVEpisode"), QString());
     if (seasonText.isEmpty() || episodeText.isEmpty()) {
@@ -79,10 +79,9 @@ QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, con
         ErrorLog.append(QStringLiteral(" "));
         return {};
     }
-    // 3.
     const int S = GetNodeAttrIntDef(Episode, QStringLiteral("TVSeason"), 0);
     const int E = GetNodeAttrIntDef(Episode, QStringLiteral("TVEpisode"), 0);
-    // 4. Running time.
+    // Running time, as text and in seconds.
     const QString hours = GetNodeAttrStrDef(Episode, QStringLiteral("Hours"), QString());
     QString runtime = hours == QLatin1String("00") ? QString() : hours + 'h';
     runtime += GetNodeAttrStrDef(Episode, QStringLiteral("Minutes"), QStringLiteral("00"));
@@ -93,7 +92,7 @@ QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, con
     const qint64 seconds = qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Hours"), 0)) * 3600
                            + qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Minutes"), 0)) * 60
                            + qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Seconds"), 0));
-    // 5. Playback references.
+    // Playback references (playlist, title, chapter).
     const QString MPLS = GetNodeAttrStrDef(Episode, QStringLiteral("MPLS"), QString());
     QString TitNum, ChpNum, result;
     if (isTitle) {
@@ -103,7 +102,7 @@ QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, con
         TitNum = Title;
         ChpNum = GetNodeAttrStrDef(Episode, QStringLiteral("Number"), QString());
     }
-    // 6. Season and episode.
+    // The season and the episode, added when new.
     tTitle& Tt = MovieDB.Title[T];
     int si = -1;
     for (int k = 0; k < Tt.Season.size(); ++k)
@@ -145,7 +144,7 @@ QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, con
         ep.Container = fd->Container;
         ep.Loc = fd->Loc;
     }
-    // 7. The episode-list disc.
+    // The episode-list disc.
     if (!Tt.ShowEpisodes) {
         if ((!MPLS.isEmpty() && Tt.DiscType == dtBluray) || (!TitNum.isEmpty() && Tt.DiscType == dtDVD)) {
             tDiscInfo d;
@@ -168,7 +167,7 @@ QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, con
             ErrorLog.append(QStringLiteral(" "));
         }
     }
-    // 8. Marker files for episodes without their own metadata.
+    // Marker files for episodes without their own metadata.
     if (Tt.ShowEpisodes && ep.Name.isEmpty()) {
         if (CreateEpiFiles) {
             Debug(QStringLiteral("        Episode meta-data is missing. Checking e##.txt Episode Files..."));

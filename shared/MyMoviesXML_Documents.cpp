@@ -59,28 +59,28 @@ void ExporterDebug(const QString& line)
 bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I)
 {
     if (Root.isNull()) return false;
-    // 1.
+    // The import marks the title as changed now.
     Title.LastChanged = DelphiNow();
-    // 2.
+    // The global group: year, running time, stars, adult mark.
     const QDomElement global = Child(Root, "Global");
     Title.Year = GetNodeIntDef(global, QStringLiteral("Year"), 9999);
     Title.Runtime = GetNodeIntDef(global, QStringLiteral("Runningtime"), 999);
     Title.Stars = GetNodeIntDef(global, QStringLiteral("Rating"), 0);
     Title.RatedAdult = GetNodeBoolDef(global, QStringLiteral("Adult"), false);
-    // 3.
+    // The language group: sort title, description, trailer id.
     const QDomElement language = Child(Root, "LanguageSpecific");
     Title.SortTitle = GetNodeStrDef(language, QStringLiteral("SortTitle"), Title.Title);
     Title.Description = GetNodeStrDef(language, QStringLiteral("Description"), QStringLiteral("Description Missing"));
     Title.YouTubeTrailerID = GetNodeStrDef(language, QStringLiteral("YoutubeTrailerId"), QString());
-    // 4.
+    // The country group: country and its parental rating.
     const QDomElement country = Child(Root, "CountrySpecific");
     Title.Country = GetNodeStrDef(country, QStringLiteral("Country"), QString());
     Title.RatingID = GetNodeIntDef(country, QStringLiteral("Rating"), -1);
     Title.RatedDesc = GetNodeStrDef(country, QStringLiteral("RatingCause"), QString());
-    // 5.
+    // Production companies are the studios.
     for (QDomElement c = Child(Root, "ProductionCompanies").firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
         Title.Studios.append(c.text());
-    // 6.
+    // Each spoken language becomes a stereo PCM audio track.
     for (QDomElement c = Child(Root, "SpokenLanguages").firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         tAudioTracks t;
         t.Language = c.text();
@@ -88,7 +88,7 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
         t.AudioType = QStringLiteral("PCM");
         Title.AudioTracks.append(t);
     }
-    // 7.
+    // The personal group: the owner's data of the title, and for the API its media path.
     QString workingFile = XMLFile;
     QString path;
     // Without the group every read gives its default (for the API: no path, no folder).
@@ -123,7 +123,7 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
             Title.Directory = ExtractFilePath(path);
         }
     }
-    // 8.
+    // The fixed fields of a movie and its rating text.
     if (Title.SortTitle.isEmpty()) Title.SortTitle = Title.Title;
     Title.SeriesBoxSetParent = false;
     Title.SeriesBoxSetChild = false;
@@ -132,7 +132,7 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
     Title.MediaType = mtMovie;
     Title.TVRating = false;
     Title.Rated = GetRating(Title.Country, Title.RatingID, false);
-    // 9.
+    // Web-service ids; the IMDB one also as the title's IMDB id.
     for (QDomElement c = Child(Root, "RemoteIDs").firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         const QDomNamedNodeMap attrs = c.attributes();
         for (int a = 0; a < attrs.count(); ++a) {
@@ -142,16 +142,16 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
             if (attr.value() == QLatin1String("IMDB")) Title.IMDB = c.text();
         }
     }
-    // 10.
+    // The scanned folder's watched and watch-list flag files.
     if (I >= 0) ProcessFlagFiles(Title, I);
-    // 11.
+    // Genres; a document without them leaves the title's as they are.
     const QDomElement genres = Child(Root, "Genres");
     if (!genres.isNull()) ParseMMXML_GenreCats(genres, Title.Genres, MovieDB.MyGenres);
     // A document without persons leaves the title without cast and crew.
     ParseMMXML_Persons(Child(Root, "Persons"), Title.CastCrew);
 
     if (I < 0) {
-        // 12.
+        // Not from a scanned folder (the API): one disc at the media path, artwork named after it.
         tDiscInfo d;
         d.Loc = path;
         d.Container = GetContainer(ExtractFileExt(path));
@@ -172,7 +172,7 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
         if (Title.ImgFanArt.isEmpty()) Title.ImgFanArt = QStringLiteral("fanart.jpg");
         return true;
     }
-    // 13.
+    // From a scanned folder: the folder's discs and the artwork listed in it.
     Title.DiscInfo.clear();
     bool discFolders = false;
     for (const tDirDiscInfo& e : Directory.DiscInfo) {
@@ -198,11 +198,11 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
 bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
 {
     if (Root.isNull()) return false;
-    // 1.
+    // Stamped as changed now; no negative collection number.
     Title.LastChanged = DelphiNow();
     Title.CollectionNum = GetNodeIntDef(Root, QStringLiteral("CollectionNumber"), -1);
     if (Title.CollectionNum < 0) Title.CollectionNum = 0;
-    // 2.
+    // The global group: stars (rounded), original airing, added date.
     const QDomElement global = Child(Root, "Global");
     {
         const QString rating = GetNodeStrDef(global, QStringLiteral("Rating"), QStringLiteral("0"));
@@ -225,7 +225,7 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
     Title.SeriesInfo.OrigAirTime = GetNodeStrDef(global, QStringLiteral("OriginalAirTime"), QString());
     Title.SeriesInfo.OrigCountry = GetNodeStrDef(global, QStringLiteral("OriginalCountry"), QString());
     Title.AddedDate = DateOrNone(ProcessDateString(Child(global, "Added")));
-    // 3.
+    // The language group: title, sort title, description; its absence shows in the title.
     const QDomElement language = Child(Root, "LanguageSpecific");
     if (!language.isNull()) {
         Title.Title = GetNodeStrDef(language, QStringLiteral("Title"), QStringLiteral("Title Node Missing"));
@@ -234,7 +234,7 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
     } else {
         Title.Title = QStringLiteral("LanguageSpecific Node Missing");
     }
-    // 4.
+    // Web-service ids in document order; the IMDB one also as the title's IMDB id.
     const QDomElement remote = Child(Root, "RemoteIDs");
     if (!remote.isNull()) {
         int count = 0;
@@ -248,7 +248,7 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
             if (site == QLatin1String("IMDB")) Title.IMDB = c.text();
         }
     }
-    // 5.
+    // The country group: TV parental rating, and the first-aired date when the global one is none.
     const QDomElement country = Child(Root, "CountrySpecific");
     Title.Country = GetNodeStrDef(country, QStringLiteral("Country"), QStringLiteral("United States"));
     const QDomElement parental = Child(country, "ParentalRating");
@@ -266,25 +266,25 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
 
 bool ParseMMXML_Episode(const QDomElement& Root, int TVSeason, int TVEpisode, tEpisode& Episode)
 {
-    // 1.
+    // The global group: web-service id, absolute number, rating.
     const QDomElement global = Child(Root, "Global");
     Episode.ID = GetNodeStrDef(global, QStringLiteral("WebServiceID"), QString());
     Episode.AbsNum = GetNodeIntDef(global, QStringLiteral("AbsoluteNumber"), 0);
     Episode.Rating = GetNodeStrDef(global, QStringLiteral("Rating"), QString());
     ExporterDebug(QStringLiteral("            WebServiceID=") + Episode.ID);
-    // 2.
+    // The language group: name (after season and episode number) and description.
     const QDomElement language = Child(Root, "LanguageSpecific");
     Episode.Name = FormatEpisodeName(TVSeason, TVEpisode, GetNodeStrDef(language, QStringLiteral("Title"), QString()));
     Episode.Description = GetNodeStrDef(language, QStringLiteral("Description"), QString());
     ExporterDebug(QStringLiteral("            Episode Name=") + Episode.Name);
-    // 3.
+    // The country group: country and first-aired date.
     const QDomElement country = Child(Root, "CountrySpecific");
     Episode.Country = GetNodeStrDef(country, QStringLiteral("Country"), QString());
     Episode.FirstAired = GetNodeStrDef(country, QStringLiteral("FirstAired"), QString());
-    // 4.
+    // The IMDB id among the web-service ids.
     for (QDomElement c = Child(Root, "RemoteIDs").firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
         if (c.attribute(QStringLiteral("siteName")) == QLatin1String("IMDB")) Episode.IMDB = c.text();
-    // 5.
+    // The personal group: watched, and the media path unless it is a text file.
     const QDomElement personal = Child(Root, "Personal");
     Episode.Watched = GetNodeBoolDef(personal, QStringLiteral("Watched"), false);
     const QString path = GetNodeStrDef(personal, QStringLiteral("Path"), QString());

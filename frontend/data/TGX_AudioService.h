@@ -10,7 +10,7 @@ public:
 
     virtual void InitializeBASS() = 0;                         // starts the loader thread
     virtual bool FreeBASS() = 0;
-    virtual void ReleaseAudioLibrary() = 0;                    // BASS_Free when initialized, mixer unloaded
+    virtual void ReleaseAudioLibrary() = 0;                    // the audio engine freed when it was started, mixer unloaded
     virtual bool AudioStreamExists() = 0;                      // BASSStream not 0
     virtual bool AudioStreamPlaying() = 0;
     virtual int AudioChannelState() = 0;                       // 1 playing, 3 paused

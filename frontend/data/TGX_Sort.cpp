@@ -159,27 +159,27 @@ void LinkCollections(tMovieDB& db)
 void SortMovieDB()
 {
     tMovieDB& db = MovieDB;
-    // 1 + 2: discs.
+    // Each title's discs in order, only its first TV-series disc kept.
     for (auto& t : db.Title) SortAndTrimDiscs(t);
-    // 3: grouping, four stages.
+    // Grouping in four stages: series parents, collections, box-set parents, box-set children.
     GroupStage(db, [](const tTitle& t) { return t.TVSeriesParent; });
     GroupStage(db, [](const tTitle& t) { return t.TVSeriesParent || t.MediaType == mtCols; });
     GroupStage(db, [](const tTitle& t) { return t.TVSeriesParent || t.MediaType == mtCols || t.SeriesBoxSetParent; });
     GroupStage(db, [](const tTitle& t) {
         return t.TVSeriesParent || t.MediaType == mtCols || t.SeriesBoxSetParent || t.SeriesBoxSetChild;
     });
-    // 4: episodes of season titles under their series parent.
+    // Episodes of season titles under their series parent.
     GatherSeries(db);
-    // 5 + 6: seasons and episodes by number; collection marks cleared.
+    // Seasons and episodes by number; collection marks cleared.
     for (auto& t : db.Title) {
         std::stable_sort(t.Season.begin(), t.Season.end(), [](const tSeason& a, const tSeason& b) { return a.SeaNum < b.SeaNum; });
         t.MovieColChild = false;
         for (auto& s : t.Season)
             std::stable_sort(s.Episodes.begin(), s.Episodes.end(), [](const tEpisode& a, const tEpisode& b) { return a.EpiNum < b.EpiNum; });
     }
-    // 7: collections linked to the titles they contain.
+    // Collections linked to the titles they contain.
     LinkCollections(db);
-    // 8: genre and category lists.
+    // Genre and category lists sorted.
     SortStringArray(db.MyGenres, false);
     SortStringArray(db.MyCats, false);
 }

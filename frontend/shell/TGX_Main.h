@@ -292,6 +292,9 @@ QString ReceivedIpcText(const void* Data);
 
 // "[" + elapsed seconds of StartupTimer as "0.0000" + "] ".
 QString ElapsedPrefix();
+// Empties the shell's lists (genre and category selections, music move queues, spoken-word
+// genres, slideshows): at the form's creation and at its destroy.
+void ClearShellLists();
 // Start mode from the setting StartInMusicMode and the command line ("-Music" wins over
 // "-Movie", any letter case).
 tTGXModes StartModeFromArguments(bool startInMusicMode, const QStringList& arguments);

@@ -18,16 +18,14 @@
 void TForm1::FormClose(QObject*, TCloseAction&)
 {
     try {
-        // 1.
+        // Waits and prompts that watch Closing end from here on.
         Closing = true;
-        // 2.
+        // The out-of-sync titles report is written at close.
         LibrarySync().WriteOutOfSyncReport();
-        // 3.
         Audio().FreeBASS();
         // A database load or save still at work finishes before the program ends.
         if (!WaitForMovieDBThreads(30000))
             AppendString(ErrorLogFile, QStringLiteral("[FormClose] The movie database was still loading or saving after 30 seconds"));
-        // 4.
         SystemControl().TerminateApplication();
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("FormClose"), e));
@@ -40,36 +38,29 @@ void TForm1::FormDestroy(QObject*)
         return;
     destroyed_ = true;
     try {
-        // 1.
+        // The controller's share is let go.
         SystemControl().NetShareDisconnect(QStringLiteral("\\\\") + Settings.QHBNameOrIP + QStringLiteral("\\QHB"));
-        // 2.
+        // The computer may sleep again.
         SystemControl().KeepPCAwake(false);
-        // 3.
+        // The mailslot server stops taking requests.
         if (IPCServer) {
             IPCServer->FreeServer();
             delete IPCServer;
             IPCServer = nullptr;
         }
-        // 4.
+        // The home controller's scene for the program's end.
         const int scene = SceneNumber(Settings.EventHandlers.MiCasaVerde.TGXClose, QStringLiteral("FormDestroy"));
         if (scene > 0)
             Playback().EventHandler_MiCasaVerde(QString::number(scene));
-        // 5.
         Audio().ReleaseAudioLibrary();
-        // 6. The virtual drive's folder (drive letters go through the path map).
+        // The virtual drive is unmounted when so set (drive letters go through the path map).
         if (Settings.UseVCD && Settings.UnmountOnExit && !Settings.VCDDriveLetter.isEmpty() &&
             NetDirectoryExists(MapPath(Settings.VCDDriveLetter + QStringLiteral(":\\")), 1) &&
             !Settings.VCDFilePath.isEmpty() && QFile::exists(MapPath(Settings.VCDFilePath)))
             SystemControl().ExecNewProcess(Settings.VCDFilePath,
                                            QStringLiteral(" /l=") + Settings.VCDDriveLetter + QStringLiteral(" /u"));
-        // 7. The screens' objects go with the form; the shell's lists are emptied here.
-        SelGenres.clear();
-        SelCats.clear();
-        MusicCatMoveQueue.clear();
-        MusicMenuMoveQueue.clear();
-        SpokenWordGenres.clear();
-        SlideshowDB.clear();
-        // 8.
+        // The screens' objects go with the form; the shell's lists are emptied here.
+        ClearShellLists();
         DestroyHandle();
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("FormDestroy"), e));

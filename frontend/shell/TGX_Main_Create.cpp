@@ -49,134 +49,253 @@ QString MCEMarkerShortcutPath()
     return QStringLiteral("/usr/share/applications/Quillmark.desktop");
 }
 
+// The clock the start-up logs measure against, and the start-up flag.
+void StartStartupClock()
+{
+    StartupTimer.start();
+    StartupTimerRunning = true;
+    StartupTimerStoppedAt = 0;
+    Startup = true;
+}
+
+// A fresh error log for this run, and the folder of the other logs.
+void PrepareLogFiles()
+{
+    if (QFile::exists(ErrorLogFile))
+        QFile::remove(ErrorLogFile);
+    if (!QDir(ProgramDir() + QStringLiteral("Logs")).exists())
+        QDir().mkpath(ProgramDir() + QStringLiteral("Logs"));
+}
+
+// The outside person-data exporter restarts with this program when it is installed.
+void RestartPersonDataExporter()
+{
+    SystemControl().CloseProgName(QStringLiteral("Person Data Exporter"));
+    const QString epde = PersonDataExporterPath();
+    if (!epde.isEmpty())
+        SystemControl().ExecNewProcess(epde, QStringLiteral("-AUTORUN"));
+}
+
+// The headers of the start-up performance log (setting PerfMon) and of the start-up debug
+// log (setting Debug), stamped with the local date and time.
+void OpenStartupLogs(TForm1& form)
+{
+    const QLocale locale = QLocale::system();
+    const QString nowText = locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                            locale.toString(QTime::currentTime(), QLocale::ShortFormat);
+    const QString dashes(79, QLatin1Char('-'));
+    if (Settings.PerfMon) {
+        StartupPerfLog = std::make_unique<QStringList>();
+        form.StartupPerfLogger(QStringLiteral("Startup Performance Log Generated ") + nowText + QStringLiteral(" with TGX v") +
+                               TGXVersion + QStringLiteral("\r\n") + dashes + QStringLiteral("\r\n\r\n") +
+                               QStringLiteral("[0.0000] Loading Config"));
+    }
+    if (Settings.Debug) {
+        DebugLogFile = ProgramDir() + QStringLiteral("Logs/DebugLog_Startup.txt");
+        DebugLogWrite(QStringLiteral("Startup Debug Log Generated ") + nowText + QStringLiteral(" with TGX v") + TGXVersion,
+                      DebugLogFile.value(), true);
+        DebugLogWrite(dashes, DebugLogFile.value(), false);
+        DebugLogWrite(GetHardwareDebug(), DebugLogFile.value(), false);
+        DebugLogWrite(QStringLiteral(" "), DebugLogFile.value(), false);
+        form.StartupDebug(QStringLiteral("Loading Language"));
+    }
+}
+
+// The translations load in the background; the ratings map and the genre mappings here.
+void LoadLanguagesRatingsAndGenres(TForm1& form)
+{
+    Pump();
+    form.StartupPerf(QStringLiteral("Loading Languages"));
+    Databases().StartTranslationLoader();
+    form.StartupPerfAndDebug(QStringLiteral("Loading Ratings Map"));
+    LoadRatingsMap(ProgramDir() + QStringLiteral("Languages/Ratings.xml"));
+    Pump();
+    form.StartupPerfAndDebug(QStringLiteral("Loading Genre Mappings"));
+    LoadGenreMappings();
+    Pump();
+}
+
+// The start mode from the setting and the command line; the database of that mode starts
+// loading in the background (the first show starts the other one).
+void StartLoadOfStartModeDB(TForm1& form)
+{
+    form.StartupDebug(QStringLiteral("Checking Startup Params"));
+    TGXMode = StartModeFromArguments(Settings.StartInMusicMode, QCoreApplication::arguments());
+    if (TGXMode == Music) {
+        form.StartupPerfAndDebug(QStringLiteral("Starting Background Load of Music DB"));
+        Databases().StartMusicDBLoader();
+    } else if (TGXMode == Movie) {
+        form.StartupPerfAndDebug(QStringLiteral("Starting Background Load of Movie DB"));
+        Databases().StartMovieDBLoader();
+    }
+}
+
+// The configured players are closed before this program takes the screen (setting
+// ClosePlayer).
+void CloseConfiguredPlayers(TForm1& form)
+{
+    if (!Settings.PDVD.ClosePlayer)
+        return;
+    form.StartupDebug(QStringLiteral("Closing Players"));
+    form.StartupPerf(QStringLiteral("Closing PDVD and other players"));
+    for (const QString& name : ClosePlayerNames(Settings)) {
+        Pump();
+        SystemControl().CloseProgName(name);
+    }
+}
+
+// The window title and the application's name (the program block re-registers the window
+// under the title).
+void SetWindowTitle(TForm1& form)
+{
+    form.SetCaption(QStringLiteral("TGX v") + TGXVersion);
+    QGuiApplication::setApplicationDisplayName(QString());
+    QCoreApplication::setApplicationName(form.Caption());
+    if (form.OnCaptionSet)
+        form.OnCaptionSet(form.Caption());
+    Pump();
+}
+
+// The cover art and the prepared cover images of the movie, music and screensaver views.
+void PrepareCovers(TForm1& form)
+{
+    form.StartupPerf(QStringLiteral("Loading Artwork"));
+    form.StartupDebug(QStringLiteral("Pre-Loading Artwork"));
+    Views().PreLoadCoverArt(false);
+    Pump();
+    form.StartupPerfAndDebug(QStringLiteral("Creating DVD Covers"));
+    Views().CreateDVDCovers();
+    Pump();
+    form.StartupPerfAndDebug(QStringLiteral("Creating CD Covers"));
+    Views().CreateCDCovers(true);
+    form.StartupPerf(QStringLiteral("Creating Music Screensaver Covers"));
+    form.StartupDebug(QStringLiteral("Creating Screensaver Covers"));
+    Views().CreateMSSCovers();
+}
+
+// The media-player timer and the music screensaver's scroll step follow the screen height.
+void SetMediaPlayerTiming(TForm1& form)
+{
+    const tMediaPlayerTiming timing = MediaPlayerTiming(ui::CurrentScreenMetrics().Height);
+    form.Timer_MediaPlayer->SetInterval(timing.IntervalMs);
+    MediaPlayerTimerInterval = timing.IntervalMs;
+    MusicScreenSaverScrollInc = timing.ScrollInc;
+}
+
+// The view the settings choose for the start (media type, sort, disc types, watched), and
+// the mode update into the start mode.
+void ShowDefaultView(TForm1& form)
+{
+    ShowMediaType = Settings.DefaultMediaType;
+    SortMethod = DefaultSortOf(Settings, Settings.DefaultMediaType);
+    AdvFilDiscTypes = Settings.DefaultDiscType;
+    ShowWatched = Settings.DefaultShowWatched ? 1 : 0;
+    form.StartupPerfAndDebug(QStringLiteral("Updating Mode"));
+    MainScreen().UpdateMode();
+}
+
+// The remote's key mapping is checked; an elevated start that finds the marker shortcut
+// rewrites it.
+void CheckRemoteMapping(TForm1& form)
+{
+    form.StartupPerf(QStringLiteral("Checking MCE Remote Config"));
+    form.StartupDebug(QStringLiteral("Checking MCE Remote Configuration"));
+    SettingsScreens().ConfigureMCERemote(false);
+    if (SettingsScreens().MCEIsAdmin()) {
+        form.StartupDebug(QStringLiteral("Started as Admin"));
+        const QString marker = MCEMarkerShortcutPath();
+        if (QFile::exists(marker)) {
+            form.StartupDebug(QStringLiteral("Configuring MCE Remote"));
+            QFile::remove(marker);
+            SettingsScreens().ConfigureMCERemote(true);
+        }
+    }
+}
+
+// Without any library folder or controller the quick-start guide shows; otherwise the
+// processing and title labels start blank.
+void ShowQuickStartGuideOrBlankLabels(TForm1& form)
+{
+    if (Settings.Folders.isEmpty() && !Settings.UseQHB) {
+        form.LabelProcessing->SetText(Translation->fQuickStartGuideHeader);
+        form.LabelProcessingStatus->SetText(Translation->fQuickStartGuideInstructions);
+        form.LabelProcessing->SetVisible(true);
+        form.LabelProcessingStatus->SetVisible(true);
+    } else {
+        form.LabelProcessing->SetVisible(false);
+        form.LabelProcessingStatus->SetVisible(false);
+        form.LabelTitle->SetText(QString());
+        form.LabelYear->SetText(QString());
+        form.LabelRuntime->SetText(QString());
+        form.LabelTitleNum->SetText(QString());
+        form.LabelTotalTitles->SetText(QString());
+    }
+}
+
+// The display switches to the default refresh rate when set (setting AdjRefreshRate); a rate
+// the display refuses is reported.
+void ApplyDefaultRefreshRate()
+{
+    if (!Settings.AdjRefreshRate || Playback().GetRefreshRate() == Settings.FPSDefault)
+        return;
+    const quint32 rate = Settings.FPSDefault;
+    if (!Playback().SetRefreshRate(rate)) {
+        QString text = Translation->fErrorRefreshRateNotSupported;
+        ShowMessage(text.replace(QLatin1Char('%'), QString::number(rate)));
+    } else if (Settings.Debug) {
+        DebugLogWrite(QStringLiteral("Adjusted Refresh Rate to ") + QString::number(rate) + QStringLiteral("Hz"),
+                      DebugLogFile.value(), false);
+    }
+}
+
+// The creation is complete: the ready mark that the first show waits for.
+void MarkReadyToLoad(TForm1& form)
+{
+    form.StartupPerf(QStringLiteral("Form Creation Complete"));
+    form.StartupDebug(QStringLiteral("Form Creation Complete - ConfigLoaded=") + BoolText(ConfigLoaded) +
+                      QStringLiteral(", ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
+                      BoolText(form.FormVisible()));
+    ReadyToLoad = true;
+    form.StartupDebug(QStringLiteral("Set ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
+                      BoolText(form.FormVisible()));
+}
+
 } // namespace
 
 void TForm1::FormCreate(QObject*)
 {
     try {
-        // 1. timer and start-up flag
-        StartupTimer.start();
-        StartupTimerRunning = true;
-        StartupTimerStoppedAt = 0;
-        Startup = true;
-        // 2. the locks live for the whole run (TGX_Vars); nothing to create.
-        // 3.
+        StartStartupClock();
+        // The locks live for the whole run (TGX_Vars); nothing to create.
         InitVars();
-        // 4.
         AppVersion();
         LabelTitle->SetText(QStringLiteral("Tanager Showcase v") + TGXVersion);
-        // 5. The web client's TLS library is the system's; nothing to point at.
-        // 6.
-        if (QFile::exists(ErrorLogFile))
-            QFile::remove(ErrorLogFile);
-        if (!QDir(ProgramDir() + QStringLiteral("Logs")).exists())
-            QDir().mkpath(ProgramDir() + QStringLiteral("Logs"));
-        // 7.
-        SystemControl().CloseProgName(QStringLiteral("Person Data Exporter"));
-        const QString epde = PersonDataExporterPath();
-        if (!epde.isEmpty())
-            SystemControl().ExecNewProcess(epde, QStringLiteral("-AUTORUN"));
-        // 8.
+        // The web client's TLS library is the system's; nothing to point at.
+        PrepareLogFiles();
+        RestartPersonDataExporter();
         LoadLinkOptions(ProgramDir() + QStringLiteral("Links/LinkOptions.json"));
-        // 9.
         ConfigLoaded = LoadConfig();
         if (!ConfigLoaded)
             return;
-        // 10.
+        // With the controller the library comes from it: the loading row until then.
         if (Settings.UseQHB)
             Row = RowLoading;
-        // 11.
-        const QLocale locale = QLocale::system();
-        const QString nowText = locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                                locale.toString(QTime::currentTime(), QLocale::ShortFormat);
-        const QString dashes(79, QLatin1Char('-'));
-        if (Settings.PerfMon) {
-            StartupPerfLog = std::make_unique<QStringList>();
-            StartupPerfLogger(QStringLiteral("Startup Performance Log Generated ") + nowText + QStringLiteral(" with TGX v") +
-                              TGXVersion + QStringLiteral("\r\n") + dashes + QStringLiteral("\r\n\r\n") +
-                              QStringLiteral("[0.0000] Loading Config"));
-        }
-        // 12.
-        if (Settings.Debug) {
-            DebugLogFile = ProgramDir() + QStringLiteral("Logs/DebugLog_Startup.txt");
-            DebugLogWrite(QStringLiteral("Startup Debug Log Generated ") + nowText + QStringLiteral(" with TGX v") + TGXVersion,
-                          DebugLogFile.value(), true);
-            DebugLogWrite(dashes, DebugLogFile.value(), false);
-            DebugLogWrite(GetHardwareDebug(), DebugLogFile.value(), false);
-            DebugLogWrite(QStringLiteral(" "), DebugLogFile.value(), false);
-            StartupDebug(QStringLiteral("Loading Language"));
-        }
-        // 13.
-        Pump();
-        StartupPerf(QStringLiteral("Loading Languages"));
-        Databases().StartTranslationLoader();
-        // 14.
-        StartupPerfAndDebug(QStringLiteral("Loading Ratings Map"));
-        LoadRatingsMap(ProgramDir() + QStringLiteral("Languages/Ratings.xml"));
-        Pump();
-        // 15.
-        StartupPerfAndDebug(QStringLiteral("Loading Genre Mappings"));
-        LoadGenreMappings();
-        Pump();
-        // 16.
-        StartupDebug(QStringLiteral("Checking Startup Params"));
-        TGXMode = StartModeFromArguments(Settings.StartInMusicMode, QCoreApplication::arguments());
-        // 17.
-        if (TGXMode == Music) {
-            StartupPerfAndDebug(QStringLiteral("Starting Background Load of Music DB"));
-            Databases().StartMusicDBLoader();
-        } else if (TGXMode == Movie) {
-            StartupPerfAndDebug(QStringLiteral("Starting Background Load of Movie DB"));
-            Databases().StartMovieDBLoader();
-        }
-        // 18.
+        OpenStartupLogs(*this);
+        LoadLanguagesRatingsAndGenres(*this);
+        StartLoadOfStartModeDB(*this);
         StartupPerfAndDebug(QStringLiteral("Starting Background Load of Remote Mapper Configuration"));
         SettingsScreens().BGLoadRemoteConfig();
-        // 19.
+        // The mode update below switches from a link mode into the start mode.
         NewMode = TGXMode;
         TGXMode = Link01;
-        // 20.
         StartupPerfAndDebug(QStringLiteral("Initializing BASS Audio Library"));
         Audio().InitializeBASS();
-        // 21.
-        if (Settings.PDVD.ClosePlayer) {
-            StartupDebug(QStringLiteral("Closing Players"));
-            StartupPerf(QStringLiteral("Closing PDVD and other players"));
-            for (const QString& name : ClosePlayerNames(Settings)) {
-                Pump();
-                SystemControl().CloseProgName(name);
-            }
-        }
-        // 22.
-        SetCaption(QStringLiteral("TGX v") + TGXVersion);
-        QGuiApplication::setApplicationDisplayName(QString());
-        QCoreApplication::setApplicationName(Caption());
-        if (OnCaptionSet)
-            OnCaptionSet(Caption());
-        Pump();
-        // 23.
+        CloseConfiguredPlayers(*this);
+        SetWindowTitle(*this);
         StartupPerf(QStringLiteral("Adjusting Scaling"));
         AdjustScaling(false);
-        // 24.
-        StartupPerf(QStringLiteral("Loading Artwork"));
-        StartupDebug(QStringLiteral("Pre-Loading Artwork"));
-        Views().PreLoadCoverArt(false);
-        Pump();
-        // 25.
-        StartupPerfAndDebug(QStringLiteral("Creating DVD Covers"));
-        Views().CreateDVDCovers();
-        Pump();
-        StartupPerfAndDebug(QStringLiteral("Creating CD Covers"));
-        Views().CreateCDCovers(true);
-        StartupPerf(QStringLiteral("Creating Music Screensaver Covers"));
-        StartupDebug(QStringLiteral("Creating Screensaver Covers"));
-        Views().CreateMSSCovers();
-        // 26.
-        const tMediaPlayerTiming timing = MediaPlayerTiming(ui::CurrentScreenMetrics().Height);
-        Timer_MediaPlayer->SetInterval(timing.IntervalMs);
-        MediaPlayerTimerInterval = timing.IntervalMs;
-        MusicScreenSaverScrollInc = timing.ScrollInc;
-        // 27.
+        PrepareCovers(*this);
+        SetMediaPlayerTiming(*this);
         StartupPerfAndDebug(QStringLiteral("Getting VCD Drive List"));
         Playback().GetVCDDrives();
         StartupPerf(QStringLiteral("Creating Cover Profiles"));
@@ -184,61 +303,11 @@ void TForm1::FormCreate(QObject*)
         Views().GetCoverProfiles();
         StartupPerf(QStringLiteral("Creating Drop-Down Menus"));
         PopulateDropDownMenus();
-        // 28.
-        ShowMediaType = Settings.DefaultMediaType;
-        SortMethod = DefaultSortOf(Settings, Settings.DefaultMediaType);
-        AdvFilDiscTypes = Settings.DefaultDiscType;
-        ShowWatched = Settings.DefaultShowWatched ? 1 : 0;
-        StartupPerfAndDebug(QStringLiteral("Updating Mode"));
-        MainScreen().UpdateMode();
-        // 29.
-        StartupPerf(QStringLiteral("Checking MCE Remote Config"));
-        StartupDebug(QStringLiteral("Checking MCE Remote Configuration"));
-        SettingsScreens().ConfigureMCERemote(false);
-        if (SettingsScreens().MCEIsAdmin()) {
-            StartupDebug(QStringLiteral("Started as Admin"));
-            const QString marker = MCEMarkerShortcutPath();
-            if (QFile::exists(marker)) {
-                StartupDebug(QStringLiteral("Configuring MCE Remote"));
-                QFile::remove(marker);
-                SettingsScreens().ConfigureMCERemote(true);
-            }
-        }
-        // 30.
-        if (Settings.Folders.isEmpty() && !Settings.UseQHB) {
-            LabelProcessing->SetText(Translation->fQuickStartGuideHeader);
-            LabelProcessingStatus->SetText(Translation->fQuickStartGuideInstructions);
-            LabelProcessing->SetVisible(true);
-            LabelProcessingStatus->SetVisible(true);
-        } else {
-            LabelProcessing->SetVisible(false);
-            LabelProcessingStatus->SetVisible(false);
-            LabelTitle->SetText(QString());
-            LabelYear->SetText(QString());
-            LabelRuntime->SetText(QString());
-            LabelTitleNum->SetText(QString());
-            LabelTotalTitles->SetText(QString());
-        }
-        // 31.
-        if (Settings.AdjRefreshRate && Playback().GetRefreshRate() != Settings.FPSDefault) {
-            const quint32 rate = Settings.FPSDefault;
-            if (!Playback().SetRefreshRate(rate)) {
-                QString text = Translation->fErrorRefreshRateNotSupported;
-                ShowMessage(text.replace(QLatin1Char('%'), QString::number(rate)));
-            } else if (Settings.Debug) {
-                DebugLogWrite(QStringLiteral("Adjusted Refresh Rate to ") + QString::number(rate) + QStringLiteral("Hz"),
-                              DebugLogFile.value(), false);
-            }
-        }
-        // 32.
-        StartupPerf(QStringLiteral("Form Creation Complete"));
-        StartupDebug(QStringLiteral("Form Creation Complete - ConfigLoaded=") + BoolText(ConfigLoaded) +
-                     QStringLiteral(", ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
-                     BoolText(FormVisible()));
-        // 33.
-        ReadyToLoad = true;
-        StartupDebug(QStringLiteral("Set ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
-                     BoolText(FormVisible()));
+        ShowDefaultView(*this);
+        CheckRemoteMapping(*this);
+        ShowQuickStartGuideOrBlankLabels(*this);
+        ApplyDefaultRefreshRate();
+        MarkReadyToLoad(*this);
     } catch (const std::exception& e) {
         CreationFailed = true;
         if (Settings.Debug)
@@ -250,11 +319,10 @@ void TForm1::FormCreate(QObject*)
 
 void TForm1::InitVars()
 {
-    // 1. The command shell of this system.
+    // The command shell of this system.
     CmdExePath = QFileInfo::exists(QStringLiteral("/bin/sh")) ? QStringLiteral("/bin/sh") : QString();
-    // 2.
     KillMyself = false;
-    // 3. ProgramDir() already ends with a separator.
+    // The program folder's files and folders; ProgramDir() already ends with a separator.
     const QString dir = ProgramDir();
     ArtCacheDir = dir + QStringLiteral("MovieCache/");
     AlbumCacheDir = dir + QStringLiteral("AlbumCache/");
@@ -262,7 +330,7 @@ void TForm1::InitVars()
     MusicSyncFile = dir + QStringLiteral("TGX_MusicSync.bin");
     ErrorLogFile = dir + QStringLiteral("TGX_ErrorLog.txt");
     QHB_SyncLog = dir + QStringLiteral("Logs/DebugLog_QHB_Sync.txt");
-    // 4.
+    // Run-time defaults: no user chosen, nothing loaded, the filters wide open, the top row.
     SelUser = -1;
     Admin = true;
     ReadyToLoad = false;
@@ -286,14 +354,8 @@ void TForm1::InitVars()
     IconBarColor = NoColor;
     IconNum = IconSettings;
     Row = RowTop;
-    // 5.
-    SelGenres.clear();
-    SelCats.clear();
-    MusicCatMoveQueue.clear();
-    MusicMenuMoveQueue.clear();
-    SpokenWordGenres.clear();
-    SlideshowDB.clear();
-    // 6. The controller's TCP client is made for each connection by the sync client.
+    ClearShellLists();
+    // The controller's TCP client is made for each connection by the sync client.
 }
 
 void TForm1::StartupPerfLogger(const QString& Text)
@@ -346,6 +408,16 @@ void TForm1::DestroyHandle()
 }
 
 // ---- free helpers -----------------------------------------------------------------------
+
+void ClearShellLists()
+{
+    SelGenres.clear();
+    SelCats.clear();
+    MusicCatMoveQueue.clear();
+    MusicMenuMoveQueue.clear();
+    SpokenWordGenres.clear();
+    SlideshowDB.clear();
+}
 
 tTGXModes StartModeFromArguments(bool startInMusicMode, const QStringList& arguments)
 {

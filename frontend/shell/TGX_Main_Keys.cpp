@@ -120,13 +120,13 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
 {
     bool ownsGuard = false;
     try {
-        // 1. every key hides the details panel
+        // every key hides the details panel
         Views().ToggleDetails(false);
         TimerShowDetails->SetEnabled(false);
         Escaped = false;
         NowPlaying = false;
 
-        // 2. fan-art screensaver
+        // fan-art screensaver: LEFT shows the previous slide, ENTER selects the title on show
         if (KeysControlVisible(QStringLiteral("ImageScreenSaver1"))) {
             if (Key == VK_LEFT) {
                 TimerSlideShow->SetEnabled(false);
@@ -162,10 +162,10 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
             }
         }
 
-        // 3. restart the screensaver delay
+        // restart the screensaver delay
         SlideShows().ResetSlideShow();
 
-        // 4. music screensaver delay; audio back after an outside player
+        // music screensaver delay; audio back after an outside player
         if (!IsVolumeOrTrackKey(Key)) {
             Timer_MusicScreenSaverUpdate->SetEnabled(false);
             Timer_MusicScreenSaverUpdate->SetInterval(Settings.MusicScreenSaverDelay * 1000);
@@ -177,7 +177,7 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
             }
         }
 
-        // 5. re-entrancy guard and screensavers
+        // re-entrancy guard and screensavers
         if (!ProcessingButton) {
             ProcessingButton = true;
             ownsGuard = true;
@@ -217,13 +217,13 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
     } catch (const std::exception& e) {
         ShowMessage(FaultText(QStringLiteral("[FormKeyDown] "), e));
     }
-    // 7. closing: only the key that took the guard gives it back, so a key dropped while
+    // closing: only the key that took the guard gives it back, so a key dropped while
     // another is dispatched cannot open the way for a third one.
     try {
         if (ownsGuard)
             ProcessingButton = false;
         MainScreen().UpdateRemote(false, false);
-        // 8. the details panel follows after the configured delay
+        // the details panel follows after the configured delay
         if (IsGridRow(Row) && !Escaped && TGXMode == Movie)
             TimerShowDetails->SetEnabled(true);
     } catch (const std::exception& e) {

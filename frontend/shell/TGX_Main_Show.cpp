@@ -64,21 +64,20 @@ QString StartupPerfLogFileName(tTGXModes mode, const QDateTime& now)
 void TForm1::FormShow(QObject*)
 {
     try {
-        // 1.
         StartupDebug(QStringLiteral("FormShow Start, ConfigLoaded=") + BoolText(ConfigLoaded) +
                      QStringLiteral(", ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
                      BoolText(FormVisible()));
-        // 2.
+        // Nothing more starts without a configuration.
         if (!ConfigLoaded)
             return;
-        // 3.
+        // The show event runs this only once.
         StartupDebug(QStringLiteral("Niling OnShow"));
         OnShowHandler = nullptr;
-        // 4.
+        // The window hook for the system's messages.
         StartupPerf(QStringLiteral("Creating Form Subclass"));
         StartupDebug(QStringLiteral("Creating Form SubClass"));
         SubClass();
-        // 5. The creation runs before the first show in this program, so the wait only
+        // The creation runs before the first show in this program, so the wait only
         // matters when the form is shown while it is still being created. It is bounded, and
         // a creation that failed ends it at once: the fault was shown, start-up goes on.
         if (!ReadyToLoad) {
@@ -96,13 +95,13 @@ void TForm1::FormShow(QObject*)
         }
         if (Closing)
             return;
-        // 6. The automatic scan is queued to the message loop: it starts once the first show
+        // The automatic scan is queued to the message loop: it starts once the first show
         // is over and the window is on screen, so its prompts can be seen and answered and
         // the mailslot server already runs.
         const bool autoSync = Settings.AutoScan && !Settings.Folders.isEmpty() && !Settings.UseQHB && !KillMyself;
         if (autoSync)
             StartupPerfAndDebug(QStringLiteral("Auto-Syncing Movies"));
-        // 7.
+        // The database the start mode did not load yet, in the background.
         if (TGXMode == Movie) {
             StartupDebug(QStringLiteral("Loading Music DB"));
             Databases().StartMusicDBLoader();
@@ -110,7 +109,7 @@ void TForm1::FormShow(QObject*)
             StartupDebug(QStringLiteral("Loading Movie DB"));
             Databases().StartMovieDBLoader();
         }
-        // 8.
+        // Wake the devices marked for wake-on-LAN at start.
         const auto& devices = Settings.EventHandlers.WakeOnLAN.Devices;
         for (int i = tWOLDevices::Low; i <= tWOLDevices::High; ++i) {
             const tWOLDevice& d = devices[i];
@@ -122,7 +121,7 @@ void TForm1::FormShow(QObject*)
                          QString::number(i) + QStringLiteral(":  ") + d.PCName + QStringLiteral(" [") + d.MACAddress +
                          QLatin1Char(']'));
         }
-        // 9.
+        // The start-up performance log is written out and the start-up clock stops.
         StartupPerf(QStringLiteral("End of Startup Performance Log"));
         if (Settings.PerfMon && StartupPerfLog) {
             const QString name = ProgramDir() + QStringLiteral("Logs/") +
@@ -138,7 +137,7 @@ void TForm1::FormShow(QObject*)
         }
         StartupTimerStoppedAt = StartupTimer.isValid() ? StartupTimer.nsecsElapsed() / 1e9 : 0;
         StartupTimerRunning = false;
-        // 10.
+        // At most one start-up prompt: language, privacy policy or user choice.
         switch (ChooseStartupPrompt(StartupNotices().LanguageChooserVisible(), Settings.PrivPolNotifyDate,
                                     Settings.UseQHB, SelUser)) {
         case tStartupPrompt::LanguageChooser:
@@ -167,21 +166,19 @@ void TForm1::FormShow(QObject*)
         }
         if (Closing)
             return;
-        // 11.
         SlideShows().LoadSlideshowDB();
-        // 12.
+        // The mailslot server for the requests of the other programs.
         IPCServer = new TIPCServer(nullptr);
         IPCServer->OnRecieveIpcData = [this](QObject* sender, QString& clientName, quint32& messageId, bool& waiting,
                                              void*& data) {
             ServerRecieveIpcData(sender, clientName, messageId, waiting, data);
         };
         IPCServer->CreateServer(QStringLiteral("TGXAppIPCServer"));
-        // 13.
         SystemControl().KeepPCAwake(Settings.KeepPCAwake);
-        // 14. With an automatic scan queued, the update check is armed once the scan is over.
+        // With an automatic scan queued, the update check is armed once the scan is over.
         if (!autoSync)
             TimerCheckForUpdates->SetEnabled(true);
-        // 15.
+        // The home controller's scene for the program's start.
         const tEvtHan_MiCasaVerde& vera = Settings.EventHandlers.MiCasaVerde;
         const int scene = SceneNumber(vera.TGXStart, QStringLiteral("FormShow"));
         if (scene > 0) {
@@ -192,10 +189,9 @@ void TForm1::FormShow(QObject*)
             else
                 StartupDebug(QStringLiteral("  Invalid response from ") + vera.ControllerIPName);
         }
-        // 16.
         StartupDebug(QStringLiteral("Form Showing Complete - END OF STARTUP DEBUG LOG") +
                      QStringLiteral(", Form1 Visible=") + BoolText(FormVisible()));
-        // 17.
+        // Start-up is over; the queued automatic scan follows once the show returns.
         Startup = false;
         if (OnStartupComplete)
             OnStartupComplete();

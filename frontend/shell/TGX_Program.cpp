@@ -82,10 +82,10 @@ int RunTGXProgram(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     WireServices();
 
-    // 1.
+    // The window's title names this version; a second start looks for it.
     AppVersion();
     TGX_Program::WindowName = MakeWindowName();
-    // 2.-3. Another instance of this version: raise it, give it F1, and end.
+    // Another instance of this version: raise it, give it F1, and end.
     TGX_Program::PrevInst = FindProgWindow(kMainWindowClass, TGX_Program::WindowName);
     if (TGX_Program::PrevInst != 0) {
         RaiseInstance(TGX_Program::PrevInst);
@@ -155,15 +155,14 @@ int RunTGXProgram(int argc, char** argv)
     endpoint.Listen();
     TCloseSignals closeSignals([&requestClose](int sig) { requestClose(SignalName(sig)); });
 
-    // 4.2-4.4 run inside the message loop, so that a close request ends every modal loop
-    // (message boxes included) and the loop itself.
+    // The splash, the main form and its first show run inside the message loop, so that a
+    // close request ends every modal loop (message boxes included) and the loop itself.
     QTimer::singleShot(0, &app, [&] {
         if (closeBeforeForm)
             return;
-        // 4.2 The splash.
         ShowSplashForm();
 
-        // 4.3 The main form.
+        // The main form.
         form = new TForm1();
         Form1 = form;
         // The title the creation sets is the one registered above; follow it should it differ.
@@ -183,7 +182,7 @@ int RunTGXProgram(int argc, char** argv)
             QCoreApplication::exit(0);
             return;
         }
-        // 4.4 The first show happens as the form is shown.
+        // The first show happens as the form is shown.
         form->FollowScreenSize = true;
         form->ShowFullScreen();
         // From now on closing the main form (once the splash is gone) ends the loop even
@@ -192,7 +191,7 @@ int RunTGXProgram(int argc, char** argv)
     });
     const int rc = app.exec();
 
-    // 5. A save that a sync started after the close request (the close handler ran while
+    // A save that a sync started after the close request (the close handler ran while
     // the sync was still importing) is finished first.
     WaitForDatabaseThreads(kDatabaseThreadsWaitMs);
     endpoint.Close();
