@@ -39,3 +39,13 @@ void KeepLogsFolderOwnerOnly(const QString& fileName)
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     if ((st.st_mode & 0077) != 0 && st.st_uid == ::geteuid()) ::chmod(native.constData(), 0700);
 }
+
+bool CreateOwnerOnlyFolder(const QString& folder)
+{
+    if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st{};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if ((st.st_mode & 0077) != 0 && st.st_uid == ::geteuid()) ::chmod(native.constData(), 0700);
+    return true;
+}

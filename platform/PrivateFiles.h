@@ -11,3 +11,6 @@ void KeepFileOwnerOnly(int fd);
 // When fileName lies directly in the program's Logs/ folder, makes that folder owner-only
 // (0700) when it allows more and belongs to this user.
 void KeepLogsFolderOwnerOnly(const QString& fileName);
+// Creates folder (and missing parents, which get the umask's mode) and makes it owner-only
+// (0700); the creation of the program's Logs/ folder. False when it cannot be made.
+bool CreateOwnerOnlyFolder(const QString& folder);

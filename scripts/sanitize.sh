@@ -39,21 +39,8 @@ fi
 
 rm -rf "$LOGS"
 mkdir -p "$LOGS"
-# Qt and the system libraries are not instrumented; what they keep until exit is theirs.
-SUPP="$DIR/lsan.supp"
-cat >"$SUPP" <<'EOF'
-leak:libfontconfig.so
-leak:libQt6Core.so
-leak:libQt6Gui.so
-leak:libQt6Widgets.so
-leak:libQt6DBus.so
-leak:libdbus-1.so
-leak:libglib-2.0.so
-leak:libgobject-2.0.so
-EOF
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:log_path=$LOGS/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$LOGS/ubsan"
-export LSAN_OPTIONS="suppressions=$SUPP:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 
 status=0

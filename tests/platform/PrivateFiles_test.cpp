@@ -76,3 +76,19 @@ TEST(PrivateFiles, AtomicWritesOfProgramFilesAreOwnerOnly)
     }
     EXPECT_EQ(modeOf(tmp.file("Logs")), 0700u);
 }
+
+TEST(PrivateFiles, LogsFolderIsCreatedOwnerOnly)
+{
+    ScopedUmask mask(022);
+    TestProgramDir tmp;
+    ASSERT_TRUE(CreateOwnerOnlyFolder(tmp.file("Logs")));
+    EXPECT_EQ(modeOf(tmp.file("Logs")), 0700u);
+    // An existing one left open by an earlier version is closed.
+    QDir().mkpath(tmp.file("Old/Logs"));
+    setMode(tmp.file("Old/Logs"), 0755);
+    ASSERT_TRUE(CreateOwnerOnlyFolder(tmp.file("Old/Logs")));
+    EXPECT_EQ(modeOf(tmp.file("Old/Logs")), 0700u);
+    tmp.write("plain", "x");
+    EXPECT_FALSE(CreateOwnerOnlyFolder(tmp.file("plain")));
+    EXPECT_FALSE(CreateOwnerOnlyFolder(QString()));
+}
