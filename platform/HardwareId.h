@@ -34,9 +34,19 @@ public:
 std::unique_ptr<IHardwareSource> CreateLinuxHardwareSource(const QString& Root = QStringLiteral("/"));
 
 namespace HardwareId {
+// Reset by ResetHardwareIdGlobals.
 // The text being built (cleared when a debug object is created).
 inline QString TmpStr;
 }
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetHardwareIdGlobals()
+{
+    HardwareId::TmpStr = QString();
+}
+inline const tGlobalsResetRegistrar HardwareIdGlobalsRegistrar{ResetHardwareIdGlobals};
 
 class THardwareId
 {

@@ -49,3 +49,10 @@ QString PathJoin(const QString& base, const QString& relative)
 }
 
 QString ProgramPath(const QString& relative) { return PathJoin(ProgramDir(), relative); }
+
+#include "platform/GlobalsReset.h"
+
+namespace {
+// The tests point TGX_PROGRAM_DIR elsewhere; every test resolves the folder afresh.
+const tGlobalsResetRegistrar ProgramDirCacheRegistrar{ResetProgramDirCache};
+}

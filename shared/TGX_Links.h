@@ -33,9 +33,21 @@ struct tLinkOptions
 
 // The catalogue (empty until LoadLinkOptions found a file) and the two fixed mode-bar links
 // reached only by hot keys. Main thread only.
+// Reset by ResetLinksGlobals.
 inline tLinkOptions LinkOptions;
 inline tLink HDHomeRunLink;
 inline tLink SteamLink;
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetLinksGlobals()
+{
+    LinkOptions = decltype(LinkOptions){};
+    HDHomeRunLink = decltype(HDHomeRunLink){};
+    SteamLink = decltype(SteamLink){};
+}
+inline const tGlobalsResetRegistrar LinksGlobalsRegistrar{ResetLinksGlobals};
 
 // Reads the catalogue file into a new object assigned to LinkOptions; a missing file leaves
 // LinkOptions empty. A file that cannot be parsed raises EJSONException (LinkOptions unchanged).

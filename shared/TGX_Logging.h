@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 
+// Reset with DebugLogFile by ResetLoggingGlobals.
 // Debug logging on (the setting Debug); DebugLogWrite writes only while it is set.
 inline std::atomic<bool> DebugLogging{false};
 
@@ -50,6 +51,16 @@ inline bool operator==(const TSharedString& a, const QString& b) { return a.valu
 
 // Path of the main debug log (set by the main form's creation and by the syncs).
 inline TSharedString DebugLogFile;
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetLoggingGlobals()
+{
+    DebugLogging.store(false);
+    DebugLogFile = QString();
+}
+inline const tGlobalsResetRegistrar LoggingGlobalsRegistrar{ResetLoggingGlobals};
 
 // Appends S + CR LF to FileName (created when missing).
 void AppendString(const QString& FileName, const QString& S);

@@ -39,8 +39,19 @@ struct tRatingsMap
 };
 
 // Loaded once at start-up on the main thread, read-only afterwards.
+// Reset by ResetRatingsGlobals.
 inline QList<tRatingsMap> RatingsMap;
 inline QStringList Regions;                        // names of the non-TV regions, file order
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetRatingsGlobals()
+{
+    RatingsMap = decltype(RatingsMap){};
+    Regions = decltype(Regions){};
+}
+inline const tGlobalsResetRegistrar RatingsGlobalsRegistrar{ResetRatingsGlobals};
 
 // Fills RatingsMap (one entry per region element of the document element) and appends the
 // non-TV region names to Regions. A missing file (EFOpenError), text that is not XML

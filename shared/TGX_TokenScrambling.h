@@ -10,8 +10,19 @@
 #include <QString>
 #include <atomic>
 
+// Reset by ResetTokenScramblingGlobals.
 inline std::atomic<quint16> TokenScrambleMultiplier{52845};
 inline std::atomic<quint16> TokenScrambleAddend{22719};
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetTokenScramblingGlobals()
+{
+    TokenScrambleMultiplier.store(52845);
+    TokenScrambleAddend.store(22719);
+}
+inline const tGlobalsResetRegistrar TokenScramblingGlobalsRegistrar{ResetTokenScramblingGlobals};
 
 // Two upper-case hexadecimal digits per scrambled byte, no separators.
 QString EncryptStr(const QString& WS, quint16 Key);

@@ -157,3 +157,13 @@ bool LoadLanguageFile(const QString& Language)
         throw;
     }
 }
+
+#include "platform/GlobalsReset.h"
+
+void ResetTranslationsGlobals()
+{
+    Translation.resetToEnglish();
+}
+namespace {
+const tGlobalsResetRegistrar TranslationsGlobalsRegistrar{ResetTranslationsGlobals};
+}

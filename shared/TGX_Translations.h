@@ -53,7 +53,12 @@ private:
     mutable std::mutex lock_;
     mutable std::shared_ptr<const tTranslations> current_;
 };
+// Reset by ResetTranslationsGlobals.
 inline tTranslationHolder Translation;
+
+// Puts Translation back to English, as an untouched holder reads (the tests run it before
+// every test). Registered in TGX_Translations.cpp, which every reader of Translation links.
+void ResetTranslationsGlobals();
 
 // True when a language (or skin, or cover-profile) name may become part of a file path: not
 // empty, no path separator, no "..".

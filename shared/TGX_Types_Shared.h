@@ -594,6 +594,7 @@ inline constexpr quint16 cSnapshotVersion = 1; // both snapshot files
 // Library globals linked by every program. (The ratings map and launcher-link globals are
 // declared with their record types.)
 
+// Reset by ResetTypesSharedGlobals (with the namespace below).
 inline tMovieDB MovieDB;                 // the movie library of the program
 inline tMovieDBv7 MovieDBv7;             // staging record for a version 7 stream
 inline tMovieDBv6 MovieDBv6;             // staging record for a version 6 stream
@@ -643,3 +644,55 @@ inline QString SearchFilterText;
 inline QString XMLTagline;
 inline QStringList YouTubeTrailers;
 } // namespace TGXME_Vars_Shared
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetTypesSharedGlobals()
+{
+    MovieDB = decltype(MovieDB){};
+    MovieDBv7 = decltype(MovieDBv7){};
+    MovieDBv6 = decltype(MovieDBv6){};
+    SelUser = -1;
+    TVParents = decltype(TVParents){};
+    Directories = decltype(Directories){};
+    OldDirs = decltype(OldDirs){};
+    BoxSetKids = decltype(BoxSetKids){};
+    LastMountedFile = decltype(LastMountedFile){};
+    CreateEpiFiles = false;
+    PerfMon = false;
+    PerformanceLog = decltype(PerformanceLog){};
+    ErrorLog = decltype(ErrorLog){};
+    RentalList = decltype(RentalList){};
+
+    TGXME_Vars_Shared::ProgramDir = decltype(TGXME_Vars_Shared::ProgramDir){};
+    TGXME_Vars_Shared::DataDir = decltype(TGXME_Vars_Shared::DataDir){};
+    TGXME_Vars_Shared::LogsDir = decltype(TGXME_Vars_Shared::LogsDir){};
+    TGXME_Vars_Shared::NetShare = decltype(TGXME_Vars_Shared::NetShare){};
+    TGXME_Vars_Shared::ShareUsername = decltype(TGXME_Vars_Shared::ShareUsername){};
+    TGXME_Vars_Shared::SharePassword = decltype(TGXME_Vars_Shared::SharePassword){};
+    TGXME_Vars_Shared::MovieCache = decltype(TGXME_Vars_Shared::MovieCache){};
+    TGXME_Vars_Shared::APIKey = decltype(TGXME_Vars_Shared::APIKey){};
+    TGXME_Vars_Shared::BaseURL = decltype(TGXME_Vars_Shared::BaseURL){};
+    TGXME_Vars_Shared::Creds = decltype(TGXME_Vars_Shared::Creds){};
+    TGXME_Vars_Shared::ExportBeginTime = decltype(TGXME_Vars_Shared::ExportBeginTime){};
+    TGXME_Vars_Shared::ExportErrLogFile = decltype(TGXME_Vars_Shared::ExportErrLogFile){};
+    TGXME_Vars_Shared::ExportMsgLogFile = decltype(TGXME_Vars_Shared::ExportMsgLogFile){};
+    TGXME_Vars_Shared::GlobalDateTimeFormat = decltype(TGXME_Vars_Shared::GlobalDateTimeFormat){};
+    TGXME_Vars_Shared::PCNameIP = decltype(TGXME_Vars_Shared::PCNameIP){};
+    TGXME_Vars_Shared::ProgramName = decltype(TGXME_Vars_Shared::ProgramName){};
+    TGXME_Vars_Shared::MyMoviesVer = decltype(TGXME_Vars_Shared::MyMoviesVer){};
+    TGXME_Vars_Shared::BaseRegPath = decltype(TGXME_Vars_Shared::BaseRegPath){};
+    TGXME_Vars_Shared::SAVEString = decltype(TGXME_Vars_Shared::SAVEString){};
+    TGXME_Vars_Shared::SyncBeginTime = decltype(TGXME_Vars_Shared::SyncBeginTime){};
+    TGXME_Vars_Shared::SyncFolders = decltype(TGXME_Vars_Shared::SyncFolders){};
+    TGXME_Vars_Shared::NewSyncFolders = decltype(TGXME_Vars_Shared::NewSyncFolders){};
+    TGXME_Vars_Shared::SyncErrLogFile = decltype(TGXME_Vars_Shared::SyncErrLogFile){};
+    TGXME_Vars_Shared::SyncMsgLogFile = decltype(TGXME_Vars_Shared::SyncMsgLogFile){};
+    TGXME_Vars_Shared::Username = decltype(TGXME_Vars_Shared::Username){};
+    TGXME_Vars_Shared::Password = decltype(TGXME_Vars_Shared::Password){};
+    TGXME_Vars_Shared::SearchFilterText = decltype(TGXME_Vars_Shared::SearchFilterText){};
+    TGXME_Vars_Shared::XMLTagline = decltype(TGXME_Vars_Shared::XMLTagline){};
+    TGXME_Vars_Shared::YouTubeTrailers = decltype(TGXME_Vars_Shared::YouTubeTrailers){};
+}
+inline const tGlobalsResetRegistrar TypesSharedGlobalsRegistrar{ResetTypesSharedGlobals};

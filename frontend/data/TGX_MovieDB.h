@@ -30,7 +30,17 @@ void FreeAndNilMovieDB();
 // its start until it has read the file, and left set when there was no file or it could
 // not be read. A snapshot beside such a library describes titles that are not there, so
 // the next movie sync rebuilds the library from every folder. Under CriticalSection_DBLoad.
+// Reset by ResetMovieDBGlobals.
 inline bool MovieDBRebuildRequired = false;
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetMovieDBGlobals()
+{
+    MovieDBRebuildRequired = false;
+}
+inline const tGlobalsResetRegistrar MovieDBGlobalsRegistrar{ResetMovieDBGlobals};
 
 // The pause before load attempt n (0, 300, ... 1500 ms); the default sleeps. Tests hold the
 // loader here.

@@ -6,6 +6,7 @@
 
 class QGraphicsItem;
 
+// Reset with CDCovers by ResetMusicPlaybackGlobals.
 inline bool SongListShuffle = false;     // shuffle play is on
 inline quint32 BASSStream = 0;           // audio stream of the loaded song, 0 when none
 inline qint32 PlayingSongIndex = -1;     // play-queue index of the song that plays
@@ -26,3 +27,16 @@ struct tCDCovers
 };
 
 inline tCDCovers CDCovers;               // album cover controls of the music screen
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetMusicPlaybackGlobals()
+{
+    SongListShuffle = false;
+    BASSStream = 0;
+    PlayingSongIndex = -1;
+    MusicMenuIndex = 1;
+    CDCovers = decltype(CDCovers){};
+}
+inline const tGlobalsResetRegistrar MusicPlaybackGlobalsRegistrar{ResetMusicPlaybackGlobals};

@@ -90,10 +90,22 @@ struct tGenreMappings
 
 inline constexpr quint16 cMusicDBVersion = 4;
 
+// Reset by ResetMusicTypesGlobals.
 // Music globals of the front end.
 inline tAlbums MusicDB;                    // the music library
 inline QList<tQueue> MediaPlayerQueue;     // the music play queue
 inline tGenreMappings GenreMap;            // music genre mapping
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetMusicTypesGlobals()
+{
+    MusicDB = decltype(MusicDB){};
+    MediaPlayerQueue = decltype(MediaPlayerQueue){};
+    GenreMap = decltype(GenreMap){};
+}
+inline const tGlobalsResetRegistrar MusicTypesGlobalsRegistrar{ResetMusicTypesGlobals};
 
 // Record-stream descriptors of the stored music records.
 #include "shared/QueltDynamic.h"

@@ -227,6 +227,7 @@ struct tSettings
 // The configuration in memory and the copy taken when the settings screens open (restored
 // when their changes are discarded). Main thread; the folder scans touch only Folders[i]
 // under CriticalSection_Settings.
+// Reset with the working copies below by ResetSettingsGlobals.
 inline tSettings Settings;
 inline tSettings BackupSettings;
 
@@ -238,6 +239,20 @@ inline QString QHBShareDir;                // "\\" + QHBNameOrIP + "\QHB\MovieCa
 inline bool UseQHB = false;                // Settings.UseQHB and a user is selected
 inline std::int32_t RowCount = 0;          // cover rows of the current view
 inline bool NewInstall = false;            // no configuration file existed at start
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetSettingsGlobals()
+{
+    Settings = decltype(Settings){};
+    BackupSettings = decltype(BackupSettings){};
+    QHBShareDir = decltype(QHBShareDir){};
+    UseQHB = false;
+    RowCount = 0;
+    NewInstall = false;
+}
+inline const tGlobalsResetRegistrar SettingsGlobalsRegistrar{ResetSettingsGlobals};
 
 // Resets S to the defaults the loader assigns before reading the file: everything except
 // MusicFolders, DefaultBoxSort and the detected player paths and versions. The default link

@@ -10,6 +10,7 @@ class QAction;
 class QMenu;
 
 // Position of the current folder row among the visible folder rows (0..6).
+// Reset with the menu items below by ResetSettingsOptionsGlobals.
 inline std::int32_t FolderXIndex = 0;
 
 QString GetEnabledText(bool Enabled);
@@ -52,6 +53,24 @@ inline QList<QAction*> MCEMusicMenuItems;
 inline QList<QAction*> MCEMovieMenuItems;
 inline QList<QAction*> LanguageMenuItems;
 inline QList<QAction*> TGXSkinsMenuItems;
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetSettingsOptionsGlobals()
+{
+    FolderXIndex = 0;
+    DVDPlayerMenuItems = decltype(DVDPlayerMenuItems){};
+    EncPlayerMenuItems = decltype(EncPlayerMenuItems){};
+    PDVDLPMenuItems = decltype(PDVDLPMenuItems){};
+    MCELaunchMenuItems = decltype(MCELaunchMenuItems){};
+    MCECloseMenuItems = decltype(MCECloseMenuItems){};
+    MCEMusicMenuItems = decltype(MCEMusicMenuItems){};
+    MCEMovieMenuItems = decltype(MCEMovieMenuItems){};
+    LanguageMenuItems = decltype(LanguageMenuItems){};
+    TGXSkinsMenuItems = decltype(TGXSkinsMenuItems){};
+}
+inline const tGlobalsResetRegistrar SettingsOptionsGlobalsRegistrar{ResetSettingsOptionsGlobals};
 
 // The tag text of a link-menu item ("ltNone", "ltCustom_App", "ltCustom_URL" or a catalogue
 // identifier).

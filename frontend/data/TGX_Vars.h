@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+// Reset by ResetTGXVarsGlobals.
 inline QString TGXVersion;                          // the program's version text
 
 inline QRecursiveMutex CriticalSection_DBLoad;      // database lock: loads, saves, merges
@@ -39,3 +40,30 @@ inline qint32 MenuCat = 0;
 inline qint32 MenuRow = 0;
 inline qint32 MenuCol = 0;
 inline qint32 FolderIndex = 0;
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetTGXVarsGlobals()
+{
+    TGXVersion = decltype(TGXVersion){};
+    ArtCacheDir = decltype(ArtCacheDir){};
+    SmartSyncFile = decltype(SmartSyncFile){};
+    MusicSyncFile = decltype(MusicSyncFile){};
+    ErrorLogFile = decltype(ErrorLogFile){};
+    DataLoaded = false;
+    MoviesLoading = false;
+    MovieSyncRequired = false;
+    MusicLoaded = false;
+    MusicLoading = false;
+    MusicSyncRequired = false;
+    SpokenWordGenres = decltype(SpokenWordGenres){};
+    InUseGenres = decltype(InUseGenres){};
+    DirArray = decltype(DirArray){};
+    MusDirArray = decltype(MusDirArray){};
+    MenuCat = 0;
+    MenuRow = 0;
+    MenuCol = 0;
+    FolderIndex = 0;
+}
+inline const tGlobalsResetRegistrar TGXVarsGlobalsRegistrar{ResetTGXVarsGlobals};

@@ -22,7 +22,17 @@ struct tWatchedState
 
 // The selected user's watched-state cache, in insertion order; the first matching entry
 // (title id without regard to case, IsASet, Season, Episode) counts.
+// Reset by ResetWatchedGlobals.
 inline QList<tWatchedState> WatchedStatus;
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetWatchedGlobals()
+{
+    WatchedStatus = decltype(WatchedStatus){};
+}
+inline const tGlobalsResetRegistrar WatchedGlobalsRegistrar{ResetWatchedGlobals};
 
 // The watched state of title TitInd of MovieDB (Season/Episode positions, -1 for the whole
 // title; GetSetWat asks for the set entry). Toggle inverts it first; a Position above -1

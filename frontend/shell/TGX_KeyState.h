@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+// Every global of this header is reset by ResetKeyStateGlobals (declared at the end).
 // ---- selection ---------------------------------------------------------------------------
 inline int ItemIndex = 0;            // selected entry of SortedTitles / SortedAlbums
 inline int TitleIndex = 0;           // index of the selected title in MovieDB.Title
@@ -86,3 +87,74 @@ QString ProcessNumKeyPress(int KeyNum);
 // Start-up has finished (set where the update-check timer leaves its first interval); disc
 // arrivals before it are ignored.
 inline bool StartupFinished = false;
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetKeyStateGlobals()
+{
+    ItemIndex = 0;
+    TitleIndex = 0;
+    SortedTitles = decltype(SortedTitles){};
+    SortedAlbums = decltype(SortedAlbums){};
+    ACIndex = 0;
+    ActorCrewTitles = decltype(ActorCrewTitles){};
+    SeasonIndex = 0;
+    EpisodeIndex = 0;
+    FARow = 0;
+    PIN = decltype(PIN){};
+
+    MediaTypeIndex = 0;
+    GenreIndex = 0;
+    CatIndex = 0;
+    SortIndex = 0;
+    SearchIndex = 0;
+    AdvFilterIndex = 0;
+    GenreFilter = decltype(GenreFilter){};
+    CatFilter = decltype(CatFilter){};
+
+    ShowWatchList = false;
+    SearchFilterTitle = decltype(SearchFilterTitle){};
+    SearchFilterDescription = decltype(SearchFilterDescription){};
+    SearchFilterActors = decltype(SearchFilterActors){};
+    SearchFilterDirectors = decltype(SearchFilterDirectors){};
+    SearchFilterWriters = decltype(SearchFilterWriters){};
+    SearchFilterProducers = decltype(SearchFilterProducers){};
+    AdvFilFormats = 0;
+    AdvFilAudio = 0;
+    NewAdvFilDiscTypes = 0;
+    NewAdvFilFormats = 0;
+    NewAdvFilAudio = 0;
+    NewAdvFilMinRating = 1;
+    NewAdvFilMaxRating = 8;
+    NewAdvFilShowUnrated = true;
+    NewAdvFilMinStars = 0;
+    NewAdvFilMaxStars = 10;
+    NewAdvFilMinYear = 1888;
+    NewAdvFilMaxYear = 1889;
+
+    ProcessingButton = false;
+    Escaped = false;
+    LastNumPress = decltype(LastNumPress){};
+    KeyClock = [] { return DelphiNow(); };
+    PrevSlides = {-1, -1, -1, -1, -1, -1};
+    PrevSlideFilenames = decltype(PrevSlideFilenames){};
+
+    MusicScreenSaverLoading = false;
+    MusicScreenSaverRunning = false;
+    MusicScreenSaverStopLoading = false;
+    LightsOutScreenSaverRunning = false;
+    MusicMenuUpdating = false;
+    MusicCatUpdating = false;
+
+    MovieArtSyncInProgress = false;
+    delete ArtCacheErrorLog;   // the list belongs to this global
+    ArtCacheErrorLog = nullptr;
+    ShowArtCacheErrorPrompt = false;
+    TempRow = RowTop;
+    SettingsIndex = 0;
+    ShowErrorType = decltype(ShowErrorType){};
+
+    StartupFinished = false;
+}
+inline const tGlobalsResetRegistrar KeyStateGlobalsRegistrar{ResetKeyStateGlobals};

@@ -269,8 +269,18 @@ private:
     bool destroyed_ = false;
 };
 
+// Reset by ResetMainFormGlobals.
 // The main form (created by the program block).
 inline TForm1* Form1 = nullptr;
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetMainFormGlobals()
+{
+    Form1 = nullptr;   // the form is owned by whoever created it
+}
+inline const tGlobalsResetRegistrar MainFormGlobalsRegistrar{ResetMainFormGlobals};
 
 struct tSettings;
 class QDateTime;

@@ -51,6 +51,7 @@ enum tIcons : std::uint8_t {
 // Which icon set suits the background under the icon bar.
 enum tBlackWhite : std::uint8_t { Black, White, NoColor };
 
+// Every global of this header is reset by ResetMainVarsGlobals (declared at the end).
 // ---- start-up ----------------------------------------------------------------------------
 inline bool Startup = false;        // from the start of creation to the end of the first show
 inline bool ConfigLoaded = false;   // result of the configuration load
@@ -108,3 +109,65 @@ inline float XScale = 1, YScale = 1;
 
 // ---- mailslot ----------------------------------------------------------------------------
 inline TIPCServer* IPCServer = nullptr;
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetMainVarsGlobals()
+{
+    Startup = false;
+    ConfigLoaded = false;
+    ReadyToLoad = false;
+    KillMyself = false;
+    Closing = false;
+    StartupTimer = decltype(StartupTimer){};
+    StartupTimerRunning = false;
+    StartupTimerStoppedAt = 0;
+    StartupPerfLog.reset();
+
+    AlbumCacheDir = decltype(AlbumCacheDir){};
+    QHB_SyncLog = decltype(QHB_SyncLog){};
+    CmdExePath = decltype(CmdExePath){};
+
+    TGXMode = Movie;
+    NewMode = Movie;
+    Row = RowTop;
+    PrevRow = RowTop;
+    Admin = true;
+    NowPlaying = false;
+    MusicSyncInProgress = false;
+    AlbumArtSyncInProgress = false;
+    ExitIndex = 2;
+    TakingABreak = false;
+    MusicCatIndex = 1;
+    Breadcrumb = -1;
+    AdvFilMinRating = 1;
+    AdvFilMaxRating = 8;
+    AdvFilShowUnrated = true;
+    AdvFilMinStars = 0;
+    AdvFilMaxStars = 10;
+    AdvFilMinYear = 1888;
+    AdvFilMaxYear = 1889;
+    ParResShowUnrated = true;
+    ParResMaxRating = 8;
+    IconBarColor = NoColor;
+    IconNum = IconSettings;
+    ShowMediaType = 0;
+    SortMethod = 0;
+    AdvFilDiscTypes = 0;
+    ShowWatched = 0;
+    MusicScreenSaverScrollInc = 0.5;
+    MediaPlayerTimerInterval = 163;
+
+    SelGenres = decltype(SelGenres){};
+    SelCats = decltype(SelCats){};
+    MusicCatMoveQueue = decltype(MusicCatMoveQueue){};
+    MusicMenuMoveQueue = decltype(MusicMenuMoveQueue){};
+    SlideshowDB = decltype(SlideshowDB){};
+
+    XScale = 1;
+    YScale = 1;
+
+    IPCServer = nullptr;   // owned by the main form, which deletes it at close
+}
+inline const tGlobalsResetRegistrar MainVarsGlobalsRegistrar{ResetMainVarsGlobals};

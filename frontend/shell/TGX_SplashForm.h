@@ -30,11 +30,23 @@ private:
     bool released_ = false;
 };
 
+// Reset by ResetSplashFormGlobals.
 namespace TGX_SplashForm {
 inline TSplashForm* SplashForm = nullptr; // the splash, while it exists
 inline int I = 0;                         // animation tick counter
 inline bool CloseNow = false;             // close at the next tick
 } // namespace TGX_SplashForm
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetSplashFormGlobals()
+{
+    TGX_SplashForm::SplashForm = nullptr;   // the splash releases itself
+    TGX_SplashForm::I = 0;
+    TGX_SplashForm::CloseNow = false;
+}
+inline const tGlobalsResetRegistrar SplashFormGlobalsRegistrar{ResetSplashFormGlobals};
 
 // Creates the splash into SplashForm, shows it and processes pending events once.
 void ShowSplashForm();

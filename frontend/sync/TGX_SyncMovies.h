@@ -14,6 +14,7 @@
 #include <functional>
 
 namespace TGX_SyncMovies {
+// Reset with the flags below by ResetSyncMoviesGlobals.
 inline qint32 DirCount = 0;                         // merged scan records of this sync
 inline std::atomic<bool> MovieSyncInProgress{false};
 // Bounds of the waits for the library loader (before the sync starts) and for the save of
@@ -23,6 +24,17 @@ inline constexpr int kSaveWaitMs = 60000;
 }   // namespace TGX_SyncMovies
 // True from the start of a My Movies import until its end message.
 inline std::atomic<bool> MMXMLParsingRunning{false};
+
+// Puts every global of this header back to its initial value (locks excepted); the tests
+// run it before every test. Keep it in step with the declarations.
+#include "platform/GlobalsReset.h"
+inline void ResetSyncMoviesGlobals()
+{
+    TGX_SyncMovies::DirCount = 0;
+    TGX_SyncMovies::MovieSyncInProgress.store(false);
+    MMXMLParsingRunning.store(false);
+}
+inline const tGlobalsResetRegistrar SyncMoviesGlobalsRegistrar{ResetSyncMoviesGlobals};
 
 struct tMovieSyncHost
 {

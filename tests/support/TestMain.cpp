@@ -3,8 +3,15 @@
 #include <QApplication>
 #include "Pump.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/ResetGlobals.h"
 
-// Every test starts with fresh recording services.
+// Every test starts from the globals' initial values...
+struct FreshGlobals : ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { ResetAllGlobals(); }
+};
+
+// ...and with fresh recording services.
 struct FreshFakeServices : ::testing::EmptyTestEventListener
 {
     void OnTestStart(const ::testing::TestInfo&) override { InstallFakeServices(); }
@@ -16,6 +23,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetSleepsDisabled(true);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshGlobals);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFakeServices);
     return RUN_ALL_TESTS();
 }
