@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary datagrams sent to a mailslot server and read back the way the
 // server's reader does, then handed to a reader of the request record.
-#include "IPC.h"
+#include "ipc/IPC.h"
 
 #include <QTemporaryDir>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Fuzzes the reader of the registry hive files: any bytes must parse without a fault, and
 // what the writer makes of the result must read back to the same text.
-#include "RegistryStore.h"
+#include "platform/RegistryStore.h"
 #include <cstdint>
 #include <cstdlib>
 

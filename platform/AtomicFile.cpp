@@ -1,5 +1,5 @@
-#include "AtomicFile.h"
-#include "Exceptions.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,8 +1,8 @@
-#include "TGX_Logging.h"
-#include "Exceptions.h"
-#include "PathMap.h"
-#include "Prompt.h"
-#include "Pump.h"
+#include "shared/TGX_Logging.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>

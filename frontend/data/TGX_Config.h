@@ -7,7 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include "TGX_Settings.h"
+#include "frontend/data/TGX_Settings.h"
 
 // An in-memory INI file: sections and keys in insertion order (names compare without regard
 // to case), written back as a whole. WriteBool writes "True" / "False".
