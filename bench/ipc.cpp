@@ -3,7 +3,7 @@
 // have no reader thread and are read directly.
 #include <benchmark/benchmark.h>
 
-#include "IPC.h"
+#include "ipc/IPC.h"
 
 #include <QTemporaryDir>
 #include <atomic>

@@ -3,18 +3,18 @@
 // and SortMovieDB.
 #include <benchmark/benchmark.h>
 
-#include "TGX_MovieDB.h"
-#include "TGX_Logging.h"
-#include "TGX_Settings.h"
-#include "TGX_Sort.h"
-#include "QueltDynamic.h"
-#include "TGX_TypeDescriptors.h"
-#include "TGX_Types_Shared.h"
-#include "TGX_Vars.h"
-#include "LibraryBuilder.h"
+#include "frontend/data/TGX_MovieDB.h"
+#include "shared/TGX_Logging.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Sort.h"
+#include "shared/QueltDynamic.h"
+#include "shared/TGX_TypeDescriptors.h"
+#include "shared/TGX_Types_Shared.h"
+#include "frontend/data/TGX_Vars.h"
+#include "bench/LibraryBuilder.h"
 
-#include "ProgramDir.h"
-#include "Pump.h"
+#include "platform/ProgramDir.h"
+#include "platform/Pump.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // Tag reading of generated audio files, and save / load of a large music database.
 #include "tests/frontend/data/AudioFixtures.cpp"
 
-#include "ProgramDir.h"
-#include "TGX_MusicDB.h"
-#include "TGX_Tags.h"
-#include "TGX_GenreMap.h"
+#include "platform/ProgramDir.h"
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_Tags.h"
+#include "frontend/data/TGX_GenreMap.h"
 
 #include <QBuffer>
 #include "frontend/data/TGX_Vars.h"

@@ -1,6 +1,6 @@
 // Record stream throughput on a 10,000-title library: size + write into memory, read back,
 // and the whole file through QueltDynBinLoad.
-#include "LibraryBuilder.h"
+#include "bench/LibraryBuilder.h"
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_TypeDescriptors.h"
 

@@ -3,7 +3,7 @@
 // scaled to 3840 x 2160; and the blur used by glows and shadows.
 #include <benchmark/benchmark.h>
 
-#include "Ui.h"
+#include "platform/ui/Ui.h"
 
 #include <QApplication>
 

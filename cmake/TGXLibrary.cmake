@@ -1,16 +1,26 @@
-# tgx_library(NAME DIR DEPS...): a static library of every .cpp directly in DIR
-# (an interface library while the folder has no sources yet).
+# tgx_library(NAME DIR [PUBLIC|PRIVATE] DEPS...): a static library of every .cpp directly in
+# DIR (an interface library while the folder has no sources yet). Includes name their
+# folder from the repository root, the only include folder exported besides the
+# generated one.
 function(tgx_library name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   file(GLOB _hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
   if(_srcs)
     add_library(${name} STATIC ${_srcs} ${_hdrs})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    if(ARGN)
+      list(GET ARGN 0 _first)
+      if(_first STREQUAL "PUBLIC" OR _first STREQUAL "PRIVATE")
+        target_link_libraries(${name} ${ARGN})
+      else()
+        target_link_libraries(${name} PUBLIC ${ARGN})
+      endif()
+    endif()
     target_precompile_headers(${name} PRIVATE <QtCore/QString> <QtCore/QList> <QtCore/QByteArray>)
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    list(REMOVE_ITEM ARGN PUBLIC PRIVATE)
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()

@@ -1,5 +1,5 @@
 // The libFuzzer wrapper of one target body (TGX_FUZZ_BODY names it).
-#include "FuzzTargets.h"
+#include "fuzz/targets/FuzzTargets.h"
 
 #include <QDir>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "IPC.h"
+#include "ipc/IPC.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QCryptographicHash>

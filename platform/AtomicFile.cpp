@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
-#include "Exceptions.h"
-#include "PrivateFiles.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/PrivateFiles.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>

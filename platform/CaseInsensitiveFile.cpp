@@ -1,4 +1,4 @@
-#include "CaseInsensitiveFile.h"
+#include "platform/CaseInsensitiveFile.h"
 #include <QDir>
 #include <QFileInfo>
 

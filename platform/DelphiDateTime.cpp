@@ -1,4 +1,4 @@
-#include "DelphiDateTime.h"
+#include "platform/DelphiDateTime.h"
 #include <QRegularExpression>
 
 namespace {

@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "Prompt.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
 
 QString FaultText(const std::exception& e)
 {

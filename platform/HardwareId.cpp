@@ -1,5 +1,5 @@
-#include "HardwareId.h"
-#include "Exceptions.h"
+#include "platform/HardwareId.h"
+#include "platform/Exceptions.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>

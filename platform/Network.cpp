@@ -1,6 +1,6 @@
-#include "Network.h"
-#include "PathMap.h"
-#include "Prompt.h"
+#include "platform/Network.h"
+#include "platform/PathMap.h"
+#include "platform/Prompt.h"
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>

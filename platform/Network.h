@@ -1,7 +1,7 @@
 #pragma once
 // Network routines: web pages and URLs, time-limited folder tests, network shares over
 // the path map, and ping.
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include <QChar>
 #include <QString>
 #include <exception>

@@ -1,5 +1,5 @@
-#include "PathMap.h"
-#include "ProgramDir.h"
+#include "platform/PathMap.h"
+#include "platform/ProgramDir.h"
 #include <QFile>
 #include <QMutex>
 #include <QStringConverter>

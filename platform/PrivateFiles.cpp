@@ -1,5 +1,5 @@
-#include "PrivateFiles.h"
-#include "ProgramDir.h"
+#include "platform/PrivateFiles.h"
+#include "platform/ProgramDir.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "Processes.h"
-#include "Exceptions.h"
-#include "PathMap.h"
-#include "ProgramVersion.h"
-#include "Prompt.h"
-#include "Pump.h"
+#include "platform/Processes.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "platform/ProgramVersion.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

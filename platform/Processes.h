@@ -5,7 +5,7 @@
 // Programs start with an argument list, never through a shell. Command texts written
 // the Windows way ("C:\x\y.exe", quoted arguments) are split with the rules Windows
 // programs use for their command lines (SplitCommandLine).
-#include "WindowRegistry.h"
+#include "platform/WindowRegistry.h"
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ProgramVersion.h"
+#include "platform/ProgramVersion.h"
 #include "TGX_Version.h"
 
 TProgramVersion EmbeddedVersion()

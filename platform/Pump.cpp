@@ -1,4 +1,4 @@
-#include "Pump.h"
+#include "platform/Pump.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>

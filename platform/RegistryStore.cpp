@@ -1,6 +1,6 @@
-#include "RegistryStore.h"
-#include "AtomicFile.h"
-#include "Exceptions.h"
+#include "platform/RegistryStore.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

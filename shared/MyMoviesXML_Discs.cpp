@@ -1,7 +1,7 @@
 // Disc episode marks: the seasons and episodes of a title from the titles and chapters of
 // its discs, the episode-list disc, and the episode marker files.
-#include "MyMoviesXML.h"
-#include "MyMoviesXML_Internal.h"
+#include "shared/MyMoviesXML.h"
+#include "shared/MyMoviesXML_Internal.h"
 
 #include "platform/Exceptions.h"
 #include "shared/TGX_XMLGetters.h"

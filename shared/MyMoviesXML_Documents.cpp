@@ -1,8 +1,8 @@
 // Movie, series and episode documents of the exporter: grouped layout ("Global",
 // "LanguageSpecific", "CountrySpecific", "Personal", "RemoteIDs" and the lists).
-#include "MyMoviesXML.h"
-#include "MyMoviesXML_Artwork.h"
-#include "MyMoviesXML_Internal.h"
+#include "shared/MyMoviesXML.h"
+#include "shared/MyMoviesXML_Artwork.h"
+#include "shared/MyMoviesXML_Internal.h"
 
 #include "platform/DelphiDateTime.h"
 #include "shared/TGX_Logging.h"

@@ -1,6 +1,6 @@
 // Watched, not-watched and watch-list flag files, and the episode base file names.
-#include "MyMoviesXML.h"
-#include "MyMoviesXML_Internal.h"
+#include "shared/MyMoviesXML.h"
+#include "shared/MyMoviesXML_Internal.h"
 
 #include "shared/TGX_TextMappers.h"
 

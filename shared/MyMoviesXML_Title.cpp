@@ -1,8 +1,8 @@
 // The title document: plain fields, web-service ids, series parents, rating, personal data
 // with the disc locations, and artwork names.
-#include "MyMoviesXML.h"
-#include "MyMoviesXML_Artwork.h"
-#include "MyMoviesXML_Internal.h"
+#include "shared/MyMoviesXML.h"
+#include "shared/MyMoviesXML_Artwork.h"
+#include "shared/MyMoviesXML_Internal.h"
 
 #include "platform/DelphiDateTime.h"
 #include "shared/TGX_TextMappers.h"

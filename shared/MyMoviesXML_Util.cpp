@@ -1,4 +1,4 @@
-#include "MyMoviesXML_Internal.h"
+#include "shared/MyMoviesXML_Internal.h"
 
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/PathMap.h"

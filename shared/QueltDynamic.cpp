@@ -1,4 +1,4 @@
-#include "QueltDynamic.h"
+#include "shared/QueltDynamic.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -8,7 +8,7 @@
 // is replaced in place by its length-prefixed encoding. Types are described by explicit
 // descriptors (TTypeInfo) that map the members of our C++ structs to that image; no C++
 // object memory is ever copied to the stream as a whole.
-#include "TGX_Enum.h"
+#include "shared/TGX_Enum.h"
 #include "platform/Exceptions.h"
 
 #include <QIODevice>

@@ -1,5 +1,5 @@
-#include "TGX_JsonText.h"
-#include "Exceptions.h"
+#include "shared/TGX_JsonText.h"
+#include "platform/Exceptions.h"
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
-#include "TGX_Links.h"
-#include "Exceptions.h"
-#include "TGX_JsonText.h"
+#include "shared/TGX_Links.h"
+#include "platform/Exceptions.h"
+#include "shared/TGX_JsonText.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>

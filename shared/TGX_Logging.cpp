@@ -1,9 +1,9 @@
-#include "TGX_Logging.h"
-#include "Exceptions.h"
-#include "PathMap.h"
-#include "PrivateFiles.h"
-#include "Prompt.h"
-#include "Pump.h"
+#include "shared/TGX_Logging.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "platform/PrivateFiles.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "TGX_Ratings.h"
-#include "Exceptions.h"
-#include "TGX_TextMappers.h"
+#include "shared/TGX_Ratings.h"
+#include "platform/Exceptions.h"
+#include "shared/TGX_TextMappers.h"
 #include <QDomDocument>
 #include <QFile>
 

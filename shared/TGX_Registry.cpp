@@ -1,6 +1,6 @@
-#include "TGX_Registry.h"
-#include "Exceptions.h"
-#include "Prompt.h"
+#include "shared/TGX_Registry.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
 
 namespace {
 int hexValue(QChar c)

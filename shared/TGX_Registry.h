@@ -1,7 +1,7 @@
 #pragma once
 // Small readers and writers of the registry (see platform/RegistryStore.h), and the three
 // routines bound to the program's own per-user key "Software\TanagerWorks\Tanager Showcase\".
-#include "RegistryStore.h"
+#include "platform/RegistryStore.h"
 #include <QString>
 
 // The program's per-user key (below HKEY_CURRENT_USER), with its closing backslash.

@@ -1,5 +1,5 @@
-#include "TGX_SharedLog.h"
-#include "TGX_Logging.h"
+#include "shared/TGX_SharedLog.h"
+#include "shared/TGX_Logging.h"
 #include <QDebug>
 
 void SharedLogFault(const QString& text)

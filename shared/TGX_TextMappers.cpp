@@ -1,5 +1,5 @@
-#include "TGX_TextMappers.h"
-#include "TGX_Ratings.h"
+#include "shared/TGX_TextMappers.h"
+#include "shared/TGX_Ratings.h"
 #include <algorithm>
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QLocale>
-#include "DelphiDateTime.h"
+#include "platform/DelphiDateTime.h"
 #include "shared/TGX_Types_Shared.h"
 
 // ".mkv" -> ctMKV and so on (the extension with its dot, any letter case); ctUnknown otherwise.

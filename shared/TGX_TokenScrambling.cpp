@@ -1,4 +1,4 @@
-#include "TGX_TokenScrambling.h"
+#include "shared/TGX_TokenScrambling.h"
 #include <QByteArray>
 
 namespace {

@@ -1,8 +1,8 @@
-#include "TGX_Translations.h"
-#include "Exceptions.h"
-#include "ProgramDir.h"
-#include "TGX_JsonText.h"
-#include "TGX_SharedLog.h"
+#include "shared/TGX_Translations.h"
+#include "platform/Exceptions.h"
+#include "platform/ProgramDir.h"
+#include "shared/TGX_JsonText.h"
+#include "shared/TGX_SharedLog.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -47,7 +47,7 @@ const QList<tTranslations::Field>& tTranslations::Fields()
     static const QList<Field> fields = [] {
         QList<Field> l;
 #define TGX_TRANSLATION(name, text) l.append(Field{QStringLiteral(#name), memberNameOf(QStringLiteral(#name)), &tTranslations::name});
-#include "TGX_TranslationFields.inc"
+#include "shared/TGX_TranslationFields.inc"
 #undef TGX_TRANSLATION
         return l;
     }();

@@ -13,7 +13,7 @@ class tTranslations
 {
 public:
 #define TGX_TRANSLATION(name, text) QString name = QStringLiteral(text);
-#include "TGX_TranslationFields.inc"
+#include "shared/TGX_TranslationFields.inc"
 #undef TGX_TRANSLATION
 
     struct Field

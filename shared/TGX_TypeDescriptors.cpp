@@ -1,4 +1,4 @@
-#include "TGX_TypeDescriptors.h"
+#include "shared/TGX_TypeDescriptors.h"
 
 // Offsets are those of the stored 32-bit image; bytes that no member covers (alignment
 // gaps and reserved slots) are written as zeros and skipped on read.

@@ -2,8 +2,8 @@
 // Record-stream descriptors of the library records: each maps the members of our structs
 // to the stored 32-bit image (offsets and image sizes of the file and wire format).
 // Use: TQueltDynamic::WriteTo(stream, MovieDB, TypeInfo<tMovieDB>(), cMovieDBVersion).
-#include "QueltDynamic.h"
-#include "TGX_Types_Shared.h"
+#include "shared/QueltDynamic.h"
+#include "shared/TGX_Types_Shared.h"
 
 #define TGX_DECLARE_RECORD_DESCRIPTOR(R)       \
     template <>                                \

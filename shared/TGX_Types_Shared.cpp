@@ -1,4 +1,4 @@
-#include "TGX_Types_Shared.h"
+#include "shared/TGX_Types_Shared.h"
 
 QString ContName(tContainers c)
 {

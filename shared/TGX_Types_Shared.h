@@ -3,7 +3,7 @@
 // and its parts, the user database, the shared enumerations, and the library globals that
 // every program links. Members are declared in stored order; the record-stream layouts
 // (offsets in the 32-bit image) live in TGX_TypeDescriptors.
-#include "TGX_Enum.h"
+#include "shared/TGX_Enum.h"
 #include "platform/DelphiDateTime.h"
 
 #include <QList>

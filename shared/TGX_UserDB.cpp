@@ -1,4 +1,4 @@
-#include "TGX_UserDB.h"
+#include "shared/TGX_UserDB.h"
 
 // Our records hold implicitly shared Qt containers: an assignment is a full copy as far as
 // the program can observe (writes to either side never show in the other).

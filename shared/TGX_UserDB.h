@@ -5,7 +5,7 @@
 //
 // The routines read and write the global MovieDB without locking: callers hold the database
 // lock (CriticalSection_DBLoad) while they merge, replace or collect changes.
-#include "TGX_Types_Shared.h"
+#include "shared/TGX_Types_Shared.h"
 
 // "None" texts of the three category restrictions of a user, as the database loader and the
 // controller sync write them into users converted from older versions.

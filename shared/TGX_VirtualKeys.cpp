@@ -1,4 +1,4 @@
-#include "TGX_VirtualKeys.h"
+#include "shared/TGX_VirtualKeys.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "TGX_XMLGetters.h"
+#include "shared/TGX_XMLGetters.h"
 #include <QDomElement>
 #include <QFile>
 #include <QLocale>

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringConverter>
 #include <QStringList>
-#include "TGX_Settings.h"
+#include "frontend/data/TGX_Settings.h"
 
 // The encoding TGX.cfg was read in: a file that began with a byte-order mark (UTF-8, UTF-16
 // or UTF-32, either byte order) is written back in that encoding with its mark; any other

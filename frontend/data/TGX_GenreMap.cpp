@@ -1,9 +1,9 @@
-#include "TGX_GenreMap.h"
+#include "frontend/data/TGX_GenreMap.h"
 
-#include "AtomicFile.h"
-#include "DelphiDateTime.h"
-#include "Exceptions.h"
-#include "ProgramDir.h"
+#include "platform/AtomicFile.h"
+#include "platform/DelphiDateTime.h"
+#include "platform/Exceptions.h"
+#include "platform/ProgramDir.h"
 #include "frontend/data/TGX_Vars.h"
 
 #include <QFile>

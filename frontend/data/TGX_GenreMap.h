@@ -2,7 +2,7 @@
 // The music genre mapping: tagged genres mapped onto genres of the user's choice, and the
 // tagged genres that mark spoken-word albums. Kept in GenreMap and SpokenWordGenres and
 // stored in two text files in the program folder (one entry a line, CR LF).
-#include "TGX_MusicTypes.h"
+#include "frontend/data/TGX_MusicTypes.h"
 
 #include <QList>
 #include <QRect>

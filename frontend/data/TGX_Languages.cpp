@@ -1,6 +1,6 @@
-#include "TGX_Languages.h"
-#include "TGX_Settings.h"
-#include "TGX_Translations.h"
+#include "frontend/data/TGX_Languages.h"
+#include "frontend/data/TGX_Settings.h"
+#include "shared/TGX_Translations.h"
 
 void LoadLanguages(const QString& Override)
 {

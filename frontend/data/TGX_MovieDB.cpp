@@ -1,18 +1,18 @@
-#include "TGX_MovieDB.h"
+#include "frontend/data/TGX_MovieDB.h"
 
-#include "QueltDynamic.h"
-#include "TGX_Logging.h"
-#include "TGX_Registry.h"
-#include "TGX_Settings.h"
-#include "TGX_TypeDescriptors.h"
-#include "TGX_UserDB.h"
-#include "TGX_Types_Shared.h"
-#include "TGX_Vars.h"
+#include "shared/QueltDynamic.h"
+#include "shared/TGX_Logging.h"
+#include "shared/TGX_Registry.h"
+#include "frontend/data/TGX_Settings.h"
+#include "shared/TGX_TypeDescriptors.h"
+#include "shared/TGX_UserDB.h"
+#include "shared/TGX_Types_Shared.h"
+#include "frontend/data/TGX_Vars.h"
 
-#include "AtomicFile.h"
-#include "Exceptions.h"
-#include "ProgramDir.h"
-#include "Pump.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/ProgramDir.h"
+#include "platform/Pump.h"
 
 #include <QBuffer>
 #include <QDate>

@@ -1,8 +1,8 @@
 // The readable copy TGX_MovieDB.xml of the movie library, written by a save in debug mode
 // for inspection; nothing reads it back.
-#include "TGX_MovieDB.h"
+#include "frontend/data/TGX_MovieDB.h"
 
-#include "TGX_Types_Shared.h"
+#include "shared/TGX_Types_Shared.h"
 
 #include <QBuffer>
 #include <QXmlStreamWriter>

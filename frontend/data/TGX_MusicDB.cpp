@@ -1,11 +1,11 @@
-#include "TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicDB.h"
 
-#include "AtomicFile.h"
-#include "Exceptions.h"
-#include "ProgramDir.h"
-#include "Prompt.h"
-#include "TGX_GenreMap.h"
-#include "TGX_MusicPlayback.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/ProgramDir.h"
+#include "platform/Prompt.h"
+#include "frontend/data/TGX_GenreMap.h"
+#include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 

@@ -5,7 +5,7 @@
 //
 // Load state (MusicLoaded, MusicLoading, MusicSyncRequired) and every change of MusicDB are
 // guarded by CriticalSection_DBLoad.
-#include "TGX_MusicTypes.h"
+#include "frontend/data/TGX_MusicTypes.h"
 
 #include <QByteArray>
 #include <QString>

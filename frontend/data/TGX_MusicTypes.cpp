@@ -1,4 +1,4 @@
-#include "TGX_MusicTypes.h"
+#include "frontend/data/TGX_MusicTypes.h"
 
 // Offsets of the stored 32-bit image; bytes no member covers (the reserved byte of
 // tAlbums and the alignment gaps) are written as zeros and skipped on read.

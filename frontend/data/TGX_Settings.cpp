@@ -1,4 +1,4 @@
-#include "TGX_Settings.h"
+#include "frontend/data/TGX_Settings.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
-#include "DelphiDateTime.h"
-#include "TGX_Links.h"
+#include "platform/DelphiDateTime.h"
+#include "shared/TGX_Links.h"
 
 #include "shared/TGX_Types_Shared.h"
 

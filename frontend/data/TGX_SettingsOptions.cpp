@@ -1,8 +1,8 @@
-#include "TGX_SettingsOptions.h"
-#include "ProgramDir.h"
-#include "TGX_Services.h"
-#include "TGX_Settings.h"
-#include "TGX_Translations.h"
+#include "frontend/data/TGX_SettingsOptions.h"
+#include "platform/ProgramDir.h"
+#include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_Settings.h"
+#include "shared/TGX_Translations.h"
 #include "shared/TGX_Logging.h"
 #include <QAction>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include "TGX_Links.h"
+#include "shared/TGX_Links.h"
 
 class QAction;
 class QMenu;

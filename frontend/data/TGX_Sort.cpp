@@ -1,10 +1,10 @@
-#include "TGX_Sort.h"
+#include "frontend/data/TGX_Sort.h"
 
-#include "TGX_SortGrouping.h"
-#include "TGX_Types_Shared.h"
-#include "TGX_TextMappers.h"
-#include "TGX_Vars.h"
-#include "Exceptions.h"
+#include "frontend/data/TGX_SortGrouping.h"
+#include "shared/TGX_Types_Shared.h"
+#include "shared/TGX_TextMappers.h"
+#include "frontend/data/TGX_Vars.h"
+#include "platform/Exceptions.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "TGX_SortGrouping.h"
+#include "frontend/data/TGX_SortGrouping.h"
 
 #include <algorithm>
 

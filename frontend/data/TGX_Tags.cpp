@@ -1,7 +1,7 @@
-#include "TGX_Tags.h"
+#include "frontend/data/TGX_Tags.h"
 
-#include "Exceptions.h"
-#include "PathMap.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
 
 #include <QDir>
 #include <QFile>

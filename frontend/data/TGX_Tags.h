@@ -1,6 +1,6 @@
 #pragma once
 // Reading the tags, playing time and embedded cover pictures of audio files.
-#include "TGX_MusicTypes.h"
+#include "frontend/data/TGX_MusicTypes.h"
 #include <QString>
 
 // The tags of one audio file. A file whose tags cannot be read (no tags, not audio,

@@ -1,1 +1,1 @@
-#include "TGX_Vars.h"
+#include "frontend/data/TGX_Vars.h"

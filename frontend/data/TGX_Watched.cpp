@@ -1,9 +1,9 @@
-#include "TGX_Watched.h"
+#include "frontend/data/TGX_Watched.h"
 
-#include "TGX_Types_Shared.h"
-#include "TGX_Vars.h"
-#include "TGX_Settings.h"
-#include "Exceptions.h"
+#include "shared/TGX_Types_Shared.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/data/TGX_Settings.h"
+#include "platform/Exceptions.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "TGX_CloseSignals.h"
+#include "frontend/shell/TGX_CloseSignals.h"
 
 #include <QSocketNotifier>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "TGX_DisplayScaling.h"
-#include "Exceptions.h"
-#include "Prompt.h"
-#include "Pump.h"
+#include "frontend/shell/TGX_DisplayScaling.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
 #include <QLocale>
 #include <cmath>
 

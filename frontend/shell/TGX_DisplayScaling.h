@@ -6,8 +6,8 @@
 //
 // The main form calls AdjustScaling with its ScaledLayout and ImageModeBar, stores
 // the factors into its globals and writes the debug lines to its debug log.
-#include "UiLayout.h"
-#include "UiScreen.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiScreen.h"
 #include <QStringList>
 #include <functional>
 

@@ -1,16 +1,16 @@
 // The main form's close, destroy and resize handlers.
-#include "TGX_Main.h"
-#include "TGX_ShellServices.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ShellServices.h"
 
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Logging.h"
-#include "Exceptions.h"
-#include "IPC.h"
-#include "Network.h"
-#include "PathMap.h"
-#include "Prompt.h"
+#include "platform/Exceptions.h"
+#include "ipc/IPC.h"
+#include "platform/Network.h"
+#include "platform/PathMap.h"
+#include "platform/Prompt.h"
 
 #include <QFile>
 #include <QScreen>

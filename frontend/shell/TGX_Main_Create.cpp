@@ -1,8 +1,8 @@
 // The main form's creation: locks, run-time defaults, configuration, background loaders,
 // screens, and the ready mark that the first show waits for.
-#include "TGX_Main.h"
-#include "TGX_Program.h"
-#include "TGX_ShellServices.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_Program.h"
+#include "frontend/shell/TGX_ShellServices.h"
 
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_GenreMap.h"
@@ -12,11 +12,11 @@
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Ratings.h"
 #include "shared/TGX_Translations.h"
-#include "Exceptions.h"
-#include "HardwareId.h"
-#include "ProgramDir.h"
-#include "Prompt.h"
-#include "Pump.h"
+#include "platform/Exceptions.h"
+#include "platform/HardwareId.h"
+#include "platform/ProgramDir.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
 
 #include <QCoreApplication>
 #include <QDate>

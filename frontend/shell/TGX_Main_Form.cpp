@@ -1,7 +1,7 @@
 // The main form's design: the window, the scaled layout and the controls of the shell.
-#include "TGX_KeyState.h"
+#include "frontend/shell/TGX_KeyState.h"
 #include "frontend/data/TGX_Services.h"
-#include "TGX_Main.h"
+#include "frontend/shell/TGX_Main.h"
 
 #include <QCloseEvent>
 #include <QLocale>

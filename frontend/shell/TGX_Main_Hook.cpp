@@ -1,10 +1,10 @@
 // The window-message hook of the main form. On this desktop the messages it handles
 // arrive as Qt events and signals; the hook is the switch that routes them to
 // WndProcSubClassed while it is installed.
-#include "TGX_Main.h"
+#include "frontend/shell/TGX_Main.h"
 
-#include "Exceptions.h"
-#include "Prompt.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
 
 void TForm1::SubClass()
 {

@@ -1,9 +1,9 @@
 // Mailslot commands from the tray service. Until the command handler lands, each received
 // message is logged to the mailslot debug log.
-#include "TGX_Main.h"
+#include "frontend/shell/TGX_Main.h"
 
-#include "IPC.h"
-#include "ProgramDir.h"
+#include "ipc/IPC.h"
+#include "platform/ProgramDir.h"
 #include "shared/TGX_Logging.h"
 
 QString ReceivedIpcText(const void* Data)

@@ -1,6 +1,6 @@
 // The key dispatcher of the main form: screensaver wake-up, hot keys, media keys, letters
 // and digits, and the per-key handlers that hand the navigation keys to the screens.
-#include "TGX_Main.h"
+#include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_Languages.h"
 #include "frontend/data/TGX_Services.h"

@@ -1,6 +1,6 @@
 // Mouse, touch and on-screen remote input of the main form: every click or gesture selects
 // an element and hands a key to the key dispatcher (posted to this form's own view).
-#include "TGX_Main.h"
+#include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_Services.h"
 #include "frontend/shell/TGX_ShellServices.h"

@@ -1,6 +1,6 @@
 // Display scaling of the main form.
-#include "TGX_Main.h"
-#include "TGX_DisplayScaling.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_DisplayScaling.h"
 
 #include "frontend/data/TGX_Settings.h"
 

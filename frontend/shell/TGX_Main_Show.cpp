@@ -1,14 +1,14 @@
 // The main form's first show: the second half of start-up.
-#include "TGX_Main.h"
-#include "TGX_ShellServices.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ShellServices.h"
 
 #include "frontend/data/TGX_Settings.h"
 #include "shared/TGX_Logging.h"
-#include "Exceptions.h"
-#include "IPC.h"
-#include "ProgramDir.h"
-#include "Prompt.h"
-#include "Pump.h"
+#include "platform/Exceptions.h"
+#include "ipc/IPC.h"
+#include "platform/ProgramDir.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The main form's timers (the clock, the cursor hiding, the idle timers) and the receiver of
 // the worker threads' "Target=Value" messages.
-#include "TGX_Main.h"
+#include "frontend/shell/TGX_Main.h"
 
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/data/TGX_Settings.h"

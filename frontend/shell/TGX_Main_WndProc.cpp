@@ -2,7 +2,7 @@
 // changes, disc arrival, resume from sleep and the focus coming back after an outside player.
 // On this desktop these arrive as Qt key events, screen signals, application-state changes and
 // system-bus signals; each is turned into the message record the hook handles.
-#include "TGX_Main.h"
+#include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_Services.h"
 #include "frontend/shell/TGX_ShellServices.h"

@@ -1,4 +1,4 @@
-#include "TGX_PointerLogic.h"
+#include "frontend/shell/TGX_PointerLogic.h"
 
 #include <QtMath>
 #include <algorithm>

@@ -12,7 +12,7 @@
 
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Logging.h"
-#include "ProgramDir.h"
+#include "platform/ProgramDir.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

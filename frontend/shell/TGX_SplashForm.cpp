@@ -1,6 +1,6 @@
-#include "TGX_SplashForm.h"
-#include "ProgramDir.h"
-#include "Pump.h"
+#include "frontend/shell/TGX_SplashForm.h"
+#include "platform/ProgramDir.h"
+#include "platform/Pump.h"
 #include <QFileInfo>
 
 using namespace TGX_SplashForm;

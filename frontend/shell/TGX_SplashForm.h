@@ -2,7 +2,7 @@
 // The splash screen shown while the main form is built: the default background
 // fades in, then the logo frame; after a hold both fade out again (82 ticks of
 // 33 ms, about 2.7 s of message processing), and the form releases itself.
-#include "Ui.h"
+#include "platform/ui/Ui.h"
 
 class TSplashForm : public ui::TForm
 {

@@ -1,7 +1,7 @@
 // Movie and music folder scans, their threads, and the folder list removal of the
 // settings page.
-#include "TGX_FolderScan.h"
-#include "TGX_FolderScan_List.h"
+#include "frontend/sync/TGX_FolderScan.h"
+#include "frontend/sync/TGX_FolderScan_List.h"
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"

@@ -1,4 +1,4 @@
-#include "TGX_FolderScan_List.h"
+#include "frontend/sync/TGX_FolderScan_List.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "TGX_SmartSyncFile.h"
+#include "frontend/sync/TGX_SmartSyncFile.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "TGX_SyncErrors.h"
+#include "frontend/sync/TGX_SyncErrors.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"

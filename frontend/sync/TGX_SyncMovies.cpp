@@ -1,4 +1,4 @@
-#include "TGX_SyncMovies.h"
+#include "frontend/sync/TGX_SyncMovies.h"
 
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_Services.h"

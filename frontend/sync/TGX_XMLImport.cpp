@@ -1,4 +1,4 @@
-#include "TGX_XMLImport.h"
+#include "frontend/sync/TGX_XMLImport.h"
 #include "shared/MyMoviesXML_Artwork.h"
 
 #include "frontend/data/TGX_Settings.h"

@@ -1,6 +1,6 @@
 // Any bytes as TGX.cfg: decoded and read the way the start-up load reads the file. What the
 // save writes of the result must read back to the same file.
-#include "FuzzTargets.h"
+#include "fuzz/targets/FuzzTargets.h"
 #include "frontend/data/TGX_Config.h"
 
 int Fuzz_config(const uint8_t* data, size_t size)

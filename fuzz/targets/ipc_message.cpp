@@ -1,7 +1,7 @@
 // Arbitrary datagrams sent to a mailslot server and read back the way the server's reader
 // does, then handed to a reader of the request record.
-#include "FuzzTargets.h"
-#include "IPC.h"
+#include "fuzz/targets/FuzzTargets.h"
+#include "ipc/IPC.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // Any bytes as Links/LinkOptions.json: parsed or refused with EJSONException; a link slot
 // built from an identifier of the catalogue copies the catalogue's (last) entry of it.
-#include "FuzzTargets.h"
-#include "Exceptions.h"
+#include "fuzz/targets/FuzzTargets.h"
+#include "platform/Exceptions.h"
 #include "shared/TGX_Links.h"
 
 int Fuzz_linkoptions(const uint8_t* data, size_t size)

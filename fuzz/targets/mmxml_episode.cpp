@@ -1,7 +1,7 @@
 // Any bytes as an episode document (*.mmEpisode.xml): season and episode numbers taken
 // from the document as the import takes them, the episode read into a series title, then
 // its flag files looked up and its file name formed.
-#include "FuzzTargets.h"
+#include "fuzz/targets/FuzzTargets.h"
 #include "shared/MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 

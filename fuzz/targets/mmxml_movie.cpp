@@ -1,6 +1,6 @@
 // Any bytes as a movie document (*.mmMovie.xml), read for a scanned folder whose disc kind
 // comes from the first byte, and as data of the My Movies API.
-#include "FuzzTargets.h"
+#include "fuzz/targets/FuzzTargets.h"
 #include "shared/MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 

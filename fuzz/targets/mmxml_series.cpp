@@ -1,6 +1,6 @@
 // Any bytes as a series document (*.mmSeries.xml) read into a series title the way the
 // import does: the series fields, then its genres and persons.
-#include "FuzzTargets.h"
+#include "fuzz/targets/FuzzTargets.h"
 #include "shared/MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 

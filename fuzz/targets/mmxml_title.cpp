@@ -1,6 +1,6 @@
 // Any bytes as a My Movies title document, parsed in whole-title mode and in
 // folder-disc mode against a folder entry whose kind comes from the first byte.
-#include "FuzzTargets.h"
+#include "fuzz/targets/FuzzTargets.h"
 #include "shared/MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the movie-database reader: every input must either decode, be
 // refused (another version or format), or raise a stream fault; never crash, read outside
 // the input, or allocate for elements the input cannot hold.
-#include "FuzzTargets.h"
+#include "fuzz/targets/FuzzTargets.h"
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_TypeDescriptors.h"
 

@@ -1,7 +1,7 @@
 // Any bytes as TGX_MusicDB.bin: every input must decode, be refused (another version or
 // format) or raise a stream fault. What decodes writes again and reads back equal, and the
 // load's genre mapping runs over it.
-#include "FuzzTargets.h"
+#include "fuzz/targets/FuzzTargets.h"
 #include "frontend/data/TGX_GenreMap.h"
 #include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_Vars.h"

@@ -1,6 +1,6 @@
 // Any bytes as TGX_MusicDB.xml, the fallback copy of the music database: read, written by
 // the save's writer and read back; the written copy then reads and writes unchanged.
-#include "FuzzTargets.h"
+#include "fuzz/targets/FuzzTargets.h"
 #include "frontend/data/TGX_GenreMap.h"
 #include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_Vars.h"

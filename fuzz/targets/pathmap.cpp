@@ -1,7 +1,7 @@
 // Any bytes as PathMap.ini, loaded the way the program loads it; then every prefix it holds
 // (and paths below it) is mapped to a local path and back.
-#include "FuzzTargets.h"
-#include "PathMap.h"
+#include "fuzz/targets/FuzzTargets.h"
+#include "platform/PathMap.h"
 
 #include <QRegularExpression>
 

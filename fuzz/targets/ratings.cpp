@@ -1,7 +1,7 @@
 // Any bytes as Languages/Ratings.xml, loaded as at start-up (text that is no XML and a level
 // that is no integer raise), then every region's rating texts looked up.
-#include "FuzzTargets.h"
-#include "Exceptions.h"
+#include "fuzz/targets/FuzzTargets.h"
+#include "platform/Exceptions.h"
 #include "shared/TGX_Ratings.h"
 #include "shared/TGX_TextMappers.h"
 

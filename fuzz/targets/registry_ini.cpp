@@ -1,7 +1,7 @@
 // The reader of the registry hive files: any bytes must parse without a fault, and what the
 // writer makes of the result must read back to the same text.
-#include "FuzzTargets.h"
-#include "RegistryStore.h"
+#include "fuzz/targets/FuzzTargets.h"
+#include "platform/RegistryStore.h"
 
 int Fuzz_registry_ini(const uint8_t* data, size_t size)
 {

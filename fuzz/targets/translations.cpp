@@ -1,7 +1,7 @@
 // Any bytes as a language file (Languages/<language>.json): parsed or refused with
 // EJSONException, and every text of the result looked up by its field name.
-#include "FuzzTargets.h"
-#include "Exceptions.h"
+#include "fuzz/targets/FuzzTargets.h"
+#include "platform/Exceptions.h"
 #include "shared/TGX_Translations.h"
 
 int Fuzz_translations(const uint8_t* data, size_t size)

@@ -1,8 +1,8 @@
 // Any bytes as what a peer sends to a window endpoint: read line by line as the endpoint
 // reads its connection, each line run as a command. Every answer is one line; a key
 // reaches the window's handler only as a key code 1..255.
-#include "FuzzTargets.h"
-#include "WindowRegistry.h"
+#include "fuzz/targets/FuzzTargets.h"
+#include "platform/WindowRegistry.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "UiAnimation.h"
-#include "UiControl.h"
+#include "platform/ui/UiAnimation.h"
+#include "platform/ui/UiControl.h"
 #include <QEasingCurve>
 #include <QTimer>
 #include <QVariantAnimation>

@@ -1,5 +1,5 @@
-#include "UiControl.h"
-#include "UiEffects.h"
+#include "platform/ui/UiControl.h"
+#include "platform/ui/UiEffects.h"
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QTransform>

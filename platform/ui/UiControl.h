@@ -9,7 +9,7 @@
 #include <QGraphicsObject>
 #include <QList>
 #include <QString>
-#include "UiGesture.h"
+#include "platform/ui/UiGesture.h"
 #include <functional>
 
 namespace ui {

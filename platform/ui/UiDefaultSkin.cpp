@@ -1,6 +1,6 @@
-#include "UiDefaultSkin.h"
-#include "UiSkinGlyphs.h"
-#include "UiGifWriter.h"
+#include "platform/ui/UiDefaultSkin.h"
+#include "platform/ui/UiSkinGlyphs.h"
+#include "platform/ui/UiGifWriter.h"
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>

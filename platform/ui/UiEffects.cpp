@@ -1,5 +1,5 @@
-#include "UiEffects.h"
-#include "UiControl.h"
+#include "platform/ui/UiEffects.h"
+#include "platform/ui/UiControl.h"
 #include <QPainter>
 #include <QtMath>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "UiFonts.h"
+#include "platform/ui/UiFonts.h"
 #include <QtMath>
 #include <mutex>
 

@@ -1,5 +1,5 @@
-#include "UiForm.h"
-#include "UiLayout.h"
+#include "platform/ui/UiForm.h"
+#include "platform/ui/UiLayout.h"
 #include <QCloseEvent>
 #include <QGraphicsScene>
 #include <QGuiApplication>

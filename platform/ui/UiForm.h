@@ -10,7 +10,7 @@
 // control a click at its start would reach, or of its nearest ancestor that has one,
 // instead of a click.
 // Keys go to OnKeyDown.
-#include "UiControl.h"
+#include "platform/ui/UiControl.h"
 #include <QGraphicsView>
 #include <QImage>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "UiGesture.h"
+#include "platform/ui/UiGesture.h"
 #include <cmath>
 
 namespace ui {

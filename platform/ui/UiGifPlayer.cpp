@@ -1,5 +1,5 @@
-#include "UiGifPlayer.h"
-#include "UiImage.h"
+#include "platform/ui/UiGifPlayer.h"
+#include "platform/ui/UiImage.h"
 #include <QMovie>
 
 namespace ui {

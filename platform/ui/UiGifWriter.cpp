@@ -1,4 +1,4 @@
-#include "UiGifWriter.h"
+#include "platform/ui/UiGifWriter.h"
 #include <QFile>
 #include <QSaveFile>
 #include <cmath>

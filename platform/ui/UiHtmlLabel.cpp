@@ -1,4 +1,4 @@
-#include "UiHtmlLabel.h"
+#include "platform/ui/UiHtmlLabel.h"
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextDocument>

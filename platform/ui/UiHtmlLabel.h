@@ -2,8 +2,8 @@
 // THtmlLabel: rich text (a small HTML subset: paragraphs, line breaks, bold,
 // italic, font colours and sizes, lists, links drawn as text) laid out at the
 // control's width with QTextDocument. With auto size the height follows the text.
-#include "UiControl.h"
-#include "UiFonts.h"
+#include "platform/ui/UiControl.h"
+#include "platform/ui/UiFonts.h"
 #include <QColor>
 
 class QTextDocument;

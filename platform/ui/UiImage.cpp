@@ -1,4 +1,4 @@
-#include "UiImage.h"
+#include "platform/ui/UiImage.h"
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // aspect, as large as fits, centred), Stretch (fill the control), Original (own
 // size at the top-left), Center (own size, centred), Place (like Fit but never
 // enlarged) or Tile.
-#include "UiControl.h"
+#include "platform/ui/UiControl.h"
 #include <QImage>
 
 namespace ui {

@@ -1,4 +1,4 @@
-#include "UiLabel.h"
+#include "platform/ui/UiLabel.h"
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>

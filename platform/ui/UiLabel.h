@@ -2,8 +2,8 @@
 // Text controls: TLabel (left-aligned, vertically centred, no click by default) and
 // TText (centred both ways, takes clicks). Font, colour, alignment, word wrap,
 // trimming with an ellipsis and auto size.
-#include "UiControl.h"
-#include "UiFonts.h"
+#include "platform/ui/UiControl.h"
+#include "platform/ui/UiFonts.h"
 #include <QColor>
 
 namespace ui {

@@ -1,4 +1,4 @@
-#include "UiLayout.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ui {
 

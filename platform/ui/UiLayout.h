@@ -2,8 +2,8 @@
 // Containers: TLayout (an invisible box that groups and aligns children) and
 // TScaledLayout (a layout of a fixed design size, 1920 x 1080 by default, that is
 // scaled as a whole to fit the screen; see ScreenFit.h).
-#include "UiControl.h"
-#include "UiScreenFit.h"
+#include "platform/ui/UiControl.h"
+#include "platform/ui/UiScreenFit.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "UiRectangle.h"
+#include "platform/ui/UiRectangle.h"
 #include <QLinearGradient>
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // TRectangle: a filled and outlined rectangle with optional rounded corners. The
 // fill is none, a solid colour, a linear gradient or a bitmap; the outline is drawn
 // inside the bounds.
-#include "UiControl.h"
+#include "platform/ui/UiControl.h"
 #include <QColor>
 #include <QImage>
 

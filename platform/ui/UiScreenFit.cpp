@@ -1,4 +1,4 @@
-#include "UiScreenFit.h"
+#include "platform/ui/UiScreenFit.h"
 
 namespace ui {
 

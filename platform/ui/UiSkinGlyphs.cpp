@@ -1,4 +1,4 @@
-#include "UiSkinGlyphs.h"
+#include "platform/ui/UiSkinGlyphs.h"
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>

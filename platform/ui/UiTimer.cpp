@@ -1,4 +1,4 @@
-#include "UiTimer.h"
+#include "platform/ui/UiTimer.h"
 
 namespace ui {
 

@@ -1,5 +1,5 @@
 // Entry point of QHB.
-#include "ProgramVersion.h"
+#include "platform/ProgramVersion.h"
 #include <QCoreApplication>
 #include <QApplication>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Entry point of TGX.
-#include "ProgramVersion.h"
+#include "platform/ProgramVersion.h"
 #include "frontend/shell/TGX_Program.h"
 
 #include <cstdio>

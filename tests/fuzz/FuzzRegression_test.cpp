@@ -1,7 +1,7 @@
 // Every seed (fuzz/corpus/<target>/) and every input that once failed (fuzz/regressions/
 // <target>/) through the same bodies the fuzz targets run.
-#include "FuzzTargets.h"
-#include "TempDir.h"
+#include "fuzz/targets/FuzzTargets.h"
+#include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "IPC.h"
-#include "IpcTestSupport.h"
-#include "Pump.h"
+#include "ipc/IPC.h"
+#include "tests/ipc/IpcTestSupport.h"
+#include "platform/Pump.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the mailslot tests: a private runtime folder and raw datagram sockets.
-#include "IPC.h"
+#include "ipc/IPC.h"
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "Exceptions.h"
-#include "HardwareId.h"
-#include "TempDir.h"
+#include "platform/Exceptions.h"
+#include "platform/HardwareId.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/FakeHardwareSource.h"
 #include <QDateTime>
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include "Network.h"
-#include "PathMap.h"
+#include "platform/Network.h"
+#include "platform/PathMap.h"
 #include "tests/support/FakeNetDirProbe.h"
 #include "tests/support/FakePrompt.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>

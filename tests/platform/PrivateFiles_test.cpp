@@ -1,9 +1,9 @@
 // The program's own files are written owner-only whatever the umask; other files keep
 // their mode.
 #include <gtest/gtest.h>
-#include "AtomicFile.h"
-#include "PrivateFiles.h"
-#include "TempDir.h"
+#include "platform/AtomicFile.h"
+#include "platform/PrivateFiles.h"
+#include "tests/support/TempDir.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

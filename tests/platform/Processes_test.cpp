@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include "Exceptions.h"
-#include "ProgramVersion.h"
-#include "Processes.h"
+#include "platform/Exceptions.h"
+#include "platform/ProgramVersion.h"
+#include "platform/Processes.h"
 #include "tests/support/FakePrompt.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "Exceptions.h"
-#include "RegistryStore.h"
-#include "TempDir.h"
+#include "platform/Exceptions.h"
+#include "platform/RegistryStore.h"
+#include "tests/support/TempDir.h"
 #include <QDir>
 #include <QFile>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "platform/SystemInfo.h"
 #include "tests/support/FakePowerInhibitor.h"
 #include "tests/support/FakePrompt.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "Processes.h"
-#include "Prompt.h"
-#include "Pump.h"
-#include "WindowRegistry.h"
+#include "platform/Processes.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "platform/WindowRegistry.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // grow without end.
 #include <gtest/gtest.h>
 #include "tests/support/FakePrompt.h"
-#include "Prompt.h"
-#include "TGX_Logging.h"
-#include "TempDir.h"
+#include "platform/Prompt.h"
+#include "shared/TGX_Logging.h"
+#include "tests/support/TempDir.h"
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>

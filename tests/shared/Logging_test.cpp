@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "tests/support/FakePrompt.h"
-#include "TGX_Logging.h"
-#include "TempDir.h"
+#include "shared/TGX_Logging.h"
+#include "tests/support/TempDir.h"
 #include <QDir>
 #include <QFile>
 #include <QThread>

@@ -2,7 +2,7 @@
 #include "shared/MyMoviesXML.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,6 +1,6 @@
-#include "RecordFixtures.h"
+#include "tests/shared/RecordFixtures.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "tests/support/FakePrompt.h"
-#include "TGX_Registry.h"
-#include "TempDir.h"
+#include "shared/TGX_Registry.h"
+#include "tests/support/TempDir.h"
 #include <QDir>
 #include <QFile>
 

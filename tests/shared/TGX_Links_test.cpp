@@ -1,7 +1,7 @@
 // Launcher links: AddLink, the catalogue reader and the shipped catalogue.
 #include <gtest/gtest.h>
-#include "TempDir.h"
-#include "Exceptions.h"
+#include "tests/support/TempDir.h"
+#include "platform/Exceptions.h"
 #include "shared/TGX_Links.h"
 #include <QDir>
 #include <QFile>

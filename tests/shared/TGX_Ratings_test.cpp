@@ -1,7 +1,7 @@
 // Ratings map: loading, region list, GetRating and its fall-backs, the shipped file.
 #include <gtest/gtest.h>
-#include "TempDir.h"
-#include "Exceptions.h"
+#include "tests/support/TempDir.h"
+#include "platform/Exceptions.h"
 #include "shared/TGX_Ratings.h"
 #include "shared/TGX_TextMappers.h"
 #include <QDir>

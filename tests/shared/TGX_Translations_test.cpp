@@ -1,7 +1,7 @@
 // Translations: the shipped English file, loading, fall-backs and the swap under readers.
 #include <gtest/gtest.h>
-#include "TempDir.h"
-#include "Exceptions.h"
+#include "tests/support/TempDir.h"
+#include "platform/Exceptions.h"
 #include "shared/TGX_Translations.h"
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "TGX_TokenScrambling.h"
+#include "shared/TGX_TokenScrambling.h"
 
 TEST(TokenScrambling, KnownScrambledForms)
 {

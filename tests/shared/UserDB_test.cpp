@@ -1,7 +1,7 @@
-#include "RecordFixtures.h"
+#include "tests/shared/RecordFixtures.h"
 #include "shared/TGX_UserDB.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

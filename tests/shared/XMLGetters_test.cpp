@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "TGX_XMLGetters.h"
-#include "TempDir.h"
+#include "shared/TGX_XMLGetters.h"
+#include "tests/support/TempDir.h"
 #include <QDomElement>
 
 namespace {

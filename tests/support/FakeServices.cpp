@@ -1,4 +1,4 @@
-#include "FakeServices.h"
+#include "tests/support/FakeServices.h"
 
 #include "frontend/data/TGX_Services.h"
 #include "frontend/shell/TGX_LibrarySyncService.h"

@@ -1,5 +1,5 @@
-#include "TempDir.h"
-#include "ProgramDir.h"
+#include "tests/support/TempDir.h"
+#include "platform/ProgramDir.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

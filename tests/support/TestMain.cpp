@@ -1,7 +1,7 @@
 // Test entry: a QApplication (offscreen) so that tests may use timers, events and drawing.
 #include <gtest/gtest.h>
 #include <QApplication>
-#include "Pump.h"
+#include "platform/Pump.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/ResetGlobals.h"
 

@@ -1,6 +1,6 @@
 // fakelibrary: writes a fake media library for tests and benchmarks.
 //   fakelibrary --out DIR [--titles N] [--music N] [--seed S] [--loc-prefix TEXT] [--no-noise]
-#include "FakeLibrary.h"
+#include "tools/fakelibrary/FakeLibrary.h"
 #include <QCoreApplication>
 #include <QCommandLineParser>
 #include <cstdio>

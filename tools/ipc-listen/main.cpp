@@ -7,7 +7,7 @@
 // --reply answers every request with TEXT, --echo with the request's own text;
 // --delay-ms blocks the main thread that long before answering (a busy front end);
 // --count ends the program after N requests.
-#include "IPC.h"
+#include "ipc/IPC.h"
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>

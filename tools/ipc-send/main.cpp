@@ -5,7 +5,7 @@
 // The request is a TMessageData (this process's id and TEXT); the reply is read as a
 // TResponseData. Exit codes: 0 sent (and reply printed when one was asked for),
 // 1 bad arguments, 2 not delivered, 3 no reply within the wait.
-#include "IPC.h"
+#include "ipc/IPC.h"
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>

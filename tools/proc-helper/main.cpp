@@ -6,8 +6,8 @@
 //   proc-helper window CLASS TITLE     registers a window endpoint, prints "READY" and one
 //                                      line per command received; ends at a close request
 //   proc-helper --version              prints its file name and the embedded version
-#include "ProgramVersion.h"
-#include "WindowRegistry.h"
+#include "platform/ProgramVersion.h"
+#include "platform/WindowRegistry.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>

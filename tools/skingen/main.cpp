@@ -1,5 +1,5 @@
 // skingen <folder>: draws the default skin's pictures into folder.
-#include "UiDefaultSkin.h"
+#include "platform/ui/UiDefaultSkin.h"
 #include <QGuiApplication>
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "AudioFixtures.h"
+#include "tests/frontend/data/AudioFixtures.h"
 
 #include <QFile>
 

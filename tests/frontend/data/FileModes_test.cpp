@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include "tests/support/FakeServices.h"
 #include "tests/support/FakePrompt.h"
-#include "Prompt.h"
-#include "TempDir.h"
+#include "platform/Prompt.h"
+#include "tests/support/TempDir.h"
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_Services.h"

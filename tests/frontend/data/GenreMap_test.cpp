@@ -1,6 +1,6 @@
 // Genre map files, mapped genre lists and the layout of the mapping window.
-#include "TGX_GenreMap.h"
-#include "TempDir.h"
+#include "frontend/data/TGX_GenreMap.h"
+#include "tests/support/TempDir.h"
 #include "frontend/data/TGX_Vars.h"
 
 #include <gtest/gtest.h>

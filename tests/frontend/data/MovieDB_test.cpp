@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
-#include "TGX_MovieDB.h"
-#include "TGX_Logging.h"
-#include "TGX_Registry.h"
-#include "TGX_Settings.h"
-#include "QueltDynamic.h"
-#include "TGX_TypeDescriptors.h"
-#include "TGX_Types_Shared.h"
-#include "TGX_Vars.h"
+#include "frontend/data/TGX_MovieDB.h"
+#include "shared/TGX_Logging.h"
+#include "shared/TGX_Registry.h"
+#include "frontend/data/TGX_Settings.h"
+#include "shared/QueltDynamic.h"
+#include "shared/TGX_TypeDescriptors.h"
+#include "shared/TGX_Types_Shared.h"
+#include "frontend/data/TGX_Vars.h"
 
-#include "ProgramDir.h"
-#include "Pump.h"
-#include "TempDir.h"
+#include "platform/ProgramDir.h"
+#include "platform/Pump.h"
+#include "tests/support/TempDir.h"
 
 #include <QBuffer>
 #include <QDir>

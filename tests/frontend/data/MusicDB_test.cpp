@@ -1,9 +1,9 @@
 // Music database file: stream bytes, XML copy, load states, next song and selected cover.
-#include "TGX_GenreMap.h"
-#include "TGX_MusicDB.h"
-#include "TGX_MusicPlayback.h"
+#include "frontend/data/TGX_GenreMap.h"
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_Settings.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/FakePrompt.h"
 #include "frontend/data/TGX_Vars.h"
 

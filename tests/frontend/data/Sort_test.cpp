@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "TGX_Sort.h"
-#include "TGX_Types_Shared.h"
-#include "TGX_Vars.h"
+#include "frontend/data/TGX_Sort.h"
+#include "shared/TGX_Types_Shared.h"
+#include "frontend/data/TGX_Vars.h"
 #include "tests/support/FakePrompt.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 // Configuration file: golden load/save, first run, damaged files, the reader's rules.
 #include <gtest/gtest.h>
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/FakePrompt.h"
-#include "ProgramVersion.h"
-#include "ProgramDir.h"
+#include "platform/ProgramVersion.h"
+#include "platform/ProgramDir.h"
 #include "frontend/data/TGX_Config.h"
 #include "tests/support/FakeServices.h"
 #include "frontend/data/TGX_Settings.h"

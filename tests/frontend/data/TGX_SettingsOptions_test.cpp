@@ -1,7 +1,7 @@
 // Option texts, the folder-row scroll rule and the settings drop-down menus.
 #include <gtest/gtest.h>
-#include "TempDir.h"
-#include "Pump.h"
+#include "tests/support/TempDir.h"
+#include "platform/Pump.h"
 #include "frontend/data/TGX_Languages.h"
 #include "tests/support/FakeServices.h"
 #include "frontend/data/TGX_Settings.h"

@@ -1,7 +1,7 @@
 // Tag reading over audio files generated at run time.
-#include "AudioFixtures.h"
-#include "TGX_Tags.h"
-#include "PathMap.h"
+#include "tests/frontend/data/AudioFixtures.h"
+#include "frontend/data/TGX_Tags.h"
+#include "platform/PathMap.h"
 
 #include <gtest/gtest.h>
 

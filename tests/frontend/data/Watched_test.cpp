@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include "TGX_Watched.h"
-#include "TGX_Settings.h"
-#include "TGX_Types_Shared.h"
-#include "TGX_Vars.h"
-#include "Prompt.h"
+#include "frontend/data/TGX_Watched.h"
+#include "frontend/data/TGX_Settings.h"
+#include "shared/TGX_Types_Shared.h"
+#include "frontend/data/TGX_Vars.h"
+#include "platform/Prompt.h"
 
 #include <optional>
 

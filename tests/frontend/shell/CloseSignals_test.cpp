@@ -2,8 +2,8 @@
 // handlers in force before come back when the object goes.
 #include <gtest/gtest.h>
 
-#include "TGX_CloseSignals.h"
-#include "Pump.h"
+#include "frontend/shell/TGX_CloseSignals.h"
+#include "platform/Pump.h"
 
 #include <csignal>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeScreenInfo.h"
-#include "TGX_DisplayScaling.h"
-#include "Ui.h"
+#include "frontend/shell/TGX_DisplayScaling.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 

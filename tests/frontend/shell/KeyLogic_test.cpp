@@ -4,7 +4,7 @@
 #include "frontend/shell/TGX_KeyState.h"
 #include "platform/Exceptions.h"
 #include "platform/ui/UiImage.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "frontend/shell/TGX_PointerLogic.h"
 #include "shared/TGX_VirtualKeys.h"
 

@@ -9,7 +9,7 @@
 #include "tests/support/FakePrompt.h"
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FakePrompt.h"
-#include "TGX_Main.h"
-#include "TempDir.h"
+#include "frontend/shell/TGX_Main.h"
+#include "tests/support/TempDir.h"
 
 #include "shared/TGX_Logging.h"
-#include "IPC.h"
-#include "Prompt.h"
-#include "Pump.h"
+#include "ipc/IPC.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,19 +3,19 @@
 // creation, the mailslot server, and the scaled screen.
 #include <gtest/gtest.h>
 
-#include "TGX_Main.h"
+#include "frontend/shell/TGX_Main.h"
 #include "tests/support/FakeServices.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_Settings.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Translations.h"
-#include "Exceptions.h"
-#include "IPC.h"
+#include "platform/Exceptions.h"
+#include "ipc/IPC.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeScreenInfo.h"
-#include "Pump.h"
+#include "platform/Pump.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // with line breaks sent by tools/ipc-send is one line of the mailslot log.
 #include <gtest/gtest.h>
 
-#include "TGX_Program.h"
-#include "TempDir.h"
+#include "frontend/shell/TGX_Program.h"
+#include "tests/support/TempDir.h"
 
 #include "frontend/data/TGX_Vars.h"
-#include "ProgramVersion.h"
-#include "Pump.h"
-#include "WindowRegistry.h"
+#include "platform/ProgramVersion.h"
+#include "platform/Pump.h"
+#include "platform/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,16 +4,16 @@
 // screen answered by a key or ended by a close; SIGTERM during a save.
 #include <gtest/gtest.h>
 
-#include "TGX_Program.h"
-#include "TempDir.h"
+#include "frontend/shell/TGX_Program.h"
+#include "tests/support/TempDir.h"
 
 #include "frontend/data/TGX_MovieDB.h"
 #include "shared/TGX_Types_Shared.h"
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_VirtualKeys.h"
-#include "ProgramVersion.h"
-#include "Pump.h"
-#include "WindowRegistry.h"
+#include "platform/ProgramVersion.h"
+#include "platform/Pump.h"
+#include "platform/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -9,7 +9,7 @@
 #include "platform/Prompt.h"
 #include "shared/TGX_Logging.h"
 #include "tests/support/FakeServices.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

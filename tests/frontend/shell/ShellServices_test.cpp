@@ -2,8 +2,8 @@
 // Windows matches them; an empty name closes nothing.
 #include <gtest/gtest.h>
 
-#include "TGX_ShellServices.h"
-#include "WindowRegistry.h"
+#include "frontend/shell/TGX_ShellServices.h"
+#include "platform/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QProcess>

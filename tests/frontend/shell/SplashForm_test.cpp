@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "TGX_SplashForm.h"
-#include "TempDir.h"
+#include "frontend/shell/TGX_SplashForm.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/FakeScreenInfo.h"
-#include "UiDefaultSkin.h"
+#include "platform/ui/UiDefaultSkin.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

@@ -20,7 +20,7 @@
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -10,7 +10,7 @@
 #include "tests/support/FakePrompt.h"
 #include "platform/Pump.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

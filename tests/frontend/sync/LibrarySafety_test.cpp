@@ -17,7 +17,7 @@
 #include "shared/TGX_TypeDescriptors.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 #include "tests/fixtures/library/MovieSyncSetup.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QBuffer>
 #include <QDir>

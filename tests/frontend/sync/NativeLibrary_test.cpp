@@ -12,7 +12,7 @@
 #include "shared/TGX_Enum.h"
 #include "tests/fixtures/library/MovieSyncSetup.h"
 #include "tools/fakelibrary/FakeLibrary.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

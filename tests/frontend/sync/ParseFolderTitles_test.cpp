@@ -9,7 +9,7 @@
 #include "tests/support/FakePrompt.h"
 #include "shared/MyMoviesXML.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QDomDocument>
 #include <QTemporaryDir>

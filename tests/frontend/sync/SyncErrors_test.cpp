@@ -2,7 +2,7 @@
 #include "frontend/sync/TGX_SyncErrors.h"
 #include "platform/ui/UiColors.h"
 #include "shared/TGX_Translations.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

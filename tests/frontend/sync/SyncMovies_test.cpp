@@ -16,7 +16,7 @@
 #include "shared/TGX_Enum.h"
 #include "shared/TGX_TypeDescriptors.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -14,7 +14,7 @@
 #include "tests/support/FakePrompt.h"
 #include "shared/TGX_Logging.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 #include "platform/PathMap.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 // The default skin: every file the screens load exists, reads back, and the
 // two-colour pictures are white on transparent (so tinting makes the variants).
 #include <gtest/gtest.h>
-#include "Ui.h"
-#include "UiDefaultSkin.h"
-#include "UiGifWriter.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiDefaultSkin.h"
+#include "platform/ui/UiGifWriter.h"
 #include <QDir>
 #include <QMovie>
 #include <QTemporaryDir>

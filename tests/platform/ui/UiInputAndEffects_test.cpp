@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Ui.h"
+#include "platform/ui/Ui.h"
 #include <QApplication>
 #include <QMouseEvent>
 

@@ -1,6 +1,6 @@
 // Draws a small scene offscreen and saves it as PNG; checks colours loosely.
 #include <gtest/gtest.h>
-#include "Ui.h"
+#include "platform/ui/Ui.h"
 #include <QDir>
 #include <QTemporaryDir>
 
