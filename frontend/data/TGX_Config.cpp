@@ -574,7 +574,8 @@ QByteArray ConfigFileBytes(const tSettings& S, std::int32_t selUser)
         const QString k = slotKey(n);
         if (l.fType == tLinkTypes::ltNone) {
             ini.WriteString(kSecLinks, k + QStringLiteral("_LinkType"), QStringLiteral("ltNone"));
-        } else if (n < 8 || l.fType == tLinkTypes::ltApp || l.fType == tLinkTypes::ltURL) {
+        } else if (!l.fId.isEmpty() && (n < 8 || l.fType == tLinkTypes::ltApp || l.fType == tLinkTypes::ltURL)) {
+            // A catalogue link is stored by its identifier; one without it is stored whole.
             ini.WriteString(kSecLinks, k + QStringLiteral("_ID"), l.fId + QStringLiteral(" - ") + l.fName);
         } else {
             ini.WriteString(kSecLinks, k + QStringLiteral("_LinkType"), LinkTypeName(l.fType));
