@@ -592,7 +592,9 @@ inline constexpr quint16 cSnapshotVersion = 1; // both snapshot files
 
 // ---------------------------------------------------------------------------------------
 // Library globals linked by every program. (The ratings map and launcher-link globals are
-// declared with their record types.)
+// declared with their record types.) The library core (library/) works on what its
+// callers give it and does not see them.
+#if !defined(TGX_LIBRARY_CORE)
 
 inline tMovieDB MovieDB;                 // the movie library of the program
 inline tMovieDBv7 MovieDBv7;             // staging record for a version 7 stream
@@ -643,3 +645,4 @@ inline QString SearchFilterText;
 inline QString XMLTagline;
 inline QStringList YouTubeTrailers;
 } // namespace TGXME_Vars_Shared
+#endif // !TGX_LIBRARY_CORE
