@@ -5,7 +5,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/sync/TGX_FolderScan.h"
 #include "platform/PathMap.h"
-#include "shared/MyMoviesXML.h"
+#include "frontend/sync/TGX_MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 #include "tools/fakelibrary/FakeLibrary.h"
 

@@ -592,7 +592,9 @@ inline constexpr quint16 cSnapshotVersion = 1; // both snapshot files
 
 // ---------------------------------------------------------------------------------------
 // Library globals linked by every program. (The ratings map and launcher-link globals are
-// declared with their record types.)
+// declared with their record types.) The library core (library/) works on what its
+// callers give it and does not see them.
+#if !defined(TGX_LIBRARY_CORE)
 
 // Reset by ResetTypesSharedGlobals (with the namespace below).
 inline tMovieDB MovieDB;                 // the movie library of the program
@@ -696,3 +698,4 @@ inline void ResetTypesSharedGlobals()
     TGXME_Vars_Shared::YouTubeTrailers = decltype(TGXME_Vars_Shared::YouTubeTrailers){};
 }
 inline const tGlobalsResetRegistrar TypesSharedGlobalsRegistrar{ResetTypesSharedGlobals};
+#endif // !TGX_LIBRARY_CORE

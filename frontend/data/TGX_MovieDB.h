@@ -73,7 +73,7 @@ void SetPersonDataLoader(std::function<void()> loader);
 // file stays as it was.
 bool SaveLocalMovieDB();
 
-// The readable inspection copy of a library (never read back).
+// The readable inspection copy of a library (never read back): library/TGX_MovieDBFile.h.
 QByteArray BuildMovieDBXml(const tMovieDB& db, const QString& tgxVersion);
 
 // Worker threads: they start when created and delete themselves when done (the creating

@@ -1,18 +1,16 @@
 #pragma once
-// Media folder scanning: one thread per configured library folder walks the folder tree
-// and records, per folder that holds playable media or My Movies metadata, its discs,
-// metadata files, flag files and artwork (movies), or its audio files and playlists
-// (music), into the folder's slot of DirArray / MusDirArray.
-//
-// Folder paths are kept in the form the library folder was configured in: the configured
-// folder text with sub-folder names joined by the delimiter that text ends with ("\" for
-// "M:\Movies\", "/" for "/srv/Movies/"). They are turned into local paths (MapPath) only
-// when the file system is asked.
-#include "shared/TGX_Types_Shared.h"
+// The front end's folder scans: one thread per configured library folder runs the scan of
+// library/TGX_FolderScan.h into the folder's slot of DirArray / MusDirArray, with the
+// options of the settings.
 #include "frontend/data/TGX_Vars.h"
+#include "library/TGX_FolderScan.h"
+#include "shared/TGX_Types_Shared.h"
 
 #include <QString>
 #include <QThread>
+
+// DirArray, MusDirArray and CriticalSection_MapFiles with the options of the settings.
+tScanContext FrontEndScanContext();
 
 // Scans Dir (with its trailing delimiter) and its sub-folders into slot Folder of
 // DirArray; Depth is 0 for a library root.
@@ -47,11 +45,3 @@ public:
 protected:
     void run() override;
 };
-
-// The debug logs of the scan of folder n (below the program folder's Logs/).
-QString DirScanLogFile(int n);
-QString MusDirScanLogFile(int n);
-
-// Time-limited test whether a (network) folder exists; false when it does not or when
-// the test did not finish within timeoutMs.
-bool ScanFolderReachable(const QString& dir, int timeoutMs);

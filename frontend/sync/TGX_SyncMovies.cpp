@@ -13,7 +13,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
-#include "shared/MyMoviesXML_Internal.h"
+#include "library/MyMoviesXML_Internal.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Registry.h"
 #include "shared/TGX_TextMappers.h"

@@ -5,7 +5,7 @@
 // commit the new snapshot. Runs on the main thread; the screen side (status labels, the
 // error prompt, the view rebuild) is reached through tMovieSyncHost and the services
 // (TGX_Services.h).
-#include "frontend/sync/TGX_SmartSyncFile.h"
+#include "library/TGX_SmartSyncFile.h"
 
 #include <QSet>
 #include <QString>

@@ -1,17 +1,15 @@
 #pragma once
-// The My Movies XML import of a stand-alone movie sync: a worker thread walks the folders
-// of Directories, loads the document of every disc entry, recognises its kind by the root
-// element (series, episode, movie, title, enciphered) and imports it into MovieDB with
-// the document parser, adding titles, series parents, seasons and episodes as needed.
-// Folders whose document is missing, enciphered or unreadable become placeholder titles.
+// The My Movies XML import of a stand-alone movie sync on a worker thread of the front
+// end: the import of library/TGX_XMLImport.h over the front end's library (MovieDB,
+// Directories, TVParents, the sync logs and locks) with the options of its settings.
 //
 // Progress and the end of the run are queued to the main thread as "Target=Value" texts
 // through the callback. The thread changes MovieDB only while it holds
 // CriticalSection_DBLoad (one folder at a time), so whatever runs on the main thread in
 // the meantime never sees a half-changed library.
-#include "shared/MyMoviesXML.h"
+#include "frontend/sync/TGX_MyMoviesXML.h"
+#include "library/TGX_XMLImport.h"
 
-#include <QDomElement>
 #include <QString>
 #include <QThread>
 #include <functional>
@@ -37,10 +35,5 @@ protected:
     void run() override;
 
 private:
-    // An episode document of disc entry D of folder F whose folder has its parent.
-    void ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
-                       const std::function<int(const QString&, const QString&)>& appendTitle,
-                       const std::function<void(const QString&)>& perfLine, const std::function<void()>& perfBlank);
-
     tThreadCallback FCallback;
 };

@@ -1,7 +1,7 @@
 // Any bytes as a movie document (*.mmMovie.xml), read for a scanned folder whose disc kind
 // comes from the first byte, and as data of the My Movies API.
 #include "fuzz/targets/FuzzTargets.h"
-#include "shared/MyMoviesXML.h"
+#include "frontend/sync/TGX_MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 
 int Fuzz_mmxml_movie(const uint8_t* data, size_t size)

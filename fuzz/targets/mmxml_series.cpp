@@ -1,7 +1,7 @@
 // Any bytes as a series document (*.mmSeries.xml) read into a series title the way the
 // import does: the series fields, then its genres and persons.
 #include "fuzz/targets/FuzzTargets.h"
-#include "shared/MyMoviesXML.h"
+#include "frontend/sync/TGX_MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 
 int Fuzz_mmxml_series(const uint8_t* data, size_t size)

@@ -1,7 +1,7 @@
 // Any bytes as the smart-sync snapshot TGX_SmartSync.bin: decoded, refused (folders
 // emptied) or raised (folders emptied); what decodes encodes again and decodes equal.
 #include "fuzz/targets/FuzzTargets.h"
-#include "frontend/sync/TGX_SmartSyncFile.h"
+#include "library/TGX_SmartSyncFile.h"
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_TypeDescriptors.h"
 

@@ -1,5 +1,5 @@
 // Movie, series and episode documents of the exporter.
-#include "shared/MyMoviesXML.h"
+#include "frontend/sync/TGX_MyMoviesXML.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
 #include "tests/support/TempDir.h"

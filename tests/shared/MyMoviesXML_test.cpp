@@ -1,7 +1,7 @@
 // The title document parser in whole-title mode (documents of each kind against golden
 // dumps) and its pieces: dates, episode names and file names, running times, persons,
 // genres, series parents, error lines.
-#include "shared/MyMoviesXML.h"
+#include "frontend/sync/TGX_MyMoviesXML.h"
 #include "shared/TGX_Ratings.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 

@@ -11,7 +11,7 @@
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/sync/TGX_SmartSyncFile.h"
+#include "library/TGX_SmartSyncFile.h"
 #include "shared/TGX_Logging.h"
 #include <QDir>
 #include <QFile>

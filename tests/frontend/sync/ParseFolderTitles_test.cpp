@@ -7,7 +7,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
 #include "tests/support/FakePrompt.h"
-#include "shared/MyMoviesXML.h"
+#include "frontend/sync/TGX_MyMoviesXML.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 // The readable copy TGX_MovieDB.xml of the movie library, written by a save in debug mode
 // for inspection; nothing reads it back.
-#include "frontend/data/TGX_MovieDB.h"
+#include "library/TGX_MovieDBFile.h"
 
 #include "shared/TGX_Types_Shared.h"
 

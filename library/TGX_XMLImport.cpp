@@ -1,15 +1,12 @@
-#include "frontend/sync/TGX_XMLImport.h"
-#include "shared/MyMoviesXML_Artwork.h"
+#include "library/TGX_XMLImport.h"
+#include "library/MyMoviesXML_Artwork.h"
 
-#include "frontend/data/TGX_Settings.h"
-#include "frontend/data/TGX_Vars.h"
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
-#include "platform/Prompt.h"
 #include "platform/Pump.h"
-#include "shared/MyMoviesXML_Internal.h"
+#include "library/MyMoviesXML_Internal.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_TextMappers.h"
 #include "shared/TGX_XMLGetters.h"
@@ -87,11 +84,11 @@ bool ListedIn(const QStringList& artwork, const QString& fullPath)
     return false;
 }
 
-int FindTitleExact(const QString& id, bool last)
+int FindTitleExact(tLibraryContext& Ctx, const QString& id, bool last)
 {
     int found = -1;
-    for (int t = 0; t < MovieDB.Title.size(); ++t)
-        if (MovieDB.Title[t].ID == id) {
+    for (int t = 0; t < Ctx.MovieDB.Title.size(); ++t)
+        if (Ctx.MovieDB.Title[t].ID == id) {
             found = t;
             if (!last) break;
         }
@@ -106,20 +103,21 @@ int FindTitleExact(const QString& id, bool last)
 class TitleIdIndex
 {
 public:
+    explicit TitleIdIndex(const tMovieDB& db) : db_(db) {}
     // Indexes the library anew when its size is not the one indexed.
     void Check()
     {
-        if (ids_.size() != MovieDB.Title.size()) Rebuild();
+        if (ids_.size() != db_.Title.size()) Rebuild();
     }
     // Enters the titles appended since the last call.
     void Sync()
     {
-        if (ids_.size() > MovieDB.Title.size()) {
+        if (ids_.size() > db_.Title.size()) {
             Rebuild();
             return;
         }
-        for (qsizetype t = ids_.size(); t < MovieDB.Title.size(); ++t) {
-            ids_.append(MovieDB.Title[t].ID);
+        for (qsizetype t = ids_.size(); t < db_.Title.size(); ++t) {
+            ids_.append(db_.Title[t].ID);
             Add(int(t), ids_.last());
         }
     }
@@ -127,9 +125,9 @@ public:
     void Renamed(int t)
     {
         Sync();
-        if (t < 0 || t >= ids_.size() || ids_[t] == MovieDB.Title[t].ID) return;
+        if (t < 0 || t >= ids_.size() || ids_[t] == db_.Title[t].ID) return;
         Remove(t, ids_[t]);
-        ids_[t] = MovieDB.Title[t].ID;
+        ids_[t] = db_.Title[t].ID;
         Add(t, ids_[t]);
     }
     // The first (or last) title whose ID equals id exactly; -1 when none.
@@ -148,7 +146,7 @@ private:
         lower_.clear();
         upper_.clear();
         ids_.clear();
-        ids_.reserve(MovieDB.Title.size());
+        ids_.reserve(db_.Title.size());
         Sync();
     }
     void Add(int t, const QString& id)
@@ -182,6 +180,7 @@ private:
         return last ? it->last() : it->first();
     }
 
+    const tMovieDB& db_;
     QList<QString> ids_;   // the ID each title is indexed under
     Map exact_, lower_, upper_;
 };
@@ -190,21 +189,23 @@ private:
 class FolderIndex
 {
 public:
+    explicit FolderIndex(const tDirectories& dirs) : dirs_(dirs) {}
     const tDirectoryRec* Find(const QString& directory)
     {
-        if (size_ != Directories.size()) {
+        if (size_ != dirs_.size()) {
             byLower_.clear();
-            for (qsizetype i = 0; i < Directories.size(); ++i) {
-                const QString key = Directories.at(i).Directory.toLower();
+            for (qsizetype i = 0; i < dirs_.size(); ++i) {
+                const QString key = dirs_.at(i).Directory.toLower();
                 if (!byLower_.contains(key)) byLower_.insert(key, int(i));
             }
-            size_ = Directories.size();
+            size_ = dirs_.size();
         }
         const auto it = byLower_.constFind(directory.toLower());
-        return it == byLower_.constEnd() ? nullptr : &Directories.at(*it);
+        return it == byLower_.constEnd() ? nullptr : &dirs_.at(*it);
     }
 
 private:
+    const tDirectories& dirs_;
     QHash<QString, int> byLower_;
     qsizetype size_ = -1;
 };
@@ -212,6 +213,7 @@ private:
 // The lookups of the import running on this thread (none outside Execute).
 struct ImportLookups
 {
+    explicit ImportLookups(tLibraryContext& Ctx) : titles(Ctx.MovieDB), folders(Ctx.Directories) {}
     TitleIdIndex titles;
     FolderIndex folders;
 };
@@ -225,29 +227,29 @@ struct ScopedLookups
     ScopedLookups& operator=(const ScopedLookups&) = delete;
 };
 
-int FirstTitleExact(const QString& id)
+int FirstTitleExact(tLibraryContext& Ctx, const QString& id)
 {
-    return RunLookups ? RunLookups->titles.Exact(id, false) : FindTitleExact(id, false);
+    return RunLookups ? RunLookups->titles.Exact(id, false) : FindTitleExact(Ctx, id, false);
 }
 
-int LastTitleExact(const QString& id)
+int LastTitleExact(tLibraryContext& Ctx, const QString& id)
 {
-    return RunLookups ? RunLookups->titles.Exact(id, true) : FindTitleExact(id, true);
+    return RunLookups ? RunLookups->titles.Exact(id, true) : FindTitleExact(Ctx, id, true);
 }
 
-int FirstTitleLower(const QString& id)
+int FirstTitleLower(tLibraryContext& Ctx, const QString& id)
 {
     if (RunLookups) return RunLookups->titles.FirstLower(id);
-    for (int t = 0; t < MovieDB.Title.size(); ++t)
-        if (MovieDB.Title[t].ID.toLower() == id.toLower()) return t;
+    for (int t = 0; t < Ctx.MovieDB.Title.size(); ++t)
+        if (Ctx.MovieDB.Title[t].ID.toLower() == id.toLower()) return t;
     return -1;
 }
 
-int FirstTitleUpper(const QString& id)
+int FirstTitleUpper(tLibraryContext& Ctx, const QString& id)
 {
     if (RunLookups) return RunLookups->titles.FirstUpper(id);
-    for (int t = 0; t < MovieDB.Title.size(); ++t)
-        if (MovieDB.Title[t].ID.toUpper() == id.toUpper()) return t;
+    for (int t = 0; t < Ctx.MovieDB.Title.size(); ++t)
+        if (Ctx.MovieDB.Title[t].ID.toUpper() == id.toUpper()) return t;
     return -1;
 }
 
@@ -262,17 +264,17 @@ void TitleRenamed(int t)
     if (RunLookups) RunLookups->titles.Renamed(t);
 }
 
-const tDirectoryRec* FolderByDirectoryCI(const QString& directory)
+const tDirectoryRec* FolderByDirectoryCI(tLibraryContext& Ctx, const QString& directory)
 {
     if (RunLookups) return RunLookups->folders.Find(directory);
-    for (const tDirectoryRec& d : Directories)
+    for (const tDirectoryRec& d : Ctx.Directories)
         if (d.Directory.toLower() == directory.toLower()) return &d;
     return nullptr;
 }
 
-void DebugLocked(const QString& line)
+void DebugLocked(tLibraryContext& Ctx, const QString& line)
 {
-    QMutexLocker lock(&CriticalSection_Sync);
+    QMutexLocker lock(&Ctx.SyncLock);
     Debug(line);
 }
 
@@ -295,41 +297,32 @@ QString BaseOf(const tDiscInfo& d)
 
 }   // namespace
 
-Parse_MM_XML::Parse_MM_XML(tThreadCallback aCallback) : FCallback(std::move(aCallback))
+TXMLImport::TXMLImport(tLibraryContext& aCtx) : Ctx(aCtx)
 {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
-    start();
 }
 
-void Parse_MM_XML::run()
+void TXMLImport::SendMessageToMainThread(const QString& Msg) const
 {
-    Execute();
+    if (Ctx.Progress) Ctx.Progress(Msg);
 }
 
-void Parse_MM_XML::SendMessageToMainThread(const QString& Msg) const
-{
-    if (!FCallback) return;
-    tThreadCallback cb = FCallback;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [cb, Msg] { cb(Msg); }, Qt::QueuedConnection);
-}
-
-void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdded, const QString& FileName)
+void TXMLImport::SyncException(int I, int D, const QString& ExType, int TitAdded, const QString& FileName)
 {
     try {
-        QMutexLocker db(&CriticalSection_DBLoad);
-        tDirectoryRec* f = MMXML::Folder(I);
+        QMutexLocker db(&Ctx.DBLock);
+        tDirectoryRec* f = MMXML::Folder(Ctx, I);
         if (!f) return;
         const QString name = LastPathElement(f->Directory);
         int T = TitAdded;
-        if (T < 0 || T >= MovieDB.Title.size()) {
-            T = LastTitleExact(name);
+        if (T < 0 || T >= Ctx.MovieDB.Title.size()) {
+            T = LastTitleExact(Ctx, name);
             if (T < 0) {
-                MovieDB.Title.append(tTitle());
-                T = int(MovieDB.Title.size()) - 1;
-                SendMessageToMainThread(QStringLiteral("LabelTotalTitles=| ") + QString::number(MovieDB.Title.size()));
+                Ctx.MovieDB.Title.append(tTitle());
+                T = int(Ctx.MovieDB.Title.size()) - 1;
+                SendMessageToMainThread(QStringLiteral("LabelTotalTitles=| ") + QString::number(Ctx.MovieDB.Title.size()));
             }
         }
-        tTitle& t = MovieDB.Title[T];
+        tTitle& t = Ctx.MovieDB.Title[T];
         t.ID = name;
         TitleRenamed(T);
         t.Title = name;
@@ -365,7 +358,7 @@ void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdd
             SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=ERROR - Missing mymovies.xml in FOLDER: ") + name);
             t.RatedDesc = t.Description = QStringLiteral("ERROR: Missing mymovies.xml file");
         }
-        tDirDiscInfo* e = FolderDisc(I, D);
+        tDirDiscInfo* e = FolderDisc(Ctx, I, D);
         QString base;
         if (e) {
             bool have = false;
@@ -379,7 +372,7 @@ void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdd
                 d.Loc = e->Loc;
                 d.Container = e->Container;
                 d.Name = LastPathElement(e->Loc);
-                d.InDrive = e->Container == ctISO && LastMountedFile == e->Loc;
+                d.InDrive = e->Container == ctISO && Ctx.LastMountedFile == e->Loc;
                 t.DiscInfo.append(d);
                 base = BaseOf(d);
             } else if (!t.DiscInfo.isEmpty()) {
@@ -395,34 +388,34 @@ void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdd
     }
 }
 
-void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
+void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
                                  const std::function<int(const QString&, const QString&)>& appendTitle,
                                  const std::function<void(const QString&)>& perfLine, const std::function<void()>& perfBlank)
 {
-    tDirectoryRec& folder = Directories[F];
+    tDirectoryRec& folder = Ctx.Directories[F];
     const QDomElement global = root.firstChildElement(QStringLiteral("Global"));
     const int S = GetNodeIntDef(global, QStringLiteral("SeasonNumber"), -1);
     const int E = GetNodeIntDef(global, QStringLiteral("EpisodeNumber"), -1);
     const QString seriesId = GetNodeStrDef(global, QStringLiteral("SerieWebServiceID"), QString());
     int T = -1;
-    if (!folder.ID.isEmpty()) T = FirstTitleLower(folder.ID);
-    if (T < 0) T = FirstTitleLower(seriesId);
+    if (!folder.ID.isEmpty()) T = FirstTitleLower(Ctx, folder.ID);
+    if (T < 0) T = FirstTitleLower(Ctx, seriesId);
     int si = -1, ei = -1;
     if (T < 0) {
         {
-            QMutexLocker lock(&CriticalSection_Sync);
+            QMutexLocker lock(&Ctx.SyncLock);
             Debug(QStringLiteral("        [WARNING] Did not find TV Series Parent for Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
             Debug(QStringLiteral("                  Creating placeholder for TV Series ID: ") + seriesId);
-            ErrorLog.append(QStringLiteral("[WARNING] Did not find TV Series Parent for Season ") + QString::number(S) + QStringLiteral(" Episode ")
+            Ctx.ErrorLog.append(QStringLiteral("[WARNING] Did not find TV Series Parent for Season ") + QString::number(S) + QStringLiteral(" Episode ")
                             + QString::number(E) + QStringLiteral(", XML File:"));
-            ErrorLog.append(QStringLiteral("          ") + file);
-            ErrorLog.append(QStringLiteral("          Creating placeholder for TV Series ID: ") + seriesId.toUpper());
-            ErrorLog.append(QStringLiteral("          You can prevent this warning by placing the mmSeries.xml file in this folder."));
-            ErrorLog.append(QStringLiteral(" "));
+            Ctx.ErrorLog.append(QStringLiteral("          ") + file);
+            Ctx.ErrorLog.append(QStringLiteral("          Creating placeholder for TV Series ID: ") + seriesId.toUpper());
+            Ctx.ErrorLog.append(QStringLiteral("          You can prevent this warning by placing the mmSeries.xml file in this folder."));
+            Ctx.ErrorLog.append(QStringLiteral(" "));
         }
         // The placeholder has no folder of its own until the series document arrives.
         T = appendTitle(seriesId, QString());
-        tTitle& t = MovieDB.Title[T];
+        tTitle& t = Ctx.MovieDB.Title[T];
         t.TVSeriesID = seriesId;
         t.TVSeriesParent = true;
         tSeason season;
@@ -456,7 +449,7 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
         si = 0;
         ei = 0;
     } else {
-        tTitle& t = MovieDB.Title[T];
+        tTitle& t = Ctx.MovieDB.Title[T];
         Debug(QStringLiteral("        Importing ") + t.Title + QStringLiteral(", Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
         SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title + CRLF + QStringLiteral("Season ") + PadCut(S, 2)
                                 + QStringLiteral(" Episode ") + PadCut(E, 2));
@@ -480,10 +473,10 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
     }
     Debug(QStringLiteral("          Parsing Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" XML into S=")
           + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
-    tTitle& t = MovieDB.Title[T];
+    tTitle& t = Ctx.MovieDB.Title[T];
     tEpisode& ep = t.Season[si].Episodes[ei];
     perfLine(QStringLiteral("Parsing Episode XML File: ") + file);
-    ParseMMXML_Episode(root, S, E, ep);
+    ParseMMXML_Episode(Ctx, root, S, E, ep);
     Debug(QStringLiteral("          * Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" is ") + Q + ep.Name + Q);
     const QString docFolder = ExtractFilePath(file);
     if (ep.Loc.isEmpty()) {
@@ -498,14 +491,14 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
         }
     }
     perfLine(QStringLiteral("Processing Episode Flag Files"));
-    ProcessEpisodeFlagFiles(ep, T, si, ei, F, D);
+    ProcessEpisodeFlagFiles(Ctx, ep, T, si, ei, F, D);
     perfLine(QStringLiteral("Parsing Episode Persons"));
     // An episode document without persons leaves the episode without cast and crew.
     ParseMMXML_Persons(root.firstChildElement(QStringLiteral("Persons")), ep.CastCrew);
     // Episode image.
     perfLine(QStringLiteral("Processing Episode Artwork"));
     const QStringList& art = folder.Artwork;
-    const QString full = FullEpisodeFilename(T, si, ei) + QStringLiteral(".jpg");
+    const QString full = FullEpisodeFilename(Ctx, T, si, ei) + QStringLiteral(".jpg");
     if (ListedIn(art, full)) ep.ImgEpisode = full;
     else if (file.toLower().contains(QStringLiteral(".mmepisode.xml"))) {
         const QString c = ReplaceFirstCI(file, QStringLiteral(".mmEpisode.xml"), QStringLiteral(".jpg"));
@@ -520,11 +513,11 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
     if (season.ImgBanner.isEmpty() || season.ImgPoster.isEmpty()) {
         const QString suffix = QStringLiteral(".Season") + PadCut(season.SeaNum, 2);
         QString seriesTitle;
-        const int seriesAt = FirstTitleExact(t.TVSeriesID);
+        const int seriesAt = FirstTitleExact(Ctx, t.TVSeriesID);
         const bool haveSeries = seriesAt >= 0;
-        if (haveSeries) seriesTitle = MovieDB.Title[seriesAt].Title;
+        if (haveSeries) seriesTitle = Ctx.MovieDB.Title[seriesAt].Title;
         const QString parentDir = ExtractFilePath(ExcludeTrailingBackslash(docFolder));
-        const tDirectoryRec* parentFolder = FolderByDirectoryCI(ExcludeTrailingBackslash(parentDir));
+        const tDirectoryRec* parentFolder = FolderByDirectoryCI(Ctx, ExcludeTrailingBackslash(parentDir));
         const QStringList* parentArt = parentFolder ? &parentFolder->Artwork : nullptr;
         QString epBase;
         const bool isEpisodeDoc = file.contains(QStringLiteral(".mmEpisode.xml"));
@@ -548,26 +541,26 @@ void Parse_MM_XML::ImportEpisode(int F, int D, const QString& file, const QDomEl
     perfBlank();
 }
 
-void Parse_MM_XML::Execute()
+void TXMLImport::Execute()
 {
-    const bool perfOn = Settings.PerfMon;
+    const bool perfOn = Ctx.Options.PerfMon;
     QSet<int> rentalTitles;   // titles already on the rental report
-    ImportLookups lookups;
+    ImportLookups lookups(Ctx);
     const ScopedLookups active(lookups);
     try {
-        if (Directories.isEmpty()) SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=Done"));
-        for (int f = 0; f < Directories.size(); ++f) {
-            QMutexLocker db(&CriticalSection_DBLoad);
+        if (Ctx.Directories.isEmpty()) SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=Done"));
+        for (int f = 0; f < Ctx.Directories.size(); ++f) {
+            QMutexLocker db(&Ctx.DBLock);
             lookups.titles.Check();
-            tDirectoryRec& dir = Directories[f];
+            tDirectoryRec& dir = Ctx.Directories[f];
             Debug(QStringLiteral("  Processing Directory ") + dir.Directory);
             // Every folder is imported: a folder may hold several titles, and a smart sync
             // adds to a library that already holds titles.
             if (dir.mmXMLFile.isEmpty() && dir.DiscInfo.isEmpty()) {
                 if (!dir.GroupDir) {
-                    QMutexLocker lock(&CriticalSection_Sync);
-                    ErrorLog.append(QStringLiteral("[ERROR] Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
-                    ErrorLog.append(QStringLiteral(" "));
+                    QMutexLocker lock(&Ctx.SyncLock);
+                    Ctx.ErrorLog.append(QStringLiteral("[ERROR] Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
+                    Ctx.ErrorLog.append(QStringLiteral(" "));
                     Debug(QStringLiteral("    Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
                 }
                 continue;
@@ -579,8 +572,8 @@ void Parse_MM_XML::Execute()
             const bool perfEpisodes = perfOn && f % 10 == 0;
             auto stamp = [&](const QString& text) {
                 if (!perf.isValid()) perf.start();
-                QMutexLocker lock(&CriticalSection_Sync);
-                PerformanceLog.append(QStringLiteral("[") + QString::number(perf.nsecsElapsed() / 1e9, 'f', 4) + QStringLiteral("] ") + text);
+                QMutexLocker lock(&Ctx.SyncLock);
+                Ctx.PerformanceLog.append(QStringLiteral("[") + QString::number(perf.nsecsElapsed() / 1e9, 'f', 4) + QStringLiteral("] ") + text);
                 perf.restart();
             };
             auto perfLine = [&](const QString& text) {
@@ -591,17 +584,17 @@ void Parse_MM_XML::Execute()
             };
             const std::function<void()> perfEpisodeBlank = [&] {
                 if (!perfEpisodes) return;
-                QMutexLocker lock(&CriticalSection_Sync);
-                PerformanceLog.append(QStringLiteral(" "));
+                QMutexLocker lock(&Ctx.SyncLock);
+                Ctx.PerformanceLog.append(QStringLiteral(" "));
             };
-            const int passes = int(Directories[f].DiscInfo.size());
+            const int passes = int(Ctx.Directories[f].DiscInfo.size());
             int offset = 0;
             for (int r = 0; r < passes; ++r) {
                 bool repeat = true;
                 while (repeat) {
                     repeat = false;
                     int D = r + offset;
-                    tDirectoryRec& folder = Directories[f];
+                    tDirectoryRec& folder = Ctx.Directories[f];
                     if (D >= folder.DiscInfo.size()) break;
                     // a.
                     if (folder.DiscInfo[D].Container == ctTVSeries) {
@@ -615,16 +608,16 @@ void Parse_MM_XML::Execute()
                     QString file = ownXML ? folder.DiscInfo[D].XML : folder.mmXMLFile;
                     // c.
                     if (file.isEmpty()) {
-                        if (Settings.ImportTitlesMissingXML) {
+                        if (Ctx.Options.ImportTitlesMissingXML) {
                             {
-                                QMutexLocker lock(&CriticalSection_Sync);
-                                ErrorLog.append(QStringLiteral("[ERROR] Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
-                                ErrorLog.append(QStringLiteral(" "));
+                                QMutexLocker lock(&Ctx.SyncLock);
+                                Ctx.ErrorLog.append(QStringLiteral("[ERROR] Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
+                                Ctx.ErrorLog.append(QStringLiteral(" "));
                                 Debug(QStringLiteral("    Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
                             }
                             SyncException(f, D, QStringLiteral("Missing"), -1, QString());
                         } else {
-                            DebugLocked(QStringLiteral("    Skipping import of playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
+                            DebugLocked(Ctx, QStringLiteral("    Skipping import of playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
                         }
                         continue;
                     }
@@ -633,10 +626,10 @@ void Parse_MM_XML::Execute()
                         tTitle t;
                         t.ID = id;
                         t.Directory = directory;
-                        MovieDB.Title.append(t);
-                        titAdded = int(MovieDB.Title.size()) - 1;
+                        Ctx.MovieDB.Title.append(t);
+                        titAdded = int(Ctx.MovieDB.Title.size()) - 1;
                         TitlesAppended();
-                        SendMessageToMainThread(QStringLiteral("LabelTotalTitles=| ") + QString::number(MovieDB.Title.size()));
+                        SendMessageToMainThread(QStringLiteral("LabelTotalTitles=| ") + QString::number(Ctx.MovieDB.Title.size()));
                         return titAdded;
                     };
                     try {
@@ -657,17 +650,17 @@ void Parse_MM_XML::Execute()
                         if (root.tagName() == QLatin1String("Series")) {
                             const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("WebServiceID"), QString());
                             if (!id.isEmpty()) {
-                                int T = FirstTitleUpper(id);
-                                if (T >= 0 && MovieDB.Title[T].Title == QLatin1String("mmSeries.xml Metadata Missing")) {
+                                int T = FirstTitleUpper(Ctx, id);
+                                if (T >= 0 && Ctx.MovieDB.Title[T].Title == QLatin1String("mmSeries.xml Metadata Missing")) {
                                     Debug(QStringLiteral("        [RESOLVED] Found TV Series Parent for TV Series ID: ") + id);
-                                    ErrorLog.append(QStringLiteral("[RESOLVED] Found TV Series Parent for TV Series ID ") + id + QStringLiteral(" in:"));
-                                    ErrorLog.append(QStringLiteral("           ") + file);
-                                    ErrorLog.append(QStringLiteral(" "));
+                                    Ctx.ErrorLog.append(QStringLiteral("[RESOLVED] Found TV Series Parent for TV Series ID ") + id + QStringLiteral(" in:"));
+                                    Ctx.ErrorLog.append(QStringLiteral("           ") + file);
+                                    Ctx.ErrorLog.append(QStringLiteral(" "));
                                 }
                                 if (T < 0) {
                                     Debug(QStringLiteral("        Adding TV Series ID ") + id);
                                     T = appendTitle(id, docFolder);
-                                    tTitle& t = MovieDB.Title[T];
+                                    tTitle& t = Ctx.MovieDB.Title[T];
                                     t.Barcode.clear();
                                     t.TVSeriesParent = true;
                                     t.TVSeriesID = id;
@@ -685,12 +678,12 @@ void Parse_MM_XML::Execute()
                                     t.Runtime = 0;
                                     t.Watched = t.WatchedTGX = t.WatchList = false;
                                 }
-                                tTitle& t = MovieDB.Title[T];
+                                tTitle& t = Ctx.MovieDB.Title[T];
                                 t.SeriesInfo.XMLLoaded = ParseMMXML_Series(root, t);
                                 SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title);
                                 t.Directory = docFolder;
                                 const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
-                                if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, MovieDB.MyGenres);
+                                if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, Ctx.MovieDB.MyGenres);
                                 ParseMMXML_Persons(root.firstChildElement(QStringLiteral("Persons")), t.CastCrew);
                                 t.Country = t.SeriesInfo.OrigCountry;
                                 {
@@ -750,10 +743,10 @@ void Parse_MM_XML::Execute()
                                         repeat = true;
                                         ++offset;
                                     } else {
-                                        QMutexLocker lock(&CriticalSection_Sync);
-                                        ErrorLog.append(QStringLiteral("[ERROR] Could not locate parent <title> mmTitle.xml or mymovies.xml for <episode> file: ") + Q + e.XML + Q);
-                                        ErrorLog.append(QStringLiteral("        <episode> file located in Directory: ") + Q + folder.Directory + Q);
-                                        ErrorLog.append(QStringLiteral(" "));
+                                        QMutexLocker lock(&Ctx.SyncLock);
+                                        Ctx.ErrorLog.append(QStringLiteral("[ERROR] Could not locate parent <title> mmTitle.xml or mymovies.xml for <episode> file: ") + Q + e.XML + Q);
+                                        Ctx.ErrorLog.append(QStringLiteral("        <episode> file located in Directory: ") + Q + folder.Directory + Q);
+                                        Ctx.ErrorLog.append(QStringLiteral(" "));
                                     }
                                 }
                             }
@@ -774,28 +767,28 @@ void Parse_MM_XML::Execute()
                                 QFile out(ResolveCaseInsensitive(QFileInfo(local).path()) + '/' + QFileInfo(local).fileName());
                                 const QByteArray line = (QStringLiteral("ID=") + id + CRLF).toUtf8();
                                 if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(line) != line.size()) {
-                                    QMutexLocker lock(&CriticalSection_Sync);
-                                    ErrorLog.append(QStringLiteral("[ERROR] Could not write ") + Q + idFile + Q + QStringLiteral(": ") + out.errorString());
-                                    ErrorLog.append(QStringLiteral(" "));
+                                    QMutexLocker lock(&Ctx.SyncLock);
+                                    Ctx.ErrorLog.append(QStringLiteral("[ERROR] Could not write ") + Q + idFile + Q + QStringLiteral(": ") + out.errorString());
+                                    Ctx.ErrorLog.append(QStringLiteral(" "));
                                     Debug(QStringLiteral("    Could not write ") + Q + idFile + Q);
                                 }
                             }
-                            int T = FirstTitleExact(id);
+                            int T = FirstTitleExact(Ctx, id);
                             if (T < 0) {
                                 T = appendTitle(id, folder.Directory);
                                 Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
                             } else {
                                 Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
                             }
-                            tTitle& t = MovieDB.Title[T];
+                            tTitle& t = Ctx.MovieDB.Title[T];
                             t.Title = title;
                             const tDirectoryRec copy = folder;
-                            ParseMMXML_Movie(root, file, copy, t, f);
+                            ParseMMXML_Movie(Ctx, root, file, copy, t, f);
                             t.Rated = GetRating(t.Country, t.RatingID, t.TVRating);
                         }
                         // 3d. Title
                         if (root.tagName() == QLatin1String("Title")) {
-                            tDirDiscInfo& e = Directories[f].DiscInfo[D];
+                            tDirDiscInfo& e = Ctx.Directories[f].DiscInfo[D];
                             const QString id = GetNodeStrDef(root, QStringLiteral("ID"), QString());
                             const QString title = GetNodeStrDef(root, QStringLiteral("LocalTitle"), LastPathElement(folder.Directory));
                             const bool boxParent = GetNodeAttrBoolDef(root, QStringLiteral("IsBoxSetParent"), false);
@@ -805,7 +798,7 @@ void Parse_MM_XML::Execute()
                                 if (e.Container == ctEpisode) e.Container = e.EpiContainer;
                                 const tMediaType mt = GetMediaType(GetNodeStrDef(root, QStringLiteral("MediaType"), QString()));
                                 if (mt == mtTV) folder.ID = id;
-                                int T = FirstTitleExact(id);
+                                int T = FirstTitleExact(Ctx, id);
                                 if (T < 0) {
                                     T = appendTitle(id, folder.Directory);
                                     Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
@@ -813,39 +806,39 @@ void Parse_MM_XML::Execute()
                                     Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
                                 }
                                 SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + title);
-                                MovieDB.Title[T].Title = title;
+                                Ctx.MovieDB.Title[T].Title = title;
                                 // A title imported again (its flag files changed) already holds
                                 // the disc of this entry: it is found, not appended a second time.
-                                for (const tDiscInfo& held : MovieDB.Title[T].DiscInfo)
+                                for (const tDiscInfo& held : Ctx.MovieDB.Title[T].DiscInfo)
                                     if (held.Loc.compare(e.Loc, Qt::CaseInsensitive) == 0) e.Found = true;
                                 perfLine(QStringLiteral("Parsing Title XML for: ") + title);
                                 // A title of several discs is parsed once per disc; the
                                 // rental report lists it once per import.
                                 QStringList rentals;
-                                ParseMMXML_Title(file, root, T, f, D, TVParents, ErrorLog, rentals);
+                                ParseMMXML_Title(Ctx, file, root, T, f, D, Ctx.TVParents, Ctx.ErrorLog, rentals);
                                 if (!rentals.isEmpty() && !rentalTitles.contains(T)) {
                                     rentalTitles.insert(T);
-                                    QMutexLocker lock(&CriticalSection_Sync);
-                                    RentalList += rentals;
+                                    QMutexLocker lock(&Ctx.SyncLock);
+                                    Ctx.RentalList += rentals;
                                 }
                                 perfLine(QStringLiteral("Parsing Genres"));
-                                tTitle& t = MovieDB.Title[T];
+                                tTitle& t = Ctx.MovieDB.Title[T];
                                 const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
-                                if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, MovieDB.MyGenres);
+                                if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, Ctx.MovieDB.MyGenres);
                                 perfLine(QStringLiteral("Parsing Categories"));
                                 const QDomElement cats = root.firstChildElement(QStringLiteral("Categories"));
-                                if (!cats.isNull()) ParseMMXML_GenreCats(cats, t.Cats, MovieDB.MyCats);
+                                if (!cats.isNull()) ParseMMXML_GenreCats(cats, t.Cats, Ctx.MovieDB.MyCats);
                             }
-                            Directories[f].Imported = true;
+                            Ctx.Directories[f].Imported = true;
                         }
                         // 3e. Enciphered
                         if (root.tagName() == QLatin1String("EncryptedData")) {
                             const QString rest = Q + QStringLiteral("mymovies.xml") + Q + QStringLiteral(" in ") + Q + file + Q
                                                  + QStringLiteral(" (Last Updated ") + FileDateText(file) + QStringLiteral(")");
                             {
-                                QMutexLocker lock(&CriticalSection_Sync);
-                                ErrorLog.append(QStringLiteral("[ERROR] Found ENCRYPTED ") + rest);
-                                ErrorLog.append(QStringLiteral(" "));
+                                QMutexLocker lock(&Ctx.SyncLock);
+                                Ctx.ErrorLog.append(QStringLiteral("[ERROR] Found ENCRYPTED ") + rest);
+                                Ctx.ErrorLog.append(QStringLiteral(" "));
                                 Debug(QStringLiteral("    Found ENCRYPTED ") + rest);
                             }
                             SyncException(f, D, QStringLiteral("Encrypted"), -1, file);
@@ -854,9 +847,9 @@ void Parse_MM_XML::Execute()
                         // g.
                         const QString rest = Q + file + Q + QStringLiteral(" (Last Updated ") + FileDateText(file) + QStringLiteral(")");
                         {
-                            QMutexLocker lock(&CriticalSection_Sync);
-                            ErrorLog.append(QStringLiteral("[ERROR] Bad XML file: ") + rest);
-                            ErrorLog.append(QStringLiteral(" "));
+                            QMutexLocker lock(&Ctx.SyncLock);
+                            Ctx.ErrorLog.append(QStringLiteral("[ERROR] Bad XML file: ") + rest);
+                            Ctx.ErrorLog.append(QStringLiteral(" "));
                             Debug(QStringLiteral("    Found a bad XML file: ") + rest);
                         }
                         SyncException(f, D, QStringLiteral("Corrupted"), titAdded, file);
@@ -865,8 +858,8 @@ void Parse_MM_XML::Execute()
             }
             if (perfFolder) {
                 perfLine(QStringLiteral("Title XML Processing Done"));
-                QMutexLocker lock(&CriticalSection_Sync);
-                PerformanceLog.append(QStringLiteral(" "));
+                QMutexLocker lock(&Ctx.SyncLock);
+                Ctx.PerformanceLog.append(QStringLiteral(" "));
             }
         }
     } catch (const std::exception& e) {

@@ -1,4 +1,4 @@
-#include "frontend/sync/TGX_FolderScan_List.h"
+#include "library/TGX_FolderScan_List.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Artwork names of a title picked from its folder's artwork list.
-#include "shared/MyMoviesXML_Artwork.h"
-#include "shared/MyMoviesXML_Internal.h"
+#include "library/MyMoviesXML_Artwork.h"
+#include "library/MyMoviesXML_Internal.h"
 
 namespace MMXML {
 

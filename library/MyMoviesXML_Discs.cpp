@@ -1,7 +1,7 @@
 // Disc episode marks: the seasons and episodes of a title from the titles and chapters of
 // its discs, the episode-list disc, and the episode marker files.
-#include "shared/MyMoviesXML.h"
-#include "shared/MyMoviesXML_Internal.h"
+#include "library/MyMoviesXML.h"
+#include "library/MyMoviesXML_Internal.h"
 
 #include "platform/Exceptions.h"
 #include "shared/TGX_XMLGetters.h"
@@ -62,7 +62,7 @@ QString FormatEpisodeName(int TVSeason, int TVEpisode, const QString& EpiName)
     return QStringLiteral("S") + PadCut(TVSeason, 2) + QStringLiteral("-E") + PadCut(TVEpisode, 3) + QStringLiteral(":  ") + EpiName;
 }
 
-QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, const QDomElement& Episode, const QString& Title,
+QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Episode, const QString& Title,
                                 QStringList& ErrorLog, tContainers Container)
 {
     const bool isTitle = Episode.tagName() == QLatin1String("Title");
@@ -103,7 +103,7 @@ QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, con
         ChpNum = GetNodeAttrStrDef(Episode, QStringLiteral("Number"), QString());
     }
     // The season and the episode, added when new.
-    tTitle& Tt = MovieDB.Title[T];
+    tTitle& Tt = Ctx.MovieDB.Title[T];
     int si = -1;
     for (int k = 0; k < Tt.Season.size(); ++k)
         if (Tt.Season[k].SeaNum == S) {
@@ -136,7 +136,7 @@ QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, con
     ep.TitNum = TitNum;
     ep.ChpNum = ChpNum;
     const bool folderMode = D >= 0;
-    const tDirDiscInfo* fd = folderMode ? FolderDisc(I, D) : nullptr;
+    const tDirDiscInfo* fd = folderMode ? FolderDisc(Ctx, I, D) : nullptr;
     if (!folderMode) {
         ep.Container = Container;
         ep.Loc = XMLFile;
@@ -169,7 +169,7 @@ QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, con
     }
     // Marker files for episodes without their own metadata.
     if (Tt.ShowEpisodes && ep.Name.isEmpty()) {
-        if (CreateEpiFiles) {
+        if (Ctx.Options.CreateEpiFiles) {
             Debug(QStringLiteral("        Episode meta-data is missing. Checking e##.txt Episode Files..."));
             const QString baseLoc = folderMode ? (fd ? fd->Loc : QString()) : XMLFile;
             const QString NN = PadCut(E, 2);
@@ -190,7 +190,7 @@ QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, con
                                      : QStringLiteral("          ISO e##.txt Episode File Missing, Creating Now:"));
                     Debug(QStringLiteral("            ") + marker);
                     // Written only inside the scanned library folder.
-                    if (folderMode && InsideScannedFolder(marker, I)) CreateEmptyLibraryFile(marker);
+                    if (folderMode && InsideScannedFolder(Ctx, marker, I)) CreateEmptyLibraryFile(marker);
                 }
                 ep.Name = FormatEpisodeName(S, E, QStringLiteral("<Set Episode File Path to: ") + ExtractFileName(marker) + QStringLiteral(" in MyMovies>"));
             } else {
@@ -205,10 +205,10 @@ QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, con
     return result;
 }
 
-bool ParseMMXML_Discs(const QString& XMLFile, int T, int I, int D, const QDomElement& Discs, QStringList& ErrorLog)
+bool ParseMMXML_Discs(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Discs, QStringList& ErrorLog)
 {
     if (Discs.isNull()) return false;
-    if (T < 0 || T >= MovieDB.Title.size()) return true;
+    if (T < 0 || T >= Ctx.MovieDB.Title.size()) return true;
     const bool folderMode = D >= 0;
     for (QDomElement disc = Discs.firstChildElement(); !disc.isNull(); disc = disc.nextSiblingElement()) {
         try {
@@ -222,7 +222,7 @@ bool ParseMMXML_Discs(const QString& XMLFile, int T, int I, int D, const QDomEle
                 const QDomElement location = disc.firstChildElement(QStringLiteral("LocationSide") + s);
                 const QString discId = GetNodeStrDef(disc, QStringLiteral("DiscIdSide") + s, QString());
                 const QString upper = name.toUpper();
-                for (tDiscInfo& d : MovieDB.Title[T].DiscInfo)
+                for (tDiscInfo& d : Ctx.MovieDB.Title[T].DiscInfo)
                     if (d.Name.toUpper() == upper && d.Side == (side == 0 ? dsA : dsB)) {
                         d.ID = discId;
                         d.ChangerSlot = changerSlot;
@@ -234,14 +234,14 @@ bool ParseMMXML_Discs(const QString& XMLFile, int T, int I, int D, const QDomEle
                 if (!folderMode) {
                     file = locText;
                 } else {
-                    const tDirDiscInfo* fd = FolderDisc(I, D);
+                    const tDirDiscInfo* fd = FolderDisc(Ctx, I, D);
                     if (!fd || !SideMatchesFolderDisc(locText, *fd)) continue;
                     file = XMLFile;
                 }
                 for (QDomElement e = titles.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-                    const QString N = ParseMMXML_TitleChapter(file, T, I, D, e, QString(), ErrorLog, container);
+                    const QString N = ParseMMXML_TitleChapter(Ctx, file, T, I, D, e, QString(), ErrorLog, container);
                     for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-                        ParseMMXML_TitleChapter(file, T, I, D, c, N, ErrorLog, container);
+                        ParseMMXML_TitleChapter(Ctx, file, T, I, D, c, N, ErrorLog, container);
                 }
             }
         } catch (const std::exception& e) {

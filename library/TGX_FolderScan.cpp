@@ -1,11 +1,7 @@
-// Movie and music folder scans, their threads, and the folder list removal of the
-// settings page.
-#include "frontend/sync/TGX_FolderScan.h"
-#include "frontend/sync/TGX_FolderScan_List.h"
+// Movie and music folder scans.
+#include "library/TGX_FolderScan.h"
+#include "library/TGX_FolderScan_List.h"
 
-#include "frontend/data/TGX_Settings.h"
-#include "frontend/data/TGX_SettingsOptions.h"
-#include "frontend/data/TGX_Vars.h"
 #include "platform/Exceptions.h"
 #include "platform/Network.h"
 #include "platform/PathMap.h"
@@ -139,12 +135,12 @@ QString MusDirScanLogFile(int n)
     return ProgramPath(QStringLiteral("Logs/DebugLog_MusDirScan_") + QString::number(n) + QStringLiteral(".txt"));
 }
 
-void ScanMediaFolder(const QString& Dir, int Folder, int Depth)
+void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Depth)
 {
     const QString Spacer(Depth * 2, QChar(' '));
     const ScanLog log(DirScanLogFile(Folder));
-    const bool importMyMovies = Settings.ImportMyMoviesXML;
-    const bool syncOffline = Settings.SyncOfflineTitles;
+    const bool importMyMovies = Ctx.Options.ImportMyMoviesXML;
+    const bool syncOffline = Ctx.Options.SyncOfflineTitles;
 
     QList<tFileDTM> TitXML, SerXML, EpiXML, EpiTXT;
     QList<tMediaCon> MediaList;
@@ -158,9 +154,9 @@ void ScanMediaFolder(const QString& Dir, int Folder, int Depth)
 
     try {
         {
-            QMutexLocker lock(&CriticalSection_MapFiles);
-            if (Folder < 0 || Folder >= DirArray.size()) return;   // no slot for this folder
-            tDirectories& slot = DirArray[Folder];
+            QMutexLocker lock(&Ctx.Lock);
+            if (Folder < 0 || Folder >= Ctx.DirArray.size()) return;   // no slot for this folder
+            tDirectories& slot = Ctx.DirArray[Folder];
             DirID = int(slot.size()) - 1;
             if (slot.isEmpty()) {
                 log.write(Spacer + QStringLiteral("Scanning Directory:  ") + Dir);
@@ -227,8 +223,8 @@ void ScanMediaFolder(const QString& Dir, int Folder, int Depth)
         });
 
         {
-            QMutexLocker lock(&CriticalSection_MapFiles);
-            tDirectories& slot = DirArray[Folder];
+            QMutexLocker lock(&Ctx.Lock);
+            tDirectories& slot = Ctx.DirArray[Folder];
             tDirectoryRec& rec = slot[DirID];
             if (DNA) {
                 log.write(Spacer + QStringLiteral("  SKIPPING DIR - Found Do Not Add file: ") + Dir + DNAFile);
@@ -361,20 +357,20 @@ void ScanMediaFolder(const QString& Dir, int Folder, int Depth)
         for (const QString& name : DirList) {
             int X;
             {
-                QMutexLocker lock(&CriticalSection_MapFiles);
+                QMutexLocker lock(&Ctx.Lock);
                 log.write(Spacer + QStringLiteral("  Scanning Directory:  ") + Dir + name);
-                tDirectories& slot = DirArray[Folder];
+                tDirectories& slot = Ctx.DirArray[Folder];
                 tDirectoryRec rec;
                 rec.Directory = Dir + name;
                 rec.GroupDir = false;
                 slot.append(rec);
                 X = int(slot.size()) - 1;
             }
-            ScanMediaFolder(Dir + name + JoinDelimiter(Dir), Folder, Depth + 1);
+            ScanMediaFolder(Ctx, Dir + name + JoinDelimiter(Dir), Folder, Depth + 1);
             {
-                QMutexLocker lock(&CriticalSection_MapFiles);
+                QMutexLocker lock(&Ctx.Lock);
                 log.write(Spacer + QStringLiteral("  Scanning Completed:  ") + Dir + name);
-                tDirectories& slot = DirArray[Folder];
+                tDirectories& slot = Ctx.DirArray[Folder];
                 for (int k = X + 1; k < slot.size(); ++k)
                     if (!slot[k].DiscInfo.isEmpty()) {
                         slot[X].GroupDir = true;
@@ -393,13 +389,13 @@ void ScanMediaFolder(const QString& Dir, int Folder, int Depth)
     }
 }
 
-void ScanMusicFolder(const QString& Dir, int Folder, int Depth)
+void ScanMusicFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Depth)
 {
     const QString Spacer(Depth * 2, QChar(' '));
     const ScanLog log(MusDirScanLogFile(Folder));
     {
-        QMutexLocker lock(&CriticalSection_MapFiles);
-        if (Folder < 0 || Folder >= MusDirArray.size()) return;   // no slot for this folder
+        QMutexLocker lock(&Ctx.Lock);
+        if (Folder < 0 || Folder >= Ctx.MusDirArray.size()) return;   // no slot for this folder
     }
     try {
         QStringList DirList;
@@ -434,7 +430,7 @@ void ScanMusicFolder(const QString& Dir, int Folder, int Depth)
         std::stable_sort(Files.begin(), Files.end(), byName);
         std::stable_sort(Playlists.begin(), Playlists.end(), byName);
         {
-            QMutexLocker lock(&CriticalSection_MapFiles);
+            QMutexLocker lock(&Ctx.Lock);
             if (DNA) {
                 log.write(Spacer + QStringLiteral("  SKIPPING DIR - Found Do Not Add file: ") + Dir + DNAFile);
             } else if (!Files.isEmpty() || !Playlists.isEmpty()) {
@@ -446,82 +442,17 @@ void ScanMusicFolder(const QString& Dir, int Folder, int Depth)
                     for (const tMusicFileRec& f : Files) log.write(Spacer + QStringLiteral("  Found Media File:  ") + Dir + f.FileName);
                     for (const tMusicFileRec& f : Playlists) log.write(Spacer + QStringLiteral("  Found Playlist File:  ") + Dir + f.FileName);
                 }
-                MusDirArray[Folder].append(rec);
+                Ctx.MusDirArray[Folder].append(rec);
             }
         }
         if (DNA) return;
         for (const QString& name : DirList) {
             log.write(Spacer + QStringLiteral("  Scanning Directory:  ") + Dir + name);
-            ScanMusicFolder(Dir + name + JoinDelimiter(Dir), Folder, Depth + 1);
+            ScanMusicFolder(Ctx, Dir + name + JoinDelimiter(Dir), Folder, Depth + 1);
         }
     } catch (...) {
         // A music folder that fails ends its visit silently; the parent goes on.
     }
-}
-
-// ---------------------------------------------------------------------------------------
-// Threads
-
-MapFilesController::MapFilesController(int FolderNum) : Folder(FolderNum)
-{
-    setStackSize(16 * 1024 * 1024);   // deep folder trees recurse on this stack
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
-    start();
-}
-
-void MapFilesController::run()
-{
-    QElapsedTimer stopwatch;
-    QString path;
-    try {
-        {
-            QMutexLocker lock(&CriticalSection_Settings);
-            if (Folder >= 0 && Folder < Settings.Folders.size()) path = Settings.Folders[Folder].Folder;
-        }
-        if (Settings.Debug) QFile::remove(DirScanLogFile(Folder));
-        if (Settings.PerfMon) stopwatch.start();
-        if (!Settings.KeepOfflineTitles || ScanFolderReachable(path, 15000)) ScanMediaFolder(path, Folder, 0);
-    } catch (const std::exception& e) {
-        ReportError(QStringLiteral("MapFilesController"), e);
-    }
-    qsizetype count = 0;
-    {
-        QMutexLocker lock(&CriticalSection_MapFiles);
-        if (Folder >= 0 && Folder < DirArray.size()) count = DirArray[Folder].size();
-    }
-    {
-        QMutexLocker lock(&CriticalSection_Settings);
-        if (Settings.PerfMon) {
-            const double secs = stopwatch.isValid() ? stopwatch.nsecsElapsed() / 1e9 : 0.0;
-            PerformanceLog.append(QStringLiteral(" * Scanned ") + (QStringLiteral("000") + QString::number(count)).right(4)
-                                  + QStringLiteral(" Directories in ") + QString::number(secs, 'f', 4)
-                                  + QStringLiteral(" seconds for path \"") + path + QStringLiteral("\""));
-        }
-        if (Folder >= 0 && Folder < Settings.Folders.size()) Settings.Folders[Folder].Done = true;
-    }
-}
-
-MapMusicController::MapMusicController(int FolderNum) : Folder(FolderNum)
-{
-    setStackSize(16 * 1024 * 1024);
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
-    start();
-}
-
-void MapMusicController::run()
-{
-    QString path;
-    try {
-        {
-            QMutexLocker lock(&CriticalSection_Settings);
-            if (Folder >= 0 && Folder < Settings.MusicFolders.size()) path = Settings.MusicFolders[Folder].Folder;
-        }
-        if (Settings.Debug) QFile::remove(MusDirScanLogFile(Folder));
-        ScanMusicFolder(path, Folder, 0);
-    } catch (...) {
-    }
-    QMutexLocker lock(&CriticalSection_Settings);
-    if (Folder >= 0 && Folder < Settings.MusicFolders.size()) Settings.MusicFolders[Folder].Done = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -530,26 +461,4 @@ void MapMusicController::run()
 bool ScanFolderReachable(const QString& dir, int timeoutMs)
 {
     return NetDirectoryExists(dir, timeoutMs);
-}
-
-// ---------------------------------------------------------------------------------------
-// Settings page
-
-void RemoveFolder()
-{
-    if (MenuCat == 1) {
-        if (FolderIndex >= 0 && FolderIndex < Settings.Folders.size()) {
-            Settings.Folders.removeAt(FolderIndex);
-            if (FolderIndex > Settings.Folders.size() - 1) FolderIndex--;
-        }
-    } else if (MenuCat == 2) {
-        if (FolderXIndex >= 0 && FolderXIndex < Settings.MusicFolders.size()) {
-            Settings.MusicFolders.removeAt(FolderXIndex);
-            if (FolderXIndex > Settings.MusicFolders.size() - 1) FolderXIndex--;
-        }
-    }
-    if (FolderXIndex < 0) {
-        MenuRow = 1;
-        MenuCol = 0;
-    }
 }

@@ -5,24 +5,24 @@
 // episodes), persons, genres and categories, watched flag files and artwork names.
 //
 // Linked by the front end, the controller and the exporter; where they differ the code
-// tests TGXME_Vars_Shared::ProgramName ("QHB" controller, "TGXE" exporter, empty in the
-// front end).
+// tests Ctx.Options.ProgramName ("QHB" controller, "TGXE" exporter, empty in the front
+// end). Titles are those of Ctx.MovieDB, scanned folders those of Ctx.Directories.
 //
 // Locations are kept in the library's (Windows) form; string rules on paths work on that
 // form and files are reached through MapPath at the moment of access.
 #include "shared/TGX_Types_Shared.h"
-#include "frontend/data/TGX_Vars.h"
+#include "library/TGX_LibraryContext.h"
 
 #include <QDomElement>
 #include <QString>
 #include <QStringList>
 
-// Fills title T of MovieDB from the root element of a title document.
+// Fills title T of Ctx.MovieDB from the root element of a title document.
 //   D >= 0: folder-disc mode, the document belongs to disc entry D of scanned folder I of
-//           Directories;
+//           Ctx.Directories;
 //   D <  0: whole-title mode (data from the My Movies API); discs come from the document's
 //           locations alone.
-void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, int I, int D,
+void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, int T, int I, int D,
                       QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList);
 
 // A document date ("month/day/year", "-" also accepted as separator, a time may follow)
@@ -31,10 +31,10 @@ QString ProcessDateString(const QDomElement& Node);
 
 // Disc ids, changer slots and episode marks of the "Discs" element. False only for a null
 // element.
-bool ParseMMXML_Discs(const QString& XMLFile, int T, int I, int D, const QDomElement& Discs, QStringList& ErrorLog);
+bool ParseMMXML_Discs(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Discs, QStringList& ErrorLog);
 // One "Title" or "Chapter" element of a disc side; the result is the DVD title number of a
 // "Title" element, else empty.
-QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, const QDomElement& Episode,
+QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Episode,
                                 const QString& Title, QStringList& ErrorLog, tContainers Container);
 // "S" + season (2 digits) + "-E" + episode (3 digits) + ":  " + EpiName.
 QString FormatEpisodeName(int TVSeason, int TVEpisode, const QString& EpiName);
@@ -48,12 +48,12 @@ bool ParseMMXML_GenreCats(const QDomElement& ParentNode, QStringList& TitGenCatA
 
 // Watched, not-watched and watch-list flag files of scanned folder I applied to a title;
 // a flag file the document already agrees with is deleted. Always True.
-bool ProcessFlagFiles(tTitle& Title, int I);
+bool ProcessFlagFiles(tLibraryContext& Ctx, tTitle& Title, int I);
 // The same for an episode, from disc entry D of folder I. Always True.
-bool ProcessEpisodeFlagFiles(tEpisode& Episode, int TitleIndex, int SeasonIndex, int EpisodeIndex, int I, int D);
+bool ProcessEpisodeFlagFiles(tLibraryContext& Ctx, tEpisode& Episode, int TitleIndex, int SeasonIndex, int EpisodeIndex, int I, int D);
 // Folder + series name + ".Sss" + "eEEE": the base name of an episode's flag files and
 // artwork (no folder in the controller build).
-QString FullEpisodeFilename(int TitleIndex, int Season, int Episode);
+QString FullEpisodeFilename(tLibraryContext& Ctx, int TitleIndex, int Season, int Episode);
 QString FormatEpisodeFilename(const QString& Title, int TVSeason, int TVEpisode);
 
 // Movie, series and episode documents of the exporter (root elements "Movie", "Series",
@@ -61,7 +61,7 @@ QString FormatEpisodeFilename(const QString& Title, int TVSeason, int TVEpisode)
 // record already holds.
 //   ParseMMXML_Movie: I >= 0 is the scanned folder (Directory a copy of it); I = -1 with
 //   XMLFile "MMAPI" for data read from the My Movies API. False only for a null Root.
-bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I);
+bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I);
 bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title);
 // Always True.
-bool ParseMMXML_Episode(const QDomElement& Root, int TVSeason, int TVEpisode, tEpisode& Episode);
+bool ParseMMXML_Episode(tLibraryContext& Ctx, const QDomElement& Root, int TVSeason, int TVEpisode, tEpisode& Episode);

@@ -1,8 +1,8 @@
 // Movie, series and episode documents of the exporter: grouped layout ("Global",
 // "LanguageSpecific", "CountrySpecific", "Personal", "RemoteIDs" and the lists).
-#include "shared/MyMoviesXML.h"
-#include "shared/MyMoviesXML_Artwork.h"
-#include "shared/MyMoviesXML_Internal.h"
+#include "library/MyMoviesXML.h"
+#include "library/MyMoviesXML_Artwork.h"
+#include "library/MyMoviesXML_Internal.h"
 
 #include "platform/DelphiDateTime.h"
 #include "shared/TGX_Logging.h"
@@ -49,14 +49,14 @@ QString DateOrNone(const QString& yyyymmdd)
     return QStringLiteral("99990101");
 }
 
-void ExporterDebug(const QString& line)
+void ExporterDebug(const tScanOptions& Options, const QString& line)
 {
-    if (TGXME_Vars_Shared::ProgramName == QLatin1String("TGXE")) DebugLogWrite(line, QString(), false);
+    if (Options.ProgramName == QLatin1String("TGXE")) DebugLogWrite(line, QString(), false);
 }
 
 }   // namespace
 
-bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I)
+bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I)
 {
     if (Root.isNull()) return false;
     // The import marks the title as changed now.
@@ -108,7 +108,7 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
     Title.DiscType = GetDiscType(GetNodeStrDef(personal, QStringLiteral("Type"), QStringLiteral("Digital Copy")));
     Title.AddedDate = ProcessDateString(Child(personal, "Added"));
     Title.Online = GetNodeBoolDef(personal, QStringLiteral("Online"), false);
-    ParseMMXML_GenreCats(Child(personal, "Categories"), Title.Cats, MovieDB.MyCats);
+    ParseMMXML_GenreCats(Child(personal, "Categories"), Title.Cats, Ctx.MovieDB.MyCats);
     if (XMLFile == QLatin1String("MMAPI")) {
         path = GetNodeStrDef(personal, QStringLiteral("Path"), QString());
         const QString pathType = GetNodeStrDef(personal, QStringLiteral("PathType"), QStringLiteral("-1"));
@@ -143,10 +143,10 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
         }
     }
     // The scanned folder's watched and watch-list flag files.
-    if (I >= 0) ProcessFlagFiles(Title, I);
+    if (I >= 0) ProcessFlagFiles(Ctx, Title, I);
     // Genres; a document without them leaves the title's as they are.
     const QDomElement genres = Child(Root, "Genres");
-    if (!genres.isNull()) ParseMMXML_GenreCats(genres, Title.Genres, MovieDB.MyGenres);
+    if (!genres.isNull()) ParseMMXML_GenreCats(genres, Title.Genres, Ctx.MovieDB.MyGenres);
     // A document without persons leaves the title without cast and crew.
     ParseMMXML_Persons(Child(Root, "Persons"), Title.CastCrew);
 
@@ -186,7 +186,7 @@ bool ParseMMXML_Movie(const QDomElement& Root, const QString& XMLFile, const tDi
         if (IsFolderKind(e.Container)) discFolders = true;
     }
     const QString B = RemoveFirstCI(RemoveFirstCI(ExtractFileName(XMLFile), QStringLiteral(".mymovies.xml")), QStringLiteral(".mmMovie.xml"));
-    const tDirectoryRec* scanned = MMXML::Folder(I);
+    const tDirectoryRec* scanned = MMXML::Folder(Ctx, I);
     // Disc-folder fan art whenever the folder holds any disc folder.
     FillListedArtwork(Title, scanned ? scanned->Artwork : Directory.Artwork, B,
                       [&](tContainers, const QString& dir, const QString& sub) {
@@ -264,19 +264,19 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
     return true;
 }
 
-bool ParseMMXML_Episode(const QDomElement& Root, int TVSeason, int TVEpisode, tEpisode& Episode)
+bool ParseMMXML_Episode(tLibraryContext& Ctx, const QDomElement& Root, int TVSeason, int TVEpisode, tEpisode& Episode)
 {
     // The global group: web-service id, absolute number, rating.
     const QDomElement global = Child(Root, "Global");
     Episode.ID = GetNodeStrDef(global, QStringLiteral("WebServiceID"), QString());
     Episode.AbsNum = GetNodeIntDef(global, QStringLiteral("AbsoluteNumber"), 0);
     Episode.Rating = GetNodeStrDef(global, QStringLiteral("Rating"), QString());
-    ExporterDebug(QStringLiteral("            WebServiceID=") + Episode.ID);
+    ExporterDebug(Ctx.Options, QStringLiteral("            WebServiceID=") + Episode.ID);
     // The language group: name (after season and episode number) and description.
     const QDomElement language = Child(Root, "LanguageSpecific");
     Episode.Name = FormatEpisodeName(TVSeason, TVEpisode, GetNodeStrDef(language, QStringLiteral("Title"), QString()));
     Episode.Description = GetNodeStrDef(language, QStringLiteral("Description"), QString());
-    ExporterDebug(QStringLiteral("            Episode Name=") + Episode.Name);
+    ExporterDebug(Ctx.Options, QStringLiteral("            Episode Name=") + Episode.Name);
     // The country group: country and first-aired date.
     const QDomElement country = Child(Root, "CountrySpecific");
     Episode.Country = GetNodeStrDef(country, QStringLiteral("Country"), QString());
@@ -295,6 +295,6 @@ bool ParseMMXML_Episode(const QDomElement& Root, int TVSeason, int TVEpisode, tE
             Episode.Container = kind;
         }
     }
-    ExporterDebug(QStringLiteral("            Finished Parsing Episode \"") + Episode.Name + '"');
+    ExporterDebug(Ctx.Options, QStringLiteral("            Finished Parsing Episode \"") + Episode.Name + '"');
     return true;
 }

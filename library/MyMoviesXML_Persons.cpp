@@ -1,5 +1,5 @@
 // Persons, genres and categories of a document.
-#include "shared/MyMoviesXML.h"
+#include "library/MyMoviesXML.h"
 
 #include "shared/TGX_TextMappers.h"
 

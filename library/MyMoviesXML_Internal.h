@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the units of the My Movies document parser (not for other callers).
 #include "shared/TGX_Types_Shared.h"
-#include "frontend/data/TGX_Vars.h"
+#include "library/TGX_LibraryContext.h"
 
 #include <QDomElement>
 #include <QString>
@@ -23,14 +23,14 @@ QString LocationKey(const QString& path);
 // Left-padded with "0" to width, then cut to its last width characters.
 QString PadCut(int value, int width);
 
-// The folder disc (disc entry D of folder I of Directories) and the folder; null when the
-// indexes do not name one.
-tDirectoryRec* Folder(int I);
-tDirDiscInfo* FolderDisc(int I, int D);
+// The folder disc (disc entry D of folder I of Ctx.Directories) and the folder; null when
+// the indexes do not name one.
+tDirectoryRec* Folder(tLibraryContext& Ctx, int I);
+tDirDiscInfo* FolderDisc(tLibraryContext& Ctx, int I, int D);
 
 // True when path (library form) lies inside the scanned folder I: the only place where
 // flag and marker files are created or deleted.
-bool InsideScannedFolder(const QString& path, int I);
+bool InsideScannedFolder(tLibraryContext& Ctx, const QString& path, int I);
 // Deletes a file given in library form (found without regard to case); false when it was
 // not there or could not be deleted.
 bool DeleteLibraryFile(const QString& path);

@@ -1,70 +1,70 @@
 // Watched, not-watched and watch-list flag files, and the episode base file names.
-#include "shared/MyMoviesXML.h"
-#include "shared/MyMoviesXML_Internal.h"
+#include "library/MyMoviesXML.h"
+#include "library/MyMoviesXML_Internal.h"
 
 #include "shared/TGX_TextMappers.h"
 
 using namespace MMXML;
 
-bool ProcessFlagFiles(tTitle& Title, int I)
+bool ProcessFlagFiles(tLibraryContext& Ctx, tTitle& Title, int I)
 {
-    const tDirectoryRec* f = MMXML::Folder(I);
+    const tDirectoryRec* f = MMXML::Folder(Ctx, I);
     if (!f) return true;
     const QString dir = ExcludeTrailingBackslash(Title.Directory);
     if (f->TGXWatched) {
         Title.WatchedTGX = true;
         const QString file = dir + QStringLiteral("\\TGX_Watched.txt");
-        if (Title.Watched && InsideScannedFolder(file, I)) DeleteLibraryFile(file);
+        if (Title.Watched && InsideScannedFolder(Ctx, file, I)) DeleteLibraryFile(file);
     } else {
         Title.WatchedTGX = Title.Watched;
     }
     if (f->TGXNotWatched) {
         Title.WatchedTGX = false;
         const QString file = dir + QStringLiteral("\\TGX_NotWatched.txt");
-        if (!Title.Watched && InsideScannedFolder(file, I)) DeleteLibraryFile(file);
+        if (!Title.Watched && InsideScannedFolder(Ctx, file, I)) DeleteLibraryFile(file);
     }
     Title.WatchList = f->TGXWatchList;
     return true;
 }
 
-bool ProcessEpisodeFlagFiles(tEpisode& Episode, int TitleIndex, int SeasonIndex, int EpisodeIndex, int I, int D)
+bool ProcessEpisodeFlagFiles(tLibraryContext& Ctx, tEpisode& Episode, int TitleIndex, int SeasonIndex, int EpisodeIndex, int I, int D)
 {
-    const tDirDiscInfo* fd = FolderDisc(I, D);
+    const tDirDiscInfo* fd = FolderDisc(Ctx, I, D);
     if (!fd) return true;
-    const bool perf = PerfMon && I % 10 == 0;
+    const bool perf = Ctx.Options.PerfMon && I % 10 == 0;
     auto remove = [&](const QString& file) {
-        if (perf) PerformanceLog.append(QStringLiteral("Deleted: ") + file);
-        if (InsideScannedFolder(file, I)) DeleteLibraryFile(file);
+        if (perf) Ctx.PerformanceLog.append(QStringLiteral("Deleted: ") + file);
+        if (InsideScannedFolder(Ctx, file, I)) DeleteLibraryFile(file);
     };
     if (fd->EpWatched) {
         Episode.WatchedTGX = true;
-        if (Episode.Watched) remove(FullEpisodeFilename(TitleIndex, SeasonIndex, EpisodeIndex) + QStringLiteral(".TGX_Watched.txt"));
+        if (Episode.Watched) remove(FullEpisodeFilename(Ctx, TitleIndex, SeasonIndex, EpisodeIndex) + QStringLiteral(".TGX_Watched.txt"));
     } else {
         Episode.WatchedTGX = Episode.Watched;
     }
     if (fd->EpNotWatched) {
         Episode.WatchedTGX = false;
-        if (!Episode.Watched) remove(FullEpisodeFilename(TitleIndex, SeasonIndex, EpisodeIndex) + QStringLiteral(".TGX_NotWatched.txt"));
+        if (!Episode.Watched) remove(FullEpisodeFilename(Ctx, TitleIndex, SeasonIndex, EpisodeIndex) + QStringLiteral(".TGX_NotWatched.txt"));
     }
     return true;
 }
 
-QString FullEpisodeFilename(int TitleIndex, int Season, int Episode)
+QString FullEpisodeFilename(tLibraryContext& Ctx, int TitleIndex, int Season, int Episode)
 {
-    if (TitleIndex < 0 || TitleIndex >= MovieDB.Title.size()) return {};
-    const tTitle& t = MovieDB.Title.at(TitleIndex);
+    if (TitleIndex < 0 || TitleIndex >= Ctx.MovieDB.Title.size()) return {};
+    const tTitle& t = Ctx.MovieDB.Title.at(TitleIndex);
     if (Season < 0 || Season >= t.Season.size()) return {};
     const tSeason& s = t.Season.at(Season);
     if (Episode < 0 || Episode >= s.Episodes.size()) return {};
     const tEpisode& e = s.Episodes.at(Episode);
     QString series = t.Title;
-    for (const tTitle& other : MovieDB.Title)
+    for (const tTitle& other : Ctx.MovieDB.Title)
         if (other.ID == t.TVSeriesID) {
             series = other.Title;
             break;
         }
     QString folder;
-    if (TGXME_Vars_Shared::ProgramName != QLatin1String("QHB")) {
+    if (Ctx.Options.ProgramName != QLatin1String("QHB")) {
         if (e.Container == ctDVDFolder || e.Container == ctBRFolder || e.Container == ctHDDVDFolder)
             folder = e.Loc + QStringLiteral("\\");
         else

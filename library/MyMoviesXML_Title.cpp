@@ -1,8 +1,8 @@
 // The title document: plain fields, web-service ids, series parents, rating, personal data
 // with the disc locations, and artwork names.
-#include "shared/MyMoviesXML.h"
-#include "shared/MyMoviesXML_Artwork.h"
-#include "shared/MyMoviesXML_Internal.h"
+#include "library/MyMoviesXML.h"
+#include "library/MyMoviesXML_Artwork.h"
+#include "library/MyMoviesXML_Internal.h"
 
 #include "platform/DelphiDateTime.h"
 #include "shared/TGX_TextMappers.h"
@@ -30,19 +30,20 @@ QString RewriteSmb(const QString& loc)
 class PerfSteps
 {
 public:
-    explicit PerfSteps(bool on) : on_(on)
+    PerfSteps(bool on, QStringList& log) : on_(on), log_(log)
     {
         if (on_) timer_.start();
     }
     void step(const char* text)
     {
         if (!on_) return;
-        PerformanceLog.append(QStringLiteral("         [") + QString::number(timer_.nsecsElapsed() / 1e9, 'f', 4)
+        log_.append(QStringLiteral("         [") + QString::number(timer_.nsecsElapsed() / 1e9, 'f', 4)
                               + QStringLiteral("] ") + QLatin1String(text));
     }
 
 private:
     bool on_;
+    QStringList& log_;
     QElapsedTimer timer_;
 };
 
@@ -58,20 +59,20 @@ QString ProcessDateString(const QDomElement& Node)
     return parts[2].left(4) + (QStringLiteral("0") + parts[0]).right(2) + (QStringLiteral("0") + parts[1]).right(2);
 }
 
-void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, int I, int D, QList<tTitle>& TVParents,
+void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, int T, int I, int D, QList<tTitle>& TVParents,
                       QStringList& ErrorLog, QStringList& RentalList)
 {
-    if (T < 0 || T >= MovieDB.Title.size()) return;
-    tTitle& Title = MovieDB.Title[T];
+    if (T < 0 || T >= Ctx.MovieDB.Title.size()) return;
+    tTitle& Title = Ctx.MovieDB.Title[T];
     const bool folderMode = D >= 0;
     tDirDiscInfo dummyDisc;
-    tDirDiscInfo& FD = folderMode && FolderDisc(I, D) ? *FolderDisc(I, D) : dummyDisc;
+    tDirDiscInfo& FD = folderMode && FolderDisc(Ctx, I, D) ? *FolderDisc(Ctx, I, D) : dummyDisc;
     tDirectoryRec dummyFolder;
-    tDirectoryRec& Folder = folderMode && MMXML::Folder(I) ? *MMXML::Folder(I) : dummyFolder;
+    tDirectoryRec& Folder = folderMode && MMXML::Folder(Ctx, I) ? *MMXML::Folder(Ctx, I) : dummyFolder;
 
     // 1.
     Title.LastChanged = DelphiNow();
-    PerfSteps perf(PerfMon && I % 100 == 0);
+    PerfSteps perf(Ctx.Options.PerfMon && I % 100 == 0, Ctx.PerformanceLog);
     perf.step("Beginning Title Main Parsing");
 
     // 2. Plain fields.
@@ -106,7 +107,7 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
 
     // 4. Rentals.
     if (Title.Edition.toLower().contains(QStringLiteral("rental"))) {
-        QMutexLocker lock(&CriticalSection_Sync);
+        QMutexLocker lock(&Ctx.SyncLock);
         RentalList.append(Title.Title);
     }
 
@@ -145,7 +146,7 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
 
     // 10.
     perf.step("Processing Flag Files");
-    if (folderMode) ProcessFlagFiles(Title, I);
+    if (folderMode) ProcessFlagFiles(Ctx, Title, I);
 
     // 11. Web-service ids.
     perf.step("Processing WebServiceIDs");
@@ -159,7 +160,7 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
 
     // 12. TV series parents.
     if (!Title.TVSeriesID.isEmpty() && Title.MediaType == mtTV) {
-        QMutexLocker lock(&CriticalSection_Sync);
+        QMutexLocker lock(&Ctx.SyncLock);
         bool found = false;
         for (const tTitle& p : TVParents)
             if (p.ID == Title.TVSeriesID) {
@@ -245,10 +246,10 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
         const QString personalSort = GetNodeAttrStrDef(personal, QStringLiteral("PersonalSortTitle"), QString());
         if (!personalSort.isEmpty()) Title.SortTitle = personalSort;
 
-        if (TGXME_Vars_Shared::ProgramName == QLatin1String("QHB")) Title.DiscInfo.clear();
+        if (Ctx.Options.ProgramName == QLatin1String("QHB")) Title.DiscInfo.clear();
 
         const QDomElement locations = personal.firstChildElement(QStringLiteral("DiscLocations"));
-        const QString mounted = LastMountedFile.toLower();
+        const QString mounted = Ctx.LastMountedFile.toLower();
         bool anyLocation = false;
         // Locations compare without regard to case and to the form of their delimiters.
         auto findDisc = [&](const QString& loc) {
@@ -338,7 +339,7 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
             d.Loc = FD.Loc;
             d.Container = FD.Container;
             d.Name = LastPathElement(FD.Loc) + QStringLiteral(" (") + ContName(FD.Container) + QStringLiteral(")");
-            d.InDrive = FD.Container == ctISO && FD.Loc.toLower() == LastMountedFile.toLower();
+            d.InDrive = FD.Container == ctISO && FD.Loc.toLower() == Ctx.LastMountedFile.toLower();
             Title.DiscInfo.append(d);
             current = int(Title.DiscInfo.size()) - 1;
             FD.Found = true;
@@ -348,11 +349,11 @@ void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, in
     // 20. Discs.
     perf.step("Processing Discs");
     const QDomElement discs = Root.firstChildElement(QStringLiteral("Discs"));
-    if (!discs.isNull()) ParseMMXML_Discs(XMLFile, T, I, D, discs, ErrorLog);
+    if (!discs.isNull()) ParseMMXML_Discs(Ctx, XMLFile, T, I, D, discs, ErrorLog);
 
     // 21. Artwork.
     perf.step("Processing Artwork");
-    tTitle& Tt = MovieDB.Title[T];
+    tTitle& Tt = Ctx.MovieDB.Title[T];
     if (!folderMode) {
         Tt.ImgCoverFront = QStringLiteral("mymovies-front.jpg");
         Tt.ImgCoverBack = QStringLiteral("mymovies-back.jpg");

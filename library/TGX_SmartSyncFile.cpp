@@ -1,4 +1,4 @@
-#include "frontend/sync/TGX_SmartSyncFile.h"
+#include "library/TGX_SmartSyncFile.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "shared/MyMoviesXML_Internal.h"
+#include "library/MyMoviesXML_Internal.h"
 
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/PathMap.h"
@@ -63,22 +63,22 @@ QString PadCut(int value, int width)
     return s.right(width);
 }
 
-tDirectoryRec* Folder(int I)
+tDirectoryRec* Folder(tLibraryContext& Ctx, int I)
 {
-    if (I < 0 || I >= Directories.size()) return nullptr;
-    return &Directories[I];
+    if (I < 0 || I >= Ctx.Directories.size()) return nullptr;
+    return &Ctx.Directories[I];
 }
 
-tDirDiscInfo* FolderDisc(int I, int D)
+tDirDiscInfo* FolderDisc(tLibraryContext& Ctx, int I, int D)
 {
-    tDirectoryRec* f = Folder(I);
+    tDirectoryRec* f = Folder(Ctx, I);
     if (!f || D < 0 || D >= f->DiscInfo.size()) return nullptr;
     return &f->DiscInfo[D];
 }
 
-bool InsideScannedFolder(const QString& path, int I)
+bool InsideScannedFolder(tLibraryContext& Ctx, const QString& path, int I)
 {
-    const tDirectoryRec* f = Folder(I);
+    const tDirectoryRec* f = Folder(Ctx, I);
     if (!f || f->Directory.isEmpty()) return false;
     auto norm = [](QString p) { return p.replace('/', '\\').toLower(); };
     const QString dir = norm(ExcludeTrailingBackslash(f->Directory)) + '\\';
