@@ -108,17 +108,19 @@ done
 FILES=()
 declare -A BYNAME=()
 declare -A EXISTS=()
+dirs=()
 for d in "${LAYER_DIRS[@]}"; do
-    [ -d "$ROOT/$d" ] || continue
-    while IFS= read -r -d '' f; do
-        rel="${f#"$ROOT"/}"
+    [ -d "$ROOT/$d" ] && dirs+=("$d")
+done
+if [ ${#dirs[@]} -gt 0 ]; then
+    while IFS= read -r -d '' rel; do
+        rel="${rel#./}"
         FILES+=("$rel")
         EXISTS[$rel]=1
-        base="${rel##*/}"
-        BYNAME[$base]+="$rel"$'\n'
-    done < <(find "$ROOT/$d" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \
+        BYNAME[${rel##*/}]+="$rel"$'\n'
+    done < <(cd "$ROOT" && find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \
         -o -name '*.cxx' -o -name '*.inl' -o -name '*.inc' \) -print0 | sort -z)
-done
+fi
 
 # NORM = "a/./b/../c" collapsed to "a/c" (empty when it climbs above ROOT).
 normalize() {

@@ -3,6 +3,7 @@
 #include "ProgramVersion.h"
 #include "Processes.h"
 #include "Prompt.h"
+#include "BuildTree.h"
 #include "TempDir.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -15,7 +16,7 @@
 #include <algorithm>
 
 namespace {
-QString Helper() { return QCoreApplication::applicationDirPath() + "/../tools/proc-helper/proc-helper"; }
+QString Helper() { return BuildTreeFile("tools/proc-helper/proc-helper"); }
 
 QStringList ReadArgs(const QString& file)
 {

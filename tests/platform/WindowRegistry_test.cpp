@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "BuildTree.h"
 #include "Processes.h"
 #include "Prompt.h"
 #include "Pump.h"
@@ -11,7 +12,7 @@
 #include <QThread>
 
 namespace {
-QString Helper() { return QCoreApplication::applicationDirPath() + "/../tools/proc-helper/proc-helper"; }
+QString Helper() { return BuildTreeFile("tools/proc-helper/proc-helper"); }
 
 class RuntimeDir : public ::testing::Test
 {

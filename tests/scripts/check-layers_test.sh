@@ -42,21 +42,32 @@ CASES=(
     'shared/Logging.cpp|#include "main.cpp"|"main.cpp" is ambiguous'
 )
 
-for c in "${CASES[@]}"; do
-    IFS='|' read -r file line want <<< "$c"
-    rm -rf "$WORK/tree"
-    cp -r "$CLEAN" "$WORK/tree"
+# Each case in its own copy of the tree, all at once.
+run_case() {
+    local i="$1" file="$2" line="$3" want="$4" tree="$WORK/tree$1" n out rc
+    cp -r "$CLEAN" "$tree"
     # The ambiguous case needs a second file of the same name.
-    [[ "$want" == *ambiguous* ]] && echo "int helper();" > "$WORK/tree/traysvc/main.cpp"
-    echo "$line" >> "$WORK/tree/$file"
-    n=$(wc -l < "$WORK/tree/$file")
-    out="$("$CHECK" "$WORK/tree" 2>&1)"
+    [[ "$want" == *ambiguous* ]] && echo "int helper();" > "$tree/traysvc/main.cpp"
+    echo "$line" >> "$tree/$file"
+    n=$(wc -l < "$tree/$file")
+    out="$("$CHECK" "$tree" 2>&1)"
     rc=$?
     if [ $rc -ne 1 ] || [[ "$out" != *"$file:$n: $want"* ]]; then
         echo "FAIL: $file + '$line': exit $rc, expected '$file:$n: $want' in:"
         echo "$out"
-        fails=$((fails + 1))
+        return 1
     fi
+}
+
+pids=()
+for i in "${!CASES[@]}"; do
+    IFS='|' read -r file line want <<< "${CASES[$i]}"
+    run_case "$i" "$file" "$line" "$want" > "$WORK/out$i" 2>&1 &
+    pids+=($!)
+done
+for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || fails=$((fails + 1))
+    cat "$WORK/out$i"
 done
 
 echo "$((${#CASES[@]} + 1)) cases, $fails failed"

@@ -5,6 +5,7 @@
 
 #include "TGX_Main.h"
 #include "TGX_ShellServices.h"
+#include "BuildTree.h"
 #include "TempDir.h"
 
 #include "frontend/data/TGX_Config.h"
@@ -58,7 +59,7 @@ struct StartupFixture
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         Services().Reset();
         ShellServices().Reset();
-        CopyProgramFiles(QCoreApplication::applicationDirPath() + "/../programfiles", dir.path());
+        CopyProgramFiles(BuildTreeFile("programfiles"), dir.path());
         // First run writes the default configuration; then the test's switches go in.
         LoadConfig();
         QString text = QString::fromUtf8(dir.read("TGX.cfg"));
@@ -76,6 +77,7 @@ struct StartupFixture
         form.reset();
         DebugLogFile.clear();
         DebugLogging = false;
+        StartupPerfLog.reset();   // a creation without a first show leaves it behind
         Services().Reset();
         ShellServices().Reset();
         qputenv("XDG_RUNTIME_DIR", oldRuntime);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TGX_Program.h"
+#include "BuildTree.h"
 #include "TempDir.h"
 
 #include "frontend/data/TGX_Vars.h"
@@ -18,12 +19,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QString BuildFile(const QString& relative)
-{
-    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../" + relative);
-    return QFileInfo(path).isExecutable() || QFileInfo(path).isDir() ? path : QString();
-}
 
 void CopyTree(const QString& from, const QString& to)
 {
@@ -55,7 +50,7 @@ struct ProgramFixture
         env.insert("TGX_PROGRAM_DIR", dir.path());
         env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        CopyTree(BuildFile("programfiles"), dir.path());
+        CopyTree(BuildTreeFile("programfiles"), dir.path());
         // Debug and PerfMon on; no controller, so no prompt waits on one.
         dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
                              "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
@@ -74,9 +69,7 @@ struct ProgramFixture
 
 TEST(TGXProgram, SecondStartRaisesTheFirstAndMailslotIsServed)
 {
-    const QString tgx = BuildFile("programs/TGX");
-    if (tgx.isEmpty())
-        GTEST_SKIP() << "TGX is not built";
+    const QString tgx = BuildTreeFile("programs/TGX");
     ProgramFixture fx;
 
     QProcess first;
@@ -104,11 +97,10 @@ TEST(TGXProgram, SecondStartRaisesTheFirstAndMailslotIsServed)
     EXPECT_EQ(fx.DebugLog().count("Startup Debug Log Generated"), 1);
 
     // tools/ipc-send reaches the mailslot server, which logs the text.
-    const QString ipcSend = BuildFile("tools/ipc-send/ipc-send");
-    if (!ipcSend.isEmpty()) {
+    {
         QProcess send;
         send.setProcessEnvironment(fx.env);
-        send.start(ipcSend, {"--no-wait", "TGXAppIPCServer", "Hello from ipc-send"});
+        send.start(BuildTreeFile("tools/ipc-send/ipc-send"), {"--no-wait", "TGXAppIPCServer", "Hello from ipc-send"});
         ASSERT_TRUE(send.waitForFinished(10000));
         EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
         EXPECT_TRUE(WaitUntil(
@@ -125,9 +117,7 @@ TEST(TGXProgram, SecondStartRaisesTheFirstAndMailslotIsServed)
 
 TEST(TGXProgram, VersionOption)
 {
-    const QString tgx = BuildFile("programs/TGX");
-    if (tgx.isEmpty())
-        GTEST_SKIP() << "TGX is not built";
+    const QString tgx = BuildTreeFile("programs/TGX");
     QProcess p;
     p.start(tgx, {"--version"});
     ASSERT_TRUE(p.waitForFinished(5000));
