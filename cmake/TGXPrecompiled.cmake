@@ -40,11 +40,20 @@ function(tgx_pch_donor name headers modules)
   target_precompile_headers(${name} PRIVATE ${${headers}})
 endfunction()
 
-tgx_pch_donor(tgx_pch_core TGX_PCH_CORE "")
-tgx_pch_donor(tgx_pch_ui   TGX_PCH_UI   "Gui;Widgets")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  tgx_pch_donor(tgx_pch_core TGX_PCH_CORE "")
+  tgx_pch_donor(tgx_pch_ui   TGX_PCH_UI   "Gui;Widgets")
+endif()
 
 # tgx_use_pch(TARGET TIER): TARGET takes the precompiled header of TIER (core, ui, test).
+# Other compilers than GCC (clang for the fuzz targets) refuse a header built with other
+# macros: there each target builds its own from the tier's list.
 function(tgx_use_pch target tier)
+  string(TOUPPER ${tier} _list)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${target} PRIVATE ${TGX_PCH_${_list}})
+    return()
+  endif()
   if(tier STREQUAL "test" AND NOT TARGET tgx_pch_test)
     find_package(GTest REQUIRED)
     tgx_pch_donor(tgx_pch_test TGX_PCH_TEST "" GTest::gtest)
