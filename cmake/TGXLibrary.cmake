@@ -1,3 +1,6 @@
+include(${CMAKE_CURRENT_LIST_DIR}/TGXPrecompiled.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TGXTestSuites.cmake)
+
 # tgx_library(NAME DIR [PUBLIC|PRIVATE] DEPS...): a static library of every .cpp directly in
 # DIR (an interface library while the folder has no sources yet). Includes name their
 # folder from the repository root, the only include folder exported besides the
@@ -16,7 +19,8 @@ function(tgx_library name dir)
         target_link_libraries(${name} PUBLIC ${ARGN})
       endif()
     endif()
-    target_precompile_headers(${name} PRIVATE <QtCore/QString> <QtCore/QList> <QtCore/QByteArray>)
+    tgx_pch_tier_of(${dir} _tier)
+    tgx_use_pch(${name} ${_tier})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -34,7 +38,7 @@ function(tgx_link_if_static target dep)
 endfunction()
 
 # tgx_test_folder(NAME DIR LIBS...): one GoogleTest executable for every *_test.cpp /
-# *.cpp directly in tests/DIR, registered with CTest.
+# *.cpp directly in tests/DIR, registered with CTest one suite per test (see TGXTestSuites).
 function(tgx_test_folder name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT _srcs)
@@ -43,9 +47,6 @@ function(tgx_test_folder name dir)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} tgx_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/${dir})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=UTC;LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen;TGX_TEST_MODE=1;TGX_AUDIO_OUTPUT=null"
-               TIMEOUT 300)
+  tgx_use_pch(${name} test)
+  tgx_add_test_suites(${name})
 endfunction()

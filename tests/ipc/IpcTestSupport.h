@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the mailslot tests: a private runtime folder and raw datagram sockets.
 #include "ipc/IPC.h"
+#include "tests/support/BuildTree.h"
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -78,5 +79,5 @@ private:
 // Path of one of our command-line tools in the build tree.
 inline QString ToolPath(const QString& name)
 {
-    return QCoreApplication::applicationDirPath() + "/../tools/" + name + "/" + name;
+    return BuildTreeFile("tools/" + name + "/" + name);
 }

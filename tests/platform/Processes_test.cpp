@@ -4,6 +4,7 @@
 #include "platform/Processes.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/BuildTree.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -15,7 +16,7 @@
 #include <algorithm>
 
 namespace {
-QString Helper() { return QCoreApplication::applicationDirPath() + "/../tools/proc-helper/proc-helper"; }
+QString Helper() { return BuildTreeFile("tools/proc-helper/proc-helper"); }
 
 QStringList ReadArgs(const QString& file)
 {

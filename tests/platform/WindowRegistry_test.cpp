@@ -3,6 +3,7 @@
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
+#include "tests/support/BuildTree.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,7 @@
 #include <QThread>
 
 namespace {
-QString Helper() { return QCoreApplication::applicationDirPath() + "/../tools/proc-helper/proc-helper"; }
+QString Helper() { return BuildTreeFile("tools/proc-helper/proc-helper"); }
 
 class RuntimeDir : public ::testing::Test
 {

@@ -6,6 +6,7 @@
 #include "frontend/shell/TGX_Main.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/BuildTree.h"
 
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_Settings.h"
@@ -60,7 +61,7 @@ struct StartupFixture
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         Fakes().Reset();
-        CopyProgramFiles(QCoreApplication::applicationDirPath() + "/../programfiles", dir.path());
+        CopyProgramFiles(BuildTreeFile("programfiles"), dir.path());
         // First run writes the default configuration; then the test's switches go in.
         LoadConfig();
         QString text = QString::fromUtf8(dir.read("TGX.cfg"));
@@ -78,6 +79,7 @@ struct StartupFixture
         form.reset();
         DebugLogFile.clear();
         DebugLogging = false;
+        StartupPerfLog.reset();   // a creation without a first show leaves it behind
         Fakes().Reset();
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
     }

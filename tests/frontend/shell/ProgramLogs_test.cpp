@@ -1,6 +1,7 @@
 // The real TGX under the usual umask 022: its logs are owner-only, and a mailslot message
 // with line breaks sent by tools/ipc-send is one line of the mailslot log.
 #include <gtest/gtest.h>
+#include "tests/support/BuildTree.h"
 
 #include "frontend/shell/TGX_Program.h"
 #include "tests/support/TempDir.h"
@@ -19,12 +20,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString BuildFile(const QString& relative)
-{
-    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../" + relative);
-    return QFileInfo(path).isExecutable() || QFileInfo(path).isDir() ? path : QString();
-}
 
 void CopyTree(const QString& from, const QString& to)
 {
@@ -57,10 +52,8 @@ struct ScopedUmask
 
 TEST(TGXProgramLogs, OwnerOnlyAndOneLinePerMailslotMessage)
 {
-    const QString tgx = BuildFile("programs/TGX");
-    const QString ipcSend = BuildFile("tools/ipc-send/ipc-send");
-    if (tgx.isEmpty() || ipcSend.isEmpty())
-        GTEST_SKIP() << "TGX or ipc-send is not built";
+    const QString tgx = BuildTreeFile("programs/TGX");
+    const QString ipcSend = BuildTreeFile("tools/ipc-send/ipc-send");
     ScopedUmask mask(022);
     TestProgramDir dir;
     QTemporaryDir runtime;
@@ -72,7 +65,7 @@ TEST(TGXProgramLogs, OwnerOnlyAndOneLinePerMailslotMessage)
     env.insert("TGX_PROGRAM_DIR", dir.path());
     env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    CopyTree(BuildFile("programfiles"), dir.path());
+    CopyTree(BuildTreeFile("programfiles"), dir.path());
     dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
                          "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
                          "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");

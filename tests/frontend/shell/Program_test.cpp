@@ -6,6 +6,7 @@
 
 #include "frontend/shell/TGX_Program.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/BuildTree.h"
 
 #include "frontend/data/TGX_MovieDB.h"
 #include "shared/TGX_Types_Shared.h"
@@ -30,12 +31,6 @@
 #include <sys/types.h>
 
 namespace {
-
-QString BuildFile(const QString& relative)
-{
-    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../" + relative);
-    return QFileInfo(path).isExecutable() || QFileInfo(path).isDir() ? path : QString();
-}
 
 void CopyTree(const QString& from, const QString& to)
 {
@@ -67,7 +62,7 @@ struct ProgramFixture
         env.insert("TGX_PROGRAM_DIR", dir.path());
         env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        CopyTree(BuildFile("programfiles"), dir.path());
+        CopyTree(BuildTreeFile("programfiles"), dir.path());
         // Debug and PerfMon on; no controller, so no prompt waits on one.
         dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
                              "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
@@ -90,7 +85,7 @@ struct LibraryFixture : ProgramFixture
 
     explicit LibraryFixture(int titles)
     {
-        const QString generator = BuildFile("tools/fakelibrary/fakelibrary");
+        const QString generator = BuildTreeFile("tools/fakelibrary/fakelibrary");
         if (generator.isEmpty())
             return;
         QProcess gen;
@@ -166,7 +161,7 @@ double Difference(const QImage& a, const QImage& b)
 
 bool SendIpc(const ProgramFixture& fx, const QString& text, QString* error = nullptr)
 {
-    const QString ipcSend = BuildFile("tools/ipc-send/ipc-send");
+    const QString ipcSend = BuildTreeFile("tools/ipc-send/ipc-send");
     QProcess send;
     send.setProcessEnvironment(fx.env);
     send.start(ipcSend, {"--no-wait", "TGXAppIPCServer", text});
@@ -180,9 +175,7 @@ bool SendIpc(const ProgramFixture& fx, const QString& text, QString* error = nul
 
 TEST(TGXProgram, SecondStartRaisesTheFirstAndMailslotIsServed)
 {
-    const QString tgx = BuildFile("programs/TGX");
-    if (tgx.isEmpty())
-        GTEST_SKIP() << "TGX is not built";
+    const QString tgx = BuildTreeFile("programs/TGX");
     ProgramFixture fx;
 
     QProcess first;
@@ -210,11 +203,10 @@ TEST(TGXProgram, SecondStartRaisesTheFirstAndMailslotIsServed)
     EXPECT_EQ(fx.DebugLog().count("Startup Debug Log Generated"), 1);
 
     // tools/ipc-send reaches the mailslot server, which logs the text.
-    const QString ipcSend = BuildFile("tools/ipc-send/ipc-send");
-    if (!ipcSend.isEmpty()) {
+    {
         QProcess send;
         send.setProcessEnvironment(fx.env);
-        send.start(ipcSend, {"--no-wait", "TGXAppIPCServer", "Hello from ipc-send"});
+        send.start(BuildTreeFile("tools/ipc-send/ipc-send"), {"--no-wait", "TGXAppIPCServer", "Hello from ipc-send"});
         ASSERT_TRUE(send.waitForFinished(10000));
         EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
         EXPECT_TRUE(WaitUntil(
@@ -231,9 +223,7 @@ TEST(TGXProgram, SecondStartRaisesTheFirstAndMailslotIsServed)
 
 TEST(TGXProgram, VersionOption)
 {
-    const QString tgx = BuildFile("programs/TGX");
-    if (tgx.isEmpty())
-        GTEST_SKIP() << "TGX is not built";
+    const QString tgx = BuildTreeFile("programs/TGX");
     QProcess p;
     p.start(tgx, {"--version"});
     ASSERT_TRUE(p.waitForFinished(5000));
@@ -255,9 +245,7 @@ TEST(AppVersion, VersionTextAndWindowName)
 
 TEST(TGXProgram, StartupSyncWaitsForTheWindowAndItsPromptIsOnScreenAndAnsweredByAKey)
 {
-    const QString tgx = BuildFile("programs/TGX");
-    if (tgx.isEmpty())
-        GTEST_SKIP() << "TGX is not built";
+    const QString tgx = BuildTreeFile("programs/TGX");
     LibraryFixture fx(24);
     ASSERT_TRUE(fx.ready);
     ASSERT_TRUE(fx.BreakOneDocument());
@@ -303,9 +291,7 @@ TEST(TGXProgram, StartupSyncWaitsForTheWindowAndItsPromptIsOnScreenAndAnsweredBy
 
 TEST(TGXProgram, FirstCloseDuringTheStartupSyncPromptEndsTheProgram)
 {
-    const QString tgx = BuildFile("programs/TGX");
-    if (tgx.isEmpty())
-        GTEST_SKIP() << "TGX is not built";
+    const QString tgx = BuildTreeFile("programs/TGX");
     LibraryFixture fx(12);
     ASSERT_TRUE(fx.ready);
     ASSERT_TRUE(fx.BreakOneDocument());
@@ -327,9 +313,7 @@ TEST(TGXProgram, FirstCloseDuringTheStartupSyncPromptEndsTheProgram)
 
 TEST(TGXProgram, SigtermDuringASaveClosesAsTheWindowDoes)
 {
-    const QString tgx = BuildFile("programs/TGX");
-    if (tgx.isEmpty())
-        GTEST_SKIP() << "TGX is not built";
+    const QString tgx = BuildTreeFile("programs/TGX");
     LibraryFixture fx(300);
     ASSERT_TRUE(fx.ready);
 
@@ -374,9 +358,7 @@ TEST(TGXProgram, SigtermDuringASaveClosesAsTheWindowDoes)
 
 TEST(TGXProgram, StartupFaultStillLetsASecondStartRaiseTheFirst)
 {
-    const QString tgx = BuildFile("programs/TGX");
-    if (tgx.isEmpty())
-        GTEST_SKIP() << "TGX is not built";
+    const QString tgx = BuildTreeFile("programs/TGX");
     ProgramFixture fx;
     ASSERT_TRUE(QFile::remove(fx.dir.file("Languages/Ratings.xml")));
 

@@ -1,6 +1,7 @@
 // Closing other programs by name: window titles are matched without regard to case, as
 // Windows matches them; an empty name closes nothing.
 #include <gtest/gtest.h>
+#include "tests/support/BuildTree.h"
 
 #include "frontend/shell/TGX_ShellServices.h"
 #include "platform/WindowRegistry.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-QString Helper() { return QCoreApplication::applicationDirPath() + "/../tools/proc-helper/proc-helper"; }
+QString Helper() { return BuildTreeFile("tools/proc-helper/proc-helper"); }
 
 struct RuntimeDir
 {

@@ -1,0 +1,3 @@
+#pragma once
+#include "library/MovieDB.h"
+#include "ipc/Mailslot.h"

@@ -1,0 +1,4 @@
+#pragma once
+#include "SyncChooser.h"
+#include "frontend/data/Vars.h"
+#include <QApplication>

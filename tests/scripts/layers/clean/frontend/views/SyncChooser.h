@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/ui/Prompt.h"
+#include "frontend/data/Vars.h"

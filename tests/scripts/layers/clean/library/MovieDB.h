@@ -1,0 +1,3 @@
+#pragma once
+#include "Mailslot.h"
+#include "platform/AtomicFile.h"

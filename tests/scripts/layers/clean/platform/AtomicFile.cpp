@@ -1,0 +1,3 @@
+#include "AtomicFile.h"
+#include "platform/Exceptions.h"
+#include <QSaveFile>

@@ -1,0 +1,4 @@
+#pragma once
+#include <QString>
+#include <QtCore/QFile>
+bool WriteAtomic(const QString& path);

@@ -1,0 +1,4 @@
+#pragma once
+#include <QMessageBox>
+#include <QtWidgets/QWidget>
+#include "../AtomicFile.h"
