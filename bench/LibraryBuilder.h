@@ -44,12 +44,11 @@ private:
 inline QString Words(Rng& r, int length)
 {
     static const char* words[] = {"the", "a", "detective", "returns", "to", "small", "town", "where", "secrets",
-                                  "of", "family", "past", "unravel", "while", "storm", "approaches", "and", "old",
-                                  "friends", "become", "enemies", "in", "race", "against", "time", "city", "night"};
+        "of", "family", "past", "unravel", "while", "storm", "approaches", "and", "old",
+        "friends", "become", "enemies", "in", "race", "against", "time", "city", "night"};
     QString s;
     s.reserve(length + 16);
-    while (s.size() < length)
-    {
+    while (s.size() < length) {
         if (!s.isEmpty())
             s += QLatin1Char(' ');
         s += QLatin1String(words[r.Next() % (sizeof(words) / sizeof(words[0]))]);
@@ -72,7 +71,7 @@ inline tCastCrew BuildCastCrew(Rng& r, int cast, int crew)
     for (int i = 0; i < cast; ++i)
         cc.Actors.append({Name(r), Name(r), QStringLiteral("p%1").arg(r.Next() % 100000)});
     QList<tCrewMember>* lists[] = {&cc.Crew.Director, &cc.Crew.Writer, &cc.Crew.Producer, &cc.Crew.Cinematography,
-                                   &cc.Crew.Editor,   &cc.Crew.Music,  &cc.Crew.Sound,    &cc.Crew.Art};
+        &cc.Crew.Editor, &cc.Crew.Music, &cc.Crew.Sound, &cc.Crew.Art};
     for (int i = 0; i < crew; ++i)
         lists[i % 8]->append({Name(r), QStringLiteral("p%1").arg(r.Next() % 100000)});
     return cc;
@@ -102,7 +101,10 @@ inline tTitle BuildTitle(Rng& r, int index, const Options& o)
 {
     tTitle t;
     const int kind = r.Range(1, 100);
-    t.MediaType = kind <= 78 ? mtMovie : kind <= 90 ? mtTV : kind <= 95 ? mtDoc : kind <= 98 ? mtMusic : mtCols;
+    t.MediaType = kind <= 78 ? mtMovie : kind <= 90 ? mtTV
+        : kind <= 95                                ? mtDoc
+        : kind <= 98                                ? mtMusic
+                                                    : mtCols;
     t.ID = QStringLiteral("%1").arg(100000 + index);
     t.Title = Words(r, r.Range(8, 30));
     t.SortTitle = t.Title;
@@ -112,11 +114,10 @@ inline tTitle BuildTitle(Rng& r, int index, const Options& o)
     t.Country = QStringLiteral("United States");
     t.Studios = {QStringLiteral("Studio %1").arg(r.Next() % 50), QStringLiteral("Pictures %1").arg(r.Next() % 50)};
     t.WebServiceIDs = {{QStringLiteral("WebService"), QString::number(r.Next() % 1000000)},
-                       {QStringLiteral("MovieWebService"), QString::number(r.Next() % 1000000)}};
+        {QStringLiteral("MovieWebService"), QString::number(r.Next() % 1000000)}};
     t.IMDB = QStringLiteral("tt%1").arg(r.Next() % 10000000, 7, 10, QLatin1Char('0'));
     const int discs = t.MediaType == mtTV ? r.Range(2, 4) : r.Range(1, 2);
-    for (int d = 0; d < discs; ++d)
-    {
+    for (int d = 0; d < discs; ++d) {
         tDiscInfo di;
         di.Side = dsA;
         di.ID = QStringLiteral("d%1").arg(r.Next() % 1000000);
@@ -128,8 +129,7 @@ inline tTitle BuildTitle(Rng& r, int index, const Options& o)
         t.DiscInfo.append(di);
     }
     t.TVSeriesID = t.MediaType == mtTV ? QStringLiteral("s%1").arg(index % 500) : QString();
-    if (t.MediaType == mtTV)
-    {
+    if (t.MediaType == mtTV) {
         t.ShowEpisodes = true;
         t.SeriesInfo.OrigRunTime = 44;
         t.SeriesInfo.DiscRunTime = 45;
@@ -149,15 +149,15 @@ inline tTitle BuildTitle(Rng& r, int index, const Options& o)
     if (t.MediaType == mtCols)
         for (int m = 0; m < 3; ++m)
             t.Movie.append({QString::number(r.Next() % 1000000), Words(r, 15), m + 1, mtMovie,
-                            {QString::number(100000 + r.Range(0, o.Titles - 1))}});
+                {QString::number(100000 + r.Range(0, o.Titles - 1))}});
     t.AspectRatio = QStringLiteral("2.39:1");
     t.FPS = QStringLiteral("23.976");
     t.Format = QStringLiteral("1080p");
     t.VideoStandard = QStringLiteral("NTSC");
     t.AudioTracks = {{QStringLiteral("5.1"), QStringLiteral("Dolby TrueHD"), QStringLiteral("English"),
-                      QStringLiteral("TrueHD"), QString(), QStringLiteral("English")},
-                     {QStringLiteral("2.0"), QStringLiteral("Dolby Digital"), QStringLiteral("French"),
-                      QStringLiteral("AC3"), QString(), QStringLiteral("Français")}};
+                         QStringLiteral("TrueHD"), QString(), QStringLiteral("English")},
+        {QStringLiteral("2.0"), QStringLiteral("Dolby Digital"), QStringLiteral("French"),
+            QStringLiteral("AC3"), QString(), QStringLiteral("Français")}};
     t.Subtitles = {QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("Spanish")};
     t.DiscType = r.Chance(60) ? dtBluray : dtDVD;
     t.CountAs = 1;
@@ -189,13 +189,12 @@ inline tMovieDB BuildLibrary(const Options& o = {})
     Rng r(o.Seed);
     tMovieDB db;
     db.MyGenres = {QStringLiteral("Action"), QStringLiteral("Comedy"), QStringLiteral("Drama"),
-                   QStringLiteral("Thriller"), QStringLiteral("Documentary")};
+        QStringLiteral("Thriller"), QStringLiteral("Documentary")};
     db.MyCats = {QStringLiteral("Favourites"), QStringLiteral("Kids")};
     db.Title.reserve(o.Titles);
     for (int i = 0; i < o.Titles; ++i)
         db.Title.append(BuildTitle(r, i, o));
-    for (int u = 0; u < o.Users; ++u)
-    {
+    for (int u = 0; u < o.Users; ++u) {
         tUserAccount a;
         a.UserID = u;
         a.UserName = Name(r);
@@ -208,8 +207,7 @@ inline tMovieDB BuildLibrary(const Options& o = {})
         a.Preferences.TGXSkin = QStringLiteral("TGX Default");
         db.UserDB.Users.append(a);
     }
-    for (int e = 0; e < o.WatchEvents; ++e)
-    {
+    for (int e = 0; e < o.WatchEvents; ++e) {
         tWatchedEvent w;
         w.WEID = e;
         w.UserID = r.Range(0, std::max(0, o.Users - 1));
@@ -225,8 +223,8 @@ inline tMovieDB BuildLibrary(const Options& o = {})
     }
     for (int e = 0; e < o.WatchListEntries; ++e)
         db.UserDB.WatchLists.append({e, r.Range(0, std::max(0, o.Users - 1)),
-                                     db.Title.isEmpty() ? QString() : db.Title[r.Range(0, int(db.Title.size()) - 1)].ID,
-                                     true, false});
+            db.Title.isEmpty() ? QString() : db.Title[r.Range(0, int(db.Title.size()) - 1)].ID,
+            true, false});
     db.Integrity = {qint32(db.MyGenres.size()), qint32(db.MyCats.size()), qint32(db.Title.size())};
     db.LastRefresh = 46000.5;
     db.ShareUsername = QStringLiteral("qhbshare");

@@ -73,7 +73,8 @@ void BM_RoundTrip(benchmark::State& state)
             void* data = nullptr;
             if (server.ReadData(name, id, waiting, data) && !server.SendIpcData(name, id, &reply, sizeof reply))
                 std::fprintf(stderr, "reply failed: %d\n", server.LastError);
-            else if (server.LastError) std::fprintf(stderr, "read: %d\n", server.LastError);
+            else if (server.LastError)
+                std::fprintf(stderr, "read: %d\n", server.LastError);
             std::free(data);
         }
     });

@@ -25,7 +25,7 @@ struct Fixture
     Fixture()
     {
         SetSleepsDisabled(true);
-        static TFakeSystemEvents quiet;   // the system bus stays out of the figures
+        static TFakeSystemEvents quiet; // the system bus stays out of the figures
         SetSystemEvents(&quiet);
         InstallFakeServices();
         MovieDB = tMovieDB();
@@ -112,7 +112,7 @@ void RunKeys(benchmark::State& state, bool draw)
     const double median = Median(ms);
     state.counters["median_ms_per_key"] = median;
     std::printf("%s: %zu keys, median %.4f ms per key\n", draw ? "dispatch + drawing" : "dispatch only", ms.size(),
-                median);
+        median);
 }
 
 void BM_NavigationKeys(benchmark::State& state) { RunKeys(state, false); }

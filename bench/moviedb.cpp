@@ -86,7 +86,7 @@ void BM_LoadMovieDB(benchmark::State& state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        MovieDB = tMovieDB();   // a start-up load begins with an empty library
+        MovieDB = tMovieDB(); // a start-up load begins with an empty library
         state.ResumeTiming();
         LoadMovieDB();
         if (!DataLoaded) state.SkipWithError("load failed");

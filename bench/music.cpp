@@ -15,32 +15,21 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-namespace
-{
+namespace {
 QStringList& TaggedFiles()
 {
     static QTemporaryDir dir;
     static QStringList files;
-    if (files.isEmpty())
-    {
+    if (files.isEmpty()) {
         using namespace AudioFixtures;
         const QList<Format> formats = {Format::Mp3, Format::Flac, Format::OggVorbis, Format::Opus, Format::M4a, Format::Wav};
-        for (int i = 0; i < 2000; ++i)
-        {
+        for (int i = 0; i < 2000; ++i) {
             const QString folder = dir.path() + QString("/Artist %1/Album %2/").arg(i % 37).arg(i / 12);
             QDir().mkpath(folder);
             const Format f = formats[i % formats.size()];
             const QString path = folder + QString("%1 Track.").arg(i % 12 + 1, 2, 10, QChar('0')) + Extension(f);
             WriteAudio(path, f, f == Format::Wav ? 1000 : 180000 + i);
-            WriteTags(path, {{"ALBUM", {QString("Album %1").arg(i / 12)}},
-                             {"ARTIST", {QString("Artist %1; Guest %2").arg(i % 37).arg(i % 5)}},
-                             {"ALBUMARTIST", {QString("Artist %1").arg(i % 37)}},
-                             {"TITLE", {QString("Song number %1").arg(i)}},
-                             {"TRACKNUMBER", {QString("%1/12").arg(i % 12 + 1)}},
-                             {"DATE", {QString::number(1960 + i % 60)}},
-                             {"GENRE", {"Rock/Pop"}},
-                             {"COMPOSER", {"Someone"}},
-                             {"COMMENT", {"generated"}}});
+            WriteTags(path, {{"ALBUM", {QString("Album %1").arg(i / 12)}}, {"ARTIST", {QString("Artist %1; Guest %2").arg(i % 37).arg(i % 5)}}, {"ALBUMARTIST", {QString("Artist %1").arg(i % 37)}}, {"TITLE", {QString("Song number %1").arg(i)}}, {"TRACKNUMBER", {QString("%1/12").arg(i % 12 + 1)}}, {"DATE", {QString::number(1960 + i % 60)}}, {"GENRE", {"Rock/Pop"}}, {"COMPOSER", {"Someone"}}, {"COMMENT", {"generated"}}});
             if (i % 10 == 0)
                 AddPictures(path, {{FakeJpeg(20000), "image/jpeg"}});
             files.append(path);
@@ -52,13 +41,11 @@ QStringList& TaggedFiles()
 void BM_GetTags2000Files(benchmark::State& state)
 {
     const QStringList& files = TaggedFiles();
-    for (const QString& f : files)   // warm cache
+    for (const QString& f : files) // warm cache
         benchmark::DoNotOptimize(GetTags(f));
     qint64 read = 0;
-    for (auto _ : state)
-    {
-        for (const QString& f : files)
-        {
+    for (auto _ : state) {
+        for (const QString& f : files) {
             tTagsRecord r = GetTags(f);
             benchmark::DoNotOptimize(r);
             if (r.UnreadableTags)
@@ -74,8 +61,7 @@ tAlbums LargeLibrary(int tracks)
 {
     tAlbums db;
     const int perAlbum = 10;
-    for (int a = 0; a < tracks / perAlbum; ++a)
-    {
+    for (int a = 0; a < tracks / perAlbum; ++a) {
         tMusic m;
         m.ID = QString("artist %1_album title %2").arg(a % 500).arg(a);
         m.Album = QString("Album Title %1").arg(a);
@@ -84,8 +70,7 @@ tAlbums LargeLibrary(int tracks)
         m.Location = QString("/srv/music/Artist %1/Album Title %2/").arg(a % 500).arg(a);
         m.AlbumGenres = {"Rock", "Pop"};
         m.AlbumMappedGenres = {"Rock", "Pop"};
-        for (int t = 0; t < perAlbum; ++t)
-        {
+        for (int t = 0; t < perAlbum; ++t) {
             tTracks tr;
             tr.Location = m.Location + QString("%1 Some Song Title.flac").arg(t + 1, 2, 10, QChar('0'));
             tr.Artist = m.AlbumArtist;
@@ -137,9 +122,8 @@ void BM_LoadMusicDB50000Tracks(benchmark::State& state)
     static ProgramFolder folder;
     MusicDB = LargeLibrary(50000);
     SaveMusicDB();
-    for (auto _ : state)
-    {
-        state.PauseTiming();   // a start-up load meets an empty library
+    for (auto _ : state) {
+        state.PauseTiming(); // a start-up load meets an empty library
         MusicDB = tAlbums();
         state.ResumeTiming();
         LoadMusicDB();
@@ -148,7 +132,7 @@ void BM_LoadMusicDB50000Tracks(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadMusicDB50000Tracks)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -159,19 +143,19 @@ int main(int argc, char** argv)
     return 0;
 }
 
-namespace
-{
+namespace {
 void BM_DecodeOnly50000Tracks(benchmark::State& state)
 {
     QByteArray bytes = TGX_MusicDB::EncodeMusicDB(LargeLibrary(50000));
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         tAlbums db;
         TQueltDynamic::ReadFrom(buffer, db, TypeInfo<tAlbums>(), cMusicDBVersion);
         state.PauseTiming();
-        { tAlbums gone = std::move(db); }
+        {
+            tAlbums gone = std::move(db);
+        }
         state.ResumeTiming();
     }
 }
@@ -196,10 +180,9 @@ void BM_MapGenresWith200Mappings50000Tracks(benchmark::State& state)
     GenreMap.Map.clear();
 }
 BENCHMARK(BM_MapGenresWith200Mappings50000Tracks)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-}
+} // namespace
 
-namespace
-{
+namespace {
 void BM_EncodeOnly50000Tracks(benchmark::State& state)
 {
     const tAlbums db = LargeLibrary(50000);
@@ -215,4 +198,4 @@ void BM_XmlOnly50000Tracks(benchmark::State& state)
         benchmark::DoNotOptimize(TGX_MusicDB::BuildMusicDBXml(db, "4.0.2026.0001"));
 }
 BENCHMARK(BM_XmlOnly50000Tracks)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-}
+} // namespace

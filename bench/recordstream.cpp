@@ -32,7 +32,7 @@ const QByteArray& LibraryBytes()
         buf.open(QIODevice::ReadWrite);
         TQueltDynamic::WriteTo(buf, Library(), TypeInfo<tMovieDB>(), cMovieDBVersion, {}, true);
         std::printf("Library: %lld titles, stream %lld bytes (%.1f MB)\n", (long long)Library().Title.size(),
-                    (long long)b.size(), b.size() / 1e6);
+            (long long)b.size(), b.size() / 1e6);
         return b;
     }();
     return bytes;
@@ -51,8 +51,7 @@ void BM_GetSizeAndWrite(benchmark::State& state)
 {
     const tMovieDB& db = Library();
     const qint64 bytes = LibraryBytes().size();
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         QByteArray out;
         QBuffer buf(&out);
         buf.open(QIODevice::ReadWrite);
@@ -70,8 +69,7 @@ void BM_WriteReusedBuffer(benchmark::State& state)
     QByteArray out;
     QBuffer buf(&out);
     buf.open(QIODevice::ReadWrite);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         buf.seek(0);
         TQueltDynamic::WriteTo(buf, db, TypeInfo<tMovieDB>(), cMovieDBVersion, {}, true);
         benchmark::DoNotOptimize(out.constData());
@@ -84,8 +82,7 @@ void BM_Read(benchmark::State& state)
     QByteArray bytes = LibraryBytes();
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         state.PauseTiming();
         auto* db = new tMovieDB;
         buf.seek(0);
@@ -108,8 +105,7 @@ void BM_BinLoad(benchmark::State& state)
         f.open(QIODevice::WriteOnly);
         f.write(LibraryBytes());
     }
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         state.PauseTiming();
         auto* db = new tMovieDB;
         state.ResumeTiming();
@@ -141,7 +137,7 @@ int ColdLoad(const char* path)
     const bool ok = QueltDynBinLoad(QString::fromLocal8Bit(path), *db, TypeInfo<tMovieDB>(), cMovieDBVersion);
     const double ms = t.nsecsElapsed() / 1e6;
     std::printf("Cold QueltDynBinLoad in a fresh process: %.1f ms (%s, %lld titles)\n", ms, ok ? "ok" : "FAILED",
-                (long long)db->Title.size());
+        (long long)db->Title.size());
     return ok ? 0 : 1;
 }
 
@@ -153,11 +149,9 @@ int main(int argc, char** argv)
         return ColdLoad(argv[2]);
     QCoreApplication app(argc, argv);
     // --write-library FILE [TITLES]: writes a library stream (for load tests and fuzz seeds).
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write-library") == 0)
-    {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write-library") == 0) {
         LibraryBuilder::Options o;
-        if (argc == 4)
-        {
+        if (argc == 4) {
             o.Titles = std::atoi(argv[3]);
             o.WatchEvents = o.Titles;
             o.WatchListEntries = o.Titles;

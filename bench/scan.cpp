@@ -66,7 +66,7 @@ void ScanOnce()
 
 void BM_Scan(benchmark::State& state)
 {
-    ScanOnce();   // warm the cache
+    ScanOnce(); // warm the cache
     QElapsedTimer t;
     qint64 ns = 0;
     int n = 0;
@@ -106,7 +106,11 @@ void BM_ParseTitles(benchmark::State& state)
 {
     ScanOnce();
     Directories = DirArray[0];
-    struct Job { int f, d; QString file; };
+    struct Job
+    {
+        int f, d;
+        QString file;
+    };
     QList<Job> jobs;
     for (int f = 0; f < Directories.size(); ++f)
         for (int d = 0; d < Directories[f].DiscInfo.size(); ++d) {
@@ -149,7 +153,7 @@ void BM_ParseTitles(benchmark::State& state)
 }
 BENCHMARK(BM_ParseTitles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-}   // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -161,12 +165,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nlibrary: %d title folders, %d folders on disk, %d scan records, %d title documents\n", g_titles, g_folders,
-                g_records, g_docs);
+        g_records, g_docs);
     if (g_scanSecs > 0) std::printf("scan:  %.1f ms, %.0f folders/s\n", g_scanSecs * 1e3, g_folders / g_scanSecs);
     if (g_findSecs > 0) std::printf("find:  %.1f ms, %.0f folders/s\n", g_findSecs * 1e3, g_folders / g_findSecs);
     if (g_scanSecs > 0 && g_findSecs > 0) std::printf("scan / find: %.2f (target <= 3)\n", g_scanSecs / g_findSecs);
     if (g_parseSecs > 0)
         std::printf("parse: %.0f title documents/s on one core by wall time, %.0f by CPU time (target >= 3000)\n", g_docs / g_parseSecs,
-                    g_docs / g_parseCpuSecs);
+            g_docs / g_parseCpuSecs);
     return 0;
 }

@@ -41,7 +41,7 @@ int g_titles = 10000;
 quint32 g_seed = 1;
 bool g_perfLog = false;
 bool g_pieces = false;
-QString g_root;          // the generated tree (its Movies folder is the library folder)
+QString g_root; // the generated tree (its Movies folder is the library folder)
 QString g_programDir;
 
 double CpuSeconds()
@@ -117,7 +117,7 @@ QString ChangeMarker(int i)
     if (!d.exists()) return {};
     if (d.exists(QStringLiteral("TGX_WatchList.txt"))) return d.filePath(QStringLiteral("TGX_WatchList.txt"));
     const QStringList docs = d.entryList({QStringLiteral("*mmTitle.xml"), QStringLiteral("*mmSeries.xml"), QStringLiteral("mymovies.xml")},
-                                         QDir::Files, QDir::Name);
+        QDir::Files, QDir::Name);
     return docs.isEmpty() ? QString() : d.filePath(docs.first());
 }
 
@@ -126,9 +126,9 @@ struct Step
     const char* name;
     double secs = 0, cpu = 0;
     int titles = 0;
-    int folders = 0;      // scan records of the sync
-    int reimported = 0;   // folders the comparison left to import
-    int errors = 0;       // lines of the sync error log
+    int folders = 0;    // scan records of the sync
+    int reimported = 0; // folders the comparison left to import
+    int errors = 0;     // lines of the sync error log
     QStringList firstErrors;
     bool ok = false;
 };
@@ -140,8 +140,7 @@ void PrintPerfLog()
         QFile f(g_programDir + QStringLiteral("/Logs/") + name);
         if (!f.open(QIODevice::ReadOnly)) continue;
         for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.trimmed().startsWith('[') && !line.contains("Loading: ") && !line.contains("XML File Loaded") && !line.contains("Parsing ")
-                && !line.contains("Processing Done"))
+            if (line.trimmed().startsWith('[') && !line.contains("Loading: ") && !line.contains("XML File Loaded") && !line.contains("Parsing ") && !line.contains("Processing Done"))
                 std::printf("    %s\n", line.trimmed().constData());
         f.close();
         f.remove();
@@ -174,8 +173,8 @@ Step RunSync(const char* name)
 void PrintStep(const Step& s, double find, double target)
 {
     std::printf("%-34s %7.3f s  (cpu %6.3f s)  %6d titles  %6d folders scanned  %5d re-imported  %5d error-log lines  sync/find %6.1f  target < %.1f s%s%s\n",
-                s.name, s.secs, s.cpu, s.titles, s.folders, s.reimported, s.errors, s.secs / find, target, s.secs < target ? "" : "  ** SLOWER THAN TARGET **",
-                s.ok ? "" : "  ** SYNC RETURNED FALSE **");
+        s.name, s.secs, s.cpu, s.titles, s.folders, s.reimported, s.errors, s.secs / find, target, s.secs < target ? "" : "  ** SLOWER THAN TARGET **",
+        s.ok ? "" : "  ** SYNC RETURNED FALSE **");
 }
 
 template <typename F>
@@ -206,27 +205,33 @@ void TimePieces()
     ErrorLog = errors;
     int boxSets = 0, series = 0;
     TimePiece("box set / series watched state (every parent)", [&] {
-        const WatchedLookupScope lookups;   // as the sync runs it
+        const WatchedLookupScope lookups; // as the sync runs it
         for (int t = 0; t < MovieDB.Title.size(); ++t) {
             const QString id = MovieDB.Title[t].ID;
-            if (MovieDB.Title[t].SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id), ++boxSets;
-            else if (MovieDB.Title[t].TVSeriesParent) ToggleSeriesWatchedStatus(id), ++series;
+            if (MovieDB.Title[t].SeriesBoxSetParent)
+                ToggleBoxSetWatchedStatus(id), ++boxSets;
+            else if (MovieDB.Title[t].TVSeriesParent)
+                ToggleSeriesWatchedStatus(id), ++series;
         }
     });
     std::printf("      (%d box set parents, %d series parents)\n", boxSets, series);
     TimePiece("save the library (SaveLocalMovieDB)", [] { SaveLocalMovieDB(); });
 }
 
-}   // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--titles=", 9) == 0) g_titles = std::atoi(argv[i] + 9);
-        else if (std::strncmp(argv[i], "--seed=", 7) == 0) g_seed = quint32(std::strtoul(argv[i] + 7, nullptr, 10));
-        else if (std::strcmp(argv[i], "--perf-log") == 0) g_perfLog = true;
-        else if (std::strcmp(argv[i], "--pieces") == 0) g_pieces = true;
+        if (std::strncmp(argv[i], "--titles=", 9) == 0)
+            g_titles = std::atoi(argv[i] + 9);
+        else if (std::strncmp(argv[i], "--seed=", 7) == 0)
+            g_seed = quint32(std::strtoul(argv[i] + 7, nullptr, 10));
+        else if (std::strcmp(argv[i], "--perf-log") == 0)
+            g_perfLog = true;
+        else if (std::strcmp(argv[i], "--pieces") == 0)
+            g_pieces = true;
     }
 
     // A temporary program folder before anything reads it.
@@ -252,7 +257,7 @@ int main(int argc, char** argv)
         o.locPrefix = QStringLiteral("M:\\");
         const FakeLibrary::Stats st = FakeLibrary::Generate(o);
         std::printf("generated %d title folders (%d folders, %d files, %d documents, %d entries) in %.1f s: %s\n", g_titles, st.folders, st.files,
-                    st.documents, CountEntries(), t.nsecsElapsed() / 1e9, qPrintable(g_root));
+            st.documents, CountEntries(), t.nsecsElapsed() / 1e9, qPrintable(g_root));
     }
 
     LibraryTestKit::PrepareMovieSync(g_root + QStringLiteral("/Movies"));
@@ -279,8 +284,8 @@ int main(int argc, char** argv)
     // Touch 10 title folders of different kinds: their documents, or the watch-list flag.
     QStringList touched;
     for (int k = 0; touched.size() < 10 && k < g_titles; ++k) {
-        const int i = (g_titles / 2 / 20) * 20 + k;   // from the middle of the library
-        if (i >= g_titles || i % 10 == 9) continue;   // the kind that never imports
+        const int i = (g_titles / 2 / 20) * 20 + k; // from the middle of the library
+        if (i >= g_titles || i % 10 == 9) continue; // the kind that never imports
         const QString file = ChangeMarker(i);
         if (file.isEmpty()) continue;
         QFile f(file);
@@ -297,7 +302,8 @@ int main(int argc, char** argv)
 
     std::printf("\nlibrary: %d title folders; find %.3f s\n", g_titles, find);
     for (const Step& s : steps) {
-        const double target = s.name[0] == '1' ? 10.0 : s.name[0] == '2' ? 1.0 : 1.5;
+        const double target = s.name[0] == '1' ? 10.0 : s.name[0] == '2' ? 1.0
+                                                                         : 1.5;
         PrintStep(s, find, target);
     }
     if (g_pieces) TimePieces();

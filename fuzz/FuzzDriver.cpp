@@ -5,15 +5,14 @@
 #include <QtGlobal>
 #include <cstdio>
 
-namespace
-{
+namespace {
 // Warnings of the parsers about bad input are expected by the thousand; only worse
 // messages are shown.
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
 }
-}
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -29,14 +29,22 @@ qint32 WindowsCode(int err)
 {
     switch (err) {
     case 0: return IPC::ERROR_SUCCESS;
-    case ENOENT: case ENOTDIR: case ECONNREFUSED: case ENOTSOCK: case EPROTOTYPE: return IPC::ERROR_FILE_NOT_FOUND;
-    case EACCES: case EPERM: return IPC::ERROR_ACCESS_DENIED;
+    case ENOENT:
+    case ENOTDIR:
+    case ECONNREFUSED:
+    case ENOTSOCK:
+    case EPROTOTYPE: return IPC::ERROR_FILE_NOT_FOUND;
+    case EACCES:
+    case EPERM: return IPC::ERROR_ACCESS_DENIED;
     case EBADF: return IPC::ERROR_INVALID_HANDLE;
-    case ENOMEM: case ENOBUFS: return IPC::ERROR_NOT_ENOUGH_MEMORY;
+    case ENOMEM:
+    case ENOBUFS: return IPC::ERROR_NOT_ENOUGH_MEMORY;
     case EAGAIN: return IPC::ERROR_SEM_TIMEOUT;
     case ENAMETOOLONG: return IPC::ERROR_FILENAME_EXCED_RANGE;
-    case EADDRINUSE: case EEXIST: return IPC::ERROR_ALREADY_EXISTS;
-    case EMSGSIZE: case EINVAL: return IPC::ERROR_INVALID_PARAMETER;
+    case EADDRINUSE:
+    case EEXIST: return IPC::ERROR_ALREADY_EXISTS;
+    case EMSGSIZE:
+    case EINVAL: return IPC::ERROR_INVALID_PARAMETER;
     default: return IPC::ERROR_GEN_FAILURE;
     }
 }
@@ -56,18 +64,25 @@ qint32 EnsureMailslotDirectory()
 {
     const QByteArray dir = QFile::encodeName(IPC::MailslotDirectory());
     if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) return WindowsCode(errno);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(dir.constData(), &st) != 0) return WindowsCode(errno);
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return IPC::ERROR_ACCESS_DENIED;
     if ((st.st_mode & 0077) != 0 && ::chmod(dir.constData(), 0700) != 0) return WindowsCode(errno);
     return IPC::ERROR_SUCCESS;
 }
 
-enum class PathKind { Missing, Socket, Other, Error };
+enum class PathKind { Missing,
+    Socket,
+    Other,
+    Error };
 
 PathKind KindOf(const QString& path, int& err)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
         err = errno;
         return err == ENOENT ? PathKind::Missing : PathKind::Error;
@@ -79,7 +94,7 @@ PathKind KindOf(const QString& path, int& err)
 bool SocketIsLive(const sockaddr_un& addr)
 {
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return true;   // cannot tell: do not touch the file
+    if (fd < 0) return true; // cannot tell: do not touch the file
     const int r = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
     const int err = errno;
     ::close(fd);
@@ -89,17 +104,29 @@ bool SocketIsLive(const sockaddr_un& addr)
 // Binds a new mailslot socket for Name; returns the descriptor (never 0) or -1 with code set.
 int OpenMailslot(const QString& name, QString& path, qint32& code)
 {
-    if (!IPC::IsValidMailslotName(name)) { code = IPC::ERROR_INVALID_NAME; return -1; }
+    if (!IPC::IsValidMailslotName(name)) {
+        code = IPC::ERROR_INVALID_NAME;
+        return -1;
+    }
     if ((code = EnsureMailslotDirectory()) != 0) return -1;
     path = IPC::MailslotPath(name);
     sockaddr_un addr{};
-    if (!FillAddress(path, addr)) { code = IPC::ERROR_FILENAME_EXCED_RANGE; return -1; }
+    if (!FillAddress(path, addr)) {
+        code = IPC::ERROR_FILENAME_EXCED_RANGE;
+        return -1;
+    }
     int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) { code = WindowsCode(errno); return -1; }
-    if (fd == 0) {   // 0 means "no mailslot" in the handle fields
+    if (fd < 0) {
+        code = WindowsCode(errno);
+        return -1;
+    }
+    if (fd == 0) { // 0 means "no mailslot" in the handle fields
         const int other = ::fcntl(fd, F_DUPFD_CLOEXEC, 1);
         ::close(fd);
-        if (other < 0) { code = WindowsCode(errno); return -1; }
+        if (other < 0) {
+            code = WindowsCode(errno);
+            return -1;
+        }
         fd = other;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -108,7 +135,10 @@ int OpenMailslot(const QString& name, QString& path, qint32& code)
             return fd;
         }
         const int err = errno;
-        if (err != EADDRINUSE || attempt > 0) { code = WindowsCode(err); break; }
+        if (err != EADDRINUSE || attempt > 0) {
+            code = WindowsCode(err);
+            break;
+        }
         int kerr = 0;
         const PathKind kind = KindOf(path, kerr);
         if (kind != PathKind::Socket || SocketIsLive(addr)) {
@@ -139,7 +169,10 @@ bool ReadMessage(int fd, QByteArray& message, int& err)
     if (size < 0) return false;
     message.resize(std::max<qsizetype>(size, 1));
     const ssize_t n = ::recv(fd, message.data(), static_cast<size_t>(message.size()), MSG_DONTWAIT);
-    if (n < 0) { err = errno; return false; }
+    if (n < 0) {
+        err = errno;
+        return false;
+    }
     message.resize(n);
     err = 0;
     return true;
@@ -238,7 +271,7 @@ qint32 SendToMailslot(const QString& Name, const QByteArray& Message)
     int kerr = 0;
     switch (KindOf(path, kerr)) {
     case PathKind::Missing: return ERROR_FILE_NOT_FOUND;
-    case PathKind::Other: return ERROR_FILE_NOT_FOUND;   // not a mailslot: never write there
+    case PathKind::Other: return ERROR_FILE_NOT_FOUND; // not a mailslot: never write there
     case PathKind::Error: return WindowsCode(kerr);
     case PathKind::Socket: break;
     }
@@ -251,7 +284,7 @@ qint32 SendToMailslot(const QString& Name, const QByteArray& Message)
     ssize_t n;
     do {
         n = ::sendto(fd, Message.constData(), static_cast<size_t>(Message.size()), MSG_NOSIGNAL,
-                     reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+            reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
     } while (n < 0 && errno == EINTR);
     const int err = n < 0 ? errno : 0;
     ::close(fd);
@@ -357,7 +390,8 @@ void TServerThread::run()
                 post = true;
             }
         }
-        if (post) QMetaObject::invokeMethod(app, [link] { DeliverQueued(link); }, Qt::QueuedConnection);
+        if (post) QMetaObject::invokeMethod(
+            app, [link] { DeliverQueued(link); }, Qt::QueuedConnection);
     }
     QMutexLocker l(&link->Lock);
     if (link->Owner) link->Owner->FServerThreadEnabled.store(false);
@@ -582,7 +616,7 @@ bool TIPCClient::FreeClient()
 }
 
 bool TIPCClient::SendIpcData(const QString& ServerName, const void* Data, quint32 DataSize, bool WaitForResponse,
-                             quint32 ResponseTimeout, void*& ResponseData)
+    quint32 ResponseTimeout, void*& ResponseData)
 {
     ResponseData = nullptr;
     FResponseSize = 0;

@@ -23,9 +23,9 @@
 // The trailer of every message.
 struct TClientNameData
 {
-    char16_t ClientName[256];         // reply mailslot (request) or addressee (reply), NUL-terminated
+    char16_t ClientName[256]; // reply mailslot (request) or addressee (reply), NUL-terminated
     quint32 MessageId;
-    quint8 ClientWaitingForResponse;  // 1 when the sender waits for a reply
+    quint8 ClientWaitingForResponse; // 1 when the sender waits for a reply
 };
 
 // Request payload.
@@ -48,8 +48,8 @@ static_assert(sizeof(TResponseData) == 2050, "reply layout");
 
 namespace IPC {
 constexpr quint32 TrailerSize = sizeof(TClientNameData);
-constexpr int MaxClientNameChars = 254;          // characters copied into the trailer
-constexpr int MaxWideTextChars = 1023;           // characters written into WideText
+constexpr int MaxClientNameChars = 254; // characters copied into the trailer
+constexpr int MaxWideTextChars = 1023;  // characters written into WideText
 
 // Windows error numbers used by LastError.
 constexpr qint32 ERROR_SUCCESS = 0;
@@ -82,7 +82,7 @@ QByteArray BuildMessage(const void* Data, quint32 DataSize, const QString& Name,
 bool ParseTrailer(const QByteArray& Message, QString& Name, quint32& MessageId, bool& Waiting);
 // Sends one message to mailslot Name; returns 0 or the error number.
 qint32 SendToMailslot(const QString& Name, const QByteArray& Message);
-}
+} // namespace IPC
 
 // WideText helpers: at most 1023 characters and a NUL are written, the rest is zeroed;
 // reading stops at the first NUL and never goes past 1025 units.
@@ -90,7 +90,7 @@ void SetWideText(char16_t (&Dest)[1025], const QString& Text);
 QString GetWideText(const char16_t (&Src)[1025]);
 
 using TServerRecieveIpcDataEvent = std::function<void(QObject* Sender, QString& ClientName, quint32& MessageId,
-                                                      bool& ClientWaitingForResponse, void*& Data)>;
+    bool& ClientWaitingForResponse, void*& Data)>;
 using TClientRecieveResponseIpcDataEvent = std::function<void(QObject* Sender, void*& Data)>;
 
 class TIPCServer;
@@ -106,9 +106,9 @@ struct TServerLink
     ~TServerLink();
     QMutex Lock;
     TIPCServer* Owner = nullptr;
-    int Fd = -1;                  // the reader's own descriptor of the mailslot socket
-    int WakeFd = -1;              // eventfd that ends the reader's wait
-    QList<QByteArray> Queue;      // whole messages in arrival order
+    int Fd = -1;             // the reader's own descriptor of the mailslot socket
+    int WakeFd = -1;         // eventfd that ends the reader's wait
+    QList<QByteArray> Queue; // whole messages in arrival order
     qint64 QueuedBytes = 0;
     bool DeliveryPending = false; // a delivery is queued to the main thread
     bool Full = false;            // the reader stopped reading until the queue shrinks
@@ -183,7 +183,7 @@ public:
     // the same id. ResponseData receives a buffer the caller releases with std::free
     // (zero-padded to at least sizeof(TResponseData) + 2 bytes), nullptr without reply.
     bool SendIpcData(const QString& ServerName, const void* Data, quint32 DataSize, bool WaitForResponse,
-                     quint32 ResponseTimeout, void*& ResponseData);
+        quint32 ResponseTimeout, void*& ResponseData);
 
     TClientRecieveResponseIpcDataEvent OnRecieveResponseIpcData;
     qint32 LastError = 0;

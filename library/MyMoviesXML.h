@@ -23,7 +23,7 @@
 //   D <  0: whole-title mode (data from the My Movies API); discs come from the document's
 //           locations alone.
 void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, int T, int I, int D,
-                      QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList);
+    QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList);
 
 // A document date ("month/day/year", "-" also accepted as separator, a time may follow)
 // as "yyyymmdd"; "99990101" for no node or no date.
@@ -35,7 +35,7 @@ bool ParseMMXML_Discs(tLibraryContext& Ctx, const QString& XMLFile, int T, int I
 // One "Title" or "Chapter" element of a disc side; the result is the DVD title number of a
 // "Title" element, else empty.
 QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Episode,
-                                const QString& Title, QStringList& ErrorLog, tContainers Container);
+    const QString& Title, QStringList& ErrorLog, tContainers Container);
 // "S" + season (2 digits) + "-E" + episode (3 digits) + ":  " + EpiName.
 QString FormatEpisodeName(int TVSeason, int TVEpisode, const QString& EpiName);
 

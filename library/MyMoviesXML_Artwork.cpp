@@ -19,21 +19,24 @@ bool ArtworkListed(const QStringList& artwork, const QString& directory, const Q
     return false;
 }
 
-}   // namespace
+} // namespace
 
 void FillListedArtwork(tTitle& title, const QStringList& artwork, const QString& base,
-                       const DiscFolderFanArt& discFanArt)
+    const DiscFolderFanArt& discFanArt)
 {
-    FillArtwork(title, [&](const QString& name) { return ArtworkListed(artwork, title.Directory, name); }, base, discFanArt);
+    FillArtwork(
+        title, [&](const QString& name) { return ArtworkListed(artwork, title.Directory, name); }, base, discFanArt);
 }
 
 void FillArtwork(tTitle& title, const std::function<bool(const QString& name)>& present, const QString& base,
-                 const DiscFolderFanArt& discFanArt)
+    const DiscFolderFanArt& discFanArt)
 {
     auto fill = [&](QString& field, const QString& withBase, const QString& plain) {
         if (!field.isEmpty()) return;
-        if (!base.isEmpty() && present(base + withBase)) field = base + withBase;
-        else if (present(plain)) field = plain;
+        if (!base.isEmpty() && present(base + withBase))
+            field = base + withBase;
+        else if (present(plain))
+            field = plain;
     };
     fill(title.ImgCoverFront, QStringLiteral(".mymovies-front.jpg"), QStringLiteral("mymovies-front.jpg"));
     fill(title.ImgCoverBack, QStringLiteral(".mymovies-back.jpg"), QStringLiteral("mymovies-back.jpg"));
@@ -50,4 +53,4 @@ void FillArtwork(tTitle& title, const std::function<bool(const QString& name)>& 
         title.ImgFanArt = QStringLiteral("fanart.jpg");
 }
 
-}   // namespace MMXML
+} // namespace MMXML

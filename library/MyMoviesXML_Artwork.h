@@ -23,10 +23,10 @@ using DiscFolderFanArt = std::function<bool(tContainers kind, const QString& dir
 //                  when discFanArt says so (not looked up in the list), then "fanart.jpg"
 // An empty base skips the candidates made from it.
 void FillListedArtwork(tTitle& title, const QStringList& artwork, const QString& base,
-                       const DiscFolderFanArt& discFanArt);
+    const DiscFolderFanArt& discFanArt);
 // The same fill with another test of whether a candidate (a name below title.Directory)
 // is present.
 void FillArtwork(tTitle& title, const std::function<bool(const QString& name)>& present, const QString& base,
-                 const DiscFolderFanArt& discFanArt);
+    const DiscFolderFanArt& discFanArt);
 
-}   // namespace MMXML
+} // namespace MMXML

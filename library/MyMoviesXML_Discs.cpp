@@ -55,7 +55,7 @@ qint32 ClampToInt32(qint64 v)
     return qint32(v);
 }
 
-}   // namespace
+} // namespace
 
 QString FormatEpisodeName(int TVSeason, int TVEpisode, const QString& EpiName)
 {
@@ -63,7 +63,7 @@ QString FormatEpisodeName(int TVSeason, int TVEpisode, const QString& EpiName)
 }
 
 QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Episode, const QString& Title,
-                                QStringList& ErrorLog, tContainers Container)
+    QStringList& ErrorLog, tContainers Container)
 {
     const bool isTitle = Episode.tagName() == QLatin1String("Title");
     const bool isChapter = Episode.tagName() == QLatin1String("Chapter");
@@ -85,13 +85,13 @@ QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, in
     const QString hours = GetNodeAttrStrDef(Episode, QStringLiteral("Hours"), QString());
     QString runtime = hours == QLatin1String("00") ? QString() : hours + 'h';
     runtime += GetNodeAttrStrDef(Episode, QStringLiteral("Minutes"), QStringLiteral("00"));
-    if (runtime == QLatin1String("00")) runtime.clear();
-    else runtime += 'm';
+    if (runtime == QLatin1String("00"))
+        runtime.clear();
+    else
+        runtime += 'm';
     runtime += GetNodeAttrStrDef(Episode, QStringLiteral("Seconds"), QStringLiteral("00")) + 's';
     if (runtime == QLatin1String("00s")) runtime = QStringLiteral("0s");
-    const qint64 seconds = qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Hours"), 0)) * 3600
-                           + qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Minutes"), 0)) * 60
-                           + qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Seconds"), 0));
+    const qint64 seconds = qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Hours"), 0)) * 3600 + qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Minutes"), 0)) * 60 + qint64(GetNodeAttrIntDef(Episode, QStringLiteral("Seconds"), 0));
     // Playback references (playlist, title, chapter).
     const QString MPLS = GetNodeAttrStrDef(Episode, QStringLiteral("MPLS"), QString());
     QString TitNum, ChpNum, result;

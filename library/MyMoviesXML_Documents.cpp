@@ -54,7 +54,7 @@ void ExporterDebug(const tScanOptions& Options, const QString& line)
     if (Options.ProgramName == QLatin1String("TGXE")) DebugLogWrite(line, QString(), false);
 }
 
-}   // namespace
+} // namespace
 
 bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I)
 {
@@ -98,8 +98,10 @@ bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QStri
     Title.LentTo = GetNodeStrDef(personal, QStringLiteral("LentTo"), QString());
     Title.Lent = !Title.LentTo.isEmpty();
     const QString trailer = GetNodeStrDef(personal, QStringLiteral("LocalTrailer"), QString());
-    if (!trailer.isEmpty()) Title.Trailers = {tTrailer{QStringLiteral("0"), trailer}};
-    else Title.Trailers.clear();
+    if (!trailer.isEmpty())
+        Title.Trailers = {tTrailer{QStringLiteral("0"), trailer}};
+    else
+        Title.Trailers.clear();
     Title.Watched = GetNodeBoolDef(personal, QStringLiteral("Watched"), false);
     const QString pt = GetNodeAttrStrDef(personal, QStringLiteral("Title"), QString());
     if (!pt.isEmpty()) Title.Title = pt;
@@ -189,9 +191,9 @@ bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QStri
     const tDirectoryRec* scanned = MMXML::Folder(Ctx, I);
     // Disc-folder fan art whenever the folder holds any disc folder.
     FillListedArtwork(Title, scanned ? scanned->Artwork : Directory.Artwork, B,
-                      [&](tContainers, const QString& dir, const QString& sub) {
-                          return discFolders && LibraryFileExists(dir + '\\' + sub + QStringLiteral("\\fanart.jpg"));
-                      });
+        [&](tContainers, const QString& dir, const QString& sub) {
+            return discFolders && LibraryFileExists(dir + '\\' + sub + QStringLiteral("\\fanart.jpg"));
+        });
     return true;
 }
 
@@ -214,7 +216,8 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
         double v = locale.toDouble(rating.trimmed(), &ok);
         if (!ok || !std::isfinite(v)) v = 0;
         v = std::nearbyint(v);
-        Title.Stars = v > 2147483647.0 ? 2147483647 : v < -2147483648.0 ? -2147483647 - 1 : qint32(v);
+        Title.Stars = v > 2147483647.0 ? 2147483647 : v < -2147483648.0 ? -2147483647 - 1
+                                                                        : qint32(v);
     }
     Title.SeriesInfo.OrigRunTime = GetNodeIntDef(global, QStringLiteral("OriginalRunningTime"), 0);
     Title.SeriesInfo.DiscRunTime = GetNodeIntDef(global, QStringLiteral("DiscRunningTime"), 0);

@@ -11,8 +11,8 @@ namespace MMXML {
 // Windows path pieces (the separators are "\", and for paths of the local form also "/";
 // ":" ends a drive).
 QString ExtractFileName(const QString& path);
-QString ExtractFilePath(const QString& path);     // with its trailing separator
-QString ExtractFileExt(const QString& path);      // with the dot; "" when none
+QString ExtractFilePath(const QString& path); // with its trailing separator
+QString ExtractFileExt(const QString& path);  // with the dot; "" when none
 QString ExcludeTrailingBackslash(const QString& path);
 // The last path element, a trailing separator ignored.
 QString LastPathElement(const QString& path);
@@ -44,4 +44,4 @@ bool LibraryFileExistsBelow(const QString& dir, const QString& sub, const QStrin
 // Debug line to the main debug log (only while debug logging is on).
 void Debug(const QString& line);
 
-}   // namespace MMXML
+} // namespace MMXML

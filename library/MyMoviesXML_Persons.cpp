@@ -31,8 +31,10 @@ bool ParseMMXML_Persons(const QDomElement& Persons, tCastCrew& CastCrew)
             }
         }
         for (QDomElement ch = p.firstChildElement(); !ch.isNull(); ch = ch.nextSiblingElement()) {
-            if (ch.tagName() == QLatin1String("Name")) name = ch.text();
-            else if (ch.tagName() == QLatin1String("Role")) role = ch.text();
+            if (ch.tagName() == QLatin1String("Name"))
+                name = ch.text();
+            else if (ch.tagName() == QLatin1String("Role"))
+                role = ch.text();
         }
         switch (type) {
         case 1: CastCrew.Actors.append({name, role, QString()}); break;

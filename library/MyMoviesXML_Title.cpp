@@ -37,8 +37,7 @@ public:
     void step(const char* text)
     {
         if (!on_) return;
-        log_.append(QStringLiteral("         [") + QString::number(timer_.nsecsElapsed() / 1e9, 'f', 4)
-                              + QStringLiteral("] ") + QLatin1String(text));
+        log_.append(QStringLiteral("         [") + QString::number(timer_.nsecsElapsed() / 1e9, 'f', 4) + QStringLiteral("] ") + QLatin1String(text));
     }
 
 private:
@@ -47,7 +46,7 @@ private:
     QElapsedTimer timer_;
 };
 
-}   // namespace
+} // namespace
 
 QString ProcessDateString(const QDomElement& Node)
 {
@@ -60,7 +59,7 @@ QString ProcessDateString(const QDomElement& Node)
 }
 
 void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, int T, int I, int D, QList<tTitle>& TVParents,
-                      QStringList& ErrorLog, QStringList& RentalList)
+    QStringList& ErrorLog, QStringList& RentalList)
 {
     if (T < 0 || T >= Ctx.MovieDB.Title.size()) return;
     tTitle& Title = Ctx.MovieDB.Title[T];
@@ -139,7 +138,8 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
             mv.ID = GetNodeAttrStrDef(m, QStringLiteral("ID"), QString());
             mv.Title = GetNodeAttrStrDef(m, QStringLiteral("Title"), QString());
             mv.Order = n;
-            mv.MediaType = m.tagName() == QLatin1String("Movie") ? mtMovie : m.tagName() == QLatin1String("TVSerie") ? mtTV : mtOther;
+            mv.MediaType = m.tagName() == QLatin1String("Movie") ? mtMovie : m.tagName() == QLatin1String("TVSerie") ? mtTV
+                                                                                                                     : mtOther;
             Title.Movie.append(mv);
         }
     }
@@ -233,7 +233,7 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
 
     // 18. Personal data and disc locations.
     perf.step("Processing Personal Data");
-    int current = -1;   // the title's current disc
+    int current = -1; // the title's current disc
     const QDomElement personal = Root.firstChildElement(QStringLiteral("PersonalData"));
     if (!personal.isNull()) {
         Title.LentTo = GetNodeAttrStrDef(personal, QStringLiteral("LentTo"), QString());
@@ -285,8 +285,10 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
                     const QString loc = RewriteSmb(GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("LocationA") : QStringLiteral("LocationB"), QString()));
                     if (loc.isEmpty()) continue;
                     const QString l = LocationKey(loc);
-                    if (l == fdLoc) FD.Found = true;
-                    else if (PlayContainers.Contains(FD.Container) && l == dirKey) FD.Found = true;
+                    if (l == fdLoc)
+                        FD.Found = true;
+                    else if (PlayContainers.Contains(FD.Container) && l == dirKey)
+                        FD.Found = true;
                     if (!FD.Found) continue;
                     done = true;
                     current = findDisc(FD.Loc);
@@ -361,8 +363,7 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
         Tt.ImgFanArt = QStringLiteral("fanart.jpg");
     } else {
         QString base;
-        if (FD.Container != ctBoxSet && FD.Container != ctOffline && current >= 0 && current < Tt.DiscInfo.size()
-            && PlayContainers.Contains(Tt.DiscInfo[current].Container)) {
+        if (FD.Container != ctBoxSet && FD.Container != ctOffline && current >= 0 && current < Tt.DiscInfo.size() && PlayContainers.Contains(Tt.DiscInfo[current].Container)) {
             const QString name = ExtractFileName(Tt.DiscInfo[current].Loc);
             const QString ext = ExtractFileExt(name);
             base = name;

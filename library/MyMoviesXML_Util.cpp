@@ -21,7 +21,7 @@ int LastSeparator(const QString& path, bool withDot)
     return -1;
 }
 
-}   // namespace
+} // namespace
 
 QString ExtractFileName(const QString& path)
 {
@@ -129,4 +129,4 @@ void Debug(const QString& line)
     if (DebugLogging) DebugLogWrite(line, QString(), false);
 }
 
-}   // namespace MMXML
+} // namespace MMXML

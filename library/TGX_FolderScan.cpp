@@ -123,7 +123,7 @@ int FindByLowerName(const QList<tFileDTM>& list, const QString& lowerName)
     return -1;
 }
 
-}   // namespace
+} // namespace
 
 QString DirScanLogFile(int n)
 {
@@ -155,7 +155,7 @@ void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
     try {
         {
             QMutexLocker lock(&Ctx.Lock);
-            if (Folder < 0 || Folder >= Ctx.DirArray.size()) return;   // no slot for this folder
+            if (Folder < 0 || Folder >= Ctx.DirArray.size()) return; // no slot for this folder
             tDirectories& slot = Ctx.DirArray[Folder];
             DirID = int(slot.size()) - 1;
             if (slot.isEmpty()) {
@@ -175,13 +175,16 @@ void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
                 const QString& n = e.Name;
                 if (n.startsWith('.') || n.startsWith('$')) return;
                 const QString up = n.toUpper();
-                if (up == QLatin1String("@RECYCLE") || up == QLatin1String("AUDIO_TS") || up == QLatin1String("ADV_OBJ")
-                    || up == QLatin1String("CERTIFICATE") || up == QLatin1String("JACKET_P"))
+                if (up == QLatin1String("@RECYCLE") || up == QLatin1String("AUDIO_TS") || up == QLatin1String("ADV_OBJ") || up == QLatin1String("CERTIFICATE") || up == QLatin1String("JACKET_P"))
                     return;
-                if (up == QLatin1String("VIDEO_TS")) VIDEO_TS = true;
-                else if (up == QLatin1String("BDMV")) BDMV = true;
-                else if (up == QLatin1String("HVDVD_TS")) HVDVD_TS = true;
-                else DirList.append(n);
+                if (up == QLatin1String("VIDEO_TS"))
+                    VIDEO_TS = true;
+                else if (up == QLatin1String("BDMV"))
+                    BDMV = true;
+                else if (up == QLatin1String("HVDVD_TS"))
+                    HVDVD_TS = true;
+                else
+                    DirList.append(n);
                 return;
             }
             const QString name = e.Name.toLower();
@@ -196,10 +199,17 @@ void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
                 DNA = true;
                 DNAFile = e.Name;
             } else if (ext == QLatin1String(".txt")) {
-                if (name == QLatin1String("tgx_watched.txt")) { Watched = true; WatchedDTM = e.date(); }
-                else if (name == QLatin1String("tgx_notwatched.txt")) { NotWatched = true; NotWatchedDTM = e.date(); }
-                else if (name == QLatin1String("tgx_watchlist.txt")) { WatchList = true; WatchListDTM = e.date(); }
-                else if (name.contains(QLatin1String("watched.txt"))) EpiTXT.append({e.Name, e.date()});
+                if (name == QLatin1String("tgx_watched.txt")) {
+                    Watched = true;
+                    WatchedDTM = e.date();
+                } else if (name == QLatin1String("tgx_notwatched.txt")) {
+                    NotWatched = true;
+                    NotWatchedDTM = e.date();
+                } else if (name == QLatin1String("tgx_watchlist.txt")) {
+                    WatchList = true;
+                    WatchListDTM = e.date();
+                } else if (name.contains(QLatin1String("watched.txt")))
+                    EpiTXT.append({e.Name, e.date()});
             } else if (ext == QLatin1String(".jpg")) {
                 ArtJPG.append(e.Name);
             } else if (ext == QLatin1String(".xml")) {
@@ -286,8 +296,7 @@ void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
                         d.EpiContainer = m.Container;
                         d.Container = ctEpisode;
                         ApplyEpisodeFlags(d, epi.Name, EpiTXT);
-                    } else if (importMyMovies
-                               && (hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mymovies.xml")))) >= 0) {
+                    } else if (importMyMovies && (hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mymovies.xml")))) >= 0) {
                         log.write(Spacer + QStringLiteral("  * Found MyMov XML: ") + Dir + TitXML[hit].Name);
                         d.XML = Dir + TitXML[hit].Name;
                         d.FileDate = TitXML[hit].Date;
@@ -315,10 +324,14 @@ void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
                     d.Container = ctEpisode;
                     d.XML = Dir + s.Name;
                     d.FileDate = s.Date;
-                    if (BDMV) d.EpiContainer = ctBRFolder;
-                    else if (VIDEO_TS) d.EpiContainer = ctDVDFolder;
-                    else if (HVDVD_TS) d.EpiContainer = ctHDDVDFolder;
-                    else if (ISO) d.EpiContainer = ctISO;
+                    if (BDMV)
+                        d.EpiContainer = ctBRFolder;
+                    else if (VIDEO_TS)
+                        d.EpiContainer = ctDVDFolder;
+                    else if (HVDVD_TS)
+                        d.EpiContainer = ctHDDVDFolder;
+                    else if (ISO)
+                        d.EpiContainer = ctISO;
                     ApplyEpisodeFlags(d, s.Name, EpiTXT);
                     rec.DiscInfo.append(d);
                 }
@@ -395,7 +408,7 @@ void ScanMusicFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
     const ScanLog log(MusDirScanLogFile(Folder));
     {
         QMutexLocker lock(&Ctx.Lock);
-        if (Folder < 0 || Folder >= Ctx.MusDirArray.size()) return;   // no slot for this folder
+        if (Folder < 0 || Folder >= Ctx.MusDirArray.size()) return; // no slot for this folder
     }
     try {
         QStringList DirList;

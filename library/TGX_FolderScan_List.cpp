@@ -16,7 +16,7 @@ TDateTime FromStat(const struct stat& st)
     return QDateTimeToDelphi(QDateTime::fromMSecsSinceEpoch(ms));
 }
 
-}   // namespace
+} // namespace
 
 TDateTime tListedEntry::date() const
 {
@@ -44,7 +44,7 @@ bool ListFolder(const QString& localDir, const std::function<void(const tListedE
         unsigned char type = de->d_type;
         if (type == DT_UNKNOWN || type == DT_LNK) {
             struct stat st;
-            if (fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;   // vanished
+            if (fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0) continue; // vanished
             if (S_ISLNK(st.st_mode)) {
                 // A link to a file counts as that file; a link to a folder is not followed.
                 if (fstatat(fd, raw, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -57,8 +57,10 @@ bool ListFolder(const QString& localDir, const std::function<void(const tListedE
                 continue;
             }
         }
-        if (type == DT_DIR) isDir = true;
-        else if (type != DT_REG) continue;   // devices, pipes, sockets
+        if (type == DT_DIR)
+            isDir = true;
+        else if (type != DT_REG)
+            continue; // devices, pipes, sockets
         const QByteArray bytes(raw);
         const QString name = QFile::decodeName(bytes);
         if (name.contains(QChar('\\')) || QFile::encodeName(name) != bytes) continue;
@@ -67,6 +69,6 @@ bool ListFolder(const QString& localDir, const std::function<void(const tListedE
         e.Raw = raw;
         onEntry(e);
     }
-    closedir(d);   // closes fd
+    closedir(d); // closes fd
     return true;
 }

@@ -9,9 +9,9 @@
 
 struct tListedEntry
 {
-    QString Name;          // the entry's name as listed
+    QString Name; // the entry's name as listed
     bool IsDir = false;
-    int DirFd = -1;        // the listed folder (valid during the callback only)
+    int DirFd = -1; // the listed folder (valid during the callback only)
     const char* Raw = nullptr;
     // Last-write time as a local date-time value; 0 when the file vanished meanwhile.
     TDateTime date() const;

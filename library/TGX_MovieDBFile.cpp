@@ -70,7 +70,7 @@ void NormaliseNoCategory(QString& value, const QString& none)
 } // namespace
 
 bool LoadMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, const QString& ErrorFile,
-                     const QString& DebugFile)
+    const QString& DebugFile)
 {
     try {
         const QByteArray bytes = ReadWholeFile(FileName);

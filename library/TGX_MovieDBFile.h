@@ -12,7 +12,7 @@
 // damaged file leaves db as it was. True only when the three record counts check. Faults
 // go to the debug file DebugFile and the error file ErrorFile.
 bool LoadMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, const QString& ErrorFile,
-                     const QString& DebugFile);
+    const QString& DebugFile);
 
 // Sets the three record counts of db and encodes it (version cMovieDBVersion).
 QByteArray EncodeMovieDB(tMovieDB& db);

@@ -38,7 +38,7 @@ private:
     void CData(const QString& name, const QString& value)
     {
         w_.writeStartElement(name);
-        w_.writeCDATA(value);   // splits a "]]>" over two sections itself
+        w_.writeCDATA(value); // splits a "]]>" over two sections itself
         w_.writeEndElement();
     }
 

@@ -181,7 +181,7 @@ private:
     }
 
     const tMovieDB& db_;
-    QList<QString> ids_;   // the ID each title is indexed under
+    QList<QString> ids_; // the ID each title is indexed under
     Map exact_, lower_, upper_;
 };
 
@@ -295,7 +295,7 @@ QString BaseOf(const tDiscInfo& d)
     return ext.isEmpty() ? d.Name : d.Name.left(d.Name.size() - ext.size());
 }
 
-}   // namespace
+} // namespace
 
 TXMLImport::TXMLImport(tLibraryContext& aCtx) : Ctx(aCtx)
 {
@@ -389,8 +389,8 @@ void TXMLImport::SyncException(int I, int D, const QString& ExType, int TitAdded
 }
 
 void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
-                                 const std::function<int(const QString&, const QString&)>& appendTitle,
-                                 const std::function<void(const QString&)>& perfLine, const std::function<void()>& perfBlank)
+    const std::function<int(const QString&, const QString&)>& appendTitle,
+    const std::function<void(const QString&)>& perfLine, const std::function<void()>& perfBlank)
 {
     tDirectoryRec& folder = Ctx.Directories[F];
     const QDomElement global = root.firstChildElement(QStringLiteral("Global"));
@@ -406,8 +406,7 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
             QMutexLocker lock(&Ctx.SyncLock);
             Debug(QStringLiteral("        [WARNING] Did not find TV Series Parent for Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
             Debug(QStringLiteral("                  Creating placeholder for TV Series ID: ") + seriesId);
-            Ctx.ErrorLog.append(QStringLiteral("[WARNING] Did not find TV Series Parent for Season ") + QString::number(S) + QStringLiteral(" Episode ")
-                            + QString::number(E) + QStringLiteral(", XML File:"));
+            Ctx.ErrorLog.append(QStringLiteral("[WARNING] Did not find TV Series Parent for Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(", XML File:"));
             Ctx.ErrorLog.append(QStringLiteral("          ") + file);
             Ctx.ErrorLog.append(QStringLiteral("          Creating placeholder for TV Series ID: ") + seriesId.toUpper());
             Ctx.ErrorLog.append(QStringLiteral("          You can prevent this warning by placing the mmSeries.xml file in this folder."));
@@ -426,9 +425,7 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
         t.Season = {season};
         t.Title = QStringLiteral("mmSeries.xml Metadata Missing");
         t.SortTitle = QStringLiteral("0 mmSeries.xml Metadata Missing");
-        t.Description = QStringLiteral("Episode metadata file loaded prior to loading TV Series metadata file.") + CRLF + CRLF
-                        + QStringLiteral("This issue is self correcting if mmSeries.xml file loaded later in the Sync from another directory.") + CRLF + CRLF
-                        + QStringLiteral("This warning will go away if you have a *.mmSeries.xml file in this directory: ") + CRLF + folder.Directory;
+        t.Description = QStringLiteral("Episode metadata file loaded prior to loading TV Series metadata file.") + CRLF + CRLF + QStringLiteral("This issue is self correcting if mmSeries.xml file loaded later in the Sync from another directory.") + CRLF + CRLF + QStringLiteral("This warning will go away if you have a *.mmSeries.xml file in this directory: ") + CRLF + folder.Directory;
         t.CollectionNum = 0;
         t.Stars = 0;
         t.SeriesInfo.OrigRunTime = 0;
@@ -451,8 +448,7 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
     } else {
         tTitle& t = Ctx.MovieDB.Title[T];
         Debug(QStringLiteral("        Importing ") + t.Title + QStringLiteral(", Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
-        SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title + CRLF + QStringLiteral("Season ") + PadCut(S, 2)
-                                + QStringLiteral(" Episode ") + PadCut(E, 2));
+        SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title + CRLF + QStringLiteral("Season ") + PadCut(S, 2) + QStringLiteral(" Episode ") + PadCut(E, 2));
         for (int s = 0; s < t.Season.size() && si < 0; ++s)
             if (t.Season[s].SeaNum == S) si = s;
         if (si < 0) {
@@ -471,8 +467,7 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
             ei = int(season.Episodes.size()) - 1;
         }
     }
-    Debug(QStringLiteral("          Parsing Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" XML into S=")
-          + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
+    Debug(QStringLiteral("          Parsing Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" XML into S=") + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
     tTitle& t = Ctx.MovieDB.Title[T];
     tEpisode& ep = t.Season[si].Episodes[ei];
     perfLine(QStringLiteral("Parsing Episode XML File: ") + file);
@@ -482,8 +477,7 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
     if (ep.Loc.isEmpty()) {
         const QString docFolderNoSlash = ExcludeTrailingBackslash(docFolder).toLower();
         for (const tDiscInfo& d : t.DiscInfo) {
-            if ((d.Container == ctISO && ExtractFilePath(d.Loc).toLower() == docFolder.toLower())
-                || (IsFolderKind(d.Container) && ExcludeTrailingBackslash(d.Loc).toLower() == docFolderNoSlash)) {
+            if ((d.Container == ctISO && ExtractFilePath(d.Loc).toLower() == docFolder.toLower()) || (IsFolderKind(d.Container) && ExcludeTrailingBackslash(d.Loc).toLower() == docFolderNoSlash)) {
                 ep.Loc = d.Loc;
                 ep.Container = d.Container;
                 break;
@@ -499,7 +493,8 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
     perfLine(QStringLiteral("Processing Episode Artwork"));
     const QStringList& art = folder.Artwork;
     const QString full = FullEpisodeFilename(Ctx, T, si, ei) + QStringLiteral(".jpg");
-    if (ListedIn(art, full)) ep.ImgEpisode = full;
+    if (ListedIn(art, full))
+        ep.ImgEpisode = full;
     else if (file.toLower().contains(QStringLiteral(".mmepisode.xml"))) {
         const QString c = ReplaceFirstCI(file, QStringLiteral(".mmEpisode.xml"), QStringLiteral(".jpg"));
         if (ListedIn(art, c)) ep.ImgEpisode = c;
@@ -529,10 +524,14 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
         auto pick = [&](QString& field, const QString& ending) {
             if (!field.isEmpty()) return;
             const QString tail = suffix + ending;
-            if (haveSeries && ListedIn(art, docFolder + seriesTitle + tail)) field = docFolder + seriesTitle + tail;
-            else if (parentArt && ListedIn(*parentArt, parentDir + seriesTitle + tail)) field = parentDir + seriesTitle + tail;
-            else if (isEpisodeDoc && parentArt && ListedIn(*parentArt, parentDir + epBase + tail)) field = parentDir + epBase + tail;
-            else if (isEpisodeDoc && ListedIn(art, docFolder + epBase + tail)) field = docFolder + epBase + tail;
+            if (haveSeries && ListedIn(art, docFolder + seriesTitle + tail))
+                field = docFolder + seriesTitle + tail;
+            else if (parentArt && ListedIn(*parentArt, parentDir + seriesTitle + tail))
+                field = parentDir + seriesTitle + tail;
+            else if (isEpisodeDoc && parentArt && ListedIn(*parentArt, parentDir + epBase + tail))
+                field = parentDir + epBase + tail;
+            else if (isEpisodeDoc && ListedIn(art, docFolder + epBase + tail))
+                field = docFolder + epBase + tail;
         };
         pick(season.ImgBanner, QStringLiteral(".banner.jpg"));
         pick(season.ImgPoster, QStringLiteral(".poster.jpg"));
@@ -544,7 +543,7 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
 void TXMLImport::Execute()
 {
     const bool perfOn = Ctx.Options.PerfMon;
-    QSet<int> rentalTitles;   // titles already on the rental report
+    QSet<int> rentalTitles; // titles already on the rental report
     ImportLookups lookups(Ctx);
     const ScopedLookups active(lookups);
     try {
@@ -833,8 +832,7 @@ void TXMLImport::Execute()
                         }
                         // 3e. Enciphered
                         if (root.tagName() == QLatin1String("EncryptedData")) {
-                            const QString rest = Q + QStringLiteral("mymovies.xml") + Q + QStringLiteral(" in ") + Q + file + Q
-                                                 + QStringLiteral(" (Last Updated ") + FileDateText(file) + QStringLiteral(")");
+                            const QString rest = Q + QStringLiteral("mymovies.xml") + Q + QStringLiteral(" in ") + Q + file + Q + QStringLiteral(" (Last Updated ") + FileDateText(file) + QStringLiteral(")");
                             {
                                 QMutexLocker lock(&Ctx.SyncLock);
                                 Ctx.ErrorLog.append(QStringLiteral("[ERROR] Found ENCRYPTED ") + rest);

@@ -32,8 +32,8 @@ public:
 private:
     // An episode document of disc entry D of folder F whose folder has its parent.
     void ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
-                       const std::function<int(const QString&, const QString&)>& appendTitle,
-                       const std::function<void(const QString&)>& perfLine, const std::function<void()>& perfBlank);
+        const std::function<int(const QString&, const QString&)>& appendTitle,
+        const std::function<void(const QString&)>& perfLine, const std::function<void()>& perfBlank);
 
     tLibraryContext& Ctx;
 };

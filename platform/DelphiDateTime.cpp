@@ -4,7 +4,7 @@
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
-}
+} // namespace
 
 TDateTime QDateTimeToDelphi(const QDateTime& dtIn)
 {
@@ -19,7 +19,10 @@ QDateTime DelphiToQDateTime(TDateTime value)
     double days = std::trunc(value);
     double frac = std::fabs(value - days);
     qint64 ms = static_cast<qint64>(std::nearbyint(frac * kMsPerDay));
-    if (ms >= 86400000) { ms -= 86400000; days += (value >= 0 ? 1 : -1); }
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        days += (value >= 0 ? 1 : -1);
+    }
     const QDate date = kEpoch.addDays(static_cast<qint64>(days));
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
@@ -69,26 +72,33 @@ QString FormatDelphiDateTime(const QString& pattern, TDateTime value)
         int n = count(c);
         if (c == 'y') {
             out += n <= 2 ? QString::number(d.year() % 100).rightJustified(2, '0') : QString::number(d.year()).rightJustified(4, '0');
-            i += n; lastWasHour = false;
+            i += n;
+            lastWasHour = false;
         } else if (c == 'm') {
             const int v = lastWasHour ? t.minute() : d.month();
             out += n >= 2 ? QString::number(v).rightJustified(2, '0') : QString::number(v);
-            i += std::min(n, 2); lastWasHour = false;
+            i += std::min(n, 2);
+            lastWasHour = false;
         } else if (c == 'd') {
             out += n >= 2 ? QString::number(d.day()).rightJustified(2, '0') : QString::number(d.day());
-            i += std::min(n, 2); lastWasHour = false;
+            i += std::min(n, 2);
+            lastWasHour = false;
         } else if (c == 'h') {
             out += n >= 2 ? QString::number(t.hour()).rightJustified(2, '0') : QString::number(t.hour());
-            i += std::min(n, 2); lastWasHour = true;
+            i += std::min(n, 2);
+            lastWasHour = true;
         } else if (c == 'n') {
             out += n >= 2 ? QString::number(t.minute()).rightJustified(2, '0') : QString::number(t.minute());
-            i += std::min(n, 2); lastWasHour = false;
+            i += std::min(n, 2);
+            lastWasHour = false;
         } else if (c == 's') {
             out += n >= 2 ? QString::number(t.second()).rightJustified(2, '0') : QString::number(t.second());
-            i += std::min(n, 2); lastWasHour = false;
+            i += std::min(n, 2);
+            lastWasHour = false;
         } else if (c == 'z') {
             out += n >= 3 ? QString::number(t.msec()).rightJustified(3, '0') : QString::number(t.msec());
-            i += std::min(n, 3); lastWasHour = false;
+            i += std::min(n, 3);
+            lastWasHour = false;
         } else {
             out += pattern.at(i);
             ++i;

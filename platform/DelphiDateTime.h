@@ -9,9 +9,9 @@
 using TDateTime = double;
 
 TDateTime QDateTimeToDelphi(const QDateTime& dt);
-QDateTime DelphiToQDateTime(TDateTime value);        // local time
+QDateTime DelphiToQDateTime(TDateTime value); // local time
 TDateTime DelphiNow();
-TDateTime DelphiDate();                              // today, 00:00
+TDateTime DelphiDate(); // today, 00:00
 TDateTime EncodeDelphiDate(int year, int month, int day);
 TDateTime EncodeDelphiTime(int hour, int minute, int second, int msec = 0);
 
@@ -22,7 +22,7 @@ inline qint64 RoundHalfEvenInt(double v) { return static_cast<qint64>(std::nearb
 // The shared fixed format settings for dates and times that are stored or exchanged.
 struct TGXFormatSettings
 {
-    QString ShortDateFormat = QStringLiteral("yyyy-mm-dd");   // Delphi pattern
+    QString ShortDateFormat = QStringLiteral("yyyy-mm-dd"); // Delphi pattern
     QString LongTimeFormat = QStringLiteral("HH:mm:ss");
     QChar DateSeparator = '-';
     QChar TimeSeparator = ':';

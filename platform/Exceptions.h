@@ -17,11 +17,11 @@ private:
     std::string utf8_;
 };
 
-#define TGX_DECLARE_EXCEPTION(Name, Base)                                   \
-    class Name : public Base                                                \
-    {                                                                       \
-    public:                                                                 \
-        using Base::Base;                                                   \
+#define TGX_DECLARE_EXCEPTION(Name, Base)                                    \
+    class Name : public Base                                                 \
+    {                                                                        \
+    public:                                                                  \
+        using Base::Base;                                                    \
         QString ClassName() const override { return QStringLiteral(#Name); } \
     };
 

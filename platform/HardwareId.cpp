@@ -44,7 +44,7 @@ private:
     {
         if (!haveDmi()) return {};
         QVariantMap o;
-        o["SerialNumber"] = QVariant();   // never read
+        o["SerialNumber"] = QVariant(); // never read
         o["Manufacturer"] = value(QStringLiteral("sys/class/dmi/id/board_vendor"));
         o["Product"] = value(QStringLiteral("sys/class/dmi/id/board_name"));
         o["Model"] = QVariant();
@@ -113,8 +113,10 @@ private:
                 packagesSeen << package;
                 const QString vendor = entry.value("vendor_id");
                 QString family = arch;
-                if (vendor == QLatin1String("GenuineIntel") && arch.contains("64")) family = QStringLiteral("Intel64");
-                else if (vendor == QLatin1String("AuthenticAMD") && arch.contains("64")) family = QStringLiteral("AMD64");
+                if (vendor == QLatin1String("GenuineIntel") && arch.contains("64"))
+                    family = QStringLiteral("Intel64");
+                else if (vendor == QLatin1String("AuthenticAMD") && arch.contains("64"))
+                    family = QStringLiteral("AMD64");
                 QVariantMap o;
                 if (entry.contains("cpu family"))
                     o["Description"] = QStringLiteral("%1 Family %2 Model %3 Stepping %4")
@@ -123,7 +125,7 @@ private:
                     o["Description"] = QVariant();
                 o["Manufacturer"] = vendor.isEmpty() ? QVariant() : QVariant(vendor);
                 o["Name"] = entry.value("model name").isEmpty() ? QVariant() : QVariant(entry.value("model name"));
-                o["ProcessorId"] = QVariant();   // never read
+                o["ProcessorId"] = QVariant(); // never read
                 o["UniqueId"] = QVariant();
                 list << o;
             }
@@ -158,8 +160,11 @@ QString FloatText(double d)
     if (at >= 0) {
         QString exponent = text.mid(at + e.size());
         bool negative = false;
-        if (exponent.startsWith(locale.negativeSign())) { negative = true; exponent.remove(0, locale.negativeSign().size()); }
-        else if (exponent.startsWith(locale.positiveSign())) exponent.remove(0, locale.positiveSign().size());
+        if (exponent.startsWith(locale.negativeSign())) {
+            negative = true;
+            exponent.remove(0, locale.negativeSign().size());
+        } else if (exponent.startsWith(locale.positiveSign()))
+            exponent.remove(0, locale.positiveSign().size());
         while (exponent.size() > 1 && exponent.startsWith(locale.zeroDigit())) exponent.remove(0, locale.zeroDigit().size());
         text = text.left(at) + 'E' + (negative ? QStringLiteral("-") : QString()) + exponent;
     }
@@ -171,10 +176,17 @@ QString ElementText(const QVariant& v)
     if (!v.isValid() || v.isNull()) return {};
     switch (v.typeId()) {
     case QMetaType::UChar: return QString(QChar(static_cast<ushort>(v.value<uchar>())));
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
         return v.toString();
-    case QMetaType::Float: case QMetaType::Double: return FloatText(v.toDouble());
+    case QMetaType::Float:
+    case QMetaType::Double: return FloatText(v.toDouble());
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::QString: return v.toString();
@@ -185,12 +197,12 @@ QString ElementText(const QVariant& v)
 
 template <typename E>
 void AppendClass(IHardwareSource& source, const char* wmiClass, const QString& head, const std::set<E>& selection,
-                 const char* const* names, const std::set<E>& never)
+    const char* const* names, const std::set<E>& never)
 {
     if (selection.empty()) return;
     HardwareId::TmpStr += head;
     for (const QVariantMap& object : source.Query(QString::fromLatin1(wmiClass))) {
-        for (E member : selection) {   // std::set keeps the declared order
+        for (E member : selection) { // std::set keeps the declared order
             const QString text = never.count(member) ? QString() : VarStrNull(object.value(QString::fromLatin1(names[member])));
             HardwareId::TmpStr += text + ' ';
         }
@@ -245,13 +257,13 @@ void THardwareId::GenerateHardwareId()
 {
     // Serial numbers are never printed, whatever the selection.
     AppendClass(*source_, "Win32_BaseBoard", QStringLiteral("MB:  "), FMotherBoardInfo, MotherBoardInfoArr,
-                std::set<TMotherBoardInfo>{Mb_SerialNumber});
+        std::set<TMotherBoardInfo>{Mb_SerialNumber});
     AppendClass(*source_, "Win32_OperatingSystem", CRLF + QStringLiteral("OS:   v"), FOSInfo, OsInfoArr,
-                std::set<TOSInfo>{Os_SerialNumber});
+        std::set<TOSInfo>{Os_SerialNumber});
     AppendClass(*source_, "Win32_BIOS", CRLF + QStringLiteral("BIOS:"), FBIOSInfo, BiosInfoArr,
-                std::set<TBIOSInfo>{Bs_SerialNumber});
+        std::set<TBIOSInfo>{Bs_SerialNumber});
     AppendClass(*source_, "Win32_Processor", CRLF + QStringLiteral("CPU: "), FProcessorInfo, ProcessorInfoArr,
-                std::set<TProcessorInfo>{Pr_ProcessorId, Pr_UniqueId});
+        std::set<TProcessorInfo>{Pr_ProcessorId, Pr_UniqueId});
 }
 
 QString GetHardwareDebug(IHardwareSource* Source)

@@ -9,10 +9,28 @@
 #include <memory>
 #include <set>
 
-enum TMotherBoardInfo { Mb_SerialNumber, Mb_Manufacturer, Mb_Product, Mb_Model };
-enum TOSInfo { Os_Version, Os_BuildNumber, Os_BuildType, Os_Manufacturer, Os_Name, Os_SerialNumber };
-enum TBIOSInfo { Bs_BIOSVersion, Bs_BuildNumber, Bs_Description, Bs_Manufacturer, Bs_Name, Bs_SerialNumber, Bs_Version };
-enum TProcessorInfo { Pr_Description, Pr_Manufacturer, Pr_Name, Pr_ProcessorId, Pr_UniqueId };
+enum TMotherBoardInfo { Mb_SerialNumber,
+    Mb_Manufacturer,
+    Mb_Product,
+    Mb_Model };
+enum TOSInfo { Os_Version,
+    Os_BuildNumber,
+    Os_BuildType,
+    Os_Manufacturer,
+    Os_Name,
+    Os_SerialNumber };
+enum TBIOSInfo { Bs_BIOSVersion,
+    Bs_BuildNumber,
+    Bs_Description,
+    Bs_Manufacturer,
+    Bs_Name,
+    Bs_SerialNumber,
+    Bs_Version };
+enum TProcessorInfo { Pr_Description,
+    Pr_Manufacturer,
+    Pr_Name,
+    Pr_ProcessorId,
+    Pr_UniqueId };
 
 inline const char* const MotherBoardInfoArr[] = {"SerialNumber", "Manufacturer", "Product", "Model"};
 inline const char* const OsInfoArr[] = {"Version", "BuildNumber", "BuildType", "Manufacturer", "Name", "SerialNumber"};
@@ -37,7 +55,7 @@ namespace HardwareId {
 // Reset by ResetHardwareIdGlobals.
 // The text being built (cleared when a debug object is created).
 inline QString TmpStr;
-}
+} // namespace HardwareId
 
 // Puts every global of this header back to its initial value (locks excepted); the tests
 // run it before every test. Keep it in step with the declarations.
@@ -51,7 +69,7 @@ inline const tGlobalsResetRegistrar HardwareIdGlobalsRegistrar{ResetHardwareIdGl
 class THardwareId
 {
 public:
-    explicit THardwareId(IHardwareSource* Source = nullptr);   // nullptr: this PC
+    explicit THardwareId(IHardwareSource* Source = nullptr); // nullptr: this PC
     ~THardwareId();
 
     // The debug selection; generates at once when Generate is set.

@@ -108,8 +108,7 @@ HttpResult HttpGet(const QString& url, int idleTimeoutMs, int connectTimeoutMs)
         if (reply->isRunning()) loop.exec();
         if (connectTimedOut) {
             result.fault = std::make_exception_ptr(EIdConnectTimeout(QStringLiteral("Connect timed out.")));
-        } else if (reply->error() != QNetworkReply::NoError
-                   || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 300) {
+        } else if (reply->error() != QNetworkReply::NoError || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 300) {
             result.fault = FaultOf(reply);
         } else {
             result.body = reply->readAll();
@@ -136,8 +135,8 @@ QString DecodeText(const QByteArray& body)
 // Shares
 
 QMutex g_shareLock;
-QHash<QString, QString> g_drives;   // "Z:" -> local folder, mapped by NetShareConnect
-QSet<QString> g_connected;          // remote paths (upper case) connected without a drive
+QHash<QString, QString> g_drives; // "Z:" -> local folder, mapped by NetShareConnect
+QSet<QString> g_connected;        // remote paths (upper case) connected without a drive
 
 bool IsDriveName(const QString& d)
 {
@@ -161,7 +160,9 @@ class StatProbe : public INetDirProbe
 public:
     bool DirectoryExists(const QByteArray& path) override
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 };
@@ -248,8 +249,10 @@ bool TcpProbe(const QHostAddress& address, int timeoutMs)
         const tSocketAddress to = SocketAddress(address, port);
         const int r = ::connect(fd, to.Address(), to.Length);
         if (r == 0 || errno == ECONNREFUSED) up = true;
-        if (r != 0 && errno == EINPROGRESS) fds.append(pollfd{fd, POLLOUT, 0});
-        else ::close(fd);
+        if (r != 0 && errno == EINPROGRESS)
+            fds.append(pollfd{fd, POLLOUT, 0});
+        else
+            ::close(fd);
         if (up) break;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -275,7 +278,7 @@ bool TcpProbe(const QHostAddress& address, int timeoutMs)
 // ---------------------------------------------------------------------------------------
 QString GetWebPageText(const QString& URL, bool SSL)
 {
-    Q_UNUSED(SSL);   // TLS is always verified and at least 1.2 for https addresses
+    Q_UNUSED(SSL); // TLS is always verified and at least 1.2 for https addresses
     const HttpResult r = HttpGet(URL, 30000, 0);
     if (!r.ok) std::rethrow_exception(r.fault);
     const QString text = DecodeText(r.body);
@@ -304,9 +307,8 @@ bool GetURL(const QString& URL, QString& Response)
         const auto* ours = dynamic_cast<const Exception*>(&e);
         const QString cls = ours ? ours->ClassName() : QStringLiteral("Exception");
         const QString msg = ours ? ours->Message() : QString::fromUtf8(e.what());
-        MessageDlg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(":  ") + CRLF + CRLF + msg + CRLF + CRLF
-                       + QStringLiteral("Could not retrieve URL: ") + CRLF + CRLF + URL,
-                   TMsgDlgType::mtError, mbOK);
+        MessageDlg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(":  ") + CRLF + CRLF + msg + CRLF + CRLF + QStringLiteral("Could not retrieve URL: ") + CRLF + CRLF + URL,
+            TMsgDlgType::mtError, mbOK);
         return false;
     }
 }
@@ -404,17 +406,17 @@ int NetShareConnect(const QString& Drive, const QString& RemotePath, const QStri
     Q_UNUSED(UserName);
     Q_UNUSED(Password);
     const QString local = MapPath(RemotePath);
-    if (!QFileInfo(local).isDir()) return 53;   // ERROR_BAD_NETPATH
+    if (!QFileInfo(local).isDir()) return 53; // ERROR_BAD_NETPATH
     QMutexLocker l(&g_shareLock);
     if (Drive.isEmpty()) {
         g_connected.insert(NormalRemote(RemotePath));
         return 0;
     }
     const QString drive = Drive.toUpper().left(2);
-    if (!IsDriveName(drive) || (Drive.size() > 2 && Drive.mid(2) != QStringLiteral("\\"))) return 1200;   // ERROR_BAD_DEVICE
+    if (!IsDriveName(drive) || (Drive.size() > 2 && Drive.mid(2) != QStringLiteral("\\"))) return 1200; // ERROR_BAD_DEVICE
     const QString current = MapPath(drive + '\\');
     if (current != UnmappedForm(drive) && QFileInfo(current).canonicalFilePath() != QFileInfo(local).canonicalFilePath())
-        return 85;   // ERROR_ALREADY_ASSIGNED
+        return 85; // ERROR_ALREADY_ASSIGNED
     if (current == UnmappedForm(drive)) PathMap::instance().add(drive, local);
     g_drives.insert(drive, local);
     return 0;
@@ -425,7 +427,7 @@ int NetShareDisconnect(const QString& Drive)
     QMutexLocker l(&g_shareLock);
     const QString drive = Drive.toUpper();
     if (IsDriveName(drive.left(2)) && (drive.size() == 2 || drive.mid(2) == QStringLiteral("\\"))) {
-        if (!g_drives.remove(drive.left(2))) return 2250;   // ERROR_NOT_CONNECTED
+        if (!g_drives.remove(drive.left(2))) return 2250; // ERROR_NOT_CONNECTED
         // The path map has no removal: rebuild it from its file and the remaining drives.
         PathMap::instance().reload();
         for (auto it = g_drives.cbegin(); it != g_drives.cend(); ++it) PathMap::instance().add(it.key(), it.value());
@@ -440,7 +442,7 @@ bool RefreshMappedDrive(QChar cDrvLetter)
         const QString drive = QString(cDrvLetter.toUpper()) + ':';
         if (!IsDriveName(drive)) return false;
         const QString local = MapPath(drive + '\\');
-        if (local == UnmappedForm(drive)) return false;   // no connection has that name
+        if (local == UnmappedForm(drive)) return false; // no connection has that name
         // The mapped folder is a mounted share or a local folder; nothing here can mount it
         // again, so the check only looks (an absent folder shows up at the caller's access).
         (void)QFileInfo(local).exists();

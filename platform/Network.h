@@ -32,8 +32,8 @@ class TNetDirThread
 {
 public:
     QString FDirname;
-    QString FErr;        // message of a fault raised by the test
-    QString FErrclass;   // its class name, empty when the test raised nothing
+    QString FErr;      // message of a fault raised by the test
+    QString FErrclass; // its class name, empty when the test raised nothing
     bool FResult = false;
 
     // 0 missing, 1 exists, 2 timed out.

@@ -21,7 +21,7 @@ bool prefixMatches(const QString& path, const QString& prefix)
 }
 
 QMutex g_mapLock;
-}
+} // namespace
 
 PathMap& PathMap::instance()
 {
@@ -81,8 +81,7 @@ QString PathMap::toLocal(const QString& path) const
     const QString win = QString(path).replace('/', '\\');
     int best = -1;
     for (int i = 0; i < entries_.size(); ++i) {
-        if (prefixMatches(win, entries_[i].first)
-            && (best < 0 || entries_[i].first.size() > entries_[best].first.size()))
+        if (prefixMatches(win, entries_[i].first) && (best < 0 || entries_[i].first.size() > entries_[best].first.size()))
             best = i;
     }
     if (best < 0) return QString(path).replace('\\', '/');
@@ -98,8 +97,7 @@ QString PathMap::toWindows(const QString& path) const
     int best = -1;
     for (int i = 0; i < entries_.size(); ++i) {
         const QString& local = entries_[i].second;
-        if (path.startsWith(local) && (path.size() == local.size() || local.endsWith('/') || path.at(local.size()) == '/')
-            && (best < 0 || local.size() > entries_[best].second.size()))
+        if (path.startsWith(local) && (path.size() == local.size() || local.endsWith('/') || path.at(local.size()) == '/') && (best < 0 || local.size() > entries_[best].second.size()))
             best = i;
     }
     if (best < 0) return path;

@@ -22,7 +22,7 @@ public:
     // Reads "prefix=local" lines (blank lines and lines starting with ';' or '#' are skipped).
     void loadFromText(const QString& text);
     bool loadFromFile(const QString& fileName);
-    void reload();                     // reloads the program's PathMap.ini
+    void reload(); // reloads the program's PathMap.ini
 
     QString toLocal(const QString& path) const;
     // The reverse: a local path back to its Windows form when a mapping covers it,
@@ -30,7 +30,7 @@ public:
     QString toWindows(const QString& path) const;
 
 private:
-    QList<QPair<QString, QString>> entries_;   // windows prefix (normalised), local prefix
+    QList<QPair<QString, QString>> entries_; // windows prefix (normalised), local prefix
 };
 
 // Shorthand for PathMap::instance().toLocal(path).

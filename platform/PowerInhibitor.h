@@ -21,4 +21,4 @@ void SetPowerInhibitor(IPowerInhibitor* inhibitor);
 // inhibit of the session bus, each asked with a short time-out. Empty addresses use the
 // buses of the environment.
 std::unique_ptr<IPowerInhibitor> CreateLinuxPowerInhibitor(const QString& SystemBusAddress = QString(),
-                                                           const QString& SessionBusAddress = QString());
+    const QString& SessionBusAddress = QString());

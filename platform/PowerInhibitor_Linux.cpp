@@ -20,7 +20,7 @@ public:
     }
     ~DBusPowerInhibitor() override
     {
-        if (!QCoreApplication::instance()) return;   // at program end: the lock closes with the process
+        if (!QCoreApplication::instance()) return; // at program end: the lock closes with the process
         Release();
         if (!systemName_.isEmpty()) QDBusConnection::disconnectFromBus(systemName_);
         if (!sessionName_.isEmpty()) QDBusConnection::disconnectFromBus(sessionName_);
@@ -33,9 +33,9 @@ public:
         QDBusConnection system = connection(QDBusConnection::SystemBus, systemAddress_, systemName_);
         if (system.isConnected()) {
             QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
-                                                            QStringLiteral("/org/freedesktop/login1"),
-                                                            QStringLiteral("org.freedesktop.login1.Manager"),
-                                                            QStringLiteral("Inhibit"));
+                QStringLiteral("/org/freedesktop/login1"),
+                QStringLiteral("org.freedesktop.login1.Manager"),
+                QStringLiteral("Inhibit"));
             m << QStringLiteral("sleep:idle") << QStringLiteral("TGX") << Why << QStringLiteral("block");
             const QDBusMessage r = system.call(m, QDBus::Block, kDBusTimeoutMs);
             if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
@@ -50,9 +50,9 @@ public:
         QDBusConnection session = connection(QDBusConnection::SessionBus, sessionAddress_, sessionName_);
         if (session.isConnected()) {
             QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                            QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                                            QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                            QStringLiteral("Inhibit"));
+                QStringLiteral("/org/freedesktop/ScreenSaver"),
+                QStringLiteral("org.freedesktop.ScreenSaver"),
+                QStringLiteral("Inhibit"));
             m << QStringLiteral("TGX") << Why;
             const QDBusMessage r = session.call(m, QDBus::Block, kDBusTimeoutMs);
             if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
@@ -67,14 +67,14 @@ public:
 
     void Release() override
     {
-        lock_ = QDBusUnixFileDescriptor();   // closing our copy of the lock ends it
+        lock_ = QDBusUnixFileDescriptor(); // closing our copy of the lock ends it
         if (haveCookie_) {
             QDBusConnection session = connection(QDBusConnection::SessionBus, sessionAddress_, sessionName_);
             if (session.isConnected()) {
                 QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                                QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                                                QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                                QStringLiteral("UnInhibit"));
+                    QStringLiteral("/org/freedesktop/ScreenSaver"),
+                    QStringLiteral("org.freedesktop.ScreenSaver"),
+                    QStringLiteral("UnInhibit"));
                 m << cookie_;
                 session.call(m, QDBus::Block, kDBusTimeoutMs);
             }

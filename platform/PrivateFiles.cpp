@@ -24,7 +24,9 @@ bool IsProgramFile(const QString& path)
 
 void KeepFileOwnerOnly(int fd)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
     if ((st.st_mode & 0077) != 0 && st.st_uid == ::geteuid()) ::fchmod(fd, 0600);
 }
@@ -35,7 +37,9 @@ void KeepLogsFolderOwnerOnly(const QString& fileName)
     const QString folder = QFileInfo(cleanAbsolute(fileName)).path();
     if (folder != QDir::cleanPath(ProgramPath(QStringLiteral("Logs")))) return;
     const QByteArray native = QFile::encodeName(folder);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     if ((st.st_mode & 0077) != 0 && st.st_uid == ::geteuid()) ::chmod(native.constData(), 0700);
 }
@@ -44,7 +48,9 @@ bool CreateOwnerOnlyFolder(const QString& folder)
 {
     if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
     const QByteArray native = QFile::encodeName(folder);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     if ((st.st_mode & 0077) != 0 && st.st_uid == ::geteuid()) ::chmod(native.constData(), 0700);
     return true;

@@ -42,7 +42,7 @@ QString ReadLink(const QString& path)
 bool IsOurProgramName(const QString& baseName)
 {
     static const QStringList ours = {QStringLiteral("TGX"), QStringLiteral("QHB"), QStringLiteral("TGX_Metadata_Exporter"),
-                                     QStringLiteral("TGX_SysTrayService")};
+        QStringLiteral("TGX_SysTrayService")};
     return ours.contains(StripExe(baseName), Qt::CaseInsensitive);
 }
 
@@ -70,11 +70,16 @@ QStringList SplitCommandLine(const QString& CommandLine)
         const QChar c = CommandLine.at(i);
         if (c == '\\') {
             qsizetype slashes = 0;
-            while (i < n && CommandLine.at(i) == '\\') { ++slashes; ++i; }
+            while (i < n && CommandLine.at(i) == '\\') {
+                ++slashes;
+                ++i;
+            }
             if (i < n && CommandLine.at(i) == '"') {
                 current += QString(slashes / 2, QChar('\\'));
-                if (slashes % 2 == 1) current += '"';
-                else --i;   // the quote is handled by the next round
+                if (slashes % 2 == 1)
+                    current += '"';
+                else
+                    --i; // the quote is handled by the next round
             } else {
                 current += QString(slashes, QChar('\\'));
                 --i;
@@ -178,7 +183,7 @@ bool ExecuteNewShell(HWND hWnd, const QString& FileName, const QString& Paramete
         program = QStringLiteral("xdg-open");
         arguments = {isUrl ? FileName : fi.absoluteFilePath()};
     } else {
-        return fail(0);   // nothing to open
+        return fail(0); // nothing to open
     }
     if (Admin) {
         arguments.prepend(program);
@@ -238,7 +243,7 @@ QList<TProcessEntry> ListProcesses()
             e.Name = QFileInfo(e.ExePath).fileName();
         } else {
             QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
-            if (!comm.open(QIODevice::ReadOnly)) continue;   // gone meanwhile
+            if (!comm.open(QIODevice::ReadOnly)) continue; // gone meanwhile
             e.Name = QString::fromUtf8(comm.readAll()).trimmed();
         }
         list.append(e);
@@ -251,7 +256,7 @@ QList<TProcessEntry> FindProcessesByName(const QString& ExeFileName)
     QList<TProcessEntry> found;
     const bool fullPath = ExeFileName.contains('/') || ExeFileName.contains('\\');
     const QString wanted = fullPath ? MapPath(ExeFileName) : StripExe(ExeFileName);
-    if (StripExe(QFileInfo(wanted).fileName()).size() < 3) return found;   // too vague to act on
+    if (StripExe(QFileInfo(wanted).fileName()).size() < 3) return found; // too vague to act on
     for (const TProcessEntry& e : ListProcesses()) {
         const bool match = fullPath ? (!e.ExePath.isEmpty() && StripExe(e.ExePath).compare(StripExe(wanted), Qt::CaseInsensitive) == 0)
                                     : StripExe(e.Name).compare(wanted, Qt::CaseInsensitive) == 0;

@@ -56,8 +56,8 @@ HWND GetProgNameHandle(const QString& ProgName);
 struct TProcessEntry
 {
     qint64 ProcessId = 0;
-    QString Name;       // file name of the executable (or the command name)
-    QString ExePath;    // full path of the executable when readable, else empty
+    QString Name;    // file name of the executable (or the command name)
+    QString ExePath; // full path of the executable when readable, else empty
 };
 
 QList<TProcessEntry> ListProcesses();

@@ -17,7 +17,7 @@ QString executableDir()
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
 }
-}
+} // namespace
 
 QString ProgramDir()
 {
@@ -55,4 +55,4 @@ QString ProgramPath(const QString& relative) { return PathJoin(ProgramDir(), rel
 namespace {
 // The tests point TGX_PROGRAM_DIR elsewhere; every test resolves the folder afresh.
 const tGlobalsResetRegistrar ProgramDirCacheRegistrar{ResetProgramDirCache};
-}
+} // namespace

@@ -8,8 +8,7 @@ TProgramVersion EmbeddedVersion()
 
 QString FormatProgramVersion(const TProgramVersion& v)
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(v.Major).arg(v.Minor).arg(v.Release)
-        .arg((QStringLiteral("0000") + QString::number(v.Build)).right(4));
+    return QStringLiteral("%1.%2.%3.%4").arg(v.Major).arg(v.Minor).arg(v.Release).arg((QStringLiteral("0000") + QString::number(v.Build)).right(4));
 }
 
 QString EmbeddedVersionText() { return FormatProgramVersion(EmbeddedVersion()); }

@@ -26,7 +26,7 @@ bool onUiThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-}   // namespace
+} // namespace
 
 IPrompt& Prompt()
 {
@@ -44,8 +44,9 @@ void ShowMessage(const QString& text)
         Prompt().Show(text, TMsgDlgType::mtCustom, mbOK);
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { Prompt().Show(text, TMsgDlgType::mtCustom, mbOK); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [text] { Prompt().Show(text, TMsgDlgType::mtCustom, mbOK); },
+        Qt::QueuedConnection);
 }
 
 int MessageDlg(const QString& text, TMsgDlgType type, unsigned buttons)
@@ -53,7 +54,8 @@ int MessageDlg(const QString& text, TMsgDlgType type, unsigned buttons)
     if (onUiThread())
         return Prompt().Show(text, type, buttons);
     int result = mrCancel;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { result = Prompt().Show(text, type, buttons); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { result = Prompt().Show(text, type, buttons); },
+        Qt::BlockingQueuedConnection);
     return result;
 }

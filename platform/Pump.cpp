@@ -4,7 +4,9 @@
 #include <QThread>
 #include <atomic>
 
-namespace { std::atomic<bool> g_noSleep{false}; }
+namespace {
+std::atomic<bool> g_noSleep{false};
+}
 
 void Pump()
 {
@@ -23,8 +25,10 @@ bool WaitUntil(const std::function<bool()>& pred, int sleepMs, int timeoutMs)
     while (!pred()) {
         if (timeoutMs >= 0 && t.elapsed() >= timeoutMs) return pred();
         Pump();
-        if (g_noSleep.load()) QThread::yieldCurrentThread();
-        else if (sleepMs > 0) QThread::msleep(static_cast<unsigned long>(sleepMs));
+        if (g_noSleep.load())
+            QThread::yieldCurrentThread();
+        else if (sleepMs > 0)
+            QThread::msleep(static_cast<unsigned long>(sleepMs));
     }
     return true;
 }

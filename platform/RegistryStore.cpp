@@ -102,8 +102,14 @@ bool parseHexBytes(const QByteArray& s, QByteArray& out)
 bool parseValue(const QByteArray& tag, const QByteArray& data, RegValue& v)
 {
     quint64 n = 0;
-    if (tag == "sz") { v = RegValue::String(unescape(data), REG_SZ); return true; }
-    if (tag == "expand_sz") { v = RegValue::String(unescape(data), REG_EXPAND_SZ); return true; }
+    if (tag == "sz") {
+        v = RegValue::String(unescape(data), REG_SZ);
+        return true;
+    }
+    if (tag == "expand_sz") {
+        v = RegValue::String(unescape(data), REG_EXPAND_SZ);
+        return true;
+    }
     if (tag == "dword") {
         if (!parseHexNumber(data, 8, n)) return false;
         v = RegValue::DWord(quint32(n));
@@ -184,7 +190,10 @@ public:
         if (fd_ < 0) return;
         // Another program holds the lock only for one small change; wait up to ~5 s.
         for (int i = 0; i < 5000; ++i) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) { locked_ = true; return; }
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                locked_ = true;
+                return;
+            }
             if (errno != EWOULDBLOCK && errno != EINTR) break;
             QThread::usleep(1000);
         }
@@ -266,7 +275,7 @@ bool mutateHive(HKEY root, F&& change)
     if (!lock.locked()) return false;
     bool readable = false;
     RegistryHive hive = loadHiveFile(file, &readable);
-    if (!readable) return false;   // never replace a hive that could not be read
+    if (!readable) return false; // never replace a hive that could not be read
     bool changed = false;
     if (!change(hive, changed)) return false;
     if (!changed) return true;
@@ -362,14 +371,20 @@ const RegValue* RegKeyNode::FindValue(const QString& valueName) const
 void RegKeyNode::SetValue(const QString& valueName, const RegValue& v)
 {
     for (auto& [n, old] : values)
-        if (n.compare(valueName, Qt::CaseInsensitive) == 0) { old = v; return; }
+        if (n.compare(valueName, Qt::CaseInsensitive) == 0) {
+            old = v;
+            return;
+        }
     values.emplace_back(valueName, v);
 }
 
 bool RegKeyNode::RemoveValue(const QString& valueName)
 {
     for (auto it = values.begin(); it != values.end(); ++it)
-        if (it->first.compare(valueName, Qt::CaseInsensitive) == 0) { values.erase(it); return true; }
+        if (it->first.compare(valueName, Qt::CaseInsensitive) == 0) {
+            values.erase(it);
+            return true;
+        }
     return false;
 }
 
@@ -441,7 +456,7 @@ RegistryHive ParseRegistryIni(const QByteArray& input)
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
         if (line.startsWith('[')) {
             current = nullptr;
-            if (!line.endsWith(']') || line.size() < 2) continue;   // damaged header: skip its values
+            if (!line.endsWith(']') || line.size() < 2) continue; // damaged header: skip its values
             const QList<QByteArray> parts = line.mid(1, line.size() - 2).split('\\');
             if (parts.size() > kMaxDepth) continue;
             QStringList names;
@@ -449,7 +464,7 @@ RegistryHive ParseRegistryIni(const QByteArray& input)
             for (const QByteArray& p : parts) {
                 if (p.isEmpty()) continue;
                 const QString name = unescape(p);
-                if (name.contains('\\')) valid = false;   // not a key name
+                if (name.contains('\\')) valid = false; // not a key name
                 if (!name.isEmpty()) names << name;
             }
             if (!valid) continue;
@@ -539,7 +554,7 @@ QString TRegistry::resolve(const QString& key) const
 bool TRegistry::OpenKey(const QString& key, bool canCreate)
 {
     const QString file = RegistryHiveFile(root_);
-    if (!hiveWritable(file)) return false;   // no write access (machine hive without rights)
+    if (!hiveWritable(file)) return false; // no write access (machine hive without rights)
     const QString full = resolve(key);
     if (SplitRegistryPath(full).size() > kMaxDepth) return false;
     bool exists = LoadRegistryHive(root_).Find(full) != nullptr;
@@ -691,7 +706,7 @@ void TRegistry::write(const QString& name, const RegValue& v)
     const QString full = resolve(QString());
     const bool ok = mutateHive(root_, [&](RegistryHive& hive, bool& changed) {
         RegKeyNode* node = hive.Find(full);
-        if (!node) return false;   // the key was deleted meanwhile
+        if (!node) return false; // the key was deleted meanwhile
         node->SetValue(name, v);
         changed = true;
         return true;

@@ -43,15 +43,19 @@ inline constexpr quint32 REG_BINARY = 3;
 inline constexpr quint32 REG_DWORD = 4;
 inline constexpr quint32 REG_QWORD = 11;
 
-enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
+enum class TRegDataType { rdUnknown,
+    rdString,
+    rdExpandString,
+    rdInteger,
+    rdBinary };
 
 // One stored value. Texts are held as text, numbers as numbers, binary data as bytes.
 struct RegValue
 {
     quint32 type = REG_NONE;
-    QString text;        // REG_SZ, REG_EXPAND_SZ
-    quint64 number = 0;  // REG_DWORD (low 32 bits), REG_QWORD
-    QByteArray bytes;    // REG_BINARY
+    QString text;       // REG_SZ, REG_EXPAND_SZ
+    quint64 number = 0; // REG_DWORD (low 32 bits), REG_QWORD
+    QByteArray bytes;   // REG_BINARY
 
     static RegValue String(const QString& s, quint32 type = REG_SZ);
     static RegValue DWord(quint32 v);
@@ -72,13 +76,13 @@ struct RegKeyNode
 {
     QString name;
     std::vector<std::pair<QString, RegValue>> values;
-    std::map<QString, std::unique_ptr<RegKeyNode>> children;   // key: lower-case name
+    std::map<QString, std::unique_ptr<RegKeyNode>> children; // key: lower-case name
 
     const RegValue* FindValue(const QString& valueName) const;
     void SetValue(const QString& valueName, const RegValue& v);
     bool RemoveValue(const QString& valueName);
     RegKeyNode* Child(const QString& childName) const;
-    RegKeyNode* AddChild(const QString& childName);             // existing or new
+    RegKeyNode* AddChild(const QString& childName); // existing or new
     bool RemoveChild(const QString& childName);
 };
 
@@ -92,7 +96,7 @@ public:
     // Paths are key names joined by '\'; empty components are skipped.
     RegKeyNode* Find(const QString& path) const;
     RegKeyNode* Create(const QString& path);
-    bool Remove(const QString& path);   // the key with everything below it; not the root
+    bool Remove(const QString& path); // the key with everything below it; not the root
 
 private:
     std::unique_ptr<RegKeyNode> root_;
@@ -136,7 +140,7 @@ public:
     void SetRootKey(HKEY root);
 
     // A key path is relative to the open key unless it starts with '\'.
-    bool OpenKey(const QString& key, bool canCreate);   // for reading and writing
+    bool OpenKey(const QString& key, bool canCreate); // for reading and writing
     bool OpenKeyReadOnly(const QString& key);
     void CloseKey();
     bool HasCurrentKey() const { return open_; }
@@ -149,15 +153,15 @@ public:
     // Type and size of a value (size in bytes of its stored form); false when missing.
     bool GetDataInfo(const QString& name, quint32& type, int& size) const;
     TRegDataType GetDataType(const QString& name) const;
-    int GetDataSize(const QString& name) const;   // -1 when missing
+    int GetDataSize(const QString& name) const; // -1 when missing
     // The value as stored (any type); false when missing.
     bool ReadValue(const QString& name, RegValue& value) const;
 
-    QString ReadString(const QString& name) const;     // empty when missing
+    QString ReadString(const QString& name) const; // empty when missing
     int ReadInteger(const QString& name) const;
     bool ReadBool(const QString& name) const;
     QByteArray ReadBinaryData(const QString& name) const;
-    double ReadDateTime(const QString& name) const;    // 8-byte binary value
+    double ReadDateTime(const QString& name) const; // 8-byte binary value
 
     void WriteString(const QString& name, const QString& value);
     void WriteExpandString(const QString& name, const QString& value);
@@ -167,16 +171,16 @@ public:
     void WriteBinaryData(const QString& name, const QByteArray& value);
     void WriteDateTime(const QString& name, double value);
 
-    bool DeleteKey(const QString& key);       // with everything below it
+    bool DeleteKey(const QString& key); // with everything below it
     bool DeleteValue(const QString& name);
 
 private:
-    QString resolve(const QString& key) const;  // full path inside the hive
+    QString resolve(const QString& key) const; // full path inside the hive
     const RegValue* find(const RegistryHive& hive, const QString& name) const;
     void write(const QString& name, const RegValue& v);
 
     HKEY root_;
     bool open_ = false;
     bool readOnly_ = false;
-    QString path_;     // open key below the root, '\'-joined
+    QString path_; // open key below the root, '\'-joined
 };

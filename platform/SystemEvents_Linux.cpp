@@ -35,14 +35,14 @@ public:
         if (!bus.isConnected())
             return;
         bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                    SLOT(OnPrepareForSleep(bool)));
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+            SLOT(OnPrepareForSleep(bool)));
         bus.connect(QStringLiteral("org.freedesktop.UDisks2"), QStringLiteral("/org/freedesktop/UDisks2"),
-                    QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("InterfacesAdded"), this,
-                    SLOT(OnInterfacesAdded(QDBusObjectPath, QMap<QString, QVariantMap>)));
+            QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("InterfacesAdded"), this,
+            SLOT(OnInterfacesAdded(QDBusObjectPath, QMap<QString, QVariantMap>)));
         bus.connect(QStringLiteral("org.freedesktop.UDisks2"), QStringLiteral("/org/freedesktop/UDisks2"),
-                    QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("InterfacesRemoved"), this,
-                    SLOT(OnInterfacesRemoved(QDBusObjectPath, QStringList)));
+            QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("InterfacesRemoved"), this,
+            SLOT(OnInterfacesRemoved(QDBusObjectPath, QStringList)));
     }
 
 private slots:
@@ -74,14 +74,14 @@ private slots:
     }
 
 private:
-    QMap<QString, QString> devices_;   // object path -> device file of volumes seen
+    QMap<QString, QString> devices_; // object path -> device file of volumes seen
 };
 
 ISystemEvents* g_installed = nullptr;
 // The Linux sources go with the application object.
 QPointer<ISystemEvents> g_linux;
 
-}   // namespace
+} // namespace
 
 std::unique_ptr<ISystemEvents> CreateLinuxSystemEvents()
 {

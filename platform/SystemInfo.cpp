@@ -39,8 +39,8 @@ bool IsValidSid(const TSid& Sid) { return Sid.Revision == 1 && Sid.SubAuthority.
 TSid SidOfUser(quint32 Uid)
 {
     TSid sid;
-    sid.IdentifierAuthority = {0, 0, 0, 0, 0, 22};   // Unix users and groups
-    sid.SubAuthority = {1, Uid};                      // 1: users
+    sid.IdentifierAuthority = {0, 0, 0, 0, 0, 22}; // Unix users and groups
+    sid.SubAuthority = {1, Uid};                   // 1: users
     return sid;
 }
 
@@ -86,7 +86,7 @@ QString GetCurrentUserSid()
 
 // ---------------------------------------------------------------------------------------
 namespace {
-QMutex g_powerLock;   // one hold or release at a time
+QMutex g_powerLock; // one hold or release at a time
 }
 
 bool KeepPCAwake(bool KeepAwake)

@@ -17,7 +17,7 @@ struct TSid
 {
     quint8 Revision = 1;
     std::array<quint8, 6> IdentifierAuthority{};
-    QList<quint32> SubAuthority;   // at most 15
+    QList<quint32> SubAuthority; // at most 15
 };
 
 constexpr qint32 SID_ERROR_INSUFFICIENT_BUFFER = 122;

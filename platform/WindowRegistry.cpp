@@ -30,7 +30,7 @@ constexpr int kMaxCommandBytes = 256;
 constexpr int kIdleConnectionMs = 5000;
 
 QMutex g_lock;
-QHash<QString, TWindowEndpoint*> g_localEndpoints;   // socket path -> endpoint of this process
+QHash<QString, TWindowEndpoint*> g_localEndpoints; // socket path -> endpoint of this process
 QHash<HWND, TWindowInfo> g_handles;
 QHash<QString, HWND> g_handleOfPath;
 HWND g_nextHandle = 0x100;
@@ -52,7 +52,9 @@ bool EnsureDirectory()
 {
     const QByteArray dir = QFile::encodeName(WindowRegistryDirectory());
     if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
     if ((st.st_mode & 0077) != 0 && ::chmod(dir.constData(), 0700) != 0) return false;
     return true;
@@ -60,14 +62,18 @@ bool EnsureDirectory()
 
 bool IsSocketFile(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 // Modification time in nanoseconds (registration or last raise), 0 when unreadable.
 qint64 StackTime(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return 0;
     return static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
@@ -152,7 +158,9 @@ bool TWindowEndpoint::Listen()
     const QString path = WindowEndpointPath(className_, title_);
     // A file in the way: a live window of the same name, or one left by a dead program.
     // (The listen below would replace any file, so look first.)
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode)) return false;
         QLocalSocket probe;
@@ -181,7 +189,7 @@ void TWindowEndpoint::Close()
         QMutexLocker l(&g_lock);
         g_localEndpoints.remove(path_);
     }
-    server_->close();   // removes the socket file
+    server_->close(); // removes the socket file
     QFile::remove(path_ + QStringLiteral(".png"));
     delete server_;
     server_ = nullptr;
@@ -199,7 +207,8 @@ QByteArray TWindowEndpoint::Handle(const QByteArray& command)
 {
     const QByteArray verb = command.trimmed();
     auto post = [this](std::function<void()> f) {
-        if (f) QMetaObject::invokeMethod(this, [f] { f(); }, Qt::QueuedConnection);
+        if (f) QMetaObject::invokeMethod(
+            this, [f] { f(); }, Qt::QueuedConnection);
     };
     if (verb == "INFO") {
         QJsonObject o;
@@ -209,20 +218,30 @@ QByteArray TWindowEndpoint::Handle(const QByteArray& command)
         return QJsonDocument(o).toJson(QJsonDocument::Compact);
     }
     if (verb == "RAISE") {
-        ::utimensat(AT_FDCWD, QFile::encodeName(path_).constData(), nullptr, 0);   // now on top of the stack
+        ::utimensat(AT_FDCWD, QFile::encodeName(path_).constData(), nullptr, 0); // now on top of the stack
         post(OnRaise);
         return "1";
     }
-    if (verb == "RESTORE") { post(OnRestore); return "1"; }
-    if (verb == "MINIMIZE") { post(OnMinimize); return "1"; }
-    if (verb == "CLOSE") { post(OnClose); return "1"; }
+    if (verb == "RESTORE") {
+        post(OnRestore);
+        return "1";
+    }
+    if (verb == "MINIMIZE") {
+        post(OnMinimize);
+        return "1";
+    }
+    if (verb == "CLOSE") {
+        post(OnClose);
+        return "1";
+    }
     if (verb.startsWith("KEY ")) {
         bool ok = false;
         const int vk = verb.mid(4).toInt(&ok);
         if (!ok || vk <= 0 || vk > 255) return "0";
         if (OnKey) {
             auto handler = OnKey;
-            QMetaObject::invokeMethod(this, [handler, vk] { handler(vk); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [handler, vk] { handler(vk); }, Qt::QueuedConnection);
         }
         return "1";
     }
@@ -262,7 +281,11 @@ void TWindowEndpoint::onNewConnection()
 // ---------------------------------------------------------------------------------------
 QList<TWindowInfo> EnumProgWindows()
 {
-    struct Entry { QString path; qint64 time; };
+    struct Entry
+    {
+        QString path;
+        qint64 time;
+    };
     QList<Entry> entries;
     const QDir dir(WindowRegistryDirectory());
     for (const QString& name : dir.entryList(QDir::System | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
@@ -275,7 +298,7 @@ QList<TWindowInfo> EnumProgWindows()
     QList<TWindowInfo> windows;
     for (const Entry& e : entries) {
         const QByteArray answer = Transact(e.path, "INFO", kAnswerTimeoutMs);
-        if (answer.isEmpty()) continue;   // no answer: a stale file or a hung program
+        if (answer.isEmpty()) continue; // no answer: a stale file or a hung program
         const QJsonObject o = QJsonDocument::fromJson(answer).object();
         if (o.isEmpty()) continue;
         TWindowInfo info;

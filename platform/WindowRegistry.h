@@ -26,7 +26,7 @@ struct TWindowInfo
     QString ClassName;
     QString Title;
     qint64 ProcessId = 0;
-    QString ServerPath;   // socket path of the endpoint
+    QString ServerPath; // socket path of the endpoint
 };
 
 // The endpoint of one window of this program. Handlers run on the endpoint's thread.
@@ -49,8 +49,8 @@ public:
     QString ServerPath() const { return path_; }
     bool IsListening() const;
 
-    std::function<void()> OnRaise;             // bring to front and focus
-    std::function<void()> OnRestore;           // restore from minimized
+    std::function<void()> OnRaise;   // bring to front and focus
+    std::function<void()> OnRestore; // restore from minimized
     std::function<void()> OnMinimize;
     std::function<void()> OnClose;             // close request (posted: nobody waits)
     std::function<void(int VirtualKey)> OnKey; // a key press (down and up)

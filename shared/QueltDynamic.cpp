@@ -32,10 +32,16 @@ TTypeInfo* NewInfo()
 
 static bool IsPlainKind(TTypeKind k)
 {
-    switch (k)
-    {
-    case tkInteger: case tkChar: case tkEnumeration: case tkFloat: case tkSet: case tkWChar:
-    case tkInt64: case tkClass: case tkString:
+    switch (k) {
+    case tkInteger:
+    case tkChar:
+    case tkEnumeration:
+    case tkFloat:
+    case tkSet:
+    case tkWChar:
+    case tkInt64:
+    case tkClass:
+    case tkString:
         return true;
     default:
         return false;
@@ -44,9 +50,12 @@ static bool IsPlainKind(TTypeKind k)
 
 static bool IsUnsupportedKind(TTypeKind k)
 {
-    switch (k)
-    {
-    case tkUString: case tkWString: case tkDynArray: case tkRecord: case tkArray:
+    switch (k) {
+    case tkUString:
+    case tkWString:
+    case tkDynArray:
+    case tkRecord:
+    case tkArray:
         return false;
     default:
         return !IsPlainKind(k);
@@ -91,8 +100,7 @@ const TTypeInfo* StringInfo()
 
 const TTypeInfo* Finish(TTypeInfo* ti)
 {
-    switch (ti->Kind)
-    {
+    switch (ti->Kind) {
     case tkUString:
     case tkWString:
     case tkDynArray:
@@ -101,14 +109,12 @@ const TTypeInfo* Finish(TTypeInfo* ti)
         ti->HasManaged = true;
         ti->MinEncoded4 = 4;
         ti->MinEncoded2 = 2;
-        if (ti->Kind == tkDynArray)
-        {
+        if (ti->Kind == tkDynArray) {
             if (!ti->elType)
                 BadDescriptor(ti, "dynamic array without element type");
             ti->elSize = ti->elType->Size;
             ti->NativeSize = ti->NativeSize ? ti->NativeSize : static_cast<qint32>(sizeof(QList<int>));
-        }
-        else
+        } else
             ti->NativeSize = sizeof(QString);
         break;
     case tkArray:
@@ -121,14 +127,12 @@ const TTypeInfo* Finish(TTypeInfo* ti)
         ti->MinEncoded4 = ti->elType->MinEncoded4 * ti->ElCount;
         ti->MinEncoded2 = ti->elType->MinEncoded2 * ti->ElCount;
         break;
-    case tkRecord:
-    {
+    case tkRecord: {
         qint32 cursor = 0;
         qint32 align = 1;
         qint64 min4 = 0, min2 = 0;
         bool managed = false;
-        for (TFieldInfo& f : ti->Fields)
-        {
+        for (TFieldInfo& f : ti->Fields) {
             const TTypeInfo* ft = f.TypeInfo;
             if (!ft)
                 BadDescriptor(ti, "member without type");
@@ -158,8 +162,7 @@ const TTypeInfo* Finish(TTypeInfo* ti)
         break;
     }
     default:
-        if (!IsPlainKind(ti->Kind))
-        {
+        if (!IsPlainKind(ti->Kind)) {
             // Unsupported managed kinds (variants, interfaces, ...) raise when they are met:
             // marking them managed makes the size pass and the writer reach them.
             ti->HasManaged = true;
@@ -228,8 +231,7 @@ qint64 RecordSize(const char* base, const TTypeInfo* ti, const Opts& o)
     if (!ti->HasManaged)
         return ti->Size;
     qint64 n = ti->TailGap;
-    for (const TFieldInfo& f : ti->Fields)
-    {
+    for (const TFieldInfo& f : ti->Fields) {
         n += f.GapBefore;
         const TTypeInfo* ft = f.TypeInfo;
         if (ft->HasManaged || IsUnsupportedKind(ft->Kind))
@@ -242,13 +244,11 @@ qint64 RecordSize(const char* base, const TTypeInfo* ti, const Opts& o)
 
 qint64 SizeOf(const void* v, const TTypeInfo* ti, const Opts& o)
 {
-    switch (ti->Kind)
-    {
+    switch (ti->Kind) {
     case tkUString:
     case tkWString:
         return StringSize(*static_cast<const QString*>(v), o);
-    case tkDynArray:
-    {
+    case tkDynArray: {
         const qsizetype count = ti->Ops.Length(v);
         if (o.word)
             CheckWordLimit(count);
@@ -265,8 +265,7 @@ qint64 SizeOf(const void* v, const TTypeInfo* ti, const Opts& o)
     }
     case tkRecord:
         return RecordSize(static_cast<const char*>(v), ti, o);
-    case tkArray:
-    {
+    case tkArray: {
         const TTypeInfo* et = ti->elType;
         if (!et->HasManaged && !IsUnsupportedKind(et->Kind))
             return ti->Size;
@@ -310,14 +309,11 @@ struct Writer
     }
     void Count(qint64 n, const Opts& o)
     {
-        if (o.word)
-        {
+        if (o.word) {
             CheckWordLimit(n);
             const quint16 w = quint16(n);
             Bytes(&w, 2);
-        }
-        else
-        {
+        } else {
             const qint32 c = qint32(n);
             Bytes(&c, 4);
         }
@@ -328,12 +324,10 @@ void WriteValue(Writer& w, const void* v, const TTypeInfo* ti, const Opts& o);
 
 inline void WritePlain(Writer& w, const void* v, const TTypeInfo* ti)
 {
-    if (ti->IsBoolean)
-    {
+    if (ti->IsBoolean) {
         w.Need(1);
         *w.p++ = *static_cast<const bool*>(v) ? 1 : 0;
-    }
-    else if (ti->Kind == tkClass)
+    } else if (ti->Kind == tkClass)
         w.Zeros(ti->Size);
     else
         w.Bytes(v, ti->Size);
@@ -341,8 +335,7 @@ inline void WritePlain(Writer& w, const void* v, const TTypeInfo* ti)
 
 inline void WriteString(Writer& w, const QString& s, const Opts& o)
 {
-    if (o.utf8)
-    {
+    if (o.utf8) {
         const QByteArray u = s.toUtf8();
         if (!s.isEmpty() && u.isEmpty())
             throw EQueltDynamic(QStringLiteral("UnicodeToUtf8 failed!"));
@@ -358,14 +351,12 @@ inline void WriteString(Writer& w, const QString& s, const Opts& o)
 
 void WriteRecord(Writer& w, const char* base, const TTypeInfo* ti, const Opts& o)
 {
-    for (const TFieldInfo& f : ti->Fields)
-    {
+    for (const TFieldInfo& f : ti->Fields) {
         if (f.GapBefore)
             w.Zeros(f.GapBefore);
         const TTypeInfo* ft = f.TypeInfo;
         const char* m = base + f.NativeOffset;
-        switch (ft->Kind)
-        {
+        switch (ft->Kind) {
         case tkUString:
         case tkWString:
             WriteString(w, *reinterpret_cast<const QString*>(m), o);
@@ -389,14 +380,12 @@ void WriteRecord(Writer& w, const char* base, const TTypeInfo* ti, const Opts& o
 
 void WriteValue(Writer& w, const void* v, const TTypeInfo* ti, const Opts& o)
 {
-    switch (ti->Kind)
-    {
+    switch (ti->Kind) {
     case tkUString:
     case tkWString:
         WriteString(w, *static_cast<const QString*>(v), o);
         return;
-    case tkDynArray:
-    {
+    case tkDynArray: {
         const qsizetype count = ti->Ops.Length(v);
         w.Count(count, o);
         const TTypeInfo* et = ti->elType;
@@ -408,8 +397,7 @@ void WriteValue(Writer& w, const void* v, const TTypeInfo* ti, const Opts& o)
     case tkRecord:
         WriteRecord(w, static_cast<const char*>(v), ti, o);
         return;
-    case tkArray:
-    {
+    case tkArray: {
         const TTypeInfo* et = ti->elType;
         const char* p = static_cast<const char*>(v);
         for (qint32 i = 0; i < ti->ElCount; ++i, p += et->NativeSize)
@@ -417,8 +405,7 @@ void WriteValue(Writer& w, const void* v, const TTypeInfo* ti, const Opts& o)
         return;
     }
     default:
-        if (IsPlainKind(ti->Kind))
-        {
+        if (IsPlainKind(ti->Kind)) {
             WritePlain(w, v, ti);
             return;
         }
@@ -453,8 +440,7 @@ struct Reader
     }
     qint64 Count(const Opts& o)
     {
-        if (o.word)
-        {
+        if (o.word) {
             quint16 w;
             Bytes(&w, 2);
             return w;
@@ -469,12 +455,10 @@ void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o);
 
 inline void ReadPlain(Reader& r, void* v, const TTypeInfo* ti)
 {
-    if (ti->IsBoolean)
-    {
+    if (ti->IsBoolean) {
         r.Need(1);
         *static_cast<bool*>(v) = *r.p++ != 0;
-    }
-    else if (ti->Kind == tkClass)
+    } else if (ti->Kind == tkClass)
         r.Skip(ti->Size); // the in-memory reference keeps its value
     else
         r.Bytes(v, ti->Size);
@@ -483,13 +467,11 @@ inline void ReadPlain(Reader& r, void* v, const TTypeInfo* ti)
 inline void ReadString(Reader& r, QString& s, const Opts& o)
 {
     const qint64 n = r.Count(o);
-    if (n == 0)
-    {
+    if (n == 0) {
         s.clear();
         return;
     }
-    if (o.utf8)
-    {
+    if (o.utf8) {
         r.Need(n);
         s = QString::fromUtf8(r.p, qsizetype(n));
         r.p += n;
@@ -505,14 +487,12 @@ inline void ReadString(Reader& r, QString& s, const Opts& o)
 
 void ReadRecord(Reader& r, char* base, const TTypeInfo* ti, const Opts& o)
 {
-    for (const TFieldInfo& f : ti->Fields)
-    {
+    for (const TFieldInfo& f : ti->Fields) {
         if (f.GapBefore)
             r.Skip(f.GapBefore);
         const TTypeInfo* ft = f.TypeInfo;
         char* m = base + f.NativeOffset;
-        switch (ft->Kind)
-        {
+        switch (ft->Kind) {
         case tkUString:
         case tkWString:
             ReadString(r, *reinterpret_cast<QString*>(m), o);
@@ -536,14 +516,12 @@ void ReadRecord(Reader& r, char* base, const TTypeInfo* ti, const Opts& o)
 
 void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o)
 {
-    switch (ti->Kind)
-    {
+    switch (ti->Kind) {
     case tkUString:
     case tkWString:
         ReadString(r, *static_cast<QString*>(v), o);
         return;
-    case tkDynArray:
-    {
+    case tkDynArray: {
         const qint64 count = r.Count(o);
         const TTypeInfo* et = ti->elType;
         const qint64 minEl = std::max<qint64>(1, o.word ? et->MinEncoded2 : et->MinEncoded4);
@@ -560,8 +538,7 @@ void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o)
     case tkRecord:
         ReadRecord(r, static_cast<char*>(v), ti, o);
         return;
-    case tkArray:
-    {
+    case tkArray: {
         const TTypeInfo* et = ti->elType;
         char* p = static_cast<char*>(v);
         for (qint32 i = 0; i < ti->ElCount; ++i, p += et->NativeSize)
@@ -569,8 +546,7 @@ void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o)
         return;
     }
     default:
-        if (IsPlainKind(ti->Kind))
-        {
+        if (IsPlainKind(ti->Kind)) {
             ReadPlain(r, v, ti);
             return;
         }
@@ -595,13 +571,11 @@ bool CompareValue(const void* a, const void* b, const TTypeInfo* ti)
 {
     if (a == b)
         return true;
-    switch (ti->Kind)
-    {
+    switch (ti->Kind) {
     case tkUString:
     case tkWString:
         return *static_cast<const QString*>(a) == *static_cast<const QString*>(b);
-    case tkDynArray:
-    {
+    case tkDynArray: {
         const qsizetype n = ti->Ops.Length(a);
         if (n != ti->Ops.Length(b))
             return false;
@@ -615,8 +589,7 @@ bool CompareValue(const void* a, const void* b, const TTypeInfo* ti)
     }
     case tkRecord:
         return CompareRecord(static_cast<const char*>(a), static_cast<const char*>(b), ti);
-    case tkArray:
-    {
+    case tkArray: {
         const TTypeInfo* et = ti->elType;
         const char* pa = static_cast<const char*>(a);
         const char* pb = static_cast<const char*>(b);
@@ -679,15 +652,13 @@ void AdviseLargeBuffer(char* begin, qint64 size)
 template <class EncodeFn>
 void WriteEncoded(QIODevice& s, qint64 size, bool preAlloc, EncodeFn encode)
 {
-    if (auto* buf = qobject_cast<QBuffer*>(&s))
-    {
+    if (auto* buf = qobject_cast<QBuffer*>(&s)) {
         if (!buf->isWritable())
             WriteFault();
         // Encode straight into the buffer's memory.
         const qint64 pos = buf->pos();
         QByteArray& ba = buf->buffer();
-        if (ba.size() < pos + size)
-        {
+        if (ba.size() < pos + size) {
             const qsizetype old = ba.size();
             ba.resize(qsizetype(pos + size)); // a memory stream grows to exactly what is written
             AdviseLargeBuffer(ba.data() + old, pos + size - old);
@@ -700,13 +671,10 @@ void WriteEncoded(QIODevice& s, qint64 size, bool preAlloc, EncodeFn encode)
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     AdviseLargeBuffer(bytes.data(), size);
     encode(bytes.data());
-    if (preAlloc)
-    {
-        if (auto* f = qobject_cast<QFileDevice*>(&s))
-        {
+    if (preAlloc) {
+        if (auto* f = qobject_cast<QFileDevice*>(&s)) {
             const qint64 pos = f->pos();
-            if (f->size() < pos + size)
-            {
+            if (f->size() < pos + size) {
                 f->resize(pos + size);
                 f->seek(pos);
             }
@@ -728,14 +696,11 @@ auto ReadEncoded(QIODevice& s, DecodeFn decode)
     const char* data;
     qint64 len;
     auto* buf = qobject_cast<QBuffer*>(&s);
-    if (buf)
-    {
+    if (buf) {
         const QByteArray& ba = buf->data();
         data = ba.constData() + std::min<qint64>(pos, ba.size());
         len = std::max<qint64>(0, ba.size() - pos);
-    }
-    else
-    {
+    } else {
         owned = s.readAll();
         data = owned.constData();
         len = owned.size();
@@ -781,18 +746,18 @@ static quint8 OptionByte(TQueltDynamicOptions o)
 }
 
 void TQueltDynamic::WriteTo(QIODevice& AStream, const void* ADynamicType, const TTypeInfo* ATypeInfo,
-                            quint16 AVersion, TQueltDynamicOptions AOptions, bool APreAllocSize)
+    quint16 AVersion, TQueltDynamicOptions AOptions, bool APreAllocSize)
 {
     const Opts o(AOptions);
     const qint64 size = qint64(CheckedSize(SizeOf(ADynamicType, ATypeInfo, o))) + 4;
     const quint8 header[4] = {cQUELTDYNAMIC_STREAM_VERSION_v1, OptionByte(AOptions), quint8(AVersion & 0xFF),
-                              quint8(AVersion >> 8)};
+        quint8(AVersion >> 8)};
     WriteEncoded(AStream, size, APreAllocSize,
-                 [&](char* dst) { Encode(dst, size, ADynamicType, ATypeInfo, o, header); });
+        [&](char* dst) { Encode(dst, size, ADynamicType, ATypeInfo, o, header); });
 }
 
 void TQueltDynamic::WriteToNH(QIODevice& AStream, const void* ADynamicType, const TTypeInfo* ATypeInfo,
-                              TQueltDynamicOptions AOptions)
+    TQueltDynamicOptions AOptions)
 {
     const Opts o(AOptions);
     const qint64 size = CheckedSize(SizeOf(ADynamicType, ATypeInfo, o));
@@ -800,15 +765,14 @@ void TQueltDynamic::WriteToNH(QIODevice& AStream, const void* ADynamicType, cons
 }
 
 bool TQueltDynamic::ReadFrom(QIODevice& AStream, void* ADynamicType, const TTypeInfo* ATypeInfo, quint16 AVersion,
-                             bool AForceCPUArchCompatibilityOnStreamV1)
+    bool AForceCPUArchCompatibilityOnStreamV1)
 {
     return ReadEncoded(AStream, [&](Reader& r) {
         const char* start = r.p;
         quint8 h[4];
         r.Bytes(h, 4);
         const quint16 version = quint16(h[2] | (h[3] << 8));
-        if (version != AVersion || h[0] != cQUELTDYNAMIC_STREAM_VERSION_v1)
-        {
+        if (version != AVersion || h[0] != cQUELTDYNAMIC_STREAM_VERSION_v1) {
             r.p = start; // back to the header for the caller's next try
             return false;
         }
@@ -827,7 +791,7 @@ bool TQueltDynamic::ReadFrom(QIODevice& AStream, void* ADynamicType, const TType
 }
 
 void TQueltDynamic::ReadFromNH(QIODevice& AStream, void* ADynamicType, const TTypeInfo* ATypeInfo,
-                               TQueltDynamicOptions AOptions)
+    TQueltDynamicOptions AOptions)
 {
     ReadEncoded(AStream, [&](Reader& r) {
         ReadValue(r, ADynamicType, ATypeInfo, Opts(AOptions));
@@ -842,8 +806,7 @@ bool TQueltDynamic::Compare(const void* ADynamicType1, const void* ADynamicType2
 
 bool QueltDynBinLoad(const QString& FileName, void* ADynamicType, const TTypeInfo* ATypeInfo, quint16 Version)
 {
-    try
-    {
+    try {
         if (!QFileInfo(FileName).isFile())
             return false;
         QByteArray bytes;
@@ -859,8 +822,7 @@ bool QueltDynBinLoad(const QString& FileName, void* ADynamicType, const TTypeInf
             bytes.resize(qsizetype(total));
             AdviseLargeBuffer(bytes.data(), total);
             qint64 done = 0;
-            while (done < total)
-            {
+            while (done < total) {
                 const qint64 got = f.read(bytes.data() + done, std::min(cChunk, total - done));
                 if (got < 0)
                     return false;
@@ -873,13 +835,9 @@ bool QueltDynBinLoad(const QString& FileName, void* ADynamicType, const TTypeInf
         QBuffer ms(&bytes);
         ms.open(QIODevice::ReadOnly);
         return TQueltDynamic::ReadFrom(ms, ADynamicType, ATypeInfo, Version, false);
-    }
-    catch (const std::exception&)
-    {
+    } catch (const std::exception&) {
         return false;
-    }
-    catch (...)
-    {
+    } catch (...) {
         return false;
     }
 }

@@ -43,10 +43,11 @@ enum TQueltDynamicOption : std::uint8_t {
     qdoLimitToWordSize,
     qdoCPUArchCompatibility
 };
-template <> struct TEnumInfo<TQueltDynamicOption>
+template <>
+struct TEnumInfo<TQueltDynamicOption>
 {
     static constexpr std::array<const char*, 4> Names = {"qdoAnsiStringCodePage", "qdoUTF16ToUTF8",
-                                                         "qdoLimitToWordSize", "qdoCPUArchCompatibility"};
+        "qdoLimitToWordSize", "qdoCPUArchCompatibility"};
 };
 using TQueltDynamicOptions = TEnumSet<TQueltDynamicOption>;
 
@@ -62,17 +63,38 @@ TGX_DECLARE_EXCEPTION(EQueltDynamicWordLimit, EQueltDynamicLimit)
 
 // Kinds of stored members, in the order of the run-time library's type kinds.
 enum TTypeKind : std::uint8_t {
-    tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod,
-    tkWChar, tkLString, tkWString, tkVariant, tkArray, tkRecord, tkInterface, tkInt64, tkDynArray,
-    tkUString, tkClassRef, tkPointer, tkProcedure, tkMRecord
+    tkUnknown,
+    tkInteger,
+    tkChar,
+    tkEnumeration,
+    tkFloat,
+    tkString,
+    tkSet,
+    tkClass,
+    tkMethod,
+    tkWChar,
+    tkLString,
+    tkWString,
+    tkVariant,
+    tkArray,
+    tkRecord,
+    tkInterface,
+    tkInt64,
+    tkDynArray,
+    tkUString,
+    tkClassRef,
+    tkPointer,
+    tkProcedure,
+    tkMRecord
 };
-template <> struct TEnumInfo<TTypeKind>
+template <>
+struct TEnumInfo<TTypeKind>
 {
     static constexpr std::array<const char*, 23> Names = {
-        "tkUnknown", "tkInteger", "tkChar",     "tkEnumeration", "tkFloat",     "tkString",
-        "tkSet",     "tkClass",   "tkMethod",   "tkWChar",       "tkLString",   "tkWString",
-        "tkVariant", "tkArray",   "tkRecord",   "tkInterface",   "tkInt64",     "tkDynArray",
-        "tkUString", "tkClassRef", "tkPointer", "tkProcedure",   "tkMRecord"};
+        "tkUnknown", "tkInteger", "tkChar", "tkEnumeration", "tkFloat", "tkString",
+        "tkSet", "tkClass", "tkMethod", "tkWChar", "tkLString", "tkWString",
+        "tkVariant", "tkArray", "tkRecord", "tkInterface", "tkInt64", "tkDynArray",
+        "tkUString", "tkClassRef", "tkPointer", "tkProcedure", "tkMRecord"};
 };
 
 // A member of a managed kind the encoding does not know.
@@ -93,9 +115,9 @@ struct TTypeInfo;
 struct TFieldInfo
 {
     const TTypeInfo* TypeInfo = nullptr;
-    qint32 Offset = 0;          // offset in the stored image
-    qint32 NativeOffset = 0;    // offset of the C++ member
-    qint32 GapBefore = 0;       // zero bytes between the previous member's end and Offset
+    qint32 Offset = 0;       // offset in the stored image
+    qint32 NativeOffset = 0; // offset of the C++ member
+    qint32 GapBefore = 0;    // zero bytes between the previous member's end and Offset
 };
 
 // Reads and resizes one dynamic array (a QList<T>) of our structs.
@@ -103,7 +125,7 @@ struct TDynArrayOps
 {
     qsizetype (*Length)(const void* list) = nullptr;
     void (*SetLength)(void* list, qsizetype count) = nullptr;
-    void* (*Data)(void* list) = nullptr;            // detaches
+    void* (*Data)(void* list) = nullptr; // detaches
     const void* (*CData)(const void* list) = nullptr;
 };
 
@@ -120,19 +142,19 @@ struct TTypeInfo
 {
     TTypeKind Kind = tkUnknown;
     const char* Name = "";
-    qint32 Size = 0;             // bytes in the stored image (4 for strings and dynamic arrays)
-    qint32 Align = 1;            // alignment in the stored image
-    qint32 NativeSize = 0;       // sizeof the C++ type
+    qint32 Size = 0;       // bytes in the stored image (4 for strings and dynamic arrays)
+    qint32 Align = 1;      // alignment in the stored image
+    qint32 NativeSize = 0; // sizeof the C++ type
     bool IsBoolean = false;
-    bool HasManaged = false;     // holds a string or dynamic array somewhere
+    bool HasManaged = false; // holds a string or dynamic array somewhere
     // tkRecord (TFieldTable)
     std::vector<TFieldInfo> Fields;
     qint32 TailGap = 0;
     // tkDynArray (TDynArrayTypeInfo) and tkArray
     const TTypeInfo* elType = nullptr;
-    qint32 elSize = 0;           // image size of one element
-    qint32 ElCount = 0;          // tkArray
-    TDynArrayOps Ops;            // tkDynArray
+    qint32 elSize = 0;  // image size of one element
+    qint32 ElCount = 0; // tkArray
+    TDynArrayOps Ops;   // tkDynArray
     // Smallest encoded size of one value, with 4-byte and with 2-byte count fields; bounds
     // every count read from a stream before anything is allocated.
     qint64 MinEncoded4 = 0;
@@ -211,7 +233,7 @@ struct TQDType<QList<T>>
             ti->NativeSize = sizeof(QList<T>);
             ti->elType = TQDType<T>::Get();
             ti->Ops = {&TQDListOps<T>::Length, &TQDListOps<T>::SetLength, &TQDListOps<T>::Data,
-                       &TQDListOps<T>::CData};
+                &TQDListOps<T>::CData};
             return QueltDynamicDetail::Finish(ti);
         }();
         return info;
@@ -263,7 +285,7 @@ public:
         f.TypeInfo = typeInfo;
         f.Offset = offset;
         f.NativeOffset = static_cast<qint32>(reinterpret_cast<const char*>(&(probe_.*member)) -
-                                             reinterpret_cast<const char*>(&probe_));
+            reinterpret_cast<const char*>(&probe_));
         info_->Fields.push_back(f);
         return *this;
     }
@@ -291,60 +313,53 @@ public:
     // Writes header and body at the stream's position. With APreAllocSize the stream is
     // grown to its final size first.
     static void WriteTo(QIODevice& AStream, const void* ADynamicType, const TTypeInfo* ATypeInfo, quint16 AVersion,
-                        TQueltDynamicOptions AOptions = {}, bool APreAllocSize = true);
+        TQueltDynamicOptions AOptions = {}, bool APreAllocSize = true);
     // Reads and checks the header: False (stream back at the header, target untouched) when
     // the version differs or the format byte is not 1; else reads the body and returns True.
     static bool ReadFrom(QIODevice& AStream, void* ADynamicType, const TTypeInfo* ATypeInfo, quint16 AVersion,
-                         bool AForceCPUArchCompatibilityOnStreamV1 = false);
+        bool AForceCPUArchCompatibilityOnStreamV1 = false);
     static qint32 GetSize(const void* ADynamicType, const TTypeInfo* ATypeInfo, TQueltDynamicOptions AOptions = {});
     static qint32 GetSizeNH(const void* ADynamicType, const TTypeInfo* ATypeInfo, TQueltDynamicOptions AOptions = {});
     static void WriteToNH(QIODevice& AStream, const void* ADynamicType, const TTypeInfo* ATypeInfo,
-                          TQueltDynamicOptions AOptions = {});
+        TQueltDynamicOptions AOptions = {});
     static void ReadFromNH(QIODevice& AStream, void* ADynamicType, const TTypeInfo* ATypeInfo,
-                           TQueltDynamicOptions AOptions = {});
+        TQueltDynamicOptions AOptions = {});
     static bool Compare(const void* ADynamicType1, const void* ADynamicType2, const TTypeInfo* ATypeInfo);
 
     // The same with the value given by reference.
     template <class T>
-        requires(!std::is_pointer_v<T>)
-    static void WriteTo(QIODevice& s, const T& v, const TTypeInfo* ti, quint16 ver, TQueltDynamicOptions o = {},
-                        bool pre = true)
+    requires(!std::is_pointer_v<T>) static void WriteTo(QIODevice& s, const T& v, const TTypeInfo* ti, quint16 ver, TQueltDynamicOptions o = {},
+        bool pre = true)
     {
         WriteTo(s, static_cast<const void*>(&v), ti, ver, o, pre);
     }
     template <class T>
-        requires(!std::is_pointer_v<T>)
-    static bool ReadFrom(QIODevice& s, T& v, const TTypeInfo* ti, quint16 ver, bool force = false)
+    requires(!std::is_pointer_v<T>) static bool ReadFrom(QIODevice& s, T& v, const TTypeInfo* ti, quint16 ver, bool force = false)
     {
         return ReadFrom(s, static_cast<void*>(&v), ti, ver, force);
     }
     template <class T>
-        requires(!std::is_pointer_v<T>)
-    static qint32 GetSize(const T& v, const TTypeInfo* ti, TQueltDynamicOptions o = {})
+    requires(!std::is_pointer_v<T>) static qint32 GetSize(const T& v, const TTypeInfo* ti, TQueltDynamicOptions o = {})
     {
         return GetSize(static_cast<const void*>(&v), ti, o);
     }
     template <class T>
-        requires(!std::is_pointer_v<T>)
-    static qint32 GetSizeNH(const T& v, const TTypeInfo* ti, TQueltDynamicOptions o = {})
+    requires(!std::is_pointer_v<T>) static qint32 GetSizeNH(const T& v, const TTypeInfo* ti, TQueltDynamicOptions o = {})
     {
         return GetSizeNH(static_cast<const void*>(&v), ti, o);
     }
     template <class T>
-        requires(!std::is_pointer_v<T>)
-    static void WriteToNH(QIODevice& s, const T& v, const TTypeInfo* ti, TQueltDynamicOptions o = {})
+    requires(!std::is_pointer_v<T>) static void WriteToNH(QIODevice& s, const T& v, const TTypeInfo* ti, TQueltDynamicOptions o = {})
     {
         WriteToNH(s, static_cast<const void*>(&v), ti, o);
     }
     template <class T>
-        requires(!std::is_pointer_v<T>)
-    static void ReadFromNH(QIODevice& s, T& v, const TTypeInfo* ti, TQueltDynamicOptions o = {})
+    requires(!std::is_pointer_v<T>) static void ReadFromNH(QIODevice& s, T& v, const TTypeInfo* ti, TQueltDynamicOptions o = {})
     {
         ReadFromNH(s, static_cast<void*>(&v), ti, o);
     }
     template <class T>
-        requires(!std::is_pointer_v<T>)
-    static bool Compare(const T& a, const T& b, const TTypeInfo* ti)
+    requires(!std::is_pointer_v<T>) static bool Compare(const T& a, const T& b, const TTypeInfo* ti)
     {
         return Compare(static_cast<const void*>(&a), static_cast<const void*>(&b), ti);
     }
@@ -354,8 +369,7 @@ public:
 // False when the file is missing, holds another version, or anything fails on the way.
 bool QueltDynBinLoad(const QString& FileName, void* ADynamicType, const TTypeInfo* ATypeInfo, quint16 Version);
 template <class T>
-    requires(!std::is_pointer_v<T>)
-bool QueltDynBinLoad(const QString& FileName, T& value, const TTypeInfo* ti, quint16 Version)
+requires(!std::is_pointer_v<T>) bool QueltDynBinLoad(const QString& FileName, T& value, const TTypeInfo* ti, quint16 Version)
 {
     return QueltDynBinLoad(FileName, static_cast<void*>(&value), ti, Version);
 }

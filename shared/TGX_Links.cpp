@@ -81,7 +81,7 @@ void LoadLinkOptions(const QString& FileName)
 }
 
 void AddLink(tLink& Link, const QString& ID, tLinkTypes LinkType, const QString& Name,
-             const QString& Icon, const QString& Path, const QString& Params)
+    const QString& Icon, const QString& Path, const QString& Params)
 {
     if (ID.isEmpty()) {
         Link.fId.clear();
@@ -93,6 +93,6 @@ void AddLink(tLink& Link, const QString& ID, tLinkTypes LinkType, const QString&
         return;
     }
     for (const tLink& entry : LinkOptions.fLinks) {
-        if (entry.fId == ID) Link = entry;           // with duplicates the last one wins
+        if (entry.fId == ID) Link = entry; // with duplicates the last one wins
     }
 }

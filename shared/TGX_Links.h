@@ -8,7 +8,13 @@
 #include <cstdint>
 
 // The kinds of link. The ordinals are stored nowhere; files use the member names.
-enum class tLinkTypes : std::uint8_t { ltNone, ltApp, ltURL, ltShw, ltCustom_URL, ltCustom_App, ltPlayer };
+enum class tLinkTypes : std::uint8_t { ltNone,
+    ltApp,
+    ltURL,
+    ltShw,
+    ltCustom_URL,
+    ltCustom_App,
+    ltPlayer };
 
 // Member name of a link type ("ltApp"); ReadLinkType returns false for an unknown name.
 QString LinkTypeName(tLinkTypes t);
@@ -16,19 +22,19 @@ bool ReadLinkType(const QString& name, tLinkTypes& out);
 
 struct tLink
 {
-    QString fId;                          // catalogue identifier; empty for a user-built link
+    QString fId; // catalogue identifier; empty for a user-built link
     tLinkTypes fType = tLinkTypes::ltNone;
-    QString fName;                        // display name
-    QString fIcon;                        // icon file name
-    QString fPath;                        // program path or URL
-    QString fParams;                      // command-line parameters, or the search string of a URL
+    QString fName;   // display name
+    QString fIcon;   // icon file name
+    QString fPath;   // program path or URL
+    QString fParams; // command-line parameters, or the search string of a URL
 
     bool operator==(const tLink&) const = default;
 };
 
 struct tLinkOptions
 {
-    QList<tLink> fLinks;                  // catalogue entries in file order
+    QList<tLink> fLinks; // catalogue entries in file order
 };
 
 // The catalogue (empty until LoadLinkOptions found a file) and the two fixed mode-bar links
@@ -62,4 +68,4 @@ QByteArray LinkOptionsToJson(const tLinkOptions& options);
 // with an ID it copies the catalogue entry with that identifier (the last one on duplicates)
 // and keeps its contents when the catalogue has no such entry.
 void AddLink(tLink& Link, const QString& ID, tLinkTypes LinkType, const QString& Name,
-             const QString& Icon, const QString& Path, const QString& Params);
+    const QString& Icon, const QString& Path, const QString& Params);

@@ -61,8 +61,18 @@ QString localName(const QString& fileName)
 bool transientOpenError(int err)
 {
     switch (err) {
-    case EACCES: case EPERM: case EROFS: case ENOENT: case EAGAIN: case EINTR:
-    case EMFILE: case ENFILE: case EBUSY: case ETXTBSY: case ENOSPC: case EDQUOT:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case EAGAIN:
+    case EINTR:
+    case EMFILE:
+    case ENFILE:
+    case EBUSY:
+    case ETXTBSY:
+    case ENOSPC:
+    case EDQUOT:
         return true;
     default:
         return false;
@@ -80,10 +90,10 @@ bool transientOpenError(int err)
 void waitBeforeRetry(int attempt)
 {
     if (onUiThread()) {
-        Pump();                              // the UI stays alive; no sleep
+        Pump(); // the UI stays alive; no sleep
         QThread::yieldCurrentThread();
     } else {
-        QThread::usleep(static_cast<unsigned long>(attempt) * 1000);   // 1 ms, 2 ms, ...
+        QThread::usleep(static_cast<unsigned long>(attempt) * 1000); // 1 ms, 2 ms, ...
     }
 }
 
@@ -120,7 +130,10 @@ void appendBytes(const QString& fileName, const QByteArray& bytes)
         while (done < bytes.size()) {
             const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) { ok = false; break; }
+            if (n <= 0) {
+                ok = false;
+                break;
+            }
             done += n;
         }
         ::flock(fd, LOCK_UN);
@@ -205,8 +218,7 @@ QString LogSafeText(const QString& text)
         case '\t': out += QStringLiteral("\\t"); break;
         default: {
             const bool small = c.unicode() < 0x100;
-            out += (small ? QStringLiteral("\\x") : QStringLiteral("\\u"))
-                   + QString::number(c.unicode(), 16).toUpper().rightJustified(small ? 2 : 4, QLatin1Char('0'));
+            out += (small ? QStringLiteral("\\x") : QStringLiteral("\\u")) + QString::number(c.unicode(), 16).toUpper().rightJustified(small ? 2 : 4, QLatin1Char('0'));
             break;
         }
         }

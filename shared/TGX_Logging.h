@@ -95,4 +95,4 @@ QString RotatedLogName(const QString& FileName, int Generation);
 void RotateLogFile(const QString& FileName, int Generations = kLogGenerations);
 // AppendString that first rotates the file when it has reached MaxBytes.
 void AppendStringRotated(const QString& FileName, const QString& S, qint64 MaxBytes = kLogRotateBytes,
-                         int Generations = kLogGenerations);
+    int Generations = kLogGenerations);

@@ -31,7 +31,7 @@ void LoadRatingsMap(const QString& FileName)
             bool ok = false;
             const int level = levelText.trimmed().toInt(&ok);
             if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(levelText));
-            if (tRatingTexts::Valid(level)) entry.Ratings[level] = r.text();   // no room for others
+            if (tRatingTexts::Valid(level)) entry.Ratings[level] = r.text(); // no room for others
         }
         map.append(entry);
     }

@@ -26,8 +26,8 @@ private:
 struct tRatingsMap
 {
     QString Region;
-    bool TV = false;                               // the entry holds TV ratings
-    tRatingTexts Ratings;                          // rating text per level -2..9
+    bool TV = false;      // the entry holds TV ratings
+    tRatingTexts Ratings; // rating text per level -2..9
 
     // The text of a level; levels outside -2..9 have none (empty).
     QString Rating(int level) const { return tRatingTexts::Valid(level) ? Ratings[level] : QString(); }
@@ -41,7 +41,7 @@ struct tRatingsMap
 // Loaded once at start-up on the main thread, read-only afterwards.
 // Reset by ResetRatingsGlobals.
 inline QList<tRatingsMap> RatingsMap;
-inline QStringList Regions;                        // names of the non-TV regions, file order
+inline QStringList Regions; // names of the non-TV regions, file order
 
 // Puts every global of this header back to its initial value (locks excepted); the tests
 // run it before every test. Keep it in step with the declarations.

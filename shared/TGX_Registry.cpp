@@ -16,7 +16,7 @@ QString couldNotSave(const QString& name, const QString& key)
 {
     return QStringLiteral("[ERROR] Could not save ") + name + QStringLiteral(" to Registry Key:\r\n  ") + key;
 }
-}
+} // namespace
 
 int GetRegEntry(HKEY RootKey, const QString& SubKey, const QString& EntryName)
 {
@@ -87,7 +87,7 @@ bool WriteRegEntry(HKEY Branch, const QString& SubKey, const QString& ValueName,
 
 bool MatchRegEntry(HKEY RootKey, const QString& KeyPath, const QString& Substring)
 {
-    if (Substring.isEmpty()) return false;   // an empty text is found nowhere
+    if (Substring.isEmpty()) return false; // an empty text is found nowhere
     TRegistry reg(RootKey);
     if (!reg.OpenKeyReadOnly(KeyPath)) return false;
     const QStringList names = reg.GetKeyNames();
@@ -121,7 +121,7 @@ bool WriteTGXRegStr(const QString& KeyPath, const QString& Name, const QString& 
 
 bool DeleteTGXRegKey(const QString& KeyPath, const QString& Name)
 {
-    if (Name.isEmpty()) return false;   // never the program's key itself
+    if (Name.isEmpty()) return false; // never the program's key itself
     TRegistry reg(HKEY_CURRENT_USER);
     if (!reg.OpenKey(TGXRegKeyPath + KeyPath, false)) return false;
     return reg.DeleteKey(Name);

@@ -5,5 +5,5 @@
 void SharedLogFault(const QString& text)
 {
     qWarning().noquote() << text;
-    DebugLogWrite(text, QString(), false);      // the main debug log, when debug logging is on
+    DebugLogWrite(text, QString(), false); // the main debug log, when debug logging is on
 }

@@ -5,13 +5,29 @@
 
 tContainers GetContainer(const QString& Extension)
 {
-    static const struct { const char* ext; tContainers kind; } table[] = {
-        {".iso", tContainers::ctISO},   {".mp4", tContainers::ctMP4},     {".m4v", tContainers::ctM4V},
-        {".mkv", tContainers::ctMKV},   {".wtv", tContainers::ctWTV},     {".avi", tContainers::ctAVI},
-        {".divx", tContainers::ctDIVX}, {".dvx", tContainers::ctDVX},     {".flv", tContainers::ctFLV},
-        {".mov", tContainers::ctMOV},   {".mpeg", tContainers::ctMPEG},   {".mpg", tContainers::ctMPG},
-        {".qt", tContainers::ctQT},     {".mpeg2", tContainers::ctMPEG2}, {".mpg2", tContainers::ctMPG2},
-        {".ts", tContainers::ctTS},     {".m2ts", tContainers::ctM2TS},   {".wmv", tContainers::ctWMV},
+    static const struct
+    {
+        const char* ext;
+        tContainers kind;
+    } table[] = {
+        {".iso", tContainers::ctISO},
+        {".mp4", tContainers::ctMP4},
+        {".m4v", tContainers::ctM4V},
+        {".mkv", tContainers::ctMKV},
+        {".wtv", tContainers::ctWTV},
+        {".avi", tContainers::ctAVI},
+        {".divx", tContainers::ctDIVX},
+        {".dvx", tContainers::ctDVX},
+        {".flv", tContainers::ctFLV},
+        {".mov", tContainers::ctMOV},
+        {".mpeg", tContainers::ctMPEG},
+        {".mpg", tContainers::ctMPG},
+        {".qt", tContainers::ctQT},
+        {".mpeg2", tContainers::ctMPEG2},
+        {".mpg2", tContainers::ctMPG2},
+        {".ts", tContainers::ctTS},
+        {".m2ts", tContainers::ctM2TS},
+        {".wmv", tContainers::ctWMV},
         {".txt", tContainers::ctTXT},
     };
     const QString ext = Extension.toLower();
@@ -62,8 +78,7 @@ QString RemoveSpecialChars(const QString& S)
     out.reserve(S.size());
     for (const QChar c : S) {
         const char16_t u = c.unicode();
-        const bool drop = (u >= 0x21 && u <= 0x2C) || u == 0x2F || (u >= 0x3A && u <= 0x40)
-                          || (u >= 0x5B && u <= 0x5E) || (u >= 0x7B && u <= 0x7D) || u == 0xB0;
+        const bool drop = (u >= 0x21 && u <= 0x2C) || u == 0x2F || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x5E) || (u >= 0x7B && u <= 0x7D) || u == 0xB0;
         if (!drop) out.append(c);
     }
     return out;
@@ -75,8 +90,7 @@ QString RemoveFileSysChars(const QString& S)
     out.reserve(S.size());
     for (const QChar c : S) {
         const char16_t u = c.unicode();
-        const bool drop = u < 0x20 || u == '"' || u == '*' || u == '/' || u == ':' || u == '<'
-                          || u == '>' || u == '?' || u == '\\' || u == '|';
+        const bool drop = u < 0x20 || u == '"' || u == '*' || u == '/' || u == ':' || u == '<' || u == '>' || u == '?' || u == '\\' || u == '|';
         if (!drop) out.append(c);
     }
     return out;
@@ -109,7 +123,7 @@ QString fileNamePart(const QString& s)
     const int i = std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char('/')));
     return i < 0 ? s : s.mid(i + 1);
 }
-}
+} // namespace
 
 QStringList& SortStringArray(QStringList& Arr, bool ExtFileName)
 {

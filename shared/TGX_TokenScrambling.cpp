@@ -7,10 +7,10 @@ int hexValue(QChar c)
     const ushort u = c.unicode();
     if (u >= '0' && u <= '9') return u - '0';
     if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;   // digits count without regard to case
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10; // digits count without regard to case
     return -1;
 }
-}
+} // namespace
 
 QString EncryptStr(const QString& WS, quint16 Key)
 {

@@ -76,13 +76,17 @@ tTranslations ParseTranslations(const QByteArray& bytes)
     const auto& fields = tTranslations::Fields();
     for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
         const auto idx = memberIndex().constFind(it.key());
-        if (idx == memberIndex().constEnd()) continue;          // no such text: ignored
+        if (idx == memberIndex().constEnd()) continue; // no such text: ignored
         const QJsonValue v = it.value();
         QString text;
-        if (v.isString()) text = v.toString();
-        else if (v.isDouble()) text = QString::number(v.toDouble(), 'g', 15);
-        else if (v.isNull()) continue;
-        else throw EJSONException(QStringLiteral("member \"%1\" is not a text").arg(it.key()));
+        if (v.isString())
+            text = v.toString();
+        else if (v.isDouble())
+            text = QString::number(v.toDouble(), 'g', 15);
+        else if (v.isNull())
+            continue;
+        else
+            throw EJSONException(QStringLiteral("member \"%1\" is not a text").arg(it.key()));
         t.*(fields[*idx].Member) = text;
     }
     return t;
@@ -96,7 +100,7 @@ QByteArray TranslationsToJson(const tTranslations& t)
     for (int i = 0; i < fields.size(); ++i) {
         QJsonObject one;
         one.insert(fields[i].MemberName, t.*(fields[i].Member));
-        QByteArray line = QJsonDocument(one).toJson(QJsonDocument::Compact);   // {"k":"v"}
+        QByteArray line = QJsonDocument(one).toJson(QJsonDocument::Compact); // {"k":"v"}
         line = line.mid(1, line.size() - 2);
         const int colon = line.indexOf("\":") + 1;
         out += "  " + line.left(colon) + ": " + line.mid(colon + 1);

@@ -18,8 +18,8 @@ public:
 
     struct Field
     {
-        QString FieldName;                  // "fWhosWatching"
-        QString MemberName;                 // "whosWatching"
+        QString FieldName;  // "fWhosWatching"
+        QString MemberName; // "whosWatching"
         QString tTranslations::*Member;
     };
     // Every field in declared order.

@@ -5,11 +5,11 @@
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_Types_Shared.h"
 
-#define TGX_DECLARE_RECORD_DESCRIPTOR(R)       \
-    template <>                                \
-    struct TQDType<R>                          \
-    {                                          \
-        static const TTypeInfo* Get();         \
+#define TGX_DECLARE_RECORD_DESCRIPTOR(R) \
+    template <>                          \
+    struct TQDType<R>                    \
+    {                                    \
+        static const TTypeInfo* Get();   \
     };
 
 TGX_DECLARE_RECORD_DESCRIPTOR(tScannedFolders)

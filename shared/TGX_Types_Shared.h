@@ -16,65 +16,121 @@
 // ---------------------------------------------------------------------------------------
 // Enumerations (stored as one byte holding the ordinal)
 
-enum tMediaType : std::uint8_t { mtNotSet, mtMovie, mtTV, mtMusic, mtDoc, mtOther, mtCols };
-template <> struct TEnumInfo<tMediaType>
+enum tMediaType : std::uint8_t { mtNotSet,
+    mtMovie,
+    mtTV,
+    mtMusic,
+    mtDoc,
+    mtOther,
+    mtCols };
+template <>
+struct TEnumInfo<tMediaType>
 {
     static constexpr std::array<const char*, 7> Names = {"mtNotSet", "mtMovie", "mtTV", "mtMusic",
-                                                         "mtDoc", "mtOther", "mtCols"};
+        "mtDoc", "mtOther", "mtCols"};
 };
 
-enum tDiscTypes : std::uint8_t { dtDVD, dtHDDVD, dtBluray, dt4KUltraHD, dtDigitalCopy };
-template <> struct TEnumInfo<tDiscTypes>
+enum tDiscTypes : std::uint8_t { dtDVD,
+    dtHDDVD,
+    dtBluray,
+    dt4KUltraHD,
+    dtDigitalCopy };
+template <>
+struct TEnumInfo<tDiscTypes>
 {
     static constexpr std::array<const char*, 5> Names = {"dtDVD", "dtHDDVD", "dtBluray", "dt4KUltraHD",
-                                                         "dtDigitalCopy"};
+        "dtDigitalCopy"};
 };
 
-enum tDiscSides : std::uint8_t { dsA, dsB };
-template <> struct TEnumInfo<tDiscSides>
+enum tDiscSides : std::uint8_t { dsA,
+    dsB };
+template <>
+struct TEnumInfo<tDiscSides>
 {
     static constexpr std::array<const char*, 2> Names = {"dsA", "dsB"};
 };
 
 enum tSort : std::uint8_t {
-    SortTitleAsc, SortTitleDes, SortStarsAsc, SortStarsDes, SortRuntimeAsc, SortRuntimeDes,
-    SortProdYearAsc, SortProdYearDes, SortReleasedAsc, SortReleasedDes, SortAddedAsc, SortAddedDes,
-    SortColNumAsc, SortColNumDes
+    SortTitleAsc,
+    SortTitleDes,
+    SortStarsAsc,
+    SortStarsDes,
+    SortRuntimeAsc,
+    SortRuntimeDes,
+    SortProdYearAsc,
+    SortProdYearDes,
+    SortReleasedAsc,
+    SortReleasedDes,
+    SortAddedAsc,
+    SortAddedDes,
+    SortColNumAsc,
+    SortColNumDes
 };
-template <> struct TEnumInfo<tSort>
+template <>
+struct TEnumInfo<tSort>
 {
     static constexpr std::array<const char*, 14> Names = {
-        "SortTitleAsc",    "SortTitleDes",    "SortStarsAsc",    "SortStarsDes",    "SortRuntimeAsc",
-        "SortRuntimeDes",  "SortProdYearAsc", "SortProdYearDes", "SortReleasedAsc", "SortReleasedDes",
-        "SortAddedAsc",    "SortAddedDes",    "SortColNumAsc",   "SortColNumDes"};
+        "SortTitleAsc", "SortTitleDes", "SortStarsAsc", "SortStarsDes", "SortRuntimeAsc",
+        "SortRuntimeDes", "SortProdYearAsc", "SortProdYearDes", "SortReleasedAsc", "SortReleasedDes",
+        "SortAddedAsc", "SortAddedDes", "SortColNumAsc", "SortColNumDes"};
 };
 
-enum tVerboseTypes : std::uint8_t { vtSilent, vtQuiet, vtVerbose, vtDebug };
-template <> struct TEnumInfo<tVerboseTypes>
+enum tVerboseTypes : std::uint8_t { vtSilent,
+    vtQuiet,
+    vtVerbose,
+    vtDebug };
+template <>
+struct TEnumInfo<tVerboseTypes>
 {
     static constexpr std::array<const char*, 4> Names = {"vtSilent", "vtQuiet", "vtVerbose", "vtDebug"};
 };
 
 enum tContainers : std::uint8_t {
-    ctDVDFolder, ctBRFolder, ctHDDVDFolder, ctISO, ctMP4, ctM4V, ctMKV, ctWTV, ctAVI, ctDIVX, ctDVX,
-    ctFLV, ctMOV, ctMPEG, ctMPG, ctMPG2, ctMPEG2, ctQT, ctTS, ctM2TS, ctWMV, ctTVSeries, ctBoxSet,
-    ctSeries, ctEpisode, ctTXT, ctOffline, ctUnknown
+    ctDVDFolder,
+    ctBRFolder,
+    ctHDDVDFolder,
+    ctISO,
+    ctMP4,
+    ctM4V,
+    ctMKV,
+    ctWTV,
+    ctAVI,
+    ctDIVX,
+    ctDVX,
+    ctFLV,
+    ctMOV,
+    ctMPEG,
+    ctMPG,
+    ctMPG2,
+    ctMPEG2,
+    ctQT,
+    ctTS,
+    ctM2TS,
+    ctWMV,
+    ctTVSeries,
+    ctBoxSet,
+    ctSeries,
+    ctEpisode,
+    ctTXT,
+    ctOffline,
+    ctUnknown
 };
-template <> struct TEnumInfo<tContainers>
+template <>
+struct TEnumInfo<tContainers>
 {
     static constexpr std::array<const char*, 28> Names = {
-        "ctDVDFolder", "ctBRFolder", "ctHDDVDFolder", "ctISO",      "ctMP4",     "ctM4V",    "ctMKV",
-        "ctWTV",       "ctAVI",      "ctDIVX",        "ctDVX",      "ctFLV",     "ctMOV",    "ctMPEG",
-        "ctMPG",       "ctMPG2",     "ctMPEG2",       "ctQT",       "ctTS",      "ctM2TS",   "ctWMV",
-        "ctTVSeries",  "ctBoxSet",   "ctSeries",      "ctEpisode",  "ctTXT",     "ctOffline", "ctUnknown"};
+        "ctDVDFolder", "ctBRFolder", "ctHDDVDFolder", "ctISO", "ctMP4", "ctM4V", "ctMKV",
+        "ctWTV", "ctAVI", "ctDIVX", "ctDVX", "ctFLV", "ctMOV", "ctMPEG",
+        "ctMPG", "ctMPG2", "ctMPEG2", "ctQT", "ctTS", "ctM2TS", "ctWMV",
+        "ctTVSeries", "ctBoxSet", "ctSeries", "ctEpisode", "ctTXT", "ctOffline", "ctUnknown"};
 };
 
 // Display texts of the containers, indexed by tContainers.
 inline constexpr std::array<const char*, 28> ContNames = {
-    "DVD Folder", "BR Folder", "HD-DVD Folder", "ISO",  "MP4",       "M4V",        "MKV",
-    "WTV",        "AVI",       "DIVX",          "DVX",  "FLV",       "MOV",        "MPEG",
-    "MPG",        "MPG2",      "MPEG2",         "QT",   "TS",        "M2TS",       "WMV",
-    "TV Series",  "Box Set",   "TV Series",     "TV Episode", "Text File", "Offline", "Unknown"};
+    "DVD Folder", "BR Folder", "HD-DVD Folder", "ISO", "MP4", "M4V", "MKV",
+    "WTV", "AVI", "DIVX", "DVX", "FLV", "MOV", "MPEG",
+    "MPG", "MPG2", "MPEG2", "QT", "TS", "M2TS", "WMV",
+    "TV Series", "Box Set", "TV Series", "TV Episode", "Text File", "Offline", "Unknown"};
 
 // The display text of a container; "Unknown" for a value outside the enumeration.
 QString ContName(tContainers c);
@@ -84,15 +140,27 @@ using tContainersSet = TEnumSet<tContainers>;
 inline constexpr tContainersSet PlayContainers = tContainersSet::Range(ctISO, ctWMV);
 
 // Value vocabularies of the configuration that the settings record and the players share.
-enum tPlayers : std::uint8_t { PDVD, MPCHC, MPCBE, DVDFab, JRiver, VLC, PotPlayer, TMT, W10MTV };
-template <> struct TEnumInfo<tPlayers>
+enum tPlayers : std::uint8_t { PDVD,
+    MPCHC,
+    MPCBE,
+    DVDFab,
+    JRiver,
+    VLC,
+    PotPlayer,
+    TMT,
+    W10MTV };
+template <>
+struct TEnumInfo<tPlayers>
 {
-    static constexpr std::array<const char*, 9> Names = {"PDVD", "MPCHC",     "MPCBE", "DVDFab", "JRiver",
-                                                         "VLC",  "PotPlayer", "TMT",   "W10MTV"};
+    static constexpr std::array<const char*, 9> Names = {"PDVD", "MPCHC", "MPCBE", "DVDFab", "JRiver",
+        "VLC", "PotPlayer", "TMT", "W10MTV"};
 };
 
-enum tPDVDLP : std::uint8_t { PowerDVD, PowerDVDCinema, PowerCinema };
-template <> struct TEnumInfo<tPDVDLP>
+enum tPDVDLP : std::uint8_t { PowerDVD,
+    PowerDVDCinema,
+    PowerCinema };
+template <>
+struct TEnumInfo<tPDVDLP>
 {
     static constexpr std::array<const char*, 3> Names = {"PowerDVD", "PowerDVDCinema", "PowerCinema"};
 };
@@ -100,8 +168,8 @@ template <> struct TEnumInfo<tPDVDLP>
 // One library folder of the configuration.
 struct tScannedFolders
 {
-    QString Folder;     // the folder path as the user entered it
-    bool Done = false;  // the scan of this folder has finished or was skipped
+    QString Folder;    // the folder path as the user entered it
+    bool Done = false; // the scan of this folder has finished or was skipped
 };
 
 // ---------------------------------------------------------------------------------------
@@ -491,7 +559,7 @@ struct tIntegrity
 
 // The movie library. The stored image starts with a reserved byte that has no member here:
 // it is written as 0 and ignored on read. Versions 7 and 6 differ only in the user database.
-struct tMovieDB  // stream version 8
+struct tMovieDB // stream version 8
 {
     QStringList MyGenres;
     QStringList MyCats;
@@ -503,7 +571,7 @@ struct tMovieDB  // stream version 8
     QString SharePassword;
 };
 
-struct tMovieDBv7  // stream version 7
+struct tMovieDBv7 // stream version 7
 {
     QStringList MyGenres;
     QStringList MyCats;
@@ -515,7 +583,7 @@ struct tMovieDBv7  // stream version 7
     QString SharePassword;
 };
 
-struct tMovieDBv6  // stream version 6
+struct tMovieDBv6 // stream version 6
 {
     QStringList MyGenres;
     QStringList MyCats;
@@ -597,21 +665,21 @@ inline constexpr quint16 cSnapshotVersion = 1; // both snapshot files
 #if !defined(TGX_LIBRARY_CORE)
 
 // Reset by ResetTypesSharedGlobals (with the namespace below).
-inline tMovieDB MovieDB;                 // the movie library of the program
-inline tMovieDBv7 MovieDBv7;             // staging record for a version 7 stream
-inline tMovieDBv6 MovieDBv6;             // staging record for a version 6 stream
-inline qint32 SelUser = -1;              // the selected user; -1 while none is chosen
-inline QList<tTitle> TVParents;          // series parent titles built during an XML import
-inline tDirectories Directories;         // smart-sync folder snapshots
+inline tMovieDB MovieDB;         // the movie library of the program
+inline tMovieDBv7 MovieDBv7;     // staging record for a version 7 stream
+inline tMovieDBv6 MovieDBv6;     // staging record for a version 6 stream
+inline qint32 SelUser = -1;      // the selected user; -1 while none is chosen
+inline QList<tTitle> TVParents;  // series parent titles built during an XML import
+inline tDirectories Directories; // smart-sync folder snapshots
 inline tDirectories OldDirs;
 inline tDirectories BoxSetKids;
 inline QRecursiveMutex CriticalSection_Sync; // guards Directories between the sync and the XML import
-inline QString LastMountedFile;          // the ISO image last mounted by the front end
-inline bool CreateEpiFiles = false;      // configuration switch read by the My Movies parser
-inline bool PerfMon = false;             // performance logging on
-inline QStringList PerformanceLog;       // performance log lines collected by the sync threads
-inline QStringList ErrorLog;             // sync error report lines
-inline QStringList RentalList;           // rental report lines
+inline QString LastMountedFile;              // the ISO image last mounted by the front end
+inline bool CreateEpiFiles = false;          // configuration switch read by the My Movies parser
+inline bool PerfMon = false;                 // performance logging on
+inline QStringList PerformanceLog;           // performance log lines collected by the sync threads
+inline QStringList ErrorLog;                 // sync error report lines
+inline QStringList RentalList;               // rental report lines
 
 // Globals shared by the controller and the exporter (the front end links them for
 // ProgramName alone, which stays empty there).

@@ -93,20 +93,17 @@ tUserDB BuildChangedUserDB()
 {
     tUserDB result;
     for (const tUserAccount& u : MovieDB.UserDB.Users)
-        if (u.Preferences.Sync)
-        {
+        if (u.Preferences.Sync) {
             result.Users.append(tUserAccount());
             CopyUser(u, result.Users.last());
         }
     for (const tWatchedEvent& e : MovieDB.UserDB.WatchEvents)
-        if (e.Sync)
-        {
+        if (e.Sync) {
             result.WatchEvents.append(tWatchedEvent());
             CopyWatchedEvent(e, result.WatchEvents.last(), -1);
         }
     for (const tWatchListEntry& w : MovieDB.UserDB.WatchLists)
-        if (w.Sync)
-        {
+        if (w.Sync) {
             result.WatchLists.append(tWatchListEntry());
             CopyWatchListEntry(w, result.WatchLists.last(), -1);
         }
@@ -116,8 +113,7 @@ tUserDB BuildChangedUserDB()
 bool ProcessMovieDBUpdates(const tMovieDB& MDB)
 {
     const tMovieDB changes = MDB; // the change set may be MovieDB itself
-    for (const tTitle& incoming : changes.Title)
-    {
+    for (const tTitle& incoming : changes.Title) {
         qsizetype found = -1;
         for (qsizetype i = 0; i < MovieDB.Title.size(); ++i)
             if (MovieDB.Title[i].ID == incoming.ID) // exact, case-sensitive
@@ -125,8 +121,7 @@ bool ProcessMovieDBUpdates(const tMovieDB& MDB)
                 found = i;
                 break;
             }
-        if (found < 0)
-        {
+        if (found < 0) {
             MovieDB.Title.append(tTitle());
             found = MovieDB.Title.size() - 1;
         }
@@ -140,12 +135,12 @@ bool ProcessMovieDBUpdates(const tMovieDB& MDB)
     MovieDB.ShareUsername = changes.ShareUsername;
     MovieDB.SharePassword = changes.SharePassword;
     return MovieDB.MyGenres.size() == MovieDB.Integrity.NumGenres &&
-           MovieDB.MyCats.size() == MovieDB.Integrity.NumCats &&
-           MovieDB.Title.size() == MovieDB.Integrity.NumTitles;
+        MovieDB.MyCats.size() == MovieDB.Integrity.NumCats &&
+        MovieDB.Title.size() == MovieDB.Integrity.NumTitles;
 }
 
 tUserAccount ConvertUserAccountV1(const tUserAccountV1& Source, const QString& BlockOutside,
-                                  const QString& BlockInside, const QString& UnblockInside)
+    const QString& BlockInside, const QString& UnblockInside)
 {
     tUserAccount u;
     u.UserID = Source.UserID;
@@ -187,7 +182,7 @@ namespace {
 
 template <class OldUserDB>
 void ConvertUsersAndLists(const OldUserDB& Source, tUserDB& Target, const QString& BlockOutside,
-                          const QString& BlockInside, const QString& UnblockInside)
+    const QString& BlockInside, const QString& UnblockInside)
 {
     QList<tUserAccount> users;
     users.reserve(Source.Users.size());
@@ -199,7 +194,7 @@ void ConvertUsersAndLists(const OldUserDB& Source, tUserDB& Target, const QStrin
 
 template <class OldMovieDB>
 void ConvertMovieDBCommon(const OldMovieDB& Source, tMovieDB& Target, const QString& BlockOutside,
-                          const QString& BlockInside, const QString& UnblockInside)
+    const QString& BlockInside, const QString& UnblockInside)
 {
     const OldMovieDB src = Source;
     Target.MyGenres = src.MyGenres;
@@ -215,7 +210,7 @@ void ConvertMovieDBCommon(const OldMovieDB& Source, tMovieDB& Target, const QStr
 } // namespace
 
 void ConvertUserDB(const tUserDBv7& Source, tUserDB& Target, const QString& BlockOutside,
-                   const QString& BlockInside, const QString& UnblockInside)
+    const QString& BlockInside, const QString& UnblockInside)
 {
     const tUserDBv7 src = Source;
     ConvertUsersAndLists(src, Target, BlockOutside, BlockInside, UnblockInside);
@@ -223,7 +218,7 @@ void ConvertUserDB(const tUserDBv7& Source, tUserDB& Target, const QString& Bloc
 }
 
 void ConvertUserDB(const tUserDBv6& Source, tUserDB& Target, const QString& BlockOutside,
-                   const QString& BlockInside, const QString& UnblockInside)
+    const QString& BlockInside, const QString& UnblockInside)
 {
     const tUserDBv6 src = Source;
     ConvertUsersAndLists(src, Target, BlockOutside, BlockInside, UnblockInside);
@@ -235,13 +230,13 @@ void ConvertUserDB(const tUserDBv6& Source, tUserDB& Target, const QString& Bloc
 }
 
 void ConvertMovieDB(const tMovieDBv7& Source, tMovieDB& Target, const QString& BlockOutside,
-                    const QString& BlockInside, const QString& UnblockInside)
+    const QString& BlockInside, const QString& UnblockInside)
 {
     ConvertMovieDBCommon(Source, Target, BlockOutside, BlockInside, UnblockInside);
 }
 
 void ConvertMovieDB(const tMovieDBv6& Source, tMovieDB& Target, const QString& BlockOutside,
-                    const QString& BlockInside, const QString& UnblockInside)
+    const QString& BlockInside, const QString& UnblockInside)
 {
     ConvertMovieDBCommon(Source, Target, BlockOutside, BlockInside, UnblockInside);
 }

@@ -23,7 +23,7 @@ inline const QString cUnknownEventSource = QStringLiteral("n/a");
 bool CopyArrayOfString(const QStringList& Source, QStringList& Target);
 bool CopyCastCrew(const tCastCrew& Source, tCastCrew& Target);
 bool CopyEpisodes(const QList<tEpisode>& Source, QList<tEpisode>& Target);
-bool CopyTitle(const tTitle& Source, tTitle& Target);                       // Target.Sync := false
+bool CopyTitle(const tTitle& Source, tTitle& Target);                         // Target.Sync := false
 bool CopyUserPrefs(const tUserPreferences& Source, tUserPreferences& Target); // Target.Sync := false
 bool CopyUser(const tUserAccount& Source, tUserAccount& Target);
 // WEID becomes NewWEID when it is 0 or more, and keeps the source's id when it is negative.
@@ -47,14 +47,14 @@ bool ProcessMovieDBUpdates(const tMovieDB& MDB);
 // Conversion of older user databases to version 8. The three texts fill the category
 // restrictions that version 6 and 7 users do not have.
 tUserAccount ConvertUserAccountV1(const tUserAccountV1& Source, const QString& BlockOutside,
-                                  const QString& BlockInside, const QString& UnblockInside);
+    const QString& BlockInside, const QString& UnblockInside);
 tWatchedEvent ConvertWatchedEventV6(const tWatchedEventV6& Source);
 void ConvertUserDB(const tUserDBv7& Source, tUserDB& Target, const QString& BlockOutside,
-                   const QString& BlockInside, const QString& UnblockInside);
+    const QString& BlockInside, const QString& UnblockInside);
 void ConvertUserDB(const tUserDBv6& Source, tUserDB& Target, const QString& BlockOutside,
-                   const QString& BlockInside, const QString& UnblockInside);
+    const QString& BlockInside, const QString& UnblockInside);
 // A whole movie database of version 7 or 6 as version 8 (titles and the rest unchanged).
 void ConvertMovieDB(const tMovieDBv7& Source, tMovieDB& Target, const QString& BlockOutside,
-                    const QString& BlockInside, const QString& UnblockInside);
+    const QString& BlockInside, const QString& UnblockInside);
 void ConvertMovieDB(const tMovieDBv6& Source, tMovieDB& Target, const QString& BlockOutside,
-                    const QString& BlockInside, const QString& UnblockInside);
+    const QString& BlockInside, const QString& UnblockInside);

@@ -15,7 +15,7 @@ inline constexpr quint16 VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_
 inline constexpr quint16 VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28;
 inline constexpr quint16 VK_SELECT = 0x29, VK_PRINT = 0x2A, VK_EXECUTE = 0x2B, VK_SNAPSHOT = 0x2C;
 inline constexpr quint16 VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_HELP = 0x2F;
-inline constexpr quint16 VK_0 = 0x30, VK_9 = 0x39, VK_A = 0x41, VK_Z = 0x5A;   // digits and letters: their ASCII codes
+inline constexpr quint16 VK_0 = 0x30, VK_9 = 0x39, VK_A = 0x41, VK_Z = 0x5A; // digits and letters: their ASCII codes
 inline constexpr quint16 VK_LWIN = 0x5B, VK_RWIN = 0x5C, VK_APPS = 0x5D, VK_SLEEP = 0x5F;
 inline constexpr quint16 VK_NUMPAD0 = 0x60, VK_NUMPAD9 = 0x69, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B;
 inline constexpr quint16 VK_SEPARATOR = 0x6C, VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F;
@@ -52,7 +52,9 @@ inline constexpr int FAPPCOMMAND_MASK = 0xF000;
 } // namespace appcmd
 
 // Shift state bits of the key handlers.
-enum tShiftBits : quint8 { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+enum tShiftBits : quint8 { ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4 };
 using TShiftState = quint8;
 
 // The virtual-key code of a Qt key (0 when there is none). Keypad digits and operators map

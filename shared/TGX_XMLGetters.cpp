@@ -17,17 +17,26 @@ int digitValue(QChar c, int base)
 {
     const ushort u = c.unicode();
     int d = -1;
-    if (u >= '0' && u <= '9') d = u - '0';
-    else if (u >= 'a' && u <= 'f') d = u - 'a' + 10;
-    else if (u >= 'A' && u <= 'F') d = u - 'A' + 10;
+    if (u >= '0' && u <= '9')
+        d = u - '0';
+    else if (u >= 'a' && u <= 'f')
+        d = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'F')
+        d = u - 'A' + 10;
     return d < base ? d : -1;
 }
 
 // Text of a child node for the array routines; false for nodes that carry no value.
 bool nodeText(const QDomNode& n, QString& text)
 {
-    if (n.isElement()) { text = n.toElement().text(); return true; }
-    if (n.isText() || n.isCDATASection()) { text = n.nodeValue(); return true; }
+    if (n.isElement()) {
+        text = n.toElement().text();
+        return true;
+    }
+    if (n.isText() || n.isCDATASection()) {
+        text = n.nodeValue();
+        return true;
+    }
     return false;
 }
 
@@ -52,8 +61,13 @@ bool XMLTextToInt(const QString& text, int& value)
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int base = 10;
-    if (i < text.size() && text[i] == '$') { base = 16; ++i; }
-    else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) { base = 16; i += 2; }
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
     if (i >= text.size()) return false;
     quint64 v = 0;
     for (; i < text.size(); ++i) {
@@ -75,15 +89,27 @@ bool XMLTextToInt(const QString& text, int& value)
 
 bool XMLTextToBool(const QString& text, bool& value)
 {
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) { value = true; return true; }
-    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) { value = false; return true; }
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        value = true;
+        return true;
+    }
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        value = false;
+        return true;
+    }
     int n = 0;
-    if (XMLTextToInt(text, n)) { value = n != 0; return true; }
+    if (XMLTextToInt(text, n)) {
+        value = n != 0;
+        return true;
+    }
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     if (number.match(text).hasMatch()) {
         bool ok = false;
         const double d = QLocale::c().toDouble(text, &ok);
-        if (ok) { value = d != 0.0; return true; }
+        if (ok) {
+            value = d != 0.0;
+            return true;
+        }
     }
     return false;
 }
@@ -135,7 +161,7 @@ QString GetChildNodeStrDef(const QDomNode& Root, const QString& Name, const QStr
 }
 
 QString GetChildNodeAttrStrDef(const QDomNode& Root, const QString& Name, const QString& Child, const QString& Default,
-                               int)
+    int)
 {
     return GetNodeAttrStrDef(child(Root, Name), Child, Default);
 }
@@ -154,7 +180,7 @@ bool GetNodeChildsIntoArrayOfStr(const QDomNode& Root, const QString& Name, QStr
 }
 
 bool GetNodeChildsAttribsIntoArrayOfStr(const QDomNode& Root, const QString& Name, const QString& Attribute,
-                                        const QString& Default, QStringList& AoS, int)
+    const QString& Default, QStringList& AoS, int)
 {
     const QDomElement e = child(Root, Name);
     if (e.isNull()) return false;

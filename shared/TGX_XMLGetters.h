@@ -26,17 +26,17 @@ int GetNodeAttrIntDef(const QDomNode& Node, const QString& Name, int Default);
 bool GetNodeAttrBoolDef(const QDomNode& Node, const QString& Name, bool Default);
 // Text of Root/Name/Child.
 QString GetChildNodeStrDef(const QDomNode& Root, const QString& Name, const QString& Child, const QString& Default,
-                           int NodeIndex = 0);
+    int NodeIndex = 0);
 // Attribute Child of Root/Name.
 QString GetChildNodeAttrStrDef(const QDomNode& Root, const QString& Name, const QString& Child, const QString& Default,
-                               int NodeIndex = 0);
+    int NodeIndex = 0);
 // When child Name exists: AoS gets the text of each child node of Name (elements, text and
 // CDATA, in document order; comments and processing instructions are not values) and the
 // result is True; otherwise AoS is left alone and the result is False.
 bool GetNodeChildsIntoArrayOfStr(const QDomNode& Root, const QString& Name, QStringList& AoS, int NodeIndex = 0);
 // The same with the value of attribute Attribute of each child node (Default when missing).
 bool GetNodeChildsAttribsIntoArrayOfStr(const QDomNode& Root, const QString& Name, const QString& Attribute,
-                                        const QString& Default, QStringList& AoS, int NodeIndex = 0);
+    const QString& Default, QStringList& AoS, int NodeIndex = 0);
 
 // The conversions the getters use; false when the text is not a value of that kind.
 bool XMLTextToInt(const QString& text, int& value);

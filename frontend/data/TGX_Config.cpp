@@ -69,22 +69,32 @@ bool delphiStrToInt(const QString& text, qint32& out)
         ++i;
     }
     int base = 10;
-    if (i < n && text.at(i) == QLatin1Char('$')) { base = 16; ++i; }
-    else if (i < n && (text.at(i) == QLatin1Char('x') || text.at(i) == QLatin1Char('X'))) { base = 16; ++i; }
-    else if (i + 1 < n && text.at(i) == QLatin1Char('0') && (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X'))) { base = 16; i += 2; }
+    if (i < n && text.at(i) == QLatin1Char('$')) {
+        base = 16;
+        ++i;
+    } else if (i < n && (text.at(i) == QLatin1Char('x') || text.at(i) == QLatin1Char('X'))) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text.at(i) == QLatin1Char('0') && (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
     if (i >= n) return false;
     qint64 v = 0;
     for (; i < n; ++i) {
         const QChar c = text.at(i);
         int d;
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d = c.unicode() - '0';
-        else if (base == 16 && c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')) d = c.toLower().unicode() - 'a' + 10;
-        else return false;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d = c.unicode() - '0';
+        else if (base == 16 && c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))
+            d = c.toLower().unicode() - 'a' + 10;
+        else
+            return false;
         v = v * base + d;
         if (v > (qint64(1) << 32)) return false;
     }
     if (base == 16 && v <= 0xFFFFFFFFLL && !neg) {
-        out = static_cast<qint32>(static_cast<quint32>(v));     // hex fills all 32 bits
+        out = static_cast<qint32>(static_cast<quint32>(v)); // hex fills all 32 bits
         return true;
     }
     if (neg) v = -v;
@@ -150,7 +160,7 @@ template <typename E>
 void readName(const QString& value, E& field, bool (*reader)(const QString&, E&))
 {
     E v{};
-    if (reader(value, v)) field = v;          // a text that is no member name leaves the field
+    if (reader(value, v)) field = v; // a text that is no member name leaves the field
 }
 
 void normaliseAfterLine(tSettings& S)
@@ -193,8 +203,10 @@ bool applyKey(const QString& key, const QString& value, tSettings& S)
     // its value and the refusal is logged).
     auto safeNameKey = [](QString tSettings::*f) -> Setter {
         return [f](tSettings& s, const QString& v) {
-            if (IsSafeFileNamePart(v)) s.*f = v;
-            else SharedLogFault(QStringLiteral("[LoadConfig] Refused name \"%1\"").arg(LogSafeText(v)));
+            if (IsSafeFileNamePart(v))
+                s.*f = v;
+            else
+                SharedLogFault(QStringLiteral("[LoadConfig] Refused name \"%1\"").arg(LogSafeText(v)));
         };
     };
     auto veraKey = [](QString tEvtHan_MiCasaVerde::*f) -> Setter {
@@ -331,7 +343,7 @@ bool applyKey(const QString& key, const QString& value, tSettings& S)
         (*it)(S, value);
         return true;
     }
-    if (key == QLatin1String("Version")) return true;         // written only, never read
+    if (key == QLatin1String("Version")) return true; // written only, never read
 
     // Folders keep file order; the number after the underscore is not used.
     if (key.startsWith(QLatin1String("MovieFolder_")) || key == QLatin1String("ScanFolder")) {
@@ -360,9 +372,18 @@ bool applyKey(const QString& key, const QString& value, tSettings& S)
             return true;
         }
         if (n >= 8) {
-            if (rest == QLatin1String("_Icon")) { link.fIcon = value; return true; }
-            if (rest == QLatin1String("_Path")) { link.fPath = value; return true; }
-            if (rest == QLatin1String("_Params")) { link.fParams = value; return true; }
+            if (rest == QLatin1String("_Icon")) {
+                link.fIcon = value;
+                return true;
+            }
+            if (rest == QLatin1String("_Path")) {
+                link.fPath = value;
+                return true;
+            }
+            if (rest == QLatin1String("_Params")) {
+                link.fParams = value;
+                return true;
+            }
         }
         return false;
     }
@@ -374,7 +395,7 @@ bool applyKey(const QString& key, const QString& value, tSettings& S)
         if (!delphiStrToInt(numText, num)) throw notAnInteger(numText);
         const QStringList parts = value.split(QLatin1Char(','));
         if (parts.size() < 5) return true;
-        if (num < tWOLDevices::Low || num > tWOLDevices::High) return true;   // the table holds 1..11
+        if (num < tWOLDevices::Low || num > tWOLDevices::High) return true; // the table holds 1..11
         tWOLDevice& d = S.EventHandlers.WakeOnLAN.Devices[num];
         d.MACAddress = parts[0];
         d.PCName = parts[1];
@@ -401,13 +422,19 @@ void tMyMemIniFile::WriteString(const QString& Section, const QString& Ident, co
 {
     IniSection* sec = nullptr;
     for (auto& s : sections_)
-        if (s.Name.compare(Section, Qt::CaseInsensitive) == 0) { sec = &s; break; }
+        if (s.Name.compare(Section, Qt::CaseInsensitive) == 0) {
+            sec = &s;
+            break;
+        }
     if (!sec) {
         sections_.append({Section, {}});
         sec = &sections_.last();
     }
     for (auto& kv : sec->Keys) {
-        if (kv.first.compare(Ident, Qt::CaseInsensitive) == 0) { kv.second = Value; return; }
+        if (kv.first.compare(Ident, Qt::CaseInsensitive) == 0) {
+            kv.second = Value;
+            return;
+        }
     }
     sec->Keys.append({Ident, Value});
 }
@@ -590,10 +617,7 @@ QByteArray ConfigFileBytes(const tSettings& S, std::int32_t selUser)
         const tWOLDevice& d = S.EventHandlers.WakeOnLAN.Devices[n];
         const bool has = !d.MACAddress.isEmpty();
         ini.WriteString(kSecWOL, QStringLiteral("WOLDevice%1").arg(n),
-                        d.MACAddress + QLatin1Char(',') + d.PCName + QLatin1Char(',')
-                            + boolText(has && d.WakeOnTGXStart) + QLatin1Char(',')
-                            + boolText(has && d.WakeOnPlayback) + QLatin1Char(',')
-                            + boolText(has && d.WakeOnResuming));
+            d.MACAddress + QLatin1Char(',') + d.PCName + QLatin1Char(',') + boolText(has && d.WakeOnTGXStart) + QLatin1Char(',') + boolText(has && d.WakeOnPlayback) + QLatin1Char(',') + boolText(has && d.WakeOnResuming));
     }
 
     const tEvtHan_MiCasaVerde& v = S.EventHandlers.MiCasaVerde;
@@ -613,8 +637,7 @@ QByteArray ConfigFileBytes(const tSettings& S, std::int32_t selUser)
 
 bool TGXConfigSave(tConfigSaver by)
 {
-    const bool reload = Settings.NestMovies != BackupSettings.NestMovies
-                        || Settings.UseMoviePosters != BackupSettings.UseMoviePosters;
+    const bool reload = Settings.NestMovies != BackupSettings.NestMovies || Settings.UseMoviePosters != BackupSettings.UseMoviePosters;
     // A file that could not be read stays as it is until the user saves the settings.
     if (ConfigFileUnreadable && by != tConfigSaver::User) return reload;
     AtomicWriteFileOrThrow(ConfigFileName(), EncodeConfigBytes(ConfigFileBytes(Settings, SelUser), ConfigFileEncoding));
@@ -668,11 +691,11 @@ int ReadConfigText(const QString& text, tSettings& S, QStringList* faults)
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq >= 1) {
             const QString key = line.left(eq);
-            const QString value = line.mid(eq + 1);          // everything after the first "="
+            const QString value = line.mid(eq + 1); // everything after the first "="
             try {
                 if (applyKey(key, value, S)) ++recognised;
             } catch (const std::exception& e) {
-                ++recognised;                               // a known key with a bad value
+                ++recognised; // a known key with a bad value
                 const QString f = FaultText(e);
                 if (faults && !reported.contains(f)) {
                     reported.insert(f);
@@ -699,17 +722,17 @@ QString findOnPathOrOpt(const QStringList& names, const QString& optRoot, const 
     }
     return QString();
 }
-}
+} // namespace
 
 void FindInstalledPlayers(tSettings& S, const QString& optRoot)
 {
     S.MPCHCFilepath = findOnPathOrOpt({QStringLiteral("mpc-hc64"), QStringLiteral("mpc-hc")}, optRoot,
-                                      {QStringLiteral("mpc-hc/mpc-hc64"), QStringLiteral("mpc-hc/mpc-hc")});
+        {QStringLiteral("mpc-hc/mpc-hc64"), QStringLiteral("mpc-hc/mpc-hc")});
     S.MPCBEFilepath = findOnPathOrOpt({QStringLiteral("mpc-be64"), QStringLiteral("mpc-be")}, optRoot,
-                                      {QStringLiteral("mpc-be/mpc-be64"), QStringLiteral("mpc-be/mpc-be")});
+        {QStringLiteral("mpc-be/mpc-be64"), QStringLiteral("mpc-be/mpc-be")});
     S.DVDFabFilepath = findOnPathOrOpt({QStringLiteral("playerfab"), QStringLiteral("PlayerFab")}, optRoot,
-                                       {QStringLiteral("PlayerFab/PlayerFab"), QStringLiteral("playerfab/playerfab")});
-    S.DVDFabVersion = 0;                       // no version block to read on this system
+        {QStringLiteral("PlayerFab/PlayerFab"), QStringLiteral("playerfab/playerfab")});
+    S.DVDFabVersion = 0; // no version block to read on this system
     S.VLCFilepath = findOnPathOrOpt({QStringLiteral("vlc")}, optRoot, {QStringLiteral("vlc/bin/vlc"), QStringLiteral("vlc/vlc")});
     S.JRFilepath.clear();
     S.JRMCver = 0;
@@ -723,7 +746,7 @@ void FindInstalledPlayers(tSettings& S, const QString& optRoot)
         }
     }
     S.PPFilepath = findOnPathOrOpt({QStringLiteral("potplayer")}, optRoot, {QStringLiteral("potplayer/potplayer")});
-    S.TMTFilepath.clear();                     // no such program here
+    S.TMTFilepath.clear(); // no such program here
 }
 
 QString FindDiscImageMounter() { return QStandardPaths::findExecutable(QStringLiteral("udisksctl")); }
@@ -781,7 +804,7 @@ bool LoadConfig()
                                                      "it is kept unchanged until the settings are saved")
                                           .arg(LogSafeText(fileName));
                 AppendString(ErrorLogFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_ErrorLog.txt")) : ErrorLogFile,
-                             QStringLiteral("[LoadConfig] ") + fault);
+                    QStringLiteral("[LoadConfig] ") + fault);
                 reportLoadFault(fault);
             }
         } else {
@@ -858,7 +881,7 @@ void copySettingsToPreferences(const tSettings& S, tUserPreferences& P)
     P.UseMoviePosters = S.UseMoviePosters;
     P.Sync = true;
 }
-}
+} // namespace
 
 void SaveConfig(tConfigSaver by)
 {
@@ -893,8 +916,7 @@ void SaveConfig(tConfigSaver by)
         } else if (mode == tServiceMode::Music) {
             RowCount = Settings.CDRows;
         }
-        if ((Settings.Frequency != BackupSettings.Frequency || Settings.Speakers != BackupSettings.Speakers)
-            && Audio().AudioStreamExists()) {
+        if ((Settings.Frequency != BackupSettings.Frequency || Settings.Speakers != BackupSettings.Speakers) && Audio().AudioStreamExists()) {
             if (Audio().AudioStreamPlaying()) MusicScreens().StopMusic();
             Audio().FreeBASS();
             Audio().InitializeBASS();

@@ -27,7 +27,8 @@ inline bool ConfigFileUnreadable = false;
 
 // Who saves: the program on its own (a first run, the user picker, the privacy notice, the
 // controller sync) or the user's own save of the settings screen.
-enum class tConfigSaver { Program, User };
+enum class tConfigSaver { Program,
+    User };
 
 // An in-memory INI file: sections and keys in insertion order (names compare without regard
 // to case), written back as a whole. WriteBool writes "True" / "False".
@@ -46,12 +47,16 @@ public:
     void UpdateFile() const;
 
 private:
-    struct IniSection { QString Name; QList<QPair<QString, QString>> Keys; };
+    struct IniSection
+    {
+        QString Name;
+        QList<QPair<QString, QString>> Keys;
+    };
     QString fileName_;
     QList<IniSection> sections_;
 };
 
-QString ConfigFileName();                  // ProgramDir + "TGX.cfg"
+QString ConfigFileName(); // ProgramDir + "TGX.cfg"
 
 // Writes the whole file from Settings (in ConfigFileEncoding); clears Changed, sets Saved.
 // Returns Reload: True when NestMovies or UseMoviePosters differs from BackupSettings. While

@@ -12,7 +12,7 @@ public:
     virtual void StartMovieDBLoader() = 0;
     virtual void StartMusicDBLoader() = 0;
     virtual void StartTranslationLoader() = 0;
-    virtual void UpdateLocalMovieDB() = 0;                     // starts the save thread
+    virtual void UpdateLocalMovieDB() = 0; // starts the save thread
 };
 
 inline tDatabaseService& Databases() { return ServiceInForce<tDatabaseService>(); }

@@ -14,8 +14,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 QString LowerLocale(const QString& s)
 {
     static const QLocale locale = QLocale::system();
@@ -49,8 +48,7 @@ class MappedGenreLookup
 public:
     MappedGenreLookup()
     {
-        for (const tGenreMap& m : GenreMap.Map)
-        {
+        for (const tGenreMap& m : GenreMap.Map) {
             const QString key = LowerLocale(m.Genre);
             if (!byLower_.contains(key))
                 byLower_.insert(key, m.Mapped);
@@ -88,10 +86,9 @@ void StableSortOrdinal(QStringList& list)
 {
     std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return a < b; });
 }
-}
+} // namespace
 
-namespace TGX_GenreMap
-{
+namespace TGX_GenreMap {
 QString DecodeText(const QByteArray& bytes)
 {
     QByteArray b = bytes;
@@ -105,11 +102,9 @@ QStringList SplitLines(const QString& text)
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i)
-    {
+    for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n')
-        {
+        if (c == u'\r' || c == u'\n') {
             lines.append(text.mid(start, i - start));
             if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
                 ++i;
@@ -124,9 +119,8 @@ QStringList SplitLines(const QString& text)
 QList<tGenreMap> ParseGenreMap(const QString& text)
 {
     QList<tGenreMap> map;
-    QStringList seen;   // lower-cased genres already mapped
-    for (const QString& line : SplitLines(text))
-    {
+    QStringList seen; // lower-cased genres already mapped
+    for (const QString& line : SplitLines(text)) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
             continue;
@@ -158,8 +152,7 @@ tGenreMappingLayout GenreMappingLayout(double Width, double Height, int GenreCou
     l.Columns = (GenreCount - 1) / l.RowsPerColumn + 1;
     if (GenreCount <= 0)
         l.Columns = 1;
-    for (int i = 0; i < GenreCount; ++i)
-    {
+    for (int i = 0; i < GenreCount; ++i) {
         const int c = i / l.RowsPerColumn;
         tGenreRowLayout r;
         r.Label = QRect(c * 360 + 5, i * 20 - c * l.ColumnHeight + 28, 155, 17);
@@ -168,8 +161,7 @@ tGenreMappingLayout GenreMappingLayout(double Width, double Height, int GenreCou
         r.CheckBox = QRect(r.List.x() + r.List.width() + 5, y, 20, 19);
         l.Rows.append(r);
     }
-    for (int k = 0; k < 14; ++k)
-    {
+    for (int k = 0; k < 14; ++k) {
         l.HeaderTexts.append(k < l.Columns ? SpokenWordText + QStringLiteral(" \u2193") : QString());
         l.Headers.append(QRect(k * 360 + 352 - 155, 5, 155, 17));
     }
@@ -187,28 +179,25 @@ void ApplyGenreMappingRows(const QList<tGenreMappingRow>& Rows, QList<tGenreMap>
                 return i;
         return -1;
     };
-    for (const tGenreMappingRow& row : Rows)
-    {
+    for (const tGenreMappingRow& row : Rows) {
         QString shownGenre = row.Genre;
         shownGenre.replace(QLatin1String("&"), QLatin1String("&&"));
         const qsizetype at = find(row.Genre);
-        if (LowerLocale(row.Selected) != LowerLocale(shownGenre))
-        {
+        if (LowerLocale(row.Selected) != LowerLocale(shownGenre)) {
             QString mapped = row.Selected;
             mapped.replace(QLatin1String("&&"), QLatin1String("&"));
             if (at >= 0)
                 Map[at].Mapped = mapped;
             else
                 Map.append(tGenreMap{row.Genre, mapped});
-        }
-        else if (at >= 0)
+        } else if (at >= 0)
             Map.removeAt(at);
         if (row.SpokenWord)
             SpokenWord.append(row.Genre);
     }
     std::stable_sort(Map.begin(), Map.end(), [](const tGenreMap& a, const tGenreMap& b) { return a.Genre < b.Genre; });
 }
-}
+} // namespace TGX_GenreMap
 
 QString GetMappedGenre(const QString& Genre)
 {
@@ -225,8 +214,7 @@ void BuildMappedGenreList()
     MappedGenreLookup lookup;
     {
         QMutexLocker lock(&CriticalSection_DBLoad);
-        for (const QString& g : MusicDB.Genres)
-        {
+        for (const QString& g : MusicDB.Genres) {
             const QString m = lookup(g);
             const QString key = LowerLocale(m);
             if (seen.contains(key))
@@ -243,8 +231,7 @@ void UpdateMappedTrackGenres()
 {
     MappedGenreLookup lookup;
     QMutexLocker lock(&CriticalSection_DBLoad);
-    for (tMusic& album : MusicDB.Albums)
-    {
+    for (tMusic& album : MusicDB.Albums) {
         album.AlbumMappedGenres = lookup.MapAll(album.AlbumGenres);
         for (tTracks& track : album.Tracks)
             track.MappedGenres = lookup.MapAll(track.Genres);

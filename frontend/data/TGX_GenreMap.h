@@ -26,8 +26,7 @@ void LoadGenreMappings();
 // Writes both files, then rebuilds the mapped genre list and the mapped genres.
 void SaveGenreMappings();
 
-namespace TGX_GenreMap
-{
+namespace TGX_GenreMap {
 // Map lines as the mapping file holds them: the first line of a genre wins (case-
 // insensitive); lines without "=" are skipped.
 QList<tGenreMap> ParseGenreMap(const QString& text);
@@ -39,9 +38,9 @@ QString DecodeText(const QByteArray& bytes);
 // Layout of the genre-mapping window for a client area of Width x Height.
 struct tGenreRowLayout
 {
-    QRect Label;      // 155 wide, text right-aligned
-    QRect List;       // 170 wide
-    QRect CheckBox;   // 20 wide
+    QRect Label;    // 155 wide, text right-aligned
+    QRect List;     // 170 wide
+    QRect CheckBox; // 20 wide
 };
 struct tGenreMappingLayout
 {
@@ -49,8 +48,8 @@ struct tGenreMappingLayout
     int ColumnHeight = 0;
     int Columns = 0;
     QList<tGenreRowLayout> Rows;
-    QStringList HeaderTexts;      // 14 column headers
-    QList<QRect> Headers;         // right-aligned, ending at k * 360 + 352
+    QStringList HeaderTexts; // 14 column headers
+    QList<QRect> Headers;    // right-aligned, ending at k * 360 + 352
     bool ScrollBars = false;
 };
 tGenreMappingLayout GenreMappingLayout(double Width, double Height, int GenreCount, const QString& SpokenWordText);
@@ -58,11 +57,11 @@ tGenreMappingLayout GenreMappingLayout(double Width, double Height, int GenreCou
 // One row of the genre-mapping window when it is saved.
 struct tGenreMappingRow
 {
-    QString Genre;        // the row's genre (as in the library)
-    QString Selected;     // the drop-down text ("&" doubled, as displayed)
+    QString Genre;    // the row's genre (as in the library)
+    QString Selected; // the drop-down text ("&" doubled, as displayed)
     bool SpokenWord = false;
 };
 // Applies the rows to Map and SpokenWordGenres the way the window's SAVE does (the map
 // ends sorted by genre); the caller then saves.
 void ApplyGenreMappingRows(const QList<tGenreMappingRow>& Rows, QList<tGenreMap>& Map, QStringList& SpokenWord);
-}
+} // namespace TGX_GenreMap

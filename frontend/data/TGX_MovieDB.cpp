@@ -57,8 +57,10 @@ void PauseBeforeAttempt(int ms)
         QMutexLocker l(&PauseLock);
         pause = LoadPause;
     }
-    if (pause) pause(ms);
-    else SleepMs(ms);
+    if (pause)
+        pause(ms);
+    else
+        SleepMs(ms);
 }
 
 void ThreadDone(int& counter)
@@ -149,8 +151,8 @@ void LoadMovieDB()
             MovieDBRebuildRequired = true;
         }
         DebugLogWrite(QStringLiteral("Debug Log Generated ") + ShortDateText() + QLatin1Char(' ') + LongTimeText() +
-                          QStringLiteral(" with TGX v") + TGXVersion,
-                      debugFile, true);
+                QStringLiteral(" with TGX v") + TGXVersion,
+            debugFile, true);
         DebugLogWrite(QString(65, QLatin1Char('-')), debugFile, false);
         DebugLogWrite(QString(), debugFile, false);
 

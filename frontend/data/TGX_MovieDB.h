@@ -87,7 +87,7 @@ protected:
     void run() override;
 
 private:
-    bool skip_ = false;   // a load had already started in this run
+    bool skip_ = false; // a load had already started in this run
 };
 
 class UpdateLocalMovieDB final : public QThread

@@ -22,8 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr qint64 cCopyBuffer = 1048576;
 
 // The whole file through a 1 MiB copy buffer.
@@ -37,8 +36,7 @@ QByteArray ReadWholeFile(const QString& fileName)
     if (total > 0)
         bytes.reserve(static_cast<qsizetype>(total));
     QByteArray chunk(cCopyBuffer, Qt::Uninitialized);
-    for (;;)
-    {
+    for (;;) {
         const qint64 got = f.read(chunk.data(), cCopyBuffer);
         if (got < 0)
             throw EReadError(QStringLiteral("Stream read error"));
@@ -73,8 +71,7 @@ qint32 DecimalAttribute(const QDomElement& e, const QString& name)
 void ReadGenres(const QDomElement& parent, const QString& tag, QStringList& genres, QStringList* mapped)
 {
     auto take = [&](const QDomElement& holder) {
-        for (QDomElement g = holder.firstChildElement(tag); !g.isNull(); g = g.nextSiblingElement(tag))
-        {
+        for (QDomElement g = holder.firstChildElement(tag); !g.isNull(); g = g.nextSiblingElement(tag)) {
             genres.append(g.text());
             if (mapped)
                 mapped->append(g.attribute(QStringLiteral("M")));
@@ -96,8 +93,7 @@ public:
     void Declaration() { out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
     void Open(const char* name)
     {
-        if (tagOpen_)
-        {
+        if (tagOpen_) {
             out_ += ">\n";
             tagOpen_ = false;
         }
@@ -129,8 +125,7 @@ public:
         stack_.pop_back();
         if (tagOpen_)
             out_ += "/>\n";
-        else
-        {
+        else {
             Indent();
             out_ += "</";
             out_ += name;
@@ -165,13 +160,10 @@ private:
     {
         const char16_t* p = reinterpret_cast<const char16_t*>(value.constData());
         const qsizetype n = value.size();
-        for (qsizetype i = 0; i < n; ++i)
-        {
+        for (qsizetype i = 0; i < n; ++i) {
             const char32_t c = p[i];
-            if (c < 0x80)
-            {
-                switch (c)
-                {
+            if (c < 0x80) {
+                switch (c) {
                 case u'&': out_ += "&amp;"; break;
                 case u'<': out_ += "&lt;"; break;
                 case u'>': out_ += "&gt;"; break;
@@ -181,7 +173,7 @@ private:
                 case u'\r': out_ += "&#13;"; break;
                 default:
                     if (c >= 0x20)
-                        out_ += static_cast<char>(c);   // else not representable in XML 1.0
+                        out_ += static_cast<char>(c); // else not representable in XML 1.0
                     break;
                 }
                 continue;
@@ -190,20 +182,15 @@ private:
             if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000)
                 code = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
             else if (c >= 0xD800 && c < 0xE000)
-                code = 0xFFFD;   // a lone surrogate
-            if (code < 0x800)
-            {
+                code = 0xFFFD; // a lone surrogate
+            if (code < 0x800) {
                 out_ += static_cast<char>(0xC0 | (code >> 6));
                 out_ += static_cast<char>(0x80 | (code & 0x3F));
-            }
-            else if (code < 0x10000)
-            {
+            } else if (code < 0x10000) {
                 out_ += static_cast<char>(0xE0 | (code >> 12));
                 out_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
                 out_ += static_cast<char>(0x80 | (code & 0x3F));
-            }
-            else
-            {
+            } else {
                 out_ += static_cast<char>(0xF0 | (code >> 18));
                 out_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
                 out_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
@@ -229,8 +216,7 @@ void WriteList(XmlOut& w, const char* name, const char* item, const QStringList&
 void WriteGenres(XmlOut& w, const char* item, const QStringList& genres, const QStringList& mapped)
 {
     w.Open("Genres");
-    for (qsizetype i = 0; i < genres.size(); ++i)
-    {
+    for (qsizetype i = 0; i < genres.size(); ++i) {
         w.Open(item);
         w.Attribute("M", i < mapped.size() ? mapped[i] : QString());
         w.TextAndClose(genres[i]);
@@ -252,10 +238,9 @@ qint32 DrawIndex(qint32 low, qint32 high)
         std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     return std::uniform_int_distribution<qint32>(low, high)(engine);
 }
-}
+} // namespace
 
-namespace TGX_MusicDB
-{
+namespace TGX_MusicDB {
 QByteArray EncodeMusicDB(const tAlbums& db)
 {
     QByteArray bytes;
@@ -275,13 +260,12 @@ QByteArray BuildMusicDBXml(const tAlbums& db, const QString& tgxVersion)
             expected += v.size() + 16;
     };
     add(db.Artists), add(db.AlbumArtists), add(db.Composers), add(db.Genres), add(db.Years), add(db.Playlists);
-    for (const tMusic& album : db.Albums)
-    {
+    for (const tMusic& album : db.Albums) {
         expected += 160 + album.ID.size() + album.Album.size() + album.Location.size() + 24 * album.AlbumGenres.size();
         for (const tTracks& t : album.Tracks)
             expected += 120 + t.Title.size() + t.Location.size() + t.Year.size() + t.TrackNumber.size() +
-                        (t.Artist.isEmpty() ? 0 : t.Artist.first().size()) + 24 * t.Genres.size() +
-                        20 * t.Composers.size() + 2 * t.Genres.join(QString()).size();
+                (t.Artist.isEmpty() ? 0 : t.Artist.first().size()) + 24 * t.Genres.size() +
+                20 * t.Composers.size() + 2 * t.Genres.join(QString()).size();
     }
     XmlOut w(expected + expected / 4);
     w.Declaration();
@@ -296,8 +280,7 @@ QByteArray BuildMusicDBXml(const tAlbums& db, const QString& tgxVersion)
     WriteList(w, "Years", "Y", db.Years);
     WriteList(w, "Playlists", "P", db.Playlists);
     w.Open("Albums");
-    for (const tMusic& album : db.Albums)
-    {
+    for (const tMusic& album : db.Albums) {
         w.Open("CD");
         w.Attribute("L", qint64(album.PlayTime));
         w.Attribute("ID", album.ID);
@@ -307,8 +290,7 @@ QByteArray BuildMusicDBXml(const tAlbums& db, const QString& tgxVersion)
         WriteGenres(w, "AG", album.AlbumGenres, album.AlbumMappedGenres);
         w.TextElement("AY", album.AlbumYear);
         w.Open("Tracks");
-        for (const tTracks& t : album.Tracks)
-        {
+        for (const tTracks& t : album.Tracks) {
             w.Open("Tr");
             w.Attribute("Y", t.Year);
             w.Attribute("L", qint64(t.PlayTime));
@@ -321,11 +303,11 @@ QByteArray BuildMusicDBXml(const tAlbums& db, const QString& tgxVersion)
                 w.TextElement("C", c);
             w.Close();
         }
-        w.Close();   // Tracks
-        w.Close();   // CD
+        w.Close(); // Tracks
+        w.Close(); // CD
     }
-    w.Close();   // Albums
-    w.Close();   // TGX_Music_DB
+    w.Close(); // Albums
+    w.Close(); // TGX_Music_DB
     return w.Bytes();
 }
 
@@ -338,7 +320,7 @@ bool ReadMusicDBXml(const QByteArray& xml, tAlbums& db)
         throw EXMLDocError(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
     const QDomElement root = doc.documentElement();
     const QString version = root.hasAttribute(QStringLiteral("TGXVer")) ? root.attribute(QStringLiteral("TGXVer"))
-                                                                         : root.attribute(QStringLiteral("ZKQVer"));
+                                                                        : root.attribute(QStringLiteral("ZKQVer"));
     if (QString::compare(version, MusicDBXmlMinimumVersion, Qt::CaseSensitive) < 0)
         return false;
 
@@ -353,8 +335,7 @@ bool ReadMusicDBXml(const QByteArray& xml, tAlbums& db)
 
     const QDomElement albums = FirstChild(root, QStringLiteral("Albums"));
     for (QDomElement cd = albums.firstChildElement(QStringLiteral("CD")); !cd.isNull();
-         cd = cd.nextSiblingElement(QStringLiteral("CD")))
-    {
+         cd = cd.nextSiblingElement(QStringLiteral("CD"))) {
         tMusic album;
         album.ID = cd.attribute(QStringLiteral("ID"));
         album.Album = cd.attribute(QStringLiteral("N"));
@@ -366,8 +347,7 @@ bool ReadMusicDBXml(const QByteArray& xml, tAlbums& db)
         ReadGenres(cd, QStringLiteral("AG"), album.AlbumGenres, &album.AlbumMappedGenres);
         album.AlbumYear = FirstChild(cd, QStringLiteral("AY")).text();
         const QDomElement tracks = FirstChild(cd, QStringLiteral("Tracks"));
-        for (QDomElement tr = tracks.firstChildElement(); !tr.isNull(); tr = tr.nextSiblingElement())
-        {
+        for (QDomElement tr = tracks.firstChildElement(); !tr.isNull(); tr = tr.nextSiblingElement()) {
             tTracks t;
             t.TrackNumber = tr.attribute(QStringLiteral("N"));
             const QString artist = tr.attribute(QStringLiteral("A"));
@@ -393,7 +373,7 @@ void SetRandomIndex(RandomIndex generator)
 {
     RandomSource() = std::move(generator);
 }
-}
+} // namespace TGX_MusicDB
 
 void LoadMusicDB()
 {
@@ -405,12 +385,10 @@ void LoadMusicDB()
         MusicSyncRequired = false;
     }
     std::optional<QString> fault;
-    try
-    {
+    try {
         const QString binFile = ProgramPath(MusicDBFileName);
         const QString xmlFile = ProgramPath(MusicDBXmlFileName);
-        if (QFileInfo(binFile).isFile())
-        {
+        if (QFileInfo(binFile).isFile()) {
             QByteArray bytes = ReadWholeFile(binFile);
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
@@ -422,44 +400,32 @@ void LoadMusicDB()
             else if (!autoScan)
                 MusicSyncRequired = true;
             MusicLoaded = !MusicSyncRequired;
-        }
-        else if (QFileInfo(xmlFile).isFile())
-        {
+        } else if (QFileInfo(xmlFile).isFile()) {
             tAlbums loaded;
             const bool accepted = TGX_MusicDB::ReadMusicDBXml(ReadWholeFile(xmlFile), loaded);
             QMutexLocker lock(&CriticalSection_DBLoad);
-            if (accepted)
-            {
+            if (accepted) {
                 MusicDB = std::move(loaded);
                 MusicLoaded = !MusicSyncRequired;
-            }
-            else if (!autoScan)
+            } else if (!autoScan)
                 MusicSyncRequired = true;
         }
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         fault = FormatFault(QStringLiteral("LoadMusicDB"), e);
-    }
-    catch (...)
-    {
+    } catch (...) {
         fault = FormatFault(QStringLiteral("LoadMusicDB"), Exception(QStringLiteral("Unknown fault")));
     }
-    if (fault)
-    {
+    if (fault) {
         // A damaged file: nothing of it is kept; a music sync rebuilds the library.
         QMutexLocker lock(&CriticalSection_DBLoad);
         MusicDB = tAlbums();
         MusicLoaded = false;
         MusicSyncRequired = true;
     }
-    try
-    {
+    try {
         BuildMappedGenreList();
         UpdateMappedTrackGenres();
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         if (!fault)
             fault = FormatFault(QStringLiteral("LoadMusicDB"), e);
     }
@@ -473,12 +439,12 @@ void LoadMusicDB()
 
 bool SaveMusicDB()
 {
-    static QMutex saveLock;   // one save at a time, in the order they asked
+    static QMutex saveLock; // one save at a time, in the order they asked
     QMutexLocker serial(&saveLock);
     tAlbums snapshot;
     {
         QMutexLocker lock(&CriticalSection_DBLoad);
-        snapshot = MusicDB;   // implicitly shared: the copy is cheap and stays unchanged
+        snapshot = MusicDB; // implicitly shared: the copy is cheap and stays unchanged
     }
     const QByteArray bin = TGX_MusicDB::EncodeMusicDB(snapshot);
     const QByteArray xml = TGX_MusicDB::BuildMusicDBXml(snapshot, TGXVersion);
@@ -492,41 +458,34 @@ bool GetNextSong(qint32& Index)
     Index = -1;
     const QList<tQueue>& queue = MediaPlayerQueue;
     const qint32 count = static_cast<qint32>(queue.size());
-    if (SongListShuffle)
-    {
+    if (SongListShuffle) {
         qint32 first = -1, last = -1;
         for (qint32 i = 0; i < count; ++i)
-            if (!queue[i].Played)
-            {
+            if (!queue[i].Played) {
                 if (first < 0)
                     first = i;
                 last = i;
             }
         if (first < 0)
             return false;
-        for (;;)
-        {
+        for (;;) {
             const qint32 i = DrawIndex(first, last);
-            if (i >= first && i <= last && !queue[i].Played)
-            {
+            if (i >= first && i <= last && !queue[i].Played) {
                 Index = i;
                 return true;
             }
         }
     }
-    if (BASSStream != 0)
-    {
+    if (BASSStream != 0) {
         const qint64 next = static_cast<qint64>(PlayingSongIndex) + 1;
-        if (next >= 0 && next < count)
-        {
+        if (next >= 0 && next < count) {
             Index = static_cast<qint32>(next);
             return true;
         }
         return false;
     }
     for (qint32 i = 0; i < count; ++i)
-        if (!queue[i].Played)
-        {
+        if (!queue[i].Played) {
             Index = i;
             return true;
         }
@@ -536,17 +495,13 @@ bool GetNextSong(qint32& Index)
 qint32 GetSelectedCDCover()
 {
     qint32 result = (MusicMenuIndex == 2 || MusicMenuIndex == 8) ? RowCount * 3 : RowCount * 2;
-    try
-    {
+    try {
         for (qsizetype i = 0; i + 1 < CDCovers.Cover.size(); ++i)
-            if (CDCovers.Cover[i].Selected)
-            {
+            if (CDCovers.Cover[i].Selected) {
                 result = static_cast<qint32>(i);
                 break;
             }
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         ReportError(QStringLiteral("GetSelectedCDCover"), e);
     }
     return result;

@@ -32,8 +32,7 @@ bool GetNextSong(qint32& Index);
 // Index of the selected album cover of the music screen.
 qint32 GetSelectedCDCover();
 
-namespace TGX_MusicDB
-{
+namespace TGX_MusicDB {
 // The stream bytes of a library (header + body, version 4).
 QByteArray EncodeMusicDB(const tAlbums& db);
 // The XML copy of a library.
@@ -46,7 +45,7 @@ bool ReadMusicDBXml(const QByteArray& xml, tAlbums& db);
 // is seeded from the clock. An empty function restores the default.
 using RandomIndex = std::function<qint32(qint32 Low, qint32 High)>;
 void SetRandomIndex(RandomIndex generator);
-}
+} // namespace TGX_MusicDB
 
 // Worker threads: they start when created and delete themselves when done.
 class BGLoadMusicDB final : public QThread

@@ -7,10 +7,10 @@
 class QGraphicsItem;
 
 // Reset with CDCovers by ResetMusicPlaybackGlobals.
-inline bool SongListShuffle = false;     // shuffle play is on
-inline quint32 BASSStream = 0;           // audio stream of the loaded song, 0 when none
-inline qint32 PlayingSongIndex = -1;     // play-queue index of the song that plays
-inline qint32 MusicMenuIndex = 1;        // music view: 1 albums ... 8 album artists
+inline bool SongListShuffle = false; // shuffle play is on
+inline quint32 BASSStream = 0;       // audio stream of the loaded song, 0 when none
+inline qint32 PlayingSongIndex = -1; // play-queue index of the song that plays
+inline qint32 MusicMenuIndex = 1;    // music view: 1 albums ... 8 album artists
 
 struct tCDCover
 {
@@ -26,7 +26,7 @@ struct tCDCovers
     QGraphicsItem* Box = nullptr;
 };
 
-inline tCDCovers CDCovers;               // album cover controls of the music screen
+inline tCDCovers CDCovers; // album cover controls of the music screen
 
 // Puts every global of this header back to its initial value (locks excepted); the tests
 // run it before every test. Keep it in step with the declarations.

@@ -8,7 +8,7 @@ public:
     static constexpr const char* ServiceName = "MusicScreens";
     virtual ~tMusicScreensService() = default;
 
-    virtual void SortMusic() = 0;                              // SortedAlbums for MusicMenuIndex
+    virtual void SortMusic() = 0; // SortedAlbums for MusicMenuIndex
     virtual void StopMusic() = 0;
     virtual void PlayNext(bool Stop) = 0;
     virtual void PlayPrev() = 0;
@@ -18,7 +18,7 @@ public:
     virtual void UpdateMusicCat() = 0;
     virtual void UpdateMusicGenreLabels() = 0;
     virtual void UpdatePlaylistLabels() = 0;
-    virtual void BringMusicScreenSaverToFront() = 0;           // MSSCovers.Box over a prompt
+    virtual void BringMusicScreenSaverToFront() = 0; // MSSCovers.Box over a prompt
     virtual void HideMusicScreenSaver() = 0;
     virtual void SyncMusic() = 0;
 };

@@ -9,15 +9,15 @@
 // One track (fixed image 40 bytes).
 struct tTracks
 {
-    QString Location;           // the audio file
+    QString Location; // the audio file
     QStringList Artist;
     QString Title;
-    QStringList Genres;         // as tagged
-    QStringList MappedGenres;   // the same after mapping, position by position
+    QStringList Genres;       // as tagged
+    QStringList MappedGenres; // the same after mapping, position by position
     QString Year;
     QStringList Composers;
-    QString TrackNumber;        // as tagged
-    qint32 PlayTime = 0;       // seconds
+    QString TrackNumber; // as tagged
+    qint32 PlayTime = 0; // seconds
     bool Played = false;
 };
 
@@ -28,8 +28,8 @@ struct tMusic
     QString Album;
     QStringList AlbumArtist;
     QString AlbumYear;
-    QString Location;           // folder of the album
-    qint32 PlayTime = 0;       // seconds
+    QString Location;    // folder of the album
+    qint32 PlayTime = 0; // seconds
     QStringList AlbumGenres;
     QStringList AlbumMappedGenres;
     QList<tTracks> Tracks;
@@ -53,8 +53,8 @@ struct tAlbums
 // One entry of the play queue.
 struct tQueue
 {
-    qint32 TitleIndex = 0;     // album index in MusicDB.Albums
-    qint32 Track = 0;          // track index in that album
+    qint32 TitleIndex = 0; // album index in MusicDB.Albums
+    qint32 Track = 0;      // track index in that album
     bool Played = false;
 };
 
@@ -72,29 +72,29 @@ struct tTagsRecord
     QString Comment;
     QStringList Genres;
     QStringList Composers;
-    qint32 Playtime = 0;       // seconds
+    qint32 Playtime = 0; // seconds
     bool UnreadableTags = false;
 };
 
 struct tGenreMap
 {
-    QString Genre;              // the tagged genre
-    QString Mapped;             // the genre it maps to
+    QString Genre;  // the tagged genre
+    QString Mapped; // the genre it maps to
 };
 
 struct tGenreMappings
 {
-    QList<tGenreMap> Map;       // at most one entry per genre (case-insensitive)
-    QStringList MappedGenres;   // distinct mapped genres of the library, sorted
+    QList<tGenreMap> Map;     // at most one entry per genre (case-insensitive)
+    QStringList MappedGenres; // distinct mapped genres of the library, sorted
 };
 
 inline constexpr quint16 cMusicDBVersion = 4;
 
 // Reset by ResetMusicTypesGlobals.
 // Music globals of the front end.
-inline tAlbums MusicDB;                    // the music library
-inline QList<tQueue> MediaPlayerQueue;     // the music play queue
-inline tGenreMappings GenreMap;            // music genre mapping
+inline tAlbums MusicDB;                // the music library
+inline QList<tQueue> MediaPlayerQueue; // the music play queue
+inline tGenreMappings GenreMap;        // music genre mapping
 
 // Puts every global of this header back to its initial value (locks excepted); the tests
 // run it before every test. Keep it in step with the declarations.
@@ -109,6 +109,18 @@ inline const tGlobalsResetRegistrar MusicTypesGlobalsRegistrar{ResetMusicTypesGl
 
 // Record-stream descriptors of the stored music records.
 #include "shared/QueltDynamic.h"
-template <> struct TQDType<tTracks> { static const TTypeInfo* Get(); };
-template <> struct TQDType<tMusic> { static const TTypeInfo* Get(); };
-template <> struct TQDType<tAlbums> { static const TTypeInfo* Get(); };
+template <>
+struct TQDType<tTracks>
+{
+    static const TTypeInfo* Get();
+};
+template <>
+struct TQDType<tMusic>
+{
+    static const TTypeInfo* Get();
+};
+template <>
+struct TQDType<tAlbums>
+{
+    static const TTypeInfo* Get();
+};

@@ -32,7 +32,8 @@ tLink& tLinks::Slot(int n)
 const tLink& tLinks::Slot(int n) const
 {
     switch (n) {
-#define TGX_LINK_CASE(nn) case (1##nn - 100): return Link##nn;
+#define TGX_LINK_CASE(nn) \
+    case (1##nn - 100): return Link##nn;
         TGX_LINK_SLOTS(TGX_LINK_CASE)
 #undef TGX_LINK_CASE
     default: break;
@@ -53,17 +54,17 @@ void BuildDefaultLinks(tLinks& L)
     // The doorbell app, started through the shell's application folder; kept as the stored
     // default (the launcher maps the path when it runs it).
     AddLink(L.Link09, none, tLinkTypes::ltCustom_App, QStringLiteral("Ring Doorbell (Win10 App)"),
-            QStringLiteral("Ring"), QStringLiteral("%windir%\\system32\\explorer.exe"),
-            QStringLiteral("shell:appsFolder\\C9B3B423.RingDoorbell_8wfdcxeq7xacm!App"));
+        QStringLiteral("Ring"), QStringLiteral("%windir%\\system32\\explorer.exe"),
+        QStringLiteral("shell:appsFolder\\C9B3B423.RingDoorbell_8wfdcxeq7xacm!App"));
     AddLink(L.Link10, QStringLiteral("729c"), tLinkTypes::ltNone, QStringLiteral("Steam (Big Picture mode)"), none, none, none);
     // A home server on the local network, reached by its host name.
     AddLink(L.Link11, none, tLinkTypes::ltCustom_URL, QStringLiteral("Tower"), QStringLiteral("Unraid"),
-            QStringLiteral("http://tower/Main"), QStringLiteral("Tower"));
+        QStringLiteral("http://tower/Main"), QStringLiteral("Tower"));
 }
 
 void ResetSettingsToDefaults(tSettings& S)
 {
-    tSettings d;                                   // defaults of every field
+    tSettings d; // defaults of every field
     // Kept by the reset: music folders, the box-set sort and what the player probe found.
     d.MusicFolders = std::move(S.MusicFolders);
     d.DefaultBoxSort = S.DefaultBoxSort;

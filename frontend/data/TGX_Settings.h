@@ -20,18 +20,19 @@ struct tPDVD
     bool AutoPlay = true;
     tPDVDLP LaunchProgram = tPDVDLP::PowerDVDCinema;
     QString OtherOptions = QStringLiteral("/fullscreen_mode_on");
-    bool ClosePlayer = false;              // force players to close when playback returns
+    bool ClosePlayer = false; // force players to close when playback returns
     bool operator==(const tPDVD&) const = default;
 };
 
 // The 49 link slots of the mode bar (Link01..Link49). Every slot always holds a link; an
 // unused slot has fType ltNone. Slot(n) reaches slot n (1..49).
-#define TGX_LINK_SLOTS(X) \
-    X(01) X(02) X(03) X(04) X(05) X(06) X(07) X(08) X(09) X(10) \
-    X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) \
-    X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) \
-    X(31) X(32) X(33) X(34) X(35) X(36) X(37) X(38) X(39) X(40) \
-    X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49)
+#define TGX_LINK_SLOTS(X)                                                   \
+    X(01)                                                                   \
+    X(02) X(03) X(04) X(05) X(06) X(07) X(08) X(09) X(10)                   \
+        X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20)         \
+            X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30)     \
+                X(31) X(32) X(33) X(34) X(35) X(36) X(37) X(38) X(39) X(40) \
+                    X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49)
 
 struct tLinks
 {
@@ -68,7 +69,7 @@ struct tWOLDevices
 struct tEvtHan_WakeOnLAN
 {
     tWOLDevices Devices;
-    int Timeout = 300;                     // seconds to wait for a woken device
+    int Timeout = 300; // seconds to wait for a woken device
     bool operator==(const tEvtHan_WakeOnLAN&) const = default;
 };
 
@@ -218,10 +219,10 @@ struct tSettings
     QString BrowserForURLs = QStringLiteral("Chrome");
     tLinks Links;
     tEventHandlers EventHandlers;
-    bool Loaded = false;       // the configuration file was read completely
-    bool Changed = false;      // edited on the settings screens and not yet saved
-    bool ReloadArt = false;    // cover artwork must be preloaded again on save
-    bool Saved = false;        // the file was written at least once in this run
+    bool Loaded = false;    // the configuration file was read completely
+    bool Changed = false;   // edited on the settings screens and not yet saved
+    bool ReloadArt = false; // cover artwork must be preloaded again on save
+    bool Saved = false;     // the file was written at least once in this run
 };
 
 // The configuration in memory and the copy taken when the settings screens open (restored
@@ -235,10 +236,10 @@ inline tSettings BackupSettings;
 // and shared units read these instead of the record.
 // (PerfMon and CreateEpiFiles are declared with the library globals, DebugLogging with
 // the logging.)
-inline QString QHBShareDir;                // "\\" + QHBNameOrIP + "\QHB\MovieCache\"
-inline bool UseQHB = false;                // Settings.UseQHB and a user is selected
-inline std::int32_t RowCount = 0;          // cover rows of the current view
-inline bool NewInstall = false;            // no configuration file existed at start
+inline QString QHBShareDir;       // "\\" + QHBNameOrIP + "\QHB\MovieCache\"
+inline bool UseQHB = false;       // Settings.UseQHB and a user is selected
+inline std::int32_t RowCount = 0; // cover rows of the current view
+inline bool NewInstall = false;   // no configuration file existed at start
 
 // Puts every global of this header back to its initial value (locks excepted); the tests
 // run it before every test. Keep it in step with the declarations.

@@ -43,7 +43,7 @@ QString extractFileName(const QString& path)
     const int i = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return i < 0 ? path : path.mid(i + 1);
 }
-}
+} // namespace
 
 QString GetLinkText(const tLink& Link, const QString& LinkNum, const QString& TextType, const QString& Previous)
 {
@@ -55,9 +55,12 @@ QString GetLinkText(const tLink& Link, const QString& LinkNum, const QString& Te
 
     if (TextType == QLatin1String("Link")) {
         QString s = t->fM09_Link + QLatin1Char(' ') + LinkNum + QStringLiteral(":  ") + GetURLAppText(Link.fType);
-        if (customURL) s += QStringLiteral(" - ") + Link.fParams;
-        else if (customApp) s += QStringLiteral(" - ") + extractFileName(Link.fPath);
-        else if (Link.fType != tLinkTypes::ltNone) s += QStringLiteral(" - ") + Link.fName;
+        if (customURL)
+            s += QStringLiteral(" - ") + Link.fParams;
+        else if (customApp)
+            s += QStringLiteral(" - ") + extractFileName(Link.fPath);
+        else if (Link.fType != tLinkTypes::ltNone)
+            s += QStringLiteral(" - ") + Link.fName;
         return s;
     }
     if (TextType == QLatin1String("Icon")) {
@@ -82,9 +85,12 @@ QString GetLinkText(const tLink& Link, const QString& LinkNum, const QString& Te
 std::uint8_t GetFolderMenuRow(int folderindex, int NumFolders)
 {
     int row;
-    if (NumFolders <= 7 || folderindex <= 3) row = folderindex + 2;
-    else if (folderindex > NumFolders - 4) row = folderindex - NumFolders + 9;
-    else row = 5;
+    if (NumFolders <= 7 || folderindex <= 3)
+        row = folderindex + 2;
+    else if (folderindex > NumFolders - 4)
+        row = folderindex - NumFolders + 9;
+    else
+        row = 5;
     FolderXIndex = row - 2;
     return static_cast<std::uint8_t>(row);
 }
@@ -163,7 +169,7 @@ void addCatalogue(QMenu* menu)
         case tLinkTypes::ltURL: target = urls; break;
         case tLinkTypes::ltShw: target = shows; break;
         case tLinkTypes::ltPlayer: target = players; break;
-        default: break;                            // other kinds get no place
+        default: break; // other kinds get no place
         }
         if (target) addItem(target, l.fName, h, l.fId);
     }
@@ -199,7 +205,7 @@ void PopulateDropDownMenus()
     }
 
     static const char* const players[] = {"PowerDVD", "MPC-HC", "MPC-BE", "DVDFab Player", "JRiver",
-                                          "VideoLAN/VLC", "PotPlayer", "ArcSoft TMT 6"};
+        "VideoLAN/VLC", "PotPlayer", "ArcSoft TMT 6"};
     timedDebugLine(QStringLiteral("] Creating DVD Players Menu"));
     for (const char* p : players)
         DVDPlayerMenuItems.append(addItem(m.Settings_PopupMenu_Player.get(), QString::fromLatin1(p), &tSettingsScreensService::PlayerPopupClick));
@@ -213,12 +219,12 @@ void PopulateDropDownMenus()
 
     timedDebugLine(QStringLiteral("] Creating MCE Button Menus"));
     const QStringList launch = {t->fNone, QStringLiteral("Windows"), QStringLiteral("Music"), QStringLiteral("Green"),
-                                QStringLiteral("Videos"), QStringLiteral("Blue"), QStringLiteral("Recorded TV"),
-                                QStringLiteral("Red"), QStringLiteral("Pictures"), QStringLiteral("Yellow"), QStringLiteral("Guide")};
+        QStringLiteral("Videos"), QStringLiteral("Blue"), QStringLiteral("Recorded TV"),
+        QStringLiteral("Red"), QStringLiteral("Pictures"), QStringLiteral("Yellow"), QStringLiteral("Guide")};
     const QStringList close = {t->fNone, QStringLiteral("Red"), QStringLiteral("Recorded TV"), QStringLiteral("Record")};
     const QStringList mode = {t->fNone, QStringLiteral("Music"), QStringLiteral("Green"), QStringLiteral("Videos"),
-                              QStringLiteral("Blue"), QStringLiteral("Recorded TV"), QStringLiteral("Red"),
-                              QStringLiteral("Pictures"), QStringLiteral("Yellow")};
+        QStringLiteral("Blue"), QStringLiteral("Recorded TV"), QStringLiteral("Red"),
+        QStringLiteral("Pictures"), QStringLiteral("Yellow")};
     for (const QString& s : launch) MCELaunchMenuItems.append(addItem(m.Settings_PopupMenu_MCELaunch.get(), s, &tSettingsScreensService::MCELaunchPopupClick));
     for (const QString& s : close) MCECloseMenuItems.append(addItem(m.Settings_PopupMenu_MCEClose.get(), s, &tSettingsScreensService::MCEClosePopupClick));
     for (const QString& s : mode) MCEMusicMenuItems.append(addItem(m.Settings_PopupMenu_MCEMusic.get(), s, &tSettingsScreensService::MCEMusicPopupClick));

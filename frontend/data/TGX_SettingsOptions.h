@@ -19,7 +19,7 @@ QString GetURLAppText(tLinkTypes LinkType);
 // The row text of a link slot for TextType "Link", "Icon", "URLExe" or "SearchParams"; any
 // other TextType returns Previous unchanged.
 QString GetLinkText(const tLink& Link, const QString& LinkNum, const QString& TextType,
-                    const QString& Previous = QString());
+    const QString& Previous = QString());
 // Screen row (2..8) of folder folderindex (from 0) of NumFolders; sets FolderXIndex.
 std::uint8_t GetFolderMenuRow(int folderindex, int NumFolders);
 
@@ -38,7 +38,7 @@ struct tSettingsMenus
     std::unique_ptr<QMenu> Settings_PopupMenu_Languages;
     std::unique_ptr<QMenu> Settings_PopupMenu_TGXSkins;
 
-    tSettingsMenus();              // creates the eleven empty menus
+    tSettingsMenus(); // creates the eleven empty menus
     ~tSettingsMenus();
 };
 tSettingsMenus& SettingsMenus();

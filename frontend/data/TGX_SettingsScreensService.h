@@ -21,9 +21,9 @@ public:
     virtual void LanguagePopupClick(QAction* Sender) = 0;
     virtual void TGXSkinsPopupClick(QAction* Sender) = 0;
     virtual void ShowSettings() = 0;
-    virtual void BGLoadRemoteConfig() = 0;                     // starts the loader thread
+    virtual void BGLoadRemoteConfig() = 0; // starts the loader thread
     virtual void ConfigureMCERemote(bool Update) = 0;
-    virtual bool MCEIsAdmin() = 0;                             // MCERegInfo.IsAdmin after ConfigureMCERemote
+    virtual bool MCEIsAdmin() = 0; // MCERegInfo.IsAdmin after ConfigureMCERemote
 };
 
 inline tSettingsScreensService& SettingsScreens() { return ServiceInForce<tSettingsScreensService>(); }

@@ -22,7 +22,7 @@ void SortAndTrimDiscs(tTitle& t)
 {
     if (Len(t.DiscInfo) < 2) return;
     std::stable_sort(t.DiscInfo.begin(), t.DiscInfo.end(),
-                     [](const tDiscInfo& a, const tDiscInfo& b) { return QString::compare(a.Name, b.Name, Qt::CaseSensitive) < 0; });
+        [](const tDiscInfo& a, const tDiscInfo& b) { return QString::compare(a.Name, b.Name, Qt::CaseSensitive) < 0; });
     bool seenSeries = false;
     auto keep = t.DiscInfo.begin();
     for (auto it = t.DiscInfo.begin(); it != t.DiscInfo.end(); ++it) {
@@ -46,8 +46,10 @@ void GroupStage(tMovieDB& db, Pred inGroup)
     bool outsideSeen = false;
     for (int i = 0; i < n; ++i) {
         flags[i] = inGroup(db.Title[i]) ? 1 : 0;
-        if (!flags[i]) outsideSeen = true;
-        else if (outsideSeen) anyMove = true;
+        if (!flags[i])
+            outsideSeen = true;
+        else if (outsideSeen)
+            anyMove = true;
     }
     if (!anyMove) return;
     const std::vector<int> order = GroupToFrontOrder(flags);
@@ -66,7 +68,10 @@ void GatherInto(tTitle& P, tTitle& Q)
         tSeason& qSeason = Q.Season[qs];
         int ps = -1;
         for (int k = 0; k < Len(P.Season); ++k)
-            if (P.Season[k].SeaNum == qSeason.SeaNum) { ps = k; break; }
+            if (P.Season[k].SeaNum == qSeason.SeaNum) {
+                ps = k;
+                break;
+            }
         if (ps < 0) {
             tSeason added;
             added.SeaNum = qSeason.SeaNum;
@@ -83,7 +88,10 @@ void GatherInto(tTitle& P, tTitle& Q)
             auto& pEpisodes = P.Season[ps].Episodes;
             int pe = -1;
             for (int k = 0; k < Len(pEpisodes); ++k)
-                if (pEpisodes[k].EpiNum == qEp.EpiNum) { pe = k; break; }
+                if (pEpisodes[k].EpiNum == qEp.EpiNum) {
+                    pe = k;
+                    break;
+                }
             if (pe < 0) {
                 pEpisodes.push_back(qEp);
                 continue;

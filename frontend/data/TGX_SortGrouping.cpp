@@ -9,7 +9,7 @@ std::vector<int> GroupToFrontOrder(const std::vector<char>& inGroup)
     std::vector<int> outside;
     order.reserve(n);
     int i = 0;
-    while (i < n && inGroup[i]) order.push_back(i++);   // the leading run stays in place
+    while (i < n && inGroup[i]) order.push_back(i++); // the leading run stays in place
     int outsideSeen = 0;
     while (i < n) {
         if (!inGroup[i]) {

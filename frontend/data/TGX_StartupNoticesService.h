@@ -11,7 +11,7 @@ public:
     static constexpr const char* ServiceName = "StartupNotices";
     virtual ~tStartupNoticesService() = default;
 
-    virtual void ShowLanguageChooser(const QStringList& languages) = 0;  // list box + panel
+    virtual void ShowLanguageChooser(const QStringList& languages) = 0; // list box + panel
     virtual bool LanguageChooserVisible() = 0;
     virtual void FocusLanguageList() = 0;
     virtual void ShowPrivacyPolicy() = 0;

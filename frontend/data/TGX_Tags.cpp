@@ -28,8 +28,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 QString FromTag(const TagLib::String& s)
 {
     return QString::fromStdWString(s.toWString());
@@ -86,8 +85,7 @@ void AddId3v2Pictures(TagLib::ID3v2::Tag* tag, QList<StoredPicture>& out)
     const auto it = frames.find("APIC");
     if (it == frames.end())
         return;
-    for (auto* frame : it->second)
-    {
+    for (auto* frame : it->second) {
         if (auto* apic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(frame))
             out.append({FromBytes(apic->picture()), FromTag(apic->mimeType())});
     }
@@ -104,22 +102,16 @@ QList<StoredPicture> EmbeddedPictures(TagLib::File* file)
     QList<StoredPicture> out;
     if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file))
         AddId3v2Pictures(mpeg->hasID3v2Tag() ? mpeg->ID3v2Tag() : nullptr, out);
-    else if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file))
-    {
+    else if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
         AddFlacPictures(flac->pictureList(), out);
         if (flac->hasXiphComment())
             AddFlacPictures(flac->xiphComment()->pictureList(), out);
-    }
-    else if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file))
-    {
-        if (TagLib::MP4::Tag* tag = mp4->tag(); tag && tag->contains("covr"))
-        {
+    } else if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file)) {
+        if (TagLib::MP4::Tag* tag = mp4->tag(); tag && tag->contains("covr")) {
             const TagLib::MP4::CoverArtList covers = tag->item("covr").toCoverArtList();
-            for (const auto& c : covers)
-            {
+            for (const auto& c : covers) {
                 QString mime;
-                switch (c.format())
-                {
+                switch (c.format()) {
                 case TagLib::MP4::CoverArt::JPEG: mime = QStringLiteral("image/jpeg"); break;
                 case TagLib::MP4::CoverArt::PNG: mime = QStringLiteral("image/png"); break;
                 case TagLib::MP4::CoverArt::BMP: mime = QStringLiteral("image/bmp"); break;
@@ -129,36 +121,30 @@ QList<StoredPicture> EmbeddedPictures(TagLib::File* file)
                 out.append({FromBytes(c.data()), mime});
             }
         }
-    }
-    else if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file))
+    } else if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file))
         AddId3v2Pictures(wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr, out);
     else if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*>(file))
         AddId3v2Pictures(aiff->hasID3v2Tag() ? aiff->tag() : nullptr, out);
     else if (auto* tta = dynamic_cast<TagLib::TrueAudio::File*>(file))
         AddId3v2Pictures(tta->hasID3v2Tag() ? tta->ID3v2Tag() : nullptr, out);
-    else if (auto* asf = dynamic_cast<TagLib::ASF::File*>(file))
-    {
-        if (TagLib::ASF::Tag* tag = asf->tag())
-        {
+    else if (auto* asf = dynamic_cast<TagLib::ASF::File*>(file)) {
+        if (TagLib::ASF::Tag* tag = asf->tag()) {
             const auto& attrs = tag->attributeListMap();
             const auto it = attrs.find("WM/Picture");
             if (it != attrs.end())
-                for (const auto& a : it->second)
-                {
+                for (const auto& a : it->second) {
                     const TagLib::ASF::Picture pic = a.toPicture();
                     if (pic.isValid())
                         out.append({FromBytes(pic.picture()), FromTag(pic.mimeType())});
                 }
         }
-    }
-    else if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*>(file->tag()))
-        AddFlacPictures(xiph->pictureList(), out);   // Ogg Vorbis, Opus, Speex, Ogg FLAC
+    } else if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*>(file->tag()))
+        AddFlacPictures(xiph->pictureList(), out); // Ogg Vorbis, Opus, Speex, Ogg FLAC
     return out;
 }
-}
+} // namespace
 
-namespace TGX_Tags
-{
+namespace TGX_Tags {
 QString DispatchName(const QString& readerKey)
 {
     if (readerKey == QLatin1String("DATE"))
@@ -172,8 +158,7 @@ void SplitAdd(const QString& Value, QStringList& List, bool VariousArtists)
 {
     qsizetype start = 0;
     const qsizetype n = Value.size();
-    for (qsizetype i = 0; i <= n; ++i)
-    {
+    for (qsizetype i = 0; i <= n; ++i) {
         if (i < n && Value.at(i) != u'/' && Value.at(i) != u';')
             continue;
         const QString piece = Value.mid(start, i - start);
@@ -184,8 +169,7 @@ void SplitAdd(const QString& Value, QStringList& List, bool VariousArtists)
         const QString lowered = LowerLocale(piece);
         bool present = false;
         for (const QString& entry : List)
-            if (LowerLocale(entry) == lowered)
-            {
+            if (LowerLocale(entry) == lowered) {
                 present = true;
                 break;
             }
@@ -227,7 +211,7 @@ QString PictureExtension(const QByteArray& data, const QString& mimeType)
         return QStringLiteral("gif");
     return QString();
 }
-}
+} // namespace TGX_Tags
 
 tTagsRecord GetTags(const QString& FileName)
 {
@@ -240,17 +224,14 @@ tTagsRecord GetTags(const QString& FileName)
     qint64 milliseconds = 0;
     {
         TagLib::FileRef ref = OpenTagged(local, true);
-        if (!ref.isNull() && ref.file()->isValid())
-        {
+        if (!ref.isNull() && ref.file()->isValid()) {
             if (TagLib::AudioProperties* ap = ref.audioProperties())
                 milliseconds = ap->lengthInMilliseconds();
             const TagLib::PropertyMap props = ref.file()->properties();
             loaded = !props.isEmpty();
-            for (auto it = props.begin(); it != props.end(); ++it)
-            {
+            for (auto it = props.begin(); it != props.end(); ++it) {
                 const QString name = DispatchName(FromTag(it->first));
-                for (const TagLib::String& v : it->second)
-                {
+                for (const TagLib::String& v : it->second) {
                     const QString value = FromTag(v);
                     if (name == QLatin1String("ALBUM"))
                         r.Album = value;
@@ -280,8 +261,7 @@ tTagsRecord GetTags(const QString& FileName)
     }
 
     const QString folderName = info.absoluteDir().dirName();
-    if (!loaded)
-    {
+    if (!loaded) {
         const QString missing = QStringLiteral("Tag Missing");
         r = tTagsRecord();
         r.UnreadableTags = true;
@@ -300,8 +280,7 @@ tTagsRecord GetTags(const QString& FileName)
 
     if (r.Album.isEmpty())
         r.Album = folderName;
-    if (r.Artist.isEmpty())
-    {
+    if (r.Artist.isEmpty()) {
         QDir above = info.absoluteDir();
         above.cdUp();
         r.Artist = QStringList{above.dirName()};
@@ -320,8 +299,7 @@ bool GetTagCoverArt(const QString& FileName, const QString& ImgName)
     if (ref.isNull() || !ref.file()->isValid())
         return false;
     bool written = false;
-    for (const StoredPicture& pic : EmbeddedPictures(ref.file()))
-    {
+    for (const StoredPicture& pic : EmbeddedPictures(ref.file())) {
         const QString ext = TGX_Tags::PictureExtension(pic.data, pic.mimeType);
         if (ext.isEmpty())
             continue;

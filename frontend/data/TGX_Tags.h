@@ -14,8 +14,7 @@ tTagsRecord GetTags(const QString& FileName);
 // cannot be created raises EFCreateError.
 bool GetTagCoverArt(const QString& FileName, const QString& ImgName);
 
-namespace TGX_Tags
-{
+namespace TGX_Tags {
 // The field name the tag dispatch uses for a tag reader key ("DATE" -> "YEAR",
 // "LABEL" -> "PUBLISHER"; other keys unchanged).
 QString DispatchName(const QString& readerKey);
@@ -29,4 +28,4 @@ qint32 PlaytimeSeconds(qint64 milliseconds);
 // The picture format of stored picture bytes: "jpg", "png", "bmp", "gif", or empty for
 // any other format. The bytes decide; the MIME type is used when they say nothing.
 QString PictureExtension(const QByteArray& data, const QString& mimeType);
-}
+} // namespace TGX_Tags

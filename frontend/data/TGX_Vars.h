@@ -9,28 +9,28 @@
 #include <QStringList>
 
 // Reset by ResetTGXVarsGlobals.
-inline QString TGXVersion;                          // the program's version text
+inline QString TGXVersion; // the program's version text
 
-inline QRecursiveMutex CriticalSection_DBLoad;      // database lock: loads, saves, merges
-inline QRecursiveMutex CriticalSection_MapFiles;    // folder scan locks
+inline QRecursiveMutex CriticalSection_DBLoad;   // database lock: loads, saves, merges
+inline QRecursiveMutex CriticalSection_MapFiles; // folder scan locks
 inline QRecursiveMutex CriticalSection_Settings;
 inline QRecursiveMutex CriticalSection_Cache;       // artwork cache lock
 inline QRecursiveMutex CriticalSection_UpdateCheck; // update check lock
 
-inline QString ArtCacheDir;                         // paths set at start-up
+inline QString ArtCacheDir; // paths set at start-up
 inline QString SmartSyncFile;
 inline QString MusicSyncFile;
 inline QString ErrorLogFile;
 
-inline bool DataLoaded = false;                     // movie database load state
+inline bool DataLoaded = false; // movie database load state
 inline bool MoviesLoading = false;
 inline bool MovieSyncRequired = false;
-inline bool MusicLoaded = false;                    // music database load state
+inline bool MusicLoaded = false; // music database load state
 inline bool MusicLoading = false;
 inline bool MusicSyncRequired = false;
 
-inline QStringList SpokenWordGenres;                // genres that mark spoken-word albums
-inline QStringList InUseGenres;                     // genres shown by the music genre filter
+inline QStringList SpokenWordGenres; // genres that mark spoken-word albums
+inline QStringList InUseGenres;      // genres shown by the music genre filter
 
 // Folder scan state (one slot of folder records per library folder) and the settings-page
 // cursor the folder pages share with the scan.

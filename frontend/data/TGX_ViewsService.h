@@ -13,12 +13,12 @@ public:
 
     // Creation and skin
     virtual void PreLoadCoverArt(bool Reload) = 0;
-    virtual bool CoverImagesExist() = 0;                       // ImageTransparent created
+    virtual bool CoverImagesExist() = 0; // ImageTransparent created
     virtual void CreateDVDCovers() = 0;
     virtual void CreateCDCovers(bool Recreate) = 0;
     virtual void CreateMSSCovers() = 0;
     virtual void GetCoverProfiles() = 0;
-    virtual void CreateCheckboxes() = 0;                       // genre and category check boxes
+    virtual void CreateCheckboxes() = 0; // genre and category check boxes
     // The cover grids and the title list
     virtual void SortMovies() = 0;
     virtual void LoadDVDCovers(int CoverIndex) = 0;

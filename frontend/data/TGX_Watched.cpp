@@ -36,8 +36,8 @@ using EntryKey = std::tuple<QString, bool, int, int>;
 // lookups over thousands of titles); otherwise the lookups walk the lists as they are.
 struct WatchedLookupScope::Index
 {
-    QHash<QString, std::vector<int>> titles;   // upper id -> title positions in order
-    std::map<EntryKey, int> entries;           // key -> first cache position
+    QHash<QString, std::vector<int>> titles; // upper id -> title positions in order
+    std::map<EntryKey, int> entries;         // key -> first cache position
 };
 
 namespace {
@@ -129,8 +129,10 @@ bool SourceWatched(const tTitle& t, int season, int episode)
 
 void SetSetState(int setIndex, bool watched)
 {
-    if (UseQHB) UpdateWatchedStatus(setIndex, true, true, watched);
-    else MovieDB.Title[setIndex].BoxSetWatched = watched;
+    if (UseQHB)
+        UpdateWatchedStatus(setIndex, true, true, watched);
+    else
+        MovieDB.Title[setIndex].BoxSetWatched = watched;
 }
 
 bool WholeTitleWatched(int index)
@@ -165,8 +167,10 @@ bool UpdateWatchedStatus(int TitInd, bool OverrideState, bool IsASet, bool Watch
         if (TitInd < 0 || TitInd >= Len(MovieDB.Title)) return true;
         const QString& id = MovieDB.Title[TitInd].ID;
         const int found = FindEntry(id, IsASet, -1, -1);
-        if (found >= 0) WatchedStatus[found].Watched = Watched;
-        else AppendEntry(id, IsASet, -1, -1, -1.0, Watched);
+        if (found >= 0)
+            WatchedStatus[found].Watched = Watched;
+        else
+            AppendEntry(id, IsASet, -1, -1, -1.0, Watched);
         return true;
     }
 
@@ -175,7 +179,15 @@ bool UpdateWatchedStatus(int TitInd, bool OverrideState, bool IsASet, bool Watch
     RebuildIndex* previous = activeIndex;
     activeIndex = &index;
     // An enclosing scope's cache keys are stale once the cache was rebuilt.
-    struct Restore { RebuildIndex* p; ~Restore() { activeIndex = p; if (p) IndexEntries(*p); } } restore{previous};
+    struct Restore
+    {
+        RebuildIndex* p;
+        ~Restore()
+        {
+            activeIndex = p;
+            if (p) IndexEntries(*p);
+        }
+    } restore{previous};
 
     WatchedStatus.clear();
     const auto& events = MovieDB.UserDB.WatchEvents;
@@ -216,13 +228,19 @@ void ToggleBoxSetWatchedStatus(const QString& PID)
         for (const QString& childId : childIds) {
             const int child = FirstTitleWithId(childId);
             if (child < 0) continue;
-            if (!childWatched(child)) { SetSetState(set, false); return; }
+            if (!childWatched(child)) {
+                SetSetState(set, false);
+                return;
+            }
         }
         const auto movies = MovieDB.Title[set].Movie;
         for (const auto& m : movies) {
             const int child = FirstTitleWithId(m.ID);
             if (child < 0) continue;
-            if (!childWatched(child)) { SetSetState(set, false); return; }
+            if (!childWatched(child)) {
+                SetSetState(set, false);
+                return;
+            }
         }
         SetSetState(set, true);
     } catch (const std::exception& e) {
@@ -235,14 +253,20 @@ void ToggleSeriesWatchedStatus(const QString& SID)
     try {
         const int series = FirstTitleWithId(SID);
         if (series < 0) return;
-        if (!MovieDB.Title[series].SeriesInfo.XMLLoaded) { SetSetState(series, false); return; }
+        if (!MovieDB.Title[series].SeriesInfo.XMLLoaded) {
+            SetSetState(series, false);
+            return;
+        }
         const int seasons = Len(MovieDB.Title[series].Season);
         for (int s = 0; s < seasons; ++s) {
             const int episodes = Len(MovieDB.Title[series].Season[s].Episodes);
             for (int e = 0; e < episodes; ++e) {
                 const bool watched = UseQHB ? GetWatchedStatus(series, s, e, -1.0, false, false)
                                             : MovieDB.Title[series].Season[s].Episodes[e].WatchedTGX;
-                if (!watched) { SetSetState(series, false); return; }
+                if (!watched) {
+                    SetSetState(series, false);
+                    return;
+                }
             }
         }
         SetSetState(series, true);
@@ -264,7 +288,10 @@ void ToggleMovColWatchedStatus(const QString& MID)
             candidates.insert(candidates.end(), more.begin(), more.end());
         }
         for (int t : candidates)
-            if (!WholeTitleWatched(t)) { UpdateWatchedStatus(collection, true, true, false); return; }
+            if (!WholeTitleWatched(t)) {
+                UpdateWatchedStatus(collection, true, true, false);
+                return;
+            }
     }
     UpdateWatchedStatus(collection, true, true, true);
 }

@@ -10,8 +10,12 @@
 namespace {
 
 int g_pipe[2] = {-1, -1};
-struct sigaction g_oldTerm {};
-struct sigaction g_oldInt {};
+struct sigaction g_oldTerm
+{
+};
+struct sigaction g_oldInt
+{
+};
 
 // Async-signal-safe: one byte per signal into the pipe.
 void OnCloseSignal(int sig)
@@ -19,7 +23,8 @@ void OnCloseSignal(int sig)
     const int saved = errno;
     const unsigned char b = static_cast<unsigned char>(sig);
     if (g_pipe[1] >= 0)
-        [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &b, 1);
+        [[maybe_unused]]
+        const ssize_t n = ::write(g_pipe[1], &b, 1);
     errno = saved;
 }
 
@@ -34,7 +39,9 @@ TCloseSignals::TCloseSignals(std::function<void(int)> OnSignal, QObject* parent)
     }
     notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { readPipe(); });
-    struct sigaction sa {};
+    struct sigaction sa
+    {
+    };
     sa.sa_handler = OnCloseSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;

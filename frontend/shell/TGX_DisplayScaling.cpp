@@ -20,11 +20,7 @@ bool IsSupportedScaleFactor(double factor)
 QString UnsupportedScalingText(double factor)
 {
     const QString crlf2 = QStringLiteral("\r\n\r\n");
-    return QStringLiteral("This TGX version does not support Windows Display Scaling at 175%, 225%, or 350%. ") + crlf2
-           + QStringLiteral("You currently have Display Scaling set to ") + QString::number(std::lround(factor * 100))
-           + QStringLiteral("%, which causes TGX to crash to desktop without any error messages on startup!") + crlf2
-           + QStringLiteral("After clicking OK below, TGX will silently crash - Sorry!") + crlf2
-           + QStringLiteral("To fix, please change your Windows Display Scaling to 100%, 125%, 150%, 200%, 250%, or 300%.");
+    return QStringLiteral("This TGX version does not support Windows Display Scaling at 175%, 225%, or 350%. ") + crlf2 + QStringLiteral("You currently have Display Scaling set to ") + QString::number(std::lround(factor * 100)) + QStringLiteral("%, which causes TGX to crash to desktop without any error messages on startup!") + crlf2 + QStringLiteral("After clicking OK below, TGX will silently crash - Sorry!") + crlf2 + QStringLiteral("To fix, please change your Windows Display Scaling to 100%, 125%, 150%, 200%, 250%, or 300%.");
 }
 
 QString FloatToStrGeneral(double value)
@@ -52,8 +48,7 @@ tScalingResult ComputeScaling(const ui::TScreenMetrics& screen, bool force235)
     r.XScale = float(xs);
     r.YScale = float(ys);
     r.DebugLines << QStringLiteral("  * Resolution = ") + F(w) + QStringLiteral("x") + F(h);
-    r.DebugLines << QStringLiteral("  * XScale = ") + F(r.XScale) + QStringLiteral(", YScale = ") + F(r.YScale)
-                        + (force235 ? QStringLiteral(" - Forced 2.35 Aspect Ratio") : QString());
+    r.DebugLines << QStringLiteral("  * XScale = ") + F(r.XScale) + QStringLiteral(", YScale = ") + F(r.YScale) + (force235 ? QStringLiteral(" - Forced 2.35 Aspect Ratio") : QString());
     if (r.YScale >= r.XScale) {
         r.LayoutScale = r.XScale;
         r.LayoutLeft = 0;
@@ -71,7 +66,7 @@ tScalingResult ComputeScaling(const ui::TScreenMetrics& screen, bool force235)
 }
 
 tScalingResult AdjustScaling(bool Changed, const tScalingTargets& targets, bool force235,
-                             const std::function<void(const QString&)>& debugLine)
+    const std::function<void(const QString&)>& debugLine)
 {
     tScalingResult r;
     try {

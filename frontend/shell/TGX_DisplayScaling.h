@@ -49,4 +49,4 @@ struct tScalingTargets
 // mode bar, and hands each debug line to debugLine when given. A fault is reported
 // as "[AdjustScaling] Class: message" and the previous result fields stay default.
 tScalingResult AdjustScaling(bool Changed, const tScalingTargets& targets, bool force235AspectRatio,
-                             const std::function<void(const QString&)>& debugLine = {});
+    const std::function<void(const QString&)>& debugLine = {});

@@ -59,26 +59,73 @@ tRowTypes GetRow(int ItemIndex, int rowCount)
 tRowKeyPart RowKeyPart(tRowTypes r)
 {
     switch (r) {
-    case RowMode: case RowTop: case RowMusicMenu: case RowA: case RowB: case RowC: case RowD: case RowE:
-    case RowNowPlayingIcon: case RowMusicCat: case RowPlaylists: case RowMusicGenres:
+    case RowMode:
+    case RowTop:
+    case RowMusicMenu:
+    case RowA:
+    case RowB:
+    case RowC:
+    case RowD:
+    case RowE:
+    case RowNowPlayingIcon:
+    case RowMusicCat:
+    case RowPlaylists:
+    case RowMusicGenres:
         return tRowKeyPart::MainScreen;
-    case RowSearch: case RowSearchEdit: case RowSort: case RowMediaType: case RowGenre: case RowCats:
-    case RowAdvFilter: case RowAdvFilterMinStars: case RowAdvFilterMaxStars: case RowAdvFilterMinYear:
+    case RowSearch:
+    case RowSearchEdit:
+    case RowSort:
+    case RowMediaType:
+    case RowGenre:
+    case RowCats:
+    case RowAdvFilter:
+    case RowAdvFilterMinStars:
+    case RowAdvFilterMaxStars:
+    case RowAdvFilterMinYear:
     case RowAdvFilterMaxYear:
         return tRowKeyPart::Panels;
-    case RowFanArt: case RowFanArtZoom: case RowActorCrewDetail: case RowSelectDisc: case RowSeason:
-    case RowSeries: case RowSeriesDetail: case RowSeriesFanArt: case RowSeriesFanArtZoom: case RowBoxSetDetail:
-    case RowBoxFanArt: case RowBoxFanArtZoom:
+    case RowFanArt:
+    case RowFanArtZoom:
+    case RowActorCrewDetail:
+    case RowSelectDisc:
+    case RowSeason:
+    case RowSeries:
+    case RowSeriesDetail:
+    case RowSeriesFanArt:
+    case RowSeriesFanArtZoom:
+    case RowBoxSetDetail:
+    case RowBoxFanArt:
+    case RowBoxFanArtZoom:
         return tRowKeyPart::Details;
-    case RowMusicAlbumDetails: case RowMusicSongDetails: case RowMusicNowPlaying: case RowSelectSlideshow:
-    case RowSlideshowPlaying: case RowMusicSongList: case RowMusicSongListEdit: case RowSaveAsPlaylist:
+    case RowMusicAlbumDetails:
+    case RowMusicSongDetails:
+    case RowMusicNowPlaying:
+    case RowSelectSlideshow:
+    case RowSlideshowPlaying:
+    case RowMusicSongList:
+    case RowMusicSongListEdit:
+    case RowSaveAsPlaylist:
         return tRowKeyPart::MusicPhoto;
-    case RowGetUser: case RowGetPIN: case RowDefLanguage: case RowPrivPol: case RowQHBIntro: case RowSync:
-    case RowSyncType: case RowSyncErrorPrompt: case RowSyncErrors: case RowArtCacheErrorPrompt:
-    case RowContest: case RowUpdate: case RowUpdateAnyDVD: case RowUpdateMessage: case RowShowChangelog:
+    case RowGetUser:
+    case RowGetPIN:
+    case RowDefLanguage:
+    case RowPrivPol:
+    case RowQHBIntro:
+    case RowSync:
+    case RowSyncType:
+    case RowSyncErrorPrompt:
+    case RowSyncErrors:
+    case RowArtCacheErrorPrompt:
+    case RowContest:
+    case RowUpdate:
+    case RowUpdateAnyDVD:
+    case RowUpdateMessage:
+    case RowShowChangelog:
     case RowExit:
         return tRowKeyPart::Prompts;
-    case RowBottom: case RowLoading: case RowPause:
+    case RowBottom:
+    case RowLoading:
+    case RowPause:
         return tRowKeyPart::None;
     default:
         return r >= RowSettings && r <= RowSetScreenSaverInterval ? tRowKeyPart::Settings : tRowKeyPart::None;
@@ -176,8 +223,12 @@ int AppCommandKey(int command)
     case APPCOMMAND_MEDIA_REWIND: return vk::VK_OEM_COMMA;
     case APPCOMMAND_MEDIA_CHANNEL_UP: return vk::VK_OEM_6;
     case APPCOMMAND_MEDIA_CHANNEL_DOWN: return vk::VK_OEM_4;
-    case APPCOMMAND_BROWSER_BACKWARD: case APPCOMMAND_MEDIA_NEXTTRACK: case APPCOMMAND_MEDIA_PREVIOUSTRACK:
-    case APPCOMMAND_MEDIA_STOP: case APPCOMMAND_MEDIA_PLAY_PAUSE: case APPCOMMAND_MEDIA_RECORD:
+    case APPCOMMAND_BROWSER_BACKWARD:
+    case APPCOMMAND_MEDIA_NEXTTRACK:
+    case APPCOMMAND_MEDIA_PREVIOUSTRACK:
+    case APPCOMMAND_MEDIA_STOP:
+    case APPCOMMAND_MEDIA_PLAY_PAUSE:
+    case APPCOMMAND_MEDIA_RECORD:
         return 0;
     default: return -1;
     }
@@ -232,13 +283,20 @@ QString GetSortText(tSort SortMethod)
     const auto t = Translation.get();
     QString field;
     switch (SortMethod) {
-    case SortTitleAsc: case SortTitleDes: field = t->fSortByTitle; break;
-    case SortStarsAsc: case SortStarsDes: field = t->fSortByStarsRating; break;
-    case SortRuntimeAsc: case SortRuntimeDes: field = t->fSortByRuntime; break;
-    case SortProdYearAsc: case SortProdYearDes: field = t->fSortByProdYear; break;
-    case SortReleasedAsc: case SortReleasedDes: field = t->fSortByDiscRelDate; break;
-    case SortAddedAsc: case SortAddedDes: field = t->fSortByDateAdded; break;
-    case SortColNumAsc: case SortColNumDes: field = t->fSortByCollectionNumber; break;
+    case SortTitleAsc:
+    case SortTitleDes: field = t->fSortByTitle; break;
+    case SortStarsAsc:
+    case SortStarsDes: field = t->fSortByStarsRating; break;
+    case SortRuntimeAsc:
+    case SortRuntimeDes: field = t->fSortByRuntime; break;
+    case SortProdYearAsc:
+    case SortProdYearDes: field = t->fSortByProdYear; break;
+    case SortReleasedAsc:
+    case SortReleasedDes: field = t->fSortByDiscRelDate; break;
+    case SortAddedAsc:
+    case SortAddedDes: field = t->fSortByDateAdded; break;
+    case SortColNumAsc:
+    case SortColNumDes: field = t->fSortByCollectionNumber; break;
     default: break;
     }
     const bool asc = static_cast<int>(SortMethod) % 2 == 0;

@@ -21,12 +21,12 @@ struct tArrayLastNumPress
 {
     QString SearchString;
     int CharPos = 0;
-    std::array<tLastNumPress, 11> Num{};   // 0..9: digit keys; 10: time of the last search key
+    std::array<tLastNumPress, 11> Num{}; // 0..9: digit keys; 10: time of the last search key
 };
 
 // Seconds-as-days windows of the type-ahead text and of a repeated digit key.
-inline constexpr double kTypeAheadWindowDays = 0.00004;   // 3.456 s
-inline constexpr double kNumKeyRepeatDays = 0.000015;     // 1.296 s
+inline constexpr double kTypeAheadWindowDays = 0.00004; // 3.456 s
+inline constexpr double kNumKeyRepeatDays = 0.000015;   // 1.296 s
 
 // ---- focus rows ------------------------------------------------------------------------
 inline constexpr int kRowTypesCount = 96;
@@ -39,7 +39,13 @@ bool IsGridRow(tRowTypes r);
 tRowTypes GetRow(int ItemIndex, int rowCount);
 
 // Which screen group's key handlers act on a row.
-enum class tRowKeyPart { None, MainScreen, Panels, Details, MusicPhoto, Settings, Prompts };
+enum class tRowKeyPart { None,
+    MainScreen,
+    Panels,
+    Details,
+    MusicPhoto,
+    Settings,
+    Prompts };
 tRowKeyPart RowKeyPart(tRowTypes r);
 QString RowKeyPartName(tRowKeyPart p);
 
@@ -69,9 +75,9 @@ int AppCommandKey(int command);
 // ---- worker messages -------------------------------------------------------------------
 struct tCallbackMessage
 {
-    bool Valid = false;   // held an "="
-    QString Target;       // text before the first "="
-    QString Value;        // everything after it
+    bool Valid = false; // held an "="
+    QString Target;     // text before the first "="
+    QString Value;      // everything after it
 };
 tCallbackMessage SplitCallbackMessage(const QString& Msg);
 // Reads a Boolean text as the framework does ("True"/"False", "-1"/"0", any number);

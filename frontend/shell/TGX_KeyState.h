@@ -13,8 +13,8 @@
 
 // Every global of this header is reset by ResetKeyStateGlobals (declared at the end).
 // ---- selection ---------------------------------------------------------------------------
-inline int ItemIndex = 0;            // selected entry of SortedTitles / SortedAlbums
-inline int TitleIndex = 0;           // index of the selected title in MovieDB.Title
+inline int ItemIndex = 0;  // selected entry of SortedTitles / SortedAlbums
+inline int TitleIndex = 0; // index of the selected title in MovieDB.Title
 // The visible sorted entries: sort keys, each carrying the index of its title in
 // MovieDB.Title (SortedTitles) or of its album in MusicDB.Albums (SortedAlbums).
 struct tSortedList
@@ -23,17 +23,25 @@ struct tSortedList
     QList<int> Objects;
     int Count() const { return Strings.size(); }
     int IndexOfObject(int object) const { return Objects.indexOf(object); }
-    void Clear() { Strings.clear(); Objects.clear(); }
-    void AddObject(const QString& s, int object) { Strings.append(s); Objects.append(object); }
+    void Clear()
+    {
+        Strings.clear();
+        Objects.clear();
+    }
+    void AddObject(const QString& s, int object)
+    {
+        Strings.append(s);
+        Objects.append(object);
+    }
 };
 using tSortedTitles = tSortedList;
 inline tSortedList SortedTitles;
 inline tSortedList SortedAlbums;
-inline int ACIndex = 0;              // selected entry of ActorCrewTitles
-inline QList<int> ActorCrewTitles;   // title indices of an actor, a box set or a series
+inline int ACIndex = 0;            // selected entry of ActorCrewTitles
+inline QList<int> ActorCrewTitles; // title indices of an actor, a box set or a series
 inline int SeasonIndex = 0, EpisodeIndex = 0;
 inline int FARow = 0;
-inline QString PIN;                  // digits typed on the PIN pad
+inline QString PIN; // digits typed on the PIN pad
 
 // ---- panels ------------------------------------------------------------------------------
 inline int MediaTypeIndex = 0, GenreIndex = 0, CatIndex = 0, SortIndex = 0, SearchIndex = 0;
@@ -52,12 +60,12 @@ inline int NewAdvFilMinStars = 0, NewAdvFilMaxStars = 10;
 inline int NewAdvFilMinYear = 1888, NewAdvFilMaxYear = 1889;
 
 // ---- dispatcher state ------------------------------------------------------------------
-inline bool ProcessingButton = false;   // a key is being dispatched
-inline bool Escaped = false;            // Back on the grid: no automatic details panel
+inline bool ProcessingButton = false; // a key is being dispatched
+inline bool Escaped = false;          // Back on the grid: no automatic details panel
 inline tArrayLastNumPress LastNumPress;
 // The clock of the type-ahead and keypad windows (tests set a clock of their own).
 inline std::function<TDateTime()> KeyClock = [] { return DelphiNow(); };
-inline std::array<int, 6> PrevSlides = {-1, -1, -1, -1, -1, -1};   // newest at 0
+inline std::array<int, 6> PrevSlides = {-1, -1, -1, -1, -1, -1}; // newest at 0
 inline std::array<QString, 6> PrevSlideFilenames;
 
 // ---- music screensavers and menus (owned by the music screens) -----------------------------
@@ -71,7 +79,7 @@ inline bool MusicCatUpdating = false;
 // ---- worker callbacks ------------------------------------------------------------------
 // MMXMLParsingRunning (an import runs) is the sync's flag, TGX_SyncMovies.h.
 inline bool MovieArtSyncInProgress = false;
-inline QStringList* ArtCacheErrorLog = nullptr;   // created by the art-cache threads
+inline QStringList* ArtCacheErrorLog = nullptr; // created by the art-cache threads
 inline bool ShowArtCacheErrorPrompt = false;
 inline tRowTypes TempRow = RowTop;
 inline int SettingsIndex = 0;
@@ -148,7 +156,7 @@ inline void ResetKeyStateGlobals()
     MusicCatUpdating = false;
 
     MovieArtSyncInProgress = false;
-    delete ArtCacheErrorLog;   // the list belongs to this global
+    delete ArtCacheErrorLog; // the list belongs to this global
     ArtCacheErrorLog = nullptr;
     ShowArtCacheErrorPrompt = false;
     TempRow = RowTop;

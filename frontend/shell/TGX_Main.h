@@ -32,7 +32,10 @@ struct TMessage
 };
 
 // Close action of the form's close event.
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TCloseAction { caNone,
+    caHide,
+    caFree,
+    caMinimize };
 
 class TForm1 : public ui::TForm
 {
@@ -67,16 +70,16 @@ public:
     // ======================================================================================
     // Screens: the controls of each screen (frontend/views/<Screen>.h), in creation order
     // ======================================================================================
-    tSyncChooserControls SyncChooser;   // frontend/views/SyncChooser.h
-    tSyncErrorsControls SyncErrors;     // frontend/views/SyncErrors.h
+    tSyncChooserControls SyncChooser; // frontend/views/SyncChooser.h
+    tSyncErrorsControls SyncErrors;   // frontend/views/SyncErrors.h
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,
     // TGX_Main_Show.cpp, TGX_Main_Close.cpp)
     // ======================================================================================
-    quintptr fWindowHandle = 0;          // the native window handle of the form
-    void* FWndProcPrevious = nullptr;    // the window procedure before the hook (nullptr: none)
-    void* FWndProcInstanceStub = nullptr;// the stub that routes messages to WndProcSubClassed
+    quintptr fWindowHandle = 0;           // the native window handle of the form
+    void* FWndProcPrevious = nullptr;     // the window procedure before the hook (nullptr: none)
+    void* FWndProcInstanceStub = nullptr; // the stub that routes messages to WndProcSubClassed
 
     void FormCreate(QObject* Sender);
     void InitVars();
@@ -128,7 +131,7 @@ public:
     // Shell: mailslot command handler (TGX_Main_IPC.cpp)
     // ======================================================================================
     void ServerRecieveIpcData(QObject* Sender, QString& ClientName, quint32& MessageId,
-                              bool& ClientWaitingForResponse, void*& Data);
+        bool& ClientWaitingForResponse, void*& Data);
     // Runs with the text of each received message (tests and the program's log).
     std::function<void(const QString& Text)> OnIpcText;
 
@@ -230,8 +233,8 @@ private:
     // Connects keys, pointer and desktop events to the form (called by the constructor).
     bool WireKeysAndInput();
     int pointerGestureStart_ = -1;
-public:
 
+public:
     // ======================================================================================
     // Library sync (branch sync: TGX_Main_Sync.cpp)
     // ======================================================================================
@@ -278,7 +281,7 @@ inline TForm1* Form1 = nullptr;
 #include "platform/GlobalsReset.h"
 inline void ResetMainFormGlobals()
 {
-    Form1 = nullptr;   // the form is owned by whoever created it
+    Form1 = nullptr; // the form is owned by whoever created it
 }
 inline const tGlobalsResetRegistrar MainFormGlobalsRegistrar{ResetMainFormGlobals};
 
@@ -289,7 +292,10 @@ class QDateTime;
 inline constexpr int kReadyToLoadTimeoutMs = 60000;
 
 // The start-up prompt the first show opens.
-enum class tStartupPrompt { None, LanguageChooser, PrivacyPolicy, UserPicker };
+enum class tStartupPrompt { None,
+    LanguageChooser,
+    PrivacyPolicy,
+    UserPicker };
 tStartupPrompt ChooseStartupPrompt(bool languageChooserVisible, qint32 privPolNotifyDate, bool useQHB, int selUser);
 // A home-controller scene text as a number; a text that is no whole number is logged
 // (error log, and debug log with the setting Debug) under Routine and gives 0 (no scene).

@@ -15,59 +15,160 @@ class TIPCServer;
 
 // Mode-bar slots; TGXMode is only ever Movie or Music after start-up.
 enum tTGXModes : std::uint8_t {
-    Link01, Link02, Link03, Link04, Movie, Link06, Music, Link08, Link09, Link10, Link11,
-    LinkHDHR, LinkSteam
+    Link01,
+    Link02,
+    Link03,
+    Link04,
+    Movie,
+    Link06,
+    Music,
+    Link08,
+    Link09,
+    Link10,
+    Link11,
+    LinkHDHR,
+    LinkSteam
 };
 // The member name ("Movie", "Link01", ...).
 QString TGXModeName(tTGXModes m);
 
 // Focus area of the screens.
 enum tRowTypes : std::uint8_t {
-    RowMode, RowTop, RowMusicMenu, RowA, RowB, RowC, RowD, RowE, RowNowPlayingIcon, RowBottom,
-    RowMusicCat, RowGetUser, RowGetPIN, RowLoading, RowPlaylists, RowMusicGenres, RowSettings,
-    RowSetQHBIP, RowSetQHBTimeout, RowSetDrive, RowSetISOMTO, RowSetRFPD, RowSetPDVDLP,
-    RowSetLinkType, RowSetLinkTypeCustom, RowSetOptions, RowSetLinkURL, RowSetLinkSearchParams,
-    RowSetPlayer, RowSetPlayer2, RowSetLanguage, RowDefLanguage, RowPrivPol, RowQHBIntro,
-    RowSetMCELaunch, RowSetMCEClose, RowSetMCEMusic, RowSetMCEMovie, RowSetSort, RowSetMovieSort,
-    RowSetTVSeriesSort, RowSetMusicSort, RowSetDocsSort, RowSetOtherSort, RowSetMediaType,
-    RowSetGenre, RowSetCoverProfile, RowSetTGXSkin, RowSetIconBarTrans, RowSetWatchedThresh,
-    RowSetDetailsDelay, RowSetScreenSaverDelay, RowSetScreenSaverInterval, RowSync, RowSyncType,
-    RowSearch, RowSearchEdit, RowSort, RowMediaType, RowGenre, RowCats, RowAdvFilter,
-    RowAdvFilterMinStars, RowAdvFilterMaxStars, RowAdvFilterMinYear, RowAdvFilterMaxYear,
-    RowSyncErrorPrompt, RowSyncErrors, RowArtCacheErrorPrompt, RowFanArt, RowFanArtZoom,
-    RowActorCrewDetail, RowSelectDisc, RowSeason, RowSeries, RowSeriesDetail, RowSeriesFanArt,
-    RowSeriesFanArtZoom, RowBoxSetDetail, RowBoxFanArt, RowBoxFanArtZoom, RowMusicAlbumDetails,
-    RowMusicSongDetails, RowMusicNowPlaying, RowSelectSlideshow, RowSlideshowPlaying,
-    RowMusicSongList, RowMusicSongListEdit, RowSaveAsPlaylist, RowContest, RowUpdate,
-    RowUpdateAnyDVD, RowUpdateMessage, RowPause, RowShowChangelog, RowExit
+    RowMode,
+    RowTop,
+    RowMusicMenu,
+    RowA,
+    RowB,
+    RowC,
+    RowD,
+    RowE,
+    RowNowPlayingIcon,
+    RowBottom,
+    RowMusicCat,
+    RowGetUser,
+    RowGetPIN,
+    RowLoading,
+    RowPlaylists,
+    RowMusicGenres,
+    RowSettings,
+    RowSetQHBIP,
+    RowSetQHBTimeout,
+    RowSetDrive,
+    RowSetISOMTO,
+    RowSetRFPD,
+    RowSetPDVDLP,
+    RowSetLinkType,
+    RowSetLinkTypeCustom,
+    RowSetOptions,
+    RowSetLinkURL,
+    RowSetLinkSearchParams,
+    RowSetPlayer,
+    RowSetPlayer2,
+    RowSetLanguage,
+    RowDefLanguage,
+    RowPrivPol,
+    RowQHBIntro,
+    RowSetMCELaunch,
+    RowSetMCEClose,
+    RowSetMCEMusic,
+    RowSetMCEMovie,
+    RowSetSort,
+    RowSetMovieSort,
+    RowSetTVSeriesSort,
+    RowSetMusicSort,
+    RowSetDocsSort,
+    RowSetOtherSort,
+    RowSetMediaType,
+    RowSetGenre,
+    RowSetCoverProfile,
+    RowSetTGXSkin,
+    RowSetIconBarTrans,
+    RowSetWatchedThresh,
+    RowSetDetailsDelay,
+    RowSetScreenSaverDelay,
+    RowSetScreenSaverInterval,
+    RowSync,
+    RowSyncType,
+    RowSearch,
+    RowSearchEdit,
+    RowSort,
+    RowMediaType,
+    RowGenre,
+    RowCats,
+    RowAdvFilter,
+    RowAdvFilterMinStars,
+    RowAdvFilterMaxStars,
+    RowAdvFilterMinYear,
+    RowAdvFilterMaxYear,
+    RowSyncErrorPrompt,
+    RowSyncErrors,
+    RowArtCacheErrorPrompt,
+    RowFanArt,
+    RowFanArtZoom,
+    RowActorCrewDetail,
+    RowSelectDisc,
+    RowSeason,
+    RowSeries,
+    RowSeriesDetail,
+    RowSeriesFanArt,
+    RowSeriesFanArtZoom,
+    RowBoxSetDetail,
+    RowBoxFanArt,
+    RowBoxFanArtZoom,
+    RowMusicAlbumDetails,
+    RowMusicSongDetails,
+    RowMusicNowPlaying,
+    RowSelectSlideshow,
+    RowSlideshowPlaying,
+    RowMusicSongList,
+    RowMusicSongListEdit,
+    RowSaveAsPlaylist,
+    RowContest,
+    RowUpdate,
+    RowUpdateAnyDVD,
+    RowUpdateMessage,
+    RowPause,
+    RowShowChangelog,
+    RowExit
 };
 static_assert(RowDefLanguage == 31 && RowLoading == 13 && RowExit == 95);
 
 // Icon-bar items.
 enum tIcons : std::uint8_t {
-    IconSettings, IconSync, IconMovieTV, IconWatched, IconGenre, IconCats, IconSort, IconFilter,
-    IconSearch, IconWatchList, IconExit
+    IconSettings,
+    IconSync,
+    IconMovieTV,
+    IconWatched,
+    IconGenre,
+    IconCats,
+    IconSort,
+    IconFilter,
+    IconSearch,
+    IconWatchList,
+    IconExit
 };
 // Which icon set suits the background under the icon bar.
-enum tBlackWhite : std::uint8_t { Black, White, NoColor };
+enum tBlackWhite : std::uint8_t { Black,
+    White,
+    NoColor };
 
 // Every global of this header is reset by ResetMainVarsGlobals (declared at the end).
 // ---- start-up ----------------------------------------------------------------------------
-inline bool Startup = false;        // from the start of creation to the end of the first show
-inline bool ConfigLoaded = false;   // result of the configuration load
-inline bool ReadyToLoad = false;    // the main form's creation has finished
+inline bool Startup = false;      // from the start of creation to the end of the first show
+inline bool ConfigLoaded = false; // result of the configuration load
+inline bool ReadyToLoad = false;  // the main form's creation has finished
 inline bool KillMyself = false;
-inline bool Closing = false;        // the program shuts down
-inline QElapsedTimer StartupTimer;  // started first thing by the creation
+inline bool Closing = false;       // the program shuts down
+inline QElapsedTimer StartupTimer; // started first thing by the creation
 inline bool StartupTimerRunning = false;
-inline double StartupTimerStoppedAt = 0;   // seconds, once the first show stopped it
+inline double StartupTimerStoppedAt = 0; // seconds, once the first show stopped it
 // The performance log's lines; exists only while the setting PerfMon is on during start-up.
 inline std::unique_ptr<QStringList> StartupPerfLog;
 
 // ---- paths -------------------------------------------------------------------------------
 inline QString AlbumCacheDir;
 inline QString QHB_SyncLog;
-inline QString CmdExePath;          // command shell (the system's /bin/sh on Linux)
+inline QString CmdExePath; // command shell (the system's /bin/sh on Linux)
 
 // ---- screen state ------------------------------------------------------------------------
 inline tTGXModes TGXMode = Movie;
@@ -94,15 +195,15 @@ inline bool ParResShowUnrated = true;
 inline int ParResMaxRating = 8;
 inline tBlackWhite IconBarColor = NoColor;
 inline tIcons IconNum = IconSettings;
-inline int ShowMediaType = 0;       // tMediaType of the view
-inline int SortMethod = 0;          // sort of the view
+inline int ShowMediaType = 0; // tMediaType of the view
+inline int SortMethod = 0;    // sort of the view
 inline int AdvFilDiscTypes = 0;
 inline int ShowWatched = 0;
 inline double MusicScreenSaverScrollInc = 0.5;
-inline int MediaPlayerTimerInterval = 163;   // Timer_MediaPlayer interval (ms)
+inline int MediaPlayerTimerInterval = 163; // Timer_MediaPlayer interval (ms)
 
 inline QStringList SelGenres, SelCats, MusicCatMoveQueue, MusicMenuMoveQueue;
-inline QStringList SlideshowDB;     // the configured photo slideshows (loaded by the photo code)
+inline QStringList SlideshowDB; // the configured photo slideshows (loaded by the photo code)
 
 // ---- display -----------------------------------------------------------------------------
 inline float XScale = 1, YScale = 1;
@@ -168,6 +269,6 @@ inline void ResetMainVarsGlobals()
     XScale = 1;
     YScale = 1;
 
-    IPCServer = nullptr;   // owned by the main form, which deletes it at close
+    IPCServer = nullptr; // owned by the main form, which deletes it at close
 }
 inline const tGlobalsResetRegistrar MainVarsGlobalsRegistrar{ResetMainVarsGlobals};

@@ -58,7 +58,7 @@ void TForm1::FormDestroy(QObject*)
             NetDirectoryExists(MapPath(Settings.VCDDriveLetter + QStringLiteral(":\\")), 1) &&
             !Settings.VCDFilePath.isEmpty() && QFile::exists(MapPath(Settings.VCDFilePath)))
             SystemControl().ExecNewProcess(Settings.VCDFilePath,
-                                           QStringLiteral(" /l=") + Settings.VCDDriveLetter + QStringLiteral(" /u"));
+                QStringLiteral(" /l=") + Settings.VCDDriveLetter + QStringLiteral(" /u"));
         // The screens' objects go with the form; the shell's lists are emptied here.
         ClearShellLists();
         DestroyHandle();

@@ -82,18 +82,18 @@ void OpenStartupLogs(TForm1& form)
 {
     const QLocale locale = QLocale::system();
     const QString nowText = locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                            locale.toString(QTime::currentTime(), QLocale::ShortFormat);
+        locale.toString(QTime::currentTime(), QLocale::ShortFormat);
     const QString dashes(79, QLatin1Char('-'));
     if (Settings.PerfMon) {
         StartupPerfLog = std::make_unique<QStringList>();
         form.StartupPerfLogger(QStringLiteral("Startup Performance Log Generated ") + nowText + QStringLiteral(" with TGX v") +
-                               TGXVersion + QStringLiteral("\r\n") + dashes + QStringLiteral("\r\n\r\n") +
-                               QStringLiteral("[0.0000] Loading Config"));
+            TGXVersion + QStringLiteral("\r\n") + dashes + QStringLiteral("\r\n\r\n") +
+            QStringLiteral("[0.0000] Loading Config"));
     }
     if (Settings.Debug) {
         DebugLogFile = ProgramDir() + QStringLiteral("Logs/DebugLog_Startup.txt");
         DebugLogWrite(QStringLiteral("Startup Debug Log Generated ") + nowText + QStringLiteral(" with TGX v") + TGXVersion,
-                      DebugLogFile.value(), true);
+            DebugLogFile.value(), true);
         DebugLogWrite(dashes, DebugLogFile.value(), false);
         DebugLogWrite(GetHardwareDebug(), DebugLogFile.value(), false);
         DebugLogWrite(QStringLiteral(" "), DebugLogFile.value(), false);
@@ -244,7 +244,7 @@ void ApplyDefaultRefreshRate()
         ShowMessage(text.replace(QLatin1Char('%'), QString::number(rate)));
     } else if (Settings.Debug) {
         DebugLogWrite(QStringLiteral("Adjusted Refresh Rate to ") + QString::number(rate) + QStringLiteral("Hz"),
-                      DebugLogFile.value(), false);
+            DebugLogFile.value(), false);
     }
 }
 
@@ -253,11 +253,11 @@ void MarkReadyToLoad(TForm1& form)
 {
     form.StartupPerf(QStringLiteral("Form Creation Complete"));
     form.StartupDebug(QStringLiteral("Form Creation Complete - ConfigLoaded=") + BoolText(ConfigLoaded) +
-                      QStringLiteral(", ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
-                      BoolText(form.FormVisible()));
+        QStringLiteral(", ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
+        BoolText(form.FormVisible()));
     ReadyToLoad = true;
     form.StartupDebug(QStringLiteral("Set ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
-                      BoolText(form.FormVisible()));
+        BoolText(form.FormVisible()));
 }
 
 } // namespace
@@ -312,7 +312,7 @@ void TForm1::FormCreate(QObject*)
         CreationFailed = true;
         if (Settings.Debug)
             DebugLogWrite(QStringLiteral("[ERROR in FormCreate] ") + FaultText(e),
-                          DebugLogFile.value(), false);
+                DebugLogFile.value(), false);
         ShowMessage(FormatFault(QStringLiteral("FormCreate"), e));
     }
 }
@@ -439,7 +439,7 @@ QStringList ClosePlayerNames(const tSettings& S)
 {
     std::set<QString> names;
     for (tPlayers p : {S.Player4DVDs, S.Player4BluRays, S.Player4UHD, S.Player4EncMedia, S.Player4DVDEpisodes,
-                       S.Player4BluRayEpisodes}) {
+             S.Player4BluRayEpisodes}) {
         const QString n = GetPlayerName(static_cast<int>(p));
         if (!n.isEmpty())
             names.insert(n);

@@ -9,7 +9,7 @@
 QString TGXModeName(tTGXModes m)
 {
     static const char* const names[] = {"Link01", "Link02", "Link03", "Link04", "Movie", "Link06", "Music",
-                                        "Link08", "Link09", "Link10", "Link11", "LinkHDHR", "LinkSteam"};
+        "Link08", "Link09", "Link10", "Link11", "LinkHDHR", "LinkSteam"};
     const auto i = static_cast<unsigned>(m);
     return i < std::size(names) ? QString::fromLatin1(names[i]) : QString::number(i);
 }

@@ -18,8 +18,8 @@ void TForm1::ServerRecieveIpcData(QObject*, QString& ClientName, quint32& Messag
 {
     const QString text = ReceivedIpcText(Data);
     AppendStringRotated(ProgramDir() + QStringLiteral("Logs/DebugLog_IPC.txt"),
-                        QStringLiteral("Received from ") + LogSafeText(ClientName) + QStringLiteral(" (") +
-                            QString::number(MessageId) + QStringLiteral("): ") + LogSafeText(text));
+        QStringLiteral("Received from ") + LogSafeText(ClientName) + QStringLiteral(" (") +
+            QString::number(MessageId) + QStringLiteral("): ") + LogSafeText(text));
     if (OnIpcText)
         OnIpcText(text);
 }

@@ -34,7 +34,7 @@ QString FaultText(const QString& tag, const std::exception& e)
 
 bool IsVolumeOrTrackKey(quint16 key)
 {
-    return key >= VK_VOLUME_DOWN && key <= VK_MEDIA_PREV_TRACK;   // 174..177
+    return key >= VK_VOLUME_DOWN && key <= VK_MEDIA_PREV_TRACK; // 174..177
 }
 
 constexpr int kChannelPlaying = 1, kChannelPaused = 3;
@@ -66,7 +66,7 @@ void TForm1::PostKey(quint16 Key, quint8 Shift)
     if (Key == VK_RETURN)
         text = QStringLiteral("\r");
     auto* e = new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(Shift),
-                            kSyntheticScanCode, Key, 0, text);
+        kSyntheticScanCode, Key, 0, text);
     QCoreApplication::postEvent(this, e);
 }
 
@@ -90,7 +90,7 @@ void TForm1::KeyPressAdapter(QKeyEvent* e)
     if (command != 0 && AppCommandKey(command) > 0) {
         // Remote buttons without a key of their own arrive as application commands only.
         TMessage m;
-        m.Msg = 0x319;   // WM_APPCOMMAND
+        m.Msg = 0x319; // WM_APPCOMMAND
         m.LParam = static_cast<qintptr>(static_cast<quint32>(command | appcmd::FAPPCOMMAND_KEY) << 16);
         RouteWindowMessage(m);
         return;
@@ -288,7 +288,7 @@ void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
     } else if (charKey) {
         FormKey_AlphaNum(KeyChar);
     } else if (Key == VK_MEDIA_NEXT_TRACK || Key == VK_MEDIA_PREV_TRACK || Key == VK_OEM_COMMA ||
-               Key == VK_OEM_PERIOD || Key == VK_OEM_4 || Key == VK_OEM_6) {
+        Key == VK_OEM_PERIOD || Key == VK_OEM_4 || Key == VK_OEM_6) {
         TrackOrJumpKey(Key);
     } else if (Key == VK_PLAY) {
         PlayKey(false);
@@ -486,15 +486,15 @@ void TForm1::PlayKey(bool fromPlayPause)
     auto acTitle = [] { return ACIndex >= 0 && ACIndex < ActorCrewTitles.size() ? ActorCrewTitles.at(ACIndex) : -1; };
     if (TGXMode == Movie) {
         const bool fanArt = Row == RowFanArt || Row == RowFanArtZoom || Row == RowSeriesFanArt ||
-                            Row == RowSeriesFanArtZoom || Row == RowBoxFanArt || Row == RowBoxFanArtZoom;
+            Row == RowSeriesFanArtZoom || Row == RowBoxFanArt || Row == RowBoxFanArtZoom;
         if (grid || fanArt) {
             if (Breadcrumb > -1) {
                 Playback().PlayClick(QString(), Breadcrumb, -1, -1, false);
             } else if (grid) {
                 const bool opens = TitleIndex >= 0 && TitleIndex < MovieDB.Title.size() &&
-                                   (MovieDB.Title.at(TitleIndex).SeriesBoxSetParent ||
-                                    MovieDB.Title.at(TitleIndex).TVSeriesParent ||
-                                    MovieDB.Title.at(TitleIndex).MediaType == mtCols);
+                    (MovieDB.Title.at(TitleIndex).SeriesBoxSetParent ||
+                        MovieDB.Title.at(TitleIndex).TVSeriesParent ||
+                        MovieDB.Title.at(TitleIndex).MediaType == mtCols);
                 if (opens)
                     PostKey(VK_RETURN);
                 else
@@ -567,7 +567,7 @@ void TForm1::FormKey_EnterOK()
             MainScreen().RowKey(RowKeyPartName(part), QStringLiteral("EnterOK"), RowTypeName(Row));
     } catch (const std::exception& e) {
         ShowMessage(QStringLiteral("[FormKey_EnterOK] Mode =") + TGXModeName(TGXMode) + QStringLiteral(", Row=") +
-                    RowTypeName(Row) + QStringLiteral(", ") + FaultText(QString(), e));
+            RowTypeName(Row) + QStringLiteral(", ") + FaultText(QString(), e));
     }
 }
 

@@ -29,7 +29,8 @@ QString FaultText(const QString& tag, const std::exception& e)
     return tag + QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
 }
 
-template <class F> void Guarded(const QString& handler, F&& f)
+template <class F>
+void Guarded(const QString& handler, F&& f)
 {
     try {
         f();
@@ -40,7 +41,7 @@ template <class F> void Guarded(const QString& handler, F&& f)
 
 bool InMusicUpperRows(tRowTypes r)
 {
-    return r >= RowMusicMenu && r <= RowNowPlayingIcon;   // music menu, the grid, the now-playing icon
+    return r >= RowMusicMenu && r <= RowNowPlayingIcon; // music menu, the grid, the now-playing icon
 }
 
 // Routes the view's mouse, wheel and touch events to the form.
@@ -62,7 +63,11 @@ void TForm1::BindPointerHandlers()
         if (ui::TControl* c = FindControl(name))
             c->OnClick = [f](ui::TControl*) { f(); };
     };
-    const struct { const char* name; tTGXModes mode; } modeSlots[] = {
+    const struct
+    {
+        const char* name;
+        tTGXModes mode;
+    } modeSlots[] = {
         {"ImageModeLink01", Link01}, {"ImageModeLink02", Link02}, {"ImageModeLink03", Link03},
         {"ImageModeLink04", Link04}, {"ImageTGXModeMovie", Movie}, {"ImageModeLink06", Link06},
         {"ImageTGXModeMusic", Music}, {"ImageModeLink08", Link08}, {"ImageModeLink09", Link09},
@@ -72,7 +77,12 @@ void TForm1::BindPointerHandlers()
     bind(QStringLiteral("ImageIconBar"), [this] { ImageIconBarClick(this); });
     bind(QStringLiteral("ImageChevron1"), [this] { ImageChevron1Click(this); });
     bind(QStringLiteral("ImageChevron2"), [this] { ImageChevron1Click(this); });
-    const struct { const char* name; tIcons icon; const char* handler; } icons[] = {
+    const struct
+    {
+        const char* name;
+        tIcons icon;
+        const char* handler;
+    } icons[] = {
         {"ImageSettings", IconSettings, "ImageSettingsClick"}, {"ImageSyncGIF", IconSync, "ImageSyncClick"},
         {"ImageSync", IconSync, "ImageSyncClick"}, {"ImageMovieTV", IconMovieTV, "ImageMovieTVClick"},
         {"ImageWatched", IconWatched, "ImageWatchedClick"}, {"ImageGenre", IconGenre, "ImageGenreClick"},
@@ -88,10 +98,14 @@ void TForm1::BindPointerHandlers()
     if (ui::TControl* c = FindControl(QStringLiteral("ImageSyncErrorsBackground")))
         c->OnDblClick = [this](ui::TControl*) { ImageSyncErrorsBackgroundDblClick(this); };
     for (const char* n : {"Image_SeriesBackButton", "Image_NowPlaying_BackButton", "Image_AlbumDetails_BackButton",
-                          "Image_FanArtBackButton"})
+             "Image_FanArtBackButton"})
         bind(QLatin1String(n), [this] { Image_SeriesBackButtonClick(this); });
     bind(QStringLiteral("ImageFanArtBackground"), [this] { ImageFanArtBackgroundClick(this); });
-    const struct { const char* name; quint16 key; } remote[] = {
+    const struct
+    {
+        const char* name;
+        quint16 key;
+    } remote[] = {
         {"Back", VK_BACK}, {"OK", VK_RETURN}, {"Up", VK_UP}, {"Down", VK_DOWN}, {"Left", VK_LEFT},
         {"Right", VK_RIGHT}, {"Play", VK_PLAY}, {"Pause", VK_PAUSE}, {"Stop", VK_MEDIA_STOP},
         {"Prev", VK_MEDIA_PREV_TRACK}, {"Next", VK_MEDIA_NEXT_TRACK}};
@@ -104,9 +118,9 @@ void TForm1::BindPointerHandlers()
 void TForm1::ImageModeLinkClick(tTGXModes Slot)
 {
     static const char* const names[] = {"ImageModeLink01Click", "ImageModeLink02Click", "ImageModeLink03Click",
-                                        "ImageModeLink04Click", "ImageTGXModeMovieClick", "ImageModeLink06Click",
-                                        "ImageTGXModeMusicClick", "ImageModeLink08Click", "ImageModeLink09Click",
-                                        "ImageModeLink10Click", "ImageModeLink11Click"};
+        "ImageModeLink04Click", "ImageTGXModeMovieClick", "ImageModeLink06Click",
+        "ImageTGXModeMusicClick", "ImageModeLink08Click", "ImageModeLink09Click",
+        "ImageModeLink10Click", "ImageModeLink11Click"};
     const QString handler = Slot <= Link11 ? QLatin1String(names[Slot]) : QStringLiteral("ImageModeLinkClick");
     Guarded(handler, [&] {
         NewMode = Slot;
@@ -256,8 +270,8 @@ void TForm1::Right10ActionExecute(QObject*)
 void TForm1::PerformGesture(int Gesture, const QString& ControlName)
 {
     const bool details = ControlName == QLatin1String("ImageDetailsBlank") ||
-                         ControlName == QLatin1String("LabelProcessing") ||
-                         ControlName == QLatin1String("LabelProcessingStatus");
+        ControlName == QLatin1String("LabelProcessing") ||
+        ControlName == QLatin1String("LabelProcessingStatus");
     switch (GestureAction(static_cast<tGesture>(Gesture), details)) {
     case tGestureAction::GotoFirst: GotoFirstActionExecute(this); break;
     case tGestureAction::GotoLast: GotoLastActionExecute(this); break;
@@ -309,7 +323,7 @@ bool TForm1::PointerEventFilter(QObject* /*watched*/, QEvent* event)
                 return true;
             }
         }
-        return false;   // a tap goes on as a mouse click
+        return false; // a tap goes on as a mouse click
     }
     case QEvent::Wheel: {
         // Touchpad pans arrive as wheel events with a phase and pixel deltas: they are

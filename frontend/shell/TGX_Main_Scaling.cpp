@@ -12,7 +12,7 @@ void TForm1::AdjustScaling(bool Changed)
     // The Windows display-scaling warning has no meaning here.
     targets.WarnUnsupportedScaling = false;
     const tScalingResult r = ::AdjustScaling(Changed, targets, Settings.Force235AspectRatio,
-                                             [this](const QString& line) { StartupDebug(line); });
+        [this](const QString& line) { StartupDebug(line); });
     XScale = r.XScale;
     YScale = r.YScale;
 }

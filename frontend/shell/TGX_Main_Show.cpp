@@ -37,7 +37,7 @@ int SceneNumber(const QString& Text, const QString& Routine)
     // A scene text that is no whole number is no scene; the rest of start-up or shutdown
     // goes on.
     const QString line = QLatin1Char('[') + Routine + QStringLiteral("] Scene '") + Text +
-                         QStringLiteral("' is not a valid integer value; no scene is run");
+        QStringLiteral("' is not a valid integer value; no scene is run");
     AppendString(ErrorLogFile.isEmpty() ? ProgramDir() + QStringLiteral("TGX_ErrorLog.txt") : ErrorLogFile, line);
     if (Settings.Debug)
         DebugLogWrite(ElapsedPrefix() + line, DebugLogFile.value(), false);
@@ -58,15 +58,15 @@ tStartupPrompt ChooseStartupPrompt(bool languageChooserVisible, qint32 privPolNo
 QString StartupPerfLogFileName(tTGXModes mode, const QDateTime& now)
 {
     return QStringLiteral("Startup Performance Log_") + TGXModeName(mode) + QLatin1Char('_') +
-           now.toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".txt");
+        now.toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".txt");
 }
 
 void TForm1::FormShow(QObject*)
 {
     try {
         StartupDebug(QStringLiteral("FormShow Start, ConfigLoaded=") + BoolText(ConfigLoaded) +
-                     QStringLiteral(", ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
-                     BoolText(FormVisible()));
+            QStringLiteral(", ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
+            BoolText(FormVisible()));
         // Nothing more starts without a configuration.
         if (!ConfigLoaded)
             return;
@@ -118,14 +118,14 @@ void TForm1::FormShow(QObject*)
             const bool sent = Playback().EventHandler_SendMagicPacket(d.MACAddress, DebugLogFile.value());
             StartupDebug((sent ? QStringLiteral("Successfully sent WOL Magic Packet to Device")
                                : QStringLiteral("Error sending WOL Magic Packet to Device")) +
-                         QString::number(i) + QStringLiteral(":  ") + d.PCName + QStringLiteral(" [") + d.MACAddress +
-                         QLatin1Char(']'));
+                QString::number(i) + QStringLiteral(":  ") + d.PCName + QStringLiteral(" [") + d.MACAddress +
+                QLatin1Char(']'));
         }
         // The start-up performance log is written out and the start-up clock stops.
         StartupPerf(QStringLiteral("End of Startup Performance Log"));
         if (Settings.PerfMon && StartupPerfLog) {
             const QString name = ProgramDir() + QStringLiteral("Logs/") +
-                                 StartupPerfLogFileName(TGXMode, QDateTime::currentDateTime());
+                StartupPerfLogFileName(TGXMode, QDateTime::currentDateTime());
             QFile f(name);
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 QByteArray bytes;
@@ -139,7 +139,7 @@ void TForm1::FormShow(QObject*)
         StartupTimerRunning = false;
         // At most one start-up prompt: language, privacy policy or user choice.
         switch (ChooseStartupPrompt(StartupNotices().LanguageChooserVisible(), Settings.PrivPolNotifyDate,
-                                    Settings.UseQHB, SelUser)) {
+            Settings.UseQHB, SelUser)) {
         case tStartupPrompt::LanguageChooser:
             StartupDebug(QStringLiteral("Showing Language Option Menu"));
             PrevRow = Row;
@@ -170,7 +170,7 @@ void TForm1::FormShow(QObject*)
         // The mailslot server for the requests of the other programs.
         IPCServer = new TIPCServer(nullptr);
         IPCServer->OnRecieveIpcData = [this](QObject* sender, QString& clientName, quint32& messageId, bool& waiting,
-                                             void*& data) {
+                                          void*& data) {
             ServerRecieveIpcData(sender, clientName, messageId, waiting, data);
         };
         IPCServer->CreateServer(QStringLiteral("TGXAppIPCServer"));
@@ -183,20 +183,21 @@ void TForm1::FormShow(QObject*)
         const int scene = SceneNumber(vera.TGXStart, QStringLiteral("FormShow"));
         if (scene > 0) {
             StartupDebug(QStringLiteral("Triggering Mi Casa Verde Scene ") + QString::number(scene) +
-                         QStringLiteral(" on TGX Start"));
+                QStringLiteral(" on TGX Start"));
             if (Playback().EventHandler_MiCasaVerde(QString::number(scene)))
                 StartupDebug(QStringLiteral("  Scene Command Sent Successfully to ") + vera.ControllerIPName);
             else
                 StartupDebug(QStringLiteral("  Invalid response from ") + vera.ControllerIPName);
         }
         StartupDebug(QStringLiteral("Form Showing Complete - END OF STARTUP DEBUG LOG") +
-                     QStringLiteral(", Form1 Visible=") + BoolText(FormVisible()));
+            QStringLiteral(", Form1 Visible=") + BoolText(FormVisible()));
         // Start-up is over; the queued automatic scan follows once the show returns.
         Startup = false;
         if (OnStartupComplete)
             OnStartupComplete();
         if (autoSync)
-            QMetaObject::invokeMethod(this, [this] { RunStartupSync(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { RunStartupSync(); }, Qt::QueuedConnection);
     } catch (const std::exception& e) {
         if (Settings.Debug)
             DebugLogWrite(QStringLiteral("[ERROR in FormShow] ") + FaultText(e), DebugLogFile.value(), false);
@@ -212,7 +213,7 @@ void TForm1::RunStartupSync()
         // The window is on screen and painted before the scan starts.
         if (isVisible()) {
             WaitUntil([this] { return Closing || (windowHandle() && windowHandle()->isExposed()); }, 10,
-                      kExposeTimeoutMs);
+                kExposeTimeoutMs);
             Pump();
         }
         if (!Closing)

@@ -30,7 +30,7 @@ bool WaitWhileRow(tRowTypes row)
     return true;
 }
 
-}   // namespace
+} // namespace
 
 bool TForm1::SyncErrorRowKey(const QString& Key)
 {
@@ -73,7 +73,7 @@ bool TForm1::SyncErrorRowKey(const QString& Key)
 
 bool TForm1::OfferMovieSyncErrors()
 {
-    SettingsIndex = 1;   // NO preselected
+    SettingsIndex = 1; // NO preselected
     ShowSyncErrorPrompt(QString());
     if (!WaitWhileRow(RowSyncErrorPrompt))
         return false;
@@ -131,8 +131,8 @@ void TForm1::OutofSyncTitlesReport()
             ShowWatchList = false;
             changed = true;
         }
-        QString* const searches[] = {&SearchFilterTitle,     &SearchFilterDescription, &SearchFilterActors,
-                                     &SearchFilterDirectors, &SearchFilterWriters,     &SearchFilterProducers};
+        QString* const searches[] = {&SearchFilterTitle, &SearchFilterDescription, &SearchFilterActors,
+            &SearchFilterDirectors, &SearchFilterWriters, &SearchFilterProducers};
         bool searching = false;
         for (QString* s : searches)
             searching = searching || !s->isEmpty();

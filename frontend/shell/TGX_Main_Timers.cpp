@@ -189,7 +189,8 @@ void TForm1::ThreadCallbackHandler(const QString& Msg)
 
 void TForm1::QueueThreadCallback(const QString& Msg)
 {
-    QMetaObject::invokeMethod(this, [this, Msg] { ThreadCallbackHandler(Msg); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, Msg] { ThreadCallbackHandler(Msg); }, Qt::QueuedConnection);
 }
 
 void TForm1::SyncThreadCallback(const QString& Msg)
@@ -197,5 +198,6 @@ void TForm1::SyncThreadCallback(const QString& Msg)
     if (QThread::currentThread() == thread())
         ThreadCallbackHandler(Msg);
     else
-        QMetaObject::invokeMethod(this, [this, Msg] { ThreadCallbackHandler(Msg); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, Msg] { ThreadCallbackHandler(Msg); }, Qt::BlockingQueuedConnection);
 }

@@ -176,10 +176,14 @@ void TForm1::WndProcSubClassed(TMessage& Message)
                     WolDebug(QStringLiteral("[%1] Device%2:  %3 is configured for WOL on Resume").arg(WallClock()).arg(i).arg(d.PCName));
                     if (Playback().EventHandler_SendMagicPacket(d.MACAddress, DebugLogFile.value()))
                         WolDebug(QStringLiteral("[%1] Successfully sent WOL Magic Packet to Device%2:  %3 [%4]")
-                                     .arg(WallClock()).arg(i).arg(d.PCName, d.MACAddress));
+                                     .arg(WallClock())
+                                     .arg(i)
+                                     .arg(d.PCName, d.MACAddress));
                     else
                         WolDebug(QStringLiteral("[%1] Error sending WOL Magic Packet to Device%2:  %3 [%4]")
-                                     .arg(WallClock()).arg(i).arg(d.PCName, d.MACAddress));
+                                     .arg(WallClock())
+                                     .arg(i)
+                                     .arg(d.PCName, d.MACAddress));
                 }
             }
             PassOn(Message);
@@ -215,9 +219,9 @@ void TForm1::ConnectSystemEvents(ISystemEvents* Source)
         RouteWindowMessage(m);
     };
     QObject::connect(Source, &ISystemEvents::VolumeArrived, this,
-                     [volumeMessage](const QString& d, bool media) { volumeMessage(d, media, DBT_DEVICEARRIVAL); });
+        [volumeMessage](const QString& d, bool media) { volumeMessage(d, media, DBT_DEVICEARRIVAL); });
     QObject::connect(Source, &ISystemEvents::VolumeRemoved, this,
-                     [volumeMessage](const QString& d, bool media) { volumeMessage(d, media, DBT_DEVICEREMOVECOMPLETE); });
+        [volumeMessage](const QString& d, bool media) { volumeMessage(d, media, DBT_DEVICEREMOVECOMPLETE); });
 }
 
 // The desktop's own sources: display changes, the application getting the focus back, and

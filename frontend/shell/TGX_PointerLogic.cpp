@@ -12,8 +12,14 @@ tGesture ClassifyStroke(const QList<QPointF>& points, qreal minTravel)
     int iMinX = 0, iMaxX = 0;
     for (int i = 0; i < points.size(); ++i) {
         const QPointF& p = points.at(i);
-        if (p.x() < minX) { minX = p.x(); iMinX = i; }
-        if (p.x() > maxX) { maxX = p.x(); iMaxX = i; }
+        if (p.x() < minX) {
+            minX = p.x();
+            iMinX = i;
+        }
+        if (p.x() > maxX) {
+            maxX = p.x();
+            iMaxX = i;
+        }
         minY = std::min(minY, p.y());
         maxY = std::max(maxY, p.y());
     }
@@ -27,9 +33,9 @@ tGesture ClassifyStroke(const QList<QPointF>& points, qreal minTravel)
         return out >= minTravel / 2 && back >= minTravel / 2 && height >= minTravel / 2;
     };
     if (chevron(iMinX, minX) && minX < std::min(first.x(), last.x()))
-        return tGesture::ChevronLeft;     // "<"
+        return tGesture::ChevronLeft; // "<"
     if (chevron(iMaxX, maxX) && maxX > std::max(first.x(), last.x()))
-        return tGesture::ChevronRight;    // ">"
+        return tGesture::ChevronRight; // ">"
     if (qAbs(dx) >= minTravel && height < qAbs(dx) / 2)
         return dx < 0 ? tGesture::SwipeLeft : tGesture::SwipeRight;
     return tGesture::None;

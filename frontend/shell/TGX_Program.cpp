@@ -69,7 +69,7 @@ void AppVersion()
 QString InstanceLockPath(const QString& windowName)
 {
     return RuntimeFolder() + QStringLiteral("/tgx-instance-") + QString(windowName).replace(QLatin1Char(' '), QLatin1Char('_')) +
-           QStringLiteral(".lock");
+        QStringLiteral(".lock");
 }
 
 int RunTGXProgram(int argc, char** argv)
@@ -98,7 +98,7 @@ int RunTGXProgram(int argc, char** argv)
     if (!lock.tryLock(0)) {
         HWND found = 0;
         WaitUntil([&] { return (found = FindProgWindow(kMainWindowClass, TGX_Program::WindowName)) != 0; }, 20,
-                  kInstanceWindowWaitMs);
+            kInstanceWindowWaitMs);
         if (found != 0)
             RaiseInstance(found);
         return 0;
@@ -125,7 +125,7 @@ int RunTGXProgram(int argc, char** argv)
     };
     endpoint.OnKey = [&form](int vk) {
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
-                         (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()));
+            (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()));
         if (form)
             form->PostKey(static_cast<quint16>(vk));
     };

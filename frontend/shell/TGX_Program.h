@@ -5,8 +5,8 @@
 
 // Reset by ResetProgramGlobals.
 namespace TGX_Program {
-inline quintptr PrevInst = 0;   // window of an already running instance (0: none)
-inline QString WindowName;      // "TGX v" + TGXVersion
+inline quintptr PrevInst = 0; // window of an already running instance (0: none)
+inline QString WindowName;    // "TGX v" + TGXVersion
 } // namespace TGX_Program
 
 // Puts every global of this header back to its initial value (locks excepted); the tests

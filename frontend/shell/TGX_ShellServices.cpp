@@ -54,6 +54,6 @@ void WireServices()
 QString GetPlayerName(int Player)
 {
     static const char* const names[] = {"PowerDVD", "Media Player Classic", "MPC-BE", "PlayerFab", "JRiver",
-                                        "VLC", "PotPlayer", "TotalMedia Theatre", "Movies & TV"};
+        "VLC", "PotPlayer", "TotalMedia Theatre", "Movies & TV"};
     return Player >= 0 && Player < int(std::size(names)) ? QString::fromUtf8(names[Player]) : QString();
 }

@@ -26,4 +26,3 @@ void CloseProgNameSafe(const QString& Name);
 // Waits, at most TimeoutMs in all, for the database load and save threads that the hooks
 // of this system started; false, with a line in the error log, when one was still running.
 bool WaitForDatabaseThreads(int TimeoutMs);
-

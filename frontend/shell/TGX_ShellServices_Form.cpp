@@ -25,7 +25,8 @@ public:
     }
     tServiceMode CurrentMode() override
     {
-        return TGXMode == Movie ? tServiceMode::Movie : TGXMode == Music ? tServiceMode::Music : tServiceMode::Other;
+        return TGXMode == Movie ? tServiceMode::Movie : TGXMode == Music ? tServiceMode::Music
+                                                                         : tServiceMode::Other;
     }
     void SetItemIndex(int index) override { ItemIndex = index; }
     double StartupElapsedSeconds() override

@@ -42,7 +42,11 @@ class tStandInViews final : public tViewsService, tStandIn
 public:
     using tStandIn::tStandIn;
     void PreLoadCoverArt(bool) override { NotYet("PreLoadCoverArt"); }
-    bool CoverImagesExist() override { NotYet("CoverImagesExist"); return false; }
+    bool CoverImagesExist() override
+    {
+        NotYet("CoverImagesExist");
+        return false;
+    }
     void CreateDVDCovers() override { NotYet("CreateDVDCovers"); }
     void CreateCDCovers(bool) override { NotYet("CreateCDCovers"); }
     void CreateMSSCovers() override { NotYet("CreateMSSCovers"); }
@@ -67,8 +71,16 @@ public:
     void ShowAdvancedFilters() override { NotYet("ShowAdvancedFilters"); }
     void ShowSearch() override { NotYet("ShowSearch"); }
     void ShowSearchStr() override { NotYet("ShowSearchStr"); }
-    bool SearchEditNameFocused() override { NotYet("SearchEditNameFocused"); return false; }
-    QString SearchEditNameText() override { NotYet("SearchEditNameText"); return QString(); }
+    bool SearchEditNameFocused() override
+    {
+        NotYet("SearchEditNameFocused");
+        return false;
+    }
+    QString SearchEditNameText() override
+    {
+        NotYet("SearchEditNameText");
+        return QString();
+    }
     void SetSearchEditNameText(const QString&) override { NotYet("SetSearchEditNameText"); }
 };
 
@@ -97,11 +109,27 @@ class tStandInAudio final : public tAudioService, tStandIn
 public:
     using tStandIn::tStandIn;
     void InitializeBASS() override { NotYet("InitializeBASS"); }
-    bool FreeBASS() override { NotYet("FreeBASS"); return true; }
+    bool FreeBASS() override
+    {
+        NotYet("FreeBASS");
+        return true;
+    }
     void ReleaseAudioLibrary() override { NotYet("ReleaseAudioLibrary"); }
-    bool AudioStreamExists() override { NotYet("AudioStreamExists"); return false; }
-    bool AudioStreamPlaying() override { NotYet("AudioStreamPlaying"); return false; }
-    int AudioChannelState() override { NotYet("AudioChannelState"); return 0; }
+    bool AudioStreamExists() override
+    {
+        NotYet("AudioStreamExists");
+        return false;
+    }
+    bool AudioStreamPlaying() override
+    {
+        NotYet("AudioStreamPlaying");
+        return false;
+    }
+    int AudioChannelState() override
+    {
+        NotYet("AudioChannelState");
+        return 0;
+    }
     void AudioChannelPause() override { NotYet("AudioChannelPause"); }
     void AudioChannelPlay(bool) override { NotYet("AudioChannelPlay"); }
 };
@@ -130,7 +158,11 @@ public:
     void ShowSettings() override { NotYet("ShowSettings"); }
     void BGLoadRemoteConfig() override { NotYet("BGLoadRemoteConfig"); }
     void ConfigureMCERemote(bool) override { NotYet("ConfigureMCERemote"); }
-    bool MCEIsAdmin() override { NotYet("MCEIsAdmin"); return false; }
+    bool MCEIsAdmin() override
+    {
+        NotYet("MCEIsAdmin");
+        return false;
+    }
 };
 
 class tStandInMainScreen final : public tMainScreenService, tStandIn
@@ -184,8 +216,16 @@ public:
     void PlayClick(const QString&, int, int, int, bool) override { NotYet("PlayClick"); }
     void PlayInsertedDisc(const QString&) override { NotYet("PlayInsertedDisc"); }
     void GetVCDDrives() override { NotYet("GetVCDDrives"); }
-    quint32 GetRefreshRate() override { NotYet("GetRefreshRate"); return 60; }
-    bool SetRefreshRate(quint32) override { NotYet("SetRefreshRate"); return false; }
+    quint32 GetRefreshRate() override
+    {
+        NotYet("GetRefreshRate");
+        return 60;
+    }
+    bool SetRefreshRate(quint32) override
+    {
+        NotYet("SetRefreshRate");
+        return false;
+    }
     bool EventHandler_SendMagicPacket(const QString&, const QString&) override
     {
         NotYet("EventHandler_SendMagicPacket");

@@ -34,7 +34,7 @@ void Track(QThread* thread)
     g_dbThreads.removeAll(nullptr);
     g_dbThreads.append(thread);
 }
-}
+} // namespace
 
 bool WaitForDatabaseThreads(int TimeoutMs)
 {
@@ -49,8 +49,8 @@ bool WaitForDatabaseThreads(int TimeoutMs)
     bool all = WaitForMovieDBThreads(TimeoutMs);
     if (!all)
         AppendString(ErrorLogFile.isEmpty() ? ProgramDir() + QStringLiteral("TGX_ErrorLog.txt") : ErrorLogFile,
-                     QStringLiteral("[WaitForDatabaseThreads] A database thread was still running after ") +
-                         QString::number(TimeoutMs) + QStringLiteral(" ms"));
+            QStringLiteral("[WaitForDatabaseThreads] A database thread was still running after ") +
+                QString::number(TimeoutMs) + QStringLiteral(" ms"));
     for (const QPointer<QThread>& t : threads) {
         if (!t)
             continue;
@@ -58,8 +58,8 @@ bool WaitForDatabaseThreads(int TimeoutMs)
         if (!t->wait(QDeadlineTimer(left))) {
             all = false;
             AppendString(ErrorLogFile.isEmpty() ? ProgramDir() + QStringLiteral("TGX_ErrorLog.txt") : ErrorLogFile,
-                         QStringLiteral("[WaitForDatabaseThreads] A database thread was still running after ") +
-                             QString::number(TimeoutMs) + QStringLiteral(" ms"));
+                QStringLiteral("[WaitForDatabaseThreads] A database thread was still running after ") +
+                    QString::number(TimeoutMs) + QStringLiteral(" ms"));
         }
     }
     return all;

@@ -42,7 +42,7 @@ inline bool CloseNow = false;             // close at the next tick
 #include "platform/GlobalsReset.h"
 inline void ResetSplashFormGlobals()
 {
-    TGX_SplashForm::SplashForm = nullptr;   // the splash releases itself
+    TGX_SplashForm::SplashForm = nullptr; // the splash releases itself
     TGX_SplashForm::I = 0;
     TGX_SplashForm::CloseNow = false;
 }

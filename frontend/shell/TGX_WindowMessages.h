@@ -7,10 +7,10 @@
 struct TDevBroadcastVolume
 {
     quint32 Size = 18;
-    quint32 DeviceType = 2;   // DBT_DEVTYP_VOLUME
+    quint32 DeviceType = 2; // DBT_DEVTYP_VOLUME
     quint32 Reserved = 0;
-    quint32 UnitMask = 0;     // bit n: drive "A" + n
-    quint16 Flags = 0;        // bit 0: DBTF_MEDIA
+    quint32 UnitMask = 0; // bit n: drive "A" + n
+    quint16 Flags = 0;    // bit 0: DBTF_MEDIA
 };
 inline constexpr quint32 DBT_DEVTYP_VOLUME = 2;
 inline constexpr quint16 DBTF_MEDIA = 1;

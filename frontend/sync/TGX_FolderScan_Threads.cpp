@@ -35,7 +35,7 @@ void ScanMusicFolder(const QString& Dir, int Folder, int Depth)
 
 MapFilesController::MapFilesController(int FolderNum) : Folder(FolderNum)
 {
-    setStackSize(16 * 1024 * 1024);   // deep folder trees recurse on this stack
+    setStackSize(16 * 1024 * 1024); // deep folder trees recurse on this stack
     connect(this, &QThread::finished, this, &QObject::deleteLater);
     start();
 }
@@ -64,9 +64,7 @@ void MapFilesController::run()
         QMutexLocker lock(&CriticalSection_Settings);
         if (Settings.PerfMon) {
             const double secs = stopwatch.isValid() ? stopwatch.nsecsElapsed() / 1e9 : 0.0;
-            PerformanceLog.append(QStringLiteral(" * Scanned ") + (QStringLiteral("000") + QString::number(count)).right(4)
-                                  + QStringLiteral(" Directories in ") + QString::number(secs, 'f', 4)
-                                  + QStringLiteral(" seconds for path \"") + path + QStringLiteral("\""));
+            PerformanceLog.append(QStringLiteral(" * Scanned ") + (QStringLiteral("000") + QString::number(count)).right(4) + QStringLiteral(" Directories in ") + QString::number(secs, 'f', 4) + QStringLiteral(" seconds for path \"") + path + QStringLiteral("\""));
         }
         if (Folder >= 0 && Folder < Settings.Folders.size()) Settings.Folders[Folder].Done = true;
     }

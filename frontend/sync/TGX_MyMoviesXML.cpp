@@ -14,7 +14,7 @@ tLibraryContext ParserContext()
     return ctx;
 }
 
-}   // namespace
+} // namespace
 
 tScanOptions FrontEndScanOptions()
 {
@@ -34,11 +34,11 @@ tScanOptions FrontEndScanOptions()
 tLibraryContext FrontEndLibraryContext()
 {
     return tLibraryContext{MovieDB, Directories, TVParents, ErrorLog, RentalList, PerformanceLog,
-                           CriticalSection_DBLoad, CriticalSection_Sync, FrontEndScanOptions(), {}, LastMountedFile};
+        CriticalSection_DBLoad, CriticalSection_Sync, FrontEndScanOptions(), {}, LastMountedFile};
 }
 
 void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, int I, int D,
-                      QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList)
+    QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList)
 {
     tLibraryContext ctx = ParserContext();
     ParseMMXML_Title(ctx, XMLFile, Root, T, I, D, TVParents, ErrorLog, RentalList);
@@ -51,7 +51,7 @@ bool ParseMMXML_Discs(const QString& XMLFile, int T, int I, int D, const QDomEle
 }
 
 QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, const QDomElement& Episode,
-                                const QString& Title, QStringList& ErrorLog, tContainers Container)
+    const QString& Title, QStringList& ErrorLog, tContainers Container)
 {
     tLibraryContext ctx = ParserContext();
     return ParseMMXML_TitleChapter(ctx, XMLFile, T, I, D, Episode, Title, ErrorLog, Container);

@@ -14,10 +14,10 @@ tScanOptions FrontEndScanOptions();
 tLibraryContext FrontEndLibraryContext();
 
 void ParseMMXML_Title(const QString& XMLFile, const QDomElement& Root, int T, int I, int D,
-                      QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList);
+    QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList);
 bool ParseMMXML_Discs(const QString& XMLFile, int T, int I, int D, const QDomElement& Discs, QStringList& ErrorLog);
 QString ParseMMXML_TitleChapter(const QString& XMLFile, int T, int I, int D, const QDomElement& Episode,
-                                const QString& Title, QStringList& ErrorLog, tContainers Container);
+    const QString& Title, QStringList& ErrorLog, tContainers Container);
 bool ProcessFlagFiles(tTitle& Title, int I);
 bool ProcessEpisodeFlagFiles(tEpisode& Episode, int TitleIndex, int SeasonIndex, int EpisodeIndex, int I, int D);
 QString FullEpisodeFilename(int TitleIndex, int Season, int Episode);

@@ -26,8 +26,7 @@ tSyncErrorPrompt SyncErrorPrompt(const QString& PromptType, int SettingsIndex, b
     p.Header = tr->fShowSyncErrors;
     if (p.ArtCache) {
         p.Header.replace(QStringLiteral("Sync"), QStringLiteral("Artwork Caching"));
-        p.Footer = QString(tr->fSyncErrorsHaveBeenSavedTo).replace(QStringLiteral("Sync"), QStringLiteral("Artwork Caching")) + QStringLiteral(" ") + Q
-                   + QStringLiteral("Logs\\TGX Art Caching Error Log.txt") + Q;
+        p.Footer = QString(tr->fSyncErrorsHaveBeenSavedTo).replace(QStringLiteral("Sync"), QStringLiteral("Artwork Caching")) + QStringLiteral(" ") + Q + QStringLiteral("Logs\\TGX Art Caching Error Log.txt") + Q;
     } else if (MusicSyncInProgress) {
         p.Footer = tr->fSyncErrorsHaveBeenSavedTo + QStringLiteral(" ") + Q + QStringLiteral("Logs\\Music_Sync_Errors.txt") + Q;
     } else {
@@ -56,13 +55,12 @@ tSyncErrorsView SyncErrorsView(const QString& ShowErrorType, int SettingsIndex)
     // Lines as a string list reads them: CR LF, LF or CR end a line; a last line end adds none.
     QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n').split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    const QString filePart = ShowErrorType == QLatin1String("MusicSyncErrors")       ? QStringLiteral(" 'Music_Sync_Errors.txt' - ")
-                             : ShowErrorType == QLatin1String("MovieArtCacheErrors") ? QStringLiteral(" 'TGX Art Caching Error Log.txt' - ")
-                                                                                     : QStringLiteral(" 'TGX Sync Error Log.txt' - ");
+    const QString filePart = ShowErrorType == QLatin1String("MusicSyncErrors") ? QStringLiteral(" 'Music_Sync_Errors.txt' - ")
+        : ShowErrorType == QLatin1String("MovieArtCacheErrors")                ? QStringLiteral(" 'TGX Art Caching Error Log.txt' - ")
+                                                                               : QStringLiteral(" 'TGX Sync Error Log.txt' - ");
     const auto tr = Translation.get();
     tSyncErrorsView v;
-    v.Text = QString(40, ' ') + QStringLiteral("*** ") + tr->fShowing + filePart + tr->fEnterToCloseReport + QStringLiteral(" ***") + QStringLiteral("\r\n\r\n")
-             + lines.join(QStringLiteral("\r\n")) + (lines.isEmpty() ? QString() : QStringLiteral("\r\n"));
+    v.Text = QString(40, ' ') + QStringLiteral("*** ") + tr->fShowing + filePart + tr->fEnterToCloseReport + QStringLiteral(" ***") + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")) + (lines.isEmpty() ? QString() : QStringLiteral("\r\n"));
     const int n = int(lines.size()) + 3;
     v.Height = n * 21;
     v.Page = SettingsIndex;
@@ -105,8 +103,7 @@ QStringList AlbumArtistReportLines(const QList<tReportAlbum>& sorted, const QStr
         }
         first = false;
         previous = A;
-        l << QString(15, ' ') + QStringLiteral("%1").arg(counter + 1, 2, 10, QLatin1Char('0')) + QStringLiteral(")  ") + a.Album + QStringLiteral("   (ALBUM_ID = ") + Q
-                 + a.ID + Q + QStringLiteral(")");
+        l << QString(15, ' ') + QStringLiteral("%1").arg(counter + 1, 2, 10, QLatin1Char('0')) + QStringLiteral(")  ") + a.Album + QStringLiteral("   (ALBUM_ID = ") + Q + a.ID + Q + QStringLiteral(")");
         ++counter;
     }
     l << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral("END OF REPORT");

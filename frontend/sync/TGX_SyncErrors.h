@@ -9,7 +9,7 @@
 // The prompt: PromptType "ArtCache" or empty; SettingsIndex 0 selects YES, else NO.
 struct tSyncErrorPrompt
 {
-    bool ArtCache = false;        // Row: RowArtCacheErrorPrompt, else RowSyncErrorPrompt
+    bool ArtCache = false; // Row: RowArtCacheErrorPrompt, else RowSyncErrorPrompt
     QString Header, Footer, Yes, No;
     quint32 YesColor = 0, NoColor = 0;
 };
@@ -34,8 +34,8 @@ struct tReportTitle
 {
     QString Title;
     qint32 CollectionNum = 0;
-    bool Watched = false;      // My Movies
-    bool WatchedTGX = false;   // the front end
+    bool Watched = false;    // My Movies
+    bool WatchedTGX = false; // the front end
 };
 // The lines of "TGX Out of Sync Titles Report.txt" (titles in SortedTitles order).
 QStringList OutofSyncTitlesReportLines(const QList<tReportTitle>& sorted, const QString& now);

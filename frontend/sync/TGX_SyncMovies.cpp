@@ -120,7 +120,7 @@ void SaveLines(const QString& file, const QStringList& lines)
     AtomicWriteFileOrThrow(file, bytes);
 }
 
-}   // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 
@@ -176,11 +176,12 @@ void CompareSnapshots()
                         continue;
                     }
                     const tDirDiscInfo& E = O.DiscInfo[e];
-                    const bool same = D.XML == E.XML && D.FileDate == E.FileDate && D.EpWatchedFileDate == E.EpWatchedFileDate
-                                      && D.EpNotWatchedFileDate == E.EpNotWatchedFileDate;
+                    const bool same = D.XML == E.XML && D.FileDate == E.FileDate && D.EpWatchedFileDate == E.EpWatchedFileDate && D.EpNotWatchedFileDate == E.EpNotWatchedFileDate;
                     O.DiscInfo.removeAt(e);
-                    if (same) N.DiscInfo.removeAt(d);
-                    else ++d;
+                    if (same)
+                        N.DiscInfo.removeAt(d);
+                    else
+                        ++d;
                 }
                 if (O.DiscInfo.isEmpty()) {
                     Dbg(QStringLiteral("    No old data to remove from ") + O.Directory);
@@ -226,8 +227,7 @@ void RemoveOldDirs()
                     tSeason& season = T.Season[s];
                     for (int p = int(season.Episodes.size()) - 1; p >= 0; --p) {
                         if (season.Episodes[p].Loc.compare(loc, Qt::CaseInsensitive) == 0) {
-                            Dbg(QStringLiteral("    Removing Season ") + QString::number(season.SeaNum) + QStringLiteral(" Episode ")
-                                + QString::number(season.Episodes[p].EpiNum) + QStringLiteral(" from ") + Q + T.Title + Q);
+                            Dbg(QStringLiteral("    Removing Season ") + QString::number(season.SeaNum) + QStringLiteral(" Episode ") + QString::number(season.Episodes[p].EpiNum) + QStringLiteral(" from ") + Q + T.Title + Q);
                             season.Episodes.removeAt(p);
                         }
                     }
@@ -239,8 +239,7 @@ void RemoveOldDirs()
                 if (T.Season.isEmpty()) T.ShowEpisodes = false;
                 for (int k = 0; k < T.DiscInfo.size();) {
                     const tDiscInfo& disc = T.DiscInfo[k];
-                    const bool gone = (disc.Loc == QLatin1String("Individual Episodes") && !T.ShowEpisodes)
-                                      || disc.Loc.compare(loc, Qt::CaseInsensitive) == 0;
+                    const bool gone = (disc.Loc == QLatin1String("Individual Episodes") && !T.ShowEpisodes) || disc.Loc.compare(loc, Qt::CaseInsensitive) == 0;
                     if (!gone) {
                         ++k;
                         continue;
@@ -256,7 +255,7 @@ void RemoveOldDirs()
                     if (k == 0 && !T.TVSeriesParent) RefreshLocAndArtwork(T);
                 }
             }
-            if (titleRemoved) continue;   // the title that moved into place, from O's first disc
+            if (titleRemoved) continue; // the title that moved into place, from O's first disc
             tTitle& T = MovieDB.Title[t];
             if (T.DiscInfo.isEmpty() && SameDirNoSlash(T.Directory, O.Directory)) {
                 Dbg(QStringLiteral("      Removing Title ") + Q + T.Title + Q);
@@ -293,9 +292,12 @@ void BuildTVParents()
             }
         }
         if (C > 1) P.Stars = qint32(std::nearbyint(double(P.Stars) / C));
-        if (X >= MovieDB.Title.size()) MovieDB.Title.append(P);
-        else if (MovieDB.Title[X].SeriesInfo.XMLLoaded) MovieDB.Title[X].Runtime = P.Runtime;
-        else MovieDB.Title[X] = P;
+        if (X >= MovieDB.Title.size())
+            MovieDB.Title.append(P);
+        else if (MovieDB.Title[X].SeriesInfo.XMLLoaded)
+            MovieDB.Title[X].Runtime = P.Runtime;
+        else
+            MovieDB.Title[X] = P;
     }
 }
 
@@ -339,11 +341,9 @@ void EvaluateBoxSets()
         const QList<tMovie> movies = MovieDB.Title[b].Movie;
         for (const tMovie& m : movies) claim(m.ID);
         const tTitle& B = MovieDB.Title[b];
-        Dbg(QStringLiteral(" * Box Set Parent [") + B.ID + QStringLiteral("] ") + Q + B.Title + Q + QStringLiteral(" has ") + QString::number(K)
-            + QStringLiteral(" Titles assigned as children"));
+        Dbg(QStringLiteral(" * Box Set Parent [") + B.ID + QStringLiteral("] ") + Q + B.Title + Q + QStringLiteral(" has ") + QString::number(K) + QStringLiteral(" Titles assigned as children"));
         if (K == 0)
-            ErrorLog.append(QStringLiteral("[ERROR] Box Set Parent [") + B.ID + QStringLiteral("] ") + Q + B.Title + Q + QStringLiteral(" in ")
-                            + B.Directory + QStringLiteral(" has 0 Titles assigned as children"));
+            ErrorLog.append(QStringLiteral("[ERROR] Box Set Parent [") + B.ID + QStringLiteral("] ") + Q + B.Title + Q + QStringLiteral(" in ") + B.Directory + QStringLiteral(" has 0 Titles assigned as children"));
     }
     Dbg(QString::number(parents) + QStringLiteral(" Box Sets found and evaluated"));
 }
@@ -370,7 +370,7 @@ bool InLibraryFolder(const QString& dir, const QString& root)
     return d.compare(r, Qt::CaseInsensitive) == 0 || d.startsWith(r + '\\', Qt::CaseInsensitive);
 }
 
-}   // namespace
+} // namespace
 
 tDirectories SnapshotWithOfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, const tDirectories& old, bool keepOffline)
 {
@@ -420,8 +420,7 @@ void RotateAndWriteErrorLog(const QStringList& log)
     for (int n = 9; n >= 2; --n) {
         const QString from = LogsPath(QStringLiteral("TGX Sync Error Log_0") + QString::number(n) + QStringLiteral(".txt"));
         if (QFile::exists(from))
-            QFile::rename(from, LogsPath(QStringLiteral("TGX Sync Error Log_") + QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'))
-                                         + QStringLiteral(".txt")));
+            QFile::rename(from, LogsPath(QStringLiteral("TGX Sync Error Log_") + QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0')) + QStringLiteral(".txt")));
     }
     const QString newest = LogsPath(QStringLiteral("TGX Sync Error Log.txt"));
     if (QFile::exists(newest)) QFile::rename(newest, LogsPath(QStringLiteral("TGX Sync Error Log_02.txt")));
@@ -438,7 +437,8 @@ bool SyncMovies(tMovieSyncHost host)
     static std::atomic<bool> running{false};
     bool expected = false;
     if (!running.compare_exchange_strong(expected, true)) return false;
-    struct Clear {
+    struct Clear
+    {
         ~Clear()
         {
             MovieSyncInProgress = false;
@@ -469,7 +469,7 @@ bool SyncMovies(tMovieSyncHost host)
         BoxSetKids.clear();
         // 3.
         LastMountedFile = ReadRegEntry(HKEY_CURRENT_USER, QStringLiteral("Software\\Elaborate Bytes\\VirtualCloneDrive\\0"),
-                                       QStringLiteral("LastMountedFile"), QString());
+            QStringLiteral("LastMountedFile"), QString());
         if (LastMountedFile == QLatin1String("ERROR")) LastMountedFile.clear();
         // 4.
         {
@@ -481,9 +481,12 @@ bool SyncMovies(tMovieSyncHost host)
         host.SizeStatus(int(Settings.Folders.size()) * 40 + 60);
         if (host.MovieMode()) {
             QString caption = tr->fSyncingTitles;
-            if (Settings.Debug && Settings.PerfMon) caption = QStringLiteral("[DEBUG_LOG ON] ") + caption + QStringLiteral(" [PERF_LOG ON]");
-            else if (Settings.Debug) caption = QStringLiteral("[DEBUG_LOG ON] ") + caption;
-            else if (Settings.PerfMon) caption = QStringLiteral("[PERF_LOG ON] ") + caption;
+            if (Settings.Debug && Settings.PerfMon)
+                caption = QStringLiteral("[DEBUG_LOG ON] ") + caption + QStringLiteral(" [PERF_LOG ON]");
+            else if (Settings.Debug)
+                caption = QStringLiteral("[DEBUG_LOG ON] ") + caption;
+            else if (Settings.PerfMon)
+                caption = QStringLiteral("[PERF_LOG ON] ") + caption;
             host.SetProcessing(caption);
             host.SetStatus(tr->fBuildingDirList);
         }
@@ -560,8 +563,7 @@ bool SyncMovies(tMovieSyncHost host)
             Dbg(QStringLiteral(" "));
             try {
                 LoadSmartSyncFile(snap, OldDirs);
-                Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Loaded Previous Movie SmartSync Directory Snapshot ") + Q
-                     + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
+                Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
                 Dbg(QStringLiteral("Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q);
             } catch (const std::exception& e) {
                 // A damaged snapshot counts as none: the library is rebuilt from the folders.
@@ -596,8 +598,7 @@ bool SyncMovies(tMovieSyncHost host)
         try {
             SaveSmartSyncFile(snapTmp, snapshot);
             snapshotSaved = true;
-            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q
-                 + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
             Perf(QStringLiteral(" "));
         } catch (const std::exception& e) {
             snapshotNotSaved(e);
@@ -625,8 +626,7 @@ bool SyncMovies(tMovieSyncHost host)
         ErrorLog.clear();
         RentalList.clear();
         TVParents.clear();
-        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Comparing ") + QString::number(DirCount) + QStringLiteral(" Directories in ") + sw.S()
-             + QStringLiteral(" seconds."));
+        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Comparing ") + QString::number(DirCount) + QStringLiteral(" Directories in ") + sw.S() + QStringLiteral(" seconds."));
         Perf(QStringLiteral(" "));
         sw.Restart();
         // 15.
@@ -637,8 +637,7 @@ bool SyncMovies(tMovieSyncHost host)
             Dbg(QStringLiteral("  SKIPPING Removal of Offline Titles"));
         }
         // 16.
-        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Removing ") + QString::number(OldDirs.size()) + QStringLiteral(" Old Discs/Titles in ") + sw.S()
-             + QStringLiteral(" seconds."));
+        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Removing ") + QString::number(OldDirs.size()) + QStringLiteral(" Old Discs/Titles in ") + sw.S() + QStringLiteral(" seconds."));
         Perf(QStringLiteral(" "));
         sw.Restart();
         Dbg(QStringLiteral("Completed Removing Discs/Titles that no longer exist"));
@@ -675,8 +674,7 @@ bool SyncMovies(tMovieSyncHost host)
         {
             QMutexLocker lock(&CriticalSection_DBLoad);
             BuildTVParents();
-            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Adding/Updating ") + QString::number(Directories.size())
-                 + QStringLiteral(" New Discs/Titles in ") + sw.S() + QStringLiteral(" seconds."));
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Adding/Updating ") + QString::number(Directories.size()) + QStringLiteral(" New Discs/Titles in ") + sw.S() + QStringLiteral(" seconds."));
             Perf(QStringLiteral(" "));
             sw.Restart();
             SortMovieDB();
@@ -693,7 +691,7 @@ bool SyncMovies(tMovieSyncHost host)
         if (!RentalList.isEmpty()) {
             QStringList sorted = RentalList;
             std::stable_sort(sorted.begin(), sorted.end(),
-                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+                [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
             SaveLines(LogsPath(QStringLiteral("TGX Rental List Report.txt")), sorted);
         }
         RentalList.clear();
@@ -729,16 +727,17 @@ bool SyncMovies(tMovieSyncHost host)
         MainScreen().UpdateIcons();
         // 28. Without the saved library the previous snapshot stays: the next sync then
         // compares with it and does again what this one did.
-        if (!librarySaved) Dbg(QStringLiteral("Library not saved: keeping the previous SmartSync snapshot"));
-        else if (snapshotSaved && !CommitSmartSyncFile(snap)) Dbg(QStringLiteral("Could not replace the SmartSync snapshot"));
+        if (!librarySaved)
+            Dbg(QStringLiteral("Library not saved: keeping the previous SmartSync snapshot"));
+        else if (snapshotSaved && !CommitSmartSyncFile(snap))
+            Dbg(QStringLiteral("Could not replace the SmartSync snapshot"));
         // 29.
         if (Settings.PerfMon) {
             Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Updated Local Artwork Cache in ") + sw.S() + QStringLiteral(" seconds."));
             Perf(QStringLiteral(" "));
             Perf(QStringLiteral("END OF PERFORMANCE LOG"));
-            SaveLines(ProgramPath(QStringLiteral("Logs/PerformanceLog_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm"))
-                                  + QStringLiteral(".txt")),
-                      PerformanceLog);
+            SaveLines(ProgramPath(QStringLiteral("Logs/PerformanceLog_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".txt")),
+                PerformanceLog);
             PerformanceLog.clear();
         }
         // 30.

@@ -15,13 +15,13 @@
 
 namespace TGX_SyncMovies {
 // Reset with the flags below by ResetSyncMoviesGlobals.
-inline qint32 DirCount = 0;                         // merged scan records of this sync
+inline qint32 DirCount = 0; // merged scan records of this sync
 inline std::atomic<bool> MovieSyncInProgress{false};
 // Bounds of the waits for the library loader (before the sync starts) and for the save of
 // the synced library (before its snapshot is committed).
 inline constexpr int kLoadWaitMs = 60000;
 inline constexpr int kSaveWaitMs = 60000;
-}   // namespace TGX_SyncMovies
+} // namespace TGX_SyncMovies
 // True from the start of a My Movies import until its end message.
 inline std::atomic<bool> MMXMLParsingRunning{false};
 
@@ -38,17 +38,17 @@ inline const tGlobalsResetRegistrar SyncMoviesGlobalsRegistrar{ResetSyncMoviesGl
 
 struct tMovieSyncHost
 {
-    std::function<bool()> MovieMode = [] { return true; };             // TGXMode = Movie
-    std::function<void()> Begin = [] {};                                // timer off, Row = RowSync, covers hidden
-    std::function<void(const QString&)> SetProcessing = [](const QString&) {};   // LabelProcessing
-    std::function<void(const QString&)> SetStatus = [](const QString&) {};       // LabelProcessingStatus
+    std::function<bool()> MovieMode = [] { return true; };                     // TGXMode = Movie
+    std::function<void()> Begin = [] {};                                       // timer off, Row = RowSync, covers hidden
+    std::function<void(const QString&)> SetProcessing = [](const QString&) {}; // LabelProcessing
+    std::function<void(const QString&)> SetStatus = [](const QString&) {};     // LabelProcessingStatus
     std::function<void(int height)> SizeStatus = [](int) {};
     // Worker texts ("Target=Value") for the main form's callback handler.
     std::function<void(const QString&)> Callback = [](const QString&) {};
     // Offers the error log (prompt and viewer); false when the program is closing.
     std::function<bool()> OfferErrors = [] { return true; };
-    std::function<void()> ViewRebuilding = [] {};                       // IconNum = IconCats (movie mode)
-    std::function<void()> End = [] {};                                  // view rebuild etc.
+    std::function<void()> ViewRebuilding = [] {}; // IconNum = IconCats (movie mode)
+    std::function<void()> End = [] {};            // view rebuild etc.
 };
 
 // The whole sync. False when another sync is running or the sync ended with a fault
@@ -72,7 +72,7 @@ void RecomputeSetWatchedStatus();
 // sizes in slotSizes, records in scan), and with keepOffline, for a folder that gave no
 // records (unreachable), its records of the previous snapshot old.
 tDirectories SnapshotWithOfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, const tDirectories& old,
-                                        bool keepOffline);
+    bool keepOffline);
 // Flag files (TGX_Watched.txt, TGX_NotWatched.txt) of the given folders that are gone are
 // cleared from the snapshot records; true when any was.
 bool ForgetDeletedFlagFiles(tDirectories& snapshot, const QSet<QString>& folders);

@@ -20,7 +20,8 @@ void Parse_MM_XML::SendMessageToMainThread(const QString& Msg) const
 {
     if (!FCallback) return;
     tThreadCallback cb = FCallback;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [cb, Msg] { cb(Msg); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [cb, Msg] { cb(Msg); }, Qt::QueuedConnection);
 }
 
 void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdded, const QString& FileName)

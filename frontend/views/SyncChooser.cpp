@@ -74,7 +74,7 @@ void ChooseSync(TForm1& form, int choice, const QString& routine)
     }
 }
 
-}   // namespace
+} // namespace
 
 void TForm1::Sync_Label0_FullSyncClick(QObject*)
 {

@@ -5,7 +5,7 @@ class TForm1;
 namespace ui {
 class TImage;
 class TLabel;
-}
+} // namespace ui
 
 struct tSyncChooserControls
 {

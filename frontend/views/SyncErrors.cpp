@@ -27,7 +27,7 @@ QImage PromptPanelPicture()
     return ui::skin::PanelPicture(1400, 800, 24);
 }
 
-}   // namespace
+} // namespace
 
 QString PromptTypeOfRow()
 {
@@ -67,7 +67,7 @@ tSyncErrorsControls CreateSyncErrors(TForm1& form)
     c.ImageSyncErrorsBackground->SetVisible(false);
     c.SyncErrors_Label_Errors = new ui::TLabel(c.ImageSyncErrorsBackground, QStringLiteral("SyncErrors_Label_Errors"));
     c.SyncErrors_Label_Errors->SetBounds(40, 40, 1840, 63);
-    c.SyncErrors_Label_Errors->SetFont(QStringLiteral("DejaVu Sans Mono"), 18);   // 21 units a line
+    c.SyncErrors_Label_Errors->SetFont(QStringLiteral("DejaVu Sans Mono"), 18); // 21 units a line
     c.SyncErrors_Label_Errors->SetFontColor(QColor(0xF8, 0xF8, 0xFF));
     c.SyncErrors_Label_Errors->SetHorzAlign(ui::TTextAlign::Leading);
     c.SyncErrors_Label_Errors->SetVertAlign(ui::TTextAlign::Leading);
@@ -136,7 +136,7 @@ void ClickAnswer(TForm1& form, int answer, const QString& routine)
     }
 }
 
-}   // namespace
+} // namespace
 
 void TForm1::SyncError_Label_YesClick(QObject*)
 {

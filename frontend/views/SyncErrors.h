@@ -9,7 +9,7 @@ class TForm1;
 namespace ui {
 class TImage;
 class TLabel;
-}
+} // namespace ui
 
 struct tSyncErrorsControls
 {

@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 FuzzFailHandler g_failHandler = nullptr;
 
 constexpr FuzzTarget kTargets[] = {
@@ -29,7 +28,7 @@ constexpr FuzzTarget kTargets[] = {
     {"linkoptions", Fuzz_linkoptions},
     {"window_endpoint", Fuzz_window_endpoint},
 };
-}
+} // namespace
 
 std::span<const FuzzTarget> FuzzTargets() { return kTargets; }
 
@@ -45,15 +44,14 @@ void FuzzFail(const char* what)
 
 void SetFuzzFailHandler(FuzzFailHandler handler) { g_failHandler = handler; }
 
-namespace FuzzSupport
-{
+namespace FuzzSupport {
 void EnsureApplication()
 {
     if (QCoreApplication::instance()) return;
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);   // lives as long as the process
+    new QCoreApplication(argc, argv); // lives as long as the process
 }
 
 QString ScratchDir()
@@ -88,4 +86,4 @@ QString WriteScratchFile(const QString& name, const uint8_t* data, size_t size)
     }
     return path;
 }
-}
+} // namespace FuzzSupport

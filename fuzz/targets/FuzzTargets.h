@@ -28,7 +28,7 @@ int Fuzz_window_endpoint(const uint8_t* data, size_t size);
 
 struct FuzzTarget
 {
-    const char* Name;   // also the folder of its corpus and regression inputs
+    const char* Name; // also the folder of its corpus and regression inputs
     FuzzBody Body;
 };
 // Every target, in the order above.
@@ -38,16 +38,17 @@ std::span<const FuzzTarget> FuzzTargets();
 // libFuzzer records as a crash); the regression test installs a handler that records it.
 using FuzzFailHandler = void (*)(const char* what);
 void FuzzFail(const char* what);
-void SetFuzzFailHandler(FuzzFailHandler handler);   // nullptr restores the default
+void SetFuzzFailHandler(FuzzFailHandler handler); // nullptr restores the default
 
 #define FUZZ_STR2(x) #x
 #define FUZZ_STR(x) FUZZ_STR2(x)
-#define FUZZ_CHECK(cond) \
-    do { if (!(cond)) FuzzFail(#cond " (" __FILE__ ":" FUZZ_STR(__LINE__) ")"); } while (0)
+#define FUZZ_CHECK(cond)                                                       \
+    do {                                                                       \
+        if (!(cond)) FuzzFail(#cond " (" __FILE__ ":" FUZZ_STR(__LINE__) ")"); \
+    } while (0)
 
 // Shared set-up of the bodies.
-namespace FuzzSupport
-{
+namespace FuzzSupport {
 // A Qt application object for bodies that post events (created once when none exists).
 void EnsureApplication();
 // A process-wide scratch folder (removed at exit), with a trailing '/'.
@@ -57,4 +58,4 @@ QString ScratchDir();
 void UsePrivateRuntimeDir();
 // Writes the input to ScratchDir()/name and returns the path.
 QString WriteScratchFile(const QString& name, const uint8_t* data, size_t size);
-}
+} // namespace FuzzSupport

@@ -14,10 +14,8 @@ int Fuzz_moviedb_readfrom(const uint8_t* data, size_t size)
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
     tMovieDB db;
-    try
-    {
-        if (TQueltDynamic::ReadFrom(buf, db, TypeInfo<tMovieDB>(), cMovieDBVersion))
-        {
+    try {
+        if (TQueltDynamic::ReadFrom(buf, db, TypeInfo<tMovieDB>(), cMovieDBVersion)) {
             // Whatever decoded writes again, and that image reads back equal.
             QByteArray again;
             QBuffer out(&again);
@@ -26,16 +24,11 @@ int Fuzz_moviedb_readfrom(const uint8_t* data, size_t size)
             out.seek(0);
             tMovieDB back;
             FUZZ_CHECK(TQueltDynamic::ReadFrom(out, back, TypeInfo<tMovieDB>(), cMovieDBVersion) &&
-                       TQueltDynamic::Compare(db, back, TypeInfo<tMovieDB>()));
-        }
-        else
-            FUZZ_CHECK(buf.pos() == 0);   // a refused header leaves the position where it began
-    }
-    catch (const EQueltDynamic&)
-    {
-    }
-    catch (const EStreamError&)
-    {
+                TQueltDynamic::Compare(db, back, TypeInfo<tMovieDB>()));
+        } else
+            FUZZ_CHECK(buf.pos() == 0); // a refused header leaves the position where it began
+    } catch (const EQueltDynamic&) {
+    } catch (const EStreamError&) {
     }
     return 0;
 }

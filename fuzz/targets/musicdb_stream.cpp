@@ -17,7 +17,7 @@ int Fuzz_musicdb_stream(const uint8_t* data, size_t size)
     tAlbums db;
     try {
         if (!TQueltDynamic::ReadFrom(buf, db, TypeInfo<tAlbums>(), cMusicDBVersion)) {
-            FUZZ_CHECK(buf.pos() == 0);   // a refused header leaves the position where it began
+            FUZZ_CHECK(buf.pos() == 0); // a refused header leaves the position where it began
             return 0;
         }
     } catch (const EQueltDynamic&) {
@@ -31,7 +31,7 @@ int Fuzz_musicdb_stream(const uint8_t* data, size_t size)
     out.open(QIODevice::ReadOnly);
     tAlbums back;
     FUZZ_CHECK(TQueltDynamic::ReadFrom(out, back, TypeInfo<tAlbums>(), cMusicDBVersion) &&
-               TQueltDynamic::Compare(db, back, TypeInfo<tAlbums>()));
+        TQueltDynamic::Compare(db, back, TypeInfo<tAlbums>()));
 
     MusicDB = std::move(db);
     BuildMappedGenreList();

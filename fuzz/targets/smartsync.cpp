@@ -8,7 +8,7 @@
 int Fuzz_smartsync(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    tDirectories dirs(1);   // a stale entry the decoder must drop
+    tDirectories dirs(1); // a stale entry the decoder must drop
     try {
         if (!DecodeSmartSync(bytes, dirs)) {
             FUZZ_CHECK(dirs.isEmpty());

@@ -7,9 +7,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 
-namespace
-{
-constexpr qint64 kMaxCommandBytes = 256;   // the endpoint reads at most this much of a line
+namespace {
+constexpr qint64 kMaxCommandBytes = 256; // the endpoint reads at most this much of a line
 }
 
 int Fuzz_window_endpoint(const uint8_t* data, size_t size)
@@ -19,7 +18,7 @@ int Fuzz_window_endpoint(const uint8_t* data, size_t size)
     static TWindowEndpoint* endpoint = nullptr;
     if (!endpoint) {
         endpoint = new TWindowEndpoint(QStringLiteral("TFuzzWindow"), QStringLiteral("Fuzz Window"));
-        endpoint->Listen();   // a registered endpoint, so that RAISE has a file to touch
+        endpoint->Listen(); // a registered endpoint, so that RAISE has a file to touch
         endpoint->OnRaise = [] {};
         endpoint->OnRestore = [] {};
         endpoint->OnMinimize = [] {};

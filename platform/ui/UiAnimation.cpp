@@ -7,8 +7,7 @@
 namespace ui {
 
 TFloatAnimation::TFloatAnimation(TControl* owner, const QString& name)
-    : QObject(owner)
-    , owner_(owner)
+    : QObject(owner), owner_(owner)
 {
     setObjectName(name);
 }
@@ -19,7 +18,8 @@ static QEasingCurve::Type CurveOf(TInterpolationType i, TAnimationType a)
 {
     using E = QEasingCurve;
     auto pick = [a](E::Type in, E::Type out, E::Type inOut) {
-        return a == TAnimationType::In ? in : a == TAnimationType::Out ? out : inOut;
+        return a == TAnimationType::In ? in : a == TAnimationType::Out ? out
+                                                                       : inOut;
     };
     switch (i) {
     case TInterpolationType::Linear: return E::Linear;

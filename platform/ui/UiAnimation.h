@@ -11,8 +11,20 @@ namespace ui {
 
 class TControl;
 
-enum class TInterpolationType { Linear, Quadratic, Cubic, Quartic, Quintic, Sinusoidal, Exponential, Circular, Back, Elastic, Bounce };
-enum class TAnimationType { In, Out, InOut };
+enum class TInterpolationType { Linear,
+    Quadratic,
+    Cubic,
+    Quartic,
+    Quintic,
+    Sinusoidal,
+    Exponential,
+    Circular,
+    Back,
+    Elastic,
+    Bounce };
+enum class TAnimationType { In,
+    Out,
+    InOut };
 
 class TFloatAnimation : public QObject
 {

@@ -114,7 +114,7 @@ void TControl::Realign()
         return;
     realigning_ = true;
     QRectF free(padding_.Left, padding_.Top, width_ - padding_.Left - padding_.Right,
-                height_ - padding_.Top - padding_.Bottom);
+        height_ - padding_.Top - padding_.Bottom);
     const QRectF full = free;
     const QList<TControl*> children = Controls();
     auto place = [](TControl* c, const QRectF& r) {

@@ -19,7 +19,16 @@ class EffectRenderer;
 
 // How a control places itself inside its parent (the parent's padding and the
 // control's margins are honoured). Top/Bottom/Left/Right dock in child order.
-enum class TAlignLayout { None, Top, Bottom, Left, Right, Client, Contents, Center, HorzCenter, VertCenter };
+enum class TAlignLayout { None,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    Client,
+    Contents,
+    Center,
+    HorzCenter,
+    VertCenter };
 
 struct TBounds
 {
@@ -98,7 +107,8 @@ public:
     // effect or animation of that name.
     QObject* FindObject(const QString& name) const;
     TControl* FindControl(const QString& name) const;
-    template <class T> T* Find(const QString& name) const { return dynamic_cast<T*>(FindObject(name)); }
+    template <class T>
+    T* Find(const QString& name) const { return dynamic_cast<T*>(FindObject(name)); }
 
     // Numeric properties by the names screens and animations use: "Opacity",
     // "Position.X", "Position.Y", "Width", "Height", "RotationAngle", "Scale.X", "Scale.Y".
@@ -107,7 +117,10 @@ public:
 
     // Mouse handlers; the form calls them (see TForm).
     Handler OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
-    void Click() { if (OnClick) OnClick(this); }
+    void Click()
+    {
+        if (OnClick) OnClick(this);
+    }
     // A gesture that began on this control (or on a child without a gesture handler).
     std::function<void(TControl* sender, TStandardGesture gesture)> OnGesture;
 

@@ -283,18 +283,27 @@ QList<SkinFile> DefaultSkinFiles()
 
     // Icon bar (white; the program makes the sky-blue, navy and black variants).
     const QList<QPair<QString, QString>> icons = {
-        {"IconBar01_Settings.png", "Settings"},   {"IconBar02_Sync.png", "Sync"},
-        {"IconBar03_MediaType.png", "MediaType"}, {"IconBar04_Unwatched.png", "Unwatched"},
-        {"IconBar04_Watched.png", "Watched"},     {"IconBar05_Genres.png", "Genre"},
-        {"IconBar06_Categories.png", "Category"}, {"IconBar07_Sort.png", "Sort"},
-        {"IconBar08_Filters.png", "Filters"},     {"IconBar09_Search.png", "Search"},
-        {"IconBar10_WatchList.png", "WatchList"}, {"IconBar11_Exit.png", "Exit"},
+        {"IconBar01_Settings.png", "Settings"},
+        {"IconBar02_Sync.png", "Sync"},
+        {"IconBar03_MediaType.png", "MediaType"},
+        {"IconBar04_Unwatched.png", "Unwatched"},
+        {"IconBar04_Watched.png", "Watched"},
+        {"IconBar05_Genres.png", "Genre"},
+        {"IconBar06_Categories.png", "Category"},
+        {"IconBar07_Sort.png", "Sort"},
+        {"IconBar08_Filters.png", "Filters"},
+        {"IconBar09_Search.png", "Search"},
+        {"IconBar10_WatchList.png", "WatchList"},
+        {"IconBar11_Exit.png", "Exit"},
     };
     for (const auto& [file, glyph] : icons)
         files << Png(file, [glyph] { return GlyphOn(glyph, 96); });
-    files << Gif("IconBar02_Sync_White.gif", [] { return SyncFrames(Qt::white); }, 80);
-    files << Gif("IconBar02_Sync_Black.gif", [] { return SyncFrames(Qt::black); }, 80);
-    files << Gif("Processing.gif", [] { return ProcessingFrames(); }, 80);
+    files << Gif(
+        "IconBar02_Sync_White.gif", [] { return SyncFrames(Qt::white); }, 80);
+    files << Gif(
+        "IconBar02_Sync_Black.gif", [] { return SyncFrames(Qt::black); }, 80);
+    files << Gif(
+        "Processing.gif", [] { return ProcessingFrames(); }, 80);
 
     // On-screen remote (white; the program makes the black variants).
     for (const char* b : {"Back", "Left", "Right", "Up", "Down", "OK", "Play", "Pause", "Prev", "Next", "Stop"})
@@ -338,8 +347,12 @@ QList<SkinFile> DefaultSkinFiles()
 
     // Exit panel.
     const QList<QPair<QString, QString>> exits = {
-        {"Exit00_User.png", "User"},       {"Exit01_Sleep.png", "Sleep"},     {"Exit02_Exit.png", "Exit"},
-        {"Exit03_Cancel.png", "Cancel"},   {"Exit04_Restart.png", "Restart"}, {"Exit05_Shutdown.png", "Shutdown"},
+        {"Exit00_User.png", "User"},
+        {"Exit01_Sleep.png", "Sleep"},
+        {"Exit02_Exit.png", "Exit"},
+        {"Exit03_Cancel.png", "Cancel"},
+        {"Exit04_Restart.png", "Restart"},
+        {"Exit05_Shutdown.png", "Shutdown"},
     };
     for (const auto& [file, glyph] : exits)
         files << Png(file, [glyph] { return GlyphOn(glyph, 100); });

@@ -11,8 +11,7 @@ namespace ui {
 static constexpr qreal kSoftnessUnits = 20.0;
 
 TEffect::TEffect(TControl* owner, const QString& name)
-    : QObject(owner)
-    , owner_(owner)
+    : QObject(owner), owner_(owner)
 {
     setObjectName(name);
 }
@@ -102,8 +101,7 @@ TBlurEffect::TBlurEffect(TControl* owner, const QString& name)
 }
 
 EffectRenderer::EffectRenderer(TControl* owner)
-    : QGraphicsEffect(nullptr)
-    , owner_(owner)
+    : QGraphicsEffect(nullptr), owner_(owner)
 {
 }
 
@@ -150,9 +148,7 @@ void EffectRenderer::draw(QPainter* painter)
     const qreal dpr = px.devicePixelRatio();
 
     // Key: the source picture and every effect parameter that shapes the layers.
-    QString key = QString::number(px.cacheKey()) + QLatin1Char('/') + QString::number(dpr) + QLatin1Char('/')
-                  + QString::number(restore.m11()) + QLatin1Char(',') + QString::number(restore.m12()) + QLatin1Char(',')
-                  + QString::number(restore.m21()) + QLatin1Char(',') + QString::number(restore.m22());
+    QString key = QString::number(px.cacheKey()) + QLatin1Char('/') + QString::number(dpr) + QLatin1Char('/') + QString::number(restore.m11()) + QLatin1Char(',') + QString::number(restore.m12()) + QLatin1Char(',') + QString::number(restore.m21()) + QLatin1Char(',') + QString::number(restore.m22());
     const QList<TEffect*> effects = owner_->Effects();
     for (TEffect* e : effects) {
         if (!e->Enabled())
@@ -161,8 +157,7 @@ void EffectRenderer::draw(QPainter* painter)
         if (auto* g = qobject_cast<TGlowEffect*>(e))
             key += g->GlowColor().name(QColor::HexArgb) + QString::number(g->Opacity());
         else if (auto* s = qobject_cast<TShadowEffect*>(e))
-            key += s->ShadowColor().name(QColor::HexArgb) + QString::number(s->Opacity())
-                   + QString::number(s->Offset().x()) + QLatin1Char(',') + QString::number(s->Offset().y());
+            key += s->ShadowColor().name(QColor::HexArgb) + QString::number(s->Opacity()) + QString::number(s->Offset().x()) + QLatin1Char(',') + QString::number(s->Offset().y());
     }
     const QPointF origin = restore.map(QPointF(0, 0));
     if (key != cacheKey_) {
@@ -240,8 +235,7 @@ static void BoxPass(quint32* data, int w, int h, int stride, int step, int lineS
         for (int x = -r; x <= r; ++x)
             add(x, 1);
         for (int x = 0; x < w; ++x) {
-            p[x * step] = (quint32(sum[0] / div) << 24) | (quint32(sum[1] / div) << 16) | (quint32(sum[2] / div) << 8)
-                          | quint32(sum[3] / div);
+            p[x * step] = (quint32(sum[0] / div) << 24) | (quint32(sum[1] / div) << 16) | (quint32(sum[2] / div) << 8) | quint32(sum[3] / div);
             add(x - r, -1);
             add(x + r + 1, 1);
         }

@@ -86,7 +86,11 @@ class EffectRenderer : public QGraphicsEffect
 public:
     explicit EffectRenderer(TControl* owner);
     QRectF boundingRectFor(const QRectF& rect) const override;
-    void Refresh() { updateBoundingRect(); update(); }
+    void Refresh()
+    {
+        updateBoundingRect();
+        update();
+    }
 
 protected:
     void draw(QPainter* painter) override;

@@ -11,9 +11,7 @@
 namespace ui {
 
 TForm::TForm(const QString& name, QWidget* parent)
-    : QGraphicsView(parent)
-    , scene_(new QGraphicsScene(this))
-    , root_(new TLayout(nullptr, name))
+    : QGraphicsView(parent), scene_(new QGraphicsScene(this)), root_(new TLayout(nullptr, name))
 {
     setObjectName(name);
     setScene(scene_);

@@ -46,7 +46,8 @@ public:
 
     QObject* FindObject(const QString& name) const { return root_->FindObject(name); }
     TControl* FindControl(const QString& name) const { return root_->FindControl(name); }
-    template <class T> T* Find(const QString& name) const { return root_->Find<T>(name); }
+    template <class T>
+    T* Find(const QString& name) const { return root_->Find<T>(name); }
 
     // The control a click at a scene point would reach (nullptr: none).
     TControl* ControlAt(const QPointF& scenePos) const { return HitTestAt(root_, scenePos); }

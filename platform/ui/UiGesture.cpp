@@ -22,8 +22,7 @@ TStandardGesture RecognizeGesture(const QList<QPointF>& stroke)
         // whole figure runs downwards.
         const QPointF t = stroke[tip];
         const double in = sign * (t.x() - a.x()), out = sign * (t.x() - b.x());
-        return tip > 0 && tip < stroke.size() - 1 && in >= kGestureMinLength / 2 && out >= kGestureMinLength / 2
-               && t.y() > a.y() && b.y() > t.y() && dy >= kGestureMinLength / 2;
+        return tip > 0 && tip < stroke.size() - 1 && in >= kGestureMinLength / 2 && out >= kGestureMinLength / 2 && t.y() > a.y() && b.y() > t.y() && dy >= kGestureMinLength / 2;
     };
     if (chevron(iMin, -1))
         return TStandardGesture::LeftChevron;

@@ -6,7 +6,13 @@
 
 namespace ui {
 
-enum class TStandardGesture { None, Left, Right, Up, Down, LeftChevron, RightChevron };
+enum class TStandardGesture { None,
+    Left,
+    Right,
+    Up,
+    Down,
+    LeftChevron,
+    RightChevron };
 
 // Minimum length of a swipe (and of each chevron stroke), in the form's pixels.
 inline constexpr double kGestureMinLength = 80;

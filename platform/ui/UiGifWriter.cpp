@@ -59,7 +59,10 @@ QByteArray EncodeAnimatedGif(const QList<QImage>& frames, int delayMs, bool loop
         out.append(char(qBlue(c)));
     }
     if (loop) {
-        out.append("\x21\xFF\x0B" "NETSCAPE2.0" "\x03\x01\x00\x00\x00", 19);
+        out.append("\x21\xFF\x0B"
+                   "NETSCAPE2.0"
+                   "\x03\x01\x00\x00\x00",
+            19);
     }
     const int delay = std::max(1, int(std::lround(delayMs / 10.0)));
     for (const QImage& src : frames) {
@@ -67,7 +70,7 @@ QByteArray EncodeAnimatedGif(const QList<QImage>& frames, int delayMs, bool loop
         out.append("\x21\xF9\x04", 3);
         out.append(char(0x09)); // dispose to background, transparent index present
         Put16(out, delay);
-        out.append(char(0));    // transparent index
+        out.append(char(0)); // transparent index
         out.append(char(0));
         out.append(char(0x2C));
         Put16(out, 0);

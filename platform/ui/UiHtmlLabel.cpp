@@ -7,8 +7,7 @@
 namespace ui {
 
 THtmlLabel::THtmlLabel(TControl* parent, const QString& name)
-    : TControl(parent, name)
-    , doc_(new QTextDocument(this))
+    : TControl(parent, name), doc_(new QTextDocument(this))
 {
     SetHitTest(false);
     doc_->setDocumentMargin(0);

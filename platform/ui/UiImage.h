@@ -8,7 +8,12 @@
 
 namespace ui {
 
-enum class TImageWrapMode { Fit, Stretch, Original, Center, Place, Tile };
+enum class TImageWrapMode { Fit,
+    Stretch,
+    Original,
+    Center,
+    Place,
+    Tile };
 
 class TImage : public TControl
 {

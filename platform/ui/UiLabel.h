@@ -8,8 +8,12 @@
 
 namespace ui {
 
-enum class TTextAlign { Center, Leading, Trailing };
-enum class TTextTrimming { None, Character, Word };
+enum class TTextAlign { Center,
+    Leading,
+    Trailing };
+enum class TTextTrimming { None,
+    Character,
+    Word };
 
 struct TTextSettings
 {

@@ -78,9 +78,9 @@ void TRectangle::Paint(QPainter* painter)
     case TBrushKind::Gradient: {
         const QRectF b = LocalRect();
         QLinearGradient g(b.left() + fill_.Gradient.StartPosition.x() * b.width(),
-                          b.top() + fill_.Gradient.StartPosition.y() * b.height(),
-                          b.left() + fill_.Gradient.StopPosition.x() * b.width(),
-                          b.top() + fill_.Gradient.StopPosition.y() * b.height());
+            b.top() + fill_.Gradient.StartPosition.y() * b.height(),
+            b.left() + fill_.Gradient.StopPosition.x() * b.width(),
+            b.top() + fill_.Gradient.StopPosition.y() * b.height());
         for (const TGradientPoint& p : fill_.Gradient.Points)
             g.setColorAt(qBound<qreal>(0, p.Offset, 1), p.Color);
         brush = QBrush(g);
@@ -89,7 +89,7 @@ void TRectangle::Paint(QPainter* painter)
     case TBrushKind::Bitmap:
         if (!fill_.Bitmap.isNull())
             brush = QBrush(fill_.Bitmap.scaled(LocalRect().size().toSize(), Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation));
+                Qt::SmoothTransformation));
         break;
     case TBrushKind::None:
         break;

@@ -8,7 +8,10 @@
 
 namespace ui {
 
-enum class TBrushKind { None, Solid, Gradient, Bitmap };
+enum class TBrushKind { None,
+    Solid,
+    Gradient,
+    Bitmap };
 
 struct TGradientPoint
 {

@@ -3,7 +3,7 @@
 namespace ui {
 
 TScreenFit FitDesignToScreen(double screenWidth, double screenHeight, bool force235, double designWidth,
-                             double designHeight)
+    double designHeight)
 {
     TScreenFit f;
     f.XScale = screenWidth / designWidth;

@@ -19,6 +19,6 @@ struct TScreenFit
 // screenWidth/screenHeight in logical units. With force235 the picture area is the
 // 2.35:1 band centred vertically on the screen.
 TScreenFit FitDesignToScreen(double screenWidth, double screenHeight, bool force235 = false,
-                             double designWidth = kDesignWidth, double designHeight = kDesignHeight);
+    double designWidth = kDesignWidth, double designHeight = kDesignHeight);
 
 } // namespace ui

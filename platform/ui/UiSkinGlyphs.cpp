@@ -97,7 +97,7 @@ void Draw(QPainter& p, const QString& n, const QColor& color)
         Arrow(p, QPointF(70, 86), 90, 16);
     } else if (n == "Filters") {
         QPolygonF funnel({QPointF(10, 16), QPointF(90, 16), QPointF(58, 52), QPointF(58, 84), QPointF(42, 76),
-                          QPointF(42, 52)});
+            QPointF(42, 52)});
         p.drawPolygon(funnel);
     } else if (n == "Search") {
         p.drawEllipse(QPointF(42, 42), 26, 26);
@@ -123,7 +123,9 @@ void Draw(QPainter& p, const QString& n, const QColor& color)
         p.drawPath(path);
         Arrow(p, QPointF(24, 40), 180, 18);
     } else if (n == "Left" || n == "Right" || n == "Up" || n == "Down") {
-        const qreal angle = n == "Left" ? 180 : n == "Right" ? 0 : n == "Up" ? -90 : 90;
+        const qreal angle = n == "Left" ? 180 : n == "Right" ? 0
+            : n == "Up"                                      ? -90
+                                                             : 90;
         p.translate(50, 50);
         p.rotate(angle);
         p.setPen(Qt::NoPen);
@@ -187,7 +189,7 @@ void Draw(QPainter& p, const QString& n, const QColor& color)
         Arrow(p, QPointF(44, 16.5), 190, 16);
     } else if (n == "Folder") {
         QPolygonF folder({QPointF(10, 28), QPointF(38, 28), QPointF(46, 36), QPointF(90, 36), QPointF(90, 82),
-                          QPointF(10, 82)});
+            QPointF(10, 82)});
         p.drawPolygon(folder);
     } else if (n == "Check") {
         p.setPen(QPen(color, 12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

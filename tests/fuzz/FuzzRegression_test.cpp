@@ -8,8 +8,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 QStringList g_failures;
 
 void RecordFailure(const char* what) { g_failures.append(QString::fromUtf8(what)); }
@@ -27,13 +26,12 @@ QStringList InputFiles(const QString& folder)
     return files;
 }
 
-}
+} // namespace
 
 // Test names and failure messages show the target's name.
 inline void PrintTo(const FuzzTarget& t, std::ostream* os) { *os << t.Name; }
 
-namespace
-{
+namespace {
 class FuzzRegression : public ::testing::TestWithParam<FuzzTarget>
 {
 protected:
@@ -82,7 +80,7 @@ TEST_P(FuzzRegression, SeedsAndFormerFailuresRunClean)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression, ::testing::ValuesIn(FuzzTargets().begin(), FuzzTargets().end()),
-                         [](const ::testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.Name); });
 
 // A folder named after no target would never run.
 TEST(FuzzCorpus, EveryFolderBelongsToATarget)
@@ -95,4 +93,4 @@ TEST(FuzzCorpus, EveryFolderBelongsToATarget)
             EXPECT_TRUE(names.contains(folder)) << kind.toStdString() << "/" << folder.toStdString();
     }
 }
-}
+} // namespace

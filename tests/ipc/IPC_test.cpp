@@ -117,7 +117,7 @@ TEST(IpcWire, TrailerLayoutIsLittleEndianAndNameBounded)
     EXPECT_EQ(t.mid(512, 4), QByteArray("\x04\x03\x02\x01", 4));
     EXPECT_EQ(t.at(516), 1);
     EXPECT_EQ(t.mid(0, 2), QByteArray("n\0", 2));
-    EXPECT_EQ(t.mid(508, 2), QByteArray("\0\0", 2));   // unit 254 is the NUL
+    EXPECT_EQ(t.mid(508, 2), QByteArray("\0\0", 2)); // unit 254 is the NUL
     QString name;
     quint32 id = 0;
     bool waiting = false;
@@ -130,9 +130,21 @@ TEST(IpcWire, TrailerLayoutIsLittleEndianAndNameBounded)
 
 TEST(IpcWire, MailslotNames)
 {
-    struct { const char* name; bool ok; } cases[] = {
-        {"TGXAppIPCServer", true}, {"TGX_Sys-Tray.1", true}, {"", false}, {".", false}, {"..", false},
-        {"../evil", false}, {"a/b", false}, {"a b", false}, {"a\\b", false}, {"x\ny", false},
+    struct
+    {
+        const char* name;
+        bool ok;
+    } cases[] = {
+        {"TGXAppIPCServer", true},
+        {"TGX_Sys-Tray.1", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../evil", false},
+        {"a/b", false},
+        {"a b", false},
+        {"a\\b", false},
+        {"x\ny", false},
     };
     for (auto& c : cases) {
         EXPECT_EQ(IPC::IsValidMailslotName(QString::fromUtf8(c.name)), c.ok) << c.name;
@@ -161,7 +173,9 @@ TEST_F(IpcTest, FolderIsPrivate)
 {
     TIPCServer server;
     ASSERT_TRUE(server.CreateServer("Private"));
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(IPC::MailslotDirectory()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -259,7 +273,7 @@ TEST_F(IpcTest, StaleSocketFileIsReplaced)
 {
     const QString path = IPC::MailslotPath("Stale");
     {
-        RawSocket dead(path);   // bound, then closed without removing the file
+        RawSocket dead(path); // bound, then closed without removing the file
         ASSERT_TRUE(dead.bound());
     }
     ASSERT_TRUE(QFileInfo::exists(path));
@@ -322,7 +336,7 @@ TEST_F(IpcTest, OddDatagramsNeverCrashAndShortOnesAreDropped)
     QByteArray big(70000 - 517, 'b');
     big += IPC::BuildMessage(nullptr, 0, "BigSender", 5, true);
     for (const QByteArray& d : {QByteArray(), QByteArray(516, 'x'), IPC::BuildMessage(nullptr, 0, "Empty", 1, false),
-                                big, Request("with odd trailer") + noNul, Request("last") + IPC::BuildMessage(nullptr, 0, "Last", 9, false).right(517)})
+             big, Request("with odd trailer") + noNul, Request("last") + IPC::BuildMessage(nullptr, 0, "Last", 9, false).right(517)})
         ASSERT_TRUE(raw.sendTo(path, d));
     ASSERT_TRUE(waitFor(3));
     ASSERT_EQ(received.size(), 3);
@@ -376,7 +390,7 @@ TEST_F(IpcTest, ClientDropsStaleAndShortRepliesAndReturnsItsOwn)
     const QString mine = IPC::MailslotPath("Waiter");
     const quint32 nextId = (IPC::NextMessageId() + 1) % 9999;
     const QByteArray rsp = Response("the answer");
-    ASSERT_TRUE(raw.sendTo(mine, QByteArray(100, 'j')));                                                // no trailer
+    ASSERT_TRUE(raw.sendTo(mine, QByteArray(100, 'j'))); // no trailer
     ASSERT_TRUE(raw.sendTo(mine, Response("stale") + IPC::BuildMessage(nullptr, 0, "Waiter", nextId + 1, false)));
     ASSERT_TRUE(raw.sendTo(mine, rsp + IPC::BuildMessage(nullptr, 0, "Waiter", nextId, false)));
     int events = 0;
@@ -444,7 +458,7 @@ TEST_F(IpcTest, FreeThenCreateAgainIsStillServed)
     listen(server, "Again");
     server.FreeServer();
     EXPECT_FALSE(QFileInfo::exists(IPC::MailslotPath("Again")));
-    WaitUntil([] { return false; }, 5, 60);   // reads queued before the free deliver nothing
+    WaitUntil([] { return false; }, 5, 60); // reads queued before the free deliver nothing
     EXPECT_EQ(server.LastError, 0);
     ASSERT_TRUE(server.CreateServer("Again"));
     RawSocket raw;
@@ -614,7 +628,7 @@ TEST_F(IpcTest, QueuedMessagesAreHandedOverTogether)
         const QByteArray msg = Request(QString::number(i)) + IPC::BuildMessage(nullptr, 0, "M", static_cast<quint32>(i), false);
         ASSERT_EQ(IPC::SendToMailslot("Many", msg), 0) << i;
     }
-    QThread::msleep(100);   // the reader takes the last ones off the socket
+    QThread::msleep(100); // the reader takes the last ones off the socket
     // ...and the main thread gets all of them at its next look, in their order.
     ASSERT_TRUE(waitFor(kCount, 3000));
     EXPECT_LE(wakeups.count, 2);
@@ -627,7 +641,7 @@ TEST_F(IpcTest, FullQueueIsReadOnAfterTheMainThreadTookFromIt)
     listen(server, "Full");
     // More than the reader keeps (4,096 messages) while the main thread is busy: the rest
     // waits in the socket and is read once the main thread has taken the queue.
-    constexpr int kCount = 4096 + 5;   // the system keeps at least a few more per socket
+    constexpr int kCount = 4096 + 5; // the system keeps at least a few more per socket
     for (int i = 0; i < kCount; ++i) {
         const QByteArray msg = Request(QString::number(i)) + IPC::BuildMessage(nullptr, 0, "F", static_cast<quint32>(i), false);
         ASSERT_EQ(IPC::SendToMailslot("Full", msg), 0) << i;

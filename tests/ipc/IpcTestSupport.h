@@ -19,7 +19,10 @@ public:
     ScopedRuntimeDir() : old_(qgetenv("XDG_RUNTIME_DIR")) { qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8()); }
     ~ScopedRuntimeDir()
     {
-        if (old_.isNull()) qunsetenv("XDG_RUNTIME_DIR"); else qputenv("XDG_RUNTIME_DIR", old_);
+        if (old_.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", old_);
     }
     QString path() const { return dir_.path(); }
 
@@ -46,8 +49,7 @@ public:
     bool sendTo(const QString& path, const QByteArray& bytes) const
     {
         sockaddr_un a = addr(path);
-        return ::sendto(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), 0, reinterpret_cast<sockaddr*>(&a), sizeof a)
-               == bytes.size();
+        return ::sendto(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), 0, reinterpret_cast<sockaddr*>(&a), sizeof a) == bytes.size();
     }
     // Receives one datagram (waits up to timeoutMs); a null array when none came.
     QByteArray receive(int timeoutMs = 2000) const

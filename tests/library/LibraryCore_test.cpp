@@ -45,7 +45,7 @@ int ParseWhole(OwnLibrary& lib, const QString& name)
     lib.db.Title.append(t);
     const int T = int(lib.db.Title.size()) - 1;
     ParseMMXML_Title(lib.ctx, QStringLiteral("MyMoviesAPI"), root, T, -1, -1, lib.ctx.TVParents, lib.ctx.ErrorLog,
-                     lib.ctx.RentalList);
+        lib.ctx.RentalList);
     return T;
 }
 
@@ -56,7 +56,7 @@ struct TempDir
     QString path() const { return dir.path() + QLatin1Char('/'); }
 };
 
-}   // namespace
+} // namespace
 
 TEST(LibraryCore, ParsesATitleDocumentIntoTheGivenDatabase)
 {
@@ -73,7 +73,7 @@ TEST(LibraryCore, ParsesATitleDocumentIntoTheGivenDatabase)
     EXPECT_EQ(t.MediaType, mtMovie);
     EXPECT_EQ(t.DiscType, dtBluray);
     EXPECT_EQ(t.IMDB, QStringLiteral("tt0113277"));
-    EXPECT_EQ(lib.rentals, QStringList{QStringLiteral("Heat")});   // a rental edition, by its name in the document
+    EXPECT_EQ(lib.rentals, QStringList{QStringLiteral("Heat")}); // a rental edition, by its name in the document
 }
 
 TEST(LibraryCore, SeriesParentsGoToTheGivenList)
@@ -98,7 +98,7 @@ TEST(LibraryCore, SavesAndReloadsADatabase)
 
     tMovieDB back;
     ASSERT_TRUE(LoadMovieDBFile(file, cMovieDBVersion, back, dir.path() + QStringLiteral("errors.txt"),
-                                dir.path() + QStringLiteral("debug.txt")));
+        dir.path() + QStringLiteral("debug.txt")));
     EXPECT_TRUE(TQueltDynamic::Compare(lib.db, back, TypeInfo<tMovieDB>()));
     EXPECT_EQ(back.Title[0].ID, QStringLiteral("{MOVIE-1}"));
 }
@@ -118,7 +118,7 @@ TEST(LibraryCore, ADamagedFileLeavesTheDatabaseAsItWas)
     tMovieDB kept;
     kept.MyGenres = {QStringLiteral("Kept")};
     EXPECT_FALSE(LoadMovieDBFile(file, cMovieDBVersion, kept, dir.path() + QStringLiteral("errors.txt"),
-                                 dir.path() + QStringLiteral("debug.txt")));
+        dir.path() + QStringLiteral("debug.txt")));
     EXPECT_EQ(kept.MyGenres, QStringList{QStringLiteral("Kept")});
     EXPECT_TRUE(kept.Title.isEmpty());
 }

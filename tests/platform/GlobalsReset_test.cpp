@@ -15,7 +15,7 @@ TEST(GlobalsReset, EveryRegisteredResetRunsOnceInRegistrationOrder)
 {
     RegisterGlobalsReset(FirstReset);
     RegisterGlobalsReset(SecondReset);
-    RegisterGlobalsReset(FirstReset);   // a header included by many files registers again
+    RegisterGlobalsReset(FirstReset); // a header included by many files registers again
     RegisterGlobalsReset(nullptr);
     g_ran.clear();
     ResetRegisteredGlobals();

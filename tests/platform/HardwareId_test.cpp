@@ -21,7 +21,7 @@ TEST(HardwareId, DebugTextFromSystemFiles)
     QByteArray cpu;
     for (int core = 0; core < 2; ++core)
         cpu += "processor\t: " + QByteArray::number(core) + "\nvendor_id\t: AuthenticAMD\ncpu family\t: 23\nmodel\t\t: 113\n"
-               "model name\t: AMD Ryzen 5 3600 6-Core Processor\nstepping\t: 0\nphysical id\t: 0\nserial\t: CPU-SECRET\n\n";
+                                                            "model name\t: AMD Ryzen 5 3600 6-Core Processor\nstepping\t: 0\nphysical id\t: 0\nserial\t: CPU-SECRET\n\n";
     root.write("proc/cpuinfo", cpu);
     auto source = CreateLinuxHardwareSource(root.path());
     const QString text = GetHardwareDebug(source.get());
@@ -68,5 +68,5 @@ TEST(HardwareId, VariantTexts)
     EXPECT_EQ(VarStrNull(QVariant(42)), "42");
     // Floating values with up to 15 significant digits, no group separators.
     EXPECT_EQ(VarArrayToStr(QVariantList{1.5, 3.14159265358979, 1234567.25, 1e20, 0.00001}),
-              "[1.5|3.14159265358979|1234567.25|1E20|1E-5]");
+        "[1.5|3.14159265358979|1234567.25|1E20|1E-5]");
 }

@@ -30,28 +30,31 @@ public:
     {
         context_.moveToThread(&thread_);
         thread_.start();
-        QMetaObject::invokeMethod(&context_, [&] {
-            if (!cert.isNull()) {
-                auto* s = new QSslServer(&context_);
-                QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-                c.setLocalCertificate(cert);
-                c.setPrivateKey(key);
-                c.setPeerVerifyMode(QSslSocket::VerifyNone);
-                s->setSslConfiguration(c);
-                server_ = s;
-            } else {
-                server_ = new QTcpServer(&context_);
-            }
-            QObject::connect(server_, &QTcpServer::pendingConnectionAvailable, server_, [this] {
-                while (QTcpSocket* sock = server_->nextPendingConnection()) serve(sock);
-            });
-            server_->listen(QHostAddress::LocalHost, 0);
-            port_ = server_->serverPort();
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [&] {
+                if (!cert.isNull()) {
+                    auto* s = new QSslServer(&context_);
+                    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+                    c.setLocalCertificate(cert);
+                    c.setPrivateKey(key);
+                    c.setPeerVerifyMode(QSslSocket::VerifyNone);
+                    s->setSslConfiguration(c);
+                    server_ = s;
+                } else {
+                    server_ = new QTcpServer(&context_);
+                }
+                QObject::connect(server_, &QTcpServer::pendingConnectionAvailable, server_, [this] {
+                    while (QTcpSocket* sock = server_->nextPendingConnection()) serve(sock);
+                });
+                server_->listen(QHostAddress::LocalHost, 0);
+                port_ = server_->serverPort();
+            },
+            Qt::BlockingQueuedConnection);
     }
     ~LocalWebServer()
     {
-        QMetaObject::invokeMethod(&context_, [&] { delete server_; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [&] { delete server_; }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
@@ -67,7 +70,8 @@ private:
             return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         };
         if (path == "/text") return ok("first line\nsecond\r\nthird");
-        if (path == "/utf8bom") return ok("\xEF\xBB\xBF" "caf\xC3\xA9\r\n");
+        if (path == "/utf8bom") return ok("\xEF\xBB\xBF"
+                                          "caf\xC3\xA9\r\n");
         if (path == "/utf16") {
             const QString s = QString::fromUtf8("h\xC3\xA9llo\r\nw\xC3\xB6rld");
             return ok(QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2));
@@ -88,7 +92,9 @@ private:
     }
 
     QThread thread_;
-    struct Context : QObject {} context_;
+    struct Context : QObject
+    {
+    } context_;
     QTcpServer* server_ = nullptr;
     quint16 port_ = 0;
 };
@@ -114,12 +120,12 @@ struct TestPki
         f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
         f.close();
         ok = run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                  name + "-ca.key", "-out", name + "-ca.crt", "-days", "2", "-subj", "/CN=" + name + " Test CA", "-addext",
-                  "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"})
-             && run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", name + ".key",
-                     "-out", name + ".csr", "-subj", "/CN=127.0.0.1"})
-             && run({"x509", "-req", "-in", name + ".csr", "-CA", name + "-ca.crt", "-CAkey", name + "-ca.key",
-                     "-CAcreateserial", "-out", name + ".crt", "-days", "2", "-extfile", ext});
+                 name + "-ca.key", "-out", name + "-ca.crt", "-days", "2", "-subj", "/CN=" + name + " Test CA", "-addext",
+                 "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
+            run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", name + ".key",
+                "-out", name + ".csr", "-subj", "/CN=127.0.0.1"}) &&
+            run({"x509", "-req", "-in", name + ".csr", "-CA", name + "-ca.crt", "-CAkey", name + "-ca.key",
+                "-CAcreateserial", "-out", name + ".crt", "-days", "2", "-extfile", ext});
         if (!ok) return;
         auto read = [&](const QString& file) {
             QFile in(dir + "/" + file);
@@ -218,7 +224,8 @@ TEST(Http, StatusAndRefusedConnection)
     EXPECT_FALSE(GetURL(url, response));
     EXPECT_EQ(response, "unchanged");
     EXPECT_EQ(prompts->shown, QStringList({"[ERROR] EIdSocketError:  \r\n\r\nSocket Error # 10061\r\nConnection refused.\r\n\r\n"
-                                           "Could not retrieve URL: \r\n\r\n" + url}));
+                                           "Could not retrieve URL: \r\n\r\n" +
+                                  url}));
     EXPECT_THROW(GetWebPageText(url, false), EIdSocketError);
 }
 

@@ -27,13 +27,17 @@ TEST(PathMap, PrefixTable)
 {
     PathMap m;
     m.loadFromText("; comment\r\nC:\\Movies=/srv/movies\r\n\\\\SERVER\\QHB\\=/mnt/qhb/\r\nC:\\Movies\\Kids=/srv/kids\r\nbroken line\r\n");
-    struct { const char* in; const char* out; } cases[] = {
+    struct
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"C:\\Movies\\Alien\\mymovies.xml", "/srv/movies/Alien/mymovies.xml"},
         {"c:\\movies", "/srv/movies"},
-        {"C:\\Movies\\Kids\\Up", "/srv/kids/Up"},          // longest prefix wins
-        {"C:\\MoviesOld\\X", "C:/MoviesOld/X"},            // whole components only
+        {"C:\\Movies\\Kids\\Up", "/srv/kids/Up"}, // longest prefix wins
+        {"C:\\MoviesOld\\X", "C:/MoviesOld/X"},   // whole components only
         {"\\\\server\\qhb\\MovieCache\\12", "/mnt/qhb/MovieCache/12"},
-        {"D:\\Other\\file.iso", "D:/Other/file.iso"},      // no mapping: backslashes become '/'
+        {"D:\\Other\\file.iso", "D:/Other/file.iso"}, // no mapping: backslashes become '/'
         {"/already/local", "/already/local"},
     };
     for (auto& c : cases) EXPECT_EQ(m.toLocal(c.in), QString(c.out)) << c.in;
@@ -78,14 +82,17 @@ TEST(DelphiDateTime, ConversionsAndFormats)
 
 TEST(Rounding, HalfToEven)
 {
-    struct { double in, out; } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}};
+    struct
+    {
+        double in, out;
+    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}};
     for (auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
 }
 
 TEST(Exceptions, FormatCarriesClassName)
 {
     EXPECT_EQ(FormatFault("LoadConfig", EConvertError("'x' is not a valid integer value")),
-              "[LoadConfig] EConvertError: 'x' is not a valid integer value");
+        "[LoadConfig] EConvertError: 'x' is not a valid integer value");
     EXPECT_EQ(FormatFault("R", std::runtime_error("boom")), "[R] Exception: boom");
     ScopedScriptedPrompts prompts;
     ReportError("UpdateLocalMovieDB", EWriteError("disk full"));
@@ -108,7 +115,11 @@ TEST(Prompt, WorkerThreadHandsTextToUiThread)
 TEST(Prompt, WithoutAnInstalledPromptNoWindowOpensAndYesOrOkAnswers)
 {
     SetPrompt(nullptr);
-    const struct { unsigned buttons; int answer; } cases[] = {
+    const struct
+    {
+        unsigned buttons;
+        int answer;
+    } cases[] = {
         {mbOK, mrOk}, {mbYes | mbNo, mrYes}, {mbOK | mbCancel, mrOk}, {mbYes | mbNo | mbCancel, mrYes}, {0, mrOk}};
     for (const auto& c : cases)
         EXPECT_EQ(MessageDlg("question", TMsgDlgType::mtConfirmation, c.buttons), c.answer) << c.buttons;

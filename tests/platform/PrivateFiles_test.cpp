@@ -20,7 +20,9 @@ struct ScopedUmask
 
 unsigned modeOf(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0xFFFF;
     return st.st_mode & 07777;
 }
@@ -39,7 +41,7 @@ TEST(PrivateFiles, WhatBelongsToTheProgramFolder)
     EXPECT_TRUE(IsProgramFile(tmp.file("Logs/DebugLog_IPC.txt")));
     EXPECT_TRUE(IsProgramFile(tmp.path() + "Logs/../TGX_MovieDB.bin"));
     EXPECT_FALSE(IsProgramFile(tmp.path() + "../elsewhere.txt"));
-    EXPECT_FALSE(IsProgramFile(tmp.path().chopped(1) + "-other/TGX.cfg"));   // a sibling with the same start
+    EXPECT_FALSE(IsProgramFile(tmp.path().chopped(1) + "-other/TGX.cfg")); // a sibling with the same start
     EXPECT_FALSE(IsProgramFile("/etc/TanagerWorks/Registry.ini"));
     EXPECT_FALSE(IsProgramFile(QString()));
 }
@@ -60,12 +62,16 @@ TEST(PrivateFiles, AtomicWritesOfProgramFilesAreOwnerOnly)
     f.close();
     setMode(shared, 0644);
 
-    const struct { QString file; unsigned mode; } cases[] = {
-        {tmp.file("TGX.cfg"), 0600u},                       // new program file
-        {tmp.file("TGX_MovieDB.bin"), 0600u},               // rewritten program file
-        {tmp.file("Logs/TGX Sync Error Log.txt"), 0600u},   // a report in Logs/
-        {shared, 0644u},                                    // a file elsewhere keeps its mode
-        {outside.path() + "/new.ini", 0644u},               // a new one elsewhere gets the umask's
+    const struct
+    {
+        QString file;
+        unsigned mode;
+    } cases[] = {
+        {tmp.file("TGX.cfg"), 0600u},                     // new program file
+        {tmp.file("TGX_MovieDB.bin"), 0600u},             // rewritten program file
+        {tmp.file("Logs/TGX Sync Error Log.txt"), 0600u}, // a report in Logs/
+        {shared, 0644u},                                  // a file elsewhere keeps its mode
+        {outside.path() + "/new.ini", 0644u},             // a new one elsewhere gets the umask's
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(AtomicWriteFile(c.file, "data")) << c.file.toStdString();

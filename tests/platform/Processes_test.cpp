@@ -26,19 +26,23 @@ QStringList ReadArgs(const QString& file)
     for (const auto& v : QJsonDocument::fromJson(f.readAll()).array()) out << v.toString();
     return out;
 }
-}
+} // namespace
 
 TEST(SplitCommandLine, WindowsRules)
 {
-    struct { const char* in; QStringList out; } cases[] = {
+    struct
+    {
+        const char* in;
+        QStringList out;
+    } cases[] = {
         {"", {}},
         {"  a  b\tc ", {"a", "b", "c"}},
         {"\"C:\\Program Files\\x.exe\" /f", {"C:\\Program Files\\x.exe", "/f"}},
         {"a\\\\b \\c", {"a\\\\b", "\\c"}},
         {"\"a\\\"b\"", {"a\"b"}},               // \" inside quotes: literal quote
-        {"\"a\\\\\" b", {"a\\", "b"}},           // \\" : one backslash, quote ends
-        {"\"say \"\"hi\"\"\"", {"say \"hi\""}},  // "" inside quotes: literal quote
-        {"\"\"", {""}},                          // an empty quoted argument
+        {"\"a\\\\\" b", {"a\\", "b"}},          // \\" : one backslash, quote ends
+        {"\"say \"\"hi\"\"\"", {"say \"hi\""}}, // "" inside quotes: literal quote
+        {"\"\"", {""}},                         // an empty quoted argument
         {"ab\"c d\"ef", {"abc def"}},
     };
     for (auto& c : cases) EXPECT_EQ(SplitCommandLine(QString::fromUtf8(c.in)), c.out) << c.in;
@@ -72,8 +76,7 @@ TEST(ExecNewProcess, MissingProgramTexts)
 {
     ScopedScriptedPrompts prompts;
     EXPECT_EQ(ExecNewProcess("/nonexistent/player.exe", "-f \"a b\"", true, false, false), 99u);
-    EXPECT_EQ(prompts->shown, QStringList({"Program \"/nonexistent/player.exe\" is missing.",
-                                           "Unable to run \"/nonexistent/player.exe\" -f \"a b\""}));
+    EXPECT_EQ(prompts->shown, QStringList({"Program \"/nonexistent/player.exe\" is missing.", "Unable to run \"/nonexistent/player.exe\" -f \"a b\""}));
     prompts->shown.clear();
     EXPECT_EQ(ExecNewProcess("PowerShell", "-x", false, false, false), 99u);
     EXPECT_FALSE(prompts->shown.contains("Program \"PowerShell\" is missing."));
@@ -101,7 +104,7 @@ TEST(ProcessList, ExactNamesOnlyAndShortNamesRefused)
     EXPECT_TRUE(has(FindProcessesByName(self)));
     EXPECT_TRUE(has(FindProcessesByName(self.toUpper() + ".EXE")));
     EXPECT_TRUE(has(FindProcessesByName(QCoreApplication::applicationFilePath())));
-    EXPECT_FALSE(has(FindProcessesByName(self.left(self.size() - 1))));   // no prefix matches
+    EXPECT_FALSE(has(FindProcessesByName(self.left(self.size() - 1)))); // no prefix matches
     EXPECT_TRUE(FindProcessesByName("ab").isEmpty());
     EXPECT_TRUE(FindProcessesByName("ab.exe").isEmpty());
     EXPECT_TRUE(FindProcessesByName("").isEmpty());

@@ -42,7 +42,7 @@ public:
 private:
     QByteArray old_;
 };
-}
+} // namespace
 
 TEST(RegistryStore, HiveLocations)
 {
@@ -63,7 +63,10 @@ TEST(RegistryStore, HiveLocations)
     qputenv("XDG_CONFIG_HOME", "");
     EXPECT_EQ(RegistryHiveFile(HKEY_CURRENT_USER), QDir::homePath() + "/.config/TanagerWorks/Registry.ini");
     qputenv("TGX_REGISTRY_ROOT", oldRoot);
-    if (oldXdg.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", oldXdg);
+    if (oldXdg.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldXdg);
 }
 
 TEST(RegistryStore, TypedValuesPersistApartAndKeepTheirTypes)
@@ -80,8 +83,8 @@ TEST(RegistryStore, TypedValuesPersistApartAndKeepTheirTypes)
         reg.WriteDateTime("When", 45000.25);
     }
     TRegistry reg(HKEY_CURRENT_USER);
-    ASSERT_TRUE(reg.OpenKeyReadOnly("software\\TEST\\sub"));   // names match without regard to case
-    EXPECT_EQ(reg.CurrentPath(), "software\\TEST\\sub");   // as the caller gave it
+    ASSERT_TRUE(reg.OpenKeyReadOnly("software\\TEST\\sub")); // names match without regard to case
+    EXPECT_EQ(reg.CurrentPath(), "software\\TEST\\sub");     // as the caller gave it
     EXPECT_EQ(reg.ReadString("text"), "hello wörld");
     EXPECT_EQ(reg.ReadString("Expand"), "%HOME%/x");
     EXPECT_EQ(reg.ReadInteger("Int"), -2);
@@ -90,8 +93,13 @@ TEST(RegistryStore, TypedValuesPersistApartAndKeepTheirTypes)
     EXPECT_DOUBLE_EQ(reg.ReadDateTime("When"), 45000.25);
     EXPECT_EQ(reg.GetValueNames(), QStringList({"Text", "Expand", "Int", "Flag", "Blob", "When"}));
 
-    struct { const char* name; TRegDataType type; int size; } info[] = {
-        {"Text", TRegDataType::rdString, 24},      // 11 UTF-16 units + NUL
+    struct
+    {
+        const char* name;
+        TRegDataType type;
+        int size;
+    } info[] = {
+        {"Text", TRegDataType::rdString, 24}, // 11 UTF-16 units + NUL
         {"Expand", TRegDataType::rdExpandString, 18},
         {"Int", TRegDataType::rdInteger, 4},
         {"Blob", TRegDataType::rdBinary, 3},
@@ -136,23 +144,23 @@ TEST(RegistryStore, KeysSubKeysAndDeletion)
 {
     TestProgramDir tmp;
     TRegistry reg(HKEY_CURRENT_USER);
-    EXPECT_FALSE(reg.OpenKey("A\\B", false));      // not created without canCreate
+    EXPECT_FALSE(reg.OpenKey("A\\B", false)); // not created without canCreate
     ASSERT_TRUE(reg.OpenKey("A\\B\\C", true));
     reg.WriteString("v", "1");
-    ASSERT_TRUE(reg.OpenKey("\\A\\b2", true));     // absolute path
+    ASSERT_TRUE(reg.OpenKey("\\A\\b2", true)); // absolute path
     ASSERT_TRUE(reg.OpenKey("\\A\\a1", true));
     ASSERT_TRUE(reg.OpenKey("\\A", false));
-    EXPECT_EQ(reg.GetKeyNames(), QStringList({"a1", "B", "b2"}));   // ordered without regard to case
-    ASSERT_TRUE(reg.OpenKey("B", false));          // relative to the open key
+    EXPECT_EQ(reg.GetKeyNames(), QStringList({"a1", "B", "b2"})); // ordered without regard to case
+    ASSERT_TRUE(reg.OpenKey("B", false));                         // relative to the open key
     EXPECT_EQ(reg.CurrentPath(), "A\\B");
     EXPECT_TRUE(reg.KeyExists("C"));
     reg.CloseKey();
     EXPECT_TRUE(reg.KeyExists("A\\B\\C"));
-    EXPECT_TRUE(reg.DeleteKey("a\\b"));            // with everything below it
+    EXPECT_TRUE(reg.DeleteKey("a\\b")); // with everything below it
     EXPECT_FALSE(reg.KeyExists("A\\B\\C"));
     EXPECT_FALSE(reg.KeyExists("A\\B"));
     EXPECT_TRUE(reg.KeyExists("A\\b2"));
-    EXPECT_FALSE(reg.DeleteKey("A\\B"));           // already gone
+    EXPECT_FALSE(reg.DeleteKey("A\\B")); // already gone
 
     ASSERT_TRUE(reg.OpenKey("A", false));
     reg.WriteInteger("x", 1);
@@ -188,7 +196,7 @@ TEST(RegistryStore, NamesAndTextsWithSpecialCharactersRoundTrip)
     TestProgramDir tmp;
     const QString names[] = {"a=b", "[x]", "100%", "semi;colon", "#hash", "back\\slash", " padded ", "", QString(QChar(0xFEFF))};
     const QString texts[] = {"line1\r\nline2", "%41", " lead and trail ", "tab\there", QString(QChar(0)) + "after nul",
-                             QString::fromUtf8("\xF0\x9F\x8E\xAC film")};
+        QString::fromUtf8("\xF0\x9F\x8E\xAC film")};
     TRegistry reg(HKEY_CURRENT_USER);
     ASSERT_TRUE(reg.OpenKey("Weird [key]\\100%=\\;x", true));
     for (int i = 0; i < int(std::size(names)); ++i) reg.WriteString(names[i], texts[i % std::size(texts)]);
@@ -202,7 +210,14 @@ TEST(RegistryStore, NamesAndTextsWithSpecialCharactersRoundTrip)
 
 TEST(RegistryStore, DamagedFilesReadWhatTheyCan)
 {
-    struct Case { const char* name; QByteArray ini; const char* key; const char* value; const char* expect; };
+    struct Case
+    {
+        const char* name;
+        QByteArray ini;
+        const char* key;
+        const char* value;
+        const char* expect;
+    };
     const Case cases[] = {
         {"empty file", "", "K", "v", nullptr},
         {"garbage", QByteArray("\x00", 1) + "\xFF\xFE garbage\n===\n[[[\n", "K", "v", nullptr},
@@ -265,7 +280,10 @@ TEST(RegistryStore, ConcurrentWritersLoseNoUpdates)
         });
     }
     for (QThread* th : threads) th->start();
-    for (QThread* th : threads) { th->wait(); delete th; }
+    for (QThread* th : threads) {
+        th->wait();
+        delete th;
+    }
     TRegistry reg(HKEY_CURRENT_USER);
     ASSERT_TRUE(reg.OpenKeyReadOnly("Concurrent"));
     EXPECT_EQ(reg.GetValueNames().size(), kThreads * kValues);
@@ -284,7 +302,7 @@ TEST(RegistryStore, MachineHiveWithoutWriteAccess)
         EXPECT_FALSE(lm.OpenKey("SOFTWARE\\X", true));
         EXPECT_FALSE(lm.OpenKeyReadOnly("SOFTWARE\\X"));
     }
-    EXPECT_TRUE(RegistryMachineHiveWritable());   // the test root can be written
+    EXPECT_TRUE(RegistryMachineHiveWritable()); // the test root can be written
 
     {
         TRegistry lm(HKEY_LOCAL_MACHINE);
@@ -296,10 +314,10 @@ TEST(RegistryStore, MachineHiveWithoutWriteAccess)
     ScopedRegistryFault fault([&](const QString& path, bool write) { return write && QDir::cleanPath(path).startsWith(dir); });
     EXPECT_FALSE(RegistryMachineHiveWritable());
     TRegistry lm(HKEY_LOCAL_MACHINE);
-    EXPECT_FALSE(lm.OpenKey("SOFTWARE\\Vendor", false));   // no write access
+    EXPECT_FALSE(lm.OpenKey("SOFTWARE\\Vendor", false)); // no write access
     EXPECT_FALSE(lm.OpenKey("SOFTWARE\\New", true));
     EXPECT_FALSE(lm.DeleteKey("SOFTWARE\\Vendor"));
-    ASSERT_TRUE(lm.OpenKeyReadOnly("SOFTWARE\\Vendor"));    // reading still works
+    ASSERT_TRUE(lm.OpenKeyReadOnly("SOFTWARE\\Vendor")); // reading still works
     EXPECT_EQ(lm.ReadString("Version"), "1.0");
     // The user hive is not touched by it.
     TRegistry cu(HKEY_CURRENT_USER);
@@ -345,7 +363,7 @@ TEST(RegistryStore, WritersInSeveralProgramsLoseNoUpdates)
         if (!reg.OpenKey("Cross", true)) return;
         for (int i = 0; i < kValues; ++i) reg.WriteInteger(prefix + QString::number(i), i);
     };
-    if (!child.isEmpty()) {   // a child program
+    if (!child.isEmpty()) { // a child program
         writeValues(QString::fromUtf8(child));
         return;
     }
@@ -357,7 +375,7 @@ TEST(RegistryStore, WritersInSeveralProgramsLoseNoUpdates)
         env.insert("TGX_REGISTRY_CHILD", id);
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=RegistryStore.WritersInSeveralProgramsLoseNoUpdates"});
+            {"--gtest_filter=RegistryStore.WritersInSeveralProgramsLoseNoUpdates"});
         children << p;
     }
     writeValues("main");

@@ -22,9 +22,19 @@ TEST(SystemEvents, TheLinuxSourcesComeBackWhenTheInstalledOnesGo)
 
 TEST(SystemEvents, OpticalDevicesAreDrivesFromD)
 {
-    const struct { const char* device; quint32 mask; } cases[] = {
-        {"/dev/sr0", 1u << 3},  {"/dev/sr1", 1u << 4}, {"/dev/sr22", 1u << 25}, {"/dev/sr23", 0},
-        {"/dev/sdb1", 0},       {"/dev/sr", 0},        {"/dev/sr0p1", 0},       {"", 0},
+    const struct
+    {
+        const char* device;
+        quint32 mask;
+    } cases[] = {
+        {"/dev/sr0", 1u << 3},
+        {"/dev/sr1", 1u << 4},
+        {"/dev/sr22", 1u << 25},
+        {"/dev/sr23", 0},
+        {"/dev/sdb1", 0},
+        {"/dev/sr", 0},
+        {"/dev/sr0p1", 0},
+        {"", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OpticalDriveUnitMask(QString::fromLatin1(c.device)), c.mask) << c.device;

@@ -10,9 +10,9 @@
 
 TEST(IsAdministrator, WriteAccessToTheMachineHive)
 {
-    TestProgramDir tmp;   // TGX_REGISTRY_ROOT = <tmp>/registry
+    TestProgramDir tmp; // TGX_REGISTRY_ROOT = <tmp>/registry
     EXPECT_EQ(MachineHiveDirectory(), tmp.path() + "registry/machine/");
-    EXPECT_TRUE(IsAdministrator());                       // missing hive, writable parent
+    EXPECT_TRUE(IsAdministrator()); // missing hive, writable parent
     ASSERT_TRUE(QDir().mkpath(tmp.path() + "registry/machine"));
     EXPECT_TRUE(IsAdministrator());
     ASSERT_TRUE(QDir().rmdir(tmp.path() + "registry/machine"));
@@ -35,7 +35,7 @@ TEST(Sid, TextFormsAndBufferSize)
     ASSERT_TRUE(ConvertSid(sid, text, len));
     EXPECT_EQ(text, "S-1-22-1-1000");
 
-    TSid nt;   // S-1-5-21-1-2-3-500
+    TSid nt; // S-1-5-21-1-2-3-500
     nt.IdentifierAuthority = {0, 0, 0, 0, 0, 5};
     nt.SubAuthority = {21, 1, 2, 3, 500};
     ASSERT_TRUE(ConvertSid(nt, text, len));

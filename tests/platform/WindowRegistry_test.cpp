@@ -24,7 +24,10 @@ protected:
     }
     void TearDown() override
     {
-        if (old_.isNull()) qunsetenv("XDG_RUNTIME_DIR"); else qputenv("XDG_RUNTIME_DIR", old_);
+        if (old_.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", old_);
     }
     QTemporaryDir dir_;
     QByteArray old_;
@@ -41,7 +44,7 @@ QByteArray NextLine(QProcess& p)
     if (!p.canReadLine() && !p.waitForReadyRead(3000)) return {};
     return p.readLine().trimmed();
 }
-}
+} // namespace
 
 using WindowRegistry = RuntimeDir;
 
@@ -76,9 +79,9 @@ TEST_F(WindowRegistry, LastMatchInTheStackIsReturned)
     ASSERT_TRUE(newer.Listen());
     const QList<TWindowInfo> all = EnumProgWindows();
     ASSERT_EQ(all.size(), 2);
-    EXPECT_EQ(all[0].Title, "Another TGX SysTray Service window");   // most recent on top
+    EXPECT_EQ(all[0].Title, "Another TGX SysTray Service window"); // most recent on top
     HWND h = GetProgNameHandle("tgx systray service");
-    EXPECT_EQ(ProgWindowInfo(h).Title, "TGX SysTray Service");          // the lowest match
+    EXPECT_EQ(ProgWindowInfo(h).Title, "TGX SysTray Service"); // the lowest match
     // Raising the lower one puts it on top; the other is now the lowest match.
     QThread::msleep(20);
     int raised = 0;
@@ -89,7 +92,7 @@ TEST_F(WindowRegistry, LastMatchInTheStackIsReturned)
     h = GetProgNameHandle("tgx systray service");
     EXPECT_EQ(ProgWindowInfo(h).Title, "Another TGX SysTray Service window");
     EXPECT_EQ(GetProgNameHandle("no such window"), 0u);
-    EXPECT_EQ(GetProgNameHandle(""), 0u);   // an empty name matches no title
+    EXPECT_EQ(GetProgNameHandle(""), 0u); // an empty name matches no title
 }
 
 TEST_F(WindowRegistry, StaleEndpointIsReplacedAndDuplicateRefused)
@@ -97,10 +100,10 @@ TEST_F(WindowRegistry, StaleEndpointIsReplacedAndDuplicateRefused)
     QProcess other;
     ASSERT_TRUE(StartWindow(other, "TQHBForm", "QHB"));
     TWindowEndpoint dup("TQHBForm", "QHB");
-    EXPECT_FALSE(dup.Listen());   // a live window of that name
+    EXPECT_FALSE(dup.Listen()); // a live window of that name
     other.kill();
     other.waitForFinished(3000);
-    EXPECT_TRUE(QFileInfo::exists(WindowEndpointPath("TQHBForm", "QHB")));   // left behind
+    EXPECT_TRUE(QFileInfo::exists(WindowEndpointPath("TQHBForm", "QHB"))); // left behind
     EXPECT_EQ(FindProgWindow("TQHBForm", "QHB"), 0u);
     EXPECT_TRUE(dup.Listen());
     EXPECT_NE(FindProgWindow("TQHBForm", "QHB"), 0u);

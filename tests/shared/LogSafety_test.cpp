@@ -21,7 +21,9 @@ struct ScopedUmask
 
 unsigned modeOf(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0xFFFF;
     return st.st_mode & 07777;
 }
@@ -30,10 +32,14 @@ unsigned modeOf(const QString& path)
 
 TEST(LogSafeText, ControlCharactersBecomeEscapes)
 {
-    const struct { QString in; QString out; } cases[] = {
+    const struct
+    {
+        QString in;
+        QString out;
+    } cases[] = {
         {"plain text", "plain text"},
         {"", ""},
-        {"C:\\Movies\\Film (2001)", "C:\\Movies\\Film (2001)"},                // backslashes stay
+        {"C:\\Movies\\Film (2001)", "C:\\Movies\\Film (2001)"}, // backslashes stay
         {QString::fromUtf8("Amélie – 日本 🎬"), QString::fromUtf8("Amélie – 日本 🎬")},
         {"a\r\nReceived from forged (1): Cmd=PLAY", "a\\r\\nReceived from forged (1): Cmd=PLAY"},
         {"cr\ronly", "cr\\ronly"},
@@ -81,9 +87,9 @@ TEST(LogFileModes, LogsAreOwnerOnlyWhateverTheUmask)
     ScopedUmask mask(022);
     TestProgramDir tmp;
     const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                      QFile::ReadOther | QFile::ExeOther;
+        QFile::ReadOther | QFile::ExeOther;
     QFile::setPermissions(tmp.path(), open);
-    QDir().mkpath(tmp.file("Logs"));                     // as the start-up makes it: 0755
+    QDir().mkpath(tmp.file("Logs")); // as the start-up makes it: 0755
     QDir().mkpath(tmp.file("Other"));
     ASSERT_EQ(modeOf(tmp.file("Logs")), 0755u);
 
@@ -95,10 +101,10 @@ TEST(LogFileModes, LogsAreOwnerOnlyWhateverTheUmask)
     AppendString(tmp.file("Logs/Old.txt"), "x");
     AppendList(tmp.file("Logs/List.txt"), {"a", "b"});
     AppendStringRotated(tmp.file("Logs/DebugLog_IPC.txt"), "x");
-    AppendString(tmp.file("TGX_ErrorLog.txt"), "x");   // the error log lies in the program folder
+    AppendString(tmp.file("TGX_ErrorLog.txt"), "x"); // the error log lies in the program folder
     AppendString(tmp.file("Other/x.txt"), "x");
     for (const char* f : {"Logs/New.txt", "Logs/Old.txt", "Logs/List.txt", "Logs/DebugLog_IPC.txt", "TGX_ErrorLog.txt",
-                          "Other/x.txt"})
+             "Other/x.txt"})
         EXPECT_EQ(modeOf(tmp.file(f)), 0600u) << f;
     EXPECT_EQ(modeOf(tmp.file("Logs")), 0700u);
     // Only the folder of the logs is closed: the program folder and others stay as they are.

@@ -22,7 +22,7 @@ struct DebugState
         DebugLogFile = file;
     }
 };
-}
+} // namespace
 
 TEST(Logging, AppendCreatesThenAppendsWithCrLf)
 {
@@ -32,8 +32,8 @@ TEST(Logging, AppendCreatesThenAppendsWithCrLf)
     const QString log = tmp.file("Logs/Sync.txt");
     AppendString(log, "first");
     EXPECT_EQ(tmp.read("Logs/Sync.txt"), "first\r\n");
-    AppendString(log, "");                                   // an empty line
-    FuncAppendString(log, "a\r\nb");                         // a text with CR LF makes two lines
+    AppendString(log, "");           // an empty line
+    FuncAppendString(log, "a\r\nb"); // a text with CR LF makes two lines
     EXPECT_EQ(tmp.read("Logs/Sync.txt"), "first\r\n\r\na\r\nb\r\n");
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
@@ -62,7 +62,7 @@ TEST(Logging, AppendListWritesAllLinesAtOnce)
     AppendString(tmp.file("l.txt"), "head");
     AppendList(tmp.file("l.txt"), {"one", "", "three"});
     EXPECT_EQ(tmp.read("l.txt"), "head\r\none\r\n\r\nthree\r\n");
-    AppendList(tmp.file("empty.txt"), {});                   // an empty list still creates the file
+    AppendList(tmp.file("empty.txt"), {}); // an empty list still creates the file
     EXPECT_TRUE(QFile::exists(tmp.file("empty.txt")));
     EXPECT_EQ(tmp.read("empty.txt"), "");
 }
@@ -71,7 +71,15 @@ TEST(Logging, DebugLogWrite)
 {
     TestProgramDir tmp;
     DebugState restore;
-    struct Case { const char* name; bool debug; const char* file; bool clear; QByteArray fileAfter; QByteArray mainAfter; };
+    struct Case
+    {
+        const char* name;
+        bool debug;
+        const char* file;
+        bool clear;
+        QByteArray fileAfter;
+        QByteArray mainAfter;
+    };
     const Case cases[] = {
         {"off, clear: deleted, nothing written", false, "d.txt", true, QByteArray(), "main\r\n"},
         {"off, no clear: left alone", false, "d.txt", false, "old\r\n", "main\r\n"},
@@ -164,8 +172,11 @@ TEST(Logging, ConcurrentWritersKeepLinesWhole)
             for (int i = 0; i < kLines; ++i) AppendString(log, QString("thread %1 line %2 ").arg(t).arg(i) + QString(40, 'x'));
         });
     for (QThread* th : threads) th->start();
-    for (int i = 0; i < kLines; ++i) AppendList(log, {"main a", "main b"});   // the UI thread writes too
-    for (QThread* th : threads) { th->wait(); delete th; }
+    for (int i = 0; i < kLines; ++i) AppendList(log, {"main a", "main b"}); // the UI thread writes too
+    for (QThread* th : threads) {
+        th->wait();
+        delete th;
+    }
     const QList<QByteArray> lines = tmp.read("c.txt").split('\n');
     int workerLines = 0, mainLines = 0;
     for (const QByteArray& l : lines) {
@@ -203,7 +214,7 @@ TEST(Logging, ReadOnlyFolderDropsTheLineSilently)
         AppendString(tmp.file("Logs/x.txt"), "lost");
         AppendList(tmp.file("Logs/x.txt"), {"lost", "too"});
         SetLogOpenFault({});
-        EXPECT_EQ(opens, 20) << err;   // ten attempts per line
+        EXPECT_EQ(opens, 20) << err; // ten attempts per line
         EXPECT_FALSE(QFile::exists(tmp.file("Logs/x.txt"))) << err;
         EXPECT_TRUE(prompts->shown.isEmpty()) << err;
         // Without the fault the same call writes.

@@ -30,8 +30,12 @@ protected:
 // German user's "7.5" is 8 stars, not 0 (nor 75).
 TEST_F(Documents, SeriesRatingRoundsHalvesToEvenInEveryLocale)
 {
-    const struct { const char* text; int stars; } cases[] = {{"7.5", 8},  {"6.5", 6},  {"6.4", 6}, {"abc", 0}, {"", 0},
-                                                             {"1,000", 0}, {"1.000,5", 0}, {"7,5", 0}, {" 9 ", 9}};
+    const struct
+    {
+        const char* text;
+        int stars;
+    } cases[] = {{"7.5", 8}, {"6.5", 6}, {"6.4", 6}, {"abc", 0}, {"", 0},
+        {"1,000", 0}, {"1.000,5", 0}, {"7,5", 0}, {" 9 ", 9}};
     const QLocale saved;
     for (const char* locale : {"C", "de_DE", "fr_FR", "en_US"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
@@ -49,11 +53,19 @@ TEST_F(Documents, SeriesRatingRoundsHalvesToEvenInEveryLocale)
 // one does; the other fields of the document are read as usual.
 TEST_F(Documents, SeriesAddedDateThatIsNoDateIsNoDate)
 {
-    const struct { const char* added; const char* expected; } cases[] = {
-        {"<Added>12/5/2009</Added>", "20091205"}, {"<Added>2/29/2004</Added>", "20040229"},
-        {"<Added>2009-12-05</Added>", "99990101"}, {"<Added>2009-12-05T10:00:00</Added>", "99990101"},
-        {"<Added>13/45/2009</Added>", "99990101"}, {"<Added>2/29/2001</Added>", "99990101"},
-        {"<Added>2009</Added>", "99990101"},       {"", "99990101"},
+    const struct
+    {
+        const char* added;
+        const char* expected;
+    } cases[] = {
+        {"<Added>12/5/2009</Added>", "20091205"},
+        {"<Added>2/29/2004</Added>", "20040229"},
+        {"<Added>2009-12-05</Added>", "99990101"},
+        {"<Added>2009-12-05T10:00:00</Added>", "99990101"},
+        {"<Added>13/45/2009</Added>", "99990101"},
+        {"<Added>2/29/2001</Added>", "99990101"},
+        {"<Added>2009</Added>", "99990101"},
+        {"", "99990101"},
         {"<Added>1/1/1753</Added>", "17530101"},
     };
     for (const auto& c : cases) {
@@ -62,7 +74,7 @@ TEST_F(Documents, SeriesAddedDateThatIsNoDateIsNoDate)
         ASSERT_TRUE(ParseMMXML_Series(Root(doc, QStringLiteral("<Series><Global><WebServiceID>7</WebServiceID>%1<FirstAired>3/9/2004</FirstAired>"
                                                                "</Global><LanguageSpecific><Title>S</Title></LanguageSpecific></Series>")
                                                     .arg(QLatin1String(c.added))),
-                                      t));
+            t));
         EXPECT_EQ(t.AddedDate, c.expected) << c.added;
         EXPECT_EQ(t.ReleaseDate, "20040309") << c.added;
         EXPECT_EQ(t.Title, "S") << c.added;
@@ -78,16 +90,16 @@ TEST_F(Documents, SeriesGroupsAndDefaults)
                                             "<CountrySpecific><FirstAired>3/9/2004</FirstAired>"
                                             "<ParentalRating><Value>6</Value><Description>d</Description></ParentalRating></CountrySpecific>"
                                             "<RemoteIDs><Id siteName=\"IMDB\">tt1</Id><Id>x</Id></RemoteIDs></Series>"),
-                                  t));
+        t));
     EXPECT_EQ(t.Title, "LanguageSpecific Node Missing");
     EXPECT_EQ(t.SortTitle, "keep");
     EXPECT_EQ(t.CollectionNum, 0);
-    EXPECT_EQ(t.ReleaseDate, "20040309");   // from CountrySpecific
+    EXPECT_EQ(t.ReleaseDate, "20040309"); // from CountrySpecific
     EXPECT_TRUE(t.TVRating);
     EXPECT_EQ(t.RatingID, 6);
     EXPECT_TRUE(t.RatedAdult);
     EXPECT_EQ(t.RatedDesc, "d");
-    ASSERT_EQ(t.WebServiceIDs.size(), 2);   // sized to the children; the one without siteName stays empty
+    ASSERT_EQ(t.WebServiceIDs.size(), 2); // sized to the children; the one without siteName stays empty
     EXPECT_EQ(t.WebServiceIDs[0].Service, "IMDB");
     EXPECT_EQ(t.WebServiceIDs[1].Service, "");
     EXPECT_EQ(t.IMDB, "tt1");
@@ -127,7 +139,7 @@ TEST_F(Documents, MovieFromTheApiWithAFilePath)
     tTitle t;
     ParseMMXML_Movie(Root(doc, "<Movie><Personal Title=\"Heat (1995)\"><Path>D:\\Films\\Heat.mkv</Path><PathType>2</PathType>"
                                "<Watched>True</Watched><LentTo>Bob</LentTo><LocalTrailer>t.mkv</LocalTrailer></Personal></Movie>"),
-                     "MMAPI", tDirectoryRec(), t, -1);
+        "MMAPI", tDirectoryRec(), t, -1);
     ASSERT_EQ(t.DiscInfo.size(), 1);
     EXPECT_EQ(t.DiscInfo[0].Loc, "D:\\Films\\Heat.mkv");
     EXPECT_EQ(t.DiscInfo[0].Container, ctMKV);
@@ -189,13 +201,13 @@ TEST_F(Documents, EpisodeFields)
                                  "<LanguageSpecific><Title>Pilot</Title></LanguageSpecific>"
                                  "<RemoteIDs><Id siteName=\"IMDB\">tt5</Id></RemoteIDs>"
                                  "<Personal><Watched>1</Watched><Path>X:\\a.txt</Path></Personal></Episode>"),
-                       1, 2, e);
+        1, 2, e);
     EXPECT_EQ(e.ID, "77");
     EXPECT_EQ(e.AbsNum, 12);
     EXPECT_EQ(e.Name, "S01-E002:  Pilot");
     EXPECT_EQ(e.IMDB, "tt5");
     EXPECT_TRUE(e.Watched);
-    EXPECT_EQ(e.Loc, "old.mkv");   // a text file is no media location
+    EXPECT_EQ(e.Loc, "old.mkv"); // a text file is no media location
     EXPECT_EQ(e.Container, ctMKV);
     ParseMMXML_Episode(Root(doc, "<Episode><Personal><Path>X:\\b.mp4</Path></Personal></Episode>"), 1, 2, e);
     EXPECT_EQ(e.Loc, "X:\\b.mp4");
@@ -227,10 +239,11 @@ TEST_F(Documents, DiscFolderFanArtOfTitleAndMovieDocuments)
     const tDirDiscInfo mkv = disc("M:\\Lib\\Film\\Film.mkv", ctMKV);
     const tDirDiscInfo dvd = disc("M:\\Lib\\Film", ctDVDFolder);
     const tDirDiscInfo bd = disc("M:\\Lib\\Film", ctBRFolder);
-    const struct {
-        QList<tDirDiscInfo> discs;   // the scanned folder's disc entries
-        int D;                       // the title document's folder disc
-        const char* folderDir;       // the scanned folder (the title's own folder is M:\Lib\Film)
+    const struct
+    {
+        QList<tDirDiscInfo> discs; // the scanned folder's disc entries
+        int D;                     // the title document's folder disc
+        const char* folderDir;     // the scanned folder (the title's own folder is M:\Lib\Film)
         const char* titleFanArt;
         const char* movieFanArt;
     } cases[] = {
@@ -273,4 +286,4 @@ TEST_F(Documents, DiscFolderFanArtOfTitleAndMovieDocuments)
     PathMap::instance().clear();
 }
 
-}   // namespace
+} // namespace

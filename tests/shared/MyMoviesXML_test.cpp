@@ -73,8 +73,7 @@ TEST_P(WholeTitleGolden, MatchesGoldenDump)
     const QString name = QString::fromLatin1(GetParam());
     const int T = ParseWhole(ReadFile(FixtureDir() + "/docs/" + name + ".xml"), errors, rentals);
     QString out = DumpTitle(MovieDB.Title[T]);
-    for (const tTitle& p : TVParents) out += "TVParent " + p.ID + " [" + p.Title + "] sort=" + p.SortTitle + " dir=" + p.Directory + " imdb=" + p.IMDB
-                                             + " added=" + p.AddedDate + " online=" + B(p.Online) + " parent=" + B(p.TVSeriesParent) + "\n";
+    for (const tTitle& p : TVParents) out += "TVParent " + p.ID + " [" + p.Title + "] sort=" + p.SortTitle + " dir=" + p.Directory + " imdb=" + p.IMDB + " added=" + p.AddedDate + " online=" + B(p.Online) + " parent=" + B(p.TVSeriesParent) + "\n";
     for (const QString& e : errors) out += "ErrorLog: " + e + "\n";
     for (const QString& r : rentals) out += "Rental: " + r + "\n";
     ExpectGolden("title_" + name + ".txt", out);
@@ -82,17 +81,30 @@ TEST_P(WholeTitleGolden, MatchesGoldenDump)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, WholeTitleGolden,
-                         ::testing::Values("movie", "tv_dvd", "tv_bluray", "tv_bluray_nompls", "boxset", "minimal", "absurd"));
+    ::testing::Values("movie", "tv_dvd", "tv_bluray", "tv_bluray_nompls", "boxset", "minimal", "absurd"));
 
 TEST(MyMoviesXML, ProcessDateString)
 {
-    struct Case { const char* xml; const char* expected; };
+    struct Case
+    {
+        const char* xml;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"<d>12/5/2009</d>", "20091205"},   {"<d>7/4/1999</d>", "19990704"}, {"<d>1-5-2010 00:00:00</d>", "20100105"},
-        {"<d>1/1/1753</d>", "17530101"},    {"<d>2009</d>", "99990101"},     {"<d></d>", "99990101"},
-        {"<d>1/2/3/4</d>", "99990101"},     {"<d>13/45/2009</d>", "20091345"}, {"<d>a/b/cdef</d>", "cdef0a0b"},
-        {"<d>2/29/2001</d>", "20010229"},   {"<d>2/29/2004</d>", "20040229"}, {"<d>12/5/09</d>", "091205"},
-        {"<d>123//2009-x</d>", "99990101"}, {"<d>//</d>", "00"},
+        {"<d>12/5/2009</d>", "20091205"},
+        {"<d>7/4/1999</d>", "19990704"},
+        {"<d>1-5-2010 00:00:00</d>", "20100105"},
+        {"<d>1/1/1753</d>", "17530101"},
+        {"<d>2009</d>", "99990101"},
+        {"<d></d>", "99990101"},
+        {"<d>1/2/3/4</d>", "99990101"},
+        {"<d>13/45/2009</d>", "20091345"},
+        {"<d>a/b/cdef</d>", "cdef0a0b"},
+        {"<d>2/29/2001</d>", "20010229"},
+        {"<d>2/29/2004</d>", "20040229"},
+        {"<d>12/5/09</d>", "091205"},
+        {"<d>123//2009-x</d>", "99990101"},
+        {"<d>//</d>", "00"},
     };
     for (const Case& c : cases) {
         QDomDocument doc;
@@ -138,7 +150,7 @@ TEST(MyMoviesXML, FullEpisodeFilenameUsesTheSeriesParentAndTheEpisodeFolder)
     TGXME_Vars_Shared::ProgramName = "QHB";
     EXPECT_EQ(FullEpisodeFilename(0, 0, 0), "Lost.S01e005");
     TGXME_Vars_Shared::ProgramName.clear();
-    MovieDB.Title.removeLast();   // parent missing: named after its own title (":" removed)
+    MovieDB.Title.removeLast(); // parent missing: named after its own title (":" removed)
     EXPECT_EQ(FullEpisodeFilename(0, 0, 0), "D:\\TV\\Lost Season 1.S01e005");
     EXPECT_EQ(FullEpisodeFilename(0, 3, 0), "");
     EXPECT_EQ(FullEpisodeFilename(7, 0, 0), "");
@@ -146,7 +158,12 @@ TEST(MyMoviesXML, FullEpisodeFilenameUsesTheSeriesParentAndTheEpisodeFolder)
 
 TEST(MyMoviesXML, RunningTimeTexts)
 {
-    struct Case { const char* attrs; const char* text; int seconds; };
+    struct Case
+    {
+        const char* attrs;
+        const char* text;
+        int seconds;
+    };
     const Case cases[] = {
         {R"(Hours="01" Minutes="23" Seconds="45")", "01h23m45s", 5025},
         {R"(Hours="00" Minutes="45" Seconds="00")", "45m00s", 2700},
@@ -168,19 +185,25 @@ TEST(MyMoviesXML, RunningTimeTexts)
         EXPECT_EQ(e.Runtime.toStdString(), c.text) << c.attrs;
         EXPECT_EQ(e.RuntimeInSeconds, c.seconds) << c.attrs;
         EXPECT_TRUE(errors.isEmpty());
-        EXPECT_FALSE(MovieDB.Title[0].ShowEpisodes);   // HD DVD titles get no episode list
+        EXPECT_FALSE(MovieDB.Title[0].ShowEpisodes); // HD DVD titles get no episode list
     }
 }
 
 TEST(MyMoviesXML, MarkerNamesOfImagesReplaceOnlyTheImagesOwnExtension)
 {
-    struct Case { const char* loc; tContainers kind; bool create; const char* name; };
+    struct Case
+    {
+        const char* loc;
+        tContainers kind;
+        bool create;
+        const char* name;
+    };
     const Case cases[] = {
         {"D:\\TV\\Show.iso", ctISO, true, "S01-E123:  <Set Episode File Path to: Show.e23.txt in MyMovies>"},
         {"D:\\TV.iso\\Show.iso.Disc1.ISO", ctISO, true, "S01-E123:  <Set Episode File Path to: Show.iso.Disc1.e23.txt in MyMovies>"},
         {"D:\\TV\\Show D1", ctDVDFolder, true, "S01-E123:  <Set Episode File Path to: e23.txt in MyMovies>"},
         {"D:\\TV\\Show.mkv", ctMKV, true, "S01-E123:  <Episode Name Unknown>"},
-        {"D:\\TV\\Show.iso", ctISO, false, ""},   // whole-title mode without marker files: no name
+        {"D:\\TV\\Show.iso", ctISO, false, ""}, // whole-title mode without marker files: no name
     };
     for (const Case& c : cases) {
         ParserState state;
@@ -275,4 +298,4 @@ TEST(MyMoviesXML, ControllerBuildReplacesTheDiscs)
     EXPECT_EQ(MovieDB.Title[0].Directory, "X:\\a.mkv");
 }
 
-}   // namespace
+} // namespace

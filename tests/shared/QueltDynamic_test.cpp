@@ -44,13 +44,18 @@ TEST(QueltDynamic, EmptyMovieDatabaseIsSixtyBytes)
 {
     tMovieDB db;
     const QByteArray bytes = EncodeValue(db, 8);
-    const QByteArray expected = QByteArray::fromHex("01010800"      // header
-                                                    "00000000"      // reserved byte + gap
-                                                    "00000000" "00000000" "00000000"  // genres, cats, titles
-                                                    "00000000" "00000000" "00000000"  // users, events, lists
-                                                    "000000000000000000000000"        // integrity
-                                                    "0000000000000000"                // last refresh
-                                                    "00000000" "00000000");           // share strings
+    const QByteArray expected = QByteArray::fromHex("01010800" // header
+                                                    "00000000" // reserved byte + gap
+                                                    "00000000"
+                                                    "00000000"
+                                                    "00000000" // genres, cats, titles
+                                                    "00000000"
+                                                    "00000000"
+                                                    "00000000"                 // users, events, lists
+                                                    "000000000000000000000000" // integrity
+                                                    "0000000000000000"         // last refresh
+                                                    "00000000"
+                                                    "00000000"); // share strings
     EXPECT_EQ(bytes.toHex(), expected.toHex());
     EXPECT_EQ(TQueltDynamic::GetSize(db, TypeInfo<tMovieDB>()), 60);
     EXPECT_EQ(TQueltDynamic::GetSizeNH(db, TypeInfo<tMovieDB>()), 56);
@@ -59,9 +64,11 @@ TEST(QueltDynamic, EmptyMovieDatabaseIsSixtyBytes)
 TEST(QueltDynamic, StringsAreCountAndUtf16Units)
 {
     tWebServiceID w{"abc", ""};
-    EXPECT_EQ(Body(w).toHex(), QByteArray("03000000610062006300" "00000000"));
+    EXPECT_EQ(Body(w).toHex(), QByteArray("03000000610062006300"
+                                          "00000000"));
     w.Service = QString::fromUtf16(u"\u00e9\U0001F600"); // one BMP unit, one surrogate pair
-    EXPECT_EQ(Body(w).toHex(), QByteArray("03000000e9003dd800de" "00000000"));
+    EXPECT_EQ(Body(w).toHex(), QByteArray("03000000e9003dd800de"
+                                          "00000000"));
     tWebServiceID back{"old", "old"};
     ASSERT_TRUE(DecodeValue(EncodeValue(w, 1), back, 1));
     EXPECT_EQ(back.Service, w.Service);
@@ -112,7 +119,7 @@ TEST(QueltDynamic, PartRecordImageOffsets)
     e.Container = ctEpisode;
     e.AbsNum = 70;
     EXPECT_EQ(Body(e).toHex(),
-              ImageBytes(108).I32(0, 7).I32(28, 1800).U8(32, 1).U8(33, 1).U8(52, 24).I32(56, 70).bytes.toHex());
+        ImageBytes(108).I32(0, 7).I32(28, 1800).U8(32, 1).U8(33, 1).U8(52, 24).I32(56, 70).bytes.toHex());
 
     tDiscInfo d;
     d.Side = dsB;
@@ -207,10 +214,7 @@ TEST(QueltDynamic, EventAndListImageOffsets)
     e.Duration = -1;
     e.Position = 6.25;
     e.Watched = e.ManuallyToggled = e.Sync = true;
-    EXPECT_EQ(Body(e).toHex(), ImageBytes(56)
-                                   .I32(0, 1).I32(4, 2).F64(8, 3.5).I32(20, 4).I32(24, 5).I32(28, -1)
-                                   .F64(32, 6.25).U8(40, 1).U8(41, 1).U8(48, 1)
-                                   .bytes.toHex());
+    EXPECT_EQ(Body(e).toHex(), ImageBytes(56).I32(0, 1).I32(4, 2).F64(8, 3.5).I32(20, 4).I32(24, 5).I32(28, -1).F64(32, 6.25).U8(40, 1).U8(41, 1).U8(48, 1).bytes.toHex());
     tWatchedEventV6 e6;
     e6.WEID = 1;
     e6.Watched = e6.Sync = true;
@@ -337,13 +341,11 @@ TEST(QueltDynamic, DamagedStreamsRaiseReadError)
         {"huge string length", withInt(12, 0x40000000)},
         {"string one byte short", good.left(12 + 4 + 9)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         tMovieDB db;
         EXPECT_THROW(DecodeValue(c.bytes, db, 8), EReadError) << c.name;
     }
-    for (int cut = 0; cut < good.size(); cut += 7)
-    {
+    for (int cut = 0; cut < good.size(); cut += 7) {
         tMovieDB db;
         EXPECT_THROW(DecodeValue(good.left(cut), db, 8), EReadError) << cut;
     }
@@ -352,13 +354,10 @@ TEST(QueltDynamic, DamagedStreamsRaiseReadError)
 TEST(QueltDynamic, ReadErrorMessage)
 {
     tMovieDB db;
-    try
-    {
+    try {
         DecodeValue(QByteArray::fromHex("010108"), db, 8);
         FAIL();
-    }
-    catch (const EReadError& e)
-    {
+    } catch (const EReadError& e) {
         EXPECT_EQ(FaultText(e), "EReadError: Stream read error");
     }
 }
@@ -376,13 +375,10 @@ TEST(QueltDynamic, WordSizeLimit)
     EXPECT_EQ(back.ID, "b");
 
     w.Service.append('a');
-    try
-    {
+    try {
         EncodeValue(w, 1, word);
         FAIL();
-    }
-    catch (const EQueltDynamicWordLimit& e)
-    {
+    } catch (const EQueltDynamicWordLimit& e) {
         EXPECT_EQ(e.Message(), "Invalid dynamic array size 65536 (max 65535)");
         EXPECT_EQ(e.ClassName(), "EQueltDynamicWordLimit");
     }
@@ -393,7 +389,9 @@ TEST(QueltDynamic, OptionBitsInHeaderAndUtf8Strings)
 {
     tWebServiceID w{QString::fromUtf16(u"Caf\u00e9"), ""};
     const QByteArray bytes = EncodeValue(w, 2, {qdoUTF16ToUTF8, qdoAnsiStringCodePage, qdoCPUArchCompatibility});
-    EXPECT_EQ(bytes.toHex(), QByteArray("011b0200" "05000000436166c3a9" "00000000"));
+    EXPECT_EQ(bytes.toHex(), QByteArray("011b0200"
+                                        "05000000436166c3a9"
+                                        "00000000"));
     tWebServiceID back;
     ASSERT_TRUE(DecodeValue(bytes, back, 2));
     EXPECT_EQ(back.Service, w.Service);
@@ -417,16 +415,13 @@ TEST(QueltDynamic, UnsupportedKindRaises)
     // Descriptors live for the whole run, as the library's own do.
     static const TTypeInfo* ti = TRecordInfoBuilder<Odd>("Odd", 8).Field(&Odd::a, 0).Field(&Odd::b, 4, &variant).Build();
     Odd v;
-    try
-    {
+    try {
         QByteArray bytes;
         QBuffer buf(&bytes);
         buf.open(QIODevice::WriteOnly);
         TQueltDynamic::WriteTo(buf, &v, ti, 1);
         FAIL();
-    }
-    catch (const EQueltDynamicInvalidType& e)
-    {
+    } catch (const EQueltDynamicInvalidType& e) {
         EXPECT_EQ(e.Message(), "Unsupported field type tkVariant");
         EXPECT_EQ(e.TypeKind(), tkVariant);
     }
@@ -509,10 +504,7 @@ TEST(QueltDynamic, SnapshotRecordImages)
     d.TGXWatchList = true;
     d.TGXWatchListFileDate = 4.5;
     d.GroupDir = true;
-    EXPECT_EQ(Body(d).toHex(), ImageBytes(88)
-                                   .F64(8, 1.5).U8(16, 1).U8(24, 1).F64(32, 2.5).U8(40, 1).F64(48, 3.5).U8(56, 1)
-                                   .F64(64, 4.5).U8(80, 1)
-                                   .bytes.toHex());
+    EXPECT_EQ(Body(d).toHex(), ImageBytes(88).F64(8, 1.5).U8(16, 1).U8(24, 1).F64(32, 2.5).U8(40, 1).F64(48, 3.5).U8(56, 1).F64(64, 4.5).U8(80, 1).bytes.toHex());
     tDirDiscInfo di;
     di.FileDate = 1.25;
     di.Container = ctEpisode;
@@ -520,14 +512,17 @@ TEST(QueltDynamic, SnapshotRecordImages)
     di.TVSeries = di.EpWatched = di.EpNotWatched = di.Found = true;
     di.EpWatchedFileDate = 2.25;
     di.EpNotWatchedFileDate = 3.25;
-    EXPECT_EQ(Body(di).toHex(), ImageBytes(56)
-                                    .F64(8, 1.25).U8(20, 24).U8(21, 6).U8(22, 1).U8(23, 1).F64(24, 2.25).U8(32, 1)
-                                    .F64(40, 3.25).U8(48, 1)
-                                    .bytes.toHex());
+    EXPECT_EQ(Body(di).toHex(), ImageBytes(56).F64(8, 1.25).U8(20, 24).U8(21, 6).U8(22, 1).U8(23, 1).F64(24, 2.25).U8(32, 1).F64(40, 3.25).U8(48, 1).bytes.toHex());
 
     // A music snapshot: header, count, then each folder with its files.
     tMusicDirectories music{{"M\\", {{"a", 2.0}}, {}}};
     EXPECT_EQ(EncodeValue(music, cSnapshotVersion).toHex(),
-              QByteArray("01010100" "01000000" "020000004d005c00" "01000000" "010000006100" "00000000"
-                         "0000000000000040" "00000000"));
+        QByteArray("01010100"
+                   "01000000"
+                   "020000004d005c00"
+                   "01000000"
+                   "010000006100"
+                   "00000000"
+                   "0000000000000040"
+                   "00000000"));
 }

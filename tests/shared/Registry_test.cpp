@@ -38,32 +38,37 @@ public:
 private:
     QByteArray old_;
 };
-}
+} // namespace
 
 TEST(Registry, ReadRegEntryTextAndHex)
 {
     TestProgramDir tmp;
     seed();
-    struct { const char* value; const char* type; QString expect; } cases[] = {
+    struct
+    {
+        const char* value;
+        const char* type;
+        QString expect;
+    } cases[] = {
         {"Text", "", "Some text"},
         {"Empty", "", ""},
         {"Len255", "", QString(255, 'x')},
-        {"Len256", "", "ERROR"},                 // 514 bytes do not fit the 512-byte buffer
-        {"WithNul", "", "before"},               // text up to the first NUL
+        {"Len256", "", "ERROR"},   // 514 bytes do not fit the 512-byte buffer
+        {"WithNul", "", "before"}, // text up to the first NUL
         {"Missing", "", "ERROR"},
-        {"One", "Hex", "01000000"},              // a DWORD in stored (little-endian) byte order
+        {"One", "Hex", "01000000"}, // a DWORD in stored (little-endian) byte order
         {"Max", "Hex", "FFFFFFFF"},
-        {"Bin", "Hex", "0ABC00FF"},              // upper-case, no separators
-        {"Text", "Hex", "ERROR"},                // not binary nor DWORD
+        {"Bin", "Hex", "0ABC00FF"}, // upper-case, no separators
+        {"Text", "Hex", "ERROR"},   // not binary nor DWORD
         {"Expand", "Hex", "ERROR"},
         {"Missing", "Hex", "ERROR"},
-        {"Bin", "hex", "ERROR"},                 // any other source type
+        {"Bin", "hex", "ERROR"}, // any other source type
         {"Text", "String", "ERROR"},
     };
     for (auto& c : cases)
         EXPECT_EQ(ReadRegEntry(HKEY_CURRENT_USER, "Test\\Key", c.value, c.type), c.expect) << c.value << "/" << c.type;
     EXPECT_EQ(ReadRegEntry(HKEY_CURRENT_USER, "Test\\Missing", "Text", ""), "ERROR");
-    EXPECT_EQ(ReadRegEntry(HKEY_LOCAL_MACHINE, "Test\\Key", "Text", ""), "ERROR");   // other hive
+    EXPECT_EQ(ReadRegEntry(HKEY_LOCAL_MACHINE, "Test\\Key", "Text", ""), "ERROR"); // other hive
     EXPECT_EQ(ReadRegEntry(HKEY_USERS, "Test\\Key", "Text", ""), "ERROR");
 }
 
@@ -74,7 +79,7 @@ TEST(Registry, GetRegEntry)
     EXPECT_EQ(GetRegEntry(HKEY_CURRENT_USER, "Test\\Key", "One"), 1);
     EXPECT_EQ(GetRegEntry(HKEY_CURRENT_USER, "Test\\Key", "Zero"), 0);
     EXPECT_EQ(GetRegEntry(HKEY_CURRENT_USER, "Test\\Key", "Max"), -1);
-    EXPECT_EQ(GetRegEntry(HKEY_CURRENT_USER, "Test\\Key", "Missing"), 512);   // not 0
+    EXPECT_EQ(GetRegEntry(HKEY_CURRENT_USER, "Test\\Key", "Missing"), 512); // not 0
     EXPECT_EQ(GetRegEntry(HKEY_CURRENT_USER, "Test\\Nope", "One"), 512);
     // A value that is not an integer reaches the caller as a registry fault.
     EXPECT_THROW(GetRegEntry(HKEY_CURRENT_USER, "Test\\Key", "Text"), ERegistryException);
@@ -85,10 +90,14 @@ TEST(Registry, WriteRegEntryBinary)
 {
     TestProgramDir tmp;
     seed();
-    struct { const char* hex; QByteArray stored; } cases[] = {
+    struct
+    {
+        const char* hex;
+        QByteArray stored;
+    } cases[] = {
         {"0102", QByteArray("\x01\x02", 2)},
-        {"0102F", QByteArray("\x01\x02", 2)},        // odd last character ignored
-        {"abCD", QByteArray("\xAB\xCD", 2)},         // either letter case
+        {"0102F", QByteArray("\x01\x02", 2)}, // odd last character ignored
+        {"abCD", QByteArray("\xAB\xCD", 2)},  // either letter case
         {"", QByteArray()},
         {"7", QByteArray()},
     };
@@ -118,7 +127,7 @@ TEST(Registry, WriteRegEntryInteger)
 {
     TestProgramDir tmp;
     ScopedScriptedPrompts prompts;
-    EXPECT_TRUE(WriteRegEntry(HKEY_CURRENT_USER, "New\\Key", "Count", 0x01020304u));   // key created
+    EXPECT_TRUE(WriteRegEntry(HKEY_CURRENT_USER, "New\\Key", "Count", 0x01020304u)); // key created
     EXPECT_EQ(ReadRegEntry(HKEY_CURRENT_USER, "New\\Key", "Count", "Hex"), "04030201");
     EXPECT_EQ(GetRegEntry(HKEY_CURRENT_USER, "New\\Key", "Count"), 0x01020304);
     EXPECT_TRUE(prompts->shown.isEmpty());
@@ -138,13 +147,18 @@ TEST(Registry, MatchRegEntry)
     ASSERT_TRUE(reg.OpenKey("\\Packages\\Vendor.Player_1.0_x64__abc123\\Deeper_xyz", true));
     ASSERT_TRUE(reg.OpenKey("\\Leaf", true));
     reg.WriteString("abc123", "a value, not a key");
-    struct { const char* key; const char* sub; bool expect; } cases[] = {
+    struct
+    {
+        const char* key;
+        const char* sub;
+        bool expect;
+    } cases[] = {
         {"Packages", "abc123", true},
         {"Packages", "Other.App", true},
-        {"Packages", "ABC123", false},       // letter case matters
-        {"Packages", "xyz", false},          // only direct sub-keys
+        {"Packages", "ABC123", false}, // letter case matters
+        {"Packages", "xyz", false},    // only direct sub-keys
         {"Packages", "", false},
-        {"Leaf", "abc123", false},           // no sub-keys
+        {"Leaf", "abc123", false}, // no sub-keys
         {"Missing", "a", false},
     };
     for (auto& c : cases) EXPECT_EQ(MatchRegEntry(HKEY_CURRENT_USER, c.key, c.sub), c.expect) << c.key << "/" << c.sub;
@@ -154,7 +168,7 @@ TEST(Registry, ProgramKeyStrings)
 {
     TestProgramDir tmp;
     ScopedScriptedPrompts prompts;
-    EXPECT_EQ(ReadTGXRegStr("CloudTokens", "GooglePhotosToken"), "");       // key missing
+    EXPECT_EQ(ReadTGXRegStr("CloudTokens", "GooglePhotosToken"), ""); // key missing
     EXPECT_TRUE(WriteTGXRegStr("CloudTokens", "GooglePhotosToken", "4B7218"));
     EXPECT_EQ(ReadTGXRegStr("CloudTokens", "GooglePhotosToken"), "4B7218");
     EXPECT_EQ(ReadTGXRegStr("CloudTokens", "Other"), "");                   // value missing
@@ -162,7 +176,8 @@ TEST(Registry, ProgramKeyStrings)
     EXPECT_TRUE(WriteTGXRegStr("", "Top", "level"));
     EXPECT_EQ(ReadRegEntry(HKEY_CURRENT_USER, "Software\\TanagerWorks\\Tanager Showcase", "Top", ""), "level");
     EXPECT_EQ(ReadRegEntry(HKEY_CURRENT_USER, "Software\\TanagerWorks\\Tanager Showcase\\CloudTokens",
-                           "GooglePhotosToken", ""), "4B7218");
+                  "GooglePhotosToken", ""),
+        "4B7218");
     EXPECT_TRUE(prompts->shown.isEmpty());
 
     // A value that is not text is a fault for the caller.
@@ -183,14 +198,14 @@ TEST(Registry, DeleteTGXRegKeyDeletesKeysNotValues)
     ASSERT_TRUE(WriteTGXRegStr("Parent\\Child\\Grandchild", "v", "1"));
     ASSERT_TRUE(WriteTGXRegStr("Parent\\Child", "w", "2"));
 
-    EXPECT_FALSE(DeleteTGXRegKey("Parent", "Name"));            // a value, not a sub-key
+    EXPECT_FALSE(DeleteTGXRegKey("Parent", "Name")); // a value, not a sub-key
     EXPECT_EQ(ReadTGXRegStr("Parent", "Name"), "a value called Name");
-    EXPECT_FALSE(DeleteTGXRegKey("Missing", "Child"));         // key cannot be opened
-    EXPECT_FALSE(DeleteTGXRegKey("Parent", ""));               // never the key itself
-    EXPECT_TRUE(DeleteTGXRegKey("Parent", "Child"));           // with everything below it
+    EXPECT_FALSE(DeleteTGXRegKey("Missing", "Child")); // key cannot be opened
+    EXPECT_FALSE(DeleteTGXRegKey("Parent", ""));       // never the key itself
+    EXPECT_TRUE(DeleteTGXRegKey("Parent", "Child"));   // with everything below it
     EXPECT_EQ(ReadTGXRegStr("Parent\\Child", "w"), "");
     EXPECT_EQ(ReadTGXRegStr("Parent\\Child\\Grandchild", "v"), "");
     EXPECT_FALSE(TRegistry(HKEY_CURRENT_USER).KeyExists(TGXRegKeyPath + "Parent\\Child"));
     EXPECT_EQ(ReadTGXRegStr("Parent", "Name"), "a value called Name");
-    EXPECT_FALSE(DeleteTGXRegKey("Parent", "Child"));          // already gone
+    EXPECT_FALSE(DeleteTGXRegKey("Parent", "Child")); // already gone
 }

@@ -32,7 +32,13 @@ protected:
 TEST_F(LinksTest, AddLinkCases)
 {
     const tLink filled{"zz99", tLinkTypes::ltApp, "Old", "i", "/p", "q"};
-    struct Case { const char* what; tLink start; QString id; tLink expected; };
+    struct Case
+    {
+        const char* what;
+        tLink start;
+        QString id;
+        tLink expected;
+    };
     const Case cases[] = {
         {"copies the entry", tLink(), "cd34", LinkOptions.fLinks[1]},
         {"last duplicate wins", tLink(), "ab12", LinkOptions.fLinks[2]},
@@ -69,7 +75,7 @@ TEST_F(LinksTest, CatalogueReadAndWritten)
 TEST_F(LinksTest, LoadLinkOptionsFromFile)
 {
     TestProgramDir dir;
-    LoadLinkOptions(dir.file("Links/LinkOptions.json"));     // missing: catalogue untouched
+    LoadLinkOptions(dir.file("Links/LinkOptions.json")); // missing: catalogue untouched
     EXPECT_EQ(LinkOptions.fLinks.size(), 3);
     dir.write("Links/LinkOptions.json", R"({"links":[{"id":"9999","type":"ltPlayer","name":"VLC"}]})");
     LoadLinkOptions(dir.file("Links/LinkOptions.json"));
@@ -95,9 +101,18 @@ TEST_F(LinksTest, ShippedCatalogueMakesSense)
             EXPECT_TRUE(l.fPath.startsWith("/usr/")) << l.fName.toStdString();
         }
     }
-    const struct { const char* id; const char* name; } defaults[] = {
-        {"6f51", "Amazon Prime Video"}, {"dbd5", "Disney+"}, {"401f", "ESPN+"}, {"719f", "HDHomeRun (Win10 App)"},
-        {"ba42", "Netflix (Win10 App)"}, {"b568", "Pandora Music (Win10 App)"}, {"729c", "Steam (Big Picture mode)"},
+    const struct
+    {
+        const char* id;
+        const char* name;
+    } defaults[] = {
+        {"6f51", "Amazon Prime Video"},
+        {"dbd5", "Disney+"},
+        {"401f", "ESPN+"},
+        {"719f", "HDHomeRun (Win10 App)"},
+        {"ba42", "Netflix (Win10 App)"},
+        {"b568", "Pandora Music (Win10 App)"},
+        {"729c", "Steam (Big Picture mode)"},
     };
     for (const auto& d : defaults) {
         tLink l;

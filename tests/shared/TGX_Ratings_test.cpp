@@ -16,8 +16,16 @@ QString repoFile(const QString& relative)
 class RatingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { RatingsMap.clear(); Regions.clear(); }
-    void TearDown() override { RatingsMap.clear(); Regions.clear(); }
+    void SetUp() override
+    {
+        RatingsMap.clear();
+        Regions.clear();
+    }
+    void TearDown() override
+    {
+        RatingsMap.clear();
+        Regions.clear();
+    }
     TestProgramDir dir_;
 };
 
@@ -35,11 +43,11 @@ TEST_F(RatingsTest, LoadsEntriesAndNonTVRegions)
     LoadRatingsMap(dir_.file("Languages/Ratings.xml"));
     ASSERT_EQ(RatingsMap.size(), 3);
     EXPECT_TRUE(RatingsMap[0].TV);
-    EXPECT_FALSE(RatingsMap[2].TV);                  // "maybe" is no Boolean
+    EXPECT_FALSE(RatingsMap[2].TV); // "maybe" is no Boolean
     EXPECT_EQ(Regions, QStringList({"United States", "Germany"}));
     EXPECT_EQ(RatingsMap[2].Rating(-2), "none");
     EXPECT_EQ(RatingsMap[1].Ratings[3], "PG");
-    EXPECT_TRUE(RatingsMap[0].Rating(12).isEmpty());      // no room for levels outside -2..9
+    EXPECT_TRUE(RatingsMap[0].Rating(12).isEmpty()); // no room for levels outside -2..9
     EXPECT_THROW(RatingsMap[0].Ratings[10], std::out_of_range);
     LoadRatingsMap(dir_.file("Languages/Ratings.xml"));
     EXPECT_EQ(Regions.size(), 4) << "regions are appended";
@@ -50,12 +58,18 @@ TEST_F(RatingsTest, GetRatingCases)
     EXPECT_EQ(GetRating("Germany", 3, false), "GetRating Failure");
     dir_.write("r.xml", kRatings);
     LoadRatingsMap(dir_.file("r.xml"));
-    const struct { const char* region; int id; bool tv; const char* text; } cases[] = {
+    const struct
+    {
+        const char* region;
+        int id;
+        bool tv;
+        const char* text;
+    } cases[] = {
         {"Germany", 3, false, "FSK 6"},
-        {"France", 3, false, "PG"},                   // missing region: United States
-        {"Germany", 3, true, "TV-G"},                 // TV ratings are always United States'
+        {"France", 3, false, "PG"},   // missing region: United States
+        {"Germany", 3, true, "TV-G"}, // TV ratings are always United States'
         {"United States", 0, false, "Unrated"},
-        {"germany", 3, false, "PG"},                  // region names compare exactly
+        {"germany", 3, false, "PG"}, // region names compare exactly
     };
     for (const auto& c : cases) EXPECT_EQ(GetRating(c.region, c.id, c.tv), c.text) << c.region << c.id;
 }

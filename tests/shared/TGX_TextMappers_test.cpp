@@ -4,11 +4,34 @@
 
 TEST(TextMappers, GetContainer)
 {
-    const struct { const char* ext; tContainers kind; } cases[] = {
-        {".iso", ctISO}, {".ISO", ctISO}, {".Mkv", ctMKV}, {".mp4", ctMP4}, {".m4v", ctM4V}, {".wtv", ctWTV},
-        {".avi", ctAVI}, {".divx", ctDIVX}, {".dvx", ctDVX}, {".flv", ctFLV}, {".mov", ctMOV}, {".mpeg", ctMPEG},
-        {".mpg", ctMPG}, {".qt", ctQT}, {".mpeg2", ctMPEG2}, {".mpg2", ctMPG2}, {".ts", ctTS}, {".m2ts", ctM2TS},
-        {".wmv", ctWMV}, {".txt", ctTXT}, {"mkv", ctUnknown}, {".webm", ctUnknown}, {"", ctUnknown},
+    const struct
+    {
+        const char* ext;
+        tContainers kind;
+    } cases[] = {
+        {".iso", ctISO},
+        {".ISO", ctISO},
+        {".Mkv", ctMKV},
+        {".mp4", ctMP4},
+        {".m4v", ctM4V},
+        {".wtv", ctWTV},
+        {".avi", ctAVI},
+        {".divx", ctDIVX},
+        {".dvx", ctDVX},
+        {".flv", ctFLV},
+        {".mov", ctMOV},
+        {".mpeg", ctMPEG},
+        {".mpg", ctMPG},
+        {".qt", ctQT},
+        {".mpeg2", ctMPEG2},
+        {".mpg2", ctMPG2},
+        {".ts", ctTS},
+        {".m2ts", ctM2TS},
+        {".wmv", ctWMV},
+        {".txt", ctTXT},
+        {"mkv", ctUnknown},
+        {".webm", ctUnknown},
+        {"", ctUnknown},
     };
     for (const auto& c : cases) EXPECT_EQ(GetContainer(c.ext), c.kind) << c.ext;
 }
@@ -33,7 +56,7 @@ TEST(TextMappers, DiscAndMediaTypes)
 TEST(TextMappers, CleaningTexts)
 {
     EXPECT_EQ(RemoveSpecialChars(QString::fromUtf8("A-b.c_d `~ (x) !\"#$%&'*+,/:;<=>?@[\\]^{|}\u00b0 \u00e9\u4e2d")),
-              QString::fromUtf8("A-b.c_d `~ x  \u00e9\u4e2d"));
+        QString::fromUtf8("A-b.c_d `~ x  \u00e9\u4e2d"));
     EXPECT_EQ(RemoveFileSysChars(QString::fromUtf8("a\"*/:<>?\\|b\tc\x01 (d)")), "abc (d)");
     EXPECT_EQ(SanitizeString(QString("a\tb\nc\rd") + QChar(0) + "e f"), "abcde f");
     EXPECT_EQ(CapitalizeFirst("abc"), "Abc");
@@ -68,10 +91,26 @@ TEST(TextMappers, StringArrays)
 
 TEST(TextMappers, BooleanTextsAndFormat)
 {
-    const struct { const char* text; bool def; bool expected; } cases[] = {
-        {"True", false, true}, {"TRUE", false, true}, {"false", true, false}, {"1", false, true},
-        {"0", true, false}, {"-1", false, true}, {"7", false, true}, {"yes", false, false}, {"yes", true, true},
-        {"", true, true}, {" 1 ", false, true}, {"0.0", true, false}, {"2.5", false, true}, {"1x", false, false},
+    const struct
+    {
+        const char* text;
+        bool def;
+        bool expected;
+    } cases[] = {
+        {"True", false, true},
+        {"TRUE", false, true},
+        {"false", true, false},
+        {"1", false, true},
+        {"0", true, false},
+        {"-1", false, true},
+        {"7", false, true},
+        {"yes", false, false},
+        {"yes", true, true},
+        {"", true, true},
+        {" 1 ", false, true},
+        {"0.0", true, false},
+        {"2.5", false, true},
+        {"1x", false, false},
     };
     for (const auto& c : cases) EXPECT_EQ(StrToBoolDef(c.text, c.def), c.expected) << c.text;
     EXPECT_EQ(GetFormatSettings().ShortDateFormat, "yyyy-mm-dd");

@@ -64,32 +64,66 @@ TEST_F(TranslationsTest, ShippedEnglishFileHoldsExactlyTheBuiltInTexts)
 TEST_F(TranslationsTest, TextsTheScreensQuote)
 {
     const tTranslations t;
-    const struct { const char* field; const char* text; } quoted[] = {
-        {"fLanguage", "English"}, {"fCancel", "Cancel"},
-        {"fShowAllMediaTypes", "Show All Media Types"}, {"fShowMovies", "Show Movies"},
-        {"fShowTVSeries", "Show TV Series"}, {"fShowMusic", "Show Music"},
-        {"fShowDocumentaries", "Show Documentaries"}, {"fShowOtherMediaTypes", "Show Other Media Types"},
+    const struct
+    {
+        const char* field;
+        const char* text;
+    } quoted[] = {
+        {"fLanguage", "English"},
+        {"fCancel", "Cancel"},
+        {"fShowAllMediaTypes", "Show All Media Types"},
+        {"fShowMovies", "Show Movies"},
+        {"fShowTVSeries", "Show TV Series"},
+        {"fShowMusic", "Show Music"},
+        {"fShowDocumentaries", "Show Documentaries"},
+        {"fShowOtherMediaTypes", "Show Other Media Types"},
         {"fShowCollections", "Show Collections"},
-        {"fSortByTitle", "By Title"}, {"fSortByStarsRating", "By Star Rating"}, {"fSortByRuntime", "By Runtime"},
-        {"fSortByProdYear", "By Production Year"}, {"fSortByDiscRelDate", "By Disc Release Date"},
-        {"fSortByDateAdded", "By Date Added"}, {"fSortByCollectionNumber", "By Collection Number"},
-        {"fAdvFilShowAllDiscTypes", "Show All Disc Types"}, {"fAdvFilShowAllFormats", "Show All Video Formats"},
+        {"fSortByTitle", "By Title"},
+        {"fSortByStarsRating", "By Star Rating"},
+        {"fSortByRuntime", "By Runtime"},
+        {"fSortByProdYear", "By Production Year"},
+        {"fSortByDiscRelDate", "By Disc Release Date"},
+        {"fSortByDateAdded", "By Date Added"},
+        {"fSortByCollectionNumber", "By Collection Number"},
+        {"fAdvFilShowAllDiscTypes", "Show All Disc Types"},
+        {"fAdvFilShowAllFormats", "Show All Video Formats"},
         {"fAdvFilShowAllAudio", "Show All Audio Formats"},
-        {"fSearchTip", "Tip: Enter/OK to escape text box"}, {"fSearchTitle", "Title Name Contains"},
-        {"fSearchSynopsis", "Synopsis Contains"}, {"fSearchActor", "Actor Name Contains"},
-        {"fSearchDirector", "Director Name Contains"}, {"fSearchWriter", "Writer Name Contains"},
-        {"fSearchProducer", "Producer Name Contains"}, {"fSearchExit", "Exit Search && Clear Search Values"},
+        {"fSearchTip", "Tip: Enter/OK to escape text box"},
+        {"fSearchTitle", "Title Name Contains"},
+        {"fSearchSynopsis", "Synopsis Contains"},
+        {"fSearchActor", "Actor Name Contains"},
+        {"fSearchDirector", "Director Name Contains"},
+        {"fSearchWriter", "Writer Name Contains"},
+        {"fSearchProducer", "Producer Name Contains"},
+        {"fSearchExit", "Exit Search && Clear Search Values"},
         {"fSearchBrowse", "Browse Results"},
-        {"fFanArtDetails", "details"}, {"fFanArtSynopsis", "synopsis"}, {"fFanArtCastCrew", "cast + crew"},
-        {"fFanArtAudioSubs", "audio + subs"}, {"fFanArtExtras", "extras"}, {"fFanArtSimilarMovies", "similar movies"},
-        {"fFanArtAction", "action"}, {"fFanArtPlay", "play"}, {"fFanArtTrailer", "trailer"},
-        {"fFanArtMarkAsWatched", "Mark as Watched"}, {"fFanArtAddToWatchList", "Add to WatchList"},
-        {"fViewEpisodes", "View Episodes"}, {"fFanArtIndivualEpisodes", "Individual Episodes"},
-        {"fMusicMenuAlbum", "albums"}, {"fMusicMenuArtists", "artists"}, {"fMusicMenuGenres", "genres"},
-        {"fMusicMenuSongs", "songs"}, {"fMusicMenuPlaylists", "playlists"}, {"fMusicMenuComposers", "composers"},
-        {"fMusicMenuYears", "years"}, {"fMusicMenuAlbumArtists", "album artists"},
-        {"fGenreMatchAny", "Match Any"}, {"fGenreMatchAll", "Match All"}, {"fGenreClearFilter", "Clear Filter"},
-        {"fInclude", "Include"}, {"fYes", "Yes"}, {"fNo", "No"},
+        {"fFanArtDetails", "details"},
+        {"fFanArtSynopsis", "synopsis"},
+        {"fFanArtCastCrew", "cast + crew"},
+        {"fFanArtAudioSubs", "audio + subs"},
+        {"fFanArtExtras", "extras"},
+        {"fFanArtSimilarMovies", "similar movies"},
+        {"fFanArtAction", "action"},
+        {"fFanArtPlay", "play"},
+        {"fFanArtTrailer", "trailer"},
+        {"fFanArtMarkAsWatched", "Mark as Watched"},
+        {"fFanArtAddToWatchList", "Add to WatchList"},
+        {"fViewEpisodes", "View Episodes"},
+        {"fFanArtIndivualEpisodes", "Individual Episodes"},
+        {"fMusicMenuAlbum", "albums"},
+        {"fMusicMenuArtists", "artists"},
+        {"fMusicMenuGenres", "genres"},
+        {"fMusicMenuSongs", "songs"},
+        {"fMusicMenuPlaylists", "playlists"},
+        {"fMusicMenuComposers", "composers"},
+        {"fMusicMenuYears", "years"},
+        {"fMusicMenuAlbumArtists", "album artists"},
+        {"fGenreMatchAny", "Match Any"},
+        {"fGenreMatchAll", "Match All"},
+        {"fGenreClearFilter", "Clear Filter"},
+        {"fInclude", "Include"},
+        {"fYes", "Yes"},
+        {"fNo", "No"},
     };
     for (const auto& q : quoted) EXPECT_EQ(t.Text(q.field), q.text) << q.field;
     EXPECT_TRUE(t.fMoviesNotLoadedInstructions.contains("%TGXVersion%"));
@@ -108,7 +142,7 @@ TEST_F(TranslationsTest, LoadingSwapsInANewObjectAndFillsGapsWithEnglish)
     ASSERT_TRUE(LoadLanguageFile("Deutsch"));
     const auto after = Translation.get();
     EXPECT_NE(before.get(), after.get());
-    EXPECT_EQ(before->fLanguage, "English");          // a reader's snapshot stays valid
+    EXPECT_EQ(before->fLanguage, "English"); // a reader's snapshot stays valid
     EXPECT_EQ(after->fLanguage, "Deutsch");
     EXPECT_EQ(after->fNone, "Keine");
     EXPECT_EQ(after->fSortWidthInPixels, "420");
@@ -152,7 +186,7 @@ TEST_F(TranslationsTest, ReadersNeverSeeAFreedObjectWhileAnotherThreadSwaps)
     std::atomic<int> bad{0};
     std::thread reader([&] {
         while (!stop) {
-            const QString s = Translation->fLanguage;     // snapshot held for the expression
+            const QString s = Translation->fLanguage; // snapshot held for the expression
             if (s != "English" && s != "Other") ++bad;
         }
     });

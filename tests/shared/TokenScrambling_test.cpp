@@ -4,7 +4,12 @@
 TEST(TokenScrambling, KnownScrambledForms)
 {
     // Stored tokens depend on these exact bytes.
-    struct { const char* text; quint16 key; const char* scrambled; } cases[] = {
+    struct
+    {
+        const char* text;
+        quint16 key;
+        const char* scrambled;
+    } cases[] = {
         {"Token-123", 0x1F2E, "4B7218BCB5C2971C77"},
         {"A", 0, "41"},
         {"h\xC3\xA9llo", 0xBEEF, "D646C6AF511C"},
@@ -26,17 +31,17 @@ TEST(TokenScrambling, RoundTripsEveryAsciiText)
             EXPECT_EQ(s.size(), t.toUtf8().size() * 2);
             EXPECT_EQ(s, s.toUpper());
             EXPECT_EQ(DecryptStr(s, k), t) << qPrintable(t) << " key " << k;
-            EXPECT_EQ(DecryptStr(s.toLower(), k), t);        // digits in either case
+            EXPECT_EQ(DecryptStr(s.toLower(), k), t); // digits in either case
         }
 }
 
 TEST(TokenScrambling, DecryptEdgeCases)
 {
     const QString s = EncryptStr("abc", 99);
-    EXPECT_EQ(DecryptStr(s + "F", 99), "abc");               // odd last character ignored
+    EXPECT_EQ(DecryptStr(s + "F", 99), "abc"); // odd last character ignored
     // A pair that is not hexadecimal reads as 0.
     EXPECT_EQ(DecryptStr("ZZ" + s.mid(2), 99), DecryptStr("00" + s.mid(2), 99));
-    EXPECT_NE(DecryptStr(s, 100), "abc");                    // another key gives other bytes
+    EXPECT_NE(DecryptStr(s, 100), "abc"); // another key gives other bytes
 }
 
 TEST(TokenScrambling, KeyConstantsAreSettings)

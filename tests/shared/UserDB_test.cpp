@@ -35,7 +35,7 @@ tUserAccountV1 SampleUserV1(int id)
 }
 
 void ExpectConvertedUser(const tUserAccount& u, const tUserAccountV1& v, const QString& a, const QString& b,
-                         const QString& c)
+    const QString& c)
 {
     EXPECT_EQ(u.UserID, v.UserID);
     EXPECT_EQ(u.UserName, v.UserName);
@@ -95,13 +95,13 @@ TEST_F(UserDB, Version7FileLoadsAndConverts)
     ASSERT_EQ(db.UserDB.Users.size(), 2);
     for (int i = 0; i < 2; ++i)
         ExpectConvertedUser(db.UserDB.Users[i], old.UserDB.Users[i], "<No Category Restricting>",
-                            "<No Category Blocking>", "<No Category Unblocking>");
+            "<No Category Blocking>", "<No Category Unblocking>");
     ASSERT_EQ(db.UserDB.WatchEvents.size(), 1);
     EXPECT_TRUE(TQueltDynamic::Compare(db.UserDB.WatchEvents[0], old.UserDB.WatchEvents[0],
-                                       TypeInfo<tWatchedEvent>()));
+        TypeInfo<tWatchedEvent>()));
     EXPECT_EQ(db.UserDB.WatchEvents[0].Source, "LIVINGROOM");
     EXPECT_TRUE(TQueltDynamic::Compare(db.UserDB.WatchLists, old.UserDB.WatchLists,
-                                       TypeInfo<QList<tWatchListEntry>>()));
+        TypeInfo<QList<tWatchListEntry>>()));
     EXPECT_TRUE(TQueltDynamic::Compare(db.Title, old.Title, TypeInfo<QList<tTitle>>()));
     EXPECT_EQ(db.MyGenres, old.MyGenres);
     EXPECT_EQ(db.Integrity.NumTitles, 2);
@@ -141,7 +141,7 @@ TEST_F(UserDB, Version6FileLoadsAndConverts)
     ConvertMovieDB(staged, db, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
 
     ExpectConvertedUser(db.UserDB.Users[0], old.UserDB.Users[0], "<No Category Restriction>", "<No Category Block>",
-                        "<No Category Unblock>");
+        "<No Category Unblock>");
     ASSERT_EQ(db.UserDB.WatchEvents.size(), 2);
     const tWatchedEvent& c = db.UserDB.WatchEvents[0];
     EXPECT_EQ(c.WEID, 4);
@@ -220,8 +220,7 @@ TEST_F(UserDB, CopyEventAndEntryIdRules)
     {
         qint32 newId, expected;
     } cases[] = {{0, 0}, {12, 12}, {-1, 7}, {-5, 7}};
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         tWatchedEvent e = SampleEvent(99, 0, "x");
         CopyWatchedEvent(src, e, c.newId);
         EXPECT_EQ(e.WEID, c.expected) << c.newId;
@@ -245,8 +244,7 @@ TEST_F(UserDB, NextIdsFollowTheLastElement)
 {
     EXPECT_EQ(NextWEID(), 0);
     EXPECT_EQ(NextWLID(), 0);
-    for (int id : {4, 9, 7})
-    {
+    for (int id : {4, 9, 7}) {
         MovieDB.UserDB.WatchEvents.append(SampleEvent(id, 0, "T"));
         MovieDB.UserDB.WatchLists.append({id * 2, 0, "T", true, false});
     }
@@ -302,8 +300,7 @@ TEST_F(UserDB, MergeTable)
     EXPECT_TRUE(ProcessMovieDBUpdates(changes));
     ASSERT_EQ(MovieDB.Title.size(), 4);
     const char* ids[] = {"T1", "T2", "t2", "T3"};
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(MovieDB.Title[i].ID, ids[i]);
         EXPECT_EQ(MovieDB.Title[i].Sync, i == 1) << i; // copies start unmarked; T2 untouched
     }

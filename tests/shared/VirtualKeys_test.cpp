@@ -4,31 +4,57 @@
 
 TEST(VirtualKeys, QtKeysMapToWindowsCodes)
 {
-    struct Case { int qt; Qt::KeyboardModifiers mods; int code; };
+    struct Case
+    {
+        int qt;
+        Qt::KeyboardModifiers mods;
+        int code;
+    };
     const Case cases[] = {
-        {Qt::Key_Backspace, Qt::NoModifier, 8},    {Qt::Key_Return, Qt::NoModifier, 13},
-        {Qt::Key_Enter, Qt::KeypadModifier, 13},   {Qt::Key_Pause, Qt::NoModifier, 19},
-        {Qt::Key_Escape, Qt::NoModifier, 27},      {Qt::Key_Space, Qt::NoModifier, 32},
-        {Qt::Key_Left, Qt::NoModifier, 37},        {Qt::Key_Up, Qt::NoModifier, 38},
-        {Qt::Key_Right, Qt::NoModifier, 39},       {Qt::Key_Down, Qt::NoModifier, 40},
-        {Qt::Key_0, Qt::NoModifier, 48},           {Qt::Key_9, Qt::NoModifier, 57},
-        {Qt::Key_A, Qt::NoModifier, 65},           {Qt::Key_Z, Qt::ShiftModifier, 90},
-        {Qt::Key_5, Qt::KeypadModifier, 0x65},     {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
-        {Qt::Key_Asterisk, Qt::NoModifier, 56},    {Qt::Key_Exclam, Qt::ShiftModifier, 49},
-        {Qt::Key_F1, Qt::NoModifier, 112},         {Qt::Key_F12, Qt::NoModifier, 123},
-        {Qt::Key_Back, Qt::NoModifier, 166},       {Qt::Key_VolumeDown, Qt::NoModifier, 174},
-        {Qt::Key_VolumeUp, Qt::NoModifier, 175},   {Qt::Key_MediaNext, Qt::NoModifier, 176},
-        {Qt::Key_MediaPrevious, Qt::NoModifier, 177}, {Qt::Key_MediaStop, Qt::NoModifier, 178},
+        {Qt::Key_Backspace, Qt::NoModifier, 8},
+        {Qt::Key_Return, Qt::NoModifier, 13},
+        {Qt::Key_Enter, Qt::KeypadModifier, 13},
+        {Qt::Key_Pause, Qt::NoModifier, 19},
+        {Qt::Key_Escape, Qt::NoModifier, 27},
+        {Qt::Key_Space, Qt::NoModifier, 32},
+        {Qt::Key_Left, Qt::NoModifier, 37},
+        {Qt::Key_Up, Qt::NoModifier, 38},
+        {Qt::Key_Right, Qt::NoModifier, 39},
+        {Qt::Key_Down, Qt::NoModifier, 40},
+        {Qt::Key_0, Qt::NoModifier, 48},
+        {Qt::Key_9, Qt::NoModifier, 57},
+        {Qt::Key_A, Qt::NoModifier, 65},
+        {Qt::Key_Z, Qt::ShiftModifier, 90},
+        {Qt::Key_5, Qt::KeypadModifier, 0x65},
+        {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
+        {Qt::Key_Asterisk, Qt::NoModifier, 56},
+        {Qt::Key_Exclam, Qt::ShiftModifier, 49},
+        {Qt::Key_F1, Qt::NoModifier, 112},
+        {Qt::Key_F12, Qt::NoModifier, 123},
+        {Qt::Key_Back, Qt::NoModifier, 166},
+        {Qt::Key_VolumeDown, Qt::NoModifier, 174},
+        {Qt::Key_VolumeUp, Qt::NoModifier, 175},
+        {Qt::Key_MediaNext, Qt::NoModifier, 176},
+        {Qt::Key_MediaPrevious, Qt::NoModifier, 177},
+        {Qt::Key_MediaStop, Qt::NoModifier, 178},
         {Qt::Key_MediaTogglePlayPause, Qt::NoModifier, 179},
-        {Qt::Key_Comma, Qt::NoModifier, 188},      {Qt::Key_Period, Qt::NoModifier, 190},
-        {Qt::Key_Slash, Qt::NoModifier, 191},      {Qt::Key_Question, Qt::ShiftModifier, 191},
-        {Qt::Key_BracketLeft, Qt::NoModifier, 219}, {Qt::Key_Backslash, Qt::NoModifier, 220},
-        {Qt::Key_Bar, Qt::ShiftModifier, 220},     {Qt::Key_BracketRight, Qt::NoModifier, 221},
+        {Qt::Key_Comma, Qt::NoModifier, 188},
+        {Qt::Key_Period, Qt::NoModifier, 190},
+        {Qt::Key_Slash, Qt::NoModifier, 191},
+        {Qt::Key_Question, Qt::ShiftModifier, 191},
+        {Qt::Key_BracketLeft, Qt::NoModifier, 219},
+        {Qt::Key_Backslash, Qt::NoModifier, 220},
+        {Qt::Key_Bar, Qt::ShiftModifier, 220},
+        {Qt::Key_BracketRight, Qt::NoModifier, 221},
         // media keys that arrive as application commands on Windows
-        {Qt::Key_MediaPlay, Qt::NoModifier, 250},  {Qt::Key_MediaPause, Qt::NoModifier, 19},
-        {Qt::Key_AudioForward, Qt::NoModifier, 190}, {Qt::Key_AudioRewind, Qt::NoModifier, 188},
-        {Qt::Key_ChannelUp, Qt::NoModifier, 221},  {Qt::Key_ChannelDown, Qt::NoModifier, 219},
-        {Qt::Key_unknown, Qt::NoModifier, 0},      {Qt::Key_Eacute, Qt::NoModifier, 0},
+        {Qt::Key_MediaPlay, Qt::NoModifier, 250},
+        {Qt::Key_MediaPause, Qt::NoModifier, 19},
+        {Qt::Key_AudioForward, Qt::NoModifier, 190},
+        {Qt::Key_AudioRewind, Qt::NoModifier, 188},
+        {Qt::Key_ChannelUp, Qt::NoModifier, 221},
+        {Qt::Key_ChannelDown, Qt::NoModifier, 219},
+        {Qt::Key_unknown, Qt::NoModifier, 0},
+        {Qt::Key_Eacute, Qt::NoModifier, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QtKeyToVirtualKey(c.qt, c.mods), c.code) << "Qt key 0x" << std::hex << c.qt;
@@ -37,7 +63,7 @@ TEST(VirtualKeys, QtKeysMapToWindowsCodes)
 TEST(VirtualKeys, CodesMapBackToAQtKeyWithTheSameCode)
 {
     for (int code : {8, 13, 19, 27, 37, 38, 39, 40, 48, 57, 65, 90, 112, 166, 174, 175, 176, 177, 178, 179, 188,
-                     190, 191, 219, 220, 221, 250}) {
+             190, 191, 219, 220, 221, 250}) {
         const int qt = VirtualKeyToQtKey(static_cast<quint16>(code));
         ASSERT_NE(qt, 0) << code;
         EXPECT_EQ(QtKeyToVirtualKey(qt), code) << code;

@@ -28,19 +28,19 @@ const QByteArray kTitle = R"(<Title id="42" hex="$1F" flag="TRUE" bad="12ab">
   <Discs><Disc name="A" side="1"/><Disc name="B"/></Discs>
   <Studio><Name lang="en">Brandywine</Name></Studio>
 </Title>)";
-}
+} // namespace
 
 TEST(XMLGetters, SingleValues)
 {
     QDomDocument doc;
     const QDomElement t = rootOf(doc, kTitle);
     EXPECT_EQ(GetNodeStrDef(t, "LocalTitle", "def"), "Alien");
-    EXPECT_EQ(GetNodeStrDef(t, "Empty", "def"), "");              // an existing empty child
+    EXPECT_EQ(GetNodeStrDef(t, "Empty", "def"), ""); // an existing empty child
     EXPECT_EQ(GetNodeStrDef(t, "Missing", "def"), "def");
-    EXPECT_EQ(GetNodeStrDef(t, "Mixed", "def"), "abc");           // text content
-    EXPECT_EQ(GetNodeIntDef(t, "Year", -1), 1979);                // first in document order
-    EXPECT_EQ(GetNodeIntDef(t, "year", -1), 1);                   // letter case matters
-    EXPECT_EQ(GetNodeIntDef(t, "Runtime", -1), -1);               // number followed by letters
+    EXPECT_EQ(GetNodeStrDef(t, "Mixed", "def"), "abc"); // text content
+    EXPECT_EQ(GetNodeIntDef(t, "Year", -1), 1979);      // first in document order
+    EXPECT_EQ(GetNodeIntDef(t, "year", -1), 1);         // letter case matters
+    EXPECT_EQ(GetNodeIntDef(t, "Runtime", -1), -1);     // number followed by letters
     EXPECT_EQ(GetNodeIntDef(t, "Hex", -1), 255);
     EXPECT_EQ(GetNodeIntDef(t, "Neg", 0), -16);
     EXPECT_EQ(GetNodeIntDef(t, "Missing", 7), 7);
@@ -57,9 +57,9 @@ TEST(XMLGetters, SingleValues)
     EXPECT_EQ(GetChildNodeStrDef(t, "Studio", "Name", "d"), "Brandywine");
     EXPECT_EQ(GetChildNodeStrDef(t, "Studio", "Missing", "d"), "d");
     EXPECT_EQ(GetChildNodeStrDef(t, "Missing", "Name", "d"), "d");
-    EXPECT_EQ(GetChildNodeAttrStrDef(t, "Studio", "Name", "d"), "d");   // attribute of Studio itself
+    EXPECT_EQ(GetChildNodeAttrStrDef(t, "Studio", "Name", "d"), "d"); // attribute of Studio itself
     EXPECT_EQ(GetChildNodeAttrStrDef(t, "Discs", "Name", "d"), "d");
-    EXPECT_EQ(GetNodeIntDef(t, "Year", -1, 3), 1979);             // the node index is not used
+    EXPECT_EQ(GetNodeIntDef(t, "Year", -1, 3), 1979); // the node index is not used
 }
 
 TEST(XMLGetters, ArraysOfChildren)
@@ -75,7 +75,7 @@ TEST(XMLGetters, ArraysOfChildren)
     EXPECT_FALSE(GetNodeChildsIntoArrayOfStr(t, "Missing", a));
     EXPECT_EQ(a, QStringList{"unchanged"});
     EXPECT_TRUE(GetNodeChildsIntoArrayOfStr(t, "Mixed", a));
-    EXPECT_EQ(a, QStringList({"a", "b", "c"}));                   // text nodes count as child nodes
+    EXPECT_EQ(a, QStringList({"a", "b", "c"})); // text nodes count as child nodes
     EXPECT_TRUE(GetNodeChildsAttribsIntoArrayOfStr(t, "Discs", "side", "0", a));
     EXPECT_EQ(a, QStringList({"1", "0"}));
     a = {"unchanged"};
@@ -102,22 +102,59 @@ TEST(XMLGetters, NoRootGivesDefaults)
 
 TEST(XMLGetters, Conversions)
 {
-    struct { const char* text; bool ok; int value; } ints[] = {
-        {"0", true, 0}, {"123", true, 123}, {"-45", true, -45}, {"+7", true, 7},
-        {"$1f", true, 31}, {"0x1F", true, 31}, {"0X10", true, 16}, {"-$10", true, -16},
-        {"$FFFFFFFF", true, -1}, {"2147483647", true, 2147483647}, {"-2147483648", true, int(-2147483648LL)},
-        {"2147483648", false, 0}, {"$100000000", false, 0}, {"", false, 0}, {"-", false, 0}, {"$", false, 0},
-        {"0x", false, 0}, {"12ab", false, 0}, {" 12", false, 0}, {"12 ", false, 0}, {"1.5", false, 0}, {"0b1", false, 0},
+    struct
+    {
+        const char* text;
+        bool ok;
+        int value;
+    } ints[] = {
+        {"0", true, 0},
+        {"123", true, 123},
+        {"-45", true, -45},
+        {"+7", true, 7},
+        {"$1f", true, 31},
+        {"0x1F", true, 31},
+        {"0X10", true, 16},
+        {"-$10", true, -16},
+        {"$FFFFFFFF", true, -1},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, int(-2147483648LL)},
+        {"2147483648", false, 0},
+        {"$100000000", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"$", false, 0},
+        {"0x", false, 0},
+        {"12ab", false, 0},
+        {" 12", false, 0},
+        {"12 ", false, 0},
+        {"1.5", false, 0},
+        {"0b1", false, 0},
     };
     for (auto& c : ints) {
         int v = 12345;
         EXPECT_EQ(XMLTextToInt(c.text, v), c.ok) << c.text;
         if (c.ok) { EXPECT_EQ(v, c.value) << c.text; }
     }
-    struct { const char* text; bool ok; bool value; } bools[] = {
-        {"True", true, true}, {"FALSE", true, false}, {"tRuE", true, true}, {"0", true, false}, {"1", true, true},
-        {"-1", true, true}, {"$0", true, false}, {"0.0", true, false}, {"2.5", true, true},
-        {"yes", false, false}, {"", false, false}, {"T", false, false}, {"true ", false, false},
+    struct
+    {
+        const char* text;
+        bool ok;
+        bool value;
+    } bools[] = {
+        {"True", true, true},
+        {"FALSE", true, false},
+        {"tRuE", true, true},
+        {"0", true, false},
+        {"1", true, true},
+        {"-1", true, true},
+        {"$0", true, false},
+        {"0.0", true, false},
+        {"2.5", true, true},
+        {"yes", false, false},
+        {"", false, false},
+        {"T", false, false},
+        {"true ", false, false},
     };
     for (auto& c : bools) {
         bool v = false;
@@ -131,11 +168,11 @@ TEST(XMLGetters, UnsafeOrBrokenDocumentsAreRefused)
     TestProgramDir tmp;
     tmp.write("secret.txt", "TOP-SECRET-MARKER");
     const QByteArray external = "<?xml version=\"1.0\"?>\n<!DOCTYPE Title [<!ENTITY x SYSTEM \"file://" +
-                                tmp.file("secret.txt").toUtf8() + "\">]>\n<Title><LocalTitle>&x;</LocalTitle></Title>";
+        tmp.file("secret.txt").toUtf8() + "\">]>\n<Title><LocalTitle>&x;</LocalTitle></Title>";
     const QByteArray laughs = "<!DOCTYPE t [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
                               "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><t><v>&c;</v></t>";
     const QByteArray parameter = "<!DOCTYPE t [<!ENTITY % p SYSTEM \"file://" + tmp.file("secret.txt").toUtf8() +
-                                 "\"> %p;]><t><v>1</v></t>";
+        "\"> %p;]><t><v>1</v></t>";
     const QByteArray cases[] = {external, laughs, parameter, "<Title><LocalTitle>x</Title>", "not xml at all", ""};
     for (const QByteArray& xml : cases) {
         QDomDocument doc;

@@ -18,8 +18,8 @@ public:
         return (buttons & mbYes) ? mrYes : mrOk;
     }
     QStringList shown;
-    QList<int> answers;      // consumed front first
-    int defaultAnswer = -1;  // -1: mrOk or mrYes, whichever the buttons offer
+    QList<int> answers;     // consumed front first
+    int defaultAnswer = -1; // -1: mrOk or mrYes, whichever the buttons offer
 };
 
 // Installs a ScriptedPrompts for the life of the object.

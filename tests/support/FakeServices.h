@@ -105,8 +105,8 @@ struct tFakeServices
     // The calls noted, in order.
     QStringList Calls;
 
-    tFakeServices();   // every routine noting its calls
-    void Reset();      // back to noting calls, with no calls noted
+    tFakeServices(); // every routine noting its calls
+    void Reset();    // back to noting calls, with no calls noted
 };
 
 // The fakes of this process.

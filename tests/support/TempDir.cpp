@@ -16,8 +16,14 @@ TestProgramDir::TestProgramDir()
 
 TestProgramDir::~TestProgramDir()
 {
-    if (oldProgramDir_.isNull()) qunsetenv("TGX_PROGRAM_DIR"); else qputenv("TGX_PROGRAM_DIR", oldProgramDir_);
-    if (oldRegistryRoot_.isNull()) qunsetenv("TGX_REGISTRY_ROOT"); else qputenv("TGX_REGISTRY_ROOT", oldRegistryRoot_);
+    if (oldProgramDir_.isNull())
+        qunsetenv("TGX_PROGRAM_DIR");
+    else
+        qputenv("TGX_PROGRAM_DIR", oldProgramDir_);
+    if (oldRegistryRoot_.isNull())
+        qunsetenv("TGX_REGISTRY_ROOT");
+    else
+        qputenv("TGX_REGISTRY_ROOT", oldRegistryRoot_);
     ResetProgramDirCache();
 }
 

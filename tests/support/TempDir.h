@@ -10,7 +10,7 @@ class TestProgramDir
 public:
     TestProgramDir();
     ~TestProgramDir();
-    QString path() const;            // with a trailing '/'
+    QString path() const; // with a trailing '/'
     QString file(const QString& relative) const;
     QByteArray read(const QString& relative) const;
     void write(const QString& relative, const QByteArray& bytes) const;

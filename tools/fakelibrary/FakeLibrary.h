@@ -18,14 +18,14 @@ namespace FakeLibrary {
 
 struct Options
 {
-    QString out;               // folder to write into (created)
-    QString locPrefix;         // text put before the library-relative location in documents;
-                               // empty: the output folder + "/". A prefix that starts with
-                               // "/" (a local path) joins the rest with "/", any other with "\"
-    int titles = 40;           // number of title folders
-    int music = 0;             // number of music albums
+    QString out;       // folder to write into (created)
+    QString locPrefix; // text put before the library-relative location in documents;
+                       // empty: the output folder + "/". A prefix that starts with
+                       // "/" (a local path) joins the rest with "/", any other with "\"
+    int titles = 40;   // number of title folders
+    int music = 0;     // number of music albums
     quint32 seed = 1;
-    bool noise = true;         // empty folders, recycle bins, skipped structures
+    bool noise = true; // empty folders, recycle bins, skipped structures
 };
 
 struct Stats
@@ -38,18 +38,18 @@ struct Stats
 struct Episode
 {
     int season = 1, episode = 1;
-    QString titleNumber;       // DVD title number ("" for none)
-    QString mpls;              // Blu-ray playlist
-    bool asChapter = false;    // mark on a chapter element instead of the title element
+    QString titleNumber;    // DVD title number ("" for none)
+    QString mpls;           // Blu-ray playlist
+    bool asChapter = false; // mark on a chapter element instead of the title element
     QString hours = "00", minutes = "42", seconds = "00";
 };
 
 struct Disc
 {
-    QString name;              // "Disc 1"
-    QString locationA;         // side A location as written in the document
+    QString name;      // "Disc 1"
+    QString locationA; // side A location as written in the document
     QString discIdA;
-    QString locationB;         // side B of a two-sided disc ("" for none)
+    QString locationB; // side B of a two-sided disc ("" for none)
     QString discIdB;
     QString changerSlot;
     QList<Episode> episodes;
@@ -57,7 +57,7 @@ struct Disc
 
 struct DiscLocation
 {
-    QString name;              // "Disc 1"
+    QString name; // "Disc 1"
     QString locationA, locationB;
 };
 
@@ -70,7 +70,7 @@ struct Person
 struct TitleDoc
 {
     QString id, localTitle, sortTitle;
-    QString type = "DVD";      // DVD, Blu-ray, HD DVD, 4K Ultra HD
+    QString type = "DVD"; // DVD, Blu-ray, HD DVD, 4K Ultra HD
     QString mediaType = "Movie";
     QString edition, country = "United States", barcode;
     int year = 2000, runtime = 100, rating = 3, collectionNumber = -1;
@@ -221,7 +221,8 @@ inline QByteArray TitleXml(const TitleDoc& t)
                 w.writeAttribute("Seconds", e.seconds);
                 if (!e.mpls.isEmpty()) w.writeAttribute("MPLS", e.mpls);
             };
-            if (!e.asChapter) marks();
+            if (!e.asChapter)
+                marks();
             else {
                 w.writeStartElement("Chapter");
                 w.writeAttribute("Number", "1");
@@ -325,12 +326,16 @@ private:
     }
     void Dir(const QString& rel) { QDir().mkpath(root_ + "/" + rel); }
     void File(const QString& rel, const QByteArray& bytes = QByteArray("\0\1\2\3", 4)) { WriteFile(root_ + "/" + rel, bytes, &st_); }
-    void Doc(const QString& rel, const QByteArray& xml) { File(rel, xml); st_.documents++; }
+    void Doc(const QString& rel, const QByteArray& xml)
+    {
+        File(rel, xml);
+        st_.documents++;
+    }
 
     QString Word(int i) const
     {
         static const char* words[] = {"Heat", "Alien", "Brazil", "Casino", "Fargo", "Memento", "Ronin", "Tron",
-                                      "Vertigo", "Zodiac", "Gravity", "Jaws", "Psycho", "Rocky", "Sicario", "Up"};
+            "Vertigo", "Zodiac", "Gravity", "Jaws", "Psycho", "Rocky", "Sicario", "Up"};
         return QString::fromLatin1(words[i % 16]) + (i >= 16 ? QString(" %1").arg(i / 16) : QString());
     }
 
@@ -351,9 +356,9 @@ private:
         t.genres = {i % 2 ? "Drama" : "Action", i % 3 ? "Thriller" : "Comedy"};
         t.categories = {i % 4 ? "Kids" : "Adults"};
         t.persons = {{1, "Actor " + QString::number(i % 50), "Lead"},
-                     {1, "Actor " + QString::number((i + 7) % 50), "Friend"},
-                     {2, "Director " + QString::number(i % 20), ""},
-                     {3, "Writer " + QString::number(i % 30), ""}};
+            {1, "Actor " + QString::number((i + 7) % 50), "Friend"},
+            {2, "Director " + QString::number(i % 20), ""},
+            {3, "Writer " + QString::number(i % 30), ""}};
         return t;
     }
 
@@ -363,7 +368,7 @@ private:
         const QString dir = "Movies/" + QString("%1 (%2)").arg(name).arg(i);
         TitleDoc t = Base(i, name);
         switch (i % 10) {
-        case 0: {   // video file with an exported title document and named artwork
+        case 0: { // video file with an exported title document and named artwork
             Dir(dir);
             File(dir + "/" + name + ".mkv");
             File(dir + "/" + name + ".jpg", "jpg");
@@ -373,7 +378,7 @@ private:
             Doc(dir + "/" + name + ".mmTitle.xml", TitleXml(t));
             break;
         }
-        case 1: {   // DVD folder with the folder document
+        case 1: { // DVD folder with the folder document
             Dir(dir + "/VIDEO_TS");
             File(dir + "/VIDEO_TS/VIDEO_TS.IFO");
             File(dir + "/folder.jpg", "jpg");
@@ -382,7 +387,7 @@ private:
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;
         }
-        case 2: {   // Blu-ray folder
+        case 2: { // Blu-ray folder
             Dir(dir + "/BDMV");
             File(dir + "/BDMV/index.bdmv");
             File(dir + "/BDMV/fanart.jpg", "jpg");
@@ -391,7 +396,7 @@ private:
             Doc(dir + "/mmTitle.xml", TitleXml(t));
             break;
         }
-        case 3: {   // ISO image; every other one a two-sided disc, one image per side
+        case 3: { // ISO image; every other one a two-sided disc, one image per side
             Dir(dir);
             if (i % 20 == 13) {
                 Disc disc;
@@ -411,7 +416,7 @@ private:
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;
         }
-        case 4: {   // TV box set on ISO images, episodes marked on the discs
+        case 4: { // TV box set on ISO images, episodes marked on the discs
             const QString show = "Show " + QString::number(i);
             t.localTitle = show + ": Season 1";
             t.sortTitle = t.localTitle;
@@ -436,7 +441,7 @@ private:
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;
         }
-        case 5: {   // exported series with episode files, flags and season art
+        case 5: { // exported series with episode files, flags and season art
             const QString show = "Series " + QString::number(i);
             const QString sid = QString::number(80000 + i);
             Dir(dir);
@@ -450,7 +455,7 @@ private:
             }
             break;
         }
-        case 6: {   // box set parent with two nested children
+        case 6: { // box set parent with two nested children
             t.boxSetParent = true;
             t.mediaType = "Movie";
             TitleDoc kids[2] = {Base(i * 1000 + 1, name + " Part 1"), Base(i * 1000 + 2, name + " Part 2")};
@@ -470,7 +475,7 @@ private:
             File(dir + "/folder.jpg", "jpg");
             break;
         }
-        case 7: {   // flags beside a folder document
+        case 7: { // flags beside a folder document
             Dir(dir);
             File(dir + "/" + name + ".mp4");
             File(dir + "/TGX_Watched.txt", "");
@@ -480,7 +485,7 @@ private:
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;
         }
-        case 8: {   // HD DVD folder nested in a grouping folder
+        case 8: { // HD DVD folder nested in a grouping folder
             const QString deep = "Movies/Collection " + QString::number(i) + "/" + QString("%1 (%2)").arg(name).arg(i);
             Dir(deep + "/HVDVD_TS");
             File(deep + "/HVDVD_TS/FEATURE_1.EVO");
@@ -489,7 +494,7 @@ private:
             Doc(deep + "/mymovies.xml", TitleXml(t));
             break;
         }
-        case 9: {   // offline title, or a folder excluded by tgx.dna
+        case 9: { // offline title, or a folder excluded by tgx.dna
             Dir(dir);
             Doc(dir + "/mmTitle.xml", TitleXml(t));
             if (i % 20 == 19) {
@@ -531,4 +536,4 @@ private:
 
 inline Stats Generate(const Options& o) { return Generator(o).Run(); }
 
-}   // namespace FakeLibrary
+} // namespace FakeLibrary

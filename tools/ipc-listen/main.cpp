@@ -20,7 +20,7 @@ int usage()
     std::fprintf(stderr, "usage: ipc-listen [--reply TEXT | --echo] [--delay-ms MS] [--count N] NAME\n");
     return 1;
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -32,12 +32,19 @@ int main(int argc, char** argv)
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == "--reply" && i + 1 < args.size()) { reply = true; replyText = args[++i]; }
-        else if (a == "--echo") echo = true;
-        else if (a == "--delay-ms" && i + 1 < args.size()) delayMs = args[++i].toInt();
-        else if (a == "--count" && i + 1 < args.size()) count = args[++i].toInt();
-        else if (a.startsWith("--")) return usage();
-        else positional << a;
+        if (a == "--reply" && i + 1 < args.size()) {
+            reply = true;
+            replyText = args[++i];
+        } else if (a == "--echo")
+            echo = true;
+        else if (a == "--delay-ms" && i + 1 < args.size())
+            delayMs = args[++i].toInt();
+        else if (a == "--count" && i + 1 < args.size())
+            count = args[++i].toInt();
+        else if (a.startsWith("--"))
+            return usage();
+        else
+            positional << a;
     }
     if (positional.size() != 1) return usage();
 
@@ -47,7 +54,7 @@ int main(int argc, char** argv)
         const auto* request = static_cast<const TMessageData*>(data);
         const QString text = GetWideText(request->WideText);
         std::printf("%s\t%u\t%d\t%u\t%s\n", clientName.toUtf8().constData(), messageId, waiting ? 1 : 0,
-                    request->ProcessId, text.toUtf8().constData());
+            request->ProcessId, text.toUtf8().constData());
         std::fflush(stdout);
         if (delayMs > 0) QThread::msleep(static_cast<unsigned long>(delayMs));
         if (reply || echo) {

@@ -18,7 +18,7 @@ int usage()
     std::fprintf(stderr, "usage: ipc-send [--client NAME] [--wait MS] [--no-wait] SERVER TEXT\n");
     return 1;
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,14 +30,18 @@ int main(int argc, char** argv)
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == "--client" && i + 1 < args.size()) clientName = args[++i];
+        if (a == "--client" && i + 1 < args.size())
+            clientName = args[++i];
         else if (a == "--wait" && i + 1 < args.size()) {
             bool ok = false;
             waitMs = args[++i].toUInt(&ok);
             if (!ok) return usage();
-        } else if (a == "--no-wait") wait = false;
-        else if (a.startsWith("--")) return usage();
-        else positional << a;
+        } else if (a == "--no-wait")
+            wait = false;
+        else if (a.startsWith("--"))
+            return usage();
+        else
+            positional << a;
     }
     if (positional.size() != 2) return usage();
 

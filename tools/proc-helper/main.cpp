@@ -23,14 +23,14 @@ void say(const QString& line)
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("%s %s\n", QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toUtf8().constData(),
-                        qPrintable(EmbeddedVersionText()));
+                qPrintable(EmbeddedVersionText()));
             return 0;
         }
     QCoreApplication app(argc, argv);

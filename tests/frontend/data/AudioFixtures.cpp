@@ -19,10 +19,8 @@
 
 #include <cstdint>
 
-namespace AudioFixtures
-{
-namespace
-{
+namespace AudioFixtures {
+namespace {
 void PutLE(QByteArray& b, uint64_t v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -50,7 +48,7 @@ QByteArray Wav(int ms)
     PutLE(b, 36 + dataSize, 4);
     b.append("WAVEfmt ");
     PutLE(b, 16, 4);
-    PutLE(b, 1, 2);   // PCM
+    PutLE(b, 1, 2); // PCM
     PutLE(b, channels, 2);
     PutLE(b, rate, 4);
     PutLE(b, rate * channels * bits / 8, 4);
@@ -70,7 +68,7 @@ QByteArray Mp3(int ms)
     frame[0] = static_cast<char>(0xFF);
     frame[1] = static_cast<char>(0xFB);
     frame[2] = static_cast<char>(0x90);
-    frame[3] = static_cast<char>(0x40);   // joint stereo
+    frame[3] = static_cast<char>(0x40); // joint stereo
     QByteArray b;
     b.reserve(frames * 417);
     for (int i = 0; i < frames; ++i)
@@ -83,14 +81,14 @@ QByteArray Flac(int ms)
     const uint64_t rate = 44100, channels = 2, bps = 16;
     const uint64_t samples = static_cast<uint64_t>(ms) * rate / 1000;
     QByteArray b("fLaC");
-    b.append(static_cast<char>(0x80));   // last metadata block, STREAMINFO
+    b.append(static_cast<char>(0x80)); // last metadata block, STREAMINFO
     PutBE(b, 34, 3);
     PutBE(b, 4096, 2);
     PutBE(b, 4096, 2);
     PutBE(b, 0, 3);
     PutBE(b, 0, 3);
     PutBE(b, (rate << 44) | ((channels - 1) << 41) | ((bps - 1) << 36) | samples, 8);
-    b.append(QByteArray(16, '\0'));       // MD5
+    b.append(QByteArray(16, '\0')); // MD5
     QByteArray audio(64, '\0');
     audio[0] = static_cast<char>(0xFF);
     audio[1] = static_cast<char>(0xF8);
@@ -102,10 +100,8 @@ uint32_t OggCrc(const QByteArray& data)
 {
     static uint32_t table[256];
     static bool ready = false;
-    if (!ready)
-    {
-        for (uint32_t i = 0; i < 256; ++i)
-        {
+    if (!ready) {
+        for (uint32_t i = 0; i < 256; ++i) {
             uint32_t r = i << 24;
             for (int k = 0; k < 8; ++k)
                 r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : (r << 1);
@@ -122,11 +118,9 @@ uint32_t OggCrc(const QByteArray& data)
 QByteArray OggPage(uint8_t type, int64_t granule, uint32_t seq, const QList<QByteArray>& packets)
 {
     QByteArray lacing, body;
-    for (const QByteArray& p : packets)
-    {
+    for (const QByteArray& p : packets) {
         int n = p.size();
-        while (n >= 255)
-        {
+        while (n >= 255) {
             lacing.append(static_cast<char>(255));
             n -= 255;
         }
@@ -137,9 +131,9 @@ QByteArray OggPage(uint8_t type, int64_t granule, uint32_t seq, const QList<QByt
     page.append('\0');
     page.append(static_cast<char>(type));
     PutLE(page, static_cast<uint64_t>(granule), 8);
-    PutLE(page, 0x5447584Du, 4);   // serial
+    PutLE(page, 0x5447584Du, 4); // serial
     PutLE(page, seq, 4);
-    PutLE(page, 0, 4);             // CRC, filled below
+    PutLE(page, 0, 4); // CRC, filled below
     page.append(static_cast<char>(lacing.size()));
     page.append(lacing);
     page.append(body);
@@ -212,7 +206,7 @@ QByteArray M4a(int ms)
     ftyp.append("M4A mp42isom");
 
     QByteArray mvhd;
-    PutBE(mvhd, 0, 4);   // version, flags
+    PutBE(mvhd, 0, 4); // version, flags
     PutBE(mvhd, 0, 4);
     PutBE(mvhd, 0, 4);
     PutBE(mvhd, 1000, 4);
@@ -232,7 +226,7 @@ QByteArray M4a(int ms)
     PutBE(mdhd, 0, 4);
     PutBE(mdhd, 44100, 4);
     PutBE(mdhd, static_cast<uint64_t>(ms) * 44100 / 1000, 4);
-    PutBE(mdhd, 0x55C4, 2);   // "und"
+    PutBE(mdhd, 0x55C4, 2); // "und"
     PutBE(mdhd, 0, 2);
 
     QByteArray hdlr;
@@ -279,12 +273,11 @@ TagLib::ByteVector ToBytes(const QByteArray& b)
 {
     return TagLib::ByteVector(b.constData(), static_cast<unsigned>(b.size()));
 }
-}
+} // namespace
 
 QString Extension(Format f)
 {
-    switch (f)
-    {
+    switch (f) {
     case Format::Wav: return QStringLiteral("wav");
     case Format::Mp3: return QStringLiteral("mp3");
     case Format::Flac: return QStringLiteral("flac");
@@ -297,8 +290,7 @@ QString Extension(Format f)
 
 void WriteAudio(const QString& fileName, Format f, int milliseconds)
 {
-    switch (f)
-    {
+    switch (f) {
     case Format::Wav: WriteFile(fileName, Wav(milliseconds)); break;
     case Format::Mp3: WriteFile(fileName, Mp3(milliseconds)); break;
     case Format::Flac: WriteFile(fileName, Flac(milliseconds)); break;
@@ -315,8 +307,7 @@ bool WriteTags(const QString& fileName, const Fields& fields)
     if (ref.isNull())
         return false;
     TagLib::PropertyMap map;
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-    {
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
         TagLib::StringList values;
         for (const QString& v : it.value())
             values.append(ToTag(v));
@@ -349,29 +340,24 @@ bool AddPictures(const QString& fileName, const QList<Picture>& pictures)
         pic->setType(TagLib::FLAC::Picture::FrontCover);
         return pic;
     };
-    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file))
-    {
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file)) {
         for (const Picture& p : pictures)
             mpeg->ID3v2Tag(true)->addFrame(apic(p));
         return mpeg->save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone);
     }
-    if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file))
-    {
+    if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file)) {
         for (const Picture& p : pictures)
             wav->ID3v2Tag()->addFrame(apic(p));
         return wav->save();
     }
-    if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file))
-    {
+    if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
         for (const Picture& p : pictures)
             flac->addPicture(flacPicture(p));
         return flac->save();
     }
-    if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file))
-    {
+    if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file)) {
         TagLib::MP4::CoverArtList list;
-        for (const Picture& p : pictures)
-        {
+        for (const Picture& p : pictures) {
             TagLib::MP4::CoverArt::Format f = TagLib::MP4::CoverArt::Unknown;
             if (p.mimeType == QLatin1String("image/jpeg"))
                 f = TagLib::MP4::CoverArt::JPEG;
@@ -386,8 +372,7 @@ bool AddPictures(const QString& fileName, const QList<Picture>& pictures)
         mp4->tag()->setItem("covr", TagLib::MP4::Item(list));
         return mp4->save();
     }
-    if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*>(file->tag()))
-    {
+    if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*>(file->tag())) {
         for (const Picture& p : pictures)
             xiph->addPicture(flacPicture(p));
         return file->save();
@@ -401,7 +386,7 @@ QByteArray FakeGif(int size) { return Signature(QByteArray("GIF89a"), size); }
 QByteArray FakeBmp(int size) { return Signature(QByteArray("BM"), qMax(size, 14)); }
 
 void AppendId3v1(const QString& fileName, const QByteArray& titleLatin1, const QByteArray& artistLatin1,
-                 const QByteArray& albumLatin1, const QByteArray& year, unsigned char genre)
+    const QByteArray& albumLatin1, const QByteArray& year, unsigned char genre)
 {
     auto field = [](const QByteArray& v, int n) {
         QByteArray b = v.left(n);
@@ -419,4 +404,4 @@ void AppendId3v1(const QString& fileName, const QByteArray& titleLatin1, const Q
     if (f.open(QIODevice::Append))
         f.write(tag);
 }
-}
+} // namespace AudioFixtures

@@ -8,9 +8,13 @@
 #include <QString>
 #include <QStringList>
 
-namespace AudioFixtures
-{
-enum class Format { Wav, Mp3, Flac, OggVorbis, Opus, M4a };
+namespace AudioFixtures {
+enum class Format { Wav,
+    Mp3,
+    Flac,
+    OggVorbis,
+    Opus,
+    M4a };
 
 // The file extension (without dot) of a format.
 QString Extension(Format f);
@@ -41,5 +45,5 @@ QByteArray FakeBmp(int size = 64);
 
 // An ID3v1 tag (128 bytes) with Latin-1 texts appended to an MPEG file.
 void AppendId3v1(const QString& fileName, const QByteArray& titleLatin1, const QByteArray& artistLatin1,
-                 const QByteArray& albumLatin1, const QByteArray& year, unsigned char genre);
-}
+    const QByteArray& albumLatin1, const QByteArray& year, unsigned char genre);
+} // namespace AudioFixtures

@@ -29,7 +29,9 @@ struct ScopedUmask
 
 unsigned modeOf(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0xFFFF;
     return st.st_mode & 07777;
 }
@@ -80,7 +82,7 @@ TEST_F(FileModes, SettingsDatabaseSnapshotAndLogsAreOwnerOnly)
     user.UserName = "Kim";
     user.PIN = "1234";
     MovieDB.UserDB.Users.append(user);
-    Settings.Debug = true;                                   // the XML copy is written too
+    Settings.Debug = true; // the XML copy is written too
     ASSERT_TRUE(SaveLocalMovieDB());
     EXPECT_EQ(modeOf(dir_.file("TGX_MovieDB.bin")), 0600u);
     EXPECT_EQ(modeOf(dir_.file("TGX_MovieDB.xml")), 0600u);

@@ -7,8 +7,7 @@
 
 #include <QFile>
 
-namespace
-{
+namespace {
 struct GenreMapFixture : ::testing::Test
 {
     TestProgramDir dir;
@@ -25,15 +24,14 @@ tMusic Album(const QStringList& albumGenres, const QList<QStringList>& trackGenr
 {
     tMusic a;
     a.AlbumGenres = albumGenres;
-    for (const QStringList& g : trackGenres)
-    {
+    for (const QStringList& g : trackGenres) {
         tTracks t;
         t.Genres = g;
         a.Tracks.append(t);
     }
     return a;
 }
-}
+} // namespace
 
 TEST_F(GenreMapFixture, FirstLineOfAGenreWinsWithoutRegardToCase)
 {
@@ -42,7 +40,7 @@ TEST_F(GenreMapFixture, FirstLineOfAGenreWinsWithoutRegardToCase)
     ASSERT_EQ(GenreMap.Map.size(), 3);
     EXPECT_EQ(GetMappedGenre("Rock"), "Pop");
     EXPECT_EQ(GetMappedGenre("ROCK"), "Pop");
-    EXPECT_EQ(GetMappedGenre("r&b"), "Soul=Funk");   // split at the first "="
+    EXPECT_EQ(GetMappedGenre("r&b"), "Soul=Funk"); // split at the first "="
     EXPECT_EQ(GetMappedGenre("Blues"), "");
     EXPECT_EQ(GetMappedGenre("Jazz"), "Jazz");
 }
@@ -58,8 +56,10 @@ TEST_F(GenreMapFixture, MissingFilesGiveAnEmptyMapAndKeepSpokenWord)
 
 TEST_F(GenreMapFixture, FilesAcceptBomAndBareLineFeeds)
 {
-    dir.write("TGX_Music_GenreMap.txt", "\xEF\xBB\xBF" "Dance=Pop\nHörspiel=Spoken");
-    dir.write("TGX_Music_SpokenWordGenres.txt", "\xEF\xBB\xBF" "Audiobook\r\nHörspiel\r\n");
+    dir.write("TGX_Music_GenreMap.txt", "\xEF\xBB\xBF"
+                                        "Dance=Pop\nHörspiel=Spoken");
+    dir.write("TGX_Music_SpokenWordGenres.txt", "\xEF\xBB\xBF"
+                                                "Audiobook\r\nHörspiel\r\n");
     LoadGenreMappings();
     EXPECT_EQ(GetMappedGenre("dance"), "Pop");
     EXPECT_EQ(GetMappedGenre(QString::fromUtf8("HÖRSPIEL")), "Spoken");
@@ -93,16 +93,20 @@ TEST_F(GenreMapFixture, SaveWritesBothFilesWithCrLfAndUpdatesTheLibrary)
 
 TEST_F(GenreMapFixture, MappedGenreListIsDistinctAndSortedOrdinally)
 {
-    struct Case { QStringList genres; QList<tGenreMap> map; QStringList expected; };
+    struct Case
+    {
+        QStringList genres;
+        QList<tGenreMap> map;
+        QStringList expected;
+    };
     const Case cases[] = {
         {{"Pop", "Dance", "pop"}, {{"Dance", "Pop"}}, {"Pop"}},
-        {{"pop", "Pop"}, {}, {"pop"}},                       // the first one met wins
+        {{"pop", "Pop"}, {}, {"pop"}}, // the first one met wins
         {{"rock", "Jazz", "Blues", "ambient"}, {}, {"Blues", "Jazz", "ambient", "rock"}},
         {{"Trip-Hop", "Electronica"}, {{"trip-hop", "Electronic"}, {"Electronica", "electronic"}}, {"Electronic"}},
         {{}, {{"a", "b"}}, {}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         MusicDB.Genres = c.genres;
         GenreMap.Map = c.map;
         BuildMappedGenreList();
@@ -145,13 +149,13 @@ TEST(GenreMappingWindow, LayoutOfRowsColumnsAndHeaders)
     EXPECT_EQ(l.Headers[1].right() + 1, 360 + 352);
     EXPECT_EQ(l.Headers[1].y(), 5);
     EXPECT_EQ(l.HeaderTexts[1], QString::fromUtf8("SW ↓"));
-    EXPECT_TRUE(l.ScrollBars);               // 700 < 2 * 360 + 10
+    EXPECT_TRUE(l.ScrollBars); // 700 < 2 * 360 + 10
     EXPECT_FALSE(GenreMappingLayout(730, 720, 31, "SW").ScrollBars);
 
     // Height rounds half to even; 1080 gives 48 rows.
     EXPECT_EQ(GenreMappingLayout(1920, 1080, 100, "x").RowsPerColumn, 48);
     EXPECT_EQ(GenreMappingLayout(1920, 140.5, 3, "x").RowsPerColumn, 1);
-    EXPECT_EQ(GenreMappingLayout(1920, 100, 3, "x").RowsPerColumn, 1);   // at least one row
+    EXPECT_EQ(GenreMappingLayout(1920, 100, 3, "x").RowsPerColumn, 1); // at least one row
     EXPECT_EQ(GenreMappingLayout(1920, 100, 3, "x").Columns, 3);
     EXPECT_EQ(GenreMappingLayout(1920, 720, 0, "x").Columns, 1);
 }
@@ -161,9 +165,9 @@ TEST(GenreMappingWindow, SavingRowsSetsRemovesAndSortsMapEntries)
     QList<tGenreMap> map = {{"Rock", "Pop"}, {"Jazz", "Swing"}, {"blues", "Jazz"}};
     QStringList spoken = {"old"};
     const QList<TGX_GenreMap::tGenreMappingRow> rows = {
-        {"R&B", "Soul && Funk", false},      // new entry, "&&" back to "&"
-        {"rock", "Metal", true},             // existing entry found without regard to case
-        {"Jazz", "JAZZ", false},             // its own genre: the entry goes
+        {"R&B", "Soul && Funk", false}, // new entry, "&&" back to "&"
+        {"rock", "Metal", true},        // existing entry found without regard to case
+        {"Jazz", "JAZZ", false},        // its own genre: the entry goes
         {"Tom & Jerry", "tom && jerry", true},
         {"Audiobook", "Audiobook", true},
     };

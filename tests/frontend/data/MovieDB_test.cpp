@@ -88,7 +88,7 @@ tMovieDB FixtureV8()
     tUserAccount v;
     v.UserID = 1;
     v.UserName = "Kid";
-    v.BlockOutside = "<no cat lower case>";   // the prefix is matched with its letter case
+    v.BlockOutside = "<no cat lower case>"; // the prefix is matched with its letter case
     v.BlockInside = "Horror";
     v.UnblockInside = "<No Category Unblock>";
     db.UserDB.Users = {u, v};
@@ -211,7 +211,7 @@ QStringList AttemptLines(int n, bool countsLoaded, bool ok, const QStringList& c
 }
 
 const QStringList kGoodCounts = {"[T]      * Genres: Loaded 2 of 2", "[T]      * Categs: Loaded 1 of 1",
-                                 "[T]      * Titles: Loaded 3 of 3"};
+    "[T]      * Titles: Loaded 3 of 3"};
 
 struct Flags
 {
@@ -306,14 +306,16 @@ TEST_F(MovieDBFileTest, Version8LoadsOnTheFirstAttempt)
     EXPECT_FALSE(f.syncRequired);
     EXPECT_DOUBLE_EQ(Settings.LastQHBSync, 12345.0);
     EXPECT_EQ(personCalls, 1);
-    EXPECT_FALSE(personSawLoading);   // called after the flags are final
+    EXPECT_FALSE(personSawLoading); // called after the flags are final
     EXPECT_TRUE(QFile::exists(SmartSyncFile));
     EXPECT_FALSE(MovieDBRebuildRequired);
 
     expectHeader();
     QStringList expected = {"[T] Loading: " + binPath()};
     expected << AttemptLines(1, true, true, kGoodCounts);
-    expected << "[T] Data Load Complete" << "[T] Updating Movies Loading Status to False" << "[T] Movie DB Load Finished";
+    expected << "[T] Data Load Complete"
+             << "[T] Updating Movies Loading Status to False"
+             << "[T] Movie DB Load Finished";
     EXPECT_EQ(debugLog().mid(4), expected);
     EXPECT_TRUE(mainLog().isEmpty());
     EXPECT_FALSE(QFile::exists(dir.file("Logs/TGX_MovieDB_Load_Errors.txt")));
@@ -338,12 +340,12 @@ TEST_F(MovieDBFileTest, Version7IsConvertedAndSavedAsVersion8)
     const Flags f = ReadFlags();
     EXPECT_TRUE(f.dataLoaded);
     EXPECT_FALSE(f.syncRequired);
-    EXPECT_EQ(mainLog(), QStringList({"Failed to load MovieDB v8", "", "Attempting to load previous version",
-                                      "Successfully loaded MovieDB v7", "", "Upgrading to v8",
-                                      "MovieDB v7 to v8 Upgrade Complete!"}));
+    EXPECT_EQ(mainLog(), QStringList({"Failed to load MovieDB v8", "", "Attempting to load previous version", "Successfully loaded MovieDB v7", "", "Upgrading to v8", "MovieDB v7 to v8 Upgrade Complete!"}));
     QStringList expected = {"[T] Loading: " + binPath()};
     expected << AttemptLines(1, true, true, kGoodCounts);
-    expected << "[T] Data Load Complete" << "[T] Updating Movies Loading Status to False" << "[T] Movie DB Load Finished";
+    expected << "[T] Data Load Complete"
+             << "[T] Updating Movies Loading Status to False"
+             << "[T] Movie DB Load Finished";
     EXPECT_EQ(debugLog().mid(4), expected);
 
     ASSERT_EQ(MovieDB.UserDB.Users.size(), 2);
@@ -379,10 +381,7 @@ TEST_F(MovieDBFileTest, Version6GetsSourceAndCategoryTexts)
     dir.write("TGX_MovieDB.bin", Encode(FixtureV6(), 6));
     LoadMovieDB();
     EXPECT_TRUE(ReadFlags().dataLoaded);
-    EXPECT_EQ(mainLog(), QStringList({"Failed to load MovieDB v8", "", "Attempting to load previous version",
-                                      "Failed to load MovieDB v7", "", "Attempting to load previous version",
-                                      "Successfully loaded MovieDB v6", "", "Upgrading to v8",
-                                      "MovieDB v6 to v8 Upgrade Complete!"}));
+    EXPECT_EQ(mainLog(), QStringList({"Failed to load MovieDB v8", "", "Attempting to load previous version", "Failed to load MovieDB v7", "", "Attempting to load previous version", "Successfully loaded MovieDB v6", "", "Upgrading to v8", "MovieDB v6 to v8 Upgrade Complete!"}));
     ASSERT_EQ(MovieDB.UserDB.WatchEvents.size(), 2);
     for (const auto& e : MovieDB.UserDB.WatchEvents) EXPECT_EQ(e.Source, "n/a");
     EXPECT_TRUE(MovieDB.UserDB.WatchEvents[0].Sync);
@@ -412,12 +411,15 @@ TEST_F(MovieDBFileTest, CountMismatchFailsSixTimesAndAsksForASync)
     EXPECT_EQ(personCalls, 1);
 
     const QStringList counts = {"[T]      * Genres: Loaded 2 of 2", "[T]      * Categs: Loaded 1 of 1",
-                                "[T]      * Titles: Loaded 3 of 4"};
+        "[T]      * Titles: Loaded 3 of 4"};
     QStringList expected = {"[T] Loading: " + binPath()};
     for (int n = 1; n <= 6; ++n) expected << AttemptLines(n, true, false, counts);
-    expected << "[T] Keeping the damaged file as " + binPath() + ".damaged" << "[T] Removing SmartSync File: " + SmartSyncFile
-             << "[T] Flagging that a Movie Sync is required" << "[T] Data Load Complete"
-             << "[T] Updating Movies Loading Status to False" << "[T] Movie DB Load Finished";
+    expected << "[T] Keeping the damaged file as " + binPath() + ".damaged"
+             << "[T] Removing SmartSync File: " + SmartSyncFile
+             << "[T] Flagging that a Movie Sync is required"
+             << "[T] Data Load Complete"
+             << "[T] Updating Movies Loading Status to False"
+             << "[T] Movie DB Load Finished";
     EXPECT_EQ(debugLog().mid(4), expected);
     EXPECT_FALSE(QFile::exists(dir.file("Logs/TGX_MovieDB_Load_Errors.txt")));
 
@@ -443,7 +445,7 @@ TEST_F(MovieDBFileTest, TruncatedFileReportsEveryAttemptAndWithAutoScanLeavesThe
     const Flags f = ReadFlags();
     EXPECT_FALSE(f.dataLoaded);
     EXPECT_FALSE(f.moviesLoading);
-    EXPECT_FALSE(f.syncRequired);                       // the automatic scan rebuilds
+    EXPECT_FALSE(f.syncRequired); // the automatic scan rebuilds
     EXPECT_DOUBLE_EQ(Settings.LastQHBSync, 12345.0);
     EXPECT_FALSE(QFile::exists(SmartSyncFile));
     EXPECT_TRUE(MovieDB.Title.isEmpty());
@@ -455,8 +457,11 @@ TEST_F(MovieDBFileTest, TruncatedFileReportsEveryAttemptAndWithAutoScanLeavesThe
                  << "[T] " + fault << QStringLiteral("[T]  * Load Attempt %1 failed").arg(n)
                  << "[T] Loading of TGX_MovieDB.bin failed, clearing loaded data";
     }
-    expected << "[T] Keeping the damaged file as " + binPath() + ".damaged" << "[T] Removing SmartSync File: " + SmartSyncFile
-             << "[T] Enabling Autoscan" << "[T] Data Load Complete" << "[T] Updating Movies Loading Status to False"
+    expected << "[T] Keeping the damaged file as " + binPath() + ".damaged"
+             << "[T] Removing SmartSync File: " + SmartSyncFile
+             << "[T] Enabling Autoscan"
+             << "[T] Data Load Complete"
+             << "[T] Updating Movies Loading Status to False"
              << "[T] Movie DB Load Finished";
     EXPECT_EQ(debugLog().mid(4), expected);
     EXPECT_EQ(errorLog(), QStringList(6, fault));
@@ -476,15 +481,18 @@ TEST_F(MovieDBFileTest, MissingFileAsksForASyncWithoutAttempts)
     EXPECT_TRUE(MovieDBRebuildRequired);
     EXPECT_EQ(personCalls, 1);
     expectHeader();
-    EXPECT_EQ(debugLog().mid(4), QStringList({"[T] Removing SmartSync File: " + SmartSyncFile,
-                                              "[T] Updating Movies Loading Status to False", "[T] Movie DB Load Finished"}));
+    EXPECT_EQ(debugLog().mid(4), QStringList({"[T] Removing SmartSync File: " + SmartSyncFile, "[T] Updating Movies Loading Status to False", "[T] Movie DB Load Finished"}));
     EXPECT_FALSE(QFile::exists(binPath()));
 }
 
 // Files that are no stream of a known version: every version is refused, nothing raised.
 TEST_F(MovieDBFileTest, ForeignFilesAreRefusedByEveryVersion)
 {
-    struct Case { const char* name; QByteArray bytes; } cases[] = {
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
         {"version 5 stream", Encode(FixtureV6(), 5)},
         {"text file", QByteArray("this is not a record stream at all\r\n")},
         {"format byte 2", [] { QByteArray b = Encode(FixtureV8(), 8); b[0] = 2; return b; }()},
@@ -521,7 +529,7 @@ TEST_F(MovieDBFileTest, WithoutDebugLoggingOnlyTheErrorFileIsWritten)
     const QByteArray whole = Encode(FixtureV8(), 8);
     dir.write("TGX_MovieDB.bin", whole.left(40));
     LoadMovieDB();
-    EXPECT_FALSE(QFile::exists(dir.file("Logs/DebugLog_TGX_MovieDB_Load.txt")));   // restarted, then nothing
+    EXPECT_FALSE(QFile::exists(dir.file("Logs/DebugLog_TGX_MovieDB_Load.txt"))); // restarted, then nothing
     EXPECT_FALSE(QFile::exists(dir.file("Logs/DebugLog_Startup.txt")));
     EXPECT_EQ(errorLog().size(), 6);
 }
@@ -542,10 +550,10 @@ TEST_F(MovieDBFileTest, DamagedUserListLeavesNothingHalfRead)
     const QByteArray whole = Encode(FixtureV8(), 8);
     const QString kid = "Kid";
     const QByteArray name(reinterpret_cast<const char*>(kid.utf16()), kid.size() * 2);
-    const qsizetype at = whole.lastIndexOf(name);   // the second user's name
+    const qsizetype at = whole.lastIndexOf(name); // the second user's name
     ASSERT_GT(at, 0);
     dir.write("TGX_MovieDB.bin", whole.left(at + name.size() + 2));
-    MovieDB.UserDB.Users.append(tUserAccount());   // what was in memory before stays as it was
+    MovieDB.UserDB.Users.append(tUserAccount()); // what was in memory before stays as it was
     MovieDB.UserDB.Users[0].UserName = "before";
     LoadMovieDB();
     EXPECT_FALSE(ReadFlags().dataLoaded);
@@ -553,7 +561,7 @@ TEST_F(MovieDBFileTest, DamagedUserListLeavesNothingHalfRead)
     ASSERT_EQ(MovieDB.UserDB.Users.size(), 1);
     EXPECT_EQ(MovieDB.UserDB.Users[0].UserName, "before");
     MovieDB = tMovieDB();
-    LoadMovieDB();   // the file was kept aside: an empty library, nothing decoded
+    LoadMovieDB(); // the file was kept aside: an empty library, nothing decoded
     EXPECT_TRUE(MovieDB.UserDB.Users.isEmpty());
     ASSERT_TRUE(SaveLocalMovieDB());
     EXPECT_EQ(dir.read("TGX_MovieDB.bin"), Encode(tMovieDB(), 8));
@@ -590,7 +598,7 @@ TEST_F(MovieDBFileTest, ASecondLoaderOfTheSameRunLeavesTheLibraryAlone)
     new BGLoadMovieDB();
     ASSERT_TRUE(WaitForMovieDBThreads(10000));
     EXPECT_EQ(MovieDB.Title.size(), 4);
-    ResetMovieDBLoadState();   // the next run loads again
+    ResetMovieDBLoadState(); // the next run loads again
     new BGLoadMovieDB();
     ASSERT_TRUE(WaitForMovieDBThreads(10000));
     EXPECT_EQ(MovieDB.Title.size(), 3);
@@ -639,7 +647,7 @@ TEST_F(MovieDBFileTest, SaveMarkTellsWhetherTheLibraryIsOnDisk)
     MovieDB = FixtureV8();
     const quint64 before = MovieDBSaveMark();
     EXPECT_FALSE(MovieDBSavedSince(before));
-    QDir(dir.path()).mkpath("TGX_MovieDB.bin/keep");   // the write fails
+    QDir(dir.path()).mkpath("TGX_MovieDB.bin/keep"); // the write fails
     EXPECT_FALSE(SaveLocalMovieDB());
     EXPECT_FALSE(MovieDBSavedSince(before));
     QDir(dir.file("TGX_MovieDB.bin")).removeRecursively();
@@ -691,7 +699,7 @@ TEST_F(MovieDBFileTest, DebugSaveWritesTheXmlCopyWithoutUnnamedEpisodes)
     ASSERT_FALSE(xml.isEmpty());
     EXPECT_FALSE(xml.contains("unnamed-episode"));
     EXPECT_TRUE(xml.contains("Pilot"));
-    EXPECT_FALSE(xml.contains("secret"));   // no share credentials, no user database
+    EXPECT_FALSE(xml.contains("secret")); // no share credentials, no user database
     EXPECT_FALSE(xml.contains("Dad"));
 }
 
@@ -731,14 +739,14 @@ TEST_F(MovieDBFileTest, XmlCopyLayout)
             ++depth;
             if (depth == 1)
                 rootAttrs = r.name().toString() + " " + r.attributes().value("Titles").toString() + " " +
-                            r.attributes().value("TGXVer").toString();
+                    r.attributes().value("TGXVer").toString();
             if (depth == 4 && path[2] == "Title") titleChildren << r.name().toString();
             if (path.join('/') == "TGX_Database/Titles/Title/Discs/D")
                 discAttrs = r.attributes().value("C").toString() + "," + r.attributes().value("T").toString() + "," +
-                            r.attributes().value("S").toString();
+                    r.attributes().value("S").toString();
             if (path.join('/') == "TGX_Database/Titles/Title/Seasons/S/Episodes/E")
                 episodeAttrs = r.attributes().value("N").toString() + "," + r.attributes().value("W").toString() + "," +
-                               r.attributes().value("C").toString() + "," + r.attributes().value("S").toString();
+                    r.attributes().value("C").toString() + "," + r.attributes().value("S").toString();
         } else if (r.isEndElement()) {
             path.removeLast();
             --depth;
@@ -753,20 +761,20 @@ TEST_F(MovieDBFileTest, XmlCopyLayout)
     ASSERT_FALSE(r.hasError()) << r.errorString().toStdString();
     EXPECT_EQ(rootAttrs, "TGX_Database 1 4.0.2026.0001");
     EXPECT_EQ(titleChildren,
-              QStringList({"ID", "PID", "Sort", "Directory", "ColNum", "Barcode", "Country", "Studios", "WebServiceIDs",
-                           "TVSPar", "SE", "SeriesInfo", "IMDB", "Media", "Lent", "DiscLoc", "Online", "SBSPar", "SBSKid",
-                           "Ed", "AspRat", "FPS", "Fmt", "VidStd", "AudioTracks", "Subtitles", "DT", "Children", "Discs",
-                           "Seasons", "ImgFol", "ImgFrnt", "ImgCovFrnt", "ImgCovBack", "ImgFanArt", "Year", "Runtime",
-                           "RelDate", "AddDate", "Watched", "WatchedTGX", "BoxSetWatched", "WatchList", "Desc", "Extras",
-                           "Stars", "RatingID", "Rated", "RatedDesc", "Adult", "TVRating", "Genres", "Categories", "Act",
-                           "Dir", "Wri", "Pro", "Cin", "Edi", "Mus", "Snd", "Art", "Trailers", "YTTID"}));
+        QStringList({"ID", "PID", "Sort", "Directory", "ColNum", "Barcode", "Country", "Studios", "WebServiceIDs",
+            "TVSPar", "SE", "SeriesInfo", "IMDB", "Media", "Lent", "DiscLoc", "Online", "SBSPar", "SBSKid",
+            "Ed", "AspRat", "FPS", "Fmt", "VidStd", "AudioTracks", "Subtitles", "DT", "Children", "Discs",
+            "Seasons", "ImgFol", "ImgFrnt", "ImgCovFrnt", "ImgCovBack", "ImgFanArt", "Year", "Runtime",
+            "RelDate", "AddDate", "Watched", "WatchedTGX", "BoxSetWatched", "WatchList", "Desc", "Extras",
+            "Stars", "RatingID", "Rated", "RatedDesc", "Adult", "TVRating", "Genres", "Categories", "Act",
+            "Dir", "Wri", "Pro", "Cin", "Edi", "Mus", "Snd", "Art", "Trailers", "YTTID"}));
     EXPECT_EQ(description, "A <b> & ]]> c");
     EXPECT_EQ(discAttrs, "ctMKV,False,B");
     EXPECT_EQ(episodeAttrs, "Pilot,False,ctDVDFolder,1");
     EXPECT_EQ(seriesNetwork, "BBC");
     EXPECT_EQ(media, "mtTV");
     EXPECT_EQ(dt, "dtBluray");
-    EXPECT_EQ(xml.count("<A R=\""), 1);   // the actor without a name is left out
+    EXPECT_EQ(xml.count("<A R=\""), 1); // the actor without a name is left out
 }
 
 TEST_F(MovieDBFileTest, SaveThatCannotWriteReportsAndKeepsWhatWasThere)
@@ -811,14 +819,35 @@ namespace {
 class Bytes
 {
 public:
-    Bytes& u8(quint8 v) { b_.append(char(v)); return *this; }
-    Bytes& zeros(int n) { b_.append(QByteArray(n, '\0')); return *this; }
-    Bytes& i32(qint32 v) { for (int i = 0; i < 4; ++i) u8(quint8((quint32(v) >> (8 * i)) & 0xFF)); return *this; }
-    Bytes& f64(double v) { quint64 x; memcpy(&x, &v, 8); for (int i = 0; i < 8; ++i) u8(quint8((x >> (8 * i)) & 0xFF)); return *this; }
+    Bytes& u8(quint8 v)
+    {
+        b_.append(char(v));
+        return *this;
+    }
+    Bytes& zeros(int n)
+    {
+        b_.append(QByteArray(n, '\0'));
+        return *this;
+    }
+    Bytes& i32(qint32 v)
+    {
+        for (int i = 0; i < 4; ++i) u8(quint8((quint32(v) >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Bytes& f64(double v)
+    {
+        quint64 x;
+        memcpy(&x, &v, 8);
+        for (int i = 0; i < 8; ++i) u8(quint8((x >> (8 * i)) & 0xFF));
+        return *this;
+    }
     Bytes& str(const QString& s)
     {
         i32(s.size());
-        for (QChar c : s) { u8(c.unicode() & 0xFF); u8(c.unicode() >> 8); }
+        for (QChar c : s) {
+            u8(c.unicode() & 0xFF);
+            u8(c.unicode() >> 8);
+        }
         return *this;
     }
     QByteArray data() const { return b_; }
@@ -830,28 +859,28 @@ private:
 QByteArray HandBuiltVersion6()
 {
     Bytes b;
-    b.u8(1).u8(1).u8(6).u8(0);              // header
-    b.zeros(4);                             // reserved byte and gap
-    b.i32(1).str("Drama");                  // MyGenres
-    b.i32(0);                               // MyCats
-    b.i32(0);                               // Title
+    b.u8(1).u8(1).u8(6).u8(0); // header
+    b.zeros(4);                // reserved byte and gap
+    b.i32(1).str("Drama");     // MyGenres
+    b.i32(0);                  // MyCats
+    b.i32(0);                  // Title
     // UserDB.Users: one tUserAccountV1 (428-byte image, strings in place)
     b.i32(1);
-    b.i32(0).str("Mum").str("").i32(4);     // UserID, UserName, PIN, MaxParRating
-    b.u8(1).u8(0).u8(1).u8(1).u8(0).u8(1);  // CanSeeAdult, CanSeeUnrated, Admin, Enabled, UpdateMMWatched, IgnoreMMWatched
+    b.i32(0).str("Mum").str("").i32(4);    // UserID, UserName, PIN, MaxParRating
+    b.u8(1).u8(0).u8(1).u8(1).u8(0).u8(1); // CanSeeAdult, CanSeeUnrated, Admin, Enabled, UpdateMMWatched, IgnoreMMWatched
     b.zeros(2);
     // Preferences (404 bytes): Language "English", DVDRows 4, the rest empty or zero
-    b.str("English").zeros(48);             // Language at 0; Region .. IconBarTrans up to 52
-    b.i32(4);                               // DVDRows at 52
-    b.zeros(404 - 56);                      // the rest (empty strings are zero counts)
+    b.str("English").zeros(48); // Language at 0; Region .. IconBarTrans up to 52
+    b.i32(4);                   // DVDRows at 52
+    b.zeros(404 - 56);          // the rest (empty strings are zero counts)
     // UserDB.WatchEvents: two tWatchedEventV6 (48 bytes)
     b.i32(2);
     b.i32(3).i32(0).f64(45000.25).str("T9").i32(-1).i32(-1).i32(-1).f64(0).u8(1).u8(0).u8(1).zeros(5);
     b.i32(4).i32(0).f64(45001.0).str("T9").i32(0).i32(2).i32(1200).f64(600.5).u8(0).u8(1).u8(0).zeros(5);
-    b.i32(0);                               // UserDB.WatchLists
-    b.i32(1).i32(0).i32(0);                 // Integrity
-    b.f64(44000.0);                         // LastRefresh
-    b.str("qhb").str("pw");                 // ShareUsername, SharePassword
+    b.i32(0);               // UserDB.WatchLists
+    b.i32(1).i32(0).i32(0); // Integrity
+    b.f64(44000.0);         // LastRefresh
+    b.str("qhb").str("pw"); // ShareUsername, SharePassword
     return b.data();
 }
 

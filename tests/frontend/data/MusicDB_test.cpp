@@ -18,8 +18,7 @@
 #include <atomic>
 #include <thread>
 
-namespace
-{
+namespace {
 QByteArray U32(quint32 v)
 {
     QByteArray b;
@@ -30,8 +29,7 @@ QByteArray U32(quint32 v)
 QByteArray Str(const QString& s)
 {
     QByteArray b = U32(static_cast<quint32>(s.size()));
-    for (QChar c : s)
-    {
+    for (QChar c : s) {
         b.append(static_cast<char>(c.unicode() & 0xFF));
         b.append(static_cast<char>(c.unicode() >> 8));
     }
@@ -71,8 +69,7 @@ tAlbums Library(int albums, int tracksPerAlbum)
     db.Composers = {"Comp A", "Comp B"};
     db.Genres = {"Rock", "Pop", QString::fromUtf8("Musique française")};
     db.Playlists = {"/music/list.m3u"};
-    for (int a = 0; a < albums; ++a)
-    {
+    for (int a = 0; a < albums; ++a) {
         tMusic m;
         m.ID = QString("album artist_album %1").arg(a);
         m.Album = QString("Album %1 & <Friends>").arg(a);
@@ -116,13 +113,13 @@ struct MusicDBFixture : ::testing::Test
         EXPECT_FALSE(MusicLoading);
     }
 };
-}
+} // namespace
 
 TEST(MusicDBStream, EmptyLibraryIsFortyBytes)
 {
     const QByteArray bytes = TGX_MusicDB::EncodeMusicDB(tAlbums());
     QByteArray expected("\x01\x01\x04\x00", 4);
-    expected.append(QByteArray(36, '\0'));   // reserved byte + gap, seven counts, TrackCount
+    expected.append(QByteArray(36, '\0')); // reserved byte + gap, seven counts, TrackCount
     EXPECT_EQ(bytes.size(), 40);
     EXPECT_EQ(bytes, expected);
 }
@@ -157,11 +154,11 @@ TEST(MusicDBStream, GoldenBytesOfOneAlbumWithOneTrack)
     db.TrackCount = 1;
 
     QByteArray track = Str(t.Location) + List(t.Artist) + Str(t.Title) + List(t.Genres) + List(t.MappedGenres) +
-                       Str(t.Year) + List({}) + Str(t.TrackNumber) + U32(61) + Flag(false);
+        Str(t.Year) + List({}) + Str(t.TrackNumber) + U32(61) + Flag(false);
     QByteArray album = Str("a_b") + Str("B") + List({"A"}) + Str("1999") + Str("/m/") + U32(0x01020304) +
-                       List({"Rock"}) + List({"Pop"}) + U32(1) + track + Flag(true);
+        List({"Rock"}) + List({"Pop"}) + U32(1) + track + Flag(true);
     QByteArray expected = QByteArray("\x01\x01\x04\x00", 4) + U32(0) + List({"1999"}) + List({}) + List({}) +
-                          List({}) + List({"Rock"}) + List({}) + U32(1) + album + U32(1);
+        List({}) + List({"Rock"}) + List({}) + U32(1) + album + U32(1);
     EXPECT_EQ(TGX_MusicDB::EncodeMusicDB(db).toHex(' '), expected.toHex(' '));
 }
 
@@ -204,8 +201,7 @@ TEST_F(MusicDBFixture, AnotherStreamVersionIsRefusedByTheAutoScanRule)
 {
     QByteArray v3 = TGX_MusicDB::EncodeMusicDB(Library(1, 1));
     v3[2] = 3;
-    for (bool autoScan : {false, true})
-    {
+    for (bool autoScan : {false, true}) {
         SCOPED_TRACE(autoScan);
         dir.write("TGX_MusicDB.bin", v3);
         Reset();
@@ -221,14 +217,13 @@ TEST_F(MusicDBFixture, DamagedStreamEndsInADefinedStateAndIsReported)
 {
     const QByteArray good = TGX_MusicDB::EncodeMusicDB(Library(4, 5));
     QByteArray hugeCount = TGX_MusicDB::EncodeMusicDB(tAlbums());
-    hugeCount.replace(8, 4, U32(0x7FFFFFF0));   // Years count far beyond the file
+    hugeCount.replace(8, 4, U32(0x7FFFFFF0)); // Years count far beyond the file
     const QByteArray cases[] = {good.left(good.size() / 2), good.left(3), hugeCount};
-    for (const QByteArray& bytes : cases)
-    {
+    for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.size());
         dir.write("TGX_MusicDB.bin", bytes);
         Reset();
-        MusicDB = Library(1, 1);   // whatever was there goes
+        MusicDB = Library(1, 1); // whatever was there goes
         prompts->shown.clear();
         LoadMusicDB();
         ExpectState(false, true);
@@ -267,7 +262,7 @@ TEST_F(MusicDBFixture, XmlCopyIsReadOnlyWhenTheStreamFileIsMissing)
     EXPECT_EQ(a.AlbumMappedGenres, QStringList({"Rock", "Pop"}));
     const tTracks& t = a.Tracks[2];
     EXPECT_EQ(t.Title, "Song 1.2");
-    EXPECT_EQ(t.Artist, QStringList{"Artist 1"});   // the copy holds the first artist only
+    EXPECT_EQ(t.Artist, QStringList{"Artist 1"}); // the copy holds the first artist only
     EXPECT_EQ(t.Genres, QStringList({"Rock", "Pop"}));
     EXPECT_EQ(t.Composers, QStringList({"Comp A", "Comp B"}));
     EXPECT_EQ(t.TrackNumber, "1/10");
@@ -285,33 +280,32 @@ TEST_F(MusicDBFixture, XmlCopyIsReadOnlyWhenTheStreamFileIsMissing)
 
 TEST_F(MusicDBFixture, XmlVersionGate)
 {
-    struct Case { QString rootAttributes; bool accepted; };
+    struct Case
+    {
+        QString rootAttributes;
+        bool accepted;
+    };
     const Case cases[] = {
         {R"(TGXVer="3.2.2019.0001")", true},
         {R"(TGXVer="4.0.2026.0001")", true},
-        {R"(TGXVer="3.10.2020.0001")", false},   // ordinal comparison: "3.1" < "3.2"
+        {R"(TGXVer="3.10.2020.0001")", false}, // ordinal comparison: "3.1" < "3.2"
         {R"(TGXVer="3.2.2019.0000")", false},
         {R"(ZKQVer="3.3.2019.0001")", true},
         {R"(ZKQVer="2.9.2018.0001")", false},
-        {R"(TGXVer="3.1.2019.0001" ZKQVer="9.9")", false},   // TGXVer decides when present
+        {R"(TGXVer="3.1.2019.0001" ZKQVer="9.9")", false}, // TGXVer decides when present
         {"", false},
     };
     for (bool autoScan : {false, true})
-        for (const Case& c : cases)
-        {
+        for (const Case& c : cases) {
             SCOPED_TRACE(c.rootAttributes.toStdString() + (autoScan ? " autoscan" : ""));
-            dir.write("TGX_MusicDB.xml", "<?xml version=\"1.0\"?><TGX_Music_DB " + c.rootAttributes.toUtf8() +
-                                             "><Albums><CD ID=\"x\" N=\"X\" L=\"5\"/></Albums></TGX_Music_DB>");
+            dir.write("TGX_MusicDB.xml", "<?xml version=\"1.0\"?><TGX_Music_DB " + c.rootAttributes.toUtf8() + "><Albums><CD ID=\"x\" N=\"X\" L=\"5\"/></Albums></TGX_Music_DB>");
             Reset();
             Settings.AutoScan = autoScan;
             LoadMusicDB();
-            if (c.accepted)
-            {
+            if (c.accepted) {
                 ExpectState(true, false);
                 EXPECT_EQ(MusicDB.Albums.size(), 1);
-            }
-            else
-            {
+            } else {
                 ExpectState(false, !autoScan);
                 EXPECT_TRUE(MusicDB.Albums.isEmpty());
             }
@@ -345,11 +339,11 @@ TEST_F(MusicDBFixture, XmlFixtureOfTheOlderFlatLayout)
     ASSERT_EQ(MusicDB.Albums.size(), 1);
     const tMusic& a = MusicDB.Albums[0];
     EXPECT_EQ(a.Album, "Kind of Blue");
-    EXPECT_EQ(a.PlayTime, 0);   // an unreadable number reads as 0
+    EXPECT_EQ(a.PlayTime, 0); // an unreadable number reads as 0
     EXPECT_EQ(a.Location, "C:\\Music\\Kind of Blue\\");
     EXPECT_EQ(a.AlbumArtist, QStringList{"Miles Davis"});
     EXPECT_EQ(a.AlbumGenres, QStringList{"Jazz"});
-    EXPECT_EQ(a.AlbumMappedGenres, QStringList{"Jazz"});   // rebuilt from the genre map
+    EXPECT_EQ(a.AlbumMappedGenres, QStringList{"Jazz"}); // rebuilt from the genre map
     ASSERT_EQ(a.Tracks.size(), 2);
     EXPECT_EQ(a.Tracks[0].Genres, QStringList{"Jazz"});
     EXPECT_EQ(a.Tracks[0].Composers, QStringList{"Davis"});
@@ -377,7 +371,7 @@ TEST(MusicDBXml, LayoutOfTheCopy)
 {
     tAlbums db = Library(1, 1);
     db.Albums[0].AlbumArtist.clear();
-    db.Albums[0].AlbumMappedGenres = {"Guitar"};   // shorter than the genres
+    db.Albums[0].AlbumMappedGenres = {"Guitar"}; // shorter than the genres
     db.Albums[0].Tracks[0].Artist.clear();
     QDomDocument doc;
     const QByteArray xml = TGX_MusicDB::BuildMusicDBXml(db, "4.0.2026.0001");
@@ -391,8 +385,7 @@ TEST(MusicDBXml, LayoutOfTheCopy)
     QStringList children;
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         children << e.tagName() + "/" + e.attribute("Count");
-    EXPECT_EQ(children, QStringList({"Artists/2", "AlbumArtists/1", "Composers/2", "Genres/3", "Years/2",
-                                     "Playlists/1", "Albums/"}));
+    EXPECT_EQ(children, QStringList({"Artists/2", "AlbumArtists/1", "Composers/2", "Genres/3", "Years/2", "Playlists/1", "Albums/"}));
     EXPECT_EQ(root.firstChildElement("Years").firstChildElement().tagName(), "Y");
     EXPECT_EQ(root.firstChildElement("Playlists").firstChildElement("P").text(), "/music/list.m3u");
     const QDomElement cd = root.firstChildElement("Albums").firstChildElement("CD");
@@ -400,7 +393,7 @@ TEST(MusicDBXml, LayoutOfTheCopy)
     for (QDomElement e = cd.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         cdChildren << e.tagName();
     EXPECT_EQ(cdChildren, QStringList({"Loc", "AA", "Genres", "AY", "Tracks"}));
-    EXPECT_TRUE(cd.firstChildElement("AA").text().isEmpty());   // no album artist
+    EXPECT_TRUE(cd.firstChildElement("AA").text().isEmpty()); // no album artist
     const QDomElement ag = cd.firstChildElement("Genres").firstChildElement("AG");
     EXPECT_EQ(ag.text(), "Rock");
     EXPECT_EQ(ag.attribute("M"), "Guitar");
@@ -434,8 +427,7 @@ TEST_F(MusicDBFixture, BackgroundLoadAndSaveThreadsFinish)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-namespace
-{
+namespace {
 QList<tQueue> Queue(const QList<bool>& played)
 {
     QList<tQueue> q;
@@ -443,7 +435,7 @@ QList<tQueue> Queue(const QList<bool>& played)
         q.append(tQueue{0, static_cast<qint32>(q.size()), p});
     return q;
 }
-}
+} // namespace
 
 TEST_F(MusicDBFixture, GetNextSongTable)
 {
@@ -454,15 +446,15 @@ TEST_F(MusicDBFixture, GetNextSongTable)
         bool shuffle;
         quint32 stream;
         qint32 playing;
-        QList<qint32> draws;   // what the random source gives, in turn
+        QList<qint32> draws; // what the random source gives, in turn
         bool result;
         qint32 index;
-        QList<QPair<qint32, qint32>> ranges;   // ranges the source was asked for
+        QList<QPair<qint32, qint32>> ranges; // ranges the source was asked for
     };
     const Case cases[] = {
         {"shuffle picks the first unplayed draw", {true, false, true}, true, 0, -1, {1}, true, 1, {{1, 1}}},
         {"shuffle redraws played entries", {false, true, true, false}, true, 7, 0, {1, 2, 3}, true, 3,
-         {{0, 3}, {0, 3}, {0, 3}}},
+            {{0, 3}, {0, 3}, {0, 3}}},
         {"shuffle with everything played", {true, true}, true, 0, -1, {}, false, -1, {}},
         {"shuffle with an empty queue", {}, true, 0, -1, {}, false, -1, {}},
         {"playing: the next entry", {true, true, false}, false, 5, 1, {}, true, 2, {}},
@@ -472,8 +464,7 @@ TEST_F(MusicDBFixture, GetNextSongTable)
         {"stopped: first unplayed", {true, true, false, false}, false, 0, 0, {}, true, 2, {}},
         {"stopped: all played", {true, true}, false, 0, 0, {}, false, -1, {}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MediaPlayerQueue = Queue(c.played);
         SongListShuffle = c.shuffle;
@@ -494,8 +485,7 @@ TEST_F(MusicDBFixture, GetNextSongTable)
     TGX_MusicDB::SetRandomIndex({});
     MediaPlayerQueue = Queue({true, false, true});
     SongListShuffle = true;
-    for (int i = 0; i < 20; ++i)
-    {
+    for (int i = 0; i < 20; ++i) {
         qint32 index = -5;
         ASSERT_TRUE(GetNextSong(index));
         EXPECT_EQ(index, 1);
@@ -508,17 +498,22 @@ TEST_F(MusicDBFixture, GetNextSongTable)
 
 TEST(MusicScreens, GetSelectedCDCoverTable)
 {
-    struct Case { qint32 menu; qint32 rows; QList<bool> selected; qint32 result; };
+    struct Case
+    {
+        qint32 menu;
+        qint32 rows;
+        QList<bool> selected;
+        qint32 result;
+    };
     const Case cases[] = {
         {1, 3, {}, 6},
         {2, 3, {}, 9},
         {8, 4, {false, false}, 12},
         {5, 4, {false, true, true}, 1},
-        {1, 2, {false, false, true}, 4},   // the last cover does not count
+        {1, 2, {false, false, true}, 4}, // the last cover does not count
         {2, 2, {true, false}, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         MusicMenuIndex = c.menu;
         RowCount = c.rows;
         CDCovers.Cover.clear();
@@ -577,8 +572,7 @@ TEST_F(MusicDBFixture, ConcurrentSavesAlwaysLeaveAWholeFileAndTheLastStateWins)
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0}, seen{0};
     std::thread reader([&] {
-        while (!stop)
-        {
+        while (!stop) {
             QFile f(dir.file("TGX_MusicDB.bin"));
             if (!f.open(QIODevice::ReadOnly))
                 continue;
@@ -586,21 +580,17 @@ TEST_F(MusicDBFixture, ConcurrentSavesAlwaysLeaveAWholeFileAndTheLastStateWins)
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             tAlbums db;
-            try
-            {
+            try {
                 if (!TQueltDynamic::ReadFrom(buffer, db, TypeInfo<tAlbums>(), cMusicDBVersion))
                     ++torn;
                 ++seen;
-            }
-            catch (...)
-            {
+            } catch (...) {
                 ++torn;
             }
         }
     });
     QList<UpdateMusicDB*> saves;
-    for (int i = 0; i < 12; ++i)
-    {
+    for (int i = 0; i < 12; ++i) {
         {
             QMutexLocker lock(&CriticalSection_DBLoad);
             MusicDB = Library(1 + i % 4, 20);

@@ -54,7 +54,12 @@ std::string Names(const std::string& names, const std::vector<int>& order)
 TEST(SortGrouping, PinnedOrders)
 {
     // names give each title a letter; capitals are group titles.
-    struct Case { const char* pattern; const char* names; const char* expected; } cases[] = {
+    struct Case
+    {
+        const char* pattern;
+        const char* names;
+        const char* expected;
+    } cases[] = {
         {"", "", ""},
         {"OOO", "abc", "abc"},
         {"GGG", "ABC", "ABC"},

@@ -10,7 +10,11 @@
 
 namespace {
 
-enum Kind { Movie, Series, Collection, BoxParent, BoxChild };
+enum Kind { Movie,
+    Series,
+    Collection,
+    BoxParent,
+    BoxChild };
 
 tTitle MakeTitle(const QString& id, Kind kind = Movie)
 {
@@ -90,7 +94,7 @@ TEST_F(SortMovieDBTest, DiscsByCodeUnitOrderAndOneSeriesDisc)
     tTitle b = MakeTitle("B");
     b.DiscInfo = {Disc("S3", ctTVSeries), Disc("S1", ctTVSeries), Disc("M", ctMKV), Disc("S2", ctTVSeries)};
     tTitle c = MakeTitle("C");
-    c.DiscInfo = {Disc("z", ctTVSeries)};   // a single disc is left alone
+    c.DiscInfo = {Disc("z", ctTVSeries)}; // a single disc is left alone
     MovieDB.Title = {a, b, c};
     SortMovieDB();
     EXPECT_EQ(DiscNames(MovieDB.Title[0]), QStringList({"Disc 10", "Disc 2", "disc 1"}));
@@ -119,16 +123,20 @@ TEST_F(SortMovieDBTest, DiscsWithEqualNamesKeepTheirOrder)
 // they end as K1,K2).
 TEST_F(SortMovieDBTest, GroupingOrderTable)
 {
-    struct Row { QList<std::pair<const char*, Kind>> in; QStringList out; } rows[] = {
+    struct Row
+    {
+        QList<std::pair<const char*, Kind>> in;
+        QStringList out;
+    } rows[] = {
         {{{"A", Movie}, {"C", Collection}, {"S", Series}}, {"S", "C", "A"}},
         {{{"A", Movie}, {"K1", BoxChild}, {"K2", BoxChild}}, {"K2", "K1", "A"}},
         {{{"A", Movie}, {"B", Movie}, {"K1", BoxChild}, {"K2", BoxChild}}, {"K1", "K2", "A", "B"}},
         {{{"S1", Series}, {"S2", Series}, {"A", Movie}}, {"S1", "S2", "A"}},
         {{{"A", Movie}, {"K1", BoxChild}, {"S1", Series}, {"C1", Collection}, {"P1", BoxParent},
-          {"S2", Series}, {"K2", BoxChild}, {"M", Movie}},
-         {"S1", "S2", "C1", "P1", "K2", "K1", "A", "M"}},
+             {"S2", Series}, {"K2", BoxChild}, {"M", Movie}},
+            {"S1", "S2", "C1", "P1", "K2", "K1", "A", "M"}},
         {{{"A", Movie}, {"P1", BoxParent}, {"P2", BoxParent}, {"P3", BoxParent}, {"B", Movie}, {"C", Collection}},
-         {"C", "P3", "P2", "P1", "A", "B"}},
+            {"C", "P3", "P2", "P1", "A", "B"}},
     };
     for (const auto& r : rows) {
         MovieDB = tMovieDB();
@@ -142,16 +150,16 @@ TEST_F(SortMovieDBTest, SeriesGatheringMergesSeasonTitlesIntoTheParent)
 {
     tTitle p = MakeTitle("SER", Series);
     p.Season = {Season(3, {Ep(1, "p3e1.mkv", ctMKV)}, "p3"),
-                Season(1, {Ep(2, "p1e2.mkv", ctMKV), Ep(1, "p1e1.mkv", ctMKV)}, "p1")};
+        Season(1, {Ep(2, "p1e2.mkv", ctMKV), Ep(1, "p1e1.mkv", ctMKV)}, "p1")};
     p.Season[1].Episodes[1].Description = "parent synopsis";
     tTitle q = MakeTitle("Q");
     q.TVSeriesID = "SER";
-    tEpisode qe1 = Ep(1, "", ctTVSeries, "45");   // no playable location of its own
+    tEpisode qe1 = Ep(1, "", ctTVSeries, "45"); // no playable location of its own
     qe1.MPLS = "00800.mpls";
-    tEpisode qe2 = Ep(2, "q/e2.iso", ctISO, "50");  // playable: the parent takes its location
+    tEpisode qe2 = Ep(2, "q/e2.iso", ctISO, "50"); // playable: the parent takes its location
     q.Season = {Season(1, {qe1, qe2, Ep(5, "q/e5.mkv", ctMKV)}, "q1"), Season(2, {Ep(1, "q/s2e1.mkv", ctMKV)}, "q2")};
     tTitle other = MakeTitle("OTHER");
-    other.TVSeriesID = "ser";                       // ids match exactly only
+    other.TVSeriesID = "ser"; // ids match exactly only
     other.Season = {Season(9, {Ep(1, "x", ctMKV)})};
     MovieDB.Title = {q, other, p};
     SortMovieDB();
@@ -161,20 +169,20 @@ TEST_F(SortMovieDBTest, SeriesGatheringMergesSeasonTitlesIntoTheParent)
     const tTitle& Q = MovieDB.Title[1];
     ASSERT_EQ(P.Season.size(), 3);
     EXPECT_EQ(P.Season[0].SeaNum, 1);
-    EXPECT_EQ(P.Season[1].SeaNum, 2);   // appended from the season title, then sorted into place
+    EXPECT_EQ(P.Season[1].SeaNum, 2); // appended from the season title, then sorted into place
     EXPECT_EQ(P.Season[2].SeaNum, 3);
 
     const auto& s1 = P.Season[0].Episodes;
     ASSERT_EQ(s1.size(), 3);
     EXPECT_EQ(s1[0].EpiNum, 1);
-    EXPECT_EQ(s1[0].Loc, "p1e1.mkv");          // kept: the season title had no playable location
+    EXPECT_EQ(s1[0].Loc, "p1e1.mkv"); // kept: the season title had no playable location
     EXPECT_EQ(s1[0].Container, ctMKV);
     EXPECT_EQ(s1[0].Runtime, "45");
     EXPECT_EQ(s1[0].MPLS, "00800.mpls");
     EXPECT_EQ(s1[1].EpiNum, 2);
-    EXPECT_EQ(s1[1].Loc, "q/e2.iso");          // taken from the season title
+    EXPECT_EQ(s1[1].Loc, "q/e2.iso"); // taken from the season title
     EXPECT_EQ(s1[1].Container, ctISO);
-    EXPECT_EQ(s1[2].EpiNum, 5);                // appended copy
+    EXPECT_EQ(s1[2].EpiNum, 5); // appended copy
     EXPECT_EQ(s1[2].Loc, "q/e5.mkv");
     ASSERT_EQ(P.Season[1].Episodes.size(), 1);
     EXPECT_EQ(P.Season[1].Episodes[0].Loc, "q/s2e1.mkv");
@@ -189,7 +197,7 @@ TEST_F(SortMovieDBTest, SeriesGatheringMergesSeasonTitlesIntoTheParent)
     EXPECT_EQ(Q.Season[0].Episodes[0].Container, ctMKV);
     EXPECT_EQ(Q.Season[0].Episodes[0].Description, "parent synopsis");
     EXPECT_EQ(Q.Season[0].Episodes[1].Loc, "q/e2.iso");
-    EXPECT_EQ(Q.Season[0].Episodes[2].Loc, "q/e5.mkv");   // not in the parent: unchanged
+    EXPECT_EQ(Q.Season[0].Episodes[2].Loc, "q/e5.mkv"); // not in the parent: unchanged
 
     // the title whose series id differs in letter case is not gathered
     EXPECT_EQ(P.Season[2].Episodes.size(), 1);
@@ -225,13 +233,13 @@ TEST_F(SortMovieDBTest, CollectionsLinkTheirMoviesAndMarkThem)
     auto ws = [](const char* service, const char* id) { tWebServiceID w; w.Service = service; w.ID = id; return w; };
     tTitle t1 = MakeTitle("T1");
     t1.WebServiceIDs = {ws("MovieWebService", "TT1"), ws("MovieWebService", "tt1")};
-    tTitle t2 = MakeTitle("t1");   // same id as T1 apart from letter case: listed once
+    tTitle t2 = MakeTitle("t1"); // same id as T1 apart from letter case: listed once
     t2.WebServiceIDs = {ws("MovieWebService", "tt1")};
     tTitle t3 = MakeTitle("T3");
     t3.WebServiceIDs = {ws("TVWebService", "tt1")};
-    t3.MovieColChild = true;       // matches no collection: cleared
+    t3.MovieColChild = true; // matches no collection: cleared
     tTitle t4 = MakeTitle("T4");
-    t4.WebServiceIDs = {ws("movieWebService", "tt1")};   // service name compared exactly
+    t4.WebServiceIDs = {ws("movieWebService", "tt1")}; // service name compared exactly
     MovieDB.Title = {col, t1, t2, t3, t4};
     SortMovieDB();
     const tTitle& C = MovieDB.Title[Find("COL")];
@@ -280,7 +288,10 @@ void ExchangeSort(List& l, Greater greater)
     while (swapped) {
         swapped = false;
         for (int i = 0; i + 1 < l.size(); ++i)
-            if (greater(l[i], l[i + 1])) { std::swap(l[i], l[i + 1]); swapped = true; }
+            if (greater(l[i], l[i + 1])) {
+                std::swap(l[i], l[i + 1]);
+                swapped = true;
+            }
     }
 }
 
@@ -293,8 +304,13 @@ void MarkerPasses(QList<tTitle>& titles, Pred inGroup)
         bool front = true;
         int marker = 0;
         for (int i = 0; i < titles.size(); ++i) {
-            if (!inGroup(titles[i])) { front = false; marker = i; }
-            else if (!front) { titles.move(i, marker); moved = true; }
+            if (!inGroup(titles[i])) {
+                front = false;
+                marker = i;
+            } else if (!front) {
+                titles.move(i, marker);
+                moved = true;
+            }
         }
     }
 }
@@ -307,7 +323,10 @@ void ReferenceSort(tMovieDB& db)
             bool seen = false;
             QList<tDiscInfo> kept;
             for (const auto& d : t.DiscInfo) {
-                if (d.Container == ctTVSeries) { if (seen) continue; seen = true; }
+                if (d.Container == ctTVSeries) {
+                    if (seen) continue;
+                    seen = true;
+                }
                 kept << d;
             }
             t.DiscInfo = kept;

@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         oldPath_ = qgetenv("PATH");
-        qputenv("PATH", emptyBin_.path().toUtf8());      // no players, no mounter
+        qputenv("PATH", emptyBin_.path().toUtf8()); // no players, no mounter
         LinkOptions = testCatalogue();
         Settings = tSettings();
         BackupSettings = tSettings();
@@ -362,8 +362,8 @@ TEST_F(ConfigTest, FirstRunWritesTheFullDefaultFile)
     EXPECT_TRUE(written.contains("\r\nLink11_LinkType=ltCustom_URL\r\nLink11_Icon=LinkIcon_Unraid.png\r\nLink11_Path=http://tower/Main\r\nLink11_Params=Tower\r\n"));
     EXPECT_TRUE(written.contains("\r\nLink10_ID=729c - Steam (Big Picture mode)\r\n"));
     EXPECT_TRUE(written.endsWith("MiCasaVerde_PowerOff=-1\r\n\r\n"));
-    EXPECT_FALSE(written.contains("\n\n"));      // every line ends in CR LF
-    EXPECT_EQ(written.count("\r\n["), 12);        // 13 sections written, the first without a line before
+    EXPECT_FALSE(written.contains("\n\n")); // every line ends in CR LF
+    EXPECT_EQ(written.count("\r\n["), 12);  // 13 sections written, the first without a line before
     EXPECT_EQ(HDHomeRunLink.fId, "719f");
     EXPECT_EQ(SteamLink.fName, "Steam (Big Picture mode)");
 }
@@ -407,7 +407,12 @@ TEST_F(ConfigTest, ResetKeepsMusicFoldersBoxSortAndPlayerPaths)
 }
 
 // The reader's value rules, one line at a time on a reset record.
-struct ReadCase { const char* line; std::function<bool(const tSettings&)> check; const char* what; };
+struct ReadCase
+{
+    const char* line;
+    std::function<bool(const tSettings&)> check;
+    const char* what;
+};
 
 TEST_F(ConfigTest, ReaderRules)
 {
@@ -485,7 +490,12 @@ TEST_F(ConfigTest, BadIntegerKeepsDefaultReportsAndReadsOn)
 
 TEST_F(ConfigTest, DamagedFilesLoadWhatTheyCan)
 {
-    struct Damaged { const char* name; QByteArray bytes; bool showClockRead; };
+    struct Damaged
+    {
+        const char* name;
+        QByteArray bytes;
+        bool showClockRead;
+    };
     QByteArray binary;
     for (int i = 0; i < 4096; ++i) binary.append(char((i * 131 + 7) & 0xFF));
     const Damaged files[] = {
@@ -527,7 +537,11 @@ TEST_F(ConfigTest, UnreadableFileIsReportedAndKeptUntilTheUserSaves)
     for (int i = 0; i < 4096; ++i) binary.append(char((i * 131 + 7) & 0xFF));
     const QString utf16Text = QStringLiteral("[Display Settings]\r\nCDRows=5\r\nShowClock=False\r\nMovieFolder_1=/srv/movies\r\n");
     const QByteArray utf16NoMark(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2);
-    const struct { const char* name; QByteArray bytes; } files[] = {
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
         {"empty", QByteArray()},
         {"binary", binary},
         {"UTF-16 without a mark", utf16NoMark},
@@ -536,7 +550,7 @@ TEST_F(ConfigTest, UnreadableFileIsReportedAndKeptUntilTheUserSaves)
     };
     ErrorLogFile = dir_.file("TGX_ErrorLog.txt");
     const QString expected = "[LoadConfig] EReadError: No setting could be read from \"" + dir_.file("TGX.cfg") +
-                             "\"; it is kept unchanged until the settings are saved";
+        "\"; it is kept unchanged until the settings are saved";
     tSettings defaults;
     ResetSettingsToDefaults(defaults);
     for (const auto& f : files) {
@@ -546,14 +560,14 @@ TEST_F(ConfigTest, UnreadableFileIsReportedAndKeptUntilTheUserSaves)
         QFile::remove(dir_.file("TGX_ErrorLog.txt"));
         dir_.write("TGX.cfg", f.bytes);
 
-        ASSERT_TRUE(LoadConfig());                         // the program goes on
+        ASSERT_TRUE(LoadConfig()); // the program goes on
         EXPECT_TRUE(ConfigFileUnreadable);
         EXPECT_FALSE(Settings.Loaded);
         EXPECT_EQ(prompts_->shown, QStringList{expected});
         EXPECT_EQ(QString::fromUtf8(dir_.read("TGX_ErrorLog.txt")), expected + "\r\n");
         EXPECT_EQ(Settings.CDRows, defaults.CDRows);
         EXPECT_TRUE(Settings.Folders.isEmpty());
-        EXPECT_TRUE(Fakes().Calls.contains("SetDetailsTimerInterval:5000"));   // working copies set
+        EXPECT_TRUE(Fakes().Calls.contains("SetDetailsTimerInterval:5000")); // working copies set
 
         // Saves the program makes on its own leave the file alone.
         SaveConfig();
@@ -580,7 +594,13 @@ TEST_F(ConfigTest, FileIsRewrittenInTheEncodingItWasReadIn)
 {
     const QString text = QString::fromUtf8("[Display Settings]\r\nCDRows=5\r\nRegion=\xC3\x96sterreich\r\n"
                                            "[Movie Folders]\r\nMovieFolder_1=/srv/Filme f\xC3\xBCr alle\r\n");
-    const struct { const char* name; QStringConverter::Encoding encoding; bool mark; QByteArray markBytes; } cases[] = {
+    const struct
+    {
+        const char* name;
+        QStringConverter::Encoding encoding;
+        bool mark;
+        QByteArray markBytes;
+    } cases[] = {
         {"UTF-8", QStringConverter::Utf8, false, QByteArray()},
         {"UTF-8 with a mark", QStringConverter::Utf8, true, "\xEF\xBB\xBF"},
         {"UTF-16 LE", QStringConverter::Utf16LE, true, QByteArray("\xFF\xFE", 2)},
@@ -624,7 +644,12 @@ TEST_F(ConfigTest, FileIsRewrittenInTheEncodingItWasReadIn)
 // largest that fits.
 TEST_F(ConfigTest, DelaysLargerThanATimerHoldsAreClamped)
 {
-    const struct { const char* line; std::int32_t tSettings::*field; std::int32_t value; } cases[] = {
+    const struct
+    {
+        const char* line;
+        std::int32_t tSettings::*field;
+        std::int32_t value;
+    } cases[] = {
         {"DetailsDelay=7", &tSettings::DetailsDelay, 7},
         {"DetailsDelay=2147483", &tSettings::DetailsDelay, 2147483},
         {"DetailsDelay=2147484", &tSettings::DetailsDelay, 2147483},
@@ -669,8 +694,8 @@ TEST_F(ConfigTest, WriterRules)
     s.EventHandlers.WakeOnLAN.Devices[4] = tWOLDevice{"", "pc", true, true, true};
     s.EventHandlers.WakeOnLAN.Devices[6] = tWOLDevice{"aa:bb", "pc", true, false, true};
     s.LastQHBSync = EncodeDelphiDate(2024, 1, 2) + EncodeDelphiTime(3, 4, 5);
-    s.QHBNameOrIP = "line\r\nDebugLogging=True";           // a stored text stays on its line
-    s.Links.Link01 = tLink();                                // ltNone in slots 01..06
+    s.QHBNameOrIP = "line\r\nDebugLogging=True"; // a stored text stays on its line
+    s.Links.Link01 = tLink();                    // ltNone in slots 01..06
     s.Links.Link08 = tLink{"c4a8", tLinkTypes::ltApp, "Kodi", "i", "/usr/bin/kodi", ""};
     const QByteArray b = ConfigFileBytes(s, 4);
     EXPECT_TRUE(b.contains("\r\nWOLDevice4=,pc,False,False,False\r\n"));
@@ -792,15 +817,15 @@ TEST_F(ConfigTest, PlayerProbeFindsProgramsOnPathAndUnderOpt)
 TEST_F(ConfigTest, RandomFilesSaveStably)
 {
     const char* keys[] = {"UseQHB", "QHBNameOrIP", "QHBTimeout", "LastQHBSync", "DVDRows", "CDRows",
-                          "VisualizerMode", "MusicScreensaverMode", "AutomarkWatchedThreshold", "Language",
-                          "TGXSkin", "CoverProfile", "DefaultSort", "Player4DVDs", "PDVDLP", "MovieFolder_3",
-                          "ScanMusicFolder", "Link01_ID", "Link02_LinkType", "Link08_LinkType", "Link09_Params",
-                          "Link10_Path", "Link11_Icon", "Link11_ID", "WOLTimeout", "WOLDevice2", "WOLDevice11",
-                          "WOLDeviceQ", "MiCasaVerde_PowerOn", "FPS24", "UseVCD", "Bogus", "[Display Settings]"};
+        "VisualizerMode", "MusicScreensaverMode", "AutomarkWatchedThreshold", "Language",
+        "TGXSkin", "CoverProfile", "DefaultSort", "Player4DVDs", "PDVDLP", "MovieFolder_3",
+        "ScanMusicFolder", "Link01_ID", "Link02_LinkType", "Link08_LinkType", "Link09_Params",
+        "Link10_Path", "Link11_Icon", "Link11_ID", "WOLTimeout", "WOLDevice2", "WOLDevice11",
+        "WOLDeviceQ", "MiCasaVerde_PowerOn", "FPS24", "UseVCD", "Bogus", "[Display Settings]"};
     const char* values[] = {"", "True", "false", "1", "0", "-2", "-3", "60", "120", "x1F", "abc", "a=b",
-                            "2024-02-03 04:05:06", "2024-02-30", "SortStarsDes", "VLC", "ltCustom_URL",
-                            "ltShw", "c4a8 - Kodi", "zz", "aa,bb,True,1,0", "aa,bb", "\xC3\xA9t\xC3\xA9",
-                            "../x", "C:\\Movies", " spaced ", "\xFF\xFE"};
+        "2024-02-03 04:05:06", "2024-02-30", "SortStarsDes", "VLC", "ltCustom_URL",
+        "ltShw", "c4a8 - Kodi", "zz", "aa,bb,True,1,0", "aa,bb", "\xC3\xA9t\xC3\xA9",
+        "../x", "C:\\Movies", " spaced ", "\xFF\xFE"};
     quint32 seed = 12345;
     auto next = [&seed](quint32 n) { seed = seed * 1103515245u + 12345u; return (seed >> 8) % n; };
     const char* ends[] = {"\r\n", "\n", "\r"};

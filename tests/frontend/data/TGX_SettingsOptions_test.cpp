@@ -13,7 +13,11 @@
 
 TEST(SettingsOptions, GetFolderMenuRowTables)
 {
-    const struct { int folders; int rows[10]; } tables[] = {
+    const struct
+    {
+        int folders;
+        int rows[10];
+    } tables[] = {
         {10, {2, 3, 4, 5, 5, 5, 5, 6, 7, 8}},
         {7, {2, 3, 4, 5, 6, 7, 8}},
         {8, {2, 3, 4, 5, 5, 6, 7, 8}},
@@ -64,7 +68,12 @@ TEST(SettingsOptions, GetLinkTextCases)
     const tLink app{"", tLinkTypes::ltCustom_App, "n", "LinkIcon_X.png", "/usr/bin/kodi", "--fs"};
     const tLink cat{"c4a8", tLinkTypes::ltApp, "Kodi", "i", "/usr/bin/kodi", ""};
     const tLink none;
-    const struct { const tLink* link; const char* type; const char* text; } cases[] = {
+    const struct
+    {
+        const tLink* link;
+        const char* type;
+        const char* text;
+    } cases[] = {
         {&url, "Link", "Link 9:  Custom URL - Cam"},
         {&app, "Link", "Link 9:  Custom Program - kodi"},
         {&cat, "Link", "Link 9:  Program - Kodi"},
@@ -101,7 +110,7 @@ QMenu* group(const QMenu* m, const QString& title)
         if (a->menu() && a->text() == title) return a->menu();
     return nullptr;
 }
-}
+} // namespace
 
 TEST(SettingsOptions, PopulateDropDownMenus)
 {
@@ -125,7 +134,7 @@ TEST(SettingsOptions, PopulateDropDownMenus)
 
     EXPECT_EQ(texts(m.Settings_PopupMenu_LinkOptions.get()), QStringList({"None", "Apps", "Players", "URLs", "Show URLs"}));
     EXPECT_EQ(texts(m.Settings_PopupMenu_LinkOptionsCustom.get()),
-              QStringList({"None", "Custom Program", "Custom URL", "Apps", "Players", "URLs", "Show URLs"}));
+        QStringList({"None", "Custom Program", "Custom URL", "Apps", "Players", "URLs", "Show URLs"}));
     EXPECT_EQ(texts(group(m.Settings_PopupMenu_LinkOptions.get(), "URLs")), QStringList({"Netflix", "YouTube"}));
     EXPECT_EQ(texts(group(m.Settings_PopupMenu_LinkOptions.get(), "Apps")), QStringList({"Kodi"}));
     EXPECT_EQ(texts(group(m.Settings_PopupMenu_LinkOptionsCustom.get(), "Players")), QStringList({"VLC"}));
@@ -134,12 +143,12 @@ TEST(SettingsOptions, PopulateDropDownMenus)
     EXPECT_EQ(MenuItemTag(m.Settings_PopupMenu_LinkOptions->actions()[0]), "ltNone");
 
     EXPECT_EQ(texts(m.Settings_PopupMenu_Player.get()),
-              QStringList({"PowerDVD", "MPC-HC", "MPC-BE", "DVDFab Player", "JRiver", "VideoLAN/VLC", "PotPlayer", "ArcSoft TMT 6"}));
+        QStringList({"PowerDVD", "MPC-HC", "MPC-BE", "DVDFab Player", "JRiver", "VideoLAN/VLC", "PotPlayer", "ArcSoft TMT 6"}));
     EXPECT_EQ(EncPlayerMenuItems.size(), 9);
     EXPECT_EQ(EncPlayerMenuItems.last()->text(), "Win10 Movies && TV");
     EXPECT_EQ(texts(m.Settings_PopupMenu_PDVDLP.get()), QStringList({"PowerDVD", "PowerDVDCinema", "PowerCinema"}));
     EXPECT_EQ(texts(m.Settings_PopupMenu_MCELaunch.get()),
-              QStringList({"None", "Windows", "Music", "Green", "Videos", "Blue", "Recorded TV", "Red", "Pictures", "Yellow", "Guide"}));
+        QStringList({"None", "Windows", "Music", "Green", "Videos", "Blue", "Recorded TV", "Red", "Pictures", "Yellow", "Guide"}));
     EXPECT_EQ(texts(m.Settings_PopupMenu_MCEClose.get()), QStringList({"None", "Red", "Recorded TV", "Record"}));
     EXPECT_EQ(MCEMusicMenuItems.size(), 9);
     EXPECT_EQ(texts(m.Settings_PopupMenu_MCEMusic.get()), texts(m.Settings_PopupMenu_MCEMovie.get()));

@@ -11,8 +11,7 @@
 
 using namespace AudioFixtures;
 
-namespace
-{
+namespace {
 struct Library
 {
     QTemporaryDir tmp;
@@ -23,8 +22,7 @@ struct Library
     {
         const QString path = folder() + name + "." + Extension(f);
         WriteAudio(path, f, ms);
-        if (!fields.isEmpty())
-        {
+        if (!fields.isEmpty()) {
             EXPECT_TRUE(WriteTags(path, fields)) << name.toStdString();
         }
         return path;
@@ -39,7 +37,7 @@ struct Library
 const QList<Format> AllFormats = {Format::Wav, Format::Mp3, Format::Flac, Format::OggVorbis, Format::Opus, Format::M4a};
 
 std::string Name(Format f) { return Extension(f).toStdString(); }
-}
+} // namespace
 
 TEST(GetTags, ReadsEveryFieldInEachFormat)
 {
@@ -56,8 +54,7 @@ TEST(GetTags, ReadsEveryFieldInEachFormat)
         {"GENRE", {"Jazz; Hard Bop"}},
         {"COMPOSER", {"John Coltrane"}},
     };
-    for (Format f : AllFormats)
-    {
+    for (Format f : AllFormats) {
         SCOPED_TRACE(Name(f));
         const tTagsRecord r = GetTags(lib.make("t", f, 12000, fields));
         EXPECT_FALSE(r.UnreadableTags);
@@ -72,12 +69,9 @@ TEST(GetTags, ReadsEveryFieldInEachFormat)
         EXPECT_EQ(r.Genres, QStringList({"Jazz", "Hard Bop"}));
         EXPECT_EQ(r.Composers, QStringList({"John Coltrane"}));
         EXPECT_TRUE(r.RecDate.isEmpty());
-        if (f == Format::Mp3)
-        {
-            EXPECT_NEAR(r.Playtime, 12, 1);   // the frame count decides
-        }
-        else
-        {
+        if (f == Format::Mp3) {
+            EXPECT_NEAR(r.Playtime, 12, 1); // the frame count decides
+        } else {
             EXPECT_EQ(r.Playtime, 12);
         }
     }
@@ -85,13 +79,17 @@ TEST(GetTags, ReadsEveryFieldInEachFormat)
 
 TEST(GetTags, PlayTimeInSecondsRoundsHalfToEvenAndKeepsLongFiles)
 {
-    struct Case { int ms; qint32 seconds; };
+    struct Case
+    {
+        int ms;
+        qint32 seconds;
+    };
     const Case cases[] = {{239500, 240}, {240500, 240}, {241500, 242}, {1499, 1}, {0, 0}, {2400000, 2400},
-                          {10800000, 10800}};   // three hours stays three hours
+        {10800000, 10800}}; // three hours stays three hours
     for (const Case& c : cases)
         EXPECT_EQ(TGX_Tags::PlaytimeSeconds(c.ms), c.seconds) << c.ms;
 
-    Library lib;   // a 3-hour audiobook (the stream header gives the length)
+    Library lib; // a 3-hour audiobook (the stream header gives the length)
     const tTagsRecord r = GetTags(lib.make("book", Format::Flac, 10800000, {{"TITLE", {"Chapter 1"}}}));
     EXPECT_EQ(r.Playtime, 10800);
     const tTagsRecord half = GetTags(lib.make("half", Format::Wav, 2500, {{"TITLE", {"x"}}}));
@@ -101,8 +99,7 @@ TEST(GetTags, PlayTimeInSecondsRoundsHalfToEvenAndKeepsLongFiles)
 TEST(GetTags, FileWithoutTagsGivesTheTagMissingRecord)
 {
     Library lib;
-    for (Format f : AllFormats)
-    {
+    for (Format f : AllFormats) {
         SCOPED_TRACE(Name(f));
         const QString path = lib.make("untagged", f, 3000);
         const tTagsRecord r = GetTags(path);
@@ -117,8 +114,7 @@ TEST(GetTags, FileWithoutTagsGivesTheTagMissingRecord)
         EXPECT_EQ(r.Genres, QStringList{"Tag Missing"});
         EXPECT_EQ(r.Composers, QStringList{"Tag Missing"});
         EXPECT_TRUE(r.Publisher.isEmpty());
-        if (f != Format::Mp3)
-        {
+        if (f != Format::Mp3) {
             EXPECT_EQ(r.Playtime, 3);
         }
     }
@@ -127,10 +123,19 @@ TEST(GetTags, FileWithoutTagsGivesTheTagMissingRecord)
 TEST(GetTags, BrokenAndForeignFilesNeverCrash)
 {
     Library lib;
-    struct Case { const char* name; QByteArray bytes; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
     QByteArray truncatedFlac = QByteArray("fLaC\x00\x00\x00\x22", 8) + QByteArray(10, '\x01');
     QByteArray brokenId3 = QByteArray("ID3\x04\x00\x00\x7F\x7F\x7F\x7F", 10) + QByteArray(100, '\xFF');
-    QByteArray brokenMp4 = QByteArray("\x00\x00\x00\x08" "ftyp" "\xFF\xFF\xFF\xFF" "moov", 16) + QByteArray(50, 'x');
+    QByteArray brokenMp4 = QByteArray("\x00\x00\x00\x08"
+                                      "ftyp"
+                                      "\xFF\xFF\xFF\xFF"
+                                      "moov",
+                               16) +
+        QByteArray(50, 'x');
     const Case cases[] = {
         {"empty.mp3", QByteArray()},
         {"empty.flac", QByteArray()},
@@ -142,8 +147,7 @@ TEST(GetTags, BrokenAndForeignFilesNeverCrash)
         {"noextension", QByteArray("RIFF")},
         {"picture.jpg", FakeJpeg(200)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = lib.folder() + c.name;
         QFile f(path);
@@ -184,10 +188,10 @@ TEST(GetTags, MultipleValuesAndLaterSingleValuesWin)
 {
     Library lib;
     const tTagsRecord r = GetTags(lib.make("multi", Format::OggVorbis, 1000,
-                                           {{"ARTIST", {"One", "Two;one", "  Three  "}},
-                                            {"TITLE", {"First", "Second"}},
-                                            {"GENRE", {"Rock", "ROCK/Blues"}},
-                                            {"RECORDINGDATE", {"1999-05-01"}}}));
+        {{"ARTIST", {"One", "Two;one", "  Three  "}},
+            {"TITLE", {"First", "Second"}},
+            {"GENRE", {"Rock", "ROCK/Blues"}},
+            {"RECORDINGDATE", {"1999-05-01"}}}));
     EXPECT_EQ(r.Artist, QStringList({"One", "Two", "Three"}));
     EXPECT_EQ(r.Title, "Second");
     EXPECT_EQ(r.Genres, QStringList({"Rock", "Blues"}));
@@ -198,7 +202,9 @@ TEST(GetTags, Latin1TextOfAnId3v1Tag)
 {
     Library lib;
     const QString path = lib.make("v1", Format::Mp3, 2000);
-    AppendId3v1(path, "Caf\xE9 au lait", "Bj\xF6rk", "D\xE9" "but", "1993", 17);
+    AppendId3v1(path, "Caf\xE9 au lait", "Bj\xF6rk", "D\xE9"
+                                                     "but",
+        "1993", 17);
     const tTagsRecord r = GetTags(path);
     EXPECT_FALSE(r.UnreadableTags);
     EXPECT_EQ(r.Title, QString::fromUtf8("Café au lait"));
@@ -210,7 +216,13 @@ TEST(GetTags, Latin1TextOfAnId3v1Tag)
 
 TEST(GetTags, SplitAddRules)
 {
-    struct Case { QString value; QStringList before; bool various; QStringList after; };
+    struct Case
+    {
+        QString value;
+        QStringList before;
+        bool various;
+        QStringList after;
+    };
     const Case cases[] = {
         {"Artist A;Artist B/artist a", {}, false, {"Artist A", "Artist B"}},
         {"AC/DC", {}, false, {"AC", "DC"}},
@@ -224,8 +236,7 @@ TEST(GetTags, SplitAddRules)
         {"Pop; pop", {}, false, {"Pop", "pop"}},
         {QString::fromUtf8("Élan;élan"), {}, false, {QString::fromUtf8("Élan")}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         QStringList list = c.before;
         TGX_Tags::SplitAdd(c.value, list, c.various);
         EXPECT_EQ(list, c.after) << c.value.toStdString();
@@ -255,8 +266,7 @@ TEST(GetTagCoverArt, WritesEachPictureAsStored)
 {
     Library lib;
     const QByteArray png = FakePng(300), jpeg = FakeJpeg(500);
-    for (Format f : AllFormats)
-    {
+    for (Format f : AllFormats) {
         SCOPED_TRACE(Name(f));
         const QString path = lib.make("pics", f, 1000, {{"TITLE", {"p"}}});
         ASSERT_TRUE(AddPictures(path, {{png, "image/png"}, {jpeg, "image/jpeg"}}));
@@ -278,8 +288,7 @@ TEST(GetTagCoverArt, FormatsLaterPicturesAndFilesWithoutPictures)
 
     const QByteArray first = FakeJpeg(100), second = FakeJpeg(200), gif = FakeGif(80), bmp = FakeBmp(90);
     const QString many = lib.make("many", Format::Mp3, 1000, {{"TITLE", {"m"}}});
-    ASSERT_TRUE(AddPictures(many, {{first, "image/jpeg"}, {gif, "image/gif"}, {bmp, "image/bmp"},
-                                   {second, "image/jpeg"}, {QByteArray("II*\0 tiff", 9), "image/tiff"}}));
+    ASSERT_TRUE(AddPictures(many, {{first, "image/jpeg"}, {gif, "image/gif"}, {bmp, "image/bmp"}, {second, "image/jpeg"}, {QByteArray("II*\0 tiff", 9), "image/tiff"}}));
     EXPECT_TRUE(GetTagCoverArt(many, lib.folder() + "many"));
     EXPECT_EQ(lib.read(lib.folder() + "many.jpg"), second);
     EXPECT_EQ(lib.read(lib.folder() + "many.gif"), gif);
@@ -293,9 +302,14 @@ TEST(GetTagCoverArt, FormatsLaterPicturesAndFilesWithoutPictures)
 
 TEST(GetTagCoverArt, PictureFormatFromBytesThenMime)
 {
-    struct Case { QByteArray data; QString mime; QString ext; };
+    struct Case
+    {
+        QByteArray data;
+        QString mime;
+        QString ext;
+    };
     const Case cases[] = {
-        {FakeJpeg(), "image/png", "jpg"},   // the bytes decide
+        {FakeJpeg(), "image/png", "jpg"}, // the bytes decide
         {FakePng(), "", "png"},
         {FakeGif(), "image/jpeg", "gif"},
         {FakeBmp(), "", "bmp"},

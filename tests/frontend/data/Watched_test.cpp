@@ -70,17 +70,25 @@ protected:
 // Base state from the metadata source, per user setting and position.
 TEST_F(WatchedTest, BaseStateTable)
 {
-    struct Row { bool ignoreMM; int selUser; bool titleWatched; int season; int episode; bool expected; } rows[] = {
+    struct Row
+    {
+        bool ignoreMM;
+        int selUser;
+        bool titleWatched;
+        int season;
+        int episode;
+        bool expected;
+    } rows[] = {
         {false, 0, true, -1, -1, true},
-        {true, 0, true, -1, -1, false},   // the user ignores the source's flags
+        {true, 0, true, -1, -1, false}, // the user ignores the source's flags
         {false, 0, false, -1, -1, false},
-        {false, 0, true, 0, -1, true},    // either position -1: the title's flag
-        {false, 0, false, 0, 1, true},    // episode 1 of season 0 is watched
+        {false, 0, true, 0, -1, true}, // either position -1: the title's flag
+        {false, 0, false, 0, 1, true}, // episode 1 of season 0 is watched
         {false, 0, false, 0, 0, false},
         {true, 0, false, 0, 1, false},
-        {false, 0, false, 5, 0, false},   // a season that does not exist
-        {false, -1, true, -1, -1, true},  // no user selected: the source's flag
-        {true, 7, true, -1, -1, true},    // selected user beyond the list: not ignoring
+        {false, 0, false, 5, 0, false},  // a season that does not exist
+        {false, -1, true, -1, -1, true}, // no user selected: the source's flag
+        {true, 7, true, -1, -1, true},   // selected user beyond the list: not ignoring
     };
     for (const auto& r : rows) {
         Reset();
@@ -93,7 +101,7 @@ TEST_F(WatchedTest, BaseStateTable)
         MovieDB.Title = {t};
         EXPECT_EQ(GetWatchedStatus(0, r.season, r.episode, -1.0, false, false), r.expected)
             << r.ignoreMM << " " << r.selUser << " " << r.season << "/" << r.episode;
-        EXPECT_TRUE(WatchedStatus.isEmpty());   // a plain query adds nothing
+        EXPECT_TRUE(WatchedStatus.isEmpty()); // a plain query adds nothing
     }
 }
 
@@ -107,14 +115,14 @@ TEST_F(WatchedTest, ToggleAndPositionGoThroughTheCache)
     t.Season = {s};
     MovieDB.Title = {t};
 
-    EXPECT_FALSE(GetWatchedStatus(0, 0, 1, -1.0, false, true));   // base True, inverted
+    EXPECT_FALSE(GetWatchedStatus(0, 0, 1, -1.0, false, true)); // base True, inverted
     ASSERT_EQ(WatchedStatus.size(), 1);
     EXPECT_EQ(WatchedStatus[0].TitID, "T");
     EXPECT_EQ(WatchedStatus[0].Season, 0);
     EXPECT_EQ(WatchedStatus[0].Episode, 1);
     EXPECT_FALSE(WatchedStatus[0].IsASet);
     EXPECT_DOUBLE_EQ(WatchedStatus[0].Position, -1.0);
-    EXPECT_TRUE(GetWatchedStatus(0, 0, 1, -1.0, false, true));    // flipped back
+    EXPECT_TRUE(GetWatchedStatus(0, 0, 1, -1.0, false, true)); // flipped back
     EXPECT_EQ(WatchedStatus.size(), 1);
 
     // a position alone caches the base state; a later position updates it
@@ -146,7 +154,15 @@ TEST_F(WatchedTest, OverrideSetsOrAppendsTheWholeTitleEntry)
 // The newest qualifying event of each title/season/episode decides.
 TEST_F(WatchedTest, RebuildFromEventsTable)
 {
-    struct Row { const char* name; QList<tWatchedEvent> events; bool titleWatched; int season; int episode; bool expected; } rows[] = {
+    struct Row
+    {
+        const char* name;
+        QList<tWatchedEvent> events;
+        bool titleWatched;
+        int season;
+        int episode;
+        bool expected;
+    } rows[] = {
         {"older watched, newer manual unwatched", {Event(0, "T", 0, 0, true, false), Event(0, "T", 0, 0, false, true)}, false, 0, 0, false},
         {"older manual unwatched, newer watched", {Event(0, "T", 0, 0, false, true), Event(0, "T", 0, 0, true, false)}, false, 0, 0, true},
         {"newest is a progress record", {Event(0, "T", -1, -1, true, false), Event(0, "T", -1, -1, false, false)}, false, -1, -1, true},
@@ -166,7 +182,7 @@ TEST_F(WatchedTest, RebuildFromEventsTable)
         t.Season = {s};
         MovieDB.Title = {t};
         MovieDB.UserDB.WatchEvents = r.events;
-        WatchedStatus.push_back(tWatchedState{"T", false, r.season, r.episode, -1.0, !r.expected});   // stale entry
+        WatchedStatus.push_back(tWatchedState{"T", false, r.season, r.episode, -1.0, !r.expected}); // stale entry
         EXPECT_TRUE(UpdateWatchedStatus(-1, false, false, false));
         EXPECT_EQ(GetWatchedStatus(0, r.season, r.episode, -1.0, false, false), r.expected) << r.name;
     }
@@ -183,20 +199,27 @@ TEST_F(WatchedTest, RebuildKeepsNewestFirstAndRecomputesSets)
     box.ChildTitles = {"a", "b"};
     MovieDB.Title = {box, a, b};
     MovieDB.UserDB.WatchEvents = {Event(0, "A", -1, -1, true, false, 10), Event(0, "B", -1, -1, true, false, 20),
-                                  Event(0, "A", -1, -1, true, true, 30)};
+        Event(0, "A", -1, -1, true, true, 30)};
     UpdateWatchedStatus(-1, false, false, false);
     ASSERT_EQ(WatchedStatus.size(), 3);
-    EXPECT_EQ(WatchedStatus[0].TitID, "A");   // newest event of A
+    EXPECT_EQ(WatchedStatus[0].TitID, "A"); // newest event of A
     EXPECT_DOUBLE_EQ(WatchedStatus[0].Position, 30);
     EXPECT_EQ(WatchedStatus[1].TitID, "B");
-    EXPECT_TRUE(WatchedStatus[2].IsASet);     // the box set's entry
+    EXPECT_TRUE(WatchedStatus[2].IsASet); // the box set's entry
     EXPECT_EQ(WatchedStatus[2].TitID, "BOX");
     EXPECT_TRUE(WatchedStatus[2].Watched);
 }
 
 TEST_F(WatchedTest, BoxSetTable)
 {
-    struct Row { const char* name; QStringList children; QStringList movies; bool useQHB; bool expected; } rows[] = {
+    struct Row
+    {
+        const char* name;
+        QStringList children;
+        QStringList movies;
+        bool useQHB;
+        bool expected;
+    } rows[] = {
         {"all children watched (own flags)", {"W1", "W2"}, {}, false, true},
         {"one child unwatched (own flags)", {"W1", "U1"}, {}, false, false},
         {"children missing from the library", {"X1", "X2"}, {}, false, true},
@@ -213,19 +236,32 @@ TEST_F(WatchedTest, BoxSetTable)
         tTitle box = Title("BOX");
         box.SeriesBoxSetParent = true;
         box.ChildTitles = r.children;
-        for (const auto& id : r.movies) { tMovie m; m.ID = id; box.Movie.push_back(m); }
+        for (const auto& id : r.movies) {
+            tMovie m;
+            m.ID = id;
+            box.Movie.push_back(m);
+        }
         box.BoxSetWatched = !r.expected;
         // W* titles are watched by the applicable rule, U* are not.
         MovieDB.Title = {box, Title("W1", r.useQHB, !r.useQHB), Title("w2", r.useQHB, !r.useQHB), Title("U1", false, false)};
         ToggleBoxSetWatchedStatus("box");
-        if (r.useQHB) EXPECT_EQ(GetWatchedStatus(0, -1, -1, -1.0, true, false), r.expected) << r.name;
-        else EXPECT_EQ(MovieDB.Title[0].BoxSetWatched, r.expected) << r.name;
+        if (r.useQHB)
+            EXPECT_EQ(GetWatchedStatus(0, -1, -1, -1.0, true, false), r.expected) << r.name;
+        else
+            EXPECT_EQ(MovieDB.Title[0].BoxSetWatched, r.expected) << r.name;
     }
 }
 
 TEST_F(WatchedTest, SeriesTable)
 {
-    struct Row { const char* name; bool xmlLoaded; QList<QList<bool>> seasons; bool useQHB; bool expected; } rows[] = {
+    struct Row
+    {
+        const char* name;
+        bool xmlLoaded;
+        QList<QList<bool>> seasons;
+        bool useQHB;
+        bool expected;
+    } rows[] = {
         {"all watched", true, {{true, true}, {true}}, false, true},
         {"one unwatched", true, {{true, true}, {true, false}}, false, false},
         {"series information never loaded", false, {{true}}, false, false},
@@ -249,14 +285,22 @@ TEST_F(WatchedTest, SeriesTable)
         s.BoxSetWatched = !r.expected;
         MovieDB.Title = {Title("OTHER"), s};
         ToggleSeriesWatchedStatus("ser");
-        if (r.useQHB) EXPECT_EQ(GetWatchedStatus(1, -1, -1, -1.0, true, false), r.expected) << r.name;
-        else EXPECT_EQ(MovieDB.Title[1].BoxSetWatched, r.expected) << r.name;
+        if (r.useQHB)
+            EXPECT_EQ(GetWatchedStatus(1, -1, -1, -1.0, true, false), r.expected) << r.name;
+        else
+            EXPECT_EQ(MovieDB.Title[1].BoxSetWatched, r.expected) << r.name;
     }
 }
 
 TEST_F(WatchedTest, CollectionGoesThroughTheCacheWithOrWithoutController)
 {
-    struct Row { const char* name; QString movieId; QStringList titleIds; bool expected; } rows[] = {
+    struct Row
+    {
+        const char* name;
+        QString movieId;
+        QStringList titleIds;
+        bool expected;
+    } rows[] = {
         {"by entry id", "W1", {}, true},
         {"by entry id, unwatched", "U1", {}, false},
         {"linked titles all watched", "none", {"W1", "W2"}, true},
@@ -275,7 +319,7 @@ TEST_F(WatchedTest, CollectionGoesThroughTheCacheWithOrWithoutController)
         MovieDB.Title = {col, Title("W1", true), Title("W2", true), Title("U1", false, true)};
         ToggleMovColWatchedStatus("COL");
         EXPECT_EQ(GetWatchedStatus(0, -1, -1, -1.0, true, false), r.expected) << r.name;
-        EXPECT_FALSE(MovieDB.Title[0].BoxSetWatched) << r.name;   // only the cache is written
+        EXPECT_FALSE(MovieDB.Title[0].BoxSetWatched) << r.name; // only the cache is written
     }
 }
 
@@ -290,11 +334,11 @@ TEST_F(WatchedTest, WatchListTable)
     };
     MovieDB.Title = {Title("T1"), Title("T2"), Title("T3")};
     MovieDB.UserDB.WatchLists = {entry(1, "T1", true), entry(0, "t1", true), entry(0, "T1", false),
-                                 entry(0, "T2", false), entry(1, "T3", true)};
+        entry(0, "T2", false), entry(1, "T3", true)};
     SelUser = 0;
-    EXPECT_TRUE(GetWatchListStatus(0));    // the first entry of the user counts
+    EXPECT_TRUE(GetWatchListStatus(0)); // the first entry of the user counts
     EXPECT_FALSE(GetWatchListStatus(1));
-    EXPECT_FALSE(GetWatchListStatus(2));   // only another user's entry
+    EXPECT_FALSE(GetWatchListStatus(2)); // only another user's entry
     EXPECT_FALSE(GetWatchListStatus(9));
     SelUser = 1;
     EXPECT_TRUE(GetWatchListStatus(2));
@@ -320,20 +364,27 @@ TEST_F(WatchedTest, SetsOfALibraryTakeTheFirstTitleWithAnId)
         return t;
     };
     auto movie = [](const QString& id, bool watched) { return Title(id, watched, watched); };
-    struct Row { const char* name; bool useQHB; QList<tTitle> titles; QString want; QStringList wantCache; } rows[] = {
+    struct Row
+    {
+        const char* name;
+        bool useQHB;
+        QList<tTitle> titles;
+        QString want;
+        QStringList wantCache;
+    } rows[] = {
         {"child id in two cases, the unwatched one first", false,
-         {box("BOX", {"Kid"}, true), movie("kid", false), movie("KID", true)}, "000", {}},
+            {box("BOX", {"Kid"}, true), movie("kid", false), movie("KID", true)}, "000", {}},
         {"child id in two cases, the watched one first", false,
-         {box("BOX", {"Kid"}, false), movie("kid", true), movie("KID", false)}, "100", {}},
+            {box("BOX", {"Kid"}, false), movie("kid", true), movie("KID", false)}, "100", {}},
         {"two sets with one id: the first is recomputed twice, the second never", false,
-         {box("BOX", {"W"}, false), box("box", {"U"}, true), movie("W", true), movie("U", false)}, "1100", {}},
+            {box("BOX", {"W"}, false), box("box", {"U"}, true), movie("W", true), movie("U", false)}, "1100", {}},
         {"two series with one id", false,
-         {series("ser", true, false), series("SER", false, true)}, "11", {}},
+            {series("ser", true, false), series("SER", false, true)}, "11", {}},
         {"a series found by a box set's id", false,
-         {series("X", false, true), box("x", {}, false)}, "10", {}},
+            {series("X", false, true), box("x", {}, false)}, "10", {}},
         {"controller: child id in two cases", true,
-         {box("BOX", {"kid"}, false), movie("KID", true), movie("Kid", false), box("Box", {"kid"}, false)}, "0000",
-         {"box:set:1"}},
+            {box("BOX", {"kid"}, false), movie("KID", true), movie("Kid", false), box("Box", {"kid"}, false)}, "0000",
+            {"box:set:1"}},
     };
     for (const auto& r : rows) {
         for (bool indexed : {false, true}) {
@@ -342,7 +393,7 @@ TEST_F(WatchedTest, SetsOfALibraryTakeTheFirstTitleWithAnId)
             SelUser = 0;
             UseQHB = r.useQHB;
             MovieDB.Title = r.titles;
-            if (r.useQHB) {   // a set entry cached before, under another case of the id
+            if (r.useQHB) { // a set entry cached before, under another case of the id
                 tWatchedState w;
                 w.TitID = "box";
                 w.IsASet = true;
@@ -353,8 +404,10 @@ TEST_F(WatchedTest, SetsOfALibraryTakeTheFirstTitleWithAnId)
                 if (indexed) lookups.emplace();
                 for (int t = 0; t < MovieDB.Title.size(); ++t) {
                     const QString id = MovieDB.Title[t].ID;
-                    if (MovieDB.Title[t].SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id);
-                    else if (MovieDB.Title[t].TVSeriesParent) ToggleSeriesWatchedStatus(id);
+                    if (MovieDB.Title[t].SeriesBoxSetParent)
+                        ToggleBoxSetWatchedStatus(id);
+                    else if (MovieDB.Title[t].TVSeriesParent)
+                        ToggleSeriesWatchedStatus(id);
                 }
             }
             QString got;

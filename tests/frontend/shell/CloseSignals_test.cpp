@@ -10,11 +10,13 @@
 namespace {
 volatile std::sig_atomic_t g_previousHandlerRan = 0;
 void PreviousHandler(int) { g_previousHandlerRan = 1; }
-}
+} // namespace
 
 TEST(CloseSignals, TermAndIntArriveOnTheMainThreadAndOldHandlersComeBack)
 {
-    struct sigaction mine {}, oldTerm {}, oldInt {};
+    struct sigaction mine
+    {
+    }, oldTerm{}, oldInt{};
     mine.sa_handler = PreviousHandler;
     sigemptyset(&mine.sa_mask);
     ::sigaction(SIGTERM, &mine, &oldTerm);

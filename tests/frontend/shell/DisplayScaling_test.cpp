@@ -20,7 +20,12 @@ ui::TScreenMetrics Screen(double w, double h, double factor = 1)
 
 TEST(DisplayScaling, FitsTheDesignSpaceToScreens)
 {
-    struct Case { double w, h; bool force; double xs, ys, scale, left, top, bar; } cases[] = {
+    struct Case
+    {
+        double w, h;
+        bool force;
+        double xs, ys, scale, left, top, bar;
+    } cases[] = {
         {1920, 1080, false, 1, 1, 1, 0, 0, -182},
         {3840, 2160, false, 2, 2, 2, 0, 0, -182},
         {2560, 1080, false, 1.3333, 1, 1, 320, 0, -182},
@@ -43,9 +48,7 @@ TEST(DisplayScaling, FitsTheDesignSpaceToScreens)
 TEST(DisplayScaling, DebugLinesInOrder)
 {
     const tScalingResult r = ComputeScaling(Screen(1920, 1080), false);
-    EXPECT_EQ(r.DebugLines, QStringList({"Adjusting Scaling", "  * PPI = 96", "  * Scaling = 1",
-                                         "  * Resolution = 1920x1080", "  * XScale = 1, YScale = 1",
-                                         "  * YPos = 0, XPos = 0", "  * ImageModeBarYPos = -182"}));
+    EXPECT_EQ(r.DebugLines, QStringList({"Adjusting Scaling", "  * PPI = 96", "  * Scaling = 1", "  * Resolution = 1920x1080", "  * XScale = 1, YScale = 1", "  * YPos = 0, XPos = 0", "  * ImageModeBarYPos = -182"}));
     const tScalingResult wide = ComputeScaling(Screen(2560, 1080, 1.25), false);
     EXPECT_EQ(wide.DebugLines.at(2), "  * Scaling = 1.25");
     EXPECT_TRUE(wide.DebugLines.at(4).startsWith("  * XScale = 1.333333"));
@@ -61,15 +64,19 @@ TEST(DisplayScaling, SupportedFactorsAndWarningText)
     for (double f : {1.75, 2.25, 3.5, 1.1})
         EXPECT_FALSE(IsSupportedScaleFactor(f)) << f;
     EXPECT_EQ(UnsupportedScalingText(1.75),
-              "This TGX version does not support Windows Display Scaling at 175%, 225%, or 350%. \r\n\r\n"
-              "You currently have Display Scaling set to 175%, which causes TGX to crash to desktop without any "
-              "error messages on startup!\r\n\r\nAfter clicking OK below, TGX will silently crash - Sorry!\r\n\r\n"
-              "To fix, please change your Windows Display Scaling to 100%, 125%, 150%, 200%, 250%, or 300%.");
+        "This TGX version does not support Windows Display Scaling at 175%, 225%, or 350%. \r\n\r\n"
+        "You currently have Display Scaling set to 175%, which causes TGX to crash to desktop without any "
+        "error messages on startup!\r\n\r\nAfter clicking OK below, TGX will silently crash - Sorry!\r\n\r\n"
+        "To fix, please change your Windows Display Scaling to 100%, 125%, 150%, 200%, 250%, or 300%.");
 }
 
 TEST(DisplayScaling, AdjustScalingMovesTheLayoutParksTheModeBarAndWarns)
 {
-    struct Case { double factor; bool warns; } cases[] = {{1.75, true}, {1.25, false}};
+    struct Case
+    {
+        double factor;
+        bool warns;
+    } cases[] = {{1.75, true}, {1.25, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.factor);
         ui::ScopedScreenMetrics screen(Screen(1920, 1200, c.factor));

@@ -39,10 +39,14 @@ TEST(KeyLogic, RowNamesFollowTheDeclarationOrder)
 
 TEST(KeyLogic, GetRowMapsEntriesToCoverRows)
 {
-    struct Case { int item, rows; tRowTypes row; };
+    struct Case
+    {
+        int item, rows;
+        tRowTypes row;
+    };
     const Case cases[] = {{0, 5, RowA}, {5, 5, RowA}, {10, 5, RowA}, {4, 5, RowE}, {9, 5, RowE}, {1, 5, RowB},
-                          {3, 4, RowD}, {5, 7, RowA}, {6, 7, RowA}, {4, 7, RowE}, {-1, 3, RowA}, {7, 0, RowA},
-                          {1, 2, RowB}, {2, 2, RowA}};
+        {3, 4, RowD}, {5, 7, RowA}, {6, 7, RowA}, {4, 7, RowE}, {-1, 3, RowA}, {7, 0, RowA},
+        {1, 2, RowB}, {2, 2, RowA}};
     for (const auto& c : cases)
         EXPECT_EQ(GetRow(c.item, c.rows), c.row) << c.item << " / " << c.rows;
 }
@@ -61,7 +65,7 @@ TEST(KeyLogic, RowsGoToTheirScreenGroups)
     int none = 0;
     for (int i = 0; i < kRowTypesCount; ++i)
         none += RowKeyPart(static_cast<tRowTypes>(i)) == tRowKeyPart::None;
-    EXPECT_EQ(none, 3);   // RowBottom, RowLoading, RowPause
+    EXPECT_EQ(none, 3); // RowBottom, RowLoading, RowPause
 }
 
 TEST(KeyLogic, PhoneKeypadCyclesThroughTheLetters)
@@ -126,14 +130,24 @@ TEST(KeyLogic, TypeAheadFindsTheFirstKeyIgnoringCase)
 TEST(KeyLogic, GridJumpsMoveAndClamp)
 {
     using namespace vk;
-    struct Case { quint16 key; int item, count, rows, expected; };
+    struct Case
+    {
+        quint16 key;
+        int item, count, rows, expected;
+    };
     const Case cases[] = {
-        {VK_MEDIA_NEXT_TRACK, 3, 50, 2, 49}, {VK_MEDIA_PREV_TRACK, 33, 50, 2, 0},
-        {VK_OEM_PERIOD, 3, 500, 2, 63},      {VK_OEM_PERIOD, 480, 500, 2, 499},
-        {VK_OEM_COMMA, 100, 500, 3, 10},     {VK_OEM_COMMA, 50, 500, 3, 0},
-        {VK_OEM_6, 5, 100, 4, 45},           {VK_OEM_6, 90, 100, 4, 99},
-        {VK_OEM_4, 45, 100, 4, 5},           {VK_OEM_4, 5, 100, 4, 0},
-        {VK_MEDIA_NEXT_TRACK, 0, 0, 2, 0},   {VK_OEM_PERIOD, 0, 0, 2, 0},
+        {VK_MEDIA_NEXT_TRACK, 3, 50, 2, 49},
+        {VK_MEDIA_PREV_TRACK, 33, 50, 2, 0},
+        {VK_OEM_PERIOD, 3, 500, 2, 63},
+        {VK_OEM_PERIOD, 480, 500, 2, 499},
+        {VK_OEM_COMMA, 100, 500, 3, 10},
+        {VK_OEM_COMMA, 50, 500, 3, 0},
+        {VK_OEM_6, 5, 100, 4, 45},
+        {VK_OEM_6, 90, 100, 4, 99},
+        {VK_OEM_4, 45, 100, 4, 5},
+        {VK_OEM_4, 5, 100, 4, 0},
+        {VK_MEDIA_NEXT_TRACK, 0, 0, 2, 0},
+        {VK_OEM_PERIOD, 0, 0, 2, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GridJumpIndex(c.key, c.item, c.count, c.rows), c.expected) << c.key << " from " << c.item;
@@ -141,10 +155,13 @@ TEST(KeyLogic, GridJumpsMoveAndClamp)
 
 TEST(KeyLogic, ApplicationCommandsAndTheirKeys)
 {
-    struct Case { int command, key; };
+    struct Case
+    {
+        int command, key;
+    };
     const Case cases[] = {{46, 250}, {47, 19}, {49, 190}, {50, 188}, {51, 221}, {52, 219},
-                          {1, 0},    {11, 0},  {12, 0},   {13, 0},   {14, 0},   {48, 0},
-                          {0, -1},   {9, -1},  {10, -1},  {45, -1},  {53, -1}};
+        {1, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {48, 0},
+        {0, -1}, {9, -1}, {10, -1}, {45, -1}, {53, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(AppCommandKey(c.command), c.key) << c.command;
 }
@@ -181,8 +198,8 @@ TEST(PointerLogic, StrokesBecomeGestures)
     using P = QPointF;
     EXPECT_EQ(ClassifyStroke({P(500, 300), P(400, 305), P(300, 310)}), tGesture::SwipeLeft);
     EXPECT_EQ(ClassifyStroke({P(100, 300), P(250, 290)}), tGesture::SwipeRight);
-    EXPECT_EQ(ClassifyStroke({P(100, 300), P(150, 300)}), tGesture::None);          // too short
-    EXPECT_EQ(ClassifyStroke({P(100, 100), P(220, 400)}), tGesture::None);          // too steep
+    EXPECT_EQ(ClassifyStroke({P(100, 300), P(150, 300)}), tGesture::None); // too short
+    EXPECT_EQ(ClassifyStroke({P(100, 100), P(220, 400)}), tGesture::None); // too steep
     EXPECT_EQ(ClassifyStroke({P(400, 100), P(250, 200), P(400, 300)}), tGesture::ChevronLeft);
     EXPECT_EQ(ClassifyStroke({P(100, 100), P(250, 200), P(100, 300)}), tGesture::ChevronRight);
     EXPECT_EQ(ClassifyStroke({P(100, 100)}), tGesture::None);

@@ -90,7 +90,7 @@ protected:
     TestProgramDir dir;
     ScopedScriptedPrompts prompts;
     TForm1* form = nullptr;
-    TDateTime clock = 0;   // the keys' clock (days)
+    TDateTime clock = 0; // the keys' clock (days)
 };
 constexpr double kSecond = 1.0 / 86400;
 
@@ -100,15 +100,15 @@ TEST_F(KeysTest, TypeAheadSelectsTheFirstMatchingTitle)
 {
     Press(Qt::Key_H, "h");
     EXPECT_EQ(LastNumPress.SearchString, "H");
-    EXPECT_EQ(ItemIndex, 3);                      // "Heat"
+    EXPECT_EQ(ItemIndex, 3); // "Heat"
     EXPECT_EQ(Row, GetRow(3, 2));
     EXPECT_TRUE(Has("ShowSearchStr"));
     EXPECT_TRUE(Has("LoadDVDCovers:3"));
     for (const char* c : {"e", "a", "t", "h"})
         Press(QChar::fromLatin1(c[0]).toUpper().unicode(), c);
     EXPECT_EQ(LastNumPress.SearchString, "Heath");
-    EXPECT_EQ(ItemIndex, 4);                      // "heathers": the match ignores case
-    Press(Qt::Key_Q, "q");                        // no title: the selection stays
+    EXPECT_EQ(ItemIndex, 4); // "heathers": the match ignores case
+    Press(Qt::Key_Q, "q");   // no title: the selection stays
     EXPECT_EQ(ItemIndex, 4);
     EXPECT_EQ(Row, RowA);
 }
@@ -136,20 +136,25 @@ TEST_F(KeysTest, TypeAheadOverAlbumsInMusicMode)
 
 TEST_F(KeysTest, DigitsTypeLettersOnTheGrid)
 {
-    Press(Qt::Key_4, "4");   // "4"
+    Press(Qt::Key_4, "4"); // "4"
     EXPECT_EQ(ItemIndex, 0);
-    Press(Qt::Key_4, "4");   // "g", upper-cased as the only letter
-    Press(Qt::Key_4, "4");   // "h"
+    Press(Qt::Key_4, "4"); // "g", upper-cased as the only letter
+    Press(Qt::Key_4, "4"); // "h"
     EXPECT_EQ(LastNumPress.SearchString, "H");
     EXPECT_EQ(ItemIndex, 3);
 }
 
 TEST_F(KeysTest, PagingKeysMoveAndClamp)
 {
-    struct Case { quint16 key; int from; int expected; };
+    struct Case
+    {
+        quint16 key;
+        int from;
+        int expected;
+    };
     // 8 titles, 2 rows: 30 columns = 60 entries, 10 columns = 20 entries
     const Case cases[] = {{VK_OEM_PERIOD, 0, 7}, {VK_OEM_COMMA, 6, 0}, {VK_OEM_6, 1, 7}, {VK_OEM_4, 7, 0},
-                          {VK_MEDIA_NEXT_TRACK, 2, 7}, {VK_MEDIA_PREV_TRACK, 5, 0}};
+        {VK_MEDIA_NEXT_TRACK, 2, 7}, {VK_MEDIA_PREV_TRACK, 5, 0}};
     for (const auto& c : cases) {
         Row = RowB;
         ItemIndex = c.from;
@@ -188,21 +193,43 @@ TEST_F(KeysTest, TrackKeysChangeSongsWhileMusicPlays)
 TEST_F(KeysTest, EveryHotKeyReachesItsHandler)
 {
     MovieDB.MyGenres = {"Action", "Drama", "Horror"};
-    struct Case { quint16 key; quint8 shift; const char* call; };
+    struct Case
+    {
+        quint16 key;
+        quint8 shift;
+        const char* call;
+    };
     const Case cases[] = {
-        {'1', ssCtrl, "UpdateMode"},            {'5', ssCtrl, "UpdateMode"},       {'9', ssCtrl, "UpdateMode"},
-        {'0', ssCtrl, "UpdateModeBar"},         {'Z', ssCtrl, "Exit_Image_1_SleepClick"},
-        {'A', ssCtrl, "SortMovies"},            {'F', ssCtrl, "UpdateBackground"}, {'T', ssCtrl, "UpdateGlowEffect"},
-        {'M', ssCtrl, "SortMovies"},            {'D', ssCtrl, "SortMovies"},       {'O', ssCtrl, "SortMovies"},
-        {'U', ssCtrl, "UpdateIcons"},           {'G', ssCtrl, "ShowGenre"},        {'S', ssCtrl, "ShowSort"},
-        {'E', ssCtrl, "SortMovies"},            {'W', ssCtrl, "UpdateIcons"},
-        {VK_OEM_5, ssCtrl | ssShift, "ShowAdvancedFilters"}, {VK_OEM_2, ssCtrl | ssShift, "ShowSearch"},
-        {'H', ssAlt, "UpdateMode"},             {'G', ssAlt, "UpdateMode"},        {'S', ssAlt, "SyncMovies"},
+        {'1', ssCtrl, "UpdateMode"},
+        {'5', ssCtrl, "UpdateMode"},
+        {'9', ssCtrl, "UpdateMode"},
+        {'0', ssCtrl, "UpdateModeBar"},
+        {'Z', ssCtrl, "Exit_Image_1_SleepClick"},
+        {'A', ssCtrl, "SortMovies"},
+        {'F', ssCtrl, "UpdateBackground"},
+        {'T', ssCtrl, "UpdateGlowEffect"},
+        {'M', ssCtrl, "SortMovies"},
+        {'D', ssCtrl, "SortMovies"},
+        {'O', ssCtrl, "SortMovies"},
+        {'U', ssCtrl, "UpdateIcons"},
+        {'G', ssCtrl, "ShowGenre"},
+        {'S', ssCtrl, "ShowSort"},
+        {'E', ssCtrl, "SortMovies"},
+        {'W', ssCtrl, "UpdateIcons"},
+        {VK_OEM_5, ssCtrl | ssShift, "ShowAdvancedFilters"},
+        {VK_OEM_2, ssCtrl | ssShift, "ShowSearch"},
+        {'H', ssAlt, "UpdateMode"},
+        {'G', ssAlt, "UpdateMode"},
+        {'S', ssAlt, "SyncMovies"},
         {VK_ESCAPE, 0, "ToggleWatchedStatus2:0,-1,-1,-1,-1"},
-        {VK_RETURN, 0, "RowKey:MainScreen.EnterOK(RowA)"},     {VK_BACK, 0, "RowKey:MainScreen.Back(RowA)"},
-        {VK_BROWSER_BACK, 0, "RowKey:MainScreen.Back(RowA)"},  {VK_LEFT, 0, "RowKey:MainScreen.Left(RowA)"},
-        {VK_RIGHT, 0, "RowKey:MainScreen.Right(RowA)"},        {VK_UP, 0, "RowKey:MainScreen.Up(RowA)"},
-        {VK_DOWN, 0, "RowKey:MainScreen.Down(RowA)"},          {VK_PLAY, 0, "PlayClick:,0,-1,-1,False"},
+        {VK_RETURN, 0, "RowKey:MainScreen.EnterOK(RowA)"},
+        {VK_BACK, 0, "RowKey:MainScreen.Back(RowA)"},
+        {VK_BROWSER_BACK, 0, "RowKey:MainScreen.Back(RowA)"},
+        {VK_LEFT, 0, "RowKey:MainScreen.Left(RowA)"},
+        {VK_RIGHT, 0, "RowKey:MainScreen.Right(RowA)"},
+        {VK_UP, 0, "RowKey:MainScreen.Up(RowA)"},
+        {VK_DOWN, 0, "RowKey:MainScreen.Down(RowA)"},
+        {VK_PLAY, 0, "PlayClick:,0,-1,-1,False"},
     };
     for (const auto& c : cases) {
         TearDown();
@@ -210,7 +237,7 @@ TEST_F(KeysTest, EveryHotKeyReachesItsHandler)
         MovieDB.MyGenres = {"Action", "Drama", "Horror"};
         Key(c.key, c.shift);
         EXPECT_TRUE(Has(QLatin1String(c.call))) << c.call << " for key " << c.key << "\n"
-                                                 << Fakes().Calls.join(", ").toStdString();
+                                                << Fakes().Calls.join(", ").toStdString();
         EXPECT_FALSE(ProcessingButton);
     }
 }
@@ -249,7 +276,7 @@ TEST_F(KeysTest, CtrlKeysFromTheViewCarryNoCharacter)
 {
     Press(Qt::Key_1, "1", Qt::ControlModifier);
     EXPECT_EQ(NewMode, Link01);
-    Press(Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);   // Ctrl+A types a control character
+    Press(Qt::Key_A, QString(QChar(1)), Qt::ControlModifier); // Ctrl+A types a control character
     EXPECT_EQ(MediaTypeIndex, 0);
     EXPECT_TRUE(LastNumPress.SearchString.isEmpty());
     Press(Qt::Key_Slash, "?", Qt::ControlModifier | Qt::ShiftModifier);
@@ -271,7 +298,7 @@ TEST_F(KeysTest, HotKeysThatDoNothing)
     EXPECT_EQ(Row, RowA);
     EXPECT_FALSE(Has("SortMovies"));
     EXPECT_FALSE(Has("ShowSort"));
-    Key('1', ssCtrl);   // digits work in every mode
+    Key('1', ssCtrl); // digits work in every mode
     EXPECT_TRUE(Has("UpdateMode"));
     Key('S', ssAlt);
     EXPECT_TRUE(Has("SyncMusic"));
@@ -285,21 +312,21 @@ TEST_F(KeysTest, WatchListStarOnTheGrid)
     quint16 zero = 0;
     form->FormKeyDown(nullptr, zero, star, 0);
     EXPECT_TRUE(Has("ToggleWatchList:2"));
-    EXPECT_TRUE(Has("CreateDVDCover:11,2,False,False"));   // 2 rows: column 5 slot 10 + 3 mod 2
+    EXPECT_TRUE(Has("CreateDVDCover:11,2,False,False")); // 2 rows: column 5 slot 10 + 3 mod 2
 }
 
 TEST_F(KeysTest, PlayOpensASeriesInsteadOfPlayingIt)
 {
-    TitleIndex = 5;   // a TV series
+    TitleIndex = 5; // a TV series
     Key(VK_PLAY);
     EXPECT_FALSE(Has("PlayClick:,5,-1,-1,False"));
-    Pump();           // the posted Enter arrives
+    Pump(); // the posted Enter arrives
     EXPECT_EQ(RowKeys(), QStringList{"RowKey:MainScreen.EnterOK(RowA)"});
     Fakes().Calls.clear();
     Row = RowSeason;
     SeasonIndex = 2;
     EpisodeIndex = 4;
-    Key(VK_MEDIA_PLAY_PAUSE);   // nothing playing on the season row: nothing
+    Key(VK_MEDIA_PLAY_PAUSE); // nothing playing on the season row: nothing
     EXPECT_FALSE(Fakes().Calls.join(",").contains("PlayClick"));
     Key(VK_PLAY);
     EXPECT_TRUE(Has("PlayClick:,5,1,4,False"));
@@ -344,7 +371,7 @@ TEST_F(KeysTest, AKeyArrivingDuringADispatchIsDropped)
     EXPECT_EQ(RowKeys(), QStringList{"RowKey:Left"});
     EXPECT_EQ(maxDepth, 1);
     EXPECT_FALSE(ProcessingButton);
-    Key(VK_DOWN);   // afterwards keys work again
+    Key(VK_DOWN); // afterwards keys work again
     EXPECT_EQ(RowKeys(), (QStringList{"RowKey:Left", "RowKey:Down"}));
 }
 
@@ -370,14 +397,14 @@ TEST_F(KeysTest, FanArtScreensaverTakesTheFirstKey)
     saver->SetVisible(true);
     PrevSlides = {4, 6, 2, -1, -1, -1};
     PrevSlideFilenames = {"a.jpg", "b.jpg", "c.jpg", "", "", ""};
-    Key(VK_LEFT);   // the previous slide; the screensaver stays
+    Key(VK_LEFT); // the previous slide; the screensaver stays
     EXPECT_TRUE(Has("ShowSlide:6,b.jpg"));
     EXPECT_EQ(PrevSlides[0], 6);
     EXPECT_EQ(PrevSlides[1], 2);
     EXPECT_EQ(PrevSlideFilenames[0], "b.jpg");
     EXPECT_TRUE(saver->isVisible());
     EXPECT_TRUE(form->TimerSlideShow->Enabled());
-    Key(VK_DOWN);   // any other key only hides it
+    Key(VK_DOWN); // any other key only hides it
     EXPECT_FALSE(saver->isVisible());
     EXPECT_TRUE(RowKeys().isEmpty());
 }
@@ -423,7 +450,7 @@ TEST_F(KeysTest, DetailsTimerFollowsGridKeysInMovieMode)
 {
     Key(VK_RIGHT);
     EXPECT_TRUE(form->TimerShowDetails->Enabled());
-    Key(VK_BACK);   // Back on the grid: no automatic details
+    Key(VK_BACK); // Back on the grid: no automatic details
     EXPECT_TRUE(Escaped);
     EXPECT_FALSE(form->TimerShowDetails->Enabled());
     TGXMode = Music;
@@ -452,9 +479,9 @@ TEST_F(KeysTest, AClickOnTheRemoteGivesExactlyOneEnter)
     Row = RowTop;
     const QPoint at = form->mapFromScene(ok->AbsoluteRect().center());
     QMouseEvent press(QEvent::MouseButtonPress, at, form->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+        Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, at, form->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form->viewport(), &press);
     QCoreApplication::sendEvent(form->viewport(), &release);
     EXPECT_TRUE(RowKeys().isEmpty()) << "the key arrives through the queue";
@@ -471,10 +498,10 @@ TEST_F(KeysTest, IconClicksWalkUpThenSelect)
     TGXMode = Music;
     Row = RowC;
     ItemIndex = 4;
-    icon->Click();   // from a music cover row the focus walks up to the icon bar
+    icon->Click(); // from a music cover row the focus walks up to the icon bar
     EXPECT_EQ(Row, RowTop);
     EXPECT_EQ(ItemIndex, 2);
-    icon->Click();   // a movie-only icon in music mode: nothing
+    icon->Click(); // a movie-only icon in music mode: nothing
     Pump();
     EXPECT_TRUE(RowKeys().isEmpty());
     TGXMode = Movie;
@@ -489,9 +516,9 @@ TEST_F(KeysTest, GesturesJumpThroughTheDispatcher)
 {
     RowCount = 1;
     ItemIndex = 0;
-    form->PerformGesture(static_cast<int>(tGesture::SwipeLeft), "ScaledLayout");   // Right10
+    form->PerformGesture(static_cast<int>(tGesture::SwipeLeft), "ScaledLayout"); // Right10
     EXPECT_EQ(ItemIndex, 7);
-    form->PerformGesture(static_cast<int>(tGesture::SwipeLeft), "ImageDetailsBlank");   // Left10
+    form->PerformGesture(static_cast<int>(tGesture::SwipeLeft), "ImageDetailsBlank"); // Left10
     EXPECT_EQ(ItemIndex, 0);
     form->PerformGesture(static_cast<int>(tGesture::ChevronRight), "ScaledLayout");
     Pump();
@@ -502,9 +529,9 @@ TEST_F(KeysTest, MediaKeysReachTheDispatcherAsTheirCodes)
 {
     Row = RowFanArt;
     Breadcrumb = 3;
-    Press(Qt::Key_MediaPlay);   // no hook installed yet: nothing
+    Press(Qt::Key_MediaPlay); // no hook installed yet: nothing
     EXPECT_FALSE(Has("PlayClick:,3,-1,-1,False"));
-    form->FWndProcPrevious = form;   // the hook is installed
+    form->FWndProcPrevious = form; // the hook is installed
     int passedOn = 0;
     form->OnPassOn = [&](const TMessage& m) { passedOn += m.Msg == 0x319; };
     Press(Qt::Key_MediaPlay);
@@ -544,11 +571,11 @@ TEST_F(KeysTest, DiscArrivalPlaysOnlyAfterStartup)
     emit events.VolumeArrived("/dev/sr0", true);
     EXPECT_EQ(Count("PlayInsertedDisc:D"), 1);
     Settings.VCDDriveLetter = "V";
-    emit events.VolumeArrived("/dev/sdb1", false);   // a USB stick: no drive, which plays nothing
+    emit events.VolumeArrived("/dev/sdb1", false); // a USB stick: no drive, which plays nothing
     EXPECT_TRUE(Has("PlayInsertedDisc:"));
     Fakes().Calls.clear();
     Settings.VCDDriveLetter = "E";
-    emit events.VolumeArrived("/dev/sr1", true);   // the virtual drive's own mount
+    emit events.VolumeArrived("/dev/sr1", true); // the virtual drive's own mount
     NowPlaying = true;
     emit events.VolumeArrived("/dev/sr0", true);
     Settings.PlayInsertedDiscs = false;
@@ -588,13 +615,18 @@ TEST_F(KeysTest, FocusAfterAnOutsidePlayerRestartsTheAudio)
 
 TEST_F(KeysTest, TheFormOwnsEveryTimerWithItsInterval)
 {
-    struct Case { const char* name; int interval; bool enabled; };
-    const Case cases[] = {{"TimerClock", 100, true},          {"TimerShowDetails", 5000, false},
-                          {"TimerSlideShow", 1000, false},     {"Timer_MusicScreenSaverUpdate", 45000, false},
-                          {"Timer_HideCursor", 10000, false},  {"Timer_PhotoViewer", 30, false},
-                          {"Timer_WOLTimeout", 1000, false},   {"Timer_QHBSync", 10, false},
-                          {"Timer_RetryQHBSync", 5000, false}, {"Timer_MediaPlayer", 163, false},
-                          {"TimerCheckForUpdates", 2500, false}};
+    struct Case
+    {
+        const char* name;
+        int interval;
+        bool enabled;
+    };
+    const Case cases[] = {{"TimerClock", 100, true}, {"TimerShowDetails", 5000, false},
+        {"TimerSlideShow", 1000, false}, {"Timer_MusicScreenSaverUpdate", 45000, false},
+        {"Timer_HideCursor", 10000, false}, {"Timer_PhotoViewer", 30, false},
+        {"Timer_WOLTimeout", 1000, false}, {"Timer_QHBSync", 10, false},
+        {"Timer_RetryQHBSync", 5000, false}, {"Timer_MediaPlayer", 163, false},
+        {"TimerCheckForUpdates", 2500, false}};
     for (const auto& c : cases) {
         auto* t = form->findChild<ui::TTimer*>(QLatin1String(c.name));
         ASSERT_NE(t, nullptr) << c.name;
@@ -631,7 +663,7 @@ TEST_F(KeysTest, WorkerCallbacksSetLabelsOnTheUiThread)
     ASSERT_NE(status, nullptr);
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        form->SyncThreadCallback("LabelProcessingStatus=Scanning C:\\Movies a=b");   // blocks until handled
+        form->SyncThreadCallback("LabelProcessingStatus=Scanning C:\\Movies a=b"); // blocks until handled
         done = true;
     });
     ASSERT_TRUE(WaitUntil([&] { return done.load(); }, 1, 10000));
@@ -658,10 +690,10 @@ TEST_F(KeysTest, UnknownWorkerMessagesAreLoggedAndShown)
     ASSERT_EQ(prompts->shown.size(), 2);
     EXPECT_EQ(prompts->shown.at(0), "Unhandled Message received by Thread Callback Handler:\r\nNoEqualsSign");
     EXPECT_EQ(prompts->shown.at(1),
-              "Unhandled Target/Value Message received by Thread Callback Handler:\r\nMovieArtSyncInProgress=True");
+        "Unhandled Target/Value Message received by Thread Callback Handler:\r\nMovieArtSyncInProgress=True");
     EXPECT_EQ(dir.read("Logs/TGX Thread Error Log.txt"),
-              "Unhandled Message received by Thread Callback Handler:\r\nNoEqualsSign\r\n"
-              "Unhandled Target/Value Message received by Thread Callback Handler:\r\nMovieArtSyncInProgress=True\r\n");
+        "Unhandled Message received by Thread Callback Handler:\r\nNoEqualsSign\r\n"
+        "Unhandled Target/Value Message received by Thread Callback Handler:\r\nMovieArtSyncInProgress=True\r\n");
 }
 
 TEST_F(KeysTest, ArtCacheCompletion)
@@ -685,7 +717,8 @@ TEST_F(KeysTest, ArtCacheCompletion)
     Row = RowB;
     Fakes().ShowSyncErrorPrompt = [](const QString&) {
         Row = RowArtCacheErrorPrompt;
-        QMetaObject::invokeMethod(qApp, [] { SettingsIndex = 1; Row = RowTop; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { SettingsIndex = 1; Row = RowTop; }, Qt::QueuedConnection);
     };
     form->ThreadCallbackHandler("MovieArtSyncInProgress=False");
     EXPECT_EQ(Row, RowB);

@@ -101,10 +101,15 @@ TEST(MailslotLog, SenderNameAndOtherControlCharactersAreEscaped)
 {
     MailslotFixture fx;
     TForm1 form;
-    const struct { QString client; QString text; QString line; } cases[] = {
+    const struct
+    {
+        QString client;
+        QString text;
+        QString line;
+    } cases[] = {
         {"TGXSysTray", "Cmd=PING", "Received from TGXSysTray (1): Cmd=PING"},
         {"x (1): forged\r\nReceived from y", "Cmd=PING",
-         "Received from x (1): forged\\r\\nReceived from y (2): Cmd=PING"},
+            "Received from x (1): forged\\r\\nReceived from y (2): Cmd=PING"},
         {"TGXSysTray", QString("a\tb\x1b[2Jc") + QChar(0x2028) + "d", "Received from TGXSysTray (3): a\\tb\\x1B[2Jc\\u2028d"},
         {"TGXSysTray", QString::fromUtf8("Am\xC3\xA9lie"), QString::fromUtf8("Received from TGXSysTray (4): Am\xC3\xA9lie")},
     };

@@ -56,7 +56,7 @@ struct StartupFixture
     std::unique_ptr<TForm1> form;
 
     explicit StartupFixture(const QList<QPair<QString, QString>>& values = {{"PerformanceLogging", "True"},
-                                                                             {"DebugLogging", "True"}})
+                                {"DebugLogging", "True"}})
     {
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
@@ -79,7 +79,7 @@ struct StartupFixture
         form.reset();
         DebugLogFile.clear();
         DebugLogging = false;
-        StartupPerfLog.reset();   // a creation without a first show leaves it behind
+        StartupPerfLog.reset(); // a creation without a first show leaves it behind
         Fakes().Reset();
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
     }
@@ -127,29 +127,19 @@ TEST(MainFormStartup, CreationAndFirstShowLogTheirStepsInOrder)
     EXPECT_TRUE(ReadyToLoad);
     EXPECT_TRUE(Startup);
     EXPECT_EQ(fx.form->Caption(), "TGX v" + TGXVersion);
-    EXPECT_EQ(Row, RowLoading);             // a controller is configured by default
+    EXPECT_EQ(Row, RowLoading); // a controller is configured by default
     EXPECT_FALSE(fx.form->LabelProcessing->Visible());
     EXPECT_EQ(NewMode, Movie);
 
     fx.form->FormShow(fx.form.get());
     EXPECT_FALSE(Startup);
-    EXPECT_FALSE(fx.form->OnShowHandler);   // later shows do nothing
+    EXPECT_FALSE(fx.form->OnShowHandler); // later shows do nothing
     ASSERT_NE(IPCServer, nullptr);
     EXPECT_EQ(IPCServer->ServerName(), "TGXAppIPCServer");
     EXPECT_TRUE(fx.form->TimerCheckForUpdates->Enabled());
 
     const QStringList debug = fx.Steps("Logs/DebugLog_Startup.txt");
-    EXPECT_TRUE(InOrder(debug, {
-        "Loading Language", "Loading Ratings Map", "Loading Genre Mappings", "Checking Startup Params",
-        "Starting Background Load of Movie DB", "Starting Background Load of Remote Mapper Configuration",
-        "Initializing BASS Audio Library", "Adjusting Scaling", "Pre-Loading Artwork", "Creating DVD Covers",
-        "Creating CD Covers", "Creating Screensaver Covers", "Getting VCD Drive List",
-        "Getting Available Cover Profiles", "Updating Mode", "Checking MCE Remote Configuration",
-        "Form Creation Complete - ConfigLoaded=True, ReadyToLoad=False, Form1 Visible=False",
-        "Set ReadyToLoad=True, Form1 Visible=False",
-        "FormShow Start, ConfigLoaded=True, ReadyToLoad=True, Form1 Visible=False", "Niling OnShow",
-        "Creating Form SubClass", "Loading Music DB",
-        "Form Showing Complete - END OF STARTUP DEBUG LOG, Form1 Visible=False"}));
+    EXPECT_TRUE(InOrder(debug, {"Loading Language", "Loading Ratings Map", "Loading Genre Mappings", "Checking Startup Params", "Starting Background Load of Movie DB", "Starting Background Load of Remote Mapper Configuration", "Initializing BASS Audio Library", "Adjusting Scaling", "Pre-Loading Artwork", "Creating DVD Covers", "Creating CD Covers", "Creating Screensaver Covers", "Getting VCD Drive List", "Getting Available Cover Profiles", "Updating Mode", "Checking MCE Remote Configuration", "Form Creation Complete - ConfigLoaded=True, ReadyToLoad=False, Form1 Visible=False", "Set ReadyToLoad=True, Form1 Visible=False", "FormShow Start, ConfigLoaded=True, ReadyToLoad=True, Form1 Visible=False", "Niling OnShow", "Creating Form SubClass", "Loading Music DB", "Form Showing Complete - END OF STARTUP DEBUG LOG, Form1 Visible=False"}));
     const QString debugText = QString::fromUtf8(fx.dir.read("Logs/DebugLog_Startup.txt"));
     EXPECT_TRUE(debugText.startsWith("Startup Debug Log Generated ")) << debugText.left(80).toStdString();
     EXPECT_TRUE(debugText.contains("\r\n" + QString(79, '-') + "\r\n"));
@@ -158,25 +148,15 @@ TEST(MainFormStartup, CreationAndFirstShowLogTheirStepsInOrder)
     ASSERT_FALSE(perfName.isEmpty());
     EXPECT_TRUE(perfName.startsWith("Logs/Startup Performance Log_Movie_"));
     const QStringList perf = fx.Steps(perfName);
-    EXPECT_TRUE(InOrder(perf, {
-        "Loading Config", "Loading Languages", "Loading Ratings Map", "Loading Genre Mappings",
-        "Starting Background Load of Movie DB", "Starting Background Load of Remote Mapper Configuration",
-        "Initializing BASS Audio Library", "Adjusting Scaling", "Loading Artwork", "Creating DVD Covers",
-        "Creating CD Covers", "Creating Music Screensaver Covers", "Getting VCD Drive List",
-        "Creating Cover Profiles", "Creating Drop-Down Menus", "Updating Mode", "Checking MCE Remote Config",
-        "Form Creation Complete", "Creating Form Subclass", "End of Startup Performance Log"}));
+    EXPECT_TRUE(InOrder(perf, {"Loading Config", "Loading Languages", "Loading Ratings Map", "Loading Genre Mappings", "Starting Background Load of Movie DB", "Starting Background Load of Remote Mapper Configuration", "Initializing BASS Audio Library", "Adjusting Scaling", "Loading Artwork", "Creating DVD Covers", "Creating CD Covers", "Creating Music Screensaver Covers", "Getting VCD Drive List", "Creating Cover Profiles", "Creating Drop-Down Menus", "Updating Mode", "Checking MCE Remote Config", "Form Creation Complete", "Creating Form Subclass", "End of Startup Performance Log"}));
     const QString perfText = QString::fromUtf8(fx.dir.read(perfName));
     EXPECT_TRUE(perfText.startsWith("Startup Performance Log Generated "));
     EXPECT_TRUE(perfText.contains(" with TGX v" + TGXVersion + "\r\n" + QString(79, '-') +
-                                  "\r\n\r\n[0.0000] Loading Config\r\n\r\n["));
+        "\r\n\r\n[0.0000] Loading Config\r\n\r\n["));
     EXPECT_FALSE(StartupPerfLog);
 
     // Calls into the other subsystems, creation then first show.
-    EXPECT_TRUE(InOrder(Fakes().Calls, {
-        "CloseProgName:Person Data Exporter", "LoadTranslations", "BGLoadMovieDB", "BGLoadRemoteConfig",
-        "InitializeBASS", "PreLoadCoverArt:False", "CreateDVDCovers", "CreateCDCovers:True", "CreateMSSCovers",
-        "GetVCDDrives", "GetCoverProfiles", "UpdateMode", "ConfigureMCERemote:False",
-        "BGLoadMusicDB", "ShowPrivacyPolicy", "LoadSlideshowDB", "KeepPCAwake:False"}));
+    EXPECT_TRUE(InOrder(Fakes().Calls, {"CloseProgName:Person Data Exporter", "LoadTranslations", "BGLoadMovieDB", "BGLoadRemoteConfig", "InitializeBASS", "PreLoadCoverArt:False", "CreateDVDCovers", "CreateCDCovers:True", "CreateMSSCovers", "GetVCDDrives", "GetCoverProfiles", "UpdateMode", "ConfigureMCERemote:False", "BGLoadMusicDB", "ShowPrivacyPolicy", "LoadSlideshowDB", "KeepPCAwake:False"}));
     EXPECT_FALSE(Fakes().Calls.contains("SyncMovies"));
     EXPECT_TRUE(fx.prompts->shown.isEmpty()) << fx.prompts->shown.join('\n').toStdString();
 
@@ -188,8 +168,8 @@ TEST(MainFormStartup, CreationAndFirstShowLogTheirStepsInOrder)
     fx.form->FormDestroy(fx.form.get());
     EXPECT_EQ(IPCServer, nullptr);
     EXPECT_EQ(Fakes().Calls,
-              QStringList({"WriteOutOfSyncReport", "FreeBASS", "TerminateApplication", "NetShareDisconnect:\\\\\\QHB",
-                           "KeepPCAwake:False", "ReleaseAudioLibrary"}));
+        QStringList({"WriteOutOfSyncReport", "FreeBASS", "TerminateApplication", "NetShareDisconnect:\\\\\\QHB",
+            "KeepPCAwake:False", "ReleaseAudioLibrary"}));
     Closing = false;
 }
 
@@ -223,15 +203,13 @@ TEST(MainFormStartup, FaultAfterConfigurationLoadIsShownAndFirstShowDoesNotWait)
     EXPECT_FALSE(ReadyToLoad);
     EXPECT_TRUE(fx.prompts->shown.contains("[FormCreate] EReadError: skin missing"))
         << fx.prompts->shown.join('\n').toStdString();
-    EXPECT_FALSE(Fakes().Calls.contains("CreateDVDCovers"));   // later steps skipped
+    EXPECT_FALSE(Fakes().Calls.contains("CreateDVDCovers")); // later steps skipped
 
-    fx.form->FormShow(fx.form.get());   // returns at once instead of waiting for ReadyToLoad
+    fx.form->FormShow(fx.form.get()); // returns at once instead of waiting for ReadyToLoad
     const QStringList debug = fx.Steps("Logs/DebugLog_Startup.txt");
     const QString text = QString::fromUtf8(fx.dir.read("Logs/DebugLog_Startup.txt"));
     EXPECT_TRUE(text.contains("[ERROR in FormCreate] EReadError: skin missing\r\n"));
-    EXPECT_TRUE(InOrder(debug, {"Form Show waiting on Ready to Load signal",
-                                "Form Show gave up waiting on Ready to Load signal: the form creation failed",
-                                "Form Showing Complete - END OF STARTUP DEBUG LOG, Form1 Visible=False"}));
+    EXPECT_TRUE(InOrder(debug, {"Form Show waiting on Ready to Load signal", "Form Show gave up waiting on Ready to Load signal: the form creation failed", "Form Showing Complete - END OF STARTUP DEBUG LOG, Form1 Visible=False"}));
     EXPECT_FALSE(Startup);
 }
 
@@ -269,7 +247,12 @@ TEST(MainFormStartup, NoDisplayScalingWarningAt175Percent)
 
 TEST(MainFormStartup, SceneThatIsNoNumberIsNoSceneAndStartupAndShutdownGoOn)
 {
-    struct Case { QString start, close; QStringList scenes; int logged; };
+    struct Case
+    {
+        QString start, close;
+        QStringList scenes;
+        int logged;
+    };
     const Case cases[] = {
         {"abc", "abc", {}, 2},
         {"7", "x1", {"MiCasaVerde:7"}, 1},
@@ -304,7 +287,10 @@ TEST(MainFormStartup, AutomaticScanRunsFromTheLoopOnceTheFirstShowIsOverAndTheWi
     Settings.AutoScan = true;
     Settings.UseQHB = false;
     Settings.Folders = {tScannedFolders{QStringLiteral("M:\\Movies\\"), false}};
-    struct Seen { bool ran = false, startup = true, server = false, exposed = false, updateTimer = true, visible = false; } seen;
+    struct Seen
+    {
+        bool ran = false, startup = true, server = false, exposed = false, updateTimer = true, visible = false;
+    } seen;
     Fakes().SyncMovies = [&] {
         seen.ran = true;
         seen.startup = Startup;
@@ -313,7 +299,7 @@ TEST(MainFormStartup, AutomaticScanRunsFromTheLoopOnceTheFirstShowIsOverAndTheWi
         seen.exposed = fx.form->windowHandle() && fx.form->windowHandle()->isExposed();
         seen.updateTimer = fx.form->TimerCheckForUpdates->Enabled();
     };
-    fx.form->show();   // the first show runs in the show event
+    fx.form->show(); // the first show runs in the show event
     EXPECT_FALSE(seen.ran) << "the scan ran inside the show event";
     EXPECT_FALSE(Startup);
     EXPECT_FALSE(fx.form->TimerCheckForUpdates->Enabled()) << "the update check waits for the scan";
@@ -325,8 +311,7 @@ TEST(MainFormStartup, AutomaticScanRunsFromTheLoopOnceTheFirstShowIsOverAndTheWi
     EXPECT_FALSE(seen.updateTimer);
     EXPECT_TRUE(fx.form->TimerCheckForUpdates->Enabled()) << "armed once the scan is over";
     const QStringList debug = fx.Steps("Logs/DebugLog_Startup.txt");
-    EXPECT_TRUE(InOrder(debug, {"Creating Form SubClass", "Auto-Syncing Movies", "Loading Music DB",
-                                "Form Showing Complete - END OF STARTUP DEBUG LOG, Form1 Visible=True"}));
+    EXPECT_TRUE(InOrder(debug, {"Creating Form SubClass", "Auto-Syncing Movies", "Loading Music DB", "Form Showing Complete - END OF STARTUP DEBUG LOG, Form1 Visible=True"}));
     fx.form->hide();
 }
 
@@ -342,7 +327,7 @@ TEST(MainFormStartup, CloseRequestEndsTheFirstShowWaitAndItsPrompt)
     TGXMode = Music;
     SelUser = -1;
     DataLoaded = false;
-    QTimer::singleShot(0, [] { Closing = true; });   // at the wait's first pump
+    QTimer::singleShot(0, [] { Closing = true; }); // at the wait's first pump
     fx.form->FormShow(fx.form.get());
     EXPECT_TRUE(Closing);
     EXPECT_FALSE(Fakes().Calls.contains("GetUser:False")) << "no prompt once the program closes";
@@ -353,7 +338,12 @@ TEST(MainFormStartup, CloseRequestEndsTheFirstShowWaitAndItsPrompt)
 
 TEST(MainFormStartup, StartModeFromSettingAndArguments)
 {
-    struct Case { bool music; QStringList args; tTGXModes want; };
+    struct Case
+    {
+        bool music;
+        QStringList args;
+        tTGXModes want;
+    };
     const Case cases[] = {
         {false, {"/opt/TGX"}, Movie},
         {true, {"/opt/TGX"}, Music},
@@ -369,7 +359,14 @@ TEST(MainFormStartup, StartModeFromSettingAndArguments)
 
 TEST(MainFormStartup, StartupPromptChoice)
 {
-    struct Case { bool lang; qint32 date; bool qhb; int user; tStartupPrompt want; };
+    struct Case
+    {
+        bool lang;
+        qint32 date;
+        bool qhb;
+        int user;
+        tStartupPrompt want;
+    };
     const Case cases[] = {
         {true, 0, true, -1, tStartupPrompt::LanguageChooser},
         {false, 20200929, false, 0, tStartupPrompt::PrivacyPolicy},
@@ -399,9 +396,9 @@ TEST(MainFormStartup, SmallHelpers)
     EXPECT_EQ(MediaPlayerTiming(1999.5).IntervalMs, 163);
 
     EXPECT_EQ(StartupPerfLogFileName(Movie, QDateTime(QDate(2024, 1, 31), QTime(20, 15, 59))),
-              "Startup Performance Log_Movie_2024-01-31_2015.txt");
+        "Startup Performance Log_Movie_2024-01-31_2015.txt");
     EXPECT_EQ(StartupPerfLogFileName(Music, QDateTime(QDate(2024, 1, 2), QTime(3, 4))),
-              "Startup Performance Log_Music_2024-01-02_0304.txt");
+        "Startup Performance Log_Music_2024-01-02_0304.txt");
 
     s.DefaultSort = SortTitleDes;
     s.DefaultMoviesSort = SortProdYearAsc;
@@ -414,10 +411,14 @@ TEST(MainFormStartup, SmallHelpers)
 
 TEST(MainFormScreen, NamedItemsSitWhereTheScaledLayoutPutsThem)
 {
-    struct Case { int w, h; double scale, left, top; };
+    struct Case
+    {
+        int w, h;
+        double scale, left, top;
+    };
     const Case cases[] = {
         {1920, 1080, 1.0, 0, 0},
-        {1280, 1024, 1280.0 / 1920, 0, (1024 - 720) / 2.0},   // letterbox
+        {1280, 1024, 1280.0 / 1920, 0, (1024 - 720) / 2.0}, // letterbox
     };
     for (const Case& c : cases) {
         StartupFixture fx;

@@ -36,7 +36,9 @@ void CopyTree(const QString& from, const QString& to)
 
 unsigned modeOf(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0xFFFF;
     return st.st_mode & 07777;
 }

@@ -183,7 +183,7 @@ TEST(TGXProgram, SecondStartRaisesTheFirstAndMailslotIsServed)
     first.start(tgx, {});
     ASSERT_TRUE(first.waitForStarted(5000));
     ASSERT_TRUE(WaitUntil([&] { return fx.DebugLog().contains("] Form Showing Complete - END OF STARTUP DEBUG LOG"); },
-                          10, 15000))
+        10, 15000))
         << fx.DebugLog().toStdString();
     EXPECT_TRUE(fx.PerfLogWritten());
 
@@ -237,8 +237,12 @@ TEST(AppVersion, VersionTextAndWindowName)
     EXPECT_EQ(TGXVersion, EmbeddedVersionText());
     EXPECT_EQ(MakeWindowName(), "TGX v" + EmbeddedVersionText());
     EXPECT_TRUE(TGXVersion.endsWith(".0001"));
-    struct Case { int build; const char* text; } cases[] = {{7, "4.0.2026.0007"}, {123, "4.0.2026.0123"},
-                                                            {12345, "4.0.2026.2345"}, {0, "4.0.2026.0000"}};
+    struct Case
+    {
+        int build;
+        const char* text;
+    } cases[] = {{7, "4.0.2026.0007"}, {123, "4.0.2026.0123"},
+        {12345, "4.0.2026.2345"}, {0, "4.0.2026.0000"}};
     for (const Case& c : cases)
         EXPECT_EQ(FormatProgramVersion({4, 0, 2026, c.build}), c.text);
 }

@@ -30,7 +30,7 @@ namespace {
 struct tGlobalCase
 {
     const char* name;
-    std::function<void()> change;      // away from the initial value
+    std::function<void()> change; // away from the initial value
     std::function<bool()> isInitial;
 };
 
@@ -38,14 +38,14 @@ const QList<tGlobalCase>& Cases()
 {
     static const QList<tGlobalCase> cases = {
         {"StartupPerfLog", [] { StartupPerfLog = std::make_unique<QStringList>(QStringList{"x"}); },
-         [] { return !StartupPerfLog; }},
+            [] { return !StartupPerfLog; }},
         {"Row", [] { Row = RowSettings; }, [] { return Row == RowTop; }},
         {"AdvFilMaxYear", [] { AdvFilMaxYear = 2000; }, [] { return AdvFilMaxYear == 1889; }},
         {"StartupTimer", [] { StartupTimer.start(); }, [] { return !StartupTimer.isValid(); }},
         {"ItemIndex", [] { ItemIndex = 7; }, [] { return ItemIndex == 0; }},
         {"SortedTitles", [] { SortedTitles.AddObject("a", 1); }, [] { return SortedTitles.Count() == 0; }},
         {"KeyClock", [] { KeyClock = [] { return TDateTime(1.0); }; },
-         [] { return KeyClock && KeyClock() != TDateTime(1.0); }},
+            [] { return KeyClock && KeyClock() != TDateTime(1.0); }},
         {"PrevSlides", [] { PrevSlides[0] = 3; }, [] { return PrevSlides[0] == -1 && PrevSlides[5] == -1; }},
         {"ArtCacheErrorLog", [] { ArtCacheErrorLog = new QStringList{"x"}; }, [] { return !ArtCacheErrorLog; }},
         {"NewAdvFilShowUnrated", [] { NewAdvFilShowUnrated = false; }, [] { return NewAdvFilShowUnrated; }},
@@ -56,31 +56,31 @@ const QList<tGlobalCase>& Cases()
         {"SelUser", [] { SelUser = 2; }, [] { return SelUser == -1; }},
         {"PerfMon", [] { PerfMon = true; }, [] { return !PerfMon; }},
         {"ProgramName", [] { TGXME_Vars_Shared::ProgramName = "QHB"; },
-         [] { return TGXME_Vars_Shared::ProgramName.isEmpty(); }},
+            [] { return TGXME_Vars_Shared::ProgramName.isEmpty(); }},
         {"DebugLogging", [] { DebugLogging = true; DebugLogFile = QString("x.txt"); },
-         [] { return !DebugLogging && DebugLogFile.isEmpty(); }},
+            [] { return !DebugLogging && DebugLogFile.isEmpty(); }},
         {"TokenScramble", [] { TokenScrambleMultiplier = 1; TokenScrambleAddend = 2; },
-         [] { return TokenScrambleMultiplier == 52845 && TokenScrambleAddend == 22719; }},
+            [] { return TokenScrambleMultiplier == 52845 && TokenScrambleAddend == 22719; }},
         {"Translation",
-         [] {
-             tTranslations t;
-             t.fNone = "nichts";
-             Translation.set(std::make_shared<const tTranslations>(t));
-         },
-         [] { return *Translation.get() == tTranslations{}; }},
+            [] {
+                tTranslations t;
+                t.fNone = "nichts";
+                Translation.set(std::make_shared<const tTranslations>(t));
+            },
+            [] { return *Translation.get() == tTranslations{}; }},
         {"LinkOptions", [] { LinkOptions.fLinks.append(tLink{}); }, [] { return LinkOptions.fLinks.isEmpty(); }},
         {"Regions", [] { Regions << "Europe"; }, [] { return Regions.isEmpty(); }},
         {"TmpStr", [] { HardwareId::TmpStr = "board"; }, [] { return HardwareId::TmpStr.isEmpty(); }},
         {"DataLoaded", [] { DataLoaded = true; TGXVersion = "4"; }, [] { return !DataLoaded && TGXVersion.isEmpty(); }},
         {"Settings", [] { Settings.UseQHB = !tSettings{}.UseQHB; UseQHB = true; },
-         [] { return Settings.UseQHB == tSettings{}.UseQHB && !UseQHB; }},
+            [] { return Settings.UseQHB == tSettings{}.UseQHB && !UseQHB; }},
         {"FolderXIndex", [] { FolderXIndex = 3; }, [] { return FolderXIndex == 0; }},
         {"WatchedStatus", [] { WatchedStatus.append(tWatchedState{}); }, [] { return WatchedStatus.isEmpty(); }},
         {"MediaPlayerQueue", [] { MediaPlayerQueue.append(tQueue{}); }, [] { return MediaPlayerQueue.isEmpty(); }},
         {"PlayingSongIndex", [] { PlayingSongIndex = 4; }, [] { return PlayingSongIndex == -1; }},
         {"MovieDBRebuildRequired", [] { MovieDBRebuildRequired = true; }, [] { return !MovieDBRebuildRequired; }},
         {"SyncFlags", [] { TGX_SyncMovies::DirCount = 9; MMXMLParsingRunning = true; },
-         [] { return TGX_SyncMovies::DirCount == 0 && !MMXMLParsingRunning; }},
+            [] { return TGX_SyncMovies::DirCount == 0 && !MMXMLParsingRunning; }},
     };
     return cases;
 }

@@ -70,7 +70,7 @@ TEST(Services, WiringPutsEveryInterfaceInForce)
     StartupNotices().ShowPrivacyPolicy();
     Playback().GetVCDDrives();
     SlideShows().ResetSlideShow();
-    LibrarySync().SyncMovies();        // no form yet: nothing to sync on
+    LibrarySync().SyncMovies(); // no form yet: nothing to sync on
     EXPECT_TRUE(Fakes().Calls.isEmpty()) << Fakes().Calls.join(", ").toStdString();
 }
 
@@ -91,11 +91,7 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"SortMovies is not available yet", "ShowSort is not available yet",
-                                          "FreeBASS is not available yet", "AudioStreamExists is not available yet",
-                                          "EventHandler_SendMagicPacket is not available yet",
-                                          "SetRefreshRate is not available yet", "TimerClockTimer is not available yet",
-                                          "TimerSlideShowTimer is not available yet"}));
+    EXPECT_EQ(fx.LogLines(), QStringList({"SortMovies is not available yet", "ShowSort is not available yet", "FreeBASS is not available yet", "AudioStreamExists is not available yet", "EventHandler_SendMagicPacket is not available yet", "SetRefreshRate is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
     EXPECT_TRUE(Fakes().Calls.isEmpty());
 
     // Wiring again starts over.
@@ -107,7 +103,10 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
 TEST(Services, StandInModeUpdateSwitchesIntoTheChosenContentMode)
 {
     WiredFixture fx;
-    struct Case { tTGXModes from, chosen, want; };
+    struct Case
+    {
+        tTGXModes from, chosen, want;
+    };
     const Case cases[] = {
         {Link01, Movie, Movie},
         {Link01, Music, Music},

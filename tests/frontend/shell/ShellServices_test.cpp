@@ -21,7 +21,10 @@ struct RuntimeDir
     RuntimeDir() { qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8()); }
     ~RuntimeDir()
     {
-        if (old.isNull()) qunsetenv("XDG_RUNTIME_DIR"); else qputenv("XDG_RUNTIME_DIR", old);
+        if (old.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", old);
     }
 };
 
@@ -29,7 +32,11 @@ struct RuntimeDir
 
 TEST(CloseProgName, TitlesMatchInAnyLetterCase)
 {
-    struct Case { QString title, name; bool closed; };
+    struct Case
+    {
+        QString title, name;
+        bool closed;
+    };
     const Case cases[] = {
         {"Quillmark Person Data Exporter v2", "Person Data Exporter", true},
         {"QUILLMARK PERSON DATA EXPORTER", "Person Data Exporter", true},

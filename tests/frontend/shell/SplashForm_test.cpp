@@ -78,9 +78,23 @@ TEST(SplashForm, FadeSequenceTickByTick)
     f->Timer1->SetEnabled(false);
     I = 0;
     f->Image_Background->SetOpacity(0);
-    struct Expect { int n; double background, frame; } table[] = {
-        {1, 0.13, 0}, {7, 0.91, 0}, {8, 1, 0}, {9, 1, 0.13}, {15, 1, 0.91}, {16, 1, 1}, {60, 1, 1},
-        {61, 0.91, 1}, {68, 0, 1}, {73, 0, 1}, {74, 0, 0.91}, {81, 0, 0},
+    struct Expect
+    {
+        int n;
+        double background, frame;
+    } table[] = {
+        {1, 0.13, 0},
+        {7, 0.91, 0},
+        {8, 1, 0},
+        {9, 1, 0.13},
+        {15, 1, 0.91},
+        {16, 1, 1},
+        {60, 1, 1},
+        {61, 0.91, 1},
+        {68, 0, 1},
+        {73, 0, 1},
+        {74, 0, 0.91},
+        {81, 0, 0},
     };
     int tick = 0;
     for (const Expect& e : table) {
@@ -123,8 +137,13 @@ TEST(SplashForm, MissingArtworkClosesAtTheFirstTick)
 
 TEST(SplashForm, FitsTheScreen)
 {
-    struct Case { double w, h, scale, left, top; } cases[] = {
-        {3840, 2160, 2, 0, 0}, {2560, 1080, 1, 320, 0}, {1280, 1024, 2.0 / 3, 0, 152},
+    struct Case
+    {
+        double w, h, scale, left, top;
+    } cases[] = {
+        {3840, 2160, 2, 0, 0},
+        {2560, 1080, 1, 320, 0},
+        {1280, 1024, 2.0 / 3, 0, 152},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);

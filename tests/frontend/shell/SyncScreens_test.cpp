@@ -74,7 +74,9 @@ protected:
     }
     // Runs the script's steps from a timer while the sync waits: each step runs once its
     // row is up. The sync starts from the Alt+S hot key, directly, or from the script itself.
-    enum class Start { Direct, HotKey, Script };
+    enum class Start { Direct,
+        HotKey,
+        Script };
     void SyncAnswering(QList<QPair<tRowTypes, std::function<void()>>> steps, Start start = Start::Direct)
     {
         QTimer t;
@@ -109,35 +111,35 @@ TEST_F(SyncScreens, HotKeySyncOffersTheLogAndTheViewerPagesAndCloses)
     QStringList seen;
     SyncAnswering(
         {{RowSyncErrorPrompt,
-          [&] {
-              EXPECT_TRUE(Shown("ImageSyncErrorBackground"));
-              EXPECT_EQ(L("SyncError_Label_Header")->Text(), "Show Sync Errors?");
-              EXPECT_EQ(L("SyncError_Label_Footer")->Text(), "Sync errors have been saved to \"Logs\\TGX Sync Error Log.txt\"");
-              EXPECT_EQ(SettingsIndex, 1) << "NO is preselected";
-              EXPECT_EQ(L("SyncError_Label_No")->FontColor(), QColor(Qt::white));
-              EXPECT_EQ(L("SyncError_Label_Yes")->FontColor().rgba(), ui::claColors::LightSkyBlue);
-              Key(VK_UP);   // the prompt must be answered: nothing happens
-              Key(VK_BACK);
-              EXPECT_EQ(Row, RowSyncErrorPrompt);
-              Key(VK_LEFT);
-              EXPECT_EQ(SettingsIndex, 0);
-              EXPECT_EQ(L("SyncError_Label_Yes")->FontColor(), QColor(Qt::white));
-              Key(VK_RETURN);
-          }},
-         {RowSyncErrors,
-          [&] {
-              EXPECT_FALSE(Shown("ImageSyncErrorBackground"));
-              EXPECT_TRUE(Shown("ImageSyncErrorsBackground"));
-              EXPECT_TRUE(Shown("Rectangle_Backdrop"));
-              ui::TLabel* text = L("SyncErrors_Label_Errors");
-              seen = text->Text().split("\r\n");
-              EXPECT_EQ(text->y(), 40);
-              EXPECT_EQ(text->Height(), seen.size() * 21) << "lines of the log + 3, 21 units each";
-              Key(VK_DOWN);   // a short log has one page
-              EXPECT_EQ(SettingsIndex, 0);
-              EXPECT_EQ(text->y(), 40);
-              Key(VK_BACK);
-          }}},
+             [&] {
+                 EXPECT_TRUE(Shown("ImageSyncErrorBackground"));
+                 EXPECT_EQ(L("SyncError_Label_Header")->Text(), "Show Sync Errors?");
+                 EXPECT_EQ(L("SyncError_Label_Footer")->Text(), "Sync errors have been saved to \"Logs\\TGX Sync Error Log.txt\"");
+                 EXPECT_EQ(SettingsIndex, 1) << "NO is preselected";
+                 EXPECT_EQ(L("SyncError_Label_No")->FontColor(), QColor(Qt::white));
+                 EXPECT_EQ(L("SyncError_Label_Yes")->FontColor().rgba(), ui::claColors::LightSkyBlue);
+                 Key(VK_UP); // the prompt must be answered: nothing happens
+                 Key(VK_BACK);
+                 EXPECT_EQ(Row, RowSyncErrorPrompt);
+                 Key(VK_LEFT);
+                 EXPECT_EQ(SettingsIndex, 0);
+                 EXPECT_EQ(L("SyncError_Label_Yes")->FontColor(), QColor(Qt::white));
+                 Key(VK_RETURN);
+             }},
+            {RowSyncErrors,
+                [&] {
+                    EXPECT_FALSE(Shown("ImageSyncErrorBackground"));
+                    EXPECT_TRUE(Shown("ImageSyncErrorsBackground"));
+                    EXPECT_TRUE(Shown("Rectangle_Backdrop"));
+                    ui::TLabel* text = L("SyncErrors_Label_Errors");
+                    seen = text->Text().split("\r\n");
+                    EXPECT_EQ(text->y(), 40);
+                    EXPECT_EQ(text->Height(), seen.size() * 21) << "lines of the log + 3, 21 units each";
+                    Key(VK_DOWN); // a short log has one page
+                    EXPECT_EQ(SettingsIndex, 0);
+                    EXPECT_EQ(text->y(), 40);
+                    Key(VK_BACK);
+                }}},
         Start::HotKey);
     EXPECT_EQ(Row, RowSync);
     EXPECT_FALSE(Shown("ImageSyncErrorsBackground"));
@@ -166,21 +168,21 @@ TEST_F(SyncScreens, YesClickOpensTheViewerAndAnOwedArtworkPromptFollows)
     ShowArtCacheErrorPrompt = true;
     program.write("Logs/TGX Art Caching Error Log.txt", "art error\r\n");
     SyncAnswering({{RowSyncErrorPrompt, [&] { L("SyncError_Label_Yes")->Click(); }},
-                   {RowSyncErrors, [&] { Key(VK_RETURN); }},
-                   {RowArtCacheErrorPrompt,
-                    [&] {
-                        artHeader = L("SyncError_Label_Header")->Text();
-                        artFooter = L("SyncError_Label_Footer")->Text();
-                        EXPECT_EQ(SettingsIndex, 1);
-                        Key(VK_LEFT);
-                        Key(VK_RETURN);
-                    }},
-                   {RowSyncErrors,
-                    [&] {
-                        EXPECT_TRUE(L("SyncErrors_Label_Errors")->Text().contains("'TGX Art Caching Error Log.txt'"));
-                        EXPECT_TRUE(L("SyncErrors_Label_Errors")->Text().contains("art error"));
-                        Key(VK_RETURN);
-                    }}});
+        {RowSyncErrors, [&] { Key(VK_RETURN); }},
+        {RowArtCacheErrorPrompt,
+            [&] {
+                artHeader = L("SyncError_Label_Header")->Text();
+                artFooter = L("SyncError_Label_Footer")->Text();
+                EXPECT_EQ(SettingsIndex, 1);
+                Key(VK_LEFT);
+                Key(VK_RETURN);
+            }},
+        {RowSyncErrors,
+            [&] {
+                EXPECT_TRUE(L("SyncErrors_Label_Errors")->Text().contains("'TGX Art Caching Error Log.txt'"));
+                EXPECT_TRUE(L("SyncErrors_Label_Errors")->Text().contains("art error"));
+                Key(VK_RETURN);
+            }}});
     EXPECT_EQ(artHeader, "Show Artwork Caching Errors?");
     EXPECT_EQ(artFooter, "Artwork Caching errors have been saved to \"Logs\\TGX Art Caching Error Log.txt\"");
     EXPECT_FALSE(ShowArtCacheErrorPrompt);
@@ -205,7 +207,7 @@ TEST_F(SyncScreens, ProgressTextsGoWhenTheSyncIsOverAndStayForAMusicModeLabel)
     TGXMode = Music;
     L("LabelProcessing")->SetText("Music not loaded");
     L("LabelProcessing")->SetVisible(true);
-    QFile::remove(SmartSyncFile);   // a full sync again, which meets the broken document again
+    QFile::remove(SmartSyncFile); // a full sync again, which meets the broken document again
     SyncAnswering({{RowSyncErrorPrompt, [&] { Key(VK_RETURN); }}});
     EXPECT_TRUE(Shown("LabelProcessing"));
     EXPECT_EQ(L("LabelProcessing")->Text(), "Music not loaded");
@@ -225,7 +227,7 @@ TEST_F(SyncScreens, ImportMessagesReachTheCallbackHandlerInEveryMode)
     TGXMode = Music;
     L("LabelTotalTitles")->SetText("albums");
     SyncAnswering({{RowSyncErrorPrompt, [&] { L("SyncError_Label_No")->Click(); }}});
-    EXPECT_TRUE(L("LabelTotalTitles")->Text().startsWith("| ")) << L("LabelTotalTitles")->Text().toStdString() ;
+    EXPECT_TRUE(L("LabelTotalTitles")->Text().startsWith("| ")) << L("LabelTotalTitles")->Text().toStdString();
     EXPECT_FALSE(MMXMLParsingRunning);
     EXPECT_TRUE(DataLoaded) << "outside movie mode the sync itself marks the library loaded";
 }
@@ -265,7 +267,12 @@ TEST_F(SyncScreens, ViewerPagesALongLogAndStopsAtItsLastPage)
 
 TEST_F(SyncScreens, ChooserPaintsItsChoicesAndMovesWithUpAndDown)
 {
-    const struct { bool debug; int width; const char* full; } looks[] = {{false, 250, "Full Sync"}, {true, 375, "[DEBUG] Full Sync"}};
+    const struct
+    {
+        bool debug;
+        int width;
+        const char* full;
+    } looks[] = {{false, 250, "Full Sync"}, {true, 375, "[DEBUG] Full Sync"}};
     for (const auto& look : looks) {
         Settings.Debug = look.debug;
         ExitIndex = 2;
@@ -281,13 +288,17 @@ TEST_F(SyncScreens, ChooserPaintsItsChoicesAndMovesWithUpAndDown)
         EXPECT_EQ(L("Sync_Label0_FullSync")->FontColor().rgba(), ui::claColors::LightSkyBlue);
     }
     Settings.Debug = false;
-    const struct { quint16 key; int index; } moves[] = {{VK_UP, 1}, {VK_UP, 0}, {VK_UP, 0}, {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_DOWN, 2}, {VK_LEFT, 2}};
+    const struct
+    {
+        quint16 key;
+        int index;
+    } moves[] = {{VK_UP, 1}, {VK_UP, 0}, {VK_UP, 0}, {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_DOWN, 2}, {VK_LEFT, 2}};
     for (const auto& m : moves) {
         Key(m.key);
         EXPECT_EQ(ExitIndex, m.index);
     }
     EXPECT_EQ(L("Sync_Label1_SmartSync")->Text(), "Smart Sync");
-    Key(VK_RETURN);   // Cancel
+    Key(VK_RETURN); // Cancel
     EXPECT_EQ(Row, RowTop);
     EXPECT_FALSE(Shown("ImageSyncOptions"));
     EXPECT_TRUE(QFile::exists(root + "/Movies/Heat/Heat.mmTitle.xml")) << "nothing synced";
@@ -296,11 +307,11 @@ TEST_F(SyncScreens, ChooserPaintsItsChoicesAndMovesWithUpAndDown)
 
 TEST_F(SyncScreens, FullSyncClickDeletesTheSnapshotSmartSyncKeepsIt)
 {
-    Settings.UseQHB = false;   // no controller: the chooser runs the folder sync
+    Settings.UseQHB = false; // no controller: the chooser runs the folder sync
     auto sync = [&](const char* label) {
         Row = RowSyncType;
         ExitIndex = 2;
-        QTimer answerNo;   // whenever the error prompt is up
+        QTimer answerNo; // whenever the error prompt is up
         QObject::connect(&answerNo, &QTimer::timeout, [&] {
             if (Row == RowSyncErrorPrompt) Key(VK_RETURN);
         });
@@ -312,9 +323,9 @@ TEST_F(SyncScreens, FullSyncClickDeletesTheSnapshotSmartSyncKeepsIt)
     ASSERT_TRUE(QFile::exists(SmartSyncFile));
     const int all = Directories.size();
     ASSERT_GT(all, 0);
-    sync("Sync_Label1_SmartSync");   // nothing changed: only the broken folder comes again
+    sync("Sync_Label1_SmartSync"); // nothing changed: only the broken folder comes again
     EXPECT_LT(Directories.size(), all);
-    sync("Sync_Label0_FullSync");    // the snapshot is deleted first: every folder is imported
+    sync("Sync_Label0_FullSync"); // the snapshot is deleted first: every folder is imported
     EXPECT_EQ(Directories.size(), all);
     EXPECT_FALSE(Shown("ImageSyncOptions"));
 }
@@ -322,7 +333,14 @@ TEST_F(SyncScreens, FullSyncClickDeletesTheSnapshotSmartSyncKeepsIt)
 TEST_F(SyncScreens, ChooserRunsTheControllerSyncOrTheMusicSync)
 {
     MusicSyncFile = ProgramPath("TGX_MusicSync.bin");
-    const struct { tTGXModes mode; bool qhb, musicBusy; int choice; const char* calls; bool snapshotsKept; } cases[] = {
+    const struct
+    {
+        tTGXModes mode;
+        bool qhb, musicBusy;
+        int choice;
+        const char* calls;
+        bool snapshotsKept;
+    } cases[] = {
         {Movie, true, false, 0, "SyncQHB,SortMovies", true},
         {Movie, true, false, 1, "SyncQHB,SortMovies", true},
         {Music, false, false, 0, "SyncMusic", false},
@@ -355,7 +373,12 @@ TEST_F(SyncScreens, ChooserRunsTheControllerSyncOrTheMusicSync)
 TEST_F(SyncScreens, ReportsListOutOfSyncTitlesAndAlbumsByAlbumArtist)
 {
     MovieDB = tMovieDB();
-    const struct { const char* title; int num; bool mm, tgx; } titles[] = {
+    const struct
+    {
+        const char* title;
+        int num;
+        bool mm, tgx;
+    } titles[] = {
         {"Alien", 12, false, true}, {"Brazil", 7, true, false}, {"Heat", 3, true, true}};
     for (const auto& t : titles) {
         tTitle x;
@@ -366,7 +389,12 @@ TEST_F(SyncScreens, ReportsListOutOfSyncTitlesAndAlbumsByAlbumArtist)
         MovieDB.Title.append(x);
     }
     MusicDB = tAlbums();
-    const struct { QStringList artists; const char* album; const char* id; } albums[] = {
+    const struct
+    {
+        QStringList artists;
+        const char* album;
+        const char* id;
+    } albums[] = {
         {{"A", "B"}, "One", "id1"}, {{"a", "b"}, "Two", "id2"}, {{"C"}, "Three", "id3"}};
     for (const auto& a : albums) {
         tMusic m;
@@ -408,9 +436,7 @@ TEST_F(SyncScreens, ReportsListOutOfSyncTitlesAndAlbumsByAlbumArtist)
     const QStringList music = QString::fromUtf8(program.read("Logs/Albums sorted by Album Artist Report.txt")).split("\r\n");
     ASSERT_GE(music.size(), 16);
     EXPECT_EQ(music[0], QString(85, '*'));
-    EXPECT_EQ(music.mid(6, 10), (QStringList{" ", "A & B:", QString(15, ' ') + "01)  One   (ALBUM_ID = \"id1\")",
-                                             QString(15, ' ') + "02)  Two   (ALBUM_ID = \"id2\")", " ", "C:",
-                                             QString(15, ' ') + "01)  Three   (ALBUM_ID = \"id3\")", " ", " ", "END OF REPORT"}));
+    EXPECT_EQ(music.mid(6, 10), (QStringList{" ", "A & B:", QString(15, ' ') + "01)  One   (ALBUM_ID = \"id1\")", QString(15, ' ') + "02)  Two   (ALBUM_ID = \"id2\")", " ", "C:", QString(15, ' ') + "01)  Three   (ALBUM_ID = \"id3\")", " ", " ", "END OF REPORT"}));
 
     // Nothing to reset: the list is not rebuilt again.
     form->OutofSyncTitlesReport();
@@ -420,4 +446,4 @@ TEST_F(SyncScreens, ReportsListOutOfSyncTitlesAndAlbumsByAlbumArtist)
     SortedTitles.Clear();
 }
 
-}   // namespace
+} // namespace

@@ -99,7 +99,11 @@ INSTANTIATE_TEST_SUITE_P(Forms, ScanForms, ::testing::Values(kWindowsForm, kNati
 // joined with "/", as a Windows folder's are with "\".
 TEST_F(ScanTest, FoldersJoinWithTheDelimiterOfTheConfiguredFolder)
 {
-    const struct { QString movies, music; QChar delimiter; } forms[] = {
+    const struct
+    {
+        QString movies, music;
+        QChar delimiter;
+    } forms[] = {
         {"M:\\Movies\\", "M:\\Music\\", '\\'},
         {root + "/Movies/", root + "/Music/", '/'},
     };
@@ -129,11 +133,34 @@ TEST_F(ScanTest, FoldersJoinWithTheDelimiterOfTheConfiguredFolder)
 TEST_F(ScanTest, MusicFilesCountByTheirWholeExtension)
 {
     const QString dir = root + "/Music/Ext";
-    const struct { const char* name; char kind; } cases[] = {
-        {"x.", '-'},     {"x.m3u", 'L'}, {"x.M3U8", 'L'}, {"x.m3", '-'},  {"x.m", '-'},    {"x.u8", '-'},
-        {"x.mp3", 'F'},  {"x.MP3", 'F'}, {"x.mp", '-'},   {"x.wv", 'F'},  {"x.w", '-'},    {"x.m4a", 'F'},
-        {"x.m4", '-'},   {"x.flac", 'F'}, {"x.fla", '-'}, {"x.ogg", 'F'}, {"x.og", '-'},   {"x.a", '-'},
-        {"noext", '-'},  {"x.mp3.txt", '-'}, {"x.txt.wma", 'F'}, {"x.;", '-'}, {"x.m3u8;", '-'},
+    const struct
+    {
+        const char* name;
+        char kind;
+    } cases[] = {
+        {"x.", '-'},
+        {"x.m3u", 'L'},
+        {"x.M3U8", 'L'},
+        {"x.m3", '-'},
+        {"x.m", '-'},
+        {"x.u8", '-'},
+        {"x.mp3", 'F'},
+        {"x.MP3", 'F'},
+        {"x.mp", '-'},
+        {"x.wv", 'F'},
+        {"x.w", '-'},
+        {"x.m4a", 'F'},
+        {"x.m4", '-'},
+        {"x.flac", 'F'},
+        {"x.fla", '-'},
+        {"x.ogg", 'F'},
+        {"x.og", '-'},
+        {"x.a", '-'},
+        {"noext", '-'},
+        {"x.mp3.txt", '-'},
+        {"x.txt.wma", 'F'},
+        {"x.;", '-'},
+        {"x.m3u8;", '-'},
     };
     QStringList lists, files;
     for (const auto& c : cases) {
@@ -200,10 +227,10 @@ TEST_F(ScanTest, DebugLogLinesOfOneFolder)
     ScanMovies("M:\\Movies\\Alien\\");
     const QString log = QString::fromUtf8(ReadFile(DirScanLogFile(0)));
     EXPECT_EQ(log.toStdString(),
-              "Scanning Directory:  M:\\Movies\\Alien\\\r\n"
-              "  Found Folders XML: M:\\Movies\\Alien\\mmTitle.xml\r\n"
-              "    Found: M:\\Movies\\Alien\\TGX_Watched.txt\r\n"
-              "        * No playable media found - tracking XML as a possible Box Set Parent\r\n");
+        "Scanning Directory:  M:\\Movies\\Alien\\\r\n"
+        "  Found Folders XML: M:\\Movies\\Alien\\mmTitle.xml\r\n"
+        "    Found: M:\\Movies\\Alien\\TGX_Watched.txt\r\n"
+        "        * No playable media found - tracking XML as a possible Box Set Parent\r\n");
 }
 
 TEST_F(ScanTest, NestedFolderLogsKeepAndRemove)
@@ -248,7 +275,7 @@ TEST_F(ScanTest, OddNamesDeepTreesAndEmptyExtensions)
 {
     const QString t = root + "/Movies/Odd";
     WriteFile(t + "/Ünïcödé #1 [x]/Film (1).mkv", "x");
-    WriteFile(t + "/back\\slash/film.mkv", "x");   // cannot be written as a library path
+    WriteFile(t + "/back\\slash/film.mkv", "x"); // cannot be written as a library path
     WriteFile(t + "/noext/README", "x");
     WriteFile(t + "/noext/trailing.", "x");
     QString deep = t + "/deep";
@@ -256,7 +283,7 @@ TEST_F(ScanTest, OddNamesDeepTreesAndEmptyExtensions)
     WriteFile(deep + "/bottom.m2ts", "x");
     ScanMovies("M:\\Movies\\Odd\\", false);
     const tDirectories& slot = DirArray[0];
-    ASSERT_EQ(slot.size(), 1 + 1 + 1 + 120);   // root, Ünïcödé, deep and its 120 levels
+    ASSERT_EQ(slot.size(), 1 + 1 + 1 + 120); // root, Ünïcödé, deep and its 120 levels
     EXPECT_EQ(slot[slot.size() - 1].DiscInfo.size(), 1);
     EXPECT_EQ(slot[slot.size() - 1].DiscInfo[0].Container, ctM2TS);
     bool unicode = false;
@@ -350,12 +377,12 @@ TEST_P(RemoveFolderTest, RemovesTheSelectedEntry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RemoveFolderTest,
-                         ::testing::Values(RemoveCase{1, 3, 2, 1, 0, 2, 2, 1, 0, 5, 2},    // middle of three
-                                           RemoveCase{1, 3, 2, 2, 0, 2, 2, 1, 0, 5, 2},    // last: index steps back
-                                           RemoveCase{1, 1, 0, 0, 0, 0, 0, -1, 0, 5, 2},   // only one: index -1
-                                           RemoveCase{2, 2, 1, 0, 0, 2, 0, 0, -1, 1, 0},   // last music folder: cursor to row 1
-                                           RemoveCase{2, 2, 3, 0, 1, 2, 2, 0, 1, 5, 2},    // music middle
-                                           RemoveCase{3, 2, 2, 0, 0, 2, 2, 0, 0, 5, 2},    // other page: nothing
-                                           RemoveCase{3, 2, 2, 0, -1, 2, 2, 0, -1, 1, 0}));   // other page, cursor moved
+    ::testing::Values(RemoveCase{1, 3, 2, 1, 0, 2, 2, 1, 0, 5, 2}, // middle of three
+        RemoveCase{1, 3, 2, 2, 0, 2, 2, 1, 0, 5, 2},               // last: index steps back
+        RemoveCase{1, 1, 0, 0, 0, 0, 0, -1, 0, 5, 2},              // only one: index -1
+        RemoveCase{2, 2, 1, 0, 0, 2, 0, 0, -1, 1, 0},              // last music folder: cursor to row 1
+        RemoveCase{2, 2, 3, 0, 1, 2, 2, 0, 1, 5, 2},               // music middle
+        RemoveCase{3, 2, 2, 0, 0, 2, 2, 0, 0, 5, 2},               // other page: nothing
+        RemoveCase{3, 2, 2, 0, -1, 2, 2, 0, -1, 1, 0}));           // other page, cursor moved
 
-}   // namespace
+} // namespace

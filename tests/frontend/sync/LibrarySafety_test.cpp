@@ -178,7 +178,8 @@ protected:
 // start finds it again.
 TEST_F(LibrarySafety, DamagedDatabaseWithAutomaticScanIsRebuiltAndStays)
 {
-    const struct Row {
+    const struct Row
+    {
         const char* name;
         std::function<QByteArray(const QByteArray&)> damage;
     } rows[] = {
@@ -286,10 +287,11 @@ TEST_F(LibrarySafety, OfflineFoldersKeepTheirTitlesOverSeveralSyncs)
 // the lost save held.
 TEST_F(LibrarySafety, KillBeforeTheSaveCompletedLeavesTheOldSnapshot)
 {
-    const struct Row {
+    const struct Row
+    {
         const char* name;
-        bool libraryBefore;     // a library and snapshot from an earlier sync exist
-        bool saveFails;         // the save runs and fails; otherwise it never ran
+        bool libraryBefore; // a library and snapshot from an earlier sync exist
+        bool saveFails;     // the save runs and fails; otherwise it never ran
     } rows[] = {
         {"save never ran", true, false},
         {"save failed", true, true},
@@ -361,4 +363,4 @@ TEST_F(LibrarySafety, FailedSnapshotSaveKeepsThePreviousSnapshot)
     EXPECT_TRUE(HasTitle("Third")) << Titles();
 }
 
-}   // namespace
+} // namespace

@@ -84,14 +84,16 @@ protected:
         o.out = lib;
         o.titles = kTitles;
         o.seed = 7;
-        o.locPrefix = native ? QString() : QStringLiteral("M:\\");   // empty: the local folder + "/"
+        o.locPrefix = native ? QString() : QStringLiteral("M:\\"); // empty: the local folder + "/"
         FakeLibrary::Generate(o);
 
         LibraryTestKit::PrepareMovieSync(lib + "/Movies", native);
         QFile::remove(program.file("TGX_SmartSync.bin"));
         QFile::remove(program.file("TGX_MovieDB.bin"));
-        if (native) QFile::remove(program.file("PathMap.ini"));
-        else program.write("PathMap.ini", ("M:\\=" + lib + "\n").toUtf8());
+        if (native)
+            QFile::remove(program.file("PathMap.ini"));
+        else
+            program.write("PathMap.ini", ("M:\\=" + lib + "\n").toUtf8());
         PathMap::instance().reload();
         EXPECT_EQ(MapPath("M:\\Movies\\x"), native ? QString("M:/Movies/x") : lib + "/Movies/x");
 
@@ -125,8 +127,8 @@ TEST_F(NativeLibrary, LocalAndWindowsFormsImportTheSameLibrary)
     // The generated library: every title document names its discs; only folders whose
     // documents name none (series, offline titles, box-set parents) keep the file names.
     EXPECT_GT(windows.discs, kTitles);
-    EXPECT_EQ(windows.sideB, kTitles / 20);    // the two-sided discs
-    EXPECT_EQ(windows.ids, kTitles / 10 * 2 + 2 * (kTitles / 20));   // TV discs and both sides of the two-sided ones
+    EXPECT_EQ(windows.sideB, kTitles / 20);                        // the two-sided discs
+    EXPECT_EQ(windows.ids, kTitles / 10 * 2 + 2 * (kTitles / 20)); // TV discs and both sides of the two-sided ones
     EXPECT_EQ(native.discs, windows.discs);
     EXPECT_EQ(native.fallbackNames, windows.fallbackNames);
     EXPECT_EQ(native.sideB, windows.sideB);
@@ -141,7 +143,7 @@ TEST_F(NativeLibrary, LocalAndWindowsFormsImportTheSameLibrary)
             ++shown;
         }
     std::printf("discs %d, named by the file (no document disc) %d, side B %d, with ids %d\n", windows.discs, windows.fallbackNames,
-                windows.sideB, windows.ids);
+        windows.sideB, windows.ids);
 }
 
-}   // namespace
+} // namespace

@@ -33,8 +33,10 @@ protected:
         native = Native();
         CopyTree(FixtureDir() + "/tree", root);
         PathMap::instance().clear();
-        if (native) LocalDocumentLocations(root + "/Movies", QStringLiteral("M:\\Movies"), root + "/Movies");
-        else PathMap::instance().add(QStringLiteral("M:\\Movies"), root + "/Movies");
+        if (native)
+            LocalDocumentLocations(root + "/Movies", QStringLiteral("M:\\Movies"), root + "/Movies");
+        else
+            PathMap::instance().add(QStringLiteral("M:\\Movies"), root + "/Movies");
         Settings = decltype(Settings)();
         Settings.ImportMyMoviesXML = true;
         MovieDB = tMovieDB();
@@ -159,7 +161,7 @@ TEST_F(FolderTitles, FlagFilesAreDeletedOnlyInsideTheScannedFolder)
     WriteFile(root + "/Movies/Heat/TGX_Watched.txt", "");
     tTitle t;
     t.Watched = true;
-    t.Directory = "M:\\Movies\\Heat";   // elsewhere: not the scanned folder
+    t.Directory = "M:\\Movies\\Heat"; // elsewhere: not the scanned folder
     ProcessFlagFiles(t, f);
     EXPECT_TRUE(t.WatchedTGX);
     EXPECT_TRUE(QFile::exists(root + "/Movies/Heat/TGX_Watched.txt"));
@@ -223,13 +225,13 @@ TEST_P(TitleFlags, AppliesAndDeletes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TitleFlags,
-                         ::testing::Values(FlagCase{false, false, false, true, true, false, false},
-                                           FlagCase{false, false, true, false, false, false, false},
-                                           FlagCase{true, false, false, true, true, false, false},    // agrees: deleted
-                                           FlagCase{true, false, false, false, true, true, false},    // pending: stays
-                                           FlagCase{false, true, false, false, false, false, false},  // agrees: deleted
-                                           FlagCase{false, true, false, true, false, false, true},    // pending: stays
-                                           FlagCase{true, true, false, false, false, true, false}));  // both: not-watched last
+    ::testing::Values(FlagCase{false, false, false, true, true, false, false},
+        FlagCase{false, false, true, false, false, false, false},
+        FlagCase{true, false, false, true, true, false, false},   // agrees: deleted
+        FlagCase{true, false, false, false, true, true, false},   // pending: stays
+        FlagCase{false, true, false, false, false, false, false}, // agrees: deleted
+        FlagCase{false, true, false, true, false, false, true},   // pending: stays
+        FlagCase{true, true, false, false, false, true, false})); // both: not-watched last
 
 TEST_P(FolderTitlesForms, EpisodeFlagFilesOfAScannedEpisode)
 {
@@ -261,11 +263,11 @@ TEST_P(FolderTitlesForms, EpisodeFlagFilesOfAScannedEpisode)
     tEpisode& ep = MovieDB.Title[0].Season[0].Episodes[0];
     ProcessEpisodeFlagFiles(ep, 0, 0, 0, f, D);
     EXPECT_TRUE(ep.WatchedTGX);
-    EXPECT_TRUE(QFile::exists(root + "/Movies/Show/Show.S01e001.TGX_Watched.txt"));   // My Movies not yet watched
+    EXPECT_TRUE(QFile::exists(root + "/Movies/Show/Show.S01e001.TGX_Watched.txt")); // My Movies not yet watched
     ep.Watched = true;
     ProcessEpisodeFlagFiles(ep, 0, 0, 0, f, D);
     EXPECT_TRUE(ep.WatchedTGX);
     EXPECT_FALSE(QFile::exists(root + "/Movies/Show/Show.S01e001.TGX_Watched.txt"));
 }
 
-}   // namespace
+} // namespace

@@ -41,7 +41,10 @@ TEST(SyncErrors, ViewerHeightAndPaging)
     EXPECT_EQ(v.Top, 40);
     EXPECT_TRUE(v.Text.startsWith(QString(40, ' ') + "*** Showing 'TGX Sync Error Log.txt' - Press Enter to close the report ***\r\n\r\nline\r\n"));
     log(100);
-    const struct { int page, want, top; } cases[] = {{0, 0, 40}, {1, 1, -960}, {2, 2, -1960}, {3, 2, -1960}};
+    const struct
+    {
+        int page, want, top;
+    } cases[] = {{0, 0, 40}, {1, 1, -960}, {2, 2, -1960}, {3, 2, -1960}};
     for (const auto& c : cases) {
         v = SyncErrorsView("MovieSyncErrors", c.page);
         EXPECT_EQ(v.Page, c.want) << c.page;
@@ -65,8 +68,7 @@ TEST(SyncErrors, AlbumReportGroupsArtistsWithoutRegardToCase)
 {
     const QStringList l = AlbumArtistReportLines({{{"A", "B"}, "One", "1"}, {{"a", "b"}, "Two", "2"}, {{"C"}, "Three", "3"}}, "now");
     const QStringList body = l.mid(6);
-    EXPECT_EQ(body, QStringList({" ", "A & B:", QString(15, ' ') + "01)  One   (ALBUM_ID = \"1\")", QString(15, ' ') + "02)  Two   (ALBUM_ID = \"2\")", " ", "C:",
-                                 QString(15, ' ') + "01)  Three   (ALBUM_ID = \"3\")", " ", " ", "END OF REPORT"}));
+    EXPECT_EQ(body, QStringList({" ", "A & B:", QString(15, ' ') + "01)  One   (ALBUM_ID = \"1\")", QString(15, ' ') + "02)  Two   (ALBUM_ID = \"2\")", " ", "C:", QString(15, ' ') + "01)  Three   (ALBUM_ID = \"3\")", " ", " ", "END OF REPORT"}));
 }
 
-}   // namespace
+} // namespace

@@ -45,7 +45,7 @@ QByteArray EncodeLibrary(const tMovieDB& db)
 QByteArray EncodeTitles(const tMovieDB& db)
 {
     tMovieDB copy = db;
-    for (tTitle& t : copy.Title) t.LastChanged = 0;   // the parse time
+    for (tTitle& t : copy.Title) t.LastChanged = 0; // the parse time
     copy.UserDB = tUserDB();
     copy.Integrity = tIntegrity();
     return EncodeLibrary(copy);
@@ -153,8 +153,7 @@ TEST_P(SyncFixture, DiscsTakeTheirNamesAndIdsFromTheDocument)
     EXPECT_EQ(discs("Alien"), QStringList({"Disc 1|dsA|||" + Lib("Alien")}));
     QStringList lost = discs("Lost: Season 1");
     lost.sort();
-    EXPECT_EQ(lost, QStringList({" * View Episodes * |dsA|||Individual Episodes", "Disc 1|dsA|D1ID|3|" + Lib("Lost/Lost S1 D1.iso"),
-                                 "Disc 2|dsA|D2ID||" + Lib("Lost/Lost S1 D2.iso")}));
+    EXPECT_EQ(lost, QStringList({" * View Episodes * |dsA|||Individual Episodes", "Disc 1|dsA|D1ID|3|" + Lib("Lost/Lost S1 D1.iso"), "Disc 2|dsA|D2ID||" + Lib("Lost/Lost S1 D2.iso")}));
     const int t = FindTitle("Lost: Season 1");
     ASSERT_GE(t, 0);
     int episodes = 0;
@@ -165,7 +164,7 @@ TEST_P(SyncFixture, DiscsTakeTheirNamesAndIdsFromTheDocument)
 TEST_P(SyncFixture, UnchangedSmartSyncChangesNothingAndTheSavedLibraryReloads)
 {
     ASSERT_TRUE(Sync());
-    ASSERT_TRUE(Sync());   // flag files the documents agree with were deleted by the first sync
+    ASSERT_TRUE(Sync()); // flag files the documents agree with were deleted by the first sync
     const QByteArray before = EncodeTitles(MovieDB);
     ASSERT_TRUE(Sync());
     EXPECT_TRUE(Directories.isEmpty());
@@ -199,7 +198,7 @@ TEST_P(SyncFixture, TouchingAFlagFileReimportsThatFolderOnly)
     ASSERT_EQ(Directories.size(), 1);
     EXPECT_EQ(Directories[0].Directory, Lib("Brazil"));
     EXPECT_TRUE(Directories[0].Imported);
-    EXPECT_TRUE(OldDirs.isEmpty());   // no title removed
+    EXPECT_TRUE(OldDirs.isEmpty()); // no title removed
     EXPECT_EQ(MovieDB.Title.size(), titles);
     EXPECT_EQ(EncodeTitles(MovieDB), before);
     // Its removal makes it leave the watch list.
@@ -289,7 +288,7 @@ TEST_P(SyncFixture, DebugSettingAloneWritesTheSyncLog)
 {
     Settings.Debug = true;
     const bool wasLogging = DebugLogging.load();
-    DebugLogging = false;   // the worker-thread switch does not govern the sync's own log
+    DebugLogging = false; // the worker-thread switch does not govern the sync's own log
     QDir().mkpath(program.file("Logs"));
     ASSERT_TRUE(Sync());
     DebugLogging = wasLogging;
@@ -332,10 +331,10 @@ TEST_P(SyncFixture, RentalReportListsEachTitleOnceInCaseBlindOrder)
 {
     auto rental = [&](const QString& folder, const QString& id, const QString& title, const QStringList& media) {
         LibraryTestKit::WriteFile(Movies(folder + "/mmTitle.xml"),
-                                  QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Title><ID>%1</ID><LocalTitle>%2</LocalTitle>"
-                                                 "<Type>DVD</Type><MediaType>Movie</MediaType><Edition>Rental Copy</Edition></Title>\n")
-                                      .arg(id, title)
-                                      .toUtf8());
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Title><ID>%1</ID><LocalTitle>%2</LocalTitle>"
+                           "<Type>DVD</Type><MediaType>Movie</MediaType><Edition>Rental Copy</Edition></Title>\n")
+                .arg(id, title)
+                .toUtf8());
         for (const QString& m : media) LibraryTestKit::WriteFile(Movies(folder + "/" + m), "video");
     };
     rental("Zebra", "ZEBRA", "Zebra", {"Zebra Disc 1.mkv", "Zebra Disc 2.mkv", "Zebra Disc 3.mkv"});
@@ -373,10 +372,10 @@ TEST(SyncPieces, SnapshotComparisonTable)
     Settings = decltype(Settings)();
     // same, changed folder document, changed flag file, one disc changed, one disc gone, new folder
     Directories = {Rec("A", 1, {Disc("A\\a", 1)}), Rec("B", 2, {Disc("B\\b", 1)}), Rec("C", 1, {Disc("C\\c", 1)}),
-                   Rec("D", 1, {Disc("D\\1", 1), Disc("D\\2", 2)}), Rec("E", 1, {Disc("E\\1", 1)}), Rec("F", 1, {Disc("F\\f", 1)})};
+        Rec("D", 1, {Disc("D\\1", 1), Disc("D\\2", 2)}), Rec("E", 1, {Disc("E\\1", 1)}), Rec("F", 1, {Disc("F\\f", 1)})};
     Directories[2].TGXWatchedFileDate = 5;
     OldDirs = {Rec("A", 1, {Disc("A\\a", 1)}), Rec("B", 1, {Disc("B\\b", 1)}), Rec("C", 1, {Disc("C\\c", 1)}),
-               Rec("D", 1, {Disc("D\\1", 1), Disc("D\\2", 1)}), Rec("E", 1, {Disc("E\\1", 1), Disc("E\\2", 1)})};
+        Rec("D", 1, {Disc("D\\1", 1), Disc("D\\2", 1)}), Rec("E", 1, {Disc("E\\1", 1), Disc("E\\2", 1)})};
     CompareSnapshots();
     QStringList n, o;
     for (const auto& d : Directories) {
@@ -420,14 +419,17 @@ TEST(SyncPieces, RemovalKeepsTitlesWithOtherDiscsAndDropsEmptyOnes)
     ASSERT_EQ(MovieDB.Title.size(), 1);
     EXPECT_EQ(MovieDB.Title[0].Title, "A");
     ASSERT_EQ(MovieDB.Title[0].DiscInfo.size(), 1);
-    EXPECT_EQ(MovieDB.Title[0].Directory, "X\\A\\");   // recomputed from the new first disc
+    EXPECT_EQ(MovieDB.Title[0].Directory, "X\\A\\"); // recomputed from the new first disc
     MovieDB = tMovieDB();
     OldDirs.clear();
 }
 
 TEST(SyncPieces, SeriesParentStarsRoundToEven)
 {
-    const struct { int a, b, stars; } cases[] = {{3, 4, 4}, {3, 6, 4}, {5, 6, 6}};
+    const struct
+    {
+        int a, b, stars;
+    } cases[] = {{3, 4, 4}, {3, 6, 4}, {5, 6, 6}};
     for (const auto& c : cases) {
         MovieDB = tMovieDB();
         TVParents.clear();
@@ -458,7 +460,8 @@ TEST(SyncPieces, SeriesParentStarsRoundToEven)
 // that is both gets both, the series last.
 TEST(SyncPieces, SetWatchedStatusOfBoxSetsAndSeriesParents)
 {
-    const struct Row {
+    const struct Row
+    {
         const char* name;
         bool boxSet, series;
         bool childWatched, episodeWatched;
@@ -582,12 +585,12 @@ TEST(SyncPieces, SnapshotKeepsTheRecordsOfFoldersThatGaveNone)
     Settings = decltype(Settings)();
     Settings.Folders = {tScannedFolders{"M:\\Away\\", false}, tScannedFolders{"/srv/Here/", false}, tScannedFolders{"/srv/Gone", false}};
     const tDirectories scan = {Rec("/srv/Here/new", 2, {})};
-    const tDirectories old = {Rec("m:\\away", 1, {}),        Rec("M:\\Away\\Film", 1, {}), Rec("M:\\Away/Sub\\Deep", 1, {}),
-                              Rec("M:\\Awayer\\Film", 1, {}), Rec("/srv/Here/old", 1, {}),   Rec("/srv/Gone/x", 1, {}),
-                              Rec("/srv/Gone", 1, {})};
+    const tDirectories old = {Rec("m:\\away", 1, {}), Rec("M:\\Away\\Film", 1, {}), Rec("M:\\Away/Sub\\Deep", 1, {}),
+        Rec("M:\\Awayer\\Film", 1, {}), Rec("/srv/Here/old", 1, {}), Rec("/srv/Gone/x", 1, {}),
+        Rec("/srv/Gone", 1, {})};
     const QList<qsizetype> sizes = {0, 1, 0};
     EXPECT_EQ(Records(SnapshotWithOfflineFolders(scan, sizes, old, true)).join(" | ").toStdString(),
-              "m:\\away: | M:\\Away\\Film: | M:\\Away/Sub\\Deep: | /srv/Here/new: | /srv/Gone/x: | /srv/Gone:");
+        "m:\\away: | M:\\Away\\Film: | M:\\Away/Sub\\Deep: | /srv/Here/new: | /srv/Gone/x: | /srv/Gone:");
     EXPECT_EQ(Records(SnapshotWithOfflineFolders(scan, sizes, old, false)), Records(scan));
     EXPECT_EQ(Records(SnapshotWithOfflineFolders(scan, {1}, old, true)), Records(scan));
     Settings = decltype(Settings)();
@@ -603,52 +606,53 @@ TEST(SyncPieces, SnapshotComparisonEdgeCases)
     };
     tDirDiscInfo otherXml = Disc("A\\1", 1);
     otherXml.XML = "new.xml";
-    const struct Row {
+    const struct Row
+    {
         const char* name;
         tDirectories news, olds;
         QStringList wantNew, wantOld, wantDebug;
     } rows[] = {
         {"a later old record with the same folder stays untouched",
-         {Rec("A", 1, {Disc("A\\1", 1)})},
-         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\1", 1)})},
-         {},
-         {"A:A\\1"},
-         {"  Comparing Dir Snapshot for A", "    No old data to remove from A", "    No new data to add from A"}},
+            {Rec("A", 1, {Disc("A\\1", 1)})},
+            {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\1", 1)})},
+            {},
+            {"A:A\\1"},
+            {"  Comparing Dir Snapshot for A", "    No old data to remove from A", "    No new data to add from A"}},
         {"a second new record meets the second old one once the first is gone",
-         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\2", 1)}), Rec("B", 1, {Disc("B\\1", 1)})},
-         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\2", 1)}), Rec("B", 1, {Disc("B\\1", 1)})},
-         {},
-         {},
-         {"  Comparing Dir Snapshot for A", "    No old data to remove from A", "    No new data to add from A",
-          "  Comparing Dir Snapshot for A", "    No old data to remove from A", "    No new data to add from A",
-          "  Comparing Dir Snapshot for B", "    No old data to remove from B", "    No new data to add from B"}},
+            {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\2", 1)}), Rec("B", 1, {Disc("B\\1", 1)})},
+            {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\2", 1)}), Rec("B", 1, {Disc("B\\1", 1)})},
+            {},
+            {},
+            {"  Comparing Dir Snapshot for A", "    No old data to remove from A", "    No new data to add from A",
+                "  Comparing Dir Snapshot for A", "    No old data to remove from A", "    No new data to add from A",
+                "  Comparing Dir Snapshot for B", "    No old data to remove from B", "    No new data to add from B"}},
         {"a second new record meets the same old one when it stayed",
-         {Rec("A", 2, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\1", 1)})},
-         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\9", 1)})},
-         {"A:A\\1"},
-         {"A:A\\9"},
-         {"  Comparing Dir Snapshot for A", "    Changed XML data found in A", "  Comparing Dir Snapshot for A",
-          "    No old data to remove from A", "    No new data to add from A"}},
+            {Rec("A", 2, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\1", 1)})},
+            {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\9", 1)})},
+            {"A:A\\1"},
+            {"A:A\\9"},
+            {"  Comparing Dir Snapshot for A", "    Changed XML data found in A", "  Comparing Dir Snapshot for A",
+                "    No old data to remove from A", "    No new data to add from A"}},
         {"a flag file change drops the first old record, the next new one meets the second",
-         {flagged(Rec("A", 1, {Disc("A\\1", 1)}), 5), Rec("A", 1, {Disc("A\\1", 1)})},
-         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\1", 1), Disc("A\\2", 1)})},
-         {"A:A\\1"},
-         {"A:A\\2"},
-         {"  Comparing Dir Snapshot for A", "    Changed TGX_Watched.txt data found in A", "  Comparing Dir Snapshot for A",
-          "    No new data to add from A"}},
+            {flagged(Rec("A", 1, {Disc("A\\1", 1)}), 5), Rec("A", 1, {Disc("A\\1", 1)})},
+            {Rec("A", 1, {Disc("A\\1", 1)}), Rec("A", 1, {Disc("A\\1", 1), Disc("A\\2", 1)})},
+            {"A:A\\1"},
+            {"A:A\\2"},
+            {"  Comparing Dir Snapshot for A", "    Changed TGX_Watched.txt data found in A", "  Comparing Dir Snapshot for A",
+                "    No new data to add from A"}},
         {"folders compare with case, dates exactly, the old date 0 logs no change",
-         {Rec("a", 1, {Disc("a\\1", 1)}), Rec("B", 1.0000000001, {Disc("B\\1", 1)}), Rec("C", 1, {Disc("C\\1", 1)})},
-         {Rec("A", 1, {Disc("A\\1", 1)}), Rec("B", 1, {Disc("B\\1", 1)}), Rec("C", 0, {Disc("C\\1", 1)})},
-         {"a:a\\1", "B:B\\1", "C:C\\1"},
-         {"A:A\\1", "B:B\\1", "C:C\\1"},
-         {"  Comparing Dir Snapshot for B", "    Changed XML data found in B", "  Comparing Dir Snapshot for C"}},
+            {Rec("a", 1, {Disc("a\\1", 1)}), Rec("B", 1.0000000001, {Disc("B\\1", 1)}), Rec("C", 1, {Disc("C\\1", 1)})},
+            {Rec("A", 1, {Disc("A\\1", 1)}), Rec("B", 1, {Disc("B\\1", 1)}), Rec("C", 0, {Disc("C\\1", 1)})},
+            {"a:a\\1", "B:B\\1", "C:C\\1"},
+            {"A:A\\1", "B:B\\1", "C:C\\1"},
+            {"  Comparing Dir Snapshot for B", "    Changed XML data found in B", "  Comparing Dir Snapshot for C"}},
         {"duplicate and changed discs",
-         {Rec("A", 1, {Disc("A\\1", 1), Disc("A\\1", 1), otherXml, Disc("A\\3", 1)}), Rec("Z", 1, {})},
-         {Rec("A", 1, {Disc("A\\1", 1), Disc("A\\1", 1), Disc("A\\1", 1), Disc("a\\3", 1)}), Rec("Z", 1, {})},
-         {"A:A\\1,A\\3"},
-         {"A:a\\3"},
-         {"  Comparing Dir Snapshot for A", "  Comparing Dir Snapshot for Z", "    No old data to remove from Z",
-          "    No new data to add from Z"}},
+            {Rec("A", 1, {Disc("A\\1", 1), Disc("A\\1", 1), otherXml, Disc("A\\3", 1)}), Rec("Z", 1, {})},
+            {Rec("A", 1, {Disc("A\\1", 1), Disc("A\\1", 1), Disc("A\\1", 1), Disc("a\\3", 1)}), Rec("Z", 1, {})},
+            {"A:A\\1,A\\3"},
+            {"A:a\\3"},
+            {"  Comparing Dir Snapshot for A", "  Comparing Dir Snapshot for Z", "    No old data to remove from Z",
+                "    No new data to add from Z"}},
     };
     for (const Row& r : rows) {
         DebugCapture debug;
@@ -686,28 +690,29 @@ TEST(SyncPieces, BoxSetChildrenTable)
         if (disc) t.DiscInfo = {tDiscInfo{}};
         return t;
     };
-    const struct Row {
+    const struct Row
+    {
         const char* name;
         QList<tTitle> titles;
-        QStringList counts;     // per parent, in library order: "ID=K"
-        QString marked;         // SeriesBoxSetChild per title, 1/0
+        QStringList counts; // per parent, in library order: "ID=K"
+        QString marked;     // SeriesBoxSetChild per title, 1/0
         int errors;
     } rows[] = {
         {"same id in two cases: both counted and marked",
-         {parent("P", {"k"}, {}), title("k"), title("K"), title("x", "p")},
-         {"P=3"}, "0110", 0},
+            {parent("P", {"k"}, {}), title("k"), title("K"), title("x", "p")},
+            {"P=3"}, "0110", 0},
         {"a listed child whose parent id differs only in case counts twice",
-         {parent("P", {"K"}, {}), title("K", "p")},
-         {"P=2"}, "01", 0},
+            {parent("P", {"K"}, {}), title("K", "p")},
+            {"P=2"}, "01", 0},
         {"a listed child with the exact parent id counts once and is not marked",
-         {parent("P", {"K"}, {"K"}), title("K", "P")},
-         {"P=1"}, "00", 0},
+            {parent("P", {"K"}, {"K"}), title("K", "P")},
+            {"P=1"}, "00", 0},
         {"two parents sharing an id each count the same children",
-         {parent("P", {}, {"m"}), title("M", "p"), parent("p", {}, {"M"}, true)},
-         {"P=2", "p=2"}, "010", 0},
+            {parent("P", {}, {"m"}), title("M", "p"), parent("p", {}, {"M"}, true)},
+            {"P=2", "p=2"}, "010", 0},
         {"child listed in both lists counts twice; no child at all is an error",
-         {parent("A", {"c"}, {"C"}), title("C"), parent("B", {"zz"}, {})},
-         {"A=2", "B=0"}, "010", 1},
+            {parent("A", {"c"}, {"C"}), title("C"), parent("B", {"zz"}, {})},
+            {"A=2", "B=0"}, "010", 1},
     };
     for (const Row& r : rows) {
         DebugCapture debug;
@@ -757,7 +762,9 @@ TEST(SyncPieces, SnapshotRecordBytes)
     r.DiscInfo = {d};
     r.Artwork = {"a"};
     const QByteArray got = EncodeSmartSync({r});
-    QByteArray want("\x01\x01\x01\x00" "\x01\x00\x00\x00", 8);
+    QByteArray want("\x01\x01\x01\x00"
+                    "\x01\x00\x00\x00",
+        8);
     auto str = [&](const char* s) {
         const int n = int(strlen(s));
         want += QByteArray(reinterpret_cast<const char*>(&n), 4);
@@ -775,7 +782,7 @@ TEST(SyncPieces, SnapshotRecordBytes)
     byte(0), zeros(7), dbl(0);
     byte(0), zeros(7), dbl(0);
     byte(0), zeros(7), dbl(0);
-    want += QByteArray("\x01\x00\x00\x00", 4);   // one disc
+    want += QByteArray("\x01\x00\x00\x00", 4); // one disc
     str("x");
     zeros(4);
     dbl(0);
@@ -784,7 +791,7 @@ TEST(SyncPieces, SnapshotRecordBytes)
     dbl(0);
     byte(0), zeros(7), dbl(0);
     byte(1), zeros(7);
-    want += QByteArray("\x01\x00\x00\x00", 4);   // one artwork entry
+    want += QByteArray("\x01\x00\x00\x00", 4); // one artwork entry
     str("a");
     byte(1), zeros(7);
     EXPECT_EQ(got.toHex().toStdString(), want.toHex().toStdString());
@@ -793,4 +800,4 @@ TEST(SyncPieces, SnapshotRecordBytes)
     EXPECT_EQ(EncodeSmartSync(back), got);
 }
 
-}   // namespace
+} // namespace

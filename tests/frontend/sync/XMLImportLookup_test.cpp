@@ -28,21 +28,21 @@ namespace {
 // One disc entry; entries with the same folder share one folder record (in order).
 struct Doc
 {
-    char kind;            // 'S' series, 'E' episode, 'M' movie, 'T' title, 'N' no document, 'G' group folder
-    QString folder;       // below M:\Lib ("" for M:\Lib itself)
-    QString file;         // document file name (for 'G': the folder's Directory when not empty)
+    char kind;      // 'S' series, 'E' episode, 'M' movie, 'T' title, 'N' no document, 'G' group folder
+    QString folder; // below M:\Lib ("" for M:\Lib itself)
+    QString file;   // document file name (for 'G': the folder's Directory when not empty)
     QByteArray xml;
-    QStringList artwork = {};   // file names in the folder
+    QStringList artwork = {}; // file names in the folder
 };
 
 struct LookupCase
 {
     const char* name;
-    QStringList library;   // titles before the import, "ID|Title"
+    QStringList library; // titles before the import, "ID|Title"
     QList<Doc> docs;
-    QString titles;        // the library after it
-    QString errors;        // ErrorLog
-    QString debug;         // the import's lookup debug lines
+    QString titles; // the library after it
+    QString errors; // ErrorLog
+    QString debug;  // the import's lookup debug lines
 };
 
 void PrintTo(const LookupCase& c, std::ostream* os)
@@ -220,124 +220,124 @@ TEST_P(ImportLookup, FindsTheSameTitles)
 
 const LookupCase kCases[] = {
     {"IdsThatDifferOnlyInCase",
-     {"abc|Lower", "ABC|Upper"},
-     {{'S', "A", "A.mmSeries.xml", Series("Abc", "SerA")},
-      {'E', "B", "B.S01E02.mmEpisode.xml", Episode("ABC", 1, 2)},
-      {'M', "C", "mymovies.xml", Movie("ABC", "Film C")},
-      {'M', "D", "mymovies.xml", Movie("aBc", "Film D")}},
-     "abc|SerA||- S1:2,\n"
-     "ABC|Film C||-\n"
-     "aBc|Film D||-\n",
-     "",
-     "Importing SerA, Season 1 Episode 2\n"
-     "Parsing Season 1 Episode 2 XML into S=0, E=0\n"
-     "Appending to ABC - Film C\n"
-     "Adding aBc - Film D\n"},
+        {"abc|Lower", "ABC|Upper"},
+        {{'S', "A", "A.mmSeries.xml", Series("Abc", "SerA")},
+            {'E', "B", "B.S01E02.mmEpisode.xml", Episode("ABC", 1, 2)},
+            {'M', "C", "mymovies.xml", Movie("ABC", "Film C")},
+            {'M', "D", "mymovies.xml", Movie("aBc", "Film D")}},
+        "abc|SerA||- S1:2,\n"
+        "ABC|Film C||-\n"
+        "aBc|Film D||-\n",
+        "",
+        "Importing SerA, Season 1 Episode 2\n"
+        "Parsing Season 1 Episode 2 XML into S=0, E=0\n"
+        "Appending to ABC - Film C\n"
+        "Adding aBc - Film D\n"},
     {"EpisodesBeforeTheirSeriesAndAfterIt",
-     {},
-     {{'E', "E1", "X.S01E01.mmEpisode.xml", Episode("77", 1, 1)},
-      {'E', "E2", "X.S02E05.mmEpisode.xml", Episode("77", 2, 5)},
-      {'S', "Ser", "X.mmSeries.xml", Series("77", "X")},
-      {'E', "E3", "X.S01E03.mmEpisode.xml", Episode("77", 1, 3), {"X.Season01.poster.jpg"}},
-      {'S', "Ser2", "X.mmSeries.xml", Series("77", "X again")}},
-     "77|X again|77|P S1:1,3, poster=M:\\Lib\\E3\\X.Season01.poster.jpg S2:5,\n",
-     "[WARNING] Did not find TV Series Parent for Season 1 Episode 1, XML File:\n"
-     "          M:\\Lib\\E1\\X.S01E01.mmEpisode.xml\n"
-     "          Creating placeholder for TV Series ID: 77\n"
-     "          You can prevent this warning by placing the mmSeries.xml file in this folder.\n"
-     " \n"
-     "[RESOLVED] Found TV Series Parent for TV Series ID 77 in:\n"
-     "           M:\\Lib\\Ser\\X.mmSeries.xml\n"
-     " \n",
-     "[WARNING] Did not find TV Series Parent for Season 1 Episode 1\n"
-     "Creating placeholder for TV Series ID: 77\n"
-     "Parsing Season 1 Episode 1 XML into S=0, E=0\n"
-     "Importing mmSeries.xml Metadata Missing, Season 2 Episode 5\n"
-     "Parsing Season 2 Episode 5 XML into S=1, E=0\n"
-     "[RESOLVED] Found TV Series Parent for TV Series ID: 77\n"
-     "Importing X, Season 1 Episode 3\n"
-     "Parsing Season 1 Episode 3 XML into S=0, E=1\n"},
+        {},
+        {{'E', "E1", "X.S01E01.mmEpisode.xml", Episode("77", 1, 1)},
+            {'E', "E2", "X.S02E05.mmEpisode.xml", Episode("77", 2, 5)},
+            {'S', "Ser", "X.mmSeries.xml", Series("77", "X")},
+            {'E', "E3", "X.S01E03.mmEpisode.xml", Episode("77", 1, 3), {"X.Season01.poster.jpg"}},
+            {'S', "Ser2", "X.mmSeries.xml", Series("77", "X again")}},
+        "77|X again|77|P S1:1,3, poster=M:\\Lib\\E3\\X.Season01.poster.jpg S2:5,\n",
+        "[WARNING] Did not find TV Series Parent for Season 1 Episode 1, XML File:\n"
+        "          M:\\Lib\\E1\\X.S01E01.mmEpisode.xml\n"
+        "          Creating placeholder for TV Series ID: 77\n"
+        "          You can prevent this warning by placing the mmSeries.xml file in this folder.\n"
+        " \n"
+        "[RESOLVED] Found TV Series Parent for TV Series ID 77 in:\n"
+        "           M:\\Lib\\Ser\\X.mmSeries.xml\n"
+        " \n",
+        "[WARNING] Did not find TV Series Parent for Season 1 Episode 1\n"
+        "Creating placeholder for TV Series ID: 77\n"
+        "Parsing Season 1 Episode 1 XML into S=0, E=0\n"
+        "Importing mmSeries.xml Metadata Missing, Season 2 Episode 5\n"
+        "Parsing Season 2 Episode 5 XML into S=1, E=0\n"
+        "[RESOLVED] Found TV Series Parent for TV Series ID: 77\n"
+        "Importing X, Season 1 Episode 3\n"
+        "Parsing Season 1 Episode 3 XML into S=0, E=1\n"},
     {"SeriesIdEqualToAMovieId",
-     {},
-     {{'M', "Mov", "mymovies.xml", Movie("77", "A Film")},
-      {'S', "Ser", "X.mmSeries.xml", Series("77", "A Series")},
-      {'E', "Ep", "X.S01E01.mmEpisode.xml", Episode("77", 1, 1)}},
-     "77|A Series||- S1:1,\n",
-     "",
-     "Adding 77 - A Film\n"
-     "Importing A Series, Season 1 Episode 1\n"
-     "Parsing Season 1 Episode 1 XML into S=0, E=0\n"},
+        {},
+        {{'M', "Mov", "mymovies.xml", Movie("77", "A Film")},
+            {'S', "Ser", "X.mmSeries.xml", Series("77", "A Series")},
+            {'E', "Ep", "X.S01E01.mmEpisode.xml", Episode("77", 1, 1)}},
+        "77|A Series||- S1:1,\n",
+        "",
+        "Adding 77 - A Film\n"
+        "Importing A Series, Season 1 Episode 1\n"
+        "Parsing Season 1 Episode 1 XML into S=0, E=0\n"},
     {"FullCaseMapping",
-     {"stra\u00dfe|Street"},
-     {{'S', "S", "X.mmSeries.xml", Series("STRASSE", "Upper Street")},
-      {'E', "E", "X.S01E01.mmEpisode.xml", Episode("STRASSE", 1, 1)},
-      {'E', "F", "X.S01E02.mmEpisode.xml", Episode("Stra\u00dfe", 1, 2)}},
-     "stra\u00dfe|Upper Street||- S1:2,\n"
-     "STRASSE|mmSeries.xml Metadata Missing|STRASSE|P S1:1,\n",
-     "[WARNING] Did not find TV Series Parent for Season 1 Episode 1, XML File:\n"
-     "          M:\\Lib\\E\\X.S01E01.mmEpisode.xml\n"
-     "          Creating placeholder for TV Series ID: STRASSE\n"
-     "          You can prevent this warning by placing the mmSeries.xml file in this folder.\n"
-     " \n",
-     "[WARNING] Did not find TV Series Parent for Season 1 Episode 1\n"
-     "Creating placeholder for TV Series ID: STRASSE\n"
-     "Parsing Season 1 Episode 1 XML into S=0, E=0\n"
-     "Importing Upper Street, Season 1 Episode 2\n"
-     "Parsing Season 1 Episode 2 XML into S=0, E=0\n"},
+        {"stra\u00dfe|Street"},
+        {{'S', "S", "X.mmSeries.xml", Series("STRASSE", "Upper Street")},
+            {'E', "E", "X.S01E01.mmEpisode.xml", Episode("STRASSE", 1, 1)},
+            {'E', "F", "X.S01E02.mmEpisode.xml", Episode("Stra\u00dfe", 1, 2)}},
+        "stra\u00dfe|Upper Street||- S1:2,\n"
+        "STRASSE|mmSeries.xml Metadata Missing|STRASSE|P S1:1,\n",
+        "[WARNING] Did not find TV Series Parent for Season 1 Episode 1, XML File:\n"
+        "          M:\\Lib\\E\\X.S01E01.mmEpisode.xml\n"
+        "          Creating placeholder for TV Series ID: STRASSE\n"
+        "          You can prevent this warning by placing the mmSeries.xml file in this folder.\n"
+        " \n",
+        "[WARNING] Did not find TV Series Parent for Season 1 Episode 1\n"
+        "Creating placeholder for TV Series ID: STRASSE\n"
+        "Parsing Season 1 Episode 1 XML into S=0, E=0\n"
+        "Importing Upper Street, Season 1 Episode 2\n"
+        "Parsing Season 1 Episode 2 XML into S=0, E=0\n"},
     {"BadSeriesDocumentRenamedToItsFolder",
-     {"Dup|First", "Dup|Second"},
-     {{'S', "Bad", "X.mmSeries.xml", Series("88", "Broken").left(60)},   // cut short: no document
-      {'E', "Ep", "X.S01E01.mmEpisode.xml", Episode("bad", 1, 1)},
-      {'S', "Good", "Y.mmSeries.xml", Series("88", "Fine")},
-      {'E', "Ep2", "Y.S01E01.mmEpisode.xml", Episode("88", 1, 1)},
-      {'N', "Other/Bad", "", ""},
-      {'N', "Dup", "", ""}},
-     "Dup|First||-\n"
-     "Dup|Dup||-\n"
-     "Bad|Bad||- S1:1,\n"
-     "88|Fine|88|P S1:1,\n",
-     "[ERROR] Bad XML file: \"M:\\Lib\\Bad\\X.mmSeries.xml\" (Last Updated -)\n"
-     " \n"
-     "[ERROR] Found playable media without a XML metadata file in Folder \"M:\\Lib\\Other\\Bad\"\n"
-     " \n"
-     "[ERROR] Found playable media without a XML metadata file in Folder \"M:\\Lib\\Dup\"\n"
-     " \n",
-     "Importing Bad, Season 1 Episode 1\n"
-     "Parsing Season 1 Episode 1 XML into S=0, E=0\n"
-     "Adding TV Series ID 88\n"
-     "Importing Fine, Season 1 Episode 1\n"
-     "Parsing Season 1 Episode 1 XML into S=0, E=0\n"},
+        {"Dup|First", "Dup|Second"},
+        {{'S', "Bad", "X.mmSeries.xml", Series("88", "Broken").left(60)}, // cut short: no document
+            {'E', "Ep", "X.S01E01.mmEpisode.xml", Episode("bad", 1, 1)},
+            {'S', "Good", "Y.mmSeries.xml", Series("88", "Fine")},
+            {'E', "Ep2", "Y.S01E01.mmEpisode.xml", Episode("88", 1, 1)},
+            {'N', "Other/Bad", "", ""},
+            {'N', "Dup", "", ""}},
+        "Dup|First||-\n"
+        "Dup|Dup||-\n"
+        "Bad|Bad||- S1:1,\n"
+        "88|Fine|88|P S1:1,\n",
+        "[ERROR] Bad XML file: \"M:\\Lib\\Bad\\X.mmSeries.xml\" (Last Updated -)\n"
+        " \n"
+        "[ERROR] Found playable media without a XML metadata file in Folder \"M:\\Lib\\Other\\Bad\"\n"
+        " \n"
+        "[ERROR] Found playable media without a XML metadata file in Folder \"M:\\Lib\\Dup\"\n"
+        " \n",
+        "Importing Bad, Season 1 Episode 1\n"
+        "Parsing Season 1 Episode 1 XML into S=0, E=0\n"
+        "Adding TV Series ID 88\n"
+        "Importing Fine, Season 1 Episode 1\n"
+        "Parsing Season 1 Episode 1 XML into S=0, E=0\n"},
     {"FolderIdBeforeSeriesIdAndSeasonArtwork",
-     {"zz|Other"},
-     {{'G', "", "", "", {"X.Season01.banner.jpg"}},
-      {'G', "", "M:\\LIB", "", {"X.Season01.poster.jpg"}},
-      {'T', "Show", "mymovies.xml", TitleDoc("TtX", "Show X")},
-      {'E', "Show", "X.S01E01.mmEpisode.xml", Episode("zz", 1, 1), {"Show X.Season01.poster.jpg"}}},
-     "zz|Other||-\n"
-     "TtX|Show X||- S1:1, banner=M:\\Lib\\X.Season01.banner.jpg\n",
-     "[ERROR] A title set as a 'TV Series' is missing the required TVWebServiceID: \"Show X\"\n"
-     "        Overriding Media Type during import, setting it to 'Other Media Types' to allow title to display in TGX.\n"
-     "        Please assign a TV Series to the title in My Movies to enable TV Series Grouping.\n"
-     " \n",
-     "Adding TtX - Show X\n"
-     "Importing Show X, Season 1 Episode 1\n"
-     "Parsing Season 1 Episode 1 XML into S=0, E=0\n"},
+        {"zz|Other"},
+        {{'G', "", "", "", {"X.Season01.banner.jpg"}},
+            {'G', "", "M:\\LIB", "", {"X.Season01.poster.jpg"}},
+            {'T', "Show", "mymovies.xml", TitleDoc("TtX", "Show X")},
+            {'E', "Show", "X.S01E01.mmEpisode.xml", Episode("zz", 1, 1), {"Show X.Season01.poster.jpg"}}},
+        "zz|Other||-\n"
+        "TtX|Show X||- S1:1, banner=M:\\Lib\\X.Season01.banner.jpg\n",
+        "[ERROR] A title set as a 'TV Series' is missing the required TVWebServiceID: \"Show X\"\n"
+        "        Overriding Media Type during import, setting it to 'Other Media Types' to allow title to display in TGX.\n"
+        "        Please assign a TV Series to the title in My Movies to enable TV Series Grouping.\n"
+        " \n",
+        "Adding TtX - Show X\n"
+        "Importing Show X, Season 1 Episode 1\n"
+        "Parsing Season 1 Episode 1 XML into S=0, E=0\n"},
     // Season artwork named after the episode base is looked for only beside documents whose
     // name holds ".mmEpisode.xml" in that case.
     {"EpisodeBaseArtworkNeedsTheDocumentSuffixAsWritten",
-     {},
-     {{'T', "Show", "mymovies.xml", TitleDoc("TtX", "Show X")},
-      {'E', "Show", "X.S01E01.MMEPISODE.XML", Episode("zz", 1, 1), {"X.Season01.poster.jpg"}}},
-     "TtX|Show X||- S1:1,\n",
-     "[ERROR] A title set as a 'TV Series' is missing the required TVWebServiceID: \"Show X\"\n"
-     "        Overriding Media Type during import, setting it to 'Other Media Types' to allow title to display in TGX.\n"
-     "        Please assign a TV Series to the title in My Movies to enable TV Series Grouping.\n"
-     " \n",
-     "Adding TtX - Show X\n"
-     "Importing Show X, Season 1 Episode 1\n"
-     "Parsing Season 1 Episode 1 XML into S=0, E=0\n"},
+        {},
+        {{'T', "Show", "mymovies.xml", TitleDoc("TtX", "Show X")},
+            {'E', "Show", "X.S01E01.MMEPISODE.XML", Episode("zz", 1, 1), {"X.Season01.poster.jpg"}}},
+        "TtX|Show X||- S1:1,\n",
+        "[ERROR] A title set as a 'TV Series' is missing the required TVWebServiceID: \"Show X\"\n"
+        "        Overriding Media Type during import, setting it to 'Other Media Types' to allow title to display in TGX.\n"
+        "        Please assign a TV Series to the title in My Movies to enable TV Series Grouping.\n"
+        " \n",
+        "Adding TtX - Show X\n"
+        "Importing Show X, Season 1 Episode 1\n"
+        "Parsing Season 1 Episode 1 XML into S=0, E=0\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImportLookup, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });
 
-}   // namespace
+} // namespace

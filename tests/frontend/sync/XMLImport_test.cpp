@@ -127,7 +127,7 @@ TEST_F(Import, MissingDocumentWithoutPlaceholdersAndVanishedFolder)
     gone.DiscInfo = {Entry(QString(), "M:\\Lib\\Gone\\g.iso", ctISO)};
     Directories = {bare, gone};
     Run();
-    ASSERT_EQ(MovieDB.Title.size(), 1);   // only the vanished folder's placeholder
+    ASSERT_EQ(MovieDB.Title.size(), 1); // only the vanished folder's placeholder
     EXPECT_EQ(MovieDB.Title[0].Title, "Gone");
     EXPECT_EQ(MovieDB.Title[0].Description, "ERROR: Bad XML file");
     ASSERT_FALSE(ErrorLog.isEmpty());
@@ -187,7 +187,7 @@ TEST_F(Import, SeriesWithAnIsoAddedDateIsImportedWithItsEpisodes)
     tDirectoryRec ser;
     ser.Directory = "M:\\Lib\\Ser";
     ser.DiscInfo = {Entry("M:\\Lib\\Ser\\X.mmSeries.xml", "M:\\Lib\\Ser", ctSeries),
-                    Entry("M:\\Lib\\Ser\\X.S01E01.mmEpisode.xml", "M:\\Lib\\Ser\\X.S01E01.mkv", ctEpisode, ctMKV)};
+        Entry("M:\\Lib\\Ser\\X.S01E01.mmEpisode.xml", "M:\\Lib\\Ser\\X.S01E01.mkv", ctEpisode, ctMKV)};
     Directories = {ser};
     Run();
     ASSERT_EQ(MovieDB.Title.size(), 1);
@@ -229,37 +229,39 @@ TEST_F(Import, PerformanceLinesOfTitleAndEpisodeDocuments)
     tDirectoryRec show;
     show.Directory = "M:\\Lib\\Show";
     show.DiscInfo = {Entry("M:\\Lib\\Show\\mymovies.xml", "M:\\Lib\\Show\\m.mkv", ctMKV),
-                     Entry("M:\\Lib\\Show\\X.S01E01.mmEpisode.xml", "M:\\Lib\\Show\\X.S01E01.mkv", ctEpisode, ctMKV)};
+        Entry("M:\\Lib\\Show\\X.S01E01.mmEpisode.xml", "M:\\Lib\\Show\\X.S01E01.mkv", ctEpisode, ctMKV)};
     Directories = {show};
     Settings.PerfMon = true;
     PerformanceLog.clear();
     Run();
     QStringList lines;
     for (const QString& l : PerformanceLog) {
-        if (l.startsWith(' ') && l != " ") continue;   // the title parser's own lines
+        if (l.startsWith(' ') && l != " ") continue; // the title parser's own lines
         lines << QString(l).replace(QRegularExpression("^\\[\\d+\\.\\d{4}\\] "), "[t] ");
     }
     PerformanceLog.clear();
     EXPECT_EQ(lines.join('\n').toStdString(), QStringList({
-        "[t] Loading: M:\\Lib\\Show\\mymovies.xml",
-        "[t] XML File Loaded",
-        "[t] Preprocessing Title XML File",
-        "[t] Parsing Title XML for: Show",
-        "[t] Parsing Genres",
-        "[t] Parsing Categories",
-        "[t] Loading: M:\\Lib\\Show\\X.S01E01.mmEpisode.xml",
-        "[t] XML File Loaded",
-        "[t] Preprocessing Episode XML File",
-        "[t] Parsing Episode XML File: M:\\Lib\\Show\\X.S01E01.mmEpisode.xml",
-        "[t] Processing Episode Flag Files",
-        "[t] Parsing Episode Persons",
-        "[t] Processing Episode Artwork",
-        "[t] Processing Season Artwork: Show, Season 1",
-        "[t] Finished Episode XML File",
-        " ",
-        "[t] Title XML Processing Done",
-        " ",
-    }).join('\n').toStdString());
+                                                              "[t] Loading: M:\\Lib\\Show\\mymovies.xml",
+                                                              "[t] XML File Loaded",
+                                                              "[t] Preprocessing Title XML File",
+                                                              "[t] Parsing Title XML for: Show",
+                                                              "[t] Parsing Genres",
+                                                              "[t] Parsing Categories",
+                                                              "[t] Loading: M:\\Lib\\Show\\X.S01E01.mmEpisode.xml",
+                                                              "[t] XML File Loaded",
+                                                              "[t] Preprocessing Episode XML File",
+                                                              "[t] Parsing Episode XML File: M:\\Lib\\Show\\X.S01E01.mmEpisode.xml",
+                                                              "[t] Processing Episode Flag Files",
+                                                              "[t] Parsing Episode Persons",
+                                                              "[t] Processing Episode Artwork",
+                                                              "[t] Processing Season Artwork: Show, Season 1",
+                                                              "[t] Finished Episode XML File",
+                                                              " ",
+                                                              "[t] Title XML Processing Done",
+                                                              " ",
+                                                          })
+                                                  .join('\n')
+                                                  .toStdString());
 }
 
-}   // namespace
+} // namespace

@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        delete form;   // also drops a key a click posted
+        delete form; // also drops a key a click posted
         Row = RowA;
         Settings = tSettings();
         Fakes().Reset();
@@ -75,8 +75,7 @@ TEST_F(Screens, ConstructionBuildsEveryScreenIntoItsStruct)
         ASSERT_NE(member, nullptr) << "the screen's create call left it unset";
         EXPECT_EQ(form->FindControl(QString::fromLatin1(c.name)), member) << "found by name";
         const QString parent = QString::fromLatin1(c.parent);
-        EXPECT_EQ(member->parentItem(), parent.isEmpty() ? static_cast<QGraphicsItem*>(form->ScaledLayout)
-                                                         : static_cast<QGraphicsItem*>(form->FindControl(parent)));
+        EXPECT_EQ(member->parentItem(), parent.isEmpty() ? static_cast<QGraphicsItem*>(form->ScaledLayout) : static_cast<QGraphicsItem*>(form->FindControl(parent)));
         if (parent.isEmpty()) {
             EXPECT_FALSE(member->Visible()) << "hidden until shown";
         }
@@ -89,7 +88,12 @@ TEST_F(Screens, ConstructionBuildsEveryScreenIntoItsStruct)
 
 TEST_F(Screens, ClicksOfAScreenReachTheForm)
 {
-    const struct { const char* label; int* index; int expected; } clicks[] = {
+    const struct
+    {
+        const char* label;
+        int* index;
+        int expected;
+    } clicks[] = {
         {"Sync_Label1_SmartSync", &ExitIndex, 1},
         {"Sync_Label0_FullSync", &ExitIndex, 0},
         {"SyncError_Label_Yes", &SettingsIndex, 0},
@@ -121,4 +125,4 @@ TEST_F(Screens, ChooserAndPromptScreenshot)
     EXPECT_EQ(form->SyncChooser.Sync_Label2_Cancel->Text(), "Cancel");
 }
 
-}   // namespace
+} // namespace

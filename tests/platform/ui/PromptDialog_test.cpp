@@ -24,7 +24,7 @@ TEST(PromptDialog, OffersTheButtonsAndAnswersWithThePressedOne)
         {TMsgDlgType::mtConfirmation, mbYes | mbNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question, mrYes},
         {TMsgDlgType::mtWarning, mbOK | mbCancel, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Warning, mrCancel},
         {TMsgDlgType::mtError, mbAbort | mbRetry | mbIgnore, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-         QMessageBox::Ignore, QMessageBox::Critical, mrIgnore},
+            QMessageBox::Ignore, QMessageBox::Critical, mrIgnore},
         {TMsgDlgType::mtCustom, 0, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Information, mrOk},
     };
     for (const auto& c : cases) {

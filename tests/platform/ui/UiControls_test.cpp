@@ -34,7 +34,12 @@ TRectangle* Rect(TControl* parent, const char* name, qreal x, qreal y, qreal w, 
 
 TEST(ScreenFit, DesignSurfaceOnScreens)
 {
-    struct Case { double w, h; bool force; double xs, ys, scale, left, top; } cases[] = {
+    struct Case
+    {
+        double w, h;
+        bool force;
+        double xs, ys, scale, left, top;
+    } cases[] = {
         {1920, 1080, false, 1, 1, 1, 0, 0},
         {3840, 2160, false, 2, 2, 2, 0, 0},
         {2560, 1080, false, 4.0 / 3, 1, 1, 320, 0},
@@ -55,7 +60,11 @@ TEST(ScreenFit, DesignSurfaceOnScreens)
 
 TEST(ScreenFit, ScenePositionsOfNamedItems)
 {
-    struct Case { int w, h; QRectF expected; } cases[] = {
+    struct Case
+    {
+        int w, h;
+        QRectF expected;
+    } cases[] = {
         {1920, 1080, QRectF(100, 200, 300, 100)},
         {1280, 1024, QRectF(100 * 2.0 / 3, 152 + 200 * 2.0 / 3, 200, 100 * 2.0 / 3)},
         {2560, 1080, QRectF(420, 200, 300, 100)},
@@ -111,19 +120,25 @@ TEST(Controls, HitTestingRules)
     hidden->SetVisible(false);
     auto* clip = Rect(s.layout, "Clip", 1200, 0, 100, 100);
     clip->SetClipChildren(true);
-    Rect(clip, "ClippedChild", 150, 0, 100, 100);   // outside its clipping parent
+    Rect(clip, "ClippedChild", 150, 0, 100, 100); // outside its clipping parent
     auto* open = Rect(s.layout, "Open", 1200, 500, 100, 100);
     Rect(open, "OverhangingChild", 150, 0, 100, 100); // outside a parent that does not clip
     auto* faded = Rect(s.layout, "Faded", 1600, 900, 100, 100);
     faded->SetOpacity(0); // fully transparent controls still take clicks
 
-    struct Case { QPointF p; const char* expected; } cases[] = {
-        {{150, 150}, "Front"},          {{50, 50}, "Back"},
-        {{450, 450}, "Back"},           // ghost lets the click through
-        {{750, 750}, "Back"},           // hidden control is skipped
-        {{1360, 50}, nullptr},          // clipped away
+    struct Case
+    {
+        QPointF p;
+        const char* expected;
+    } cases[] = {
+        {{150, 150}, "Front"},
+        {{50, 50}, "Back"},
+        {{450, 450}, "Back"},  // ghost lets the click through
+        {{750, 750}, "Back"},  // hidden control is skipped
+        {{1360, 50}, nullptr}, // clipped away
         {{1360, 550}, "OverhangingChild"},
-        {{1650, 950}, "Faded"},         {{1900, 1070}, nullptr},
+        {{1650, 950}, "Faded"},
+        {{1900, 1070}, nullptr},
     };
     for (const Case& c : cases) {
         TControl* hit = s.form.ControlAt(c.p);
@@ -173,7 +188,7 @@ TEST(Controls, ClickRunsTheHandlerOfTheControlUnderTheMouse)
     // A real press and release on the viewport.
     auto send = [&](QEvent::Type t, QPointF at) {
         QMouseEvent e(t, at, s.form.viewport()->mapToGlobal(at), Qt::LeftButton,
-                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(s.form.viewport(), &e);
     };
     const QPointF q = s.layout->mapToScene(QPointF(50, 50));
@@ -298,9 +313,16 @@ TEST(Labels, TextDefaults)
 TEST(Fonts, WindowsFamiliesMapToInstalledFonts)
 {
     InstallFontSubstitutions();
-    struct Case { const char* from; const char* to; } cases[] = {
-        {"Verdana", "DejaVu Sans"}, {"Arial", "Liberation Sans"}, {"Calibri", "Carlito"},
-        {"Segoe UI", "DejaVu Sans"}, {"Courier New", "Liberation Mono"},
+    struct Case
+    {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"Verdana", "DejaVu Sans"},
+        {"Arial", "Liberation Sans"},
+        {"Calibri", "Carlito"},
+        {"Segoe UI", "DejaVu Sans"},
+        {"Courier New", "Liberation Mono"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QFont::substitute(c.from).compare(c.to, Qt::CaseInsensitive), 0) << c.from;
@@ -352,7 +374,11 @@ TEST(Images, WrapModesPlaceThePicture)
     QImage pic(100, 100, QImage::Format_ARGB32);
     pic.fill(Qt::red);
     img->SetBitmap(pic);
-    struct Case { TImageWrapMode m; QRectF r; } cases[] = {
+    struct Case
+    {
+        TImageWrapMode m;
+        QRectF r;
+    } cases[] = {
         {TImageWrapMode::Fit, QRectF(100, 0, 200, 200)},
         {TImageWrapMode::Stretch, QRectF(0, 0, 400, 200)},
         {TImageWrapMode::Original, QRectF(0, 0, 100, 100)},

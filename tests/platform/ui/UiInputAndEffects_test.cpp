@@ -11,7 +11,7 @@ void SendMouse(TForm& form, QEvent::Type t, QPointF at)
 {
     const Qt::MouseButton button = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons held = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ? Qt::LeftButton
-                                                                                                      : Qt::NoButton;
+                                                                                                    : Qt::NoButton;
     QMouseEvent e(t, at, form.viewport()->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(form.viewport(), &e);
 }
@@ -39,8 +39,7 @@ TEST(Input, HoverEnterLeaveAndDoubleClick)
     SendMouse(form, QEvent::MouseMove, {250, 50});
     SendMouse(form, QEvent::MouseMove, {500, 500});
     SendMouse(form, QEvent::MouseButtonDblClick, {250, 50});
-    EXPECT_EQ(events, QStringList({"enter Set_Lbl_Menu_01", "leave Set_Lbl_Menu_01", "enter Set_Lbl_Menu_02",
-                                   "leave Set_Lbl_Menu_02", "dbl Set_Lbl_Menu_02"}));
+    EXPECT_EQ(events, QStringList({"enter Set_Lbl_Menu_01", "leave Set_Lbl_Menu_01", "enter Set_Lbl_Menu_02", "leave Set_Lbl_Menu_02", "dbl Set_Lbl_Menu_02"}));
     EXPECT_EQ(moves.size(), 4);
     EXPECT_EQ(moves.last(), QPointF(500, 500));
 }
@@ -142,15 +141,19 @@ TEST(Gestures, StrokesAreRecognised)
         return pts;
     };
     auto vee = [&](QPointF a, QPointF tip, QPointF b) { return line(a, tip) + line(tip, b).mid(1); };
-    struct Case { QList<QPointF> stroke; TStandardGesture expected; } cases[] = {
+    struct Case
+    {
+        QList<QPointF> stroke;
+        TStandardGesture expected;
+    } cases[] = {
         {line({500, 300}, {200, 310}), TStandardGesture::Left},
         {line({200, 300}, {500, 280}), TStandardGesture::Right},
         {line({300, 500}, {310, 200}), TStandardGesture::Up},
         {line({300, 200}, {290, 500}), TStandardGesture::Down},
         {vee({400, 100}, {250, 250}, {400, 400}), TStandardGesture::LeftChevron},
         {vee({200, 100}, {350, 250}, {200, 400}), TStandardGesture::RightChevron},
-        {line({300, 300}, {340, 310}), TStandardGesture::None},  // too short: a click
-        {line({100, 100}, {300, 300}), TStandardGesture::None},  // diagonal
+        {line({300, 300}, {340, 310}), TStandardGesture::None}, // too short: a click
+        {line({100, 100}, {300, 300}), TStandardGesture::None}, // diagonal
         {{QPointF(1, 1)}, TStandardGesture::None},
     };
     for (const Case& c : cases)
@@ -179,8 +182,8 @@ TEST(Gestures, SwipeGoesToTheNearestHandlerInsteadOfAClick)
             SendMouse(form, QEvent::MouseMove, a + (b - a) * (i / 10.0));
         SendMouse(form, QEvent::MouseButtonRelease, b);
     };
-    drag({150, 150}, {700, 150});  // on the label: its own handler
-    drag({200, 600}, {900, 600});  // on the cover (no handler): the layout's
-    drag({200, 600}, {205, 603});  // a small wobble stays a click
+    drag({150, 150}, {700, 150}); // on the label: its own handler
+    drag({200, 600}, {900, 600}); // on the cover (no handler): the layout's
+    drag({200, 600}, {205, 603}); // a small wobble stays a click
     EXPECT_EQ(seen, QStringList({"LabelProcessing 2", "ScaledLayout 2", "click Cover"}));
 }
