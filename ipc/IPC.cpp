@@ -73,10 +73,12 @@ qint32 EnsureMailslotDirectory()
     return IPC::ERROR_SUCCESS;
 }
 
-enum class PathKind { Missing,
+enum class PathKind {
+    Missing,
     Socket,
     Other,
-    Error };
+    Error
+};
 
 PathKind KindOf(const QString& path, int& err)
 {

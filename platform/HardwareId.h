@@ -9,28 +9,36 @@
 #include <memory>
 #include <set>
 
-enum TMotherBoardInfo { Mb_SerialNumber,
+enum TMotherBoardInfo {
+    Mb_SerialNumber,
     Mb_Manufacturer,
     Mb_Product,
-    Mb_Model };
-enum TOSInfo { Os_Version,
+    Mb_Model
+};
+enum TOSInfo {
+    Os_Version,
     Os_BuildNumber,
     Os_BuildType,
     Os_Manufacturer,
     Os_Name,
-    Os_SerialNumber };
-enum TBIOSInfo { Bs_BIOSVersion,
+    Os_SerialNumber
+};
+enum TBIOSInfo {
+    Bs_BIOSVersion,
     Bs_BuildNumber,
     Bs_Description,
     Bs_Manufacturer,
     Bs_Name,
     Bs_SerialNumber,
-    Bs_Version };
-enum TProcessorInfo { Pr_Description,
+    Bs_Version
+};
+enum TProcessorInfo {
+    Pr_Description,
     Pr_Manufacturer,
     Pr_Name,
     Pr_ProcessorId,
-    Pr_UniqueId };
+    Pr_UniqueId
+};
 
 inline const char* const MotherBoardInfoArr[] = {"SerialNumber", "Manufacturer", "Product", "Model"};
 inline const char* const OsInfoArr[] = {"Version", "BuildNumber", "BuildType", "Manufacturer", "Name", "SerialNumber"};

@@ -4,28 +4,34 @@
 // thread. Tests install a scripted prompt (tests/support/FakePrompt.h).
 #include <QString>
 
-enum class TMsgDlgType { mtWarning,
+enum class TMsgDlgType {
+    mtWarning,
     mtError,
     mtInformation,
     mtConfirmation,
-    mtCustom };
+    mtCustom
+};
 // Buttons and results keep the numbering of the original dialogs: mrOk 1, mrCancel 2,
 // mrAbort 3, mrRetry 4, mrIgnore 5, mrYes 6, mrNo 7.
-enum TModalResult : int { mrNone = 0,
+enum TModalResult : int {
+    mrNone = 0,
     mrOk = 1,
     mrCancel = 2,
     mrAbort = 3,
     mrRetry = 4,
     mrIgnore = 5,
     mrYes = 6,
-    mrNo = 7 };
-enum TMsgDlgBtn : unsigned { mbYes = 1,
+    mrNo = 7
+};
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1,
     mbNo = 2,
     mbOK = 4,
     mbCancel = 8,
     mbAbort = 16,
     mbRetry = 32,
-    mbIgnore = 64 };
+    mbIgnore = 64
+};
 
 class IPrompt
 {

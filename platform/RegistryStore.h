@@ -43,11 +43,13 @@ inline constexpr quint32 REG_BINARY = 3;
 inline constexpr quint32 REG_DWORD = 4;
 inline constexpr quint32 REG_QWORD = 11;
 
-enum class TRegDataType { rdUnknown,
+enum class TRegDataType {
+    rdUnknown,
     rdString,
     rdExpandString,
     rdInteger,
-    rdBinary };
+    rdBinary
+};
 
 // One stored value. Texts are held as text, numbers as numbers, binary data as bytes.
 struct RegValue

@@ -8,13 +8,15 @@
 #include <cstdint>
 
 // The kinds of link. The ordinals are stored nowhere; files use the member names.
-enum class tLinkTypes : std::uint8_t { ltNone,
+enum class tLinkTypes : std::uint8_t {
+    ltNone,
     ltApp,
     ltURL,
     ltShw,
     ltCustom_URL,
     ltCustom_App,
-    ltPlayer };
+    ltPlayer
+};
 
 // Member name of a link type ("ltApp"); ReadLinkType returns false for an unknown name.
 QString LinkTypeName(tLinkTypes t);

@@ -16,13 +16,15 @@
 // ---------------------------------------------------------------------------------------
 // Enumerations (stored as one byte holding the ordinal)
 
-enum tMediaType : std::uint8_t { mtNotSet,
+enum tMediaType : std::uint8_t {
+    mtNotSet,
     mtMovie,
     mtTV,
     mtMusic,
     mtDoc,
     mtOther,
-    mtCols };
+    mtCols
+};
 template <>
 struct TEnumInfo<tMediaType>
 {
@@ -30,11 +32,13 @@ struct TEnumInfo<tMediaType>
         "mtDoc", "mtOther", "mtCols"};
 };
 
-enum tDiscTypes : std::uint8_t { dtDVD,
+enum tDiscTypes : std::uint8_t {
+    dtDVD,
     dtHDDVD,
     dtBluray,
     dt4KUltraHD,
-    dtDigitalCopy };
+    dtDigitalCopy
+};
 template <>
 struct TEnumInfo<tDiscTypes>
 {
@@ -42,8 +46,10 @@ struct TEnumInfo<tDiscTypes>
         "dtDigitalCopy"};
 };
 
-enum tDiscSides : std::uint8_t { dsA,
-    dsB };
+enum tDiscSides : std::uint8_t {
+    dsA,
+    dsB
+};
 template <>
 struct TEnumInfo<tDiscSides>
 {
@@ -75,10 +81,12 @@ struct TEnumInfo<tSort>
         "SortAddedAsc", "SortAddedDes", "SortColNumAsc", "SortColNumDes"};
 };
 
-enum tVerboseTypes : std::uint8_t { vtSilent,
+enum tVerboseTypes : std::uint8_t {
+    vtSilent,
     vtQuiet,
     vtVerbose,
-    vtDebug };
+    vtDebug
+};
 template <>
 struct TEnumInfo<tVerboseTypes>
 {
@@ -140,7 +148,8 @@ using tContainersSet = TEnumSet<tContainers>;
 inline constexpr tContainersSet PlayContainers = tContainersSet::Range(ctISO, ctWMV);
 
 // Value vocabularies of the configuration that the settings record and the players share.
-enum tPlayers : std::uint8_t { PDVD,
+enum tPlayers : std::uint8_t {
+    PDVD,
     MPCHC,
     MPCBE,
     DVDFab,
@@ -148,7 +157,8 @@ enum tPlayers : std::uint8_t { PDVD,
     VLC,
     PotPlayer,
     TMT,
-    W10MTV };
+    W10MTV
+};
 template <>
 struct TEnumInfo<tPlayers>
 {
@@ -156,9 +166,11 @@ struct TEnumInfo<tPlayers>
         "VLC", "PotPlayer", "TMT", "W10MTV"};
 };
 
-enum tPDVDLP : std::uint8_t { PowerDVD,
+enum tPDVDLP : std::uint8_t {
+    PowerDVD,
     PowerDVDCinema,
-    PowerCinema };
+    PowerCinema
+};
 template <>
 struct TEnumInfo<tPDVDLP>
 {

@@ -52,9 +52,11 @@ inline constexpr int FAPPCOMMAND_MASK = 0xF000;
 } // namespace appcmd
 
 // Shift state bits of the key handlers.
-enum tShiftBits : quint8 { ssShift = 1,
+enum tShiftBits : quint8 {
+    ssShift = 1,
     ssAlt = 2,
-    ssCtrl = 4 };
+    ssCtrl = 4
+};
 using TShiftState = quint8;
 
 // The virtual-key code of a Qt key (0 when there is none). Keypad digits and operators map

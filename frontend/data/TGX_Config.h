@@ -27,8 +27,10 @@ inline bool ConfigFileUnreadable = false;
 
 // Who saves: the program on its own (a first run, the user picker, the privacy notice, the
 // controller sync) or the user's own save of the settings screen.
-enum class tConfigSaver { Program,
-    User };
+enum class tConfigSaver {
+    Program,
+    User
+};
 
 // An in-memory INI file: sections and keys in insertion order (names compare without regard
 // to case), written back as a whole. WriteBool writes "True" / "False".

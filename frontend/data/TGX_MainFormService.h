@@ -3,9 +3,11 @@
 #include "frontend/data/TGX_ServiceSlot.h"
 
 // The front end's content mode as far as the save path needs it.
-enum class tServiceMode { Other,
+enum class tServiceMode {
+    Other,
     Movie,
-    Music };
+    Music
+};
 
 class tMainFormService
 {

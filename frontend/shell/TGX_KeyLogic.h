@@ -39,13 +39,15 @@ bool IsGridRow(tRowTypes r);
 tRowTypes GetRow(int ItemIndex, int rowCount);
 
 // Which screen group's key handlers act on a row.
-enum class tRowKeyPart { None,
+enum class tRowKeyPart {
+    None,
     MainScreen,
     Panels,
     Details,
     MusicPhoto,
     Settings,
-    Prompts };
+    Prompts
+};
 tRowKeyPart RowKeyPart(tRowTypes r);
 QString RowKeyPartName(tRowKeyPart p);
 

@@ -32,10 +32,12 @@ struct TMessage
 };
 
 // Close action of the form's close event.
-enum class TCloseAction { caNone,
+enum class TCloseAction {
+    caNone,
     caHide,
     caFree,
-    caMinimize };
+    caMinimize
+};
 
 class TForm1 : public ui::TForm
 {
@@ -292,10 +294,12 @@ class QDateTime;
 inline constexpr int kReadyToLoadTimeoutMs = 60000;
 
 // The start-up prompt the first show opens.
-enum class tStartupPrompt { None,
+enum class tStartupPrompt {
+    None,
     LanguageChooser,
     PrivacyPolicy,
-    UserPicker };
+    UserPicker
+};
 tStartupPrompt ChooseStartupPrompt(bool languageChooserVisible, qint32 privPolNotifyDate, bool useQHB, int selUser);
 // A home-controller scene text as a number; a text that is no whole number is logged
 // (error log, and debug log with the setting Debug) under Routine and gives 0 (no scene).

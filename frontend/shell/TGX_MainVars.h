@@ -148,9 +148,11 @@ enum tIcons : std::uint8_t {
     IconExit
 };
 // Which icon set suits the background under the icon bar.
-enum tBlackWhite : std::uint8_t { Black,
+enum tBlackWhite : std::uint8_t {
+    Black,
     White,
-    NoColor };
+    NoColor
+};
 
 // Every global of this header is reset by ResetMainVarsGlobals (declared at the end).
 // ---- start-up ----------------------------------------------------------------------------

@@ -9,11 +9,13 @@ namespace ui {
 class TImage;
 }
 
-enum class tGesture { None,
+enum class tGesture {
+    None,
     SwipeLeft,
     SwipeRight,
     ChevronLeft,
-    ChevronRight };
+    ChevronRight
+};
 
 // Classifies the points of one stroke (screen or design units). A swipe travels at least
 // minTravel horizontally and stays flat (vertical travel under half the horizontal one); a
@@ -22,11 +24,13 @@ enum class tGesture { None,
 tGesture ClassifyStroke(const QList<QPointF>& points, qreal minTravel = 100);
 
 // The four actions of the main form.
-enum class tGestureAction { None,
+enum class tGestureAction {
+    None,
     GotoFirst,
     GotoLast,
     Left10,
-    Right10 };
+    Right10
+};
 // The action a gesture runs over a control: the details area and the processing labels
 // take swipes as they go, the scaled layout (everything else) the other way round; the
 // chevrons go to the first or last entry everywhere.

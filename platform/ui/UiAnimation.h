@@ -11,7 +11,8 @@ namespace ui {
 
 class TControl;
 
-enum class TInterpolationType { Linear,
+enum class TInterpolationType {
+    Linear,
     Quadratic,
     Cubic,
     Quartic,
@@ -21,10 +22,13 @@ enum class TInterpolationType { Linear,
     Circular,
     Back,
     Elastic,
-    Bounce };
-enum class TAnimationType { In,
+    Bounce
+};
+enum class TAnimationType {
+    In,
     Out,
-    InOut };
+    InOut
+};
 
 class TFloatAnimation : public QObject
 {

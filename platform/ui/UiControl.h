@@ -19,7 +19,8 @@ class EffectRenderer;
 
 // How a control places itself inside its parent (the parent's padding and the
 // control's margins are honoured). Top/Bottom/Left/Right dock in child order.
-enum class TAlignLayout { None,
+enum class TAlignLayout {
+    None,
     Top,
     Bottom,
     Left,
@@ -28,7 +29,8 @@ enum class TAlignLayout { None,
     Contents,
     Center,
     HorzCenter,
-    VertCenter };
+    VertCenter
+};
 
 struct TBounds
 {

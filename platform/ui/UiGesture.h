@@ -6,13 +6,15 @@
 
 namespace ui {
 
-enum class TStandardGesture { None,
+enum class TStandardGesture {
+    None,
     Left,
     Right,
     Up,
     Down,
     LeftChevron,
-    RightChevron };
+    RightChevron
+};
 
 // Minimum length of a swipe (and of each chevron stroke), in the form's pixels.
 inline constexpr double kGestureMinLength = 80;

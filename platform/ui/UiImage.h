@@ -8,12 +8,14 @@
 
 namespace ui {
 
-enum class TImageWrapMode { Fit,
+enum class TImageWrapMode {
+    Fit,
     Stretch,
     Original,
     Center,
     Place,
-    Tile };
+    Tile
+};
 
 class TImage : public TControl
 {

@@ -8,12 +8,16 @@
 
 namespace ui {
 
-enum class TTextAlign { Center,
+enum class TTextAlign {
+    Center,
     Leading,
-    Trailing };
-enum class TTextTrimming { None,
+    Trailing
+};
+enum class TTextTrimming {
+    None,
     Character,
-    Word };
+    Word
+};
 
 struct TTextSettings
 {

@@ -8,10 +8,12 @@
 
 namespace ui {
 
-enum class TBrushKind { None,
+enum class TBrushKind {
+    None,
     Solid,
     Gradient,
-    Bitmap };
+    Bitmap
+};
 
 struct TGradientPoint
 {

@@ -9,12 +9,14 @@
 #include <QStringList>
 
 namespace AudioFixtures {
-enum class Format { Wav,
+enum class Format {
+    Wav,
     Mp3,
     Flac,
     OggVorbis,
     Opus,
-    M4a };
+    M4a
+};
 
 // The file extension (without dot) of a format.
 QString Extension(Format f);

@@ -10,11 +10,13 @@
 
 namespace {
 
-enum Kind { Movie,
+enum Kind {
+    Movie,
     Series,
     Collection,
     BoxParent,
-    BoxChild };
+    BoxChild
+};
 
 tTitle MakeTitle(const QString& id, Kind kind = Movie)
 {

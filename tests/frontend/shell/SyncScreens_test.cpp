@@ -74,9 +74,11 @@ protected:
     }
     // Runs the script's steps from a timer while the sync waits: each step runs once its
     // row is up. The sync starts from the Alt+S hot key, directly, or from the script itself.
-    enum class Start { Direct,
+    enum class Start {
+        Direct,
         HotKey,
-        Script };
+        Script
+    };
     void SyncAnswering(QList<QPair<tRowTypes, std::function<void()>>> steps, Start start = Start::Direct)
     {
         QTimer t;
