@@ -1,5 +1,5 @@
 // Tag reading of generated audio files, and save / load of a large music database.
-#include "tests/frontend/data/AudioFixtures.cpp"
+#include "tests/support/AudioFixtures.h"
 
 #include "platform/ProgramDir.h"
 #include "frontend/data/TGX_MusicDB.h"

@@ -13,12 +13,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "tests/support/SourceTree.h"
 
 namespace {
 
 QByteArray Fixture(const QString& name)
 {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../fixtures/library/docs/") + name);
+    QFile f(SourceTreeFile(QStringLiteral("tests/fixtures/library/docs/") + name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

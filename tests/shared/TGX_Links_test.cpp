@@ -1,5 +1,6 @@
 // Launcher links: AddLink, the catalogue reader and the shipped catalogue.
 #include <gtest/gtest.h>
+#include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
 #include "platform/Exceptions.h"
 #include "shared/TGX_Links.h"
@@ -11,7 +12,7 @@
 namespace {
 QString repoFile(const QString& relative)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../") + relative);
+    return SourceTreeFile(relative);
 }
 
 class LinksTest : public ::testing::Test

@@ -1,5 +1,6 @@
 // Ratings map: loading, region list, GetRating and its fall-backs, the shipped file.
 #include <gtest/gtest.h>
+#include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
 #include "platform/Exceptions.h"
 #include "shared/TGX_Ratings.h"
@@ -10,7 +11,7 @@
 namespace {
 QString repoFile(const QString& relative)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../") + relative);
+    return SourceTreeFile(relative);
 }
 
 class RatingsTest : public ::testing::Test

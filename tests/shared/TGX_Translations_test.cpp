@@ -1,5 +1,6 @@
 // Translations: the shipped English file, loading, fall-backs and the swap under readers.
 #include <gtest/gtest.h>
+#include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
 #include "platform/Exceptions.h"
 #include "shared/TGX_Translations.h"
@@ -15,7 +16,7 @@ namespace {
 
 QString repoFile(const QString& relative)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../") + relative);
+    return SourceTreeFile(relative);
 }
 
 QByteArray readAll(const QString& path)

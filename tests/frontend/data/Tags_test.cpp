@@ -1,5 +1,5 @@
 // Tag reading over audio files generated at run time.
-#include "tests/frontend/data/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 #include "frontend/data/TGX_Tags.h"
 #include "platform/PathMap.h"
 

@@ -1,4 +1,4 @@
-#include "tests/frontend/data/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <QFile>
 
