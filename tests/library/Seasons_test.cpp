@@ -42,7 +42,9 @@ void CheckCase(const FindOrAddCase& c, QList<Entry>& list, qint32 Entry::*number
     for (const Entry& e : list) after.append(e.*number);
     EXPECT_EQ(after, c.after);
     for (int k = 0; k < c.held.size(); ++k) EXPECT_EQ(list[k].*mark, QString::number(c.held[k]));
-    if (after.size() > c.held.size()) EXPECT_TRUE((list.last().*mark).isEmpty());
+    if (after.size() > c.held.size()) {
+        EXPECT_TRUE((list.last().*mark).isEmpty());
+    }
 }
 
 class SeasonsTable : public ::testing::TestWithParam<FindOrAddCase>
