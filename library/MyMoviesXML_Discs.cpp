@@ -2,6 +2,7 @@
 // its discs, the episode-list disc, and the episode marker files.
 #include "library/MyMoviesXML.h"
 #include "library/MyMoviesXML_Internal.h"
+#include "library/TGX_Seasons.h"
 
 #include "platform/Exceptions.h"
 #include "shared/TGX_XMLGetters.h"
@@ -104,32 +105,8 @@ QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, in
     }
     // The season and the episode, added when new.
     tTitle& Tt = Ctx.MovieDB.Title[T];
-    int si = -1;
-    for (int k = 0; k < Tt.Season.size(); ++k)
-        if (Tt.Season[k].SeaNum == S) {
-            si = k;
-            break;
-        }
-    if (si < 0) {
-        tSeason s;
-        s.SeaNum = S;
-        Tt.Season.append(s);
-        si = int(Tt.Season.size()) - 1;
-    }
-    tSeason& season = Tt.Season[si];
-    int ei = -1;
-    for (int k = 0; k < season.Episodes.size(); ++k)
-        if (season.Episodes[k].EpiNum == E) {
-            ei = k;
-            break;
-        }
-    if (ei < 0) {
-        tEpisode e;
-        e.EpiNum = E;
-        season.Episodes.append(e);
-        ei = int(season.Episodes.size()) - 1;
-    }
-    tEpisode& ep = season.Episodes[ei];
+    tSeason& season = Tt.Season[FindOrAddSeason(Tt, S)];
+    tEpisode& ep = season.Episodes[FindOrAddEpisode(season, E)];
     ep.Runtime = runtime;
     ep.RuntimeInSeconds = ClampToInt32(seconds);
     ep.MPLS = MPLS;

@@ -46,35 +46,10 @@ private:
     QElapsedTimer timer_;
 };
 
-} // namespace
-
-QString ProcessDateString(const QDomElement& Node)
+// Plain fields of the title element, the sort title falling back to the title and the
+// box-set parent id read only for a box-set child.
+void ReadPlainFields(const QDomElement& Root, tTitle& Title)
 {
-    static const QString none = QStringLiteral("99990101");
-    if (Node.isNull()) return none;
-    const QStringList parts = Node.text().replace('-', '/').split('/');
-    if (parts.size() != 3) return none;
-    // Month, day, year: the pieces are taken as they stand (no calendar check).
-    return parts[2].left(4) + (QStringLiteral("0") + parts[0]).right(2) + (QStringLiteral("0") + parts[1]).right(2);
-}
-
-void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, int T, int I, int D, QList<tTitle>& TVParents,
-    QStringList& ErrorLog, QStringList& RentalList)
-{
-    if (T < 0 || T >= Ctx.MovieDB.Title.size()) return;
-    tTitle& Title = Ctx.MovieDB.Title[T];
-    const bool folderMode = D >= 0;
-    tDirDiscInfo dummyDisc;
-    tDirDiscInfo& FD = folderMode && FolderDisc(Ctx, I, D) ? *FolderDisc(Ctx, I, D) : dummyDisc;
-    tDirectoryRec dummyFolder;
-    tDirectoryRec& Folder = folderMode && MMXML::Folder(Ctx, I) ? *MMXML::Folder(Ctx, I) : dummyFolder;
-
-    // 1.
-    Title.LastChanged = DelphiNow();
-    PerfSteps perf(Ctx.Options.PerfMon && I % 100 == 0, Ctx.PerformanceLog);
-    perf.step("Beginning Title Main Parsing");
-
-    // 2. Plain fields.
     Title.SortTitle = GetNodeStrDef(Root, QStringLiteral("SortTitle"), Title.Title);
     Title.SeriesBoxSetParent = GetNodeAttrBoolDef(Root, QStringLiteral("IsBoxSetParent"), false);
     Title.SeriesBoxSetChild = GetNodeAttrBoolDef(Root, QStringLiteral("IsBoxSetChild"), false);
@@ -97,24 +72,16 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
     Title.Description = GetNodeStrDef(Root, QStringLiteral("Description"), QStringLiteral("Description Missing"));
     Title.ExtraFeatures = GetNodeStrDef(Root, QStringLiteral("ExtraFeatures"), QString());
 
-    // 3.
     if (Title.SortTitle.isEmpty()) Title.SortTitle = Title.Title;
     if (Title.SeriesBoxSetChild)
         Title.PID = GetChildNodeAttrStrDef(Root, QStringLiteral("ParentTitle"), QStringLiteral("ID"), QString());
     else
         Title.PID.clear();
+}
 
-    // 4. Rentals.
-    if (Title.Edition.toLower().contains(QStringLiteral("rental"))) {
-        QMutexLocker lock(&Ctx.SyncLock);
-        RentalList.append(Title.Title);
-    }
-
-    // 5.
-    if (!folderMode) Title.WatchedTGX = Title.Watched;
-
-    // 6.-9. Lists.
-    perf.step("Loading Studios into Array");
+// Studios, audio tracks, subtitles, child titles and the movies of a collection.
+void ReadLists(const QDomElement& Root, tTitle& Title)
+{
     GetNodeChildsIntoArrayOfStr(Root, QStringLiteral("Studios"), Title.Studios);
     const QDomElement audio = Root.firstChildElement(QStringLiteral("AudioTracks"));
     if (!audio.isNull()) {
@@ -143,13 +110,10 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
             Title.Movie.append(mv);
         }
     }
+}
 
-    // 10.
-    perf.step("Processing Flag Files");
-    if (folderMode) ProcessFlagFiles(Ctx, Title, I);
-
-    // 11. Web-service ids.
-    perf.step("Processing WebServiceIDs");
+void ReadWebServiceIds(const QDomElement& Root, tTitle& Title)
+{
     Title.WebServiceIDs.clear();
     const QString ws = GetNodeStrDef(Root, QStringLiteral("WebServiceID"), QString());
     if (!ws.isEmpty()) Title.WebServiceIDs.append({QStringLiteral("WebService"), ws});
@@ -157,8 +121,12 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
     if (!mws.isEmpty()) Title.WebServiceIDs.append({QStringLiteral("MovieWebService"), mws});
     Title.TVSeriesID = GetNodeStrDef(Root, QStringLiteral("TVWebServiceID"), QString());
     if (!Title.TVSeriesID.isEmpty()) Title.WebServiceIDs.append({QStringLiteral("TVWebService"), Title.TVSeriesID});
+}
 
-    // 12. TV series parents.
+// The series parent of a TV title, entered once per series id; a TV title without a series
+// id is logged and shown as other media.
+void NoteSeriesParent(tLibraryContext& Ctx, tTitle& Title, QList<tTitle>& TVParents, QStringList& ErrorLog)
+{
     if (!Title.TVSeriesID.isEmpty() && Title.MediaType == mtTV) {
         QMutexLocker lock(&Ctx.SyncLock);
         bool found = false;
@@ -183,7 +151,6 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
         }
     }
 
-    // 13.
     if (Title.MediaType == mtTV && Title.TVSeriesID.isEmpty()) {
         ErrorLog.append(QStringLiteral("[ERROR] A title set as a 'TV Series' is missing the required TVWebServiceID: \"") + Title.Title + '"');
         ErrorLog.append(QStringLiteral("        Overriding Media Type during import, setting it to 'Other Media Types' to allow title to display in TGX."));
@@ -191,34 +158,32 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
         ErrorLog.append(QStringLiteral(" "));
         Title.MediaType = mtOther;
     }
+}
 
-    // 14. Local trailer.
+void ReadLocalTrailer(const QDomElement& Root, tTitle& Title)
+{
     const QDomElement trailer = Root.firstChildElement(QStringLiteral("LocalTrailer"));
-    if (!trailer.isNull()) {
-        tTrailer t;
-        t.TrailerLoc = GetNodeStrDef(trailer, QStringLiteral("URL"), QString());
-        t.TrailerType = GetNodeStrDef(trailer, QStringLiteral("Type"), QStringLiteral("0"));
-        Title.Trailers = {t};
-    }
+    if (trailer.isNull()) return;
+    tTrailer t;
+    t.TrailerLoc = GetNodeStrDef(trailer, QStringLiteral("URL"), QString());
+    t.TrailerType = GetNodeStrDef(trailer, QStringLiteral("Type"), QStringLiteral("0"));
+    Title.Trailers = {t};
+}
 
-    // 15. Persons.
-    perf.step("Processing Persons");
-    const QDomElement persons = Root.firstChildElement(QStringLiteral("Persons"));
-    if (!persons.isNull()) ParseMMXML_Persons(persons, Title.CastCrew);
-
-    // 16. Parental rating.
-    perf.step("Processing Parental Ratings");
+void ReadParentalRating(const QDomElement& Root, tTitle& Title)
+{
     const QDomElement rating = Root.firstChildElement(QStringLiteral("ParentalRating"));
-    if (!rating.isNull()) {
-        Title.TVRating = GetNodeAttrBoolDef(rating, QStringLiteral("TV"), false);
-        Title.RatedAdult = GetNodeAttrBoolDef(rating, QStringLiteral("Adult"), false);
-        Title.RatingID = GetNodeIntDef(rating, QStringLiteral("Value"), -1);
-        Title.RatedDesc = GetNodeStrDef(rating, QStringLiteral("Description"), QString());
-        Title.Rated = GetRating(Title.Country, Title.RatingID, Title.TVRating);
-    }
+    if (rating.isNull()) return;
+    Title.TVRating = GetNodeAttrBoolDef(rating, QStringLiteral("TV"), false);
+    Title.RatedAdult = GetNodeAttrBoolDef(rating, QStringLiteral("Adult"), false);
+    Title.RatingID = GetNodeIntDef(rating, QStringLiteral("Value"), -1);
+    Title.RatedDesc = GetNodeStrDef(rating, QStringLiteral("Description"), QString());
+    Title.Rated = GetRating(Title.Country, Title.RatingID, Title.TVRating);
+}
 
-    // 17. Video details.
-    perf.step("Processing MediaInfo");
+// Frame rate and format, from the media information or else the older video details.
+void ReadVideoDetails(const QDomElement& Root, tTitle& Title)
+{
     const QDomElement mediaInformation = Root.firstChildElement(QStringLiteral("MediaInformation"));
     if (!mediaInformation.isNull()) {
         Title.FPS = GetNodeAttrStrDef(mediaInformation, QStringLiteral("FPS"), QString());
@@ -230,158 +195,252 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
             Title.Format = GetNodeAttrStrDef(details, QStringLiteral("Format"), QString());
         }
     }
+}
 
-    // 18. Personal data and disc locations.
-    perf.step("Processing Personal Data");
-    int current = -1; // the title's current disc
-    const QDomElement personal = Root.firstChildElement(QStringLiteral("PersonalData"));
-    if (!personal.isNull()) {
-        Title.LentTo = GetNodeAttrStrDef(personal, QStringLiteral("LentTo"), QString());
-        Title.Lent = !Title.LentTo.isEmpty();
-        Title.DiscLoc = GetNodeAttrStrDef(personal, QStringLiteral("Location"), QString());
-        Title.Online = GetNodeAttrBoolDef(personal, QStringLiteral("Online"), false);
-        if (folderMode && FD.Container == ctOffline) Title.Online = false;
-        const QString personalTitle = GetNodeAttrStrDef(personal, QStringLiteral("PersonalTitle"), QString());
-        if (!personalTitle.isEmpty()) Title.Title = personalTitle;
-        const QString personalSort = GetNodeAttrStrDef(personal, QStringLiteral("PersonalSortTitle"), QString());
-        if (!personalSort.isEmpty()) Title.SortTitle = personalSort;
+// The title's disc whose location matches loc without regard to case and to the form of the
+// delimiters; -1 when none.
+int FindDisc(const tTitle& Title, const QString& loc)
+{
+    const QString l = LocationKey(loc);
+    for (int k = 0; k < Title.DiscInfo.size(); ++k)
+        if (LocationKey(Title.DiscInfo[k].Loc) == l) return k;
+    return -1;
+}
 
-        if (Ctx.Options.ProgramName == QLatin1String("QHB")) Title.DiscInfo.clear();
-
-        const QDomElement locations = personal.firstChildElement(QStringLiteral("DiscLocations"));
-        const QString mounted = Ctx.LastMountedFile.toLower();
-        bool anyLocation = false;
-        // Locations compare without regard to case and to the form of their delimiters.
-        auto findDisc = [&](const QString& loc) {
-            const QString l = LocationKey(loc);
-            for (int k = 0; k < Title.DiscInfo.size(); ++k)
-                if (LocationKey(Title.DiscInfo[k].Loc) == l) return k;
-            return -1;
-        };
-        if (!folderMode) {
-            for (QDomElement e = locations.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-                for (int side = 0; side < 2; ++side) {
-                    const QString loc = RewriteSmb(GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("LocationA") : QStringLiteral("LocationB"), QString()));
-                    if (loc.isEmpty()) continue;
-                    anyLocation = true;
-                    if (Title.Directory.isEmpty()) Title.Directory = loc;
-                    if (findDisc(loc) >= 0) continue;
-                    tDiscInfo d;
-                    d.Container = GetContainer(ExtractFileExt(loc));
-                    d.Name = GetNodeAttrStrDef(e, QStringLiteral("Name"), QString());
-                    d.Side = side == 0 ? dsA : dsB;
-                    d.Loc = loc;
-                    d.Typ = GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("TypeA") : QStringLiteral("TypeB"), QString());
-                    d.InDrive = d.Typ == QLatin1String("2") && mounted == loc.toLower();
-                    Title.DiscInfo.append(d);
-                }
-            }
-        } else if (!FD.TVSeries) {
-            const QString fdLoc = LocationKey(FD.Loc);
-            const QString dirKey = LocationKey(Folder.Directory);
-            bool done = false;
-            for (QDomElement e = locations.firstChildElement(); !e.isNull() && !done; e = e.nextSiblingElement()) {
-                for (int side = 0; side < 2 && !done; ++side) {
-                    const QString loc = RewriteSmb(GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("LocationA") : QStringLiteral("LocationB"), QString()));
-                    if (loc.isEmpty()) continue;
-                    const QString l = LocationKey(loc);
-                    if (l == fdLoc)
-                        FD.Found = true;
-                    else if (PlayContainers.Contains(FD.Container) && l == dirKey)
-                        FD.Found = true;
-                    if (!FD.Found) continue;
-                    done = true;
-                    current = findDisc(FD.Loc);
-                    if (current >= 0) break;
-                    tDiscInfo d;
-                    d.Container = FD.Container;
-                    d.Name = GetNodeAttrStrDef(e, QStringLiteral("Name"), QString());
-                    d.Side = side == 0 ? dsA : dsB;
-                    d.Typ = GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("TypeA") : QStringLiteral("TypeB"), QString());
-                    if (fdLoc == l) {
-                        // The document's text, unless only its delimiters differ from the
-                        // scan's: the disc keeps the form the scan (and the snapshot) use.
-                        d.Loc = loc.compare(FD.Loc, Qt::CaseInsensitive) == 0 ? loc : FD.Loc;
-                        d.InDrive = d.Typ == QLatin1String("2") && mounted == d.Loc.toLower();
-                    } else {
-                        d.Loc = FD.Loc;
-                        d.InDrive = FD.Container == ctISO && FD.Loc.toLower() == mounted;
-                    }
-                    Title.DiscInfo.append(d);
-                    current = int(Title.DiscInfo.size()) - 1;
-                }
-            }
-        }
-        // 18d.
-        if (locations.isNull() || (!folderMode && !anyLocation) || (folderMode && FD.TVSeries)) Title.Online = false;
-    }
-
-    // 19. Folder-disc mode: the disc the folder entry stands for.
-    if (folderMode) {
-        if (current < 0 && FD.TVSeries) {
-            for (int k = 0; k < Title.DiscInfo.size(); ++k)
-                if (Title.DiscInfo[k].Container == ctTVSeries) {
-                    current = k;
-                    break;
-                }
-            if (current < 0) {
-                tDiscInfo d;
-                d.Loc = QStringLiteral("Individual Episodes");
-                d.Container = ctTVSeries;
-                d.Name = QStringLiteral(" * View Episodes * ");
-                d.InDrive = false;
-                Title.DiscInfo.append(d);
-                current = int(Title.DiscInfo.size()) - 1;
-                Title.ShowEpisodes = true;
-            }
-            FD.Found = true;
-        }
-        if (!FD.Found && FD.Container != ctTVSeries && FD.Container != ctBoxSet) {
+// Whole-title mode: every location of the document becomes a disc of the title (once);
+// true when the document gives any location.
+bool AddDocumentLocations(tTitle& Title, const QDomElement& locations, const QString& mounted)
+{
+    bool anyLocation = false;
+    for (QDomElement e = locations.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        for (int side = 0; side < 2; ++side) {
+            const QString loc = RewriteSmb(GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("LocationA") : QStringLiteral("LocationB"), QString()));
+            if (loc.isEmpty()) continue;
+            anyLocation = true;
+            if (Title.Directory.isEmpty()) Title.Directory = loc;
+            if (FindDisc(Title, loc) >= 0) continue;
             tDiscInfo d;
-            d.Loc = FD.Loc;
+            d.Container = GetContainer(ExtractFileExt(loc));
+            d.Name = GetNodeAttrStrDef(e, QStringLiteral("Name"), QString());
+            d.Side = side == 0 ? dsA : dsB;
+            d.Loc = loc;
+            d.Typ = GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("TypeA") : QStringLiteral("TypeB"), QString());
+            d.InDrive = d.Typ == QLatin1String("2") && mounted == loc.toLower();
+            Title.DiscInfo.append(d);
+        }
+    }
+    return anyLocation;
+}
+
+// Folder-disc mode: the first location of the document that names the folder disc (or, for
+// a playable file, its folder) marks it found and becomes a disc of the title when it is not
+// one yet. The title's current disc, -1 when no location names the folder disc.
+int AddFolderDiscLocation(tTitle& Title, const QDomElement& locations, tDirDiscInfo& FD, const tDirectoryRec& Folder,
+    const QString& mounted)
+{
+    int current = -1;
+    const QString fdLoc = LocationKey(FD.Loc);
+    const QString dirKey = LocationKey(Folder.Directory);
+    bool done = false;
+    for (QDomElement e = locations.firstChildElement(); !e.isNull() && !done; e = e.nextSiblingElement()) {
+        for (int side = 0; side < 2 && !done; ++side) {
+            const QString loc = RewriteSmb(GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("LocationA") : QStringLiteral("LocationB"), QString()));
+            if (loc.isEmpty()) continue;
+            const QString l = LocationKey(loc);
+            if (l == fdLoc)
+                FD.Found = true;
+            else if (PlayContainers.Contains(FD.Container) && l == dirKey)
+                FD.Found = true;
+            if (!FD.Found) continue;
+            done = true;
+            current = FindDisc(Title, FD.Loc);
+            if (current >= 0) break;
+            tDiscInfo d;
             d.Container = FD.Container;
-            d.Name = LastPathElement(FD.Loc) + QStringLiteral(" (") + ContName(FD.Container) + QStringLiteral(")");
-            d.InDrive = FD.Container == ctISO && FD.Loc.toLower() == Ctx.LastMountedFile.toLower();
+            d.Name = GetNodeAttrStrDef(e, QStringLiteral("Name"), QString());
+            d.Side = side == 0 ? dsA : dsB;
+            d.Typ = GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("TypeA") : QStringLiteral("TypeB"), QString());
+            if (fdLoc == l) {
+                // The document's text, unless only its delimiters differ from the
+                // scan's: the disc keeps the form the scan (and the snapshot) use.
+                d.Loc = loc.compare(FD.Loc, Qt::CaseInsensitive) == 0 ? loc : FD.Loc;
+                d.InDrive = d.Typ == QLatin1String("2") && mounted == d.Loc.toLower();
+            } else {
+                d.Loc = FD.Loc;
+                d.InDrive = FD.Container == ctISO && FD.Loc.toLower() == mounted;
+            }
             Title.DiscInfo.append(d);
             current = int(Title.DiscInfo.size()) - 1;
-            FD.Found = true;
         }
     }
+    return current;
+}
 
-    // 20. Discs.
-    perf.step("Processing Discs");
-    const QDomElement discs = Root.firstChildElement(QStringLiteral("Discs"));
-    if (!discs.isNull()) ParseMMXML_Discs(Ctx, XMLFile, T, I, D, discs, ErrorLog);
+// Lending, location, online state and personal titles, and the discs of the document's
+// locations. The title's current disc (folder-disc mode), -1 when none.
+int ReadPersonalData(tLibraryContext& Ctx, const QDomElement& Root, tTitle& Title, bool folderMode, tDirDiscInfo& FD,
+    const tDirectoryRec& Folder)
+{
+    const QDomElement personal = Root.firstChildElement(QStringLiteral("PersonalData"));
+    if (personal.isNull()) return -1;
+    Title.LentTo = GetNodeAttrStrDef(personal, QStringLiteral("LentTo"), QString());
+    Title.Lent = !Title.LentTo.isEmpty();
+    Title.DiscLoc = GetNodeAttrStrDef(personal, QStringLiteral("Location"), QString());
+    Title.Online = GetNodeAttrBoolDef(personal, QStringLiteral("Online"), false);
+    if (folderMode && FD.Container == ctOffline) Title.Online = false;
+    const QString personalTitle = GetNodeAttrStrDef(personal, QStringLiteral("PersonalTitle"), QString());
+    if (!personalTitle.isEmpty()) Title.Title = personalTitle;
+    const QString personalSort = GetNodeAttrStrDef(personal, QStringLiteral("PersonalSortTitle"), QString());
+    if (!personalSort.isEmpty()) Title.SortTitle = personalSort;
 
-    // 21. Artwork.
-    perf.step("Processing Artwork");
-    tTitle& Tt = Ctx.MovieDB.Title[T];
+    if (Ctx.Options.ProgramName == QLatin1String("QHB")) Title.DiscInfo.clear();
+
+    const QDomElement locations = personal.firstChildElement(QStringLiteral("DiscLocations"));
+    const QString mounted = Ctx.LastMountedFile.toLower();
+    bool anyLocation = false;
+    int current = -1;
+    if (!folderMode)
+        anyLocation = AddDocumentLocations(Title, locations, mounted);
+    else if (!FD.TVSeries)
+        current = AddFolderDiscLocation(Title, locations, FD, Folder, mounted);
+    // Offline without locations, and for the series entry of a folder.
+    if (locations.isNull() || (!folderMode && !anyLocation) || (folderMode && FD.TVSeries)) Title.Online = false;
+    return current;
+}
+
+// Folder-disc mode: the disc the folder entry stands for (the episode list of a series
+// entry, else the folder disc itself when no location named it). The title's current disc.
+int AddFolderDisc(tLibraryContext& Ctx, tTitle& Title, tDirDiscInfo& FD, int current)
+{
+    if (current < 0 && FD.TVSeries) {
+        for (int k = 0; k < Title.DiscInfo.size(); ++k)
+            if (Title.DiscInfo[k].Container == ctTVSeries) {
+                current = k;
+                break;
+            }
+        if (current < 0) {
+            tDiscInfo d;
+            d.Loc = QStringLiteral("Individual Episodes");
+            d.Container = ctTVSeries;
+            d.Name = QStringLiteral(" * View Episodes * ");
+            d.InDrive = false;
+            Title.DiscInfo.append(d);
+            current = int(Title.DiscInfo.size()) - 1;
+            Title.ShowEpisodes = true;
+        }
+        FD.Found = true;
+    }
+    if (!FD.Found && FD.Container != ctTVSeries && FD.Container != ctBoxSet) {
+        tDiscInfo d;
+        d.Loc = FD.Loc;
+        d.Container = FD.Container;
+        d.Name = LastPathElement(FD.Loc) + QStringLiteral(" (") + ContName(FD.Container) + QStringLiteral(")");
+        d.InDrive = FD.Container == ctISO && FD.Loc.toLower() == Ctx.LastMountedFile.toLower();
+        Title.DiscInfo.append(d);
+        current = int(Title.DiscInfo.size()) - 1;
+        FD.Found = true;
+    }
+    return current;
+}
+
+// Artwork names: the fixed names of the My Movies API in whole-title mode, else the files
+// the scan listed in the folder, named after the current disc's file where it is playable.
+void ReadArtwork(tTitle& Tt, bool folderMode, const tDirDiscInfo& FD, const tDirectoryRec& Folder, int current)
+{
     if (!folderMode) {
         Tt.ImgCoverFront = QStringLiteral("mymovies-front.jpg");
         Tt.ImgCoverBack = QStringLiteral("mymovies-back.jpg");
         Tt.ImgFolder = QStringLiteral("folder.jpg");
         Tt.ImgFanArt = QStringLiteral("fanart.jpg");
-    } else {
-        QString base;
-        if (FD.Container != ctBoxSet && FD.Container != ctOffline && current >= 0 && current < Tt.DiscInfo.size() && PlayContainers.Contains(Tt.DiscInfo[current].Container)) {
-            const QString name = ExtractFileName(Tt.DiscInfo[current].Loc);
-            const QString ext = ExtractFileExt(name);
-            base = name;
-            if (!ext.isEmpty()) base.remove(base.indexOf(ext, 0, Qt::CaseInsensitive), ext.size());
-        }
-        // Disc-folder fan art only for a folder disc that is a disc folder itself. The scan saw
-        // every VIDEO_TS and BDMV folder of the title folder (a disc of that kind); one it did
-        // not see need not be looked up on disk.
-        FillListedArtwork(Tt, Folder.Artwork, base, [&](tContainers kind, const QString& dir, const QString& sub) {
-            if (!IsFolderKind(FD.Container)) return false;
-            if (dir.compare(ExcludeTrailingBackslash(Folder.Directory), Qt::CaseInsensitive) == 0) {
-                bool seen = false;
-                for (const tDirDiscInfo& d : Folder.DiscInfo)
-                    if (d.Container == kind) seen = true;
-                if (!seen) return false;
-            }
-            return LibraryFileExistsBelow(dir, sub, QStringLiteral("fanart.jpg"));
-        });
+        return;
     }
+    QString base;
+    if (FD.Container != ctBoxSet && FD.Container != ctOffline && current >= 0 && current < Tt.DiscInfo.size() && PlayContainers.Contains(Tt.DiscInfo[current].Container)) {
+        const QString name = ExtractFileName(Tt.DiscInfo[current].Loc);
+        const QString ext = ExtractFileExt(name);
+        base = name;
+        if (!ext.isEmpty()) base.remove(base.indexOf(ext, 0, Qt::CaseInsensitive), ext.size());
+    }
+    // Disc-folder fan art only for a folder disc that is a disc folder itself. The scan saw
+    // every VIDEO_TS and BDMV folder of the title folder (a disc of that kind); one it did
+    // not see need not be looked up on disk.
+    FillListedArtwork(Tt, Folder.Artwork, base, [&](tContainers kind, const QString& dir, const QString& sub) {
+        if (!IsFolderKind(FD.Container)) return false;
+        if (dir.compare(ExcludeTrailingBackslash(Folder.Directory), Qt::CaseInsensitive) == 0) {
+            bool seen = false;
+            for (const tDirDiscInfo& d : Folder.DiscInfo)
+                if (d.Container == kind) seen = true;
+            if (!seen) return false;
+        }
+        return LibraryFileExistsBelow(dir, sub, QStringLiteral("fanart.jpg"));
+    });
+}
+
+} // namespace
+
+QString ProcessDateString(const QDomElement& Node)
+{
+    static const QString none = QStringLiteral("99990101");
+    if (Node.isNull()) return none;
+    const QStringList parts = Node.text().replace('-', '/').split('/');
+    if (parts.size() != 3) return none;
+    // Month, day, year: the pieces are taken as they stand (no calendar check).
+    return parts[2].left(4) + (QStringLiteral("0") + parts[0]).right(2) + (QStringLiteral("0") + parts[1]).right(2);
+}
+
+void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, int T, int I, int D, QList<tTitle>& TVParents,
+    QStringList& ErrorLog, QStringList& RentalList)
+{
+    if (T < 0 || T >= Ctx.MovieDB.Title.size()) return;
+    tTitle& Title = Ctx.MovieDB.Title[T];
+    const bool folderMode = D >= 0;
+    tDirDiscInfo dummyDisc;
+    tDirDiscInfo& FD = folderMode && FolderDisc(Ctx, I, D) ? *FolderDisc(Ctx, I, D) : dummyDisc;
+    tDirectoryRec dummyFolder;
+    tDirectoryRec& Folder = folderMode && MMXML::Folder(Ctx, I) ? *MMXML::Folder(Ctx, I) : dummyFolder;
+
+    Title.LastChanged = DelphiNow();
+    PerfSteps perf(Ctx.Options.PerfMon && I % 100 == 0, Ctx.PerformanceLog);
+    perf.step("Beginning Title Main Parsing");
+
+    ReadPlainFields(Root, Title);
+    if (Title.Edition.toLower().contains(QStringLiteral("rental"))) {
+        QMutexLocker lock(&Ctx.SyncLock);
+        RentalList.append(Title.Title);
+    }
+    // The API's watched state is the program's own too; in a folder the flag files decide.
+    if (!folderMode) Title.WatchedTGX = Title.Watched;
+
+    perf.step("Loading Studios into Array");
+    ReadLists(Root, Title);
+
+    perf.step("Processing Flag Files");
+    if (folderMode) ProcessFlagFiles(Ctx, Title, I);
+
+    perf.step("Processing WebServiceIDs");
+    ReadWebServiceIds(Root, Title);
+    NoteSeriesParent(Ctx, Title, TVParents, ErrorLog);
+    ReadLocalTrailer(Root, Title);
+
+    perf.step("Processing Persons");
+    const QDomElement persons = Root.firstChildElement(QStringLiteral("Persons"));
+    if (!persons.isNull()) ParseMMXML_Persons(persons, Title.CastCrew);
+
+    perf.step("Processing Parental Ratings");
+    ReadParentalRating(Root, Title);
+
+    perf.step("Processing MediaInfo");
+    ReadVideoDetails(Root, Title);
+
+    perf.step("Processing Personal Data");
+    int current = ReadPersonalData(Ctx, Root, Title, folderMode, FD, Folder); // the title's current disc
+    if (folderMode) current = AddFolderDisc(Ctx, Title, FD, current);
+
+    perf.step("Processing Discs");
+    const QDomElement discs = Root.firstChildElement(QStringLiteral("Discs"));
+    if (!discs.isNull()) ParseMMXML_Discs(Ctx, XMLFile, T, I, D, discs, ErrorLog);
+
+    perf.step("Processing Artwork");
+    ReadArtwork(Ctx.MovieDB.Title[T], folderMode, FD, Folder, current);
     perf.step("Processing MediaInfo");
 }

@@ -308,22 +308,22 @@ void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
                     rec.DiscInfo.append(d);
                 }
 
-                for (const tFileDTM& s : SerXML) {
-                    log.write(Spacer + QStringLiteral("  Found Series XML:  ") + Dir + s.Name);
+                // The entry of a series or episode document of this folder.
+                auto documentEntry = [&](const tFileDTM& s, tContainers kind) {
                     tDirDiscInfo d;
                     d.Loc = NoTrailingDelimiter(Dir);
-                    d.Container = ctSeries;
+                    d.Container = kind;
                     d.XML = Dir + s.Name;
                     d.FileDate = s.Date;
-                    rec.DiscInfo.append(d);
+                    return d;
+                };
+                for (const tFileDTM& s : SerXML) {
+                    log.write(Spacer + QStringLiteral("  Found Series XML:  ") + Dir + s.Name);
+                    rec.DiscInfo.append(documentEntry(s, ctSeries));
                 }
                 for (const tFileDTM& s : EpiXML) {
                     log.write(Spacer + QStringLiteral("  Found Episode XML: ") + Dir + s.Name);
-                    tDirDiscInfo d;
-                    d.Loc = NoTrailingDelimiter(Dir);
-                    d.Container = ctEpisode;
-                    d.XML = Dir + s.Name;
-                    d.FileDate = s.Date;
+                    tDirDiscInfo d = documentEntry(s, ctEpisode);
                     if (BDMV)
                         d.EpiContainer = ctBRFolder;
                     else if (VIDEO_TS)

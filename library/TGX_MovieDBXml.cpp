@@ -49,6 +49,15 @@ private:
         w_.writeEndElement();
     }
 
+    // <name attr="value">text</name>
+    void Tagged(const QString& name, const QString& attr, const QString& value, const QString& text)
+    {
+        w_.writeStartElement(name);
+        w_.writeAttribute(attr, value);
+        w_.writeCharacters(text);
+        w_.writeEndElement();
+    }
+
     void Crew(const QString& name, const QString& item, const QList<tCrewMember>& members)
     {
         w_.writeStartElement(name);
@@ -62,10 +71,7 @@ private:
         w_.writeStartElement(QStringLiteral("Act"));
         for (const auto& a : cc.Actors) {
             if (a.Actor.isEmpty()) continue;
-            w_.writeStartElement(QStringLiteral("A"));
-            w_.writeAttribute(QStringLiteral("R"), a.Role);
-            w_.writeCharacters(a.Actor);
-            w_.writeEndElement();
+            Tagged(QStringLiteral("A"), QStringLiteral("R"), a.Role, a.Actor);
         }
         w_.writeEndElement();
         Crew(QStringLiteral("Dir"), QStringLiteral("D"), cc.Crew.Director);
@@ -118,12 +124,7 @@ private:
         Text(QStringLiteral("Country"), t.Country);
         List(QStringLiteral("Studios"), QStringLiteral("S"), t.Studios);
         w_.writeStartElement(QStringLiteral("WebServiceIDs"));
-        for (const auto& ws : t.WebServiceIDs) {
-            w_.writeStartElement(QStringLiteral("S"));
-            w_.writeAttribute(QStringLiteral("S"), ws.Service);
-            w_.writeCharacters(ws.ID);
-            w_.writeEndElement();
-        }
+        for (const auto& ws : t.WebServiceIDs) Tagged(QStringLiteral("S"), QStringLiteral("S"), ws.Service, ws.ID);
         w_.writeEndElement();
         Text(QStringLiteral("TVSPar"), Bool(t.TVSeriesParent));
         Text(QStringLiteral("SE"), Bool(t.ShowEpisodes));
@@ -219,12 +220,7 @@ private:
         List(QStringLiteral("Categories"), QStringLiteral("C"), t.Cats);
         CastCrew(t.CastCrew);
         w_.writeStartElement(QStringLiteral("Trailers"));
-        for (const auto& tr : t.Trailers) {
-            w_.writeStartElement(QStringLiteral("T"));
-            w_.writeAttribute(QStringLiteral("T"), tr.TrailerType);
-            w_.writeCharacters(tr.TrailerLoc);
-            w_.writeEndElement();
-        }
+        for (const auto& tr : t.Trailers) Tagged(QStringLiteral("T"), QStringLiteral("T"), tr.TrailerType, tr.TrailerLoc);
         w_.writeEndElement();
         Text(QStringLiteral("YTTID"), t.YouTubeTrailerID);
         w_.writeEndElement();

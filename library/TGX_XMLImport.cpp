@@ -7,6 +7,7 @@
 #include "platform/PathMap.h"
 #include "platform/Pump.h"
 #include "library/MyMoviesXML_Internal.h"
+#include "library/TGX_Seasons.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_TextMappers.h"
 #include "shared/TGX_XMLGetters.h"
@@ -400,7 +401,6 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
     int T = -1;
     if (!folder.ID.isEmpty()) T = FirstTitleLower(Ctx, folder.ID);
     if (T < 0) T = FirstTitleLower(Ctx, seriesId);
-    int si = -1, ei = -1;
     if (T < 0) {
         {
             QMutexLocker lock(&Ctx.SyncLock);
@@ -417,12 +417,7 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
         tTitle& t = Ctx.MovieDB.Title[T];
         t.TVSeriesID = seriesId;
         t.TVSeriesParent = true;
-        tSeason season;
-        season.SeaNum = S;
-        tEpisode ep;
-        ep.EpiNum = E;
-        season.Episodes.append(ep);
-        t.Season = {season};
+        t.Season.clear(); // the placeholder holds only this episode
         t.Title = QStringLiteral("mmSeries.xml Metadata Missing");
         t.SortTitle = QStringLiteral("0 mmSeries.xml Metadata Missing");
         t.Description = QStringLiteral("Episode metadata file loaded prior to loading TV Series metadata file.") + CRLF + CRLF + QStringLiteral("This issue is self correcting if mmSeries.xml file loaded later in the Sync from another directory.") + CRLF + CRLF + QStringLiteral("This warning will go away if you have a *.mmSeries.xml file in this directory: ") + CRLF + folder.Directory;
@@ -443,32 +438,15 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
         t.RatedAdult = false;
         t.Rated.clear();
         t.RatedDesc.clear();
-        si = 0;
-        ei = 0;
     } else {
         tTitle& t = Ctx.MovieDB.Title[T];
         Debug(QStringLiteral("        Importing ") + t.Title + QStringLiteral(", Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
         SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title + CRLF + QStringLiteral("Season ") + PadCut(S, 2) + QStringLiteral(" Episode ") + PadCut(E, 2));
-        for (int s = 0; s < t.Season.size() && si < 0; ++s)
-            if (t.Season[s].SeaNum == S) si = s;
-        if (si < 0) {
-            tSeason season;
-            season.SeaNum = S;
-            t.Season.append(season);
-            si = int(t.Season.size()) - 1;
-        }
-        tSeason& season = t.Season[si];
-        for (int e = 0; e < season.Episodes.size() && ei < 0; ++e)
-            if (season.Episodes[e].EpiNum == E) ei = e;
-        if (ei < 0) {
-            tEpisode ep;
-            ep.EpiNum = E;
-            season.Episodes.append(ep);
-            ei = int(season.Episodes.size()) - 1;
-        }
     }
-    Debug(QStringLiteral("          Parsing Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" XML into S=") + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
     tTitle& t = Ctx.MovieDB.Title[T];
+    const int si = FindOrAddSeason(t, S);
+    const int ei = FindOrAddEpisode(t.Season[si], E);
+    Debug(QStringLiteral("          Parsing Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" XML into S=") + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
     tEpisode& ep = t.Season[si].Episodes[ei];
     perfLine(QStringLiteral("Parsing Episode XML File: ") + file);
     ParseMMXML_Episode(Ctx, root, S, E, ep);

@@ -120,6 +120,32 @@ void SaveLines(const QString& file, const QStringList& lines)
     AtomicWriteFileOrThrow(file, bytes);
 }
 
+// A disc the new and the old record of a folder both hold (same location) leaves the old
+// record, and the new one too when its document and flag files are unchanged.
+void DropDiscsOfBoth(tDirectoryRec& N, tDirectoryRec& O)
+{
+    for (int d = 0; d < N.DiscInfo.size();) {
+        const tDirDiscInfo& D = N.DiscInfo[d];
+        int e = -1;
+        for (int k = 0; k < O.DiscInfo.size(); ++k)
+            if (O.DiscInfo[k].Loc == D.Loc) {
+                e = k;
+                break;
+            }
+        if (e < 0) {
+            ++d;
+            continue;
+        }
+        const tDirDiscInfo& E = O.DiscInfo[e];
+        const bool same = D.XML == E.XML && D.FileDate == E.FileDate && D.EpWatchedFileDate == E.EpWatchedFileDate && D.EpNotWatchedFileDate == E.EpNotWatchedFileDate;
+        O.DiscInfo.removeAt(e);
+        if (same)
+            N.DiscInfo.removeAt(d);
+        else
+            ++d;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -163,26 +189,7 @@ void CompareSnapshots()
             } else if (N.TGXWatchListFileDate != O.TGXWatchListFileDate) {
                 flag = "TGX_WatchList.txt";
             } else {
-                for (int d = 0; d < N.DiscInfo.size();) {
-                    const tDirDiscInfo& D = N.DiscInfo[d];
-                    int e = -1;
-                    for (int k = 0; k < O.DiscInfo.size(); ++k)
-                        if (O.DiscInfo[k].Loc == D.Loc) {
-                            e = k;
-                            break;
-                        }
-                    if (e < 0) {
-                        ++d;
-                        continue;
-                    }
-                    const tDirDiscInfo& E = O.DiscInfo[e];
-                    const bool same = D.XML == E.XML && D.FileDate == E.FileDate && D.EpWatchedFileDate == E.EpWatchedFileDate && D.EpNotWatchedFileDate == E.EpNotWatchedFileDate;
-                    O.DiscInfo.removeAt(e);
-                    if (same)
-                        N.DiscInfo.removeAt(d);
-                    else
-                        ++d;
-                }
+                DropDiscsOfBoth(N, O);
                 if (O.DiscInfo.isEmpty()) {
                     Dbg(QStringLiteral("    No old data to remove from ") + O.Directory);
                     dropO();
@@ -429,6 +436,361 @@ void RotateAndWriteErrorLog(const QStringList& log)
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The class of a fault as the logs name it ("Exception" for one not raised by this program).
+QString FaultClass(const std::exception& e)
+{
+    const Exception* ex = dynamic_cast<const Exception*>(&e);
+    return ex ? ex->ClassName() : QStringLiteral("Exception");
+}
+
+// Waits for the library loader; true when the library did not come from its file and is
+// rebuilt from every folder.
+bool WaitForLibraryLoad()
+{
+    // The library loader finishes before the sync touches the library. A run whose
+    // load never started (the first show in music mode starts it only later) loads now;
+    // the load then runs once.
+    if (!MovieDBLoadStarted()) new BGLoadMovieDB();
+    if (!WaitUntil([] { return !MovieDBLoaderRunning(); }, 10, kLoadWaitMs))
+        throw EInOutError(QStringLiteral("The movie database is still loading; the sync did not start"));
+    QMutexLocker lock(&CriticalSection_DBLoad);
+    return MovieDBRebuildRequired;
+}
+
+// A new debug log, the scan lists emptied, the image the virtual drive mounted last, and the
+// library marked as not loaded until the sync ends.
+void StartRun(tMovieSyncHost& host)
+{
+    host.Begin();
+    const QString logName = QStringLiteral("Logs/DebugLog_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".txt");
+    DebugLogFile = ProgramPath(logName);
+    Directories.clear();
+    BoxSetKids.clear();
+    LastMountedFile = ReadRegEntry(HKEY_CURRENT_USER, QStringLiteral("Software\\Elaborate Bytes\\VirtualCloneDrive\\0"),
+        QStringLiteral("LastMountedFile"), QString());
+    if (LastMountedFile == QLatin1String("ERROR")) LastMountedFile.clear();
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        DataLoaded = false;
+    }
+}
+
+// The sync's caption, marked with the logs that are on.
+void ShowSyncCaption(tMovieSyncHost& host, const tTranslations& tr)
+{
+    host.SizeStatus(int(Settings.Folders.size()) * 40 + 60);
+    if (host.MovieMode()) {
+        QString caption = tr.fSyncingTitles;
+        if (Settings.Debug && Settings.PerfMon)
+            caption = QStringLiteral("[DEBUG_LOG ON] ") + caption + QStringLiteral(" [PERF_LOG ON]");
+        else if (Settings.Debug)
+            caption = QStringLiteral("[DEBUG_LOG ON] ") + caption;
+        else if (Settings.PerfMon)
+            caption = QStringLiteral("[PERF_LOG ON] ") + caption;
+        host.SetProcessing(caption);
+        host.SetStatus(tr.fBuildingDirList);
+    }
+    Pump();
+}
+
+void WriteLogHeaders()
+{
+    DirCount = 0;
+    const QString now = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + ' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    Dbg(QStringLiteral("Debug Log Generated ") + now + QStringLiteral(" with TGX v") + TGXVersion);
+    Dbg(QString(65, '-'));
+    Dbg(QStringLiteral(" "));
+    if (Settings.PerfMon) {
+        PerformanceLog.clear();
+        Perf(QStringLiteral("Performance Log Generated ") + now + QStringLiteral(" with TGX v") + TGXVersion);
+        Perf(QString(71, '-'));
+        Perf(QStringLiteral(" "));
+        Perf(QStringLiteral("Scanning All Monitored Folders to Build Directory List:"));
+    }
+}
+
+// Waits until every folder scan is done, showing which still run.
+void WaitForFolderScans(tMovieSyncHost& host, const tTranslations& tr, int folders)
+{
+    for (;;) {
+        SleepMs(10);
+        bool all = true;
+        {
+            QMutexLocker lock(&CriticalSection_Settings);
+            QString status = tr.fBuildingDirList;
+            for (const tScannedFolders& f : Settings.Folders) {
+                if (f.Done) {
+                    if (folders < 18) status += QStringLiteral("\r\n[    DONE     ]    ") + f.Folder;
+                } else {
+                    all = false;
+                    status += QStringLiteral("\r\n[SCANNING]    ") + f.Folder;
+                }
+            }
+            if (host.MovieMode()) host.SetStatus(status);
+        }
+        Pump();
+        if (all) break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// Scans every library folder on a thread of its own and merges the records into Directories
+// in folder order. The number of records of each folder (0 for one that could not be reached).
+QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& tr, const Stopwatches& sw)
+{
+    const int folders = int(Settings.Folders.size());
+    {
+        QMutexLocker lock(&CriticalSection_Settings);
+        for (tScannedFolders& f : Settings.Folders) f.Done = false;
+    }
+    {
+        QMutexLocker lock(&CriticalSection_MapFiles);
+        DirArray.clear();
+        DirArray.resize(folders);
+    }
+    for (int i = 0; i < folders; ++i) new MapFilesController(i);
+    // The artwork-cache listing belongs to the artwork cache (not started here).
+    WaitForFolderScans(host, tr, folders);
+    QList<qsizetype> slotSizes;
+    {
+        QMutexLocker lock(&CriticalSection_MapFiles);
+        for (const tDirectories& slot : DirArray) {
+            Directories += slot;
+            slotSizes.append(slot.size());
+        }
+    }
+    DirCount = int(Directories.size());
+    Perf(QStringLiteral(" "));
+    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Scanning ") + QString::number(DirCount) + QStringLiteral(" Directories."));
+    return slotSizes;
+}
+
+// The records of the previous sync into OldDirs: none when the library is rebuilt (the
+// snapshot is dropped then) or the snapshot is missing or damaged.
+void LoadPreviousSnapshot(const QString& snap, bool rebuild, const Stopwatches& sw)
+{
+    OldDirs.clear();
+    if (rebuild) {
+        // Its records describe a library that is not in memory.
+        if (QFile::exists(snap)) QFile::remove(snap);
+        Dbg(QStringLiteral(" "));
+        Dbg(QStringLiteral("Movie database was not loaded: rebuilding the library from every folder"));
+    } else if (QFile::exists(snap)) {
+        Perf(QStringLiteral(" "));
+        Dbg(QStringLiteral(" "));
+        try {
+            LoadSmartSyncFile(snap, OldDirs);
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
+            Dbg(QStringLiteral("Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q);
+        } catch (const std::exception& e) {
+            // A damaged snapshot counts as none: the library is rebuilt from the folders.
+            OldDirs.clear();
+            const QString cls = FaultClass(e);
+            const QString msg = QString::fromUtf8(e.what());
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + cls + QStringLiteral(": ") + msg);
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("]         Error Occured while loading TGX_SmartSync.bin"));
+            Dbg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(": ") + msg);
+            Dbg(QStringLiteral("        Error Occured while loading TGX_SmartSync.bin"));
+            ReportError(QStringLiteral("Load TGX_SmartSync.bin"), e);
+        }
+    }
+}
+
+// Logs and reports a new snapshot that could not be written.
+void SnapshotNotSaved(const std::exception& e, const Stopwatches& sw, const QString& snapTmp)
+{
+    const QString cls = FaultClass(e);
+    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("]         Error Occured while saving TGX_SmartSync.bin"));
+    Dbg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    Dbg(QStringLiteral("        Error Occured while saving TGX_SmartSync.bin"));
+    ReportError(QStringLiteral("Save TGX_SmartSync.bin"), e);
+    // A snapshot left by an interrupted earlier sync must not be committed as this one's.
+    QFile::remove(snapTmp);
+}
+
+// Writes the new snapshot beside the old one (it replaces the old one only once the library
+// is saved); true when written.
+bool SaveNewSnapshot(const QString& snapTmp, const tDirectories& snapshot, Stopwatches& sw)
+{
+    Perf(QStringLiteral(" "));
+    bool saved = false;
+    try {
+        SaveSmartSyncFile(snapTmp, snapshot);
+        saved = true;
+        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
+        Perf(QStringLiteral(" "));
+    } catch (const std::exception& e) {
+        SnapshotNotSaved(e, sw, snapTmp);
+    }
+    sw.Restart();
+    Dbg(QStringLiteral(" "));
+    Dbg(QStringLiteral("Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q);
+    Dbg(QStringLiteral(" "));
+    return saved;
+}
+
+// Drops from the scan what the previous snapshot already holds unchanged; without a previous
+// snapshot the library starts empty.
+void CompareWithPreviousSnapshot(tMovieSyncHost& host, const tTranslations& tr)
+{
+    Dbg(QStringLiteral("Comparing Old vs New Movie Directory Snapshots"));
+    if (OldDirs.isEmpty()) {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        FreeAndNilMovieDB();
+    } else {
+        if (host.MovieMode()) host.SetStatus(tr.fScanningDirListForChanges);
+        Pump();
+        CompareSnapshots();
+        if (host.MovieMode()) host.SetStatus(tr.fUpdatingTitles);
+        Pump();
+    }
+    Dbg(QStringLiteral("Completed Directory Snapshot Comparison"));
+    Dbg(QStringLiteral(" "));
+}
+
+// Removes the discs and titles of what the previous snapshot holds and the scan no longer
+// has (unless offline titles are kept). The import's reports start empty here.
+void RemoveGoneTitles(Stopwatches& sw)
+{
+    Dbg(QStringLiteral("Removing Discs/Titles that no longer exist:"));
+    ErrorLog.clear();
+    RentalList.clear();
+    TVParents.clear();
+    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Comparing ") + QString::number(DirCount) + QStringLiteral(" Directories in ") + sw.S() + QStringLiteral(" seconds."));
+    Perf(QStringLiteral(" "));
+    sw.Restart();
+    if (!Settings.KeepOfflineTitles) {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        RemoveOldDirs();
+    } else {
+        Dbg(QStringLiteral("  SKIPPING Removal of Offline Titles"));
+    }
+    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Removing ") + QString::number(OldDirs.size()) + QStringLiteral(" Old Discs/Titles in ") + sw.S() + QStringLiteral(" seconds."));
+    Perf(QStringLiteral(" "));
+    sw.Restart();
+    Dbg(QStringLiteral("Completed Removing Discs/Titles that no longer exist"));
+    Dbg(QStringLiteral(" "));
+}
+
+// Imports the new and changed folders on the import's thread and waits for its end message,
+// forwarding its messages to the host meanwhile.
+void RunImport(tMovieSyncHost& host)
+{
+    Dbg(QStringLiteral("Adding New/Updated Discs and Titles"));
+    // The import repeats its end message for about a second after its run; a sync that
+    // starts sooner must not take those late messages of the previous import for its own.
+    static std::atomic<int> importRun{0};
+    const int run = ++importRun;
+    MMXMLParsingRunning = true;
+    auto forward = host.Callback;
+    new Parse_MM_XML([forward, run](const QString& msg) {
+        if (run != importRun.load()) return;
+        if (msg == QLatin1String("MMXMLParsingRunning=False")) MMXMLParsingRunning = false;
+        forward(msg);
+    });
+    while (MMXMLParsingRunning) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+// The import deletes the flag files My Movies now agrees with; the snapshot must not
+// remember them, or the next sync would import those folders again. False when the
+// snapshot had to be written again and could not be.
+bool ForgetImportedFlagFiles(const QString& snapTmp, tDirectories& snapshot, const Stopwatches& sw)
+{
+    QSet<QString> imported;
+    for (const tDirectoryRec& d : Directories) imported.insert(d.Directory);
+    if (!ForgetDeletedFlagFiles(snapshot, imported)) return true;
+    try {
+        SaveSmartSyncFile(snapTmp, snapshot);
+    } catch (const std::exception& e) {
+        SnapshotNotSaved(e, sw, snapTmp);
+        return false;
+    }
+    return true;
+}
+
+// Series parents, the library's order and the box sets, from the imported titles.
+void CompleteLibrary(Stopwatches& sw)
+{
+    QMutexLocker lock(&CriticalSection_DBLoad);
+    BuildTVParents();
+    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Adding/Updating ") + QString::number(Directories.size()) + QStringLiteral(" New Discs/Titles in ") + sw.S() + QStringLiteral(" seconds."));
+    Perf(QStringLiteral(" "));
+    sw.Restart();
+    SortMovieDB();
+    Dbg(QStringLiteral("Completed Adding New/Updated Discs and Titles"));
+    Dbg(QStringLiteral(" "));
+    Dbg(QStringLiteral("Evaluating Box Sets:"));
+    EvaluateBoxSets();
+}
+
+// The error log and, when any title is a rental, the rental report (sorted by title).
+void WriteReports()
+{
+    RotateAndWriteErrorLog(ErrorLog);
+    Dbg(QStringLiteral(" "));
+    Dbg(QStringLiteral("DONE"));
+    if (!RentalList.isEmpty()) {
+        QStringList sorted = RentalList;
+        std::stable_sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        SaveLines(LogsPath(QStringLiteral("TGX Rental List Report.txt")), sorted);
+    }
+    RentalList.clear();
+}
+
+// Saves the synced library (the save runs on its own thread) when it is kept on disk; true
+// when it was saved. A rebuilt library no longer needs rebuilding.
+bool SaveSyncedLibrary(bool rebuild, Stopwatches& sw)
+{
+    // The snapshot may only follow a library on disk.
+    bool librarySaved = false;
+    if (Settings.LocalDB) {
+        const quint64 mark = MovieDBSaveMark();
+        Databases().UpdateLocalMovieDB();
+        WaitUntil([] { return !MovieDBSaveRunning(); }, 10, kSaveWaitMs);
+        librarySaved = MovieDBSavedSince(mark);
+    }
+    if (rebuild) {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        MovieDBRebuildRequired = false;
+    }
+    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved Local Database in ") + sw.S() + QStringLiteral(" seconds."));
+    Perf(QStringLiteral(" "));
+    sw.Restart();
+    return librarySaved;
+}
+
+void WritePerformanceLog(const Stopwatches& sw)
+{
+    if (!Settings.PerfMon) return;
+    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Updated Local Artwork Cache in ") + sw.S() + QStringLiteral(" seconds."));
+    Perf(QStringLiteral(" "));
+    Perf(QStringLiteral("END OF PERFORMANCE LOG"));
+    SaveLines(ProgramPath(QStringLiteral("Logs/PerformanceLog_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".txt")),
+        PerformanceLog);
+    PerformanceLog.clear();
+}
+
+// The synced library on screen in movie mode; otherwise it is only marked loaded.
+void ShowSyncedLibrary(tMovieSyncHost& host)
+{
+    if (host.MovieMode()) {
+        host.ViewRebuilding();
+        Views().SortMovies();
+        if (Settings.ScreenSaver) MainForm().EnableSlideShowTimer(Settings.ScreenSaverDelay * 1000);
+    } else {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        DataLoaded = true;
+    }
+    MainScreen().UpdateBackground();
+    host.End();
+}
+
+} // namespace
+
 bool SyncMovies(tMovieSyncHost host)
 {
     // A second sync cannot start while one runs (the waits below pump messages). The guard
@@ -449,317 +811,55 @@ bool SyncMovies(tMovieSyncHost host)
     const QString tag = QStringLiteral("[SyncMovies]");
     Stopwatches sw;
     try {
-        // The library loader finishes before the sync touches the library. A run whose
-        // load never started (the first show in music mode starts it only later) loads now;
-        // the load then runs once.
-        if (!MovieDBLoadStarted()) new BGLoadMovieDB();
-        if (!WaitUntil([] { return !MovieDBLoaderRunning(); }, 10, kLoadWaitMs))
-            throw EInOutError(QStringLiteral("The movie database is still loading; the sync did not start"));
-        // A library that did not come from its file is rebuilt from every folder.
-        bool rebuild = false;
-        {
-            QMutexLocker lock(&CriticalSection_DBLoad);
-            rebuild = MovieDBRebuildRequired;
-        }
-        // 1.-2.
-        host.Begin();
-        const QString logName = QStringLiteral("Logs/DebugLog_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".txt");
-        DebugLogFile = ProgramPath(logName);
-        Directories.clear();
-        BoxSetKids.clear();
-        // 3.
-        LastMountedFile = ReadRegEntry(HKEY_CURRENT_USER, QStringLiteral("Software\\Elaborate Bytes\\VirtualCloneDrive\\0"),
-            QStringLiteral("LastMountedFile"), QString());
-        if (LastMountedFile == QLatin1String("ERROR")) LastMountedFile.clear();
-        // 4.
-        {
-            QMutexLocker lock(&CriticalSection_DBLoad);
-            DataLoaded = false;
-        }
-        // 5.
+        const bool rebuild = WaitForLibraryLoad();
+        StartRun(host);
         const auto tr = Translation.get();
-        host.SizeStatus(int(Settings.Folders.size()) * 40 + 60);
-        if (host.MovieMode()) {
-            QString caption = tr->fSyncingTitles;
-            if (Settings.Debug && Settings.PerfMon)
-                caption = QStringLiteral("[DEBUG_LOG ON] ") + caption + QStringLiteral(" [PERF_LOG ON]");
-            else if (Settings.Debug)
-                caption = QStringLiteral("[DEBUG_LOG ON] ") + caption;
-            else if (Settings.PerfMon)
-                caption = QStringLiteral("[PERF_LOG ON] ") + caption;
-            host.SetProcessing(caption);
-            host.SetStatus(tr->fBuildingDirList);
-        }
-        Pump();
-        // 6.
-        DirCount = 0;
-        const QString now = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + ' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-        Dbg(QStringLiteral("Debug Log Generated ") + now + QStringLiteral(" with TGX v") + TGXVersion);
-        Dbg(QString(65, '-'));
-        Dbg(QStringLiteral(" "));
-        if (Settings.PerfMon) {
-            PerformanceLog.clear();
-            Perf(QStringLiteral("Performance Log Generated ") + now + QStringLiteral(" with TGX v") + TGXVersion);
-            Perf(QString(71, '-'));
-            Perf(QStringLiteral(" "));
-            Perf(QStringLiteral("Scanning All Monitored Folders to Build Directory List:"));
-        }
-        // 7.
-        const int folders = int(Settings.Folders.size());
-        {
-            QMutexLocker lock(&CriticalSection_Settings);
-            for (tScannedFolders& f : Settings.Folders) f.Done = false;
-        }
-        {
-            QMutexLocker lock(&CriticalSection_MapFiles);
-            DirArray.clear();
-            DirArray.resize(folders);
-        }
-        for (int i = 0; i < folders; ++i) new MapFilesController(i);
-        // 8. The artwork-cache listing belongs to the artwork cache (not started here).
-        // 9.
-        for (;;) {
-            SleepMs(10);
-            bool all = true;
-            {
-                QMutexLocker lock(&CriticalSection_Settings);
-                QString status = tr->fBuildingDirList;
-                for (const tScannedFolders& f : Settings.Folders) {
-                    if (f.Done) {
-                        if (folders < 18) status += QStringLiteral("\r\n[    DONE     ]    ") + f.Folder;
-                    } else {
-                        all = false;
-                        status += QStringLiteral("\r\n[SCANNING]    ") + f.Folder;
-                    }
-                }
-                if (host.MovieMode()) host.SetStatus(status);
-            }
-            Pump();
-            if (all) break;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        // 10.
-        QList<qsizetype> slotSizes;
-        {
-            QMutexLocker lock(&CriticalSection_MapFiles);
-            for (const tDirectories& slot : DirArray) {
-                Directories += slot;
-                slotSizes.append(slot.size());
-            }
-        }
-        DirCount = int(Directories.size());
-        Perf(QStringLiteral(" "));
-        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Scanning ") + QString::number(DirCount) + QStringLiteral(" Directories."));
-        // 11.
+        ShowSyncCaption(host, *tr);
+        WriteLogHeaders();
+        const QList<qsizetype> slotSizes = ScanLibraryFolders(host, *tr, sw);
+
         const QString snap = SmartSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_SmartSync.bin")) : SmartSyncFile;
-        OldDirs.clear();
-        if (rebuild) {
-            // Its records describe a library that is not in memory.
-            if (QFile::exists(snap)) QFile::remove(snap);
-            Dbg(QStringLiteral(" "));
-            Dbg(QStringLiteral("Movie database was not loaded: rebuilding the library from every folder"));
-        } else if (QFile::exists(snap)) {
-            Perf(QStringLiteral(" "));
-            Dbg(QStringLiteral(" "));
-            try {
-                LoadSmartSyncFile(snap, OldDirs);
-                Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
-                Dbg(QStringLiteral("Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q);
-            } catch (const std::exception& e) {
-                // A damaged snapshot counts as none: the library is rebuilt from the folders.
-                OldDirs.clear();
-                const Exception* ex = dynamic_cast<const Exception*>(&e);
-                const QString cls = ex ? ex->ClassName() : QStringLiteral("Exception");
-                const QString msg = QString::fromUtf8(e.what());
-                Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + cls + QStringLiteral(": ") + msg);
-                Perf(QStringLiteral("[") + sw.T() + QStringLiteral("]         Error Occured while loading TGX_SmartSync.bin"));
-                Dbg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(": ") + msg);
-                Dbg(QStringLiteral("        Error Occured while loading TGX_SmartSync.bin"));
-                ReportError(QStringLiteral("Load TGX_SmartSync.bin"), e);
-            }
-        }
-        // 12. Folders that could not be reached keep their records when their titles are
+        LoadPreviousSnapshot(snap, rebuild, sw);
+        // Folders that could not be reached keep their records when their titles are
         // kept, so that a later sync still knows them.
         tDirectories snapshot = SnapshotWithOfflineFolders(Directories, slotSizes, OldDirs, Settings.KeepOfflineTitles);
         const QString snapTmp = snap + QStringLiteral(".tmp");
-        auto snapshotNotSaved = [&](const std::exception& e) {
-            const Exception* ex = dynamic_cast<const Exception*>(&e);
-            const QString cls = ex ? ex->ClassName() : QStringLiteral("Exception");
-            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("]         Error Occured while saving TGX_SmartSync.bin"));
-            Dbg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            Dbg(QStringLiteral("        Error Occured while saving TGX_SmartSync.bin"));
-            ReportError(QStringLiteral("Save TGX_SmartSync.bin"), e);
-            // A snapshot left by an interrupted earlier sync must not be committed as this one's.
-            QFile::remove(snapTmp);
-        };
-        Perf(QStringLiteral(" "));
-        bool snapshotSaved = false;
-        try {
-            SaveSmartSyncFile(snapTmp, snapshot);
-            snapshotSaved = true;
-            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
-            Perf(QStringLiteral(" "));
-        } catch (const std::exception& e) {
-            snapshotNotSaved(e);
-        }
-        sw.Restart();
-        Dbg(QStringLiteral(" "));
-        Dbg(QStringLiteral("Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q);
-        Dbg(QStringLiteral(" "));
-        Dbg(QStringLiteral("Comparing Old vs New Movie Directory Snapshots"));
-        // 13.
-        if (OldDirs.isEmpty()) {
-            QMutexLocker lock(&CriticalSection_DBLoad);
-            FreeAndNilMovieDB();
-        } else {
-            if (host.MovieMode()) host.SetStatus(tr->fScanningDirListForChanges);
-            Pump();
-            CompareSnapshots();
-            if (host.MovieMode()) host.SetStatus(tr->fUpdatingTitles);
-            Pump();
-        }
-        // 14.
-        Dbg(QStringLiteral("Completed Directory Snapshot Comparison"));
-        Dbg(QStringLiteral(" "));
-        Dbg(QStringLiteral("Removing Discs/Titles that no longer exist:"));
-        ErrorLog.clear();
-        RentalList.clear();
-        TVParents.clear();
-        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Comparing ") + QString::number(DirCount) + QStringLiteral(" Directories in ") + sw.S() + QStringLiteral(" seconds."));
-        Perf(QStringLiteral(" "));
-        sw.Restart();
-        // 15.
-        if (!Settings.KeepOfflineTitles) {
-            QMutexLocker lock(&CriticalSection_DBLoad);
-            RemoveOldDirs();
-        } else {
-            Dbg(QStringLiteral("  SKIPPING Removal of Offline Titles"));
-        }
-        // 16.
-        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Removing ") + QString::number(OldDirs.size()) + QStringLiteral(" Old Discs/Titles in ") + sw.S() + QStringLiteral(" seconds."));
-        Perf(QStringLiteral(" "));
-        sw.Restart();
-        Dbg(QStringLiteral("Completed Removing Discs/Titles that no longer exist"));
-        Dbg(QStringLiteral(" "));
-        Dbg(QStringLiteral("Adding New/Updated Discs and Titles"));
-        // 17. The wait sleeps until the import's messages arrive.
-        // The import repeats its end message for about a second after its run; a sync that
-        // starts sooner must not take those late messages of the previous import for its own.
-        static std::atomic<int> importRun{0};
-        const int run = ++importRun;
-        MMXMLParsingRunning = true;
-        auto forward = host.Callback;
-        new Parse_MM_XML([forward, run](const QString& msg) {
-            if (run != importRun.load()) return;
-            if (msg == QLatin1String("MMXMLParsingRunning=False")) MMXMLParsingRunning = false;
-            forward(msg);
-        });
-        while (MMXMLParsingRunning) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        // The import deletes the flag files My Movies now agrees with; the snapshot must not
-        // remember them, or the next sync would import those folders again.
-        if (snapshotSaved) {
-            QSet<QString> imported;
-            for (const tDirectoryRec& d : Directories) imported.insert(d.Directory);
-            if (ForgetDeletedFlagFiles(snapshot, imported)) {
-                try {
-                    SaveSmartSyncFile(snapTmp, snapshot);
-                } catch (const std::exception& e) {
-                    snapshotSaved = false;
-                    snapshotNotSaved(e);
-                }
-            }
-        }
-        // 18.-20.
-        {
-            QMutexLocker lock(&CriticalSection_DBLoad);
-            BuildTVParents();
-            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Adding/Updating ") + QString::number(Directories.size()) + QStringLiteral(" New Discs/Titles in ") + sw.S() + QStringLiteral(" seconds."));
-            Perf(QStringLiteral(" "));
-            sw.Restart();
-            SortMovieDB();
-            Dbg(QStringLiteral("Completed Adding New/Updated Discs and Titles"));
-            Dbg(QStringLiteral(" "));
-            Dbg(QStringLiteral("Evaluating Box Sets:"));
-            EvaluateBoxSets();
-        }
-        // 21.
-        RotateAndWriteErrorLog(ErrorLog);
-        Dbg(QStringLiteral(" "));
-        Dbg(QStringLiteral("DONE"));
-        // 22.
-        if (!RentalList.isEmpty()) {
-            QStringList sorted = RentalList;
-            std::stable_sort(sorted.begin(), sorted.end(),
-                [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-            SaveLines(LogsPath(QStringLiteral("TGX Rental List Report.txt")), sorted);
-        }
-        RentalList.clear();
-        // 23.
+        bool snapshotSaved = SaveNewSnapshot(snapTmp, snapshot, sw);
+
+        CompareWithPreviousSnapshot(host, *tr);
+        RemoveGoneTitles(sw);
+        RunImport(host);
+        if (snapshotSaved) snapshotSaved = ForgetImportedFlagFiles(snapTmp, snapshot, sw);
+        CompleteLibrary(sw);
+        WriteReports();
         if (host.MovieMode()) host.SetStatus(tr->fSyncComplete);
-        // 24.
         {
             QMutexLocker lock(&CriticalSection_DBLoad);
             RecomputeSetWatchedStatus();
         }
-        // 25.
+
         Perf(QStringLiteral(" "));
         sw.Restart();
         Views().CreateCheckboxes();
-        // The save runs on its own thread; the snapshot may only follow a library on disk.
-        bool librarySaved = false;
-        if (Settings.LocalDB) {
-            const quint64 mark = MovieDBSaveMark();
-            Databases().UpdateLocalMovieDB();
-            WaitUntil([] { return !MovieDBSaveRunning(); }, 10, kSaveWaitMs);
-            librarySaved = MovieDBSavedSince(mark);
-        }
-        if (rebuild) {
-            QMutexLocker lock(&CriticalSection_DBLoad);
-            MovieDBRebuildRequired = false;
-        }
-        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved Local Database in ") + sw.S() + QStringLiteral(" seconds."));
-        Perf(QStringLiteral(" "));
-        sw.Restart();
-        // 26.
+        const bool librarySaved = SaveSyncedLibrary(rebuild, sw);
         MovieSyncInProgress = false;
-        // 27. The artwork-cache update belongs to the artwork cache (not started here).
+        // The artwork-cache update belongs to the artwork cache (not started here).
         MainScreen().UpdateIcons();
-        // 28. Without the saved library the previous snapshot stays: the next sync then
+        // Without the saved library the previous snapshot stays: the next sync then
         // compares with it and does again what this one did.
         if (!librarySaved)
             Dbg(QStringLiteral("Library not saved: keeping the previous SmartSync snapshot"));
         else if (snapshotSaved && !CommitSmartSyncFile(snap))
             Dbg(QStringLiteral("Could not replace the SmartSync snapshot"));
-        // 29.
-        if (Settings.PerfMon) {
-            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Updated Local Artwork Cache in ") + sw.S() + QStringLiteral(" seconds."));
-            Perf(QStringLiteral(" "));
-            Perf(QStringLiteral("END OF PERFORMANCE LOG"));
-            SaveLines(ProgramPath(QStringLiteral("Logs/PerformanceLog_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".txt")),
-                PerformanceLog);
-            PerformanceLog.clear();
-        }
-        // 30.
+        WritePerformanceLog(sw);
+
+        // Closing the program from the error prompt ends the sync here.
         if (!ErrorLog.isEmpty() && !host.OfferErrors()) return false;
-        // 31.
         ErrorLog.clear();
-        // 32.
-        if (host.MovieMode()) {
-            host.ViewRebuilding();
-            Views().SortMovies();
-            if (Settings.ScreenSaver) MainForm().EnableSlideShowTimer(Settings.ScreenSaverDelay * 1000);
-        } else {
-            QMutexLocker lock(&CriticalSection_DBLoad);
-            DataLoaded = true;
-        }
-        MainScreen().UpdateBackground();
-        host.End();
+        ShowSyncedLibrary(host);
         return true;
     } catch (const std::exception& e) {
-        const Exception* ex = dynamic_cast<const Exception*>(&e);
-        const QString cls = ex ? ex->ClassName() : QStringLiteral("Exception");
-        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + FaultClass(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Error Occured in SyncMovies while processing "));
         ReportError(QStringLiteral("SyncMovies"), e);
         Q_UNUSED(tag);
