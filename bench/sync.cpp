@@ -1,8 +1,8 @@
 // The stand-alone movie library sync over a generated library of 10,000 title folders
 // (warm cache), against `find` over the same tree in the same run:
-//   1. full sync from an empty library and no snapshot,
-//   2. smart sync right after, nothing changed,
-//   3. smart sync after touching the documents or flag files of 10 title folders.
+//   - full sync from an empty library and no snapshot,
+//   - smart sync right after, nothing changed,
+//   - smart sync after touching the documents or flag files of 10 title folders.
 // Each step is one timed call of SyncMovies (these are state changes, not loops).
 //   bench_sync [--titles=N] [--seed=S] [--perf-log] [--pieces]
 // --perf-log switches the sync's own performance log on and prints its summary lines after
