@@ -192,6 +192,7 @@ inline bool AdvFilShowUnrated = true;
 inline int AdvFilMinStars = 0, AdvFilMaxStars = 10;
 inline int AdvFilMinYear = 1888, AdvFilMaxYear = 1889;
 inline bool ParResShowUnrated = true;
+inline bool ParResShowAdult = false; // the selected user may see titles marked adult
 inline int ParResMaxRating = 8;
 inline tBlackWhite IconBarColor = NoColor;
 inline tIcons IconNum = IconSettings;
@@ -250,6 +251,7 @@ inline void ResetMainVarsGlobals()
     AdvFilMinYear = 1888;
     AdvFilMaxYear = 1889;
     ParResShowUnrated = true;
+    ParResShowAdult = false;
     ParResMaxRating = 8;
     IconBarColor = NoColor;
     IconNum = IconSettings;
