@@ -4,6 +4,7 @@
 // flag back.
 #include <gtest/gtest.h>
 
+#include "frontend/shell/TGX_Program.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/TempDir.h"
 

@@ -524,6 +524,15 @@ TEST(TitleList, CaseOnlyDifferencesKeepLibraryOrderAscendingAndSplitDescending)
     EXPECT_EQ(s.Ids(), QStringList({"Z", "U", "L"}));
 }
 
+TEST(TitleList, EmptySortTitlesComeFirst)
+{
+    tListSetup s;
+    s.titles = {Make("B", "Beta"), Make("E", ""), Make("A", "alpha")};
+    EXPECT_EQ(s.Ids(), QStringList({"E", "A", "B"}));
+    s.filters.SortMethod = SortTitleDes;
+    EXPECT_EQ(s.Ids(), QStringList({"B", "A", "E"}));
+}
+
 TEST(TitleList, AddedDateTakesTheLatestChild)
 {
     tListSetup s;

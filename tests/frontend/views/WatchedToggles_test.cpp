@@ -151,6 +151,27 @@ TEST_F(WatchedToggles, EpisodeBaseNameFromASeriesTitleWithAColon)
     EXPECT_FALSE(Exists("Star/Star Trek.S01e002.TGX_NotWatched.txt"));
 }
 
+TEST_F(WatchedToggles, SeriesTitleOfForbiddenCharactersOnly)
+{
+    QDir(media.path()).mkpath("Odd");
+    tTitle series;
+    series.ID = "ODD";
+    series.Title = "\\/:*?\"<>|";
+    series.TVSeriesParent = true;
+    tSeason season;
+    season.SeaNum = 12;
+    tEpisode e;
+    e.ID = "E7";
+    e.EpiNum = 7;
+    e.Container = ctDVDFolder;
+    e.Loc = Path("Odd");
+    season.Episodes = {e};
+    series.Season = {season};
+    MovieDB.Title = {series};
+    ToggleWatchedStatus2(0, -1, -1, 0, 0);
+    EXPECT_EQ(Read("Odd/.S12e007.TGX_Watched.txt"), "EpisodeID=E7\r\nWatched=" + kWhen + "\r\n");
+}
+
 TEST_F(WatchedToggles, WatchListFileWrittenAndDeleted)
 {
     AddMovie("T1", "Heat");
