@@ -34,6 +34,7 @@ public:
     virtual void ShowActorCrewDetail() = 0;
     virtual void ToggleWatchedStatus2(int TitleIndex, int Duration, int Position, int Season, int Episode) = 0;
     virtual void ToggleWatchList(int TitleIndex) = 0;
+    virtual void RecordWatchEvent(int TitleIndex, int Duration, int Position, int Season, int Episode) = 0;
     // Filter, sort and search panels
     virtual void ShowGenre() = 0;
     virtual void ShowCats() = 0;

@@ -270,6 +270,13 @@ public:
     // The out-of-sync titles report and the albums-by-album-artist report (at close).
     void OutofSyncTitlesReport();
 
+    // ======================================================================================
+    // Movie views: the title list (frontend/views/TGX_Main_TitleList.cpp)
+    // ======================================================================================
+    // Rebuilds SortedTitles from the library and the filters, then refreshes the covers, the
+    // details and the icon bar. The list is built by BuildTitleList (TGX_TitleList.h).
+    void SortMovies();
+
 private:
     bool destroyed_ = false;
 };

@@ -194,6 +194,7 @@ inline bool AdvFilShowUnrated = true;
 inline int AdvFilMinStars = 0, AdvFilMaxStars = 10;
 inline int AdvFilMinYear = 1888, AdvFilMaxYear = 1889;
 inline bool ParResShowUnrated = true;
+inline bool ParResShowAdult = false; // the selected user may see titles marked adult
 inline int ParResMaxRating = 8;
 inline tBlackWhite IconBarColor = NoColor;
 inline tIcons IconNum = IconSettings;
@@ -252,6 +253,7 @@ inline void ResetMainVarsGlobals()
     AdvFilMinYear = 1888;
     AdvFilMaxYear = 1889;
     ParResShowUnrated = true;
+    ParResShowAdult = false;
     ParResMaxRating = 8;
     IconBarColor = NoColor;
     IconNum = IconSettings;

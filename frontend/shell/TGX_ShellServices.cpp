@@ -1,5 +1,6 @@
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
+#include "frontend/views/TGX_MovieViewsService.h"
 
 #include <iterator>
 
@@ -13,7 +14,7 @@ struct tWiredServices
     std::unique_ptr<tLibrarySyncService> LibrarySync = NewLibrarySyncService();
     std::unique_ptr<tDatabaseService> Databases = NewDatabaseService();
     std::unique_ptr<tSystemService> SystemControl = NewSystemService();
-    std::unique_ptr<tViewsService> Views = NewStandInViews(Log);
+    std::unique_ptr<tViewsService> Views = NewMovieViewsService(NewStandInViews(Log));
     std::unique_ptr<tMusicScreensService> MusicScreens = NewStandInMusicScreens(Log);
     std::unique_ptr<tAudioService> Audio = NewStandInAudio(Log);
     std::unique_ptr<tControllerSyncService> ControllerSync = NewStandInControllerSync(Log);

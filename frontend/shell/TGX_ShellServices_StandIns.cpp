@@ -65,6 +65,7 @@ public:
     void ShowActorCrewDetail() override { NotYet("ShowActorCrewDetail"); }
     void ToggleWatchedStatus2(int, int, int, int, int) override { NotYet("ToggleWatchedStatus2"); }
     void ToggleWatchList(int) override { NotYet("ToggleWatchList"); }
+    void RecordWatchEvent(int, int, int, int, int) override { NotYet("RecordWatchEvent"); }
     void ShowGenre() override { NotYet("ShowGenre"); }
     void ShowCats() override { NotYet("ShowCats"); }
     void ShowSort() override { NotYet("ShowSort"); }

@@ -71,6 +71,9 @@ void tFakeServices::Reset()
         rec(QStringLiteral("ToggleWatchedStatus2:%1,%2,%3,%4,%5").arg(t).arg(d).arg(p).arg(s).arg(e));
     };
     ToggleWatchList = withInt("ToggleWatchList");
+    RecordWatchEvent = [rec](int t, int d, int p, int s, int e) {
+        rec(QStringLiteral("RecordWatchEvent:%1,%2,%3,%4,%5").arg(t).arg(d).arg(p).arg(s).arg(e));
+    };
     ShowGenre = plain("ShowGenre");
     ShowCats = plain("ShowCats");
     ShowSort = plain("ShowSort");
@@ -229,6 +232,7 @@ public:
     void ShowActorCrewDetail() override { Fakes().ShowActorCrewDetail(); }
     void ToggleWatchedStatus2(int t, int d, int p, int s, int e) override { Fakes().ToggleWatchedStatus2(t, d, p, s, e); }
     void ToggleWatchList(int t) override { Fakes().ToggleWatchList(t); }
+    void RecordWatchEvent(int t, int d, int p, int s, int e) override { Fakes().RecordWatchEvent(t, d, p, s, e); }
     void ShowGenre() override { Fakes().ShowGenre(); }
     void ShowCats() override { Fakes().ShowCats(); }
     void ShowSort() override { Fakes().ShowSort(); }

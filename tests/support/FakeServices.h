@@ -44,6 +44,7 @@ struct tFakeServices
     std::function<void()> ShowTVSeason, ShowActorCrewDetail;
     std::function<void(int TitleIndex, int Duration, int Position, int Season, int Episode)> ToggleWatchedStatus2;
     std::function<void(int TitleIndex)> ToggleWatchList;
+    std::function<void(int TitleIndex, int Duration, int Position, int Season, int Episode)> RecordWatchEvent;
     std::function<void()> ShowGenre, ShowCats, ShowSort, ShowAdvancedFilters, ShowSearch, ShowSearchStr;
     std::function<bool()> SearchEditNameFocused;
     std::function<QString()> SearchEditNameText;

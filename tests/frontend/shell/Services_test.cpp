@@ -80,8 +80,8 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     // Before the debug log is on, a call leaves nothing and uses up nothing.
     Views().ShowSort();
     DebugLogging = true;
-    Views().SortMovies();
-    Views().SortMovies();
+    Views().ShowGenre();
+    Views().ShowGenre();
     Views().ShowSort();
     EXPECT_TRUE(Audio().FreeBASS());
     EXPECT_FALSE(Audio().AudioStreamExists());
@@ -91,13 +91,13 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"SortMovies is not available yet", "ShowSort is not available yet", "FreeBASS is not available yet", "AudioStreamExists is not available yet", "EventHandler_SendMagicPacket is not available yet", "SetRefreshRate is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
+    EXPECT_EQ(fx.LogLines(), QStringList({"ShowGenre is not available yet", "ShowSort is not available yet", "FreeBASS is not available yet", "AudioStreamExists is not available yet", "EventHandler_SendMagicPacket is not available yet", "SetRefreshRate is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
     EXPECT_TRUE(Fakes().Calls.isEmpty());
 
     // Wiring again starts over.
     WireServices();
-    Views().SortMovies();
-    EXPECT_EQ(fx.LogLines().count("SortMovies is not available yet"), 2);
+    Views().ShowGenre();
+    EXPECT_EQ(fx.LogLines().count("ShowGenre is not available yet"), 2);
 }
 
 TEST(Services, StandInModeUpdateSwitchesIntoTheChosenContentMode)

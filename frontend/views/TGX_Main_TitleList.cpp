@@ -1,0 +1,89 @@
+// The main form's title-list step: builds the list of the movie screens, installs it and
+// refreshes the covers, the details and the icon bar.
+#include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_TitleList.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+
+namespace {
+
+void SetControlVisible(const TForm1& form, const char* name, bool visible)
+{
+    if (ui::TControl* c = form.FindControl(QString::fromLatin1(name)))
+        c->SetVisible(visible);
+}
+
+tSortedList ToSortedList(const tTitleList& list)
+{
+    tSortedList sorted;
+    sorted.Strings.reserve(list.size());
+    sorted.Objects.reserve(list.size());
+    for (const tTitleListEntry& e : list)
+        sorted.AddObject(e.Key, e.TitleIndex);
+    return sorted;
+}
+
+} // namespace
+
+void TForm1::SortMovies()
+{
+    const bool wasLoaded = DataLoaded;
+    try {
+        LabelProcessing->SetVisible(false);
+        LabelProcessingStatus->SetVisible(false);
+        DataLoaded = false;
+        // The new list replaces the old one only once it is complete.
+        tSortedList sorted = ToSortedList(BuildTitleList(MovieDB.Title, SelectedTitleListUser(),
+            CurrentTitleListFilters(), CurrentTitleListState(), TitleListLocale()));
+        SortedTitles = std::move(sorted);
+    } catch (const std::exception& e) {
+        DataLoaded = wasLoaded;
+        ShowMessage(FormatFault(QStringLiteral("SortMovies"), e));
+        return;
+    }
+    if (Closing)
+        return;
+    try {
+        DataLoaded = !MovieDB.Title.isEmpty();
+        if (SortedTitles.Count() == 0) {
+            SetControlVisible(*this, "Box", false);
+            if (Row != RowSearchEdit)
+                Row = RowTop;
+            ItemIndex = -1;
+            if (ShowWatchList) {
+                IconNum = IconWatchList;
+                LabelProcessing->SetText(QStringLiteral("No WatchList Titles"));
+                LabelProcessing->SetVisible(true);
+            } else {
+                IconNum = IconSync;
+            }
+        } else {
+            SetControlVisible(*this, "Box", true);
+            SetControlVisible(*this, "ImageIconBar", true);
+            SetControlVisible(*this, "ImageTitleSummary", true);
+            if (Row != RowSearchEdit)
+                Row = RowA;
+            ItemIndex = 0;
+            Views().UpdateDetails();
+            LabelProcessing->SetVisible(false);
+        }
+        if (Settings.PerfMon && StartupTimerRunning && StartupPerfLog) {
+            const double seconds = StartupTimer.nsecsElapsed() / 1e9;
+            StartupPerfLog->append(QStringLiteral(" "));
+            StartupPerfLog->append(QLatin1Char('[') + QLocale::system().toString(seconds, 'f', 4) +
+                QStringLiteral("] Loading Cover Art"));
+        }
+        Views().LoadDVDCovers(ItemIndex);
+        MainScreen().UpdateIcons();
+        Pump();
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("SortMovies"), e));
+    }
+}

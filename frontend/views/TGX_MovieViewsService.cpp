@@ -1,0 +1,68 @@
+// The views interface with the title list and the watched toggles of the movie views.
+#include "frontend/views/TGX_MovieViewsService.h"
+
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_WatchedToggles.h"
+
+namespace {
+
+class tMovieViews final : public tViewsService
+{
+public:
+    explicit tMovieViews(std::unique_ptr<tViewsService> rest) : rest_(std::move(rest)) {}
+
+    void SortMovies() override
+    {
+        if (Form1)
+            Form1->SortMovies();
+    }
+    void ToggleWatchedStatus2(int TitleIndex, int Duration, int Position, int Season, int Episode) override
+    {
+        ::ToggleWatchedStatus2(TitleIndex, Duration, Position, Season, Episode);
+    }
+    void ToggleWatchList(int TitleIndex) override { ::ToggleWatchList(TitleIndex); }
+    void RecordWatchEvent(int TitleIndex, int Duration, int Position, int Season, int Episode) override
+    {
+        ::RecordWatchEvent(TitleIndex, Duration, Position, Season, Episode);
+    }
+
+    void PreLoadCoverArt(bool Reload) override { rest_->PreLoadCoverArt(Reload); }
+    bool CoverImagesExist() override { return rest_->CoverImagesExist(); }
+    void CreateDVDCovers() override { rest_->CreateDVDCovers(); }
+    void CreateCDCovers(bool Recreate) override { rest_->CreateCDCovers(Recreate); }
+    void CreateMSSCovers() override { rest_->CreateMSSCovers(); }
+    void GetCoverProfiles() override { rest_->GetCoverProfiles(); }
+    void CreateCheckboxes() override { rest_->CreateCheckboxes(); }
+    void LoadDVDCovers(int CoverIndex) override { rest_->LoadDVDCovers(CoverIndex); }
+    void LoadCDCovers(int CDIndex) override { rest_->LoadCDCovers(CDIndex); }
+    void CreateDVDCover(int Slot, int TitleIndex, bool Back, bool ForceBoxSet) override
+    {
+        rest_->CreateDVDCover(Slot, TitleIndex, Back, ForceBoxSet);
+    }
+    void ShiftCoverArt(const QString& Direction) override { rest_->ShiftCoverArt(Direction); }
+    void UpdateGlowEffect() override { rest_->UpdateGlowEffect(); }
+    void ToggleDetails(bool Show) override { rest_->ToggleDetails(Show); }
+    void UpdateDetails() override { rest_->UpdateDetails(); }
+    void ShowFanArt(int TitleIndex) override { rest_->ShowFanArt(TitleIndex); }
+    void ShowTVSeason() override { rest_->ShowTVSeason(); }
+    void ShowActorCrewDetail() override { rest_->ShowActorCrewDetail(); }
+    void ShowGenre() override { rest_->ShowGenre(); }
+    void ShowCats() override { rest_->ShowCats(); }
+    void ShowSort() override { rest_->ShowSort(); }
+    void ShowAdvancedFilters() override { rest_->ShowAdvancedFilters(); }
+    void ShowSearch() override { rest_->ShowSearch(); }
+    void ShowSearchStr() override { rest_->ShowSearchStr(); }
+    bool SearchEditNameFocused() override { return rest_->SearchEditNameFocused(); }
+    QString SearchEditNameText() override { return rest_->SearchEditNameText(); }
+    void SetSearchEditNameText(const QString& Text) override { rest_->SetSearchEditNameText(Text); }
+
+private:
+    std::unique_ptr<tViewsService> rest_;
+};
+
+} // namespace
+
+std::unique_ptr<tViewsService> NewMovieViewsService(std::unique_ptr<tViewsService> Rest)
+{
+    return std::make_unique<tMovieViews>(std::move(Rest));
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The movie views' part of the views interface that exists so far (the title list and the
+// watched and watch-list toggles); every other routine goes to Rest, the stand-in of the
+// views still to come.
+#include "frontend/data/TGX_ViewsService.h"
+
+#include <memory>
+
+std::unique_ptr<tViewsService> NewMovieViewsService(std::unique_ptr<tViewsService> Rest);
