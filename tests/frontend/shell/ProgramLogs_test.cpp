@@ -1,6 +1,7 @@
 // The real TGX under the usual umask 022: its logs are owner-only, and a mailslot message
 // with line breaks sent by tools/ipc-send is one line of the mailslot log.
 #include <gtest/gtest.h>
+#include "tests/support/ProgramWindow.h"
 #include "tests/support/BuildTree.h"
 
 #include "frontend/shell/TGX_Program.h"
@@ -90,7 +91,7 @@ TEST(TGXProgramLogs, OwnerOnlyAndOneLinePerMailslotMessage)
     EXPECT_TRUE(WaitUntil([&] { return ipcLog().endsWith("\r\n"); }, 10, 10000));
 
     AppVersion();
-    const HWND window = FindProgWindow(kMainWindowClass, "TGX v" + TGXVersion);
+    const HWND window = WaitForProgWindow(kMainWindowClass, "TGX v" + TGXVersion);
     EXPECT_TRUE(window != 0 && CloseProgWindow(window));
     if (!program.waitForFinished(15000)) {
         program.kill();

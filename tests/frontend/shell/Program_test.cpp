@@ -3,6 +3,7 @@
 // close; the automatic scan over a generated library with a broken document, its prompt on
 // screen answered by a key or ended by a close; SIGTERM during a save.
 #include <gtest/gtest.h>
+#include "tests/support/ProgramWindow.h"
 
 #include "frontend/shell/TGX_Program.h"
 #include "tests/support/TempDir.h"
@@ -120,7 +121,7 @@ struct LibraryFixture : ProgramFixture
     HWND Window() const
     {
         AppVersion();
-        return FindProgWindow(kMainWindowClass, MakeWindowName());
+        return WaitForProgWindow(kMainWindowClass, MakeWindowName());
     }
 };
 
@@ -189,7 +190,7 @@ TEST(TGXProgram, SecondStartRaisesTheFirstAndMailslotIsServed)
 
     // The window is found under its title.
     AppVersion();
-    const HWND window = FindProgWindow(kMainWindowClass, "TGX v" + TGXVersion);
+    const HWND window = WaitForProgWindow(kMainWindowClass, "TGX v" + TGXVersion);
     EXPECT_NE(window, 0u);
 
     // A second start of the same version ends at once and the first one is raised and gets F1.
@@ -385,7 +386,7 @@ TEST(TGXProgram, StartupFaultStillLetsASecondStartRaiseTheFirst)
 
     // A close request also ends the fault's message box and the program.
     AppVersion();
-    const HWND window = FindProgWindow(kMainWindowClass, MakeWindowName());
+    const HWND window = WaitForProgWindow(kMainWindowClass, MakeWindowName());
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(CloseProgWindow(window));
     ASSERT_TRUE(first.waitForFinished(15000));

@@ -3,6 +3,7 @@
 // watched through its flag file in the title's folder, and the next start's scan reads the
 // flag back.
 #include <gtest/gtest.h>
+#include "tests/support/ProgramWindow.h"
 
 #include "frontend/shell/TGX_Program.h"
 #include "tests/support/BuildTree.h"
@@ -82,7 +83,7 @@ struct MovieLibraryProgram
     HWND Window() const
     {
         AppVersion();
-        return FindProgWindow(kMainWindowClass, MakeWindowName());
+        return WaitForProgWindow(kMainWindowClass, MakeWindowName());
     }
     qint64 DatabaseSize() const { return QFileInfo(dir.file("TGX_MovieDB.bin")).size(); }
 };
