@@ -2,24 +2,64 @@
 #include "library/MyMoviesXML_Artwork.h"
 #include "library/MyMoviesXML_Internal.h"
 
+#include <QSet>
+
 namespace MMXML {
 
 namespace {
 
-// Whether directory\name is one of the folder's artwork files (full paths, compared in
-// lower case with either separator).
+QString ListingKey(QString path)
+{
+    return path.replace('/', '\\').toLower();
+}
+
+// The lower-cased sets of the listings asked about last on this thread. A listing is
+// recognised by its data (the kept copy shares it, so it cannot be freed and reused while
+// kept): a list that changed is a new listing.
+class ListingSets
+{
+public:
+    const QSet<QString>& For(const QStringList& artwork)
+    {
+        for (Entry& e : entries_)
+            if (e.used && e.list.constData() == artwork.constData() && e.list.size() == artwork.size()) return e.keys;
+        Entry& e = entries_[next_];
+        next_ = (next_ + 1) % kKept;
+        e.used = true;
+        e.list = artwork;
+        e.keys.clear();
+        e.keys.reserve(artwork.size());
+        for (const QString& a : artwork) e.keys.insert(ListingKey(a));
+        return e.keys;
+    }
+
+private:
+    static constexpr int kKept = 4;
+    struct Entry
+    {
+        bool used = false;
+        QStringList list;
+        QSet<QString> keys;
+    };
+    Entry entries_[kKept];
+    int next_ = 0;
+};
+
+thread_local ListingSets Listings;
+
+// Whether directory\name is one of the folder's artwork files.
 bool ArtworkListed(const QStringList& artwork, const QString& directory, const QString& name)
 {
-    QString want = ExcludeTrailingBackslash(directory) + '\\' + name;
-    want = want.replace('/', '\\').toLower();
-    for (const QString& a : artwork) {
-        QString have = a;
-        if (have.replace('/', '\\').toLower() == want) return true;
-    }
-    return false;
+    return ArtworkHas(artwork, ExcludeTrailingBackslash(directory) + '\\' + name);
 }
 
 } // namespace
+
+bool ArtworkHas(const QStringList& artwork, const QString& fullPath)
+{
+    if (artwork.isEmpty()) return false;
+    return Listings.For(artwork).contains(ListingKey(fullPath));
+}
 
 void FillListedArtwork(tTitle& title, const QStringList& artwork, const QString& base,
     const DiscFolderFanArt& discFanArt)

@@ -29,4 +29,9 @@ void FillListedArtwork(tTitle& title, const QStringList& artwork, const QString&
 void FillArtwork(tTitle& title, const std::function<bool(const QString& name)>& present, const QString& base,
     const DiscFolderFanArt& discFanArt);
 
+// Whether fullPath is one of the files of an artwork listing (full paths, compared in lower
+// case with either separator). The last few listings asked about are kept lower-cased per
+// thread, so a folder's probes lower-case its listing once.
+bool ArtworkHas(const QStringList& artwork, const QString& fullPath);
+
 } // namespace MMXML

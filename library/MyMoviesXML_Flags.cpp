@@ -57,12 +57,8 @@ QString FullEpisodeFilename(tLibraryContext& Ctx, int TitleIndex, int Season, in
     const tSeason& s = t.Season.at(Season);
     if (Episode < 0 || Episode >= s.Episodes.size()) return {};
     const tEpisode& e = s.Episodes.at(Episode);
-    QString series = t.Title;
-    for (const tTitle& other : Ctx.MovieDB.Title)
-        if (other.ID == t.TVSeriesID) {
-            series = other.Title;
-            break;
-        }
+    const int seriesAt = FirstTitleWithID(Ctx, t.TVSeriesID);
+    const QString series = seriesAt >= 0 ? Ctx.MovieDB.Title.at(seriesAt).Title : t.Title;
     QString folder;
     if (Ctx.Options.ProgramName != QLatin1String("QHB")) {
         if (e.Container == ctDVDFolder || e.Container == ctBRFolder || e.Container == ctHDDVDFolder)

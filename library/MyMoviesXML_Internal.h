@@ -5,6 +5,7 @@
 
 #include <QDomElement>
 #include <QString>
+#include <functional>
 
 namespace MMXML {
 
@@ -43,5 +44,23 @@ bool LibraryFileExistsBelow(const QString& dir, const QString& sub, const QStrin
 
 // Debug line to the main debug log (only while debug logging is on).
 void Debug(const QString& line);
+
+// The first title of Ctx.MovieDB whose ID equals id exactly; -1 when none. While an import
+// runs on this thread it asks the import's index of the library, otherwise it walks the
+// library.
+int FirstTitleWithID(tLibraryContext& Ctx, const QString& id);
+// Lets FirstTitleWithID ask find (for the library db) on this thread while it lives.
+class ScopedTitleLookup
+{
+public:
+    ScopedTitleLookup(const tMovieDB& db, std::function<int(const QString& id)> find);
+    ~ScopedTitleLookup();
+    ScopedTitleLookup(const ScopedTitleLookup&) = delete;
+    ScopedTitleLookup& operator=(const ScopedTitleLookup&) = delete;
+
+private:
+    const tMovieDB* outerDb_;
+    std::function<int(const QString&)> outerFind_;
+};
 
 } // namespace MMXML

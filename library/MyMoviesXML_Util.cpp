@@ -129,4 +129,30 @@ void Debug(const QString& line)
     if (DebugLogging) DebugLogWrite(line, QString(), false);
 }
 
+namespace {
+thread_local const tMovieDB* LookupDb = nullptr;
+thread_local std::function<int(const QString&)> LookupFind;
+} // namespace
+
+int FirstTitleWithID(tLibraryContext& Ctx, const QString& id)
+{
+    if (LookupDb == &Ctx.MovieDB && LookupFind) return LookupFind(id);
+    for (int t = 0; t < Ctx.MovieDB.Title.size(); ++t)
+        if (Ctx.MovieDB.Title.at(t).ID == id) return t;
+    return -1;
+}
+
+ScopedTitleLookup::ScopedTitleLookup(const tMovieDB& db, std::function<int(const QString& id)> find)
+    : outerDb_(LookupDb), outerFind_(std::move(LookupFind))
+{
+    LookupDb = &db;
+    LookupFind = std::move(find);
+}
+
+ScopedTitleLookup::~ScopedTitleLookup()
+{
+    LookupDb = outerDb_;
+    LookupFind = std::move(outerFind_);
+}
+
 } // namespace MMXML

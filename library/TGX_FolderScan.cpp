@@ -137,6 +137,7 @@ QString MusDirScanLogFile(int n)
 
 void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Depth)
 {
+    const ScopedDebugLogBuffering buffered; // the log lines go out in large pieces
     const QString Spacer(Depth * 2, QChar(' '));
     const ScanLog log(DirScanLogFile(Folder));
     const bool importMyMovies = Ctx.Options.ImportMyMoviesXML;
@@ -398,12 +399,14 @@ void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
             }
         }
     } catch (const std::exception& e) {
+        FlushDebugLogs();
         ReportError(QStringLiteral("ScanMediaFolder"), e);
     }
 }
 
 void ScanMusicFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Depth)
 {
+    const ScopedDebugLogBuffering buffered; // the log lines go out in large pieces
     const QString Spacer(Depth * 2, QChar(' '));
     const ScanLog log(MusDirScanLogFile(Folder));
     {

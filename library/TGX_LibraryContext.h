@@ -23,6 +23,8 @@ struct tScanOptions
     bool AutoScan = false;               // a failed load schedules a scan, not a sync
     bool CreateEpiFiles = false;         // the parser writes episode marker files
     QString ProgramName;                 // "QHB" controller, "TGXE" exporter, "" front end
+    int ImportReaders = -1;              // threads reading documents ahead of the import: -1 one
+                                         // less than the machine's cores, 0 none
 };
 
 // "Target=Value" texts for the caller's screen (progress and the end of a run).

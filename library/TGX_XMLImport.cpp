@@ -4,6 +4,7 @@
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Exceptions.h"
+#include "platform/MemoryRelease.h"
 #include "platform/PathMap.h"
 #include "platform/Pump.h"
 #include "library/MyMoviesXML_Internal.h"
@@ -23,8 +24,14 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace MMXML;
 
@@ -76,13 +83,7 @@ QString ReplaceFirst(const QString& s, const QString& part, const QString& with)
 
 bool ListedIn(const QStringList& artwork, const QString& fullPath)
 {
-    QString want = fullPath;
-    want = want.replace('/', '\\').toLower();
-    for (const QString& a : artwork) {
-        QString have = a;
-        if (have.replace('/', '\\').toLower() == want) return true;
-    }
-    return false;
+    return ArtworkHas(artwork, fullPath);
 }
 
 int FindTitleExact(tLibraryContext& Ctx, const QString& id, bool last)
@@ -518,330 +519,580 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
     perfBlank();
 }
 
+// ---------------------------------------------------------------------------------------
+// The import run: every folder in order, every disc entry of a folder in order
+
+// The stopwatch lines of one folder: the title steps in every 100th folder, the episode
+// steps in every 10th; one stopwatch for both, started at the folder's first line.
+struct TXMLImport::FolderTiming
+{
+    FolderTiming(tLibraryContext& ctx, int f)
+        : Ctx(ctx), titleSteps(ctx.Options.PerfMon && f % 100 == 0), episodeSteps(ctx.Options.PerfMon && f % 10 == 0)
+    {
+        episodeLine = [this](const QString& text) {
+            if (episodeSteps) Stamp(text);
+        };
+        episodeBlank = [this] {
+            if (!episodeSteps) return;
+            QMutexLocker lock(&Ctx.SyncLock);
+            Ctx.PerformanceLog.append(QStringLiteral(" "));
+        };
+    }
+    void Stamp(const QString& text)
+    {
+        if (!perf.isValid()) perf.start();
+        QMutexLocker lock(&Ctx.SyncLock);
+        Ctx.PerformanceLog.append(QStringLiteral("[") + QString::number(perf.nsecsElapsed() / 1e9, 'f', 4) + QStringLiteral("] ") + text);
+        perf.restart();
+    }
+    void Line(const QString& text)
+    {
+        if (titleSteps) Stamp(text);
+    }
+
+    tLibraryContext& Ctx;
+    const bool titleSteps;
+    const bool episodeSteps;
+    QElapsedTimer perf;
+    std::function<void(const QString&)> episodeLine;
+    std::function<void()> episodeBlank;
+};
+
+// The document of one disc entry as the import goes through it: an episode whose series
+// is not imported yet swaps in the series' document, an enciphered one the folder's.
+struct TXMLImport::EntryDocument
+{
+    QString file;
+    QDomDocument doc;
+    QDomElement root;
+    int titAdded = -1; // the title appended for this entry, if any
+};
+
+namespace {
+
+// Title, series and episode documents read and parsed ahead of the import on a few threads,
+// in the order the import goes through the folders. Only a window of documents is held
+// ahead; a document asked for out of that order is read by the asking thread. Reading
+// changes nothing the import reads or writes, so the import does with each document exactly
+// what it does when it reads every document itself.
+class DocumentsAhead
+{
+public:
+    DocumentsAhead(QStringList expected, int threads)
+    {
+        if (threads < 1) return;
+        items_.resize(size_t(expected.size()));
+        for (qsizetype i = 0; i < expected.size(); ++i) items_[size_t(i)].file = expected[i];
+        const int n = int(std::min<qsizetype>(threads, expected.size()));
+        for (int t = 0; t < n; ++t) workers_.emplace_back([this] { Work(); });
+    }
+    ~DocumentsAhead()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            stop_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& w : workers_) w.join();
+    }
+    DocumentsAhead(const DocumentsAhead&) = delete;
+    DocumentsAhead& operator=(const DocumentsAhead&) = delete;
+
+    // The document element of file, its document kept in doc; raises as LoadDocument.
+    QDomElement Load(const QString& file, QDomDocument& doc)
+    {
+        std::unique_lock<std::mutex> l(m_);
+        const size_t end = std::min(items_.size(), consumed_ + kLookAhead);
+        size_t at = consumed_;
+        while (at < end && items_[at].file != file) ++at;
+        if (at >= end) {
+            l.unlock();
+            return LoadDocument(file, doc);
+        }
+        // Documents passed over are not asked for any more.
+        for (size_t k = consumed_; k < at; ++k) {
+            items_[k].passed = true;
+            items_[k].Drop();
+        }
+        consumed_ = at + 1;
+        work_.notify_all();
+        Item& item = items_[at];
+        ready_.wait(l, [&] { return item.ready; });
+        const std::exception_ptr error = item.error;
+        doc = item.doc;
+        item.passed = true;
+        item.Drop();
+        l.unlock();
+        if (error) std::rethrow_exception(error);
+        return doc.documentElement();
+    }
+
+private:
+    // Documents read ahead of the one the import works on.
+    static constexpr size_t kWindow = 64;
+    // How far ahead a document asked for is looked for.
+    static constexpr size_t kLookAhead = 64;
+
+    struct Item
+    {
+        QString file;
+        bool ready = false;
+        bool passed = false; // not asked for any more
+        QDomDocument doc;
+        std::exception_ptr error;
+        void Drop()
+        {
+            doc = QDomDocument();
+            error = nullptr;
+        }
+    };
+
+    void Work()
+    {
+        std::unique_lock<std::mutex> l(m_);
+        for (;;) {
+            work_.wait(l, [&] { return stop_ || next_ >= items_.size() || next_ < consumed_ + kWindow; });
+            if (stop_ || next_ >= items_.size()) return;
+            const size_t at = next_++;
+            if (items_[at].passed) continue;
+            const QString file = items_[at].file;
+            l.unlock();
+            QDomDocument doc;
+            std::exception_ptr error;
+            try {
+                LoadDocument(file, doc);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            l.lock();
+            Item& item = items_[at];
+            if (!item.passed) {
+                item.doc = doc;
+                item.error = error;
+            }
+            doc = QDomDocument();
+            item.ready = true;
+            ready_.notify_all();
+        }
+    }
+
+    std::vector<Item> items_;
+    size_t next_ = 0;     // the next document to read
+    size_t consumed_ = 0; // documents before this one are taken or passed over
+    bool stop_ = false;
+    std::mutex m_;
+    std::condition_variable work_, ready_;
+    std::vector<std::thread> workers_;
+};
+
+// The documents the import reads, in the order it goes through the folders and their disc
+// entries (an entry's own document, else its folder's).
+QStringList ExpectedDocuments(tLibraryContext& Ctx)
+{
+    QMutexLocker lock(&Ctx.SyncLock);
+    QStringList files;
+    for (const tDirectoryRec& folder : Ctx.Directories)
+        for (const tDirDiscInfo& e : folder.DiscInfo) {
+            if (e.Container == ctTVSeries) continue;
+            const QString& file = e.XML.isEmpty() ? folder.mmXMLFile : e.XML;
+            if (!file.isEmpty()) files.append(file);
+        }
+    return files;
+}
+
+int ReaderThreads(const tScanOptions& options)
+{
+    if (options.ImportReaders >= 0) return options.ImportReaders;
+    return std::max(1, QThread::idealThreadCount() - 1);
+}
+
+} // namespace
+
+struct TXMLImport::Run
+{
+    explicit Run(tLibraryContext& Ctx) : lookups(Ctx), documents(ExpectedDocuments(Ctx), ReaderThreads(Ctx.Options)) {}
+    ImportLookups lookups;
+    QSet<int> rentalTitles; // titles already on the rental report
+    DocumentsAhead documents;
+};
+
 void TXMLImport::Execute()
 {
-    const bool perfOn = Ctx.Options.PerfMon;
-    QSet<int> rentalTitles; // titles already on the rental report
-    ImportLookups lookups(Ctx);
-    const ScopedLookups active(lookups);
+    {
+        const ScopedDebugLogBuffering buffered;
+        ImportFolders();
+    }
+    ReleaseFreeMemory(); // the documents and the readers' memory
+    AnnounceEnd();
+}
+
+void TXMLImport::ImportFolders()
+{
+    Run run(Ctx);
+    const ScopedLookups active(run.lookups);
+    // Episode file names find their series through the index, not by walking the library.
+    const ScopedTitleLookup seriesLookup(Ctx.MovieDB, [&run](const QString& id) {
+        run.lookups.titles.Sync();
+        return run.lookups.titles.Exact(id, false);
+    });
     try {
         if (Ctx.Directories.isEmpty()) SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=Done"));
-        for (int f = 0; f < Ctx.Directories.size(); ++f) {
-            QMutexLocker db(&Ctx.DBLock);
-            lookups.titles.Check();
-            tDirectoryRec& dir = Ctx.Directories[f];
-            Debug(QStringLiteral("  Processing Directory ") + dir.Directory);
-            // Every folder is imported: a folder may hold several titles, and a smart sync
-            // adds to a library that already holds titles.
-            if (dir.mmXMLFile.isEmpty() && dir.DiscInfo.isEmpty()) {
-                if (!dir.GroupDir) {
-                    QMutexLocker lock(&Ctx.SyncLock);
-                    Ctx.ErrorLog.append(QStringLiteral("[ERROR] Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
-                    Ctx.ErrorLog.append(QStringLiteral(" "));
-                    Debug(QStringLiteral("    Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
-                }
-                continue;
-            }
-            // Timing lines: the title steps in every 100th folder, the episode steps in every
-            // 10th; one stopwatch for both, started at the folder's first line.
-            QElapsedTimer perf;
-            const bool perfFolder = perfOn && f % 100 == 0;
-            const bool perfEpisodes = perfOn && f % 10 == 0;
-            auto stamp = [&](const QString& text) {
-                if (!perf.isValid()) perf.start();
-                QMutexLocker lock(&Ctx.SyncLock);
-                Ctx.PerformanceLog.append(QStringLiteral("[") + QString::number(perf.nsecsElapsed() / 1e9, 'f', 4) + QStringLiteral("] ") + text);
-                perf.restart();
-            };
-            auto perfLine = [&](const QString& text) {
-                if (perfFolder) stamp(text);
-            };
-            const std::function<void(const QString&)> perfEpisode = [&](const QString& text) {
-                if (perfEpisodes) stamp(text);
-            };
-            const std::function<void()> perfEpisodeBlank = [&] {
-                if (!perfEpisodes) return;
-                QMutexLocker lock(&Ctx.SyncLock);
-                Ctx.PerformanceLog.append(QStringLiteral(" "));
-            };
-            const int passes = int(Ctx.Directories[f].DiscInfo.size());
-            int offset = 0;
-            for (int r = 0; r < passes; ++r) {
-                bool repeat = true;
-                while (repeat) {
-                    repeat = false;
-                    int D = r + offset;
-                    tDirectoryRec& folder = Ctx.Directories[f];
-                    if (D >= folder.DiscInfo.size()) break;
-                    // a.
-                    if (folder.DiscInfo[D].Container == ctTVSeries) {
-                        folder.DiscInfo.removeAt(D);
-                        Debug(QStringLiteral("          Episode TV Series Parent imported, ID: ") + folder.ID);
-                        if (D >= folder.DiscInfo.size()) break;
-                    }
-                    // b.
-                    Debug(QStringLiteral("    Importing media ") + folder.DiscInfo[D].Loc);
-                    const bool ownXML = !folder.DiscInfo[D].XML.isEmpty();
-                    QString file = ownXML ? folder.DiscInfo[D].XML : folder.mmXMLFile;
-                    // c.
-                    if (file.isEmpty()) {
-                        if (Ctx.Options.ImportTitlesMissingXML) {
-                            {
-                                QMutexLocker lock(&Ctx.SyncLock);
-                                Ctx.ErrorLog.append(QStringLiteral("[ERROR] Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
-                                Ctx.ErrorLog.append(QStringLiteral(" "));
-                                Debug(QStringLiteral("    Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
-                            }
-                            SyncException(f, D, QStringLiteral("Missing"), -1, QString());
-                        } else {
-                            DebugLocked(Ctx, QStringLiteral("    Skipping import of playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
-                        }
-                        continue;
-                    }
-                    int titAdded = -1;
-                    auto appendTitle = [&](const QString& id, const QString& directory) {
-                        tTitle t;
-                        t.ID = id;
-                        t.Directory = directory;
-                        Ctx.MovieDB.Title.append(t);
-                        titAdded = int(Ctx.MovieDB.Title.size()) - 1;
-                        TitlesAppended();
-                        SendMessageToMainThread(QStringLiteral("LabelTotalTitles=| ") + QString::number(Ctx.MovieDB.Title.size()));
-                        return titAdded;
-                    };
-                    try {
-                        // d.
-                        Debug(QStringLiteral("    Reading XML file ") + file);
-                        perfLine(QStringLiteral("Loading: ") + file);
-                        QDomDocument doc;
-                        QDomElement root = LoadDocument(file, doc);
-                        perfLine(QStringLiteral("XML File Loaded"));
-                        // e.
-                        if (root.tagName() == QLatin1String("EncryptedData") && ownXML && !folder.mmXMLFile.isEmpty()) {
-                            file = folder.mmXMLFile;
-                            root = LoadDocument(file, doc);
-                            Debug(QStringLiteral("      Found Encrypted XML file. Trying alternate file ") + file);
-                        }
-                        const QString docFolder = ExtractFilePath(file);
-                        // f. 3a. Series
-                        if (root.tagName() == QLatin1String("Series")) {
-                            const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("WebServiceID"), QString());
-                            if (!id.isEmpty()) {
-                                int T = FirstTitleUpper(Ctx, id);
-                                if (T >= 0 && Ctx.MovieDB.Title[T].Title == QLatin1String("mmSeries.xml Metadata Missing")) {
-                                    Debug(QStringLiteral("        [RESOLVED] Found TV Series Parent for TV Series ID: ") + id);
-                                    Ctx.ErrorLog.append(QStringLiteral("[RESOLVED] Found TV Series Parent for TV Series ID ") + id + QStringLiteral(" in:"));
-                                    Ctx.ErrorLog.append(QStringLiteral("           ") + file);
-                                    Ctx.ErrorLog.append(QStringLiteral(" "));
-                                }
-                                if (T < 0) {
-                                    Debug(QStringLiteral("        Adding TV Series ID ") + id);
-                                    T = appendTitle(id, docFolder);
-                                    tTitle& t = Ctx.MovieDB.Title[T];
-                                    t.Barcode.clear();
-                                    t.TVSeriesParent = true;
-                                    t.TVSeriesID = id;
-                                    t.ShowEpisodes = false;
-                                    t.InDrive = false;
-                                    t.MediaType = mtTV;
-                                    t.Lent = false;
-                                    t.Online = true;
-                                    t.SeriesBoxSetParent = t.SeriesBoxSetChild = false;
-                                    t.Edition.clear();
-                                    t.AspectRatio.clear();
-                                    t.FPS.clear();
-                                    t.VideoStandard.clear();
-                                    t.ExtraFeatures.clear();
-                                    t.Runtime = 0;
-                                    t.Watched = t.WatchedTGX = t.WatchList = false;
-                                }
-                                tTitle& t = Ctx.MovieDB.Title[T];
-                                t.SeriesInfo.XMLLoaded = ParseMMXML_Series(root, t);
-                                SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title);
-                                t.Directory = docFolder;
-                                const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
-                                if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, Ctx.MovieDB.MyGenres);
-                                ParseMMXML_Persons(root.firstChildElement(QStringLiteral("Persons")), t.CastCrew);
-                                t.Country = t.SeriesInfo.OrigCountry;
-                                {
-                                    const QStringList parts = QString(t.SeriesInfo.FirstAired).replace(' ', '/').split('/');
-                                    bool ok = false;
-                                    const int y = parts.size() > 2 ? parts[2].toInt(&ok) : 0;
-                                    t.Year = ok ? y : 9999;
-                                }
-                                {
-                                    const QDate added = QDate::fromString(t.AddedDate, QStringLiteral("yyyyMMdd"));
-                                    if (!added.isValid()) throw EConvertError(Q + t.AddedDate + Q + QStringLiteral(" is not a valid date"));
-                                    t.New = DelphiNow() < QDateTimeToDelphi(added.startOfDay()) + 28.0;
-                                }
-                                const QStringList& art = folder.Artwork;
-                                const QString poster = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".poster.jpg"));
-                                if (ListedIn(art, poster)) t.ImgFolder = t.ImgFront = ExtractFileName(poster);
-                                const QString backdrop = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".backdrop.jpg"));
-                                if (ListedIn(art, backdrop)) t.ImgFanArt = ExtractFileName(backdrop);
-                                const QString banner = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".banner.jpg"));
-                                if (ListedIn(art, banner)) t.SeriesInfo.ImgSeriesBanner = banner;
-                            }
-                        }
-                        // 3b. Episode
-                        if (root.tagName() == QLatin1String("Episode")) {
-                            Debug(QStringLiteral("      Found an Episode XML file."));
-                            perfEpisode(QStringLiteral("Preprocessing Episode XML File"));
-                            tDirDiscInfo& e = folder.DiscInfo[D];
-                            if (!folder.Imported) {
-                                QString parent;
-                                auto existsAndDiffers = [&](const QString& cand) { return cand != file && LibraryFileExists(cand); };
-                                if (file.contains(QStringLiteral(".mmEpisode.xml"))) {
-                                    if (e.Container == ctEpisode && e.EpiContainer >= ctMP4) {
-                                        folder.Imported = true;
-                                    } else if (e.Container == ctEpisode && (IsFolderKind(e.EpiContainer) || e.EpiContainer == ctISO)) {
-                                        const QString cand = ReplaceFirst(file, QStringLiteral(".mmEpisode.xml"), QStringLiteral(".mmTitle.xml"));
-                                        parent = existsAndDiffers(cand) ? cand : folder.mmXMLFile;
-                                    } else {
-                                        parent = folder.mmXMLFile;
-                                    }
-                                } else if (e.Container == ctEpisode) {
-                                    const int dot = file.indexOf('.');
-                                    const QString cand = (dot < 0 ? file : file.left(dot)) + QStringLiteral(".mymovies.xml");
-                                    parent = existsAndDiffers(cand) ? cand : folder.mmXMLFile;
-                                } else {
-                                    parent = folder.mmXMLFile;
-                                }
-                                if (!folder.Imported) {
-                                    if (!parent.isEmpty()) {
-                                        tDirDiscInfo copy = e;
-                                        copy.XML = parent;
-                                        copy.TVSeries = true;
-                                        folder.DiscInfo.insert(D, copy);
-                                        folder.Imported = true;
-                                        file = parent;
-                                        root = LoadDocument(parent, doc);
-                                        Debug(QStringLiteral("        Episode TV Series Parent not imported, processing now: ") + parent);
-                                        repeat = true;
-                                        ++offset;
-                                    } else {
-                                        QMutexLocker lock(&Ctx.SyncLock);
-                                        Ctx.ErrorLog.append(QStringLiteral("[ERROR] Could not locate parent <title> mmTitle.xml or mymovies.xml for <episode> file: ") + Q + e.XML + Q);
-                                        Ctx.ErrorLog.append(QStringLiteral("        <episode> file located in Directory: ") + Q + folder.Directory + Q);
-                                        Ctx.ErrorLog.append(QStringLiteral(" "));
-                                    }
-                                }
-                            }
-                            const QDomElement global = root.firstChildElement(QStringLiteral("Global"));
-                            if (folder.Imported && root.tagName() == QLatin1String("Episode") && !global.isNull())
-                                ImportEpisode(f, D, file, root, appendTitle, perfEpisode, perfEpisodeBlank);
-                        }
-                        // 3c. Movie
-                        if (root.tagName() == QLatin1String("Movie")) {
-                            Debug(QStringLiteral("      Found a Movie XML file."));
-                            const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("Id"), QString());
-                            const QString title = GetNodeStrDef(root.firstChildElement(QStringLiteral("LanguageSpecific")), QStringLiteral("Title"), LastPathElement(folder.Directory));
-                            SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + title);
-                            const int at = file.indexOf(QStringLiteral("mymovies.xml"), 0, Qt::CaseInsensitive);
-                            if (at >= 0) {
-                                const QString idFile = file.left(at) + QStringLiteral("mmMovieID.txt") + file.mid(at + 12);
-                                const QString local = MapPath(idFile);
-                                QFile out(ResolveCaseInsensitive(QFileInfo(local).path()) + '/' + QFileInfo(local).fileName());
-                                const QByteArray line = (QStringLiteral("ID=") + id + CRLF).toUtf8();
-                                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(line) != line.size()) {
-                                    QMutexLocker lock(&Ctx.SyncLock);
-                                    Ctx.ErrorLog.append(QStringLiteral("[ERROR] Could not write ") + Q + idFile + Q + QStringLiteral(": ") + out.errorString());
-                                    Ctx.ErrorLog.append(QStringLiteral(" "));
-                                    Debug(QStringLiteral("    Could not write ") + Q + idFile + Q);
-                                }
-                            }
-                            int T = FirstTitleExact(Ctx, id);
-                            if (T < 0) {
-                                T = appendTitle(id, folder.Directory);
-                                Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
-                            } else {
-                                Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
-                            }
-                            tTitle& t = Ctx.MovieDB.Title[T];
-                            t.Title = title;
-                            const tDirectoryRec copy = folder;
-                            ParseMMXML_Movie(Ctx, root, file, copy, t, f);
-                            t.Rated = GetRating(t.Country, t.RatingID, t.TVRating);
-                        }
-                        // 3d. Title
-                        if (root.tagName() == QLatin1String("Title")) {
-                            tDirDiscInfo& e = Ctx.Directories[f].DiscInfo[D];
-                            const QString id = GetNodeStrDef(root, QStringLiteral("ID"), QString());
-                            const QString title = GetNodeStrDef(root, QStringLiteral("LocalTitle"), LastPathElement(folder.Directory));
-                            const bool boxParent = GetNodeAttrBoolDef(root, QStringLiteral("IsBoxSetParent"), false);
-                            perfLine(QStringLiteral("Preprocessing Title XML File"));
-                            if (e.Container == ctOffline && boxParent) e.Container = ctBoxSet;
-                            if (!(e.Container == ctBoxSet && !boxParent)) {
-                                if (e.Container == ctEpisode) e.Container = e.EpiContainer;
-                                const tMediaType mt = GetMediaType(GetNodeStrDef(root, QStringLiteral("MediaType"), QString()));
-                                if (mt == mtTV) folder.ID = id;
-                                int T = FirstTitleExact(Ctx, id);
-                                if (T < 0) {
-                                    T = appendTitle(id, folder.Directory);
-                                    Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
-                                } else {
-                                    Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
-                                }
-                                SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + title);
-                                Ctx.MovieDB.Title[T].Title = title;
-                                // A title imported again (its flag files changed) already holds
-                                // the disc of this entry: it is found, not appended a second time.
-                                for (const tDiscInfo& held : Ctx.MovieDB.Title[T].DiscInfo)
-                                    if (held.Loc.compare(e.Loc, Qt::CaseInsensitive) == 0) e.Found = true;
-                                perfLine(QStringLiteral("Parsing Title XML for: ") + title);
-                                // A title of several discs is parsed once per disc; the
-                                // rental report lists it once per import.
-                                QStringList rentals;
-                                ParseMMXML_Title(Ctx, file, root, T, f, D, Ctx.TVParents, Ctx.ErrorLog, rentals);
-                                if (!rentals.isEmpty() && !rentalTitles.contains(T)) {
-                                    rentalTitles.insert(T);
-                                    QMutexLocker lock(&Ctx.SyncLock);
-                                    Ctx.RentalList += rentals;
-                                }
-                                perfLine(QStringLiteral("Parsing Genres"));
-                                tTitle& t = Ctx.MovieDB.Title[T];
-                                const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
-                                if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, Ctx.MovieDB.MyGenres);
-                                perfLine(QStringLiteral("Parsing Categories"));
-                                const QDomElement cats = root.firstChildElement(QStringLiteral("Categories"));
-                                if (!cats.isNull()) ParseMMXML_GenreCats(cats, t.Cats, Ctx.MovieDB.MyCats);
-                            }
-                            Ctx.Directories[f].Imported = true;
-                        }
-                        // 3e. Enciphered
-                        if (root.tagName() == QLatin1String("EncryptedData")) {
-                            const QString rest = Q + QStringLiteral("mymovies.xml") + Q + QStringLiteral(" in ") + Q + file + Q + QStringLiteral(" (Last Updated ") + FileDateText(file) + QStringLiteral(")");
-                            {
-                                QMutexLocker lock(&Ctx.SyncLock);
-                                Ctx.ErrorLog.append(QStringLiteral("[ERROR] Found ENCRYPTED ") + rest);
-                                Ctx.ErrorLog.append(QStringLiteral(" "));
-                                Debug(QStringLiteral("    Found ENCRYPTED ") + rest);
-                            }
-                            SyncException(f, D, QStringLiteral("Encrypted"), -1, file);
-                        }
-                    } catch (const std::exception&) {
-                        // g.
-                        const QString rest = Q + file + Q + QStringLiteral(" (Last Updated ") + FileDateText(file) + QStringLiteral(")");
-                        {
-                            QMutexLocker lock(&Ctx.SyncLock);
-                            Ctx.ErrorLog.append(QStringLiteral("[ERROR] Bad XML file: ") + rest);
-                            Ctx.ErrorLog.append(QStringLiteral(" "));
-                            Debug(QStringLiteral("    Found a bad XML file: ") + rest);
-                        }
-                        SyncException(f, D, QStringLiteral("Corrupted"), titAdded, file);
-                    }
-                }
-            }
-            if (perfFolder) {
-                perfLine(QStringLiteral("Title XML Processing Done"));
-                QMutexLocker lock(&Ctx.SyncLock);
-                Ctx.PerformanceLog.append(QStringLiteral(" "));
-            }
-        }
+        for (int f = 0; f < Ctx.Directories.size(); ++f) ImportFolder(run, f);
     } catch (const std::exception& e) {
         Debug(QStringLiteral("[Parse_MM_XML] ") + FormatFault(QStringLiteral("Parse_MM_XML"), e));
+        FlushDebugLogs();
     }
-    // 5.
+}
+
+void TXMLImport::ImportFolder(Run& run, int f)
+{
+    QMutexLocker db(&Ctx.DBLock);
+    run.lookups.titles.Check();
+    tDirectoryRec& dir = Ctx.Directories[f];
+    Debug(QStringLiteral("  Processing Directory ") + dir.Directory);
+    // Every folder is imported: a folder may hold several titles, and a smart sync
+    // adds to a library that already holds titles.
+    if (dir.mmXMLFile.isEmpty() && dir.DiscInfo.isEmpty()) {
+        if (!dir.GroupDir) {
+            QMutexLocker lock(&Ctx.SyncLock);
+            Ctx.ErrorLog.append(QStringLiteral("[ERROR] Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
+            Ctx.ErrorLog.append(QStringLiteral(" "));
+            Debug(QStringLiteral("    Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
+        }
+        return;
+    }
+    FolderTiming timing(Ctx, f);
+    // An episode whose series is not imported yet puts the series' entry before itself and
+    // is imported again after it: the entries move on by one.
+    const int passes = int(Ctx.Directories[f].DiscInfo.size());
+    int offset = 0;
+    for (int r = 0; r < passes; ++r) {
+        bool again = true;
+        while (again) {
+            again = false;
+            const int D = r + offset;
+            if (D >= Ctx.Directories[f].DiscInfo.size()) break;
+            again = ImportEntry(run, timing, f, D);
+            if (again) ++offset;
+        }
+    }
+    if (timing.titleSteps) {
+        timing.Line(QStringLiteral("Title XML Processing Done"));
+        QMutexLocker lock(&Ctx.SyncLock);
+        Ctx.PerformanceLog.append(QStringLiteral(" "));
+    }
+}
+
+bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
+{
+    tDirectoryRec& folder = Ctx.Directories[f];
+    // An entry left by an earlier series import is done.
+    if (folder.DiscInfo[D].Container == ctTVSeries) {
+        folder.DiscInfo.removeAt(D);
+        Debug(QStringLiteral("          Episode TV Series Parent imported, ID: ") + folder.ID);
+        if (D >= folder.DiscInfo.size()) return false;
+    }
+    Debug(QStringLiteral("    Importing media ") + folder.DiscInfo[D].Loc);
+    const bool ownXML = !folder.DiscInfo[D].XML.isEmpty();
+    EntryDocument entry;
+    entry.file = ownXML ? folder.DiscInfo[D].XML : folder.mmXMLFile;
+    if (entry.file.isEmpty()) {
+        ImportMediaWithoutDocument(f, D);
+        return false;
+    }
+    bool again = false;
+    try {
+        Debug(QStringLiteral("    Reading XML file ") + entry.file);
+        timing.Line(QStringLiteral("Loading: ") + entry.file);
+        entry.root = run.documents.Load(entry.file, entry.doc);
+        timing.Line(QStringLiteral("XML File Loaded"));
+        // An enciphered document of its own gives way to the folder's document.
+        if (entry.root.tagName() == QLatin1String("EncryptedData") && ownXML && !folder.mmXMLFile.isEmpty()) {
+            entry.file = folder.mmXMLFile;
+            entry.root = LoadDocument(entry.file, entry.doc);
+            Debug(QStringLiteral("      Found Encrypted XML file. Trying alternate file ") + entry.file);
+        }
+        // The kinds are tried in this order on the document at hand: an episode may swap in
+        // its series' title document, which is then imported as a title.
+        if (entry.root.tagName() == QLatin1String("Series")) ImportSeriesDocument(f, D, entry);
+        if (entry.root.tagName() == QLatin1String("Episode")) again = ImportEpisodeDocument(timing, f, D, entry);
+        if (entry.root.tagName() == QLatin1String("Movie")) ImportMovieDocument(f, D, entry);
+        if (entry.root.tagName() == QLatin1String("Title")) ImportTitleDocument(run, timing, f, D, entry);
+        if (entry.root.tagName() == QLatin1String("EncryptedData")) ImportEncipheredDocument(f, D, entry);
+    } catch (const std::exception&) {
+        ImportBadDocument(f, D, entry);
+    }
+    return again;
+}
+
+void TXMLImport::ImportMediaWithoutDocument(int f, int D)
+{
+    const tDirectoryRec& folder = Ctx.Directories[f];
+    if (Ctx.Options.ImportTitlesMissingXML) {
+        {
+            QMutexLocker lock(&Ctx.SyncLock);
+            Ctx.ErrorLog.append(QStringLiteral("[ERROR] Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
+            Ctx.ErrorLog.append(QStringLiteral(" "));
+            Debug(QStringLiteral("    Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
+        }
+        SyncException(f, D, QStringLiteral("Missing"), -1, QString());
+    } else {
+        DebugLocked(Ctx, QStringLiteral("    Skipping import of playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
+    }
+}
+
+int TXMLImport::AppendTitle(EntryDocument& entry, const QString& id, const QString& directory)
+{
+    tTitle t;
+    t.ID = id;
+    t.Directory = directory;
+    Ctx.MovieDB.Title.append(t);
+    entry.titAdded = int(Ctx.MovieDB.Title.size()) - 1;
+    TitlesAppended();
+    SendMessageToMainThread(QStringLiteral("LabelTotalTitles=| ") + QString::number(Ctx.MovieDB.Title.size()));
+    return entry.titAdded;
+}
+
+void TXMLImport::ImportSeriesDocument(int f, int D, EntryDocument& entry)
+{
+    Q_UNUSED(D);
+    const QString& file = entry.file;
+    const QDomElement& root = entry.root;
+    const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("WebServiceID"), QString());
+    if (id.isEmpty()) return;
+    const QString docFolder = ExtractFilePath(file);
+    int T = FirstTitleUpper(Ctx, id);
+    if (T >= 0 && Ctx.MovieDB.Title[T].Title == QLatin1String("mmSeries.xml Metadata Missing")) {
+        Debug(QStringLiteral("        [RESOLVED] Found TV Series Parent for TV Series ID: ") + id);
+        Ctx.ErrorLog.append(QStringLiteral("[RESOLVED] Found TV Series Parent for TV Series ID ") + id + QStringLiteral(" in:"));
+        Ctx.ErrorLog.append(QStringLiteral("           ") + file);
+        Ctx.ErrorLog.append(QStringLiteral(" "));
+    }
+    if (T < 0) {
+        Debug(QStringLiteral("        Adding TV Series ID ") + id);
+        T = AppendTitle(entry, id, docFolder);
+        tTitle& t = Ctx.MovieDB.Title[T];
+        t.Barcode.clear();
+        t.TVSeriesParent = true;
+        t.TVSeriesID = id;
+        t.ShowEpisodes = false;
+        t.InDrive = false;
+        t.MediaType = mtTV;
+        t.Lent = false;
+        t.Online = true;
+        t.SeriesBoxSetParent = t.SeriesBoxSetChild = false;
+        t.Edition.clear();
+        t.AspectRatio.clear();
+        t.FPS.clear();
+        t.VideoStandard.clear();
+        t.ExtraFeatures.clear();
+        t.Runtime = 0;
+        t.Watched = t.WatchedTGX = t.WatchList = false;
+    }
+    tTitle& t = Ctx.MovieDB.Title[T];
+    t.SeriesInfo.XMLLoaded = ParseMMXML_Series(root, t);
+    SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title);
+    t.Directory = docFolder;
+    const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
+    if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, Ctx.MovieDB.MyGenres);
+    ParseMMXML_Persons(root.firstChildElement(QStringLiteral("Persons")), t.CastCrew);
+    t.Country = t.SeriesInfo.OrigCountry;
+    {
+        const QStringList parts = QString(t.SeriesInfo.FirstAired).replace(' ', '/').split('/');
+        bool ok = false;
+        const int y = parts.size() > 2 ? parts[2].toInt(&ok) : 0;
+        t.Year = ok ? y : 9999;
+    }
+    {
+        const QDate added = QDate::fromString(t.AddedDate, QStringLiteral("yyyyMMdd"));
+        if (!added.isValid()) throw EConvertError(Q + t.AddedDate + Q + QStringLiteral(" is not a valid date"));
+        t.New = DelphiNow() < QDateTimeToDelphi(added.startOfDay()) + 28.0;
+    }
+    const QStringList& art = Ctx.Directories[f].Artwork;
+    const QString poster = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".poster.jpg"));
+    if (ListedIn(art, poster)) t.ImgFolder = t.ImgFront = ExtractFileName(poster);
+    const QString backdrop = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".backdrop.jpg"));
+    if (ListedIn(art, backdrop)) t.ImgFanArt = ExtractFileName(backdrop);
+    const QString banner = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".banner.jpg"));
+    if (ListedIn(art, banner)) t.SeriesInfo.ImgSeriesBanner = banner;
+}
+
+bool TXMLImport::ImportEpisodeDocument(FolderTiming& timing, int f, int D, EntryDocument& entry)
+{
+    Debug(QStringLiteral("      Found an Episode XML file."));
+    timing.episodeLine(QStringLiteral("Preprocessing Episode XML File"));
+    tDirectoryRec& folder = Ctx.Directories[f];
+    tDirDiscInfo& e = folder.DiscInfo[D];
+    bool again = false;
+    if (!folder.Imported) {
+        // The series' title document is imported first, from the episode's own title
+        // document beside it or from the folder's.
+        const QString& file = entry.file;
+        QString parent;
+        auto existsAndDiffers = [&](const QString& cand) { return cand != file && LibraryFileExists(cand); };
+        if (file.contains(QStringLiteral(".mmEpisode.xml"))) {
+            if (e.Container == ctEpisode && e.EpiContainer >= ctMP4) {
+                folder.Imported = true;
+            } else if (e.Container == ctEpisode && (IsFolderKind(e.EpiContainer) || e.EpiContainer == ctISO)) {
+                const QString cand = ReplaceFirst(file, QStringLiteral(".mmEpisode.xml"), QStringLiteral(".mmTitle.xml"));
+                parent = existsAndDiffers(cand) ? cand : folder.mmXMLFile;
+            } else {
+                parent = folder.mmXMLFile;
+            }
+        } else if (e.Container == ctEpisode) {
+            const int dot = file.indexOf('.');
+            const QString cand = (dot < 0 ? file : file.left(dot)) + QStringLiteral(".mymovies.xml");
+            parent = existsAndDiffers(cand) ? cand : folder.mmXMLFile;
+        } else {
+            parent = folder.mmXMLFile;
+        }
+        if (!folder.Imported) {
+            if (!parent.isEmpty()) {
+                tDirDiscInfo copy = e;
+                copy.XML = parent;
+                copy.TVSeries = true;
+                folder.DiscInfo.insert(D, copy);
+                folder.Imported = true;
+                entry.file = parent;
+                entry.root = LoadDocument(parent, entry.doc);
+                Debug(QStringLiteral("        Episode TV Series Parent not imported, processing now: ") + parent);
+                again = true;
+            } else {
+                QMutexLocker lock(&Ctx.SyncLock);
+                Ctx.ErrorLog.append(QStringLiteral("[ERROR] Could not locate parent <title> mmTitle.xml or mymovies.xml for <episode> file: ") + Q + e.XML + Q);
+                Ctx.ErrorLog.append(QStringLiteral("        <episode> file located in Directory: ") + Q + folder.Directory + Q);
+                Ctx.ErrorLog.append(QStringLiteral(" "));
+            }
+        }
+    }
+    const QDomElement global = entry.root.firstChildElement(QStringLiteral("Global"));
+    if (folder.Imported && entry.root.tagName() == QLatin1String("Episode") && !global.isNull())
+        ImportEpisode(
+            f, D, entry.file, entry.root,
+            [this, &entry](const QString& id, const QString& directory) { return AppendTitle(entry, id, directory); },
+            timing.episodeLine, timing.episodeBlank);
+    return again;
+}
+
+void TXMLImport::ImportMovieDocument(int f, int D, EntryDocument& entry)
+{
+    Q_UNUSED(D);
+    const QString& file = entry.file;
+    const QDomElement& root = entry.root;
+    tDirectoryRec& folder = Ctx.Directories[f];
+    Debug(QStringLiteral("      Found a Movie XML file."));
+    const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("Id"), QString());
+    const QString title = GetNodeStrDef(root.firstChildElement(QStringLiteral("LanguageSpecific")), QStringLiteral("Title"), LastPathElement(folder.Directory));
+    SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + title);
+    WriteMovieIdFile(file, id);
+    int T = FirstTitleExact(Ctx, id);
+    if (T < 0) {
+        T = AppendTitle(entry, id, folder.Directory);
+        Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
+    } else {
+        Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
+    }
+    tTitle& t = Ctx.MovieDB.Title[T];
+    t.Title = title;
+    const tDirectoryRec copy = folder;
+    ParseMMXML_Movie(Ctx, root, file, copy, t, f);
+    t.Rated = GetRating(t.Country, t.RatingID, t.TVRating);
+}
+
+// The movie's ID beside its document ("mmMovieID.txt" for "mymovies.xml"), for My Movies.
+void TXMLImport::WriteMovieIdFile(const QString& file, const QString& id)
+{
+    const int at = file.indexOf(QStringLiteral("mymovies.xml"), 0, Qt::CaseInsensitive);
+    if (at < 0) return;
+    const QString idFile = file.left(at) + QStringLiteral("mmMovieID.txt") + file.mid(at + 12);
+    const QString local = MapPath(idFile);
+    QFile out(ResolveCaseInsensitive(QFileInfo(local).path()) + '/' + QFileInfo(local).fileName());
+    const QByteArray line = (QStringLiteral("ID=") + id + CRLF).toUtf8();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(line) != line.size()) {
+        QMutexLocker lock(&Ctx.SyncLock);
+        Ctx.ErrorLog.append(QStringLiteral("[ERROR] Could not write ") + Q + idFile + Q + QStringLiteral(": ") + out.errorString());
+        Ctx.ErrorLog.append(QStringLiteral(" "));
+        Debug(QStringLiteral("    Could not write ") + Q + idFile + Q);
+    }
+}
+
+void TXMLImport::ImportTitleDocument(Run& run, FolderTiming& timing, int f, int D, EntryDocument& entry)
+{
+    const QString& file = entry.file;
+    const QDomElement& root = entry.root;
+    tDirectoryRec& folder = Ctx.Directories[f];
+    tDirDiscInfo& e = folder.DiscInfo[D];
+    const QString id = GetNodeStrDef(root, QStringLiteral("ID"), QString());
+    const QString title = GetNodeStrDef(root, QStringLiteral("LocalTitle"), LastPathElement(folder.Directory));
+    const bool boxParent = GetNodeAttrBoolDef(root, QStringLiteral("IsBoxSetParent"), false);
+    timing.Line(QStringLiteral("Preprocessing Title XML File"));
+    if (e.Container == ctOffline && boxParent) e.Container = ctBoxSet;
+    // A box set entry whose document is no box set parent adds no title.
+    if (!(e.Container == ctBoxSet && !boxParent)) {
+        if (e.Container == ctEpisode) e.Container = e.EpiContainer;
+        const tMediaType mt = GetMediaType(GetNodeStrDef(root, QStringLiteral("MediaType"), QString()));
+        if (mt == mtTV) folder.ID = id;
+        int T = FirstTitleExact(Ctx, id);
+        if (T < 0) {
+            T = AppendTitle(entry, id, folder.Directory);
+            Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
+        } else {
+            Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
+        }
+        SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + title);
+        Ctx.MovieDB.Title[T].Title = title;
+        // A title imported again (its flag files changed) already holds
+        // the disc of this entry: it is found, not appended a second time.
+        for (const tDiscInfo& held : Ctx.MovieDB.Title[T].DiscInfo)
+            if (held.Loc.compare(e.Loc, Qt::CaseInsensitive) == 0) e.Found = true;
+        timing.Line(QStringLiteral("Parsing Title XML for: ") + title);
+        // A title of several discs is parsed once per disc; the
+        // rental report lists it once per import.
+        QStringList rentals;
+        ParseMMXML_Title(Ctx, file, root, T, f, D, Ctx.TVParents, Ctx.ErrorLog, rentals);
+        if (!rentals.isEmpty() && !run.rentalTitles.contains(T)) {
+            run.rentalTitles.insert(T);
+            QMutexLocker lock(&Ctx.SyncLock);
+            Ctx.RentalList += rentals;
+        }
+        timing.Line(QStringLiteral("Parsing Genres"));
+        tTitle& t = Ctx.MovieDB.Title[T];
+        const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
+        if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, Ctx.MovieDB.MyGenres);
+        timing.Line(QStringLiteral("Parsing Categories"));
+        const QDomElement cats = root.firstChildElement(QStringLiteral("Categories"));
+        if (!cats.isNull()) ParseMMXML_GenreCats(cats, t.Cats, Ctx.MovieDB.MyCats);
+    }
+    Ctx.Directories[f].Imported = true;
+}
+
+void TXMLImport::ImportEncipheredDocument(int f, int D, EntryDocument& entry)
+{
+    const QString rest = Q + QStringLiteral("mymovies.xml") + Q + QStringLiteral(" in ") + Q + entry.file + Q + QStringLiteral(" (Last Updated ") + FileDateText(entry.file) + QStringLiteral(")");
+    {
+        QMutexLocker lock(&Ctx.SyncLock);
+        Ctx.ErrorLog.append(QStringLiteral("[ERROR] Found ENCRYPTED ") + rest);
+        Ctx.ErrorLog.append(QStringLiteral(" "));
+        Debug(QStringLiteral("    Found ENCRYPTED ") + rest);
+    }
+    SyncException(f, D, QStringLiteral("Encrypted"), -1, entry.file);
+}
+
+void TXMLImport::ImportBadDocument(int f, int D, EntryDocument& entry)
+{
+    const QString rest = Q + entry.file + Q + QStringLiteral(" (Last Updated ") + FileDateText(entry.file) + QStringLiteral(")");
+    {
+        QMutexLocker lock(&Ctx.SyncLock);
+        Ctx.ErrorLog.append(QStringLiteral("[ERROR] Bad XML file: ") + rest);
+        Ctx.ErrorLog.append(QStringLiteral(" "));
+        Debug(QStringLiteral("    Found a bad XML file: ") + rest);
+    }
+    SyncException(f, D, QStringLiteral("Corrupted"), entry.titAdded, entry.file);
+}
+
+void TXMLImport::AnnounceEnd()
+{
+    // The end is repeated for about a second, so that a waiting screen cannot miss it.
     for (int i = 0; i < 10; ++i) {
         SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
         SleepMs(100);

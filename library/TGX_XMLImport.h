@@ -6,7 +6,9 @@
 // Folders whose document is missing, enciphered or unreadable become placeholder titles.
 //
 // Progress and the end of the run go out as "Target=Value" texts through Ctx.Progress (on
-// the importing thread). The import changes Ctx.MovieDB only while it holds Ctx.DBLock
+// the importing thread). The documents are read and parsed ahead on a few threads
+// (Ctx.Options.ImportReaders); what is done with them stays on the importing thread, in
+// order, so the library comes out as from a run that reads every document itself. The import changes Ctx.MovieDB only while it holds Ctx.DBLock
 // (one folder at a time), so another thread never sees a half-changed library.
 #include "library/MyMoviesXML.h"
 #include "library/TGX_LibraryContext.h"
@@ -30,6 +32,28 @@ public:
     void Execute();
 
 private:
+    struct Run;
+    struct FolderTiming;
+    struct EntryDocument;
+
+    // Every folder of Ctx.Directories in order.
+    void ImportFolders();
+    void ImportFolder(Run& run, int f);
+    // Disc entry D of folder f; true when an episode put its series' entry before itself,
+    // so that the episode comes again at D + 1.
+    bool ImportEntry(Run& run, FolderTiming& timing, int f, int D);
+    void ImportMediaWithoutDocument(int f, int D);
+    void ImportSeriesDocument(int f, int D, EntryDocument& entry);
+    bool ImportEpisodeDocument(FolderTiming& timing, int f, int D, EntryDocument& entry);
+    void ImportMovieDocument(int f, int D, EntryDocument& entry);
+    void ImportTitleDocument(Run& run, FolderTiming& timing, int f, int D, EntryDocument& entry);
+    void ImportEncipheredDocument(int f, int D, EntryDocument& entry);
+    void ImportBadDocument(int f, int D, EntryDocument& entry);
+    int AppendTitle(EntryDocument& entry, const QString& id, const QString& directory);
+    void WriteMovieIdFile(const QString& file, const QString& id);
+    // The end of the run for the waiting screen.
+    void AnnounceEnd();
+
     // An episode document of disc entry D of folder F whose folder has its parent.
     void ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
         const std::function<int(const QString&, const QString&)>& appendTitle,

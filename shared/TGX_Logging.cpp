@@ -5,12 +5,14 @@
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -150,14 +152,133 @@ QByteArray lineBytes(const QString& s)
     return (s + QStringLiteral("\r\n")).toUtf8();
 }
 
-void appendReported(const QString& routine, const QString& fileName, const QByteArray& bytes)
+// Debug lines gathered while buffering is on: per file (by the name the lines were written
+// to), in the order the files were first written. FlushLock orders the writes to the files
+// (gathered text and direct appends); BufferLock guards the gathered text.
+constexpr qsizetype kGatherBytes = 256 * 1024;
+constexpr qint64 kGatherMs = 500;
+QRecursiveMutex g_flushLock; // a write that waits on a busy file pumps, and may log
+QMutex g_bufferLock;
+int g_buffering = 0;
+QList<QPair<QString, QByteArray>> g_gathered;
+qsizetype g_gatheredBytes = 0;
+QElapsedTimer g_gatheredSince;
+
+struct tLogFault
 {
-    try {
-        appendBytes(fileName, bytes);
-    } catch (const std::exception& e) {
-        ReportError(routine, e);
+    QString file;
+    QString routine;
+    std::exception_ptr error;
+};
+
+// Takes the gathered text (of one file, or of all when file is empty).
+QList<QPair<QString, QByteArray>> takeGathered(const QString& file)
+{
+    QMutexLocker l(&g_bufferLock);
+    QList<QPair<QString, QByteArray>> taken;
+    if (file.isEmpty()) {
+        taken.swap(g_gathered);
+        g_gatheredBytes = 0;
+        return taken;
+    }
+    for (qsizetype i = 0; i < g_gathered.size(); ++i)
+        if (g_gathered[i].first == file) {
+            g_gatheredBytes -= g_gathered[i].second.size();
+            taken.append(g_gathered.takeAt(i));
+            break;
+        }
+    return taken;
+}
+
+// Writes taken text; faults are collected for reporting once no lock is held.
+void writeGathered(const QList<QPair<QString, QByteArray>>& taken, QList<tLogFault>& faults)
+{
+    for (const auto& [file, bytes] : taken) {
+        try {
+            appendBytes(file, bytes);
+        } catch (const std::exception&) {
+            faults.append({file, QStringLiteral("AppendString"), std::current_exception()});
+        }
     }
 }
+
+void reportFaults(const QList<tLogFault>& faults)
+{
+    for (const tLogFault& f : faults) {
+        try {
+            std::rethrow_exception(f.error);
+        } catch (const std::exception& e) {
+            ReportError(f.routine, e);
+        }
+    }
+}
+
+void flushGathered(const QString& file)
+{
+    QList<tLogFault> faults;
+    {
+        QMutexLocker order(&g_flushLock);
+        writeGathered(takeGathered(file), faults);
+    }
+    reportFaults(faults);
+}
+
+bool hasGathered(const QString& file)
+{
+    QMutexLocker l(&g_bufferLock);
+    for (const auto& g : g_gathered)
+        if (g.first == file) return true;
+    return false;
+}
+
+// Gathers a debug line when buffering is on; false when it is off.
+bool gatherDebugLine(const QString& file, const QByteArray& bytes)
+{
+    bool flushNow = false;
+    {
+        QMutexLocker l(&g_bufferLock);
+        if (g_buffering == 0) return false;
+        if (g_gathered.isEmpty()) g_gatheredSince.start();
+        QByteArray* into = nullptr;
+        for (auto& g : g_gathered)
+            if (g.first == file) {
+                into = &g.second;
+                break;
+            }
+        if (!into) {
+            g_gathered.append({file, QByteArray()});
+            into = &g_gathered.last().second;
+            into->reserve(4096);
+        }
+        into->append(bytes);
+        g_gatheredBytes += bytes.size();
+        flushNow = g_gatheredBytes >= kGatherBytes || g_gatheredSince.elapsed() >= kGatherMs;
+    }
+    if (flushNow) flushGathered(QString());
+    return true;
+}
+
+void appendReported(const QString& routine, const QString& fileName, const QByteArray& bytes)
+{
+    QList<tLogFault> faults;
+    {
+        // Lines gathered for the file go first; no gathered text is written in between.
+        QMutexLocker order(&g_flushLock);
+        writeGathered(takeGathered(fileName), faults);
+        try {
+            appendBytes(fileName, bytes);
+        } catch (const std::exception&) {
+            faults.append({fileName, routine, std::current_exception()});
+        }
+    }
+    reportFaults(faults);
+}
+
+// What is gathered when the program ends is written then.
+struct tFlushAtExit
+{
+    ~tFlushAtExit() { flushGathered(QString()); }
+} g_flushAtExit;
 
 } // namespace
 
@@ -180,13 +301,35 @@ void FuncAppendString(const QString& FileName, const QString& S)
 void DebugLogWrite(const QString& Str, const QString& FileNm, bool Clear)
 {
     if (Clear && !FileNm.isEmpty()) {
+        if (hasGathered(FileNm)) flushGathered(FileNm);
         const QString path = localName(FileNm);
         if (QFileInfo(path).isFile()) QFile::remove(path);
     }
     if (!DebugLogging.load()) return;
     const QString target = FileNm.isEmpty() ? DebugLogFile.value() : FileNm;
     if (target.isEmpty()) return;
+    if (gatherDebugLine(target, lineBytes(Str))) return;
     AppendString(target, Str);
+}
+
+ScopedDebugLogBuffering::ScopedDebugLogBuffering()
+{
+    QMutexLocker l(&g_bufferLock);
+    ++g_buffering;
+}
+
+ScopedDebugLogBuffering::~ScopedDebugLogBuffering()
+{
+    {
+        QMutexLocker l(&g_bufferLock);
+        if (--g_buffering > 0) return;
+    }
+    flushGathered(QString());
+}
+
+void FlushDebugLogs()
+{
+    flushGathered(QString());
 }
 
 void AppendList(const QString& FileName, const QStringList& SL)

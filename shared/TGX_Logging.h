@@ -73,6 +73,22 @@ void DebugLogWrite(const QString& Str, const QString& FileNm, bool Clear);
 // Appends every line of SL, each followed by CR LF, in one write.
 void AppendList(const QString& FileName, const QStringList& SL);
 
+// While one of these lives (on any thread), the lines of DebugLogWrite are gathered per file
+// in memory and written in large pieces: when the gathered text grows large or old, before
+// any other write to (or deletion through DebugLogWrite of) that file, when the last of them
+// ends, on FlushDebugLogs and at exit. Each file receives the same lines in the same order
+// as when every line is written by itself.
+class ScopedDebugLogBuffering
+{
+public:
+    ScopedDebugLogBuffering();
+    ~ScopedDebugLogBuffering();
+    ScopedDebugLogBuffering(const ScopedDebugLogBuffering&) = delete;
+    ScopedDebugLogBuffering& operator=(const ScopedDebugLogBuffering&) = delete;
+};
+// Writes the gathered debug lines now (after a fault, before a file is read).
+void FlushDebugLogs();
+
 // Test hook: when set, it is asked before every open of a log file (with the local path)
 // and returns the error number the open then fails with, or 0 to let it go ahead. It
 // stands in for faults that file modes cannot cause for root (a read-only folder). An

@@ -10,6 +10,7 @@
 #include "shared/TGX_Types_Shared.h"
 #include "frontend/data/TGX_Vars.h"
 
+#include "platform/MemoryRelease.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
@@ -226,6 +227,7 @@ void LoadMovieDB()
             MoviesLoading = false;
         }
         DebugLine(debugFile, QStringLiteral("] Movie DB Load Finished"));
+        ReleaseFreeMemory(); // the file's bytes and the decoder's scratch
         RunPersonDataLoader();
     } catch (const std::exception& e) {
         DebugLine(debugFile, QStringLiteral("] ") + FormatFault(QStringLiteral("LoadMovieDB"), e));
@@ -256,6 +258,9 @@ bool SaveLocalMovieDB()
         while (written < number && !SavesWritten.compare_exchange_weak(written, number)) {
         }
         if (debug) AtomicWriteFileOrThrow(ProgramPath(QStringLiteral("TGX_MovieDB.xml")), xml);
+        bin = QByteArray();
+        xml = QByteArray();
+        ReleaseFreeMemory();
         return true;
     } catch (const std::exception& e) {
         AppendString(SaveErrorLogFile(), FormatFault(QStringLiteral("UpdateLocalMovieDB"), e));

@@ -1,5 +1,5 @@
 #pragma once
-// The front end's folder scans: one thread per configured library folder runs the scan of
+// The front end's folder scans: one job per configured library folder runs the scan of
 // library/TGX_FolderScan.h into the folder's slot of DirArray / MusDirArray, with the
 // options of the settings.
 #include "frontend/data/TGX_Vars.h"
@@ -7,7 +7,8 @@
 #include "shared/TGX_Types_Shared.h"
 
 #include <QString>
-#include <QThread>
+#include <QRunnable>
+#include <QThreadPool>
 
 // DirArray, MusDirArray and CriticalSection_MapFiles with the options of the settings.
 tScanContext FrontEndScanContext();
@@ -22,11 +23,12 @@ void ScanMusicFolder(const QString& Dir, int Folder, int Depth);
 // folders at FolderIndex, 2: music folders at FolderXIndex).
 void RemoveFolder();
 
-// Scan threads: created by the library sync, one per configured folder; they start at
-// once and free themselves when done. The waiting sync watches the folder's Done flag.
-class MapFilesController : public QThread
+// Scans of one configured folder each, created by the library sync: they start at once on
+// the scan pool (at most as many threads as the machine has cores, so that thousands of
+// folders do not start thousands of threads) and free themselves when done. The waiting
+// sync watches the folder's Done flag.
+class MapFilesController final : public QRunnable
 {
-    Q_OBJECT
 public:
     explicit MapFilesController(int FolderNum);
     int Folder;
@@ -35,9 +37,8 @@ protected:
     void run() override;
 };
 
-class MapMusicController : public QThread
+class MapMusicController final : public QRunnable
 {
-    Q_OBJECT
 public:
     explicit MapMusicController(int FolderNum);
     int Folder;
@@ -45,3 +46,6 @@ public:
 protected:
     void run() override;
 };
+
+// The pool the folder scans run on.
+QThreadPool& FolderScanPool();

@@ -1,4 +1,4 @@
-// The scan threads over the front end's folder slots and settings, and the folder list
+// The scan jobs over the front end's folder slots and settings, and the folder list
 // removal of the settings page.
 #include "frontend/sync/TGX_FolderScan.h"
 
@@ -12,6 +12,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutexLocker>
+#include <QThread>
+
+#include <algorithm>
 
 tScanContext FrontEndScanContext()
 {
@@ -33,11 +36,22 @@ void ScanMusicFolder(const QString& Dir, int Folder, int Depth)
 // ---------------------------------------------------------------------------------------
 // Threads
 
+QThreadPool& FolderScanPool()
+{
+    // Never destroyed: a scan still running at exit is not waited for.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        p->setStackSize(16 * 1024 * 1024); // deep folder trees recurse on this stack
+        return p;
+    }();
+    return *pool;
+}
+
 MapFilesController::MapFilesController(int FolderNum) : Folder(FolderNum)
 {
-    setStackSize(16 * 1024 * 1024); // deep folder trees recurse on this stack
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
-    start();
+    setAutoDelete(true);
+    FolderScanPool().start(this);
 }
 
 void MapFilesController::run()
@@ -72,9 +86,8 @@ void MapFilesController::run()
 
 MapMusicController::MapMusicController(int FolderNum) : Folder(FolderNum)
 {
-    setStackSize(16 * 1024 * 1024);
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
-    start();
+    setAutoDelete(true);
+    FolderScanPool().start(this);
 }
 
 void MapMusicController::run()

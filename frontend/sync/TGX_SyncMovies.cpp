@@ -7,6 +7,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/sync/TGX_FolderScan.h"
+#include "frontend/sync/TGX_ImportWait.h"
 #include "frontend/sync/TGX_XMLImport.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
@@ -680,18 +681,7 @@ void RemoveGoneTitles(Stopwatches& sw)
 void RunImport(tMovieSyncHost& host)
 {
     Dbg(QStringLiteral("Adding New/Updated Discs and Titles"));
-    // The import repeats its end message for about a second after its run; a sync that
-    // starts sooner must not take those late messages of the previous import for its own.
-    static std::atomic<int> importRun{0};
-    const int run = ++importRun;
-    MMXMLParsingRunning = true;
-    auto forward = host.Callback;
-    new Parse_MM_XML([forward, run](const QString& msg) {
-        if (run != importRun.load()) return;
-        if (msg == QLatin1String("MMXMLParsingRunning=False")) MMXMLParsingRunning = false;
-        forward(msg);
-    });
-    while (MMXMLParsingRunning) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    RunImportAndWait(host.Callback);
 }
 
 // The import deletes the flag files My Movies now agrees with; the snapshot must not

@@ -13,8 +13,12 @@
 #include "tests/support/TempDir.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -386,3 +390,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemoveFolderTest,
         RemoveCase{3, 2, 2, 0, -1, 2, 2, 0, -1, 1, 0}));           // other page, cursor moved
 
 } // namespace
+
+// Thousands of configured folders do not start thousands of threads: the scans share a pool
+// no larger than the machine, and every folder is still scanned into its own slot.
+TEST_F(ScanTest, ManyFoldersScanOnAPoolTheSizeOfTheMachine)
+{
+    auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    constexpr int kFolders = 64;
+    Settings.Debug = true; // the scans write their logs, and last a while
+    DebugLogging = true;
+    for (int i = 0; i < kFolders; ++i) Settings.Folders.append({QStringLiteral("M:\\Movies\\Group\\"), false});
+    DirArray.resize(kFolders);
+    const int pool = FolderScanPool().maxThreadCount();
+    EXPECT_LE(pool, std::max(2, QThread::idealThreadCount()));
+    const qsizetype before = threads();
+    qsizetype most = 0;
+    for (int i = 0; i < kFolders; ++i) {
+        new MapFilesController(i);
+        most = std::max(most, threads() - before);
+    }
+    auto done = [] {
+        QMutexLocker l(&CriticalSection_Settings);
+        for (const tScannedFolders& f : Settings.Folders)
+            if (!f.Done) return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitUntil(done, 10, 60000));
+    EXPECT_LE(most, pool);
+    for (int i = 0; i < kFolders; ++i) EXPECT_EQ(DirArray[i].size(), 3) << i;
+}

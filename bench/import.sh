@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Full import, unchanged second start and memory of TGX over a generated library.
+#
+#   bench/import.sh [BUILD_DIR] [RUNS] [TITLES]     (default build/release, 3 runs, 10000 titles)
+#
+# Generates a library with tools/fakelibrary (series, episodes, box sets), lays out a program
+# folder that reaches it as M:\Movies\ through PathMap.ini with the automatic scan on, and runs
+# the real TGX offscreen. Each run:
+#   - full import: a fresh program folder (no database, no snapshot), from the process start
+#     until the snapshot is committed (it follows the saved database);
+#   - second start: the same folder again, nothing changed, until the smart sync commits its
+#     snapshot anew;
+#   - the CPU of the whole process and of its main thread during the import, resident memory
+#     at rest after the second start (and its peak), and the load average at the run's start.
+# `find` over the same tree is timed in the same run. The database load inside the program is
+# taken from bench_moviedb (a fresh process) when it is built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD="${1:-build/release}"
+RUNS="${2:-3}"
+TITLES="${3:-10000}"
+case "$BUILD" in /*) ;; *) BUILD="$PWD/$BUILD" ;; esac
+TGX="$BUILD/programs/TGX"
+GEN="$BUILD/tools/fakelibrary/fakelibrary"
+[ -x "$TGX" ] || { echo "no $TGX (build first)" >&2; exit 1; }
+[ -x "$GEN" ] || { echo "no $GEN (build first)" >&2; exit 1; }
+
+WORK="$(mktemp -d)"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+mkdir -p "$WORK/run" "$WORK/reg"
+chmod 700 "$WORK/run"
+export TGX_REGISTRY_ROOT="$WORK/reg" XDG_RUNTIME_DIR="$WORK/run" QT_QPA_PLATFORM=offscreen
+
+echo "generating $TITLES titles ..."
+"$GEN" --out "$WORK/lib" --titles "$TITLES" >"$WORK/gen.txt"
+LIB="$WORK/lib/Movies"
+echo "library: $(cat "$WORK/gen.txt"), $(find "$LIB" -name '*.xml' | wc -l) documents, $(du -sm --apparent-size "$LIB" | cut -f1) MB"
+CLK=$(getconf CLK_TCK)
+
+ms() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
+loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+# utime+stime in clock ticks of a /proc stat file (the name field may hold spaces).
+ticks() { sed 's/^.*) //' "$1" 2>/dev/null | awk '{print $12 + $13}' || echo 0; }
+
+prepare() {
+  local prog="$1"
+  rm -rf "$prog"
+  mkdir -p "$prog"
+  [ -d "$BUILD/programfiles" ] && cp -r "$BUILD/programfiles/." "$prog/"
+  printf 'M:\\Movies=%s\n' "$LIB" >"$prog/PathMap.ini"
+  printf '[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n' >"$prog/TGX.cfg"
+}
+
+# Starts TGX on program folder $1 and waits until its snapshot file is committed anew
+# (another inode than $2). Sets: wall (ms), cpu and maincpu (ms), rss and hwm (KiB).
+run_until_snapshot() {
+  local prog="$1" old="$2" t0 inode
+  TGX_PROGRAM_DIR="$prog/" "$TGX" >/dev/null 2>&1 &
+  pid=$!
+  t0=$(date +%s%N)
+  for ((w = 0; w < 60000; w++)); do           # at most about 2 minutes
+    inode=$(stat -c %i "$prog/TGX_SmartSync.bin" 2>/dev/null || true)
+    [ -n "$inode" ] && [ "$inode" != "$old" ] && break
+    sleep 0.002
+  done
+  wall=$(ms "$t0")
+  cpu=$(( $(ticks "/proc/$pid/stat") * 1000 / CLK ))
+  maincpu=$(( $(ticks "/proc/$pid/task/$pid/stat") * 1000 / CLK ))
+  sleep 1                                      # at rest
+  rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+  hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+  [ -n "$inode" ] && [ "$inode" != "$old" ] || { echo "no snapshot written in $prog" >&2; exit 1; }
+}
+
+stats() { sort -n | awk '{a[NR]=$1} END {printf "%d / %d / %d", a[1], a[int((NR+1)/2)], a[NR]}'; }
+
+fulls=() seconds=() finds=() rests=() peaks=() cpus=() mains=()
+for ((i = 1; i <= RUNS; i++)); do
+  la=$(loadavg)
+  sync
+  t0=$(date +%s%N)
+  find "$LIB" >/dev/null
+  f=$(ms "$t0")
+  prog="$WORK/prog$i"
+  prepare "$prog"
+  run_until_snapshot "$prog" ""
+  full=$wall fullcpu=$cpu fullmain=$maincpu fullhwm=$hwm
+  run_until_snapshot "$prog" "$(stat -c %i "$prog/TGX_SmartSync.bin")"
+  second=$wall
+  db=$(stat -c %s "$prog/TGX_MovieDB.bin")
+  fulls+=("$full") seconds+=("$second") finds+=("$f") rests+=("$((rss / 1024))") peaks+=("$((fullhwm / 1024))")
+  cpus+=("$fullcpu") mains+=("$((fullmain * 1000 / full))")
+  printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core), find %d ms, ratio %s; second start %d ms; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
+    "$i" "$la" "$full" "$fullcpu" "$fullmain" $((fullmain * 100 / full)) $((fullmain * 1000 / full % 10)) "$f" \
+    "$(awk -v a="$full" -v b="$f" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$second" $((rss / 1024)) $((fullhwm / 1024)) "$db"
+  rm -rf "$prog"
+done
+echo
+echo "min / median / max over $RUNS runs (load now $(loadavg)):"
+echo "  full import, process start to saved database: $(printf '%s\n' "${fulls[@]}" | stats) ms (target: under 2500 ms)"
+echo "  find over the same tree:                      $(printf '%s\n' "${finds[@]}" | stats) ms"
+fm=$(printf '%s\n' "${fulls[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+nm=$(printf '%s\n' "${finds[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+echo "  median ratio import / find:                   $(awk -v a="$fm" -v b="$nm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}') (target: within 3x)"
+echo "  import CPU (whole process):                   $(printf '%s\n' "${cpus[@]}" | stats) ms"
+echo "  main thread during the import (per mille):    $(printf '%s\n' "${mains[@]}" | stats) (target: under 50)"
+echo "  unchanged second start to its snapshot:       $(printf '%s\n' "${seconds[@]}" | stats) ms (target: under 500 ms)"
+echo "  resident at rest after the second start:      $(printf '%s\n' "${rests[@]}" | stats) MiB (target: under 120 MiB)"
+echo "  resident peak of the full import:             $(printf '%s\n' "${peaks[@]}" | stats) MiB"
+if [ -x "$BUILD/bench/bench_moviedb" ]; then
+  echo "  database load (bench_moviedb, 10,000 titles, fresh process; target: under 150 ms):"
+  "$BUILD/bench/bench_moviedb" --benchmark_filter=BM_LoadMovieDB 2>/dev/null | grep -E '_(mean|median|stddev|min|max) ' | sed 's/^/    /' || true
+fi
