@@ -228,12 +228,12 @@ void LoadMovieDB()
         DebugLine(debugFile, QStringLiteral("] Movie DB Load Finished"));
         RunPersonDataLoader();
     } catch (const std::exception& e) {
-        DebugLine(debugFile, QStringLiteral("] ") + FormatFault(QStringLiteral("LoadMovieDB"), e));
+        DebugLine(debugFile, QStringLiteral("] ") + LogSafeText(FormatFault(QStringLiteral("LoadMovieDB"), e)));
         {
             QMutexLocker l(&CriticalSection_DBLoad);
             MoviesLoading = false;
         }
-        AppendString(errorFile, FormatFault(QStringLiteral("LoadMovieDB"), e));
+        AppendString(errorFile, LogSafeText(FormatFault(QStringLiteral("LoadMovieDB"), e)));
     }
 }
 
@@ -258,7 +258,7 @@ bool SaveLocalMovieDB()
         if (debug) AtomicWriteFileOrThrow(ProgramPath(QStringLiteral("TGX_MovieDB.xml")), xml);
         return true;
     } catch (const std::exception& e) {
-        AppendString(SaveErrorLogFile(), FormatFault(QStringLiteral("UpdateLocalMovieDB"), e));
+        AppendString(SaveErrorLogFile(), LogSafeText(FormatFault(QStringLiteral("UpdateLocalMovieDB"), e)));
         return false;
     }
 }
