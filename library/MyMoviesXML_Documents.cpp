@@ -51,7 +51,7 @@ QString DateOrNone(const QString& yyyymmdd)
 
 void ExporterDebug(const tScanOptions& Options, const QString& line)
 {
-    if (Options.ProgramName == QLatin1String("TGXE")) DebugLogWrite(line, QString(), false);
+    if (Options.ProgramName == QLatin1String("TGXE")) DebugLogWrite(LogSafeText(line), QString(), false);
 }
 
 } // namespace

@@ -124,9 +124,10 @@ bool CreateEmptyLibraryFile(const QString& path)
     return true;
 }
 
+// Each entry is one line; the names and paths it carries come from the library.
 void Debug(const QString& line)
 {
-    if (DebugLogging) DebugLogWrite(line, QString(), false);
+    if (DebugLogging) DebugLogWrite(LogSafeText(line), QString(), false);
 }
 
 namespace {

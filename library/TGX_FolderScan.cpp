@@ -70,7 +70,8 @@ QChar JoinDelimiter(const QString& dir)
     return dir.endsWith('/') ? QChar('/') : QChar('\\');
 }
 
-// The scan's log lines: written only while debug logging is on.
+// The scan's log lines: written only while debug logging is on, one line each whatever
+// the folder and file names hold.
 class ScanLog
 {
 public:
@@ -78,7 +79,7 @@ public:
     bool on() const { return DebugLogging; }
     void write(const QString& line) const
     {
-        if (DebugLogging) DebugLogWrite(line, file_, false);
+        if (DebugLogging) DebugLogWrite(LogSafeText(line), file_, false);
     }
 
 private:

@@ -122,8 +122,8 @@ bool LoadMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, con
         DebugLine(DebugFile, QStringLiteral("]      * Titles: Loaded %1 of %2").arg(titles).arg(in.NumTitles));
         return genres == in.NumGenres && cats == in.NumCats && titles == in.NumTitles;
     } catch (const std::exception& e) {
-        DebugLine(DebugFile, QStringLiteral("] ") + FormatFault(QStringLiteral("LoadMovieDBbin"), e));
-        AppendString(ErrorFile, FormatFault(QStringLiteral("LoadMovieDBbin"), e));
+        DebugLine(DebugFile, QStringLiteral("] ") + LogSafeText(FormatFault(QStringLiteral("LoadMovieDBbin"), e)));
+        AppendString(ErrorFile, LogSafeText(FormatFault(QStringLiteral("LoadMovieDBbin"), e)));
         return false;
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
 #include "shared/TGX_JsonText.h"
+#include "shared/TGX_Logging.h"
 #include "shared/TGX_SharedLog.h"
 #include <QFile>
 #include <QFileInfo>
@@ -139,17 +140,17 @@ bool IsSafeFileNamePart(const QString& name)
 bool LoadLanguageFile(const QString& Language)
 {
     if (!IsSafeFileNamePart(Language)) {
-        SharedLogFault(QStringLiteral("[LoadLanguages] Refused language name \"%1\"").arg(Language));
+        SharedLogFault(QStringLiteral("[LoadLanguages] Refused language name \"%1\"").arg(LogSafeText(Language)));
         return false;
     }
     const QString fileName = ProgramPath(QStringLiteral("Languages/") + Language + QStringLiteral(".json"));
     if (!QFileInfo(fileName).isFile()) {
-        SharedLogFault(QStringLiteral("[LoadLanguages] Language file not found: ") + fileName);
+        SharedLogFault(QStringLiteral("[LoadLanguages] Language file not found: ") + LogSafeText(fileName));
         return false;
     }
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        SharedLogFault(QStringLiteral("[LoadLanguages] Cannot open ") + fileName + QStringLiteral(": ") + f.errorString());
+        SharedLogFault(QStringLiteral("[LoadLanguages] Cannot open ") + LogSafeText(fileName) + QStringLiteral(": ") + f.errorString());
         return false;
     }
     try {
@@ -157,7 +158,7 @@ bool LoadLanguageFile(const QString& Language)
         Translation.set(std::move(t));
         return true;
     } catch (const std::exception& e) {
-        SharedLogFault(FormatFault(QStringLiteral("LoadLanguages"), e) + QStringLiteral(" (") + fileName + QStringLiteral(")"));
+        SharedLogFault(LogSafeText(FormatFault(QStringLiteral("LoadLanguages"), e)) + QStringLiteral(" (") + LogSafeText(fileName) + QStringLiteral(")"));
         throw;
     }
 }

@@ -230,12 +230,12 @@ void LoadMovieDB()
         ReleaseFreeMemory(); // the file's bytes and the decoder's scratch
         RunPersonDataLoader();
     } catch (const std::exception& e) {
-        DebugLine(debugFile, QStringLiteral("] ") + FormatFault(QStringLiteral("LoadMovieDB"), e));
+        DebugLine(debugFile, QStringLiteral("] ") + LogSafeText(FormatFault(QStringLiteral("LoadMovieDB"), e)));
         {
             QMutexLocker l(&CriticalSection_DBLoad);
             MoviesLoading = false;
         }
-        AppendString(errorFile, FormatFault(QStringLiteral("LoadMovieDB"), e));
+        AppendString(errorFile, LogSafeText(FormatFault(QStringLiteral("LoadMovieDB"), e)));
     }
 }
 
@@ -263,7 +263,7 @@ bool SaveLocalMovieDB()
         ReleaseFreeMemory();
         return true;
     } catch (const std::exception& e) {
-        AppendString(SaveErrorLogFile(), FormatFault(QStringLiteral("UpdateLocalMovieDB"), e));
+        AppendString(SaveErrorLogFile(), LogSafeText(FormatFault(QStringLiteral("UpdateLocalMovieDB"), e)));
         return false;
     }
 }

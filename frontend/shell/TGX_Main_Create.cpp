@@ -14,6 +14,7 @@
 #include "shared/TGX_Translations.h"
 #include "platform/Exceptions.h"
 #include "platform/HardwareId.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
@@ -63,8 +64,8 @@ void PrepareLogFiles()
 {
     if (QFile::exists(ErrorLogFile))
         QFile::remove(ErrorLogFile);
-    if (!QDir(ProgramDir() + QStringLiteral("Logs")).exists())
-        QDir().mkpath(ProgramDir() + QStringLiteral("Logs"));
+    // Owner-only, also when an earlier run left it readable to others.
+    CreateOwnerOnlyFolder(ProgramDir() + QStringLiteral("Logs"));
 }
 
 // The outside person-data exporter restarts with this program when it is installed.

@@ -4,6 +4,7 @@
 
 #include "frontend/data/TGX_Settings.h"
 #include "shared/TGX_Logging.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "ipc/IPC.h"
 #include "platform/ProgramDir.h"
@@ -11,7 +12,6 @@
 #include "platform/Pump.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QStringConverter>
 #include <QTextStream>
 #include <QWindow>
@@ -36,7 +36,7 @@ int SceneNumber(const QString& Text, const QString& Routine)
         return n;
     // A scene text that is no whole number is no scene; the rest of start-up or shutdown
     // goes on.
-    const QString line = QLatin1Char('[') + Routine + QStringLiteral("] Scene '") + Text +
+    const QString line = QLatin1Char('[') + Routine + QStringLiteral("] Scene '") + LogSafeText(Text) +
         QStringLiteral("' is not a valid integer value; no scene is run");
     AppendString(ErrorLogFile.isEmpty() ? ProgramDir() + QStringLiteral("TGX_ErrorLog.txt") : ErrorLogFile, line);
     if (Settings.Debug)
@@ -118,7 +118,7 @@ void TForm1::FormShow(QObject*)
             const bool sent = Playback().EventHandler_SendMagicPacket(d.MACAddress, DebugLogFile.value());
             StartupDebug((sent ? QStringLiteral("Successfully sent WOL Magic Packet to Device")
                                : QStringLiteral("Error sending WOL Magic Packet to Device")) +
-                QString::number(i) + QStringLiteral(":  ") + d.PCName + QStringLiteral(" [") + d.MACAddress +
+                QString::number(i) + QStringLiteral(":  ") + LogSafeText(d.PCName) + QStringLiteral(" [") + LogSafeText(d.MACAddress) +
                 QLatin1Char(']'));
         }
         // The start-up performance log is written out and the start-up clock stops.
@@ -126,13 +126,10 @@ void TForm1::FormShow(QObject*)
         if (Settings.PerfMon && StartupPerfLog) {
             const QString name = ProgramDir() + QStringLiteral("Logs/") +
                 StartupPerfLogFileName(TGXMode, QDateTime::currentDateTime());
-            QFile f(name);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                QByteArray bytes;
-                for (const QString& line : *StartupPerfLog)
-                    bytes += line.toUtf8() + "\r\n";
-                f.write(bytes);
-            }
+            QByteArray bytes;
+            for (const QString& line : *StartupPerfLog)
+                bytes += line.toUtf8() + "\r\n";
+            AtomicWriteFile(name, bytes); // owner-only; a log that cannot be written is skipped
             StartupPerfLog.reset();
         }
         StartupTimerStoppedAt = StartupTimer.isValid() ? StartupTimer.nsecsElapsed() / 1e9 : 0;
@@ -185,9 +182,9 @@ void TForm1::FormShow(QObject*)
             StartupDebug(QStringLiteral("Triggering Mi Casa Verde Scene ") + QString::number(scene) +
                 QStringLiteral(" on TGX Start"));
             if (Playback().EventHandler_MiCasaVerde(QString::number(scene)))
-                StartupDebug(QStringLiteral("  Scene Command Sent Successfully to ") + vera.ControllerIPName);
+                StartupDebug(QStringLiteral("  Scene Command Sent Successfully to ") + LogSafeText(vera.ControllerIPName));
             else
-                StartupDebug(QStringLiteral("  Invalid response from ") + vera.ControllerIPName);
+                StartupDebug(QStringLiteral("  Invalid response from ") + LogSafeText(vera.ControllerIPName));
         }
         StartupDebug(QStringLiteral("Form Showing Complete - END OF STARTUP DEBUG LOG") +
             QStringLiteral(", Form1 Visible=") + BoolText(FormVisible()));

@@ -7,6 +7,7 @@
 #include "frontend/shell/TGX_KeyState.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
@@ -43,9 +44,9 @@ QString LocaleTimeText(const QTime& t)
 void LogUnhandled(const QString& header, const QString& Msg)
 {
     try {
-        QDir().mkpath(ProgramDir() + QStringLiteral("Logs"));
+        CreateOwnerOnlyFolder(ProgramDir() + QStringLiteral("Logs"));
         AppendString(ProgramDir() + QStringLiteral("Logs/TGX Thread Error Log.txt"), header);
-        AppendString(ProgramDir() + QStringLiteral("Logs/TGX Thread Error Log.txt"), Msg);
+        AppendString(ProgramDir() + QStringLiteral("Logs/TGX Thread Error Log.txt"), LogSafeText(Msg));
     } catch (...) {
     }
     ShowMessage(header + QStringLiteral("\r\n") + Msg);
@@ -151,8 +152,8 @@ void TForm1::ThreadCallbackHandler(const QString& Msg)
         if (!ArtCacheErrorLog->isEmpty()) {
             QByteArray text;
             for (const QString& line : *ArtCacheErrorLog)
-                text += line.toUtf8() + "\r\n";
-            QDir().mkpath(ProgramDir() + QStringLiteral("Logs"));
+                text += LogSafeText(line).toUtf8() + "\r\n";
+            CreateOwnerOnlyFolder(ProgramDir() + QStringLiteral("Logs"));
             AtomicWriteFile(ProgramDir() + QStringLiteral("Logs/TGX Art Caching Error Log.txt"), text);
             if (Row == RowSyncErrorPrompt || Row == RowSyncErrors) {
                 ShowArtCacheErrorPrompt = true;

@@ -173,17 +173,17 @@ void TForm1::WndProcSubClassed(TMessage& Message)
                     const tWOLDevice& d = Settings.EventHandlers.WakeOnLAN.Devices[i];
                     if (d.MACAddress.size() != 17 || !d.WakeOnResuming)
                         continue;
-                    WolDebug(QStringLiteral("[%1] Device%2:  %3 is configured for WOL on Resume").arg(WallClock()).arg(i).arg(d.PCName));
+                    WolDebug(QStringLiteral("[%1] Device%2:  %3 is configured for WOL on Resume").arg(WallClock()).arg(i).arg(LogSafeText(d.PCName)));
                     if (Playback().EventHandler_SendMagicPacket(d.MACAddress, DebugLogFile.value()))
                         WolDebug(QStringLiteral("[%1] Successfully sent WOL Magic Packet to Device%2:  %3 [%4]")
                                      .arg(WallClock())
                                      .arg(i)
-                                     .arg(d.PCName, d.MACAddress));
+                                     .arg(LogSafeText(d.PCName), LogSafeText(d.MACAddress)));
                     else
                         WolDebug(QStringLiteral("[%1] Error sending WOL Magic Packet to Device%2:  %3 [%4]")
                                      .arg(WallClock())
                                      .arg(i)
-                                     .arg(d.PCName, d.MACAddress));
+                                     .arg(LogSafeText(d.PCName), LogSafeText(d.MACAddress)));
                 }
             }
             PassOn(Message);

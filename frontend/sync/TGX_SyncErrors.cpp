@@ -2,8 +2,10 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ProgramDir.h"
 #include "platform/ui/UiColors.h"
+#include "shared/TGX_Logging.h"
 #include "shared/TGX_Translations.h"
 
 #include <QDir>
@@ -113,8 +115,8 @@ QStringList AlbumArtistReportLines(const QList<tReportAlbum>& sorted, const QStr
 void WriteReport(const QString& relative, const QStringList& lines)
 {
     QByteArray bytes;
-    for (const QString& s : lines) bytes += (s + QStringLiteral("\r\n")).toUtf8();
+    for (const QString& s : lines) bytes += (LogSafeText(s) + QStringLiteral("\r\n")).toUtf8();
     const QString file = ProgramPath(relative);
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    CreateOwnerOnlyFolder(QFileInfo(file).absolutePath());
     AtomicWriteFileOrThrow(file, bytes);
 }

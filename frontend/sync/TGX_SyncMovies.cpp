@@ -11,6 +11,7 @@
 #include "frontend/sync/TGX_XMLImport.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
@@ -41,10 +42,11 @@ namespace {
 
 const QString Q = QStringLiteral("\"");
 
-// The sync's own log: written whenever the Debug setting is on.
+// The sync's own log: written whenever the Debug setting is on; titles and folders in a
+// line cannot break it.
 void Dbg(const QString& line)
 {
-    if (Settings.Debug) AppendString(DebugLogFile, line);
+    if (Settings.Debug) AppendString(DebugLogFile, LogSafeText(line));
 }
 
 class Stopwatches
@@ -116,8 +118,8 @@ QString LogsPath(const QString& name)
 void SaveLines(const QString& file, const QStringList& lines)
 {
     QByteArray bytes;
-    for (const QString& l : lines) bytes += (l + QStringLiteral("\r\n")).toUtf8();
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    for (const QString& l : lines) bytes += (LogSafeText(l) + QStringLiteral("\r\n")).toUtf8();
+    CreateOwnerOnlyFolder(QFileInfo(file).absolutePath());
     AtomicWriteFileOrThrow(file, bytes);
 }
 
@@ -423,7 +425,7 @@ bool ForgetDeletedFlagFiles(tDirectories& snapshot, const QSet<QString>& folders
 
 void RotateAndWriteErrorLog(const QStringList& log)
 {
-    QDir().mkpath(ProgramPath(QStringLiteral("Logs")));
+    CreateOwnerOnlyFolder(ProgramPath(QStringLiteral("Logs")));
     QFile::remove(LogsPath(QStringLiteral("TGX Sync Error Log_10.txt")));
     for (int n = 9; n >= 2; --n) {
         const QString from = LogsPath(QStringLiteral("TGX Sync Error Log_0") + QString::number(n) + QStringLiteral(".txt"));

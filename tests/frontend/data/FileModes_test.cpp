@@ -11,11 +11,14 @@
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
+#include "frontend/sync/TGX_SyncErrors.h"
+#include "frontend/sync/TGX_SyncMovies.h"
 #include "library/TGX_SmartSyncFile.h"
 #include "shared/TGX_Logging.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -116,4 +119,29 @@ TEST_F(FileModes, FilesLeftReadableByAnEarlierVersionAreClosedOnRewrite)
     ASSERT_TRUE(SaveLocalMovieDB());
     EXPECT_EQ(modeOf(dir_.file("TGX.cfg")), 0600u);
     EXPECT_EQ(modeOf(dir_.file("TGX_MovieDB.bin")), 0600u);
+}
+
+// Every writer of the program's logs and reports makes the Logs folder it creates
+// owner-only, and writes its file owner-only.
+TEST_F(FileModes, LogsAndReportsOfTheSyncAreOwnerOnly)
+{
+    const struct
+    {
+        const char* file;
+        std::function<void()> write;
+    } writers[] = {
+        {"Logs/TGX Sync Error Log.txt", [] { RotateAndWriteErrorLog({"[ERROR] one"}); }},
+        {"Logs/TGX Out of Sync Titles Report.txt", [] { WriteReport("Logs/TGX Out of Sync Titles Report.txt", {"Heat"}); }},
+        {"Logs/Albums sorted by Album Artist Report.txt",
+            [] { WriteReport("Logs/Albums sorted by Album Artist Report.txt", {"Blue"}); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.file);
+        QDir(dir_.file("Logs")).removeRecursively();
+        w.write();
+        ASSERT_TRUE(QFile::exists(dir_.file(w.file)));
+        EXPECT_EQ(modeOf(dir_.file("Logs")), 0700u);
+        EXPECT_EQ(modeOf(dir_.file(w.file)), 0600u);
+    }
+    EXPECT_TRUE(prompts_->shown.isEmpty()) << prompts_->shown.join('\n').toStdString();
 }

@@ -71,7 +71,7 @@ TEST(TGXProgramLogs, OwnerOnlyAndOneLinePerMailslotMessage)
     CopyTree(BuildTreeFile("programfiles"), dir.path());
     dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
                          "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
-                         "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
+                         "[Startup & Logging Options]\r\nDebugLogging=True\r\nPerformanceLogging=True\r\n\r\n");
 
     QProcess program;
     program.setProcessEnvironment(env);
@@ -108,4 +108,48 @@ TEST(TGXProgramLogs, OwnerOnlyAndOneLinePerMailslotMessage)
     EXPECT_EQ(modeOf(dir.file("Logs")), 0700u);
     for (const char* f : {"Logs/DebugLog_Startup.txt", "Logs/DebugLog_IPC.txt"})
         EXPECT_EQ(modeOf(dir.file(f)), 0600u) << f;
+    const QStringList perfLogs = QDir(dir.file("Logs")).entryList({"Startup Performance Log_*.txt"}, QDir::Files);
+    ASSERT_EQ(perfLogs.size(), 1) << QDir(dir.file("Logs")).entryList().join(", ").toStdString();
+    EXPECT_EQ(modeOf(dir.file("Logs/" + perfLogs[0])), 0600u) << perfLogs[0].toStdString();
+}
+
+// With debug and performance logging off, the Logs folder that an earlier version left
+// readable to everyone is owner-only after a start.
+TEST(TGXProgramLogs, LogsFolderLeftReadableIsOwnerOnlyAfterAStart)
+{
+    const QString tgx = BuildTreeFile("programs/TGX");
+    ScopedUmask mask(022);
+    TestProgramDir dir;
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("TGX_PROGRAM_DIR", dir.path());
+    env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    CopyTree(BuildTreeFile("programfiles"), dir.path());
+    dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
+                         "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
+                         "[Startup & Logging Options]\r\nDebugLogging=False\r\nPerformanceLogging=False\r\n\r\n");
+    ASSERT_TRUE(QDir().mkpath(dir.file("Logs")));
+    ASSERT_EQ(modeOf(dir.file("Logs")), 0755u);
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(tgx, {});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    AppVersion();
+    HWND window = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (window = FindProgWindow(kMainWindowClass, "TGX v" + TGXVersion)) != 0; }, 10, 20000));
+    const bool ownerOnly = WaitUntil([&] { return modeOf(dir.file("Logs")) == 0700u; }, 10, 5000);
+    EXPECT_TRUE(window != 0 && CloseProgWindow(window));
+    if (!program.waitForFinished(15000)) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+
+    EXPECT_TRUE(ownerOnly) << std::oct << modeOf(dir.file("Logs"));
 }
