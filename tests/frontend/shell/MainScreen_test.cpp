@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -405,6 +406,36 @@ TEST_F(MainScreenForm, BadBackgroundsAndLinksAreRefusedOrKept)
     form->ProcessLink(Link(tLinkTypes::ltApp, "/usr/bin/app", "\"unbalanced ; rm -rf /"));
     EXPECT_TRUE(Fakes().Calls.contains("StartProgram:/usr/bin/app|unbalanced ; rm -rf /|Wait=True"))
         << Fakes().Calls.join('\n').toStdString();
+}
+
+namespace {
+
+// Notes the virtual-key codes of the key presses posted to an object.
+class tPostedKeys : public QObject
+{
+public:
+    QList<quint32> Keys;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+            Keys.append(static_cast<QKeyEvent*>(e)->nativeVirtualKey());
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(MainScreenForm, TunerLinkWaitsForItsProgramThenHandsUsF1)
+{
+    tPostedKeys posted;
+    form->installEventFilter(&posted);
+    form->ProcessLink(Link(tLinkTypes::ltApp, "/opt/hdhomerun/HDHomeRunView", "--fullscreen HDHomeRun"));
+    EXPECT_TRUE(Fakes().Calls.contains("StartProgram:/opt/hdhomerun/HDHomeRunView|--fullscreen|HDHomeRun|Wait=True"))
+        << Fakes().Calls.join('\n').toStdString();
+    Pump();
+    form->removeEventFilter(&posted);
+    EXPECT_EQ(posted.Keys, QList<quint32>{VK_F1});
+    EXPECT_EQ(Row, RowTop);
 }
 
 TEST(MainScreenStartup, FirstSwitchWritesItsTraceLinesInOrder)
