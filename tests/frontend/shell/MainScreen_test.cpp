@@ -408,6 +408,45 @@ TEST_F(MainScreenForm, BadBackgroundsAndLinksAreRefusedOrKept)
         << Fakes().Calls.join('\n').toStdString();
 }
 
+TEST_F(MainScreenForm, BackgroundHelpByLibraryState)
+{
+    struct Case
+    {
+        const char* name;
+        bool showHelp, folders, useQHB, dataLoaded;
+        QStringList visible;
+    };
+    const QStringList none;
+    const Case cases[] = {
+        {"nothing configured", true, false, false, false, {"Header1", "Icon01", "Icon11"}},
+        {"controller without address", true, true, true, false, {"Header1", "Icon01", "Icon11"}},
+        {"folders, no library", true, true, false, false, {"Header2", "Icon01", "Icon02", "Icon11"}},
+        {"library loaded", true, true, false, true,
+            {"Icon01", "Icon02", "Icon03", "Icon04", "Icon05", "Icon06", "Icon07", "Icon08", "Icon09", "Icon10",
+                "Icon11", "Footer"}},
+        {"help off", false, true, false, true, none},
+    };
+    const QStringList all = {"Header1", "Header2", "Icon01", "Icon02", "Icon03", "Icon04", "Icon05", "Icon06",
+        "Icon07", "Icon08", "Icon09", "Icon10", "Icon11", "Footer"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings.ShowHelp = c.showHelp;
+        Settings.Folders.clear();
+        if (c.folders)
+            Settings.Folders.append(tScannedFolders());
+        Settings.UseQHB = c.useQHB;
+        DataLoaded = c.dataLoaded;
+        form->UpdateBackground();
+        for (const QString& name : all) {
+            ui::TControl* label = form->ImageBackground->FindControl(name);
+            ASSERT_NE(label, nullptr) << name.toStdString();
+            EXPECT_EQ(label->isVisible(), c.visible.contains(name)) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(form->Find<ui::TLabel>("Icon02")->Text(), Translation->fHelpSync);
+    EXPECT_EQ(form->LabelProcessing->Text(), Translation->fQuickStartGuideHeader);
+}
+
 namespace {
 
 // Notes the virtual-key codes of the key presses posted to an object.
