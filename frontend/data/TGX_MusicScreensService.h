@@ -2,6 +2,8 @@
 // The music screens: album lists, the play queue, the music screensaver and the music sync.
 #include "frontend/data/TGX_ServiceSlot.h"
 
+#include <QString>
+
 class tMusicScreensService
 {
 public:
@@ -21,6 +23,10 @@ public:
     virtual void BringMusicScreenSaverToFront() = 0; // MSSCovers.Box over a prompt
     virtual void HideMusicScreenSaver() = 0;
     virtual void SyncMusic() = 0;
+    virtual void ShowMusicNowPlaying() = 0;
+    virtual void ShowMusicAlbum(int SongIndex) = 0;
+    // The music menu label's click (LabelName: "MusicMenu_Label_3_Genres", ...).
+    virtual void MusicMenuClick(const QString& LabelName) = 0;
 };
 
 inline tMusicScreensService& MusicScreens() { return ServiceInForce<tMusicScreensService>(); }

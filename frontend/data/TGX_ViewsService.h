@@ -32,6 +32,11 @@ public:
     virtual void ShowFanArt(int TitleIndex) = 0;
     virtual void ShowTVSeason() = 0;
     virtual void ShowActorCrewDetail() = 0;
+    virtual void ShowTVSeries() = 0;
+    // The title's fan art into the named image (ImageBackground, ...); adapts the glow colours.
+    virtual void LoadFanArt(const QString& TargetImage, int TitleIndex) = 0;
+    // A new sync-icon animation player (ImageSyncGIF) with the animation file GIFName.
+    virtual void LoadGIFAnimations(const QString& GIFName) = 0;
     virtual void ToggleWatchedStatus2(int TitleIndex, int Duration, int Position, int Season, int Episode) = 0;
     virtual void ToggleWatchList(int TitleIndex) = 0;
     virtual void RecordWatchEvent(int TitleIndex, int Duration, int Position, int Season, int Episode) = 0;
@@ -39,6 +44,7 @@ public:
     virtual void ShowGenre() = 0;
     virtual void ShowCats() = 0;
     virtual void ShowSort() = 0;
+    virtual void ShowMediaTypes() = 0;
     virtual void ShowAdvancedFilters() = 0;
     virtual void ShowSearch() = 0;
     virtual void ShowSearchStr() = 0;

@@ -11,9 +11,11 @@
 // member of the form per screen, built by an explicit call in CreateControls; see "Adding a
 // screen" in README.md.
 #include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/MainBars.h"
 #include "frontend/views/SyncChooser.h"
 #include "frontend/views/SyncErrors.h"
 #include "platform/ui/Ui.h"
+#include "shared/TGX_Links.h"
 
 #include <QObject>
 #include <QString>
@@ -74,6 +76,7 @@ public:
     // ======================================================================================
     tSyncChooserControls SyncChooser; // frontend/views/SyncChooser.h
     tSyncErrorsControls SyncErrors;   // frontend/views/SyncErrors.h
+    tMainBarsControls MainBars;       // frontend/views/MainBars.h
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,
@@ -277,7 +280,40 @@ public:
     // details and the icon bar. The list is built by BuildTitleList (TGX_TitleList.h).
     void SortMovies();
 
+    // ======================================================================================
+    // Main screen: modes and launcher links (TGX_Main_Modes.cpp), icon bar, background, glow
+    // and on-screen remote (TGX_Main_IconBar.cpp), navigation of its rows
+    // (TGX_Main_Navigation.cpp); controls in MainBars
+    // ======================================================================================
+    void UpdateMode();
+    bool ProcessLink(const tLink& Link);
+    void UpdateModeBar();
+    // The mode bar's position when hidden (above the visible part of the scaled layout).
+    double ModeBarHiddenY() const;
+    void UpdateIcons();
+    void UpdateBackground();
+    void ShowBackgroundHelp(int Level);
+    void UpdateGlowEffect();
+    void UpdateRemote(bool ForceWhite, bool UpdateColor);
+    // The keys of the mode bar, icon bar, cover grid, now-playing icon and music rows.
+    void MainScreenRowKey(const QString& Key);
+    // A new sync animation from the file GIFName into ImageSyncGIF (stopped).
+    void LoadSyncGIF(const QString& GIFName);
+    // The icon-bar, remote and mode-bar pictures from the default skin's files.
+    void PreLoadMainBarPictures();
+
 private:
+    void MainScreenTrace(const QString& DebugText, const QString& PerfText);
+    void ModeBarKey(const QString& Key);
+    void IconBarKey(const QString& Key);
+    void IconBarEnter();
+    void GridKey(const QString& Key);
+    void OpenSelectedTitle();
+    void MusicRowKey(const QString& Key);
+    void ColumnListRowKey(const QString& Key);
+    void ClearMusicGenreFilter(bool FromIconBar);
+    bool MusicPlaying();
+
     bool destroyed_ = false;
 };
 

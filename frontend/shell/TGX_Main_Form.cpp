@@ -85,6 +85,7 @@ void TForm1::CreateControls()
     ImageModeBar->SetBounds(0, -182, 1920, 182);
 
     // The screens, one struct of controls each.
+    MainBars = CreateMainBars(*this);
     SyncChooser = CreateSyncChooser(*this);
 
     Rectangle_Backdrop = new ui::TRectangle(ScaledLayout, QStringLiteral("Rectangle_Backdrop"));

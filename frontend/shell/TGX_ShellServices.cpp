@@ -19,7 +19,8 @@ struct tWiredServices
     std::unique_ptr<tAudioService> Audio = NewStandInAudio(Log);
     std::unique_ptr<tControllerSyncService> ControllerSync = NewStandInControllerSync(Log);
     std::unique_ptr<tSettingsScreensService> SettingsScreens = NewStandInSettingsScreens(Log);
-    std::unique_ptr<tMainScreenService> MainScreen = NewStandInMainScreen(Log);
+    std::unique_ptr<tMainScreenService> MainScreen = NewMainScreenService(Log);
+    std::unique_ptr<tShellPromptsService> ShellPrompts = NewStandInShellPrompts(Log);
     std::unique_ptr<tStartupNoticesService> StartupNotices = NewStandInStartupNotices(Log);
     std::unique_ptr<tPlaybackService> Playback = NewStandInPlayback(Log);
     std::unique_ptr<tSlideShowService> SlideShows = NewStandInSlideShows(Log);
@@ -46,6 +47,7 @@ void WireServices()
     InstallService(w->ControllerSync.get());
     InstallService(w->SettingsScreens.get());
     InstallService(w->MainScreen.get());
+    InstallService(w->ShellPrompts.get());
     InstallService(w->StartupNotices.get());
     InstallService(w->Playback.get());
     InstallService(w->SlideShows.get());

@@ -4,6 +4,7 @@
 #include "frontend/data/TGX_Services.h"
 #include "frontend/shell/TGX_LibrarySyncService.h"
 #include "frontend/shell/TGX_PlaybackService.h"
+#include "frontend/shell/TGX_PromptsService.h"
 #include "frontend/shell/TGX_SlideShowService.h"
 #include "frontend/shell/TGX_SystemService.h"
 

@@ -60,7 +60,58 @@ public:
     }
 };
 
+// The modes, bars, background and remote of the main form, and the keys of its rows; the rows
+// and timers of screens still to come are noted once in the debug log.
+class tMainScreenOfForm1 final : public tMainScreenService
+{
+public:
+    explicit tMainScreenOfForm1(tNotYetLog& Log) : log_(Log) {}
+    void UpdateMode() override
+    {
+        if (Form1)
+            Form1->UpdateMode();
+    }
+    void UpdateIcons() override
+    {
+        if (Form1)
+            Form1->UpdateIcons();
+    }
+    void UpdateModeBar() override
+    {
+        if (Form1)
+            Form1->UpdateModeBar();
+    }
+    void UpdateBackground() override
+    {
+        if (Form1)
+            Form1->UpdateBackground();
+    }
+    void UpdateRemote(bool ForceWhite, bool UpdateColor) override
+    {
+        if (Form1)
+            Form1->UpdateRemote(ForceWhite, UpdateColor);
+    }
+    void Exit_Image_1_SleepClick() override { log_.Note(QStringLiteral("Exit_Image_1_SleepClick")); }
+    void RowKey(const QString& Part, const QString& Key, const QString&) override
+    {
+        if (Part == QLatin1String("MainScreen")) {
+            if (Form1)
+                Form1->MainScreenRowKey(Key);
+            return;
+        }
+        log_.Note(QStringLiteral("RowKey"));
+    }
+    void TimerEvent(const QString& TimerName) override { log_.Note(TimerName + QStringLiteral("Timer")); }
+
+private:
+    tNotYetLog& log_;
+};
+
 } // namespace
 
+std::unique_ptr<tMainScreenService> NewMainScreenService(tNotYetLog& Log)
+{
+    return std::make_unique<tMainScreenOfForm1>(Log);
+}
 std::unique_ptr<tMainFormService> NewMainFormService() { return std::make_unique<tMainFormOfForm1>(); }
 std::unique_ptr<tLibrarySyncService> NewLibrarySyncService() { return std::make_unique<tLibrarySyncOfForm1>(); }

@@ -2,6 +2,7 @@
 // debug log and gives the answer that changes nothing.
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 
+#include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_MainVars.h"
 #include "shared/TGX_Logging.h"
 
@@ -41,7 +42,14 @@ class tStandInViews final : public tViewsService, tStandIn
 {
 public:
     using tStandIn::tStandIn;
-    void PreLoadCoverArt(bool) override { NotYet("PreLoadCoverArt"); }
+    // Until the skin loading lands: the icon-bar, remote and mode-bar pictures straight from
+    // the skin files.
+    void PreLoadCoverArt(bool) override
+    {
+        NotYet("PreLoadCoverArt");
+        if (Form1)
+            Form1->PreLoadMainBarPictures();
+    }
     bool CoverImagesExist() override
     {
         NotYet("CoverImagesExist");
@@ -57,18 +65,32 @@ public:
     void LoadCDCovers(int) override { NotYet("LoadCDCovers"); }
     void CreateDVDCover(int, int, bool, bool) override { NotYet("CreateDVDCover"); }
     void ShiftCoverArt(const QString&) override { NotYet("ShiftCoverArt"); }
-    void UpdateGlowEffect() override { NotYet("UpdateGlowEffect"); }
+    // The glow colours belong to the main screen.
+    void UpdateGlowEffect() override
+    {
+        if (Form1)
+            Form1->UpdateGlowEffect();
+    }
     void ToggleDetails(bool) override { NotYet("ToggleDetails"); }
     void UpdateDetails() override { NotYet("UpdateDetails"); }
     void ShowFanArt(int) override { NotYet("ShowFanArt"); }
     void ShowTVSeason() override { NotYet("ShowTVSeason"); }
     void ShowActorCrewDetail() override { NotYet("ShowActorCrewDetail"); }
+    void ShowTVSeries() override { NotYet("ShowTVSeries"); }
+    void LoadFanArt(const QString&, int) override { NotYet("LoadFanArt"); }
+    // The sync icon's animation through the main screen's player.
+    void LoadGIFAnimations(const QString& GIFName) override
+    {
+        if (Form1)
+            Form1->LoadSyncGIF(GIFName);
+    }
     void ToggleWatchedStatus2(int, int, int, int, int) override { NotYet("ToggleWatchedStatus2"); }
     void ToggleWatchList(int) override { NotYet("ToggleWatchList"); }
     void RecordWatchEvent(int, int, int, int, int) override { NotYet("RecordWatchEvent"); }
     void ShowGenre() override { NotYet("ShowGenre"); }
     void ShowCats() override { NotYet("ShowCats"); }
     void ShowSort() override { NotYet("ShowSort"); }
+    void ShowMediaTypes() override { NotYet("ShowMediaTypes"); }
     void ShowAdvancedFilters() override { NotYet("ShowAdvancedFilters"); }
     void ShowSearch() override { NotYet("ShowSearch"); }
     void ShowSearchStr() override { NotYet("ShowSearchStr"); }
@@ -102,6 +124,9 @@ public:
     void BringMusicScreenSaverToFront() override { NotYet("BringMusicScreenSaverToFront"); }
     void HideMusicScreenSaver() override { NotYet("HideMusicScreenSaver"); }
     void SyncMusic() override { NotYet("SyncMusic"); }
+    void ShowMusicNowPlaying() override { NotYet("ShowMusicNowPlaying"); }
+    void ShowMusicAlbum(int) override { NotYet("ShowMusicAlbum"); }
+    void MusicMenuClick(const QString&) override { NotYet("MusicMenuClick"); }
 };
 
 // No audio library is loaded: no stream exists, and freeing has nothing to do.
@@ -166,25 +191,11 @@ public:
     }
 };
 
-class tStandInMainScreen final : public tMainScreenService, tStandIn
+class tStandInShellPrompts final : public tShellPromptsService, tStandIn
 {
 public:
     using tStandIn::tStandIn;
-    // Until the mode update lands: switch into the chosen content mode.
-    void UpdateMode() override
-    {
-        NotYet("UpdateMode");
-        if (NewMode == Movie || NewMode == Music)
-            TGXMode = NewMode;
-    }
-    void UpdateIcons() override { NotYet("UpdateIcons"); }
-    void UpdateModeBar() override { NotYet("UpdateModeBar"); }
-    void UpdateBackground() override { NotYet("UpdateBackground"); }
-    void UpdateRemote(bool, bool) override { NotYet("UpdateRemote"); }
-    void Exit_Image_1_SleepClick() override { NotYet("Exit_Image_1_SleepClick"); }
-    void RowKey(const QString&, const QString&, const QString&) override { NotYet("RowKey"); }
-    // Each timer has a handler of its own.
-    void TimerEvent(const QString& TimerName) override { NotYet(TimerName + QStringLiteral("Timer")); }
+    void ShowExit() override { NotYet("ShowExit"); }
 };
 
 // The language chooser of a first run is not drawn yet; the first show still learns that it
@@ -264,9 +275,9 @@ std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& L
 {
     return std::make_unique<tStandInSettingsScreens>(Log);
 }
-std::unique_ptr<tMainScreenService> NewStandInMainScreen(tNotYetLog& Log)
+std::unique_ptr<tShellPromptsService> NewStandInShellPrompts(tNotYetLog& Log)
 {
-    return std::make_unique<tStandInMainScreen>(Log);
+    return std::make_unique<tStandInShellPrompts>(Log);
 }
 std::unique_ptr<tStartupNoticesService> NewStandInStartupNotices(tNotYetLog& Log)
 {

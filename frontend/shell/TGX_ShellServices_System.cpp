@@ -11,10 +11,13 @@
 #include "platform/WindowRegistry.h"
 
 #include "frontend/data/TGX_Vars.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "platform/Pump.h"
 #include "shared/TGX_Logging.h"
 #include "platform/ProgramDir.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutex>
@@ -87,6 +90,23 @@ public:
     quint32 ExecNewProcess(const QString& Program, const QString& Command) override
     {
         return ::ExecNewProcess(Program, Command, false, false, true);
+    }
+    quint32 StartProgram(const QString& Program, const QStringList& Arguments, bool Wait) override
+    {
+        if (!Wait)
+            return QProcess::startDetached(Program, Arguments) ? 0 : 99;
+        QProcess p;
+        p.start(Program, Arguments);
+        if (!p.waitForStarted(5000))
+            return 99;
+        // The UI stays alive while the program runs; closing the front end stops waiting.
+        while (p.state() != QProcess::NotRunning && !Closing) {
+            Pump();
+            p.waitForFinished(10);
+        }
+        if (p.state() != QProcess::NotRunning)
+            return 99;
+        return p.exitStatus() == QProcess::NormalExit ? static_cast<quint32>(p.exitCode()) : 111;
     }
     bool KeepPCAwake(bool KeepAwake) override { return ::KeepPCAwake(KeepAwake); }
     int NetShareDisconnect(const QString& RemotePath) override { return ::NetShareDisconnect(RemotePath); }

@@ -24,6 +24,8 @@ std::unique_ptr<tMainFormService> NewMainFormService();
 std::unique_ptr<tLibrarySyncService> NewLibrarySyncService();
 std::unique_ptr<tDatabaseService> NewDatabaseService();
 std::unique_ptr<tSystemService> NewSystemService();
+// The main screen of Form1; the per-row keys and timers of screens still to come go to Log.
+std::unique_ptr<tMainScreenService> NewMainScreenService(tNotYetLog& Log);
 
 // Stand-ins of the subsystems still to come.
 std::unique_ptr<tViewsService> NewStandInViews(tNotYetLog& Log);
@@ -31,7 +33,7 @@ std::unique_ptr<tMusicScreensService> NewStandInMusicScreens(tNotYetLog& Log);
 std::unique_ptr<tAudioService> NewStandInAudio(tNotYetLog& Log);
 std::unique_ptr<tControllerSyncService> NewStandInControllerSync(tNotYetLog& Log);
 std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& Log);
-std::unique_ptr<tMainScreenService> NewStandInMainScreen(tNotYetLog& Log);
+std::unique_ptr<tShellPromptsService> NewStandInShellPrompts(tNotYetLog& Log);
 std::unique_ptr<tStartupNoticesService> NewStandInStartupNotices(tNotYetLog& Log);
 std::unique_ptr<tPlaybackService> NewStandInPlayback(tNotYetLog& Log);
 std::unique_ptr<tSlideShowService> NewStandInSlideShows(tNotYetLog& Log);

@@ -4,6 +4,7 @@
 #include "frontend/data/TGX_ServiceSlot.h"
 
 #include <QString>
+#include <QStringList>
 
 class tSystemService
 {
@@ -13,6 +14,9 @@ public:
 
     virtual void CloseProgName(const QString& Name) = 0;
     virtual quint32 ExecNewProcess(const QString& Program, const QString& Command) = 0;
+    // Starts Program with Arguments (no shell); with Wait, pumps events until it ends and
+    // returns its exit code. 99 when it cannot start (or without Wait).
+    virtual quint32 StartProgram(const QString& Program, const QStringList& Arguments, bool Wait) = 0;
     virtual bool KeepPCAwake(bool KeepAwake) = 0;
     virtual int NetShareDisconnect(const QString& RemotePath) = 0;
     virtual void TerminateApplication() = 0;

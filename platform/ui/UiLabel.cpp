@@ -24,6 +24,23 @@ QString TrimText(const QString& text, const QFont& font, qreal width, TTextTrimm
     return QString(kEllipsis);
 }
 
+QString AcceleratorText(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&')) {
+            out += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+            out += QLatin1Char('&');
+            ++i;
+        }
+    }
+    return out;
+}
+
 TLabel::TLabel(TControl* parent, const QString& name)
     : TControl(parent, name)
 {
@@ -134,19 +151,20 @@ int TLabel::Flags() const
 
 QString TLabel::DisplayedText() const
 {
+    const QString shown = AcceleratorText(text_);
     if (settings_.WordWrap)
-        return text_;
-    return TrimText(text_, MakeFont(settings_.Font), Width(), settings_.Trimming);
+        return shown;
+    return TrimText(shown, MakeFont(settings_.Font), Width(), settings_.Trimming);
 }
 
 QSizeF TLabel::TextSize() const
 {
     const QFontMetricsF fm(MakeFont(settings_.Font));
     if (settings_.WordWrap) {
-        const QRectF r = fm.boundingRect(QRectF(0, 0, Width(), 1e6), Flags(), text_);
+        const QRectF r = fm.boundingRect(QRectF(0, 0, Width(), 1e6), Flags(), AcceleratorText(text_));
         return QSizeF(r.width(), std::max(r.height(), fm.height()));
     }
-    return QSizeF(fm.horizontalAdvance(text_), fm.height());
+    return QSizeF(fm.horizontalAdvance(AcceleratorText(text_)), fm.height());
 }
 
 void TLabel::Paint(QPainter* painter)

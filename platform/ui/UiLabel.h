@@ -53,7 +53,7 @@ public:
     void SetAutoSize(bool a);
 
     // The single line actually drawn (after trimming) when word wrap is off; the
-    // whole text otherwise.
+    // whole text otherwise; "&&" as "&", a lone "&" dropped (AcceleratorText).
     QString DisplayedText() const;
     // Size the text needs (with word wrap: at the current width).
     QSizeF TextSize() const;
@@ -78,6 +78,10 @@ class TText : public TLabel
 public:
     explicit TText(TControl* parent = nullptr, const QString& name = {});
 };
+
+// The text a label shows for its stored text: "&&" shows as one "&", a lone "&" (an
+// accelerator mark) is dropped.
+QString AcceleratorText(const QString& text);
 
 // Elides text to fit width with "…": Character cuts anywhere, Word at a word end.
 QString TrimText(const QString& text, const QFont& font, qreal width, TTextTrimming trimming);

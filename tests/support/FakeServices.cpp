@@ -4,6 +4,7 @@
 #include "frontend/shell/TGX_LibrarySyncService.h"
 #include "frontend/shell/TGX_MainVars.h"
 #include "frontend/shell/TGX_PlaybackService.h"
+#include "frontend/shell/TGX_PromptsService.h"
 #include "frontend/shell/TGX_SlideShowService.h"
 #include "frontend/shell/TGX_SystemService.h"
 
@@ -67,6 +68,9 @@ void tFakeServices::Reset()
     ShowFanArt = withInt("ShowFanArt");
     ShowTVSeason = plain("ShowTVSeason");
     ShowActorCrewDetail = plain("ShowActorCrewDetail");
+    ShowTVSeries = plain("ShowTVSeries");
+    LoadFanArt = [rec](const QString& target, int t) { rec(QStringLiteral("LoadFanArt:%1,%2").arg(target).arg(t)); };
+    LoadGIFAnimations = withText("LoadGIFAnimations");
     ToggleWatchedStatus2 = [rec](int t, int d, int p, int s, int e) {
         rec(QStringLiteral("ToggleWatchedStatus2:%1,%2,%3,%4,%5").arg(t).arg(d).arg(p).arg(s).arg(e));
     };
@@ -77,6 +81,7 @@ void tFakeServices::Reset()
     ShowGenre = plain("ShowGenre");
     ShowCats = plain("ShowCats");
     ShowSort = plain("ShowSort");
+    ShowMediaTypes = plain("ShowMediaTypes");
     ShowAdvancedFilters = plain("ShowAdvancedFilters");
     ShowSearch = plain("ShowSearch");
     ShowSearchStr = plain("ShowSearchStr");
@@ -97,6 +102,9 @@ void tFakeServices::Reset()
     BringMusicScreenSaverToFront = plain("BringMusicScreenSaverToFront");
     HideMusicScreenSaver = plain("HideMusicScreenSaver");
     SyncMusic = plain("SyncMusic");
+    ShowMusicNowPlaying = plain("ShowMusicNowPlaying");
+    ShowMusicAlbum = withInt("ShowMusicAlbum");
+    MusicMenuClick = withText("MusicMenuClick");
 
     InitializeBASS = plain("InitializeBASS");
     FreeBASS = [rec] { rec(QStringLiteral("FreeBASS")); return true; };
@@ -135,6 +143,7 @@ void tFakeServices::Reset()
     UpdateBackground = plain("UpdateBackground");
     UpdateRemote = [rec, b](bool w, bool c) { rec(QStringLiteral("UpdateRemote:%1,%2").arg(b(w), b(c))); };
     Exit_Image_1_SleepClick = plain("Exit_Image_1_SleepClick");
+    ShowExit = plain("ShowExit");
     RowKey = [rec](const QString& part, const QString& key, const QString& row) {
         rec(QStringLiteral("RowKey:%1.%2(%3)").arg(part, key, row));
     };
@@ -170,6 +179,12 @@ void tFakeServices::Reset()
     CloseProgName = withText("CloseProgName");
     ExecNewProcess = [rec](const QString& program, const QString& command) -> quint32 {
         rec(QStringLiteral("ExecNewProcess:") + program + QLatin1Char('|') + command);
+        return 99;
+    };
+    // Arguments are joined with "|" so that one argument holding blanks stays visibly one.
+    StartProgram = [rec, b](const QString& program, const QStringList& args, bool wait) -> quint32 {
+        rec(QStringLiteral("StartProgram:") + program + QLatin1Char('|') + args.join(QLatin1Char('|')) +
+            QStringLiteral("|Wait=") + b(wait));
         return 99;
     };
     KeepPCAwake = [rec, b](bool keep) { rec(QStringLiteral("KeepPCAwake:") + b(keep)); return true; };
@@ -230,12 +245,16 @@ public:
     void ShowFanArt(int t) override { Fakes().ShowFanArt(t); }
     void ShowTVSeason() override { Fakes().ShowTVSeason(); }
     void ShowActorCrewDetail() override { Fakes().ShowActorCrewDetail(); }
+    void ShowTVSeries() override { Fakes().ShowTVSeries(); }
+    void LoadFanArt(const QString& target, int t) override { Fakes().LoadFanArt(target, t); }
+    void LoadGIFAnimations(const QString& name) override { Fakes().LoadGIFAnimations(name); }
     void ToggleWatchedStatus2(int t, int d, int p, int s, int e) override { Fakes().ToggleWatchedStatus2(t, d, p, s, e); }
     void ToggleWatchList(int t) override { Fakes().ToggleWatchList(t); }
     void RecordWatchEvent(int t, int d, int p, int s, int e) override { Fakes().RecordWatchEvent(t, d, p, s, e); }
     void ShowGenre() override { Fakes().ShowGenre(); }
     void ShowCats() override { Fakes().ShowCats(); }
     void ShowSort() override { Fakes().ShowSort(); }
+    void ShowMediaTypes() override { Fakes().ShowMediaTypes(); }
     void ShowAdvancedFilters() override { Fakes().ShowAdvancedFilters(); }
     void ShowSearch() override { Fakes().ShowSearch(); }
     void ShowSearchStr() override { Fakes().ShowSearchStr(); }
@@ -260,6 +279,9 @@ public:
     void BringMusicScreenSaverToFront() override { Fakes().BringMusicScreenSaverToFront(); }
     void HideMusicScreenSaver() override { Fakes().HideMusicScreenSaver(); }
     void SyncMusic() override { Fakes().SyncMusic(); }
+    void ShowMusicNowPlaying() override { Fakes().ShowMusicNowPlaying(); }
+    void ShowMusicAlbum(int i) override { Fakes().ShowMusicAlbum(i); }
+    void MusicMenuClick(const QString& n) override { Fakes().MusicMenuClick(n); }
 };
 
 class tFakeAudio final : public tAudioService
@@ -313,6 +335,12 @@ public:
     void TimerEvent(const QString& name) override { Fakes().TimerEvent(name); }
 };
 
+class tFakeShellPrompts final : public tShellPromptsService
+{
+public:
+    void ShowExit() override { Fakes().ShowExit(); }
+};
+
 class tFakeDatabases final : public tDatabaseService
 {
 public:
@@ -362,6 +390,10 @@ public:
     {
         return Fakes().ExecNewProcess(program, command);
     }
+    quint32 StartProgram(const QString& program, const QStringList& args, bool wait) override
+    {
+        return Fakes().StartProgram(program, args, wait);
+    }
     bool KeepPCAwake(bool keep) override { return Fakes().KeepPCAwake(keep); }
     int NetShareDisconnect(const QString& path) override { return Fakes().NetShareDisconnect(path); }
     void TerminateApplication() override { Fakes().TerminateApplication(); }
@@ -387,6 +419,7 @@ void InstallFakeServices()
     InstallFake<tControllerSyncService, tFakeControllerSync>();
     InstallFake<tSettingsScreensService, tFakeSettingsScreens>();
     InstallFake<tMainScreenService, tFakeMainScreen>();
+    InstallFake<tShellPromptsService, tFakeShellPrompts>();
     InstallFake<tDatabaseService, tFakeDatabases>();
     InstallFake<tPlaybackService, tFakePlayback>();
     InstallFake<tSlideShowService, tFakeSlideShows>();

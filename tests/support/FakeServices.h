@@ -41,11 +41,13 @@ struct tFakeServices
     std::function<void(bool Show)> ToggleDetails;
     std::function<void()> UpdateDetails;
     std::function<void(int TitleIndex)> ShowFanArt;
-    std::function<void()> ShowTVSeason, ShowActorCrewDetail;
+    std::function<void()> ShowTVSeason, ShowActorCrewDetail, ShowTVSeries;
+    std::function<void(const QString& TargetImage, int TitleIndex)> LoadFanArt;
+    std::function<void(const QString& GIFName)> LoadGIFAnimations;
     std::function<void(int TitleIndex, int Duration, int Position, int Season, int Episode)> ToggleWatchedStatus2;
     std::function<void(int TitleIndex)> ToggleWatchList;
     std::function<void(int TitleIndex, int Duration, int Position, int Season, int Episode)> RecordWatchEvent;
-    std::function<void()> ShowGenre, ShowCats, ShowSort, ShowAdvancedFilters, ShowSearch, ShowSearchStr;
+    std::function<void()> ShowGenre, ShowCats, ShowSort, ShowMediaTypes, ShowAdvancedFilters, ShowSearch, ShowSearchStr;
     std::function<bool()> SearchEditNameFocused;
     std::function<QString()> SearchEditNameText;
     std::function<void(const QString& Text)> SetSearchEditNameText;
@@ -55,6 +57,9 @@ struct tFakeServices
     std::function<void()> PlayPrev, PlayPlaylist, PlayMusicGenre;
     std::function<void()> UpdateMusicMenu, UpdateMusicCat, UpdateMusicGenreLabels, UpdatePlaylistLabels;
     std::function<void()> BringMusicScreenSaverToFront, HideMusicScreenSaver, SyncMusic;
+    std::function<void()> ShowMusicNowPlaying;
+    std::function<void(int SongIndex)> ShowMusicAlbum;
+    std::function<void(const QString& LabelName)> MusicMenuClick;
     // Audio engine
     std::function<void()> InitializeBASS;
     std::function<bool()> FreeBASS;
@@ -77,6 +82,8 @@ struct tFakeServices
     std::function<void()> UpdateMode, UpdateIcons, UpdateModeBar, UpdateBackground;
     std::function<void(bool ForceWhite, bool UpdateColor)> UpdateRemote;
     std::function<void()> Exit_Image_1_SleepClick;
+    // Shell prompts
+    std::function<void()> ShowExit;
     std::function<void(const QString& Part, const QString& Key, const QString& RowName)> RowKey;
     std::function<void(const QString& TimerName)> TimerEvent;
     // Database and translation loaders
@@ -99,6 +106,7 @@ struct tFakeServices
     // Control of programs and the system
     std::function<void(const QString& Name)> CloseProgName;
     std::function<quint32(const QString& Program, const QString& Command)> ExecNewProcess;
+    std::function<quint32(const QString& Program, const QStringList& Arguments, bool Wait)> StartProgram;
     std::function<bool(bool KeepAwake)> KeepPCAwake;
     std::function<int(const QString& RemotePath)> NetShareDisconnect;
     std::function<void()> TerminateApplication;

@@ -472,10 +472,12 @@ TEST_F(KeysTest, ACharacterKeyArrivesAsCodeThenCharacter)
 
 TEST_F(KeysTest, AClickOnTheRemoteGivesExactlyOneEnter)
 {
-    auto* ok = new ui::TImage(form->ScaledLayout, "Remote_Image_OK");
-    ok->SetBounds(100, 100, 80, 80);
-    ok->SetHitTest(true);
-    form->BindPointerHandlers();
+    // The on-screen remote's OK button, shown.
+    auto* ok = form->Find<ui::TImage>("Remote_Image_OK");
+    ASSERT_NE(ok, nullptr);
+    form->MainBars.Remote_Image_Frame->SetVisible(true);
+    form->MainBars.Remote_Image_Frame->BringToFront();
+    ok->SetVisible(true);
     Row = RowTop;
     const QPoint at = form->mapFromScene(ok->AbsoluteRect().center());
     QMouseEvent press(QEvent::MouseButtonPress, at, form->viewport()->mapToGlobal(at), Qt::LeftButton,
@@ -492,9 +494,8 @@ TEST_F(KeysTest, AClickOnTheRemoteGivesExactlyOneEnter)
 
 TEST_F(KeysTest, IconClicksWalkUpThenSelect)
 {
-    auto* icon = new ui::TImage(form->ScaledLayout, "ImageSort");
-    icon->SetBounds(300, 10, 60, 60);
-    form->BindPointerHandlers();
+    auto* icon = form->Find<ui::TImage>("ImageSort");
+    ASSERT_NE(icon, nullptr);
     TGXMode = Music;
     Row = RowC;
     ItemIndex = 4;
@@ -644,7 +645,8 @@ TEST_F(KeysTest, TheFormOwnsEveryTimerWithItsInterval)
 
 TEST_F(KeysTest, ClockAndSearchTextFade)
 {
-    auto* clockLabel = new ui::TLabel(form->ScaledLayout, "LabelClock");
+    auto* clockLabel = form->Find<ui::TLabel>("LabelClock");
+    ASSERT_NE(clockLabel, nullptr);
     auto* search = new ui::TLabel(form->ScaledLayout, "LabelSearchStr");
     search->SetVisible(true);
     LastNumPress.Num[10].Time = clock - 3 * kSecond;

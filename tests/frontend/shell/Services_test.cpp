@@ -59,6 +59,7 @@ TEST(Services, WiringPutsEveryInterfaceInForce)
     EXPECT_NE(tServiceSlot<tSlideShowService>::InForce, nullptr);
     EXPECT_NE(tServiceSlot<tLibrarySyncService>::InForce, nullptr);
     EXPECT_NE(tServiceSlot<tSystemService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tShellPromptsService>::InForce, nullptr);
 
     // Nothing of the program's wiring reaches the test's recorder.
     Views().SortMovies();
@@ -100,26 +101,15 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     EXPECT_EQ(fx.LogLines().count("ShowGenre is not available yet"), 2);
 }
 
-TEST(Services, StandInModeUpdateSwitchesIntoTheChosenContentMode)
+TEST(Services, MainScreenWithoutAFormChangesNothing)
 {
     WiredFixture fx;
-    struct Case
-    {
-        tTGXModes from, chosen, want;
-    };
-    const Case cases[] = {
-        {Link01, Movie, Movie},
-        {Link01, Music, Music},
-        {Movie, Music, Music},
-        {Movie, Link03, Movie},
-        {Music, LinkSteam, Music},
-    };
-    for (const Case& c : cases) {
-        TGXMode = c.from;
-        NewMode = c.chosen;
-        MainScreen().UpdateMode();
-        EXPECT_EQ(TGXMode, c.want) << int(c.from) << " -> " << int(c.chosen);
-    }
+    TGXMode = Link01;
+    NewMode = Music;
+    MainScreen().UpdateMode();
+    MainScreen().RowKey(QStringLiteral("MainScreen"), QStringLiteral("Left"), QStringLiteral("RowTop"));
+    EXPECT_EQ(TGXMode, Link01);
+    EXPECT_EQ(NewMode, Music);
     TGXMode = NewMode = Movie;
 }
 
