@@ -46,9 +46,13 @@ public:
     void ShowFanArt(int TitleIndex) override { rest_->ShowFanArt(TitleIndex); }
     void ShowTVSeason() override { rest_->ShowTVSeason(); }
     void ShowActorCrewDetail() override { rest_->ShowActorCrewDetail(); }
+    void ShowTVSeries() override { rest_->ShowTVSeries(); }
+    void LoadFanArt(const QString& TargetImage, int TitleIndex) override { rest_->LoadFanArt(TargetImage, TitleIndex); }
+    void LoadGIFAnimations(const QString& GIFName) override { rest_->LoadGIFAnimations(GIFName); }
     void ShowGenre() override { rest_->ShowGenre(); }
     void ShowCats() override { rest_->ShowCats(); }
     void ShowSort() override { rest_->ShowSort(); }
+    void ShowMediaTypes() override { rest_->ShowMediaTypes(); }
     void ShowAdvancedFilters() override { rest_->ShowAdvancedFilters(); }
     void ShowSearch() override { rest_->ShowSearch(); }
     void ShowSearchStr() override { rest_->ShowSearchStr(); }
