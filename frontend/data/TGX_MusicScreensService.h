@@ -2,6 +2,8 @@
 // The music screens: album lists, the play queue, the music screensaver and the music sync.
 #include "frontend/data/TGX_ServiceSlot.h"
 
+#include <QStringList>
+
 class tMusicScreensService
 {
 public:
@@ -21,6 +23,13 @@ public:
     virtual void BringMusicScreenSaverToFront() = 0; // MSSCovers.Box over a prompt
     virtual void HideMusicScreenSaver() = 0;
     virtual void SyncMusic() = 0;
+    // What the audio engine's transport touches on the music screens.
+    virtual void HideMusicNowPlaying() = 0;
+    virtual void UpdateMusicSongList() = 0;
+    virtual void ClearNowPlayingCover() = 0; // the blank picture on the now-playing cover
+    // The now-playing cover of the album and its five label texts (track, artist, album,
+    // time, year) on the screensaver and the now-playing screen.
+    virtual void ShowNowPlayingSong(int AlbumIndex, const QStringList& Labels) = 0;
 };
 
 inline tMusicScreensService& MusicScreens() { return ServiceInForce<tMusicScreensService>(); }

@@ -94,6 +94,12 @@ void tFakeServices::Reset()
     BringMusicScreenSaverToFront = plain("BringMusicScreenSaverToFront");
     HideMusicScreenSaver = plain("HideMusicScreenSaver");
     SyncMusic = plain("SyncMusic");
+    HideMusicNowPlaying = plain("HideMusicNowPlaying");
+    UpdateMusicSongList = plain("UpdateMusicSongList");
+    ClearNowPlayingCover = plain("ClearNowPlayingCover");
+    ShowNowPlayingSong = [rec](int album, const QStringList& labels) {
+        rec(QStringLiteral("ShowNowPlayingSong:%1,").arg(album) + labels.join(QLatin1Char('|')));
+    };
 
     InitializeBASS = plain("InitializeBASS");
     FreeBASS = [rec] { rec(QStringLiteral("FreeBASS")); return true; };
@@ -256,6 +262,10 @@ public:
     void BringMusicScreenSaverToFront() override { Fakes().BringMusicScreenSaverToFront(); }
     void HideMusicScreenSaver() override { Fakes().HideMusicScreenSaver(); }
     void SyncMusic() override { Fakes().SyncMusic(); }
+    void HideMusicNowPlaying() override { Fakes().HideMusicNowPlaying(); }
+    void UpdateMusicSongList() override { Fakes().UpdateMusicSongList(); }
+    void ClearNowPlayingCover() override { Fakes().ClearNowPlayingCover(); }
+    void ShowNowPlayingSong(int album, const QStringList& labels) override { Fakes().ShowNowPlayingSong(album, labels); }
 };
 
 class tFakeAudio final : public tAudioService

@@ -54,6 +54,8 @@ struct tFakeServices
     std::function<void()> PlayPrev, PlayPlaylist, PlayMusicGenre;
     std::function<void()> UpdateMusicMenu, UpdateMusicCat, UpdateMusicGenreLabels, UpdatePlaylistLabels;
     std::function<void()> BringMusicScreenSaverToFront, HideMusicScreenSaver, SyncMusic;
+    std::function<void()> HideMusicNowPlaying, UpdateMusicSongList, ClearNowPlayingCover;
+    std::function<void(int AlbumIndex, const QStringList& Labels)> ShowNowPlayingSong;
     // Audio engine
     std::function<void()> InitializeBASS;
     std::function<bool()> FreeBASS;
