@@ -544,3 +544,26 @@ TEST_F(AudioTest, AnOutputThatCannotOpenLeavesTheEngineUnloadedAndLogsTheFault)
     EXPECT_EQ(MusicChannelState(), 0);
     EXPECT_TRUE(FreeBASS());
 }
+
+TEST_F(AudioTest, AnEndNoticeOfASkippedSongAdvancesNothingAndTheEndedMixerIsFreed)
+{
+    UseStepped();
+    Start();
+    Queue({"mono.wav", "low8k.wav", "a440.flac"});
+    ASSERT_TRUE(PlayNext(true));
+    const quint32 first = BASSStream;
+    stepped->Advance(0.6);       // the first song ends; its notice waits for the main thread
+    ASSERT_TRUE(PlayNext(true)); // the next key, before the notice runs
+    EXPECT_EQ(PlayingSongIndex, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PlayingSongIndex, 1) << "the notice of a song no longer playing skipped one";
+    EXPECT_FALSE(MediaPlayerQueue[2].Played);
+
+    // the song that ends by itself leaves no mixer behind when the next one starts
+    const quint32 second = BASSStream;
+    stepped->Advance(0.6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PlayingSongIndex, 2);
+    EXPECT_FALSE(AudioEngine().FreeHandle(second));
+    EXPECT_FALSE(AudioEngine().FreeHandle(first));
+}
