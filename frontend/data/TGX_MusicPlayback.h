@@ -7,10 +7,18 @@
 class QGraphicsItem;
 
 // Reset with CDCovers by ResetMusicPlaybackGlobals.
-inline bool SongListShuffle = false; // shuffle play is on
-inline quint32 BASSStream = 0;       // audio stream of the loaded song, 0 when none
-inline qint32 PlayingSongIndex = -1; // play-queue index of the song that plays
-inline qint32 MusicMenuIndex = 1;    // music view: 1 albums ... 8 album artists
+inline bool SongListShuffle = false;     // shuffle play is on
+inline quint32 BASSStream = 0;           // audio stream of the loaded song, 0 when none
+inline qint32 PlayingSongIndex = -1;     // play-queue index of the song that plays
+inline qint32 MusicMenuIndex = 1;        // music view: 1 albums ... 8 album artists
+inline quint32 BASSSource = 0;           // file stream of the current song
+inline quint32 BASSHandle = 0;           // owner window of the engine's boxes; stays 0
+inline qint32 BASSModuleCount = 0;       // set to 0 at engine start-up, otherwise unused
+inline qint32 BASSSampleCount = 0;       // as BASSModuleCount
+inline qint32 BASSStreamCount = 0;       // as BASSModuleCount
+inline qint32 PrevPlayingSongIndex = -1; // queue index the now-playing labels show; -1 refreshes them
+inline qint32 SongIndex = -1;            // queue entry chosen on the song list
+inline bool SongListRepeat = false;      // the queue starts again after its last entry
 
 struct tCDCover
 {
@@ -37,6 +45,14 @@ inline void ResetMusicPlaybackGlobals()
     BASSStream = 0;
     PlayingSongIndex = -1;
     MusicMenuIndex = 1;
+    BASSSource = 0;
+    BASSHandle = 0;
+    BASSModuleCount = 0;
+    BASSSampleCount = 0;
+    BASSStreamCount = 0;
+    PrevPlayingSongIndex = -1;
+    SongIndex = -1;
+    SongListRepeat = false;
     CDCovers = decltype(CDCovers){};
 }
 inline const tGlobalsResetRegistrar MusicPlaybackGlobalsRegistrar{ResetMusicPlaybackGlobals};

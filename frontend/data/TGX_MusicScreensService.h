@@ -3,6 +3,7 @@
 #include "frontend/data/TGX_ServiceSlot.h"
 
 #include <QString>
+#include <QStringList>
 
 class tMusicScreensService
 {
@@ -27,6 +28,13 @@ public:
     virtual void ShowMusicAlbum(int SongIndex) = 0;
     // The music menu label's click (LabelName: "MusicMenu_Label_3_Genres", ...).
     virtual void MusicMenuClick(const QString& LabelName) = 0;
+    // What the audio engine's transport touches on the music screens.
+    virtual void HideMusicNowPlaying() = 0;
+    virtual void UpdateMusicSongList() = 0;
+    virtual void ClearNowPlayingCover() = 0; // the blank picture on the now-playing cover
+    // The now-playing cover of the album and its five label texts (track, artist, album,
+    // time, year) on the screensaver and the now-playing screen.
+    virtual void ShowNowPlayingSong(int AlbumIndex, const QStringList& Labels) = 0;
 };
 
 inline tMusicScreensService& MusicScreens() { return ServiceInForce<tMusicScreensService>(); }

@@ -16,7 +16,7 @@ struct tWiredServices
     std::unique_ptr<tSystemService> SystemControl = NewSystemService();
     std::unique_ptr<tViewsService> Views = NewMovieViewsService(NewStandInViews(Log));
     std::unique_ptr<tMusicScreensService> MusicScreens = NewStandInMusicScreens(Log);
-    std::unique_ptr<tAudioService> Audio = NewStandInAudio(Log);
+    std::unique_ptr<tAudioService> Audio = NewAudioService();
     std::unique_ptr<tControllerSyncService> ControllerSync = NewStandInControllerSync(Log);
     std::unique_ptr<tSettingsScreensService> SettingsScreens = NewStandInSettingsScreens(Log);
     std::unique_ptr<tMainScreenService> MainScreen = NewMainScreenService(Log);

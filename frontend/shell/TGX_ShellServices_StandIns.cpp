@@ -3,6 +3,7 @@
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/media/TGX_Audio.h"
 #include "frontend/shell/TGX_MainVars.h"
 #include "shared/TGX_Logging.h"
 
@@ -112,9 +113,10 @@ class tStandInMusicScreens final : public tMusicScreensService, tStandIn
 public:
     using tStandIn::tStandIn;
     void SortMusic() override { NotYet("SortMusic"); }
-    void StopMusic() override { NotYet("StopMusic"); }
-    void PlayNext(bool) override { NotYet("PlayNext"); }
-    void PlayPrev() override { NotYet("PlayPrev"); }
+    // the transport is the audio engine's
+    void StopMusic() override { ::StopMusic(); }
+    void PlayNext(bool Stop) override { ::PlayNext(Stop); }
+    void PlayPrev() override { ::PlayPrev(); }
     void PlayPlaylist() override { NotYet("PlayPlaylist"); }
     void PlayMusicGenre() override { NotYet("PlayMusicGenre"); }
     void UpdateMusicMenu() override { NotYet("UpdateMusicMenu"); }
@@ -127,37 +129,10 @@ public:
     void ShowMusicNowPlaying() override { NotYet("ShowMusicNowPlaying"); }
     void ShowMusicAlbum(int) override { NotYet("ShowMusicAlbum"); }
     void MusicMenuClick(const QString&) override { NotYet("MusicMenuClick"); }
-};
-
-// No audio library is loaded: no stream exists, and freeing has nothing to do.
-class tStandInAudio final : public tAudioService, tStandIn
-{
-public:
-    using tStandIn::tStandIn;
-    void InitializeBASS() override { NotYet("InitializeBASS"); }
-    bool FreeBASS() override
-    {
-        NotYet("FreeBASS");
-        return true;
-    }
-    void ReleaseAudioLibrary() override { NotYet("ReleaseAudioLibrary"); }
-    bool AudioStreamExists() override
-    {
-        NotYet("AudioStreamExists");
-        return false;
-    }
-    bool AudioStreamPlaying() override
-    {
-        NotYet("AudioStreamPlaying");
-        return false;
-    }
-    int AudioChannelState() override
-    {
-        NotYet("AudioChannelState");
-        return 0;
-    }
-    void AudioChannelPause() override { NotYet("AudioChannelPause"); }
-    void AudioChannelPlay(bool) override { NotYet("AudioChannelPlay"); }
+    void HideMusicNowPlaying() override { NotYet("HideMusicNowPlaying"); }
+    void UpdateMusicSongList() override { NotYet("UpdateMusicSongList"); }
+    void ClearNowPlayingCover() override { NotYet("ClearNowPlayingCover"); }
+    void ShowNowPlayingSong(int, const QStringList&) override { NotYet("ShowNowPlayingSong"); }
 };
 
 class tStandInControllerSync final : public tControllerSyncService, tStandIn
@@ -266,7 +241,6 @@ std::unique_ptr<tMusicScreensService> NewStandInMusicScreens(tNotYetLog& Log)
 {
     return std::make_unique<tStandInMusicScreens>(Log);
 }
-std::unique_ptr<tAudioService> NewStandInAudio(tNotYetLog& Log) { return std::make_unique<tStandInAudio>(Log); }
 std::unique_ptr<tControllerSyncService> NewStandInControllerSync(tNotYetLog& Log)
 {
     return std::make_unique<tStandInControllerSync>(Log);

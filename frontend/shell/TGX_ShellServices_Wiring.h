@@ -1,5 +1,6 @@
 #pragma once
 // The implementations that WireServices puts in force (used by the wiring only).
+#include "frontend/media/TGX_AudioServices.h"
 #include "frontend/shell/TGX_ShellServices.h"
 
 #include <QMutex>
@@ -30,7 +31,6 @@ std::unique_ptr<tMainScreenService> NewMainScreenService(tNotYetLog& Log);
 // Stand-ins of the subsystems still to come.
 std::unique_ptr<tViewsService> NewStandInViews(tNotYetLog& Log);
 std::unique_ptr<tMusicScreensService> NewStandInMusicScreens(tNotYetLog& Log);
-std::unique_ptr<tAudioService> NewStandInAudio(tNotYetLog& Log);
 std::unique_ptr<tControllerSyncService> NewStandInControllerSync(tNotYetLog& Log);
 std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& Log);
 std::unique_ptr<tShellPromptsService> NewStandInShellPrompts(tNotYetLog& Log);

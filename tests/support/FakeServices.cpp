@@ -105,6 +105,12 @@ void tFakeServices::Reset()
     ShowMusicNowPlaying = plain("ShowMusicNowPlaying");
     ShowMusicAlbum = withInt("ShowMusicAlbum");
     MusicMenuClick = withText("MusicMenuClick");
+    HideMusicNowPlaying = plain("HideMusicNowPlaying");
+    UpdateMusicSongList = plain("UpdateMusicSongList");
+    ClearNowPlayingCover = plain("ClearNowPlayingCover");
+    ShowNowPlayingSong = [rec](int album, const QStringList& labels) {
+        rec(QStringLiteral("ShowNowPlayingSong:%1,").arg(album) + labels.join(QLatin1Char('|')));
+    };
 
     InitializeBASS = plain("InitializeBASS");
     FreeBASS = [rec] { rec(QStringLiteral("FreeBASS")); return true; };
@@ -282,6 +288,10 @@ public:
     void ShowMusicNowPlaying() override { Fakes().ShowMusicNowPlaying(); }
     void ShowMusicAlbum(int i) override { Fakes().ShowMusicAlbum(i); }
     void MusicMenuClick(const QString& n) override { Fakes().MusicMenuClick(n); }
+    void HideMusicNowPlaying() override { Fakes().HideMusicNowPlaying(); }
+    void UpdateMusicSongList() override { Fakes().UpdateMusicSongList(); }
+    void ClearNowPlayingCover() override { Fakes().ClearNowPlayingCover(); }
+    void ShowNowPlayingSong(int album, const QStringList& labels) override { Fakes().ShowNowPlayingSong(album, labels); }
 };
 
 class tFakeAudio final : public tAudioService

@@ -84,7 +84,7 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     Views().ShowGenre();
     Views().ShowGenre();
     Views().ShowSort();
-    EXPECT_TRUE(Audio().FreeBASS());
+    EXPECT_TRUE(Audio().FreeBASS()); // the engine is this system's: nothing to log
     EXPECT_FALSE(Audio().AudioStreamExists());
     EXPECT_FALSE(Playback().EventHandler_SendMagicPacket(QStringLiteral("00:11:22:33:44:55"), QString()));
     EXPECT_FALSE(Playback().SetRefreshRate(50));
@@ -92,7 +92,7 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"ShowGenre is not available yet", "ShowSort is not available yet", "FreeBASS is not available yet", "AudioStreamExists is not available yet", "EventHandler_SendMagicPacket is not available yet", "SetRefreshRate is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
+    EXPECT_EQ(fx.LogLines(), QStringList({"ShowGenre is not available yet", "ShowSort is not available yet", "EventHandler_SendMagicPacket is not available yet", "SetRefreshRate is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
     EXPECT_TRUE(Fakes().Calls.isEmpty());
 
     // Wiring again starts over.

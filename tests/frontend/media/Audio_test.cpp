@@ -1,0 +1,569 @@
+// The music engine: decoding and channel mapping, handles, and the queue transport over
+// generated tone files, played through the capture output or a stepped output.
+#include "tests/frontend/media/ToneFiles.h"
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_MusicTypes.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/media/TGX_Audio.h"
+#include "frontend/media/TGX_AudioDecoder.h"
+#include "frontend/media/TGX_AudioEngine.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "platform/Pump.h"
+#include "tests/support/FakeAudioOutput.h"
+#include "tests/support/FakePrompt.h"
+#include "tests/support/FakeServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+QTemporaryDir* gDir = nullptr;
+
+QString Tone(const QString& name) { return gDir->filePath(name); }
+
+// The files every test may use, written once.
+void WriteFiles()
+{
+    using ToneFiles::WriteTone;
+    ASSERT_TRUE(WriteTone(Tone("a440.flac"), "flac", 44100, 2, 440, 1.5));
+    ASSERT_TRUE(WriteTone(Tone("b660.m4a"), "aac", 44100, 2, 660, 1.5));
+    ASSERT_TRUE(WriteTone(Tone("c880.wav"), "pcm_s16le", 44100, 2, 880, 1.5));
+    ASSERT_TRUE(WriteTone(Tone("mono.wav"), "pcm_s16le", 22050, 1, 500, 0.5));
+    ASSERT_TRUE(WriteTone(Tone("stereo.flac"), "flac", 48000, 2, 500, 0.5));
+    ASSERT_TRUE(WriteTone(Tone("surround51.flac"), "flac", 48000, 6, 500, 0.5));
+    ASSERT_TRUE(WriteTone(Tone("surround71.wav"), "pcm_s16le", 48000, 8, 500, 0.5));
+    ASSERT_TRUE(WriteTone(Tone("low8k.wav"), "pcm_s16le", 8000, 1, 300, 0.5));
+    ASSERT_TRUE(WriteTone(Tone("high192k.flac"), "flac", 192000, 2, 1000, 0.5, 24));
+    for (const char* n : {"long0.wav", "long1.wav", "long2.wav"})
+        ASSERT_TRUE(WriteTone(Tone(n), "pcm_s16le", 8000, 1, 200, 13.0));
+    QFile(Tone("empty.mp3")).open(QIODevice::WriteOnly);
+    QFile text(Tone("notes.ogg"));
+    text.open(QIODevice::WriteOnly);
+    text.write(QByteArray("These are not the sounds you are looking for.\n").repeated(200));
+    text.close();
+    // the first half of a FLAC file, and one with a damaged stretch in the middle
+    QFile whole(Tone("a440.flac"));
+    whole.open(QIODevice::ReadOnly);
+    const QByteArray bytes = whole.readAll();
+    QFile cut(Tone("truncated.flac"));
+    cut.open(QIODevice::WriteOnly);
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    ASSERT_TRUE(WriteTone(Tone("damaged.flac"), "flac", 48000, 2, 500, 3.0));
+    QFile damaged(Tone("damaged.flac"));
+    damaged.open(QIODevice::ReadWrite);
+    damaged.seek(damaged.size() / 2);
+    damaged.write(QByteArray(2000, '\x5a'));
+}
+
+class AudioTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        gDir = new QTemporaryDir;
+        WriteFiles();
+    }
+    static void TearDownTestSuite()
+    {
+        delete gDir;
+        gDir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        Fakes().Reset();
+        Settings = tSettings();
+        Settings.Frequency = 48000;
+        Settings.Speakers = 2;
+        Row = RowTop;
+    }
+    void TearDown() override
+    {
+        FreeBASS();
+        SetAudioOutputFactory({});
+        Fakes().Reset();
+    }
+
+    // The capture output, running faster than real time.
+    void UseCapture()
+    {
+        capture = std::make_shared<tAudioCapture>();
+        SetAudioOutputFactory([c = capture] { return CreateNullAudioOutput(false, c); });
+    }
+    // The stepped output.
+    void UseStepped()
+    {
+        SetAudioOutputFactory([this] {
+            auto out = std::make_unique<tSteppedAudioOutput>();
+            stepped = out.get();
+            return out;
+        });
+    }
+    void Start()
+    {
+        InitializeBASS();
+        WaitForAudioStartup();
+        ASSERT_TRUE(AudioEngine().Loaded());
+    }
+    // One album of the given files, all of them queued.
+    void Queue(const QStringList& files)
+    {
+        tMusic album;
+        album.Album = QStringLiteral("Tones & Co");
+        for (const QString& f : files) {
+            tTracks t;
+            t.Location = Tone(f);
+            t.Title = f;
+            t.Artist = QStringList{QStringLiteral("Sine"), QStringLiteral("Cosine")};
+            t.Year = QStringLiteral("2001");
+            album.Tracks.append(t);
+        }
+        MusicDB.Albums.append(album);
+        for (int i = 0; i < files.size(); ++i)
+            MediaPlayerQueue.append(tQueue{int(MusicDB.Albums.size() - 1), i, false});
+    }
+    // Processes events until pred holds (at most 20 s).
+    bool Until(const std::function<bool()>& pred)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::shared_ptr<tAudioCapture> capture;
+    tSteppedAudioOutput* stepped = nullptr;
+    ScopedScriptedPrompts prompts;
+};
+
+// Decoded frames of a file at Rate/Channels, with its tone measured on channel Measure.
+struct tDecoded
+{
+    bool Opened = false;
+    std::vector<float> Samples;
+    qint64 Frames = 0;
+};
+
+tDecoded Decode(const QString& file, int rate, int channels)
+{
+    tDecoded d;
+    tAudioDecoder dec;
+    QString error;
+    bool notAudio = false;
+    d.Opened = dec.Open(file, rate, channels, error, notAudio);
+    if (!d.Opened)
+        return d;
+    std::vector<float> block(size_t(4096 * channels));
+    for (int guard = 0; guard < 100000; ++guard) {
+        const qint64 n = dec.Read(block.data(), 4096);
+        if (n == 0)
+            break;
+        d.Samples.insert(d.Samples.end(), block.begin(), block.begin() + n * channels);
+        d.Frames += n;
+    }
+    return d;
+}
+
+} // namespace
+
+TEST_F(AudioTest, EverySourceLayoutAndRateGivesTheOutputsChannelsAndLength)
+{
+    struct tCase
+    {
+        const char* File;
+        double Seconds;
+        double Hz;
+    };
+    const tCase cases[] = {{"mono.wav", 0.5, 500}, {"stereo.flac", 0.5, 500}, {"surround51.flac", 0.5, 500},
+        {"surround71.wav", 0.5, 500}, {"low8k.wav", 0.5, 300}, {"high192k.flac", 0.5, 1000}, {"b660.m4a", 1.5, 660}};
+    for (const tCase& c : cases)
+        for (int speakers : {1, 2, 4, 6, 8}) {
+            SCOPED_TRACE(std::string(c.File) + " at " + std::to_string(speakers) + " speakers");
+            const tDecoded d = Decode(Tone(c.File), 48000, speakers);
+            ASSERT_TRUE(d.Opened);
+            EXPECT_NEAR(d.Frames, c.Seconds * 48000, 48000 * 0.05);
+            EXPECT_EQ(qint64(d.Samples.size()), d.Frames * speakers);
+            // the tone is heard somewhere, at its own pitch
+            float loudest = 0;
+            int loudestChannel = 0;
+            for (int ch = 0; ch < speakers; ++ch) {
+                const float p = ToneFiles::Peak(d.Samples, speakers, ch, 0, d.Frames);
+                if (p > loudest) {
+                    loudest = p;
+                    loudestChannel = ch;
+                }
+            }
+            EXPECT_GT(loudest, 0.1f);
+            EXPECT_NEAR(ToneFiles::MeasureHz(d.Samples, speakers, loudestChannel, 48000, 4800, d.Frames - 9600), c.Hz, c.Hz * 0.03);
+        }
+}
+
+TEST_F(AudioTest, BadFilesEndOrFailWithoutHanging)
+{
+    struct tCase
+    {
+        const char* File;
+        bool Opens;
+        double MinSeconds, MaxSeconds;
+    };
+    const tCase cases[] = {
+        {"empty.mp3", false, 0, 0},
+        {"notes.ogg", false, 0, 0},
+        {"missing.flac", false, 0, 0},
+        {"truncated.flac", true, 0.05, 0.75},
+        {"damaged.flac", true, 2.0, 3.05},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        const tDecoded d = Decode(Tone(c.File), 44100, 2);
+        EXPECT_EQ(d.Opened, c.Opens);
+        if (c.Opens) {
+            EXPECT_GE(d.Frames, qint64(c.MinSeconds * 44100));
+            EXPECT_LE(d.Frames, qint64(c.MaxSeconds * 44100));
+        }
+    }
+}
+
+TEST_F(AudioTest, ConfiguredValuesOutsideTheirCyclesFallBackToTheDefaults)
+{
+    struct tCase
+    {
+        int Frequency, Speakers, Rate, Channels;
+    };
+    const tCase cases[] = {{48000, 6, 48000, 6}, {44100, 1, 44100, 1}, {12345, 3, 44100, 2}, {0, 0, 44100, 2},
+        {-1, 99, 44100, 2}, {192000, 8, 192000, 8}};
+    UseStepped();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.Frequency);
+        Settings.Frequency = c.Frequency;
+        Settings.Speakers = c.Speakers;
+        Start();
+        EXPECT_EQ(AudioEngine().Rate(), c.Rate);
+        EXPECT_EQ(AudioEngine().Channels(), c.Channels);
+        FreeBASS();
+    }
+}
+
+TEST_F(AudioTest, CallsOnUnknownOrFreedHandlesAndBeforeStartUpDoNothing)
+{
+    // before start-up: no mixer, the mixer error box, nothing plays
+    Queue({"a440.flac"});
+    EXPECT_TRUE(PlayNext(true));
+    EXPECT_EQ(BASSStream, 0u);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->shown[0], "Error Creating BASS Mixer\r\n(Error code: 1)");
+    EXPECT_EQ(MusicChannelState(), 0);
+
+    UseStepped();
+    Start();
+    for (quint32 h : {0u, 12345u}) {
+        EXPECT_EQ(AudioEngine().State(h), asStopped);
+        EXPECT_FALSE(AudioEngine().Play(h));
+        EXPECT_EQ(AudioEngine().LastError(), aeHandle);
+        EXPECT_FALSE(AudioEngine().FreeHandle(h));
+        EXPECT_FALSE(AudioEngine().Rewind(h));
+        EXPECT_EQ(AudioEngine().Position(h), 0.0);
+    }
+    ASSERT_TRUE(CreateBASSMixer(Tone("a440.flac")));
+    const quint32 mixer = BASSStream;
+    EXPECT_EQ(AudioEngine().State(mixer), asPlaying);
+    EXPECT_TRUE(FreeBASS());
+    EXPECT_TRUE(FreeBASS());      // close and destroy both call it
+    EXPECT_EQ(BASSStream, mixer); // kept, so the queue goes on after it
+    EXPECT_EQ(AudioEngine().State(mixer), asStopped);
+    EXPECT_FALSE(AudioEngine().Play(mixer));
+}
+
+TEST_F(AudioTest, AMissingFileShowsTheMixerBoxAndStillBecomesThePlayingEntry)
+{
+    UseStepped();
+    Start();
+    Queue({"gone.flac", "a440.flac"});
+    EXPECT_TRUE(PlayNext(true));
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->shown[0], "Error Creating BASS Mixer\r\n(Error code: 2)");
+    EXPECT_EQ(PlayingSongIndex, 0);
+    EXPECT_TRUE(MediaPlayerQueue[0].Played);
+    EXPECT_EQ(BASSSource, 0u);
+    EXPECT_EQ(MusicChannelState(), 0);
+    // nothing plays, so nothing advances by itself
+    stepped->Advance(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PlayingSongIndex, 0);
+}
+
+TEST_F(AudioTest, ThreeTonesPlayInOrderThroughTheCaptureAndAdvanceOnTheMainThread)
+{
+    UseCapture();
+    Start();
+    Queue({"a440.flac", "b660.m4a", "c880.wav"});
+    ASSERT_TRUE(PlayNext(true));
+    EXPECT_EQ(MusicChannelState(), asPlaying);
+    const quint32 first = BASSStream;
+    // the first song ends on the output thread; the advance waits for the main thread
+    const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (AudioEngine().State(first) == asPlaying && std::chrono::steady_clock::now() < waitEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(PlayingSongIndex, 0) << "advanced without the main thread";
+    ASSERT_TRUE(Until([] { return PlayingSongIndex == 2 && MusicChannelState() == asStopped; }));
+    EXPECT_TRUE(Until([] { return Fakes().Calls.contains("ClearNowPlayingCover"); })); // stopped at the end
+    EXPECT_EQ(MusicChannelState(), asStopped);
+    FreeBASS();
+
+    const int rate = 48000;
+    ASSERT_EQ(capture->Channels, 2);
+    ASSERT_EQ(capture->Rate, rate);
+    const qint64 frames = capture->Frames();
+    EXPECT_NEAR(frames, 4.5 * rate, 0.05 * rate);
+    const double hz[] = {440, 660, 880};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const qint64 from = qint64((i * 1.5 + 0.2) * rate);
+        EXPECT_NEAR(ToneFiles::MeasureHz(capture->Samples, 2, 0, rate, from, qint64(1.1 * rate)), hz[i], hz[i] * 0.02);
+        EXPECT_NEAR(ToneFiles::MeasureHz(capture->Samples, 2, 1, rate, from, qint64(1.1 * rate)), hz[i], hz[i] * 0.02);
+    }
+}
+
+TEST_F(AudioTest, WithRepeatOnTheQueueStartsAgain)
+{
+    UseStepped();
+    Start();
+    SongListRepeat = true;
+    Queue({"mono.wav", "low8k.wav"});
+    ASSERT_TRUE(PlayNext(true));
+    stepped->Advance(0.6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PlayingSongIndex, 1);
+    stepped->Advance(0.6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PlayingSongIndex, 0);
+    EXPECT_TRUE(MediaPlayerQueue[0].Played);
+    EXPECT_FALSE(MediaPlayerQueue[1].Played);
+    EXPECT_EQ(MusicChannelState(), asPlaying);
+    EXPECT_FALSE(Fakes().Calls.contains("ClearNowPlayingCover"));
+}
+
+TEST_F(AudioTest, PreviousGoesBackBelowTwelveSecondsAndRestartsFromThere)
+{
+    struct tCase
+    {
+        double At;
+        bool Restarts;
+    };
+    const tCase cases[] = {{11.4, false}, {11.5, true}, {11.6, true}, {12.5, true}};
+    UseStepped();
+    Start();
+    Queue({"long0.wav", "long1.wav", "long2.wav"});
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.At);
+        for (tQueue& q : MediaPlayerQueue)
+            q.Played = false;
+        AudioEngine().FreeHandle(BASSStream);
+        BASSStream = 0;
+        ASSERT_TRUE(PlayNext(true));
+        ASSERT_TRUE(PlayNext(true));
+        ASSERT_EQ(PlayingSongIndex, 1);
+        stepped->Advance(c.At);
+        EXPECT_NEAR(AudioEngine().Position(BASSStream), c.At, 0.001);
+        Fakes().Reset();
+        EXPECT_TRUE(PlayPrev());
+        if (c.Restarts) {
+            EXPECT_EQ(PlayingSongIndex, 1);
+            EXPECT_TRUE(MediaPlayerQueue[1].Played);
+            EXPECT_EQ(AudioEngine().Position(BASSStream), 0.0);
+            EXPECT_TRUE(Fakes().Calls.isEmpty());
+        } else {
+            EXPECT_EQ(PlayingSongIndex, 0);
+            EXPECT_FALSE(MediaPlayerQueue[1].Played);
+            EXPECT_TRUE(MediaPlayerQueue[0].Played);
+            EXPECT_EQ(MusicChannelState(), asPlaying);
+            ASSERT_EQ(Fakes().Calls.size(), 1);
+            EXPECT_EQ(Fakes().Calls[0], "ShowNowPlayingSong:0,long0.wav|Sine && Cosine|Tones & Co|0:00|2001");
+        }
+        stepped->Advance(0.5);
+        EXPECT_NEAR(AudioEngine().Position(BASSStream), 0.5, 0.001);
+    }
+}
+
+TEST_F(AudioTest, PreviousOnTheFirstEntryRestartsAndNextOnAnEmptyQueueStops)
+{
+    UseStepped();
+    Start();
+    Queue({"long0.wav", "long1.wav"});
+    // nothing played yet: nothing happens
+    EXPECT_TRUE(PlayPrev());
+    EXPECT_EQ(BASSStream, 0u);
+    ASSERT_TRUE(PlayNext(true));
+    stepped->Advance(3.0);
+    EXPECT_TRUE(PlayPrev());
+    EXPECT_EQ(PlayingSongIndex, 0);
+    EXPECT_EQ(AudioEngine().Position(BASSStream), 0.0);
+    EXPECT_EQ(MusicChannelState(), asPlaying);
+
+    MediaPlayerQueue.clear();
+    Fakes().Reset();
+    Row = RowMusicNowPlaying;
+    EXPECT_TRUE(PlayNext(true));
+    EXPECT_EQ(MusicChannelState(), asStopped);
+    EXPECT_EQ(Fakes().Calls, QStringList({"HideMusicNowPlaying", "ClearNowPlayingCover"}));
+}
+
+TEST_F(AudioTest, SpeakersSixFromStereoAndOneFromSurround)
+{
+    struct tCase
+    {
+        int Speakers;
+        const char* File;
+        int Loud; // channels carrying the tone
+    };
+    const tCase cases[] = {{6, "stereo.flac", 2}, {1, "surround51.flac", 1}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.Speakers);
+        UseCapture();
+        Settings.Speakers = c.Speakers;
+        Start();
+        MediaPlayerQueue.clear();
+        MusicDB.Albums.clear();
+        BASSStream = 0; // a fresh queue
+        PlayingSongIndex = -1;
+        Queue({c.File});
+        ASSERT_TRUE(PlayNext(true));
+        ASSERT_TRUE(Until([] { return MusicChannelState() == asStopped; }));
+        FreeBASS();
+        EXPECT_EQ(capture->Channels, c.Speakers);
+        EXPECT_NEAR(capture->Frames(), 0.5 * 48000, 48000 * 0.05);
+        int loud = 0;
+        for (int ch = 0; ch < c.Speakers; ++ch)
+            if (ToneFiles::Peak(capture->Samples, c.Speakers, ch, 0, capture->Frames()) > 0.1f)
+                ++loud;
+        EXPECT_EQ(loud, c.Loud);
+    }
+}
+
+TEST_F(AudioTest, TheFadeSlidesToSilenceStopsAndRestoresTheGain)
+{
+    UseStepped();
+    Start();
+    Queue({"long0.wav"});
+    EXPECT_FALSE(FadeOutMusic([] { ADD_FAILURE() << "no music, no wait"; }));
+    ASSERT_TRUE(PlayNext(true));
+    AudioEngine().SetGain(0.8f);
+    bool waited = false;
+    EXPECT_TRUE(FadeOutMusic([&] {
+        waited = true;
+        stepped->Advance(2.0);
+        EXPECT_TRUE(AudioEngine().Sliding(BASSStream));
+        stepped->Advance(2.1);
+        EXPECT_FALSE(AudioEngine().Sliding(BASSStream));
+    }));
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(MusicChannelState(), asStopped);
+    EXPECT_FLOAT_EQ(AudioEngine().Gain(), 0.8f);
+}
+
+TEST_F(AudioTest, DeviceInfoOfAnHdmiOutput)
+{
+    tAudioDeviceInfo hdmi;
+    hdmi.Exists = true;
+    hdmi.IsDefault = true;
+    hdmi.Id = "alsa_output.pci-0000_01_00.1.hdmi-stereo";
+    hdmi.Description = "GA104 High Definition Audio Controller Digital Stereo (HDMI)";
+    hdmi.MinRate = 8000;
+    hdmi.MaxRate = 192000;
+    hdmi.PreferredRate = 48000;
+    hdmi.PreferredChannels = 2;
+    EXPECT_EQ(AudioDeviceInfoText(hdmi, 0, true),
+        "Speakers=2     <--Set TGX to the same value\r\n"
+        "Frequency=48000     <--Set TGX to the same value\r\n"
+        "\r\n"
+        "Memory=0\r\nFree Memory=0\r\nMin Sample Rate=8000\r\nMax Sample Rate=192000\r\n"
+        "EAX Present and Enabled: False\r\nMin Buffer=0\r\nDirectSound version=0\r\nLatency=0\r\nInitFlags=0\r\n"
+        "\r\n"
+        "Device Name=GA104 High Definition Audio Controller Digital Stereo (HDMI)\r\n"
+        "  Driver=alsa_output.pci-0000_01_00.1.hdmi-stereo\r\n"
+        "  Device Enabled: True\r\n  Default Device: True\r\n  Device Initialized: True\r\n"
+        "  Supported Device Types:\r\n    * HDMI\r\n");
+    tAudioDeviceInfo plain = hdmi;
+    plain.Id = "alsa_output.usb-0d8c_0014.analog-stereo";
+    EXPECT_TRUE(AudioDeviceInfoText(plain, 0, false).endsWith("  Device Initialized: False\r\n  Device Types: Unknown\r\n"));
+
+    tFakeAudioDevices devices;
+    devices.Device = hdmi;
+    SetAudioDevices(&devices);
+    ShowAudioDeviceInfo();
+    SetAudioDevices(nullptr);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->shown[0].count("    * "), 1);
+    EXPECT_TRUE(prompts->shown[0].contains("  Device Initialized: False"));
+}
+
+namespace {
+class tRefusingOutput final : public IAudioOutput
+{
+public:
+    bool Open(int, int, tAudioPull, QString& Error) override
+    {
+        Error = QStringLiteral("device busy");
+        return false;
+    }
+    void Close() override {}
+    qint64 LatencyFrames() const override { return 0; }
+    QString Name() const override { return QStringLiteral("refusing"); }
+};
+} // namespace
+
+TEST_F(AudioTest, AnOutputThatCannotOpenLeavesTheEngineUnloadedAndLogsTheFault)
+{
+    QTemporaryDir logs;
+    ErrorLogFile = logs.filePath("TGX_ErrorLog.txt");
+    SetAudioOutputFactory([] { return std::make_unique<tRefusingOutput>(); });
+    InitializeBASS();
+    WaitForAudioStartup();
+    EXPECT_FALSE(AudioEngine().Loaded());
+    QFile log(ErrorLogFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), "[InitializeBASS] EAudioError: device busy (48000 Hz, 2 channels; error code 5)\r\n");
+    // music does not play, nothing crashes
+    Queue({"a440.flac"});
+    EXPECT_TRUE(PlayNext(true));
+    EXPECT_EQ(MusicChannelState(), 0);
+    EXPECT_TRUE(FreeBASS());
+}
+
+TEST_F(AudioTest, AnEndNoticeOfASkippedSongAdvancesNothingAndTheEndedMixerIsFreed)
+{
+    UseStepped();
+    Start();
+    Queue({"mono.wav", "low8k.wav", "a440.flac"});
+    ASSERT_TRUE(PlayNext(true));
+    const quint32 first = BASSStream;
+    stepped->Advance(0.6);       // the first song ends; its notice waits for the main thread
+    ASSERT_TRUE(PlayNext(true)); // the next key, before the notice runs
+    EXPECT_EQ(PlayingSongIndex, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PlayingSongIndex, 1) << "the notice of a song no longer playing skipped one";
+    EXPECT_FALSE(MediaPlayerQueue[2].Played);
+
+    // the song that ends by itself leaves no mixer behind when the next one starts
+    const quint32 second = BASSStream;
+    stepped->Advance(0.6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PlayingSongIndex, 2);
+    EXPECT_FALSE(AudioEngine().FreeHandle(second));
+    EXPECT_FALSE(AudioEngine().FreeHandle(first));
+}
