@@ -23,6 +23,18 @@ const QString kLeft = QStringLiteral("Left"), kRight = QStringLiteral("Right"), 
 
 bool CarouselView() { return TGXMode == Music && (MusicMenuIndex == 2 || MusicMenuIndex == 8); }
 
+// Opens the list row of the selected title (its box set's or series' titles) from the top,
+// remembering the row to go back to.
+void EnterTitleListRow(tRowTypes ListRow)
+{
+    PrevRow = Row;
+    PrevACIndex = 0;
+    ACIndex = 0;
+    CoverRowOffset = 0;
+    Row = ListRow;
+    Breadcrumb = TitleIndex;
+}
+
 } // namespace
 
 bool TForm1::MusicPlaying()
@@ -266,34 +278,19 @@ void TForm1::OpenSelectedTitle()
         return;
     switch (CoverOpenKind(MovieDB.Title.at(TitleIndex), Settings.EnhancedTVSeriesView)) {
     case tCoverOpen::BoxSet:
-        PrevRow = Row;
-        PrevACIndex = 0;
-        ACIndex = 0;
-        CoverRowOffset = 0;
-        Row = RowBoxSetDetail;
-        Breadcrumb = TitleIndex;
+        EnterTitleListRow(RowBoxSetDetail);
         Views().ShowActorCrewDetail();
         UpdateGlowEffect();
         break;
     case tCoverOpen::SeriesEnhanced:
-        PrevRow = Row;
-        PrevACIndex = 0;
-        ACIndex = 0;
-        CoverRowOffset = 0;
-        Row = RowSeries;
-        Breadcrumb = TitleIndex;
+        EnterTitleListRow(RowSeries);
         SeasonIndex = -1;
         Views().ShowTVSeries();
         UpdateGlowEffect();
         UpdateRemote(false, true);
         break;
     case tCoverOpen::Series:
-        PrevRow = Row;
-        PrevACIndex = 0;
-        ACIndex = 0;
-        CoverRowOffset = 0;
-        Row = RowSeriesDetail;
-        Breadcrumb = TitleIndex;
+        EnterTitleListRow(RowSeriesDetail);
         Views().ShowActorCrewDetail();
         UpdateGlowEffect();
         break;
