@@ -1,6 +1,7 @@
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/views/TGX_MovieViewsService.h"
+#include "frontend/media/TGX_PlayerCmdLine.h"
 
 #include <iterator>
 
@@ -56,7 +57,6 @@ void WireServices()
 
 QString GetPlayerName(int Player)
 {
-    static const char* const names[] = {"PowerDVD", "Media Player Classic", "MPC-BE", "PlayerFab", "JRiver",
-        "VLC", "PotPlayer", "TotalMedia Theatre", "Movies & TV"};
-    return Player >= 0 && Player < int(std::size(names)) ? QString::fromUtf8(names[Player]) : QString();
+    return Player >= 0 && Player < int(TEnumInfo<tPlayers>::Names.size()) ? GetPlayerName(static_cast<tPlayers>(Player))
+                                                                          : QString();
 }

@@ -4,6 +4,7 @@
 
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/media/TGX_Audio.h"
+#include "frontend/media/TGX_VideoSystem.h"
 #include "frontend/shell/TGX_MainVars.h"
 #include "shared/TGX_Logging.h"
 
@@ -195,7 +196,7 @@ private:
     std::atomic<bool> languageChooserShown_{false};
 };
 
-// Nothing is played, switched, woken or triggered: the answers say so.
+// Nothing is played, woken or triggered: the answers say so. The display rate is real.
 class tStandInPlayback final : public tPlaybackService, tStandIn
 {
 public:
@@ -203,16 +204,8 @@ public:
     void PlayClick(const QString&, int, int, int, bool) override { NotYet("PlayClick"); }
     void PlayInsertedDisc(const QString&) override { NotYet("PlayInsertedDisc"); }
     void GetVCDDrives() override { NotYet("GetVCDDrives"); }
-    quint32 GetRefreshRate() override
-    {
-        NotYet("GetRefreshRate");
-        return 60;
-    }
-    bool SetRefreshRate(quint32) override
-    {
-        NotYet("SetRefreshRate");
-        return false;
-    }
+    quint32 GetRefreshRate() override { return ::GetRefreshRate(); }
+    bool SetRefreshRate(quint32 RR) override { return ::SetRefreshRate(RR); }
     bool EventHandler_SendMagicPacket(const QString&, const QString&) override
     {
         NotYet("EventHandler_SendMagicPacket");

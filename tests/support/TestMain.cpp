@@ -1,6 +1,8 @@
 // Test entry: a QApplication (offscreen) so that tests may use timers, events and drawing.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include "platform/DisplayRefresh.h"
+#include "platform/MediaHandling.h"
 #include "platform/Pump.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/ResetGlobals.h"
@@ -22,6 +24,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     SetSleepsDisabled(true);
+    // No test reaches the desktop's display or media settings unless it installs a fake.
+    const auto display = CreateNullDisplayRefresh();
+    SetDisplayRefresh(display.get());
+    const auto mediaHandling = CreateLinuxMediaHandling(tCommandRunner(), QString());
+    SetMediaHandling(mediaHandling.get());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshGlobals);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFakeServices);

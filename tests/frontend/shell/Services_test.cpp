@@ -8,6 +8,7 @@
 #include "frontend/shell/TGX_ShellServices.h"
 #include "platform/Prompt.h"
 #include "shared/TGX_Logging.h"
+#include "tests/support/FakeDisplayRefresh.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
 
@@ -75,6 +76,20 @@ TEST(Services, WiringPutsEveryInterfaceInForce)
     EXPECT_TRUE(Fakes().Calls.isEmpty()) << Fakes().Calls.join(", ").toStdString();
 }
 
+TEST(Services, ThePlaybacksRefreshRateIsTheDisplays)
+{
+    WiredFixture fx;
+    DebugLogging = true;
+    ScopedFakeDisplayRefresh display;
+    display->rate = 24;
+    EXPECT_EQ(Playback().GetRefreshRate(), 24u);
+    EXPECT_TRUE(Playback().SetRefreshRate(50));
+    EXPECT_FALSE(Playback().SetRefreshRate(75));
+    EXPECT_EQ(display->asked, QList<quint32>({50, 75}));
+    EXPECT_EQ(display->rate, 50u);
+    EXPECT_TRUE(fx.LogLines().isEmpty()) << fx.LogLines().join("\n").toStdString();
+}
+
 TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
 {
     WiredFixture fx;
@@ -87,12 +102,11 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     EXPECT_TRUE(Audio().FreeBASS()); // the engine is this system's: nothing to log
     EXPECT_FALSE(Audio().AudioStreamExists());
     EXPECT_FALSE(Playback().EventHandler_SendMagicPacket(QStringLiteral("00:11:22:33:44:55"), QString()));
-    EXPECT_FALSE(Playback().SetRefreshRate(50));
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"ShowGenre is not available yet", "ShowSort is not available yet", "EventHandler_SendMagicPacket is not available yet", "SetRefreshRate is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
+    EXPECT_EQ(fx.LogLines(), QStringList({"ShowGenre is not available yet", "ShowSort is not available yet", "EventHandler_SendMagicPacket is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
     EXPECT_TRUE(Fakes().Calls.isEmpty());
 
     // Wiring again starts over.

@@ -1,0 +1,308 @@
+#include "frontend/media/TGX_PlayerCmdLine.h"
+
+#include "frontend/media/TGX_BlurayPlaylist.h"
+#include "platform/CaseInsensitiveFile.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "platform/Processes.h"
+#include "platform/Pump.h"
+
+#include <QRegularExpression>
+#include <iterator>
+
+TGX_DECLARE_EXCEPTION(EStringListError, EListError)
+
+namespace {
+
+const QString Q = QStringLiteral("\"");
+
+// A piece of our own text: its words are the arguments.
+tCmdToken Lit(const QString& text) { return {text, text.split(QLatin1Char(' '), Qt::SkipEmptyParts)}; }
+
+// A path handed over as one argument; it never reads as an option.
+QString PathArg(const QString& local)
+{
+    return local.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + local : local;
+}
+
+// "dvd:///" or "bluray:///" joined to a local path.
+QString UrlArg(const QString& scheme, const QString& local)
+{
+    return scheme + QStringLiteral("://") + (local.startsWith(QLatin1Char('/')) ? local : QLatin1Char('/') + local);
+}
+
+QString Child(const QString& dir, const QString& name)
+{
+    const QString found = FindCaseInsensitive(dir, name);
+    return found.isEmpty() ? dir + QLatin1Char('/') + name : found;
+}
+
+QString Text(const QList<tCmdToken>& tokens)
+{
+    QString s;
+    for (const tCmdToken& t : tokens)
+        s += t.Text;
+    return s;
+}
+
+struct tBuilder
+{
+    const tPlayerCmdSettings& S;
+    bool ISO = false;
+    QString Loc;
+
+    // The local path of a location or file.
+    QString Local(const QString& windows) const
+    {
+        QString p = MapPath(windows);
+        while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+            p.chop(1);
+        return ResolveCaseInsensitive(p);
+    }
+    // The local folder behind a drive form (Loc + ":\"): the mount point of a mounted image.
+    QString Drive() const
+    {
+        if (ISO && S.UseVCD && !S.MountPoint.isEmpty())
+            return S.MountPoint.size() > 1 && S.MountPoint.endsWith(QLatin1Char('/')) ? S.MountPoint.chopped(1)
+                                                                                      : S.MountPoint;
+        return Local(Loc + QStringLiteral(":\\"));
+    }
+
+    tCmdToken QuotedLoc() const { return {QStringLiteral(" ") + Q + Loc + Q, {PathArg(Local(Loc))}}; }
+    tCmdToken DriveRoot() const { return {QStringLiteral(" ") + Loc + QStringLiteral(":\\"), {PathArg(Drive())}}; }
+};
+
+} // namespace
+
+QString GetPlayerName(tPlayers Player)
+{
+    static const char* const names[] = {"PowerDVD", "Media Player Classic", "MPC-BE", "PlayerFab", "JRiver",
+        "VLC", "PotPlayer", "TotalMedia Theatre", "Movies & TV"};
+    const int i = static_cast<int>(Player);
+    return i >= 0 && i < int(std::size(names)) ? QString::fromUtf8(names[i]) : QString();
+}
+
+tPlayerCmdSettings CurrentPlayerCmdSettings(const QString& MountPoint)
+{
+    tPlayerCmdSettings s;
+    s.UseVCD = Settings.UseVCD;
+    s.VCDDriveLetter = Settings.VCDDriveLetter;
+    s.PDVD = Settings.PDVD;
+    s.DVDFabVersion = Settings.DVDFabVersion;
+    s.MountPoint = MountPoint;
+    return s;
+}
+
+QString tPlayerCommand::Text() const { return ::Text(Tokens); }
+
+QStringList tPlayerCommand::Arguments() const
+{
+    QStringList a;
+    for (const tCmdToken& t : Tokens)
+        a += t.Args;
+    return a;
+}
+
+int PowerDVDVersion(const QString& Filepath)
+{
+    const int cut = std::max(Filepath.lastIndexOf(QLatin1Char('\\')), Filepath.lastIndexOf(QLatin1Char('/')));
+    if (cut < 2)
+        return 0;
+    static const QRegularExpression number(QStringLiteral("^ ?[+-]?\\d+$"));
+    const QString last2 = Filepath.mid(cut - 2, 2);
+    return number.match(last2).hasMatch() ? last2.trimmed().toInt() : 0;
+}
+
+tPlayerCommand BuildPlayerCommand(const tPlayerCmdSettings& S, tPlayers Player, tDiscTypes DiscType,
+    tContainers Container, const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum)
+{
+    const bool BR_Epi = !MPLS.isEmpty();
+    bool DVDEpi = !TitNum.isEmpty() && MPLS.isEmpty();
+    const bool ISO = Container == ctISO;
+    const QString playlist = QStringLiteral("\\BDMV\\PLAYLIST\\") + MPLS + QStringLiteral(".mpls");
+    QList<tCmdToken> Source, Options;
+
+    tBuilder b{S, ISO, QString()};
+    if (ISO && S.UseVCD) {
+        b.Loc = S.VCDDriveLetter;
+    } else {
+        b.Loc = Location;
+        if (ISO)
+            Container = ctMP4;
+    }
+    const QString& Loc = b.Loc;
+
+    if (BR_Epi) {
+        if (Player == MPCHC || Player == MPCBE || Player == JRiver || Player == PotPlayer) {
+            if (ISO)
+                Source = {{QStringLiteral(" ") + Q + Loc + QStringLiteral(":") + playlist + Q,
+                    {PathArg(LocalPlaylistFile(Child(b.Drive(), QStringLiteral("BDMV")), MPLS))}}};
+            else
+                Source = {{QStringLiteral(" ") + Q + Loc + playlist + Q,
+                    {PathArg(LocalPlaylistFile(Child(b.Local(Loc), QStringLiteral("BDMV")), MPLS))}}};
+        } else {
+            const QString bdmv = ISO ? Loc + QStringLiteral(":\\BDMV\\") : Loc + QStringLiteral("\\BDMV\\");
+            const QString localBDMV = ISO ? Child(b.Drive(), QStringLiteral("BDMV")) : LocalBDMVFolder(bdmv);
+            // A disc that is still being mounted or prepared: its playlist may come late.
+            const QString wanted = LocalPlaylistFile(localBDMV, MPLS);
+            for (int failed = 0; !FileExistsCI(wanted) && failed < 60; ++failed)
+                SleepMs(1000);
+            const tStreamFiles streams = GetStreamFiles(bdmv, localBDMV, MPLS);
+            if (streams.Windows.isEmpty())
+                throw EStringListError(QStringLiteral("List index out of bounds (0)"));
+            QString files = streams.Windows.first();
+            QStringList args = {PathArg(streams.Local.first())};
+            if (Player == PDVD || Player == VLC)
+                for (int i = 1; i < streams.Windows.size(); ++i) {
+                    files += Q + QStringLiteral(" ") + Q + streams.Windows[i];
+                    args.append(PathArg(streams.Local[i]));
+                }
+            Source = {{QStringLiteral(" ") + Q + files + Q, args}};
+        }
+    }
+
+    if (!BR_Epi && DVDEpi) {
+        const QString chapter = ChpNum.isEmpty() ? QStringLiteral("1") : ChpNum;
+        Source = {ISO ? b.DriveRoot() : b.QuotedLoc()};
+        switch (Player) {
+        case MPCHC:
+        case MPCBE:
+            Options = {{QStringLiteral(" /dvdpos ") + TitNum + QStringLiteral("#") + chapter,
+                {QStringLiteral("/dvdpos"), TitNum + QStringLiteral("#") + chapter}}};
+            break;
+        case DVDFab:
+            Options = {{QStringLiteral(" /title ") + Q + TitNum + Q, {QStringLiteral("/title"), TitNum}}};
+            break;
+        case VLC:
+            if (ISO)
+                Options = {{QStringLiteral(" dvd:///") + Loc + QStringLiteral(":/#") + TitNum,
+                    {UrlArg(QStringLiteral("dvd"), b.Drive()) + QStringLiteral("/#") + TitNum}}};
+            else
+                Options = {{QStringLiteral(" dvd:///") + Q + Loc + Q + QStringLiteral("/#") + TitNum,
+                    {UrlArg(QStringLiteral("dvd"), b.Local(Loc)) + QStringLiteral("/#") + TitNum}}};
+            Source.clear();
+            break;
+        case PDVD:
+        case JRiver:
+        case PotPlayer:
+            DVDEpi = false; // no episode addressing: the whole disc
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (!BR_Epi && !DVDEpi) {
+        Source = {b.QuotedLoc()};
+        if (Container == ctDVDFolder) {
+            if (Player == MPCHC || Player == MPCBE)
+                Options = {Lit(QStringLiteral(" /dvd"))};
+            else if (Player == VLC) {
+                Options = {{QStringLiteral(" dvd:///") + Q + Loc + Q, {UrlArg(QStringLiteral("dvd"), b.Local(Loc))}}};
+                Source.clear();
+            } else if (Player == JRiver)
+                Source = {{QStringLiteral(" ") + Q + Loc + QStringLiteral("\\VIDEO_TS\\VIDEO_TS.dvd;1") + Q,
+                    {PathArg(Child(b.Local(Loc), QStringLiteral("VIDEO_TS")) + QStringLiteral("/VIDEO_TS.dvd;1"))}}};
+        } else if (Container == ctBRFolder) {
+            if (Player == VLC) {
+                Options = {{QStringLiteral(" bluray:///") + Q + Loc + Q, {UrlArg(QStringLiteral("bluray"), b.Local(Loc))}}};
+                Source.clear();
+            } else if (Player == JRiver)
+                Source = {{QStringLiteral(" ") + Q + Loc + QStringLiteral("\\BDMV\\index.bluray;1") + Q,
+                    {PathArg(Child(b.Local(Loc), QStringLiteral("BDMV")) + QStringLiteral("/index.bluray;1"))}}};
+        } else if (Container == ctISO) {
+            const bool bluray = DiscType == dtBluray || DiscType == dt4KUltraHD;
+            const tCmdToken driveArg = {QString(), {PathArg(b.Drive())}};
+            switch (Player) {
+            case MPCHC:
+            case MPCBE:
+            case DVDFab:
+            case TMT:
+                Source = {b.DriveRoot()};
+                break;
+            case VLC:
+                if (DiscType == dtDVD)
+                    Source = {{QStringLiteral(" dvd:///") + Loc + QStringLiteral(":"), {UrlArg(QStringLiteral("dvd"), b.Drive())}}};
+                else if (bluray)
+                    Source = {{QStringLiteral(" bluray:///") + Loc + QStringLiteral(":"),
+                        {UrlArg(QStringLiteral("bluray"), b.Drive())}}};
+                else
+                    Source = {{QStringLiteral(" ") + Q + Loc + Q, driveArg.Args}};
+                break;
+            case JRiver:
+                Source = {{QStringLiteral(" ") + Loc + QStringLiteral(":"), driveArg.Args}};
+                if (DiscType == dtDVD)
+                    Options = {Lit(QStringLiteral(" /DVDVideo"))};
+                else if (bluray)
+                    Options = {Lit(QStringLiteral(" /Bluray"))};
+                break;
+            case PotPlayer:
+                Source = {{QStringLiteral(" /dvd:") + Loc, {QStringLiteral("/dvd:") + b.Drive()}}};
+                break;
+            case PDVD: {
+                const bool autoPlay = PowerDVDVersion(S.PDVD.Filepath) <= 16 && S.PDVD.AutoPlay;
+                Source = {Lit(autoPlay ? QStringLiteral(" AUTOPLAY ") : QStringLiteral(" "))};
+                if (DiscType == dtDVD)
+                    Source.append(Lit(QStringLiteral("DVD ")));
+                else if (bluray)
+                    Source.append(Lit(QStringLiteral("BDR ")));
+                Source.append({Loc + QStringLiteral(":\\"), driveArg.Args});
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+
+    if (Player == PDVD) {
+        const int lp = static_cast<int>(S.PDVD.LaunchProgram);
+        const QString name = lp >= 0 && lp < int(TEnumInfo<tPDVDLP>::Names.size())
+            ? QString::fromLatin1(TEnumInfo<tPDVDLP>::Names[lp])
+            : QString();
+        Options = {{QStringLiteral(" /LaunchProgram ") + name, {QStringLiteral("/LaunchProgram"), name}}};
+        if (!S.PDVD.OtherOptions.isEmpty())
+            Options.append({QStringLiteral(" ") + S.PDVD.OtherOptions, SplitCommandLine(S.PDVD.OtherOptions)});
+    }
+
+    tPlayerCommand cmd;
+    QList<tCmdToken>& r = cmd.Tokens;
+    switch (Player) {
+    case PDVD:
+        r = Source + Options;
+        break;
+    case MPCHC:
+    case MPCBE:
+        r = Source + Options;
+        r.append(Lit(QStringLiteral(" /fullscreen /play /close")));
+        break;
+    case DVDFab:
+        r = Source + Options;
+        if (S.DVDFabVersion <= 6)
+            r.append(Lit(QStringLiteral(" /fullscreen /close")));
+        break;
+    case JRiver:
+        r = QList<tCmdToken>{Lit(QStringLiteral(" /Mode Theater /PlayReplace"))} + Options + Source;
+        break;
+    case VLC:
+        r = QList<tCmdToken>{Lit(QStringLiteral(" --fullscreen --play-and-exit"))} + Options + Source;
+        break;
+    case PotPlayer:
+        r = Options + Source;
+        r.append(Lit(QStringLiteral(" /current")));
+        break;
+    case TMT:
+        r = QList<tCmdToken>{Lit(QStringLiteral(" -Metro"))} + Source;
+        break;
+    default:
+        break;
+    }
+    return cmd;
+}
+
+QString GetPlayerCmdLine(tPlayers Player, tDiscTypes DiscType, tContainers Container, const QString& Location,
+    const QString& MPLS, const QString& TitNum, const QString& ChpNum)
+{
+    return BuildPlayerCommand(CurrentPlayerCmdSettings(), Player, DiscType, Container, Location, MPLS, TitNum, ChpNum)
+        .Text();
+}
