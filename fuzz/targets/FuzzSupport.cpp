@@ -27,6 +27,7 @@ constexpr FuzzTarget kTargets[] = {
     {"ratings", Fuzz_ratings},
     {"linkoptions", Fuzz_linkoptions},
     {"window_endpoint", Fuzz_window_endpoint},
+    {"mpls", Fuzz_mpls},
 };
 } // namespace
 
