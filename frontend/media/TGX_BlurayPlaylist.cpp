@@ -69,9 +69,10 @@ QStringList ReadMplsClipFiles(const QByteArray& Data)
             break;
         const QString name = QString::fromLatin1(Data.mid(at + 2, 5));
         const QString codec = QString::fromLatin1(Data.mid(at + 7, 4));
-        if (!PlainName(name) || !PlainName(codec))
+        const QString file = name + QLatin1Char('.') + codec.toLower();
+        if (!PlainName(file))
             break;
-        clips.append(name + QLatin1Char('.') + codec.toLower());
+        clips.append(file);
         at += len + 2;
     }
     return clips;

@@ -77,6 +77,7 @@ TEST(Mpls, BrokenPlaylistsNeverReadPastTheBuffer)
     otherType.replace(0, 4, "XXXX");
     const QByteArray traversal = BuildMpls({{"00001", "M2TS"}, {"..\\..", "M2TS"}, {"00003", "M2TS"}});
     const QByteArray slash = BuildMpls({{"ab/cd", "M2TS"}});
+    const QByteArray dots = BuildMpls({{"00001", "M2TS"}, {"0001.", "M2TS"}});
     const Row rows[] = {
         {"empty", QByteArray(), true, {}},
         {"header only", TwoClips.left(19), true, {}},
@@ -88,6 +89,7 @@ TEST(Mpls, BrokenPlaylistsNeverReadPastTheBuffer)
         {"another type", otherType, false, {"00023.m2ts", "00024.m2ts"}},
         {"clip name leaving the folder", traversal, false, {"00001.m2ts"}},
         {"clip name with a separator", slash, false, {}},
+        {"clip file name with two dots", dots, false, {"00001.m2ts"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
