@@ -373,22 +373,22 @@ QList<SkinFile> DefaultSkinFiles()
     });
 
     // Music artwork.
-    files << Png("MusicScreenSaverDropShadow.png", [] { return SoftShadow(400, 400, 24, 200); });
-    files << Png("CDCoverShadow.png", [] { return SoftShadow(360, 360, 20, 180); });
+    files << Png("MusicScreenSaverDropShadow.png", [] { return SoftShadow(350, 350, 20, 200); });
+    files << Png("CDCoverShadow.png", [] { return SoftShadow(610, 610, 25, 180); });
     files << Png("MusicNowPlayingCoverBorder.png", [] {
-        return Draw(520, 520, [](QPainter& p, const QRectF& r) {
+        return Draw(560, 560, [](QPainter& p, const QRectF& r) {
             p.setPen(QPen(QColor(255, 255, 255, 220), 6));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(r.adjusted(4, 4, -4, -4), 10, 10);
         });
     });
     files << Png("MissingCDCoverOverlay.png", [] {
-        return Draw(320, 320, [](QPainter& p, const QRectF& r) {
+        return Draw(420, 420, [](QPainter& p, const QRectF& r) {
             p.fillRect(r, QColor(0x16, 0x2B, 0x55));
-            p.setPen(QPen(kSky, 8));
+            p.setPen(QPen(kSky, 10));
             p.setBrush(Qt::NoBrush);
-            p.drawEllipse(r.center(), 110, 110);
-            p.drawEllipse(r.center(), 24, 24);
+            p.drawEllipse(r.center(), 145, 145);
+            p.drawEllipse(r.center(), 32, 32);
         });
     });
     files << Png("CDGlow.png", [] { return Glow(360, 360, kAccent); });
