@@ -64,6 +64,8 @@ TForm1* Form()
         Translation.resetToEnglish();
         Settings.CoverProfile = "TGX";
         Settings.ShowOverlays = true;
+        Settings.UseQHB = false;
+        Settings.LocalArt = false;
         form = new TForm1;
         Form1 = form;
         form->PreLoadCoverArt(false);
@@ -84,6 +86,10 @@ TForm1* Form()
 void BM_FramedCover(benchmark::State& state)
 {
     Form();
+    if (PlanDVDCover(0, false, false).Missing || !PlanDVDCover(1, false, false).BoxSet) {
+        state.SkipWithError("fixture cover not found");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(ComposeDVDCover(0, false, false));
 }
