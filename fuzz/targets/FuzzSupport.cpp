@@ -27,6 +27,7 @@ constexpr FuzzTarget kTargets[] = {
     {"ratings", Fuzz_ratings},
     {"linkoptions", Fuzz_linkoptions},
     {"window_endpoint", Fuzz_window_endpoint},
+    {"cover_profile", Fuzz_cover_profile},
 };
 } // namespace
 

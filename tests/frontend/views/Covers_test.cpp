@@ -395,6 +395,55 @@ TEST_F(TitleCovers, ACompositionThatFailsLeavesTheMissingPictureAndReports)
     EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iMissing.cacheKey());
 }
 
+TEST_F(TitleCovers, PicturesOfOddFormatsAndEmptyFiles)
+{
+    const int x = AddTitle(dtDVD, 0xFFC00000, "");
+    tTitle& t = MovieDB.Title[x];
+    QImage deep(300, 450, QImage::Format_RGBA64);
+    deep.fill(QColor(0, 0, 0xC0));
+    QImage mono(300, 450, QImage::Format_Mono);
+    mono.fill(1);
+    QImage grey(300, 450, QImage::Format_Grayscale16);
+    grey.fill(QColor(0x80, 0x80, 0x80));
+    QImage indexed = Solid(300, 450, 0xFF00C000).convertToFormat(QImage::Format_Indexed8);
+    const struct
+    {
+        const char* File;
+        QImage Img;
+        QRgb Centre;
+    } cases[] = {{"deep.png", deep, 0xFF0000C0}, {"mono.png", mono, 0xFFFFFFFF}, {"grey.png", grey, 0xFF808080},
+        {"indexed.png", indexed, 0xFF00C000}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.Img.save(t.Directory + "/" + c.File, "PNG"));
+        t.ImgFolder = c.File;
+        EXPECT_LT(Distance(Compose(x).pixel(122, 170), c.Centre), 24) << c.File;
+    }
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    // An empty file is a picture that cannot be decoded.
+    QFile(t.Directory + "/empty.jpg").open(QIODevice::WriteOnly);
+    t.ImgFolder = "empty.jpg";
+    Compose(x);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->shown[0].startsWith("[CreateDVDCover] EReadError: "));
+    EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iMissing.cacheKey());
+}
+
+TEST_F(TitleCovers, BoxTemplateCornersOnOneLineReportAndShowTheMissingBox)
+{
+    const int x = AddTitle(dtDVD);
+    MovieDB.Title[x].MediaType = mtCols;
+    CoverProfile.Boxset.BotLeftX = CoverProfile.Boxset.TopLeftX;
+    CoverProfile.Boxset.BotLeftY = CoverProfile.Boxset.TopLeftY;
+    CoverProfile.Boxset.BotRightX = CoverProfile.Boxset.TopLeftX;
+    CoverProfile.Boxset.BotRightY = CoverProfile.Boxset.TopLeftY;
+    CoverProfile.Boxset.TopRightX = CoverProfile.Boxset.TopLeftX;
+    CoverProfile.Boxset.TopRightY = CoverProfile.Boxset.TopLeftY;
+    Compose(x);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->shown[0].startsWith("[CreateDVDCover] EArgumentException: ")) << qPrintable(prompts->shown[0]);
+    EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iBoxSetMissing.cacheKey());
+}
+
 TEST_F(TitleCovers, WarpTimingLog)
 {
     const int x = AddTitle(dtDVD);
