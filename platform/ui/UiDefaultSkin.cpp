@@ -153,6 +153,18 @@ QImage SoftShadow(int w, int h, int inset, int alpha)
     });
 }
 
+// A shadow along the inner edges, clear in the middle: laid over a whole cover.
+QImage EdgeShadow(int w, int h, int width, int alpha)
+{
+    return Draw(w, h, [&](QPainter& p, const QRectF& r) {
+        p.setBrush(Qt::NoBrush);
+        for (int i = 0; i < width; ++i) {
+            p.setPen(QPen(QColor(0, 0, 0, alpha * (width - i) * (width - i) / (width * width)), 1));
+            p.drawRect(r.adjusted(i + 0.5, i + 0.5, -i - 0.5, -i - 0.5));
+        }
+    });
+}
+
 QImage Glow(int w, int h, const QColor& c)
 {
     return Draw(w, h, [&](QPainter& p, const QRectF& r) {
@@ -373,7 +385,7 @@ QList<SkinFile> DefaultSkinFiles()
     });
 
     // Music artwork.
-    files << Png("MusicScreenSaverDropShadow.png", [] { return SoftShadow(350, 350, 20, 200); });
+    files << Png("MusicScreenSaverDropShadow.png", [] { return EdgeShadow(350, 350, 18, 200); });
     files << Png("CDCoverShadow.png", [] { return SoftShadow(610, 610, 25, 180); });
     files << Png("MusicNowPlayingCoverBorder.png", [] {
         return Draw(560, 560, [](QPainter& p, const QRectF& r) {
