@@ -6,6 +6,7 @@
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
+#include "platform/ui/UiGifPlayer.h"
 #include "shared/TGX_Translations.h"
 #include "tests/frontend/views/SkinFixture.h"
 #include "tests/support/FakePrompt.h"
@@ -507,6 +508,31 @@ TEST_F(SkinArtForm, LinkIconsFromTheLinkRecords)
     EXPECT_EQ(off.pixel(80, 80), qRgba((0x60 * 255) >> 8, (0x60 * 255) >> 8, (0x60 * 255) >> 8, 254));
     EXPECT_EQ(sel.pixel(80, 80), qRgba((0x1E * 255) >> 8, (0x90 * 255) >> 8, (0xFF * 255) >> 8, 254));
     EXPECT_EQ(SkinImages.value("ModeBar_Link03_Off").width(), 1) << "a name leaving the Links folder is refused";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SkinArtForm, AnimationsOfTheSkin)
+{
+    form->PreLoadCoverArt(false);
+    auto* processing = form->findChild<ui::TGIFPlayer*>("ProcessingGIFPlayer");
+    ASSERT_NE(processing, nullptr);
+    EXPECT_GT(processing->FrameCount(), 1);
+    // A fresh sync player each time, bound to the icon bar's animation image.
+    ui::TGIFPlayer* before = form->MainBars.SyncIconWhiteGIFPlayer;
+    form->LoadGIFAnimations(SyncGIFBlack);
+    ui::TGIFPlayer* after = form->MainBars.SyncIconWhiteGIFPlayer;
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(form->findChildren<ui::TGIFPlayer*>("SyncIconWhiteGIFPlayer").size(), 1);
+    EXPECT_EQ(after->Image(), form->MainBars.ImageSyncGIF);
+    EXPECT_GT(after->FrameCount(), 1);
+    EXPECT_FALSE(form->MainBars.ImageSyncGIF->IsEmpty()) << "the first frame is shown";
+    // A first load again (a user change) keeps one processing player.
+    form->PreLoadCoverArt(false);
+    EXPECT_EQ(form->findChildren<ui::TGIFPlayer*>("ProcessingGIFPlayer").size(), 1);
 }
 
 } // namespace
