@@ -20,6 +20,7 @@ public:
     virtual void MCEMoviePopupClick(QAction* Sender) = 0;
     virtual void LanguagePopupClick(QAction* Sender) = 0;
     virtual void TGXSkinsPopupClick(QAction* Sender) = 0;
+    virtual void CoverProfilesPopupClick(QAction* Sender) = 0;
     virtual void ShowSettings() = 0;
     virtual void BGLoadRemoteConfig() = 0; // starts the loader thread
     virtual void ConfigureMCERemote(bool Update) = 0;

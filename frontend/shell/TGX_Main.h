@@ -302,6 +302,21 @@ public:
     // The icon-bar, remote and mode-bar pictures from the default skin's files.
     void PreLoadMainBarPictures();
 
+    // ======================================================================================
+    // Movie views: skin art and cover profiles (frontend/views/TGX_Main_SkinArt.cpp), title
+    // and album covers (frontend/views/TGX_Main_Covers.cpp)
+    // ======================================================================================
+    void PreLoadCoverArt(bool Reload);
+    void GetCoverProfiles();
+    void GetStarsImage(ui::TImage* TargetImage, int Stars, tBlackWhite Color);
+    void GetRatingImage(ui::TImage* TargetImage, int Rating, bool TVRating, tBlackWhite Color);
+    void LoadGIFAnimations(const QString& GIFName);
+    // Title X's composed cover into Cover (TGX_Covers.h); a fault is reported and leaves the
+    // profile's missing picture.
+    void CreateDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSet);
+    // Album Index's cover into Cover; see ComposeCDCover for the result.
+    bool CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resize, int Size);
+
 private:
     void MainScreenTrace(const QString& DebugText, const QString& PerfText);
     void ModeBarKey(const QString& Key);

@@ -7,6 +7,7 @@
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_MainScreenLogic.h"
 #include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
@@ -24,8 +25,9 @@ constexpr int kChannelPlaying = 1, kChannelPaused = 3;
 
 QString SkinFolder() { return ProgramDir() + QStringLiteral("Skins/TGX Default/"); }
 QString DefaultBackground() { return SkinFolder() + QStringLiteral("Background_Default.png"); }
-QString SyncGIFWhite() { return SkinFolder() + QStringLiteral("IconBar02_Sync_White.gif"); }
-QString SyncGIFBlack() { return SkinFolder() + QStringLiteral("IconBar02_Sync_Black.gif"); }
+// The sync animations of the loaded skin (the default skin's before the first load).
+QString SyncGIFWhiteFile() { return SyncGIFWhite.isEmpty() ? SkinFolder() + QStringLiteral("IconBar02_Sync_White.gif") : SyncGIFWhite; }
+QString SyncGIFBlackFile() { return SyncGIFBlack.isEmpty() ? SkinFolder() + QStringLiteral("IconBar02_Sync_Black.gif") : SyncGIFBlack; }
 
 QRgb CompColor(const ui::TImage* Source, double X, double Y, double W, double H)
 {
@@ -60,7 +62,7 @@ void TForm1::UpdateIcons()
                 c.ImageSyncGIF->SetVisible(true);
                 if (pump)
                     Pump();
-                Views().LoadGIFAnimations(IconBarColor == Black ? SyncGIFBlack() : SyncGIFWhite());
+                Views().LoadGIFAnimations(IconBarColor == Black ? SyncGIFBlackFile() : SyncGIFWhiteFile());
                 c.SyncIconWhiteGIFPlayer->Play();
             }
         };

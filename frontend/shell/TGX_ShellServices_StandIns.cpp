@@ -6,6 +6,7 @@
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_VideoSystem.h"
 #include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/TGX_SkinArt.h"
 #include "shared/TGX_Logging.h"
 
 #include <QMutexLocker>
@@ -44,23 +45,20 @@ class tStandInViews final : public tViewsService, tStandIn
 {
 public:
     using tStandIn::tStandIn;
-    // Until the skin loading lands: the icon-bar, remote and mode-bar pictures straight from
-    // the skin files.
-    void PreLoadCoverArt(bool) override
+    void PreLoadCoverArt(bool Reload) override
     {
-        NotYet("PreLoadCoverArt");
         if (Form1)
-            Form1->PreLoadMainBarPictures();
+            Form1->PreLoadCoverArt(Reload);
     }
-    bool CoverImagesExist() override
-    {
-        NotYet("CoverImagesExist");
-        return false;
-    }
+    bool CoverImagesExist() override { return CoverImagesCreated; }
     void CreateDVDCovers() override { NotYet("CreateDVDCovers"); }
     void CreateCDCovers(bool) override { NotYet("CreateCDCovers"); }
     void CreateMSSCovers() override { NotYet("CreateMSSCovers"); }
-    void GetCoverProfiles() override { NotYet("GetCoverProfiles"); }
+    void GetCoverProfiles() override
+    {
+        if (Form1)
+            Form1->GetCoverProfiles();
+    }
     void CreateCheckboxes() override { NotYet("CreateCheckboxes"); }
     void SortMovies() override { NotYet("SortMovies"); }
     void LoadDVDCovers(int) override { NotYet("LoadDVDCovers"); }
@@ -80,11 +78,10 @@ public:
     void ShowActorCrewDetail() override { NotYet("ShowActorCrewDetail"); }
     void ShowTVSeries() override { NotYet("ShowTVSeries"); }
     void LoadFanArt(const QString&, int) override { NotYet("LoadFanArt"); }
-    // The sync icon's animation through the main screen's player.
     void LoadGIFAnimations(const QString& GIFName) override
     {
         if (Form1)
-            Form1->LoadSyncGIF(GIFName);
+            Form1->LoadGIFAnimations(GIFName);
     }
     void ToggleWatchedStatus2(int, int, int, int, int) override { NotYet("ToggleWatchedStatus2"); }
     void ToggleWatchList(int) override { NotYet("ToggleWatchList"); }
@@ -157,6 +154,7 @@ public:
     void MCEMoviePopupClick(QAction*) override { NotYet("MCEMoviePopupClick"); }
     void LanguagePopupClick(QAction*) override { NotYet("LanguagePopupClick"); }
     void TGXSkinsPopupClick(QAction*) override { NotYet("TGXSkinsPopupClick"); }
+    void CoverProfilesPopupClick(QAction*) override { NotYet("CoverProfilesPopupClick"); }
     void ShowSettings() override { NotYet("ShowSettings"); }
     void BGLoadRemoteConfig() override { NotYet("BGLoadRemoteConfig"); }
     void ConfigureMCERemote(bool) override { NotYet("ConfigureMCERemote"); }

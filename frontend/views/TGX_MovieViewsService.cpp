@@ -2,6 +2,7 @@
 #include "frontend/views/TGX_MovieViewsService.h"
 
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_SkinArt.h"
 #include "frontend/views/TGX_WatchedToggles.h"
 
 namespace {
@@ -26,18 +27,31 @@ public:
         ::RecordWatchEvent(TitleIndex, Duration, Position, Season, Episode);
     }
 
-    void PreLoadCoverArt(bool Reload) override { rest_->PreLoadCoverArt(Reload); }
-    bool CoverImagesExist() override { return rest_->CoverImagesExist(); }
+    void PreLoadCoverArt(bool Reload) override
+    {
+        if (Form1)
+            Form1->PreLoadCoverArt(Reload);
+    }
+    bool CoverImagesExist() override { return CoverImagesCreated; }
     void CreateDVDCovers() override { rest_->CreateDVDCovers(); }
     void CreateCDCovers(bool Recreate) override { rest_->CreateCDCovers(Recreate); }
     void CreateMSSCovers() override { rest_->CreateMSSCovers(); }
-    void GetCoverProfiles() override { rest_->GetCoverProfiles(); }
+    void GetCoverProfiles() override
+    {
+        if (Form1)
+            Form1->GetCoverProfiles();
+    }
     void CreateCheckboxes() override { rest_->CreateCheckboxes(); }
     void LoadDVDCovers(int CoverIndex) override { rest_->LoadDVDCovers(CoverIndex); }
     void LoadCDCovers(int CDIndex) override { rest_->LoadCDCovers(CDIndex); }
+    // Into the grid's cell "DVDCover_<Slot>" once the grid has cells.
     void CreateDVDCover(int Slot, int TitleIndex, bool Back, bool ForceBoxSet) override
     {
-        rest_->CreateDVDCover(Slot, TitleIndex, Back, ForceBoxSet);
+        ui::TImage* cell = Form1 ? Form1->Find<ui::TImage>(QStringLiteral("DVDCover_%1").arg(Slot)) : nullptr;
+        if (cell)
+            Form1->CreateDVDCover(cell, TitleIndex, Back, ForceBoxSet);
+        else
+            rest_->CreateDVDCover(Slot, TitleIndex, Back, ForceBoxSet);
     }
     void ShiftCoverArt(const QString& Direction) override { rest_->ShiftCoverArt(Direction); }
     void UpdateGlowEffect() override { rest_->UpdateGlowEffect(); }
@@ -48,7 +62,11 @@ public:
     void ShowActorCrewDetail() override { rest_->ShowActorCrewDetail(); }
     void ShowTVSeries() override { rest_->ShowTVSeries(); }
     void LoadFanArt(const QString& TargetImage, int TitleIndex) override { rest_->LoadFanArt(TargetImage, TitleIndex); }
-    void LoadGIFAnimations(const QString& GIFName) override { rest_->LoadGIFAnimations(GIFName); }
+    void LoadGIFAnimations(const QString& GIFName) override
+    {
+        if (Form1)
+            Form1->LoadGIFAnimations(GIFName);
+    }
     void ShowGenre() override { rest_->ShowGenre(); }
     void ShowCats() override { rest_->ShowCats(); }
     void ShowSort() override { rest_->ShowSort(); }

@@ -28,6 +28,7 @@ constexpr FuzzTarget kTargets[] = {
     {"linkoptions", Fuzz_linkoptions},
     {"window_endpoint", Fuzz_window_endpoint},
     {"mpls", Fuzz_mpls},
+    {"cover_profile", Fuzz_cover_profile},
 };
 } // namespace
 

@@ -153,6 +153,18 @@ QImage SoftShadow(int w, int h, int inset, int alpha)
     });
 }
 
+// A shadow along the inner edges, clear in the middle: laid over a whole cover.
+QImage EdgeShadow(int w, int h, int width, int alpha)
+{
+    return Draw(w, h, [&](QPainter& p, const QRectF& r) {
+        p.setBrush(Qt::NoBrush);
+        for (int i = 0; i < width; ++i) {
+            p.setPen(QPen(QColor(0, 0, 0, alpha * (width - i) * (width - i) / (width * width)), 1));
+            p.drawRect(r.adjusted(i + 0.5, i + 0.5, -i - 0.5, -i - 0.5));
+        }
+    });
+}
+
 QImage Glow(int w, int h, const QColor& c)
 {
     return Draw(w, h, [&](QPainter& p, const QRectF& r) {
@@ -373,22 +385,22 @@ QList<SkinFile> DefaultSkinFiles()
     });
 
     // Music artwork.
-    files << Png("MusicScreenSaverDropShadow.png", [] { return SoftShadow(400, 400, 24, 200); });
-    files << Png("CDCoverShadow.png", [] { return SoftShadow(360, 360, 20, 180); });
+    files << Png("MusicScreenSaverDropShadow.png", [] { return EdgeShadow(350, 350, 18, 200); });
+    files << Png("CDCoverShadow.png", [] { return SoftShadow(610, 610, 25, 180); });
     files << Png("MusicNowPlayingCoverBorder.png", [] {
-        return Draw(520, 520, [](QPainter& p, const QRectF& r) {
+        return Draw(560, 560, [](QPainter& p, const QRectF& r) {
             p.setPen(QPen(QColor(255, 255, 255, 220), 6));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(r.adjusted(4, 4, -4, -4), 10, 10);
         });
     });
     files << Png("MissingCDCoverOverlay.png", [] {
-        return Draw(320, 320, [](QPainter& p, const QRectF& r) {
+        return Draw(420, 420, [](QPainter& p, const QRectF& r) {
             p.fillRect(r, QColor(0x16, 0x2B, 0x55));
-            p.setPen(QPen(kSky, 8));
+            p.setPen(QPen(kSky, 10));
             p.setBrush(Qt::NoBrush);
-            p.drawEllipse(r.center(), 110, 110);
-            p.drawEllipse(r.center(), 24, 24);
+            p.drawEllipse(r.center(), 145, 145);
+            p.drawEllipse(r.center(), 32, 32);
         });
     });
     files << Png("CDGlow.png", [] { return Glow(360, 360, kAccent); });

@@ -133,6 +133,7 @@ void tFakeServices::Reset()
     MCEMoviePopupClick = click("MCEMoviePopupClick");
     LanguagePopupClick = click("LanguagePopupClick");
     TGXSkinsPopupClick = click("TGXSkinsPopupClick");
+    CoverProfilesPopupClick = click("CoverProfilesPopupClick");
     ShowSettings = plain("ShowSettings");
     BGLoadRemoteConfig = plain("BGLoadRemoteConfig");
     ConfigureMCERemote = withBool("ConfigureMCERemote");
@@ -326,6 +327,7 @@ public:
     void MCEMoviePopupClick(QAction* a) override { Fakes().MCEMoviePopupClick(a); }
     void LanguagePopupClick(QAction* a) override { Fakes().LanguagePopupClick(a); }
     void TGXSkinsPopupClick(QAction* a) override { Fakes().TGXSkinsPopupClick(a); }
+    void CoverProfilesPopupClick(QAction* a) override { Fakes().CoverProfilesPopupClick(a); }
     void ShowSettings() override { Fakes().ShowSettings(); }
     void BGLoadRemoteConfig() override { Fakes().BGLoadRemoteConfig(); }
     void ConfigureMCERemote(bool update) override { Fakes().ConfigureMCERemote(update); }

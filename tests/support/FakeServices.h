@@ -76,7 +76,7 @@ struct tFakeServices
     // Settings screens and remote configuration
     std::function<void(QAction*)> LinkOptionsPopupClick, PlayerPopupClick, PDVDLPPopupClick;
     std::function<void(QAction*)> MCELaunchPopupClick, MCEClosePopupClick, MCEMusicPopupClick, MCEMoviePopupClick;
-    std::function<void(QAction*)> LanguagePopupClick, TGXSkinsPopupClick;
+    std::function<void(QAction*)> LanguagePopupClick, TGXSkinsPopupClick, CoverProfilesPopupClick;
     std::function<void()> ShowSettings, BGLoadRemoteConfig;
     std::function<void(bool Update)> ConfigureMCERemote;
     std::function<bool()> MCEIsAdmin;

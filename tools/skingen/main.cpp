@@ -1,4 +1,8 @@
-// skingen <folder>: draws the default skin's pictures into folder.
+// skingen <skin folder> [--ratings <Ratings.xml>] [--profiles <Cover Profiles folder>]
+//         [--links <Links folder> [--catalogue <LinkOptions.json>]]
+// Draws the default skin's pictures into the skin folder; with the options also the rating
+// pictures of every region, the cover profile "TGX" and the mode-bar link icons.
+#include "platform/ui/UiDefaultCoverProfile.h"
 #include "platform/ui/UiDefaultSkin.h"
 #include <QGuiApplication>
 #include <cstdio>
@@ -8,11 +12,36 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: skingen <skin folder>\n");
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.size() % 2 != 1) {
+        std::fprintf(stderr, "usage: skingen <skin folder> [--ratings FILE] [--profiles DIR] [--links DIR [--catalogue FILE]]\n");
         return 2;
     }
-    const QStringList failed = ui::skin::WriteDefaultSkin(QString::fromLocal8Bit(argv[1]));
+    const QString skin = args.first();
+    QString ratings, profiles, links, catalogue;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString& opt = args[i];
+        const QString& val = args[i + 1];
+        if (opt == QStringLiteral("--ratings"))
+            ratings = val;
+        else if (opt == QStringLiteral("--profiles"))
+            profiles = val;
+        else if (opt == QStringLiteral("--links"))
+            links = val;
+        else if (opt == QStringLiteral("--catalogue"))
+            catalogue = val;
+        else {
+            std::fprintf(stderr, "skingen: unknown option %s\n", qPrintable(opt));
+            return 2;
+        }
+    }
+    QStringList failed = ui::skin::WriteDefaultSkin(skin);
+    if (!ratings.isEmpty())
+        failed << ui::skin::WriteRatingPictures(skin, ui::skin::ReadRegionRatings(ratings));
+    if (!profiles.isEmpty())
+        failed << ui::skin::WriteDefaultCoverProfile(profiles);
+    if (!links.isEmpty())
+        failed << ui::skin::WriteLinkIcons(links, catalogue.isEmpty() ? QStringList() : ui::skin::ReadLinkIconNames(catalogue));
     for (const QString& f : failed)
         std::fprintf(stderr, "skingen: could not write %s\n", qPrintable(f));
     return failed.isEmpty() ? 0 : 1;
