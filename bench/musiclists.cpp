@@ -102,6 +102,19 @@ void BM_PlayPlaylist500Lines(benchmark::State& state)
 }
 BENCHMARK(BM_PlayPlaylist500Lines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The matching step alone (the same 500 lines).
+void BM_MatchPlaylist500Lines(benchmark::State& state)
+{
+    const tAlbums& db = LargeLibrary();
+    const QString music = Root().path() + QStringLiteral("/Music/");
+    QStringList entries;
+    for (int i = 0; i < 500; ++i)
+        entries << db.Albums.at((i * 9973) % 5000).Tracks.at(i % 12).Location.mid(music.size() - 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MatchPlaylistEntries(entries, db));
+}
+BENCHMARK(BM_MatchPlaylist500Lines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // 2,000 album folders with a "Folder.jpg", cached once; each iteration lists the cache and
 // runs it with nothing to do.
 void BM_AlbumArtCacheUnchanged(benchmark::State& state)

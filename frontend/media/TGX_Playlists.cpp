@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 #include <QStringMatcher>
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,24 +136,43 @@ QList<tQueue> MatchPlaylistEntries(const QStringList& Entries, const tAlbums& DB
             all += QLatin1Char('\n');
         }
     }
-    for (const QString& entry : Entries) {
-        if (entry.isEmpty())
-            continue;
-        const QString needle = Slashed(entry.toLower());
-        if (needle.contains(QLatin1Char('\n')))
-            continue;
-        const QStringMatcher matcher(needle, Qt::CaseSensitive);
-        qsizetype from = 0;
-        while (true) {
-            const qsizetype at = matcher.indexIn(all, from);
-            if (at < 0)
-                break;
-            const size_t k = size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
-            result.append(tracks[k]);
-            // a track counts once per entry
-            from = k + 1 < starts.size() ? starts[k + 1] : all.size();
+    // The entries are independent: long playlists are matched on a few threads, each on a
+    // stretch of entries, and the results joined in entry order.
+    auto matchRange = [&](qsizetype first, qsizetype last, QList<tQueue>& out) {
+        for (qsizetype e = first; e < last; ++e) {
+            const QString& entry = Entries.at(e);
+            if (entry.isEmpty())
+                continue;
+            const QString needle = Slashed(entry.toLower());
+            if (needle.contains(QLatin1Char('\n')))
+                continue;
+            const QStringMatcher matcher(needle, Qt::CaseSensitive);
+            qsizetype from = 0;
+            while (true) {
+                const qsizetype at = matcher.indexIn(all, from);
+                if (at < 0)
+                    break;
+                const size_t k = size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+                out.append(tracks[k]);
+                // a track counts once per entry
+                from = k + 1 < starts.size() ? starts[k + 1] : all.size();
+            }
         }
+    };
+    const qsizetype n = Entries.size();
+    const int threads = int(std::clamp<qsizetype>(n / 32, 1, std::max(1u, std::thread::hardware_concurrency())));
+    if (threads == 1) {
+        matchRange(0, n, result);
+        return result;
     }
+    std::vector<QList<tQueue>> parts(static_cast<size_t>(threads));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(matchRange, n * t / threads, n * (t + 1) / threads, std::ref(parts[size_t(t)]));
+    for (std::thread& w : workers)
+        w.join();
+    for (const QList<tQueue>& p : parts)
+        result.append(p);
     return result;
 }
 

@@ -84,20 +84,33 @@ tSortedList BuildSortedAlbums(const tAlbums& DB, const tAlbumListFilter& Filter)
     }
     // Sorted insertion that drops a newcomer equal to a present key keeps, of every group of
     // equal keys, the one added first, in collation order: a stable sort, then the first of
-    // each run of equals.
+    // each run of equals. Each key is compared through a sort key made once: the case-folded
+    // text in the C locale (what the collator compares there), the collator's own otherwise.
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(keys.begin(), keys.end(),
-        [&](const tCandidate& x, const tCandidate& y) { return collator.compare(x.Key, y.Key) < 0; });
-    result.Strings.reserve(qsizetype(keys.size()));
-    result.Objects.reserve(qsizetype(keys.size()));
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i > 0 && collator.compare(keys[i - 1].Key, keys[i].Key) == 0)
-            continue;
-        result.AddObject(keys[i].Key, keys[i].Album);
+    const bool plain = collator.locale().language() == QLocale::C;
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (plain) {
+        std::vector<QString> folded;
+        folded.reserve(keys.size());
+        for (const tCandidate& k : keys)
+            folded.push_back(k.Key.toCaseFolded());
+        std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return folded[x] < folded[y]; });
+        for (size_t i = 0; i < order.size(); ++i)
+            if (i == 0 || folded[order[i - 1]] != folded[order[i]])
+                result.AddObject(keys[order[i]].Key, keys[order[i]].Album);
+    } else {
+        std::vector<QCollatorSortKey> sortKeys;
+        sortKeys.reserve(keys.size());
+        for (const tCandidate& k : keys)
+            sortKeys.push_back(collator.sortKey(k.Key));
+        std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return sortKeys[x].compare(sortKeys[y]) < 0; });
+        for (size_t i = 0; i < order.size(); ++i)
+            if (i == 0 || sortKeys[order[i - 1]].compare(sortKeys[order[i]]) != 0)
+                result.AddObject(keys[order[i]].Key, keys[order[i]].Album);
     }
-    // the runs are compared by their first member: a later member of a run that is equal to
-    // its predecessor but not to the run's first does not occur with a consistent collation
     return result;
 }
 
