@@ -9,6 +9,7 @@
 #include "frontend/shell/TGX_MainVars.h"
 #include "frontend/views/TGX_MusicLists.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,4 +257,20 @@ TEST(MusicLists, LabelClicks)
         EXPECT_EQ(r.Action, c.Action);
         EXPECT_EQ(r.Index, c.Index);
     }
+}
+
+TEST(MusicLists, ALanguageLocaleCollatesWithoutRegardToCase)
+{
+    struct tRestore
+    {
+        QLocale old = QLocale();
+        ~tRestore() { QLocale::setDefault(old); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    tAlbums db;
+    for (const char* name : {"beta", "Alpha", "ALPHA", "alpha", "Beta", "Émile", "emile", "Zulu"})
+        db.Albums.append(Album(QString::fromUtf8(name).toLower(), QString::fromUtf8(name), {}, {}, {}, {}));
+    tAlbumListFilter f;
+    // accents count, letter case does not: the first of each group stays
+    EXPECT_EQ(Entries(BuildSortedAlbums(db, f)), (QStringList{"Alpha @1", "beta @0", "emile @6", "\u00c9mile @5", "Zulu @7"}));
 }
