@@ -12,6 +12,7 @@
 #include "frontend/media/TGX_MusicQueue.h"
 #include "frontend/media/TGX_Playlists.h"
 #include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_MainScreenVars.h"
 #include "frontend/shell/TGX_MainVars.h"
 #include "frontend/views/TGX_MusicLists.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -370,6 +372,44 @@ TEST_F(MusicQueueTest, GenreAndPlaylistLabelClicks)
     EXPECT_EQ(PlaylistIndex, 2);
 }
 
+// Catches the key presses posted to the form.
+class tKeyCatcher : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        Keys.append(int(static_cast<QKeyEvent*>(e)->nativeVirtualKey()));
+        return true;
+    }
+    QList<int> Keys;
+};
+
+TEST_F(MusicQueueTest, TheSecondClickOnTheSelectedLabelPressesEnterOnTheForm)
+{
+    TestProgramDir program;
+    Translation.resetToEnglish();
+    auto form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    tKeyCatcher catcher;
+    form->installEventFilter(&catcher);
+    Row = RowPlaylists;
+    PlaylistIndex = 2;
+    Playlist_LabelClick("Playlist_1");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(catcher.Keys.isEmpty());
+    Playlist_LabelClick("Playlist_1");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(catcher.Keys, QList<int>{0x0D});
+    Row = RowMusicGenres;
+    MusicGenreIndex = 0;
+    MusicGenre_LabelClick("MusicGenre_0");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(catcher.Keys, (QList<int>{0x0D, 0x0D}));
+    Form1 = nullptr;
+}
+
 TEST_F(MusicQueueTest, ATwoTrackQueueSavedRelativeAsPartyIsTheSevenLineFileAndPlaysBack)
 {
     TestProgramDir program;
@@ -529,9 +569,15 @@ TEST(Playlists, ReadingLinesAndEntries)
         {"absolute Windows path", "C:\\Music\\Rock\\x.mp3\r\n", {"C:\\Music\\Rock\\x.mp3"}},
         {"UTF-16 with a mark", utf16, {"R\u00f6ck\\\u00e4.mp3"}},
         {"UTF-16 big-endian", utf16be, {"x\u4e2d.mp3"}},
-        {"UTF-8 with a mark", "\xEF\xBB\xBF#EXTM3U\r\nR\xC3\xB6" "ck.mp3\r\n", {"R\u00f6ck.mp3"}},
-        {"UTF-8", "R\xC3\xB6" "ck.mp3\n", {"R\u00f6ck.mp3"}},
-        {"Latin-1", "R\xF6" "ck.mp3\r\n", {"R\u00f6ck.mp3"}},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF#EXTM3U\r\nR\xC3\xB6"
+                              "ck.mp3\r\n",
+            {"R\u00f6ck.mp3"}},
+        {"UTF-8", "R\xC3\xB6"
+                  "ck.mp3\n",
+            {"R\u00f6ck.mp3"}},
+        {"Latin-1", "R\xF6"
+                    "ck.mp3\r\n",
+            {"R\u00f6ck.mp3"}},
         {"CR only", "#EXTM3U\rone.mp3\rtwo.mp3\r", {"one.mp3", "two.mp3"}},
         {"mixed ends", "one.mp3\ntwo.mp3\r\nthree.mp3\r\rfour.mp3", {"one.mp3", "two.mp3", "three.mp3", "four.mp3"}},
     };
