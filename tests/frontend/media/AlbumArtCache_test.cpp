@@ -170,6 +170,20 @@ TEST_F(AlbumArtCacheTest, OddFolderPicturesAndAlbumIDs)
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{});
 }
 
+TEST_F(AlbumArtCacheTest, AnUnreadableFolderPictureIsLoggedAndTheRunGoesOn)
+{
+    // a picture whose reading fails part way (the memory file of this process fails at once)
+    const QString bad = AlbumFolder("Bad", QString(), QByteArray(), when);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), bad + "Folder.jpg"));
+    const QString good = AlbumFolder("Good", "Folder.jpg", AudioFixtures::FakeJpeg(), when);
+    Sync(Run({{"x_bad", bad, {}}, {"x_good", good, {}}}));
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), "  Copying Art Files:  " + bad + "Folder.jpg  TO  " + cache + "x_bad_Folder.jpg");
+    EXPECT_TRUE(lines.at(1).startsWith("      [!]  Error executing copyFile ")) << lines.at(1).toStdString();
+    EXPECT_EQ(CacheFiles(), QStringList{"x_good_Folder.jpg"});
+}
+
 TEST_F(AlbumArtCacheTest, ACacheFolderThatCannotBeMadeEndsTheRunWithItsLogLine)
 {
     QFile blocker(root.filePath("AlbumCache"));
