@@ -13,6 +13,8 @@
 #include "frontend/media/TGX_Playlists.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ShellServices.h"
+#include "frontend/data/TGX_DatabaseService.h"
 #include "frontend/shell/TGX_MainScreenVars.h"
 #include "frontend/shell/TGX_MainVars.h"
 #include "frontend/views/TGX_MusicLists.h"
@@ -618,4 +620,17 @@ TEST(Playlists, EntriesMatchTrackPathsInLibraryOrder)
     for (int i = 0; i < 100000; ++i)
         many.append(QStringLiteral("Nowhere\\%1.mp3").arg(i));
     EXPECT_TRUE(MatchPlaylistEntries(many, db).isEmpty());
+}
+
+TEST_F(MusicQueueTest, LoadingTheLibraryClearsTheQueue)
+{
+    TestProgramDir program;
+    WireServices();
+    MediaPlayerQueue = {tQueue{0, 0, true}, tQueue{1, 0, false}};
+    PlayingSongIndex = 1;
+    Databases().StartMusicDBLoader();
+    EXPECT_TRUE(MediaPlayerQueue.isEmpty());
+    EXPECT_EQ(PlayingSongIndex, -1);
+    EXPECT_TRUE(WaitForDatabaseThreads(20000));
+    InstallFakeServices();
 }
