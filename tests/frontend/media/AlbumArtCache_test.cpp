@@ -184,6 +184,17 @@ TEST_F(AlbumArtCacheTest, AnUnreadableFolderPictureIsLoggedAndTheRunGoesOn)
     EXPECT_EQ(CacheFiles(), QStringList{"x_good_Folder.jpg"});
 }
 
+TEST_F(AlbumArtCacheTest, AListingThatNeverEndsIsGivenUpWithItsLogLine)
+{
+    const QString folder = AlbumFolder("Blue", "Folder.jpg", AudioFixtures::FakeJpeg(), when);
+    tAlbumArtRun run = Run({{"miles_blue", folder, {}}});
+    run.ScanWaitMs = 0;
+    AlbumCacheDirScanDone = false;
+    RunAlbumArtCache(run);
+    EXPECT_EQ(LogLines(), (QStringList{"[ERROR] Artwork Cache Directory Scan Timeout (30 Minutes)", "  Copying Art Files:  " + folder + "Folder.jpg  TO  " + cache + "miles_blue_Folder.jpg"}));
+    EXPECT_EQ(CacheFiles(), QStringList{"miles_blue_Folder.jpg"});
+}
+
 TEST_F(AlbumArtCacheTest, ACacheFolderThatCannotBeMadeEndsTheRunWithItsLogLine)
 {
     QFile blocker(root.filePath("AlbumCache"));
