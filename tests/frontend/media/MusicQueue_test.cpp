@@ -634,3 +634,29 @@ TEST_F(MusicQueueTest, LoadingTheLibraryClearsTheQueue)
     EXPECT_TRUE(WaitForDatabaseThreads(20000));
     InstallFakeServices();
 }
+
+TEST_F(MusicQueueTest, GoldenListsOfTheTaggedLibrary)
+{
+    auto entries = [] {
+        QStringList out;
+        for (int i = 0; i < SortedAlbums.Count(); ++i)
+            out.append(SortedAlbums.Strings.at(i) + QStringLiteral(" @") + MusicDB.Albums.at(SortedAlbums.Objects.at(i)).Album);
+        return out;
+    };
+    MusicCatIndex = 1;
+    MusicMenuIndex = 1;
+    SortMusicList();
+    EXPECT_EQ(entries(), (QStringList{"Alpha @Alpha", "Comp @Comp", "Mid @Mid", "Zeta @Zeta"}));
+    MusicMenuIndex = 2;
+    SortMusicList();
+    EXPECT_EQ(entries(), (QStringList{"Alice & Bob|various_comp @Comp", "Alice|various_comp @Comp", "Ann|various_alpha @Alpha", "Carol|various_comp @Comp", "Max|various_mid @Mid", "Zed|various_zeta @Zeta"}));
+    MusicMenuIndex = 8;
+    SortMusicList();
+    EXPECT_EQ(entries(), (QStringList{"Various|various_alpha @Alpha", "Various|various_comp @Comp", "Various|various_mid @Mid", "Various|various_zeta @Zeta"}));
+    Settings.MusicGenreMappingEnabled = false;
+    RefreshInUseGenres();
+    EXPECT_EQ(InUseGenres, (QStringList{"Grunge", "Pop", "Rock"}));
+    Settings.MusicGenreMappingEnabled = true;
+    RefreshInUseGenres();
+    EXPECT_EQ(InUseGenres, (QStringList{"Pop", "Rock"}));
+}
