@@ -13,8 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QStringMatcher>
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -122,9 +122,10 @@ QList<tQueue> MatchPlaylistEntries(const QStringList& Entries, const tAlbums& DB
     QList<tQueue> result;
     if (Entries.isEmpty())
         return result;
-    // Every track location, lower-cased with "/" for "\", one after another, each ended by a
-    // line feed (which no entry holds); a found entry maps back to its track by offset.
-    QString all;
+    // Every track location, lower-cased with "/" for "\", in UTF-8 (a substring of the
+    // bytes is a substring of the text), one after another, each ended by a line feed (which
+    // no entry holds); a found entry maps back to its track by offset.
+    QByteArray all;
     std::vector<qsizetype> starts;
     std::vector<tQueue> tracks;
     for (int a = 0; a < DB.Albums.size(); ++a) {
@@ -132,8 +133,8 @@ QList<tQueue> MatchPlaylistEntries(const QStringList& Entries, const tAlbums& DB
         for (int t = 0; t < album.Tracks.size(); ++t) {
             starts.push_back(all.size());
             tracks.push_back(tQueue{a, t, false});
-            all += Slashed(album.Tracks.at(t).Location.toLower());
-            all += QLatin1Char('\n');
+            all += Slashed(album.Tracks.at(t).Location.toLower()).toUtf8();
+            all += '\n';
         }
     }
     // The entries are independent: long playlists are matched on a few threads, each on a
@@ -143,15 +144,15 @@ QList<tQueue> MatchPlaylistEntries(const QStringList& Entries, const tAlbums& DB
             const QString& entry = Entries.at(e);
             if (entry.isEmpty())
                 continue;
-            const QString needle = Slashed(entry.toLower());
-            if (needle.contains(QLatin1Char('\n')))
+            const QByteArray needle = Slashed(entry.toLower()).toUtf8();
+            if (needle.contains('\n'))
                 continue;
-            const QStringMatcher matcher(needle, Qt::CaseSensitive);
             qsizetype from = 0;
-            while (true) {
-                const qsizetype at = matcher.indexIn(all, from);
-                if (at < 0)
+            while (from < all.size()) {
+                const void* hit = memmem(all.constData() + from, size_t(all.size() - from), needle.constData(), size_t(needle.size()));
+                if (!hit)
                     break;
+                const qsizetype at = static_cast<const char*>(hit) - all.constData();
                 const size_t k = size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
                 out.append(tracks[k]);
                 // a track counts once per entry

@@ -615,6 +615,13 @@ TEST(Playlists, EntriesMatchTrackPathsInLibraryOrder)
     // a track counts once per entry, however often the entry occurs in its path
     EXPECT_EQ(pairs(MatchPlaylistEntries({"m"}, db)), (P{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
     EXPECT_TRUE(MatchPlaylistEntries({"C:\\Music\\Rock\\Song.mp3", ""}, db).isEmpty());
+    // letters beyond ASCII, in either case
+    tMusic accents;
+    tTracks t;
+    t.Location = QStringLiteral("/m/R\u00f6ck/\u00c9t\u00e9.mp3");
+    accents.Tracks = {t};
+    db.Albums.append(accents);
+    EXPECT_EQ(pairs(MatchPlaylistEntries({QStringLiteral("R\u00d6CK\\\u00e9T\u00c9")}, db)), (P{{2, 0}}));
     // a long playlist of names the library does not hold
     QStringList many;
     for (int i = 0; i < 100000; ++i)
