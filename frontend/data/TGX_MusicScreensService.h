@@ -21,6 +21,7 @@ public:
     virtual void UpdateMusicCat() = 0;
     virtual void UpdateMusicGenreLabels() = 0;
     virtual void UpdatePlaylistLabels() = 0;
+    virtual void CreatePlaylistLabels() = 0;         // after a sync or a saved playlist
     virtual void BringMusicScreenSaverToFront() = 0; // MSSCovers.Box over a prompt
     virtual void HideMusicScreenSaver() = 0;
     virtual void SyncMusic() = 0;

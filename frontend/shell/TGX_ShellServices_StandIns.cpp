@@ -4,7 +4,11 @@
 
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/media/TGX_Audio.h"
+#include "frontend/media/TGX_MusicQueue.h"
+#include "frontend/media/TGX_Playlists.h"
 #include "frontend/media/TGX_VideoSystem.h"
+#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/views/TGX_MusicLists.h"
 #include "frontend/shell/TGX_MainVars.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "shared/TGX_Logging.h"
@@ -110,17 +114,32 @@ class tStandInMusicScreens final : public tMusicScreensService, tStandIn
 {
 public:
     using tStandIn::tStandIn;
-    void SortMusic() override { NotYet("SortMusic"); }
+    // the album list is built; the carousel is not drawn yet
+    void SortMusic() override
+    {
+        NotYet("SortMusic");
+        SortMusicList();
+    }
     // the transport is the audio engine's
     void StopMusic() override { ::StopMusic(); }
     void PlayNext(bool Stop) override { ::PlayNext(Stop); }
     void PlayPrev() override { ::PlayPrev(); }
-    void PlayPlaylist() override { NotYet("PlayPlaylist"); }
-    void PlayMusicGenre() override { NotYet("PlayMusicGenre"); }
+    void PlayPlaylist() override { ::PlayPlaylist(); }
+    void PlayMusicGenre() override { ::PlayMusicGenre(); }
     void UpdateMusicMenu() override { NotYet("UpdateMusicMenu"); }
     void UpdateMusicCat() override { NotYet("UpdateMusicCat"); }
-    void UpdateMusicGenreLabels() override { NotYet("UpdateMusicGenreLabels"); }
+    // the genre names are built; the labels are not drawn yet
+    void UpdateMusicGenreLabels() override
+    {
+        NotYet("UpdateMusicGenreLabels");
+        RefreshInUseGenres();
+    }
     void UpdatePlaylistLabels() override { NotYet("UpdatePlaylistLabels"); }
+    void CreatePlaylistLabels() override
+    {
+        NotYet("CreatePlaylistLabels");
+        PlaylistIndex = 0;
+    }
     void BringMusicScreenSaverToFront() override { NotYet("BringMusicScreenSaverToFront"); }
     void HideMusicScreenSaver() override { NotYet("HideMusicScreenSaver"); }
     void SyncMusic() override { NotYet("SyncMusic"); }

@@ -5,6 +5,7 @@
 #include "frontend/data/TGX_Languages.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_MusicDB.h"
+#include "frontend/media/TGX_MusicQueue.h"
 #include "platform/Network.h"
 #include "platform/Processes.h"
 #include "platform/SystemInfo.h"
@@ -118,7 +119,12 @@ class tDatabaseThreads final : public tDatabaseService
 {
 public:
     void StartMovieDBLoader() override { new BGLoadMovieDB(); }
-    void StartMusicDBLoader() override { Track(new BGLoadMusicDB()); }
+    // the queue refers to the library it was filled from
+    void StartMusicDBLoader() override
+    {
+        ClearMediaPlayerQueue();
+        Track(new BGLoadMusicDB());
+    }
     void StartTranslationLoader() override { LoadTranslations::Start(QString()); }
     void UpdateLocalMovieDB() override { new ::UpdateLocalMovieDB(); }
 };

@@ -99,6 +99,7 @@ void tFakeServices::Reset()
     UpdateMusicCat = plain("UpdateMusicCat");
     UpdateMusicGenreLabels = plain("UpdateMusicGenreLabels");
     UpdatePlaylistLabels = plain("UpdatePlaylistLabels");
+    CreatePlaylistLabels = plain("CreatePlaylistLabels");
     BringMusicScreenSaverToFront = plain("BringMusicScreenSaverToFront");
     HideMusicScreenSaver = plain("HideMusicScreenSaver");
     SyncMusic = plain("SyncMusic");
@@ -283,6 +284,7 @@ public:
     void UpdateMusicCat() override { Fakes().UpdateMusicCat(); }
     void UpdateMusicGenreLabels() override { Fakes().UpdateMusicGenreLabels(); }
     void UpdatePlaylistLabels() override { Fakes().UpdatePlaylistLabels(); }
+    void CreatePlaylistLabels() override { Fakes().CreatePlaylistLabels(); }
     void BringMusicScreenSaverToFront() override { Fakes().BringMusicScreenSaverToFront(); }
     void HideMusicScreenSaver() override { Fakes().HideMusicScreenSaver(); }
     void SyncMusic() override { Fakes().SyncMusic(); }

@@ -56,6 +56,7 @@ struct tFakeServices
     std::function<void(bool Stop)> PlayNext;
     std::function<void()> PlayPrev, PlayPlaylist, PlayMusicGenre;
     std::function<void()> UpdateMusicMenu, UpdateMusicCat, UpdateMusicGenreLabels, UpdatePlaylistLabels;
+    std::function<void()> CreatePlaylistLabels;
     std::function<void()> BringMusicScreenSaverToFront, HideMusicScreenSaver, SyncMusic;
     std::function<void()> ShowMusicNowPlaying;
     std::function<void(int SongIndex)> ShowMusicAlbum;
