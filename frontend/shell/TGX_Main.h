@@ -299,8 +299,6 @@ public:
     void MainScreenRowKey(const QString& Key);
     // A new sync animation from the file GIFName into ImageSyncGIF (stopped).
     void LoadSyncGIF(const QString& GIFName);
-    // The icon-bar, remote and mode-bar pictures from the default skin's files.
-    void PreLoadMainBarPictures();
 
     // ======================================================================================
     // Movie views: skin art and cover profiles (frontend/views/TGX_Main_SkinArt.cpp), title

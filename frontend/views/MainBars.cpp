@@ -1,13 +1,11 @@
-// The main screen's bars and remote: controls, and the stand-in skin loading of their pictures.
+// The main screen's bars and remote: their controls.
 #include "frontend/views/MainBars.h"
 
 #include "frontend/shell/TGX_Main.h"
-#include "platform/ProgramDir.h"
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiEffects.h"
 #include "platform/ui/UiGifPlayer.h"
 
-#include <QPainter>
 
 namespace {
 
@@ -137,76 +135,4 @@ tMainBarsControls CreateMainBars(TForm1& form)
     c.SyncIconWhiteGIFPlayer = new ui::TGIFPlayer(&form, QStringLiteral("SyncIconWhiteGIFPlayer"));
     c.SyncIconWhiteGIFPlayer->SetImage(c.ImageSyncGIF);
     return c;
-}
-
-namespace {
-
-// A white skin glyph in another colour.
-QImage Tinted(const QImage& white, const QColor& colour)
-{
-    QImage out = white.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(out.rect(), colour);
-    return out;
-}
-
-QImage ModeTile(const QString& caption, bool selected)
-{
-    QImage img(160, 160, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(selected ? QColor(Qt::white) : QColor(0x87, 0xCE, 0xFA, 120), selected ? 6 : 2));
-    p.setBrush(selected ? QColor(0x1E, 0x5A, 0x9C, 230) : QColor(0x0B, 0x16, 0x33, 160));
-    p.drawRoundedRect(QRectF(4, 4, 152, 152), 18, 18);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(26);
-    f.setBold(selected);
-    p.setFont(f);
-    p.setPen(selected ? Qt::white : QColor(0x87, 0xCE, 0xFA));
-    p.drawText(QRectF(8, 8, 144, 144), Qt::AlignCenter | Qt::TextWordWrap, caption);
-    return img;
-}
-
-} // namespace
-
-void TForm1::PreLoadMainBarPictures()
-{
-    tMainBarsControls& c = MainBars;
-    const QString skin = ProgramDir() + QStringLiteral("Skins/TGX Default/");
-    const QColor sky = QColor::fromRgba(ui::claColors::LightSkyBlue);
-    const QColor navy(0x00, 0x00, 0x80);
-    // The icon files of the skin are named a little differently from the picture stems.
-    const QHash<QString, QString> files = {{"IconBar05_Genre", "IconBar05_Genres"},
-        {"IconBar06_Category", "IconBar06_Categories"}};
-    for (int i = 0; i <= 11; ++i) {
-        const QString stem = i == 11 ? QStringLiteral("IconBar04_Unwatched") : IconPictureStem(i, true);
-        const QImage white(skin + files.value(stem, stem) + QStringLiteral(".png"));
-        if (white.isNull())
-            continue;
-        c.Pictures.insert(stem + QStringLiteral("_White"), Tinted(white, Qt::white));
-        c.Pictures.insert(stem + QStringLiteral("_SkyBlue"), Tinted(white, sky));
-        c.Pictures.insert(stem + QStringLiteral("_NavyBlue"), Tinted(white, navy));
-        c.Pictures.insert(stem + QStringLiteral("_Black"), Tinted(white, Qt::black));
-    }
-    for (const char* b : RemoteButtonNames()) {
-        const QString name = QString::fromLatin1(b);
-        const QImage white(skin + QStringLiteral("Remote_") + name + QStringLiteral(".png"));
-        if (white.isNull())
-            continue;
-        c.Pictures.insert(QStringLiteral("Remote_") + name + QStringLiteral("_White"), Tinted(white, Qt::white));
-        c.Pictures.insert(QStringLiteral("Remote_") + name + QStringLiteral("_Black"), Tinted(white, Qt::black));
-    }
-    for (int s = 1; s <= 11; ++s) {
-        const QString caption = s == 5 ? QStringLiteral("Movies") : s == 7 ? QStringLiteral("Music")
-                                                                           : QStringLiteral("Link %1").arg(s);
-        const QString nn = QStringLiteral("%1").arg(s, 2, 10, QLatin1Char('0'));
-        c.Pictures.insert(QStringLiteral("ModeBar_Link") + nn + QStringLiteral("_Off"), ModeTile(caption, false));
-        c.Pictures.insert(QStringLiteral("ModeBar_Link") + nn + QStringLiteral("_Sel"), ModeTile(caption, true));
-    }
-    const QImage chevron(skin + QStringLiteral("DownChevron.png"));
-    c.ImageChevron1->SetBitmap(chevron);
-    c.ImageChevron2->SetBitmap(chevron);
-    ImageModeBar->LoadFromFile(skin + QStringLiteral("Mode_Panel_Background.png"));
 }

@@ -77,7 +77,7 @@ protected:
         Row = RowTop;
         form = new TForm1;
         Form1 = form;
-        form->PreLoadMainBarPictures();
+        form->PreLoadCoverArt(false);
     }
     void TearDown() override
     {
