@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -176,13 +177,17 @@ QImage Settled(HWND window)
     return last;
 }
 
-// Posts a key and waits until the program has taken it and the screen is still again.
-QImage Press(const LinkProgram& fx, HWND window, int key)
+// Posts a key and waits until the program has taken it, the screen shows what `until` asks
+// for (the end of a slide, when given) and is still again: the next key comes as a person's
+// would, not in the middle of an animation.
+QImage Press(const LinkProgram& fx, HWND window, int key, const std::function<bool(const QImage&)>& until = {})
 {
     const QString received = "Received key " + QString::number(key);
     const int before = fx.AllLogs().count(received);
     EXPECT_TRUE(PostKeyToProgWindow(window, key));
     EXPECT_TRUE(WaitUntil([&] { return fx.AllLogs().count(received) > before; }, 10, 10000)) << key;
+    if (until)
+        EXPECT_TRUE(WaitUntil([&] { return until(Grab(window)); }, 50, 15000)) << "key " << key;
     return Settled(window);
 }
 
@@ -237,15 +242,22 @@ TEST(TGXProgramMainScreen, KeyScriptOverModeBarLinksMusicAndExit)
     Keep(covers, "main-covers");
     const QImage iconBar = Press(fx, window, vk::VK_UP);
     Keep(iconBar, "main-icon-bar");
-    const QImage modeBar = Press(fx, window, vk::VK_UP);
+    // The bar's lower part covers the rows just above the icon labels only at the end of its
+    // slide.
+    const QImage modeBar =
+        Press(fx, window, vk::VK_UP, [&](const QImage& now) { return Difference(iconBar, now, 140, 175) > 0.9; });
     Keep(modeBar, "main-mode-bar-open");
-    EXPECT_GT(Difference(iconBar, modeBar, 0, 150), 0.2) << "the mode bar did not come down";
+    EXPECT_GT(Difference(iconBar, modeBar, 0, 150), 0.9) << "the mode bar did not come down";
+    // The end of a slide: the bar's lower edge back over the icon labels' top (whichever slot
+    // is selected), or the scene's top rows free of the bar again.
+    auto barDown = [&](const QImage& now) { return Difference(modeBar, now, 140, 178) < 0.3; };
+    auto barUp = [&](const QImage& now) { return Difference(iconBar, now, 0, 15) < 0.1; };
 
     // Right skips the empty slot 6 to music, then the program link of slot 8; Enter starts
     // it with the path's folder token expanded and the parameters as two arguments.
     Press(fx, window, vk::VK_RIGHT);
     Press(fx, window, vk::VK_RIGHT);
-    Press(fx, window, vk::VK_RETURN);
+    Press(fx, window, vk::VK_RETURN, barUp);
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(fx.AppRecord()); }, 20, 10000)) << fx.AllLogs().toStdString();
     EXPECT_EQ(LinkProgram::Lines(fx.AppRecord()), QStringList({"--full", "two words"}));
     const QImage afterApp = Settled(window);
@@ -254,10 +266,10 @@ TEST(TGXProgramMainScreen, KeyScriptOverModeBarLinksMusicAndExit)
 
     // The web link of slot 9: the browser gets a new full-screen window and the address as
     // one argument.
-    Press(fx, window, vk::VK_UP);
+    Press(fx, window, vk::VK_UP, barDown);
     for (int i = 0; i < 3; ++i)
         Press(fx, window, vk::VK_RIGHT);
-    Press(fx, window, vk::VK_RETURN);
+    Press(fx, window, vk::VK_RETURN, barUp);
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(fx.BrowserRecord()); }, 20, 10000))
         << fx.AllLogs().toStdString();
     EXPECT_EQ(LinkProgram::Lines(fx.BrowserRecord()),
@@ -265,25 +277,25 @@ TEST(TGXProgramMainScreen, KeyScriptOverModeBarLinksMusicAndExit)
 
     // Slot 10 holds a file: address: refused and logged, nothing starts.
     QFile::remove(fx.BrowserRecord());
-    Press(fx, window, vk::VK_UP);
+    Press(fx, window, vk::VK_UP, barDown);
     for (int i = 0; i < 4; ++i)
         Press(fx, window, vk::VK_RIGHT);
-    Press(fx, window, vk::VK_RETURN);
+    Press(fx, window, vk::VK_RETURN, barUp);
     EXPECT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("Not opened: \"file:///etc/passwd\""); }, 20, 10000))
         << fx.AllLogs().toStdString();
     Settled(window);
     EXPECT_FALSE(QFileInfo::exists(fx.BrowserRecord()));
 
     // Music (no music library: the icon bar keeps the focus) and back to the movies.
-    Press(fx, window, vk::VK_UP);
+    Press(fx, window, vk::VK_UP, barDown);
     Press(fx, window, vk::VK_RIGHT);
-    const QImage music = Press(fx, window, vk::VK_RETURN);
+    const QImage music = Press(fx, window, vk::VK_RETURN, barUp);
     Keep(music, "main-music");
     // The movie icons leave the bar.
     EXPECT_GT(Difference(iconBar, music, 0, 160), 0.05) << "the music mode looks like the movie mode";
-    Press(fx, window, vk::VK_UP);
+    Press(fx, window, vk::VK_UP, barDown);
     Press(fx, window, vk::VK_LEFT);
-    const QImage movies = Press(fx, window, vk::VK_RETURN);
+    const QImage movies = Press(fx, window, vk::VK_RETURN, barUp);
     Keep(movies, "main-movies-again");
     EXPECT_LT(Difference(iconBar, movies, 0, 160) * 4, Difference(music, movies, 0, 160))
         << "the movie mode did not come back";
