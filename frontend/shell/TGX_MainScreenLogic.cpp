@@ -7,9 +7,15 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QUrl>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <vector>
 
 // ---- mode bar --------------------------------------------------------------------------------
 
@@ -390,17 +396,153 @@ tPlayerStart PlayerLinkStart(const QString& Name, const tSettings& S)
 
 namespace {
 
-// The averages of the picture last sampled, by rectangle: the glow colours ask for the same
-// rectangles of the same background after every change of row. A changed picture has another
-// cache key.
-struct tCompColorMemo
+// Sums of red, green and blue over a rectangle of pixels.
+struct tSums
 {
-    qint64 Picture = 0;
-    std::map<std::array<double, 4>, QRgb> Averages;
+    quint64 R = 0, G = 0, B = 0;
+    void Add(const tSums& o)
+    {
+        R += o.R;
+        G += o.G;
+        B += o.B;
+    }
 };
-thread_local tCompColorMemo CompColorMemo;
 
-QRgb AverageColor(const QImage& Picture, double X1, double Y1, double W1, double H1);
+// Sums the pixels of columns [Left, Right] and rows [Top, Bottom] (all inside the picture).
+tSums SumPixels(const QImage& Img, qint64 Left, qint64 Top, qint64 Right, qint64 Bottom)
+{
+    tSums s;
+    if (Left > Right)
+        return s;
+    for (qint64 row = Top; row <= Bottom; ++row) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(Img.constScanLine(static_cast<int>(row)));
+        // Red and blue, green and alpha summed side by side in 16-bit halves: 256 pixels of
+        // at most 255 each fit a half, so the halves are emptied every 256 pixels.
+        qint64 col = Left;
+        while (col <= Right) {
+            const qint64 end = std::min(Right + 1, col + 256);
+            quint32 rb = 0, ga = 0;
+            for (; col < end; ++col) {
+                const quint32 p = line[col];
+                rb += p & 0x00FF00FFu;
+                ga += (p >> 8) & 0x00FF00FFu;
+            }
+            s.R += rb >> 16;
+            s.B += rb & 0xFFFFu;
+            s.G += ga & 0xFFFFu;
+        }
+    }
+    return s;
+}
+
+// A summed-area table of one picture at the resolution of 16 x 16 pixel blocks: entry (i, j)
+// holds the sums of all whole blocks left of block column i and above block row j. A
+// rectangle takes its whole blocks from the table and its partial blocks from the pixels,
+// so the sums are exact.
+constexpr int kBlock = 16;
+
+// Threads kept for the table builds: a new background is summed at once, without starting
+// threads each time.
+QThreadPool& TablePool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+struct tBlockTable
+{
+    qint64 Picture = 0; // cache key of the picture the table was built for
+    QImage Converted;   // the picture as 32-bit pixels when it came in another format
+    int Across = 0, Down = 0;
+    std::vector<tSums> Table; // (Down + 1) rows of (Across + 1) entries
+    // The averages asked for so far: the glow colours ask for the same rectangles after
+    // every change of row.
+    std::map<std::array<double, 4>, QRgb> Averages;
+
+    const tSums& At(int i, int j) const { return Table[static_cast<size_t>(j) * (Across + 1) + i]; }
+    tSums& At(int i, int j) { return Table[static_cast<size_t>(j) * (Across + 1) + i]; }
+
+    void Build(const QImage& Img)
+    {
+        Across = Img.width() / kBlock;
+        Down = Img.height() / kBlock;
+        Table.assign(static_cast<size_t>(Across + 1) * (Down + 1), tSums());
+        // Each block row on its own, spread over the cores: the rows of pixels are read in
+        // order, each block's 256 pixels summed in 16-bit halves (at most 256 x 255 each), then
+        // the sums along the block row.
+        auto blockRows = [&](int From, int To) {
+            std::vector<quint32> rb(static_cast<size_t>(Across)), ga(static_cast<size_t>(Across));
+            for (int j = From; j < To; ++j) {
+                std::fill(rb.begin(), rb.end(), 0u);
+                std::fill(ga.begin(), ga.end(), 0u);
+                for (int y = j * kBlock; y < (j + 1) * kBlock; ++y) {
+                    const quint32* line = reinterpret_cast<const quint32*>(Img.constScanLine(y));
+                    for (int i = 0; i < Across; ++i, line += kBlock) {
+                        quint32 a = 0, b = 0;
+                        for (int k = 0; k < kBlock; ++k) {
+                            a += line[k] & 0x00FF00FFu;
+                            b += (line[k] >> 8) & 0x00FF00FFu;
+                        }
+                        rb[i] += a;
+                        ga[i] += b;
+                    }
+                }
+                tSums run;
+                for (int i = 0; i < Across; ++i) {
+                    run.R += rb[i] >> 16;
+                    run.B += rb[i] & 0xFFFFu;
+                    run.G += ga[i] & 0xFFFFu;
+                    At(i + 1, j + 1) = run;
+                }
+            }
+        };
+        const int threads = std::clamp(TablePool().maxThreadCount(), 1, 8);
+        if (threads == 1 || qint64(Across) * Down < 4096) {
+            blockRows(0, Down);
+        } else {
+            QList<std::pair<int, int>> parts;
+            const int share = (Down + threads - 1) / threads;
+            for (int from = 0; from < Down; from += share)
+                parts.append({from, std::min(Down, from + share)});
+            QtConcurrent::blockingMap(&TablePool(), parts, [&](const std::pair<int, int>& p) { blockRows(p.first, p.second); });
+        }
+        // Down the columns.
+        for (int j = 1; j <= Down; ++j)
+            for (int i = 1; i <= Across; ++i)
+                At(i, j).Add(At(i, j - 1));
+    }
+
+    // Whole blocks [I0, I1) x [J0, J1).
+    tSums Blocks(int I0, int J0, int I1, int J1) const
+    {
+        const tSums &a = At(I1, J1), &b = At(I0, J1), &c = At(I1, J0), &d = At(I0, J0);
+        return tSums{a.R - b.R - c.R + d.R, a.G - b.G - c.G + d.G, a.B - b.B - c.B + d.B};
+    }
+
+    // Columns [Left, Right] and rows [Top, Bottom], all inside the picture.
+    tSums Sum(const QImage& Img, qint64 Left, qint64 Top, qint64 Right, qint64 Bottom) const
+    {
+        const qint64 i0 = (Left + kBlock - 1) / kBlock, i1 = (Right + 1) / kBlock;
+        const qint64 j0 = (Top + kBlock - 1) / kBlock, j1 = (Bottom + 1) / kBlock;
+        if (i0 >= i1 || j0 >= j1)
+            return SumPixels(Img, Left, Top, Right, Bottom);
+        tSums s = Blocks(int(i0), int(j0), int(i1), int(j1));
+        s.Add(SumPixels(Img, Left, Top, Right, j0 * kBlock - 1));                   // above
+        s.Add(SumPixels(Img, Left, j1 * kBlock, Right, Bottom));                    // below
+        s.Add(SumPixels(Img, Left, j0 * kBlock, i0 * kBlock - 1, j1 * kBlock - 1)); // left
+        s.Add(SumPixels(Img, i1 * kBlock, j0 * kBlock, Right, j1 * kBlock - 1));    // right
+        return s;
+    }
+};
+
+// The glow colours sample the same background again after every change of mode, row and
+// background: its table is built once. A changed picture has another cache key.
+thread_local tBlockTable CompColorTable;
 
 } // namespace
 
@@ -408,33 +550,21 @@ QRgb CalcCompColor(const QImage& Picture, double X1, double Y1, double W1, doubl
 {
     if (Picture.isNull())
         return qRgba(0, 0, 0, 255);
-    tCompColorMemo& memo = CompColorMemo;
-    if (memo.Picture != Picture.cacheKey()) {
-        memo.Picture = Picture.cacheKey();
-        memo.Averages.clear();
+    tBlockTable& table = CompColorTable;
+    if (table.Picture != Picture.cacheKey()) {
+        table.Picture = Picture.cacheKey();
+        const QImage::Format f = Picture.format();
+        table.Converted = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied
+            ? QImage()
+            : Picture.convertToFormat(QImage::Format_RGB32);
+        table.Build(table.Converted.isNull() ? Picture : table.Converted);
+        table.Averages.clear();
     }
     const std::array<double, 4> rect{X1, Y1, W1, H1};
-    const auto it = memo.Averages.find(rect);
-    if (it != memo.Averages.end())
+    if (const auto it = table.Averages.find(rect); it != table.Averages.end())
         return it->second;
-    const QRgb average = AverageColor(Picture, X1, Y1, W1, H1);
-    if (memo.Averages.size() < 256)
-        memo.Averages.emplace(rect, average);
-    return average;
-}
-
-namespace {
-
-QRgb AverageColor(const QImage& Picture, double X1, double Y1, double W1, double H1)
-{
-    const QImage* img = &Picture;
-    QImage converted;
-    const QImage::Format f = Picture.format();
-    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) {
-        converted = Picture.convertToFormat(QImage::Format_RGB32);
-        img = &converted;
-    }
-    const qint64 bw = img->width(), bh = img->height();
+    const QImage& img = table.Converted.isNull() ? Picture : table.Converted;
+    const qint64 bw = img.width(), bh = img.height();
     const qint64 x = static_cast<qint64>(std::nearbyint(bw * X1 / 1920));
     const qint64 y = static_cast<qint64>(std::nearbyint(bh * Y1 / 1080));
     qint64 w = static_cast<qint64>(std::nearbyint(bw * W1 / 1920));
@@ -444,35 +574,19 @@ QRgb AverageColor(const QImage& Picture, double X1, double Y1, double W1, double
     if (h == 0)
         h = 1;
     const qint64 pixelCount = w * h;
-    quint64 r = 0, g = 0, b = 0;
-    const qint64 top = std::max<qint64>(y, 0), bottom = std::min(y + h - 1, bh - 1);
-    const qint64 left = std::max<qint64>(x, 0), right = std::min(x + w - 1, bw - 1);
-    if (left <= right) {
-        for (qint64 row = top; row <= bottom; ++row) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(img->constScanLine(static_cast<int>(row)));
-            // Red and blue, green and alpha summed side by side in 16-bit halves: 256 pixels of
-            // at most 255 each fit a half, so the halves are emptied every 256 pixels.
-            qint64 col = left;
-            while (col <= right) {
-                const qint64 end = std::min(right + 1, col + 256);
-                quint32 rb = 0, ga = 0;
-                for (; col < end; ++col) {
-                    const quint32 p = line[col];
-                    rb += p & 0x00FF00FFu;
-                    ga += (p >> 8) & 0x00FF00FFu;
-                }
-                r += rb >> 16;
-                b += rb & 0xFFFFu;
-                g += ga & 0xFFFFu;
-            }
-        }
-    }
     if (pixelCount <= 0)
         return qRgba(0, 0, 0, 255);
-    return qRgba(static_cast<int>(r / pixelCount), static_cast<int>(g / pixelCount), static_cast<int>(b / pixelCount), 255);
+    const qint64 top = std::max<qint64>(y, 0), bottom = std::min(y + h - 1, bh - 1);
+    const qint64 left = std::max<qint64>(x, 0), right = std::min(x + w - 1, bw - 1);
+    tSums s;
+    if (left <= right && top <= bottom)
+        s = table.Sum(img, left, top, right, bottom);
+    const QRgb average = qRgba(static_cast<int>(s.R / pixelCount), static_cast<int>(s.G / pixelCount),
+        static_cast<int>(s.B / pixelCount), 255);
+    if (table.Averages.size() < 256)
+        table.Averages.emplace(rect, average);
+    return average;
 }
-
-} // namespace
 
 bool IsLightColor(QRgb C)
 {

@@ -32,6 +32,10 @@ inline bool MMGSDown = false;
 // ---- icon bar --------------------------------------------------------------------------------
 inline tBlackWhite SyncGIFColor = NoColor; // the IconBarColor the sync animation was loaded for
 
+// ---- mode switch -------------------------------------------------------------------------------
+// Upper bound of the mode switch's wait for a database that is still loading (milliseconds).
+inline int DBLoadWaitLimitMs = 60000;
+
 #include "platform/GlobalsReset.h"
 inline void ResetMainScreenVarsGlobals()
 {
@@ -52,5 +56,6 @@ inline void ResetMainScreenVarsGlobals()
     QHBServerBusy = false;
     MMGSDown = false;
     SyncGIFColor = NoColor;
+    DBLoadWaitLimitMs = 60000;
 }
 inline const tGlobalsResetRegistrar MainScreenVarsGlobalsRegistrar{ResetMainScreenVarsGlobals};

@@ -20,9 +20,15 @@
 
 namespace {
 
-// Upper bound and pause of the waits for a database load.
-constexpr int kDBWaitTimeoutMs = 60000;
+// Pause between the checks of a database load (its upper bound is DBLoadWaitLimitMs).
 constexpr int kDBWaitSleepMs = 10;
+
+QString DBWaitTimedOut(const QString& Mode)
+{
+    return QStringLiteral("[UpdateMode] The ") + Mode + QStringLiteral(" database was still loading after ") +
+        QString::number(DBLoadWaitLimitMs / 1000.0) + QStringLiteral(" s; the ") + Mode +
+        QStringLiteral(" mode starts without it");
+}
 
 void LogRefusal(const QString& Text)
 {
@@ -76,9 +82,8 @@ void TForm1::UpdateMode()
             Timer_MusicScreenSaverUpdate->SetEnabled(false);
             if (MoviesLoadingLocked()) {
                 MainScreenTrace(QStringLiteral("  Waiting on Movie DB Load"), QStringLiteral("UMB - Waiting on Movie DB Load"));
-                if (!WaitUntil([] { return !MoviesLoadingLocked(); }, kDBWaitSleepMs, kDBWaitTimeoutMs))
-                    LogRefusal(QStringLiteral("[UpdateMode] The movie database was still loading after 60 s; "
-                                              "the movie mode starts without it"));
+                if (!WaitUntil([] { return !MoviesLoadingLocked(); }, kDBWaitSleepMs, DBLoadWaitLimitMs))
+                    LogRefusal(DBWaitTimedOut(QStringLiteral("movie")));
             }
             if (Settings.UseQHB && SelUser == -1) {
                 MainScreenTrace(QStringLiteral("  Syncing with QHB"), QString());
@@ -129,9 +134,8 @@ void TForm1::UpdateMode()
             RowCount = Settings.CDRows;
             if (MusicLoading) {
                 MainScreenTrace(QString(), QStringLiteral("UMB - Waiting on Music DB Load"));
-                if (!WaitUntil([] { return !MusicLoading; }, kDBWaitSleepMs, kDBWaitTimeoutMs))
-                    LogRefusal(QStringLiteral("[UpdateMode] The music database was still loading after 60 s; "
-                                              "the music mode starts without it"));
+                if (!WaitUntil([] { return !MusicLoading; }, kDBWaitSleepMs, DBLoadWaitLimitMs))
+                    LogRefusal(DBWaitTimedOut(QStringLiteral("music")));
             }
             MusicMenuIndex = 1;
             MusicMenuPrevIndex = 1;

@@ -7,6 +7,8 @@
 #include "shared/TGX_Types_Shared.h"
 
 #include <QPainter>
+#include <cmath>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -452,4 +454,56 @@ TEST(CompColor, GeneratedPictures)
     // Other pixel formats read the same colours.
     EXPECT_EQ(CalcCompColor(Solid(64, 36, qRgb(10, 20, 30)).convertToFormat(QImage::Format_RGB888), 0, 0, 1920, 1080),
         qRgba(10, 20, 30, 255));
+}
+
+namespace {
+
+// The average as the rule states it, pixel by pixel.
+QRgb DirectAverage(const QImage& Picture, double X1, double Y1, double W1, double H1)
+{
+    const QImage img = Picture.convertToFormat(QImage::Format_RGB32);
+    const qint64 bw = img.width(), bh = img.height();
+    const qint64 x = qint64(std::nearbyint(bw * X1 / 1920)), y = qint64(std::nearbyint(bh * Y1 / 1080));
+    qint64 w = qint64(std::nearbyint(bw * W1 / 1920)), h = qint64(std::nearbyint(H1 * bh / 1080));
+    w = w == 0 ? 1 : w;
+    h = h == 0 ? 1 : h;
+    quint64 r = 0, g = 0, b = 0;
+    for (qint64 row = std::max<qint64>(y, 0); row <= std::min(y + h - 1, bh - 1); ++row) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(int(row)));
+        for (qint64 col = std::max<qint64>(x, 0); col <= std::min(x + w - 1, bw - 1); ++col) {
+            r += qRed(line[col]);
+            g += qGreen(line[col]);
+            b += qBlue(line[col]);
+        }
+    }
+    const qint64 n = w * h;
+    return n <= 0 ? qRgba(0, 0, 0, 255) : qRgba(int(r / n), int(g / n), int(b / n), 255);
+}
+
+} // namespace
+
+TEST(CompColor, SameAsThePixelByPixelSumOnRandomPictures)
+{
+    std::mt19937 rnd(1234);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    // Sizes below, at and between whole 16-pixel blocks, and a 4K picture.
+    const QSize sizes[] = {{1, 1}, {15, 17}, {16, 16}, {33, 48}, {257, 130}, {1920, 1080}, {3840, 2160}};
+    for (const QSize& size : sizes) {
+        QImage img(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = qRgb(any(0, 255), any(0, 255), any(0, 255));
+        }
+        for (int i = 0; i < 60; ++i) {
+            // Rectangles inside, across every edge and wholly outside, of every size.
+            const double x = any(-600, 2100), y = any(-400, 1200);
+            const double w = any(0, 2400), h = any(0, 1300);
+            ASSERT_EQ(CalcCompColor(img, x, y, w, h), DirectAverage(img, x, y, w, h))
+                << size.width() << "x" << size.height() << " at " << x << "," << y << " " << w << "x" << h;
+        }
+        // The whole picture and fractional design values.
+        EXPECT_EQ(CalcCompColor(img, 0, 0, 1920, 1080), DirectAverage(img, 0, 0, 1920, 1080));
+        EXPECT_EQ(CalcCompColor(img, 10.5, 7.25, 333.3, 99.9), DirectAverage(img, 10.5, 7.25, 333.3, 99.9));
+    }
 }

@@ -7,6 +7,7 @@
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_MainScreenVars.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -207,6 +209,48 @@ TEST_F(MainScreenForm, BackTwiceOnTheIconBarOpensTheExitPanel)
     EXPECT_EQ(Row, RowExit);
     EXPECT_EQ(ExitIndex, 1);
     EXPECT_TRUE(Fakes().Calls.contains("ShowExit"));
+}
+
+// A database that never ends loading: the switch gives up after its limit, logs it and goes on
+// as "not loaded" (the limit is lowered so the wait takes milliseconds).
+TEST_F(MainScreenForm, DatabaseWaitEndsAtItsLimitAndTheSwitchGoesOnWithoutIt)
+{
+    EXPECT_EQ(DBLoadWaitLimitMs, 60000);
+    DBLoadWaitLimitMs = 40;
+    ErrorLogFile = program.path() + "TGX_ErrorLog.txt";
+    struct
+    {
+        tTGXModes From, To;
+        const char* Logged;
+        tRowTypes Row;
+        tIcons Icon;
+    } const cases[] = {
+        {Music, Movie, "[UpdateMode] The movie database was still loading after 0.04 s; the movie mode starts without it",
+            RowTop, IconSettings},
+        {Movie, Music, "[UpdateMode] The music database was still loading after 0.04 s; the music mode starts without it",
+            RowTop, IconSettings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Logged);
+        QFile::remove(ErrorLogFile);
+        Fakes().Calls.clear();
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            MoviesLoading = true;
+        }
+        MusicLoading = true;
+        TGXMode = c.From;
+        NewMode = c.To;
+        Row = RowMode;
+        form->UpdateMode();
+        EXPECT_EQ(TGXMode, c.To);
+        EXPECT_EQ(Row, c.Row);
+        EXPECT_EQ(IconNum, c.Icon);
+        EXPECT_TRUE(QString::fromUtf8(program.read("TGX_ErrorLog.txt")).contains(c.Logged))
+            << program.read("TGX_ErrorLog.txt").toStdString();
+        EXPECT_FALSE(Fakes().Calls.contains("SortMovies"));
+        EXPECT_FALSE(Fakes().Calls.contains("SortMusic"));
+    }
 }
 
 TEST_F(MainScreenForm, EnterOnACoverOpensTheRowOfItsKind)
