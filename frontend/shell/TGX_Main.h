@@ -224,6 +224,7 @@ public:
     ui::TTimer* Timer_QHBSync = nullptr;
     ui::TTimer* Timer_RetryQHBSync = nullptr;
     void TimerClockTimer(QObject* Sender);
+    void Timer_WOLTimeoutTimer(QObject* Sender);
     void Timer_HideCursorTimer(QObject* Sender);
     void MouseClickResetsScreensavers();
     // Worker messages "Target=Value"; runs on the UI thread.
