@@ -14,7 +14,7 @@ QLabel* Label(QWidget* parent, const QString& name, const QString& text, int x, 
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     QFont f = l->font();
-    f.setPointSize(size);
+    f.setPixelSize(size);
     l->setFont(f);
     l->adjustSize();
     l->move(x, y);
@@ -59,15 +59,21 @@ void TForm_EvtHan_MiCasaVerde::BuildControls()
     edt_ControllerIPName = new QLineEdit(this);
     edt_ControllerIPName->setObjectName(QStringLiteral("edt_ControllerIPName"));
     edt_ControllerIPName->setGeometry(288, 52, 337, 41);
+    QFont big = edt_ControllerIPName->font();
+    big.setPixelSize(24);
+    edt_ControllerIPName->setFont(big);
     btn_Refresh = new QPushButton(QString(QChar(0x2672)), this);
     btn_Refresh->setObjectName(QStringLiteral("btn_Refresh"));
     btn_Refresh->setGeometry(648, 44, 57, 57);
+    QFont glyph = btn_Refresh->font();
+    glyph.setPixelSize(36);
+    btn_Refresh->setFont(glyph);
     Label(this, QStringLiteral("lbl_Header_EventSceneActions"), QStringLiteral("Event Scene Actions"), 16, 104, 28);
     for (std::size_t i = 0; i < Rows.size(); ++i) {
         tSceneEventRow& r = Rows[i];
         const QString ev = QLatin1String(r.Event);
         const int y = 144 + int(i) * 48;
-        r.Label = Label(this, QStringLiteral("lbl_") + ev, QLatin1String(texts[i]), 32, y + 8, 14);
+        r.Label = Label(this, QStringLiteral("lbl_") + ev, QLatin1String(texts[i]), 32, y + 8, 20);
         r.List = new QComboBox(this);
         r.List->setObjectName(QStringLiteral("cbb_") + ev);
         r.List->setGeometry(288, y, 338, 44);
@@ -88,10 +94,15 @@ void TForm_EvtHan_MiCasaVerde::BuildControls()
     btn_Close = new QPushButton(QStringLiteral("Close"), this);
     btn_Close->setObjectName(QStringLiteral("btn_Close"));
     btn_Close->setGeometry(16, 648, 200, 49);
+    QFont closeFont = btn_Close->font();
+    closeFont.setPixelSize(28);
+    btn_Close->setFont(closeFont);
     lbl_TestResults = new QLabel(this);
     lbl_TestResults->setObjectName(QStringLiteral("lbl_TestResults"));
     lbl_TestResults->setGeometry(232, 624, 489, 97);
-    lbl_TestResults->setFont(QFont(QStringLiteral("Courier New"), 14));
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setPixelSize(14);
+    lbl_TestResults->setFont(mono);
     lbl_TestResults->setWordWrap(true);
     connect(edt_ControllerIPName, &QLineEdit::textChanged, this, [this] { cbb_OnChange(); });
     connect(btn_Refresh, &QPushButton::clicked, this, [this] { Refresh(); });

@@ -22,7 +22,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
     l->setObjectName(QLatin1String(name));
     if (size > 0) {
         QFont f = l->font();
-        f.setPointSize(size);
+        f.setPixelSize(size);
         l->setFont(f);
     }
     l->adjustSize();

@@ -43,6 +43,14 @@ QStringList Items(QComboBox* b)
     return r;
 }
 
+// Keeps a picture of a window when TGX_SCREENSHOT_DIR is set.
+void Screenshot(QWidget* w, const QString& name)
+{
+    const QString keep = qEnvironmentVariable("TGX_SCREENSHOT_DIR");
+    if (!keep.isEmpty())
+        EXPECT_TRUE(w->grab().save(keep + "/" + name));
+}
+
 } // namespace
 
 TEST(EvtHanWOLForm, TypedMACsAreFormattedAndFilteredAndNamesLookedUp)
@@ -66,6 +74,7 @@ TEST(EvtHanWOLForm, TypedMACsAreFormattedAndFilteredAndNamesLookedUp)
     ASSERT_TRUE(WaitUntil([&] { return !form.LookupRunning(); }, 5, 10000));
     EXPECT_EQ(Child<QLineEdit>(&form, "edt_Device2_Name")->text(), "KEEP");
     EXPECT_EQ(Settings.EventHandlers.WakeOnLAN.Devices[2].PCName, "KEEP");
+    Screenshot(&form, "EvtHan_WOL.png");
 }
 
 TEST(EvtHanWOLForm, CloseStoresRowsAndTracksChanges)
@@ -132,6 +141,7 @@ TEST(EvtHanMiCasaVerdeForm, ListsTestsAndChangeTracking)
     Child<QPushButton>(&form, "btn_Test_TGXStart")->click();
     EXPECT_EQ(Child<QLabel>(&form, "lbl_TestResults")->text(), "<RunSceneResponse><OK>OK</OK></RunSceneResponse>");
     EXPECT_TRUE(fake.requests().last().endsWith("SceneNum=7"));
+    Screenshot(&form, "EvtHan_MiCasaVerde.png");
     fake.setRunSceneAnswer("", 500);
     Child<QPushButton>(&form, "btn_Test_TGXStart")->click();
     EXPECT_EQ(Child<QLabel>(&form, "lbl_TestResults")->text(), "Communication with the Mi Casa Vera API has failed.");
