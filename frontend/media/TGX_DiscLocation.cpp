@@ -129,7 +129,8 @@ bool NetDirSafe(const QString& Dir, int TimeoutMs)
     }
 }
 
-// The 5 s the wait screen's message stays up (50 pauses of 100 ms, the UI kept alive).
+} // namespace
+
 void PumpedPause()
 {
     for (int i = 0; i < 50; ++i) {
@@ -137,6 +138,8 @@ void PumpedPause()
         Pump();
     }
 }
+
+namespace {
 
 bool MatchesDevice(const tWOLDevice& d, const QString& Server)
 {
@@ -363,11 +366,9 @@ bool SendMagicPacketAndPark(int Device, const QString& Server, const QString& Lo
     const tWOLDevice& d = Settings.EventHandlers.WakeOnLAN.Devices[Device];
     if (!Playback().EventHandler_SendMagicPacket(d.MACAddress, LogFile)) {
         Log(LogFile, QStringLiteral("]       Unknown Error sending Magic Packet!!!"));
-        PumpedPause();
         return false;
     }
     Log(LogFile, QStringLiteral("]       Magic Packet sent successfully - Queueing playback until PC comes Online"));
-    PumpedPause();
     WOLPlayQueue.Server = Server;
     WOLPlayQueue.StartTime = QDateTime::currentDateTime();
     WOLPlayQueue.Location = Location;

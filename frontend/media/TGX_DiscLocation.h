@@ -61,6 +61,9 @@ bool ValidateDiscLocation(tDiscCheck& Check, int TI, int D, tContainers& Contain
 // out, parks the play in WOLPlayQueue (server, time, location, log file).
 bool SendMagicPacketAndPark(int Device, const QString& Server, const QString& Location, const QString& LogFile);
 
+// The 5 s a wait-screen message stays up (50 pauses of 100 ms, the UI kept alive).
+void PumpedPause();
+
 // The share test the wait runs on a copy of the queue taken on the main thread.
 struct tWOLProbe
 {
