@@ -296,7 +296,7 @@ QString GetWebPageText(const QString& URL, bool SSL)
     return out;
 }
 
-bool GetURL(const QString& URL, QString& Response)
+bool GetURLQuiet(const QString& URL, QString& Response, QString& FaultClass, QString& FaultMessage)
 {
     try {
         const HttpResult r = HttpGet(URL, 5000, 5000);
@@ -305,12 +305,19 @@ bool GetURL(const QString& URL, QString& Response)
         return true;
     } catch (const std::exception& e) {
         const auto* ours = dynamic_cast<const Exception*>(&e);
-        const QString cls = ours ? ours->ClassName() : QStringLiteral("Exception");
-        const QString msg = ours ? ours->Message() : QString::fromUtf8(e.what());
-        MessageDlg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(":  ") + CRLF + CRLF + msg + CRLF + CRLF + QStringLiteral("Could not retrieve URL: ") + CRLF + CRLF + URL,
-            TMsgDlgType::mtError, mbOK);
+        FaultClass = ours ? ours->ClassName() : QStringLiteral("Exception");
+        FaultMessage = ours ? ours->Message() : QString::fromUtf8(e.what());
         return false;
     }
+}
+
+bool GetURL(const QString& URL, QString& Response)
+{
+    QString cls, msg;
+    if (GetURLQuiet(URL, Response, cls, msg)) return true;
+    MessageDlg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(":  ") + CRLF + CRLF + msg + CRLF + CRLF + QStringLiteral("Could not retrieve URL: ") + CRLF + CRLF + URL,
+        TMsgDlgType::mtError, mbOK);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------

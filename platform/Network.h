@@ -23,6 +23,8 @@ QString GetWebPageText(const QString& URL, bool SSL);
 // "[ERROR] <class>:  \r\n\r\n<message>\r\n\r\nCould not retrieve URL: \r\n\r\n<URL>", Response
 // unchanged, False.
 bool GetURL(const QString& URL, QString& Response);
+// The same request without the box: on a fault the class name and message, and False.
+bool GetURLQuiet(const QString& URL, QString& Response, QString& FaultClass, QString& FaultMessage);
 
 // The folder test of NetDirectoryExists: runs on a thread of its own so that a hanging
 // network path costs at most the time limit. A test left running after its time-out

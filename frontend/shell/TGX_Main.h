@@ -224,6 +224,9 @@ public:
     ui::TTimer* Timer_QHBSync = nullptr;
     ui::TTimer* Timer_RetryQHBSync = nullptr;
     void TimerClockTimer(QObject* Sender);
+    void Timer_WOLTimeoutTimer(QObject* Sender);
+    // The check a play makes of its title's location; with WOL set the play is parked.
+    bool ValidateDiscLocation(int TI, int D, tContainers& Container, QString& Location, const QString& LogFile, bool& WOL);
     void Timer_HideCursorTimer(QObject* Sender);
     void MouseClickResetsScreensavers();
     // Worker messages "Target=Value"; runs on the UI thread.

@@ -51,7 +51,7 @@ void TForm1::FormDestroy(QObject*)
         // The home controller's scene for the program's end.
         const int scene = SceneNumber(Settings.EventHandlers.MiCasaVerde.TGXClose, QStringLiteral("FormDestroy"));
         if (scene > 0)
-            Playback().EventHandler_MiCasaVerde(QString::number(scene));
+            Playback().EventHandler_MiCasaVerdeAtExit(QString::number(scene));
         Audio().ReleaseAudioLibrary();
         // The virtual drive is unmounted when so set (drive letters go through the path map).
         if (Settings.UseVCD && Settings.UnmountOnExit && !Settings.VCDDriveLetter.isEmpty() &&

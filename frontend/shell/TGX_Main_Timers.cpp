@@ -71,6 +71,7 @@ bool TForm1::WireKeysAndInput()
     OnMouseMove = [this](const QPointF& p) { FormMouseMove(this, 0, p.x(), p.y()); };
     TimerClock->OnTimer = [this](ui::TTimer*) { TimerClockTimer(TimerClock); };
     Timer_HideCursor->OnTimer = [this](ui::TTimer*) { Timer_HideCursorTimer(Timer_HideCursor); };
+    Timer_WOLTimeout->OnTimer = [this](ui::TTimer*) { Timer_WOLTimeoutTimer(Timer_WOLTimeout); };
     InstallPointerFilter(this);
     ConnectDesktopEvents(this);
     return true;

@@ -18,6 +18,8 @@ public:
     virtual bool SetRefreshRate(quint32 RR) = 0;
     virtual bool EventHandler_SendMagicPacket(const QString& MAC, const QString& LogFile) = 0;
     virtual bool EventHandler_MiCasaVerde(const QString& SceneNum) = 0;
+    // At the program's end and before a power action: a failure is logged, never shown.
+    virtual bool EventHandler_MiCasaVerdeAtExit(const QString& SceneNum) = 0;
 };
 
 inline tPlaybackService& Playback() { return ServiceInForce<tPlaybackService>(); }

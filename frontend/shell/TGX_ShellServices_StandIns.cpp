@@ -4,9 +4,11 @@
 
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/media/TGX_Audio.h"
+#include "frontend/media/TGX_MiCasaVerde.h"
 #include "frontend/media/TGX_MusicQueue.h"
 #include "frontend/media/TGX_Playlists.h"
 #include "frontend/media/TGX_VideoSystem.h"
+#include "frontend/media/TGX_WakeOnLAN.h"
 #include "frontend/shell/TGX_MainScreenVars.h"
 #include "frontend/views/TGX_MusicLists.h"
 #include "frontend/shell/TGX_MainVars.h"
@@ -213,7 +215,7 @@ private:
     std::atomic<bool> languageChooserShown_{false};
 };
 
-// Nothing is played, woken or triggered: the answers say so. The display rate is real.
+// Nothing is played yet: the answers say so. The display rate, the wakes and the scenes are real.
 class tStandInPlayback final : public tPlaybackService, tStandIn
 {
 public:
@@ -223,15 +225,14 @@ public:
     void GetVCDDrives() override { NotYet("GetVCDDrives"); }
     quint32 GetRefreshRate() override { return ::GetRefreshRate(); }
     bool SetRefreshRate(quint32 RR) override { return ::SetRefreshRate(RR); }
-    bool EventHandler_SendMagicPacket(const QString&, const QString&) override
+    bool EventHandler_SendMagicPacket(const QString& MAC, const QString& LogFile) override
     {
-        NotYet("EventHandler_SendMagicPacket");
-        return false;
+        return ::EventHandler_SendMagicPacket(MAC, LogFile);
     }
-    bool EventHandler_MiCasaVerde(const QString&) override
+    bool EventHandler_MiCasaVerde(const QString& SceneNum) override { return ::EventHandler_MiCasaVerde(SceneNum); }
+    bool EventHandler_MiCasaVerdeAtExit(const QString& SceneNum) override
     {
-        NotYet("EventHandler_MiCasaVerde");
-        return false;
+        return ::EventHandler_MiCasaVerdeQuiet(SceneNum);
     }
 };
 

@@ -377,6 +377,7 @@ public:
         return Fakes().EventHandler_SendMagicPacket(mac, log);
     }
     bool EventHandler_MiCasaVerde(const QString& scene) override { return Fakes().EventHandler_MiCasaVerde(scene); }
+    bool EventHandler_MiCasaVerdeAtExit(const QString& scene) override { return Fakes().EventHandler_MiCasaVerde(scene); }
 };
 
 class tFakeSlideShows final : public tSlideShowService

@@ -101,12 +101,12 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     Views().ShowSort();
     EXPECT_TRUE(Audio().FreeBASS()); // the engine is this system's: nothing to log
     EXPECT_FALSE(Audio().AudioStreamExists());
-    EXPECT_FALSE(Playback().EventHandler_SendMagicPacket(QStringLiteral("00:11:22:33:44:55"), QString()));
+    Playback().PlayClick(QString(), 0, -1, -1, false);
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"ShowGenre is not available yet", "ShowSort is not available yet", "EventHandler_SendMagicPacket is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
+    EXPECT_EQ(fx.LogLines(), QStringList({"ShowGenre is not available yet", "ShowSort is not available yet", "PlayClick is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
     EXPECT_TRUE(Fakes().Calls.isEmpty());
 
     // Wiring again starts over.
