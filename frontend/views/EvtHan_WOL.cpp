@@ -7,6 +7,7 @@
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QtConcurrent/QtConcurrentRun>
@@ -47,13 +48,56 @@ void MACInput(QLineEdit* e)
     e->setPlaceholderText(kMACPrompt);
 }
 
+// A column heading written upwards at 45 degrees over its switch column.
+class tSlantedLabel : public QLabel
+{
+public:
+    tSlantedLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+    {
+        const QFontMetrics fm(font());
+        const int side = int(fm.horizontalAdvance(text) * 0.7072) + 2 * fm.height();
+        resize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.translate(fontMetrics().height() / 2, height() - fontMetrics().height() / 2);
+        p.rotate(-45);
+        p.drawText(0, 0, text());
+    }
+};
+
+QLabel* SlantedLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
+{
+    auto* l = new tSlantedLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->move(x, y);
+    return l;
+}
+
 } // namespace
+
+void TForm_EvtHan_WOL::paintEvent(QPaintEvent* Event)
+{
+    QDialog::paintEvent(Event);
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Mid), 1));
+    p.drawLine(112, 80, 856, 80); // under the devices heading
+    const int bottom = Rows.back().edt_MAC->geometry().bottom();
+    for (int x : {656, 720, 784}) // between the switch columns
+        p.drawLine(x, 128, x, bottom);
+    p.drawLine(960, 456, 1105, 456); // after the wake-delay heading
+}
 
 TForm_EvtHan_WOL::TForm_EvtHan_WOL(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("Form_EvtHan_WOL"));
     setWindowTitle(QStringLiteral("TGX - Wake on LAN Settings"));
     setFixedSize(1122, 712);
+    setFont(QFont(QStringLiteral("Arial")));
     BuildControls();
     FormCreate();
 }
@@ -66,9 +110,9 @@ void TForm_EvtHan_WOL::BuildControls()
     Label(this, "lbl_Header_Devices", QStringLiteral("Devices"), 16, 72, 24);
     Label(this, "lbl_Col_Headers", QStringLiteral("MAC Address"), 192, 104);
     Label(this, "lbl_col_PCName", QStringLiteral("Machine Name"), 448, 104);
-    Label(this, "lbl_ChkBx_TGXStart", QStringLiteral("on TGX Start"), 630, 48);
-    Label(this, "lbl_ChkBx_Playback", QStringLiteral("on Playback"), 695, 53);
-    Label(this, "lbl_ChkBx_Resume", QStringLiteral("on Resume"), 761, 56);
+    SlantedLabel(this, "lbl_ChkBx_TGXStart", QStringLiteral("on TGX Start"), 630, 48);
+    SlantedLabel(this, "lbl_ChkBx_Playback", QStringLiteral("on Playback"), 695, 53);
+    SlantedLabel(this, "lbl_ChkBx_Resume", QStringLiteral("on Resume"), 761, 56);
     for (int n = 1; n <= 11; ++n) {
         tWOLDeviceRow& r = Rows[std::size_t(n - 1)];
         const int y = 144 + (n - 1) * 48;
@@ -82,7 +126,9 @@ void TForm_EvtHan_WOL::BuildControls()
         const auto box = [&](const char* kind, int x) {
             auto* c = new QCheckBox(this);
             c->setObjectName(QStringLiteral("chk_") + dev + QLatin1Char('_') + QLatin1String(kind));
-            c->setGeometry(x, y + 12, 32, 34);
+            c->setGeometry(x, y + 4, 36, 36);
+            // The switch is drawn twice its usual size.
+            c->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 34px; }"));
             return c;
         };
         r.chk_TGXStart = box("TGXStart", 640);

@@ -44,6 +44,9 @@ public:
     // Lookups run on a worker; tests wait for them with this.
     bool LookupRunning() const { return lookups_ > 0; }
 
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
 private:
     void BuildControls();
     void RunLookup(std::function<QStringList()> Work, std::function<void(const QStringList&)> Done);
