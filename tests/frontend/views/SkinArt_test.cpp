@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -521,11 +522,13 @@ TEST_F(SkinArtForm, AnimationsOfTheSkin)
     ASSERT_NE(processing, nullptr);
     EXPECT_GT(processing->FrameCount(), 1);
     // A fresh sync player each time, bound to the icon bar's animation image.
-    ui::TGIFPlayer* before = form->MainBars.SyncIconWhiteGIFPlayer;
+    QPointer<ui::TGIFPlayer> before = form->MainBars.SyncIconWhiteGIFPlayer;
+    ASSERT_FALSE(before.isNull());
     form->LoadGIFAnimations(SyncGIFBlack);
     ui::TGIFPlayer* after = form->MainBars.SyncIconWhiteGIFPlayer;
     ASSERT_NE(after, nullptr);
-    EXPECT_NE(after, before);
+    // The old player is gone (the new one may well reuse its address).
+    EXPECT_TRUE(before.isNull());
     EXPECT_EQ(form->findChildren<ui::TGIFPlayer*>("SyncIconWhiteGIFPlayer").size(), 1);
     EXPECT_EQ(after->Image(), form->MainBars.ImageSyncGIF);
     EXPECT_GT(after->FrameCount(), 1);
