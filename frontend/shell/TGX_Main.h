@@ -250,6 +250,9 @@ public:
     // The stand-alone movie sync (the sync chooser, the hot key and the automatic scan of
     // the first show call this one entry point). Nothing happens while a sync runs.
     void SyncMovies();
+    // The music library sync (sync chooser in music mode, Alt+S outside movie mode);
+    // refused while a music sync or an album-art run is going.
+    void SyncMusic();
     // The sync chooser (SyncChooser): Full Sync, Smart Sync, Cancel (the sync icon opens it).
     // Drawing and clicks: frontend/views/SyncChooser.cpp.
     void ShowSync();

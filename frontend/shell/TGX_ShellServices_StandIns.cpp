@@ -144,7 +144,11 @@ public:
     }
     void BringMusicScreenSaverToFront() override { NotYet("BringMusicScreenSaverToFront"); }
     void HideMusicScreenSaver() override { NotYet("HideMusicScreenSaver"); }
-    void SyncMusic() override { NotYet("SyncMusic"); }
+    void SyncMusic() override
+    {
+        if (Form1)
+            Form1->SyncMusic();
+    }
     void ShowMusicNowPlaying() override { NotYet("ShowMusicNowPlaying"); }
     void ShowMusicAlbum(int) override { NotYet("ShowMusicAlbum"); }
     void MusicMenuClick(const QString&) override { NotYet("MusicMenuClick"); }
