@@ -29,6 +29,8 @@ public:
     // Details, series and lists of a person or box set
     virtual void ToggleDetails(bool Show) = 0;
     virtual void UpdateDetails() = 0;
+    // The details timer's tick: opens the panel while the selection rests on the cover rows.
+    virtual void TimerShowDetails() = 0;
     virtual void ShowFanArt(int TitleIndex) = 0;
     virtual void ShowTVSeason() = 0;
     virtual void ShowActorCrewDetail() = 0;

@@ -11,6 +11,7 @@
 // member of the form per screen, built by an explicit call in CreateControls; see "Adding a
 // screen" in README.md.
 #include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/DetailsPanel.h"
 #include "frontend/views/MainBars.h"
 #include "frontend/views/SyncChooser.h"
 #include "frontend/views/SyncErrors.h"
@@ -74,9 +75,10 @@ public:
     // ======================================================================================
     // Screens: the controls of each screen (frontend/views/<Screen>.h), in creation order
     // ======================================================================================
-    tSyncChooserControls SyncChooser; // frontend/views/SyncChooser.h
-    tSyncErrorsControls SyncErrors;   // frontend/views/SyncErrors.h
-    tMainBarsControls MainBars;       // frontend/views/MainBars.h
+    tSyncChooserControls SyncChooser;   // frontend/views/SyncChooser.h
+    tSyncErrorsControls SyncErrors;     // frontend/views/SyncErrors.h
+    tMainBarsControls MainBars;         // frontend/views/MainBars.h
+    tDetailsPanelControls DetailsPanel; // frontend/views/DetailsPanel.h
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,

@@ -1,6 +1,7 @@
 // The main form's design: the window, the scaled layout and the controls of the shell.
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_Main.h"
 
 #include <QCloseEvent>
@@ -95,6 +96,7 @@ void TForm1::CreateControls()
     Rectangle_Backdrop->SetVisible(false);
 
     SyncErrors = CreateSyncErrors(*this);
+    DetailsPanel = CreateDetailsPanel(*this);
 
     // Both are off until their owners start them: the media player with playback, the update
     // check at the end of the first show.
@@ -116,6 +118,7 @@ void TForm1::CreateTimers()
 {
     TimerClock = KeysTimer("TimerClock", 100, true);
     TimerShowDetails = KeysTimer("TimerShowDetails", 5000, false);
+    TimerShowDetails->OnTimer = [](ui::TTimer*) { Views().TimerShowDetails(); };
     TimerSlideShow = KeysTimer("TimerSlideShow", 1000, false);
     Timer_MusicScreenSaverUpdate = KeysTimer("Timer_MusicScreenSaverUpdate", 45000, false);
     Timer_HideCursor = KeysTimer("Timer_HideCursor", 10000, false);

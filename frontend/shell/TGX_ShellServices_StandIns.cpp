@@ -79,6 +79,7 @@ public:
     }
     void ToggleDetails(bool) override { NotYet("ToggleDetails"); }
     void UpdateDetails() override { NotYet("UpdateDetails"); }
+    void TimerShowDetails() override { NotYet("TimerShowDetails"); }
     void ShowFanArt(int) override { NotYet("ShowFanArt"); }
     void ShowTVSeason() override { NotYet("ShowTVSeason"); }
     void ShowActorCrewDetail() override { NotYet("ShowActorCrewDetail"); }

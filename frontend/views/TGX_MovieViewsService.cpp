@@ -2,6 +2,9 @@
 #include "frontend/views/TGX_MovieViewsService.h"
 
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/CoverWall.h"
+#include "frontend/views/DetailsPanel.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "frontend/views/TGX_WatchedToggles.h"
 
@@ -33,7 +36,11 @@ public:
             Form1->PreLoadCoverArt(Reload);
     }
     bool CoverImagesExist() override { return CoverImagesCreated; }
-    void CreateDVDCovers() override { rest_->CreateDVDCovers(); }
+    void CreateDVDCovers() override
+    {
+        if (Form1)
+            ::CreateDVDCovers(*Form1);
+    }
     void CreateCDCovers(bool Recreate) override { rest_->CreateCDCovers(Recreate); }
     void CreateMSSCovers() override { rest_->CreateMSSCovers(); }
     void GetCoverProfiles() override
@@ -42,7 +49,11 @@ public:
             Form1->GetCoverProfiles();
     }
     void CreateCheckboxes() override { rest_->CreateCheckboxes(); }
-    void LoadDVDCovers(int CoverIndex) override { rest_->LoadDVDCovers(CoverIndex); }
+    void LoadDVDCovers(int CoverIndex) override
+    {
+        if (Form1)
+            ::LoadDVDCovers(*Form1, CoverIndex);
+    }
     void LoadCDCovers(int CDIndex) override { rest_->LoadCDCovers(CDIndex); }
     // Into the grid's cell "DVDCover_<Slot>" once the grid has cells.
     void CreateDVDCover(int Slot, int TitleIndex, bool Back, bool ForceBoxSet) override
@@ -53,10 +64,30 @@ public:
         else
             rest_->CreateDVDCover(Slot, TitleIndex, Back, ForceBoxSet);
     }
-    void ShiftCoverArt(const QString& Direction) override { rest_->ShiftCoverArt(Direction); }
+    // The album carousel's moves belong to the music screens.
+    void ShiftCoverArt(const QString& Direction) override
+    {
+        if (TGXMode == Music)
+            rest_->ShiftCoverArt(Direction);
+        else if (TGXMode == Movie && Form1)
+            ShiftDVDCovers(*Form1, Direction);
+    }
     void UpdateGlowEffect() override { rest_->UpdateGlowEffect(); }
-    void ToggleDetails(bool Show) override { rest_->ToggleDetails(Show); }
-    void UpdateDetails() override { rest_->UpdateDetails(); }
+    void ToggleDetails(bool Show) override
+    {
+        if (Form1)
+            ::ToggleDetails(*Form1, Show);
+    }
+    void UpdateDetails() override
+    {
+        if (Form1)
+            ::UpdateDetails(*Form1);
+    }
+    void TimerShowDetails() override
+    {
+        if (Form1)
+            TimerShowDetailsTimer(*Form1);
+    }
     void ShowFanArt(int TitleIndex) override { rest_->ShowFanArt(TitleIndex); }
     void ShowTVSeason() override { rest_->ShowTVSeason(); }
     void ShowActorCrewDetail() override { rest_->ShowActorCrewDetail(); }

@@ -65,6 +65,7 @@ void tFakeServices::Reset()
     UpdateGlowEffect = plain("UpdateGlowEffect");
     ToggleDetails = withBool("ToggleDetails");
     UpdateDetails = plain("UpdateDetails");
+    TimerShowDetails = plain("TimerShowDetails");
     ShowFanArt = withInt("ShowFanArt");
     ShowTVSeason = plain("ShowTVSeason");
     ShowActorCrewDetail = plain("ShowActorCrewDetail");
@@ -250,6 +251,7 @@ public:
     void UpdateGlowEffect() override { Fakes().UpdateGlowEffect(); }
     void ToggleDetails(bool show) override { Fakes().ToggleDetails(show); }
     void UpdateDetails() override { Fakes().UpdateDetails(); }
+    void TimerShowDetails() override { Fakes().TimerShowDetails(); }
     void ShowFanArt(int t) override { Fakes().ShowFanArt(t); }
     void ShowTVSeason() override { Fakes().ShowTVSeason(); }
     void ShowActorCrewDetail() override { Fakes().ShowActorCrewDetail(); }

@@ -40,6 +40,7 @@ struct tFakeServices
     std::function<void()> UpdateGlowEffect;
     std::function<void(bool Show)> ToggleDetails;
     std::function<void()> UpdateDetails;
+    std::function<void()> TimerShowDetails;
     std::function<void(int TitleIndex)> ShowFanArt;
     std::function<void()> ShowTVSeason, ShowActorCrewDetail, ShowTVSeries;
     std::function<void(const QString& TargetImage, int TitleIndex)> LoadFanArt;

@@ -1,0 +1,262 @@
+// The movie cover wall.
+#include "frontend/views/CoverWall.h"
+
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_ViewsService.h"
+#include "frontend/shell/TGX_KeyLogic.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/TGX_CoverWallLogic.h"
+#include "frontend/views/TGX_SkinArt.h"
+#include "platform/Exceptions.h"
+#include "platform/Pump.h"
+#include "shared/TGX_VirtualKeys.h"
+#include "shared/TGX_Types_Shared.h"
+
+namespace {
+
+void Report(const char* routine, const std::exception& e)
+{
+    ReportError(QString::fromLatin1(routine), e);
+}
+
+ui::TControl* Strip(TForm1& form) { return form.FindControl(QStringLiteral("ImageTitleSummary")); }
+
+// The picture of list position Pos (or the empty one) into a cell.
+void ComposeCell(TForm1& form, ui::TImage* cell, int pos)
+{
+    if (!cell)
+        return;
+    if (pos < 0 || pos >= SortedTitles.Objects.size())
+        cell->SetBitmap(ImageTransparent);
+    else
+        form.CreateDVDCover(cell, SortedTitles.Objects[pos], false, false);
+}
+
+QImage GlowPicture(int k)
+{
+    if (k < 0 || k >= SortedTitles.Objects.size())
+        return ImageTransparent;
+    const int t = SortedTitles.Objects[k];
+    if (t < 0 || t >= MovieDB.Title.size())
+        return ImageTransparent;
+    const tTitle& title = MovieDB.Title[t];
+    const bool boxSet = title.TVSeriesParent || title.SeriesBoxSetParent || title.MediaType == mtCols;
+    return SkinImage(boxSet && CoverProfile.Boxset.Loaded ? QStringLiteral("BoxSetGlow")
+                                                          : QStringLiteral("DVDCoverGlow"));
+}
+
+// The wall and the strip fade to 10 % and 0; every step reads its targets again.
+void LeaveFade(TForm1& form)
+{
+    for (int step = 0; step < 20; ++step) {
+        if (ui::TImage* box = DVDCovers.Box)
+            box->SetOpacity(box->Opacity() - 0.045);
+        if (ui::TControl* strip = Strip(form))
+            strip->SetOpacity(strip->Opacity() - 0.05);
+        Pump();
+        SleepMs(10);
+    }
+    if (ui::TImage* box = DVDCovers.Box)
+        box->SetOpacity(0.1);
+    if (ui::TControl* strip = Strip(form))
+        strip->SetOpacity(0);
+}
+
+void EnterFade(TForm1& form)
+{
+    ui::TImage* box = DVDCovers.Box;
+    if (box && box->Opacity() < 1) {
+        ui::TControl* strip = Strip(form);
+        const qreal boxStep = (1 - box->Opacity()) / 20;
+        const qreal stripStep = strip ? (1 - strip->Opacity()) / 20 : 0;
+        for (int step = 0; step < 20; ++step) {
+            if (ui::TImage* b = DVDCovers.Box)
+                b->SetOpacity(b->Opacity() + boxStep);
+            if (ui::TControl* s = Strip(form))
+                s->SetOpacity(s->Opacity() + stripStep);
+            Pump();
+            SleepMs(10);
+        }
+    }
+    if (ui::TImage* b = DVDCovers.Box)
+        b->SetOpacity(1);
+    if (ui::TControl* s = Strip(form))
+        s->SetOpacity(1);
+}
+
+// Column 5 back to normal, the glow and the enlarged cover placed for position k.
+void SelectionLayout(TForm1& form, int k, bool fades)
+{
+    const int R = DVDCovers.Rows();
+    if (R == 0)
+        return;
+    for (int r = 0; r < R; ++r)
+        if (ui::TImage* cell = DVDCovers.Cell(5 * R + r))
+            cell->SetBounds(861, DVDYOffSet + r * 262, 185, 260);
+    const int row = WallRowOf(k, R);
+    const bool onWall = IsGridRow(Row);
+    if (ui::TImage* glow = DVDCovers.Glow()) {
+        glow->SetY(row * DVDCoverOffset + 10);
+        glow->SetVisible(onWall);
+        glow->SetBitmap(GlowPicture(k));
+        glow->BringToFront();
+    }
+    if (!onWall) {
+        ui::TImage* box = DVDCovers.Box;
+        if (fades && box && box->Opacity() == 1 && Row != RowSearch && Row != RowSearchEdit)
+            LeaveFade(form);
+        return;
+    }
+    if (ui::TImage* cell = DVDCovers.Cell(WallSelectedCell(k, R))) {
+        cell->SetBounds(819, row * DVDCoverOffset + 20, 272, 343);
+        cell->BringToFront();
+    }
+    if (fades)
+        EnterFade(form);
+}
+
+} // namespace
+
+void CreateDVDCovers(TForm1& form)
+{
+    try {
+        // The old wall goes out of sight and out of name look-ups at once, and is freed later:
+        // a handler of one of its cells may still be running.
+        if (ui::TImage* old = DVDCovers.Box) {
+            old->SetVisible(false);
+            old->SetName(QString());
+            for (const auto& c : DVDCovers.Cover)
+                if (c)
+                    c->SetName(QString());
+            old->deleteLater();
+        }
+        const int R = ClampDVDRows(Settings.DVDRows);
+        const tWallGeometry g = WallGeometry(R);
+        DVDCovers.Cover.clear();
+
+        auto* box = new ui::TImage(form.ScaledLayout, QStringLiteral("Box"));
+        box->SetBounds(0, g.BoxY, 1920, g.BoxHeight);
+        box->SetHitTest(false);
+        box->SetVisible(false);
+        box->SendToBack();
+        if (form.ImageBackground)
+            form.ImageBackground->SendToBack();
+        DVDCovers.Box = box;
+        DVDCoverOffset = g.DVDCoverOffset;
+        DVDYOffSet = g.DVDYOffSet;
+
+        for (int c = 0; c < 11; ++c)
+            for (int r = 0; r < R; ++r) {
+                const int i = c * R + r;
+                auto* cell = new ui::TImage(box, QStringLiteral("DVDCover_%1").arg(i));
+                cell->SetBounds(c * 187 - 74, DVDYOffSet + r * 262, 185, 260);
+                cell->SetWrapMode(ui::TImageWrapMode::Stretch);
+                cell->SetHitTest(true);
+                cell->OnClick = [&form](ui::TControl* sender) { DVDCoverClick(form, sender); };
+                DVDCovers.Cover.append(cell);
+            }
+        auto* glow = new ui::TImage(box, QStringLiteral("DVDCover_Glow"));
+        glow->SetBounds(809, 10, 292, 363);
+        glow->SetBitmap(SkinImage(QStringLiteral("DVDCoverGlow")));
+        glow->SetOpacity(0.85);
+        glow->SetWrapMode(ui::TImageWrapMode::Stretch);
+        glow->SetHitTest(false);
+        glow->SetVisible(false);
+        DVDCovers.Cover.append(glow);
+        Pump();
+    } catch (const std::exception& e) {
+        Report("CreateDVDCovers", e);
+    }
+}
+
+void LoadDVDCovers(TForm1& form, int CoverIndex)
+{
+    try {
+        const int R = DVDCovers.Rows();
+        if (R == 0)
+            return;
+        const int n = SortedTitles.Count();
+        const int start = WallWindowStart(CoverIndex, R);
+        for (int i = 0; i < WallCells(R); ++i)
+            ComposeCell(form, DVDCovers.Cell(i), WallPosition(start + i, n, R, Settings.WrapCovers));
+        SelectionLayout(form, CoverIndex, true);
+        Pump();
+    } catch (const std::exception& e) {
+        Report("LoadDVDCovers", e);
+    }
+}
+
+void ShiftDVDCovers(TForm1& form, const QString& Direction)
+{
+    try {
+        const int R = DVDCovers.Rows();
+        if (R == 0)
+            return;
+        const int n = SortedTitles.Count();
+        const bool wrap = Settings.WrapCovers;
+        auto copy = [](ui::TImage* to, ui::TImage* from) {
+            if (to && from)
+                to->SetBitmap(from->Bitmap());
+        };
+        if (Direction == QLatin1String("Up") || Direction == QLatin1String("Down")) {
+            SelectionLayout(form, ItemIndex, true);
+        } else if (Direction == QLatin1String("Right")) {
+            for (int i = 0; i < 10 * R; ++i)
+                copy(DVDCovers.Cell(i), DVDCovers.Cell(i + R));
+            if (ui::TImage* glow = DVDCovers.Glow())
+                glow->SetBitmap(GlowPicture(ItemIndex));
+            if (Row == RowA)
+                SelectionLayout(form, ItemIndex, false);
+            const int first = ItemIndex - (ItemIndex % R) + 5 * R;
+            for (int j = 0; j < R; ++j)
+                ComposeCell(form, DVDCovers.Cell(10 * R + j), WallPosition(first + j, n, R, wrap));
+        } else if (Direction == QLatin1String("Left")) {
+            for (int i = 11 * R - 1; i >= R; --i)
+                copy(DVDCovers.Cell(i), DVDCovers.Cell(i - R));
+            if (ui::TImage* glow = DVDCovers.Glow())
+                glow->SetBitmap(GlowPicture(ItemIndex));
+            const int first = ItemIndex - (ItemIndex % R) - 5 * R;
+            for (int j = 0; j < R; ++j)
+                ComposeCell(form, DVDCovers.Cell(j), WallPosition(first + j, n, R, wrap));
+        }
+    } catch (const std::exception& e) {
+        Report("ShiftCoverArt", e);
+    }
+}
+
+void DVDCoverClick(TForm1& form, QObject* Sender)
+{
+    try {
+        if (!Sender)
+            return;
+        const QStringList parts = Sender->objectName().split(QLatin1Char('_'));
+        if (parts.size() < 2)
+            return;
+        Views().ToggleDetails(false);
+        if (form.TimerShowDetails)
+            form.TimerShowDetails->SetEnabled(false);
+        Escaped = false;
+        bool isNumber = false;
+        const int cell = parts[1].toInt(&isNumber);
+        if (isNumber) {
+            const int R = DVDCovers.Rows() > 0 ? DVDCovers.Rows() : 1;
+            const tWallClick click = WallClick(cell, ItemIndex, SortedTitles.Count(), R, Settings.WrapCovers);
+            if (click.Enter) {
+                form.PostKey(vk::VK_RETURN);
+                return;
+            }
+            ItemIndex = click.ItemIndex;
+            Row = GetRow(ItemIndex, R);
+            MainScreen().UpdateIcons();
+            Views().UpdateDetails();
+            Views().LoadDVDCovers(ItemIndex);
+        }
+        if (IsGridRow(Row) && !Escaped && TGXMode == Movie && form.TimerShowDetails)
+            form.TimerShowDetails->SetEnabled(true);
+    } catch (const std::exception& e) {
+        Report("DVDCoverClick", e);
+    }
+}
