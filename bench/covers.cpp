@@ -3,75 +3,24 @@
 // services stand in for the other subsystems.
 #include <benchmark/benchmark.h>
 
-#include "frontend/data/TGX_Settings.h"
-#include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_Main.h"
+#include "bench/CoverBenchForm.h"
 #include "frontend/views/TGX_Covers.h"
 #include "frontend/views/TGX_SkinArt.h"
-#include "platform/ProgramDir.h"
-#include "platform/Pump.h"
-#include "platform/ui/UiDefaultCoverProfile.h"
-#include "platform/ui/UiDefaultSkin.h"
-#include "shared/TGX_Translations.h"
 #include "shared/TGX_Types_Shared.h"
-#include "tests/support/FakeServices.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace {
 
-QString Root()
-{
-    static QTemporaryDir* dir = [] {
-        auto* d = new QTemporaryDir;
-        qputenv("TGX_PROGRAM_DIR", d->path().toUtf8());
-        ResetProgramDirCache();
-        const QString root = d->path() + "/";
-        ui::skin::WriteDefaultSkin(root + "Skins/TGX Default");
-        ui::skin::WriteDefaultCoverProfile(root + "Cover Profiles");
-        ui::skin::WriteLinkIcons(root + "Links", {});
-        QImage poster(600, 900, QImage::Format_RGB32);
-        QPainter p(&poster);
-        QLinearGradient g(0, 0, 600, 900);
-        g.setColorAt(0, QColor(0x8B, 0x1A, 0x1A));
-        g.setColorAt(1, QColor(0x1A, 0x1A, 0x5B));
-        p.fillRect(poster.rect(), g);
-        p.end();
-        QDir().mkpath(root + "Media/T");
-        poster.save(root + "Media/T/folder.jpg", "JPG", 90);
-        return d;
-    }();
-    return dir->path() + "/";
-}
-
 TForm1* Form()
 {
-    static int argc = 1;
     static char name[] = "bench_covers";
-    static char* argv[] = {name, nullptr};
     static TForm1* form = nullptr;
-    if (!qApp) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-        InstallFakeServices();
-        SetSleepsDisabled(true);
-        Root();
-        Translation.resetToEnglish();
-        Settings.CoverProfile = "TGX";
-        Settings.ShowOverlays = true;
-        Settings.UseQHB = false;
-        Settings.LocalArt = false;
-        form = new TForm1;
-        Form1 = form;
-        form->PreLoadCoverArt(false);
+    if (TForm1* started = CoverBench::StartForm(name)) {
+        form = started;
         tTitle t;
         t.ID = "1";
-        t.Directory = Root() + "Media/T";
+        t.Directory = CoverBench::Root() + "Media/T";
         t.ImgFolder = "folder.jpg";
         t.MediaType = mtMovie;
         t.Online = true;

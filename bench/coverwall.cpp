@@ -3,73 +3,22 @@
 // subsystems.
 #include <benchmark/benchmark.h>
 
-#include "frontend/data/TGX_Settings.h"
-#include "frontend/data/TGX_Vars.h"
+#include "bench/CoverBenchForm.h"
 #include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/views/CoverWall.h"
 #include "frontend/views/DetailsPanel.h"
 #include "frontend/views/TGX_SkinArt.h"
-#include "platform/ProgramDir.h"
-#include "platform/Pump.h"
-#include "platform/ui/UiDefaultCoverProfile.h"
-#include "platform/ui/UiDefaultSkin.h"
-#include "shared/TGX_Translations.h"
 #include "shared/TGX_Types_Shared.h"
-#include "tests/support/FakeServices.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QTemporaryDir>
 
 namespace {
 
-QString Root()
-{
-    static QTemporaryDir* dir = [] {
-        auto* d = new QTemporaryDir;
-        qputenv("TGX_PROGRAM_DIR", d->path().toUtf8());
-        ResetProgramDirCache();
-        const QString root = d->path() + "/";
-        ui::skin::WriteDefaultSkin(root + "Skins/TGX Default");
-        ui::skin::WriteDefaultCoverProfile(root + "Cover Profiles");
-        ui::skin::WriteLinkIcons(root + "Links", {});
-        QImage poster(600, 900, QImage::Format_RGB32);
-        QPainter p(&poster);
-        QLinearGradient g(0, 0, 600, 900);
-        g.setColorAt(0, QColor(0x8B, 0x1A, 0x1A));
-        g.setColorAt(1, QColor(0x1A, 0x1A, 0x5B));
-        p.fillRect(poster.rect(), g);
-        p.end();
-        QDir().mkpath(root + "Media/T");
-        poster.save(root + "Media/T/folder.jpg", "JPG", 90);
-        return d;
-    }();
-    return dir->path() + "/";
-}
-
 TForm1* Form()
 {
-    static int argc = 1;
     static char name[] = "bench_coverwall";
-    static char* argv[] = {name, nullptr};
     static TForm1* form = nullptr;
-    if (!qApp) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-        InstallFakeServices();
-        SetSleepsDisabled(true);
-        Root();
-        Translation.resetToEnglish();
-        Settings.CoverProfile = "TGX";
-        Settings.ShowOverlays = true;
-        Settings.UseQHB = false;
-        Settings.LocalArt = false;
-        form = new TForm1;
-        Form1 = form;
-        form->PreLoadCoverArt(false);
+    if (TForm1* started = CoverBench::StartForm(name)) {
+        form = started;
         MovieDB.Title.clear();
         SortedTitles.Clear();
         for (int n = 0; n < 10000; ++n) {
@@ -78,7 +27,7 @@ TForm1* Form()
             t.Title = QStringLiteral("Title %1").arg(n + 1);
             t.Year = 1950 + n % 70;
             t.Runtime = 80 + n % 60;
-            t.Directory = Root() + "Media/T";
+            t.Directory = CoverBench::Root() + "Media/T";
             t.ImgFolder = "folder.jpg";
             t.MediaType = mtMovie;
             t.Online = true;
