@@ -3,7 +3,7 @@
 # their GoogleTest entry (tests/support/TestMain.cpp, BuildTree.cpp) on top.
 if(NOT TARGET tgx_testkit)
   file(GLOB _kit CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
-  list(FILTER _kit EXCLUDE REGEX "/(TestMain|BuildTree)\\.cpp$")
+  list(FILTER _kit EXCLUDE REGEX "/(TestMain|BuildTree|ProgramRun)\\.cpp$")
   add_library(tgx_testkit STATIC ${_kit})
   target_link_libraries(tgx_testkit PUBLIC tgx_platform Qt6::Widgets PkgConfig::TAGLIB)
   tgx_use_pch(tgx_testkit ui)

@@ -191,6 +191,7 @@ void TWindowEndpoint::Close()
     }
     server_->close(); // removes the socket file
     QFile::remove(path_ + QStringLiteral(".png"));
+    QFile::remove(path_ + QStringLiteral(".txt"));
     delete server_;
     server_ = nullptr;
     path_.clear();
@@ -235,13 +236,17 @@ QByteArray TWindowEndpoint::Handle(const QByteArray& command)
         return "1";
     }
     if (verb.startsWith("KEY ")) {
-        bool ok = false;
-        const int vk = verb.mid(4).toInt(&ok);
+        // "KEY <virtual key>" or "KEY <virtual key> <modifiers>"
+        const QList<QByteArray> parts = verb.mid(4).split(' ');
+        bool ok = parts.size() <= 2;
+        const int vk = ok ? parts[0].toInt(&ok) : 0;
         if (!ok || vk <= 0 || vk > 255) return "0";
+        const int modifiers = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
+        if (!ok || modifiers < 0 || modifiers > (kKeyShift | kKeyAlt | kKeyCtrl)) return "0";
         if (OnKey) {
             auto handler = OnKey;
             QMetaObject::invokeMethod(
-                this, [handler, vk] { handler(vk); }, Qt::QueuedConnection);
+                this, [handler, vk, modifiers] { handler(vk, modifiers); }, Qt::QueuedConnection);
         }
         return "1";
     }
@@ -253,6 +258,19 @@ QByteArray TWindowEndpoint::Handle(const QByteArray& command)
         const QString file = path_ + QStringLiteral(".png");
         QFile::remove(file);
         return !image.isNull() && image.save(file, "PNG") ? "1" : "0";
+    }
+    if (verb == "DESCRIBE") {
+        if (!OnDescribe || path_.isEmpty()) return "0";
+        QFile file(path_ + QStringLiteral(".txt"));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(OnDescribe()) >= 0 ? "1" : "0";
+    }
+    if (verb.startsWith("CLICK ")) {
+        const QString name = QString::fromUtf8(verb.mid(6));
+        if (!OnClickControl || name.isEmpty()) return "0";
+        auto handler = OnClickControl;
+        QMetaObject::invokeMethod(
+            this, [handler, name] { handler(name); }, Qt::QueuedConnection);
+        return "1";
     }
     return "0";
 }
@@ -338,7 +356,12 @@ bool RaiseProgWindow(HWND Handle) { return Command(Handle, "RAISE"); }
 bool RestoreProgWindow(HWND Handle) { return Command(Handle, "RESTORE"); }
 bool MinimizeProgWindow(HWND Handle) { return Command(Handle, "MINIMIZE"); }
 bool CloseProgWindow(HWND Handle) { return Command(Handle, "CLOSE"); }
-bool PostKeyToProgWindow(HWND Handle, int VirtualKey) { return Command(Handle, "KEY " + QByteArray::number(VirtualKey)); }
+bool PostKeyToProgWindow(HWND Handle, int VirtualKey, int Modifiers)
+{
+    QByteArray command = "KEY " + QByteArray::number(VirtualKey);
+    if (Modifiers) command += ' ' + QByteArray::number(Modifiers);
+    return Command(Handle, command);
+}
 
 int QueryEndSessionProgWindow(HWND Handle)
 {
@@ -348,6 +371,22 @@ int QueryEndSessionProgWindow(HWND Handle)
     bool ok = false;
     const int v = answer.toInt(&ok);
     return ok ? v : -1;
+}
+
+QByteArray DescribeProgWindow(HWND Handle)
+{
+    const TWindowInfo info = ProgWindowInfo(Handle);
+    if (info.ServerPath.isEmpty()) return {};
+    if (Transact(info.ServerPath, "DESCRIBE", kGrabTimeoutMs) != "1") return {};
+    QFile file(info.ServerPath + QStringLiteral(".txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool ClickProgWindowControl(HWND Handle, const QString& Name)
+{
+    const TWindowInfo info = ProgWindowInfo(Handle);
+    if (info.ServerPath.isEmpty() || Name.isEmpty() || Name.contains(QLatin1Char('\n'))) return false;
+    return Transact(info.ServerPath, "CLICK " + Name.toUtf8(), kGrabTimeoutMs) == "1";
 }
 
 QString GrabProgWindow(HWND Handle)

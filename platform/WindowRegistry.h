@@ -52,10 +52,15 @@ public:
     std::function<void()> OnRaise;   // bring to front and focus
     std::function<void()> OnRestore; // restore from minimized
     std::function<void()> OnMinimize;
-    std::function<void()> OnClose;             // close request (posted: nobody waits)
-    std::function<void(int VirtualKey)> OnKey; // a key press (down and up)
-    std::function<int()> OnQueryEndSession;    // answer of a query-end-session (1 = may end)
-    std::function<QImage()> OnGrab;            // what the window shows on screen (null: nothing)
+    std::function<void()> OnClose; // close request (posted: nobody waits)
+    // A key press (down and up) with the modifier keys held (kKeyShift, kKeyAlt, kKeyCtrl).
+    std::function<void(int VirtualKey, int Modifiers)> OnKey;
+    std::function<int()> OnQueryEndSession; // answer of a query-end-session (1 = may end)
+    std::function<QImage()> OnGrab;         // what the window shows on screen (null: nothing)
+    // For tests driving the program from outside: a text description of the window's named
+    // controls, and a click on the middle of a named control (posted).
+    std::function<QByteArray()> OnDescribe;
+    std::function<void(const QString& Name)> OnClickControl;
 
     // Runs one command line ("RAISE", "KEY 112", ...) and returns the answer line.
     QByteArray Handle(const QByteArray& command);
@@ -84,10 +89,21 @@ bool RaiseProgWindow(HWND Handle);
 bool RestoreProgWindow(HWND Handle);
 bool MinimizeProgWindow(HWND Handle);
 bool CloseProgWindow(HWND Handle);
-bool PostKeyToProgWindow(HWND Handle, int VirtualKey);
+// Modifier keys held with a posted key.
+enum : int {
+    kKeyShift = 1,
+    kKeyAlt = 2,
+    kKeyCtrl = 4
+};
+bool PostKeyToProgWindow(HWND Handle, int VirtualKey, int Modifiers = 0);
 // The window's answer to a query-end-session; -1 when it did not answer.
 int QueryEndSessionProgWindow(HWND Handle);
 // A picture of what the window shows on screen, saved by that program as a PNG file beside
 // its endpoint (the private registry folder); returns the file's path, empty when the window
 // gave none. The file goes when the window's endpoint closes.
 QString GrabProgWindow(HWND Handle);
+// The window's description of its named controls (see TForm::DescribeControls); empty when
+// the window gave none.
+QByteArray DescribeProgWindow(HWND Handle);
+// Posts a click on the middle of the window's control of that name.
+bool ClickProgWindowControl(HWND Handle, const QString& Name);

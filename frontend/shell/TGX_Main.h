@@ -278,6 +278,9 @@ public:
     // Offers the movie sync's error log (and an owed artwork-caching prompt) and waits for
     // the answers; false when the program closes meanwhile.
     bool OfferMovieSyncErrors();
+    // The error prompt (NO preselected) and, on YES, the viewer of ErrorType's log; waits for
+    // the answers; false when the program closes meanwhile.
+    bool OfferSyncErrors(const QString& ErrorType);
     // The out-of-sync titles report and the albums-by-album-artist report (at close).
     void OutofSyncTitlesReport();
 

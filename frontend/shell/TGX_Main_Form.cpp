@@ -60,21 +60,36 @@ void TForm1::CreateControls()
     ImageBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
     ImageBackground->SetHitTest(false);
 
-    auto label = [this](const char* name, qreal x, qreal y, qreal w, qreal h, qreal size) {
-        auto* l = new ui::TLabel(ScaledLayout, QString::fromLatin1(name));
+    const QColor ghostWhite(0xF8, 0xF8, 0xFF), lightSkyBlue(0x87, 0xCE, 0xFA);
+    auto label = [&](ui::TControl* parent, const char* name, qreal x, qreal y, qreal w, qreal h, const char* family,
+                     qreal size, const QColor& colour) {
+        auto* l = new ui::TLabel(parent, QString::fromLatin1(name));
         l->SetBounds(x, y, w, h);
-        l->SetFont(QStringLiteral("Arial"), size);
-        l->SetFontColor(QColor(0xF8, 0xF8, 0xFF));
+        l->SetFont(QString::fromLatin1(family), size);
+        l->SetFontColor(colour);
         return l;
     };
-    LabelTitle = label("LabelTitle", 314, 22, 1292, 50, 37);
-    LabelYear = label("LabelYear", 314, 74, 200, 30, 22);
-    LabelRuntime = label("LabelRuntime", 520, 74, 300, 30, 22);
-    LabelTitleNum = label("LabelTitleNum", 1606, 22, 150, 30, 22);
-    LabelTotalTitles = label("LabelTotalTitles", 1756, 22, 150, 30, 22);
-    LabelProcessing = label("LabelProcessing", 160, 380, 1600, 70, 40);
+    // The title strip along the bottom: the selection's title, year or artist, and running
+    // time or track summary; the counter sits at the bottom right of the screen.
+    auto* strip = new ui::TImage(ScaledLayout, QStringLiteral("ImageTitleSummary"));
+    strip->SetBounds(24, 880, 1585, 200);
+    strip->SetHitTest(false);
+    LabelTitle = label(strip, "LabelTitle", 314, 22, 1271, 43, "Arial", 37, ghostWhite);
+    LabelTitle->SetAutoSize(true);
+    LabelYear = label(strip, "LabelYear", 314, 65, 900, 43, "Verdana", 32, ghostWhite);
+    LabelRuntime = label(strip, "LabelRuntime", 314, 108, 900, 43, "Verdana", 32, lightSkyBlue);
+    LabelTitleNum = label(ScaledLayout, "LabelTitleNum", 1620, 986, 90, 43, "Verdana", 32, ghostWhite);
+    LabelTitleNum->SetHorzAlign(ui::TTextAlign::Trailing);
+    LabelTotalTitles = label(ScaledLayout, "LabelTotalTitles", 1722, 988, 190, 43, "Verdana", 32, lightSkyBlue);
+    // Glows and the strip's shadow; the background logic colours them to suit the picture.
+    new ui::TShadowEffect(strip, QStringLiteral("ImageTitleSummary_ShadowEffect"));
+    new ui::TGlowEffect(LabelTitle, QStringLiteral("LabelTitle_GlowEffect")); // gold until then
+    for (ui::TLabel* l : {LabelYear, LabelRuntime, LabelTitleNum, LabelTotalTitles})
+        new ui::TGlowEffect(l, l->Name() + QStringLiteral("_GlowEffect"));
+    LabelProcessing = label(ScaledLayout, "LabelProcessing", 160, 380, 1600, 70, "Arial", 40, ghostWhite);
     LabelProcessing->SetHorzAlign(ui::TTextAlign::Center);
-    LabelProcessingStatus = label("LabelProcessingStatus", 160, 460, 1600, 240, 26);
+    LabelProcessingStatus =
+        label(ScaledLayout, "LabelProcessingStatus", 160, 460, 1600, 240, "Arial", 26, ghostWhite);
     LabelProcessingStatus->SetHorzAlign(ui::TTextAlign::Center);
     LabelProcessingStatus->SetVertAlign(ui::TTextAlign::Leading);
     LabelProcessingStatus->SetWordWrap(true);

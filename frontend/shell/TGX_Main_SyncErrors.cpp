@@ -71,18 +71,25 @@ bool TForm1::SyncErrorRowKey(const QString& Key)
     return false;
 }
 
-bool TForm1::OfferMovieSyncErrors()
+bool TForm1::OfferSyncErrors(const QString& ErrorType)
 {
     SettingsIndex = 1; // NO preselected
     ShowSyncErrorPrompt(QString());
     if (!WaitWhileRow(RowSyncErrorPrompt))
         return false;
     if (SettingsIndex == 0) {
-        ShowErrorType = QStringLiteral("MovieSyncErrors");
+        ShowErrorType = ErrorType;
         ShowSyncErrors();
         if (!WaitWhileRow(RowSyncErrors))
             return false;
     }
+    return true;
+}
+
+bool TForm1::OfferMovieSyncErrors()
+{
+    if (!OfferSyncErrors(QStringLiteral("MovieSyncErrors")))
+        return false;
     // An artwork-caching prompt that came due while this one was up.
     if (ShowArtCacheErrorPrompt) {
         ShowArtCacheErrorPrompt = false;

@@ -10,23 +10,6 @@
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_MainVars.h"
 #include "frontend/sync/TGX_SyncMusic.h"
-#include "platform/Pump.h"
-
-namespace {
-
-// False when the program closes meanwhile.
-bool WaitWhileRowIs(tRowTypes row)
-{
-    while (Row == row) {
-        SleepMs(10);
-        if (Closing)
-            return false;
-        Pump();
-    }
-    return true;
-}
-
-} // namespace
 
 void TForm1::SyncMusic()
 {
@@ -77,18 +60,8 @@ void TForm1::SyncMusic()
             MusicScreens().UpdatePlaylistLabels();
     };
     host.OfferErrors = [this] {
-        SettingsIndex = 1; // NO preselected
         PrevRow = Row;
-        ShowSyncErrorPrompt(QString());
-        if (!WaitWhileRowIs(RowSyncErrorPrompt))
-            return false;
-        if (SettingsIndex == 0) {
-            ShowErrorType = QStringLiteral("MusicSyncErrors");
-            ShowSyncErrors();
-            if (!WaitWhileRowIs(RowSyncErrors))
-                return false;
-        }
-        return true;
+        return OfferSyncErrors(QStringLiteral("MusicSyncErrors"));
     };
     host.End = [this] {
         MusicSyncInProgress = false;

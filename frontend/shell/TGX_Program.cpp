@@ -123,17 +123,25 @@ int RunTGXProgram(int argc, char** argv)
         if (form)
             form->showMinimized();
     };
-    endpoint.OnKey = [&form](int vk) {
+    endpoint.OnKey = [&form](int vk, int modifiers) {
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
-            (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()));
+            (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()) +
+            (modifiers ? QStringLiteral(" with modifiers ") + QString::number(modifiers) : QString()));
+        // The endpoint's modifier bits are the shift-state bits of the key handlers.
         if (form)
-            form->PostKey(static_cast<quint16>(vk));
+            form->PostKey(static_cast<quint16>(vk), static_cast<quint8>(modifiers));
     };
     // What the window shows on screen (not a fresh rendering): a window that is not on
     // screen gives nothing.
     endpoint.OnGrab = [&form]() -> QImage {
         QScreen* screen = form && form->isVisible() ? form->screen() : nullptr;
         return screen ? screen->grabWindow(form->winId()).toImage() : QImage();
+    };
+    endpoint.OnDescribe = [&form] { return form ? form->DescribeControls() : QByteArray(); };
+    endpoint.OnClickControl = [&form](const QString& name) {
+        LogInstanceEvent(QStringLiteral("Click on ") + name);
+        if (form && !form->ClickControl(name))
+            LogInstanceEvent(QStringLiteral("No control to click: ") + name);
     };
     // A close request of any source (the window, its endpoint, SIGTERM or SIGINT) takes the
     // path of a window close; it also ends the waits and prompts that watch Closing.

@@ -8,6 +8,7 @@
 #include "frontend/sync/TGX_FolderScan.h"
 #include "library/TGX_FolderScan_List.h"
 #include "platform/AtomicFile.h"
+#include "platform/Network.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
@@ -419,6 +420,13 @@ QList<tMusicDirectories> ScanMusicFolders(tMusicSyncHost& host, const tTranslati
         for (tScannedFolders& f : Settings.MusicFolders) {
             f.Done = false;
             roots.append(f.Folder);
+            // A folder on a drive letter that is not there: its network drive is mapped again
+            // before the scan looks.
+            if (!QFileInfo(MapPath(f.Folder)).isDir() && !f.Folder.isEmpty()) {
+                const QChar letter = f.Folder.at(0).toUpper();
+                if (letter >= QLatin1Char('A') && letter <= QLatin1Char('Z'))
+                    RefreshMappedDrive(letter);
+            }
             reachable.append(QFileInfo(MapPath(f.Folder)).isDir());
         }
     }
@@ -559,7 +567,10 @@ bool SyncMusic(tMusicSyncHost host)
                 ReportError(QStringLiteral("ImportMusic"), e);
             }
             MusicLoaded = false;
-            for (const QString& d : debug) Dbg(d);
+            if (Settings.Debug) {
+                const QString importLog = ProgramPath(QStringLiteral("Logs/DebugLog_MusicImport.txt"));
+                for (const QString& d : debug) AppendString(importLog, LogSafeText(d));
+            }
             CompleteMusicLibrary(MusicDB, errors);
             qint32 count = 0;
             for (const tMusic& a : MusicDB.Albums) count += qint32(a.Tracks.size());

@@ -75,6 +75,12 @@ QStringList Names(const QList<tCrewMember>& crew)
 // The top of the panel stacked from the title down to the description.
 void LayoutPanelTop(tDetailsPanelControls& d)
 {
+    // The running time and the genres keep one line's height and grow with wrapped text;
+    // the rating reason takes no room when empty.
+    auto fit = [](ui::TLabel* l, qreal line) {
+        l->SetHeight(std::max(line, l->TextSize().height()));
+        return l->Height();
+    };
     qreal y = 0;
     d.LabelDetailsTitle->SetY(y);
     y += d.LabelDetailsTitle->Height();
@@ -82,9 +88,9 @@ void LayoutPanelTop(tDetailsPanelControls& d)
     d.ImageDetailsStars->SetY(y);
     y += 50;
     d.LabelDetailsRuntime->SetY(y);
-    y += d.LabelDetailsRuntime->Height() + 5;
+    y += fit(d.LabelDetailsRuntime, 43) + 5;
     d.LabelDetailsGenres->SetY(y);
-    y += d.LabelDetailsGenres->Height() + 8;
+    y += fit(d.LabelDetailsGenres, 31) + 8;
     const qreal reasonHeight = d.LabelDetailsRatingReason->Text().isEmpty()
         ? 0
         : std::max<qreal>(31, d.LabelDetailsRatingReason->TextSize().height());
@@ -214,20 +220,33 @@ tDetailsPanelControls CreateDetailsPanel(TForm1& form)
 {
     tDetailsPanelControls d;
     ui::TControl* layout = form.ScaledLayout;
-    d.ImageRated = new ui::TImage(layout, QStringLiteral("ImageRated"));
-    d.ImageRated->SetBounds(24 + 250, 880 + 69, 40, 40);
+    // The strip's pictures and backings sit in the title strip.
+    ui::TControl* strip = form.FindControl(QStringLiteral("ImageTitleSummary"));
+    if (!strip)
+        strip = layout;
+    d.ImageRated = new ui::TImage(strip, QStringLiteral("ImageRated"));
+    d.ImageRated->SetBounds(250, 69, 40, 40);
     d.ImageRated->SetWrapMode(ui::TImageWrapMode::Stretch);
-    d.ImageStars = new ui::TImage(layout, QStringLiteral("ImageStars"));
-    d.ImageStars->SetBounds(408, 880 + 70, 175, 33);
+    d.ImageStars = new ui::TImage(strip, QStringLiteral("ImageStars"));
+    d.ImageStars->SetBounds(408, 70, 175, 33);
     d.ImageStars->SetWrapMode(ui::TImageWrapMode::Stretch);
     for (ui::TImage* i : {d.ImageRated, d.ImageStars}) {
         i->SetHitTest(false);
         i->SetVisible(false);
+        new ui::TGlowEffect(i, i->Name() + QStringLiteral("_GlowEffect"));
     }
-    d.Rectangle_Title = Backing(layout, "Rectangle_Title", 24 + 304, 880 + 22);
-    d.Rectangle_Year = Backing(layout, "Rectangle_Year", 24 + 160, 880 + 65);
-    d.Rectangle_Runtime = Backing(layout, "Rectangle_Runtime", 24 + 304, 880 + 108);
+    d.Rectangle_Title = Backing(strip, "Rectangle_Title", 304, 22);
+    d.Rectangle_Year = Backing(strip, "Rectangle_Year", 160, 65);
+    d.Rectangle_Runtime = Backing(strip, "Rectangle_Runtime", 304, 108);
     d.Rectangle_Nums = Backing(layout, "Rectangle_Nums", 1642, 987);
+    // Backings behind the texts they back.
+    for (ui::TLabel* l : {form.LabelTitle, form.LabelYear, form.LabelRuntime})
+        if (l && l->parentItem() == strip) {
+            for (ui::TRectangle* r : {d.Rectangle_Title, d.Rectangle_Year, d.Rectangle_Runtime})
+                r->stackBefore(l);
+        }
+    if (form.LabelTitleNum && form.LabelTitleNum->parentItem() == layout)
+        d.Rectangle_Nums->stackBefore(form.LabelTitleNum);
 
     d.ImageDetailsBackground = new ui::TImage(layout, QStringLiteral("ImageDetailsBackground"));
     d.ImageDetailsBackground->SetBounds(1120, 0, 800, 1080);

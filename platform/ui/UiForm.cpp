@@ -1,4 +1,5 @@
 #include "platform/ui/UiForm.h"
+#include "platform/ui/UiLabel.h"
 #include "platform/ui/UiLayout.h"
 #include <QCloseEvent>
 #include <QGraphicsScene>
@@ -79,6 +80,42 @@ TControl* TForm::ClickAt(const QPointF& scenePos)
     if (c)
         c->Click();
     return c;
+}
+
+namespace {
+
+void Describe(const TControl* parent, QByteArray& out)
+{
+    for (const TControl* c : parent->Controls()) {
+        if (!c->Name().isEmpty()) {
+            QString line = c->Name();
+            for (qreal v : {c->Position().x(), c->Position().y(), c->Width(), c->Height(), c->effectiveOpacity()})
+                line += QLatin1Char('\t') + QString::number(v, 'f', 2);
+            line += c->isVisible() ? QStringLiteral("\t1") : QStringLiteral("\t0");
+            if (const auto* label = qobject_cast<const TLabel*>(c))
+                line += QLatin1Char('\t') + QString(label->Text()).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+            out += line.toUtf8() + '\n';
+        }
+        Describe(c, out);
+    }
+}
+
+} // namespace
+
+QByteArray TForm::DescribeControls() const
+{
+    QByteArray out;
+    Describe(root_, out);
+    return out;
+}
+
+bool TForm::ClickControl(const QString& name)
+{
+    TControl* c = FindControl(name);
+    if (!c || !c->isVisible())
+        return false;
+    ClickAt(c->mapToScene(QPointF(c->Width() / 2, c->Height() / 2)));
+    return true;
 }
 
 QImage TForm::Grab() const

@@ -56,6 +56,13 @@ public:
 
     // Draws the whole client area into an image (works without showing the form).
     QImage Grab() const;
+    // One line per named control, depth first in creation order: name, position in its
+    // parent, width, height, opacity on screen (its own times its parents'), shown (1 or 0)
+    // and, for labels, the text; tab-separated, UTF-8.
+    QByteArray DescribeControls() const;
+    // Clicks the middle of the named control as a mouse would (the control on top there
+    // takes it); false when no such control is shown.
+    bool ClickControl(const QString& name);
 
     std::function<void(QKeyEvent*)> OnKeyDown;
     std::function<void(const QPointF& scenePos)> OnMouseMove;

@@ -144,3 +144,47 @@ TEST_F(WindowRegistry, GrabSavesWhatTheWindowShowsBesideItsEndpoint)
     window.Close();
     EXPECT_FALSE(QFile::exists(file)) << "the picture goes with the endpoint";
 }
+
+TEST_F(WindowRegistry, DescribeAndClickReachTheWindowsHandlers)
+{
+    TWindowEndpoint window("TFMAppClass", "Describe me");
+    ASSERT_TRUE(window.Listen());
+    const HWND h = FindProgWindow("TFMAppClass", "Describe me");
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(DescribeProgWindow(h).isEmpty()) << "a window without a description gives none";
+    EXPECT_FALSE(ClickProgWindowControl(h, "Button"));
+    window.OnDescribe = [] { return QByteArray("Button\t1.00\t2.00\t3.00\t4.00\t1.00\t1\nLabel\tä\n"); };
+    EXPECT_EQ(DescribeProgWindow(h), QByteArray("Button\t1.00\t2.00\t3.00\t4.00\t1.00\t1\nLabel\tä\n"));
+    QStringList clicked;
+    window.OnClickControl = [&](const QString& name) { clicked << name; };
+    EXPECT_TRUE(ClickProgWindowControl(h, "Cover Ä"));
+    EXPECT_FALSE(ClickProgWindowControl(h, "")) << "no name, no click";
+    EXPECT_FALSE(ClickProgWindowControl(h, "two\nlines"));
+    EXPECT_TRUE(WaitUntil([&] { return !clicked.isEmpty(); }, 5, 2000));
+    EXPECT_EQ(clicked, QStringList({"Cover Ä"}));
+    const QString file = window.ServerPath() + ".txt";
+    EXPECT_TRUE(QFile::exists(file));
+    window.Close();
+    EXPECT_FALSE(QFile::exists(file)) << "the description goes with the endpoint";
+}
+
+TEST_F(WindowRegistry, KeysCarryTheirModifiers)
+{
+    TWindowEndpoint window("TFMAppClass", "Keys");
+    ASSERT_TRUE(window.Listen());
+    QList<QPair<int, int>> got;
+    window.OnKey = [&](int vk, int modifiers) { got.append({vk, modifiers}); };
+    const HWND h = FindProgWindow("TFMAppClass", "Keys");
+    ASSERT_TRUE(PostKeyToProgWindow(h, 'S', kKeyAlt));
+    ASSERT_TRUE(PostKeyToProgWindow(h, 13));
+    ASSERT_TRUE(PostKeyToProgWindow(h, 'P', kKeyCtrl | kKeyShift));
+    const struct
+    {
+        const char* command;
+        const char* answer;
+    } cases[] = {{"KEY 65 8", "0"}, {"KEY 65 -1", "0"}, {"KEY 65 2 1", "0"}, {"KEY 65 x", "0"}, {"KEY 0 2", "0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(window.Handle(c.command), c.answer) << c.command;
+    EXPECT_TRUE(WaitUntil([&] { return got.size() == 3; }, 5, 2000));
+    EXPECT_EQ(got, (QList<QPair<int, int>>{{'S', kKeyAlt}, {13, 0}, {'P', kKeyCtrl | kKeyShift}}));
+}

@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         window.OnRaise = [] { say("RAISE"); };
         window.OnRestore = [] { say("RESTORE"); };
         window.OnMinimize = [] { say("MINIMIZE"); };
-        window.OnKey = [](int vk) { say(QStringLiteral("KEY %1").arg(vk)); };
+        window.OnKey = [](int vk, int) { say(QStringLiteral("KEY %1").arg(vk)); };
         window.OnQueryEndSession = [] { say("QUERYENDSESSION"); return 1; };
         window.OnClose = [&] { say("CLOSE"); app.quit(); };
         if (!window.Listen()) return 66;

@@ -428,8 +428,9 @@ TEST(MainFormScreen, NamedItemsSitWhereTheScaledLayoutPutsThem)
         EXPECT_NEAR(XScale, c.w / 1920.0, 1e-5);
         EXPECT_NEAR(fx.form->ScaledLayout->ScaleX(), c.scale, 1e-5);
         const QRectF title = fx.form->LabelTitle->AbsoluteRect();
-        EXPECT_NEAR(title.left(), c.left + 314 * c.scale, 0.01) << c.w;
-        EXPECT_NEAR(title.top(), c.top + 22 * c.scale, 0.01) << c.w;
+        // In the title strip at (24, 880).
+        EXPECT_NEAR(title.left(), c.left + (24 + 314) * c.scale, 0.01) << c.w;
+        EXPECT_NEAR(title.top(), c.top + (880 + 22) * c.scale, 0.01) << c.w;
         const QRectF status = fx.form->LabelProcessingStatus->AbsoluteRect();
         EXPECT_NEAR(status.top(), c.top + 460 * c.scale, 0.01) << c.w;
         EXPECT_NEAR(status.width(), 1600 * c.scale, 0.01) << c.w;

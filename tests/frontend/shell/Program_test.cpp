@@ -3,6 +3,7 @@
 // close; the automatic scan over a generated library with a broken document, its prompt on
 // screen answered by a key or ended by a close; SIGTERM during a save.
 #include <gtest/gtest.h>
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ProgramWindow.h"
 
 #include "frontend/shell/TGX_Program.h"
@@ -33,45 +34,12 @@
 
 namespace {
 
-void CopyTree(const QString& from, const QString& to)
-{
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + fi.fileName();
-        if (fi.isDir()) {
-            QDir().mkpath(target);
-            CopyTree(fi.filePath(), target);
-        } else {
-            QFile::copy(fi.filePath(), target);
-        }
-    }
-}
-
 // Environment of the child programs: the test's program folder, its own runtime folder
-// (window endpoints and mailslots), offscreen.
-struct ProgramFixture
+// (window endpoints and mailslots), offscreen. Debug and PerfMon on; no controller, so no
+// prompt waits on one.
+struct ProgramFixture : TgxProgramRun
 {
-    TestProgramDir dir;
-    QTemporaryDir runtime;
-    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-
-    ProgramFixture()
-    {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("TGX_PROGRAM_DIR", dir.path());
-        env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        CopyTree(BuildTreeFile("programfiles"), dir.path());
-        // Debug and PerfMon on; no controller, so no prompt waits on one.
-        dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
-                             "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
-                             "[Startup & Logging Options]\r\nPerformanceLogging=True\r\nDebugLogging=True\r\n\r\n");
-    }
-    ~ProgramFixture() { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
-
-    QString DebugLog() const { return QString::fromUtf8(dir.read("Logs/DebugLog_Startup.txt")); }
+    ProgramFixture() { WriteConfig({}, "PerformanceLogging=True\r\nDebugLogging=True\r\n"); }
     bool PerfLogWritten() const
     {
         return !QDir(dir.file("Logs")).entryList({"Startup Performance Log_*.txt"}).isEmpty();
@@ -86,19 +54,9 @@ struct LibraryFixture : ProgramFixture
 
     explicit LibraryFixture(int titles)
     {
-        const QString generator = BuildTreeFile("tools/fakelibrary/fakelibrary");
-        if (generator.isEmpty())
+        if (!GenerateLibrary(titles))
             return;
-        QProcess gen;
-        gen.start(generator, {"--out", dir.file("Media"), "--titles", QString::number(titles), "--no-noise"});
-        if (!gen.waitForFinished(60000) || gen.exitCode() != 0)
-            return;
-        dir.write("PathMap.ini", ("M:\\Movies=" + dir.file("Media/Movies") + "\n").toUtf8());
-        dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
-                             "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
-                             "[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n"
-                             "[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n"
-                             "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
+        WriteConfig(LibraryConfig());
         ready = true;
     }
 
@@ -112,17 +70,7 @@ struct LibraryFixture : ProgramFixture
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("<Title><ID>broken") > 0;
     }
     // The sync's own debug log (Logs/DebugLog_<date>.txt).
-    QString SyncLog() const
-    {
-        const QStringList logs = QDir(dir.file("Logs")).entryList({"DebugLog_2*.txt"}, QDir::Files, QDir::Time);
-        return logs.isEmpty() ? QString() : QString::fromUtf8(dir.read("Logs/" + logs.first()));
-    }
     bool Exists(const QString& relative) const { return QFileInfo(dir.file(relative)).size() > 0; }
-    HWND Window() const
-    {
-        AppVersion();
-        return WaitForProgWindow(kMainWindowClass, MakeWindowName());
-    }
 };
 
 // What the window shows on screen, copied beside the test executable for a look.

@@ -2,93 +2,32 @@
 // the icon bar shows the skin's icons, and a skin folder without the marker file gives the
 // same screen as the default skin.
 #include <gtest/gtest.h>
-#include "tests/support/ProgramWindow.h"
+#include "tests/support/ProgramRun.h"
 
-#include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_Program.h"
-#include "tests/support/BuildTree.h"
-#include "tests/support/TempDir.h"
-
-#include "platform/ProgramVersion.h"
 #include "platform/Pump.h"
-#include "platform/WindowRegistry.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 
 namespace {
 
-void CopyTree(const QString& from, const QString& to)
+struct SkinProgram : TgxProgramRun
 {
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + fi.fileName();
-        if (fi.isDir()) {
-            QDir().mkpath(target);
-            CopyTree(fi.filePath(), target);
-        } else {
-            QFile::copy(fi.filePath(), target);
-        }
-    }
-}
-
-struct SkinProgram
-{
-    TestProgramDir dir;
-    QTemporaryDir runtime;
-    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QProcess tgx;
-
     explicit SkinProgram(const QString& skin)
     {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("TGX_PROGRAM_DIR", dir.path());
-        env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        CopyTree(BuildTreeFile("programfiles"), dir.path());
-        dir.write("TGX.cfg", ("[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
-                              "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
-                              "[Display Settings]\r\nTGXSkin=" +
-                                 skin + "\r\nCoverProfile=TGX\r\n\r\n[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n")
-                                 .toUtf8());
+        WriteConfig(("[Display Settings]\r\nTGXSkin=" + skin + "\r\nCoverProfile=TGX\r\n\r\n").toUtf8());
     }
-    ~SkinProgram()
-    {
-        if (tgx.state() != QProcess::NotRunning) {
-            tgx.kill();
-            tgx.waitForFinished(5000);
-        }
-        qputenv("XDG_RUNTIME_DIR", oldRuntime);
-    }
-    QString DebugLog() const { return QString::fromUtf8(dir.read("Logs/DebugLog_Startup.txt")); }
     // Starts TGX, waits for the end of start-up and grabs the main screen.
     QImage Run(const QString& shot)
     {
-        tgx.setProcessEnvironment(env);
-        tgx.start(BuildTreeFile("programs/TGX"), {});
-        if (!tgx.waitForStarted(5000))
+        if (!Start() || !WaitUntil([&] { return DebugLog().contains("END OF STARTUP DEBUG LOG"); }, 10, 20000))
             return {};
-        if (!WaitUntil([&] { return DebugLog().contains("END OF STARTUP DEBUG LOG"); }, 10, 20000))
-            return {};
-        AppVersion();
-        const HWND window = WaitForProgWindow(kMainWindowClass, "TGX v" + TGXVersion);
+        const HWND window = Window();
         Pump();
-        const QString grabbed = GrabProgWindow(window);
-        QImage img(grabbed);
-        const QString keepDir = qEnvironmentVariable("TGX_SCREENSHOT_DIR", QCoreApplication::applicationDirPath() + "/screenshots");
-        QDir().mkpath(keepDir);
-        QFile::remove(keepDir + "/" + shot + ".png");
-        QFile::copy(grabbed, keepDir + "/" + shot + ".png");
-        CloseProgWindow(window);
-        tgx.waitForFinished(10000);
+        const QImage img = GrabWindowImage(window);
+        KeepScreenshot(img, shot);
+        Stop(window, 10000);
         return img;
     }
     QStringList SkinErrors() const

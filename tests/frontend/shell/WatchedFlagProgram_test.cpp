@@ -3,74 +3,29 @@
 // watched through its flag file in the title's folder, and the next start's scan reads the
 // flag back.
 #include <gtest/gtest.h>
-#include "tests/support/ProgramWindow.h"
+#include "tests/support/ProgramRun.h"
 
-#include "frontend/shell/TGX_Program.h"
-#include "tests/support/BuildTree.h"
-#include "tests/support/TempDir.h"
-
-#include "platform/ProgramVersion.h"
 #include "platform/Pump.h"
-#include "platform/WindowRegistry.h"
 #include "shared/TGX_VirtualKeys.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
 
-void CopyTree(const QString& from, const QString& to)
+// Four titles: a video file, a DVD folder, a Blu-ray folder and an ISO image; no sets.
+struct MovieLibraryProgram : TgxProgramRun
 {
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + fi.fileName();
-        if (fi.isDir()) {
-            QDir().mkpath(target);
-            CopyTree(fi.filePath(), target);
-        } else {
-            QFile::copy(fi.filePath(), target);
-        }
-    }
-}
-
-struct MovieLibraryProgram
-{
-    TestProgramDir dir;
-    QTemporaryDir runtime;
-    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     bool ready = false;
 
     MovieLibraryProgram()
     {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("TGX_PROGRAM_DIR", dir.path());
-        env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        CopyTree(BuildTreeFile("programfiles"), dir.path());
-        // Four titles: a video file, a DVD folder, a Blu-ray folder and an ISO image; no sets.
-        QProcess gen;
-        gen.start(BuildTreeFile("tools/fakelibrary/fakelibrary"), {"--out", dir.file("Media"), "--titles", "4", "--no-noise"});
-        if (!gen.waitForFinished(60000) || gen.exitCode() != 0)
+        if (!GenerateLibrary(4))
             return;
-        dir.write("PathMap.ini", ("M:\\Movies=" + dir.file("Media/Movies") + "\n").toUtf8());
-        dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
-                             "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
-                             "[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n"
-                             "[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n"
-                             "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
+        WriteConfig(LibraryConfig());
         ready = true;
     }
-    ~MovieLibraryProgram() { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
-
     QStringList FlagFiles() const
     {
         QStringList found;
@@ -79,45 +34,24 @@ struct MovieLibraryProgram
             found.append(it.next());
         return found;
     }
-    QString DebugLog() const { return QString::fromUtf8(dir.read("Logs/DebugLog_Startup.txt")); }
-    HWND Window() const
-    {
-        AppVersion();
-        return WaitForProgWindow(kMainWindowClass, MakeWindowName());
-    }
-    qint64 DatabaseSize() const { return QFileInfo(dir.file("TGX_MovieDB.bin")).size(); }
+    qint64 DatabaseSize() const { return FileSize("TGX_MovieDB.bin"); }
 };
-
-void Screenshot(HWND window, const QString& name)
-{
-    const QString grabbed = GrabProgWindow(window);
-    if (grabbed.isEmpty())
-        return;
-    const QString keep = QCoreApplication::applicationDirPath() + "/screenshots/" + name + ".png";
-    QDir().mkpath(QFileInfo(keep).path());
-    QFile::remove(keep);
-    QFile::copy(grabbed, keep);
-}
 
 } // namespace
 
 TEST(TGXProgramTitleList, EscOnTheCoverRowsWritesTheWatchedFlagFile)
 {
-    const QString tgx = BuildTreeFile("programs/TGX");
     MovieLibraryProgram fx;
     ASSERT_TRUE(fx.ready);
     ASSERT_TRUE(fx.FlagFiles().isEmpty());
 
-    QProcess p;
-    p.setProcessEnvironment(fx.env);
-    p.start(tgx, {});
-    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(fx.Start());
     // The scan's library is saved, and the title list built after it.
     ASSERT_TRUE(WaitUntil([&] { return fx.DatabaseSize() > 0; }, 20, 60000)) << fx.DebugLog().toStdString();
-    HWND window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (window = fx.Window()) != 0; }, 20, 10000));
+    const HWND window = fx.Window();
+    ASSERT_NE(window, 0u);
     QThread::msleep(500);
-    Screenshot(window, "title-list-after-scan");
+    KeepScreenshot(GrabWindowImage(window), "title-list-after-scan");
 
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_ESCAPE));
     ASSERT_TRUE(WaitUntil([&] { return !fx.FlagFiles().isEmpty(); }, 20, 10000)) << fx.DebugLog().toStdString();
@@ -142,11 +76,9 @@ TEST(TGXProgramTitleList, EscOnTheCoverRowsWritesTheWatchedFlagFile)
         << fx.FlagFiles().join(",").toStdString();
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_ESCAPE));
     EXPECT_TRUE(WaitUntil([&] { return fx.FlagFiles() == flags; }, 20, 10000));
-    Screenshot(window, "title-list-after-esc");
+    KeepScreenshot(GrabWindowImage(window), "title-list-after-esc");
 
-    ASSERT_TRUE(CloseProgWindow(window));
-    ASSERT_TRUE(p.waitForFinished(15000));
-    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(fx.Stop(window));
     EXPECT_TRUE(fx.DatabaseSize() > 0);
     EXPECT_EQ(fx.FlagFiles().size(), 1) << "the flag file outlives the program";
 }

@@ -415,3 +415,31 @@ TEST_F(MusicSync, UnreachableFolderKeepsItsTracksAndDamagedSnapshotRebuilds)
     ASSERT_TRUE(Sync());
     EXPECT_EQ(CountTracks("One"), 1);
 }
+
+TEST_F(MusicSync, BadFilesAndLinkLoopsEndInTheLogsNotInACrash)
+{
+    Settings.Debug = true;
+    Write("A/x;y.mp3", Fields("Disc", "X", "Semi", "1"), 1);
+    Write("A/ok.mp3", Fields("Disc", "X", "Fine", "2"), 2);
+    QFile(Root() + "A/empty.mp3").open(QIODevice::WriteOnly);  // zero bytes
+    ASSERT_TRUE(QFile::link(Root() + "A", Root() + "A/loop")); // a folder link back to its parent
+
+    ASSERT_TRUE(Sync());
+    EXPECT_EQ(CountTracks("Semi"), 1);
+    EXPECT_EQ(CountTracks("Fine"), 1) << "the link loop must not import the folder twice";
+    EXPECT_TRUE(ErrorLog().contains("Illegal characters found in filename:  " + Root() + "A/ \"x;y.mp3\""));
+    EXPECT_TRUE(ErrorLog().contains("Unreadable Tags in file " + Root() + "A/empty.mp3")) << ErrorLog().toStdString();
+    // The import's own debug lines go to its own log.
+    const QString importLog = QString::fromUtf8(program.read("Logs/DebugLog_MusicImport.txt"));
+    EXPECT_TRUE(importLog.contains("      ! Illegal characters found in filename: x;y.mp3")) << importLog.toStdString();
+    for (const QString& log : QDir(program.file("Logs")).entryList({"DebugLog_2*.txt"}, QDir::Files))
+        EXPECT_FALSE(program.read("Logs/" + log).contains("Illegal characters")) << log.toStdString();
+
+    // Debug off: no import log is written.
+    QFile::remove(program.file("Logs/DebugLog_MusicImport.txt"));
+    Settings.Debug = false;
+    Write("A/x;y.mp3", Fields("Disc", "X", "Semi", "1"), 3);
+    ASSERT_TRUE(Sync());
+    EXPECT_FALSE(QFile::exists(program.file("Logs/DebugLog_MusicImport.txt")));
+    EXPECT_EQ(CountTracks("Semi"), 1);
+}

@@ -68,8 +68,8 @@ protected:
         form = std::make_unique<TForm1>();
         Form1 = form.get();
         form->PreLoadCoverArt(false);
-        strip = new ui::TImage(form->ScaledLayout, "ImageTitleSummary");
-        strip->SetBounds(24, 880, 1585, 200);
+        strip = form->Find<ui::TImage>("ImageTitleSummary");
+        ASSERT_NE(strip, nullptr);
         Fakes().Calls.clear();
     }
     void TearDown() override
@@ -378,6 +378,19 @@ TEST_F(CoverWallForm, StripAndPanelTexts)
     t.Title = QString(200, QLatin1Char('W'));
     UpdateDetails(*form);
     EXPECT_EQ(d.LabelDetailsTitle->Height(), 141);
+
+    // Genres that wrap push the rating reason and the description down instead of
+    // running into them.
+    const qreal oneLineReason = d.LabelDetailsRatingReason->Y();
+    EXPECT_EQ(d.LabelDetailsGenres->Height(), 31);
+    t.Genres.clear();
+    for (int i = 1; i <= 30; ++i)
+        t.Genres.append(QStringLiteral("Genre number %1").arg(i));
+    UpdateDetails(*form);
+    EXPECT_GT(d.LabelDetailsGenres->Height(), 62);
+    EXPECT_EQ(d.LabelDetailsRatingReason->Y(), d.LabelDetailsGenres->Y() + d.LabelDetailsGenres->Height() + 8);
+    EXPECT_GT(d.LabelDetailsRatingReason->Y(), oneLineReason + 31);
+    EXPECT_GE(d.LabelDetailsDescription->Y(), d.LabelDetailsRatingReason->Y() + d.LabelDetailsRatingReason->Height() + 10);
 
     // A collection with no member in the library.
     tTitle col;

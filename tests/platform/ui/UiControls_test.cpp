@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 using namespace ui;
 
@@ -391,4 +392,34 @@ TEST(Images, WrapModesPlaceThePicture)
     }
     EXPECT_FALSE(img->LoadFromFile("/nonexistent/picture.png"));
     EXPECT_FALSE(img->IsEmpty()); // a failed load keeps the picture
+}
+
+TEST(Controls, DescribeListsNamedControlsAndClickHitsTheTopOne)
+{
+    Screen s(960, 540); // the layout shows its 1920 x 1080 design at half size
+    auto* panel = Rect(s.layout, "Panel", 100, 200, 400, 300);
+    panel->SetOpacity(0.5);
+    auto* label = new TLabel(panel, "Caption");
+    label->SetBounds(10, 20, 300, 40);
+    label->SetText("Two\nlines");
+    label->SetOpacity(0.5);
+    Rect(panel, "", 0, 0, 10, 10); // unnamed: not listed, its children would be
+    auto* hidden = Rect(s.layout, "Hidden", 0, 0, 50, 50);
+    hidden->SetVisible(false);
+    auto* cover = Rect(s.layout, "Cover", 100, 200, 50, 50); // on top of the panel's corner
+
+    const QStringList lines = QString::fromUtf8(s.form.DescribeControls()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains("Panel\t100.00\t200.00\t400.00\t300.00\t0.50\t1")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Caption\t10.00\t20.00\t300.00\t40.00\t0.25\t1\tTwo\\nlines")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Hidden\t0.00\t0.00\t50.00\t50.00\t1.00\t0"));
+    EXPECT_LT(lines.indexOf(QRegularExpression("^Panel\t.*")), lines.indexOf(QRegularExpression("^Caption\t.*")));
+
+    QStringList clicks;
+    panel->OnClick = [&](TControl*) { clicks << "Panel"; };
+    cover->OnClick = [&](TControl*) { clicks << "Cover"; };
+    EXPECT_TRUE(s.form.ClickControl("Panel"));
+    EXPECT_TRUE(s.form.ClickControl("Cover"));
+    EXPECT_FALSE(s.form.ClickControl("Hidden"));
+    EXPECT_FALSE(s.form.ClickControl("Nothing"));
+    EXPECT_EQ(clicks, QStringList({"Panel", "Cover"}));
 }

@@ -1,0 +1,206 @@
+#include "tests/support/ProgramRun.h"
+
+#include "frontend/shell/TGX_Program.h"
+#include "platform/ProgramVersion.h"
+#include "platform/Pump.h"
+#include "tests/support/BuildTree.h"
+#include "tests/support/ProgramWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+
+namespace {
+
+void CopyTree(const QString& from, const QString& to)
+{
+    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + fi.fileName();
+        if (fi.isDir()) {
+            QDir().mkpath(target);
+            CopyTree(fi.filePath(), target);
+        } else {
+            QFile::copy(fi.filePath(), target);
+        }
+    }
+}
+
+QByteArray g_oldRuntime;
+
+} // namespace
+
+TgxProgramRun::TgxProgramRun()
+{
+    g_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("TGX_PROGRAM_DIR", dir.path());
+    env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    CopyTree(BuildTreeFile("programfiles"), dir.path());
+    WriteConfig();
+}
+
+TgxProgramRun::~TgxProgramRun()
+{
+    if (tgx.state() != QProcess::NotRunning) {
+        tgx.kill();
+        tgx.waitForFinished(5000);
+    }
+    qputenv("XDG_RUNTIME_DIR", g_oldRuntime);
+}
+
+QByteArray TgxProgramRun::BaseConfig()
+{
+    return "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
+           "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n";
+}
+
+QByteArray TgxProgramRun::LibraryConfig()
+{
+    return "[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n"
+           "[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n";
+}
+
+void TgxProgramRun::WriteConfig(const QByteArray& sections, const QByteArray& logging) const
+{
+    dir.write("TGX.cfg", BaseConfig() + sections + "[Startup & Logging Options]\r\n" + logging + "\r\n");
+}
+
+bool TgxProgramRun::GenerateLibrary(int titles, const QStringList& extra)
+{
+    QProcess gen;
+    gen.start(BuildTreeFile("tools/fakelibrary/fakelibrary"),
+        QStringList{"--out", dir.file("Media"), "--titles", QString::number(titles), "--no-noise"} + extra);
+    if (!gen.waitForFinished(60000) || gen.exitStatus() != QProcess::NormalExit || gen.exitCode() != 0)
+        return false;
+    dir.write("PathMap.ini", ("M:\\Movies=" + dir.file("Media/Movies") + "\n").toUtf8());
+    return true;
+}
+
+bool TgxProgramRun::Start(const QStringList& args)
+{
+    tgx.setProcessEnvironment(env);
+    tgx.start(BuildTreeFile("programs/TGX"), args);
+    return tgx.waitForStarted(5000);
+}
+
+HWND TgxProgramRun::Window(int timeoutMs)
+{
+    AppVersion();
+    return WaitForProgWindow(kMainWindowClass, MakeWindowName(), timeoutMs);
+}
+
+bool TgxProgramRun::Stop(HWND window, int timeoutMs)
+{
+    if (!CloseProgWindow(window))
+        return false;
+    return tgx.waitForFinished(timeoutMs) && tgx.exitStatus() == QProcess::NormalExit && tgx.exitCode() == 0;
+}
+
+QString TgxProgramRun::DebugLog() const { return QString::fromUtf8(dir.read("Logs/DebugLog_Startup.txt")); }
+
+QString TgxProgramRun::PerfLog() const
+{
+    const QStringList logs = QDir(dir.file("Logs")).entryList({"Startup Performance Log_*.txt"}, QDir::Files);
+    return logs.isEmpty() ? QString() : QString::fromUtf8(dir.read("Logs/" + logs.first()));
+}
+
+QString TgxProgramRun::SyncLog() const
+{
+    const QStringList logs = QDir(dir.file("Logs")).entryList({"DebugLog_2*.txt"}, QDir::Files, QDir::Time);
+    return logs.isEmpty() ? QString() : QString::fromUtf8(dir.read("Logs/" + logs.first()));
+}
+
+QString TgxProgramRun::AllLogs() const
+{
+    QString all = QString::fromUtf8(dir.read("TGX_ErrorLog.txt"));
+    for (const QString& name : QDir(dir.file("Logs")).entryList({"*.txt"}, QDir::Files))
+        all += QString::fromUtf8(dir.read("Logs/" + name));
+    return all;
+}
+
+qint64 TgxProgramRun::FileSize(const QString& relative) const { return QFileInfo(dir.file(relative)).size(); }
+
+QStringList TgxProgramRun::Lines(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList MatchingLines(const QString& log, const QString& pattern)
+{
+    QStringList out;
+    const QRegularExpression re(pattern);
+    for (const QString& line : log.split(QRegularExpression("\r?\n")))
+        if (re.match(line).hasMatch())
+            out << line;
+    return out;
+}
+
+QImage GrabWindowImage(HWND window)
+{
+    const QString grabbed = GrabProgWindow(window);
+    return grabbed.isEmpty() ? QImage() : QImage(grabbed);
+}
+
+void KeepScreenshot(const QImage& shot, const QString& name)
+{
+    const QString keep = qEnvironmentVariable("TGX_SCREENSHOT_DIR", QCoreApplication::applicationDirPath() + "/screenshots") +
+        "/" + name + ".png";
+    QDir().mkpath(QFileInfo(keep).path());
+    shot.save(keep);
+}
+
+double ScreenDifference(const QImage& a, const QImage& b, double top, double bottom)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    const double scale = std::min(a.width() / 1920.0, a.height() / 1080.0);
+    const double y0 = (a.height() - 1080 * scale) / 2;
+    int differ = 0, all = 0;
+    for (int y = int(y0 + top * scale); y < int(y0 + bottom * scale); y += 2)
+        for (int x = 0; x < a.width(); x += 2, ++all)
+            differ += a.pixel(x, y) != b.pixel(x, y);
+    return all ? double(differ) / all : 0;
+}
+
+QImage SettledScreen(HWND window)
+{
+    QImage last = GrabWindowImage(window);
+    int same = 0;
+    WaitUntil(
+        [&] {
+            QThread::msleep(100);
+            const QImage now = GrabWindowImage(window);
+            same = !now.isNull() && ScreenDifference(now, last) == 0 ? same + 1 : 0;
+            last = now;
+            return same >= 3;
+        },
+        0, 20000);
+    return last;
+}
+
+QImage PressKey(const TgxProgramRun& run, HWND window, int key, const std::function<bool(const QImage&)>& until)
+{
+    const QString received = "Received key " + QString::number(key);
+    const int before = run.AllLogs().count(received);
+    EXPECT_TRUE(PostKeyToProgWindow(window, key));
+    EXPECT_TRUE(WaitUntil([&] { return run.AllLogs().count(received) > before; }, 10, 10000)) << key;
+    if (until) {
+        EXPECT_TRUE(WaitUntil([&] { return until(GrabWindowImage(window)); }, 50, 15000)) << "key " << key;
+    }
+    return SettledScreen(window);
+}

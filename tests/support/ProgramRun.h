@@ -1,0 +1,73 @@
+#pragma once
+// One real run of the TGX program for a test: a temporary program folder with the built
+// program files, its own runtime folder (window endpoints and mailslots), the offscreen
+// platform, optionally a generated library reached as M:\Movies\ through PathMap.ini, and
+// the configuration the test writes. Helpers read its logs, grab its window and post keys
+// the way a person would (one at a time, each once the screen is still again).
+#include "platform/WindowRegistry.h"
+#include "tests/support/TempDir.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+class TgxProgramRun
+{
+public:
+    TestProgramDir dir;
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcess tgx;
+
+    TgxProgramRun();
+    ~TgxProgramRun(); // kills a program still running, restores the environment
+    TgxProgramRun(const TgxProgramRun&) = delete;
+    TgxProgramRun& operator=(const TgxProgramRun&) = delete;
+
+    // The start of every configuration: no privacy notice, no controller.
+    static QByteArray BaseConfig();
+    // The movie folder M:\Movies\ with the automatic scan of its documents.
+    static QByteArray LibraryConfig();
+    // TGX.cfg: BaseConfig(), the given sections ("[Section]\r\nKey=Value\r\n\r\n") and the
+    // logging section with the given lines.
+    void WriteConfig(const QByteArray& sections = {}, const QByteArray& logging = "DebugLogging=True\r\n") const;
+    // tools/fakelibrary into <program folder>/Media (movies under Media/Movies, mapped to
+    // M:\Movies); false when the generator fails.
+    bool GenerateLibrary(int titles, const QStringList& extra = {});
+
+    bool Start(const QStringList& args = {});
+    // The main window of the running program (0 when it did not appear in time).
+    HWND Window(int timeoutMs = 20000);
+    // Closes the window and waits for the program's end; true when it ended with code 0.
+    bool Stop(HWND window, int timeoutMs = 15000);
+
+    QString DebugLog() const; // Logs/DebugLog_Startup.txt
+    QString PerfLog() const;  // the start-up performance log
+    QString SyncLog() const;  // the newest Logs/DebugLog_<date>.txt
+    // The error log and every log of the Logs folder, one after another.
+    QString AllLogs() const;
+    qint64 FileSize(const QString& relative) const;
+
+    // Lines of a text file without the final empty one.
+    static QStringList Lines(const QString& file);
+};
+
+// Lines of LOG matching the regular expression PATTERN, in order.
+QStringList MatchingLines(const QString& log, const QString& pattern);
+
+QImage GrabWindowImage(HWND window);
+// Saves a screenshot beside the test program (screenshots/NAME.png) to be looked at.
+void KeepScreenshot(const QImage& shot, const QString& name);
+// Share of differing pixels of two grabs within the rows [top, bottom) of the 1920 x 1080
+// scene, which the window shows scaled and centred; 1 for pictures of different sizes.
+double ScreenDifference(const QImage& a, const QImage& b, double top = 0, double bottom = 1080);
+// What the window shows once it stopped changing: the same picture four times, 100 ms apart.
+QImage SettledScreen(HWND window);
+// Posts KEY, waits until the program logged receiving it, until UNTIL holds (when given) and
+// until the screen is still again.
+QImage PressKey(const TgxProgramRun& run, HWND window, int key, const std::function<bool(const QImage&)>& until = {});
