@@ -1,6 +1,8 @@
 #include "frontend/shell/TGX_Program.h"
 
 #include "frontend/shell/TGX_CloseSignals.h"
+#include "frontend/shell/TGX_KeyLogic.h"
+#include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/shell/TGX_SplashForm.h"
@@ -137,7 +139,13 @@ int RunTGXProgram(int argc, char** argv)
         QScreen* screen = form && form->isVisible() ? form->screen() : nullptr;
         return screen ? screen->grabWindow(form->winId()).toImage() : QImage();
     };
-    endpoint.OnDescribe = [&form] { return form ? form->DescribeControls() : QByteArray(); };
+    // The first lines tell whether a key is being handled now (a key arriving meanwhile is
+    // dropped), so a driving test can wait as a person would, and which row has the focus.
+    endpoint.OnDescribe = [&form] {
+        return form ? QByteArray("KeyBusy\t") + (ProcessingButton ? "1" : "0") + "\nRow\t" + RowTypeName(Row).toUtf8() +
+                "\n" + form->DescribeControls()
+                    : QByteArray();
+    };
     endpoint.OnClickControl = [&form](const QString& name) {
         LogInstanceEvent(QStringLiteral("Click on ") + name);
         if (form && !form->ClickControl(name))

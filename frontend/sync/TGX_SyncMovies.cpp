@@ -769,6 +769,12 @@ void WritePerformanceLog(const Stopwatches& sw)
 // The synced library on screen in movie mode; otherwise it is only marked loaded.
 void ShowSyncedLibrary(tMovieSyncHost& host)
 {
+    // The sync has built the library: no longer ask for one (the loader may have asked for it
+    // when it found no library file at the start).
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        MovieSyncRequired = false;
+    }
     if (host.MovieMode()) {
         host.ViewRebuilding();
         Views().SortMovies();

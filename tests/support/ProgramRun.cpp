@@ -197,10 +197,26 @@ QImage PressKey(const TgxProgramRun& run, HWND window, int key, const std::funct
 {
     const QString received = "Received key " + QString::number(key);
     const int before = run.AllLogs().count(received);
+    // A key that comes while another is still being handled is dropped: wait for the program.
+    EXPECT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }, 20, 20000))
+        << "the program stayed busy with an earlier key";
     EXPECT_TRUE(PostKeyToProgWindow(window, key));
     EXPECT_TRUE(WaitUntil([&] { return run.AllLogs().count(received) > before; }, 10, 10000)) << key;
-    if (until) {
-        EXPECT_TRUE(WaitUntil([&] { return until(GrabWindowImage(window)); }, 50, 15000)) << "key " << key;
+    if (until && !WaitUntil([&] { return until(GrabWindowImage(window)); }, 50, 15000)) {
+        // What the screen showed instead, for a look.
+        const QString shot = QStringLiteral("failed-wait-after-key-%1").arg(key);
+        KeepScreenshot(GrabWindowImage(window), shot);
+        ADD_FAILURE() << "the screen did not show what was awaited after key " << key << " (see " << shot.toStdString()
+                      << ".png)";
     }
-    return SettledScreen(window);
+    // Until the key has been handled whole and the screen is still.
+    auto idle = [&] { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); };
+    QImage settled;
+    for (int round = 0; round < 5; ++round) {
+        EXPECT_TRUE(WaitUntil(idle, 20, 30000)) << "the program stayed busy with key " << key;
+        settled = SettledScreen(window);
+        if (idle())
+            break;
+    }
+    return settled;
 }

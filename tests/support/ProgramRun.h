@@ -68,6 +68,7 @@ void KeepScreenshot(const QImage& shot, const QString& name);
 double ScreenDifference(const QImage& a, const QImage& b, double top = 0, double bottom = 1080);
 // What the window shows once it stopped changing: the same picture four times, 100 ms apart.
 QImage SettledScreen(HWND window);
-// Posts KEY, waits until the program logged receiving it, until UNTIL holds (when given) and
-// until the screen is still again.
+// Waits until the program handles no other key, posts KEY, waits until the program logged
+// receiving it, until UNTIL holds (when given), until the program has handled it and the
+// screen is still again.
 QImage PressKey(const TgxProgramRun& run, HWND window, int key, const std::function<bool(const QImage&)>& until = {});

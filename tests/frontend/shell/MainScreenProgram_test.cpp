@@ -151,8 +151,12 @@ TEST(TGXProgramMainScreen, KeyScriptOverModeBarLinksMusicAndExit)
     PressKey(fx, window, vk::VK_LEFT);
     const QImage movies = PressKey(fx, window, vk::VK_RETURN, barUp);
     KeepScreenshot(movies, "main-movies-again");
-    EXPECT_LT(ScreenDifference(iconBar, movies, 0, 160) * 4, ScreenDifference(music, movies, 0, 160))
+    // The title list is built again and the covers have the focus, as after the start.
+    EXPECT_EQ(DescribeProgWindow(window).split('\n').value(1), "Row\tRowA");
+    EXPECT_LT(ScreenDifference(covers, movies, 0, 160) * 4, ScreenDifference(music, movies, 0, 160))
         << "the movie mode did not come back";
+    PressKey(fx, window, vk::VK_UP);
+    EXPECT_EQ(DescribeProgWindow(window).split('\n').value(1), "Row\tRowTop");
 
     // Back twice on the icon bar: the exit icon, then the exit panel.
     EXPECT_FALSE(fx.AllLogs().contains("ShowExit"));

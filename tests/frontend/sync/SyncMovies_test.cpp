@@ -113,7 +113,9 @@ protected:
 
 TEST_P(SyncFixture, FirstSyncFillsTheLibraryAndWritesTheSnapshot)
 {
+    MovieSyncRequired = true; // the start found no library file
     ASSERT_TRUE(Sync());
+    EXPECT_FALSE(MovieSyncRequired) << "the movie mode would still ask for a sync";
     EXPECT_GE(FindTitle("Heat"), 0);
     EXPECT_GE(FindTitle("Alien"), 0);
     EXPECT_FALSE(QFile::exists(SmartSyncFile + ".tmp"));
