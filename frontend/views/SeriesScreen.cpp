@@ -100,6 +100,7 @@ tSeriesScreenControls CreateSeriesScreen(TForm1& form)
     auto* bg = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageSeriesBackground"));
     bg->SetBounds(0, 0, 1920, 1080);
     bg->SetWrapMode(ui::TImageWrapMode::Stretch);
+    bg->SetClipChildren(true); // the banner column runs past the screen
     bg->SetVisible(false);
     s.ImageSeriesBackground = bg;
 

@@ -127,6 +127,7 @@ tTitleListScreenControls CreateTitleListScreen(TForm1& form)
     auto* list = new ui::TImage(form.ScaledLayout, QStringLiteral("FanArt_Image_ActorCrewDetail"));
     list->SetBounds(0, 0, 1920, 1080);
     list->SetWrapMode(ui::TImageWrapMode::Stretch);
+    list->SetClipChildren(true); // the rows below the screen
     list->SetVisible(false);
     s.FanArt_Image_ActorCrewDetail = list;
     s.FanArt_Image_ActorCrewCustBackdrop = new ui::TImage(list, QStringLiteral("FanArt_Image_ActorCrewCustBackdrop"));
