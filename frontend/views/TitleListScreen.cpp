@@ -255,7 +255,9 @@ void ShowActorCrewDetail(TForm1& form)
         for (int k = 0; k < count; ++k) {
             ui::TImage* c = ActorCrewCovers.at(k);
             const int row = k / 6;
-            c->SetBounds(CoverGridX(W, k % 6), CoverGridY(H, row, CoverRowOffset), W, H);
+            if (c->Width() != W || c->Height() != H)
+                c->SetSize(W, H);
+            c->SetPosition(CoverGridX(W, k % 6), CoverGridY(H, row, CoverRowOffset));
             // Covers below the screen before and after the move are composed when they come up.
             const bool onScreen = std::min(CoverGridY(H, row, CoverRowOffset), CoverGridY(H, row, newOffset)) < 1080;
             if (!onScreen)
@@ -315,8 +317,11 @@ void ShowActorCrewDetail(TForm1& form)
             if (covers.size() != count)
                 break;
             for (int k = 0; k < count; ++k)
-                if (ui::TImage* c = covers.at(k); c && k != prev && k != focus)
-                    c->SetBounds(CoverGridX(W, k % 6), CoverGridY(H, k / 6, offset), W, H);
+                if (ui::TImage* c = covers.at(k); c && k != prev && k != focus) {
+                    if (c->Width() != W || c->Height() != H)
+                        c->SetSize(W, H);
+                    c->SetPosition(CoverGridX(W, k % 6), CoverGridY(H, k / 6, offset));
+                }
             if (prev >= 0 && prev < count && covers.at(prev))
                 scaled(covers.at(prev), prev, (14 - i) / 10.0);
             if (focus >= 0 && covers.at(focus))
