@@ -35,6 +35,14 @@ public:
     virtual void ShowTVSeason() = 0;
     virtual void ShowActorCrewDetail() = 0;
     virtual void ShowTVSeries() = 0;
+    // The title screens' images: the list covers, the cast head shots, the season banners.
+    virtual void FreeActorCrewCovers() = 0;
+    virtual void FreeHeadshots() = 0;
+    virtual void FreeSeaBanners() = 0;
+    // A click on the series screen's column: "Series_Rectangle_ViewDiscs" or "Banner_<n>".
+    virtual void Series_Rectangle_ViewDiscsClick(const QString& SenderName) = 0;
+    // The "Show Unwatched Only" switch of the similar-titles panel.
+    virtual void FanArt_SimilarMovies_Label_ToggleWatchedClick() = 0;
     // The title's fan art into the named image (ImageBackground, ...); adapts the glow colours.
     virtual void LoadFanArt(const QString& TargetImage, int TitleIndex) = 0;
     // A new sync-icon animation player (ImageSyncGIF) with the animation file GIFName.

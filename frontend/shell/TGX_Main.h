@@ -13,8 +13,10 @@
 #include "frontend/shell/TGX_MainVars.h"
 #include "frontend/views/DetailsPanel.h"
 #include "frontend/views/MainBars.h"
+#include "frontend/views/SeriesScreen.h"
 #include "frontend/views/SyncChooser.h"
 #include "frontend/views/SyncErrors.h"
+#include "frontend/views/TitleListScreen.h"
 #include "platform/ui/Ui.h"
 #include "shared/TGX_Links.h"
 
@@ -79,6 +81,10 @@ public:
     tSyncErrorsControls SyncErrors;     // frontend/views/SyncErrors.h
     tMainBarsControls MainBars;         // frontend/views/MainBars.h
     tDetailsPanelControls DetailsPanel; // frontend/views/DetailsPanel.h
+
+    // frontend/views/TitleListScreen.h, frontend/views/SeriesScreen.h
+    tTitleListScreenControls TitleListScreen;
+    tSeriesScreenControls SeriesScreen;
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,
@@ -325,6 +331,22 @@ public:
     void CreateDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSet);
     // Album Index's cover into Cover; see ComposeCDCover for the result.
     bool CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resize, int Size);
+
+    // ======================================================================================
+    // Title screens: keys of the details, list, series, season and disc-chooser rows
+    // (TGX_Main_TitleScreens.cpp); drawing in frontend/views/TitleScreens.cpp
+    // ======================================================================================
+    // The keys of those rows; false when Row is none of them.
+    bool TitleScreensRowKey(const QString& Key);
+    void FanArtRowKey(const QString& Key);
+    void TitleListRowKey(const QString& Key);
+    void SeriesRowKey(const QString& Key);
+    void SeasonRowKey(const QString& Key);
+    void SelectDiscRowKey(const QString& Key);
+    void ActionPanelEnter();
+    // The title's first trailer, else its video-site trailer.
+    void PlayTrailerOf(int T);
+    void SetNamedVisible(const QString& Name, bool Visible);
 
 private:
     void MainScreenTrace(const QString& DebugText, const QString& PerfText);

@@ -112,6 +112,8 @@ void TForm1::CreateControls()
 
     SyncErrors = CreateSyncErrors(*this);
     DetailsPanel = CreateDetailsPanel(*this);
+    TitleListScreen = CreateTitleListScreen(*this);
+    SeriesScreen = CreateSeriesScreen(*this);
 
     // Both are off until their owners start them: the media player with playback, the update
     // check at the end of the first show.

@@ -541,7 +541,7 @@ void TForm1::PlayKey(bool fromPlayPause)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
-        if (SyncRowKey(key))
+        if (SyncRowKey(key) || TitleScreensRowKey(key))
             return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)
@@ -560,7 +560,7 @@ void TForm1::FormKey_Down() { RowKeyHandler(QStringLiteral("Down"), QStringLiter
 void TForm1::FormKey_EnterOK()
 {
     try {
-        if (SyncRowKey(QStringLiteral("EnterOK")))
+        if (SyncRowKey(QStringLiteral("EnterOK")) || TitleScreensRowKey(QStringLiteral("EnterOK")))
             return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)

@@ -13,6 +13,10 @@ public:
 
     virtual void PlayClick(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume) = 0;
     virtual void PlayInsertedDisc(const QString& Drive) = 0;
+    // A trailer file or web address, full screen in the external player.
+    virtual bool PlayMovieTrailer(const QString& URL) = 0;
+    // The disc chooser of a multi-disc title with entry DiscIndex highlighted.
+    virtual void ShowSelectDisc(int TitleIndex, int Season, bool Episode) = 0;
     virtual void GetVCDDrives() = 0;
     virtual quint32 GetRefreshRate() = 0;
     virtual bool SetRefreshRate(quint32 RR) = 0;

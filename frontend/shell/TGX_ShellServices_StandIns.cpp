@@ -84,6 +84,14 @@ public:
     void ShowTVSeason() override { NotYet("ShowTVSeason"); }
     void ShowActorCrewDetail() override { NotYet("ShowActorCrewDetail"); }
     void ShowTVSeries() override { NotYet("ShowTVSeries"); }
+    void FreeActorCrewCovers() override { NotYet("FreeActorCrewCovers"); }
+    void FreeHeadshots() override { NotYet("FreeHeadshots"); }
+    void FreeSeaBanners() override { NotYet("FreeSeaBanners"); }
+    void Series_Rectangle_ViewDiscsClick(const QString&) override { NotYet("Series_Rectangle_ViewDiscsClick"); }
+    void FanArt_SimilarMovies_Label_ToggleWatchedClick() override
+    {
+        NotYet("FanArt_SimilarMovies_Label_ToggleWatchedClick");
+    }
     void LoadFanArt(const QString&, int) override { NotYet("LoadFanArt"); }
     void LoadGIFAnimations(const QString& GIFName) override
     {
@@ -227,6 +235,12 @@ public:
     using tStandIn::tStandIn;
     void PlayClick(const QString&, int, int, int, bool) override { NotYet("PlayClick"); }
     void PlayInsertedDisc(const QString&) override { NotYet("PlayInsertedDisc"); }
+    bool PlayMovieTrailer(const QString&) override
+    {
+        NotYet("PlayMovieTrailer");
+        return false;
+    }
+    void ShowSelectDisc(int, int, bool) override { NotYet("ShowSelectDisc"); }
     void GetVCDDrives() override { NotYet("GetVCDDrives"); }
     quint32 GetRefreshRate() override { return ::GetRefreshRate(); }
     bool SetRefreshRate(quint32 RR) override { return ::SetRefreshRate(RR); }

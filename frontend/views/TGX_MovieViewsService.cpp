@@ -5,6 +5,8 @@
 #include "frontend/shell/TGX_MainVars.h"
 #include "frontend/views/CoverWall.h"
 #include "frontend/views/DetailsPanel.h"
+#include "frontend/views/SeriesScreen.h"
+#include "frontend/views/TitleListScreen.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "frontend/views/TGX_WatchedToggles.h"
 
@@ -89,9 +91,39 @@ public:
             TimerShowDetailsTimer(*Form1);
     }
     void ShowFanArt(int TitleIndex) override { rest_->ShowFanArt(TitleIndex); }
-    void ShowTVSeason() override { rest_->ShowTVSeason(); }
-    void ShowActorCrewDetail() override { rest_->ShowActorCrewDetail(); }
-    void ShowTVSeries() override { rest_->ShowTVSeries(); }
+    void ShowTVSeason() override
+    {
+        if (Form1)
+            ::ShowTVSeason(*Form1);
+    }
+    void ShowActorCrewDetail() override
+    {
+        if (Form1)
+            ::ShowActorCrewDetail(*Form1);
+    }
+    void ShowTVSeries() override
+    {
+        if (Form1)
+            ::ShowTVSeries(*Form1);
+    }
+    void FreeActorCrewCovers() override
+    {
+        if (Form1)
+            ::FreeActorCrewCovers(*Form1);
+    }
+    // The head shots belong to the details screen.
+    void FreeHeadshots() override { rest_->FreeHeadshots(); }
+    void FreeSeaBanners() override
+    {
+        if (Form1)
+            ::FreeSeaBanners(*Form1);
+    }
+    void Series_Rectangle_ViewDiscsClick(const QString& SenderName) override
+    {
+        if (Form1)
+            ::Series_Rectangle_ViewDiscsClick(*Form1, SenderName);
+    }
+    void FanArt_SimilarMovies_Label_ToggleWatchedClick() override { rest_->FanArt_SimilarMovies_Label_ToggleWatchedClick(); }
     void LoadFanArt(const QString& TargetImage, int TitleIndex) override { rest_->LoadFanArt(TargetImage, TitleIndex); }
     void LoadGIFAnimations(const QString& GIFName) override
     {

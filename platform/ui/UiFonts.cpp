@@ -10,6 +10,7 @@ QList<QPair<QString, QString>> FontSubstitutionTable()
         {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")},
         {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
         {QStringLiteral("Calibri"), QStringLiteral("Carlito")},
+        {QStringLiteral("Calibri Light"), QStringLiteral("Carlito")},
         {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")},
         {QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")},
         {QStringLiteral("Segui UI"), QStringLiteral("DejaVu Sans")},

@@ -70,6 +70,11 @@ void tFakeServices::Reset()
     ShowTVSeason = plain("ShowTVSeason");
     ShowActorCrewDetail = plain("ShowActorCrewDetail");
     ShowTVSeries = plain("ShowTVSeries");
+    FreeActorCrewCovers = plain("FreeActorCrewCovers");
+    FreeHeadshots = plain("FreeHeadshots");
+    FreeSeaBanners = plain("FreeSeaBanners");
+    FanArt_SimilarMovies_Label_ToggleWatchedClick = plain("FanArt_SimilarMovies_Label_ToggleWatchedClick");
+    Series_Rectangle_ViewDiscsClick = withText("Series_Rectangle_ViewDiscsClick");
     LoadFanArt = [rec](const QString& target, int t) { rec(QStringLiteral("LoadFanArt:%1,%2").arg(target).arg(t)); };
     LoadGIFAnimations = withText("LoadGIFAnimations");
     ToggleWatchedStatus2 = [rec](int t, int d, int p, int s, int e) {
@@ -167,6 +172,8 @@ void tFakeServices::Reset()
         rec(QStringLiteral("PlayClick:%1,%2,%3,%4,%5").arg(log).arg(t).arg(s).arg(e).arg(b(resume)));
     };
     PlayInsertedDisc = withText("PlayInsertedDisc");
+    PlayMovieTrailer = [rec](const QString& url) { rec(QStringLiteral("PlayMovieTrailer:") + url); return true; };
+    ShowSelectDisc = [rec, b](int t, int s, bool e) { rec(QStringLiteral("ShowSelectDisc:%1,%2,%3").arg(t).arg(s).arg(b(e))); };
     GetVCDDrives = plain("GetVCDDrives");
     GetRefreshRate = [rec]() -> quint32 { rec(QStringLiteral("GetRefreshRate")); return 60; };
     SetRefreshRate = [rec](quint32 rr) { rec(QStringLiteral("SetRefreshRate:%1").arg(rr)); return true; };
@@ -256,6 +263,11 @@ public:
     void ShowTVSeason() override { Fakes().ShowTVSeason(); }
     void ShowActorCrewDetail() override { Fakes().ShowActorCrewDetail(); }
     void ShowTVSeries() override { Fakes().ShowTVSeries(); }
+    void FreeActorCrewCovers() override { Fakes().FreeActorCrewCovers(); }
+    void FreeHeadshots() override { Fakes().FreeHeadshots(); }
+    void FreeSeaBanners() override { Fakes().FreeSeaBanners(); }
+    void Series_Rectangle_ViewDiscsClick(const QString& n) override { Fakes().Series_Rectangle_ViewDiscsClick(n); }
+    void FanArt_SimilarMovies_Label_ToggleWatchedClick() override { Fakes().FanArt_SimilarMovies_Label_ToggleWatchedClick(); }
     void LoadFanArt(const QString& target, int t) override { Fakes().LoadFanArt(target, t); }
     void LoadGIFAnimations(const QString& name) override { Fakes().LoadGIFAnimations(name); }
     void ToggleWatchedStatus2(int t, int d, int p, int s, int e) override { Fakes().ToggleWatchedStatus2(t, d, p, s, e); }
@@ -371,6 +383,8 @@ class tFakePlayback final : public tPlaybackService
 public:
     void PlayClick(const QString& log, int t, int s, int e, bool resume) override { Fakes().PlayClick(log, t, s, e, resume); }
     void PlayInsertedDisc(const QString& drive) override { Fakes().PlayInsertedDisc(drive); }
+    bool PlayMovieTrailer(const QString& url) override { return Fakes().PlayMovieTrailer(url); }
+    void ShowSelectDisc(int t, int s, bool e) override { Fakes().ShowSelectDisc(t, s, e); }
     void GetVCDDrives() override { Fakes().GetVCDDrives(); }
     quint32 GetRefreshRate() override { return Fakes().GetRefreshRate(); }
     bool SetRefreshRate(quint32 rr) override { return Fakes().SetRefreshRate(rr); }

@@ -43,6 +43,8 @@ struct tFakeServices
     std::function<void()> TimerShowDetails;
     std::function<void(int TitleIndex)> ShowFanArt;
     std::function<void()> ShowTVSeason, ShowActorCrewDetail, ShowTVSeries;
+    std::function<void()> FreeActorCrewCovers, FreeHeadshots, FreeSeaBanners, FanArt_SimilarMovies_Label_ToggleWatchedClick;
+    std::function<void(const QString& SenderName)> Series_Rectangle_ViewDiscsClick;
     std::function<void(const QString& TargetImage, int TitleIndex)> LoadFanArt;
     std::function<void(const QString& GIFName)> LoadGIFAnimations;
     std::function<void(int TitleIndex, int Duration, int Position, int Season, int Episode)> ToggleWatchedStatus2;
@@ -95,6 +97,8 @@ struct tFakeServices
     // Playback
     std::function<void(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume)> PlayClick;
     std::function<void(const QString& Drive)> PlayInsertedDisc;
+    std::function<bool(const QString& URL)> PlayMovieTrailer;
+    std::function<void(int TitleIndex, int Season, bool Episode)> ShowSelectDisc;
     std::function<void()> GetVCDDrives;
     std::function<quint32()> GetRefreshRate;
     std::function<bool(quint32 RR)> SetRefreshRate;

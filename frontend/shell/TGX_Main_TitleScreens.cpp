@@ -1,0 +1,362 @@
+// The keys of the title screens: the details screen and its cover zoom, the title lists of
+// a person, box set or series, the series and season screens and the disc chooser.
+#include "frontend/shell/TGX_Main.h"
+
+#include "frontend/data/TGX_Config.h"
+#include "frontend/data/TGX_MainScreenService.h"
+#include "shared/TGX_Types_Shared.h"
+#include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/shell/TGX_PlaybackService.h"
+#include "frontend/views/TGX_TitleScreensLogic.h"
+#include "frontend/views/TGX_TitleScreensVars.h"
+#include "platform/BuildHosts.h"
+#include "platform/Pump.h"
+#include "shared/TGX_Logging.h"
+
+namespace {
+
+bool ValidTitle(int t) { return t >= 0 && t < MovieDB.Title.size(); }
+
+// The title on the details screen.
+int ShownTitle() { return Breadcrumb > -1 ? Breadcrumb : TitleIndex; }
+
+// The centre cover of the grid: column 5 of RowCount slots per column.
+int CentreSlot()
+{
+    const int rc = RowCount > 0 ? RowCount : 1;
+    return rc * 5 + (ItemIndex % rc);
+}
+
+int EpisodesOfSelectedSeason()
+{
+    if (!ValidTitle(TitleIndex))
+        return 0;
+    const int p = SeasonIndex - 1;
+    const QList<tSeason>& s = MovieDB.Title.at(TitleIndex).Season;
+    return p >= 0 && p < s.size() ? s.at(p).Episodes.size() : 0;
+}
+
+} // namespace
+
+void TForm1::SetNamedVisible(const QString& Name, bool Visible)
+{
+    if (ui::TControl* c = FindControl(Name))
+        c->SetVisible(Visible);
+}
+
+bool TForm1::TitleScreensRowKey(const QString& Key)
+{
+    switch (Row) {
+    case RowFanArt:
+    case RowSeriesFanArt:
+    case RowBoxFanArt: FanArtRowKey(Key); return true;
+    case RowFanArtZoom:
+    case RowSeriesFanArtZoom:
+    case RowBoxFanArtZoom:
+        if (Key == QLatin1String("EnterOK")) {
+            Row = Row == RowFanArtZoom ? RowFanArt : Row == RowSeriesFanArtZoom ? RowSeriesFanArt
+                                                                                : RowBoxFanArt;
+            SetNamedVisible(QStringLiteral("FanArt_Details_Image_CoverZoom"), false);
+        }
+        return true;
+    case RowActorCrewDetail:
+    case RowSeriesDetail:
+    case RowBoxSetDetail: TitleListRowKey(Key); return true;
+    case RowSeries: SeriesRowKey(Key); return true;
+    case RowSeason: SeasonRowKey(Key); return true;
+    case RowSelectDisc: SelectDiscRowKey(Key); return true;
+    default: return false;
+    }
+}
+
+void TForm1::FanArtRowKey(const QString& Key)
+{
+    enum {
+        Details,
+        Synopsis,
+        Cast,
+        AudioSubs,
+        Extras,
+        Similar,
+        Action
+    };
+    if (Key == QLatin1String("Left") || Key == QLatin1String("Right") || Key == QLatin1String("Up") ||
+        Key == QLatin1String("Down")) {
+        tFanArtPanels p;
+        p.Actors = Headshots.Actor.size();
+        p.Crew = Headshots.Crew.size();
+        p.Similar = SimilarMovies.size();
+        p.SimilarUpdating = SimilarMoviesUpdateInProgress;
+        if (ValidTitle(ShownTitle()))
+            p.ExtrasLineBreaks = MovieDB.Title.at(ShownTitle()).ExtraFeatures.count(QLatin1Char('\n'));
+        tFanArtCursor c{FAPanel, FARow, FACol};
+        if (MoveFanArtCursor(c, Key, p)) {
+            FAPanel = c.Panel;
+            FARow = c.Row;
+            FACol = c.Col;
+            Views().ShowFanArt(ShownTitle());
+        }
+        return;
+    }
+    if (Key == QLatin1String("EnterOK")) {
+        if (FAPanel == Details && FARow == 1) {
+            if (FACol == 0)
+                Playback().PlayClick(QString(), ShownTitle(), -1, -1, false);
+            else if (FACol == 1)
+                PlayTrailerOf(ShownTitle());
+        } else if (FAPanel == Cast && FARow > 0) {
+            PrevACIndex = 0;
+            ACIndex = 0;
+            CoverRowOffset = 0;
+            Row = RowActorCrewDetail;
+            Views().ShowActorCrewDetail();
+            Views().UpdateGlowEffect();
+        } else if (FAPanel == Similar && FARow == 1) {
+            Views().FanArt_SimilarMovies_Label_ToggleWatchedClick();
+        } else if (FAPanel == Similar && FARow == 2) {
+            if (FACol >= 0 && FACol < SimilarMovies.size()) {
+                Breadcrumb = SimilarMovies.at(FACol);
+                FARow = 0;
+                FACol = 0;
+                FAPanel = 0;
+                Views().ShowFanArt(Breadcrumb);
+            }
+        } else if (FAPanel == Action && FARow >= 1 && FARow <= 3) {
+            ActionPanelEnter();
+        }
+        return;
+    }
+    if (Key == QLatin1String("Back")) {
+        if (FAPanel == Cast && FARow > 0) {
+            FARow = 0;
+            Views().ShowFanArt(ShownTitle());
+        } else if (Row == RowBoxFanArt) {
+            Row = RowBoxSetDetail;
+            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), true);
+        } else if (Row == RowSeriesFanArt) {
+            Row = RowSeriesDetail;
+            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), true);
+        } else {
+            Breadcrumb = -1;
+            Row = PrevRow;
+            SetNamedVisible(QStringLiteral("ImageFanArtBackground"), false);
+            Views().FreeActorCrewCovers();
+            Views().FreeHeadshots();
+            ACIndex = -1;
+            MainScreen().UpdateRemote(false, true);
+        }
+        Views().UpdateGlowEffect();
+        Views().UpdateDetails();
+    }
+}
+
+void TForm1::PlayTrailerOf(int T)
+{
+    if (!ValidTitle(T))
+        return;
+    const tTitle& t = MovieDB.Title.at(T);
+    if (!t.Trailers.isEmpty() && !t.Trailers.first().TrailerLoc.isEmpty()) {
+        Playback().PlayMovieTrailer(t.Trailers.first().TrailerLoc);
+        return;
+    }
+    if (t.YouTubeTrailerID.isEmpty())
+        return;
+    const QString host = BuildHost(tBuildHost::Trailer);
+    if (host.isEmpty()) {
+        DebugLogWrite(QStringLiteral("No trailer site is built in; the trailer of ") + t.Title + QStringLiteral(" is not played"),
+            QString(), false);
+        return;
+    }
+    Playback().PlayMovieTrailer(TrailerWatchAddress(host, t.YouTubeTrailerID));
+}
+
+void TForm1::ActionPanelEnter()
+{
+    // The title on the screen; a list entry left behind by an earlier list is not it.
+    const int t = ShownTitle();
+    if (!ValidTitle(t))
+        return;
+    const bool fromList = ACIndex >= 0 && ACIndex < ActorCrewTitles.size() && ActorCrewTitles.at(ACIndex) == t;
+    if (FARow == 1) {
+        Views().ToggleWatchedStatus2(t, -1, -1, -1, -1);
+        Views().ShowFanArt(t);
+        if (fromList && ACIndex < ActorCrewCovers.size() && ActorCrewCovers.at(ACIndex))
+            CreateDVDCover(ActorCrewCovers.at(ACIndex), t, false, false);
+        else
+            Views().CreateDVDCover(CentreSlot(), TitleIndex, false, false);
+        Pump();
+    } else if (FARow == 2) {
+        Views().ToggleWatchList(t);
+        Views().ShowFanArt(t);
+        Views().CreateDVDCover(CentreSlot(), TitleIndex, false, false);
+        Pump();
+    } else if (FARow == 3) {
+        const QString name = MovieDB.Title.at(t).Title;
+        QString* target = nullptr;
+        switch (MediaTypeIndex) {
+        case 0: target = &Settings.MTAllBackground; break;
+        case 1: target = &Settings.MTMoviesBackground; break;
+        case 2: target = &Settings.MTTVSeriesBackground; break;
+        case 3: target = &Settings.MTMusicBackground; break;
+        case 4: target = &Settings.MTDocsBackground; break;
+        case 5: target = &Settings.MTOtherBackground; break;
+        default: break;
+        }
+        if (target)
+            *target = name;
+        Views().LoadFanArt(QStringLiteral("ImageBackground"), t);
+        SaveConfig();
+    }
+}
+
+void TForm1::TitleListRowKey(const QString& Key)
+{
+    const int count = ActorCrewTitles.size();
+    auto move = [&](bool allowed, int to) {
+        if (!allowed)
+            return;
+        PrevACIndex = ACIndex;
+        ACIndex = to;
+        Views().ShowActorCrewDetail();
+    };
+    if (Key == QLatin1String("Left"))
+        move(ACIndex >= 1, ACIndex - 1);
+    else if (Key == QLatin1String("Right"))
+        move(ACIndex < count - 1, ACIndex + 1);
+    else if (Key == QLatin1String("Up"))
+        move(ACIndex >= 6, ACIndex - 6);
+    else if (Key == QLatin1String("Down"))
+        move(ACIndex + 6 <= count - 1, ACIndex + 6);
+    else if (Key == QLatin1String("EnterOK")) {
+        if (ACIndex < 0 || ACIndex >= count)
+            return;
+        Row = Row == RowBoxSetDetail ? RowBoxFanArt : Row == RowSeriesDetail ? RowSeriesFanArt
+                                                                             : RowFanArt;
+        SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
+        FARow = 1;
+        FACol = 0;
+        FAPanel = 0;
+        Breadcrumb = ActorCrewTitles.at(ACIndex);
+        Views().ShowFanArt(Breadcrumb);
+    } else if (Key == QLatin1String("Back")) {
+        if (Row == RowActorCrewDetail) {
+            Row = RowFanArt;
+            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
+            if (Breadcrumb > -1) {
+                Views().ShowFanArt(Breadcrumb);
+            } else {
+                Views().FreeActorCrewCovers();
+                ACIndex = -1;
+            }
+            Views().UpdateGlowEffect();
+        } else {
+            const bool boxSet = Row == RowBoxSetDetail;
+            Breadcrumb = -1;
+            Row = PrevRow;
+            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
+            SetNamedVisible(QStringLiteral("ImageFanArtBackground"), false);
+            Views().FreeActorCrewCovers();
+            Views().FreeHeadshots();
+            ACIndex = -1;
+            Views().UpdateGlowEffect();
+            if (boxSet && TGXMode == Movie)
+                Views().LoadDVDCovers(ItemIndex);
+        }
+    }
+}
+
+void TForm1::SeriesRowKey(const QString& Key)
+{
+    const int seasons = ValidTitle(TitleIndex) ? MovieDB.Title.at(TitleIndex).Season.size() : 0;
+    if (Key == QLatin1String("Up")) {
+        if (SeasonIndex >= 1) {
+            --SeasonIndex;
+            Views().ShowTVSeries();
+        }
+    } else if (Key == QLatin1String("Down")) {
+        if (SeasonIndex < seasons) {
+            ++SeasonIndex;
+            Views().ShowTVSeries();
+        }
+    } else if (Key == QLatin1String("EnterOK")) {
+        if (SeasonIndex == 0) {
+            Views().Series_Rectangle_ViewDiscsClick(QStringLiteral("Series_Rectangle_ViewDiscs"));
+            MainScreen().UpdateRemote(true, false);
+        } else if (SeasonIndex >= 1 && SeasonIndex <= seasons) {
+            Views().Series_Rectangle_ViewDiscsClick(QStringLiteral("Banner_%1").arg(SeasonIndex - 1));
+        }
+    } else if (Key == QLatin1String("Back")) {
+        Breadcrumb = -1;
+        Row = PrevRow;
+        SetNamedVisible(QStringLiteral("ImageSeriesBackground"), false);
+        Views().FreeSeaBanners();
+        ACIndex = -1;
+        Views().UpdateGlowEffect();
+    }
+}
+
+void TForm1::SeasonRowKey(const QString& Key)
+{
+    if (Key == QLatin1String("Up")) {
+        if (EpisodeIndex >= 1) {
+            --EpisodeIndex;
+            Views().ShowTVSeason();
+        }
+    } else if (Key == QLatin1String("Down")) {
+        if (EpisodeIndex < EpisodesOfSelectedSeason() - 1) {
+            ++EpisodeIndex;
+            Views().ShowTVSeason();
+        }
+    } else if (Key == QLatin1String("EnterOK")) {
+        Playback().PlayClick(QString(), TitleIndex, SeasonIndex - 1, EpisodeIndex, false);
+    } else if (Key == QLatin1String("Back")) {
+        Row = RowSeries;
+        const QString details = QStringLiteral("Series_Image_Details_Frame"), banners = QStringLiteral("Series_Image_BannerFrame"),
+                      season = QStringLiteral("Season_Image_Frame");
+        for (const QString& n : {details, banners})
+            if (ui::TControl* c = FindControl(n)) {
+                c->SetOpacity(0);
+                c->SetVisible(true);
+            }
+        // The fade pumps messages: the frames are looked up again at every step.
+        for (int i = 0; i < 30; ++i) {
+            if (ui::TControl* c = FindControl(season))
+                c->SetOpacity(c->Opacity() - 1.0 / 30);
+            for (const QString& n : {details, banners})
+                if (ui::TControl* c = FindControl(n))
+                    c->SetOpacity(c->Opacity() + 1.0 / 30);
+            Pump();
+        }
+        SetNamedVisible(season, false);
+        Views().ShowTVSeries();
+    }
+}
+
+void TForm1::SelectDiscRowKey(const QString& Key)
+{
+    const int labels = DiscLabels.size();
+    const int title = Breadcrumb >= 0 ? Breadcrumb : TitleIndex;
+    if (Key == QLatin1String("Up")) {
+        if (DiscIndex >= 1) {
+            --DiscIndex;
+            Playback().ShowSelectDisc(title, -1, false);
+        }
+    } else if (Key == QLatin1String("Down")) {
+        if (DiscIndex <= labels - 1) {
+            ++DiscIndex;
+            Playback().ShowSelectDisc(title, -1, false);
+        }
+    } else if (Key == QLatin1String("EnterOK")) {
+        if (DiscIndex == labels)
+            DiscIndex = -1;
+        SetNamedVisible(QStringLiteral("ImageSelectDiscBackground"), false);
+        Row = TempRow;
+    } else if (Key == QLatin1String("Back")) {
+        DiscIndex = -1;
+        SetNamedVisible(QStringLiteral("ImageSelectDiscBackground"), false);
+        Row = TempRow;
+    }
+}

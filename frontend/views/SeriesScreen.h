@@ -1,0 +1,60 @@
+#pragma once
+// The TV series screen (fan art, details frame, the column of season banners under "View
+// Discs") and the season screen that fades in over it (episode list and episode details).
+class TForm1;
+class QObject;
+class QString;
+namespace ui {
+class TControl;
+class TImage;
+class TLabel;
+class TRectangle;
+} // namespace ui
+
+struct tSeriesScreenControls
+{
+    ui::TImage* ImageSeriesBackground = nullptr;
+    ui::TRectangle* Series_Image_Details_Frame = nullptr;
+    ui::TLabel* Series_Label_Title = nullptr;
+    ui::TLabel* Series_Label_Years = nullptr;
+    ui::TImage* Series_Image_Stars = nullptr;
+    ui::TLabel* Series_Label_Runtime = nullptr;
+    ui::TLabel* Series_Label_Located = nullptr;
+    ui::TLabel* Series_Label_Description = nullptr;
+    ui::TImage* Series_Image_Rated = nullptr;
+    ui::TImage* Series_Image_BannerFrame = nullptr;
+    ui::TRectangle* Series_Rectangle_ViewDiscs = nullptr;
+    ui::TLabel* Series_Label_ViewDiscs = nullptr;
+    ui::TImage* Image_SeriesBackButton = nullptr;
+    // Season screen
+    ui::TImage* Season_Image_Frame = nullptr;
+    ui::TImage* Season_Image_EpisodeFrame = nullptr;
+    ui::TRectangle* Season_Rectangle_Episode = nullptr;
+    ui::TLabel* Season_Label_Episode_Title = nullptr;
+    ui::TLabel* Season_Label_Episode_SeaEpiNumber = nullptr;
+    ui::TImage* Season_Image_Episode_Stars = nullptr;
+    ui::TLabel* Season_Label_AirDate = nullptr;
+    ui::TImage* Season_Image_Episode = nullptr;
+    ui::TLabel* Season_Label_Episode_Name = nullptr;
+    ui::TLabel* Season_Label_Episode_Description = nullptr;
+    ui::TLabel* Season_Label_Episode_Cast = nullptr;
+    ui::TLabel* Season_Label_Episode_Director = nullptr;
+    ui::TLabel* Season_Label_Episode_Writer = nullptr;
+    ui::TLabel* Season_Label_Episode_Number = nullptr;
+    ui::TLabel* Season_Label_Total_Episodes = nullptr;
+};
+
+// Builds both screens, hidden, on the form's scaled layout.
+tSeriesScreenControls CreateSeriesScreen(TForm1& form);
+
+// (Re)draws the series screen of TitleIndex for SeasonIndex (-1: opening).
+void ShowTVSeries(TForm1& form);
+// The banner picture of season position Season of TitleIndex into TargetImage.
+void LoadBanner(TForm1& form, ui::TImage* TargetImage, int Season);
+void FreeSeaBanners(TForm1& form);
+// A click on the column: SenderName "Series_Rectangle_ViewDiscs" or "Banner_<n>".
+void Series_Rectangle_ViewDiscsClick(TForm1& form, const QString& SenderName);
+// (Re)draws the season screen for SeasonIndex and EpisodeIndex (-1: opening).
+void ShowTVSeason(TForm1& form);
+void LoadEpisodeImg(TForm1& form, ui::TImage* TargetImage, int Season, int Episode);
+void EpisodeClick(TForm1& form, const QString& SenderName);

@@ -1,0 +1,37 @@
+// The build-time hosts and their in-process overrides.
+#include "platform/BuildHosts.h"
+
+#include "platform/GlobalsReset.h"
+
+#include <QHash>
+
+#ifndef TGX_TRAILER_HOST
+#define TGX_TRAILER_HOST "www.youtube.com"
+#endif
+
+namespace {
+
+QHash<int, QString>& Overrides()
+{
+    static QHash<int, QString> o;
+    return o;
+}
+
+const tGlobalsResetRegistrar BuildHostsRegistrar{ResetBuildHosts};
+
+} // namespace
+
+QString BuildHost(tBuildHost Host)
+{
+    const auto it = Overrides().constFind(int(Host));
+    if (it != Overrides().constEnd())
+        return it.value();
+    switch (Host) {
+    case tBuildHost::Trailer: return QStringLiteral(TGX_TRAILER_HOST);
+    }
+    return QString();
+}
+
+void SetBuildHostOverride(tBuildHost Host, const QString& Value) { Overrides().insert(int(Host), Value); }
+
+void ResetBuildHosts() { Overrides().clear(); }
