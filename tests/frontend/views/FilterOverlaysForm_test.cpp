@@ -16,11 +16,13 @@
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiEffects.h"
 #include "platform/ui/UiRectangle.h"
+#include "shared/TGX_Ratings.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/frontend/views/SkinFixture.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -72,6 +74,7 @@ protected:
         Translation.resetToEnglish();
         TitleListLocaleName = QStringLiteral("en_US");
         LinkGeneratedSkin(program);
+        LoadRatingsMap(SourceTreeFile("programfiles/Languages/Ratings.xml"));
         ErrorLogFile = program.path() + "TGX_ErrorLog.txt";
         Settings.CoverProfile = "TGX";
         Settings.ShowOverlays = false;
@@ -423,6 +426,9 @@ TEST_F(FilterOverlaysForm, AdvancedFilterCancelLeavesTheListApplyNarrowsIt)
     EXPECT_EQ(NewAdvFilMaxYear, 2010);
     const auto& c = form->AdvFilterOverlay;
     EXPECT_EQ(c.Lines[0]->Text(), "Show Blu-ray Only");
+    EXPECT_EQ(c.Lines[3]->Text(), "Minimum Parental Rating: [1] G");
+    EXPECT_EQ(c.Lines[4]->Text(), "Maximum Parental Rating: [8] X");
+    EXPECT_EQ(c.Lines[5]->Text(), "Include Unrated:  Yes");
     EXPECT_EQ(c.AdvFilter_Label08_MinYear->Text(), "2000");
     EXPECT_EQ(c.AdvFilter_Label08_MaxYear->Text(), "2010");
     // The year labels one after the other by their widths.

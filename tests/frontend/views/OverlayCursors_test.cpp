@@ -2,6 +2,8 @@
 // tables of keys with the cursor and action they must give, the check-list layouts for every
 // remainder of the entry count, and a walk of every list length against the movement rules
 // stated by columns and rows.
+#include "frontend/views/AdvFilterOverlay.h"
+#include "frontend/views/SortOverlay.h"
 #include "frontend/views/TGX_OverlayCursors.h"
 
 #include <gtest/gtest.h>
@@ -492,6 +494,36 @@ TEST(OverlayKeyFromName, Names)
     EXPECT_EQ(OverlayKeyFromName("Back"), K::Back);
     EXPECT_EQ(OverlayKeyFromName("Left"), K::Left);
     EXPECT_EQ(OverlayKeyFromName("Play"), K::None);
+}
+
+// ---- shown names and texts -----------------------------------------------------------------
+
+TEST(AdvFilterNames, PositionsAndFormats)
+{
+    const QStringList audio = {"", "Dolby Digital", "Dolby Digital Surround EX", "Dolby Digital Plus", "Dolby TrueHD",
+        "Dolby Atmos", "Dolby Surround", "DTS", "DTS-ES Discrete", "DTS-HD Master", "DTS-HD High Res.", "DTS:X",
+        "DTS Headphone:X", "Auro", "MPEG Audio", "PCM (Uncompressed)", "Other"};
+    for (int i = 0; i < audio.size(); ++i)
+        EXPECT_EQ(AdvFilterAudioName(i), audio[i]) << i;
+    EXPECT_EQ(AdvFilterAudioName(17), "");
+    EXPECT_EQ(AdvFilterAudioName(-1), "");
+    const QStringList discs = {"", "4K Ultra HD", "Blu-ray", "HD DVD", "DVD"};
+    for (int i = 0; i < discs.size(); ++i)
+        EXPECT_EQ(AdvFilterDiscTypeName(i), discs[i]) << i;
+    EXPECT_EQ(AdvFilterFormatName(6), "1080p");
+    EXPECT_EQ(AdvFilterFormatName(9), "");
+    EXPECT_EQ(FormatWithText("Show %s Only", "DVD"), "Show DVD Only");
+    EXPECT_EQ(FormatWithText("Nur %s", "100%s"), "Nur 100%s");
+    EXPECT_EQ(FormatWithText("No argument", "DVD"), "No argument");
+}
+
+TEST(OverlayWidthFromText, NumbersOnly)
+{
+    EXPECT_EQ(OverlayWidthFromText("420", 385), 420);
+    EXPECT_EQ(OverlayWidthFromText("", 385), 385);
+    EXPECT_EQ(OverlayWidthFromText("4x", 385), 385);
+    EXPECT_EQ(OverlayWidthFromText("0", 385), 385);
+    EXPECT_EQ(OverlayWidthFromText("99999", 385), 385);
 }
 
 } // namespace
