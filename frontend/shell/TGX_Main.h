@@ -361,8 +361,6 @@ public:
     // A key event for the search field being typed into (Synthetic: posted by this program).
     bool SearchEditKeyPress(QKeyEvent* e, bool Synthetic);
     void KeyReleaseAdapter(QKeyEvent* e);
-    // Posts a key release of a virtual-key code to this form's own view.
-    void PostKeyUp(quint16 Key);
 
 private:
     void PaintCheckList(bool Cats, int Index, const QStringList& Selected);

@@ -82,10 +82,12 @@ void TForm1::KeyPressAdapter(QKeyEvent* e)
     const quint8 shift = ShiftStateFromQt(e->modifiers());
     QChar none(0);
     if (e->nativeScanCode() == kSyntheticScanCode) {
-        if (SearchEditKeyPress(e, true))
-            return;
-        quint16 key = static_cast<quint16>(e->nativeVirtualKey());
-        FormKeyDown(this, key, none, shift);
+        if (!SearchEditKeyPress(e, true)) {
+            quint16 key = static_cast<quint16>(e->nativeVirtualKey());
+            FormKeyDown(this, key, none, shift);
+        }
+        // A posted key stands for a press and its release.
+        Search_Edit_KeyUp();
         return;
     }
     // A search field being typed into takes its digits and Enter first.

@@ -126,10 +126,8 @@ int RunTGXProgram(int argc, char** argv)
     endpoint.OnKey = [&form](int vk) {
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
             (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()));
-        if (form) {
+        if (form)
             form->PostKey(static_cast<quint16>(vk));
-            form->PostKeyUp(static_cast<quint16>(vk));
-        }
     };
     // What the window shows on screen (not a fresh rendering): a window that is not on
     // screen gives nothing.

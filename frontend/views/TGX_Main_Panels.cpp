@@ -12,7 +12,6 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QDate>
-#include <QCoreApplication>
 #include <QKeyEvent>
 
 tAdvFilterValues WorkingAdvFilters()
@@ -298,10 +297,4 @@ void TForm1::KeyReleaseAdapter(QKeyEvent* e)
     if (e->isAutoRepeat())
         return;
     Search_Edit_KeyUp();
-}
-
-void TForm1::PostKeyUp(quint16 Key)
-{
-    auto* e = new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, kSyntheticKeyScanCode, Key, 0);
-    QCoreApplication::postEvent(this, e);
 }
