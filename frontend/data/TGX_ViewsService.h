@@ -58,7 +58,7 @@ public:
     virtual void ShowAdvancedFilters() = 0;
     virtual void ShowSearch() = 0;
     virtual void ShowSearchStr() = 0;
-    // The search-name field of the search panel (focus, text).
+    // The search panel's field being typed into (whether one is, its text).
     virtual bool SearchEditNameFocused() = 0;
     virtual QString SearchEditNameText() = 0;
     virtual void SetSearchEditNameText(const QString& Text) = 0;

@@ -11,9 +11,14 @@
 // member of the form per screen, built by an explicit call in CreateControls; see "Adding a
 // screen" in README.md.
 #include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/AdvFilterOverlay.h"
+#include "frontend/views/CheckListOverlay.h"
 #include "frontend/views/DetailsPanel.h"
 #include "frontend/views/MainBars.h"
 #include "frontend/views/SeriesScreen.h"
+#include "frontend/views/MediaTypeOverlay.h"
+#include "frontend/views/SearchOverlay.h"
+#include "frontend/views/SortOverlay.h"
 #include "frontend/views/SyncChooser.h"
 #include "frontend/views/SyncErrors.h"
 #include "frontend/views/TitleListScreen.h"
@@ -77,10 +82,15 @@ public:
     // ======================================================================================
     // Screens: the controls of each screen (frontend/views/<Screen>.h), in creation order
     // ======================================================================================
-    tSyncChooserControls SyncChooser;   // frontend/views/SyncChooser.h
-    tSyncErrorsControls SyncErrors;     // frontend/views/SyncErrors.h
-    tMainBarsControls MainBars;         // frontend/views/MainBars.h
-    tDetailsPanelControls DetailsPanel; // frontend/views/DetailsPanel.h
+    tSyncChooserControls SyncChooser;           // frontend/views/SyncChooser.h
+    tSyncErrorsControls SyncErrors;             // frontend/views/SyncErrors.h
+    tMainBarsControls MainBars;                 // frontend/views/MainBars.h
+    tDetailsPanelControls DetailsPanel;         // frontend/views/DetailsPanel.h
+    tSortOverlayControls SortOverlay;           // frontend/views/SortOverlay.h
+    tMediaTypeOverlayControls MediaTypeOverlay; // frontend/views/MediaTypeOverlay.h
+    tCheckListOverlayControls CheckListOverlay; // frontend/views/CheckListOverlay.h
+    tAdvFilterOverlayControls AdvFilterOverlay; // frontend/views/AdvFilterOverlay.h
+    tSearchOverlayControls SearchOverlay;       // frontend/views/SearchOverlay.h
 
     // frontend/views/TitleListScreen.h, frontend/views/SeriesScreen.h
     tTitleListScreenControls TitleListScreen;
@@ -348,6 +358,43 @@ public:
     void PlayTrailerOf(int T);
     void SetNamedVisible(const QString& Name, bool Visible);
 
+    // ======================================================================================
+    // Movie views: the sort, media-type, genre, category, advanced-filter and search overlays
+    // (frontend/views/*Overlay.cpp; their keys in frontend/views/TGX_Main_Panels.cpp)
+    // ======================================================================================
+    void ShowSort();
+    void ShowMediaTypes();
+    void ShowGenre();
+    void ShowCats();
+    void CreateCheckboxes();
+    void ShowAdvancedFilters();
+    void ShowSearch();
+    void ShowSearchStr();
+    // Clicks: each sets the cursor, repaints and posts Enter (Routine names a fault).
+    void SortArrowClick(int Index, const QString& Routine);
+    void MediaTypeLabelClick(int Index, const QString& Routine);
+    void CheckBoxClick(QObject* Sender);
+    void CheckListButtonClick(int Button, const QString& Routine); // 0 match any, 1 match all, 2 clear
+    void AdvFilterItemClick(int Item, const QString& Routine);
+    void AdvFilterRangeEndClick(int End); // 0 min stars, 1 max stars, 2 min year, 3 max year
+    void SearchItemClick(int Item, const QString& Routine);
+    // The search fields' key events: true when the key-down was taken by the field.
+    bool Search_Edit_KeyDown(quint16 Key, QChar KeyChar);
+    void Search_Edit_KeyUp();
+    // The overlays' rows; false when Row is none of them.
+    bool PanelsRowKey(const QString& Key);
+    // A key event for the search field being typed into (Synthetic: posted by this program).
+    bool SearchEditKeyPress(QKeyEvent* e, bool Synthetic);
+    void KeyReleaseAdapter(QKeyEvent* e);
+
+private:
+    void PaintCheckList(bool Cats, int Index, const QStringList& Selected);
+    void SortPanelKey(tOverlayKey Key);
+    void MediaTypePanelKey(tOverlayKey Key);
+    void CheckListPanelKey(bool Cats, tOverlayKey Key);
+    void AdvFilterPanelKey(tOverlayKey Key);
+    void SearchPanelKey(tOverlayKey Key);
+
 private:
     void MainScreenTrace(const QString& DebugText, const QString& PerfText);
     void ModeBarKey(const QString& Key);
@@ -362,6 +409,10 @@ private:
 
     bool destroyed_ = false;
 };
+
+// Scan code that marks key events this program posted to itself; their virtual-key code is
+// the event's native virtual key.
+inline constexpr quint32 kSyntheticKeyScanCode = 0x7E5E0000u;
 
 // Reset by ResetMainFormGlobals.
 // The main form (created by the program block).

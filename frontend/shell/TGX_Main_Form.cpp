@@ -114,6 +114,11 @@ void TForm1::CreateControls()
     DetailsPanel = CreateDetailsPanel(*this);
     TitleListScreen = CreateTitleListScreen(*this);
     SeriesScreen = CreateSeriesScreen(*this);
+    SortOverlay = CreateSortOverlay(*this);
+    MediaTypeOverlay = CreateMediaTypeOverlay(*this);
+    CheckListOverlay = CreateCheckListOverlay(*this);
+    AdvFilterOverlay = CreateAdvFilterOverlay(*this);
+    SearchOverlay = CreateSearchOverlay(*this);
 
     // Both are off until their owners start them: the media player with playback, the update
     // check at the end of the first show.

@@ -23,7 +23,7 @@ namespace {
 
 // Scan code that marks key events this program posted to itself; their virtual-key code is
 // the event's native virtual key.
-constexpr quint32 kSyntheticScanCode = 0x7E5E0000u;
+constexpr quint32 kSyntheticScanCode = kSyntheticKeyScanCode;
 
 QString FaultText(const QString& tag, const std::exception& e)
 {
@@ -82,10 +82,17 @@ void TForm1::KeyPressAdapter(QKeyEvent* e)
     const quint8 shift = ShiftStateFromQt(e->modifiers());
     QChar none(0);
     if (e->nativeScanCode() == kSyntheticScanCode) {
-        quint16 key = static_cast<quint16>(e->nativeVirtualKey());
-        FormKeyDown(this, key, none, shift);
+        if (!SearchEditKeyPress(e, true)) {
+            quint16 key = static_cast<quint16>(e->nativeVirtualKey());
+            FormKeyDown(this, key, none, shift);
+        }
+        // A posted key stands for a press and its release.
+        Search_Edit_KeyUp();
         return;
     }
+    // A search field being typed into takes its digits and Enter first.
+    if (SearchEditKeyPress(e, false))
+        return;
     const int command = QtKeyToAppCommand(e->key());
     if (command != 0 && AppCommandKey(command) > 0) {
         // Remote buttons without a key of their own arrive as application commands only.

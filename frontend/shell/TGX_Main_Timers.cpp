@@ -68,6 +68,7 @@ ui::TTimer* TForm1::KeysTimer(const char* name, int intervalMs, bool enabled)
 bool TForm1::WireKeysAndInput()
 {
     OnKeyDown = [this](QKeyEvent* e) { KeyPressAdapter(e); };
+    OnKeyUp = [this](QKeyEvent* e) { KeyReleaseAdapter(e); };
     OnMouseMove = [this](const QPointF& p) { FormMouseMove(this, 0, p.x(), p.y()); };
     TimerClock->OnTimer = [this](ui::TTimer*) { TimerClockTimer(TimerClock); };
     Timer_HideCursor->OnTimer = [this](ui::TTimer*) { Timer_HideCursorTimer(Timer_HideCursor); };

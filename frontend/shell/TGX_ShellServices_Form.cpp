@@ -99,6 +99,11 @@ public:
                 Form1->MainScreenRowKey(Key);
             return;
         }
+        if (Part == QLatin1String("Panels")) {
+            if (Form1)
+                Form1->PanelsRowKey(Key);
+            return;
+        }
         log_.Note(QStringLiteral("RowKey"));
     }
     void TimerEvent(const QString& TimerName) override { log_.Note(TimerName + QStringLiteral("Timer")); }

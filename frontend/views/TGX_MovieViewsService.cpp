@@ -50,7 +50,11 @@ public:
         if (Form1)
             Form1->GetCoverProfiles();
     }
-    void CreateCheckboxes() override { rest_->CreateCheckboxes(); }
+    void CreateCheckboxes() override
+    {
+        if (Form1)
+            Form1->CreateCheckboxes();
+    }
     void LoadDVDCovers(int CoverIndex) override
     {
         if (Form1)
@@ -130,16 +134,53 @@ public:
         if (Form1)
             Form1->LoadGIFAnimations(GIFName);
     }
-    void ShowGenre() override { rest_->ShowGenre(); }
-    void ShowCats() override { rest_->ShowCats(); }
-    void ShowSort() override { rest_->ShowSort(); }
-    void ShowMediaTypes() override { rest_->ShowMediaTypes(); }
-    void ShowAdvancedFilters() override { rest_->ShowAdvancedFilters(); }
-    void ShowSearch() override { rest_->ShowSearch(); }
-    void ShowSearchStr() override { rest_->ShowSearchStr(); }
-    bool SearchEditNameFocused() override { return rest_->SearchEditNameFocused(); }
-    QString SearchEditNameText() override { return rest_->SearchEditNameText(); }
-    void SetSearchEditNameText(const QString& Text) override { rest_->SetSearchEditNameText(Text); }
+    void ShowGenre() override
+    {
+        if (Form1)
+            Form1->ShowGenre();
+    }
+    void ShowCats() override
+    {
+        if (Form1)
+            Form1->ShowCats();
+    }
+    void ShowSort() override
+    {
+        if (Form1)
+            Form1->ShowSort();
+    }
+    void ShowMediaTypes() override
+    {
+        if (Form1)
+            Form1->ShowMediaTypes();
+    }
+    void ShowAdvancedFilters() override
+    {
+        if (Form1)
+            Form1->ShowAdvancedFilters();
+    }
+    void ShowSearch() override
+    {
+        if (Form1)
+            Form1->ShowSearch();
+    }
+    void ShowSearchStr() override
+    {
+        if (Form1)
+            Form1->ShowSearchStr();
+    }
+    // The search field being typed into.
+    bool SearchEditNameFocused() override { return Form1 && Form1->SearchOverlay.Focused(); }
+    QString SearchEditNameText() override
+    {
+        tSearchEdit* edit = Form1 ? Form1->SearchOverlay.Focused() : nullptr;
+        return edit ? edit->Text() : QString();
+    }
+    void SetSearchEditNameText(const QString& Text) override
+    {
+        if (tSearchEdit* edit = Form1 ? Form1->SearchOverlay.Focused() : nullptr)
+            edit->SetText(Text);
+    }
 
 private:
     std::unique_ptr<tViewsService> rest_;

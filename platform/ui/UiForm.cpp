@@ -221,6 +221,14 @@ void TForm::keyPressEvent(QKeyEvent* e)
         QGraphicsView::keyPressEvent(e);
 }
 
+void TForm::keyReleaseEvent(QKeyEvent* e)
+{
+    if (OnKeyUp)
+        OnKeyUp(e);
+    else
+        QGraphicsView::keyReleaseEvent(e);
+}
+
 void TForm::showEvent(QShowEvent* e)
 {
     QGraphicsView::showEvent(e);

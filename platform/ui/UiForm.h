@@ -9,7 +9,7 @@
 // button held that forms a standard gesture (UiGesture.h) goes to OnGesture of the
 // control a click at its start would reach, or of its nearest ancestor that has one,
 // instead of a click.
-// Keys go to OnKeyDown.
+// Keys go to OnKeyDown, their releases to OnKeyUp.
 #include "platform/ui/UiControl.h"
 #include <QGraphicsView>
 #include <QImage>
@@ -65,6 +65,7 @@ public:
     bool ClickControl(const QString& name);
 
     std::function<void(QKeyEvent*)> OnKeyDown;
+    std::function<void(QKeyEvent*)> OnKeyUp;
     std::function<void(const QPointF& scenePos)> OnMouseMove;
     std::function<void()> OnResize;
     std::function<void()> OnShow;
@@ -77,6 +78,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 

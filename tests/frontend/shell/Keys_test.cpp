@@ -647,7 +647,8 @@ TEST_F(KeysTest, ClockAndSearchTextFade)
 {
     auto* clockLabel = form->Find<ui::TLabel>("LabelClock");
     ASSERT_NE(clockLabel, nullptr);
-    auto* search = new ui::TLabel(form->ScaledLayout, "LabelSearchStr");
+    auto* search = form->Find<ui::TLabel>("LabelSearchStr"); // the jump echo of the search band
+    ASSERT_NE(search, nullptr);
     search->SetVisible(true);
     LastNumPress.Num[10].Time = clock - 3 * kSecond;
     form->TimerClockTimer(form);

@@ -94,11 +94,11 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
 {
     WiredFixture fx;
     // Before the debug log is on, a call leaves nothing and uses up nothing.
-    Views().ShowSort();
+    SettingsScreens().ShowSettings();
     DebugLogging = true;
-    Views().ShowGenre();
-    Views().ShowGenre();
-    Views().ShowSort();
+    SettingsScreens().BGLoadRemoteConfig();
+    SettingsScreens().BGLoadRemoteConfig();
+    SettingsScreens().ShowSettings();
     EXPECT_TRUE(Audio().FreeBASS()); // the engine is this system's: nothing to log
     EXPECT_FALSE(Audio().AudioStreamExists());
     Playback().PlayClick(QString(), 0, -1, -1, false);
@@ -106,13 +106,13 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"ShowGenre is not available yet", "ShowSort is not available yet", "PlayClick is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
+    EXPECT_EQ(fx.LogLines(), QStringList({"BGLoadRemoteConfig is not available yet", "ShowSettings is not available yet", "PlayClick is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
     EXPECT_TRUE(Fakes().Calls.isEmpty());
 
     // Wiring again starts over.
     WireServices();
-    Views().ShowGenre();
-    EXPECT_EQ(fx.LogLines().count("ShowGenre is not available yet"), 2);
+    SettingsScreens().BGLoadRemoteConfig();
+    EXPECT_EQ(fx.LogLines().count("BGLoadRemoteConfig is not available yet"), 2);
 }
 
 TEST(Services, MainScreenWithoutAFormChangesNothing)

@@ -1,0 +1,256 @@
+// The genre and category check lists: controls, drawing, check boxes and clicks.
+#include "frontend/views/CheckListOverlay.h"
+
+#include "shared/TGX_Types_Shared.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/views/SortOverlay.h"
+#include "frontend/views/TGX_OverlayCursors.h"
+#include "frontend/views/TGX_SkinArt.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "platform/ui/UiColors.h"
+#include "shared/TGX_Translations.h"
+#include "shared/TGX_VirtualKeys.h"
+
+#include <QPainter>
+
+QStringList tCheckListColumn::Lines() const
+{
+    return Text().isEmpty() ? QStringList() : Text().split(QStringLiteral("\r\n"));
+}
+
+void tCheckListColumn::Paint(QPainter* painter)
+{
+    const QStringList lines = Lines();
+    if (lines.isEmpty())
+        return;
+    painter->save();
+    painter->setFont(ui::MakeFont(TextSettings().Font));
+    painter->setPen(FontColor());
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRectF line(0, i * LinePitch, Width(), LinePitch);
+        if (line.top() > Height())
+            break;
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, ui::AcceleratorText(lines.at(i)));
+    }
+    painter->restore();
+}
+
+namespace {
+
+struct tListGeometry
+{
+    int Columns;
+    qreal X, Y, Width;
+    qreal ColumnX[4];
+    qreal BoxPitch, BoxOffset;
+};
+
+const tListGeometry kGenres{3, 268, 176, 1300, {150, 525, 900, 0}, 375, 106};
+const tListGeometry kCats{4, 40, 24, 1840, {80, 520, 960, 1400}, 440, 36};
+
+ui::TLabel* Button(ui::TControl* parent, const char* name, qreal size)
+{
+    auto* l = new ui::TLabel(parent, QString::fromLatin1(name));
+    l->SetFont(QStringLiteral("Verdana"), size);
+    l->SetHorzAlign(ui::TTextAlign::Center);
+    l->SetFontColor(QColor::fromRgba(ui::claColors::LightSkyBlue));
+    return l;
+}
+
+// Replaces the check boxes of a list when their number differs from the entries'.
+void MatchCheckboxes(TForm1& form, ui::TControl* parent, QList<ui::TImage*>& boxes, int n, const QString& stem)
+{
+    if (boxes.size() == n)
+        return;
+    qDeleteAll(boxes);
+    boxes.clear();
+    for (int i = 0; i < n; ++i) {
+        auto* box = new ui::TImage(parent, stem + QString::number(i));
+        box->SetSize(32, 32);
+        box->SetWrapMode(ui::TImageWrapMode::Fit);
+        box->SetHitTest(true);
+        box->SetVisible(false);
+        TForm1* f = &form;
+        box->OnClick = [f](ui::TControl* sender) { f->CheckBoxClick(sender); };
+        boxes.append(box);
+    }
+}
+
+} // namespace
+
+tCheckListOverlayControls CreateCheckListOverlay(TForm1& form)
+{
+    tCheckListOverlayControls c;
+    c.ImageGenresBackground = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageGenresBackground"));
+    c.ImageGenresBackground->SetBounds(kGenres.X, kGenres.Y, kGenres.Width, 166);
+    c.ImageGenresBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
+    c.ImageGenresBackground->SetVisible(false);
+    const char* const names[4] = {"Genres_Label_Left", "Genres_Label_Center", "Genres_Label_Right", "Genres_Label_FarRt"};
+    for (int i = 0; i < 4; ++i) {
+        auto* col = new tCheckListColumn(c.ImageGenresBackground, QString::fromLatin1(names[i]));
+        col->SetFont(QStringLiteral("Verdana"), 28);
+        col->SetFontColor(QColor::fromRgba(ui::claColors::LightSkyBlue));
+        col->SetHitTest(false);
+        c.Columns[i] = col;
+    }
+    c.Genres_Label_ShowAnyOf = Button(c.ImageGenresBackground, "Genres_Label_ShowAnyOf", 28);
+    c.Genres_Label_ShowOnly = Button(c.ImageGenresBackground, "Genres_Label_ShowOnly", 28);
+    c.Genres_Label_ShowALL = Button(c.ImageGenresBackground, "Genres_Label_ShowALL", 40);
+    TForm1* f = &form;
+    c.Genres_Label_ShowAnyOf->OnClick = [f](ui::TControl*) {
+        f->CheckListButtonClick(0, QStringLiteral("Genres_Label_ShowAnyOfClick"));
+    };
+    c.Genres_Label_ShowOnly->OnClick = [f](ui::TControl*) {
+        f->CheckListButtonClick(1, QStringLiteral("Genres_Label_ShowOnlyClick"));
+    };
+    c.Genres_Label_ShowALL->OnClick = [f](ui::TControl*) {
+        f->CheckListButtonClick(2, QStringLiteral("Genres_Label_ShowALLClick"));
+    };
+    return c;
+}
+
+void TForm1::CreateCheckboxes()
+{
+    try {
+        tCheckListOverlayControls& c = CheckListOverlay;
+        MatchCheckboxes(*this, c.ImageGenresBackground, c.GenreCheckboxes, MovieDB.MyGenres.size(),
+            QStringLiteral("GenreCheckBox_"));
+        MatchCheckboxes(*this, c.ImageGenresBackground, c.CatCheckboxes, MovieDB.MyCats.size(),
+            QStringLiteral("CatCheckBox_"));
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("CreateCheckboxes"), e));
+    }
+}
+
+// The list of genres (Cats false) or categories for the cursor Index and the ticked Selected.
+void TForm1::PaintCheckList(bool Cats, int Index, const QStringList& Selected)
+{
+    tCheckListOverlayControls& c = CheckListOverlay;
+    const tListGeometry& g = Cats ? kCats : kGenres;
+    const QStringList& entries = Cats ? MovieDB.MyCats : MovieDB.MyGenres;
+    CreateCheckboxes();
+    const int n = entries.size();
+    const tCheckListLayout layout = CheckListLayout(n, g.Columns);
+    const qreal height = layout.Rows * 36 + 166;
+    c.ImageGenresBackground->SetBounds(g.X, g.Y, g.Width, height);
+    c.ImageGenresBackground->SetBitmap(
+        OverlayBackgroundPicture(QStringLiteral("ImageGenresBackground"), int(g.Width), int(height)));
+
+    // Column texts: category names with every "&" doubled, genre names as stored.
+    for (int col = 0; col < 4; ++col) {
+        tCheckListColumn* label = c.Columns[col];
+        const bool used = col < g.Columns;
+        label->SetVisible(used);
+        if (!used)
+            continue;
+        QStringList lines;
+        for (int k = layout.First[col]; k < layout.First[col] + layout.Length[col]; ++k)
+            lines.append(Cats ? QString(entries.at(k)).replace(QLatin1Char('&'), QStringLiteral("&&")) : entries.at(k));
+        label->SetText(lines.join(QStringLiteral("\r\n")));
+        label->SetBounds(g.ColumnX[col], 20 - 2, g.Columns == 3 ? 375 - 60 : 440 - 60, layout.Rows * tCheckListColumn::LinePitch);
+    }
+
+    // Check boxes of the list shown; the other list's are hidden.
+    for (ui::TImage* box : Cats ? c.GenreCheckboxes : c.CatCheckboxes)
+        box->SetVisible(false);
+    QList<ui::TImage*>& boxes = Cats ? c.CatCheckboxes : c.GenreCheckboxes;
+    for (int k = 0; k < boxes.size() && k < n; ++k) {
+        const int col = layout.ColumnOf(k), row = layout.RowOf(k);
+        ui::TImage* box = boxes.at(k);
+        box->SetPosition(col * g.BoxPitch + g.BoxOffset, row * tCheckListColumn::LinePitch + 20);
+        const bool ticked = Selected.contains(entries.at(k));
+        QString picture = ticked ? QStringLiteral("CheckBox_Yes") : QStringLiteral("CheckBox_No");
+        if (k == Index)
+            picture += QStringLiteral("_Selected");
+        box->SetBitmap(SkinImage(picture));
+        box->TagString = picture;
+        box->SetVisible(true);
+    }
+
+    // Buttons: the one whose values hold the cursor is white.
+    const tCheckButton under = CheckListButton(n, Index);
+    const auto tr = Translation.get();
+    const qreal half = g.Width / 2;
+    auto place = [&](ui::TLabel* l, const QString& text, qreal x, qreal y, qreal w, tCheckButton b) {
+        l->SetText(text);
+        l->SetBounds(x, y, w, b == tCheckButton::Clear ? 56 : 44);
+        l->SetFontColor(QColor::fromRgba(under == b ? ui::claColors::White : ui::claColors::LightSkyBlue));
+        l->BringToFront();
+    };
+    place(c.Genres_Label_ShowAnyOf, Cats ? tr->fCategoryMatchAny : tr->fGenreMatchAny, 0, height - 120, half,
+        tCheckButton::MatchAny);
+    place(c.Genres_Label_ShowOnly, Cats ? tr->fCategoryMatchAll : tr->fGenreMatchAll, half, height - 120, half,
+        tCheckButton::MatchAll);
+    place(c.Genres_Label_ShowALL, Cats ? tr->fCategoryClearFilter : tr->fGenreClearFilter, 0, height - 72, g.Width,
+        tCheckButton::Clear);
+    c.ImageGenresBackground->SetVisible(true);
+    c.ImageGenresBackground->BringToFront();
+    Pump();
+}
+
+void TForm1::ShowGenre()
+{
+    try {
+        PaintCheckList(false, GenreIndex, SelGenres);
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("ShowGenre"), e));
+    }
+}
+
+void TForm1::ShowCats()
+{
+    try {
+        PaintCheckList(true, CatIndex, SelCats);
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("ShowCats"), e));
+    }
+}
+
+void TForm1::CheckBoxClick(QObject* Sender)
+{
+    try {
+        const auto* box = qobject_cast<ui::TControl*>(Sender);
+        if (!box)
+            return;
+        const QString name = box->Name();
+        const int cut = name.indexOf(QLatin1Char('_'));
+        bool ok = false;
+        int number = name.mid(cut + 1).toInt(&ok);
+        if (!ok)
+            number = 0;
+        const QString kind = name.left(cut);
+        if (kind == QLatin1String("GenreCheckBox"))
+            GenreIndex = number;
+        else if (kind == QLatin1String("CatCheckBox"))
+            CatIndex = number;
+        PostKey(vk::VK_RETURN);
+        if (Row == RowCats)
+            ShowCats();
+        else
+            ShowGenre();
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("CheckBoxClick"), e));
+    }
+}
+
+void TForm1::CheckListButtonClick(int Button, const QString& Routine)
+{
+    try {
+        if (Row == RowGenre) {
+            GenreIndex = MovieDB.MyGenres.size() + Button;
+            ShowGenre();
+        } else if (Row == RowCats) {
+            CatIndex = MovieDB.MyCats.size() + Button;
+            ShowCats();
+        } else {
+            return;
+        }
+        PostKey(vk::VK_RETURN);
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(Routine, e));
+    }
+}

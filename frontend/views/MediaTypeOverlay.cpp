@@ -1,0 +1,91 @@
+// The media-type chooser's controls, its drawing and its clicks.
+#include "frontend/views/MediaTypeOverlay.h"
+
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/views/SortOverlay.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "platform/ui/UiColors.h"
+#include "shared/TGX_Translations.h"
+#include "shared/TGX_VirtualKeys.h"
+
+namespace {
+
+const char* const kNames[8] = {"MediaType_Label0_All", "MediaType_Label1_Movies", "MediaType_Label2_TV",
+    "MediaType_Label3_Music", "MediaType_Label4_Docs", "MediaType_Label5_Other", "MediaType_Label6_Cols",
+    "MediaType_Label7_Cancel"};
+const char* const kRoutines[8] = {"MediaType_Click", "MediaType_MoviesClick", "MediaType_TVClick",
+    "MediaType_MusicClick", "MediaType_DocsClick", "MediaType_OtherClick", "MediaType_CollectionsClick",
+    "MediaType_CancelClick"};
+const int kY[8] = {24, 73, 121, 170, 218, 267, 316, 384};
+
+} // namespace
+
+tMediaTypeOverlayControls CreateMediaTypeOverlay(TForm1& form)
+{
+    tMediaTypeOverlayControls c;
+    c.ImageMediaTypeBackground = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageMediaTypeBackground"));
+    c.ImageMediaTypeBackground->SetBounds(344, 168, 385, 432);
+    c.ImageMediaTypeBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
+    c.ImageMediaTypeBackground->SetVisible(false);
+    TForm1* f = &form;
+    for (int i = 0; i < 8; ++i) {
+        auto* l = new ui::TLabel(c.ImageMediaTypeBackground, QString::fromLatin1(kNames[i]));
+        l->SetBounds(42, kY[i], 385 - 84, 36);
+        l->SetFont(QStringLiteral("Verdana"), 24);
+        l->SetFontColor(QColor::fromRgba(ui::claColors::LightSkyBlue));
+        const QString routine = QString::fromLatin1(kRoutines[i]);
+        l->OnClick = [f, i, routine](ui::TControl*) { f->MediaTypeLabelClick(i, routine); };
+        c.Labels[i] = l;
+    }
+    c.Labels[7]->SetHorzAlign(ui::TTextAlign::Center);
+    return c;
+}
+
+void TForm1::ShowMediaTypes()
+{
+    try {
+        const tMediaTypeOverlayControls& c = MediaTypeOverlay;
+        const auto tr = Translation.get();
+        const int width = OverlayWidthFromText(tr->fMediaTypeWidthInPixels, 385);
+        c.ImageMediaTypeBackground->SetWidth(width);
+        c.ImageMediaTypeBackground->SetX(344);
+        c.ImageMediaTypeBackground->SetBitmap(OverlayBackgroundPicture(QStringLiteral("ImageMediaTypeBackground"), width, 432));
+        const QString texts[8] = {tr->fShowAllMediaTypes, tr->fShowMovies, tr->fShowTVSeries, tr->fShowMusic,
+            tr->fShowDocumentaries, tr->fShowOtherMediaTypes, tr->fShowCollections, tr->fCancel};
+        for (int i = 0; i < 8; ++i) {
+            ui::TLabel* l = c.Labels[i];
+            l->SetText(texts[i]);
+            if (i == 0 || i == 5) {
+                // the longest texts take the full width
+                l->SetX(42);
+                l->SetWidth(std::max(0, width - 42));
+            } else if (i == 7) {
+                l->SetX(0);
+                l->SetWidth(width);
+            } else {
+                l->SetWidth(std::max(0, width - 84));
+            }
+            l->SetFontColor(QColor::fromRgba(i == MediaTypeIndex ? ui::claColors::White : ui::claColors::LightSkyBlue));
+        }
+        c.ImageMediaTypeBackground->SetVisible(true);
+        c.ImageMediaTypeBackground->BringToFront();
+        Pump();
+        SleepMs(100);
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("ShowMediaTypes"), e));
+    }
+}
+
+void TForm1::MediaTypeLabelClick(int Index, const QString& Routine)
+{
+    try {
+        MediaTypeIndex = Index;
+        ShowMediaTypes();
+        PostKey(vk::VK_RETURN);
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(Routine, e));
+    }
+}
