@@ -118,18 +118,19 @@ QImage Grab(HWND window)
     return grabbed.isEmpty() ? QImage() : QImage(grabbed);
 }
 
-// What the window shows once it has stopped changing: the same picture four times in a row.
+// What the window shows once it has stopped changing: the same picture three times in a row
+// (few grabs: each one has the program write a full-screen picture).
 QImage Settled(HWND window)
 {
     QImage last = Grab(window);
     int same = 0;
     WaitUntil(
         [&] {
-            QThread::msleep(100);
+            QThread::msleep(400);
             const QImage now = Grab(window);
             same = !now.isNull() && now == last ? same + 1 : 0;
             last = now;
-            return same >= 3;
+            return same >= 2;
         },
         0, 20000);
     return last;
