@@ -228,27 +228,44 @@ HWND GetProgNameHandle(const QString& ProgName)
     return result;
 }
 
-QList<TProcessEntry> ListProcesses()
+QList<TProcessEntry> ListProcessesIn(const QString& ProcRoot)
 {
     QList<TProcessEntry> list;
-    const QDir proc(QStringLiteral("/proc"));
+    const QDir proc(ProcRoot);
     for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool ok = false;
         const qint64 pid = entry.toLongLong(&ok);
         if (!ok || pid <= 0) continue;
         TProcessEntry e;
         e.ProcessId = pid;
+        const QFileInfo dir(proc.filePath(entry));
+        e.Uid = dir.ownerId();
         e.ExePath = ReadLink(proc.filePath(entry + QStringLiteral("/exe")));
-        if (!e.ExePath.isEmpty()) {
-            e.Name = QFileInfo(e.ExePath).fileName();
-        } else {
-            QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
-            if (!comm.open(QIODevice::ReadOnly)) continue; // gone meanwhile
-            e.Name = QString::fromUtf8(comm.readAll()).trimmed();
+        if (e.ExePath.isEmpty()) {
+            // Not ours to read, or gone meanwhile: the first word of the command line.
+            QFile cmdline(proc.filePath(entry + QStringLiteral("/cmdline")));
+            if (!cmdline.open(QIODevice::ReadOnly)) continue;
+            const QByteArray all = cmdline.read(64 * 1024);
+            e.ExePath = QString::fromUtf8(all.left(all.indexOf('\0') >= 0 ? all.indexOf('\0') : all.size()));
         }
+        if (e.ExePath.isEmpty()) continue; // a kernel thread
+        e.Name = QFileInfo(e.ExePath).fileName();
         list.append(e);
     }
     return list;
+}
+
+QList<TProcessEntry> ListProcesses() { return ListProcessesIn(QStringLiteral("/proc")); }
+
+bool ProcessNameMatches(const TProcessEntry& Entry, const QString& ExeFileName)
+{
+    if (ExeFileName.isEmpty()) return false;
+    const QString stripped = StripExe(ExeFileName);
+    for (const QString& wanted : {ExeFileName, stripped, MapPath(ExeFileName), StripExe(MapPath(ExeFileName))}) {
+        if (wanted.isEmpty()) continue;
+        if (Entry.Name.toUpper() == wanted.toUpper() || Entry.ExePath.toUpper() == wanted.toUpper()) return true;
+    }
+    return false;
 }
 
 QList<TProcessEntry> FindProcessesByName(const QString& ExeFileName)
@@ -265,12 +282,18 @@ QList<TProcessEntry> FindProcessesByName(const QString& ExeFileName)
     return found;
 }
 
+bool MayTerminate(const TProcessEntry& Entry, uint OwnUid, qint64 OwnPid)
+{
+    return Entry.ProcessId != OwnPid && Entry.Uid == OwnUid;
+}
+
 int TerminateProcessesByName(const QString& ExeFileName)
 {
     int asked = 0;
     const qint64 self = QCoreApplication::applicationPid();
+    const uint uid = static_cast<uint>(::geteuid());
     for (const TProcessEntry& e : FindProcessesByName(ExeFileName)) {
-        if (e.ProcessId == self) continue;
+        if (!MayTerminate(e, uid, self)) continue;
         if (::kill(static_cast<pid_t>(e.ProcessId), SIGTERM) == 0) ++asked;
     }
     return asked;

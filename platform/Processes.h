@@ -56,15 +56,25 @@ HWND GetProgNameHandle(const QString& ProgName);
 struct TProcessEntry
 {
     qint64 ProcessId = 0;
-    QString Name;    // file name of the executable (or the command name)
-    QString ExePath; // full path of the executable when readable, else empty
+    uint Uid = 0;    // owner of the process
+    QString Name;    // file name of the executable
+    QString ExePath; // full path of the executable; the first word of the command line when
+                     // the executable cannot be read
 };
 
+// The processes of a /proc folder (tests give a fixture folder); entries that vanish during
+// the walk and kernel threads (no executable, empty command line) are left out.
+QList<TProcessEntry> ListProcessesIn(const QString& ProcRoot);
 QList<TProcessEntry> ListProcesses();
+// Whether an entry is the program ExeFileName: its file name or its full path equals the
+// name in any letter case; a trailing ".exe" on the name may be missing from the entry.
+bool ProcessNameMatches(const TProcessEntry& Entry, const QString& ExeFileName);
 // Processes whose name equals ExeFileName, ignoring case and a trailing ".exe" on either
 // side; a full path matches the executable path. Names shorter than 3 characters find nothing.
 QList<TProcessEntry> FindProcessesByName(const QString& ExeFileName);
-// Asks every process of that name (rules as FindProcessesByName, never this process) to
+// Only processes of our own user, and never this process, are asked to end.
+bool MayTerminate(const TProcessEntry& Entry, uint OwnUid, qint64 OwnPid);
+// Asks every process of that name (rules as FindProcessesByName) that MayTerminate allows to
 // end (SIGTERM); returns how many were asked.
 int TerminateProcessesByName(const QString& ExeFileName);
 

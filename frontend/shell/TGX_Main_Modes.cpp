@@ -207,8 +207,13 @@ bool TForm1::ProcessLink(const tLink& Link)
         }
         const QStringList args = LinkArguments(Link.fParams);
         if (Link.fParams.contains(QLatin1String("HDHomeRun"))) {
-            // The tuner app: wait for the program we started, then hand ourselves F1.
+            // The tuner app: wait for the program we started and for the viewer it leaves
+            // running, then hand ourselves F1.
             SystemControl().StartProgram(path, args, true);
+            while (!Closing && SystemControl().ProcessExists(QStringLiteral("HDHomeRunView.exe"))) {
+                SleepMs(1000);
+                Pump();
+            }
             SleepMs(1000);
             PostKey(vk::VK_F1);
         } else {

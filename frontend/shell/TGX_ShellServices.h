@@ -20,8 +20,9 @@ void WireServices();
 // Text by which a player's window title is recognised ("PowerDVD", "VLC", ...).
 QString GetPlayerName(int Player);
 
-// Closes the registered windows of this system's programs whose title contains Name and
-// the processes named exactly Name; nothing for an empty name.
+// CloseProgName (frontend/shell/TGX_ProgControl.h): the registered windows of this system's
+// programs whose title contains Name and our processes named exactly Name; nothing for a
+// name shorter than three characters.
 void CloseProgNameSafe(const QString& Name);
 
 // Waits, at most TimeoutMs in all, for the database load and save threads that the hooks

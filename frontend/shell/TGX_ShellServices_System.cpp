@@ -2,6 +2,8 @@
 // system implements them.
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 
+#include "frontend/shell/TGX_ProgControl.h"
+
 #include "frontend/data/TGX_Languages.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_MusicDB.h"
@@ -69,25 +71,16 @@ bool WaitForDatabaseThreads(int TimeoutMs)
     return all;
 }
 
-void CloseProgNameSafe(const QString& Name)
-{
-    // Never every window, never for an empty name: only the windows registered by this
-    // system's programs whose title holds the name (in any letter case, as window titles
-    // are matched on Windows), and processes named exactly so.
-    if (Name.trimmed().isEmpty())
-        return;
-    for (const TWindowInfo& w : EnumProgWindows())
-        if (w.ProcessId != QCoreApplication::applicationPid() && w.Title.contains(Name, Qt::CaseInsensitive))
-            CloseProgWindow(w.Handle);
-    TerminateProcessesByName(Name);
-}
+void CloseProgNameSafe(const QString& Name) { CloseProgName(Name); }
 
 namespace {
 
 class tSystemControl final : public tSystemService
 {
 public:
-    void CloseProgName(const QString& Name) override { CloseProgNameSafe(Name); }
+    void CloseProgName(const QString& Name) override { ::CloseProgName(Name); }
+    bool IsProgNameRunning(const QString& Name) override { return ::IsProgNameRunning(Name); }
+    bool ProcessExists(const QString& ExeFileName) override { return ::ProcessExists(ExeFileName); }
     quint32 ExecNewProcess(const QString& Program, const QString& Command) override
     {
         return ::ExecNewProcess(Program, Command, false, false, true);

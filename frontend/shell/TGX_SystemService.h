@@ -13,6 +13,8 @@ public:
     virtual ~tSystemService() = default;
 
     virtual void CloseProgName(const QString& Name) = 0;
+    virtual bool IsProgNameRunning(const QString& Name) = 0;
+    virtual bool ProcessExists(const QString& ExeFileName) = 0;
     virtual quint32 ExecNewProcess(const QString& Program, const QString& Command) = 0;
     // Starts Program with Arguments (no shell); with Wait, pumps events until it ends and
     // returns its exit code. 99 when it cannot start (or without Wait).

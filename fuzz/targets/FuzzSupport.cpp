@@ -29,6 +29,7 @@ constexpr FuzzTarget kTargets[] = {
     {"window_endpoint", Fuzz_window_endpoint},
     {"mpls", Fuzz_mpls},
     {"cover_profile", Fuzz_cover_profile},
+    {"ipc_command", Fuzz_ipc_command},
 };
 } // namespace
 

@@ -193,6 +193,8 @@ void tFakeServices::Reset()
     ShowSyncErrors = plain("ShowSyncErrors");
 
     CloseProgName = withText("CloseProgName");
+    IsProgNameRunning = [rec](const QString& name) { rec(QStringLiteral("IsProgNameRunning:") + name); return false; };
+    ProcessExists = [rec](const QString& name) { rec(QStringLiteral("ProcessExists:") + name); return false; };
     ExecNewProcess = [rec](const QString& program, const QString& command) -> quint32 {
         rec(QStringLiteral("ExecNewProcess:") + program + QLatin1Char('|') + command);
         return 99;
@@ -417,6 +419,8 @@ class tFakeSystemControl final : public tSystemService
 {
 public:
     void CloseProgName(const QString& name) override { Fakes().CloseProgName(name); }
+    bool IsProgNameRunning(const QString& name) override { return Fakes().IsProgNameRunning(name); }
+    bool ProcessExists(const QString& name) override { return Fakes().ProcessExists(name); }
     quint32 ExecNewProcess(const QString& program, const QString& command) override
     {
         return Fakes().ExecNewProcess(program, command);

@@ -113,6 +113,9 @@ struct tFakeServices
     std::function<void()> ShowSyncErrors;
     // Control of programs and the system
     std::function<void(const QString& Name)> CloseProgName;
+    // Answer false unless a test sets them.
+    std::function<bool(const QString& Name)> IsProgNameRunning;
+    std::function<bool(const QString& ExeFileName)> ProcessExists;
     std::function<quint32(const QString& Program, const QString& Command)> ExecNewProcess;
     std::function<quint32(const QString& Program, const QStringList& Arguments, bool Wait)> StartProgram;
     std::function<bool(bool KeepAwake)> KeepPCAwake;

@@ -46,6 +46,8 @@ struct MailslotFixture
             lines.removeLast();
         for (const QString& l : lines)
             EXPECT_FALSE(l.contains('\r') || l.contains('\n')) << l.toStdString();
+        // The replies to pings have lines of their own.
+        lines.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("Replied to ")); });
         return lines;
     }
 };

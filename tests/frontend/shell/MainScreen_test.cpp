@@ -521,6 +521,29 @@ TEST_F(MainScreenForm, TunerLinkWaitsForItsProgramThenHandsUsF1)
     EXPECT_EQ(Row, RowTop);
 }
 
+// The viewer the tuner app leaves running is waited for too; F1 comes once it is gone.
+TEST_F(MainScreenForm, TunerLinkWaitsWhileTheViewerRuns)
+{
+    int running = 2;
+    QList<quint32> keysWhileRunning;
+    tPostedKeys posted;
+    form->installEventFilter(&posted);
+    Fakes().ProcessExists = [&](const QString& name) {
+        Fakes().Calls << "ProcessExists:" + name;
+        Pump();
+        keysWhileRunning += posted.Keys;
+        return running-- > 0;
+    };
+    form->ProcessLink(Link(tLinkTypes::ltApp, "/opt/hdhomerun/HDHomeRunView", "--fullscreen HDHomeRun"));
+    Pump();
+    form->removeEventFilter(&posted);
+    EXPECT_EQ(Fakes().Calls.count("ProcessExists:HDHomeRunView.exe"), 3) << Fakes().Calls.join('\n').toStdString();
+    EXPECT_LT(Fakes().Calls.indexOf("StartProgram:/opt/hdhomerun/HDHomeRunView|--fullscreen|HDHomeRun|Wait=True"),
+        Fakes().Calls.indexOf("ProcessExists:HDHomeRunView.exe"));
+    EXPECT_TRUE(keysWhileRunning.isEmpty());
+    EXPECT_EQ(posted.Keys, QList<quint32>{VK_F1});
+}
+
 TEST(MainScreenStartup, FirstSwitchWritesItsTraceLinesInOrder)
 {
     TestProgramDir dir;

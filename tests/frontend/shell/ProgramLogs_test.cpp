@@ -99,7 +99,9 @@ TEST(TGXProgramLogs, OwnerOnlyAndOneLinePerMailslotMessage)
     }
     qputenv("XDG_RUNTIME_DIR", oldRuntime);
 
-    const QStringList lines = ipcLog().split("\r\n", Qt::SkipEmptyParts);
+    // The received message is one line (the ping's reply attempt has a line of its own).
+    QStringList lines = ipcLog().split("\r\n", Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& l) { return l.startsWith("Replied to "); });
     ASSERT_EQ(lines.size(), 1) << ipcLog().toStdString();
     EXPECT_TRUE(lines[0].endsWith(
         "): Cmd=PING\\r\\nReceived from TGXSysTray (1): Cmd=PLAYMYMOVIESDISC&WSID=1&DiscID=2\\nend"))

@@ -1,0 +1,208 @@
+// The real TGX program over a generated library, driven over its mailslot by a separate
+// process (ipc-send): a ping in lower case gets the version, a title command for a two-disc
+// title gets the disc list, a disc command gets its OK reply and plays that disc with the
+// title selected in the full list (the view starts filtered to TV series, without the film), a disc number
+// out of range and an unknown command get silence and play nothing.
+#include <gtest/gtest.h>
+#include "tests/support/ProgramWindow.h"
+
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/shell/TGX_Program.h"
+#include "tests/support/BuildTree.h"
+#include "tests/support/TempDir.h"
+
+#include "platform/Pump.h"
+#include "platform/WindowRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+void CopyTree(const QString& from, const QString& to)
+{
+    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + fi.fileName();
+        if (fi.isDir()) {
+            QDir().mkpath(target);
+            CopyTree(fi.filePath(), target);
+        } else {
+            QFile::copy(fi.filePath(), target);
+        }
+    }
+}
+
+struct MailslotProgram
+{
+    TestProgramDir dir;
+    QTemporaryDir runtime;
+    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    bool ready = false;
+
+    MailslotProgram()
+    {
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("TGX_PROGRAM_DIR", dir.path());
+        env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        CopyTree(BuildTreeFile("programfiles"), dir.path());
+        // Title 3 of the generated library is a film on a disc image (web-service id 1003); a
+        // second image beside it makes it a film on two discs.
+        QProcess gen;
+        gen.start(BuildTreeFile("tools/fakelibrary/fakelibrary"), {"--out", dir.file("Media"), "--titles", "6", "--no-noise"});
+        if (!gen.waitForFinished(60000) || gen.exitCode() != 0)
+            return;
+        if (!QFile::exists(dir.file("Media/Movies/Casino (3)/Casino.iso")))
+            return;
+        dir.write("Media/Movies/Casino (3)/Casino.part2.iso", "");
+        dir.write("PathMap.ini", ("M:\\Movies=" + dir.file("Media/Movies") + "\n").toUtf8());
+        dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
+                             "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
+                             "[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n"
+                             "[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n"
+                             "[Startup & Logging Options]\r\nDebugLogging=True\r\nDefaultMediaType=mtTV\r\n\r\n");
+        ready = true;
+    }
+    ~MailslotProgram() { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
+
+    QString IpcLog() const { return QString::fromUtf8(dir.read("Logs/DebugLog_IPC.txt")); }
+    QString AllLogs() const
+    {
+        QString all = QString::fromUtf8(dir.read("TGX_ErrorLog.txt"));
+        for (const QString& name : QDir(dir.file("Logs")).entryList({"*.txt"}, QDir::Files))
+            all += QString::fromUtf8(dir.read("Logs/" + name));
+        return all;
+    }
+    qint64 DatabaseSize() const { return QFileInfo(dir.file("TGX_MovieDB.bin")).size(); }
+
+    // ipc-send's exit code and the reply it printed.
+    int Send(const QString& text, QString& reply, int waitMs = 3000) const
+    {
+        QProcess send;
+        send.setProcessEnvironment(env);
+        send.start(BuildTreeFile("tools/ipc-send/ipc-send"), {"--wait", QString::number(waitMs), "TGXAppIPCServer", text});
+        if (!send.waitForFinished(waitMs + 10000))
+            return -1;
+        reply = QString::fromUtf8(send.readAllStandardOutput()).trimmed();
+        return send.exitCode();
+    }
+    // The log lines written for one request: from its "Received" line up to the next one.
+    QStringList LinesFor(const QString& request) const
+    {
+        const QStringList lines = IpcLog().split("\r\n");
+        QStringList out;
+        bool in = false;
+        for (const QString& l : lines) {
+            if (l.startsWith("Received from "))
+                in = l.endsWith("): " + request);
+            if (in && !l.isEmpty())
+                out << l;
+        }
+        return out;
+    }
+};
+
+QImage Grab(HWND window)
+{
+    const QString grabbed = GrabProgWindow(window);
+    return grabbed.isEmpty() ? QImage() : QImage(grabbed);
+}
+
+// What the window shows once it has stopped changing: the same picture three times in a row
+// (few grabs: each one has the program write a full-screen picture).
+QImage Settled(HWND window)
+{
+    QImage last = Grab(window);
+    int same = 0;
+    WaitUntil(
+        [&] {
+            QThread::msleep(400);
+            const QImage now = Grab(window);
+            same = !now.isNull() && now == last ? same + 1 : 0;
+            last = now;
+            return same >= 2;
+        },
+        0, 20000);
+    return last;
+}
+
+void Keep(const QImage& shot, const QString& name)
+{
+    const QString keep = QCoreApplication::applicationDirPath() + "/screenshots/" + name + ".png";
+    QDir().mkpath(QFileInfo(keep).path());
+    shot.save(keep);
+}
+
+} // namespace
+
+TEST(TGXProgramMailslot, PingTitleDiscAndSilence)
+{
+    const QString tgx = BuildTreeFile("programs/TGX");
+    MailslotProgram fx;
+    ASSERT_TRUE(fx.ready);
+
+    QProcess p;
+    p.setProcessEnvironment(fx.env);
+    p.start(tgx, {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(WaitUntil([&] { return fx.DatabaseSize() > 0; }, 20, 60000)) << fx.AllLogs().toStdString();
+    AppVersion();
+    const HWND window = WaitForProgWindow(kMainWindowClass, MakeWindowName());
+    ASSERT_NE(window, 0u);
+
+    // A ping in lower case: the version (the server opens at the end of the first show).
+    QString reply;
+    ASSERT_TRUE(WaitUntil([&] { return fx.Send("cmd=ping", reply, 1000) == 0; }, 100, 30000));
+    EXPECT_EQ(reply, "Rsp=Pong&TGXVersion=" + TGXVersion);
+    // The scan has ended and the grid has settled before the first play command.
+    const QImage before = Settled(window);
+    ASSERT_FALSE(before.isNull());
+    Keep(before, "mailslot-before");
+
+    // The two-disc film: the disc list.
+    ASSERT_EQ(fx.Send("Cmd=PLAYMYMOVIESTITLE&WSID=1003", reply), 0) << fx.IpcLog().toStdString();
+    EXPECT_EQ(reply, "Rsp=SelectDisc&DiscID=1&Name=Casino.iso (ISO)&DiscID=2&Name=Casino.part2.iso (ISO)") << reply.toStdString();
+    EXPECT_FALSE(fx.IpcLog().contains("Playing title"));
+
+    // Disc 2: OK, the full list (the TV-only view cleared), the title selected, disc 2 played.
+    ASSERT_EQ(fx.Send("Cmd=PLAYMYMOVIESDISC&WSID=1003&DiscID=2", reply), 0) << fx.IpcLog().toStdString();
+    EXPECT_EQ(reply, "Rsp=OK&Title=Casino, Disc 2: Casino.part2.iso (ISO)") << reply.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return fx.IpcLog().contains("Playing title"); }, 20, 10000));
+    const QStringList lines = fx.LinesFor("Cmd=PLAYMYMOVIESDISC&WSID=1003&DiscID=2");
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Replied to ipc-send-")) << lines[1].toStdString();
+    const QRegularExpression selected("^Selected entry (\\d+) of (\\d+)$");
+    const QRegularExpressionMatch m = selected.match(lines[2]);
+    ASSERT_TRUE(m.hasMatch()) << lines[2].toStdString();
+    EXPECT_GE(m.captured(2).toInt(), 6) << "the list is still filtered";
+    const QRegularExpression played("^Playing title (\\d+) \\(Casino\\), disc 2: .*Casino\\.part2\\.iso$");
+    EXPECT_TRUE(played.match(lines[3]).hasMatch()) << lines[3].toStdString();
+    // The stand-in of the player was reached.
+    EXPECT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("PlayClick is not available yet"); }, 20, 5000));
+    const QImage after = Settled(window);
+    Keep(after, "mailslot-after-disc-2");
+    EXPECT_NE(before, after);
+
+    // A disc that the title does not have, and a command not in the table: silence, no play.
+    EXPECT_EQ(fx.Send("Cmd=PLAYMYMOVIESDISC&WSID=1003&DiscID=9", reply, 500), 3);
+    EXPECT_EQ(fx.Send("Cmd=EJECTALL&WSID=1003", reply, 500), 3);
+    ASSERT_EQ(fx.Send("Cmd=PING", reply), 0); // both were handled before this one
+    EXPECT_EQ(fx.LinesFor("Cmd=PLAYMYMOVIESDISC&WSID=1003&DiscID=9").size(), 1);
+    EXPECT_EQ(fx.LinesFor("Cmd=EJECTALL&WSID=1003").size(), 1);
+    EXPECT_EQ(fx.IpcLog().count("Playing title"), 1);
+    EXPECT_TRUE(fx.AllLogs().contains("[ServerRecieveIpcData] No reply: DiscID 9 is not a disc of 2"));
+
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(p.waitForFinished(15000));
+    EXPECT_EQ(p.exitCode(), 0);
+}
