@@ -2,6 +2,7 @@
 #include "frontend/views/NowPlayingControls.h"
 
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_MainVars.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
@@ -62,7 +63,8 @@ void CreateNowPlaying(TForm1& form)
 void CreateMSSCovers(TForm1& form)
 {
     try {
-        if (!MusicNowPlayingCover)
+        // made with the first call in music mode, the mode that shows them
+        if (!MusicNowPlayingCover && TGXMode == Music)
             CreateNowPlaying(form);
     } catch (const std::exception& e) {
         ShowMessage(QStringLiteral("[CMSSCovers - A] ") + FaultText(e));

@@ -53,6 +53,6 @@ inline void ResetNowPlayingControlsGlobals()
 }
 inline const tGlobalsResetRegistrar NowPlayingControlsGlobalsRegistrar{ResetNowPlayingControlsGlobals};
 
-// Creates the now-playing controls and the wall on first use; every call puts the wall's
-// images back to their start places and order.
+// Creates the wall on first use and the now-playing controls on the first call in music mode;
+// every call puts the wall's images back to their start places and order.
 void CreateMSSCovers(TForm1& form);
