@@ -27,6 +27,7 @@ public:
     virtual void SyncMusic() = 0;
     virtual void ShowMusicNowPlaying() = 0;
     virtual void ShowMusicAlbum(int SongIndex) = 0;
+    virtual void HideMusicAlbum() = 0;
     // The music menu label's click (LabelName: "MusicMenu_Label_3_Genres", ...).
     virtual void MusicMenuClick(const QString& LabelName) = 0;
     // What the audio engine's transport touches on the music screens.

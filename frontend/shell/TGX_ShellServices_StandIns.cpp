@@ -13,6 +13,11 @@
 #include "frontend/views/TGX_MusicLists.h"
 #include "frontend/shell/TGX_MainVars.h"
 #include "frontend/views/TGX_SkinArt.h"
+#include "frontend/views/AlbumCarousel.h"
+#include "frontend/views/NowPlayingControls.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_ViewsService.h"
+#include "frontend/shell/TGX_KeyState.h"
 #include "shared/TGX_Logging.h"
 
 #include <QMutexLocker>
@@ -58,8 +63,16 @@ public:
     }
     bool CoverImagesExist() override { return CoverImagesCreated; }
     void CreateDVDCovers() override { NotYet("CreateDVDCovers"); }
-    void CreateCDCovers(bool) override { NotYet("CreateCDCovers"); }
-    void CreateMSSCovers() override { NotYet("CreateMSSCovers"); }
+    void CreateCDCovers(bool Recreate) override
+    {
+        if (Form1)
+            ::CreateCDCovers(*Form1, Recreate);
+    }
+    void CreateMSSCovers() override
+    {
+        if (Form1)
+            ::CreateMSSCovers(*Form1);
+    }
     void GetCoverProfiles() override
     {
         if (Form1)
@@ -68,9 +81,18 @@ public:
     void CreateCheckboxes() override { NotYet("CreateCheckboxes"); }
     void SortMovies() override { NotYet("SortMovies"); }
     void LoadDVDCovers(int) override { NotYet("LoadDVDCovers"); }
-    void LoadCDCovers(int) override { NotYet("LoadCDCovers"); }
+    void LoadCDCovers(int CDIndex) override
+    {
+        if (Form1)
+            ::LoadCDCovers(*Form1, CDIndex);
+    }
     void CreateDVDCover(int, int, bool, bool) override { NotYet("CreateDVDCover"); }
-    void ShiftCoverArt(const QString&) override { NotYet("ShiftCoverArt"); }
+    // The album carousel's moves; the movie wall's go through the movie views.
+    void ShiftCoverArt(const QString& Direction) override
+    {
+        if (Form1 && TGXMode == Music)
+            ShiftCDCovers(*Form1, Direction);
+    }
     // The glow colours belong to the main screen.
     void UpdateGlowEffect() override
     {
@@ -125,11 +147,17 @@ class tStandInMusicScreens final : public tMusicScreensService, tStandIn
 {
 public:
     using tStandIn::tStandIn;
-    // the album list is built; the carousel is not drawn yet
+    // the album list is built and the carousel filled around its first album
     void SortMusic() override
     {
         NotYet("SortMusic");
         SortMusicList();
+        if (!Form1 || !IsCoverView(MusicMenuIndex))
+            return;
+        if (CDCovers.Box)
+            CDCovers.Box->setVisible(SortedAlbums.Count() > 0);
+        if (SortedAlbums.Count() > 0)
+            Views().LoadCDCovers(ItemIndex);
     }
     // the transport is the audio engine's
     void StopMusic() override { ::StopMusic(); }
@@ -160,6 +188,7 @@ public:
     }
     void ShowMusicNowPlaying() override { NotYet("ShowMusicNowPlaying"); }
     void ShowMusicAlbum(int) override { NotYet("ShowMusicAlbum"); }
+    void HideMusicAlbum() override { NotYet("HideMusicAlbum"); }
     void MusicMenuClick(const QString&) override { NotYet("MusicMenuClick"); }
     void HideMusicNowPlaying() override { NotYet("HideMusicNowPlaying"); }
     void UpdateMusicSongList() override { NotYet("UpdateMusicSongList"); }

@@ -3,7 +3,9 @@
 
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/CoverWall.h"
+#include "frontend/views/NowPlayingControls.h"
 #include "frontend/views/DetailsPanel.h"
 #include "frontend/views/SeriesScreen.h"
 #include "frontend/views/TitleListScreen.h"
@@ -43,8 +45,16 @@ public:
         if (Form1)
             ::CreateDVDCovers(*Form1);
     }
-    void CreateCDCovers(bool Recreate) override { rest_->CreateCDCovers(Recreate); }
-    void CreateMSSCovers() override { rest_->CreateMSSCovers(); }
+    void CreateCDCovers(bool Recreate) override
+    {
+        if (Form1)
+            ::CreateCDCovers(*Form1, Recreate);
+    }
+    void CreateMSSCovers() override
+    {
+        if (Form1)
+            ::CreateMSSCovers(*Form1);
+    }
     void GetCoverProfiles() override
     {
         if (Form1)
@@ -60,7 +70,11 @@ public:
         if (Form1)
             ::LoadDVDCovers(*Form1, CoverIndex);
     }
-    void LoadCDCovers(int CDIndex) override { rest_->LoadCDCovers(CDIndex); }
+    void LoadCDCovers(int CDIndex) override
+    {
+        if (Form1)
+            ::LoadCDCovers(*Form1, CDIndex);
+    }
     // Into the grid's cell "DVDCover_<Slot>" once the grid has cells.
     void CreateDVDCover(int Slot, int TitleIndex, bool Back, bool ForceBoxSet) override
     {
@@ -70,11 +84,10 @@ public:
         else
             rest_->CreateDVDCover(Slot, TitleIndex, Back, ForceBoxSet);
     }
-    // The album carousel's moves belong to the music screens.
     void ShiftCoverArt(const QString& Direction) override
     {
-        if (TGXMode == Music)
-            rest_->ShiftCoverArt(Direction);
+        if (TGXMode == Music && Form1)
+            ShiftCDCovers(*Form1, Direction);
         else if (TGXMode == Movie && Form1)
             ShiftDVDCovers(*Form1, Direction);
     }

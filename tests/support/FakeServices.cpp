@@ -111,6 +111,7 @@ void tFakeServices::Reset()
     SyncMusic = plain("SyncMusic");
     ShowMusicNowPlaying = plain("ShowMusicNowPlaying");
     ShowMusicAlbum = withInt("ShowMusicAlbum");
+    HideMusicAlbum = plain("HideMusicAlbum");
     MusicMenuClick = withText("MusicMenuClick");
     HideMusicNowPlaying = plain("HideMusicNowPlaying");
     UpdateMusicSongList = plain("UpdateMusicSongList");
@@ -306,6 +307,7 @@ public:
     void SyncMusic() override { Fakes().SyncMusic(); }
     void ShowMusicNowPlaying() override { Fakes().ShowMusicNowPlaying(); }
     void ShowMusicAlbum(int i) override { Fakes().ShowMusicAlbum(i); }
+    void HideMusicAlbum() override { Fakes().HideMusicAlbum(); }
     void MusicMenuClick(const QString& n) override { Fakes().MusicMenuClick(n); }
     void HideMusicNowPlaying() override { Fakes().HideMusicNowPlaying(); }
     void UpdateMusicSongList() override { Fakes().UpdateMusicSongList(); }

@@ -64,7 +64,7 @@ struct tFakeServices
     std::function<void()> ShowMusicNowPlaying;
     std::function<void(int SongIndex)> ShowMusicAlbum;
     std::function<void(const QString& LabelName)> MusicMenuClick;
-    std::function<void()> HideMusicNowPlaying, UpdateMusicSongList, ClearNowPlayingCover;
+    std::function<void()> HideMusicNowPlaying, UpdateMusicSongList, ClearNowPlayingCover, HideMusicAlbum;
     std::function<void(int AlbumIndex, const QStringList& Labels)> ShowNowPlayingSong;
     // Audio engine
     std::function<void()> InitializeBASS;

@@ -1,0 +1,126 @@
+// The album carousel over 5,000 albums with five rows and every cover in the album-art cache:
+// a move inside the free zone, a scrolling move that composes one new column of five covers,
+// and a full fill of the grouped view. Sleeps are off, so the fades cost only their steps.
+#include <benchmark/benchmark.h>
+
+#include "bench/CoverBenchForm.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_MusicTypes.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/AlbumCarousel.h"
+#include "frontend/views/TGX_MusicLists.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr int kAlbums = 5000;
+
+TForm1* Form()
+{
+    static char name[] = "bench_albumcarousel";
+    static TForm1* form = nullptr;
+    if (TForm1* started = CoverBench::StartForm(name)) {
+        form = started;
+        AlbumCacheDir = CoverBench::Root() + "AlbumCache/";
+        QDir().mkpath(AlbumCacheDir);
+        Settings.LocalAlbumArt = true;
+        MusicDB = {};
+        for (int n = 0; n < kAlbums; ++n) {
+            tMusic m;
+            m.ID = QString::number(100000 + n);
+            m.Album = QStringLiteral("Album %1").arg(n, 5, 10, QChar('0'));
+            m.AlbumArtist = {QStringLiteral("Artist %1").arg(n / 7, 4, 10, QChar('0'))};
+            m.Location = CoverBench::Root() + "Media/T/";
+            tTracks t;
+            t.Artist = m.AlbumArtist;
+            m.Tracks = {t};
+            MusicDB.Albums.append(m);
+            // every album's cache file: the same 600 x 600 picture under its own name
+            QFile::link(CoverBench::Root() + "Media/T/folder.jpg", AlbumCacheDir + m.ID + "_Folder.jpg");
+        }
+        MusicLoaded = true;
+        TGXMode = Music;
+        Settings.CDRows = 5;
+        RowCount = 5;
+        MusicMenuIndex = 1;
+        SortMusicList();
+        CreateCDCovers(*form, true);
+        ItemIndex = 0;
+        Row = RowA;
+        LoadCDCovers(*form, 0);
+    }
+    return form;
+}
+
+// Right and Left between columns 6 and 7, inside the zone.
+void BM_MoveWithoutScroll(benchmark::State& state)
+{
+    TForm1* form = Form();
+    MusicMenuIndex = 1;
+    SortMusicList();
+    ItemIndex = 2000;
+    Row = RowA;
+    LoadCDCovers(*form, ItemIndex);
+    bool right = true;
+    for (auto _ : state) {
+        ItemIndex += right ? 5 : -5;
+        ShiftCDCovers(*form, right ? QStringLiteral("Right") : QStringLiteral("Left"));
+        right = !right;
+    }
+}
+BENCHMARK(BM_MoveWithoutScroll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Right at the zone's edge: one column scrolled, five covers composed.
+void BM_ScrollingMove(benchmark::State& state)
+{
+    TForm1* form = Form();
+    MusicMenuIndex = 1;
+    SortMusicList();
+    ItemIndex = 100;
+    Row = RowA;
+    LoadCDCovers(*form, ItemIndex);
+    // to column C - 3
+    for (int c = 6; c < Columns - 3; ++c) {
+        ItemIndex += 5;
+        ShiftCDCovers(*form, QStringLiteral("Right"));
+    }
+    for (auto _ : state) {
+        if (ItemIndex + 5 * Columns >= kAlbums) {
+            state.PauseTiming();
+            ItemIndex = 100;
+            LoadCDCovers(*form, ItemIndex);
+            for (int c = 6; c < Columns - 3; ++c) {
+                ItemIndex += 5;
+                ShiftCDCovers(*form, QStringLiteral("Right"));
+            }
+            state.ResumeTiming();
+        }
+        ItemIndex += 5;
+        ShiftCDCovers(*form, QStringLiteral("Right"));
+    }
+}
+BENCHMARK(BM_ScrollingMove)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A full fill of the album-artists view at spread positions (every cell composed or labelled).
+void BM_LoadCDCovers(benchmark::State& state)
+{
+    TForm1* form = Form();
+    MusicMenuIndex = 8;
+    SortMusicList();
+    Row = RowA;
+    int k = 0;
+    for (auto _ : state) {
+        ItemIndex = k;
+        LoadCDCovers(*form, k);
+        k = (k + 997) % kAlbums;
+    }
+}
+BENCHMARK(BM_LoadCDCovers)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,56 @@
+#pragma once
+// The album carousel of music mode: CDRows rows of square album covers with the selection
+// enlarged in front of a glow, artist label columns in the grouped views, its fills, moves,
+// clicks and the fades to the music menu above it and the now-playing row below it.
+// The cells follow the plain model of TGX_AlbumCarouselLogic.h.
+#include "frontend/views/TGX_AlbumCarouselLogic.h"
+#include "platform/GlobalsReset.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class TForm1;
+class QObject;
+namespace ui {
+class TImage;
+} // namespace ui
+
+struct tAlbumCarouselControls
+{
+    QPointer<ui::TImage> Box;
+    QList<QPointer<ui::TImage>> Cells; // numbered column by column
+    QPointer<ui::TImage> Glow;
+    tCarousel Model;
+    QList<tCarouselPicture> Shown; // what each cell's picture shows
+    quint64 Moves = 0;             // counts fills and moves; a fade stops when another starts
+};
+
+// Reset by ResetAlbumCarouselGlobals.
+inline tAlbumCarouselControls AlbumCarousel;
+inline int CDCoverOffset = 45; // left overhang of the first column
+
+inline void ResetAlbumCarouselGlobals()
+{
+    AlbumCarousel = {};
+    CDCoverOffset = 45;
+}
+inline const tGlobalsResetRegistrar AlbumCarouselGlobalsRegistrar{ResetAlbumCarouselGlobals};
+
+// Builds the cells for the CDRows setting (Recreate), or lays the existing ones out again.
+void CreateCDCovers(TForm1& form, bool Recreate);
+// Fills every cell around list position CDIndex of SortedAlbums and lays out the selection.
+void LoadCDCovers(TForm1& form, int CDIndex);
+// A one-step move ("Up", "Down", "Left", "Right"); the keys prepared Row (and ItemIndex).
+void ShiftCDCovers(TForm1& form, const QString& Direction);
+// A click on a cell.
+void CDCoverClick(TForm1& form, QObject* Sender);
+
+// The list of the current view (SortedAlbums with the artist of each position).
+tCarouselList CurrentCarouselList();
+// The picture of an artist label: the name drawn in light sky blue on a transparent picture of
+// CoverSize x Rows + Rows by CoverSize, then turned 90 degrees so that it runs down a column.
+QImage ArtistLabelPicture(const QString& Text, int CoverSize, int Rows);
+// An artist label into a cell: the picture above, the cell a whole column tall, centred.
+void OutputTextOnImage(ui::TImage* Image, const QString& Text);
