@@ -66,8 +66,8 @@ protected:
         form = std::make_unique<TForm1>();
         Form1 = form.get();
         form->PreLoadCoverArt(false);
-        strip = new ui::TImage(form->ScaledLayout, "ImageTitleSummary");
-        strip->SetBounds(24, 880, 1585, 200);
+        strip = form->Find<ui::TImage>("ImageTitleSummary");
+        ASSERT_NE(strip, nullptr);
         // the main screen's calls reach the real carousel
         Fakes().ShiftCoverArt = [this](const QString& d) {
             Fakes().Calls << "ShiftCoverArt:" + d;
