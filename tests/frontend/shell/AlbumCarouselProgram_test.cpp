@@ -3,6 +3,7 @@
 // brings the carousel in, Right walks the free zone and then scrolls by one column with the
 // selection staying in place, and Up fades the carousel back to the menu.
 #include <gtest/gtest.h>
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ProgramWindow.h"
 
 #include "frontend/data/TGX_MusicDB.h"
@@ -31,18 +32,6 @@
 
 namespace {
 
-void CopyTree(const QString& from, const QString& to)
-{
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + fi.fileName();
-        if (fi.isDir()) {
-            QDir().mkpath(target);
-            CopyTree(fi.filePath(), target);
-        } else {
-            QFile::copy(fi.filePath(), target);
-        }
-    }
-}
 
 // A cover: its own colour and its number, as a real JPEG.
 QByteArray CoverJpeg(int n)
@@ -63,23 +52,10 @@ QByteArray CoverJpeg(int n)
     return bytes;
 }
 
-struct MusicProgram
+struct MusicProgram : TgxProgramRun
 {
-    TestProgramDir dir;
-    QTemporaryDir runtime;
-    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-
     MusicProgram()
     {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("TGX_PROGRAM_DIR", dir.path());
-        env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        CopyTree(BuildTreeFile("programfiles"), dir.path());
-
         // 40 albums by 6 artists, each with a cached cover and a folder picture
         const struct
         {
@@ -113,29 +89,8 @@ struct MusicProgram
                              "[Display Settings]\r\nCDRows=3\r\n\r\n"
                              "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
     }
-    ~MusicProgram() { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
-
-    QString AllLogs() const
-    {
-        QString all = QString::fromUtf8(dir.read("TGX_ErrorLog.txt"));
-        for (const QString& name : QDir(dir.file("Logs")).entryList({"*.txt"}, QDir::Files))
-            all += QString::fromUtf8(dir.read("Logs/" + name));
-        return all;
-    }
 };
 
-QImage Grab(HWND window)
-{
-    const QString grabbed = GrabProgWindow(window);
-    return grabbed.isEmpty() ? QImage() : QImage(grabbed);
-}
-
-void Keep(const QImage& shot, const QString& name)
-{
-    const QString keep = QCoreApplication::applicationDirPath() + "/screenshots/" + name + ".png";
-    QDir().mkpath(QFileInfo(keep).path());
-    shot.save(keep);
-}
 
 // Where a rectangle of the 1920 x 1080 scene lies in the window's picture (scaled, centred).
 QRect OnScreen(const QImage& shot, const QRectF& scene)
@@ -160,7 +115,6 @@ double Difference(const QImage& a, const QRectF& ra, const QImage& b, const QRec
         }
     return all ? double(differ) / all : 1;
 }
-double Difference(const QImage& a, const QImage& b) { return Difference(a, QRectF(0, 0, 1920, 1080), b, QRectF(0, 0, 1920, 1080)); }
 
 // The mean colour of a rectangle of the scene, and how far two such colours lie apart: each
 // cover has a colour of its own, which survives the window's scaling.
@@ -186,30 +140,6 @@ int Apart(const QImage& a, const QRectF& ra, const QImage& b, const QRectF& rb)
 // The middle row lies under the start-up guide text, so the checks look at rows 0 and 2.
 QRectF CellInside(int column, int row) { return QRectF(column * 191 - 60 + 30, 223 + row * 191 + 30 + 30, 130, 130); }
 
-QImage Settled(HWND window)
-{
-    QImage last = Grab(window);
-    int same = 0;
-    WaitUntil(
-        [&] {
-            QThread::msleep(100);
-            const QImage now = Grab(window);
-            same = !now.isNull() && Difference(now, last) == 0 ? same + 1 : 0;
-            last = now;
-            return same >= 3;
-        },
-        0, 20000);
-    return last;
-}
-
-QImage Press(const MusicProgram& fx, HWND window, int key)
-{
-    const QString received = "Received key " + QString::number(key);
-    const int before = fx.AllLogs().count(received);
-    EXPECT_TRUE(PostKeyToProgWindow(window, key));
-    EXPECT_TRUE(WaitUntil([&] { return fx.AllLogs().count(received) > before; }, 10, 10000)) << key;
-    return Settled(window);
-}
 
 } // namespace
 
@@ -227,13 +157,13 @@ TEST(TGXProgramAlbumCarousel, MusicModeCarouselMovesScrollsAndFades)
     ASSERT_NE(window, 0u);
 
     // The music menu has the focus; the carousel lies faded behind it.
-    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("Received key") || !Grab(window).isNull(); }, 50, 20000));
-    const QImage menu = Settled(window);
-    Keep(menu, "carousel-music-menu");
+    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("Received key") || !GrabWindowImage(window).isNull(); }, 50, 20000));
+    const QImage menu = SettledScreen(window);
+    KeepScreenshot(menu, "carousel-music-menu");
 
     // Down: the carousel comes in with the first album selected in the third column.
-    const QImage carousel = Press(fx, window, vk::VK_DOWN);
-    Keep(carousel, "carousel-albums");
+    const QImage carousel = PressKey(fx, window, vk::VK_DOWN);
+    KeepScreenshot(carousel, "carousel-albums");
     EXPECT_GT(Difference(menu, CellInside(4, 2), carousel, CellInside(4, 2)), 0.3) << "the carousel did not fade in";
     // the albums are sorted by name: the third column shows albums 0, 1, 2, the fourth 3, 4, 5
     EXPECT_GT(Apart(carousel, CellInside(3, 0), carousel, CellInside(4, 0)), 40);
@@ -241,12 +171,12 @@ TEST(TGXProgramAlbumCarousel, MusicModeCarouselMovesScrollsAndFades)
     // Right walks columns 2 .. 8 (C - 3) without scrolling: the covers stay where they are.
     QImage before = carousel;
     for (int n = 0; n < 6; ++n)
-        before = Press(fx, window, vk::VK_RIGHT);
-    Keep(before, "carousel-zone-edge");
+        before = PressKey(fx, window, vk::VK_RIGHT);
+    KeepScreenshot(before, "carousel-zone-edge");
     EXPECT_LT(Apart(carousel, CellInside(4, 2), before, CellInside(4, 2)), 12) << "scrolled inside the zone";
     // Right at column C - 3 scrolls one column: each column shows what the next one showed.
-    const QImage after = Press(fx, window, vk::VK_RIGHT);
-    Keep(after, "carousel-scrolled");
+    const QImage after = PressKey(fx, window, vk::VK_RIGHT);
+    KeepScreenshot(after, "carousel-scrolled");
     for (int column : {2, 3, 4, 5})
         for (int row : {0, 2})
             EXPECT_LT(Apart(after, CellInside(column, row), before, CellInside(column + 1, row)), 12)
@@ -255,9 +185,9 @@ TEST(TGXProgramAlbumCarousel, MusicModeCarouselMovesScrollsAndFades)
 
     // Left back over the zone, then Up from the top row fades to the menu.
     for (int n = 0; n < 6; ++n)
-        Press(fx, window, vk::VK_LEFT);
-    const QImage faded = Press(fx, window, vk::VK_UP);
-    Keep(faded, "carousel-back-to-menu");
+        PressKey(fx, window, vk::VK_LEFT);
+    const QImage faded = PressKey(fx, window, vk::VK_UP);
+    KeepScreenshot(faded, "carousel-back-to-menu");
     EXPECT_GT(Difference(after, CellInside(5, 2), faded, CellInside(5, 2)), 0.3) << "the carousel did not fade out";
 
     EXPECT_FALSE(fx.AllLogs().contains("[ShiftCoverArt]")) << fx.AllLogs().toStdString();

@@ -3,6 +3,7 @@
 // the title typed through the number keys ("ro" as 7777 6666). Screenshots of each step are
 // kept beside the test program (screenshots/overlay-*.png).
 #include <gtest/gtest.h>
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ProgramWindow.h"
 
 #include "frontend/shell/TGX_Program.h"
@@ -28,36 +29,13 @@
 
 namespace {
 
-void CopyTree(const QString& from, const QString& to)
-{
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + fi.fileName();
-        if (fi.isDir()) {
-            QDir().mkpath(target);
-            CopyTree(fi.filePath(), target);
-        } else {
-            QFile::copy(fi.filePath(), target);
-        }
-    }
-}
 
-struct OverlayProgram
+struct OverlayProgram : TgxProgramRun
 {
-    TestProgramDir dir;
-    QTemporaryDir runtime;
-    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     bool ready = false;
 
     OverlayProgram()
     {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("TGX_PROGRAM_DIR", dir.path());
-        env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        CopyTree(BuildTreeFile("programfiles"), dir.path());
         QProcess gen;
         gen.start(BuildTreeFile("tools/fakelibrary/fakelibrary"), {"--out", dir.file("Media"), "--titles", "10", "--no-noise"});
         if (!gen.waitForFinished(60000) || gen.exitCode() != 0)
@@ -70,30 +48,10 @@ struct OverlayProgram
                              "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
         ready = true;
     }
-    ~OverlayProgram() { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
 
-    QString AllLogs() const
-    {
-        QString all = QString::fromUtf8(dir.read("TGX_ErrorLog.txt"));
-        for (const QString& name : QDir(dir.file("Logs")).entryList({"*.txt"}, QDir::Files))
-            all += QString::fromUtf8(dir.read("Logs/" + name));
-        return all;
-    }
     qint64 DatabaseSize() const { return QFileInfo(dir.file("TGX_MovieDB.bin")).size(); }
 };
 
-QImage Grab(HWND window)
-{
-    const QString grabbed = GrabProgWindow(window);
-    return grabbed.isEmpty() ? QImage() : QImage(grabbed);
-}
-
-void Keep(const QImage& shot, const QString& name)
-{
-    const QString keep = QCoreApplication::applicationDirPath() + "/screenshots/" + name + ".png";
-    QDir().mkpath(QFileInfo(keep).path());
-    shot.save(keep);
-}
 
 // Share of differing pixels within the scene rectangle [x0, x1) x [y0, y1) of the 1920 x 1080
 // scene, which the window shows scaled and centred.
@@ -110,21 +68,6 @@ double Difference(const QImage& a, const QImage& b, QRect scene = QRect(0, 0, 19
     return all ? double(differ) / all : 0;
 }
 
-QImage Settled(HWND window)
-{
-    QImage last = Grab(window);
-    int same = 0;
-    WaitUntil(
-        [&] {
-            QThread::msleep(100);
-            const QImage now = Grab(window);
-            same = !now.isNull() && Difference(now, last) == 0 ? same + 1 : 0;
-            last = now;
-            return same >= 3;
-        },
-        0, 20000);
-    return last;
-}
 
 // Posts keys without waiting between them (digits of one letter must come quickly), then waits
 // until the program has taken them all and the screen is still.
@@ -143,7 +86,7 @@ QImage Keys(const OverlayProgram& fx, HWND window, const QList<int>& keys)
         EXPECT_TRUE(WaitUntil([&] { return fx.AllLogs().count(received) >= before[it.key()] + it.value(); }, 10, 10000))
             << it.key();
     }
-    return Settled(window);
+    return SettledScreen(window);
 }
 
 QImage Press(const OverlayProgram& fx, HWND window, int key, int times = 1)
@@ -170,23 +113,23 @@ TEST(TGXProgramOverlays, SortByRuntimeAndSearchByKeypad)
     AppVersion();
     const HWND window = WaitForProgWindow(kMainWindowClass, MakeWindowName());
     ASSERT_NE(window, 0u);
-    const QImage covers = Settled(window);
-    Keep(covers, "overlay-start");
+    const QImage covers = SettledScreen(window);
+    KeepScreenshot(covers, "overlay-start");
 
     // The icon bar, its sort icon, and the overlay over the wall.
     Press(fx, window, vk::VK_UP);
     Press(fx, window, vk::VK_LEFT, 10);
     const QImage onSort = Press(fx, window, vk::VK_RIGHT, 6);
     const QImage sortOpen = Press(fx, window, vk::VK_RETURN);
-    Keep(sortOpen, "overlay-sort-open");
+    KeepScreenshot(sortOpen, "overlay-sort-open");
     const QRect sortArea(980, 168, 385, 441);
     EXPECT_GT(Difference(onSort, sortOpen, sortArea), 0.2) << "the sort overlay did not open";
     Press(fx, window, vk::VK_DOWN, 2);
     const QImage runtimeDesc = Press(fx, window, vk::VK_RIGHT);
-    Keep(runtimeDesc, "overlay-sort-runtime-desc");
+    KeepScreenshot(runtimeDesc, "overlay-sort-runtime-desc");
     EXPECT_GT(Difference(sortOpen, runtimeDesc, sortArea), 0.001) << "the highlight did not move";
     const QImage sorted = Press(fx, window, vk::VK_RETURN);
-    Keep(sorted, "overlay-sorted-by-runtime");
+    KeepScreenshot(sorted, "overlay-sorted-by-runtime");
     EXPECT_LT(Difference(onSort, sorted, sortArea), Difference(sortOpen, sorted, sortArea)) << "the overlay stayed";
     EXPECT_GT(Difference(covers, sorted, QRect(0, 180, 1920, 700)), 0.05) << "the wall kept its order";
 
@@ -194,19 +137,19 @@ TEST(TGXProgramOverlays, SortByRuntimeAndSearchByKeypad)
     Press(fx, window, vk::VK_UP);
     Press(fx, window, vk::VK_RIGHT, 2);
     const QImage band = Press(fx, window, vk::VK_RETURN);
-    Keep(band, "overlay-search-open");
+    KeepScreenshot(band, "overlay-search-open");
     EXPECT_GT(Difference(sorted, band, QRect(0, 0, 1920, 160)), 0.3) << "the search band did not open";
     Press(fx, window, vk::VK_UP, 6);
     Press(fx, window, vk::VK_RETURN);
     Keys(fx, window, {'7', '7', '7', '7'});
     const QImage typed = Keys(fx, window, {'6', '6', '6', '6'});
-    Keep(typed, "overlay-search-ro");
+    KeepScreenshot(typed, "overlay-search-ro");
     EXPECT_GT(Difference(band, typed, QRect(0, 180, 1920, 700)), 0.05) << "the wall did not follow the typing";
 
     // Enter leaves the field, Back closes the band with the search kept.
     Press(fx, window, vk::VK_RETURN);
     const QImage browsed = Press(fx, window, vk::VK_BACK);
-    Keep(browsed, "overlay-search-closed");
+    KeepScreenshot(browsed, "overlay-search-closed");
     EXPECT_LT(Difference(typed, browsed, QRect(0, 180, 1920, 700)), 0.05) << "the results changed on closing";
     EXPECT_FALSE(fx.AllLogs().contains("[Show")) << fx.AllLogs().toStdString();
 

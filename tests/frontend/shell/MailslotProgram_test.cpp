@@ -4,6 +4,7 @@
 // title selected in the full list (the view starts filtered to TV series, without the film), a disc number
 // out of range and an unknown command get silence and play nothing.
 #include <gtest/gtest.h>
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ProgramWindow.h"
 
 #include "frontend/data/TGX_Vars.h"
@@ -26,36 +27,13 @@
 
 namespace {
 
-void CopyTree(const QString& from, const QString& to)
-{
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + fi.fileName();
-        if (fi.isDir()) {
-            QDir().mkpath(target);
-            CopyTree(fi.filePath(), target);
-        } else {
-            QFile::copy(fi.filePath(), target);
-        }
-    }
-}
 
-struct MailslotProgram
+struct MailslotProgram : TgxProgramRun
 {
-    TestProgramDir dir;
-    QTemporaryDir runtime;
-    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     bool ready = false;
 
     MailslotProgram()
     {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("TGX_PROGRAM_DIR", dir.path());
-        env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        CopyTree(BuildTreeFile("programfiles"), dir.path());
         // Title 3 of the generated library is a film on a disc image (web-service id 1003); a
         // second image beside it makes it a film on two discs.
         QProcess gen;
@@ -73,16 +51,8 @@ struct MailslotProgram
                              "[Startup & Logging Options]\r\nDebugLogging=True\r\nDefaultMediaType=mtTV\r\n\r\n");
         ready = true;
     }
-    ~MailslotProgram() { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
 
     QString IpcLog() const { return QString::fromUtf8(dir.read("Logs/DebugLog_IPC.txt")); }
-    QString AllLogs() const
-    {
-        QString all = QString::fromUtf8(dir.read("TGX_ErrorLog.txt"));
-        for (const QString& name : QDir(dir.file("Logs")).entryList({"*.txt"}, QDir::Files))
-            all += QString::fromUtf8(dir.read("Logs/" + name));
-        return all;
-    }
     qint64 DatabaseSize() const { return QFileInfo(dir.file("TGX_MovieDB.bin")).size(); }
 
     // ipc-send's exit code and the reply it printed.
@@ -112,36 +82,6 @@ struct MailslotProgram
     }
 };
 
-QImage Grab(HWND window)
-{
-    const QString grabbed = GrabProgWindow(window);
-    return grabbed.isEmpty() ? QImage() : QImage(grabbed);
-}
-
-// What the window shows once it has stopped changing: the same picture three times in a row
-// (few grabs: each one has the program write a full-screen picture).
-QImage Settled(HWND window)
-{
-    QImage last = Grab(window);
-    int same = 0;
-    WaitUntil(
-        [&] {
-            QThread::msleep(400);
-            const QImage now = Grab(window);
-            same = !now.isNull() && now == last ? same + 1 : 0;
-            last = now;
-            return same >= 2;
-        },
-        0, 20000);
-    return last;
-}
-
-void Keep(const QImage& shot, const QString& name)
-{
-    const QString keep = QCoreApplication::applicationDirPath() + "/screenshots/" + name + ".png";
-    QDir().mkpath(QFileInfo(keep).path());
-    shot.save(keep);
-}
 
 } // namespace
 
@@ -165,9 +105,9 @@ TEST(TGXProgramMailslot, PingTitleDiscAndSilence)
     ASSERT_TRUE(WaitUntil([&] { return fx.Send("cmd=ping", reply, 1000) == 0; }, 100, 30000));
     EXPECT_EQ(reply, "Rsp=Pong&TGXVersion=" + TGXVersion);
     // The scan has ended and the grid has settled before the first play command.
-    const QImage before = Settled(window);
+    const QImage before = SettledScreen(window);
     ASSERT_FALSE(before.isNull());
-    Keep(before, "mailslot-before");
+    KeepScreenshot(before, "mailslot-before");
 
     // The two-disc film: the disc list.
     ASSERT_EQ(fx.Send("Cmd=PLAYMYMOVIESTITLE&WSID=1003", reply), 0) << fx.IpcLog().toStdString();
@@ -189,8 +129,8 @@ TEST(TGXProgramMailslot, PingTitleDiscAndSilence)
     EXPECT_TRUE(played.match(lines[3]).hasMatch()) << lines[3].toStdString();
     // The stand-in of the player was reached.
     EXPECT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("PlayClick is not available yet"); }, 20, 5000));
-    const QImage after = Settled(window);
-    Keep(after, "mailslot-after-disc-2");
+    const QImage after = SettledScreen(window);
+    KeepScreenshot(after, "mailslot-after-disc-2");
     EXPECT_NE(before, after);
 
     // A disc that the title does not have, and a command not in the table: silence, no play.

@@ -4,6 +4,7 @@
 // the series' disc titles; a collection and an empty box set open their lists. Every screen
 // is kept as a screenshot.
 #include <gtest/gtest.h>
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ProgramWindow.h"
 
 #include "frontend/shell/TGX_Program.h"
@@ -32,18 +33,6 @@
 
 namespace {
 
-void CopyTree(const QString& from, const QString& to)
-{
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + fi.fileName();
-        if (fi.isDir()) {
-            QDir().mkpath(target);
-            CopyTree(fi.filePath(), target);
-        } else {
-            QFile::copy(fi.filePath(), target);
-        }
-    }
-}
 
 void Jpeg(const QString& path, int w, int h, QRgb colour)
 {
@@ -53,12 +42,8 @@ void Jpeg(const QString& path, int w, int h, QRgb colour)
     img.save(path, "JPG", 90);
 }
 
-struct SeriesProgram
+struct SeriesProgram : TgxProgramRun
 {
-    TestProgramDir dir;
-    QTemporaryDir runtime;
-    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     bool ready = false;
 
     tTitle Title(const QString& id, const QString& name, QRgb colour)
@@ -79,14 +64,6 @@ struct SeriesProgram
 
     SeriesProgram()
     {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("TGX_PROGRAM_DIR", dir.path());
-        env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        CopyTree(BuildTreeFile("programfiles"), dir.path());
-
         tMovieDB db;
         tTitle series = Title("SER", "A Series", qRgb(30, 60, 120));
         series.MediaType = mtTV;
@@ -154,15 +131,7 @@ struct SeriesProgram
                              "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
         ready = QFileInfo(dir.file("TGX_MovieDB.bin")).size() > 0;
     }
-    ~SeriesProgram() { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
 
-    QString AllLogs() const
-    {
-        QString all = QString::fromUtf8(dir.read("TGX_ErrorLog.txt"));
-        for (const QString& name : QDir(dir.file("Logs")).entryList({"*.txt"}, QDir::Files))
-            all += QString::fromUtf8(dir.read("Logs/" + name));
-        return all;
-    }
     QStringList FlagFiles() const
     {
         QStringList found;
@@ -173,18 +142,6 @@ struct SeriesProgram
     }
 };
 
-QImage Grab(HWND window)
-{
-    const QString grabbed = GrabProgWindow(window);
-    return grabbed.isEmpty() ? QImage() : QImage(grabbed);
-}
-
-void Keep(const QImage& shot, const QString& name)
-{
-    const QString keep = QCoreApplication::applicationDirPath() + "/screenshots/" + name + ".png";
-    QDir().mkpath(QFileInfo(keep).path());
-    shot.save(keep);
-}
 
 double Difference(const QImage& a, const QImage& b)
 {
@@ -197,32 +154,6 @@ double Difference(const QImage& a, const QImage& b)
     return all ? double(differ) / all : 0;
 }
 
-// The screen once it has stopped changing: the same picture four times, 100 ms apart.
-QImage Settled(HWND window)
-{
-    QImage last = Grab(window);
-    int same = 0;
-    WaitUntil(
-        [&] {
-            QThread::msleep(100);
-            const QImage now = Grab(window);
-            same = !now.isNull() && Difference(now, last) == 0 ? same + 1 : 0;
-            last = now;
-            return same >= 3;
-        },
-        0, 20000);
-    return last;
-}
-
-// A key as a person presses it: taken by the program, then the screen settles.
-QImage Press(const SeriesProgram& fx, HWND window, int key)
-{
-    const QString received = "Received key " + QString::number(key);
-    const int before = fx.AllLogs().count(received);
-    EXPECT_TRUE(PostKeyToProgWindow(window, key));
-    EXPECT_TRUE(WaitUntil([&] { return fx.AllLogs().count(received) > before; }, 10, 10000)) << key;
-    return Settled(window);
-}
 
 // The colour of a point of the 1920 x 1080 scene in a screenshot of the scaled window.
 QRgb At(const QImage& shot, int x, int y)
@@ -253,64 +184,64 @@ TEST(TGXProgramTitleScreens, SeriesSeasonDiscListCollectionAndEmptyBoxSet)
     AppVersion();
     const HWND window = WaitForProgWindow(kMainWindowClass, MakeWindowName(), 60000);
     ASSERT_NE(window, 0u);
-    const QImage grid = Settled(window);
-    Keep(grid, "title-screens-grid");
+    const QImage grid = SettledScreen(window);
+    KeepScreenshot(grid, "title-screens-grid");
 
     // The series screen: the fan art, the details frame, the banner column.
-    const QImage series = Press(fx, window, vk::VK_RETURN);
-    Keep(series, "title-screens-series");
+    const QImage series = PressKey(fx, window, vk::VK_RETURN);
+    KeepScreenshot(series, "title-screens-series");
     EXPECT_GT(Difference(series, grid), 0.3);
     // Twelve seasons down from the third: the 15th, the column scrolled.
     QImage season15;
     for (int i = 0; i < 12; ++i)
-        season15 = Press(fx, window, vk::VK_DOWN);
-    Keep(season15, "title-screens-series-season15");
+        season15 = PressKey(fx, window, vk::VK_DOWN);
+    KeepScreenshot(season15, "title-screens-series-season15");
     EXPECT_GT(Difference(season15, series), 0.005);
 
     // The season: its first unwatched episode (the 4th) is selected, Esc marks it watched.
-    const QImage season = Press(fx, window, vk::VK_RETURN);
-    Keep(season, "title-screens-season15");
+    const QImage season = PressKey(fx, window, vk::VK_RETURN);
+    KeepScreenshot(season, "title-screens-season15");
     EXPECT_GT(Difference(season, season15), 0.1);
     ASSERT_TRUE(fx.FlagFiles().isEmpty());
-    Press(fx, window, vk::VK_ESCAPE);
+    PressKey(fx, window, vk::VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return !fx.FlagFiles().isEmpty(); }, 20, 10000)) << fx.AllLogs().toStdString();
     const QStringList flags = fx.FlagFiles();
     ASSERT_EQ(flags.size(), 1) << flags.join(", ").toStdString();
     EXPECT_TRUE(flags[0].endsWith("/S15/A Series.S15e004.TGX_Watched.txt")) << flags[0].toStdString();
-    Keep(Settled(window), "title-screens-season15-marked");
+    KeepScreenshot(SettledScreen(window), "title-screens-season15-marked");
 
     // Back fades the season out and the series frames in again: the fan art shows through
     // the left half that the season darkened, and the 15th banner is still selected.
-    const QImage back = Press(fx, window, vk::VK_BACK);
-    Keep(back, "title-screens-series-back");
+    const QImage back = PressKey(fx, window, vk::VK_BACK);
+    KeepScreenshot(back, "title-screens-series-back");
     EXPECT_TRUE(Near(At(back, 400, 300), At(season15, 400, 300)));
     EXPECT_FALSE(Near(At(back, 400, 300), At(season, 400, 300)));
     EXPECT_TRUE(Near(At(back, 1670, 600), At(season15, 1670, 600)));
 
     // Up to "View Discs", Enter: the series' disc titles, sorted.
     for (int i = 0; i < 15; ++i)
-        Press(fx, window, vk::VK_UP);
-    const QImage discs = Press(fx, window, vk::VK_RETURN);
-    Keep(discs, "title-screens-series-discs");
+        PressKey(fx, window, vk::VK_UP);
+    const QImage discs = PressKey(fx, window, vk::VK_RETURN);
+    KeepScreenshot(discs, "title-screens-series-discs");
     EXPECT_GT(Difference(discs, back), 0.3);
-    const QImage grid2 = Press(fx, window, vk::VK_BACK);
+    const QImage grid2 = PressKey(fx, window, vk::VK_BACK);
     EXPECT_LT(Difference(grid2, grid), 0.05);
 
     // The collection: its own order over its backdrop.
-    Press(fx, window, vk::VK_DOWN);
-    const QImage collection = Press(fx, window, vk::VK_RETURN);
-    Keep(collection, "title-screens-collection");
+    PressKey(fx, window, vk::VK_DOWN);
+    const QImage collection = PressKey(fx, window, vk::VK_RETURN);
+    KeepScreenshot(collection, "title-screens-collection");
     const QRgb backdrop = At(collection, 960, 600);
     EXPECT_NEAR(qRed(backdrop), 120, 12);
     EXPECT_NEAR(qBlue(backdrop), 120, 12);
-    Press(fx, window, vk::VK_BACK);
+    PressKey(fx, window, vk::VK_BACK);
 
     // The empty box set.
-    Press(fx, window, vk::VK_DOWN);
-    const QImage empty = Press(fx, window, vk::VK_RETURN);
-    Keep(empty, "title-screens-empty-box-set");
+    PressKey(fx, window, vk::VK_DOWN);
+    const QImage empty = PressKey(fx, window, vk::VK_RETURN);
+    KeepScreenshot(empty, "title-screens-empty-box-set");
     EXPECT_GT(Difference(empty, grid), 0.3);
-    Press(fx, window, vk::VK_BACK);
+    PressKey(fx, window, vk::VK_BACK);
 
     EXPECT_FALSE(fx.AllLogs().contains("[ShowActorCrewDetail]")) << fx.AllLogs().toStdString();
     EXPECT_FALSE(fx.AllLogs().contains("[ShowSeries]"));
