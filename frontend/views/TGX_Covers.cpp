@@ -5,6 +5,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/TGX_PictureCache.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/Exceptions.h"
@@ -58,7 +59,7 @@ int ChooseColour()
     return int(g.bounded(1, 7));
 }
 
-QImage ReadPicture(const QString& path)
+QImage DecodePicture(const QString& path)
 {
     QImageReader r(path);
     r.setAutoTransform(false);
@@ -69,6 +70,9 @@ QImage ReadPicture(const QString& path)
         throw EReadError(QStringLiteral("Cannot read the picture \"") + path + QStringLiteral("\": ") + r.errorString());
     return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
+
+// Covers come back into view again and again: their pictures are decoded once.
+QImage ReadPicture(const QString& path) { return CoverPictureCache().Get(path, DecodePicture); }
 
 // A Windows or local path as it is reached here, found without regard to case.
 QString Local(const QString& path)

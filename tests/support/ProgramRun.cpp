@@ -140,6 +140,19 @@ QStringList TgxProgramRun::Lines(const QString& file)
     return lines;
 }
 
+QMap<QString, tDescribedControl> DescribeControls(HWND window)
+{
+    QMap<QString, tDescribedControl> out;
+    for (const QString& line : QString::fromUtf8(DescribeProgWindow(window)).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split('\t');
+        if (f.size() < 7)
+            continue;
+        out[f[0]] = {f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble(), f[6] == "1",
+            f.size() > 7 ? f[7] : QString()};
+    }
+    return out;
+}
+
 QStringList MatchingLines(const QString& log, const QString& pattern)
 {
     QStringList out;

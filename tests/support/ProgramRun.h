@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -56,6 +57,16 @@ public:
     // Lines of a text file without the final empty one.
     static QStringList Lines(const QString& file);
 };
+
+// A named control of the running program as its window describes it.
+struct tDescribedControl
+{
+    double X = 0, Y = 0, W = 0, H = 0, Opacity = 0; // place in its parent, size, opacity on screen
+    bool Shown = false;
+    QString Text; // of labels
+};
+// The window's named controls by name (empty when the window gave no description).
+QMap<QString, tDescribedControl> DescribeControls(HWND window);
 
 // Lines of LOG matching the regular expression PATTERN, in order.
 QStringList MatchingLines(const QString& log, const QString& pattern);

@@ -183,6 +183,21 @@ TEST(TGXProgramAlbumCarousel, MusicModeCarouselMovesScrollsAndFades)
                 << "column " << column << " row " << row;
     EXPECT_GT(Apart(after, CellInside(4, 2), before, CellInside(4, 2)), 40) << "nothing moved";
 
+    // A click on an album of another column selects it: the strip and the counter follow.
+    const auto shown = DescribeControls(window);
+    const QString num = shown.value("LabelTitleNum").Text, title = shown.value("LabelTitle").Text;
+    ASSERT_FALSE(num.isEmpty());
+    QString target;
+    for (auto it = shown.begin(); it != shown.end() && target.isEmpty(); ++it)
+        if (it.key().startsWith("CDCover_") && it.key() != "CDCover_Glow" && it->Shown && it->W < 200 && it->X > 1100)
+            target = it.key();
+    ASSERT_FALSE(target.isEmpty()) << DescribeProgWindow(window).toStdString();
+    ASSERT_TRUE(ClickProgWindowControl(window, target));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("LabelTitleNum").Text != num; }, 20, 10000))
+        << target.toStdString();
+    EXPECT_NE(DescribeControls(window).value("LabelTitle").Text, title);
+    KeepScreenshot(SettledScreen(window), "carousel-after-click");
+
     // Left back over the zone, then Up from the top row fades to the menu.
     for (int n = 0; n < 6; ++n)
         PressKey(fx, window, vk::VK_LEFT);

@@ -14,27 +14,10 @@
 
 namespace {
 
-struct Control
-{
-    double X = 0, Y = 0, W = 0, H = 0, Opacity = 0;
-    bool Shown = false;
-    QString Text;
-};
-
+using Control = tDescribedControl;
 using Controls = QMap<QString, Control>;
 
-Controls Describe(HWND window)
-{
-    Controls out;
-    for (const QString& line : QString::fromUtf8(DescribeProgWindow(window)).split('\n', Qt::SkipEmptyParts)) {
-        const QStringList f = line.split('\t');
-        if (f.size() < 7)
-            continue;
-        out[f[0]] = {f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble(), f[6] == "1",
-            f.size() > 7 ? f[7] : QString()};
-    }
-    return out;
-}
+Controls Describe(HWND window) { return DescribeControls(window); }
 
 // The cell drawn at the selected size, and the number of cells of the wall.
 QString EnlargedCell(const Controls& c, int* cells = nullptr)
