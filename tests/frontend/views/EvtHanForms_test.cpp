@@ -47,8 +47,9 @@ QStringList Items(QComboBox* b)
 void Screenshot(QWidget* w, const QString& name)
 {
     const QString keep = qEnvironmentVariable("TGX_SCREENSHOT_DIR");
-    if (!keep.isEmpty())
+    if (!keep.isEmpty()) {
         EXPECT_TRUE(w->grab().save(keep + "/" + name));
+    }
 }
 
 } // namespace
