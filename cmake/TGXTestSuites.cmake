@@ -3,7 +3,7 @@
 # starts one process per suite instead of one per test. The suites are listed after
 # each link (--gtest_list_tests); a failing test is named in the test's output.
 #
-# Each program is also registered once whole, its tests in shuffled order, under the
+# Each program is also registered once whole (its real-program suites left out), its tests in shuffled order, under the
 # configuration "Shuffled" and the label "shuffled"; a plain ctest run leaves it out:
 #   GTEST_RANDOM_SEED=3 ctest -C Shuffled -L shuffled
 
@@ -44,7 +44,10 @@ endforeach()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 
-  add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle CONFIGURATIONS Shuffled)
+  # The real-program suites start the program in processes of their own: their order cannot
+  # matter, and the per-suite run has them already.
+  add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle "--gtest_filter=-TGXProgram*:SkinProgram.*"
+           CONFIGURATIONS Shuffled)
   set_tests_properties(${target}.shuffled PROPERTIES
     LABELS shuffled ENVIRONMENT "${TGX_TEST_ENVIRONMENT}" TIMEOUT ${TGX_TEST_TIMEOUT})
 endfunction()
