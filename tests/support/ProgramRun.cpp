@@ -31,13 +31,10 @@ void CopyTree(const QString& from, const QString& to)
     }
 }
 
-QByteArray g_oldRuntime;
-
 } // namespace
 
 TgxProgramRun::TgxProgramRun()
 {
-    g_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     env.insert("XDG_RUNTIME_DIR", runtime.path());
@@ -54,7 +51,7 @@ TgxProgramRun::~TgxProgramRun()
         tgx.kill();
         tgx.waitForFinished(5000);
     }
-    qputenv("XDG_RUNTIME_DIR", g_oldRuntime);
+    qputenv("XDG_RUNTIME_DIR", oldRuntime_);
 }
 
 QByteArray TgxProgramRun::BaseConfig()

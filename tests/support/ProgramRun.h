@@ -25,6 +25,10 @@ public:
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QProcess tgx;
 
+private:
+    QByteArray oldRuntime_ = qgetenv("XDG_RUNTIME_DIR"); // restored when the run goes
+
+public:
     TgxProgramRun();
     ~TgxProgramRun(); // kills a program still running, restores the environment
     TgxProgramRun(const TgxProgramRun&) = delete;

@@ -17,8 +17,6 @@ namespace {
 using Control = tDescribedControl;
 using Controls = QMap<QString, Control>;
 
-Controls Describe(HWND window) { return DescribeControls(window); }
-
 // The cell drawn at the selected size, and the number of cells of the wall.
 QString EnlargedCell(const Controls& c, int* cells = nullptr)
 {
@@ -70,7 +68,7 @@ TEST(TGXProgramCoverWall, MovesDetailsPanelAndAKeyDuringItsFade)
     const HWND window = fx.StartToTheWall();
     ASSERT_NE(window, 0u) << fx.DebugLog().toStdString();
 
-    Controls c = Describe(window);
+    Controls c = DescribeControls(window);
     int cells = 0;
     // The selection rests in the middle column (the sixth of eleven), in the top row.
     EXPECT_EQ(EnlargedCell(c, &cells).toStdString(), "DVDCover_10") << DescribeProgWindow(window).toStdString();
@@ -90,7 +88,7 @@ TEST(TGXProgramCoverWall, MovesDetailsPanelAndAKeyDuringItsFade)
     // Two rows: Right moves one column (two titles), Down one title, Left back a column.
     for (int key : {vk::VK_RIGHT, vk::VK_RIGHT, vk::VK_RIGHT, vk::VK_DOWN, vk::VK_LEFT})
         PressKey(fx, window, key);
-    c = Describe(window);
+    c = DescribeControls(window);
     EXPECT_EQ(Num(c), 6) << DescribeProgWindow(window).toStdString();
     // The window keeps the selected column in place and the lower row holds the selection.
     const QString enlarged = EnlargedCell(c);
@@ -104,9 +102,9 @@ TEST(TGXProgramCoverWall, MovesDetailsPanelAndAKeyDuringItsFade)
     EXPECT_FALSE(c.value("LabelTitle").Text.isEmpty());
 
     // Idle for the delay: the panel fades in and shows the selected title.
-    ASSERT_TRUE(WaitUntil([&] { return Describe(window).value("ImageDetailsBlank").Opacity > 0.99; }, 50, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("ImageDetailsBlank").Opacity > 0.99; }, 50, 10000))
         << DescribeProgWindow(window).toStdString();
-    c = Describe(window);
+    c = DescribeControls(window);
     EXPECT_EQ(c.value("LabelDetailsTitle").Text, c.value("LabelTitle").Text);
     KeepScreenshot(SettledScreen(window), "cover-wall-details-panel");
 
@@ -114,19 +112,19 @@ TEST(TGXProgramCoverWall, MovesDetailsPanelAndAKeyDuringItsFade)
     // hidden. The fade takes a quarter of a second: on a busy machine the test may not see it
     // under way, and then checks only that the key hid the shown panel.
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RIGHT));
-    ASSERT_TRUE(WaitUntil([&] { return Num(Describe(window)) == 8; }, 5, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Num(DescribeControls(window)) == 8; }, 5, 10000));
     double seen = 0;
     WaitUntil(
         [&] {
-            seen = Describe(window).value("ImageDetailsBlank").Opacity;
+            seen = DescribeControls(window).value("ImageDetailsBlank").Opacity;
             return seen > 0;
         },
         0, 10000);
     if (seen >= 0.9)
         fprintf(stderr, "the panel's fade-in was over before it was seen (opacity %.2f)\n", seen);
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_LEFT));
-    ASSERT_TRUE(WaitUntil([&] { return Num(Describe(window)) == 6; }, 5, 10000));
-    c = Describe(window);
+    ASSERT_TRUE(WaitUntil([&] { return Num(DescribeControls(window)) == 6; }, 5, 10000));
+    c = DescribeControls(window);
     EXPECT_TRUE(!c.value("ImageDetailsBlank").Shown || c.value("ImageDetailsBlank").Opacity < 0.01)
         << DescribeProgWindow(window).toStdString();
     KeepScreenshot(GrabWindowImage(window), "cover-wall-key-during-fade");
@@ -138,10 +136,10 @@ TEST(TGXProgramCoverWall, MovesDetailsPanelAndAKeyDuringItsFade)
     ASSERT_TRUE(ClickProgWindowControl(window, "DVDCover_5"));
     ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("Click on DVDCover_5"); }, 20, 10000));
     SettledScreen(window);
-    EXPECT_EQ(Num(Describe(window)), 6);
+    EXPECT_EQ(Num(DescribeControls(window)), 6);
     ASSERT_TRUE(ClickProgWindowControl(window, "DVDCover_8"));
-    ASSERT_TRUE(WaitUntil([&] { return Num(Describe(window)) != 6; }, 20, 10000));
-    c = Describe(window);
+    ASSERT_TRUE(WaitUntil([&] { return Num(DescribeControls(window)) != 6; }, 20, 10000));
+    c = DescribeControls(window);
     EXPECT_EQ(Num(c), 3) << DescribeProgWindow(window).toStdString();
     EXPECT_NE(c.value("LabelTitle").Text, before);
     EXPECT_EQ(EnlargedCell(c).toStdString(), "DVDCover_10");
@@ -149,16 +147,16 @@ TEST(TGXProgramCoverWall, MovesDetailsPanelAndAKeyDuringItsFade)
 
     // Up leaves the wall for the icon bar: the wall fades to 0.1 and the strip out; Down
     // brings both back.
-    c = Describe(window);
+    c = DescribeControls(window);
     EXPECT_NEAR(c.value("Box").Opacity, 1, 0.001);
     EXPECT_NEAR(c.value("ImageTitleSummary").Opacity, 1, 0.001);
     PressKey(fx, window, vk::VK_UP);
-    c = Describe(window);
+    c = DescribeControls(window);
     EXPECT_NEAR(c.value("Box").Opacity, 0.1, 0.001);
     EXPECT_NEAR(c.value("ImageTitleSummary").Opacity, 0, 0.001);
     EXPECT_TRUE(EnlargedCell(c).isEmpty()) << "no cell is enlarged off the wall";
     PressKey(fx, window, vk::VK_DOWN);
-    c = Describe(window);
+    c = DescribeControls(window);
     EXPECT_NEAR(c.value("Box").Opacity, 1, 0.001);
     EXPECT_NEAR(c.value("ImageTitleSummary").Opacity, 1, 0.001);
     EXPECT_EQ(Num(c), 3);
@@ -174,9 +172,9 @@ TEST(TGXProgramCoverWall, WrapCrossesTheEndOfTheListOnlyWhenOn)
         ASSERT_TRUE(fx.ready);
         const HWND window = fx.StartToTheWall();
         ASSERT_NE(window, 0u);
-        const int count = Describe(window).value("LabelTotalTitles").Text.mid(2).toInt();
+        const int count = DescribeControls(window).value("LabelTotalTitles").Text.mid(2).toInt();
         PressKey(fx, window, vk::VK_LEFT);
-        Controls c = Describe(window);
+        Controls c = DescribeControls(window);
         // Back from the first column: the top title of the last column.
         const int lastColumnTop = (count - 1) / 2 * 2 + 1;
         EXPECT_EQ(Num(c), wrap ? lastColumnTop : 1) << DescribeProgWindow(window).toStdString();
@@ -184,7 +182,7 @@ TEST(TGXProgramCoverWall, WrapCrossesTheEndOfTheListOnlyWhenOn)
         KeepScreenshot(SettledScreen(window), wrap ? "cover-wall-wrapped" : "cover-wall-not-wrapped");
         if (wrap) {
             PressKey(fx, window, vk::VK_RIGHT);
-            EXPECT_EQ(Num(Describe(window)), 1);
+            EXPECT_EQ(Num(DescribeControls(window)), 1);
         }
         EXPECT_TRUE(fx.Stop(window));
     }

@@ -29,29 +29,20 @@
 
 namespace {
 
-
 struct OverlayProgram : TgxProgramRun
 {
     bool ready = false;
 
     OverlayProgram()
     {
-        QProcess gen;
-        gen.start(BuildTreeFile("tools/fakelibrary/fakelibrary"), {"--out", dir.file("Media"), "--titles", "10", "--no-noise"});
-        if (!gen.waitForFinished(60000) || gen.exitCode() != 0)
+        if (!GenerateLibrary(10))
             return;
-        dir.write("PathMap.ini", ("M:\\Movies=" + dir.file("Media/Movies") + "\n").toUtf8());
-        dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
-                             "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
-                             "[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n"
-                             "[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n"
-                             "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
+        WriteConfig(LibraryConfig());
         ready = true;
     }
 
-    qint64 DatabaseSize() const { return QFileInfo(dir.file("TGX_MovieDB.bin")).size(); }
+    qint64 DatabaseSize() const { return FileSize("TGX_MovieDB.bin"); }
 };
-
 
 // Share of differing pixels within the scene rectangle [x0, x1) x [y0, y1) of the 1920 x 1080
 // scene, which the window shows scaled and centred.

@@ -27,7 +27,6 @@
 
 namespace {
 
-
 struct MailslotProgram : TgxProgramRun
 {
     bool ready = false;
@@ -36,24 +35,17 @@ struct MailslotProgram : TgxProgramRun
     {
         // Title 3 of the generated library is a film on a disc image (web-service id 1003); a
         // second image beside it makes it a film on two discs.
-        QProcess gen;
-        gen.start(BuildTreeFile("tools/fakelibrary/fakelibrary"), {"--out", dir.file("Media"), "--titles", "6", "--no-noise"});
-        if (!gen.waitForFinished(60000) || gen.exitCode() != 0)
+        if (!GenerateLibrary(6))
             return;
         if (!QFile::exists(dir.file("Media/Movies/Casino (3)/Casino.iso")))
             return;
         dir.write("Media/Movies/Casino (3)/Casino.part2.iso", "");
-        dir.write("PathMap.ini", ("M:\\Movies=" + dir.file("Media/Movies") + "\n").toUtf8());
-        dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
-                             "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
-                             "[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n"
-                             "[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n"
-                             "[Startup & Logging Options]\r\nDebugLogging=True\r\nDefaultMediaType=mtTV\r\n\r\n");
+        WriteConfig(LibraryConfig(), "DebugLogging=True\r\nDefaultMediaType=mtTV\r\n");
         ready = true;
     }
 
     QString IpcLog() const { return QString::fromUtf8(dir.read("Logs/DebugLog_IPC.txt")); }
-    qint64 DatabaseSize() const { return QFileInfo(dir.file("TGX_MovieDB.bin")).size(); }
+    qint64 DatabaseSize() const { return FileSize("TGX_MovieDB.bin"); }
 
     // ipc-send's exit code and the reply it printed.
     int Send(const QString& text, QString& reply, int waitMs = 3000) const

@@ -88,11 +88,11 @@ protected:
         PathMap::instance().clear();
     }
     // Albums by artist groups ("A6 B1 C5"), each with a cached cover of its own colour.
-    void Library(const QString& spec, int view)
+    void Library(const QString& layout, int view)
     {
         MusicDB = {};
         int n = 0;
-        for (const QString& g : spec.split(' ', Qt::SkipEmptyParts))
+        for (const QString& g : layout.split(' ', Qt::SkipEmptyParts))
             for (int i = 0; i < g.mid(1).toInt(); ++i, ++n) {
                 tMusic m;
                 m.ID = QStringLiteral("%1").arg(1000 + n);

@@ -23,10 +23,10 @@ struct tTestList
         return l;
     }
 };
-tTestList Groups(const QString& spec)
+tTestList Groups(const QString& layout)
 {
     tTestList t;
-    for (const QString& g : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& g : layout.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString name = g.left(1);
         const int n = g.mid(1).toInt();
         for (int i = 0; i < n; ++i)
@@ -583,9 +583,9 @@ TEST(AlbumCarouselLogic, KeyMashingKeepsOneSelectedAlbumInView)
     const char* keys[] = {"Left", "Right", "Up", "Down"};
     QRandomGenerator rng(34);
     for (bool grouped : {false, true})
-        for (const char* spec : lists)
+        for (const char* layout : lists)
             for (int rows : {3, 4, 5}) {
-                const tTestList t = Groups(QString::fromLatin1(spec));
+                const tTestList t = Groups(QString::fromLatin1(layout));
                 const tCarouselList L = t.List();
                 tCarousel K = Loaded(rows, grouped, L, 0);
                 for (int n = 0; n < 400; ++n) {
@@ -596,7 +596,7 @@ TEST(AlbumCarouselLogic, KeyMashingKeepsOneSelectedAlbumInView)
                         K.Row = K.Row == RowMusicMenu ? RowA : static_cast<tRowTypes>(RowA + rows - 1);
                         CarouselMove(K, L, K.Row == RowA ? QStringLiteral("Down") : QStringLiteral("Up"));
                     }
-                    const std::string where = std::string(spec) + " rows " + std::to_string(rows) + " key " +
+                    const std::string where = std::string(layout) + " rows " + std::to_string(rows) + " key " +
                         key.toStdString() + " #" + std::to_string(n) + "\n" +
                         Render(K).toStdString();
                     ASSERT_EQ(CountSelected(K), 1) << where;
