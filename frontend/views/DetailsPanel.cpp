@@ -239,12 +239,10 @@ tDetailsPanelControls CreateDetailsPanel(TForm1& form)
     d.Rectangle_Year = Backing(strip, "Rectangle_Year", 160, 65);
     d.Rectangle_Runtime = Backing(strip, "Rectangle_Runtime", 304, 108);
     d.Rectangle_Nums = Backing(layout, "Rectangle_Nums", 1642, 987);
-    // Backings behind the texts they back.
-    for (ui::TLabel* l : {form.LabelTitle, form.LabelYear, form.LabelRuntime})
-        if (l && l->parentItem() == strip) {
-            for (ui::TRectangle* r : {d.Rectangle_Title, d.Rectangle_Year, d.Rectangle_Runtime})
-                r->stackBefore(l);
-        }
+    // Backings behind the texts they back: the title is the strip's first text.
+    if (form.LabelTitle && form.LabelTitle->parentItem() == strip)
+        for (ui::TRectangle* r : {d.Rectangle_Title, d.Rectangle_Year, d.Rectangle_Runtime})
+            r->stackBefore(form.LabelTitle);
     if (form.LabelTitleNum && form.LabelTitleNum->parentItem() == layout)
         d.Rectangle_Nums->stackBefore(form.LabelTitleNum);
 
