@@ -6,11 +6,13 @@
 #include "shared/TGX_Translations.h"
 
 #include <QRegularExpression>
+#include <QStringMatcher>
 #include <QLocale>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -245,9 +247,50 @@ void AddIfAllowed(tTitleList& L, const QList<tTitle>& Library, int i, const tPar
     }
 }
 
-bool NamesHit(const QList<tCrewMember>& list, const QString& name)
+// A case-blind "is part of" test prepared once for many texts. Plain ASCII names over ASCII
+// texts take a quick path; anything else goes through Qt's case folding, so the answers are
+// those of QString::contains(Name, Qt::CaseInsensitive).
+class tNameSearch
 {
-    return std::any_of(list.begin(), list.end(), [&](const tCrewMember& m) { return m.Name.contains(name, Qt::CaseInsensitive); });
+public:
+    explicit tNameSearch(const QString& Name) : Folded(Name, Qt::CaseInsensitive)
+    {
+        Ascii = std::all_of(Name.begin(), Name.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (Ascii)
+            for (QChar c : Name)
+                Lower.push_back(Low(c.unicode()));
+    }
+
+    bool In(const QString& Text) const
+    {
+        if (!Ascii)
+            return Folded.indexIn(Text) >= 0;
+        const char16_t* t = reinterpret_cast<const char16_t*>(Text.constData());
+        const qsizetype n = Text.size(), m = Lower.size();
+        for (qsizetype i = 0; i < n; ++i)
+            if (t[i] >= 0x80)
+                return Folded.indexIn(Text) >= 0;
+        for (qsizetype i = 0; i + m <= n; ++i) {
+            qsizetype k = 0;
+            while (k < m && Low(t[i + k]) == Lower[k])
+                ++k;
+            if (k == m)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static char16_t Low(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+    QStringMatcher Folded;
+    std::u16string Lower;
+    bool Ascii = false;
+};
+
+bool NamesHit(const QList<tCrewMember>& list, const tNameSearch& name)
+{
+    return std::any_of(list.begin(), list.end(), [&](const tCrewMember& m) { return name.In(m.Name); });
 }
 
 } // namespace
@@ -298,18 +341,20 @@ tTitleList BuildPersonList(const QList<tTitle>& Library, const QString& Name, in
     L.Heading = Name;
     if (Name.isEmpty())
         return L; // an empty name is part of no name
+    // One prepared case-blind search for the whole library (this runs on every focus move).
+    const tNameSearch name(Name);
     for (int i = 0; i < Library.size(); ++i) {
         const tTitle& t = Library.at(i);
         if (!ParentalAllows(t, P))
             continue;
         const tCastCrew& cc = t.CastCrew;
         bool hit = std::any_of(cc.Actors.begin(), cc.Actors.end(),
-            [&](const tActor& a) { return a.Actor.contains(Name, Qt::CaseInsensitive); });
+            [&](const tActor& a) { return name.In(a.Actor); });
         if (!hit) {
             const tCrew& c = cc.Crew;
-            hit = NamesHit(c.Director, Name) || NamesHit(c.Writer, Name) || NamesHit(c.Producer, Name) ||
-                NamesHit(c.Cinematography, Name) || NamesHit(c.Editor, Name) || NamesHit(c.Music, Name) ||
-                NamesHit(c.Sound, Name) || NamesHit(c.Art, Name);
+            hit = NamesHit(c.Director, name) || NamesHit(c.Writer, name) || NamesHit(c.Producer, name) ||
+                NamesHit(c.Cinematography, name) || NamesHit(c.Editor, name) || NamesHit(c.Music, name) ||
+                NamesHit(c.Sound, name) || NamesHit(c.Art, name);
         }
         if (hit) {
             L.Keys.append(PersonSortKey(t, SortMethod));

@@ -356,6 +356,28 @@ TEST(TitleScreensLogic, PersonList)
     EXPECT_EQ(Order(BuildPersonList(lib, "o", 1, p)), (QList<int>{2, 0, 1, 4}));
 }
 
+// A person is found where Qt's case-blind "contains" finds the name: plain letters, accented
+// letters, letters that fold to plain ones, names at either end and names longer than the text.
+TEST(TitleScreensLogic, PersonListMatchesNamesCaseBlind)
+{
+    const QStringList texts = {"Tom Hanks", "ZOË KRAVITZ", "\u212Aevin Bacon", "Stra\u00DFe Crew", "Al", "x-AL", "", "[Tom]"};
+    const QStringList names = {"tom", "TOM HANKS", "zoë", "Zoe", "kevin", "KEVIN", "straße", "al", "AL ", "hanks", "s", "[t", "Tom Hanks Jr"};
+    for (const QString& text : texts) {
+        QList<tTitle> lib;
+        tTitle t = Titled("a", "a");
+        t.CastCrew.Actors.append({text, QString(), QString()});
+        lib.append(t);
+        tTitle c = Titled("b", "b");
+        c.CastCrew.Crew.Sound.append({text, QString()});
+        lib.append(c);
+        for (const QString& name : names) {
+            const bool expected = text.contains(name, Qt::CaseInsensitive);
+            EXPECT_EQ(BuildPersonList(lib, name, 0, tParental{}).Titles, expected ? (QList<int>{0, 1}) : QList<int>{})
+                << text.toStdString() << " / " << name.toStdString();
+        }
+    }
+}
+
 TEST(TitleScreensLogic, BoxSetCollectionAndSeriesLists)
 {
     QList<tTitle> lib;
