@@ -42,26 +42,6 @@ void DebugLine(const QString& debugFile, const QString& text)
     DebugLogWrite(Stamped(text), debugFile, false);
 }
 
-// The whole file through memory, opened for reading with writers shut out.
-QByteArray ReadWholeFile(const QString& fileName)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    const qint64 size = f.size();
-    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-    constexpr qint64 cPiece = 1048576;
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = f.read(bytes.data() + done, std::min(cPiece, size - done));
-        if (got < 0) throw EReadError(QStringLiteral("Stream read error"));
-        if (got == 0) break;
-        done += got;
-    }
-    bytes.truncate(static_cast<qsizetype>(done));
-    return bytes;
-}
-
 void NormaliseNoCategory(QString& value, const QString& none)
 {
     if (value.isEmpty() || value.startsWith(QLatin1String("<No Cat"), Qt::CaseSensitive)) value = none;
@@ -73,7 +53,7 @@ bool LoadMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, con
     const QString& DebugFile)
 {
     try {
-        const QByteArray bytes = ReadWholeFile(FileName);
+        const QByteArray bytes = ReadFileForDecoding(FileName);
         QBuffer stream;
         stream.setData(bytes);
         stream.open(QIODevice::ReadOnly);

@@ -804,34 +804,36 @@ bool TQueltDynamic::Compare(const void* ADynamicType1, const void* ADynamicType2
     return CompareValue(ADynamicType1, ADynamicType2, ATypeInfo);
 }
 
+QByteArray ReadFileForDecoding(const QString& FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+    const qint64 total = f.size();
+    if (total < 0 || total >= std::numeric_limits<qsizetype>::max())
+        throw EReadError(QStringLiteral("Stream read error"));
+    QByteArray bytes(qsizetype(total), Qt::Uninitialized);
+    AdviseLargeBuffer(bytes.data(), total);
+    constexpr qint64 cChunk = 1048576;
+    qint64 done = 0;
+    while (done < total) {
+        const qint64 got = f.read(bytes.data() + done, std::min(cChunk, total - done));
+        if (got < 0)
+            throw EReadError(QStringLiteral("Stream read error"));
+        if (got == 0)
+            break; // the file shrank while we read it
+        done += got;
+    }
+    bytes.truncate(qsizetype(done));
+    return bytes;
+}
+
 bool QueltDynBinLoad(const QString& FileName, void* ADynamicType, const TTypeInfo* ATypeInfo, quint16 Version)
 {
     try {
         if (!QFileInfo(FileName).isFile())
             return false;
-        QByteArray bytes;
-        {
-            QFile f(FileName);
-            if (!f.open(QIODevice::ReadOnly))
-                return false;
-            // Copied in 1 MiB pieces straight into the memory stream.
-            constexpr qint64 cChunk = 1048576;
-            qint64 total = f.size();
-            if (total < 0 || total >= std::numeric_limits<qsizetype>::max())
-                return false;
-            bytes.resize(qsizetype(total));
-            AdviseLargeBuffer(bytes.data(), total);
-            qint64 done = 0;
-            while (done < total) {
-                const qint64 got = f.read(bytes.data() + done, std::min(cChunk, total - done));
-                if (got < 0)
-                    return false;
-                if (got == 0)
-                    break; // the file shrank while we read it
-                done += got;
-            }
-            bytes.truncate(qsizetype(done));
-        }
+        QByteArray bytes = ReadFileForDecoding(FileName);
         QBuffer ms(&bytes);
         ms.open(QIODevice::ReadOnly);
         return TQueltDynamic::ReadFrom(ms, ADynamicType, ATypeInfo, Version, false);

@@ -368,6 +368,11 @@ public:
 // Loads a whole file through memory and reads one value of version Version from it.
 // False when the file is missing, holds another version, or anything fails on the way.
 bool QueltDynBinLoad(const QString& FileName, void* ADynamicType, const TTypeInfo* ATypeInfo, quint16 Version);
+
+// A whole record-stream file in one buffer for decoding: read in large pieces into memory
+// that is filled with few page faults. Throws EFOpenError when it cannot be opened and
+// EReadError when reading fails; a file that shrinks meanwhile gives what was there.
+QByteArray ReadFileForDecoding(const QString& FileName);
 template <class T>
 requires(!std::is_pointer_v<T>) bool QueltDynBinLoad(const QString& FileName, T& value, const TTypeInfo* ti, quint16 Version)
 {
