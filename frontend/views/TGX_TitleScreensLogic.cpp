@@ -202,7 +202,7 @@ QString PersonSortKey(const tTitle& T, int SortMethod)
     }
 }
 
-void SortTitleList(tTitleList& L, int SortMethod)
+void SortTitleList(tListedTitles& L, int SortMethod)
 {
     QList<int> order(L.Keys.size());
     std::iota(order.begin(), order.end(), 0);
@@ -212,7 +212,7 @@ void SortTitleList(tTitleList& L, int SortMethod)
             return QString::compare(L.Keys.at(b), L.Keys.at(a), Qt::CaseSensitive) < 0;
         return QString::compare(L.Keys.at(a), L.Keys.at(b), Qt::CaseInsensitive) < 0;
     });
-    tTitleList out = L;
+    tListedTitles out = L;
     out.Keys.clear();
     out.Titles.clear();
     for (int i : order) {
@@ -239,7 +239,7 @@ int FirstWithID(const QList<tTitle>& Library, const QString& ID, bool upper)
     return -1;
 }
 
-void AddIfAllowed(tTitleList& L, const QList<tTitle>& Library, int i, const tParental& P)
+void AddIfAllowed(tListedTitles& L, const QList<tTitle>& Library, int i, const tParental& P)
 {
     if (i >= 0 && ParentalAllows(Library.at(i), P)) {
         L.Keys.append(Library.at(i).SortTitle);
@@ -295,9 +295,9 @@ bool NamesHit(const QList<tCrewMember>& list, const tNameSearch& name)
 
 } // namespace
 
-tTitleList BuildBoxSetList(const QList<tTitle>& Library, int Index, const tParental& P)
+tListedTitles BuildBoxSetList(const QList<tTitle>& Library, int Index, const tParental& P)
 {
-    tTitleList L;
+    tListedTitles L;
     if (Index < 0 || Index >= Library.size())
         return L;
     const tTitle& box = Library.at(Index);
@@ -319,9 +319,9 @@ tTitleList BuildBoxSetList(const QList<tTitle>& Library, int Index, const tParen
     return L;
 }
 
-tTitleList BuildSeriesList(const QList<tTitle>& Library, int Index, const tParental& P)
+tListedTitles BuildSeriesList(const QList<tTitle>& Library, int Index, const tParental& P)
 {
-    tTitleList L;
+    tListedTitles L;
     if (Index < 0 || Index >= Library.size())
         return L;
     const tTitle& series = Library.at(Index);
@@ -335,9 +335,9 @@ tTitleList BuildSeriesList(const QList<tTitle>& Library, int Index, const tParen
     return L;
 }
 
-tTitleList BuildPersonList(const QList<tTitle>& Library, const QString& Name, int SortMethod, const tParental& P)
+tListedTitles BuildPersonList(const QList<tTitle>& Library, const QString& Name, int SortMethod, const tParental& P)
 {
-    tTitleList L;
+    tListedTitles L;
     L.Heading = Name;
     if (Name.isEmpty())
         return L; // an empty name is part of no name

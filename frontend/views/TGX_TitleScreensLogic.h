@@ -58,7 +58,7 @@ bool ParentalAllows(const tTitle& T, const tParental& P);
 // A person's title sort key for a sort method (0..13).
 QString PersonSortKey(const tTitle& T, int SortMethod);
 
-struct tTitleList
+struct tListedTitles
 {
     QString Heading;
     QStringList Keys;
@@ -66,14 +66,14 @@ struct tTitleList
     bool Collection = false; // a movie collection: its own order, a backdrop may follow
 };
 // The contents of box set or collection Index.
-tTitleList BuildBoxSetList(const QList<tTitle>& Library, int Index, const tParental& P);
+tListedTitles BuildBoxSetList(const QList<tTitle>& Library, int Index, const tParental& P);
 // The disc titles of series Index.
-tTitleList BuildSeriesList(const QList<tTitle>& Library, int Index, const tParental& P);
+tListedTitles BuildSeriesList(const QList<tTitle>& Library, int Index, const tParental& P);
 // Every title that names the person (part of a name, any case), sorted by SortMethod.
-tTitleList BuildPersonList(const QList<tTitle>& Library, const QString& Name, int SortMethod, const tParental& P);
+tListedTitles BuildPersonList(const QList<tTitle>& Library, const QString& Name, int SortMethod, const tParental& P);
 // Sorts keys and titles together: even methods ascending without case, odd ones descending
 // with case.
-void SortTitleList(tTitleList& L, int SortMethod);
+void SortTitleList(tListedTitles& L, int SortMethod);
 
 // Grid places of cover k in the six-wide grid (W x H covers).
 int CoverGridX(int W, int Column);

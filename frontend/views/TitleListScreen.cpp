@@ -187,7 +187,7 @@ void ShowActorCrewDetail(TForm1& form)
         ui::TImage* page = s.FanArt_Image_ActorCrewDetail;
         const tParental parental = CurrentParental();
 
-        tTitleList L;
+        tListedTitles L;
         if (Row == RowBoxSetDetail)
             L = BuildBoxSetList(MovieDB.Title, TitleIndex, parental);
         else if (Row == RowSeriesDetail)

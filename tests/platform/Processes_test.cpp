@@ -16,7 +16,6 @@
 #include <algorithm>
 
 namespace {
-QString Helper() { return BuildTreeFile("tools/proc-helper/proc-helper"); }
 
 QStringList ReadArgs(const QString& file)
 {
@@ -53,10 +52,10 @@ TEST(ExecNewProcess, WaitReturnsExitCodeAndArgumentsArriveIntact)
     QTemporaryDir tmp;
     ScopedScriptedPrompts prompts;
     const QString out = tmp.filePath("args.json");
-    EXPECT_EQ(ExecNewProcess(Helper(), "exit 7", true, true, false), 7u);
-    EXPECT_EQ(ExecNewProcess(Helper(), "exit 0", true, false, true), 0u);
+    EXPECT_EQ(ExecNewProcess(ProcHelper(), "exit 7", true, true, false), 7u);
+    EXPECT_EQ(ExecNewProcess(ProcHelper(), "exit 0", true, false, true), 0u);
     const QString cmd = "args \"" + out + "\" \"two words\" \"say \\\"hi\\\"\" 'single' $HOME ; rm -rf x `id` \"\"";
-    EXPECT_EQ(ExecNewProcess(Helper(), cmd, true, true, false), 0u);
+    EXPECT_EQ(ExecNewProcess(ProcHelper(), cmd, true, true, false), 0u);
     EXPECT_EQ(ReadArgs(out), QStringList({"two words", "say \"hi\"", "'single'", "$HOME", ";", "rm", "-rf", "x", "`id`", ""}));
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("|").toStdString();
 }
@@ -66,7 +65,7 @@ TEST(ExecNewProcess, WithoutWaitReturns99AndStillRuns)
     QTemporaryDir tmp;
     ScopedScriptedPrompts prompts;
     const QString out = tmp.filePath("detached.json");
-    EXPECT_EQ(ExecNewProcess(Helper(), "args \"" + out + "\" x", false, false, false), 99u);
+    EXPECT_EQ(ExecNewProcess(ProcHelper(), "args \"" + out + "\" x", false, false, false), 99u);
     for (int i = 0; i < 500 && QFileInfo(out).size() == 0; ++i) QThread::msleep(10);
     QThread::msleep(20);
     EXPECT_EQ(ReadArgs(out), QStringList({"x"}));
@@ -87,7 +86,7 @@ TEST(ExecuteNewShell, RunsProgramsAndReportsFailures)
     QTemporaryDir tmp;
     ScopedScriptedPrompts prompts;
     const QString out = tmp.filePath("shell.json");
-    EXPECT_TRUE(ExecuteNewShell(0, Helper(), "args \"" + out + "\" \"a b\"", false, true, true));
+    EXPECT_TRUE(ExecuteNewShell(0, ProcHelper(), "args \"" + out + "\" \"a b\"", false, true, true));
     EXPECT_EQ(ReadArgs(out), QStringList({"a b"}));
     EXPECT_TRUE(prompts->shown.isEmpty());
     EXPECT_FALSE(ExecuteNewShell(0, "/nonexistent/tool", "", false, true, false));
@@ -115,7 +114,7 @@ TEST(ProcessList, TerminateByName)
 {
     QTemporaryDir tmp;
     const QString copy = tmp.filePath("tgx-victim");
-    ASSERT_TRUE(QFile::copy(Helper(), copy));
+    ASSERT_TRUE(QFile::copy(ProcHelper(), copy));
     QProcess p;
     p.start(copy, {"sleep", "20000"});
     ASSERT_TRUE(p.waitForStarted());
@@ -132,13 +131,13 @@ TEST(GetEXEVersionData, OwnProgramsOthersAndMissing)
 
     QTemporaryDir tmp;
     const QString qhb = tmp.filePath("QHB");
-    ASSERT_TRUE(QFile::copy(Helper(), qhb));
+    ASSERT_TRUE(QFile::copy(ProcHelper(), qhb));
     const tEXEVersionData ours = GetEXEVersionData(qhb);
     EXPECT_EQ(ours.FileVersion, EmbeddedVersionText());
     EXPECT_EQ(ours.InternalName, "QHB");
 
     const QString other = tmp.filePath("someplayer");
-    ASSERT_TRUE(QFile::copy(Helper(), other));
+    ASSERT_TRUE(QFile::copy(ProcHelper(), other));
     const tEXEVersionData none = GetEXEVersionData(other);
     EXPECT_TRUE(none.FileVersion.isEmpty());
     EXPECT_TRUE(none.CompanyName.isEmpty());

@@ -12,7 +12,6 @@
 #include <QThread>
 
 namespace {
-QString Helper() { return BuildTreeFile("tools/proc-helper/proc-helper"); }
 
 class RuntimeDir : public ::testing::Test
 {
@@ -35,7 +34,7 @@ protected:
 
 bool StartWindow(QProcess& p, const QString& cls, const QString& title)
 {
-    p.start(Helper(), {"window", cls, title});
+    p.start(ProcHelper(), {"window", cls, title});
     return p.waitForStarted(5000) && p.waitForReadyRead(5000) && p.readLine().trimmed() == "READY";
 }
 

@@ -10,11 +10,6 @@
 #include <QSet>
 
 namespace {
-QString repoFile(const QString& relative)
-{
-    return SourceTreeFile(relative);
-}
-
 class LinksTest : public ::testing::Test
 {
 protected:
@@ -86,7 +81,7 @@ TEST_F(LinksTest, LoadLinkOptionsFromFile)
 
 TEST_F(LinksTest, ShippedCatalogueMakesSense)
 {
-    LoadLinkOptions(repoFile("programfiles/Links/LinkOptions.json"));
+    LoadLinkOptions(SourceTreeFile("programfiles/Links/LinkOptions.json"));
     ASSERT_GE(LinkOptions.fLinks.size(), 10);
     QSet<QString> ids;
     for (const tLink& l : LinkOptions.fLinks) {

@@ -9,11 +9,6 @@
 #include <QFileInfo>
 
 namespace {
-QString repoFile(const QString& relative)
-{
-    return SourceTreeFile(relative);
-}
-
 class RatingsTest : public ::testing::Test
 {
 protected:
@@ -86,7 +81,7 @@ TEST_F(RatingsTest, FaultsGoToTheCaller)
 
 TEST_F(RatingsTest, ShippedFileCoversEveryLevel)
 {
-    LoadRatingsMap(repoFile("programfiles/Languages/Ratings.xml"));
+    LoadRatingsMap(SourceTreeFile("programfiles/Languages/Ratings.xml"));
     ASSERT_GE(RatingsMap.size(), 5);
     EXPECT_TRUE(Regions.contains("United States"));
     for (const auto& e : RatingsMap)

@@ -14,11 +14,6 @@
 
 namespace {
 
-QString repoFile(const QString& relative)
-{
-    return SourceTreeFile(relative);
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -53,7 +48,7 @@ TEST_F(TranslationsTest, FieldListHasEveryTextInOrder)
 
 TEST_F(TranslationsTest, ShippedEnglishFileHoldsExactlyTheBuiltInTexts)
 {
-    const QByteArray bytes = readAll(repoFile("programfiles/Languages/English.json"));
+    const QByteArray bytes = readAll(SourceTreeFile("programfiles/Languages/English.json"));
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     const QJsonObject o = QJsonDocument::fromJson(bytes).object();

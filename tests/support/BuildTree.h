@@ -6,3 +6,6 @@
 
 // Path of RELATIVE under the build folder; a failure of the running test when it is missing.
 QString BuildTreeFile(const QString& relative);
+
+// The helper program the process tests start (it answers by its arguments).
+inline QString ProcHelper() { return BuildTreeFile(QStringLiteral("tools/proc-helper/proc-helper")); }

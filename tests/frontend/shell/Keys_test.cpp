@@ -92,7 +92,7 @@ protected:
     TForm1* form = nullptr;
     TDateTime clock = 0; // the keys' clock (days)
 };
-constexpr double kSecond = 1.0 / 86400;
+constexpr double kOneSecond = 1.0 / 86400;
 
 } // namespace
 
@@ -116,11 +116,11 @@ TEST_F(KeysTest, TypeAheadSelectsTheFirstMatchingTitle)
 TEST_F(KeysTest, TypeAheadStartsAgainAfterAPause)
 {
     Press(Qt::Key_B, "b");
-    clock += 3 * kSecond;
+    clock += 3 * kOneSecond;
     Press(Qt::Key_R, "r");
     EXPECT_EQ(LastNumPress.SearchString, "Br");
     EXPECT_EQ(ItemIndex, 2);
-    clock += 4 * kSecond;
+    clock += 4 * kOneSecond;
     Press(Qt::Key_H, "h");
     EXPECT_EQ(LastNumPress.SearchString, "H");
     EXPECT_EQ(ItemIndex, 3);
@@ -650,12 +650,12 @@ TEST_F(KeysTest, ClockAndSearchTextFade)
     auto* search = form->Find<ui::TLabel>("LabelSearchStr"); // the jump echo of the search band
     ASSERT_NE(search, nullptr);
     search->SetVisible(true);
-    LastNumPress.Num[10].Time = clock - 3 * kSecond;
+    LastNumPress.Num[10].Time = clock - 3 * kOneSecond;
     form->TimerClockTimer(form);
     EXPECT_TRUE(clockLabel->Text().contains(':'));
     EXPECT_EQ(clockLabel->Text().count(':'), 1);
     EXPECT_TRUE(search->isVisible()) << "the search text stays while it is fresh";
-    LastNumPress.Num[10].Time = clock - 4 * kSecond;
+    LastNumPress.Num[10].Time = clock - 4 * kOneSecond;
     form->TimerClockTimer(form);
     EXPECT_FALSE(search->isVisible());
 }

@@ -16,6 +16,7 @@
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "tests/support/TestAssertions.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeScreenInfo.h"
@@ -41,20 +42,6 @@ int CountPrefix(const QStringList& calls, const QString& prefix)
     for (const QString& c : calls)
         n += c.startsWith(prefix) ? 1 : 0;
     return n;
-}
-
-::testing::AssertionResult InOrder(const QStringList& have, const QStringList& want)
-{
-    int at = 0;
-    for (const QString& w : want) {
-        while (at < have.size() && have[at] != w)
-            ++at;
-        if (at == have.size())
-            return ::testing::AssertionFailure() << "missing or out of order: \"" << w.toStdString() << "\"\nin:\n"
-                                                 << have.join('\n').toStdString();
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 class MainScreenForm : public ::testing::Test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/shell/TGX_Main.h"
+#include "tests/support/TestAssertions.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/BuildTree.h"
@@ -101,21 +102,6 @@ struct StartupFixture
         return files.size() == 1 ? QStringLiteral("Logs/") + files.first() : QString();
     }
 };
-
-// Whether want appears in have in this order (other entries may lie between).
-::testing::AssertionResult InOrder(const QStringList& have, const QStringList& want)
-{
-    int at = 0;
-    for (const QString& w : want) {
-        while (at < have.size() && have[at] != w)
-            ++at;
-        if (at == have.size())
-            return ::testing::AssertionFailure() << "missing or out of order: \"" << w.toStdString() << "\"\nin:\n"
-                                                 << have.join('\n').toStdString();
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/frontend/views/SkinFixture.h"
+#include "tests/support/TestAssertions.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
@@ -27,13 +28,6 @@
 #include <memory>
 
 namespace {
-
-QImage Solid(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
 
 class KeyCounter : public QObject
 {
@@ -94,7 +88,7 @@ protected:
             t.MediaType = mtMovie;
             t.Online = true;
             t.ImgFolder = "folder.jpg";
-            Solid(60, 90, qRgb((i * 37) % 256, (i * 91) % 256, (i * 53) % 256)).save(t.Directory + "/folder.jpg", "JPG", 95);
+            SolidImage(60, 90, qRgb((i * 37) % 256, (i * 91) % 256, (i * 53) % 256)).save(t.Directory + "/folder.jpg", "JPG", 95);
             MovieDB.Title.append(t);
             SortedTitles.AddObject(t.Title, i);
         }

@@ -12,6 +12,7 @@
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_Types_Shared.h"
 #include "tests/frontend/views/SkinFixture.h"
+#include "tests/support/TestAssertions.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
@@ -23,13 +24,6 @@
 #include <memory>
 
 namespace {
-
-QImage Solid(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(c);
-    return img;
-}
 
 int Distance(QRgb a, QRgb b)
 {
@@ -103,10 +97,10 @@ TEST(VerticalSmoothing, InPlaceFromTheTop)
 
 TEST(Warp, CornersLandWhereTheProfileSays)
 {
-    QImage dest = Solid(272, 343, 0xFF404040);
+    QImage dest = SolidImage(272, 343, 0xFF404040, QImage::Format_ARGB32);
     RProjectiveCoordinates c;
     c.X0 = 44, c.Y0 = 14, c.X1 = 266, c.Y1 = 2, c.X2 = 266, c.Y2 = 341, c.X3 = 44, c.Y3 = 329;
-    ProjectImage(dest, Solid(600, 900, 0xFFC00000), c);
+    ProjectImage(dest, SolidImage(600, 900, 0xFFC00000, QImage::Format_ARGB32), c);
     const QImage out = dest.convertToFormat(QImage::Format_ARGB32);
     const struct
     {
@@ -122,20 +116,20 @@ TEST(Warp, CornersLandWhereTheProfileSays)
 
 TEST(Warp, CornersOnOneLineAreAnError)
 {
-    QImage dest = Solid(100, 100, 0xFF404040);
+    QImage dest = SolidImage(100, 100, 0xFF404040, QImage::Format_ARGB32);
     RProjectiveCoordinates c;
     c.X0 = 0, c.Y0 = 0, c.X1 = 50, c.Y1 = 50, c.X2 = 99, c.Y2 = 99, c.X3 = 20, c.Y3 = 20;
-    EXPECT_THROW(ProjectImage(dest, Solid(10, 10, 0xFFFF0000), c), EArgumentException);
+    EXPECT_THROW(ProjectImage(dest, SolidImage(10, 10, 0xFFFF0000, QImage::Format_ARGB32), c), EArgumentException);
     RProjectiveCoordinates outside;
     outside.X0 = -50, outside.Y0 = -50, outside.X1 = 400, outside.Y1 = -50, outside.X2 = 400, outside.Y2 = 400, outside.X3 = -50,
     outside.Y3 = 400;
-    ProjectImage(dest, Solid(10, 10, 0xFFFF0000), outside); // clipped to the template
+    ProjectImage(dest, SolidImage(10, 10, 0xFFFF0000, QImage::Format_ARGB32), outside); // clipped to the template
     EXPECT_LT(Distance(dest.convertToFormat(QImage::Format_ARGB32).pixel(50, 50), 0xFFFF0000), 8);
 }
 
 TEST(Warp, MissingFileMessage)
 {
-    QImage dest = Solid(10, 10, 0xFF404040);
+    QImage dest = SolidImage(10, 10, 0xFF404040, QImage::Format_ARGB32);
     try {
         DoProjectiveTransformation(dest, "/nonexistent/x.jpg", RProjectiveCoordinates{});
         FAIL();
@@ -146,7 +140,7 @@ TEST(Warp, MissingFileMessage)
 
 TEST(LanczosResample, SizeAndFlatColour)
 {
-    const QImage out = LanczosResize(Solid(600, 900, 0xFF3366CC), 272, 343).convertToFormat(QImage::Format_ARGB32);
+    const QImage out = LanczosResize(SolidImage(600, 900, 0xFF3366CC, QImage::Format_ARGB32), 272, 343).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(out.size(), QSize(272, 343));
     EXPECT_EQ(out.pixel(0, 0), 0xFF3366CCu);
     EXPECT_EQ(out.pixel(135, 170), 0xFF3366CCu);
@@ -214,7 +208,7 @@ protected:
         t.Online = true;
         if (!coverName.isEmpty()) {
             t.ImgFolder = coverName;
-            Solid(600, 900, c).save(t.Directory + "/" + coverName, "JPG", 95);
+            SolidImage(600, 900, c, QImage::Format_ARGB32).save(t.Directory + "/" + coverName, "JPG", 95);
         }
         MovieDB.Title.append(t);
         return int(MovieDB.Title.size() - 1);
@@ -313,7 +307,7 @@ TEST_F(TitleCovers, MissingFrontAndBackCovers)
     form->CreateDVDCover(cover, x, true, false);
     EXPECT_TRUE(cover->IsEmpty());
     // A back cover that exists is drawn, without badges.
-    Solid(600, 900, 0xFF00A000).save(MovieDB.Title[x].Directory + "/back.jpg");
+    SolidImage(600, 900, 0xFF00A000, QImage::Format_ARGB32).save(MovieDB.Title[x].Directory + "/back.jpg");
     MovieDB.Title[x].WatchList = true;
     const QImage back = Compose(x, true);
     EXPECT_LT(Distance(back.pixel(122, 170), 0xFF00A000), 24);
@@ -327,7 +321,7 @@ TEST_F(TitleCovers, CoverFoundInTheArtCacheOrTheTitleFolder)
     ArtCacheDir = program.path() + "ArtCache/";
     EXPECT_EQ(PlanDVDCover(x, false, false).File, MovieDB.Title[x].Directory + "/folder.jpg") << "cache lacks it";
     QDir().mkpath(ArtCacheDir + MovieDB.Title[x].ID);
-    Solid(600, 900, 0xFF0000C0).save(ArtCacheDir + MovieDB.Title[x].ID + "/folder.jpg");
+    SolidImage(600, 900, 0xFF0000C0, QImage::Format_ARGB32).save(ArtCacheDir + MovieDB.Title[x].ID + "/folder.jpg");
     EXPECT_EQ(PlanDVDCover(x, false, false).File, ArtCacheDir + MovieDB.Title[x].ID + "/folder.jpg");
     EXPECT_LT(Distance(Compose(x).pixel(122, 170), 0xFF0000C0), 24);
     // A controller's share, reached through the path map.
@@ -336,7 +330,7 @@ TEST_F(TitleCovers, CoverFoundInTheArtCacheOrTheTitleFolder)
     QHBShareDir = "\\\\qhb\\QHB\\MovieCache\\";
     const QString share = program.path() + "Share/";
     QDir().mkpath(share + MovieDB.Title[x].ID);
-    Solid(600, 900, 0xFF00C000).save(share + MovieDB.Title[x].ID + "/folder.jpg");
+    SolidImage(600, 900, 0xFF00C000, QImage::Format_ARGB32).save(share + MovieDB.Title[x].ID + "/folder.jpg");
     PathMap::instance().add("\\\\qhb\\QHB\\MovieCache", share);
     EXPECT_LT(Distance(Compose(x).pixel(122, 170), 0xFF00C000), 24);
 }
@@ -352,7 +346,7 @@ TEST_F(TitleCovers, BoxSetFromReadyMadeFileOrByWarp)
     EXPECT_EQ(warped.pixel(20, 170), Covers.iBoxSet.convertToFormat(QImage::Format_ARGB32).pixel(20, 170)) << "template shows";
     EXPECT_TRUE(PlanDVDCover(x, false, false).BoxSetFile.isEmpty());
     // A ready-made box-set file beside the cover: drawn unscaled, no warp.
-    Solid(272, 343, 0xFF0000C0).save(MovieDB.Title[x].Directory + "/boxset.png");
+    SolidImage(272, 343, 0xFF0000C0, QImage::Format_ARGB32).save(MovieDB.Title[x].Directory + "/boxset.png");
     EXPECT_EQ(PlanDVDCover(x, false, false).BoxSetFile, MovieDB.Title[x].Directory + "/boxset.png");
     EXPECT_EQ(Compose(x).pixel(20, 170), 0xFF0000C0u);
     // Flat on the fan-art screens unless forced.
@@ -405,7 +399,7 @@ TEST_F(TitleCovers, PicturesOfOddFormatsAndEmptyFiles)
     mono.fill(1);
     QImage grey(300, 450, QImage::Format_Grayscale16);
     grey.fill(QColor(0x80, 0x80, 0x80));
-    QImage indexed = Solid(300, 450, 0xFF00C000).convertToFormat(QImage::Format_Indexed8);
+    QImage indexed = SolidImage(300, 450, 0xFF00C000, QImage::Format_ARGB32).convertToFormat(QImage::Format_Indexed8);
     const struct
     {
         const char* File;
@@ -495,8 +489,8 @@ TEST_F(AlbumCovers, CacheFolderOrGenerated)
     const QString folder = program.path() + "Music/Album/";
     QDir().mkpath(folder);
     const int a = AddAlbum("Abbey Road", folder);
-    Solid(500, 500, 0xFFC00000).save(folder + "Folder.jpg");
-    Solid(500, 500, 0xFF0000C0).save(AlbumCacheDir + "A0_Folder.jpg");
+    SolidImage(500, 500, 0xFFC00000, QImage::Format_ARGB32).save(folder + "Folder.jpg");
+    SolidImage(500, 500, 0xFF0000C0, QImage::Format_ARGB32).save(AlbumCacheDir + "A0_Folder.jpg");
     bool result = false;
     Settings.LocalAlbumArt = true;
     EXPECT_LT(Distance(Cd(a, false, false, 0, &result).pixel(250, 250), 0xFF0000C0), 24) << "cache";
@@ -504,7 +498,7 @@ TEST_F(AlbumCovers, CacheFolderOrGenerated)
     QFile::remove(AlbumCacheDir + "A0_Folder.jpg");
     EXPECT_LT(Distance(Cd(a, false, false, 0, &result).pixel(250, 250), 0xFFC00000), 24) << "folder";
     Settings.LocalAlbumArt = false;
-    Solid(500, 500, 0xFF0000C0).save(AlbumCacheDir + "A0_Folder.jpg");
+    SolidImage(500, 500, 0xFF0000C0, QImage::Format_ARGB32).save(AlbumCacheDir + "A0_Folder.jpg");
     EXPECT_LT(Distance(Cd(a, false, false, 0).pixel(250, 250), 0xFFC00000), 24) << "cache not used";
     QFile::remove(folder + "Folder.jpg");
     const QImage gen = Cd(a, false, false, 0, &result);
@@ -524,7 +518,7 @@ TEST_F(AlbumCovers, BorderedAndResized)
     const QString folder = program.path() + "Music/B/";
     QDir().mkpath(folder);
     const int a = AddAlbum("B", folder);
-    Solid(500, 500, 0xFFC00000).save(folder + "Folder.jpg");
+    SolidImage(500, 500, 0xFFC00000, QImage::Format_ARGB32).save(folder + "Folder.jpg");
     bool result = false;
     const QImage bordered = Cd(a, true, false, 0, &result);
     EXPECT_TRUE(result);

@@ -20,6 +20,7 @@
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/frontend/views/SkinFixture.h"
+#include "tests/support/TestAssertions.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/SourceTree.h"
@@ -58,13 +59,6 @@ const FixtureTitle kTitles[] = {
     {"Mist Garden", 77, 2002, dtBluray, {"Comedy", "Drama"}, {}},
     {"Northern Star", 110, 2000, dtHDDVD, {"Action"}, {}},
 };
-
-QImage Solid(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
 
 class FilterOverlaysForm : public ::testing::Test
 {
@@ -125,7 +119,7 @@ protected:
             t.Directory = program.path() + "Media/" + t.ID;
             QDir().mkpath(t.Directory);
             t.ImgFolder = "folder.jpg";
-            Solid(60, 90, qRgb((i * 37) % 256, (i * 91) % 256, (i * 53) % 256)).save(t.Directory + "/folder.jpg", "JPG", 95);
+            SolidImage(60, 90, qRgb((i * 37) % 256, (i * 91) % 256, (i * 53) % 256)).save(t.Directory + "/folder.jpg", "JPG", 95);
             MovieDB.Title.append(t);
         }
         MovieDB.MyGenres = {"Action", "Comedy", "Drama", "Sci-Fi"};

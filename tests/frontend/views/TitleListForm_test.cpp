@@ -21,7 +21,7 @@ using namespace vk;
 
 namespace {
 
-tTitle Movie(const QString& id, const QString& sortTitle)
+tTitle MovieTitle(const QString& id, const QString& sortTitle)
 {
     tTitle t;
     t.ID = id;
@@ -43,7 +43,7 @@ protected:
         Form1 = form.get();
         ShowWatched = true;
         AdvFilMaxYear = 9999;
-        MovieDB.Title = {Movie("H", "Heat"), Movie("A", "Alien"), Movie("Z", "Zodiac")};
+        MovieDB.Title = {MovieTitle("H", "Heat"), MovieTitle("A", "Alien"), MovieTitle("Z", "Zodiac")};
         MovieDB.Title[2].WatchList = true;
         Row = RowTop;
         Fakes().Calls.clear();

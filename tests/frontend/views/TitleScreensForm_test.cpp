@@ -16,6 +16,7 @@
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/frontend/views/SkinFixture.h"
+#include "tests/support/TestAssertions.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
@@ -28,13 +29,6 @@
 #include <memory>
 
 namespace {
-
-QImage Solid(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
 
 class EnterCounter : public QObject
 {
@@ -89,7 +83,7 @@ protected:
         t.Directory = program.path() + "Media/" + id;
         QDir().mkpath(t.Directory);
         t.ImgFolder = "folder.jpg";
-        Solid(60, 90, colour).save(t.Directory + "/folder.jpg", "JPG", 95);
+        SolidImage(60, 90, colour).save(t.Directory + "/folder.jpg", "JPG", 95);
         MovieDB.Title.append(t);
         return MovieDB.Title.size() - 1;
     }
@@ -112,7 +106,7 @@ protected:
         t.Runtime = 42;
         t.Description = "Survivors of a plane crash.";
         t.ImgFanArt = "fanart.jpg";
-        Solid(320, 180, qRgb(60, 90, 60)).save(t.Directory + "/fanart.jpg", "JPG", 90);
+        SolidImage(320, 180, qRgb(60, 90, 60)).save(t.Directory + "/fanart.jpg", "JPG", 90);
         for (int se = 0; se < seasons; ++se) {
             tSeason season;
             season.SeaNum = se + 1;
@@ -369,7 +363,7 @@ TEST_F(TitleScreensForm, CollectionOrderBackdropAndEmptyBoxSet)
     t.Movie = {m1, m2};
     ArtCacheDir = program.path() + "ArtCache/";
     QDir().mkpath(ArtCacheDir + "COL1");
-    Solid(192, 108, qRgb(128, 0, 128)).save(ArtCacheDir + "COL1/MovCol-Backdrop.jpg", "JPG", 90);
+    SolidImage(192, 108, qRgb(128, 0, 128)).save(ArtCacheDir + "COL1/MovCol-Backdrop.jpg", "JPG", 90);
     TitleIndex = col;
     Row = RowBoxSetDetail;
     ACIndex = PrevACIndex = CoverRowOffset = 0;

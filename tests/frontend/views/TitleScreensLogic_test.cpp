@@ -322,7 +322,7 @@ TEST(TitleScreensLogic, SortKeys)
     EXPECT_EQ(PersonSortKey(t, 4), "2345");
 }
 
-QList<int> Order(const tTitleList& L) { return L.Titles; }
+QList<int> Order(const tListedTitles& L) { return L.Titles; }
 
 TEST(TitleScreensLogic, PersonList)
 {
@@ -344,7 +344,7 @@ TEST(TitleScreensLogic, PersonList)
     lib[3].RatedAdult = true; // never shown without adult titles
 
     const tParental p;
-    tTitleList L = BuildPersonList(lib, "TOM", 0, p);
+    tListedTitles L = BuildPersonList(lib, "TOM", 0, p);
     EXPECT_EQ(L.Heading, "TOM");
     EXPECT_EQ(Order(L), (QList<int>{1, 0, 2}));
     EXPECT_EQ(Order(BuildPersonList(lib, "tom", 7, p)), (QList<int>{2, 0, 1})); // year, descending
@@ -387,7 +387,7 @@ TEST(TitleScreensLogic, BoxSetCollectionAndSeriesLists)
     m.ID = "m1";
     lib[0].Movie = {m};
     const tParental p;
-    tTitleList L = BuildBoxSetList(lib, 0, p);
+    tListedTitles L = BuildBoxSetList(lib, 0, p);
     EXPECT_FALSE(L.Collection);
     EXPECT_EQ(L.Heading, "Box");
     EXPECT_EQ(Order(L), (QList<int>{2, 2, 3, 1})); // exact ids, sorted, the twice-named child twice
