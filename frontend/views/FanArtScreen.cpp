@@ -15,6 +15,7 @@
 #include "frontend/views/TGX_TitleScreensLogic.h"
 #include "frontend/views/TGX_TitleScreensVars.h"
 #include "platform/Exceptions.h"
+#include "platform/GlobalsReset.h"
 #include "platform/ProgramDir.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiEffects.h"
@@ -25,6 +26,7 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -122,6 +124,20 @@ QImage Picture(const QString& path)
     QImage img;
     if (IsFile(path) && !img.load(path))
         throw EReadError(QStringLiteral("Cannot read the picture \"") + path + QLatin1Char('"'));
+    return img;
+}
+
+// The badge pictures of the languages folder, decoded once per run (missing ones too).
+QHash<QString, QImage> BadgePictures;
+const tGlobalsResetRegistrar BadgePicturesRegistrar{[] { BadgePictures.clear(); }};
+
+QImage BadgePicture(const QString& path)
+{
+    auto it = BadgePictures.constFind(path);
+    if (it != BadgePictures.constEnd())
+        return it.value();
+    const QImage img = Picture(path);
+    BadgePictures.insert(path, img);
     return img;
 }
 
@@ -415,7 +431,7 @@ void DrawAudioSubs(tFanArtScreenControls& s, const tTitle& t)
     s.FanArt_AudioSubs_Label_AudioTracks->SetText(tr->fFanArtAudioTracks + QLatin1Char(':'));
     s.FanArt_AudioSubs_Label_Subtitles->SetText(tr->fFanArtSubtitles + QLatin1Char(':'));
     FreeAudioSubs();
-    const QImage divider = Picture(ProgramPath(QStringLiteral("Languages/Audio/Divider.png")));
+    const QImage divider = BadgePicture(ProgramPath(QStringLiteral("Languages/Audio/Divider.png")));
     for (int i = 0; i < t.AudioTracks.size(); ++i) {
         const tAudioTracks& a = t.AudioTracks.at(i);
         tAudioTrack b;
@@ -426,13 +442,13 @@ void DrawAudioSubs(tFanArtScreenControls& s, const tTitle& t)
         else
             b.Dividers->SetBitmap(divider);
         b.Format = Image(b.Dividers, QStringLiteral("AudioTrack_%1_Format").arg(i), 0, 0, 0, 0);
-        const QImage format = Picture(LanguagesFile(QStringLiteral("Audio"), AudioFormatFileName(a.AudioType)));
+        const QImage format = BadgePicture(LanguagesFile(QStringLiteral("Audio"), AudioFormatFileName(a.AudioType)));
         SetPictureRect(b.Format, format, FormatLogoRect(format.size()));
         b.Flag = Image(b.Dividers, QStringLiteral("AudioTrack_%1_Flag").arg(i), 0, 0, 0, 0);
-        const QImage flag = Picture(LanguagesFile(QStringLiteral("Flags"), SafePictureName(a.Language)));
+        const QImage flag = BadgePicture(LanguagesFile(QStringLiteral("Flags"), SafePictureName(a.Language)));
         SetPictureRect(b.Flag, flag, AudioFlagRect(flag.size()));
         b.Channels = Image(b.Dividers, QStringLiteral("AudioTrack_%1_Channels").arg(i), 0, 0, 0, 0);
-        const QImage channels = Picture(LanguagesFile(QStringLiteral("Audio"), SafePictureName(a.Channels)));
+        const QImage channels = BadgePicture(LanguagesFile(QStringLiteral("Audio"), SafePictureName(a.Channels)));
         SetPictureRect(b.Channels, channels, ChannelLogoRect(channels.size()));
         AudioSubs.AudioTracks.append(b);
     }
@@ -442,7 +458,7 @@ void DrawAudioSubs(tFanArtScreenControls& s, const tTitle& t)
         tSubtitle b;
         b.Box = AudioBadge(panel, QStringLiteral("Subtitle_%1").arg(i), SubtitleBadgePos(i, headingX), 76, 52);
         b.Flag = Image(b.Box, QStringLiteral("Subtitle_%1_Flag").arg(i), 0, 0, 0, 0);
-        const QImage flag = Picture(LanguagesFile(QStringLiteral("Flags"), SafePictureName(t.Subtitles.at(i))));
+        const QImage flag = BadgePicture(LanguagesFile(QStringLiteral("Flags"), SafePictureName(t.Subtitles.at(i))));
         SetPictureRect(b.Flag, flag, SubtitleFlagRect(flag.size()));
         AudioSubs.Subtitles.append(b);
     }
