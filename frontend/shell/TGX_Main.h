@@ -28,8 +28,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QKeyEvent;
+struct tFanArtScreenControls;
 class TIPCServer;
 
 // A native window message as the window hook receives it.
@@ -95,6 +97,8 @@ public:
     // frontend/views/TitleListScreen.h, frontend/views/SeriesScreen.h
     tTitleListScreenControls TitleListScreen;
     tSeriesScreenControls SeriesScreen;
+    // frontend/views/FanArtScreen.h (held by pointer: its header is not included here)
+    std::shared_ptr<tFanArtScreenControls> FanArtScreen;
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,

@@ -3,6 +3,7 @@
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/FanArtScreen.h"
 
 #include <QCloseEvent>
 #include <QLocale>
@@ -114,6 +115,7 @@ void TForm1::CreateControls()
     DetailsPanel = CreateDetailsPanel(*this);
     TitleListScreen = CreateTitleListScreen(*this);
     SeriesScreen = CreateSeriesScreen(*this);
+    FanArtScreen = std::make_shared<tFanArtScreenControls>(CreateFanArtScreen(*this));
     SortOverlay = CreateSortOverlay(*this);
     MediaTypeOverlay = CreateMediaTypeOverlay(*this);
     CheckListOverlay = CreateCheckListOverlay(*this);

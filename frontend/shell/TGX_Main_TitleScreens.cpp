@@ -88,7 +88,7 @@ void TForm1::FanArtRowKey(const QString& Key)
         tFanArtPanels p;
         p.Actors = Headshots.Actor.size();
         p.Crew = Headshots.Crew.size();
-        p.Similar = SimilarMovies.size();
+        p.Similar = SimilarMovieCovers.size(); // the covers and the glow
         p.SimilarUpdating = SimilarMoviesUpdateInProgress;
         if (ValidTitle(ShownTitle()))
             p.ExtrasLineBreaks = MovieDB.Title.at(ShownTitle()).ExtraFeatures.count(QLatin1Char('\n'));

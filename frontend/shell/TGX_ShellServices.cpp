@@ -1,4 +1,7 @@
 #include "frontend/shell/TGX_ShellServices.h"
+
+#include "frontend/data/TGX_MovieDB.h"
+#include "frontend/views/TGX_PersonDB.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/views/TGX_MovieViewsService.h"
 #include "frontend/media/TGX_PlayerCmdLine.h"
@@ -53,6 +56,7 @@ void WireServices()
     InstallService(w->Playback.get());
     InstallService(w->SlideShows.get());
     Wired() = std::move(w);
+    SetPersonDataLoader(LoadPersonData);
 }
 
 QString GetPlayerName(int Player)

@@ -7,6 +7,7 @@
 #include "frontend/views/CoverWall.h"
 #include "frontend/views/NowPlayingControls.h"
 #include "frontend/views/DetailsPanel.h"
+#include "frontend/views/FanArtScreen.h"
 #include "frontend/views/SeriesScreen.h"
 #include "frontend/views/TitleListScreen.h"
 #include "frontend/views/TGX_SkinArt.h"
@@ -107,7 +108,11 @@ public:
         if (Form1)
             TimerShowDetailsTimer(*Form1);
     }
-    void ShowFanArt(int TitleIndex) override { rest_->ShowFanArt(TitleIndex); }
+    void ShowFanArt(int TitleIndex) override
+    {
+        if (Form1)
+            ::ShowFanArt(*Form1, TitleIndex);
+    }
     void ShowTVSeason() override
     {
         if (Form1)
@@ -128,8 +133,11 @@ public:
         if (Form1)
             ::FreeActorCrewCovers(*Form1);
     }
-    // The head shots belong to the details screen.
-    void FreeHeadshots() override { rest_->FreeHeadshots(); }
+    void FreeHeadshots() override
+    {
+        if (Form1)
+            ::FreeHeadshots(*Form1);
+    }
     void FreeSeaBanners() override
     {
         if (Form1)
@@ -140,8 +148,16 @@ public:
         if (Form1)
             ::Series_Rectangle_ViewDiscsClick(*Form1, SenderName);
     }
-    void FanArt_SimilarMovies_Label_ToggleWatchedClick() override { rest_->FanArt_SimilarMovies_Label_ToggleWatchedClick(); }
-    void LoadFanArt(const QString& TargetImage, int TitleIndex) override { rest_->LoadFanArt(TargetImage, TitleIndex); }
+    void FanArt_SimilarMovies_Label_ToggleWatchedClick() override
+    {
+        if (Form1)
+            ::FanArt_SimilarMovies_Label_ToggleWatchedClick(*Form1);
+    }
+    void LoadFanArt(const QString& TargetImage, int TitleIndex) override
+    {
+        if (Form1)
+            ::LoadFanArt(*Form1, TargetImage, TitleIndex);
+    }
     void LoadGIFAnimations(const QString& GIFName) override
     {
         if (Form1)

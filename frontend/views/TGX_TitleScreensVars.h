@@ -10,18 +10,44 @@
 namespace ui {
 class TImage;
 class TLabel;
+class TRectangle;
 } // namespace ui
 
-// The cast panel of the details screen: one name label per actor and per crew member.
+// The cast panel of the details screen: one entry per actor and per crew member (the name
+// label, the photo and the role label); only the rows around the focus are built.
 struct tHeadshots
 {
     QList<QPointer<ui::TLabel>> Actor, Crew;
+    QList<QPointer<ui::TImage>> ActorImg, CrewImg;
+    QList<QPointer<ui::TLabel>> ActorRole, CrewRole;
+};
+
+// The audio and subtitle badges of the details screen.
+struct tAudioTrack
+{
+    QPointer<ui::TRectangle> Box;
+    QPointer<ui::TImage> Dividers, Format, Flag, Channels;
+};
+struct tSubtitle
+{
+    QPointer<ui::TRectangle> Box;
+    QPointer<ui::TImage> Flag;
+};
+struct tAudioSubs
+{
+    QList<tAudioTrack> AudioTracks;
+    QList<tSubtitle> Subtitles;
 };
 
 // Reset by ResetTitleScreensGlobals.
 inline tHeadshots Headshots;
 inline QList<int> SimilarMovies; // title indexes of the similar-titles row
 inline bool SimilarMoviesUpdateInProgress = false;
+inline tAudioSubs AudioSubs;
+inline QList<QPointer<ui::TImage>> SimilarMovieCovers; // the covers, then the glow
+inline bool SimilarMoviesLoaded = false;
+inline bool ShowUnwatchedOnlySimMovies = false;
+inline int PrevFACol = 0;
 inline int DiscIndex = 0;                           // selected entry of the disc chooser
 inline QList<QPointer<ui::TLabel>> DiscLabels;      // episode labels of a season, or the disc chooser's
 inline QList<QPointer<ui::TImage>> SeaBanners;      // season banners of the series screen
@@ -32,6 +58,11 @@ inline void ResetTitleScreensGlobals()
     Headshots = {};
     SimilarMovies = {};
     SimilarMoviesUpdateInProgress = false;
+    AudioSubs = {};
+    SimilarMovieCovers = {};
+    SimilarMoviesLoaded = false;
+    ShowUnwatchedOnlySimMovies = false;
+    PrevFACol = 0;
     DiscIndex = 0;
     DiscLabels = {};
     SeaBanners = {};

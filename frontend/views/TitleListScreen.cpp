@@ -274,6 +274,7 @@ void ShowActorCrewDetail(TForm1& form)
         page->SetBitmap(SkinImage(QStringLiteral("FanArt_Image_ActorCrewDetail")));
         page->SetVisible(true);
         page->BringToFront();
+        s.Image_FanArtBackButton->setParentItem(page); // the details screen lends it to the fan art
         s.Image_FanArtBackButton->SetBitmap(SkinImage(QStringLiteral("Image_FanArtBackButton")));
         s.Image_FanArtBackButton->BringToFront();
         MainScreen().UpdateRemote(true, false);

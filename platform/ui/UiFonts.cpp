@@ -13,7 +13,7 @@ QList<QPair<QString, QString>> FontSubstitutionTable()
         {QStringLiteral("Calibri Light"), QStringLiteral("Carlito")},
         {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")},
         {QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")},
-        {QStringLiteral("Segui UI"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("Segui UI"), QStringLiteral("Open Sans")},
         {QStringLiteral("Default"), QStringLiteral("DejaVu Sans")},
         {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")},
         {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},

@@ -77,6 +77,7 @@ void TForm::SetStaysOnTop(bool on)
 TControl* TForm::ClickAt(const QPointF& scenePos)
 {
     TControl* c = ControlAt(scenePos);
+    lastClick_ = scenePos;
     if (c)
         c->Click();
     return c;
@@ -143,6 +144,7 @@ void TForm::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) {
         const QPointF p = mapToScene(e->position().toPoint());
         pressed_ = ControlAt(p);
+        lastClick_ = p;
         stroke_ = {p};
         stroking_ = true;
     }

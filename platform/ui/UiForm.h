@@ -53,6 +53,8 @@ public:
     TControl* ControlAt(const QPointF& scenePos) const { return HitTestAt(root_, scenePos); }
     // Runs the click of the control at that point; returns it (nullptr: none).
     TControl* ClickAt(const QPointF& scenePos);
+    // Where the last click (or press) landed, in scene coordinates.
+    QPointF LastClickScenePos() const { return lastClick_; }
 
     // Draws the whole client area into an image (works without showing the form).
     QImage Grab() const;
@@ -90,6 +92,7 @@ private:
     TControl* root_;
     QColor fill_ = Qt::black;
     QPointer<TControl> pressed_;
+    QPointF lastClick_;
     QList<QPointF> stroke_;
     bool stroking_ = false;
     QPointer<TControl> hover_;

@@ -93,6 +93,21 @@ TEST_F(TitleScreensKeys, DetailsArrowsRedrawTheShownTitle)
     EXPECT_EQ(Calls(), QStringList{"ShowFanArt:3"});
 }
 
+TEST_F(TitleScreensKeys, SimilarStripReachesItsLastCover)
+{
+    Row = RowFanArt;
+    Breadcrumb = 7;
+    FAPanel = 5;
+    FARow = 2;
+    FACol = 1;
+    SimilarMovies = {4, 5, 6};
+    SimilarMovieCovers = {nullptr, nullptr, nullptr, nullptr}; // three covers and the glow
+    Key(VK_RIGHT);
+    EXPECT_EQ(FACol, 2);
+    Key(VK_RIGHT);
+    EXPECT_EQ(FACol, 2);
+}
+
 TEST_F(TitleScreensKeys, DetailsEnter)
 {
     MovieDB.Title[7].Trailers = {{"Trailer", "\\\\server\\trailers\\seven.mkv"}};

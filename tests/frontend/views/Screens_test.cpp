@@ -6,6 +6,7 @@
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
+#include "frontend/views/FanArtScreen.h"
 #include "shared/TGX_Translations.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/TempDir.h"
@@ -116,6 +117,25 @@ const tScreenControl kControls[] = {
     {"SeriesScreen", "Season_Image_EpisodeFrame", [](const TForm1& f) { return f.SeriesScreen.Season_Image_EpisodeFrame; }, "Season_Image_Frame"},
     {"SeriesScreen", "Season_Rectangle_Episode", [](const TForm1& f) { return f.SeriesScreen.Season_Rectangle_Episode; }, "Season_Image_EpisodeFrame"},
     {"SeriesScreen", "Season_Label_AirDate", [](const TForm1& f) { return f.SeriesScreen.Season_Label_AirDate; }, "Season_Image_Frame"},
+    {"FanArtScreen", "FanArt_Image_Details_Frame", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Image_Details_Frame; }, "ImageFanArtBackground"},
+    {"FanArtScreen", "FanArt_Image_Details_Backdrop", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Image_Details_Backdrop; }, "FanArt_Image_Details_Frame"},
+    {"FanArtScreen", "FanArt_Image_MenuBar", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Image_MenuBar; }, "FanArt_Image_Details_Frame"},
+    {"FanArtScreen", "FanArt_Label_MenuSelected", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Label_MenuSelected; }, "FanArt_Image_Details_Backdrop"},
+    {"FanArtScreen", "FanArt_Image_MenuGradientFull", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Image_MenuGradientFull; }, "ImageFanArtBackground"},
+    {"FanArtScreen", "FanArt_Image_Details", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Image_Details; }, "FanArt_Image_Details_Frame"},
+    {"FanArtScreen", "FanArt_Details_Label_Play", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Details_Label_Play; }, "FanArt_Image_Details"},
+    {"FanArtScreen", "FanArt_Details_Rectangle_FPS", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Details_Rectangle_FPS; }, "FanArt_Image_Details"},
+    {"FanArtScreen", "FanArt_Details_Label_FPSDec", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Details_Label_FPSDec; }, "FanArt_Details_Rectangle_FPS"},
+    {"FanArtScreen", "FanArt_Details_Image_CoverZoom", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Details_Image_CoverZoom; }, "FanArt_Image_Details"},
+    {"FanArtScreen", "FanArt_Synopsis_Label_Description", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Synopsis_Label_Description; }, "FanArt_Image_Synopsis"},
+    {"FanArtScreen", "FanArt_Image_Synopsis", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Image_Synopsis; }, "FanArt_Image_Synopsis_Parent"},
+    {"FanArtScreen", "FanArt_Extras_Label_Extras", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Extras_Label_Extras; }, "FanArt_Image_Extras"},
+    {"FanArtScreen", "FanArt_Image_CastCrew", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Image_CastCrew; }, "FanArt_Image_CastCrewParent"},
+    {"FanArtScreen", "FanArt_CastCrew_Label_Header", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_CastCrew_Label_Header; }, "FanArt_Image_CastCrewParent"},
+    {"FanArtScreen", "FanArt_AudioSubs_Label_Subtitles", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_AudioSubs_Label_Subtitles; }, "FanArt_Image_AudioSubs"},
+    {"FanArtScreen", "FanArt_SimilarMovies_ImgCoverFrame", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_SimilarMovies_ImgCoverFrame; }, "FanArt_Image_SimilarMovies"},
+    {"FanArtScreen", "FanArt_SimilarMovies_Label_TotTits", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_SimilarMovies_Label_TotTits; }, "FanArt_Image_SimilarMovies"},
+    {"FanArtScreen", "FanArt_Actions_Label_SetBackground", [](const TForm1& f) -> ui::TControl* { return f.FanArtScreen->FanArt_Actions_Label_SetBackground; }, "FanArt_Image_Actions"},
 };
 
 TEST_F(Screens, ConstructionBuildsEveryScreenIntoItsStruct)

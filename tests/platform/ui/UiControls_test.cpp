@@ -323,6 +323,8 @@ TEST(Fonts, WindowsFamiliesMapToInstalledFonts)
         {"Arial", "Liberation Sans"},
         {"Calibri", "Carlito"},
         {"Segoe UI", "DejaVu Sans"},
+        {"Segui UI", "Open Sans"},
+        {"Calibri Light", "Carlito"},
         {"Courier New", "Liberation Mono"},
     };
     for (const Case& c : cases) {
