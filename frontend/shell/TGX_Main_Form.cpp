@@ -114,6 +114,7 @@ void TForm1::CreateControls()
     DetailsPanel = CreateDetailsPanel(*this);
     TitleListScreen = CreateTitleListScreen(*this);
     SeriesScreen = CreateSeriesScreen(*this);
+    SelectDisc = CreateSelectDisc(*this);
     SortOverlay = CreateSortOverlay(*this);
     MediaTypeOverlay = CreateMediaTypeOverlay(*this);
     CheckListOverlay = CreateCheckListOverlay(*this);
