@@ -5,6 +5,7 @@
 // out of range and an unknown command get silence and play nothing.
 #include <gtest/gtest.h>
 #include "tests/support/ProgramRun.h"
+#include "shared/TGX_VirtualKeys.h"
 #include "tests/support/ProgramWindow.h"
 
 #include "frontend/data/TGX_Vars.h"
@@ -129,6 +130,10 @@ TEST(TGXProgramMailslot, PingTitleDiscAndSilence)
     EXPECT_TRUE(starts[0].endsWith("/Casino (3)/CASINO.PART2.ISO") || starts[0].contains("Casino.part2.iso"))
         << starts[0].toStdString();
     EXPECT_TRUE(fx.AllLogs().contains("] Resuming PlayClick after WOL Completed"));
+    // The play waits for the user's return (the mailslot is served again after it): a key.
+    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 15000));
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_BACK));
+    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("Focused has returned to TGX"); }, 20, 15000));
     const QImage after = SettledScreen(window);
     KeepScreenshot(after, "mailslot-after-disc-2");
     EXPECT_NE(before, after);

@@ -94,13 +94,16 @@ struct PlayProgram : TgxProgramRun
             },
             20, 15000);
     }
-    // The break ends with a key; the play's log then ends with the return's lines.
-    bool BackFromPlayer(HWND window)
+    // The break ends with a key once the play has begun waiting (its log's end line is the
+    // plays-th one); the play's log then holds the return's lines.
+    bool BackFromPlayer(HWND window, int plays = 1)
     {
-        if (!WaitUntil([&] { return PlayLog().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 15000))
+        const QString end = "END OF PLAYCLICK DEBUG LOG", back = "Focused has returned to TGX";
+        if (!WaitUntil([&] { return PlayLog().count(end) >= plays; }, 20, 15000))
             return false;
+        const int returns = PlayLog().count(back);
         PostKeyToProgWindow(window, vk::VK_BACK);
-        return WaitUntil([&] { return PlayLog().contains("Focused has returned to TGX"); }, 20, 15000);
+        return WaitUntil([&] { return PlayLog().count(back) > returns; }, 20, 15000);
     }
 };
 
@@ -139,7 +142,7 @@ TEST(TGXProgramPlay, OneDiscTitleStartsAtOnceAndLogsThePlay)
     const QString loc = fx.dir.file("Media/ONE/Disc");
     EXPECT_TRUE(fx.PlayerStarts().first().startsWith("pdvd\t" + loc)) << fx.PlayerStarts().first().toStdString();
     KeepScreenshot(GrabWindowImage(window), "play-one-disc-launching");
-    ASSERT_TRUE(fx.BackFromPlayer(window)) << fx.PlayLog().toStdString();
+    ASSERT_TRUE(fx.BackFromPlayer(window)) << fx.AllLogs().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return fx.PlayLog().contains("Logging Watch Event with Duration 0minutes"); }, 20, 10000))
         << fx.PlayLog().toStdString();
     QString missing;
@@ -200,7 +203,7 @@ TEST(TGXProgramPlay, TwoDiscTitleAsksCancelPlaysNothingDownEnterPlaysDiscTwo)
     ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 15000)) << fx.PlayLog().toStdString();
     const QString loc = fx.dir.file("Media/TWO/D2");
     EXPECT_EQ(fx.PlayerStarts(), QStringList{"pdvd\t" + loc + "\t/LaunchProgram\tPowerDVDCinema\t/fullscreen_mode_on"});
-    ASSERT_TRUE(fx.BackFromPlayer(window)) << fx.PlayLog().toStdString();
+    ASSERT_TRUE(fx.BackFromPlayer(window, 2)) << fx.AllLogs().toStdString();
     EXPECT_TRUE(fx.Stop(window));
 }
 
