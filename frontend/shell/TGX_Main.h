@@ -15,6 +15,7 @@
 #include "frontend/views/CheckListOverlay.h"
 #include "frontend/views/DetailsPanel.h"
 #include "frontend/views/MainBars.h"
+#include "frontend/views/SelectDiscPicker.h"
 #include "frontend/views/SeriesScreen.h"
 #include "frontend/views/MediaTypeOverlay.h"
 #include "frontend/views/SearchOverlay.h"
@@ -33,6 +34,7 @@
 class QKeyEvent;
 struct tFanArtScreenControls;
 class TIPCServer;
+struct tPlayerCommand;
 
 // A native window message as the window hook receives it.
 struct TMessage
@@ -99,6 +101,7 @@ public:
     tSeriesScreenControls SeriesScreen;
     // frontend/views/FanArtScreen.h (held by pointer: its header is not included here)
     std::shared_ptr<tFanArtScreenControls> FanArtScreen;
+    tSelectDiscControls SelectDisc; // frontend/views/SelectDiscPicker.h
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,
@@ -398,6 +401,30 @@ private:
     void CheckListPanelKey(bool Cats, tOverlayKey Key);
     void AdvFilterPanelKey(tOverlayKey Key);
     void SearchPanelKey(tOverlayKey Key);
+
+public:
+    // ======================================================================================
+    // Playback of titles: the play, the disc/season/episode picker and the return from the
+    // player (frontend/views/TGX_Main_Play.cpp, frontend/views/SelectDiscPicker.cpp)
+    // ======================================================================================
+    // Plays a title, one of its discs or an episode; returns once the user is back from the
+    // player and the return has been handled, or at once when nothing was started.
+    void PlayClick(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume);
+    bool PlayMovieTrailer(const QString& URL);
+    // Waits for the user's return from a player, then settles the watched state.
+    void ProcessBreakReturn(const QString& LogFile);
+    void ShowSelectDisc(int TitleIndex, int Season, bool Episode);
+    void DiscLabelClick(QObject* Sender);
+    void SelectDisc_Label_CancelClick(QObject* Sender);
+
+private:
+    void RestorePlayScreen(quint32 TempColor1, quint32 TempColor2);
+    void ShowOfflineNotice(const QString& DiscLoc, quint32 TempColor1, quint32 TempColor2);
+    void PreparePlayScreen(int TitleIndex);
+    void LaunchPlayer(const QString& LogFile, tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType,
+        tContainers Container, const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum,
+        bool RateChanged);
+    bool PlayBackdropShown = false; // the offline notice's backdrop is up
 
 private:
     void MainScreenTrace(const QString& DebugText, const QString& PerfText);

@@ -5,6 +5,7 @@
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_Vars.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -186,6 +187,7 @@ inline bool AlbumArtSyncInProgress = false;
 // exit panel (-1 change user, 0 sleep, 1 exit, 2 cancel, 3 restart, 4 shut down).
 inline int ExitIndex = 2;
 inline bool TakingABreak = false;
+inline QDateTime BreakStarted; // when the last outside player was started
 inline int MusicCatIndex = 1;
 // MusicMenuIndex (the music view) is declared with the music playback globals.
 inline int Breadcrumb = -1;
@@ -243,6 +245,7 @@ inline void ResetMainVarsGlobals()
     AlbumArtSyncInProgress = false;
     ExitIndex = 2;
     TakingABreak = false;
+    BreakStarted = QDateTime();
     MusicCatIndex = 1;
     Breadcrumb = -1;
     AdvFilMinRating = 1;

@@ -116,6 +116,7 @@ void TForm1::CreateControls()
     TitleListScreen = CreateTitleListScreen(*this);
     SeriesScreen = CreateSeriesScreen(*this);
     FanArtScreen = std::make_shared<tFanArtScreenControls>(CreateFanArtScreen(*this));
+    SelectDisc = CreateSelectDisc(*this);
     SortOverlay = CreateSortOverlay(*this);
     MediaTypeOverlay = CreateMediaTypeOverlay(*this);
     CheckListOverlay = CreateCheckListOverlay(*this);

@@ -17,6 +17,8 @@ public:
     virtual bool PlayMovieTrailer(const QString& URL) = 0;
     // The disc chooser of a multi-disc title with entry DiscIndex highlighted.
     virtual void ShowSelectDisc(int TitleIndex, int Season, bool Episode) = 0;
+    // Mounts a disc image on the virtual drive; true when it is reachable there.
+    virtual bool MountDisc(const QString& Location, const QString& LogFile) = 0;
     virtual void GetVCDDrives() = 0;
     virtual quint32 GetRefreshRate() = 0;
     virtual bool SetRefreshRate(quint32 RR) = 0;

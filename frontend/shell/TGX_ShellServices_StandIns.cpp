@@ -257,19 +257,29 @@ private:
     std::atomic<bool> languageChooserShown_{false};
 };
 
-// Nothing is played yet: the answers say so. The display rate, the wakes and the scenes are real.
+// Titles, trailers and the picker are the form's; inserted discs and image mounting are not
+// there yet. The display rate, the wakes and the scenes are real.
 class tStandInPlayback final : public tPlaybackService, tStandIn
 {
 public:
     using tStandIn::tStandIn;
-    void PlayClick(const QString&, int, int, int, bool) override { NotYet("PlayClick"); }
-    void PlayInsertedDisc(const QString&) override { NotYet("PlayInsertedDisc"); }
-    bool PlayMovieTrailer(const QString&) override
+    void PlayClick(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume) override
     {
-        NotYet("PlayMovieTrailer");
+        if (Form1)
+            Form1->PlayClick(LogFile, TitleIndex, Season, Episode, Resume);
+    }
+    void PlayInsertedDisc(const QString&) override { NotYet("PlayInsertedDisc"); }
+    bool PlayMovieTrailer(const QString& URL) override { return Form1 ? Form1->PlayMovieTrailer(URL) : false; }
+    void ShowSelectDisc(int TitleIndex, int Season, bool Episode) override
+    {
+        if (Form1)
+            Form1->ShowSelectDisc(TitleIndex, Season, Episode);
+    }
+    bool MountDisc(const QString&, const QString&) override
+    {
+        NotYet("MountDisc");
         return false;
     }
-    void ShowSelectDisc(int, int, bool) override { NotYet("ShowSelectDisc"); }
     void GetVCDDrives() override { NotYet("GetVCDDrives"); }
     quint32 GetRefreshRate() override { return ::GetRefreshRate(); }
     bool SetRefreshRate(quint32 RR) override { return ::SetRefreshRate(RR); }

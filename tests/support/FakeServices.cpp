@@ -175,6 +175,10 @@ void tFakeServices::Reset()
     PlayInsertedDisc = withText("PlayInsertedDisc");
     PlayMovieTrailer = [rec](const QString& url) { rec(QStringLiteral("PlayMovieTrailer:") + url); return true; };
     ShowSelectDisc = [rec, b](int t, int s, bool e) { rec(QStringLiteral("ShowSelectDisc:%1,%2,%3").arg(t).arg(s).arg(b(e))); };
+    MountDisc = [rec](const QString& loc, const QString&) {
+        rec(QStringLiteral("MountDisc:") + loc);
+        return true;
+    };
     GetVCDDrives = plain("GetVCDDrives");
     GetRefreshRate = [rec]() -> quint32 { rec(QStringLiteral("GetRefreshRate")); return 60; };
     SetRefreshRate = [rec](quint32 rr) { rec(QStringLiteral("SetRefreshRate:%1").arg(rr)); return true; };
@@ -389,6 +393,7 @@ public:
     void PlayInsertedDisc(const QString& drive) override { Fakes().PlayInsertedDisc(drive); }
     bool PlayMovieTrailer(const QString& url) override { return Fakes().PlayMovieTrailer(url); }
     void ShowSelectDisc(int t, int s, bool e) override { Fakes().ShowSelectDisc(t, s, e); }
+    bool MountDisc(const QString& loc, const QString& log) override { return Fakes().MountDisc(loc, log); }
     void GetVCDDrives() override { Fakes().GetVCDDrives(); }
     quint32 GetRefreshRate() override { return Fakes().GetRefreshRate(); }
     bool SetRefreshRate(quint32 rr) override { return Fakes().SetRefreshRate(rr); }

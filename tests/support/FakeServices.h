@@ -99,6 +99,7 @@ struct tFakeServices
     std::function<void(const QString& Drive)> PlayInsertedDisc;
     std::function<bool(const QString& URL)> PlayMovieTrailer;
     std::function<void(int TitleIndex, int Season, bool Episode)> ShowSelectDisc;
+    std::function<bool(const QString& Location, const QString& LogFile)> MountDisc; // answers true
     std::function<void()> GetVCDDrives;
     std::function<quint32()> GetRefreshRate;
     std::function<bool(quint32 RR)> SetRefreshRate;

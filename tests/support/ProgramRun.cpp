@@ -41,6 +41,13 @@ TgxProgramRun::TgxProgramRun()
     env.insert("TGX_PROGRAM_DIR", dir.path());
     env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Players and the desktop's opener are the stub player, which writes down its starts.
+    const QString bin = dir.path() + "StubBin";
+    QDir().mkpath(bin);
+    for (const char* name : {"xdg-open", "vlc"})
+        QFile::link(BuildTreeFile("tests/tgx-stubplayer"), bin + "/" + name);
+    env.insert("PATH", bin + ":" + env.value("PATH"));
+    env.insert("TGX_STUBPLAYER_LOG", dir.path() + "StubPlayer.log");
     CopyTree(BuildTreeFile("programfiles"), dir.path());
     WriteConfig();
 }
@@ -229,4 +236,9 @@ QImage PressKey(const TgxProgramRun& run, HWND window, int key, const std::funct
             break;
     }
     return settled;
+}
+
+QStringList TgxProgramRun::PlayerStarts() const
+{
+    return Lines(dir.path() + "StubPlayer.log");
 }

@@ -58,6 +58,11 @@ public:
     QString AllLogs() const;
     qint64 FileSize(const QString& relative) const;
 
+    // The starts of the stub player that stands for every video player and the desktop's
+    // opener (StubBin/ on the program's search path): per start its file name and arguments,
+    // tab-separated.
+    QStringList PlayerStarts() const;
+
     // Lines of a text file without the final empty one.
     static QStringList Lines(const QString& file);
 };

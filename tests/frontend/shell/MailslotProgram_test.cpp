@@ -5,6 +5,7 @@
 // out of range and an unknown command get silence and play nothing.
 #include <gtest/gtest.h>
 #include "tests/support/ProgramRun.h"
+#include "shared/TGX_VirtualKeys.h"
 #include "tests/support/ProgramWindow.h"
 
 #include "frontend/data/TGX_Vars.h"
@@ -40,7 +41,9 @@ struct MailslotProgram : TgxProgramRun
         if (!QFile::exists(dir.file("Media/Movies/Casino (3)/Casino.iso")))
             return;
         dir.write("Media/Movies/Casino (3)/Casino.part2.iso", "");
-        WriteConfig(LibraryConfig(), "DebugLogging=True\r\nDefaultMediaType=mtTV\r\n");
+        // Images are handed to the player as files (no virtual drive).
+        WriteConfig(LibraryConfig() + "[ISO Mounting Options]\r\nUseVCD=False\r\n\r\n",
+            "DebugLogging=True\r\nDefaultMediaType=mtTV\r\n");
         ready = true;
     }
 
@@ -119,8 +122,18 @@ TEST(TGXProgramMailslot, PingTitleDiscAndSilence)
     EXPECT_GE(m.captured(2).toInt(), 6) << "the list is still filtered";
     const QRegularExpression played("^Playing title (\\d+) \\(Casino\\), disc 2: .*Casino\\.part2\\.iso$");
     EXPECT_TRUE(played.match(lines[3]).hasMatch()) << lines[3].toStdString();
-    // The stand-in of the player was reached.
-    EXPECT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("PlayClick is not available yet"); }, 20, 5000));
+    // The player starts on the second image: no PowerDVD here, so VLC (the stub player).
+    ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 10000)) << fx.AllLogs().toStdString();
+    const QStringList starts = fx.PlayerStarts();
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_TRUE(starts[0].startsWith("vlc\t")) << starts[0].toStdString();
+    EXPECT_TRUE(starts[0].endsWith("/Casino (3)/CASINO.PART2.ISO") || starts[0].contains("Casino.part2.iso"))
+        << starts[0].toStdString();
+    EXPECT_TRUE(fx.AllLogs().contains("] Resuming PlayClick after WOL Completed"));
+    // The play waits for the user's return (the mailslot is served again after it): a key.
+    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 15000));
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_BACK));
+    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("Focused has returned to TGX"); }, 20, 15000));
     const QImage after = SettledScreen(window);
     KeepScreenshot(after, "mailslot-after-disc-2");
     EXPECT_NE(before, after);

@@ -1,0 +1,165 @@
+// The picker's controls, its drawing and its clicks.
+#include "frontend/views/SelectDiscPicker.h"
+
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/media/TGX_PlayClickLogic.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_TitleScreensVars.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "platform/ui/UiColors.h"
+#include "shared/TGX_Translations.h"
+#include "shared/TGX_VirtualKeys.h"
+
+namespace {
+
+const QColor kLine = QColor::fromRgba(ui::claColors::LightSkyBlue);
+const QColor kSelected = QColor::fromRgba(ui::claColors::White);
+
+ui::TLabel* PanelLabel(ui::TControl* parent, const QString& name, qreal y, const QString& text)
+{
+    auto* l = new ui::TLabel(parent, name);
+    l->SetBounds(0, y, 700, 57);
+    l->SetFont(QStringLiteral("Default"), 40);
+    l->SetFontColor(kLine);
+    l->SetHorzAlign(ui::TTextAlign::Center);
+    l->SetText(text);
+    return l;
+}
+
+// Every line and Cancel light sky blue, the highlighted item white.
+void Highlight(const tSelectDiscControls& c)
+{
+    const int lines = DiscLabels.size();
+    for (const QPointer<ui::TLabel>& l : DiscLabels)
+        if (l)
+            l->SetFontColor(kLine);
+    c.SelectDisc_Label_Cancel->SetFontColor(kLine);
+    if (PickerCancelHighlighted(DiscIndex, lines))
+        c.SelectDisc_Label_Cancel->SetFontColor(kSelected);
+    else if (DiscIndex >= 0 && DiscIndex < lines && DiscLabels.at(DiscIndex))
+        DiscLabels.at(DiscIndex)->SetFontColor(kSelected);
+}
+
+// The title whose open picker a click refreshes.
+int ShownTitle() { return Breadcrumb >= 0 ? Breadcrumb : TitleIndex; }
+
+} // namespace
+
+tSelectDiscControls CreateSelectDisc(TForm1& form)
+{
+    tSelectDiscControls c;
+    c.ImageSelectDiscBackground = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageSelectDiscBackground"));
+    c.ImageSelectDiscBackground->SetBounds(610, 170, 700, 207);
+    c.ImageSelectDiscBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
+    c.ImageSelectDiscBackground->SetClipChildren(true);
+    c.ImageSelectDiscBackground->SetVisible(false);
+    c.SelectDisc_Label_Header =
+        PanelLabel(c.ImageSelectDiscBackground, QStringLiteral("SelectDisc_Label_Header"), 10, QStringLiteral("Select Disc to Play"));
+    c.SelectDisc_Label_Header->SetHitTest(false);
+    c.SelectDisc_Label_Cancel =
+        PanelLabel(c.ImageSelectDiscBackground, QStringLiteral("SelectDisc_Label_Cancel"), 145, QStringLiteral("Cancel"));
+    c.SelectDisc_Image_ClipWindow = new ui::TImage(c.ImageSelectDiscBackground, QStringLiteral("SelectDisc_Image_ClipWindow"));
+    c.SelectDisc_Image_ClipWindow->SetBounds(0, 70, 700, 84);
+    c.SelectDisc_Image_ClipWindow->SetClipChildren(true);
+    c.SelectDisc_Image_DiscLabels = new ui::TImage(c.SelectDisc_Image_ClipWindow, QStringLiteral("SelectDisc_Image_DiscLabels"));
+    c.SelectDisc_Image_DiscLabels->SetBounds(0, 0, 700, 58);
+    TForm1* f = &form;
+    c.SelectDisc_Label_Cancel->OnClick = [f](ui::TControl* s) { f->SelectDisc_Label_CancelClick(s); };
+    return c;
+}
+
+void TForm1::ShowSelectDisc(int Title, int Season, bool Episode)
+{
+    try {
+        const tSelectDiscControls& c = SelectDisc;
+        const auto tr = Translation.get();
+        c.SelectDisc_Label_Cancel->SetText(tr->fCancel);
+        if (!c.ImageSelectDiscBackground->Visible()) {
+            for (const QPointer<ui::TLabel>& l : DiscLabels)
+                if (l) {
+                    l->SetVisible(false);
+                    l->SetName(QString());
+                    l->deleteLater();
+                }
+            DiscLabels.clear();
+            c.ImageSelectDiscBackground->SetOpacity(0.001);
+            c.ImageSelectDiscBackground->SetHeight(1000);
+            c.ImageSelectDiscBackground->SetVisible(true);
+            c.ImageSelectDiscBackground->BringToFront();
+            Pump();
+            const tTitle t = Title >= 0 && Title < MovieDB.Title.size() ? MovieDB.Title.at(Title) : tTitle();
+            const tPickerMode mode = PickerModeOf(Season, Episode);
+            const tPickerLines lines = PickerLines(t, Season, Episode, *tr);
+            c.SelectDisc_Label_Header->SetText(lines.Header);
+            const QString prefix = mode == tPickerMode::Discs ? QStringLiteral("DiscLabel_")
+                : mode == tPickerMode::Seasons                ? QStringLiteral("SeasonLabel_")
+                                                              : QStringLiteral("EpisodeLabel_");
+            QList<int> widths;
+            for (int n = 0; n < lines.Lines.size(); ++n) {
+                auto* l = new ui::TLabel(c.SelectDisc_Image_DiscLabels, prefix + QString::number(n));
+                l->SetBounds(20, n * 50, 100, 47);
+                l->SetFont(QStringLiteral("Default"), 32);
+                l->SetWordWrap(false);
+                l->SetHorzAlign(ui::TTextAlign::Leading);
+                l->SetFontColor(kLine);
+                l->SetHitTest(true);
+                l->SetText(lines.Lines.at(n));
+                l->SetWidth(l->TextSize().width() + 4);
+                widths << int(l->Width());
+                l->OnClick = [this](ui::TControl* s) { DiscLabelClick(s); };
+                DiscLabels.append(l);
+                Pump();
+            }
+            int w = 0;
+            const int minWidth = PickerMinWidth(mode, lines.Lines, [&](const QString&) { return widths.value(w++); });
+            const tPickerGeometry g = PickerGeometry(lines.Lines.size(), minWidth);
+            c.ImageSelectDiscBackground->SetBounds(g.BackgroundX, c.ImageSelectDiscBackground->Y(), g.BackgroundWidth, g.BackgroundHeight);
+            c.SelectDisc_Label_Header->SetWidth(g.BackgroundWidth);
+            c.SelectDisc_Label_Cancel->SetWidth(g.BackgroundWidth);
+            c.SelectDisc_Label_Cancel->SetY(g.CancelTop);
+            c.SelectDisc_Image_ClipWindow->SetSize(g.ClipWidth, g.ClipHeight);
+            c.SelectDisc_Image_DiscLabels->SetSize(g.StripWidth, g.StripHeight);
+            Highlight(c);
+            c.SelectDisc_Image_DiscLabels->SetY(PickerStripTop(DiscIndex, DiscLabels.size()));
+            for (int i = 0; i < 10; ++i) {
+                c.ImageSelectDiscBackground->SetOpacity(qMin(1.0, c.ImageSelectDiscBackground->Opacity() + 0.1));
+                Pump();
+                SleepMs(20);
+            }
+            c.ImageSelectDiscBackground->SetOpacity(1);
+            return;
+        }
+        Highlight(c);
+        c.SelectDisc_Image_DiscLabels->SetY(PickerStripTop(DiscIndex, DiscLabels.size()));
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("ShowSelectDisc"), e));
+    }
+}
+
+void TForm1::DiscLabelClick(QObject* Sender)
+{
+    const auto* c = qobject_cast<ui::TControl*>(Sender);
+    const int n = c ? PickerLineNumber(c->Name()) : -1;
+    if (n == DiscIndex) {
+        PostKey(vk::VK_RETURN);
+        return;
+    }
+    DiscIndex = n;
+    ShowSelectDisc(ShownTitle(), -1, false);
+}
+
+void TForm1::SelectDisc_Label_CancelClick(QObject*)
+{
+    if (Row != RowSelectDisc)
+        return;
+    if (DiscIndex == DiscLabels.size()) {
+        PostKey(vk::VK_RETURN);
+        return;
+    }
+    DiscIndex = DiscLabels.size();
+    ShowSelectDisc(ShownTitle(), -1, false);
+}

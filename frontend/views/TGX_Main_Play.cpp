@@ -1,0 +1,720 @@
+// Playing a title in an outside player: what to play (asking through the picker when a title
+// has several discs or a disc holds a whole series), the location check, the player and its
+// command, the refresh rate, the start, the music fade and the scene, and the wait for the
+// user's return with the watched accounting that follows it.
+#include "frontend/shell/TGX_Main.h"
+
+#include "frontend/data/TGX_AudioService.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_Services.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/data/TGX_ViewsService.h"
+#include "frontend/data/TGX_Watched.h"
+#include "frontend/media/TGX_Audio.h"
+#include "frontend/media/TGX_BreakReturn.h"
+#include "frontend/media/TGX_DiscLocation.h"
+#include "frontend/media/TGX_MusicQueue.h"
+#include "frontend/media/TGX_PlayClickLogic.h"
+#include "frontend/media/TGX_PlayerCmdLine.h"
+#include "frontend/media/TGX_VideoSystem.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_MainScreenLogic.h"
+#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/shell/TGX_PlaybackService.h"
+#include "frontend/shell/TGX_SystemService.h"
+#include "frontend/views/CoverWall.h"
+#include "frontend/views/TGX_TitleScreensVars.h"
+#include "platform/Clock.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "platform/ProgramDir.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "platform/ui/UiEffects.h"
+#include "shared/TGX_Enum.h"
+#include "shared/TGX_Logging.h"
+#include "shared/TGX_Translations.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString Now() { return Clock().Now().toString(QStringLiteral("hh:mm:ss")); }
+QString B(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+
+void PlayLog(const QString& LogFile, const QString& Text)
+{
+    if (Settings.Debug && !LogFile.isEmpty())
+        AppendString(LogFile, Text);
+}
+
+// N pauses of Ms milliseconds, the UI kept alive.
+void PumpedWait(int N, int Ms)
+{
+    for (int i = 0; i < N && !Closing; ++i) {
+        Pump();
+        SleepMs(Ms);
+    }
+}
+
+bool IsCoverRow(tRowTypes r) { return r >= RowA && r <= RowE; }
+
+// The program file of a configured player, in local form.
+QString PlayerProgram(tPlayers P)
+{
+    QString path;
+    switch (P) {
+    case PDVD: path = Settings.PDVD.Filepath; break;
+    case MPCHC: path = Settings.MPCHCFilepath; break;
+    case MPCBE: path = Settings.MPCBEFilepath; break;
+    case DVDFab: path = Settings.DVDFabFilepath; break;
+    case VLC: path = Settings.VLCFilepath; break;
+    case JRiver: path = Settings.JRFilepath; break;
+    case PotPlayer: path = Settings.PPFilepath; break;
+    case TMT: path = Settings.TMTFilepath; break;
+    case W10MTV: break;
+    }
+    return path.isEmpty() ? QString() : MapPath(path);
+}
+
+bool ProgramInstalled(const QString& Program)
+{
+    const QFileInfo fi(Program);
+    return fi.isFile() && fi.isExecutable();
+}
+
+// VLC when installed: the configured program, else the one on the search path.
+QString InstalledVLC()
+{
+    const QString configured = PlayerProgram(VLC);
+    if (!configured.isEmpty() && ProgramInstalled(configured))
+        return configured;
+    return QStandardPaths::findExecutable(QStringLiteral("vlc"));
+}
+
+QString DefaultHandler() { return QStandardPaths::findExecutable(QStringLiteral("xdg-open")); }
+
+// The program that runs for Player on this media, with its arguments.
+tLaunch LaunchFor(tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType, tContainers Container,
+    const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum)
+{
+    tLaunchInputs in;
+    in.Player = Player;
+    in.PlayerProgram = PlayerProgram(Player);
+    in.PlayerArgs = Command.Arguments();
+    in.MediaPath = MapPath(Location);
+    in.DefaultHandler = DefaultHandler();
+    in.Installed = ProgramInstalled;
+    if (Player != W10MTV && (in.PlayerProgram.isEmpty() || !ProgramInstalled(in.PlayerProgram))) {
+        in.VLCProgram = InstalledVLC();
+        if (!in.VLCProgram.isEmpty())
+            in.VLCArgs = BuildPlayerCommand(CurrentPlayerCmdSettings(), VLC, DiscType, Container, Location, MPLS, TitNum, ChpNum)
+                             .Arguments();
+    }
+    return ResolveLaunch(in);
+}
+
+// Starts a resolved launch, not waited for; false when it could not start.
+bool Start(const tLaunch& L)
+{
+    if (L.Kind == tLaunchKind::Nothing)
+        return false;
+    return SystemControl().StartProgram(L.Program, L.Args, false) != 99;
+}
+
+// The fade of the music before a player; the wait runs whether or not music played.
+void MusicFade()
+{
+    if (!FadeOutMusic([] { PumpedWait(400, 10); }))
+        PumpedWait(400, 10);
+}
+
+// Back to the display's default rate when switching is on and it runs another.
+void RestoreDefaultRate(const QString& LogFile)
+{
+    if (!Settings.AdjRefreshRate)
+        return;
+    if (Playback().GetRefreshRate() == Settings.FPSDefault)
+        return;
+    PlayLog(LogFile, QLatin1Char('[') + Now() + BreakReturnRestoreRateLine(Settings.FPSDefault));
+    if (!Playback().SetRefreshRate(Settings.FPSDefault)) {
+        PlayLog(LogFile, QLatin1Char('[') + Now() + BreakReturnRateErrorLine());
+        ShowMessage(QString(Translation->fErrorRefreshRateNotSupported)
+                        .replace(QLatin1Char('%'), QString::number(Settings.FPSDefault)));
+    }
+}
+
+} // namespace
+
+// Puts the screen back as it was before a play: the status labels hidden in their own
+// colours, the backdrop gone, the grid and the cast covers opaque again.
+void TForm1::RestorePlayScreen(quint32 TempColor1, quint32 TempColor2)
+{
+    if (LabelProcessing) {
+        LabelProcessing->SetVisible(false);
+        LabelProcessing->SetFontColor(QColor::fromRgba(TempColor1));
+    }
+    if (LabelProcessingStatus) {
+        LabelProcessingStatus->SetVisible(false);
+        LabelProcessingStatus->SetFontColor(QColor::fromRgba(TempColor2));
+    }
+    if (Rectangle_Backdrop && Rectangle_Backdrop->Visible() && PlayBackdropShown) {
+        Rectangle_Backdrop->SetOpacity(0);
+        Rectangle_Backdrop->SetVisible(false);
+    }
+    PlayBackdropShown = false;
+    if (DVDCovers.Box)
+        DVDCovers.Box->SetOpacity(1);
+    for (const QPointer<ui::TImage>& c : ActorCrewCovers)
+        if (c)
+            c->SetOpacity(1);
+}
+
+void TForm1::PlayClick(const QString& LogFile, int TI, int Season, int Episode, bool Resume)
+{
+    int DiscNum = -1;
+    QString Location;
+    tDiscTypes DiscType = dtDVD;
+    tContainers Container = ctDVDFolder;
+    tPlayers Player = PDVD;
+    QString MPLS, TitNum, ChpNum;
+    bool ISOEpisode = false, ValidLoc = false, WOL = false, DiscMounted = false;
+    QString PlayerCommand;
+    const quint32 TempColor1 = LabelProcessing ? LabelProcessing->FontColor().rgba() : 0xFFFFFFFF;
+    const quint32 TempColor2 = LabelProcessingStatus ? LabelProcessingStatus->FontColor().rgba() : 0xFFFFFFFF;
+    const QString lf = LogFile.isEmpty() ? PlayClickLogFileName(ProgramDir(), Clock().Now()) : LogFile;
+    const tRowTypes playRow = Row;
+    bool rateChanged = false;
+    try {
+        if (TimerShowDetails)
+            TimerShowDetails->SetEnabled(false);
+        Views().ToggleDetails(false);
+        if (!Resume && Settings.Debug) {
+            const QDateTime now = Clock().Now();
+            PlayLog(lf, QStringLiteral("PlayClick Debug Log Generated ") + now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + now.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(" with TGX v") + TGXVersion);
+            PlayLog(lf, QString(75, QLatin1Char('-')));
+            PlayLog(lf, QStringLiteral(" *** BEGIN OF PLAYCLICK DEBUG LOG ***"));
+        }
+
+        if (TGXMode == Music) {
+            if ((Row == RowMusicAlbumDetails && SongIndex >= 0) || Row == RowMusicSongDetails)
+                PlaySong();
+            else
+                PlayAlbum();
+        } else if (TGXMode == Movie && TI >= 0 && TI < MovieDB.Title.size()) {
+            const tTitle title = MovieDB.Title.at(TI);
+            const auto episodeAt = [&](int s, int e) -> const tEpisode* {
+                if (s < 0 || s >= title.Season.size() || e < 0 || e >= title.Season.at(s).Episodes.size())
+                    return nullptr;
+                return &title.Season.at(s).Episodes.at(e);
+            };
+            const auto applyAddress = [&](const tEpisodeAddress& a) {
+                MPLS = a.MPLS;
+                TitNum = a.TitNum;
+                ChpNum = a.ChpNum;
+                ISOEpisode = a.ISOEpisode;
+                if (a.Bluray)
+                    DiscType = dtBluray;
+            };
+            const auto episodeLines = [&](int s, int e) {
+                const tEpisode* ep = episodeAt(s, e);
+                PlayLog(lf, QStringLiteral(" * Season ") + QString::number(title.Season.at(s).SeaNum) + QStringLiteral(", Episode ") + QString::number(ep ? ep->EpiNum : 0));
+                PlayLog(lf, QStringLiteral(" * MPLS ") + MPLS + QStringLiteral(", Title Number ") + TitNum + QStringLiteral(", Chapter Number ") + ChpNum + QStringLiteral(", ISO Episode=") + B(ISOEpisode));
+            };
+            const auto discLines = [&] {
+                PlayLog(lf, QStringLiteral(" * Disc Location=") + Location);
+                PlayLog(lf, QStringLiteral(" * Disc Type=") + GetEnumName(DiscType));
+                PlayLog(lf, QStringLiteral(" * Container=") + GetEnumName(Container));
+            };
+            // The picker, awaited; false when the program closes meanwhile.
+            const auto pick = [&](int s, bool episodes) {
+                TempRow = Row;
+                Row = RowSelectDisc;
+                DiscIndex = 0;
+                ShowSelectDisc(TI, s, episodes);
+                ProcessingButton = false;
+                while (Row == RowSelectDisc) {
+                    Pump();
+                    if (Closing)
+                        return false;
+                    SleepMs(10);
+                }
+                return true;
+            };
+
+            bool chosen = true;
+            if (Resume) {
+                PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] Resuming PlayClick after WOL Completed"));
+                DiscNum = WOLPlayQueue.DiscNum;
+                Container = WOLPlayQueue.Container;
+                Location = WOLPlayQueue.Location;
+                EpisodeIndex = WOLPlayQueue.Episode;
+                SeasonIndex = WOLPlayQueue.Season == -1 ? -1 : WOLPlayQueue.Season + 1;
+                DiscType = title.DiscType;
+                if (Season >= 0 && Episode >= 0) {
+                    if (const tEpisode* ep = episodeAt(Season, Episode))
+                        applyAddress(SeasonEpisodeAddress(*ep, Container, title.DiscType));
+                    else
+                        DiscNum = -1;
+                }
+                if (DiscNum >= title.DiscInfo.size() && (Season < 0 || Episode < 0))
+                    DiscNum = -1;
+                PlayLog(lf, QStringLiteral("             * Sea=") + QString::number(Season) + QStringLiteral(", Epi=") + QString::number(Episode) + QStringLiteral(", SI=") + QString::number(SeasonIndex) + QStringLiteral(", EI=") + QString::number(EpisodeIndex) + QStringLiteral(", Disc=") + QString::number(DiscNum) + QStringLiteral(", Cont=") + GetEnumName(Container) + QStringLiteral(", Loc=") + Location);
+                WOLPlayQueue.Reset();
+            } else {
+                WOLPlayQueue.Reset();
+                if (Season == -1 || Episode == -1) {
+                    SeasonIndex = -1;
+                    EpisodeIndex = -1;
+                    const int discs = title.DiscInfo.size();
+                    if (discs < 2) {
+                        DiscNum = discs - 1;
+                        Container = ctOffline;
+                        PlayLog(lf, QStringLiteral(" * Disc Number=") + QString::number(DiscNum));
+                    } else {
+                        if (!pick(-1, false))
+                            return;
+                        DiscNum = DiscIndex;
+                        PlayLog(lf, QStringLiteral(" * Disc Index=") + QString::number(DiscIndex));
+                        PlayLog(lf, QStringLiteral(" * Setting Disc Number to Disc Index"));
+                        if (DiscNum >= discs)
+                            DiscNum = -1;
+                    }
+                    if (DiscNum >= 0) {
+                        const tDiscInfo& disc = title.DiscInfo.at(DiscNum);
+                        Location = disc.Loc;
+                        if (Location.isEmpty() && title.SeriesBoxSetChild && !title.PID.isEmpty()) {
+                            const QString pid = title.PID.toUpper();
+                            int parent = -1;
+                            for (int i = 0; i < MovieDB.Title.size(); ++i)
+                                if (MovieDB.Title.at(i).ID.toUpper() == pid) {
+                                    parent = i;
+                                    break;
+                                }
+                            // A title naming itself as its parent would hand the play on forever.
+                            if (parent >= 0 && parent != TI && !MovieDB.Title.at(parent).DiscInfo.isEmpty()) {
+                                PlayLog(lf, QStringLiteral(" * Offline Box Set Child Title - Calling Box Set Parent for Playback"));
+                                PlayClick(lf, parent, -1, -1, false);
+                                return;
+                            }
+                        }
+                        DiscType = title.DiscType;
+                        Container = disc.Container;
+                        discLines();
+                        if (Container == ctTVSeries) {
+                            if (!pick(-1, true))
+                                return;
+                            if (DiscIndex >= 0 && DiscIndex < DiscLabels.size())
+                                Season = SeasonOfPickerLine(title, DiscIndex);
+                            DiscNum = Season >= 0 ? DiscIndex : Season;
+                            if (DiscNum >= 0) {
+                                if (!pick(Season, true))
+                                    return;
+                                if (DiscIndex >= 0 && DiscIndex < DiscLabels.size()) {
+                                    Episode = DiscIndex;
+                                    DiscNum = DiscIndex;
+                                } else {
+                                    DiscNum = -1;
+                                }
+                            }
+                            const tEpisode* ep = DiscNum >= 0 ? episodeAt(Season, Episode) : nullptr;
+                            if (DiscNum >= 0 && !ep)
+                                DiscNum = -1;
+                            if (ep) {
+                                Location = ep->Loc;
+                                Container = ep->Container;
+                                if (Container == ctUnknown)
+                                    ValidLoc = ValidateDiscLocation(TI, DiscNum, Container, Location, lf, WOL);
+                                applyAddress(PickerEpisodeAddress(*ep, Container, title.DiscType));
+                                episodeLines(Season, Episode);
+                            }
+                            chosen = DiscNum >= 0;
+                        }
+                    }
+                } else {
+                    const tEpisode* ep = episodeAt(Season, Episode);
+                    if (!ep) {
+                        DiscNum = -1;
+                        chosen = false;
+                    } else {
+                        DiscNum = 0;
+                        Location = ep->Loc;
+                        DiscType = title.DiscType;
+                        Container = ep->Container;
+                        PlayLog(lf, QStringLiteral(" * Disc Number=0"));
+                        discLines();
+                        if (Container == ctUnknown)
+                            ValidLoc = ValidateDiscLocation(TI, DiscNum, Container, Location, lf, WOL);
+                        applyAddress(SeasonEpisodeAddress(*ep, Container, title.DiscType));
+                        episodeLines(Season, Episode);
+                    }
+                }
+            }
+
+            // Location, offline discs and wake-up.
+            if (chosen && Container == ctOffline) {
+                DiscNum = -1;
+                ShowOfflineNotice(title.DiscLoc, TempColor1, TempColor2);
+            } else if (DiscNum >= 0 && !ValidLoc && !WOL) {
+                ValidLoc = ValidateDiscLocation(TI, DiscNum, Container, Location, lf, WOL);
+            }
+            if (WOL && !ValidLoc) {
+                WOLPlayQueue.TitleIndex = TI;
+                WOLPlayQueue.Season = Season;
+                WOLPlayQueue.Episode = Episode;
+                WOLPlayQueue.DiscNum = DiscNum;
+                WOLPlayQueue.Container = Container;
+                DiscNum = -1;
+                if (Timer_WOLTimeout)
+                    Timer_WOLTimeout->SetEnabled(true);
+            }
+            // Media of no known kind, or nothing playable where the title says.
+            if (DiscNum >= 0 && (Container == ctUnknown || !ValidLoc)) {
+                MessageDlg(ValidLoc ? UnknownContainerText() : InvalidFilePathText(Location, UseQHB), TMsgDlgType::mtError, mbOK);
+                DiscNum = -1;
+            }
+
+            if (DiscNum >= 0) {
+                PreparePlayScreen(TI);
+                Player = ChoosePlayer(Settings, Container, Episode >= 0, ISOEpisode, DiscType);
+                if (ValidLoc)
+                    PlayLog(lf, QStringLiteral("             * Player=") + GetEnumName(Player));
+
+                if (Container == ctISO) {
+                    if (Settings.UseVCD && Settings.VCDDriveLetter.isEmpty()) {
+                        ShowMessage(Translation->fErrorNoVCDDriveLetter);
+                        DiscMounted = false;
+                    } else if (Settings.UseVCD) {
+                        DiscMounted = Playback().MountDisc(Location, lf);
+                    } else {
+                        DiscMounted = true;
+                    }
+                } else {
+                    DiscMounted = true;
+                }
+                const tPlayerCommand command =
+                    BuildPlayerCommand(CurrentPlayerCmdSettings(), Player, DiscType, Container, Location, MPLS, TitNum, ChpNum);
+                PlayerCommand = command.Text();
+                PlayLog(lf, QStringLiteral("             * Player Commandline=") + PlayerCommand);
+
+                if (DiscMounted && Settings.AdjRefreshRate) {
+                    const quint32 rate = RateForTitleFPS(title.FPS, Settings);
+                    if (Playback().GetRefreshRate() != rate) {
+                        if (!Playback().SetRefreshRate(rate)) {
+                            ShowMessage(QString(Translation->fErrorRefreshRateNotSupported).replace(QLatin1Char('%'), QString::number(rate)));
+                        } else {
+                            rateChanged = true;
+                            PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("]  Adjusted Refresh Rate to ") + QString::number(rate) + QStringLiteral("Hz"));
+                        }
+                    }
+                }
+
+                if (DiscMounted)
+                    LaunchPlayer(lf, Player, command, DiscType, Container, Location, MPLS, TitNum, ChpNum, rateChanged);
+                else if (!Settings.VCDDriveLetter.isEmpty() && Settings.UseVCD) {
+                    if (LabelProcessingStatus)
+                        LabelProcessingStatus->SetText(QStringLiteral("ERROR: Could not mount ISO"));
+                    PlayLog(lf, QStringLiteral("[ERROR] COULD NOT MOUNT ISO"));
+                    const int level = int(Settings.GUIVerboseLevel);
+                    if (LabelProcessing && level >= 1 && level <= 3) {
+                        LabelProcessing->SetVisible(true);
+                        LabelProcessing->BringToFront();
+                    }
+                    if (LabelProcessingStatus) {
+                        LabelProcessingStatus->SetVisible(true);
+                        LabelProcessingStatus->BringToFront();
+                    }
+                    PumpedWait(500, 10);
+                }
+            }
+            // End of the play's screen work.
+            if (LabelProcessing)
+                LabelProcessing->SetVisible(false);
+            if (LabelProcessingStatus)
+                LabelProcessingStatus->SetVisible(false);
+            if (IsCoverRow(playRow)) {
+                if (DVDCovers.Box)
+                    DVDCovers.Box->SetOpacity(1);
+                MainScreen().UpdateBackground();
+                Views().UpdateGlowEffect();
+            }
+            if (playRow == RowActorCrewDetail)
+                for (const QPointer<ui::TImage>& c : ActorCrewCovers)
+                    if (c)
+                        c->SetOpacity(1);
+            RestorePlayScreen(TempColor1, TempColor2);
+        } else {
+            return;
+        }
+
+        Pump();
+        if (!WOL && Settings.Debug)
+            PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("]  *** END OF PLAYCLICK DEBUG LOG ***"));
+        if (TakingABreak && TGXMode == Movie)
+            ProcessBreakReturn(lf);
+    } catch (const std::exception& e) {
+        RestorePlayScreen(TempColor1, TempColor2);
+        if (rateChanged || Settings.AdjRefreshRate)
+            RestoreDefaultRate(lf);
+        ShowMessage(FormatFault(QStringLiteral("PlayClick"), e));
+    }
+}
+
+void TForm1::ShowOfflineNotice(const QString& DiscLoc, quint32 TempColor1, quint32 TempColor2)
+{
+    if (Rectangle_Backdrop) {
+        Rectangle_Backdrop->SetOpacity(0);
+        Rectangle_Backdrop->SetVisible(true);
+        Rectangle_Backdrop->BringToFront();
+        PlayBackdropShown = true;
+        for (int i = 0; i < 20; ++i) {
+            Rectangle_Backdrop->SetOpacity(Rectangle_Backdrop->Opacity() + 0.0375);
+            Pump();
+            SleepMs(5);
+        }
+    }
+    for (ui::TLabel* l : {LabelProcessing, LabelProcessingStatus})
+        if (l) {
+            l->SetFontColor(Qt::white);
+            l->SetVisible(true);
+            l->BringToFront();
+        }
+    if (LabelProcessing)
+        LabelProcessing->SetText(Translation->fOfflineDisc);
+    if (LabelProcessingStatus)
+        LabelProcessingStatus->SetText(Translation->fInsertDisc + QLatin1Char('\n') + DiscLoc);
+    PumpedWait(50, 100);
+    for (ui::TLabel* l : {LabelProcessing, LabelProcessingStatus})
+        if (l)
+            l->SetVisible(false);
+    if (LabelProcessing)
+        LabelProcessing->SetFontColor(QColor::fromRgba(TempColor1));
+    if (LabelProcessingStatus)
+        LabelProcessingStatus->SetFontColor(QColor::fromRgba(TempColor2));
+    if (Rectangle_Backdrop) {
+        for (int i = 0; i < 20; ++i) {
+            Rectangle_Backdrop->SetOpacity(Rectangle_Backdrop->Opacity() - 0.0375);
+            Pump();
+            SleepMs(5);
+        }
+        Rectangle_Backdrop->SetOpacity(0);
+        Rectangle_Backdrop->SetVisible(false);
+    }
+    PlayBackdropShown = false;
+}
+
+void TForm1::PreparePlayScreen(int TI)
+{
+    if (IsCoverRow(Row)) {
+        if (DVDCovers.Box)
+            DVDCovers.Box->SetOpacity(0);
+        Views().LoadFanArt(QStringLiteral("ImageBackground"), TI);
+        Views().UpdateGlowEffect();
+    } else if (Row == RowFanArt || Row == RowFanArtZoom) {
+        auto* fanArt = Find<ui::TImage>(QStringLiteral("ImageFanArtBackground"));
+        const QImage picture = fanArt ? fanArt->Bitmap() : QImage();
+        for (ui::TLabel* l : {LabelProcessing, LabelProcessingStatus}) {
+            if (!l)
+                continue;
+            const double dy = l == LabelProcessing ? 10 : -10;
+            const QRgb c = CalcCompColor(picture, l->X() - 10, l->Y() + dy, l->Width() + 20, l->Height() + 20);
+            l->SetFontColor(IsLightColor(c) ? QColor(Qt::black) : QColor(Qt::white));
+            if (auto* glow = Find<ui::TGlowEffect>(l->Name() + QStringLiteral("_GlowEffect")))
+                glow->SetGlowColor(QColor::fromRgba(c));
+        }
+    } else if (Row == RowActorCrewDetail) {
+        for (const QPointer<ui::TImage>& c : ActorCrewCovers)
+            if (c)
+                c->SetOpacity(0.1);
+    }
+}
+
+void TForm1::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType,
+    tContainers Container, const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum,
+    bool RateChanged)
+{
+    const int level = int(Settings.GUIVerboseLevel);
+    const QString PlayerCommand = Command.Text();
+    const tLaunch launch = LaunchFor(Player, Command, DiscType, Container, Location, MPLS, TitNum, ChpNum);
+    bool started = false;
+    if (Player == W10MTV) {
+        if (LabelProcessing && level >= 1 && level <= 3) {
+            LabelProcessing->SetText(LaunchingText(W10MTV, Translation->fLaunching));
+            LabelProcessing->SetVisible(true);
+            LabelProcessing->BringToFront();
+        }
+        if (LabelProcessingStatus)
+            LabelProcessingStatus->SetVisible(false);
+        Pump();
+        if (TimerSlideShow)
+            TimerSlideShow->SetEnabled(false);
+        PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] Launching Movies & TV"));
+        started = Start(launch);
+        PlayLog(lf, LaunchLogLine(launch, Player));
+        if (started) {
+            PumpedWait(100, 10);
+            MusicFade();
+        }
+    } else {
+        const QString text = LaunchingText(Player, Translation->fLaunching);
+        if (LabelProcessing)
+            LabelProcessing->SetText(text);
+        PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] ") + text);
+        if (LabelProcessing && level >= 1 && level <= 3) {
+            LabelProcessing->SetVisible(true);
+            LabelProcessing->BringToFront();
+        }
+        if (LabelProcessingStatus) {
+            if (level >= 2 && level <= 3) {
+                LabelProcessingStatus->SetVisible(true);
+                LabelProcessingStatus->BringToFront();
+            }
+            LabelProcessingStatus->SetText(level == 3 ? QStringLiteral("\n") + PlayerCommand : QString());
+        }
+        PumpedWait(100, 10);
+        if (TimerSlideShow)
+            TimerSlideShow->SetEnabled(false);
+        started = Start(launch);
+        PlayLog(lf, LaunchLogLine(launch, Player));
+        if (started) {
+            PumpedWait(100, 10);
+            MusicFade();
+            const int scene = SceneNumber(Settings.EventHandlers.MiCasaVerde.MoviePlaybackStart, QStringLiteral("PlayClick"));
+            if (scene > 0) {
+                PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] Triggering Mi Casa Verde Scene ") + QString::number(scene) + QStringLiteral(" on Movie Playback Start"));
+                const bool ok = Playback().EventHandler_MiCasaVerde(QString::number(scene));
+                const QString host = Settings.EventHandlers.MiCasaVerde.ControllerIPName;
+                PlayLog(lf, ok ? QStringLiteral("              * Scene Command Sent Successfully to ") + host : QStringLiteral("              * Invalid response from ") + host);
+            }
+            if (Player == JRiver && launch.Kind == tLaunchKind::Player && Settings.JRMCver > 30)
+                SystemControl().StartProgram(launch.Program, {QStringLiteral("/MCC"), QStringLiteral("10078,1")}, false);
+        }
+    }
+    if (started) {
+        BreakStarted = Clock().Now();
+        TakingABreak = true;
+        return;
+    }
+    // Nothing could start: reported, and no break follows.
+    const QString program = launch.Program.isEmpty() ? (Player == W10MTV ? QStringLiteral("xdg-open") : PlayerProgram(Player))
+                                                     : launch.Program;
+    ShowMessage(UnableToRunText(program.isEmpty() ? GetEnumName(Player) : program, QLatin1Char(' ') + PlayerCommand));
+    if (RateChanged)
+        RestoreDefaultRate(lf);
+}
+
+bool TForm1::PlayMovieTrailer(const QString& URL)
+{
+    try {
+        // A web address as it is, a file in its local form.
+        const QString target = URL.contains(QStringLiteral("://")) ? URL : MapPath(URL);
+        QString program = PlayerProgram(MPCBE);
+        QStringList args;
+        if (!Settings.MPCBEFilepath.isEmpty() && ProgramInstalled(program)) {
+            args = {target, QStringLiteral("/fullscreen"), QStringLiteral("/play"), QStringLiteral("/close")};
+        } else if (!(program = InstalledVLC()).isEmpty()) {
+            args = {QStringLiteral("--fullscreen"), QStringLiteral("--play-and-exit"), target};
+        } else if (!(program = DefaultHandler()).isEmpty()) {
+            args = {target};
+        }
+        if (program.isEmpty() || SystemControl().StartProgram(program, args, false) == 99) {
+            ShowMessage(UnableToRunText(program.isEmpty() ? QStringLiteral("MPC-BE") : program,
+                QStringLiteral(" \"") + URL + QStringLiteral("\" /fullscreen /play /close")));
+            return false;
+        }
+        PumpedWait(100, 10);
+        FadeOutMusic([] { PumpedWait(400, 10); });
+        BreakStarted = Clock().Now();
+        TakingABreak = true;
+        ProcessBreakReturn(QString());
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("PlayMovieTrailer"), e));
+    }
+    return false;
+}
+
+void TForm1::ProcessBreakReturn(const QString& LogFile)
+{
+    const auto log = [&](const QString& text) {
+        if (Settings.Debug && !LogFile.isEmpty())
+            AppendString(LogFile, QLatin1Char('[') + Now() + text);
+    };
+    try {
+        while (TakingABreak && !Closing) {
+            SleepMs(100);
+            Pump();
+        }
+        log(BreakReturnFocusLine());
+        const int scene = SceneNumber(Settings.EventHandlers.MiCasaVerde.MoviePlaybackStop, QStringLiteral("ProcessBreakReturn"));
+        if (scene > 0) {
+            log(BreakReturnStopSceneLine());
+            Playback().EventHandler_MiCasaVerde(QString::number(scene));
+        }
+        if (!Closing) {
+            const qint64 secs = qMax<qint64>(0, BreakStarted.secsTo(Clock().Now()));
+            tBreakReturnInput in;
+            in.Minutes = int(secs / 60);
+            in.Seconds = secs;
+            in.Row = Row;
+            in.FAPanel = FAPanel;
+            in.FARow = FARow;
+            in.FACol = FACol;
+            in.TitleIndex = TitleIndex;
+            in.ActorCrewTitles = ActorCrewTitles;
+            in.ACIndex = ACIndex;
+            in.ItemIndex = ItemIndex;
+            in.RowCount = RowCount;
+            in.SeasonIndex = SeasonIndex;
+            in.EpisodeIndex = EpisodeIndex;
+            in.UseQHB = UseQHB;
+            in.Titles = &MovieDB.Title;
+            in.WatchedStatus = [](int t, int s, int e) { return GetWatchedStatus(t, s, e, -1, false, false); };
+            const tBreakReturnDecision d = DecideBreakReturn(in, Settings);
+            for (const QString& line : d.LogLines)
+                if (!line.contains(QStringLiteral("Autoplaying Next Episode")))
+                    log(line);
+            if (d.Trailer) {
+                MouseClickResetsScreensavers();
+                SetNamedVisible(QStringLiteral("ImageScreenSaver1"), false);
+            } else {
+                if (d.Account == tBreakAccount::Toggle)
+                    Views().ToggleWatchedStatus2(d.TitleIndex, d.Duration, -1, d.Season, d.Episode);
+                else if (d.Account == tBreakAccount::Record)
+                    Views().RecordWatchEvent(d.TitleIndex, d.Duration, -1, d.Season, d.Episode);
+                if (d.Repaint == tBreakRepaint::Cover)
+                    Views().CreateDVDCover(d.CoverCell, d.TitleIndex, false, false);
+                else if (d.Repaint == tBreakRepaint::ActorCrewDetail)
+                    Views().ShowActorCrewDetail();
+                else if (d.Repaint == tBreakRepaint::TVSeason)
+                    Views().ShowTVSeason();
+                Pump();
+                if (d.Autoplay) {
+                    EpisodeIndex = d.NextEpisodeIndex;
+                    Views().ShowTVSeason();
+                    for (const QString& line : d.LogLines)
+                        if (line.contains(QStringLiteral("Autoplaying Next Episode")))
+                            log(line);
+                    Pump();
+                    SleepMs(100);
+                    FormKey_EnterOK();
+                }
+            }
+        }
+        if (TimerSlideShow) {
+            TimerSlideShow->SetEnabled(false);
+            if (Settings.ScreenSaver) {
+                TimerSlideShow->SetInterval(Settings.ScreenSaverDelay * 1000);
+                TimerSlideShow->SetEnabled(true);
+            }
+        }
+        RestoreDefaultRate(LogFile);
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("ProcessBreakReturn"), e));
+        try {
+            RestoreDefaultRate(LogFile);
+        } catch (const std::exception&) {
+        }
+    }
+}
