@@ -322,7 +322,9 @@ TEST(Fonts, WindowsFamiliesMapToInstalledFonts)
         {"Verdana", "DejaVu Sans"},
         {"Arial", "Liberation Sans"},
         {"Calibri", "Carlito"},
-        {"Segoe UI", "DejaVu Sans"},
+        {"Segoe UI", "Open Sans"},
+        {"Segoe UI Light", "Open Sans Light"},
+        {"Agency FB", "Liberation Sans Narrow"},
         {"Courier New", "Liberation Mono"},
     };
     for (const Case& c : cases) {
