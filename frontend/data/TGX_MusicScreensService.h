@@ -37,6 +37,22 @@ public:
     // The now-playing cover of the album and its five label texts (track, artist, album,
     // time, year) on the screensaver and the now-playing screen.
     virtual void ShowNowPlayingSong(int AlbumIndex, const QStringList& Labels) = 0;
+    // The album panel, its queue and play actions, and the routines of the now-playing,
+    // song-list and slideshow chooser screens that their keys call.
+    virtual void UpdateMusicAlbum() = 0;
+    virtual void ShowSongDetails() = 0;
+    virtual void AddAlbumToQueue() = 0;
+    virtual void AddSongToQueue() = 0;
+    virtual void PlayAlbum() = 0;
+    virtual void PlaySong() = 0;
+    virtual void UpdateMusicNowPlaying() = 0;
+    virtual void ShowMusicSongList() = 0;
+    virtual void ClearMediaPlayerQueue() = 0;
+    virtual bool PlaySongIndex(bool Stop) = 0;
+    virtual void ShowSaveAsPlaylist() = 0;
+    virtual void LoadMusicScreenSaver() = 0;
+    virtual void LoadLightsOutScreenSaver() = 0;
+    virtual void ShowSelectSlideshow() = 0;
 };
 
 inline tMusicScreensService& MusicScreens() { return ServiceInForce<tMusicScreensService>(); }

@@ -35,6 +35,9 @@ class QKeyEvent;
 struct tFanArtScreenControls;
 class TIPCServer;
 struct tPlayerCommand;
+struct tMusicMenuControls;
+struct tMusicListsControls;
+struct tMusicAlbumControls;
 
 // A native window message as the window hook receives it.
 struct TMessage
@@ -102,6 +105,11 @@ public:
     // frontend/views/FanArtScreen.h (held by pointer: its header is not included here)
     std::shared_ptr<tFanArtScreenControls> FanArtScreen;
     tSelectDiscControls SelectDisc; // frontend/views/SelectDiscPicker.h
+
+    // frontend/views/MusicMenu.h, MusicListsScreen.h, MusicAlbumScreen.h
+    std::shared_ptr<tMusicMenuControls> MusicMenu;
+    std::shared_ptr<tMusicListsControls> MusicLists;
+    std::shared_ptr<tMusicAlbumControls> MusicAlbum;
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,
@@ -439,6 +447,14 @@ private:
     bool MusicPlaying();
 
     bool destroyed_ = false;
+
+public:
+    // ======================================================================================
+    // Music screens: keys of the album, song, now-playing, song-list, slideshow chooser and
+    // running-slideshow rows (TGX_Main_MusicKeys.cpp)
+    // ======================================================================================
+    // The keys of those rows; false when Row is none of them.
+    bool MusicScreensRowKey(const QString& Key);
 };
 
 // Scan code that marks key events this program posted to itself; their virtual-key code is

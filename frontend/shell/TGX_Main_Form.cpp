@@ -1,4 +1,7 @@
 // The main form's design: the window, the scaled layout and the controls of the shell.
+#include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/MusicListsScreen.h"
+#include "frontend/views/MusicMenu.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_ViewsService.h"
@@ -122,6 +125,9 @@ void TForm1::CreateControls()
     CheckListOverlay = CreateCheckListOverlay(*this);
     AdvFilterOverlay = CreateAdvFilterOverlay(*this);
     SearchOverlay = CreateSearchOverlay(*this);
+    MusicMenu = std::make_shared<tMusicMenuControls>(CreateMusicMenu(*this));
+    MusicLists = std::make_shared<tMusicListsControls>();
+    MusicAlbum = std::make_shared<tMusicAlbumControls>(CreateMusicAlbumScreen(*this));
 
     // Both are off until their owners start them: the media player with playback, the update
     // check at the end of the first show.

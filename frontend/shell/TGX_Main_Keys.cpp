@@ -548,7 +548,7 @@ void TForm1::PlayKey(bool fromPlayPause)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
-        if (SyncRowKey(key) || TitleScreensRowKey(key))
+        if (SyncRowKey(key) || TitleScreensRowKey(key) || MusicScreensRowKey(key))
             return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)
@@ -567,7 +567,8 @@ void TForm1::FormKey_Down() { RowKeyHandler(QStringLiteral("Down"), QStringLiter
 void TForm1::FormKey_EnterOK()
 {
     try {
-        if (SyncRowKey(QStringLiteral("EnterOK")) || TitleScreensRowKey(QStringLiteral("EnterOK")))
+        if (SyncRowKey(QStringLiteral("EnterOK")) || TitleScreensRowKey(QStringLiteral("EnterOK")) ||
+            MusicScreensRowKey(QStringLiteral("EnterOK")))
             return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)

@@ -312,10 +312,17 @@ void TForm1::MusicRowKey(const QString& Key)
     const bool cat = Row == RowMusicCat;
     if (Key == kLeft || Key == kRight) {
         QueueMusicMove(cat ? MusicCatMoveQueue : MusicMenuMoveQueue, Key);
-        if (cat && !MusicCatUpdating)
-            MusicScreens().UpdateMusicCat();
-        else if (!cat && !MusicMenuUpdating)
-            MusicScreens().UpdateMusicMenu();
+        // The painter runs once this key is handled: a key that arrives while it moves the row
+        // is then dispatched and queued for it, not dropped by the key guard.
+        QMetaObject::invokeMethod(
+            this,
+            [cat] {
+                if (cat && !MusicCatUpdating)
+                    MusicScreens().UpdateMusicCat();
+                else if (!cat && !MusicMenuUpdating)
+                    MusicScreens().UpdateMusicMenu();
+            },
+            Qt::QueuedConnection);
         return;
     }
     auto downToGrid = [&] {

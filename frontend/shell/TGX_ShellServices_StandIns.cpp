@@ -15,6 +15,9 @@
 #include "frontend/views/TGX_SkinArt.h"
 #include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/NowPlayingControls.h"
+#include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/MusicListsScreen.h"
+#include "frontend/views/MusicMenu.h"
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_KeyState.h"
@@ -147,17 +150,13 @@ class tStandInMusicScreens final : public tMusicScreensService, tStandIn
 {
 public:
     using tStandIn::tStandIn;
-    // the album list is built and the carousel filled around its first album
+    // the music screen's view: the album list with its carousel, the genre and playlist lists
     void SortMusic() override
     {
-        NotYet("SortMusic");
-        SortMusicList();
-        if (!Form1 || !IsCoverView(MusicMenuIndex))
-            return;
-        if (CDCovers.Box)
-            CDCovers.Box->setVisible(SortedAlbums.Count() > 0);
-        if (SortedAlbums.Count() > 0)
-            Views().LoadCDCovers(ItemIndex);
+        if (Form1)
+            ::SortMusic(*Form1);
+        else
+            SortMusicList();
     }
     // the transport is the audio engine's
     void StopMusic() override { ::StopMusic(); }
@@ -165,19 +164,34 @@ public:
     void PlayPrev() override { ::PlayPrev(); }
     void PlayPlaylist() override { ::PlayPlaylist(); }
     void PlayMusicGenre() override { ::PlayMusicGenre(); }
-    void UpdateMusicMenu() override { NotYet("UpdateMusicMenu"); }
-    void UpdateMusicCat() override { NotYet("UpdateMusicCat"); }
-    // the genre names are built; the labels are not drawn yet
+    void UpdateMusicMenu() override
+    {
+        if (Form1)
+            ::UpdateMusicMenu(*Form1);
+    }
+    void UpdateMusicCat() override
+    {
+        if (Form1)
+            ::UpdateMusicCat(*Form1);
+    }
     void UpdateMusicGenreLabels() override
     {
-        NotYet("UpdateMusicGenreLabels");
-        RefreshInUseGenres();
+        if (Form1)
+            ::UpdateMusicGenreLabels(*Form1);
+        else
+            RefreshInUseGenres();
     }
-    void UpdatePlaylistLabels() override { NotYet("UpdatePlaylistLabels"); }
+    void UpdatePlaylistLabels() override
+    {
+        if (Form1)
+            ::UpdatePlaylistLabels(*Form1);
+    }
     void CreatePlaylistLabels() override
     {
-        NotYet("CreatePlaylistLabels");
-        PlaylistIndex = 0;
+        if (Form1)
+            ::CreatePlaylistLabels(*Form1);
+        else
+            PlaylistIndex = 0;
     }
     void BringMusicScreenSaverToFront() override { NotYet("BringMusicScreenSaverToFront"); }
     void HideMusicScreenSaver() override { NotYet("HideMusicScreenSaver"); }
@@ -187,13 +201,48 @@ public:
             Form1->SyncMusic();
     }
     void ShowMusicNowPlaying() override { NotYet("ShowMusicNowPlaying"); }
-    void ShowMusicAlbum(int) override { NotYet("ShowMusicAlbum"); }
-    void HideMusicAlbum() override { NotYet("HideMusicAlbum"); }
-    void MusicMenuClick(const QString&) override { NotYet("MusicMenuClick"); }
+    void ShowMusicAlbum(int iSongIndex) override
+    {
+        if (Form1)
+            ::ShowMusicAlbum(*Form1, iSongIndex);
+    }
+    void HideMusicAlbum() override
+    {
+        if (Form1)
+            ::HideMusicAlbum(*Form1);
+    }
+    void MusicMenuClick(const QString& LabelName) override
+    {
+        if (Form1)
+            ::MusicMenuClick(*Form1, LabelName);
+    }
     void HideMusicNowPlaying() override { NotYet("HideMusicNowPlaying"); }
     void UpdateMusicSongList() override { NotYet("UpdateMusicSongList"); }
     void ClearNowPlayingCover() override { NotYet("ClearNowPlayingCover"); }
     void ShowNowPlayingSong(int, const QStringList&) override { NotYet("ShowNowPlayingSong"); }
+    void UpdateMusicAlbum() override
+    {
+        if (Form1)
+            ::UpdateMusicAlbum(*Form1);
+    }
+    void ShowSongDetails() override
+    {
+        if (Form1)
+            ::ShowSongDetails(*Form1);
+    }
+    // the queue and play actions are the play queue's
+    void AddAlbumToQueue() override { ::AddAlbumToQueue(); }
+    void AddSongToQueue() override { ::AddSongToQueue(); }
+    void PlayAlbum() override { ::PlayAlbum(); }
+    void PlaySong() override { ::PlaySong(); }
+    void ClearMediaPlayerQueue() override { ::ClearMediaPlayerQueue(); }
+    bool PlaySongIndex(bool Stop) override { return ::PlaySongIndex(Stop); }
+    void UpdateMusicNowPlaying() override { NotYet("UpdateMusicNowPlaying"); }
+    void ShowMusicSongList() override { NotYet("ShowMusicSongList"); }
+    void ShowSaveAsPlaylist() override { NotYet("ShowSaveAsPlaylist"); }
+    void LoadMusicScreenSaver() override { NotYet("LoadMusicScreenSaver"); }
+    void LoadLightsOutScreenSaver() override { NotYet("LoadLightsOutScreenSaver"); }
+    void ShowSelectSlideshow() override { NotYet("ShowSelectSlideshow"); }
 };
 
 class tStandInControllerSync final : public tControllerSyncService, tStandIn

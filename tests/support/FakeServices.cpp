@@ -119,6 +119,23 @@ void tFakeServices::Reset()
     ShowNowPlayingSong = [rec](int album, const QStringList& labels) {
         rec(QStringLiteral("ShowNowPlayingSong:%1,").arg(album) + labels.join(QLatin1Char('|')));
     };
+    UpdateMusicAlbum = plain("UpdateMusicAlbum");
+    ShowSongDetails = plain("ShowSongDetails");
+    AddAlbumToQueue = plain("AddAlbumToQueue");
+    AddSongToQueue = plain("AddSongToQueue");
+    PlayAlbum = plain("PlayAlbum");
+    PlaySong = plain("PlaySong");
+    UpdateMusicNowPlaying = plain("UpdateMusicNowPlaying");
+    ShowMusicSongList = plain("ShowMusicSongList");
+    ClearMediaPlayerQueue = plain("ClearMediaPlayerQueue");
+    ShowSaveAsPlaylist = plain("ShowSaveAsPlaylist");
+    LoadMusicScreenSaver = plain("LoadMusicScreenSaver");
+    LoadLightsOutScreenSaver = plain("LoadLightsOutScreenSaver");
+    ShowSelectSlideshow = plain("ShowSelectSlideshow");
+    PlaySongIndex = [rec](bool stop) {
+        rec(QStringLiteral("PlaySongIndex:") + (stop ? QStringLiteral("True") : QStringLiteral("False")));
+        return true;
+    };
 
     InitializeBASS = plain("InitializeBASS");
     FreeBASS = [rec] { rec(QStringLiteral("FreeBASS")); return true; };
@@ -317,6 +334,20 @@ public:
     void UpdateMusicSongList() override { Fakes().UpdateMusicSongList(); }
     void ClearNowPlayingCover() override { Fakes().ClearNowPlayingCover(); }
     void ShowNowPlayingSong(int album, const QStringList& labels) override { Fakes().ShowNowPlayingSong(album, labels); }
+    void UpdateMusicAlbum() override { Fakes().UpdateMusicAlbum(); }
+    void ShowSongDetails() override { Fakes().ShowSongDetails(); }
+    void AddAlbumToQueue() override { Fakes().AddAlbumToQueue(); }
+    void AddSongToQueue() override { Fakes().AddSongToQueue(); }
+    void PlayAlbum() override { Fakes().PlayAlbum(); }
+    void PlaySong() override { Fakes().PlaySong(); }
+    void UpdateMusicNowPlaying() override { Fakes().UpdateMusicNowPlaying(); }
+    void ShowMusicSongList() override { Fakes().ShowMusicSongList(); }
+    void ClearMediaPlayerQueue() override { Fakes().ClearMediaPlayerQueue(); }
+    void ShowSaveAsPlaylist() override { Fakes().ShowSaveAsPlaylist(); }
+    void LoadMusicScreenSaver() override { Fakes().LoadMusicScreenSaver(); }
+    void LoadLightsOutScreenSaver() override { Fakes().LoadLightsOutScreenSaver(); }
+    void ShowSelectSlideshow() override { Fakes().ShowSelectSlideshow(); }
+    bool PlaySongIndex(bool stop) override { return Fakes().PlaySongIndex(stop); }
 };
 
 class tFakeAudio final : public tAudioService

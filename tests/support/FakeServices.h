@@ -66,6 +66,8 @@ struct tFakeServices
     std::function<void(const QString& LabelName)> MusicMenuClick;
     std::function<void()> HideMusicNowPlaying, UpdateMusicSongList, ClearNowPlayingCover, HideMusicAlbum;
     std::function<void(int AlbumIndex, const QStringList& Labels)> ShowNowPlayingSong;
+    std::function<void()> UpdateMusicAlbum, ShowSongDetails, AddAlbumToQueue, AddSongToQueue, PlayAlbum, PlaySong, UpdateMusicNowPlaying, ShowMusicSongList, ClearMediaPlayerQueue, ShowSaveAsPlaylist, LoadMusicScreenSaver, LoadLightsOutScreenSaver, ShowSelectSlideshow;
+    std::function<bool(bool Stop)> PlaySongIndex;
     // Audio engine
     std::function<void()> InitializeBASS;
     std::function<bool()> FreeBASS;

@@ -7,6 +7,10 @@
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/views/FanArtScreen.h"
+#include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/MusicMenu.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
 #include "shared/TGX_Translations.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/TempDir.h"
@@ -91,6 +95,32 @@ const tScreenControl kControls[] = {
     {"SearchOverlay", "Search_Edit_Producers", [](const TForm1& f) { return f.SearchOverlay.Edits[5]; }, "Rectangle_Search_Background"},
     {"SearchOverlay", "Search_Label_Browse", [](const TForm1& f) { return f.SearchOverlay.Search_Label_Browse; }, "Rectangle_Search_Background"},
     {"SearchOverlay", "LabelSearchStr", [](const TForm1& f) { return f.SearchOverlay.LabelSearchStr; }, ""},
+    {"MusicMenu", "MusicMenu_Label_1_Albums", [](const TForm1& f) { return f.MusicMenu->Labels[0]; }, "Image_MusicMenu"},
+    {"MusicMenu", "MusicMenu_Label_2_Artists", [](const TForm1& f) { return f.MusicMenu->Labels[1]; }, "Image_MusicMenu"},
+    {"MusicMenu", "MusicMenu_Label_3_Genres", [](const TForm1& f) { return f.MusicMenu->Labels[2]; }, "Image_MusicMenu"},
+    {"MusicMenu", "MusicMenu_Label_4_Songs", [](const TForm1& f) { return f.MusicMenu->Labels[3]; }, "Image_MusicMenu"},
+    {"MusicMenu", "MusicMenu_Label_5_Playlists", [](const TForm1& f) { return f.MusicMenu->Labels[4]; }, "Image_MusicMenu"},
+    {"MusicMenu", "MusicMenu_Label_6_Composers", [](const TForm1& f) { return f.MusicMenu->Labels[5]; }, "Image_MusicMenu"},
+    {"MusicMenu", "MusicMenu_Label_7_Years", [](const TForm1& f) { return f.MusicMenu->Labels[6]; }, "Image_MusicMenu"},
+    {"MusicMenu", "MusicMenu_Label_8_AlbumArtists", [](const TForm1& f) { return f.MusicMenu->Labels[7]; }, "Image_MusicMenu"},
+    {"MusicMenu", "MusicMenu_Label_SelectedCaret_Left", [](const TForm1& f) { return f.MusicMenu->MusicMenu_Label_SelectedCaret_Left; }, "Image_MusicMenu"},
+    {"MusicMenu", "MusicMenu_Label_SelectedCaret_Right", [](const TForm1& f) { return f.MusicMenu->MusicMenu_Label_SelectedCaret_Right; }, "Image_MusicMenu"},
+    {"MusicMenu", "IconBar_Label_MusicLibrary", [](const TForm1& f) { return f.MusicMenu->IconBar_Label_MusicLibrary; }, "PathLabel_MusicLibrary"},
+    {"MusicMenu", "IconBar_Label_SpokenLibrary", [](const TForm1& f) { return f.MusicMenu->IconBar_Label_SpokenLibrary; }, "PathLabel_MusicLibrary"},
+    {"MusicMenu", "TempFontSegoeUIRegular", [](const TForm1& f) { return f.MusicMenu->TempFontSegoeUIRegular; }, ""},
+    {"MusicMenu", "TempFontSegoeUILight", [](const TForm1& f) { return f.MusicMenu->TempFontSegoeUILight; }, ""},
+    {"MusicAlbum", "Music_Image_AlbumBG", [](const TForm1& f) { return f.MusicAlbum->Music_Image_AlbumBG; }, ""},
+    {"MusicAlbum", "MusicAlbum_Image_CDCover", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Image_CDCover; }, "Music_Image_AlbumBG"},
+    {"MusicAlbum", "MusicAlbum_Label_MenuAlbum", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Label_MenuAlbum; }, "Music_Image_AlbumBG"},
+    {"MusicAlbum", "MusicAlbum_Label_MenuActions", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Label_MenuActions; }, "Music_Image_AlbumBG"},
+    {"MusicAlbum", "MusicAlbum_Label_AlbumName", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Label_AlbumName; }, "Music_Image_AlbumBG"},
+    {"MusicAlbum", "MusicAlbum_Label_Artist", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Label_Artist; }, "Music_Image_AlbumBG"},
+    {"MusicAlbum", "MusicAlbum_Label_AlbumDetails", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Label_AlbumDetails; }, "Music_Image_AlbumBG"},
+    {"MusicAlbum", "MusicAlbum_Label_AddToNowPlaying", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Label_AddToNowPlaying; }, "Music_Image_AlbumBG"},
+    {"MusicAlbum", "MusicAlbum_Label_PlayAlbum", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Label_PlayAlbum; }, "Music_Image_AlbumBG"},
+    {"MusicAlbum", "Image_AlbumDetails_BackButton", [](const TForm1& f) { return f.MusicAlbum->Image_AlbumDetails_BackButton; }, "Music_Image_AlbumBG"},
+    {"MusicAlbum", "MusicAlbum_Image_ChevronUp", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Image_ChevronUp; }, "Music_Image_AlbumBG"},
+    {"MusicAlbum", "MusicAlbum_Image_Chevron", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Image_Chevron; }, "Music_Image_AlbumBG"},
     {"DetailsPanel", "Rectangle_Nums", [](const TForm1& f) { return f.DetailsPanel.Rectangle_Nums; }, ""},
     {"DetailsPanel", "ImageDetailsBackground", [](const TForm1& f) { return f.DetailsPanel.ImageDetailsBackground; }, ""},
     {"DetailsPanel", "ImageDetailsBlank", [](const TForm1& f) { return f.DetailsPanel.ImageDetailsBlank; }, ""},

@@ -1,0 +1,96 @@
+// The music menu over 5,000 albums with five carousel rows, every cover in the album-art
+// cache: one move of the menu (sleeps off, so the animation costs only its steps), and the
+// view rebuild a change of view makes (the carousel made anew, the album list built and the
+// carousel filled).
+#include <benchmark/benchmark.h>
+
+#include "bench/CoverBenchForm.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_MusicTypes.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/AlbumCarousel.h"
+#include "frontend/views/MusicListsScreen.h"
+#include "frontend/views/MusicMenu.h"
+#include "tests/support/FakeServices.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr int kAlbums = 5000;
+
+TForm1* Form()
+{
+    static char name[] = "bench_musicmenu";
+    static TForm1* form = nullptr;
+    if (TForm1* started = CoverBench::StartForm(name)) {
+        form = started;
+        AlbumCacheDir = CoverBench::Root() + "AlbumCache/";
+        QDir().mkpath(AlbumCacheDir);
+        Settings.LocalAlbumArt = true;
+        MusicDB = {};
+        for (int n = 0; n < kAlbums; ++n) {
+            tMusic m;
+            m.ID = QString::number(100000 + n);
+            m.Album = QStringLiteral("Album %1").arg((n * 7919) % kAlbums, 5, 10, QChar('0'));
+            m.AlbumArtist = {QStringLiteral("Artist %1").arg(n / 7, 4, 10, QChar('0'))};
+            m.Location = CoverBench::Root() + "Media/T/";
+            tTracks t;
+            t.Artist = m.AlbumArtist;
+            m.Tracks = {t};
+            MusicDB.Albums.append(m);
+            QFile::link(CoverBench::Root() + "Media/T/folder.jpg", AlbumCacheDir + m.ID + "_Folder.jpg");
+        }
+        MusicLoaded = true;
+        TGXMode = Music;
+        Settings.CDRows = 5;
+        RowCount = 5;
+        MusicMenuIndex = 1;
+        MusicMenuPrevIndex = 1;
+        // the view's routines are the real ones; the menu's own repaint is measured apart
+        Fakes().CreateCDCovers = [](bool recreate) { CreateCDCovers(*Form1, recreate); };
+        Fakes().LoadCDCovers = [](int i) { LoadCDCovers(*Form1, i); };
+        Fakes().UpdateMusicMenu = [] {};
+        Row = RowMusicMenu;
+        UpdateMusicMenu(*form);
+    }
+    return form;
+}
+
+// One step along the menu, right then left, with the menu row unfocused so that the view
+// stays (the rebuild is measured below).
+void BM_MenuMove(benchmark::State& state)
+{
+    TForm1* form = Form();
+    Row = RowA;
+    bool right = true;
+    for (auto _ : state) {
+        MusicMenuMoveQueue.append(right ? QStringLiteral("Right") : QStringLiteral("Left"));
+        UpdateMusicMenu(*form);
+        right = !right;
+    }
+    Row = RowMusicMenu;
+}
+BENCHMARK(BM_MenuMove)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A change of view to albums: the carousel made anew, SortMusic over 5,000 albums and the
+// carousel filled around the first.
+void BM_SortMusicAndViewRebuild(benchmark::State& state)
+{
+    TForm1* form = Form();
+    Row = RowMusicMenu;
+    MusicMenuIndex = 1;
+    for (auto _ : state) {
+        CreateCDCovers(*form, true);
+        SortMusic(*form);
+    }
+    state.counters["albums"] = SortedAlbums.Count();
+}
+BENCHMARK(BM_SortMusicAndViewRebuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();

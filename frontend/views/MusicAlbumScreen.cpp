@@ -1,0 +1,399 @@
+// The album and song details panel.
+#include "frontend/views/MusicAlbumScreen.h"
+
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_MusicTypes.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/TGX_CoverWallLogic.h"
+#include "frontend/views/TGX_MusicScreensLogic.h"
+#include "frontend/views/TGX_SkinArt.h"
+#include "platform/Exceptions.h"
+#include "platform/Pump.h"
+#include "shared/TGX_Translations.h"
+#include "shared/TGX_VirtualKeys.h"
+
+namespace {
+
+const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
+const QColor kSky = QColor::fromRgba(0xFF87CEFA);
+
+QString Doubled(QString s) { return s.replace(QStringLiteral("&"), QStringLiteral("&&")); }
+
+tMusicAlbumControls* Panel(TForm1& form)
+{
+    tMusicAlbumControls* P = form.MusicAlbum.get();
+    return P && P->Music_Image_AlbumBG ? P : nullptr;
+}
+
+// The album of the carousel's selection (nullptr when the list has none there).
+const tMusic* SelectedAlbum()
+{
+    if (ItemIndex < 0 || ItemIndex >= SortedAlbums.Objects.size())
+        return nullptr;
+    TitleIndex = SortedAlbums.Objects[ItemIndex];
+    if (TitleIndex < 0 || TitleIndex >= MusicDB.Albums.size())
+        return nullptr;
+    return &MusicDB.Albums[TitleIndex];
+}
+
+void StopScreenSaverTimer(TForm1& form)
+{
+    if (form.Timer_MusicScreenSaverUpdate)
+        form.Timer_MusicScreenSaverUpdate->SetEnabled(false);
+}
+
+void ArmScreenSaverTimer(TForm1& form)
+{
+    if (ui::TTimer* t = form.Timer_MusicScreenSaverUpdate) {
+        t->SetEnabled(false);
+        t->SetInterval(std::max(1, Settings.MusicScreenSaverDelay * 1000));
+        t->SetEnabled(true);
+    }
+}
+
+ui::TLabel* PanelLabel(ui::TImage* panel, const char* name, qreal x, qreal y, qreal size, const QColor& color)
+{
+    auto* l = new ui::TLabel(panel, QString::fromLatin1(name));
+    l->SetFont(QStringLiteral("Segoe UI"), size);
+    l->SetFontColor(color);
+    l->SetWordWrap(false);
+    l->SetAutoSize(true);
+    l->SetPosition(x, y);
+    l->SetHitTest(false);
+    return l;
+}
+
+void MakeTrackRows(TForm1& form, tMusicAlbumControls& P)
+{
+    if (!P.AlbumTrackLabels.isEmpty())
+        return;
+    for (int i = 0; i < kAlbumTrackRows; ++i) {
+        tMusicSongList row;
+        row.Name = new ui::TLabel(P.Music_Image_AlbumBG, QStringLiteral("TrackName_%1").arg(i));
+        row.Time = new ui::TLabel(P.Music_Image_AlbumBG, QString());
+        for (ui::TLabel* l : {row.Name, row.Time}) {
+            l->SetFont(QStringLiteral("Segoe UI"), 34);
+            l->SetFontColor(kSky);
+            l->SetWordWrap(false);
+            l->SetAutoSize(false);
+        }
+        row.Name->SetBounds(216, i * 50 + 566, 812, 46);
+        row.Name->SetTrimming(ui::TTextTrimming::Character);
+        row.Name->SetHitTest(true);
+        ui::TLabel* name = row.Name;
+        row.Name->OnClick = [&form, name](ui::TControl*) { MusicAlbum_TrackNameClick(form, name->Name()); };
+        row.Time->SetBounds(1028, i * 50 + 566, 120, 46);
+        row.Time->SetHorzAlign(ui::TTextAlign::Trailing);
+        row.Time->SetHitTest(false);
+        P.AlbumTrackLabels.append(row);
+    }
+}
+
+void SetTrackRowsShown(tMusicAlbumControls& P, bool Shown)
+{
+    for (const tMusicSongList& r : P.AlbumTrackLabels) {
+        r.Name->SetVisible(Shown);
+        r.Time->SetVisible(Shown);
+    }
+}
+
+void SetAddAction(tMusicAlbumControls& P, bool Offered)
+{
+    P.MusicAlbum_Label_AddToNowPlaying->SetText(Offered ? Translation->fAddToQueue : QString());
+    P.MusicAlbum_Label_AddToNowPlaying->SetHitTest(Offered);
+}
+
+void Report(const char* routine, const std::exception& e) { ReportError(QString::fromLatin1(routine), e); }
+
+} // namespace
+
+tMusicAlbumControls CreateMusicAlbumScreen(TForm1& form)
+{
+    tMusicAlbumControls P;
+    auto* bg = new ui::TImage(form.ScaledLayout, QStringLiteral("Music_Image_AlbumBG"));
+    bg->SetBounds(296, 0, 1328, 1080);
+    bg->SetWrapMode(ui::TImageWrapMode::Stretch);
+    bg->SetHitTest(true);
+    bg->SetVisible(false);
+    P.Music_Image_AlbumBG = bg;
+
+    P.MusicAlbum_Image_CDCover = new ui::TImage(bg, QStringLiteral("MusicAlbum_Image_CDCover"));
+    P.MusicAlbum_Image_CDCover->SetBounds(982, 288, 220, 220);
+    P.MusicAlbum_Image_CDCover->SetWrapMode(ui::TImageWrapMode::Stretch);
+    P.MusicAlbum_Label_MenuAlbum = PanelLabel(bg, "MusicAlbum_Label_MenuAlbum", 216, 32, 80, kWhite);
+    P.MusicAlbum_Label_MenuActions = PanelLabel(bg, "MusicAlbum_Label_MenuActions", 500, 67, 48, kSky);
+    P.MusicAlbum_Label_AlbumName = PanelLabel(bg, "MusicAlbum_Label_AlbumName", 216, 166, 38, kWhite);
+    P.MusicAlbum_Label_Artist = PanelLabel(bg, "MusicAlbum_Label_Artist", 216, 214, 34, kSky);
+    P.MusicAlbum_Label_AlbumDetails = PanelLabel(bg, "MusicAlbum_Label_AlbumDetails", 216, 270, 26, kSky);
+    P.MusicAlbum_Label_AddToNowPlaying = PanelLabel(bg, "MusicAlbum_Label_AddToNowPlaying", 216, 386, 34, kSky);
+    P.MusicAlbum_Label_PlayAlbum = PanelLabel(bg, "MusicAlbum_Label_PlayAlbum", 216, 436, 34, kSky);
+    P.MusicAlbum_Label_AddToNowPlaying->SetHitTest(true);
+    P.MusicAlbum_Label_PlayAlbum->SetHitTest(true);
+    P.MusicAlbum_Label_AddToNowPlaying->OnClick = [&form](ui::TControl*) { MusicAlbum_Label_AddToNowPlayingClick(form); };
+    P.MusicAlbum_Label_PlayAlbum->OnClick = [&form](ui::TControl*) { MusicAlbum_Label_PlayAlbumClick(form); };
+
+    P.Image_AlbumDetails_BackButton = new ui::TImage(bg, QStringLiteral("Image_AlbumDetails_BackButton"));
+    P.Image_AlbumDetails_BackButton->SetBounds(111, 16, 55, 55);
+    P.Image_AlbumDetails_BackButton->SetWrapMode(ui::TImageWrapMode::Fit);
+    P.Image_AlbumDetails_BackButton->SetHitTest(true);
+    P.Image_AlbumDetails_BackButton->OnClick = [&form](ui::TControl* sender) { form.Image_SeriesBackButtonClick(sender); };
+
+    P.MusicAlbum_Image_ChevronUp = new ui::TImage(bg, QStringLiteral("MusicAlbum_Image_ChevronUp"));
+    P.MusicAlbum_Image_ChevronUp->SetBounds(215, 520, 64, 40);
+    P.MusicAlbum_Image_ChevronUp->SetRotationAngle(180);
+    P.MusicAlbum_Image_Chevron = new ui::TImage(bg, QStringLiteral("MusicAlbum_Image_Chevron"));
+    P.MusicAlbum_Image_Chevron->SetBounds(215, 965, 64, 40);
+    for (ui::TImage* c : {P.MusicAlbum_Image_ChevronUp, P.MusicAlbum_Image_Chevron}) {
+        c->SetWrapMode(ui::TImageWrapMode::Stretch);
+        c->SetHitTest(true);
+        c->SetVisible(false);
+    }
+    P.MusicAlbum_Image_Chevron->OnClick = [&form](ui::TControl*) { MusicAlbum_Image_ChevronClick(form); };
+    P.MusicAlbum_Image_ChevronUp->OnClick = [&form](ui::TControl*) { MusicAlbum_Image_ChevronUpClick(form); };
+    return P;
+}
+
+void ShowMusicAlbum(TForm1& form, int iSongIndex)
+{
+    tMusicAlbumControls* PP = Panel(form);
+    if (!PP)
+        return;
+    tMusicAlbumControls& P = *PP;
+    try {
+        const auto tr = Translation.get();
+        P.MusicAlbum_Label_MenuAlbum->SetText(tr->fAlbum);
+        P.MusicAlbum_Label_MenuActions->SetText(tr->fActions);
+        P.MusicAlbum_Label_PlayAlbum->SetText(tr->fPlayAlbumNow);
+        if (MediaPlayerQueue.isEmpty() && iSongIndex == -2)
+            iSongIndex = -1;
+        P.MusicAlbum_Label_MenuAlbum->SetFontColor(kWhite);
+        P.MusicAlbum_Label_MenuActions->SetFontColor(kSky);
+        const tMusic* album = SelectedAlbum();
+        if (!album)
+            return;
+        P.MusicAlbum_Label_AlbumName->SetText(Doubled(album->Album));
+        P.MusicAlbum_Label_Artist->SetText(AlbumPanelArtistText(album->AlbumArtist));
+        P.MusicAlbum_Label_AlbumDetails->SetText(AlbumDetailsText(album->Tracks.size(), tr->fTracks, album->PlayTime,
+            album->Tracks.isEmpty() ? QString() : album->Tracks.first().Year));
+        SongIndex = std::min(iSongIndex, int(album->Tracks.size()) - 1);
+        StopScreenSaverTimer(form);
+        if (Row == RowMusicSongDetails) {
+            Row = RowMusicAlbumDetails;
+            UpdateMusicAlbum(form);
+            SetTrackRowsShown(P, true);
+        } else {
+            Row = RowMusicAlbumDetails;
+            P.Music_Image_AlbumBG->SetOpacity(0);
+            P.Music_Image_AlbumBG->SetVisible(true);
+            MakeTrackRows(form, P);
+            SetTrackRowsShown(P, true);
+            form.CreateCDCover(P.MusicAlbum_Image_CDCover, TitleIndex, true, false, 0);
+            UpdateMusicAlbum(form);
+            P.Music_Image_AlbumBG->BringToFront();
+            MainScreen().UpdateRemote(false, false);
+            for (int i = 0; i < 25; ++i) {
+                P.Music_Image_AlbumBG->SetOpacity(P.Music_Image_AlbumBG->Opacity() + 0.04);
+                Pump();
+                SleepMs(16);
+            }
+        }
+        ArmScreenSaverTimer(form);
+    } catch (const std::exception& e) {
+        Report("ShowMusicAlbum", e);
+    }
+}
+
+void UpdateMusicAlbum(TForm1& form)
+{
+    tMusicAlbumControls* PP = Panel(form);
+    if (!PP)
+        return;
+    tMusicAlbumControls& P = *PP;
+    try {
+        P.MusicAlbum_Label_AddToNowPlaying->SetFontColor(kSky);
+        P.MusicAlbum_Label_PlayAlbum->SetFontColor(kSky);
+        SetAddAction(P, !MediaPlayerQueue.isEmpty());
+        const tMusic* album =
+            TitleIndex >= 0 && TitleIndex < MusicDB.Albums.size() ? &MusicDB.Albums[TitleIndex] : nullptr;
+        const int n = album ? album->Tracks.size() : 0;
+        const int page = AlbumPageStart(SongIndex);
+        P.MusicAlbum_Image_ChevronUp->SetVisible(AlbumChevronUpShown(page));
+        P.MusicAlbum_Image_Chevron->SetVisible(AlbumChevronDownShown(page, n));
+        for (int i = 0; i < P.AlbumTrackLabels.size(); ++i) {
+            const tMusicSongList& r = P.AlbumTrackLabels[i];
+            const int v = page + i;
+            r.Name->SetFontColor(kSky);
+            r.Time->SetFontColor(kSky);
+            if (album && v < n) {
+                r.Name->SetName(QStringLiteral("TrackName_%1").arg(v));
+                r.Name->SetHitTest(true);
+                r.Name->SetText(Doubled(album->Tracks[v].Title));
+                r.Time->SetText(PlayTimeText(album->Tracks[v].PlayTime));
+            } else {
+                r.Name->SetHitTest(false);
+                r.Name->SetText(QString());
+                r.Time->SetText(QString());
+            }
+        }
+        if (SongIndex == -2) {
+            P.MusicAlbum_Label_AddToNowPlaying->SetFontColor(kWhite);
+        } else if (SongIndex == -1) {
+            P.MusicAlbum_Label_PlayAlbum->SetFontColor(kWhite);
+        } else if (SongIndex >= 0 && SongIndex < n && !P.AlbumTrackLabels.isEmpty()) {
+            const tMusicSongList& r = P.AlbumTrackLabels[SongIndex % kAlbumTrackRows];
+            r.Name->SetFontColor(kWhite);
+            r.Time->SetFontColor(kWhite);
+        }
+        Pump();
+    } catch (const std::exception& e) {
+        Report("UpdateMusicAlbum", e);
+    }
+}
+
+void HideMusicAlbum(TForm1& form)
+{
+    tMusicAlbumControls* PP = Panel(form);
+    if (!PP)
+        return;
+    tMusicAlbumControls& P = *PP;
+    try {
+        for (int i = 0; i < 26; ++i) {
+            P.Music_Image_AlbumBG->SetOpacity(P.Music_Image_AlbumBG->Opacity() - 0.04);
+            Pump();
+            SleepMs(8);
+        }
+        if (MusicMenuIndex == 2 || MusicMenuIndex == 8)
+            Row = GetRow(GetSelectedCDCover());
+        else
+            Row = GetRow(ItemIndex);
+        ArmScreenSaverTimer(form);
+        P.Music_Image_AlbumBG->SetVisible(false);
+    } catch (const std::exception& e) {
+        Report("HideMusicAlbum", e);
+    }
+}
+
+void ShowSongDetails(TForm1& form)
+{
+    tMusicAlbumControls* PP = Panel(form);
+    if (!PP)
+        return;
+    tMusicAlbumControls& P = *PP;
+    try {
+        const auto tr = Translation.get();
+        Row = RowMusicSongDetails;
+        P.MusicAlbum_Label_MenuAlbum->SetText(tr->fSongDetails);
+        P.MusicAlbum_Label_MenuActions->SetText(QString());
+        const bool queued = !MediaPlayerQueue.isEmpty();
+        SetAddAction(P, queued);
+        P.MusicAlbum_Label_AddToNowPlaying->SetFontColor(queued ? kWhite : kSky);
+        P.MusicAlbum_Label_PlayAlbum->SetFontColor(queued ? kSky : kWhite);
+        P.MusicAlbum_Label_PlayAlbum->SetText(tr->fPlaySongNow);
+        P.MusicAlbum_Label_MenuAlbum->SetFontColor(kWhite);
+        P.MusicAlbum_Label_MenuActions->SetFontColor(kSky);
+        StopScreenSaverTimer(form);
+        const tMusic* album = SelectedAlbum();
+        if (album && SongIndex >= 0 && SongIndex < album->Tracks.size()) {
+            const tTracks& t = album->Tracks[SongIndex];
+            P.MusicAlbum_Label_AlbumName->SetText(Doubled(t.Title));
+            P.MusicAlbum_Label_Artist->SetText(Doubled(t.Artist.join(QStringLiteral(" & "))));
+            P.MusicAlbum_Label_AlbumDetails->SetText(PlayTimeText(t.PlayTime) + QStringLiteral("  ") + t.Year);
+        }
+        SetTrackRowsShown(P, false);
+        P.MusicAlbum_Image_ChevronUp->SetVisible(false);
+        P.MusicAlbum_Image_Chevron->SetVisible(false);
+        ArmScreenSaverTimer(form);
+    } catch (const std::exception& e) {
+        Report("ShowSongDetails", e);
+    }
+}
+
+bool SongDetailsAddChosen(TForm1& form)
+{
+    tMusicAlbumControls* P = Panel(form);
+    return P && P->MusicAlbum_Label_AddToNowPlaying->FontColor() == kWhite;
+}
+
+bool SongDetailsPlayChosen(TForm1& form)
+{
+    tMusicAlbumControls* P = Panel(form);
+    return P && P->MusicAlbum_Label_PlayAlbum->FontColor() == kWhite;
+}
+
+void ChooseSongDetailsAction(TForm1& form, bool Add)
+{
+    if (tMusicAlbumControls* P = Panel(form)) {
+        P->MusicAlbum_Label_AddToNowPlaying->SetFontColor(Add ? kWhite : kSky);
+        P->MusicAlbum_Label_PlayAlbum->SetFontColor(Add ? kSky : kWhite);
+    }
+}
+
+void MusicAlbum_Label_AddToNowPlayingClick(TForm1& form)
+{
+    try {
+        if (Row == RowMusicAlbumDetails) {
+            SongIndex = -2;
+            UpdateMusicAlbum(form);
+        } else if (Row == RowMusicSongDetails) {
+            ChooseSongDetailsAction(form, true);
+            Pump();
+        }
+        form.PostKey(vk::VK_RETURN);
+    } catch (const std::exception& e) {
+        Report("MusicAlbum_Label_AddToNowPlayingClick", e);
+    }
+}
+
+void MusicAlbum_Label_PlayAlbumClick(TForm1& form)
+{
+    try {
+        if (Row == RowMusicAlbumDetails) {
+            SongIndex = -1;
+            UpdateMusicAlbum(form);
+        } else if (Row == RowMusicSongDetails) {
+            ChooseSongDetailsAction(form, false);
+            Pump();
+        }
+        form.PostKey(vk::VK_RETURN);
+    } catch (const std::exception& e) {
+        Report("MusicAlbum_Label_PlayAlbumClick", e);
+    }
+}
+
+void MusicAlbum_TrackNameClick(TForm1& form, const QString& LabelName)
+{
+    try {
+        if (Row == RowMusicAlbumDetails) {
+            const int n = TitleIndex >= 0 && TitleIndex < MusicDB.Albums.size() ? MusicDB.Albums[TitleIndex].Tracks.size() : 0;
+            const int t = TrackLabelNumber(LabelName);
+            if (t < 0 || t >= n)
+                return; // a row past the last track
+            SongIndex = t;
+            UpdateMusicAlbum(form);
+        }
+        form.PostKey(vk::VK_RETURN);
+    } catch (const std::exception& e) {
+        Report("MusicAlbum_TrackNameClick", e);
+    }
+}
+
+void MusicAlbum_Image_ChevronClick(TForm1& form)
+{
+    if (Row != RowMusicAlbumDetails || TitleIndex < 0 || TitleIndex >= MusicDB.Albums.size())
+        return;
+    SongIndex = AlbumChevronDownIndex(SongIndex, MusicDB.Albums[TitleIndex].Tracks.size());
+    UpdateMusicAlbum(form);
+}
+
+void MusicAlbum_Image_ChevronUpClick(TForm1& form)
+{
+    if (Row != RowMusicAlbumDetails || TitleIndex < 0 || TitleIndex >= MusicDB.Albums.size())
+        return;
+    SongIndex = AlbumChevronUpIndex(SongIndex, MusicDB.Albums[TitleIndex].Tracks.size());
+    UpdateMusicAlbum(form);
+}

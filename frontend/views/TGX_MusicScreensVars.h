@@ -1,0 +1,49 @@
+#pragma once
+// State of the music screens that the key dispatch and the screens share: the category the
+// category row showed last, the option line of the now-playing and song-list screens, the
+// photo slideshow that plays and the slideshow chooser.
+#include "platform/GlobalsReset.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+namespace ui {
+class TControl;
+} // namespace ui
+
+// The photo slideshow: chosen entry, load and run state, the pictures and the one shown.
+struct tSlideshow
+{
+    int Folder = 0; // index of the chosen slideshow
+    bool Loading = false;
+    bool Running = false;
+    bool Random = false; // the chosen slideshow shows its pictures in random order
+    QStringList ImgFileNames;
+    int Index = 0; // picture shown
+    int Delay = 0;
+    bool Paused = false;
+    bool IndexChanged = false;
+    QList<int> ViewOrder; // random order of picture indices
+};
+
+// The slideshow chooser: its background rectangle holds every other part of it.
+struct tSelectSlideshow
+{
+    QPointer<ui::TControl> RectBG;
+};
+
+// Reset by ResetMusicScreensVarsGlobals.
+inline int MusicCatPrevIndex = 0; // the category the category row showed last
+inline int OptionIndex = 1;       // option line 1..5 of the now-playing and song-list screens
+inline tSlideshow Slideshow;
+inline tSelectSlideshow SelectSlideshow;
+
+inline void ResetMusicScreensVarsGlobals()
+{
+    MusicCatPrevIndex = 0;
+    OptionIndex = 1;
+    Slideshow = {};
+    SelectSlideshow = {};
+}
+inline const tGlobalsResetRegistrar MusicScreensVarsGlobalsRegistrar{ResetMusicScreensVarsGlobals};

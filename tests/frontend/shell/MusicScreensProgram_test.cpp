@@ -1,0 +1,188 @@
+// The real TGX program in music mode over 40 albums by 6 artists (covers in the album-art
+// cache, one genre per album, two spoken-word albums, a first album of nine playable tracks),
+// driven by keys and clicks on its window: the menu's wrap, two quick moves, the genre list
+// paged to its third column, the category switch, the album panel's pages and the queue.
+#include <gtest/gtest.h>
+
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ProgramWindow.h"
+
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicTypes.h"
+#include "platform/Pump.h"
+#include "platform/WindowRegistry.h"
+#include "shared/TGX_VirtualKeys.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+QByteArray CoverJpeg(int n)
+{
+    QImage img(300, 300, QImage::Format_RGB32);
+    img.fill(QColor::fromHsv((n * 47) % 360, 190, 110 + (n * 29) % 140));
+    QPainter p(&img);
+    p.setPen(Qt::white);
+    QFont f("Arial");
+    f.setPixelSize(120);
+    p.setFont(f);
+    p.drawText(img.rect(), Qt::AlignCenter, QString::number(n));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+struct MusicScreensProgram : TgxProgramRun
+{
+    MusicScreensProgram()
+    {
+        env.insert("TGX_AUDIO_OUTPUT", "null");
+        const struct
+        {
+            const char* Artist;
+            int Albums;
+        } groups[] = {{"Alder", 6}, {"Birch", 1}, {"Cedar", 5}, {"Dogwood", 9}, {"Elm", 2}, {"Fir", 17}};
+        tAlbums db;
+        int n = 0;
+        for (const auto& g : groups)
+            for (int i = 0; i < g.Albums; ++i, ++n) {
+                tMusic m;
+                m.ID = QString::number(5000 + n);
+                m.Album = QStringLiteral("Album %1").arg(n, 2, 10, QChar('0'));
+                m.AlbumArtist = {QString::fromLatin1(g.Artist)};
+                m.Location = dir.file(QStringLiteral("Music/%1/").arg(m.ID));
+                QDir().mkpath(m.Location);
+                const QString genre = n >= 38 ? QStringLiteral("Talk") : QStringLiteral("Genre %1").arg(n, 2, 10, QChar('0'));
+                m.AlbumGenres = m.AlbumMappedGenres = {genre};
+                m.SpokenWord = n >= 38;
+                const int tracks = n == 0 ? 9 : 1;
+                for (int t = 0; t < tracks; ++t) {
+                    tTracks tr;
+                    tr.Title = QStringLiteral("Track %1").arg(t + 1);
+                    tr.Artist = m.AlbumArtist;
+                    tr.Genres = tr.MappedGenres = m.AlbumGenres;
+                    tr.PlayTime = 1;
+                    tr.Year = "2001";
+                    tr.Location = m.Location + QStringLiteral("%1 Track.wav").arg(t + 1, 2, 10, QChar('0'));
+                    if (n == 0)
+                        AudioFixtures::WriteAudio(tr.Location, AudioFixtures::Format::Wav, 1000);
+                    m.Tracks.append(tr);
+                    ++db.TrackCount;
+                }
+                m.PlayTime = tracks;
+                db.Albums.append(m);
+                dir.write(QStringLiteral("AlbumCache/%1_Folder.jpg").arg(m.ID), CoverJpeg(n));
+                dir.write(QStringLiteral("Music/%1/Folder.jpg").arg(m.ID), CoverJpeg(n));
+            }
+        dir.write("TGX_MusicDB.bin", TGX_MusicDB::EncodeMusicDB(db));
+        WriteConfig("[Music Library Scanning]\r\nLocalAlbumArt=True\r\n\r\n[Display Settings]\r\nCDRows=3\r\n\r\n");
+    }
+};
+
+bool Near(double a, double b) { return std::abs(a - b) < 1.5; }
+
+} // namespace
+
+TEST(TGXProgramMusicScreens, MenuListsCategoryAndAlbumPanel)
+{
+    MusicScreensProgram fx;
+    ASSERT_TRUE(fx.Start({"-Music"}));
+    const HWND window = fx.Window();
+    ASSERT_NE(window, 0u);
+    auto controls = [&] { return DescribeControls(window); };
+    ASSERT_TRUE(WaitUntil([&] { return controls().value("MusicMenu_Label_1_Albums").Shown; }, 50, 20000))
+        << fx.AllLogs().toStdString();
+    KeepScreenshot(SettledScreen(window), "music-menu");
+    EXPECT_TRUE(Near(controls().value("MusicMenu_Label_1_Albums").X, 320));
+
+    // Left from albums: album artists slides in from the left; Right wraps back to albums.
+    KeepScreenshot(PressKey(fx, window, vk::VK_LEFT), "music-menu-album-artists");
+    EXPECT_TRUE(Near(controls().value("MusicMenu_Label_8_AlbumArtists").X, 320));
+    KeepScreenshot(PressKey(fx, window, vk::VK_RIGHT), "music-menu-wrapped-to-albums");
+    auto c = controls();
+    EXPECT_TRUE(Near(c.value("MusicMenu_Label_1_Albums").X, 320));
+    EXPECT_GT(c.value("MusicMenu_Label_8_AlbumArtists").X, c.value("MusicMenu_Label_7_Years").X)
+        << "labels 7 and 8 went to the right end";
+    EXPECT_TRUE(Near(c.value("MusicMenu_Label_2_Artists").X,
+        320 + c.value("MusicMenu_Label_1_Albums").W + 90));
+
+    // Two quick Rights play back to back: the genre list.
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RIGHT));
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RIGHT));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto d = controls();
+            return Near(d.value("MusicMenu_Label_3_Genres").X, 320) && d.value("MusicGenre_0").Shown;
+        },
+        50, 20000))
+        << controls().value("MusicMenu_Label_3_Genres").X << " " << controls().value("MusicGenre_0").Shown << " "
+        << controls().contains("MusicGenre_0") << " " << controls().value("MusicMenu_Label_2_Artists").X;
+    KeepScreenshot(SettledScreen(window), "music-genres");
+    c = controls();
+    EXPECT_EQ(c.value("MusicGenre_0").Text, "Genre 00");
+    EXPECT_TRUE(c.contains("MusicGenre_37"));
+    EXPECT_FALSE(c.contains("MusicGenre_38")) << "spoken word has its own list";
+
+    // Into the list and two columns on: the third column in view.
+    PressKey(fx, window, vk::VK_DOWN);
+    PressKey(fx, window, vk::VK_RIGHT);
+    KeepScreenshot(PressKey(fx, window, vk::VK_RIGHT), "music-genres-third-column");
+    c = controls();
+    EXPECT_TRUE(Near(c.value("MusicGenreLabels_Box").X, -850));
+    EXPECT_TRUE(Near(c.value("MusicGenreLabels_Box").Opacity, 1));
+
+    // Up from the first of a column to the menu, Up to the category row, Right: spoken word.
+    PressKey(fx, window, vk::VK_UP);
+    PressKey(fx, window, vk::VK_UP);
+    KeepScreenshot(PressKey(fx, window, vk::VK_RIGHT), "music-category-spoken-word");
+    c = controls();
+    EXPECT_TRUE(c.value("IconBar_Label_SpokenLibrary").Shown);
+    EXPECT_EQ(c.value("MusicGenre_0").Text, "Talk");
+    EXPECT_FALSE(c.contains("MusicGenre_1"));
+    PressKey(fx, window, vk::VK_LEFT);
+    EXPECT_TRUE(controls().contains("MusicGenre_37")) << "the music genres again";
+
+    // Down to the menu, two Lefts to albums, Down into the carousel, Enter on the first album.
+    PressKey(fx, window, vk::VK_DOWN);
+    PressKey(fx, window, vk::VK_LEFT);
+    PressKey(fx, window, vk::VK_LEFT);
+    KeepScreenshot(PressKey(fx, window, vk::VK_DOWN), "music-albums");
+    KeepScreenshot(PressKey(fx, window, vk::VK_RETURN), "music-album-panel");
+    c = controls();
+    ASSERT_TRUE(c.value("Music_Image_AlbumBG").Shown) << fx.AllLogs().toStdString();
+    EXPECT_EQ(c.value("MusicAlbum_Label_AlbumName").Text, "Album 00");
+    EXPECT_TRUE(c.value("MusicAlbum_Image_Chevron").Shown);
+    EXPECT_FALSE(c.value("MusicAlbum_Image_ChevronUp").Shown);
+    EXPECT_EQ(c.value("TrackName_7").Text, "Track 8");
+
+    // The down chevron: track 9 alone on the second page; the up chevron back to track 8.
+    ASSERT_TRUE(ClickProgWindowControl(window, "MusicAlbum_Image_Chevron"));
+    ASSERT_TRUE(WaitUntil([&] { return controls().value("TrackName_8").Text == "Track 9"; }, 20, 10000));
+    KeepScreenshot(SettledScreen(window), "music-album-page-two");
+    c = controls();
+    EXPECT_TRUE(c.value("MusicAlbum_Image_ChevronUp").Shown);
+    EXPECT_FALSE(c.value("MusicAlbum_Image_Chevron").Shown);
+    ASSERT_TRUE(ClickProgWindowControl(window, "MusicAlbum_Image_ChevronUp"));
+    ASSERT_TRUE(WaitUntil([&] { return controls().value("TrackName_7").Text == "Track 8"; }, 20, 10000));
+
+    // Up to "play album now" (nothing queued yet), Enter plays; then "add to now playing" is
+    // offered, and Enter twice queues the album once.
+    for (int i = 0; i < 8; ++i)
+        PressKey(fx, window, vk::VK_UP);
+    PressKey(fx, window, vk::VK_RETURN);
+    PressKey(fx, window, vk::VK_UP);
+    EXPECT_EQ(controls().value("MusicAlbum_Label_AddToNowPlaying").Text, "add to now playing");
+    PressKey(fx, window, vk::VK_RETURN);
+    KeepScreenshot(PressKey(fx, window, vk::VK_RETURN), "music-album-queued");
+    EXPECT_EQ(controls().value("MusicAlbum_Label_AddToNowPlaying").Text, "in now playing");
+
+    EXPECT_TRUE(fx.Stop(window));
+}
