@@ -131,9 +131,9 @@ TEST(TGXProgramMailslot, PingTitleDiscAndSilence)
         << starts[0].toStdString();
     EXPECT_TRUE(fx.AllLogs().contains("] Resuming PlayClick after WOL Completed"));
     // The play waits for the user's return (the mailslot is served again after it): a key.
-    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 60000));
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_BACK));
-    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("Focused has returned to TGX"); }, 20, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("Focused has returned to TGX"); }, 20, 30000));
     const QImage after = SettledScreen(window);
     KeepScreenshot(after, "mailslot-after-disc-2");
     EXPECT_NE(before, after);

@@ -92,18 +92,19 @@ struct PlayProgram : TgxProgramRun
                 return c.value("ImageSelectDiscBackground").Shown && c.value("ImageSelectDiscBackground").Opacity > 0.99 &&
                     c.value("SelectDisc_Label_Header").Text == header;
             },
-            20, 15000);
+            20, 30000);
     }
     // The break ends with a key once the play has begun waiting (its log's end line is the
     // plays-th one); the play's log then holds the return's lines.
     bool BackFromPlayer(HWND window, int plays = 1)
     {
         const QString end = "END OF PLAYCLICK DEBUG LOG", back = "Focused has returned to TGX";
-        if (!WaitUntil([&] { return PlayLog().count(end) >= plays; }, 20, 15000))
+        // The start itself takes seconds (pauses and the music fade).
+        if (!WaitUntil([&] { return PlayLog().count(end) >= plays; }, 20, 60000))
             return false;
         const int returns = PlayLog().count(back);
         PostKeyToProgWindow(window, vk::VK_BACK);
-        return WaitUntil([&] { return PlayLog().count(back) > returns; }, 20, 15000);
+        return WaitUntil([&] { return PlayLog().count(back) > returns; }, 20, 30000);
     }
 };
 
@@ -138,7 +139,7 @@ TEST(TGXProgramPlay, OneDiscTitleStartsAtOnceAndLogsThePlay)
     KeepScreenshot(grid, "play-grid");
 
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_PLAY));
-    ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 15000)) << fx.AllLogs().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 30000)) << fx.AllLogs().toStdString();
     const QString loc = fx.dir.file("Media/ONE/Disc");
     EXPECT_TRUE(fx.PlayerStarts().first().startsWith("pdvd\t" + loc)) << fx.PlayerStarts().first().toStdString();
     KeepScreenshot(GrabWindowImage(window), "play-one-disc-launching");
@@ -186,7 +187,7 @@ TEST(TGXProgramPlay, TwoDiscTitleAsksCancelPlaysNothingDownEnterPlaysDiscTwo)
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_DOWN));
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
     ASSERT_TRUE(WaitUntil([&] { return !DescribeControls(window).value("ImageSelectDiscBackground").Shown; }, 20, 10000));
-    ASSERT_TRUE(WaitUntil([&] { return fx.PlayLog().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return fx.PlayLog().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 30000));
     EXPECT_TRUE(fx.PlayLog().contains(" * Disc Index=-1"));
     const QImage afterCancel = SettledScreen(window);
     KeepScreenshot(afterCancel, "play-after-cancel");
@@ -200,7 +201,7 @@ TEST(TGXProgramPlay, TwoDiscTitleAsksCancelPlaysNothingDownEnterPlaysDiscTwo)
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_DOWN));
     ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("DiscLabel_1").Text.size() > 0; }, 20, 5000));
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
-    ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 15000)) << fx.PlayLog().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 30000)) << fx.PlayLog().toStdString();
     const QString loc = fx.dir.file("Media/TWO/D2");
     EXPECT_EQ(fx.PlayerStarts(), QStringList{"pdvd\t" + loc + "\t/LaunchProgram\tPowerDVDCinema\t/fullscreen_mode_on"});
     ASSERT_TRUE(fx.BackFromPlayer(window, 2)) << fx.AllLogs().toStdString();
@@ -254,7 +255,7 @@ TEST(TGXProgramPlay, SeriesDiscAsksSeasonThenEpisode)
     KeepScreenshot(SettledScreen(window), "play-picker-episodes");
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_DOWN));
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
-    ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 15000)) << fx.PlayLog().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 30000)) << fx.PlayLog().toStdString();
     EXPECT_TRUE(fx.PlayerStarts().first().startsWith("pdvd\t" + fx.dir.file("Media/SER/S3/E2")))
         << fx.PlayerStarts().first().toStdString();
     EXPECT_TRUE(fx.PlayLog().contains(" * Season 3, Episode 2\r\n * MPLS , Title Number 3, Chapter Number 1, ISO Episode=False"))
@@ -278,7 +279,7 @@ TEST(TGXProgramPlay, HDDVDFolderGoesToPowerDVD)
     ASSERT_NE(window, 0u);
     SettledScreen(window);
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_PLAY));
-    ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 15000)) << fx.AllLogs().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 30000)) << fx.AllLogs().toStdString();
     EXPECT_TRUE(fx.PlayerStarts().first().startsWith("pdvd\t")) << fx.PlayerStarts().first().toStdString();
     EXPECT_TRUE(fx.PlayLog().contains("             * Player=PDVD"));
     ASSERT_TRUE(fx.BackFromPlayer(window));

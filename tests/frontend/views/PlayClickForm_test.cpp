@@ -430,6 +430,27 @@ TEST_F(PlayClickForm, RefreshRateFollowsTheFilmAndScenesFireAroundThePlay)
     EXPECT_TRUE(LogText().contains("]          Restoring Refresh Rate to Default 60fps"));
 }
 
+TEST_F(PlayClickForm, JRiverFromVersion31GetsASecondStart)
+{
+    Settings.Player4DVDs = JRiver;
+    const QString loc = DiscFolder("T1");
+    const int t = AddTitle("T1", {Disc("Disc 1", loc)});
+    const struct
+    {
+        int version;
+        int starts;
+    } cases[] = {{30, 1}, {31, 2}};
+    for (const auto& c : cases) {
+        started.clear();
+        Settings.JRMCver = c.version;
+        form->PlayClick(QString(), t, -1, -1, false);
+        ASSERT_EQ(started.size(), c.starts) << c.version;
+        EXPECT_TRUE(started.first().startsWith("jriver|") && started.first().contains(loc)) << started.first().toStdString();
+        if (c.starts == 2)
+            EXPECT_EQ(started.last(), "jriver|/MCC|10078,1");
+    }
+}
+
 TEST_F(PlayClickForm, SceneThatIsNoNumberIsNotFired)
 {
     Settings.EventHandlers.MiCasaVerde.MoviePlaybackStart = "five";
