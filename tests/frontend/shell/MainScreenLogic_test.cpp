@@ -5,6 +5,7 @@
 
 #include "frontend/data/TGX_Settings.h"
 #include "shared/TGX_Types_Shared.h"
+#include "tests/support/TestAssertions.h"
 
 #include <QPainter>
 #include <cmath>
@@ -404,24 +405,14 @@ TEST(LaunchLinks, PlayerEntries)
     EXPECT_TRUE(w10.Program.isEmpty());
 }
 
-namespace {
-
-QImage Solid(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
-
-} // namespace
 
 TEST(CompColor, GeneratedPictures)
 {
     // 377 counts as dark, 378 as light.
-    const QRgb c377 = CalcCompColor(Solid(192, 108, qRgb(125, 126, 126)), 0, 0, 1920, 1080);
+    const QRgb c377 = CalcCompColor(SolidImage(192, 108, qRgb(125, 126, 126)), 0, 0, 1920, 1080);
     EXPECT_EQ(c377, qRgba(125, 126, 126, 255));
     EXPECT_FALSE(IsLightColor(c377));
-    const QRgb c378 = CalcCompColor(Solid(192, 108, qRgb(126, 126, 126)), 0, 0, 1920, 1080);
+    const QRgb c378 = CalcCompColor(SolidImage(192, 108, qRgb(126, 126, 126)), 0, 0, 1920, 1080);
     EXPECT_TRUE(IsLightColor(c378));
 
     // A 1080-high picture samples the design rows themselves.
@@ -434,7 +425,7 @@ TEST(CompColor, GeneratedPictures)
     EXPECT_EQ(CalcCompColor(stripes, 0, 100, 1, 1), qRgba(0, 0, 200, 255));
 
     // Past the edges: only pixels inside add, the sums are divided by W x H.
-    const QImage grey = Solid(1920, 1080, qRgb(200, 200, 200));
+    const QImage grey = SolidImage(1920, 1080, qRgb(200, 200, 200));
     EXPECT_EQ(CalcCompColor(grey, -960, 0, 1920, 1080), qRgba(100, 100, 100, 255)); // left half outside
     EXPECT_EQ(CalcCompColor(grey, 960, 0, 1920, 1080), qRgba(100, 100, 100, 255));  // right half outside
     EXPECT_EQ(CalcCompColor(grey, 0, -540, 1920, 1080), qRgba(100, 100, 100, 255)); // top half outside
@@ -442,17 +433,17 @@ TEST(CompColor, GeneratedPictures)
     EXPECT_EQ(CalcCompColor(grey, -100, -100, 50, 50), qRgba(0, 0, 0, 255));        // wholly outside
 
     // Other sizes scale the design rectangle; a 1 x 1 picture is its own average.
-    EXPECT_EQ(CalcCompColor(Solid(1, 1, qRgb(9, 8, 7)), 0, 0, 1920, 1080), qRgba(9, 8, 7, 255));
-    EXPECT_EQ(CalcCompColor(Solid(1, 1, qRgb(9, 8, 7)), 100, 100, 10, 10), qRgba(9, 8, 7, 255));
-    EXPECT_EQ(CalcCompColor(Solid(400, 1000, qRgb(50, 60, 70)), 100, 100, 300, 300), qRgba(50, 60, 70, 255));
+    EXPECT_EQ(CalcCompColor(SolidImage(1, 1, qRgb(9, 8, 7)), 0, 0, 1920, 1080), qRgba(9, 8, 7, 255));
+    EXPECT_EQ(CalcCompColor(SolidImage(1, 1, qRgb(9, 8, 7)), 100, 100, 10, 10), qRgba(9, 8, 7, 255));
+    EXPECT_EQ(CalcCompColor(SolidImage(400, 1000, qRgb(50, 60, 70)), 100, 100, 300, 300), qRgba(50, 60, 70, 255));
     EXPECT_EQ(CalcCompColor(QImage(), 0, 0, 10, 10), qRgba(0, 0, 0, 255));
     // A picture changed in place is read again.
-    QImage changing = Solid(32, 18, qRgb(10, 10, 10));
+    QImage changing = SolidImage(32, 18, qRgb(10, 10, 10));
     EXPECT_EQ(CalcCompColor(changing, 0, 0, 1920, 1080), qRgba(10, 10, 10, 255));
     changing.fill(qRgb(240, 240, 240));
     EXPECT_EQ(CalcCompColor(changing, 0, 0, 1920, 1080), qRgba(240, 240, 240, 255));
     // Other pixel formats read the same colours.
-    EXPECT_EQ(CalcCompColor(Solid(64, 36, qRgb(10, 20, 30)).convertToFormat(QImage::Format_RGB888), 0, 0, 1920, 1080),
+    EXPECT_EQ(CalcCompColor(SolidImage(64, 36, qRgb(10, 20, 30)).convertToFormat(QImage::Format_RGB888), 0, 0, 1920, 1080),
         qRgba(10, 20, 30, 255));
 }
 

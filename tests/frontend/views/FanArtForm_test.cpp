@@ -15,6 +15,7 @@
 #include "platform/ui/UiRectangle.h"
 #include "shared/TGX_Translations.h"
 #include "tests/frontend/views/SkinFixture.h"
+#include "tests/support/TestAssertions.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
@@ -24,13 +25,6 @@
 #include <memory>
 
 namespace {
-
-QImage Solid(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
 
 class FanArtForm : public ::testing::Test
 {
@@ -89,9 +83,9 @@ protected:
         t.ImgFolder = "folder.jpg";
         t.ImgCoverFront = "front.jpg";
         t.ImgFanArt = "fanart.jpg";
-        Solid(60, 90, colour).save(t.Directory + "/folder.jpg", "JPG", 95);
-        Solid(300, 420, colour).save(t.Directory + "/front.jpg", "JPG", 95);
-        Solid(320, 180, qRgb(qRed(colour) / 2, 60, 90)).save(t.Directory + "/fanart.jpg", "JPG", 90);
+        SolidImage(60, 90, colour).save(t.Directory + "/folder.jpg", "JPG", 95);
+        SolidImage(300, 420, colour).save(t.Directory + "/front.jpg", "JPG", 95);
+        SolidImage(320, 180, qRgb(qRed(colour) / 2, 60, 90)).save(t.Directory + "/fanart.jpg", "JPG", 90);
         MovieDB.Title.append(t);
         return MovieDB.Title.size() - 1;
     }
@@ -99,7 +93,7 @@ protected:
     void Photo(const QString& file, int w, int h)
     {
         QDir().mkpath(program.path() + "Photos");
-        Solid(w, h, qRgb(200, 160, 120)).save(program.path() + "Photos/" + file, "JPG", 90);
+        SolidImage(w, h, qRgb(200, 160, 120)).save(program.path() + "Photos/" + file, "JPG", 90);
     }
 
     QImage Shot(const QString& name)
