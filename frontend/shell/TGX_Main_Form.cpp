@@ -119,6 +119,9 @@ void TForm1::CreateControls()
     CheckListOverlay = CreateCheckListOverlay(*this);
     AdvFilterOverlay = CreateAdvFilterOverlay(*this);
     SearchOverlay = CreateSearchOverlay(*this);
+    ExitPanel = CreateExitPanel(*this);
+    Notices = CreateStartupNotices(*this);
+    UserPicker = CreateUserPicker(*this);
 
     // Both are off until their owners start them: the media player with playback, the update
     // check at the end of the first show.

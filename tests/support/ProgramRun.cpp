@@ -41,6 +41,9 @@ TgxProgramRun::TgxProgramRun()
     env.insert("TGX_PROGRAM_DIR", dir.path());
     env.insert("TGX_REGISTRY_ROOT", qEnvironmentVariable("TGX_REGISTRY_ROOT"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The program under test finds no system bus: no choice of its exit panel can put this
+    // machine to sleep or shut it down.
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + runtime.path() + "/no-system-bus");
     CopyTree(BuildTreeFile("programfiles"), dir.path());
     WriteConfig();
 }
