@@ -19,6 +19,7 @@
 #include "shared/TGX_Translations.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +52,14 @@ void Fade(TForm1& form, bool in)
         panel->SetVisible(false);
         backdrop->SetVisible(false);
     }
+}
+
+// The header at the top, the message below it with margins of 50 to the sides and 125 above
+// the panel's bottom.
+void LayoutNoticeTexts(tStartupNoticesControls& c, int panelHeight)
+{
+    const int top = 20 + 60 + 25;
+    c.PrivPol_Label_Message->SetBounds(50, top, kPanelW - 100, std::max(0, panelHeight - top - 125));
 }
 
 ui::TButton* NoticeButton(TForm1& form, const QString& name, int x)
@@ -109,9 +118,7 @@ tStartupNoticesControls CreateStartupNotices(TForm1& form)
     c.Rectangle_PrivPol->SetHitTest(false);
     c.Rectangle_PrivPol->SetVisible(false);
     c.PrivPol_Label_Header = new ui::TLabel(c.Rectangle_PrivPol, QStringLiteral("PrivPol_Label_Header"));
-    c.PrivPol_Label_Header->SetHeight(60);
-    c.PrivPol_Label_Header->SetAlign(ui::TAlignLayout::Top);
-    c.PrivPol_Label_Header->SetMargins({0, 20, 0, 0});
+    c.PrivPol_Label_Header->SetBounds(0, 20, kPanelW, 60);
     c.PrivPol_Label_Header->SetFont(QStringLiteral("Segoe UI"), 36);
     c.PrivPol_Label_Header->SetFontColor(Qt::white);
     c.PrivPol_Label_Header->SetHorzAlign(ui::TTextAlign::Center);
@@ -119,8 +126,7 @@ tStartupNoticesControls CreateStartupNotices(TForm1& form)
     c.PrivPol_Label_Message->SetFont(QStringLiteral("Segoe UI"), 18);
     c.PrivPol_Label_Message->SetFontColor(Qt::white);
     c.PrivPol_Label_Message->SetWordWrap(true);
-    c.PrivPol_Label_Message->SetAlign(ui::TAlignLayout::Client);
-    c.PrivPol_Label_Message->SetMargins({50, 25, 50, 125});
+    LayoutNoticeTexts(c, kPanelH);
     c.PrivPol_Button_ViewNow = NoticeButton(form, QStringLiteral("PrivPol_Button_ViewNow"), 162);
     c.PrivPol_Button_Dismiss = NoticeButton(form, QStringLiteral("PrivPol_Button_Dismiss"), 538);
     c.PrivPol_Button_ViewNow->OnClick = [f](ui::TControl*) { f->PrivPol_Button_ViewNowClick(f); };
@@ -144,6 +150,7 @@ void TForm1::ShowPrivacyPolicy()
         const auto tr = Translation.get();
         PrevRow = Row;
         c.Rectangle_PrivPol->SetBounds(kPanelX, kPanelY, kPanelW, kPanelH);
+        LayoutNoticeTexts(c, kPanelH);
         c.PrivPol_Label_Header->SetText(tr->fUpdatedTGXPrivPol);
         c.PrivPol_Label_Message->SetText(tr->fPrivPolMessage);
         c.PrivPol_Button_ViewNow->SetText(tr->fViewNow);
@@ -172,6 +179,7 @@ void TForm1::ShowQHBIntro()
         c.PrivPol_Button_Dismiss->SetText(QStringLiteral("OK"));
         const tNoticeGeometry g = QHBIntroGeometry(Settings.Language);
         c.Rectangle_PrivPol->SetBounds(kPanelX, g.Top, kPanelW, g.Height);
+        LayoutNoticeTexts(c, g.Height);
         for (ui::TButton* b : {c.PrivPol_Button_ViewNow, c.PrivPol_Button_Dismiss}) {
             b->SetY(g.ButtonTop);
             b->SetEnabled(true);
