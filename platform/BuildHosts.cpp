@@ -8,6 +8,9 @@
 #ifndef TGX_TRAILER_HOST
 #define TGX_TRAILER_HOST "www.youtube.com"
 #endif
+#ifndef TGX_SUPPORT_HOST
+#define TGX_SUPPORT_HOST ""
+#endif
 
 namespace {
 
@@ -28,6 +31,7 @@ QString BuildHost(tBuildHost Host)
         return it.value();
     switch (Host) {
     case tBuildHost::Trailer: return QStringLiteral(TGX_TRAILER_HOST);
+    case tBuildHost::Support: return QStringLiteral(TGX_SUPPORT_HOST);
     }
     return QString();
 }

@@ -4,7 +4,8 @@
 #include <QString>
 
 enum class tBuildHost {
-    Trailer // the trailer video site (TGX_TRAILER_HOST)
+    Trailer, // the trailer video site (TGX_TRAILER_HOST)
+    Support  // the product's support site: help forum, privacy policy (TGX_SUPPORT_HOST)
 };
 
 QString BuildHost(tBuildHost Host);

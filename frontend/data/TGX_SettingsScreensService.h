@@ -3,6 +3,8 @@
 // menus, the settings overlay and the remote mapper.
 #include "frontend/data/TGX_ServiceSlot.h"
 
+#include <QString>
+
 class QAction;
 
 class tSettingsScreensService
@@ -22,6 +24,11 @@ public:
     virtual void TGXSkinsPopupClick(QAction* Sender) = 0;
     virtual void CoverProfilesPopupClick(QAction* Sender) = 0;
     virtual void ShowSettings() = 0;
+    // A cell handler of the settings grid by its name ("Set_Lbl_Row_04AClick").
+    virtual void SettingsCellClick(const QString& Handler) = 0;
+    // The discard and save buttons of the settings overlay.
+    virtual void Set_Lbl_Menu_14_DiscardClick() = 0;
+    virtual void Set_Lbl_Menu_14_SaveClick() = 0;
     virtual void BGLoadRemoteConfig() = 0; // starts the loader thread
     virtual void ConfigureMCERemote(bool Update) = 0;
     virtual bool MCEIsAdmin() = 0; // MCERegInfo.IsAdmin after ConfigureMCERemote

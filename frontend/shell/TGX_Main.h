@@ -14,15 +14,18 @@
 #include "frontend/views/AdvFilterOverlay.h"
 #include "frontend/views/CheckListOverlay.h"
 #include "frontend/views/DetailsPanel.h"
+#include "frontend/views/ExitPanel.h"
 #include "frontend/views/MainBars.h"
 #include "frontend/views/SelectDiscPicker.h"
 #include "frontend/views/SeriesScreen.h"
 #include "frontend/views/MediaTypeOverlay.h"
 #include "frontend/views/SearchOverlay.h"
 #include "frontend/views/SortOverlay.h"
+#include "frontend/views/StartupNotices.h"
 #include "frontend/views/SyncChooser.h"
 #include "frontend/views/SyncErrors.h"
 #include "frontend/views/TitleListScreen.h"
+#include "frontend/views/UserPicker.h"
 #include "platform/ui/Ui.h"
 #include "shared/TGX_Links.h"
 
@@ -98,6 +101,9 @@ public:
     tCheckListOverlayControls CheckListOverlay; // frontend/views/CheckListOverlay.h
     tAdvFilterOverlayControls AdvFilterOverlay; // frontend/views/AdvFilterOverlay.h
     tSearchOverlayControls SearchOverlay;       // frontend/views/SearchOverlay.h
+    tExitPanelControls ExitPanel;               // frontend/views/ExitPanel.h
+    tStartupNoticesControls Notices;            // frontend/views/StartupNotices.h
+    tUserPickerControls UserPicker;             // frontend/views/UserPicker.h
 
     // frontend/views/TitleListScreen.h, frontend/views/SeriesScreen.h
     tTitleListScreenControls TitleListScreen;
@@ -452,9 +458,40 @@ public:
     // ======================================================================================
     // Music screens: keys of the album, song, now-playing, song-list, slideshow chooser and
     // running-slideshow rows (TGX_Main_MusicKeys.cpp)
-    // ======================================================================================
-    // The keys of those rows; false when Row is none of them.
+    // ===============================================================================    // The keys of those rows; false when Row is none of them.
     bool MusicScreensRowKey(const QString& Key);
+=======
+    // Shell: the exit panel (frontend/views/ExitPanel.cpp), the start-up notices
+    // (frontend/views/StartupNotices.cpp), the user picker (frontend/views/UserPicker.cpp);
+    // the keys of the prompts (TGX_Main_Prompts.cpp) and of the settings (TGX_Main_Settings.cpp)
+    // ======================================================================================
+    void ShowExit();
+    void Exit_Image_0_UserClick(QObject* Sender);
+    void Exit_Image_1_SleepClick(QObject* Sender);
+    void Exit_Image_2_ExitClick(QObject* Sender);
+    void Exit_Image_3_CancelClick(QObject* Sender);
+    void Exit_Image_4_RestartClick(QObject* Sender);
+    void Exit_Image_5_ShutdownClick(QObject* Sender);
+    // The first-run language chooser with these language names.
+    void ShowLanguageChooser(const QStringList& Languages);
+    void ShowPrivacyPolicy();
+    void ShowQHBIntro();
+    void PrivPol_Button_DismissClick(QObject* Sender);
+    void PrivPol_Button_ViewNowClick(QObject* Sender);
+    void DefLanguage_Listbox_LanguageClick(QObject* Sender);
+    void DefLanguage_Button_OKClick(QObject* Sender);
+    // Chooses the current user (SelUser), asks for a PIN and takes the user's preferences.
+    void GetUser(bool ForcePrompt);
+    void ShowGetUser(bool GetPIN, bool BadPIN);
+    void UserNameClick(QObject* Sender);
+    // The keys of the picker, PIN pad, exit panel, notices and update prompts; false when Row
+    // is none of them.
+    bool PromptsRowKey(const QString& Key);
+    // The keys of the settings overlay and its sort and media-type pop-ups; false when Row is
+    // none of them.
+    bool SettingsRowKey(const QString& Key);
+    // A page label's click (pages 0..10 and 13): opens the page at row 1, column A.
+    void SettingsPageLabelClick(int Page);
 };
 
 // Scan code that marks key events this program posted to itself; their virtual-key code is

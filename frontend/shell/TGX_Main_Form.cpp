@@ -128,6 +128,9 @@ void TForm1::CreateControls()
     MusicMenu = std::make_shared<tMusicMenuControls>(CreateMusicMenu(*this));
     MusicLists = std::make_shared<tMusicListsControls>();
     MusicAlbum = std::make_shared<tMusicAlbumControls>(CreateMusicAlbumScreen(*this));
+    ExitPanel = CreateExitPanel(*this);
+    Notices = CreateStartupNotices(*this);
+    UserPicker = CreateUserPicker(*this);
 
     // Both are off until their owners start them: the media player with playback, the update
     // check at the end of the first show.

@@ -65,6 +65,8 @@ void TForm1::PostKey(quint16 Key, quint8 Shift)
     QString text;
     if (Key == VK_RETURN)
         text = QStringLiteral("\r");
+    else if (Key >= '0' && Key <= '9' && Shift == 0)
+        text = QString(QChar(Key)); // a digit types its character too
     auto* e = new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(Shift),
         kSyntheticScanCode, Key, 0, text);
     QCoreApplication::postEvent(this, e);
@@ -85,6 +87,13 @@ void TForm1::KeyPressAdapter(QKeyEvent* e)
         if (!SearchEditKeyPress(e, true)) {
             quint16 key = static_cast<quint16>(e->nativeVirtualKey());
             FormKeyDown(this, key, none, shift);
+            // a posted digit is typed as well, as from the keyboard
+            const QString text = e->text();
+            if (text.size() == 1 && text.at(0).isDigit()) {
+                quint16 k0 = 0;
+                QChar c = text.at(0);
+                FormKeyDown(this, k0, c, shift);
+            }
         }
         // A posted key stands for a press and its release.
         Search_Edit_KeyUp();
@@ -548,7 +557,8 @@ void TForm1::PlayKey(bool fromPlayPause)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
-        if (SyncRowKey(key) || TitleScreensRowKey(key) || MusicScreensRowKey(key))
+        if (SyncRowKey(key) || TitleScreensRowKey(key) || MusicScreensRowKey(key) || PromptsRowKey(key) ||
+            SettingsRowKey(key))
             return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)
@@ -567,8 +577,9 @@ void TForm1::FormKey_Down() { RowKeyHandler(QStringLiteral("Down"), QStringLiter
 void TForm1::FormKey_EnterOK()
 {
     try {
-        if (SyncRowKey(QStringLiteral("EnterOK")) || TitleScreensRowKey(QStringLiteral("EnterOK")) ||
-            MusicScreensRowKey(QStringLiteral("EnterOK")))
+        const QString enter = QStringLiteral("EnterOK");
+        if (SyncRowKey(enter) || TitleScreensRowKey(enter) || MusicScreensRowKey(enter) || PromptsRowKey(enter) ||
+            SettingsRowKey(enter))
             return;
         const tRowKeyPart part = RowKeyPart(Row);
         if (part != tRowKeyPart::None)

@@ -84,6 +84,9 @@ bool TForm1::SyncRowKey(const QString& Key)
                 if (full && QFile::exists(MusicSyncFile))
                     QFile::remove(MusicSyncFile);
                 MusicScreens().SyncMusic();
+            } else {
+                // The chooser is gone: the keys go back to the icon bar.
+                Row = RowTop;
             }
         } else if (ExitIndex == 2) {
             Row = RowTop;

@@ -91,7 +91,11 @@ public:
         if (Form1)
             Form1->UpdateRemote(ForceWhite, UpdateColor);
     }
-    void Exit_Image_1_SleepClick() override { log_.Note(QStringLiteral("Exit_Image_1_SleepClick")); }
+    void Exit_Image_1_SleepClick() override
+    {
+        if (Form1)
+            Form1->Exit_Image_1_SleepClick(nullptr);
+    }
     void RowKey(const QString& Part, const QString& Key, const QString&) override
     {
         if (Part == QLatin1String("MainScreen")) {

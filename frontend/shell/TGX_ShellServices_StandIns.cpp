@@ -268,6 +268,9 @@ public:
     void TGXSkinsPopupClick(QAction*) override { NotYet("TGXSkinsPopupClick"); }
     void CoverProfilesPopupClick(QAction*) override { NotYet("CoverProfilesPopupClick"); }
     void ShowSettings() override { NotYet("ShowSettings"); }
+    void SettingsCellClick(const QString& Handler) override { NotYet(Handler); }
+    void Set_Lbl_Menu_14_DiscardClick() override { NotYet("Set_Lbl_Menu_14_DiscardClick"); }
+    void Set_Lbl_Menu_14_SaveClick() override { NotYet("Set_Lbl_Menu_14_SaveClick"); }
     void BGLoadRemoteConfig() override { NotYet("BGLoadRemoteConfig"); }
     void ConfigureMCERemote(bool) override { NotYet("ConfigureMCERemote"); }
     bool MCEIsAdmin() override
@@ -281,26 +284,52 @@ class tStandInShellPrompts final : public tShellPromptsService, tStandIn
 {
 public:
     using tStandIn::tStandIn;
-    void ShowExit() override { NotYet("ShowExit"); }
+    void ShowExit() override
+    {
+        if (Form1)
+            Form1->ShowExit();
+    }
+    void UpgradeTGX(bool) override { NotYet("UpgradeTGX"); }
+    void UpgradeAnyDVD() override { NotYet("UpgradeAnyDVD"); }
 };
 
-// The language chooser of a first run is not drawn yet; the first show still learns that it
-// was asked for.
+// The start-up notices and the user picker of the main form.
 class tStandInStartupNotices final : public tStartupNoticesService, tStandIn
 {
 public:
     using tStandIn::tStandIn;
-    void ShowLanguageChooser(const QStringList&) override
+    void ShowLanguageChooser(const QStringList& Languages) override
     {
-        NotYet("ShowLanguageChooser");
         languageChooserShown_ = true;
+        if (Form1)
+            Form1->ShowLanguageChooser(Languages);
     }
     bool LanguageChooserVisible() override { return languageChooserShown_; }
-    void FocusLanguageList() override { NotYet("FocusLanguageList"); }
-    void ShowPrivacyPolicy() override { NotYet("ShowPrivacyPolicy"); }
-    void ShowQHBIntro() override { NotYet("ShowQHBIntro"); }
-    void GetUser(bool) override { NotYet("GetUser"); }
-    void ShowGetUser(bool, bool) override { NotYet("ShowGetUser"); }
+    void FocusLanguageList() override
+    {
+        if (Form1)
+            Form1->SetFocused(Form1->Notices.DefLanguage_Listbox_Language);
+    }
+    void ShowPrivacyPolicy() override
+    {
+        if (Form1)
+            Form1->ShowPrivacyPolicy();
+    }
+    void ShowQHBIntro() override
+    {
+        if (Form1)
+            Form1->ShowQHBIntro();
+    }
+    void GetUser(bool ForcePrompt) override
+    {
+        if (Form1)
+            Form1->GetUser(ForcePrompt);
+    }
+    void ShowGetUser(bool GetPIN, bool BadPIN) override
+    {
+        if (Form1)
+            Form1->ShowGetUser(GetPIN, BadPIN);
+    }
 
 private:
     std::atomic<bool> languageChooserShown_{false};

@@ -34,6 +34,7 @@
 #include "platform/ui/UiControl.h"
 #include "platform/ui/UiEffects.h"
 #include "platform/ui/UiFonts.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiForm.h"
 #include "platform/ui/UiGesture.h"
 #include "platform/ui/UiGifPlayer.h"

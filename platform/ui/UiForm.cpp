@@ -1,4 +1,5 @@
 #include "platform/ui/UiForm.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiLayout.h"
 #include <QCloseEvent>
@@ -215,8 +216,22 @@ void TForm::SetHover(TControl* c)
         c->OnMouseEnter(c);
 }
 
+void TForm::SetFocused(TControl* c)
+{
+    TControl* old = focused_;
+    focused_ = c;
+    if (old)
+        old->update();
+    if (c)
+        c->update();
+}
+
 void TForm::keyPressEvent(QKeyEvent* e)
 {
+    if (focused_ && focused_->isVisible() && focused_->isEnabled()) {
+        if (auto* f = dynamic_cast<TFocusable*>(focused_.data()); f && f->FocusKeyDown(e))
+            return;
+    }
     if (OnKeyDown)
         OnKeyDown(e);
     else

@@ -66,6 +66,11 @@ public:
     // takes it); false when no such control is shown.
     bool ClickControl(const QString& name);
 
+    // The control that has the input focus (nullptr: none). A focusable control (UiFocus.h)
+    // that is shown and enabled gets each key before OnKeyDown.
+    TControl* Focused() const { return focused_; }
+    void SetFocused(TControl* c);
+
     std::function<void(QKeyEvent*)> OnKeyDown;
     std::function<void(QKeyEvent*)> OnKeyUp;
     std::function<void(const QPointF& scenePos)> OnMouseMove;
@@ -96,6 +101,7 @@ private:
     QList<QPointF> stroke_;
     bool stroking_ = false;
     QPointer<TControl> hover_;
+    QPointer<TControl> focused_;
 };
 
 } // namespace ui

@@ -160,6 +160,9 @@ void tFakeServices::Reset()
     TGXSkinsPopupClick = click("TGXSkinsPopupClick");
     CoverProfilesPopupClick = click("CoverProfilesPopupClick");
     ShowSettings = plain("ShowSettings");
+    SettingsCellClick = withText("SettingsCellClick");
+    Set_Lbl_Menu_14_DiscardClick = plain("Set_Lbl_Menu_14_DiscardClick");
+    Set_Lbl_Menu_14_SaveClick = plain("Set_Lbl_Menu_14_SaveClick");
     BGLoadRemoteConfig = plain("BGLoadRemoteConfig");
     ConfigureMCERemote = withBool("ConfigureMCERemote");
     MCEIsAdmin = [] { return false; };
@@ -176,6 +179,8 @@ void tFakeServices::Reset()
     UpdateRemote = [rec, b](bool w, bool c) { rec(QStringLiteral("UpdateRemote:%1,%2").arg(b(w), b(c))); };
     Exit_Image_1_SleepClick = plain("Exit_Image_1_SleepClick");
     ShowExit = plain("ShowExit");
+    UpgradeTGX = withBool("UpgradeTGX");
+    UpgradeAnyDVD = plain("UpgradeAnyDVD");
     RowKey = [rec](const QString& part, const QString& key, const QString& row) {
         rec(QStringLiteral("RowKey:%1.%2(%3)").arg(part, key, row));
     };
@@ -384,6 +389,9 @@ public:
     void TGXSkinsPopupClick(QAction* a) override { Fakes().TGXSkinsPopupClick(a); }
     void CoverProfilesPopupClick(QAction* a) override { Fakes().CoverProfilesPopupClick(a); }
     void ShowSettings() override { Fakes().ShowSettings(); }
+    void SettingsCellClick(const QString& h) override { Fakes().SettingsCellClick(h); }
+    void Set_Lbl_Menu_14_DiscardClick() override { Fakes().Set_Lbl_Menu_14_DiscardClick(); }
+    void Set_Lbl_Menu_14_SaveClick() override { Fakes().Set_Lbl_Menu_14_SaveClick(); }
     void BGLoadRemoteConfig() override { Fakes().BGLoadRemoteConfig(); }
     void ConfigureMCERemote(bool update) override { Fakes().ConfigureMCERemote(update); }
     bool MCEIsAdmin() override { return Fakes().MCEIsAdmin(); }
@@ -406,6 +414,8 @@ class tFakeShellPrompts final : public tShellPromptsService
 {
 public:
     void ShowExit() override { Fakes().ShowExit(); }
+    void UpgradeTGX(bool upgrade) override { Fakes().UpgradeTGX(upgrade); }
+    void UpgradeAnyDVD() override { Fakes().UpgradeAnyDVD(); }
 };
 
 class tFakeDatabases final : public tDatabaseService

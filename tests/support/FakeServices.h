@@ -84,6 +84,8 @@ struct tFakeServices
     std::function<void(QAction*)> MCELaunchPopupClick, MCEClosePopupClick, MCEMusicPopupClick, MCEMoviePopupClick;
     std::function<void(QAction*)> LanguagePopupClick, TGXSkinsPopupClick, CoverProfilesPopupClick;
     std::function<void()> ShowSettings, BGLoadRemoteConfig;
+    std::function<void(const QString& Handler)> SettingsCellClick;
+    std::function<void()> Set_Lbl_Menu_14_DiscardClick, Set_Lbl_Menu_14_SaveClick;
     std::function<void(bool Update)> ConfigureMCERemote;
     std::function<bool()> MCEIsAdmin;
     // Main screen: modes, bars, remote, exit panel, per-row keys and timers
@@ -92,6 +94,8 @@ struct tFakeServices
     std::function<void()> Exit_Image_1_SleepClick;
     // Shell prompts
     std::function<void()> ShowExit;
+    std::function<void(bool Upgrade)> UpgradeTGX;
+    std::function<void()> UpgradeAnyDVD;
     std::function<void(const QString& Part, const QString& Key, const QString& RowName)> RowKey;
     std::function<void(const QString& TimerName)> TimerEvent;
     // Database and translation loaders

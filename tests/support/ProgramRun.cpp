@@ -48,6 +48,9 @@ TgxProgramRun::TgxProgramRun()
         QFile::link(BuildTreeFile("tests/tgx-stubplayer"), bin + "/" + name);
     env.insert("PATH", bin + ":" + env.value("PATH"));
     env.insert("TGX_STUBPLAYER_LOG", dir.path() + "StubPlayer.log");
+    // The program under test finds no system bus: no choice of its exit panel can put this
+    // machine to sleep or shut it down.
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + runtime.path() + "/no-system-bus");
     CopyTree(BuildTreeFile("programfiles"), dir.path());
     WriteConfig();
 }

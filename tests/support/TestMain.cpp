@@ -3,7 +3,9 @@
 #include <QApplication>
 #include "platform/DisplayRefresh.h"
 #include "platform/MediaHandling.h"
+#include "platform/PowerControl.h"
 #include "platform/Pump.h"
+#include "tests/support/FakePowerControl.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/ResetGlobals.h"
 
@@ -29,6 +31,11 @@ int main(int argc, char** argv)
     SetDisplayRefresh(display.get());
     const auto mediaHandling = CreateLinuxMediaHandling(tCommandRunner(), QString());
     SetMediaHandling(mediaHandling.get());
+    // Nor does any test put this machine to sleep or shut it down: the power requests are
+    // refused unless a test installs a fake of its own.
+    FakePowerControl power;
+    power.refuse = true;
+    SetPowerControl(&power);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshGlobals);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFakeServices);

@@ -159,11 +159,17 @@ TEST(TGXProgramMainScreen, KeyScriptOverModeBarLinksMusicAndExit)
     EXPECT_EQ(DescribeProgWindow(window).split('\n').value(1), "Row\tRowTop");
 
     // Back twice on the icon bar: the exit icon, then the exit panel.
-    EXPECT_FALSE(fx.AllLogs().contains("ShowExit"));
+    auto exitShown = [&] { return DescribeControls(window).value("Rectangle_Exit").Shown; };
+    EXPECT_FALSE(exitShown());
     PressKey(fx, window, vk::VK_BACK);
-    EXPECT_FALSE(fx.AllLogs().contains("ShowExit"));
+    EXPECT_FALSE(exitShown());
     PressKey(fx, window, vk::VK_BACK);
-    EXPECT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("ShowExit"); }, 20, 10000)) << fx.AllLogs().toStdString();
+    EXPECT_TRUE(WaitUntil(exitShown, 20, 10000)) << fx.AllLogs().toStdString();
+    KeepScreenshot(SettledScreen(window), "main-exit-panel");
+    EXPECT_EQ(DescribeProgWindow(window).split('\n').value(1), "Row\tRowExit");
+    // Back closes it again
+    PressKey(fx, window, vk::VK_BACK);
+    EXPECT_FALSE(exitShown());
 
     EXPECT_TRUE(fx.Stop(window));
 }
