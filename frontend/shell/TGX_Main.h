@@ -458,9 +458,11 @@ public:
     // ======================================================================================
     // Music screens: keys of the album, song, now-playing, song-list, slideshow chooser and
     // running-slideshow rows (TGX_Main_MusicKeys.cpp)
-    // ===============================================================================    // The keys of those rows; false when Row is none of them.
+    // ======================================================================================
+    // The keys of those rows; false when Row is none of them.
     bool MusicScreensRowKey(const QString& Key);
-=======
+
+    // ======================================================================================
     // Shell: the exit panel (frontend/views/ExitPanel.cpp), the start-up notices
     // (frontend/views/StartupNotices.cpp), the user picker (frontend/views/UserPicker.cpp);
     // the keys of the prompts (TGX_Main_Prompts.cpp) and of the settings (TGX_Main_Settings.cpp)
