@@ -216,6 +216,9 @@ void UpdateMusicMenu(TForm1& form)
     try {
         int oldIndex = MusicMenuPrevIndex;
         int newIndex = MusicMenuIndex;
+        // An index set directly (not by a move) counts as a change once: the view rebuild
+        // ends in this painter again, which must then find nothing left to do.
+        MusicMenuPrevIndex = MusicMenuIndex;
         {
             tBusy busy(MusicMenuUpdating);
             const auto tr = Translation.get();

@@ -158,6 +158,23 @@ TEST_F(MusicScreensForm, RightFromAlbumArtistsWrapsToAlbumsAndRebuildsTheView)
     EXPECT_NEAR(menu->MusicMenu_Label_SelectedCaret_Right->Opacity(), 1, 0.001);
 }
 
+// The album-artist report sets the view directly and builds it; the build ends in the menu
+// painter, which must not build it again and again.
+TEST_F(MusicScreensForm, AViewSetDirectlyIsBuiltOnce)
+{
+    Row = RowMusicMenu;
+    UpdateMusicMenu(*form);
+    int sorts = 0;
+    Fakes().SortMusic = [&] {
+        if (++sorts < 5)
+            UpdateMusicMenu(*form); // as the real build ends
+    };
+    MusicMenuIndex = 8;
+    UpdateMusicMenu(*form);
+    EXPECT_EQ(sorts, 1);
+    EXPECT_EQ(MusicMenuPrevIndex, 8);
+}
+
 TEST_F(MusicScreensForm, EveryStepRightEndsInItsRestLayout)
 {
     Row = RowMusicMenu;
