@@ -18,6 +18,7 @@
 #include "platform/ui/UiLabel.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "tests/frontend/views/SkinForm.h"
 #include "tests/frontend/views/SkinFixture.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
@@ -45,16 +46,12 @@ public:
     }
 };
 
-class AlbumCarouselForm : public ::testing::Test
+class AlbumCarouselForm : public SkinFormTest
 {
 protected:
     void SetUp() override
     {
-        Translation.resetToEnglish();
-        LinkGeneratedSkin(program);
-        ErrorLogFile = program.path() + "TGX_ErrorLog.txt";
-        Settings.CoverProfile = "TGX";
-        Settings.UseQHB = false;
+        PrepareProgram();
         Settings.CDRows = 4;
         Settings.LocalAlbumArt = true;
         AlbumCacheDir = program.path() + "AlbumCache/";
@@ -62,10 +59,7 @@ protected:
         RowCount = 4;
         TGXMode = Music;
         MusicLoaded = true;
-        PathMap::instance().clear();
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        form->PreLoadCoverArt(false);
+        StartForm();
         strip = form->Find<ui::TImage>("ImageTitleSummary");
         ASSERT_NE(strip, nullptr);
         // the main screen's calls reach the real carousel
@@ -80,12 +74,6 @@ protected:
         Fakes().AudioChannelState = [this] { return playing ? 1 : 0; };
         CreateMSSCovers(*form);
         Fakes().Calls.clear();
-    }
-    void TearDown() override
-    {
-        Form1 = nullptr;
-        form.reset();
-        PathMap::instance().clear();
     }
     // Albums by artist groups ("A6 B1 C5"), each with a cached cover of its own colour.
     void Library(const QString& layout, int view)
@@ -174,9 +162,6 @@ protected:
         if (!dir.isEmpty())
             form->Grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
     }
-    TestProgramDir program;
-    ScopedScriptedPrompts prompts;
-    std::unique_ptr<TForm1> form;
     ui::TImage* strip = nullptr;
     QList<QImage> pictures;
     bool playing = false;

@@ -14,6 +14,7 @@
 #include "platform/PathMap.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "tests/frontend/views/SkinForm.h"
 #include "tests/frontend/views/SkinFixture.h"
 #include "tests/support/TestAssertions.h"
 #include "tests/support/FakePrompt.h"
@@ -41,36 +42,22 @@ public:
     }
 };
 
-class CoverWallForm : public ::testing::Test
+class CoverWallForm : public SkinFormTest
 {
 protected:
     void SetUp() override
     {
-        Translation.resetToEnglish();
-        LinkGeneratedSkin(program);
-        ErrorLogFile = program.path() + "TGX_ErrorLog.txt";
-        Settings.CoverProfile = "TGX";
+        PrepareProgram();
         Settings.ShowOverlays = false;
         Settings.LocalArt = false;
-        Settings.UseQHB = false;
         Settings.DVDRows = 3;
         Settings.WrapCovers = false;
-        UseQHB = false;
         RowCount = 3;
         TGXMode = Movie;
-        PathMap::instance().clear();
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        form->PreLoadCoverArt(false);
+        StartForm();
         strip = form->Find<ui::TImage>("ImageTitleSummary");
         ASSERT_NE(strip, nullptr);
         Fakes().Calls.clear();
-    }
-    void TearDown() override
-    {
-        Form1 = nullptr;
-        form.reset();
-        PathMap::instance().clear();
     }
     // n titles, each with a cover of its own colour, sorted in library order.
     void Library(int n)
@@ -179,9 +166,6 @@ protected:
             form->Grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
     }
 
-    TestProgramDir program;
-    ScopedScriptedPrompts prompts;
-    std::unique_ptr<TForm1> form;
     ui::TImage* strip = nullptr;
     QList<QImage> pictures;
 };

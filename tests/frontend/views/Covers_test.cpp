@@ -11,6 +11,7 @@
 #include "platform/PathMap.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_Types_Shared.h"
+#include "tests/frontend/views/SkinForm.h"
 #include "tests/frontend/views/SkinFixture.h"
 #include "tests/support/TestAssertions.h"
 #include "tests/support/FakePrompt.h"
@@ -170,31 +171,17 @@ TEST(Banner, ColoursFromTheGeneratorOrTheSetting)
 
 // ---- title covers on a form ------------------------------------------------------------------
 
-class TitleCovers : public ::testing::Test
+class TitleCovers : public SkinFormTest
 {
 protected:
     void SetUp() override
     {
-        Translation.resetToEnglish();
-        LinkGeneratedSkin(program);
-        ErrorLogFile = program.path() + "TGX_ErrorLog.txt";
-        Settings.CoverProfile = "TGX";
+        PrepareProgram();
         Settings.ShowOverlays = true;
         Settings.LocalArt = false;
-        Settings.UseQHB = false;
-        UseQHB = false;
-        PathMap::instance().clear();
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        form->PreLoadCoverArt(false);
+        StartForm();
         cover = new ui::TImage(form->ScaledLayout, "CoverUnderTest");
         Row = RowA;
-    }
-    void TearDown() override
-    {
-        Form1 = nullptr;
-        form.reset();
-        PathMap::instance().clear();
     }
     // A title whose folder holds a cover of colour c (and, when asked, a box-set picture).
     int AddTitle(tDiscTypes dt, QRgb c = 0xFFC00000, const QString& coverName = "folder.jpg")
@@ -221,9 +208,6 @@ protected:
     // The Blu-ray and HD DVD frames differ by their band's colour at the top.
     QRgb Band(const QImage& img) { return img.pixel(20, 16); }
 
-    TestProgramDir program;
-    ScopedScriptedPrompts prompts;
-    std::unique_ptr<TForm1> form;
     ui::TImage* cover = nullptr;
 };
 

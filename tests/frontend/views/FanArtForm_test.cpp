@@ -14,6 +14,7 @@
 #include "platform/ui/UiLanguagePictures.h"
 #include "platform/ui/UiRectangle.h"
 #include "shared/TGX_Translations.h"
+#include "tests/frontend/views/SkinForm.h"
 #include "tests/frontend/views/SkinFixture.h"
 #include "tests/support/TestAssertions.h"
 #include "tests/support/FakePrompt.h"
@@ -26,36 +27,22 @@
 
 namespace {
 
-class FanArtForm : public ::testing::Test
+class FanArtForm : public SkinFormTest
 {
 protected:
     void SetUp() override
     {
-        Translation.resetToEnglish();
-        LinkGeneratedSkin(program);
-        ErrorLogFile = program.path() + "TGX_ErrorLog.txt";
-        Settings.CoverProfile = "TGX";
+        PrepareProgram();
         Settings.LocalArt = false;
-        Settings.UseQHB = false;
-        UseQHB = false;
         TGXMode = Movie;
-        PathMap::instance().clear();
         MovieDB = tMovieDB();
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        form->PreLoadCoverArt(false);
+        StartForm();
         form->SetFill(Qt::black);
         Fakes().Calls.clear();
         FAPanel = 0;
         FARow = 1;
         FACol = 0;
         Breadcrumb = -1;
-    }
-    void TearDown() override
-    {
-        Form1 = nullptr;
-        form.reset();
-        PathMap::instance().clear();
     }
 
     int AddTitle(const QString& id, const QString& title, QRgb colour)
@@ -127,10 +114,6 @@ protected:
         walk(form->ScaledLayout);
         return n;
     }
-
-    TestProgramDir program;
-    ScopedScriptedPrompts prompts;
-    std::unique_ptr<TForm1> form;
 };
 
 } // namespace

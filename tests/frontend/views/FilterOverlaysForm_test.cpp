@@ -19,6 +19,7 @@
 #include "shared/TGX_Ratings.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "tests/frontend/views/SkinForm.h"
 #include "tests/frontend/views/SkinFixture.h"
 #include "tests/support/TestAssertions.h"
 #include "tests/support/FakePrompt.h"
@@ -60,44 +61,30 @@ const FixtureTitle kTitles[] = {
     {"Northern Star", 110, 2000, dtHDDVD, {"Action"}, {}},
 };
 
-class FilterOverlaysForm : public ::testing::Test
+class FilterOverlaysForm : public SkinFormTest
 {
 protected:
     void SetUp() override
     {
-        Translation.resetToEnglish();
+        PrepareProgram();
         TitleListLocaleName = QStringLiteral("en_US");
-        LinkGeneratedSkin(program);
         LoadRatingsMap(SourceTreeFile("programfiles/Languages/Ratings.xml"));
-        ErrorLogFile = program.path() + "TGX_ErrorLog.txt";
-        Settings.CoverProfile = "TGX";
         Settings.ShowOverlays = false;
         Settings.LocalArt = false;
-        Settings.UseQHB = false;
         Settings.DVDRows = 3;
         Settings.WrapCovers = false;
-        UseQHB = false;
         RowCount = 3;
         TGXMode = Movie;
         ShowWatched = true;
         AdvFilMaxYear = NewAdvFilMaxYear = QDate::currentDate().year() + 1;
-        PathMap::instance().clear();
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
+        StartForm();
         form->SetFill(Qt::black);
-        form->PreLoadCoverArt(false);
         CreateDVDCovers(*form);
         Library();
         RouteToTheForm();
         form->SortMovies();
         Row = RowTop;
         Fakes().Calls.clear();
-    }
-    void TearDown() override
-    {
-        Form1 = nullptr;
-        form.reset();
-        PathMap::instance().clear();
     }
 
     void Library()
@@ -220,9 +207,6 @@ protected:
         EXPECT_TRUE(shot.save((keep.isEmpty() ? program.path() : keep + "/") + name + ".png"));
     }
 
-    TestProgramDir program;
-    ScopedScriptedPrompts prompts;
-    std::unique_ptr<TForm1> form;
     int rebuilds = 0;
 };
 

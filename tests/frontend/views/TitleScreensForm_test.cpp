@@ -15,6 +15,7 @@
 #include "platform/Pump.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "tests/frontend/views/SkinForm.h"
 #include "tests/frontend/views/SkinFixture.h"
 #include "tests/support/TestAssertions.h"
 #include "tests/support/FakePrompt.h"
@@ -42,33 +43,19 @@ public:
     }
 };
 
-class TitleScreensForm : public ::testing::Test
+class TitleScreensForm : public SkinFormTest
 {
 protected:
     void SetUp() override
     {
-        Translation.resetToEnglish();
-        LinkGeneratedSkin(program);
-        ErrorLogFile = program.path() + "TGX_ErrorLog.txt";
-        Settings.CoverProfile = "TGX";
+        PrepareProgram();
         Settings.ShowOverlays = true;
         Settings.LocalArt = false;
-        Settings.UseQHB = false;
-        UseQHB = false;
         TGXMode = Movie;
-        PathMap::instance().clear();
         MovieDB = tMovieDB();
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        form->PreLoadCoverArt(false);
+        StartForm();
         form->SetFill(Qt::black);
         Fakes().Calls.clear();
-    }
-    void TearDown() override
-    {
-        Form1 = nullptr;
-        form.reset();
-        PathMap::instance().clear();
     }
 
     int AddTitle(const QString& id, const QString& title, QRgb colour)
@@ -146,10 +133,6 @@ protected:
         const auto* l = form->Find<ui::TLabel>(n);
         return l ? l->Text() : QStringLiteral("<none>");
     }
-
-    TestProgramDir program;
-    ScopedScriptedPrompts prompts;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(TitleScreensForm, SeriesScreenOpensOnTheFirstUnwatchedSeasonAndScrolls)
