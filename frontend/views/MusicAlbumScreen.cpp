@@ -333,37 +333,34 @@ void ChooseSongDetailsAction(TForm1& form, bool Add)
     }
 }
 
-void MusicAlbum_Label_AddToNowPlayingClick(TForm1& form)
+namespace {
+
+// A click on one of the two actions: it takes the focus (on the album or on the song), then
+// Enter carries it out as the key would.
+void AlbumActionClick(TForm1& form, bool AddToNowPlaying, const char* Name)
 {
     try {
         if (Row == RowMusicAlbumDetails) {
-            SongIndex = -2;
+            SongIndex = AddToNowPlaying ? -2 : -1;
             UpdateMusicAlbum(form);
         } else if (Row == RowMusicSongDetails) {
-            ChooseSongDetailsAction(form, true);
+            ChooseSongDetailsAction(form, AddToNowPlaying);
             Pump();
         }
         form.PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
-        Report("MusicAlbum_Label_AddToNowPlayingClick", e);
+        Report(Name, e);
     }
 }
 
-void MusicAlbum_Label_PlayAlbumClick(TForm1& form)
+} // namespace
+
+void MusicAlbum_Label_AddToNowPlayingClick(TForm1& form)
 {
-    try {
-        if (Row == RowMusicAlbumDetails) {
-            SongIndex = -1;
-            UpdateMusicAlbum(form);
-        } else if (Row == RowMusicSongDetails) {
-            ChooseSongDetailsAction(form, false);
-            Pump();
-        }
-        form.PostKey(vk::VK_RETURN);
-    } catch (const std::exception& e) {
-        Report("MusicAlbum_Label_PlayAlbumClick", e);
-    }
+    AlbumActionClick(form, true, "MusicAlbum_Label_AddToNowPlayingClick");
 }
+
+void MusicAlbum_Label_PlayAlbumClick(TForm1& form) { AlbumActionClick(form, false, "MusicAlbum_Label_PlayAlbumClick"); }
 
 void MusicAlbum_TrackNameClick(TForm1& form, const QString& LabelName)
 {

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
@@ -168,6 +170,24 @@ QStringList MatchingLines(const QString& log, const QString& pattern)
         if (re.match(line).hasMatch())
             out << line;
     return out;
+}
+
+QByteArray NumberedCoverJpeg(int n, int size, int fontPixels)
+{
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(QColor::fromHsv((n * 47) % 360, 190, 110 + (n * 29) % 140));
+    QPainter p(&img);
+    p.setPen(Qt::white);
+    QFont f("Arial");
+    f.setPixelSize(fontPixels);
+    p.setFont(f);
+    p.drawText(img.rect(), Qt::AlignCenter, QString::number(n));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 90);
+    return bytes;
 }
 
 QImage GrabWindowImage(HWND window)

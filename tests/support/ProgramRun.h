@@ -81,6 +81,8 @@ QMap<QString, tDescribedControl> DescribeControls(HWND window);
 QStringList MatchingLines(const QString& log, const QString& pattern);
 
 QImage GrabWindowImage(HWND window);
+// A square cover picture as a real JPEG: a colour of its own for N and N written on it.
+QByteArray NumberedCoverJpeg(int n, int size, int fontPixels);
 // Saves a screenshot beside the test program (screenshots/NAME.png) to be looked at.
 void KeepScreenshot(const QImage& shot, const QString& name);
 // Share of differing pixels of two grabs within the rows [top, bottom) of the 1920 x 1080

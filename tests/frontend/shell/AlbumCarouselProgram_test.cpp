@@ -33,25 +33,6 @@
 namespace {
 
 
-// A cover: its own colour and its number, as a real JPEG.
-QByteArray CoverJpeg(int n)
-{
-    QImage img(400, 400, QImage::Format_RGB32);
-    img.fill(QColor::fromHsv((n * 47) % 360, 190, 110 + (n * 29) % 140));
-    QPainter p(&img);
-    p.setPen(Qt::white);
-    QFont f("Arial");
-    f.setPixelSize(150);
-    p.setFont(f);
-    p.drawText(img.rect(), Qt::AlignCenter, QString::number(n));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 90);
-    return bytes;
-}
-
 struct MusicProgram : TgxProgramRun
 {
     MusicProgram()
@@ -78,8 +59,8 @@ struct MusicProgram : TgxProgramRun
                 t.Location = m.Location + "01 Track 1.mp3";
                 m.Tracks = {t};
                 db.Albums.append(m);
-                dir.write(QStringLiteral("AlbumCache/%1_Folder.jpg").arg(m.ID), CoverJpeg(n));
-                dir.write(QStringLiteral("Music/%1/Folder.jpg").arg(m.ID), CoverJpeg(n));
+                dir.write(QStringLiteral("AlbumCache/%1_Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 400, 150));
+                dir.write(QStringLiteral("Music/%1/Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 400, 150));
             }
         db.TrackCount = n;
         dir.write("TGX_MusicDB.bin", TGX_MusicDB::EncodeMusicDB(db));

@@ -22,24 +22,6 @@
 
 namespace {
 
-QByteArray CoverJpeg(int n)
-{
-    QImage img(300, 300, QImage::Format_RGB32);
-    img.fill(QColor::fromHsv((n * 47) % 360, 190, 110 + (n * 29) % 140));
-    QPainter p(&img);
-    p.setPen(Qt::white);
-    QFont f("Arial");
-    f.setPixelSize(120);
-    p.setFont(f);
-    p.drawText(img.rect(), Qt::AlignCenter, QString::number(n));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 90);
-    return bytes;
-}
-
 struct MusicScreensProgram : TgxProgramRun
 {
     MusicScreensProgram()
@@ -79,8 +61,8 @@ struct MusicScreensProgram : TgxProgramRun
                 }
                 m.PlayTime = tracks;
                 db.Albums.append(m);
-                dir.write(QStringLiteral("AlbumCache/%1_Folder.jpg").arg(m.ID), CoverJpeg(n));
-                dir.write(QStringLiteral("Music/%1/Folder.jpg").arg(m.ID), CoverJpeg(n));
+                dir.write(QStringLiteral("AlbumCache/%1_Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 300, 120));
+                dir.write(QStringLiteral("Music/%1/Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 300, 120));
             }
         dir.write("TGX_MusicDB.bin", TGX_MusicDB::EncodeMusicDB(db));
         WriteConfig("[Music Library Scanning]\r\nLocalAlbumArt=True\r\n\r\n[Display Settings]\r\nCDRows=3\r\n\r\n");
