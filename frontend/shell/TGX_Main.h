@@ -361,7 +361,8 @@ public:
     // profile's missing picture.
     void CreateDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSet);
     // Album Index's cover into Cover; see ComposeCDCover for the result.
-    bool CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resize, int Size);
+    // Fit (above 0): the largest side the plain cover is shown at (a larger file is decoded down).
+    bool CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resize, int Size, int Fit = 0);
 
     // ======================================================================================
     // Title screens: keys of the details, list, series, season and disc-chooser rows

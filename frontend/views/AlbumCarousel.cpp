@@ -14,6 +14,7 @@
 #include "frontend/views/NowPlayingControls.h"
 #include "frontend/views/TGX_Covers.h"
 #include "frontend/views/TGX_SkinArt.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/Exceptions.h"
 #include "platform/Network.h"
 #include "platform/PathMap.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <cmath>
 #include <QPainter>
 #include <QTransform>
 
@@ -80,7 +82,7 @@ void ShowPicture(TForm1& form, int i, const tCarouselPicture& p, const QHash<QSt
     } else if (p.Kind == tCarouselPicture::Label) {
         OutputTextOnImage(cell, p.Text);
     } else if (p.Position >= 0 && p.Position < SortedAlbums.Objects.size()) {
-        form.CreateCDCover(cell, SortedAlbums.Objects[p.Position], false, false, 0);
+        form.CreateCDCover(cell, SortedAlbums.Objects[p.Position], false, false, 0, CarouselPictureFit(form));
     } else {
         cell->SetBitmap(ImageTransparent);
     }
@@ -266,6 +268,14 @@ tCarouselList CurrentCarouselList()
         };
     }
     return l;
+}
+
+int CarouselPictureFit(const TForm1& form)
+{
+    tCarouselGeometry g = CurrentGeometry();
+    CarouselGeometryFor(Settings.CDRows, g);
+    const qreal scale = form.ScaledLayout ? std::max<qreal>(form.ScaledLayout->ScaleX(), 1) : 1;
+    return int(std::ceil((g.CoverSize + 40) * scale));
 }
 
 QImage ArtistLabelPicture(const QString& Text, int CoverSize, int Rows)

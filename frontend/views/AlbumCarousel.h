@@ -49,6 +49,9 @@ void CDCoverClick(TForm1& form, QObject* Sender);
 
 // The list of the current view (SortedAlbums with the artist of each position).
 tCarouselList CurrentCarouselList();
+// The largest side, in screen pixels, an album cell takes (lit, it grows by 40): the size its
+// cover is decoded at.
+int CarouselPictureFit(const TForm1& form);
 // The picture of an artist label: the name drawn in light sky blue on a transparent picture of
 // CoverSize x Rows + Rows by CoverSize, then turned 90 degrees so that it runs down a column.
 QImage ArtistLabelPicture(const QString& Text, int CoverSize, int Rows);

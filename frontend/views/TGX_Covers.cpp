@@ -59,20 +59,31 @@ int ChooseColour()
     return int(g.bounded(1, 7));
 }
 
-QImage DecodePicture(const QString& path)
+// The picture of a file; with Fit above 0 a larger picture is decoded straight down to at most
+// Fit x Fit (each side on its own: the picture is stretched to a square cell anyway).
+QImage DecodePicture(const QString& path, int Fit = 0)
 {
     QImageReader r(path);
     r.setAutoTransform(false);
-    if (!PictureSizeAllowed(r.size()))
+    const QSize full = r.size();
+    if (!PictureSizeAllowed(full))
         throw EReadError(QStringLiteral("The picture \"") + path + QStringLiteral("\" is too large"));
+    if (Fit > 0 && full.isValid() && (full.width() > Fit || full.height() > Fit))
+        r.setScaledSize(QSize(std::min(full.width(), Fit), std::min(full.height(), Fit)));
     QImage img = r.read();
     if (img.isNull())
         throw EReadError(QStringLiteral("Cannot read the picture \"") + path + QStringLiteral("\": ") + r.errorString());
     return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// Covers come back into view again and again: their pictures are decoded once.
-QImage ReadPicture(const QString& path) { return CoverPictureCache().Get(path, DecodePicture); }
+// Covers come back into view again and again: their pictures are decoded once (per size).
+QImage ReadPicture(const QString& path, int Fit = 0)
+{
+    if (Fit <= 0)
+        return CoverPictureCache().Get(path, [](const QString& p) { return DecodePicture(p); });
+    return CoverPictureCache().Get(
+        path, QString::number(Fit), [Fit](const QString& p) { return DecodePicture(p, Fit); });
+}
 
 // A Windows or local path as it is reached here, found without regard to case.
 QString Local(const QString& path)
@@ -751,7 +762,7 @@ void Stage(const char* tag, bool& result, Fn&& fn)
 
 } // namespace
 
-tCDCoverResult ComposeCDCover(int Index, bool Border, bool Resize, int Size)
+tCDCoverResult ComposeCDCover(int Index, bool Border, bool Resize, int Size, int Fit)
 {
     tCDCoverResult r;
     if (Index < 0 || Index >= MusicDB.Albums.size())
@@ -771,7 +782,7 @@ tCDCoverResult ComposeCDCover(int Index, bool Border, bool Resize, int Size)
     if (!Border) {
         if (found) {
             r.Result = true;
-            Stage("CreateCDCover-LBM", r.Result, [&] { r.Picture = ReadPicture(Local(F)); });
+            Stage("CreateCDCover-LBM", r.Result, [&] { r.Picture = ReadPicture(Local(F), Resize ? 0 : Fit); });
         } else {
             r.Result = true;
             Stage("CreateCDCover-TGXDC", r.Result, [&] { r.Picture = CreateMissingCDCover(Index); });

@@ -97,4 +97,6 @@ struct tCDCoverResult
     QImage Picture;
     bool Result = false;
 };
-tCDCoverResult ComposeCDCover(int Index, bool Border, bool Resize, int Size);
+// Fit (above 0) is the largest side the plain cover is shown at: a larger file is decoded
+// straight down to it.
+tCDCoverResult ComposeCDCover(int Index, bool Border, bool Resize, int Size, int Fit = 0);

@@ -28,12 +28,12 @@ void TForm1::CreateDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSe
     }
 }
 
-bool TForm1::CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resize, int Size)
+bool TForm1::CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resize, int Size, int Fit)
 {
     if (!Cover)
         return false;
     try {
-        const tCDCoverResult r = ComposeCDCover(Index, Border, Resize, Size);
+        const tCDCoverResult r = ComposeCDCover(Index, Border, Resize, Size, Fit);
         Cover->SetBitmap(r.Picture);
         return r.Result;
     } catch (const std::exception& e) {

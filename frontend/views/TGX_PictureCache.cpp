@@ -37,10 +37,16 @@ tPictureCache::~tPictureCache() { delete d_; }
 
 QImage tPictureCache::Get(const QString& Path, const std::function<QImage(const QString&)>& Read)
 {
+    return Get(Path, QString(), Read);
+}
+
+QImage tPictureCache::Get(const QString& Path, const QString& Variant,
+    const std::function<QImage(const QString&)>& Read)
+{
     const QFileInfo info(Path);
     // The file as it is now: a rewritten file has another size or time and is read again.
     const QString key = Path + QLatin1Char('\n') + QString::number(info.size()) + QLatin1Char('\n') +
-        QString::number(info.lastModified().toMSecsSinceEpoch());
+        QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n') + Variant;
     {
         QMutexLocker l(&d_->Lock);
         auto it = d_->Entries.find(key);

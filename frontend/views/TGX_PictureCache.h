@@ -19,6 +19,9 @@ public:
     // The picture of the file at Path; Read decodes it when it is not held (a read that throws
     // holds nothing). A picture larger than the whole budget is returned but not held.
     QImage Get(const QString& Path, const std::function<QImage(const QString&)>& Read);
+    // The same for one form of the file's picture (a reduced size, say): each Variant is held
+    // apart from the others.
+    QImage Get(const QString& Path, const QString& Variant, const std::function<QImage(const QString&)>& Read);
     void Clear();
     int Count() const;
     qint64 Bytes() const;

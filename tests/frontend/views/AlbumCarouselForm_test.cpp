@@ -107,7 +107,7 @@ protected:
         pictures.clear();
         auto* scratch = new ui::TImage(form->ScaledLayout, "Scratch");
         for (int p = 0; p < SortedAlbums.Count(); ++p) {
-            form->CreateCDCover(scratch, SortedAlbums.Objects[p], false, false, 0);
+            form->CreateCDCover(scratch, SortedAlbums.Objects[p], false, false, 0, CarouselPictureFit(*form));
             pictures.append(scratch->Bitmap());
         }
         delete scratch;

@@ -515,6 +515,36 @@ TEST_F(AlbumCovers, BorderedAndResized)
     EXPECT_EQ(resized.size(), QSize(350, 350));
 }
 
+// A cell's cover is decoded at most at the cell's size, each side on its own; a smaller file
+// keeps its size, and the bordered and resized forms ignore the fit.
+TEST_F(AlbumCovers, PlainCoverDecodedDownToTheCellFit)
+{
+    const QString folder = program.path() + "Music/Fit/";
+    QDir().mkpath(folder);
+    const int a = AddAlbum("Fit", folder);
+    SolidImage(600, 900, 0xFF00A000, QImage::Format_ARGB32).save(folder + "Folder.jpg");
+    struct
+    {
+        bool Border, Resize;
+        int Size, Fit;
+        QSize Expected;
+    } cases[] = {
+        {false, false, 0, 0, {600, 900}},
+        {false, false, 0, 230, {230, 230}},
+        {false, false, 0, 700, {600, 700}},
+        {false, false, 0, 1000, {600, 900}},
+        {false, true, 350, 230, {350, 350}},
+        {true, false, 0, 230, SkinImage("ImageCDCoverShadow").size()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(form->CreateCDCover(cover, a, c.Border, c.Resize, c.Size, c.Fit));
+        const QImage img = cover->Bitmap().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(img.size(), c.Expected) << c.Border << c.Resize << " fit " << c.Fit;
+        if (!c.Border && !c.Resize)
+            EXPECT_LT(Distance(img.pixel(img.width() / 2, img.height() / 2), 0xFF00A000), 24) << " fit " << c.Fit;
+    }
+}
+
 TEST_F(AlbumCovers, LostDriveProbedAtMostOncePerDriveEvery30Seconds)
 {
     QList<QChar> probes;

@@ -68,6 +68,24 @@ TEST(PictureCache, UnchangedFilesAreDecodedOnceRewrittenOnesAgain)
     EXPECT_EQ(r.Reads, 5);
 }
 
+// Forms of one file (sizes it is decoded at) are held apart; each is decoded once.
+TEST(PictureCache, VariantsOfOneFileHeldApart)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.jpg");
+    Write(a, "one", 1000000);
+    tPictureCache cache(1 << 20);
+    Reader full, small;
+    small.Side = 4;
+    EXPECT_EQ(cache.Get(a, full.Fn()).width(), 10);
+    EXPECT_EQ(cache.Get(a, "4", small.Fn()).width(), 4);
+    EXPECT_EQ(cache.Get(a, full.Fn()).width(), 10);
+    EXPECT_EQ(cache.Get(a, "4", small.Fn()).width(), 4);
+    EXPECT_EQ(full.Reads, 1);
+    EXPECT_EQ(small.Reads, 1);
+    EXPECT_EQ(cache.Count(), 2);
+}
+
 TEST(PictureCache, LeastRecentlyUsedLeaveFirstWithinTheBudget)
 {
     QTemporaryDir dir;
