@@ -13,6 +13,7 @@
 #include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/MusicListsScreen.h"
 #include "frontend/views/MusicMenu.h"
+#include "frontend/views/TGX_PictureCache.h"
 #include "tests/support/FakeServices.h"
 
 #include <QDir>
@@ -90,6 +91,22 @@ void BM_SortMusicAndViewRebuild(benchmark::State& state)
     state.counters["albums"] = SortedAlbums.Count();
 }
 BENCHMARK(BM_SortMusicAndViewRebuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same with no cover decoded yet (the first showing of a view): every cell's picture is
+// read from its file.
+void BM_SortMusicAndViewRebuildCold(benchmark::State& state)
+{
+    TForm1* form = Form();
+    Row = RowMusicMenu;
+    MusicMenuIndex = 1;
+    for (auto _ : state) {
+        CoverPictureCache().Clear();
+        CreateCDCovers(*form, true);
+        SortMusic(*form);
+    }
+    state.counters["albums"] = SortedAlbums.Count();
+}
+BENCHMARK(BM_SortMusicAndViewRebuildCold)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -95,6 +95,15 @@ void ApplyModel(TForm1& form, const QHash<QString, QImage>& known)
     tAlbumCarouselControls& A = AlbumCarousel;
     const tCarousel& K = A.Model;
     A.Shown.resize(A.Cells.size());
+    // the album covers about to be made are decoded side by side first
+    QList<int> albums;
+    for (int i = 0; i < A.Cells.size() && i < K.Cells.size(); ++i) {
+        const tCarouselPicture& p = K.Cells[i].Picture;
+        if (p.Kind == tCarouselPicture::Album && !(A.Shown[i] == p) && !known.contains(PictureKey(p)) &&
+            p.Position >= 0 && p.Position < SortedAlbums.Objects.size())
+            albums << SortedAlbums.Objects[p.Position];
+    }
+    PrefetchCDCovers(albums, CarouselPictureFit(form));
     for (int i = 0; i < A.Cells.size() && i < K.Cells.size(); ++i) {
         if (!(A.Shown[i] == K.Cells[i].Picture) || K.Cells[i].Picture.Kind == tCarouselPicture::Empty)
             ShowPicture(form, i, K.Cells[i].Picture, known);

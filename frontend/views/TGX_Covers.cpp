@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QLocale>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -761,6 +762,32 @@ void Stage(const char* tag, bool& result, Fn&& fn)
 }
 
 } // namespace
+
+void PrefetchCDCovers(const QList<int>& Indexes, int Fit)
+{
+    // The files are found here on the calling thread; only the decoding runs on the pool.
+    QStringList files;
+    for (int i : Indexes) {
+        if (i < 0 || i >= MusicDB.Albums.size())
+            continue;
+        const tMusic& album = MusicDB.Albums[i];
+        const QString cached = AlbumCacheDir + album.ID + QStringLiteral("_Folder.jpg");
+        const QString folder = album.Location + QStringLiteral("Folder.jpg");
+        if (Settings.LocalAlbumArt && FileExists(cached))
+            files << Local(cached);
+        else if (FileExists(folder))
+            files << Local(folder);
+    }
+    if (files.size() < 2)
+        return;
+    QtConcurrent::blockingMap(files, [Fit](const QString& f) {
+        try {
+            ReadPicture(f, Fit);
+        } catch (...) {
+            // reported when the cover itself is made
+        }
+    });
+}
 
 tCDCoverResult ComposeCDCover(int Index, bool Border, bool Resize, int Size, int Fit)
 {

@@ -100,3 +100,6 @@ struct tCDCoverResult
 // Fit (above 0) is the largest side the plain cover is shown at: a larger file is decoded
 // straight down to it.
 tCDCoverResult ComposeCDCover(int Index, bool Border, bool Resize, int Size, int Fit = 0);
+// Decodes the plain covers of several albums (MusicDB indexes) side by side into the picture
+// cache, at Fit as ComposeCDCover does; a file that cannot be read is left to ComposeCDCover.
+void PrefetchCDCovers(const QList<int>& Indexes, int Fit);
