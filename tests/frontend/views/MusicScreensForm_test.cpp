@@ -364,6 +364,32 @@ TEST_F(MusicListsForm, PagingKeepsTheSelectedColumnInView)
     EXPECT_NEAR(G().Box->Opacity(), 0.1, 0.0001) << "faded while another row has the focus";
 }
 
+// A second update of the list that starts while the first still pages and fades (keys at full
+// repeat speed) takes over: the newest selection ends highlighted, in view and fully shown.
+TEST_F(MusicListsForm, AnUpdateDuringTheFadeTakesOver)
+{
+    Genres(27);
+    Row = RowMusicGenres;
+    MusicGenreIndex = 0;
+    UpdateMusicGenreLabels(*form);
+    ASSERT_EQ(G().Box->X(), 0);
+    // the first update pages to the third column; while it fades the selection goes back
+    MusicGenreIndex = 26;
+    bool tookOver = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        tookOver = true;
+        MusicGenreIndex = 1;
+        UpdateMusicGenreLabels(*form);
+    });
+    UpdateMusicGenreLabels(*form);
+    ASSERT_TRUE(tookOver) << "the fade pumps the events of the window";
+    EXPECT_EQ(MusicGenreIndex, 1);
+    EXPECT_EQ(G().Box->X(), 0) << "the older update left the newer one's place";
+    EXPECT_EQ(G().Box->Opacity(), 1);
+    for (int i = 0; i < 27; ++i)
+        EXPECT_EQ(G().PLabel[i]->FontColor(), i == 1 ? kWhite : kSky) << i;
+}
+
 TEST_F(MusicListsForm, AShorterListKeepsTheSelectionWithinIt)
 {
     Genres(27);
