@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need that are not installed yet.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-multimedia-dev qt6-networkauth-dev libgl-dev
   libtag1-dev libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libssl-dev
   fonts-liberation2 fonts-liberation fonts-open-sans fonts-crosextra-carlito fonts-dejavu-core
