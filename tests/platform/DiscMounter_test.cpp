@@ -391,3 +391,25 @@ TEST(DiscMounterUDisksDesktop, MountsASmallImageAndReadsAFileFromIt)
     EXPECT_TRUE(m->Unmount(error)) << error.toStdString();
     EXPECT_EQ(m->TestDrive(), -1);
 }
+
+TEST(DiscMounterUDisks, AMountPointThatIsNoneOrHasGoneReadsNothing)
+{
+    QTemporaryDir dir;
+    const QString image = dir.path() + "/a.iso";
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    const QString folder = dir.path() + "/mnt";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    tUDisksScript udisks;
+    udisks.On("loop-setup", "Mapped file a as /dev/loop6.\n");
+    udisks.On("mount -b /dev/loop6", ("Mounted /dev/loop6 at " + folder + "\n").toUtf8());
+    auto m = CreateUDisksDiscMounter(udisks.Runner(), "/usr/bin/udisksctl");
+    QString error;
+    ASSERT_TRUE(m->Mount(image, error));
+    EXPECT_EQ(m->MountPoint(), folder);
+    EXPECT_EQ(m->TestDrive(), -1); // a plain folder, nothing mounted on it
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_EQ(m->TestDrive(), -1); // gone
+}
