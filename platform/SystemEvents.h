@@ -30,3 +30,6 @@ std::unique_ptr<ISystemEvents> CreateLinuxSystemEvents();
 // The drive letter bit of an optical device: /dev/srN is drive "D" + N (N = 0..22); 0 for
 // other devices.
 quint32 OpticalDriveUnitMask(const QString& device);
+// The device node of a udisks2 block object ("/org/freedesktop/UDisks2/block_devices/sr0" ->
+// "/dev/sr0"); empty for any other path.
+QString BlockObjectDevice(const QString& objectPath);

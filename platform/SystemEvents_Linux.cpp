@@ -20,6 +20,32 @@ quint32 OpticalDriveUnitMask(const QString& device)
     return n >= 0 && n <= 22 ? (1u << (3 + n)) : 0;
 }
 
+QString BlockObjectDevice(const QString& objectPath)
+{
+    static const QString prefix = QStringLiteral("/org/freedesktop/UDisks2/block_devices/");
+    if (!objectPath.startsWith(prefix))
+        return QString();
+    const QString name = objectPath.mid(prefix.size());
+    // Characters outside [A-Za-z0-9] are written as "_" and two hex digits.
+    QByteArray out;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == QLatin1Char('_') && i + 2 < name.size()) {
+            bool ok = false;
+            const int v = name.mid(i + 1, 2).toInt(&ok, 16);
+            if (!ok || v <= 0 || v == '/')
+                return QString();
+            out.append(char(v));
+            i += 2;
+        } else if (c.isLetterOrNumber() && c.unicode() < 128) {
+            out.append(char(c.unicode()));
+        } else {
+            return QString();
+        }
+    }
+    return out.isEmpty() ? QString() : QStringLiteral("/dev/") + QString::fromLatin1(out);
+}
+
 namespace {
 
 using TInterfaceMap = QMap<QString, QVariantMap>;
@@ -51,15 +77,22 @@ private slots:
     void OnInterfacesAdded(const QDBusObjectPath& path, const QMap<QString, QVariantMap>& interfaces)
     {
         // A file system on a block device: a mountable volume (a disc with data on it).
-        const auto block = interfaces.constFind(QStringLiteral("org.freedesktop.UDisks2.Block"));
-        if (block == interfaces.cend() || !interfaces.contains(QStringLiteral("org.freedesktop.UDisks2.Filesystem")))
+        // A disc put into a drive adds the file system to the drive's block object, which
+        // was there before: its device then comes from the object's name.
+        if (!interfaces.contains(QStringLiteral("org.freedesktop.UDisks2.Filesystem")))
             return;
-        QByteArray dev = block->value(QStringLiteral("PreferredDevice")).toByteArray();
-        if (dev.isEmpty())
-            dev = block->value(QStringLiteral("Device")).toByteArray();
+        const auto block = interfaces.constFind(QStringLiteral("org.freedesktop.UDisks2.Block"));
+        QByteArray dev;
+        if (block != interfaces.cend()) {
+            dev = block->value(QStringLiteral("PreferredDevice")).toByteArray();
+            if (dev.isEmpty())
+                dev = block->value(QStringLiteral("Device")).toByteArray();
+        }
         while (dev.endsWith('\0'))
             dev.chop(1);
-        const QString device = QString::fromLocal8Bit(dev);
+        const QString device = dev.isEmpty() ? BlockObjectDevice(path.path()) : QString::fromLocal8Bit(dev);
+        if (device.isEmpty())
+            return;
         devices_.insert(path.path(), device);
         emit VolumeArrived(device, OpticalDriveUnitMask(device) != 0);
     }

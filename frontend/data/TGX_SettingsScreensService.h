@@ -23,6 +23,8 @@ public:
     virtual void LanguagePopupClick(QAction* Sender) = 0;
     virtual void TGXSkinsPopupClick(QAction* Sender) = 0;
     virtual void CoverProfilesPopupClick(QAction* Sender) = 0;
+    // An item of the virtual-drive menu: its text names the drive.
+    virtual void DrivePopupClick(QAction* Sender) = 0;
     virtual void ShowSettings() = 0;
     // A cell handler of the settings grid by its name ("Set_Lbl_Row_04AClick").
     virtual void SettingsCellClick(const QString& Handler) = 0;

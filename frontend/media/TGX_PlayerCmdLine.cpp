@@ -2,6 +2,7 @@
 
 #include "frontend/media/TGX_BlurayPlaylist.h"
 #include "platform/CaseInsensitiveFile.h"
+#include "platform/DiscMounter.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/Processes.h"
@@ -89,7 +90,8 @@ tPlayerCmdSettings CurrentPlayerCmdSettings(const QString& MountPoint)
     s.VCDDriveLetter = Settings.VCDDriveLetter;
     s.PDVD = Settings.PDVD;
     s.DVDFabVersion = Settings.DVDFabVersion;
-    s.MountPoint = MountPoint;
+    // A mounted image stands where the virtual drive's letter does.
+    s.MountPoint = MountPoint.isEmpty() ? DiscMounter().MountPoint() : MountPoint;
     return s;
 }
 

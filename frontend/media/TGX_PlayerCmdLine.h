@@ -22,7 +22,8 @@ struct tPlayerCmdSettings
     // text stand for it); empty: the drive's path through the path map.
     QString MountPoint;
 };
-// The settings of the running program (Settings), with the given mount point.
+// The settings of the running program (Settings), with the given mount point (none given:
+// where the virtual drive's image is mounted, if anywhere).
 tPlayerCmdSettings CurrentPlayerCmdSettings(const QString& MountPoint = QString());
 
 // One piece of a command: its exact text, and the arguments it stands for.

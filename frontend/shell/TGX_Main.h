@@ -432,6 +432,13 @@ public:
     void DiscLabelClick(QObject* Sender);
     void SelectDisc_Label_CancelClick(QObject* Sender);
 
+    // Disc images on the virtual drive and discs put into a drive (TGX_Main_DiscDrive.cpp).
+    bool MountDisc(const QString& Location, const QString& LogFile);
+    void GetVCDDrives();
+    void PlayInsertedDisc(const QString& Drive);
+    // At the program's end: the virtual drive is let go when so set.
+    void UnmountVirtualDrive();
+
 private:
     void RestorePlayScreen(quint32 TempColor1, quint32 TempColor2);
     void ShowOfflineNotice(const QString& DiscLoc, quint32 TempColor1, quint32 TempColor2);

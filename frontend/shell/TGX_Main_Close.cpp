@@ -53,12 +53,8 @@ void TForm1::FormDestroy(QObject*)
         if (scene > 0)
             Playback().EventHandler_MiCasaVerdeAtExit(QString::number(scene));
         Audio().ReleaseAudioLibrary();
-        // The virtual drive is unmounted when so set (drive letters go through the path map).
-        if (Settings.UseVCD && Settings.UnmountOnExit && !Settings.VCDDriveLetter.isEmpty() &&
-            NetDirectoryExists(MapPath(Settings.VCDDriveLetter + QStringLiteral(":\\")), 1) &&
-            !Settings.VCDFilePath.isEmpty() && QFile::exists(MapPath(Settings.VCDFilePath)))
-            SystemControl().ExecNewProcess(Settings.VCDFilePath,
-                QStringLiteral(" /l=") + Settings.VCDDriveLetter + QStringLiteral(" /u"));
+        // The virtual drive is let go when so set.
+        UnmountVirtualDrive();
         // The screens' objects go with the form; the shell's lists are emptied here.
         ClearShellLists();
         DestroyHandle();

@@ -267,6 +267,7 @@ public:
     void LanguagePopupClick(QAction*) override { NotYet("LanguagePopupClick"); }
     void TGXSkinsPopupClick(QAction*) override { NotYet("TGXSkinsPopupClick"); }
     void CoverProfilesPopupClick(QAction*) override { NotYet("CoverProfilesPopupClick"); }
+    void DrivePopupClick(QAction*) override { NotYet("DrivePopupClick"); }
     void ShowSettings() override { NotYet("ShowSettings"); }
     void SettingsCellClick(const QString& Handler) override { NotYet(Handler); }
     void Set_Lbl_Menu_14_DiscardClick() override { NotYet("Set_Lbl_Menu_14_DiscardClick"); }
@@ -335,8 +336,8 @@ private:
     std::atomic<bool> languageChooserShown_{false};
 };
 
-// Titles, trailers and the picker are the form's; inserted discs and image mounting are not
-// there yet. The display rate, the wakes and the scenes are real.
+// Titles, trailers, the picker, inserted discs and image mounting are the form's. The display
+// rate, the wakes and the scenes are real.
 class tStandInPlayback final : public tPlaybackService, tStandIn
 {
 public:
@@ -346,19 +347,26 @@ public:
         if (Form1)
             Form1->PlayClick(LogFile, TitleIndex, Season, Episode, Resume);
     }
-    void PlayInsertedDisc(const QString&) override { NotYet("PlayInsertedDisc"); }
+    void PlayInsertedDisc(const QString& Drive) override
+    {
+        if (Form1)
+            Form1->PlayInsertedDisc(Drive);
+    }
     bool PlayMovieTrailer(const QString& URL) override { return Form1 ? Form1->PlayMovieTrailer(URL) : false; }
     void ShowSelectDisc(int TitleIndex, int Season, bool Episode) override
     {
         if (Form1)
             Form1->ShowSelectDisc(TitleIndex, Season, Episode);
     }
-    bool MountDisc(const QString&, const QString&) override
+    bool MountDisc(const QString& Location, const QString& LogFile) override
     {
-        NotYet("MountDisc");
-        return false;
+        return Form1 ? Form1->MountDisc(Location, LogFile) : false;
     }
-    void GetVCDDrives() override { NotYet("GetVCDDrives"); }
+    void GetVCDDrives() override
+    {
+        if (Form1)
+            Form1->GetVCDDrives();
+    }
     quint32 GetRefreshRate() override { return ::GetRefreshRate(); }
     bool SetRefreshRate(quint32 RR) override { return ::SetRefreshRate(RR); }
     bool EventHandler_SendMagicPacket(const QString& MAC, const QString& LogFile) override

@@ -39,3 +39,22 @@ TEST(SystemEvents, OpticalDevicesAreDrivesFromD)
     for (const auto& c : cases)
         EXPECT_EQ(OpticalDriveUnitMask(QString::fromLatin1(c.device)), c.mask) << c.device;
 }
+
+TEST(SystemEventsDisc, BlockObjectNamesGiveTheirDevice)
+{
+    const struct
+    {
+        const char* path;
+        const char* device;
+    } cases[] = {
+        {"/org/freedesktop/UDisks2/block_devices/sr0", "/dev/sr0"},
+        {"/org/freedesktop/UDisks2/block_devices/loop12", "/dev/loop12"},
+        {"/org/freedesktop/UDisks2/block_devices/dm_2d0", "/dev/dm-0"},
+        {"/org/freedesktop/UDisks2/block_devices/x_2fy", ""}, // no separators
+        {"/org/freedesktop/UDisks2/block_devices/sr_", ""},
+        {"/org/freedesktop/UDisks2/drives/HL_DT_ST", ""},
+        {"/org/freedesktop/UDisks2/block_devices/", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BlockObjectDevice(QString::fromLatin1(c.path)), QString::fromLatin1(c.device)) << c.path;
+}

@@ -159,6 +159,7 @@ void tFakeServices::Reset()
     LanguagePopupClick = click("LanguagePopupClick");
     TGXSkinsPopupClick = click("TGXSkinsPopupClick");
     CoverProfilesPopupClick = click("CoverProfilesPopupClick");
+    DrivePopupClick = click("DrivePopupClick");
     ShowSettings = plain("ShowSettings");
     SettingsCellClick = withText("SettingsCellClick");
     Set_Lbl_Menu_14_DiscardClick = plain("Set_Lbl_Menu_14_DiscardClick");
@@ -388,6 +389,7 @@ public:
     void LanguagePopupClick(QAction* a) override { Fakes().LanguagePopupClick(a); }
     void TGXSkinsPopupClick(QAction* a) override { Fakes().TGXSkinsPopupClick(a); }
     void CoverProfilesPopupClick(QAction* a) override { Fakes().CoverProfilesPopupClick(a); }
+    void DrivePopupClick(QAction* a) override { Fakes().DrivePopupClick(a); }
     void ShowSettings() override { Fakes().ShowSettings(); }
     void SettingsCellClick(const QString& h) override { Fakes().SettingsCellClick(h); }
     void Set_Lbl_Menu_14_DiscardClick() override { Fakes().Set_Lbl_Menu_14_DiscardClick(); }

@@ -82,7 +82,7 @@ struct tFakeServices
     // Settings screens and remote configuration
     std::function<void(QAction*)> LinkOptionsPopupClick, PlayerPopupClick, PDVDLPPopupClick;
     std::function<void(QAction*)> MCELaunchPopupClick, MCEClosePopupClick, MCEMusicPopupClick, MCEMoviePopupClick;
-    std::function<void(QAction*)> LanguagePopupClick, TGXSkinsPopupClick, CoverProfilesPopupClick;
+    std::function<void(QAction*)> LanguagePopupClick, TGXSkinsPopupClick, CoverProfilesPopupClick, DrivePopupClick;
     std::function<void()> ShowSettings, BGLoadRemoteConfig;
     std::function<void(const QString& Handler)> SettingsCellClick;
     std::function<void()> Set_Lbl_Menu_14_DiscardClick, Set_Lbl_Menu_14_SaveClick;

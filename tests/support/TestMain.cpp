@@ -1,6 +1,7 @@
 // Test entry: a QApplication (offscreen) so that tests may use timers, events and drawing.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include "platform/DiscMounter.h"
 #include "platform/DisplayRefresh.h"
 #include "platform/MediaHandling.h"
 #include "platform/PowerControl.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
     SetDisplayRefresh(display.get());
     const auto mediaHandling = CreateLinuxMediaHandling(tCommandRunner(), QString());
     SetMediaHandling(mediaHandling.get());
+    // Nor mounts anything: without a program every mount request fails.
+    const auto mounter = CreateUDisksDiscMounter(tCommandRunner(), QString());
+    SetDiscMounter(mounter.get());
     // Nor does any test put this machine to sleep or shut it down: the power requests are
     // refused unless a test installs a fake of its own.
     FakePowerControl power;

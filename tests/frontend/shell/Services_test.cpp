@@ -101,12 +101,12 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     SettingsScreens().ShowSettings();
     EXPECT_TRUE(Audio().FreeBASS()); // the engine is this system's: nothing to log
     EXPECT_FALSE(Audio().AudioStreamExists());
-    Playback().PlayInsertedDisc(QStringLiteral("/dev/sr0"));
+    SettingsScreens().DrivePopupClick(nullptr);
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"BGLoadRemoteConfig is not available yet", "ShowSettings is not available yet", "PlayInsertedDisc is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
+    EXPECT_EQ(fx.LogLines(), QStringList({"BGLoadRemoteConfig is not available yet", "ShowSettings is not available yet", "DrivePopupClick is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
     EXPECT_TRUE(Fakes().Calls.isEmpty());
 
     // Wiring again starts over.
