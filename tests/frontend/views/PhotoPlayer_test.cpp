@@ -31,6 +31,8 @@ public:
     QStringList loads; // "A:item" / "B:item"
     QStringList album;
     bool albumFails = false;
+    int failCall = -1; // this load (counted from 0) cannot be read
+    int calls = 0;
 
     double OpacityA() const override { return A; }
     void SetOpacityA(double v) override { A = std::clamp(v, 0.0, 1.0); }
@@ -50,7 +52,7 @@ public:
     }
     void LoadPicture(const QString& Item, bool LayerB) override
     {
-        if (Item.contains(QLatin1String("bad")))
+        if (Item.contains(QLatin1String("bad")) || calls++ == failCall)
             throw EReadError(QStringLiteral("Cannot read the picture \"") + Item + QLatin1Char('"'));
         loads.append((LayerB ? QStringLiteral("B:") : QStringLiteral("A:")) + QFileInfo(Item).fileName());
     }
@@ -510,4 +512,74 @@ TEST(PhotoPlayerDecode, PicturesAreDecodedToFitTheLayerNeverEnlarged)
     f.close();
     EXPECT_TRUE(DecodeLayerPicture(junk).isNull());
     EXPECT_TRUE(DecodeLayerPicture(dir.filePath(QStringLiteral("absent.jpg"))).isNull());
+}
+
+TEST_F(PhotoPlayerTest, AfterAnUnreadableCrossFadePictureTheNextOneFadesInFully)
+{
+    for (const char* n : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"})
+        Touch(n);
+    for (int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        layers = {};
+        layers.failCall = failing; // the picture faded in over layer A, or the one loaded under B
+        Start(false, false);
+        bool reachedFull = false, clearedAgain = false;
+        double lastB = 0;
+        for (int i = 0; i < 2000 && (layers.shown || i == 0); ++i) {
+            Tick();
+            if (layers.loads.size() == 2 && layers.B >= 1)
+                reachedFull = true;
+            if (layers.loads.size() == 2 && lastB > 0 && layers.B == 0)
+                clearedAgain = true;
+            lastB = layers.B;
+        }
+        EXPECT_EQ(layers.loads.size(), 3);
+        // the picture after the unreadable one takes its part in full; the picture from two steps
+        // back is never uncovered again
+        if (failing == 1) {
+            EXPECT_TRUE(reachedFull);
+        } else {
+            EXPECT_FALSE(clearedAgain);
+        }
+        EXPECT_EQ(prompts->shown.size(), failing);
+    }
+}
+
+TEST_F(PhotoPlayerTest, ZeroOrNegativeSpeedAndDelayStillPlayAndEnd)
+{
+    for (const char* n : {"1.jpg", "2.jpg"})
+        Touch(n);
+    Start(false, false, -5, 0);
+    const int ticks = RunToEnd(500);
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(layers.loads.size(), 2);
+    EXPECT_EQ(Row, RowMusicNowPlaying);
+}
+
+TEST_F(PhotoPlayerTest, ANewShowKeepsNoHistoryOfTheLastOne)
+{
+    for (int i = 0; i < 6; ++i)
+        Touch(QStringLiteral("%1.jpg").arg(i));
+    Start(true, false);
+    Tick(30 + 30 + 4 * 60);
+    ASSERT_GE(Slideshow.ViewOrder.size(), 5);
+    // the next show has one picture: Left must not reach a picture of the last show
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    Touch("only.jpg");
+    Slideshow.Running = false;
+    Tick(40); // the last show fades out
+    // the chooser starts the next show on the same record
+    Slideshow.Loading = true;
+    Row = RowSlideshowPlaying;
+    Tick(10);
+    EXPECT_EQ(Slideshow.ViewOrder, (QList<int>{0}));
+    tSlideshowKeyState s;
+    s.Random = true;
+    s.Index = Slideshow.Index;
+    s.Pictures = Slideshow.ImgFileNames.size();
+    s.ViewOrder = Slideshow.ViewOrder;
+    SlideshowStep(s, false);
+    EXPECT_EQ(s.Index, 0);
+    EXPECT_FALSE(s.IndexChanged);
 }
