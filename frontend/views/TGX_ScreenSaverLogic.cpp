@@ -8,7 +8,9 @@
 #include "platform/ProgramDir.h"
 #include "shared/TGX_Types_Shared.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -32,16 +34,54 @@ bool HasParentComponent(const QString& Name)
     return Name.split(separators).contains(QStringLiteral(".."));
 }
 
+} // namespace
+
+// Folder listings of one search, by lower-case name; a search looks at many titles, whose
+// folders mostly share their parents.
+struct tArtFolderCache
+{
+    QHash<QString, QHash<QString, QString>> Listings;
+
+    const QHash<QString, QString>& Of(const QString& dir)
+    {
+        auto it = Listings.find(dir);
+        if (it == Listings.end()) {
+            QHash<QString, QString> names;
+            const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& e : entries)
+                names.insert(e.toLower(), e);
+            it = Listings.insert(dir, names);
+        }
+        return *it;
+    }
+    // The existing path that equals Path without regard to case (the exact one preferred).
+    QString Resolve(const QString& Path)
+    {
+        if (QFileInfo(Path).isFile())
+            return Path;
+        if (!Path.startsWith(QLatin1Char('/')))
+            return QString();
+        QString current = QStringLiteral("/");
+        const QStringList parts = Path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        for (const QString& part : parts) {
+            const QHash<QString, QString>& names = Of(current);
+            const auto found = names.constFind(part.toLower());
+            if (found == names.constEnd())
+                return QString();
+            current += (current.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + *found;
+        }
+        return QFileInfo(current).isFile() ? current : QString();
+    }
+};
+
+namespace {
+
 // Folder + Name when the file exists (any case); empty otherwise.
-QString ExistingArt(const QString& Folder, const QString& Name)
+QString ExistingArt(const QString& Folder, const QString& Name, tArtFolderCache& Cache)
 {
     if (Name.isEmpty() || HasParentComponent(Name))
         return QString();
-    const QString path = PathJoin(MapPath(Folder), Name);
-    if (QFileInfo(path).isFile())
-        return path;
-    const QString found = ResolveCaseInsensitive(path);
-    return found != path && QFileInfo(found).isFile() ? found : QString();
+    return Cache.Resolve(PathJoin(MapPath(Folder), Name));
 }
 
 } // namespace
@@ -95,25 +135,33 @@ bool ScreenSaverEligible(const tTitle& t, const tScreenSaverRules& Rules)
 
 QString ScreenSaverFanArt(const tTitle& t, const tScreenSaverArt& Art)
 {
+    tArtFolderCache cache;
+    return ScreenSaverFanArt(t, Art, cache);
+}
+
+QString ScreenSaverFanArt(const tTitle& t, const tScreenSaverArt& Art, tArtFolderCache& Cache)
+{
     if (Art.LocalArt) {
-        const QString cached = ExistingArt(Art.ArtCacheDir + t.ID, t.ImgFanArt);
+        const QString cached = ExistingArt(Art.ArtCacheDir + t.ID, t.ImgFanArt, Cache);
         if (!cached.isEmpty())
             return cached;
     }
     if (t.ImgFanArt.isEmpty())
         return QString();
-    return Art.UseQHB ? ExistingArt(Art.QHBShareDir + t.ID, t.ImgFanArt) : ExistingArt(t.Directory, t.ImgFanArt);
+    return Art.UseQHB ? ExistingArt(Art.QHBShareDir + t.ID, t.ImgFanArt, Cache)
+                      : ExistingArt(t.Directory, t.ImgFanArt, Cache);
 }
 
 int FindScreenSaverSlide(const QList<tTitle>& Titles, const tScreenSaverRules& Rules, const tScreenSaverArt& Art,
     const tRandomFn& Random, QString& File)
 {
     const int n = Titles.size();
+    tArtFolderCache cache;
     for (int attempt = 0; attempt < n; ++attempt) {
         const int x = Random(n);
         if (x < 0 || x >= n || !ScreenSaverEligible(Titles.at(x), Rules))
             continue;
-        const QString file = ScreenSaverFanArt(Titles.at(x), Art);
+        const QString file = ScreenSaverFanArt(Titles.at(x), Art, cache);
         if (!file.isEmpty()) {
             File = file;
             return x;

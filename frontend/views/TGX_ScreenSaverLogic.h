@@ -36,6 +36,9 @@ bool ScreenSaverEligible(const tTitle& Title, const tScreenSaverRules& Rules);
 // The title's fan-art file, the first that exists (found without regard to case); empty when
 // none. A name with a ".." component is never opened.
 QString ScreenSaverFanArt(const tTitle& Title, const tScreenSaverArt& Art);
+// The same within a search that keeps the folder listings it read.
+struct tArtFolderCache;
+QString ScreenSaverFanArt(const tTitle& Title, const tScreenSaverArt& Art, tArtFolderCache& Cache);
 // Up to as many random draws as there are titles; the first eligible title with fan art, its
 // file in File; -1 when none turned up.
 int FindScreenSaverSlide(const QList<tTitle>& Titles, const tScreenSaverRules& Rules, const tScreenSaverArt& Art,
