@@ -41,6 +41,8 @@ struct tPlayerCommand;
 struct tMusicMenuControls;
 struct tMusicListsControls;
 struct tMusicAlbumControls;
+struct tPhotoViewerControls;
+struct tScreenSaverControls;
 
 // A native window message as the window hook receives it.
 struct TMessage
@@ -116,6 +118,9 @@ public:
     std::shared_ptr<tMusicMenuControls> MusicMenu;
     std::shared_ptr<tMusicListsControls> MusicLists;
     std::shared_ptr<tMusicAlbumControls> MusicAlbum;
+    // frontend/views/PhotoViewer.h, FanArtScreenSaver.h
+    std::shared_ptr<tPhotoViewerControls> PhotoViewer;
+    std::shared_ptr<tScreenSaverControls> ScreenSaver;
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,

@@ -3,6 +3,7 @@
 // icon-bar state, the start-up timing and the run-time defaults that the main form's
 // creation sets (InitVars). Library-data globals live in frontend/data/TGX_Vars.h.
 #include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_SlideshowDB.h"
 #include "frontend/data/TGX_Vars.h"
 
 #include <QDateTime>
@@ -208,7 +209,6 @@ inline double MusicScreenSaverScrollInc = 0.5;
 inline int MediaPlayerTimerInterval = 163; // Timer_MediaPlayer interval (ms)
 
 inline QStringList SelGenres, SelCats, MusicCatMoveQueue, MusicMenuMoveQueue;
-inline QStringList SlideshowDB; // the configured photo slideshows (loaded by the photo code)
 
 // ---- display -----------------------------------------------------------------------------
 inline float XScale = 1, YScale = 1;
@@ -271,7 +271,6 @@ inline void ResetMainVarsGlobals()
     SelCats = decltype(SelCats){};
     MusicCatMoveQueue = decltype(MusicCatMoveQueue){};
     MusicMenuMoveQueue = decltype(MusicMenuMoveQueue){};
-    SlideshowDB = decltype(SlideshowDB){};
 
     XScale = 1;
     YScale = 1;

@@ -417,7 +417,7 @@ void ClearShellLists()
     MusicCatMoveQueue.clear();
     MusicMenuMoveQueue.clear();
     SpokenWordGenres.clear();
-    SlideshowDB.clear();
+    SlideshowDB.Slideshows.clear();
 }
 
 tTGXModes StartModeFromArguments(bool startInMusicMode, const QStringList& arguments)

@@ -7,6 +7,8 @@
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/FanArtScreen.h"
+#include "frontend/views/FanArtScreenSaver.h"
+#include "frontend/views/PhotoViewer.h"
 
 #include <QCloseEvent>
 #include <QLocale>
@@ -131,6 +133,8 @@ void TForm1::CreateControls()
     ExitPanel = CreateExitPanel(*this);
     Notices = CreateStartupNotices(*this);
     UserPicker = CreateUserPicker(*this);
+    ScreenSaver = std::make_shared<tScreenSaverControls>(CreateScreenSaver(*this));
+    PhotoViewer = std::make_shared<tPhotoViewerControls>(CreatePhotoViewer(*this));
 
     // Both are off until their owners start them: the media player with playback, the update
     // check at the end of the first show.

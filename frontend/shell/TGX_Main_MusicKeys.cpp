@@ -180,11 +180,11 @@ void SelectSlideshowKey(TForm1& form, const QString& Key)
     if (Key == kUp || Key == kDown) {
         if (Key == kUp && Slideshow.Folder > 0)
             --Slideshow.Folder;
-        else if (Key == kDown && Slideshow.Folder < SlideshowDB.size() - 1)
+        else if (Key == kDown && Slideshow.Folder < SlideshowDB.Slideshows.size() - 1)
             ++Slideshow.Folder;
         MusicScreens().ShowSelectSlideshow();
     } else if (Key == kEnter) {
-        if (!SlideshowDB.isEmpty()) {
+        if (!SlideshowDB.Slideshows.isEmpty()) {
             Slideshow.Loading = true;
             if (form.Timer_PhotoViewer)
                 form.Timer_PhotoViewer->SetEnabled(true);

@@ -18,6 +18,10 @@
 #include "frontend/views/MusicAlbumScreen.h"
 #include "frontend/views/MusicListsScreen.h"
 #include "frontend/views/MusicMenu.h"
+#include "frontend/views/FanArtScreenSaver.h"
+#include "frontend/views/SlideshowChooser.h"
+#include "frontend/data/TGX_SlideshowDB.h"
+#include "platform/Exceptions.h"
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_KeyState.h"
@@ -242,7 +246,11 @@ public:
     void ShowSaveAsPlaylist() override { NotYet("ShowSaveAsPlaylist"); }
     void LoadMusicScreenSaver() override { NotYet("LoadMusicScreenSaver"); }
     void LoadLightsOutScreenSaver() override { NotYet("LoadLightsOutScreenSaver"); }
-    void ShowSelectSlideshow() override { NotYet("ShowSelectSlideshow"); }
+    void ShowSelectSlideshow() override
+    {
+        if (Form1)
+            ::ShowSelectSlideshow(*Form1);
+    }
 };
 
 class tStandInControllerSync final : public tControllerSyncService, tStandIn
@@ -384,9 +392,31 @@ class tStandInSlideShows final : public tSlideShowService, tStandIn
 {
 public:
     using tStandIn::tStandIn;
-    void ShowSlide(int, const QString&) override { NotYet("ShowSlide"); }
-    void ResetSlideShow() override { NotYet("ResetSlideShow"); }
-    void LoadSlideshowDB() override { NotYet("LoadSlideshowDB"); }
+    void ShowSlide(int X, const QString& FileName) override
+    {
+        if (Form1)
+            ::ShowSlide(*Form1, X, FileName);
+    }
+    void ResetSlideShow() override
+    {
+        if (Form1)
+            ::ResetSlideShow(*Form1);
+    }
+    void LoadSlideshowDB() override
+    {
+        // an unreadable file is reported and start-up goes on with the list as it was
+        try {
+            ReadSlideshowDBFile();
+        } catch (const std::exception& e) {
+            ReportError(QStringLiteral("LoadSlideshowDB"), e);
+        }
+        SetupOAuth2Authenticator();
+    }
+    bool SetupOAuth2Authenticator() override
+    {
+        NotYet("SetupOAuth2Authenticator");
+        return false;
+    }
 };
 
 } // namespace

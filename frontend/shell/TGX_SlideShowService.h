@@ -13,6 +13,8 @@ public:
     virtual void ShowSlide(int X, const QString& FileName) = 0;
     virtual void ResetSlideShow() = 0;
     virtual void LoadSlideshowDB() = 0;
+    // Prepares the photo-service sign-in; false when no stored connection exists.
+    virtual bool SetupOAuth2Authenticator() = 0;
 };
 
 inline tSlideShowService& SlideShows() { return ServiceInForce<tSlideShowService>(); }

@@ -10,6 +10,10 @@
 
 namespace ui {
 class TControl;
+class TImage;
+class TLabel;
+class TRectangle;
+class TShadowEffect;
 } // namespace ui
 
 // The photo slideshow: chosen entry, load and run state, the pictures and the one shown.
@@ -18,19 +22,25 @@ struct tSlideshow
     int Folder = 0; // index of the chosen slideshow
     bool Loading = false;
     bool Running = false;
-    bool Random = false; // the chosen slideshow shows its pictures in random order
+    bool Random = false;  // the chosen slideshow shows its pictures in random order
+    bool Image_B = false; // the picture on show (or fading in) is on the upper layer
     QStringList ImgFileNames;
-    int Index = 0; // picture shown
-    int Delay = 0;
+    QList<bool> Viewed; // per picture: already drawn in random order
+    int Index = -1;     // picture shown; -1 before the first
+    int Delay = 0;      // ticks left before the next cross-fade
     bool Paused = false;
     bool IndexChanged = false;
-    QList<int> ViewOrder; // random order of picture indices
+    QList<int> ViewOrder; // every index drawn, in order
 };
 
 // The slideshow chooser: its background rectangle holds every other part of it.
 struct tSelectSlideshow
 {
     QPointer<ui::TControl> RectBG;
+    QPointer<ui::TShadowEffect> Shadow;
+    QList<QPointer<ui::TRectangle>> SSRectl;
+    QList<QPointer<ui::TImage>> SSImage;
+    QList<QPointer<ui::TLabel>> SSLabel;
 };
 
 // Reset by ResetMusicScreensVarsGlobals.

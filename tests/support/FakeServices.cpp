@@ -214,6 +214,7 @@ void tFakeServices::Reset()
     ShowSlide = [rec](int x, const QString& f) { rec(QStringLiteral("ShowSlide:%1,%2").arg(x).arg(f)); };
     ResetSlideShow = plain("ResetSlideShow");
     LoadSlideshowDB = plain("LoadSlideshowDB");
+    SetupOAuth2Authenticator = [rec] { rec(QStringLiteral("SetupOAuth2Authenticator")); return false; };
 
     SyncMovies = plain("SyncMovies");
     WriteOutOfSyncReport = plain("WriteOutOfSyncReport");
@@ -454,6 +455,7 @@ public:
     void ShowSlide(int x, const QString& f) override { Fakes().ShowSlide(x, f); }
     void ResetSlideShow() override { Fakes().ResetSlideShow(); }
     void LoadSlideshowDB() override { Fakes().LoadSlideshowDB(); }
+    bool SetupOAuth2Authenticator() override { return Fakes().SetupOAuth2Authenticator(); }
 };
 
 class tFakeLibrarySync final : public tLibrarySyncService

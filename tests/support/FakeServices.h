@@ -114,6 +114,7 @@ struct tFakeServices
     // Fan-art screensaver and slideshows
     std::function<void(int X, const QString& FileName)> ShowSlide;
     std::function<void()> ResetSlideShow, LoadSlideshowDB;
+    std::function<bool()> SetupOAuth2Authenticator; // answers false (not connected)
     // Library sync
     std::function<void()> SyncMovies, WriteOutOfSyncReport;
     std::function<void(const QString& Kind)> ShowSyncErrorPrompt;

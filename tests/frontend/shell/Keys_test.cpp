@@ -1,5 +1,6 @@
 // Key scripts through the main form's dispatcher, offscreen, over a small library in memory.
 #include "tests/support/FakeServices.h"
+#include "frontend/views/FanArtScreenSaver.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
@@ -393,7 +394,7 @@ TEST_F(KeysTest, AFaultInTheDispatcherIsShownAndReleasesTheGuard)
 
 TEST_F(KeysTest, FanArtScreensaverTakesTheFirstKey)
 {
-    auto* saver = new ui::TImage(form->ScaledLayout, "ImageScreenSaver1");
+    ui::TImage* saver = form->ScreenSaver->ImageScreenSaver1;
     saver->SetVisible(true);
     PrevSlides = {4, 6, 2, -1, -1, -1};
     PrevSlideFilenames = {"a.jpg", "b.jpg", "c.jpg", "", "", ""};
@@ -411,7 +412,7 @@ TEST_F(KeysTest, FanArtScreensaverTakesTheFirstKey)
 
 TEST_F(KeysTest, EnterOnTheScreensaverJumpsToItsTitle)
 {
-    auto* saver = new ui::TImage(form->ScaledLayout, "ImageScreenSaver1");
+    ui::TImage* saver = form->ScreenSaver->ImageScreenSaver1;
     saver->SetVisible(true);
     PrevSlides = {6, -1, -1, -1, -1, -1};
     Row = RowTop;

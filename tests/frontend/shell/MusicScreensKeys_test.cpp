@@ -288,9 +288,12 @@ TEST_F(MusicScreensKeys, SlideshowChooserRow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.slideshows) + " folder " + std::to_string(c.folder) + " key " + std::to_string(c.key));
-        SlideshowDB.clear();
-        for (int i = 0; i < c.slideshows; ++i)
-            SlideshowDB << QStringLiteral("Show %1").arg(i);
+        SlideshowDB.Slideshows.clear();
+        for (int i = 0; i < c.slideshows; ++i) {
+            SlideshowRecord r;
+            r.SetName(QStringLiteral("Show %1").arg(i));
+            SlideshowDB.Slideshows.append(r);
+        }
         Slideshow = {};
         Slideshow.Folder = c.folder;
         QPointer<ui::TLayout> chooser = new ui::TLayout(form->ScaledLayout, "SelectSlideshow_RectBG");

@@ -7,6 +7,8 @@
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/views/FanArtScreen.h"
+#include "frontend/views/FanArtScreenSaver.h"
+#include "frontend/views/PhotoViewer.h"
 #include "frontend/views/MusicAlbumScreen.h"
 #include "frontend/views/MusicMenu.h"
 #include "platform/ui/UiImage.h"
@@ -121,6 +123,14 @@ const tScreenControl kControls[] = {
     {"MusicAlbum", "Image_AlbumDetails_BackButton", [](const TForm1& f) { return f.MusicAlbum->Image_AlbumDetails_BackButton; }, "Music_Image_AlbumBG"},
     {"MusicAlbum", "MusicAlbum_Image_ChevronUp", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Image_ChevronUp; }, "Music_Image_AlbumBG"},
     {"MusicAlbum", "MusicAlbum_Image_Chevron", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Image_Chevron; }, "Music_Image_AlbumBG"},
+    {"PhotoViewer", "Rectangle_PhotoViewer_1", [](const TForm1& f) { return f.PhotoViewer->Rectangle_PhotoViewer_1; }, ""},
+    {"PhotoViewer", "Image_PhotoViewer_1", [](const TForm1& f) { return f.PhotoViewer->Image_PhotoViewer_1; }, "Rectangle_PhotoViewer_1"},
+    {"PhotoViewer", "Rectangle_PhotoViewer_2", [](const TForm1& f) { return f.PhotoViewer->Rectangle_PhotoViewer_2; }, "Image_PhotoViewer_1"},
+    {"PhotoViewer", "Image_PhotoViewer_2", [](const TForm1& f) { return f.PhotoViewer->Image_PhotoViewer_2; }, "Rectangle_PhotoViewer_2"},
+    {"ScreenSaver", "ImageScreenSaver1", [](const TForm1& f) { return f.ScreenSaver->ImageScreenSaver1; }, ""},
+    {"ScreenSaver", "ScreenSaver_Label_Title1", [](const TForm1& f) { return f.ScreenSaver->ScreenSaver_Label_Title1; }, "ImageScreenSaver1"},
+    {"ScreenSaver", "ImageScreenSaver2", [](const TForm1& f) { return f.ScreenSaver->ImageScreenSaver2; }, "ImageScreenSaver1"},
+    {"ScreenSaver", "ScreenSaver_Label_Title2", [](const TForm1& f) { return f.ScreenSaver->ScreenSaver_Label_Title2; }, "ImageScreenSaver2"},
     {"ExitPanel", "Rectangle_Exit", [](const TForm1& f) { return f.ExitPanel.Rectangle_Exit; }, ""},
     {"ExitPanel", "Exit_Label_Action", [](const TForm1& f) { return f.ExitPanel.Exit_Label_Action; }, "Rectangle_Exit"},
     {"ExitPanel", "Exit_Label_Warning", [](const TForm1& f) { return f.ExitPanel.Exit_Label_Warning; }, "Rectangle_Exit"},

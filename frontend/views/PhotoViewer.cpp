@@ -1,0 +1,141 @@
+#include "frontend/views/PhotoViewer.h"
+
+#include "frontend/data/TGX_SlideshowDB.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_SlideShowService.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiRectangle.h"
+#include "platform/ui/UiTimer.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslConfiguration>
+
+namespace {
+
+QString AlbumConnectionMessage()
+{
+    const QString p = QStringLiteral("GooglePhotos");
+    return QStringLiteral("[ERROR] Cannot play this ") + p + QStringLiteral(" connected slideshow.  Your ") + p +
+        QStringLiteral(" connection to TGX has expired or been revoked.  ") +
+        QStringLiteral("Please either remove this TGX Slideshow, or reconnect TGX to your ") + p +
+        QStringLiteral(" account:") + QStringLiteral("\r\n\r\n") + QStringLiteral("Settings \r\n") +
+        QStringLiteral("       \u21B3 Music Library Scanning \r\n") +
+        QStringLiteral("                         \u21B3 Configure Photo Slideshow \r\n") +
+        QStringLiteral("                                                 \u21B3 Add Online Slideshow");
+}
+
+class tFormLayers final : public tPhotoViewerLayers
+{
+public:
+    explicit tFormLayers(tPhotoViewerControls& c) : c_(c) {}
+    double OpacityA() const override { return c_.Rectangle_PhotoViewer_1->Opacity(); }
+    void SetOpacityA(double v) override { c_.Rectangle_PhotoViewer_1->SetOpacity(v); }
+    double OpacityB() const override { return c_.Rectangle_PhotoViewer_2->Opacity(); }
+    void SetOpacityB(double v) override { c_.Rectangle_PhotoViewer_2->SetOpacity(v); }
+    bool ViewerShown() const override { return c_.Rectangle_PhotoViewer_1->Visible(); }
+    void PrepareLayers(quint32 Backdrop) override
+    {
+        for (ui::TRectangle* r : {c_.Rectangle_PhotoViewer_1, c_.Rectangle_PhotoViewer_2}) {
+            r->SetOpacity(0);
+            r->SetVisible(true);
+            r->SetFillColor(QColor::fromRgba(Backdrop));
+        }
+        for (ui::TImage* i : {c_.Image_PhotoViewer_1, c_.Image_PhotoViewer_2}) {
+            i->SetOpacity(1);
+            i->SetVisible(true);
+        }
+        c_.Rectangle_PhotoViewer_1->BringToFront();
+    }
+    void HideViewer() override
+    {
+        c_.Rectangle_PhotoViewer_1->SetVisible(false);
+        c_.Rectangle_PhotoViewer_2->SetOpacity(0);
+        c_.Image_PhotoViewer_2->SetVisible(true);
+    }
+    void LoadPicture(const QString& Item, bool LayerB) override
+    {
+        const QImage picture = DecodeLayerPicture(Item);
+        if (picture.isNull())
+            throw EReadError(QStringLiteral("Cannot read the picture \"") + Item + QLatin1Char('"'));
+        (LayerB ? c_.Image_PhotoViewer_2 : c_.Image_PhotoViewer_1)->SetBitmap(picture);
+    }
+    QStringList AlbumPictures(const SlideshowRecord&) override
+    {
+        // the album listing comes with the photo-service connection
+        if (!SlideShows().SetupOAuth2Authenticator()) {
+            ShowMessage(AlbumConnectionMessage());
+            return {};
+        }
+        return {};
+    }
+
+private:
+    tPhotoViewerControls& c_;
+};
+
+} // namespace
+
+tPhotoViewerControls CreatePhotoViewer(TForm1& form)
+{
+    tPhotoViewerControls c;
+    auto layer = [](ui::TControl* parent, const QString& name) {
+        auto* r = new ui::TRectangle(parent, name);
+        r->SetBounds(0, 0, 1920, 1080);
+        r->SetStrokeNone();
+        r->SetFillColor(Qt::black);
+        return r;
+    };
+    auto image = [](ui::TControl* parent, const QString& name) {
+        auto* i = new ui::TImage(parent, name);
+        i->SetBounds(0, 0, 1920, 1080);
+        i->SetWrapMode(ui::TImageWrapMode::Fit);
+        i->SetHitTest(false);
+        return i;
+    };
+    c.Rectangle_PhotoViewer_1 = layer(form.ScaledLayout, QStringLiteral("Rectangle_PhotoViewer_1"));
+    c.Image_PhotoViewer_1 = image(c.Rectangle_PhotoViewer_1, QStringLiteral("Image_PhotoViewer_1"));
+    c.Rectangle_PhotoViewer_2 = layer(c.Image_PhotoViewer_1, QStringLiteral("Rectangle_PhotoViewer_2"));
+    c.Image_PhotoViewer_2 = image(c.Rectangle_PhotoViewer_2, QStringLiteral("Image_PhotoViewer_2"));
+    c.Rectangle_PhotoViewer_1->SetVisible(false);
+    if (form.Timer_PhotoViewer) {
+        form.Timer_PhotoViewer->SetInterval(30);
+        form.Timer_PhotoViewer->OnTimer = [&form](ui::TTimer*) { Timer_PhotoViewerTimer(form); };
+    }
+    return c;
+}
+
+void Timer_PhotoViewerTimer(TForm1& form)
+{
+    if (!form.PhotoViewer || !form.PhotoViewer->Rectangle_PhotoViewer_1)
+        return;
+    tFormLayers layers(*form.PhotoViewer);
+    PhotoViewerTick(layers, form.PhotoViewer->Random);
+}
+
+void LoadCloudImage(ui::TImage* Image, const QString& URL)
+{
+    const QPointer<ui::TImage> target(Image);
+    auto* manager = new QNetworkAccessManager();
+    QNetworkRequest request{QUrl(URL)};
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    request.setSslConfiguration(tls);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = manager->get(request);
+    QObject::connect(reply, &QNetworkReply::finished, manager, [target, reply, manager] {
+        if (reply->error() == QNetworkReply::NoError && target) {
+            const QImage picture = QImage::fromData(reply->readAll());
+            if (!picture.isNull()) {
+                target->SetBitmap(picture);
+                target->SetVisible(true);
+            }
+        }
+        reply->deleteLater();
+        manager->deleteLater();
+    });
+}
