@@ -7,6 +7,8 @@
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/FanArtScreen.h"
+#include "frontend/views/UpgradeAlert.h"
+#include "frontend/shell/TGX_UpdateTick.h"
 
 #include <QCloseEvent>
 #include <QLocale>
@@ -131,6 +133,7 @@ void TForm1::CreateControls()
     ExitPanel = CreateExitPanel(*this);
     Notices = CreateStartupNotices(*this);
     UserPicker = CreateUserPicker(*this);
+    UpgradeAlert = std::make_shared<tUpgradeAlertControls>(CreateUpgradeAlert(*this));
 
     // Both are off until their owners start them: the media player with playback, the update
     // check at the end of the first show.
@@ -139,12 +142,12 @@ void TForm1::CreateControls()
     Timer_MediaPlayer->SetInterval(163);
     TimerCheckForUpdates = new ui::TTimer(this, QStringLiteral("TimerCheckForUpdates"));
     TimerCheckForUpdates->SetEnabled(false);
-    TimerCheckForUpdates->SetInterval(2500);
-    // The first tick ends start-up: from then on an inserted disc plays. The update check
-    // itself runs from this timer once it is built.
-    TimerCheckForUpdates->OnTimer = [](ui::TTimer*) {
+    TimerCheckForUpdates->SetInterval(UpdateTimerIntervals().First);
+    // The first tick ends start-up: from then on an inserted disc plays.
+    TimerCheckForUpdates->OnTimer = [this](ui::TTimer*) {
         StartupFinished = true;
         MainScreen().TimerEvent(QStringLiteral("TimerCheckForUpdates"));
+        TimerCheckForUpdatesTimer(this);
     };
 }
 

@@ -9,6 +9,8 @@
 #include "frontend/views/FanArtScreen.h"
 #include "frontend/views/MusicAlbumScreen.h"
 #include "frontend/views/MusicMenu.h"
+#include "frontend/views/UpgradeAlert.h"
+#include "platform/ui/UiHtmlLabel.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "shared/TGX_Translations.h"
@@ -121,6 +123,13 @@ const tScreenControl kControls[] = {
     {"MusicAlbum", "Image_AlbumDetails_BackButton", [](const TForm1& f) { return f.MusicAlbum->Image_AlbumDetails_BackButton; }, "Music_Image_AlbumBG"},
     {"MusicAlbum", "MusicAlbum_Image_ChevronUp", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Image_ChevronUp; }, "Music_Image_AlbumBG"},
     {"MusicAlbum", "MusicAlbum_Image_Chevron", [](const TForm1& f) { return f.MusicAlbum->MusicAlbum_Image_Chevron; }, "Music_Image_AlbumBG"},
+    {"UpgradeAlert", "ImageUpgradeAlert", [](const TForm1& f) { return f.UpgradeAlert->ImageUpgradeAlert; }, ""},
+    {"UpgradeAlert", "Upgrade_Label_Header", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_Header; }, "ImageUpgradeAlert"},
+    {"UpgradeAlert", "Upgrade_Label_Subtitle", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_Subtitle; }, "ImageUpgradeAlert"},
+    {"UpgradeAlert", "Upgrade_Label_Notes", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_Notes; }, "ImageUpgradeAlert"},
+    {"UpgradeAlert", "Upgrade_HTLabel_Notes", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_HTLabel_Notes; }, "ImageUpgradeAlert"},
+    {"UpgradeAlert", "Upgrade_Label_Yes", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_Yes; }, "ImageUpgradeAlert"},
+    {"UpgradeAlert", "Upgrade_Label_No", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_No; }, "ImageUpgradeAlert"},
     {"ExitPanel", "Rectangle_Exit", [](const TForm1& f) { return f.ExitPanel.Rectangle_Exit; }, ""},
     {"ExitPanel", "Exit_Label_Action", [](const TForm1& f) { return f.ExitPanel.Exit_Label_Action; }, "Rectangle_Exit"},
     {"ExitPanel", "Exit_Label_Warning", [](const TForm1& f) { return f.ExitPanel.Exit_Label_Warning; }, "Rectangle_Exit"},
