@@ -10,6 +10,8 @@
 #include "platform/BuildHosts.h"
 #include "platform/HttpsDownload.h"
 #include "platform/Pump.h"
+#include "platform/WindowRegistry.h"
+#include "shared/TGX_Translations.h"
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiHtmlLabel.h"
 #include "platform/ui/UiImage.h"
@@ -306,4 +308,40 @@ TEST_F(UpgradeForm, TheDiscToolUpdateIsNotInstalledOnLinux)
     EXPECT_EQ(Row, RowTop);
     EXPECT_TRUE(server.Requests().isEmpty());
     EXPECT_TRUE(env.Calls.isEmpty());
+}
+
+TEST_F(UpgradeForm, RunningSiblingsAreConfirmedClosedAndStartedAgainAfterTheInstall)
+{
+    GoodDocument();
+    env.ControllerAnswers = true; // no controller window, but the local controller answers
+    TWindowEndpoint tray("TFormSysTray", "TGX SysTray Service");
+    int trayAsked = 0;
+    tray.OnQueryEndSession = [&] {
+        ++trayAsked;
+        return 1;
+    };
+    ASSERT_TRUE(tray.Listen());
+    TickUntilEvaluated();
+    ASSERT_EQ(Row, RowUpdate);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Return, "\r");
+    EXPECT_EQ(prompts->shown, QStringList{Translation->fQHBisRunning});
+    EXPECT_EQ(trayAsked, 1);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    EXPECT_EQ(env.Calls, (QStringList{"Ping", "Close", "Start:" + program.file("Tanager Hubkeeper/QHB"), "Start:" + program.file("TGX Remote Handler/TGX_SysTrayService"), "Start:" + program.file("TGX") + " --wait-for-pid " + pid}));
+    EXPECT_EQ(program.read("TGX"), QByteArray("#!new program"));
+
+    // Cancel on the confirmation stops nothing and installs nothing.
+    program.write("TGX", "#!old program");
+    QFile::remove(program.file("TGX.old"));
+    env.Calls.clear();
+    prompts->shown.clear();
+    prompts->answers = {mrCancel};
+    trayAsked = 0;
+    TempRow = RowTop;
+    form->UpgradeTGX(true);
+    EXPECT_EQ(env.Calls, QStringList{"Ping"});
+    EXPECT_EQ(trayAsked, 0);
+    EXPECT_EQ(Row, RowTop);
+    EXPECT_EQ(program.read("TGX"), QByteArray("#!old program"));
 }
