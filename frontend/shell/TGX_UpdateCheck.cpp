@@ -186,7 +186,10 @@ void DownloadFile(const QString& URL, const QString& FileName, const QString& Fi
 {
     if (FileOrMem == QLatin1String("File")) {
         tHttpsLimits limits;
+        // The archive is no longer than the document says (and never beyond the cap).
         limits.MaxBytes = kUpdateArchiveMaxBytes;
+        if (UpdateStatus.Size > 0)
+            limits.MaxBytes = qMin<qint64>(UpdateStatus.Size, kUpdateArchiveMaxBytes);
         HttpsGetToFile(URL, FileName, limits);
         return;
     }

@@ -69,7 +69,8 @@ QString UpdateDocumentURL();
 void LoadUpdateDocument(const QByteArray& Body, const QString& Log);
 
 // "Mem": the update document from URL into UpdateStatus (faults set Failed and ErrorMsg);
-// "File": URL into FileName (capped at kUpdateArchiveMaxBytes; faults go to the caller).
+// "File": URL into FileName (capped at UpdateStatus.Size when set and at kUpdateArchiveMaxBytes;
+// faults go to the caller).
 void DownloadFile(const QString& URL, const QString& FileName, const QString& FileOrMem);
 
 // Deletes every "<file>.old" of the update list in ProgramDir; Tell gets the complaint about
