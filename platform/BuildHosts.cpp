@@ -11,6 +11,12 @@
 #ifndef TGX_SUPPORT_HOST
 #define TGX_SUPPORT_HOST ""
 #endif
+#ifndef TGX_UPDATE_HOST
+#define TGX_UPDATE_HOST ""
+#endif
+#ifndef TGX_DISCTOOL_HOST
+#define TGX_DISCTOOL_HOST ""
+#endif
 
 namespace {
 
@@ -32,6 +38,8 @@ QString BuildHost(tBuildHost Host)
     switch (Host) {
     case tBuildHost::Trailer: return QStringLiteral(TGX_TRAILER_HOST);
     case tBuildHost::Support: return QStringLiteral(TGX_SUPPORT_HOST);
+    case tBuildHost::Update: return QStringLiteral(TGX_UPDATE_HOST);
+    case tBuildHost::DiscTool: return QStringLiteral(TGX_DISCTOOL_HOST);
     }
     return QString();
 }

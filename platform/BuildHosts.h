@@ -5,7 +5,9 @@
 
 enum class tBuildHost {
     Trailer, // the trailer video site (TGX_TRAILER_HOST)
-    Support  // the product's support site: help forum, privacy policy (TGX_SUPPORT_HOST)
+    Support, // the product's support site: help forum, privacy policy (TGX_SUPPORT_HOST)
+    Update,  // the update server of this program (TGX_UPDATE_HOST)
+    DiscTool // the vendor of the outside disc tool (TGX_DISCTOOL_HOST)
 };
 
 QString BuildHost(tBuildHost Host);

@@ -43,6 +43,8 @@ struct tMusicListsControls;
 struct tMusicAlbumControls;
 struct tPhotoViewerControls;
 struct tScreenSaverControls;
+struct tUpgradeAlertControls;
+enum class tUpdatePromptKind;
 
 // A native window message as the window hook receives it.
 struct TMessage
@@ -121,6 +123,8 @@ public:
     // frontend/views/PhotoViewer.h, FanArtScreenSaver.h
     std::shared_ptr<tPhotoViewerControls> PhotoViewer;
     std::shared_ptr<tScreenSaverControls> ScreenSaver;
+    // frontend/views/UpgradeAlert.h
+    std::shared_ptr<tUpgradeAlertControls> UpgradeAlert;
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,
@@ -507,6 +511,18 @@ public:
     bool SettingsRowKey(const QString& Key);
     // A page label's click (pages 0..10 and 13): opens the page at row 1, column A.
     void SettingsPageLabelClick(int Page);
+
+    // ======================================================================================
+    // Shell: the update check, its prompts and the installations (frontend/views/UpgradeAlert.cpp,
+    // TGX_Main_Upgrade.cpp)
+    // ======================================================================================
+    void TimerCheckForUpdatesTimer(QObject* Sender);
+    void ShowUpdatePrompt(tUpdatePromptKind Kind);
+    void Upgrade_Label_YesClick(QObject* Sender);
+    void Upgrade_Label_NoClick(QObject* Sender);
+    void UpgradeTGX(bool Upgrade);
+    void UpgradeAnyDVD();
+    void ShowChangelog();
 };
 
 // Scan code that marks key events this program posted to itself; their virtual-key code is

@@ -9,6 +9,8 @@
 #include "frontend/views/FanArtScreen.h"
 #include "frontend/views/FanArtScreenSaver.h"
 #include "frontend/views/PhotoViewer.h"
+#include "frontend/views/UpgradeAlert.h"
+#include "frontend/shell/TGX_UpdateTick.h"
 
 #include <QCloseEvent>
 #include <QLocale>
@@ -135,6 +137,7 @@ void TForm1::CreateControls()
     UserPicker = CreateUserPicker(*this);
     ScreenSaver = std::make_shared<tScreenSaverControls>(CreateScreenSaver(*this));
     PhotoViewer = std::make_shared<tPhotoViewerControls>(CreatePhotoViewer(*this));
+    UpgradeAlert = std::make_shared<tUpgradeAlertControls>(CreateUpgradeAlert(*this));
 
     // Both are off until their owners start them: the media player with playback, the update
     // check at the end of the first show.
@@ -143,12 +146,12 @@ void TForm1::CreateControls()
     Timer_MediaPlayer->SetInterval(163);
     TimerCheckForUpdates = new ui::TTimer(this, QStringLiteral("TimerCheckForUpdates"));
     TimerCheckForUpdates->SetEnabled(false);
-    TimerCheckForUpdates->SetInterval(2500);
-    // The first tick ends start-up: from then on an inserted disc plays. The update check
-    // itself runs from this timer once it is built.
-    TimerCheckForUpdates->OnTimer = [](ui::TTimer*) {
+    TimerCheckForUpdates->SetInterval(UpdateTimerIntervals().First);
+    // The first tick ends start-up: from then on an inserted disc plays.
+    TimerCheckForUpdates->OnTimer = [this](ui::TTimer*) {
         StartupFinished = true;
         MainScreen().TimerEvent(QStringLiteral("TimerCheckForUpdates"));
+        TimerCheckForUpdatesTimer(this);
     };
 }
 

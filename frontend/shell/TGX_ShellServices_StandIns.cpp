@@ -259,6 +259,12 @@ public:
     using tStandIn::tStandIn;
     void SyncUserDB(bool) override { NotYet("SyncUserDB"); }
     void SyncQHB() override { NotYet("SyncQHB"); }
+    bool PingQHB(bool) override
+    {
+        NotYet("PingQHB");
+        return false;
+    }
+    void CloseQHB(bool) override { NotYet("CloseQHB"); }
 };
 
 class tStandInSettingsScreens final : public tSettingsScreensService, tStandIn
@@ -298,8 +304,16 @@ public:
         if (Form1)
             Form1->ShowExit();
     }
-    void UpgradeTGX(bool) override { NotYet("UpgradeTGX"); }
-    void UpgradeAnyDVD() override { NotYet("UpgradeAnyDVD"); }
+    void UpgradeTGX(bool Upgrade) override
+    {
+        if (Form1)
+            Form1->UpgradeTGX(Upgrade);
+    }
+    void UpgradeAnyDVD() override
+    {
+        if (Form1)
+            Form1->UpgradeAnyDVD();
+    }
 };
 
 // The start-up notices and the user picker of the main form.

@@ -1,13 +1,39 @@
 #include "platform/ui/UiHtmlLabel.h"
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QTextDocument>
 #include <cmath>
 
 namespace ui {
 
+namespace {
+
+// Text from outside is shown as it stands: no picture or style sheet is fetched, neither
+// from the network nor from local files.
+class TNoResourceDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    // A picture is answered with one transparent pixel: an empty answer would make the
+    // layout read the file itself.
+    QVariant loadResource(int type, const QUrl&) override
+    {
+        if (type == QTextDocument::ImageResource) {
+            QImage none(1, 1, QImage::Format_ARGB32);
+            none.fill(Qt::transparent);
+            return none;
+        }
+        return QVariant();
+    }
+};
+
+} // namespace
+
 THtmlLabel::THtmlLabel(TControl* parent, const QString& name)
-    : TControl(parent, name), doc_(new QTextDocument(this))
+    : TControl(parent, name), doc_(new TNoResourceDocument(this))
 {
     SetHitTest(false);
     doc_->setDocumentMargin(0);

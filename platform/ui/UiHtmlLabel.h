@@ -1,7 +1,8 @@
 #pragma once
 // THtmlLabel: rich text (a small HTML subset: paragraphs, line breaks, bold,
 // italic, font colours and sizes, lists, links drawn as text) laid out at the
-// control's width with QTextDocument. With auto size the height follows the text.
+// control's width with QTextDocument. With auto size the height follows the text. Nothing
+// the text refers to (pictures, style sheets) is loaded.
 #include "platform/ui/UiControl.h"
 #include "platform/ui/UiFonts.h"
 #include <QColor>

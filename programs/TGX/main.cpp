@@ -1,6 +1,7 @@
 // Entry point of TGX.
 #include "platform/ProgramVersion.h"
 #include "frontend/shell/TGX_Program.h"
+#include "frontend/shell/TGX_UpgradeInstall.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,5 +14,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    // A program started by an update waits for the one it replaces to end.
+    WaitForOldInstance(argc, argv);
     return RunTGXProgram(argc, argv);
 }

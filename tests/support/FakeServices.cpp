@@ -148,6 +148,11 @@ void tFakeServices::Reset()
 
     SyncUserDB = withBool("SyncUserDB");
     SyncQHB = plain("SyncQHB");
+    PingQHB = [rec, b](bool local) {
+        rec(QStringLiteral("PingQHB:") + b(local));
+        return false;
+    };
+    CloseQHB = withBool("CloseQHB");
 
     LinkOptionsPopupClick = click("LinkOptionsPopupClick");
     PlayerPopupClick = click("PlayerPopupClick");
@@ -375,6 +380,8 @@ class tFakeControllerSync final : public tControllerSyncService
 public:
     void SyncUserDB(bool test) override { Fakes().SyncUserDB(test); }
     void SyncQHB() override { Fakes().SyncQHB(); }
+    bool PingQHB(bool local) override { return Fakes().PingQHB(local); }
+    void CloseQHB(bool local) override { Fakes().CloseQHB(local); }
 };
 
 class tFakeSettingsScreens final : public tSettingsScreensService

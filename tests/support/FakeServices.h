@@ -79,6 +79,8 @@ struct tFakeServices
     // Controller sync
     std::function<void(bool test)> SyncUserDB;
     std::function<void()> SyncQHB;
+    std::function<bool(bool UseLocalhost)> PingQHB;
+    std::function<void(bool UseLocalhost)> CloseQHB;
     // Settings screens and remote configuration
     std::function<void(QAction*)> LinkOptionsPopupClick, PlayerPopupClick, PDVDLPPopupClick;
     std::function<void(QAction*)> MCELaunchPopupClick, MCEClosePopupClick, MCEMusicPopupClick, MCEMoviePopupClick;

@@ -13,6 +13,7 @@
 #include "frontend/shell/TGX_MainVars.h"
 #include "frontend/shell/TGX_Program.h"
 #include "frontend/shell/TGX_SplashForm.h"
+#include "frontend/shell/TGX_UpdateCheck.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "platform/HardwareId.h"
 #include "platform/ProgramDir.h"
@@ -40,6 +41,8 @@ const QList<tGlobalCase>& Cases()
         {"StartupPerfLog", [] { StartupPerfLog = std::make_unique<QStringList>(QStringList{"x"}); },
             [] { return !StartupPerfLog; }},
         {"Row", [] { Row = RowSettings; }, [] { return Row == RowTop; }},
+        {"UpdateStatus", [] { UpdateStatus.Failed = true; CheckingForUpdates = true; AnyDVDInfo.Available = true; },
+            [] { return !UpdateStatus.Failed && !CheckingForUpdates && !AnyDVDInfo.Available; }},
         {"AdvFilMaxYear", [] { AdvFilMaxYear = 2000; }, [] { return AdvFilMaxYear == 1889; }},
         {"StartupTimer", [] { StartupTimer.start(); }, [] { return !StartupTimer.isValid(); }},
         {"ItemIndex", [] { ItemIndex = 7; }, [] { return ItemIndex == 0; }},

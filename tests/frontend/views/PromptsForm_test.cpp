@@ -16,6 +16,8 @@
 #include "tests/frontend/views/SkinFixture.h"
 #include "tests/support/FakePowerControl.h"
 #include "tests/support/FakePrompt.h"
+#include "frontend/views/UpgradeAlert.h"
+#include "platform/ui/UiHtmlLabel.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
 
@@ -509,17 +511,20 @@ struct UpdatePanel
 {
     explicit UpdatePanel(TForm1& f)
     {
-        alert = new ui::TImage(f.ScaledLayout, "ImageUpgradeAlert");
-        notes = new ui::TLabel(alert, "Upgrade_HTLabel_Notes");
-        yes = new ui::TLabel(alert, "Upgrade_Label_Yes");
-        no = new ui::TLabel(alert, "Upgrade_Label_No");
+        alert = f.UpgradeAlert->ImageUpgradeAlert;
+        notes = f.UpgradeAlert->Upgrade_HTLabel_Notes;
+        yes = f.UpgradeAlert->Upgrade_Label_Yes;
+        no = f.UpgradeAlert->Upgrade_Label_No;
+        alert->SetVisible(true);
+        notes->SetOpacity(0.5);
         yes->SetText("Yes");
         no->SetText("No");
         yes->SetFontColor(QColor::fromRgba(ui::claColors::White));
         no->SetFontColor(QColor::fromRgba(ui::claColors::LightSkyBlue));
     }
     ui::TImage* alert;
-    ui::TLabel *notes, *yes, *no;
+    ui::TControl* notes;
+    ui::TLabel *yes, *no;
 };
 
 TEST_F(PromptsForm, RequiredUpdateTakesNoArrowsAndEnterInstalls)

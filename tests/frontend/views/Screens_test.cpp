@@ -11,6 +11,8 @@
 #include "frontend/views/PhotoViewer.h"
 #include "frontend/views/MusicAlbumScreen.h"
 #include "frontend/views/MusicMenu.h"
+#include "frontend/views/UpgradeAlert.h"
+#include "platform/ui/UiHtmlLabel.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "shared/TGX_Translations.h"
@@ -131,6 +133,13 @@ const tScreenControl kControls[] = {
     {"ScreenSaver", "ScreenSaver_Label_Title1", [](const TForm1& f) { return f.ScreenSaver->ScreenSaver_Label_Title1; }, "ImageScreenSaver1"},
     {"ScreenSaver", "ImageScreenSaver2", [](const TForm1& f) { return f.ScreenSaver->ImageScreenSaver2; }, "ImageScreenSaver1"},
     {"ScreenSaver", "ScreenSaver_Label_Title2", [](const TForm1& f) { return f.ScreenSaver->ScreenSaver_Label_Title2; }, "ImageScreenSaver2"},
+    {"UpgradeAlert", "ImageUpgradeAlert", [](const TForm1& f) { return f.UpgradeAlert->ImageUpgradeAlert; }, ""},
+    {"UpgradeAlert", "Upgrade_Label_Header", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_Header; }, "ImageUpgradeAlert"},
+    {"UpgradeAlert", "Upgrade_Label_Subtitle", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_Subtitle; }, "ImageUpgradeAlert"},
+    {"UpgradeAlert", "Upgrade_Label_Notes", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_Notes; }, "ImageUpgradeAlert"},
+    {"UpgradeAlert", "Upgrade_HTLabel_Notes", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_HTLabel_Notes; }, "ImageUpgradeAlert"},
+    {"UpgradeAlert", "Upgrade_Label_Yes", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_Yes; }, "ImageUpgradeAlert"},
+    {"UpgradeAlert", "Upgrade_Label_No", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_No; }, "ImageUpgradeAlert"},
     {"ExitPanel", "Rectangle_Exit", [](const TForm1& f) { return f.ExitPanel.Rectangle_Exit; }, ""},
     {"ExitPanel", "Exit_Label_Action", [](const TForm1& f) { return f.ExitPanel.Exit_Label_Action; }, "Rectangle_Exit"},
     {"ExitPanel", "Exit_Label_Warning", [](const TForm1& f) { return f.ExitPanel.Exit_Label_Warning; }, "Rectangle_Exit"},

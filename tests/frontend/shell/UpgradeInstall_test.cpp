@@ -1,0 +1,100 @@
+// The update archive's extraction: only the listed entries, each through a temporary file;
+// archives that are damaged, hold other or escaping entries, or lack a listed one are refused
+// without touching the folder. The new program's wait for the old one.
+#include <gtest/gtest.h>
+
+#include "frontend/shell/TGX_UpgradeInstall.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UpdateZip.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <functional>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+
+TEST(UpdateArchive, ExtractsOnlyACompleteArchiveOfTheListedEntries)
+{
+    struct tCase
+    {
+        const char* name;
+        std::function<bool(const QString& zip)> make;
+        bool ok;
+        const char* errorPart;
+    };
+    const QList<tCase> cases = {
+        {"good archive", [](const QString& z) { return WriteUpdateZip(z, {{"TGX", "#!new"}}); }, true, ""},
+        {"good archive with a folder entry", [](const QString& z) { return WriteUpdateZip(z, {{"sub/", ""}, {"TGX", "#!new"}}); }, true, ""},
+        {"not a zip",
+            [](const QString& z) {
+                QFile f(z);
+                return f.open(QIODevice::WriteOnly) && f.write("plain text, no archive") > 0;
+            },
+            false, "Not a readable zip"},
+        {"truncated",
+            [](const QString& z) {
+                if (!WriteUpdateZip(z, {{"TGX", QByteArray(5000, 'x')}}))
+                    return false;
+                QFile f(z);
+                return f.resize(f.size() / 2);
+            },
+            false, "Not a readable zip"},
+        {"extra entry", [](const QString& z) { return WriteUpdateZip(z, {{"TGX", "#!new"}, {"other", "x"}}); }, false, "not part of the update"},
+        {"escaping entry", [](const QString& z) { return WriteUpdateZip(z, {{"TGX", "#!new"}, {"../TGX", "x"}}); }, false,
+            "not part of the update"},
+        {"absolute entry", [](const QString& z) { return WriteUpdateZip(z, {{"/tmp/TGX", "x"}}); }, false, "not part of the update"},
+        {"lacks TGX", [](const QString& z) { return WriteUpdateZip(z, {{"docs/", ""}}); }, false, "lacks TGX"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgramDir dir;
+        dir.write("TGX", "#!old");
+        const QString zip = dir.file("u.zip");
+        ASSERT_TRUE(c.make(zip));
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        QString why;
+        EXPECT_EQ(ExtractUpdateArchive(zip, dir.path(), {"TGX"}, why), c.ok) << why.toStdString();
+        EXPECT_TRUE(why.contains(c.errorPart)) << why.toStdString();
+        EXPECT_EQ(dir.read("TGX"), c.ok ? QByteArray("#!new") : QByteArray("#!old"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before) << "no temporary file stays";
+        EXPECT_FALSE(QFileInfo::exists(dir.file("sub")));
+        if (c.ok) {
+            EXPECT_TRUE(QFileInfo(dir.file("TGX")).isExecutable());
+        }
+    }
+}
+
+TEST(UpdateArchive, AFolderThatCannotBeWrittenLeavesTheProgramAsItWas)
+{
+    TestProgramDir dir;
+    dir.write("TGX", "#!old");
+    const QString zip = dir.file("u.zip");
+    ASSERT_TRUE(WriteUpdateZip(zip, {{"TGX", "#!new"}}));
+    // The temporary file's name is taken by a folder: the write fails as in a read-only folder.
+    QDir().mkpath(dir.file("TGX.new/x"));
+    QString why;
+    EXPECT_FALSE(ExtractUpdateArchive(zip, dir.path(), {"TGX"}, why));
+    EXPECT_TRUE(why.startsWith("Cannot write")) << why.toStdString();
+    EXPECT_EQ(dir.read("TGX"), QByteArray("#!old"));
+}
+
+TEST(UpdateRestart, TheNewProgramWaitsForTheOldProcessToEnd)
+{
+    // A process of its own session (reaped by the system, not by this test) stands for the
+    // old program.
+    qint64 pid = 0;
+    ASSERT_TRUE(QProcess::startDetached("sleep", {"0.5"}, QString(), &pid));
+    QByteArray a0 = "TGX", a1 = "--wait-for-pid", a2 = QByteArray::number(pid);
+    char* argv[] = {a0.data(), a1.data(), a2.data()};
+    WaitForOldInstance(3, argv, 20000);
+    EXPECT_NE(::kill(pid_t(pid), 0), 0) << "returns once the old process is gone";
+    // Without the switch, or for a process that is gone, there is nothing to wait for.
+    char* plain[] = {a0.data()};
+    QElapsedTimer t;
+    t.start();
+    WaitForOldInstance(1, plain, 20000);
+    WaitForOldInstance(3, argv, 20000);
+    EXPECT_LT(t.elapsed(), 10000);
+}
