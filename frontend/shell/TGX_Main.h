@@ -41,6 +41,9 @@ struct tPlayerCommand;
 struct tMusicMenuControls;
 struct tMusicListsControls;
 struct tMusicAlbumControls;
+struct tNowPlayingControls;
+struct tSongListControls;
+struct tSaveAsPlaylistControls;
 
 // A native window message as the window hook receives it.
 struct TMessage
@@ -116,6 +119,10 @@ public:
     std::shared_ptr<tMusicMenuControls> MusicMenu;
     std::shared_ptr<tMusicListsControls> MusicLists;
     std::shared_ptr<tMusicAlbumControls> MusicAlbum;
+    // frontend/views/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h
+    std::shared_ptr<tNowPlayingControls> NowPlayingScreen;
+    std::shared_ptr<tSongListControls> SongList;
+    std::shared_ptr<tSaveAsPlaylistControls> SaveAsPlaylist;
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,
