@@ -130,7 +130,7 @@ tSaveAsPlaylistControls CreateSaveAsPlaylistDialog(TForm1& form)
     auto* r = new ui::TRectangle(form.ScaledLayout, QStringLiteral("Rectangle_SaveAsPlaylist"));
     r->SetBounds((1920 - 601) / 2.0, (1080 - 322) / 2.0, 601, 322);
     r->SetCornerRadius(11);
-    r->SetStroke(QColor(0xFF, 0xA9, 0xA9, 0xA9), 5);
+    r->SetStroke(QColor(0xA9, 0xA9, 0xA9), 5); // dark gray
     r->SetFillGradient(QColor::fromRgba(0xFF212F5C), QColor::fromRgba(0xFF2C6988), true);
     r->SetHitTest(true);
     r->SetVisible(false);
