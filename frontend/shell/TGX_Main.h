@@ -45,6 +45,9 @@ struct tPhotoViewerControls;
 struct tScreenSaverControls;
 struct tUpgradeAlertControls;
 enum class tUpdatePromptKind;
+struct tNowPlayingControls;
+struct tSongListControls;
+struct tSaveAsPlaylistControls;
 
 // A native window message as the window hook receives it.
 struct TMessage
@@ -125,6 +128,10 @@ public:
     std::shared_ptr<tScreenSaverControls> ScreenSaver;
     // frontend/views/UpgradeAlert.h
     std::shared_ptr<tUpgradeAlertControls> UpgradeAlert;
+    // frontend/views/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h
+    std::shared_ptr<tNowPlayingControls> NowPlayingScreen;
+    std::shared_ptr<tSongListControls> SongList;
+    std::shared_ptr<tSaveAsPlaylistControls> SaveAsPlaylist;
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,

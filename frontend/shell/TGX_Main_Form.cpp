@@ -2,6 +2,10 @@
 #include "frontend/views/MusicAlbumScreen.h"
 #include "frontend/views/MusicListsScreen.h"
 #include "frontend/views/MusicMenu.h"
+#include "frontend/views/MusicScreenSaver.h"
+#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/SaveAsPlaylistDialog.h"
+#include "frontend/views/SongListScreen.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_ViewsService.h"
@@ -132,6 +136,9 @@ void TForm1::CreateControls()
     MusicMenu = std::make_shared<tMusicMenuControls>(CreateMusicMenu(*this));
     MusicLists = std::make_shared<tMusicListsControls>();
     MusicAlbum = std::make_shared<tMusicAlbumControls>(CreateMusicAlbumScreen(*this));
+    NowPlayingScreen = std::make_shared<tNowPlayingControls>(CreateNowPlayingScreen(*this));
+    SongList = std::make_shared<tSongListControls>(CreateSongListScreen(*this, NowPlayingScreen->Music_Image_NowPlayingBackground));
+    SaveAsPlaylist = std::make_shared<tSaveAsPlaylistControls>(CreateSaveAsPlaylistDialog(*this));
     ExitPanel = CreateExitPanel(*this);
     Notices = CreateStartupNotices(*this);
     UserPicker = CreateUserPicker(*this);
@@ -144,6 +151,8 @@ void TForm1::CreateControls()
     Timer_MediaPlayer = new ui::TTimer(this, QStringLiteral("Timer_MediaPlayer"));
     Timer_MediaPlayer->SetEnabled(false);
     Timer_MediaPlayer->SetInterval(163);
+    Timer_MediaPlayer->OnTimer = [this](ui::TTimer*) { Timer_MediaPlayerTimer(*this); };
+    Timer_MusicScreenSaverUpdate->OnTimer = [this](ui::TTimer*) { Timer_MusicScreenSaverUpdateTimer(*this); };
     TimerCheckForUpdates = new ui::TTimer(this, QStringLiteral("TimerCheckForUpdates"));
     TimerCheckForUpdates->SetEnabled(false);
     TimerCheckForUpdates->SetInterval(UpdateTimerIntervals().First);

@@ -22,6 +22,10 @@
 #include "frontend/views/SlideshowChooser.h"
 #include "frontend/data/TGX_SlideshowDB.h"
 #include "platform/Exceptions.h"
+#include "frontend/views/MusicScreenSaver.h"
+#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/SaveAsPlaylistDialog.h"
+#include "frontend/views/SongListScreen.h"
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_KeyState.h"
@@ -197,14 +201,27 @@ public:
         else
             PlaylistIndex = 0;
     }
-    void BringMusicScreenSaverToFront() override { NotYet("BringMusicScreenSaverToFront"); }
-    void HideMusicScreenSaver() override { NotYet("HideMusicScreenSaver"); }
+    // the now-playing, song-list and save-as screens and the screensavers
+    void BringMusicScreenSaverToFront() override
+    {
+        if (Form1)
+            ::BringMusicScreenSaverToFront(*Form1);
+    }
+    void HideMusicScreenSaver() override
+    {
+        if (Form1)
+            ::HideMusicScreenSaver(*Form1);
+    }
     void SyncMusic() override
     {
         if (Form1)
             Form1->SyncMusic();
     }
-    void ShowMusicNowPlaying() override { NotYet("ShowMusicNowPlaying"); }
+    void ShowMusicNowPlaying() override
+    {
+        if (Form1)
+            ::ShowMusicNowPlaying(*Form1);
+    }
     void ShowMusicAlbum(int iSongIndex) override
     {
         if (Form1)
@@ -220,10 +237,26 @@ public:
         if (Form1)
             ::MusicMenuClick(*Form1, LabelName);
     }
-    void HideMusicNowPlaying() override { NotYet("HideMusicNowPlaying"); }
-    void UpdateMusicSongList() override { NotYet("UpdateMusicSongList"); }
-    void ClearNowPlayingCover() override { NotYet("ClearNowPlayingCover"); }
-    void ShowNowPlayingSong(int, const QStringList&) override { NotYet("ShowNowPlayingSong"); }
+    void HideMusicNowPlaying() override
+    {
+        if (Form1)
+            ::HideMusicNowPlaying(*Form1);
+    }
+    void UpdateMusicSongList() override
+    {
+        if (Form1)
+            ::UpdateMusicSongList(*Form1);
+    }
+    void ClearNowPlayingCover() override
+    {
+        if (Form1)
+            ::ClearNowPlayingCover(*Form1);
+    }
+    void ShowNowPlayingSong(int AlbumIndex, const QStringList& Labels) override
+    {
+        if (Form1)
+            ::ShowNowPlayingSong(*Form1, AlbumIndex, Labels);
+    }
     void UpdateMusicAlbum() override
     {
         if (Form1)
@@ -241,11 +274,31 @@ public:
     void PlaySong() override { ::PlaySong(); }
     void ClearMediaPlayerQueue() override { ::ClearMediaPlayerQueue(); }
     bool PlaySongIndex(bool Stop) override { return ::PlaySongIndex(Stop); }
-    void UpdateMusicNowPlaying() override { NotYet("UpdateMusicNowPlaying"); }
-    void ShowMusicSongList() override { NotYet("ShowMusicSongList"); }
-    void ShowSaveAsPlaylist() override { NotYet("ShowSaveAsPlaylist"); }
-    void LoadMusicScreenSaver() override { NotYet("LoadMusicScreenSaver"); }
-    void LoadLightsOutScreenSaver() override { NotYet("LoadLightsOutScreenSaver"); }
+    void UpdateMusicNowPlaying() override
+    {
+        if (Form1)
+            ::UpdateMusicNowPlaying(*Form1);
+    }
+    void ShowMusicSongList() override
+    {
+        if (Form1)
+            ::ShowMusicSongList(*Form1);
+    }
+    void ShowSaveAsPlaylist() override
+    {
+        if (Form1)
+            ::ShowSaveAsPlaylist(*Form1);
+    }
+    void LoadMusicScreenSaver() override
+    {
+        if (Form1)
+            ::LoadMusicScreenSaver(*Form1);
+    }
+    void LoadLightsOutScreenSaver() override
+    {
+        if (Form1)
+            ::LoadLightsOutScreenSaver(*Form1);
+    }
     void ShowSelectSlideshow() override
     {
         if (Form1)

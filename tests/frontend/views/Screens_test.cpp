@@ -13,6 +13,9 @@
 #include "frontend/views/MusicMenu.h"
 #include "frontend/views/UpgradeAlert.h"
 #include "platform/ui/UiHtmlLabel.h"
+#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/SaveAsPlaylistDialog.h"
+#include "frontend/views/SongListScreen.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "shared/TGX_Translations.h"
@@ -140,6 +143,22 @@ const tScreenControl kControls[] = {
     {"UpgradeAlert", "Upgrade_HTLabel_Notes", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_HTLabel_Notes; }, "ImageUpgradeAlert"},
     {"UpgradeAlert", "Upgrade_Label_Yes", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_Yes; }, "ImageUpgradeAlert"},
     {"UpgradeAlert", "Upgrade_Label_No", [](const TForm1& f) { return f.UpgradeAlert->Upgrade_Label_No; }, "ImageUpgradeAlert"},
+    {"NowPlaying", "Music_Image_NowPlayingBackground", [](const TForm1& f) -> ui::TControl* { return f.NowPlayingScreen->Music_Image_NowPlayingBackground; }, ""},
+    {"NowPlaying", "MusicNP_Image_Labels", [](const TForm1& f) -> ui::TControl* { return f.NowPlayingScreen->MusicNP_Image_Labels; }, "Music_Image_NowPlayingBackground"},
+    {"NowPlaying", "MusicNP_Label_ViewSongList", [](const TForm1& f) -> ui::TControl* { return f.NowPlayingScreen->MusicNP_Label_ViewSongList; }, "MusicNP_Image_Labels"},
+    {"NowPlaying", "MusicNP_Label_Repeat", [](const TForm1& f) -> ui::TControl* { return f.NowPlayingScreen->MusicNP_Label_Repeat; }, "MusicNP_Image_Labels"},
+    {"NowPlaying", "MusicNP_Label_Time", [](const TForm1& f) -> ui::TControl* { return f.NowPlayingScreen->MusicNP_Label_Time; }, "MusicNP_Image_Labels"},
+    {"NowPlaying", "Image_NowPlaying_BackButton", [](const TForm1& f) -> ui::TControl* { return f.NowPlayingScreen->Image_NowPlaying_BackButton; }, "Music_Image_NowPlayingBackground"},
+    {"SongList", "MusicSL_Image_LabelsBox", [](const TForm1& f) -> ui::TControl* { return f.SongList->MusicSL_Image_LabelsBox; }, "Music_Image_NowPlayingBackground"},
+    {"SongList", "MusicSL_Label_EditList", [](const TForm1& f) -> ui::TControl* { return f.SongList->MusicSL_Label_EditList; }, "MusicSL_Image_LabelsBox"},
+    {"SongList", "MusicNP_Label_NowPlaying", [](const TForm1& f) -> ui::TControl* { return f.SongList->MusicNP_Label_NowPlaying; }, "MusicSL_Image_LabelsBox"},
+    {"SongList", "MusicSL_Label_AlbumArtistInfo", [](const TForm1& f) -> ui::TControl* { return f.SongList->MusicSL_Label_AlbumArtistInfo; }, "MusicSL_Image_LabelsBox"},
+    {"SongList", "MusicSL_Image_EQ", [](const TForm1& f) -> ui::TControl* { return f.SongList->MusicSL_Image_EQ; }, "MusicSL_Image_LabelsBox"},
+    {"SaveAsPlaylist", "Rectangle_SaveAsPlaylist", [](const TForm1& f) -> ui::TControl* { return f.SaveAsPlaylist->Rectangle_SaveAsPlaylist; }, ""},
+    {"SaveAsPlaylist", "Playlist_ComboBox_Directory", [](const TForm1& f) -> ui::TControl* { return f.SaveAsPlaylist->Playlist_ComboBox_Directory; }, "Rectangle_SaveAsPlaylist"},
+    {"SaveAsPlaylist", "Playlist_Edit_Filename", [](const TForm1& f) -> ui::TControl* { return f.SaveAsPlaylist->Playlist_Edit_Filename; }, "Rectangle_SaveAsPlaylist"},
+    {"SaveAsPlaylist", "Playlist_RadioBtn_Relative", [](const TForm1& f) -> ui::TControl* { return f.SaveAsPlaylist->Playlist_RadioBtn_Relative; }, "Rectangle_SaveAsPlaylist"},
+    {"SaveAsPlaylist", "Playlist_Button_Save", [](const TForm1& f) -> ui::TControl* { return f.SaveAsPlaylist->Playlist_Button_Save; }, "Rectangle_SaveAsPlaylist"},
     {"ExitPanel", "Rectangle_Exit", [](const TForm1& f) { return f.ExitPanel.Rectangle_Exit; }, ""},
     {"ExitPanel", "Exit_Label_Action", [](const TForm1& f) { return f.ExitPanel.Exit_Label_Action; }, "Rectangle_Exit"},
     {"ExitPanel", "Exit_Label_Warning", [](const TForm1& f) { return f.ExitPanel.Exit_Label_Warning; }, "Rectangle_Exit"},

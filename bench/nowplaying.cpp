@@ -1,0 +1,120 @@
+// The now-playing screens offscreen: the media-timer tick while the screensaver wall scrolls
+// (music playing through the real-time null output), the drawing of a full wall of 96 covers
+// from the album-art cache (the fade steps left out), and a repaint of the song list over a
+// queue of 1,000 entries. Sleeps are off.
+#include <benchmark/benchmark.h>
+
+#include "bench/CoverBenchForm.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_MusicTypes.h"
+#include "frontend/media/TGX_Audio.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/MusicScreenSaver.h"
+#include "frontend/views/NowPlayingControls.h"
+#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/SongListScreen.h"
+#include "frontend/views/TGX_MusicLists.h"
+#include "frontend/views/TGX_MusicScreensVars.h"
+#include "platform/ui/UiImage.h"
+#include "tests/support/AudioFixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr int kAlbums = 500;
+
+TForm1* Form()
+{
+    static char name[] = "bench_nowplaying";
+    static TForm1* form = nullptr;
+    if (TForm1* started = CoverBench::StartForm(name)) {
+        form = started;
+        AlbumCacheDir = CoverBench::Root() + "AlbumCache/";
+        QDir().mkpath(AlbumCacheDir);
+        Settings.LocalAlbumArt = true;
+        MusicDB = {};
+        const QString song = CoverBench::Root() + "Media/T/song.wav";
+        AudioFixtures::WriteAudio(song, AudioFixtures::Format::Wav, 600000);
+        for (int n = 0; n < kAlbums; ++n) {
+            tMusic m;
+            m.ID = QString::number(200000 + n);
+            m.Album = QStringLiteral("Album %1").arg(n, 5, 10, QChar('0'));
+            m.AlbumArtist = {QStringLiteral("Artist %1").arg(n / 7, 4, 10, QChar('0'))};
+            m.Location = CoverBench::Root() + "Media/T/";
+            for (int t = 0; t < 2; ++t) {
+                tTracks tr;
+                tr.Title = QStringLiteral("Song %1").arg(t + 1);
+                tr.Artist = m.AlbumArtist;
+                tr.PlayTime = 200;
+                tr.Location = song;
+                m.Tracks.append(tr);
+            }
+            MusicDB.Albums.append(m);
+            QFile::link(CoverBench::Root() + "Media/T/folder.jpg", AlbumCacheDir + m.ID + "_Folder.jpg");
+        }
+        MusicLoaded = true;
+        TGXMode = Music;
+        Settings.Frequency = 44100;
+        Settings.Speakers = 2;
+        MusicMenuIndex = 1;
+        SortMusicList();
+        CreateMSSCovers(*form);
+        for (int i = 0; i < 1000; ++i)
+            MediaPlayerQueue.append(tQueue{i % kAlbums, i % 2, false});
+        qputenv("TGX_AUDIO_OUTPUT", "null");
+        InitializeBASS();
+        WaitForAudioStartup();
+        SongIndex = 3;
+        PlaySongIndex(false);
+    }
+    return form;
+}
+
+// One media-timer tick with music playing and the wall shown and scrolling (row moves and
+// the periodic rebuild included as they come).
+void BM_MediaTimerTickWhileWallScrolls(benchmark::State& state)
+{
+    TForm1* form = Form();
+    MSSCovers.Box->SetVisible(true);
+    MSSCovers.Box->SetOpacity(1);
+    MSSCovers.Box->SetY(-1926.25);
+    Row = RowMusicNowPlaying;
+    for (auto _ : state) {
+        // keep within one wall cycle: the rebuild is a fill of its own, measured below
+        if (MSSCovers.Box->Y() > -600)
+            MSSCovers.Box->SetY(-1926.25);
+        Timer_MediaPlayerTimer(*form);
+    }
+    MSSCovers.Box->SetVisible(false);
+}
+BENCHMARK(BM_MediaTimerTickWhileWallScrolls)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The 96 wall places drawn from the album-art cache.
+void BM_WallFill96(benchmark::State& state)
+{
+    TForm1* form = Form();
+    for (auto _ : state)
+        FillMusicScreenSaverCovers(*form);
+}
+BENCHMARK(BM_WallFill96)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The song list's repaint in edit mode on a page in the middle of 1,000 entries.
+void BM_SongListRepaint(benchmark::State& state)
+{
+    TForm1* form = Form();
+    Row = RowMusicSongList;
+    ShowMusicSongList(*form);
+    Row = RowMusicSongListEdit;
+    SongIndex = 500;
+    for (auto _ : state)
+        UpdateMusicSongList(*form);
+}
+BENCHMARK(BM_SongListRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();

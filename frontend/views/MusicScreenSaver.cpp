@@ -1,0 +1,333 @@
+// The cover-wall and lights-out screensavers of the music mode.
+#include "frontend/views/MusicScreenSaver.h"
+
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/media/TGX_Audio.h"
+#include "frontend/media/TGX_AudioEngine.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/NowPlayingControls.h"
+#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/TGX_NowPlayingLogic.h"
+#include "frontend/views/TGX_SkinArt.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+int RandomBelow(int n) { return n <= 1 ? 0 : int(QRandomGenerator::global()->bounded(n)); }
+
+ui::TImage* PanelBox(TForm1& form) { return form.Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox")); }
+
+void AlignPanelLabels(ui::TTextAlign a)
+{
+    for (ui::TLabel* l : {MusicNowPlayingLabels.Label_TrackName.data(), MusicNowPlayingLabels.Label_Artist.data(),
+             MusicNowPlayingLabels.Label_Album.data(), MusicNowPlayingLabels.Label_Time.data(),
+             MusicNowPlayingLabels.Label_Year.data()})
+        if (l)
+            l->SetHorzAlign(a);
+}
+
+bool MusicPlays() { return MusicChannelState() == asPlaying; }
+
+ui::TImage* Cover(TForm1& form)
+{
+    if (!MusicNowPlayingCover && TGXMode == Music)
+        CreateMSSCovers(form);
+    return MusicNowPlayingCover;
+}
+
+} // namespace
+
+void Timer_MusicScreenSaverUpdateTimer(TForm1& form)
+{
+    ui::TTimer* timer = form.Timer_MusicScreenSaverUpdate;
+    if (!timer)
+        return;
+    timer->SetEnabled(false);
+    if (TGXMode != Music || Row == RowSelectSlideshow || Row == RowSlideshowPlaying)
+        return;
+    try {
+        if (MusicScreenSaverTickKind(timer->Interval()) == tMusicScreenSaverTick::Slide) {
+            if (MusicPlays())
+                SlideMusicScreenSaver(form);
+        } else if (Settings.MusicScreenSaverMode == 1 && !LightsOutScreenSaverRunning) {
+            LoadMusicScreenSaver(form);
+        } else if (Settings.MusicScreenSaverMode == 2 && !LightsOutScreenSaverRunning && !MusicScreenSaverRunning) {
+            LoadLightsOutScreenSaver(form);
+        }
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[Timer_MSSUT] ") + FaultText(e));
+    }
+    timer->SetEnabled(true);
+}
+
+void LoadMusicScreenSaver(TForm1& form)
+{
+    try {
+        if (form.Timer_MusicScreenSaverUpdate)
+            form.Timer_MusicScreenSaverUpdate->SetEnabled(false);
+        MusicScreenSaverStopLoading = false;
+        MusicScreenSaverLoading = true;
+        ui::TImage* cover = Cover(form);
+        ui::TImage* panel = PanelBox(form);
+        ui::TImage* wall = MSSCovers.Box;
+        ui::TImage* labels = form.NowPlayingScreen ? form.NowPlayingScreen->MusicNP_Image_Labels : nullptr;
+        for (int i = 0; i < 20; ++i) {
+            if (labels)
+                labels->SetOpacity(labels->Opacity() - 0.05);
+            Pump();
+            SleepMs(10);
+        }
+        AlignPanelLabels(ui::TTextAlign::Trailing);
+        if (panel) {
+            panel->SetOpacity(0);
+            panel->SetVisible(true);
+            panel->SetX(-160);
+            panel->BringToFront();
+        }
+        if (cover) {
+            cover->SetVisible(true);
+            cover->SetOpacity(1);
+            cover->BringToFront();
+            const double x0 = cover->X(), y0 = cover->Y(), s0 = cover->Width();
+            for (int frame = 1; frame <= 136; ++frame) {
+                if (MusicScreenSaverStopLoading)
+                    continue;
+                const double s = s0 + (610 - s0) * frame / 136;
+                cover->SetSize(s, s);
+                cover->SetPosition(x0 + (1055 - x0) * frame / 136, y0 - (y0 - 235) * frame / 136);
+                Pump();
+                SleepMs(16);
+            }
+        }
+        if (!MusicScreenSaverStopLoading) {
+            if (cover)
+                cover->SetBounds(1055, 235, 610, 610);
+            if (wall) {
+                wall->SetOpacity(1);
+                wall->SetVisible(true);
+                wall->BringToFront();
+            }
+            if (panel)
+                panel->BringToFront();
+            if (cover)
+                cover->BringToFront();
+        }
+        if (!MusicScreenSaverStopLoading)
+            LoadMusicScreenSaverCovers(form);
+        if (!MusicScreenSaverStopLoading && MusicPlays() && panel) {
+            for (int i = 0; i < 25 && !MusicScreenSaverStopLoading; ++i) {
+                panel->SetOpacity(panel->Opacity() + 0.04);
+                Pump();
+                SleepMs(10);
+            }
+        }
+        if (!MusicScreenSaverStopLoading) {
+            if (ui::TTimer* t = form.Timer_MusicScreenSaverUpdate) {
+                t->SetInterval(41000);
+                t->SetEnabled(true);
+            }
+            MusicScreenSaverRunning = true;
+        }
+        MusicScreenSaverLoading = false;
+        MusicScreenSaverStopLoading = false;
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[LMSS] ") + FaultText(e));
+    }
+}
+
+bool FillMusicScreenSaverCovers(TForm1& form)
+{
+    const int places = MSSCovers.Cover.size();
+    int I = 0, R = -1, X = -1;
+    try {
+        const int entries = MusicDB.Albums.isEmpty() ? 0 : SortedAlbums.Objects.size();
+        const QImage icon = SkinImage(QStringLiteral("IconBar11_Exit_NavyBlue"));
+        for (I = 0; I < places; ++I) {
+            ui::TImage* img = MSSCovers.Cover[I].Img;
+            if (!img)
+                continue;
+            const int got = PickWallCover(entries, RandomBelow, [&](int r) {
+                R = r;
+                X = SortedAlbums.Objects.value(r, -1);
+                return form.CreateCDCover(img, X, false, true, 350);
+            });
+            if (got < 0)
+                img->SetBitmap(icon);
+            img->SetOpacity(0);
+            img->BringToFront();
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[LMSSCovers-B] I=%1, R=%2, SAC=%3, X=%4, ")
+                        .arg(I)
+                        .arg(R)
+                        .arg(SortedAlbums.Objects.size())
+                        .arg(X) +
+            FaultText(e));
+        return false;
+    }
+}
+
+void LoadMusicScreenSaverCovers(TForm1& form)
+{
+    QList<int> order;
+    const int places = MSSCovers.Cover.size();
+    try {
+        order = WallOrder(places, RandomBelow);
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[LMSSCovers-A] ") + FaultText(e));
+        return;
+    }
+    if (!FillMusicScreenSaverCovers(form))
+        return;
+    int position = -1;
+    try {
+        QList<double> opacity(places, 0.0);
+        for (int s = 0; s < kWallFadeSteps; ++s) {
+            WallFadeStep(s, order, opacity);
+            for (int k = 0; k < std::min<int>(s + 1, order.size()); ++k) {
+                position = order[k];
+                if (ui::TImage* img = MSSCovers.Cover.value(position).Img)
+                    img->SetOpacity(opacity[position]);
+            }
+            Pump();
+            SleepMs(10);
+        }
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[LMSSCovers-C] I=%1, ").arg(position) + FaultText(e));
+    }
+}
+
+void ScrollMusicScreenSaver(TForm1& form)
+{
+    ui::TImage* box = MSSCovers.Box;
+    if (!box || !box->Visible())
+        return;
+    box->SetY(box->Y() + MusicScreenSaverScrollInc);
+    const tWallScroll s = WallScrollAction(box->Y());
+    if (s.Kind == tWallScroll::Rebuild) {
+        try {
+            CreateMSSCovers(form);
+            LoadMusicScreenSaverCovers(form);
+        } catch (const std::exception& e) {
+            ShowMessage(QStringLiteral("[Timer_MPT - A] ") + FaultText(e));
+        }
+    } else if (s.Kind == tWallScroll::Recycle) {
+        int c = s.Row * cMSSColumns;
+        try {
+            ui::TImage* first = MSSCovers.Cover.value(0).Img;
+            ui::TImage* row = MSSCovers.Cover.value(c).Img;
+            if (first && row && row->Y() > first->Y()) {
+                for (int k = 0; k < cMSSColumns; ++k, ++c) {
+                    if (ui::TImage* img = MSSCovers.Cover.value(c).Img) {
+                        img->SetY(img->Y() - 8 * cMSSCoverSize);
+                        img->BringToFront();
+                    }
+                }
+            }
+        } catch (const std::exception& e) {
+            ShowMessage(QStringLiteral("[Timer_MPT - B] C[0..95]=%1, ").arg(c) + FaultText(e));
+        }
+    }
+}
+
+void SlideMusicScreenSaver(TForm1& form)
+{
+    ui::TImage* cover = Cover(form);
+    ui::TImage* panel = PanelBox(form);
+    if (!cover || !panel)
+        return;
+    for (int i = 0; i < 25; ++i) {
+        panel->SetOpacity(panel->Opacity() - 0.04);
+        Pump();
+        SleepMs(10);
+    }
+    double d;
+    if (cover->X() > 960) {
+        AlignPanelLabels(ui::TTextAlign::Leading);
+        d = -2;
+    } else {
+        AlignPanelLabels(ui::TTextAlign::Trailing);
+        d = 2;
+    }
+    auto step = [&](bool moveCover, bool fadeIn) {
+        if (MusicScreenSaverStopLoading)
+            return;
+        panel->SetX(panel->X() - d);
+        if (moveCover)
+            cover->SetX(cover->X() + d);
+        if (fadeIn)
+            panel->SetOpacity(panel->Opacity() + 0.025);
+        Pump();
+        SleepMs(3);
+    };
+    for (int i = 0; i < 40; ++i)
+        step(false, false);
+    for (int i = 0; i < 360; ++i)
+        step(true, false);
+    for (int i = 0; i < 40; ++i)
+        step(true, true);
+    MusicScreenSaverStopLoading = false;
+}
+
+void HideMusicScreenSaver(TForm1& form)
+{
+    try {
+        MusicScreenSaverRunning = false;
+        ShrinkCDCover(form);
+        ui::TImage* labels = form.NowPlayingScreen ? form.NowPlayingScreen->MusicNP_Image_Labels : nullptr;
+        if (Row == RowMusicNowPlaying && labels) {
+            for (int i = 0; i < 50; ++i) {
+                labels->SetOpacity(labels->Opacity() + 0.02);
+                Pump();
+                SleepMs(20);
+            }
+        }
+        if (ui::TImage* panel = PanelBox(form))
+            panel->SendToBack();
+        if (MSSCovers.Box)
+            MSSCovers.Box->SendToBack();
+        MainScreen().UpdateRemote(false, false);
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("HideMusicScreenSaver"), e);
+    }
+}
+
+void LoadLightsOutScreenSaver(TForm1& form)
+{
+    ui::TRectangle* backdrop = form.Rectangle_Backdrop;
+    if (!backdrop)
+        return;
+    try {
+        backdrop->SetOpacity(0);
+        backdrop->SetVisible(true);
+        backdrop->BringToFront();
+        for (int i = 0; i < 30; ++i) {
+            backdrop->SetOpacity(backdrop->Opacity() + 1.0 / 30);
+            Pump();
+            SleepMs(33);
+        }
+        LightsOutScreenSaverRunning = true;
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[LoadLightsOutScreenSaver] ") + FaultText(e));
+    }
+}
+
+void BringMusicScreenSaverToFront(TForm1& form)
+{
+    if (MSSCovers.Box)
+        MSSCovers.Box->BringToFront();
+    if (ui::TImage* panel = PanelBox(form))
+        panel->BringToFront();
+    if (MusicNowPlayingCover)
+        MusicNowPlayingCover->BringToFront();
+}

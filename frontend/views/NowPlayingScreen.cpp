@@ -1,0 +1,381 @@
+// The now-playing screen, the cover's moves between its places, and the media player tick.
+#include "frontend/views/NowPlayingScreen.h"
+
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_MusicScreensService.h"
+#include "frontend/data/TGX_MusicTypes.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/media/TGX_Audio.h"
+#include "frontend/media/TGX_AudioEngine.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/MusicScreenSaver.h"
+#include "frontend/views/NowPlayingControls.h"
+#include "frontend/views/SongListScreen.h"
+#include "frontend/views/TGX_MusicScreensVars.h"
+#include "frontend/views/TGX_NowPlayingLogic.h"
+#include "frontend/views/TGX_SkinArt.h"
+#include "platform/Exceptions.h"
+#include "platform/Pump.h"
+#include "shared/TGX_Translations.h"
+#include "shared/TGX_VirtualKeys.h"
+
+namespace {
+
+const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
+const QColor kSky = QColor::fromRgba(0xFF87CEFA);
+
+tNowPlayingControls* Screen(TForm1& form)
+{
+    tNowPlayingControls* S = form.NowPlayingScreen.get();
+    return S && S->Music_Image_NowPlayingBackground ? S : nullptr;
+}
+
+ui::TLabel* ScreenLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal size, const QColor& colour)
+{
+    auto* l = new ui::TLabel(parent, name);
+    l->SetFont(QStringLiteral("Segoe UI"), size);
+    l->SetFontColor(colour);
+    l->SetWordWrap(false);
+    l->SetAutoSize(true);
+    l->SetPosition(x, y);
+    l->SetHitTest(false);
+    return l;
+}
+
+ui::TImage* PanelBox(TForm1& form) { return form.Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox")); }
+
+void AlignPanelLabels(ui::TTextAlign a)
+{
+    for (ui::TLabel* l : {MusicNowPlayingLabels.Label_TrackName.data(), MusicNowPlayingLabels.Label_Artist.data(),
+             MusicNowPlayingLabels.Label_Album.data(), MusicNowPlayingLabels.Label_Time.data(),
+             MusicNowPlayingLabels.Label_Year.data()})
+        if (l)
+            l->SetHorzAlign(a);
+}
+
+// The cover is made with the wall on the first call in music mode.
+ui::TImage* Cover(TForm1& form)
+{
+    if (!MusicNowPlayingCover && TGXMode == Music)
+        CreateMSSCovers(form);
+    return MusicNowPlayingCover;
+}
+
+void FrontOfRemote(TForm1& form, tNowPlayingControls& S)
+{
+    S.MusicNP_Image_Labels->BringToFront();
+    S.Image_NowPlaying_BackButton->BringToFront();
+    MainScreen().UpdateRemote(false, false);
+    Q_UNUSED(form);
+}
+
+void Report(const char* routine, const std::exception& e) { ReportError(QString::fromLatin1(routine), e); }
+
+} // namespace
+
+ui::TLabel* tNowPlayingControls::Option(int Index) const
+{
+    switch (Index) {
+    case 1: return MusicNP_Label_ViewSongList;
+    case 2: return MusicNP_Label_Visualize;
+    case 3: return MusicNP_Label_PlayPictures;
+    case 4: return MusicNP_Label_Shuffle;
+    case 5: return MusicNP_Label_Repeat;
+    default: return nullptr;
+    }
+}
+
+tNowPlayingControls CreateNowPlayingScreen(TForm1& form)
+{
+    tNowPlayingControls S;
+    auto* bg = new ui::TImage(form.ScaledLayout, QStringLiteral("Music_Image_NowPlayingBackground"));
+    bg->SetBounds(0, 0, 1920, 1080);
+    bg->SetWrapMode(ui::TImageWrapMode::Stretch);
+    bg->SetHitTest(true);
+    bg->SetVisible(false);
+    S.Music_Image_NowPlayingBackground = bg;
+
+    auto* labels = new ui::TImage(bg, QStringLiteral("MusicNP_Image_Labels"));
+    labels->SetBounds(0, 0, 1920, 1080);
+    labels->SetHitTest(false);
+    S.MusicNP_Image_Labels = labels;
+
+    const char* const options[] = {"MusicNP_Label_ViewSongList", "MusicNP_Label_Visualize",
+        "MusicNP_Label_PlayPictures", "MusicNP_Label_Shuffle", "MusicNP_Label_Repeat"};
+    ui::TLabel** targets[] = {&S.MusicNP_Label_ViewSongList, &S.MusicNP_Label_Visualize, &S.MusicNP_Label_PlayPictures,
+        &S.MusicNP_Label_Shuffle, &S.MusicNP_Label_Repeat};
+    for (int i = 0; i < 5; ++i) {
+        ui::TLabel* l = ScreenLabel(labels, QString::fromLatin1(options[i]), 48, 336 + 90 * i, 38, kSky);
+        l->SetHitTest(true);
+        l->OnClick = [&form, n = i + 1](ui::TControl*) { MusicNP_OptionClick(form, n); };
+        *targets[i] = l;
+    }
+    S.MusicNP_Label_TrackName = ScreenLabel(labels, QStringLiteral("MusicNP_Label_TrackName"), 980, 408, 40, kWhite);
+    S.MusicNP_Label_Artist = ScreenLabel(labels, QStringLiteral("MusicNP_Label_Artist"), 980, 464, 34, kWhite);
+    S.MusicNP_Label_Album = ScreenLabel(labels, QStringLiteral("MusicNP_Label_Album"), 980, 512, 34, kWhite);
+    S.MusicNP_Label_Time = ScreenLabel(labels, QStringLiteral("MusicNP_Label_Time"), 980, 560, 34, kSky);
+    S.MusicNP_Label_Year = ScreenLabel(labels, QStringLiteral("MusicNP_Label_Year"), 980, 608, 28, kWhite);
+
+    S.Image_NowPlaying_BackButton = new ui::TImage(bg, QStringLiteral("Image_NowPlaying_BackButton"));
+    S.Image_NowPlaying_BackButton->SetBounds(24, 24, 55, 55);
+    S.Image_NowPlaying_BackButton->SetWrapMode(ui::TImageWrapMode::Fit);
+    S.Image_NowPlaying_BackButton->SetHitTest(true);
+    S.Image_NowPlaying_BackButton->OnClick = [&form](ui::TControl* sender) { form.Image_SeriesBackButtonClick(sender); };
+    return S;
+}
+
+void ShowMusicNowPlaying(TForm1& form)
+{
+    tNowPlayingControls* SP = Screen(form);
+    if (!SP)
+        return;
+    tNowPlayingControls& S = *SP;
+    try {
+        OptionIndex = 1;
+        ui::TImage* cover = Cover(form);
+        if (Row == RowMusicSongList) {
+            Row = RowMusicNowPlaying;
+            GrowCDCover(form);
+        } else {
+            Row = RowMusicNowPlaying;
+            ui::TImage* bg = S.Music_Image_NowPlayingBackground;
+            if (bg->Bitmap().isNull())
+                bg->SetBitmap(SkinImage(QStringLiteral("Music_Image_NowPlayingBackground")));
+            if (S.Image_NowPlaying_BackButton->Bitmap().isNull())
+                S.Image_NowPlaying_BackButton->SetBitmap(SkinImage(QStringLiteral("Image_NowPlaying_BackButton")));
+            bg->SetOpacity(0);
+            bg->SetVisible(true);
+            bg->BringToFront();
+            S.MusicNP_Image_Labels->SetOpacity(0);
+            S.MusicNP_Image_Labels->SetVisible(true);
+            if (cover) {
+                cover->SetOpacity(0);
+                cover->SetVisible(true);
+                cover->BringToFront();
+                cover->SetBounds(kNowPlayingCoverX, kNowPlayingCoverY, kNowPlayingCoverSize, kNowPlayingCoverSize);
+            }
+            if (ui::TImage* box = PanelBox(form))
+                box->SetX(-160);
+            AlignPanelLabels(ui::TTextAlign::Trailing);
+            UpdateMusicNowPlaying(form);
+            for (int i = 0; i < 25; ++i) {
+                bg->SetOpacity(bg->Opacity() + 0.04);
+                if (cover)
+                    cover->SetOpacity(cover->Opacity() + 0.04);
+                S.MusicNP_Image_Labels->SetOpacity(S.MusicNP_Image_Labels->Opacity() + 0.04);
+                Pump();
+                SleepMs(10);
+            }
+        }
+        FrontOfRemote(form, S);
+    } catch (const std::exception& e) {
+        Report("ShowMusicNowPlaying", e);
+    }
+}
+
+void UpdateMusicNowPlaying(TForm1& form)
+{
+    tNowPlayingControls* SP = Screen(form);
+    if (!SP)
+        return;
+    tNowPlayingControls& S = *SP;
+    try {
+        const auto tr = Translation.get();
+        S.MusicNP_Label_ViewSongList->SetText(tr->fViewSongList);
+        S.MusicNP_Label_Visualize->SetText(tr->fVisualize);
+        S.MusicNP_Label_PlayPictures->SetText(tr->fPlayPictures);
+        S.MusicNP_Label_Shuffle->SetText(CheckMarkText(tr->fShuffle, SongListShuffle, kShuffleCheckWidth));
+        S.MusicNP_Label_Repeat->SetText(CheckMarkText(tr->fRepeat, SongListRepeat, kRepeatCheckWidth));
+        for (int i = 1; i <= 5; ++i)
+            S.Option(i)->SetFontColor(kSky);
+        if (ui::TLabel* l = S.Option(OptionIndex))
+            l->SetFontColor(kWhite);
+        Pump();
+        if (Row != RowSaveAsPlaylist)
+            FrontOfRemote(form, S);
+    } catch (const std::exception& e) {
+        Report("UpdateMusicNowPlaying", e);
+    }
+}
+
+void HideMusicNowPlaying(TForm1& form)
+{
+    try {
+        if (form.Timer_MusicScreenSaverUpdate)
+            form.Timer_MusicScreenSaverUpdate->SetEnabled(false);
+        const tMusicAlbumControls* A = form.MusicAlbum.get();
+        const bool panelOpen = A && A->Music_Image_AlbumBG && A->Music_Image_AlbumBG->Visible() &&
+            A->Music_Image_AlbumBG->Opacity() > 0.5;
+        const bool albumHeader = panelOpen && A->MusicAlbum_Label_MenuAlbum &&
+            A->MusicAlbum_Label_MenuAlbum->Text() == Translation->fAlbum;
+        const tNowPlayingReturn r =
+            NowPlayingReturn(MusicMenuIndex, panelOpen, albumHeader, panelOpen || MusicMenuIndex == 5 ? Row : GetRow(GetSelectedCDCover()));
+        Row = r.Row;
+        if (r.UpdateAlbum)
+            MusicScreens().UpdateMusicAlbum();
+        if (r.ShowSongDetails)
+            MusicScreens().ShowSongDetails();
+        ShrinkCDCover(form);
+        if (ui::TTimer* t = form.Timer_MusicScreenSaverUpdate) {
+            t->SetInterval(std::max(1, Settings.MusicScreenSaverDelay * 1000));
+            t->SetEnabled(true);
+        }
+    } catch (const std::exception& e) {
+        Report("HideMusicNowPlaying", e);
+    }
+}
+
+void GrowCDCover(TForm1& form)
+{
+    tNowPlayingControls* SP = Screen(form);
+    ui::TImage* cover = Cover(form);
+    if (!SP || !cover)
+        return;
+    tNowPlayingControls& S = *SP;
+    try {
+        cover->BringToFront();
+        const double x0 = cover->X(), y0 = cover->Y(), w0 = cover->Width(), h0 = cover->Height();
+        ui::TImage* list = form.SongList ? form.SongList->MusicSL_Image_LabelsBox : nullptr;
+        const bool fade = list && list->Opacity() > 0.95;
+        S.MusicNP_Image_Labels->SetVisible(true);
+        for (int frame = 1; frame <= 50; ++frame) {
+            cover->SetSize(w0 + (kNowPlayingCoverSize - w0) * frame / 50, h0 + (kNowPlayingCoverSize - h0) * frame / 50);
+            cover->SetPosition(x0 + (kNowPlayingCoverX - x0) * frame / 50, y0 + (kNowPlayingCoverY - y0) * frame / 50);
+            if (fade) {
+                list->SetOpacity(list->Opacity() - 0.04);
+                if (frame >= 26)
+                    S.MusicNP_Image_Labels->SetOpacity(S.MusicNP_Image_Labels->Opacity() + 0.04);
+            }
+            Pump();
+            SleepMs(8);
+        }
+        cover->SetBounds(kNowPlayingCoverX, kNowPlayingCoverY, kNowPlayingCoverSize, kNowPlayingCoverSize);
+    } catch (const std::exception& e) {
+        Report("GrowCDCover", e);
+    }
+}
+
+void ShrinkCDCover(TForm1& form)
+{
+    tNowPlayingControls* SP = Screen(form);
+    ui::TImage* cover = Cover(form);
+    if (!SP || !cover)
+        return;
+    tNowPlayingControls& S = *SP;
+    try {
+        cover->BringToFront();
+        const bool large = Row == RowMusicNowPlaying;
+        const double tx = large ? kNowPlayingCoverX : kSmallCoverX, ty = large ? kNowPlayingCoverY : kSmallCoverY;
+        const double ts = large ? kNowPlayingCoverSize : kSmallCoverSize;
+        const double x0 = cover->X(), y0 = cover->Y(), w0 = cover->Width(), h0 = cover->Height();
+        ui::TImage* wall = MSSCovers.Box;
+        ui::TImage* panel = PanelBox(form);
+        ui::TImage* labels = S.MusicNP_Image_Labels;
+        ui::TImage* bg = S.Music_Image_NowPlayingBackground;
+        ui::TImage* list = form.SongList ? form.SongList->MusicSL_Image_LabelsBox : nullptr;
+        const bool labelsShown = labels->Visible() && labels->Opacity() > 0;
+        const bool fadeWall = wall && wall->Opacity() > 0 && wall->Visible();
+        const bool fadeToList = labelsShown && Row == RowMusicSongList;
+        // back to the large place the screen stays (a key during the screensaver's first fade)
+        const bool fadeAway = labelsShown && Row != RowMusicSongList && !large;
+        for (int frame = 1; frame <= 50; ++frame) {
+            cover->SetSize(w0 + (ts - w0) * frame / 50, h0 + (ts - h0) * frame / 50);
+            cover->SetPosition(x0 + (tx - x0) * frame / 50, y0 + (ty - y0) * frame / 50);
+            if (fadeWall) {
+                wall->SetOpacity(wall->Opacity() - 0.04);
+                if (panel)
+                    panel->SetOpacity(panel->Opacity() - 0.04);
+            }
+            if (fadeToList) {
+                labels->SetOpacity(labels->Opacity() - 0.04);
+                if (frame >= 26 && list)
+                    list->SetOpacity(list->Opacity() + 0.04);
+            }
+            if (fadeAway)
+                bg->SetOpacity(bg->Opacity() - 0.04);
+            Pump();
+            SleepMs(8);
+        }
+        cover->SetBounds(tx, ty, ts, ts);
+        if (fadeWall)
+            wall->SendToBack();
+        if (fadeToList)
+            labels->SendToBack();
+        if (fadeAway) {
+            bg->SendToBack();
+            // a screen faded out takes no clicks any more
+            bg->SetVisible(false);
+        }
+    } catch (const std::exception& e) {
+        Report("ShrinkCDCover", e);
+    }
+}
+
+void MusicNP_OptionClick(TForm1& form, int Option)
+{
+    static const char* const names[] = {"MusicNP_Label_ViewSongListClick", "MusicNP_Label_VisualizeClick",
+        "MusicNP_Label_PlayPicturesClick", "MusicNP_Label_ShuffleClick", "MusicNP_Label_RepeatClick"};
+    try {
+        OptionIndex = Option;
+        UpdateMusicNowPlaying(form);
+        form.PostKey(vk::VK_RETURN);
+    } catch (const std::exception& e) {
+        Report(Option >= 1 && Option <= 5 ? names[Option - 1] : "MusicNP_OptionClick", e);
+    }
+}
+
+void Timer_MediaPlayerTimer(TForm1& form)
+{
+    try {
+        if (MusicChannelState() == asPlaying) {
+            if (PlayingSongIndex != PrevPlayingSongIndex) {
+                RefreshNowPlaying(PlayingSongIndex);
+                PrevPlayingSongIndex = PlayingSongIndex;
+            }
+            const double p = AudioEngine().Position(BASSStream);
+            const double l = AudioEngine().Length(BASSSource);
+            if (form.SongList && form.SongList->Label_CurrTime)
+                form.SongList->Label_CurrTime->SetText(CurrTimeText(p));
+            const QString time = MediaTimeText(p, l);
+            if (MusicNowPlayingLabels.Label_Time)
+                MusicNowPlayingLabels.Label_Time->SetText(time);
+            if (tNowPlayingControls* S = Screen(form))
+                S->MusicNP_Label_Time->SetText(time);
+        }
+    } catch (const std::exception& e) {
+        Report("TimerMediaPlayer", e);
+    }
+    ScrollMusicScreenSaver(form);
+}
+
+void ShowNowPlayingSong(TForm1& form, int AlbumIndex, const QStringList& Labels)
+{
+    if (ui::TImage* cover = Cover(form))
+        form.CreateCDCover(cover, AlbumIndex, true, false, 0);
+    const tMusicNowPlayingLabels& L = MusicNowPlayingLabels;
+    ui::TLabel* panel[] = {L.Label_TrackName, L.Label_Artist, L.Label_Album, L.Label_Time, L.Label_Year};
+    tNowPlayingControls* S = Screen(form);
+    ui::TLabel* screen[] = {S ? S->MusicNP_Label_TrackName : nullptr, S ? S->MusicNP_Label_Artist : nullptr,
+        S ? S->MusicNP_Label_Album : nullptr, S ? S->MusicNP_Label_Time : nullptr, S ? S->MusicNP_Label_Year : nullptr};
+    for (int i = 0; i < 5; ++i) {
+        const QString text = Labels.value(i);
+        if (panel[i])
+            panel[i]->SetText(text);
+        if (screen[i])
+            screen[i]->SetText(text);
+    }
+}
+
+void ClearNowPlayingCover(TForm1& form)
+{
+    ui::TImage* cover = MusicNowPlayingCover;
+    if (!cover)
+        return;
+    auto* blank = form.Find<ui::TImage>(QStringLiteral("ImageDetailsBlank"));
+    cover->SetBitmap(blank ? blank->Bitmap() : QImage());
+}

@@ -1,0 +1,252 @@
+// The song list screen.
+#include "frontend/views/SongListScreen.h"
+
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_MusicTypes.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/media/TGX_Audio.h"
+#include "frontend/media/TGX_AudioEngine.h"
+#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/TGX_CoverWallLogic.h"
+#include "frontend/views/TGX_MusicScreensVars.h"
+#include "frontend/views/TGX_NowPlayingLogic.h"
+#include "platform/Exceptions.h"
+#include "platform/Pump.h"
+#include "shared/TGX_Translations.h"
+#include "shared/TGX_VirtualKeys.h"
+
+namespace {
+
+const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
+const QColor kSky = QColor::fromRgba(0xFF87CEFA);
+
+tSongListControls* Screen(TForm1& form)
+{
+    tSongListControls* S = form.SongList.get();
+    return S && S->MusicSL_Image_LabelsBox ? S : nullptr;
+}
+
+ui::TLabel* ListLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal size, const QColor& colour)
+{
+    auto* l = new ui::TLabel(parent, name);
+    l->SetFont(QStringLiteral("Segoe UI"), size);
+    l->SetFontColor(colour);
+    l->SetWordWrap(false);
+    l->SetAutoSize(true);
+    l->SetPosition(x, y);
+    l->SetHitTest(false);
+    return l;
+}
+
+ui::TLabel* RowLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal w, ui::TTextAlign align)
+{
+    auto* l = new ui::TLabel(parent, name);
+    l->SetFont(QStringLiteral("Segoe UI"), 38);
+    l->SetFontColor(kSky);
+    l->SetWordWrap(false);
+    l->SetAutoSize(false);
+    l->SetBounds(x, y, w, 51);
+    l->SetHorzAlign(align);
+    l->SetHitTest(false);
+    return l;
+}
+
+void MakeRows(tSongListControls& S)
+{
+    if (S.SongListLabels.isEmpty()) {
+        for (int i = 0; i < kSongListRows; ++i) {
+            tMusicSongList r;
+            const qreal y = i * kSongListPitch + kSongListTop;
+            r.Name = RowLabel(S.MusicSL_Image_LabelsBox, QStringLiteral("SongName_%1").arg(i), 746, y, 680, ui::TTextAlign::Leading);
+            r.Name->SetTrimming(ui::TTextTrimming::Character);
+            r.Time = RowLabel(S.MusicSL_Image_LabelsBox, QStringLiteral("SongTime_%1").arg(i), 1420, y, 120, ui::TTextAlign::Trailing);
+            S.SongListLabels.append(r);
+        }
+    }
+    if (!S.Label_CurrTime)
+        S.Label_CurrTime = RowLabel(S.MusicSL_Image_LabelsBox, QStringLiteral("Label_CurrTime"), 1540, kSongListTop, 240, ui::TTextAlign::Leading);
+}
+
+// The track of queue entry q (nullptr when the entry names none, e.g. after a library change).
+const tTracks* EntryTrack(int q, const tMusic** Album = nullptr)
+{
+    if (q < 0 || q >= MediaPlayerQueue.size())
+        return nullptr;
+    const tQueue& e = MediaPlayerQueue.at(q);
+    if (e.TitleIndex < 0 || e.TitleIndex >= MusicDB.Albums.size())
+        return nullptr;
+    const tMusic& album = MusicDB.Albums.at(e.TitleIndex);
+    if (e.Track < 0 || e.Track >= album.Tracks.size())
+        return nullptr;
+    if (Album)
+        *Album = &album;
+    return &album.Tracks.at(e.Track);
+}
+
+QString Doubled(QString s) { return s.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+void Report(const char* routine, const std::exception& e) { ReportError(QString::fromLatin1(routine), e); }
+
+} // namespace
+
+ui::TLabel* tSongListControls::Option(int Index) const
+{
+    switch (Index) {
+    case 1: return MusicSL_Label_EditList;
+    case 2: return MusicSL_Label_ClearList;
+    case 3: return MusicSL_Label_SaveAsPlaylist;
+    case 4: return MusicSL_Label_Shuffle;
+    case 5: return MusicSL_Label_Repeat;
+    default: return nullptr;
+    }
+}
+
+tSongListControls CreateSongListScreen(TForm1& form, ui::TImage* Parent)
+{
+    tSongListControls S;
+    auto* box = new ui::TImage(Parent ? static_cast<ui::TControl*>(Parent) : form.ScaledLayout,
+        QStringLiteral("MusicSL_Image_LabelsBox"));
+    box->SetBounds(0, 0, 1920, 1080);
+    box->SetHitTest(false);
+    box->SetVisible(false);
+    S.MusicSL_Image_LabelsBox = box;
+    const char* const names[] = {"MusicSL_Label_EditList", "MusicSL_Label_ClearList", "MusicSL_Label_SaveAsPlaylist",
+        "MusicSL_Label_Shuffle", "MusicSL_Label_Repeat"};
+    ui::TLabel** targets[] = {&S.MusicSL_Label_EditList, &S.MusicSL_Label_ClearList, &S.MusicSL_Label_SaveAsPlaylist,
+        &S.MusicSL_Label_Shuffle, &S.MusicSL_Label_Repeat};
+    for (int i = 0; i < 5; ++i) {
+        ui::TLabel* l = ListLabel(box, QString::fromLatin1(names[i]), 188, 233 + 76 * i, 38, kSky);
+        l->SetHitTest(true);
+        l->OnClick = [&form, n = i + 1](ui::TControl*) { MusicSL_OptionClick(form, n); };
+        *targets[i] = l;
+    }
+    S.MusicNP_Label_NowPlaying = ListLabel(box, QStringLiteral("MusicNP_Label_NowPlaying"), 272, 54, 48, kSky);
+    auto* info = new ui::TLabel(box, QStringLiteral("MusicSL_Label_AlbumArtistInfo"));
+    info->SetFont(QStringLiteral("Segoe UI"), 38);
+    info->SetFontColor(kWhite);
+    info->SetAutoSize(false);
+    info->SetWordWrap(true);
+    info->SetBounds(720, 32, 846, 120);
+    info->SetHitTest(false);
+    info->SetVisible(false);
+    S.MusicSL_Label_AlbumArtistInfo = info;
+    S.MusicSL_Image_EQ = new ui::TImage(box, QStringLiteral("MusicSL_Image_EQ"));
+    S.MusicSL_Image_EQ->SetBounds(1566, 416, 217, 75);
+    S.MusicSL_Image_EQ->SetVisible(false);
+    return S;
+}
+
+void ShowMusicSongList(TForm1& form)
+{
+    tSongListControls* SP = Screen(form);
+    if (!SP)
+        return;
+    tSongListControls& S = *SP;
+    try {
+        Row = RowMusicSongList;
+        OptionIndex = 1;
+        SongIndex = MediaPlayerQueue.isEmpty() ? -1 : 0;
+        MakeRows(S);
+        UpdateMusicSongList(form);
+        S.MusicSL_Image_LabelsBox->SetOpacity(0);
+        S.MusicSL_Image_LabelsBox->SetVisible(true);
+        ShrinkCDCover(form);
+    } catch (const std::exception& e) {
+        Report("ShowMusicSongList", e);
+    }
+}
+
+void UpdateMusicSongList(TForm1& form)
+{
+    tSongListControls* SP = Screen(form);
+    if (!SP)
+        return;
+    tSongListControls& S = *SP;
+    try {
+        if (form.Timer_MusicScreenSaverUpdate)
+            form.Timer_MusicScreenSaverUpdate->SetEnabled(false);
+        MakeRows(S);
+        const auto tr = Translation.get();
+        S.MusicNP_Label_NowPlaying->SetText(tr->fNowPlaying);
+        S.MusicSL_Label_EditList->SetText(tr->fEditList);
+        S.MusicSL_Label_ClearList->SetText(tr->fClearList);
+        S.MusicSL_Label_SaveAsPlaylist->SetText(tr->fSaveAsPlaylist);
+        for (int i = 1; i <= 5; ++i)
+            S.Option(i)->SetFontColor(kSky);
+        if (Row == RowMusicSongList)
+            SongIndex = PlayingSongIndex;
+        const int page = SongListPageStart(SongIndex);
+        const bool live = SongListLiveRow(PlayingSongIndex, page, MusicChannelState() == asPlaying);
+        S.MusicSL_Image_EQ->SetVisible(false);
+        S.Label_CurrTime->SetVisible(live);
+        const int liveRow = live ? PlayingSongIndex % kSongListRows : -1;
+        for (int i = 0; i < kSongListRows; ++i) {
+            const tMusicSongList& r = S.SongListLabels[i];
+            r.Name->SetFontColor(kSky);
+            r.Time->SetFontColor(kSky);
+            const tTracks* t = EntryTrack(page + i);
+            if (!t) {
+                r.Name->SetText(QString());
+                r.Time->SetText(QString());
+                continue;
+            }
+            r.Name->SetText(Doubled(t->Title));
+            if (i == liveRow) {
+                r.Time->SetText(MinutesSecondsText(WholeSeconds(AudioEngine().Length(BASSSource))));
+                S.Label_CurrTime->SetText(CurrTimeText(AudioEngine().Position(BASSStream)));
+                S.Label_CurrTime->SetFontColor(kSky);
+            } else {
+                r.Time->SetText(PlayTimeText(t->PlayTime));
+            }
+        }
+        S.MusicSL_Label_Shuffle->SetText(CheckMarkText(tr->fShuffle, SongListShuffle, kShuffleCheckWidth));
+        S.MusicSL_Label_Repeat->SetText(CheckMarkText(tr->fRepeat, SongListRepeat, kRepeatCheckWidth));
+        if (Row == RowMusicSongList) {
+            if (ui::TLabel* l = S.Option(OptionIndex))
+                l->SetFontColor(kWhite);
+            S.MusicSL_Label_AlbumArtistInfo->SetVisible(false);
+        } else if (Row == RowMusicSongListEdit) {
+            const int entry = SongListEditEntry(SongIndex, MediaPlayerQueue.size());
+            const tMusic* album = nullptr;
+            const tTracks* t = EntryTrack(entry, &album);
+            if (t) {
+                const tMusicSongList& r = S.SongListLabels[entry % kSongListRows];
+                r.Name->SetFontColor(kWhite);
+                r.Time->SetFontColor(kWhite);
+                if (entry == PlayingSongIndex)
+                    S.Label_CurrTime->SetFontColor(kWhite);
+                S.MusicSL_Label_AlbumArtistInfo->SetText(SongListAlbumArtistLine(album->Album, t->Artist));
+                S.MusicSL_Label_AlbumArtistInfo->SetVisible(true);
+            } else {
+                S.MusicSL_Label_AlbumArtistInfo->SetText(QString());
+                S.MusicSL_Label_AlbumArtistInfo->SetVisible(false);
+            }
+        }
+        S.Label_CurrTime->SetY((std::max(0, PlayingSongIndex) % kSongListRows) * kSongListPitch + kSongListTop);
+        if (ui::TTimer* t = form.Timer_MusicScreenSaverUpdate) {
+            t->SetInterval(std::max(1, Settings.MusicScreenSaverDelay * 1000));
+            t->SetEnabled(true);
+        }
+        MainScreen().UpdateRemote(false, false);
+    } catch (const std::exception& e) {
+        Report("UpdateMusicSongList", e);
+    }
+}
+
+void MusicSL_OptionClick(TForm1& form, int Option)
+{
+    static const char* const names[] = {"MusicSL_Label_EditListClick", "MusicSL_Label_ClearListClick",
+        "MusicSL_SaveAsPlaylistClick", "MusicSL_Label_ShuffleClick", "MusicSL_Label_RepeatClick"};
+    try {
+        OptionIndex = Option;
+        UpdateMusicSongList(form);
+        form.PostKey(vk::VK_RETURN);
+    } catch (const std::exception& e) {
+        Report(Option >= 1 && Option <= 5 ? names[Option - 1] : "MusicSL_OptionClick", e);
+    }
+}
