@@ -155,11 +155,15 @@ TEST(TGXProgramMusicScreens, MenuListsCategoryAndAlbumPanel)
     ASSERT_TRUE(ClickProgWindowControl(window, "MusicAlbum_Image_ChevronUp"));
     ASSERT_TRUE(WaitUntil([&] { return controls().value("TrackName_7").Text == "Track 8"; }, 20, 10000));
 
-    // Up to "play album now" (nothing queued yet), Enter plays; then "add to now playing" is
-    // offered, and Enter twice queues the album once.
+    // Up to "play album now" (nothing queued yet), Enter plays and opens now playing; Back
+    // returns to the album, where "add to now playing" is offered now, and Enter twice queues
+    // the album once.
     for (int i = 0; i < 8; ++i)
         PressKey(fx, window, vk::VK_UP);
     PressKey(fx, window, vk::VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_NowPlayingBackground").Shown; }, 20, 10000));
+    PressKey(fx, window, vk::VK_BACK);
+    ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_AlbumBG").Shown; }, 20, 10000));
     PressKey(fx, window, vk::VK_UP);
     EXPECT_EQ(controls().value("MusicAlbum_Label_AddToNowPlaying").Text, "add to now playing");
     PressKey(fx, window, vk::VK_RETURN);
