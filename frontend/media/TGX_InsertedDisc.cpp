@@ -1,4 +1,5 @@
 #include "frontend/media/TGX_InsertedDisc.h"
+#include "frontend/media/TGX_VideoSystem.h"
 
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/Processes.h"
@@ -153,24 +154,7 @@ tDiscInf ReadDiscInf(const QString& Folder)
     return inf;
 }
 
-quint32 InsertedDiscRate(const QString& FPS, const tSettings& S)
-{
-    if (FPS == QLatin1String("23"))
-        return S.FPS23;
-    if (FPS == QLatin1String("24"))
-        return S.FPS24;
-    if (FPS == QLatin1String("25"))
-        return S.FPS25;
-    if (FPS == QLatin1String("29"))
-        return S.FPS29;
-    if (FPS == QLatin1String("30"))
-        return S.FPS30;
-    if (FPS == QLatin1String("50"))
-        return S.FPS50;
-    if (FPS == QLatin1String("59"))
-        return S.FPS59;
-    return S.FPS60;
-}
+quint32 InsertedDiscRate(const QString& FPS, const tSettings& S) { return RateForDiscFPS(FPS, S); }
 
 QString PlayDiscLogFileName(const QString& ProgramDir, const QDateTime& Now)
 {

@@ -35,18 +35,6 @@ tNowPlayingControls* Screen(TForm1& form)
     return S && S->Music_Image_NowPlayingBackground ? S : nullptr;
 }
 
-ui::TLabel* ScreenLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal size, const QColor& colour)
-{
-    auto* l = new ui::TLabel(parent, name);
-    l->SetFont(QStringLiteral("Segoe UI"), size);
-    l->SetFontColor(colour);
-    l->SetWordWrap(false);
-    l->SetAutoSize(true);
-    l->SetPosition(x, y);
-    l->SetHitTest(false);
-    return l;
-}
-
 ui::TImage* PanelBox(TForm1& form) { return form.Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox")); }
 
 void AlignPanelLabels(ui::TTextAlign a)
@@ -77,6 +65,18 @@ void FrontOfRemote(TForm1& form, tNowPlayingControls& S)
 void Report(const char* routine, const std::exception& e) { ReportError(QString::fromLatin1(routine), e); }
 
 } // namespace
+
+ui::TLabel* NowPlayingLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal size, const QColor& colour)
+{
+    auto* l = new ui::TLabel(parent, name);
+    l->SetFont(QStringLiteral("Segoe UI"), size);
+    l->SetFontColor(colour);
+    l->SetWordWrap(false);
+    l->SetAutoSize(true);
+    l->SetPosition(x, y);
+    l->SetHitTest(false);
+    return l;
+}
 
 ui::TLabel* tNowPlayingControls::Option(int Index) const
 {
@@ -110,16 +110,16 @@ tNowPlayingControls CreateNowPlayingScreen(TForm1& form)
     ui::TLabel** targets[] = {&S.MusicNP_Label_ViewSongList, &S.MusicNP_Label_Visualize, &S.MusicNP_Label_PlayPictures,
         &S.MusicNP_Label_Shuffle, &S.MusicNP_Label_Repeat};
     for (int i = 0; i < 5; ++i) {
-        ui::TLabel* l = ScreenLabel(labels, QString::fromLatin1(options[i]), 48, 336 + 90 * i, 38, kSky);
+        ui::TLabel* l = NowPlayingLabel(labels, QString::fromLatin1(options[i]), 48, 336 + 90 * i, 38, kSky);
         l->SetHitTest(true);
         l->OnClick = [&form, n = i + 1](ui::TControl*) { MusicNP_OptionClick(form, n); };
         *targets[i] = l;
     }
-    S.MusicNP_Label_TrackName = ScreenLabel(labels, QStringLiteral("MusicNP_Label_TrackName"), 980, 408, 40, kWhite);
-    S.MusicNP_Label_Artist = ScreenLabel(labels, QStringLiteral("MusicNP_Label_Artist"), 980, 464, 34, kWhite);
-    S.MusicNP_Label_Album = ScreenLabel(labels, QStringLiteral("MusicNP_Label_Album"), 980, 512, 34, kWhite);
-    S.MusicNP_Label_Time = ScreenLabel(labels, QStringLiteral("MusicNP_Label_Time"), 980, 560, 34, kSky);
-    S.MusicNP_Label_Year = ScreenLabel(labels, QStringLiteral("MusicNP_Label_Year"), 980, 608, 28, kWhite);
+    S.MusicNP_Label_TrackName = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_TrackName"), 980, 408, 40, kWhite);
+    S.MusicNP_Label_Artist = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Artist"), 980, 464, 34, kWhite);
+    S.MusicNP_Label_Album = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Album"), 980, 512, 34, kWhite);
+    S.MusicNP_Label_Time = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Time"), 980, 560, 34, kSky);
+    S.MusicNP_Label_Year = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Year"), 980, 608, 28, kWhite);
 
     S.Image_NowPlaying_BackButton = new ui::TImage(bg, QStringLiteral("Image_NowPlaying_BackButton"));
     S.Image_NowPlaying_BackButton->SetBounds(24, 24, 55, 55);

@@ -6,8 +6,10 @@
 // tick lives here too.
 #include <QStringList>
 
+class QColor;
 class TForm1;
 namespace ui {
+class TControl;
 class TImage;
 class TLabel;
 } // namespace ui
@@ -36,6 +38,10 @@ tNowPlayingControls CreateNowPlayingScreen(TForm1& form);
 // The large place of the cover and the small one of the browse screens.
 inline constexpr double kNowPlayingCoverX = 490, kNowPlayingCoverY = 302, kNowPlayingCoverSize = 474;
 inline constexpr double kSmallCoverX = 18, kSmallCoverY = 898, kSmallCoverSize = 170;
+
+// A label of the now-playing and song-list screens: the screens' font, one line, sized to its
+// text, taking no clicks.
+ui::TLabel* NowPlayingLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal size, const QColor& colour);
 
 void ShowMusicNowPlaying(TForm1& form);
 void UpdateMusicNowPlaying(TForm1& form);

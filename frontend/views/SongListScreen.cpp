@@ -31,18 +31,6 @@ tSongListControls* Screen(TForm1& form)
     return S && S->MusicSL_Image_LabelsBox ? S : nullptr;
 }
 
-ui::TLabel* ListLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal size, const QColor& colour)
-{
-    auto* l = new ui::TLabel(parent, name);
-    l->SetFont(QStringLiteral("Segoe UI"), size);
-    l->SetFontColor(colour);
-    l->SetWordWrap(false);
-    l->SetAutoSize(true);
-    l->SetPosition(x, y);
-    l->SetHitTest(false);
-    return l;
-}
-
 ui::TLabel* RowLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal w, ui::TTextAlign align)
 {
     auto* l = new ui::TLabel(parent, name);
@@ -120,12 +108,12 @@ tSongListControls CreateSongListScreen(TForm1& form, ui::TImage* Parent)
     ui::TLabel** targets[] = {&S.MusicSL_Label_EditList, &S.MusicSL_Label_ClearList, &S.MusicSL_Label_SaveAsPlaylist,
         &S.MusicSL_Label_Shuffle, &S.MusicSL_Label_Repeat};
     for (int i = 0; i < 5; ++i) {
-        ui::TLabel* l = ListLabel(box, QString::fromLatin1(names[i]), 188, 233 + 76 * i, 38, kSky);
+        ui::TLabel* l = NowPlayingLabel(box, QString::fromLatin1(names[i]), 188, 233 + 76 * i, 38, kSky);
         l->SetHitTest(true);
         l->OnClick = [&form, n = i + 1](ui::TControl*) { MusicSL_OptionClick(form, n); };
         *targets[i] = l;
     }
-    S.MusicNP_Label_NowPlaying = ListLabel(box, QStringLiteral("MusicNP_Label_NowPlaying"), 272, 54, 48, kSky);
+    S.MusicNP_Label_NowPlaying = NowPlayingLabel(box, QStringLiteral("MusicNP_Label_NowPlaying"), 272, 54, 48, kSky);
     auto* info = new ui::TLabel(box, QStringLiteral("MusicSL_Label_AlbumArtistInfo"));
     info->SetFont(QStringLiteral("Segoe UI"), 38);
     info->SetFontColor(kWhite);
