@@ -361,9 +361,11 @@ QStringList NowPlayingTexts(int Index)
     const tQueue& q = MediaPlayerQueue.at(Index);
     const tMusic& album = MusicDB.Albums.at(q.TitleIndex);
     const tTracks& track = album.Tracks.at(q.Track);
-    QString artist = ConvertStringArrayToString(track.Artist, QStringLiteral(" & "));
-    artist.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return {track.Title, artist, album.Album, QStringLiteral("0:00"), track.Year};
+    // Label texts: every "&" doubled so that it shows as itself (a single one would be taken
+    // for an accelerator mark and vanish).
+    auto shown = [](QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); };
+    const QString artist = shown(ConvertStringArrayToString(track.Artist, QStringLiteral(" & ")));
+    return {shown(track.Title), artist, shown(album.Album), QStringLiteral("0:00"), track.Year};
 }
 
 void RefreshNowPlaying(int Index)

@@ -393,7 +393,7 @@ TEST_F(AudioTest, PreviousGoesBackBelowTwelveSecondsAndRestartsFromThere)
             EXPECT_TRUE(MediaPlayerQueue[0].Played);
             EXPECT_EQ(MusicChannelState(), asPlaying);
             ASSERT_EQ(Fakes().Calls.size(), 1);
-            EXPECT_EQ(Fakes().Calls[0], "ShowNowPlayingSong:0,long0.wav|Sine && Cosine|Tones & Co|0:00|2001");
+            EXPECT_EQ(Fakes().Calls[0], "ShowNowPlayingSong:0,long0.wav|Sine && Cosine|Tones && Co|0:00|2001");
         }
         stepped->Advance(0.5);
         EXPECT_NEAR(AudioEngine().Position(BASSStream), 0.5, 0.001);

@@ -255,6 +255,8 @@ TEST_F(NowPlayingForm, MediaTimerShowsTheSongAndItsTimeAndFreezesWhilePaused)
     EXPECT_EQ(PrevPlayingSongIndex, 1);
     EXPECT_EQ(NP().MusicNP_Label_TrackName->Text(), "Song 0.2");
     EXPECT_EQ(NP().MusicNP_Label_Artist->Text(), "Ann && Bo && Co");
+    EXPECT_EQ(NP().MusicNP_Label_Album->Text(), "Album && 0") << "the ampersand shows as itself";
+    EXPECT_EQ(MusicNowPlayingLabels.Label_Album->Text(), "Album && 0");
     EXPECT_EQ(NP().MusicNP_Label_Time->Text(), "0:00 / 0:03");
     EXPECT_EQ(MusicNowPlayingLabels.Label_Time->Text(), "0:00 / 0:03");
     stepped->Advance(2.0);
