@@ -2,6 +2,7 @@
 // tool's file), the list of virtual drives for the settings, the drive let go at the end, and a
 // disc put into an optical drive played at once in the player set for its type.
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_ProcessingFade.h"
 
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_SettingsScreensService.h"
@@ -394,22 +395,7 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
         if (started && !FadeOutMusic([] { PumpedPause(400, 10); }))
             PumpedPause(400, 10);
 
-        for (ui::TLabel* l : {LabelProcessing, LabelProcessingStatus})
-            if (l)
-                l->SetVisible(false);
-        if (LabelProcessing)
-            LabelProcessing->SetFontColor(QColor::fromRgba(TempColor1));
-        if (LabelProcessingStatus)
-            LabelProcessingStatus->SetFontColor(QColor::fromRgba(TempColor2));
-        if (Rectangle_Backdrop) {
-            for (int i = 0; i < 20; ++i) {
-                Rectangle_Backdrop->SetOpacity(Rectangle_Backdrop->Opacity() - 0.0375);
-                Pump();
-                SleepMs(5);
-            }
-            Rectangle_Backdrop->SetOpacity(0);
-            Rectangle_Backdrop->SetVisible(false);
-        }
+        EndProcessingNotice(*this, TempColor1, TempColor2);
 
         if (started) {
             const int scene = SceneNumber(Settings.EventHandlers.MiCasaVerde.MoviePlaybackStart, QStringLiteral("PlayInsertedDisc"));

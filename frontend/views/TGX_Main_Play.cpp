@@ -3,6 +3,7 @@
 // command, the refresh rate, the start, the music fade and the scene, and the wait for the
 // user's return with the watched accounting that follows it.
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_ProcessingFade.h"
 
 #include "frontend/data/TGX_AudioService.h"
 #include "frontend/data/TGX_MusicPlayback.h"
@@ -486,22 +487,7 @@ void TForm1::ShowOfflineNotice(const QString& DiscLoc, quint32 TempColor1, quint
     if (LabelProcessingStatus)
         LabelProcessingStatus->SetText(Translation->fInsertDisc + QLatin1Char('\n') + DiscLoc);
     PumpedWait(50, 100);
-    for (ui::TLabel* l : {LabelProcessing, LabelProcessingStatus})
-        if (l)
-            l->SetVisible(false);
-    if (LabelProcessing)
-        LabelProcessing->SetFontColor(QColor::fromRgba(TempColor1));
-    if (LabelProcessingStatus)
-        LabelProcessingStatus->SetFontColor(QColor::fromRgba(TempColor2));
-    if (Rectangle_Backdrop) {
-        for (int i = 0; i < 20; ++i) {
-            Rectangle_Backdrop->SetOpacity(Rectangle_Backdrop->Opacity() - 0.0375);
-            Pump();
-            SleepMs(5);
-        }
-        Rectangle_Backdrop->SetOpacity(0);
-        Rectangle_Backdrop->SetVisible(false);
-    }
+    EndProcessingNotice(*this, TempColor1, TempColor2);
     PlayBackdropShown = false;
 }
 
