@@ -484,6 +484,21 @@ public:
         NotYet("SetupOAuth2Authenticator");
         return false;
     }
+    bool HasRefreshToken() override { return false; }
+    bool HasAccessToken() override { return false; }
+    void RefreshAccessToken() override { NotYet("RefreshAccessToken"); }
+    void Authenticate(std::function<void(bool)>) override { NotYet("Authenticate"); }
+    void CloseSignIn() override {}
+    void DisconnectGooglePhotos() override { NotYet("DisconnectGooglePhotos"); }
+    int PickGooglePhotosAlbum(QWidget*) override
+    {
+        NotYet("PickGooglePhotosAlbum");
+        return 0;
+    }
+    void LoadCloudPicture(QObject*, const QString&, std::function<void(const QImage&)>) override
+    {
+        NotYet("LoadCloudPicture");
+    }
 };
 
 } // namespace

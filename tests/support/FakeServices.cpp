@@ -9,6 +9,7 @@
 #include "frontend/shell/TGX_SystemService.h"
 
 #include <QAction>
+#include <QImage>
 
 tFakeServices::tFakeServices()
 {
@@ -220,6 +221,20 @@ void tFakeServices::Reset()
     ResetSlideShow = plain("ResetSlideShow");
     LoadSlideshowDB = plain("LoadSlideshowDB");
     SetupOAuth2Authenticator = [rec] { rec(QStringLiteral("SetupOAuth2Authenticator")); return false; };
+    HasRefreshToken = [] { return false; };
+    HasAccessToken = [] { return false; };
+    RefreshAccessToken = plain("RefreshAccessToken");
+    CloseSignIn = plain("CloseSignIn");
+    DisconnectGooglePhotos = plain("DisconnectGooglePhotos");
+    Authenticate = [this, rec](std::function<void(bool)> done) {
+        rec(QStringLiteral("Authenticate"));
+        SignInDone = std::move(done);
+    };
+    PickGooglePhotosAlbum = [rec](QWidget*) { rec(QStringLiteral("PickGooglePhotosAlbum")); return 0; };
+    LoadCloudPicture = [rec](QObject*, const QString& url, std::function<void(const QImage&)> done) {
+        rec(QStringLiteral("LoadCloudPicture:") + url);
+        done(QImage());
+    };
 
     SyncMovies = plain("SyncMovies");
     WriteOutOfSyncReport = plain("WriteOutOfSyncReport");
@@ -463,6 +478,17 @@ public:
     void ResetSlideShow() override { Fakes().ResetSlideShow(); }
     void LoadSlideshowDB() override { Fakes().LoadSlideshowDB(); }
     bool SetupOAuth2Authenticator() override { return Fakes().SetupOAuth2Authenticator(); }
+    bool HasRefreshToken() override { return Fakes().HasRefreshToken(); }
+    bool HasAccessToken() override { return Fakes().HasAccessToken(); }
+    void RefreshAccessToken() override { Fakes().RefreshAccessToken(); }
+    void Authenticate(std::function<void(bool)> done) override { Fakes().Authenticate(std::move(done)); }
+    void CloseSignIn() override { Fakes().CloseSignIn(); }
+    void DisconnectGooglePhotos() override { Fakes().DisconnectGooglePhotos(); }
+    int PickGooglePhotosAlbum(QWidget* owner) override { return Fakes().PickGooglePhotosAlbum(owner); }
+    void LoadCloudPicture(QObject* r, const QString& url, std::function<void(const QImage&)> done) override
+    {
+        Fakes().LoadCloudPicture(r, url, std::move(done));
+    }
 };
 
 class tFakeLibrarySync final : public tLibrarySyncService

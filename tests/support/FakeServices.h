@@ -12,6 +12,9 @@
 #include <functional>
 
 class QAction;
+class QImage;
+class QObject;
+class QWidget;
 
 struct tFakeServices
 {
@@ -117,6 +120,14 @@ struct tFakeServices
     std::function<void(int X, const QString& FileName)> ShowSlide;
     std::function<void()> ResetSlideShow, LoadSlideshowDB;
     std::function<bool()> SetupOAuth2Authenticator; // answers false (not connected)
+    std::function<bool()> HasRefreshToken, HasAccessToken; // answer false
+    std::function<void()> RefreshAccessToken, CloseSignIn, DisconnectGooglePhotos;
+    std::function<void(std::function<void(bool Connected)> SignedIn)> Authenticate; // keeps SignedIn in SignInDone
+    std::function<void(bool Connected)> SignInDone;
+    std::function<int(QWidget* Owner)> PickGooglePhotosAlbum; // answers 0 (no choice)
+    // records "LoadCloudPicture:<URL>" and answers a null picture at once
+    std::function<void(QObject* Receiver, const QString& URL, std::function<void(const QImage&)> Done)>
+        LoadCloudPicture;
     // Library sync
     std::function<void()> SyncMovies, WriteOutOfSyncReport;
     std::function<void(const QString& Kind)> ShowSyncErrorPrompt;
