@@ -3,6 +3,7 @@
 #include "frontend/shell/TGX_Program.h"
 #include "platform/ProgramVersion.h"
 #include "platform/Pump.h"
+#include "shared/TGX_VirtualKeys.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/ProgramWindow.h"
 
@@ -259,6 +260,43 @@ QImage PressKey(const TgxProgramRun& run, HWND window, int key, const std::funct
             break;
     }
     return settled;
+}
+
+HWND StartInMusicMenu(TgxProgramRun& run)
+{
+    if (!run.Start({"-Music"})) {
+        ADD_FAILURE() << "the program did not start";
+        return 0;
+    }
+    const HWND window = run.Window();
+    if (!window) {
+        ADD_FAILURE() << "no program window";
+        return 0;
+    }
+    if (!WaitUntil([&] { return DescribeControls(window).value("MusicMenu_Label_1_Albums").Shown; }, 50, 20000)) {
+        ADD_FAILURE() << "no music menu\n" << run.AllLogs().toStdString();
+        return 0;
+    }
+    SettledScreen(window);
+    return window;
+}
+
+bool PlayFirstAlbum(const TgxProgramRun& run, HWND window)
+{
+    PressKey(run, window, vk::VK_DOWN);
+    PressKey(run, window, vk::VK_RETURN);
+    if (!DescribeControls(window).value("Music_Image_AlbumBG").Shown) {
+        ADD_FAILURE() << "no album panel\n" << run.AllLogs().toStdString();
+        return false;
+    }
+    // the play starts while the panel fades: the key is only posted
+    PostKeyToProgWindow(window, vk::VK_RETURN);
+    auto c = [&] { return DescribeControls(window).value("MusicNP_Label_TrackName"); };
+    if (!WaitUntil([&] { return c().Shown && !c().Text.isEmpty(); }, 50, 20000)) {
+        ADD_FAILURE() << "no now-playing screen\n" << run.AllLogs().toStdString();
+        return false;
+    }
+    return true;
 }
 
 QStringList TgxProgramRun::PlayerStarts() const

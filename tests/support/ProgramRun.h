@@ -94,3 +94,9 @@ QImage SettledScreen(HWND window);
 // receiving it, until UNTIL holds (when given), until the program has handled it and the
 // screen is still again.
 QImage PressKey(const TgxProgramRun& run, HWND window, int key, const std::function<bool(const QImage&)>& until = {});
+// Starts the program in music mode and waits until its music menu is on screen and still:
+// the window, or 0 (with a test failure naming the logs) when it did not get there.
+HWND StartInMusicMenu(TgxProgramRun& run);
+// From the music menu: into the album carousel, the first album's panel, and its "play" line;
+// true once the now-playing screen shows the album's first song.
+bool PlayFirstAlbum(const TgxProgramRun& run, HWND window);

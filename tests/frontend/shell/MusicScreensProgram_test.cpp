@@ -76,12 +76,9 @@ bool Near(double a, double b) { return std::abs(a - b) < 1.5; }
 TEST(TGXProgramMusicScreens, MenuListsCategoryAndAlbumPanel)
 {
     MusicScreensProgram fx;
-    ASSERT_TRUE(fx.Start({"-Music"}));
-    const HWND window = fx.Window();
+    const HWND window = StartInMusicMenu(fx);
     ASSERT_NE(window, 0u);
     auto controls = [&] { return DescribeControls(window); };
-    ASSERT_TRUE(WaitUntil([&] { return controls().value("MusicMenu_Label_1_Albums").Shown; }, 50, 20000))
-        << fx.AllLogs().toStdString();
     KeepScreenshot(SettledScreen(window), "music-menu");
     EXPECT_TRUE(Near(controls().value("MusicMenu_Label_1_Albums").X, 320));
 

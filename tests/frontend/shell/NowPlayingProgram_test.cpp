@@ -108,21 +108,12 @@ bool NPNear(double a, double b) { return std::abs(a - b) < 1.5; }
 TEST(TGXProgramNowPlaying, PlayWallSongListAndSaveAs)
 {
     NowPlayingProgram fx;
-    ASSERT_TRUE(fx.Start({"-Music"}));
-    const HWND window = fx.Window();
+    const HWND window = StartInMusicMenu(fx);
     ASSERT_NE(window, 0u);
     auto controls = [&] { return DescribeControls(window); };
-    ASSERT_TRUE(WaitUntil([&] { return controls().value("MusicMenu_Label_1_Albums").Shown; }, 50, 20000))
-        << fx.AllLogs().toStdString();
-    SettledScreen(window);
 
     // Into the carousel, Enter on the first album, Enter on "play album now".
-    PressKey(fx, window, vk::VK_DOWN);
-    PressKey(fx, window, vk::VK_RETURN);
-    ASSERT_TRUE(controls().value("Music_Image_AlbumBG").Shown) << fx.AllLogs().toStdString();
-    PostKeyToProgWindow(window, vk::VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return controls().value("MusicNP_Label_TrackName").Shown; }, 50, 20000))
-        << fx.AllLogs().toStdString();
+    ASSERT_TRUE(PlayFirstAlbum(fx, window));
     // the media timer puts the song's texts up on its first tick
     ASSERT_TRUE(WaitUntil([&] { return controls().value("MusicNP_Label_TrackName").Text == "Track 1"; }, 20, 5000));
     auto c = controls();

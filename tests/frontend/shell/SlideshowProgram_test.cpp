@@ -103,21 +103,11 @@ double ColourShare(const QImage& Shot, QRgb Colour)
 TEST(TGXProgramSlideshow, FromNowPlayingThroughTheChooserAndBack)
 {
     SlideshowProgram fx;
-    ASSERT_TRUE(fx.Start({"-Music"}));
-    const HWND window = fx.Window();
+    const HWND window = StartInMusicMenu(fx);
     ASSERT_NE(window, 0u);
     auto controls = [&] { return DescribeControls(window); };
-    ASSERT_TRUE(WaitUntil([&] { return controls().value("MusicMenu_Label_1_Albums").Shown; }, 50, 20000))
-        << fx.AllLogs().toStdString();
-    SettledScreen(window);
-
-    // Play the album: the now-playing screen.
-    PressKey(fx, window, vk::VK_DOWN);
-    PressKey(fx, window, vk::VK_RETURN);
-    ASSERT_TRUE(controls().value("Music_Image_AlbumBG").Shown) << fx.AllLogs().toStdString();
-    PostKeyToProgWindow(window, vk::VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return controls().value("MusicNP_Label_TrackName").Text == "Song 1"; }, 50, 20000))
-        << fx.AllLogs().toStdString();
+    ASSERT_TRUE(PlayFirstAlbum(fx, window));
+    EXPECT_EQ(controls().value("MusicNP_Label_TrackName").Text, "Song 1");
     SettledScreen(window);
 
     // Up onto the options, down to "play pictures", Enter: the chooser with both shows.
