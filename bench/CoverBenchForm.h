@@ -2,6 +2,8 @@
 // The offscreen main form of the cover benchmarks: a program folder with the generated skin,
 // cover profile and link icons and one 600 x 900 poster at Media/T/folder.jpg, the recording
 // services, and the skin preloaded. Each benchmark adds its own titles.
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_MusicTypes.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_Main.h"
@@ -14,9 +16,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace CoverBench {
 
@@ -67,6 +71,39 @@ inline TForm1* StartForm(char* AppName)
     Form1 = form;
     form->PreLoadCoverArt(false);
     return form;
+}
+
+// Music mode over Count albums ("Album nnnnn" by the album's number from NameOf, seven
+// albums per artist, IDs from FirstID), each with Tracks songs at Song (or one empty track) and
+// every cover in the album-art cache (links to the one poster).
+inline void FillCachedAlbums(int Count, int FirstID, const std::function<int(int n)>& NameOf, int Tracks = 0,
+                             const QString& Song = {})
+{
+    AlbumCacheDir = Root() + "AlbumCache/";
+    QDir().mkpath(AlbumCacheDir);
+    Settings.LocalAlbumArt = true;
+    MusicDB = {};
+    for (int n = 0; n < Count; ++n) {
+        tMusic m;
+        m.ID = QString::number(FirstID + n);
+        m.Album = QStringLiteral("Album %1").arg(NameOf(n), 5, 10, QChar('0'));
+        m.AlbumArtist = {QStringLiteral("Artist %1").arg(n / 7, 4, 10, QChar('0'))};
+        m.Location = Root() + "Media/T/";
+        for (int t = 0; t < qMax(Tracks, 1); ++t) {
+            tTracks tr;
+            tr.Artist = m.AlbumArtist;
+            if (Tracks > 0) {
+                tr.Title = QStringLiteral("Song %1").arg(t + 1);
+                tr.PlayTime = 200;
+                tr.Location = Song;
+            }
+            m.Tracks.append(tr);
+        }
+        MusicDB.Albums.append(m);
+        QFile::link(Root() + "Media/T/folder.jpg", AlbumCacheDir + m.ID + "_Folder.jpg");
+    }
+    MusicLoaded = true;
+    TGXMode = Music;
 }
 
 } // namespace CoverBench

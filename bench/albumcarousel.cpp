@@ -25,24 +25,7 @@ TForm1* Form()
     static TForm1* form = nullptr;
     if (TForm1* started = CoverBench::StartForm(name)) {
         form = started;
-        AlbumCacheDir = CoverBench::Root() + "AlbumCache/";
-        QDir().mkpath(AlbumCacheDir);
-        Settings.LocalAlbumArt = true;
-        MusicDB = {};
-        for (int n = 0; n < kAlbums; ++n) {
-            tMusic m;
-            m.ID = QString::number(100000 + n);
-            m.Album = QStringLiteral("Album %1").arg(n, 5, 10, QChar('0'));
-            m.AlbumArtist = {QStringLiteral("Artist %1").arg(n / 7, 4, 10, QChar('0'))};
-            m.Location = CoverBench::Root() + "Media/T/";
-            tTracks t;
-            t.Artist = m.AlbumArtist;
-            m.Tracks = {t};
-            MusicDB.Albums.append(m);
-            // every album's cache file: the same 600 x 600 picture under its own name
-            QFile::link(CoverBench::Root() + "Media/T/folder.jpg", AlbumCacheDir + m.ID + "_Folder.jpg");
-        }
-        MusicLoaded = true;
+        CoverBench::FillCachedAlbums(kAlbums, 100000, [](int n) { return n; });
         TGXMode = Music;
         Settings.CDRows = 5;
         RowCount = 5;

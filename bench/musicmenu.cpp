@@ -29,24 +29,7 @@ TForm1* Form()
     static TForm1* form = nullptr;
     if (TForm1* started = CoverBench::StartForm(name)) {
         form = started;
-        AlbumCacheDir = CoverBench::Root() + "AlbumCache/";
-        QDir().mkpath(AlbumCacheDir);
-        Settings.LocalAlbumArt = true;
-        MusicDB = {};
-        for (int n = 0; n < kAlbums; ++n) {
-            tMusic m;
-            m.ID = QString::number(100000 + n);
-            m.Album = QStringLiteral("Album %1").arg((n * 7919) % kAlbums, 5, 10, QChar('0'));
-            m.AlbumArtist = {QStringLiteral("Artist %1").arg(n / 7, 4, 10, QChar('0'))};
-            m.Location = CoverBench::Root() + "Media/T/";
-            tTracks t;
-            t.Artist = m.AlbumArtist;
-            m.Tracks = {t};
-            MusicDB.Albums.append(m);
-            QFile::link(CoverBench::Root() + "Media/T/folder.jpg", AlbumCacheDir + m.ID + "_Folder.jpg");
-        }
-        MusicLoaded = true;
-        TGXMode = Music;
+        CoverBench::FillCachedAlbums(kAlbums, 100000, [](int n) { return (n * 7919) % kAlbums; });
         Settings.CDRows = 5;
         RowCount = 5;
         MusicMenuIndex = 1;

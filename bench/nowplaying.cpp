@@ -33,31 +33,9 @@ TForm1* Form()
     static TForm1* form = nullptr;
     if (TForm1* started = CoverBench::StartForm(name)) {
         form = started;
-        AlbumCacheDir = CoverBench::Root() + "AlbumCache/";
-        QDir().mkpath(AlbumCacheDir);
-        Settings.LocalAlbumArt = true;
-        MusicDB = {};
         const QString song = CoverBench::Root() + "Media/T/song.wav";
         AudioFixtures::WriteAudio(song, AudioFixtures::Format::Wav, 600000);
-        for (int n = 0; n < kAlbums; ++n) {
-            tMusic m;
-            m.ID = QString::number(200000 + n);
-            m.Album = QStringLiteral("Album %1").arg(n, 5, 10, QChar('0'));
-            m.AlbumArtist = {QStringLiteral("Artist %1").arg(n / 7, 4, 10, QChar('0'))};
-            m.Location = CoverBench::Root() + "Media/T/";
-            for (int t = 0; t < 2; ++t) {
-                tTracks tr;
-                tr.Title = QStringLiteral("Song %1").arg(t + 1);
-                tr.Artist = m.AlbumArtist;
-                tr.PlayTime = 200;
-                tr.Location = song;
-                m.Tracks.append(tr);
-            }
-            MusicDB.Albums.append(m);
-            QFile::link(CoverBench::Root() + "Media/T/folder.jpg", AlbumCacheDir + m.ID + "_Folder.jpg");
-        }
-        MusicLoaded = true;
-        TGXMode = Music;
+        CoverBench::FillCachedAlbums(kAlbums, 200000, [](int n) { return n; }, 2, song);
         Settings.Frequency = 44100;
         Settings.Speakers = 2;
         MusicMenuIndex = 1;
