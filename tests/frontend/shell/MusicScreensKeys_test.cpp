@@ -13,6 +13,7 @@
 #include "platform/ui/UiLayout.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "tests/frontend/shell/FormKeys.h"
 #include "tests/support/FakeServices.h"
 
 #include <QPointer>
@@ -26,7 +27,7 @@ namespace {
 const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
 const QColor kSky = QColor::fromRgba(0xFF87CEFA);
 
-class MusicScreensKeys : public ::testing::Test
+class MusicScreensKeys : public FormKeysTest
 {
 protected:
     void SetUp() override
@@ -44,27 +45,8 @@ protected:
         form = std::make_unique<TForm1>();
         Fakes().Calls.clear();
     }
-    void TearDown() override
-    {
-        form.reset();
-        Fakes().Reset();
-    }
-    void Key(quint16 code)
-    {
-        QChar none(0);
-        form->FormKeyDown(nullptr, code, none, 0);
-    }
-    QStringList Calls() const
-    {
-        QStringList out;
-        for (const QString& c : Fakes().Calls)
-            if (!c.startsWith(QLatin1String("ResetSlideShow")) && !c.startsWith(QLatin1String("UpdateRemote")) &&
-                !c.startsWith(QLatin1String("ToggleDetails")))
-                out << c;
-        return out;
-    }
+    static QStringList Calls() { return CallsWithout({"ResetSlideShow", "UpdateRemote", "ToggleDetails"}); }
     tMusicAlbumControls& A() { return *form->MusicAlbum; }
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(MusicScreensKeys, AlbumRow)

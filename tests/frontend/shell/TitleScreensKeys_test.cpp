@@ -9,6 +9,7 @@
 #include "platform/BuildHosts.h"
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "tests/frontend/shell/FormKeys.h"
 #include "tests/support/FakeServices.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using namespace vk;
 
 namespace {
 
-class TitleScreensKeys : public ::testing::Test
+class TitleScreensKeys : public FormKeysTest
 {
 protected:
     void SetUp() override
@@ -44,26 +45,7 @@ protected:
             Headshots.Crew.append(new ui::TLabel(form->ScaledLayout, QStringLiteral("Crew_%1").arg(i)));
         Fakes().Calls.clear();
     }
-    void TearDown() override
-    {
-        form.reset();
-        Fakes().Reset();
-    }
-    void Key(quint16 code)
-    {
-        QChar none(0);
-        form->FormKeyDown(nullptr, code, none, 0);
-    }
-    QStringList Calls() const
-    {
-        QStringList out;
-        for (const QString& c : Fakes().Calls)
-            if (!c.startsWith(QLatin1String("ToggleDetails")) && !c.startsWith(QLatin1String("ResetSlideShow")) &&
-                !c.startsWith(QLatin1String("UpdateRemote:False,False")))
-                out << c;
-        return out;
-    }
-    std::unique_ptr<TForm1> form;
+    static QStringList Calls() { return CallsWithout({"ToggleDetails", "ResetSlideShow", "UpdateRemote:False,False"}); }
 };
 
 TEST_F(TitleScreensKeys, DetailsArrowsRedrawTheShownTitle)
