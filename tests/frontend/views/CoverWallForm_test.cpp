@@ -30,18 +30,6 @@
 
 namespace {
 
-class KeyCounter : public QObject
-{
-public:
-    int Enters = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->nativeVirtualKey() == vk::VK_RETURN)
-            ++Enters;
-        return e->type() == QEvent::KeyPress;
-    }
-};
-
 class CoverWallForm : public SkinFormTest
 {
 protected:
@@ -300,7 +288,7 @@ TEST_F(CoverWallForm, Clicks)
     EXPECT_EQ(Fakes().Calls, QStringList({"ToggleDetails:False", "UpdateIcons", "UpdateDetails", "LoadDVDCovers:1"}));
 
     // The selected cover: exactly one Enter, and the timer stays off.
-    KeyCounter keys;
+    EnterKeyCounter keys;
     form->installEventFilter(&keys);
     Fakes().Calls.clear();
     DVDCovers.Cell(WallSelectedCell(ItemIndex, 3))->Click();

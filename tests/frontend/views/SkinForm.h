@@ -8,13 +8,28 @@
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
 #include "shared/TGX_Translations.h"
+#include "shared/TGX_VirtualKeys.h"
 #include "tests/frontend/views/SkinFixture.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <memory>
+
+// Swallows every key press sent to the object it filters and counts the Enter keys.
+class EnterKeyCounter : public QObject
+{
+public:
+    int Enters = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->nativeVirtualKey() == vk::VK_RETURN)
+            ++Enters;
+        return e->type() == QEvent::KeyPress;
+    }
+};
 
 class SkinFormTest : public ::testing::Test
 {

@@ -31,18 +31,6 @@
 
 namespace {
 
-class EnterCounter : public QObject
-{
-public:
-    int Enters = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->nativeVirtualKey() == vk::VK_RETURN)
-            ++Enters;
-        return e->type() == QEvent::KeyPress;
-    }
-};
-
 class TitleScreensForm : public SkinFormTest
 {
 protected:
@@ -227,7 +215,7 @@ TEST_F(TitleScreensForm, SeasonScreenListsEpisodesAndFadesIn)
     EXPECT_EQ(Text("Season_Label_AirDate"), "5/1/2018,  ~42m");
 
     // clicks: another label selects it, the selected one is played through an Enter
-    EnterCounter counter;
+    EnterKeyCounter counter;
     form->installEventFilter(&counter);
     DiscLabels[2]->Click();
     EXPECT_EQ(EpisodeIndex, 2);
@@ -480,7 +468,7 @@ TEST_F(PersonList, ClicksAndBadCastRow)
     EXPECT_EQ(ACIndex, 4);
     EXPECT_EQ(PrevACIndex, 0);
     EXPECT_EQ(Text("ActorCrewDetail_Label_TitleNum"), "5");
-    EnterCounter counter;
+    EnterKeyCounter counter;
     form->installEventFilter(&counter);
     Named("Cover_4")->Click();
     QCoreApplication::processEvents();
