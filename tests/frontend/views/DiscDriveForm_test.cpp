@@ -17,6 +17,7 @@
 #include "tests/support/FakeServices.h"
 #include "tests/support/FakeSystemEvents.h"
 #include "tests/support/TempDir.h"
+#include "tests/frontend/views/PlayForm.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,36 +27,18 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class DiscDriveForm : public ::testing::Test
+class DiscDriveForm : public PlayFormTest
 {
 protected:
     void SetUp() override
     {
-        Translation.resetToEnglish();
-        ErrorLogFile = program.path() + "TGX_ErrorLog.txt";
-        PathMap::instance().clear();
-        MovieDB = tMovieDB();
-        Settings.Debug = true;
-        Settings.UseQHB = false;
-        UseQHB = false;
-        TGXMode = Movie;
-        Row = RowA;
+        PreparePlay();
         Settings.UseVCD = true;
         Settings.VCDDriveLetter = "J";
         Settings.VCDFilePath = "/usr/bin/udisksctl";
         Settings.ISOMountTimeout = 30;
-        QDir().mkpath(program.path() + "Logs");
         QDir().mkpath(program.path() + "Media");
-        for (const char* name : {"pdvd", "mpchc", "vlc", "jriver", "dvdfab", "potplayer"})
-            QFile::link(BuildTreeFile("tests/tgx-stubplayer"), program.path() + name);
-        Settings.MPCHCFilepath = program.path() + "mpchc";
-        Settings.VLCFilepath = program.path() + "vlc";
-        Settings.JRFilepath = program.path() + "jriver";
-        Settings.DVDFabFilepath = program.path() + "dvdfab";
-        Settings.PPFilepath = program.path() + "potplayer";
-        Settings.PDVD.Filepath = program.path() + "pdvd";
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
+        StartPlayForm();
         Fakes().MountDisc = [this](const QString& loc, const QString& lf) {
             Fakes().Calls << "MountDisc:" + loc;
             return form->MountDisc(loc, lf);
@@ -78,13 +61,6 @@ protected:
         back->start();
         Fakes().Calls.clear();
     }
-    void TearDown() override
-    {
-        Form1 = nullptr;
-        form.reset();
-        PathMap::instance().clear();
-    }
-
     QString Image(const QString& name)
     {
         QFile f(program.path() + "Media/" + name);
@@ -125,12 +101,7 @@ protected:
         return program.path() + name;
     }
 
-    TestProgramDir program;
-    ScopedScriptedPrompts prompts;
-    ScopedFakeClock clock;
     ScopedFakeDiscMounter mounter;
-    std::unique_ptr<TForm1> form;
-    QStringList started;
 };
 
 TEST_F(DiscDriveForm, AnImageMountsAfterFiveGoodTestsAndTheSameImageRunsNoCommandAgain)

@@ -21,6 +21,7 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "tests/frontend/views/PlayForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,38 +31,23 @@
 
 namespace {
 
-class PlayClickForm : public ::testing::Test
+class PlayClickForm : public PlayFormTest
 {
 protected:
     void SetUp() override
     {
-        Translation.resetToEnglish();
-        ErrorLogFile = program.path() + "TGX_ErrorLog.txt";
-        PathMap::instance().clear();
-        MovieDB = tMovieDB();
-        Settings.Debug = true;
-        Settings.UseQHB = false;
-        UseQHB = false;
-        TGXMode = Movie;
-        Row = RowA;
+        PreparePlay();
+        // VLC and PotPlayer are not installed unless a test says so
+        Settings.VLCFilepath.clear();
+        Settings.PPFilepath.clear();
         RowCount = 2;
         Settings.Folders = {tScannedFolders{program.path() + "Media/", false}};
-        QDir().mkpath(program.path() + "Logs");
-        // Every player setting its own program, each a link to the stub player.
-        for (const char* name : {"pdvd", "mpcbe", "mpchc", "vlc", "jriver", "dvdfab"})
-            QFile::link(BuildTreeFile("tests/tgx-stubplayer"), program.path() + name);
-        Settings.PDVD.Filepath = program.path() + "pdvd";
-        Settings.MPCBEFilepath = program.path() + "mpcbe";
-        Settings.MPCHCFilepath = program.path() + "mpchc";
-        Settings.DVDFabFilepath = program.path() + "dvdfab";
-        Settings.JRFilepath = program.path() + "jriver";
         Settings.Player4DVDs = PDVD;
         Settings.Player4BluRays = MPCHC;
         Settings.Player4DVDEpisodes = DVDFab;
         Settings.Player4BluRayEpisodes = MPCBE;
         Settings.Player4EncMedia = MPCHC;
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
+        StartPlayForm();
         // The service calls of the play reach this form.
         Fakes().ShowSelectDisc = [this](int t, int s, bool e) { form->ShowSelectDisc(t, s, e); };
         Fakes().PlayClick = [this](const QString& lf, int t, int s, int e, bool r) {
@@ -92,13 +78,6 @@ protected:
         back->start();
         Fakes().Calls.clear();
     }
-    void TearDown() override
-    {
-        Form1 = nullptr;
-        form.reset();
-        PathMap::instance().clear();
-    }
-
     // A DVD, Blu-ray or HD DVD folder under Media/ (with its marker folder).
     QString DiscFolder(const QString& name, const char* marker = "VIDEO_TS")
     {
@@ -196,12 +175,7 @@ protected:
         t->start();
     }
 
-    TestProgramDir program;
-    ScopedScriptedPrompts prompts;
-    ScopedFakeClock clock;
     ScopedFakeDisplayRefresh display;
-    std::unique_ptr<TForm1> form;
-    QStringList started;
     int minutesAway = 10;
     bool returnPending = false;
     int breakTurns = 0;
