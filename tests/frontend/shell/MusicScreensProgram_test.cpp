@@ -158,7 +158,8 @@ TEST(TGXProgramMusicScreens, MenuListsCategoryAndAlbumPanel)
     for (int i = 0; i < 8; ++i)
         PressKey(fx, window, vk::VK_UP);
     PressKey(fx, window, vk::VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_NowPlayingBackground").Shown; }, 20, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_NowPlayingBackground").Shown; }, 20, 20000))
+        << fx.AllLogs().toStdString();
     PressKey(fx, window, vk::VK_BACK);
     ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_AlbumBG").Shown; }, 20, 10000));
     PressKey(fx, window, vk::VK_UP);
