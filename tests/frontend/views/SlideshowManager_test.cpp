@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -649,6 +650,9 @@ TEST_F(SlideshowManagerTest, ControlsScaleWithTheWindow)
     EXPECT_EQ(m.size(), TForm_ConfigSlideshow::PreferredSize(nullptr));
     EXPECT_TRUE(m.isVisible());
     EXPECT_FALSE(m.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&m, &esc);
+    EXPECT_TRUE(m.isVisible()) << "the window closes through EXIT only";
     const struct
     {
         int w, h;
