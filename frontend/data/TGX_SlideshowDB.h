@@ -3,6 +3,7 @@
 // the program folder. Entries are addressed by their position in the list.
 #include "platform/DelphiDateTime.h"
 #include "platform/GlobalsReset.h"
+#include "shared/TGX_Logging.h"
 
 #include <QByteArray>
 #include <QList>
@@ -91,10 +92,15 @@ void ReadSlideshowDBFile();
 // Reset by ResetSlideshowDBGlobals.
 inline TSlideshowDB SlideshowDB; // the configured photo slideshows
 inline bool SSChanged = false;   // the slideshow manager holds unsaved edits
+inline qint32 SSIndex = 0;       // the entry selected in the slideshow manager
+// The slideshow manager's error log (set when the manager is shown).
+inline TSharedString ErrorLogFileNm;
 
 inline void ResetSlideshowDBGlobals()
 {
     SlideshowDB = {};
     SSChanged = false;
+    SSIndex = 0;
+    ErrorLogFileNm.clear();
 }
 inline const tGlobalsResetRegistrar SlideshowDBGlobalsRegistrar{ResetSlideshowDBGlobals};

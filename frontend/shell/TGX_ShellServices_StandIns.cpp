@@ -20,7 +20,9 @@
 #include "frontend/views/MusicMenu.h"
 #include "frontend/views/FanArtScreenSaver.h"
 #include "frontend/views/SlideshowChooser.h"
+#include "frontend/views/SlideshowManager.h"
 #include "frontend/data/TGX_SlideshowDB.h"
+#include "frontend/data/TGX_Vars.h"
 #include "platform/Exceptions.h"
 #include "frontend/views/MusicScreenSaver.h"
 #include "frontend/views/NowPlayingScreen.h"
@@ -336,7 +338,15 @@ public:
     void CoverProfilesPopupClick(QAction*) override { NotYet("CoverProfilesPopupClick"); }
     void DrivePopupClick(QAction*) override { NotYet("DrivePopupClick"); }
     void ShowSettings() override { NotYet("ShowSettings"); }
-    void SettingsCellClick(const QString& Handler) override { NotYet(Handler); }
+    void SettingsCellClick(const QString& Handler) override
+    {
+        // the music library page's slideshow cell opens the slideshow manager
+        if (Form1 && MenuCat == 2 && Handler == QLatin1String("Set_Lbl_Row_14BClick")) {
+            ShowSlideshowManager(*Form1);
+            return;
+        }
+        NotYet(Handler);
+    }
     void Set_Lbl_Menu_14_DiscardClick() override { NotYet("Set_Lbl_Menu_14_DiscardClick"); }
     void Set_Lbl_Menu_14_SaveClick() override { NotYet("Set_Lbl_Menu_14_SaveClick"); }
     void BGLoadRemoteConfig() override { NotYet("BGLoadRemoteConfig"); }
