@@ -420,7 +420,7 @@ tCoverParse ParseGPhotosAlbumCoverJSON(const QByteArray& Text, tGPhotosAlbumCove
     return tCoverParse::Album;
 }
 
-bool FetchGPhotosAlbumCover(const QString& APIBase, const QString& AccessToken, const QString& AlbumID,
+bool RefreshGPhotosAlbumCovers(const QString& APIBase, const QString& AccessToken, const QString& AlbumID,
     tGPhotosAlbumCover& Cover, QString& Error)
 {
     bool found = false;
@@ -503,7 +503,7 @@ void RefreshExpiredGPhotosAlbums()
             QString error;
             bool found = false;
             try {
-                found = FetchGPhotosAlbumCover(apiBase, accessToken, job.AlbumID, cover, error);
+                found = RefreshGPhotosAlbumCovers(apiBase, accessToken, job.AlbumID, cover, error);
             } catch (const std::exception& e) {
                 error = FormatFault(QStringLiteral("RefreshGPhotosAlbumCovers"), e);
             }

@@ -125,7 +125,7 @@ enum class tCoverParse {
 // or one with none of the album's fields, is NoAlbum and changes nothing).
 tCoverParse ParseGPhotosAlbumCoverJSON(const QByteArray& Text, tGPhotosAlbumCover& Cover, QString& NextPageToken);
 // Asks for the album's count and cover; false when no answer described it (Error holds why).
-bool FetchGPhotosAlbumCover(const QString& APIBase, const QString& AccessToken, const QString& AlbumID,
+bool RefreshGPhotosAlbumCovers(const QString& APIBase, const QString& AccessToken, const QString& AlbumID,
     tGPhotosAlbumCover& Cover, QString& Error);
 // Stores a refreshed album into entry Index of SlideshowDB when it still holds AlbumID, with
 // a new expiry; saves the file unless the manager holds unsaved edits. Main thread.
