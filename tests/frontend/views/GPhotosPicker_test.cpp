@@ -19,12 +19,14 @@
 #include "tests/support/TestAssertions.h"
 
 #include <QBuffer>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTcpServer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -260,4 +262,28 @@ TEST_F(GPhotosPickerTest, AnAlbumOfOnlyVideosReturnsAtOnce)
     EXPECT_EQ(Row, RowMusicNowPlaying);
     EXPECT_TRUE(prompts->shown.isEmpty());
     EXPECT_EQ(server->Count("/v1/mediaItems:search"), 1);
+}
+
+TEST_F(GPhotosPickerTest, TheServiceShowsThePickerModallyAndAnswersTheChosenAlbum)
+{
+    server->SetAlbumPages({{{"AL0", "One", 1, ""}, {"AL1", "Two", 2, ""}}});
+    real->SetupOAuth2Authenticator();
+    real->RefreshAccessToken();
+    QTimer driver;
+    int polls = 0;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        ++polls;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* picker = dynamic_cast<TForm_GPhotos*>(w);
+            if (!picker || !picker->isVisible())
+                continue;
+            if (picker->AlbumsLoaded() && picker->GPAlbums.size() == 2)
+                ClickPickerCover(picker->GPAlbums[1].Cover);
+            else if (polls > 3000)
+                picker->reject(); // never loaded: the test fails below
+        }
+    });
+    driver.start(5);
+    EXPECT_EQ(real->PickGooglePhotosAlbum(nullptr), 101);
+    EXPECT_EQ(GPhotoAlbums.value(1).ID, "AL1");
 }
