@@ -174,3 +174,14 @@ void SetExtraTrustedCertificates(const QList<QSslCertificate>& Certificates)
     QMutexLocker lock(&g_trustLock);
     g_extraTrust = Certificates;
 }
+
+QSslConfiguration VerifiedTlsConfiguration()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    QMutexLocker lock(&g_trustLock);
+    if (!g_extraTrust.isEmpty())
+        tls.addCaCertificates(g_extraTrust);
+    return tls;
+}

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 
 struct tHttpsLimits
@@ -25,3 +26,6 @@ void HttpsGetToFile(const QString& URL, const QString& FileName, const tHttpsLim
 // Trust anchors added to the system's for these downloads (tests serve with a CA of their
 // own); peers are verified either way.
 void SetExtraTrustedCertificates(const QList<QSslCertificate>& Certificates);
+// TLS 1.2 or later, peers verified against the system's anchors and the extra ones above:
+// the configuration of every other HTTPS request of the programs.
+QSslConfiguration VerifiedTlsConfiguration();

@@ -27,7 +27,7 @@ struct tWiredServices
     std::unique_ptr<tShellPromptsService> ShellPrompts = NewStandInShellPrompts(Log);
     std::unique_ptr<tStartupNoticesService> StartupNotices = NewStandInStartupNotices(Log);
     std::unique_ptr<tPlaybackService> Playback = NewStandInPlayback(Log);
-    std::unique_ptr<tSlideShowService> SlideShows = NewStandInSlideShows(Log);
+    std::unique_ptr<tSlideShowService> SlideShows = NewSlideShowService();
 };
 
 std::unique_ptr<tWiredServices>& Wired()

@@ -465,52 +465,6 @@ public:
     }
 };
 
-class tStandInSlideShows final : public tSlideShowService, tStandIn
-{
-public:
-    using tStandIn::tStandIn;
-    void ShowSlide(int X, const QString& FileName) override
-    {
-        if (Form1)
-            ::ShowSlide(*Form1, X, FileName);
-    }
-    void ResetSlideShow() override
-    {
-        if (Form1)
-            ::ResetSlideShow(*Form1);
-    }
-    void LoadSlideshowDB() override
-    {
-        // an unreadable file is reported and start-up goes on with the list as it was
-        try {
-            ReadSlideshowDBFile();
-        } catch (const std::exception& e) {
-            ReportError(QStringLiteral("LoadSlideshowDB"), e);
-        }
-        SetupOAuth2Authenticator();
-    }
-    bool SetupOAuth2Authenticator() override
-    {
-        NotYet("SetupOAuth2Authenticator");
-        return false;
-    }
-    bool HasRefreshToken() override { return false; }
-    bool HasAccessToken() override { return false; }
-    void RefreshAccessToken() override { NotYet("RefreshAccessToken"); }
-    void Authenticate(std::function<void(bool)>) override { NotYet("Authenticate"); }
-    void CloseSignIn() override {}
-    void DisconnectGooglePhotos() override { NotYet("DisconnectGooglePhotos"); }
-    int PickGooglePhotosAlbum(QWidget*) override
-    {
-        NotYet("PickGooglePhotosAlbum");
-        return 0;
-    }
-    void LoadCloudPicture(QObject*, const QString&, std::function<void(const QImage&)>) override
-    {
-        NotYet("LoadCloudPicture");
-    }
-};
-
 } // namespace
 
 std::unique_ptr<tViewsService> NewStandInViews(tNotYetLog& Log) { return std::make_unique<tStandInViews>(Log); }
@@ -535,7 +489,3 @@ std::unique_ptr<tStartupNoticesService> NewStandInStartupNotices(tNotYetLog& Log
     return std::make_unique<tStandInStartupNotices>(Log);
 }
 std::unique_ptr<tPlaybackService> NewStandInPlayback(tNotYetLog& Log) { return std::make_unique<tStandInPlayback>(Log); }
-std::unique_ptr<tSlideShowService> NewStandInSlideShows(tNotYetLog& Log)
-{
-    return std::make_unique<tStandInSlideShows>(Log);
-}

@@ -27,6 +27,8 @@ std::unique_ptr<tDatabaseService> NewDatabaseService();
 std::unique_ptr<tSystemService> NewSystemService();
 // The main screen of Form1; the per-row keys and timers of screens still to come go to Log.
 std::unique_ptr<tMainScreenService> NewMainScreenService(tNotYetLog& Log);
+// Slides, the slideshow list and the photo-service account.
+std::unique_ptr<tSlideShowService> NewSlideShowService();
 
 // Stand-ins of the subsystems still to come.
 std::unique_ptr<tViewsService> NewStandInViews(tNotYetLog& Log);
@@ -36,4 +38,3 @@ std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& L
 std::unique_ptr<tShellPromptsService> NewStandInShellPrompts(tNotYetLog& Log);
 std::unique_ptr<tStartupNoticesService> NewStandInStartupNotices(tNotYetLog& Log);
 std::unique_ptr<tPlaybackService> NewStandInPlayback(tNotYetLog& Log);
-std::unique_ptr<tSlideShowService> NewStandInSlideShows(tNotYetLog& Log);

@@ -1,8 +1,11 @@
 #include "frontend/views/PhotoViewer.h"
 
 #include "frontend/data/TGX_SlideshowDB.h"
+#include "frontend/media/TGX_GooglePhotos.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_SlideShowService.h"
+#include "frontend/views/TGX_MusicScreensVars.h"
+#include "platform/HttpsDownload.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/ui/UiImage.h"
@@ -59,19 +62,21 @@ public:
     }
     void LoadPicture(const QString& Item, bool LayerB) override
     {
-        const QImage picture = DecodeLayerPicture(Item);
+        const bool album = Slideshow.Folder >= 0 && Slideshow.Folder < SlideshowDB.Slideshows.size() &&
+            SlideshowDB.Slideshows.at(Slideshow.Folder).GetSSType() == sstGooglePhotos;
+        const QImage picture = album ? GetGPhotoImage(Item) : DecodeLayerPicture(Item);
         if (picture.isNull())
             throw EReadError(QStringLiteral("Cannot read the picture \"") + Item + QLatin1Char('"'));
         (LayerB ? c_.Image_PhotoViewer_2 : c_.Image_PhotoViewer_1)->SetBitmap(picture);
     }
-    QStringList AlbumPictures(const SlideshowRecord&) override
+    QStringList AlbumPictures(const SlideshowRecord& Entry) override
     {
-        // the album listing comes with the photo-service connection
         if (!SlideShows().SetupOAuth2Authenticator()) {
             ShowMessage(AlbumConnectionMessage());
             return {};
         }
-        return {};
+        SlideShows().RefreshAccessToken();
+        return GetGPhotosAlbum(Entry.GetFolder());
     }
 
 private:
@@ -122,9 +127,7 @@ void LoadCloudImage(ui::TImage* Image, const QString& URL)
     const QPointer<ui::TImage> target(Image);
     auto* manager = new QNetworkAccessManager();
     QNetworkRequest request{QUrl(URL)};
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
-    request.setSslConfiguration(tls);
+    request.setSslConfiguration(VerifiedTlsConfiguration());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = manager->get(request);
     QObject::connect(reply, &QNetworkReply::finished, manager, [target, reply, manager] {

@@ -299,8 +299,7 @@ TEST_F(SlideshowFormTest, ScreenSaverSlidesTitleColourAndLeftThroughTheHistory)
     auto engine = std::make_shared<std::mt19937>(5);
     s.Random = [engine](int n) { return std::uniform_int_distribution<int>(0, n - 1)(*engine); };
 
-    tNotYetLog log;
-    const auto real = NewStandInSlideShows(log);
+    const auto real = NewSlideShowService();
     InstallService(real.get());
 
     QList<int> shown;
@@ -352,8 +351,7 @@ TEST_F(SlideshowFormTest, ScreenSaverSlidesTitleColourAndLeftThroughTheHistory)
 
 TEST_F(SlideshowFormTest, LoadSlideshowDBReportsAnUnreadableFileAndKeepsTheList)
 {
-    tNotYetLog log;
-    const auto real = NewStandInSlideShows(log);
+    const auto real = NewSlideShowService();
     const struct
     {
         QByteArray file;
@@ -377,7 +375,7 @@ TEST_F(SlideshowFormTest, LoadSlideshowDBReportsAnUnreadableFileAndKeepsTheList)
                 << prompts->shown[0].toStdString();
         }
     }
-    EXPECT_FALSE(real->SetupOAuth2Authenticator()) << "not connected until the photo service is built";
+    EXPECT_FALSE(real->SetupOAuth2Authenticator()) << "not connected without a stored token";
 }
 
 TEST_F(SlideshowFormTest, FromNowPlayingThroughTheChooserToAShowAndBack)

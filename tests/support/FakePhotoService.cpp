@@ -1,0 +1,318 @@
+#include "tests/support/FakePhotoService.h"
+
+#include "platform/RegistryStore.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+bool RunPhotoOpenssl(const QStringList& args, const QString& dir)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("openssl"), args);
+    if (!p.waitForFinished(30000))
+        return false;
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+class PhotoTlsListener : public QTcpServer
+{
+public:
+    QSslCertificate cert;
+    QSslKey key;
+    std::function<void(QSslSocket*)> onSocket;
+
+protected:
+    void incomingConnection(qintptr fd) override
+    {
+        auto* s = new QSslSocket(this);
+        if (!s->setSocketDescriptor(fd)) {
+            delete s;
+            return;
+        }
+        s->setLocalCertificate(cert);
+        s->setPrivateKey(key);
+        s->setPeerVerifyMode(QSslSocket::VerifyNone);
+        onSocket(s);
+        s->startServerEncryption();
+    }
+};
+
+QString ValueOf(const QString& query, const QString& name)
+{
+    return QUrlQuery(query).queryItemValue(name, QUrl::FullyDecoded);
+}
+
+} // namespace
+
+QString tFakePhotoRequest::QueryValue(const QString& Name) const { return ValueOf(Query, Name); }
+
+QString tFakePhotoRequest::FormValue(const QString& Name) const
+{
+    QString body = QString::fromUtf8(Body);
+    body.replace(QLatin1Char('+'), QLatin1Char(' '));
+    return ValueOf(body, Name);
+}
+
+struct FakePhotoService::Impl
+{
+    QThread thread;
+    PhotoTlsListener* listener = nullptr;
+    quint16 port = 0;
+    mutable QMutex lock;
+    QList<tFakePhotoRequest> requests;
+    QList<QList<tAlbum>> albumPages;
+    QHash<QString, QStringList> images;
+    QHash<QString, int> videos;
+    QHash<QString, tFakePhotoAnswer> albumSearch;
+    QHash<QString, QByteArray> imageBytes;
+    int accessTokens = 0;
+};
+
+FakePhotoService::FakePhotoService() : d_(std::make_unique<Impl>()) {}
+
+FakePhotoService::~FakePhotoService()
+{
+    if (d_->listener) {
+        QMetaObject::invokeMethod(
+            d_->listener, [l = d_->listener] { delete l; }, Qt::BlockingQueuedConnection);
+        d_->listener = nullptr;
+    }
+    d_->thread.quit();
+    d_->thread.wait();
+}
+
+bool FakePhotoService::Start()
+{
+    const QString dir = dir_.path();
+    {
+        QFile f(dir + QStringLiteral("/ext.cnf"));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
+                "extendedKeyUsage=serverAuth\n");
+    }
+    {
+        QFile f(dir + QStringLiteral("/ca.cnf"));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write("[req]\ndistinguished_name=dn\nx509_extensions=v3\nprompt=no\n[dn]\nCN=Photo Test CA\n"
+                "[v3]\nbasicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n");
+    }
+    if (!RunPhotoOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+                             "-config", "ca.cnf"},
+            dir) ||
+        !RunPhotoOpenssl(
+            {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}, dir) ||
+        !RunPhotoOpenssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                             "server.pem", "-extfile", "ext.cnf", "-days", "2"},
+            dir))
+        return false;
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(dir + QStringLiteral("/ca.pem"));
+    const QList<QSslCertificate> server = QSslCertificate::fromPath(dir + QStringLiteral("/server.pem"));
+    QFile keyFile(dir + QStringLiteral("/server.key"));
+    if (ca.isEmpty() || server.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
+        return false;
+    ca_ = ca.first();
+    const QSslKey key(keyFile.readAll(), QSsl::Rsa);
+    if (key.isNull())
+        return false;
+
+    d_->thread.start();
+    bool ok = false;
+    auto* listener = new PhotoTlsListener;
+    listener->cert = server.first();
+    listener->key = key;
+    listener->moveToThread(&d_->thread);
+    listener->onSocket = [this](QSslSocket* s) {
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(s, &QSslSocket::readyRead, s, [this, s, buffer] {
+            *buffer += s->readAll();
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = buffer->left(end);
+            qsizetype length = 0;
+            QByteArray authorization;
+            for (const QByteArray& line : head.split('\n')) {
+                const QByteArray l = line.trimmed();
+                if (l.toLower().startsWith("content-length:"))
+                    length = l.mid(15).trimmed().toLongLong();
+                if (l.toLower().startsWith("authorization:"))
+                    authorization = l.mid(14).trimmed();
+            }
+            if (buffer->size() < end + 4 + length)
+                return;
+            tFakePhotoRequest r;
+            const QList<QByteArray> first = head.left(head.indexOf("\r\n")).split(' ');
+            r.Method = first.value(0);
+            const QString target = QString::fromLatin1(first.value(1));
+            const qsizetype q = target.indexOf(QLatin1Char('?'));
+            r.Path = q < 0 ? target : target.left(q);
+            r.Query = q < 0 ? QString() : target.mid(q + 1);
+            r.Body = buffer->mid(end + 4, length);
+            r.Authorization = authorization;
+            buffer->clear();
+            const tFakePhotoAnswer a = Answer(r);
+            const QByteArray reason = a.Status == 200 ? "OK" : a.Status == 404 ? "Not Found"
+                                                                               : "Error";
+            s->write("HTTP/1.1 " + QByteArray::number(a.Status) + ' ' + reason + "\r\nContent-Type: " + a.ContentType +
+                "\r\nContent-Length: " + QByteArray::number(a.Body.size()) + "\r\nConnection: close\r\n\r\n" + a.Body);
+            s->disconnectFromHost();
+        });
+        QObject::connect(s, &QSslSocket::disconnected, s, &QObject::deleteLater);
+        QObject::connect(s, &QSslSocket::errorOccurred, s, [s] { s->deleteLater(); });
+    };
+    QMetaObject::invokeMethod(
+        listener,
+        [&] {
+            ok = listener->listen(QHostAddress::LocalHost, 0);
+            d_->port = listener->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+    d_->listener = listener;
+    return ok;
+}
+
+QString FakePhotoService::Base() const { return QStringLiteral("https://127.0.0.1:%1").arg(d_->port); }
+
+void FakePhotoService::PointProviderAtMe(quint16 LoopbackPort) const
+{
+    TRegistry reg(HKEY_CURRENT_USER);
+    reg.OpenKey(QStringLiteral("Software\\TanagerWorks\\Tanager Showcase\\CloudServices\\GooglePhotos"), true);
+    reg.WriteString(QStringLiteral("AuthorizationEndpoint"), Base() + QStringLiteral("/o/oauth2/auth"));
+    reg.WriteString(QStringLiteral("AccessTokenEndpoint"), Base() + QStringLiteral("/o/oauth2/token"));
+    reg.WriteString(QStringLiteral("APIBase"), Base());
+    reg.WriteString(QStringLiteral("LoopbackPort"), QString::number(LoopbackPort));
+}
+
+void FakePhotoService::SetAlbumPages(const QList<QList<tAlbum>>& Pages)
+{
+    QMutexLocker l(&d_->lock);
+    d_->albumPages = Pages;
+}
+
+void FakePhotoService::SetAlbumItems(const QString& AlbumId, const QStringList& ImageNames, int Videos)
+{
+    QMutexLocker l(&d_->lock);
+    d_->images.insert(AlbumId, ImageNames);
+    d_->videos.insert(AlbumId, Videos);
+}
+
+void FakePhotoService::SetAlbumSearch(const QString& AlbumId, const tFakePhotoAnswer& Answer)
+{
+    QMutexLocker l(&d_->lock);
+    d_->albumSearch.insert(AlbumId, Answer);
+}
+
+void FakePhotoService::SetImage(const QString& Name, const QByteArray& Bytes)
+{
+    QMutexLocker l(&d_->lock);
+    d_->imageBytes.insert(Name, Bytes);
+}
+
+QString FakePhotoService::ImageURL(const QString& Name) const { return Base() + QStringLiteral("/img/") + Name; }
+
+QList<tFakePhotoRequest> FakePhotoService::Requests() const
+{
+    QMutexLocker l(&d_->lock);
+    return d_->requests;
+}
+
+int FakePhotoService::Count(const QString& Path) const
+{
+    int n = 0;
+    for (const tFakePhotoRequest& r : Requests())
+        n += r.Path == Path;
+    return n;
+}
+
+void FakePhotoService::ClearRequests()
+{
+    QMutexLocker l(&d_->lock);
+    d_->requests.clear();
+    d_->accessTokens = 0;
+}
+
+tFakePhotoAnswer FakePhotoService::Answer(const tFakePhotoRequest& r)
+{
+    QMutexLocker l(&d_->lock);
+    d_->requests << r;
+    if (Override) {
+        const tFakePhotoAnswer a = Override(r);
+        if (!a.Body.isEmpty())
+            return a;
+    }
+    auto json = [](const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+    if (r.Path == QLatin1String("/o/oauth2/token")) {
+        const QString grant = r.FormValue(QStringLiteral("grant_type"));
+        if (grant == QLatin1String("refresh_token") && r.FormValue(QStringLiteral("refresh_token")) == RefreshToken)
+            return {200, json({{"access_token", QStringLiteral("access-%1").arg(++d_->accessTokens)}, {"expires_in", ExpiresIn}, {"token_type", "Bearer"}})};
+        if (grant == QLatin1String("authorization_code") && r.FormValue(QStringLiteral("code")) == Code)
+            return {200, json({{"access_token", QStringLiteral("access-%1").arg(++d_->accessTokens)}, {"refresh_token", RefreshToken}, {"expires_in", ExpiresIn}, {"token_type", "Bearer"}})};
+        return {400, json({{"error", "invalid_grant"}})};
+    }
+    if (r.Path == QLatin1String("/v1/albums")) {
+        const QString token = r.QueryValue(QStringLiteral("pageToken"));
+        const int page = token.isEmpty() ? 0 : token.mid(5).toInt();
+        if (page < 0 || page >= d_->albumPages.size())
+            return {200, "{}"};
+        QJsonArray albums;
+        for (const tAlbum& a : d_->albumPages.at(page)) {
+            QJsonObject o{{"id", a.Id}, {"title", a.Title}, {"mediaItemsCount", QString::number(a.Count)},
+                {"productUrl", "https://example.invalid/" + a.Id}};
+            if (!a.Cover.isEmpty())
+                o.insert(QStringLiteral("coverPhotoBaseUrl"), a.Cover);
+            albums.append(o);
+        }
+        QJsonObject root{{"albums", albums}};
+        if (page + 1 < d_->albumPages.size())
+            root.insert(QStringLiteral("nextPageToken"), QStringLiteral("page-%1").arg(page + 1));
+        return {200, json(root)};
+    }
+    if (r.Path == QLatin1String("/v1/albums:search")) {
+        const QString id = r.QueryValue(QStringLiteral("albumId"));
+        return d_->albumSearch.value(id, tFakePhotoAnswer{404, json({{"error", "not found"}})});
+    }
+    if (r.Path == QLatin1String("/v1/mediaItems:search")) {
+        const QString id = QJsonDocument::fromJson(r.Body).object().value(QStringLiteral("albumId")).toString();
+        QJsonArray items;
+        for (int v = 0; v < d_->videos.value(id); ++v)
+            items.append(QJsonObject{{"mimeType", "video/mp4"}, {"baseUrl", ImageURL(QStringLiteral("video%1").arg(v))}});
+        for (const QString& name : d_->images.value(id))
+            items.append(QJsonObject{{"mimeType", "image/jpeg"}, {"baseUrl", ImageURL(name)}});
+        return {200, json({{"mediaItems", items}})};
+    }
+    if (r.Path.startsWith(QLatin1String("/img/"))) {
+        QString name = r.Path.mid(5);
+        const qsizetype eq = name.indexOf(QLatin1Char('='));
+        if (eq >= 0)
+            name.truncate(eq);
+        if (d_->imageBytes.contains(name))
+            return {200, d_->imageBytes.value(name), "image/png"};
+        return {404, "missing"};
+    }
+    return {404, "{}"};
+}
+
+tFakeBrowser::tFakeBrowser() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open"); }
+
+tFakeBrowser::~tFakeBrowser() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+void tFakeBrowser::Open(const QUrl& Url) { Opened.append(Url); }
+
+#include "moc_FakePhotoService.cpp"
