@@ -453,7 +453,12 @@ bool RefreshGPhotosAlbumCovers(const QString& APIBase, const QString& AccessToke
     return found;
 }
 
-QString GPhotosRefreshErrorLog() { return ProgramPath(QStringLiteral("Logs/TGX_SlideshowMgr_Errors.txt")); }
+QString GPhotosRefreshErrorLog()
+{
+    // the manager's log once the manager has been shown, the same file in the program folder before
+    const QString set = ErrorLogFileNm.value();
+    return set.isEmpty() ? ProgramPath(QStringLiteral("Logs/TGX_SlideshowMgr_Errors.txt")) : set;
+}
 
 void ApplyGPhotosAlbumCover(int Index, const QString& AlbumID, const tGPhotosAlbumCover& Cover)
 {
