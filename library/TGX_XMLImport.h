@@ -17,6 +17,8 @@
 #include <QString>
 #include <functional>
 
+struct tEpisodeDocument;
+
 class TXMLImport final
 {
 public:
@@ -55,7 +57,7 @@ private:
     void AnnounceEnd();
 
     // An episode document of disc entry D of folder F whose folder has its parent.
-    void ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
+    void ImportEpisode(int F, int D, const QString& file, tEpisodeDocument& doc,
         const std::function<int(const QString&, const QString&)>& appendTitle,
         const std::function<void(const QString&)>& perfLine, const std::function<void()>& perfBlank);
 

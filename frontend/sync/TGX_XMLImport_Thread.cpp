@@ -5,9 +5,19 @@
 
 #include <QCoreApplication>
 
-Parse_MM_XML::Parse_MM_XML(tThreadCallback aCallback) : FCallback(std::move(aCallback))
+#include <deque>
+#include <mutex>
+
+struct Parse_MM_XML::MessageQueue
+{
+    std::mutex lock;
+    std::deque<QString> texts;
+};
+
+Parse_MM_XML::Parse_MM_XML(tThreadCallback aCallback) : FCallback(std::move(aCallback)), FQueue(std::make_shared<MessageQueue>())
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    setObjectName(QStringLiteral("TGX import")); // the thread's name in the system's views
     start();
 }
 
@@ -19,9 +29,28 @@ void Parse_MM_XML::run()
 void Parse_MM_XML::SendMessageToMainThread(const QString& Msg) const
 {
     if (!FCallback) return;
-    tThreadCallback cb = FCallback;
+    bool post = false;
+    {
+        const std::lock_guard<std::mutex> l(FQueue->lock);
+        post = FQueue->texts.empty();
+        FQueue->texts.push_back(Msg);
+    }
+    if (!post) return; // the event posted for the texts before it hands this one over too
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [cb, Msg] { cb(Msg); }, Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [cb = FCallback, queue = FQueue] {
+            for (;;) {
+                QString msg;
+                {
+                    const std::lock_guard<std::mutex> l(queue->lock);
+                    if (queue->texts.empty()) return;
+                    msg = std::move(queue->texts.front());
+                    queue->texts.pop_front();
+                }
+                cb(msg);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdded, const QString& FileName)
