@@ -184,7 +184,7 @@ void NoteSeriesParent(tLibraryContext& Ctx, tTitle& Title, QList<tTitle>& TVPare
             p.TVSeriesParent = true;
             p.MediaType = mtTV;
             p.Online = true;
-            TVParents.append(p);
+            TVParents.append(std::move(p));
         }
     }
 

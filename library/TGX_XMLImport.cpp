@@ -4,6 +4,7 @@
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Exceptions.h"
+#include "platform/LargePages.h"
 #include "platform/MemoryRelease.h"
 #include "platform/PathMap.h"
 #include "platform/Pump.h"
@@ -577,11 +578,6 @@ struct TXMLImport::EntryDocument
 
 namespace {
 
-// Title, series and episode documents read and parsed ahead of the import on a few threads,
-// in the order the import goes through the folders. Only a window of documents is held
-// ahead; a document asked for out of that order is read by the asking thread. Reading
-// changes nothing the import reads or writes, so the import does with each document exactly
-// what it does when it reads every document itself.
 // A document the import will ask for, and the disc-folder fan art of its folder (folder and
 // disc folder) it will look for on disk.
 struct ExpectedDocument
@@ -590,6 +586,13 @@ struct ExpectedDocument
     QList<std::pair<QString, QString>> fanArtProbes;
 };
 
+// Title, series and episode documents read and parsed ahead of the import on a few threads,
+// in the order the import goes through the folders; title and episode documents are read
+// into their records there too (ReadTitleDocument, ReadEpisodeDocument), and the readers
+// free the documents the import is done with. Only a window of documents is held ahead; a
+// document asked for out of that order is read by the asking thread. Reading changes
+// nothing the import reads or writes, so the import does with each document exactly what
+// it does when it reads every document itself.
 class DocumentsAhead
 {
 public:
@@ -795,7 +798,10 @@ void ReserveTitles(tLibraryContext& Ctx)
     QMutexLocker lock(&Ctx.SyncLock);
     qsizetype more = Ctx.Directories.size();
     for (const tDirectoryRec& folder : Ctx.Directories) more += folder.DiscInfo.size();
-    Ctx.MovieDB.Title.reserve(Ctx.MovieDB.Title.size() + more);
+    QList<tTitle>& titles = Ctx.MovieDB.Title;
+    titles.reserve(titles.size() + more);
+    // The room is written once, title after title.
+    AdviseLargePages(titles.data() + titles.size(), size_t(titles.capacity() - titles.size()) * sizeof(tTitle));
 }
 
 int ReaderThreads(const tScanOptions& options)

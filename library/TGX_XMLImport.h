@@ -6,9 +6,10 @@
 // Folders whose document is missing, enciphered or unreadable become placeholder titles.
 //
 // Progress and the end of the run go out as "Target=Value" texts through Ctx.Progress (on
-// the importing thread). The documents are read and parsed ahead on a few threads
-// (Ctx.Options.ImportReaders); what is done with them stays on the importing thread, in
-// order, so the library comes out as from a run that reads every document itself. The import changes Ctx.MovieDB only while it holds Ctx.DBLock
+// the importing thread). The documents are read, parsed and read into title and episode
+// records ahead on a few threads (Ctx.Options.ImportReaders); merging them into the library
+// stays on the importing thread, in order, so the library comes out as from a run that reads
+// every document itself. The import changes Ctx.MovieDB only while it holds Ctx.DBLock
 // (one folder at a time), so another thread never sees a half-changed library.
 #include "library/MyMoviesXML.h"
 #include "library/TGX_LibraryContext.h"

@@ -23,7 +23,8 @@ public:
     // Starts at once; deletes itself when done (through the creating thread's event loop).
     explicit Parse_MM_XML(tThreadCallback aCallback);
 
-    // Queues FCallback(Msg) on the main thread; nothing without a callback.
+    // Queues FCallback(Msg) on the main thread; nothing without a callback. The texts keep
+    // their order; the main thread takes those that gathered within a short while at once.
     void SendMessageToMainThread(const QString& Msg) const;
     // The placeholder title for disc entry D of folder I ("Encrypted", "Corrupted" or
     // "Missing"); TitAdded is a title already appended for this document, or -1.

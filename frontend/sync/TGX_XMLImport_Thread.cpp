@@ -4,9 +4,15 @@
 #include "frontend/data/TGX_Vars.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <deque>
 #include <mutex>
+
+namespace {
+// How long the texts of the import gather before the main thread takes them.
+constexpr int kMessageBatchMs = 20;
+} // namespace
 
 struct Parse_MM_XML::MessageQueue
 {
@@ -35,22 +41,24 @@ void Parse_MM_XML::SendMessageToMainThread(const QString& Msg) const
         post = FQueue->texts.empty();
         FQueue->texts.push_back(Msg);
     }
-    if (!post) return; // the event posted for the texts before it hands this one over too
+    if (!post) return; // the hand-over asked for the texts before it takes this one too
+    // The main thread takes the texts a moment later, together with those that come
+    // meanwhile: it wakes a few times per second of import, not once per text.
+    auto handOver = [cb = FCallback, queue = FQueue] {
+        for (;;) {
+            QString msg;
+            {
+                const std::lock_guard<std::mutex> l(queue->lock);
+                if (queue->texts.empty()) return;
+                msg = std::move(queue->texts.front());
+                queue->texts.pop_front();
+            }
+            cb(msg);
+        }
+    };
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [cb = FCallback, queue = FQueue] {
-            for (;;) {
-                QString msg;
-                {
-                    const std::lock_guard<std::mutex> l(queue->lock);
-                    if (queue->texts.empty()) return;
-                    msg = std::move(queue->texts.front());
-                    queue->texts.pop_front();
-                }
-                cb(msg);
-            }
-        },
-        Qt::QueuedConnection);
+        [handOver] { QTimer::singleShot(kMessageBatchMs, QCoreApplication::instance(), handOver); }, Qt::QueuedConnection);
 }
 
 void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdded, const QString& FileName)
