@@ -62,12 +62,14 @@ prepare() {
 # figures are kept.
 declare -A seen_import seen_reader
 note_threads() {
-  local t name
+  local t name v
   for t in /proc/"$1"/task/*; do
     name=$(cat "$t/comm" 2>/dev/null) || continue
+    v=$(ticks "$t/stat")
+    [ -n "$v" ] || continue                    # the thread has just ended
     case "$name" in
-      "TGX import") seen_import[${t##*/}]=$(ticks "$t/stat") ;;
-      "TGX reader") seen_reader[${t##*/}]=$(ticks "$t/stat") ;;
+      "TGX import") seen_import[${t##*/}]=$v ;;
+      "TGX reader") seen_reader[${t##*/}]=$v ;;
     esac
   done
 }
@@ -85,7 +87,7 @@ run_until_snapshot() {
   for ((w = 0; w < 60000; w++)); do           # at most about 2 minutes
     inode=$(stat -c %i "$prog/TGX_SmartSync.bin" 2>/dev/null || true)
     [ -n "$inode" ] && [ "$inode" != "$old" ] && break
-    ((w % 25 == 0)) && note_threads "$pid"
+    ((w % 10 == 0)) && note_threads "$pid"
     sleep 0.002
   done
   wall=$(ms "$t0")
