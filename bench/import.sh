@@ -10,8 +10,7 @@
 #     until the snapshot is committed (it follows the saved database);
 #   - second start: the same folder again, nothing changed, until the smart sync commits its
 #     snapshot anew;
-#   - the CPU of the whole process, of its main thread, of the import thread and of the reader
-#     threads during the import, resident memory
+#   - the CPU of the whole process and of its main thread during the import, resident memory
 #     at rest after the second start (and its peak), and the load average at the run's start.
 # `find` over the same tree is timed in the same run. The database load inside the program is
 # taken from bench_moviedb (a fresh process) when it is built.
@@ -57,44 +56,21 @@ prepare() {
   printf '[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n' >"$prog/TGX.cfg"
 }
 
-# The CPU ticks of the import's threads seen so far, by thread id ("TGX import": the merge;
-# "TGX reader": the documents read ahead). The threads end before the run does: their last
-# figures are kept.
-declare -A seen_import seen_reader
-note_threads() {
-  local t name v
-  for t in /proc/"$1"/task/*; do
-    name=$(cat "$t/comm" 2>/dev/null) || continue
-    v=$(ticks "$t/stat")
-    [ -n "$v" ] || continue                    # the thread has just ended
-    case "$name" in
-      "TGX import") seen_import[${t##*/}]=$v ;;
-      "TGX reader") seen_reader[${t##*/}]=$v ;;
-    esac
-  done
-}
-sum_ms() { local s=0 v; for v in "$@"; do s=$((s + v)); done; echo $((s * 1000 / CLK)); }
-
 # Starts TGX on program folder $1 and waits until its snapshot file is committed anew
-# (another inode than $2). Sets: wall (ms), cpu, maincpu, importcpu and readercpu (ms), rss
-# and hwm (KiB).
+# (another inode than $2). Sets: wall (ms), cpu and maincpu (ms), rss and hwm (KiB).
 run_until_snapshot() {
   local prog="$1" old="$2" t0 inode
-  seen_import=() seen_reader=()
   TGX_PROGRAM_DIR="$prog/" "$TGX" >/dev/null 2>&1 &
   pid=$!
   t0=$(date +%s%N)
   for ((w = 0; w < 60000; w++)); do           # at most about 2 minutes
     inode=$(stat -c %i "$prog/TGX_SmartSync.bin" 2>/dev/null || true)
     [ -n "$inode" ] && [ "$inode" != "$old" ] && break
-    ((w % 10 == 0)) && note_threads "$pid"
     sleep 0.002
   done
   wall=$(ms "$t0")
   cpu=$(( $(ticks "/proc/$pid/stat") * 1000 / CLK ))
   maincpu=$(( $(ticks "/proc/$pid/task/$pid/stat") * 1000 / CLK ))
-  importcpu=$(sum_ms "${seen_import[@]}")
-  readercpu=$(sum_ms "${seen_reader[@]}")
   sleep 1                                      # at rest
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
   hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
@@ -106,7 +82,7 @@ run_until_snapshot() {
 
 stats() { sort -n | awk '{a[NR]=$1} END {printf "%d / %d / %d", a[1], a[int((NR+1)/2)], a[NR]}'; }
 
-fulls=() seconds=() finds=() rests=() peaks=() cpus=() mains=() imports=() readers=()
+fulls=() seconds=() finds=() rests=() peaks=() cpus=() mains=()
 for ((i = 1; i <= RUNS; i++)); do
   la=$(loadavg)
   sync
@@ -116,14 +92,14 @@ for ((i = 1; i <= RUNS; i++)); do
   prog="$WORK/prog$i"
   prepare "$prog"
   run_until_snapshot "$prog" ""
-  full=$wall fullcpu=$cpu fullmain=$maincpu fullhwm=$hwm fullimport=$importcpu fullreader=$readercpu
+  full=$wall fullcpu=$cpu fullmain=$maincpu fullhwm=$hwm
   run_until_snapshot "$prog" "$(stat -c %i "$prog/TGX_SmartSync.bin")"
   second=$wall
   db=$(stat -c %s "$prog/TGX_MovieDB.bin")
   fulls+=("$full") seconds+=("$second") finds+=("$f") rests+=("$((rss / 1024))") peaks+=("$((fullhwm / 1024))")
-  cpus+=("$fullcpu") mains+=("$((fullmain * 1000 / full))") imports+=("$fullimport") readers+=("$fullreader")
-  printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core, import thread %d ms, readers %d ms), find %d ms, ratio %s; second start %d ms; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
-    "$i" "$la" "$full" "$fullcpu" "$fullmain" $((fullmain * 100 / full)) $((fullmain * 1000 / full % 10)) "$fullimport" "$fullreader" "$f" \
+  cpus+=("$fullcpu") mains+=("$((fullmain * 1000 / full))")
+  printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core), find %d ms, ratio %s; second start %d ms; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
+    "$i" "$la" "$full" "$fullcpu" "$fullmain" $((fullmain * 100 / full)) $((fullmain * 1000 / full % 10)) "$f" \
     "$(awk -v a="$full" -v b="$f" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$second" $((rss / 1024)) $((fullhwm / 1024)) "$db"
   rm -rf "$prog"
 done
@@ -136,8 +112,6 @@ nm=$(printf '%s\n' "${finds[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((N
 echo "  median ratio import / find:                   $(awk -v a="$fm" -v b="$nm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}') (target: within 3x)"
 echo "  import CPU (whole process):                   $(printf '%s\n' "${cpus[@]}" | stats) ms"
 echo "  main thread during the import (per mille):    $(printf '%s\n' "${mains[@]}" | stats) (target: under 50)"
-echo "  import thread CPU (the merge, in order):      $(printf '%s\n' "${imports[@]}" | stats) ms"
-echo "  reader threads CPU (documents read ahead):    $(printf '%s\n' "${readers[@]}" | stats) ms"
 echo "  unchanged second start to its snapshot:       $(printf '%s\n' "${seconds[@]}" | stats) ms (target: under 500 ms)"
 echo "  resident at rest after the second start:      $(printf '%s\n' "${rests[@]}" | stats) MiB (target: under 120 MiB)"
 echo "  resident peak of the full import:             $(printf '%s\n' "${peaks[@]}" | stats) MiB"
