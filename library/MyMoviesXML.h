@@ -24,6 +24,11 @@
 //           locations alone.
 void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, int T, int I, int D,
     QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList);
+// The same with the document read already (ReadTitleDocument of Root, any thread); Doc is used
+// up. Root is still read for the discs.
+struct tTitleDocument;
+void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, tTitleDocument& Doc, int T, int I,
+    int D, QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList);
 
 // A document date ("month/day/year", "-" also accepted as separator, a time may follow)
 // as "yyyymmdd"; "99990101" for no node or no date.
@@ -45,6 +50,8 @@ bool ParseMMXML_Persons(const QDomElement& Persons, tCastCrew& CastCrew);
 // The texts of the children of a "Genres" / "Categories" element into the title's list,
 // new ones also into the library-wide list. False for a null element (nothing changes).
 bool ParseMMXML_GenreCats(const QDomElement& ParentNode, QStringList& TitGenCatArray, QStringList& MyGenCatsArray);
+// The same with the children's texts read already.
+void MergeGenreCats(const QStringList& Texts, QStringList& TitGenCatArray, QStringList& MyGenCatsArray);
 
 // Watched, not-watched and watch-list flag files of scanned folder I applied to a title;
 // a flag file the document already agrees with is deleted. Always True.
@@ -65,3 +72,7 @@ bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QStri
 bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title);
 // Always True.
 bool ParseMMXML_Episode(tLibraryContext& Ctx, const QDomElement& Root, int TVSeason, int TVEpisode, tEpisode& Episode);
+// The same with the document read already (ReadEpisodeDocument, any thread); Doc is used up
+// except for its cast and crew.
+struct tEpisodeDocument;
+bool ParseMMXML_Episode(tLibraryContext& Ctx, tEpisodeDocument& Doc, int TVSeason, int TVEpisode, tEpisode& Episode);

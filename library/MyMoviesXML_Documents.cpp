@@ -3,6 +3,7 @@
 #include "library/MyMoviesXML.h"
 #include "library/MyMoviesXML_Artwork.h"
 #include "library/MyMoviesXML_Internal.h"
+#include "library/MyMoviesXML_TitleDocument.h"
 
 #include "platform/DelphiDateTime.h"
 #include "shared/TGX_Logging.h"
@@ -12,6 +13,7 @@
 #include <QDate>
 #include <QLocale>
 #include <cmath>
+#include <utility>
 
 using namespace MMXML;
 
@@ -267,26 +269,32 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
     return true;
 }
 
-bool ParseMMXML_Episode(tLibraryContext& Ctx, const QDomElement& Root, int TVSeason, int TVEpisode, tEpisode& Episode)
+void ReadEpisodeDocument(const QDomElement& Root, tEpisodeDocument& Doc)
 {
-    // The global group: web-service id, absolute number, rating.
+    Doc = tEpisodeDocument();
+    tEpisode& Episode = Doc.Fields;
+    // The global group: numbers, series, web-service id, absolute number, rating.
     const QDomElement global = Child(Root, "Global");
+    Doc.Season = GetNodeIntDef(global, QStringLiteral("SeasonNumber"), -1);
+    Doc.Episode = GetNodeIntDef(global, QStringLiteral("EpisodeNumber"), -1);
+    Doc.SeriesID = GetNodeStrDef(global, QStringLiteral("SerieWebServiceID"), QString());
     Episode.ID = GetNodeStrDef(global, QStringLiteral("WebServiceID"), QString());
     Episode.AbsNum = GetNodeIntDef(global, QStringLiteral("AbsoluteNumber"), 0);
     Episode.Rating = GetNodeStrDef(global, QStringLiteral("Rating"), QString());
-    ExporterDebug(Ctx.Options, QStringLiteral("            WebServiceID=") + Episode.ID);
-    // The language group: name (after season and episode number) and description.
+    // The language group: name (its text alone) and description.
     const QDomElement language = Child(Root, "LanguageSpecific");
-    Episode.Name = FormatEpisodeName(TVSeason, TVEpisode, GetNodeStrDef(language, QStringLiteral("Title"), QString()));
+    Episode.Name = GetNodeStrDef(language, QStringLiteral("Title"), QString());
     Episode.Description = GetNodeStrDef(language, QStringLiteral("Description"), QString());
-    ExporterDebug(Ctx.Options, QStringLiteral("            Episode Name=") + Episode.Name);
     // The country group: country and first-aired date.
     const QDomElement country = Child(Root, "CountrySpecific");
     Episode.Country = GetNodeStrDef(country, QStringLiteral("Country"), QString());
     Episode.FirstAired = GetNodeStrDef(country, QStringLiteral("FirstAired"), QString());
     // The IMDB id among the web-service ids.
     for (QDomElement c = Child(Root, "RemoteIDs").firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-        if (c.attribute(QStringLiteral("siteName")) == QLatin1String("IMDB")) Episode.IMDB = c.text();
+        if (c.attribute(QStringLiteral("siteName")) == QLatin1String("IMDB")) {
+            Episode.IMDB = c.text();
+            Doc.HasIMDB = true;
+        }
     // The personal group: watched, and the media path unless it is a text file.
     const QDomElement personal = Child(Root, "Personal");
     Episode.Watched = GetNodeBoolDef(personal, QStringLiteral("Watched"), false);
@@ -296,7 +304,36 @@ bool ParseMMXML_Episode(tLibraryContext& Ctx, const QDomElement& Root, int TVSea
         if (kind != ctTXT) {
             Episode.Loc = path;
             Episode.Container = kind;
+            Doc.HasPath = true;
         }
+    }
+    ParseMMXML_Persons(Child(Root, "Persons"), Episode.CastCrew);
+}
+
+bool ParseMMXML_Episode(tLibraryContext& Ctx, const QDomElement& Root, int TVSeason, int TVEpisode, tEpisode& Episode)
+{
+    tEpisodeDocument doc;
+    ReadEpisodeDocument(Root, doc);
+    return ParseMMXML_Episode(Ctx, doc, TVSeason, TVEpisode, Episode);
+}
+
+bool ParseMMXML_Episode(tLibraryContext& Ctx, tEpisodeDocument& Doc, int TVSeason, int TVEpisode, tEpisode& Episode)
+{
+    tEpisode& From = Doc.Fields;
+    Episode.ID = std::move(From.ID);
+    Episode.AbsNum = From.AbsNum;
+    Episode.Rating = std::move(From.Rating);
+    ExporterDebug(Ctx.Options, QStringLiteral("            WebServiceID=") + Episode.ID);
+    Episode.Name = FormatEpisodeName(TVSeason, TVEpisode, From.Name);
+    Episode.Description = std::move(From.Description);
+    ExporterDebug(Ctx.Options, QStringLiteral("            Episode Name=") + Episode.Name);
+    Episode.Country = std::move(From.Country);
+    Episode.FirstAired = std::move(From.FirstAired);
+    if (Doc.HasIMDB) Episode.IMDB = std::move(From.IMDB);
+    Episode.Watched = From.Watched;
+    if (Doc.HasPath) {
+        Episode.Loc = std::move(From.Loc);
+        Episode.Container = From.Container;
     }
     ExporterDebug(Ctx.Options, QStringLiteral("            Finished Parsing Episode \"") + Episode.Name + '"');
     return true;

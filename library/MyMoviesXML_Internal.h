@@ -4,8 +4,10 @@
 #include "library/TGX_LibraryContext.h"
 
 #include <QDomElement>
+#include <QHash>
 #include <QString>
 #include <functional>
+#include <mutex>
 
 namespace MMXML {
 
@@ -41,6 +43,31 @@ bool LibraryFileExists(const QString& path);
 // Whether the file dir\sub\file exists, each of sub and file found without regard to case
 // (dir in library form, an existing folder).
 bool LibraryFileExistsBelow(const QString& dir, const QString& sub, const QString& file);
+
+// Answers of LibraryFileExistsBelow found ahead (by any thread); while a ScopedFileProbes
+// lives, LibraryFileExistsBelow on its thread takes a known answer instead of asking the disk.
+class FileProbes
+{
+public:
+    void Put(const QString& dir, const QString& sub, const QString& file, bool exists);
+    // False when the answer is not known (exists is left alone).
+    bool Get(const QString& dir, const QString& sub, const QString& file, bool& exists) const;
+
+private:
+    mutable std::mutex lock_;
+    QHash<QString, bool> known_;
+};
+class ScopedFileProbes
+{
+public:
+    explicit ScopedFileProbes(const FileProbes& probes);
+    ~ScopedFileProbes();
+    ScopedFileProbes(const ScopedFileProbes&) = delete;
+    ScopedFileProbes& operator=(const ScopedFileProbes&) = delete;
+
+private:
+    const FileProbes* outer_;
+};
 
 // Debug line to the main debug log (only while debug logging is on).
 void Debug(const QString& line);

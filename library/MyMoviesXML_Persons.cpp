@@ -55,10 +55,15 @@ bool ParseMMXML_Persons(const QDomElement& Persons, tCastCrew& CastCrew)
 bool ParseMMXML_GenreCats(const QDomElement& ParentNode, QStringList& TitGenCatArray, QStringList& MyGenCatsArray)
 {
     if (ParentNode.isNull()) return false;
-    TitGenCatArray.clear();
-    for (QDomElement e = ParentNode.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        TitGenCatArray.append(e.text());
+    QStringList texts;
+    for (QDomElement e = ParentNode.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) texts.append(e.text());
+    MergeGenreCats(texts, TitGenCatArray, MyGenCatsArray);
+    return true;
+}
+
+void MergeGenreCats(const QStringList& Texts, QStringList& TitGenCatArray, QStringList& MyGenCatsArray)
+{
+    TitGenCatArray = Texts;
     for (const QString& s : TitGenCatArray)
         if (!MyGenCatsArray.contains(s, Qt::CaseSensitive)) MyGenCatsArray.append(s);
-    return true;
 }

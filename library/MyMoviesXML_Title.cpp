@@ -3,6 +3,7 @@
 #include "library/MyMoviesXML.h"
 #include "library/MyMoviesXML_Artwork.h"
 #include "library/MyMoviesXML_Internal.h"
+#include "library/MyMoviesXML_TitleDocument.h"
 
 #include "platform/DelphiDateTime.h"
 #include "shared/TGX_TextMappers.h"
@@ -10,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <utility>
 
 using namespace MMXML;
 
@@ -46,11 +48,11 @@ private:
     QElapsedTimer timer_;
 };
 
-// Plain fields of the title element, the sort title falling back to the title and the
-// box-set parent id read only for a box-set child.
+// Plain fields of the title element: the sort title as the node gives it, the box-set parent
+// id read only for a box-set child.
 void ReadPlainFields(const QDomElement& Root, tTitle& Title)
 {
-    Title.SortTitle = GetNodeStrDef(Root, QStringLiteral("SortTitle"), Title.Title);
+    Title.SortTitle = GetNodeStrDef(Root, QStringLiteral("SortTitle"), QString());
     Title.SeriesBoxSetParent = GetNodeAttrBoolDef(Root, QStringLiteral("IsBoxSetParent"), false);
     Title.SeriesBoxSetChild = GetNodeAttrBoolDef(Root, QStringLiteral("IsBoxSetChild"), false);
     Title.CollectionNum = GetNodeIntDef(Root, QStringLiteral("CollectionNumber"), -1);
@@ -71,21 +73,47 @@ void ReadPlainFields(const QDomElement& Root, tTitle& Title)
     Title.YouTubeTrailerID = GetNodeStrDef(Root, QStringLiteral("YouTubeTrailerID"), QString());
     Title.Description = GetNodeStrDef(Root, QStringLiteral("Description"), QStringLiteral("Description Missing"));
     Title.ExtraFeatures = GetNodeStrDef(Root, QStringLiteral("ExtraFeatures"), QString());
-
-    if (Title.SortTitle.isEmpty()) Title.SortTitle = Title.Title;
     if (Title.SeriesBoxSetChild)
         Title.PID = GetChildNodeAttrStrDef(Root, QStringLiteral("ParentTitle"), QStringLiteral("ID"), QString());
     else
         Title.PID.clear();
 }
 
-// Studios, audio tracks, subtitles, child titles and the movies of a collection.
-void ReadLists(const QDomElement& Root, tTitle& Title)
+// The plain fields into the title; a document without a sort title sorts by the title's name.
+void ApplyPlainFields(tTitle& From, tTitle& Title)
 {
-    GetNodeChildsIntoArrayOfStr(Root, QStringLiteral("Studios"), Title.Studios);
+    Title.SortTitle = From.SortTitle.isEmpty() ? Title.Title : std::move(From.SortTitle);
+    Title.SeriesBoxSetParent = From.SeriesBoxSetParent;
+    Title.SeriesBoxSetChild = From.SeriesBoxSetChild;
+    Title.CollectionNum = From.CollectionNum;
+    Title.Barcode = std::move(From.Barcode);
+    Title.Country = std::move(From.Country);
+    Title.DiscType = From.DiscType;
+    Title.MediaType = From.MediaType;
+    Title.Edition = std::move(From.Edition);
+    Title.AspectRatio = std::move(From.AspectRatio);
+    Title.VideoStandard = std::move(From.VideoStandard);
+    Title.Year = From.Year;
+    Title.ReleaseDate = std::move(From.ReleaseDate);
+    Title.AddedDate = std::move(From.AddedDate);
+    Title.Runtime = From.Runtime;
+    Title.Stars = From.Stars;
+    Title.Watched = From.Watched;
+    Title.IMDB = std::move(From.IMDB);
+    Title.YouTubeTrailerID = std::move(From.YouTubeTrailerID);
+    Title.Description = std::move(From.Description);
+    Title.ExtraFeatures = std::move(From.ExtraFeatures);
+    Title.PID = std::move(From.PID);
+}
+
+// Studios, audio tracks, subtitles, child titles and the movies of a collection.
+void ReadLists(const QDomElement& Root, tTitleDocument& Doc)
+{
+    tTitle& Title = Doc.Fields;
+    Doc.HasStudios = GetNodeChildsIntoArrayOfStr(Root, QStringLiteral("Studios"), Title.Studios);
     const QDomElement audio = Root.firstChildElement(QStringLiteral("AudioTracks"));
     if (!audio.isNull()) {
-        Title.AudioTracks.clear();
+        Doc.HasAudioTracks = true;
         for (QDomElement a = audio.firstChildElement(); !a.isNull(); a = a.nextSiblingElement()) {
             tAudioTracks t;
             t.Channels = GetNodeAttrStrDef(a, QStringLiteral("Channels"), QString());
@@ -94,11 +122,11 @@ void ReadLists(const QDomElement& Root, tTitle& Title)
             Title.AudioTracks.append(t);
         }
     }
-    GetNodeChildsAttribsIntoArrayOfStr(Root, QStringLiteral("Subtitles"), QStringLiteral("Language"), QString(), Title.Subtitles);
-    GetNodeChildsAttribsIntoArrayOfStr(Root, QStringLiteral("ChildTitles"), QStringLiteral("ID"), QString(), Title.ChildTitles);
+    Doc.HasSubtitles = GetNodeChildsAttribsIntoArrayOfStr(Root, QStringLiteral("Subtitles"), QStringLiteral("Language"), QString(), Title.Subtitles);
+    Doc.HasChildTitles = GetNodeChildsAttribsIntoArrayOfStr(Root, QStringLiteral("ChildTitles"), QStringLiteral("ID"), QString(), Title.ChildTitles);
     const QDomElement movies = Root.firstChildElement(QStringLiteral("Movies"));
     if (!movies.isNull()) {
-        Title.Movie.clear();
+        Doc.HasMovies = true;
         int n = 0;
         for (QDomElement m = movies.firstChildElement(); !m.isNull(); m = m.nextSiblingElement(), ++n) {
             tMovie mv;
@@ -110,6 +138,15 @@ void ReadLists(const QDomElement& Root, tTitle& Title)
             Title.Movie.append(mv);
         }
     }
+}
+
+void ApplyLists(tTitleDocument& Doc, tTitle& Title)
+{
+    if (Doc.HasStudios) Title.Studios = std::move(Doc.Fields.Studios);
+    if (Doc.HasAudioTracks) Title.AudioTracks = std::move(Doc.Fields.AudioTracks);
+    if (Doc.HasSubtitles) Title.Subtitles = std::move(Doc.Fields.Subtitles);
+    if (Doc.HasChildTitles) Title.ChildTitles = std::move(Doc.Fields.ChildTitles);
+    if (Doc.HasMovies) Title.Movie = std::move(Doc.Fields.Movie);
 }
 
 void ReadWebServiceIds(const QDomElement& Root, tTitle& Title)
@@ -147,7 +184,7 @@ void NoteSeriesParent(tLibraryContext& Ctx, tTitle& Title, QList<tTitle>& TVPare
             p.TVSeriesParent = true;
             p.MediaType = mtTV;
             p.Online = true;
-            TVParents.append(p);
+            TVParents.append(std::move(p));
         }
     }
 
@@ -160,40 +197,71 @@ void NoteSeriesParent(tLibraryContext& Ctx, tTitle& Title, QList<tTitle>& TVPare
     }
 }
 
-void ReadLocalTrailer(const QDomElement& Root, tTitle& Title)
+void ReadLocalTrailer(const QDomElement& Root, tTitleDocument& Doc)
 {
     const QDomElement trailer = Root.firstChildElement(QStringLiteral("LocalTrailer"));
     if (trailer.isNull()) return;
     tTrailer t;
     t.TrailerLoc = GetNodeStrDef(trailer, QStringLiteral("URL"), QString());
     t.TrailerType = GetNodeStrDef(trailer, QStringLiteral("Type"), QStringLiteral("0"));
-    Title.Trailers = {t};
+    Doc.Fields.Trailers = {t};
+    Doc.HasTrailer = true;
 }
 
-void ReadParentalRating(const QDomElement& Root, tTitle& Title)
+void ReadParentalRating(const QDomElement& Root, tTitleDocument& Doc)
 {
     const QDomElement rating = Root.firstChildElement(QStringLiteral("ParentalRating"));
     if (rating.isNull()) return;
-    Title.TVRating = GetNodeAttrBoolDef(rating, QStringLiteral("TV"), false);
-    Title.RatedAdult = GetNodeAttrBoolDef(rating, QStringLiteral("Adult"), false);
-    Title.RatingID = GetNodeIntDef(rating, QStringLiteral("Value"), -1);
-    Title.RatedDesc = GetNodeStrDef(rating, QStringLiteral("Description"), QString());
+    Doc.HasParentalRating = true;
+    Doc.Fields.TVRating = GetNodeAttrBoolDef(rating, QStringLiteral("TV"), false);
+    Doc.Fields.RatedAdult = GetNodeAttrBoolDef(rating, QStringLiteral("Adult"), false);
+    Doc.Fields.RatingID = GetNodeIntDef(rating, QStringLiteral("Value"), -1);
+    Doc.Fields.RatedDesc = GetNodeStrDef(rating, QStringLiteral("Description"), QString());
+}
+
+void ApplyParentalRating(tTitleDocument& Doc, tTitle& Title)
+{
+    if (!Doc.HasParentalRating) return;
+    Title.TVRating = Doc.Fields.TVRating;
+    Title.RatedAdult = Doc.Fields.RatedAdult;
+    Title.RatingID = Doc.Fields.RatingID;
+    Title.RatedDesc = std::move(Doc.Fields.RatedDesc);
     Title.Rated = GetRating(Title.Country, Title.RatingID, Title.TVRating);
 }
 
 // Frame rate and format, from the media information or else the older video details.
-void ReadVideoDetails(const QDomElement& Root, tTitle& Title)
+void ReadVideoDetails(const QDomElement& Root, tTitleDocument& Doc)
 {
-    const QDomElement mediaInformation = Root.firstChildElement(QStringLiteral("MediaInformation"));
-    if (!mediaInformation.isNull()) {
-        Title.FPS = GetNodeAttrStrDef(mediaInformation, QStringLiteral("FPS"), QString());
-        Title.Format = GetNodeAttrStrDef(mediaInformation, QStringLiteral("Format"), QString());
-    } else {
-        const QDomElement details = Root.firstChildElement(QStringLiteral("MediaInfo")).firstChildElement(QStringLiteral("VideoDetails"));
-        if (!details.isNull()) {
-            Title.FPS = GetNodeAttrStrDef(details, QStringLiteral("FPS"), QString());
-            Title.Format = GetNodeAttrStrDef(details, QStringLiteral("Format"), QString());
-        }
+    QDomElement from = Root.firstChildElement(QStringLiteral("MediaInformation"));
+    if (from.isNull()) from = Root.firstChildElement(QStringLiteral("MediaInfo")).firstChildElement(QStringLiteral("VideoDetails"));
+    if (from.isNull()) return;
+    Doc.HasVideoDetails = true;
+    Doc.Fields.FPS = GetNodeAttrStrDef(from, QStringLiteral("FPS"), QString());
+    Doc.Fields.Format = GetNodeAttrStrDef(from, QStringLiteral("Format"), QString());
+}
+
+// Lending, location, online state, personal titles and the disc locations.
+void ReadPersonalData(const QDomElement& Root, tTitleDocument& Doc)
+{
+    const QDomElement personal = Root.firstChildElement(QStringLiteral("PersonalData"));
+    if (personal.isNull()) return;
+    Doc.HasPersonal = true;
+    Doc.Fields.LentTo = GetNodeAttrStrDef(personal, QStringLiteral("LentTo"), QString());
+    Doc.Fields.DiscLoc = GetNodeAttrStrDef(personal, QStringLiteral("Location"), QString());
+    Doc.Fields.Online = GetNodeAttrBoolDef(personal, QStringLiteral("Online"), false);
+    Doc.PersonalTitle = GetNodeAttrStrDef(personal, QStringLiteral("PersonalTitle"), QString());
+    Doc.PersonalSortTitle = GetNodeAttrStrDef(personal, QStringLiteral("PersonalSortTitle"), QString());
+    const QDomElement locations = personal.firstChildElement(QStringLiteral("DiscLocations"));
+    if (locations.isNull()) return;
+    Doc.HasLocations = true;
+    for (QDomElement e = locations.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        tTitleDocLocation l;
+        l.Name = GetNodeAttrStrDef(e, QStringLiteral("Name"), QString());
+        l.LocationA = RewriteSmb(GetNodeAttrStrDef(e, QStringLiteral("LocationA"), QString()));
+        l.TypeA = GetNodeAttrStrDef(e, QStringLiteral("TypeA"), QString());
+        l.LocationB = RewriteSmb(GetNodeAttrStrDef(e, QStringLiteral("LocationB"), QString()));
+        l.TypeB = GetNodeAttrStrDef(e, QStringLiteral("TypeB"), QString());
+        Doc.Locations.append(std::move(l));
     }
 }
 
@@ -209,22 +277,22 @@ int FindDisc(const tTitle& Title, const QString& loc)
 
 // Whole-title mode: every location of the document becomes a disc of the title (once);
 // true when the document gives any location.
-bool AddDocumentLocations(tTitle& Title, const QDomElement& locations, const QString& mounted)
+bool AddDocumentLocations(tTitle& Title, const QList<tTitleDocLocation>& locations, const QString& mounted)
 {
     bool anyLocation = false;
-    for (QDomElement e = locations.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (const tTitleDocLocation& e : locations) {
         for (int side = 0; side < 2; ++side) {
-            const QString loc = RewriteSmb(GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("LocationA") : QStringLiteral("LocationB"), QString()));
+            const QString& loc = side == 0 ? e.LocationA : e.LocationB;
             if (loc.isEmpty()) continue;
             anyLocation = true;
             if (Title.Directory.isEmpty()) Title.Directory = loc;
             if (FindDisc(Title, loc) >= 0) continue;
             tDiscInfo d;
             d.Container = GetContainer(ExtractFileExt(loc));
-            d.Name = GetNodeAttrStrDef(e, QStringLiteral("Name"), QString());
+            d.Name = e.Name;
             d.Side = side == 0 ? dsA : dsB;
             d.Loc = loc;
-            d.Typ = GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("TypeA") : QStringLiteral("TypeB"), QString());
+            d.Typ = side == 0 ? e.TypeA : e.TypeB;
             d.InDrive = d.Typ == QLatin1String("2") && mounted == loc.toLower();
             Title.DiscInfo.append(d);
         }
@@ -235,16 +303,17 @@ bool AddDocumentLocations(tTitle& Title, const QDomElement& locations, const QSt
 // Folder-disc mode: the first location of the document that names the folder disc (or, for
 // a playable file, its folder) marks it found and becomes a disc of the title when it is not
 // one yet. The title's current disc, -1 when no location names the folder disc.
-int AddFolderDiscLocation(tTitle& Title, const QDomElement& locations, tDirDiscInfo& FD, const tDirectoryRec& Folder,
+int AddFolderDiscLocation(tTitle& Title, const QList<tTitleDocLocation>& locations, tDirDiscInfo& FD, const tDirectoryRec& Folder,
     const QString& mounted)
 {
     int current = -1;
     const QString fdLoc = LocationKey(FD.Loc);
     const QString dirKey = LocationKey(Folder.Directory);
     bool done = false;
-    for (QDomElement e = locations.firstChildElement(); !e.isNull() && !done; e = e.nextSiblingElement()) {
+    for (qsizetype k = 0; k < locations.size() && !done; ++k) {
+        const tTitleDocLocation& e = locations[k];
         for (int side = 0; side < 2 && !done; ++side) {
-            const QString loc = RewriteSmb(GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("LocationA") : QStringLiteral("LocationB"), QString()));
+            const QString& loc = side == 0 ? e.LocationA : e.LocationB;
             if (loc.isEmpty()) continue;
             const QString l = LocationKey(loc);
             if (l == fdLoc)
@@ -257,9 +326,9 @@ int AddFolderDiscLocation(tTitle& Title, const QDomElement& locations, tDirDiscI
             if (current >= 0) break;
             tDiscInfo d;
             d.Container = FD.Container;
-            d.Name = GetNodeAttrStrDef(e, QStringLiteral("Name"), QString());
+            d.Name = e.Name;
             d.Side = side == 0 ? dsA : dsB;
-            d.Typ = GetNodeAttrStrDef(e, side == 0 ? QStringLiteral("TypeA") : QStringLiteral("TypeB"), QString());
+            d.Typ = side == 0 ? e.TypeA : e.TypeB;
             if (fdLoc == l) {
                 // The document's text, unless only its delimiters differ from the
                 // scan's: the disc keeps the form the scan (and the snapshot) use.
@@ -278,33 +347,29 @@ int AddFolderDiscLocation(tTitle& Title, const QDomElement& locations, tDirDiscI
 
 // Lending, location, online state and personal titles, and the discs of the document's
 // locations. The title's current disc (folder-disc mode), -1 when none.
-int ReadPersonalData(tLibraryContext& Ctx, const QDomElement& Root, tTitle& Title, bool folderMode, tDirDiscInfo& FD,
+int ApplyPersonalData(tLibraryContext& Ctx, tTitleDocument& Doc, tTitle& Title, bool folderMode, tDirDiscInfo& FD,
     const tDirectoryRec& Folder)
 {
-    const QDomElement personal = Root.firstChildElement(QStringLiteral("PersonalData"));
-    if (personal.isNull()) return -1;
-    Title.LentTo = GetNodeAttrStrDef(personal, QStringLiteral("LentTo"), QString());
+    if (!Doc.HasPersonal) return -1;
+    Title.LentTo = std::move(Doc.Fields.LentTo);
     Title.Lent = !Title.LentTo.isEmpty();
-    Title.DiscLoc = GetNodeAttrStrDef(personal, QStringLiteral("Location"), QString());
-    Title.Online = GetNodeAttrBoolDef(personal, QStringLiteral("Online"), false);
+    Title.DiscLoc = std::move(Doc.Fields.DiscLoc);
+    Title.Online = Doc.Fields.Online;
     if (folderMode && FD.Container == ctOffline) Title.Online = false;
-    const QString personalTitle = GetNodeAttrStrDef(personal, QStringLiteral("PersonalTitle"), QString());
-    if (!personalTitle.isEmpty()) Title.Title = personalTitle;
-    const QString personalSort = GetNodeAttrStrDef(personal, QStringLiteral("PersonalSortTitle"), QString());
-    if (!personalSort.isEmpty()) Title.SortTitle = personalSort;
+    if (!Doc.PersonalTitle.isEmpty()) Title.Title = Doc.PersonalTitle;
+    if (!Doc.PersonalSortTitle.isEmpty()) Title.SortTitle = Doc.PersonalSortTitle;
 
     if (Ctx.Options.ProgramName == QLatin1String("QHB")) Title.DiscInfo.clear();
 
-    const QDomElement locations = personal.firstChildElement(QStringLiteral("DiscLocations"));
     const QString mounted = Ctx.LastMountedFile.toLower();
     bool anyLocation = false;
     int current = -1;
     if (!folderMode)
-        anyLocation = AddDocumentLocations(Title, locations, mounted);
+        anyLocation = AddDocumentLocations(Title, Doc.Locations, mounted);
     else if (!FD.TVSeries)
-        current = AddFolderDiscLocation(Title, locations, FD, Folder, mounted);
+        current = AddFolderDiscLocation(Title, Doc.Locations, FD, Folder, mounted);
     // Offline without locations, and for the series entry of a folder.
-    if (locations.isNull() || (!folderMode && !anyLocation) || (folderMode && FD.TVSeries)) Title.Online = false;
+    if (!Doc.HasLocations || (!folderMode && !anyLocation) || (folderMode && FD.TVSeries)) Title.Online = false;
     return current;
 }
 
@@ -388,8 +453,43 @@ QString ProcessDateString(const QDomElement& Node)
     return parts[2].left(4) + (QStringLiteral("0") + parts[0]).right(2) + (QStringLiteral("0") + parts[1]).right(2);
 }
 
+void ReadTitleDocument(const QDomElement& Root, tTitleDocument& Doc)
+{
+    Doc = tTitleDocument();
+    Doc.ID = GetNodeStrDef(Root, QStringLiteral("ID"), QString());
+    const QDomElement localTitle = Root.firstChildElement(QStringLiteral("LocalTitle"));
+    Doc.HasLocalTitle = !localTitle.isNull();
+    if (Doc.HasLocalTitle) Doc.LocalTitle = localTitle.text();
+    ReadPlainFields(Root, Doc.Fields);
+    ReadLists(Root, Doc);
+    ReadWebServiceIds(Root, Doc.Fields);
+    ReadLocalTrailer(Root, Doc);
+    const QDomElement persons = Root.firstChildElement(QStringLiteral("Persons"));
+    if (!persons.isNull()) Doc.HasPersons = ParseMMXML_Persons(persons, Doc.Fields.CastCrew);
+    ReadParentalRating(Root, Doc);
+    ReadVideoDetails(Root, Doc);
+    ReadPersonalData(Root, Doc);
+    Doc.HasDiscs = !Root.firstChildElement(QStringLiteral("Discs")).isNull();
+    for (const bool genres : {true, false}) {
+        const QDomElement list = Root.firstChildElement(genres ? QStringLiteral("Genres") : QStringLiteral("Categories"));
+        if (list.isNull()) continue;
+        QStringList& texts = genres ? Doc.Genres : Doc.Categories;
+        for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) texts.append(e.text());
+        (genres ? Doc.HasGenres : Doc.HasCategories) = true;
+    }
+}
+
 void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, int T, int I, int D, QList<tTitle>& TVParents,
     QStringList& ErrorLog, QStringList& RentalList)
+{
+    if (T < 0 || T >= Ctx.MovieDB.Title.size()) return;
+    tTitleDocument doc;
+    ReadTitleDocument(Root, doc);
+    ParseMMXML_Title(Ctx, XMLFile, Root, doc, T, I, D, TVParents, ErrorLog, RentalList);
+}
+
+void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, tTitleDocument& Doc, int T, int I, int D,
+    QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList)
 {
     if (T < 0 || T >= Ctx.MovieDB.Title.size()) return;
     tTitle& Title = Ctx.MovieDB.Title[T];
@@ -403,7 +503,7 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
     PerfSteps perf(Ctx.Options.PerfMon && I % 100 == 0, Ctx.PerformanceLog);
     perf.step("Beginning Title Main Parsing");
 
-    ReadPlainFields(Root, Title);
+    ApplyPlainFields(Doc.Fields, Title);
     if (Title.Edition.toLower().contains(QStringLiteral("rental"))) {
         QMutexLocker lock(&Ctx.SyncLock);
         RentalList.append(Title.Title);
@@ -412,33 +512,35 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
     if (!folderMode) Title.WatchedTGX = Title.Watched;
 
     perf.step("Loading Studios into Array");
-    ReadLists(Root, Title);
+    ApplyLists(Doc, Title);
 
     perf.step("Processing Flag Files");
     if (folderMode) ProcessFlagFiles(Ctx, Title, I);
 
     perf.step("Processing WebServiceIDs");
-    ReadWebServiceIds(Root, Title);
+    Title.WebServiceIDs = std::move(Doc.Fields.WebServiceIDs);
+    Title.TVSeriesID = std::move(Doc.Fields.TVSeriesID);
     NoteSeriesParent(Ctx, Title, TVParents, ErrorLog);
-    ReadLocalTrailer(Root, Title);
+    if (Doc.HasTrailer) Title.Trailers = std::move(Doc.Fields.Trailers);
 
     perf.step("Processing Persons");
-    const QDomElement persons = Root.firstChildElement(QStringLiteral("Persons"));
-    if (!persons.isNull()) ParseMMXML_Persons(persons, Title.CastCrew);
+    if (Doc.HasPersons) Title.CastCrew = std::move(Doc.Fields.CastCrew);
 
     perf.step("Processing Parental Ratings");
-    ReadParentalRating(Root, Title);
+    ApplyParentalRating(Doc, Title);
 
     perf.step("Processing MediaInfo");
-    ReadVideoDetails(Root, Title);
+    if (Doc.HasVideoDetails) {
+        Title.FPS = std::move(Doc.Fields.FPS);
+        Title.Format = std::move(Doc.Fields.Format);
+    }
 
     perf.step("Processing Personal Data");
-    int current = ReadPersonalData(Ctx, Root, Title, folderMode, FD, Folder); // the title's current disc
+    int current = ApplyPersonalData(Ctx, Doc, Title, folderMode, FD, Folder); // the title's current disc
     if (folderMode) current = AddFolderDisc(Ctx, Title, FD, current);
 
     perf.step("Processing Discs");
-    const QDomElement discs = Root.firstChildElement(QStringLiteral("Discs"));
-    if (!discs.isNull()) ParseMMXML_Discs(Ctx, XMLFile, T, I, D, discs, ErrorLog);
+    if (Doc.HasDiscs) ParseMMXML_Discs(Ctx, XMLFile, T, I, D, Root.firstChildElement(QStringLiteral("Discs")), ErrorLog);
 
     perf.step("Processing Artwork");
     ReadArtwork(Ctx.MovieDB.Title[T], folderMode, FD, Folder, current);

@@ -94,8 +94,44 @@ bool LibraryFileExists(const QString& path)
     return FileExistsCI(MapPath(path));
 }
 
+namespace {
+thread_local const FileProbes* KnownProbes = nullptr;
+
+QString ProbeKey(const QString& dir, const QString& sub, const QString& file)
+{
+    return dir + QChar(1) + sub + QChar(1) + file;
+}
+} // namespace
+
+void FileProbes::Put(const QString& dir, const QString& sub, const QString& file, bool exists)
+{
+    const std::lock_guard<std::mutex> l(lock_);
+    known_.insert(ProbeKey(dir, sub, file), exists);
+}
+
+bool FileProbes::Get(const QString& dir, const QString& sub, const QString& file, bool& exists) const
+{
+    const std::lock_guard<std::mutex> l(lock_);
+    const auto it = known_.constFind(ProbeKey(dir, sub, file));
+    if (it == known_.constEnd()) return false;
+    exists = *it;
+    return true;
+}
+
+ScopedFileProbes::ScopedFileProbes(const FileProbes& probes) : outer_(KnownProbes)
+{
+    KnownProbes = &probes;
+}
+
+ScopedFileProbes::~ScopedFileProbes()
+{
+    KnownProbes = outer_;
+}
+
 bool LibraryFileExistsBelow(const QString& dir, const QString& sub, const QString& file)
 {
+    bool known = false;
+    if (KnownProbes && KnownProbes->Get(dir, sub, file, known)) return known;
     QString base = MapPath(dir);
     if (!QFileInfo(base).isDir()) base = ResolveCaseInsensitive(base);
     const QString folder = FindCaseInsensitive(base, sub);

@@ -4,10 +4,12 @@
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Exceptions.h"
+#include "platform/LargePages.h"
 #include "platform/MemoryRelease.h"
 #include "platform/PathMap.h"
 #include "platform/Pump.h"
 #include "library/MyMoviesXML_Internal.h"
+#include "library/MyMoviesXML_TitleDocument.h"
 #include "library/TGX_Seasons.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_TextMappers.h"
@@ -29,8 +31,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace MMXML;
@@ -390,15 +395,14 @@ void TXMLImport::SyncException(int I, int D, const QString& ExType, int TitAdded
     }
 }
 
-void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
+void TXMLImport::ImportEpisode(int F, int D, const QString& file, tEpisodeDocument& doc,
     const std::function<int(const QString&, const QString&)>& appendTitle,
     const std::function<void(const QString&)>& perfLine, const std::function<void()>& perfBlank)
 {
     tDirectoryRec& folder = Ctx.Directories[F];
-    const QDomElement global = root.firstChildElement(QStringLiteral("Global"));
-    const int S = GetNodeIntDef(global, QStringLiteral("SeasonNumber"), -1);
-    const int E = GetNodeIntDef(global, QStringLiteral("EpisodeNumber"), -1);
-    const QString seriesId = GetNodeStrDef(global, QStringLiteral("SerieWebServiceID"), QString());
+    const int S = doc.Season;
+    const int E = doc.Episode;
+    const QString seriesId = doc.SeriesID;
     int T = -1;
     if (!folder.ID.isEmpty()) T = FirstTitleLower(Ctx, folder.ID);
     if (T < 0) T = FirstTitleLower(Ctx, seriesId);
@@ -450,7 +454,7 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
     Debug(QStringLiteral("          Parsing Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" XML into S=") + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
     tEpisode& ep = t.Season[si].Episodes[ei];
     perfLine(QStringLiteral("Parsing Episode XML File: ") + file);
-    ParseMMXML_Episode(Ctx, root, S, E, ep);
+    ParseMMXML_Episode(Ctx, doc, S, E, ep);
     Debug(QStringLiteral("          * Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" is ") + Q + ep.Name + Q);
     const QString docFolder = ExtractFilePath(file);
     if (ep.Loc.isEmpty()) {
@@ -467,7 +471,7 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, const QDomElem
     ProcessEpisodeFlagFiles(Ctx, ep, T, si, ei, F, D);
     perfLine(QStringLiteral("Parsing Episode Persons"));
     // An episode document without persons leaves the episode without cast and crew.
-    ParseMMXML_Persons(root.firstChildElement(QStringLiteral("Persons")), ep.CastCrew);
+    ep.CastCrew = std::move(doc.Fields.CastCrew);
     // Episode image.
     perfLine(QStringLiteral("Processing Episode Artwork"));
     const QStringList& art = folder.Artwork;
@@ -566,24 +570,42 @@ struct TXMLImport::EntryDocument
     QDomDocument doc;
     QDomElement root;
     int titAdded = -1; // the title appended for this entry, if any
+    // A title or episode document read already, and the root it was read from.
+    std::shared_ptr<tTitleDocument> title;
+    std::shared_ptr<tEpisodeDocument> episode;
+    QDomElement readRoot;
 };
 
 namespace {
 
+// A document the import will ask for, and the disc-folder fan art of its folder (folder and
+// disc folder) it will look for on disk.
+struct ExpectedDocument
+{
+    QString file;
+    QList<std::pair<QString, QString>> fanArtProbes;
+};
+
 // Title, series and episode documents read and parsed ahead of the import on a few threads,
-// in the order the import goes through the folders. Only a window of documents is held
-// ahead; a document asked for out of that order is read by the asking thread. Reading
-// changes nothing the import reads or writes, so the import does with each document exactly
-// what it does when it reads every document itself.
+// in the order the import goes through the folders; title and episode documents are read
+// into their records there too (ReadTitleDocument, ReadEpisodeDocument), and the readers
+// free the documents the import is done with. Only a window of documents is held ahead; a
+// document asked for out of that order is read by the asking thread. Reading changes
+// nothing the import reads or writes, so the import does with each document exactly what
+// it does when it reads every document itself.
 class DocumentsAhead
 {
 public:
-    DocumentsAhead(QStringList expected, int threads)
+    // The readers put the fan-art answers into probes.
+    DocumentsAhead(std::vector<ExpectedDocument> expected, int threads, FileProbes& probes) : probes_(probes)
     {
         if (threads < 1) return;
-        items_.resize(size_t(expected.size()));
-        for (qsizetype i = 0; i < expected.size(); ++i) items_[size_t(i)].file = expected[i];
-        const int n = int(std::min<qsizetype>(threads, expected.size()));
+        items_.resize(expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            items_[i].file = std::move(expected[i].file);
+            items_[i].fanArtProbes = std::move(expected[i].fanArtProbes);
+        }
+        const int n = int(std::min<size_t>(size_t(threads), items_.size()));
         for (int t = 0; t < n; ++t) workers_.emplace_back([this] { Work(); });
     }
     ~DocumentsAhead()
@@ -598,9 +620,14 @@ public:
     DocumentsAhead(const DocumentsAhead&) = delete;
     DocumentsAhead& operator=(const DocumentsAhead&) = delete;
 
-    // The document element of file, its document kept in doc; raises as LoadDocument.
-    QDomElement Load(const QString& file, QDomDocument& doc)
+    // The document element of file, its document kept in doc; raises as LoadDocument. A title
+    // or episode document comes read (ReadTitleDocument, ReadEpisodeDocument) in title or
+    // episode when it was read ahead.
+    QDomElement Load(const QString& file, QDomDocument& doc, std::shared_ptr<tTitleDocument>& title,
+        std::shared_ptr<tEpisodeDocument>& episode)
     {
+        title.reset();
+        episode.reset();
         std::unique_lock<std::mutex> l(m_);
         const size_t end = std::min(items_.size(), consumed_ + kLookAhead);
         size_t at = consumed_;
@@ -614,17 +641,36 @@ public:
             items_[k].passed = true;
             items_[k].Drop();
         }
+        // One reader for each document that may be read ahead now.
+        const size_t opened = at + 1 - consumed_;
         consumed_ = at + 1;
-        work_.notify_all();
+        if (opened == 1)
+            work_.notify_one();
+        else
+            work_.notify_all();
         Item& item = items_[at];
         ready_.wait(l, [&] { return item.ready; });
         const std::exception_ptr error = item.error;
         doc = item.doc;
+        title = std::move(item.title);
+        episode = std::move(item.episode);
         item.passed = true;
         item.Drop();
         l.unlock();
         if (error) std::rethrow_exception(error);
         return doc.documentElement();
+    }
+
+    // A document the import is done with: the readers free it.
+    void Dispose(QDomDocument& doc)
+    {
+        if (workers_.empty()) {
+            doc = QDomDocument();
+            return;
+        }
+        std::lock_guard<std::mutex> l(m_);
+        done_.push_back(doc);
+        doc = QDomDocument();
     }
 
 private:
@@ -636,31 +682,56 @@ private:
     struct Item
     {
         QString file;
+        QList<std::pair<QString, QString>> fanArtProbes;
         bool ready = false;
         bool passed = false; // not asked for any more
         QDomDocument doc;
+        std::shared_ptr<tTitleDocument> title;
+        std::shared_ptr<tEpisodeDocument> episode;
         std::exception_ptr error;
         void Drop()
         {
             doc = QDomDocument();
+            title.reset();
+            episode.reset();
             error = nullptr;
         }
     };
 
     void Work()
     {
+        pthread_setname_np(pthread_self(), "TGX reader"); // the thread's name in the system's views
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
             work_.wait(l, [&] { return stop_ || next_ >= items_.size() || next_ < consumed_ + kWindow; });
+            if (!done_.empty()) {
+                std::vector<QDomDocument> done;
+                done.swap(done_);
+                l.unlock();
+                done.clear();
+                l.lock();
+            }
             if (stop_ || next_ >= items_.size()) return;
             const size_t at = next_++;
             if (items_[at].passed) continue;
             const QString file = items_[at].file;
+            const QList<std::pair<QString, QString>> fanArtProbes = items_[at].fanArtProbes;
             l.unlock();
+            for (const auto& [dir, sub] : fanArtProbes)
+                probes_.Put(dir, sub, kFanArt, LibraryFileExistsBelow(dir, sub, kFanArt));
             QDomDocument doc;
+            std::shared_ptr<tTitleDocument> title;
+            std::shared_ptr<tEpisodeDocument> episode;
             std::exception_ptr error;
             try {
-                LoadDocument(file, doc);
+                const QDomElement root = LoadDocument(file, doc);
+                if (root.tagName() == QLatin1String("Title")) {
+                    title = std::make_shared<tTitleDocument>();
+                    ReadTitleDocument(root, *title);
+                } else if (root.tagName() == QLatin1String("Episode")) {
+                    episode = std::make_shared<tEpisodeDocument>();
+                    ReadEpisodeDocument(root, *episode);
+                }
             } catch (...) {
                 error = std::current_exception();
             }
@@ -668,17 +739,24 @@ private:
             Item& item = items_[at];
             if (!item.passed) {
                 item.doc = doc;
+                item.title = std::move(title);
+                item.episode = std::move(episode);
                 item.error = error;
             }
             doc = QDomDocument();
+            title.reset();
+            episode.reset();
             item.ready = true;
             ready_.notify_all();
         }
     }
 
+    const QString kFanArt = QStringLiteral("fanart.jpg");
+    FileProbes& probes_;
     std::vector<Item> items_;
-    size_t next_ = 0;     // the next document to read
-    size_t consumed_ = 0; // documents before this one are taken or passed over
+    std::vector<QDomDocument> done_; // documents the import is done with, for the readers to free
+    size_t next_ = 0;                // the next document to read
+    size_t consumed_ = 0;            // documents before this one are taken or passed over
     bool stop_ = false;
     std::mutex m_;
     std::condition_variable work_, ready_;
@@ -686,18 +764,44 @@ private:
 };
 
 // The documents the import reads, in the order it goes through the folders and their disc
-// entries (an entry's own document, else its folder's).
-QStringList ExpectedDocuments(tLibraryContext& Ctx)
+// entries (an entry's own document, else its folder's); with a folder's first document, the
+// fan art of its disc folders (a title of a disc folder without listed fan art looks there).
+std::vector<ExpectedDocument> ExpectedDocuments(tLibraryContext& Ctx)
 {
     QMutexLocker lock(&Ctx.SyncLock);
-    QStringList files;
-    for (const tDirectoryRec& folder : Ctx.Directories)
+    std::vector<ExpectedDocument> files;
+    for (const tDirectoryRec& folder : Ctx.Directories) {
+        QList<std::pair<QString, QString>> probes;
+        const QString dir = ExcludeTrailingBackslash(folder.Directory);
+        for (const auto& [kind, sub] : {std::pair(ctDVDFolder, "VIDEO_TS"), std::pair(ctBRFolder, "BDMV")})
+            for (const tDirDiscInfo& e : folder.DiscInfo)
+                if (e.Container == kind) {
+                    probes.append({dir, QString::fromLatin1(sub)});
+                    break;
+                }
         for (const tDirDiscInfo& e : folder.DiscInfo) {
             if (e.Container == ctTVSeries) continue;
             const QString& file = e.XML.isEmpty() ? folder.mmXMLFile : e.XML;
-            if (!file.isEmpty()) files.append(file);
+            if (file.isEmpty()) continue;
+            files.push_back({file, probes});
+            probes.clear();
         }
+    }
     return files;
+}
+
+// Room for every title the run may append (at most one per disc entry, and a placeholder per
+// folder), so that appending never moves the library's titles.
+void ReserveTitles(tLibraryContext& Ctx)
+{
+    QMutexLocker db(&Ctx.DBLock);
+    QMutexLocker lock(&Ctx.SyncLock);
+    qsizetype more = Ctx.Directories.size();
+    for (const tDirectoryRec& folder : Ctx.Directories) more += folder.DiscInfo.size();
+    QList<tTitle>& titles = Ctx.MovieDB.Title;
+    titles.reserve(titles.size() + more);
+    // The room is written once, title after title.
+    AdviseLargePages(titles.data() + titles.size(), size_t(titles.capacity() - titles.size()) * sizeof(tTitle));
 }
 
 int ReaderThreads(const tScanOptions& options)
@@ -710,9 +814,10 @@ int ReaderThreads(const tScanOptions& options)
 
 struct TXMLImport::Run
 {
-    explicit Run(tLibraryContext& Ctx) : lookups(Ctx), documents(ExpectedDocuments(Ctx), ReaderThreads(Ctx.Options)) {}
+    explicit Run(tLibraryContext& Ctx) : lookups(Ctx), documents(ExpectedDocuments(Ctx), ReaderThreads(Ctx.Options), fanArt) {}
     ImportLookups lookups;
     QSet<int> rentalTitles; // titles already on the rental report
+    FileProbes fanArt;      // disc-folder fan art looked for by the readers
     DocumentsAhead documents;
 };
 
@@ -722,7 +827,6 @@ void TXMLImport::Execute()
         const ScopedDebugLogBuffering buffered;
         ImportFolders();
     }
-    ReleaseFreeMemory(); // the documents and the readers' memory
     AnnounceEnd();
 }
 
@@ -730,6 +834,8 @@ void TXMLImport::ImportFolders()
 {
     Run run(Ctx);
     const ScopedLookups active(run.lookups);
+    const ScopedFileProbes knownFanArt(run.fanArt);
+    ReserveTitles(Ctx);
     // Episode file names find their series through the index, not by walking the library.
     const ScopedTitleLookup seriesLookup(Ctx.MovieDB, [&run](const QString& id) {
         run.lookups.titles.Sync();
@@ -804,7 +910,8 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
     try {
         Debug(QStringLiteral("    Reading XML file ") + entry.file);
         timing.Line(QStringLiteral("Loading: ") + entry.file);
-        entry.root = run.documents.Load(entry.file, entry.doc);
+        entry.root = run.documents.Load(entry.file, entry.doc, entry.title, entry.episode);
+        entry.readRoot = entry.root;
         timing.Line(QStringLiteral("XML File Loaded"));
         // An enciphered document of its own gives way to the folder's document.
         if (entry.root.tagName() == QLatin1String("EncryptedData") && ownXML && !folder.mmXMLFile.isEmpty()) {
@@ -822,6 +929,8 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
     } catch (const std::exception&) {
         ImportBadDocument(f, D, entry);
     }
+    entry.root = entry.readRoot = QDomElement();
+    run.documents.Dispose(entry.doc);
     return again;
 }
 
@@ -846,7 +955,7 @@ int TXMLImport::AppendTitle(EntryDocument& entry, const QString& id, const QStri
     tTitle t;
     t.ID = id;
     t.Directory = directory;
-    Ctx.MovieDB.Title.append(t);
+    Ctx.MovieDB.Title.append(std::move(t));
     entry.titAdded = int(Ctx.MovieDB.Title.size()) - 1;
     TitlesAppended();
     SendMessageToMainThread(QStringLiteral("LabelTotalTitles=| ") + QString::number(Ctx.MovieDB.Title.size()));
@@ -966,11 +1075,18 @@ bool TXMLImport::ImportEpisodeDocument(FolderTiming& timing, int f, int D, Entry
         }
     }
     const QDomElement global = entry.root.firstChildElement(QStringLiteral("Global"));
-    if (folder.Imported && entry.root.tagName() == QLatin1String("Episode") && !global.isNull())
+    if (folder.Imported && entry.root.tagName() == QLatin1String("Episode") && !global.isNull()) {
+        // The document as read ahead, or read now when another one took its place.
+        if (!entry.episode || entry.readRoot != entry.root) {
+            entry.episode = std::make_shared<tEpisodeDocument>();
+            ReadEpisodeDocument(entry.root, *entry.episode);
+            entry.readRoot = entry.root;
+        }
         ImportEpisode(
-            f, D, entry.file, entry.root,
+            f, D, entry.file, *entry.episode,
             [this, &entry](const QString& id, const QString& directory) { return AppendTitle(entry, id, directory); },
             timing.episodeLine, timing.episodeBlank);
+    }
     return again;
 }
 
@@ -1020,17 +1136,24 @@ void TXMLImport::ImportTitleDocument(Run& run, FolderTiming& timing, int f, int 
 {
     const QString& file = entry.file;
     const QDomElement& root = entry.root;
+    // The document as read ahead, or read now when another one took its place.
+    if (!entry.title || entry.readRoot != root) {
+        entry.title = std::make_shared<tTitleDocument>();
+        ReadTitleDocument(root, *entry.title);
+        entry.readRoot = root;
+    }
+    tTitleDocument& doc = *entry.title;
     tDirectoryRec& folder = Ctx.Directories[f];
     tDirDiscInfo& e = folder.DiscInfo[D];
-    const QString id = GetNodeStrDef(root, QStringLiteral("ID"), QString());
-    const QString title = GetNodeStrDef(root, QStringLiteral("LocalTitle"), LastPathElement(folder.Directory));
-    const bool boxParent = GetNodeAttrBoolDef(root, QStringLiteral("IsBoxSetParent"), false);
+    const QString id = doc.ID;
+    const QString title = doc.HasLocalTitle ? doc.LocalTitle : LastPathElement(folder.Directory);
+    const bool boxParent = doc.Fields.SeriesBoxSetParent;
     timing.Line(QStringLiteral("Preprocessing Title XML File"));
     if (e.Container == ctOffline && boxParent) e.Container = ctBoxSet;
     // A box set entry whose document is no box set parent adds no title.
     if (!(e.Container == ctBoxSet && !boxParent)) {
         if (e.Container == ctEpisode) e.Container = e.EpiContainer;
-        const tMediaType mt = GetMediaType(GetNodeStrDef(root, QStringLiteral("MediaType"), QString()));
+        const tMediaType mt = doc.Fields.MediaType;
         if (mt == mtTV) folder.ID = id;
         int T = FirstTitleExact(Ctx, id);
         if (T < 0) {
@@ -1049,7 +1172,7 @@ void TXMLImport::ImportTitleDocument(Run& run, FolderTiming& timing, int f, int 
         // A title of several discs is parsed once per disc; the
         // rental report lists it once per import.
         QStringList rentals;
-        ParseMMXML_Title(Ctx, file, root, T, f, D, Ctx.TVParents, Ctx.ErrorLog, rentals);
+        ParseMMXML_Title(Ctx, file, root, doc, T, f, D, Ctx.TVParents, Ctx.ErrorLog, rentals);
         if (!rentals.isEmpty() && !run.rentalTitles.contains(T)) {
             run.rentalTitles.insert(T);
             QMutexLocker lock(&Ctx.SyncLock);
@@ -1057,11 +1180,9 @@ void TXMLImport::ImportTitleDocument(Run& run, FolderTiming& timing, int f, int 
         }
         timing.Line(QStringLiteral("Parsing Genres"));
         tTitle& t = Ctx.MovieDB.Title[T];
-        const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
-        if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, Ctx.MovieDB.MyGenres);
+        if (doc.HasGenres) MergeGenreCats(doc.Genres, t.Genres, Ctx.MovieDB.MyGenres);
         timing.Line(QStringLiteral("Parsing Categories"));
-        const QDomElement cats = root.firstChildElement(QStringLiteral("Categories"));
-        if (!cats.isNull()) ParseMMXML_GenreCats(cats, t.Cats, Ctx.MovieDB.MyCats);
+        if (doc.HasCategories) MergeGenreCats(doc.Categories, t.Cats, Ctx.MovieDB.MyCats);
     }
     Ctx.Directories[f].Imported = true;
 }
@@ -1092,9 +1213,11 @@ void TXMLImport::ImportBadDocument(int f, int D, EntryDocument& entry)
 
 void TXMLImport::AnnounceEnd()
 {
-    // The end is repeated for about a second, so that a waiting screen cannot miss it.
+    // The end is repeated for about a second, so that a waiting screen cannot miss it. The
+    // memory of the documents and the readers is given back once the first one is out.
     for (int i = 0; i < 10; ++i) {
         SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
+        if (i == 0) ReleaseFreeMemory();
         SleepMs(100);
     }
     SleepMs(100);

@@ -6,9 +6,10 @@
 // Folders whose document is missing, enciphered or unreadable become placeholder titles.
 //
 // Progress and the end of the run go out as "Target=Value" texts through Ctx.Progress (on
-// the importing thread). The documents are read and parsed ahead on a few threads
-// (Ctx.Options.ImportReaders); what is done with them stays on the importing thread, in
-// order, so the library comes out as from a run that reads every document itself. The import changes Ctx.MovieDB only while it holds Ctx.DBLock
+// the importing thread). The documents are read, parsed and read into title and episode
+// records ahead on a few threads (Ctx.Options.ImportReaders); merging them into the library
+// stays on the importing thread, in order, so the library comes out as from a run that reads
+// every document itself. The import changes Ctx.MovieDB only while it holds Ctx.DBLock
 // (one folder at a time), so another thread never sees a half-changed library.
 #include "library/MyMoviesXML.h"
 #include "library/TGX_LibraryContext.h"
@@ -16,6 +17,8 @@
 #include <QDomElement>
 #include <QString>
 #include <functional>
+
+struct tEpisodeDocument;
 
 class TXMLImport final
 {
@@ -55,7 +58,7 @@ private:
     void AnnounceEnd();
 
     // An episode document of disc entry D of folder F whose folder has its parent.
-    void ImportEpisode(int F, int D, const QString& file, const QDomElement& root,
+    void ImportEpisode(int F, int D, const QString& file, tEpisodeDocument& doc,
         const std::function<int(const QString&, const QString&)>& appendTitle,
         const std::function<void(const QString&)>& perfLine, const std::function<void()>& perfBlank);
 

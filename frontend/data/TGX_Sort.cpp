@@ -36,27 +36,47 @@ void SortAndTrimDiscs(tTitle& t)
     t.DiscInfo.erase(keep, t.DiscInfo.end());
 }
 
-// Brings one group in front the way the marker passes do (see TGX_SortGrouping.h).
+// Brings one group in front the way the marker passes do (see TGX_SortGrouping.h), on the
+// order of the titles (order[k]: the title at position k).
 template <class Pred>
-void GroupStage(tMovieDB& db, Pred inGroup)
+void GroupStage(const tMovieDB& db, std::vector<int>& order, Pred inGroup)
 {
-    const int n = Len(db.Title);
+    const int n = Len(order);
     std::vector<char> flags(n);
     bool anyMove = false;
     bool outsideSeen = false;
     for (int i = 0; i < n; ++i) {
-        flags[i] = inGroup(db.Title[i]) ? 1 : 0;
+        flags[i] = inGroup(db.Title[order[i]]) ? 1 : 0;
         if (!flags[i])
             outsideSeen = true;
         else if (outsideSeen)
             anyMove = true;
     }
     if (!anyMove) return;
-    const std::vector<int> order = GroupToFrontOrder(flags);
-    decltype(db.Title) sorted;
-    sorted.reserve(n);
-    for (int i : order) sorted.push_back(std::move(db.Title[i]));
-    db.Title = std::move(sorted);
+    const std::vector<int> stage = GroupToFrontOrder(flags);
+    std::vector<int> next;
+    next.reserve(n);
+    for (int i : stage) next.push_back(order[i]);
+    order = std::move(next);
+}
+
+// Puts the titles in the given order in place, each title moved once.
+void ApplyOrder(tMovieDB& db, const std::vector<int>& order)
+{
+    const int n = Len(order);
+    std::vector<char> placed(n, 0);
+    for (int start = 0; start < n; ++start) {
+        if (placed[start] || order[start] == start) continue;
+        tTitle held = std::move(db.Title[start]);
+        int at = start;
+        while (order[at] != start) {
+            db.Title[at] = std::move(db.Title[order[at]]);
+            placed[at] = 1;
+            at = order[at];
+        }
+        db.Title[at] = std::move(held);
+        placed[at] = 1;
+    }
 }
 
 bool InPlayContainers(tContainers c) { return c >= ctISO && c <= ctWMV; }
@@ -170,12 +190,16 @@ void SortMovieDB()
     // Each title's discs in order, only its first TV-series disc kept.
     for (auto& t : db.Title) SortAndTrimDiscs(t);
     // Grouping in four stages: series parents, collections, box-set parents, box-set children.
-    GroupStage(db, [](const tTitle& t) { return t.TVSeriesParent; });
-    GroupStage(db, [](const tTitle& t) { return t.TVSeriesParent || t.MediaType == mtCols; });
-    GroupStage(db, [](const tTitle& t) { return t.TVSeriesParent || t.MediaType == mtCols || t.SeriesBoxSetParent; });
-    GroupStage(db, [](const tTitle& t) {
+    // The stages work on an order of indexes; the titles move once, at the end.
+    std::vector<int> order(size_t(Len(db.Title)));
+    for (int i = 0; i < Len(order); ++i) order[size_t(i)] = i;
+    GroupStage(db, order, [](const tTitle& t) { return t.TVSeriesParent; });
+    GroupStage(db, order, [](const tTitle& t) { return t.TVSeriesParent || t.MediaType == mtCols; });
+    GroupStage(db, order, [](const tTitle& t) { return t.TVSeriesParent || t.MediaType == mtCols || t.SeriesBoxSetParent; });
+    GroupStage(db, order, [](const tTitle& t) {
         return t.TVSeriesParent || t.MediaType == mtCols || t.SeriesBoxSetParent || t.SeriesBoxSetChild;
     });
+    ApplyOrder(db, order);
     // Episodes of season titles under their series parent.
     GatherSeries(db);
     // Seasons and episodes by number; collection marks cleared.

@@ -277,37 +277,97 @@ void RemoveOldDirs()
     }
 }
 
+namespace {
+
+// The titles BuildTVParents reads, by id: the series parents by ID, the TV titles by
+// TVSeriesID, each in library order; kept up to date as parents are added or replaced.
+class SeriesParentIndex
+{
+public:
+    explicit SeriesParentIndex(const QList<tTitle>& titles)
+    {
+        for (int t = 0; t < titles.size(); ++t) Enter(titles[t], t);
+    }
+    // The last series parent with this ID; -1 when none.
+    int LastParent(const QString& id) const
+    {
+        const auto it = parents_.constFind(id);
+        return it == parents_.constEnd() || it->empty() ? -1 : it->back();
+    }
+    // The TV titles of the series, in library order.
+    const std::vector<int>& Members(const QString& id) const
+    {
+        static const std::vector<int> none;
+        const auto it = members_.constFind(id);
+        return it == members_.constEnd() ? none : *it;
+    }
+    void Enter(const tTitle& T, int t)
+    {
+        if (T.TVSeriesParent) Insert(parents_[T.ID], t);
+        if (T.MediaType == mtTV) Insert(members_[T.TVSeriesID], t);
+    }
+    void Leave(const tTitle& T, int t)
+    {
+        if (T.TVSeriesParent) Erase(parents_, T.ID, t);
+        if (T.MediaType == mtTV) Erase(members_, T.TVSeriesID, t);
+    }
+
+private:
+    using Map = QHash<QString, std::vector<int>>;
+    static void Insert(std::vector<int>& at, int t)
+    {
+        if (at.empty() || at.back() < t)
+            at.push_back(t);
+        else
+            at.insert(std::lower_bound(at.begin(), at.end(), t), t);
+    }
+    static void Erase(Map& m, const QString& key, int t)
+    {
+        const auto it = m.find(key);
+        if (it == m.end()) return;
+        const auto at = std::lower_bound(it->begin(), it->end(), t);
+        if (at != it->end() && *at == t) it->erase(at);
+    }
+    Map parents_, members_;
+};
+
+} // namespace
+
 void BuildTVParents()
 {
+    SeriesParentIndex index(MovieDB.Title);
+    MovieDB.Title.reserve(MovieDB.Title.size() + TVParents.size());
     for (tTitle P : TVParents) {
         P.Year = 2074;
         P.Runtime = 0;
         P.Stars = 0;
         P.Rated = QStringLiteral("Unrated");
         int C = 0;
-        int X = int(MovieDB.Title.size());
-        for (int t = 0; t < MovieDB.Title.size(); ++t) {
+        const int last = index.LastParent(P.ID);
+        const int X = last < 0 ? int(MovieDB.Title.size()) : last;
+        for (int t : index.Members(P.ID)) {
             const tTitle& T = MovieDB.Title[t];
-            if (T.TVSeriesParent && T.ID == P.ID) X = t;
-            if (T.MediaType == mtTV && T.TVSeriesID == P.ID) {
-                ++C;
-                P.Year = std::min(P.Year, T.Year);
-                P.Runtime += T.Runtime;
-                P.Stars += T.Stars;
-                P.RatingID = T.RatingID;
-                P.Rated = T.Rated;
-                P.RatedDesc = T.RatedDesc;
-                P.RatedAdult = T.RatedAdult;
-                if (P.Directory == T.Directory) P.ImgFolder = T.ImgFolder;
-            }
+            ++C;
+            P.Year = std::min(P.Year, T.Year);
+            P.Runtime += T.Runtime;
+            P.Stars += T.Stars;
+            P.RatingID = T.RatingID;
+            P.Rated = T.Rated;
+            P.RatedDesc = T.RatedDesc;
+            P.RatedAdult = T.RatedAdult;
+            if (P.Directory == T.Directory) P.ImgFolder = T.ImgFolder;
         }
         if (C > 1) P.Stars = qint32(std::nearbyint(double(P.Stars) / C));
-        if (X >= MovieDB.Title.size())
-            MovieDB.Title.append(P);
-        else if (MovieDB.Title[X].SeriesInfo.XMLLoaded)
+        if (X >= MovieDB.Title.size()) {
+            index.Enter(P, X);
+            MovieDB.Title.append(std::move(P));
+        } else if (MovieDB.Title[X].SeriesInfo.XMLLoaded) {
             MovieDB.Title[X].Runtime = P.Runtime;
-        else
-            MovieDB.Title[X] = P;
+        } else {
+            index.Leave(MovieDB.Title[X], X);
+            index.Enter(P, X);
+            MovieDB.Title[X] = std::move(P);
+        }
     }
 }
 

@@ -4,7 +4,7 @@
 // Directories, TVParents, the sync logs and locks) with the options of its settings.
 //
 // Progress and the end of the run are queued to the main thread as "Target=Value" texts
-// through the callback. The thread changes MovieDB only while it holds
+// through the callback, in the order they were sent. The thread changes MovieDB only while it holds
 // CriticalSection_DBLoad (one folder at a time), so whatever runs on the main thread in
 // the meantime never sees a half-changed library.
 #include "frontend/sync/TGX_MyMoviesXML.h"
@@ -13,6 +13,7 @@
 #include <QString>
 #include <QThread>
 #include <functional>
+#include <memory>
 
 using tThreadCallback = std::function<void(const QString&)>;
 
@@ -22,7 +23,8 @@ public:
     // Starts at once; deletes itself when done (through the creating thread's event loop).
     explicit Parse_MM_XML(tThreadCallback aCallback);
 
-    // Queues FCallback(Msg) on the main thread; nothing without a callback.
+    // Queues FCallback(Msg) on the main thread; nothing without a callback. The texts keep
+    // their order; the main thread takes those that gathered within a short while at once.
     void SendMessageToMainThread(const QString& Msg) const;
     // The placeholder title for disc entry D of folder I ("Encrypted", "Corrupted" or
     // "Missing"); TitAdded is a title already appended for this document, or -1.
@@ -35,5 +37,9 @@ protected:
     void run() override;
 
 private:
+    struct MessageQueue;
     tThreadCallback FCallback;
+    // The texts not handed to the main thread yet: one posted event hands over all that
+    // came before it runs.
+    std::shared_ptr<MessageQueue> FQueue;
 };

@@ -4,10 +4,26 @@
 #include "frontend/data/TGX_Vars.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
-Parse_MM_XML::Parse_MM_XML(tThreadCallback aCallback) : FCallback(std::move(aCallback))
+#include <deque>
+#include <mutex>
+
+namespace {
+// How long the texts of the import gather before the main thread takes them.
+constexpr int kMessageBatchMs = 20;
+} // namespace
+
+struct Parse_MM_XML::MessageQueue
+{
+    std::mutex lock;
+    std::deque<QString> texts;
+};
+
+Parse_MM_XML::Parse_MM_XML(tThreadCallback aCallback) : FCallback(std::move(aCallback)), FQueue(std::make_shared<MessageQueue>())
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    setObjectName(QStringLiteral("TGX import")); // the thread's name in the system's views
     start();
 }
 
@@ -19,9 +35,30 @@ void Parse_MM_XML::run()
 void Parse_MM_XML::SendMessageToMainThread(const QString& Msg) const
 {
     if (!FCallback) return;
-    tThreadCallback cb = FCallback;
+    bool post = false;
+    {
+        const std::lock_guard<std::mutex> l(FQueue->lock);
+        post = FQueue->texts.empty();
+        FQueue->texts.push_back(Msg);
+    }
+    if (!post) return; // the hand-over asked for the texts before it takes this one too
+    // The main thread takes the texts a moment later, together with those that come
+    // meanwhile: it wakes a few times per second of import, not once per text.
+    auto handOver = [cb = FCallback, queue = FQueue] {
+        for (;;) {
+            QString msg;
+            {
+                const std::lock_guard<std::mutex> l(queue->lock);
+                if (queue->texts.empty()) return;
+                msg = std::move(queue->texts.front());
+                queue->texts.pop_front();
+            }
+            cb(msg);
+        }
+    };
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [cb, Msg] { cb(Msg); }, Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [handOver] { QTimer::singleShot(kMessageBatchMs, QCoreApplication::instance(), handOver); }, Qt::QueuedConnection);
 }
 
 void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdded, const QString& FileName)
