@@ -16,13 +16,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <cstdlib>
-#include <vector>
-
-#if defined(__linux__) && defined(__GLIBC__)
-#include <malloc.h>
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -50,41 +43,6 @@ void DebugLine(const QString& debugFile, const QString& text)
     DebugLogWrite(Stamped(text), debugFile, false);
 }
 
-// A worker thread's heap grows a page at a time, with a system call each, where the main
-// thread's grows in large steps. Before a large decode on such a thread its heap is grown
-// once to about the size the decoded library takes, and marked for large pages, so that
-// filling it costs a few system calls and page faults instead of tens of thousands.
-void ReserveDecodeHeap(qint64 bytes)
-{
-#if defined(__linux__) && defined(__GLIBC__)
-    // The allocator serves blocks below its mapping threshold from the thread's heap; a
-    // freed mapped block raises that threshold to its size (at most 32 MiB).
-    constexpr size_t cBlock = size_t(30) << 20;
-    constexpr size_t cMost = size_t(60) << 20; // one heap of the thread holds 64 MiB
-    if (bytes <= 0) return;
-    const size_t want = std::min(cMost, size_t(bytes));
-    if (void* probe = std::malloc(cBlock + (size_t(1) << 20))) {
-        static_cast<volatile char*>(probe)[0] = 0; // kept: the compiler may drop an unused pair
-        std::free(probe);
-    }
-    std::vector<void*> blocks;
-    for (size_t have = 0; have < want; have += cBlock) {
-        void* p = std::malloc(std::min(cBlock, want - have));
-        if (!p) break;
-        blocks.push_back(p);
-    }
-    constexpr quintptr cHuge = quintptr(2) << 20;
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
-        const quintptr begin = (quintptr(blocks[k]) + cHuge - 1) & ~(cHuge - 1);
-        const quintptr end = (quintptr(blocks[k]) + std::min(cBlock, want - cBlock * k)) & ~(cHuge - 1);
-        if (end > begin) madvise(reinterpret_cast<void*>(begin), std::size_t(end - begin), MADV_HUGEPAGE);
-    }
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
-#else
-    Q_UNUSED(bytes);
-#endif
-}
-
 void NormaliseNoCategory(QString& value, const QString& none)
 {
     if (value.isEmpty() || value.startsWith(QLatin1String("<No Cat"), Qt::CaseSensitive)) value = none;
@@ -97,8 +55,6 @@ bool LoadMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, con
 {
     try {
         const QByteArray bytes = ReadFileForDecoding(FileName);
-        // The decoded library takes about four times the bytes of its file.
-        ReserveDecodeHeap(qint64(bytes.size()) * 4);
         // Short texts that repeat (names, genres, countries) share one copy.
         const TQueltStringPool pool;
         QBuffer stream;
