@@ -4,7 +4,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "shared/QueltDynamic.h"
-#include "shared/QueltStringPool.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_TypeDescriptors.h"
 #include "shared/TGX_UserDB.h"
@@ -55,8 +54,6 @@ bool LoadMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, con
 {
     try {
         const QByteArray bytes = ReadFileForDecoding(FileName);
-        // Short texts that repeat (names, genres, countries) share one copy.
-        const TQueltStringPool pool;
         QBuffer stream;
         stream.setData(bytes);
         stream.open(QIODevice::ReadOnly);

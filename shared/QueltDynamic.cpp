@@ -1,5 +1,4 @@
 #include "shared/QueltDynamic.h"
-#include "shared/QueltStringPool.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -465,8 +464,6 @@ inline void ReadPlain(Reader& r, void* v, const TTypeInfo* ti)
         r.Bytes(v, ti->Size);
 }
 
-thread_local TQueltStringPool* ActiveStringPool = nullptr;
-
 inline void ReadString(Reader& r, QString& s, const Opts& o)
 {
     const qint64 n = r.Count(o);
@@ -484,10 +481,7 @@ inline void ReadString(Reader& r, QString& s, const Opts& o)
     }
     if (n < 0 || n > r.Left() / 2)
         ReadFault();
-    if (ActiveStringPool && n <= TQueltStringPool::cMaxPooled)
-        s = ActiveStringPool->Get(reinterpret_cast<const QChar*>(r.p), qsizetype(n));
-    else
-        s = QString(reinterpret_cast<const QChar*>(r.p), qsizetype(n));
+    s = QString(reinterpret_cast<const QChar*>(r.p), qsizetype(n));
     r.p += n * 2;
 }
 
@@ -808,56 +802,6 @@ void TQueltDynamic::ReadFromNH(QIODevice& AStream, void* ADynamicType, const TTy
 bool TQueltDynamic::Compare(const void* ADynamicType1, const void* ADynamicType2, const TTypeInfo* ATypeInfo)
 {
     return CompareValue(ADynamicType1, ADynamicType2, ATypeInfo);
-}
-
-TQueltStringPool::TQueltStringPool() : previous_(ActiveStringPool)
-{
-    ActiveStringPool = this;
-    texts_.resize(4096);
-    hashes_.resize(4096);
-}
-
-TQueltStringPool::~TQueltStringPool()
-{
-    ActiveStringPool = previous_;
-}
-
-QString TQueltStringPool::Get(const QChar* p, qsizetype n)
-{
-    const QStringView text(p, n);
-    if ((used_ + 1) * 2 > texts_.size())
-        Grow();
-    const size_t h = qHash(text);
-    const size_t mask = texts_.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
-        QString& slot = texts_[i];
-        if (slot.isNull()) {
-            slot = text.toString();
-            hashes_[i] = h;
-            ++used_;
-            return slot;
-        }
-        if (hashes_[i] == h && QStringView(slot) == text)
-            return slot;
-    }
-}
-
-void TQueltStringPool::Grow()
-{
-    std::vector<QString> texts(texts_.size() * 2);
-    std::vector<size_t> hashes(texts.size());
-    const size_t mask = texts.size() - 1;
-    for (size_t k = 0; k < texts_.size(); ++k) {
-        if (texts_[k].isNull())
-            continue;
-        size_t i = hashes_[k] & mask;
-        while (!texts[i].isNull())
-            i = (i + 1) & mask;
-        texts[i] = std::move(texts_[k]);
-        hashes[i] = hashes_[k];
-    }
-    texts_ = std::move(texts);
-    hashes_ = std::move(hashes);
 }
 
 QByteArray ReadFileForDecoding(const QString& FileName)

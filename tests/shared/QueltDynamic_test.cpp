@@ -1,5 +1,4 @@
 #include "tests/shared/RecordFixtures.h"
-#include "shared/QueltStringPool.h"
 
 #include "tests/support/TempDir.h"
 
@@ -526,56 +525,4 @@ TEST(QueltDynamic, SnapshotRecordImages)
                    "00000000"
                    "0000000000000040"
                    "00000000"));
-}
-
-TEST(QueltDynamic, StringPoolSharesRepeatedShortTextsOnly)
-{
-    tMovieDB db;
-    const QString longText(TQueltStringPool::cMaxPooled + 1, QChar(u'x'));
-    for (int i = 0; i < 3; ++i) {
-        tTitle t;
-        t.ID = QStringLiteral("id%1").arg(i);
-        t.Country = QStringLiteral("United States");
-        t.Genres = {QStringLiteral("Drama"), QStringLiteral("Thriller")};
-        t.Description = longText;
-        db.Title.append(t);
-    }
-    const QByteArray bytes = EncodeValue(db, 8);
-
-    tMovieDB pooled;
-    {
-        const TQueltStringPool pool;
-        ASSERT_TRUE(DecodeValue(bytes, pooled, 8));
-    }
-    EXPECT_TRUE(TQueltDynamic::Compare(db, pooled, TypeInfo<tMovieDB>()));
-    EXPECT_EQ(EncodeValue(pooled, 8), bytes);
-    const auto& t = pooled.Title;
-    EXPECT_EQ(t[0].Country.constData(), t[2].Country.constData());
-    EXPECT_EQ(t[0].Genres[1].constData(), t[1].Genres[1].constData());
-    EXPECT_NE(t[0].ID.constData(), t[1].ID.constData());
-    EXPECT_NE(t[0].Description.constData(), t[1].Description.constData());
-
-    // A shared text changes for its own holder only.
-    pooled.Title[0].Country[0] = u'u';
-    EXPECT_EQ(pooled.Title[0].Country, "united States");
-    EXPECT_EQ(pooled.Title[1].Country, "United States");
-
-    // Many distinct texts (the pool grows meanwhile) are all found again.
-    tMovieDB many;
-    many.Title.resize(2);
-    for (int k = 0; k < 5000; ++k) many.Title[0].Cats.append(QStringLiteral("c%1").arg(k));
-    many.Title[1].Cats = many.Title[0].Cats;
-    tMovieDB manyBack;
-    {
-        const TQueltStringPool pool;
-        ASSERT_TRUE(DecodeValue(EncodeValue(many, 8), manyBack, 8));
-    }
-    ASSERT_EQ(manyBack.Title[1].Cats, many.Title[0].Cats);
-    for (int k = 0; k < 5000; k += 499)
-        EXPECT_EQ(manyBack.Title[0].Cats[k].constData(), manyBack.Title[1].Cats[k].constData()) << k;
-
-    // Without a pool every text has a copy of its own.
-    tMovieDB plain;
-    ASSERT_TRUE(DecodeValue(bytes, plain, 8));
-    EXPECT_NE(plain.Title[0].Country.constData(), plain.Title[2].Country.constData());
 }
