@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <thread>
+
 namespace {
 
 constexpr int kTitles = 10000;
@@ -71,6 +73,34 @@ const tMovieDB& Library()
     static const tMovieDB db = BuildLibrary(kTitles);
     return db;
 }
+
+void WriteLibraryFile(benchmark::State& state)
+{
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    TQueltDynamic::WriteTo(b, Library(), TypeInfo<tMovieDB>(), cMovieDBVersion, {}, true);
+    QFile f(ProgramPath("TGX_MovieDB.bin"));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    state.counters["file_MB"] = bytes.size() / 1048576.0;
+}
+
+// The load as the program runs it: on a thread of its own (a new one each time), the first
+// repetition in a fresh process.
+void BM_LoadMovieDBOnThread(benchmark::State& state)
+{
+    WriteLibraryFile(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        MovieDB = tMovieDB();
+        state.ResumeTiming();
+        std::thread loader([] { LoadMovieDB(); });
+        loader.join();
+        if (!DataLoaded) state.SkipWithError("load failed");
+    }
+}
+BENCHMARK(BM_LoadMovieDBOnThread)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(1);
 
 void BM_LoadMovieDB(benchmark::State& state)
 {

@@ -12,9 +12,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutexLocker>
+#include <QHash>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -124,6 +132,236 @@ int FindByLowerName(const QList<tFileDTM>& list, const QString& lowerName)
     return -1;
 }
 
+// What one visit learns from listing its folder (no lock held, nothing logged).
+struct tFolderListing
+{
+    QList<tFileDTM> TitXML, SerXML, EpiXML, EpiTXT;
+    QList<tMediaCon> MediaList;
+    QStringList ArtJPG, DirList;
+    bool VIDEO_TS = false, BDMV = false, HVDVD_TS = false, ISO = false, DNA = false;
+    bool Watched = false, NotWatched = false, WatchList = false;
+    TDateTime WatchedDTM = 0, NotWatchedDTM = 0, WatchListDTM = 0;
+    QString DNAFile, FolderXML;
+    TDateTime FolderXMLDTM = 0;
+};
+
+tFolderListing ListMediaFolder(const QString& Dir, bool importMyMovies)
+{
+    tFolderListing L;
+    auto& [TitXML, SerXML, EpiXML, EpiTXT, MediaList, ArtJPG, DirList, VIDEO_TS, BDMV, HVDVD_TS, ISO, DNA, Watched,
+        NotWatched, WatchList, WatchedDTM, NotWatchedDTM, WatchListDTM, DNAFile, FolderXML, FolderXMLDTM] = L;
+    static const QRegularExpression epiMyMovies(QStringLiteral("e\\d\\d\\.mymovies.xml"));
+    ListFolder(MapPath(Dir), [&](const tListedEntry& e) {
+        if (e.IsDir) {
+            const QString& n = e.Name;
+            if (n.startsWith('.') || n.startsWith('$')) return;
+            const QString up = n.toUpper();
+            if (up == QLatin1String("@RECYCLE") || up == QLatin1String("AUDIO_TS") || up == QLatin1String("ADV_OBJ") || up == QLatin1String("CERTIFICATE") || up == QLatin1String("JACKET_P"))
+                return;
+            if (up == QLatin1String("VIDEO_TS"))
+                VIDEO_TS = true;
+            else if (up == QLatin1String("BDMV"))
+                BDMV = true;
+            else if (up == QLatin1String("HVDVD_TS"))
+                HVDVD_TS = true;
+            else
+                DirList.append(n);
+            return;
+        }
+        const QString name = e.Name.toLower();
+        const QString ext = FileExt(name);
+        if (name == QLatin1String("mmtitle.xml") || name == QLatin1String("mmmovie.xml")) {
+            FolderXML = e.Name;
+            FolderXMLDTM = e.date();
+        } else if (name == QLatin1String("mymovies.xml") && importMyMovies && FolderXML.isEmpty()) {
+            FolderXML = e.Name;
+            FolderXMLDTM = e.date();
+        } else if (name == QLatin1String("tgx.dna")) {
+            DNA = true;
+            DNAFile = e.Name;
+        } else if (ext == QLatin1String(".txt")) {
+            if (name == QLatin1String("tgx_watched.txt")) {
+                Watched = true;
+                WatchedDTM = e.date();
+            } else if (name == QLatin1String("tgx_notwatched.txt")) {
+                NotWatched = true;
+                NotWatchedDTM = e.date();
+            } else if (name == QLatin1String("tgx_watchlist.txt")) {
+                WatchList = true;
+                WatchListDTM = e.date();
+            } else if (name.contains(QLatin1String("watched.txt")))
+                EpiTXT.append({e.Name, e.date()});
+        } else if (ext == QLatin1String(".jpg")) {
+            ArtJPG.append(e.Name);
+        } else if (ext == QLatin1String(".xml")) {
+            if (name.contains(QLatin1String("mmtitle.xml")) || name.contains(QLatin1String("mmmovie.xml")))
+                TitXML.append({e.Name, e.date()});
+            else if (importMyMovies && name.contains(QLatin1String("mymovies.xml")))
+                TitXML.append({e.Name, e.date()});
+            else if (name.contains(QLatin1String("mmseries.xml")))
+                SerXML.append({e.Name, e.date()});
+            else if (name.contains(QLatin1String("mmepisode.xml")))
+                EpiXML.append({e.Name, e.date()});
+            else if (importMyMovies && epiMyMovies.match(name).hasMatch())
+                EpiXML.append({e.Name, e.date()});
+        } else if (ExtInList(ext, cMediaExts)) {
+            const tContainers kind = GetContainer(ext);
+            if (kind != ctUnknown) {
+                MediaList.append({e.Name, kind});
+                if (kind == ctISO) ISO = true;
+            }
+        }
+    });
+    return L;
+}
+
+// The sub-folders a visit of Dir goes on to, with their delimiter.
+QStringList SubFolderPaths(const QString& Dir, const tFolderListing& L)
+{
+    QStringList out;
+    if (L.DNA) return out;
+    out.reserve(L.DirList.size());
+    for (const QString& name : L.DirList) out.append(Dir + name + JoinDelimiter(Dir));
+    return out;
+}
+
+// Lists the folders of one library folder ahead of its visit on a few threads: the visit
+// itself stays one depth-first walk (its records and log lines keep their order), but it
+// seldom waits for the file system. Folders are listed about in the order the walk needs
+// them; a folder the walk reaches before any thread took it is listed by the walk itself.
+constexpr int kListingThreads = 6;
+// Folders waiting to be listed before threads start to list them ahead of the walk.
+constexpr std::size_t kStartAfter = 32;
+
+class tListingAhead
+{
+public:
+    explicit tListingAhead(bool importMyMovies) : importMyMovies_(importMyMovies) {}
+    ~tListingAhead()
+    {
+        {
+            std::lock_guard l(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : workers_) t.join();
+        ThreadsInUse.fetch_sub(int(workers_.size()));
+    }
+    tListingAhead(const tListingAhead&) = delete;
+    tListingAhead& operator=(const tListingAhead&) = delete;
+
+    // The listing of Dir, which the walk visits now.
+    tFolderListing Take(const QString& Dir)
+    {
+        std::unique_lock l(m_);
+        auto it = slots_.find(Dir);
+        if (it != slots_.end() && it->State == tState::Running) {
+            done_.wait(l, [&] {
+                it = slots_.find(Dir);
+                return it == slots_.end() || it->State == tState::Done;
+            });
+        }
+        if (it != slots_.end() && it->State == tState::Done) {
+            tSlot slot = std::move(*it);
+            slots_.erase(it);
+            l.unlock();
+            if (slot.Error) std::rethrow_exception(slot.Error);
+            return std::move(slot.Listing);
+        }
+        // Not listed yet: the walk lists it itself (a queued entry is skipped later).
+        if (it != slots_.end()) slots_.erase(it);
+        l.unlock();
+        tFolderListing listing = ListMediaFolder(Dir, importMyMovies_);
+        Queue(SubFolderPaths(Dir, listing));
+        return listing;
+    }
+
+    // Allots listing threads from one budget for the whole program, so that many library
+    // folders scanned at once do not start threads without bound.
+    static int Allot(int wanted)
+    {
+        const int budget = std::max(1, QThread::idealThreadCount());
+        int used = ThreadsInUse.load();
+        for (;;) {
+            const int give = std::max(0, std::min(wanted, budget - used));
+            if (ThreadsInUse.compare_exchange_weak(used, used + give)) return give;
+        }
+    }
+
+private:
+    enum class tState {
+        Queued,
+        Running,
+        Done
+    };
+    struct tSlot
+    {
+        tState State = tState::Queued;
+        tFolderListing Listing;
+        std::exception_ptr Error;
+    };
+
+    // Before any thread runs, only the walk queues; the threads start once the tree
+    // proves large enough to be worth them.
+    void Queue(const QStringList& dirs)
+    {
+        if (dirs.isEmpty()) return;
+        bool start = false;
+        {
+            std::lock_guard l(m_);
+            // Last in, first out, the first sub-folder on top: about the walk's order.
+            for (qsizetype i = dirs.size() - 1; i >= 0; --i) {
+                slots_[dirs[i]] = tSlot{};
+                queue_.push_back(dirs[i]);
+            }
+            if (!started_ && queue_.size() >= kStartAfter) start = started_ = true;
+        }
+        if (start) {
+            const int threads = Allot(kListingThreads);
+            for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+        }
+        wake_.notify_all();
+    }
+
+    void Work()
+    {
+        std::unique_lock l(m_);
+        for (;;) {
+            wake_.wait(l, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            const QString dir = queue_.back();
+            queue_.pop_back();
+            auto it = slots_.find(dir);
+            if (it == slots_.end() || it->State != tState::Queued) continue; // the walk took it
+            it->State = tState::Running;
+            l.unlock();
+            tSlot result;
+            result.State = tState::Done;
+            QStringList subs;
+            try {
+                result.Listing = ListMediaFolder(dir, importMyMovies_);
+                subs = SubFolderPaths(dir, result.Listing);
+            } catch (...) {
+                result.Error = std::current_exception();
+            }
+            Queue(subs);
+            l.lock();
+            slots_[dir] = std::move(result);
+            done_.notify_all();
+        }
+    }
+
+    const bool importMyMovies_;
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    QHash<QString, tSlot> slots_;
+    std::vector<QString> queue_;
+    bool stop_ = false;
+    bool started_ = false;
+    std::vector<std::thread> workers_; // changed by the walk only
+    static inline std::atomic<int> ThreadsInUse{0};
+};
+
 } // namespace
 
 QString DirScanLogFile(int n)
@@ -136,22 +374,14 @@ QString MusDirScanLogFile(int n)
     return ProgramPath(QStringLiteral("Logs/DebugLog_MusDirScan_") + QString::number(n) + QStringLiteral(".txt"));
 }
 
-void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Depth)
+namespace {
+
+void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString& Dir, int Folder, int Depth)
 {
     const ScopedDebugLogBuffering buffered; // the log lines go out in large pieces
     const QString Spacer(Depth * 2, QChar(' '));
     const ScanLog log(DirScanLogFile(Folder));
-    const bool importMyMovies = Ctx.Options.ImportMyMoviesXML;
     const bool syncOffline = Ctx.Options.SyncOfflineTitles;
-
-    QList<tFileDTM> TitXML, SerXML, EpiXML, EpiTXT;
-    QList<tMediaCon> MediaList;
-    QStringList ArtJPG, DirList;
-    bool VIDEO_TS = false, BDMV = false, HVDVD_TS = false, ISO = false, DNA = false;
-    bool Watched = false, NotWatched = false, WatchList = false;
-    TDateTime WatchedDTM = 0, NotWatchedDTM = 0, WatchListDTM = 0;
-    QString DNAFile, FolderXML;
-    TDateTime FolderXMLDTM = 0;
     int DirID = 0;
 
     try {
@@ -171,68 +401,10 @@ void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
         }
 
         // Listing, without any lock.
-        static const QRegularExpression epiMyMovies(QStringLiteral("e\\d\\d\\.mymovies.xml"));
-        ListFolder(MapPath(Dir), [&](const tListedEntry& e) {
-            if (e.IsDir) {
-                const QString& n = e.Name;
-                if (n.startsWith('.') || n.startsWith('$')) return;
-                const QString up = n.toUpper();
-                if (up == QLatin1String("@RECYCLE") || up == QLatin1String("AUDIO_TS") || up == QLatin1String("ADV_OBJ") || up == QLatin1String("CERTIFICATE") || up == QLatin1String("JACKET_P"))
-                    return;
-                if (up == QLatin1String("VIDEO_TS"))
-                    VIDEO_TS = true;
-                else if (up == QLatin1String("BDMV"))
-                    BDMV = true;
-                else if (up == QLatin1String("HVDVD_TS"))
-                    HVDVD_TS = true;
-                else
-                    DirList.append(n);
-                return;
-            }
-            const QString name = e.Name.toLower();
-            const QString ext = FileExt(name);
-            if (name == QLatin1String("mmtitle.xml") || name == QLatin1String("mmmovie.xml")) {
-                FolderXML = e.Name;
-                FolderXMLDTM = e.date();
-            } else if (name == QLatin1String("mymovies.xml") && importMyMovies && FolderXML.isEmpty()) {
-                FolderXML = e.Name;
-                FolderXMLDTM = e.date();
-            } else if (name == QLatin1String("tgx.dna")) {
-                DNA = true;
-                DNAFile = e.Name;
-            } else if (ext == QLatin1String(".txt")) {
-                if (name == QLatin1String("tgx_watched.txt")) {
-                    Watched = true;
-                    WatchedDTM = e.date();
-                } else if (name == QLatin1String("tgx_notwatched.txt")) {
-                    NotWatched = true;
-                    NotWatchedDTM = e.date();
-                } else if (name == QLatin1String("tgx_watchlist.txt")) {
-                    WatchList = true;
-                    WatchListDTM = e.date();
-                } else if (name.contains(QLatin1String("watched.txt")))
-                    EpiTXT.append({e.Name, e.date()});
-            } else if (ext == QLatin1String(".jpg")) {
-                ArtJPG.append(e.Name);
-            } else if (ext == QLatin1String(".xml")) {
-                if (name.contains(QLatin1String("mmtitle.xml")) || name.contains(QLatin1String("mmmovie.xml")))
-                    TitXML.append({e.Name, e.date()});
-                else if (importMyMovies && name.contains(QLatin1String("mymovies.xml")))
-                    TitXML.append({e.Name, e.date()});
-                else if (name.contains(QLatin1String("mmseries.xml")))
-                    SerXML.append({e.Name, e.date()});
-                else if (name.contains(QLatin1String("mmepisode.xml")))
-                    EpiXML.append({e.Name, e.date()});
-                else if (importMyMovies && epiMyMovies.match(name).hasMatch())
-                    EpiXML.append({e.Name, e.date()});
-            } else if (ExtInList(ext, cMediaExts)) {
-                const tContainers kind = GetContainer(ext);
-                if (kind != ctUnknown) {
-                    MediaList.append({e.Name, kind});
-                    if (kind == ctISO) ISO = true;
-                }
-            }
-        });
+        tFolderListing L = Ahead.Take(Dir);
+        auto& [TitXML, SerXML, EpiXML, EpiTXT, MediaList, ArtJPG, DirList, VIDEO_TS, BDMV, HVDVD_TS, ISO, DNA, Watched,
+            NotWatched, WatchList, WatchedDTM, NotWatchedDTM, WatchListDTM, DNAFile, FolderXML, FolderXMLDTM] = L;
+        const bool importMyMovies = Ctx.Options.ImportMyMoviesXML;
 
         {
             QMutexLocker lock(&Ctx.Lock);
@@ -381,7 +553,7 @@ void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
                 slot.append(rec);
                 X = int(slot.size()) - 1;
             }
-            ScanMediaFolder(Ctx, Dir + name + JoinDelimiter(Dir), Folder, Depth + 1);
+            ScanMediaFolderWith(Ctx, Ahead, Dir + name + JoinDelimiter(Dir), Folder, Depth + 1);
             {
                 QMutexLocker lock(&Ctx.Lock);
                 log.write(Spacer + QStringLiteral("  Scanning Completed:  ") + Dir + name);
@@ -403,6 +575,14 @@ void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
         FlushDebugLogs();
         ReportError(QStringLiteral("ScanMediaFolder"), e);
     }
+}
+
+} // namespace
+
+void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Depth)
+{
+    tListingAhead ahead(Ctx.Options.ImportMyMoviesXML);
+    ScanMediaFolderWith(Ctx, ahead, Dir, Folder, Depth);
 }
 
 void ScanMusicFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Depth)

@@ -41,6 +41,19 @@ QMutex ThreadsLock;
 QWaitCondition ThreadsIdle;
 int LoadersRunning = 0;
 int SavesRunning = 0;
+// Loader threads whose library load has not finished yet (the person data they load
+// afterwards does not count).
+int LibraryLoadsRunning = 0;
+void ThreadDone(int& counter);
+// Set on a loader thread until its library load has finished.
+thread_local bool LibraryLoadPending = false;
+
+void LibraryLoadDone()
+{
+    if (!LibraryLoadPending) return;
+    LibraryLoadPending = false;
+    ThreadDone(LibraryLoadsRunning);
+}
 bool LoadStarted = false;
 
 // Save numbers: the last one handed to an encoding (under CriticalSection_DBLoad) and the
@@ -227,6 +240,7 @@ void LoadMovieDB()
             MoviesLoading = false;
         }
         DebugLine(debugFile, QStringLiteral("] Movie DB Load Finished"));
+        LibraryLoadDone();
         ReleaseFreeMemory(); // the file's bytes and the decoder's scratch
         RunPersonDataLoader();
     } catch (const std::exception& e) {
@@ -276,6 +290,7 @@ BGLoadMovieDB::BGLoadMovieDB()
         skip_ = LoadStarted;
         LoadStarted = true;
         ++LoadersRunning;
+        ++LibraryLoadsRunning;
     }
     start();
 }
@@ -283,7 +298,9 @@ BGLoadMovieDB::BGLoadMovieDB()
 void BGLoadMovieDB::run()
 {
     // A second load would replace a library that may have been synced since the first.
+    LibraryLoadPending = true;
     if (!skip_) LoadMovieDB();
+    LibraryLoadDone();
     ThreadDone(LoadersRunning);
 }
 
@@ -328,7 +345,7 @@ void ResetMovieDBLoadState()
 bool MovieDBLoaderRunning()
 {
     QMutexLocker l(&ThreadsLock);
-    return LoadersRunning > 0;
+    return LibraryLoadsRunning > 0;
 }
 
 bool MovieDBSaveRunning()

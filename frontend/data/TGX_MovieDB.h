@@ -50,7 +50,9 @@ void SetMovieDBLoadPause(std::function<void(int ms)> pause);
 // has started does nothing. ResetMovieDBLoadState starts a new run (tests).
 bool MovieDBLoadStarted();
 void ResetMovieDBLoadState();
-// Whether a loader (BGLoadMovieDB) or save (UpdateLocalMovieDB) thread is still at work.
+// Whether a loader (BGLoadMovieDB) is still loading the library (the person data it loads
+// afterwards, after a pause, does not count), or a save (UpdateLocalMovieDB) thread is
+// still at work.
 bool MovieDBLoaderRunning();
 bool MovieDBSaveRunning();
 // Blocks (without processing messages) until no loader or save thread is at work; false

@@ -6,6 +6,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/sync/TGX_SyncMovies.h"
+#include "platform/MemoryRelease.h"
 
 #include <QFile>
 
@@ -46,6 +47,8 @@ void TForm1::SyncMovies()
         if (LabelProcessingStatus) LabelProcessingStatus->SetVisible(false);
     };
     ::SyncMovies(host);
+    // The scan's records and both snapshots were freed on the way out.
+    ReleaseFreeMemory();
 }
 
 // ---- the sync chooser's keys (the chooser itself: frontend/views/SyncChooser) ----------

@@ -623,6 +623,7 @@ QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& t
             Directories += slot;
             slotSizes.append(slot.size());
         }
+        DirArray.clear(); // merged: the slots would only hold the scan's memory at rest
     }
     DirCount = int(Directories.size());
     Perf(QStringLiteral(" "));

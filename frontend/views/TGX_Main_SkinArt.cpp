@@ -14,9 +14,13 @@
 #include "platform/ui/UiGifPlayer.h"
 #include "shared/TGX_Logging.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QFuture>
+#include <QHash>
 #include <QImageReader>
 #include <QMenu>
+#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 namespace {
@@ -56,10 +60,49 @@ QImage ReadPicture(const QString& path, QString* why = nullptr)
     return img;
 }
 
+// The skin's pictures decoded ahead on the thread pool, while the loader assigns them one
+// after another in its own order. A picture that did not decode is read again by the
+// loader, which then reports why.
+class tPicturesAhead
+{
+public:
+    explicit tPicturesAhead(const QString& folder)
+    {
+        const QStringList names = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            const QString path = folder + name;
+            ahead_.insert(path, QtConcurrent::run([path] { return ReadPicture(path); }));
+        }
+    }
+    ~tPicturesAhead()
+    {
+        for (QFuture<QImage>& f : ahead_) f.waitForFinished();
+    }
+    tPicturesAhead(const tPicturesAhead&) = delete;
+    tPicturesAhead& operator=(const tPicturesAhead&) = delete;
+
+    // The decoded picture of path when it was decoded ahead (a file read twice is decoded
+    // again).
+    bool Take(const QString& path, QImage& out)
+    {
+        const auto it = ahead_.find(path);
+        if (it == ahead_.end()) return false;
+        out = it->result();
+        ahead_.erase(it);
+        return !out.isNull();
+    }
+
+private:
+    QHash<QString, QFuture<QImage>> ahead_;
+};
+
 class tSkinLoader
 {
 public:
-    tSkinLoader(TForm1& form, const QString& folder) : form_(form), folder_(folder) {}
+    tSkinLoader(TForm1& form, const QString& folder, tPicturesAhead* ahead = nullptr)
+        : form_(form), folder_(folder), ahead_(ahead)
+    {
+    }
 
     // A skin file; a missing or unreadable one is logged and gives the transparent picture.
     QImage File(const QString& name)
@@ -69,6 +112,8 @@ public:
             SkinErrorLog({QStringLiteral("[ERROR] Skin file \"") + path + QStringLiteral("\" does not exist.")});
             return ImageTransparent;
         }
+        QImage ahead;
+        if (ahead_ && ahead_->Take(path, ahead)) return ahead;
         QString why;
         const QImage img = ReadPicture(path, &why);
         if (img.isNull()) {
@@ -110,6 +155,7 @@ public:
 private:
     TForm1& form_;
     QString folder_;
+    tPicturesAhead* ahead_ = nullptr;
 };
 
 QString Bool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -126,6 +172,8 @@ void TForm1::PreLoadCoverArt(bool Reload)
     try {
         const QString programDir = ProgramDir();
         const QString skin = SkinFolderFor(programDir, Settings.TGXSkin);
+        std::unique_ptr<tPicturesAhead> ahead;
+        if (!Reload) ahead = std::make_unique<tPicturesAhead>(skin);
         step = QStringLiteral("Get D Drive Type");
         const QString imagesFolder = ImagesFolder();
         for (tCover& c : CoverProfile.Covers)
@@ -259,7 +307,7 @@ void TForm1::PreLoadCoverArt(bool Reload)
         }
         Pump();
 
-        tSkinLoader L(*this, skin);
+        tSkinLoader L(*this, skin, ahead.get());
         if (!Reload) {
             SyncGIFWhite.clear();
             step = QStringLiteral("Loading Skin Cover Overlays");

@@ -604,6 +604,32 @@ TEST_F(MovieDBFileTest, ASecondLoaderOfTheSameRunLeavesTheLibraryAlone)
     EXPECT_EQ(MovieDB.Title.size(), 3);
 }
 
+// The sync waits for the library, not for the person data the loader reads afterwards
+// (after a pause of seconds); the program still waits for both before it quits.
+TEST_F(MovieDBFileTest, LibraryLoadEndsBeforeThePersonDataLoad)
+{
+    std::atomic<bool> inPersons{false}, release{false};
+    SetPersonDataLoader([&] {
+        inPersons = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    dir.write("TGX_MovieDB.bin", Encode(FixtureV8(), 8));
+    new BGLoadMovieDB();
+    EXPECT_TRUE(WaitUntil([] { return !MovieDBLoaderRunning(); }, 1, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return inPersons.load(); }, 1, 10000));
+    {
+        QMutexLocker l(&CriticalSection_DBLoad);
+        EXPECT_FALSE(MoviesLoading);
+        EXPECT_TRUE(DataLoaded);
+        EXPECT_EQ(MovieDB.Title.size(), 3);
+    }
+    EXPECT_FALSE(MovieDBLoaderRunning());
+    EXPECT_FALSE(WaitForMovieDBThreads(50));
+    release = true;
+    EXPECT_TRUE(WaitForMovieDBThreads(10000));
+    EXPECT_FALSE(MovieDBLoaderRunning());
+}
+
 // What the program waits for before it quits: loads and saves still at work.
 TEST_F(MovieDBFileTest, WaitForThreadsLastsUntilLoadsAndSavesHaveEnded)
 {

@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -418,4 +420,74 @@ TEST_F(ScanTest, ManyFoldersScanOnAPoolTheSizeOfTheMachine)
     ASSERT_TRUE(WaitUntil(done, 10, 60000));
     EXPECT_LE(most, pool);
     for (int i = 0; i < kFolders; ++i) EXPECT_EQ(DirArray[i].size(), 3) << i;
+}
+
+namespace {
+
+// The folders a walk of local visits (pre-order, in listing order) and the records it keeps.
+bool WideTreeWalkOrder(const QString& local, const QString& win, QStringList& visited, QStringList& kept)
+{
+    visited << win;
+    if (QFileInfo::exists(local + "/tgx.dna")) return false;
+    const qsizetype at = kept.size();
+    kept << win;
+    bool keep = QFileInfo::exists(local + "/film.mkv");
+    QDirIterator it(local, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        keep = WideTreeWalkOrder(it.filePath(), win + "\\" + it.fileName(), visited, kept) || keep;
+    }
+    if (!keep) kept.resize(at);
+    return keep;
+}
+
+void WideTreeTouch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+TEST_F(ScanTest, WideTreeListedAheadKeepsTheWalkOrder)
+{
+    // Wide enough that folders are listed ahead on threads; a deep chain, a folder that is
+    // not added (with media below it) and branches without media.
+    const QString wide = root + "/Movies/Wide";
+    for (int i = 0; i < 40; ++i)
+        for (int k = 0; k < 4; ++k) {
+            const QString dir = wide + QStringLiteral("/F%1/S%2").arg(i).arg(k);
+            ASSERT_TRUE(QDir().mkpath(dir));
+            if ((i + k) % 3 == 0) WideTreeTouch(dir + "/film.mkv");
+        }
+    WideTreeTouch(wide + "/F5/tgx.dna");
+    QString deep = wide + "/F7/S1";
+    for (int d = 1; d <= 8; ++d) deep += QStringLiteral("/D%1").arg(d);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    WideTreeTouch(deep + "/film.mkv");
+
+    QStringList visited, kept;
+    WideTreeWalkOrder(wide, "M:\\Movies\\Wide", visited, kept);
+    kept.prepend("M:\\Movies\\Wide");
+    kept.removeDuplicates();
+
+    DebugLogging = true;
+    QDir(program.path()).mkpath("Logs");
+    for (int run = 0; run < 3; ++run) {
+        QFile::remove(DirScanLogFile(0));
+        ScanMovies("M:\\Movies\\Wide\\", false);
+        QStringList records;
+        for (const tDirectoryRec& r : DirArray[0]) records << r.Directory;
+        EXPECT_EQ(records, kept) << run;
+
+        QStringList logged;
+        const QStringList lines = QString::fromUtf8(ReadFile(DirScanLogFile(0))).split("\r\n");
+        for (const QString& line : lines)
+            if (line.contains("Scanning Directory:  ")) {
+                QString path = line.mid(line.indexOf(":  ") + 3);
+                if (path.endsWith('\\')) path.chop(1);
+                logged << path;
+            }
+        EXPECT_EQ(logged, visited) << run;
+    }
 }
