@@ -1,4 +1,5 @@
 #include "tests/support/FakePhotoService.h"
+#include "tests/support/TestTls.h"
 
 #include "platform/RegistryStore.h"
 
@@ -17,40 +18,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-bool RunPhotoOpenssl(const QStringList& args, const QString& dir)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(30000))
-        return false;
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-class PhotoTlsListener : public QTcpServer
-{
-public:
-    QSslCertificate cert;
-    QSslKey key;
-    std::function<void(QSslSocket*)> onSocket;
-
-protected:
-    void incomingConnection(qintptr fd) override
-    {
-        auto* s = new QSslSocket(this);
-        if (!s->setSocketDescriptor(fd)) {
-            delete s;
-            return;
-        }
-        s->setLocalCertificate(cert);
-        s->setPrivateKey(key);
-        s->setPeerVerifyMode(QSslSocket::VerifyNone);
-        onSocket(s);
-        s->startServerEncryption();
-    }
-};
 
 QString ValueOf(const QString& query, const QString& name)
 {
@@ -71,7 +38,7 @@ QString tFakePhotoRequest::FormValue(const QString& Name) const
 struct FakePhotoService::Impl
 {
     QThread thread;
-    PhotoTlsListener* listener = nullptr;
+    TestTlsListener* listener = nullptr;
     quint16 port = 0;
     mutable QMutex lock;
     QList<tFakePhotoRequest> requests;
@@ -98,45 +65,14 @@ FakePhotoService::~FakePhotoService()
 
 bool FakePhotoService::Start()
 {
-    const QString dir = dir_.path();
-    {
-        QFile f(dir + QStringLiteral("/ext.cnf"));
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
-                "extendedKeyUsage=serverAuth\n");
-    }
-    {
-        QFile f(dir + QStringLiteral("/ca.cnf"));
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.write("[req]\ndistinguished_name=dn\nx509_extensions=v3\nprompt=no\n[dn]\nCN=Photo Test CA\n"
-                "[v3]\nbasicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n");
-    }
-    if (!RunPhotoOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-                             "-config", "ca.cnf"},
-            dir) ||
-        !RunPhotoOpenssl(
-            {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}, dir) ||
-        !RunPhotoOpenssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                             "server.pem", "-extfile", "ext.cnf", "-days", "2"},
-            dir))
+    tTestTlsCredentials tls;
+    if (!MakeTestTlsCredentials(dir_.path(), QStringLiteral("Photo Test CA"), false, tls))
         return false;
-    const QList<QSslCertificate> ca = QSslCertificate::fromPath(dir + QStringLiteral("/ca.pem"));
-    const QList<QSslCertificate> server = QSslCertificate::fromPath(dir + QStringLiteral("/server.pem"));
-    QFile keyFile(dir + QStringLiteral("/server.key"));
-    if (ca.isEmpty() || server.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
-        return false;
-    ca_ = ca.first();
-    const QSslKey key(keyFile.readAll(), QSsl::Rsa);
-    if (key.isNull())
-        return false;
+    ca_ = tls.CA;
 
     d_->thread.start();
     bool ok = false;
-    auto* listener = new PhotoTlsListener;
-    listener->cert = server.first();
-    listener->key = key;
+    auto* listener = new TestTlsListener(tls);
     listener->moveToThread(&d_->thread);
     listener->onSocket = [this](QSslSocket* s) {
         auto buffer = std::make_shared<QByteArray>();

@@ -1,4 +1,5 @@
 #include "tests/support/FakeUpdateServer.h"
+#include "tests/support/TestTls.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -8,48 +9,10 @@
 #include <QTcpServer>
 #include <QThread>
 
-namespace {
-
-bool RunOpenssl(const QStringList& args, const QString& dir)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(30000))
-        return false;
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-class TlsListener : public QTcpServer
-{
-public:
-    QSslCertificate cert;
-    QSslKey key;
-    std::function<void(QSslSocket*)> onSocket;
-
-protected:
-    void incomingConnection(qintptr fd) override
-    {
-        auto* s = new QSslSocket(this);
-        if (!s->setSocketDescriptor(fd)) {
-            delete s;
-            return;
-        }
-        s->setLocalCertificate(cert);
-        s->setPrivateKey(key);
-        s->setPeerVerifyMode(QSslSocket::VerifyNone);
-        onSocket(s);
-        s->startServerEncryption();
-    }
-};
-
-} // namespace
-
 struct FakeUpdateServer::Impl
 {
     QThread thread;
-    TlsListener* listener = nullptr;
+    TestTlsListener* listener = nullptr;
     quint16 port = 0;
     mutable QMutex lock;
     QHash<QString, tFakeHttpAnswer> answers;
@@ -71,74 +34,15 @@ FakeUpdateServer::~FakeUpdateServer()
 
 bool FakeUpdateServer::Start(bool Expired)
 {
-    const QString dir = dir_.path();
-    const QString conf = dir + QStringLiteral("/ext.cnf");
-    {
-        QFile f(conf);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
-                "extendedKeyUsage=serverAuth\n");
-    }
-    const QString caConf = dir + QStringLiteral("/ca.cnf");
-    {
-        QFile f(caConf);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.write("[req]\ndistinguished_name=dn\nx509_extensions=v3\nprompt=no\n[dn]\nCN=Update Test CA\n"
-                "[v3]\nbasicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n");
-    }
-    const QStringList dates = Expired ? QStringList{QStringLiteral("-not_before"), QStringLiteral("20200101000000Z"),
-                                            QStringLiteral("-not_after"), QStringLiteral("20200102000000Z")}
-                                      : QStringList{QStringLiteral("-days"), QStringLiteral("2")};
-    if (!RunOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-config",
-                        caConf},
-            dir) ||
-        !RunOpenssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
-            dir))
+    tTestTlsCredentials tls;
+    if (!MakeTestTlsCredentials(dir_.path(), QStringLiteral("Update Test CA"), Expired, tls))
         return false;
-    // "openssl x509 -req" takes no explicit dates; "openssl ca" does, so the expired one
-    // is signed with a minimal CA database.
-    if (Expired) {
-        QFile(dir + QStringLiteral("/index.txt")).open(QIODevice::WriteOnly);
-        QFile serial(dir + QStringLiteral("/serial"));
-        if (!serial.open(QIODevice::WriteOnly))
-            return false;
-        serial.write("01\n");
-        serial.close();
-        QFile cfg(dir + QStringLiteral("/sign.cnf"));
-        if (!cfg.open(QIODevice::WriteOnly))
-            return false;
-        cfg.write("[ca]\ndefault_ca=c\n[c]\ndatabase=index.txt\nserial=serial\nnew_certs_dir=.\ndefault_md=sha256\npolicy=p\n"
-                  "copy_extensions=none\nx509_extensions=ext\n[p]\ncommonName=supplied\n[ext]\nsubjectAltName=IP:127.0.0.1\n"
-                  "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-        cfg.close();
-        if (!RunOpenssl(QStringList{"ca", "-batch", "-config", "sign.cnf", "-cert", "ca.pem", "-keyfile", "ca.key", "-in", "server.csr",
-                            "-out", "server.pem", "-startdate", "20200101000000Z", "-enddate", "20200102000000Z"},
-                dir))
-            return false;
-    } else if (!RunOpenssl(QStringList{"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                               "server.pem", "-extfile", conf} +
-                       dates,
-                   dir)) {
-        return false;
-    }
-    const QList<QSslCertificate> ca = QSslCertificate::fromPath(dir + QStringLiteral("/ca.pem"));
-    const QList<QSslCertificate> server = QSslCertificate::fromPath(dir + QStringLiteral("/server.pem"));
-    QFile keyFile(dir + QStringLiteral("/server.key"));
-    if (ca.isEmpty() || server.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
-        return false;
-    ca_ = ca.first();
-    const QSslKey key(keyFile.readAll(), QSsl::Rsa);
-    if (key.isNull())
-        return false;
+    ca_ = tls.CA;
 
     d_->thread.start();
     bool ok = false;
     Impl* d = d_.get();
-    auto* listener = new TlsListener;
-    listener->cert = server.first();
-    listener->key = key;
+    auto* listener = new TestTlsListener(tls);
     listener->moveToThread(&d->thread);
     listener->onSocket = [d](QSslSocket* s) {
         auto buffer = std::make_shared<QByteArray>();
