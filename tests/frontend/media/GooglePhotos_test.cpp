@@ -5,6 +5,7 @@
 #include "platform/HttpsDownload.h"
 #include "shared/TGX_Logging.h"
 #include "tests/support/FakePhotoService.h"
+#include "tests/support/PhotoServerTest.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/TempDir.h"
 
@@ -65,23 +66,12 @@ QByteArray SendToSignIn(quint16 port, const QByteArray& request)
     return got;
 }
 
-class GooglePhotosClientTest : public ::testing::Test
+class GooglePhotosClientTest : public PhotoServerTest<::testing::Test>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new FakePhotoService;
-        started = server->Start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(started) << "the fake photo server needs the openssl tool";
-        SetExtraTrustedCertificates({server->CA()});
+        TrustServer();
         port = FreeLoopbackPortForPhotos();
         server->PointProviderAtMe(port);
         server->Override = nullptr;
@@ -89,14 +79,10 @@ protected:
     }
     void TearDown() override { SetExtraTrustedCertificates({}); }
 
-    static FakePhotoService* server;
-    static bool started;
     TestProgramDir program;
     ScopedScriptedPrompts prompts;
     quint16 port = 0;
 };
-FakePhotoService* GooglePhotosClientTest::server = nullptr;
-bool GooglePhotosClientTest::started = false;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/HttpsDownload.h"
 #include "platform/Pump.h"
 #include "tests/support/FakePhotoService.h"
+#include "tests/support/PhotoServerTest.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/TempDir.h"
 
@@ -36,23 +37,12 @@ bool WaitForPhotoRefresh()
     return WaitUntil([] { return !GPhotosAlbumRefreshRunning(); }, 5, 20000);
 }
 
-class SlideShowServiceTest : public ::testing::Test
+class SlideShowServiceTest : public PhotoServerTest<::testing::Test>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new FakePhotoService;
-        started = server->Start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(started) << "the fake photo server needs the openssl tool";
-        SetExtraTrustedCertificates({server->CA()});
+        TrustServer();
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         server->PointProviderAtMe(probe.serverPort());
@@ -67,14 +57,10 @@ protected:
     }
     QByteArray StoredFile() const { return program.read("TGX_SlideshowDB.xml"); }
 
-    static FakePhotoService* server;
-    static bool started;
     TestProgramDir program;
     ScopedScriptedPrompts prompts;
     std::unique_ptr<tSlideShowService> service;
 };
-FakePhotoService* SlideShowServiceTest::server = nullptr;
-bool SlideShowServiceTest::started = false;
 
 } // namespace
 

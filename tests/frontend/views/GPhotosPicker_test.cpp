@@ -14,6 +14,7 @@
 #include "platform/ui/UiRectangle.h"
 #include "tests/frontend/views/SkinForm.h"
 #include "tests/support/FakePhotoService.h"
+#include "tests/support/PhotoServerTest.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestAssertions.h"
@@ -49,25 +50,14 @@ void ClickPickerCover(QLabel* cover)
     QCoreApplication::sendEvent(cover, &release);
 }
 
-class GPhotosPickerTest : public SkinFormTest
+class GPhotosPickerTest : public PhotoServerTest<SkinFormTest>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new FakePhotoService;
-        started = server->Start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(started) << "the fake photo server needs the openssl tool";
+        TrustServer();
         PrepareProgram();
         SetSleepsDisabled(true);
-        SetExtraTrustedCertificates({server->CA()});
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         server->PointProviderAtMe(probe.serverPort());
@@ -84,12 +74,8 @@ protected:
         SkinFormTest::TearDown();
     }
 
-    static FakePhotoService* server;
-    static bool started;
     std::unique_ptr<tSlideShowService> real;
 };
-FakePhotoService* GPhotosPickerTest::server = nullptr;
-bool GPhotosPickerTest::started = false;
 
 } // namespace
 
