@@ -35,22 +35,7 @@ std::exception_ptr FaultOfReply(QNetworkReply* reply)
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         return std::make_exception_ptr(EIdHTTPProtocolException(QStringLiteral("HTTP/1.1 %1 %2").arg(status.toInt()).arg(reason)));
     }
-    switch (reply->error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + CRLF + QStringLiteral("Connection refused.")));
-    case QNetworkReply::HostNotFoundError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 11001") + CRLF + QStringLiteral("Host not found.")));
-    case QNetworkReply::RemoteHostClosedError:
-        return std::make_exception_ptr(EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully.")));
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: return std::make_exception_ptr(EIdReadTimeout(QStringLiteral("Read timed out.")));
-    case QNetworkReply::SslHandshakeFailedError:
-        return std::make_exception_ptr(EIdOSSLConnectError(QStringLiteral("Error connecting with SSL.") + CRLF + reply->errorString()));
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::TooManyRedirectsError:
-        return std::make_exception_ptr(EIdException(QStringLiteral("Redirect refused: ") + reply->errorString()));
-    default: return std::make_exception_ptr(EIdSocketError(reply->errorString()));
-    }
+    return NetworkFaultOf(reply);
 }
 
 // One GET; each arriving piece goes to Take, which returns false to stop (too long).
@@ -120,6 +105,26 @@ void Fetch(const QString& url, const tHttpsLimits& limits, const std::function<b
 }
 
 } // namespace
+
+std::exception_ptr NetworkFaultOf(QNetworkReply* reply)
+{
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + CRLF + QStringLiteral("Connection refused.")));
+    case QNetworkReply::HostNotFoundError:
+        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 11001") + CRLF + QStringLiteral("Host not found.")));
+    case QNetworkReply::RemoteHostClosedError:
+        return std::make_exception_ptr(EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully.")));
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: return std::make_exception_ptr(EIdReadTimeout(QStringLiteral("Read timed out.")));
+    case QNetworkReply::SslHandshakeFailedError:
+        return std::make_exception_ptr(EIdOSSLConnectError(QStringLiteral("Error connecting with SSL.") + CRLF + reply->errorString()));
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError:
+        return std::make_exception_ptr(EIdException(QStringLiteral("Redirect refused: ") + reply->errorString()));
+    default: return std::make_exception_ptr(EIdSocketError(reply->errorString()));
+    }
+}
 
 QByteArray HttpsGetBytes(const QString& URL, const tHttpsLimits& Limits)
 {

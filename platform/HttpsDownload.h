@@ -9,6 +9,9 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
+#include <exception>
+
+class QNetworkReply;
 
 struct tHttpsLimits
 {
@@ -29,3 +32,6 @@ void SetExtraTrustedCertificates(const QList<QSslCertificate>& Certificates);
 // TLS 1.2 or later, peers verified against the system's anchors and the extra ones above:
 // the configuration of every other HTTPS request of the programs.
 QSslConfiguration VerifiedTlsConfiguration();
+// The fault of a request that failed below HTTP (refused, unknown host, closed, timed out, TLS,
+// a refused redirect) as the network class the programs report.
+std::exception_ptr NetworkFaultOf(QNetworkReply* Reply);

@@ -109,24 +109,6 @@ void TakeTokenAnswer(TOAuth2Authenticator& Auth, const QByteArray& Body)
     }
 }
 
-std::exception_ptr FaultOfReply(QNetworkReply* reply)
-{
-    const QString crlf = QStringLiteral("\r\n");
-    switch (reply->error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + crlf + QStringLiteral("Connection refused.")));
-    case QNetworkReply::HostNotFoundError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 11001") + crlf + QStringLiteral("Host not found.")));
-    case QNetworkReply::RemoteHostClosedError:
-        return std::make_exception_ptr(EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully.")));
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: return std::make_exception_ptr(EIdReadTimeout(QStringLiteral("Read timed out.")));
-    case QNetworkReply::SslHandshakeFailedError:
-        return std::make_exception_ptr(EIdOSSLConnectError(QStringLiteral("Error connecting with SSL.") + crlf + reply->errorString()));
-    default: return std::make_exception_ptr(EIdSocketError(reply->errorString()));
-    }
-}
-
 std::atomic<int> g_refreshesRunning{0};
 
 QString AlbumsPath(const QString& APIBase, const QString& Path) { return APIBase + Path; }
@@ -336,7 +318,7 @@ tPhotoServiceAnswer PhotoServiceRequest(const QByteArray& Verb, const QUrl& URL,
             if (status.isValid())
                 answer.Status = status.toInt();
             else if (reply->error() != QNetworkReply::NoError)
-                fault = FaultOfReply(reply);
+                fault = NetworkFaultOf(reply);
             if (!fault && answer.Body.size() > MaxBytes)
                 fault = std::make_exception_ptr(EIdException(QStringLiteral("Response longer than %1 bytes").arg(MaxBytes)));
         }
