@@ -10,7 +10,8 @@
 #     until the snapshot is committed (it follows the saved database);
 #   - second start: the same folder again, nothing changed, until the smart sync commits its
 #     snapshot anew;
-#   - the CPU of the whole process and of its main thread during the import, resident memory
+#   - the CPU of the whole process and of its main thread (from the process start, and while the
+#     import thread exists), resident memory
 #     at rest after the second start (and its peak), and the load average at the run's start.
 # `find` over the same tree is timed in the same run. The database load inside the program is
 # taken from bench_moviedb (a fresh process) when it is built.
@@ -63,14 +64,29 @@ run_until_snapshot() {
   TGX_PROGRAM_DIR="$prog/" "$TGX" >/dev/null 2>&1 &
   pid=$!
   t0=$(date +%s%N)
+  local it0="" im0=0 it1="" im1=0
   for ((w = 0; w < 60000; w++)); do           # at most about 2 minutes
     inode=$(stat -c %i "$prog/TGX_SmartSync.bin" 2>/dev/null || true)
     [ -n "$inode" ] && [ "$inode" != "$old" ] && break
+    # the main thread's CPU while the import thread exists
+    if [ -z "$it0" ]; then
+      if grep -qx "TGX import" /proc/"$pid"/task/*/comm 2>/dev/null; then
+        it0=$(date +%s%N) im0=$(ticks "/proc/$pid/task/$pid/stat")
+      fi
+    elif [ -z "$it1" ] && ! grep -qx "TGX import" /proc/"$pid"/task/*/comm 2>/dev/null; then
+      it1=$(date +%s%N) im1=$(ticks "/proc/$pid/task/$pid/stat")
+    fi
     sleep 0.002
   done
   wall=$(ms "$t0")
   cpu=$(( $(ticks "/proc/$pid/stat") * 1000 / CLK ))
   maincpu=$(( $(ticks "/proc/$pid/task/$pid/stat") * 1000 / CLK ))
+  importwall=0 importmain=0
+  if [ -n "$it0" ]; then
+    [ -n "$it1" ] || { it1=$(date +%s%N); im1=$(ticks "/proc/$pid/task/$pid/stat"); }
+    importwall=$(( (it1 - it0) / 1000000 ))
+    importmain=$(( (im1 - im0) * 1000 / CLK ))
+  fi
   sleep 1                                      # at rest
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
   hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
@@ -82,7 +98,7 @@ run_until_snapshot() {
 
 stats() { sort -n | awk '{a[NR]=$1} END {printf "%d / %d / %d", a[1], a[int((NR+1)/2)], a[NR]}'; }
 
-fulls=() seconds=() finds=() rests=() peaks=() cpus=() mains=()
+fulls=() seconds=() finds=() rests=() peaks=() cpus=() mains=() imains=()
 for ((i = 1; i <= RUNS; i++)); do
   la=$(loadavg)
   sync
@@ -93,13 +109,14 @@ for ((i = 1; i <= RUNS; i++)); do
   prepare "$prog"
   run_until_snapshot "$prog" ""
   full=$wall fullcpu=$cpu fullmain=$maincpu fullhwm=$hwm
+  iwall=$importwall imain=$importmain
   run_until_snapshot "$prog" "$(stat -c %i "$prog/TGX_SmartSync.bin")"
   second=$wall
   db=$(stat -c %s "$prog/TGX_MovieDB.bin")
   fulls+=("$full") seconds+=("$second") finds+=("$f") rests+=("$((rss / 1024))") peaks+=("$((fullhwm / 1024))")
-  cpus+=("$fullcpu") mains+=("$((fullmain * 1000 / full))")
-  printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core), find %d ms, ratio %s; second start %d ms; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
-    "$i" "$la" "$full" "$fullcpu" "$fullmain" $((fullmain * 100 / full)) $((fullmain * 1000 / full % 10)) "$f" \
+  cpus+=("$fullcpu") mains+=("$((fullmain * 1000 / full))") imains+=("$((imain * 1000 / (iwall > 0 ? iwall : 1)))")
+  printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core; while the import thread ran %d of %d ms), find %d ms, ratio %s; second start %d ms; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
+    "$i" "$la" "$full" "$fullcpu" "$fullmain" $((fullmain * 100 / full)) $((fullmain * 1000 / full % 10)) "$imain" "$iwall" "$f" \
     "$(awk -v a="$full" -v b="$f" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$second" $((rss / 1024)) $((fullhwm / 1024)) "$db"
   rm -rf "$prog"
 done
@@ -111,7 +128,8 @@ fm=$(printf '%s\n' "${fulls[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((N
 nm=$(printf '%s\n' "${finds[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
 echo "  median ratio import / find:                   $(awk -v a="$fm" -v b="$nm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}') (target: within 3x)"
 echo "  import CPU (whole process):                   $(printf '%s\n' "${cpus[@]}" | stats) ms"
-echo "  main thread during the import (per mille):    $(printf '%s\n' "${mains[@]}" | stats) (target: under 50)"
+echo "  main thread from the process start (per mille): $(printf '%s\n' "${mains[@]}" | stats)"
+echo "  main thread while the import runs (per mille): $(printf '%s\n' "${imains[@]}" | stats) (target: under 50)"
 echo "  unchanged second start to its snapshot:       $(printf '%s\n' "${seconds[@]}" | stats) ms (target: under 500 ms)"
 echo "  resident at rest after the second start:      $(printf '%s\n' "${rests[@]}" | stats) MiB (target: under 120 MiB)"
 echo "  resident peak of the full import:             $(printf '%s\n' "${peaks[@]}" | stats) MiB"

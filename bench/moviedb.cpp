@@ -104,16 +104,7 @@ BENCHMARK(BM_LoadMovieDBOnThread)->Unit(benchmark::kMillisecond)->Repetitions(7)
 
 void BM_LoadMovieDB(benchmark::State& state)
 {
-    {
-        QByteArray bytes;
-        QBuffer b(&bytes);
-        b.open(QIODevice::WriteOnly);
-        TQueltDynamic::WriteTo(b, Library(), TypeInfo<tMovieDB>(), cMovieDBVersion, {}, true);
-        QFile f(ProgramPath("TGX_MovieDB.bin"));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        state.counters["file_MB"] = bytes.size() / 1048576.0;
-    }
+    WriteLibraryFile(state);
     for (auto _ : state) {
         state.PauseTiming();
         MovieDB = tMovieDB(); // a start-up load begins with an empty library
