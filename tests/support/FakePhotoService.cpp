@@ -37,9 +37,6 @@ QString tFakePhotoRequest::FormValue(const QString& Name) const
 
 struct FakePhotoService::Impl
 {
-    QThread thread;
-    TestTlsListener* listener = nullptr;
-    quint16 port = 0;
     mutable QMutex lock;
     QList<tFakePhotoRequest> requests;
     QList<QList<tAlbum>> albumPages;
@@ -48,19 +45,14 @@ struct FakePhotoService::Impl
     QHash<QString, tFakePhotoAnswer> albumSearch;
     QHash<QString, QByteArray> imageBytes;
     int accessTokens = 0;
+    TestTlsServer server; // last: it stops before the rest goes
 };
 
 FakePhotoService::FakePhotoService() : d_(std::make_unique<Impl>()) {}
 
 FakePhotoService::~FakePhotoService()
 {
-    if (d_->listener) {
-        QMetaObject::invokeMethod(
-            d_->listener, [l = d_->listener] { delete l; }, Qt::BlockingQueuedConnection);
-        d_->listener = nullptr;
-    }
-    d_->thread.quit();
-    d_->thread.wait();
+    d_->server.Stop();
 }
 
 bool FakePhotoService::Start()
@@ -70,11 +62,7 @@ bool FakePhotoService::Start()
         return false;
     ca_ = tls.CA;
 
-    d_->thread.start();
-    bool ok = false;
-    auto* listener = new TestTlsListener(tls);
-    listener->moveToThread(&d_->thread);
-    listener->onSocket = [this](QSslSocket* s) {
+    return d_->server.Start(tls, [this](QSslSocket* s) {
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(s, &QSslSocket::readyRead, s, [this, s, buffer] {
             *buffer += s->readAll();
@@ -110,21 +98,10 @@ bool FakePhotoService::Start()
                 "\r\nContent-Length: " + QByteArray::number(a.Body.size()) + "\r\nConnection: close\r\n\r\n" + a.Body);
             s->disconnectFromHost();
         });
-        QObject::connect(s, &QSslSocket::disconnected, s, &QObject::deleteLater);
-        QObject::connect(s, &QSslSocket::errorOccurred, s, [s] { s->deleteLater(); });
-    };
-    QMetaObject::invokeMethod(
-        listener,
-        [&] {
-            ok = listener->listen(QHostAddress::LocalHost, 0);
-            d_->port = listener->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
-    d_->listener = listener;
-    return ok;
+    });
 }
 
-QString FakePhotoService::Base() const { return QStringLiteral("https://127.0.0.1:%1").arg(d_->port); }
+QString FakePhotoService::Base() const { return QStringLiteral("https://127.0.0.1:%1").arg(d_->server.Port()); }
 
 void FakePhotoService::PointProviderAtMe(quint16 LoopbackPort) const
 {

@@ -11,25 +11,17 @@
 
 struct FakeUpdateServer::Impl
 {
-    QThread thread;
-    TestTlsListener* listener = nullptr;
-    quint16 port = 0;
     mutable QMutex lock;
     QHash<QString, tFakeHttpAnswer> answers;
     QStringList requests;
+    TestTlsServer server; // last: it stops before the rest goes
 };
 
 FakeUpdateServer::FakeUpdateServer() : d_(std::make_unique<Impl>()) {}
 
 FakeUpdateServer::~FakeUpdateServer()
 {
-    if (d_->listener) {
-        QMetaObject::invokeMethod(
-            d_->listener, [l = d_->listener] { delete l; }, Qt::BlockingQueuedConnection);
-        d_->listener = nullptr;
-    }
-    d_->thread.quit();
-    d_->thread.wait();
+    d_->server.Stop();
 }
 
 bool FakeUpdateServer::Start(bool Expired)
@@ -39,12 +31,8 @@ bool FakeUpdateServer::Start(bool Expired)
         return false;
     ca_ = tls.CA;
 
-    d_->thread.start();
-    bool ok = false;
     Impl* d = d_.get();
-    auto* listener = new TestTlsListener(tls);
-    listener->moveToThread(&d->thread);
-    listener->onSocket = [d](QSslSocket* s) {
+    return d_->server.Start(tls, [d](QSslSocket* s) {
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(s, &QSslSocket::readyRead, s, [d, s, buffer] {
             *buffer += s->readAll();
@@ -72,21 +60,10 @@ bool FakeUpdateServer::Start(bool Expired)
             s->write(head + "\r\n" + a.Body);
             s->disconnectFromHost();
         });
-        QObject::connect(s, &QSslSocket::disconnected, s, &QObject::deleteLater);
-        QObject::connect(s, &QSslSocket::errorOccurred, s, [s] { s->deleteLater(); });
-    };
-    QMetaObject::invokeMethod(
-        listener,
-        [&] {
-            ok = listener->listen(QHostAddress::LocalHost, 0);
-            d->port = listener->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
-    d_->listener = listener;
-    return ok;
+    });
 }
 
-QString FakeUpdateServer::Host() const { return QStringLiteral("127.0.0.1:%1").arg(d_->port); }
+QString FakeUpdateServer::Host() const { return QStringLiteral("127.0.0.1:%1").arg(d_->server.Port()); }
 
 void FakeUpdateServer::Serve(const QString& Path, const tFakeHttpAnswer& Answer)
 {

@@ -1,6 +1,7 @@
 #include "tests/support/TestTls.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 
 namespace {
@@ -78,5 +79,36 @@ void TestTlsListener::incomingConnection(qintptr fd)
     s->setPrivateKey(credentials_.Key);
     s->setPeerVerifyMode(QSslSocket::VerifyNone);
     onSocket(s);
+    QObject::connect(s, &QSslSocket::disconnected, s, &QObject::deleteLater);
+    QObject::connect(s, &QSslSocket::errorOccurred, s, [s] { s->deleteLater(); });
     s->startServerEncryption();
+}
+
+bool TestTlsServer::Start(const tTestTlsCredentials& Credentials, std::function<void(QSslSocket*)> OnSocket)
+{
+    thread_.start();
+    auto* listener = new TestTlsListener(Credentials);
+    listener->onSocket = std::move(OnSocket);
+    listener->moveToThread(&thread_);
+    bool ok = false;
+    QMetaObject::invokeMethod(
+        listener,
+        [&] {
+            ok = listener->listen(QHostAddress::LocalHost, 0);
+            port_ = listener->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+    listener_ = listener;
+    return ok;
+}
+
+void TestTlsServer::Stop()
+{
+    if (listener_) {
+        QMetaObject::invokeMethod(
+            listener_, [l = listener_] { delete l; }, Qt::BlockingQueuedConnection);
+        listener_ = nullptr;
+    }
+    thread_.quit();
+    thread_.wait();
 }

@@ -7,6 +7,7 @@
 #include <QSslSocket>
 #include <QString>
 #include <QTcpServer>
+#include <QThread>
 #include <functional>
 
 struct tTestTlsCredentials
@@ -32,4 +33,22 @@ protected:
 
 private:
     tTestTlsCredentials credentials_;
+};
+
+// A TLS listener on 127.0.0.1 on a thread of its own; OnSocket runs there for each connection,
+// and the socket is freed when it closes or fails.
+class TestTlsServer
+{
+public:
+    ~TestTlsServer() { Stop(); }
+    // False when it cannot listen.
+    bool Start(const tTestTlsCredentials& Credentials, std::function<void(QSslSocket*)> OnSocket);
+    // Deletes the listener on its thread and ends the thread.
+    void Stop();
+    quint16 Port() const { return port_; }
+
+private:
+    QThread thread_;
+    TestTlsListener* listener_ = nullptr;
+    quint16 port_ = 0;
 };
