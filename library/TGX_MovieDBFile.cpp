@@ -123,7 +123,7 @@ QByteArray EncodeMovieDB(tMovieDB& db)
 
 void WriteMovieDBFile(const QString& FileName, const QByteArray& bytes)
 {
-    AtomicWriteFileOrThrow(FileName, bytes);
+    AtomicWriteChangedFileOrThrow(FileName, bytes);
 }
 
 void SaveMovieDBFile(const QString& FileName, tMovieDB& db)

@@ -17,7 +17,8 @@ bool LoadMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, con
 // Sets the three record counts of db and encodes it (version cMovieDBVersion).
 QByteArray EncodeMovieDB(tMovieDB& db);
 // Writes bytes as FileName completely (temporary file + rename); raises on failure, the old
-// file then stays as it was.
+// file then stays as it was. A file that already holds exactly these bytes is left alone (a
+// sync that changed nothing saves the same library again).
 void WriteMovieDBFile(const QString& FileName, const QByteArray& bytes);
 // EncodeMovieDB and WriteMovieDBFile in one.
 void SaveMovieDBFile(const QString& FileName, tMovieDB& db);

@@ -2,8 +2,14 @@
 #include "platform/Exceptions.h"
 #include "platform/PrivateFiles.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
 
 bool AtomicWriteFile(const QString& fileName, const QByteArray& bytes, QString* error)
 {
@@ -35,4 +41,36 @@ void AtomicWriteFileOrThrow(const QString& fileName, const QByteArray& bytes)
         if (!QFileInfo(QFileInfo(fileName).absolutePath()).isDir()) throw EFCreateError(err);
         throw EWriteError(err);
     }
+}
+
+namespace {
+
+// Whether fileName is a regular file (not a link) that holds exactly bytes and has the mode a
+// write would leave it with.
+bool FileHoldsExactly(const QString& fileName, const QByteArray& bytes)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size()) return false;
+    if (IsProgramFile(fileName) && (st.st_mode & 07777) != 0600) return false;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    constexpr qsizetype kChunk = qsizetype(1) << 20;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 got = f.read(chunk.data(), std::min(kChunk, bytes.size() - done));
+        if (got <= 0 || std::memcmp(chunk.constData(), bytes.constData() + done, size_t(got)) != 0) return false;
+        done += qsizetype(got);
+    }
+    return f.read(chunk.data(), 1) == 0; // and nothing more
+}
+
+} // namespace
+
+bool AtomicWriteChangedFileOrThrow(const QString& fileName, const QByteArray& bytes)
+{
+    if (FileHoldsExactly(fileName, bytes)) return false;
+    AtomicWriteFileOrThrow(fileName, bytes);
+    return true;
 }

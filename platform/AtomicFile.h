@@ -11,3 +11,7 @@
 bool AtomicWriteFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
 // The same, raising EWriteError / EFCreateError with the description on failure.
 void AtomicWriteFileOrThrow(const QString& fileName, const QByteArray& bytes);
+// The same as AtomicWriteFileOrThrow, except that a regular file that already holds exactly
+// these bytes (and, in the program folder, is already owner-only) is left as it is: the
+// result on disk is the same without writing and flushing it again. True when it wrote.
+bool AtomicWriteChangedFileOrThrow(const QString& fileName, const QByteArray& bytes);

@@ -139,10 +139,13 @@ void TForm1::UpdateIcons()
         c.Sync_Label_JPG->SetFontColor(text);
         c.Sync_Label_Status->SetFontColor(text);
 
-        // Dimming when the focus moves below the bar.
+        // Dimming when the focus moves below the bar. A form that is not on screen (its
+        // creation sets up the first screen before the show) takes the end state at once:
+        // nobody could see the steps.
         const double s = (1 - Settings.IconBarTrans / 100.0) / 20;
+        const bool animate = isVisible();
         if (Row != RowMode && Row != RowTop) {
-            if (c.ImageIconBar->Opacity() == 1) {
+            if (animate && c.ImageIconBar->Opacity() == 1) {
                 for (int i = 0; i < 20; ++i) {
                     c.ImageIconBar->SetOpacity(c.ImageIconBar->Opacity() - s);
                     c.ImageChevron1->SetY(c.ImageChevron1->Y() - 1.5);
@@ -155,7 +158,7 @@ void TForm1::UpdateIcons()
             c.ImageChevron1->SetY(-40);
             c.ImageChevron2->SetY(-40);
         } else {
-            if (c.ImageIconBar->Opacity() < 1) {
+            if (animate && c.ImageIconBar->Opacity() < 1) {
                 for (int i = 0; i < 20; ++i) {
                     c.ImageIconBar->SetOpacity(c.ImageIconBar->Opacity() + s);
                     c.ImageChevron1->SetY(c.ImageChevron1->Y() + 1.5);

@@ -2,12 +2,15 @@
 // their mode.
 #include <gtest/gtest.h>
 #include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
 #include "platform/PrivateFiles.h"
 #include "tests/support/TempDir.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -81,6 +84,62 @@ TEST(PrivateFiles, AtomicWritesOfProgramFilesAreOwnerOnly)
         EXPECT_EQ(modeOf(c.file), c.mode) << c.file.toStdString();
     }
     EXPECT_EQ(modeOf(tmp.file("Logs")), 0700u);
+}
+
+// A file that already holds exactly the bytes (and the mode a write leaves) stays the same
+// file; anything else is written as AtomicWriteFileOrThrow writes it.
+TEST(PrivateFiles, UnchangedFileIsNotWrittenAgain)
+{
+    ScopedUmask mask(022);
+    TestProgramDir tmp;
+    auto inodeOf = [](const QString& path) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : qint64(-1);
+    };
+    const QByteArray bytes = QByteArray("library ") + QByteArray(3 << 20, 'x') + "end"; // over several read pieces
+    QByteArray lastByte = bytes;
+    lastByte[lastByte.size() - 1] = 'E';
+    const QString file = tmp.file("TGX_MovieDB.bin");
+    const QString target = tmp.file("target.bin");
+    const struct
+    {
+        const char* name;
+        std::function<void()> before; // leaves the old file
+        bool written;
+    } cases[] = {
+        {"same bytes", [&] { ASSERT_TRUE(AtomicWriteFile(file, bytes)); }, false},
+        {"empty file, no bytes", [&] { ASSERT_TRUE(AtomicWriteFile(file, QByteArray())); }, false},
+        {"no file", [&] { QFile::remove(file); }, true},
+        {"last byte differs", [&] { ASSERT_TRUE(AtomicWriteFile(file, lastByte)); }, true},
+        {"shorter", [&] { ASSERT_TRUE(AtomicWriteFile(file, bytes.chopped(1))); }, true},
+        {"longer", [&] { ASSERT_TRUE(AtomicWriteFile(file, bytes + "+")); }, true},
+        {"same bytes, readable by others", [&] {
+             ASSERT_TRUE(AtomicWriteFile(file, bytes));
+             setMode(file, 0644);
+         },
+            true},
+        {"a link to a file with the same bytes", [&] {
+             QFile::remove(file);
+             ASSERT_TRUE(AtomicWriteFile(target, bytes));
+             ASSERT_TRUE(QFile::link(target, file));
+         },
+            true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const QByteArray want = QByteArray(c.name).startsWith("empty") ? QByteArray() : bytes;
+        const qint64 before = inodeOf(file);
+        EXPECT_EQ(AtomicWriteChangedFileOrThrow(file, want), c.written);
+        EXPECT_EQ(inodeOf(file) != before, c.written);
+        EXPECT_EQ(tmp.read("TGX_MovieDB.bin"), want);
+        EXPECT_EQ(modeOf(file), 0600u);
+        QFile::remove(file);
+    }
+    // A folder that is missing still raises as the plain write does.
+    EXPECT_THROW(AtomicWriteChangedFileOrThrow(tmp.file("missing/dir/db.bin"), bytes), EStreamError);
 }
 
 TEST(PrivateFiles, LogsFolderIsCreatedOwnerOnly)

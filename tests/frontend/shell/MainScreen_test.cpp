@@ -23,6 +23,7 @@
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vk;
@@ -392,6 +394,46 @@ TEST_F(MainScreenForm, IconBarFollowsADarkAndALightBackground)
         form->UpdateGlowEffect();
         EXPECT_EQ(form->MainBars.LabelClock->FontColor(), c.text);
         EXPECT_TRUE(form->Grab().save(Shots(QStringLiteral("main_icon_bar_%1_dimmed.png").arg(c.name))));
+    }
+}
+
+// The bar dims and brightens in steps on screen; a form not shown yet (its creation
+// builds the first screen before the show) takes the end state at once.
+TEST_F(MainScreenForm, IconBarDimsInStepsOnlyOnScreen)
+{
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "not shown");
+        if (shown) {
+            form->show();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(form->isVisible(), shown);
+        Row = RowTop;
+        form->UpdateIcons();
+        ASSERT_EQ(form->MainBars.ImageIconBar->Opacity(), 1);
+        // What the screen can show between the steps: the opacities seen while events run.
+        QList<double> seen;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] { seen << form->MainBars.ImageIconBar->Opacity(); });
+        probe.start();
+        auto between = [&](double low, double high) {
+            int n = 0;
+            for (double o : seen) n += o > low + 1e-9 && o < high - 1e-9 ? 1 : 0;
+            return n;
+        };
+        Row = RowA;
+        form->UpdateIcons();
+        EXPECT_DOUBLE_EQ(form->MainBars.ImageIconBar->Opacity(), 0.4);
+        EXPECT_EQ(form->MainBars.ImageChevron1->Y(), -40);
+        EXPECT_EQ(between(0.4, 1) >= 10, shown) << between(0.4, 1);
+        seen.clear();
+        Row = RowTop;
+        form->UpdateIcons();
+        EXPECT_EQ(form->MainBars.ImageIconBar->Opacity(), 1);
+        EXPECT_EQ(form->MainBars.ImageChevron1->Y(), -10);
+        EXPECT_EQ(between(0.4, 1) >= 10, shown) << between(0.4, 1);
+        probe.stop();
     }
 }
 

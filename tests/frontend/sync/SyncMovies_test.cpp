@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -347,6 +349,64 @@ TEST_P(SyncFixture, RentalReportListsEachTitleOnceInCaseBlindOrder)
     const int zebra = FindTitle("Zebra");
     ASSERT_GE(zebra, 0);
     EXPECT_EQ(MovieDB.Title[zebra].DiscInfo.size(), 3);
+}
+
+// Each kind of change reaches the next smart sync, which imports exactly the folders it
+// touched; a sync that found nothing leaves the saved library file as it was (the same file,
+// not a copy), any other rewrites it, and the file always holds the library in memory.
+TEST_P(SyncFixture, SmartSyncImportsWhatChangedAndRewritesTheLibraryOnlyThen)
+{
+    auto inode = [this] {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(program.file("TGX_MovieDB.bin")).constData(), &st) == 0 ? qint64(st.st_ino) : qint64(-1);
+    };
+    auto extra = [this] {
+        LibraryTestKit::WriteFile(Movies("Extra/mmTitle.xml"),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Title><ID>EXTRA</ID><LocalTitle>Extra Film</LocalTitle>"
+            "<Type>DVD</Type><MediaType>Movie</MediaType></Title>\n");
+        LibraryTestKit::WriteFile(Movies("Extra/Extra.mkv"), "video");
+    };
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+        QStringList imported; // folders below the library folder
+        bool rewritten;
+    } cases[] = {
+        {"nothing", [] {}, {}, false},
+        {"flag file touched", [&] { Touch(Movies("Brazil/TGX_WatchList.txt"), 5); }, {"Brazil"}, true},
+        {"flag file added", [&] { LibraryTestKit::WriteFile(Movies("Alien/TGX_WatchList.txt"), ""); }, {"Alien"}, true},
+        {"document modified", [&] { Touch(Movies("Alien/mmTitle.xml"), 10); }, {"Alien"}, true},
+        {"folder added", extra, {"Extra"}, true},
+        {"folder removed", [&] { ASSERT_TRUE(QDir(Movies("Extra")).removeRecursively()); }, {}, true},
+        {"nothing again", [] {}, {}, false},
+    };
+    ASSERT_TRUE(Sync());
+    ASSERT_TRUE(Sync()); // the flag files the first import deleted are settled
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const qint64 before = inode();
+        ASSERT_GE(before, 0);
+        c.apply();
+        ASSERT_TRUE(Sync());
+        QStringList imported;
+        for (const tDirectoryRec& d : Directories) imported << d.Directory;
+        QStringList expected;
+        for (const QString& rel : c.imported) expected << Lib(rel);
+        EXPECT_EQ(imported, expected);
+        EXPECT_EQ(FindTitle("Extra Film") >= 0, QFileInfo::exists(Movies("Extra")));
+        EXPECT_EQ(inode() != before, c.rewritten);
+        const tMovieDB inMemory = MovieDB;
+        tMovieDB saved;
+        std::swap(saved, MovieDB);
+        ASSERT_TRUE(LoadMovieDBbin(program.file("TGX_MovieDB.bin"), cMovieDBVersion, QString(), QString()));
+        std::swap(saved, MovieDB);
+        tMovieDB expectedLibrary = inMemory;
+        expectedLibrary.Integrity = saved.Integrity;
+        EXPECT_EQ(EncodeLibrary(saved), EncodeLibrary(expectedLibrary));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SyncFixture, ::testing::Values(kWindowsForm, kNativeForm), LibraryFormName);
