@@ -80,18 +80,24 @@ QChar JoinDelimiter(const QString& dir)
 
 // The scan's log lines: written only while debug logging is on, one line each whatever
 // the folder and file names hold.
+// The scan log of one library folder; its file name is made on the first line written.
+// Callers test on() before they build a line: a scan without debug logging builds none.
 class ScanLog
 {
 public:
-    explicit ScanLog(QString file) : file_(std::move(file)) {}
+    ScanLog(QString (*fileOf)(int), int folder) : fileOf_(fileOf), folder_(folder) {}
     bool on() const { return DebugLogging; }
     void write(const QString& line) const
     {
-        if (DebugLogging) DebugLogWrite(LogSafeText(line), file_, false);
+        if (!DebugLogging) return;
+        if (file_.isEmpty()) file_ = fileOf_(folder_);
+        DebugLogWrite(LogSafeText(line), file_, false);
     }
 
 private:
-    QString file_;
+    QString (*fileOf_)(int);
+    int folder_;
+    mutable QString file_;
 };
 
 // Episode flag files of an episode metadata file: entries of EpiTXT named after it.
@@ -380,7 +386,7 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
 {
     const ScopedDebugLogBuffering buffered; // the log lines go out in large pieces
     const QString Spacer(Depth * 2, QChar(' '));
-    const ScanLog log(DirScanLogFile(Folder));
+    const ScanLog log(&DirScanLogFile, Folder);
     const bool syncOffline = Ctx.Options.SyncOfflineTitles;
     int DirID = 0;
 
@@ -391,7 +397,7 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
             tDirectories& slot = Ctx.DirArray[Folder];
             DirID = int(slot.size()) - 1;
             if (slot.isEmpty()) {
-                log.write(Spacer + QStringLiteral("Scanning Directory:  ") + Dir);
+                if (log.on()) log.write(Spacer + QStringLiteral("Scanning Directory:  ") + Dir);
                 tDirectoryRec rec;
                 rec.Directory = NoTrailingDelimiter(Dir);
                 rec.GroupDir = true;
@@ -411,31 +417,31 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
             tDirectories& slot = Ctx.DirArray[Folder];
             tDirectoryRec& rec = slot[DirID];
             if (DNA) {
-                log.write(Spacer + QStringLiteral("  SKIPPING DIR - Found Do Not Add file: ") + Dir + DNAFile);
+                if (log.on()) log.write(Spacer + QStringLiteral("  SKIPPING DIR - Found Do Not Add file: ") + Dir + DNAFile);
             } else {
                 if (!FolderXML.isEmpty()) {
-                    log.write(Spacer + QStringLiteral("  Found Folders XML: ") + Dir + FolderXML);
+                    if (log.on()) log.write(Spacer + QStringLiteral("  Found Folders XML: ") + Dir + FolderXML);
                     rec.mmXMLFile = Dir + FolderXML;
                     rec.FileDate = FolderXMLDTM;
                     if (Watched) {
-                        log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_Watched.txt"));
+                        if (log.on()) log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_Watched.txt"));
                         rec.TGXWatched = true;
                         rec.TGXWatchedFileDate = WatchedDTM;
                     }
                     if (NotWatched) {
-                        log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_NotWatched.txt"));
+                        if (log.on()) log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_NotWatched.txt"));
                         rec.TGXNotWatched = true;
                         rec.TGXNotWatchedFileDate = NotWatchedDTM;
                     }
                     if (WatchList) {
-                        log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_WatchList.txt"));
+                        if (log.on()) log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_WatchList.txt"));
                         rec.TGXWatchList = true;
                         rec.TGXWatchListFileDate = WatchListDTM;
                     }
                 }
 
                 auto addDVDFolder = [&](tContainers kind, const QString& text) {
-                    log.write(Spacer + text + Dir);
+                    if (log.on()) log.write(Spacer + text + Dir);
                     tDirDiscInfo d;
                     d.Loc = NoTrailingDelimiter(Dir);
                     d.Container = kind;
@@ -448,34 +454,34 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
                 if (HVDVD_TS) addDVDFolder(ctHDDVDFolder, QStringLiteral("  Found HDDVD Foldr: "));
 
                 for (const tMediaCon& m : MediaList) {
-                    log.write(Spacer + QStringLiteral("  Found Media File:  ") + Dir + m.Name);
+                    if (log.on()) log.write(Spacer + QStringLiteral("  Found Media File:  ") + Dir + m.Name);
                     tDirDiscInfo d;
                     d.Loc = Dir + m.Name;
                     d.Container = m.Container;
                     const QString ext = FileExt(m.Name);
                     int hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmtitle.xml")));
                     if (hit >= 0) {
-                        log.write(Spacer + QStringLiteral("  * Found Title XML: ") + Dir + TitXML[hit].Name);
+                        if (log.on()) log.write(Spacer + QStringLiteral("  * Found Title XML: ") + Dir + TitXML[hit].Name);
                         d.XML = Dir + TitXML[hit].Name;
                         d.FileDate = TitXML[hit].Date;
                     } else if ((hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmmovie.xml")))) >= 0) {
-                        log.write(Spacer + QStringLiteral("  * Found Movie XML: ") + Dir + TitXML[hit].Name);
+                        if (log.on()) log.write(Spacer + QStringLiteral("  * Found Movie XML: ") + Dir + TitXML[hit].Name);
                         d.XML = Dir + TitXML[hit].Name;
                         d.FileDate = TitXML[hit].Date;
                     } else if ((hit = FindByLowerName(EpiXML, CandidateName(m.Name, ext, QStringLiteral(".mmepisode.xml")))) >= 0) {
                         const tFileDTM epi = EpiXML.takeAt(hit);
-                        log.write(Spacer + QStringLiteral("  * Found Episode XML: ") + Dir + epi.Name);
+                        if (log.on()) log.write(Spacer + QStringLiteral("  * Found Episode XML: ") + Dir + epi.Name);
                         d.XML = Dir + epi.Name;
                         d.FileDate = epi.Date;
                         d.EpiContainer = m.Container;
                         d.Container = ctEpisode;
                         ApplyEpisodeFlags(d, epi.Name, EpiTXT);
                     } else if (importMyMovies && (hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mymovies.xml")))) >= 0) {
-                        log.write(Spacer + QStringLiteral("  * Found MyMov XML: ") + Dir + TitXML[hit].Name);
+                        if (log.on()) log.write(Spacer + QStringLiteral("  * Found MyMov XML: ") + Dir + TitXML[hit].Name);
                         d.XML = Dir + TitXML[hit].Name;
                         d.FileDate = TitXML[hit].Date;
                     } else if (!FolderXML.isEmpty()) {
-                        log.write(Spacer + QStringLiteral("  * Using Foldr XML: ") + Dir + FolderXML);
+                        if (log.on()) log.write(Spacer + QStringLiteral("  * Using Foldr XML: ") + Dir + FolderXML);
                         d.XML = Dir + FolderXML;
                         d.FileDate = FolderXMLDTM;
                     }
@@ -492,11 +498,11 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
                     return d;
                 };
                 for (const tFileDTM& s : SerXML) {
-                    log.write(Spacer + QStringLiteral("  Found Series XML:  ") + Dir + s.Name);
+                    if (log.on()) log.write(Spacer + QStringLiteral("  Found Series XML:  ") + Dir + s.Name);
                     rec.DiscInfo.append(documentEntry(s, ctSeries));
                 }
                 for (const tFileDTM& s : EpiXML) {
-                    log.write(Spacer + QStringLiteral("  Found Episode XML: ") + Dir + s.Name);
+                    if (log.on()) log.write(Spacer + QStringLiteral("  Found Episode XML: ") + Dir + s.Name);
                     tDirDiscInfo d = documentEntry(s, ctEpisode);
                     if (BDMV)
                         d.EpiContainer = ctBRFolder;
@@ -511,7 +517,7 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
                 }
 
                 for (const QString& a : ArtJPG) {
-                    log.write(Spacer + QStringLiteral("  Found Artwork: ") + Dir + a);
+                    if (log.on()) log.write(Spacer + QStringLiteral("  Found Artwork: ") + Dir + a);
                     rec.Artwork.append(Dir + a);
                 }
 
@@ -520,11 +526,11 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
                     if (syncOffline) {
                         d.Loc = QStringLiteral("Offline");
                         d.Container = ctOffline;
-                        log.write(Spacer + QStringLiteral("        * No playable media found - treating XML as an Offline Title"));
+                        if (log.on()) log.write(Spacer + QStringLiteral("        * No playable media found - treating XML as an Offline Title"));
                     } else {
                         d.Loc = QStringLiteral("BoxSetParent");
                         d.Container = ctBoxSet;
-                        log.write(Spacer + QStringLiteral("        * No playable media found - tracking XML as a possible Box Set Parent"));
+                        if (log.on()) log.write(Spacer + QStringLiteral("        * No playable media found - tracking XML as a possible Box Set Parent"));
                     }
                     rec.DiscInfo.append(d);
                 }
@@ -545,7 +551,7 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
             int X;
             {
                 QMutexLocker lock(&Ctx.Lock);
-                log.write(Spacer + QStringLiteral("  Scanning Directory:  ") + Dir + name);
+                if (log.on()) log.write(Spacer + QStringLiteral("  Scanning Directory:  ") + Dir + name);
                 tDirectories& slot = Ctx.DirArray[Folder];
                 tDirectoryRec rec;
                 rec.Directory = Dir + name;
@@ -556,7 +562,7 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
             ScanMediaFolderWith(Ctx, Ahead, Dir + name + JoinDelimiter(Dir), Folder, Depth + 1);
             {
                 QMutexLocker lock(&Ctx.Lock);
-                log.write(Spacer + QStringLiteral("  Scanning Completed:  ") + Dir + name);
+                if (log.on()) log.write(Spacer + QStringLiteral("  Scanning Completed:  ") + Dir + name);
                 tDirectories& slot = Ctx.DirArray[Folder];
                 for (int k = X + 1; k < slot.size(); ++k)
                     if (!slot[k].DiscInfo.isEmpty()) {
@@ -565,9 +571,9 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
                     }
                 if (!slot[X].GroupDir && slot[X].DiscInfo.isEmpty()) {
                     slot.resize(X);
-                    log.write(Spacer + QStringLiteral("  * Removing Directory Results - No Playable Media Found"));
+                    if (log.on()) log.write(Spacer + QStringLiteral("  * Removing Directory Results - No Playable Media Found"));
                 } else {
-                    log.write(Spacer + QStringLiteral("  * Keeping Directory Results - Playable Media Found"));
+                    if (log.on()) log.write(Spacer + QStringLiteral("  * Keeping Directory Results - Playable Media Found"));
                 }
             }
         }
@@ -589,7 +595,7 @@ void ScanMusicFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Dept
 {
     const ScopedDebugLogBuffering buffered; // the log lines go out in large pieces
     const QString Spacer(Depth * 2, QChar(' '));
-    const ScanLog log(MusDirScanLogFile(Folder));
+    const ScanLog log(&MusDirScanLogFile, Folder);
     {
         QMutexLocker lock(&Ctx.Lock);
         if (Folder < 0 || Folder >= Ctx.MusDirArray.size()) return; // no slot for this folder
