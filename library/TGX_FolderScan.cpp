@@ -315,18 +315,33 @@ private:
         bool start = false;
         {
             std::lock_guard l(m_);
-            // Last in, first out, the first sub-folder on top: about the walk's order.
-            for (qsizetype i = dirs.size() - 1; i >= 0; --i) {
-                slots_[dirs[i]] = tSlot{};
-                queue_.push_back(dirs[i]);
-            }
+            QueueLocked(dirs);
             if (!started_ && queue_.size() >= kStartAfter) start = started_ = true;
         }
         if (start) {
             const int threads = Allot(kListingThreads);
             for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
         }
-        wake_.notify_all();
+        Wake(dirs.size());
+    }
+
+    // Last in, first out, the first sub-folder on top: about the walk's order.
+    void QueueLocked(const QStringList& dirs)
+    {
+        for (qsizetype i = dirs.size() - 1; i >= 0; --i) {
+            slots_[dirs[i]] = tSlot{};
+            queue_.push_back(dirs[i]);
+        }
+    }
+
+    // Wakes as many waiting threads as there are new folders: the lock they all need stays
+    // free for the walk.
+    void Wake(qsizetype folders)
+    {
+        if (folders >= qsizetype(kListingThreads))
+            wake_.notify_all();
+        else
+            for (qsizetype i = 0; i < folders; ++i) wake_.notify_one();
     }
 
     void Work()
@@ -350,10 +365,13 @@ private:
             } catch (...) {
                 result.Error = std::current_exception();
             }
-            Queue(subs);
+            // The result and the sub-folders under one hold of the lock; this thread goes
+            // on with one of the sub-folders itself.
             l.lock();
             slots_[dir] = std::move(result);
+            QueueLocked(subs);
             done_.notify_all();
+            if (subs.size() > 1) Wake(subs.size() - 1);
         }
     }
 

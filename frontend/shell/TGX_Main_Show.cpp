@@ -209,7 +209,7 @@ void TForm1::RunStartupSync()
             return;
         // The window is on screen and painted before the scan starts.
         if (isVisible()) {
-            WaitUntil([this] { return Closing || (windowHandle() && windowHandle()->isExposed()); }, 10,
+            WaitUntil([this] { return Closing || (windowHandle() && windowHandle()->isExposed()); }, 2,
                 kExposeTimeoutMs);
             Pump();
         }

@@ -516,7 +516,7 @@ bool WaitForLibraryLoad()
     // load never started (the first show in music mode starts it only later) loads now;
     // the load then runs once.
     if (!MovieDBLoadStarted()) new BGLoadMovieDB();
-    if (!WaitUntil([] { return !MovieDBLoaderRunning(); }, 10, kLoadWaitMs))
+    if (!WaitUntil([] { return !MovieDBLoaderRunning(); }, kSyncPollMs, kLoadWaitMs))
         throw EInOutError(QStringLiteral("The movie database is still loading; the sync did not start"));
     QMutexLocker lock(&CriticalSection_DBLoad);
     return MovieDBRebuildRequired;
@@ -578,7 +578,7 @@ void WriteLogHeaders()
 void WaitForFolderScans(tMovieSyncHost& host, const tTranslations& tr, int folders)
 {
     for (;;) {
-        SleepMs(10);
+        SleepMs(kSyncPollMs);
         bool all = true;
         {
             QMutexLocker lock(&CriticalSection_Settings);
@@ -803,7 +803,7 @@ bool SaveSyncedLibrary(bool rebuild, Stopwatches& sw)
     if (Settings.LocalDB) {
         const quint64 mark = MovieDBSaveMark();
         Databases().UpdateLocalMovieDB();
-        WaitUntil([] { return !MovieDBSaveRunning(); }, 10, kSaveWaitMs);
+        WaitUntil([] { return !MovieDBSaveRunning(); }, kSyncPollMs, kSaveWaitMs);
         librarySaved = MovieDBSavedSince(mark);
     }
     if (rebuild) {

@@ -21,6 +21,9 @@ inline std::atomic<bool> MovieSyncInProgress{false};
 // the synced library (before its snapshot is committed).
 inline constexpr int kLoadWaitMs = 60000;
 inline constexpr int kSaveWaitMs = 60000;
+// How often the sync looks again at the loader, the folder scans and the save it waits for:
+// what it waits for ends at any moment, and each look is cheap.
+inline constexpr int kSyncPollMs = 2;
 } // namespace TGX_SyncMovies
 // True from the start of a My Movies import until its end message.
 inline std::atomic<bool> MMXMLParsingRunning{false};
