@@ -19,10 +19,17 @@ namespace {
 // The throttled targets, in the order of their slots.
 constexpr QLatin1StringView kThrottled[] = {QLatin1StringView("LabelProcessingStatus"), QLatin1StringView("LabelTotalTitles")};
 
-// True when msg is a text of target: the target is what comes before its first '='.
+// True when msg is a text of target: the target is what comes before its first '='. Where
+// the '=' stands tells the targets apart before any character is compared.
 bool OfTarget(const QString& msg, QLatin1StringView target)
 {
-    return msg.startsWith(target) && (msg.size() == target.size() || msg.at(target.size()) == QLatin1Char('='));
+    const qsizetype n = target.size();
+    if (msg.size() < n || (msg.size() > n && msg.at(n) != QLatin1Char('='))) return false;
+    const char16_t* m = reinterpret_cast<const char16_t*>(msg.constData());
+    const char* t = target.data();
+    for (qsizetype i = 0; i < n; ++i)
+        if (m[i] != char16_t(uchar(t[i]))) return false;
+    return true;
 }
 
 } // namespace
