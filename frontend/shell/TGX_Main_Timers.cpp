@@ -81,11 +81,12 @@ bool TForm1::WireKeysAndInput()
 void TForm1::TimerClockTimer(QObject* /*Sender*/)
 {
     try {
+        // Ten times a second: the controls are the form's own, not looked up by name.
         if (Settings.ShowClock) {
-            if (auto* clock = Find<ui::TLabel>(QStringLiteral("LabelClock")))
+            if (ui::TLabel* clock = MainBars.LabelClock)
                 clock->SetText(ClockText(LocaleTimeText(QTime::currentTime())));
         }
-        ui::TControl* search = FindControl(QStringLiteral("LabelSearchStr"));
+        ui::TControl* search = SearchOverlay.LabelSearchStr;
         if (search && search->isVisible() && KeyClock() > LastNumPress.Num[10].Time + kTypeAheadWindowDays) {
             for (int i = 9; i >= 0; --i) {
                 search->SetOpacity(i / 10.0);

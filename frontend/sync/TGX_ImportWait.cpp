@@ -10,19 +10,26 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
-QString TargetOf(const QString& msg)
-{
-    const int eq = msg.indexOf('=');
-    return eq < 0 ? msg : msg.left(eq);
-}
+// The throttled targets, in the order of their slots.
+constexpr QLatin1StringView kThrottled[] = {QLatin1StringView("LabelProcessingStatus"), QLatin1StringView("LabelTotalTitles")};
 
-bool Throttled(const QString& target)
+// True when msg is a text of target: the target is what comes before its first '='. Where
+// the '=' stands tells the targets apart before any character is compared.
+bool OfTarget(const QString& msg, QLatin1StringView target)
 {
-    return target == QLatin1String("LabelProcessingStatus") || target == QLatin1String("LabelTotalTitles");
+    const qsizetype n = target.size();
+    if (msg.size() < n || (msg.size() > n && msg.at(n) != QLatin1Char('='))) return false;
+    const char16_t* m = reinterpret_cast<const char16_t*>(msg.constData());
+    const char* t = target.data();
+    for (qsizetype i = 0; i < n; ++i)
+        if (m[i] != char16_t(uchar(t[i]))) return false;
+    return true;
 }
 
 } // namespace
@@ -32,49 +39,65 @@ TImportStatusThrottle::TImportStatusThrottle(tShow show, int intervalMs, tClock 
 {
 }
 
+TImportStatusThrottle::Slot* TImportStatusThrottle::SlotOf(const QString& msg)
+{
+    static_assert(std::size(kThrottled) == kSlots);
+    for (int i = 0; i < kSlots; ++i)
+        if (OfTarget(msg, kThrottled[i])) return &slots_[i];
+    return nullptr;
+}
+
+void TImportStatusThrottle::Show(Slot& s, qint64 now)
+{
+    s.held = false;
+    s.shown = true;
+    s.shownAt = now;
+    const QString msg = std::exchange(s.text, QString());
+    show_(msg);
+}
+
 int TImportStatusThrottle::Take(const QString& msg)
 {
-    const QString target = TargetOf(msg);
-    if (!Throttled(target)) {
+    Slot* s = SlotOf(msg);
+    if (!s) {
         Flush(true);
         show_(msg);
         return -1;
     }
     const qint64 now = clock_();
-    const auto last = shownAt_.constFind(target);
-    if (last == shownAt_.constEnd() || now - *last >= interval_) {
-        heldOrder_.removeOne(target);
-        held_.remove(target);
-        shownAt_[target] = now;
-        show_(msg);
+    if (!s->shown || now - s->shownAt >= interval_) {
+        s->text = msg;
+        Show(*s, now); // a held text of the same target is dropped
     } else {
-        if (!held_.contains(target)) heldOrder_.append(target);
-        held_[target] = msg;
+        s->held = true;
+        s->text = msg;
+        s->heldOrder = ++heldCount_;
     }
-    return Due();
+    return Due(now);
 }
 
 int TImportStatusThrottle::Flush(bool force)
 {
     const qint64 now = clock_();
-    const QStringList order = heldOrder_;
-    for (const QString& target : order) {
-        if (!force && now - shownAt_.value(target) < interval_) continue;
-        const QString msg = held_.take(target);
-        heldOrder_.removeOne(target);
-        shownAt_[target] = now;
-        show_(msg);
+    // the held texts in the order they came (a replaced text counts as coming with its replacement)
+    Slot* order[kSlots];
+    int n = 0;
+    for (Slot& s : slots_)
+        if (s.held) order[n++] = &s;
+    std::sort(order, order + n, [](const Slot* a, const Slot* b) { return a->heldOrder < b->heldOrder; });
+    for (int i = 0; i < n; ++i) {
+        if (!force && now - order[i]->shownAt < interval_) continue;
+        Show(*order[i], now);
     }
-    return Due();
+    return Due(now);
 }
 
-int TImportStatusThrottle::Due() const
+int TImportStatusThrottle::Due(qint64 now) const
 {
-    if (heldOrder_.isEmpty()) return -1;
-    const qint64 now = clock_();
     qint64 due = -1;
-    for (const QString& target : heldOrder_) {
-        const qint64 left = std::max<qint64>(0, shownAt_.value(target) + interval_ - now);
+    for (const Slot& s : slots_) {
+        if (!s.held) continue;
+        const qint64 left = std::max<qint64>(0, s.shownAt + interval_ - now);
         if (due < 0 || left < due) due = left;
     }
     return int(due);
@@ -102,8 +125,11 @@ void RunImportAndWait(const std::function<void(const QString&)>& forward)
     wait->loop = &loop;
     wait->timer = &timer;
     wait->throttle = std::make_unique<TImportStatusThrottle>(forward, kImportStatusIntervalMs, [clock] { return clock->elapsed(); });
+    // The timer fires when the first held text is due; a running timer is moved only to an
+    // earlier time.
     auto schedule = [](Wait& w, int due) {
-        if (due >= 0 && w.timer && !w.timer->isActive()) w.timer->start(due);
+        if (due < 0 || !w.timer) return;
+        if (!w.timer->isActive() || w.timer->remainingTime() > due) w.timer->start(due);
     };
     QObject::connect(&timer, &QTimer::timeout, [wait, schedule] { schedule(*wait, wait->throttle->Flush(false)); });
 

@@ -2,14 +2,13 @@
 // The sync's wait for its import: the import runs on its own thread while the main thread
 // sleeps in an event loop until the import's end message; the progress texts on the way are
 // shown at a pace a person can read.
-#include <QHash>
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 // Per-title status texts (LabelProcessingStatus, LabelTotalTitles) shown at most once per
 // target every intervalMs: a text that comes sooner is held, and replaced by a later one of
 // its target; a held text is shown when its time comes (Flush) or before any other text.
+// Texts shown together keep the order they came in.
 // Other texts pass at once.
 class TImportStatusThrottle
 {
@@ -24,14 +23,27 @@ public:
     int Flush(bool force);
 
 private:
-    int Due() const;
+    // One per throttled target. Thousands of texts a second pass through Take: it neither
+    // allocates nor looks anything up.
+    struct Slot
+    {
+        qint64 shownAt = 0;
+        bool shown = false; // a text of this target was shown
+        bool held = false;
+        qint64 heldOrder = 0; // the order the held texts came in
+        QString text;         // the latest held text
+    };
+    static constexpr int kSlots = 2;
+
+    Slot* SlotOf(const QString& msg);
+    void Show(Slot& s, qint64 now);
+    int Due(qint64 now) const;
 
     tShow show_;
     int interval_;
     tClock clock_;
-    QHash<QString, qint64> shownAt_; // per target, when its last text was shown
-    QStringList heldOrder_;          // targets with a held text, in the order they came
-    QHash<QString, QString> held_;   // per target, the latest held text
+    Slot slots_[kSlots];
+    qint64 heldCount_ = 0;
 };
 
 // Starts the import of the front end's library (Parse_MM_XML) and waits for its end message

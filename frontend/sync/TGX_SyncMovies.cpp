@@ -744,6 +744,12 @@ void RemoveGoneTitles(Stopwatches& sw)
 void RunImport(tMovieSyncHost& host)
 {
     Dbg(QStringLiteral("Adding New/Updated Discs and Titles"));
+    struct Importing
+    {
+        tMovieSyncHost& host;
+        explicit Importing(tMovieSyncHost& h) : host(h) { host.Importing(true); }
+        ~Importing() { host.Importing(false); }
+    } importing(host);
     RunImportAndWait(host.Callback);
 }
 

@@ -48,6 +48,8 @@ struct tMovieSyncHost
     std::function<void(int height)> SizeStatus = [](int) {};
     // Worker texts ("Target=Value") for the main form's callback handler.
     std::function<void(const QString&)> Callback = [](const QString&) {};
+    // The import starts (true) or has ended (false); meanwhile mostly its progress texts change.
+    std::function<void(bool)> Importing = [](bool) {};
     // Offers the error log (prompt and viewer); false when the program is closing.
     std::function<bool()> OfferErrors = [] { return true; };
     std::function<void()> ViewRebuilding = [] {}; // IconNum = IconCats (movie mode)

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace {
 // How long the texts of the import gather before the main thread takes them.
@@ -18,6 +19,9 @@ struct Parse_MM_XML::MessageQueue
 {
     std::mutex lock;
     std::deque<QString> texts;
+    // Texts the main thread is done with. The import thread frees them: they come from its
+    // heap, and freeing them on the main thread would contend for that heap's lock.
+    std::vector<QString> spent;
 };
 
 Parse_MM_XML::Parse_MM_XML(tThreadCallback aCallback) : FCallback(std::move(aCallback)), FQueue(std::make_shared<MessageQueue>())
@@ -36,11 +40,14 @@ void Parse_MM_XML::SendMessageToMainThread(const QString& Msg) const
 {
     if (!FCallback) return;
     bool post = false;
+    std::vector<QString> spent;
     {
         const std::lock_guard<std::mutex> l(FQueue->lock);
         post = FQueue->texts.empty();
         FQueue->texts.push_back(Msg);
+        spent.swap(FQueue->spent);
     }
+    spent.clear();
     if (!post) return; // the hand-over asked for the texts before it takes this one too
     // The main thread takes the texts a moment later, together with those that come
     // meanwhile: it wakes a few times per second of import, not once per text.
@@ -54,6 +61,8 @@ void Parse_MM_XML::SendMessageToMainThread(const QString& Msg) const
                 queue->texts.pop_front();
             }
             cb(msg);
+            const std::lock_guard<std::mutex> l(queue->lock);
+            queue->spent.push_back(std::move(msg));
         }
     };
     QMetaObject::invokeMethod(

@@ -243,15 +243,46 @@ static void BoxPass(quint32* data, int w, int h, int stride, int step, int lineS
     (void)stride;
 }
 
+// The smallest rectangle holding every pixel that is not fully transparent (premultiplied:
+// all zero); empty when there is none.
+static QRect PaintedBounds(const quint32* data, int w, int h, int stride)
+{
+    int left = w, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const quint32* line = data + qsizetype(y) * stride;
+        int first = 0;
+        while (first < w && line[first] == 0)
+            ++first;
+        if (first == w)
+            continue;
+        int last = w - 1;
+        while (line[last] == 0)
+            --last;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 static void BoxBlur(QImage& image, qreal radius)
 {
     const int w = image.width(), h = image.height();
     const int stride = int(image.bytesPerLine() / 4);
     auto* data = reinterpret_cast<quint32*>(image.bits());
     const int r = std::max(1, int(std::lround(radius / 2)));
+    // Transparent pixels blur to transparent ones: three passes each way spread the painted
+    // ones by 3r, so only that much around them changes (a text's glow is mostly empty room).
+    const QRect painted = PaintedBounds(data, w, h, stride);
+    if (painted.isEmpty())
+        return;
+    const QRect area = painted.adjusted(-3 * r, -3 * r, 3 * r, 3 * r) & QRect(0, 0, w, h);
+    quint32* corner = data + qsizetype(area.top()) * stride + area.left();
     for (int pass = 0; pass < 3; ++pass) {
-        BoxPass(data, w, h, stride, 1, stride, r); // rows
-        BoxPass(data, h, w, stride, stride, 1, r); // columns
+        BoxPass(corner, area.width(), area.height(), stride, 1, stride, r); // rows
+        BoxPass(corner, area.height(), area.width(), stride, stride, 1, r); // columns
     }
 }
 

@@ -75,6 +75,16 @@ void TForm::SetStaysOnTop(bool on)
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
 }
 
+void TForm::SetRepaintChangedOnly(bool on)
+{
+    const ViewportUpdateMode mode = on ? QGraphicsView::MinimalViewportUpdate : QGraphicsView::FullViewportUpdate;
+    if (viewportUpdateMode() == mode)
+        return;
+    setViewportUpdateMode(mode);
+    if (!on)
+        viewport()->update();
+}
+
 TControl* TForm::ClickAt(const QPointF& scenePos)
 {
     TControl* c = ControlAt(scenePos);

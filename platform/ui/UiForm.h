@@ -43,6 +43,10 @@ public:
     // Frameless, full screen on the primary screen.
     void ShowFullScreen();
     void SetStaysOnTop(bool on);
+    // While on, a change repaints only where the changed controls are (with their effects),
+    // not the whole client area: for a while when a few controls change often and nothing
+    // moves. Turning it off repaints the whole client area once.
+    void SetRepaintChangedOnly(bool on);
 
     QObject* FindObject(const QString& name) const { return root_->FindObject(name); }
     TControl* FindControl(const QString& name) const { return root_->FindControl(name); }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <vector>
+
 namespace {
 
 struct Step
@@ -50,6 +54,131 @@ TEST(ImportStatusThrottle, ThousandsOfTitlesInASecondShowAHandfulAndTheLast)
     throttle.Flush(true);
     EXPECT_LE(shown.size(), 6);
     EXPECT_EQ(shown.last(), "LabelProcessingStatus=Title 9999");
+}
+
+// Generated runs of texts of both throttled targets and others, the timer firing exactly when
+// Take or Flush says the held texts are due. Per run: every other text is shown once and in
+// order, and before it the latest text of each target that came before it; each target's texts
+// keep their order and none shows twice, and what one call shows comes in the order it was sent; a held text waits at most the interval after its
+// target's last text, except that texts in between come no sooner than that; at the end the
+// last text of each target is shown.
+TEST(ImportStatusThrottle, GeneratedRunsLoseNothingKeepTheOrderAndThePace)
+{
+    constexpr int kInterval = 250;
+    const QString targets[] = {QStringLiteral("LabelProcessingStatus"), QStringLiteral("LabelTotalTitles"), QStringLiteral("Other")};
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::mt19937 rnd(seed);
+        qint64 now = 0;
+        bool forced = false; // a show caused by another text or the end
+        struct Shown
+        {
+            int target;
+            int n;
+            int seq; // the text's place among all texts sent
+            qint64 at;
+            bool forced;
+            int call; // the Take or Flush that showed it
+        };
+        std::vector<Shown> shown;
+        int call = 0;
+        struct Sent
+        {
+            int target;
+            int n;
+            int seq;
+        };
+        std::map<QString, Sent> sent;
+        TImportStatusThrottle throttle(
+            [&](const QString& m) {
+                const auto it = sent.find(m);
+                ASSERT_NE(it, sent.end()) << m.toStdString();
+                shown.push_back({it->second.target, it->second.n, it->second.seq, now, forced, call});
+            },
+            kInterval, [&] { return now; });
+
+        struct Send
+        {
+            int n;
+            int seq;
+            qint64 at;
+        };
+        std::vector<Send> sends[3]; // per target
+        qint64 timerAt = -1;
+        auto arm = [&](int due) { timerAt = due < 0 ? -1 : now + due; };
+        auto armSooner = [&](int due) { // a running timer is moved only to an earlier time
+            if (due >= 0 && (timerAt < 0 || now + due < timerAt)) arm(due);
+        };
+        const int count = 50 + int(rnd() % 400);
+        for (int i = 0; i < count; ++i) {
+            const qint64 next = now + qint64(rnd() % (rnd() % 4 == 0 ? 400 : 30));
+            while (timerAt >= 0 && timerAt <= next) { // the timer fires on its time
+                now = timerAt;
+                ++call;
+                arm(throttle.Flush(false));
+            }
+            now = next;
+            const int r = int(rnd() % 100);
+            const int target = r < 60 ? 0 : r < 97 ? 1 : 2;
+            const int n = int(sends[target].size());
+            const QString msg = targets[target] + QLatin1Char('=') + QString::number(n);
+            sent[msg] = {target, n, i};
+            sends[target].push_back({n, i, now});
+            forced = target == 2;
+            ++call;
+            const int due = throttle.Take(msg);
+            forced = false;
+            if (target == 2) EXPECT_EQ(due, -1);
+            armSooner(due);
+        }
+        forced = true;
+        ++call;
+        EXPECT_EQ(throttle.Flush(true), -1);
+
+        // what one call shows comes in the order it was sent
+        for (size_t i = 1; i < shown.size(); ++i)
+            if (shown[i].call == shown[i - 1].call) EXPECT_GT(shown[i].seq, shown[i - 1].seq) << "seed " << seed;
+
+        // the others: all, once, in order, each after the latest texts of the targets before it
+        std::vector<int> others;
+        int lastShown[2] = {-1, -1};
+        for (const Shown& s : shown) {
+            if (s.target == 2) {
+                others.push_back(s.n);
+                for (int t = 0; t < 2; ++t) {
+                    int latest = -1; // the latest text of t sent before this one
+                    for (const Send& x : sends[t])
+                        if (x.seq < s.seq) latest = x.n;
+                    EXPECT_GE(lastShown[t], latest) << "seed " << seed;
+                }
+            } else {
+                EXPECT_GT(s.n, lastShown[s.target]) << "seed " << seed; // in order, none twice
+                lastShown[s.target] = s.n;
+            }
+        }
+        ASSERT_EQ(others.size(), sends[2].size()) << "seed " << seed;
+        for (size_t i = 0; i < others.size(); ++i) EXPECT_EQ(others[i], int(i)) << "seed " << seed;
+        for (int t = 0; t < 2; ++t)
+            if (!sends[t].empty()) EXPECT_EQ(lastShown[t], sends[t].back().n) << "seed " << seed;
+
+        // the pace
+        for (int t = 0; t < 2; ++t) {
+            const Shown* prev = nullptr;
+            for (const Shown& s : shown) {
+                if (s.target != t) continue;
+                if (prev && !s.forced) {
+                    qint64 firstWaiting = -1; // the first text of t that came after the previous show
+                    for (const Send& x : sends[t])
+                        if (x.n > prev->n) {
+                            firstWaiting = x.at;
+                            break;
+                        }
+                    EXPECT_GE(s.at - prev->at, kInterval) << "seed " << seed;
+                    EXPECT_LE(s.at, std::max(prev->at + kInterval, firstWaiting)) << "seed " << seed;
+                }
+                prev = &s;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+// The effects' blur against a plain box blur written out pixel by pixel: three passes of a
+// (2r+1)-wide box along the rows, then the columns, transparent beyond the picture.
+#include <gtest/gtest.h>
+#include "platform/ui/UiEffects.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+QImage PlainBoxBlur(QImage img, qreal radius)
+{
+    const int r = std::max(1, int(std::lround(radius / 2)));
+    const int w = img.width(), h = img.height();
+    auto pass = [&](bool rows) {
+        const QImage src = img.copy();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int sum[4] = {0, 0, 0, 0};
+                for (int d = -r; d <= r; ++d) {
+                    const int sx = rows ? x + d : x, sy = rows ? y : y + d;
+                    if (sx < 0 || sx >= w || sy < 0 || sy >= h)
+                        continue;
+                    const quint32 v = reinterpret_cast<const quint32*>(src.constScanLine(sy))[sx];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += int((v >> (24 - 8 * c)) & 0xFF);
+                }
+                quint32 out = 0;
+                for (int c = 0; c < 4; ++c)
+                    out |= quint32(sum[c] / (2 * r + 1)) << (24 - 8 * c);
+                reinterpret_cast<quint32*>(img.scanLine(y))[x] = out;
+            }
+    };
+    for (int i = 0; i < 3; ++i) {
+        pass(true);
+        pass(false);
+    }
+    return img;
+}
+
+// A transparent picture with random premultiplied pixels in the given rectangles.
+QImage Painted(QSize size, std::initializer_list<QRect> areas, unsigned seed)
+{
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(0);
+    std::mt19937 rnd(seed);
+    for (const QRect& a : areas)
+        for (int y = a.top(); y <= a.bottom(); ++y)
+            for (int x = a.left(); x <= a.right(); ++x) {
+                const int alpha = int(rnd() % 256);
+                auto ch = [&] { return alpha ? int(rnd() % unsigned(alpha + 1)) : 0; };
+                reinterpret_cast<quint32*>(img.scanLine(y))[x] = qRgba(ch(), ch(), ch(), alpha);
+            }
+    return img;
+}
+
+TEST(Blur, EqualsThePlainBoxBlurWhereverThePaintedPixelsLie)
+{
+    struct Case
+    {
+        const char* name;
+        QSize size;
+        std::initializer_list<QRect> areas;
+    };
+    const Case cases[] = {
+        {"nothing painted", {60, 40}, {}},
+        {"one pixel in the middle", {60, 40}, {QRect(30, 20, 1, 1)}},
+        {"top left corner", {60, 40}, {QRect(0, 0, 5, 4)}},
+        {"bottom right corner", {60, 40}, {QRect(55, 36, 5, 4)}},
+        {"a line of text, far from the edges", {200, 80}, {QRect(40, 30, 110, 14)}},
+        {"just inside the spread from an edge", {200, 80}, {QRect(9, 9, 20, 10)}},
+        {"two spots far apart", {200, 80}, {QRect(3, 70, 4, 4), QRect(180, 2, 6, 3)}},
+        {"everything painted", {37, 23}, {QRect(0, 0, 37, 23)}},
+        {"a thin column", {31, 90}, {QRect(15, 0, 1, 90)}},
+    };
+    unsigned seed = 1;
+    for (const Case& c : cases)
+        for (const qreal radius : {0.6, 2.0, 3.0, 5.0, 7.5}) {
+            const QImage src = Painted(c.size, c.areas, seed++);
+            QImage blurred = src;
+            ui::BlurImage(blurred, radius);
+            EXPECT_TRUE(blurred == PlainBoxBlur(src, radius)) << c.name << ", radius " << radius;
+        }
+}
+
+} // namespace
