@@ -2,14 +2,34 @@
 // Helpers shared by the units of the My Movies document parser (not for other callers).
 #include "shared/TGX_Types_Shared.h"
 #include "library/TGX_LibraryContext.h"
+#include "shared/TGX_XMLTree.h"
 
 #include <QDomElement>
+#include <QDomNamedNodeMap>
 #include <QHash>
 #include <QString>
 #include <functional>
 #include <mutex>
 
 namespace MMXML {
+
+// Calls f(name, value) for every attribute of an element (a DOM element's in the order of its
+// attribute map, a tree element's in document order).
+template <class F>
+void ForEachAttribute(const QDomElement& e, F f)
+{
+    const QDomNamedNodeMap attrs = e.attributes();
+    for (int k = 0; k < attrs.count(); ++k) {
+        const QDomAttr a = attrs.item(k).toAttr();
+        f(a.name(), a.value());
+    }
+}
+
+template <class F>
+void ForEachAttribute(const tXMLNode& e, F f)
+{
+    for (int k = 0; k < e.attributeCount(); ++k) f(e.attributeName(k).toString(), e.attributeValue(k).toString());
+}
 
 // Windows path pieces (the separators are "\", and for paths of the local form also "/";
 // ":" ends a drive).

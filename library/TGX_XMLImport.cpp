@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -50,13 +49,15 @@ QString LoadFailureText(const QString& file, const QString& why)
     return QStringLiteral("Could not load ") + file + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
 }
 
-// Loads a library-form document; a document that cannot be read or parsed raises.
-QDomElement LoadDocument(const QString& file, QDomDocument& doc)
+// Loads a library-form document into a new tree in doc; a document that cannot be read or
+// parsed raises.
+tXMLNode LoadDocument(const QString& file, std::shared_ptr<tXMLTree>& doc)
 {
     QString error;
     const QString local = ResolveCaseInsensitive(MapPath(file));
-    if (!LoadXMLDocumentFromFile(local, doc, &error)) throw EReadError(LoadFailureText(file, error));
-    return doc.documentElement();
+    doc = std::make_shared<tXMLTree>();
+    if (!LoadXMLTreeFromFile(local, *doc, &error)) throw EReadError(LoadFailureText(file, error));
+    return doc->documentElement();
 }
 
 // The file's modification date in the user's short date format ("" when it is gone).
@@ -567,13 +568,21 @@ struct TXMLImport::FolderTiming
 struct TXMLImport::EntryDocument
 {
     QString file;
-    QDomDocument doc;
-    QDomElement root;
+    std::shared_ptr<tXMLTree> doc;
+    tXMLNode root;
     int titAdded = -1; // the title appended for this entry, if any
-    // A title or episode document read already, and the root it was read from.
+    // A title or episode document read already, and the tree and root it was read from.
     std::shared_ptr<tTitleDocument> title;
     std::shared_ptr<tEpisodeDocument> episode;
-    QDomElement readRoot;
+    std::shared_ptr<tXMLTree> readDoc;
+    tXMLNode readRoot;
+    // Whether the records above were read from the document at hand.
+    bool ReadFromRoot() const { return readDoc == doc && readRoot == root; }
+    void MarkRead()
+    {
+        readDoc = doc;
+        readRoot = root;
+    }
 };
 
 namespace {
@@ -623,7 +632,7 @@ public:
     // The document element of file, its document kept in doc; raises as LoadDocument. A title
     // or episode document comes read (ReadTitleDocument, ReadEpisodeDocument) in title or
     // episode when it was read ahead.
-    QDomElement Load(const QString& file, QDomDocument& doc, std::shared_ptr<tTitleDocument>& title,
+    tXMLNode Load(const QString& file, std::shared_ptr<tXMLTree>& doc, std::shared_ptr<tTitleDocument>& title,
         std::shared_ptr<tEpisodeDocument>& episode)
     {
         title.reset();
@@ -658,19 +667,19 @@ public:
         item.Drop();
         l.unlock();
         if (error) std::rethrow_exception(error);
-        return doc.documentElement();
+        return doc->documentElement();
     }
 
     // A document the import is done with: the readers free it.
-    void Dispose(QDomDocument& doc)
+    void Dispose(std::shared_ptr<tXMLTree>& doc)
     {
         if (workers_.empty()) {
-            doc = QDomDocument();
+            doc.reset();
             return;
         }
         std::lock_guard<std::mutex> l(m_);
-        done_.push_back(doc);
-        doc = QDomDocument();
+        done_.push_back(std::move(doc));
+        doc.reset();
     }
 
 private:
@@ -685,13 +694,13 @@ private:
         QList<std::pair<QString, QString>> fanArtProbes;
         bool ready = false;
         bool passed = false; // not asked for any more
-        QDomDocument doc;
+        std::shared_ptr<tXMLTree> doc;
         std::shared_ptr<tTitleDocument> title;
         std::shared_ptr<tEpisodeDocument> episode;
         std::exception_ptr error;
         void Drop()
         {
-            doc = QDomDocument();
+            doc.reset();
             title.reset();
             episode.reset();
             error = nullptr;
@@ -705,7 +714,7 @@ private:
         for (;;) {
             work_.wait(l, [&] { return stop_ || next_ >= items_.size() || next_ < consumed_ + kWindow; });
             if (!done_.empty()) {
-                std::vector<QDomDocument> done;
+                std::vector<std::shared_ptr<tXMLTree>> done;
                 done.swap(done_);
                 l.unlock();
                 done.clear();
@@ -719,12 +728,12 @@ private:
             l.unlock();
             for (const auto& [dir, sub] : fanArtProbes)
                 probes_.Put(dir, sub, kFanArt, LibraryFileExistsBelow(dir, sub, kFanArt));
-            QDomDocument doc;
+            std::shared_ptr<tXMLTree> doc;
             std::shared_ptr<tTitleDocument> title;
             std::shared_ptr<tEpisodeDocument> episode;
             std::exception_ptr error;
             try {
-                const QDomElement root = LoadDocument(file, doc);
+                const tXMLNode root = LoadDocument(file, doc);
                 if (root.tagName() == QLatin1String("Title")) {
                     title = std::make_shared<tTitleDocument>();
                     ReadTitleDocument(root, *title);
@@ -743,7 +752,7 @@ private:
                 item.episode = std::move(episode);
                 item.error = error;
             }
-            doc = QDomDocument();
+            doc.reset();
             title.reset();
             episode.reset();
             item.ready = true;
@@ -754,7 +763,7 @@ private:
     const QString kFanArt = QStringLiteral("fanart.jpg");
     FileProbes& probes_;
     std::vector<Item> items_;
-    std::vector<QDomDocument> done_; // documents the import is done with, for the readers to free
+    std::vector<std::shared_ptr<tXMLTree>> done_; // documents the import is done with, for the readers to free
     size_t next_ = 0;                // the next document to read
     size_t consumed_ = 0;            // documents before this one are taken or passed over
     bool stop_ = false;
@@ -911,7 +920,7 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
         Debug(QStringLiteral("    Reading XML file ") + entry.file);
         timing.Line(QStringLiteral("Loading: ") + entry.file);
         entry.root = run.documents.Load(entry.file, entry.doc, entry.title, entry.episode);
-        entry.readRoot = entry.root;
+        entry.MarkRead();
         timing.Line(QStringLiteral("XML File Loaded"));
         // An enciphered document of its own gives way to the folder's document.
         if (entry.root.tagName() == QLatin1String("EncryptedData") && ownXML && !folder.mmXMLFile.isEmpty()) {
@@ -929,7 +938,8 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
     } catch (const std::exception&) {
         ImportBadDocument(f, D, entry);
     }
-    entry.root = entry.readRoot = QDomElement();
+    entry.root = entry.readRoot = tXMLNode();
+    entry.readDoc.reset();
     run.documents.Dispose(entry.doc);
     return again;
 }
@@ -966,7 +976,7 @@ void TXMLImport::ImportSeriesDocument(int f, int D, EntryDocument& entry)
 {
     Q_UNUSED(D);
     const QString& file = entry.file;
-    const QDomElement& root = entry.root;
+    const tXMLNode& root = entry.root;
     const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("WebServiceID"), QString());
     if (id.isEmpty()) return;
     const QString docFolder = ExtractFilePath(file);
@@ -1002,7 +1012,7 @@ void TXMLImport::ImportSeriesDocument(int f, int D, EntryDocument& entry)
     t.SeriesInfo.XMLLoaded = ParseMMXML_Series(root, t);
     SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title);
     t.Directory = docFolder;
-    const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
+    const tXMLNode genres = root.firstChildElement(QStringLiteral("Genres"));
     if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, Ctx.MovieDB.MyGenres);
     ParseMMXML_Persons(root.firstChildElement(QStringLiteral("Persons")), t.CastCrew);
     t.Country = t.SeriesInfo.OrigCountry;
@@ -1074,13 +1084,13 @@ bool TXMLImport::ImportEpisodeDocument(FolderTiming& timing, int f, int D, Entry
             }
         }
     }
-    const QDomElement global = entry.root.firstChildElement(QStringLiteral("Global"));
+    const tXMLNode global = entry.root.firstChildElement(QStringLiteral("Global"));
     if (folder.Imported && entry.root.tagName() == QLatin1String("Episode") && !global.isNull()) {
         // The document as read ahead, or read now when another one took its place.
-        if (!entry.episode || entry.readRoot != entry.root) {
+        if (!entry.episode || !entry.ReadFromRoot()) {
             entry.episode = std::make_shared<tEpisodeDocument>();
             ReadEpisodeDocument(entry.root, *entry.episode);
-            entry.readRoot = entry.root;
+            entry.MarkRead();
         }
         ImportEpisode(
             f, D, entry.file, *entry.episode,
@@ -1094,7 +1104,7 @@ void TXMLImport::ImportMovieDocument(int f, int D, EntryDocument& entry)
 {
     Q_UNUSED(D);
     const QString& file = entry.file;
-    const QDomElement& root = entry.root;
+    const tXMLNode& root = entry.root;
     tDirectoryRec& folder = Ctx.Directories[f];
     Debug(QStringLiteral("      Found a Movie XML file."));
     const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("Id"), QString());
@@ -1135,12 +1145,12 @@ void TXMLImport::WriteMovieIdFile(const QString& file, const QString& id)
 void TXMLImport::ImportTitleDocument(Run& run, FolderTiming& timing, int f, int D, EntryDocument& entry)
 {
     const QString& file = entry.file;
-    const QDomElement& root = entry.root;
+    const tXMLNode& root = entry.root;
     // The document as read ahead, or read now when another one took its place.
-    if (!entry.title || entry.readRoot != root) {
+    if (!entry.title || !entry.ReadFromRoot()) {
         entry.title = std::make_shared<tTitleDocument>();
         ReadTitleDocument(root, *entry.title);
-        entry.readRoot = root;
+        entry.MarkRead();
     }
     tTitleDocument& doc = *entry.title;
     tDirectoryRec& folder = Ctx.Directories[f];
