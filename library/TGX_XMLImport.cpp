@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -154,7 +155,9 @@ private:
         lower_.clear();
         upper_.clear();
         ids_.clear();
-        ids_.reserve(db_.Title.size());
+        // Room for the titles the library has room for (the import reserves its own).
+        for (Map* m : {&exact_, &lower_, &upper_}) m->reserve(db_.Title.capacity());
+        ids_.reserve(db_.Title.capacity());
         Sync();
     }
     void Add(int t, const QString& id)
@@ -650,15 +653,17 @@ public:
             items_[k].passed = true;
             items_[k].Drop();
         }
-        // One reader for each document that may be read ahead now.
-        const size_t opened = at + 1 - consumed_;
         consumed_ = at + 1;
-        if (opened == 1)
-            work_.notify_one();
-        else
-            work_.notify_all();
+        // One idle reader is woken once a batch of documents may be read ahead, not one for
+        // each document: a wake-up costs the import thread more than taking a document. The
+        // reader wakes the next one while there is more to read.
+        if (idle_ > 0 && ReadersMayGo()) work_.notify_one();
         Item& item = items_[at];
-        ready_.wait(l, [&] { return item.ready; });
+        if (!item.ready) {
+            awaited_ = at;
+            ready_.wait(l, [&] { return item.ready; });
+            awaited_ = kNone;
+        }
         const std::exception_ptr error = item.error;
         doc = item.doc;
         title = std::move(item.title);
@@ -670,23 +675,35 @@ public:
         return doc->documentElement();
     }
 
-    // A document the import is done with: the readers free it.
-    void Dispose(std::shared_ptr<tXMLTree>& doc)
+    // A document the import is done with, and its records: the readers free them (memory
+    // a reader took is given back by a reader, not by the import thread while the reader
+    // holds its heap's lock).
+    void Dispose(std::shared_ptr<tXMLTree>& doc, std::shared_ptr<tTitleDocument>& title, std::shared_ptr<tEpisodeDocument>& episode)
     {
         if (workers_.empty()) {
             doc.reset();
+            title.reset();
+            episode.reset();
             return;
         }
-        std::lock_guard<std::mutex> l(m_);
-        done_.push_back(std::move(doc));
+        std::lock_guard<std::mutex> l(doneLock_);
+        done_.push_back({std::move(doc), std::move(title), std::move(episode)});
         doc.reset();
+        title.reset();
+        episode.reset();
     }
 
 private:
     // Documents read ahead of the one the import works on.
-    static constexpr size_t kWindow = 64;
+    static constexpr size_t kWindow = 256;
     // How far ahead a document asked for is looked for.
     static constexpr size_t kLookAhead = 64;
+    // Free places in the window that wake idle readers.
+    static constexpr size_t kBatch = 64;
+    static constexpr size_t kNone = size_t(-1);
+
+    // Whether there is a batch of documents for the readers (or the end); under m_.
+    bool ReadersMayGo() const { return stop_ || next_ >= items_.size() || next_ + kBatch <= consumed_ + kWindow; }
 
     struct Item
     {
@@ -710,18 +727,32 @@ private:
     void Work()
     {
         pthread_setname_np(pthread_self(), "TGX reader"); // the thread's name in the system's views
+        // The readers work ahead of the import thread: a reader that wakes does not take the
+        // import thread's core from it.
+        sched_param batch{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
-            work_.wait(l, [&] { return stop_ || next_ >= items_.size() || next_ < consumed_ + kWindow; });
-            if (!done_.empty()) {
-                std::vector<std::shared_ptr<tXMLTree>> done;
-                done.swap(done_);
-                l.unlock();
-                done.clear();
-                l.lock();
+            if (!ReadersMayGo()) {
+                ++idle_;
+                work_.wait(l, [&] { return ReadersMayGo(); });
+                --idle_;
+            }
+            {
+                std::vector<Done> done;
+                {
+                    std::lock_guard<std::mutex> d(doneLock_);
+                    done.swap(done_);
+                }
+                if (!done.empty()) {
+                    l.unlock();
+                    done.clear();
+                    l.lock();
+                }
             }
             if (stop_ || next_ >= items_.size()) return;
             const size_t at = next_++;
+            if (idle_ > 0 && ReadersMayGo()) work_.notify_one();
             if (items_[at].passed) continue;
             const QString file = items_[at].file;
             const QList<std::pair<QString, QString>> fanArtProbes = items_[at].fanArtProbes;
@@ -756,16 +787,25 @@ private:
             title.reset();
             episode.reset();
             item.ready = true;
-            ready_.notify_all();
+            if (awaited_ == at) ready_.notify_all();
         }
     }
 
     const QString kFanArt = QStringLiteral("fanart.jpg");
     FileProbes& probes_;
     std::vector<Item> items_;
-    std::vector<std::shared_ptr<tXMLTree>> done_; // documents the import is done with, for the readers to free
+    struct Done
+    {
+        std::shared_ptr<tXMLTree> doc;
+        std::shared_ptr<tTitleDocument> title;
+        std::shared_ptr<tEpisodeDocument> episode;
+    };
+    std::mutex doneLock_;   // guards done_ alone
+    std::vector<Done> done_; // documents the import is done with, for the readers to free
     size_t next_ = 0;                // the next document to read
     size_t consumed_ = 0;            // documents before this one are taken or passed over
+    size_t awaited_ = kNone;         // the document the import waits for
+    int idle_ = 0;                   // readers waiting for work
     bool stop_ = false;
     std::mutex m_;
     std::condition_variable work_, ready_;
@@ -841,6 +881,7 @@ void TXMLImport::Execute()
 
 void TXMLImport::ImportFolders()
 {
+    const ScopedLocalNowCache clock; // every title is stamped with the time of its import
     Run run(Ctx);
     const ScopedLookups active(run.lookups);
     const ScopedFileProbes knownFanArt(run.fanArt);
@@ -940,7 +981,7 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
     }
     entry.root = entry.readRoot = tXMLNode();
     entry.readDoc.reset();
-    run.documents.Dispose(entry.doc);
+    run.documents.Dispose(entry.doc, entry.title, entry.episode);
     return again;
 }
 
