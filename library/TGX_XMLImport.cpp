@@ -28,6 +28,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -573,6 +574,7 @@ struct TXMLImport::EntryDocument
     QString file;
     std::shared_ptr<tXMLTree> doc;
     tXMLNode root;
+    int reader = -1;   // the reader that read doc, -1 when it was read here
     int titAdded = -1; // the title appended for this entry, if any
     // A title or episode document read already, and the tree and root it was read from.
     std::shared_ptr<tTitleDocument> title;
@@ -618,7 +620,8 @@ public:
             items_[i].fanArtProbes = std::move(expected[i].fanArtProbes);
         }
         const int n = int(std::min<size_t>(size_t(threads), items_.size()));
-        for (int t = 0; t < n; ++t) workers_.emplace_back([this] { Work(); });
+        done_.resize(size_t(n));
+        for (int t = 0; t < n; ++t) workers_.emplace_back([this, t] { Work(t); });
     }
     ~DocumentsAhead()
     {
@@ -635,11 +638,13 @@ public:
     // The document element of file, its document kept in doc; raises as LoadDocument. A title
     // or episode document comes read (ReadTitleDocument, ReadEpisodeDocument) in title or
     // episode when it was read ahead.
+    // reader is the reader that read it (-1: read here).
     tXMLNode Load(const QString& file, std::shared_ptr<tXMLTree>& doc, std::shared_ptr<tTitleDocument>& title,
-        std::shared_ptr<tEpisodeDocument>& episode)
+        std::shared_ptr<tEpisodeDocument>& episode, int& reader)
     {
         title.reset();
         episode.reset();
+        reader = -1;
         std::unique_lock<std::mutex> l(m_);
         const size_t end = std::min(items_.size(), consumed_ + kLookAhead);
         size_t at = consumed_;
@@ -654,10 +659,10 @@ public:
             items_[k].Drop();
         }
         consumed_ = at + 1;
-        // One idle reader is woken once a batch of documents may be read ahead, not one for
-        // each document: a wake-up costs the import thread more than taking a document. The
-        // reader wakes the next one while there is more to read.
-        if (idle_ > 0 && ReadersMayGo()) work_.notify_one();
+        // Idle readers look for room in the window themselves every millisecond: waking them
+        // would cost the import thread more than taking a document.
+        // Only a document no reader has taken yet is worth waking them for.
+        if (idle_ > 0 && at >= next_) work_.notify_all();
         Item& item = items_[at];
         if (!item.ready) {
             awaited_ = at;
@@ -665,6 +670,7 @@ public:
             awaited_ = kNone;
         }
         const std::exception_ptr error = item.error;
+        reader = item.reader;
         doc = item.doc;
         title = std::move(item.title);
         episode = std::move(item.episode);
@@ -675,19 +681,20 @@ public:
         return doc->documentElement();
     }
 
-    // A document the import is done with, and its records: the readers free them (memory
-    // a reader took is given back by a reader, not by the import thread while the reader
-    // holds its heap's lock).
-    void Dispose(std::shared_ptr<tXMLTree>& doc, std::shared_ptr<tTitleDocument>& title, std::shared_ptr<tEpisodeDocument>& episode)
+    // A document the import is done with, and its records: the reader that read them frees
+    // them (memory is given back by the thread that took it, not by one that would wait for
+    // another thread's heap lock).
+    void Dispose(std::shared_ptr<tXMLTree>& doc, std::shared_ptr<tTitleDocument>& title, std::shared_ptr<tEpisodeDocument>& episode,
+        int reader)
     {
-        if (workers_.empty()) {
+        if (reader < 0 || size_t(reader) >= done_.size()) {
             doc.reset();
             title.reset();
             episode.reset();
             return;
         }
         std::lock_guard<std::mutex> l(doneLock_);
-        done_.push_back({std::move(doc), std::move(title), std::move(episode)});
+        done_[size_t(reader)].push_back({std::move(doc), std::move(title), std::move(episode)});
         doc.reset();
         title.reset();
         episode.reset();
@@ -701,6 +708,9 @@ private:
     // Free places in the window that wake idle readers.
     static constexpr size_t kBatch = 64;
     static constexpr size_t kNone = size_t(-1);
+    // How often an idle reader looks for room in the window (a batch is a few milliseconds
+    // of import).
+    static constexpr std::chrono::milliseconds kIdlePoll{1};
 
     // Whether there is a batch of documents for the readers (or the end); under m_.
     bool ReadersMayGo() const { return stop_ || next_ >= items_.size() || next_ + kBatch <= consumed_ + kWindow; }
@@ -711,6 +721,7 @@ private:
         QList<std::pair<QString, QString>> fanArtProbes;
         bool ready = false;
         bool passed = false; // not asked for any more
+        int reader = -1;     // the reader that read it
         std::shared_ptr<tXMLTree> doc;
         std::shared_ptr<tTitleDocument> title;
         std::shared_ptr<tEpisodeDocument> episode;
@@ -724,7 +735,7 @@ private:
         }
     };
 
-    void Work()
+    void Work(int self)
     {
         pthread_setname_np(pthread_self(), "TGX reader"); // the thread's name in the system's views
         // The readers work ahead of the import thread: a reader that wakes does not take the
@@ -735,14 +746,14 @@ private:
         for (;;) {
             if (!ReadersMayGo()) {
                 ++idle_;
-                work_.wait(l, [&] { return ReadersMayGo(); });
+                while (!ReadersMayGo()) work_.wait_for(l, kIdlePoll);
                 --idle_;
             }
             {
                 std::vector<Done> done;
                 {
                     std::lock_guard<std::mutex> d(doneLock_);
-                    done.swap(done_);
+                    done.swap(done_[size_t(self)]);
                 }
                 if (!done.empty()) {
                     l.unlock();
@@ -786,6 +797,7 @@ private:
             doc.reset();
             title.reset();
             episode.reset();
+            item.reader = self;
             item.ready = true;
             if (awaited_ == at) ready_.notify_all();
         }
@@ -801,7 +813,7 @@ private:
         std::shared_ptr<tEpisodeDocument> episode;
     };
     std::mutex doneLock_;   // guards done_ alone
-    std::vector<Done> done_; // documents the import is done with, for the readers to free
+    std::vector<std::vector<Done>> done_; // per reader: documents the import is done with, for the readers to free
     size_t next_ = 0;                // the next document to read
     size_t consumed_ = 0;            // documents before this one are taken or passed over
     size_t awaited_ = kNone;         // the document the import waits for
@@ -960,13 +972,14 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
     try {
         Debug(QStringLiteral("    Reading XML file ") + entry.file);
         timing.Line(QStringLiteral("Loading: ") + entry.file);
-        entry.root = run.documents.Load(entry.file, entry.doc, entry.title, entry.episode);
+        entry.root = run.documents.Load(entry.file, entry.doc, entry.title, entry.episode, entry.reader);
         entry.MarkRead();
         timing.Line(QStringLiteral("XML File Loaded"));
         // An enciphered document of its own gives way to the folder's document.
         if (entry.root.tagName() == QLatin1String("EncryptedData") && ownXML && !folder.mmXMLFile.isEmpty()) {
             entry.file = folder.mmXMLFile;
             entry.root = LoadDocument(entry.file, entry.doc);
+            entry.reader = -1; // read here: freed here
             Debug(QStringLiteral("      Found Encrypted XML file. Trying alternate file ") + entry.file);
         }
         // The kinds are tried in this order on the document at hand: an episode may swap in
@@ -981,7 +994,7 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
     }
     entry.root = entry.readRoot = tXMLNode();
     entry.readDoc.reset();
-    run.documents.Dispose(entry.doc, entry.title, entry.episode);
+    run.documents.Dispose(entry.doc, entry.title, entry.episode, entry.reader);
     return again;
 }
 
@@ -1115,6 +1128,7 @@ bool TXMLImport::ImportEpisodeDocument(FolderTiming& timing, int f, int D, Entry
                 folder.Imported = true;
                 entry.file = parent;
                 entry.root = LoadDocument(parent, entry.doc);
+                entry.reader = -1; // read here: freed here
                 Debug(QStringLiteral("        Episode TV Series Parent not imported, processing now: ") + parent);
                 again = true;
             } else {
