@@ -7,6 +7,7 @@
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <mutex>
@@ -109,5 +110,29 @@ private:
     const tMovieDB* outerDb_;
     std::function<int(const QString&)> outerFind_;
 };
+
+// While one is alive on a thread, the series parents a title document notes on that thread
+// into this list are found through an index of their IDs instead of a walk over the list
+// (which only grows by those notes meanwhile).
+class ScopedSeriesParentIndex
+{
+public:
+    explicit ScopedSeriesParentIndex(const QList<tTitle>& parents);
+    ~ScopedSeriesParentIndex();
+    ScopedSeriesParentIndex(const ScopedSeriesParentIndex&) = delete;
+    ScopedSeriesParentIndex& operator=(const ScopedSeriesParentIndex&) = delete;
+
+    // Whether a parent with exactly this ID is in the list.
+    bool Listed(const QString& id);
+    bool Indexes(const QList<tTitle>& parents) const { return &parents_ == &parents; }
+
+private:
+    const QList<tTitle>& parents_;
+    qsizetype indexed_ = 0;
+    QSet<QString> ids_;
+    ScopedSeriesParentIndex* outer_;
+};
+// Whether parents holds a parent with exactly this ID (through the thread's index for it).
+bool SeriesParentListed(const QList<tTitle>& parents, const QString& id);
 
 } // namespace MMXML

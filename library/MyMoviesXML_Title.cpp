@@ -169,13 +169,7 @@ void NoteSeriesParent(tLibraryContext& Ctx, tTitle& Title, QList<tTitle>& TVPare
 {
     if (!Title.TVSeriesID.isEmpty() && Title.MediaType == mtTV) {
         QMutexLocker lock(&Ctx.SyncLock);
-        bool found = false;
-        for (const tTitle& p : TVParents)
-            if (p.ID == Title.TVSeriesID) {
-                found = true;
-                break;
-            }
-        if (!found) {
+        if (!SeriesParentListed(TVParents, Title.TVSeriesID)) {
             tTitle p;
             p.ID = Title.TVSeriesID;
             const int colon = Title.Title.indexOf(':');
@@ -448,7 +442,37 @@ void ReadArtwork(tTitle& Tt, bool folderMode, const tDirDiscInfo& FD, const tDir
     });
 }
 
+thread_local ScopedSeriesParentIndex* SeriesParents = nullptr;
+
 } // namespace
+
+MMXML::ScopedSeriesParentIndex::ScopedSeriesParentIndex(const QList<tTitle>& parents) : parents_(parents), outer_(SeriesParents)
+{
+    SeriesParents = this;
+}
+
+MMXML::ScopedSeriesParentIndex::~ScopedSeriesParentIndex()
+{
+    SeriesParents = outer_;
+}
+
+bool MMXML::ScopedSeriesParentIndex::Listed(const QString& id)
+{
+    if (indexed_ > parents_.size()) { // emptied behind the index's back: indexed anew
+        ids_.clear();
+        indexed_ = 0;
+    }
+    for (; indexed_ < parents_.size(); ++indexed_) ids_.insert(parents_[indexed_].ID);
+    return ids_.contains(id);
+}
+
+bool MMXML::SeriesParentListed(const QList<tTitle>& parents, const QString& id)
+{
+    if (SeriesParents && SeriesParents->Indexes(parents)) return SeriesParents->Listed(id);
+    for (const tTitle& p : parents)
+        if (p.ID == id) return true;
+    return false;
+}
 
 namespace {
 

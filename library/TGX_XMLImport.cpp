@@ -896,6 +896,7 @@ void TXMLImport::ImportFolders()
     const ScopedLocalNowCache clock; // every title is stamped with the time of its import
     Run run(Ctx);
     const ScopedLookups active(run.lookups);
+    const ScopedSeriesParentIndex seriesParents(Ctx.TVParents);
     const ScopedFileProbes knownFanArt(run.fanArt);
     ReserveTitles(Ctx);
     // Episode file names find their series through the index, not by walking the library.
