@@ -884,17 +884,19 @@ struct TXMLImport::Run
 
 void TXMLImport::Execute()
 {
+    std::unique_ptr<Run> run;
     {
         const ScopedDebugLogBuffering buffered;
-        ImportFolders();
+        run = ImportFolders();
     }
-    AnnounceEnd();
+    AnnounceEnd(run);
 }
 
-void TXMLImport::ImportFolders()
+std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
 {
     const ScopedLocalNowCache clock; // every title is stamped with the time of its import
-    Run run(Ctx);
+    auto kept = std::make_unique<Run>(Ctx);
+    Run& run = *kept;
     const ScopedLookups active(run.lookups);
     const ScopedSeriesParentIndex seriesParents(Ctx.TVParents);
     const ScopedFileProbes knownFanArt(run.fanArt);
@@ -911,6 +913,7 @@ void TXMLImport::ImportFolders()
         Debug(QStringLiteral("[Parse_MM_XML] ") + FormatFault(QStringLiteral("Parse_MM_XML"), e));
         FlushDebugLogs();
     }
+    return kept;
 }
 
 void TXMLImport::ImportFolder(Run& run, int f)
@@ -1277,13 +1280,17 @@ void TXMLImport::ImportBadDocument(int f, int D, EntryDocument& entry)
     SyncException(f, D, QStringLiteral("Corrupted"), entry.titAdded, entry.file);
 }
 
-void TXMLImport::AnnounceEnd()
+void TXMLImport::AnnounceEnd(std::unique_ptr<Run>& run)
 {
     // The end is repeated for about a second, so that a waiting screen cannot miss it. The
-    // memory of the documents and the readers is given back once the first one is out.
+    // run (its lookups, the readers and their documents) is freed and the memory given back
+    // once the first one is out.
     for (int i = 0; i < 10; ++i) {
         SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
-        if (i == 0) ReleaseFreeMemory();
+        if (i == 0) {
+            run.reset();
+            ReleaseFreeMemory();
+        }
         SleepMs(100);
     }
     SleepMs(100);
