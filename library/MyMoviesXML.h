@@ -8,6 +8,9 @@
 // tests Ctx.Options.ProgramName ("QHB" controller, "TGXE" exporter, empty in the front
 // end). Titles are those of Ctx.MovieDB, scanned folders those of Ctx.Directories.
 //
+// The routines that read an element take a DOM element or the import's document tree
+// (tXMLNode, shared/TGX_XMLTree.h) and read the same values from either.
+//
 // Locations are kept in the library's (Windows) form; string rules on paths work on that
 // form and files are reached through MapPath at the moment of access.
 #include "shared/TGX_Types_Shared.h"
