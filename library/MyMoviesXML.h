@@ -8,10 +8,14 @@
 // tests Ctx.Options.ProgramName ("QHB" controller, "TGXE" exporter, empty in the front
 // end). Titles are those of Ctx.MovieDB, scanned folders those of Ctx.Directories.
 //
+// The routines that read an element take a DOM element or the import's document tree
+// (tXMLNode, shared/TGX_XMLTree.h) and read the same values from either.
+//
 // Locations are kept in the library's (Windows) form; string rules on paths work on that
 // form and files are reached through MapPath at the moment of access.
 #include "shared/TGX_Types_Shared.h"
 #include "library/TGX_LibraryContext.h"
+#include "shared/TGX_XMLTree.h"
 
 #include <QDomElement>
 #include <QString>
@@ -29,17 +33,23 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
 struct tTitleDocument;
 void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, tTitleDocument& Doc, int T, int I,
     int D, QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList);
+void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const tXMLNode& Root, tTitleDocument& Doc, int T, int I,
+    int D, QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList);
 
 // A document date ("month/day/year", "-" also accepted as separator, a time may follow)
 // as "yyyymmdd"; "99990101" for no node or no date.
 QString ProcessDateString(const QDomElement& Node);
+QString ProcessDateString(const tXMLNode& Node);
 
 // Disc ids, changer slots and episode marks of the "Discs" element. False only for a null
 // element.
 bool ParseMMXML_Discs(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Discs, QStringList& ErrorLog);
+bool ParseMMXML_Discs(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const tXMLNode& Discs, QStringList& ErrorLog);
 // One "Title" or "Chapter" element of a disc side; the result is the DVD title number of a
 // "Title" element, else empty.
 QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Episode,
+    const QString& Title, QStringList& ErrorLog, tContainers Container);
+QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const tXMLNode& Episode,
     const QString& Title, QStringList& ErrorLog, tContainers Container);
 // "S" + season (2 digits) + "-E" + episode (3 digits) + ":  " + EpiName.
 QString FormatEpisodeName(int TVSeason, int TVEpisode, const QString& EpiName);
@@ -47,9 +57,11 @@ QString FormatEpisodeName(int TVSeason, int TVEpisode, const QString& EpiName);
 // Cast and crew of a "Persons" element; False for a null element (the lists are emptied
 // in any case).
 bool ParseMMXML_Persons(const QDomElement& Persons, tCastCrew& CastCrew);
+bool ParseMMXML_Persons(const tXMLNode& Persons, tCastCrew& CastCrew);
 // The texts of the children of a "Genres" / "Categories" element into the title's list,
 // new ones also into the library-wide list. False for a null element (nothing changes).
 bool ParseMMXML_GenreCats(const QDomElement& ParentNode, QStringList& TitGenCatArray, QStringList& MyGenCatsArray);
+bool ParseMMXML_GenreCats(const tXMLNode& ParentNode, QStringList& TitGenCatArray, QStringList& MyGenCatsArray);
 // The same with the children's texts read already.
 void MergeGenreCats(const QStringList& Texts, QStringList& TitGenCatArray, QStringList& MyGenCatsArray);
 
@@ -69,7 +81,9 @@ QString FormatEpisodeFilename(const QString& Title, int TVSeason, int TVEpisode)
 //   ParseMMXML_Movie: I >= 0 is the scanned folder (Directory a copy of it); I = -1 with
 //   XMLFile "MMAPI" for data read from the My Movies API. False only for a null Root.
 bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I);
+bool ParseMMXML_Movie(tLibraryContext& Ctx, const tXMLNode& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I);
 bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title);
+bool ParseMMXML_Series(const tXMLNode& Root, tTitle& Title);
 // Always True.
 bool ParseMMXML_Episode(tLibraryContext& Ctx, const QDomElement& Root, int TVSeason, int TVEpisode, tEpisode& Episode);
 // The same with the document read already (ReadEpisodeDocument, any thread); Doc is used up

@@ -63,7 +63,10 @@ QString FormatEpisodeName(int TVSeason, int TVEpisode, const QString& EpiName)
     return QStringLiteral("S") + PadCut(TVSeason, 2) + QStringLiteral("-E") + PadCut(TVEpisode, 3) + QStringLiteral(":  ") + EpiName;
 }
 
-QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Episode, const QString& Title,
+namespace {
+
+template <class Elem>
+QString TitleChapterT(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const Elem& Episode, const QString& Title,
     QStringList& ErrorLog, tContainers Container)
 {
     const bool isTitle = Episode.tagName() == QLatin1String("Title");
@@ -182,12 +185,13 @@ QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, in
     return result;
 }
 
-bool ParseMMXML_Discs(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Discs, QStringList& ErrorLog)
+template <class E>
+bool DiscsT(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const E& Discs, QStringList& ErrorLog)
 {
     if (Discs.isNull()) return false;
     if (T < 0 || T >= Ctx.MovieDB.Title.size()) return true;
     const bool folderMode = D >= 0;
-    for (QDomElement disc = Discs.firstChildElement(); !disc.isNull(); disc = disc.nextSiblingElement()) {
+    for (auto disc = Discs.firstChildElement(); !disc.isNull(); disc = disc.nextSiblingElement()) {
         try {
             const QString changerSlot = GetNodeStrDef(disc, QStringLiteral("ChangerSlot"), QString());
             const QString name = GetNodeStrDef(disc, QStringLiteral("Name"), QString());
@@ -195,8 +199,8 @@ bool ParseMMXML_Discs(tLibraryContext& Ctx, const QString& XMLFile, int T, int I
             tContainers container = ctUnknown;
             for (int side = 0; side < 2; ++side) {
                 const QString s = side == 0 ? QStringLiteral("A") : QStringLiteral("B");
-                const QDomElement titles = disc.firstChildElement(QStringLiteral("TitlesSide") + s);
-                const QDomElement location = disc.firstChildElement(QStringLiteral("LocationSide") + s);
+                const auto titles = disc.firstChildElement(QStringLiteral("TitlesSide") + s);
+                const auto location = disc.firstChildElement(QStringLiteral("LocationSide") + s);
                 const QString discId = GetNodeStrDef(disc, QStringLiteral("DiscIdSide") + s, QString());
                 const QString upper = name.toUpper();
                 for (tDiscInfo& d : Ctx.MovieDB.Title[T].DiscInfo)
@@ -215,10 +219,10 @@ bool ParseMMXML_Discs(tLibraryContext& Ctx, const QString& XMLFile, int T, int I
                     if (!fd || !SideMatchesFolderDisc(locText, *fd)) continue;
                     file = XMLFile;
                 }
-                for (QDomElement e = titles.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-                    const QString N = ParseMMXML_TitleChapter(Ctx, file, T, I, D, e, QString(), ErrorLog, container);
-                    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-                        ParseMMXML_TitleChapter(Ctx, file, T, I, D, c, N, ErrorLog, container);
+                for (auto e = titles.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+                    const QString N = TitleChapterT(Ctx, file, T, I, D, e, QString(), ErrorLog, container);
+                    for (auto c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+                        TitleChapterT(Ctx, file, T, I, D, c, N, ErrorLog, container);
                 }
             }
         } catch (const std::exception& e) {
@@ -228,4 +232,28 @@ bool ParseMMXML_Discs(tLibraryContext& Ctx, const QString& XMLFile, int T, int I
         }
     }
     return true;
+}
+
+} // namespace
+
+QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Episode, const QString& Title,
+    QStringList& ErrorLog, tContainers Container)
+{
+    return TitleChapterT(Ctx, XMLFile, T, I, D, Episode, Title, ErrorLog, Container);
+}
+
+QString ParseMMXML_TitleChapter(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const tXMLNode& Episode, const QString& Title,
+    QStringList& ErrorLog, tContainers Container)
+{
+    return TitleChapterT(Ctx, XMLFile, T, I, D, Episode, Title, ErrorLog, Container);
+}
+
+bool ParseMMXML_Discs(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const QDomElement& Discs, QStringList& ErrorLog)
+{
+    return DiscsT(Ctx, XMLFile, T, I, D, Discs, ErrorLog);
+}
+
+bool ParseMMXML_Discs(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, const tXMLNode& Discs, QStringList& ErrorLog)
+{
+    return DiscsT(Ctx, XMLFile, T, I, D, Discs, ErrorLog);
 }

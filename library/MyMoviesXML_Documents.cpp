@@ -29,6 +29,11 @@ QDomElement Child(const QDomElement& e, const char* name)
     return e.firstChildElement(QLatin1String(name));
 }
 
+tXMLNode Child(const tXMLNode& e, const char* name)
+{
+    return e.firstChildElement(QString::fromLatin1(name));
+}
+
 // Removes the first occurrence of part (any letter case).
 QString RemoveFirstCI(const QString& s, const QString& part)
 {
@@ -58,32 +63,33 @@ void ExporterDebug(const tScanOptions& Options, const QString& line)
 
 } // namespace
 
-bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I)
+template <class E>
+static bool ParseMMXML_MovieT(tLibraryContext& Ctx, const E& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I)
 {
     if (Root.isNull()) return false;
     // The import marks the title as changed now.
     Title.LastChanged = DelphiNow();
     // The global group: year, running time, stars, adult mark.
-    const QDomElement global = Child(Root, "Global");
+    const auto global = Child(Root, "Global");
     Title.Year = GetNodeIntDef(global, QStringLiteral("Year"), 9999);
     Title.Runtime = GetNodeIntDef(global, QStringLiteral("Runningtime"), 999);
     Title.Stars = GetNodeIntDef(global, QStringLiteral("Rating"), 0);
     Title.RatedAdult = GetNodeBoolDef(global, QStringLiteral("Adult"), false);
     // The language group: sort title, description, trailer id.
-    const QDomElement language = Child(Root, "LanguageSpecific");
+    const auto language = Child(Root, "LanguageSpecific");
     Title.SortTitle = GetNodeStrDef(language, QStringLiteral("SortTitle"), Title.Title);
     Title.Description = GetNodeStrDef(language, QStringLiteral("Description"), QStringLiteral("Description Missing"));
     Title.YouTubeTrailerID = GetNodeStrDef(language, QStringLiteral("YoutubeTrailerId"), QString());
     // The country group: country and its parental rating.
-    const QDomElement country = Child(Root, "CountrySpecific");
+    const auto country = Child(Root, "CountrySpecific");
     Title.Country = GetNodeStrDef(country, QStringLiteral("Country"), QString());
     Title.RatingID = GetNodeIntDef(country, QStringLiteral("Rating"), -1);
     Title.RatedDesc = GetNodeStrDef(country, QStringLiteral("RatingCause"), QString());
     // Production companies are the studios.
-    for (QDomElement c = Child(Root, "ProductionCompanies").firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+    for (auto c = Child(Root, "ProductionCompanies").firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
         Title.Studios.append(c.text());
     // Each spoken language becomes a stereo PCM audio track.
-    for (QDomElement c = Child(Root, "SpokenLanguages").firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+    for (auto c = Child(Root, "SpokenLanguages").firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         tAudioTracks t;
         t.Language = c.text();
         t.Channels = QStringLiteral("2.0");
@@ -94,7 +100,7 @@ bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QStri
     QString workingFile = XMLFile;
     QString path;
     // Without the group every read gives its default (for the API: no path, no folder).
-    const QDomElement personal = Child(Root, "Personal");
+    const auto personal = Child(Root, "Personal");
     Title.CollectionNum = GetNodeIntDef(personal, QStringLiteral("CollectionNumber"), -1);
     Title.DiscLoc = GetNodeStrDef(personal, QStringLiteral("Location"), QString());
     Title.LentTo = GetNodeStrDef(personal, QStringLiteral("LentTo"), QString());
@@ -137,19 +143,17 @@ bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QStri
     Title.TVRating = false;
     Title.Rated = GetRating(Title.Country, Title.RatingID, false);
     // Web-service ids; the IMDB one also as the title's IMDB id.
-    for (QDomElement c = Child(Root, "RemoteIDs").firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        const QDomNamedNodeMap attrs = c.attributes();
-        for (int a = 0; a < attrs.count(); ++a) {
-            const QDomAttr attr = attrs.item(a).toAttr();
-            if (attr.name() != QLatin1String("siteName")) continue;
-            Title.WebServiceIDs.append({attr.value(), c.text()});
-            if (attr.value() == QLatin1String("IMDB")) Title.IMDB = c.text();
-        }
+    for (auto c = Child(Root, "RemoteIDs").firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        ForEachAttribute(c, [&](const QString& name, const QString& value) {
+            if (name != QLatin1String("siteName")) return;
+            Title.WebServiceIDs.append({value, c.text()});
+            if (value == QLatin1String("IMDB")) Title.IMDB = c.text();
+        });
     }
     // The scanned folder's watched and watch-list flag files.
     if (I >= 0) ProcessFlagFiles(Ctx, Title, I);
     // Genres; a document without them leaves the title's as they are.
-    const QDomElement genres = Child(Root, "Genres");
+    const auto genres = Child(Root, "Genres");
     if (!genres.isNull()) ParseMMXML_GenreCats(genres, Title.Genres, Ctx.MovieDB.MyGenres);
     // A document without persons leaves the title without cast and crew.
     ParseMMXML_Persons(Child(Root, "Persons"), Title.CastCrew);
@@ -199,7 +203,8 @@ bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QStri
     return true;
 }
 
-bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
+template <class E>
+static bool ParseMMXML_SeriesT(const E& Root, tTitle& Title)
 {
     if (Root.isNull()) return false;
     // Stamped as changed now; no negative collection number.
@@ -207,7 +212,7 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
     Title.CollectionNum = GetNodeIntDef(Root, QStringLiteral("CollectionNumber"), -1);
     if (Title.CollectionNum < 0) Title.CollectionNum = 0;
     // The global group: stars (rounded), original airing, added date.
-    const QDomElement global = Child(Root, "Global");
+    const auto global = Child(Root, "Global");
     {
         const QString rating = GetNodeStrDef(global, QStringLiteral("Rating"), QStringLiteral("0"));
         bool ok = false;
@@ -231,7 +236,7 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
     Title.SeriesInfo.OrigCountry = GetNodeStrDef(global, QStringLiteral("OriginalCountry"), QString());
     Title.AddedDate = DateOrNone(ProcessDateString(Child(global, "Added")));
     // The language group: title, sort title, description; its absence shows in the title.
-    const QDomElement language = Child(Root, "LanguageSpecific");
+    const auto language = Child(Root, "LanguageSpecific");
     if (!language.isNull()) {
         Title.Title = GetNodeStrDef(language, QStringLiteral("Title"), QStringLiteral("Title Node Missing"));
         Title.SortTitle = GetNodeStrDef(language, QStringLiteral("SortTitle"), QStringLiteral("SortTitle Node Missing"));
@@ -240,13 +245,13 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
         Title.Title = QStringLiteral("LanguageSpecific Node Missing");
     }
     // Web-service ids in document order; the IMDB one also as the title's IMDB id.
-    const QDomElement remote = Child(Root, "RemoteIDs");
+    const auto remote = Child(Root, "RemoteIDs");
     if (!remote.isNull()) {
         int count = 0;
-        for (QDomElement c = remote.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) ++count;
+        for (auto c = remote.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) ++count;
         Title.WebServiceIDs = QList<tWebServiceID>(count);
         int next = 0;
-        for (QDomElement c = remote.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        for (auto c = remote.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
             if (!c.hasAttribute(QStringLiteral("siteName"))) continue;
             const QString site = c.attribute(QStringLiteral("siteName"));
             if (next < Title.WebServiceIDs.size()) Title.WebServiceIDs[next++] = {site, c.text()};
@@ -254,9 +259,9 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
         }
     }
     // The country group: TV parental rating, and the first-aired date when the global one is none.
-    const QDomElement country = Child(Root, "CountrySpecific");
+    const auto country = Child(Root, "CountrySpecific");
     Title.Country = GetNodeStrDef(country, QStringLiteral("Country"), QStringLiteral("United States"));
-    const QDomElement parental = Child(country, "ParentalRating");
+    const auto parental = Child(country, "ParentalRating");
     if (!parental.isNull()) {
         Title.TVRating = true;
         Title.RatingID = GetNodeIntDef(parental, QStringLiteral("Value"), -1);
@@ -269,12 +274,13 @@ bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
     return true;
 }
 
-void ReadEpisodeDocument(const QDomElement& Root, tEpisodeDocument& Doc)
+template <class E>
+static void ReadEpisodeDocumentT(const E& Root, tEpisodeDocument& Doc)
 {
     Doc = tEpisodeDocument();
     tEpisode& Episode = Doc.Fields;
     // The global group: numbers, series, web-service id, absolute number, rating.
-    const QDomElement global = Child(Root, "Global");
+    const auto global = Child(Root, "Global");
     Doc.Season = GetNodeIntDef(global, QStringLiteral("SeasonNumber"), -1);
     Doc.Episode = GetNodeIntDef(global, QStringLiteral("EpisodeNumber"), -1);
     Doc.SeriesID = GetNodeStrDef(global, QStringLiteral("SerieWebServiceID"), QString());
@@ -282,21 +288,21 @@ void ReadEpisodeDocument(const QDomElement& Root, tEpisodeDocument& Doc)
     Episode.AbsNum = GetNodeIntDef(global, QStringLiteral("AbsoluteNumber"), 0);
     Episode.Rating = GetNodeStrDef(global, QStringLiteral("Rating"), QString());
     // The language group: name (its text alone) and description.
-    const QDomElement language = Child(Root, "LanguageSpecific");
+    const auto language = Child(Root, "LanguageSpecific");
     Episode.Name = GetNodeStrDef(language, QStringLiteral("Title"), QString());
     Episode.Description = GetNodeStrDef(language, QStringLiteral("Description"), QString());
     // The country group: country and first-aired date.
-    const QDomElement country = Child(Root, "CountrySpecific");
+    const auto country = Child(Root, "CountrySpecific");
     Episode.Country = GetNodeStrDef(country, QStringLiteral("Country"), QString());
     Episode.FirstAired = GetNodeStrDef(country, QStringLiteral("FirstAired"), QString());
     // The IMDB id among the web-service ids.
-    for (QDomElement c = Child(Root, "RemoteIDs").firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+    for (auto c = Child(Root, "RemoteIDs").firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
         if (c.attribute(QStringLiteral("siteName")) == QLatin1String("IMDB")) {
             Episode.IMDB = c.text();
             Doc.HasIMDB = true;
         }
     // The personal group: watched, and the media path unless it is a text file.
-    const QDomElement personal = Child(Root, "Personal");
+    const auto personal = Child(Root, "Personal");
     Episode.Watched = GetNodeBoolDef(personal, QStringLiteral("Watched"), false);
     const QString path = GetNodeStrDef(personal, QStringLiteral("Path"), QString());
     if (!path.isEmpty()) {
@@ -337,4 +343,34 @@ bool ParseMMXML_Episode(tLibraryContext& Ctx, tEpisodeDocument& Doc, int TVSeaso
     }
     ExporterDebug(Ctx.Options, QStringLiteral("            Finished Parsing Episode \"") + Episode.Name + '"');
     return true;
+}
+
+bool ParseMMXML_Movie(tLibraryContext& Ctx, const QDomElement& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I)
+{
+    return ParseMMXML_MovieT(Ctx, Root, XMLFile, Directory, Title, I);
+}
+
+bool ParseMMXML_Movie(tLibraryContext& Ctx, const tXMLNode& Root, const QString& XMLFile, const tDirectoryRec& Directory, tTitle& Title, int I)
+{
+    return ParseMMXML_MovieT(Ctx, Root, XMLFile, Directory, Title, I);
+}
+
+bool ParseMMXML_Series(const QDomElement& Root, tTitle& Title)
+{
+    return ParseMMXML_SeriesT(Root, Title);
+}
+
+bool ParseMMXML_Series(const tXMLNode& Root, tTitle& Title)
+{
+    return ParseMMXML_SeriesT(Root, Title);
+}
+
+void ReadEpisodeDocument(const QDomElement& Root, tEpisodeDocument& Doc)
+{
+    ReadEpisodeDocumentT(Root, Doc);
+}
+
+void ReadEpisodeDocument(const tXMLNode& Root, tEpisodeDocument& Doc)
+{
+    ReadEpisodeDocumentT(Root, Doc);
 }

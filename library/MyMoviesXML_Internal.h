@@ -2,14 +2,35 @@
 // Helpers shared by the units of the My Movies document parser (not for other callers).
 #include "shared/TGX_Types_Shared.h"
 #include "library/TGX_LibraryContext.h"
+#include "shared/TGX_XMLTree.h"
 
 #include <QDomElement>
+#include <QDomNamedNodeMap>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <mutex>
 
 namespace MMXML {
+
+// Calls f(name, value) for every attribute of an element (a DOM element's in the order of its
+// attribute map, a tree element's in document order).
+template <class F>
+void ForEachAttribute(const QDomElement& e, F f)
+{
+    const QDomNamedNodeMap attrs = e.attributes();
+    for (int k = 0; k < attrs.count(); ++k) {
+        const QDomAttr a = attrs.item(k).toAttr();
+        f(a.name(), a.value());
+    }
+}
+
+template <class F>
+void ForEachAttribute(const tXMLNode& e, F f)
+{
+    for (int k = 0; k < e.attributeCount(); ++k) f(e.attributeName(k).toString(), e.attributeValue(k).toString());
+}
 
 // Windows path pieces (the separators are "\", and for paths of the local form also "/";
 // ":" ends a drive).
@@ -89,5 +110,29 @@ private:
     const tMovieDB* outerDb_;
     std::function<int(const QString&)> outerFind_;
 };
+
+// While one is alive on a thread, the series parents a title document notes on that thread
+// into this list are found through an index of their IDs instead of a walk over the list
+// (which only grows by those notes meanwhile).
+class ScopedSeriesParentIndex
+{
+public:
+    explicit ScopedSeriesParentIndex(const QList<tTitle>& parents);
+    ~ScopedSeriesParentIndex();
+    ScopedSeriesParentIndex(const ScopedSeriesParentIndex&) = delete;
+    ScopedSeriesParentIndex& operator=(const ScopedSeriesParentIndex&) = delete;
+
+    // Whether a parent with exactly this ID is in the list.
+    bool Listed(const QString& id);
+    bool Indexes(const QList<tTitle>& parents) const { return &parents_ == &parents; }
+
+private:
+    const QList<tTitle>& parents_;
+    qsizetype indexed_ = 0;
+    QSet<QString> ids_;
+    ScopedSeriesParentIndex* outer_;
+};
+// Whether parents holds a parent with exactly this ID (through the thread's index for it).
+bool SeriesParentListed(const QList<tTitle>& parents, const QString& id);
 
 } // namespace MMXML

@@ -1,11 +1,15 @@
 // Persons, genres and categories of a document.
 #include "library/MyMoviesXML.h"
+#include "library/MyMoviesXML_Internal.h"
 
 #include "shared/TGX_TextMappers.h"
 
 #include <QDomNamedNodeMap>
 
-bool ParseMMXML_Persons(const QDomElement& Persons, tCastCrew& CastCrew)
+namespace {
+
+template <class E>
+bool ParsePersonsT(const E& Persons, tCastCrew& CastCrew)
 {
     CastCrew.Actors.clear();
     tCrew& c = CastCrew.Crew;
@@ -18,19 +22,17 @@ bool ParseMMXML_Persons(const QDomElement& Persons, tCastCrew& CastCrew)
     c.Sound.clear();
     c.Art.clear();
     if (Persons.isNull()) return false;
-    for (QDomElement p = Persons.firstChildElement(); !p.isNull(); p = p.nextSiblingElement()) {
+    for (auto p = Persons.firstChildElement(); !p.isNull(); p = p.nextSiblingElement()) {
         QString name, role;
         int type = 0;
-        const QDomNamedNodeMap attrs = p.attributes();
-        for (int k = 0; k < attrs.count(); ++k) {
-            const QDomAttr a = attrs.item(k).toAttr();
-            if (a.name().toLower() == QLatin1String("type")) {
+        MMXML::ForEachAttribute(p, [&](const QString& name, const QString& value) {
+            if (name.toLower() == QLatin1String("type")) {
                 bool ok = false;
-                const int v = a.value().trimmed().toInt(&ok);
+                const int v = value.trimmed().toInt(&ok);
                 type = ok ? v : 0;
             }
-        }
-        for (QDomElement ch = p.firstChildElement(); !ch.isNull(); ch = ch.nextSiblingElement()) {
+        });
+        for (auto ch = p.firstChildElement(); !ch.isNull(); ch = ch.nextSiblingElement()) {
             if (ch.tagName() == QLatin1String("Name"))
                 name = ch.text();
             else if (ch.tagName() == QLatin1String("Role"))
@@ -52,13 +54,36 @@ bool ParseMMXML_Persons(const QDomElement& Persons, tCastCrew& CastCrew)
     return true;
 }
 
-bool ParseMMXML_GenreCats(const QDomElement& ParentNode, QStringList& TitGenCatArray, QStringList& MyGenCatsArray)
+template <class E>
+bool ParseGenreCatsT(const E& ParentNode, QStringList& TitGenCatArray, QStringList& MyGenCatsArray)
 {
     if (ParentNode.isNull()) return false;
     QStringList texts;
-    for (QDomElement e = ParentNode.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) texts.append(e.text());
+    for (auto e = ParentNode.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) texts.append(e.text());
     MergeGenreCats(texts, TitGenCatArray, MyGenCatsArray);
     return true;
+}
+
+} // namespace
+
+bool ParseMMXML_Persons(const QDomElement& Persons, tCastCrew& CastCrew)
+{
+    return ParsePersonsT(Persons, CastCrew);
+}
+
+bool ParseMMXML_Persons(const tXMLNode& Persons, tCastCrew& CastCrew)
+{
+    return ParsePersonsT(Persons, CastCrew);
+}
+
+bool ParseMMXML_GenreCats(const QDomElement& ParentNode, QStringList& TitGenCatArray, QStringList& MyGenCatsArray)
+{
+    return ParseGenreCatsT(ParentNode, TitGenCatArray, MyGenCatsArray);
+}
+
+bool ParseMMXML_GenreCats(const tXMLNode& ParentNode, QStringList& TitGenCatArray, QStringList& MyGenCatsArray)
+{
+    return ParseGenreCatsT(ParentNode, TitGenCatArray, MyGenCatsArray);
 }
 
 void MergeGenreCats(const QStringList& Texts, QStringList& TitGenCatArray, QStringList& MyGenCatsArray)

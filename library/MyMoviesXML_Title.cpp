@@ -50,7 +50,8 @@ private:
 
 // Plain fields of the title element: the sort title as the node gives it, the box-set parent
 // id read only for a box-set child.
-void ReadPlainFields(const QDomElement& Root, tTitle& Title)
+template <class E>
+void ReadPlainFields(const E& Root, tTitle& Title)
 {
     Title.SortTitle = GetNodeStrDef(Root, QStringLiteral("SortTitle"), QString());
     Title.SeriesBoxSetParent = GetNodeAttrBoolDef(Root, QStringLiteral("IsBoxSetParent"), false);
@@ -107,14 +108,15 @@ void ApplyPlainFields(tTitle& From, tTitle& Title)
 }
 
 // Studios, audio tracks, subtitles, child titles and the movies of a collection.
-void ReadLists(const QDomElement& Root, tTitleDocument& Doc)
+template <class E>
+void ReadLists(const E& Root, tTitleDocument& Doc)
 {
     tTitle& Title = Doc.Fields;
     Doc.HasStudios = GetNodeChildsIntoArrayOfStr(Root, QStringLiteral("Studios"), Title.Studios);
-    const QDomElement audio = Root.firstChildElement(QStringLiteral("AudioTracks"));
+    const auto audio = Root.firstChildElement(QStringLiteral("AudioTracks"));
     if (!audio.isNull()) {
         Doc.HasAudioTracks = true;
-        for (QDomElement a = audio.firstChildElement(); !a.isNull(); a = a.nextSiblingElement()) {
+        for (auto a = audio.firstChildElement(); !a.isNull(); a = a.nextSiblingElement()) {
             tAudioTracks t;
             t.Channels = GetNodeAttrStrDef(a, QStringLiteral("Channels"), QString());
             t.AudioType = GetNodeAttrStrDef(a, QStringLiteral("Type"), QString());
@@ -124,11 +126,11 @@ void ReadLists(const QDomElement& Root, tTitleDocument& Doc)
     }
     Doc.HasSubtitles = GetNodeChildsAttribsIntoArrayOfStr(Root, QStringLiteral("Subtitles"), QStringLiteral("Language"), QString(), Title.Subtitles);
     Doc.HasChildTitles = GetNodeChildsAttribsIntoArrayOfStr(Root, QStringLiteral("ChildTitles"), QStringLiteral("ID"), QString(), Title.ChildTitles);
-    const QDomElement movies = Root.firstChildElement(QStringLiteral("Movies"));
+    const auto movies = Root.firstChildElement(QStringLiteral("Movies"));
     if (!movies.isNull()) {
         Doc.HasMovies = true;
         int n = 0;
-        for (QDomElement m = movies.firstChildElement(); !m.isNull(); m = m.nextSiblingElement(), ++n) {
+        for (auto m = movies.firstChildElement(); !m.isNull(); m = m.nextSiblingElement(), ++n) {
             tMovie mv;
             mv.ID = GetNodeAttrStrDef(m, QStringLiteral("ID"), QString());
             mv.Title = GetNodeAttrStrDef(m, QStringLiteral("Title"), QString());
@@ -149,7 +151,8 @@ void ApplyLists(tTitleDocument& Doc, tTitle& Title)
     if (Doc.HasMovies) Title.Movie = std::move(Doc.Fields.Movie);
 }
 
-void ReadWebServiceIds(const QDomElement& Root, tTitle& Title)
+template <class E>
+void ReadWebServiceIds(const E& Root, tTitle& Title)
 {
     Title.WebServiceIDs.clear();
     const QString ws = GetNodeStrDef(Root, QStringLiteral("WebServiceID"), QString());
@@ -166,13 +169,7 @@ void NoteSeriesParent(tLibraryContext& Ctx, tTitle& Title, QList<tTitle>& TVPare
 {
     if (!Title.TVSeriesID.isEmpty() && Title.MediaType == mtTV) {
         QMutexLocker lock(&Ctx.SyncLock);
-        bool found = false;
-        for (const tTitle& p : TVParents)
-            if (p.ID == Title.TVSeriesID) {
-                found = true;
-                break;
-            }
-        if (!found) {
+        if (!SeriesParentListed(TVParents, Title.TVSeriesID)) {
             tTitle p;
             p.ID = Title.TVSeriesID;
             const int colon = Title.Title.indexOf(':');
@@ -197,9 +194,10 @@ void NoteSeriesParent(tLibraryContext& Ctx, tTitle& Title, QList<tTitle>& TVPare
     }
 }
 
-void ReadLocalTrailer(const QDomElement& Root, tTitleDocument& Doc)
+template <class E>
+void ReadLocalTrailer(const E& Root, tTitleDocument& Doc)
 {
-    const QDomElement trailer = Root.firstChildElement(QStringLiteral("LocalTrailer"));
+    const auto trailer = Root.firstChildElement(QStringLiteral("LocalTrailer"));
     if (trailer.isNull()) return;
     tTrailer t;
     t.TrailerLoc = GetNodeStrDef(trailer, QStringLiteral("URL"), QString());
@@ -208,9 +206,10 @@ void ReadLocalTrailer(const QDomElement& Root, tTitleDocument& Doc)
     Doc.HasTrailer = true;
 }
 
-void ReadParentalRating(const QDomElement& Root, tTitleDocument& Doc)
+template <class E>
+void ReadParentalRating(const E& Root, tTitleDocument& Doc)
 {
-    const QDomElement rating = Root.firstChildElement(QStringLiteral("ParentalRating"));
+    const auto rating = Root.firstChildElement(QStringLiteral("ParentalRating"));
     if (rating.isNull()) return;
     Doc.HasParentalRating = true;
     Doc.Fields.TVRating = GetNodeAttrBoolDef(rating, QStringLiteral("TV"), false);
@@ -230,9 +229,10 @@ void ApplyParentalRating(tTitleDocument& Doc, tTitle& Title)
 }
 
 // Frame rate and format, from the media information or else the older video details.
-void ReadVideoDetails(const QDomElement& Root, tTitleDocument& Doc)
+template <class E>
+void ReadVideoDetails(const E& Root, tTitleDocument& Doc)
 {
-    QDomElement from = Root.firstChildElement(QStringLiteral("MediaInformation"));
+    auto from = Root.firstChildElement(QStringLiteral("MediaInformation"));
     if (from.isNull()) from = Root.firstChildElement(QStringLiteral("MediaInfo")).firstChildElement(QStringLiteral("VideoDetails"));
     if (from.isNull()) return;
     Doc.HasVideoDetails = true;
@@ -241,9 +241,10 @@ void ReadVideoDetails(const QDomElement& Root, tTitleDocument& Doc)
 }
 
 // Lending, location, online state, personal titles and the disc locations.
-void ReadPersonalData(const QDomElement& Root, tTitleDocument& Doc)
+template <class E>
+void ReadPersonalData(const E& Root, tTitleDocument& Doc)
 {
-    const QDomElement personal = Root.firstChildElement(QStringLiteral("PersonalData"));
+    const auto personal = Root.firstChildElement(QStringLiteral("PersonalData"));
     if (personal.isNull()) return;
     Doc.HasPersonal = true;
     Doc.Fields.LentTo = GetNodeAttrStrDef(personal, QStringLiteral("LentTo"), QString());
@@ -251,10 +252,10 @@ void ReadPersonalData(const QDomElement& Root, tTitleDocument& Doc)
     Doc.Fields.Online = GetNodeAttrBoolDef(personal, QStringLiteral("Online"), false);
     Doc.PersonalTitle = GetNodeAttrStrDef(personal, QStringLiteral("PersonalTitle"), QString());
     Doc.PersonalSortTitle = GetNodeAttrStrDef(personal, QStringLiteral("PersonalSortTitle"), QString());
-    const QDomElement locations = personal.firstChildElement(QStringLiteral("DiscLocations"));
+    const auto locations = personal.firstChildElement(QStringLiteral("DiscLocations"));
     if (locations.isNull()) return;
     Doc.HasLocations = true;
-    for (QDomElement e = locations.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (auto e = locations.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         tTitleDocLocation l;
         l.Name = GetNodeAttrStrDef(e, QStringLiteral("Name"), QString());
         l.LocationA = RewriteSmb(GetNodeAttrStrDef(e, QStringLiteral("LocationA"), QString()));
@@ -441,9 +442,42 @@ void ReadArtwork(tTitle& Tt, bool folderMode, const tDirDiscInfo& FD, const tDir
     });
 }
 
+thread_local ScopedSeriesParentIndex* SeriesParents = nullptr;
+
 } // namespace
 
-QString ProcessDateString(const QDomElement& Node)
+MMXML::ScopedSeriesParentIndex::ScopedSeriesParentIndex(const QList<tTitle>& parents) : parents_(parents), outer_(SeriesParents)
+{
+    SeriesParents = this;
+}
+
+MMXML::ScopedSeriesParentIndex::~ScopedSeriesParentIndex()
+{
+    SeriesParents = outer_;
+}
+
+bool MMXML::ScopedSeriesParentIndex::Listed(const QString& id)
+{
+    if (indexed_ > parents_.size()) { // emptied behind the index's back: indexed anew
+        ids_.clear();
+        indexed_ = 0;
+    }
+    for (; indexed_ < parents_.size(); ++indexed_) ids_.insert(parents_[indexed_].ID);
+    return ids_.contains(id);
+}
+
+bool MMXML::SeriesParentListed(const QList<tTitle>& parents, const QString& id)
+{
+    if (SeriesParents && SeriesParents->Indexes(parents)) return SeriesParents->Listed(id);
+    for (const tTitle& p : parents)
+        if (p.ID == id) return true;
+    return false;
+}
+
+namespace {
+
+template <class E>
+QString ProcessDateStringT(const E& Node)
 {
     static const QString none = QStringLiteral("99990101");
     if (Node.isNull()) return none;
@@ -453,42 +487,35 @@ QString ProcessDateString(const QDomElement& Node)
     return parts[2].left(4) + (QStringLiteral("0") + parts[0]).right(2) + (QStringLiteral("0") + parts[1]).right(2);
 }
 
-void ReadTitleDocument(const QDomElement& Root, tTitleDocument& Doc)
+template <class E>
+void ReadTitleDocumentT(const E& Root, tTitleDocument& Doc)
 {
     Doc = tTitleDocument();
     Doc.ID = GetNodeStrDef(Root, QStringLiteral("ID"), QString());
-    const QDomElement localTitle = Root.firstChildElement(QStringLiteral("LocalTitle"));
+    const auto localTitle = Root.firstChildElement(QStringLiteral("LocalTitle"));
     Doc.HasLocalTitle = !localTitle.isNull();
     if (Doc.HasLocalTitle) Doc.LocalTitle = localTitle.text();
     ReadPlainFields(Root, Doc.Fields);
     ReadLists(Root, Doc);
     ReadWebServiceIds(Root, Doc.Fields);
     ReadLocalTrailer(Root, Doc);
-    const QDomElement persons = Root.firstChildElement(QStringLiteral("Persons"));
+    const auto persons = Root.firstChildElement(QStringLiteral("Persons"));
     if (!persons.isNull()) Doc.HasPersons = ParseMMXML_Persons(persons, Doc.Fields.CastCrew);
     ReadParentalRating(Root, Doc);
     ReadVideoDetails(Root, Doc);
     ReadPersonalData(Root, Doc);
     Doc.HasDiscs = !Root.firstChildElement(QStringLiteral("Discs")).isNull();
     for (const bool genres : {true, false}) {
-        const QDomElement list = Root.firstChildElement(genres ? QStringLiteral("Genres") : QStringLiteral("Categories"));
+        const auto list = Root.firstChildElement(genres ? QStringLiteral("Genres") : QStringLiteral("Categories"));
         if (list.isNull()) continue;
         QStringList& texts = genres ? Doc.Genres : Doc.Categories;
-        for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) texts.append(e.text());
+        for (auto e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) texts.append(e.text());
         (genres ? Doc.HasGenres : Doc.HasCategories) = true;
     }
 }
 
-void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, int T, int I, int D, QList<tTitle>& TVParents,
-    QStringList& ErrorLog, QStringList& RentalList)
-{
-    if (T < 0 || T >= Ctx.MovieDB.Title.size()) return;
-    tTitleDocument doc;
-    ReadTitleDocument(Root, doc);
-    ParseMMXML_Title(Ctx, XMLFile, Root, doc, T, I, D, TVParents, ErrorLog, RentalList);
-}
-
-void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, tTitleDocument& Doc, int T, int I, int D,
+template <class E>
+void ParseTitleT(tLibraryContext& Ctx, const QString& XMLFile, const E& Root, tTitleDocument& Doc, int T, int I, int D,
     QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList)
 {
     if (T < 0 || T >= Ctx.MovieDB.Title.size()) return;
@@ -545,4 +572,48 @@ void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomEl
     perf.step("Processing Artwork");
     ReadArtwork(Ctx.MovieDB.Title[T], folderMode, FD, Folder, current);
     perf.step("Processing MediaInfo");
+}
+
+} // namespace
+
+QString ProcessDateString(const QDomElement& Node)
+{
+    return ProcessDateStringT(Node);
+}
+
+QString ProcessDateString(const tXMLNode& Node)
+{
+    return ProcessDateStringT(Node);
+}
+
+void ReadTitleDocument(const QDomElement& Root, tTitleDocument& Doc)
+{
+    ReadTitleDocumentT(Root, Doc);
+}
+
+void ReadTitleDocument(const tXMLNode& Root, tTitleDocument& Doc)
+{
+    ReadTitleDocumentT(Root, Doc);
+}
+
+
+void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, int T, int I, int D, QList<tTitle>& TVParents,
+    QStringList& ErrorLog, QStringList& RentalList)
+{
+    if (T < 0 || T >= Ctx.MovieDB.Title.size()) return;
+    tTitleDocument doc;
+    ReadTitleDocument(Root, doc);
+    ParseMMXML_Title(Ctx, XMLFile, Root, doc, T, I, D, TVParents, ErrorLog, RentalList);
+}
+
+void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const QDomElement& Root, tTitleDocument& Doc, int T, int I, int D,
+    QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList)
+{
+    ParseTitleT(Ctx, XMLFile, Root, Doc, T, I, D, TVParents, ErrorLog, RentalList);
+}
+
+void ParseMMXML_Title(tLibraryContext& Ctx, const QString& XMLFile, const tXMLNode& Root, tTitleDocument& Doc, int T, int I, int D,
+    QList<tTitle>& TVParents, QStringList& ErrorLog, QStringList& RentalList)
+{
+    ParseTitleT(Ctx, XMLFile, Root, Doc, T, I, D, TVParents, ErrorLog, RentalList);
 }

@@ -5,6 +5,8 @@
 // document read ahead and one read on the spot give the same records.
 #include "shared/TGX_Types_Shared.h"
 
+#include "shared/TGX_XMLTree.h"
+
 #include <QDomElement>
 #include <QList>
 #include <QString>
@@ -53,6 +55,7 @@ struct tTitleDocument
 
 // Reads the root element of a title document (nothing else is touched).
 void ReadTitleDocument(const QDomElement& Root, tTitleDocument& Doc);
+void ReadTitleDocument(const tXMLNode& Root, tTitleDocument& Doc);
 
 // An episode document: the numbers and series of its global group, and the episode's fields
 // (Name holds the title text alone; IMDB, Loc and Container only where the flags say so).
@@ -68,3 +71,4 @@ struct tEpisodeDocument
 
 // Reads the root element of an episode document (nothing else is touched).
 void ReadEpisodeDocument(const QDomElement& Root, tEpisodeDocument& Doc);
+void ReadEpisodeDocument(const tXMLNode& Root, tEpisodeDocument& Doc);

@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -29,11 +28,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -50,13 +51,15 @@ QString LoadFailureText(const QString& file, const QString& why)
     return QStringLiteral("Could not load ") + file + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
 }
 
-// Loads a library-form document; a document that cannot be read or parsed raises.
-QDomElement LoadDocument(const QString& file, QDomDocument& doc)
+// Loads a library-form document into a new tree in doc; a document that cannot be read or
+// parsed raises.
+tXMLNode LoadDocument(const QString& file, std::shared_ptr<tXMLTree>& doc)
 {
     QString error;
     const QString local = ResolveCaseInsensitive(MapPath(file));
-    if (!LoadXMLDocumentFromFile(local, doc, &error)) throw EReadError(LoadFailureText(file, error));
-    return doc.documentElement();
+    doc = std::make_shared<tXMLTree>();
+    if (!LoadXMLTreeFromFile(local, *doc, &error)) throw EReadError(LoadFailureText(file, error));
+    return doc->documentElement();
 }
 
 // The file's modification date in the user's short date format ("" when it is gone).
@@ -153,7 +156,9 @@ private:
         lower_.clear();
         upper_.clear();
         ids_.clear();
-        ids_.reserve(db_.Title.size());
+        // Room for the titles the library has room for (the import reserves its own).
+        for (Map* m : {&exact_, &lower_, &upper_}) m->reserve(db_.Title.capacity());
+        ids_.reserve(db_.Title.capacity());
         Sync();
     }
     void Add(int t, const QString& id)
@@ -567,13 +572,22 @@ struct TXMLImport::FolderTiming
 struct TXMLImport::EntryDocument
 {
     QString file;
-    QDomDocument doc;
-    QDomElement root;
+    std::shared_ptr<tXMLTree> doc;
+    tXMLNode root;
+    int reader = -1;   // the reader that read doc, -1 when it was read here
     int titAdded = -1; // the title appended for this entry, if any
-    // A title or episode document read already, and the root it was read from.
+    // A title or episode document read already, and the tree and root it was read from.
     std::shared_ptr<tTitleDocument> title;
     std::shared_ptr<tEpisodeDocument> episode;
-    QDomElement readRoot;
+    std::shared_ptr<tXMLTree> readDoc;
+    tXMLNode readRoot;
+    // Whether the records above were read from the document at hand.
+    bool ReadFromRoot() const { return readDoc == doc && readRoot == root; }
+    void MarkRead()
+    {
+        readDoc = doc;
+        readRoot = root;
+    }
 };
 
 namespace {
@@ -606,7 +620,8 @@ public:
             items_[i].fanArtProbes = std::move(expected[i].fanArtProbes);
         }
         const int n = int(std::min<size_t>(size_t(threads), items_.size()));
-        for (int t = 0; t < n; ++t) workers_.emplace_back([this] { Work(); });
+        done_.resize(size_t(n));
+        for (int t = 0; t < n; ++t) workers_.emplace_back([this, t] { Work(t); });
     }
     ~DocumentsAhead()
     {
@@ -623,11 +638,13 @@ public:
     // The document element of file, its document kept in doc; raises as LoadDocument. A title
     // or episode document comes read (ReadTitleDocument, ReadEpisodeDocument) in title or
     // episode when it was read ahead.
-    QDomElement Load(const QString& file, QDomDocument& doc, std::shared_ptr<tTitleDocument>& title,
-        std::shared_ptr<tEpisodeDocument>& episode)
+    // reader is the reader that read it (-1: read here).
+    tXMLNode Load(const QString& file, std::shared_ptr<tXMLTree>& doc, std::shared_ptr<tTitleDocument>& title,
+        std::shared_ptr<tEpisodeDocument>& episode, int& reader)
     {
         title.reset();
         episode.reset();
+        reader = -1;
         std::unique_lock<std::mutex> l(m_);
         const size_t end = std::min(items_.size(), consumed_ + kLookAhead);
         size_t at = consumed_;
@@ -641,16 +658,19 @@ public:
             items_[k].passed = true;
             items_[k].Drop();
         }
-        // One reader for each document that may be read ahead now.
-        const size_t opened = at + 1 - consumed_;
         consumed_ = at + 1;
-        if (opened == 1)
-            work_.notify_one();
-        else
-            work_.notify_all();
+        // Idle readers look for room in the window themselves every millisecond: waking them
+        // would cost the import thread more than taking a document.
+        // Only a document no reader has taken yet is worth waking them for.
+        if (idle_ > 0 && at >= next_) work_.notify_all();
         Item& item = items_[at];
-        ready_.wait(l, [&] { return item.ready; });
+        if (!item.ready) {
+            awaited_ = at;
+            ready_.wait(l, [&] { return item.ready; });
+            awaited_ = kNone;
+        }
         const std::exception_ptr error = item.error;
+        reader = item.reader;
         doc = item.doc;
         title = std::move(item.title);
         episode = std::move(item.episode);
@@ -658,26 +678,42 @@ public:
         item.Drop();
         l.unlock();
         if (error) std::rethrow_exception(error);
-        return doc.documentElement();
+        return doc->documentElement();
     }
 
-    // A document the import is done with: the readers free it.
-    void Dispose(QDomDocument& doc)
+    // A document the import is done with, and its records: the reader that read them frees
+    // them (memory is given back by the thread that took it, not by one that would wait for
+    // another thread's heap lock).
+    void Dispose(std::shared_ptr<tXMLTree>& doc, std::shared_ptr<tTitleDocument>& title, std::shared_ptr<tEpisodeDocument>& episode,
+        int reader)
     {
-        if (workers_.empty()) {
-            doc = QDomDocument();
+        if (reader < 0 || size_t(reader) >= done_.size()) {
+            doc.reset();
+            title.reset();
+            episode.reset();
             return;
         }
-        std::lock_guard<std::mutex> l(m_);
-        done_.push_back(doc);
-        doc = QDomDocument();
+        std::lock_guard<std::mutex> l(doneLock_);
+        done_[size_t(reader)].push_back({std::move(doc), std::move(title), std::move(episode)});
+        doc.reset();
+        title.reset();
+        episode.reset();
     }
 
 private:
     // Documents read ahead of the one the import works on.
-    static constexpr size_t kWindow = 64;
+    static constexpr size_t kWindow = 256;
     // How far ahead a document asked for is looked for.
     static constexpr size_t kLookAhead = 64;
+    // Free places in the window that wake idle readers.
+    static constexpr size_t kBatch = 64;
+    static constexpr size_t kNone = size_t(-1);
+    // How often an idle reader looks for room in the window (a batch is a few milliseconds
+    // of import).
+    static constexpr std::chrono::milliseconds kIdlePoll{1};
+
+    // Whether there is a batch of documents for the readers (or the end); under m_.
+    bool ReadersMayGo() const { return stop_ || next_ >= items_.size() || next_ + kBatch <= consumed_ + kWindow; }
 
     struct Item
     {
@@ -685,46 +721,61 @@ private:
         QList<std::pair<QString, QString>> fanArtProbes;
         bool ready = false;
         bool passed = false; // not asked for any more
-        QDomDocument doc;
+        int reader = -1;     // the reader that read it
+        std::shared_ptr<tXMLTree> doc;
         std::shared_ptr<tTitleDocument> title;
         std::shared_ptr<tEpisodeDocument> episode;
         std::exception_ptr error;
         void Drop()
         {
-            doc = QDomDocument();
+            doc.reset();
             title.reset();
             episode.reset();
             error = nullptr;
         }
     };
 
-    void Work()
+    void Work(int self)
     {
         pthread_setname_np(pthread_self(), "TGX reader"); // the thread's name in the system's views
+        // The readers work ahead of the import thread: a reader that wakes does not take the
+        // import thread's core from it.
+        sched_param batch{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
-            work_.wait(l, [&] { return stop_ || next_ >= items_.size() || next_ < consumed_ + kWindow; });
-            if (!done_.empty()) {
-                std::vector<QDomDocument> done;
-                done.swap(done_);
-                l.unlock();
-                done.clear();
-                l.lock();
+            if (!ReadersMayGo()) {
+                ++idle_;
+                while (!ReadersMayGo()) work_.wait_for(l, kIdlePoll);
+                --idle_;
+            }
+            {
+                std::vector<Done> done;
+                {
+                    std::lock_guard<std::mutex> d(doneLock_);
+                    done.swap(done_[size_t(self)]);
+                }
+                if (!done.empty()) {
+                    l.unlock();
+                    done.clear();
+                    l.lock();
+                }
             }
             if (stop_ || next_ >= items_.size()) return;
             const size_t at = next_++;
+            if (idle_ > 0 && ReadersMayGo()) work_.notify_one();
             if (items_[at].passed) continue;
             const QString file = items_[at].file;
             const QList<std::pair<QString, QString>> fanArtProbes = items_[at].fanArtProbes;
             l.unlock();
             for (const auto& [dir, sub] : fanArtProbes)
                 probes_.Put(dir, sub, kFanArt, LibraryFileExistsBelow(dir, sub, kFanArt));
-            QDomDocument doc;
+            std::shared_ptr<tXMLTree> doc;
             std::shared_ptr<tTitleDocument> title;
             std::shared_ptr<tEpisodeDocument> episode;
             std::exception_ptr error;
             try {
-                const QDomElement root = LoadDocument(file, doc);
+                const tXMLNode root = LoadDocument(file, doc);
                 if (root.tagName() == QLatin1String("Title")) {
                     title = std::make_shared<tTitleDocument>();
                     ReadTitleDocument(root, *title);
@@ -743,20 +794,30 @@ private:
                 item.episode = std::move(episode);
                 item.error = error;
             }
-            doc = QDomDocument();
+            doc.reset();
             title.reset();
             episode.reset();
+            item.reader = self;
             item.ready = true;
-            ready_.notify_all();
+            if (awaited_ == at) ready_.notify_all();
         }
     }
 
     const QString kFanArt = QStringLiteral("fanart.jpg");
     FileProbes& probes_;
     std::vector<Item> items_;
-    std::vector<QDomDocument> done_; // documents the import is done with, for the readers to free
+    struct Done
+    {
+        std::shared_ptr<tXMLTree> doc;
+        std::shared_ptr<tTitleDocument> title;
+        std::shared_ptr<tEpisodeDocument> episode;
+    };
+    std::mutex doneLock_;   // guards done_ alone
+    std::vector<std::vector<Done>> done_; // per reader: documents the import is done with, for the readers to free
     size_t next_ = 0;                // the next document to read
     size_t consumed_ = 0;            // documents before this one are taken or passed over
+    size_t awaited_ = kNone;         // the document the import waits for
+    int idle_ = 0;                   // readers waiting for work
     bool stop_ = false;
     std::mutex m_;
     std::condition_variable work_, ready_;
@@ -823,17 +884,21 @@ struct TXMLImport::Run
 
 void TXMLImport::Execute()
 {
+    std::unique_ptr<Run> run;
     {
         const ScopedDebugLogBuffering buffered;
-        ImportFolders();
+        run = ImportFolders();
     }
-    AnnounceEnd();
+    AnnounceEnd(run);
 }
 
-void TXMLImport::ImportFolders()
+std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
 {
-    Run run(Ctx);
+    const ScopedLocalNowCache clock; // every title is stamped with the time of its import
+    auto kept = std::make_unique<Run>(Ctx);
+    Run& run = *kept;
     const ScopedLookups active(run.lookups);
+    const ScopedSeriesParentIndex seriesParents(Ctx.TVParents);
     const ScopedFileProbes knownFanArt(run.fanArt);
     ReserveTitles(Ctx);
     // Episode file names find their series through the index, not by walking the library.
@@ -848,6 +913,7 @@ void TXMLImport::ImportFolders()
         Debug(QStringLiteral("[Parse_MM_XML] ") + FormatFault(QStringLiteral("Parse_MM_XML"), e));
         FlushDebugLogs();
     }
+    return kept;
 }
 
 void TXMLImport::ImportFolder(Run& run, int f)
@@ -910,13 +976,14 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
     try {
         Debug(QStringLiteral("    Reading XML file ") + entry.file);
         timing.Line(QStringLiteral("Loading: ") + entry.file);
-        entry.root = run.documents.Load(entry.file, entry.doc, entry.title, entry.episode);
-        entry.readRoot = entry.root;
+        entry.root = run.documents.Load(entry.file, entry.doc, entry.title, entry.episode, entry.reader);
+        entry.MarkRead();
         timing.Line(QStringLiteral("XML File Loaded"));
         // An enciphered document of its own gives way to the folder's document.
         if (entry.root.tagName() == QLatin1String("EncryptedData") && ownXML && !folder.mmXMLFile.isEmpty()) {
             entry.file = folder.mmXMLFile;
             entry.root = LoadDocument(entry.file, entry.doc);
+            entry.reader = -1; // read here: freed here
             Debug(QStringLiteral("      Found Encrypted XML file. Trying alternate file ") + entry.file);
         }
         // The kinds are tried in this order on the document at hand: an episode may swap in
@@ -929,8 +996,9 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
     } catch (const std::exception&) {
         ImportBadDocument(f, D, entry);
     }
-    entry.root = entry.readRoot = QDomElement();
-    run.documents.Dispose(entry.doc);
+    entry.root = entry.readRoot = tXMLNode();
+    entry.readDoc.reset();
+    run.documents.Dispose(entry.doc, entry.title, entry.episode, entry.reader);
     return again;
 }
 
@@ -966,7 +1034,7 @@ void TXMLImport::ImportSeriesDocument(int f, int D, EntryDocument& entry)
 {
     Q_UNUSED(D);
     const QString& file = entry.file;
-    const QDomElement& root = entry.root;
+    const tXMLNode& root = entry.root;
     const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("WebServiceID"), QString());
     if (id.isEmpty()) return;
     const QString docFolder = ExtractFilePath(file);
@@ -1002,7 +1070,7 @@ void TXMLImport::ImportSeriesDocument(int f, int D, EntryDocument& entry)
     t.SeriesInfo.XMLLoaded = ParseMMXML_Series(root, t);
     SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title);
     t.Directory = docFolder;
-    const QDomElement genres = root.firstChildElement(QStringLiteral("Genres"));
+    const tXMLNode genres = root.firstChildElement(QStringLiteral("Genres"));
     if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, Ctx.MovieDB.MyGenres);
     ParseMMXML_Persons(root.firstChildElement(QStringLiteral("Persons")), t.CastCrew);
     t.Country = t.SeriesInfo.OrigCountry;
@@ -1064,6 +1132,7 @@ bool TXMLImport::ImportEpisodeDocument(FolderTiming& timing, int f, int D, Entry
                 folder.Imported = true;
                 entry.file = parent;
                 entry.root = LoadDocument(parent, entry.doc);
+                entry.reader = -1; // read here: freed here
                 Debug(QStringLiteral("        Episode TV Series Parent not imported, processing now: ") + parent);
                 again = true;
             } else {
@@ -1074,13 +1143,13 @@ bool TXMLImport::ImportEpisodeDocument(FolderTiming& timing, int f, int D, Entry
             }
         }
     }
-    const QDomElement global = entry.root.firstChildElement(QStringLiteral("Global"));
+    const tXMLNode global = entry.root.firstChildElement(QStringLiteral("Global"));
     if (folder.Imported && entry.root.tagName() == QLatin1String("Episode") && !global.isNull()) {
         // The document as read ahead, or read now when another one took its place.
-        if (!entry.episode || entry.readRoot != entry.root) {
+        if (!entry.episode || !entry.ReadFromRoot()) {
             entry.episode = std::make_shared<tEpisodeDocument>();
             ReadEpisodeDocument(entry.root, *entry.episode);
-            entry.readRoot = entry.root;
+            entry.MarkRead();
         }
         ImportEpisode(
             f, D, entry.file, *entry.episode,
@@ -1094,7 +1163,7 @@ void TXMLImport::ImportMovieDocument(int f, int D, EntryDocument& entry)
 {
     Q_UNUSED(D);
     const QString& file = entry.file;
-    const QDomElement& root = entry.root;
+    const tXMLNode& root = entry.root;
     tDirectoryRec& folder = Ctx.Directories[f];
     Debug(QStringLiteral("      Found a Movie XML file."));
     const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("Id"), QString());
@@ -1135,12 +1204,12 @@ void TXMLImport::WriteMovieIdFile(const QString& file, const QString& id)
 void TXMLImport::ImportTitleDocument(Run& run, FolderTiming& timing, int f, int D, EntryDocument& entry)
 {
     const QString& file = entry.file;
-    const QDomElement& root = entry.root;
+    const tXMLNode& root = entry.root;
     // The document as read ahead, or read now when another one took its place.
-    if (!entry.title || entry.readRoot != root) {
+    if (!entry.title || !entry.ReadFromRoot()) {
         entry.title = std::make_shared<tTitleDocument>();
         ReadTitleDocument(root, *entry.title);
-        entry.readRoot = root;
+        entry.MarkRead();
     }
     tTitleDocument& doc = *entry.title;
     tDirectoryRec& folder = Ctx.Directories[f];
@@ -1211,13 +1280,17 @@ void TXMLImport::ImportBadDocument(int f, int D, EntryDocument& entry)
     SyncException(f, D, QStringLiteral("Corrupted"), entry.titAdded, entry.file);
 }
 
-void TXMLImport::AnnounceEnd()
+void TXMLImport::AnnounceEnd(std::unique_ptr<Run>& run)
 {
     // The end is repeated for about a second, so that a waiting screen cannot miss it. The
-    // memory of the documents and the readers is given back once the first one is out.
+    // run (its lookups, the readers and their documents) is freed and the memory given back
+    // once the first one is out.
     for (int i = 0; i < 10; ++i) {
         SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
-        if (i == 0) ReleaseFreeMemory();
+        if (i == 0) {
+            run.reset();
+            ReleaseFreeMemory();
+        }
         SleepMs(100);
     }
     SleepMs(100);

@@ -15,6 +15,7 @@
 #include "library/TGX_LibraryContext.h"
 
 #include <QDomElement>
+#include <memory>
 #include <QString>
 #include <functional>
 
@@ -39,8 +40,9 @@ private:
     struct FolderTiming;
     struct EntryDocument;
 
-    // Every folder of Ctx.Directories in order.
-    void ImportFolders();
+    // Every folder of Ctx.Directories in order; the run's lookups and readers are handed
+    // back, to be freed once the end is announced.
+    std::unique_ptr<Run> ImportFolders();
     void ImportFolder(Run& run, int f);
     // Disc entry D of folder f; true when an episode put its series' entry before itself,
     // so that the episode comes again at D + 1.
@@ -54,8 +56,8 @@ private:
     void ImportBadDocument(int f, int D, EntryDocument& entry);
     int AppendTitle(EntryDocument& entry, const QString& id, const QString& directory);
     void WriteMovieIdFile(const QString& file, const QString& id);
-    // The end of the run for the waiting screen.
-    void AnnounceEnd();
+    // The end of the run for the waiting screen; the run is freed after the first notice.
+    void AnnounceEnd(std::unique_ptr<Run>& run);
 
     // An episode document of disc entry D of folder F whose folder has its parent.
     void ImportEpisode(int F, int D, const QString& file, tEpisodeDocument& doc,

@@ -27,7 +27,39 @@ QDateTime DelphiToQDateTime(TDateTime value)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
-TDateTime DelphiNow() { return QDateTimeToDelphi(QDateTime::currentDateTime()); }
+namespace {
+thread_local ScopedLocalNowCache* NowCache = nullptr;
+constexpr qint64 kUnixEpochDays = 25569; // 1899-12-30 to 1970-01-01
+} // namespace
+
+ScopedLocalNowCache::ScopedLocalNowCache() : outer_(NowCache)
+{
+    NowCache = this;
+}
+
+ScopedLocalNowCache::~ScopedLocalNowCache()
+{
+    NowCache = outer_;
+}
+
+TDateTime DelphiNow()
+{
+    if (!NowCache) return QDateTimeToDelphi(QDateTime::currentDateTime());
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms < 0 || ms / 1000 != NowCache->second) {
+        const QDateTime now = QDateTime::currentDateTime();
+        NowCache->second = now.toMSecsSinceEpoch() / 1000;
+        NowCache->offsetMs = qint64(now.offsetFromUtc()) * 1000;
+        return QDateTimeToDelphi(now);
+    }
+    // The local date and time of day, as QDateTimeToDelphi takes them from a local QDateTime.
+    const qint64 local = ms + NowCache->offsetMs;
+    const qint64 dayMs = 86400000;
+    const qint64 day = local >= 0 ? local / dayMs : -((-local + dayMs - 1) / dayMs);
+    const double days = double(day + kUnixEpochDays);
+    const double frac = double(local - day * dayMs) / kMsPerDay;
+    return days >= 0 ? days + frac : days - frac;
+}
 TDateTime DelphiDate() { return std::trunc(DelphiNow()); }
 
 TDateTime EncodeDelphiDate(int year, int month, int day)

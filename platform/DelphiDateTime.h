@@ -11,6 +11,23 @@ using TDateTime = double;
 TDateTime QDateTimeToDelphi(const QDateTime& dt);
 QDateTime DelphiToQDateTime(TDateTime value); // local time
 TDateTime DelphiNow();
+// While one is alive on a thread, DelphiNow() on that thread reads the zone's offset from UTC
+// once per second of the clock and adds it to the clock itself (reading the zone's rules costs
+// a file check each time; offsets change only on whole seconds, so the values are the same).
+class ScopedLocalNowCache
+{
+public:
+    ScopedLocalNowCache();
+    ~ScopedLocalNowCache();
+    ScopedLocalNowCache(const ScopedLocalNowCache&) = delete;
+    ScopedLocalNowCache& operator=(const ScopedLocalNowCache&) = delete;
+
+    qint64 second = -1;  // the UTC second the offset was read in
+    qint64 offsetMs = 0; // local time minus UTC
+
+private:
+    ScopedLocalNowCache* outer_;
+};
 TDateTime DelphiDate(); // today, 00:00
 TDateTime EncodeDelphiDate(int year, int month, int day);
 TDateTime EncodeDelphiTime(int hour, int minute, int second, int msec = 0);

@@ -13,6 +13,11 @@ QDomElement child(const QDomNode& root, const QString& name)
     return root.firstChildElement(name);
 }
 
+tXMLNode child(const tXMLNode& root, const QString& name)
+{
+    return root.firstChildElement(name);
+}
+
 int digitValue(QChar c, int base)
 {
     const ushort u = c.unicode();
@@ -34,6 +39,19 @@ bool nodeText(const QDomNode& n, QString& text)
         return true;
     }
     if (n.isText() || n.isCDATASection()) {
+        text = n.nodeValue();
+        return true;
+    }
+    return false;
+}
+
+bool nodeText(const tXMLNode& n, QString& text)
+{
+    if (n.isElement()) {
+        text = n.text();
+        return true;
+    }
+    if (n.isText()) {
         text = n.nodeValue();
         return true;
     }
@@ -114,64 +132,74 @@ bool XMLTextToBool(const QString& text, bool& value)
     return false;
 }
 
-QString GetNodeStrDef(const QDomNode& Root, const QString& Name, const QString& Default, int)
+namespace {
+
+template <class N>
+QString GetNodeStrDefT(const N& Root, const QString& Name, const QString& Default)
 {
-    const QDomElement e = child(Root, Name);
+    const auto e = child(Root, Name);
     return e.isNull() ? Default : e.text();
 }
 
-int GetNodeIntDef(const QDomNode& Root, const QString& Name, int Default, int)
+template <class N>
+int GetNodeIntDefT(const N& Root, const QString& Name, int Default)
 {
-    const QDomElement e = child(Root, Name);
+    const auto e = child(Root, Name);
     int v = 0;
     return !e.isNull() && XMLTextToInt(e.text(), v) ? v : Default;
 }
 
-bool GetNodeBoolDef(const QDomNode& Root, const QString& Name, bool Default, int)
+template <class N>
+bool GetNodeBoolDefT(const N& Root, const QString& Name, bool Default)
 {
-    const QDomElement e = child(Root, Name);
+    const auto e = child(Root, Name);
     bool v = false;
     return !e.isNull() && XMLTextToBool(e.text(), v) ? v : Default;
 }
 
-QString GetNodeAttrStrDef(const QDomNode& Node, const QString& Name, const QString& Default)
+template <class N>
+QString GetNodeAttrStrDefT(const N& Node, const QString& Name, const QString& Default)
 {
-    const QDomElement e = Node.toElement();
+    const auto e = Node.toElement();
     return !e.isNull() && e.hasAttribute(Name) ? e.attribute(Name) : Default;
 }
 
-int GetNodeAttrIntDef(const QDomNode& Node, const QString& Name, int Default)
+template <class N>
+int GetNodeAttrIntDefT(const N& Node, const QString& Name, int Default)
 {
-    const QDomElement e = Node.toElement();
+    const auto e = Node.toElement();
     int v = 0;
     return !e.isNull() && e.hasAttribute(Name) && XMLTextToInt(e.attribute(Name), v) ? v : Default;
 }
 
-bool GetNodeAttrBoolDef(const QDomNode& Node, const QString& Name, bool Default)
+template <class N>
+bool GetNodeAttrBoolDefT(const N& Node, const QString& Name, bool Default)
 {
-    const QDomElement e = Node.toElement();
+    const auto e = Node.toElement();
     bool v = false;
     return !e.isNull() && e.hasAttribute(Name) && XMLTextToBool(e.attribute(Name), v) ? v : Default;
 }
 
-QString GetChildNodeStrDef(const QDomNode& Root, const QString& Name, const QString& Child, const QString& Default, int)
+template <class N>
+QString GetChildNodeStrDefT(const N& Root, const QString& Name, const QString& Child, const QString& Default)
 {
-    const QDomElement e = child(child(Root, Name), Child);
+    const auto e = child(child(Root, Name), Child);
     return e.isNull() ? Default : e.text();
 }
 
-QString GetChildNodeAttrStrDef(const QDomNode& Root, const QString& Name, const QString& Child, const QString& Default,
-    int)
+template <class N>
+QString GetChildNodeAttrStrDefT(const N& Root, const QString& Name, const QString& Child, const QString& Default)
 {
-    return GetNodeAttrStrDef(child(Root, Name), Child, Default);
+    return GetNodeAttrStrDefT(child(Root, Name), Child, Default);
 }
 
-bool GetNodeChildsIntoArrayOfStr(const QDomNode& Root, const QString& Name, QStringList& AoS, int)
+template <class N>
+bool GetNodeChildsIntoArrayOfStrT(const N& Root, const QString& Name, QStringList& AoS)
 {
-    const QDomElement e = child(Root, Name);
+    const auto e = child(Root, Name);
     if (e.isNull()) return false;
     QStringList out;
-    for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
+    for (auto n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
         QString text;
         if (nodeText(n, text)) out << text;
     }
@@ -179,18 +207,121 @@ bool GetNodeChildsIntoArrayOfStr(const QDomNode& Root, const QString& Name, QStr
     return true;
 }
 
-bool GetNodeChildsAttribsIntoArrayOfStr(const QDomNode& Root, const QString& Name, const QString& Attribute,
-    const QString& Default, QStringList& AoS, int)
+template <class N>
+bool GetNodeChildsAttribsIntoArrayOfStrT(const N& Root, const QString& Name, const QString& Attribute,
+    const QString& Default, QStringList& AoS)
 {
-    const QDomElement e = child(Root, Name);
+    const auto e = child(Root, Name);
     if (e.isNull()) return false;
     QStringList out;
-    for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
+    for (auto n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
         QString text;
-        if (nodeText(n, text)) out << GetNodeAttrStrDef(n, Attribute, Default);
+        if (nodeText(n, text)) out << GetNodeAttrStrDefT(n, Attribute, Default);
     }
     AoS = out;
     return true;
+}
+
+} // namespace
+
+QString GetNodeStrDef(const QDomNode& Root, const QString& Name, const QString& Default, int)
+{
+    return GetNodeStrDefT(Root, Name, Default);
+}
+
+QString GetNodeStrDef(const tXMLNode& Root, const QString& Name, const QString& Default, int)
+{
+    return GetNodeStrDefT(Root, Name, Default);
+}
+
+int GetNodeIntDef(const QDomNode& Root, const QString& Name, int Default, int)
+{
+    return GetNodeIntDefT(Root, Name, Default);
+}
+
+int GetNodeIntDef(const tXMLNode& Root, const QString& Name, int Default, int)
+{
+    return GetNodeIntDefT(Root, Name, Default);
+}
+
+bool GetNodeBoolDef(const QDomNode& Root, const QString& Name, bool Default, int)
+{
+    return GetNodeBoolDefT(Root, Name, Default);
+}
+
+bool GetNodeBoolDef(const tXMLNode& Root, const QString& Name, bool Default, int)
+{
+    return GetNodeBoolDefT(Root, Name, Default);
+}
+
+QString GetNodeAttrStrDef(const QDomNode& Root, const QString& Name, const QString& Default)
+{
+    return GetNodeAttrStrDefT(Root, Name, Default);
+}
+
+QString GetNodeAttrStrDef(const tXMLNode& Root, const QString& Name, const QString& Default)
+{
+    return GetNodeAttrStrDefT(Root, Name, Default);
+}
+
+int GetNodeAttrIntDef(const QDomNode& Root, const QString& Name, int Default)
+{
+    return GetNodeAttrIntDefT(Root, Name, Default);
+}
+
+int GetNodeAttrIntDef(const tXMLNode& Root, const QString& Name, int Default)
+{
+    return GetNodeAttrIntDefT(Root, Name, Default);
+}
+
+bool GetNodeAttrBoolDef(const QDomNode& Root, const QString& Name, bool Default)
+{
+    return GetNodeAttrBoolDefT(Root, Name, Default);
+}
+
+bool GetNodeAttrBoolDef(const tXMLNode& Root, const QString& Name, bool Default)
+{
+    return GetNodeAttrBoolDefT(Root, Name, Default);
+}
+
+QString GetChildNodeStrDef(const QDomNode& Root, const QString& Name, const QString& Child, const QString& Default, int)
+{
+    return GetChildNodeStrDefT(Root, Name, Child, Default);
+}
+
+QString GetChildNodeStrDef(const tXMLNode& Root, const QString& Name, const QString& Child, const QString& Default, int)
+{
+    return GetChildNodeStrDefT(Root, Name, Child, Default);
+}
+
+QString GetChildNodeAttrStrDef(const QDomNode& Root, const QString& Name, const QString& Child, const QString& Default, int)
+{
+    return GetChildNodeAttrStrDefT(Root, Name, Child, Default);
+}
+
+QString GetChildNodeAttrStrDef(const tXMLNode& Root, const QString& Name, const QString& Child, const QString& Default, int)
+{
+    return GetChildNodeAttrStrDefT(Root, Name, Child, Default);
+}
+
+bool GetNodeChildsIntoArrayOfStr(const QDomNode& Root, const QString& Name, QStringList& AoS, int)
+{
+    return GetNodeChildsIntoArrayOfStrT(Root, Name, AoS);
+}
+
+bool GetNodeChildsIntoArrayOfStr(const tXMLNode& Root, const QString& Name, QStringList& AoS, int)
+{
+    return GetNodeChildsIntoArrayOfStrT(Root, Name, AoS);
+}
+
+bool GetNodeChildsAttribsIntoArrayOfStr(const QDomNode& Root, const QString& Name, const QString& Attribute, const QString& Default, QStringList& AoS, int)
+{
+    return GetNodeChildsAttribsIntoArrayOfStrT(Root, Name, Attribute, Default, AoS);
+}
+
+bool GetNodeChildsAttribsIntoArrayOfStr(const tXMLNode& Root, const QString& Name, const QString& Attribute, const QString& Default, QStringList& AoS, int)
+{
+    return GetNodeChildsAttribsIntoArrayOfStrT(Root, Name, Attribute, Default, AoS);
 }
 
 bool LoadXMLDocument(const QByteArray& data, QDomDocument& doc, QString* error)

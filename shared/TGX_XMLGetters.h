@@ -12,6 +12,8 @@
 // Documents from outside are read with LoadXMLDocument: a document that is not well
 // formed, or whose DOCTYPE declares entities, is refused (the getters then see no node and
 // return their defaults); no external entity is ever loaded.
+#include "shared/TGX_XMLTree.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomNode>
@@ -36,6 +38,21 @@ QString GetChildNodeAttrStrDef(const QDomNode& Root, const QString& Name, const 
 bool GetNodeChildsIntoArrayOfStr(const QDomNode& Root, const QString& Name, QStringList& AoS, int NodeIndex = 0);
 // The same with the value of attribute Attribute of each child node (Default when missing).
 bool GetNodeChildsAttribsIntoArrayOfStr(const QDomNode& Root, const QString& Name, const QString& Attribute,
+    const QString& Default, QStringList& AoS, int NodeIndex = 0);
+
+// The same over the import's document tree (shared/TGX_XMLTree.h), with the same results.
+QString GetNodeStrDef(const tXMLNode& Root, const QString& Name, const QString& Default, int NodeIndex = 0);
+int GetNodeIntDef(const tXMLNode& Root, const QString& Name, int Default, int NodeIndex = 0);
+bool GetNodeBoolDef(const tXMLNode& Root, const QString& Name, bool Default, int NodeIndex = 0);
+QString GetNodeAttrStrDef(const tXMLNode& Node, const QString& Name, const QString& Default);
+int GetNodeAttrIntDef(const tXMLNode& Node, const QString& Name, int Default);
+bool GetNodeAttrBoolDef(const tXMLNode& Node, const QString& Name, bool Default);
+QString GetChildNodeStrDef(const tXMLNode& Root, const QString& Name, const QString& Child, const QString& Default,
+    int NodeIndex = 0);
+QString GetChildNodeAttrStrDef(const tXMLNode& Root, const QString& Name, const QString& Child, const QString& Default,
+    int NodeIndex = 0);
+bool GetNodeChildsIntoArrayOfStr(const tXMLNode& Root, const QString& Name, QStringList& AoS, int NodeIndex = 0);
+bool GetNodeChildsAttribsIntoArrayOfStr(const tXMLNode& Root, const QString& Name, const QString& Attribute,
     const QString& Default, QStringList& AoS, int NodeIndex = 0);
 
 // The conversions the getters use; false when the text is not a value of that kind.

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <ctime>
 
 TEST(ProgramDir, OverrideHasTrailingSlashAndJoins)
 {
@@ -78,6 +79,32 @@ TEST(DelphiDateTime, ConversionsAndFormats)
     EXPECT_FALSE(TryParseFixedDateTime("2023-02-29", parsed));
     EXPECT_FALSE(TryParseFixedDateTime("yesterday", parsed));
     EXPECT_EQ(FormatDelphiDateTime("dd/mm/yy hh:mm", v), "29/02/24 13:05");
+}
+
+// With the offset read once per second, the clock still gives the local time of every zone
+// (whole hours, a quarter hour, half an hour with daylight saving), call after call.
+TEST(DelphiDateTime, NowWithTheOffsetReadOncePerSecondIsTheLocalTime)
+{
+    const QByteArray old = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    for (const char* zone : {"UTC", "America/New_York", "Asia/Kathmandu", "Australia/Lord_Howe", "Pacific/Chatham"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        tzset();
+        const ScopedLocalNowCache cache;
+        for (int i = 0; i < 4; ++i) {
+            const TDateTime before = QDateTimeToDelphi(QDateTime::currentDateTime());
+            const TDateTime now = DelphiNow();
+            const TDateTime after = QDateTimeToDelphi(QDateTime::currentDateTime());
+            EXPECT_LE(before, now);
+            EXPECT_LE(now, after);
+        }
+    }
+    if (had)
+        qputenv("TZ", old);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST(Rounding, HalfToEven)
