@@ -944,7 +944,7 @@ void ShowFanArt(TForm1& form, int T)
         for (ui::TImage* p : {s.FanArt_Image_Details, s.FanArt_Image_Synopsis, s.FanArt_Image_CastCrew,
                  s.FanArt_Image_AudioSubs, s.FanArt_Image_Extras, s.FanArt_Image_SimilarMovies, s.FanArt_Image_Actions})
             p->SetVisible(false);
-        s.FanArt_Image_Details_Backdrop->SetBitmap(SkinImage(QStringLiteral("FanArt_Image_Details_Backdrop")));
+        s.FanArt_Image_Details_Backdrop->SetPicture(SkinPicture(QStringLiteral("FanArt_Image_Details_Backdrop")));
         const tTitle& t = MovieDB.Title.at(T);
         switch (panel) {
         case 0: DrawDetails(form, T); break;

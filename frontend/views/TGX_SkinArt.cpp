@@ -11,10 +11,16 @@
 #include <QXmlStreamReader>
 #include <memory>
 
+ui::TPicture SkinPicture(const QString& Name)
+{
+    const auto it = SkinImages.constFind(Name);
+    return it != SkinImages.constEnd() && !it->IsNull() ? *it : ui::TPicture(ImageTransparent);
+}
+
 QImage SkinImage(const QString& Name)
 {
     const auto it = SkinImages.constFind(Name);
-    return it != SkinImages.constEnd() && !it->isNull() ? *it : ImageTransparent;
+    return it != SkinImages.constEnd() && !it->IsNull() ? it->Image() : ImageTransparent;
 }
 
 QImage ReplaceColor(const QImage& Src, QRgb Color)

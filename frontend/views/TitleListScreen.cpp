@@ -271,7 +271,7 @@ void ShowActorCrewDetail(TForm1& form)
 
         s.ImageFanArtBackground->SetVisible(true);
         s.ImageFanArtBackground->BringToFront();
-        page->SetBitmap(SkinImage(QStringLiteral("FanArt_Image_ActorCrewDetail")));
+        page->SetPicture(SkinPicture(QStringLiteral("FanArt_Image_ActorCrewDetail")));
         page->SetVisible(true);
         page->BringToFront();
         s.Image_FanArtBackButton->setParentItem(page); // the details screen lends it to the fan art

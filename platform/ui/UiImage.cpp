@@ -13,7 +13,12 @@ TImage::TImage(TControl* parent, const QString& name)
 
 void TImage::SetBitmap(const QImage& image)
 {
-    bitmap_ = image;
+    SetPicture(TPicture(image));
+}
+
+void TImage::SetPicture(const TPicture& picture)
+{
+    picture_ = picture;
     fileName_.clear();
     update();
 }
@@ -25,7 +30,7 @@ bool TImage::LoadFromFile(const QString& path)
     QImage img = reader.read();
     if (img.isNull())
         return false;
-    bitmap_ = img;
+    picture_ = TPicture(img);
     fileName_ = path;
     update();
     return true;
@@ -33,7 +38,7 @@ bool TImage::LoadFromFile(const QString& path)
 
 void TImage::Clear()
 {
-    bitmap_ = QImage();
+    picture_ = TPicture();
     fileName_.clear();
     update();
 }
@@ -47,9 +52,10 @@ void TImage::SetWrapMode(TImageWrapMode m)
 QRectF TImage::PictureRect() const
 {
     const QRectF r = LocalRect();
-    if (bitmap_.isNull())
+    const QSize size = picture_.Size();
+    if (size.isEmpty())
         return {};
-    const QSizeF own = bitmap_.size();
+    const QSizeF own = size;
     switch (wrapMode_) {
     case TImageWrapMode::Stretch:
     case TImageWrapMode::Tile:
@@ -72,16 +78,17 @@ QRectF TImage::PictureRect() const
 
 void TImage::Paint(QPainter* painter)
 {
-    if (bitmap_.isNull())
+    const QImage& bitmap = picture_.Image();
+    if (bitmap.isNull())
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     if (wrapMode_ == TImageWrapMode::Tile) {
-        painter->drawTiledPixmap(LocalRect(), QPixmap::fromImage(bitmap_));
+        painter->drawTiledPixmap(LocalRect(), QPixmap::fromImage(bitmap));
         return;
     }
     painter->save();
     painter->setClipRect(LocalRect());
-    painter->drawImage(PictureRect(), bitmap_);
+    painter->drawImage(PictureRect(), bitmap);
     painter->restore();
 }
 
