@@ -666,8 +666,10 @@ tFanArtScreenControls CreateFanArtScreen(TForm1& form)
     s.FanArt_Label_Menus->SetVisible(false);
     s.FanArt_Image_MenuGradient = Image(bg, QStringLiteral("FanArt_Image_MenuGradient"), 9, 307, 1729, 113);
     s.FanArt_Image_MenuGradientFull = Image(bg, QStringLiteral("FanArt_Image_MenuGradientFull"), 9, 155, 1729, 113);
-    s.FanArt_Image_MenuGradient->SetBitmap(MenuGradientPicture(false));
-    s.FanArt_Image_MenuGradientFull->SetBitmap(MenuGradientPicture(true));
+    // Drawn the first time the fan-art menu needs them.
+    for (const bool full : {false, true})
+        (full ? s.FanArt_Image_MenuGradientFull : s.FanArt_Image_MenuGradient)
+            ->SetPicture(ui::TPicture::Deferred({}, QSize(1729, 113), [full](const QByteArray&) { return MenuGradientPicture(full); }));
     s.FanArt_Image_MenuGradient->SetVisible(false);
     s.FanArt_Image_MenuGradientFull->SetVisible(false);
 

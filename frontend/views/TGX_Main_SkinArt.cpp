@@ -404,7 +404,7 @@ void TForm1::PreLoadCoverArt(bool Reload)
 
             step = QStringLiteral("Loading Skin ActorCrew Artwork");
             timing(QStringLiteral("Loading Skin ActorCrew Artwork"));
-            L.Put(QStringLiteral("ActorCrewDetails_Image_CoverFade"), PngActorCrewDetail_CoverFade());
+            L.Put(QStringLiteral("ActorCrewDetails_Image_CoverFade"), ActorCrewDetail_CoverFadePicture());
 
             step = QStringLiteral("Loading Skin Processing Animation Artwork");
             timing(QStringLiteral("Loading Skin Processing Animation Artwork"));

@@ -67,6 +67,11 @@ QImage PngActorCrewDetail_CoverFade()
     return img;
 }
 
+ui::TPicture ActorCrewDetail_CoverFadePicture()
+{
+    return ui::TPicture::Deferred({}, QSize(1920, 270), [](const QByteArray&) { return PngActorCrewDetail_CoverFade(); });
+}
+
 QString SkinFolderFor(const QString& ProgramDir, const QString& TGXSkin)
 {
     const QString chosen = ProgramDir + QStringLiteral("Skins/") + TGXSkin + QLatin1Char('/');

@@ -100,6 +100,8 @@ QImage ReplaceColor(const QImage& Src, QRgb Color);
 QImage PngTransparent();
 QImage PngBlackShadow();
 QImage PngActorCrewDetail_CoverFade();
+// The same band, drawn the first time a screen shows it.
+ui::TPicture ActorCrewDetail_CoverFadePicture();
 
 // The skin folder for a skin name: Skins/<name>/ when it holds the marker file
 // "Rating_United States_1.png", else Skins/TGX Default/.

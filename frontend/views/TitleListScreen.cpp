@@ -147,7 +147,7 @@ tTitleListScreenControls CreateTitleListScreen(TForm1& form)
     band->SetBounds(0, 810, 1920, 270);
     band->SetWrapMode(ui::TImageWrapMode::Stretch);
     band->SetHitTest(false);
-    band->SetBitmap(PngActorCrewDetail_CoverFade());
+    band->SetPicture(ActorCrewDetail_CoverFadePicture());
     s.ActorCrewDetails_Image_CoverFade = band;
     s.ActorCrewDetail_Label_Title = BandLabel(band, "ActorCrewDetail_Label_Title", 314, 86, 1300, 50, "Arial", 37, kGhostWhite);
     s.ActorCrewDetail_Label_Title->SetAutoSize(true);

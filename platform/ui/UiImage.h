@@ -23,6 +23,7 @@ class TImage : public TControl
     Q_OBJECT
 public:
     explicit TImage(TControl* parent = nullptr, const QString& name = {});
+    ~TImage() override;
 
     // The pixels (a deferred picture is decoded here).
     const QImage& Bitmap() const { return picture_.Image(); }

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTemporaryDir>
 
 using namespace ui;
 
@@ -124,4 +125,33 @@ TEST(Pictures, ReadingThePixelsDecodesAndAnEmptyPictureStaysEmpty)
     EXPECT_TRUE(img.IsEmpty());
     EXPECT_TRUE(img.Bitmap().isNull());
     EXPECT_TRUE(img.PictureRect().isNull());
+}
+
+// Controls that load the same unchanged file share one decoded picture; a changed file is
+// read again, and a file no control shows any more is not held.
+TEST(Pictures, AFileShownTwiceIsDecodedOnceAndLetGoWhenNoControlShowsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("background.png");
+    const QImage first = Pattern(40, 30), second = Pattern(50, 20);
+    ASSERT_TRUE(first.save(file));
+    TImage a(nullptr, "A"), b(nullptr, "B"), c(nullptr, "C");
+    ASSERT_TRUE(a.LoadFromFile(file));
+    ASSERT_TRUE(b.LoadFromFile(file));
+    EXPECT_EQ(a.Bitmap().cacheKey(), b.Bitmap().cacheKey());
+    EXPECT_TRUE(a.Bitmap() == first);
+
+    ASSERT_TRUE(second.save(file)); // another size: a changed file
+    ASSERT_TRUE(c.LoadFromFile(file));
+    EXPECT_TRUE(c.Bitmap() == second);
+    EXPECT_TRUE(a.Bitmap() == first);
+
+    const qint64 shown = c.Bitmap().cacheKey();
+    a.Clear();
+    b.SetBitmap(QImage());
+    c.Clear();
+    ASSERT_TRUE(a.LoadFromFile(file));
+    EXPECT_NE(a.Bitmap().cacheKey(), shown) << "a picture no control showed was kept";
+    EXPECT_TRUE(a.Bitmap() == second);
 }
