@@ -4,8 +4,10 @@
 // back to the system, so what the program holds at rest is what it still uses.
 void ReleaseFreeMemory();
 
-// Blocks from 256 KiB up (pictures, file buffers, large arrays) get memory of their own that
-// goes back to the system as soon as they are freed, instead of the allocator raising that
-// limit as it sees them freed and keeping them in its heaps, where what stays behind breaks
-// the heap up for good. Call once at program start, before any other thread runs.
+// Blocks from 16 MiB up (a library's file bytes, its title array, a save's encoding) get
+// memory of their own that goes back to the system as soon as they are freed. Left to
+// itself the allocator raises that limit whenever it sees such a block freed, and later
+// ones land in its heaps, where what stays around them breaks the heap up for good.
+// Smaller blocks (pictures, paint buffers) keep being served from the heaps, as fast as
+// before. Call once at program start, before any other thread runs.
 void ReturnLargeBlocksWhenFreed();

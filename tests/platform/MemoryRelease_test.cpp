@@ -25,8 +25,8 @@ void* Touched(std::size_t bytes)
 TEST(MemoryRelease, LargeBlocksGoBackToTheSystemWhenFreed)
 {
     ReturnLargeBlocksWhenFreed();
-    std::free(Touched(8u << 20)); // a large picture freed
-    for (const std::size_t bytes : {std::size_t(300) << 10, std::size_t(2) << 20, std::size_t(6) << 20}) {
+    std::free(Touched(std::size_t(30) << 20)); // a large file buffer freed
+    for (const std::size_t bytes : {std::size_t(16) << 20, std::size_t(18) << 20, std::size_t(25) << 20}) {
         const std::size_t before = mallinfo2().hblkhd;
         void* p = Touched(bytes);
         EXPECT_GE(mallinfo2().hblkhd, before + bytes) << bytes << " bytes were taken from the heap";
