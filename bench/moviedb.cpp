@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -74,8 +75,18 @@ const tMovieDB& Library()
     return db;
 }
 
+// The library file loaded: the generated one, or the file TGX_BENCH_MOVIEDB names (a
+// database an import wrote, e.g. by bench/import.sh's generated library).
 void WriteLibraryFile(benchmark::State& state)
 {
+    const QString given = qEnvironmentVariable("TGX_BENCH_MOVIEDB");
+    if (!given.isEmpty()) {
+        QFile::remove(ProgramPath("TGX_MovieDB.bin"));
+        if (!QFile::copy(given, ProgramPath("TGX_MovieDB.bin")))
+            state.SkipWithError("cannot copy TGX_BENCH_MOVIEDB");
+        state.counters["file_MB"] = QFileInfo(given).size() / 1048576.0;
+        return;
+    }
     QByteArray bytes;
     QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);

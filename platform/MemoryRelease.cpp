@@ -4,6 +4,13 @@
 #include <malloc.h>
 #endif
 
+void ReturnLargeBlocksWhenFreed()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+#endif
+}
+
 void ReleaseFreeMemory()
 {
 #if defined(__GLIBC__)

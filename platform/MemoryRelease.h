@@ -3,3 +3,11 @@
 // save), the allocator keeps the freed memory of every thread for later; this gives it
 // back to the system, so what the program holds at rest is what it still uses.
 void ReleaseFreeMemory();
+
+// Blocks from 16 MiB up (a library's file bytes, its title array, a save's encoding) get
+// memory of their own that goes back to the system as soon as they are freed. Left to
+// itself the allocator raises that limit whenever it sees such a block freed, and later
+// ones land in its heaps, where what stays around them breaks the heap up for good.
+// Smaller blocks (pictures, paint buffers) keep being served from the heaps, as fast as
+// before. Call once at program start, before any other thread runs.
+void ReturnLargeBlocksWhenFreed();

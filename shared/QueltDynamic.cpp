@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the stored image is little-endian");
 
@@ -416,10 +417,98 @@ void WriteValue(Writer& w, const void* v, const TTypeInfo* ti, const Opts& o)
 // ---------------------------------------------------------------------------------------
 // Reading from memory; every length is checked against the bytes left before use
 
+// Short texts repeat across the records of one stream (languages, audio formats, genres,
+// studios, people and their roles in every title of a library): equal short texts of one
+// decode share one string instead of each holding its own copy. An open-addressing table
+// keyed on the stored UTF-16 bytes finds an earlier equal text before any string is built;
+// longer texts (titles, descriptions, paths, ids) are never looked up.
+class TextPool
+{
+public:
+    static constexpr qint64 cMaxChars = 24;
+
+    // s becomes the text of the n UTF-16 units at p (n in 1..cMaxChars).
+    void Take(QString& s, const char* p, qint64 n)
+    {
+        const qint64 bytes = n * 2;
+        const quint32 h = Hash(p, bytes);
+        if (hashes_.empty())
+            Resize(4096);
+        const std::size_t mask = hashes_.size() - 1;
+        // The probe reads the compact hash table only; a text is compared on an equal hash.
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const quint32 slot = hashes_[i];
+            if (slot == 0) {
+                s = QString(reinterpret_cast<const QChar*>(p), qsizetype(n));
+                if (used_ >= cMaxSlots / 2)
+                    return; // full: later texts get their own strings
+                hashes_[i] = h;
+                texts_[i] = s;
+                if (++used_ * 2 > hashes_.size())
+                    Resize(hashes_.size() * 2);
+                return;
+            }
+            if (slot == h) {
+                const QString& t = texts_[i];
+                if (t.size() == n && std::memcmp(t.constData(), p, size_t(bytes)) == 0) {
+                    s = t;
+                    return;
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t cMaxSlots = std::size_t(1) << 16;
+
+    // Never 0, which marks a free slot.
+    static quint32 Hash(const char* p, qint64 bytes)
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(bytes);
+        qint64 i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        if (i < bytes) {
+            quint64 w = 0;
+            std::memcpy(&w, p + i, size_t(bytes - i));
+            h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        }
+        h ^= h >> 29;
+        return quint32(h) != 0 ? quint32(h) : 1u;
+    }
+
+    void Resize(std::size_t size)
+    {
+        std::vector<quint32> oldHashes = std::move(hashes_);
+        std::vector<QString> oldTexts = std::move(texts_);
+        hashes_.assign(size, 0);
+        texts_ = std::vector<QString>(size);
+        const std::size_t mask = size - 1;
+        for (std::size_t o = 0; o < oldHashes.size(); ++o) {
+            if (oldHashes[o] == 0)
+                continue;
+            std::size_t i = oldHashes[o] & mask;
+            while (hashes_[i] != 0)
+                i = (i + 1) & mask;
+            hashes_[i] = oldHashes[o];
+            texts_[i] = std::move(oldTexts[o]);
+        }
+    }
+
+    std::vector<quint32> hashes_;
+    std::vector<QString> texts_;
+    std::size_t used_ = 0;
+};
+
 struct Reader
 {
     const char* p;
     const char* end;
+    TextPool* texts = nullptr;
 
     qint64 Left() const { return end - p; }
     void Need(qint64 n)
@@ -481,7 +570,10 @@ inline void ReadString(Reader& r, QString& s, const Opts& o)
     }
     if (n < 0 || n > r.Left() / 2)
         ReadFault();
-    s = QString(reinterpret_cast<const QChar*>(r.p), qsizetype(n));
+    if (r.texts && n <= TextPool::cMaxChars)
+        r.texts->Take(s, r.p, n);
+    else
+        s = QString(reinterpret_cast<const QChar*>(r.p), qsizetype(n));
     r.p += n * 2;
 }
 
@@ -705,7 +797,8 @@ auto ReadEncoded(QIODevice& s, DecodeFn decode)
         data = owned.constData();
         len = owned.size();
     }
-    Reader r{data, data + len};
+    TextPool texts;
+    Reader r{data, data + len, &texts};
     struct Restore
     {
         QIODevice& s;

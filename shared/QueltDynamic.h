@@ -216,7 +216,15 @@ template <class T>
 struct TQDListOps
 {
     static qsizetype Length(const void* l) { return static_cast<const QList<T>*>(l)->size(); }
-    static void SetLength(void* l, qsizetype n) { static_cast<QList<T>*>(l)->resize(n); }
+    // A list read from a stream gets exactly its length: growing an empty list would round its
+    // block up to a power of two (up to twice the memory for every list of a library).
+    static void SetLength(void* l, qsizetype n)
+    {
+        auto* list = static_cast<QList<T>*>(l);
+        if (n > list->capacity())
+            list->reserve(n);
+        list->resize(n);
+    }
     static void* Data(void* l) { return static_cast<QList<T>*>(l)->data(); }
     static const void* CData(const void* l) { return static_cast<const QList<T>*>(l)->constData(); }
 };

@@ -11,6 +11,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Logging.h"
 #include "platform/Exceptions.h"
+#include "platform/MemoryRelease.h"
 #include "platform/ProgramDir.h"
 #include "platform/ProgramVersion.h"
 #include "platform/Prompt.h"
@@ -76,6 +77,7 @@ QString InstanceLockPath(const QString& windowName)
 
 int RunTGXProgram(int argc, char** argv)
 {
+    ReturnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     static const std::unique_ptr<IPrompt> dialog = CreateLinuxPrompt();
     SetPrompt(dialog.get());

@@ -101,7 +101,7 @@ tExitPanelControls CreateExitPanel(TForm1& form)
         r->SetHitTest(false);
         auto* img = new ui::TImage(r, QStringLiteral("Exit_Image_") + QLatin1String(kButtonNames[i]));
         img->SetBounds((75 - 100) / 2.0, (75 - 100) / 2.0, 100, 100);
-        img->SetBitmap(SkinImages.value(img->Name()));
+        img->SetPicture(SkinImages.value(img->Name()));
         c.Buttons[i] = r;
         c.Images[i] = img;
     }
@@ -131,8 +131,8 @@ void TForm1::ShowExit()
         }
         for (int i = 0; i < 6; ++i) {
             HighlightButton(c.Buttons[i], false);
-            if (c.Images[i]->Bitmap().isNull())
-                c.Images[i]->SetBitmap(SkinImages.value(c.Images[i]->Name()));
+            if (c.Images[i]->IsEmpty())
+                c.Images[i]->SetPicture(SkinImages.value(c.Images[i]->Name()));
         }
         c.Exit_Label_Warning->SetText(tr->fWarnArtCacheRunning);
         c.Exit_Label_Warning->SetVisible(MovieArtSyncInProgress);

@@ -666,8 +666,10 @@ tFanArtScreenControls CreateFanArtScreen(TForm1& form)
     s.FanArt_Label_Menus->SetVisible(false);
     s.FanArt_Image_MenuGradient = Image(bg, QStringLiteral("FanArt_Image_MenuGradient"), 9, 307, 1729, 113);
     s.FanArt_Image_MenuGradientFull = Image(bg, QStringLiteral("FanArt_Image_MenuGradientFull"), 9, 155, 1729, 113);
-    s.FanArt_Image_MenuGradient->SetBitmap(MenuGradientPicture(false));
-    s.FanArt_Image_MenuGradientFull->SetBitmap(MenuGradientPicture(true));
+    // Drawn the first time the fan-art menu needs them.
+    for (const bool full : {false, true})
+        (full ? s.FanArt_Image_MenuGradientFull : s.FanArt_Image_MenuGradient)
+            ->SetPicture(ui::TPicture::Deferred({}, QSize(1729, 113), [full](const QByteArray&) { return MenuGradientPicture(full); }));
     s.FanArt_Image_MenuGradient->SetVisible(false);
     s.FanArt_Image_MenuGradientFull->SetVisible(false);
 
@@ -944,7 +946,7 @@ void ShowFanArt(TForm1& form, int T)
         for (ui::TImage* p : {s.FanArt_Image_Details, s.FanArt_Image_Synopsis, s.FanArt_Image_CastCrew,
                  s.FanArt_Image_AudioSubs, s.FanArt_Image_Extras, s.FanArt_Image_SimilarMovies, s.FanArt_Image_Actions})
             p->SetVisible(false);
-        s.FanArt_Image_Details_Backdrop->SetBitmap(SkinImage(QStringLiteral("FanArt_Image_Details_Backdrop")));
+        s.FanArt_Image_Details_Backdrop->SetPicture(SkinPicture(QStringLiteral("FanArt_Image_Details_Backdrop")));
         const tTitle& t = MovieDB.Title.at(T);
         switch (panel) {
         case 0: DrawDetails(form, T); break;

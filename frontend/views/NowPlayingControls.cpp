@@ -44,7 +44,7 @@ void CreateNowPlaying(TForm1& form)
         box = new ui::TImage(form.ScaledLayout, QStringLiteral("MusicNowPlayingLabelsBox"));
         box->SetSize(1200, 460);
         box->SetWrapMode(ui::TImageWrapMode::Stretch);
-        box->SetBitmap(SkinImage(QStringLiteral("MusicNowPlayingLabelsBox")));
+        box->SetPicture(SkinPicture(QStringLiteral("MusicNowPlayingLabelsBox")));
     }
     box->SetPosition(-160, 210);
     box->SetVisible(false);

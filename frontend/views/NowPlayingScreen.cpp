@@ -144,10 +144,10 @@ void ShowMusicNowPlaying(TForm1& form)
         } else {
             Row = RowMusicNowPlaying;
             ui::TImage* bg = S.Music_Image_NowPlayingBackground;
-            if (bg->Bitmap().isNull())
-                bg->SetBitmap(SkinImage(QStringLiteral("Music_Image_NowPlayingBackground")));
-            if (S.Image_NowPlaying_BackButton->Bitmap().isNull())
-                S.Image_NowPlaying_BackButton->SetBitmap(SkinImage(QStringLiteral("Image_NowPlaying_BackButton")));
+            if (bg->IsEmpty())
+                bg->SetPicture(SkinPicture(QStringLiteral("Music_Image_NowPlayingBackground")));
+            if (S.Image_NowPlaying_BackButton->IsEmpty())
+                S.Image_NowPlaying_BackButton->SetPicture(SkinPicture(QStringLiteral("Image_NowPlaying_BackButton")));
             bg->SetOpacity(0);
             bg->SetVisible(true);
             bg->BringToFront();

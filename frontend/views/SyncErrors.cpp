@@ -82,7 +82,7 @@ void TForm1::ShowSyncErrorPrompt(const QString& PromptType)
         const tSyncErrorsControls& c = SyncErrors;
         const tSyncErrorPrompt p = SyncErrorPrompt(PromptType, SettingsIndex, MusicSyncInProgress);
         Row = p.ArtCache ? RowArtCacheErrorPrompt : RowSyncErrorPrompt;
-        if (c.ImageSyncErrorBackground->Bitmap().isNull())
+        if (c.ImageSyncErrorBackground->IsEmpty())
             c.ImageSyncErrorBackground->SetBitmap(PromptPanelPicture());
         c.ImageSyncErrorBackground->SetVisible(true);
         c.ImageSyncErrorBackground->BringToFront();

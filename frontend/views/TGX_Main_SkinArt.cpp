@@ -14,7 +14,9 @@
 #include "platform/ui/UiGifPlayer.h"
 #include "shared/TGX_Logging.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
@@ -43,9 +45,8 @@ void SkinErrorLog(const QStringList& lines)
         AppendList(ErrorLogFile, lines);
 }
 
-QImage ReadPicture(const QString& path, QString* why = nullptr)
+QImage ReadPicture(QImageReader& r, QString* why = nullptr)
 {
-    QImageReader r(path);
     r.setAutoTransform(false);
     if (!PictureSizeAllowed(r.size())) {
         if (why)
@@ -60,7 +61,47 @@ QImage ReadPicture(const QString& path, QString* why = nullptr)
     return img;
 }
 
-// The skin's pictures decoded ahead on the thread pool, while the loader assigns them one
+QImage ReadPicture(const QString& path, QString* why = nullptr)
+{
+    QImageReader r(path);
+    return ReadPicture(r, why);
+}
+
+QImage DecodePicture(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader r(&buffer);
+    return ReadPicture(r);
+}
+
+// Skin pictures of at least this many pixel bytes (the backgrounds and panels) keep their
+// file bytes and are decoded when a screen first draws them; smaller ones (icons, badges)
+// are kept decoded.
+constexpr qint64 kDeferredPictureBytes = 512 * 1024;
+
+// A skin picture file read and checked to decode: large ones come back deferred (the decoded
+// pixels are dropped again), small ones decoded. Null when it does not decode.
+ui::TPicture ReadSkinPicture(const QString& path)
+{
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader r(&buffer);
+    QImage img = ReadPicture(r);
+    if (img.isNull() || qint64(img.sizeInBytes()) < kDeferredPictureBytes)
+        return ui::TPicture(img);
+    const QSize size = img.size();
+    img = QImage();
+    return ui::TPicture::Deferred(std::move(bytes), size, DecodePicture);
+}
+
+// The skin's pictures read ahead on the thread pool, while the loader assigns them one
 // after another in its own order. A picture that did not decode is read again by the
 // loader, which then reports why.
 class tPicturesAhead
@@ -71,29 +112,28 @@ public:
         const QStringList names = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
         for (const QString& name : names) {
             const QString path = folder + name;
-            ahead_.insert(path, QtConcurrent::run([path] { return ReadPicture(path); }));
+            ahead_.insert(path, QtConcurrent::run([path] { return ReadSkinPicture(path); }));
         }
     }
     ~tPicturesAhead()
     {
-        for (QFuture<QImage>& f : ahead_) f.waitForFinished();
+        for (QFuture<ui::TPicture>& f : ahead_) f.waitForFinished();
     }
     tPicturesAhead(const tPicturesAhead&) = delete;
     tPicturesAhead& operator=(const tPicturesAhead&) = delete;
 
-    // The decoded picture of path when it was decoded ahead (a file read twice is decoded
-    // again).
-    bool Take(const QString& path, QImage& out)
+    // The picture of path when it was read ahead (a file read twice is read again).
+    bool Take(const QString& path, ui::TPicture& out)
     {
         const auto it = ahead_.find(path);
         if (it == ahead_.end()) return false;
         out = it->result();
         ahead_.erase(it);
-        return !out.isNull();
+        return !out.IsNull();
     }
 
 private:
-    QHash<QString, QFuture<QImage>> ahead_;
+    QHash<QString, QFuture<ui::TPicture>> ahead_;
 };
 
 class tSkinLoader
@@ -105,31 +145,37 @@ public:
     }
 
     // A skin file; a missing or unreadable one is logged and gives the transparent picture.
-    QImage File(const QString& name)
+    // A large one stays undecoded until it is drawn.
+    ui::TPicture Picture(const QString& name)
     {
         const QString path = folder_ + name;
         if (!QFileInfo(path).isFile()) {
             SkinErrorLog({QStringLiteral("[ERROR] Skin file \"") + path + QStringLiteral("\" does not exist.")});
             return ImageTransparent;
         }
-        QImage ahead;
+        ui::TPicture ahead;
         if (ahead_ && ahead_->Take(path, ahead)) return ahead;
-        QString why;
-        const QImage img = ReadPicture(path, &why);
-        if (img.isNull()) {
+        const ui::TPicture picture = ReadSkinPicture(path);
+        if (picture.IsNull()) {
+            QString why;
+            ReadPicture(path, &why);
             SkinErrorLog({QStringLiteral("[ERROR] Skin file \"") + path + QStringLiteral("\" cannot be read: ") + why});
             return ImageTransparent;
         }
-        return img;
+        return picture;
     }
-    void Put(const QString& target, const QImage& img)
+    // A skin file's pixels (for the pictures recoloured here).
+    QImage File(const QString& name) { return Picture(name).Image(); }
+    void Put(const QString& target, const ui::TPicture& picture)
     {
-        SkinImages.insert(target, img);
-        form_.MainBars.Pictures.insert(target, img);
+        SkinImages.insert(target, picture);
+        // The bars copy only small pictures (icons, remote buttons, link icons).
+        if (picture.IsDecoded())
+            form_.MainBars.Pictures.insert(target, picture.Image());
         if (auto* control = form_.Find<ui::TImage>(target))
-            control->SetBitmap(img);
+            control->SetPicture(picture);
     }
-    void Plain(const QString& file, const QString& target) { Put(target, File(file)); }
+    void Plain(const QString& file, const QString& target) { Put(target, Picture(file)); }
     void BlackWhite(const QString& file, const QString& stem)
     {
         const QImage img = File(file);
@@ -358,7 +404,7 @@ void TForm1::PreLoadCoverArt(bool Reload)
 
             step = QStringLiteral("Loading Skin ActorCrew Artwork");
             timing(QStringLiteral("Loading Skin ActorCrew Artwork"));
-            L.Put(QStringLiteral("ActorCrewDetails_Image_CoverFade"), PngActorCrewDetail_CoverFade());
+            L.Put(QStringLiteral("ActorCrewDetails_Image_CoverFade"), ActorCrewDetail_CoverFadePicture());
 
             step = QStringLiteral("Loading Skin Processing Animation Artwork");
             timing(QStringLiteral("Loading Skin Processing Animation Artwork"));
@@ -414,7 +460,7 @@ void TForm1::PreLoadCoverArt(bool Reload)
             L.Plain(QStringLiteral("Details_PopUp_Background.png"), QStringLiteral("ImageDetailsBackground"));
             L.Plain(QStringLiteral("FanArt_Details_Background.png"), QStringLiteral("FanArt_Image_Details_Backdrop"));
             L.Plain(QStringLiteral("BoxSet_Background.png"), QStringLiteral("FanArt_Image_ActorCrewDetail"));
-            const QImage syncError = L.File(QStringLiteral("SyncError_Background.png"));
+            const ui::TPicture syncError = L.Picture(QStringLiteral("SyncError_Background.png"));
             L.Put(QStringLiteral("ImageSyncErrorBackground"), syncError);
             L.Put(QStringLiteral("ImageUpgradeAlert"), syncError);
             L.Put(QStringLiteral("ImageGenresBackground"), SkinImages.value(QStringLiteral("FanArt_Image_ActorCrewDetail")));

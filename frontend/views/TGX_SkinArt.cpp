@@ -11,10 +11,16 @@
 #include <QXmlStreamReader>
 #include <memory>
 
+ui::TPicture SkinPicture(const QString& Name)
+{
+    const auto it = SkinImages.constFind(Name);
+    return it != SkinImages.constEnd() && !it->IsNull() ? *it : ui::TPicture(ImageTransparent);
+}
+
 QImage SkinImage(const QString& Name)
 {
     const auto it = SkinImages.constFind(Name);
-    return it != SkinImages.constEnd() && !it->isNull() ? *it : ImageTransparent;
+    return it != SkinImages.constEnd() && !it->IsNull() ? it->Image() : ImageTransparent;
 }
 
 QImage ReplaceColor(const QImage& Src, QRgb Color)
@@ -59,6 +65,11 @@ QImage PngActorCrewDetail_CoverFade()
     g.setColorAt(1, QColor(0x16, 0x2B, 0x55, 255));
     p.fillRect(img.rect(), g);
     return img;
+}
+
+ui::TPicture ActorCrewDetail_CoverFadePicture()
+{
+    return ui::TPicture::Deferred({}, QSize(1920, 270), [](const QByteArray&) { return PngActorCrewDetail_CoverFade(); });
 }
 
 QString SkinFolderFor(const QString& ProgramDir, const QString& TGXSkin)

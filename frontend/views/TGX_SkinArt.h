@@ -3,6 +3,7 @@
 // active cover profile with its frames and badges, the star and rating pictures. Filled once
 // by TForm1::PreLoadCoverArt (TGX_Main_SkinArt.cpp); screens only assign them.
 #include "frontend/shell/TGX_MainVars.h"
+#include "platform/ui/UiPicture.h"
 
 #include <QHash>
 #include <QImage>
@@ -62,7 +63,7 @@ inline std::array<std::array<QImage, 18>, 2> RatingImage{}; // [Black, White][0.
 inline QImage ImageTransparent;
 // Every other preloaded picture by its target's name ("ImageGreenCheck", "Remote_OK_White",
 // "IconBar01_Settings_SkyBlue", "ModeBar_Link05_Sel", "DVDCoverGlow", ...).
-inline QHash<QString, QImage> SkinImages;
+inline QHash<QString, ui::TPicture> SkinImages;
 // Full paths of the two animated sync icons of the skin.
 inline QString SyncGIFWhite, SyncGIFBlack;
 
@@ -84,6 +85,8 @@ inline const tGlobalsResetRegistrar SkinArtGlobalsRegistrar{ResetSkinArtGlobals}
 
 // The skin's picture of a name, or the transparent picture when it has none.
 QImage SkinImage(const QString& Name);
+// The same as assigned to a picture control: a large one stays undecoded until drawn.
+ui::TPicture SkinPicture(const QString& Name);
 
 // Pictures above 40 megapixels are not decoded (they count as unreadable).
 inline bool PictureSizeAllowed(const QSize& s) { return qint64(s.width()) * s.height() <= 40LL * 1000 * 1000; }
@@ -97,6 +100,8 @@ QImage ReplaceColor(const QImage& Src, QRgb Color);
 QImage PngTransparent();
 QImage PngBlackShadow();
 QImage PngActorCrewDetail_CoverFade();
+// The same band, drawn the first time a screen shows it.
+ui::TPicture ActorCrewDetail_CoverFadePicture();
 
 // The skin folder for a skin name: Skins/<name>/ when it holds the marker file
 // "Rating_United States_1.png", else Skins/TGX Default/.

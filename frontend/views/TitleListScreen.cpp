@@ -147,7 +147,7 @@ tTitleListScreenControls CreateTitleListScreen(TForm1& form)
     band->SetBounds(0, 810, 1920, 270);
     band->SetWrapMode(ui::TImageWrapMode::Stretch);
     band->SetHitTest(false);
-    band->SetBitmap(PngActorCrewDetail_CoverFade());
+    band->SetPicture(ActorCrewDetail_CoverFadePicture());
     s.ActorCrewDetails_Image_CoverFade = band;
     s.ActorCrewDetail_Label_Title = BandLabel(band, "ActorCrewDetail_Label_Title", 314, 86, 1300, 50, "Arial", 37, kGhostWhite);
     s.ActorCrewDetail_Label_Title->SetAutoSize(true);
@@ -271,7 +271,7 @@ void ShowActorCrewDetail(TForm1& form)
 
         s.ImageFanArtBackground->SetVisible(true);
         s.ImageFanArtBackground->BringToFront();
-        page->SetBitmap(SkinImage(QStringLiteral("FanArt_Image_ActorCrewDetail")));
+        page->SetPicture(SkinPicture(QStringLiteral("FanArt_Image_ActorCrewDetail")));
         page->SetVisible(true);
         page->BringToFront();
         s.Image_FanArtBackButton->setParentItem(page); // the details screen lends it to the fan art

@@ -1,9 +1,54 @@
 #include "platform/ui/UiImage.h"
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QList>
 #include <QPainter>
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// Pictures loaded from files that some control still shows: loading the same unchanged file
+// again (the splash and the main screen both show the default background) shares the
+// decoded pixels instead of decoding a second copy.
+struct tLoadedFile
+{
+    QString path;
+    QDateTime modified;
+    qint64 size = 0;
+    QImage image;
+};
+
+QList<tLoadedFile>& LoadedFiles()
+{
+    static auto* files = new QList<tLoadedFile>; // outlives every control
+    return *files;
+}
+
+// Lets go of pictures no control holds any more.
+void ForgetUnusedFiles()
+{
+    LoadedFiles().removeIf([](const tLoadedFile& f) { return f.image.isDetached(); });
+}
+
+QImage ReadPictureFile(const QString& path)
+{
+    const QFileInfo info(path);
+    ForgetUnusedFiles();
+    for (const tLoadedFile& f : LoadedFiles())
+        if (f.path == path && f.modified == info.lastModified() && f.size == info.size())
+            return f.image;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    if (!img.isNull() && info.exists())
+        LoadedFiles().append({path, info.lastModified(), info.size(), img});
+    return img;
+}
+
+} // namespace
 
 TImage::TImage(TControl* parent, const QString& name)
     : TControl(parent, name)
@@ -13,28 +58,42 @@ TImage::TImage(TControl* parent, const QString& name)
 
 void TImage::SetBitmap(const QImage& image)
 {
-    bitmap_ = image;
+    SetPicture(TPicture(image));
+}
+
+TImage::~TImage()
+{
+    picture_ = TPicture();
+    ForgetUnusedFiles();
+}
+
+void TImage::SetPicture(const TPicture& picture)
+{
+    picture_ = picture;
     fileName_.clear();
+    ForgetUnusedFiles();
     update();
 }
 
+
 bool TImage::LoadFromFile(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage img = reader.read();
+    QImage img = ReadPictureFile(path);
     if (img.isNull())
         return false;
-    bitmap_ = img;
+    picture_ = TPicture(img);
     fileName_ = path;
+    img = QImage();
+    ForgetUnusedFiles(); // the picture shown before may have been the last use of its file
     update();
     return true;
 }
 
 void TImage::Clear()
 {
-    bitmap_ = QImage();
+    picture_ = TPicture();
     fileName_.clear();
+    ForgetUnusedFiles();
     update();
 }
 
@@ -47,9 +106,10 @@ void TImage::SetWrapMode(TImageWrapMode m)
 QRectF TImage::PictureRect() const
 {
     const QRectF r = LocalRect();
-    if (bitmap_.isNull())
+    const QSize size = picture_.Size();
+    if (size.isEmpty())
         return {};
-    const QSizeF own = bitmap_.size();
+    const QSizeF own = size;
     switch (wrapMode_) {
     case TImageWrapMode::Stretch:
     case TImageWrapMode::Tile:
@@ -72,16 +132,17 @@ QRectF TImage::PictureRect() const
 
 void TImage::Paint(QPainter* painter)
 {
-    if (bitmap_.isNull())
+    const QImage& bitmap = picture_.Image();
+    if (bitmap.isNull())
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     if (wrapMode_ == TImageWrapMode::Tile) {
-        painter->drawTiledPixmap(LocalRect(), QPixmap::fromImage(bitmap_));
+        painter->drawTiledPixmap(LocalRect(), QPixmap::fromImage(bitmap));
         return;
     }
     painter->save();
     painter->setClipRect(LocalRect());
-    painter->drawImage(PictureRect(), bitmap_);
+    painter->drawImage(PictureRect(), bitmap);
     painter->restore();
 }
 

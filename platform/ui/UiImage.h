@@ -4,6 +4,7 @@
 // size at the top-left), Center (own size, centred), Place (like Fit but never
 // enlarged) or Tile.
 #include "platform/ui/UiControl.h"
+#include "platform/ui/UiPicture.h"
 #include <QImage>
 
 namespace ui {
@@ -22,13 +23,18 @@ class TImage : public TControl
     Q_OBJECT
 public:
     explicit TImage(TControl* parent = nullptr, const QString& name = {});
+    ~TImage() override;
 
-    const QImage& Bitmap() const { return bitmap_; }
+    // The pixels (a deferred picture is decoded here).
+    const QImage& Bitmap() const { return picture_.Image(); }
     void SetBitmap(const QImage& image);
+    // The picture as assigned: a deferred one stays undecoded until it is drawn.
+    const TPicture& Picture() const { return picture_; }
+    void SetPicture(const TPicture& picture);
     // Loads a picture file; false (and the picture unchanged) when it cannot be read.
     bool LoadFromFile(const QString& path);
     void Clear();
-    bool IsEmpty() const { return bitmap_.isNull(); }
+    bool IsEmpty() const { return picture_.IsNull(); }
     // The file last loaded (empty after SetBitmap/Clear).
     QString FileName() const { return fileName_; }
 
@@ -41,7 +47,7 @@ protected:
     void Paint(QPainter* painter) override;
 
 private:
-    QImage bitmap_;
+    TPicture picture_;
     QString fileName_;
     TImageWrapMode wrapMode_ = TImageWrapMode::Fit;
 };

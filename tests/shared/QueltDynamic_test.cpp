@@ -526,3 +526,40 @@ TEST(QueltDynamic, SnapshotRecordImages)
                    "0000000000000040"
                    "00000000"));
 }
+
+// Decoding shares one string between equal short texts of a stream; every text still reads
+// back exactly, whatever its length, its neighbours with the same length or hash bucket, and
+// however many distinct texts the stream holds. Lists come back without spare capacity.
+TEST(QueltDynamic, RepeatedTextsReadBackExactlyAndShareOneString)
+{
+    QStringList texts;
+    const QString long24 = QString(24, QLatin1Char('x'));
+    const QString long25 = QString(25, QLatin1Char('x'));
+    for (int i = 0; i < 240000; ++i) {
+        switch (i % 6) {
+        case 0: texts << QStringLiteral("Genre %1").arg(i % 40); break;         // a small vocabulary
+        case 1: texts << QStringLiteral("Person %1").arg(i); break;             // unique, beyond any table
+        case 2: texts << (i % 12 == 2 ? long24 : long25); break;                // both sides of the limit
+        case 3: texts << QStringLiteral("Fran\u00E7ais %1").arg(i % 7); break;  // beyond Latin-1
+        case 4: texts << QStringLiteral("ab%1").arg(QChar(u'a' + i % 26)); break; // equal lengths, last unit differs
+        default: texts << QString(); break;                                     // empty
+        }
+    }
+    const QByteArray bytes = EncodeValue(texts, 3);
+    QStringList back;
+    ASSERT_TRUE(DecodeValue(bytes, back, 3));
+    ASSERT_EQ(back.size(), texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(back[i], texts[i]) << i;
+    EXPECT_EQ(back.capacity(), back.size());
+    EXPECT_EQ(EncodeValue(back, 3), bytes);
+
+    // Equal short texts are one string; texts past the length limit each have their own.
+    EXPECT_EQ(back[0].constData(), back[240].constData()); // "Genre 0"
+    EXPECT_EQ(back[3].constData(), back[45].constData());  // "Français 3"
+    EXPECT_EQ(back[2].constData(), back[14].constData());  // 24 units
+    EXPECT_NE(back[8].constData(), back[20].constData());  // 25 units
+    // A shared text changed in one place stays unchanged in the others.
+    back[0].append(QLatin1Char('!'));
+    EXPECT_EQ(back[240], QStringLiteral("Genre 0"));
+}

@@ -266,7 +266,7 @@ TEST_F(SkinArtForm, EveryTargetOfTheGeneratedSkinHoldsAPicture)
 {
     form->PreLoadCoverArt(false);
     for (const QString& name : SkinTargets()) {
-        const QImage img = SkinImages.value(name);
+        const QImage img = SkinImages.value(name).Image();
         EXPECT_FALSE(img.isNull()) << qPrintable(name);
         EXPECT_GT(img.width(), 1) << qPrintable(name) << " is the transparent stand-in";
     }
@@ -287,11 +287,11 @@ TEST_F(SkinArtForm, EveryTargetOfTheGeneratedSkinHoldsAPicture)
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(CoverProfile.Covers[std::size_t(i)].Loaded);
     // Mode bar: the fixed movie and music icons; slots without a link are transparent.
-    EXPECT_EQ(SkinImages.value("ModeBar_Link05_Sel").width(), 160);
-    EXPECT_EQ(SkinImages.value("ModeBar_Link07_Off").width(), 160);
-    EXPECT_EQ(SkinImages.value("ModeBar_Link01_Off").width(), 1);
+    EXPECT_EQ(SkinImages.value("ModeBar_Link05_Sel").Image().width(), 160);
+    EXPECT_EQ(SkinImages.value("ModeBar_Link07_Off").Image().width(), 160);
+    EXPECT_EQ(SkinImages.value("ModeBar_Link01_Off").Image().width(), 1);
     // The form's own controls receive theirs.
-    EXPECT_EQ(form->ImageModeBar->Bitmap().cacheKey(), SkinImages.value("ImageModeBar").cacheKey());
+    EXPECT_EQ(form->ImageModeBar->Bitmap().cacheKey(), SkinImages.value("ImageModeBar").Image().cacheKey());
     EXPECT_TRUE(SyncGIFWhite.endsWith("Skins/TGX Default/IconBar02_Sync_White.gif"));
     EXPECT_TRUE(ErrorLines().isEmpty()) << qPrintable(ErrorLines().join('\n'));
     EXPECT_TRUE(prompts->shown.isEmpty());
@@ -300,7 +300,7 @@ TEST_F(SkinArtForm, EveryTargetOfTheGeneratedSkinHoldsAPicture)
 TEST_F(SkinArtForm, TintedVariantsCarryTheTintValues)
 {
     form->PreLoadCoverArt(false);
-    const QImage white = SkinImages.value("IconBar01_Settings_White").convertToFormat(QImage::Format_ARGB32);
+    const QImage white = SkinImages.value("IconBar01_Settings_White").Image().convertToFormat(QImage::Format_ARGB32);
     QPoint opaque(-1, -1);
     for (int y = 0; y < white.height() && opaque.x() < 0; ++y)
         for (int x = 0; x < white.width(); ++x)
@@ -315,12 +315,12 @@ TEST_F(SkinArtForm, TintedVariantsCarryTheTintValues)
         QRgb Tint;
     } variants[] = {{"_SkyBlue", 0xFF87CEFA}, {"_NavyBlue", 0xFF054D7A}, {"_Black", 0xFF000000}};
     for (const auto& v : variants) {
-        const QImage img = SkinImages.value(QStringLiteral("IconBar01_Settings") + v.Suffix).convertToFormat(QImage::Format_ARGB32);
+        const QImage img = SkinImages.value(QStringLiteral("IconBar01_Settings") + v.Suffix).Image().convertToFormat(QImage::Format_ARGB32);
         const QRgb px = img.pixel(opaque);
         EXPECT_EQ(px, qRgba((qRed(v.Tint) * 255) >> 8, (qGreen(v.Tint) * 255) >> 8, (qBlue(v.Tint) * 255) >> 8, 254)) << v.Suffix;
     }
-    const QImage yes = SkinImages.value("CheckBox_Yes").convertToFormat(QImage::Format_ARGB32);
-    const QImage yesSel = SkinImages.value("CheckBox_Yes_Selected").convertToFormat(QImage::Format_ARGB32);
+    const QImage yes = SkinImages.value("CheckBox_Yes").Image().convertToFormat(QImage::Format_ARGB32);
+    const QImage yesSel = SkinImages.value("CheckBox_Yes_Selected").Image().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(yesSel.pixel(4, 24), 0xFFFFFFFFu);
     EXPECT_EQ(yes.pixel(4, 24), qRgba((0x87 * 255) >> 8, (0xCE * 255) >> 8, (0xFA * 255) >> 8, 254));
 }
@@ -334,13 +334,13 @@ TEST_F(SkinArtForm, SkinWithoutTheMarkerFileFallsBackToTheDefault)
     red.save(own + "Icon_Folder.png");
     Settings.TGXSkin = "Mine";
     form->PreLoadCoverArt(false);
-    EXPECT_EQ(SkinImages.value("ImageFolder").width(), 64) << "the default skin's picture";
+    EXPECT_EQ(SkinImages.value("ImageFolder").Image().width(), 64) << "the default skin's picture";
     EXPECT_TRUE(SyncGIFWhite.contains("Skins/TGX Default/"));
 
     // With the marker file the skin is used.
     QFile::copy(GeneratedSkinRoot() + "Skins/TGX Default/Rating_United States_1.png", own + "Rating_United States_1.png");
     form->PreLoadCoverArt(false);
-    EXPECT_EQ(SkinImages.value("ImageFolder").width(), 10);
+    EXPECT_EQ(SkinImages.value("ImageFolder").Image().width(), 10);
 }
 
 TEST_F(SkinArtForm, MissingSkinFileIsLoggedGetsTheTransparentPictureAndLoadingGoesOn)
@@ -356,15 +356,15 @@ TEST_F(SkinArtForm, MissingSkinFileIsLoggedGetsTheTransparentPictureAndLoadingGo
     EXPECT_EQ(lines[0], "[ERROR] Skin file \"" + own + "Remote_Back.png\" does not exist.");
     EXPECT_EQ(lines[1], "[ERROR] Skin file \"" + own + "Stars_03.png\" does not exist.");
     EXPECT_TRUE(lines[2].startsWith("[ERROR] Skin file \"" + own + "Exit02_Exit.png\" cannot be read"));
-    EXPECT_EQ(SkinImages.value("Remote_Back_White").size(), QSize(1, 1));
-    EXPECT_EQ(SkinImages.value("Remote_Back_Black").size(), QSize(1, 1));
+    EXPECT_EQ(SkinImages.value("Remote_Back_White").Image().size(), QSize(1, 1));
+    EXPECT_EQ(SkinImages.value("Remote_Back_Black").Image().size(), QSize(1, 1));
     EXPECT_EQ(StarImage[White][3].size(), QSize(1, 1));
-    EXPECT_EQ(SkinImages.value("Exit_Image_2_Exit").size(), QSize(1, 1));
+    EXPECT_EQ(SkinImages.value("Exit_Image_2_Exit").Image().size(), QSize(1, 1));
     // Later groups are still loaded.
-    EXPECT_GT(SkinImages.value("Remote_Left_White").width(), 1);
+    EXPECT_GT(SkinImages.value("Remote_Left_White").Image().width(), 1);
     EXPECT_GT(StarImage[White][4].width(), 1);
-    EXPECT_GT(SkinImages.value("MusicAlbum_Image_ChevronUp").width(), 1);
-    EXPECT_GT(SkinImages.value("ModeBar_Link05_Sel").width(), 1);
+    EXPECT_GT(SkinImages.value("MusicAlbum_Image_ChevronUp").Image().width(), 1);
+    EXPECT_GT(SkinImages.value("ModeBar_Link05_Sel").Image().width(), 1);
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
@@ -502,13 +502,13 @@ TEST_F(SkinArtForm, LinkIconsFromTheLinkRecords)
     outside.fIcon = "../Skins/TGX Default/Icon_Folder.png";
     Settings.Links.Slot(3) = outside;
     form->PreLoadCoverArt(false);
-    const QImage off = SkinImages.value("ModeBar_Link02_Off").convertToFormat(QImage::Format_ARGB32);
+    const QImage off = SkinImages.value("ModeBar_Link02_Off").Image().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(off.width(), 160);
-    const QImage sel = SkinImages.value("ModeBar_Link02_Sel").convertToFormat(QImage::Format_ARGB32);
+    const QImage sel = SkinImages.value("ModeBar_Link02_Sel").Image().convertToFormat(QImage::Format_ARGB32);
     // The icon's white ring, tinted grey and dodger blue.
     EXPECT_EQ(off.pixel(80, 80), qRgba((0x60 * 255) >> 8, (0x60 * 255) >> 8, (0x60 * 255) >> 8, 254));
     EXPECT_EQ(sel.pixel(80, 80), qRgba((0x1E * 255) >> 8, (0x90 * 255) >> 8, (0xFF * 255) >> 8, 254));
-    EXPECT_EQ(SkinImages.value("ModeBar_Link03_Off").width(), 1) << "a name leaving the Links folder is refused";
+    EXPECT_EQ(SkinImages.value("ModeBar_Link03_Off").Image().width(), 1) << "a name leaving the Links folder is refused";
 }
 
 } // namespace

@@ -1,0 +1,157 @@
+// Pictures decoded on first use: a picture control places, draws and shares them exactly as a
+// decoded picture, and decodes them only when they are drawn or their pixels are asked for.
+#include <gtest/gtest.h>
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiPicture.h"
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+using namespace ui;
+
+namespace {
+
+QImage Pattern(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgba(x * 255 / w, y * 255 / h, (x ^ y) & 0xFF, 64 + (x + y) % 192));
+    return img;
+}
+
+QByteArray PngBytes(const QImage& img)
+{
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    QImageWriter(&b, "png").write(img);
+    return bytes;
+}
+
+// A deferred picture of img that counts its decodes.
+TPicture CountedPicture(const QImage& img, int* decodes)
+{
+    return TPicture::Deferred(PngBytes(img), img.size(), [decodes](const QByteArray& bytes) {
+        ++*decodes;
+        QBuffer b;
+        b.setData(bytes);
+        b.open(QIODevice::ReadOnly);
+        return QImageReader(&b).read().convertToFormat(QImage::Format_ARGB32);
+    });
+}
+
+struct PictureScreen
+{
+    TForm form{"Form1"};
+    TScaledLayout* layout;
+    PictureScreen()
+    {
+        form.SetClientSize(640, 360);
+        layout = new TScaledLayout(form.Root(), "ScaledLayout");
+        layout->SetClipChildren(true);
+        layout->FitToScreen(640, 360);
+    }
+};
+
+} // namespace
+
+TEST(Pictures, DeferredPictureIsPlacedLikeTheDecodedOneWithoutDecoding)
+{
+    const QImage pic = Pattern(120, 80);
+    int decodes = 0;
+    PictureScreen s;
+    auto* deferred = new TImage(s.layout, "Deferred");
+    auto* decoded = new TImage(s.layout, "Decoded");
+    for (TImage* i : {deferred, decoded})
+        i->SetBounds(0, 0, 400, 200);
+    deferred->SetPicture(CountedPicture(pic, &decodes));
+    decoded->SetBitmap(pic);
+    deferred->SetVisible(false);
+    decoded->SetVisible(false);
+    for (TImageWrapMode m : {TImageWrapMode::Fit, TImageWrapMode::Stretch, TImageWrapMode::Original,
+             TImageWrapMode::Center, TImageWrapMode::Place, TImageWrapMode::Tile}) {
+        deferred->SetWrapMode(m);
+        decoded->SetWrapMode(m);
+        EXPECT_EQ(deferred->PictureRect(), decoded->PictureRect()) << int(m);
+    }
+    EXPECT_FALSE(deferred->IsEmpty());
+    s.form.Grab(); // a hidden control is not drawn
+    EXPECT_EQ(decodes, 0);
+    EXPECT_FALSE(deferred->Picture().IsDecoded());
+    EXPECT_GT(deferred->Picture().PendingBytes(), 0);
+}
+
+TEST(Pictures, DeferredPictureDrawsTheSamePixelsAndIsDecodedOnceForAllItsControls)
+{
+    const QImage pic = Pattern(160, 90);
+    for (TImageWrapMode m : {TImageWrapMode::Fit, TImageWrapMode::Stretch, TImageWrapMode::Center, TImageWrapMode::Tile}) {
+        PictureScreen s;
+        auto* img = new TImage(s.layout, "Picture");
+        img->SetBounds(40, 30, 500, 250);
+        img->SetWrapMode(m);
+        img->SetBitmap(pic);
+        const QImage want = s.form.Grab();
+
+        int decodes = 0;
+        const TPicture deferred = CountedPicture(pic, &decodes);
+        img->SetPicture(deferred);
+        auto* second = new TImage(s.layout, "Second");
+        second->SetBounds(0, 0, 10, 10);
+        second->SetVisible(false);
+        second->SetPicture(deferred);
+        EXPECT_EQ(decodes, 0);
+        EXPECT_TRUE(s.form.Grab() == want) << int(m);
+        EXPECT_EQ(decodes, 1);
+        EXPECT_TRUE(second->Picture().IsDecoded());
+        EXPECT_EQ(second->Bitmap().cacheKey(), img->Bitmap().cacheKey());
+        EXPECT_TRUE(second->Bitmap() == pic);
+        EXPECT_EQ(deferred.PendingBytes(), 0) << "the file bytes are let go once decoded";
+        s.form.Grab();
+        EXPECT_EQ(decodes, 1);
+    }
+}
+
+TEST(Pictures, ReadingThePixelsDecodesAndAnEmptyPictureStaysEmpty)
+{
+    int decodes = 0;
+    const QImage pic = Pattern(30, 20);
+    TImage img(nullptr, "Alone");
+    img.SetPicture(CountedPicture(pic, &decodes));
+    EXPECT_EQ(img.Bitmap().size(), QSize(30, 20));
+    EXPECT_EQ(decodes, 1);
+    img.SetPicture(TPicture(QImage()));
+    EXPECT_TRUE(img.IsEmpty());
+    EXPECT_TRUE(img.Bitmap().isNull());
+    EXPECT_TRUE(img.PictureRect().isNull());
+}
+
+// Controls that load the same unchanged file share one decoded picture; a changed file is
+// read again, and a file no control shows any more is not held.
+TEST(Pictures, AFileShownTwiceIsDecodedOnceAndLetGoWhenNoControlShowsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("background.png");
+    const QImage first = Pattern(40, 30), second = Pattern(50, 20);
+    ASSERT_TRUE(first.save(file));
+    TImage a(nullptr, "A"), b(nullptr, "B"), c(nullptr, "C");
+    ASSERT_TRUE(a.LoadFromFile(file));
+    ASSERT_TRUE(b.LoadFromFile(file));
+    EXPECT_EQ(a.Bitmap().cacheKey(), b.Bitmap().cacheKey());
+    EXPECT_TRUE(a.Bitmap() == first);
+
+    ASSERT_TRUE(second.save(file)); // another size: a changed file
+    ASSERT_TRUE(c.LoadFromFile(file));
+    EXPECT_TRUE(c.Bitmap() == second);
+    EXPECT_TRUE(a.Bitmap() == first);
+
+    const qint64 shown = c.Bitmap().cacheKey();
+    a.Clear();
+    b.SetBitmap(QImage());
+    c.Clear();
+    ASSERT_TRUE(a.LoadFromFile(file));
+    EXPECT_NE(a.Bitmap().cacheKey(), shown) << "a picture no control showed was kept";
+    EXPECT_TRUE(a.Bitmap() == second);
+}
