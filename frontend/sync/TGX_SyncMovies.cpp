@@ -30,6 +30,8 @@
 #include <QMutexLocker>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <vector>
 
 using namespace TGX_SyncMovies;
@@ -685,13 +687,31 @@ void SnapshotNotSaved(const std::exception& e, const Stopwatches& sw, const QStr
 }
 
 // Writes the new snapshot beside the old one (it replaces the old one only once the library
-// is saved); true when written.
-bool SaveNewSnapshot(const QString& snapTmp, const tDirectories& snapshot, Stopwatches& sw)
+// is saved) on a thread of its own; the result is an error, or none when written.
+std::future<std::exception_ptr> StartSnapshotWrite(const QString& snapTmp, const tDirectories& snapshot)
+{
+    return std::async(std::launch::async, [snapTmp, snapshot]() -> std::exception_ptr {
+        try {
+            SaveSmartSyncFile(snapTmp, snapshot);
+            return nullptr;
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+}
+
+// Writes the new snapshot, or waits for the write started earlier, and logs it; true when
+// written.
+bool SaveNewSnapshot(const QString& snapTmp, const tDirectories& snapshot, Stopwatches& sw, std::future<std::exception_ptr>* started)
 {
     Perf(QStringLiteral(" "));
     bool saved = false;
     try {
-        SaveSmartSyncFile(snapTmp, snapshot);
+        if (started && started->valid()) {
+            if (const std::exception_ptr error = started->get()) std::rethrow_exception(error);
+        } else {
+            SaveSmartSyncFile(snapTmp, snapshot);
+        }
         saved = true;
         Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
         Perf(QStringLiteral(" "));
@@ -887,12 +907,20 @@ bool SyncMovies(tMovieSyncHost host)
         const QList<qsizetype> slotSizes = ScanLibraryFolders(host, *tr, sw);
 
         const QString snap = SmartSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_SmartSync.bin")) : SmartSyncFile;
-        LoadPreviousSnapshot(snap, rebuild, sw);
-        // Folders that could not be reached keep their records when their titles are
-        // kept, so that a later sync still knows them.
-        tDirectories snapshot = SnapshotWithOfflineFolders(Directories, slotSizes, OldDirs, Settings.KeepOfflineTitles);
         const QString snapTmp = snap + QStringLiteral(".tmp");
-        bool snapshotSaved = SaveNewSnapshot(snapTmp, snapshot, sw);
+        // Folders that could not be reached keep their records when their titles are
+        // kept, so that a later sync still knows them. Without such folders the new
+        // snapshot is the scan: it is written while the previous one loads.
+        const bool withOffline = Settings.KeepOfflineTitles && slotSizes.contains(0);
+        tDirectories snapshot;
+        std::future<std::exception_ptr> snapshotWrite;
+        if (!withOffline) {
+            snapshot = Directories;
+            snapshotWrite = StartSnapshotWrite(snapTmp, snapshot);
+        }
+        LoadPreviousSnapshot(snap, rebuild, sw);
+        if (withOffline) snapshot = SnapshotWithOfflineFolders(Directories, slotSizes, OldDirs, Settings.KeepOfflineTitles);
+        bool snapshotSaved = SaveNewSnapshot(snapTmp, snapshot, sw, &snapshotWrite);
 
         CompareWithPreviousSnapshot(host, *tr);
         RemoveGoneTitles(sw);
