@@ -388,6 +388,11 @@ void EvaluateBoxSets()
     // the titles with each (upper-cased) id, in library order. Ids and parent ids do not
     // change below; only SeriesBoxSetChild is set.
     const int titles = int(MovieDB.Title.size());
+    const auto& all = std::as_const(MovieDB.Title);
+    if (std::none_of(all.begin(), all.end(), [](const tTitle& t) { return t.SeriesBoxSetParent; })) {
+        Dbg(QStringLiteral("0 Box Sets found and evaluated"));
+        return;
+    }
     QHash<QString, int> titlesByPid;
     QHash<QString, std::vector<int>> titlesById;
     titlesByPid.reserve(titles);
@@ -431,6 +436,8 @@ void EvaluateBoxSets()
 
 void RecomputeSetWatchedStatus()
 {
+    const auto& all = std::as_const(MovieDB.Title);
+    if (std::none_of(all.begin(), all.end(), [](const tTitle& t) { return t.SeriesBoxSetParent || t.TVSeriesParent; })) return;
     // The titles stay as they are in this loop: look ids up through one index.
     const WatchedLookupScope lookups;
     for (int t = 0; t < MovieDB.Title.size(); ++t) {

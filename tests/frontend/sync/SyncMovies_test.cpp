@@ -803,6 +803,9 @@ TEST(SyncPieces, BoxSetChildrenTable)
         {"child listed in both lists counts twice; no child at all is an error",
             {parent("A", {"c"}, {"C"}), title("C"), parent("B", {"zz"}, {})},
             {"A=2", "B=0"}, "010", 1},
+        {"no parent: titles naming a parent id stay unmarked",
+            {title("k", "p"), title("x"), title("P")},
+            {}, "000", 0},
     };
     for (const Row& r : rows) {
         DebugCapture debug;
