@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutexLocker>
-#include <QHash>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -20,6 +19,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -235,6 +235,11 @@ QStringList SubFolderPaths(const QString& Dir, const tFolderListing& L)
 // itself stays one depth-first walk (its records and log lines keep their order), but it
 // seldom waits for the file system. Folders are listed about in the order the walk needs
 // them; a folder the walk reaches before any thread took it is listed by the walk itself.
+//
+// Every folder is a node of a tree that whoever lists the folder extends by its sub-folders.
+// The walk goes down that tree and meets the listing threads only on a node's state: it
+// never takes the queue's lock unless it lists a folder itself. A listing thread goes on with
+// the first sub-folder of what it listed and queues the others in one hold of the lock.
 constexpr int kListingThreads = 6;
 // Folders waiting to be listed before threads start to list them ahead of the walk.
 constexpr std::size_t kStartAfter = 32;
@@ -242,7 +247,19 @@ constexpr std::size_t kStartAfter = 32;
 class tListingAhead
 {
 public:
-    explicit tListingAhead(bool importMyMovies) : importMyMovies_(importMyMovies) {}
+    struct tNode
+    {
+        explicit tNode(QString dir) : Dir(std::move(dir)) {}
+        const QString Dir; // with its trailing delimiter
+        // Queued, then Taken by one thread or the walk, then Done. The listing, the error
+        // and the sub-folders are written by the one that took the node, before Done.
+        std::atomic<int> State{kQueued};
+        tFolderListing Listing;
+        std::exception_ptr Error;
+        std::vector<std::unique_ptr<tNode>> Subs; // in the order of Listing.DirList
+    };
+
+    tListingAhead(bool importMyMovies, const QString& rootDir) : importMyMovies_(importMyMovies), root_(rootDir) {}
     ~tListingAhead()
     {
         {
@@ -256,30 +273,22 @@ public:
     tListingAhead(const tListingAhead&) = delete;
     tListingAhead& operator=(const tListingAhead&) = delete;
 
-    // The listing of Dir, which the walk visits now.
-    tFolderListing Take(const QString& Dir)
+    tNode& Root() { return root_; }
+
+    // The listing of the node the walk visits now; its sub-folders are in node.Subs after.
+    tFolderListing Take(tNode& node)
     {
-        std::unique_lock l(m_);
-        auto it = slots_.find(Dir);
-        if (it != slots_.end() && it->State == tState::Running) {
-            done_.wait(l, [&] {
-                it = slots_.find(Dir);
-                return it == slots_.end() || it->State == tState::Done;
-            });
+        int state = kQueued;
+        if (node.State.compare_exchange_strong(state, kTaken, std::memory_order_acq_rel)) {
+            // Not listed yet: the walk lists it itself (its queue entry is skipped later).
+            List(node);
+            node.State.store(kDone, std::memory_order_release);
+            Queue(node.Subs, 0);
+        } else {
+            while ((state = node.State.load(std::memory_order_acquire)) != kDone) node.State.wait(state, std::memory_order_acquire);
         }
-        if (it != slots_.end() && it->State == tState::Done) {
-            tSlot slot = std::move(*it);
-            slots_.erase(it);
-            l.unlock();
-            if (slot.Error) std::rethrow_exception(slot.Error);
-            return std::move(slot.Listing);
-        }
-        // Not listed yet: the walk lists it itself (a queued entry is skipped later).
-        if (it != slots_.end()) slots_.erase(it);
-        l.unlock();
-        tFolderListing listing = ListMediaFolder(Dir, importMyMovies_);
-        Queue(SubFolderPaths(Dir, listing));
-        return listing;
+        if (node.Error) std::rethrow_exception(node.Error);
+        return std::move(node.Listing);
     }
 
     // Allots listing threads from one budget for the whole program, so that many library
@@ -295,92 +304,90 @@ public:
     }
 
 private:
-    enum class tState {
-        Queued,
-        Running,
-        Done
-    };
-    struct tSlot
-    {
-        tState State = tState::Queued;
-        tFolderListing Listing;
-        std::exception_ptr Error;
-    };
+    static constexpr int kQueued = 0, kTaken = 1, kDone = 2;
 
-    // Before any thread runs, only the walk queues; the threads start once the tree
-    // proves large enough to be worth them.
-    void Queue(const QStringList& dirs)
+    void List(tNode& node)
     {
-        if (dirs.isEmpty()) return;
+        try {
+            node.Listing = ListMediaFolder(node.Dir, importMyMovies_);
+            const QStringList subs = SubFolderPaths(node.Dir, node.Listing);
+            node.Subs.reserve(subs.size());
+            for (const QString& s : subs) node.Subs.push_back(std::make_unique<tNode>(s));
+        } catch (...) {
+            node.Subs.clear();
+            node.Error = std::current_exception();
+        }
+    }
+
+    // Queues subs[from..] in one hold of the lock. Before any thread runs, only the walk
+    // queues; the threads start once the tree proves large enough to be worth them.
+    void Queue(const std::vector<std::unique_ptr<tNode>>& subs, std::size_t from)
+    {
+        if (subs.size() <= from) return;
+        const std::size_t added = subs.size() - from;
         bool start = false;
+        int sleeping = 0;
         {
             std::lock_guard l(m_);
-            QueueLocked(dirs);
+            // Last in, first out, the first sub-folder on top: about the walk's order.
+            for (std::size_t i = subs.size(); i-- > from;) queue_.push_back(subs[i].get());
             if (!started_ && queue_.size() >= kStartAfter) start = started_ = true;
+            sleeping = sleeping_;
         }
         if (start) {
             const int threads = Allot(kListingThreads);
             for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
         }
-        Wake(dirs.size());
-    }
-
-    // Last in, first out, the first sub-folder on top: about the walk's order.
-    void QueueLocked(const QStringList& dirs)
-    {
-        for (qsizetype i = dirs.size() - 1; i >= 0; --i) {
-            slots_[dirs[i]] = tSlot{};
-            queue_.push_back(dirs[i]);
-        }
-    }
-
-    // Wakes as many waiting threads as there are new folders: the lock they all need stays
-    // free for the walk.
-    void Wake(qsizetype folders)
-    {
-        if (folders >= qsizetype(kListingThreads))
-            wake_.notify_all();
+        // Wakes no more sleeping threads than there are new folders: the lock they all need
+        // stays free.
+        if (std::size_t(sleeping) <= added)
+            for (int i = 0; i < sleeping; ++i) wake_.notify_one();
         else
-            for (qsizetype i = 0; i < folders; ++i) wake_.notify_one();
+            for (std::size_t i = 0; i < added; ++i) wake_.notify_one();
+    }
+
+    // The next queued folder; nullptr once the walk is over.
+    tNode* Next()
+    {
+        std::unique_lock l(m_);
+        while (!stop_ && queue_.empty()) {
+            ++sleeping_;
+            wake_.wait(l);
+            --sleeping_;
+        }
+        if (stop_) return nullptr;
+        tNode* node = queue_.back();
+        queue_.pop_back();
+        return node;
     }
 
     void Work()
     {
-        std::unique_lock l(m_);
+        tNode* node = nullptr;
         for (;;) {
-            wake_.wait(l, [&] { return stop_ || !queue_.empty(); });
-            if (stop_) return;
-            const QString dir = queue_.back();
-            queue_.pop_back();
-            auto it = slots_.find(dir);
-            if (it == slots_.end() || it->State != tState::Queued) continue; // the walk took it
-            it->State = tState::Running;
-            l.unlock();
-            tSlot result;
-            result.State = tState::Done;
-            QStringList subs;
-            try {
-                result.Listing = ListMediaFolder(dir, importMyMovies_);
-                subs = SubFolderPaths(dir, result.Listing);
-            } catch (...) {
-                result.Error = std::current_exception();
+            if (!node && !(node = Next())) return;
+            int state = kQueued;
+            if (!node->State.compare_exchange_strong(state, kTaken, std::memory_order_acq_rel)) {
+                node = nullptr; // the walk took it
+                continue;
             }
-            // The result and the sub-folders under one hold of the lock; this thread goes
-            // on with one of the sub-folders itself.
-            l.lock();
-            slots_[dir] = std::move(result);
-            QueueLocked(subs);
-            done_.notify_all();
-            if (subs.size() > 1) Wake(subs.size() - 1);
+            List(*node);
+            tNode* next = node->Subs.empty() ? nullptr : node->Subs.front().get();
+            Queue(node->Subs, 1);
+            node->State.store(kDone, std::memory_order_release);
+            node->State.notify_all();
+            if (stop_.load(std::memory_order_relaxed)) return;
+            node = next;
         }
     }
 
     const bool importMyMovies_;
+    tNode root_;
     std::mutex m_;
-    std::condition_variable wake_, done_;
-    QHash<QString, tSlot> slots_;
-    std::vector<QString> queue_;
-    bool stop_ = false;
+    std::condition_variable wake_;
+    std::vector<tNode*> queue_;
+    int sleeping_ = 0;
+    std::atomic<bool> stop_{false};
     bool started_ = false;
     std::vector<std::thread> workers_; // changed by the walk only
     static inline std::atomic<int> ThreadsInUse{0};
@@ -400,8 +407,9 @@ QString MusDirScanLogFile(int n)
 
 namespace {
 
-void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString& Dir, int Folder, int Depth)
+void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, tListingAhead::tNode& Node, int Folder, int Depth)
 {
+    const QString& Dir = Node.Dir;
     const ScopedDebugLogBuffering buffered; // the log lines go out in large pieces
     const QString Spacer(Depth * 2, QChar(' '));
     const ScanLog log(&DirScanLogFile, Folder);
@@ -425,7 +433,7 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
         }
 
         // Listing, without any lock.
-        tFolderListing L = Ahead.Take(Dir);
+        tFolderListing L = Ahead.Take(Node);
         auto& [TitXML, SerXML, EpiXML, EpiTXT, MediaList, ArtJPG, DirList, VIDEO_TS, BDMV, HVDVD_TS, ISO, DNA, Watched,
             NotWatched, WatchList, WatchedDTM, NotWatchedDTM, WatchListDTM, DNAFile, FolderXML, FolderXMLDTM] = L;
         const bool importMyMovies = Ctx.Options.ImportMyMoviesXML;
@@ -565,7 +573,8 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
         }
 
         if (DNA) return;
-        for (const QString& name : DirList) {
+        for (qsizetype i = 0; i < DirList.size() && std::size_t(i) < Node.Subs.size(); ++i) {
+            const QString& name = DirList[i];
             int X;
             {
                 QMutexLocker lock(&Ctx.Lock);
@@ -577,7 +586,7 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
                 slot.append(rec);
                 X = int(slot.size()) - 1;
             }
-            ScanMediaFolderWith(Ctx, Ahead, Dir + name + JoinDelimiter(Dir), Folder, Depth + 1);
+            ScanMediaFolderWith(Ctx, Ahead, *Node.Subs[std::size_t(i)], Folder, Depth + 1);
             {
                 QMutexLocker lock(&Ctx.Lock);
                 if (log.on()) log.write(Spacer + QStringLiteral("  Scanning Completed:  ") + Dir + name);
@@ -605,8 +614,8 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, const QString&
 
 void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Depth)
 {
-    tListingAhead ahead(Ctx.Options.ImportMyMoviesXML);
-    ScanMediaFolderWith(Ctx, ahead, Dir, Folder, Depth);
+    tListingAhead ahead(Ctx.Options.ImportMyMoviesXML, Dir);
+    ScanMediaFolderWith(Ctx, ahead, ahead.Root(), Folder, Depth);
 }
 
 void ScanMusicFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Depth)

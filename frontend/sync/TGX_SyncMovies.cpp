@@ -28,7 +28,10 @@
 #include <QFile>
 #include <QHash>
 #include <QMutexLocker>
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <vector>
 
 using namespace TGX_SyncMovies;
@@ -124,10 +127,13 @@ void SaveLines(const QString& file, const QStringList& lines)
 }
 
 // A disc the new and the old record of a folder both hold (same location) leaves the old
-// record, and the new one too when its document and flag files are unchanged.
-void DropDiscsOfBoth(tDirectoryRec& N, tDirectoryRec& O)
+// record, and the new one too when its document and flag files are unchanged. The new
+// record's discs that stay, by position (it is not changed here: the scan's list may be
+// shared with the snapshot).
+std::vector<char> DropDiscsOfBoth(const tDirectoryRec& N, tDirectoryRec& O)
 {
-    for (int d = 0; d < N.DiscInfo.size();) {
+    std::vector<char> stays(size_t(N.DiscInfo.size()), 1);
+    for (int d = 0; d < N.DiscInfo.size(); ++d) {
         const tDirDiscInfo& D = N.DiscInfo[d];
         int e = -1;
         for (int k = 0; k < O.DiscInfo.size(); ++k)
@@ -135,18 +141,13 @@ void DropDiscsOfBoth(tDirectoryRec& N, tDirectoryRec& O)
                 e = k;
                 break;
             }
-        if (e < 0) {
-            ++d;
-            continue;
-        }
+        if (e < 0) continue;
         const tDirDiscInfo& E = O.DiscInfo[e];
         const bool same = D.XML == E.XML && D.FileDate == E.FileDate && D.EpWatchedFileDate == E.EpWatchedFileDate && D.EpNotWatchedFileDate == E.EpNotWatchedFileDate;
         O.DiscInfo.removeAt(e);
-        if (same)
-            N.DiscInfo.removeAt(d);
-        else
-            ++d;
+        if (same) stays[size_t(d)] = 0;
     }
+    return stays;
 }
 
 } // namespace
@@ -167,11 +168,14 @@ void CompareSnapshots()
     for (int k = 0; k < OldDirs.size(); ++k) oldByDir[OldDirs[k].Directory].positions.push_back(k);
     std::vector<char> oldDropped(size_t(OldDirs.size()), 0);
 
-    // Directories is compacted in the same pass: kept records move down in order.
-    const int count = int(Directories.size());
-    int kept = 0;
+    // The records that stay go into a list of their own in order: Directories is only read
+    // (it is usually shared with the new snapshot, which a change here would copy whole).
+    const tDirectories& scan = Directories;
+    tDirectories kept;
+    const int count = int(scan.size());
     for (int n = 0; n < count; ++n) {
-        tDirectoryRec& N = Directories[n];
+        const tDirectoryRec& N = scan[n];
+        std::vector<char> stays; // empty: every disc stays
         bool keepN = true;
         const auto found = oldByDir.find(N.Directory);
         if (found != oldByDir.end() && found->first < found->positions.size()) {
@@ -181,10 +185,10 @@ void CompareSnapshots()
                 oldDropped[size_t(o)] = 1;
                 ++found->first;
             };
-            Dbg(QStringLiteral("  Comparing Dir Snapshot for ") + O.Directory);
+            if (Settings.Debug) Dbg(QStringLiteral("  Comparing Dir Snapshot for ") + O.Directory);
             const char* flag = nullptr;
             if (N.FileDate != O.FileDate) {
-                if (O.FileDate > 0) Dbg(QStringLiteral("    Changed XML data found in ") + N.Directory);
+                if (O.FileDate > 0 && Settings.Debug) Dbg(QStringLiteral("    Changed XML data found in ") + N.Directory);
             } else if (N.TGXWatchedFileDate != O.TGXWatchedFileDate) {
                 flag = "TGX_Watched.txt";
             } else if (N.TGXNotWatchedFileDate != O.TGXNotWatchedFileDate) {
@@ -192,27 +196,33 @@ void CompareSnapshots()
             } else if (N.TGXWatchListFileDate != O.TGXWatchListFileDate) {
                 flag = "TGX_WatchList.txt";
             } else {
-                DropDiscsOfBoth(N, O);
+                stays = DropDiscsOfBoth(N, O);
                 if (O.DiscInfo.isEmpty()) {
-                    Dbg(QStringLiteral("    No old data to remove from ") + O.Directory);
+                    if (Settings.Debug) Dbg(QStringLiteral("    No old data to remove from ") + O.Directory);
                     dropO();
                 }
-                if (N.DiscInfo.isEmpty()) {
-                    Dbg(QStringLiteral("    No new data to add from ") + N.Directory);
+                if (std::find(stays.begin(), stays.end(), 1) == stays.end()) {
+                    if (Settings.Debug) Dbg(QStringLiteral("    No new data to add from ") + N.Directory);
                     keepN = false;
                 }
             }
             if (flag) {
-                Dbg(QStringLiteral("    Changed ") + QLatin1String(flag) + QStringLiteral(" data found in ") + N.Directory);
+                if (Settings.Debug) Dbg(QStringLiteral("    Changed ") + QLatin1String(flag) + QStringLiteral(" data found in ") + N.Directory);
                 dropO();
             }
         }
-        if (keepN) {
-            if (kept != n) Directories[kept] = std::move(Directories[n]);
-            ++kept;
+        if (!keepN) continue;
+        if (std::find(stays.begin(), stays.end(), 0) == stays.end()) {
+            kept.append(N);
+            continue;
         }
+        tDirectoryRec R = N;
+        R.DiscInfo.clear();
+        for (int d = 0; d < N.DiscInfo.size(); ++d)
+            if (stays[size_t(d)]) R.DiscInfo.append(N.DiscInfo[d]);
+        kept.append(std::move(R));
     }
-    Directories.resize(kept);
+    Directories = std::move(kept);
 
     int keptOld = 0;
     for (int o = 0; o < OldDirs.size(); ++o) {
@@ -335,6 +345,7 @@ private:
 
 void BuildTVParents()
 {
+    if (TVParents.isEmpty()) return; // nothing imported names a series: no index to build
     SeriesParentIndex index(MovieDB.Title);
     MovieDB.Title.reserve(MovieDB.Title.size() + TVParents.size());
     for (tTitle P : TVParents) {
@@ -377,6 +388,11 @@ void EvaluateBoxSets()
     // the titles with each (upper-cased) id, in library order. Ids and parent ids do not
     // change below; only SeriesBoxSetChild is set.
     const int titles = int(MovieDB.Title.size());
+    const auto& all = std::as_const(MovieDB.Title);
+    if (std::none_of(all.begin(), all.end(), [](const tTitle& t) { return t.SeriesBoxSetParent; })) {
+        Dbg(QStringLiteral("0 Box Sets found and evaluated"));
+        return;
+    }
     QHash<QString, int> titlesByPid;
     QHash<QString, std::vector<int>> titlesById;
     titlesByPid.reserve(titles);
@@ -420,6 +436,8 @@ void EvaluateBoxSets()
 
 void RecomputeSetWatchedStatus()
 {
+    const auto& all = std::as_const(MovieDB.Title);
+    if (std::none_of(all.begin(), all.end(), [](const tTitle& t) { return t.SeriesBoxSetParent || t.TVSeriesParent; })) return;
     // The titles stay as they are in this loop: look ids up through one index.
     const WatchedLookupScope lookups;
     for (int t = 0; t < MovieDB.Title.size(); ++t) {
@@ -619,9 +637,9 @@ QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& t
     QList<qsizetype> slotSizes;
     {
         QMutexLocker lock(&CriticalSection_MapFiles);
-        for (const tDirectories& slot : DirArray) {
-            Directories += slot;
+        for (tDirectories& slot : DirArray) {
             slotSizes.append(slot.size());
+            Directories.append(std::move(slot));
         }
         DirArray.clear(); // merged: the slots would only hold the scan's memory at rest
     }
@@ -676,13 +694,31 @@ void SnapshotNotSaved(const std::exception& e, const Stopwatches& sw, const QStr
 }
 
 // Writes the new snapshot beside the old one (it replaces the old one only once the library
-// is saved); true when written.
-bool SaveNewSnapshot(const QString& snapTmp, const tDirectories& snapshot, Stopwatches& sw)
+// is saved) on a thread of its own; the result is an error, or none when written.
+std::future<std::exception_ptr> StartSnapshotWrite(const QString& snapTmp, const tDirectories& snapshot)
+{
+    return std::async(std::launch::async, [snapTmp, snapshot]() -> std::exception_ptr {
+        try {
+            SaveSmartSyncFile(snapTmp, snapshot);
+            return nullptr;
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+}
+
+// Writes the new snapshot, or waits for the write started earlier, and logs it; true when
+// written.
+bool SaveNewSnapshot(const QString& snapTmp, const tDirectories& snapshot, Stopwatches& sw, std::future<std::exception_ptr>* started)
 {
     Perf(QStringLiteral(" "));
     bool saved = false;
     try {
-        SaveSmartSyncFile(snapTmp, snapshot);
+        if (started && started->valid()) {
+            if (const std::exception_ptr error = started->get()) std::rethrow_exception(error);
+        } else {
+            SaveSmartSyncFile(snapTmp, snapshot);
+        }
         saved = true;
         Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
         Perf(QStringLiteral(" "));
@@ -884,12 +920,20 @@ bool SyncMovies(tMovieSyncHost host)
         const QList<qsizetype> slotSizes = ScanLibraryFolders(host, *tr, sw);
 
         const QString snap = SmartSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_SmartSync.bin")) : SmartSyncFile;
-        LoadPreviousSnapshot(snap, rebuild, sw);
-        // Folders that could not be reached keep their records when their titles are
-        // kept, so that a later sync still knows them.
-        tDirectories snapshot = SnapshotWithOfflineFolders(Directories, slotSizes, OldDirs, Settings.KeepOfflineTitles);
         const QString snapTmp = snap + QStringLiteral(".tmp");
-        bool snapshotSaved = SaveNewSnapshot(snapTmp, snapshot, sw);
+        // Folders that could not be reached keep their records when their titles are
+        // kept, so that a later sync still knows them. Without such folders the new
+        // snapshot is the scan: it is written while the previous one loads.
+        const bool withOffline = Settings.KeepOfflineTitles && slotSizes.contains(0);
+        tDirectories snapshot;
+        std::future<std::exception_ptr> snapshotWrite;
+        if (!withOffline) {
+            snapshot = Directories;
+            snapshotWrite = StartSnapshotWrite(snapTmp, snapshot);
+        }
+        LoadPreviousSnapshot(snap, rebuild, sw);
+        if (withOffline) snapshot = SnapshotWithOfflineFolders(Directories, slotSizes, OldDirs, Settings.KeepOfflineTitles);
+        bool snapshotSaved = SaveNewSnapshot(snapTmp, snapshot, sw, &snapshotWrite);
 
         CompareWithPreviousSnapshot(host, *tr);
         RemoveGoneTitles(sw);

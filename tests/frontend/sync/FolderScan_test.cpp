@@ -491,3 +491,111 @@ TEST_F(ScanTest, WideTreeListedAheadKeepsTheWalkOrder)
         EXPECT_EQ(logged, visited) << run;
     }
 }
+
+namespace {
+
+// The visits and kept records of a walk over a local tree as the scan makes it: pre-order in
+// listing order, hidden, "$" and disc-structure folders not visited, a VIDEO_TS folder or a
+// film.mkv making a playable folder; each kept record with the locations of its discs.
+struct tShapeWalk
+{
+    QStringList visited, kept;
+};
+
+bool ShapeWalk(const QString& local, const QString& win, tShapeWalk& w)
+{
+    w.visited << win;
+    if (QFileInfo::exists(local + "/tgx.dna")) return false;
+    const qsizetype at = w.kept.size();
+    QString discs;
+    if (QFileInfo(local + "/VIDEO_TS").isDir()) discs += " " + win;
+    if (QFileInfo::exists(local + "/film.mkv")) discs += " " + win + "\\film.mkv";
+    w.kept << win + ":" + discs;
+    bool keep = !discs.isEmpty();
+    QDirIterator it(local, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (name.startsWith('.') || name.startsWith('$') || name == "VIDEO_TS" || name == "AUDIO_TS") continue;
+        keep = ShapeWalk(it.filePath(), win + "\\" + name, w) || keep;
+    }
+    if (!keep) w.kept.resize(at);
+    return keep;
+}
+
+struct tTreeShape
+{
+    const char* name;
+    int branches; // folders below the root
+    int depth;    // a chain of folders below each branch
+    int fanOut;   // sub-folders of every chain's last folder
+};
+
+} // namespace
+
+TEST_F(ScanTest, TreesListedAheadInManyShapesKeepTheWalkOrder)
+{
+    // Threads list a folder's first sub-folder next and queue the others; the walk takes the
+    // listings in its own order whoever made them. Chains, fans, folders that are not visited
+    // (with playable media inside) and folders not added (with media below them).
+    const tTreeShape shapes[] = {
+        {"long chains", 12, 30, 0},
+        {"wide fans", 60, 1, 12},
+        {"chains ending in fans", 20, 6, 8},
+        {"one branch", 1, 60, 40},
+    };
+    DebugLogging = true;
+    QDir(program.path()).mkpath("Logs");
+    for (const tTreeShape& shape : shapes) {
+        const QString top = root + "/Movies/" + shape.name;
+        for (int b = 0; b < shape.branches; ++b) {
+            QString dir = top + QStringLiteral("/B%1").arg(b);
+            for (int d = 1; d <= shape.depth; ++d) {
+                dir += QStringLiteral("/D%1").arg(d);
+                ASSERT_TRUE(QDir().mkpath(dir));
+                if ((b + d) % 7 == 0) WideTreeTouch(dir + "/film.mkv");
+                if ((b + d) % 11 == 0) ASSERT_TRUE(QDir().mkpath(dir + "/VIDEO_TS"));
+                if ((b + d) % 13 == 0) {
+                    ASSERT_TRUE(QDir().mkpath(dir + "/.hidden"));
+                    WideTreeTouch(dir + "/.hidden/film.mkv");
+                    ASSERT_TRUE(QDir().mkpath(dir + "/$RECYCLE.BIN"));
+                    WideTreeTouch(dir + "/$RECYCLE.BIN/film.mkv");
+                    ASSERT_TRUE(QDir().mkpath(dir + "/AUDIO_TS"));
+                }
+            }
+            for (int f = 0; f < shape.fanOut; ++f) {
+                const QString leaf = dir + QStringLiteral("/F%1").arg(f);
+                ASSERT_TRUE(QDir().mkpath(leaf + "/Extras"));
+                if ((b + f) % 3 == 0) WideTreeTouch(leaf + "/film.mkv");
+                if ((b + f) % 5 == 0) WideTreeTouch(leaf + "/Extras/film.mkv");
+            }
+            if (b % 4 == 1) WideTreeTouch(top + QStringLiteral("/B%1/tgx.dna").arg(b));
+        }
+        const QString win = QStringLiteral("M:\\Movies\\") + shape.name;
+        tShapeWalk want;
+        ShapeWalk(top, win, want);
+        if (want.kept.isEmpty() || !want.kept.first().startsWith(win + ":")) want.kept.prepend(win + ":");
+
+        for (int run = 0; run < 3; ++run) {
+            QFile::remove(DirScanLogFile(0));
+            ScanMovies(win + "\\", false);
+            QStringList records;
+            for (const tDirectoryRec& r : DirArray[0]) {
+                QStringList locs;
+                for (const tDirDiscInfo& d : r.DiscInfo) locs << " " + d.Loc;
+                locs.sort();
+                records << r.Directory + ":" + locs.join(QString());
+            }
+            EXPECT_EQ(records, want.kept) << shape.name << " run " << run;
+
+            QStringList logged;
+            for (const QString& line : QString::fromUtf8(ReadFile(DirScanLogFile(0))).split("\r\n"))
+                if (line.contains("Scanning Directory:  ")) {
+                    QString path = line.mid(line.indexOf(":  ") + 3);
+                    if (path.endsWith('\\')) path.chop(1);
+                    logged << path;
+                }
+            EXPECT_EQ(logged, want.visited) << shape.name << " run " << run;
+        }
+    }
+}

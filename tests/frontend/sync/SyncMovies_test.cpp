@@ -658,6 +658,34 @@ TEST(SyncPieces, SnapshotKeepsTheRecordsOfFoldersThatGaveNone)
     Settings = decltype(Settings)();
 }
 
+// The new snapshot shares the scan's list: the compare leaves it as scanned, and a record
+// left with some of its discs keeps everything else it was scanned with.
+TEST(SyncPieces, SnapshotComparisonLeavesTheSharedScanAsScanned)
+{
+    Settings = decltype(Settings)();
+    tDirectoryRec d = Rec("D", 1, {Disc("D\\1", 1), Disc("D\\2", 2), Disc("D\\3", 1)});
+    d.mmXMLFile = "D\\mmTitle.xml";
+    d.TGXWatched = true;
+    d.Artwork = {"D\\folder.jpg"};
+    d.GroupDir = true;
+    Directories = {Rec("A", 1, {Disc("A\\a", 1)}), d, Rec("F", 1, {Disc("F\\f", 1)})};
+    OldDirs = {Rec("A", 1, {Disc("A\\a", 1)}), Rec("D", 1, {Disc("D\\1", 1), Disc("D\\2", 1), Disc("D\\3", 1)})};
+    const tDirectories snapshot = SnapshotWithOfflineFolders(Directories, {3}, OldDirs, false);
+    const QStringList scanned = Records(snapshot);
+    CompareSnapshots();
+    EXPECT_EQ(Records(snapshot), scanned);
+    EXPECT_EQ(Records(Directories), QStringList({"D:D\\2", "F:F\\f"}));
+    ASSERT_EQ(Directories.size(), 2);
+    EXPECT_EQ(Directories[0].mmXMLFile, d.mmXMLFile);
+    EXPECT_TRUE(Directories[0].TGXWatched);
+    EXPECT_EQ(Directories[0].Artwork, d.Artwork);
+    EXPECT_TRUE(Directories[0].GroupDir);
+    EXPECT_EQ(Directories[0].DiscInfo[0].FileDate, 2);
+    EXPECT_EQ(Records(OldDirs), QStringList());
+    Directories.clear();
+    OldDirs.clear();
+}
+
 // Duplicate folders on either side, case, exact dates and duplicate discs: which records
 // meet, what is left on both sides and the debug lines, in order.
 TEST(SyncPieces, SnapshotComparisonEdgeCases)
@@ -775,6 +803,9 @@ TEST(SyncPieces, BoxSetChildrenTable)
         {"child listed in both lists counts twice; no child at all is an error",
             {parent("A", {"c"}, {"C"}), title("C"), parent("B", {"zz"}, {})},
             {"A=2", "B=0"}, "010", 1},
+        {"no parent: titles naming a parent id stay unmarked",
+            {title("k", "p"), title("x"), title("P")},
+            {}, "000", 0},
     };
     for (const Row& r : rows) {
         DebugCapture debug;
