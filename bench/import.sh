@@ -26,6 +26,8 @@ TGX="$BUILD/programs/TGX"
 GEN="$BUILD/tools/fakelibrary/fakelibrary"
 [ -x "$TGX" ] || { echo "no $TGX (build first)" >&2; exit 1; }
 [ -x "$GEN" ] || { echo "no $GEN (build first)" >&2; exit 1; }
+# Without its skin and program files TGX does not get as far as the import.
+[ -d "$BUILD/programfiles/Skins" ] || { echo "no $BUILD/programfiles/Skins (build the tgx_programfiles and skins targets)" >&2; exit 1; }
 
 WORK="$(mktemp -d)"
 pid=""
@@ -55,7 +57,7 @@ prepare() {
   local prog="$1"
   rm -rf "$prog"
   mkdir -p "$prog"
-  [ -d "$BUILD/programfiles" ] && cp -r "$BUILD/programfiles/." "$prog/"
+  cp -r "$BUILD/programfiles/." "$prog/"
   printf 'M:\\Movies=%s\n' "$LIB" >"$prog/PathMap.ini"
   printf '[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n' >"$prog/TGX.cfg"
 }
