@@ -774,9 +774,13 @@ private:
         for (;;) {
             if (!ReadersMayGo()) {
                 ++idle_;
-                work_.wait(l, [this] { return ReadersMayGo(); });
+                // Any wake-up lets the next batch send one again, also when another reader has
+                // taken the room first.
+                while (!ReadersMayGo()) {
+                    work_.wait(l);
+                    wakeSent_ = false;
+                }
                 --idle_;
-                wakeSent_ = false;
             }
             {
                 std::vector<Done> done;
