@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <chrono>
@@ -108,8 +109,10 @@ int FindTitleExact(tLibraryContext& Ctx, const QString& id, bool last)
 // The library titles by ID for one run of the import, so that every document finds its
 // title without walking the whole library: per ID, exactly and case-folded both ways the
 // documents compare it (ID.toLower(), ID.toUpper()), the indexes of the titles holding it
-// in library order. Titles the import appends are entered by Sync, titles it renames by
-// Renamed; a library whose size changed behind the import's back is indexed anew.
+// in library order. A title whose ID is its own lower (upper) case form is found through the
+// exact entry, so only the others get an entry of that case. Titles the import appends are
+// entered by Sync, titles it renames by Renamed; a library whose size changed behind the
+// import's back is indexed anew.
 class TitleIdIndex
 {
 public:
@@ -143,12 +146,29 @@ public:
     // The first (or last) title whose ID equals id exactly; -1 when none.
     int Exact(const QString& id, bool last) const { return Pick(exact_, id, last); }
     // The first title whose ID.toLower() equals id.toLower(); -1 when none.
-    int FirstLower(const QString& id) const { return Pick(lower_, id.toLower(), false); }
+    int FirstLower(const QString& id) const { return FirstFolded(lower_, id.toLower()); }
     // The first title whose ID.toUpper() equals id.toUpper(); -1 when none.
-    int FirstUpper(const QString& id) const { return Pick(upper_, id.toUpper(), false); }
+    int FirstUpper(const QString& id) const { return FirstFolded(upper_, id.toUpper()); }
 
 private:
-    using Map = QHash<QString, QList<int>>;
+    // The titles of one key in library order: nearly always one, held without an allocation.
+    using Titles = QVarLengthArray<int, 2>;
+    using Map = QHash<QString, Titles>;
+
+    // The first title of key in a folded map or, holding key as its ID already, the exact one.
+    int FirstFolded(const Map& folded, const QString& key) const
+    {
+        const int a = Pick(exact_, key, false);
+        const int b = Pick(folded, key, false);
+        return a < 0 ? b : b < 0 ? a : std::min(a, b);
+    }
+    // The case form of id that differs from it, or a null text when id is that form already
+    // (the case change hands back the same text then, without a copy).
+    static QString Differing(const QString& id, QString form)
+    {
+        if (form.constData() == id.constData() || form == id) return {};
+        return form;
+    }
 
     void Rebuild()
     {
@@ -156,33 +176,39 @@ private:
         lower_.clear();
         upper_.clear();
         ids_.clear();
-        // Room for the titles the library has room for (the import reserves its own).
-        for (Map* m : {&exact_, &lower_, &upper_}) m->reserve(db_.Title.capacity());
+        // Room for the titles the library has room for (the import reserves its own); the case
+        // forms grow as far as IDs need them.
+        exact_.reserve(db_.Title.capacity());
         ids_.reserve(db_.Title.capacity());
         Sync();
     }
     void Add(int t, const QString& id)
     {
         Insert(exact_, id, t);
-        Insert(lower_, id.toLower(), t);
-        Insert(upper_, id.toUpper(), t);
+        if (const QString lower = Differing(id, id.toLower()); !lower.isNull()) Insert(lower_, lower, t);
+        if (const QString upper = Differing(id, id.toUpper()); !upper.isNull()) Insert(upper_, upper, t);
     }
     void Remove(int t, const QString& id)
     {
         Erase(exact_, id, t);
-        Erase(lower_, id.toLower(), t);
-        Erase(upper_, id.toUpper(), t);
+        if (const QString lower = Differing(id, id.toLower()); !lower.isNull()) Erase(lower_, lower, t);
+        if (const QString upper = Differing(id, id.toUpper()); !upper.isNull()) Erase(upper_, upper, t);
     }
     static void Insert(Map& m, const QString& key, int t)
     {
-        QList<int>& at = m[key];
-        at.insert(std::lower_bound(at.begin(), at.end(), t) - at.begin(), t);
+        Titles& at = m[key];
+        if (at.isEmpty() || at.back() < t) {
+            at.append(t);
+            return;
+        }
+        at.insert(std::lower_bound(at.begin(), at.end(), t), t);
     }
     static void Erase(Map& m, const QString& key, int t)
     {
         const auto it = m.find(key);
         if (it == m.end()) return;
-        it->removeOne(t);
+        const auto at = std::find(it->begin(), it->end(), t);
+        if (at != it->end()) it->erase(at);
         if (it->isEmpty()) m.erase(it);
     }
     static int Pick(const Map& m, const QString& key, bool last)
@@ -659,10 +685,15 @@ public:
             items_[k].Drop();
         }
         consumed_ = at + 1;
-        // Idle readers look for room in the window themselves every millisecond: waking them
-        // would cost the import thread more than taking a document.
-        // Only a document no reader has taken yet is worth waking them for.
-        if (idle_ > 0 && at >= next_) work_.notify_all();
+        // Idle readers are woken for a document none of them has taken yet, and once a batch
+        // of room has opened in the window (one wake-up per batch, not per document: a reader
+        // woken passes the wake-up on to the next while there is work).
+        if (idle_ > 0 && at >= next_) {
+            work_.notify_all();
+        } else if (idle_ > 0 && !wakeSent_ && ReadersMayGo()) {
+            wakeSent_ = true;
+            work_.notify_one();
+        }
         Item& item = items_[at];
         if (!item.ready) {
             awaited_ = at;
@@ -708,9 +739,6 @@ private:
     // Free places in the window that wake idle readers.
     static constexpr size_t kBatch = 64;
     static constexpr size_t kNone = size_t(-1);
-    // How often an idle reader looks for room in the window (a batch is a few milliseconds
-    // of import).
-    static constexpr std::chrono::milliseconds kIdlePoll{1};
 
     // Whether there is a batch of documents for the readers (or the end); under m_.
     bool ReadersMayGo() const { return stop_ || next_ >= items_.size() || next_ + kBatch <= consumed_ + kWindow; }
@@ -746,7 +774,12 @@ private:
         for (;;) {
             if (!ReadersMayGo()) {
                 ++idle_;
-                while (!ReadersMayGo()) work_.wait_for(l, kIdlePoll);
+                // Any wake-up lets the next batch send one again, also when another reader has
+                // taken the room first.
+                while (!ReadersMayGo()) {
+                    work_.wait(l);
+                    wakeSent_ = false;
+                }
                 --idle_;
             }
             {
@@ -818,6 +851,7 @@ private:
     size_t consumed_ = 0;            // documents before this one are taken or passed over
     size_t awaited_ = kNone;         // the document the import waits for
     int idle_ = 0;                   // readers waiting for work
+    bool wakeSent_ = false;          // a reader is being woken for a batch of room
     bool stop_ = false;
     std::mutex m_;
     std::condition_variable work_, ready_;
