@@ -26,8 +26,6 @@ void ResetExtraTrust()
 }
 const tGlobalsResetRegistrar HttpsTrustRegistrar{ResetExtraTrust};
 
-const QString CRLF = QStringLiteral("\r\n");
-
 std::exception_ptr FaultOfReply(QNetworkReply* reply)
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -109,20 +107,10 @@ void Fetch(const QString& url, const tHttpsLimits& limits, const std::function<b
 std::exception_ptr NetworkFaultOf(QNetworkReply* reply)
 {
     switch (reply->error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + CRLF + QStringLiteral("Connection refused.")));
-    case QNetworkReply::HostNotFoundError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 11001") + CRLF + QStringLiteral("Host not found.")));
-    case QNetworkReply::RemoteHostClosedError:
-        return std::make_exception_ptr(EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully.")));
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: return std::make_exception_ptr(EIdReadTimeout(QStringLiteral("Read timed out.")));
-    case QNetworkReply::SslHandshakeFailedError:
-        return std::make_exception_ptr(EIdOSSLConnectError(QStringLiteral("Error connecting with SSL.") + CRLF + reply->errorString()));
     case QNetworkReply::InsecureRedirectError:
     case QNetworkReply::TooManyRedirectsError:
         return std::make_exception_ptr(EIdException(QStringLiteral("Redirect refused: ") + reply->errorString()));
-    default: return std::make_exception_ptr(EIdSocketError(reply->errorString()));
+    default: return SocketFaultOf(reply);
     }
 }
 

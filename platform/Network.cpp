@@ -54,22 +54,7 @@ std::exception_ptr FaultOf(QNetworkReply* reply)
         return std::make_exception_ptr(
             EIdHTTPProtocolException(QStringLiteral("HTTP/1.1 %1 %2").arg(status.toInt()).arg(reason)));
     }
-    switch (reply->error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + CRLF + QStringLiteral("Connection refused.")));
-    case QNetworkReply::HostNotFoundError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 11001") + CRLF + QStringLiteral("Host not found.")));
-    case QNetworkReply::RemoteHostClosedError:
-        return std::make_exception_ptr(EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully.")));
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        return std::make_exception_ptr(EIdReadTimeout(QStringLiteral("Read timed out.")));
-    case QNetworkReply::SslHandshakeFailedError:
-        return std::make_exception_ptr(
-            EIdOSSLConnectError(QStringLiteral("Error connecting with SSL.") + CRLF + reply->errorString()));
-    default:
-        return std::make_exception_ptr(EIdSocketError(reply->errorString()));
-    }
+    return SocketFaultOf(reply);
 }
 
 // One GET, run on a thread of its own (so the caller's thread runs no event loop).
@@ -274,6 +259,26 @@ bool TcpProbe(const QHostAddress& address, int timeoutMs)
 }
 
 } // namespace
+
+std::exception_ptr SocketFaultOf(QNetworkReply* reply)
+{
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + CRLF + QStringLiteral("Connection refused.")));
+    case QNetworkReply::HostNotFoundError:
+        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 11001") + CRLF + QStringLiteral("Host not found.")));
+    case QNetworkReply::RemoteHostClosedError:
+        return std::make_exception_ptr(EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully.")));
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return std::make_exception_ptr(EIdReadTimeout(QStringLiteral("Read timed out.")));
+    case QNetworkReply::SslHandshakeFailedError:
+        return std::make_exception_ptr(
+            EIdOSSLConnectError(QStringLiteral("Error connecting with SSL.") + CRLF + reply->errorString()));
+    default:
+        return std::make_exception_ptr(EIdSocketError(reply->errorString()));
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 QString GetWebPageText(const QString& URL, bool SSL)

@@ -26,6 +26,11 @@ bool GetURL(const QString& URL, QString& Response);
 // The same request without the box: on a fault the class name and message, and False.
 bool GetURLQuiet(const QString& URL, QString& Response, QString& FaultClass, QString& FaultMessage);
 
+class QNetworkReply;
+// The fault of a request that failed below HTTP (refused, unknown host, closed, timed out, TLS;
+// anything else by its error text) as the network class the programs report.
+std::exception_ptr SocketFaultOf(QNetworkReply* Reply);
+
 // The folder test of NetDirectoryExists: runs on a thread of its own so that a hanging
 // network path costs at most the time limit. A test left running after its time-out
 // keeps only its own state alive (never the caller's), so it may end at any time, also
