@@ -57,7 +57,7 @@ if [ "$PROGRAM" = 1 ]; then
   RUNTIME="$WORK/runtime"
   mkdir -p "$PROG" "$RUNTIME"
   chmod 700 "$RUNTIME"
-  cp "$DIR/programs/TGX" "$PROG/"
+  cp "$DIR/programs/TGX" "$DIR"/programs/*.so "$PROG/"
   cp -r "$DIR/programfiles/." "$PROG/"
   rm -f "$PROG/.keep"
   "$DIR/tools/fakelibrary/fakelibrary" --out "$PROG/Media" --titles 24 --no-noise >/dev/null

@@ -14,6 +14,10 @@ mkdir -p "$DEMO"
 for f in TGX QHB TGX_Metadata_Exporter TGX_SysTrayService; do
   [ -f "$BIN/programs/$f" ] && cp -f "$BIN/programs/$f" "$DEMO/"
 done
+# The modules TGX opens on first use (music decoding, the sound output) live beside it.
+for m in "$BIN"/programs/*.so; do
+  [ -f "$m" ] && cp -f "$m" "$DEMO/"
+done
 [ -d "$BIN/programfiles" ] && cp -rf "$BIN/programfiles/." "$DEMO/"
 rm -f "$DEMO/.keep"
 if [ ! -d "$DEMO/Media/Movies" ] && [ -x "$BIN/tools/fakelibrary/fakelibrary" ]; then

@@ -1,6 +1,9 @@
 #pragma once
 // One song file decoded (libavformat/libavcodec) and converted (libswresample) to
-// interleaved float at the output's rate and channel layout.
+// interleaved float at the output's rate and channel layout. The decoding itself is done by
+// the music decoder module (TGX_AudioDecoderModule.h), loaded when the first song is opened;
+// a module that cannot be loaded fails the open with its reason, also written to the error
+// log.
 #include <QString>
 #include <memory>
 

@@ -47,7 +47,8 @@ struct tAudioCapture
 std::unique_ptr<IAudioOutput> CreateNullAudioOutput(bool RealTime, std::shared_ptr<tAudioCapture> Capture = nullptr);
 
 // The Linux form: QAudioSink on the default output device, re-opened when the default
-// changes.
+// changes. Its code is in the sound output module (AudioOutputModule.h), opened at the
+// first Open; when the module cannot be loaded, Open fails and Error says why.
 std::unique_ptr<IAudioOutput> CreateLinuxAudioOutput();
 
 // The output for a new engine start: the installed factory's, else the null output (real
@@ -77,7 +78,8 @@ public:
     virtual bool HasOutput() = 0;
 };
 
-// The devices in force: the installed ones, else the Linux form (QMediaDevices).
+// The devices in force: the installed ones, else the Linux form (QMediaDevices, in the
+// sound output module, opened at the first question).
 IAudioDevices& AudioDevices();
 // Installs devices the caller keeps alive; nullptr restores the Linux form.
 void SetAudioDevices(IAudioDevices* Devices);
