@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -71,6 +72,13 @@ struct MusicScreensProgram : TgxProgramRun
 
 bool Near(double a, double b) { return std::abs(a - b) < 1.5; }
 
+// Whether the running program has a file whose name contains Name mapped.
+bool ProgramMaps(const QProcess& tgx, const char* Name)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(tgx.processId()));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(Name);
+}
+
 } // namespace
 
 TEST(TGXProgramMusicScreens, MenuListsCategoryAndAlbumPanel)
@@ -81,6 +89,9 @@ TEST(TGXProgramMusicScreens, MenuListsCategoryAndAlbumPanel)
     auto controls = [&] { return DescribeControls(window); };
     KeepScreenshot(SettledScreen(window), "music-menu");
     EXPECT_TRUE(Near(controls().value("MusicMenu_Label_1_Albums").X, 320));
+    // Music decoding is loaded when the first song plays, not at start.
+    EXPECT_FALSE(ProgramMaps(fx.tgx, "TGX_AudioDecoder.so"));
+    EXPECT_FALSE(ProgramMaps(fx.tgx, "libavcodec"));
 
     // Left from albums: album artists slides in from the left; Right wraps back to albums.
     KeepScreenshot(PressKey(fx, window, vk::VK_LEFT), "music-menu-album-artists");
@@ -160,6 +171,8 @@ TEST(TGXProgramMusicScreens, MenuListsCategoryAndAlbumPanel)
     PressKey(fx, window, vk::VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_NowPlayingBackground").Shown; }, 20, 20000))
         << fx.AllLogs().toStdString();
+    EXPECT_TRUE(ProgramMaps(fx.tgx, "TGX_AudioDecoder.so")) << "the song is decoded by the module";
+    EXPECT_FALSE(ProgramMaps(fx.tgx, "libQt6Multimedia")) << "the null output needs no sound output module";
     PressKey(fx, window, vk::VK_BACK);
     ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_AlbumBG").Shown; }, 20, 10000));
     PressKey(fx, window, vk::VK_UP);
