@@ -133,7 +133,7 @@ void TForm1::UpdateIcons()
         const QString selected = black ? QStringLiteral("_Black") : QStringLiteral("_White");
         for (int i = 0; i < 11; ++i) {
             const QString stem = IconPictureStem(i, ShowWatched != 0);
-            c.Icons[i]->SetBitmap(c.Pictures.value(stem + (i == IconNum ? selected : plain)));
+            c.Icons[i]->SetPicture(c.Pictures.value(stem + (i == IconNum ? selected : plain)));
         }
         const QColor text = black ? QColor(Qt::black) : QColor(Qt::white);
         c.Sync_Label_JPG->SetFontColor(text);
@@ -367,7 +367,8 @@ void TForm1::UpdateRemote(bool ForceWhite, bool UpdateColor)
         ui::TImage* play = button("Play");
         if (!ForceWhite && !UpdateColor) {
             const QImage& shown = play->Bitmap();
-            if (shown.isNull() || (shown.cacheKey() != picture("Play", true).cacheKey() && shown.cacheKey() != picture("Play", false).cacheKey()))
+            if (shown.isNull() || (shown.cacheKey() != picture("Play", true).Image().cacheKey() &&
+                                      shown.cacheKey() != picture("Play", false).Image().cacheKey()))
                 ForceWhite = true;
         }
         // Which pictures: white, black, or unchanged (-1).
@@ -383,7 +384,7 @@ void TForm1::UpdateRemote(bool ForceWhite, bool UpdateColor)
         }
         auto colour = [&](const char* name) {
             if (white >= 0)
-                button(name)->SetBitmap(picture(name, white == 1));
+                button(name)->SetPicture(picture(name, white == 1));
         };
         auto show = [&](const char* name, bool visible) {
             colour(name);

@@ -269,14 +269,14 @@ void TForm1::UpdateModeBar()
                 QLatin1String(kind));
         };
         for (int s = 0; s < 11; ++s)
-            c.ModeSlots[s]->SetBitmap(picture(s, "Off"));
+            c.ModeSlots[s]->SetPicture(picture(s, "Off"));
         ImageModeBar->SetVisible(true);
         c.ImageTGXModeMovie->SetVisible(true);
         c.ImageTGXModeMusic->SetVisible(true);
         if (Row == RowMode && ImageModeBar->Y() < -100)
             NewMode = TGXMode;
         if (NewMode <= Link11)
-            c.ModeSlots[NewMode]->SetBitmap(picture(NewMode, "Sel"));
+            c.ModeSlots[NewMode]->SetPicture(picture(NewMode, "Sel"));
         ImageModeBar->BringToFront();
         const double hidden = ModeBarHiddenY();
         if (Row != RowMode) {

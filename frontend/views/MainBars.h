@@ -3,6 +3,8 @@
 // sync indicator and chevrons, the clock, the music menu strip, the first-run help labels over
 // the background, the glow effects whose colours follow the background, and the on-screen
 // remote. Drawn by frontend/shell/TGX_Main_Modes.cpp and TGX_Main_IconBar.cpp.
+#include "platform/ui/UiPicture.h"
+
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -62,8 +64,8 @@ struct tMainBarsControls
     tBackgroundHelp BackgroundHelp;
 
     // The skin pictures the bars copy, by name: "IconBar01_Settings_SkyBlue",
-    // "Remote_Back_White", "ModeBar_Link05_Sel", ...
-    QHash<QString, QImage> Pictures;
+    // "Remote_Back_White", "ModeBar_Link05_Sel", ... (recoloured ones are made when first shown)
+    QHash<QString, ui::TPicture> Pictures;
 };
 
 // Builds the bars and the remote, hidden where the screen starts hidden, on the form's scaled

@@ -170,31 +170,38 @@ public:
     {
         SkinImages.insert(target, picture);
         // The bars copy only small pictures (icons, remote buttons, link icons).
-        if (picture.IsDecoded())
-            form_.MainBars.Pictures.insert(target, picture.Image());
+        const QSize size = picture.Size();
+        if (qint64(size.width()) * size.height() * 4 < kDeferredPictureBytes)
+            form_.MainBars.Pictures.insert(target, picture);
         if (auto* control = form_.Find<ui::TImage>(target))
             control->SetPicture(picture);
     }
     void Plain(const QString& file, const QString& target) { Put(target, Picture(file)); }
+    // Most recoloured variants are never shown in a session (the icon bar shows two of an
+    // icon's four colours at a time): each is made when a screen first shows it.
+    static ui::TPicture Recoloured(const QImage& img, QRgb colour)
+    {
+        return ui::TPicture::Deferred(QByteArray(), img.size(), [img, colour](const QByteArray&) { return ReplaceColor(img, colour); });
+    }
     void BlackWhite(const QString& file, const QString& stem)
     {
         const QImage img = File(file);
         Put(stem + QStringLiteral("_White"), img);
-        Put(stem + QStringLiteral("_Black"), ReplaceColor(img, 0xFF000000));
+        Put(stem + QStringLiteral("_Black"), Recoloured(img, 0xFF000000));
     }
     void Light(const QString& file, const QString& first, const QString& second)
     {
         const QImage img = File(file);
         Put(first, img);
-        Put(second, ReplaceColor(img, 0xFF87CEFA));
+        Put(second, Recoloured(img, 0xFF87CEFA));
     }
     void FourColours(const QString& file, const QString& stem)
     {
         const QImage img = File(file);
         Put(stem + QStringLiteral("_White"), img);
-        Put(stem + QStringLiteral("_SkyBlue"), ReplaceColor(img, 0xFF87CEFA));
-        Put(stem + QStringLiteral("_NavyBlue"), ReplaceColor(img, 0xFF054D7A));
-        Put(stem + QStringLiteral("_Black"), ReplaceColor(img, 0xFF000000));
+        Put(stem + QStringLiteral("_SkyBlue"), Recoloured(img, 0xFF87CEFA));
+        Put(stem + QStringLiteral("_NavyBlue"), Recoloured(img, 0xFF054D7A));
+        Put(stem + QStringLiteral("_Black"), Recoloured(img, 0xFF000000));
     }
     const QString& Folder() const { return folder_; }
 

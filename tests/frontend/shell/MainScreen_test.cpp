@@ -87,7 +87,7 @@ protected:
         return (keep.isEmpty() ? program.path() : keep + "/") + name;
     }
     qint64 IconKey(int icon) const { return form->MainBars.Icons[icon]->Bitmap().cacheKey(); }
-    qint64 PictureKey(const QString& name) const { return form->MainBars.Pictures.value(name).cacheKey(); }
+    qint64 PictureKey(const QString& name) const { return form->MainBars.Pictures.value(name).Image().cacheKey(); }
 
     TestProgramDir program;
     ScopedScriptedPrompts prompts;
