@@ -386,11 +386,11 @@ void TForm1::PreLoadCoverArt(bool Reload)
             for (int n = 0; n <= 8; ++n) {
                 const QImage movie = L.File(QStringLiteral("Rating_") + region + QStringLiteral("_%1.png").arg(n));
                 RatingImage[White][std::size_t(n)] = movie;
-                RatingImage[Black][std::size_t(n)] = ReplaceColor(movie, 0xFF000000);
+                RatingImage[Black][std::size_t(n)] = tSkinLoader::Recoloured(movie, 0xFF000000);
                 const QString tvName = QStringLiteral("Rating_") + region + QStringLiteral("_TV%1.png").arg(n);
                 const QImage tv = QFileInfo(skin + tvName).isFile() ? L.File(tvName) : movie;
                 RatingImage[White][std::size_t(9 + n)] = tv;
-                RatingImage[Black][std::size_t(9 + n)] = ReplaceColor(tv, 0xFF000000);
+                RatingImage[Black][std::size_t(9 + n)] = tSkinLoader::Recoloured(tv, 0xFF000000);
             }
 
             step = QStringLiteral("Loadking Skin Stars Artwork");
@@ -398,7 +398,7 @@ void TForm1::PreLoadCoverArt(bool Reload)
             for (int n = 0; n <= 10; ++n) {
                 const QImage s = L.File(QStringLiteral("Stars_%1.png").arg(n, 2, 10, QLatin1Char('0')));
                 StarImage[White][std::size_t(n)] = s;
-                StarImage[Black][std::size_t(n)] = ReplaceColor(s, 0xFF000000);
+                StarImage[Black][std::size_t(n)] = tSkinLoader::Recoloured(s, 0xFF000000);
             }
             Pump();
 

@@ -379,12 +379,12 @@ QImage StarsPicture(int Stars, tBlackWhite Color)
 {
     if (Stars < 0 || Stars > 10 || Color > White)
         return ImageTransparent;
-    return StarImage[Color][std::size_t(Stars)];
+    return StarImage[Color][std::size_t(Stars)].Image();
 }
 
 QImage RatingPicture(int Rating, bool TVRating, tBlackWhite Color)
 {
     if (Rating < 0 || Rating > 8 || Color > White)
         return ImageTransparent;
-    return RatingImage[Color][std::size_t(TVRating ? Rating + 9 : Rating)];
+    return RatingImage[Color][std::size_t(TVRating ? Rating + 9 : Rating)].Image();
 }

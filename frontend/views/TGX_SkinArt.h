@@ -58,8 +58,9 @@ inline tCoverProfile CoverProfile;
 inline QStringList CoverProfiles;
 inline tCoverImages Covers;
 inline bool CoverImagesCreated = false;
-inline std::array<std::array<QImage, 11>, 2> StarImage{};   // [Black, White][0..10]
-inline std::array<std::array<QImage, 18>, 2> RatingImage{}; // [Black, White][0..8 movie, 9..17 TV]
+// The black ones are made from the white ones when first shown.
+inline std::array<std::array<ui::TPicture, 11>, 2> StarImage{};   // [Black, White][0..10]
+inline std::array<std::array<ui::TPicture, 18>, 2> RatingImage{}; // [Black, White][0..8 movie, 9..17 TV]
 inline QImage ImageTransparent;
 // Every other preloaded picture by its target's name ("ImageGreenCheck", "Remote_OK_White",
 // "IconBar01_Settings_SkyBlue", "ModeBar_Link05_Sel", "DVDCoverGlow", ...).

@@ -272,9 +272,9 @@ TEST_F(SkinArtForm, EveryTargetOfTheGeneratedSkinHoldsAPicture)
     }
     for (int c = 0; c < 2; ++c) {
         for (int n = 0; n <= 10; ++n)
-            EXPECT_GT(StarImage[std::size_t(c)][std::size_t(n)].width(), 1) << "stars " << n;
+            EXPECT_GT(StarImage[std::size_t(c)][std::size_t(n)].Image().width(), 1) << "stars " << n;
         for (int n = 0; n <= 17; ++n)
-            EXPECT_GT(RatingImage[std::size_t(c)][std::size_t(n)].width(), 1) << "rating " << n;
+            EXPECT_GT(RatingImage[std::size_t(c)][std::size_t(n)].Image().width(), 1) << "rating " << n;
     }
     const tCoverImages& cv = Covers;
     for (const QImage* i : {&cv.iBluRay_Over, &cv.iBluRay_Under, &cv.iDVD_Over, &cv.iDVD_Under, &cv.iHDDVD_Over,
@@ -300,6 +300,12 @@ TEST_F(SkinArtForm, EveryTargetOfTheGeneratedSkinHoldsAPicture)
 TEST_F(SkinArtForm, TintedVariantsCarryTheTintValues)
 {
     form->PreLoadCoverArt(false);
+    // Tinted variants are made when first shown: none is in memory after the load.
+    for (const char* name : {"IconBar01_Settings_SkyBlue", "IconBar01_Settings_NavyBlue", "IconBar01_Settings_Black", "Remote_OK_Black", "CheckBox_Yes"})
+        EXPECT_FALSE(SkinImages.value(name).IsDecoded()) << name;
+    EXPECT_FALSE(StarImage[Black][6].IsDecoded());
+    EXPECT_FALSE(RatingImage[Black][4].IsDecoded());
+    EXPECT_TRUE(SkinImages.value("IconBar01_Settings_White").IsDecoded());
     const QImage white = SkinImages.value("IconBar01_Settings_White").Image().convertToFormat(QImage::Format_ARGB32);
     QPoint opaque(-1, -1);
     for (int y = 0; y < white.height() && opaque.x() < 0; ++y)
@@ -323,6 +329,18 @@ TEST_F(SkinArtForm, TintedVariantsCarryTheTintValues)
     const QImage yesSel = SkinImages.value("CheckBox_Yes_Selected").Image().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(yesSel.pixel(4, 24), 0xFFFFFFFFu);
     EXPECT_EQ(yes.pixel(4, 24), qRgba((0x87 * 255) >> 8, (0xCE * 255) >> 8, (0xFA * 255) >> 8, 254));
+    // The black stars: the white ones' shape in black.
+    const QImage stars = StarImage[White][6].Image().convertToFormat(QImage::Format_ARGB32);
+    const QImage black = StarImage[Black][6].Image().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(black.size(), stars.size());
+    int shown = 0;
+    for (int y = 0; y < stars.height(); ++y)
+        for (int x = 0; x < stars.width(); ++x)
+            if (qAlpha(stars.pixel(x, y)) == 255) {
+                ++shown;
+                EXPECT_EQ(qRgb(qRed(black.pixel(x, y)), qGreen(black.pixel(x, y)), qBlue(black.pixel(x, y))), qRgb(0, 0, 0));
+            }
+    EXPECT_GT(shown, 0);
 }
 
 TEST_F(SkinArtForm, SkinWithoutTheMarkerFileFallsBackToTheDefault)
@@ -358,11 +376,11 @@ TEST_F(SkinArtForm, MissingSkinFileIsLoggedGetsTheTransparentPictureAndLoadingGo
     EXPECT_TRUE(lines[2].startsWith("[ERROR] Skin file \"" + own + "Exit02_Exit.png\" cannot be read"));
     EXPECT_EQ(SkinImages.value("Remote_Back_White").Image().size(), QSize(1, 1));
     EXPECT_EQ(SkinImages.value("Remote_Back_Black").Image().size(), QSize(1, 1));
-    EXPECT_EQ(StarImage[White][3].size(), QSize(1, 1));
+    EXPECT_EQ(StarImage[White][3].Image().size(), QSize(1, 1));
     EXPECT_EQ(SkinImages.value("Exit_Image_2_Exit").Image().size(), QSize(1, 1));
     // Later groups are still loaded.
     EXPECT_GT(SkinImages.value("Remote_Left_White").Image().width(), 1);
-    EXPECT_GT(StarImage[White][4].width(), 1);
+    EXPECT_GT(StarImage[White][4].Image().width(), 1);
     EXPECT_GT(SkinImages.value("MusicAlbum_Image_ChevronUp").Image().width(), 1);
     EXPECT_GT(SkinImages.value("ModeBar_Link05_Sel").Image().width(), 1);
     EXPECT_TRUE(prompts->shown.isEmpty());
@@ -453,12 +471,12 @@ TEST_F(SkinArtForm, RatingAndStarGetters)
         {9, false, White, -1}, {9, true, Black, -1}};
     for (const Case& c : cases) {
         form->GetRatingImage(&target, c.Rating, c.TV, c.Color);
-        const QImage want = c.Index < 0 ? ImageTransparent : RatingImage[c.Color][std::size_t(c.Index)];
+        const QImage want = c.Index < 0 ? ImageTransparent : RatingImage[c.Color][std::size_t(c.Index)].Image();
         EXPECT_EQ(target.Bitmap().cacheKey(), want.cacheKey()) << c.Rating << " tv " << c.TV;
     }
-    EXPECT_NE(RatingImage[White][9].cacheKey(), RatingImage[White][0].cacheKey()) << "the region has TV pictures";
+    EXPECT_NE(RatingImage[White][9].Image().cacheKey(), RatingImage[White][0].Image().cacheKey()) << "the region has TV pictures";
     form->GetStarsImage(&target, 7, Black);
-    EXPECT_EQ(target.Bitmap().cacheKey(), StarImage[Black][7].cacheKey());
+    EXPECT_EQ(target.Bitmap().cacheKey(), StarImage[Black][7].Image().cacheKey());
     form->GetStarsImage(nullptr, 7, Black);
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown[0].startsWith("[GetStarsImage] EAccessViolation: "));
@@ -469,8 +487,8 @@ TEST_F(SkinArtForm, RegionWithoutTVRatingsShowsTheMovieRatings)
     Settings.Region = "Australia";
     form->PreLoadCoverArt(false);
     for (int n = 0; n <= 8; ++n) {
-        EXPECT_GT(RatingImage[White][std::size_t(n)].width(), 1);
-        EXPECT_EQ(RatingImage[White][std::size_t(9 + n)].cacheKey(), RatingImage[White][std::size_t(n)].cacheKey());
+        EXPECT_GT(RatingImage[White][std::size_t(n)].Image().width(), 1);
+        EXPECT_EQ(RatingImage[White][std::size_t(9 + n)].Image().cacheKey(), RatingImage[White][std::size_t(n)].Image().cacheKey());
     }
     EXPECT_TRUE(ErrorLines().isEmpty());
 }
