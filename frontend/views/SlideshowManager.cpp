@@ -445,7 +445,7 @@ void TForm_ConfigSlideshow::UpdateLabels(bool UpdateButtons)
                     }
                 }
             } else {
-                Image_Default->SetPicture(Covers.iMissing);
+                Image_Default->SetPicture(Covers.iMissing.Image());
                 Image_Default->show();
             }
         });

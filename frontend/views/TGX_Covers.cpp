@@ -397,13 +397,13 @@ const QImage& Under(int frame)
 {
     switch (frame) {
     case 1:
-        return Covers.iHDDVD_Under;
+        return Covers.iHDDVD_Under.Image();
     case 2:
-        return Covers.iBluRay_Under;
+        return Covers.iBluRay_Under.Image();
     case 3:
-        return Covers.i4KUltra_Under;
+        return Covers.i4KUltra_Under.Image();
     default:
-        return Covers.iDVD_Under;
+        return Covers.iDVD_Under.Image();
     }
 }
 
@@ -411,13 +411,13 @@ const QImage& Over(int frame)
 {
     switch (frame) {
     case 1:
-        return Covers.iHDDVD_Over;
+        return Covers.iHDDVD_Over.Image();
     case 2:
-        return Covers.iBluRay_Over;
+        return Covers.iBluRay_Over.Image();
     case 3:
-        return Covers.i4KUltra_Over;
+        return Covers.i4KUltra_Over.Image();
     default:
-        return Covers.iDVD_Over;
+        return Covers.iDVD_Over.Image();
     }
 }
 
@@ -520,11 +520,12 @@ QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet)
     if (plan.BoxSet) {
         QImage out;
         if (plan.Missing) {
-            out = Covers.iBoxSetMissing.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            out = Covers.iBoxSetMissing.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         } else {
-            QImage tmpl = Covers.iBoxSet.isNull() ? QImage(std::max(W, 1), std::max(H, 1), QImage::Format_ARGB32_Premultiplied)
-                                                  : Covers.iBoxSet.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            if (Covers.iBoxSet.isNull())
+            const QImage& boxSet = Covers.iBoxSet.Image();
+            QImage tmpl = boxSet.isNull() ? QImage(std::max(W, 1), std::max(H, 1), QImage::Format_ARGB32_Premultiplied)
+                                          : boxSet.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (boxSet.isNull())
                 tmpl.fill(Qt::transparent);
             if (!plan.BoxSetFile.isEmpty()) {
                 const QImage b = ReadPicture(plan.BoxSetFile);
@@ -555,8 +556,8 @@ QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet)
                 DrawWhole(p, QRect(231, 25, 33, 30), SkinImage(QStringLiteral("ImageGreenCheck")));
             if (watchList)
                 DrawWhole(p, QRect(0, 0, 30, 42), SkinImage(QStringLiteral("ImageWatchListRibbon")));
-            if (t.New && !Covers.iNew.isNull())
-                p.drawImage(QPoint(0, H - Covers.iNew.height()), Covers.iNew);
+            if (t.New && !Covers.iNew.IsNull())
+                p.drawImage(QPoint(0, H - Covers.iNew.Image().height()), Covers.iNew.Image());
         }
         return out;
     }
@@ -569,7 +570,7 @@ QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet)
     if (under.isNull())
         work.fill(Qt::transparent);
     const tCover& frame = CoverProfile.Covers[std::size_t(plan.Frame)];
-    const QImage cover = plan.Missing ? Covers.iMissing : ReadPicture(plan.File);
+    const QImage cover = plan.Missing ? Covers.iMissing.Image() : ReadPicture(plan.File);
     QPainter p(&work);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     DrawWhole(p, QRect(frame.PositionX, frame.PositionY, frame.MaxWidth, frame.MaxHeight), cover);
@@ -583,18 +584,19 @@ QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet)
             DrawWhole(p, QRect(212, 10, 33, 30), SkinImage(QStringLiteral("ImageGreenCheck")));
         if (watchList)
             DrawWhole(p, QRect(0, 0, 30, 42), SkinImage(QStringLiteral("ImageWatchListRibbon")));
-        if (t.New && !Covers.iNew.isNull())
-            p.drawImage(QPoint(0, H - Covers.iNew.height()), Covers.iNew);
-        if (!t.Online && !Covers.iOffline.isNull()) {
-            const int w = Covers.iOffline.width() / 2, h = Covers.iOffline.height() / 2;
-            p.drawImage(QRect(W - w, H - h, w, h), Covers.iOffline);
+        if (t.New && !Covers.iNew.IsNull())
+            p.drawImage(QPoint(0, H - Covers.iNew.Image().height()), Covers.iNew.Image());
+        if (!t.Online && !Covers.iOffline.IsNull()) {
+            const QImage& offline = Covers.iOffline.Image();
+            const int w = offline.width() / 2, h = offline.height() / 2;
+            p.drawImage(QRect(W - w, H - h, w, h), offline);
         }
         if (t.InDrive) {
-            const QImage& badge = t.DiscType == dtDVD ? Covers.iInDriveDVD
-                : t.DiscType == dtHDDVD               ? Covers.iInDriveHD
-                : t.DiscType == dtBluray              ? Covers.iInDriveBD
-                : t.DiscType == dt4KUltraHD           ? Covers.iInDriveHD
-                                                      : Covers.iInDrive;
+            const QImage& badge = (t.DiscType == dtDVD ? Covers.iInDriveDVD
+                : t.DiscType == dtHDDVD                ? Covers.iInDriveHD
+                : t.DiscType == dtBluray               ? Covers.iInDriveBD
+                : t.DiscType == dt4KUltraHD            ? Covers.iInDriveHD
+                                                       : Covers.iInDrive).Image();
             if (!badge.isNull())
                 p.drawImage(QPoint(W - badge.width(), H - badge.height()), badge);
         }

@@ -23,7 +23,7 @@ void TForm1::CreateDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSe
             boxSet = PlanDVDCover(X, Back, ForceBoxSet).BoxSet;
         } catch (const std::exception&) {
         }
-        Cover->SetBitmap(boxSet ? Covers.iBoxSetMissing : Covers.iMissing);
+        Cover->SetPicture(boxSet ? Covers.iBoxSetMissing : Covers.iMissing);
         ReportError(QStringLiteral("CreateDVDCover"), e);
     }
 }

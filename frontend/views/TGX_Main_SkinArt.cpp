@@ -101,6 +101,20 @@ ui::TPicture ReadSkinPicture(const QString& path)
     return ui::TPicture::Deferred(std::move(bytes), size, DecodePicture);
 }
 
+// A cover-profile picture file checked to decode, kept as its file bytes until a cover uses
+// it. Null when it does not decode.
+ui::TPicture ReadCoverPicture(const QString& path)
+{
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    const QImage img = DecodePicture(bytes);
+    if (img.isNull())
+        return ui::TPicture();
+    return ui::TPicture::Deferred(std::move(bytes), img.size(), DecodePicture);
+}
+
 // The skin's pictures read ahead on the thread pool, while the loader assigns them one
 // after another in its own order. A picture that did not decode is read again by the
 // loader, which then reports why.
@@ -248,11 +262,11 @@ void TForm1::PreLoadCoverArt(bool Reload)
         timing(QStringLiteral("Loading Cover Profile"));
 
         const QString P = Settings.CoverProfile;
-        auto loadIf = [](QImage& target, const QString& path) {
+        auto loadIf = [](ui::TPicture& target, const QString& path) {
             if (path.isEmpty() || !QFileInfo(path).isFile())
                 return;
-            const QImage img = ReadPicture(path);
-            if (!img.isNull())
+            const ui::TPicture img = ReadCoverPicture(path);
+            if (!img.IsNull())
                 target = img;
             else
                 SkinErrorLog({QStringLiteral("[ERROR] Picture \"") + path + QStringLiteral("\" cannot be read.")});
@@ -347,7 +361,7 @@ void TForm1::PreLoadCoverArt(bool Reload)
                 loadIf(Covers.iOnline, dir + QStringLiteral("Online.png"));
                 loadIf(Covers.iSeriesBoxSet, dir + QStringLiteral("SeriesBoxSet.png"));
                 putGlow(QStringLiteral("DVDCoverGlow"), programDir + QStringLiteral("Cover Profiles/TGX/DVDGlow.png"));
-                for (QImage* i : {&Covers.iDVD_Over, &Covers.iHDDVD_Over, &Covers.iBluRay_Over, &Covers.i4KUltra_Over,
+                for (ui::TPicture* i : {&Covers.iDVD_Over, &Covers.iHDDVD_Over, &Covers.iBluRay_Over, &Covers.i4KUltra_Over,
                          &Covers.iInDrive, &Covers.iInDriveBD, &Covers.iInDriveDVD, &Covers.iInDriveHD, &Covers.iNew,
                          &Covers.iOffline})
                     *i = transparent;

@@ -45,12 +45,14 @@ struct tCoverProfile
 };
 
 // The profile's frame and badge pictures.
+// The cover profile's pictures, read from their files when a cover first uses them (a
+// library shows few of the disc types and badges).
 struct tCoverImages
 {
-    QImage iBluRay_Over, iBluRay_Under, iDVD_Over, iDVD_Under, iHDDVD_Over, iHDDVD_Under;
-    QImage i4KUltra_Over, i4KUltra_Under, iBoxSet, iBoxSetMissing, iMissing;
-    QImage iInChanger, iInDrive, iInDriveBD, iInDriveDVD, iInDriveHD, iInDriveUHD;
-    QImage iLentOut, iNew, iOffline, iOnline, iSeriesBoxSet;
+    ui::TPicture iBluRay_Over, iBluRay_Under, iDVD_Over, iDVD_Under, iHDDVD_Over, iHDDVD_Under;
+    ui::TPicture i4KUltra_Over, i4KUltra_Under, iBoxSet, iBoxSetMissing, iMissing;
+    ui::TPicture iInChanger, iInDrive, iInDriveBD, iInDriveDVD, iInDriveHD, iInDriveUHD;
+    ui::TPicture iLentOut, iNew, iOffline, iOnline, iSeriesBoxSet;
 };
 
 // Reset by ResetSkinArtGlobals.

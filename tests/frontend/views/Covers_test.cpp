@@ -247,7 +247,7 @@ TEST_F(TitleCovers, BadgesBySampledPixels)
     EXPECT_LT(Distance(badged.pixel(218, 25), check.pixel(12, 32)), 40) << "watched at (212, 10)-(245, 40)";
     EXPECT_LT(Distance(badged.pixel(208, 25), 0xFF202020), 24) << "left of the watched badge";
     EXPECT_LT(Distance(badged.pixel(15, 15), 0xFFD89B1A), 40) << "watch-list ribbon at (0, 0)-(30, 42)";
-    EXPECT_EQ(badged.pixel(5, H - 5), Covers.iNew.convertToFormat(QImage::Format_ARGB32).pixel(5, Covers.iNew.height() - 5))
+    EXPECT_EQ(badged.pixel(5, H - 5), Covers.iNew.Image().convertToFormat(QImage::Format_ARGB32).pixel(5, Covers.iNew.Image().height() - 5))
         << "new at the bottom left";
     EXPECT_LT(Distance(plain.pixel(15, 15), 0xFF202020), 24) << "no badge without a state";
 
@@ -261,14 +261,14 @@ TEST_F(TitleCovers, BadgesBySampledPixels)
 
     // In the drive too: the in-drive badge on top; a 4K disc shows the HD DVD badge.
     t.InDrive = true;
-    const QImage hd = Covers.iInDriveHD.convertToFormat(QImage::Format_ARGB32);
+    const QImage hd = Covers.iInDriveHD.Image().convertToFormat(QImage::Format_ARGB32);
     for (tDiscTypes dt : {dtHDDVD, dt4KUltraHD}) {
         t.DiscType = dt;
         const QImage img = Compose(x);
         EXPECT_EQ(img.pixel(W - hd.width() + 10, H - hd.height() / 2), hd.pixel(10, hd.height() / 2)) << int(dt);
     }
     t.DiscType = dtBluray;
-    const QImage bd = Covers.iInDriveBD.convertToFormat(QImage::Format_ARGB32);
+    const QImage bd = Covers.iInDriveBD.Image().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(Compose(x).pixel(W - bd.width() + 10, H - bd.height() / 2), bd.pixel(10, bd.height() / 2));
 
     // Overlays off: nothing.
@@ -284,7 +284,7 @@ TEST_F(TitleCovers, MissingFrontAndBackCovers)
 {
     const int x = AddTitle(dtDVD, 0xFFC00000, "");
     const QImage missing = Compose(x);
-    const QImage want = Covers.iMissing.convertToFormat(QImage::Format_ARGB32);
+    const QImage want = Covers.iMissing.Image().convertToFormat(QImage::Format_ARGB32);
     EXPECT_LT(Distance(missing.pixel(122, 30), want.pixel(122, 30)), 24) << "the profile's missing picture";
     // A back cover that does not exist clears the image.
     MovieDB.Title[x].ImgCoverBack = "back.jpg";
@@ -325,9 +325,9 @@ TEST_F(TitleCovers, BoxSetFromReadyMadeFileOrByWarp)
     MovieDB.Title[x].TVSeriesParent = true;
     // Without a box-set file: the cover is warped onto the template.
     QImage warped = Compose(x);
-    EXPECT_EQ(warped.size(), Covers.iBoxSet.size());
+    EXPECT_EQ(warped.size(), Covers.iBoxSet.Image().size());
     EXPECT_LT(Distance(warped.pixel(150, 170), 0xFFC00000), 40);
-    EXPECT_EQ(warped.pixel(20, 170), Covers.iBoxSet.convertToFormat(QImage::Format_ARGB32).pixel(20, 170)) << "template shows";
+    EXPECT_EQ(warped.pixel(20, 170), Covers.iBoxSet.Image().convertToFormat(QImage::Format_ARGB32).pixel(20, 170)) << "template shows";
     EXPECT_TRUE(PlanDVDCover(x, false, false).BoxSetFile.isEmpty());
     // A ready-made box-set file beside the cover: drawn unscaled, no warp.
     SolidImage(272, 343, 0xFF0000C0, QImage::Format_ARGB32).save(MovieDB.Title[x].Directory + "/boxset.png");
@@ -347,7 +347,7 @@ TEST_F(TitleCovers, BoxSetFromReadyMadeFileOrByWarp)
     // A box set without a cover shows the box-set missing picture.
     MovieDB.Title[x].ImgFolder.clear();
     MovieDB.Title[x].BoxSetWatched = false;
-    EXPECT_EQ(Compose(x).pixel(150, 170), Covers.iBoxSetMissing.convertToFormat(QImage::Format_ARGB32).pixel(150, 170));
+    EXPECT_EQ(Compose(x).pixel(150, 170), Covers.iBoxSetMissing.Image().convertToFormat(QImage::Format_ARGB32).pixel(150, 170));
     // A profile without a box-set frame draws it as a normal cover.
     CoverProfile.Boxset.Loaded = false;
     EXPECT_FALSE(PlanDVDCover(x, false, false).BoxSet);
@@ -362,7 +362,7 @@ TEST_F(TitleCovers, ACompositionThatFailsLeavesTheMissingPictureAndReports)
     const QImage img = Compose(bad);
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown[0].startsWith("[CreateDVDCover] EReadError: ")) << qPrintable(prompts->shown[0]);
-    EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iMissing.cacheKey()) << "not the previous title's cover";
+    EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iMissing.Image().cacheKey()) << "not the previous title's cover";
     // A picture far too large to decode fails the same way.
     prompts->shown.clear();
     QImage huge(10000, 10000, QImage::Format_Mono);
@@ -370,7 +370,7 @@ TEST_F(TitleCovers, ACompositionThatFailsLeavesTheMissingPictureAndReports)
     huge.save(MovieDB.Title[bad].Directory + "/folder.jpg", "PNG");
     Compose(bad);
     EXPECT_EQ(prompts->shown.size(), 1);
-    EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iMissing.cacheKey());
+    EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iMissing.Image().cacheKey());
 }
 
 TEST_F(TitleCovers, PicturesOfOddFormatsAndEmptyFiles)
@@ -403,7 +403,7 @@ TEST_F(TitleCovers, PicturesOfOddFormatsAndEmptyFiles)
     Compose(x);
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown[0].startsWith("[CreateDVDCover] EReadError: "));
-    EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iMissing.cacheKey());
+    EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iMissing.Image().cacheKey());
 }
 
 TEST_F(TitleCovers, BoxTemplateCornersOnOneLineReportAndShowTheMissingBox)
@@ -419,7 +419,7 @@ TEST_F(TitleCovers, BoxTemplateCornersOnOneLineReportAndShowTheMissingBox)
     Compose(x);
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown[0].startsWith("[CreateDVDCover] EArgumentException: ")) << qPrintable(prompts->shown[0]);
-    EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iBoxSetMissing.cacheKey());
+    EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iBoxSetMissing.Image().cacheKey());
 }
 
 TEST_F(TitleCovers, WarpTimingLog)

@@ -277,12 +277,14 @@ TEST_F(SkinArtForm, EveryTargetOfTheGeneratedSkinHoldsAPicture)
             EXPECT_GT(RatingImage[std::size_t(c)][std::size_t(n)].Image().width(), 1) << "rating " << n;
     }
     const tCoverImages& cv = Covers;
-    for (const QImage* i : {&cv.iBluRay_Over, &cv.iBluRay_Under, &cv.iDVD_Over, &cv.iDVD_Under, &cv.iHDDVD_Over,
+    for (const ui::TPicture* i : {&cv.iBluRay_Over, &cv.iBluRay_Under, &cv.iDVD_Over, &cv.iDVD_Under, &cv.iHDDVD_Over,
              &cv.iHDDVD_Under, &cv.i4KUltra_Over, &cv.i4KUltra_Under, &cv.iBoxSet, &cv.iBoxSetMissing, &cv.iMissing,
              &cv.iInChanger, &cv.iInDrive, &cv.iInDriveBD, &cv.iInDriveDVD, &cv.iInDriveHD, &cv.iLentOut, &cv.iNew,
-             &cv.iOffline, &cv.iOnline, &cv.iSeriesBoxSet})
-        EXPECT_GT(i->width(), 1);
-    EXPECT_TRUE(cv.iInDriveUHD.isNull());
+             &cv.iOffline, &cv.iOnline, &cv.iSeriesBoxSet}) {
+        EXPECT_FALSE(i->IsDecoded()) << "read when a cover first uses it";
+        EXPECT_GT(i->Image().width(), 1);
+    }
+    EXPECT_TRUE(cv.iInDriveUHD.IsNull());
     EXPECT_TRUE(CoverProfile.Boxset.Loaded);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(CoverProfile.Covers[std::size_t(i)].Loaded);
@@ -425,10 +427,10 @@ TEST_F(SkinArtForm, BuiltInProfileFromTheMappedImagesFolder)
     Settings.CoverProfile = "My Movies";
     form->PreLoadCoverArt(false);
     EXPECT_TRUE(ErrorLines().isEmpty()) << qPrintable(ErrorLines().join('\n'));
-    EXPECT_EQ(Covers.iBluRay_Under.pixel(5, 5), QColor(Qt::blue).rgba());
-    EXPECT_EQ(Covers.iDVD_Under.size(), QSize(245, 343));
-    EXPECT_EQ(Covers.iDVD_Under.pixel(5, 5), 0xFF000000u);
-    EXPECT_EQ(Covers.iDVD_Over.size(), QSize(1, 1));
+    EXPECT_EQ(Covers.iBluRay_Under.Image().pixel(5, 5), QColor(Qt::blue).rgba());
+    EXPECT_EQ(Covers.iDVD_Under.Image().size(), QSize(245, 343));
+    EXPECT_EQ(Covers.iDVD_Under.Image().pixel(5, 5), 0xFF000000u);
+    EXPECT_EQ(Covers.iDVD_Over.Image().size(), QSize(1, 1));
     EXPECT_FALSE(CoverProfile.Boxset.Loaded) << "no perspective box sets under the built-in profile";
     form->GetCoverProfiles();
     EXPECT_TRUE(CoverProfiles.contains("My Movies"));

@@ -475,7 +475,7 @@ TEST_F(SlideshowManagerTest, PictureChoiceForLocalEntriesOnly)
     EXPECT_EQ(SlideshowDB.Slideshows[2].GetImage(), "");
     EXPECT_EQ(SlideshowDB.Slideshows[2].GetItemsCount(), 0);
     EXPECT_FALSE(m->Image_Default->isHidden());
-    EXPECT_EQ(m->Image_Default->Picture(), Covers.iMissing);
+    EXPECT_EQ(m->Image_Default->Picture(), Covers.iMissing.Image());
 }
 
 TEST_F(SlideshowManagerTest, NamedColourPickStoresTheBackdrop)
