@@ -542,8 +542,8 @@ void TForm1::PreLoadCoverArt(bool Reload)
                     work = img;
             }
             const QString nn = QStringLiteral("ModeBar_Link%1").arg(slot, 2, 10, QLatin1Char('0'));
-            L.Put(nn + QStringLiteral("_Off"), ReplaceColor(work, 0xFF606060));
-            L.Put(nn + QStringLiteral("_Sel"), ReplaceColor(work, 0xFF1E90FF));
+            L.Put(nn + QStringLiteral("_Off"), tSkinLoader::Recoloured(work, 0xFF606060));
+            L.Put(nn + QStringLiteral("_Sel"), tSkinLoader::Recoloured(work, 0xFF1E90FF));
         }
     } catch (const std::exception& e) {
         ShowMessage(QStringLiteral("[PreLoadCoverArt] ") + FaultText(e) + QStringLiteral("\r\nReload=") + Bool(Reload) +

@@ -303,7 +303,8 @@ TEST_F(SkinArtForm, TintedVariantsCarryTheTintValues)
 {
     form->PreLoadCoverArt(false);
     // Tinted variants are made when first shown: none is in memory after the load.
-    for (const char* name : {"IconBar01_Settings_SkyBlue", "IconBar01_Settings_NavyBlue", "IconBar01_Settings_Black", "Remote_OK_Black", "CheckBox_Yes"})
+    for (const char* name : {"IconBar01_Settings_SkyBlue", "IconBar01_Settings_NavyBlue", "IconBar01_Settings_Black", "Remote_OK_Black", "CheckBox_Yes",
+             "ModeBar_Link05_Sel"})
         EXPECT_FALSE(SkinImages.value(name).IsDecoded()) << name;
     EXPECT_FALSE(StarImage[Black][6].IsDecoded());
     EXPECT_FALSE(RatingImage[Black][4].IsDecoded());
