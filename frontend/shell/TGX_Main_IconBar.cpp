@@ -367,8 +367,7 @@ void TForm1::UpdateRemote(bool ForceWhite, bool UpdateColor)
         ui::TImage* play = button("Play");
         if (!ForceWhite && !UpdateColor) {
             const QImage& shown = play->Bitmap();
-            if (shown.isNull() || (shown.cacheKey() != picture("Play", true).Image().cacheKey() &&
-                                      shown.cacheKey() != picture("Play", false).Image().cacheKey()))
+            if (shown.isNull() || (shown.cacheKey() != picture("Play", true).Image().cacheKey() && shown.cacheKey() != picture("Play", false).Image().cacheKey()))
                 ForceWhite = true;
         }
         // Which pictures: white, black, or unchanged (-1).

@@ -592,11 +592,12 @@ QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet)
             p.drawImage(QRect(W - w, H - h, w, h), offline);
         }
         if (t.InDrive) {
-            const QImage& badge = (t.DiscType == dtDVD ? Covers.iInDriveDVD
-                : t.DiscType == dtHDDVD                ? Covers.iInDriveHD
-                : t.DiscType == dtBluray               ? Covers.iInDriveBD
-                : t.DiscType == dt4KUltraHD            ? Covers.iInDriveHD
-                                                       : Covers.iInDrive).Image();
+            const ui::TPicture& badgePicture = t.DiscType == dtDVD ? Covers.iInDriveDVD
+                : t.DiscType == dtHDDVD                            ? Covers.iInDriveHD
+                : t.DiscType == dtBluray                           ? Covers.iInDriveBD
+                : t.DiscType == dt4KUltraHD                        ? Covers.iInDriveHD
+                                                                   : Covers.iInDrive;
+            const QImage& badge = badgePicture.Image();
             if (!badge.isNull())
                 p.drawImage(QPoint(W - badge.width(), H - badge.height()), badge);
         }

@@ -70,7 +70,8 @@ TEST(AudioModules, TheSoundOutputWithoutItsModuleFailsToOpenWithTheReason)
     EXPECT_FALSE(devices->DefaultOutput().Exists);
     auto out = CreateLinuxAudioOutput();
     QString error;
-    EXPECT_FALSE(out->Open(48000, 2, [](float*, qint64) { return qint64(0); }, error));
+    EXPECT_FALSE(out->Open(
+        48000, 2, [](float*, qint64) { return qint64(0); }, error));
     EXPECT_TRUE(error.contains("the sound output cannot be used: the module TGX_AudioOutput.so cannot be loaded")) << error.toStdString();
     EXPECT_EQ(out->LatencyFrames(), 0);
     out->Close();
