@@ -50,7 +50,9 @@ void TForm1::SyncMovies()
         if (LabelProcessingStatus) LabelProcessingStatus->SetVisible(false);
     };
     ::SyncMovies(host);
-    // The scan's records and both snapshots were freed on the way out.
+    // The scan's records and the new snapshot were freed on the way out; the previous
+    // snapshot's records (emptied by the comparison, not released) go here.
+    OldDirs = tDirectories();
     ReleaseFreeMemory();
 }
 

@@ -327,6 +327,7 @@ TEST_F(SyncScreens, FullSyncClickDeletesTheSnapshotSmartSyncKeepsIt)
     ASSERT_GT(all, 0);
     sync("Sync_Label1_SmartSync"); // nothing changed: only the broken folder comes again
     EXPECT_LT(Directories.size(), all);
+    EXPECT_EQ(OldDirs.capacity(), 0) << "the previous snapshot is not kept once the sync is over";
     sync("Sync_Label0_FullSync"); // the snapshot is deleted first: every folder is imported
     EXPECT_EQ(Directories.size(), all);
     EXPECT_FALSE(Shown("ImageSyncOptions"));
