@@ -35,7 +35,9 @@ inline const QString kWaitForPidSwitch = QStringLiteral("--wait-for-pid");
 // Every entry of the archive must be one of Names (no absolute paths, no ".."), and every
 // name must be present; each entry goes to a temporary file that then replaces its target.
 // False with Error set when the archive is refused or a write fails; targets written before
-// the failure stay replaced (the caller restores its backups).
+// the failure stay replaced (the caller restores its backups). The extraction is done by the
+// update-archive module (TGX_UpdateArchiveModule.h); when it cannot be loaded, nothing is
+// written and Error says why.
 bool ExtractUpdateArchive(const QString& Zip, const QString& Dir, const QStringList& Names, QString& Error);
 
 // With the wait switch among the arguments, waits (at most TimeoutMs) until that process has

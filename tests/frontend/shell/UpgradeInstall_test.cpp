@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/shell/TGX_UpgradeInstall.h"
+#include "platform/LoadableModule.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UpdateZip.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <csignal>
 
 TEST(UpdateArchive, ExtractsOnlyACompleteArchiveOfTheListedEntries)
@@ -78,6 +80,28 @@ TEST(UpdateArchive, AFolderThatCannotBeWrittenLeavesTheProgramAsItWas)
     EXPECT_FALSE(ExtractUpdateArchive(zip, dir.path(), {"TGX"}, why));
     EXPECT_TRUE(why.startsWith("Cannot write")) << why.toStdString();
     EXPECT_EQ(dir.read("TGX"), QByteArray("#!old"));
+}
+
+TEST(UpdateArchive, WithoutItsModuleNothingIsWrittenAndTheReasonIsGiven)
+{
+    TestProgramDir dir;
+    dir.write("TGX", "#!old");
+    const QString zip = dir.file("u.zip");
+    ASSERT_TRUE(WriteUpdateZip(zip, {{"TGX", "#!new"}}));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    QTemporaryDir empty;
+    SetModuleFolders({empty.path()});
+    QString why;
+    const bool extracted = ExtractUpdateArchive(zip, dir.path(), {"TGX"}, why);
+    SetModuleFolders({});
+    EXPECT_FALSE(extracted);
+    EXPECT_TRUE(why.contains("the module TGX_UpdateArchive.so cannot be loaded")) << why.toStdString();
+    EXPECT_EQ(dir.read("TGX"), QByteArray("#!old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    // With the module found again the same archive is installed.
+    why.clear();
+    EXPECT_TRUE(ExtractUpdateArchive(zip, dir.path(), {"TGX"}, why)) << why.toStdString();
+    EXPECT_EQ(dir.read("TGX"), QByteArray("#!new"));
 }
 
 TEST(UpdateRestart, TheNewProgramWaitsForTheOldProcessToEnd)
