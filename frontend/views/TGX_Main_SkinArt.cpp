@@ -76,10 +76,12 @@ QImage DecodePicture(const QByteArray& bytes)
     return ReadPicture(r);
 }
 
-// Skin pictures of at least this many pixel bytes (the backgrounds and panels) keep their
-// file bytes and are decoded when a screen first draws them; smaller ones (icons, badges)
-// are kept decoded.
-constexpr qint64 kDeferredPictureBytes = 512 * 1024;
+// Skin pictures of at least this many pixel bytes (backgrounds, panels, most icons) keep
+// their file bytes and are decoded when a screen first draws them: a session shows few of
+// them. Smaller ones (badges, glyphs) are kept decoded.
+constexpr qint64 kDeferredPictureBytes = 16 * 1024;
+// The bars copy the pictures below this many pixel bytes (icons, remote buttons, link icons).
+constexpr qint64 kBarPictureBytes = 512 * 1024;
 
 // A skin picture file read and checked to decode: large ones come back deferred (the decoded
 // pixels are dropped again), small ones decoded. Null when it does not decode.
@@ -185,7 +187,7 @@ public:
         SkinImages.insert(target, picture);
         // The bars copy only small pictures (icons, remote buttons, link icons).
         const QSize size = picture.Size();
-        if (qint64(size.width()) * size.height() * 4 < kDeferredPictureBytes)
+        if (qint64(size.width()) * size.height() * 4 < kBarPictureBytes)
             form_.MainBars.Pictures.insert(target, picture);
         if (auto* control = form_.Find<ui::TImage>(target))
             control->SetPicture(picture);

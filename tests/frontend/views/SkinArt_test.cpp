@@ -299,6 +299,20 @@ TEST_F(SkinArtForm, EveryTargetOfTheGeneratedSkinHoldsAPicture)
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
+TEST_F(SkinArtForm, PicturesNoScreenShowsYetStayAsTheirFileBytes)
+{
+    form->PreLoadCoverArt(false);
+    // The exit panel's 100 x 100 pictures: read, checked, and decoded only when shown.
+    const ui::TPicture user = SkinImages.value("Exit_Image_0_User");
+    EXPECT_FALSE(user.IsDecoded());
+    EXPECT_GT(user.PendingBytes(), 0);
+    EXPECT_EQ(user.Size(), QSize(100, 100));
+    EXPECT_EQ(user.Image().size(), QSize(100, 100));
+    EXPECT_TRUE(user.IsDecoded());
+    // Icons the bars recolour are kept decoded.
+    EXPECT_TRUE(SkinImages.value("Remote_OK_White").IsDecoded());
+}
+
 TEST_F(SkinArtForm, TintedVariantsCarryTheTintValues)
 {
     form->PreLoadCoverArt(false);
