@@ -1316,17 +1316,23 @@ void TXMLImport::ImportBadDocument(int f, int D, EntryDocument& entry)
 
 void TXMLImport::AnnounceEnd(std::unique_ptr<Run>& run)
 {
-    // The end is repeated for about a second, so that a waiting screen cannot miss it. The
-    // run (its lookups, the readers and their documents) is freed and the memory given back
-    // once the first one is out.
+    // The end is repeated for about a second, so that a waiting screen cannot miss it. Once
+    // the first one is out, the run (its lookups, the readers and their documents) is freed
+    // and the memory given back on a thread of its own, while the sync completes the library
+    // and before it saves it; this thread only repeats the end. The run is gone before the
+    // last repeat.
+    std::thread release;
     for (int i = 0; i < 10; ++i) {
         SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
-        if (i == 0) {
-            run.reset();
-            ReleaseFreeMemory();
-        }
+        if (i == 0)
+            release = std::thread([done = std::move(run)]() mutable {
+                pthread_setname_np(pthread_self(), "TGX release"); // the thread's name in the system's views
+                done.reset();
+                ReleaseFreeMemory();
+            });
         SleepMs(100);
     }
     SleepMs(100);
+    release.join();
     SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
 }
