@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QVarLengthArray>
@@ -36,6 +37,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -1322,17 +1324,28 @@ void TXMLImport::AnnounceEnd(std::unique_ptr<Run>& run)
     // and before it saves it; this thread only repeats the end. The run is gone before the
     // last repeat.
     std::thread release;
+    const auto joined = qScopeGuard([&release] {
+        if (release.joinable()) release.join();
+    });
     for (int i = 0; i < 10; ++i) {
         SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
-        if (i == 0)
-            release = std::thread([done = std::move(run)]() mutable {
-                pthread_setname_np(pthread_self(), "TGX release"); // the thread's name in the system's views
-                done.reset();
+        if (i == 0) {
+            try {
+                release = std::thread([done = std::move(run)]() mutable {
+                    pthread_setname_np(pthread_self(), "TGX release"); // the thread's name in the system's views
+                    done.reset();
+                    ReleaseFreeMemory();
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: the run went with the failed start; the memory is
+                // given back here.
+                run.reset();
                 ReleaseFreeMemory();
-            });
+            }
+        }
         SleepMs(100);
     }
     SleepMs(100);
-    release.join();
+    if (release.joinable()) release.join();
     SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
 }
