@@ -1318,31 +1318,28 @@ void TXMLImport::ImportBadDocument(int f, int D, EntryDocument& entry)
 
 void TXMLImport::AnnounceEnd(std::unique_ptr<Run>& run)
 {
-    // The end is repeated for about a second, so that a waiting screen cannot miss it. Once
-    // the first one is out, the run (its lookups, the readers and their documents) is freed
-    // and the memory given back on a thread of its own, while the sync completes the library
-    // and before it saves it; this thread only repeats the end. The run is gone before the
-    // last repeat.
+    // The end is repeated for about a second, so that a waiting screen cannot miss it. The
+    // run (its lookups, the readers and their documents) is freed and the memory given back
+    // on a thread of its own, while the sync completes the library and before it saves it;
+    // this thread only repeats the end. The run is gone before the last repeat.
     std::thread release;
     const auto joined = qScopeGuard([&release] {
         if (release.joinable()) release.join();
     });
+    try {
+        release = std::thread([done = std::move(run)]() mutable {
+            pthread_setname_np(pthread_self(), "TGX release"); // the thread's name in the system's views
+            done.reset();
+            ReleaseFreeMemory();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the run went with the failed start; the memory is given back
+        // here.
+        run.reset();
+        ReleaseFreeMemory();
+    }
     for (int i = 0; i < 10; ++i) {
         SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
-        if (i == 0) {
-            try {
-                release = std::thread([done = std::move(run)]() mutable {
-                    pthread_setname_np(pthread_self(), "TGX release"); // the thread's name in the system's views
-                    done.reset();
-                    ReleaseFreeMemory();
-                });
-            } catch (const std::system_error&) {
-                // No thread to be had: the run went with the failed start; the memory is
-                // given back here.
-                run.reset();
-                ReleaseFreeMemory();
-            }
-        }
         SleepMs(100);
     }
     SleepMs(100);
