@@ -11,9 +11,11 @@
 #   - second start: the same folder again, nothing changed, until the smart sync commits its
 #     snapshot anew;
 #   - the CPU of the whole process and of its main thread (from the process start, while the
-#     import thread exists, and while it works: the thread repeats its end message for about a
-#     second after its work, while the sync completes the library on the main thread), resident
-#     memory at rest after the second start (and its peak), and the load average at the run's start.
+#     import thread exists, and while the import works: until the import thread announces its
+#     end, seen as its first sleep (it then sleeps between the repeats of its end message while
+#     the sync completes the library on the main thread); the main thread's time is taken at the
+#     last look before that sleep), resident memory at rest after the second start (and its
+#     peak), and the load average at the run's start.
 # `find` over the same tree is timed in the same run. The database load inside the program is
 # taken from bench_moviedb (a fresh process) when it is built.
 set -euo pipefail
@@ -52,6 +54,8 @@ loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
 ticks() { sed 's/^.*) //' "$1" 2>/dev/null | awk '{print $12 + $13}' || echo 0; }
 # nanoseconds thread $2 of process $1 has run so far (0 once it is gone)
 runns() { cut -d' ' -f1 "/proc/$1/task/$2/schedstat" 2>/dev/null || echo 0; }
+# true while thread $2 of process $1 sleeps in nanosleep or clock_nanosleep (x86-64 numbers)
+sleeping() { case "$(cut -d' ' -f1 "/proc/$1/task/$2/syscall" 2>/dev/null)" in 35 | 230) return 0 ;; *) return 1 ;; esac; }
 
 prepare() {
   local prog="$1"
@@ -69,7 +73,7 @@ run_until_snapshot() {
   TGX_PROGRAM_DIR="$prog/" "$TGX" >/dev/null 2>&1 &
   pid=$!
   t0=$(date +%s%N)
-  local it0="" im0=0 it1="" im1=0 itid="" ins0=0 mns0=0 ilast=0 iwork=0 mwork=0 now ins mns
+  local it0="" im0=0 it1="" im1=0 itid="" mns0=0 iend="" iwork=0 mwork=0 now mns
   for ((w = 0; w < 60000; w++)); do           # at most about 2 minutes
     inode=$(stat -c %i "$prog/TGX_SmartSync.bin" 2>/dev/null || true)
     [ -n "$inode" ] && [ "$inode" != "$old" ] && break
@@ -77,20 +81,20 @@ run_until_snapshot() {
     if [ -z "$it0" ]; then
       itid=$(grep -lx "TGX import" /proc/"$pid"/task/*/comm 2>/dev/null | head -n1 | cut -d/ -f5 || true)
       if [ -n "$itid" ]; then
-        it0=$(date +%s%N) im0=$(ticks "/proc/$pid/task/$pid/stat")
-        ins0=$(runns "$pid" "$itid") mns0=$(runns "$pid" "$pid") ilast=$ins0
+        it0=$(date +%s%N) im0=$(ticks "/proc/$pid/task/$pid/stat") mns0=$(runns "$pid" "$pid")
       fi
     elif [ -z "$it1" ]; then
       if [ ! -e "/proc/$pid/task/$itid" ]; then
         it1=$(date +%s%N) im1=$(ticks "/proc/$pid/task/$pid/stat")
-      else
-        # the import works until its thread stops using the processor: afterwards it only
-        # repeats its end message for about a second while the sync completes the library
-        now=$(date +%s%N) ins=$(runns "$pid" "$itid") mns=$(runns "$pid" "$pid")
-        if [ $((ins - ilast)) -ge 1000000 ]; then
+      elif [ -z "$iend" ]; then
+        # the import works until it announces its end: its thread then sleeps between the
+        # repeats of its end message while the sync completes the library
+        if sleeping "$pid" "$itid"; then
+          iend=1
+        else
+          now=$(date +%s%N) mns=$(runns "$pid" "$pid")
           iwork=$(((now - it0) / 1000000)) mwork=$(((mns - mns0) / 1000000))
         fi
-        ilast=$ins
       fi
     fi
     sleep 0.002
@@ -133,7 +137,7 @@ for ((i = 1; i <= RUNS; i++)); do
   fulls+=("$full") seconds+=("$second") finds+=("$f") rests+=("$((rss / 1024))") peaks+=("$((fullhwm / 1024))")
   cpus+=("$fullcpu") mains+=("$((fullmain * 1000 / full))") imains+=("$((imain * 1000 / (iwall > 0 ? iwall : 1)))")
   wmains+=("$((wmain * 1000 / (wwall > 0 ? wwall : 1)))")
-  printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core; while the import thread ran %d of %d ms, while it worked %d of %d ms), find %d ms, ratio %s; second start %d ms; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
+  printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core; while the import thread ran %d of %d ms, until its end notice %d of %d ms), find %d ms, ratio %s; second start %d ms; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
     "$i" "$la" "$full" "$fullcpu" "$fullmain" $((fullmain * 100 / full)) $((fullmain * 1000 / full % 10)) "$imain" "$iwall" "$wmain" "$wwall" "$f" \
     "$(awk -v a="$full" -v b="$f" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$second" $((rss / 1024)) $((fullhwm / 1024)) "$db"
   rm -rf "$prog"
@@ -148,7 +152,7 @@ echo "  median ratio import / find:                   $(awk -v a="$fm" -v b="$nm
 echo "  import CPU (whole process):                   $(printf '%s\n' "${cpus[@]}" | stats) ms"
 echo "  main thread from the process start (per mille): $(printf '%s\n' "${mains[@]}" | stats)"
 echo "  main thread while the import thread exists (per mille): $(printf '%s\n' "${imains[@]}" | stats)"
-echo "  main thread while the import works (per mille): $(printf '%s\n' "${wmains[@]}" | stats) (target: under 50)"
+echo "  main thread while the import works, until its end notice (per mille): $(printf '%s\n' "${wmains[@]}" | stats) (target: under 50)"
 echo "  unchanged second start to its snapshot:       $(printf '%s\n' "${seconds[@]}" | stats) ms (target: under 500 ms)"
 echo "  resident at rest after the second start:      $(printf '%s\n' "${rests[@]}" | stats) MiB (target: under 120 MiB)"
 echo "  resident peak of the full import:             $(printf '%s\n' "${peaks[@]}" | stats) MiB"

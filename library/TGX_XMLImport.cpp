@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QVarLengthArray>
@@ -36,6 +37,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -1318,15 +1320,29 @@ void TXMLImport::AnnounceEnd(std::unique_ptr<Run>& run)
 {
     // The end is repeated for about a second, so that a waiting screen cannot miss it. The
     // run (its lookups, the readers and their documents) is freed and the memory given back
-    // once the first one is out.
+    // on a thread of its own, while the sync completes the library and before it saves it;
+    // this thread only repeats the end. The run is gone before the last repeat.
+    std::thread release;
+    const auto joined = qScopeGuard([&release] {
+        if (release.joinable()) release.join();
+    });
+    try {
+        release = std::thread([done = std::move(run)]() mutable {
+            pthread_setname_np(pthread_self(), "TGX release"); // the thread's name in the system's views
+            done.reset();
+            ReleaseFreeMemory();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the run went with the failed start; the memory is given back
+        // here.
+        run.reset();
+        ReleaseFreeMemory();
+    }
     for (int i = 0; i < 10; ++i) {
         SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
-        if (i == 0) {
-            run.reset();
-            ReleaseFreeMemory();
-        }
         SleepMs(100);
     }
     SleepMs(100);
+    if (release.joinable()) release.join();
     SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
 }

@@ -32,6 +32,14 @@ bool OfTarget(const QString& msg, QLatin1StringView target)
     return true;
 }
 
+// The slot of msg's throttled target, or -1.
+int ThrottledTarget(const QString& msg)
+{
+    for (int i = 0; i < int(std::size(kThrottled)); ++i)
+        if (OfTarget(msg, kThrottled[i])) return i;
+    return -1;
+}
+
 } // namespace
 
 TImportStatusThrottle::TImportStatusThrottle(tShow show, int intervalMs, tClock clock)
@@ -42,9 +50,8 @@ TImportStatusThrottle::TImportStatusThrottle(tShow show, int intervalMs, tClock 
 TImportStatusThrottle::Slot* TImportStatusThrottle::SlotOf(const QString& msg)
 {
     static_assert(std::size(kThrottled) == kSlots);
-    for (int i = 0; i < kSlots; ++i)
-        if (OfTarget(msg, kThrottled[i])) return &slots_[i];
-    return nullptr;
+    const int i = ThrottledTarget(msg);
+    return i >= 0 ? &slots_[i] : nullptr;
 }
 
 void TImportStatusThrottle::Show(Slot& s, qint64 now)
@@ -134,6 +141,9 @@ void RunImportAndWait(const std::function<void(const QString&)>& forward)
     QObject::connect(&timer, &QTimer::timeout, [wait, schedule] { schedule(*wait, wait->throttle->Flush(false)); });
 
     MMXMLParsingRunning = true;
+    // Of the status texts that come between two hand-overs only the latest of each target
+    // reaches the main thread, at the throttle's pace; the other texts come at once.
+    const tImportMessagePace pace{ThrottledTarget, kImportStatusIntervalMs};
     new Parse_MM_XML([wait, forward, run, schedule](const QString& msg) {
         if (run != importRun.load()) return;
         if (!wait->loop) {
@@ -148,7 +158,7 @@ void RunImportAndWait(const std::function<void(const QString&)>& forward)
             return;
         }
         schedule(*wait, wait->throttle->Take(msg));
-    });
+    }, pace);
     if (MMXMLParsingRunning) loop.exec();
     timer.stop();
     wait->loop = nullptr;

@@ -48,9 +48,10 @@ private:
 
 // Starts the import of the front end's library (Parse_MM_XML) and waits for its end message
 // ("MMXMLParsingRunning=False") in an event loop that sleeps between messages. Every text of
-// the import goes to forward (the status texts through a TImportStatusThrottle); the late
-// repeats of the end message after the wait still go to forward, those of an earlier import
-// do not.
+// the import goes to forward, except that the import thread keeps only the latest status text
+// of each target until the main thread takes its texts (a few times a second); the status
+// texts pass a TImportStatusThrottle. The late repeats of the end message after the wait still
+// go to forward, those of an earlier import do not.
 void RunImportAndWait(const std::function<void(const QString&)>& forward);
 
 // The pace of the status texts during an import.

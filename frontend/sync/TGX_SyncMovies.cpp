@@ -794,8 +794,14 @@ void RunImport(tMovieSyncHost& host)
 // snapshot had to be written again and could not be.
 bool ForgetImportedFlagFiles(const QString& snapTmp, tDirectories& snapshot, const Stopwatches& sw)
 {
-    QSet<QString> imported;
-    for (const tDirectoryRec& d : Directories) imported.insert(d.Directory);
+    // Only the few folders the snapshot knows with a flag file are looked for among the
+    // imported ones.
+    QSet<QString> flagged, imported;
+    for (const tDirectoryRec& r : snapshot)
+        if (r.TGXWatched || r.TGXNotWatched) flagged.insert(r.Directory);
+    if (flagged.isEmpty()) return true;
+    for (const tDirectoryRec& d : Directories)
+        if (flagged.contains(d.Directory)) imported.insert(d.Directory);
     if (!ForgetDeletedFlagFiles(snapshot, imported)) return true;
     try {
         SaveSmartSyncFile(snapTmp, snapshot);

@@ -4,9 +4,11 @@
 // Directories, TVParents, the sync logs and locks) with the options of its settings.
 //
 // Progress and the end of the run are queued to the main thread as "Target=Value" texts
-// through the callback, in the order they were sent. The thread changes MovieDB only while it holds
+// through the callback, in the order they were sent (with a pace, a status text may give way
+// to a later one of its kind: tImportMessagePace). The thread changes MovieDB only while it holds
 // CriticalSection_DBLoad (one folder at a time), so whatever runs on the main thread in
 // the meantime never sees a half-changed library.
+#include "frontend/sync/TGX_ImportMessages.h"
 #include "frontend/sync/TGX_MyMoviesXML.h"
 #include "library/TGX_XMLImport.h"
 
@@ -21,10 +23,11 @@ class Parse_MM_XML final : public QThread
 {
 public:
     // Starts at once; deletes itself when done (through the creating thread's event loop).
-    explicit Parse_MM_XML(tThreadCallback aCallback);
+    explicit Parse_MM_XML(tThreadCallback aCallback, tImportMessagePace aPace = {});
 
     // Queues FCallback(Msg) on the main thread; nothing without a callback. The texts keep
-    // their order; the main thread takes those that gathered within a short while at once.
+    // their order; the main thread takes those that gathered within a short while at once
+    // (see tImportMessagePace).
     void SendMessageToMainThread(const QString& Msg) const;
     // The placeholder title for disc entry D of folder I ("Encrypted", "Corrupted" or
     // "Missing"); TitAdded is a title already appended for this document, or -1.
@@ -37,9 +40,8 @@ protected:
     void run() override;
 
 private:
-    struct MessageQueue;
     tThreadCallback FCallback;
     // The texts not handed to the main thread yet: one posted event hands over all that
     // came before it runs.
-    std::shared_ptr<MessageQueue> FQueue;
+    std::shared_ptr<TImportMessageQueue> FQueue;
 };

@@ -6,25 +6,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <deque>
-#include <mutex>
 #include <vector>
 
-namespace {
-// How long the texts of the import gather before the main thread takes them.
-constexpr int kMessageBatchMs = 20;
-} // namespace
-
-struct Parse_MM_XML::MessageQueue
-{
-    std::mutex lock;
-    std::deque<QString> texts;
-    // Texts the main thread is done with. The import thread frees them: they come from its
-    // heap, and freeing them on the main thread would contend for that heap's lock.
-    std::vector<QString> spent;
-};
-
-Parse_MM_XML::Parse_MM_XML(tThreadCallback aCallback) : FCallback(std::move(aCallback)), FQueue(std::make_shared<MessageQueue>())
+Parse_MM_XML::Parse_MM_XML(tThreadCallback aCallback, tImportMessagePace aPace)
+    : FCallback(std::move(aCallback)), FQueue(std::make_shared<TImportMessageQueue>(std::move(aPace)))
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
     setObjectName(QStringLiteral("TGX import")); // the thread's name in the system's views
@@ -39,35 +24,25 @@ void Parse_MM_XML::run()
 void Parse_MM_XML::SendMessageToMainThread(const QString& Msg) const
 {
     if (!FCallback) return;
-    bool post = false;
     std::vector<QString> spent;
-    {
-        const std::lock_guard<std::mutex> l(FQueue->lock);
-        post = FQueue->texts.empty();
-        FQueue->texts.push_back(Msg);
-        spent.swap(FQueue->spent);
-    }
+    const int delay = FQueue->Push(Msg, spent);
     spent.clear();
-    if (!post) return; // the hand-over asked for the texts before it takes this one too
-    // The main thread takes the texts a moment later, together with those that come
-    // meanwhile: it wakes a few times per second of import, not once per text.
-    auto handOver = [cb = FCallback, queue = FQueue] {
-        for (;;) {
-            QString msg;
-            {
-                const std::lock_guard<std::mutex> l(queue->lock);
-                if (queue->texts.empty()) return;
-                msg = std::move(queue->texts.front());
-                queue->texts.pop_front();
-            }
+    if (delay < 0) return; // a hand-over on its way takes this text too
+    // The main thread takes every text that came until the hand-over runs: it wakes a few
+    // times per second of import, not once per text.
+    auto handOver = [cb = FCallback, queue = FQueue, delay] {
+        QString msg;
+        while (queue->Next(delay, msg)) {
             cb(msg);
-            const std::lock_guard<std::mutex> l(queue->lock);
-            queue->spent.push_back(std::move(msg));
+            queue->Spent(std::move(msg));
         }
     };
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [handOver] { QTimer::singleShot(kMessageBatchMs, QCoreApplication::instance(), handOver); }, Qt::QueuedConnection);
+    if (delay == 0)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), handOver, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [handOver, delay] { QTimer::singleShot(delay, QCoreApplication::instance(), handOver); }, Qt::QueuedConnection);
 }
 
 void Parse_MM_XML::SyncException(int I, int D, const QString& ExType, int TitAdded, const QString& FileName)
