@@ -232,6 +232,7 @@ public:
     {
         if (size_ != dirs_.size()) {
             byLower_.clear();
+            byLower_.reserve(dirs_.size());
             for (qsizetype i = 0; i < dirs_.size(); ++i) {
                 const QString key = dirs_.at(i).Directory.toLower();
                 if (!byLower_.contains(key)) byLower_.insert(key, int(i));
