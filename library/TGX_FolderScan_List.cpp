@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <chrono>
 #include <cstring>
 
 #include <dirent.h>
@@ -23,7 +24,8 @@ qint64 OffsetSecsAt(qint64 secs)
 
 // The local offset of the hours of UTC asked about last on this thread. An hour whose first
 // and last second have the same offset has it throughout: zones change their offset months
-// apart, never twice within an hour.
+// apart, never twice within an hour. An offset is read anew after a second or two, so that a
+// change of the system's zone shows in the next scan.
 class HourOffsets
 {
 public:
@@ -32,11 +34,13 @@ public:
     {
         const qint64 hour = secs / kHourSecs;
         Slot& s = slots_[std::size_t(hour) % kSlots];
-        if (s.hour != hour) {
+        const qint64 now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (s.hour != hour || now - s.readAt > kKeepSecs) {
             const qint64 first = OffsetSecsAt(hour * kHourSecs);
             s.hour = hour;
             s.steady = first == OffsetSecsAt(hour * kHourSecs + kHourSecs - 1);
             s.offset = first;
+            s.readAt = now;
         }
         offsetSecs = s.offset;
         return s.steady;
@@ -44,10 +48,12 @@ public:
 
 private:
     static constexpr std::size_t kSlots = 64;
+    static constexpr qint64 kKeepSecs = 1;
     struct Slot
     {
         qint64 hour = -1;
         qint64 offset = 0;
+        qint64 readAt = 0;
         bool steady = false;
     };
     Slot slots_[kSlots];

@@ -19,8 +19,8 @@ struct tListedEntry
 
 // A file's last-write time (milliseconds since 1970 UTC) as a local date-time value, the
 // same value as QDateTimeToDelphi(QDateTime::fromMSecsSinceEpoch(ms)). The zone's offset is
-// kept per thread and per hour of UTC, so that the listing threads seldom ask the zone's
-// rules (the run-time library serializes those questions behind one lock).
+// kept per thread and per hour of UTC for a second or two, so that the listing threads seldom
+// ask the zone's rules (the run-time library serializes those questions behind one lock).
 TDateTime FileTimeToDelphi(qint64 ms);
 
 // Calls onEntry for every entry of localDir except "." and "..", and except names that

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -98,4 +99,19 @@ TEST(FileTimes, ListedFileDatesAreTheirLastWriteTimesOnEveryThread)
         });
     for (std::thread& t : threads) t.join();
     for (const TDateTime d : seen) EXPECT_EQ(d, QDateTimeToDelphi(when));
+}
+
+TEST(FileTimes, AChangeOfTheSystemsZoneShowsInTheNextScan)
+{
+    const qint64 ms = Utc(2024, 7, 1, 12, 0, 0);
+    TDateTime before = 0;
+    {
+        ScopedZone zone("UTC");
+        before = FileTimeToDelphi(ms);
+        EXPECT_EQ(before, ThroughQDateTime(ms));
+    }
+    ScopedZone zone("Asia/Tokyo");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(FileTimeToDelphi(ms), ThroughQDateTime(ms));
+    EXPECT_NE(FileTimeToDelphi(ms), before);
 }
