@@ -8,9 +8,9 @@ namespace MMXML {
 
 namespace {
 
-QString ListingKey(QString path)
+QString ListingKey(const QString& path)
 {
-    return path.replace('/', '\\').toLower();
+    return LocationKey(path);
 }
 
 // The lower-cased sets of the listings asked about last on this thread. A listing is

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace MMXML {
 
 namespace {
@@ -53,7 +55,26 @@ QString LastPathElement(const QString& path)
 
 QString LocationKey(const QString& path)
 {
-    return QString(path).replace('/', '\\').toLower();
+    // ASCII text is folded in one pass (most paths); other text through the full case
+    // mapping, which may change its length.
+    const qsizetype n = path.size();
+    const char16_t* src = reinterpret_cast<const char16_t*>(path.constData());
+    qsizetype first = 0; // the first character the folding changes
+    for (; first < n; ++first) {
+        const char16_t c = src[first];
+        if (c >= 0x80) return QString(path).replace('/', '\\').toLower();
+        if (c == '/' || (c >= 'A' && c <= 'Z')) break;
+    }
+    if (first == n) return path;
+    QString key(n, Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(key.data());
+    std::copy(src, src + first, dst);
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t c = src[i];
+        if (c >= 0x80) return QString(path).replace('/', '\\').toLower();
+        dst[i] = c == '/' ? u'\\' : (c >= 'A' && c <= 'Z') ? char16_t(c + ('a' - 'A')) : c;
+    }
+    return key;
 }
 
 QString PadCut(int value, int width)

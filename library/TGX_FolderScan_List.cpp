@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <chrono>
+#include <cstring>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,13 +13,82 @@
 
 namespace {
 
+constexpr qint64 kHourSecs = 3600;
+constexpr qint64 kDayMs = 86400000;
+constexpr qint64 kUnixEpochDays = 25569; // 1970-01-01 counted from 1899-12-30
+
+qint64 OffsetSecsAt(qint64 secs)
+{
+    return QDateTime::fromSecsSinceEpoch(secs).offsetFromUtc();
+}
+
+// The local offset of the hours of UTC asked about last on this thread. An hour whose first
+// and last second have the same offset has it throughout: zones change their offset months
+// apart, never twice within an hour. An offset is read anew after a second or two, so that a
+// change of the system's zone shows in the next scan.
+class HourOffsets
+{
+public:
+    // False when the offset changes within the hour of secs.
+    bool Find(qint64 secs, qint64& offsetSecs)
+    {
+        const qint64 hour = secs / kHourSecs;
+        Slot& s = slots_[std::size_t(hour) % kSlots];
+        const qint64 now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (s.hour != hour || now - s.readAt > kKeepSecs) {
+            const qint64 first = OffsetSecsAt(hour * kHourSecs);
+            s.hour = hour;
+            s.steady = first == OffsetSecsAt(hour * kHourSecs + kHourSecs - 1);
+            s.offset = first;
+            s.readAt = now;
+        }
+        offsetSecs = s.offset;
+        return s.steady;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 64;
+    static constexpr qint64 kKeepSecs = 1;
+    struct Slot
+    {
+        qint64 hour = -1;
+        qint64 offset = 0;
+        qint64 readAt = 0;
+        bool steady = false;
+    };
+    Slot slots_[kSlots];
+};
+
+thread_local HourOffsets Offsets;
+
 TDateTime FromStat(const struct stat& st)
 {
-    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    return QDateTimeToDelphi(QDateTime::fromMSecsSinceEpoch(ms));
+    return FileTimeToDelphi(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+}
+
+// A name of ASCII bytes only reads the same in every encoding of file names.
+bool PlainAscii(const char* raw, qsizetype& length)
+{
+    const char* p = raw;
+    for (; *p; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80) return false;
+    length = p - raw;
+    return true;
 }
 
 } // namespace
+
+TDateTime FileTimeToDelphi(qint64 ms)
+{
+    qint64 offset = 0;
+    if (ms < 0 || !Offsets.Find(ms / 1000, offset)) return QDateTimeToDelphi(QDateTime::fromMSecsSinceEpoch(ms));
+    // The local date and time of day, as QDateTimeToDelphi takes them from a local QDateTime.
+    const qint64 local = ms + offset * 1000;
+    const qint64 day = local >= 0 ? local / kDayMs : -((-local + kDayMs - 1) / kDayMs);
+    const double days = double(day + kUnixEpochDays);
+    const double frac = double(local - day * kDayMs) / double(kDayMs);
+    return days >= 0 ? days + frac : days - frac;
+}
 
 TDateTime tListedEntry::date() const
 {
@@ -61,10 +133,16 @@ bool ListFolder(const QString& localDir, const std::function<void(const tListedE
             isDir = true;
         else if (type != DT_REG)
             continue; // devices, pipes, sockets
-        const QByteArray bytes(raw);
-        const QString name = QFile::decodeName(bytes);
-        if (name.contains(QChar('\\')) || QFile::encodeName(name) != bytes) continue;
-        e.Name = name;
+        qsizetype length = 0;
+        if (PlainAscii(raw, length)) {
+            if (std::memchr(raw, '\\', std::size_t(length))) continue;
+            e.Name = QString::fromLatin1(raw, length);
+        } else {
+            const QByteArray bytes(raw);
+            const QString name = QFile::decodeName(bytes);
+            if (name.contains(QChar('\\')) || QFile::encodeName(name) != bytes) continue;
+            e.Name = name;
+        }
         e.IsDir = isDir;
         e.Raw = raw;
         onEntry(e);

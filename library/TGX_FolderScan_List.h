@@ -17,6 +17,12 @@ struct tListedEntry
     TDateTime date() const;
 };
 
+// A file's last-write time (milliseconds since 1970 UTC) as a local date-time value, the
+// same value as QDateTimeToDelphi(QDateTime::fromMSecsSinceEpoch(ms)). The zone's offset is
+// kept per thread and per hour of UTC for a second or two, so that the listing threads seldom
+// ask the zone's rules (the run-time library serializes those questions behind one lock).
+TDateTime FileTimeToDelphi(qint64 ms);
+
 // Calls onEntry for every entry of localDir except "." and "..", and except names that
 // cannot be written as a path of the library ("\" in the name, invalid encoding).
 // Returns false when the folder cannot be listed (missing, no access, not a folder).

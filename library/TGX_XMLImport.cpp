@@ -234,6 +234,7 @@ public:
     {
         if (size_ != dirs_.size()) {
             byLower_.clear();
+            byLower_.reserve(dirs_.size());
             for (qsizetype i = 0; i < dirs_.size(); ++i) {
                 const QString key = dirs_.at(i).Directory.toLower();
                 if (!byLower_.contains(key)) byLower_.insert(key, int(i));
@@ -478,17 +479,17 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, tEpisodeDocume
         t.RatedDesc.clear();
     } else {
         tTitle& t = Ctx.MovieDB.Title[T];
-        Debug(QStringLiteral("        Importing ") + t.Title + QStringLiteral(", Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
+        if (DebugLogging) Debug(QStringLiteral("        Importing ") + t.Title + QStringLiteral(", Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
         SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title + CRLF + QStringLiteral("Season ") + PadCut(S, 2) + QStringLiteral(" Episode ") + PadCut(E, 2));
     }
     tTitle& t = Ctx.MovieDB.Title[T];
     const int si = FindOrAddSeason(t, S);
     const int ei = FindOrAddEpisode(t.Season[si], E);
-    Debug(QStringLiteral("          Parsing Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" XML into S=") + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
+    if (DebugLogging) Debug(QStringLiteral("          Parsing Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" XML into S=") + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
     tEpisode& ep = t.Season[si].Episodes[ei];
     perfLine(QStringLiteral("Parsing Episode XML File: ") + file);
     ParseMMXML_Episode(Ctx, doc, S, E, ep);
-    Debug(QStringLiteral("          * Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" is ") + Q + ep.Name + Q);
+    if (DebugLogging) Debug(QStringLiteral("          * Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" is ") + Q + ep.Name + Q);
     const QString docFolder = ExtractFilePath(file);
     if (ep.Loc.isEmpty()) {
         const QString docFolderNoSlash = ExcludeTrailingBackslash(docFolder).toLower();
@@ -957,7 +958,7 @@ void TXMLImport::ImportFolder(Run& run, int f)
     QMutexLocker db(&Ctx.DBLock);
     run.lookups.titles.Check();
     tDirectoryRec& dir = Ctx.Directories[f];
-    Debug(QStringLiteral("  Processing Directory ") + dir.Directory);
+    if (DebugLogging) Debug(QStringLiteral("  Processing Directory ") + dir.Directory);
     // Every folder is imported: a folder may hold several titles, and a smart sync
     // adds to a library that already holds titles.
     if (dir.mmXMLFile.isEmpty() && dir.DiscInfo.isEmpty()) {
@@ -1000,7 +1001,7 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
         Debug(QStringLiteral("          Episode TV Series Parent imported, ID: ") + folder.ID);
         if (D >= folder.DiscInfo.size()) return false;
     }
-    Debug(QStringLiteral("    Importing media ") + folder.DiscInfo[D].Loc);
+    if (DebugLogging) Debug(QStringLiteral("    Importing media ") + folder.DiscInfo[D].Loc);
     const bool ownXML = !folder.DiscInfo[D].XML.isEmpty();
     EntryDocument entry;
     entry.file = ownXML ? folder.DiscInfo[D].XML : folder.mmXMLFile;
@@ -1010,8 +1011,8 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
     }
     bool again = false;
     try {
-        Debug(QStringLiteral("    Reading XML file ") + entry.file);
-        timing.Line(QStringLiteral("Loading: ") + entry.file);
+        if (DebugLogging) Debug(QStringLiteral("    Reading XML file ") + entry.file);
+        if (timing.titleSteps) timing.Line(QStringLiteral("Loading: ") + entry.file);
         entry.root = run.documents.Load(entry.file, entry.doc, entry.title, entry.episode, entry.reader);
         entry.MarkRead();
         timing.Line(QStringLiteral("XML File Loaded"));
@@ -1209,9 +1210,9 @@ void TXMLImport::ImportMovieDocument(int f, int D, EntryDocument& entry)
     int T = FirstTitleExact(Ctx, id);
     if (T < 0) {
         T = AppendTitle(entry, id, folder.Directory);
-        Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
+        if (DebugLogging) Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
     } else {
-        Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
+        if (DebugLogging) Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
     }
     tTitle& t = Ctx.MovieDB.Title[T];
     t.Title = title;
@@ -1263,9 +1264,9 @@ void TXMLImport::ImportTitleDocument(Run& run, FolderTiming& timing, int f, int 
         int T = FirstTitleExact(Ctx, id);
         if (T < 0) {
             T = AppendTitle(entry, id, folder.Directory);
-            Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
+            if (DebugLogging) Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
         } else {
-            Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
+            if (DebugLogging) Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
         }
         SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + title);
         Ctx.MovieDB.Title[T].Title = title;
@@ -1273,7 +1274,7 @@ void TXMLImport::ImportTitleDocument(Run& run, FolderTiming& timing, int f, int 
         // the disc of this entry: it is found, not appended a second time.
         for (const tDiscInfo& held : Ctx.MovieDB.Title[T].DiscInfo)
             if (held.Loc.compare(e.Loc, Qt::CaseInsensitive) == 0) e.Found = true;
-        timing.Line(QStringLiteral("Parsing Title XML for: ") + title);
+        if (timing.titleSteps) timing.Line(QStringLiteral("Parsing Title XML for: ") + title);
         // A title of several discs is parsed once per disc; the
         // rental report lists it once per import.
         QStringList rentals;

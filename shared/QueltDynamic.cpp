@@ -9,11 +9,14 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the stored image is little-endian");
@@ -183,12 +186,84 @@ using namespace QueltDynamicDetail;
 
 constexpr qint64 cWordLimit = 65535;
 
+struct SplitPlan;
+
 struct Opts
 {
     bool utf8 = false;
     bool word = false;
+    // Large arrays of one encoding are sized and written in parts on several threads; the
+    // size pass records the parts' sizes here for the write pass. None inside a part.
+    SplitPlan* split = nullptr;
     explicit Opts(TQueltDynamicOptions o) : utf8(o.Contains(qdoUTF16ToUTF8)), word(o.Contains(qdoLimitToWordSize)) {}
+    Opts Inside() const
+    {
+        Opts in = *this;
+        in.split = nullptr;
+        return in;
+    }
 };
+
+// An array of at least this many elements that hold strings or arrays is done in parts.
+constexpr qsizetype cSplitMinElements = 2048;
+
+// The parts of one large array: element ranges and their encoded sizes.
+struct SplitArray
+{
+    const void* data = nullptr;
+    qsizetype count = 0;
+    std::vector<qsizetype> bounds; // parts + 1 element indices, from 0 to count
+    std::vector<qint64> sizes;     // encoded bytes of each part
+};
+
+struct SplitPlan
+{
+    std::vector<SplitArray> arrays;
+    const SplitArray* Find(const void* data, qsizetype count) const
+    {
+        for (const SplitArray& a : arrays)
+            if (a.data == data && a.count == count)
+                return &a;
+        return nullptr;
+    }
+};
+
+// Runs work(part) for parts 0..parts-1, part 0 on the calling thread and each other one on a
+// thread of its own; the first fault of any part is raised once all have ended.
+template <class Work>
+void RunParts(std::size_t parts, Work work)
+{
+    std::vector<std::exception_ptr> faults(parts);
+    auto guarded = [&](std::size_t part) {
+        try {
+            work(part);
+        } catch (...) {
+            faults[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(parts - 1);
+    try {
+        for (std::size_t part = 1; part < parts; ++part)
+            threads.emplace_back(guarded, part);
+    } catch (...) {
+        // No thread to be had: the parts not started run here.
+        for (std::size_t part = threads.size() + 1; part < parts; ++part)
+            guarded(part);
+    }
+    guarded(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& f : faults)
+        if (f)
+            std::rethrow_exception(f);
+}
+
+std::size_t SplitParts(qsizetype count)
+{
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    return std::size_t(std::clamp<qsizetype>(count / (cSplitMinElements / 2), 1, std::min(hw, 8u)));
+}
 
 [[noreturn]] void ReadFault()
 {
@@ -260,6 +335,32 @@ qint64 SizeOf(const void* v, const TTypeInfo* ti, const Opts& o)
         if (!et->HasManaged && !IsUnsupportedKind(et->Kind))
             return n + count * qint64(et->Size);
         const char* p = static_cast<const char*>(ti->Ops.CData(v));
+        if (o.split && count >= cSplitMinElements && !IsUnsupportedKind(et->Kind)) {
+            if (const SplitArray* known = o.split->Find(p, count)) {
+                for (qint64 part : known->sizes)
+                    n += part;
+                return n;
+            }
+            const std::size_t parts = SplitParts(count);
+            SplitArray a;
+            a.data = p;
+            a.count = count;
+            a.sizes.assign(parts, 0);
+            for (std::size_t k = 0; k <= parts; ++k)
+                a.bounds.push_back(qsizetype(count * qint64(k) / qint64(parts)));
+            const Opts in = o.Inside();
+            RunParts(parts, [&](std::size_t part) {
+                qint64 bytes = 0;
+                const char* q = p + a.bounds[part] * et->NativeSize;
+                for (qsizetype i = a.bounds[part]; i < a.bounds[part + 1]; ++i, q += et->NativeSize)
+                    bytes += SizeOf(q, et, in);
+                a.sizes[part] = bytes;
+            });
+            for (qint64 part : a.sizes)
+                n += part;
+            o.split->arrays.push_back(std::move(a));
+            return n;
+        }
         for (qsizetype i = 0; i < count; ++i, p += et->NativeSize)
             n += SizeOf(p, et, o);
         return n;
@@ -391,6 +492,27 @@ void WriteValue(Writer& w, const void* v, const TTypeInfo* ti, const Opts& o)
         w.Count(count, o);
         const TTypeInfo* et = ti->elType;
         const char* p = static_cast<const char*>(ti->Ops.CData(v));
+        if (const SplitArray* a = o.split && count >= cSplitMinElements ? o.split->Find(p, count) : nullptr) {
+            // Each part into its own stretch of the memory the size pass reserved.
+            std::vector<char*> starts;
+            qint64 total = 0;
+            for (qint64 part : a->sizes) {
+                starts.push_back(w.p + total);
+                total += part;
+            }
+            w.Need(total);
+            const Opts in = o.Inside();
+            RunParts(a->sizes.size(), [&](std::size_t part) {
+                Writer pw{starts[part], starts[part] + a->sizes[part]};
+                const char* q = p + a->bounds[part] * et->NativeSize;
+                for (qsizetype i = a->bounds[part]; i < a->bounds[part + 1]; ++i, q += et->NativeSize)
+                    WriteValue(pw, q, et, in);
+                if (pw.p != pw.end)
+                    WriteFault(); // the value changed between the size pass and the write
+            });
+            w.p += total;
+            return;
+        }
         for (qsizetype i = 0; i < count; ++i, p += et->NativeSize)
             WriteValue(w, p, et, o);
         return;
@@ -841,7 +963,9 @@ static quint8 OptionByte(TQueltDynamicOptions o)
 void TQueltDynamic::WriteTo(QIODevice& AStream, const void* ADynamicType, const TTypeInfo* ATypeInfo,
     quint16 AVersion, TQueltDynamicOptions AOptions, bool APreAllocSize)
 {
-    const Opts o(AOptions);
+    SplitPlan plan;
+    Opts o(AOptions);
+    o.split = &plan;
     const qint64 size = qint64(CheckedSize(SizeOf(ADynamicType, ATypeInfo, o))) + 4;
     const quint8 header[4] = {cQUELTDYNAMIC_STREAM_VERSION_v1, OptionByte(AOptions), quint8(AVersion & 0xFF),
         quint8(AVersion >> 8)};
@@ -852,7 +976,9 @@ void TQueltDynamic::WriteTo(QIODevice& AStream, const void* ADynamicType, const 
 void TQueltDynamic::WriteToNH(QIODevice& AStream, const void* ADynamicType, const TTypeInfo* ATypeInfo,
     TQueltDynamicOptions AOptions)
 {
-    const Opts o(AOptions);
+    SplitPlan plan;
+    Opts o(AOptions);
+    o.split = &plan;
     const qint64 size = CheckedSize(SizeOf(ADynamicType, ATypeInfo, o));
     WriteEncoded(AStream, size, false, [&](char* dst) { Encode(dst, size, ADynamicType, ATypeInfo, o, nullptr); });
 }

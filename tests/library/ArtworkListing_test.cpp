@@ -1,6 +1,7 @@
 // Artwork listings asked about by the parsers and the import: compared in lower case with
 // either separator, each listing lower-cased once while it stays the same list.
 #include "library/MyMoviesXML_Artwork.h"
+#include "library/MyMoviesXML_Internal.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,18 @@ TEST(ArtworkListing, AListingThatChangesIsReadAnew)
             EXPECT_TRUE(MMXML::ArtworkHas(folders[i], QStringLiteral("M:\\F%1\\folder.jpg").arg(i)));
             EXPECT_FALSE(MMXML::ArtworkHas(folders[i], QStringLiteral("M:\\F%1\\folder.jpg").arg((i + 1) % 12)));
         }
+}
+
+TEST(ArtworkListing, LocationKeysFoldCaseAndSeparatorsLikeTheFullCaseMapping)
+{
+    const char16_t* const paths[] = {u"", u"m:\\movies\\heat", u"M:\\Movies\\Heat\\Folder.JPG", u"/srv/Movies/Heat/",
+        u"M:/Movies/Heat/heat.fanart.jpg", u"already\\lower.jpg", u"ZZ/AA@[`{", u"M:\\Filme\\\u00c4rger \u00dcber/A.jpg",
+        u"Movies/\u0130stanbul/Poster.JPG", u"x/\u0130", u"\u00c9t\u00e9/\u00c9T\u00c9", u"CAF\u00c9", u"\u03a3\u039f\u03a3/A",
+        u"A\U0001D400B/C"};
+    for (const char16_t* p : paths) {
+        const QString path = QString::fromUtf16(p);
+        EXPECT_EQ(MMXML::LocationKey(path), QString(path).replace('/', '\\').toLower()) << path.toStdString();
+    }
 }
 
 } // namespace

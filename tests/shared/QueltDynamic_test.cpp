@@ -563,3 +563,98 @@ TEST(QueltDynamic, RepeatedTextsReadBackExactlyAndShareOneString)
     back[0].append(QLatin1Char('!'));
     EXPECT_EQ(back[240], QStringLiteral("Genre 0"));
 }
+
+namespace {
+
+// A library large enough that its arrays are encoded in parts: titles of every media type
+// with their nested arrays, and snapshot folders with their discs.
+tMovieDB LargeMovieDB(int titles)
+{
+    tMovieDB db = SampleMovieDB();
+    const tMediaType kinds[] = {mtMovie, mtTV, mtCols};
+    for (int i = 0; i < titles; ++i) db.Title.append(SampleTitle(kinds[i % 3], i));
+    return db;
+}
+
+// The body of a dynamic array written one element after the other.
+template <class T>
+QByteArray ElementByElement(const QList<T>& list, TQueltDynamicOptions o)
+{
+    QByteArray out;
+    const qint32 count = qint32(list.size());
+    if (o.Contains(qdoLimitToWordSize)) {
+        const quint16 w = quint16(count);
+        out.append(reinterpret_cast<const char*>(&w), 2);
+    } else {
+        out.append(reinterpret_cast<const char*>(&count), 4);
+    }
+    for (const T& e : list) {
+        QByteArray one;
+        QBuffer buf(&one);
+        buf.open(QIODevice::WriteOnly);
+        TQueltDynamic::WriteToNH(buf, e, TypeInfo<T>(), o);
+        out.append(one);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(QueltDynamic, LargeArraysEncodeAsTheirElementsInOrder)
+{
+    const tMovieDB db = LargeMovieDB(9001);
+    tDirectories dirs;
+    for (int i = 0; i < 5003; ++i) {
+        tDirectoryRec d;
+        d.Directory = QStringLiteral("M:\\Movies\\Folder %1").arg(i);
+        d.GroupDir = i % 7 == 0;
+        for (int k = 0; k < i % 4; ++k) {
+            tDirDiscInfo disc;
+            disc.Loc = d.Directory + QStringLiteral("\\disc %1.mkv").arg(k);
+            disc.XML = QString::fromUtf16(u"M:\\Movies\\Caf\u00e9 %1.xml").arg(k);
+            disc.Container = ctMKV;
+            d.DiscInfo.append(disc);
+        }
+        dirs.append(d);
+    }
+    const TQueltDynamicOptions cases[] = {{}, {qdoUTF16ToUTF8}, {qdoLimitToWordSize}};
+    for (const TQueltDynamicOptions& o : cases) {
+        SCOPED_TRACE(int(o.Contains(qdoUTF16ToUTF8)) * 2 + int(o.Contains(qdoLimitToWordSize)));
+        const QByteArray all = EncodeValue(dirs, 1, o);
+        EXPECT_EQ(all.size(), TQueltDynamic::GetSize(dirs, TypeInfo<tDirectories>(), o));
+        EXPECT_EQ(all.mid(4), ElementByElement(dirs, o));
+        tDirectories back;
+        ASSERT_TRUE(DecodeValue(all, back, 1));
+        EXPECT_TRUE(TQueltDynamic::Compare(dirs, back, TypeInfo<tDirectories>()));
+    }
+    // The titles inside the library record: the body equals the library encoded with its
+    // titles written one by one in place of the array.
+    const QByteArray whole = EncodeValue(db, 8);
+    EXPECT_EQ(whole.size(), TQueltDynamic::GetSize(db, TypeInfo<tMovieDB>()));
+    tMovieDB none = db;
+    none.Title.clear();
+    const QByteArray empty = EncodeValue(none, 8);
+    const QByteArray titles = ElementByElement(db.Title, {});
+    // header, reserved word, genres and categories, then the titles' slot
+    const qsizetype at = 4 + 4 + TQueltDynamic::GetSizeNH(db.MyGenres, TypeInfo<QStringList>()) +
+        TQueltDynamic::GetSizeNH(db.MyCats, TypeInfo<QStringList>());
+    ASSERT_EQ(empty.mid(at, 4), QByteArray(4, '\0'));
+    EXPECT_EQ(whole, empty.left(at) + titles + empty.mid(at + 4));
+    tMovieDB back;
+    ASSERT_TRUE(DecodeValue(whole, back, 8));
+    EXPECT_TRUE(TQueltDynamic::Compare(db, back, TypeInfo<tMovieDB>()));
+}
+
+TEST(QueltDynamic, FaultInALateElementOfALargeArrayRaisesAndWritesNothing)
+{
+    QList<tWebServiceID> ids;
+    for (int i = 0; i < 6000; ++i) ids.append({QStringLiteral("svc %1").arg(i), QStringLiteral("id")});
+    ids[5990].Service = QString(70000, 'x');
+    const TQueltDynamicOptions word{qdoLimitToWordSize};
+    EXPECT_THROW(TQueltDynamic::GetSize(ids, TypeInfo<QList<tWebServiceID>>(), word), EQueltDynamicWordLimit);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_THROW(TQueltDynamic::WriteTo(buf, ids, TypeInfo<QList<tWebServiceID>>(), 1, word), EQueltDynamicWordLimit);
+    EXPECT_TRUE(bytes.isEmpty());
+}

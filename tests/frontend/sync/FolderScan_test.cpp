@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace LibraryTestKit;
@@ -598,4 +599,43 @@ TEST_F(ScanTest, TreesListedAheadInManyShapesKeepTheWalkOrder)
             EXPECT_EQ(logged, want.visited) << shape.name << " run " << run;
         }
     }
+}
+
+TEST_F(ScanTest, EntryNamesAreKeptOrLeftOutByTheirBytes)
+{
+    // Files made from raw bytes: names that cannot be written as a library path (a "\" in
+    // them, bytes that are no valid text in the file-name encoding) are left out, every
+    // other name is kept as the text it encodes, plain ASCII or not.
+    struct Case
+    {
+        QByteArray bytes;
+        const char16_t* kept; // nullptr: left out
+    };
+    const Case cases[] = {
+        {"plain.mkv", u"plain.mkv"},
+        {"Mixed Case (2001).MKV", u"Mixed Case (2001).MKV"},
+        {"tab\there.mkv", u"tab\there.mkv"},
+        {"back\\slash.mkv", nullptr},
+        {"\xc3\x9c" "ber.mkv", u"\u00dcber.mkv"},
+        {"caf\xc3\xa9\\x.mkv", nullptr},
+        {"bad\xff.mkv", nullptr},
+        {"half\xc3.mkv", nullptr},
+    };
+    const QString dir = root + "/Movies/Names";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QStringList want;
+    for (const Case& c : cases) {
+        const QByteArray path = QFile::encodeName(dir) + '/' + c.bytes;
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0) << c.bytes.constData();
+        ::close(fd);
+        if (c.kept) want << QStringLiteral("M:\\Movies\\Names\\") + QString::fromUtf16(c.kept);
+    }
+    ScanMovies("M:\\Movies\\Names\\");
+    ASSERT_EQ(DirArray[0].size(), 1);
+    QStringList got;
+    for (const tDirDiscInfo& d : DirArray[0][0].DiscInfo) got << d.Loc;
+    got.sort();
+    want.sort();
+    EXPECT_EQ(got, want);
 }
