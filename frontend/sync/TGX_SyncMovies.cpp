@@ -592,6 +592,56 @@ void WriteLogHeaders()
     }
 }
 
+// Folder scans started ahead of the sync (main thread only).
+struct tScanAhead
+{
+    bool pending = false; // started, not yet taken or dropped
+    QStringList folders;  // what they scan, in order
+    bool debug = false;
+    QElapsedTimer started;
+};
+tScanAhead ScanAhead;
+// The tests' reset of the globals forgets them too.
+const tGlobalsResetRegistrar ScanAheadRegistrar{DropScanAhead};
+
+QStringList ConfiguredFolders()
+{
+    QMutexLocker lock(&CriticalSection_Settings);
+    QStringList folders;
+    folders.reserve(Settings.Folders.size());
+    for (const tScannedFolders& f : Settings.Folders) folders.append(f.Folder);
+    return folders;
+}
+
+// One scan per configured folder on the scan pool, each into its slot of DirArray.
+void StartFolderScans()
+{
+    const int folders = int(Settings.Folders.size());
+    {
+        QMutexLocker lock(&CriticalSection_Settings);
+        for (tScannedFolders& f : Settings.Folders) f.Done = false;
+    }
+    {
+        QMutexLocker lock(&CriticalSection_MapFiles);
+        DirArray.clear();
+        DirArray.resize(folders);
+    }
+    for (int i = 0; i < folders; ++i) new MapFilesController(i);
+}
+
+// True when the scans started ahead are this sync's. Scans it cannot take (other folders or
+// logs, or started too long ago) finish first: their records must not mix with new ones.
+bool TakeScanAhead()
+{
+    if (!ScanAhead.pending) return false;
+    ScanAhead.pending = false;
+    if (!ScanAhead.started.hasExpired(kScanAheadMs) && !Settings.PerfMon && ScanAhead.debug == Settings.Debug &&
+        ScanAhead.folders == ConfiguredFolders())
+        return true;
+    FolderScanPool().waitForDone();
+    return false;
+}
+
 // Waits until every folder scan is done, showing which still run.
 void WaitForFolderScans(tMovieSyncHost& host, const tTranslations& tr, int folders)
 {
@@ -622,16 +672,7 @@ void WaitForFolderScans(tMovieSyncHost& host, const tTranslations& tr, int folde
 QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& tr, const Stopwatches& sw)
 {
     const int folders = int(Settings.Folders.size());
-    {
-        QMutexLocker lock(&CriticalSection_Settings);
-        for (tScannedFolders& f : Settings.Folders) f.Done = false;
-    }
-    {
-        QMutexLocker lock(&CriticalSection_MapFiles);
-        DirArray.clear();
-        DirArray.resize(folders);
-    }
-    for (int i = 0; i < folders; ++i) new MapFilesController(i);
+    if (!TakeScanAhead()) StartFolderScans();
     // The artwork-cache listing belongs to the artwork cache (not started here).
     WaitForFolderScans(host, tr, folders);
     QList<qsizetype> slotSizes;
@@ -790,13 +831,18 @@ void RunImport(tMovieSyncHost& host)
 }
 
 // The import deletes the flag files My Movies now agrees with; the snapshot must not
-// remember them, or the next sync would import those folders again. False when the
-// snapshot had to be written again and could not be.
-bool ForgetImportedFlagFiles(const QString& snapTmp, tDirectories& snapshot, const Stopwatches& sw)
+// remember them, or the next sync would import those folders again. True when the snapshot
+// changed and is to be written again.
+bool ForgetImportedFlagFiles(tDirectories& snapshot)
 {
     QSet<QString> imported;
     for (const tDirectoryRec& d : Directories) imported.insert(d.Directory);
-    if (!ForgetDeletedFlagFiles(snapshot, imported)) return true;
+    return ForgetDeletedFlagFiles(snapshot, imported);
+}
+
+// Writes the snapshot again; false when it could not.
+bool RewriteSnapshot(const QString& snapTmp, const tDirectories& snapshot, const Stopwatches& sw)
+{
     try {
         SaveSmartSyncFile(snapTmp, snapshot);
     } catch (const std::exception& e) {
@@ -933,12 +979,22 @@ bool SyncMovies(tMovieSyncHost host)
         }
         LoadPreviousSnapshot(snap, rebuild, sw);
         if (withOffline) snapshot = SnapshotWithOfflineFolders(Directories, slotSizes, OldDirs, Settings.KeepOfflineTitles);
-        bool snapshotSaved = SaveNewSnapshot(snapTmp, snapshot, sw, &snapshotWrite);
+        // The new snapshot's write (or its wait) and its log lines. With a log on, they come
+        // before the comparison as its lines tell; otherwise the write goes on beside the
+        // comparison and the import until the snapshot is needed.
+        bool snapshotSaved = false;
+        bool snapshotDone = false;
+        auto snapshotWritten = [&] {
+            if (!snapshotDone) snapshotSaved = SaveNewSnapshot(snapTmp, snapshot, sw, &snapshotWrite);
+            snapshotDone = true;
+            return snapshotSaved;
+        };
+        if (Settings.Debug || Settings.PerfMon) snapshotWritten();
 
         CompareWithPreviousSnapshot(host, *tr);
         RemoveGoneTitles(sw);
         RunImport(host);
-        if (snapshotSaved) snapshotSaved = ForgetImportedFlagFiles(snapTmp, snapshot, sw);
+        if (ForgetImportedFlagFiles(snapshot) && snapshotWritten()) snapshotSaved = RewriteSnapshot(snapTmp, snapshot, sw);
         CompleteLibrary(sw);
         WriteReports();
         if (host.MovieMode()) host.SetStatus(tr->fSyncComplete);
@@ -951,6 +1007,7 @@ bool SyncMovies(tMovieSyncHost host)
         sw.Restart();
         Views().CreateCheckboxes();
         const bool librarySaved = SaveSyncedLibrary(rebuild, sw);
+        snapshotWritten();
         MovieSyncInProgress = false;
         // The artwork-cache update belongs to the artwork cache (not started here).
         MainScreen().UpdateIcons();
@@ -974,4 +1031,22 @@ bool SyncMovies(tMovieSyncHost host)
         Q_UNUSED(tag);
         return false;
     }
+}
+
+void StartScanAhead()
+{
+    if (Settings.PerfMon || Settings.Folders.isEmpty() || MovieSyncInProgress) return;
+    DropScanAhead();
+    ScanAhead.folders = ConfiguredFolders();
+    ScanAhead.debug = Settings.Debug;
+    ScanAhead.started.start();
+    StartFolderScans();
+    ScanAhead.pending = true;
+}
+
+void DropScanAhead()
+{
+    if (!ScanAhead.pending) return;
+    ScanAhead.pending = false;
+    FolderScanPool().waitForDone();
 }
