@@ -45,14 +45,30 @@ public:
     {
         const int n = int(titles.size());
         first_.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const QString id = Upper(titles[i].ID);
-            if (!first_.contains(id))
-                first_.insert(id, i);
-        }
+        // From the last title to the first: the first title with an ID ends up in the index.
+        for (int i = n - 1; i >= 0; --i)
+            first_.insert(Upper(titles[i].ID), i);
     }
 
-    QString Upper(const QString& id) const { return id.isEmpty() ? id : locale_.toUpper(id); }
+    // The locale's upper case. Every locale upper-cases ASCII other than 'i' the plain way
+    // (IDs are mostly such text): the locale's case mapping is needed only for the rest.
+    QString Upper(const QString& id) const
+    {
+        bool lower = false;
+        for (const QChar c : id) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80 || u == u'i')
+                return locale_.toUpper(id);
+            lower = lower || (u >= u'a' && u <= u'z');
+        }
+        if (!lower)
+            return id;
+        QString upper = id;
+        for (QChar& c : upper)
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - (u'a' - u'A'));
+        return upper;
+    }
 
     // The first title whose ID equals id (upper-cased with the locale), or -1.
     int First(const QString& id) const
@@ -483,16 +499,18 @@ void SortEntries(tTitleList& list, int sortMethod, const QLocale& locale)
     const bool descending = sortMethod % 2 == 1;
     QCollator collator(locale);
     collator.setCaseSensitivity(descending ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    QHash<QString, int> distinct;
+    QHash<QString, int> distinct; // key -> its position in keys + 1
+    distinct.reserve(list.size());
     std::vector<QCollatorSortKey> keys;
+    keys.reserve(list.size());
     std::vector<int> rank(list.size());
     for (int i = 0; i < int(list.size()); ++i) {
-        auto it = distinct.constFind(list[i].Key);
-        if (it == distinct.constEnd()) {
-            it = distinct.insert(list[i].Key, int(keys.size()));
+        int& slot = distinct[list[i].Key];
+        if (slot == 0) {
             keys.push_back(collator.sortKey(list[i].Key));
+            slot = int(keys.size());
         }
-        rank[i] = *it;
+        rank[i] = slot - 1;
     }
     std::vector<int> entries(list.size());
     for (int i = 0; i < int(entries.size()); ++i)
