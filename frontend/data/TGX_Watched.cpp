@@ -3,6 +3,7 @@
 #include "shared/TGX_Types_Shared.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_UpperCase.h"
 #include "platform/Exceptions.h"
 
 #include <QHash>
@@ -20,7 +21,7 @@ int Len(const List& l) { return static_cast<int>(l.size()); }
 QString UpperId(const QString& id)
 {
     static const QLocale locale = QLocale::system();
-    return locale.toUpper(id);
+    return UpperCase(id, locale);
 }
 
 bool SameId(const QString& a, const QString& b)

@@ -4,6 +4,7 @@
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Sort.h"
+#include "frontend/data/TGX_UpperCase.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/sync/TGX_FolderScan.h"
@@ -157,15 +158,16 @@ std::vector<char> DropDiscsOfBoth(const tDirectoryRec& N, tDirectoryRec& O)
 void CompareSnapshots()
 {
     // Old records by folder (exact text), in OldDirs order. A new record meets the first of
-    // them still in OldDirs; only that one is ever dropped, so a cursor per folder is enough.
-    struct OldFolder
-    {
-        std::vector<int> positions;
-        size_t first = 0;
-    };
-    QHash<QString, OldFolder> oldByDir;
+    // them still in OldDirs; only that one is ever dropped, so a cursor per folder is enough:
+    // its position + 1 (0 once none is left), and after each record the next one of its folder.
+    QHash<QString, int> oldByDir;
     oldByDir.reserve(OldDirs.size());
-    for (int k = 0; k < OldDirs.size(); ++k) oldByDir[OldDirs[k].Directory].positions.push_back(k);
+    std::vector<int> nextOfDir(size_t(OldDirs.size()), -1);
+    for (int k = int(OldDirs.size()) - 1; k >= 0; --k) {
+        int& first = oldByDir[OldDirs[k].Directory];
+        nextOfDir[size_t(k)] = first - 1;
+        first = k + 1;
+    }
     std::vector<char> oldDropped(size_t(OldDirs.size()), 0);
 
     // The records that stay go into a list of their own in order: Directories is only read
@@ -178,12 +180,12 @@ void CompareSnapshots()
         std::vector<char> stays; // empty: every disc stays
         bool keepN = true;
         const auto found = oldByDir.find(N.Directory);
-        if (found != oldByDir.end() && found->first < found->positions.size()) {
-            const int o = found->positions[found->first];
+        if (found != oldByDir.end() && *found > 0) {
+            const int o = *found - 1;
             tDirectoryRec& O = OldDirs[o];
             auto dropO = [&] {
                 oldDropped[size_t(o)] = 1;
-                ++found->first;
+                *found = nextOfDir[size_t(o)] + 1;
             };
             if (Settings.Debug) Dbg(QStringLiteral("  Comparing Dir Snapshot for ") + O.Directory);
             const char* flag = nullptr;
@@ -393,14 +395,18 @@ void EvaluateBoxSets()
         Dbg(QStringLiteral("0 Box Sets found and evaluated"));
         return;
     }
+    // By id: the first position + 1, and after each title the next one with its id.
     QHash<QString, int> titlesByPid;
-    QHash<QString, std::vector<int>> titlesById;
+    QHash<QString, int> firstById;
+    std::vector<int> nextById(size_t(titles), -1);
     titlesByPid.reserve(titles);
-    titlesById.reserve(titles);
-    for (int t = 0; t < titles; ++t) {
+    firstById.reserve(titles);
+    for (int t = titles - 1; t >= 0; --t) {
         const tTitle& T = MovieDB.Title[t];
-        ++titlesByPid[T.PID.toUpper()];
-        titlesById[T.ID.toUpper()].push_back(t);
+        ++titlesByPid[UpperCase(T.PID)];
+        int& first = firstById[UpperCase(T.ID)];
+        nextById[size_t(t)] = first - 1;
+        first = t + 1;
     }
 
     int parents = 0;
@@ -409,12 +415,10 @@ void EvaluateBoxSets()
         ++parents;
         const QString parentId = MovieDB.Title[b].ID;
         int K = MovieDB.Title[b].DiscInfo.isEmpty() ? 0 : 1;
-        K += titlesByPid.value(parentId.toUpper());
+        K += titlesByPid.value(UpperCase(parentId));
         // Every title with the listed id (any case) whose parent id is not exactly this one.
         auto claim = [&](const QString& id) {
-            const auto found = titlesById.constFind(id.toUpper());
-            if (found == titlesById.constEnd()) return;
-            for (int t : *found) {
+            for (int t = firstById.value(UpperCase(id)) - 1; t >= 0; t = nextById[size_t(t)]) {
                 tTitle& T = MovieDB.Title[t];
                 if (T.PID != parentId) {
                     ++K;

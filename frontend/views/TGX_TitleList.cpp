@@ -2,6 +2,7 @@
 #include "frontend/views/TGX_TitleList.h"
 
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_UpperCase.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_MainVars.h"
@@ -50,25 +51,7 @@ public:
             first_.insert(Upper(titles[i].ID), i);
     }
 
-    // The locale's upper case. Every locale upper-cases ASCII other than 'i' the plain way
-    // (IDs are mostly such text): the locale's case mapping is needed only for the rest.
-    QString Upper(const QString& id) const
-    {
-        bool lower = false;
-        for (const QChar c : id) {
-            const char16_t u = c.unicode();
-            if (u >= 0x80 || u == u'i')
-                return locale_.toUpper(id);
-            lower = lower || (u >= u'a' && u <= u'z');
-        }
-        if (!lower)
-            return id;
-        QString upper = id;
-        for (QChar& c : upper)
-            if (c >= u'a' && c <= u'z')
-                c = QChar(c.unicode() - (u'a' - u'A'));
-        return upper;
-    }
+    QString Upper(const QString& id) const { return UpperCase(id, locale_); }
 
     // The first title whose ID equals id (upper-cased with the locale), or -1.
     int First(const QString& id) const
