@@ -694,9 +694,20 @@ QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& t
     return slotSizes;
 }
 
-// The records of the previous sync into OldDirs: none when the library is rebuilt (the
-// snapshot is dropped then) or the snapshot is missing or damaged.
-void LoadPreviousSnapshot(const QString& snap, bool rebuild, const Stopwatches& sw)
+// The records of the previous sync into OldDirs (those read by the load started earlier when
+// given): none when the library is rebuilt (the snapshot is dropped then) or the snapshot is
+// missing or damaged.
+// The previous snapshot read on a thread of its own (it does not change during the sync).
+std::future<tDirectories> StartSnapshotLoad(const QString& snap)
+{
+    return std::async(std::launch::async, [snap] {
+        tDirectories dirs;
+        LoadSmartSyncFile(snap, dirs);
+        return dirs;
+    });
+}
+
+void LoadPreviousSnapshot(const QString& snap, bool rebuild, const Stopwatches& sw, std::future<tDirectories>* started)
 {
     OldDirs.clear();
     if (rebuild) {
@@ -708,7 +719,10 @@ void LoadPreviousSnapshot(const QString& snap, bool rebuild, const Stopwatches& 
         Perf(QStringLiteral(" "));
         Dbg(QStringLiteral(" "));
         try {
-            LoadSmartSyncFile(snap, OldDirs);
+            if (started && started->valid())
+                OldDirs = started->get();
+            else
+                LoadSmartSyncFile(snap, OldDirs);
             Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
             Dbg(QStringLiteral("Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q);
         } catch (const std::exception& e) {
@@ -831,6 +845,13 @@ void RunImport(tMovieSyncHost& host)
         explicit Importing(tMovieSyncHost& h) : host(h) { host.Importing(true); }
         ~Importing() { host.Importing(false); }
     } importing(host);
+    // Nothing new or changed: an import would only tell that it is done. (With a log on, it
+    // runs for the lines it writes.)
+    if (Directories.isEmpty() && !Settings.Debug && !Settings.PerfMon) {
+        host.Callback(QStringLiteral("LabelProcessingStatus=Done"));
+        host.Callback(QStringLiteral("MMXMLParsingRunning=False"));
+        return;
+    }
     RunImportAndWait(host.Callback);
 }
 
@@ -963,14 +984,17 @@ bool SyncMovies(tMovieSyncHost host)
     Stopwatches sw;
     try {
         const bool rebuild = WaitForLibraryLoad();
+        const QString snap = SmartSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_SmartSync.bin")) : SmartSyncFile;
+        const QString snapTmp = snap + QStringLiteral(".tmp");
+        // The previous snapshot loads while the caption shows and the scans end.
+        std::future<tDirectories> previous;
+        if (!rebuild) previous = StartSnapshotLoad(snap);
         StartRun(host);
         const auto tr = Translation.get();
         ShowSyncCaption(host, *tr);
         WriteLogHeaders();
         const QList<qsizetype> slotSizes = ScanLibraryFolders(host, *tr, sw);
 
-        const QString snap = SmartSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_SmartSync.bin")) : SmartSyncFile;
-        const QString snapTmp = snap + QStringLiteral(".tmp");
         // Folders that could not be reached keep their records when their titles are
         // kept, so that a later sync still knows them. Without such folders the new
         // snapshot is the scan: it is written while the previous one loads.
@@ -981,7 +1005,7 @@ bool SyncMovies(tMovieSyncHost host)
             snapshot = Directories;
             snapshotWrite = StartSnapshotWrite(snapTmp, snapshot);
         }
-        LoadPreviousSnapshot(snap, rebuild, sw);
+        LoadPreviousSnapshot(snap, rebuild, sw, &previous);
         if (withOffline) snapshot = SnapshotWithOfflineFolders(Directories, slotSizes, OldDirs, Settings.KeepOfflineTitles);
         // The new snapshot's write (or its wait) and its log lines. With a log on, they come
         // before the comparison as its lines tell; otherwise the write goes on beside the
