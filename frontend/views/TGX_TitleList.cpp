@@ -48,7 +48,7 @@ public:
         first_.reserve(n);
         // From the last title to the first: the first title with an ID ends up in the index.
         for (int i = n - 1; i >= 0; --i)
-            first_.insert(Upper(titles[i].ID), i);
+            first_.insert(tUpperKey(titles[i].ID, locale_), i);
     }
 
     QString Upper(const QString& id) const { return UpperCase(id, locale_); }
@@ -56,7 +56,7 @@ public:
     // The first title whose ID equals id (upper-cased with the locale), or -1.
     int First(const QString& id) const
     {
-        const auto it = first_.constFind(Upper(id));
+        const auto it = first_.constFind(tUpperKey(id, locale_));
         return it == first_.constEnd() ? -1 : *it;
     }
     bool Present(const QString& id) const { return First(id) >= 0; }
@@ -78,7 +78,7 @@ public:
 private:
     const QList<tTitle>& titles_;
     const QLocale& locale_;
-    QHash<QString, int> first_;
+    QHash<tUpperKey, int> first_;
     bool episodesBuilt_ = false;
     QHash<QString, std::vector<int>> episodes_;
     const std::vector<int> none_;
