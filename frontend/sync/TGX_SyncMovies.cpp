@@ -694,9 +694,6 @@ QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& t
     return slotSizes;
 }
 
-// The records of the previous sync into OldDirs (those read by the load started earlier when
-// given): none when the library is rebuilt (the snapshot is dropped then) or the snapshot is
-// missing or damaged.
 // The previous snapshot read on a thread of its own (it does not change during the sync).
 std::future<tDirectories> StartSnapshotLoad(const QString& snap)
 {
@@ -707,6 +704,9 @@ std::future<tDirectories> StartSnapshotLoad(const QString& snap)
     });
 }
 
+// The records of the previous sync into OldDirs (those read by the load started earlier when
+// given): none when the library is rebuilt (the snapshot is dropped then) or the snapshot is
+// missing or damaged.
 void LoadPreviousSnapshot(const QString& snap, bool rebuild, const Stopwatches& sw, std::future<tDirectories>* started)
 {
     OldDirs.clear();
