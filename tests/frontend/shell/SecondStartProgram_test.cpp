@@ -1,6 +1,7 @@
-// The real TGX started again over its library: with nothing changed, the automatic sync keeps
-// the saved library (the same file) and the snapshot byte for byte and, with the debug log
-// on, logs the lines of a sync that found nothing; a changed document is imported and saved.
+// The real TGX started again over its library: with nothing changed since the full import, the
+// automatic sync keeps the saved library (the same file) and the snapshot byte for byte and,
+// with the debug log on, logs the lines of a sync that found nothing; a changed document is
+// imported and saved.
 #include <gtest/gtest.h>
 #include "tests/support/ProgramRun.h"
 
@@ -56,8 +57,8 @@ TEST(TGXProgramSecondStart, UnchangedLibraryKeepsItsFilesAndAChangedDocumentIsSa
     TgxProgramRun run;
     ASSERT_TRUE(run.GenerateLibrary(30));
     const QByteArray logsOff = "DebugLogging=False\r\nPerformanceLogging=False\r\n";
-    ASSERT_TRUE(StartUntilSnapshot(run, logsOff)) << run.AllLogs().toStdString();
-    // The first import deletes the flag files the documents agree with; the next sync settles them.
+    // The full import: what it deleted (flag files the documents agree with) is no change for
+    // the starts that follow.
     ASSERT_TRUE(StartUntilSnapshot(run, logsOff)) << run.AllLogs().toStdString();
     const QByteArray library = run.dir.read("TGX_MovieDB.bin");
     const QByteArray snapshot = run.dir.read("TGX_SmartSync.bin");
