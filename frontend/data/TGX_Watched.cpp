@@ -3,6 +3,7 @@
 #include "shared/TGX_Types_Shared.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_UpperCase.h"
 #include "platform/Exceptions.h"
 
 #include <QHash>
@@ -20,7 +21,7 @@ int Len(const List& l) { return static_cast<int>(l.size()); }
 QString UpperId(const QString& id)
 {
     static const QLocale locale = QLocale::system();
-    return locale.toUpper(id);
+    return UpperCase(id, locale);
 }
 
 bool SameId(const QString& a, const QString& b)
@@ -36,7 +37,8 @@ using EntryKey = std::tuple<QString, bool, int, int>;
 // lookups over thousands of titles); otherwise the lookups walk the lists as they are.
 struct WatchedLookupScope::Index
 {
-    QHash<QString, std::vector<int>> titles; // upper id -> title positions in order
+    QHash<QString, int> firstTitle;          // upper id -> first title position + 1
+    std::vector<int> nextTitle;              // title position -> next one with its id, or -1
     std::map<EntryKey, int> entries;         // key -> first cache position
 };
 
@@ -47,8 +49,14 @@ RebuildIndex* activeIndex = nullptr;
 
 void IndexTitles(RebuildIndex& index)
 {
-    index.titles.reserve(Len(MovieDB.Title));
-    for (int i = 0; i < Len(MovieDB.Title); ++i) index.titles[UpperId(MovieDB.Title[i].ID)].push_back(i);
+    const int titles = Len(MovieDB.Title);
+    index.firstTitle.reserve(titles);
+    index.nextTitle.assign(size_t(titles), -1);
+    for (int i = titles - 1; i >= 0; --i) {
+        int& first = index.firstTitle[UpperId(MovieDB.Title[i].ID)];
+        index.nextTitle[size_t(i)] = first - 1;
+        first = i + 1;
+    }
 }
 
 // The first cache position of every key, as the walk of FindEntry would find it.
@@ -91,8 +99,10 @@ void AppendEntry(const QString& titId, bool isASet, int season, int episode, dou
 std::vector<int> TitlesWithId(const QString& id)
 {
     if (activeIndex) {
-        const auto it = activeIndex->titles.constFind(UpperId(id));
-        return it == activeIndex->titles.constEnd() ? std::vector<int>{} : *it;
+        std::vector<int> found;
+        for (int i = activeIndex->firstTitle.value(UpperId(id)) - 1; i >= 0; i = activeIndex->nextTitle[size_t(i)])
+            found.push_back(i);
+        return found;
     }
     std::vector<int> found;
     for (int i = 0; i < Len(MovieDB.Title); ++i)
@@ -103,8 +113,7 @@ std::vector<int> TitlesWithId(const QString& id)
 int FirstTitleWithId(const QString& id)
 {
     if (activeIndex) {
-        const auto it = activeIndex->titles.constFind(UpperId(id));
-        return it == activeIndex->titles.constEnd() || it->empty() ? -1 : it->front();
+        return activeIndex->firstTitle.value(UpperId(id)) - 1;
     }
     for (int i = 0; i < Len(MovieDB.Title); ++i)
         if (SameId(MovieDB.Title[i].ID, id)) return i;

@@ -563,6 +563,8 @@ enum class tStartupPrompt {
     UserPicker
 };
 tStartupPrompt ChooseStartupPrompt(bool languageChooserVisible, qint32 privPolNotifyDate, bool useQHB, int selUser);
+// Whether this start runs the automatic movie sync (queued after the first show).
+bool StartupSyncWanted();
 // A home-controller scene text as a number; a text that is no whole number is logged
 // (error log, and debug log with the setting Debug) under Routine and gives 0 (no scene).
 int SceneNumber(const QString& Text, const QString& Routine);

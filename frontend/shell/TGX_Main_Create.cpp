@@ -8,6 +8,7 @@
 #include "frontend/data/TGX_GenreMap.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"
+#include "frontend/sync/TGX_SyncMovies.h"
 #include "shared/TGX_Links.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Ratings.h"
@@ -284,6 +285,10 @@ void TForm1::FormCreate(QObject*)
         OpenStartupLogs(*this);
         LoadLanguagesRatingsAndGenres(*this);
         StartLoadOfStartModeDB(*this);
+        // The automatic sync follows the first show; its folder scans need neither the form
+        // nor the library and start now.
+        if (StartupSyncWanted())
+            StartScanAhead();
         StartupPerfAndDebug(QStringLiteral("Starting Background Load of Remote Mapper Configuration"));
         SettingsScreens().BGLoadRemoteConfig();
         // The mode update below switches from a link mode into the start mode.

@@ -28,6 +28,11 @@ constexpr int kExposeTimeoutMs = 5000;
 
 } // namespace
 
+bool StartupSyncWanted()
+{
+    return Settings.AutoScan && !Settings.Folders.isEmpty() && !Settings.UseQHB && !KillMyself;
+}
+
 int SceneNumber(const QString& Text, const QString& Routine)
 {
     bool ok = false;
@@ -98,7 +103,7 @@ void TForm1::FormShow(QObject*)
         // The automatic scan is queued to the message loop: it starts once the first show
         // is over and the window is on screen, so its prompts can be seen and answered and
         // the mailslot server already runs.
-        const bool autoSync = Settings.AutoScan && !Settings.Folders.isEmpty() && !Settings.UseQHB && !KillMyself;
+        const bool autoSync = StartupSyncWanted();
         if (autoSync)
             StartupPerfAndDebug(QStringLiteral("Auto-Syncing Movies"));
         // The database the start mode did not load yet, in the background.

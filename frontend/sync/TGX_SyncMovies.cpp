@@ -4,6 +4,7 @@
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Sort.h"
+#include "frontend/data/TGX_UpperCase.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/sync/TGX_FolderScan.h"
@@ -157,15 +158,16 @@ std::vector<char> DropDiscsOfBoth(const tDirectoryRec& N, tDirectoryRec& O)
 void CompareSnapshots()
 {
     // Old records by folder (exact text), in OldDirs order. A new record meets the first of
-    // them still in OldDirs; only that one is ever dropped, so a cursor per folder is enough.
-    struct OldFolder
-    {
-        std::vector<int> positions;
-        size_t first = 0;
-    };
-    QHash<QString, OldFolder> oldByDir;
+    // them still in OldDirs; only that one is ever dropped, so a cursor per folder is enough:
+    // its position + 1 (0 once none is left), and after each record the next one of its folder.
+    QHash<QString, int> oldByDir;
     oldByDir.reserve(OldDirs.size());
-    for (int k = 0; k < OldDirs.size(); ++k) oldByDir[OldDirs[k].Directory].positions.push_back(k);
+    std::vector<int> nextOfDir(size_t(OldDirs.size()), -1);
+    for (int k = int(OldDirs.size()) - 1; k >= 0; --k) {
+        int& first = oldByDir[OldDirs[k].Directory];
+        nextOfDir[size_t(k)] = first - 1;
+        first = k + 1;
+    }
     std::vector<char> oldDropped(size_t(OldDirs.size()), 0);
 
     // The records that stay go into a list of their own in order: Directories is only read
@@ -178,12 +180,12 @@ void CompareSnapshots()
         std::vector<char> stays; // empty: every disc stays
         bool keepN = true;
         const auto found = oldByDir.find(N.Directory);
-        if (found != oldByDir.end() && found->first < found->positions.size()) {
-            const int o = found->positions[found->first];
+        if (found != oldByDir.end() && *found > 0) {
+            const int o = *found - 1;
             tDirectoryRec& O = OldDirs[o];
             auto dropO = [&] {
                 oldDropped[size_t(o)] = 1;
-                ++found->first;
+                *found = nextOfDir[size_t(o)] + 1;
             };
             if (Settings.Debug) Dbg(QStringLiteral("  Comparing Dir Snapshot for ") + O.Directory);
             const char* flag = nullptr;
@@ -393,14 +395,18 @@ void EvaluateBoxSets()
         Dbg(QStringLiteral("0 Box Sets found and evaluated"));
         return;
     }
+    // By id: the first position + 1, and after each title the next one with its id.
     QHash<QString, int> titlesByPid;
-    QHash<QString, std::vector<int>> titlesById;
+    QHash<QString, int> firstById;
+    std::vector<int> nextById(size_t(titles), -1);
     titlesByPid.reserve(titles);
-    titlesById.reserve(titles);
-    for (int t = 0; t < titles; ++t) {
+    firstById.reserve(titles);
+    for (int t = titles - 1; t >= 0; --t) {
         const tTitle& T = MovieDB.Title[t];
-        ++titlesByPid[T.PID.toUpper()];
-        titlesById[T.ID.toUpper()].push_back(t);
+        ++titlesByPid[UpperCase(T.PID)];
+        int& first = firstById[UpperCase(T.ID)];
+        nextById[size_t(t)] = first - 1;
+        first = t + 1;
     }
 
     int parents = 0;
@@ -409,12 +415,10 @@ void EvaluateBoxSets()
         ++parents;
         const QString parentId = MovieDB.Title[b].ID;
         int K = MovieDB.Title[b].DiscInfo.isEmpty() ? 0 : 1;
-        K += titlesByPid.value(parentId.toUpper());
+        K += titlesByPid.value(UpperCase(parentId));
         // Every title with the listed id (any case) whose parent id is not exactly this one.
         auto claim = [&](const QString& id) {
-            const auto found = titlesById.constFind(id.toUpper());
-            if (found == titlesById.constEnd()) return;
-            for (int t : *found) {
+            for (int t = firstById.value(UpperCase(id)) - 1; t >= 0; t = nextById[size_t(t)]) {
                 tTitle& T = MovieDB.Title[t];
                 if (T.PID != parentId) {
                     ++K;
@@ -592,6 +596,56 @@ void WriteLogHeaders()
     }
 }
 
+// Folder scans started ahead of the sync (main thread only).
+struct tScanAhead
+{
+    bool pending = false; // started, not yet taken or dropped
+    QStringList folders;  // what they scan, in order
+    bool debug = false;
+    QElapsedTimer started;
+};
+tScanAhead ScanAhead;
+// The tests' reset of the globals forgets them too.
+const tGlobalsResetRegistrar ScanAheadRegistrar{DropScanAhead};
+
+QStringList ConfiguredFolders()
+{
+    QMutexLocker lock(&CriticalSection_Settings);
+    QStringList folders;
+    folders.reserve(Settings.Folders.size());
+    for (const tScannedFolders& f : Settings.Folders) folders.append(f.Folder);
+    return folders;
+}
+
+// One scan per configured folder on the scan pool, each into its slot of DirArray.
+void StartFolderScans()
+{
+    const int folders = int(Settings.Folders.size());
+    {
+        QMutexLocker lock(&CriticalSection_Settings);
+        for (tScannedFolders& f : Settings.Folders) f.Done = false;
+    }
+    {
+        QMutexLocker lock(&CriticalSection_MapFiles);
+        DirArray.clear();
+        DirArray.resize(folders);
+    }
+    for (int i = 0; i < folders; ++i) new MapFilesController(i);
+}
+
+// True when the scans started ahead are this sync's. Scans it cannot take (other folders or
+// logs, or started too long ago) finish first: their records must not mix with new ones.
+bool TakeScanAhead()
+{
+    if (!ScanAhead.pending) return false;
+    ScanAhead.pending = false;
+    if (!ScanAhead.started.hasExpired(kScanAheadMs) && !Settings.PerfMon && ScanAhead.debug == Settings.Debug &&
+        ScanAhead.folders == ConfiguredFolders())
+        return true;
+    FolderScanPool().waitForDone();
+    return false;
+}
+
 // Waits until every folder scan is done, showing which still run.
 void WaitForFolderScans(tMovieSyncHost& host, const tTranslations& tr, int folders)
 {
@@ -622,16 +676,7 @@ void WaitForFolderScans(tMovieSyncHost& host, const tTranslations& tr, int folde
 QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& tr, const Stopwatches& sw)
 {
     const int folders = int(Settings.Folders.size());
-    {
-        QMutexLocker lock(&CriticalSection_Settings);
-        for (tScannedFolders& f : Settings.Folders) f.Done = false;
-    }
-    {
-        QMutexLocker lock(&CriticalSection_MapFiles);
-        DirArray.clear();
-        DirArray.resize(folders);
-    }
-    for (int i = 0; i < folders; ++i) new MapFilesController(i);
+    if (!TakeScanAhead()) StartFolderScans();
     // The artwork-cache listing belongs to the artwork cache (not started here).
     WaitForFolderScans(host, tr, folders);
     QList<qsizetype> slotSizes;
@@ -649,9 +694,20 @@ QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& t
     return slotSizes;
 }
 
-// The records of the previous sync into OldDirs: none when the library is rebuilt (the
-// snapshot is dropped then) or the snapshot is missing or damaged.
-void LoadPreviousSnapshot(const QString& snap, bool rebuild, const Stopwatches& sw)
+// The previous snapshot read on a thread of its own (it does not change during the sync).
+std::future<tDirectories> StartSnapshotLoad(const QString& snap)
+{
+    return std::async(std::launch::async, [snap] {
+        tDirectories dirs;
+        LoadSmartSyncFile(snap, dirs);
+        return dirs;
+    });
+}
+
+// The records of the previous sync into OldDirs (those read by the load started earlier when
+// given): none when the library is rebuilt (the snapshot is dropped then) or the snapshot is
+// missing or damaged.
+void LoadPreviousSnapshot(const QString& snap, bool rebuild, const Stopwatches& sw, std::future<tDirectories>* started)
 {
     OldDirs.clear();
     if (rebuild) {
@@ -663,7 +719,10 @@ void LoadPreviousSnapshot(const QString& snap, bool rebuild, const Stopwatches& 
         Perf(QStringLiteral(" "));
         Dbg(QStringLiteral(" "));
         try {
-            LoadSmartSyncFile(snap, OldDirs);
+            if (started && started->valid())
+                OldDirs = started->get();
+            else
+                LoadSmartSyncFile(snap, OldDirs);
             Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
             Dbg(QStringLiteral("Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q);
         } catch (const std::exception& e) {
@@ -786,23 +845,35 @@ void RunImport(tMovieSyncHost& host)
         explicit Importing(tMovieSyncHost& h) : host(h) { host.Importing(true); }
         ~Importing() { host.Importing(false); }
     } importing(host);
+    // Nothing new or changed: an import would only tell that it is done. (With a log on, it
+    // runs for the lines it writes.)
+    if (Directories.isEmpty() && !Settings.Debug && !Settings.PerfMon) {
+        host.Callback(QStringLiteral("LabelProcessingStatus=Done"));
+        host.Callback(QStringLiteral("MMXMLParsingRunning=False"));
+        return;
+    }
     RunImportAndWait(host.Callback);
 }
 
 // The import deletes the flag files My Movies now agrees with; the snapshot must not
-// remember them, or the next sync would import those folders again. False when the
-// snapshot had to be written again and could not be.
-bool ForgetImportedFlagFiles(const QString& snapTmp, tDirectories& snapshot, const Stopwatches& sw)
+// remember them, or the next sync would import those folders again. True when the snapshot
+// changed and is to be written again.
+bool ForgetImportedFlagFiles(tDirectories& snapshot)
 {
     // Only the few folders the snapshot knows with a flag file are looked for among the
     // imported ones.
     QSet<QString> flagged, imported;
     for (const tDirectoryRec& r : snapshot)
         if (r.TGXWatched || r.TGXNotWatched) flagged.insert(r.Directory);
-    if (flagged.isEmpty()) return true;
+    if (flagged.isEmpty()) return false;
     for (const tDirectoryRec& d : Directories)
         if (flagged.contains(d.Directory)) imported.insert(d.Directory);
-    if (!ForgetDeletedFlagFiles(snapshot, imported)) return true;
+    return ForgetDeletedFlagFiles(snapshot, imported);
+}
+
+// Writes the snapshot again; false when it could not.
+bool RewriteSnapshot(const QString& snapTmp, const tDirectories& snapshot, const Stopwatches& sw)
+{
     try {
         SaveSmartSyncFile(snapTmp, snapshot);
     } catch (const std::exception& e) {
@@ -919,14 +990,17 @@ bool SyncMovies(tMovieSyncHost host)
     Stopwatches sw;
     try {
         const bool rebuild = WaitForLibraryLoad();
+        const QString snap = SmartSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_SmartSync.bin")) : SmartSyncFile;
+        const QString snapTmp = snap + QStringLiteral(".tmp");
+        // The previous snapshot loads while the caption shows and the scans end.
+        std::future<tDirectories> previous;
+        if (!rebuild) previous = StartSnapshotLoad(snap);
         StartRun(host);
         const auto tr = Translation.get();
         ShowSyncCaption(host, *tr);
         WriteLogHeaders();
         const QList<qsizetype> slotSizes = ScanLibraryFolders(host, *tr, sw);
 
-        const QString snap = SmartSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_SmartSync.bin")) : SmartSyncFile;
-        const QString snapTmp = snap + QStringLiteral(".tmp");
         // Folders that could not be reached keep their records when their titles are
         // kept, so that a later sync still knows them. Without such folders the new
         // snapshot is the scan: it is written while the previous one loads.
@@ -937,14 +1011,24 @@ bool SyncMovies(tMovieSyncHost host)
             snapshot = Directories;
             snapshotWrite = StartSnapshotWrite(snapTmp, snapshot);
         }
-        LoadPreviousSnapshot(snap, rebuild, sw);
+        LoadPreviousSnapshot(snap, rebuild, sw, &previous);
         if (withOffline) snapshot = SnapshotWithOfflineFolders(Directories, slotSizes, OldDirs, Settings.KeepOfflineTitles);
-        bool snapshotSaved = SaveNewSnapshot(snapTmp, snapshot, sw, &snapshotWrite);
+        // The new snapshot's write (or its wait) and its log lines. With a log on, they come
+        // before the comparison as its lines tell; otherwise the write goes on beside the
+        // comparison and the import until the snapshot is needed.
+        bool snapshotSaved = false;
+        bool snapshotDone = false;
+        auto snapshotWritten = [&] {
+            if (!snapshotDone) snapshotSaved = SaveNewSnapshot(snapTmp, snapshot, sw, &snapshotWrite);
+            snapshotDone = true;
+            return snapshotSaved;
+        };
+        if (Settings.Debug || Settings.PerfMon) snapshotWritten();
 
         CompareWithPreviousSnapshot(host, *tr);
         RemoveGoneTitles(sw);
         RunImport(host);
-        if (snapshotSaved) snapshotSaved = ForgetImportedFlagFiles(snapTmp, snapshot, sw);
+        if (ForgetImportedFlagFiles(snapshot) && snapshotWritten()) snapshotSaved = RewriteSnapshot(snapTmp, snapshot, sw);
         CompleteLibrary(sw);
         WriteReports();
         if (host.MovieMode()) host.SetStatus(tr->fSyncComplete);
@@ -957,6 +1041,7 @@ bool SyncMovies(tMovieSyncHost host)
         sw.Restart();
         Views().CreateCheckboxes();
         const bool librarySaved = SaveSyncedLibrary(rebuild, sw);
+        snapshotWritten();
         MovieSyncInProgress = false;
         // The artwork-cache update belongs to the artwork cache (not started here).
         MainScreen().UpdateIcons();
@@ -980,4 +1065,22 @@ bool SyncMovies(tMovieSyncHost host)
         Q_UNUSED(tag);
         return false;
     }
+}
+
+void StartScanAhead()
+{
+    if (Settings.PerfMon || Settings.Folders.isEmpty() || MovieSyncInProgress) return;
+    DropScanAhead();
+    ScanAhead.folders = ConfiguredFolders();
+    ScanAhead.debug = Settings.Debug;
+    ScanAhead.started.start();
+    StartFolderScans();
+    ScanAhead.pending = true;
+}
+
+void DropScanAhead()
+{
+    if (!ScanAhead.pending) return;
+    ScanAhead.pending = false;
+    FolderScanPool().waitForDone();
 }

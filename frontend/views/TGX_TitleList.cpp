@@ -2,6 +2,7 @@
 #include "frontend/views/TGX_TitleList.h"
 
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_UpperCase.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_MainVars.h"
@@ -45,19 +46,17 @@ public:
     {
         const int n = int(titles.size());
         first_.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const QString id = Upper(titles[i].ID);
-            if (!first_.contains(id))
-                first_.insert(id, i);
-        }
+        // From the last title to the first: the first title with an ID ends up in the index.
+        for (int i = n - 1; i >= 0; --i)
+            first_.insert(tUpperKey(titles[i].ID, locale_), i);
     }
 
-    QString Upper(const QString& id) const { return id.isEmpty() ? id : locale_.toUpper(id); }
+    QString Upper(const QString& id) const { return UpperCase(id, locale_); }
 
     // The first title whose ID equals id (upper-cased with the locale), or -1.
     int First(const QString& id) const
     {
-        const auto it = first_.constFind(Upper(id));
+        const auto it = first_.constFind(tUpperKey(id, locale_));
         return it == first_.constEnd() ? -1 : *it;
     }
     bool Present(const QString& id) const { return First(id) >= 0; }
@@ -79,7 +78,7 @@ public:
 private:
     const QList<tTitle>& titles_;
     const QLocale& locale_;
-    QHash<QString, int> first_;
+    QHash<tUpperKey, int> first_;
     bool episodesBuilt_ = false;
     QHash<QString, std::vector<int>> episodes_;
     const std::vector<int> none_;
@@ -483,16 +482,18 @@ void SortEntries(tTitleList& list, int sortMethod, const QLocale& locale)
     const bool descending = sortMethod % 2 == 1;
     QCollator collator(locale);
     collator.setCaseSensitivity(descending ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    QHash<QString, int> distinct;
+    QHash<QString, int> distinct; // key -> its position in keys + 1
+    distinct.reserve(list.size());
     std::vector<QCollatorSortKey> keys;
+    keys.reserve(list.size());
     std::vector<int> rank(list.size());
     for (int i = 0; i < int(list.size()); ++i) {
-        auto it = distinct.constFind(list[i].Key);
-        if (it == distinct.constEnd()) {
-            it = distinct.insert(list[i].Key, int(keys.size()));
+        int& slot = distinct[list[i].Key];
+        if (slot == 0) {
             keys.push_back(collator.sortKey(list[i].Key));
+            slot = int(keys.size());
         }
-        rank[i] = *it;
+        rank[i] = slot - 1;
     }
     std::vector<int> entries(list.size());
     for (int i = 0; i < int(entries.size()); ++i)

@@ -10,6 +10,7 @@
 #include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_MusicTypes.h"
 #include "frontend/data/TGX_SlideshowDB.h"
+#include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 #include "shared/TGX_VirtualKeys.h"
 

@@ -4,6 +4,7 @@
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "tests/fixtures/library/MovieSyncSetup.h"
 #include "frontend/sync/TGX_XMLImport.h"
+#include "frontend/sync/TGX_FolderScan.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "tests/support/FakeServices.h"
 #include "frontend/data/TGX_Settings.h"
@@ -407,6 +408,82 @@ TEST_P(SyncFixture, SmartSyncImportsWhatChangedAndRewritesTheLibraryOnlyThen)
         expectedLibrary.Integrity = saved.Integrity;
         EXPECT_EQ(EncodeLibrary(saved), EncodeLibrary(expectedLibrary));
     }
+}
+
+// A sync soon after a scan started ahead over the same folders takes that scan's records: a
+// change made after it waits for the next sync. With the performance log on nothing starts
+// ahead, and a scan ahead over other folders is not taken (the sync scans anew).
+TEST_P(SyncFixture, ScanStartedAheadIsTakenOnlyOverTheSameFoldersWithoutThePerformanceLog)
+{
+    ASSERT_TRUE(Sync());
+    ASSERT_TRUE(Sync());
+    QDir().mkpath(program.file("Logs"));
+    const tScannedFolders configured = Settings.Folders[0];
+    const int titles = int(MovieDB.Title.size());
+    const struct
+    {
+        const char* name;
+        bool perfMon;
+        QString aheadFolder; // scanned ahead instead of the configured folder
+        bool taken;
+    } cases[] = {
+        {"same folders", false, QString(), true},
+        {"performance log on", true, QString(), false},
+        {"another folder", false, configured.Folder + (native ? "Alien/" : "Alien\\"), false},
+    };
+    int seconds = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings.PerfMon = c.perfMon;
+        if (!c.aheadFolder.isEmpty()) Settings.Folders[0].Folder = c.aheadFolder;
+        StartScanAhead();
+        FolderScanPool().waitForDone();
+        Settings.Folders[0] = configured;
+        Touch(Movies("Alien/mmTitle.xml"), seconds += 10);
+        auto imported = [] {
+            QStringList folders;
+            for (const tDirectoryRec& d : Directories) folders << d.Directory;
+            return folders;
+        };
+        ASSERT_TRUE(Sync());
+        EXPECT_EQ(imported(), c.taken ? QStringList() : QStringList{Lib("Alien")});
+        EXPECT_EQ(MovieDB.Title.size(), titles);
+        if (c.taken) {
+            ASSERT_TRUE(Sync());
+            EXPECT_EQ(imported(), QStringList{Lib("Alien")}) << "the next sync scans again";
+        }
+    }
+    Settings.PerfMon = false;
+}
+
+// A sync that finds nothing new or changed shows the same import texts with the logs off
+// (no import runs then) as with the debug log on, and leaves the library and the snapshot
+// as they were.
+TEST_P(SyncFixture, UnchangedSyncShowsTheImportDoneWithOrWithoutTheDebugLog)
+{
+    QStringList seen;
+    host.Callback = [&](const QString& m) {
+        if (m.startsWith("LabelProcessingStatus=") || m.startsWith("MMXMLParsingRunning=")) seen << m;
+    };
+    ASSERT_TRUE(Sync());
+    ASSERT_TRUE(Sync());
+    QDir().mkpath(program.file("Logs"));
+    const QByteArray library = program.read("TGX_MovieDB.bin");
+    const QByteArray snapshot = program.read("TGX_SmartSync.bin");
+    for (const bool debug : {false, true, false}) {
+        SCOPED_TRACE(debug ? "debug log on" : "logs off");
+        Settings.Debug = debug;
+        seen.clear();
+        ASSERT_TRUE(Sync());
+        EXPECT_TRUE(Directories.isEmpty());
+        ASSERT_GE(seen.size(), 2);
+        EXPECT_EQ(seen.mid(0, 2), QStringList({"LabelProcessingStatus=Done", "MMXMLParsingRunning=False"}));
+        EXPECT_FALSE(MMXMLParsingRunning);
+        EXPECT_EQ(program.read("TGX_MovieDB.bin"), library);
+        EXPECT_EQ(program.read("TGX_SmartSync.bin"), snapshot);
+    }
+    Settings.Debug = false;
+    DebugLogFile.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SyncFixture, ::testing::Values(kWindowsForm, kNativeForm), LibraryFormName);

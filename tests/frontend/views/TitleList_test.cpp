@@ -560,3 +560,37 @@ TEST(TitleList, CollectionAddedDateFromItsMembers)
 }
 
 } // namespace
+
+// An episode title gives way to its series parent whatever the case of the series ID, by the
+// locale's upper case: plain ASCII, the Turkish dotted and dotless i, a letter that
+// upper-cases to two.
+TEST(TitleList, EpisodeFindsItsSeriesByTheLocalesUpperCase)
+{
+    struct
+    {
+        const char* locale;
+        QString parent, series;
+        bool hidden;
+    } cases[] = {
+        {"en_US", "{0000abcd-0000-4000-8000-000000000001}", "{0000ABCD-0000-4000-8000-000000000001}", true},
+        {"en_US", "{0000ABCD-0000-4000-8000-000000000001}", "{0000abcd-0000-4000-8000-000000000001}", true},
+        {"en_US", "{0000abcd-0000-4000-8000-000000000001}", "{0000abce-0000-4000-8000-000000000001}", false},
+        {"en_US", "dizi", "DIZI", true},
+        {"tr_TR", "dizi", QString::fromUtf8("D\u0130Z\u0130"), true},
+        {"tr_TR", "dizi", "DIZI", false},
+        {"tr_TR", "{0000abcd-0000-4000-8000-000000000001}", "{0000ABCD-0000-4000-8000-000000000001}", true},
+        {"de_DE", QString::fromUtf8("stra\u00dfe"), "STRASSE", true},
+    };
+    for (const auto& c : cases) {
+        tTitle parent = Make(c.parent, "Series", mtTV);
+        parent.TVSeriesParent = true;
+        tTitle episode = Make("EPISODE", "Episode", mtTV);
+        episode.TVSeriesID = c.series;
+        const QList<tTitle> titles = {parent, episode};
+        const tTitleListFilters filters = Defaults();
+        bool listed = false;
+        for (const tTitleListEntry& e : BuildTitleList(titles, nullptr, filters, tTitleListState(), QLocale(c.locale)))
+            listed = listed || titles[e.TitleIndex].ID == "EPISODE";
+        EXPECT_EQ(listed, !c.hidden) << c.locale << " " << c.parent.toStdString() << " / " << c.series.toStdString();
+    }
+}
