@@ -10,6 +10,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
+#include "platform/Pump.h"
 #include "platform/ProgramDir.h"
 #include "tests/support/FakePrompt.h"
 #include "shared/QueltDynamic.h"
@@ -467,12 +468,23 @@ TEST_P(SyncFixture, UnchangedSyncShowsTheImportDoneWithOrWithoutTheDebugLog)
     };
     ASSERT_TRUE(Sync());
     ASSERT_TRUE(Sync());
+    // An import repeats its end for about a second after it: those repeats belong to it,
+    // not to the next sync.
+    const auto importThreadGone = [] {
+        for (const QFileInfo& t : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(t.filePath() + QStringLiteral("/comm"));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "TGX import") return false;
+        }
+        return true;
+    };
     QDir().mkpath(program.file("Logs"));
     const QByteArray library = program.read("TGX_MovieDB.bin");
     const QByteArray snapshot = program.read("TGX_SmartSync.bin");
     for (const bool debug : {false, true, false}) {
         SCOPED_TRACE(debug ? "debug log on" : "logs off");
         Settings.Debug = debug;
+        ASSERT_TRUE(WaitUntil(importThreadGone, 10, 10000));
+        QCoreApplication::processEvents();
         seen.clear();
         ASSERT_TRUE(Sync());
         EXPECT_TRUE(Directories.isEmpty());
