@@ -1042,15 +1042,16 @@ bool SyncMovies(tMovieSyncHost host)
         Views().CreateCheckboxes();
         const bool librarySaved = SaveSyncedLibrary(rebuild, sw);
         snapshotWritten();
-        MovieSyncInProgress = false;
-        // The artwork-cache update belongs to the artwork cache (not started here).
-        MainScreen().UpdateIcons();
         // Without the saved library the previous snapshot stays: the next sync then
-        // compares with it and does again what this one did.
+        // compares with it and does again what this one did. The snapshot follows the
+        // library at once, before the icon bar's fade.
         if (!librarySaved)
             Dbg(QStringLiteral("Library not saved: keeping the previous SmartSync snapshot"));
         else if (snapshotSaved && !CommitSmartSyncFile(snap))
             Dbg(QStringLiteral("Could not replace the SmartSync snapshot"));
+        MovieSyncInProgress = false;
+        // The artwork-cache update belongs to the artwork cache (not started here).
+        MainScreen().UpdateIcons();
         WritePerformanceLog(sw);
 
         // Closing the program from the error prompt ends the sync here.
