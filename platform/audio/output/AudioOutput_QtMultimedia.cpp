@@ -72,12 +72,7 @@ public:
 
     void Stop()
     {
-        if (sink_)
-            sink_->stop();
-        delete sink_;
-        sink_ = nullptr;
-        delete device_;
-        device_ = nullptr;
+        CloseSink();
         delete devices_;
         devices_ = nullptr;
     }
@@ -85,7 +80,7 @@ public:
     std::atomic<qint64> Latency{0};
 
 private:
-    bool OpenSink(QString& Error)
+    void CloseSink()
     {
         if (sink_)
             sink_->stop();
@@ -93,6 +88,11 @@ private:
         sink_ = nullptr;
         delete device_;
         device_ = nullptr;
+    }
+
+    bool OpenSink(QString& Error)
+    {
+        CloseSink();
         const QAudioDevice dev = QMediaDevices::defaultAudioOutput();
         if (dev.isNull()) {
             Error = QStringLiteral("no audio output device");
