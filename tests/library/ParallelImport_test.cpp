@@ -95,6 +95,32 @@ protected:
         Write(root + QStringLiteral("/Movies/Early Show/Other.iso"), "x");
         Write(root + QStringLiteral("/Movies/Early Show/Show.S01E01.mmEpisode.xml"),
             FakeLibrary::EpisodeXml(QStringLiteral("77777"), 1, 1, QStringLiteral("Pilot")));
+        // A title whose discs hold odd entries: a disc without a name, a side without location,
+        // titles with chapters and a nested title, entries without numbers, a relative location.
+        Write(root + QStringLiteral("/Movies/Odd Discs/mymovies.xml"),
+            "<Title><ID>{odd-discs}</ID><LocalTitle>Odd Discs</LocalTitle><Type>DVD</Type><MediaType>TV Series</MediaType>"
+            "<TVWebServiceID>80025</TVWebServiceID><PersonalData><DiscLocations>"
+            "<Disc Name=\"Disc 1\" LocationA=\"M:\\Lib\\Movies\\Odd Discs\\Odd.iso\" TypeA=\"2\" LocationB=\"\"/></DiscLocations></PersonalData>"
+            "<Discs><Disc><ChangerSlot>5</ChangerSlot><LocationSideA>x</LocationSideA><TitlesSideA><Title Number=\"1\" ContainsEpisode=\"True\" TVSeason=\"9\" TVEpisode=\"9\"/></TitlesSideA></Disc>"
+            "<Disc><Name>disc 1</Name><ChangerSlot>3</ChangerSlot><DiscIdSideA>idA</DiscIdSideA><LocationSideA>.\\Odd.iso</LocationSideA><TitlesSideA>"
+            "<Title Number=\"4\"/><Title Number=\"5\" ContainsEpisode=\"True\" TVSeason=\"1\" TVEpisode=\"1\" Hours=\"00\" Minutes=\"42\">"
+            "<Chapter Number=\"2\" ContainsEpisode=\"True\" TVSeason=\"1\" TVEpisode=\"2\"/><Chapter Number=\"3\" ContainsEpisode=\"True\" TVSeason=\"1\"/>"
+            "<Title Number=\"6\" ContainsEpisode=\"1\" TVSeason=\"1\" TVEpisode=\"3\"><Chapter ContainsEpisode=\"True\" TVSeason=\"1\" TVEpisode=\"4\"/></Title></Title>"
+            "<Chapter Number=\"7\" ContainsEpisode=\"true\" TVSeason=\"2\" TVEpisode=\"1\"/><Other ContainsEpisode=\"True\" TVSeason=\"$2\" TVEpisode=\"x\"/>"
+            "</TitlesSideA><TitlesSideB><Title Number=\"1\" ContainsEpisode=\"True\" TVSeason=\"3\" TVEpisode=\"1\"/></TitlesSideB></Disc>"
+            "<Disc><Name>Disc 2</Name><LocationSideA>M:\\Lib\\Movies\\Elsewhere.iso</LocationSideA><TitlesSideA>"
+            "<Title Number=\"1\" ContainsEpisode=\"True\" TVSeason=\"4\" TVEpisode=\"1\"/></TitlesSideA></Disc></Discs></Title>");
+        Write(root + QStringLiteral("/Movies/Odd Discs/Odd.iso"), "x");
+        // A broken series document beside an episode of its series, and a series document
+        // named after its episode's document in the folder.
+        Write(root + QStringLiteral("/Movies/Broken Show/Broken.mmSeries.xml"), "<Series><Global><WebServiceID>55555</WebServiceID>");
+        Write(root + QStringLiteral("/Movies/Broken Show/Broken.S01E01.mmEpisode.xml"),
+            FakeLibrary::EpisodeXml(QStringLiteral("55555"), 1, 1, QStringLiteral("Broken")));
+        Write(root + QStringLiteral("/Movies/Broken Show/Broken.S01E01.mkv"), "x");
+        Write(root + QStringLiteral("/Movies/Late Show/A.S01E01.mmEpisode.xml"),
+            FakeLibrary::EpisodeXml(QStringLiteral("66666"), 1, 1, QStringLiteral("First")));
+        Write(root + QStringLiteral("/Movies/Late Show/A.S01E01.mkv"), "x");
+        Write(root + QStringLiteral("/Movies/Late Show/Z.mmSeries.xml"), FakeLibrary::SeriesXml(QStringLiteral("66666"), QStringLiteral("Late Show")));
         // The same file dates as the previous generation (the folder records keep them).
         const QDateTime when(QDate(2024, 5, 1), QTime(12, 0));
         QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
@@ -162,6 +188,10 @@ TEST_F(ParallelImport, LibraryReportsAndLogEqualThoseOfASerialImport)
     EXPECT_TRUE(serial.errors.filter(QStringLiteral("[RESOLVED] Found TV Series Parent for TV Series ID 80025")).size() == 1)
         << serial.errors.join('\n').toStdString();
     EXPECT_TRUE(serial.debugLog.contains("Episode TV Series Parent not imported, processing now: "));
+    // The odd discs and the broken series document are part of it.
+    EXPECT_TRUE(serial.errors.filter(QStringLiteral("[!] Disc Episode Mappings are missing")).size() >= 1);
+    EXPECT_TRUE(serial.errors.filter(QStringLiteral("Broken.mmSeries.xml")).size() >= 1) << serial.errors.join('\n').toStdString();
+    EXPECT_TRUE(serial.errors.filter(QStringLiteral("Creating placeholder for TV Series ID: 55555")).size() == 1);
 
     for (const int readers : {1, 3, 8}) {
         SCOPED_TRACE(readers);
