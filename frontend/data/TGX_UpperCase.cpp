@@ -71,6 +71,18 @@ tUpperKey::tUpperKey(const QString& text, const QLocale& locale)
     }
 }
 
+tUpperKey::tUpperKey(const QString& text)
+{
+    switch (AsciiCase(text, true)) {
+    case tAsciiCase::Upper: text_ = text; break;
+    case tAsciiCase::Lower:
+        text_ = text;
+        ascii_ = true;
+        break;
+    default: text_ = text.toUpper();
+    }
+}
+
 bool tUpperKey::operator==(const tUpperKey& other) const
 {
     if (text_.size() != other.text_.size())

@@ -17,6 +17,8 @@ class tUpperKey
 {
 public:
     tUpperKey(const QString& text, const QLocale& locale);
+    // Compared and hashed by UpperCase(text) (the full case mapping, no locale).
+    explicit tUpperKey(const QString& text);
     bool operator==(const tUpperKey& other) const;
     size_t Hash(size_t seed) const;
 

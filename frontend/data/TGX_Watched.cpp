@@ -17,11 +17,22 @@ namespace {
 template <class List>
 int Len(const List& l) { return static_cast<int>(l.size()); }
 
+const QLocale& IdLocale()
+{
+    static const QLocale locale = QLocale::system();
+    return locale;
+}
+
 // Title ids are compared by upper-casing both with the system locale.
 QString UpperId(const QString& id)
 {
-    static const QLocale locale = QLocale::system();
-    return UpperCase(id, locale);
+    return UpperCase(id, IdLocale());
+}
+
+// The same comparison as a hash key, without the upper-case copy.
+tUpperKey IdKey(const QString& id)
+{
+    return tUpperKey(id, IdLocale());
 }
 
 bool SameId(const QString& a, const QString& b)
@@ -37,7 +48,7 @@ using EntryKey = std::tuple<QString, bool, int, int>;
 // lookups over thousands of titles); otherwise the lookups walk the lists as they are.
 struct WatchedLookupScope::Index
 {
-    QHash<QString, int> firstTitle;          // upper id -> first title position + 1
+    QHash<tUpperKey, int> firstTitle;        // id (by its upper case) -> first title position + 1
     std::vector<int> nextTitle;              // title position -> next one with its id, or -1
     std::map<EntryKey, int> entries;         // key -> first cache position
 };
@@ -53,7 +64,7 @@ void IndexTitles(RebuildIndex& index)
     index.firstTitle.reserve(titles);
     index.nextTitle.assign(size_t(titles), -1);
     for (int i = titles - 1; i >= 0; --i) {
-        int& first = index.firstTitle[UpperId(MovieDB.Title[i].ID)];
+        int& first = index.firstTitle[IdKey(MovieDB.Title[i].ID)];
         index.nextTitle[size_t(i)] = first - 1;
         first = i + 1;
     }
@@ -100,7 +111,7 @@ std::vector<int> TitlesWithId(const QString& id)
 {
     if (activeIndex) {
         std::vector<int> found;
-        for (int i = activeIndex->firstTitle.value(UpperId(id)) - 1; i >= 0; i = activeIndex->nextTitle[size_t(i)])
+        for (int i = activeIndex->firstTitle.value(IdKey(id)) - 1; i >= 0; i = activeIndex->nextTitle[size_t(i)])
             found.push_back(i);
         return found;
     }
@@ -113,7 +124,7 @@ std::vector<int> TitlesWithId(const QString& id)
 int FirstTitleWithId(const QString& id)
 {
     if (activeIndex) {
-        return activeIndex->firstTitle.value(UpperId(id)) - 1;
+        return activeIndex->firstTitle.value(IdKey(id)) - 1;
     }
     for (int i = 0; i < Len(MovieDB.Title); ++i)
         if (SameId(MovieDB.Title[i].ID, id)) return i;

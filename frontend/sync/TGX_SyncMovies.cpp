@@ -396,15 +396,16 @@ void EvaluateBoxSets()
         return;
     }
     // By id: the first position + 1, and after each title the next one with its id.
-    QHash<QString, int> titlesByPid;
-    QHash<QString, int> firstById;
+    // The keys compare by the upper case without making upper-case copies of the ids.
+    QHash<tUpperKey, int> titlesByPid;
+    QHash<tUpperKey, int> firstById;
     std::vector<int> nextById(size_t(titles), -1);
     titlesByPid.reserve(titles);
     firstById.reserve(titles);
     for (int t = titles - 1; t >= 0; --t) {
         const tTitle& T = MovieDB.Title[t];
-        ++titlesByPid[UpperCase(T.PID)];
-        int& first = firstById[UpperCase(T.ID)];
+        ++titlesByPid[tUpperKey(T.PID)];
+        int& first = firstById[tUpperKey(T.ID)];
         nextById[size_t(t)] = first - 1;
         first = t + 1;
     }
@@ -415,10 +416,10 @@ void EvaluateBoxSets()
         ++parents;
         const QString parentId = MovieDB.Title[b].ID;
         int K = MovieDB.Title[b].DiscInfo.isEmpty() ? 0 : 1;
-        K += titlesByPid.value(UpperCase(parentId));
+        K += titlesByPid.value(tUpperKey(parentId));
         // Every title with the listed id (any case) whose parent id is not exactly this one.
         auto claim = [&](const QString& id) {
-            for (int t = firstById.value(UpperCase(id)) - 1; t >= 0; t = nextById[size_t(t)]) {
+            for (int t = firstById.value(tUpperKey(id)) - 1; t >= 0; t = nextById[size_t(t)]) {
                 tTitle& T = MovieDB.Title[t];
                 if (T.PID != parentId) {
                     ++K;
@@ -922,7 +923,12 @@ bool SaveSyncedLibrary(bool rebuild, Stopwatches& sw)
     if (Settings.LocalDB) {
         const quint64 mark = MovieDBSaveMark();
         Databases().UpdateLocalMovieDB();
-        WaitUntil([] { return !MovieDBSaveRunning(); }, kSyncPollMs, kSaveWaitMs);
+        // The library is on disk once its file is written; what the save thread does after
+        // that (handing freed memory back, and the readable copy a debug run writes) is not
+        // waited for, except for the readable copy.
+        const bool debugCopy = Settings.Debug;
+        WaitUntil([mark, debugCopy] { return (!debugCopy && MovieDBSavedSince(mark)) || !MovieDBSaveRunning(); }, kSyncPollMs,
+            kSaveWaitMs);
         librarySaved = MovieDBSavedSince(mark);
     }
     if (rebuild) {
@@ -1028,8 +1034,16 @@ bool SyncMovies(tMovieSyncHost host)
         CompareWithPreviousSnapshot(host, *tr);
         RemoveGoneTitles(sw);
         RunImport(host);
-        if (ForgetImportedFlagFiles(snapshot) && snapshotWritten()) snapshotSaved = RewriteSnapshot(snapTmp, snapshot, sw);
+        // The snapshot's flag-file check asks the disk about the imported folders; without a
+        // log (whose lines keep their order) it runs beside the library's completion.
+        std::future<bool> flagFilesForgotten;
+        if (!Settings.Debug && !Settings.PerfMon)
+            flagFilesForgotten = std::async(std::launch::async, [&snapshot] { return ForgetImportedFlagFiles(snapshot); });
+        else if (ForgetImportedFlagFiles(snapshot) && snapshotWritten())
+            snapshotSaved = RewriteSnapshot(snapTmp, snapshot, sw);
         CompleteLibrary(sw);
+        if (flagFilesForgotten.valid() && flagFilesForgotten.get() && snapshotWritten())
+            snapshotSaved = RewriteSnapshot(snapTmp, snapshot, sw);
         WriteReports();
         if (host.MovieMode()) host.SetStatus(tr->fSyncComplete);
         {

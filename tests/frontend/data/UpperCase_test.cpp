@@ -56,3 +56,16 @@ TEST(UpperCase, KeysCompareAndHashByTheLocalesUpperCase)
             }
     }
 }
+
+// Without a locale, keys are equal exactly when the full case mappings are ("straße" and
+// "STRASSE", 'i' and 'I'), and equal keys hash alike.
+TEST(UpperCase, KeysWithoutALocaleCompareAndHashByTheFullCaseMapping)
+{
+    for (const QString& a : kUpperCaseTexts)
+        for (const QString& b : kUpperCaseTexts) {
+            const tUpperKey ka(a), kb(b);
+            const bool same = a.toUpper() == b.toUpper();
+            EXPECT_EQ(ka == kb, same) << a.toStdString() << " / " << b.toStdString();
+            if (same) EXPECT_EQ(qHash(ka, 7), qHash(kb, 7)) << a.toStdString() << " / " << b.toStdString();
+        }
+}
