@@ -14,6 +14,23 @@
 // Safe to call from any thread.
 void* ResolveModuleEntry(const QString& FileName, const char* Entry, QString& Error);
 
+// What the versioned Entry of module FileName gives for Version (a module's entries take the
+// interface version the program was built with and give nothing for another one); nullptr
+// with Error set when the module cannot be used or is of another version.
+template <class tEntry>
+auto CallModuleEntry(const char* FileName, const char* Entry, int Version, QString& Error)
+{
+    const QString file = QString::fromLatin1(FileName);
+    const auto entry = reinterpret_cast<tEntry>(ResolveModuleEntry(file, Entry, Error));
+    decltype(entry(Version)) result = nullptr;
+    if (!entry)
+        return result;
+    result = entry(Version);
+    if (!result)
+        Error = QStringLiteral("the module %1 is of another version than the program").arg(file);
+    return result;
+}
+
 // Folders searched, in order: the installed ones, else the executable's folder and the
 // build's module folder.
 QStringList ModuleFolders();

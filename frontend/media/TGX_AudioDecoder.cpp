@@ -18,12 +18,9 @@ bool tAudioDecoder::Open(const QString& FileName, int Rate, int Channels, QStrin
 {
     NotAudio = false;
     QString why;
-    const auto create = reinterpret_cast<tCreateAudioDecoder>(
-        ResolveModuleEntry(QString::fromLatin1(kAudioDecoderModuleFile), kAudioDecoderModuleEntry, why));
-    std::unique_ptr<IAudioDecoderBackend> backend(create ? create(kAudioDecoderModuleVersion) : nullptr);
+    std::unique_ptr<IAudioDecoderBackend> backend(
+        CallModuleEntry<tCreateAudioDecoder>(kAudioDecoderModuleFile, kAudioDecoderModuleEntry, kAudioDecoderModuleVersion, why));
     if (!backend) {
-        if (create)
-            why = QStringLiteral("the module %1 is of another version than the program").arg(QString::fromLatin1(kAudioDecoderModuleFile));
         Error = QStringLiteral("music cannot be decoded: ") + why;
         AppendString(ErrorLogFile.isEmpty() ? ProgramDir() + QStringLiteral("TGX_ErrorLog.txt") : ErrorLogFile,
             QStringLiteral("[AudioDecoder] ") + Error);

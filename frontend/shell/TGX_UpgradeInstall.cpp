@@ -80,12 +80,9 @@ std::unique_ptr<tUpgradeEnvironment> CreateLinuxUpgradeEnvironment() { return st
 bool ExtractUpdateArchive(const QString& Zip, const QString& Dir, const QStringList& Names, QString& Error)
 {
     QString why;
-    const auto entry = reinterpret_cast<tUpdateArchiveModuleEntry>(
-        ResolveModuleEntry(QString::fromLatin1(kUpdateArchiveModuleFile), kUpdateArchiveModuleEntry, why));
-    const tExtractUpdateArchive extract = entry ? entry(kUpdateArchiveModuleVersion) : nullptr;
+    const tExtractUpdateArchive extract =
+        CallModuleEntry<tUpdateArchiveModuleEntry>(kUpdateArchiveModuleFile, kUpdateArchiveModuleEntry, kUpdateArchiveModuleVersion, why);
     if (!extract) {
-        if (entry)
-            why = QStringLiteral("the module %1 is of another version than the program").arg(QString::fromLatin1(kUpdateArchiveModuleFile));
         Error = QStringLiteral("The archive cannot be read: ") + why;
         return false;
     }

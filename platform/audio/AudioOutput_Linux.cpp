@@ -10,14 +10,7 @@ namespace {
 // The module's factories; nullptr with Error set when it cannot be used.
 const tAudioOutputModule* OutputModule(QString& Error)
 {
-    const auto entry = reinterpret_cast<tAudioOutputModuleEntry>(
-        ResolveModuleEntry(QString::fromLatin1(kAudioOutputModuleFile), kAudioOutputModuleEntry, Error));
-    if (!entry)
-        return nullptr;
-    const tAudioOutputModule* module = entry(kAudioOutputModuleVersion);
-    if (!module)
-        Error = QStringLiteral("the module %1 is of another version than the program").arg(QString::fromLatin1(kAudioOutputModuleFile));
-    return module;
+    return CallModuleEntry<tAudioOutputModuleEntry>(kAudioOutputModuleFile, kAudioOutputModuleEntry, kAudioOutputModuleVersion, Error);
 }
 
 // The module's output, created at the first open.
