@@ -14,8 +14,6 @@
 namespace {
 
 constexpr qint64 kHourSecs = 3600;
-constexpr qint64 kDayMs = 86400000;
-constexpr qint64 kUnixEpochDays = 25569; // 1970-01-01 counted from 1899-12-30
 
 qint64 OffsetSecsAt(qint64 secs)
 {
@@ -82,12 +80,7 @@ TDateTime FileTimeToDelphi(qint64 ms)
 {
     qint64 offset = 0;
     if (ms < 0 || !Offsets.Find(ms / 1000, offset)) return QDateTimeToDelphi(QDateTime::fromMSecsSinceEpoch(ms));
-    // The local date and time of day, as QDateTimeToDelphi takes them from a local QDateTime.
-    const qint64 local = ms + offset * 1000;
-    const qint64 day = local >= 0 ? local / kDayMs : -((-local + kDayMs - 1) / kDayMs);
-    const double days = double(day + kUnixEpochDays);
-    const double frac = double(local - day * kDayMs) / double(kDayMs);
-    return days >= 0 ? days + frac : days - frac;
+    return UtcMsToDelphi(ms, offset * 1000);
 }
 
 TDateTime tListedEntry::date() const

@@ -52,8 +52,13 @@ TDateTime DelphiNow()
         NowCache->offsetMs = qint64(now.offsetFromUtc()) * 1000;
         return QDateTimeToDelphi(now);
     }
+    return UtcMsToDelphi(ms, NowCache->offsetMs);
+}
+
+TDateTime UtcMsToDelphi(qint64 Ms, qint64 OffsetMs)
+{
     // The local date and time of day, as QDateTimeToDelphi takes them from a local QDateTime.
-    const qint64 local = ms + NowCache->offsetMs;
+    const qint64 local = Ms + OffsetMs;
     const qint64 dayMs = 86400000;
     const qint64 day = local >= 0 ? local / dayMs : -((-local + dayMs - 1) / dayMs);
     const double days = double(day + kUnixEpochDays);

@@ -11,6 +11,9 @@ using TDateTime = double;
 TDateTime QDateTimeToDelphi(const QDateTime& dt);
 QDateTime DelphiToQDateTime(TDateTime value); // local time
 TDateTime DelphiNow();
+// The local time of UTC milliseconds Ms in a zone OffsetMs ahead of UTC, the same value as
+// QDateTimeToDelphi gives for it (without asking the zone's rules).
+TDateTime UtcMsToDelphi(qint64 Ms, qint64 OffsetMs);
 // While one is alive on a thread, DelphiNow() on that thread reads the zone's offset from UTC
 // once per second of the clock and adds it to the clock itself (reading the zone's rules costs
 // a file check each time; offsets change only on whole seconds, so the values are the same).
