@@ -18,69 +18,55 @@ tAsciiCase AsciiCase(const QString& text, bool dotted)
     return lower ? tAsciiCase::Lower : tAsciiCase::Upper;
 }
 
+char16_t AsciiUpperUnit(char16_t u)
+{
+    return u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
+}
+
 QString AsciiUpper(const QString& text)
 {
     QString upper(text.size(), Qt::Uninitialized);
     const QChar* from = text.constData();
     QChar* to = upper.data();
-    for (qsizetype k = 0; k < text.size(); ++k) {
-        const char16_t u = from[k].unicode();
-        to[k] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
-    }
+    for (qsizetype k = 0; k < text.size(); ++k)
+        to[k] = QChar(AsciiUpperUnit(from[k].unicode()));
     return upper;
+}
+
+// The upper case of text: plain ASCII the short way, other text through Full.
+template <class tFull>
+QString Upper(const QString& text, bool dotted, tFull Full)
+{
+    switch (AsciiCase(text, dotted)) {
+    case tAsciiCase::Upper: return text;
+    case tAsciiCase::Lower: return AsciiUpper(text);
+    default: return Full();
+    }
 }
 
 } // namespace
 
 QString UpperCase(const QString& text)
 {
-    switch (AsciiCase(text, true)) {
-    case tAsciiCase::Upper: return text;
-    case tAsciiCase::Lower: return AsciiUpper(text);
-    default: return text.toUpper();
-    }
+    return Upper(text, true, [&] { return text.toUpper(); });
 }
 
 QString UpperCase(const QString& text, const QLocale& locale)
 {
-    switch (AsciiCase(text, false)) {
-    case tAsciiCase::Upper: return text;
-    case tAsciiCase::Lower: return AsciiUpper(text);
-    default: return locale.toUpper(text);
-    }
+    return Upper(text, false, [&] { return locale.toUpper(text); });
 }
 
-namespace {
-
-char16_t AsciiUpperUnit(char16_t u)
-{
-    return u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
-}
-
-} // namespace
-
+// Plain ASCII with lower-case letters is kept as it is and upper-cased as it is read.
 tUpperKey::tUpperKey(const QString& text, const QLocale& locale)
 {
-    switch (AsciiCase(text, false)) {
-    case tAsciiCase::Upper: text_ = text; break;
-    case tAsciiCase::Lower:
-        text_ = text;
-        ascii_ = true;
-        break;
-    default: text_ = locale.toUpper(text);
-    }
+    ascii_ = AsciiCase(text, false) == tAsciiCase::Lower;
+    text_ = ascii_ ? text : UpperCase(text, locale);
 }
 
 tUpperKey::tUpperKey(const QString& text)
 {
-    switch (AsciiCase(text, true)) {
-    case tAsciiCase::Upper: text_ = text; break;
-    case tAsciiCase::Lower:
-        text_ = text;
-        ascii_ = true;
-        break;
-    default: text_ = text.toUpper();
-    }
+    ascii_ = AsciiCase(text, true) == tAsciiCase::Lower;
+    text_ = ascii_ ? text : UpperCase(text);
 }
 
 bool tUpperKey::operator==(const tUpperKey& other) const

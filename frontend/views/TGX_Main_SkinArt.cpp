@@ -83,39 +83,28 @@ constexpr qint64 kDeferredPictureBytes = 16 * 1024;
 // The bars copy the pictures below this many pixel bytes (icons, remote buttons, link icons).
 constexpr qint64 kBarPictureBytes = 512 * 1024;
 
-// A skin picture file read and checked to decode: large ones come back deferred (the decoded
-// pixels are dropped again), small ones decoded. Null when it does not decode.
-ui::TPicture ReadSkinPicture(const QString& path)
+// A picture file read and checked to decode: from DeferFromBytes of pixels up it comes back
+// deferred (the decoded pixels are dropped again, the file bytes kept), smaller decoded. Null
+// when it does not decode.
+ui::TPicture ReadPictureFile(const QString& path, qint64 DeferFromBytes)
 {
     QFile file(path);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader r(&buffer);
-    QImage img = ReadPicture(r);
-    if (img.isNull() || qint64(img.sizeInBytes()) < kDeferredPictureBytes)
+    QImage img = DecodePicture(bytes);
+    if (img.isNull() || qint64(img.sizeInBytes()) < DeferFromBytes)
         return ui::TPicture(img);
     const QSize size = img.size();
     img = QImage();
     return ui::TPicture::Deferred(std::move(bytes), size, DecodePicture);
 }
 
-// A cover-profile picture file checked to decode, kept as its file bytes until a cover uses
-// it. Null when it does not decode.
-ui::TPicture ReadCoverPicture(const QString& path)
-{
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    const QImage img = DecodePicture(bytes);
-    if (img.isNull())
-        return ui::TPicture();
-    return ui::TPicture::Deferred(std::move(bytes), img.size(), DecodePicture);
-}
+// A skin picture: large ones deferred, small ones decoded.
+ui::TPicture ReadSkinPicture(const QString& path) { return ReadPictureFile(path, kDeferredPictureBytes); }
+
+// A cover-profile picture, kept as its file bytes until a cover uses it.
+ui::TPicture ReadCoverPicture(const QString& path) { return ReadPictureFile(path, 0); }
 
 // The skin's pictures read ahead on the thread pool, while the loader assigns them one
 // after another in its own order. A picture that did not decode is read again by the
