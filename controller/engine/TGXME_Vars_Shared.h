@@ -55,6 +55,13 @@ struct tTGXMEVars
     TAtomicValue<bool> ChangesOnly = false; // the current run exports changes only
     bool ScanMovieID = false;
 
+    // ---- Logs
+    QString ExportMsgLogFile, ExportErrLogFile; // local paths
+    QString SyncMsgLogFile, SyncErrLogFile;
+    TAtomicValue<qint32> ExportErrorCount = 0; // errors since the user last viewed the errors log
+    TAtomicValue<qint32> SyncErrorCount = 0;
+    QString XMLTagline; // the comment that opens every metadata file, naming the program and its version
+
     // ---- Run state
     TDateTime LastRun = 0;                    // start of the changes window
     TAtomicValue<bool> ExportRunning = false; // an export cycle is active
