@@ -9,14 +9,14 @@
 
 namespace {
 
-void Write(const QString& path, const QByteArray& bytes)
+void WritePeople(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-QByteArray Read(const QString& path)
+QByteArray ReadPeople(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -28,16 +28,16 @@ TEST(LibraryPersonDB, PeopleFileIsConvertedThenReadBack)
 {
     QTemporaryDir dir;
     const QString bin = dir.filePath("TGX_PersonDB.bin"), xml = dir.filePath("Persons.xml");
-    Write(xml, "<Persons RecordCount='2'><Person><Name>Ann Lee</Name><Image>ann.jpg</Image>"
-               "<Bio>Born &amp; raised.</Bio></Person><Person><Name>Bo</Name></Person></Persons>");
+    WritePeople(xml, "<Persons RecordCount='2'><Person><Name>Ann Lee</Name><Image>ann.jpg</Image>"
+                     "<Bio>Born &amp; raised.</Bio></Person><Person><Name>Bo</Name></Person></Persons>");
     tPersons p;
     EXPECT_TRUE(LoadPersonDB(bin, xml, p));
     ASSERT_EQ(p.ID.size(), 2);
     EXPECT_EQ(p.ID[0].Bio, "Born & raised.");
-    EXPECT_EQ(Read(bin), EncodePersons(p));
+    EXPECT_EQ(ReadPeople(bin), EncodePersons(p));
 
     // The binary file is read from now on, even when the document changes or goes.
-    Write(xml, "<Persons RecordCount='1'><Person><Name>Other</Name></Person></Persons>");
+    WritePeople(xml, "<Persons RecordCount='1'><Person><Name>Other</Name></Person></Persons>");
     tPersons again;
     EXPECT_TRUE(LoadPersonDB(bin, xml, again));
     ASSERT_EQ(again.ID.size(), 2);
@@ -55,15 +55,15 @@ TEST(LibraryPersonDB, BadFiles)
     EXPECT_FALSE(LoadPersonDB(bin, xml, p)); // neither file
     EXPECT_FALSE(QFile::exists(bin));
 
-    Write(xml, "<P RecordCount='1000001'><a/></P>");
+    WritePeople(xml, "<P RecordCount='1000001'><a/></P>");
     EXPECT_ANY_THROW(LoadPersonDB(bin, xml, p));
     EXPECT_FALSE(QFile::exists(bin));
 
     tPersons one;
     one.ID.append({7, "Cy", "cy.jpg", "bio"});
     const QByteArray damaged = EncodePersons(one).left(20);
-    Write(bin, damaged);
-    Write(xml, "<P><a><Name>1</Name></a></P>");
+    WritePeople(bin, damaged);
+    WritePeople(xml, "<P><a><Name>1</Name></a></P>");
     EXPECT_ANY_THROW(LoadPersonDB(bin, xml, p));
-    EXPECT_EQ(Read(bin), damaged); // left alone, the document not converted over it
+    EXPECT_EQ(ReadPeople(bin), damaged); // left alone, the document not converted over it
 }

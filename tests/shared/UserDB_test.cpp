@@ -341,7 +341,7 @@ TEST_F(UserDB, MergeTable)
 TEST_F(UserDB, MergeOfTheDatabaseWithItself)
 {
     MovieDB = SampleMovieDB();
-    EXPECT_TRUE(ProcessMovieDBUpdates(MovieDB));
+    EXPECT_TRUE(ProcessMovieDBUpdates(MovieDB, MovieDB));
     EXPECT_EQ(MovieDB.Title.size(), 7);
     for (const tTitle& t : MovieDB.Title)
         EXPECT_FALSE(t.Sync);
