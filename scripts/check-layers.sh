@@ -12,9 +12,10 @@
 #   < programs
 # The front end, the controller, the exporter and the tray are side by side above the
 # library: none of them reaches another, except the exporter's use of the controller's export
-# engine. Inside the front end and the controller the order above holds.
-# platform (outside platform/ui), controller/engine and controller/core include no Qt Widgets
-# header: QHB runs without a display.
+# engine. Inside the front end and the controller the order above holds. The controller, the
+# exporter and the tray never reach platform/ui (they use Qt Widgets directly).
+# platform (outside platform/ui) and the controller's engine, core and server include no Qt
+# Widgets header: QHB runs without a display.
 #
 # Includes: every header a file reaches, directly or through other headers of the tree, must
 # be of its own layer or one it may use; a report names the first include on the way.
@@ -104,6 +105,8 @@ function allowed(f, t,    cf, ct) {
     if (rank(f) < 0 || rank(t) < 0) return 0
     if (f == "programs") return 1
     cf = column(f); ct = column(t)
+    # The controller, the exporter and the tray use Qt Widgets directly, never platform/ui.
+    if (t == "platform/ui" && (cf == "controller" || cf == "exporter" || cf == "tray")) return 0
     if (ct == "base") return cf != "base" || rank(t) < rank(f)
     if (cf == ct) return rank(t) < rank(f)
     return f == "exporter" && t == "controller/engine"
@@ -191,7 +194,7 @@ while IFS= read -r hit; do
         dir="${rel%/*}"
         case "$rel" in
             platform/ui/*) nowidgets=0 ;;
-            platform/* | controller/engine/* | controller/core/*) nowidgets=1 ;;
+            platform/* | controller/engine/* | controller/core/* | controller/server/*) nowidgets=1 ;;
             *) nowidgets=0 ;;
         esac
     fi

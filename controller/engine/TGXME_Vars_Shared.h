@@ -1,75 +1,80 @@
 #pragma once
-// The export engine's state, one set per program that runs the engine: the controller (QHB)
-// and the metadata exporter. ProgramName chooses the engine's mode ("QHB" or "TGXE").
+// The export engine's state, one set per program (the controller and the exporter each hold
+// their own). Every global of the engine is a member of tTGXMEVars, declared once here with
+// its first value; TGXME is the program's instance and the tests put it back to these values
+// before every test. The program fills it at start-up: the folders and its identity, the
+// settings it stores (the controller's LoadConfig, the exporter's own reader) and, in the
+// controller, the fixed engine settings.
+//
+// Threads: the engine runs on the main thread. Members that network threads read while the
+// main thread writes them are TAtomicValue. The controller's live databases (MovieDB with its
+// user database, ExportHistory) are guarded by DatabaseLock.
+#include "controller/engine/TGXME_Types.h"
+#include "platform/AtomicValue.h"
 #include "platform/DelphiDateTime.h"
-#include "platform/GlobalsReset.h"
+#include "shared/TGX_Types_Shared.h"
 
+#include <QRecursiveMutex>
 #include <QString>
-#include <QStringList>
 
-namespace TGXME_Vars_Shared {
-inline QString ProgramDir;
-inline QString DataDir;
-inline QString LogsDir;
-inline QString NetShare;
-inline QString ShareUsername;
-inline QString SharePassword;
-inline QString MovieCache;
-inline QString APIKey;
-inline QString BaseURL;
-inline QString Creds;
-inline QString ExportBeginTime;
-inline QString ExportErrLogFile;
-inline QString ExportMsgLogFile;
-inline TGXFormatSettings GlobalDateTimeFormat;
-inline QString PCNameIP;
-inline QString ProgramName;
-inline QString MyMoviesVer;
-inline QString BaseRegPath;
-inline QString SAVEString;
-inline QString SyncBeginTime;
-inline QStringList SyncFolders;
-inline QStringList NewSyncFolders;
-inline QString SyncErrLogFile;
-inline QString SyncMsgLogFile;
-inline QString Username;
-inline QString Password;
-inline QString SearchFilterText;
-inline QString XMLTagline;
-inline QStringList YouTubeTrailers;
-} // namespace TGXME_Vars_Shared
-
-// Puts every value above back to its initial value; the tests run it before every test.
-inline void ResetTGXMEVarsSharedGlobals()
+struct tTGXMEVars
 {
-    TGXME_Vars_Shared::ProgramDir = decltype(TGXME_Vars_Shared::ProgramDir){};
-    TGXME_Vars_Shared::DataDir = decltype(TGXME_Vars_Shared::DataDir){};
-    TGXME_Vars_Shared::LogsDir = decltype(TGXME_Vars_Shared::LogsDir){};
-    TGXME_Vars_Shared::NetShare = decltype(TGXME_Vars_Shared::NetShare){};
-    TGXME_Vars_Shared::ShareUsername = decltype(TGXME_Vars_Shared::ShareUsername){};
-    TGXME_Vars_Shared::SharePassword = decltype(TGXME_Vars_Shared::SharePassword){};
-    TGXME_Vars_Shared::MovieCache = decltype(TGXME_Vars_Shared::MovieCache){};
-    TGXME_Vars_Shared::APIKey = decltype(TGXME_Vars_Shared::APIKey){};
-    TGXME_Vars_Shared::BaseURL = decltype(TGXME_Vars_Shared::BaseURL){};
-    TGXME_Vars_Shared::Creds = decltype(TGXME_Vars_Shared::Creds){};
-    TGXME_Vars_Shared::ExportBeginTime = decltype(TGXME_Vars_Shared::ExportBeginTime){};
-    TGXME_Vars_Shared::ExportErrLogFile = decltype(TGXME_Vars_Shared::ExportErrLogFile){};
-    TGXME_Vars_Shared::ExportMsgLogFile = decltype(TGXME_Vars_Shared::ExportMsgLogFile){};
-    TGXME_Vars_Shared::GlobalDateTimeFormat = decltype(TGXME_Vars_Shared::GlobalDateTimeFormat){};
-    TGXME_Vars_Shared::PCNameIP = decltype(TGXME_Vars_Shared::PCNameIP){};
-    TGXME_Vars_Shared::ProgramName = decltype(TGXME_Vars_Shared::ProgramName){};
-    TGXME_Vars_Shared::MyMoviesVer = decltype(TGXME_Vars_Shared::MyMoviesVer){};
-    TGXME_Vars_Shared::BaseRegPath = decltype(TGXME_Vars_Shared::BaseRegPath){};
-    TGXME_Vars_Shared::SAVEString = decltype(TGXME_Vars_Shared::SAVEString){};
-    TGXME_Vars_Shared::SyncBeginTime = decltype(TGXME_Vars_Shared::SyncBeginTime){};
-    TGXME_Vars_Shared::SyncFolders = decltype(TGXME_Vars_Shared::SyncFolders){};
-    TGXME_Vars_Shared::NewSyncFolders = decltype(TGXME_Vars_Shared::NewSyncFolders){};
-    TGXME_Vars_Shared::SyncErrLogFile = decltype(TGXME_Vars_Shared::SyncErrLogFile){};
-    TGXME_Vars_Shared::SyncMsgLogFile = decltype(TGXME_Vars_Shared::SyncMsgLogFile){};
-    TGXME_Vars_Shared::Username = decltype(TGXME_Vars_Shared::Username){};
-    TGXME_Vars_Shared::Password = decltype(TGXME_Vars_Shared::Password){};
-    TGXME_Vars_Shared::SearchFilterText = decltype(TGXME_Vars_Shared::SearchFilterText){};
-    TGXME_Vars_Shared::XMLTagline = decltype(TGXME_Vars_Shared::XMLTagline){};
-    TGXME_Vars_Shared::YouTubeTrailers = decltype(TGXME_Vars_Shared::YouTubeTrailers){};
+    // ---- Identity and folders (set at program start)
+    QString ProgramName; // "QHB" in the controller, "TGXE" in the exporter
+    QString BaseRegPath; // the program's key below HKEY_CURRENT_USER, without a trailing '\'
+    QString ProgramDir;  // the program folder, with a trailing '/'
+    QString DataDir;     // the controller's database folder, with a trailing '/'
+    QString LogsDir;     // the program's log folder, with a trailing '/'
+    QString NetShare;    // the controller's artwork share folder, without a trailing '/'
+    QString MovieCache;  // the artwork folder of the current run, with a trailing '/'
+
+    // ---- Settings the engine reads (first values: those of a first start)
+    QString PCNameIP = QStringLiteral("Localhost"); // host of the My Movies API
+    QString APIKey;                                 // API key, or empty with a user name and password
+    QString Username;                               // My Movies account (setting "UserName")
+    QString Password;
+    qint32 APIConnTimeout = 10;  // seconds
+    qint32 APIReadTimeout = 180; // seconds
+    bool ShowMMAPICalls = false; // echo every request URL into the window log
+    bool ExportMoviePosters = true;
+    bool SuppressOfflineEpisodeErrors = false;
+    QString ChangesSince = QStringLiteral("Last Run"); // start of a changes-only window
+    bool TestExport = false;                           // runs make every request but save nothing
+    QString ShareUsername;                             // account of the artwork share, handed to front ends
+    QString SharePassword;                             // in plain text in memory
+
+    // ---- Fixed engine settings: the exporter stores them (first values: its defaults); the
+    // controller's LoadConfig sets its own values at every load.
+    bool RestrictExport = false;
+    bool ExportArtwork = true;
+    bool Overwrite = false;
+    bool OverwriteFolderJpg = false;
+    bool OverwriteTVSeriesArt = false;
+    bool OverwriteArt = false;
+    QString TVOutputMode = QStringLiteral("Collapsed");
+    TAtomicValue<bool> ChangesOnly = false; // the current run exports changes only
+    bool ScanMovieID = false;
+
+    // ---- Run state
+    TDateTime LastRun = 0;                    // start of the changes window
+    TAtomicValue<bool> ExportRunning = false; // an export cycle is active
+    TAtomicValue<bool> AbortRequested = false;
+    TAtomicValue<bool> MMGSDown = false; // the last API connection check got no answer
+
+    // ---- The controller's live databases (DatabaseLock)
+    tMovieDB MovieDB;          // the master library with the user database of all front ends
+    tExportHist ExportHistory; // change dates of the exported items
+};
+
+inline tTGXMEVars TGXME;
+
+// The one lock over TGXME.MovieDB (with its user database) and TGXME.ExportHistory. Recursive;
+// held only for short stretches, never across a network wait, a dialog or message pumping.
+inline QRecursiveMutex DatabaseLock;
+
+#include "platform/GlobalsReset.h"
+inline void ResetTGXMEVars()
+{
+    TGXME = tTGXMEVars{};
 }
-inline const tGlobalsResetRegistrar TGXMEVarsSharedGlobalsRegistrar{ResetTGXMEVarsSharedGlobals};
+inline const tGlobalsResetRegistrar TGXMEVarsRegistrar{ResetTGXMEVars};

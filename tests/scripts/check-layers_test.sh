@@ -52,6 +52,12 @@ CASES=(
     'include|controller/engine/ExportEngine.h|#include "controller/core/Databases.h"|controller/engine includes controller/core/Databases.h (controller/core)'
     'include|controller/core/Databases.h|#include "controller/ui/Window.h"|controller/core includes controller/ui/Window.h (controller/ui)'
     'include|exporter/Exporter.h|#include "controller/core/Databases.h"|exporter includes controller/core/Databases.h (controller/core)'
+    'include|controller/core/Databases.h|#include "SyncServer.h"|controller/core includes controller/server/SyncServer.h (controller/server)'
+    'include|controller/server/SyncServer.h|#include <QtWidgets/QApplication>|controller/server includes the Qt Widgets header <QtWidgets/QApplication>'
+    'include|controller/server/SyncServer.h|#include "platform/ui/Prompt.h"|controller/server includes platform/ui/Prompt.h (platform/ui)'
+    'include|tray/Tray.h|#include "platform/ui/Prompt.h"|tray includes platform/ui/Prompt.h (platform/ui)'
+    'include|frontend/data/Vars.h|#include "controller/core/Databases.h"|frontend/data includes controller/core/Databases.h (controller/core)'
+    'link|tgx_tray|INTERFACE_LIBRARY|tray|tgx_shared tgx_platform_ui|link: tgx_tray (tray) links tgx_platform_ui (platform/ui)'
     'include|tray/Tray.h|#include "frontend/data/Vars.h"|tray includes frontend/data/Vars.h (frontend/data)'
     'include|tray/Tray.h|#include "controller/engine/ExportEngine.h"|tray includes controller/engine/ExportEngine.h (controller/engine)'
     'include|frontend/shell/Main.h|#include "tray/Tray.h"|frontend/shell includes tray/Tray.h (tray)'
@@ -63,7 +69,7 @@ CASES=(
     'link|tgx_tray|INTERFACE_LIBRARY|tray|tgx_frontend_data|link: tgx_tray (tray) links tgx_frontend_data (frontend/data)'
     'link|tgx_frontend_views_more|STATIC_LIBRARY|frontend/views|tgx_frontend_views|link cycle: tgx_frontend_views -> tgx_frontend_views_more -> tgx_frontend_views'
     'link|QHB|EXECUTABLE|programs/QHB|tgx_controller_ui tgx_frontend_data|link: QHB reaches tgx_frontend_data (frontend/data), which only the front end may link'
-    'link|tgx_controller_ui|STATIC_LIBRARY|controller/ui|tgx_controller_server tgx_platform_ui|link: QHB reaches tgx_platform_ui (platform/ui), which only the front end may link'
+    'link|tgx_controller_server|STATIC_LIBRARY|controller/server|tgx_controller_core tgx_platform_ui|link: QHB reaches tgx_platform_ui (platform/ui), which only the front end may link'
     'link|tgx_exporter|STATIC_LIBRARY|exporter|tgx_controller_engine tgx_frontend_sync|link: TGX_Metadata_Exporter reaches tgx_frontend_data (frontend/data), which only the front end may link'
 )
 

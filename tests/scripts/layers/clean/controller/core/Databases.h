@@ -1,3 +1,3 @@
 #pragma once
 #include "controller/engine/ExportEngine.h"
-#include <QtCore/QString>
+#include <QString>
