@@ -158,8 +158,14 @@ struct FakeMyMoviesAPI::Impl
     mutable QMutex lock;
     QDomDocument doc;
     QString fixtureDir;
-    QHash<QString, QPair<QByteArray, QByteArray>> images; // key: id|type|season (lower case) -> bytes, type
-    QHash<QString, tFakeMMFault> faults;                  // key: lower-case command or "*"
+    struct tImage
+    {
+        QByteArray bytes;
+        QByteArray type;
+        std::function<QByteArray()> make; // makes the bytes when first asked for
+    };
+    QHash<QString, tImage> images;       // key: id|type|season (lower case)
+    QHash<QString, tFakeMMFault> faults; // key: lower-case command or "*"
     QList<tFakeMMRequest> requests;
     tFakeMMFraming framing = tFakeMMFraming::ContentLength;
     std::function<void(const tFakeMMRequest&)> observer;
@@ -213,32 +219,37 @@ struct FakeMyMoviesAPI::Impl
         return false;
     }
 
+    // Pictures named by the fixture are made when first asked for (a fixture of many large
+    // pictures loads at once).
     void ReadImages(const QDomElement& root)
     {
         for (QDomElement e = root.firstChildElement(QStringLiteral("Image")); !e.isNull();
              e = e.nextSiblingElement(QStringLiteral("Image"))) {
-            QByteArray bytes;
-            QByteArray type;
+            tImage img;
             const QString file = e.attribute(QStringLiteral("file"));
             if (!file.isEmpty()) {
-                QFile f(QDir(fixtureDir).filePath(file));
-                if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
-                type = file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? "image/png" : "image/jpeg";
+                const QString path = QDir(fixtureDir).filePath(file);
+                img.make = [path] {
+                    QFile f(path);
+                    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                };
+                img.type = file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? "image/png" : "image/jpeg";
             } else {
                 const int w = e.attribute(QStringLiteral("width"), QStringLiteral("100")).toInt();
                 const int h = e.attribute(QStringLiteral("height"), QStringLiteral("150")).toInt();
                 const QColor c(e.attribute(QStringLiteral("color"), QStringLiteral("#336699")));
                 if (e.attribute(QStringLiteral("format")).compare(QLatin1String("png"), Qt::CaseInsensitive) == 0) {
-                    bytes = MakePng(w, h, c, e.attribute(QStringLiteral("alpha")) == QLatin1String("True"));
-                    type = "image/png";
+                    const bool alpha = e.attribute(QStringLiteral("alpha")) == QLatin1String("True");
+                    img.make = [w, h, c, alpha] { return MakePng(w, h, c, alpha); };
+                    img.type = "image/png";
                 } else {
-                    bytes = MakeJpeg(w, h, c);
-                    type = "image/jpeg";
+                    img.make = [w, h, c] { return MakeJpeg(w, h, c); };
+                    img.type = "image/jpeg";
                 }
             }
             images.insert(ImageKey(e.attribute(QStringLiteral("id")), e.attribute(QStringLiteral("type")),
                               e.attribute(QStringLiteral("season"))),
-                {bytes, type});
+                img);
         }
     }
 
@@ -387,13 +398,17 @@ struct FakeMyMoviesAPI::Impl
             QString season;
             if (r.Param(QStringLiteral("FilterBy")).compare(QLatin1String("SeasonNumber"), Qt::CaseInsensitive) == 0)
                 season = r.Param(QStringLiteral("FilterValue"));
-            const auto it = images.constFind(ImageKey(r.Param(QStringLiteral("ID")), r.Param(QStringLiteral("Type")), season));
-            if (it == images.constEnd() || it->first.isEmpty()) {
+            const auto it = images.find(ImageKey(r.Param(QStringLiteral("ID")), r.Param(QStringLiteral("Type")), season));
+            if (it != images.end() && it->make) {
+                it->bytes = it->make();
+                it->make = nullptr;
+            }
+            if (it == images.end() || it->bytes.isEmpty()) {
                 a.body = Failed(QStringLiteral("Image not found."));
                 return a;
             }
-            a.body = it->first;
-            a.contentType = it->second;
+            a.body = it->bytes;
+            a.contentType = it->type;
             return a;
         }
         if (cmd == QLatin1String("elementwatched") || cmd == QLatin1String("clearelementwatched")) {
@@ -724,7 +739,7 @@ void FakeMyMoviesAPI::SetImage(const QString& Id, const QString& Type, const QBy
 {
     QMutexLocker l(&d_->lock);
     const QByteArray type = Bytes.startsWith("\x89PNG") ? QByteArrayLiteral("image/png") : QByteArrayLiteral("image/jpeg");
-    d_->images.insert(Impl::ImageKey(Id, Type, Season), {Bytes, type});
+    d_->images.insert(Impl::ImageKey(Id, Type, Season), {Bytes, type, nullptr});
 }
 
 void FakeMyMoviesAPI::SetFault(const QString& Command, const tFakeMMFault& Fault)
