@@ -62,28 +62,27 @@ const tGlobalsResetRegistrar ZoneRegistrar{ResetZone};
 
 } // namespace
 
-tAPIDateFormat APIDateFormat()
+namespace {
+
+tAPIDateFormat Format(QChar dateSeparator, const QString& shortDate, const QString& longTime)
 {
     tAPIDateFormat f;
-    f.DateSeparator = QLatin1Char('/');
+    f.DateSeparator = dateSeparator;
     f.TimeSeparator = QLatin1Char(':');
     f.TimeAMString = QStringLiteral("AM");
     f.TimePMString = QStringLiteral("PM");
-    f.ShortDateFormat = QStringLiteral("M/d/yyyy");
-    f.LongTimeFormat = QStringLiteral("h:mm:ss AMPM");
+    f.ShortDateFormat = shortDate;
+    f.LongTimeFormat = longTime;
     return f;
 }
 
+} // namespace
+
+tAPIDateFormat APIDateFormat() { return Format(QLatin1Char('/'), QStringLiteral("M/d/yyyy"), QStringLiteral("h:mm:ss AMPM")); }
+
 tAPIDateFormat SeriesListDateFormat()
 {
-    tAPIDateFormat f;
-    f.DateSeparator = QLatin1Char('-');
-    f.TimeSeparator = QLatin1Char(':');
-    f.TimeAMString = QStringLiteral("AM");
-    f.TimePMString = QStringLiteral("PM");
-    f.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
-    f.LongTimeFormat = QStringLiteral("THH:mm:ss");
-    return f;
+    return Format(QLatin1Char('-'), QStringLiteral("yyyy-mm-dd"), QStringLiteral("THH:mm:ss"));
 }
 
 void SetAPIDateFormat() { TGXME.GlobalDateTimeFormat = APIDateFormat(); }
