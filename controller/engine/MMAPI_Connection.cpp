@@ -12,9 +12,10 @@ namespace {
 
 void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
 
-void Aborting(TLogWindow& Memo, TButtonModel& RunButton)
+// The closing line of a failed check (after an empty line when BlankFirst) and the run state.
+void Aborting(TLogWindow& Memo, TButtonModel& RunButton, bool BlankFirst)
 {
-    Run(Memo, QString());
+    if (BlankFirst) Run(Memo, QString());
     Run(Memo, QStringLiteral("  ABORTING!"));
     RunButton.SetCaption(TGXME.TestExport ? QStringLiteral("Test") : QStringLiteral("Export"));
     TGXME.ExportRunning = false;
@@ -55,7 +56,7 @@ bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
                 QStringLiteral("The My Movies API runs inside of the \"My Movies General Service\". Please make sure that this service  "),
                 QStringLiteral("is running in Windows Services (Windows Task Manager > Services tab) on your main My Movies PC.       ")},
             2, true, QLatin1Char('!'));
-        Aborting(Memo, RunButton);
+        Aborting(Memo, RunButton, true);
         return false;
     }
 
@@ -75,7 +76,7 @@ bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
                 QStringLiteral(" "),
                 QStringLiteral("Please make sure that the Username and Password, or the API Key, were entered correctly in TGXE Settings.")},
             2, true, QLatin1Char('#'));
-        Aborting(Memo, RunButton);
+        Aborting(Memo, RunButton, false);
         return false;
     }
 

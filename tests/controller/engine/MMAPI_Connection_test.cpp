@@ -89,14 +89,15 @@ TEST_F(MMAPIConnection, ARefusalByTheApiGivesTheApiNoteAndOneError)
     const QString reply = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"utf-8\"?><Response status=\"failed\">Invalid API credentials.</Response>");
     const QStringList run = RunLog();
-    ASSERT_GE(run.size(), 16);
+    ASSERT_GE(run.size(), 15);
     EXPECT_EQ(run.mid(0, 3), (QStringList{QStringLiteral("Bad My Movies API Response:"), QStringLiteral("  ") + reply, QString()}));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *#{100,}$")).match(run.at(3)).hasMatch()) << run.at(3).toStdString();
     EXPECT_EQ(run.at(3), run.at(4));
-    EXPECT_EQ(run.size(), 3 + 11 + 2);
+    EXPECT_EQ(run.size(), 3 + 11 + 1);
     EXPECT_TRUE(run.join('\n').contains(QLatin1String("2500 My Movies contribution points")));
     EXPECT_TRUE(run.join('\n').contains(QLatin1String("\"data server is only available to professionals\"")));
-    EXPECT_EQ(run.mid(run.size() - 2), (QStringList{QString(), QStringLiteral("  ABORTING!")}));
+    // The "#" note is followed at once by the closing line (the "!" note has an empty line between).
+    EXPECT_EQ(run.mid(run.size() - 2), (QStringList{run.at(3), QStringLiteral("  ABORTING!")}));
     for (const QString& line : run) EXPECT_FALSE(line.contains(QLatin1String("Detected"))) << line.toStdString();
     EXPECT_EQ(ErrorLog(), HeaderBlock() + QStringList{QStringLiteral("Bad API Response: ") + reply});
     EXPECT_EQ(TGXME.ExportErrorCount, 1);
