@@ -9,7 +9,6 @@ PKGS=(
   fonts-liberation2 fonts-liberation fonts-open-sans fonts-crosextra-carlito fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl xdg-utils
-  ir-keytable
 )
 missing=()
 for p in "${PKGS[@]}"; do
