@@ -11,7 +11,7 @@ fi
 BIN=build/release
 DEMO="$PWD/build/demo"
 mkdir -p "$DEMO"
-for f in TGX QHB TGX_Metadata_Exporter TGX_SysTrayService; do
+for f in TGX QHB TGX_Metadata_Exporter TGX_SysTrayService tgx-admin; do
   [ -f "$BIN/programs/$f" ] && cp -f "$BIN/programs/$f" "$DEMO/"
 done
 # The modules TGX opens on first use (music decoding, the sound output) live beside it.

@@ -6,6 +6,7 @@
 #include "frontend/data/TGX_DatabaseService.h"
 #include "frontend/data/TGX_MainFormService.h"
 #include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_MCERemoteService.h"
 #include "frontend/data/TGX_MusicScreensService.h"
 #include "frontend/data/TGX_SettingsScreensService.h"
 #include "frontend/data/TGX_StartupNoticesService.h"

@@ -6,10 +6,12 @@
 
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_GenreMap.h"
+#include "frontend/data/TGX_MCERemoteService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "shared/TGX_Links.h"
+#include "shared/TGX_MCEShortcuts.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Ratings.h"
 #include "shared/TGX_Translations.h"
@@ -44,11 +46,11 @@ QString PersonDataExporterPath()
     return fi.isFile() && fi.isExecutable() ? path : QString();
 }
 
-// The marker shortcut that asks an elevated start to rewrite the remote's mapping (the
-// all-users applications menu of this desktop).
+// The shortcut of an older installation, in the folder of the launcher shortcuts: an elevated
+// start that finds it deletes it and rewrites the remote's mapping.
 QString MCEMarkerShortcutPath()
 {
-    return QStringLiteral("/usr/share/applications/Quillmark.desktop");
+    return MCEShortcutFolder() + QStringLiteral("Quillmark.desktop");
 }
 
 // The clock the start-up logs measure against, and the start-up flag.
@@ -202,14 +204,14 @@ void CheckRemoteMapping(TForm1& form)
 {
     form.StartupPerf(QStringLiteral("Checking MCE Remote Config"));
     form.StartupDebug(QStringLiteral("Checking MCE Remote Configuration"));
-    SettingsScreens().ConfigureMCERemote(false);
-    if (SettingsScreens().MCEIsAdmin()) {
+    MCERemote().ConfigureMCERemote(false);
+    if (MCERegInfo.IsAdmin) {
         form.StartupDebug(QStringLiteral("Started as Admin"));
         const QString marker = MCEMarkerShortcutPath();
         if (QFile::exists(marker)) {
             form.StartupDebug(QStringLiteral("Configuring MCE Remote"));
             QFile::remove(marker);
-            SettingsScreens().ConfigureMCERemote(true);
+            MCERemote().ConfigureMCERemote(true);
         }
     }
 }

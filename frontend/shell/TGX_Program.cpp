@@ -18,9 +18,11 @@
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 #include "platform/ui/PromptDialog.h"
+#include "shared/TGX_VirtualKeys.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLockFile>
 #include <QScreen>
 #include <QStandardPaths>
@@ -131,6 +133,12 @@ int RunTGXProgram(int argc, char** argv)
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
             (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()) +
             (modifiers ? QStringLiteral(" with modifiers ") + QString::number(modifiers) : QString()));
+        // A message box in front takes the key, as it does from the keyboard.
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            const int qtKey = VirtualKeyToQtKey(static_cast<quint16>(vk));
+            QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(static_cast<quint8>(modifiers))));
+            return;
+        }
         // The endpoint's modifier bits are the shift-state bits of the key handlers.
         if (form)
             form->PostKey(static_cast<quint16>(vk), static_cast<quint8>(modifiers));

@@ -23,6 +23,7 @@ struct tWiredServices
     std::unique_ptr<tAudioService> Audio = NewAudioService();
     std::unique_ptr<tControllerSyncService> ControllerSync = NewStandInControllerSync(Log);
     std::unique_ptr<tSettingsScreensService> SettingsScreens = NewStandInSettingsScreens(Log);
+    std::unique_ptr<tMCERemoteService> MCERemote = NewMCERemoteService();
     std::unique_ptr<tMainScreenService> MainScreen = NewMainScreenService(Log);
     std::unique_ptr<tShellPromptsService> ShellPrompts = NewStandInShellPrompts(Log);
     std::unique_ptr<tStartupNoticesService> StartupNotices = NewStandInStartupNotices(Log);
@@ -50,6 +51,7 @@ void WireServices()
     InstallService(w->Audio.get());
     InstallService(w->ControllerSync.get());
     InstallService(w->SettingsScreens.get());
+    InstallService(w->MCERemote.get());
     InstallService(w->MainScreen.get());
     InstallService(w->ShellPrompts.get());
     InstallService(w->StartupNotices.get());

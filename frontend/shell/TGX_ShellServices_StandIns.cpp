@@ -350,12 +350,6 @@ public:
     void Set_Lbl_Menu_14_DiscardClick() override { NotYet("Set_Lbl_Menu_14_DiscardClick"); }
     void Set_Lbl_Menu_14_SaveClick() override { NotYet("Set_Lbl_Menu_14_SaveClick"); }
     void BGLoadRemoteConfig() override { NotYet("BGLoadRemoteConfig"); }
-    void ConfigureMCERemote(bool) override { NotYet("ConfigureMCERemote"); }
-    bool MCEIsAdmin() override
-    {
-        NotYet("MCEIsAdmin");
-        return false;
-    }
 };
 
 class tStandInShellPrompts final : public tShellPromptsService, tStandIn

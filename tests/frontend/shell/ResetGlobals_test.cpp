@@ -1,6 +1,7 @@
 // The reset of every unit's globals that the test main runs before every test.
 #include <gtest/gtest.h>
 
+#include "frontend/data/TGX_MCERemoteService.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_MusicTypes.h"
@@ -41,6 +42,7 @@ const QList<tGlobalCase>& Cases()
         {"StartupPerfLog", [] { StartupPerfLog = std::make_unique<QStringList>(QStringList{"x"}); },
             [] { return !StartupPerfLog; }},
         {"Row", [] { Row = RowSettings; }, [] { return Row == RowTop; }},
+        {"MCERegInfo", [] { MCERegInfo.IsAdmin = MCERegInfo.ChangedClose = true; }, [] { return MCERegInfo == tMCERegRecord{}; }},
         {"UpdateStatus", [] { UpdateStatus.Failed = true; CheckingForUpdates = true; AnyDVDInfo.Available = true; },
             [] { return !UpdateStatus.Failed && !CheckingForUpdates && !AnyDVDInfo.Available; }},
         {"AdvFilMaxYear", [] { AdvFilMaxYear = 2000; }, [] { return AdvFilMaxYear == 1889; }},
