@@ -7,11 +7,18 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -106,5 +113,94 @@ bool AtomicWriteChangedFileOrThrow(const QString& fileName, const QByteArray& by
 {
     if (FileHoldsExactly(fileName, bytes)) return false;
     AtomicWriteFileOrThrow(fileName, bytes);
+    return true;
+}
+
+namespace {
+
+// The mode a written file takes outside the program folder: the old file's, else the umask's.
+mode_t ModeForNewFile(const QString& fileName)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0) return st.st_mode & 07777;
+    // The umask read without changing it (umask() would change it for every thread meanwhile).
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint v = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) mask = mode_t(v);
+            }
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+bool AtomicWriteFiles(const QList<tAtomicFile>& files, QString* error)
+{
+    std::vector<std::unique_ptr<QTemporaryFile>> temps;
+    std::vector<QString> backups; // per file: a copy of the old file, empty when there was none
+    qsizetype renamed = 0;
+    auto path = [](const QString& p) { return QFile::encodeName(p); };
+    auto fail = [&](const QString& why) {
+        // Everything renamed so far goes back to its old state, then the temporary files go.
+        for (qsizetype j = renamed - 1; j >= 0; --j) {
+            if (!backups[size_t(j)].isEmpty())
+                std::rename(path(backups[size_t(j)]).constData(), path(files[j].FileName).constData());
+            else
+                ::unlink(path(files[j].FileName).constData());
+        }
+        for (const QString& b : backups)
+            if (!b.isEmpty()) ::unlink(path(b).constData());
+        for (auto& t : temps) t->remove();
+        if (error) *error = why;
+        return false;
+    };
+    auto writeError = [](const QString& fileName, const QString& why) {
+        return QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), why);
+    };
+    // 1. Every file to a temporary file beside it.
+    for (const tAtomicFile& f : files) {
+        const QFileInfo target(f.FileName);
+        auto temp = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+        temp->setAutoRemove(true);
+        // (A name the folder cannot take leaves the temporary file without a name.)
+        if (!temp->open() || temp->fileName().isEmpty())
+            return fail(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(f.FileName), temp->errorString()));
+        if (IsProgramFile(f.FileName))
+            KeepFileOwnerOnly(int(temp->handle()));
+        else
+            ::fchmod(int(temp->handle()), ModeForNewFile(f.FileName));
+        temps.push_back(std::move(temp));
+        QTemporaryFile& t = *temps.back();
+        if (t.write(f.Bytes) != f.Bytes.size() || !t.flush() || ::fsync(int(t.handle())) != 0) return fail(writeError(f.FileName, t.errorString()));
+        t.close();
+    }
+    // 2. The old files are kept aside (a second name of the same file), then replaced in order.
+    backups.resize(size_t(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& target = files[i].FileName;
+        QTemporaryFile& t = *temps[size_t(i)];
+        struct stat st;
+        if (::lstat(path(target).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            const QString backup = t.fileName() + QStringLiteral(".old");
+            if (::link(path(target).constData(), path(backup).constData()) != 0 && !QFile::copy(target, backup))
+                return fail(writeError(target, QStringLiteral("The old file cannot be kept aside.")));
+            backups[size_t(i)] = backup;
+        }
+        if (std::rename(path(t.fileName()).constData(), path(target).constData()) != 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            if (!backups[size_t(i)].isEmpty()) ::unlink(path(backups[size_t(i)]).constData());
+            backups[size_t(i)].clear();
+            return fail(QStringLiteral("Cannot rename to \"%1\". %2").arg(QDir::toNativeSeparators(target), why));
+        }
+        t.setAutoRemove(false);
+        renamed = i + 1;
+    }
+    // 3. All in place: the old files go.
+    for (const QString& b : backups)
+        if (!b.isEmpty()) ::unlink(path(b).constData());
     return true;
 }

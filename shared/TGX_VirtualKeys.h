@@ -34,6 +34,13 @@ inline constexpr quint16 VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE, VK_O
 inline constexpr quint16 VK_PROCESSKEY = 0xE5, VK_PACKET = 0xE7, VK_ATTN = 0xF6, VK_CRSEL = 0xF7;
 inline constexpr quint16 VK_EXSEL = 0xF8, VK_EREOF = 0xF9, VK_PLAY = 0xFA, VK_ZOOM = 0xFB, VK_NONAME = 0xFC;
 inline constexpr quint16 VK_PA1 = 0xFD, VK_OEM_CLEAR = 0xFE;
+// The rest of the named codes (mouse buttons, input-method keys, reserved codes that keep a
+// name in the remote mapping's key list).
+inline constexpr quint16 VK_XBUTTON1 = 0x05, VK_XBUTTON2 = 0x06, VK_LINEFEED = 0x0A, VK_KANA = 0x15;
+inline constexpr quint16 VK_JUNJA = 0x17, VK_FINAL = 0x18, VK_KANJI = 0x19, VK_CONVERT = 0x1C;
+inline constexpr quint16 VK_NONCONVERT = 0x1D, VK_ACCEPT = 0x1E, VK_MODECHANGE = 0x1F;
+inline constexpr quint16 VK_CAMERA = 0x88, VK_HARDWAREBACK = 0x89;
+inline constexpr quint16 VK_ICO_HELP = 0xE3, VK_ICO_00 = 0xE4, VK_ICO_CLEAR = 0xE6;
 } // namespace vk
 
 // Application commands (WM_APPCOMMAND) of media keys and remotes.

@@ -32,6 +32,8 @@
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "shared/TGX_Logging.h"
+#include "shared/TGX_Types_RemoteControl.h"
+#include "platform/ProgramDir.h"
 
 #include <QMutexLocker>
 #include <atomic>
@@ -349,7 +351,14 @@ public:
     }
     void Set_Lbl_Menu_14_DiscardClick() override { NotYet("Set_Lbl_Menu_14_DiscardClick"); }
     void Set_Lbl_Menu_14_SaveClick() override { NotYet("Set_Lbl_Menu_14_SaveClick"); }
-    void BGLoadRemoteConfig() override { NotYet("BGLoadRemoteConfig"); }
+    // The remote mapping of "TGX Remote Handler/", read on a thread of its own; faults go to
+    // the error log.
+    void BGLoadRemoteConfig() override
+    {
+        ::BGLoadRemoteConfig(ProgramDir() + QStringLiteral("TGX Remote Handler/"), [](const QString& Fault) {
+            AppendString(ErrorLogFile.isEmpty() ? ProgramDir() + QStringLiteral("TGX_ErrorLog.txt") : ErrorLogFile, Fault);
+        });
+    }
 };
 
 class tStandInShellPrompts final : public tShellPromptsService, tStandIn

@@ -30,6 +30,7 @@ constexpr FuzzTarget kTargets[] = {
     {"mpls", Fuzz_mpls},
     {"cover_profile", Fuzz_cover_profile},
     {"ipc_command", Fuzz_ipc_command},
+    {"remote_config", Fuzz_remote_config},
 };
 } // namespace
 

@@ -133,8 +133,8 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     // Before the debug log is on, a call leaves nothing and uses up nothing.
     SettingsScreens().ShowSettings();
     DebugLogging = true;
-    SettingsScreens().BGLoadRemoteConfig();
-    SettingsScreens().BGLoadRemoteConfig();
+    SettingsScreens().LinkOptionsPopupClick(nullptr);
+    SettingsScreens().LinkOptionsPopupClick(nullptr);
     SettingsScreens().ShowSettings();
     EXPECT_TRUE(Audio().FreeBASS()); // the engine is this system's: nothing to log
     EXPECT_FALSE(Audio().AudioStreamExists());
@@ -143,13 +143,13 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"BGLoadRemoteConfig is not available yet", "ShowSettings is not available yet", "DrivePopupClick is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
+    EXPECT_EQ(fx.LogLines(), QStringList({"LinkOptionsPopupClick is not available yet", "ShowSettings is not available yet", "DrivePopupClick is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
     EXPECT_TRUE(Fakes().Calls.isEmpty());
 
     // Wiring again starts over.
     WireServices();
-    SettingsScreens().BGLoadRemoteConfig();
-    EXPECT_EQ(fx.LogLines().count("BGLoadRemoteConfig is not available yet"), 2);
+    SettingsScreens().LinkOptionsPopupClick(nullptr);
+    EXPECT_EQ(fx.LogLines().count("LinkOptionsPopupClick is not available yet"), 2);
 }
 
 TEST(Services, MainScreenWithoutAFormChangesNothing)
