@@ -555,7 +555,9 @@ TEST_F(ScanTest, TreesListedAheadInManyShapesKeepTheWalkOrder)
                 dir += QStringLiteral("/D%1").arg(d);
                 ASSERT_TRUE(QDir().mkpath(dir));
                 if ((b + d) % 7 == 0) WideTreeTouch(dir + "/film.mkv");
-                if ((b + d) % 11 == 0) ASSERT_TRUE(QDir().mkpath(dir + "/VIDEO_TS"));
+                if ((b + d) % 11 == 0) {
+                    ASSERT_TRUE(QDir().mkpath(dir + "/VIDEO_TS"));
+                }
                 if ((b + d) % 13 == 0) {
                     ASSERT_TRUE(QDir().mkpath(dir + "/.hidden"));
                     WideTreeTouch(dir + "/.hidden/film.mkv");
@@ -616,7 +618,9 @@ TEST_F(ScanTest, EntryNamesAreKeptOrLeftOutByTheirBytes)
         {"Mixed Case (2001).MKV", u"Mixed Case (2001).MKV"},
         {"tab\there.mkv", u"tab\there.mkv"},
         {"back\\slash.mkv", nullptr},
-        {"\xc3\x9c" "ber.mkv", u"\u00dcber.mkv"},
+        {"\xc3\x9c"
+         "ber.mkv",
+            u"\u00dcber.mkv"},
         {"caf\xc3\xa9\\x.mkv", nullptr},
         {"bad\xff.mkv", nullptr},
         {"half\xc3.mkv", nullptr},
