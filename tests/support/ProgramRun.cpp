@@ -274,7 +274,8 @@ HWND StartInMusicMenu(TgxProgramRun& run)
         return 0;
     }
     if (!WaitUntil([&] { return DescribeControls(window).value("MusicMenu_Label_1_Albums").Shown; }, 50, 20000)) {
-        ADD_FAILURE() << "no music menu\n" << run.AllLogs().toStdString();
+        ADD_FAILURE() << "no music menu\n"
+                      << run.AllLogs().toStdString();
         return 0;
     }
     SettledScreen(window);
@@ -286,17 +287,38 @@ bool PlayFirstAlbum(const TgxProgramRun& run, HWND window)
     PressKey(run, window, vk::VK_DOWN);
     PressKey(run, window, vk::VK_RETURN);
     if (!DescribeControls(window).value("Music_Image_AlbumBG").Shown) {
-        ADD_FAILURE() << "no album panel\n" << run.AllLogs().toStdString();
+        ADD_FAILURE() << "no album panel\n"
+                      << run.AllLogs().toStdString();
         return false;
     }
     // the play starts while the panel fades: the key is only posted
     PostKeyToProgWindow(window, vk::VK_RETURN);
     auto c = [&] { return DescribeControls(window).value("MusicNP_Label_TrackName"); };
     if (!WaitUntil([&] { return c().Shown && !c().Text.isEmpty(); }, 50, 20000)) {
-        ADD_FAILURE() << "no now-playing screen\n" << run.AllLogs().toStdString();
+        ADD_FAILURE() << "no now-playing screen\n"
+                      << run.AllLogs().toStdString();
         return false;
     }
     return true;
+}
+
+QString TgxProgramRun::PlayLog() const
+{
+    QString all;
+    const QDir logs(dir.file("Logs"));
+    for (const QString& f : logs.entryList({"DebugLog_PlayClick_*.txt"}, QDir::Files, QDir::Name))
+        all += QString::fromUtf8(dir.read("Logs/" + f));
+    return all;
+}
+
+bool TgxProgramRun::BackFromPlayer(HWND window, int plays) const
+{
+    const QString end = "END OF PLAYCLICK DEBUG LOG", back = "Focused has returned to TGX";
+    if (!WaitUntil([&] { return PlayLog().count(end) >= plays; }, 20, 60000))
+        return false;
+    const int returns = PlayLog().count(back);
+    PostKeyToProgWindow(window, vk::VK_BACK);
+    return WaitUntil([&] { return PlayLog().count(back) > returns; }, 20, 30000);
 }
 
 QStringList TgxProgramRun::PlayerStarts() const

@@ -32,23 +32,6 @@ struct DemoProgram : TgxProgramRun
         WriteConfig(LibraryConfig());
         ready = true;
     }
-    QString PlayLog() const
-    {
-        QString all;
-        const QDir logs(dir.file("Logs"));
-        for (const QString& f : logs.entryList({"DebugLog_PlayClick_*.txt"}, QDir::Files, QDir::Name))
-            all += QString::fromUtf8(dir.read("Logs/" + f));
-        return all;
-    }
-    bool BackFromPlayer(HWND window, int plays)
-    {
-        const QString end = "END OF PLAYCLICK DEBUG LOG", back = "Focused has returned to TGX";
-        if (!WaitUntil([&] { return PlayLog().count(end) >= plays; }, 20, 60000))
-            return false;
-        const int returns = PlayLog().count(back);
-        PostKeyToProgWindow(window, vk::VK_BACK);
-        return WaitUntil([&] { return PlayLog().count(back) > returns; }, 20, 30000);
-    }
     QString Selected(HWND window) const { return DescribeControls(window).value("LabelTitle").Text; }
 };
 

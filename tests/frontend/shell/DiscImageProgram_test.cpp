@@ -85,23 +85,6 @@ struct DiscImageProgram : TgxProgramRun
         return QFileInfo(dir.file("TGX_MovieDB.bin")).size() > 0;
     }
     QStringList MounterCalls() const { return Lines(dir.file("udisksctl.log")); }
-    QString PlayLog() const
-    {
-        QString all;
-        const QDir logs(dir.file("Logs"));
-        for (const QString& f : logs.entryList({"DebugLog_PlayClick_*.txt"}, QDir::Files, QDir::Name))
-            all += QString::fromUtf8(dir.read("Logs/" + f));
-        return all;
-    }
-    bool BackFromPlayer(HWND window, int plays)
-    {
-        const QString end = "END OF PLAYCLICK DEBUG LOG", back = "Focused has returned to TGX";
-        if (!WaitUntil([&] { return PlayLog().count(end) >= plays; }, 20, 60000))
-            return false;
-        const int returns = PlayLog().count(back);
-        PostKeyToProgWindow(window, vk::VK_BACK);
-        return WaitUntil([&] { return PlayLog().count(back) > returns; }, 20, 30000);
-    }
 };
 
 } // namespace
