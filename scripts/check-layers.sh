@@ -3,11 +3,16 @@
 #
 # Layers, lowest first:
 #   platform < platform/ui < shared < ipc < library
-#     < frontend/*, controller, exporter, traysvc (side by side) < programs
+#     < frontend/*, controller/*, exporter, traysvc (side by side) < programs
 # The folders of one rank do not include each other, except: the front-end folders
-# include each other (but frontend/data never includes frontend/shell or frontend/views),
-# and the exporter includes the controller's export engine.
-# platform (outside platform/ui) includes no Qt Widgets header.
+# include each other (but frontend/data never includes frontend/shell or frontend/views);
+# the controller's folders rank controller/engine < controller/core < controller/server
+# < controller/ui among themselves; and the exporter includes the controller's export
+# engine (controller/engine) alone.
+# The controller, the exporter and the tray service never include platform/ui (they use
+# Qt Widgets directly where they have a window). platform (outside platform/ui) and the
+# controller's engine, core and server include no Qt Widgets header: QHB runs without a
+# display.
 #
 # Includes that name their folder ("platform/AtomicFile.h") are resolved from the
 # including file's folder, then from the root; bare ones ("AtomicFile.h") by searching
@@ -34,6 +39,7 @@ layer_of() {
         platform/*) LAYER="platform" ;;
         frontend/*/*) p="${p#frontend/}"; LAYER="frontend/${p%%/*}" ;;
         frontend/*) LAYER="frontend" ;;
+        controller/*/*) p="${p#controller/}"; LAYER="controller/${p%%/*}" ;;
         shared/* | ipc/* | library/* | controller/* | exporter/* | traysvc/* | programs/*) LAYER="${p%%/*}" ;;
         *) LAYER="" ;;
     esac
@@ -47,8 +53,19 @@ rank_of() {
         shared) RANK=2 ;;
         ipc) RANK=3 ;;
         library) RANK=4 ;;
-        frontend | frontend/* | controller | exporter | traysvc) RANK=5 ;;
+        frontend | frontend/* | controller | controller/* | exporter | traysvc) RANK=5 ;;
         programs) RANK=6 ;;
+    esac
+}
+
+# SUBRANK = the order of the controller's folders among themselves.
+subrank_of() {
+    case "$1" in
+        controller/engine) SUBRANK=0 ;;
+        controller/core) SUBRANK=1 ;;
+        controller/server) SUBRANK=2 ;;
+        controller/ui) SUBRANK=3 ;;
+        *) SUBRANK=4 ;;
     esac
 }
 
@@ -56,6 +73,9 @@ rank_of() {
 allowed() {
     local from="$1" to="$2"
     [ "$from" = "$to" ] && return 0
+    if [ "$to" = "platform/ui" ]; then
+        case "$from" in controller | controller/* | exporter | traysvc) return 1 ;; esac
+    fi
     local rf rt
     rank_of "$from"; rf=$RANK
     rank_of "$to"; rt=$RANK
@@ -70,8 +90,22 @@ allowed() {
                     fi
                     return 0 ;;
             esac ;;
-        exporter) [ "$to" = "controller" ] && return 0 ;;
+        controller | controller/*)
+            case "$to" in
+                controller | controller/*)
+                    local sf st
+                    subrank_of "$from"; sf=$SUBRANK
+                    subrank_of "$to"; st=$SUBRANK
+                    [ "$st" -lt "$sf" ] && return 0 ;;
+            esac ;;
+        exporter) [ "$to" = "controller/engine" ] && return 0 ;;
     esac
+    return 1
+}
+
+# Whether layer $1 may include Qt Widgets headers.
+no_widgets() {
+    case "$1" in platform | controller/engine | controller/core | controller/server) return 0 ;; esac
     return 1
 }
 
@@ -162,9 +196,13 @@ while IFS= read -r hit; do
     kind="${BASH_REMATCH[1]}"
     name="${BASH_REMATCH[2]}"
 
-    if [ "$kind" = "<" ] && [ "$from" = "platform" ]; then
+    if [ "$kind" = "<" ] && no_widgets "$from"; then
         if [ "${name%%/*}" = "QtWidgets" ] || { [ "$name" = "${name##*/}" ] && [ -n "${WIDGETS[$name]:-}" ]; }; then
-            report "$rel:$line: platform includes the Qt Widgets header <$name> (belongs in platform/ui)"
+            if [ "$from" = "platform" ]; then
+                report "$rel:$line: platform includes the Qt Widgets header <$name> (belongs in platform/ui)"
+            else
+                report "$rel:$line: $from includes the Qt Widgets header <$name> (runs without a display)"
+            fi
             continue
         fi
     fi

@@ -12,7 +12,6 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    // Only the version so far: no window, so no display is needed.
     QCoreApplication app(argc, argv);
     std::printf("QHB %s\n", qPrintable(EmbeddedVersionText()));
     return 0;
