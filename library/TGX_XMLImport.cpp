@@ -162,7 +162,8 @@ private:
     {
         const int a = Pick(exact_, key, false);
         const int b = Pick(folded, key, false);
-        return a < 0 ? b : b < 0 ? a : std::min(a, b);
+        return a < 0 ? b : b < 0 ? a
+                                 : std::min(a, b);
     }
     // The case form of id that differs from it, or a null text when id is that form already
     // (the case change hands back the same text then, without a copy).
@@ -848,13 +849,13 @@ private:
         std::shared_ptr<tTitleDocument> title;
         std::shared_ptr<tEpisodeDocument> episode;
     };
-    std::mutex doneLock_;   // guards done_ alone
+    std::mutex doneLock_;                 // guards done_ alone
     std::vector<std::vector<Done>> done_; // per reader: documents the import is done with, for the readers to free
-    size_t next_ = 0;                // the next document to read
-    size_t consumed_ = 0;            // documents before this one are taken or passed over
-    size_t awaited_ = kNone;         // the document the import waits for
-    int idle_ = 0;                   // readers waiting for work
-    bool wakeSent_ = false;          // a reader is being woken for a batch of room
+    size_t next_ = 0;                     // the next document to read
+    size_t consumed_ = 0;                 // documents before this one are taken or passed over
+    size_t awaited_ = kNone;              // the document the import waits for
+    int idle_ = 0;                        // readers waiting for work
+    bool wakeSent_ = false;               // a reader is being woken for a batch of room
     bool stop_ = false;
     std::mutex m_;
     std::condition_variable work_, ready_;

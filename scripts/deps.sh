@@ -10,6 +10,7 @@ PKGS=(
   fonts-liberation2 fonts-liberation fonts-open-sans fonts-crosextra-carlito fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl xdg-utils
+  clang-format
   # Run-time tools the programs call: display refresh rates (xrandr), disc images (udisksctl),
   # the desktop's AutoPlay setting (gsettings); ffmpeg makes the demo's clips and music.
   x11-xserver-utils udisks2 libglib2.0-bin ffmpeg

@@ -158,7 +158,8 @@ void RunImportAndWait(const std::function<void(const QString&)>& forward)
             return;
         }
         schedule(*wait, wait->throttle->Take(msg));
-    }, pace);
+    },
+        pace);
     if (MMXMLParsingRunning) loop.exec();
     timer.stop();
     wait->loop = nullptr;
