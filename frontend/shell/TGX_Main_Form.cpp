@@ -159,7 +159,6 @@ void TForm1::CreateControls()
     // The first tick ends start-up: from then on an inserted disc plays.
     TimerCheckForUpdates->OnTimer = [this](ui::TTimer*) {
         StartupFinished = true;
-        MainScreen().TimerEvent(QStringLiteral("TimerCheckForUpdates"));
         TimerCheckForUpdatesTimer(this);
     };
 }

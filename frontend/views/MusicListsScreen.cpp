@@ -35,8 +35,6 @@ void SetShown(ui::TControl* c, bool v)
         c->SetVisible(v);
 }
 
-bool BoxShown(const tPlaylistLabels& L) { return L.Box && L.Box->Visible(); }
-
 void ClearProcessing(TForm1& form)
 {
     if (form.LabelProcessing) {

@@ -117,10 +117,19 @@ bool IsSlideshowPicture(const QString& FileName)
     return QStringLiteral(".jpg;.jpeg;.png").contains(name.mid(dot).toLower());
 }
 
+QFileInfoList SlideshowFolderEntries(const QString& Dir)
+{
+    QFileInfoList entries =
+        QDir(Dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return QString::compare(a.fileName(), b.fileName(), Qt::CaseSensitive) < 0;
+    });
+    return entries;
+}
+
 void ScanPhotoFolder(const QString& Dir, bool ScanSubDirs)
 {
-    const QFileInfoList entries =
-        QDir(Dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QFileInfoList entries = SlideshowFolderEntries(Dir);
     QStringList folders;
     for (const QFileInfo& fi : entries) {
         if (fi.isDir()) {

@@ -302,6 +302,25 @@ bool PlayFirstAlbum(const TgxProgramRun& run, HWND window)
     return true;
 }
 
+QString TgxProgramRun::PlayLog() const
+{
+    QString all;
+    const QDir logs(dir.file("Logs"));
+    for (const QString& f : logs.entryList({"DebugLog_PlayClick_*.txt"}, QDir::Files, QDir::Name))
+        all += QString::fromUtf8(dir.read("Logs/" + f));
+    return all;
+}
+
+bool TgxProgramRun::BackFromPlayer(HWND window, int plays) const
+{
+    const QString end = "END OF PLAYCLICK DEBUG LOG", back = "Focused has returned to TGX";
+    if (!WaitUntil([&] { return PlayLog().count(end) >= plays; }, 20, 60000))
+        return false;
+    const int returns = PlayLog().count(back);
+    PostKeyToProgWindow(window, vk::VK_BACK);
+    return WaitUntil([&] { return PlayLog().count(back) > returns; }, 20, 30000);
+}
+
 QStringList TgxProgramRun::PlayerStarts() const
 {
     return Lines(dir.path() + "StubPlayer.log");

@@ -540,8 +540,9 @@ TEST_F(AlbumCovers, PlainCoverDecodedDownToTheCellFit)
         EXPECT_TRUE(form->CreateCDCover(cover, a, c.Border, c.Resize, c.Size, c.Fit));
         const QImage img = cover->Bitmap().convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(img.size(), c.Expected) << c.Border << c.Resize << " fit " << c.Fit;
-        if (!c.Border && !c.Resize)
+        if (!c.Border && !c.Resize) {
             EXPECT_LT(Distance(img.pixel(img.width() / 2, img.height() / 2), 0xFF00A000), 24) << " fit " << c.Fit;
+        }
     }
 }
 

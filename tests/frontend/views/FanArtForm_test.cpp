@@ -52,7 +52,7 @@ protected:
         t.Title = t.SortTitle = title;
         t.Year = 2000 + MovieDB.Title.size();
         t.Runtime = 95;
-        t.ReleaseDate = "2004-05-19";
+        t.ReleaseDate = "20040519"; // as the document parser stores 5/19/2004
         t.Genres = {"Drama", "War"};
         t.Stars = 7;
         t.RatingID = 3;

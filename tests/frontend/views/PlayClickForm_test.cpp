@@ -420,8 +420,9 @@ TEST_F(PlayClickForm, JRiverFromVersion31GetsASecondStart)
         form->PlayClick(QString(), t, -1, -1, false);
         ASSERT_EQ(started.size(), c.starts) << c.version;
         EXPECT_TRUE(started.first().startsWith("jriver|") && started.first().contains(loc)) << started.first().toStdString();
-        if (c.starts == 2)
+        if (c.starts == 2) {
             EXPECT_EQ(started.last(), "jriver|/MCC|10078,1");
+        }
     }
 }
 
