@@ -162,7 +162,8 @@ private:
     {
         const int a = Pick(exact_, key, false);
         const int b = Pick(folded, key, false);
-        return a < 0 ? b : b < 0 ? a : std::min(a, b);
+        return a < 0 ? b : b < 0 ? a
+                                 : std::min(a, b);
     }
     // The case form of id that differs from it, or a null text when id is that form already
     // (the case change hands back the same text then, without a copy).
@@ -848,13 +849,13 @@ private:
         std::shared_ptr<tTitleDocument> title;
         std::shared_ptr<tEpisodeDocument> episode;
     };
-    std::mutex doneLock_;   // guards done_ alone
+    std::mutex doneLock_;                 // guards done_ alone
     std::vector<std::vector<Done>> done_; // per reader: documents the import is done with, for the readers to free
-    size_t next_ = 0;                // the next document to read
-    size_t consumed_ = 0;            // documents before this one are taken or passed over
-    size_t awaited_ = kNone;         // the document the import waits for
-    int idle_ = 0;                   // readers waiting for work
-    bool wakeSent_ = false;          // a reader is being woken for a batch of room
+    size_t next_ = 0;                     // the next document to read
+    size_t consumed_ = 0;                 // documents before this one are taken or passed over
+    size_t awaited_ = kNone;              // the document the import waits for
+    int idle_ = 0;                        // readers waiting for work
+    bool wakeSent_ = false;               // a reader is being woken for a batch of room
     bool stop_ = false;
     std::mutex m_;
     std::condition_variable work_, ready_;
@@ -945,7 +946,13 @@ std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
     });
     try {
         if (Ctx.Directories.isEmpty()) SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=Done"));
-        for (int f = 0; f < Ctx.Directories.size(); ++f) ImportFolder(run, f);
+        for (int f = 0; f < Ctx.Directories.size(); ++f) {
+            if (StopRequested()) {
+                Debug(QStringLiteral("  Import stopped before ") + Ctx.Directories[f].Directory);
+                break;
+            }
+            ImportFolder(run, f);
+        }
     } catch (const std::exception& e) {
         Debug(QStringLiteral("[Parse_MM_XML] ") + FormatFault(QStringLiteral("Parse_MM_XML"), e));
         FlushDebugLogs();
@@ -1339,11 +1346,12 @@ void TXMLImport::AnnounceEnd(std::unique_ptr<Run>& run)
         run.reset();
         ReleaseFreeMemory();
     }
-    for (int i = 0; i < 10; ++i) {
+    // A stopped import ends at once: its caller joins this thread.
+    for (int i = 0; i < 10 && !StopRequested(); ++i) {
         SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
         SleepMs(100);
     }
-    SleepMs(100);
+    if (!StopRequested()) SleepMs(100);
     if (release.joinable()) release.join();
     SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
 }
