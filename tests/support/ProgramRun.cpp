@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -163,6 +164,15 @@ QMap<QString, tDescribedControl> DescribeControls(HWND window)
     return out;
 }
 
+int ScannedAudioFiles(const QString& musicFolder)
+{
+    int n = 0;
+    QDirIterator it(musicFolder, {"*.mp3", "*.flac"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        n += !QFileInfo::exists(QFileInfo(it.next()).absolutePath() + "/tgx.dna");
+    return n;
+}
+
 QStringList MatchingLines(const QString& log, const QString& pattern)
 {
     QStringList out;
@@ -274,7 +284,8 @@ HWND StartInMusicMenu(TgxProgramRun& run)
         return 0;
     }
     if (!WaitUntil([&] { return DescribeControls(window).value("MusicMenu_Label_1_Albums").Shown; }, 50, 20000)) {
-        ADD_FAILURE() << "no music menu\n" << run.AllLogs().toStdString();
+        ADD_FAILURE() << "no music menu\n"
+                      << run.AllLogs().toStdString();
         return 0;
     }
     SettledScreen(window);
@@ -286,14 +297,16 @@ bool PlayFirstAlbum(const TgxProgramRun& run, HWND window)
     PressKey(run, window, vk::VK_DOWN);
     PressKey(run, window, vk::VK_RETURN);
     if (!DescribeControls(window).value("Music_Image_AlbumBG").Shown) {
-        ADD_FAILURE() << "no album panel\n" << run.AllLogs().toStdString();
+        ADD_FAILURE() << "no album panel\n"
+                      << run.AllLogs().toStdString();
         return false;
     }
     // the play starts while the panel fades: the key is only posted
     PostKeyToProgWindow(window, vk::VK_RETURN);
     auto c = [&] { return DescribeControls(window).value("MusicNP_Label_TrackName"); };
     if (!WaitUntil([&] { return c().Shown && !c().Text.isEmpty(); }, 50, 20000)) {
-        ADD_FAILURE() << "no now-playing screen\n" << run.AllLogs().toStdString();
+        ADD_FAILURE() << "no now-playing screen\n"
+                      << run.AllLogs().toStdString();
         return false;
     }
     return true;

@@ -217,14 +217,7 @@ struct KillMusicLibrary : KillLibrary
         ready = true;
     }
     // The audio files the scan takes: a folder holding "tgx.dna" is skipped.
-    int AudioFiles() const
-    {
-        int n = 0;
-        QDirIterator it(dir.file("Media/Music"), {"*.mp3", "*.flac"}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            n += !QFileInfo::exists(QFileInfo(it.next()).absolutePath() + "/tgx.dna");
-        return n;
-    }
+    int AudioFiles() const { return ScannedAudioFiles(dir.file("Media/Music")); }
     int TracksNow() const { return TracksInFile(dir.file("TGX_MusicDB.bin")); }
     // Starts in music mode and asks for a smart sync (Alt+S); the window, or 0.
     HWND StartSync()
