@@ -77,7 +77,7 @@ inline TForm1* StartForm(char* AppName)
 // albums per artist, IDs from FirstID), each with Tracks songs at Song (or one empty track) and
 // every cover in the album-art cache (links to the one poster).
 inline void FillCachedAlbums(int Count, int FirstID, const std::function<int(int n)>& NameOf, int Tracks = 0,
-                             const QString& Song = {})
+    const QString& Song = {})
 {
     AlbumCacheDir = Root() + "AlbumCache/";
     QDir().mkpath(AlbumCacheDir);

@@ -35,7 +35,8 @@ TForm1* Form()
         form = started;
         const QString song = CoverBench::Root() + "Media/T/song.wav";
         AudioFixtures::WriteAudio(song, AudioFixtures::Format::Wav, 600000);
-        CoverBench::FillCachedAlbums(kAlbums, 200000, [](int n) { return n; }, 2, song);
+        CoverBench::FillCachedAlbums(
+            kAlbums, 200000, [](int n) { return n; }, 2, song);
         Settings.Frequency = 44100;
         Settings.Speakers = 2;
         MusicMenuIndex = 1;

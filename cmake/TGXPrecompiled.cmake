@@ -61,9 +61,10 @@ function(tgx_use_pch target tier)
   target_precompile_headers(${target} REUSE_FROM tgx_pch_${tier})
 endfunction()
 
-# The tier of a source folder: the folders above platform/ui use widgets.
+# The tier of a source folder: the folders that use widgets (the controller's engine, core and
+# server run without a display).
 function(tgx_pch_tier_of dir out)
-  if(dir MATCHES "^(platform/ui|frontend|controller|exporter|traysvc|programs)(/|$)")
+  if(dir MATCHES "^(platform/ui|frontend|controller/ui|exporter|tray|programs)(/|$)")
     set(${out} ui PARENT_SCOPE)
   else()
     set(${out} core PARENT_SCOPE)

@@ -46,7 +46,7 @@ endforeach()
 
   # The real-program suites start the program in processes of their own: their order cannot
   # matter, and the per-suite run has them already.
-  add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle "--gtest_filter=-TGXProgram*:SkinProgram.*"
+  add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle "--gtest_filter=-TGXProgram*:SkinProgram.*:QHBProgram*"
            CONFIGURATIONS Shuffled)
   set_tests_properties(${target}.shuffled PROPERTIES
     LABELS shuffled ENVIRONMENT "${TGX_TEST_ENVIRONMENT}" TIMEOUT ${TGX_TEST_TIMEOUT})

@@ -72,7 +72,8 @@ QString LocationKey(const QString& path)
     for (qsizetype i = first; i < n; ++i) {
         const char16_t c = src[i];
         if (c >= 0x80) return QString(path).replace('/', '\\').toLower();
-        dst[i] = c == '/' ? u'\\' : (c >= 'A' && c <= 'Z') ? char16_t(c + ('a' - 'A')) : c;
+        dst[i] = c == '/' ? u'\\' : (c >= 'A' && c <= 'Z') ? char16_t(c + ('a' - 'A'))
+                                                           : c;
     }
     return key;
 }

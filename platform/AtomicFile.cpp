@@ -1,9 +1,11 @@
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileFault.h"
 #include "platform/Exceptions.h"
 #include "platform/PrivateFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 
 #include <sys/stat.h>
@@ -11,8 +13,40 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+QMutex& faultLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+std::function<int(const QString&)>& writeFault()
+{
+    static std::function<int(const QString&)> fault;
+    return fault;
+}
+
+int injectedWriteFault(const QString& fileName)
+{
+    QMutexLocker l(&faultLock());
+    return writeFault() ? writeFault()(fileName) : 0;
+}
+
+} // namespace
+
+void SetAtomicWriteFault(std::function<int(const QString& fileName)> fault)
+{
+    QMutexLocker l(&faultLock());
+    writeFault() = std::move(fault);
+}
+
 bool AtomicWriteFile(const QString& fileName, const QByteArray& bytes, QString* error)
 {
+    if (const int fault = injectedWriteFault(fileName)) {
+        if (error) *error = QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(std::strerror(fault)));
+        return false;
+    }
     QSaveFile f(fileName);
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly)) {

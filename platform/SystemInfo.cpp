@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <pwd.h>
 #include <unistd.h>
 
 QString MachineHiveDirectory()
@@ -107,4 +108,16 @@ bool KeepPCAwake(bool KeepAwake)
         ReportError(QStringLiteral("KeepPCAwake"), e);
         return false;
     }
+}
+
+QString LoginUserName()
+{
+    const QString user = qEnvironmentVariable("USER");
+    if (!user.isEmpty()) return user;
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString();
 }

@@ -35,6 +35,11 @@ bool ObtainTextSid(quint32 Token, QString& TextualSid, quint32& BufferLen);
 // The current user's identifier as text; empty on failure.
 QString GetCurrentUserSid();
 
+// The name of the user this program runs as: $USER, else the password database's entry of
+// the process's user id; empty when neither gives one. (Where Windows programs read the
+// environment variable USERNAME.)
+QString LoginUserName();
+
 // KeepAwake: hold the PC awake (through PowerInhibitor()); otherwise release the hold. True,
 // or False after a fault was shown as "[KeepPCAwake] <class>: <message>".
 bool KeepPCAwake(bool KeepAwake);

@@ -1,79 +1,117 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a header of a higher layer.
+# Fails when a source file reaches a header of a higher layer, or when the configured build
+# links a library against the layers.
 #
 # Layers, lowest first:
 #   platform < platform/ui < shared < ipc < library
-#     < frontend/*, controller, exporter, traysvc (side by side) < programs
-# The folders of one rank do not include each other, except: the front-end folders
-# include each other (but frontend/data never includes frontend/shell or frontend/views),
-# and the exporter includes the controller's export engine.
-# platform (outside platform/ui) includes no Qt Widgets header.
+#     < frontend/data < frontend/sync < frontend/media < frontend/views < frontend/settings
+#       < frontend/shell
+#     < controller/engine < controller/core < controller/server < controller/ui
+#     < exporter (which also reaches controller/engine)
+#     < tray
+#   < programs
+# The front end, the controller, the exporter and the tray are side by side above the
+# library: none of them reaches another, except the exporter's use of the controller's export
+# engine. Inside the front end and the controller the order above holds. The controller, the
+# exporter and the tray never reach platform/ui (they use Qt Widgets directly).
+# platform (outside platform/ui) and the controller's engine, core and server include no Qt
+# Widgets header: QHB runs without a display.
 #
-# Includes that name their folder ("platform/AtomicFile.h") are resolved from the
-# including file's folder, then from the root; bare ones ("AtomicFile.h") by searching
-# the layer folders for the file name. Headers not found in the tree (Qt, system,
-# generated) are ignored.
+# Includes: every header a file reaches, directly or through other headers of the tree, must
+# be of its own layer or one it may use; a report names the first include on the way.
+# Includes that name their folder ("platform/AtomicFile.h") are resolved from the including
+# file's folder, then from the root; bare ones ("AtomicFile.h") by searching the layer
+# folders for the file name. Headers not found in the tree (Qt, system, generated) are
+# ignored.
 #
-# Usage: scripts/check-layers.sh [ROOT]   (ROOT defaults to the repository)
+# Links (with --links FILE, the link graph the configured build writes: build/<type>/
+# tgx-link-graph.txt, one line "target|type|folder|dependencies" per target): a library links
+# only libraries of its layer or one it may use, the libraries link no cycle, and QHB, the
+# exporter and the tray service reach no front-end or platform/ui library.
+#
+# Known back edges that are still being taken apart can be listed in
+# scripts/layer-exceptions.txt ("include FILE LAYER" or "link TARGET DEPENDENCY"); nothing
+# else passes.
+#
+# Usage: scripts/check-layers.sh [ROOT] [--links FILE]   (ROOT defaults to the repository)
 set -uo pipefail
 
-ROOT="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
+ROOT=""
+LINKS=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --links) LINKS="${2:-}"; shift 2 ;;
+        *) ROOT="$1"; shift ;;
+    esac
+done
+[ -n "$ROOT" ] || ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 if [ ! -d "$ROOT" ]; then
     echo "check-layers: no folder $ROOT" >&2
     exit 2
 fi
 ROOT="$(cd "$ROOT" && pwd)"
+if [ -n "$LINKS" ] && [ ! -f "$LINKS" ]; then
+    echo "check-layers: no link graph $LINKS (configure the build first)" >&2
+    exit 2
+fi
+EXCEPTIONS="$ROOT/scripts/layer-exceptions.txt"
+[ -f "$EXCEPTIONS" ] || EXCEPTIONS=/dev/null
 
-LAYER_DIRS=(platform shared ipc library frontend controller exporter traysvc programs)
+LAYER_DIRS=(platform shared ipc library frontend controller exporter tray programs)
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
 
-# LAYER = the layer of a path relative to ROOT (empty when outside the layers).
-layer_of() {
-    local p="$1"
-    case "$p" in
-        platform/ui/*) LAYER="platform/ui" ;;
-        platform/*) LAYER="platform" ;;
-        frontend/*/*) p="${p#frontend/}"; LAYER="frontend/${p%%/*}" ;;
-        frontend/*) LAYER="frontend" ;;
-        shared/* | ipc/* | library/* | controller/* | exporter/* | traysvc/* | programs/*) LAYER="${p%%/*}" ;;
-        *) LAYER="" ;;
-    esac
+# The layer rules, shared by the include and the link checks (awk).
+RULES='
+function layer_of(p,    a, n) {
+    n = split(p, a, "/")
+    if (a[1] == "platform") return (n > 2 && a[2] == "ui") ? "platform/ui" : "platform"
+    if (a[1] == "frontend" || a[1] == "controller") return (n > 2) ? a[1] "/" a[2] : a[1]
+    if (a[1] == "shared" || a[1] == "ipc" || a[1] == "library" || a[1] == "exporter" || a[1] == "tray" || a[1] == "programs") return a[1]
+    return ""
 }
-
-# RANK = the rank of layer $1.
-rank_of() {
-    case "$1" in
-        platform) RANK=0 ;;
-        platform/ui) RANK=1 ;;
-        shared) RANK=2 ;;
-        ipc) RANK=3 ;;
-        library) RANK=4 ;;
-        frontend | frontend/* | controller | exporter | traysvc) RANK=5 ;;
-        programs) RANK=6 ;;
-    esac
+function dir_layer(d) { return layer_of(d "/x") }
+# Column and rank: the shared base (column 0) below the side-by-side columns, programs on top.
+function column(l) {
+    if (l ~ /^(platform|platform\/ui|shared|ipc|library)$/) return "base"
+    if (l ~ /^frontend/) return "frontend"
+    if (l ~ /^controller/) return "controller"
+    if (l == "programs") return "programs"
+    return l
 }
-
-# Whether layer $1 may include a header of layer $2.
-allowed() {
-    local from="$1" to="$2"
-    [ "$from" = "$to" ] && return 0
-    local rf rt
-    rank_of "$from"; rf=$RANK
-    rank_of "$to"; rt=$RANK
-    [ "$rt" -lt "$rf" ] && return 0
-    [ "$rt" -gt "$rf" ] && return 1
-    case "$from" in
-        frontend | frontend/*)
-            case "$to" in
-                frontend | frontend/*)
-                    if [ "$from" = "frontend/data" ] && { [ "$to" = "frontend/shell" ] || [ "$to" = "frontend/views" ]; }; then
-                        return 1
-                    fi
-                    return 0 ;;
-            esac ;;
-        exporter) [ "$to" = "controller" ] && return 0 ;;
-    esac
-    return 1
+function rank(l) {
+    if (l == "platform") return 0
+    if (l == "platform/ui") return 1
+    if (l == "shared") return 2
+    if (l == "ipc") return 3
+    if (l == "library") return 4
+    if (l == "frontend/data") return 10
+    if (l == "frontend/sync") return 11
+    if (l == "frontend/media") return 12
+    if (l == "frontend/views") return 13
+    if (l == "frontend/settings") return 14
+    if (l == "frontend/shell") return 15
+    if (l == "controller/engine") return 10
+    if (l == "controller/core") return 11
+    if (l == "controller/server") return 12
+    if (l == "controller/ui") return 13
+    if (l == "exporter" || l == "tray") return 10
+    if (l == "programs") return 100
+    return -1 # frontend or controller itself, or an unknown sub-folder
 }
+# Whether layer f may use layer t.
+function allowed(f, t,    cf, ct) {
+    if (f == t) return 1
+    if (rank(f) < 0 || rank(t) < 0) return 0
+    if (f == "programs") return 1
+    cf = column(f); ct = column(t)
+    # The controller, the exporter and the tray use Qt Widgets directly, never platform/ui.
+    if (t == "platform/ui" && (cf == "controller" || cf == "exporter" || cf == "tray")) return 0
+    if (ct == "base") return cf != "base" || rank(t) < rank(f)
+    if (cf == ct) return rank(t) < rank(f)
+    return f == "exporter" && t == "controller/engine"
+}
+'
 
 # Qt Widgets headers: the installed QtWidgets folder, plus the usual names when Qt's
 # headers are not found.
@@ -137,13 +175,13 @@ normalize() {
     NORM="${out[*]}"
 }
 
-failures=0
-report() {
-    echo "$1"
-    failures=$((failures + 1))
-}
+# Reports of the shell part go to this file; the awk parts print theirs.
+: > "$WORK/reports"
+report() { echo "$1" >> "$WORK/reports"; }
 
+# Resolves every include to a file of the tree: "file line target" lines in $WORK/edges.
 inc_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+)[>"]'
+: > "$WORK/edges"
 set -f
 cur=""
 while IFS= read -r hit; do
@@ -153,23 +191,26 @@ while IFS= read -r hit; do
     text="${hit#*:}"
     if [ "$rel" != "$cur" ]; then
         cur="$rel"
-        layer_of "$rel"
-        from=$LAYER
         dir="${rel%/*}"
+        case "$rel" in
+            platform/ui/*) nowidgets=0 ;;
+            platform/* | controller/engine/* | controller/core/* | controller/server/*) nowidgets=1 ;;
+            *) nowidgets=0 ;;
+        esac
     fi
-    [ -n "$from" ] || continue
     [[ "$text" =~ $inc_re ]] || continue
     kind="${BASH_REMATCH[1]}"
     name="${BASH_REMATCH[2]}"
 
-    if [ "$kind" = "<" ] && [ "$from" = "platform" ]; then
+    if [ "$kind" = "<" ] && [ "$nowidgets" = 1 ]; then
         if [ "${name%%/*}" = "QtWidgets" ] || { [ "$name" = "${name##*/}" ] && [ -n "${WIDGETS[$name]:-}" ]; }; then
-            report "$rel:$line: platform includes the Qt Widgets header <$name> (belongs in platform/ui)"
+            where="${rel%/*}"
+            case "$rel" in platform/*) where=platform ;; esac
+            report "$rel:$line: $where includes the Qt Widgets header <$name> (it runs without a display)"
             continue
         fi
     fi
 
-    # Resolve to files of the tree.
     targets=()
     if [ "$kind" = '"' ]; then
         normalize "$dir/$name"
@@ -191,16 +232,128 @@ while IFS= read -r hit; do
         report "$rel:$line: \"$name\" is ambiguous (${targets[*]}); name its folder"
         continue
     fi
-    layer_of "${targets[0]}"
-    if ! allowed "$from" "$LAYER"; then
-        report "$rel:$line: $from includes ${targets[0]} ($LAYER)"
-    fi
+    echo "$rel $line ${targets[0]}" >> "$WORK/edges"
 done < <(cd "$ROOT" && [ ${#FILES[@]} -gt 0 ] && grep -nHE '^[[:space:]]*#[[:space:]]*include' -- "${FILES[@]}")
 set +f
 
-if [ "$failures" -gt 0 ]; then
-    echo "check-layers: $failures include(s) break the layering" >&2
+# Includes: each file, the layers it reaches (through the headers it includes, an excepted
+# include not followed), and the first include on the way to each.
+awk "$RULES"'
+FILENAME == ARGV[1] {
+    if ($1 == "include") exc[$2 SUBSEP $3] = 1
+    next
+}
+{
+    if (exc[$1 SUBSEP layer_of($3)]) next
+    n[$1]++; to[$1, n[$1]] = $3; at[$1, n[$1]] = $2
+    files[$1] = 1
+}
+# reach(f): " layer=header" pairs of every layer f reaches (memoised; a cycle of headers
+# ends where it started).
+function reach(f,    i, r, t, pairs, k, m, p, seen) {
+    if (f in memo) return memo[f]
+    if (f in busy) return ""
+    busy[f] = 1
+    r = " " layer_of(f) "=" f
+    for (i = 1; i <= n[f]; i++) {
+        t = to[f, i]
+        m = split(reach(t), pairs, " ")
+        for (k = 1; k <= m; k++) {
+            p = pairs[k]; split(p, seen, "=")
+            if (index(r, " " seen[1] "=") == 0) r = r " " p
+        }
+    }
+    delete busy[f]
+    memo[f] = r
+    return r
+}
+END {
+    for (f in files) {
+        from = layer_of(f)
+        if (from == "") continue
+        if (rank(from) < 0) { print f ": files of " from " belong in one of its sub-folders"; continue }
+        for (i = 1; i <= n[f]; i++) {
+            t = to[f, i]
+            m = split(reach(t), pairs, " ")
+            for (k = 1; k <= m; k++) {
+                split(pairs[k], lt, "=")
+                if (allowed(from, lt[1]) || done[f, lt[1]]) continue
+                done[f, lt[1]] = 1
+                if (lt[2] == t)
+                    print f ":" at[f, i] ": " from " includes " t " (" lt[1] ")"
+                else
+                    print f ":" at[f, i] ": " from " reaches " lt[2] " (" lt[1] ") through " t
+            }
+        }
+    }
+}' "$EXCEPTIONS" "$WORK/edges" | sort >> "$WORK/reports"
+
+# Links: the edges against the layers, the cycles, and what the other programs reach.
+if [ -n "$LINKS" ]; then
+    awk -F'|' "$RULES"'
+    FILENAME == ARGV[1] {
+        split($0, w, " ")
+        if (w[1] == "link") exc[w[2] SUBSEP w[3]] = 1
+        next
+    }
+    {
+        t = $1; type[t] = $2; dir[t] = $3; known[t] = 1
+        order[++count] = t
+        nd[t] = split($4, d, " ")
+        for (i = 1; i <= nd[t]; i++) dep[t, i] = d[i]
+    }
+    function visit(t,    i, u, j, path) {
+        state[t] = 1; stack[++sp] = t
+        for (i = 1; i <= nd[t]; i++) {
+            u = dep[t, i]
+            if (!(u in known) || exc[t SUBSEP u]) continue
+            if (state[u] == 1) {
+                path = u
+                for (j = sp; j >= 1 && stack[j] != u; j--) path = stack[j] " -> " path
+                print "link cycle: " u " -> " path
+            } else if (!state[u]) visit(u)
+        }
+        sp--; state[t] = 2
+    }
+    function closure(t, out,    i, u) {
+        for (i = 1; i <= nd[t]; i++) {
+            u = dep[t, i]
+            if (!(u in known) || (u in out)) continue
+            out[u] = 1; closure(u, out)
+        }
+    }
+    END {
+        for (c = 1; c <= count; c++) {
+            t = order[c]; from = dir_layer(dir[t])
+            if (from == "") continue
+            for (i = 1; i <= nd[t]; i++) {
+                u = dep[t, i]
+                if (!(u in known) || exc[t SUBSEP u]) continue
+                to = dir_layer(dir[u])
+                if (to == "" || allowed(from, to)) continue
+                print "link: " t " (" from ") links " u " (" to ")"
+            }
+        }
+        for (c = 1; c <= count; c++) if (!state[order[c]]) visit(order[c])
+        split("QHB TGX_Metadata_Exporter TGX_SysTrayService", programs, " ")
+        for (p = 1; p <= 3; p++) {
+            t = programs[p]
+            if (!(t in known)) continue
+            delete reached
+            closure(t, reached)
+            for (u in reached) {
+                l = dir_layer(dir[u])
+                if (l ~ /^frontend/ || l == "platform/ui")
+                    print "link: " t " reaches " u " (" l "), which only the front end may link"
+            }
+        }
+    }' "$EXCEPTIONS" "$LINKS" | sort >> "$WORK/reports"
+fi
+
+if [ -s "$WORK/reports" ]; then
+    cat "$WORK/reports"
+    echo "check-layers: $(wc -l < "$WORK/reports") finding(s) break the layering" >&2
     exit 1
 fi
-echo "check-layers: ${#FILES[@]} files, layering holds"
+echo "check-layers: ${#FILES[@]} files${LINKS:+ and the link graph}, layering holds"
 exit 0

@@ -9,6 +9,7 @@ PKGS=(
   fonts-liberation2 fonts-liberation fonts-open-sans fonts-crosextra-carlito fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl xdg-utils
+  clang-format
 )
 missing=()
 for p in "${PKGS[@]}"; do

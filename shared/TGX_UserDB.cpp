@@ -77,32 +77,32 @@ bool CopyUserDB(const tUserDB& Source, tUserDB& Target)
     return true;
 }
 
-qint32 NextWEID()
+qint32 NextWEID(const tMovieDB& DB)
 {
-    const auto& events = MovieDB.UserDB.WatchEvents;
+    const auto& events = DB.UserDB.WatchEvents;
     return events.isEmpty() ? 0 : events.last().WEID + 1;
 }
 
-qint32 NextWLID()
+qint32 NextWLID(const tMovieDB& DB)
 {
-    const auto& entries = MovieDB.UserDB.WatchLists;
+    const auto& entries = DB.UserDB.WatchLists;
     return entries.isEmpty() ? 0 : entries.last().WLID + 1;
 }
 
-tUserDB BuildChangedUserDB()
+tUserDB BuildChangedUserDB(const tMovieDB& DB)
 {
     tUserDB result;
-    for (const tUserAccount& u : MovieDB.UserDB.Users)
+    for (const tUserAccount& u : DB.UserDB.Users)
         if (u.Preferences.Sync) {
             result.Users.append(tUserAccount());
             CopyUser(u, result.Users.last());
         }
-    for (const tWatchedEvent& e : MovieDB.UserDB.WatchEvents)
+    for (const tWatchedEvent& e : DB.UserDB.WatchEvents)
         if (e.Sync) {
             result.WatchEvents.append(tWatchedEvent());
             CopyWatchedEvent(e, result.WatchEvents.last(), -1);
         }
-    for (const tWatchListEntry& w : MovieDB.UserDB.WatchLists)
+    for (const tWatchListEntry& w : DB.UserDB.WatchLists)
         if (w.Sync) {
             result.WatchLists.append(tWatchListEntry());
             CopyWatchListEntry(w, result.WatchLists.last(), -1);
@@ -110,33 +110,33 @@ tUserDB BuildChangedUserDB()
     return result;
 }
 
-bool ProcessMovieDBUpdates(const tMovieDB& MDB)
+bool ProcessMovieDBUpdates(tMovieDB& DB, const tMovieDB& MDB)
 {
-    const tMovieDB changes = MDB; // the change set may be MovieDB itself
+    const tMovieDB changes = MDB; // the change set may be DB itself
     for (const tTitle& incoming : changes.Title) {
         qsizetype found = -1;
-        for (qsizetype i = 0; i < MovieDB.Title.size(); ++i)
-            if (MovieDB.Title[i].ID == incoming.ID) // exact, case-sensitive
+        for (qsizetype i = 0; i < DB.Title.size(); ++i)
+            if (DB.Title[i].ID == incoming.ID) // exact, case-sensitive
             {
                 found = i;
                 break;
             }
         if (found < 0) {
-            MovieDB.Title.append(tTitle());
-            found = MovieDB.Title.size() - 1;
+            DB.Title.append(tTitle());
+            found = DB.Title.size() - 1;
         }
-        CopyTitle(incoming, MovieDB.Title[found]);
+        CopyTitle(incoming, DB.Title[found]);
     }
-    CopyArrayOfString(changes.MyGenres, MovieDB.MyGenres);
-    CopyArrayOfString(changes.MyCats, MovieDB.MyCats);
-    MovieDB.Integrity = changes.Integrity;
-    MovieDB.LastRefresh = changes.LastRefresh;
-    CopyUserDB(changes.UserDB, MovieDB.UserDB);
-    MovieDB.ShareUsername = changes.ShareUsername;
-    MovieDB.SharePassword = changes.SharePassword;
-    return MovieDB.MyGenres.size() == MovieDB.Integrity.NumGenres &&
-        MovieDB.MyCats.size() == MovieDB.Integrity.NumCats &&
-        MovieDB.Title.size() == MovieDB.Integrity.NumTitles;
+    CopyArrayOfString(changes.MyGenres, DB.MyGenres);
+    CopyArrayOfString(changes.MyCats, DB.MyCats);
+    DB.Integrity = changes.Integrity;
+    DB.LastRefresh = changes.LastRefresh;
+    CopyUserDB(changes.UserDB, DB.UserDB);
+    DB.ShareUsername = changes.ShareUsername;
+    DB.SharePassword = changes.SharePassword;
+    return DB.MyGenres.size() == DB.Integrity.NumGenres &&
+        DB.MyCats.size() == DB.Integrity.NumCats &&
+        DB.Title.size() == DB.Integrity.NumTitles;
 }
 
 tUserAccount ConvertUserAccountV1(const tUserAccountV1& Source, const QString& BlockOutside,

@@ -3,8 +3,8 @@
 // id counters of new watch events and watch-list entries, the upload set of local changes,
 // the merge of a controller's changed titles, and the conversion of older user databases.
 //
-// The routines read and write the global MovieDB without locking: callers hold the database
-// lock (CriticalSection_DBLoad) while they merge, replace or collect changes.
+// The routines read and write the database they are given without locking: callers hold
+// their database lock while they merge, replace or collect changes.
 #include "shared/TGX_Types_Shared.h"
 
 // "None" texts of the three category restrictions of a user, as the database loader and the
@@ -31,18 +31,18 @@ bool CopyWatchedEvent(const tWatchedEvent& Source, tWatchedEvent& Target, qint32
 bool CopyWatchListEntry(const tWatchListEntry& Source, tWatchListEntry& Target, qint32 NewWLID);
 bool CopyUserDB(const tUserDB& Source, tUserDB& Target);
 
-// 0 when MovieDB holds no watch event (watch-list entry), else the id of the last one + 1.
-qint32 NextWEID();
-qint32 NextWLID();
+// 0 when DB holds no watch event (watch-list entry), else the id of the last one + 1.
+qint32 NextWEID(const tMovieDB& DB);
+qint32 NextWLID(const tMovieDB& DB);
 
-// The users, watch events and watch-list entries of MovieDB whose Sync mark is set, copied
-// (the copies carry Sync false; the marks on MovieDB stay).
-tUserDB BuildChangedUserDB();
+// The users, watch events and watch-list entries of DB whose Sync mark is set, copied (the
+// copies carry Sync false; the marks on DB stay).
+tUserDB BuildChangedUserDB(const tMovieDB& DB);
 
-// Merges a controller's change set into MovieDB: titles overwritten by exact id or appended,
+// Merges a controller's change set MDB into DB: titles overwritten by exact id or appended,
 // genres, categories, counts, last refresh, user database and share credentials taken over.
 // True when the merged lists match the counts of the change set.
-bool ProcessMovieDBUpdates(const tMovieDB& MDB);
+bool ProcessMovieDBUpdates(tMovieDB& DB, const tMovieDB& MDB);
 
 // Conversion of older user databases to version 8. The three texts fill the category
 // restrictions that version 6 and 7 users do not have.

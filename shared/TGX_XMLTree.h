@@ -35,11 +35,11 @@ public:
     // The element itself, or a null node for a text node.
     tXMLNode toElement() const { return isElement() ? *this : tXMLNode(); }
 
-    QStringView tagName() const;       // "" for a text node
-    QString text() const;              // see above; a text node's own text
-    QString nodeValue() const;         // a text node's text, "" for an element
-    tXMLNode firstChild() const;       // element or text
-    tXMLNode nextSibling() const;      // element or text
+    QStringView tagName() const;  // "" for a text node
+    QString text() const;         // see above; a text node's own text
+    QString nodeValue() const;    // a text node's text, "" for an element
+    tXMLNode firstChild() const;  // element or text
+    tXMLNode nextSibling() const; // element or text
     tXMLNode firstChildElement(QStringView name = {}) const;
     tXMLNode nextSiblingElement(QStringView name = {}) const;
 
@@ -71,11 +71,14 @@ public:
 
 private:
     friend class tXMLNode;
-    enum class Kind : std::uint8_t { Element, Text };
+    enum class Kind : std::uint8_t {
+        Element,
+        Text
+    };
     struct Node
     {
         Kind kind = Kind::Element;
-        std::int32_t off = 0, len = 0;       // name (element) or text in chars_
+        std::int32_t off = 0, len = 0; // name (element) or text in chars_
         std::int32_t firstChild = -1, lastChild = -1, next = -1;
         std::int32_t firstAttr = 0, attrCount = 0;
     };

@@ -2,7 +2,11 @@
 
 namespace {
 
-enum class tAsciiCase { Upper, Lower, Other };
+enum class tAsciiCase {
+    Upper,
+    Lower,
+    Other
+};
 
 // Upper: plain ASCII without a lower-case letter; Lower: plain ASCII with one (and, when
 // dotted is false, without 'i'); Other: anything else.

@@ -1,7 +1,8 @@
 #pragma once
-// Front-end globals of the library data: load state, paths set at start-up and the locks.
-// (The settings, translations, music, watched-state and person globals are declared with
-// their own record types.)
+// Front-end globals of the library data: the library and its sync state, load state, paths
+// set at start-up and the locks. (The settings, translations, music, watched-state and person
+// globals are declared with their own record types.) The library core (library/) works on
+// what the front end hands it (FrontEndLibraryContext) and does not see them.
 #include "shared/TGX_Types_Shared.h"
 
 #include <QRecursiveMutex>
@@ -9,6 +10,22 @@
 #include <QStringList>
 
 // Reset by ResetTGXVarsGlobals.
+inline tMovieDB MovieDB;         // the movie library of the program
+inline tMovieDBv7 MovieDBv7;     // staging record for a version 7 stream
+inline tMovieDBv6 MovieDBv6;     // staging record for a version 6 stream
+inline qint32 SelUser = -1;      // the selected user; -1 while none is chosen
+inline QList<tTitle> TVParents;  // series parent titles built during an XML import
+inline tDirectories Directories; // smart-sync folder snapshots
+inline tDirectories OldDirs;
+inline tDirectories BoxSetKids;
+inline QRecursiveMutex CriticalSection_Sync; // guards Directories between the sync and the XML import
+inline QString LastMountedFile;              // the ISO image last mounted by the front end
+inline bool CreateEpiFiles = false;          // configuration switch read by the My Movies parser
+inline bool PerfMon = false;                 // performance logging on
+inline QStringList PerformanceLog;           // performance log lines collected by the sync threads
+inline QStringList ErrorLog;                 // sync error report lines
+inline QStringList RentalList;               // rental report lines
+
 inline QString TGXVersion; // the program's version text
 
 inline QRecursiveMutex CriticalSection_DBLoad;   // database lock: loads, saves, merges
@@ -46,6 +63,20 @@ inline qint32 FolderIndex = 0;
 #include "platform/GlobalsReset.h"
 inline void ResetTGXVarsGlobals()
 {
+    MovieDB = decltype(MovieDB){};
+    MovieDBv7 = decltype(MovieDBv7){};
+    MovieDBv6 = decltype(MovieDBv6){};
+    SelUser = -1;
+    TVParents = decltype(TVParents){};
+    Directories = decltype(Directories){};
+    OldDirs = decltype(OldDirs){};
+    BoxSetKids = decltype(BoxSetKids){};
+    LastMountedFile = decltype(LastMountedFile){};
+    CreateEpiFiles = false;
+    PerfMon = false;
+    PerformanceLog = decltype(PerformanceLog){};
+    ErrorLog = decltype(ErrorLog){};
+    RentalList = decltype(RentalList){};
     TGXVersion = decltype(TGXVersion){};
     ArtCacheDir = decltype(ArtCacheDir){};
     SmartSyncFile = decltype(SmartSyncFile){};

@@ -48,9 +48,9 @@ using EntryKey = std::tuple<QString, bool, int, int>;
 // lookups over thousands of titles); otherwise the lookups walk the lists as they are.
 struct WatchedLookupScope::Index
 {
-    QHash<tUpperKey, int> firstTitle;        // id (by its upper case) -> first title position + 1
-    std::vector<int> nextTitle;              // title position -> next one with its id, or -1
-    std::map<EntryKey, int> entries;         // key -> first cache position
+    QHash<tUpperKey, int> firstTitle; // id (by its upper case) -> first title position + 1
+    std::vector<int> nextTitle;       // title position -> next one with its id, or -1
+    std::map<EntryKey, int> entries;  // key -> first cache position
 };
 
 namespace {

@@ -3,7 +3,7 @@
 #include "frontend/data/TGX_SlideshowDB.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
-#include "platform/HttpsDownload.h"
+#include "platform/HttpsRequest.h"
 #include "platform/Network.h"
 #include "platform/PrivateFiles.h"
 #include "platform/ProgramDir.h"
@@ -69,17 +69,6 @@ bool IsTokenText(const QByteArray& t)
         if (c <= ' ' || c > '~')
             return false;
     return true;
-}
-
-QByteArray FormBody(const QList<std::pair<QString, QString>>& Fields)
-{
-    QByteArray out;
-    for (const auto& [k, v] : Fields) {
-        if (!out.isEmpty())
-            out += '&';
-        out += QUrl::toPercentEncoding(k) + '=' + QUrl::toPercentEncoding(v);
-    }
-    return out;
 }
 
 // Takes the fields of a token answer into the authenticator.
@@ -225,7 +214,7 @@ void RefreshAccessToken()
     TOAuth2Authenticator& a = *OAuth2;
     if (a.AccessTokenExpiry != 0 && DelphiNow() <= a.AccessTokenExpiry)
         return;
-    const QByteArray body = FormBody({{QStringLiteral("refresh_token"), a.RefreshToken},
+    const QByteArray body = FormUrlEncoded({{QStringLiteral("refresh_token"), a.RefreshToken},
         {QStringLiteral("client_id"), a.ClientID},
         {QStringLiteral("client_secret"), a.ClientSecret},
         {QStringLiteral("grant_type"), QStringLiteral("refresh_token")}});
@@ -244,7 +233,7 @@ void ExchangeAuthorizationCode(const QString& Code)
         SetupOAuth2Authenticator(GooglePhotosProvider());
     TOAuth2Authenticator& a = *OAuth2;
     a.AuthCode = Code;
-    const QByteArray body = FormBody({{QStringLiteral("code"), Code},
+    const QByteArray body = FormUrlEncoded({{QStringLiteral("code"), Code},
         {QStringLiteral("redirect_uri"), a.RedirectionEndpoint},
         {QStringLiteral("client_id"), a.ClientID},
         {QStringLiteral("client_secret"), a.ClientSecret},
@@ -277,59 +266,11 @@ QString AuthorizationRequestURI(const TOAuth2Authenticator& Auth, const QString&
 tPhotoServiceAnswer PhotoServiceRequest(const QByteArray& Verb, const QUrl& URL, const QString& AccessToken,
     const QByteArray& Body, const QByteArray& ContentType, qint64 MaxBytes)
 {
-    if (!URL.isValid() || URL.scheme() != QLatin1String("https") || URL.host().isEmpty())
-        throw EIdException(QStringLiteral("Only https addresses are requested: ") + URL.toString(QUrl::RemoveQuery));
-    const QByteArray verb = !Verb.isEmpty() ? Verb : ContentType.isEmpty() ? QByteArray("GET")
-                                                                           : QByteArray("POST");
-    const QSslConfiguration tls = VerifiedTlsConfiguration();
-    tPhotoServiceAnswer answer;
-    std::exception_ptr fault;
-    QThread* worker = QThread::create([&] {
-        QNetworkAccessManager nam;
-        QNetworkRequest request(URL);
-        request.setTransferTimeout(kRequestIdleMs);
-        request.setSslConfiguration(tls);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        request.setMaximumRedirectsAllowed(5);
-        if (!AccessToken.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + AccessToken.toLatin1());
-        if (!ContentType.isEmpty())
-            request.setHeader(QNetworkRequest::ContentTypeHeader, ContentType);
-        QNetworkReply* reply = nam.sendCustomRequest(request, verb, Body);
-        QEventLoop loop;
-        bool tooLong = false;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-            if (tooLong)
-                return;
-            answer.Body += reply->readAll();
-            if (answer.Body.size() > MaxBytes) {
-                tooLong = true;
-                reply->abort();
-            }
-        });
-        if (reply->isRunning())
-            loop.exec();
-        if (tooLong) {
-            fault = std::make_exception_ptr(EIdException(QStringLiteral("Response longer than %1 bytes").arg(MaxBytes)));
-        } else {
-            answer.Body += reply->readAll();
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (status.isValid())
-                answer.Status = status.toInt();
-            else if (reply->error() != QNetworkReply::NoError)
-                fault = NetworkFaultOf(reply);
-            if (!fault && answer.Body.size() > MaxBytes)
-                fault = std::make_exception_ptr(EIdException(QStringLiteral("Response longer than %1 bytes").arg(MaxBytes)));
-        }
-        delete reply;
-    });
-    worker->start();
-    worker->wait();
-    delete worker;
-    if (fault)
-        std::rethrow_exception(fault);
-    return answer;
+    tHttpsLimits limits;
+    limits.MaxBytes = MaxBytes;
+    limits.IdleTimeoutMs = kRequestIdleMs;
+    const tHttpsAnswer a = HttpsRequest({Verb, URL, AccessToken, Body, ContentType}, limits);
+    return {a.Status, a.Body};
 }
 
 // ---- album list ---------------------------------------------------------------------------------

@@ -39,7 +39,7 @@ public:
     // Fetches a picture from the web; Done runs on the main thread with the decoded picture (null
     // when it could not be fetched or decoded), never after Receiver is gone.
     virtual void LoadCloudPicture(QObject* Receiver, const QString& URL,
-                                  std::function<void(const QImage& Picture)> Done) = 0;
+        std::function<void(const QImage& Picture)> Done) = 0;
 };
 
 inline tSlideShowService& SlideShows() { return ServiceInForce<tSlideShowService>(); }

@@ -27,7 +27,7 @@ tScanOptions FrontEndScanOptions()
     o.SyncOfflineTitles = Settings.SyncOfflineTitles;
     o.AutoScan = Settings.AutoScan;
     o.CreateEpiFiles = CreateEpiFiles;
-    o.ProgramName = TGXME_Vars_Shared::ProgramName;
+    // ProgramName stays empty: the parser runs in the front end's mode.
     return o;
 }
 

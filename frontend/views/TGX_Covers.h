@@ -2,18 +2,14 @@
 // Composed covers: title covers framed by the active cover profile (with badges and box sets
 // in perspective), generated season banners, and album covers (cache, folder or generated).
 // The pictures come from the preloaded skin art (TGX_SkinArt.h).
+#include "library/TGX_CoverArt.h"
+#include "platform/ImageScaling.h"
+
 #include <QImage>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-// The four destination corners of a warp: top-left, top-right, bottom-right, bottom-left.
-struct RProjectiveCoordinates
-{
-    qint32 X0 = 0, X1 = 0, X2 = 0, X3 = 0;
-    qint32 Y0 = 0, Y1 = 0, Y2 = 0, Y3 = 0;
-};
 
 // The random choice (1..6) of the colour pair of a generated banner or album cover. Tests
 // install their own; the default draws from a generator seeded from the clock.
@@ -40,27 +36,10 @@ inline void ResetCoversGlobals()
 }
 inline const tGlobalsResetRegistrar CoversGlobalsRegistrar{ResetCoversGlobals};
 
-// The fill and text colours of choice 1..6 (other values give choice 6).
-struct tColourPair
-{
-    QRgb Fill, Text;
-};
-tColourPair CoverColourPair(int Choice);
-
-// The box-set picture name of a cover file path: four case-insensitive replacements of the
-// first occurrence, on the file-name part only ("poster.jpg", "folder.jpg" and
-// "mymovies-front.jpg" by "boxset.png", then ".jpg" by ".boxset.png").
-QString BoxSetFileName(const QString& CoverPath);
-
 // Warps the picture file onto Dest (the box template): the picture is resampled (Lanczos-3)
 // to the corners' bounds, its border made transparent, then projected onto the quad and
 // blended over Dest. A missing file raises "can't find input file " + SrcFilename.
 void DoProjectiveTransformation(QImage& Dest, const QString& SrcFilename, const RProjectiveCoordinates& Corners);
-// The same on a decoded picture.
-void ProjectImage(QImage& Dest, const QImage& Src, const RProjectiveCoordinates& Corners);
-// Lanczos-3 resampling to w x h.
-QImage LanczosResize(const QImage& Src, int w, int h);
-
 // What a title cover is composed from (the frame chosen, the files found), for one title.
 struct tDVDCoverPlan
 {
@@ -83,16 +62,8 @@ void ReportCoverFault(const QString& Routine, const std::exception& e);
 // The generated season banner (758 x 140).
 QImage CreateMissingBanner(int Season);
 
-// The album name as drawn on a generated cover: names of at most 2 characters unchanged,
-// longer ones upper-cased and wrapped into lines of at most 8 characters (CR LF between
-// lines), a word of 9 or more broken once after its 8th character, at most 5 lines started.
-QString WrapAlbumName(const QString& Album);
 // The generated album cover, 2 x CDCoverSize square.
 QImage CreateMissingCDCover(int Index);
-// In place: each pixel's red, green and blue become the mean of the pixel above (already
-// smoothed), itself and the pixel below; alpha unchanged.
-void SmoothVertical(QImage& Img);
-
 // An album's cover: Border lays it on the shadow with the border; Resize makes a Size x Size
 // cover with smoothing and drop shadow. Found is whether the result shows a real cover
 // (see CreateCDCover in TGX_Main_Covers.cpp for the result the callers get).

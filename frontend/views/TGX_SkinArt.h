@@ -3,6 +3,7 @@
 // active cover profile with its frames and badges, the star and rating pictures. Filled once
 // by TForm1::PreLoadCoverArt (TGX_Main_SkinArt.cpp); screens only assign them.
 #include "frontend/shell/TGX_MainVars.h"
+#include "library/TGX_CoverProfile.h"
 #include "platform/ui/UiPicture.h"
 #include "platform/ui/UiPictureLimits.h"
 
@@ -14,36 +15,6 @@
 #include <QStringList>
 #include <array>
 #include <functional>
-
-// One disc-type frame of a cover profile.
-struct tCover
-{
-    bool ContainProportions = false;
-    qint32 PositionY = 0, PositionX = 0;
-    qint32 MaxHeight = 0, MaxWidth = 0;
-    int DiscType = 0; // not set by the reader: the index in Covers says which disc type
-    QString Over, Under;
-    bool Loaded = false;
-};
-
-// The box-set frame of a cover profile: the template and the corners the cover is warped onto.
-struct tBoxSet
-{
-    QString Image, MissingImage;
-    qint32 TopLeftX = 0, TopLeftY = 0, TopRightX = 0, TopRightY = 0;
-    qint32 BotLeftX = 0, BotLeftY = 0, BotRightX = 0, BotRightY = 0;
-    bool Loaded = false;
-};
-
-struct tCoverProfile
-{
-    qint32 TextMarginBottom = 0, TextMarginRight = 0, TextMarginTop = 0, TextMarginLeft = 0;
-    QString MissingImage;
-    qint32 Height = 0, Width = 0;
-    QString Name;
-    std::array<tCover, 4> Covers{}; // dtDVD, dtHDDVD, dtBluray, dt4KUltraHD
-    tBoxSet Boxset;
-};
 
 // The profile's frame and badge pictures.
 // The cover profile's pictures, read from their files when a cover first uses them (a
@@ -118,21 +89,6 @@ inline constexpr const char* kUserCoverProfilesDir =
 QStringList ImagesFolderCandidates();
 // The first candidate that exists, else the first candidate.
 QString ImagesFolder();
-
-// Reads a profile file into Profile. The four frame flags and the box-set flag are cleared
-// first; a reading error raises (EXMLDocError, EConvertError) and leaves what was read so far.
-// File names that are absolute or contain ".." are kept out of the profile and reported
-// through Refused.
-void ReadCoverProfile(const QString& FileName, tCoverProfile& Profile,
-    const std::function<void(const QString& Name)>& Refused = {});
-// The same, on the document's text.
-void ReadCoverProfileText(const QByteArray& Xml, tCoverProfile& Profile,
-    const std::function<void(const QString& Name)>& Refused = {});
-// The built-in "My Movies" profile.
-tCoverProfile BuiltInMyMoviesProfile();
-// A file name of a profile as a relative local path (backslashes become '/'); empty when the
-// name is refused (absolute, or containing "..").
-QString ProfileRelativeName(const QString& Name);
 
 // The profile names the settings offer: "TGX", the other files of CoverProfilesDir, "My
 // Movies" when an Images folder with "Default-BluRay-Under.png" exists, the outside program's

@@ -132,7 +132,7 @@ const tUserAccount& SelectedUser()
 void AppendWatchEvent(const tTitle& t, int duration, int position, int season, int episode, bool watched)
 {
     tWatchedEvent e;
-    e.WEID = NextWEID();
+    e.WEID = NextWEID(MovieDB);
     e.UserID = SelectedUser().UserID;
     e.Timestamp = QDateTimeToDelphi(WatchedClock());
     e.TitID = t.ID;
@@ -315,7 +315,7 @@ void ToggleWatchList(int TitleIndex)
                 }
             if (!found) {
                 tWatchListEntry wl;
-                wl.WLID = NextWLID();
+                wl.WLID = NextWLID(MovieDB);
                 wl.UserID = user;
                 wl.TitID = t.ID;
                 wl.Selected = true;

@@ -2,6 +2,7 @@
 // from the document as the import takes them, the episode read into a series title, then
 // its flag files looked up and its file name formed.
 #include "fuzz/targets/FuzzTargets.h"
+#include "frontend/data/TGX_Vars.h"
 #include "frontend/sync/TGX_MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 

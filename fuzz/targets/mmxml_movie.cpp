@@ -1,6 +1,7 @@
 // Any bytes as a movie document (*.mmMovie.xml), read for a scanned folder whose disc kind
 // comes from the first byte, and as data of the My Movies API.
 #include "fuzz/targets/FuzzTargets.h"
+#include "frontend/data/TGX_Vars.h"
 #include "frontend/sync/TGX_MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 

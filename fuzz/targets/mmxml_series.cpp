@@ -1,6 +1,7 @@
 // Any bytes as a series document (*.mmSeries.xml) read into a series title the way the
 // import does: the series fields, then its genres and persons.
 #include "fuzz/targets/FuzzTargets.h"
+#include "frontend/data/TGX_Vars.h"
 #include "frontend/sync/TGX_MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 

@@ -1,6 +1,7 @@
 // Any bytes as a My Movies title document, parsed in whole-title mode and in
 // folder-disc mode against a folder entry whose kind comes from the first byte.
 #include "fuzz/targets/FuzzTargets.h"
+#include "frontend/data/TGX_Vars.h"
 #include "frontend/sync/TGX_MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 

@@ -1,7 +1,6 @@
 // Entry point of QHB.
 #include "platform/ProgramVersion.h"
 #include <QCoreApplication>
-#include <QApplication>
 #include <cstdio>
 #include <cstring>
 
@@ -13,7 +12,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     std::printf("QHB %s\n", qPrintable(EmbeddedVersionText()));
     return 0;
 }

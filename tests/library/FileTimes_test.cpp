@@ -61,13 +61,13 @@ TEST(FileTimes, EqualTheLocalDateTimeAcrossOffsetChanges)
     };
     const Case cases[] = {
         {"UTC", Utc(2024, 5, 1, 12, 0, 0)},
-        {"Europe/Berlin", Utc(2024, 3, 31, 1, 0, 0)},     // into summer time
-        {"Europe/Berlin", Utc(2024, 10, 27, 1, 0, 0)},    // back, the hour repeats locally
-        {"America/St_Johns", Utc(2024, 3, 10, 5, 30, 0)}, // half-hour zone
-        {"Australia/Lord_Howe", Utc(2024, 4, 6, 15, 0, 0)}, // a half-hour change
+        {"Europe/Berlin", Utc(2024, 3, 31, 1, 0, 0)},              // into summer time
+        {"Europe/Berlin", Utc(2024, 10, 27, 1, 0, 0)},             // back, the hour repeats locally
+        {"America/St_Johns", Utc(2024, 3, 10, 5, 30, 0)},          // half-hour zone
+        {"Australia/Lord_Howe", Utc(2024, 4, 6, 15, 0, 0)},        // a half-hour change
         {"Asia/Kathmandu", Utc(1986, 1, 1, 0, 0, 0) - 15 * 60000}, // +5:30 to +5:45
-        {"Pacific/Apia", Utc(2011, 12, 30, 10, 0, 0)},    // a whole day left out
-        {"America/New_York", Utc(1969, 10, 26, 6, 0, 0)}, // before 1970
+        {"Pacific/Apia", Utc(2011, 12, 30, 10, 0, 0)},             // a whole day left out
+        {"America/New_York", Utc(1969, 10, 26, 6, 0, 0)},          // before 1970
     };
     for (const Case& c : cases) {
         ScopedZone zone(c.zone);

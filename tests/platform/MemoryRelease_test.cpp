@@ -16,7 +16,10 @@ void* Touched(std::size_t bytes)
 {
     void* p = std::malloc(bytes);
     std::memset(p, 1, bytes);
-    asm volatile("" : : "r"(p) : "memory"); // the block is used: not optimised away
+    asm volatile(""
+                 :
+                 : "r"(p)
+                 : "memory"); // the block is used: not optimised away
     return p;
 }
 

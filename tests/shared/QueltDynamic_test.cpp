@@ -537,12 +537,12 @@ TEST(QueltDynamic, RepeatedTextsReadBackExactlyAndShareOneString)
     const QString long25 = QString(25, QLatin1Char('x'));
     for (int i = 0; i < 240000; ++i) {
         switch (i % 6) {
-        case 0: texts << QStringLiteral("Genre %1").arg(i % 40); break;         // a small vocabulary
-        case 1: texts << QStringLiteral("Person %1").arg(i); break;             // unique, beyond any table
-        case 2: texts << (i % 12 == 2 ? long24 : long25); break;                // both sides of the limit
-        case 3: texts << QStringLiteral("Fran\u00E7ais %1").arg(i % 7); break;  // beyond Latin-1
+        case 0: texts << QStringLiteral("Genre %1").arg(i % 40); break;           // a small vocabulary
+        case 1: texts << QStringLiteral("Person %1").arg(i); break;               // unique, beyond any table
+        case 2: texts << (i % 12 == 2 ? long24 : long25); break;                  // both sides of the limit
+        case 3: texts << QStringLiteral("Fran\u00E7ais %1").arg(i % 7); break;    // beyond Latin-1
         case 4: texts << QStringLiteral("ab%1").arg(QChar(u'a' + i % 26)); break; // equal lengths, last unit differs
-        default: texts << QString(); break;                                     // empty
+        default: texts << QString(); break;                                       // empty
         }
     }
     const QByteArray bytes = EncodeValue(texts, 3);

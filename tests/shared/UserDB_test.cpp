@@ -8,12 +8,11 @@
 
 namespace {
 
-// Resets the global library around each test.
+// Each test starts from an empty library of its own.
 class UserDB : public ::testing::Test
 {
 protected:
-    void SetUp() override { MovieDB = tMovieDB(); }
-    void TearDown() override { MovieDB = tMovieDB(); }
+    tMovieDB MovieDB;
 };
 
 tUserAccountV1 SampleUserV1(int id)
@@ -242,21 +241,21 @@ TEST_F(UserDB, CopyEventAndEntryIdRules)
 
 TEST_F(UserDB, NextIdsFollowTheLastElement)
 {
-    EXPECT_EQ(NextWEID(), 0);
-    EXPECT_EQ(NextWLID(), 0);
+    EXPECT_EQ(NextWEID(MovieDB), 0);
+    EXPECT_EQ(NextWLID(MovieDB), 0);
     for (int id : {4, 9, 7}) {
         MovieDB.UserDB.WatchEvents.append(SampleEvent(id, 0, "T"));
         MovieDB.UserDB.WatchLists.append({id * 2, 0, "T", true, false});
     }
-    EXPECT_EQ(NextWEID(), 8);
-    EXPECT_EQ(NextWLID(), 15);
+    EXPECT_EQ(NextWEID(MovieDB), 8);
+    EXPECT_EQ(NextWLID(MovieDB), 15);
 }
 
 TEST_F(UserDB, ChangedUserDatabaseHoldsMarkedRecords)
 {
     MovieDB = SampleMovieDB(); // user 1 marked, event 1 marked, list entry 0 marked
     MovieDB.UserDB.WatchEvents.append(SampleEvent(3, 0, "T4"));
-    const tUserDB changed = BuildChangedUserDB();
+    const tUserDB changed = BuildChangedUserDB(MovieDB);
     ASSERT_EQ(changed.Users.size(), 1);
     EXPECT_EQ(changed.Users[0].UserID, 1);
     EXPECT_FALSE(changed.Users[0].Preferences.Sync);
@@ -297,7 +296,7 @@ TEST_F(UserDB, MergeTable)
     changes.ShareUsername = "qhb";
     changes.SharePassword = "pw";
 
-    EXPECT_TRUE(ProcessMovieDBUpdates(changes));
+    EXPECT_TRUE(ProcessMovieDBUpdates(MovieDB, changes));
     ASSERT_EQ(MovieDB.Title.size(), 4);
     const char* ids[] = {"T1", "T2", "t2", "T3"};
     for (int i = 0; i < 4; ++i) {
@@ -324,7 +323,7 @@ TEST_F(UserDB, MergeTable)
     more.MyGenres = changes.MyGenres;
     more.MyCats = changes.MyCats;
     more.Integrity = {2, 1, 4};
-    EXPECT_FALSE(ProcessMovieDBUpdates(more));
+    EXPECT_FALSE(ProcessMovieDBUpdates(MovieDB, more));
     EXPECT_EQ(MovieDB.Title.size(), 5);
     EXPECT_EQ(MovieDB.Title[4].ID, "T8");
     EXPECT_TRUE(MovieDB.UserDB.Users.isEmpty());
@@ -332,17 +331,17 @@ TEST_F(UserDB, MergeTable)
     // Genre or category counts that do not match: False.
     more.Title.clear();
     more.Integrity = {3, 1, 5};
-    EXPECT_FALSE(ProcessMovieDBUpdates(more));
+    EXPECT_FALSE(ProcessMovieDBUpdates(MovieDB, more));
     more.Integrity = {2, 0, 5};
-    EXPECT_FALSE(ProcessMovieDBUpdates(more));
+    EXPECT_FALSE(ProcessMovieDBUpdates(MovieDB, more));
     more.Integrity = {2, 1, 5};
-    EXPECT_TRUE(ProcessMovieDBUpdates(more));
+    EXPECT_TRUE(ProcessMovieDBUpdates(MovieDB, more));
 }
 
 TEST_F(UserDB, MergeOfTheDatabaseWithItself)
 {
     MovieDB = SampleMovieDB();
-    EXPECT_TRUE(ProcessMovieDBUpdates(MovieDB));
+    EXPECT_TRUE(ProcessMovieDBUpdates(MovieDB, MovieDB));
     EXPECT_EQ(MovieDB.Title.size(), 7);
     for (const tTitle& t : MovieDB.Title)
         EXPECT_FALSE(t.Sync);

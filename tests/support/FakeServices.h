@@ -119,7 +119,7 @@ struct tFakeServices
     // Fan-art screensaver and slideshows
     std::function<void(int X, const QString& FileName)> ShowSlide;
     std::function<void()> ResetSlideShow, LoadSlideshowDB;
-    std::function<bool()> SetupOAuth2Authenticator; // answers false (not connected)
+    std::function<bool()> SetupOAuth2Authenticator;        // answers false (not connected)
     std::function<bool()> HasRefreshToken, HasAccessToken; // answer false
     std::function<void()> RefreshAccessToken, CloseSignIn, DisconnectGooglePhotos;
     std::function<void(std::function<void(bool Connected)> SignedIn)> Authenticate; // keeps SignedIn in SignInDone

@@ -1,18 +1,12 @@
 // coverrender --out DIR: composes the covers of fixture titles (disc types, badges, box sets,
-// missing and back covers) and albums (cache, folder, generated, bordered, resized) with the
-// generated skin and the cover profile "TGX", and writes one PNG per case into DIR.
-#include "frontend/data/TGX_MusicTypes.h"
-#include "frontend/data/TGX_Settings.h"
-#include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_ShellServices.h"
-#include "frontend/views/TGX_Covers.h"
-#include "frontend/views/TGX_SkinArt.h"
-#include "platform/ProgramDir.h"
-#include "platform/Pump.h"
+// missing and back covers) and albums (folder, generated, bordered, resized) with the
+// generated skin and the cover profile "TGX", and writes one PNG per case into DIR. It uses
+// the composition of library/TGX_CoverArt.h alone, as the controller and the exporter do.
+#include "library/TGX_CoverArt.h"
+#include "library/TGX_CoverProfile.h"
+#include "platform/ImageScaling.h"
 #include "platform/ui/UiDefaultCoverProfile.h"
 #include "platform/ui/UiDefaultSkin.h"
-#include "shared/TGX_Translations.h"
 #include "shared/TGX_Types_Shared.h"
 
 #include <QApplication>
@@ -21,6 +15,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -41,6 +36,17 @@ QImage Poster(const QString& title, QColor a, QColor b)
     return img;
 }
 
+QImage ReadyBox()
+{
+    QImage box(272, 343, QImage::Format_ARGB32);
+    box.fill(Qt::transparent);
+    QPainter p(&box);
+    p.fillRect(QRect(40, 10, 226, 325), QColor(0x2E, 0x7D, 0x32));
+    p.setPen(Qt::white);
+    p.drawText(QRect(40, 10, 226, 325), Qt::AlignCenter, QStringLiteral("READY-MADE BOX"));
+    return box;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -55,142 +61,148 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: coverrender --out DIR\n");
         return 2;
     }
-    QTemporaryDir program;
-    qputenv("TGX_PROGRAM_DIR", program.path().toUtf8());
-    qputenv("TGX_REGISTRY_ROOT", (program.path() + QStringLiteral("/registry")).toUtf8());
-    ResetProgramDirCache();
     QApplication app(argc, argv);
-    SetSleepsDisabled(true);
-    const QString root = ProgramDir();
+    QTemporaryDir program;
+    const QString root = program.path() + QLatin1Char('/');
+    const QString skin = root + QStringLiteral("Skins/TGX Default/");
+    const QString profiles = root + QStringLiteral("Cover Profiles/");
     ui::skin::WriteDefaultSkin(root + QStringLiteral("Skins/TGX Default"));
     ui::skin::WriteDefaultCoverProfile(root + QStringLiteral("Cover Profiles"));
-    ui::skin::WriteLinkIcons(root + QStringLiteral("Links"), {});
     QDir().mkpath(out);
-    Translation.resetToEnglish();
-    WireServices();
-    Settings.CoverProfile = QStringLiteral("TGX");
-    Settings.ShowOverlays = true;
-    Settings.LocalArt = false;
-    Settings.UseQHB = false;
-    ErrorLogFile = root + QStringLiteral("TGX_ErrorLog.txt");
-    TForm1 form;
-    Form1 = &form;
-    form.PreLoadCoverArt(false);
-    auto* cover = new ui::TImage(form.ScaledLayout, QStringLiteral("CoverRender"));
+
+    tCoverProfile profile;
+    try {
+        ReadCoverProfile(profiles + QStringLiteral("TGX.xml"), profile);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "coverrender: the cover profile cannot be read: %s\n", e.what());
+        return 1;
+    }
+    auto picture = [&](const QString& relative) { return relative.isEmpty() ? QImage() : QImage(profiles + relative); };
+    auto badge = [&](const char* name) { return QImage(profiles + QStringLiteral("TGX/") + QString::fromLatin1(name)); };
+    auto skinPicture = [&](const char* name) { return QImage(skin + QString::fromLatin1(name)); };
 
     struct Case
     {
         QString Name;
         tDiscTypes Disc = dtDVD;
         bool Poster = true, BoxSet = false, ReadyBox = false, Back = false, NoBluRayFrame = false;
-        std::function<void(tTitle&)> Set;
+        std::function<void(tTitleCoverParts&)> Set;
     };
     const QList<Case> cases = {
         {QStringLiteral("dvd"), dtDVD, true, false, false, false, false, nullptr},
         {QStringLiteral("bluray-without-bluray-frame"), dtBluray, true, false, false, false, true, nullptr},
         {QStringLiteral("bluray"), dtBluray, true, false, false, false, false, nullptr},
-        {QStringLiteral("4k-in-drive"), dt4KUltraHD, true, false, false, false, false, [](tTitle& t) { t.InDrive = true; }},
-        {QStringLiteral("offline"), dtDVD, true, false, false, false, false, [](tTitle& t) { t.Online = false; }},
-        {QStringLiteral("offline-in-drive"), dtBluray, true, false, false, false, false,
-            [](tTitle& t) {
-                t.Online = false;
-                t.InDrive = true;
+        {QStringLiteral("4k-in-drive"), dt4KUltraHD, true, false, false, false, false,
+            [&](tTitleCoverParts& p) {
+                p.InDrive = true;
+                p.InDriveBadge = badge("InDriveHD.png");
             }},
-        {QStringLiteral("watched"), dtDVD, true, false, false, false, false, [](tTitle& t) { t.WatchedTGX = true; }},
-        {QStringLiteral("watch-list"), dtDVD, true, false, false, false, false, [](tTitle& t) { t.WatchList = true; }},
-        {QStringLiteral("new"), dtHDDVD, true, false, false, false, false, [](tTitle& t) { t.New = true; }},
-        {QStringLiteral("boxset-warped"), dtDVD, true, true, false, false, false, [](tTitle& t) { t.BoxSetWatched = true; }},
+        {QStringLiteral("offline"), dtDVD, true, false, false, false, false,
+            [&](tTitleCoverParts& p) {
+                p.Offline = true;
+                p.OfflineBadge = badge("Offline.png");
+            }},
+        {QStringLiteral("watched"), dtDVD, true, false, false, false, false,
+            [&](tTitleCoverParts& p) {
+                p.Watched = true;
+                p.GreenCheck = skinPicture("Overlay_Watched.png");
+            }},
+        {QStringLiteral("watch-list"), dtDVD, true, false, false, false, false,
+            [&](tTitleCoverParts& p) {
+                p.WatchList = true;
+                p.WatchListRibbon = skinPicture("Overlay_WatchList.png");
+            }},
+        {QStringLiteral("new"), dtHDDVD, true, false, false, false, false,
+            [&](tTitleCoverParts& p) {
+                p.New = true;
+                p.NewBadge = badge("New.png");
+            }},
+        {QStringLiteral("boxset-warped"), dtDVD, true, true, false, false, false,
+            [&](tTitleCoverParts& p) {
+                p.Watched = true;
+                p.GreenCheck = skinPicture("Overlay_Watched.png");
+            }},
         {QStringLiteral("boxset-ready-made"), dtDVD, true, true, true, false, false, nullptr},
         {QStringLiteral("missing-cover"), dtDVD, false, false, false, false, false, nullptr},
         {QStringLiteral("back-cover"), dtDVD, true, false, false, true, false, nullptr},
     };
-    const tCoverProfile profile = CoverProfile;
     int failures = 0;
     for (const Case& c : cases) {
-        tTitle t;
-        t.ID = QString::number(MovieDB.Title.size() + 1);
-        t.Directory = root + QStringLiteral("Media/") + c.Name;
-        QDir().mkpath(t.Directory);
-        t.DiscType = c.Disc;
-        t.MediaType = c.BoxSet ? mtCols : mtMovie;
-        t.Online = true;
-        if (c.Poster) {
-            t.ImgFolder = QStringLiteral("folder.jpg");
-            Poster(c.Name, QColor(0x8B, 0x1A, 0x1A), QColor(0x1A, 0x1A, 0x5B)).save(t.Directory + QStringLiteral("/folder.jpg"), "JPG", 92);
-        }
-        if (c.Back) {
-            t.ImgCoverBack = QStringLiteral("back.jpg");
-            Poster(QStringLiteral("back"), QColor(0x1A, 0x5B, 0x1A), QColor(0x0A, 0x0A, 0x0A)).save(t.Directory + QStringLiteral("/back.jpg"), "JPG", 92);
-        }
-        if (c.ReadyBox) {
-            QImage box(272, 343, QImage::Format_ARGB32);
-            box.fill(Qt::transparent);
-            QPainter p(&box);
-            p.fillRect(QRect(40, 10, 226, 325), QColor(0x2E, 0x7D, 0x32));
-            p.setPen(Qt::white);
-            p.drawText(QRect(40, 10, 226, 325), Qt::AlignCenter, QStringLiteral("READY-MADE BOX"));
-            p.end();
-            box.save(t.Directory + QStringLiteral("/boxset.png"));
+        tCoverProfile p = profile;
+        if (c.NoBluRayFrame)
+            p.Covers[2].Loaded = false;
+        const int frame = CoverFrameFor(p, c.Disc);
+        const tCover& f = p.Covers[std::size_t(frame)];
+        tTitleCoverParts parts;
+        parts.Back = c.Back;
+        parts.Missing = !c.Poster;
+        parts.BoxSet = c.BoxSet && p.Boxset.Loaded;
+        parts.Overlays = !c.Back;
+        const QImage poster = c.Back ? Poster(QStringLiteral("back"), QColor(0x1A, 0x5B, 0x1A), QColor(0x0A, 0x0A, 0x0A))
+                                     : Poster(c.Name, QColor(0x8B, 0x1A, 0x1A), QColor(0x1A, 0x1A, 0x5B));
+        if (parts.BoxSet) {
+            parts.Template = picture(parts.Missing ? p.Boxset.MissingImage : p.Boxset.Image);
+            parts.ReadyBoxSet = c.ReadyBox;
+            parts.Cover = c.ReadyBox ? ReadyBox() : poster;
+        } else {
+            parts.Template = picture(f.Under);
+            parts.Over = picture(f.Over);
+            parts.Cover = parts.Missing ? picture(p.MissingImage) : poster;
         }
         if (c.Set)
-            c.Set(t);
-        MovieDB.Title.append(t);
-        const int x = int(MovieDB.Title.size() - 1);
-        CoverProfile = profile;
-        if (c.NoBluRayFrame)
-            CoverProfile.Covers[2].Loaded = false;
-        const tDVDCoverPlan plan = PlanDVDCover(x, c.Back, false);
-        form.CreateDVDCover(cover, x, c.Back, false);
+            c.Set(parts);
+        QImage cover;
+        try {
+            cover = ComposeTitleCover(p, frame, parts);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(c.Name), e.what());
+        }
         const QString file = out + QLatin1Char('/') + c.Name + QStringLiteral(".png");
-        if (!cover->Bitmap().save(file))
+        if (cover.isNull() || !cover.save(file))
             ++failures;
-        std::printf("%s: frame %d, box set %s, cover %s, box-set file %s\n", qPrintable(c.Name), plan.Frame, plan.BoxSet ? "yes" : "no",
-            plan.Missing ? "missing" : qPrintable(QFileInfo(plan.File).fileName()),
-            plan.BoxSetFile.isEmpty() ? "-" : qPrintable(QFileInfo(plan.BoxSetFile).fileName()));
+        std::printf("%s: frame %d, box set %s, cover %s, %dx%d\n", qPrintable(c.Name), frame, parts.BoxSet ? "yes" : "no",
+            parts.Missing ? "missing" : parts.ReadyBoxSet ? "ready-made"
+                                                          : "poster",
+            cover.width(), cover.height());
     }
-    CoverProfile = profile;
 
-    // Albums.
-    AlbumCacheDir = root + QStringLiteral("AlbumCache/");
-    QDir().mkpath(AlbumCacheDir);
-    RowCount = 3;
-    CDCoverSize = 190;
-    auto album = [&](const QString& name, bool folderArt, bool cacheArt) {
-        tMusic m;
-        m.ID = QStringLiteral("AL%1").arg(MusicDB.Albums.size());
-        m.Album = name;
-        m.Location = root + QStringLiteral("Music/") + m.ID + QLatin1Char('/');
-        QDir().mkpath(m.Location);
-        if (folderArt)
-            Poster(name, QColor(0xC6, 0x28, 0x28), QColor(0x28, 0x28, 0x28)).scaled(500, 500).save(m.Location + QStringLiteral("Folder.jpg"));
-        if (cacheArt)
-            Poster(name + QStringLiteral(" (cache)"), QColor(0x15, 0x65, 0xC0), QColor(0x28, 0x28, 0x28)).scaled(500, 500).save(AlbumCacheDir + m.ID + QStringLiteral("_Folder.jpg"));
-        MusicDB.Albums.append(m);
-        return int(MusicDB.Albums.size() - 1);
-    };
+    // Albums: a folder picture, a generated cover, both bordered and resized.
+    const int cell = 190;
     const struct
     {
-        QString Name;
-        int Index;
-        bool Border, Resize, LocalAlbumArt;
+        QString Name, Album;
+        bool Folder, Border, Resize;
     } albums[] = {
-        {QStringLiteral("album-cache"), album(QStringLiteral("Cached"), true, true), false, false, true},
-        {QStringLiteral("album-folder"), album(QStringLiteral("Folder Art"), true, false), false, false, true},
-        {QStringLiteral("album-generated"), album(QStringLiteral("The Supercalifragilistic Sessions"), false, false), false, false, false},
-        {QStringLiteral("album-bordered"), album(QStringLiteral("Bordered"), true, false), true, false, false},
-        {QStringLiteral("album-resized"), album(QStringLiteral("Resized"), true, false), false, true, false},
+        {QStringLiteral("album-folder"), QStringLiteral("Folder Art"), true, false, false},
+        {QStringLiteral("album-generated"), QStringLiteral("The Supercalifragilistic Sessions"), false, false, false},
+        {QStringLiteral("album-bordered"), QStringLiteral("Bordered"), true, true, false},
+        {QStringLiteral("album-resized"), QStringLiteral("Resized"), true, false, true},
     };
     for (const auto& a : albums) {
-        Settings.LocalAlbumArt = a.LocalAlbumArt;
-        const bool found = form.CreateCDCover(cover, a.Index, a.Border, a.Resize, a.Resize ? 350 : 0);
-        if (!cover->Bitmap().save(out + QLatin1Char('/') + a.Name + QStringLiteral(".png")))
+        const QString wrapped = WrapAlbumName(a.Album);
+        QImage picture = a.Folder ? Poster(a.Album, QColor(0xC6, 0x28, 0x28), QColor(0x28, 0x28, 0x28)).scaled(500, 500)
+                                  : DrawMissingAlbumCover(wrapped, 2 * cell, 68, CoverColourPair(3),
+                                        skinPicture("MissingCDCoverOverlay.png"));
+        if (a.Border) {
+            QImage shadow = skinPicture("CDCoverShadow.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            DrawAlbumOnShadow(shadow, picture);
+            DrawAlbumBorder(shadow, skinPicture("MusicNowPlayingCoverBorder.png"));
+            picture = shadow;
+        }
+        if (a.Resize) {
+            QImage small = ShrinkAlbumCover(picture, 350);
+            SmoothVertical(small);
+            DrawAlbumDropShadow(small, skinPicture("MusicScreenSaverDropShadow.png"), 350);
+            picture = small;
+        }
+        if (picture.isNull() || !picture.save(out + QLatin1Char('/') + a.Name + QStringLiteral(".png")))
             ++failures;
-        std::printf("%s: result %s, %dx%d, text \"%s\"\n", qPrintable(a.Name), found ? "true" : "false", cover->Bitmap().width(),
-            cover->Bitmap().height(), qPrintable(WrapAlbumName(MusicDB.Albums[a.Index].Album).replace(QStringLiteral("\r\n"), QStringLiteral("|"))));
+        std::printf("%s: %dx%d, text \"%s\"\n", qPrintable(a.Name), picture.width(), picture.height(),
+            qPrintable(QString(wrapped).replace(QStringLiteral("\r\n"), QStringLiteral("|"))));
     }
     // Everything side by side, for a look: titles.png and albums.png.
-    auto montage = [&](const QString& name, const QStringList& files, int cell) {
-        QImage sheet(cell * int(files.size()), cell * 3 / 2, QImage::Format_ARGB32);
+    auto montage = [&](const QString& name, const QStringList& files, int size) {
+        QImage sheet(size * int(files.size()), size * 3 / 2, QImage::Format_ARGB32);
         sheet.fill(QColor(0x0B, 0x16, 0x33));
         QPainter p(&sheet);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -198,10 +210,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < files.size(); ++i) {
             const QImage img(out + QLatin1Char('/') + files[i] + QStringLiteral(".png"));
             if (!img.isNull()) {
-                const QSize s = img.size().scaled(cell - 10, cell * 3 / 2 - 30, Qt::KeepAspectRatio);
-                p.drawImage(QRect(i * cell + 5, 5, s.width(), s.height()), img);
+                const QSize s = img.size().scaled(size - 10, size * 3 / 2 - 30, Qt::KeepAspectRatio);
+                p.drawImage(QRect(i * size + 5, 5, s.width(), s.height()), img);
             }
-            p.drawText(QRect(i * cell, cell * 3 / 2 - 22, cell, 20), Qt::AlignCenter, files[i]);
+            p.drawText(QRect(i * size, size * 3 / 2 - 22, size, 20), Qt::AlignCenter, files[i]);
         }
         p.end();
         sheet.save(out + QLatin1Char('/') + name);
@@ -213,6 +225,5 @@ int main(int argc, char** argv)
         albumFiles << a.Name;
     montage(QStringLiteral("titles.png"), titleFiles, 260);
     montage(QStringLiteral("albums.png"), albumFiles, 300);
-    Form1 = nullptr;
     return failures == 0 ? 0 : 1;
 }

@@ -58,8 +58,6 @@ const QList<tGlobalCase>& Cases()
         {"MovieDB", [] { MovieDB.Title.append(tTitle{}); }, [] { return MovieDB.Title.isEmpty(); }},
         {"SelUser", [] { SelUser = 2; }, [] { return SelUser == -1; }},
         {"PerfMon", [] { PerfMon = true; }, [] { return !PerfMon; }},
-        {"ProgramName", [] { TGXME_Vars_Shared::ProgramName = "QHB"; },
-            [] { return TGXME_Vars_Shared::ProgramName.isEmpty(); }},
         {"DebugLogging", [] { DebugLogging = true; DebugLogFile = QString("x.txt"); },
             [] { return !DebugLogging && DebugLogFile.isEmpty(); }},
         {"TokenScramble", [] { TokenScrambleMultiplier = 1; TokenScrambleAddend = 2; },

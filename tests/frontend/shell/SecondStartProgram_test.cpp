@@ -102,7 +102,8 @@ TEST(TGXProgramSecondStart, UnchangedLibraryKeepsItsFilesAndAChangedDocumentIsSa
         qsizetype at = 0;
         for (const QString& step : steps) {
             const qsizetype found = lines.indexOf(step, at);
-            EXPECT_GE(found, at) << step.toStdString() << "\n" << lines.join('\n').toStdString();
+            EXPECT_GE(found, at) << step.toStdString() << "\n"
+                                 << lines.join('\n').toStdString();
             at = std::max(at, found + 1);
         }
         EXPECT_TRUE(lines.filter("Changed").isEmpty()) << lines.filter("Changed").join('\n').toStdString();

@@ -616,7 +616,9 @@ TEST_F(ScanTest, EntryNamesAreKeptOrLeftOutByTheirBytes)
         {"Mixed Case (2001).MKV", u"Mixed Case (2001).MKV"},
         {"tab\there.mkv", u"tab\there.mkv"},
         {"back\\slash.mkv", nullptr},
-        {"\xc3\x9c" "ber.mkv", u"\u00dcber.mkv"},
+        {"\xc3\x9c"
+         "ber.mkv",
+            u"\u00dcber.mkv"},
         {"caf\xc3\xa9\\x.mkv", nullptr},
         {"bad\xff.mkv", nullptr},
         {"half\xc3.mkv", nullptr},

@@ -99,8 +99,11 @@ TEST(ImportMessageQueue, GeneratedRunsLoseNothingThatCountsAndKeepTheOrder)
         const int count = 20 + int(rnd() % 500);
         for (int i = 0; i < count; ++i) {
             const int r = int(rnd() % 100);
-            const int kind = r < 55 ? 0 : r < 95 ? 1 : 2;
-            const QString m = QStringLiteral("%1=%2").arg(kind == 0 ? "A" : kind == 1 ? "B" : "Other").arg(counts[kind]++);
+            const int kind = r < 55 ? 0 : r < 95 ? 1
+                                                 : 2;
+            const QString m = QStringLiteral("%1=%2").arg(kind == 0 ? "A" : kind == 1 ? "B"
+                                                                                      : "Other")
+                                  .arg(counts[kind]++);
             sent.push_back(m);
             main.Push(m);
             ASSERT_LE(std::count(main.posted.begin(), main.posted.end(), 0), 1) << "seed " << seed;

@@ -118,7 +118,8 @@ TEST(ImportStatusThrottle, GeneratedRunsLoseNothingKeepTheOrderAndThePace)
             }
             now = next;
             const int r = int(rnd() % 100);
-            const int target = r < 60 ? 0 : r < 97 ? 1 : 2;
+            const int target = r < 60 ? 0 : r < 97 ? 1
+                                                   : 2;
             const int n = int(sends[target].size());
             const QString msg = targets[target] + QLatin1Char('=') + QString::number(n);
             sent[msg] = {target, n, i};

@@ -1,2 +1,2 @@
 #pragma once
-#include "controller/ExportEngine.h"
+#include "controller/engine/ExportEngine.h"

@@ -1,3 +1,2 @@
 #pragma once
 #include "library/MovieDB.h"
-#include "frontend/sync/Scan.h"

@@ -1,2 +1,2 @@
 #pragma once
-#include "Vars.h"
+#include "frontend/data/Vars.h"

@@ -1,13 +1,15 @@
 // The title document parser in whole-title mode (documents of each kind against golden
 // dumps) and its pieces: dates, episode names and file names, running times, persons,
 // genres, series parents, error lines.
-#include "frontend/sync/TGX_MyMoviesXML.h"
+#include "tests/library/ParserGlobals.h"
 #include "shared/TGX_Ratings.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 
 #include <QDomDocument>
 
 #include <gtest/gtest.h>
+
+using namespace ParserGlobals;
 
 using namespace LibraryTestKit;
 
@@ -22,7 +24,7 @@ struct ParserState
         Directories.clear();
         LastMountedFile.clear();
         CreateEpiFiles = false;
-        TGXME_Vars_Shared::ProgramName.clear();
+        ProgramName.clear();
         RatingsMap.clear();
         const char* regions[] = {"United States", "United Kingdom"};
         for (const char* r : regions)
@@ -42,7 +44,7 @@ struct ParserState
         TVParents.clear();
         LastMountedFile.clear();
         CreateEpiFiles = false;
-        TGXME_Vars_Shared::ProgramName.clear();
+        ProgramName.clear();
     }
 };
 
@@ -147,9 +149,9 @@ TEST(MyMoviesXML, FullEpisodeFilenameUsesTheSeriesParentAndTheEpisodeFolder)
     MovieDB.Title = {t, parent};
     EXPECT_EQ(FullEpisodeFilename(0, 0, 0), "D:\\TV\\Lost.S01e005");
     EXPECT_EQ(FullEpisodeFilename(0, 0, 1), "D:\\TV\\Lost S1 D3\\Lost.S01e006");
-    TGXME_Vars_Shared::ProgramName = "QHB";
+    ProgramName = "QHB";
     EXPECT_EQ(FullEpisodeFilename(0, 0, 0), "Lost.S01e005");
-    TGXME_Vars_Shared::ProgramName.clear();
+    ProgramName.clear();
     MovieDB.Title.removeLast(); // parent missing: named after its own title (":" removed)
     EXPECT_EQ(FullEpisodeFilename(0, 0, 0), "D:\\TV\\Lost Season 1.S01e005");
     EXPECT_EQ(FullEpisodeFilename(0, 3, 0), "");
@@ -290,7 +292,7 @@ TEST(MyMoviesXML, ControllerBuildReplacesTheDiscs)
     const QDomElement root = LoadRoot(doc, d);
     ParseMMXML_Title("MyMoviesAPI", root, 0, -1, -1, TVParents, errors, rentals);
     EXPECT_EQ(MovieDB.Title[0].DiscInfo.size(), 2);
-    TGXME_Vars_Shared::ProgramName = "QHB";
+    ProgramName = "QHB";
     ParseMMXML_Title("MyMoviesAPI", root, 0, -1, -1, TVParents, errors, rentals);
     ASSERT_EQ(MovieDB.Title[0].DiscInfo.size(), 1);
     EXPECT_EQ(MovieDB.Title[0].DiscInfo[0].Loc, "X:\\a.mkv");

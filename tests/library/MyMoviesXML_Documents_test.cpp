@@ -1,6 +1,5 @@
 // Movie, series and episode documents of the exporter.
-#include "frontend/sync/TGX_MyMoviesXML.h"
-#include "frontend/data/TGX_Vars.h"
+#include "tests/library/ParserGlobals.h"
 #include "platform/PathMap.h"
 #include "tests/support/TempDir.h"
 
@@ -10,6 +9,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace ParserGlobals;
 
 namespace {
 

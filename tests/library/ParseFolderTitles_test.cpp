@@ -1,13 +1,10 @@
 // The title parser in folder-disc mode over a scanned fixture tree: discs found or added
 // from the folder entries, artwork names, episode-list discs, marker files created inside
 // the library, and flag files applied and deleted.
-#include "frontend/sync/TGX_FolderScan.h"
-#include "frontend/data/TGX_Settings.h"
-#include "frontend/data/TGX_SettingsOptions.h"
-#include "frontend/data/TGX_Vars.h"
+#include "library/TGX_FolderScan.h"
 #include "platform/PathMap.h"
 #include "tests/support/FakePrompt.h"
-#include "frontend/sync/TGX_MyMoviesXML.h"
+#include "tests/library/ParserGlobals.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 #include "tests/support/TempDir.h"
 
@@ -17,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace LibraryTestKit;
+using namespace ParserGlobals;
 
 namespace {
 
@@ -37,21 +35,23 @@ protected:
             LocalDocumentLocations(root + "/Movies", QStringLiteral("M:\\Movies"), root + "/Movies");
         else
             PathMap::instance().add(QStringLiteral("M:\\Movies"), root + "/Movies");
-        Settings = decltype(Settings)();
-        Settings.ImportMyMoviesXML = true;
+        Options = tScanOptions();
+        Options.ImportMyMoviesXML = true;
         MovieDB = tMovieDB();
         TVParents.clear();
         LastMountedFile.clear();
         CreateEpiFiles = true;
-        DirArray.clear();
-        DirArray.resize(1);
-        ScanMediaFolder(native ? root + "/Movies/" : QStringLiteral("M:\\Movies\\"), 0, 0);
-        Directories = DirArray[0];
+        QList<tDirectories> dirArray(1);
+        QList<tMusicDirectories> musDirArray;
+        QRecursiveMutex lock;
+        tScanContext scan{dirArray, musDirArray, lock, Options};
+        ScanMediaFolder(scan, native ? root + "/Movies/" : QStringLiteral("M:\\Movies\\"), 0, 0);
+        Directories = dirArray[0];
     }
     void TearDown() override
     {
         PathMap::instance().clear();
-        Settings = decltype(Settings)();
+        Options = tScanOptions();
         MovieDB = tMovieDB();
         TVParents.clear();
         Directories.clear();

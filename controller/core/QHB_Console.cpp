@@ -1,0 +1,56 @@
+#include "controller/core/QHB_Console.h"
+#include "platform/DelphiDateTime.h"
+
+#include <QMutex>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+QMutex& sinkLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+tConsoleSink& sink()
+{
+    static tConsoleSink s;
+    return s;
+}
+
+void emitLine(const QString& line)
+{
+    QMutexLocker l(&sinkLock());
+    if (sink()) {
+        sink()(line);
+        return;
+    }
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void SetConsoleSink(tConsoleSink s)
+{
+    QMutexLocker l(&sinkLock());
+    sink() = std::move(s);
+}
+
+QString DateTimeText(TDateTime Value)
+{
+    if (std::fmod(Value, 1.0) == 0) return FixedDateText(Value);
+    return FixedDateText(Value) + QLatin1Char(' ') + FixedTimeText(Value);
+}
+
+QString ConsoleText(const QString& message)
+{
+    return QLatin1Char('[') + DateTimeText(DelphiNow()) + QStringLiteral("]  ") + message;
+}
+
+void ConsoleLine(const QString& message) { emitLine(ConsoleText(message)); }
+
+void ConsoleEmptyLine() { emitLine(QString()); }

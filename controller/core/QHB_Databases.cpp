@@ -1,0 +1,179 @@
+#include "controller/core/QHB_Databases.h"
+#include "controller/core/QHB_Console.h"
+#include "controller/core/QHB_DebugLog.h"
+#include "controller/core/QHB_Vars.h"
+#include "controller/engine/TGXME_Vars_Shared.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "shared/TGX_TypeDescriptors.h"
+#include "shared/TGX_UserDB.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString dataFile(const QString& name) { return TGXME.DataDir + name; }
+
+// Marks a file that exists but could not be read: the next save keeps it as .unreadable.
+void markUnreadable(const QString& path)
+{
+    if (QFileInfo::exists(path) && !QHB.UnreadableDatabases.contains(path)) QHB.UnreadableDatabases.append(path);
+}
+
+// Before path is written over: a file marked unreadable becomes path + ".unreadable"
+// (replacing an older copy). Raises when it cannot be kept, so that it is not overwritten.
+void keepUnreadable(const QString& path)
+{
+    if (!QHB.UnreadableDatabases.contains(path)) return;
+    if (QFileInfo::exists(path)) {
+        const QString kept = path + cUnreadableSuffix;
+        QFile::remove(kept);
+        if (!QFile::rename(path, kept))
+            throw EInOutError(QStringLiteral("Cannot keep the unreadable file \"") + path + QStringLiteral("\" as \"") + kept + QStringLiteral("\""));
+    }
+    QHB.UnreadableDatabases.removeAll(path);
+}
+
+void saveOne(const QString& path, const void* value, const TTypeInfo* ti, quint16 version, QStringList& faults)
+{
+    try {
+        keepUnreadable(path);
+        QString fault;
+        if (!QueltDynBinSave(path, value, ti, version, &fault)) faults.append(QStringLiteral("[SaveDatabases] ") + fault);
+    } catch (const std::exception& e) {
+        faults.append(FormatFault(QStringLiteral("SaveDatabases"), e));
+    }
+}
+
+// A list read from a file has exactly its length; uploads append to the watch events and
+// lists, so they get room to grow without moving the whole list at the first upload.
+void keepRoomForUploads(tUserDB& db)
+{
+    db.WatchEvents.reserve(db.WatchEvents.size() + qMax<qsizetype>(1024, db.WatchEvents.size() / 16));
+    db.WatchLists.reserve(db.WatchLists.size() + qMax<qsizetype>(256, db.WatchLists.size() / 16));
+}
+
+// A user's category restrictions: empty texts and older "none" texts become the current ones.
+void normaliseCategories(tUserAccount& u)
+{
+    const auto fix = [](QString& field, const QString& none) {
+        if (field.isEmpty() || field.startsWith(QLatin1String("<No Cat"))) field = none;
+    };
+    fix(u.BlockOutside, cNoCatRestrictingLoader);
+    fix(u.BlockInside, cNoCatBlockingLoader);
+    fix(u.UnblockInside, cNoCatUnblockingLoader);
+}
+
+// The movie database file as version 8, else 7, else 6 (converted into db).
+bool readMovieDB(const QString& path, tMovieDB& db)
+{
+    if (QueltDynBinLoad(path, db, TypeInfo<tMovieDB>(), cMovieDBVersion)) return true;
+    {
+        tMovieDBv7 v7;
+        if (QueltDynBinLoad(path, v7, TypeInfo<tMovieDBv7>(), cMovieDBVersionV7)) {
+            db = tMovieDB();
+            ConvertMovieDB(v7, db, cNoCatRestrictingLoader, cNoCatBlockingLoader, cNoCatUnblockingLoader);
+            return true;
+        }
+    }
+    tMovieDBv6 v6;
+    if (QueltDynBinLoad(path, v6, TypeInfo<tMovieDBv6>(), cMovieDBVersionV6)) {
+        db = tMovieDB();
+        ConvertMovieDB(v6, db, cNoCatRestrictingLoader, cNoCatBlockingLoader, cNoCatUnblockingLoader);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool QueltDynBinSave(const QString& FileName, const void* Value, const TTypeInfo* TypeInfo, quint16 Version, QString* Fault)
+{
+    try {
+        QByteArray bytes;
+        {
+            QBuffer ms(&bytes);
+            ms.open(QIODevice::WriteOnly);
+            TQueltDynamic::WriteTo(ms, Value, TypeInfo, Version, {}, true);
+        }
+        AtomicWriteFileOrThrow(FileName, bytes);
+        return true;
+    } catch (const std::exception& e) {
+        if (Fault) *Fault = FaultText(e);
+        return false;
+    }
+}
+
+bool SaveDatabases()
+{
+    QStringList faults;
+    {
+        QMutexLocker lock(&DatabaseLock);
+        saveOne(dataFile(cMovieDBFileName), &TGXME.MovieDB, TypeInfo<tMovieDB>(), cMovieDBVersion, faults);
+        saveOne(dataFile(cUserDBFileName), &TGXME.MovieDB.UserDB, TypeInfo<tUserDB>(), cUserDBVersion, faults);
+        saveOne(dataFile(cExportHistoryFileName), &TGXME.ExportHistory, TypeInfo<tExportHist>(), cExportHistVersion, faults);
+    }
+    for (const QString& f : faults) {
+        ConsoleLine(f);
+        WriteDebugLog(f);
+    }
+    return faults.isEmpty();
+}
+
+bool LoadDatabases()
+{
+    bool result = false;
+    bool movieDBFailed = false;
+    {
+        QMutexLocker lock(&DatabaseLock);
+        const QString moviePath = dataFile(cMovieDBFileName);
+        if (QFileInfo::exists(moviePath)) {
+            tMovieDB db;
+            if (readMovieDB(moviePath, db)) {
+                for (tUserAccount& u : db.UserDB.Users) normaliseCategories(u);
+                TGXME.MovieDB = std::move(db);
+                result = true;
+            } else {
+                movieDBFailed = true;
+                markUnreadable(moviePath);
+            }
+        }
+        if (result) keepRoomForUploads(TGXME.MovieDB.UserDB);
+        if (!result) {
+            FreeAndNilMovieDB(TGXME.MovieDB);
+            TGXME.MovieDB.UserDB = tUserDB();
+            const QString userPath = dataFile(cUserDBFileName);
+            tUserDB users;
+            result = QueltDynBinLoad(userPath, users, TypeInfo<tUserDB>(), cUserDBVersion);
+            if (result) {
+                TGXME.MovieDB.UserDB = std::move(users);
+                keepRoomForUploads(TGXME.MovieDB.UserDB);
+            } else
+                markUnreadable(userPath);
+        }
+    }
+    if (movieDBFailed) ShowMessage(QStringLiteral("Failed to load MovieDB"));
+    return result;
+}
+
+bool LoadExportHistory()
+{
+    QMutexLocker lock(&DatabaseLock);
+    const QString path = dataFile(cExportHistoryFileName);
+    tExportHist history;
+    const bool ok = QueltDynBinLoad(path, history, TypeInfo<tExportHist>(), cExportHistVersion);
+    if (!ok) markUnreadable(path);
+    TGXME.ExportHistory = ok ? std::move(history) : tExportHist();
+    return ok;
+}
+
+void FreeAndNilMovieDB(tMovieDB& MovieDB)
+{
+    MovieDB.Title.clear();
+    MovieDB.MyGenres.clear();
+    MovieDB.MyCats.clear();
+    MovieDB.Integrity = tIntegrity();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The controller's three database files in TGXME.DataDir, all record streams:
+//
+//   QHB_MovieDB.bin        TGXME.MovieDB as tMovieDB, written as version 8, read as 8, 7 or 6
+//   QHB_UserDB.bin         TGXME.MovieDB.UserDB as tUserDB, version 8 (read only when the
+//                          movie database cannot be read)
+//   QHB_ExportHistory.bin  TGXME.ExportHistory as tExportHist, version 1
+//
+// Every file is written whole to a temporary file and renamed over the old one. A file that
+// exists but cannot be read is kept as <name>.unreadable (one copy) before the first save
+// after the failed load would replace it.
+#include "shared/QueltDynamic.h"
+#include "shared/TGX_Types_Shared.h"
+
+#include <QString>
+
+inline const QString cMovieDBFileName = QStringLiteral("QHB_MovieDB.bin");
+inline const QString cUserDBFileName = QStringLiteral("QHB_UserDB.bin");
+inline const QString cExportHistoryFileName = QStringLiteral("QHB_ExportHistory.bin");
+inline const QString cUnreadableSuffix = QStringLiteral(".unreadable");
+
+// Serialises Value as a record stream (header, no options, Version) and writes it as
+// FileName. False on any fault, with "Class: message" in *Fault when given; the old file is
+// then untouched. No folder is created.
+bool QueltDynBinSave(const QString& FileName, const void* Value, const TTypeInfo* TypeInfo, quint16 Version,
+    QString* Fault = nullptr);
+template <class T>
+requires(!std::is_pointer_v<T>) bool QueltDynBinSave(const QString& FileName, const T& Value, const TTypeInfo* TypeInfo,
+    quint16 Version, QString* Fault = nullptr)
+{
+    return QueltDynBinSave(FileName, static_cast<const void*>(&Value), TypeInfo, Version, Fault);
+}
+
+// Writes the three files, in the order movie database, user database, export history.
+// True only when all three were written. Each failure is reported as
+// "[SaveDatabases] Class: message" on the console and in the debug log; a file that could
+// not be written keeps its old content. Takes DatabaseLock while it serialises and writes.
+bool SaveDatabases();
+
+// Fills TGXME.MovieDB from QHB_MovieDB.bin (version 8, else 7, else 6, converted), with the
+// users' category restrictions that are empty or begin with "<No Cat" set to the "none"
+// texts. When that file is missing or unreadable the library is emptied and only the user
+// database is read from QHB_UserDB.bin; an unreadable movie database file also shows
+// "Failed to load MovieDB" (after the lock is released). True when either was read.
+bool LoadDatabases();
+
+// Reads QHB_ExportHistory.bin (version 1) into TGXME.ExportHistory; an unreadable or missing
+// file leaves the history empty. True when it was read.
+bool LoadExportHistory();
+
+// Empties the library's titles, genres and categories and its three counts; the user
+// database, LastRefresh and the share credentials stay.
+void FreeAndNilMovieDB(tMovieDB& MovieDB);

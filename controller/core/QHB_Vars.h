@@ -1,0 +1,42 @@
+#pragma once
+// The controller's own state, one home for every global of the controller that the export
+// engine does not share (the engine's are in TGXME, controller/engine/TGXME_Vars_Shared.h):
+// its stored settings and what start-up decides. QHB is the program's instance; each member
+// is declared once here with its first value, and the tests put it back to these values
+// before every test.
+//
+// The stored settings are read by LoadConfig (QHB_Settings.h); their first values are those
+// of a first start (no settings key). The setting DebugLogging is the shared debug switch
+// (shared/TGX_Logging.h).
+#include <QString>
+#include <QStringList>
+
+struct tQHBVars
+{
+    // ---- Settings only the controller uses
+    bool OverrideUsername = false;      // the share user name is the typed one, not the login name
+    bool StartMinimized = false;        // start in the notification area
+    bool AutoStart = false;             // start the export cycle when the program starts
+    bool ShowSysTrayBalloonHint = true; // balloon when the window goes to the tray
+    qint32 ExportInterval = 5;          // minutes between changes-only exports
+    QString FullRefreshFreq = QStringLiteral("Weekly");
+    QString FullRefreshDay = QStringLiteral("Thu");
+    QString FullRefreshTime = QStringLiteral("02:00");
+    bool ExportTVOnly = false; // export only TV series
+
+    // ---- Start-up
+    bool DebugLogEnabled = false; // Logs/DebugLog.txt existed at start-up
+    QString DebugLogFile;         // its path
+
+    // ---- Databases
+    QStringList UnreadableDatabases; // database files that exist but failed to load (kept before a save)
+};
+
+inline tQHBVars QHB;
+
+#include "platform/GlobalsReset.h"
+inline void ResetQHBVars()
+{
+    QHB = tQHBVars{};
+}
+inline const tGlobalsResetRegistrar QHBVarsRegistrar{ResetQHBVars};

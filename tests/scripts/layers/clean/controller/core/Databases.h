@@ -1,0 +1,3 @@
+#pragma once
+#include "controller/engine/ExportEngine.h"
+#include <QString>

@@ -1,0 +1,3 @@
+#pragma once
+#include "controller/core/Databases.h"
+#include "ipc/Mailslot.h"

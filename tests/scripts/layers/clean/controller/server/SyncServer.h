@@ -1,0 +1,4 @@
+#pragma once
+#include "Databases.h"
+#include "controller/engine/ExportEngine.h"
+#include <QTcpServer>

@@ -1,0 +1,3 @@
+#pragma once
+#include "controller/server/Server.h"
+#include <QSystemTrayIcon>

@@ -1,0 +1,3 @@
+#pragma once
+#include "frontend/data/Vars.h"
+#include "platform/ui/Prompt.h"
