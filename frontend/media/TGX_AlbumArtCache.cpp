@@ -12,6 +12,7 @@
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
 #include "shared/TGX_Logging.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,8 +41,11 @@ private:
     QString file_;
 };
 
+// The cache folder of the program folder is owner-only like the program's other files.
 bool MakeFolder(const QString& folder)
 {
+    if (IsProgramFile(folder))
+        return CreateOwnerOnlyFolder(folder);
     return QDir().mkpath(folder) && QFileInfo(folder).isDir();
 }
 

@@ -71,6 +71,29 @@ void PrepareLogFiles()
     CreateOwnerOnlyFolder(ProgramDir() + QStringLiteral("Logs"));
 }
 
+// A data file of the program folder that start-up could not read: its fault goes to the
+// error log, naming the file, and to the debug log as a fault of the creation; start-up
+// goes on without it (what the file would have given stays empty).
+void StartupFileFault(const QString& file, const std::exception& e)
+{
+    if (Settings.Debug && !DebugLogFile.value().isEmpty())
+        DebugLogWrite(QStringLiteral("[ERROR in FormCreate] ") + FaultText(e), DebugLogFile.value(), false);
+    AppendString(ErrorLogFile, LogSafeText(QStringLiteral("[FormCreate] ") + file + QStringLiteral(" could not be read, start-up goes on without it: ") + FaultText(e)));
+}
+
+// The launcher links of the mode bar; without a readable catalogue the link slots stay
+// empty.
+void LoadLaunchLinks()
+{
+    const QString file = ProgramDir() + QStringLiteral("Links/LinkOptions.json");
+    try {
+        LoadLinkOptions(file);
+    } catch (const std::exception& e) {
+        LinkOptions = tLinkOptions();
+        StartupFileFault(file, e);
+    }
+}
+
 // The outside person-data exporter restarts with this program when it is installed.
 void RestartPersonDataExporter()
 {
@@ -112,7 +135,13 @@ void LoadLanguagesRatingsAndGenres(TForm1& form)
     form.StartupPerf(QStringLiteral("Loading Languages"));
     Databases().StartTranslationLoader();
     form.StartupPerfAndDebug(QStringLiteral("Loading Ratings Map"));
-    LoadRatingsMap(ProgramDir() + QStringLiteral("Languages/Ratings.xml"));
+    const QString ratings = ProgramDir() + QStringLiteral("Languages/Ratings.xml");
+    try {
+        LoadRatingsMap(ratings);
+    } catch (const std::exception& e) {
+        // No rating texts and no rating pictures: the library is shown without them.
+        StartupFileFault(ratings, e);
+    }
     Pump();
     form.StartupPerfAndDebug(QStringLiteral("Loading Genre Mappings"));
     LoadGenreMappings();
@@ -277,7 +306,7 @@ void TForm1::FormCreate(QObject*)
         // The web client's TLS library is the system's; nothing to point at.
         PrepareLogFiles();
         RestartPersonDataExporter();
-        LoadLinkOptions(ProgramDir() + QStringLiteral("Links/LinkOptions.json"));
+        LoadLaunchLinks();
         ConfigLoaded = LoadConfig();
         if (!ConfigLoaded)
             return;

@@ -8,6 +8,7 @@
 #include "frontend/shell/TGX_SplashForm.h"
 
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/sync/TGX_FolderScan.h"
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Logging.h"
 #include "platform/Exceptions.h"
@@ -218,8 +219,10 @@ int RunTGXProgram(int argc, char** argv)
     const int rc = app.exec();
 
     // A save that a sync started after the close request (the close handler ran while
-    // the sync was still importing) is finished first.
+    // the sync was still importing) is finished first, and folder scans started ahead of a
+    // sync that never ran end before the lists they fill go.
     WaitForDatabaseThreads(kDatabaseThreadsWaitMs);
+    FolderScanPool().waitForDone(kDatabaseThreadsWaitMs);
     endpoint.Close();
     if (form) {
         form->FormDestroy(form);

@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,13 +24,12 @@ constexpr int kLayerWidth = 1920;
 constexpr int kLayerHeight = 1080;
 constexpr int kEndFadeTicks = 30;
 
+// A picture larger than the screen is decoded straight down to it; one above the size rule
+// is not decoded at all.
 QImage DecodeScaled(QImageReader& r)
 {
     r.setAutoTransform(true);
-    const QSize full = r.size();
-    if (full.isValid() && (full.width() > kLayerWidth || full.height() > kLayerHeight))
-        r.setScaledSize(full.scaled(kLayerWidth, kLayerHeight, Qt::KeepAspectRatio));
-    return r.read();
+    return DecodeOutsidePicture(r, QSize(kLayerWidth, kLayerHeight));
 }
 
 // A cross-fade's picture; when it cannot be read the layers keep their roles, so the next

@@ -5,6 +5,7 @@
 #include "frontend/shell/TGX_MainVars.h"
 #include "library/TGX_CoverProfile.h"
 #include "platform/ui/UiPicture.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QHash>
 #include <QImage>
@@ -62,8 +63,6 @@ QImage SkinImage(const QString& Name);
 // The same as assigned to a picture control: a large one stays undecoded until drawn.
 ui::TPicture SkinPicture(const QString& Name);
 
-// Pictures above 40 megapixels are not decoded (they count as unreadable).
-inline bool PictureSizeAllowed(const QSize& s) { return qint64(s.width()) * s.height() <= 40LL * 1000 * 1000; }
 
 // Tint: each channel of every pixel (alpha included, on non-premultiplied ARGB) becomes
 // (tint channel x source channel) >> 8.

@@ -16,6 +16,7 @@
 #include "platform/Pump.h"
 #include "platform/ui/UiEffects.h"
 #include "shared/TGX_Types_Shared.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -231,7 +232,7 @@ void ShowActorCrewDetail(TForm1& form)
             if (IsFile(path)) {
                 if (path != ListState.BackdropPath) {
                     ListState.BackdropPath = path;
-                    ListState.Backdrop = QImage(path);
+                    ListState.Backdrop = DecodeOutsidePicture(path);
                 }
                 if (!ListState.Backdrop.isNull()) {
                     s.FanArt_Image_ActorCrewCustBackdrop->SetBitmap(ListState.Backdrop);

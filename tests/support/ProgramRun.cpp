@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -161,6 +162,15 @@ QMap<QString, tDescribedControl> DescribeControls(HWND window)
             f.size() > 7 ? f[7] : QString()};
     }
     return out;
+}
+
+int ScannedAudioFiles(const QString& musicFolder)
+{
+    int n = 0;
+    QDirIterator it(musicFolder, {"*.mp3", "*.flac"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        n += !QFileInfo::exists(QFileInfo(it.next()).absolutePath() + "/tgx.dna");
+    return n;
 }
 
 QStringList MatchingLines(const QString& log, const QString& pattern)

@@ -84,6 +84,10 @@ struct tDescribedControl
 // The window's named controls by name (empty when the window gave no description).
 QMap<QString, tDescribedControl> DescribeControls(HWND window);
 
+// The audio files below a music folder that a music scan takes (a folder holding "tgx.dna"
+// is skipped).
+int ScannedAudioFiles(const QString& musicFolder);
+
 // Lines of LOG matching the regular expression PATTERN, in order.
 QStringList MatchingLines(const QString& log, const QString& pattern);
 

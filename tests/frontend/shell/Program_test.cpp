@@ -323,7 +323,13 @@ TEST(TGXProgram, StartupFaultStillLetsASecondStartRaiseTheFirst)
 {
     const QString tgx = BuildTreeFile("programs/TGX");
     ProgramFixture fx;
+    // A ratings map that cannot be read is a fault of the creation (logged; the creation goes
+    // on), and a refresh rate the display refuses puts a message box up before the creation
+    // ends (without an X display the rate reads as 60 Hz and cannot be changed).
     ASSERT_TRUE(QFile::remove(fx.dir.file("Languages/Ratings.xml")));
+    fx.WriteConfig("[Video Playback Options]\r\nAdjRefreshRate=True\r\nFPSDefault=50\r\n",
+        "PerformanceLogging=True\r\nDebugLogging=True\r\n");
+    fx.env.remove("DISPLAY");
 
     QProcess first;
     first.setProcessEnvironment(fx.env);
@@ -332,8 +338,8 @@ TEST(TGXProgram, StartupFaultStillLetsASecondStartRaiseTheFirst)
     ASSERT_TRUE(WaitUntil([&] { return fx.DebugLog().contains("[ERROR in FormCreate] "); }, 10, 15000))
         << fx.DebugLog().toStdString();
 
-    // The creation stopped at its fault (its message is up); a second start still finds
-    // this one, raises it, hands it F1 and ends.
+    // The creation is held by its message box; a second start still finds this one, raises
+    // it, hands it F1 and ends.
     QProcess second;
     second.setProcessEnvironment(fx.env);
     second.start(tgx, {});
