@@ -18,15 +18,15 @@ struct tWiredServices
     std::unique_ptr<tLibrarySyncService> LibrarySync = NewLibrarySyncService();
     std::unique_ptr<tDatabaseService> Databases = NewDatabaseService();
     std::unique_ptr<tSystemService> SystemControl = NewSystemService();
-    std::unique_ptr<tViewsService> Views = NewMovieViewsService(NewStandInViews(Log));
-    std::unique_ptr<tMusicScreensService> MusicScreens = NewStandInMusicScreens(Log);
+    std::unique_ptr<tViewsService> Views = NewMovieViewsService();
+    std::unique_ptr<tMusicScreensService> MusicScreens = NewMusicScreensService();
     std::unique_ptr<tAudioService> Audio = NewAudioService();
     std::unique_ptr<tControllerSyncService> ControllerSync = NewStandInControllerSync(Log);
     std::unique_ptr<tSettingsScreensService> SettingsScreens = NewStandInSettingsScreens(Log);
     std::unique_ptr<tMainScreenService> MainScreen = NewMainScreenService(Log);
-    std::unique_ptr<tShellPromptsService> ShellPrompts = NewStandInShellPrompts(Log);
-    std::unique_ptr<tStartupNoticesService> StartupNotices = NewStandInStartupNotices(Log);
-    std::unique_ptr<tPlaybackService> Playback = NewStandInPlayback(Log);
+    std::unique_ptr<tShellPromptsService> ShellPrompts = NewShellPromptsService();
+    std::unique_ptr<tStartupNoticesService> StartupNotices = NewStartupNoticesService();
+    std::unique_ptr<tPlaybackService> Playback = NewPlaybackService();
     std::unique_ptr<tSlideShowService> SlideShows = NewSlideShowService();
 };
 
