@@ -13,10 +13,6 @@
 
 // Every global of this header is reset by ResetKeyStateGlobals (declared at the end).
 // ---- selection ---------------------------------------------------------------------------
-inline int ItemIndex = 0;  // selected entry of SortedTitles / SortedAlbums
-inline int TitleIndex = 0; // index of the selected title in MovieDB.Title
-// The visible sorted entries: sort keys, each carrying the index of its title in
-// MovieDB.Title (SortedTitles) or of its album in MusicDB.Albums (SortedAlbums).
 struct tSortedList
 {
     QStringList Strings;
@@ -35,55 +31,142 @@ struct tSortedList
     }
 };
 using tSortedTitles = tSortedList;
-inline tSortedList SortedTitles;
-inline tSortedList SortedAlbums;
-inline int ACIndex = 0;            // selected entry of ActorCrewTitles
-inline QList<int> ActorCrewTitles; // title indices of an actor, a box set or a series
-inline int SeasonIndex = 0, EpisodeIndex = 0;
-inline int FARow = 0;
-inline QString PIN; // digits typed on the PIN pad
 
-// ---- panels ------------------------------------------------------------------------------
-inline int MediaTypeIndex = 0, GenreIndex = 0, CatIndex = 0, SortIndex = 0, SearchIndex = 0;
-inline int AdvFilterIndex = 0;
-inline QString GenreFilter, CatFilter;
+struct tKeyStateGlobals
+{
+    int ItemIndex = 0;  // selected entry of SortedTitles / SortedAlbums
+    int TitleIndex = 0; // index of the selected title in MovieDB.Title
+    // The visible sorted entries: sort keys, each carrying the index of its title in
+    // MovieDB.Title (SortedTitles) or of its album in MusicDB.Albums (SortedAlbums).
+    tSortedList SortedTitles;
+    tSortedList SortedAlbums;
+    int ACIndex = 0;            // selected entry of ActorCrewTitles
+    QList<int> ActorCrewTitles; // title indices of an actor, a box set or a series
+    int SeasonIndex = 0;
+    int EpisodeIndex = 0;
+    int FARow = 0;
+    QString PIN; // digits typed on the PIN pad
 
-// ---- filters reset by Ctrl+E ---------------------------------------------------------------
-inline bool ShowWatchList = false;
-inline QString SearchFilterTitle, SearchFilterDescription, SearchFilterActors, SearchFilterDirectors,
-    SearchFilterWriters, SearchFilterProducers;
-inline int AdvFilFormats = 0, AdvFilAudio = 0;
-inline int NewAdvFilDiscTypes = 0, NewAdvFilFormats = 0, NewAdvFilAudio = 0;
-inline int NewAdvFilMinRating = 1, NewAdvFilMaxRating = 8;
-inline bool NewAdvFilShowUnrated = true;
-inline int NewAdvFilMinStars = 0, NewAdvFilMaxStars = 10;
-inline int NewAdvFilMinYear = 1888, NewAdvFilMaxYear = 1889;
+    // ---- panels ------------------------------------------------------------------------------
+    int MediaTypeIndex = 0;
+    int GenreIndex = 0;
+    int CatIndex = 0;
+    int SortIndex = 0;
+    int SearchIndex = 0;
+    int AdvFilterIndex = 0;
+    QString GenreFilter;
+    QString CatFilter;
 
-// ---- dispatcher state ------------------------------------------------------------------
-inline bool ProcessingButton = false; // a key is being dispatched
-inline bool Escaped = false;          // Back on the grid: no automatic details panel
-inline tArrayLastNumPress LastNumPress;
-// The clock of the type-ahead and keypad windows (tests set a clock of their own).
-inline std::function<TDateTime()> KeyClock = [] { return DelphiNow(); };
-inline std::array<int, 6> PrevSlides = {-1, -1, -1, -1, -1, -1}; // newest at 0
-inline std::array<QString, 6> PrevSlideFilenames;
+    // ---- filters reset by Ctrl+E ---------------------------------------------------------------
+    bool ShowWatchList = false;
+    QString SearchFilterTitle;
+    QString SearchFilterDescription;
+    QString SearchFilterActors;
+    QString SearchFilterDirectors;
+    QString SearchFilterWriters;
+    QString SearchFilterProducers;
+    int AdvFilFormats = 0;
+    int AdvFilAudio = 0;
+    int NewAdvFilDiscTypes = 0;
+    int NewAdvFilFormats = 0;
+    int NewAdvFilAudio = 0;
+    int NewAdvFilMinRating = 1;
+    int NewAdvFilMaxRating = 8;
+    bool NewAdvFilShowUnrated = true;
+    int NewAdvFilMinStars = 0;
+    int NewAdvFilMaxStars = 10;
+    int NewAdvFilMinYear = 1888;
+    int NewAdvFilMaxYear = 1889;
 
-// ---- music screensavers and menus (owned by the music screens) -----------------------------
-inline bool MusicScreenSaverLoading = false;
-inline bool MusicScreenSaverRunning = false;
-inline bool MusicScreenSaverStopLoading = false;
-inline bool LightsOutScreenSaverRunning = false;
-inline bool MusicMenuUpdating = false;
-inline bool MusicCatUpdating = false;
+    // ---- dispatcher state ------------------------------------------------------------------
+    bool ProcessingButton = false; // a key is being dispatched
+    bool Escaped = false;          // Back on the grid: no automatic details panel
+    tArrayLastNumPress LastNumPress;
+    // The clock of the type-ahead and keypad windows (tests set a clock of their own).
+    std::function<TDateTime()> KeyClock = [] { return DelphiNow(); };
+    std::array<int, 6> PrevSlides = {-1, -1, -1, -1, -1, -1}; // newest at 0
+    std::array<QString, 6> PrevSlideFilenames;
 
-// ---- worker callbacks ------------------------------------------------------------------
-// MMXMLParsingRunning (an import runs) is the sync's flag, TGX_SyncMovies.h.
-inline bool MovieArtSyncInProgress = false;
-inline QStringList* ArtCacheErrorLog = nullptr; // created by the art-cache threads
-inline bool ShowArtCacheErrorPrompt = false;
-inline tRowTypes TempRow = RowTop;
-inline int SettingsIndex = 0;
-inline QString ShowErrorType;
+    // ---- music screensavers and menus (owned by the music screens) -----------------------------
+    bool MusicScreenSaverLoading = false;
+    bool MusicScreenSaverRunning = false;
+    bool MusicScreenSaverStopLoading = false;
+    bool LightsOutScreenSaverRunning = false;
+    bool MusicMenuUpdating = false;
+    bool MusicCatUpdating = false;
+
+    // ---- worker callbacks ------------------------------------------------------------------
+    // MMXMLParsingRunning (an import runs) is the sync's flag, TGX_SyncMovies.h.
+    bool MovieArtSyncInProgress = false;
+    QStringList* ArtCacheErrorLog = nullptr; // created by the art-cache threads
+    bool ShowArtCacheErrorPrompt = false;
+    tRowTypes TempRow = RowTop;
+    int SettingsIndex = 0;
+    QString ShowErrorType;
+
+    // ---- window messages ---------------------------------------------------------------------
+    // Start-up has finished (set where the update-check timer leaves its first interval); disc
+    // arrivals before it are ignored.
+    bool StartupFinished = false;
+};
+inline tKeyStateGlobals KeyStateGlobals;
+// The names the code uses.
+inline int& ItemIndex = KeyStateGlobals.ItemIndex;
+inline int& TitleIndex = KeyStateGlobals.TitleIndex;
+inline tSortedList& SortedTitles = KeyStateGlobals.SortedTitles;
+inline tSortedList& SortedAlbums = KeyStateGlobals.SortedAlbums;
+inline int& ACIndex = KeyStateGlobals.ACIndex;
+inline QList<int>& ActorCrewTitles = KeyStateGlobals.ActorCrewTitles;
+inline int& SeasonIndex = KeyStateGlobals.SeasonIndex;
+inline int& EpisodeIndex = KeyStateGlobals.EpisodeIndex;
+inline int& FARow = KeyStateGlobals.FARow;
+inline QString& PIN = KeyStateGlobals.PIN;
+inline int& MediaTypeIndex = KeyStateGlobals.MediaTypeIndex;
+inline int& GenreIndex = KeyStateGlobals.GenreIndex;
+inline int& CatIndex = KeyStateGlobals.CatIndex;
+inline int& SortIndex = KeyStateGlobals.SortIndex;
+inline int& SearchIndex = KeyStateGlobals.SearchIndex;
+inline int& AdvFilterIndex = KeyStateGlobals.AdvFilterIndex;
+inline QString& GenreFilter = KeyStateGlobals.GenreFilter;
+inline QString& CatFilter = KeyStateGlobals.CatFilter;
+inline bool& ShowWatchList = KeyStateGlobals.ShowWatchList;
+inline QString& SearchFilterTitle = KeyStateGlobals.SearchFilterTitle;
+inline QString& SearchFilterDescription = KeyStateGlobals.SearchFilterDescription;
+inline QString& SearchFilterActors = KeyStateGlobals.SearchFilterActors;
+inline QString& SearchFilterDirectors = KeyStateGlobals.SearchFilterDirectors;
+inline QString& SearchFilterWriters = KeyStateGlobals.SearchFilterWriters;
+inline QString& SearchFilterProducers = KeyStateGlobals.SearchFilterProducers;
+inline int& AdvFilFormats = KeyStateGlobals.AdvFilFormats;
+inline int& AdvFilAudio = KeyStateGlobals.AdvFilAudio;
+inline int& NewAdvFilDiscTypes = KeyStateGlobals.NewAdvFilDiscTypes;
+inline int& NewAdvFilFormats = KeyStateGlobals.NewAdvFilFormats;
+inline int& NewAdvFilAudio = KeyStateGlobals.NewAdvFilAudio;
+inline int& NewAdvFilMinRating = KeyStateGlobals.NewAdvFilMinRating;
+inline int& NewAdvFilMaxRating = KeyStateGlobals.NewAdvFilMaxRating;
+inline bool& NewAdvFilShowUnrated = KeyStateGlobals.NewAdvFilShowUnrated;
+inline int& NewAdvFilMinStars = KeyStateGlobals.NewAdvFilMinStars;
+inline int& NewAdvFilMaxStars = KeyStateGlobals.NewAdvFilMaxStars;
+inline int& NewAdvFilMinYear = KeyStateGlobals.NewAdvFilMinYear;
+inline int& NewAdvFilMaxYear = KeyStateGlobals.NewAdvFilMaxYear;
+inline bool& ProcessingButton = KeyStateGlobals.ProcessingButton;
+inline bool& Escaped = KeyStateGlobals.Escaped;
+inline tArrayLastNumPress& LastNumPress = KeyStateGlobals.LastNumPress;
+inline std::function<TDateTime()>& KeyClock = KeyStateGlobals.KeyClock;
+inline std::array<int, 6>& PrevSlides = KeyStateGlobals.PrevSlides;
+inline std::array<QString, 6>& PrevSlideFilenames = KeyStateGlobals.PrevSlideFilenames;
+inline bool& MusicScreenSaverLoading = KeyStateGlobals.MusicScreenSaverLoading;
+inline bool& MusicScreenSaverRunning = KeyStateGlobals.MusicScreenSaverRunning;
+inline bool& MusicScreenSaverStopLoading = KeyStateGlobals.MusicScreenSaverStopLoading;
+inline bool& LightsOutScreenSaverRunning = KeyStateGlobals.LightsOutScreenSaverRunning;
+inline bool& MusicMenuUpdating = KeyStateGlobals.MusicMenuUpdating;
+inline bool& MusicCatUpdating = KeyStateGlobals.MusicCatUpdating;
+inline bool& MovieArtSyncInProgress = KeyStateGlobals.MovieArtSyncInProgress;
+inline QStringList*& ArtCacheErrorLog = KeyStateGlobals.ArtCacheErrorLog;
+inline bool& ShowArtCacheErrorPrompt = KeyStateGlobals.ShowArtCacheErrorPrompt;
+inline tRowTypes& TempRow = KeyStateGlobals.TempRow;
+inline int& SettingsIndex = KeyStateGlobals.SettingsIndex;
+inline QString& ShowErrorType = KeyStateGlobals.ShowErrorType;
+inline bool& StartupFinished = KeyStateGlobals.StartupFinished;
 
 // ---- the same routines over the globals above ---------------------------------------------
 // The cover row of an entry for the current RowCount.
@@ -91,78 +174,12 @@ tRowTypes GetRow(int ItemIndex);
 // Phone-keypad letter entry into LastNumPress at the current time.
 QString ProcessNumKeyPress(int KeyNum);
 
-// ---- window messages ---------------------------------------------------------------------
-// Start-up has finished (set where the update-check timer leaves its first interval); disc
-// arrivals before it are ignored.
-inline bool StartupFinished = false;
-
 // Puts every global of this header back to its initial value (locks excepted); the tests
 // run it before every test. Keep it in step with the declarations.
 #include "platform/GlobalsReset.h"
 inline void ResetKeyStateGlobals()
 {
-    ItemIndex = 0;
-    TitleIndex = 0;
-    SortedTitles = decltype(SortedTitles){};
-    SortedAlbums = decltype(SortedAlbums){};
-    ACIndex = 0;
-    ActorCrewTitles = decltype(ActorCrewTitles){};
-    SeasonIndex = 0;
-    EpisodeIndex = 0;
-    FARow = 0;
-    PIN = decltype(PIN){};
-
-    MediaTypeIndex = 0;
-    GenreIndex = 0;
-    CatIndex = 0;
-    SortIndex = 0;
-    SearchIndex = 0;
-    AdvFilterIndex = 0;
-    GenreFilter = decltype(GenreFilter){};
-    CatFilter = decltype(CatFilter){};
-
-    ShowWatchList = false;
-    SearchFilterTitle = decltype(SearchFilterTitle){};
-    SearchFilterDescription = decltype(SearchFilterDescription){};
-    SearchFilterActors = decltype(SearchFilterActors){};
-    SearchFilterDirectors = decltype(SearchFilterDirectors){};
-    SearchFilterWriters = decltype(SearchFilterWriters){};
-    SearchFilterProducers = decltype(SearchFilterProducers){};
-    AdvFilFormats = 0;
-    AdvFilAudio = 0;
-    NewAdvFilDiscTypes = 0;
-    NewAdvFilFormats = 0;
-    NewAdvFilAudio = 0;
-    NewAdvFilMinRating = 1;
-    NewAdvFilMaxRating = 8;
-    NewAdvFilShowUnrated = true;
-    NewAdvFilMinStars = 0;
-    NewAdvFilMaxStars = 10;
-    NewAdvFilMinYear = 1888;
-    NewAdvFilMaxYear = 1889;
-
-    ProcessingButton = false;
-    Escaped = false;
-    LastNumPress = decltype(LastNumPress){};
-    KeyClock = [] { return DelphiNow(); };
-    PrevSlides = {-1, -1, -1, -1, -1, -1};
-    PrevSlideFilenames = decltype(PrevSlideFilenames){};
-
-    MusicScreenSaverLoading = false;
-    MusicScreenSaverRunning = false;
-    MusicScreenSaverStopLoading = false;
-    LightsOutScreenSaverRunning = false;
-    MusicMenuUpdating = false;
-    MusicCatUpdating = false;
-
-    MovieArtSyncInProgress = false;
     delete ArtCacheErrorLog; // the list belongs to this global
-    ArtCacheErrorLog = nullptr;
-    ShowArtCacheErrorPrompt = false;
-    TempRow = RowTop;
-    SettingsIndex = 0;
-    ShowErrorType = decltype(ShowErrorType){};
-
-    StartupFinished = false;
+    KeyStateGlobals = tKeyStateGlobals{};
 }
 inline const tGlobalsResetRegistrar KeyStateGlobalsRegistrar{ResetKeyStateGlobals};

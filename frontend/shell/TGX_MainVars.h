@@ -158,123 +158,131 @@ enum tBlackWhite : std::uint8_t {
 
 // Every global of this header is reset by ResetMainVarsGlobals (declared at the end).
 // ---- start-up ----------------------------------------------------------------------------
-inline bool Startup = false;      // from the start of creation to the end of the first show
-inline bool ConfigLoaded = false; // result of the configuration load
-inline bool ReadyToLoad = false;  // the main form's creation has finished
-inline bool KillMyself = false;
-inline bool Closing = false;       // the program shuts down
-inline QElapsedTimer StartupTimer; // started first thing by the creation
-inline bool StartupTimerRunning = false;
-inline double StartupTimerStoppedAt = 0; // seconds, once the first show stopped it
-// The performance log's lines; exists only while the setting PerfMon is on during start-up.
-inline std::unique_ptr<QStringList> StartupPerfLog;
+struct tMainVarsState
+{
+    bool Startup = false;      // from the start of creation to the end of the first show
+    bool ConfigLoaded = false; // result of the configuration load
+    bool ReadyToLoad = false;  // the main form's creation has finished
+    bool KillMyself = false;
+    bool Closing = false;       // the program shuts down
+    QElapsedTimer StartupTimer; // started first thing by the creation
+    bool StartupTimerRunning = false;
+    double StartupTimerStoppedAt = 0; // seconds, once the first show stopped it
+    // The performance log's lines; exists only while the setting PerfMon is on during start-up.
+    std::unique_ptr<QStringList> StartupPerfLog;
 
-// ---- paths -------------------------------------------------------------------------------
-inline QString AlbumCacheDir;
-inline QString QHB_SyncLog;
-inline QString CmdExePath; // command shell (the system's /bin/sh on Linux)
+    // ---- paths -------------------------------------------------------------------------------
+    QString AlbumCacheDir;
+    QString QHB_SyncLog;
+    QString CmdExePath; // command shell (the system's /bin/sh on Linux)
 
-// ---- screen state ------------------------------------------------------------------------
-inline tTGXModes TGXMode = Movie;
-inline tTGXModes NewMode = Movie;
-inline tRowTypes Row = RowTop;
-inline tRowTypes PrevRow = RowTop;
-// SelUser (the selected user) is a library global (TGX_Types_Shared.h).
-inline bool Admin = true;
-inline bool NowPlaying = false;
-inline bool MusicSyncInProgress = false;
-inline bool AlbumArtSyncInProgress = false;
-// The selected entry of the sync chooser (0 full sync, 1 smart sync, 2 cancel) and of the
-// exit panel (-1 change user, 0 sleep, 1 exit, 2 cancel, 3 restart, 4 shut down).
-inline int ExitIndex = 2;
-inline bool TakingABreak = false;
-inline QDateTime BreakStarted; // when the last outside player was started
-inline int MusicCatIndex = 1;
-// MusicMenuIndex (the music view) is declared with the music playback globals.
-inline int Breadcrumb = -1;
-inline int AdvFilMinRating = 1, AdvFilMaxRating = 8;
-inline bool AdvFilShowUnrated = true;
-inline int AdvFilMinStars = 0, AdvFilMaxStars = 10;
-inline int AdvFilMinYear = 1888, AdvFilMaxYear = 1889;
-inline bool ParResShowUnrated = true;
-inline bool ParResShowAdult = false; // the selected user may see titles marked adult
-inline int ParResMaxRating = 8;
-inline tBlackWhite IconBarColor = NoColor;
-inline tIcons IconNum = IconSettings;
-inline int ShowMediaType = 0; // tMediaType of the view
-inline int SortMethod = 0;    // sort of the view
-inline int AdvFilDiscTypes = 0;
-inline int ShowWatched = 0;
-inline double MusicScreenSaverScrollInc = 0.5;
-inline int MediaPlayerTimerInterval = 163; // Timer_MediaPlayer interval (ms)
+    // ---- screen state ------------------------------------------------------------------------
+    tTGXModes TGXMode = Movie;
+    tTGXModes NewMode = Movie;
+    tRowTypes Row = RowTop;
+    tRowTypes PrevRow = RowTop;
+    // SelUser (the selected user) is a library global (TGX_Types_Shared.h).
+    bool Admin = true;
+    bool NowPlaying = false;
+    bool MusicSyncInProgress = false;
+    bool AlbumArtSyncInProgress = false;
+    // The selected entry of the sync chooser (0 full sync, 1 smart sync, 2 cancel) and of the
+    // exit panel (-1 change user, 0 sleep, 1 exit, 2 cancel, 3 restart, 4 shut down).
+    int ExitIndex = 2;
+    bool TakingABreak = false;
+    QDateTime BreakStarted; // when the last outside player was started
+    int MusicCatIndex = 1;
+    // MusicMenuIndex (the music view) is declared with the music playback globals.
+    int Breadcrumb = -1;
+    int AdvFilMinRating = 1;
+    int AdvFilMaxRating = 8;
+    bool AdvFilShowUnrated = true;
+    int AdvFilMinStars = 0;
+    int AdvFilMaxStars = 10;
+    int AdvFilMinYear = 1888;
+    int AdvFilMaxYear = 1889;
+    bool ParResShowUnrated = true;
+    bool ParResShowAdult = false; // the selected user may see titles marked adult
+    int ParResMaxRating = 8;
+    tBlackWhite IconBarColor = NoColor;
+    tIcons IconNum = IconSettings;
+    int ShowMediaType = 0; // tMediaType of the view
+    int SortMethod = 0;    // sort of the view
+    int AdvFilDiscTypes = 0;
+    int ShowWatched = 0;
+    double MusicScreenSaverScrollInc = 0.5;
+    int MediaPlayerTimerInterval = 163; // Timer_MediaPlayer interval (ms)
 
-inline QStringList SelGenres, SelCats, MusicCatMoveQueue, MusicMenuMoveQueue;
+    QStringList SelGenres;
+    QStringList SelCats;
+    QStringList MusicCatMoveQueue;
+    QStringList MusicMenuMoveQueue;
 
-// ---- display -----------------------------------------------------------------------------
-inline float XScale = 1, YScale = 1;
+    // ---- display -----------------------------------------------------------------------------
+    float XScale = 1;
+    float YScale = 1;
 
-// ---- mailslot ----------------------------------------------------------------------------
-inline TIPCServer* IPCServer = nullptr;
+    // ---- mailslot ----------------------------------------------------------------------------
+    TIPCServer* IPCServer = nullptr;
+};
+inline tMainVarsState MainVarsState;
+// The names the code uses.
+inline bool& Startup = MainVarsState.Startup;
+inline bool& ConfigLoaded = MainVarsState.ConfigLoaded;
+inline bool& ReadyToLoad = MainVarsState.ReadyToLoad;
+inline bool& KillMyself = MainVarsState.KillMyself;
+inline bool& Closing = MainVarsState.Closing;
+inline QElapsedTimer& StartupTimer = MainVarsState.StartupTimer;
+inline bool& StartupTimerRunning = MainVarsState.StartupTimerRunning;
+inline double& StartupTimerStoppedAt = MainVarsState.StartupTimerStoppedAt;
+inline std::unique_ptr<QStringList>& StartupPerfLog = MainVarsState.StartupPerfLog;
+inline QString& AlbumCacheDir = MainVarsState.AlbumCacheDir;
+inline QString& QHB_SyncLog = MainVarsState.QHB_SyncLog;
+inline QString& CmdExePath = MainVarsState.CmdExePath;
+inline tTGXModes& TGXMode = MainVarsState.TGXMode;
+inline tTGXModes& NewMode = MainVarsState.NewMode;
+inline tRowTypes& Row = MainVarsState.Row;
+inline tRowTypes& PrevRow = MainVarsState.PrevRow;
+inline bool& Admin = MainVarsState.Admin;
+inline bool& NowPlaying = MainVarsState.NowPlaying;
+inline bool& MusicSyncInProgress = MainVarsState.MusicSyncInProgress;
+inline bool& AlbumArtSyncInProgress = MainVarsState.AlbumArtSyncInProgress;
+inline int& ExitIndex = MainVarsState.ExitIndex;
+inline bool& TakingABreak = MainVarsState.TakingABreak;
+inline QDateTime& BreakStarted = MainVarsState.BreakStarted;
+inline int& MusicCatIndex = MainVarsState.MusicCatIndex;
+inline int& Breadcrumb = MainVarsState.Breadcrumb;
+inline int& AdvFilMinRating = MainVarsState.AdvFilMinRating;
+inline int& AdvFilMaxRating = MainVarsState.AdvFilMaxRating;
+inline bool& AdvFilShowUnrated = MainVarsState.AdvFilShowUnrated;
+inline int& AdvFilMinStars = MainVarsState.AdvFilMinStars;
+inline int& AdvFilMaxStars = MainVarsState.AdvFilMaxStars;
+inline int& AdvFilMinYear = MainVarsState.AdvFilMinYear;
+inline int& AdvFilMaxYear = MainVarsState.AdvFilMaxYear;
+inline bool& ParResShowUnrated = MainVarsState.ParResShowUnrated;
+inline bool& ParResShowAdult = MainVarsState.ParResShowAdult;
+inline int& ParResMaxRating = MainVarsState.ParResMaxRating;
+inline tBlackWhite& IconBarColor = MainVarsState.IconBarColor;
+inline tIcons& IconNum = MainVarsState.IconNum;
+inline int& ShowMediaType = MainVarsState.ShowMediaType;
+inline int& SortMethod = MainVarsState.SortMethod;
+inline int& AdvFilDiscTypes = MainVarsState.AdvFilDiscTypes;
+inline int& ShowWatched = MainVarsState.ShowWatched;
+inline double& MusicScreenSaverScrollInc = MainVarsState.MusicScreenSaverScrollInc;
+inline int& MediaPlayerTimerInterval = MainVarsState.MediaPlayerTimerInterval;
+inline QStringList& SelGenres = MainVarsState.SelGenres;
+inline QStringList& SelCats = MainVarsState.SelCats;
+inline QStringList& MusicCatMoveQueue = MainVarsState.MusicCatMoveQueue;
+inline QStringList& MusicMenuMoveQueue = MainVarsState.MusicMenuMoveQueue;
+inline float& XScale = MainVarsState.XScale;
+inline float& YScale = MainVarsState.YScale;
+inline TIPCServer*& IPCServer = MainVarsState.IPCServer;
 
-// Puts every global of this header back to its initial value (locks excepted); the tests
-// run it before every test. Keep it in step with the declarations.
+// Puts every global of this header back to its first value (locks excepted); the tests run
+// it before every test.
 #include "platform/GlobalsReset.h"
 inline void ResetMainVarsGlobals()
 {
-    Startup = false;
-    ConfigLoaded = false;
-    ReadyToLoad = false;
-    KillMyself = false;
-    Closing = false;
-    StartupTimer = decltype(StartupTimer){};
-    StartupTimerRunning = false;
-    StartupTimerStoppedAt = 0;
-    StartupPerfLog.reset();
-
-    AlbumCacheDir = decltype(AlbumCacheDir){};
-    QHB_SyncLog = decltype(QHB_SyncLog){};
-    CmdExePath = decltype(CmdExePath){};
-
-    TGXMode = Movie;
-    NewMode = Movie;
-    Row = RowTop;
-    PrevRow = RowTop;
-    Admin = true;
-    NowPlaying = false;
-    MusicSyncInProgress = false;
-    AlbumArtSyncInProgress = false;
-    ExitIndex = 2;
-    TakingABreak = false;
-    BreakStarted = QDateTime();
-    MusicCatIndex = 1;
-    Breadcrumb = -1;
-    AdvFilMinRating = 1;
-    AdvFilMaxRating = 8;
-    AdvFilShowUnrated = true;
-    AdvFilMinStars = 0;
-    AdvFilMaxStars = 10;
-    AdvFilMinYear = 1888;
-    AdvFilMaxYear = 1889;
-    ParResShowUnrated = true;
-    ParResShowAdult = false;
-    ParResMaxRating = 8;
-    IconBarColor = NoColor;
-    IconNum = IconSettings;
-    ShowMediaType = 0;
-    SortMethod = 0;
-    AdvFilDiscTypes = 0;
-    ShowWatched = 0;
-    MusicScreenSaverScrollInc = 0.5;
-    MediaPlayerTimerInterval = 163;
-
-    SelGenres = decltype(SelGenres){};
-    SelCats = decltype(SelCats){};
-    MusicCatMoveQueue = decltype(MusicCatMoveQueue){};
-    MusicMenuMoveQueue = decltype(MusicMenuMoveQueue){};
-
-    XScale = 1;
-    YScale = 1;
-
-    IPCServer = nullptr; // owned by the main form, which deletes it at close
+    MainVarsState = tMainVarsState{};
 }
 inline const tGlobalsResetRegistrar MainVarsGlobalsRegistrar{ResetMainVarsGlobals};
