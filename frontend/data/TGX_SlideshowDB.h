@@ -95,15 +95,15 @@ struct tSlideshowDBState
     TSlideshowDB SlideshowDB; // the configured photo slideshows
     bool SSChanged = false;   // the slideshow manager holds unsaved edits
     qint32 SSIndex = 0;       // the entry selected in the slideshow manager
-    // The slideshow manager's error log (set when the manager is shown).
-    TSharedString ErrorLogFileNm;
 };
 inline tSlideshowDBState SlideshowDBState;
 // The names the code uses.
 inline TSlideshowDB& SlideshowDB = SlideshowDBState.SlideshowDB;
 inline bool& SSChanged = SlideshowDBState.SSChanged;
 inline qint32& SSIndex = SlideshowDBState.SSIndex;
-inline TSharedString& ErrorLogFileNm = SlideshowDBState.ErrorLogFileNm;
+// The slideshow manager's error log (set when the manager is shown; a lock-guarded text, so it
+// is emptied rather than replaced).
+inline TSharedString ErrorLogFileNm;
 
 inline void ResetSlideshowDBGlobals()
 {

@@ -2,6 +2,7 @@
 
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/views/TGX_PersonDB.h"
+#include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/views/TGX_MovieViewsService.h"
 #include "frontend/media/TGX_PlayerCmdLine.h"
@@ -57,6 +58,7 @@ void WireServices()
     InstallService(w->SlideShows.get());
     Wired() = std::move(w);
     SetPersonDataLoader(LoadPersonData);
+    CreateScreenList();
 }
 
 QString GetPlayerName(int Player)

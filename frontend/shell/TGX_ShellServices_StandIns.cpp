@@ -3,8 +3,10 @@
 // changes nothing.
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 
+#include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/views/SlideshowManager.h"
 #include "shared/TGX_Logging.h"
 
@@ -74,6 +76,14 @@ public:
         // the music library page's slideshow cell opens the slideshow manager
         if (Form1 && MenuCat == 2 && Handler == QLatin1String("Set_Lbl_Row_14BClick")) {
             ShowSlideshowManager(*Form1);
+            return;
+        }
+        // a cell of a page of the screen list
+        int row = 0, col = 0;
+        bool changed = false;
+        if (SettingsCellOfHandler(Handler, row, col) && ScreenList().SettingsPages.Act(MenuCat, row, col, changed)) {
+            if (changed)
+                Settings.Changed = true;
             return;
         }
         NotYet(Handler);

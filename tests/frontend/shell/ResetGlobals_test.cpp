@@ -1,6 +1,7 @@
 // The reset of every unit's globals that the test main runs before every test.
 #include <gtest/gtest.h>
 
+#include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_MusicTypes.h"
@@ -58,6 +59,12 @@ const QList<tGlobalCase>& Cases()
         {"MovieDB", [] { MovieDB.Title.append(tTitle{}); }, [] { return MovieDB.Title.isEmpty(); }},
         {"SelUser", [] { SelUser = 2; }, [] { return SelUser == -1; }},
         {"PerfMon", [] { PerfMon = true; }, [] { return !PerfMon; }},
+        {"ConfigFile",
+            [] {
+                ConfigFileUnreadable = true;
+                ConfigFileEncoding.Bom = true;
+            },
+            [] { return !ConfigFileUnreadable && !ConfigFileEncoding.Bom; }},
         {"DebugLogging", [] { DebugLogging = true; DebugLogFile = QString("x.txt"); },
             [] { return !DebugLogging && DebugLogFile.isEmpty(); }},
         {"TokenScramble", [] { TokenScrambleMultiplier = 1; TokenScrambleAddend = 2; },
