@@ -36,7 +36,10 @@ inline bool& ConfigFileUnreadable = ConfigState.ConfigFileUnreadable;
 // Puts every global of this header back to its first value; the tests run it before every
 // test.
 #include "platform/GlobalsReset.h"
-inline void ResetConfigGlobals() { ConfigState = tConfigState{}; }
+inline void ResetConfigGlobals()
+{
+    ConfigState = tConfigState{};
+}
 inline const tGlobalsResetRegistrar ConfigGlobalsRegistrar{ResetConfigGlobals};
 
 // Who saves: the program on its own (a first run, the user picker, the privacy notice, the

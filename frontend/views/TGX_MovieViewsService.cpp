@@ -3,7 +3,7 @@
 #include "frontend/views/TGX_MovieViewsService.h"
 
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/CoverWall.h"
 #include "frontend/views/NowPlayingControls.h"

@@ -2,7 +2,7 @@
 // The preloaded pictures of the screens: the skin's pictures and their tinted variants, the
 // active cover profile with its frames and badges, the star and rating pictures. Filled once
 // by TForm1::PreLoadCoverArt (TGX_Main_SkinArt.cpp); screens only assign them.
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "library/TGX_CoverProfile.h"
 #include "platform/ui/UiPicture.h"
 

@@ -3,7 +3,7 @@
 #include "tests/support/FakePrompt.h"
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/shell/TGX_ShellServices.h"
