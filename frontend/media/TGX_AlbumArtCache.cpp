@@ -4,7 +4,7 @@
 #include "frontend/data/TGX_MusicTypes.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Tags.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "platform/AtomicFile.h"
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/DelphiDateTime.h"

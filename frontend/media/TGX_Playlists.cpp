@@ -4,7 +4,7 @@
 #include "frontend/data/TGX_MusicScreensService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/media/TGX_MusicQueue.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"

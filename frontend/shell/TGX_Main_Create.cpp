@@ -356,9 +356,10 @@ void TForm1::FormCreate(QObject*)
 
 void TForm1::InitVars()
 {
+    // What is computed at start; every other global starts from its first value (the state
+    // structs of the headers that declare them).
     // The command shell of this system.
     CmdExePath = QFileInfo::exists(QStringLiteral("/bin/sh")) ? QStringLiteral("/bin/sh") : QString();
-    KillMyself = false;
     // The program folder's files and folders; ProgramDir() already ends with a separator.
     const QString dir = ProgramDir();
     ArtCacheDir = dir + QStringLiteral("MovieCache/");
@@ -367,30 +368,8 @@ void TForm1::InitVars()
     MusicSyncFile = dir + QStringLiteral("TGX_MusicSync.bin");
     ErrorLogFile = dir + QStringLiteral("TGX_ErrorLog.txt");
     QHB_SyncLog = dir + QStringLiteral("Logs/DebugLog_QHB_Sync.txt");
-    // Run-time defaults: no user chosen, nothing loaded, the filters wide open, the top row.
-    SelUser = -1;
-    Admin = true;
-    ReadyToLoad = false;
-    NowPlaying = false;
-    DataLoaded = false;
-    MusicLoaded = false;
-    MusicSyncInProgress = false;
-    TakingABreak = false;
-    MusicCatIndex = 1;
-    MusicMenuIndex = 1;
-    Breadcrumb = -1;
-    AdvFilMinRating = 1;
-    AdvFilMaxRating = 8;
-    AdvFilShowUnrated = true;
-    AdvFilMinStars = 0;
-    AdvFilMaxStars = 10;
-    AdvFilMinYear = 1888;
+    // The year filter ends after the current year.
     AdvFilMaxYear = QDate::currentDate().year() + 1;
-    ParResShowUnrated = true;
-    ParResMaxRating = 8;
-    IconBarColor = NoColor;
-    IconNum = IconSettings;
-    Row = RowTop;
     ClearShellLists();
     // The controller's TCP client is made for each connection by the sync client.
 }

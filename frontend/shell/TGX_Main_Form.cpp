@@ -6,7 +6,7 @@
 #include "frontend/views/NowPlayingScreen.h"
 #include "frontend/views/SaveAsPlaylistDialog.h"
 #include "frontend/views/SongListScreen.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_Main.h"

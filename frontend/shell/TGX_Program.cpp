@@ -1,8 +1,8 @@
 #include "frontend/shell/TGX_Program.h"
 
 #include "frontend/shell/TGX_CloseSignals.h"
-#include "frontend/shell/TGX_KeyLogic.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyLogic.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/shell/TGX_SplashForm.h"

@@ -14,7 +14,7 @@
 #include "platform/WindowRegistry.h"
 
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "platform/Pump.h"
 #include "shared/TGX_Logging.h"
 #include "platform/ProgramDir.h"

@@ -3,7 +3,7 @@
 #include "frontend/data/TGX_SlideshowDB.h"
 #include "frontend/media/TGX_GooglePhotos.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_SlideShowService.h"
+#include "frontend/data/TGX_SlideShowService.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "platform/HttpsDownload.h"
 #include "platform/Exceptions.h"

@@ -4,7 +4,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_PictureCache.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/CaseInsensitiveFile.h"

@@ -1,8 +1,8 @@
 #include "frontend/views/TGX_PhotoPlayerLogic.h"
 
 #include "frontend/data/TGX_SlideshowDB.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"

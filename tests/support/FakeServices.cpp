@@ -1,12 +1,12 @@
 #include "tests/support/FakeServices.h"
 
 #include "frontend/data/TGX_Services.h"
-#include "frontend/shell/TGX_LibrarySyncService.h"
-#include "frontend/shell/TGX_MainVars.h"
-#include "frontend/shell/TGX_PlaybackService.h"
-#include "frontend/shell/TGX_PromptsService.h"
-#include "frontend/shell/TGX_SlideShowService.h"
-#include "frontend/shell/TGX_SystemService.h"
+#include "frontend/data/TGX_LibrarySyncService.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_PlaybackService.h"
+#include "frontend/data/TGX_PromptsService.h"
+#include "frontend/data/TGX_SlideShowService.h"
+#include "frontend/data/TGX_SystemService.h"
 
 #include <QAction>
 #include <QImage>

@@ -9,7 +9,7 @@
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_AudioDecoder.h"
 #include "frontend/media/TGX_AudioEngine.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "platform/Pump.h"
 #include "tests/support/FakeAudioOutput.h"
 #include "tests/support/FakePrompt.h"

@@ -1,6 +1,7 @@
 // The reset of every unit's globals that the test main runs before every test.
 #include <gtest/gtest.h>
 
+#include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_MCERemoteService.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_MusicPlayback.h"
@@ -9,9 +10,9 @@
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/shell/TGX_Program.h"
 #include "frontend/shell/TGX_SplashForm.h"
 #include "frontend/shell/TGX_UpdateCheck.h"
@@ -60,6 +61,12 @@ const QList<tGlobalCase>& Cases()
         {"MovieDB", [] { MovieDB.Title.append(tTitle{}); }, [] { return MovieDB.Title.isEmpty(); }},
         {"SelUser", [] { SelUser = 2; }, [] { return SelUser == -1; }},
         {"PerfMon", [] { PerfMon = true; }, [] { return !PerfMon; }},
+        {"ConfigFile",
+            [] {
+                ConfigFileUnreadable = true;
+                ConfigFileEncoding.Bom = true;
+            },
+            [] { return !ConfigFileUnreadable && !ConfigFileEncoding.Bom; }},
         {"DebugLogging", [] { DebugLogging = true; DebugLogFile = QString("x.txt"); },
             [] { return !DebugLogging && DebugLogFile.isEmpty(); }},
         {"TokenScramble", [] { TokenScrambleMultiplier = 1; TokenScrambleAddend = 2; },

@@ -5,8 +5,9 @@
 #include "frontend/data/TGX_MCERemoteService.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "platform/Prompt.h"
 #include "shared/TGX_Logging.h"
@@ -216,4 +217,40 @@ TEST(ServicesDeathTest, CallToAnInterfaceNobodyWiredStopsWithItsName)
             Views().SortMovies();
         },
         "Views: no service wired");
+}
+
+// A settings page added to the screen list takes the cells of its page number through the
+// program's settings interface; other pages' cells stay with the stand-in.
+TEST(Services, SettingsCellsReachThePageOfTheScreenList)
+{
+    struct tSwitchPage final : tSettingsPage
+    {
+        int PageNumber() const override { return 5; }
+        QString Title() const override { return QStringLiteral("Switch"); }
+        int Rows() const override { return 1; }
+        void PaintCell(int, int, tSettingsCell& Cell) const override { Cell.Value = On ? QStringLiteral("On") : QStringLiteral("Off"); }
+        bool ActOnCell(int, int) override
+        {
+            On = !On;
+            return true;
+        }
+        bool On = false;
+    };
+    WiredFixture fx;
+    DebugLogging = true;
+    auto owned = std::make_unique<tSwitchPage>();
+    tSwitchPage* page = owned.get();
+    ScreenList().SettingsPages.Add(std::move(owned));
+    MenuCat = 5;
+    Settings.Changed = false;
+    SettingsScreens().SettingsCellClick(QStringLiteral("Set_Lbl_Row_01AClick"));
+    EXPECT_TRUE(page->On);
+    EXPECT_TRUE(Settings.Changed);
+    MenuCat = 6;
+    SettingsScreens().SettingsCellClick(QStringLiteral("Set_Lbl_Row_01AClick"));
+    EXPECT_TRUE(page->On);
+    EXPECT_EQ(fx.LogLines(), QStringList({"Set_Lbl_Row_01AClick is not available yet"}));
+    // Wiring again builds the program's list anew.
+    WireServices();
+    EXPECT_EQ(ScreenList().SettingsPages.Find(5), nullptr);
 }

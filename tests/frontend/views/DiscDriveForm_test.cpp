@@ -5,7 +5,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_DiscDriveVars.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/shell/TGX_WindowMessages.h"
 #include "platform/PathMap.h"
 #include "shared/TGX_Registry.h"

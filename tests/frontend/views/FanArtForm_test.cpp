@@ -3,9 +3,9 @@
 // zoom, the slide, the clicks, bad input, and a screenshot of each panel.
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/views/FanArtScreen.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "frontend/views/TGX_TitleScreensVars.h"

@@ -3,7 +3,7 @@
 #include "frontend/data/TGX_GooglePhotoAlbums.h"
 #include "frontend/data/TGX_SlideshowDB.h"
 #include "frontend/media/TGX_GooglePhotos.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/views/GPhotosAlbumPicker.h"
 #include "frontend/views/PhotoViewer.h"

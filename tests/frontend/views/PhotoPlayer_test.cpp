@@ -1,8 +1,8 @@
 // The photo slideshow player driven tick by tick over a recording pair of layers: fades,
 // holds, the next-picture rule, the folder scan, the keys and failures.
 #include "frontend/data/TGX_SlideshowDB.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_MusicScreensLogic.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "frontend/views/SlideshowManagerLogic.h"
