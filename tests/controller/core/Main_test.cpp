@@ -31,8 +31,8 @@ struct FakeNet
         return [this](const QString& program, const QStringList& args) {
             calls.append((QStringList{program} + args).join(QLatin1Char('|')));
             if (args.value(1) == QLatin1String("info")) {
-                if (!exists) return tCommandResult{true, 255, "info_fn: share QHB does not exist\n"};
-                return tCommandResult{true, 0, ("[QHB]\npath=" + path + "\ncomment=x\nusershare_acl=" + acl + "\nguest_ok=n\n").toUtf8()};
+                if (!exists) return tCommandResult{true, 255, "info_fn: share QHB does not exist\n", {}};
+                return tCommandResult{true, 0, ("[QHB]\npath=" + path + "\ncomment=x\nusershare_acl=" + acl + "\nguest_ok=n\n").toUtf8(), {}};
             }
             if (args.value(1) == QLatin1String("delete")) exists = false;
             if (args.value(1) == QLatin1String("add")) {
@@ -40,7 +40,7 @@ struct FakeNet
                 path = args.value(3);
                 acl = args.value(5) + QLatin1Char(',');
             }
-            return tCommandResult{true, 0, {}};
+            return tCommandResult{true, 0, {}, {}};
         };
     }
 };
