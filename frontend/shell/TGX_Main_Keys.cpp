@@ -59,19 +59,6 @@ bool TForm1::KeysControlVisible(const QString& name) const
     return c && c->isVisible();
 }
 
-void TForm1::PostKey(quint16 Key, quint8 Shift)
-{
-    const int qtKey = VirtualKeyToQtKey(Key);
-    QString text;
-    if (Key == VK_RETURN)
-        text = QStringLiteral("\r");
-    else if (Key >= '0' && Key <= '9' && Shift == 0)
-        text = QString(QChar(Key)); // a digit types its character too
-    auto* e = new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(Shift),
-        kSyntheticScanCode, Key, 0, text);
-    QCoreApplication::postEvent(this, e);
-}
-
 void TForm1::PostCtrlCombination(quint16 Letter)
 {
     // Only key-downs reach the dispatcher; the pause keeps the shape of the key sequence.
@@ -246,6 +233,7 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
         ShowMessage(FaultText(QStringLiteral("[FormKeyDown] "), e));
     }
 }
+
 
 void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
 {
@@ -557,7 +545,7 @@ void TForm1::PlayKey(bool fromPlayPause)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
-        if (SyncRowKey(key) || TitleScreensRowKey(key) || MusicScreensRowKey(key) || PromptsRowKey(key) ||
+        if (ScreenRowKey(key) || SyncErrorRowKey(key) || TitleScreensRowKey(key) || MusicScreensRowKey(key) || PromptsRowKey(key) ||
             SettingsRowKey(key))
             return;
         const tRowKeyPart part = RowKeyPart(Row);
@@ -578,7 +566,7 @@ void TForm1::FormKey_EnterOK()
 {
     try {
         const QString enter = QStringLiteral("EnterOK");
-        if (SyncRowKey(enter) || TitleScreensRowKey(enter) || MusicScreensRowKey(enter) || PromptsRowKey(enter) ||
+        if (ScreenRowKey(enter) || SyncErrorRowKey(enter) || TitleScreensRowKey(enter) || MusicScreensRowKey(enter) || PromptsRowKey(enter) ||
             SettingsRowKey(enter))
             return;
         const tRowKeyPart part = RowKeyPart(Row);

@@ -4,6 +4,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_CoverImages.h"
 #include "frontend/views/SortOverlay.h"
 #include "frontend/views/TGX_OverlayCursors.h"
 #include "frontend/views/TGX_TitleList.h"
@@ -157,8 +158,8 @@ void TForm1::ShowAdvancedFilters()
             QStringLiteral("] ") + GetRating(region, NewAdvFilMaxRating, false));
         c.Lines[5]->SetText(tr->fInclude + QStringLiteral(" ") + GetRating(region, 0, false) + QStringLiteral(":  ") +
             (NewAdvFilShowUnrated ? tr->fYes : tr->fNo));
-        GetStarsImage(c.AdvFilter_Image_MinStars, NewAdvFilMinStars, White);
-        GetStarsImage(c.AdvFilter_Image_MaxStars, NewAdvFilMaxStars, White);
+        PutStarsImage(c.AdvFilter_Image_MinStars, NewAdvFilMinStars, White);
+        PutStarsImage(c.AdvFilter_Image_MaxStars, NewAdvFilMaxStars, White);
 
         // Years: the caption and the three labels one after the other.
         QString years = tr->fMusicMenuYears;

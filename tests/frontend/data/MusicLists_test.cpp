@@ -7,7 +7,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
-#include "frontend/views/TGX_MusicLists.h"
+#include "frontend/data/TGX_MusicLists.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
