@@ -95,7 +95,7 @@ TEST_F(ScreenObjects, RowKeysReachTheScreenThatOwnsTheFocusedRowAndNoOther)
     Row = RowSyncType;
     screen->Show();
     EXPECT_TRUE(form->Find<ui::TControl>("NotingScreen_Label")->Visible());
-    for (quint16 k : {VK_UP, VK_LEFT, VK_RIGHT, VK_ESCAPE})
+    for (quint16 k : {VK_UP, VK_LEFT, VK_RIGHT, VK_BACK})
         Key(k);
     Key(VK_RETURN);
     EXPECT_EQ(screen->keys, (QStringList{"Up", "Left", "Right", "Back", "EnterOK"}));
