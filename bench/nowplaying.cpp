@@ -15,7 +15,7 @@
 #include "frontend/views/NowPlayingControls.h"
 #include "frontend/views/NowPlayingScreen.h"
 #include "frontend/views/SongListScreen.h"
-#include "frontend/views/TGX_MusicLists.h"
+#include "frontend/data/TGX_MusicLists.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "platform/ui/UiImage.h"
 #include "tests/support/AudioFixtures.h"

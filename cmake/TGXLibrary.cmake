@@ -30,14 +30,6 @@ function(tgx_library name dir)
   set_target_properties(${name} PROPERTIES TGX_SOURCE_FOLDER ${dir})
 endfunction()
 
-function(tgx_link_if_static target dep)
-  get_target_property(_t ${target} TYPE)
-  get_target_property(_d ${dep} TYPE)
-  if(_t STREQUAL "STATIC_LIBRARY" AND _d STREQUAL "STATIC_LIBRARY")
-    target_link_libraries(${target} PUBLIC ${dep})
-  endif()
-endfunction()
-
 # tgx_test_folder(NAME DIR LIBS...): one GoogleTest executable for every *_test.cpp /
 # *.cpp directly in tests/DIR, registered with CTest one suite per test (see TGXTestSuites).
 function(tgx_test_folder name dir)

@@ -407,6 +407,170 @@ QString MusDirScanLogFile(int n)
 
 namespace {
 
+// What one folder's listing adds to its directory record; Spacer indents the log lines by the
+// folder's depth.
+struct tFolderRecorder
+{
+    const ScanLog& log;
+    const QString& Dir;
+    const QString& Spacer;
+    tFolderListing& L;
+    tDirectoryRec& rec;
+
+    // The folder's own document (folder.xml or the like) and its watched, not-watched and
+    // watch-list marks.
+    void FolderDocument()
+    {
+        const auto& [TitXML, SerXML, EpiXML, EpiTXT, MediaList, ArtJPG, DirList, VIDEO_TS, BDMV, HVDVD_TS, ISO, DNA,
+            Watched, NotWatched, WatchList, WatchedDTM, NotWatchedDTM, WatchListDTM, DNAFile, FolderXML, FolderXMLDTM] = L;
+        if (!FolderXML.isEmpty()) {
+            if (log.on()) log.write(Spacer + QStringLiteral("  Found Folders XML: ") + Dir + FolderXML);
+            rec.mmXMLFile = Dir + FolderXML;
+            rec.FileDate = FolderXMLDTM;
+            if (Watched) {
+                if (log.on()) log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_Watched.txt"));
+                rec.TGXWatched = true;
+                rec.TGXWatchedFileDate = WatchedDTM;
+            }
+            if (NotWatched) {
+                if (log.on()) log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_NotWatched.txt"));
+                rec.TGXNotWatched = true;
+                rec.TGXNotWatchedFileDate = NotWatchedDTM;
+            }
+            if (WatchList) {
+                if (log.on()) log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_WatchList.txt"));
+                rec.TGXWatchList = true;
+                rec.TGXWatchListFileDate = WatchListDTM;
+            }
+        }
+    }
+
+    // The disc folders (VIDEO_TS, BDMV, HVDVD_TS) and the media files, each with the title,
+    // movie, episode, My Movies or folder document that describes it.
+    void DiscsAndMediaFiles(bool importMyMovies)
+    {
+        auto& [TitXML, SerXML, EpiXML, EpiTXT, MediaList, ArtJPG, DirList, VIDEO_TS, BDMV, HVDVD_TS, ISO, DNA, Watched,
+            NotWatched, WatchList, WatchedDTM, NotWatchedDTM, WatchListDTM, DNAFile, FolderXML, FolderXMLDTM] = L;
+        auto addDVDFolder = [&](tContainers kind, const QString& text) {
+            if (log.on()) log.write(Spacer + text + Dir);
+            tDirDiscInfo d;
+            d.Loc = NoTrailingDelimiter(Dir);
+            d.Container = kind;
+            d.XML = rec.mmXMLFile;
+            d.FileDate = rec.FileDate;
+            rec.DiscInfo.append(d);
+        };
+        if (VIDEO_TS) addDVDFolder(ctDVDFolder, QStringLiteral("  Found DVD Folder:  "));
+        if (BDMV) addDVDFolder(ctBRFolder, QStringLiteral("  Found a BR Folder: "));
+        if (HVDVD_TS) addDVDFolder(ctHDDVDFolder, QStringLiteral("  Found HDDVD Foldr: "));
+
+        for (const tMediaCon& m : MediaList) {
+            if (log.on()) log.write(Spacer + QStringLiteral("  Found Media File:  ") + Dir + m.Name);
+            tDirDiscInfo d;
+            d.Loc = Dir + m.Name;
+            d.Container = m.Container;
+            const QString ext = FileExt(m.Name);
+            int hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmtitle.xml")));
+            if (hit >= 0) {
+                if (log.on()) log.write(Spacer + QStringLiteral("  * Found Title XML: ") + Dir + TitXML[hit].Name);
+                d.XML = Dir + TitXML[hit].Name;
+                d.FileDate = TitXML[hit].Date;
+            } else if ((hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmmovie.xml")))) >= 0) {
+                if (log.on()) log.write(Spacer + QStringLiteral("  * Found Movie XML: ") + Dir + TitXML[hit].Name);
+                d.XML = Dir + TitXML[hit].Name;
+                d.FileDate = TitXML[hit].Date;
+            } else if ((hit = FindByLowerName(EpiXML, CandidateName(m.Name, ext, QStringLiteral(".mmepisode.xml")))) >= 0) {
+                const tFileDTM epi = EpiXML.takeAt(hit);
+                if (log.on()) log.write(Spacer + QStringLiteral("  * Found Episode XML: ") + Dir + epi.Name);
+                d.XML = Dir + epi.Name;
+                d.FileDate = epi.Date;
+                d.EpiContainer = m.Container;
+                d.Container = ctEpisode;
+                ApplyEpisodeFlags(d, epi.Name, EpiTXT);
+            } else if (importMyMovies && (hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mymovies.xml")))) >= 0) {
+                if (log.on()) log.write(Spacer + QStringLiteral("  * Found MyMov XML: ") + Dir + TitXML[hit].Name);
+                d.XML = Dir + TitXML[hit].Name;
+                d.FileDate = TitXML[hit].Date;
+            } else if (!FolderXML.isEmpty()) {
+                if (log.on()) log.write(Spacer + QStringLiteral("  * Using Foldr XML: ") + Dir + FolderXML);
+                d.XML = Dir + FolderXML;
+                d.FileDate = FolderXMLDTM;
+            }
+            rec.DiscInfo.append(d);
+        }
+    }
+
+    // The series and episode documents of the folder (an episode document not matched to a
+    // media file plays from the folder's disc).
+    void SeriesAndEpisodeDocuments()
+    {
+        auto& [TitXML, SerXML, EpiXML, EpiTXT, MediaList, ArtJPG, DirList, VIDEO_TS, BDMV, HVDVD_TS, ISO, DNA, Watched,
+            NotWatched, WatchList, WatchedDTM, NotWatchedDTM, WatchListDTM, DNAFile, FolderXML, FolderXMLDTM] = L;
+        // The entry of a series or episode document of this folder.
+        auto documentEntry = [&](const tFileDTM& s, tContainers kind) {
+            tDirDiscInfo d;
+            d.Loc = NoTrailingDelimiter(Dir);
+            d.Container = kind;
+            d.XML = Dir + s.Name;
+            d.FileDate = s.Date;
+            return d;
+        };
+        for (const tFileDTM& s : SerXML) {
+            if (log.on()) log.write(Spacer + QStringLiteral("  Found Series XML:  ") + Dir + s.Name);
+            rec.DiscInfo.append(documentEntry(s, ctSeries));
+        }
+        for (const tFileDTM& s : EpiXML) {
+            if (log.on()) log.write(Spacer + QStringLiteral("  Found Episode XML: ") + Dir + s.Name);
+            tDirDiscInfo d = documentEntry(s, ctEpisode);
+            if (BDMV)
+                d.EpiContainer = ctBRFolder;
+            else if (VIDEO_TS)
+                d.EpiContainer = ctDVDFolder;
+            else if (HVDVD_TS)
+                d.EpiContainer = ctHDDVDFolder;
+            else if (ISO)
+                d.EpiContainer = ctISO;
+            ApplyEpisodeFlags(d, s.Name, EpiTXT);
+            rec.DiscInfo.append(d);
+        }
+    }
+
+    // The artwork, the offline or box-set entry of a document without media, and the order of
+    // the entries.
+    void ArtworkAndOrder(bool syncOffline)
+    {
+        auto& [TitXML, SerXML, EpiXML, EpiTXT, MediaList, ArtJPG, DirList, VIDEO_TS, BDMV, HVDVD_TS, ISO, DNA, Watched,
+            NotWatched, WatchList, WatchedDTM, NotWatchedDTM, WatchListDTM, DNAFile, FolderXML, FolderXMLDTM] = L;
+        for (const QString& a : ArtJPG) {
+            if (log.on()) log.write(Spacer + QStringLiteral("  Found Artwork: ") + Dir + a);
+            rec.Artwork.append(Dir + a);
+        }
+
+        if (!FolderXML.isEmpty() && rec.DiscInfo.isEmpty()) {
+            tDirDiscInfo d;
+            if (syncOffline) {
+                d.Loc = QStringLiteral("Offline");
+                d.Container = ctOffline;
+                if (log.on()) log.write(Spacer + QStringLiteral("        * No playable media found - treating XML as an Offline Title"));
+            } else {
+                d.Loc = QStringLiteral("BoxSetParent");
+                d.Container = ctBoxSet;
+                if (log.on()) log.write(Spacer + QStringLiteral("        * No playable media found - tracking XML as a possible Box Set Parent"));
+            }
+            rec.DiscInfo.append(d);
+        }
+
+        if (rec.DiscInfo.size() > 1) {
+            // Exchange sort until no exchange is the same as a stable sort.
+            std::stable_sort(rec.DiscInfo.begin(), rec.DiscInfo.end(), [](const tDirDiscInfo& a, const tDirDiscInfo& b) {
+                if (a.Container != b.Container) return a.Container < b.Container;
+                if (const int c = QString::compare(a.XML, b.XML, Qt::CaseSensitive)) return c < 0;
+                return QString::compare(a.Loc, b.Loc, Qt::CaseSensitive) < 0;
+            });
+        }
+    }
+};
+
 void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, tListingAhead::tNode& Node, int Folder, int Depth)
 {
     const QString& Dir = Node.Dir;
@@ -445,130 +609,11 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, tListingAhead:
             if (DNA) {
                 if (log.on()) log.write(Spacer + QStringLiteral("  SKIPPING DIR - Found Do Not Add file: ") + Dir + DNAFile);
             } else {
-                if (!FolderXML.isEmpty()) {
-                    if (log.on()) log.write(Spacer + QStringLiteral("  Found Folders XML: ") + Dir + FolderXML);
-                    rec.mmXMLFile = Dir + FolderXML;
-                    rec.FileDate = FolderXMLDTM;
-                    if (Watched) {
-                        if (log.on()) log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_Watched.txt"));
-                        rec.TGXWatched = true;
-                        rec.TGXWatchedFileDate = WatchedDTM;
-                    }
-                    if (NotWatched) {
-                        if (log.on()) log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_NotWatched.txt"));
-                        rec.TGXNotWatched = true;
-                        rec.TGXNotWatchedFileDate = NotWatchedDTM;
-                    }
-                    if (WatchList) {
-                        if (log.on()) log.write(Spacer + QStringLiteral("    Found: ") + Dir + QStringLiteral("TGX_WatchList.txt"));
-                        rec.TGXWatchList = true;
-                        rec.TGXWatchListFileDate = WatchListDTM;
-                    }
-                }
-
-                auto addDVDFolder = [&](tContainers kind, const QString& text) {
-                    if (log.on()) log.write(Spacer + text + Dir);
-                    tDirDiscInfo d;
-                    d.Loc = NoTrailingDelimiter(Dir);
-                    d.Container = kind;
-                    d.XML = rec.mmXMLFile;
-                    d.FileDate = rec.FileDate;
-                    rec.DiscInfo.append(d);
-                };
-                if (VIDEO_TS) addDVDFolder(ctDVDFolder, QStringLiteral("  Found DVD Folder:  "));
-                if (BDMV) addDVDFolder(ctBRFolder, QStringLiteral("  Found a BR Folder: "));
-                if (HVDVD_TS) addDVDFolder(ctHDDVDFolder, QStringLiteral("  Found HDDVD Foldr: "));
-
-                for (const tMediaCon& m : MediaList) {
-                    if (log.on()) log.write(Spacer + QStringLiteral("  Found Media File:  ") + Dir + m.Name);
-                    tDirDiscInfo d;
-                    d.Loc = Dir + m.Name;
-                    d.Container = m.Container;
-                    const QString ext = FileExt(m.Name);
-                    int hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmtitle.xml")));
-                    if (hit >= 0) {
-                        if (log.on()) log.write(Spacer + QStringLiteral("  * Found Title XML: ") + Dir + TitXML[hit].Name);
-                        d.XML = Dir + TitXML[hit].Name;
-                        d.FileDate = TitXML[hit].Date;
-                    } else if ((hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmmovie.xml")))) >= 0) {
-                        if (log.on()) log.write(Spacer + QStringLiteral("  * Found Movie XML: ") + Dir + TitXML[hit].Name);
-                        d.XML = Dir + TitXML[hit].Name;
-                        d.FileDate = TitXML[hit].Date;
-                    } else if ((hit = FindByLowerName(EpiXML, CandidateName(m.Name, ext, QStringLiteral(".mmepisode.xml")))) >= 0) {
-                        const tFileDTM epi = EpiXML.takeAt(hit);
-                        if (log.on()) log.write(Spacer + QStringLiteral("  * Found Episode XML: ") + Dir + epi.Name);
-                        d.XML = Dir + epi.Name;
-                        d.FileDate = epi.Date;
-                        d.EpiContainer = m.Container;
-                        d.Container = ctEpisode;
-                        ApplyEpisodeFlags(d, epi.Name, EpiTXT);
-                    } else if (importMyMovies && (hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mymovies.xml")))) >= 0) {
-                        if (log.on()) log.write(Spacer + QStringLiteral("  * Found MyMov XML: ") + Dir + TitXML[hit].Name);
-                        d.XML = Dir + TitXML[hit].Name;
-                        d.FileDate = TitXML[hit].Date;
-                    } else if (!FolderXML.isEmpty()) {
-                        if (log.on()) log.write(Spacer + QStringLiteral("  * Using Foldr XML: ") + Dir + FolderXML);
-                        d.XML = Dir + FolderXML;
-                        d.FileDate = FolderXMLDTM;
-                    }
-                    rec.DiscInfo.append(d);
-                }
-
-                // The entry of a series or episode document of this folder.
-                auto documentEntry = [&](const tFileDTM& s, tContainers kind) {
-                    tDirDiscInfo d;
-                    d.Loc = NoTrailingDelimiter(Dir);
-                    d.Container = kind;
-                    d.XML = Dir + s.Name;
-                    d.FileDate = s.Date;
-                    return d;
-                };
-                for (const tFileDTM& s : SerXML) {
-                    if (log.on()) log.write(Spacer + QStringLiteral("  Found Series XML:  ") + Dir + s.Name);
-                    rec.DiscInfo.append(documentEntry(s, ctSeries));
-                }
-                for (const tFileDTM& s : EpiXML) {
-                    if (log.on()) log.write(Spacer + QStringLiteral("  Found Episode XML: ") + Dir + s.Name);
-                    tDirDiscInfo d = documentEntry(s, ctEpisode);
-                    if (BDMV)
-                        d.EpiContainer = ctBRFolder;
-                    else if (VIDEO_TS)
-                        d.EpiContainer = ctDVDFolder;
-                    else if (HVDVD_TS)
-                        d.EpiContainer = ctHDDVDFolder;
-                    else if (ISO)
-                        d.EpiContainer = ctISO;
-                    ApplyEpisodeFlags(d, s.Name, EpiTXT);
-                    rec.DiscInfo.append(d);
-                }
-
-                for (const QString& a : ArtJPG) {
-                    if (log.on()) log.write(Spacer + QStringLiteral("  Found Artwork: ") + Dir + a);
-                    rec.Artwork.append(Dir + a);
-                }
-
-                if (!FolderXML.isEmpty() && rec.DiscInfo.isEmpty()) {
-                    tDirDiscInfo d;
-                    if (syncOffline) {
-                        d.Loc = QStringLiteral("Offline");
-                        d.Container = ctOffline;
-                        if (log.on()) log.write(Spacer + QStringLiteral("        * No playable media found - treating XML as an Offline Title"));
-                    } else {
-                        d.Loc = QStringLiteral("BoxSetParent");
-                        d.Container = ctBoxSet;
-                        if (log.on()) log.write(Spacer + QStringLiteral("        * No playable media found - tracking XML as a possible Box Set Parent"));
-                    }
-                    rec.DiscInfo.append(d);
-                }
-
-                if (rec.DiscInfo.size() > 1) {
-                    // Exchange sort until no exchange is the same as a stable sort.
-                    std::stable_sort(rec.DiscInfo.begin(), rec.DiscInfo.end(), [](const tDirDiscInfo& a, const tDirDiscInfo& b) {
-                        if (a.Container != b.Container) return a.Container < b.Container;
-                        if (const int c = QString::compare(a.XML, b.XML, Qt::CaseSensitive)) return c < 0;
-                        return QString::compare(a.Loc, b.Loc, Qt::CaseSensitive) < 0;
-                    });
-                }
+                tFolderRecorder recorder{log, Dir, Spacer, L, rec};
+                recorder.FolderDocument();
+                recorder.DiscsAndMediaFiles(importMyMovies);
+                recorder.SeriesAndEpisodeDocuments();
+                recorder.ArtworkAndOrder(syncOffline);
             }
         }
 

@@ -173,11 +173,12 @@ void normaliseAfterLine(tSettings& S)
     if (S.MusicScreenSaverMode == -2 || S.MusicScreenSaverMode == -3) S.MusicScreenSaverMode = 1;
 }
 
-// Applies one key; false when the key is none of the file's keys. Raises EConvertError for a
-// value that does not parse.
-bool applyKey(const QString& key, const QString& value, tSettings& S)
+using tKeySetter = std::function<void(tSettings&, const QString&)>;
+
+// The keys of one value each, by name, with the way each value is read into the settings.
+const QHash<QString, tKeySetter>& PlainKeys()
 {
-    using Setter = std::function<void(tSettings&, const QString&)>;
+    using Setter = tKeySetter;
     auto boolKey = [](bool tSettings::*f, bool def = false) -> Setter {
         return [f, def](tSettings& s, const QString& v) { s.*f = StrToBoolDef(v, def); };
     };
@@ -338,24 +339,13 @@ bool applyKey(const QString& key, const QString& value, tSettings& S)
         t.insert(QStringLiteral("MiCasaVerde_PowerOff"), veraKey(&tEvtHan_MiCasaVerde::PowerOff));
         return t;
     }();
+    return table;
+}
 
-    if (const auto it = table.constFind(key); it != table.constEnd()) {
-        (*it)(S, value);
-        return true;
-    }
-    if (key == QLatin1String("Version")) return true; // written only, never read
-
-    // Folders keep file order; the number after the underscore is not used.
-    if (key.startsWith(QLatin1String("MovieFolder_")) || key == QLatin1String("ScanFolder")) {
-        S.Folders.append(tScannedFolders{value, false});
-        return true;
-    }
-    if (key.startsWith(QLatin1String("MusicFolder_")) || key == QLatin1String("ScanMusicFolder")) {
-        S.MusicFolders.append(tScannedFolders{value, false});
-        return true;
-    }
-
-    // Link slots.
+// A key of a link slot ("Link" + slot + "_LinkType", "_ID", and for the user's slots "_Icon",
+// "_Path", "_Params"); false when Key is none.
+bool applyLinkSlotKey(const QString& key, const QString& value, tSettings& S)
+{
     for (int n : kStoredSlots) {
         const QString base = slotKey(n);
         if (!key.startsWith(base)) continue;
@@ -388,7 +378,13 @@ bool applyKey(const QString& key, const QString& value, tSettings& S)
         return false;
     }
 
-    // Wake-on-LAN devices: "WOLDevice" + number = MAC,PC,start,playback,resume.
+    return false;
+}
+
+// A wake-on-LAN device ("WOLDevice" + number = MAC,PC,start,playback,resume); false when Key is
+// none.
+bool applyWOLDeviceKey(const QString& key, const QString& value, tSettings& S)
+{
     if (key.left(9) == QLatin1String("WOLDevice")) {
         const QString numText = key.mid(9);
         qint32 num = 0;
@@ -405,6 +401,33 @@ bool applyKey(const QString& key, const QString& value, tSettings& S)
         return true;
     }
     return false;
+}
+
+// Applies one key; false when the key is none of the file's keys. Raises EConvertError for a
+// value that does not parse.
+bool applyKey(const QString& key, const QString& value, tSettings& S)
+{
+    const QHash<QString, tKeySetter>& table = PlainKeys();
+
+    if (const auto it = table.constFind(key); it != table.constEnd()) {
+        (*it)(S, value);
+        return true;
+    }
+    if (key == QLatin1String("Version")) return true; // written only, never read
+
+    // Folders keep file order; the number after the underscore is not used.
+    if (key.startsWith(QLatin1String("MovieFolder_")) || key == QLatin1String("ScanFolder")) {
+        S.Folders.append(tScannedFolders{value, false});
+        return true;
+    }
+    if (key.startsWith(QLatin1String("MusicFolder_")) || key == QLatin1String("ScanMusicFolder")) {
+        S.MusicFolders.append(tScannedFolders{value, false});
+        return true;
+    }
+
+    if (applyLinkSlotKey(key, value, S))
+        return true;
+    return applyWOLDeviceKey(key, value, S);
 }
 
 void reportLoadFault(const QString& faultText)

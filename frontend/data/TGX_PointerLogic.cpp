@@ -1,5 +1,9 @@
 #include "frontend/data/TGX_PointerLogic.h"
 
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+
+#include <QFileDialog>
 #include <QtMath>
 #include <algorithm>
 
@@ -53,4 +57,21 @@ tGestureAction GestureAction(tGesture g, bool overDetailsOrProcessing)
     case tGesture::None: break;
     }
     return tGestureAction::None;
+}
+
+QString WinVistaSelectFolder()
+{
+    try {
+        QFileDialog dialog;
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        dialog.setWindowTitle(QStringLiteral("Select a directory"));
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(QStringLiteral("WinVistaSelectFolder"), e));
+        return QString();
+    }
 }

@@ -8,7 +8,7 @@
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/media/TGX_AudioEngine.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_MainFormService.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "platform/Exceptions.h"
 #include "platform/Network.h"
@@ -224,21 +224,10 @@ void StopMusic()
             if (Settings.MusicScreenSaverMode == 1) {
                 MusicScreens().HideMusicScreenSaver();
             } else if (Settings.MusicScreenSaverMode == 2) {
-                if (Form1 && Form1->Rectangle_Backdrop) {
-                    for (int step = 0; step < 15; ++step) {
-                        Form1->Rectangle_Backdrop->SetOpacity(Form1->Rectangle_Backdrop->Opacity() - 1.0 / 15);
-                        Pump();
-                        SleepMs(16);
-                    }
-                    Form1->Rectangle_Backdrop->SetVisible(false);
-                }
+                MainForm().FadeOutMusicBackdrop();
                 MusicScreenSaverRunning = false;
             }
-            if (Form1 && Form1->Timer_MusicScreenSaverUpdate) {
-                Form1->Timer_MusicScreenSaverUpdate->SetEnabled(false);
-                Form1->Timer_MusicScreenSaverUpdate->SetInterval(Settings.MusicScreenSaverDelay * 1000);
-                Form1->Timer_MusicScreenSaverUpdate->SetEnabled(true);
-            }
+            MainForm().RestartMusicScreenSaverTimer(Settings.MusicScreenSaverDelay * 1000);
         }
         if (Row == RowNowPlayingIcon) {
             Row = GetRow(RowCount - 1);

@@ -157,6 +157,115 @@ IServerPing& ServerPing()
 
 void SetServerPing(std::unique_ptr<IServerPing> Ping) { g_ping = std::move(Ping); }
 
+namespace {
+
+// A location on a server (\\\\server\\share\\...): the server's name, else empty.
+QString ServerOf(const QString& Location)
+{
+    if (!Location.startsWith(QStringLiteral("\\\\")))
+        return QString();
+    QString server = Location.mid(2);
+    const int e = server.indexOf(QLatin1Char('\\'));
+    return e >= 0 ? server.left(e) : server;
+}
+
+// A server configured to wake for playback that is asleep (or whose share is not there yet)
+// gets its magic packet; true when the wake-up was sent (the play waits for it).
+bool WakeServerForPlayback(tDiscCheck& Check, const QString& server, const QString& Location, int D)
+{
+    const QString& lf = Check.LogFile;
+    const QString qs = Q + server + Q;
+    Log(lf, QStringLiteral("]   Checking if network device ") + qs + QStringLiteral(" is online."));
+    const auto& devices = Settings.EventHandlers.WakeOnLAN.Devices;
+    bool found = false;
+    if (ServerPing().Ping(server)) {
+        Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is online."));
+        for (int i = tWOLDevices::Low; i <= tWOLDevices::High; ++i) {
+            if (!MatchesDevice(devices[i], server))
+                continue;
+            Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is configured for Wake on LAN, checking if Share is Online..."));
+            found = true;
+            if (!NetDirSafe(ShareFolderFor(Location, Check.Discs, D), 15000)) {
+                Log(lf, QStringLiteral("]       Share is NOT Online, beginning WOL process..."));
+                if (Check.SendMagicPacket && Check.SendMagicPacket(i, server))
+                    return true;
+            } else {
+                Log(lf, QStringLiteral("]       Share is Online."));
+            }
+        }
+        if (!found)
+            Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is NOT configured for Wake on LAN for Playback, skipping Share Online validation."));
+    } else {
+        Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is OFFLINE."));
+        for (int i = tWOLDevices::Low; i <= tWOLDevices::High; ++i) {
+            if (!MatchesDevice(devices[i], server))
+                continue;
+            Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is configured for Wake on LAN, sending Magic Packet to ") + devices[i].MACAddress);
+            found = true;
+            if (Check.SendMagicPacket && Check.SendMagicPacket(i, server))
+                return true;
+        }
+        if (!found)
+            Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is NOT configured for Wake on LAN for Playback."));
+    }
+    return false;
+}
+
+// The folder of the location, a lost drive mapping refreshed once; empty when there is none.
+QString FolderToExamine(const QString& lf, const QString& Location)
+{
+    QString dir = FolderOf(Location);
+    if (!FolderThere(dir)) {
+        Log(lf, QStringLiteral("              Folder Does Not Exist"));
+        const QChar first = Location.at(0).toUpper();
+        if (first >= QLatin1Char('A') && first <= QLatin1Char('Z') && Location.size() > 1 && Location.at(1) == QLatin1Char(':')) {
+            Log(lf, QStringLiteral("                Folder may be on a Mapped Drive - Attempting to Refresh"));
+            RefreshMappedDrive(first);
+            dir = FolderOf(Location);
+        }
+        if (!FolderThere(dir)) {
+            Log(lf, QStringLiteral("                  Mapped Drive Refresh Failed - Disc Location Invalid"));
+            return QString();
+        }
+        Log(lf, QStringLiteral("                  Mapped Drive Refresh was Successful!"));
+    }
+    return dir;
+}
+
+// The recorded container confirmed where the title says: the image file, the disc folder's
+// VIDEO_TS, BDMV or HVDVD_TS, or the media file.
+bool RecordedContainerThere(const QString& lf, tContainers Container, const QString& Location, const QString& ext)
+{
+    const QString localLoc = MapPath(Location);
+    if (Container == ctISO && ext == QLatin1String(".ISO")) {
+        if (FileThere(Location)) {
+            Log(lf, QStringLiteral("              ISO Exists:  ") + Location);
+            return true;
+        }
+        return false;
+    }
+    const auto confirm = [&](const char* name, const QString& text) {
+        const QString found = FindCaseInsensitive(localLoc, QString::fromLatin1(name));
+        if (found.isEmpty() || !QFileInfo(found).isDir())
+            return false;
+        Log(lf, text + WithTrailingSep(Location) + QFileInfo(found).fileName());
+        return true;
+    };
+    if (Container == ctDVDFolder && confirm("VIDEO_TS", QStringLiteral("              DVD Folder Exists:  ")))
+        return true;
+    if (Container == ctBRFolder && confirm("BDMV", QStringLiteral("              Blu-ray Folder Exists:  ")))
+        return true;
+    if (Container == ctHDDVDFolder && confirm("HVDVD_TS", QStringLiteral("              HD-DVD Folder Exists:  ")))
+        return true;
+    if (IsMediaFile(Container) && GetContainer(ext) == Container && FileThere(Location)) {
+        Log(lf, QStringLiteral("              Media Exists:  ") + Location);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool ValidateDiscLocation(tDiscCheck& Check, int TI, int D, tContainers& Container, QString& Location, bool& WOL, int Depth)
 {
     Q_UNUSED(TI);
@@ -169,100 +278,21 @@ bool ValidateDiscLocation(tDiscCheck& Check, int TI, int D, tContainers& Contain
         return false;
     }
     const QString ext = ExtOf(Location);
-    const bool isServer = Location.startsWith(QStringLiteral("\\\\"));
-    QString server;
-    if (isServer) {
-        server = Location.mid(2);
-        const int e = server.indexOf(QLatin1Char('\\'));
-        if (e >= 0)
-            server = server.left(e);
-    }
     // Network part: wake a sleeping server configured for playback.
-    if (isServer) {
-        const QString qs = Q + server + Q;
-        Log(lf, QStringLiteral("]   Checking if network device ") + qs + QStringLiteral(" is online."));
-        const auto& devices = Settings.EventHandlers.WakeOnLAN.Devices;
-        bool found = false;
-        if (ServerPing().Ping(server)) {
-            Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is online."));
-            for (int i = tWOLDevices::Low; i <= tWOLDevices::High; ++i) {
-                if (!MatchesDevice(devices[i], server))
-                    continue;
-                Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is configured for Wake on LAN, checking if Share is Online..."));
-                found = true;
-                if (!NetDirSafe(ShareFolderFor(Location, Check.Discs, D), 15000)) {
-                    Log(lf, QStringLiteral("]       Share is NOT Online, beginning WOL process..."));
-                    if (Check.SendMagicPacket && Check.SendMagicPacket(i, server)) {
-                        WOL = true;
-                        return false;
-                    }
-                } else {
-                    Log(lf, QStringLiteral("]       Share is Online."));
-                }
-            }
-            if (!found)
-                Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is NOT configured for Wake on LAN for Playback, skipping Share Online validation."));
-        } else {
-            Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is OFFLINE."));
-            for (int i = tWOLDevices::Low; i <= tWOLDevices::High; ++i) {
-                if (!MatchesDevice(devices[i], server))
-                    continue;
-                Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is configured for Wake on LAN, sending Magic Packet to ") + devices[i].MACAddress);
-                found = true;
-                if (Check.SendMagicPacket && Check.SendMagicPacket(i, server)) {
-                    WOL = true;
-                    return false;
-                }
-            }
-            if (!found)
-                Log(lf, QStringLiteral("]     ") + qs + QStringLiteral(" is NOT configured for Wake on LAN for Playback."));
+    const QString server = ServerOf(Location);
+    if (Location.startsWith(QStringLiteral("\\\\"))) {
+        if (WakeServerForPlayback(Check, server, Location, D)) {
+            WOL = true;
+            return false;
         }
     } else {
         Log(lf, QStringLiteral("]   Path is not a network device."));
     }
-    // The folder to examine; a lost drive mount is looked at again.
-    QString dir = FolderOf(Location);
-    if (!FolderThere(dir)) {
-        Log(lf, QStringLiteral("              Folder Does Not Exist"));
-        const QChar first = Location.at(0).toUpper();
-        if (first >= QLatin1Char('A') && first <= QLatin1Char('Z') && Location.size() > 1 && Location.at(1) == QLatin1Char(':')) {
-            Log(lf, QStringLiteral("                Folder may be on a Mapped Drive - Attempting to Refresh"));
-            RefreshMappedDrive(first);
-            dir = FolderOf(Location);
-        }
-        if (!FolderThere(dir)) {
-            Log(lf, QStringLiteral("                  Mapped Drive Refresh Failed - Disc Location Invalid"));
-            return false;
-        }
-        Log(lf, QStringLiteral("                  Mapped Drive Refresh was Successful!"));
-    }
-    // The recorded container, confirmed directly.
-    const QString localLoc = MapPath(Location);
-    if (Container == ctISO && ext == QLatin1String(".ISO")) {
-        if (FileThere(Location)) {
-            Log(lf, QStringLiteral("              ISO Exists:  ") + Location);
-            return true;
-        }
-    } else {
-        const auto sub = [&](const char* name) { return FindCaseInsensitive(localLoc, QString::fromLatin1(name)); };
-        const auto confirm = [&](const char* name, const QString& text) {
-            const QString found = sub(name);
-            if (found.isEmpty() || !QFileInfo(found).isDir())
-                return false;
-            Log(lf, text + WithTrailingSep(Location) + QFileInfo(found).fileName());
-            return true;
-        };
-        if (Container == ctDVDFolder && confirm("VIDEO_TS", QStringLiteral("              DVD Folder Exists:  ")))
-            return true;
-        if (Container == ctBRFolder && confirm("BDMV", QStringLiteral("              Blu-ray Folder Exists:  ")))
-            return true;
-        if (Container == ctHDDVDFolder && confirm("HVDVD_TS", QStringLiteral("              HD-DVD Folder Exists:  ")))
-            return true;
-        if (IsMediaFile(Container) && GetContainer(ext) == Container && FileThere(Location)) {
-            Log(lf, QStringLiteral("              Media Exists:  ") + Location);
-            return true;
-        }
-    }
+    const QString dir = FolderToExamine(lf, Location);
+    if (dir.isEmpty())
+        return false;
+    if (RecordedContainerThere(lf, Container, Location, ext))
+        return true;
     // Folder scan.
     Log(lf, QStringLiteral("              Scanning Folder:  ") + dir);
     QStringList subDirs;

@@ -9,10 +9,10 @@
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_MainFormService.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
-#include "frontend/views/TGX_MusicLists.h"
+#include "frontend/data/TGX_MusicLists.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/Prompt.h"
@@ -63,8 +63,7 @@ void LabelClick(const QString& SenderName, tRowTypes ListRow, int& Index, void (
         return;
     case tLabelClick::PressEnter:
         // the key dispatch acts on the selection
-        if (Form1)
-            Form1->PostKey(vk::VK_RETURN);
+        MainForm().PostKey(vk::VK_RETURN);
         return;
     case tLabelClick::Select:
         Index = r.Index;
@@ -97,10 +96,7 @@ void StartAndShowMusic()
 {
     if (PlayNext(true))
         MusicScreens().ShowMusicNowPlaying();
-    if (Form1 && Form1->Timer_MusicScreenSaverUpdate) {
-        Form1->Timer_MusicScreenSaverUpdate->SetInterval(15000);
-        Form1->Timer_MusicScreenSaverUpdate->SetEnabled(true);
-    }
+    MainForm().RestartMusicScreenSaverTimer(15000);
 }
 
 void ClearMediaPlayerQueue()

@@ -115,158 +115,168 @@ int PowerDVDVersion(const QString& Filepath)
     return number.match(last2).hasMatch() ? last2.trimmed().toInt() : 0;
 }
 
-tPlayerCommand BuildPlayerCommand(const tPlayerCmdSettings& S, tPlayers Player, tDiscTypes DiscType,
-    tContainers Container, const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum)
+namespace {
+
+// The source of a Blu-ray episode (MPLS names its playlist): the playlist file for the players
+// that open one, else the playlist's stream files (all of them for PowerDVD and VLC, the
+// first for the others).
+QList<tCmdToken> BlurayEpisodeSource(const tBuilder& b, tPlayers Player, const QString& MPLS)
 {
-    const bool BR_Epi = !MPLS.isEmpty();
-    bool DVDEpi = !TitNum.isEmpty() && MPLS.isEmpty();
-    const bool ISO = Container == ctISO;
-    const QString playlist = QStringLiteral("\\BDMV\\PLAYLIST\\") + MPLS + QStringLiteral(".mpls");
-    QList<tCmdToken> Source, Options;
-
-    tBuilder b{S, ISO, QString()};
-    if (ISO && S.UseVCD) {
-        b.Loc = S.VCDDriveLetter;
-    } else {
-        b.Loc = Location;
-        if (ISO)
-            Container = ctMP4;
-    }
+    const bool ISO = b.ISO;
     const QString& Loc = b.Loc;
-
-    if (BR_Epi) {
-        if (Player == MPCHC || Player == MPCBE || Player == JRiver || Player == PotPlayer) {
-            if (ISO)
-                Source = {{QStringLiteral(" ") + Q + Loc + QStringLiteral(":") + playlist + Q,
-                    {PathArg(LocalPlaylistFile(Child(b.Drive(), QStringLiteral("BDMV")), MPLS))}}};
-            else
-                Source = {{QStringLiteral(" ") + Q + Loc + playlist + Q,
-                    {PathArg(LocalPlaylistFile(Child(b.Local(Loc), QStringLiteral("BDMV")), MPLS))}}};
-        } else {
-            const QString bdmv = ISO ? Loc + QStringLiteral(":\\BDMV\\") : Loc + QStringLiteral("\\BDMV\\");
-            const QString localBDMV = ISO ? Child(b.Drive(), QStringLiteral("BDMV")) : LocalBDMVFolder(bdmv);
-            // A disc that is still being mounted or prepared: its playlist may come late.
-            const QString wanted = LocalPlaylistFile(localBDMV, MPLS);
-            for (int failed = 0; !FileExistsCI(wanted) && failed < 60; ++failed)
-                SleepMs(1000);
-            const tStreamFiles streams = GetStreamFiles(bdmv, localBDMV, MPLS);
-            if (streams.Windows.isEmpty())
-                throw EStringListError(QStringLiteral("List index out of bounds (0)"));
-            QString files = streams.Windows.first();
-            QStringList args = {PathArg(streams.Local.first())};
-            if (Player == PDVD || Player == VLC)
-                for (int i = 1; i < streams.Windows.size(); ++i) {
-                    files += Q + QStringLiteral(" ") + Q + streams.Windows[i];
-                    args.append(PathArg(streams.Local[i]));
-                }
-            Source = {{QStringLiteral(" ") + Q + files + Q, args}};
-        }
+    const QString playlist = QStringLiteral("\\BDMV\\PLAYLIST\\") + MPLS + QStringLiteral(".mpls");
+    if (Player == MPCHC || Player == MPCBE || Player == JRiver || Player == PotPlayer) {
+        if (ISO)
+            return {{QStringLiteral(" ") + Q + Loc + QStringLiteral(":") + playlist + Q,
+                {PathArg(LocalPlaylistFile(Child(b.Drive(), QStringLiteral("BDMV")), MPLS))}}};
+        else
+            return {{QStringLiteral(" ") + Q + Loc + playlist + Q,
+                {PathArg(LocalPlaylistFile(Child(b.Local(Loc), QStringLiteral("BDMV")), MPLS))}}};
+    } else {
+        const QString bdmv = ISO ? Loc + QStringLiteral(":\\BDMV\\") : Loc + QStringLiteral("\\BDMV\\");
+        const QString localBDMV = ISO ? Child(b.Drive(), QStringLiteral("BDMV")) : LocalBDMVFolder(bdmv);
+        // A disc that is still being mounted or prepared: its playlist may come late.
+        const QString wanted = LocalPlaylistFile(localBDMV, MPLS);
+        for (int failed = 0; !FileExistsCI(wanted) && failed < 60; ++failed)
+            SleepMs(1000);
+        const tStreamFiles streams = GetStreamFiles(bdmv, localBDMV, MPLS);
+        if (streams.Windows.isEmpty())
+            throw EStringListError(QStringLiteral("List index out of bounds (0)"));
+        QString files = streams.Windows.first();
+        QStringList args = {PathArg(streams.Local.first())};
+        if (Player == PDVD || Player == VLC)
+            for (int i = 1; i < streams.Windows.size(); ++i) {
+                files += Q + QStringLiteral(" ") + Q + streams.Windows[i];
+                args.append(PathArg(streams.Local[i]));
+            }
+        return {{QStringLiteral(" ") + Q + files + Q, args}};
     }
+}
 
-    if (!BR_Epi && DVDEpi) {
-        const QString chapter = ChpNum.isEmpty() ? QStringLiteral("1") : ChpNum;
-        Source = {ISO ? b.DriveRoot() : b.QuotedLoc()};
+// The source and options of a DVD episode (TitNum, ChpNum) for the players that address one;
+// PowerDVD, JRiver and PotPlayer cannot, and play the whole disc (DVDEpi turns false).
+void DVDEpisodeTokens(const tBuilder& b, tPlayers Player, const QString& TitNum, const QString& ChpNum,
+    QList<tCmdToken>& Source, QList<tCmdToken>& Options, bool& DVDEpi)
+{
+    const bool ISO = b.ISO;
+    const QString& Loc = b.Loc;
+    const QString chapter = ChpNum.isEmpty() ? QStringLiteral("1") : ChpNum;
+    Source = {ISO ? b.DriveRoot() : b.QuotedLoc()};
+    switch (Player) {
+    case MPCHC:
+    case MPCBE:
+        Options = {{QStringLiteral(" /dvdpos ") + TitNum + QStringLiteral("#") + chapter,
+            {QStringLiteral("/dvdpos"), TitNum + QStringLiteral("#") + chapter}}};
+        break;
+    case DVDFab:
+        Options = {{QStringLiteral(" /title ") + Q + TitNum + Q, {QStringLiteral("/title"), TitNum}}};
+        break;
+    case VLC:
+        if (ISO)
+            Options = {{QStringLiteral(" dvd:///") + Loc + QStringLiteral(":/#") + TitNum,
+                {UrlArg(QStringLiteral("dvd"), b.Drive()) + QStringLiteral("/#") + TitNum}}};
+        else
+            Options = {{QStringLiteral(" dvd:///") + Q + Loc + Q + QStringLiteral("/#") + TitNum,
+                {UrlArg(QStringLiteral("dvd"), b.Local(Loc)) + QStringLiteral("/#") + TitNum}}};
+        Source.clear();
+        break;
+    case PDVD:
+    case JRiver:
+    case PotPlayer:
+        DVDEpi = false; // no episode addressing: the whole disc
+        break;
+    default:
+        break;
+    }
+}
+
+// The source and options of a whole disc: a DVD or Blu-ray folder, a disc image, or a file.
+void WholeDiscTokens(const tBuilder& b, tPlayers Player, tDiscTypes DiscType, tContainers Container,
+    QList<tCmdToken>& Source, QList<tCmdToken>& Options)
+{
+    const tPlayerCmdSettings& S = b.S;
+    const QString& Loc = b.Loc;
+    Source = {b.QuotedLoc()};
+    if (Container == ctDVDFolder) {
+        if (Player == MPCHC || Player == MPCBE)
+            Options = {Lit(QStringLiteral(" /dvd"))};
+        else if (Player == VLC) {
+            Options = {{QStringLiteral(" dvd:///") + Q + Loc + Q, {UrlArg(QStringLiteral("dvd"), b.Local(Loc))}}};
+            Source.clear();
+        } else if (Player == JRiver)
+            Source = {{QStringLiteral(" ") + Q + Loc + QStringLiteral("\\VIDEO_TS\\VIDEO_TS.dvd;1") + Q,
+                {PathArg(Child(b.Local(Loc), QStringLiteral("VIDEO_TS")) + QStringLiteral("/VIDEO_TS.dvd;1"))}}};
+    } else if (Container == ctBRFolder) {
+        if (Player == VLC) {
+            Options = {{QStringLiteral(" bluray:///") + Q + Loc + Q, {UrlArg(QStringLiteral("bluray"), b.Local(Loc))}}};
+            Source.clear();
+        } else if (Player == JRiver)
+            Source = {{QStringLiteral(" ") + Q + Loc + QStringLiteral("\\BDMV\\index.bluray;1") + Q,
+                {PathArg(Child(b.Local(Loc), QStringLiteral("BDMV")) + QStringLiteral("/index.bluray;1"))}}};
+    } else if (Container == ctISO) {
+        const bool bluray = DiscType == dtBluray || DiscType == dt4KUltraHD;
+        const tCmdToken driveArg = {QString(), {PathArg(b.Drive())}};
         switch (Player) {
         case MPCHC:
         case MPCBE:
-            Options = {{QStringLiteral(" /dvdpos ") + TitNum + QStringLiteral("#") + chapter,
-                {QStringLiteral("/dvdpos"), TitNum + QStringLiteral("#") + chapter}}};
-            break;
         case DVDFab:
-            Options = {{QStringLiteral(" /title ") + Q + TitNum + Q, {QStringLiteral("/title"), TitNum}}};
+        case TMT:
+            Source = {b.DriveRoot()};
             break;
         case VLC:
-            if (ISO)
-                Options = {{QStringLiteral(" dvd:///") + Loc + QStringLiteral(":/#") + TitNum,
-                    {UrlArg(QStringLiteral("dvd"), b.Drive()) + QStringLiteral("/#") + TitNum}}};
+            if (DiscType == dtDVD)
+                Source = {{QStringLiteral(" dvd:///") + Loc + QStringLiteral(":"), {UrlArg(QStringLiteral("dvd"), b.Drive())}}};
+            else if (bluray)
+                Source = {{QStringLiteral(" bluray:///") + Loc + QStringLiteral(":"),
+                    {UrlArg(QStringLiteral("bluray"), b.Drive())}}};
             else
-                Options = {{QStringLiteral(" dvd:///") + Q + Loc + Q + QStringLiteral("/#") + TitNum,
-                    {UrlArg(QStringLiteral("dvd"), b.Local(Loc)) + QStringLiteral("/#") + TitNum}}};
-            Source.clear();
+                Source = {{QStringLiteral(" ") + Q + Loc + Q, driveArg.Args}};
             break;
-        case PDVD:
         case JRiver:
-        case PotPlayer:
-            DVDEpi = false; // no episode addressing: the whole disc
+            Source = {{QStringLiteral(" ") + Loc + QStringLiteral(":"), driveArg.Args}};
+            if (DiscType == dtDVD)
+                Options = {Lit(QStringLiteral(" /DVDVideo"))};
+            else if (bluray)
+                Options = {Lit(QStringLiteral(" /Bluray"))};
             break;
+        case PotPlayer:
+            Source = {{QStringLiteral(" /dvd:") + Loc, {QStringLiteral("/dvd:") + b.Drive()}}};
+            break;
+        case PDVD: {
+            const bool autoPlay = PowerDVDVersion(S.PDVD.Filepath) <= 16 && S.PDVD.AutoPlay;
+            Source = {Lit(autoPlay ? QStringLiteral(" AUTOPLAY ") : QStringLiteral(" "))};
+            if (DiscType == dtDVD)
+                Source.append(Lit(QStringLiteral("DVD ")));
+            else if (bluray)
+                Source.append(Lit(QStringLiteral("BDR ")));
+            Source.append({Loc + QStringLiteral(":\\"), driveArg.Args});
+            break;
+        }
         default:
             break;
         }
     }
+}
 
-    if (!BR_Epi && !DVDEpi) {
-        Source = {b.QuotedLoc()};
-        if (Container == ctDVDFolder) {
-            if (Player == MPCHC || Player == MPCBE)
-                Options = {Lit(QStringLiteral(" /dvd"))};
-            else if (Player == VLC) {
-                Options = {{QStringLiteral(" dvd:///") + Q + Loc + Q, {UrlArg(QStringLiteral("dvd"), b.Local(Loc))}}};
-                Source.clear();
-            } else if (Player == JRiver)
-                Source = {{QStringLiteral(" ") + Q + Loc + QStringLiteral("\\VIDEO_TS\\VIDEO_TS.dvd;1") + Q,
-                    {PathArg(Child(b.Local(Loc), QStringLiteral("VIDEO_TS")) + QStringLiteral("/VIDEO_TS.dvd;1"))}}};
-        } else if (Container == ctBRFolder) {
-            if (Player == VLC) {
-                Options = {{QStringLiteral(" bluray:///") + Q + Loc + Q, {UrlArg(QStringLiteral("bluray"), b.Local(Loc))}}};
-                Source.clear();
-            } else if (Player == JRiver)
-                Source = {{QStringLiteral(" ") + Q + Loc + QStringLiteral("\\BDMV\\index.bluray;1") + Q,
-                    {PathArg(Child(b.Local(Loc), QStringLiteral("BDMV")) + QStringLiteral("/index.bluray;1"))}}};
-        } else if (Container == ctISO) {
-            const bool bluray = DiscType == dtBluray || DiscType == dt4KUltraHD;
-            const tCmdToken driveArg = {QString(), {PathArg(b.Drive())}};
-            switch (Player) {
-            case MPCHC:
-            case MPCBE:
-            case DVDFab:
-            case TMT:
-                Source = {b.DriveRoot()};
-                break;
-            case VLC:
-                if (DiscType == dtDVD)
-                    Source = {{QStringLiteral(" dvd:///") + Loc + QStringLiteral(":"), {UrlArg(QStringLiteral("dvd"), b.Drive())}}};
-                else if (bluray)
-                    Source = {{QStringLiteral(" bluray:///") + Loc + QStringLiteral(":"),
-                        {UrlArg(QStringLiteral("bluray"), b.Drive())}}};
-                else
-                    Source = {{QStringLiteral(" ") + Q + Loc + Q, driveArg.Args}};
-                break;
-            case JRiver:
-                Source = {{QStringLiteral(" ") + Loc + QStringLiteral(":"), driveArg.Args}};
-                if (DiscType == dtDVD)
-                    Options = {Lit(QStringLiteral(" /DVDVideo"))};
-                else if (bluray)
-                    Options = {Lit(QStringLiteral(" /Bluray"))};
-                break;
-            case PotPlayer:
-                Source = {{QStringLiteral(" /dvd:") + Loc, {QStringLiteral("/dvd:") + b.Drive()}}};
-                break;
-            case PDVD: {
-                const bool autoPlay = PowerDVDVersion(S.PDVD.Filepath) <= 16 && S.PDVD.AutoPlay;
-                Source = {Lit(autoPlay ? QStringLiteral(" AUTOPLAY ") : QStringLiteral(" "))};
-                if (DiscType == dtDVD)
-                    Source.append(Lit(QStringLiteral("DVD ")));
-                else if (bluray)
-                    Source.append(Lit(QStringLiteral("BDR ")));
-                Source.append({Loc + QStringLiteral(":\\"), driveArg.Args});
-                break;
-            }
-            default:
-                break;
-            }
-        }
-    }
+// PowerDVD's options: the program it launches and the user's other options.
+QList<tCmdToken> PowerDVDOptions(const tPlayerCmdSettings& S)
+{
+    QList<tCmdToken> Options;
+    const int lp = static_cast<int>(S.PDVD.LaunchProgram);
+    const QString name = lp >= 0 && lp < int(TEnumInfo<tPDVDLP>::Names.size())
+        ? QString::fromLatin1(TEnumInfo<tPDVDLP>::Names[lp])
+        : QString();
+    Options = {{QStringLiteral(" /LaunchProgram ") + name, {QStringLiteral("/LaunchProgram"), name}}};
+    if (!S.PDVD.OtherOptions.isEmpty())
+        Options.append({QStringLiteral(" ") + S.PDVD.OtherOptions, SplitCommandLine(S.PDVD.OtherOptions)});
+    return Options;
+}
 
-    if (Player == PDVD) {
-        const int lp = static_cast<int>(S.PDVD.LaunchProgram);
-        const QString name = lp >= 0 && lp < int(TEnumInfo<tPDVDLP>::Names.size())
-            ? QString::fromLatin1(TEnumInfo<tPDVDLP>::Names[lp])
-            : QString();
-        Options = {{QStringLiteral(" /LaunchProgram ") + name, {QStringLiteral("/LaunchProgram"), name}}};
-        if (!S.PDVD.OtherOptions.isEmpty())
-            Options.append({QStringLiteral(" ") + S.PDVD.OtherOptions, SplitCommandLine(S.PDVD.OtherOptions)});
-    }
-
+// The player's command line: source and options in the player's order, with its fixed
+// switches.
+tPlayerCommand AssembleCommand(const tPlayerCmdSettings& S, tPlayers Player, const QList<tCmdToken>& Source,
+    const QList<tCmdToken>& Options)
+{
     tPlayerCommand cmd;
     QList<tCmdToken>& r = cmd.Tokens;
     switch (Player) {
@@ -300,6 +310,36 @@ tPlayerCommand BuildPlayerCommand(const tPlayerCmdSettings& S, tPlayers Player, 
         break;
     }
     return cmd;
+}
+
+} // namespace
+
+tPlayerCommand BuildPlayerCommand(const tPlayerCmdSettings& S, tPlayers Player, tDiscTypes DiscType,
+    tContainers Container, const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum)
+{
+    const bool BR_Epi = !MPLS.isEmpty();
+    bool DVDEpi = !TitNum.isEmpty() && MPLS.isEmpty();
+    const bool ISO = Container == ctISO;
+    QList<tCmdToken> Source, Options;
+
+    tBuilder b{S, ISO, QString()};
+    if (ISO && S.UseVCD) {
+        b.Loc = S.VCDDriveLetter;
+    } else {
+        b.Loc = Location;
+        if (ISO)
+            Container = ctMP4;
+    }
+
+    if (BR_Epi)
+        Source = BlurayEpisodeSource(b, Player, MPLS);
+    if (!BR_Epi && DVDEpi)
+        DVDEpisodeTokens(b, Player, TitNum, ChpNum, Source, Options, DVDEpi);
+    if (!BR_Epi && !DVDEpi)
+        WholeDiscTokens(b, Player, DiscType, Container, Source, Options);
+    if (Player == PDVD)
+        Options = PowerDVDOptions(S);
+    return AssembleCommand(S, Player, Source, Options);
 }
 
 QString GetPlayerCmdLine(tPlayers Player, tDiscTypes DiscType, tContainers Container, const QString& Location,

@@ -10,6 +10,7 @@
 // Each screen keeps its controls in a struct of its own (frontend/views/<Screen>.h), one
 // member of the form per screen, built by an explicit call in CreateControls; see "Adding a
 // screen" in README.md.
+#include "frontend/data/TGX_KeyPost.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/AdvFilterOverlay.h"
 #include "frontend/views/CheckListOverlay.h"
@@ -24,6 +25,7 @@
 #include "frontend/views/StartupNotices.h"
 #include "frontend/views/SyncChooser.h"
 #include "frontend/views/SyncErrors.h"
+#include "frontend/views/TGX_Screen.h"
 #include "frontend/views/TitleListScreen.h"
 #include "frontend/views/UserPicker.h"
 #include "platform/ui/Ui.h"
@@ -33,6 +35,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QKeyEvent;
 struct tFanArtScreenControls;
@@ -99,7 +102,22 @@ public:
     // ======================================================================================
     // Screens: the controls of each screen (frontend/views/<Screen>.h), in creation order
     // ======================================================================================
-    tSyncChooserControls SyncChooser;           // frontend/views/SyncChooser.h
+    // The screens of the one list (CreateScreens, TGX_ScreenList.cpp), made with the form; the
+    // screen that owns the row in focus answers the row keys (ScreenRowKey).
+    std::vector<std::unique_ptr<tScreen>> Screens;
+    std::unique_ptr<tScreenHost> ScreenHost;
+    // The screen of the list that owns Row (nullptr: none does).
+    tScreen* ScreenOfRow(tRowTypes Row) const;
+    // The screen of type T of the list (nullptr when the list has none).
+    template <class T>
+    T* FindScreen() const
+    {
+        for (const std::unique_ptr<tScreen>& s : Screens)
+            if (auto* t = dynamic_cast<T*>(s.get()))
+                return t;
+        return nullptr;
+    }
+    tSyncChooserControls SyncChooser;           // the controls of tSyncChooserScreen
     tSyncErrorsControls SyncErrors;             // frontend/views/SyncErrors.h
     tMainBarsControls MainBars;                 // frontend/views/MainBars.h
     tDetailsPanelControls DetailsPanel;         // frontend/views/DetailsPanel.h
@@ -214,7 +232,7 @@ public:
     void KeyPressAdapter(QKeyEvent* e);
     // Posts a key-down of a virtual-key code to this form's own view; it reaches the
     // dispatcher at the next pump.
-    void PostKey(quint16 Key, quint8 Shift = 0);
+    void PostKey(quint16 Key, quint8 Shift = 0) { PostVirtualKey(this, Key, Shift); }
     // Ctrl down, letter down, 10 ms pause, letter up, Ctrl up.
     void PostCtrlCombination(quint16 Letter);
     // A visible control of the screens by name (nullptr when absent).
@@ -308,14 +326,11 @@ public:
     // The music library sync (sync chooser in music mode, Alt+S outside movie mode);
     // refused while a music sync or an album-art run is going.
     void SyncMusic();
-    // The sync chooser (SyncChooser): Full Sync, Smart Sync, Cancel (the sync icon opens it).
-    // Drawing and clicks: frontend/views/SyncChooser.cpp.
+    // The sync chooser (tSyncChooserScreen, frontend/views/SyncChooser.cpp): Full Sync, Smart
+    // Sync, Cancel (the sync icon opens it).
     void ShowSync();
-    void Sync_Label0_FullSyncClick(QObject* Sender);
-    void Sync_Label1_SmartSyncClick(QObject* Sender);
-    void Sync_Label2_CancelClick(QObject* Sender);
-    // The keys of the sync chooser and of the sync-error screens; false when Row is none of them.
-    bool SyncRowKey(const QString& Key);
+    // A row key for the screen of the list that owns Row; false when none does.
+    bool ScreenRowKey(const QString& Key);
 
     // --- sync errors and reports (TGX_Main_SyncErrors.cpp)
     // The YES/NO prompt over the screens and the full-screen log viewer (SyncErrors).
@@ -338,7 +353,7 @@ public:
     void OutofSyncTitlesReport();
 
     // ======================================================================================
-    // Movie views: the title list (frontend/views/TGX_Main_TitleList.cpp)
+    // Movie views: the title list (frontend/shell/TGX_Main_TitleList.cpp)
     // ======================================================================================
     // Rebuilds SortedTitles from the library and the filters, then refreshes the covers, the
     // details and the icon bar. The list is built by BuildTitleList (TGX_TitleList.h).
@@ -365,8 +380,8 @@ public:
     void LoadSyncGIF(const QString& GIFName);
 
     // ======================================================================================
-    // Movie views: skin art and cover profiles (frontend/views/TGX_Main_SkinArt.cpp), title
-    // and album covers (frontend/views/TGX_Main_Covers.cpp)
+    // Movie views: skin art and cover profiles (frontend/shell/TGX_Main_SkinArt.cpp), title
+    // and album covers (frontend/shell/TGX_Main_Covers.cpp)
     // ======================================================================================
     void PreLoadCoverArt(bool Reload);
     void GetCoverProfiles();
@@ -398,7 +413,7 @@ public:
 
     // ======================================================================================
     // Movie views: the sort, media-type, genre, category, advanced-filter and search overlays
-    // (frontend/views/*Overlay.cpp; their keys in frontend/views/TGX_Main_Panels.cpp)
+    // (frontend/views/*Overlay.cpp; their keys in frontend/shell/TGX_Main_Panels.cpp)
     // ======================================================================================
     void ShowSort();
     void ShowMediaTypes();
@@ -436,7 +451,7 @@ private:
 public:
     // ======================================================================================
     // Playback of titles: the play, the disc/season/episode picker and the return from the
-    // player (frontend/views/TGX_Main_Play.cpp, frontend/views/SelectDiscPicker.cpp)
+    // player (frontend/shell/TGX_Main_Play.cpp, frontend/views/SelectDiscPicker.cpp)
     // ======================================================================================
     // Plays a title, one of its discs or an episode; returns once the user is back from the
     // player and the return has been handled, or at once when nothing was started.
@@ -463,6 +478,15 @@ private:
         tContainers Container, const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum,
         bool RateChanged);
     bool PlayBackdropShown = false; // the offline notice's backdrop is up
+    // The steps of PlayClick, over what the play has chosen so far (TGX_Main_Play.cpp).
+    struct tPlayChoice;
+    void ResumePlayAfterWake(tPlayChoice& C, const QString& LogFile);
+    bool AwaitDiscPicker(int TitleIndex, int Season, bool Episodes);
+    bool ChooseDiscInPicker(tPlayChoice& C, const QString& LogFile);
+    void ChooseGivenEpisode(tPlayChoice& C, const QString& LogFile);
+    void CheckPlayLocation(tPlayChoice& C, const QString& LogFile, quint32 TempColor1, quint32 TempColor2);
+    void StartPlayer(tPlayChoice& C, const QString& LogFile, bool& RateChanged);
+    void EndPlayScreen(tRowTypes PlayRow, quint32 TempColor1, quint32 TempColor2);
 
 private:
     void MainScreenTrace(const QString& DebugText, const QString& PerfText);
@@ -531,10 +555,6 @@ public:
     void UpgradeAnyDVD();
     void ShowChangelog();
 };
-
-// Scan code that marks key events this program posted to itself; their virtual-key code is
-// the event's native virtual key.
-inline constexpr quint32 kSyntheticKeyScanCode = 0x7E5E0000u;
 
 // Reset by ResetMainFormGlobals.
 // The main form (created by the program block).

@@ -10,6 +10,7 @@
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/views/FanArtScreen.h"
 #include "frontend/views/FanArtScreenSaver.h"
 #include "frontend/views/PhotoViewer.h"
@@ -18,6 +19,25 @@
 
 #include <QCloseEvent>
 #include <QLocale>
+
+namespace {
+
+// What the screens of the list may ask of the form.
+class tFormScreenHost final : public tScreenHost
+{
+public:
+    explicit tFormScreenHost(TForm1& form)
+        : form_(form)
+    {
+    }
+    ui::TScaledLayout* Layout() override { return form_.ScaledLayout; }
+    void PostKey(quint16 Key) override { form_.PostKey(Key); }
+
+private:
+    TForm1& form_;
+};
+
+} // namespace
 
 QString TGXModeName(tTGXModes m)
 {
@@ -114,7 +134,13 @@ void TForm1::CreateControls()
 
     // The screens, one struct of controls each.
     MainBars = CreateMainBars(*this);
-    SyncChooser = CreateSyncChooser(*this);
+    // The screens of the one list.
+    ScreenHost = std::make_unique<tFormScreenHost>(*this);
+    Screens = CreateScreens();
+    for (const std::unique_ptr<tScreen>& screen : Screens)
+        screen->Create(*ScreenHost);
+    if (auto* chooser = FindScreen<tSyncChooserScreen>())
+        SyncChooser = chooser->Controls();
 
     Rectangle_Backdrop = new ui::TRectangle(ScaledLayout, QStringLiteral("Rectangle_Backdrop"));
     Rectangle_Backdrop->SetBounds(0, 0, 1920, 1080);

@@ -8,6 +8,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "platform/Exceptions.h"
+#include "platform/GlobalsReset.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "shared/TGX_Translations.h"
@@ -30,6 +31,46 @@ QString FaultText(const QString& tag, const std::exception& e)
     if (const auto* ex = dynamic_cast<const Exception*>(&e))
         return tag + ex->ClassName() + QStringLiteral(": ") + ex->Message();
     return tag + QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+}
+
+// Keys that arrived while another key was being dispatched (its handler pumps: an animation,
+// a wait, a prompt); they run after it, in the order they came, so that a fast typist or a
+// remote's repeat loses none.
+struct tPendingKey
+{
+    quint16 Key;
+    QChar KeyChar;
+    quint8 Shift;
+};
+QList<tPendingKey>& PendingKeys()
+{
+    static QList<tPendingKey> keys;
+    return keys;
+}
+// The waiting keys are being handed over (each takes the key guard in turn).
+bool& DrainingPendingKeys()
+{
+    static bool draining = false;
+    return draining;
+}
+void ResetPendingKeys()
+{
+    PendingKeys().clear();
+    DrainingPendingKeys() = false;
+}
+const tGlobalsResetRegistrar PendingKeysRegistrar{ResetPendingKeys};
+
+// Hands the waiting keys to the key handler in order, unless that is under way already.
+void DrainPendingKeys(TForm1& form)
+{
+    if (DrainingPendingKeys())
+        return;
+    DrainingPendingKeys() = true;
+    while (!PendingKeys().isEmpty() && !ProcessingButton && !Closing) {
+        tPendingKey next = PendingKeys().takeFirst();
+        form.FormKeyDown(nullptr, next.Key, next.KeyChar, next.Shift);
+    }
+    DrainingPendingKeys() = false;
 }
 
 bool IsVolumeOrTrackKey(quint16 key)
@@ -57,19 +98,6 @@ bool TForm1::KeysControlVisible(const QString& name) const
 {
     const ui::TControl* c = FindControl(name);
     return c && c->isVisible();
-}
-
-void TForm1::PostKey(quint16 Key, quint8 Shift)
-{
-    const int qtKey = VirtualKeyToQtKey(Key);
-    QString text;
-    if (Key == VK_RETURN)
-        text = QStringLiteral("\r");
-    else if (Key >= '0' && Key <= '9' && Shift == 0)
-        text = QString(QChar(Key)); // a digit types its character too
-    auto* e = new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(Shift),
-        kSyntheticScanCode, Key, 0, text);
-    QCoreApplication::postEvent(this, e);
 }
 
 void TForm1::PostCtrlCombination(quint16 Letter)
@@ -193,6 +221,13 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
             }
         }
 
+        // Keys still waiting for an earlier one (its handler let keys through while it waited)
+        // go first; this one queues behind them.
+        if (!ProcessingButton && !DrainingPendingKeys() && !PendingKeys().isEmpty() && Row != RowPause) {
+            PendingKeys().append({Key, KeyChar, Shift});
+            DrainPendingKeys(*this);
+            return;
+        }
         // re-entrancy guard and screensavers
         if (!ProcessingButton) {
             ProcessingButton = true;
@@ -229,6 +264,10 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
             } else {
                 DispatchKey(Key, KeyChar, Shift);
             }
+        } else if (Row != RowPause && !Closing) {
+            // Another key is being dispatched: this one waits for it. Keys that come while
+            // RowPause keeps every key out (the update prompt's closing fade) are dropped.
+            PendingKeys().append({Key, KeyChar, Shift});
         }
     } catch (const std::exception& e) {
         ShowMessage(FaultText(QStringLiteral("[FormKeyDown] "), e));
@@ -245,7 +284,11 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
     } catch (const std::exception& e) {
         ShowMessage(FaultText(QStringLiteral("[FormKeyDown] "), e));
     }
+    // The keys that waited for this one, in order.
+    if (ownsGuard)
+        DrainPendingKeys(*this);
 }
+
 
 void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
 {
@@ -557,7 +600,7 @@ void TForm1::PlayKey(bool fromPlayPause)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
-        if (SyncRowKey(key) || TitleScreensRowKey(key) || MusicScreensRowKey(key) || PromptsRowKey(key) ||
+        if (ScreenRowKey(key) || SyncErrorRowKey(key) || TitleScreensRowKey(key) || MusicScreensRowKey(key) || PromptsRowKey(key) ||
             SettingsRowKey(key))
             return;
         const tRowKeyPart part = RowKeyPart(Row);
@@ -578,7 +621,7 @@ void TForm1::FormKey_EnterOK()
 {
     try {
         const QString enter = QStringLiteral("EnterOK");
-        if (SyncRowKey(enter) || TitleScreensRowKey(enter) || MusicScreensRowKey(enter) || PromptsRowKey(enter) ||
+        if (ScreenRowKey(enter) || SyncErrorRowKey(enter) || TitleScreensRowKey(enter) || MusicScreensRowKey(enter) || PromptsRowKey(enter) ||
             SettingsRowKey(enter))
             return;
         const tRowKeyPart part = RowKeyPart(Row);

@@ -12,7 +12,6 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QTouchEvent>
@@ -377,21 +376,4 @@ bool LoadBitmapFile(ui::TImage* Image, const QString& FileName)
     if (!Image || !Image->LoadFromFile(FileName))
         throw EReadError(QStringLiteral("Cannot load the picture ") + FileName);
     return true;
-}
-
-QString WinVistaSelectFolder()
-{
-    try {
-        QFileDialog dialog;
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        dialog.setWindowTitle(QStringLiteral("Select a directory"));
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().first();
-    } catch (const std::exception& e) {
-        ShowMessage(FaultText(QStringLiteral("[WinVistaSelectFolder] "), e));
-        return QString();
-    }
 }

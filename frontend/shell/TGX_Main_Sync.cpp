@@ -56,49 +56,27 @@ void TForm1::SyncMovies()
     ReleaseFreeMemory();
 }
 
-// ---- the sync chooser's keys (the chooser itself: frontend/views/SyncChooser) ----------
+// ---- the screens of the list: the sync chooser (frontend/views/SyncChooser) ------------
 
-bool TForm1::SyncRowKey(const QString& Key)
+void TForm1::ShowSync()
 {
-    if (Row != RowSyncType)
-        return SyncErrorRowKey(Key);
-    if (Key == QLatin1String("Up")) {
-        if (ExitIndex > 0)
-            --ExitIndex;
-        ShowSync();
-    } else if (Key == QLatin1String("Down")) {
-        if (ExitIndex < 2)
-            ++ExitIndex;
-        ShowSync();
-    } else if (Key == QLatin1String("EnterOK")) {
-        // Keys pressed while the sync runs are dispatched: it pumps messages and may ask
-        // questions on its prompts.
-        ProcessingButton = false;
-        SyncChooser.ImageSyncOptions->SetVisible(false);
-        const bool full = ExitIndex == 0;
-        if (ExitIndex == 0 || ExitIndex == 1) {
-            if (TGXMode == Movie) {
-                if (Settings.UseQHB) {
-                    if (full)
-                        Settings.LastQHBSync = 0;
-                    ControllerSync().SyncQHB();
-                    Views().SortMovies();
-                } else {
-                    if (full && QFile::exists(SmartSyncFile))
-                        QFile::remove(SmartSyncFile);
-                    SyncMovies();
-                }
-            } else if (!MusicSyncInProgress && !AlbumArtSyncInProgress) {
-                if (full && QFile::exists(MusicSyncFile))
-                    QFile::remove(MusicSyncFile);
-                MusicScreens().SyncMusic();
-            } else {
-                // The chooser is gone: the keys go back to the icon bar.
-                Row = RowTop;
-            }
-        } else if (ExitIndex == 2) {
-            Row = RowTop;
-        }
-    }
+    if (auto* chooser = FindScreen<tSyncChooserScreen>())
+        chooser->Show();
+}
+
+tScreen* TForm1::ScreenOfRow(tRowTypes R) const
+{
+    for (const std::unique_ptr<tScreen>& s : Screens)
+        if (s->OwnsRow(R))
+            return s.get();
+    return nullptr;
+}
+
+bool TForm1::ScreenRowKey(const QString& Key)
+{
+    tScreen* screen = ScreenOfRow(Row);
+    if (!screen)
+        return false;
+    screen->RowKey(Key);
     return true;
 }

@@ -80,200 +80,251 @@ void TForm1::TimerCheckForUpdatesTimer(QObject*)
     }
 }
 
+namespace {
+
+// One run of the update: the programs it stopped, the files it moved aside or created, and
+// the way back when a step fails (backups restored, the stopped programs started again).
+class tUpgradeRun
+{
+public:
+    explicit tUpgradeRun(TForm1& form)
+        : form_(form), env_(UpgradeEnvironment()), dir_(ProgramDir()), files_(UpdateFileList())
+    {
+    }
+
+    bool Ending() const { return ending_; }
+
+    // The backups an earlier update left behind.
+    void RemoveOldBackups()
+    {
+        for (const QString& f : files_) {
+            const QString old = dir_ + f + QStringLiteral(".old");
+            if (QFile::exists(old) && !QFile::remove(old))
+                ShowMessage(QStringLiteral("Could not delete ") + kQ + old + kQ);
+        }
+    }
+
+    // Stops the controller and the exporter (after the user's OK), the tray service and the
+    // remote's IR service; false when the user declines or the IR service does not stop (the
+    // run is over).
+    bool StopRunningPrograms()
+    {
+        controller_ = IsProgNameRunning(QStringLiteral("Tanager Hubkeeper"));
+        exporter_ = IsProgNameRunning(QStringLiteral("TGX Metadata Exporter"));
+        if (!controller_)
+            controller_ = env_.PingLocalController();
+        if (controller_ || exporter_) {
+            const QString text = controller_ && exporter_ ? Translation->fQHBandTGXEareRunning
+                : controller_                             ? Translation->fQHBisRunning
+                                                          : Translation->fTGXEisRunning;
+            if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbOK | mbCancel) != mrOk) {
+                GiveUp();
+                return false;
+            }
+            stopped_ = true;
+            if (controller_)
+                env_.CloseLocalController();
+            if (exporter_)
+                CloseProgName(QStringLiteral("TGX Metadata Exporter"));
+        }
+        const HWND h = GetProgNameHandle(QStringLiteral("TGX SysTray Service"));
+        tray_ = h != 0;
+        if (tray_) {
+            stopped_ = true;
+            const int answer = QueryEndSessionProgWindow(h);
+            if (answer != 1)
+                ShowMessage(QStringLiteral("[ERROR] Could not stop running TGX SysTray Service - Result Code: ") + kQ +
+                    QString::number(answer) + kQ);
+            SleepMs(1000);
+        }
+        irsvc_ = env_.IRServiceRunning();
+        if (irsvc_) {
+            stopped_ = true;
+            ShowMessage(QStringLiteral("Admin Rights needed to stop MCE IR Background Service.\r\n\r\nPlease look for UAC prompt on "
+                                       "Taskbar.\r\n\r\nNOTE: MCE Remote will stop working during upgrade process."));
+            env_.RunElevated(QStringLiteral("systemctl"), {QStringLiteral("stop"), kIRServiceName});
+            if (env_.IRServiceRunning()) {
+                ShowMessage(QStringLiteral("MCE IR Background Service was not shutdown - Aborting Upgrade"));
+                Row = TempRow;
+                form_.UpgradeAlert->ImageUpgradeAlert->SendToBack();
+                form_.Rectangle_Backdrop->SendToBack();
+                irsvc_ = false; // it still runs
+                RestartStopped();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The processing labels, white, over everything, and the download of the archive (named
+    // after the offered version, into Archive) with its CRC, size and SHA-256 checked; false
+    // (reported) when one of them differs.
+    bool DownloadAndVerify(QString& archive)
+    {
+        for (ui::TLabel* l : {form_.LabelProcessing, form_.LabelProcessingStatus}) {
+            l->BringToFront();
+            l->SetVisible(true);
+            l->SetFontColor(QColor::fromRgba(ui::claColors::White));
+        }
+        form_.LabelProcessing->SetText(Translation->fUpgrading);
+        Progress(Translation->fDownloadingNewVersion);
+        form_.SetCaption(QStringLiteral("TGX - Closing"));
+        if (!SafeVersionText(UpdateStatus.NewVersion))
+            throw EConvertError(QStringLiteral("The offered version \"%1\" cannot name a file").arg(UpdateStatus.NewVersion));
+        archive = dir_ + QStringLiteral("TGX_") + UpdateStatus.NewVersion + QStringLiteral(".zip");
+        DownloadFile(UpdateStatus.URL + QStringLiteral("?Ver=") + TGXVersion, archive, QStringLiteral("File"));
+
+        Progress(Translation->fVerifyingDownload);
+        const QString crc = FileCRC64Text(archive);
+        const qint64 size = QFileInfo(archive).size();
+        if (crc != UpdateStatus.CRC64)
+            ErrorBox(QStringLiteral("[ERROR] Update Zip file did not pass CRC validation. Aborting Update."));
+        else if (size != qint64(UpdateStatus.Size))
+            ErrorBox(QStringLiteral("[ERROR] Update Zip file did not pass size validation. Aborting Update."));
+        else if (FileSHA256Text(archive) != UpdateStatus.SHA256)
+            ErrorBox(QStringLiteral("[ERROR] Update Zip file did not pass SHA-256 validation. Aborting Update."));
+        else
+            return true;
+        return false;
+    }
+
+    // Moves the listed files to their backups and extracts the archive over them; on success
+    // starts the stopped programs and the new TGX and closes this one, else puts every file
+    // back.
+    void ApplyAndRestart(const QString& archive)
+    {
+        Progress(Translation->fApplyingUpdatedFiles);
+        applying_ = true;
+        for (const QString& f : files_) {
+            if (!QFile::exists(dir_ + f))
+                created_ << f;
+            else if (RenameFile(dir_ + f, dir_ + f + QStringLiteral(".old")))
+                renamed_ << f;
+        }
+        QString why;
+        bool extracted = ExtractUpdateArchive(archive, dir_, files_, why);
+        for (const QString& f : files_)
+            extracted = extracted && QFile::exists(dir_ + f);
+        if (!extracted) {
+            DebugLogWrite(QStringLiteral("[UpgradeTGX] ") + why, QString(), false);
+            ErrorBox(QStringLiteral("[ERROR] Unable to extract Zip file. Aborting Update."));
+            Fail();
+            return;
+        }
+        applying_ = false;
+        if (irsvc_) {
+            ShowMessage(QStringLiteral("Admin Rights needed to restart MCE IR Background Service.\r\n\r\nPlease look for UAC prompt on Taskbar."));
+            env_.RunElevated(QStringLiteral("systemctl"), {QStringLiteral("start"), kIRServiceName});
+            SleepMs(1000);
+            if (!env_.IRServiceRunning())
+                ShowMessage(QStringLiteral("MCE IR Background Service could not be restarted, MCE remote control "
+                                           "functionality is disabled.\r\n\r\nRebooting may resolve this issue."));
+        }
+        stopped_ = false;
+        StartSiblings();
+        Progress(Translation->fRestarting);
+        QFile::remove(archive);
+        SleepMs(1000);
+        env_.StartProgram(dir_ + QStringLiteral("TGX"), {kWaitForPidSwitch, QString::number(QCoreApplication::applicationPid())});
+        ending_ = true;
+        TCloseAction action = TCloseAction::caFree;
+        form_.FormClose(nullptr, action);
+    }
+
+    // The way back: the backups restored, the screen given back, the stopped programs started.
+    void Fail()
+    {
+        RestoreBackups();
+        GiveUp();
+        RestartStopped();
+    }
+    void GiveUp()
+    {
+        form_.Rectangle_Backdrop->SetVisible(false);
+        Row = TempRow;
+    }
+    // What ran before the update is started again, also after a failure.
+    void RestartStopped()
+    {
+        if (!stopped_)
+            return;
+        stopped_ = false;
+        if (irsvc_)
+            env_.RunElevated(QStringLiteral("systemctl"), {QStringLiteral("start"), kIRServiceName});
+        StartSiblings();
+    }
+
+private:
+    void Progress(const QString& status)
+    {
+        form_.LabelProcessingStatus->SetText(status);
+        Pump();
+    }
+    void StartSibling(const tSibling& s)
+    {
+        Progress(Translation->fRestarting + QString::fromLatin1(s.Suffix));
+        SleepMs(1000);
+        env_.StartProgram(dir_ + QString::fromLatin1(s.Path), {});
+    }
+    void StartSiblings()
+    {
+        if (controller_)
+            StartSibling(kController);
+        if (exporter_)
+            StartSibling(kExporter);
+        if (tray_)
+            StartSibling(kTray);
+    }
+    void RestoreBackups()
+    {
+        if (!applying_)
+            return;
+        applying_ = false;
+        for (const QString& f : renamed_) {
+            QFile::remove(dir_ + f);
+            RenameFile(dir_ + f + QStringLiteral(".old"), dir_ + f);
+        }
+        for (const QString& f : created_)
+            QFile::remove(dir_ + f);
+    }
+    static void ErrorBox(const QString& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); }
+
+    TForm1& form_;
+    tUpgradeEnvironment& env_;
+    const QString dir_;
+    const QStringList files_;
+    bool ending_ = false;
+    bool controller_ = false, exporter_ = false, tray_ = false, irsvc_ = false;
+    bool stopped_ = false;
+    QStringList renamed_;   // files moved to their backups in this run
+    QStringList created_;   // files of the list that did not exist before
+    bool applying_ = false; // the install's files may have changed
+};
+
+} // namespace
+
 void TForm1::UpgradeTGX(bool Upgrade)
 {
-    tUpgradeEnvironment& env = UpgradeEnvironment();
-    const QString dir = ProgramDir();
-    const QStringList files = UpdateFileList();
-    bool ending = false;
-    bool controller = false, exporter = false, tray = false, irsvc = false;
-    bool stopped = false;
-    QStringList renamed;   // files moved to their backups in this run
-    QStringList created;   // files of the list that did not exist before
-    bool applying = false; // the install's files may have changed
-    auto progress = [&](const QString& status) {
-        LabelProcessingStatus->SetText(status);
-        Pump();
-    };
-    auto startSibling = [&](const tSibling& s) {
-        progress(Translation->fRestarting + QString::fromLatin1(s.Suffix));
-        SleepMs(1000);
-        env.StartProgram(dir + QString::fromLatin1(s.Path), {});
-    };
-    // What ran before the update is started again, also after a failure.
-    auto restartStopped = [&] {
-        if (!stopped)
-            return;
-        stopped = false;
-        if (irsvc)
-            env.RunElevated(QStringLiteral("systemctl"), {QStringLiteral("start"), kIRServiceName});
-        if (controller)
-            startSibling(kController);
-        if (exporter)
-            startSibling(kExporter);
-        if (tray)
-            startSibling(kTray);
-    };
-    auto restoreBackups = [&] {
-        if (!applying)
-            return;
-        applying = false;
-        for (const QString& f : renamed) {
-            QFile::remove(dir + f);
-            RenameFile(dir + f + QStringLiteral(".old"), dir + f);
-        }
-        for (const QString& f : created)
-            QFile::remove(dir + f);
-    };
-    auto giveUp = [&] {
-        Rectangle_Backdrop->SetVisible(false);
-        Row = TempRow;
-    };
-    auto errorBox = [](const QString& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); };
-
+    tUpgradeRun run(*this);
     try {
         if (Upgrade) {
-            for (const QString& f : files) {
-                const QString old = dir + f + QStringLiteral(".old");
-                if (QFile::exists(old) && !QFile::remove(old))
-                    ShowMessage(QStringLiteral("Could not delete ") + kQ + old + kQ);
-            }
-
-            controller = IsProgNameRunning(QStringLiteral("Tanager Hubkeeper"));
-            exporter = IsProgNameRunning(QStringLiteral("TGX Metadata Exporter"));
-            if (!controller)
-                controller = env.PingLocalController();
-            bool go = true;
-            if (controller || exporter) {
-                const QString text = controller && exporter ? Translation->fQHBandTGXEareRunning
-                    : controller                            ? Translation->fQHBisRunning
-                                                            : Translation->fTGXEisRunning;
-                if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbOK | mbCancel) != mrOk) {
-                    giveUp();
-                    go = false;
+            run.RemoveOldBackups();
+            if (run.StopRunningPrograms()) {
+                QString archive;
+                if (run.DownloadAndVerify(archive)) {
+                    run.ApplyAndRestart(archive);
                 } else {
-                    stopped = true;
-                    if (controller)
-                        env.CloseLocalController();
-                    if (exporter)
-                        CloseProgName(QStringLiteral("TGX Metadata Exporter"));
-                }
-            }
-            if (go) {
-                const HWND h = GetProgNameHandle(QStringLiteral("TGX SysTray Service"));
-                tray = h != 0;
-                if (tray) {
-                    stopped = true;
-                    const int answer = QueryEndSessionProgWindow(h);
-                    if (answer != 1)
-                        ShowMessage(QStringLiteral("[ERROR] Could not stop running TGX SysTray Service - Result Code: ") + kQ +
-                            QString::number(answer) + kQ);
-                    SleepMs(1000);
-                }
-                irsvc = env.IRServiceRunning();
-                if (irsvc) {
-                    stopped = true;
-                    ShowMessage(QStringLiteral("Admin Rights needed to stop MCE IR Background Service.\r\n\r\nPlease look for UAC prompt on "
-                                               "Taskbar.\r\n\r\nNOTE: MCE Remote will stop working during upgrade process."));
-                    env.RunElevated(QStringLiteral("systemctl"), {QStringLiteral("stop"), kIRServiceName});
-                    if (env.IRServiceRunning()) {
-                        ShowMessage(QStringLiteral("MCE IR Background Service was not shutdown - Aborting Upgrade"));
-                        Row = TempRow;
-                        UpgradeAlert->ImageUpgradeAlert->SendToBack();
-                        Rectangle_Backdrop->SendToBack();
-                        irsvc = false; // it still runs
-                        restartStopped();
-                        go = false;
-                    }
-                }
-            }
-            if (go) {
-                for (ui::TLabel* l : {LabelProcessing, LabelProcessingStatus}) {
-                    l->BringToFront();
-                    l->SetVisible(true);
-                    l->SetFontColor(QColor::fromRgba(ui::claColors::White));
-                }
-                LabelProcessing->SetText(Translation->fUpgrading);
-                progress(Translation->fDownloadingNewVersion);
-                SetCaption(QStringLiteral("TGX - Closing"));
-
-                if (!SafeVersionText(UpdateStatus.NewVersion))
-                    throw EConvertError(QStringLiteral("The offered version \"%1\" cannot name a file").arg(UpdateStatus.NewVersion));
-                const QString archive = dir + QStringLiteral("TGX_") + UpdateStatus.NewVersion + QStringLiteral(".zip");
-                DownloadFile(UpdateStatus.URL + QStringLiteral("?Ver=") + TGXVersion, archive, QStringLiteral("File"));
-
-                progress(Translation->fVerifyingDownload);
-                const QString crc = FileCRC64Text(archive);
-                const qint64 size = QFileInfo(archive).size();
-                bool valid = false;
-                if (crc != UpdateStatus.CRC64)
-                    errorBox(QStringLiteral("[ERROR] Update Zip file did not pass CRC validation. Aborting Update."));
-                else if (size != qint64(UpdateStatus.Size))
-                    errorBox(QStringLiteral("[ERROR] Update Zip file did not pass size validation. Aborting Update."));
-                else if (FileSHA256Text(archive) != UpdateStatus.SHA256)
-                    errorBox(QStringLiteral("[ERROR] Update Zip file did not pass SHA-256 validation. Aborting Update."));
-                else
-                    valid = true;
-                if (!valid) {
-                    giveUp();
-                    restartStopped();
-                } else {
-                    progress(Translation->fApplyingUpdatedFiles);
-                    applying = true;
-                    for (const QString& f : files) {
-                        if (!QFile::exists(dir + f))
-                            created << f;
-                        else if (RenameFile(dir + f, dir + f + QStringLiteral(".old")))
-                            renamed << f;
-                    }
-                    QString why;
-                    bool extracted = ExtractUpdateArchive(archive, dir, files, why);
-                    for (const QString& f : files)
-                        extracted = extracted && QFile::exists(dir + f);
-                    if (extracted) {
-                        applying = false;
-                        if (irsvc) {
-                            ShowMessage(QStringLiteral(
-                                "Admin Rights needed to restart MCE IR Background Service.\r\n\r\nPlease look for UAC prompt on Taskbar."));
-                            env.RunElevated(QStringLiteral("systemctl"), {QStringLiteral("start"), kIRServiceName});
-                            SleepMs(1000);
-                            if (!env.IRServiceRunning())
-                                ShowMessage(QStringLiteral("MCE IR Background Service could not be restarted, MCE remote control "
-                                                           "functionality is disabled.\r\n\r\nRebooting may resolve this issue."));
-                        }
-                        stopped = false;
-                        if (controller)
-                            startSibling(kController);
-                        if (exporter)
-                            startSibling(kExporter);
-                        if (tray)
-                            startSibling(kTray);
-                        progress(Translation->fRestarting);
-                        QFile::remove(archive);
-                        SleepMs(1000);
-                        env.StartProgram(dir + QStringLiteral("TGX"),
-                            {kWaitForPidSwitch, QString::number(QCoreApplication::applicationPid())});
-                        ending = true;
-                        TCloseAction action = TCloseAction::caFree;
-                        FormClose(nullptr, action);
-                    } else {
-                        DebugLogWrite(QStringLiteral("[UpgradeTGX] ") + why, QString(), false);
-                        errorBox(QStringLiteral("[ERROR] Unable to extract Zip file. Aborting Update."));
-                        restoreBackups();
-                        giveUp();
-                        restartStopped();
-                    }
+                    run.GiveUp();
+                    run.RestartStopped();
                 }
             }
         }
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("UpgradeTGX"), e));
-        restoreBackups();
-        giveUp();
-        restartStopped();
+        run.Fail();
     }
     Rectangle_Backdrop->SetOpacity(0);
-    if (!ending) {
+    if (!run.Ending()) {
         LabelProcessing->SetVisible(false);
         LabelProcessingStatus->SetVisible(false);
     }

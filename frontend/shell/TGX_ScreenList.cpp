@@ -2,6 +2,8 @@
 // shell.
 #include "frontend/shell/TGX_ScreenList.h"
 
+#include "frontend/views/SyncChooser.h"
+
 #include <memory>
 
 namespace {
@@ -23,4 +25,12 @@ void CreateScreenList()
     ResetScreenList();
     // The settings pages (frontend/settings/), one line each:
     //   ScreenList().SettingsPages.Add(std::make_unique<tMoviesPage>());
+}
+
+std::vector<std::unique_ptr<tScreen>> CreateScreens()
+{
+    // The screens (frontend/views/), one line each.
+    std::vector<std::unique_ptr<tScreen>> screens;
+    screens.push_back(std::make_unique<tSyncChooserScreen>());
+    return screens;
 }

@@ -3,6 +3,10 @@
 // shell. A new screen or settings page is a class of its own; TGX_ScreenList.cpp is the one
 // shell file that names it (see "Adding a screen" in README.md).
 #include "frontend/settings/TGX_SettingsPage.h"
+#include "frontend/views/TGX_Screen.h"
+
+#include <memory>
+#include <vector>
 
 struct tScreenList
 {
@@ -14,6 +18,10 @@ tScreenList& ScreenList();
 // Fills the list with every screen and page this build has (the program does so once at
 // start; again, it starts over).
 void CreateScreenList();
+
+// Every screen of this build, new and not yet created (the form creates them, in this order,
+// when it is made: a later screen lies above an earlier one).
+std::vector<std::unique_ptr<tScreen>> CreateScreens();
 
 // Puts the list back to empty; the tests run it before every test.
 #include "platform/GlobalsReset.h"

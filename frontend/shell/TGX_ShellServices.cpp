@@ -4,7 +4,7 @@
 #include "frontend/views/TGX_PersonDB.h"
 #include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
-#include "frontend/views/TGX_MovieViewsService.h"
+#include "frontend/shell/TGX_MovieViewsService.h"
 #include "frontend/media/TGX_PlayerCmdLine.h"
 
 #include <iterator>

@@ -5,6 +5,7 @@
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainVars.h"
+#include "platform/Pump.h"
 
 namespace {
 
@@ -32,6 +33,40 @@ public:
     double StartupElapsedSeconds() override
     {
         return StartupTimerRunning ? StartupTimer.nsecsElapsed() / 1e9 : StartupTimerStoppedAt;
+    }
+    void PostKey(quint16 Key) override
+    {
+        if (Form1)
+            Form1->PostKey(Key);
+    }
+    void FadeOutMusicBackdrop() override
+    {
+        if (!Form1 || !Form1->Rectangle_Backdrop)
+            return;
+        for (int step = 0; step < 15; ++step) {
+            Form1->Rectangle_Backdrop->SetOpacity(Form1->Rectangle_Backdrop->Opacity() - 1.0 / 15);
+            Pump();
+            SleepMs(16);
+        }
+        Form1->Rectangle_Backdrop->SetVisible(false);
+    }
+    void RestartMusicScreenSaverTimer(int IntervalMs) override
+    {
+        if (!Form1 || !Form1->Timer_MusicScreenSaverUpdate)
+            return;
+        Form1->Timer_MusicScreenSaverUpdate->SetEnabled(false);
+        Form1->Timer_MusicScreenSaverUpdate->SetInterval(IntervalMs);
+        Form1->Timer_MusicScreenSaverUpdate->SetEnabled(true);
+    }
+    void BackButtonClick() override
+    {
+        if (Form1)
+            Form1->Image_SeriesBackButtonClick(Form1);
+    }
+    void ScreenSaverClick() override
+    {
+        if (Form1)
+            Form1->ImageScreenSaver1Click(Form1);
     }
 };
 

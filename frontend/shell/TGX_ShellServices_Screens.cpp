@@ -27,7 +27,7 @@
 #include "frontend/views/SlideshowChooser.h"
 #include "frontend/views/SlideshowManager.h"
 #include "frontend/views/SongListScreen.h"
-#include "frontend/views/TGX_MusicLists.h"
+#include "frontend/data/TGX_MusicLists.h"
 
 #include <atomic>
 

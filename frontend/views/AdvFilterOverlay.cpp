@@ -4,6 +4,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_CoverImages.h"
 #include "frontend/views/SortOverlay.h"
 #include "frontend/views/TGX_OverlayCursors.h"
 #include "frontend/views/TGX_TitleList.h"
@@ -136,6 +137,36 @@ tAdvFilterOverlayControls CreateAdvFilterOverlay(TForm1& form)
     return c;
 }
 
+tAdvFilterValues WorkingAdvFilters()
+{
+    tAdvFilterValues v;
+    v.DiscTypes = NewAdvFilDiscTypes;
+    v.Formats = NewAdvFilFormats;
+    v.Audio = NewAdvFilAudio;
+    v.MinRating = NewAdvFilMinRating;
+    v.MaxRating = NewAdvFilMaxRating;
+    v.ShowUnrated = NewAdvFilShowUnrated;
+    v.MinStars = NewAdvFilMinStars;
+    v.MaxStars = NewAdvFilMaxStars;
+    v.MinYear = NewAdvFilMinYear;
+    v.MaxYear = NewAdvFilMaxYear;
+    return v;
+}
+
+void SetWorkingAdvFilters(const tAdvFilterValues& V)
+{
+    NewAdvFilDiscTypes = V.DiscTypes;
+    NewAdvFilFormats = V.Formats;
+    NewAdvFilAudio = V.Audio;
+    NewAdvFilMinRating = V.MinRating;
+    NewAdvFilMaxRating = V.MaxRating;
+    NewAdvFilShowUnrated = V.ShowUnrated;
+    NewAdvFilMinStars = V.MinStars;
+    NewAdvFilMaxStars = V.MaxStars;
+    NewAdvFilMinYear = V.MinYear;
+    NewAdvFilMaxYear = V.MaxYear;
+}
+
 void TForm1::ShowAdvancedFilters()
 {
     try {
@@ -157,8 +188,8 @@ void TForm1::ShowAdvancedFilters()
             QStringLiteral("] ") + GetRating(region, NewAdvFilMaxRating, false));
         c.Lines[5]->SetText(tr->fInclude + QStringLiteral(" ") + GetRating(region, 0, false) + QStringLiteral(":  ") +
             (NewAdvFilShowUnrated ? tr->fYes : tr->fNo));
-        GetStarsImage(c.AdvFilter_Image_MinStars, NewAdvFilMinStars, White);
-        GetStarsImage(c.AdvFilter_Image_MaxStars, NewAdvFilMaxStars, White);
+        PutStarsImage(c.AdvFilter_Image_MinStars, NewAdvFilMinStars, White);
+        PutStarsImage(c.AdvFilter_Image_MaxStars, NewAdvFilMaxStars, White);
 
         // Years: the caption and the three labels one after the other.
         QString years = tr->fMusicMenuYears;

@@ -2,7 +2,7 @@
 // The advanced filter overlay: disc type, video standard, audio, the parental-rating range,
 // unrated titles, the star range and the production-year range, Apply and Cancel. It shows and
 // edits the working values (NewAdvFil...). Its keys are handled in
-// frontend/views/TGX_Main_Panels.cpp (PanelsRowKey).
+// frontend/shell/TGX_Main_Panels.cpp (PanelsRowKey).
 #include "frontend/views/TGX_OverlayCursors.h"
 #include "platform/GlobalsReset.h"
 

@@ -9,6 +9,7 @@
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/NowPlayingControls.h"
@@ -82,7 +83,7 @@ void ShowPicture(TForm1& form, int i, const tCarouselPicture& p, const QHash<QSt
     } else if (p.Kind == tCarouselPicture::Label) {
         OutputTextOnImage(cell, p.Text);
     } else if (p.Position >= 0 && p.Position < SortedAlbums.Objects.size()) {
-        form.CreateCDCover(cell, SortedAlbums.Objects[p.Position], false, false, 0, CarouselPictureFit(form));
+        PutCDCover(cell, SortedAlbums.Objects[p.Position], false, false, 0, CarouselPictureFit(form));
     } else {
         cell->SetBitmap(ImageTransparent);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The genre and category check lists: one background, up to four column labels, a check box
 // per entry and the match-any, match-all and clear buttons. Genres use three columns, categories
-// four. Its keys are handled in frontend/views/TGX_Main_Panels.cpp (PanelsRowKey).
+// four. Its keys are handled in frontend/shell/TGX_Main_Panels.cpp (PanelsRowKey).
 #include "platform/ui/UiLabel.h"
 
 #include <QList>

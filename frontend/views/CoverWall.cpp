@@ -7,6 +7,7 @@
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_CoverWallLogic.h"
 #include "frontend/views/TGX_SkinArt.h"
@@ -25,14 +26,14 @@ void Report(const char* routine, const std::exception& e)
 ui::TControl* Strip(TForm1& form) { return form.FindControl(QStringLiteral("ImageTitleSummary")); }
 
 // The picture of list position Pos (or the empty one) into a cell.
-void ComposeCell(TForm1& form, ui::TImage* cell, int pos)
+void ComposeCell(ui::TImage* cell, int pos)
 {
     if (!cell)
         return;
     if (pos < 0 || pos >= SortedTitles.Objects.size())
         cell->SetBitmap(ImageTransparent);
     else
-        form.CreateDVDCover(cell, SortedTitles.Objects[pos], false, false);
+        PutDVDCover(cell, SortedTitles.Objects[pos], false, false);
 }
 
 QImage GlowPicture(int k)
@@ -181,7 +182,7 @@ void LoadDVDCovers(TForm1& form, int CoverIndex)
         const int n = SortedTitles.Count();
         const int start = WallWindowStart(CoverIndex, R);
         for (int i = 0; i < WallCells(R); ++i)
-            ComposeCell(form, DVDCovers.Cell(i), WallPosition(start + i, n, R, Settings.WrapCovers));
+            ComposeCell(DVDCovers.Cell(i), WallPosition(start + i, n, R, Settings.WrapCovers));
         SelectionLayout(form, CoverIndex, true);
         Pump();
     } catch (const std::exception& e) {
@@ -212,7 +213,7 @@ void ShiftDVDCovers(TForm1& form, const QString& Direction)
                 SelectionLayout(form, ItemIndex, false);
             const int first = ItemIndex - (ItemIndex % R) + 5 * R;
             for (int j = 0; j < R; ++j)
-                ComposeCell(form, DVDCovers.Cell(10 * R + j), WallPosition(first + j, n, R, wrap));
+                ComposeCell(DVDCovers.Cell(10 * R + j), WallPosition(first + j, n, R, wrap));
         } else if (Direction == QLatin1String("Left")) {
             for (int i = 11 * R - 1; i >= R; --i)
                 copy(DVDCovers.Cell(i), DVDCovers.Cell(i - R));
@@ -220,7 +221,7 @@ void ShiftDVDCovers(TForm1& form, const QString& Direction)
                 glow->SetBitmap(GlowPicture(ItemIndex));
             const int first = ItemIndex - (ItemIndex % R) - 5 * R;
             for (int j = 0; j < R; ++j)
-                ComposeCell(form, DVDCovers.Cell(j), WallPosition(first + j, n, R, wrap));
+                ComposeCell(DVDCovers.Cell(j), WallPosition(first + j, n, R, wrap));
         }
     } catch (const std::exception& e) {
         Report("ShiftCoverArt", e);

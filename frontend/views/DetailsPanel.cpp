@@ -8,6 +8,7 @@
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_CoverWallLogic.h"
 #include "frontend/views/TGX_SkinArt.h"
@@ -173,9 +174,9 @@ void UpdateMovieDetails(TForm1& form)
         form.LabelRuntime->SetText(QString::number(t.Runtime) + QStringLiteral(" min"));
     }
     const bool black = form.LabelYear->FontColor().rgba() == 0xFF000000u;
-    form.GetStarsImage(d.ImageStars, stars, black ? Black : White);
-    form.GetRatingImage(d.ImageRated, rating, tvRating, black ? Black : White);
-    form.GetStarsImage(d.ImageDetailsStars, stars, White);
+    PutStarsImage(d.ImageStars, stars, black ? Black : White);
+    PutRatingImage(d.ImageRated, rating, tvRating, black ? Black : White);
+    PutStarsImage(d.ImageDetailsStars, stars, White);
     const QImage& rated = d.ImageRated->Bitmap();
     d.ImageRated->SetSize(rated.width() / 2, rated.height() / 2);
     d.ImageRated->SetX(290 - d.ImageRated->Width());

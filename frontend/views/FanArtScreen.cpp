@@ -6,7 +6,9 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_SlideShowService.h"
@@ -235,14 +237,14 @@ void DrawDetails(TForm1& form, int T)
     s.FanArt_Details_Label_DiscPath->SetText(loc.Path);
 
     ui::TImage* rated = s.FanArt_Details_Image_Rated;
-    form.GetRatingImage(rated, t.RatingID, t.TVRating, White);
+    PutRatingImage(rated, t.RatingID, t.TVRating, White);
     const QSize rs = rated->Bitmap().size();
     rated->SetSize(rs.width() * 0.66, rs.height() * 0.66);
     rated->SetX(1150 - rated->Width() / 2);
 
-    form.CreateDVDCover(s.FanArt_Details_Image_FrontCover, T, false, false);
-    form.CreateDVDCover(s.FanArt_Details_Image_BackCover, T, true, false);
-    form.GetStarsImage(s.FanArt_Details_Image_Stars, t.Stars, White);
+    PutDVDCover(s.FanArt_Details_Image_FrontCover, T, false, false);
+    PutDVDCover(s.FanArt_Details_Image_BackCover, T, true, false);
+    PutStarsImage(s.FanArt_Details_Image_Stars, t.Stars, White);
 
     switch (t.DiscType) {
     case dtDVD: s.FanArt_Details_Image_DiscType->SetBitmap(SkinImage(QStringLiteral("ImageDiscType_DVD"))); break;
@@ -550,7 +552,7 @@ void DrawSimilar(TForm1& form, int T)
             const QString name = c->Name();
             c->OnClick = [&form, name](ui::TControl*) { SimilarMoviesCoverClick(form, name); };
             SimilarMovieCovers.append(c);
-            form.CreateDVDCover(c, SimilarMovies.at(k), false, false);
+            PutDVDCover(c, SimilarMovies.at(k), false, false);
         }
         auto* glow = Image(frame, QStringLiteral("SimMovieCoverGlow"), 0, -30, 179, 235);
         glow->SetBitmap(SkinImage(QStringLiteral("DVDCoverGlow")));
@@ -584,7 +586,7 @@ void DrawSimilar(TForm1& form, int T)
         }
         if (FACol >= 0 && FACol < n) {
             const tTitle& f = MovieDB.Title.at(SimilarMovies.at(FACol));
-            form.GetStarsImage(s.FanArt_SimilarMovies_Image_Stars, f.Stars, White);
+            PutStarsImage(s.FanArt_SimilarMovies_Image_Stars, f.Stars, White);
             s.FanArt_SimilarMovies_Label_Title->SetText(Ampersands(f.Title));
             s.FanArt_SimilarMovies_Label_Year->SetText(QString::number(f.Year));
             const QFontMetricsF fm(ui::MakeFont(s.FanArt_SimilarMovies_Label_Title->TextSettings().Font));
@@ -649,12 +651,11 @@ QImage MenuGradientPicture(bool Full)
     return pic;
 }
 
-tFanArtScreenControls CreateFanArtScreen(TForm1& form)
+namespace {
+
+// The frame's backdrop, the menu bar with its labels and the two menu gradients.
+void CreateFanArtMenu(TForm1& form, tFanArtScreenControls& s, ui::TImage* bg, ui::TImage* frame)
 {
-    tFanArtScreenControls s;
-    ui::TImage* bg = form.TitleListScreen.ImageFanArtBackground;
-    auto* frame = Image(bg, QStringLiteral("FanArt_Image_Details_Frame"), 100, 660, 1720, 420);
-    s.FanArt_Image_Details_Frame = frame;
     s.FanArt_Image_Details_Backdrop = Image(frame, QStringLiteral("FanArt_Image_Details_Backdrop"), 0, 0, 1720, 420);
     s.FanArt_Image_Details_Backdrop->SetOpacity(0.85);
     s.FanArt_Image_Details_Backdrop->SetHitTest(false);
@@ -676,8 +677,12 @@ tFanArtScreenControls CreateFanArtScreen(TForm1& form)
             ->SetPicture(ui::TPicture::Deferred({}, QSize(1729, 113), [full](const QByteArray&) { return MenuGradientPicture(full); }));
     s.FanArt_Image_MenuGradient->SetVisible(false);
     s.FanArt_Image_MenuGradientFull->SetVisible(false);
+}
 
-    // Details
+// The details page: play and trailer, title, year, stars, dates, disc, covers and the five
+// badges (disc type, codec, resolution, frame rate, aspect ratio), and the zoomed cover.
+void CreateFanArtDetails(TForm1& form, tFanArtScreenControls& s, ui::TImage* frame)
+{
     auto* d = Image(frame, QStringLiteral("FanArt_Image_Details"), 25, 40, 1680, 380);
     s.FanArt_Image_Details = d;
     s.FanArt_Details_Label_Play = Label(d, "FanArt_Details_Label_Play", 80, 90, 10, 52, "Calibri", 42, kLightBlue, true);
@@ -759,8 +764,11 @@ tFanArtScreenControls CreateFanArtScreen(TForm1& form)
             ShowFanArt(form, CurrentTitle());
         });
     };
+}
 
-    // Synopsis and extras
+// The synopsis, extras, cast and crew, audio and subtitles, and similar titles pages.
+void CreateFanArtPages(TForm1& form, tFanArtScreenControls& s, ui::TImage* frame)
+{
     s.FanArt_Image_Synopsis_Parent = Image(frame, QStringLiteral("FanArt_Image_Synopsis_Parent"), 40, 130, 1680, 290);
     s.FanArt_Image_Synopsis_Parent->SetClipChildren(true);
     s.FanArt_Image_Synopsis = Image(s.FanArt_Image_Synopsis_Parent, QStringLiteral("FanArt_Image_Synopsis"), 0, 0, 1680, 290);
@@ -809,8 +817,12 @@ tFanArtScreenControls CreateFanArtScreen(TForm1& form)
     s.FanArt_SimilarMovies_Label_TitNum->SetHorzAlign(ui::TTextAlign::Trailing);
     s.FanArt_SimilarMovies_Label_TotTits =
         Label(sim, "FanArt_SimilarMovies_Label_TotTits", 1600, 268, 100, 43, "Default", 32, kLightBlue, false);
+}
 
-    // Action
+// The actions page: watched flag, watch list, background; a click selects the action and
+// takes Enter's path.
+void CreateFanArtActions(TForm1& form, tFanArtScreenControls& s, ui::TImage* frame)
+{
     auto* act = Image(frame, QStringLiteral("FanArt_Image_Actions"), 0, 130, 1720, 290);
     act->SetClipChildren(true);
     s.FanArt_Image_Actions = act;
@@ -837,6 +849,20 @@ tFanArtScreenControls CreateFanArtScreen(TForm1& form)
         };
         *a.target = l;
     }
+}
+
+} // namespace
+
+tFanArtScreenControls CreateFanArtScreen(TForm1& form)
+{
+    tFanArtScreenControls s;
+    ui::TImage* bg = form.TitleListScreen.ImageFanArtBackground;
+    auto* frame = Image(bg, QStringLiteral("FanArt_Image_Details_Frame"), 100, 660, 1720, 420);
+    s.FanArt_Image_Details_Frame = frame;
+    CreateFanArtMenu(form, s, bg, frame);
+    CreateFanArtDetails(form, s, frame);
+    CreateFanArtPages(form, s, frame);
+    CreateFanArtActions(form, s, frame);
     for (ui::TImage* p : {s.FanArt_Image_Details, s.FanArt_Image_Synopsis_Parent, s.FanArt_Image_CastCrewParent,
              s.FanArt_Image_AudioSubs, s.FanArt_Image_Extras, s.FanArt_Image_SimilarMovies, s.FanArt_Image_Actions})
         p->SetVisible(false);
@@ -880,7 +906,7 @@ void LoadFanArt(TForm1& form, const QString& TargetImage, int TitleIndex)
             file = ProgramPath(QStringLiteral("Skins/TGX Default/Background_Default.png"));
         if (!target->LoadFromFile(file))
             throw EReadError(QStringLiteral("Cannot read the picture \"") + file + QLatin1Char('"'));
-        form.UpdateGlowEffect();
+        Views().UpdateGlowEffect();
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("LoadFanArt"), e);
     }

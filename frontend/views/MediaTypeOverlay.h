@@ -1,6 +1,6 @@
 #pragma once
 // The media-type chooser: all, movies, TV series, music, documentaries, other, collections and
-// Cancel. Its keys are handled in frontend/views/TGX_Main_Panels.cpp (PanelsRowKey).
+// Cancel. Its keys are handled in frontend/shell/TGX_Main_Panels.cpp (PanelsRowKey).
 #include <array>
 
 class TForm1;

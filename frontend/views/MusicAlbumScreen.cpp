@@ -7,7 +7,9 @@
 #include "frontend/data/TGX_MusicTypes.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainFormService.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_CoverWallLogic.h"
 #include "frontend/views/TGX_MusicScreensLogic.h"
@@ -141,7 +143,7 @@ tMusicAlbumControls CreateMusicAlbumScreen(TForm1& form)
     P.Image_AlbumDetails_BackButton->SetBounds(111, 16, 55, 55);
     P.Image_AlbumDetails_BackButton->SetWrapMode(ui::TImageWrapMode::Fit);
     P.Image_AlbumDetails_BackButton->SetHitTest(true);
-    P.Image_AlbumDetails_BackButton->OnClick = [&form](ui::TControl* sender) { form.Image_SeriesBackButtonClick(sender); };
+    P.Image_AlbumDetails_BackButton->OnClick = [](ui::TControl*) { MainForm().BackButtonClick(); };
 
     P.MusicAlbum_Image_ChevronUp = new ui::TImage(bg, QStringLiteral("MusicAlbum_Image_ChevronUp"));
     P.MusicAlbum_Image_ChevronUp->SetBounds(215, 520, 64, 40);
@@ -192,7 +194,7 @@ void ShowMusicAlbum(TForm1& form, int iSongIndex)
             P.Music_Image_AlbumBG->SetVisible(true);
             MakeTrackRows(form, P);
             SetTrackRowsShown(P, true);
-            form.CreateCDCover(P.MusicAlbum_Image_CDCover, TitleIndex, true, false, 0);
+            PutCDCover(P.MusicAlbum_Image_CDCover, TitleIndex, true, false, 0);
             UpdateMusicAlbum(form);
             P.Music_Image_AlbumBG->BringToFront();
             MainScreen().UpdateRemote(false, false);

@@ -13,7 +13,7 @@
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/AlbumCarousel.h"
-#include "frontend/views/TGX_MusicLists.h"
+#include "frontend/data/TGX_MusicLists.h"
 #include "platform/Exceptions.h"
 #include "platform/Pump.h"
 #include "shared/TGX_Translations.h"

@@ -9,6 +9,7 @@
 #include "frontend/media/TGX_AudioEngine.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/NowPlayingControls.h"
 #include "frontend/views/NowPlayingScreen.h"
@@ -144,7 +145,7 @@ void LoadMusicScreenSaver(TForm1& form)
     }
 }
 
-bool FillMusicScreenSaverCovers(TForm1& form)
+bool FillMusicScreenSaverCovers(TForm1& /*form*/)
 {
     const int places = MSSCovers.Cover.size();
     int I = 0, R = -1, X = -1;
@@ -158,7 +159,7 @@ bool FillMusicScreenSaverCovers(TForm1& form)
             const int got = PickWallCover(entries, RandomBelow, [&](int r) {
                 R = r;
                 X = SortedAlbums.Objects.value(r, -1);
-                return form.CreateCDCover(img, X, false, true, 350);
+                return PutCDCover(img, X, false, true, 350);
             });
             if (got < 0)
                 img->SetBitmap(icon);

@@ -1,6 +1,7 @@
 // The now-playing cover and labels, and the music screensaver's cover wall.
 #include "frontend/views/NowPlayingControls.h"
 
+#include "frontend/data/TGX_MainFormService.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_SkinArt.h"
@@ -9,10 +10,10 @@
 
 namespace {
 
-void Clickable(TForm1& form, ui::TControl* c)
+void Clickable(ui::TControl* c)
 {
     c->SetHitTest(true);
-    c->OnClick = [&form](ui::TControl*) { form.ImageScreenSaver1Click(&form); };
+    c->OnClick = [](ui::TControl*) { MainForm().ScreenSaverClick(); };
 }
 
 ui::TLabel* NowPlayingLabel(ui::TControl* parent, const char* name, qreal y, qreal h, qreal size, QRgb colour,
@@ -36,7 +37,7 @@ void CreateNowPlaying(TForm1& form)
     cover->SetBounds(1080, 260, 560, 560);
     cover->SetWrapMode(ui::TImageWrapMode::Stretch);
     cover->SetVisible(false);
-    Clickable(form, cover);
+    Clickable(cover);
     MusicNowPlayingCover = cover;
 
     auto* box = form.Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox"));
@@ -48,7 +49,7 @@ void CreateNowPlaying(TForm1& form)
     }
     box->SetPosition(-160, 210);
     box->SetVisible(false);
-    Clickable(form, box);
+    Clickable(box);
 
     tMusicNowPlayingLabels& L = MusicNowPlayingLabels;
     L.Label_TrackName = NowPlayingLabel(box, "Label_TrackName", 194, 52, 40, 0xFFFFFFFF, QStringLiteral("Track Title"));
@@ -77,7 +78,7 @@ void CreateMSSCovers(TForm1& form)
             box->SetBounds(-131.25, 0, cMSSColumns * cMSSCoverSize, (cMSSRows + 10) * cMSSCoverSize);
             box->SetVisible(false);
             box->SetOpacity(1);
-            Clickable(form, box);
+            Clickable(box);
             MSSCovers.Box = box;
             index = cMSSColumns * cMSSRows - 1;
             for (int row = cMSSRows - 1; row >= 0; --row)
@@ -88,7 +89,7 @@ void CreateMSSCovers(TForm1& form)
                     img->SetWrapMode(ui::TImageWrapMode::Stretch);
                     img->SetVisible(true);
                     img->BringToFront();
-                    Clickable(form, img);
+                    Clickable(img);
                     MSSCovers.Cover[index].Img = img;
                 }
             box->SetY(-11 * cMSSCoverSize);

@@ -10,7 +10,9 @@
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_AudioEngine.h"
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainFormService.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/MusicAlbumScreen.h"
 #include "frontend/views/MusicScreenSaver.h"
@@ -125,7 +127,7 @@ tNowPlayingControls CreateNowPlayingScreen(TForm1& form)
     S.Image_NowPlaying_BackButton->SetBounds(24, 24, 55, 55);
     S.Image_NowPlaying_BackButton->SetWrapMode(ui::TImageWrapMode::Fit);
     S.Image_NowPlaying_BackButton->SetHitTest(true);
-    S.Image_NowPlaying_BackButton->OnClick = [&form](ui::TControl* sender) { form.Image_SeriesBackButtonClick(sender); };
+    S.Image_NowPlaying_BackButton->OnClick = [](ui::TControl*) { MainForm().BackButtonClick(); };
     return S;
 }
 
@@ -356,7 +358,7 @@ void Timer_MediaPlayerTimer(TForm1& form)
 void ShowNowPlayingSong(TForm1& form, int AlbumIndex, const QStringList& Labels)
 {
     if (ui::TImage* cover = Cover(form))
-        form.CreateCDCover(cover, AlbumIndex, true, false, 0);
+        PutCDCover(cover, AlbumIndex, true, false, 0);
     const tMusicNowPlayingLabels& L = MusicNowPlayingLabels;
     ui::TLabel* panel[] = {L.Label_TrackName, L.Label_Artist, L.Label_Album, L.Label_Time, L.Label_Year};
     tNowPlayingControls* S = Screen(form);

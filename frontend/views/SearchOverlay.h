@@ -1,7 +1,7 @@
 #pragma once
 // The search band across the top of the screen: six text fields (title, synopsis, actor,
 // director, writer, producer), exit and browse, and the large jump echo of the letters typed
-// with the number keys. Its keys are handled in frontend/views/TGX_Main_Panels.cpp.
+// with the number keys. Its keys are handled in frontend/shell/TGX_Main_Panels.cpp.
 #include "platform/ui/UiControl.h"
 
 #include <array>

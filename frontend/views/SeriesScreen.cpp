@@ -8,6 +8,7 @@
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_Covers.h"
@@ -254,12 +255,12 @@ void ShowTVSeries(TForm1& form)
         s.Series_Label_ViewDiscs->SetText(QStringLiteral("View Discs"));
         s.Series_Label_Title->SetText(DoubleAmpersands(t.Title));
         s.Series_Label_Years->SetText(SeriesYearSpan(t));
-        form.GetStarsImage(s.Series_Image_Stars, t.Stars, White);
+        PutStarsImage(s.Series_Image_Stars, t.Stars, White);
         s.Series_Image_Stars->SetX(s.Series_Label_Years->X() + TextWidth(s.Series_Label_Years) + 20);
         s.Series_Label_Runtime->SetText(SeriesRuntimeLine(t));
         s.Series_Label_Located->SetText(SeriesLocatedLine(t, MovieDB.Title, *Translation.get()));
         s.Series_Label_Description->SetText(DoubleAmpersands(t.Description));
-        form.GetRatingImage(s.Series_Image_Rated, t.RatingID, t.TVRating, White);
+        PutRatingImage(s.Series_Image_Rated, t.RatingID, t.TVRating, White);
         const QImage rated = s.Series_Image_Rated->Bitmap();
         s.Series_Image_Rated->SetSize(rated.width() / 2.0, rated.height() / 2.0);
         s.Series_Image_Rated->SetX(89 - s.Series_Image_Rated->Width() / 2);
@@ -462,7 +463,7 @@ void ShowTVSeason(TForm1& form)
             const tEpisode& e = season.Episodes.at(EpisodeIndex);
             s.Season_Label_Episode_SeaEpiNumber->SetText(
                 QStringLiteral("Season %1 Episode %2").arg(season.SeaNum).arg(e.EpiNum));
-            form.GetStarsImage(s.Season_Image_Episode_Stars, EpisodeStars(e.Rating), White);
+            PutStarsImage(s.Season_Image_Episode_Stars, EpisodeStars(e.Rating), White);
             s.Season_Label_AirDate->SetText(EpisodeAirDateLine(e, t.SeriesInfo.OrigRunTime));
             s.Season_Label_Episode_Name->SetText(DoubleAmpersands(EpisodeDisplayName(e.Name)));
             s.Season_Label_Episode_Description->SetText(DoubleAmpersands(e.Description));

@@ -1,6 +1,6 @@
 #pragma once
 // The sort overlay: seven sort keys with an ascending and a descending arrow each, and Cancel.
-// Its keys are handled in frontend/views/TGX_Main_Panels.cpp (PanelsRowKey).
+// Its keys are handled in frontend/shell/TGX_Main_Panels.cpp (PanelsRowKey).
 #include <QImage>
 #include <QString>
 #include <array>

@@ -1,20 +1,29 @@
-// The sync chooser's controls, its drawing and its clicks.
+// The sync chooser's controls, its drawing, its keys and its clicks.
 #include "frontend/views/SyncChooser.h"
 
+#include "frontend/data/TGX_ControllerSyncService.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_LibrarySyncService.h"
+#include "frontend/data/TGX_MusicScreensService.h"
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/data/TGX_ViewsService.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiDefaultSkin.h"
+#include "platform/ui/Ui.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 
-tSyncChooserControls CreateSyncChooser(TForm1& form)
+#include <QFile>
+
+void tSyncChooserScreen::Create(tScreenHost& Host)
 {
-    tSyncChooserControls c;
-    c.ImageSyncOptions = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageSyncOptions"));
+    Host_ = &Host;
+    tSyncChooserControls& c = Controls_;
+    c.ImageSyncOptions = new ui::TImage(Host.Layout(), QStringLiteral("ImageSyncOptions"));
     c.ImageSyncOptions->SetBounds(152, 150, 250, 190);
     c.ImageSyncOptions->SetWrapMode(ui::TImageWrapMode::Stretch);
     c.ImageSyncOptions->SetVisible(false);
@@ -28,17 +37,15 @@ tSyncChooserControls CreateSyncChooser(TForm1& form)
     c.Sync_Label0_FullSync = label("Sync_Label0_FullSync", 0);
     c.Sync_Label1_SmartSync = label("Sync_Label1_SmartSync", 1);
     c.Sync_Label2_Cancel = label("Sync_Label2_Cancel", 2);
-    TForm1* f = &form;
-    c.Sync_Label0_FullSync->OnClick = [f](ui::TControl*) { f->Sync_Label0_FullSyncClick(f); };
-    c.Sync_Label1_SmartSync->OnClick = [f](ui::TControl*) { f->Sync_Label1_SmartSyncClick(f); };
-    c.Sync_Label2_Cancel->OnClick = [f](ui::TControl*) { f->Sync_Label2_CancelClick(f); };
-    return c;
+    c.Sync_Label0_FullSync->OnClick = [this](ui::TControl*) { Choose(0); };
+    c.Sync_Label1_SmartSync->OnClick = [this](ui::TControl*) { Choose(1); };
+    c.Sync_Label2_Cancel->OnClick = [this](ui::TControl*) { Choose(2); };
 }
 
-void TForm1::ShowSync()
+void tSyncChooserScreen::Show()
 {
     try {
-        const tSyncChooserControls& c = SyncChooser;
+        const tSyncChooserControls& c = Controls_;
         const auto tr = Translation.get();
         const QString debug = Settings.Debug ? QStringLiteral("[DEBUG] ") : QString();
         c.Sync_Label0_FullSync->SetText(debug + tr->fFullSync);
@@ -60,33 +67,69 @@ void TForm1::ShowSync()
     }
 }
 
-namespace {
-
-// A click on a choice selects it, repaints the chooser and takes the Enter key's path.
-void ChooseSync(TForm1& form, int choice, const QString& routine)
+void tSyncChooserScreen::Hide()
 {
+    if (Controls_.ImageSyncOptions)
+        Controls_.ImageSyncOptions->SetVisible(false);
+}
+
+void tSyncChooserScreen::Choose(int Index)
+{
+    static const char* const routines[] = {
+        "Sync_Label0_FullSyncClick", "Sync_Label1_SmartSyncClick", "Sync_Label2_CancelClick"};
     try {
-        ExitIndex = choice;
-        form.ShowSync();
-        form.PostKey(vk::VK_RETURN);
+        ExitIndex = Index;
+        Show();
+        if (Host_)
+            Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
-        ShowMessage(FormatFault(routine, e));
+        ShowMessage(FormatFault(QString::fromLatin1(routines[Index]), e));
     }
 }
 
-} // namespace
-
-void TForm1::Sync_Label0_FullSyncClick(QObject*)
+void tSyncChooserScreen::RowKey(const QString& Key)
 {
-    ChooseSync(*this, 0, QStringLiteral("Sync_Label0_FullSyncClick"));
+    if (Key == QLatin1String("Up")) {
+        if (ExitIndex > 0)
+            --ExitIndex;
+        Show();
+    } else if (Key == QLatin1String("Down")) {
+        if (ExitIndex < 2)
+            ++ExitIndex;
+        Show();
+    } else if (Key == QLatin1String("EnterOK")) {
+        RunChosenSync();
+    }
 }
 
-void TForm1::Sync_Label1_SmartSyncClick(QObject*)
+void tSyncChooserScreen::RunChosenSync()
 {
-    ChooseSync(*this, 1, QStringLiteral("Sync_Label1_SmartSyncClick"));
-}
-
-void TForm1::Sync_Label2_CancelClick(QObject*)
-{
-    ChooseSync(*this, 2, QStringLiteral("Sync_Label2_CancelClick"));
+    // Keys pressed while the sync runs are dispatched: it pumps messages and may ask
+    // questions on its prompts.
+    ProcessingButton = false;
+    Hide();
+    const bool full = ExitIndex == 0;
+    if (ExitIndex == 0 || ExitIndex == 1) {
+        if (TGXMode == Movie) {
+            if (Settings.UseQHB) {
+                if (full)
+                    Settings.LastQHBSync = 0;
+                ControllerSync().SyncQHB();
+                Views().SortMovies();
+            } else {
+                if (full && QFile::exists(SmartSyncFile))
+                    QFile::remove(SmartSyncFile);
+                LibrarySync().SyncMovies();
+            }
+        } else if (!MusicSyncInProgress && !AlbumArtSyncInProgress) {
+            if (full && QFile::exists(MusicSyncFile))
+                QFile::remove(MusicSyncFile);
+            MusicScreens().SyncMusic();
+        } else {
+            // The chooser is gone: the keys go back to the icon bar.
+            Row = RowTop;
+        }
+    } else if (ExitIndex == 2) {
+        Row = RowTop;
+    }
 }

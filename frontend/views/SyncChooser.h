@@ -1,7 +1,8 @@
 #pragma once
-// The sync chooser: Full Sync, Smart Sync and Cancel on a small panel under the sync icon.
-// Its keys are handled in frontend/shell/TGX_Main_Sync.cpp (SyncRowKey).
-class TForm1;
+// The sync chooser: Full Sync, Smart Sync and Cancel on a small panel under the sync icon. It
+// owns the row RowSyncType: Up and Down move the choice, Enter runs the chosen sync.
+#include "frontend/views/TGX_Screen.h"
+
 namespace ui {
 class TImage;
 class TLabel;
@@ -15,5 +16,24 @@ struct tSyncChooserControls
     ui::TLabel* Sync_Label2_Cancel = nullptr;
 };
 
-// Builds the chooser, hidden, on the form's scaled layout; its clicks go to the form.
-tSyncChooserControls CreateSyncChooser(TForm1& form);
+class tSyncChooserScreen final : public tScreen
+{
+public:
+    void Create(tScreenHost& Host) override;
+    // Paints the three choices (the one of ExitIndex white) and shows the panel (ShowSync).
+    void Show() override;
+    void Hide() override;
+    bool OwnsRow(tRowTypes Row) const override { return Row == RowSyncType; }
+    // Up and Down move the choice; Enter hides the chooser and runs a full or a smart sync of
+    // the mode's library (or cancels); the other keys do nothing.
+    void RowKey(const QString& Key) override;
+    // A click on choice Index (0 full, 1 smart, 2 cancel): selects it and takes Enter's path.
+    void Choose(int Index);
+    const tSyncChooserControls& Controls() const { return Controls_; }
+
+private:
+    void RunChosenSync();
+
+    tScreenHost* Host_ = nullptr;
+    tSyncChooserControls Controls_;
+};

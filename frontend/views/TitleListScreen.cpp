@@ -7,6 +7,7 @@
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_SkinArt.h"
@@ -265,7 +266,7 @@ void ShowActorCrewDetail(TForm1& form)
                 continue;
             const QString inputs = CoverInputs(ActorCrewTitles.at(k));
             if (ListState.ComposedFrom.at(k) != inputs) {
-                form.CreateDVDCover(c, ActorCrewTitles.at(k), false, false);
+                PutDVDCover(c, ActorCrewTitles.at(k), false, false);
                 ListState.ComposedFrom[k] = inputs;
             }
         }
@@ -287,8 +288,8 @@ void ShowActorCrewDetail(TForm1& form)
             s.ActorCrewDetail_Label_Runtime->SetText(QString());
             s.ActorCrewDetail_Label_TitleNum->SetText(QStringLiteral("0"));
             s.ActorCrewDetail_Label_TotalTitles->SetText(QStringLiteral("| 0"));
-            form.GetStarsImage(s.ActorCrewDetail_Image_Stars, 0, White);
-            form.GetRatingImage(s.ActorCrewDetail_Image_Rating, -1, false, White);
+            PutStarsImage(s.ActorCrewDetail_Image_Stars, 0, White);
+            PutRatingImage(s.ActorCrewDetail_Image_Rating, -1, false, White);
         } else {
             const tTitle& t = MovieDB.Title.at(ActorCrewTitles.at(ACIndex));
             s.ActorCrewDetail_Label_Title->SetText(DoubleAmpersands(t.Title));
@@ -296,8 +297,8 @@ void ShowActorCrewDetail(TForm1& form)
             s.ActorCrewDetail_Label_Runtime->SetText(QString::number(t.Runtime) + QStringLiteral(" min"));
             s.ActorCrewDetail_Label_TitleNum->SetText(QString::number(ACIndex + 1));
             s.ActorCrewDetail_Label_TotalTitles->SetText(QStringLiteral("| %1").arg(count));
-            form.GetStarsImage(s.ActorCrewDetail_Image_Stars, t.Stars, White);
-            form.GetRatingImage(s.ActorCrewDetail_Image_Rating, t.RatingID, t.TVRating, White);
+            PutStarsImage(s.ActorCrewDetail_Image_Stars, t.Stars, White);
+            PutRatingImage(s.ActorCrewDetail_Image_Rating, t.RatingID, t.TVRating, White);
         }
         ui::TImage* rating = s.ActorCrewDetail_Image_Rating;
         rating->SetSize(rating->Bitmap().width() / 2.0, rating->Bitmap().height() / 2.0);

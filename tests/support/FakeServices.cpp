@@ -40,6 +40,13 @@ void tFakeServices::Reset()
     CurrentMode = [rec] { rec(QStringLiteral("CurrentMode")); return tServiceMode::Other; };
     SetItemIndex = withInt("SetItemIndex");
     StartupElapsedSeconds = [] { return 0.0; };
+    // The form's keys, timers and clicks that the music engine and the screens reach: no form,
+    // nothing happens (and nothing is recorded).
+    PostKey = [](quint16) {};
+    FadeOutMusicBackdrop = [] {};
+    RestartMusicScreenSaverTimer = [](int) {};
+    BackButtonClick = [] {};
+    ScreenSaverClick = [] {};
 
     ShowLanguageChooser = [rec](const QStringList& l) { rec(QStringLiteral("ShowLanguageChooser:") + l.join(',')); };
     LanguageChooserVisible = [] { return false; };
@@ -281,6 +288,11 @@ public:
     tServiceMode CurrentMode() override { return Fakes().CurrentMode(); }
     void SetItemIndex(int i) override { Fakes().SetItemIndex(i); }
     double StartupElapsedSeconds() override { return Fakes().StartupElapsedSeconds(); }
+    void PostKey(quint16 k) override { Fakes().PostKey(k); }
+    void FadeOutMusicBackdrop() override { Fakes().FadeOutMusicBackdrop(); }
+    void RestartMusicScreenSaverTimer(int ms) override { Fakes().RestartMusicScreenSaverTimer(ms); }
+    void BackButtonClick() override { Fakes().BackButtonClick(); }
+    void ScreenSaverClick() override { Fakes().ScreenSaverClick(); }
 };
 
 class tFakeStartupNotices final : public tStartupNoticesService

@@ -4,7 +4,9 @@
 // arguments after ":" where they matter ("SortMovies", "LoadDVDCovers:12",
 // "UpdateRemote:False,False"); queries answer a fixed default. A test gives a routine other
 // behaviour by assigning its function in Fakes(): the assigned function then runs instead of
-// the note and the default answer.
+// the note and the default answer. The form's posted keys, music screensaver timer and backdrop
+// and its back-button and screensaver clicks do nothing and are not noted (without a form
+// they did nothing before they went through an interface).
 #include "frontend/data/TGX_MainFormService.h"
 #include "shared/TGX_MCERemote.h"
 
@@ -25,6 +27,11 @@ struct tFakeServices
     std::function<tServiceMode()> CurrentMode;
     std::function<void(int)> SetItemIndex;
     std::function<double()> StartupElapsedSeconds;
+    std::function<void(quint16 key)> PostKey;
+    std::function<void()> FadeOutMusicBackdrop;
+    std::function<void(int intervalMs)> RestartMusicScreenSaverTimer;
+    std::function<void()> BackButtonClick;
+    std::function<void()> ScreenSaverClick;
     // Start-up notices and the user picker
     std::function<void(const QStringList& languages)> ShowLanguageChooser;
     std::function<bool()> LanguageChooserVisible;

@@ -17,7 +17,7 @@
 #include "frontend/data/TGX_DatabaseService.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
-#include "frontend/views/TGX_MusicLists.h"
+#include "frontend/data/TGX_MusicLists.h"
 #include "shared/TGX_Translations.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FakeAudioOutput.h"

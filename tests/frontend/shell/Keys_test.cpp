@@ -353,9 +353,10 @@ TEST_F(KeysTest, KeysInRowPauseAreDropped)
     EXPECT_GE(Count("ResetSlideShow"), 7) << "the screensaver is still woken";
 }
 
-TEST_F(KeysTest, AKeyArrivingDuringADispatchIsDropped)
+TEST_F(KeysTest, AKeyArrivingDuringADispatchRunsAfterItInOrder)
 {
-    // The Left handler pumps twice, each time with a key waiting; neither runs inside it.
+    // The Left handler pumps twice, each time with a key waiting; neither runs inside it, both
+    // run after it, in the order they came, each once.
     int depth = 0, maxDepth = 0;
     Fakes().RowKey = [&](const QString&, const QString& key, const QString&) {
         Fakes().Calls.append("RowKey:" + key);
@@ -370,11 +371,49 @@ TEST_F(KeysTest, AKeyArrivingDuringADispatchIsDropped)
         --depth;
     };
     Key(VK_LEFT);
-    EXPECT_EQ(RowKeys(), QStringList{"RowKey:Left"});
+    EXPECT_EQ(RowKeys(), (QStringList{"RowKey:Left", "RowKey:Right", "RowKey:Up"}));
     EXPECT_EQ(maxDepth, 1);
     EXPECT_FALSE(ProcessingButton);
-    Key(VK_DOWN); // afterwards keys work again
-    EXPECT_EQ(RowKeys(), (QStringList{"RowKey:Left", "RowKey:Down"}));
+    Key(VK_DOWN); // afterwards keys work as before
+    EXPECT_EQ(RowKeys(), (QStringList{"RowKey:Left", "RowKey:Right", "RowKey:Up", "RowKey:Down"}));
+}
+
+TEST_F(KeysTest, KeysWaitingWhenAHandlerLetsKeysThroughGoBeforeTheNextOne)
+{
+    // The Enter handler takes a key (Right) while it holds the guard, then opens the way for
+    // keys (as a picker does while it waits) and a new key (Down) arrives: Right runs first.
+    Fakes().RowKey = [&](const QString&, const QString& key, const QString&) {
+        Fakes().Calls.append("RowKey:" + key);
+        if (key == "EnterOK") {
+            form->PostKey(VK_RIGHT);
+            Pump();
+            ProcessingButton = false;
+            form->PostKey(VK_DOWN);
+            Pump();
+        }
+    };
+    Key(VK_RETURN);
+    EXPECT_EQ(RowKeys(), (QStringList{"RowKey:EnterOK", "RowKey:Right", "RowKey:Down"}));
+    EXPECT_FALSE(ProcessingButton);
+}
+
+TEST_F(KeysTest, KeysWhileRowPauseKeepsKeysOutAreNotKept)
+{
+    // The Enter handler runs a fade that keeps every key out (RowPause): a key of that time
+    // is dropped, not run afterwards.
+    Fakes().RowKey = [&](const QString&, const QString& key, const QString&) {
+        Fakes().Calls.append("RowKey:" + key);
+        if (key == "EnterOK") {
+            Row = RowPause;
+            form->PostKey(VK_LEFT);
+            Pump();
+            Row = RowA;
+        }
+    };
+    Key(VK_RETURN);
+    EXPECT_EQ(RowKeys(), QStringList{"RowKey:EnterOK"});
+    Key(VK_UP);
+    EXPECT_EQ(RowKeys(), (QStringList{"RowKey:EnterOK", "RowKey:Up"}));
 }
 
 TEST_F(KeysTest, AFaultInTheDispatcherIsShownAndReleasesTheGuard)

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace vk;
+
 namespace {
 
 QStringList LogLines(const TgxProgramRun& fx, const QString& name)

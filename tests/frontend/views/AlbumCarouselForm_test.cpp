@@ -12,7 +12,7 @@
 #include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/NowPlayingControls.h"
 #include "frontend/views/TGX_Covers.h"
-#include "frontend/views/TGX_MusicLists.h"
+#include "frontend/data/TGX_MusicLists.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/PathMap.h"
 #include "platform/ui/UiLabel.h"

@@ -12,7 +12,7 @@
 #include "frontend/views/MusicAlbumScreen.h"
 #include "frontend/views/MusicListsScreen.h"
 #include "frontend/views/MusicMenu.h"
-#include "frontend/views/TGX_MusicLists.h"
+#include "frontend/data/TGX_MusicLists.h"
 #include "frontend/views/TGX_MusicScreensLogic.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "platform/Exceptions.h"

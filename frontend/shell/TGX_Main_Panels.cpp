@@ -14,36 +14,6 @@
 #include <QDate>
 #include <QKeyEvent>
 
-tAdvFilterValues WorkingAdvFilters()
-{
-    tAdvFilterValues v;
-    v.DiscTypes = NewAdvFilDiscTypes;
-    v.Formats = NewAdvFilFormats;
-    v.Audio = NewAdvFilAudio;
-    v.MinRating = NewAdvFilMinRating;
-    v.MaxRating = NewAdvFilMaxRating;
-    v.ShowUnrated = NewAdvFilShowUnrated;
-    v.MinStars = NewAdvFilMinStars;
-    v.MaxStars = NewAdvFilMaxStars;
-    v.MinYear = NewAdvFilMinYear;
-    v.MaxYear = NewAdvFilMaxYear;
-    return v;
-}
-
-void SetWorkingAdvFilters(const tAdvFilterValues& V)
-{
-    NewAdvFilDiscTypes = V.DiscTypes;
-    NewAdvFilFormats = V.Formats;
-    NewAdvFilAudio = V.Audio;
-    NewAdvFilMinRating = V.MinRating;
-    NewAdvFilMaxRating = V.MaxRating;
-    NewAdvFilShowUnrated = V.ShowUnrated;
-    NewAdvFilMinStars = V.MinStars;
-    NewAdvFilMaxStars = V.MaxStars;
-    NewAdvFilMinYear = V.MinYear;
-    NewAdvFilMaxYear = V.MaxYear;
-}
-
 tAdvFilterValues AppliedAdvFilters()
 {
     tAdvFilterValues v;

@@ -1,4 +1,4 @@
-#include "frontend/views/TGX_MusicLists.h"
+#include "frontend/data/TGX_MusicLists.h"
 
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_Settings.h"

@@ -1,6 +1,6 @@
 // The views interface: the screens of the form (covers, title list, details, fan art, series,
 // overlays) and the watched toggles.
-#include "frontend/views/TGX_MovieViewsService.h"
+#include "frontend/shell/TGX_MovieViewsService.h"
 
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainVars.h"

@@ -173,21 +173,58 @@ void TForm1::RestorePlayScreen(quint32 TempColor1, quint32 TempColor2)
             c->SetOpacity(1);
 }
 
-void TForm1::PlayClick(const QString& LogFile, int TI, int Season, int Episode, bool Resume)
+// What a play has chosen so far: the title, the disc or episode, where it is, how the player
+// addresses it, and whether the place was found (or a wake-up of its server is under way).
+struct TForm1::tPlayChoice
 {
+    int TI = -1;
+    tTitle Title;
+    int Season = -1, Episode = -1;
     int DiscNum = -1;
     QString Location;
     tDiscTypes DiscType = dtDVD;
     tContainers Container = ctDVDFolder;
-    tPlayers Player = PDVD;
     QString MPLS, TitNum, ChpNum;
-    bool ISOEpisode = false, ValidLoc = false, WOL = false, DiscMounted = false;
-    QString PlayerCommand;
+    bool ISOEpisode = false, ValidLoc = false, WOL = false;
+    bool Chosen = true; // a disc or episode was chosen (false: the picker chose nothing)
+
+    const tEpisode* EpisodeAt(int s, int e) const
+    {
+        if (s < 0 || s >= Title.Season.size() || e < 0 || e >= Title.Season.at(s).Episodes.size())
+            return nullptr;
+        return &Title.Season.at(s).Episodes.at(e);
+    }
+    void ApplyAddress(const tEpisodeAddress& a)
+    {
+        MPLS = a.MPLS;
+        TitNum = a.TitNum;
+        ChpNum = a.ChpNum;
+        ISOEpisode = a.ISOEpisode;
+        if (a.Bluray)
+            DiscType = dtBluray;
+    }
+    void LogEpisode(const QString& lf) const
+    {
+        const tEpisode* ep = EpisodeAt(Season, Episode);
+        PlayLog(lf, QStringLiteral(" * Season ") + QString::number(Title.Season.at(Season).SeaNum) + QStringLiteral(", Episode ") + QString::number(ep ? ep->EpiNum : 0));
+        PlayLog(lf, QStringLiteral(" * MPLS ") + MPLS + QStringLiteral(", Title Number ") + TitNum + QStringLiteral(", Chapter Number ") + ChpNum + QStringLiteral(", ISO Episode=") + B(ISOEpisode));
+    }
+    void LogDisc(const QString& lf) const
+    {
+        PlayLog(lf, QStringLiteral(" * Disc Location=") + Location);
+        PlayLog(lf, QStringLiteral(" * Disc Type=") + GetEnumName(DiscType));
+        PlayLog(lf, QStringLiteral(" * Container=") + GetEnumName(Container));
+    }
+};
+
+void TForm1::PlayClick(const QString& LogFile, int TI, int Season, int Episode, bool Resume)
+{
     const quint32 TempColor1 = LabelProcessing ? LabelProcessing->FontColor().rgba() : 0xFFFFFFFF;
     const quint32 TempColor2 = LabelProcessingStatus ? LabelProcessingStatus->FontColor().rgba() : 0xFFFFFFFF;
     const QString lf = LogFile.isEmpty() ? PlayClickLogFileName(ProgramDir(), Clock().Now()) : LogFile;
     const tRowTypes playRow = Row;
     bool rateChanged = false;
+    bool WOL = false;
     try {
         if (TimerShowDetails)
             TimerShowDetails->SetEnabled(false);
@@ -205,247 +242,27 @@ void TForm1::PlayClick(const QString& LogFile, int TI, int Season, int Episode, 
             else
                 PlayAlbum();
         } else if (TGXMode == Movie && TI >= 0 && TI < MovieDB.Title.size()) {
-            const tTitle title = MovieDB.Title.at(TI);
-            const auto episodeAt = [&](int s, int e) -> const tEpisode* {
-                if (s < 0 || s >= title.Season.size() || e < 0 || e >= title.Season.at(s).Episodes.size())
-                    return nullptr;
-                return &title.Season.at(s).Episodes.at(e);
-            };
-            const auto applyAddress = [&](const tEpisodeAddress& a) {
-                MPLS = a.MPLS;
-                TitNum = a.TitNum;
-                ChpNum = a.ChpNum;
-                ISOEpisode = a.ISOEpisode;
-                if (a.Bluray)
-                    DiscType = dtBluray;
-            };
-            const auto episodeLines = [&](int s, int e) {
-                const tEpisode* ep = episodeAt(s, e);
-                PlayLog(lf, QStringLiteral(" * Season ") + QString::number(title.Season.at(s).SeaNum) + QStringLiteral(", Episode ") + QString::number(ep ? ep->EpiNum : 0));
-                PlayLog(lf, QStringLiteral(" * MPLS ") + MPLS + QStringLiteral(", Title Number ") + TitNum + QStringLiteral(", Chapter Number ") + ChpNum + QStringLiteral(", ISO Episode=") + B(ISOEpisode));
-            };
-            const auto discLines = [&] {
-                PlayLog(lf, QStringLiteral(" * Disc Location=") + Location);
-                PlayLog(lf, QStringLiteral(" * Disc Type=") + GetEnumName(DiscType));
-                PlayLog(lf, QStringLiteral(" * Container=") + GetEnumName(Container));
-            };
-            // The picker, awaited; false when the program closes meanwhile.
-            const auto pick = [&](int s, bool episodes) {
-                TempRow = Row;
-                Row = RowSelectDisc;
-                DiscIndex = 0;
-                ShowSelectDisc(TI, s, episodes);
-                ProcessingButton = false;
-                while (Row == RowSelectDisc) {
-                    Pump();
-                    if (Closing)
-                        return false;
-                    SleepMs(10);
-                }
-                return true;
-            };
-
-            bool chosen = true;
+            tPlayChoice C;
+            C.TI = TI;
+            C.Title = MovieDB.Title.at(TI);
+            C.Season = Season;
+            C.Episode = Episode;
             if (Resume) {
-                PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] Resuming PlayClick after WOL Completed"));
-                DiscNum = WOLPlayQueue.DiscNum;
-                Container = WOLPlayQueue.Container;
-                Location = WOLPlayQueue.Location;
-                EpisodeIndex = WOLPlayQueue.Episode;
-                SeasonIndex = WOLPlayQueue.Season == -1 ? -1 : WOLPlayQueue.Season + 1;
-                DiscType = title.DiscType;
-                if (Season >= 0 && Episode >= 0) {
-                    if (const tEpisode* ep = episodeAt(Season, Episode))
-                        applyAddress(SeasonEpisodeAddress(*ep, Container, title.DiscType));
-                    else
-                        DiscNum = -1;
-                }
-                if (DiscNum >= title.DiscInfo.size() && (Season < 0 || Episode < 0))
-                    DiscNum = -1;
-                PlayLog(lf, QStringLiteral("             * Sea=") + QString::number(Season) + QStringLiteral(", Epi=") + QString::number(Episode) + QStringLiteral(", SI=") + QString::number(SeasonIndex) + QStringLiteral(", EI=") + QString::number(EpisodeIndex) + QStringLiteral(", Disc=") + QString::number(DiscNum) + QStringLiteral(", Cont=") + GetEnumName(Container) + QStringLiteral(", Loc=") + Location);
-                WOLPlayQueue.Reset();
+                ResumePlayAfterWake(C, lf);
             } else {
                 WOLPlayQueue.Reset();
                 if (Season == -1 || Episode == -1) {
-                    SeasonIndex = -1;
-                    EpisodeIndex = -1;
-                    const int discs = title.DiscInfo.size();
-                    if (discs < 2) {
-                        DiscNum = discs - 1;
-                        Container = ctOffline;
-                        PlayLog(lf, QStringLiteral(" * Disc Number=") + QString::number(DiscNum));
-                    } else {
-                        if (!pick(-1, false))
-                            return;
-                        DiscNum = DiscIndex;
-                        PlayLog(lf, QStringLiteral(" * Disc Index=") + QString::number(DiscIndex));
-                        PlayLog(lf, QStringLiteral(" * Setting Disc Number to Disc Index"));
-                        if (DiscNum >= discs)
-                            DiscNum = -1;
-                    }
-                    if (DiscNum >= 0) {
-                        const tDiscInfo& disc = title.DiscInfo.at(DiscNum);
-                        Location = disc.Loc;
-                        if (Location.isEmpty() && title.SeriesBoxSetChild && !title.PID.isEmpty()) {
-                            const QString pid = title.PID.toUpper();
-                            int parent = -1;
-                            for (int i = 0; i < MovieDB.Title.size(); ++i)
-                                if (MovieDB.Title.at(i).ID.toUpper() == pid) {
-                                    parent = i;
-                                    break;
-                                }
-                            // A title naming itself as its parent would hand the play on forever.
-                            if (parent >= 0 && parent != TI && !MovieDB.Title.at(parent).DiscInfo.isEmpty()) {
-                                PlayLog(lf, QStringLiteral(" * Offline Box Set Child Title - Calling Box Set Parent for Playback"));
-                                PlayClick(lf, parent, -1, -1, false);
-                                return;
-                            }
-                        }
-                        DiscType = title.DiscType;
-                        Container = disc.Container;
-                        discLines();
-                        if (Container == ctTVSeries) {
-                            if (!pick(-1, true))
-                                return;
-                            if (DiscIndex >= 0 && DiscIndex < DiscLabels.size())
-                                Season = SeasonOfPickerLine(title, DiscIndex);
-                            DiscNum = Season >= 0 ? DiscIndex : Season;
-                            if (DiscNum >= 0) {
-                                if (!pick(Season, true))
-                                    return;
-                                if (DiscIndex >= 0 && DiscIndex < DiscLabels.size()) {
-                                    Episode = DiscIndex;
-                                    DiscNum = DiscIndex;
-                                } else {
-                                    DiscNum = -1;
-                                }
-                            }
-                            const tEpisode* ep = DiscNum >= 0 ? episodeAt(Season, Episode) : nullptr;
-                            if (DiscNum >= 0 && !ep)
-                                DiscNum = -1;
-                            if (ep) {
-                                Location = ep->Loc;
-                                Container = ep->Container;
-                                if (Container == ctUnknown)
-                                    ValidLoc = ValidateDiscLocation(TI, DiscNum, Container, Location, lf, WOL);
-                                applyAddress(PickerEpisodeAddress(*ep, Container, title.DiscType));
-                                episodeLines(Season, Episode);
-                            }
-                            chosen = DiscNum >= 0;
-                        }
-                    }
+                    if (!ChooseDiscInPicker(C, lf))
+                        return;
                 } else {
-                    const tEpisode* ep = episodeAt(Season, Episode);
-                    if (!ep) {
-                        DiscNum = -1;
-                        chosen = false;
-                    } else {
-                        DiscNum = 0;
-                        Location = ep->Loc;
-                        DiscType = title.DiscType;
-                        Container = ep->Container;
-                        PlayLog(lf, QStringLiteral(" * Disc Number=0"));
-                        discLines();
-                        if (Container == ctUnknown)
-                            ValidLoc = ValidateDiscLocation(TI, DiscNum, Container, Location, lf, WOL);
-                        applyAddress(SeasonEpisodeAddress(*ep, Container, title.DiscType));
-                        episodeLines(Season, Episode);
-                    }
+                    ChooseGivenEpisode(C, lf);
                 }
             }
-
-            // Location, offline discs and wake-up.
-            if (chosen && Container == ctOffline) {
-                DiscNum = -1;
-                ShowOfflineNotice(title.DiscLoc, TempColor1, TempColor2);
-            } else if (DiscNum >= 0 && !ValidLoc && !WOL) {
-                ValidLoc = ValidateDiscLocation(TI, DiscNum, Container, Location, lf, WOL);
-            }
-            if (WOL && !ValidLoc) {
-                WOLPlayQueue.TitleIndex = TI;
-                WOLPlayQueue.Season = Season;
-                WOLPlayQueue.Episode = Episode;
-                WOLPlayQueue.DiscNum = DiscNum;
-                WOLPlayQueue.Container = Container;
-                DiscNum = -1;
-                if (Timer_WOLTimeout)
-                    Timer_WOLTimeout->SetEnabled(true);
-            }
-            // Media of no known kind, or nothing playable where the title says.
-            if (DiscNum >= 0 && (Container == ctUnknown || !ValidLoc)) {
-                MessageDlg(ValidLoc ? UnknownContainerText() : InvalidFilePathText(Location, UseQHB), TMsgDlgType::mtError, mbOK);
-                DiscNum = -1;
-            }
-
-            if (DiscNum >= 0) {
-                PreparePlayScreen(TI);
-                Player = ChoosePlayer(Settings, Container, Episode >= 0, ISOEpisode, DiscType);
-                if (ValidLoc)
-                    PlayLog(lf, QStringLiteral("             * Player=") + GetEnumName(Player));
-
-                if (Container == ctISO) {
-                    if (Settings.UseVCD && Settings.VCDDriveLetter.isEmpty()) {
-                        ShowMessage(Translation->fErrorNoVCDDriveLetter);
-                        DiscMounted = false;
-                    } else if (Settings.UseVCD) {
-                        DiscMounted = Playback().MountDisc(Location, lf);
-                    } else {
-                        DiscMounted = true;
-                    }
-                } else {
-                    DiscMounted = true;
-                }
-                const tPlayerCommand command =
-                    BuildPlayerCommand(CurrentPlayerCmdSettings(), Player, DiscType, Container, Location, MPLS, TitNum, ChpNum);
-                PlayerCommand = command.Text();
-                PlayLog(lf, QStringLiteral("             * Player Commandline=") + PlayerCommand);
-
-                if (DiscMounted && Settings.AdjRefreshRate) {
-                    const quint32 rate = RateForTitleFPS(title.FPS, Settings);
-                    if (Playback().GetRefreshRate() != rate) {
-                        if (!Playback().SetRefreshRate(rate)) {
-                            ShowMessage(QString(Translation->fErrorRefreshRateNotSupported).replace(QLatin1Char('%'), QString::number(rate)));
-                        } else {
-                            rateChanged = true;
-                            PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("]  Adjusted Refresh Rate to ") + QString::number(rate) + QStringLiteral("Hz"));
-                        }
-                    }
-                }
-
-                if (DiscMounted)
-                    LaunchPlayer(lf, Player, command, DiscType, Container, Location, MPLS, TitNum, ChpNum, rateChanged);
-                else if (!Settings.VCDDriveLetter.isEmpty() && Settings.UseVCD) {
-                    if (LabelProcessingStatus)
-                        LabelProcessingStatus->SetText(QStringLiteral("ERROR: Could not mount ISO"));
-                    PlayLog(lf, QStringLiteral("[ERROR] COULD NOT MOUNT ISO"));
-                    const int level = int(Settings.GUIVerboseLevel);
-                    if (LabelProcessing && level >= 1 && level <= 3) {
-                        LabelProcessing->SetVisible(true);
-                        LabelProcessing->BringToFront();
-                    }
-                    if (LabelProcessingStatus) {
-                        LabelProcessingStatus->SetVisible(true);
-                        LabelProcessingStatus->BringToFront();
-                    }
-                    PumpedWait(500, 10);
-                }
-            }
-            // End of the play's screen work.
-            if (LabelProcessing)
-                LabelProcessing->SetVisible(false);
-            if (LabelProcessingStatus)
-                LabelProcessingStatus->SetVisible(false);
-            if (IsCoverRow(playRow)) {
-                if (DVDCovers.Box)
-                    DVDCovers.Box->SetOpacity(1);
-                MainScreen().UpdateBackground();
-                Views().UpdateGlowEffect();
-            }
-            if (playRow == RowActorCrewDetail)
-                for (const QPointer<ui::TImage>& c : ActorCrewCovers)
-                    if (c)
-                        c->SetOpacity(1);
-            RestorePlayScreen(TempColor1, TempColor2);
+            CheckPlayLocation(C, lf, TempColor1, TempColor2);
+            WOL = C.WOL;
+            if (C.DiscNum >= 0)
+                StartPlayer(C, lf, rateChanged);
+            EndPlayScreen(playRow, TempColor1, TempColor2);
         } else {
             return;
         }
@@ -461,6 +278,244 @@ void TForm1::PlayClick(const QString& LogFile, int TI, int Season, int Episode, 
             RestoreDefaultRate(lf);
         ShowMessage(FormatFault(QStringLiteral("PlayClick"), e));
     }
+}
+
+// The play that waited for its server to wake up goes on with the disc it had chosen.
+void TForm1::ResumePlayAfterWake(tPlayChoice& C, const QString& lf)
+{
+    PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] Resuming PlayClick after WOL Completed"));
+    C.DiscNum = WOLPlayQueue.DiscNum;
+    C.Container = WOLPlayQueue.Container;
+    C.Location = WOLPlayQueue.Location;
+    EpisodeIndex = WOLPlayQueue.Episode;
+    SeasonIndex = WOLPlayQueue.Season == -1 ? -1 : WOLPlayQueue.Season + 1;
+    C.DiscType = C.Title.DiscType;
+    if (C.Season >= 0 && C.Episode >= 0) {
+        if (const tEpisode* ep = C.EpisodeAt(C.Season, C.Episode))
+            C.ApplyAddress(SeasonEpisodeAddress(*ep, C.Container, C.Title.DiscType));
+        else
+            C.DiscNum = -1;
+    }
+    if (C.DiscNum >= C.Title.DiscInfo.size() && (C.Season < 0 || C.Episode < 0))
+        C.DiscNum = -1;
+    PlayLog(lf, QStringLiteral("             * Sea=") + QString::number(C.Season) + QStringLiteral(", Epi=") + QString::number(C.Episode) + QStringLiteral(", SI=") + QString::number(SeasonIndex) + QStringLiteral(", EI=") + QString::number(EpisodeIndex) + QStringLiteral(", Disc=") + QString::number(C.DiscNum) + QStringLiteral(", Cont=") + GetEnumName(C.Container) + QStringLiteral(", Loc=") + C.Location);
+    WOLPlayQueue.Reset();
+}
+
+// The disc picker, awaited; false when the program closes meanwhile.
+bool TForm1::AwaitDiscPicker(int TitleIndex, int Season, bool Episodes)
+{
+    TempRow = Row;
+    Row = RowSelectDisc;
+    DiscIndex = 0;
+    ShowSelectDisc(TitleIndex, Season, Episodes);
+    ProcessingButton = false;
+    while (Row == RowSelectDisc) {
+        Pump();
+        if (Closing)
+            return false;
+        SleepMs(10);
+    }
+    return true;
+}
+
+// A title played as a whole: its one disc, or the disc the user picks; of a series on disc,
+// the season and then the episode the user picks. False when PlayClick has nothing more to
+// do: the program closes, or the box set's parent title is played instead.
+bool TForm1::ChooseDiscInPicker(tPlayChoice& C, const QString& lf)
+{
+    SeasonIndex = -1;
+    EpisodeIndex = -1;
+    const tTitle& title = C.Title;
+    const int discs = title.DiscInfo.size();
+    if (discs < 2) {
+        C.DiscNum = discs - 1;
+        C.Container = ctOffline;
+        PlayLog(lf, QStringLiteral(" * Disc Number=") + QString::number(C.DiscNum));
+    } else {
+        if (!AwaitDiscPicker(C.TI, -1, false))
+            return false;
+        C.DiscNum = DiscIndex;
+        PlayLog(lf, QStringLiteral(" * Disc Index=") + QString::number(DiscIndex));
+        PlayLog(lf, QStringLiteral(" * Setting Disc Number to Disc Index"));
+        if (C.DiscNum >= discs)
+            C.DiscNum = -1;
+    }
+    if (C.DiscNum < 0)
+        return true;
+    const tDiscInfo& disc = title.DiscInfo.at(C.DiscNum);
+    C.Location = disc.Loc;
+    if (C.Location.isEmpty() && title.SeriesBoxSetChild && !title.PID.isEmpty()) {
+        const QString pid = title.PID.toUpper();
+        int parent = -1;
+        for (int i = 0; i < MovieDB.Title.size(); ++i)
+            if (MovieDB.Title.at(i).ID.toUpper() == pid) {
+                parent = i;
+                break;
+            }
+        // A title naming itself as its parent would hand the play on forever.
+        if (parent >= 0 && parent != C.TI && !MovieDB.Title.at(parent).DiscInfo.isEmpty()) {
+            PlayLog(lf, QStringLiteral(" * Offline Box Set Child Title - Calling Box Set Parent for Playback"));
+            PlayClick(lf, parent, -1, -1, false);
+            return false;
+        }
+    }
+    C.DiscType = title.DiscType;
+    C.Container = disc.Container;
+    C.LogDisc(lf);
+    if (C.Container != ctTVSeries)
+        return true;
+    if (!AwaitDiscPicker(C.TI, -1, true))
+        return false;
+    if (DiscIndex >= 0 && DiscIndex < DiscLabels.size())
+        C.Season = SeasonOfPickerLine(title, DiscIndex);
+    C.DiscNum = C.Season >= 0 ? DiscIndex : C.Season;
+    if (C.DiscNum >= 0) {
+        if (!AwaitDiscPicker(C.TI, C.Season, true))
+            return false;
+        if (DiscIndex >= 0 && DiscIndex < DiscLabels.size()) {
+            C.Episode = DiscIndex;
+            C.DiscNum = DiscIndex;
+        } else {
+            C.DiscNum = -1;
+        }
+    }
+    const tEpisode* ep = C.DiscNum >= 0 ? C.EpisodeAt(C.Season, C.Episode) : nullptr;
+    if (C.DiscNum >= 0 && !ep)
+        C.DiscNum = -1;
+    if (ep) {
+        C.Location = ep->Loc;
+        C.Container = ep->Container;
+        if (C.Container == ctUnknown)
+            C.ValidLoc = ValidateDiscLocation(C.TI, C.DiscNum, C.Container, C.Location, lf, C.WOL);
+        C.ApplyAddress(PickerEpisodeAddress(*ep, C.Container, title.DiscType));
+        C.LogEpisode(lf);
+    }
+    C.Chosen = C.DiscNum >= 0;
+    return true;
+}
+
+// An episode the caller named (season and episode).
+void TForm1::ChooseGivenEpisode(tPlayChoice& C, const QString& lf)
+{
+    const tEpisode* ep = C.EpisodeAt(C.Season, C.Episode);
+    if (!ep) {
+        C.DiscNum = -1;
+        C.Chosen = false;
+        return;
+    }
+    C.DiscNum = 0;
+    C.Location = ep->Loc;
+    C.DiscType = C.Title.DiscType;
+    C.Container = ep->Container;
+    PlayLog(lf, QStringLiteral(" * Disc Number=0"));
+    C.LogDisc(lf);
+    if (C.Container == ctUnknown)
+        C.ValidLoc = ValidateDiscLocation(C.TI, C.DiscNum, C.Container, C.Location, lf, C.WOL);
+    C.ApplyAddress(SeasonEpisodeAddress(*ep, C.Container, C.Title.DiscType));
+    C.LogEpisode(lf);
+}
+
+// Where the chosen disc is: an offline disc shows its notice, a sleeping server gets a
+// wake-up (the play is queued until it answers), media of no known kind or nothing playable
+// where the title says is reported. Each leaves nothing to play (DiscNum -1).
+void TForm1::CheckPlayLocation(tPlayChoice& C, const QString& lf, quint32 TempColor1, quint32 TempColor2)
+{
+    if (C.Chosen && C.Container == ctOffline) {
+        C.DiscNum = -1;
+        ShowOfflineNotice(C.Title.DiscLoc, TempColor1, TempColor2);
+    } else if (C.DiscNum >= 0 && !C.ValidLoc && !C.WOL) {
+        C.ValidLoc = ValidateDiscLocation(C.TI, C.DiscNum, C.Container, C.Location, lf, C.WOL);
+    }
+    if (C.WOL && !C.ValidLoc) {
+        WOLPlayQueue.TitleIndex = C.TI;
+        WOLPlayQueue.Season = C.Season;
+        WOLPlayQueue.Episode = C.Episode;
+        WOLPlayQueue.DiscNum = C.DiscNum;
+        WOLPlayQueue.Container = C.Container;
+        C.DiscNum = -1;
+        if (Timer_WOLTimeout)
+            Timer_WOLTimeout->SetEnabled(true);
+    }
+    if (C.DiscNum >= 0 && (C.Container == ctUnknown || !C.ValidLoc)) {
+        MessageDlg(C.ValidLoc ? UnknownContainerText() : InvalidFilePathText(C.Location, UseQHB), TMsgDlgType::mtError, mbOK);
+        C.DiscNum = -1;
+    }
+}
+
+// The play itself: the play screen, the player, the disc image mounted on the virtual drive,
+// the player's command line, the display's refresh rate for the title, and the player started
+// (a disc image that cannot be mounted is reported on the processing labels instead).
+void TForm1::StartPlayer(tPlayChoice& C, const QString& lf, bool& rateChanged)
+{
+    PreparePlayScreen(C.TI);
+    const tPlayers Player = ChoosePlayer(Settings, C.Container, C.Episode >= 0, C.ISOEpisode, C.DiscType);
+    if (C.ValidLoc)
+        PlayLog(lf, QStringLiteral("             * Player=") + GetEnumName(Player));
+
+    bool DiscMounted = true;
+    if (C.Container == ctISO) {
+        if (Settings.UseVCD && Settings.VCDDriveLetter.isEmpty()) {
+            ShowMessage(Translation->fErrorNoVCDDriveLetter);
+            DiscMounted = false;
+        } else if (Settings.UseVCD) {
+            DiscMounted = Playback().MountDisc(C.Location, lf);
+        }
+    }
+    const tPlayerCommand command = BuildPlayerCommand(
+        CurrentPlayerCmdSettings(), Player, C.DiscType, C.Container, C.Location, C.MPLS, C.TitNum, C.ChpNum);
+    PlayLog(lf, QStringLiteral("             * Player Commandline=") + command.Text());
+
+    if (DiscMounted && Settings.AdjRefreshRate) {
+        const quint32 rate = RateForTitleFPS(C.Title.FPS, Settings);
+        if (Playback().GetRefreshRate() != rate) {
+            if (!Playback().SetRefreshRate(rate)) {
+                ShowMessage(QString(Translation->fErrorRefreshRateNotSupported).replace(QLatin1Char('%'), QString::number(rate)));
+            } else {
+                rateChanged = true;
+                PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("]  Adjusted Refresh Rate to ") + QString::number(rate) + QStringLiteral("Hz"));
+            }
+        }
+    }
+
+    if (DiscMounted) {
+        LaunchPlayer(lf, Player, command, C.DiscType, C.Container, C.Location, C.MPLS, C.TitNum, C.ChpNum, rateChanged);
+    } else if (!Settings.VCDDriveLetter.isEmpty() && Settings.UseVCD) {
+        if (LabelProcessingStatus)
+            LabelProcessingStatus->SetText(QStringLiteral("ERROR: Could not mount ISO"));
+        PlayLog(lf, QStringLiteral("[ERROR] COULD NOT MOUNT ISO"));
+        const int level = int(Settings.GUIVerboseLevel);
+        if (LabelProcessing && level >= 1 && level <= 3) {
+            LabelProcessing->SetVisible(true);
+            LabelProcessing->BringToFront();
+        }
+        if (LabelProcessingStatus) {
+            LabelProcessingStatus->SetVisible(true);
+            LabelProcessingStatus->BringToFront();
+        }
+        PumpedWait(500, 10);
+    }
+}
+
+// The end of the play's screen work: the processing labels go, the covers of the screen the
+// play came from come back.
+void TForm1::EndPlayScreen(tRowTypes playRow, quint32 TempColor1, quint32 TempColor2)
+{
+    if (LabelProcessing)
+        LabelProcessing->SetVisible(false);
+    if (LabelProcessingStatus)
+        LabelProcessingStatus->SetVisible(false);
+    if (IsCoverRow(playRow)) {
+        if (DVDCovers.Box)
+            DVDCovers.Box->SetOpacity(1);
+        MainScreen().UpdateBackground();
+        Views().UpdateGlowEffect();
+    }
+    if (playRow == RowActorCrewDetail)
+        for (const QPointer<ui::TImage>& c : ActorCrewCovers)
+            if (c)
+                c->SetOpacity(1);
+    RestorePlayScreen(TempColor1, TempColor2);
 }
 
 void TForm1::ShowOfflineNotice(const QString& DiscLoc, quint32 TempColor1, quint32 TempColor2)

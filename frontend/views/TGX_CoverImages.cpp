@@ -1,12 +1,13 @@
-// Putting composed title and album covers into image controls.
-#include "frontend/shell/TGX_Main.h"
+// Composed covers and the skin's star and rating pictures into image controls.
+#include "frontend/views/TGX_CoverImages.h"
 
 #include "frontend/views/TGX_Covers.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
+#include "platform/ui/Ui.h"
 #include "shared/TGX_Types_Shared.h"
 
-void TForm1::CreateDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSet)
+void PutDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSet)
 {
     if (!Cover)
         return;
@@ -28,7 +29,7 @@ void TForm1::CreateDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSe
     }
 }
 
-bool TForm1::CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resize, int Size, int Fit)
+bool PutCDCover(ui::TImage* Cover, int Index, bool Border, bool Resize, int Size, int Fit)
 {
     if (!Cover)
         return false;
@@ -40,5 +41,27 @@ bool TForm1::CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resiz
         ReportCoverFault(QStringLiteral("CreateCDCover-ALL"), e);
         Cover->SetBitmap(SkinImage(QStringLiteral("IconBar11_Exit_White")));
         return false;
+    }
+}
+
+void PutStarsImage(ui::TImage* TargetImage, int Stars, tBlackWhite Color)
+{
+    try {
+        if (!TargetImage)
+            throw EAccessViolation(QStringLiteral("No target image"));
+        TargetImage->SetBitmap(StarsPicture(Stars, Color));
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("GetStarsImage"), e);
+    }
+}
+
+void PutRatingImage(ui::TImage* TargetImage, int Rating, bool TVRating, tBlackWhite Color)
+{
+    try {
+        if (!TargetImage)
+            throw EAccessViolation(QStringLiteral("No target image"));
+        TargetImage->SetBitmap(RatingPicture(Rating, TVRating, Color));
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("GetRatingImage"), e);
     }
 }

@@ -7,14 +7,14 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
-#include "frontend/views/TGX_MusicLists.h"
+#include "frontend/data/TGX_MusicLists.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
 
-tTracks Track(QStringList artists, QStringList genres, QStringList mapped)
+tTracks ListTrack(QStringList artists, QStringList genres, QStringList mapped)
 {
     tTracks t;
     t.Artist = std::move(artists);
@@ -23,7 +23,7 @@ tTracks Track(QStringList artists, QStringList genres, QStringList mapped)
     return t;
 }
 
-tMusic Album(QString id, QString name, QStringList albumArtist, QStringList genres, QStringList mapped, QList<tTracks> tracks,
+tMusic ListAlbum(QString id, QString name, QStringList albumArtist, QStringList genres, QStringList mapped, QList<tTracks> tracks,
     bool spoken = false)
 {
     tMusic m;
@@ -43,13 +43,13 @@ tMusic Album(QString id, QString name, QStringList albumArtist, QStringList genr
 tAlbums Library()
 {
     tAlbums db;
-    db.Albums.append(Album("abba_gold", "Gold!", {"ABBA"}, {"Pop"}, {"Pop"}, {Track({"ABBA"}, {"Pop"}, {"Pop"})}));
-    db.Albums.append(Album("various artists_hits", "Hits", {"Various Artists"}, {"Rock", "Hard Rock"}, {"Rock", "Rock"},
-        {Track({"Alice"}, {"Rock"}, {"Rock"}), Track({"Alice", "Bob"}, {"Hard Rock"}, {"Rock"}),
-            Track({"bob"}, {"Pop"}, {"Pop"})}));
-    db.Albums.append(Album("zed_gold", "gold", {"Zed"}, {"jazz", "pop"}, {"Jazz", "Pop"}, {Track({"Zed"}, {"jazz"}, {"Jazz"})}));
+    db.Albums.append(ListAlbum("abba_gold", "Gold!", {"ABBA"}, {"Pop"}, {"Pop"}, {ListTrack({"ABBA"}, {"Pop"}, {"Pop"})}));
+    db.Albums.append(ListAlbum("various artists_hits", "Hits", {"Various Artists"}, {"Rock", "Hard Rock"}, {"Rock", "Rock"},
+        {ListTrack({"Alice"}, {"Rock"}, {"Rock"}), ListTrack({"Alice", "Bob"}, {"Hard Rock"}, {"Rock"}),
+            ListTrack({"bob"}, {"Pop"}, {"Pop"})}));
+    db.Albums.append(ListAlbum("zed_gold", "gold", {"Zed"}, {"jazz", "pop"}, {"Jazz", "Pop"}, {ListTrack({"Zed"}, {"jazz"}, {"Jazz"})}));
     db.Albums.append(
-        Album("narrator_tales", "Tales", {"Narrator"}, {"Audiobook"}, {"Audiobook"}, {Track({"Narrator"}, {"Audiobook"}, {"Audiobook"})}, true));
+        ListAlbum("narrator_tales", "Tales", {"Narrator"}, {"Audiobook"}, {"Audiobook"}, {ListTrack({"Narrator"}, {"Audiobook"}, {"Audiobook"})}, true));
     return db;
 }
 
@@ -114,13 +114,13 @@ TEST(MusicLists, AnEqualKeyKeepsTheAlbumAddedFirst)
 {
     // the lower database index wins whatever letter case comes first in the order
     tAlbums db;
-    db.Albums.append(Album("b_same", "SAME", {"B"}, {}, {}, {Track({"B"}, {}, {})}));
-    db.Albums.append(Album("a_same", "same", {"A"}, {}, {}, {Track({"A"}, {}, {})}));
-    db.Albums.append(Album("c_same", "Same", {"C"}, {}, {}, {Track({"C"}, {}, {})}));
+    db.Albums.append(ListAlbum("b_same", "SAME", {"B"}, {}, {}, {ListTrack({"B"}, {}, {})}));
+    db.Albums.append(ListAlbum("a_same", "same", {"A"}, {}, {}, {ListTrack({"A"}, {}, {})}));
+    db.Albums.append(ListAlbum("c_same", "Same", {"C"}, {}, {}, {ListTrack({"C"}, {}, {})}));
     tAlbumListFilter f;
     EXPECT_EQ(Entries(BuildSortedAlbums(db, f)), QStringList{"SAME @0"});
     // the artists view: a track list repeating an artist gives one entry
-    db.Albums[0].Tracks.append(Track({"b"}, {}, {}));
+    db.Albums[0].Tracks.append(ListTrack({"b"}, {}, {}));
     f.MenuIndex = 2;
     EXPECT_EQ(Entries(BuildSortedAlbums(db, f)), (QStringList{"A|a_same @1", "B|b_same @0", "C|c_same @2"}));
 }
@@ -269,7 +269,7 @@ TEST(MusicLists, ALanguageLocaleCollatesWithoutRegardToCase)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     tAlbums db;
     for (const char* name : {"beta", "Alpha", "ALPHA", "alpha", "Beta", "Émile", "emile", "Zulu"})
-        db.Albums.append(Album(QString::fromUtf8(name).toLower(), QString::fromUtf8(name), {}, {}, {}, {}));
+        db.Albums.append(ListAlbum(QString::fromUtf8(name).toLower(), QString::fromUtf8(name), {}, {}, {}, {}));
     tAlbumListFilter f;
     // accents count, letter case does not: the first of each group stays
     EXPECT_EQ(Entries(BuildSortedAlbums(db, f)), (QStringList{"Alpha @1", "beta @0", "emile @6", "\u00c9mile @5", "Zulu @7"}));
