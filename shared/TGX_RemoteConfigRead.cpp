@@ -156,7 +156,7 @@ const tPaths& ButtonFields()
 {
     static const tPaths s = [] {
         QSet<QString> w{QStringLiteral("ButtonName")};
-        for (const QString press : {QStringLiteral("ShrtPress"), QStringLiteral("LongPress")}) {
+        for (const QString& press : {QStringLiteral("ShrtPress"), QStringLiteral("LongPress")}) {
             w.insert(press); // present or not
             for (const char* leaf : {"Description", "Overridable", "Action", "HotKey/CTRL", "HotKey/ALT", "HotKey/SHFT",
                      "HotKey/WIN", "HotKey/Key", "MediaCmd", "CustomExe/Exe", "CustomExe/Params", "CustomExe/StartIn",
