@@ -4,6 +4,7 @@
 // paths, from the cover wall, the series screen and the season screen as a user goes.
 #include <gtest/gtest.h>
 #include "tests/support/ProgramRun.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/ProgramWindow.h"
 
 #include "platform/Pump.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -31,6 +33,30 @@ struct DemoProgram : TgxProgramRun
                 QDir(fi.filePath()).removeRecursively();
         WriteConfig(LibraryConfig());
         ready = true;
+    }
+    QString Selected(HWND window) const { return DescribeControls(window).value("LabelTitle").Text; }
+};
+
+// The demo program folder as ./run.sh lays it out (tools/demosetup), with fewer titles, on a
+// 1920 x 1080 screen so that the screenshots show what a television shows.
+struct LaidOutDemo : TgxProgramRun
+{
+    bool ready = false;
+    QString setupOutput;
+
+    LaidOutDemo()
+    {
+        dir.write("screen.json", "{\"screens\": [{\"name\": \"TV\", \"x\": 0, \"y\": 0, \"width\": 1920, \"height\": 1080, "
+                                 "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + dir.file("screen.json"));
+        env.insert("TGX_AUDIO_OUTPUT", "null");
+        QProcess setup;
+        setup.setProcessEnvironment(env);
+        setup.setProcessChannelMode(QProcess::MergedChannels);
+        setup.start(BuildTreeFile("tools/demosetup/demosetup"), {dir.path(), "--titles", "8"});
+        const bool ended = setup.waitForFinished(300000);
+        setupOutput = QString::fromUtf8(setup.readAll());
+        ready = ended && setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0;
     }
     QString Selected(HWND window) const { return DescribeControls(window).value("LabelTitle").Text; }
 };
@@ -74,4 +100,63 @@ TEST(TGXProgramDemo, AnEpisodeOfTheDemoSeriesAndADemoClipReachThePlayer)
     EXPECT_TRUE(fx.PlayerStarts().at(1).contains(clip)) << fx.PlayerStarts().at(1).toStdString();
     ASSERT_TRUE(fx.BackFromPlayer(window, 2)) << fx.AllLogs().toStdString();
     EXPECT_TRUE(fx.Stop(window));
+}
+
+// Every screen of the laid-out demo shows content: the cover wall with its covers, a title's
+// details and cast with their pictures, a series, the album carousel, a song playing and a
+// song playing. The screenshots (demo-tour-*) are the demo as a user sees it.
+TEST(TGXProgramDemo, EveryScreenOfTheLaidOutDemoShowsContent)
+{
+    LaidOutDemo fx;
+    ASSERT_TRUE(fx.ready) << fx.setupOutput.toStdString();
+    EXPECT_TRUE(fx.setupOutput.contains("4 albums synced")) << fx.setupOutput.toStdString();
+
+    ASSERT_TRUE(fx.Start());
+    ASSERT_TRUE(WaitUntil([&] { return fx.FileSize("TGX_MovieDB.bin") > 0; }, 20, 120000)) << fx.AllLogs().toStdString();
+    HWND window = fx.Window(60000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return !fx.Selected(window).isEmpty(); }, 20, 60000)) << fx.AllLogs().toStdString();
+    const QImage wall = SettledScreen(window);
+    EXPECT_EQ(wall.size(), QSize(1920, 1080));
+    KeepScreenshot(wall, "demo-tour-1-cover-wall");
+
+    // A movie's details, then its cast with their photos.
+    for (int i = 0; i < 8 && fx.Selected(window) == "Lamplighters"; ++i)
+        PressKey(fx, window, vk::VK_RIGHT);
+    const QString movie = fx.Selected(window);
+    KeepScreenshot(PressKey(fx, window, vk::VK_RETURN), "demo-tour-2-details");
+    EXPECT_EQ(DescribeControls(window).value("FanArt_Details_Label_Title").Text, movie);
+    PressKey(fx, window, vk::VK_UP);
+    PressKey(fx, window, vk::VK_RIGHT);
+    KeepScreenshot(PressKey(fx, window, vk::VK_RIGHT), "demo-tour-3-cast");
+    EXPECT_TRUE(DescribeControls(window).value("CastActorName_0").Shown);
+
+    // Back on the wall, the series.
+    auto row = [&] { return DescribeProgWindow(window).split('\n').value(1); };
+    for (int i = 0; i < 3 && row() != "Row\tRowA"; ++i)
+        PressKey(fx, window, vk::VK_BACK);
+    ASSERT_EQ(row(), "Row\tRowA");
+    for (int i = 0; i < 8 && fx.Selected(window) != "Lamplighters"; ++i)
+        PressKey(fx, window, vk::VK_RIGHT);
+    ASSERT_EQ(fx.Selected(window), "Lamplighters");
+    KeepScreenshot(PressKey(fx, window, vk::VK_RETURN), "demo-tour-4-series");
+    EXPECT_TRUE(DescribeControls(window).value("ImageSeriesBackground").Shown);
+    ASSERT_TRUE(fx.Stop(window, 60000));
+
+    // Music mode: the carousel of the four albums, a song playing.
+    window = StartInMusicMenu(fx);
+    ASSERT_NE(window, 0u);
+    KeepScreenshot(PressKey(fx, window, vk::VK_DOWN), "demo-tour-5-music-carousel");
+    PressKey(fx, window, vk::VK_RETURN);
+    ASSERT_TRUE(DescribeControls(window).value("Music_Image_AlbumBG").Shown) << fx.AllLogs().toStdString();
+    PostKeyToProgWindow(window, vk::VK_RETURN);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const tDescribedControl track = DescribeControls(window).value("MusicNP_Label_TrackName");
+            return track.Shown && !track.Text.isEmpty();
+        },
+        50, 30000))
+        << fx.AllLogs().toStdString();
+    KeepScreenshot(SettledScreen(window), "demo-tour-6-now-playing");
+    EXPECT_TRUE(fx.Stop(window, 60000));
 }

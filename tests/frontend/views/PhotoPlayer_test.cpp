@@ -9,6 +9,7 @@
 #include "frontend/views/TGX_PhotoPlayerLogic.h"
 #include "platform/Exceptions.h"
 #include "tests/support/FakePrompt.h"
+#include "tests/support/OddPictures.h"
 #include "tests/support/TestAssertions.h"
 
 #include <gtest/gtest.h>
@@ -531,6 +532,15 @@ TEST(PhotoPlayerDecode, PicturesAreDecodedToFitTheLayerNeverEnlarged)
     f.close();
     EXPECT_TRUE(DecodeLayerPicture(junk).isNull());
     EXPECT_TRUE(DecodeLayerPicture(dir.filePath(QStringLiteral("absent.jpg"))).isNull());
+    // A few hundred bytes claiming 46,000 x 46,000 pixels are refused from the header, not
+    // decoded (that took seconds and held the screen).
+    const QString liar = dir.filePath(QStringLiteral("liar.jpg"));
+    QFile l(liar);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.write(JpegClaiming(46000, 46000));
+    l.close();
+    EXPECT_TRUE(DecodeLayerPicture(liar).isNull());
+    EXPECT_TRUE(DecodeLayerPicture(JpegClaiming(46000, 46000)).isNull());
 }
 
 TEST_F(PhotoPlayerTest, AfterAnUnreadableCrossFadePictureTheNextOneFadesInFully)
