@@ -62,8 +62,10 @@ public:
     bool Connected() const;
     // The port the client connects to: 1031, or TGX_QHB_PORT when it holds a port number.
     static quint16 Port();
-    // The longest time between two ticks while a conversation ran (benchmark figure).
+    // The longest time from the start of one tick to the start of the next while a
+    // conversation ran (benchmark figure), and its reset.
     qint64 LongestTickGapMs() const { return longestGapMs_; }
+    void ResetTickGap() { longestGapMs_ = 0; }
 
 private:
     // Transport

@@ -99,7 +99,6 @@ void tQHBSyncClient::Timer_QHBSyncTimer()
         endClosed();
     }
     inTick_ = false;
-    lastTick_.restart();
 }
 
 void tQHBSyncClient::tick()
