@@ -8,6 +8,7 @@
 #include "frontend/data/TGX_MainFormService.h"
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_MCERemoteService.h"
+#include "frontend/data/TGX_MovieArtService.h"
 #include "frontend/data/TGX_MusicScreensService.h"
 #include "frontend/data/TGX_PlaybackService.h"
 #include "frontend/data/TGX_PromptsService.h"

@@ -5,6 +5,7 @@
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/sync/TGX_QHBSync.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
@@ -73,6 +74,9 @@ bool TForm1::WireKeysAndInput()
     OnMouseMove = [this](const QPointF& p) { FormMouseMove(this, 0, p.x(), p.y()); };
     TimerClock->OnTimer = [this](ui::TTimer*) { TimerClockTimer(TimerClock); };
     Timer_HideCursor->OnTimer = [this](ui::TTimer*) { Timer_HideCursorTimer(Timer_HideCursor); };
+    // the controller sync client runs the tick and the retry on the form's timers
+    if (auto* client = dynamic_cast<tQHBSyncClient*>(&ControllerSync()))
+        client->AttachTimers(Timer_QHBSync, Timer_RetryQHBSync);
     Timer_WOLTimeout->OnTimer = [this](ui::TTimer*) { Timer_WOLTimeoutTimer(Timer_WOLTimeout); };
     InstallPointerFilter(this);
     ConnectDesktopEvents(this);

@@ -5,6 +5,7 @@
 #include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/shell/TGX_MovieViewsService.h"
+#include "frontend/sync/TGX_QHBSync.h"
 #include "frontend/media/TGX_PlayerCmdLine.h"
 
 #include <iterator>
@@ -22,7 +23,8 @@ struct tWiredServices
     std::unique_ptr<tViewsService> Views = NewMovieViewsService();
     std::unique_ptr<tMusicScreensService> MusicScreens = NewMusicScreensService();
     std::unique_ptr<tAudioService> Audio = NewAudioService();
-    std::unique_ptr<tControllerSyncService> ControllerSync = NewStandInControllerSync(Log);
+    std::unique_ptr<tControllerSyncService> ControllerSync = NewControllerSyncService();
+    std::unique_ptr<tMovieArtService> MovieArt = NewStandInMovieArt(Log);
     std::unique_ptr<tSettingsScreensService> SettingsScreens = NewStandInSettingsScreens(Log);
     std::unique_ptr<tMCERemoteService> MCERemote = NewMCERemoteService();
     std::unique_ptr<tMainScreenService> MainScreen = NewMainScreenService(Log);
@@ -40,6 +42,11 @@ std::unique_ptr<tWiredServices>& Wired()
 
 } // namespace
 
+std::unique_ptr<tControllerSyncService> NewControllerSyncService()
+{
+    return std::make_unique<tQHBSyncClient>();
+}
+
 void WireServices()
 {
     auto w = std::make_unique<tWiredServices>();
@@ -51,6 +58,7 @@ void WireServices()
     InstallService(w->MusicScreens.get());
     InstallService(w->Audio.get());
     InstallService(w->ControllerSync.get());
+    InstallService(w->MovieArt.get());
     InstallService(w->SettingsScreens.get());
     InstallService(w->MCERemote.get());
     InstallService(w->MainScreen.get());

@@ -1,8 +1,10 @@
-// Stand-ins for the subsystems still to come (the controller sync client, the settings
-// screens): each routine writes its first call to the debug log and gives the answer that
+// Stand-ins for the subsystems still to come (the controller share and artwork cache, the
+// settings screens): each routine writes its first call to the debug log and gives the answer that
 // changes nothing.
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MovieArtService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_Main.h"
@@ -43,18 +45,24 @@ private:
     tNotYetLog& log_;
 };
 
-class tStandInControllerSync final : public tControllerSyncService, tStandIn
+// The share and the artwork cache come with their own issue: the runs end at once, so the
+// icon bar and the exit panel do not wait for them.
+class tStandInMovieArt final : public tMovieArtService, tStandIn
 {
 public:
     using tStandIn::tStandIn;
-    void SyncUserDB(bool) override { NotYet("SyncUserDB"); }
-    void SyncQHB() override { NotYet("SyncQHB"); }
-    bool PingQHB(bool) override
+    void ConnectToQHBShare() override { NotYet("ConnectToQHBShare"); }
+    void StartArtCacheListing() override { NotYet("GetSubDirectoryInfo"); }
+    void StartUpdateMovieArt() override
     {
-        NotYet("PingQHB");
-        return false;
+        NotYet("UpdateMovieArt");
+        MovieArtSyncInProgress = false;
     }
-    void CloseQHB(bool) override { NotYet("CloseQHB"); }
+    void StartUpdateChangedMovieArt(const QList<tTitle>&) override
+    {
+        NotYet("UpdateChangedMovieArt");
+        MovieArtSyncInProgress = false;
+    }
 };
 
 class tStandInSettingsScreens final : public tSettingsScreensService, tStandIn
@@ -104,9 +112,9 @@ public:
 
 } // namespace
 
-std::unique_ptr<tControllerSyncService> NewStandInControllerSync(tNotYetLog& Log)
+std::unique_ptr<tMovieArtService> NewStandInMovieArt(tNotYetLog& Log)
 {
-    return std::make_unique<tStandInControllerSync>(Log);
+    return std::make_unique<tStandInMovieArt>(Log);
 }
 std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& Log)
 {

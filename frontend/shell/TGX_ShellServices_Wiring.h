@@ -35,7 +35,9 @@ std::unique_ptr<tShellPromptsService> NewShellPromptsService();
 std::unique_ptr<tStartupNoticesService> NewStartupNoticesService();
 std::unique_ptr<tPlaybackService> NewPlaybackService();
 
-// Stand-ins of the subsystems later issues build: the controller sync client and the settings
-// screens.
-std::unique_ptr<tControllerSyncService> NewStandInControllerSync(tNotYetLog& Log);
+// The controller sync client (frontend/sync).
+std::unique_ptr<tControllerSyncService> NewControllerSyncService();
+// Stand-ins of the subsystems later issues build: the controller share with the artwork cache,
+// and the settings screens.
+std::unique_ptr<tMovieArtService> NewStandInMovieArt(tNotYetLog& Log);
 std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& Log);

@@ -7,6 +7,7 @@
 #include "frontend/data/TGX_PromptsService.h"
 #include "frontend/data/TGX_SlideShowService.h"
 #include "frontend/data/TGX_SystemService.h"
+#include "shared/TGX_Types_Shared.h"
 
 #include <QAction>
 #include <QImage>
@@ -251,6 +252,10 @@ void tFakeServices::Reset()
     WriteOutOfSyncReport = plain("WriteOutOfSyncReport");
     ShowSyncErrorPrompt = withText("ShowSyncErrorPrompt");
     ShowSyncErrors = plain("ShowSyncErrors");
+    ConnectToQHBShare = plain("ConnectToQHBShare");
+    StartArtCacheListing = plain("GetSubDirectoryInfo");
+    StartUpdateMovieArt = plain("UpdateMovieArt");
+    StartUpdateChangedMovieArt = [rec](int n) { rec(QStringLiteral("UpdateChangedMovieArt:") + QString::number(n)); };
 
     CloseProgName = withText("CloseProgName");
     IsProgNameRunning = [rec](const QString& name) { rec(QStringLiteral("IsProgNameRunning:") + name); return false; };
@@ -512,6 +517,15 @@ public:
     }
 };
 
+class tFakeMovieArt final : public tMovieArtService
+{
+public:
+    void ConnectToQHBShare() override { Fakes().ConnectToQHBShare(); }
+    void StartArtCacheListing() override { Fakes().StartArtCacheListing(); }
+    void StartUpdateMovieArt() override { Fakes().StartUpdateMovieArt(); }
+    void StartUpdateChangedMovieArt(const QList<tTitle>& titles) override { Fakes().StartUpdateChangedMovieArt(int(titles.size())); }
+};
+
 class tFakeLibrarySync final : public tLibrarySyncService
 {
 public:
@@ -566,5 +580,6 @@ void InstallFakeServices()
     InstallFake<tPlaybackService, tFakePlayback>();
     InstallFake<tSlideShowService, tFakeSlideShows>();
     InstallFake<tLibrarySyncService, tFakeLibrarySync>();
+    InstallFake<tMovieArtService, tFakeMovieArt>();
     InstallFake<tSystemService, tFakeSystemControl>();
 }

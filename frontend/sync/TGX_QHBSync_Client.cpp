@@ -1,0 +1,552 @@
+// The conversations with the controller: how each is opened, the greeting and version rules
+// with the upgrade push, the disconnect handler, the retry timer and the transport (lines
+// and counted streams over one socket of the main thread).
+#include "frontend/sync/TGX_QHBSync.h"
+
+#include "frontend/data/TGX_MainFormService.h"
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/data/TGX_ViewsService.h"
+#include "frontend/sync/TGX_QHBSyncVars.h"
+#include "platform/DelphiDateTime.h"
+#include "platform/Exceptions.h"
+#include "platform/ProgramDir.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "platform/ui/UiTimer.h"
+#include "shared/TGX_Logging.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QTcpSocket>
+#include <QTime>
+#include <QTimer>
+
+TGX_DECLARE_EXCEPTION(EIdConnectTimeout, EIdException)
+TGX_DECLARE_EXCEPTION(EIdAlreadyConnected, EIdException)
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+} // namespace
+
+// ---- texts -------------------------------------------------------------------------------------
+
+QByteArray QHBRequestDocument(const QString& Name, const QString& Text)
+{
+    QByteArray line = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?><Request>";
+    const QByteArray name = Name.toUtf8();
+    if (Text.isEmpty())
+        line += '<' + name + "/>";
+    else
+        line += '<' + name + '>' + Text.toHtmlEscaped().toUtf8() + "</" + name + '>';
+    return line + "</Request>";
+}
+
+QString QHBDateTimeText(double Value)
+{
+    const QString date = FixedDateText(Value);
+    if (Value == std::floor(Value))
+        return date;
+    return date + QLatin1Char(' ') + FixedTimeText(Value);
+}
+
+tQHBSyncClient::tQHBSyncClient() = default;
+
+tQHBSyncClient::~tQHBSyncClient()
+{
+    if (socket_)
+        socket_->abort();
+}
+
+quint16 tQHBSyncClient::Port()
+{
+    bool ok = false;
+    const uint port = qEnvironmentVariable("TGX_QHB_PORT").toUInt(&ok);
+    return ok && port > 0 && port < 65536 ? quint16(port) : quint16(1031);
+}
+
+void tQHBSyncClient::AttachTimers(ui::TTimer* Tick, ui::TTimer* Retry)
+{
+    tick_ = Tick;
+    retry_ = Retry;
+    if (tick_)
+        tick_->OnTimer = [this](ui::TTimer*) { Timer_QHBSyncTimer(); };
+    if (retry_)
+        retry_->OnTimer = [this](ui::TTimer*) { Timer_RetryQHBSyncTimer(); };
+}
+
+void tQHBSyncClient::setTick(bool On)
+{
+    if (!tick_) {
+        ownTick_ = std::make_unique<ui::TTimer>(nullptr, QStringLiteral("Timer_QHBSync"));
+        ownTick_->SetEnabled(false);
+        ownTick_->SetInterval(10);
+        tick_ = ownTick_.get();
+        tick_->OnTimer = [this](ui::TTimer*) { Timer_QHBSyncTimer(); };
+    }
+    if (On && !tick_->Enabled())
+        lastTick_.start();
+    tick_->SetEnabled(On);
+}
+
+void tQHBSyncClient::setRetry(bool On)
+{
+    if (!retry_) {
+        ownRetry_ = std::make_unique<ui::TTimer>(nullptr, QStringLiteral("Timer_RetryQHBSync"));
+        ownRetry_->SetEnabled(false);
+        ownRetry_->SetInterval(5000);
+        retry_ = ownRetry_.get();
+        retry_->OnTimer = [this](ui::TTimer*) { Timer_RetryQHBSyncTimer(); };
+    }
+    retry_->SetEnabled(On);
+}
+
+// ---- logging -----------------------------------------------------------------------------------
+
+void tQHBSyncClient::log(const QString& Text, bool Clear) const
+{
+    DebugLogWrite(Text, QHB_SyncLog.isEmpty() ? ProgramDir() + QStringLiteral("Logs/DebugLog_QHB_Sync.txt") : QHB_SyncLog, Clear);
+}
+
+void tQHBSyncClient::logTimed(const QString& Text) const
+{
+    log(QLatin1Char('[') + QHBDateTimeText(DelphiNow()) + Text);
+}
+
+void tQHBSyncClient::logHeader(bool Clear) const
+{
+    const QLocale locale = QLocale::system();
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    log(QStringLiteral("Debug Log Generated ") + locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ') +
+            locale.toString(QTime::currentTime(), timeFormat.trimmed()) + QStringLiteral(" with TGX v") + TGXVersion,
+        Clear);
+    log(QString(65, QLatin1Char('-')));
+}
+
+// ---- flags -------------------------------------------------------------------------------------
+
+void tQHBSyncClient::setMovieSyncing(bool On)
+{
+    QMutexLocker lock(&CriticalSection_DBLoad);
+    QHBMovieDBSyncing = On;
+}
+
+void tQHBSyncClient::setUserSyncing(bool On)
+{
+    QMutexLocker lock(&CriticalSection_DBLoad);
+    QHBUserDBSyncing = On;
+}
+
+void tQHBSyncClient::clearReceiving()
+{
+    ReceivingChangeFile = false;
+    ReceivingFullFile = false;
+    ReceivingUserDB = false;
+}
+
+// ---- transport ---------------------------------------------------------------------------------
+
+bool tQHBSyncClient::Connected() const
+{
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+void tQHBSyncClient::connectTo(const QString& Host, int TimeoutMs)
+{
+    if (Connected())
+        throw EIdAlreadyConnected(QStringLiteral("Already connected."));
+    if (socket_) {
+        // a connection that is still closing goes on closing on its own
+        QTcpSocket* old = socket_.release();
+        if (old->state() == QAbstractSocket::UnconnectedState) {
+            delete old;
+        } else {
+            QObject::connect(old, &QAbstractSocket::disconnected, old, &QObject::deleteLater);
+            QTimer::singleShot(5000, old, [old] { old->abort(), old->deleteLater(); });
+        }
+    }
+    in_.clear();
+    // a new conversation starts with none of the last one's waits
+    SendingUpgrade = false;
+    SendingUpdates = false;
+    clearReceiving();
+    socket_ = std::make_unique<QTcpSocket>();
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 0);
+    socket_->connectToHost(Host, Port());
+    QTcpSocket* s = socket_.get();
+    const bool done = WaitUntil(
+        [s] { return s->state() == QAbstractSocket::ConnectedState || s->state() == QAbstractSocket::UnconnectedState; }, 1,
+        TimeoutMs);
+    if (s != socket_.get())
+        throw EIdSocketError(QStringLiteral("The connection was replaced while it was being opened"));
+    if (!done) {
+        socket_->abort();
+        throw EIdConnectTimeout(QStringLiteral("Connect timed out."));
+    }
+    if (s->state() != QAbstractSocket::ConnectedState) {
+        const QString reason = s->errorString();
+        socket_->abort();
+        throw EIdSocketError(QStringLiteral("Socket Error # ") + QString::number(int(s->error())) + CRLF + reason);
+    }
+    progress_.start();
+    // The handler runs inside the connect call; its faults are faults of the connect, and the
+    // connection they leave behind is dropped.
+    try {
+        IdTCPClient1Connected();
+    } catch (...) {
+        SendingUpgrade = false;
+        SendingUpdates = false;
+        clearReceiving();
+        setTick(false);
+        if (socket_)
+            socket_->abort();
+        in_.clear();
+        throw;
+    }
+}
+
+void tQHBSyncClient::disconnect()
+{
+    if (!socket_)
+        return;
+    const bool was = socket_->state() != QAbstractSocket::UnconnectedState;
+    if (was) {
+        // what was written still goes out before the connection closes
+        socket_->disconnectFromHost();
+        if (socket_->state() != QAbstractSocket::UnconnectedState) {
+            QTcpSocket* old = socket_.release();
+            QObject::connect(old, &QAbstractSocket::disconnected, old, &QObject::deleteLater);
+            QTimer::singleShot(5000, old, [old] { old->abort(), old->deleteLater(); });
+        }
+    }
+    in_.clear();
+    if (was)
+        IdTCPClient1Disconnected();
+}
+
+void tQHBSyncClient::sendBytes(const QByteArray& Bytes)
+{
+    if (!Connected())
+        throw EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully."));
+    if (socket_->write(Bytes) != Bytes.size())
+        throw EIdSocketError(socket_->errorString());
+}
+
+void tQHBSyncClient::sendLine(const QByteArray& Line)
+{
+    sendBytes(Line + "\r\n");
+}
+
+void tQHBSyncClient::sendRequest(const QString& Name, const QString& Text)
+{
+    sendLine(QHBRequestDocument(Name, Text));
+}
+
+void tQHBSyncClient::pull()
+{
+    if (!socket_)
+        return;
+    if (socket_->bytesAvailable() > 0) {
+        in_ += socket_->readAll();
+        progress_.start();
+    }
+}
+
+bool tQHBSyncClient::lineReady() const
+{
+    return in_.contains('\n');
+}
+
+QString tQHBSyncClient::takeLine()
+{
+    const qsizetype end = in_.indexOf('\n');
+    QByteArray line = in_.left(end);
+    in_.remove(0, end + 1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    progress_.start();
+    return QString::fromLatin1(line);
+}
+
+QString tQHBSyncClient::waitLine(int TimeoutMs)
+{
+    pull();
+    if (!lineReady()) {
+        WaitUntil(
+            [this] {
+                pull();
+                return lineReady() || !Connected() || in_.size() > limits_.MaxLineBytes;
+            },
+            1, TimeoutMs);
+    }
+    if (lineReady())
+        return takeLine();
+    if (!Connected())
+        throw EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully."));
+    throw EIdReadTimeout(QStringLiteral("Read timed out."));
+}
+
+// ---- conversations -----------------------------------------------------------------------------
+
+void tQHBSyncClient::SyncQHB()
+{
+    if (Settings.QHBNameOrIP.isEmpty())
+        return;
+    {
+        // a conversation that is receiving a stream is not cut: it ends on its own
+        if (Connected() && (ReceivingChangeFile || ReceivingFullFile || ReceivingUserDB)) {
+            logTimed(QStringLiteral("]  Sync skipped - a transfer from QHB is still in progress"));
+            return;
+        }
+    }
+    // an open connection is closed first: its disconnect handling clears the syncing flags
+    const QString host = Settings.QHBNameOrIP;
+    const int timeoutMs = Settings.QHBTimeout * 1000;
+    disconnect();
+    setMovieSyncing(true);
+    Pump();
+
+    logHeader(true);
+    log(QStringLiteral("Performing a collection Sync to QHB, connection timeout set to ") + QString::number(timeoutMs) + QStringLiteral("ms"));
+    logTimed(QStringLiteral("]  Connecting to ") + host);
+
+    QElapsedTimer started;
+    started.start();
+    try {
+        connectTo(host, timeoutMs);
+    } catch (const std::exception& e) {
+        QHBGoodConnect = false;
+        setMovieSyncing(false);
+        const QString text = FaultText(e);
+        const qsizetype colon = text.indexOf(QStringLiteral(": "));
+        logTimed(QStringLiteral("]  [ERROR]  ") + text.left(colon) + QStringLiteral(":  ") + text.mid(colon + 2));
+    }
+    // the tick carries the conversation on meanwhile; a longer one finishes in the background
+    const auto syncing = [] {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        return QHBMovieDBSyncing;
+    };
+    if (!WaitUntil([&] { return !syncing(); }, 10, int(std::max<qint64>(0, 15000 - started.elapsed()))))
+        logTimed(QStringLiteral("]  QHB Sync Timeout"));
+}
+
+void tQHBSyncClient::SyncUserDB(bool TestQHB)
+{
+    if (Settings.QHBNameOrIP.isEmpty())
+        return;
+    if (TestQHB)
+        QHBConnectivityTest = true;
+    else
+        setUserSyncing(true);
+    const QString host = Settings.QHBNameOrIP;
+    const int timeoutMs = Settings.QHBTimeout * 1000;
+
+    log(QString());
+    logHeader(false);
+    log((TestQHB ? QStringLiteral("Testing Connectivity to QHB, connection timeout set to ")
+                 : QStringLiteral("Performing a UserDB Sync to QHB, connection timeout set to ")) +
+        QString::number(timeoutMs) + QStringLiteral("ms"));
+    logTimed(QStringLiteral("]  Connecting to ") + host);
+    try {
+        connectTo(host, timeoutMs);
+    } catch (const std::exception& e) {
+        const QString text = FaultText(e);
+        const qsizetype colon = text.indexOf(QStringLiteral(": "));
+        const QString cls = text.left(colon), msg = text.mid(colon + 2);
+        if (TestQHB)
+            MessageDlg(QStringLiteral("[ERROR]  ") + cls + QStringLiteral(":  ") + msg, TMsgDlgType::mtError, mbOK);
+        QHBConnectivityTest = false;
+        setUserSyncing(false);
+        logTimed(QStringLiteral("]  [ERROR]  ") + cls + QStringLiteral(":  ") + msg);
+    }
+}
+
+void tQHBSyncClient::StartPing(bool UseLocalhost)
+{
+    if (Settings.QHBNameOrIP.isEmpty() && !UseLocalhost)
+        return;
+    if (Connected()) {
+        logTimed(QStringLiteral("]  Skipping Ping - Already Connected"));
+        return;
+    }
+    QHBPingResult = false;
+    QHBPingTest = true;
+    const QString host = UseLocalhost ? QStringLiteral("localhost") : Settings.QHBNameOrIP;
+    logTimed(QStringLiteral("]  Connecting for Ping ") + host);
+    try {
+        connectTo(host, Settings.QHBTimeout * 1000);
+    } catch (const std::exception&) {
+        QHBPingTest = false;
+    }
+}
+
+bool tQHBSyncClient::PingQHB(bool UseLocalhost)
+{
+    StartPing(UseLocalhost);
+    WaitUntil([] { return !QHBPingTest; }, 10, 5000);
+    return QHBPingResult;
+}
+
+void tQHBSyncClient::StartClose(bool UseLocalhost)
+{
+    QHBClosing = true;
+    if (Connected()) {
+        logTimed(QStringLiteral("]  Already Connected - Clearing Buffer"));
+        pull();
+        in_.clear();
+    }
+    SleepMs(10);
+    if (Connected()) {
+        logTimed(QStringLiteral("]  Already Connected - Sending Close Command "));
+        try {
+            sendLine("Close");
+        } catch (const std::exception& e) {
+            logTimed(QStringLiteral("]    [ERROR] ") + FaultText(e));
+        }
+        setTick(true);
+        return;
+    }
+    const QString host = UseLocalhost ? QStringLiteral("localhost") : Settings.QHBNameOrIP;
+    logTimed(QStringLiteral("]  Connecting to Close ") + host);
+    try {
+        connectTo(host, Settings.QHBTimeout * 1000);
+    } catch (const std::exception& e) {
+        logTimed(QStringLiteral("]    [ERROR] ") + FaultText(e));
+        QHBClosing = false;
+    }
+}
+
+void tQHBSyncClient::CloseQHB(bool UseLocalhost)
+{
+    StartClose(UseLocalhost);
+    WaitUntil([] { return !QHBClosing; }, 10, 30000);
+}
+
+// ---- connection handlers -----------------------------------------------------------------------
+
+QString tQHBSyncClient::upgradeProgram() const
+{
+    return ProgramDir() + QStringLiteral("Tanager Hubkeeper/QHB");
+}
+
+void tQHBSyncClient::IdTCPClient1Connected()
+{
+    // The kind of this conversation: the end of a pushed controller's connection (it restarts)
+    // clears the flags, and the conversation goes on to the gate and its next request.
+    const bool test = QHBConnectivityTest;
+    const bool collection = QHBMovieDBSyncing;
+    QHBGoodConnect = true;
+    const QString greeting = waitLine(limits_.GreetingWaitMs);
+    logTimed(QStringLiteral("]    Server Accepted Connection, QHB v") + greeting);
+
+    if (QHBPingTest) {
+        logTimed(QStringLiteral("]    Ping Successful"));
+        QHBPingResult = true;
+        disconnect();
+        return;
+    }
+    if (QHBClosing) {
+        logTimed(QStringLiteral("]    Connected - Sending Close Command"));
+        sendLine("Close");
+        setTick(true);
+        return;
+    }
+
+    // An older controller of this generation gets this front end's copy of the program
+    // (ordinal comparison of the version texts).
+    if (greeting < TGXVersion && greeting > QStringLiteral("7.0.2023.0000")) {
+        const QString program = upgradeProgram();
+        if (!QFileInfo(program).isFile()) {
+            logTimed(QStringLiteral("]    Old QHB version detected, but ") + program + QStringLiteral(" is missing - QHB is not updated"));
+        } else {
+            MessageDlg(QStringLiteral("Old QHB version detected. Remotely updating QHB") + CRLF + CRLF + QStringLiteral(" • Current QHB version = v") +
+                    greeting + CRLF + CRLF + QStringLiteral(" • Upgrade QHB version = v") + TGXVersion,
+                TMsgDlgType::mtInformation, mbOK);
+            SendingUpgrade = true;
+            sendRequest(QStringLiteral("SendUpgrade"));
+            setTick(true);
+            // until the push is sent, refused (the controller closes) or the wait ran out
+            WaitUntil([this] { return !SendingUpgrade || !Connected(); }, 10, limits_.UpgradeWaitMs);
+            SendingUpgrade = false;
+            for (int i = 0; i < 100; ++i) {
+                SleepMs(45);
+                Pump();
+            }
+        }
+    }
+
+    if (!greeting.startsWith(QStringLiteral("7.1"))) {
+        if (test || collection)
+            MessageDlg(QStringLiteral("[ERROR]  Incompatible QHB version - Please upgrade QHB & TGX as necessary:") + CRLF + CRLF +
+                    QStringLiteral(" • QHB is running v") + greeting + CRLF + CRLF + QStringLiteral(" • TGX is running v") + TGXVersion,
+                TMsgDlgType::mtError, mbOK);
+        logTimed(QStringLiteral("]      [ABORTING]  Incompatible QHB version - Please upgrade QHB & TGX as necessary"));
+        disconnect();
+        setMovieSyncing(false);
+        return;
+    }
+
+    if (test) {
+        MessageDlg(QStringLiteral("SUCCESS!") + CRLF + CRLF + QStringLiteral("Connected to QHB v") + greeting + QStringLiteral(" Server ") +
+                Settings.QHBNameOrIP,
+            TMsgDlgType::mtInformation, mbOK);
+        sendLine("SendUsername");
+        setTick(true);
+        return;
+    }
+
+    logTimed(QStringLiteral("]    Requesting to Send User DB Updates"));
+    SendingUpdates = true;
+    sendRequest(QStringLiteral("SendUserDB"));
+    setTick(true);
+}
+
+void tQHBSyncClient::IdTCPClient1Disconnected()
+{
+    logTimed(QStringLiteral("]    Client Connection Disconnected"));
+    if (QHBPingTest) {
+        QHBPingTest = false;
+        return;
+    }
+    clearReceiving();
+    // the conversation is over whatever it was waiting for
+    SendingUpgrade = false;
+    SendingUpdates = false;
+    QHBClosing = false;
+    QHBConnectivityTest = false;
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        QHBMovieDBSyncing = false;
+        QHBUserDBSyncing = false;
+    }
+    setTick(false);
+}
+
+// ---- retry timer -------------------------------------------------------------------------------
+
+void tQHBSyncClient::Timer_RetryQHBSyncTimer()
+{
+    setRetry(false);
+    if (!Settings.UseQHB || SelUser < 0)
+        return;
+    if (Settings.Debug && Startup)
+        DebugLogWrite(QLatin1Char('[') + QString::number(MainForm().StartupElapsedSeconds(), 'f', 4) + QStringLiteral("]   Retrying Syncing with QHB"),
+            QString(), false);
+    SyncQHB();
+    const bool rowShowsLibrary = int(Row) == 1 || (int(Row) >= 3 && int(Row) <= 7);
+    if (!QHBGoodConnect || QHBServerBusy || MMGSDown) {
+        setRetry(true);
+        if (TGXMode == Movie && rowShowsLibrary)
+            MainScreen().UpdateIcons();
+    } else if (TGXMode == Movie && rowShowsLibrary) {
+        Views().SortMovies();
+    }
+}

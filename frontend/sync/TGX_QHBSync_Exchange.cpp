@@ -1,0 +1,448 @@
+// The tick of a conversation with the controller: every 10 ms it checks the connection and
+// handles the next complete line or stream by the conversation's mode (closing, upgrade
+// push, user-database upload, receiving, default), applies a received library or user
+// database, saves and starts the artwork work.
+#include "frontend/sync/TGX_QHBSync.h"
+
+#include "frontend/data/TGX_Config.h"
+#include "frontend/data/TGX_DatabaseService.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MovieArtService.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Sort.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/data/TGX_ViewsService.h"
+#include "frontend/data/TGX_Watched.h"
+#include "frontend/sync/TGX_QHBSyncVars.h"
+#include "platform/DelphiDateTime.h"
+#include "platform/Exceptions.h"
+#include "platform/ProgramDir.h"
+#include "platform/Prompt.h"
+#include "shared/QueltDynamic.h"
+#include "shared/TGX_Logging.h"
+#include "shared/TGX_Translations.h"
+#include "shared/TGX_TypeDescriptors.h"
+#include "shared/TGX_UserDB.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QMutexLocker>
+#include <QTcpSocket>
+#include <QtEndian>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// Users converted from an older stream carry the "none" texts the database loader writes,
+// so the views' category rules hold right after the sync.
+void NormaliseConvertedUsers(tUserDB& UserDB)
+{
+    auto normalise = [](QString& value, const QString& none) {
+        if (value.isEmpty() || value.startsWith(QLatin1String("<No Cat")))
+            value = none;
+    };
+    for (tUserAccount& u : UserDB.Users) {
+        normalise(u.BlockOutside, cNoCatRestrictingLoader);
+        normalise(u.BlockInside, cNoCatBlockingLoader);
+        normalise(u.UnblockInside, cNoCatUnblockingLoader);
+    }
+}
+
+template <class T>
+bool ReadVersion(const QByteArray& Stream, T& Target, quint16 Version)
+{
+    QBuffer buffer;
+    buffer.setData(Stream);
+    buffer.open(QIODevice::ReadOnly);
+    return TQueltDynamic::ReadFrom(buffer, Target, TypeInfo<T>(), Version);
+}
+
+QByteArray Counted32(const QByteArray& Bytes)
+{
+    char count[4];
+    qToBigEndian<qint32>(qint32(Bytes.size()), count);
+    return QByteArray(count, 4) + Bytes;
+}
+
+} // namespace
+
+// ---- the tick ----------------------------------------------------------------------------------
+
+void tQHBSyncClient::Timer_QHBSyncTimer()
+{
+    // a box opened by a tick pumps messages: the ticks meanwhile wait for it
+    if (inTick_)
+        return;
+    if (lastTick_.isValid())
+        longestGapMs_ = std::max(longestGapMs_, lastTick_.restart());
+    else
+        lastTick_.start();
+    inTick_ = true;
+    try {
+        tick();
+    } catch (const std::exception& e) {
+        // the conversation ends at once; the fault goes to the error log
+        const QString text = FormatFault(QStringLiteral("Timer_QHBSyncTimer"), e);
+        AppendString(ErrorLogFile.isEmpty() ? ProgramDir() + QStringLiteral("TGX_ErrorLog.txt") : ErrorLogFile, LogSafeText(text));
+        logTimed(QStringLiteral("]  [ERROR]  ") + FaultText(e));
+        if (socket_)
+            socket_->abort();
+        in_.clear();
+        endClosed();
+    } catch (...) {
+        if (socket_)
+            socket_->abort();
+        in_.clear();
+        endClosed();
+    }
+    inTick_ = false;
+}
+
+void tQHBSyncClient::tick()
+{
+    if (!socket_) {
+        logTimed(QStringLiteral("]    IOHandler Not Assigned"));
+        setTick(false);
+        return;
+    }
+    pull();
+    // one complete line or stream per tick, by the conversation's mode
+    const bool receiving = ReceivingChangeFile || ReceivingFullFile || ReceivingUserDB;
+    const bool lineMode = QHBClosing || SendingUpgrade || SendingUpdates || !receiving;
+    if (lineMode && lineReady()) {
+        if (QHBClosing)
+            closingMode();
+        else if (SendingUpgrade)
+            upgradeMode();
+        else if (SendingUpdates)
+            uploadMode();
+        else
+            defaultMode();
+        return;
+    }
+    if (!lineMode && in_.size() >= 4 && receivingMode())
+        return;
+    if (!Connected()) {
+        // the controller closed the connection
+        endClosed();
+        return;
+    }
+    // waiting: a line that stays unfinished or a stream that stops coming counts as a closed
+    // connection
+    const bool partial = !lineMode || !in_.isEmpty();
+    if ((partial && progress_.isValid() && progress_.elapsed() > limits_.StallMs) || (lineMode && in_.size() > limits_.MaxLineBytes)) {
+        socket_->abort();
+        in_.clear();
+        endClosed();
+    }
+}
+
+void tQHBSyncClient::endClosed()
+{
+    logTimed(QStringLiteral("]    Client Connection Closed"));
+    clearReceiving();
+    // the conversation is over whatever it was waiting for
+    SendingUpgrade = false;
+    SendingUpdates = false;
+    QHBClosing = false;
+    QHBConnectivityTest = false;
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        QHBMovieDBSyncing = false;
+        QHBUserDBSyncing = false;
+    }
+    setTick(false);
+}
+
+void tQHBSyncClient::endBusy()
+{
+    if (Connected()) {
+        disconnect();
+        logTimed(QStringLiteral("]  Disconnected"));
+    }
+    setMovieSyncing(false);
+    setTick(false);
+}
+
+bool tQHBSyncClient::classify(const QString& Line)
+{
+    const bool ready = Line.left(5) == QLatin1String("Ready");
+    if (ready)
+        MMGSDown = Line == QLatin1String("Ready_MMGSDown");
+    QHBServerBusy = Line == QLatin1String("Busy");
+    return ready;
+}
+
+// The reply as the sync log shows it: the share password never reaches the log.
+static QString LoggedReply(const QString& Line)
+{
+    return Line.startsWith(QLatin1String("PW=")) ? QStringLiteral("PW=********") : Line;
+}
+
+// ---- modes -------------------------------------------------------------------------------------
+
+void tQHBSyncClient::closingMode()
+{
+    const QString line = takeLine();
+    logTimed(QStringLiteral("]      Server Responded: ") + LoggedReply(line));
+    if (line == QLatin1String("Busy")) {
+        if (MessageDlg(Translation->fQHBFullExport, TMsgDlgType::mtConfirmation, mbOK | mbCancel) == mrOk) {
+            logTimed(QStringLiteral("]        Sending Force Close Command"));
+            sendLine("ForceClose");
+        }
+    } else if (line == QLatin1String("Closing")) {
+        disconnect();
+        QHBClosing = false;
+    }
+}
+
+void tQHBSyncClient::upgradeMode()
+{
+    const QString line = takeLine();
+    logTimed(QStringLiteral("]    Received a response from the Server:  ") + LoggedReply(line));
+    if (classify(line)) {
+        logTimed(QStringLiteral("]      Sending new QHB.exe"));
+        QFile program(upgradeProgram());
+        if (!program.open(QIODevice::ReadOnly))
+            throw EFOpenError(QStringLiteral("Cannot open file \"") + program.fileName() + QStringLiteral("\". ") + program.errorString());
+        const QByteArray bytes = program.readAll();
+        sendLine("QHB.exe");
+        char count[8];
+        qToBigEndian<qint64>(qint64(bytes.size()), count);
+        sendBytes(QByteArray(count, 8) + bytes);
+        SendingUpgrade = false;
+    } else if (QHBServerBusy) {
+        SendingUpgrade = false;
+        endBusy();
+    }
+}
+
+void tQHBSyncClient::uploadMode()
+{
+    const QString line = takeLine();
+    logTimed(QStringLiteral("]    Received a response from the Server:  ") + LoggedReply(line));
+    if (classify(line)) {
+        logTimed(QStringLiteral("]      Building User DB Changefile"));
+        tUserDB changed;
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            changed = BuildChangedUserDB(MovieDB);
+        }
+        logTimed(QStringLiteral("]      Sending User DB Changefile"));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        TQueltDynamic::WriteTo(buffer, changed, TypeInfo<tUserDB>(), cUserDBVersion);
+        sendBytes(Counted32(buffer.data()));
+        SendingUpdates = false;
+    } else if (QHBServerBusy) {
+        SendingUpdates = false;
+        endBusy();
+    }
+}
+
+void tQHBSyncClient::defaultMode()
+{
+    const QString line = takeLine();
+    logTimed(QStringLiteral("]    Received a response from the Server:  ") + LoggedReply(line));
+    ReceivingChangeFile = line == QLatin1String("SendingChanges");
+    ReceivingFullFile = line == QLatin1String("SendingFullExport");
+    ReceivingUserDB = line == QLatin1String("SendingUserDB");
+    const bool ready = classify(line);
+    if (line.startsWith(QLatin1String("UN="))) {
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            MovieDB.ShareUsername = line.mid(3);
+        }
+        sendLine("SendPassword");
+    } else if (line.startsWith(QLatin1String("PW="))) {
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            MovieDB.SharePassword = line.mid(3);
+        }
+        QHBConnectivityTest = false;
+        disconnect();
+        Databases().UpdateLocalMovieDB();
+    } else if (ready) {
+        if (QHBMovieDBSyncing) {
+            const QString since = QHBDateTimeText(Settings.LastQHBSync);
+            logTimed(QStringLiteral("]      Requesting MovieDB Updates since ") + since);
+            sendRequest(QStringLiteral("UpdateMovieDB"), since);
+        } else if (QHBUserDBSyncing) {
+            logTimed(QStringLiteral("]      Requesting latest UserDB"));
+            sendRequest(QStringLiteral("UpdateUserDB"));
+        }
+    } else if (QHBServerBusy) {
+        SendingUpdates = false;
+        endBusy();
+    }
+}
+
+bool tQHBSyncClient::receivingMode()
+{
+    const qint32 count = qFromBigEndian<qint32>(in_.constData());
+    if (count < 0 || count > limits_.MaxStreamBytes) {
+        logTimed(QStringLiteral("]      [ERROR] Invalid stream size ") + QString::number(count));
+    } else {
+        if (in_.size() < 4 + qint64(count))
+            return false;
+        const QByteArray stream = in_.mid(4, count);
+        in_.remove(0, 4 + qsizetype(count));
+        progress_.start();
+        if (ReceivingChangeFile)
+            receivedChanges(stream);
+        else if (ReceivingFullFile)
+            receivedFull(stream);
+        else
+            receivedUserDB(stream);
+    }
+    if (Connected()) {
+        disconnect();
+        logTimed(QStringLiteral("]  Disconnected"));
+    } else {
+        endClosed();
+    }
+    return true;
+}
+
+// ---- received streams --------------------------------------------------------------------------
+
+namespace {
+
+// A library of version 8, else 7 or 6 converted; false when none fits. Log lines as the
+// conversions write them.
+template <class Log>
+bool DecodeMovieDB(const QByteArray& Stream, tMovieDB& Target, bool& Converted, Log log)
+{
+    Converted = false;
+    if (ReadVersion(Stream, Target, cMovieDBVersion))
+        return true;
+    const auto convert = [&](auto& older, int version) {
+        log(QStringLiteral("Successfully loaded MovieDB v") + QString::number(version) + CRLF + CRLF + QStringLiteral("Upgrading to v8"));
+        ConvertMovieDB(older, Target, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
+        NormaliseConvertedUsers(Target.UserDB);
+        log(QStringLiteral("MovieDB v") + QString::number(version) + QStringLiteral(" to v8 Upgrade Complete!"));
+        Converted = true;
+    };
+    tMovieDBv7 v7;
+    if (ReadVersion(Stream, v7, cMovieDBVersionV7)) {
+        convert(v7, 7);
+        return true;
+    }
+    tMovieDBv6 v6;
+    if (ReadVersion(Stream, v6, cMovieDBVersionV6)) {
+        convert(v6, 6);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void tQHBSyncClient::receivedChanges(const QByteArray& Stream)
+{
+    tMovieDB changes;
+    bool converted = false;
+    if (!DecodeMovieDB(Stream, changes, converted, [this](const QString& s) { log(s); })) {
+        logTimed(QStringLiteral("]      [ERROR] Incompatible MovieDB Changes File from Server"));
+        return;
+    }
+    if (!converted)
+        logTimed(QStringLiteral("]      Received MovieDB Changes File from Server"));
+    logTimed(QStringLiteral("]      Processing MovieDB Updates"));
+    bool merged = false;
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        merged = ProcessMovieDBUpdates(MovieDB, changes);
+        if (merged)
+            SortMovieDB();
+    }
+    if (!merged) {
+        logTimed(QStringLiteral("]        ERRORS while processing MovieDB Updates"));
+        return;
+    }
+    logTimed(QStringLiteral("]        Successfully Processed MovieDB Updates"));
+    Settings.LastQHBSync = DelphiNow();
+    SaveConfig();
+    Views().CreateCheckboxes();
+    UpdateWatchedStatus(-1, false, false, false);
+    Databases().UpdateLocalMovieDB();
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        DataLoaded = true;
+    }
+    logTimed(QStringLiteral("]      Checking QHB Shared Network Folder Connection"));
+    MovieArt().ConnectToQHBShare();
+    logTimed(QStringLiteral("]      Starting UpdatingChangedMovieArt Thread"));
+    MovieArtSyncInProgress = true;
+    MovieArt().StartUpdateChangedMovieArt(changes.Title);
+    MainScreen().UpdateIcons();
+}
+
+void tQHBSyncClient::receivedFull(const QByteArray& Stream)
+{
+    tMovieDB library;
+    bool converted = false;
+    if (!DecodeMovieDB(Stream, library, converted, [this](const QString& s) { log(s); })) {
+        logTimed(QStringLiteral("]      [ERROR] Incompatible MovieDB Full Export File from Server"));
+        return;
+    }
+    if (!converted)
+        logTimed(QStringLiteral("]      Received MovieDB Full Export File from Server"));
+    {
+        // the library is replaced only by a stream that was read whole
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        MovieDB = std::move(library);
+    }
+    MovieArt().StartArtCacheListing();
+    logTimed(QStringLiteral("]        Successfully Imported MovieDB Full Export"));
+    Settings.LastQHBSync = DelphiNow();
+    SaveConfig();
+    Views().CreateCheckboxes();
+    UpdateWatchedStatus(-1, false, false, false);
+    Databases().UpdateLocalMovieDB();
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        DataLoaded = true;
+        MovieSyncRequired = false;
+    }
+    logTimed(QStringLiteral("]      Checking QHB Shared Network Folder Connection"));
+    MovieArt().ConnectToQHBShare();
+    logTimed(QStringLiteral("]      Starting UpdatingMovieArt Thread"));
+    MovieArtSyncInProgress = true;
+    MovieArt().StartUpdateMovieArt();
+    MainScreen().UpdateIcons();
+    MainScreen().UpdateBackground();
+}
+
+void tQHBSyncClient::receivedUserDB(const QByteArray& Stream)
+{
+    tUserDB users;
+    if (ReadVersion(Stream, users, cUserDBVersion)) {
+        logTimed(QStringLiteral("]      Received UserDB data from Server"));
+    } else {
+        tUserDBv7 v7;
+        tUserDBv6 v6;
+        if (ReadVersion(Stream, v7, cUserDBVersionV7)) {
+            ConvertUserDB(v7, users, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
+            NormaliseConvertedUsers(users);
+            logTimed(QStringLiteral("]      UserDB v7 to v8 Upgrade Complete!"));
+        } else if (ReadVersion(Stream, v6, cUserDBVersionV6)) {
+            ConvertUserDB(v6, users, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
+            NormaliseConvertedUsers(users);
+            logTimed(QStringLiteral("]      UserDB v6 to v8 Upgrade Complete!"));
+        } else {
+            logTimed(QStringLiteral("]      [ERROR] Incompatible UserDB data from Server"));
+            return;
+        }
+    }
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        MovieDB.UserDB = std::move(users);
+    }
+    logTimed(QStringLiteral("]      Successfully Imported UserDB Full Export"));
+    UpdateWatchedStatus(-1, false, false, false);
+    Databases().UpdateLocalMovieDB();
+}
