@@ -12,11 +12,17 @@
 
 namespace {
 
+thread_local int SerialDepth = 0;
+
 // Runs fn(begin, end) over the rows 0..n-1 in a few slices on worker threads (each slice
-// writes only its own rows).
+// writes only its own rows); on the calling thread alone while a ScopedSerialScaling lives.
 template <typename Fn>
 void ParallelRows(int n, Fn&& fn)
 {
+    if (SerialDepth > 0) {
+        fn(0, n);
+        return;
+    }
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
     const int slices = std::min(threads, std::max(1, n / 32));
     if (slices <= 1) {
@@ -67,36 +73,83 @@ inline float Lanczos3(float x)
     return LanczosLut()[std::size_t(x * kLutRes + 0.5f)];
 }
 
-struct tContrib
+// Four channels of a pixel as floats, in the byte order of a QRgb (blue, green, red, alpha):
+// one multiply-add of a weight covers the whole pixel.
+typedef float v4f __attribute__((vector_size(16)));
+
+inline v4f Unpack(QRgb p)
 {
-    int Start = 0;
+    return v4f{float(p & 0xff), float((p >> 8) & 0xff), float((p >> 16) & 0xff), float(p >> 24)};
+}
+
+// A premultiplied pixel from accumulated channels, rounded and kept within its alpha.
+inline QRgb Pack(v4f c)
+{
+    const int a = std::clamp(int(c[3] + 0.5f), 0, 255);
+    const int r = std::clamp(int(c[2] + 0.5f), 0, a), g = std::clamp(int(c[1] + 0.5f), 0, a),
+              b = std::clamp(int(c[0] + 0.5f), 0, a);
+    return qRgba(r, g, b, a);
+}
+
+// The weighted sum of n pixels, in four independent sums (one running sum would wait for
+// each addition before the next).
+inline v4f Dot(const v4f* p, const float* w, int n)
+{
+    v4f s0{0, 0, 0, 0}, s1{0, 0, 0, 0}, s2{0, 0, 0, 0}, s3{0, 0, 0, 0};
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        s0 += p[k] * w[k];
+        s1 += p[k + 1] * w[k + 1];
+        s2 += p[k + 2] * w[k + 2];
+        s3 += p[k + 3] * w[k + 3];
+    }
+    for (; k < n; ++k) s0 += p[k] * w[k];
+    return (s0 + s1) + (s2 + s3);
+}
+
+// The weights of one axis: destination i takes Taps source samples from Start[i] on, with the
+// weights W[i * Taps ...]. Samples beyond the edges are folded onto the edge sample (the edge
+// is repeated), so every tap lies inside the source and no index is clamped in the loops.
+struct tAxis
+{
+    int Taps = 0;
+    std::vector<int> Start;
     std::vector<float> W;
 };
 
-std::vector<tContrib> Contributions(int srcN, int dstN)
+tAxis Axis(int srcN, int dstN)
 {
-    std::vector<tContrib> out;
-    out.resize(std::size_t(dstN));
     const double scale = double(dstN) / srcN;
     const double stretch = scale < 1 ? 1 / scale : 1;
     const double support = 3 * stretch;
+    tAxis ax;
+    int widest = 1;
+    for (int i = 0; i < dstN; ++i) {
+        const double centre = (i + 0.5) / scale;
+        const int lo = std::max(0, int(std::floor(centre - support)));
+        const int hi = std::min(srcN - 1, int(std::ceil(centre + support)));
+        widest = std::max(widest, hi - lo + 1);
+    }
+    ax.Taps = std::min(widest, srcN);
+    ax.Start.resize(std::size_t(dstN));
+    ax.W.assign(std::size_t(dstN) * std::size_t(ax.Taps), 0.0f);
     for (int i = 0; i < dstN; ++i) {
         const double centre = (i + 0.5) / scale;
         const int first = int(std::floor(centre - support));
         const int last = int(std::ceil(centre + support));
-        tContrib& c = out[std::size_t(i)];
-        c.Start = first;
+        const int start = std::clamp(std::max(0, first), 0, srcN - ax.Taps);
+        ax.Start[std::size_t(i)] = start;
+        float* w = ax.W.data() + std::size_t(i) * std::size_t(ax.Taps);
         double sum = 0;
+        for (int j = first; j <= last; ++j) sum += Lanczos3(float((j + 0.5 - centre) / stretch));
         for (int j = first; j <= last; ++j) {
-            const float w = Lanczos3(float((j + 0.5 - centre) / stretch));
-            c.W.push_back(w);
-            sum += w;
+            const float wj = Lanczos3(float((j + 0.5 - centre) / stretch));
+            if (wj == 0) continue;
+            const int at = std::clamp(j, 0, srcN - 1) - start;
+            w[at] += float(sum != 0 ? wj / sum : wj);
         }
-        if (sum != 0)
-            for (float& w : c.W)
-                w = float(w / sum);
     }
-    return out;
+    return ax;
 }
 
 } // namespace
@@ -105,55 +158,58 @@ QImage LanczosResize(const QImage& Src, int w, int h)
 {
     if (Src.isNull() || w <= 0 || h <= 0)
         throw EArgumentException(QStringLiteral("Invalid picture size"));
-    const QImage src = Src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // 32-bit pictures are read as they are (RGB32 is premultiplied with an opaque alpha; ARGB32
+    // is premultiplied while it is read), which spares a copy of a large picture.
+    const QImage::Format f = Src.format();
+    const bool straight = f == QImage::Format_ARGB32;
+    const QImage src = (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied || straight)
+        ? Src
+        : Src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int sw = src.width(), sh = src.height();
-    const auto cx = Contributions(sw, w);
-    const auto cy = Contributions(sh, h);
-    // Horizontal pass into floats (premultiplied), then vertical pass.
-    std::vector<float> mid(std::size_t(w) * std::size_t(sh) * 4);
-    ParallelRows(sh, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-            float* out = mid.data() + std::size_t(y) * std::size_t(w) * 4;
-            for (int x = 0; x < w; ++x) {
-                const tContrib& c = cx[std::size_t(x)];
-                float a = 0, r = 0, g = 0, b = 0;
-                for (std::size_t k = 0; k < c.W.size(); ++k) {
-                    const int sx = std::clamp(c.Start + int(k), 0, sw - 1);
-                    const QRgb p = line[sx];
-                    const float wk = c.W[k];
-                    a += wk * qAlpha(p);
-                    r += wk * qRed(p);
-                    g += wk * qGreen(p);
-                    b += wk * qBlue(p);
-                }
-                out[x * 4 + 0] = a;
-                out[x * 4 + 1] = r;
-                out[x * 4 + 2] = g;
-                out[x * 4 + 3] = b;
-            }
-        }
-    });
+    const tAxis ax = Axis(sw, w);
+    const tAxis ay = Axis(sh, h);
     QImage dst(w, h, QImage::Format_ARGB32_Premultiplied);
+    // Each output row is the weighted sum of a few source rows resampled horizontally (in
+    // floats, premultiplied). The resampled rows are kept in a small ring: the windows of
+    // successive output rows move down the source, so each source row is resampled once per
+    // slice of rows, and no buffer of the whole picture is needed.
     ParallelRows(h, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            const tContrib& c = cy[std::size_t(y)];
-            QRgb* line = reinterpret_cast<QRgb*>(dst.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                float a = 0, r = 0, g = 0, b = 0;
-                for (std::size_t k = 0; k < c.W.size(); ++k) {
-                    const int sy = std::clamp(c.Start + int(k), 0, sh - 1);
-                    const float* p = mid.data() + (std::size_t(sy) * std::size_t(w) + std::size_t(x)) * 4;
-                    const float wk = c.W[k];
-                    a += wk * p[0];
-                    r += wk * p[1];
-                    g += wk * p[2];
-                    b += wk * p[3];
+        const int ring = ay.Taps;
+        std::vector<v4f> rows(std::size_t(ring) * std::size_t(w));
+        std::vector<int> held(std::size_t(ring), -1); // the source row in each ring slot
+        std::vector<v4f> unpacked(static_cast<std::size_t>(sw));
+        std::vector<v4f> acc(static_cast<std::size_t>(w));
+        auto resampled = [&](int sy) -> const v4f* {
+            const std::size_t slot = std::size_t(sy % ring);
+            v4f* out = rows.data() + slot * std::size_t(w);
+            if (held[slot] == sy) return out;
+            const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+            if (straight) {
+                for (int x = 0; x < sw; ++x) {
+                    const v4f c = Unpack(line[x]);
+                    const float a = c[3] * (1.0f / 255.0f);
+                    unpacked[std::size_t(x)] = v4f{c[0] * a, c[1] * a, c[2] * a, c[3]};
                 }
-                const int ia = std::clamp(int(a + 0.5f), 0, 255);
-                line[x] = qRgba(std::clamp(int(r + 0.5f), 0, ia), std::clamp(int(g + 0.5f), 0, ia),
-                    std::clamp(int(b + 0.5f), 0, ia), ia);
+            } else {
+                for (int x = 0; x < sw; ++x) unpacked[std::size_t(x)] = Unpack(line[x]);
             }
+            for (int x = 0; x < w; ++x)
+                out[x] = Dot(unpacked.data() + ax.Start[std::size_t(x)], ax.W.data() + std::size_t(x) * std::size_t(ax.Taps), ax.Taps);
+            held[slot] = sy;
+            return out;
+        };
+        for (int y = y0; y < y1; ++y) {
+            std::fill(acc.begin(), acc.end(), v4f{0, 0, 0, 0});
+            const float* wk = ay.W.data() + std::size_t(y) * std::size_t(ay.Taps);
+            const int start = ay.Start[std::size_t(y)];
+            for (int k = 0; k < ay.Taps; ++k) {
+                const float wgt = wk[k];
+                if (wgt == 0) continue;
+                const v4f* in = resampled(start + k);
+                for (int x = 0; x < w; ++x) acc[std::size_t(x)] += in[x] * wgt;
+            }
+            QRgb* line = reinterpret_cast<QRgb*>(dst.scanLine(y));
+            for (int x = 0; x < w; ++x) line[x] = Pack(acc[std::size_t(x)]);
         }
     });
     return dst;
@@ -168,74 +224,84 @@ void ProjectImage(QImage& Dest, const QImage& Src, const RProjectiveCoordinates&
     if (R.width() <= 0 || R.height() <= 0)
         throw EArgumentException(QStringLiteral("The box corners enclose no area"));
     // The picture resampled to the corners' bounds, its border made transparent.
-    QImage src = LanczosResize(Src, R.width(), R.height());
-    const int sw = src.width(), sh = src.height();
-    for (int x = 0; x < sw; ++x) {
-        src.setPixel(x, 0, 0);
-        src.setPixel(x, sh - 1, 0);
-    }
+    const QImage resized = LanczosResize(Src, R.width(), R.height());
+    const int sw = resized.width(), sh = resized.height();
+    std::vector<v4f> src(std::size_t(sw) * std::size_t(sh));
     for (int y = 0; y < sh; ++y) {
-        src.setPixel(0, y, 0);
-        src.setPixel(sw - 1, y, 0);
+        const QRgb* line = reinterpret_cast<const QRgb*>(resized.constScanLine(y));
+        for (int x = 0; x < sw; ++x) {
+            const bool edge = x == 0 || y == 0 || x == sw - 1 || y == sh - 1;
+            src[std::size_t(y) * std::size_t(sw) + std::size_t(x)] = edge ? v4f{0, 0, 0, 0} : Unpack(line[x]);
+        }
     }
     QTransform forward;
     const QPolygonF rect({QPointF(0, 0), QPointF(sw, 0), QPointF(sw, sh), QPointF(0, sh)});
     if (!QTransform::quadToQuad(rect, quad, forward))
         throw EArgumentException(QStringLiteral("The box corners do not form a quadrilateral"));
     bool invertible = false;
-    const QTransform inverse = forward.inverted(&invertible);
+    const QTransform inv = forward.inverted(&invertible);
     if (!invertible)
         throw EArgumentException(QStringLiteral("The box corners do not form a quadrilateral"));
     if (Dest.format() != QImage::Format_ARGB32_Premultiplied)
         Dest = Dest.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRect area = R.intersected(Dest.rect());
-    const QRgb* srcBits = reinterpret_cast<const QRgb*>(src.constBits());
-    const int stride = int(src.bytesPerLine() / 4);
     uchar* destBits = Dest.bits(); // detached once, before the workers write their rows
     const qsizetype destStride = Dest.bytesPerLine();
     ParallelRows(area.height(), [&](int r0, int r1) {
         for (int y = area.top() + r0; y < area.top() + r1; ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(destBits + y * destStride);
+            const double py = y + 0.5;
             for (int x = area.left(); x <= area.right(); ++x) {
-                const QPointF s = inverse.map(QPointF(x + 0.5, y + 0.5));
-                const double u = s.x() - 0.5, v = s.y() - 0.5;
+                // The source point of the pixel's centre, through the projective inverse.
+                const double px = x + 0.5;
+                const double wq = inv.m13() * px + inv.m23() * py + inv.m33();
+                const double u = (inv.m11() * px + inv.m21() * py + inv.dx()) / wq - 0.5;
+                const double v = (inv.m12() * px + inv.m22() * py + inv.dy()) / wq - 0.5;
                 if (u < -0.5 || v < -0.5 || u >= sw - 0.5 || v >= sh - 0.5)
                     continue;
                 const int u0 = int(std::floor(u)), v0 = int(std::floor(v));
                 float wx[6], wy[6], sx = 0, sy = 0;
+                int ix[6], iy[6];
                 for (int k = 0; k < 6; ++k) {
                     wx[k] = Lanczos3(float(u - (u0 - 2 + k)));
                     wy[k] = Lanczos3(float(v - (v0 - 2 + k)));
+                    ix[k] = std::clamp(u0 - 2 + k, 0, sw - 1);
+                    iy[k] = std::clamp(v0 - 2 + k, 0, sh - 1);
                     sx += wx[k];
                     sy += wy[k];
                 }
-                float a = 0, r = 0, g = 0, b = 0;
+                v4f acc{0, 0, 0, 0};
+                const bool inside = ix[0] == u0 - 2 && ix[5] == u0 + 3;
                 for (int j = 0; j < 6; ++j) {
-                    const int yy = std::clamp(v0 - 2 + j, 0, sh - 1);
-                    const QRgb* row = srcBits + std::size_t(yy) * std::size_t(stride);
-                    for (int i = 0; i < 6; ++i) {
-                        const float w = wx[i] * wy[j];
-                        const QRgb p = row[std::clamp(u0 - 2 + i, 0, sw - 1)];
-                        a += w * qAlpha(p);
-                        r += w * qRed(p);
-                        g += w * qGreen(p);
-                        b += w * qBlue(p);
+                    if (wy[j] == 0) continue;
+                    const v4f* row = src.data() + std::size_t(iy[j]) * std::size_t(sw);
+                    if (inside) {
+                        acc += Dot(row + ix[0], wx, 6) * wy[j];
+                    } else {
+                        v4f racc{0, 0, 0, 0}, racc2{0, 0, 0, 0};
+                        for (int i = 0; i < 6; i += 2) {
+                            racc += row[ix[i]] * wx[i];
+                            racc2 += row[ix[i + 1]] * wx[i + 1];
+                        }
+                        acc += (racc + racc2) * wy[j];
                     }
                 }
-                const float norm = 1.0f / (sx * sy);
-                const int ia = std::clamp(int(a * norm + 0.5f), 0, 255);
+                const QRgb p = Pack(acc * (1.0f / (sx * sy)));
+                const int ia = qAlpha(p);
                 if (ia == 0)
                     continue;
-                const int ir = std::clamp(int(r * norm + 0.5f), 0, ia), ig = std::clamp(int(g * norm + 0.5f), 0, ia),
-                          ib = std::clamp(int(b * norm + 0.5f), 0, ia);
                 const QRgb d = line[x];
-                const int inv = 255 - ia;
-                line[x] = qRgba(ir + (qRed(d) * inv + 127) / 255, ig + (qGreen(d) * inv + 127) / 255,
-                    ib + (qBlue(d) * inv + 127) / 255, ia + (qAlpha(d) * inv + 127) / 255);
+                const int inv255 = 255 - ia;
+                line[x] = qRgba(qRed(p) + (qRed(d) * inv255 + 127) / 255, qGreen(p) + (qGreen(d) * inv255 + 127) / 255,
+                    qBlue(p) + (qBlue(d) * inv255 + 127) / 255, ia + (qAlpha(d) * inv255 + 127) / 255);
             }
         }
     });
 }
+
+ScopedSerialScaling::ScopedSerialScaling() { ++SerialDepth; }
+
+ScopedSerialScaling::~ScopedSerialScaling() { --SerialDepth; }
 
 void SmoothVertical(QImage& Img)
 {

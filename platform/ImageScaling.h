@@ -18,6 +18,18 @@ void ProjectImage(QImage& Dest, const QImage& Src, const RProjectiveCoordinates&
 // Lanczos-3 resampling to w x h.
 QImage LanczosResize(const QImage& Src, int w, int h);
 
+// While one lives, the routines above work on the calling thread alone: a caller that makes
+// many pictures one after another (the export engine) spares the start of the worker threads,
+// which costs more than it saves for pictures of cover size.
+class ScopedSerialScaling
+{
+public:
+    ScopedSerialScaling();
+    ~ScopedSerialScaling();
+    ScopedSerialScaling(const ScopedSerialScaling&) = delete;
+    ScopedSerialScaling& operator=(const ScopedSerialScaling&) = delete;
+};
+
 // In place: each pixel's red, green and blue become the mean of the pixel above (already
 // smoothed), itself and the pixel below; alpha unchanged.
 void SmoothVertical(QImage& Img);

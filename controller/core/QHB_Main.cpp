@@ -98,7 +98,7 @@ void TForm1::LoadConfig()
 {
     ::LoadConfig();
     CheckBox_Test = TGXME.TestExport;
-    CheckBox_TVOnly = QHB.ExportTVOnly;
+    CheckBox_TVOnly = TGXME.ExportTVOnly;
     Timer_ExportChangesInterval = QHB.ExportInterval * 60000;
 }
 

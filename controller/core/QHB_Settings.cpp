@@ -98,7 +98,7 @@ const QList<tSettingDef>& settingsTable()
         {"TestExport", tKind::Bool, [] { return b(false); }, [] { return b(false); },
             [](const QVariant& v) { TGXME.TestExport = v.toBool(); }},
         {"ExportTVOnly", tKind::Bool, [] { return b(false); }, [] { return b(false); },
-            [](const QVariant& v) { QHB.ExportTVOnly = v.toBool(); }},
+            [](const QVariant& v) { TGXME.ExportTVOnly = v.toBool(); }},
     };
     return table;
 }

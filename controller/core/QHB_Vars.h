@@ -24,7 +24,6 @@ struct tQHBVars
     QString FullRefreshFreq = QStringLiteral("Weekly");
     QString FullRefreshDay = QStringLiteral("Thu");
     QString FullRefreshTime = QStringLiteral("02:00");
-    bool ExportTVOnly = false; // export only TV series
 
     // ---- Start-up
     QString AppVersion;           // the program's version, a.b.c.dddd: also the sync server's greeting

@@ -30,6 +30,14 @@ void WriteErrorHeader(TLogWindow& Memo, const QString& File, int Stars, const QS
 
 } // namespace
 
+void CountEngineError(bool Scan)
+{
+    if (Scan)
+        TGXME.SyncErrorCount = TGXME.SyncErrorCount + 1;
+    else
+        TGXME.ExportErrorCount = TGXME.ExportErrorCount + 1;
+}
+
 bool ExportLogWrite(TLogWindow& Memo, bool ToErrors, const QString& Line, bool Echo)
 {
     if (TGXME.SyncLogging) {

@@ -19,6 +19,9 @@ bool LogToFile(TLogWindow& Memo, const QString& FileName, const QString& Line, b
 // first errors-log line of a run is preceded by the header block. True.
 bool ExportLogWrite(TLogWindow& Memo, bool ToErrors, const QString& Line, bool Echo);
 
+// Counts one error: a scan error (SyncErrorCount) with Scan, else an export error.
+void CountEngineError(bool Scan);
+
 // The lines of a framed box: the longest of Lines gives the width, the others are centred,
 // empty lines are left out; Margin blanks (and Margin - 1 inner empty lines) around the text,
 // a border of one (Double: two) Border characters, the box centred in 115 columns.

@@ -114,10 +114,7 @@ tMMAPIReply MMAPIRequest(TLogWindow& Memo, const QString& Url, bool Quick)
         r.Error = MaskMMAPISecrets(r.Error);
         ExportLogWrite(Memo, false, r.Error, true);
         ExportLogWrite(Memo, true, r.Error, false);
-        if (TGXME.SyncLogging)
-            TGXME.SyncErrorCount = TGXME.SyncErrorCount + 1;
-        else
-            TGXME.ExportErrorCount = TGXME.ExportErrorCount + 1;
+        CountEngineError(TGXME.SyncLogging);
     }
     return r;
 }

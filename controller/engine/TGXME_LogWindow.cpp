@@ -6,6 +6,13 @@ void TLogWindow::Add(const QString& Line)
     emit LineAdded(Line);
 }
 
+void TLogWindow::ReplaceLast(const QStringList& Lines)
+{
+    if (!lines_.isEmpty()) lines_.removeLast();
+    lines_.append(Lines);
+    emit LastReplaced(Lines);
+}
+
 void TLogWindow::Clear()
 {
     lines_.clear();

@@ -14,11 +14,14 @@ public:
     using QObject::QObject;
     // Appends one line (shown in a monospaced font, so the 115-column banners line up).
     void Add(const QString& Line);
+    // Replaces the last line by Lines (a progress line that becomes its result).
+    void ReplaceLast(const QStringList& Lines);
     void Clear();
     const QStringList& Lines() const { return lines_; }
 
 signals:
     void LineAdded(const QString& Line);
+    void LastReplaced(const QStringList& Lines);
     void Cleared();
 
 private:

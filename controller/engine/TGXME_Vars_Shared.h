@@ -55,6 +55,9 @@ struct tTGXMEVars
     bool OverwriteArt = false;
     QString TVOutputMode = QStringLiteral("Collapsed");
     TAtomicValue<bool> ChangesOnly = false; // the current run exports changes only
+    bool ExportTVOnly = false;              // runs export TV series only
+    QString SearchFilterText;               // runs export only titles whose name contains it (or equals it, MustMatch)
+    bool MustMatch = false;
     bool ScanMovieID = false;
 
     QStringList SyncFolders;                       // exporter: the watched-status sync folders, each ending in a backslash
@@ -84,6 +87,7 @@ struct tTGXMEVars
 
     // ---- Run state
     TDateTime LastRun = 0;                    // start of the changes window
+    QStringList TitleIDList;                  // controller: the ids of the library not seen by the current run yet
     TAtomicValue<bool> ExportRunning = false; // an export cycle is active
     TAtomicValue<bool> AbortRequested = false;
     TAtomicValue<bool> MMGSDown = false; // the last API connection check got no answer

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -38,12 +39,61 @@ QString XmlEscape(const QString& s)
     return out;
 }
 
+// The DOM keeps attributes in no order; the fixture's order is kept in an attribute of the
+// fake's own on every element (MarkAttributeOrder) and followed when an element is sent.
+const QString kOrderAttr = QStringLiteral("fakeAttributeOrder");
+
+QStringList AttributeNames(const QDomElement& e)
+{
+    QStringList names = e.attribute(kOrderAttr).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QDomNamedNodeMap attrs = e.attributes();
+    for (int i = 0; i < attrs.count(); ++i) {
+        const QString n = attrs.item(i).nodeName();
+        if (n != kOrderAttr && !names.contains(n)) names << n;
+    }
+    return names;
+}
+
+// Records, on every element of doc, the order in which text (the document's source) names its
+// attributes: the stream reader meets the elements in the DOM's pre-order.
+void MarkAttributeOrder(QDomDocument& doc, const QByteArray& text)
+{
+    QXmlStreamReader r(text);
+    QList<QDomElement> stack;
+    QDomElement next = doc.documentElement();
+    auto advance = [](QDomElement e) {
+        if (!e.firstChildElement().isNull()) return e.firstChildElement();
+        while (!e.isNull()) {
+            if (!e.nextSiblingElement().isNull()) return e.nextSiblingElement();
+            e = e.parentNode().toElement();
+        }
+        return QDomElement();
+    };
+    while (!r.atEnd() && !next.isNull()) {
+        if (r.readNext() != QXmlStreamReader::StartElement) continue;
+        QStringList names;
+        for (const QXmlStreamAttribute& a : r.attributes()) names << a.qualifiedName().toString();
+        if (names.size() > 1) next.setAttribute(kOrderAttr, names.join(QLatin1Char(' ')));
+        next = advance(next);
+    }
+}
+
 QString ElementText(const QDomNode& n)
 {
-    QString s;
-    QTextStream ts(&s);
-    n.save(ts, -1);
-    return s;
+    if (n.isText() && !n.isCDATASection()) return n.nodeValue().toHtmlEscaped().replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    if (!n.isElement()) {
+        QString s;
+        QTextStream ts(&s);
+        n.save(ts, -1);
+        return s;
+    }
+    const QDomElement e = n.toElement();
+    QString s = QLatin1Char('<') + e.tagName();
+    for (const QString& a : AttributeNames(e)) s += QLatin1Char(' ') + a + QStringLiteral("=\"") + e.attribute(a).toHtmlEscaped() + QLatin1Char('"');
+    if (!e.hasChildNodes()) return s + QStringLiteral("/>");
+    s += QLatin1Char('>');
+    for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling()) s += ElementText(c);
+    return s + QStringLiteral("</") + e.tagName() + QLatin1Char('>');
 }
 
 // The first child element that is not one of the fake's own wrappers.
@@ -60,11 +110,9 @@ QDomElement Payload(const QDomElement& wrapper, const QString& name = QString())
 QString ListItem(const QString& tag, const QDomElement& entry)
 {
     QString s = QLatin1Char('<') + tag;
-    const QDomNamedNodeMap attrs = entry.attributes();
-    for (int i = 0; i < attrs.count(); ++i) {
-        const QDomAttr a = attrs.item(i).toAttr();
-        if (a.name() == QLatin1String("boxSetMembers")) continue;
-        s += QLatin1Char(' ') + a.name() + QStringLiteral("=\"") + XmlEscape(a.value()) + QLatin1Char('"');
+    for (const QString& a : AttributeNames(entry)) {
+        if (a == QLatin1String("boxSetMembers")) continue;
+        s += QLatin1Char(' ') + a + QStringLiteral("=\"") + XmlEscape(entry.attribute(a)) + QLatin1Char('"');
     }
     return s + QStringLiteral("/>");
 }
@@ -640,6 +688,7 @@ bool FakeMyMoviesAPI::LoadFixture(const QByteArray& Xml, QString* Error)
         if (Error) *Error = message.isEmpty() ? QStringLiteral("the root element is not FakeMyMovies") : message;
         return false;
     }
+    MarkAttributeOrder(doc, Xml);
     QMutexLocker l(&d_->lock);
     d_->doc = doc;
     d_->images.clear();
@@ -665,10 +714,12 @@ bool FakeMyMoviesAPI::Add(const QString& XmlFragment, QString* Error)
 {
     QDomDocument frag;
     QString message;
-    if (!frag.setContent(QStringLiteral("<FakeMyMovies>") + XmlFragment + QStringLiteral("</FakeMyMovies>"), &message)) {
+    const QByteArray text = (QStringLiteral("<FakeMyMovies>") + XmlFragment + QStringLiteral("</FakeMyMovies>")).toUtf8();
+    if (!frag.setContent(text, &message)) {
         if (Error) *Error = message;
         return false;
     }
+    MarkAttributeOrder(frag, text);
     QMutexLocker l(&d_->lock);
     QDomElement root = d_->doc.documentElement();
     for (QDomElement e = frag.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())

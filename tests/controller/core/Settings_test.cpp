@@ -91,7 +91,7 @@ TEST(ControllerSettings, FirstStartTakesTheKeyMissingValues)
     EXPECT_EQ(QHB.FullRefreshDay, "Thu");
     EXPECT_EQ(QHB.FullRefreshTime, "02:00");
     EXPECT_FALSE(TGXME.TestExport);
-    EXPECT_FALSE(QHB.ExportTVOnly);
+    EXPECT_FALSE(TGXME.ExportTVOnly);
     ExpectFixedEngineSettings();
     EXPECT_EQ(folder.debugLines(), QStringList{"Config Loaded"});
 }

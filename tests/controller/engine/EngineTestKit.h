@@ -71,3 +71,6 @@ protected:
 private:
     QByteArray oldPort_;
 };
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

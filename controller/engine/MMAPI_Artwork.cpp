@@ -1,0 +1,242 @@
+#include "controller/engine/MMAPI_Artwork.h"
+
+#include "controller/engine/MMAPI_Logs.h"
+#include "controller/engine/MMAPI_Request.h"
+#include "controller/engine/MMAPI_Restriction.h"
+#include "controller/engine/MMAPI_Text.h"
+#include "controller/engine/TGXME_Pictures.h"
+#include "controller/engine/TGXME_Vars_Shared.h"
+#include "platform/AtomicFile.h"
+#include "platform/PathMap.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+bool Controller() { return TGXME.ProgramName == QLatin1String("QHB"); }
+
+void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
+void Err(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, true, line, false); }
+
+// The text of the first element at Path (element names from any "Title" element down).
+QString TitleChildText(const QDomDocument& doc, const QStringList& path)
+{
+    const QDomNodeList titles = doc.elementsByTagName(QStringLiteral("Title"));
+    for (int i = 0; i < titles.count(); ++i) {
+        QDomElement e = titles.at(i).toElement();
+        for (const QString& name : path) {
+            e = e.firstChildElement(name);
+            if (e.isNull()) break;
+        }
+        if (!e.isNull()) return e.text();
+    }
+    return QString();
+}
+
+bool TitleHas(const QDomDocument& doc, const QStringList& path)
+{
+    const QDomNodeList titles = doc.elementsByTagName(QStringLiteral("Title"));
+    for (int i = 0; i < titles.count(); ++i) {
+        QDomElement e = titles.at(i).toElement();
+        for (const QString& name : path) {
+            e = e.firstChildElement(name);
+            if (e.isNull()) break;
+        }
+        if (!e.isNull()) return true;
+    }
+    return false;
+}
+
+QStringList Elements(const QString& path)
+{
+    return path.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
+}
+
+// In the controller a target must be MovieCache + one folder + a file name, without "." or
+// ".." elements.
+bool InsideMovieCache(const QString& target)
+{
+    const QString cache = TGXME.MovieCache;
+    if (cache.isEmpty() || !target.startsWith(cache, Qt::CaseInsensitive)) return false;
+    const QStringList rest = Elements(target.mid(cache.size()));
+    if (rest.size() != 2) return false;
+    for (const QString& e : rest)
+        if (e == QLatin1String(".") || e == QLatin1String("..")) return false;
+    return !Elements(cache).contains(QStringLiteral(".."));
+}
+
+// In the exporter a target's mapped form must be an absolute local path without "..".
+bool UsableLocal(const QString& local)
+{
+    return QDir::isAbsolutePath(local) && !Elements(local).contains(QStringLiteral(".."));
+}
+
+bool FailedResponse(const QByteArray& body)
+{
+    qsizetype i = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < body.size() && (body.at(i) == ' ' || body.at(i) == '\t' || body.at(i) == '\r' || body.at(i) == '\n')) ++i;
+    if (i >= body.size() || body.at(i) != '<') return false;
+    static const QRegularExpression failed(QStringLiteral("<Response\\b[^>]*\\bstatus\\s*=\\s*[\"']failed[\"']"),
+        QRegularExpression::CaseInsensitiveOption);
+    return failed.match(QString::fromUtf8(body.left(64 * 1024))).hasMatch();
+}
+
+} // namespace
+
+QString APIImageType(const QString& ImageType)
+{
+    if (ImageType == QLatin1String("Folder") || ImageType == QLatin1String("BoxSet")) return QStringLiteral("FrontCover");
+    if (ImageType == QLatin1String("MovieFolder") || ImageType == QLatin1String("MovColBoxSet")) return QStringLiteral("MoviePoster");
+    if (ImageType == QLatin1String("TVBoxSet")) return QStringLiteral("TVPoster");
+    return ImageType;
+}
+
+QString ShownArtPath(const QString& Target)
+{
+    const QString& cache = TGXME.MovieCache;
+    if (cache.isEmpty()) return Target;
+    const int at = int(Target.indexOf(cache, 0, Qt::CaseInsensitive));
+    if (at < 0) return Target;
+    return Target.left(at) + QStringLiteral("MovieCache\\") + Target.mid(at + cache.size());
+}
+
+bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, const QDomDocument& TitleDoc, bool IsBoxSet)
+{
+    if (!TGXME.ExportArtwork || TGXME.TitleArtDone) return true;
+    QString folder, front, back, backdrop, boxset;
+    if (Controller()) {
+        const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
+        folder = dir + QStringLiteral("folder.jpg");
+        front = dir + QStringLiteral("mymovies-front.jpg");
+        back = dir + QStringLiteral("mymovies-back.jpg");
+        backdrop = dir + QStringLiteral("fanart.jpg");
+        boxset = dir + QStringLiteral("boxset.png");
+    } else if (!Base.isEmpty()) {
+        const bool iso = Base.toLower().contains(QLatin1String(".iso"));
+        const bool hasFront = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Front")});
+        const bool hasBack = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Back")});
+        if (hasFront) {
+            folder = iso ? ChangeFileExt(Base, QStringLiteral(".jpg")) : Base + QStringLiteral("folder.jpg");
+            front = iso ? ChangeFileExt(Base, QStringLiteral(".mymovies-front.jpg")) : Base + QStringLiteral("mymovies-front.jpg");
+            boxset = iso ? ChangeFileExt(Base, QStringLiteral(".boxset.png")) : Base + QStringLiteral("boxset.png");
+        }
+        if (hasBack) back = iso ? ChangeFileExt(Base, QStringLiteral(".mymovies-back.jpg")) : Base + QStringLiteral("mymovies-back.jpg");
+        backdrop = iso ? ChangeFileExt(Base, QStringLiteral("-fanart.jpg")) : Base + QStringLiteral("fanart.jpg");
+    }
+    const QString allOther = QStringLiteral("All Other");
+    if (!TGXME.AbortRequested)
+        ExportArtFile(Memo, Id, folder, QStringLiteral("Folder"), QStringLiteral("Front Cover"), 0, TGXME.OverwriteFolderJpg,
+            QStringLiteral("FolderJPG"), QString());
+    if (!TGXME.AbortRequested)
+        ExportArtFile(Memo, Id, front, QStringLiteral("FrontCover"), QStringLiteral("Front Cover"), 0, TGXME.OverwriteArt, allOther, QString());
+    if (!TGXME.AbortRequested)
+        ExportArtFile(Memo, Id, back, QStringLiteral("BackCover"), QStringLiteral("Back Cover"), 0, TGXME.OverwriteArt, allOther, QString());
+    if (IsBoxSet && !TGXME.AbortRequested)
+        ExportArtFile(Memo, Id, boxset, QStringLiteral("BoxSet"), QStringLiteral("BoxSet Cover"), 0, TGXME.OverwriteArt, allOther, QString());
+    if (TitleChildText(TitleDoc, {QStringLiteral("TVWebServiceID")}).isEmpty() && !TGXME.AbortRequested)
+        ExportArtFile(Memo, Id, backdrop, QStringLiteral("Backdrop"), QStringLiteral("Backdrop"), 0, TGXME.OverwriteArt, allOther, QString());
+
+    const QString movie = TitleChildText(TitleDoc, {QStringLiteral("MovieWebServiceID")});
+    if (Controller() && TGXME.ExportMoviePosters && !movie.isEmpty()) {
+        const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
+        const QString label = QStringLiteral("Movie Poster");
+        if (!TGXME.AbortRequested)
+            ExportArtFile(Memo, movie, dir + QStringLiteral("movie-poster.jpg"), QStringLiteral("MoviePoster"), label, 0,
+                TGXME.OverwriteArt, allOther, QString());
+        if (!TGXME.AbortRequested)
+            ExportArtFile(Memo, movie, dir + QStringLiteral("movie-folder.jpg"), QStringLiteral("MovieFolder"), label, 0,
+                TGXME.OverwriteArt, allOther, QString());
+        if (IsBoxSet && !TGXME.AbortRequested)
+            ExportArtFile(Memo, movie, dir + QStringLiteral("movie-boxset.png"), QStringLiteral("MovColBoxSet"), label, 0,
+                TGXME.OverwriteArt, allOther, QString());
+    }
+    TGXME.TitleArtDone = true;
+    return true;
+}
+
+bool ExportArtFile(TLogWindow& Memo, const QString& Id, const QString& Target, const QString& ImageType,
+    const QString& Label, int Indent, bool Overwrite, const QString& Kind, const QString& Season)
+{
+    const QString indent(std::max(0, Indent), QLatin1Char(' '));
+    const QString shown = ShownArtPath(Target);
+    if (!Target.isEmpty() && QFileInfo::exists(MapPath(Target)) && !Overwrite) {
+        Run(Memo, indent + QStringLiteral("      SKIPPED:  File already exists, Force Update ") + Kind + QStringLiteral(" Artwork disabled - ") + shown);
+        return true;
+    }
+    Run(Memo, indent + QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + shown);
+    if (TGXME.TestExport) return true;
+    if (!ExportImage(Memo, Id, ImageType, Target, Season, false))
+        Run(Memo, indent + QStringLiteral("     SKIPPING:  The requested ") + Label + QStringLiteral(" image does not exist in My Movies for this Title"));
+    return true;
+}
+
+bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, const QString& Target,
+    const QString& Season, bool Scan)
+{
+    const QString pad = Scan ? QString() : QStringLiteral("       ");
+    QString url = TGXME.BaseURL + QStringLiteral("GetImage&ID=") + MMAPIValue(Id) + QStringLiteral("&Type=") +
+        MMAPIValue(APIImageType(ImageType)) + TGXME.Creds;
+    if (!Season.isEmpty()) url += QStringLiteral("&FilterBy=SeasonNumber&FilterValue=") + MMAPIValue(Season);
+
+    const QString local = MapPath(Target);
+    bool usable = UsableLocal(local);
+    if (Controller() && !InsideMovieCache(Target)) {
+        Run(Memo, pad + QStringLiteral("[ERROR] Refused artwork file outside the MovieCache folder:  ") + Target);
+        Err(Memo, QStringLiteral("[ERROR] Refused artwork file outside the MovieCache folder:  ") + Target);
+        CountEngineError(Scan);
+        return true;
+    }
+    const QString folder = ExtractFilePath(Target);
+    const QString localFolder = usable ? QFileInfo(local).absolutePath() : QString();
+    // A missing folder is created one level deep.
+    if (usable && !QFileInfo(localFolder).isDir()) QDir().mkdir(localFolder);
+
+    if (!Controller() && TGXME.RestrictExport && !InSyncFolders(Target)) {
+        Run(Memo, QStringLiteral("       * SKIPPING:  Export Restriction enabled and file Location not in TGX Watched Sync Folder List"));
+        return true;
+    }
+
+    ShowMMAPICall(Memo, url);
+    const tMMAPIReply reply = MMAPIGet(url, false);
+    if (!reply.Error.isEmpty()) {
+        const QString error = MaskMMAPISecrets(reply.Error);
+        Run(Memo, (Scan ? QString() : QStringLiteral("          ")) + error);
+        Err(Memo, error);
+        CountEngineError(Scan);
+        return false;
+    }
+    if (FailedResponse(reply.Bytes)) return false;
+    if (!usable || !QFileInfo(localFolder).isDir()) {
+        Run(Memo, pad + QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
+        Err(Memo, QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
+        CountEngineError(Scan);
+        return false;
+    }
+
+    const bool plain = ImageType != QLatin1String("Folder") && ImageType != QLatin1String("MovieFolder") &&
+        ImageType != QLatin1String("BoxSet") && ImageType != QLatin1String("TVBoxSet") && ImageType != QLatin1String("MovColBoxSet");
+    try {
+        QByteArray bytes;
+        if (ImageType == QLatin1String("Folder") || ImageType == QLatin1String("MovieFolder"))
+            bytes = FolderPicture(reply.Bytes);
+        else if (!plain)
+            bytes = BoxSetPicture(reply.Bytes);
+        else
+            bytes = PlainPicture(reply.Bytes);
+        // Linux has no hidden attribute to clear and set again around the write.
+        const QFileInfo info(local);
+        if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
+            Run(Memo, QStringLiteral("       SKIPPING Read-Only File:  ") + Target);
+        } else {
+            AtomicWriteFileOrThrow(local, bytes);
+        }
+    } catch (const Exception& e) {
+        Run(Memo, pad + QStringLiteral("[ERROR] Could not create file:  ") + Target);
+        Err(Memo, plain ? QLatin1Char('[') + e.ClassName() + QStringLiteral("] ") + e.Message() : QStringLiteral("        ") + e.ClassName() + QStringLiteral(": ") + e.Message());
+        CountEngineError(Scan);
+    }
+    return true;
+}

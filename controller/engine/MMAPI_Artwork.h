@@ -1,0 +1,42 @@
+#pragma once
+// The artwork export: the one road by which the engine writes pictures. ExportTitleArt picks
+// the file set of one disc title, ExportArtFile applies the overwrite, test-run and logging
+// rules to one file, ExportImage downloads one picture through the API's GetImage command,
+// converts it (TGXME_Pictures.h) and writes it.
+//
+// Targets keep their Windows form (they appear so in the logs) and are mapped through the path
+// map (platform/PathMap.h) when a file is touched. In the controller every target lies in the
+// title's folder below MovieCache; a target that an id or a name would put elsewhere is
+// refused before any request. In the exporter a target whose mapped form is not an absolute
+// local path, or that holds a ".." element, counts as a folder that is not accessible. Files
+// are written to a temporary file in the target's folder and renamed over the target.
+#include <QString>
+
+class TLogWindow;
+class QDomDocument;
+
+// The API image type that an image type asks for ("Folder" and "BoxSet" ask for
+// "FrontCover", "MovieFolder" and "MovColBoxSet" for "MoviePoster", "TVBoxSet" for
+// "TVPoster"; any other type for itself).
+QString APIImageType(const QString& ImageType);
+
+// The artwork of one disc title (once per title: TitleArtDone). Base is, in the exporter, the
+// disc's folder with a trailing backslash or the path of an ISO image. Always true.
+bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, const QDomDocument& TitleDoc, bool IsBoxSet);
+
+// One file: skipped when it exists and Overwrite is off, only announced in a test run, else
+// ExportImage; the notice when My Movies has no such picture. Indent is a number of blanks in
+// front of the lines; Kind names the overwrite option; Label the picture. Always true.
+bool ExportArtFile(TLogWindow& Memo, const QString& Id, const QString& Target, const QString& ImageType,
+    const QString& Label, int Indent, bool Overwrite, const QString& Kind, const QString& Season);
+
+// Downloads, converts and writes one picture. True when it was written, or skipped by the
+// restriction or the read-only rule, or refused or failed with a logged error; false when no
+// picture came (My Movies has none, the request failed) or the target's folder is not
+// accessible. Scan: called by the exporter's watched-flag scan (errors count as scan errors
+// and are logged without indent).
+bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, const QString& Target,
+    const QString& Season, bool Scan);
+
+// The target as the logs show it: the first occurrence of MovieCache replaced by "MovieCache\".
+QString ShownArtPath(const QString& Target);

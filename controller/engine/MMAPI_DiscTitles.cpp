@@ -1,0 +1,432 @@
+#include "controller/engine/MMAPI_DiscTitles.h"
+
+#include "controller/engine/MMAPI_Collection.h"
+#include "controller/engine/MMAPI_Connection.h"
+#include "controller/engine/MMAPI_Dates.h"
+#include "controller/engine/MMAPI_Logs.h"
+#include "controller/engine/MMAPI_Metadata.h"
+#include "controller/engine/MMAPI_Request.h"
+#include "controller/engine/MMAPI_Text.h"
+#include "controller/engine/TGXME_LogWindow.h"
+#include "controller/engine/TGXME_Progress.h"
+#include "controller/engine/TGXME_Vars_Shared.h"
+#include "library/MyMoviesXML.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "shared/TGX_TextMappers.h"
+#include "shared/TGX_XMLGetters.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+namespace {
+
+bool Controller() { return TGXME.ProgramName == QLatin1String("QHB"); }
+void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
+void Err(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, true, line, false); }
+QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+bool BoolAttribute(const QDomElement& e, const QString& name, bool def = false)
+{
+    bool v = def;
+    if (e.hasAttribute(name) && !XMLTextToBool(e.attribute(name), v)) v = def;
+    return v;
+}
+
+QDomElement Child(const QDomElement& e, const char* name) { return e.firstChildElement(QString::fromLatin1(name)); }
+
+// An API date attribute, or 1 January 1900 when it is missing or does not parse.
+TDateTime ListDate(const QDomElement& item, const QString& name)
+{
+    TDateTime value = 0;
+    if (item.hasAttribute(name) && TryParseAPIDateTime(item.attribute(name), TGXME.GlobalDateTimeFormat, value)) return value;
+    return MissingAPIDate();
+}
+
+// The reply's first element with the second inserted as its last child, as sent.
+QString TitleWithPersonalData(const QString& reply)
+{
+    QString title = ReplyElementText(reply, 0);
+    const QString personal = ReplyElementText(reply, 1);
+    if (title.isEmpty() || personal.isEmpty()) return title;
+    const int close = int(title.lastIndexOf(QLatin1String("</")));
+    if (close >= 0 && title.endsWith(QLatin1Char('>')) && !title.endsWith(QLatin1String("/>"))) return title.left(close) + personal + title.mid(close);
+    // An empty element: <Title .../>
+    int nameEnd = 1;
+    while (nameEnd < title.size() && !title.at(nameEnd).isSpace() && title.at(nameEnd) != QLatin1Char('/') && title.at(nameEnd) != QLatin1Char('>'))
+        ++nameEnd;
+    return title.left(title.size() - 2) + QLatin1Char('>') + personal + QStringLiteral("</") + title.mid(1, nameEnd - 1) + QLatin1Char('>');
+}
+
+// The record of Id in the controller's library (exact id; Ignore case: without regard to
+// case), appended when there is none. Under DatabaseLock.
+int RecordOf(const QString& Id, const QString& Title, bool IgnoreCase)
+{
+    QMutexLocker lock(&DatabaseLock);
+    QList<tTitle>& titles = TGXME.MovieDB.Title;
+    for (int i = 0; i < titles.size(); ++i)
+        if (IgnoreCase ? titles[i].ID.compare(Id, Qt::CaseInsensitive) == 0 : titles[i].ID == Id) return i;
+    tTitle t;
+    t.ID = Id;
+    t.Title = Title;
+    titles.append(t);
+    return int(titles.size() - 1);
+}
+
+// The run's lists the shared parser fills (their content is not read afterwards).
+struct tRunLists
+{
+    tDirectories Directories;
+    QList<tTitle> TVParents;
+    QStringList ParseWarnings, Rentals, Performance;
+    QRecursiveMutex SyncLock;
+};
+
+tLibraryContext Context(tRunLists& l)
+{
+    tLibraryContext ctx{TGXME.MovieDB, l.Directories, l.TVParents, l.ParseWarnings, l.Rentals, l.Performance, DatabaseLock, l.SyncLock, {}, {}, {}};
+    ctx.Options.ProgramName = TGXME.ProgramName;
+    return ctx;
+}
+
+// The linked movies of a childless box set (controller, API 5.3 and above).
+void ChildlessBoxSet(TLogWindow& Memo, tRunLists& lists, int record)
+{
+    QList<tMovie> movies;
+    QString parentId;
+    {
+        QMutexLocker lock(&DatabaseLock);
+        tTitle& t = TGXME.MovieDB.Title[record];
+        if (t.Movie.size() < 2 || !t.ChildTitles.isEmpty()) return;
+        t.SeriesBoxSetParent = true;
+        movies = t.Movie;
+        parentId = t.ID;
+    }
+    Run(Memo, QStringLiteral("    Childless Box Set detected - Exporting Linked Movies"));
+    for (const tMovie& m : movies) {
+        TGXME.TitleIDList.removeAll(m.ID);
+        Run(Memo, QStringLiteral("     * Exporting Linked Movie ID ") + m.ID + QStringLiteral(" - ") + Quoted(m.Title));
+        tMMAPIMovie movie = GetMovie(Memo, m.ID, m.Title, true);
+        if (TGXME.TestExport || !movie.Ok) continue;
+        const int i = RecordOf(m.ID, m.Title, true);
+        tLibraryContext ctx = Context(lists);
+        QMutexLocker lock(&DatabaseLock);
+        tTitle& t = TGXME.MovieDB.Title[i];
+        ParseMMXML_Movie(ctx, movie.Doc.Root(), QStringLiteral("MMAPI"), tDirectoryRec(), t, -1);
+        t.PID = parentId;
+        t.SeriesBoxSetChild = true;
+    }
+}
+
+// The title's record in the controller's library, filled from its document.
+void FillRecord(TLogWindow& Memo, tRunLists& lists, const QString& Id, const QString& Title, const tMetadataDocument& doc, int progress)
+{
+    const int record = RecordOf(Id, Title, false);
+    {
+        tLibraryContext ctx = Context(lists);
+        QMutexLocker lock(&DatabaseLock);
+        TGXME.MovieDB.Title[record].Title = Title;
+        ParseMMXML_Title(ctx, QStringLiteral("MyMoviesAPI"), doc.Root(), record, progress, -1, lists.TVParents, lists.ParseWarnings, lists.Rentals);
+    }
+    if (TGXME.MMAPIVersion >= kMMAPIVersion53) ChildlessBoxSet(Memo, lists, record);
+    QMutexLocker lock(&DatabaseLock);
+    tTitle& t = TGXME.MovieDB.Title[record];
+    const QDomElement genres = Child(doc.Root(), "Genres"), cats = Child(doc.Root(), "Categories");
+    if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, TGXME.MovieDB.MyGenres);
+    if (!cats.isNull()) ParseMMXML_GenreCats(cats, t.Cats, TGXME.MovieDB.MyCats);
+}
+
+} // namespace
+
+tSeriesExportHooks& SeriesExportHooks()
+{
+    static tSeriesExportHooks hooks;
+    return hooks;
+}
+
+void PruneDiscTitles(const QDomElement& TitleRoot)
+{
+    const QString contains = QStringLiteral("ContainsEpisode");
+    for (QDomElement disc = Child(Child(TitleRoot, "Discs"), "Disc"); !disc.isNull(); disc = disc.nextSiblingElement(QStringLiteral("Disc"))) {
+        for (const char* sideName : {"TitlesSideA", "TitlesSideB"}) {
+            QDomElement side = Child(disc, sideName);
+            for (QDomElement h = side.firstChildElement(); !h.isNull();) {
+                const QDomElement nextH = h.nextSiblingElement();
+                const bool episode = BoolAttribute(h, contains);
+                for (QDomElement c = h.firstChildElement(); !c.isNull();) {
+                    const QDomElement next = c.nextSiblingElement();
+                    bool keep;
+                    if (c.hasAttribute(contains))
+                        keep = BoolAttribute(c, contains);
+                    else
+                        keep = episode && c.tagName() == QLatin1String("Title") && !c.text().isEmpty();
+                    if (!keep) h.removeChild(c);
+                    c = next;
+                }
+                if (!episode && h.firstChildElement().isNull() && !BoolAttribute(h, QStringLiteral("MainMovie")) &&
+                    !BoolAttribute(h, QStringLiteral("SecondMainMovie")))
+                    side.removeChild(h);
+                h = nextH;
+            }
+        }
+    }
+}
+
+bool GetTitleAndPersonalData(TLogWindow& Memo, const QString& Id, const QString& Exclude, const QString& Title, tMetadataDocument& Doc)
+{
+    Doc = tMetadataDocument();
+    const QString url = TGXME.BaseURL + QStringLiteral("GetTitleAndPersonalData&ID=") + MMAPIValue(Id) +
+        QStringLiteral("&IncludeMediaInfo=True&ExcludeDiscTitles=") + Exclude + TGXME.Creds;
+    ShowMMAPICall(Memo, url);
+    const tMMAPIReply reply = MMAPIRequest(Memo, url, false);
+    if (!reply.Ok || reply.Reply.isEmpty()) return false;
+    QDomDocument answer;
+    if (!LoadMMAPIReply(reply.Reply, answer) || !answer.documentElement().hasAttribute(QStringLiteral("status"))) return false;
+    if (MMAPIReplyStatus(answer) == QLatin1String("failed")) {
+        Run(Memo, QStringLiteral("[ERROR] Bad API Response for ID ") + Id + QStringLiteral(" - ") + Title);
+        Err(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + Quoted(answer.documentElement().text()) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
+        CountEngineError(false);
+        return false;
+    }
+    try {
+        QString error;
+        const QString text = TitleWithPersonalData(reply.Reply);
+        if (text.isEmpty()) throw EXMLDocError(QStringLiteral("The reply holds no title"));
+        if (!Doc.Build(text, &error)) throw EXMLDocError(error);
+        QDomElement root = Doc.Root();
+        QDomElement children = Child(root, "ChildTitles");
+        if (BoolAttribute(root, QStringLiteral("IsBoxSetParent")) && GetBoxSetCollection(Memo, Id) && !children.isNull()) {
+            QDomElement self = Doc.Doc().createElement(QStringLiteral("ChildTitle"));
+            self.setAttribute(QStringLiteral("ID"), Id);
+            children.appendChild(self);
+        }
+        QDomElement personal = Child(root, "PersonalData");
+        const QDomElement dune = Child(personal, "DunePaths");
+        if (!dune.isNull()) personal.removeChild(dune);
+        PruneDiscTitles(root);
+        const QString movieId = Child(root, "MovieWebServiceID").text();
+        if (TGXME.MMAPIVersion >= kMMAPIVersion53 && !movieId.isEmpty()) {
+            const tMMAPIMovie movie = GetMovie(Memo, movieId, Title, false);
+            if (!movie.YouTubeTrailerId.isEmpty()) {
+                QDomElement yt = Doc.Doc().createElement(QStringLiteral("YouTubeTrailerID"));
+                yt.appendChild(Doc.Doc().createTextNode(movie.YouTubeTrailerId));
+                const QDomElement watched = Child(root, "Watched");
+                if (watched.isNull())
+                    root.appendChild(yt);
+                else
+                    root.insertBefore(yt, watched);
+            }
+            QDomElement url = Child(Child(root, "LocalTrailer"), "URL");
+            if (!movie.LocalTrailer.isEmpty() && !url.isNull() && url.text().isEmpty()) {
+                while (!url.firstChild().isNull()) url.removeChild(url.firstChild());
+                url.appendChild(Doc.Doc().createTextNode(movie.LocalTrailer));
+            }
+        }
+        return true;
+    } catch (const Exception& e) {
+        Run(Memo, QStringLiteral(" [GETTITLE-ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
+        Err(Memo, QStringLiteral("[ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
+        Err(Memo, QStringLiteral("        In {GetTitle} - ID: ") + Id + QStringLiteral(" - Title: ") + Title);
+        CountEngineError(false);
+        Doc = tMetadataDocument();
+        return false;
+    }
+}
+
+tDiscLocationType GetDiscLocationType(const QString& Type, const QString& Location, tContainers Container)
+{
+    tDiscLocationType r{Container, Type};
+    if (!UsableLocalPath(Location)) return r;
+    const QDir dir(MapPath(Location));
+    if (!dir.exists()) return r;
+    // Ordered by name without regard to case, as the folder is listed on the disc's system.
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    const QStringList supported = SupportedExtensions.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    bool bdmv = false, videoTs = false, hdDvd = false, media = false;
+    for (const QFileInfo& e : entries) {
+        const QString name = e.fileName();
+        if (e.isDir()) {
+            if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('$'))) continue;
+            const QString up = name.toUpper();
+            bdmv = bdmv || up == QLatin1String("BDMV");
+            videoTs = videoTs || up == QLatin1String("VIDEO_TS");
+            hdDvd = hdDvd || up == QLatin1String("HVDVD_TS");
+        } else {
+            const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+            const QString ext = dot >= 0 ? name.mid(dot).toLower() : QString();
+            if (!ext.isEmpty() && supported.contains(ext)) {
+                r.Container = GetContainer(ext);
+                media = true;
+            }
+        }
+    }
+    if (Type != QLatin1String("1")) return r;
+    if (bdmv)
+        r.Container = ctBRFolder;
+    else if (videoTs)
+        r.Container = ctDVDFolder;
+    else if (hdDvd)
+        r.Container = ctHDDVDFolder;
+    else if (media)
+        r.Type = QStringLiteral("2in1");
+    return r;
+}
+
+bool RegisterDiscEpisodes(const QString& SeriesId, const QDomElement& Discs)
+{
+    const tSeriesExportHooks& hooks = SeriesExportHooks();
+    bool registered = false;
+    for (QDomElement disc = Child(Discs, "Disc"); !disc.isNull(); disc = disc.nextSiblingElement(QStringLiteral("Disc"))) {
+        for (const QString& side : {QStringLiteral("A"), QStringLiteral("B")}) {
+            const QString location = disc.firstChildElement(QStringLiteral("LocationSide") + side).text();
+            QString type = disc.firstChildElement(QStringLiteral("LocationTypeSide") + side).text();
+            const int dot = int(location.lastIndexOf(QLatin1Char('.')));
+            tContainers container = type == QLatin1String("1") || dot < int(ExtractFilePath(location).size()) ? ctUnknown : GetContainer(location.mid(dot));
+            if (type == QLatin1String("1")) {
+                const tDiscLocationType t = GetDiscLocationType(type, location, container);
+                container = t.Container;
+                type = t.Type;
+            }
+            if (!hooks.RegisterDiscEpisode) continue;
+            const QDomElement titles = disc.firstChildElement(QStringLiteral("TitlesSide") + side);
+            for (QDomElement h = titles.firstChildElement(); !h.isNull(); h = h.nextSiblingElement()) {
+                if (hooks.RegisterDiscEpisode(SeriesId, h, location, type, container)) registered = true;
+                for (QDomElement c = h.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+                    if (hooks.RegisterDiscEpisode(SeriesId, c, location, type, container)) registered = true;
+            }
+        }
+    }
+    return registered;
+}
+
+bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
+{
+    tRunLists lists;
+    Run(Memo, SectionSeparatorLine());
+    Run(Memo, QString());
+    LogBanner(Memo, true, true, {QStringLiteral("Exporting Disc Titles")}, 1, false, QLatin1Char('*'));
+    Run(Memo, QString());
+    const QString url = TGXME.BaseURL + QStringLiteral("GetTitleList&SortBy=ID&FieldList=\"ID,LocalTitle,\"") + TGXME.Creds;
+    if (TGXME.ShowMMAPICalls) {
+        ShowMMAPICall(Memo, url);
+        Memo.Add(QString());
+    }
+    int n = 0;
+    auto closing = [&](bool aborted) {
+        Run(Memo, QString());
+        if (!aborted) Progress.SetPosition(Progress.Max());
+        LogBanner(Memo, true, true,
+            {(aborted ? QStringLiteral("Disc Title Export aborted at ") : QStringLiteral("Disc Title Export finished at ")) +
+                UserDateTimeText(EngineNow()) + QStringLiteral(" - ") + QString::number(n) + QStringLiteral(" Titles Processed")},
+            1, false, QLatin1Char('*'));
+    };
+    const tMMAPIReply reply = MMAPIRequest(Memo, url, false);
+    if (!reply.Ok) {
+        const QString text = QStringLiteral("My Movies API Connection Failed at ") + UserDateTimeText(EngineNow());
+        LogBanner(Memo, true, true, {text}, 2, true, QLatin1Char('!'));
+        Err(Memo, text);
+        return false;
+    }
+    QDomDocument list;
+    LoadMMAPIReply(reply.Reply, list);
+    if (MMAPIReplyStatus(list) != QLatin1String("ok")) {
+        Run(Memo, QStringLiteral("Bad My Movies API Response:"));
+        Run(Memo, reply.Reply);
+        Err(Memo, QStringLiteral("Bad API Response: ") + reply.Reply);
+        CountEngineError(false);
+        closing(false);
+        return false;
+    }
+    QList<QDomElement> items;
+    for (QDomElement e = list.documentElement().firstChildElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) items << e;
+    Progress.SetRange(0, int(items.size()), 1);
+    const bool changesOnly = TGXME.ChangesOnly;
+    bool aborted = false;
+    for (const QDomElement& item : items) {
+        Progress.StepIt();
+        const QString id = item.attribute(QStringLiteral("id"));
+        const QString localTitle = item.attribute(QStringLiteral("localTitle"));
+        const bool tvSeries = BoolAttribute(item, QStringLiteral("worksAsTVSeries"));
+        if (Controller()) TGXME.TitleIDList.removeAll(id);
+        QString reason, changeLine;
+        if (changesOnly) {
+            const TDateTime record = ListDate(item, QStringLiteral("recordChanged"));
+            if (record > TGXME.LastRun) {
+                reason = QStringLiteral("Record");
+                changeLine = QStringLiteral(" Record Change Detected:  ") + UserDateTimeText(record) + QStringLiteral(" > ") + UserDateTimeText(TGXME.LastRun);
+            } else {
+                const TDateTime personal = MMTimeToLocalTime(ListDate(item, QStringLiteral("personalDataChanged")));
+                if (personal > TGXME.LastRun) {
+                    reason = QStringLiteral("Personal Data");
+                    changeLine = QStringLiteral(" Personal Data Change Detected:  ") + UserDateTimeText(personal) + QStringLiteral(" > ") +
+                        UserDateTimeText(TGXME.LastRun);
+                }
+            }
+        }
+        if (TGXME.AbortRequested) {
+            aborted = true;
+            break;
+        }
+        if ((changesOnly && reason.isEmpty()) || (TGXME.ExportTVOnly && !tvSeries)) continue;
+        const QString filter = TGXME.SearchFilterText;
+        if (!filter.isEmpty() && filter != id) {
+            const QString name = localTitle.toLower(), f = filter.toLower();
+            if (localTitle.isEmpty() || (TGXME.MustMatch ? name != f : !name.contains(f))) continue;
+        }
+        if (n > 0) LogTitleSeparator(Memo);
+        if (changesOnly) {
+            Run(Memo, changeLine);
+            Run(Memo, QStringLiteral("  Found ") + reason + QStringLiteral(" Changes for Title ID ") + id + QStringLiteral(" - ") + Quoted(localTitle) + QStringLiteral(" - Retrieving Update..."));
+        }
+        QStringList queueIds, queueTitles;
+        bool first = true;
+        while (first || !queueIds.isEmpty()) {
+            QString curId = id, curTitle = localTitle;
+            if (first) {
+                first = false;
+                Run(Memo, QStringLiteral(" Exporting Title ID ") + id + QStringLiteral(" - ") + Quoted(localTitle) + QStringLiteral(" - Retrieving Update..."));
+            } else {
+                curId = queueIds.takeFirst();
+                curTitle = queueTitles.takeFirst();
+                if (curId == id) continue;
+                Run(Memo, QString());
+                Run(Memo, QStringLiteral(" Exporting Box Set Child Title ID ") + curId + QStringLiteral(" - ") + Quoted(curTitle) + QStringLiteral(" - Retrieving Update..."));
+            }
+            tMetadataDocument doc;
+            if (!GetTitleAndPersonalData(Memo, curId, QStringLiteral("False"), curTitle, doc)) {
+                Run(Memo, QStringLiteral(" ! Skipping Title ID ") + curId + QStringLiteral(" - ") + Quoted(curTitle) + QStringLiteral(" - Bad My Movies API Response"));
+                continue;
+            }
+            const QDomElement root = doc.Root();
+            if (changesOnly) {
+                const QDomElement children = Child(root, "ChildTitles");
+                if (!children.isNull()) {
+                    queueIds.clear();
+                    queueTitles.clear();
+                    for (QDomElement c = children.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+                        queueIds << c.attribute(QStringLiteral("ID"));
+                        queueTitles << c.attribute(QStringLiteral("LocalTitle"));
+                    }
+                }
+            }
+            if (Controller()) FillRecord(Memo, lists, curId, curTitle, doc, Progress.Position());
+            const QString seriesId = Child(root, "TVWebServiceID").text();
+            bool episodes = false;
+            const QDomElement discs = Child(root, "Discs");
+            if (!seriesId.isEmpty() && !discs.isNull()) episodes = RegisterDiscEpisodes(seriesId, discs);
+            Run(Memo, QStringLiteral(" * ID ") + curId + QStringLiteral(" - ") + curTitle);
+            TGXME.TitleArtDone = false;
+            const bool located = ExportDiscLocations(Memo, curId, doc, curTitle);
+            if (!seriesId.isEmpty() && SeriesExportHooks().ExportSeriesMetadata) SeriesExportHooks().ExportSeriesMetadata(Memo, seriesId);
+            if (!seriesId.isEmpty() && !episodes && located) {
+                Run(Memo, QStringLiteral("   No Episodes indexed for this Title's Discs, skipping Meta-data export."));
+                Run(Memo, QString());
+            }
+            ++n;
+        }
+    }
+    closing(aborted);
+    return true;
+}

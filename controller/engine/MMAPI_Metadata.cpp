@@ -1,0 +1,302 @@
+#include "controller/engine/MMAPI_Metadata.h"
+
+#include "controller/engine/MMAPI_Artwork.h"
+#include "controller/engine/MMAPI_Logs.h"
+#include "controller/engine/MMAPI_Request.h"
+#include "controller/engine/MMAPI_Restriction.h"
+#include "controller/engine/MMAPI_Text.h"
+#include "controller/engine/TGXME_Vars_Shared.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "shared/TGX_XMLGetters.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+bool Controller() { return TGXME.ProgramName == QLatin1String("QHB"); }
+void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
+void Err(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, true, line, false); }
+QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+QDomElement Path(const QDomElement& from, std::initializer_list<const char*> names)
+{
+    QDomElement e = from;
+    for (const char* n : names) {
+        if (e.isNull()) break;
+        e = e.firstChildElement(QString::fromLatin1(n));
+    }
+    return e;
+}
+
+// The file name of a Windows path, without its extension.
+QString FileTitle(const QString& path)
+{
+    const QString name = path.mid(ExtractFilePath(path).size());
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    return dot >= 0 ? name.left(dot) : name;
+}
+
+QString WithBackslash(const QString& path)
+{
+    return path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('\\');
+}
+
+// The folder of a Windows path exists (through the path map).
+bool FolderExists(const QString& windowsFolder)
+{
+    return !windowsFolder.isEmpty() && UsableLocalPath(windowsFolder) && QFileInfo(MapPath(windowsFolder)).isDir();
+}
+
+void MovieArtwork(TLogWindow& Memo, const QString& Id, const QString& front, const QString& folder, const QString& fanart)
+{
+    const QString poster = QStringLiteral("Movie Poster"), other = QStringLiteral("All Other");
+    if (!TGXME.AbortRequested)
+        ExportArtFile(Memo, Id, front, QStringLiteral("MoviePoster"), poster, 4, TGXME.OverwriteArt, other, QString());
+    if (!TGXME.AbortRequested)
+        ExportArtFile(Memo, Id, folder, QStringLiteral("MovieFolder"), poster, 4, TGXME.OverwriteFolderJpg, QStringLiteral("FolderJPG"), QString());
+    if (!TGXME.AbortRequested)
+        ExportArtFile(Memo, Id, fanart, QStringLiteral("MovieBackdrop"), QStringLiteral("Movie Backdrop"), 4, TGXME.OverwriteArt, other, QString());
+}
+
+// The movie file and artwork of the exporter, by the movie's path type.
+void WriteMovieFiles(TLogWindow& Memo, const QString& Id, const QString& Title, const tMetadataDocument& doc)
+{
+    const QDomElement personal = doc.Root().firstChildElement(QStringLiteral("Personal"));
+    const QString path = personal.firstChildElement(QStringLiteral("Path")).text();
+    const QDomElement typeElement = personal.firstChildElement(QStringLiteral("PathType"));
+    const QString type = typeElement.isNull() ? QStringLiteral("-1") : typeElement.text();
+    QString folder, file, front, folderJpg, fanart;
+    if (type == QLatin1String("-1")) {
+        Run(Memo, QStringLiteral("        SKIPPING:  My Movies Collection Management indicates that this Location is offline or invalid."));
+        return;
+    }
+    if (type == QLatin1String("1")) {
+        folder = path;
+        file = WithBackslash(path) + QStringLiteral("mmMovie.xml");
+        front = WithBackslash(path) + QStringLiteral("mymovies-front.jpg");
+        folderJpg = WithBackslash(path) + QStringLiteral("folder.jpg");
+        fanart = WithBackslash(path) + QStringLiteral("fanart.jpg");
+    } else if (type == QLatin1String("2")) {
+        folder = ExtractFilePath(path);
+        if (folder.size() > 1 && (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/')))) folder.chop(1);
+        file = ChangeFileExt(path, QStringLiteral(".mmMovie.xml"));
+        const QString base = ChangeFileExt(path, QString());
+        front = base + QStringLiteral(".mymovies-front.jpg");
+        folderJpg = base + QStringLiteral(".jpg");
+        fanart = base + QStringLiteral("-fanart.jpg");
+    } else {
+        Run(Memo, QStringLiteral("          [ERROR]  Unhandled File Path Type:  ") + Quoted(type));
+        Err(Memo, QStringLiteral("[ERROR]  Unhandled File Path Type:  ") + Quoted(type));
+        Err(Memo, QStringLiteral("         While Processing Movie:  ") + Title);
+        CountEngineError(false);
+        return;
+    }
+    if (!FolderExists(folder)) {
+        Run(Memo, QStringLiteral("          [ERROR]  Directory Does Not Exist:  ") + Quoted(folder));
+        Err(Memo, QStringLiteral("[ERROR]  Directory Does Not Exist:  ") + Quoted(folder));
+        Err(Memo, QStringLiteral("         While Processing Movie:  ") + Title);
+        CountEngineError(false);
+        return;
+    }
+    QString error;
+    switch (WriteMetadataFile(doc, file, false, &error)) {
+    case tMetadataWrite::Skipped:
+        Run(Memo, QStringLiteral("          SKIPPED (File exists, Force Update XML Metadata disabled):  ") + file);
+        break;
+    case tMetadataWrite::Failed:
+        Run(Memo, QStringLiteral("          ") + TGXME.SAVEString + QStringLiteral(":  ") + file);
+        throw EWriteError(error);
+    default:
+        Run(Memo, QStringLiteral("          ") + TGXME.SAVEString + QStringLiteral(":  ") + file);
+    }
+    if (TGXME.ExportArtwork) MovieArtwork(Memo, Id, front, folderJpg, fanart);
+}
+
+} // namespace
+
+QString SmbToUnc(const QString& Location)
+{
+    if (!Location.startsWith(QLatin1String("smb:"), Qt::CaseInsensitive)) return Location;
+    QString out = Location.mid(4);
+    out.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return out;
+}
+
+bool UsableLocalPath(const QString& WindowsPath)
+{
+    const QString local = MapPath(WindowsPath);
+    if (!QDir::isAbsolutePath(local)) return false;
+    const QStringList parts = WindowsPath.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts) +
+        local.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return !parts.contains(QStringLiteral(".."));
+}
+
+bool TitleFileOfLocation(const QString& Type, const QString& Location, QString& File, QString& ArtBase)
+{
+    if (Type == QLatin1String("1")) {
+        File = Location + QStringLiteral("\\mmTitle.xml");
+        ArtBase = Location + QLatin1Char('\\');
+        return true;
+    }
+    if (Type == QLatin1String("2")) {
+        File = ChangeFileExt(Location, QStringLiteral(".mmTitle.xml"));
+        ArtBase = Location;
+        return true;
+    }
+    return false;
+}
+
+tMetadataWrite WriteMetadataFile(const tMetadataDocument& Doc, const QString& File, bool Indented, QString* Error)
+{
+    const QString local = UsableLocalPath(File) ? MapPath(File) : QString();
+    if (!local.isEmpty() && QFileInfo::exists(local) && !TGXME.Overwrite) return tMetadataWrite::Skipped;
+    if (TGXME.TestExport) return tMetadataWrite::TestRun;
+    if (local.isEmpty()) {
+        if (Error) *Error = QStringLiteral("The path is not accessible: ") + File;
+        return tMetadataWrite::Failed;
+    }
+    if (!AtomicWriteFile(local, Doc.Bytes(Indented), Error)) return tMetadataWrite::Failed;
+    return tMetadataWrite::Saved;
+}
+
+tMMAPIMovie GetMovie(TLogWindow& Memo, const QString& Id, const QString& Title, bool WriteFiles)
+{
+    tMMAPIMovie movie;
+    const QString url = TGXME.BaseURL + QStringLiteral("GetMovie&GUID=") + MMAPIValue(Id) + TGXME.Creds;
+    ShowMMAPICall(Memo, url);
+    const tMMAPIReply reply = MMAPIRequest(Memo, url, false);
+    if (!reply.Ok || reply.Reply.isEmpty()) return movie;
+    try {
+        QDomDocument answer;
+        if (!LoadMMAPIReply(reply.Reply, answer)) throw EXMLDocError(QStringLiteral("The reply is no XML document"));
+        if (MMAPIReplyStatus(answer) == QLatin1String("failed")) {
+            const QString text = answer.documentElement().text();
+            Run(Memo, QStringLiteral("   [ERROR] Bad API Response for ID ") + Id + QStringLiteral(" - ") + Title);
+            Err(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + Quoted(text) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
+            const QString lower = text.toLower();
+            if (lower.contains(QLatin1String("does not contain a valid guid"))) {
+                Run(Memo, QStringLiteral("           [+] Disc Title is missing Movie metadata in My Movies Collection Management"));
+                Err(Memo, QStringLiteral("        This is because the [+] Disc Title's Movie metadata is missing in MMCM"));
+            } else if (lower.contains(QLatin1String("movie was not found"))) {
+                Run(Memo, QStringLiteral("           [+] Disc Title's attached Movie metadata is corrupt in My Movies Collection Management"));
+                Err(Memo, QStringLiteral("        This is because the [+] Disc Title's Movie metadata is corrupt in MMCM"));
+            }
+            CountEngineError(false);
+            return movie;
+        }
+        const QString element = ReplyElementText(reply.Reply, 0);
+        QString error;
+        if (element.isEmpty()) throw EXMLDocError(QStringLiteral("The reply holds no movie"));
+        if (!movie.Doc.Build(element, &error)) throw EXMLDocError(error);
+        QDomElement root = movie.Doc.Root();
+        QDomElement personal = root.firstChildElement(QStringLiteral("Personal"));
+        for (const QString& drop : {QStringLiteral("DunePaths"), QStringLiteral("PlayerPaths")}) {
+            const QDomElement e = personal.firstChildElement(drop);
+            if (!e.isNull()) personal.removeChild(e);
+        }
+        movie.LocalTrailer = personal.firstChildElement(QStringLiteral("LocalTrailer")).text();
+        movie.YouTubeTrailerId = Path(root, {"LanguageSpecific", "YoutubeTrailerId"}).text();
+        if (WriteFiles) {
+            if (Controller()) {
+                if (TGXME.ExportArtwork) {
+                    const QString path = personal.firstChildElement(QStringLiteral("Path")).text();
+                    const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
+                    if (path.isEmpty())
+                        MovieArtwork(Memo, Id, dir + QStringLiteral("mymovies-front.jpg"), dir + QStringLiteral("folder.jpg"), dir + QStringLiteral("fanart.jpg"));
+                    else {
+                        const QString base = dir + FileTitle(path);
+                        MovieArtwork(Memo, Id, base + QStringLiteral(".mymovies-front.jpg"), base + QStringLiteral(".jpg"), base + QStringLiteral("-fanart.jpg"));
+                    }
+                }
+            } else {
+                WriteMovieFiles(Memo, Id, Title, movie.Doc);
+            }
+        }
+        movie.Ok = true;
+    } catch (const Exception& e) {
+        Run(Memo, QStringLiteral(" [GETMOVIE-ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
+        Err(Memo, QStringLiteral("[ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
+        Err(Memo, QStringLiteral("        In {GetMovie} - GUID: ") + Id + QStringLiteral(" - Title: ") + Title);
+        CountEngineError(false);
+        movie = tMMAPIMovie();
+    }
+    return movie;
+}
+
+bool ExportDiscLocations(TLogWindow& Memo, const QString& Id, tMetadataDocument& TitleDoc, const QString& Title)
+{
+    const QDomElement root = TitleDoc.Root();
+    bool isBoxSet = false;
+    XMLTextToBool(root.attribute(QStringLiteral("IsBoxSetParent")), isBoxSet);
+    const QDomElement locations = Path(root, {"PersonalData", "DiscLocations"});
+    bool skipped = false;
+    QString artBase;
+    for (QDomElement disc = locations.firstChildElement(); !disc.isNull(); disc = disc.nextSiblingElement()) {
+        const QString name = disc.attribute(QStringLiteral("Name"));
+        for (const QString& side : {QStringLiteral("A"), QStringLiteral("B")}) {
+            const QString typeName = QStringLiteral("Type") + side, locationName = QStringLiteral("Location") + side;
+            const QString type = disc.attribute(typeName);
+            if (!disc.hasAttribute(typeName)) {
+                if (!Controller() && side == QLatin1String("A")) Run(Memo, QStringLiteral("       Skipping Offline Disc:  ") + Quoted(name));
+                skipped = true;
+            }
+            if (disc.hasAttribute(locationName)) {
+                QString location = disc.attribute(locationName);
+                Run(Memo, QStringLiteral("    Disc ") + Quoted(name) + QStringLiteral(" Type=") + Quoted(type) + QStringLiteral(" Location") + side + QLatin1Char('=') + location);
+                location = SmbToUnc(location);
+                skipped = false;
+                if (TGXME.RestrictExport && !InSyncFolders(location)) {
+                    Run(Memo, QStringLiteral("       * SKIPPING:  Export Restriction enabled and Disc Location not in TGX Watched Sync Folder List"));
+                    skipped = true;
+                }
+                if (!skipped) {
+                    QString file, base;
+                    if (!TitleFileOfLocation(type, location, file, base)) {
+                        const QString line = QStringLiteral("[ERROR] Unknown Type=") + Quoted(type) + QStringLiteral(" for ") + location;
+                        Run(Memo, line);
+                        Err(Memo, line);
+                        CountEngineError(false);
+                    } else {
+                        if (artBase.isEmpty()) artBase = base;
+                        if (!Controller()) {
+                            const QString folder = location.isEmpty() ? QString() : ExtractFilePath(file);
+                            const bool there = FolderExists(folder);
+                            QString error;
+                            const tMetadataWrite w = there                                                      ? WriteMetadataFile(TitleDoc, file, true, &error)
+                                : QFileInfo::exists(MapPath(file)) && !TGXME.Overwrite && UsableLocalPath(file) ? tMetadataWrite::Skipped
+                                : TGXME.TestExport                                                              ? tMetadataWrite::TestRun
+                                                                                                                : tMetadataWrite::Failed;
+                            if (w == tMetadataWrite::Skipped)
+                                Run(Memo, QStringLiteral("       SKIPPED (File already exists, Force Update XML Metadata disabled):  ") + file);
+                            else
+                                Run(Memo, QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + file);
+                            if (w == tMetadataWrite::Failed && !there) {
+                                const QString sideText = QStringLiteral("        Disc ") + Quoted(name) + QStringLiteral(" Type=") + Quoted(type) +
+                                    QStringLiteral(" Side ") + side;
+                                if (folder.isEmpty()) {
+                                    Run(Memo, QStringLiteral("       [ERROR] The Disc's File Path is missing."));
+                                    Err(Memo, QStringLiteral("[ERROR] ") + Title + QStringLiteral(" - Disc File Path is missing."));
+                                } else {
+                                    Run(Memo, QStringLiteral("       [ERROR] The Disc's File Path is not accessible:  ") + folder);
+                                    Err(Memo, QStringLiteral("[ERROR] ") + Title + QStringLiteral(" - Disc File Path is not accessible:  ") + folder);
+                                }
+                                Err(Memo, sideText);
+                                CountEngineError(false);
+                            } else if (w == tMetadataWrite::Failed) {
+                                Run(Memo, QStringLiteral("[ERROR] Could not save the file:  ") + file);
+                                Err(Memo, QStringLiteral("[EWriteError] ") + error);
+                                CountEngineError(false);
+                            }
+                        }
+                    }
+                }
+            }
+            if (!skipped) ExportTitleArt(Memo, Id, artBase, TitleDoc.Doc(), isBoxSet);
+        }
+    }
+    return !skipped;
+}

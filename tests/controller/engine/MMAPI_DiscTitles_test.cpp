@@ -1,0 +1,342 @@
+// The disc-title section against the fake API: the title documents, the disc-title pruning,
+// the folder classification, the loop's filters and lines, and in the controller the records.
+#include "EngineTestKit.h"
+
+#include "controller/engine/MMAPI_Dates.h"
+#include "controller/engine/MMAPI_DiscTitles.h"
+#include "controller/engine/TGXME_Progress.h"
+#include "platform/PathMap.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kAlien = QStringLiteral("6f1c2a40-0000-4000-8000-000000000001");
+const QString kBox = QStringLiteral("6f1c2a40-0000-4000-8000-000000000010");
+const QString kPartOne = QStringLiteral("6f1c2a40-0000-4000-8000-000000000011");
+const QString kPartTwo = QStringLiteral("6f1c2a40-0000-4000-8000-000000000012");
+const QString kHarbour = QStringLiteral("6f1c2a40-0000-4000-8000-000000000020");
+
+QStringList Titles(const FakeMyMoviesAPI& api)
+{
+    QStringList out;
+    for (const tFakeMMRequest& r : api.Requests())
+        if (r.Command == QLatin1String("GetTitleAndPersonalData")) out << r.Param(QStringLiteral("ID"));
+    return out;
+}
+
+// The text of the last closing banner of the run log, without its frame and its date.
+QString Closing(const QStringList& log)
+{
+    static const QRegularExpression text(QStringLiteral("(Disc Title Export \\w+ at ).*( - \\d+ Titles Processed)"));
+    for (qsizetype i = log.size() - 1; i >= 0; --i) {
+        const QRegularExpressionMatch m = text.match(log[i]);
+        if (m.hasMatch()) return m.captured(1) + m.captured(2);
+    }
+    return QString();
+}
+
+} // namespace
+
+class DiscTitles : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        TGXME.ProgramName = QStringLiteral("TGXE");
+        TGXME.XMLTagline = QStringLiteral("<!-- tag -->");
+        TGXME.ExportArtwork = false;
+        TGXME.MMAPIVersion = 5.3f;
+        SetAPIDateFormat();
+        PathMap::instance().clear();
+        PathMap::instance().add(QStringLiteral("M:\\"), dir.file(QStringLiteral("media")));
+        for (const char* d : {"media/Movies/Alien/VIDEO_TS", "media/Movies/Trilogy", "media/Movies/Trilogy/Part One", "media/Movies/Trilogy/Part Two",
+                 "media/TV/Harbour Lights/Disc 1"})
+            QDir().mkpath(dir.file(QString::fromLatin1(d)));
+    }
+    void TearDown() override
+    {
+        PathMap::instance().clear();
+        SeriesExportHooks() = tSeriesExportHooks();
+        EngineTest::TearDown();
+    }
+    TProgressModel progress;
+};
+
+TEST_F(DiscTitles, DiscTitlesWithoutMovieOrEpisodeArePruned)
+{
+    QDomDocument d;
+    ASSERT_TRUE(d.setContent(QStringLiteral(
+        "<Title><Discs><Disc><TitlesSideA>"
+        "<Title Number=\"1\" MainMovie=\"True\"><Chapter/></Title>"                 // kept, its plain child removed
+        "<Title Number=\"2\"><Chapter ContainsEpisode=\"True\"/><Chapter/></Title>" // kept with its episode child
+        "<Title Number=\"3\"/>"                                                     // removed
+        "<Title Number=\"4\" SecondMainMovie=\"True\"/>"                            // kept
+        "<Title Number=\"5\" ContainsEpisode=\"True\"><Title>Name</Title><Title/><Chapter/>"
+        "<Chapter ContainsEpisode=\"False\"/><Chapter ContainsEpisode=\"True\"/></Title>" // episode: its name and episode child
+        "</TitlesSideA><TitlesSideB><Title Number=\"6\"><Chapter ContainsEpisode=\"False\"/></Title></TitlesSideB></Disc></Discs></Title>")));
+    PruneDiscTitles(d.documentElement());
+    // What is left: per side, each disc title's number with its children's names.
+    QStringList left;
+    const QDomElement disc = d.documentElement().firstChildElement().firstChildElement();
+    for (QDomElement side = disc.firstChildElement(); !side.isNull(); side = side.nextSiblingElement()) {
+        QStringList titles;
+        for (QDomElement h = side.firstChildElement(); !h.isNull(); h = h.nextSiblingElement()) {
+            QString t = h.attribute(QStringLiteral("Number")) + QLatin1Char(':');
+            for (QDomElement c = h.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+                t += c.tagName() + (c.text().isEmpty() ? QString() : QLatin1Char('=') + c.text()) +
+                    (c.hasAttribute(QStringLiteral("ContainsEpisode")) ? QStringLiteral("+") : QString()) + QLatin1Char(' ');
+            titles << t.trimmed();
+        }
+        left << side.tagName() + QStringLiteral(" [") + titles.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    EXPECT_EQ(left, (QStringList{"TitlesSideA [1:, 2:Chapter+, 4:, 5:Title=Name Chapter+]", "TitlesSideB []"}));
+}
+
+TEST_F(DiscTitles, FoldersAreClassifiedByWhatTheyHold)
+{
+    struct Case
+    {
+        const char* folder;
+        QStringList dirs, files;
+        tContainers container;
+        QString type;
+    };
+    const Case cases[] = {
+        {"dvd", {"VIDEO_TS"}, {}, ctDVDFolder, "1"},
+        {"bd", {"bdmv"}, {"x.txt"}, ctBRFolder, "1"},
+        {"both", {"VIDEO_TS", "BDMV"}, {}, ctBRFolder, "1"},
+        {"hd", {"HVDVD_TS"}, {}, ctHDDVDFolder, "1"},
+        {"mkv", {}, {"Film.MKV"}, ctMKV, "2in1"},
+        {"two", {}, {"b.avi", "A.mp4"}, ctAVI, "2in1"}, // the last one listed, names compared without case
+        {"hidden", {".BDMV", "$VIDEO_TS"}, {"notes.txt"}, ctUnknown, "1"},
+        {"none", {}, {}, ctUnknown, "1"},
+    };
+    for (const Case& c : cases) {
+        const QString base = QStringLiteral("media/classify/") + QString::fromLatin1(c.folder);
+        QDir().mkpath(dir.file(base));
+        for (const QString& d : c.dirs) QDir().mkpath(dir.file(base + QLatin1Char('/') + d));
+        for (const QString& f : c.files) dir.write(base + QLatin1Char('/') + f, "x");
+        const tDiscLocationType t =
+            GetDiscLocationType(QStringLiteral("1"), QStringLiteral("M:\\classify\\") + QString::fromLatin1(c.folder), ctUnknown);
+        EXPECT_EQ(t.Container, c.container) << c.folder;
+        EXPECT_EQ(t.Type, c.type) << c.folder;
+    }
+    // A type "2" location is not turned into "2in1"; a missing or unmapped folder changes nothing.
+    EXPECT_EQ(GetDiscLocationType(QStringLiteral("2"), QStringLiteral("M:\\classify\\mkv"), ctISO).Type, QStringLiteral("2"));
+    EXPECT_EQ(GetDiscLocationType(QStringLiteral("1"), QStringLiteral("M:\\nothing"), ctISO).Container, ctISO);
+    EXPECT_EQ(GetDiscLocationType(QStringLiteral("1"), QStringLiteral("Q:\\x"), ctISO).Container, ctISO);
+    EXPECT_EQ(GetDiscLocationType(QStringLiteral("1"), QStringLiteral("M:\\classify\\..\\classify\\dvd"), ctISO).Container, ctISO);
+}
+
+TEST_F(DiscTitles, EpisodesAreRegisteredPerDiscSide)
+{
+    QDir().mkpath(dir.file(QStringLiteral("media/TV/S/D1/VIDEO_TS")));
+    dir.write(QStringLiteral("media/TV/S/D2/e.mkv"), "x");
+    QDomDocument d;
+    ASSERT_TRUE(d.setContent(QStringLiteral(
+        "<Discs><Disc><LocationSideA>M:\\TV\\S\\D1</LocationSideA><LocationTypeSideA>1</LocationTypeSideA>"
+        "<TitlesSideA><Title Number=\"1\"><Chapter/></Title></TitlesSideA>"
+        "<LocationSideB>M:\\TV\\S\\D2</LocationSideB><LocationTypeSideB>1</LocationTypeSideB><TitlesSideB><Title Number=\"2\"/></TitlesSideB></Disc>"
+        "<Disc><LocationSideA>M:\\TV\\S\\x.iso</LocationSideA><LocationTypeSideA>2</LocationTypeSideA><TitlesSideA><Title Number=\"3\"/></TitlesSideA></Disc></Discs>")));
+    QStringList calls;
+    SeriesExportHooks().RegisterDiscEpisode = [&](const QString& series, const QDomElement& t, const QString& location, const QString& type,
+                                                  tContainers container) {
+        calls << QStringLiteral("%1 %2%3 %4 %5 %6").arg(series, t.tagName(), t.attribute(QStringLiteral("Number")), location, type).arg(int(container));
+        return t.attribute(QStringLiteral("Number")) == QLatin1String("3");
+    };
+    EXPECT_FALSE(RegisterDiscEpisodes(QStringLiteral("s"), QDomElement()));
+    EXPECT_TRUE(RegisterDiscEpisodes(QStringLiteral("s"), d.documentElement()));
+    EXPECT_EQ(calls, (QStringList{
+                         QStringLiteral("s Title1 M:\\TV\\S\\D1 1 %1").arg(int(ctDVDFolder)),
+                         QStringLiteral("s Chapter M:\\TV\\S\\D1 1 %1").arg(int(ctDVDFolder)),
+                         QStringLiteral("s Title2 M:\\TV\\S\\D2 2in1 %1").arg(int(ctMKV)),
+                         QStringLiteral("s Title3 M:\\TV\\S\\x.iso 2 %1").arg(int(ctISO)),
+                     }));
+    // The episodes of a season in their numbers' order, equal numbers keeping theirs.
+    QList<QPair<QString, QString>> episodes{{"a", "10"}, {"b", "2"}, {"c", "x"}, {"d", "2"}, {"e", "1"}};
+    SortEpisodesByNumber(episodes, [](const QPair<QString, QString>& e) { return e.second; });
+    QStringList order;
+    for (const auto& e : episodes) order << e.first;
+    EXPECT_EQ(order, (QStringList{"c", "e", "b", "d", "a"}));
+}
+
+TEST_F(DiscTitles, TheTitleDocument)
+{
+    tMetadataDocument doc;
+    ASSERT_TRUE(GetTitleAndPersonalData(memo, kAlien, QStringLiteral("False"), QStringLiteral("Alien"), doc));
+    EXPECT_EQ(api.Requests().first().RawQuery,
+        QStringLiteral("command=GetTitleAndPersonalData&ID=%1&IncludeMediaInfo=True&ExcludeDiscTitles=False&APIKey=test-api-key").arg(kAlien));
+    const QDomElement root = doc.Root();
+    EXPECT_EQ(root.tagName(), QStringLiteral("Title"));
+    EXPECT_EQ(root.lastChildElement().tagName(), QStringLiteral("PersonalData"));
+    EXPECT_TRUE(root.firstChildElement(QStringLiteral("PersonalData")).firstChildElement(QStringLiteral("DunePaths")).isNull());
+    // The movie's trailer id before Watched (API 5.30).
+    EXPECT_EQ(root.firstChildElement(QStringLiteral("Watched")).previousSiblingElement().tagName(), QStringLiteral("YouTubeTrailerID"));
+    EXPECT_EQ(root.firstChildElement(QStringLiteral("YouTubeTrailerID")).text(), QStringLiteral("a1b2c3"));
+    // Before 5.3 no movie is asked for.
+    api.ClearRequests();
+    TGXME.MMAPIVersion = 5.2f;
+    ASSERT_TRUE(GetTitleAndPersonalData(memo, kAlien, QStringLiteral("False"), QStringLiteral("Alien"), doc));
+    EXPECT_TRUE(doc.Root().firstChildElement(QStringLiteral("YouTubeTrailerID")).isNull());
+    EXPECT_EQ(api.Commands(), QStringList{QStringLiteral("GetTitleAndPersonalData")});
+    // A box set confirmed by its listing names itself among its children.
+    ASSERT_TRUE(GetTitleAndPersonalData(memo, kBox, QStringLiteral("False"), QStringLiteral("Trilogy Box"), doc));
+    const QDomElement children = doc.Root().firstChildElement(QStringLiteral("ChildTitles"));
+    EXPECT_EQ(children.lastChildElement().attribute(QStringLiteral("ID")), kBox);
+    EXPECT_EQ(children.childNodes().count(), 3);
+    // An unknown title: the object error lines.
+    EXPECT_FALSE(GetTitleAndPersonalData(memo, QStringLiteral("nope"), QStringLiteral("False"), QStringLiteral("Nope"), doc));
+    EXPECT_EQ(RunLog().last(), QStringLiteral("[ERROR] Bad API Response for ID nope - Nope"));
+    EXPECT_EQ(ErrorLog().last(), QStringLiteral("[ERROR] Bad API Reponse (\"Title was not found.\") for ID nope - Nope"));
+    EXPECT_EQ(TGXME.ExportErrorCount, 1);
+}
+
+TEST_F(DiscTitles, AFullRunInTheExporter)
+{
+    TGXME.Overwrite = true;
+    ASSERT_TRUE(ExportDiscTitles(memo, progress));
+    EXPECT_EQ(Titles(api), (QStringList{kAlien, kBox, kPartOne, kPartTwo, kHarbour}));
+    EXPECT_EQ(progress.Position(), 5);
+    EXPECT_EQ(progress.Max(), 5);
+    const QByteArray alien = dir.read(QStringLiteral("media/Movies/Alien/mmTitle.xml"));
+    EXPECT_EQ(alien,
+        QByteArray(
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<!-- tag -->\n<Title IsBoxSetParent=\"False\">\n"
+            "  <ID>6f1c2a40-0000-4000-8000-000000000001</ID>\n  <LocalTitle>Alien</LocalTitle>\n  <OriginalTitle>Alien</OriginalTitle>\n"
+            "  <SortTitle>Alien</SortTitle>\n  <Type>DVD</Type>\n  <MediaType>Movie</MediaType>\n  <ProductionYear>1979</ProductionYear>\n"
+            "  <RunningTime>117</RunningTime>\n  <Description>The crew of a commercial spacecraft meets a deadly lifeform.</Description>\n"
+            "  <MovieWebServiceID>6f1c2a40-0000-4000-8000-0000000000a1</MovieWebServiceID>\n  <Covers>\n    <Front>alien-front.jpg</Front>\n"
+            "    <Back>alien-back.jpg</Back>\n  </Covers>\n  <Genres>\n    <Genre>Horror</Genre>\n    <Genre>Science Fiction</Genre>\n  </Genres>\n"
+            "  <Categories>\n    <Category>Classics</Category>\n  </Categories>\n  <YouTubeTrailerID>a1b2c3</YouTubeTrailerID>\n"
+            "  <Watched>False</Watched>\n  <Discs>\n    <Disc>\n      <Name>Disc 1</Name>\n      <LocationSideA>M:\\Movies\\Alien</LocationSideA>\n"
+            "      <LocationTypeSideA>1</LocationTypeSideA>\n      <TitlesSideA>\n        <Title Number=\"1\" MainMovie=\"True\"/>\n"
+            "      </TitlesSideA>\n    </Disc>\n  </Discs>\n  <PersonalData>\n    <DiscLocations>\n"
+            "      <Disc Name=\"Disc 1\" TypeA=\"1\" LocationA=\"M:\\Movies\\Alien\"/>\n    </DiscLocations>\n  </PersonalData>\n</Title>\n"));
+    EXPECT_TRUE(dir.read(QStringLiteral("media/Movies/Trilogy/Trilogy.mmTitle.xml")).contains("<ChildTitle ID=\"" + kBox.toUtf8() + "\"/>"));
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("media/Movies/Trilogy/Part One/mmTitle.xml"))));
+    const QStringList log = RunLog();
+    EXPECT_EQ(log.value(0), QString(115, QLatin1Char('/')));
+    EXPECT_TRUE(log.contains(QStringLiteral(" Exporting Title ID %1 - \"Alien\" - Retrieving Update...").arg(kAlien)));
+    EXPECT_TRUE(log.contains(QStringLiteral(" * ID %1 - Alien").arg(kAlien)));
+    // The TV title's disc has no side B (so its last side counts as skipped): no notice.
+    EXPECT_FALSE(log.contains(QStringLiteral("   No Episodes indexed for this Title's Discs, skipping Meta-data export.")));
+    EXPECT_EQ(log.count(QString(115, QLatin1Char('-'))), 4);
+    EXPECT_EQ(Closing(log), QStringLiteral("Disc Title Export finished at  - 5 Titles Processed"));
+    EXPECT_EQ(TGXME.ExportErrorCount, 0);
+}
+
+TEST_F(DiscTitles, AChangesOnlyRunFollowsTheBoxSet)
+{
+    TGXME.ChangesOnly = true;
+    TGXME.LastRun = ParseAPIDateTime(QStringLiteral("3/13/2026 12:00:00 PM"), TGXME.GlobalDateTimeFormat);
+    ASSERT_TRUE(ExportDiscTitles(memo, progress));
+    // The box set, then its children (the box set listed among them is not fetched again).
+    EXPECT_EQ(Titles(api), (QStringList{kAlien, kBox, kPartOne, kPartTwo}));
+    const QStringList log = RunLog();
+    EXPECT_TRUE(log.contains(QStringLiteral(" Exporting Box Set Child Title ID %1 - \"Part One\" - Retrieving Update...").arg(kPartOne)));
+    EXPECT_TRUE(log.contains(QStringLiteral("  Found Record Changes for Title ID %1 - \"Trilogy Box\" - Retrieving Update...").arg(kBox)));
+    EXPECT_EQ(Closing(log), QStringLiteral("Disc Title Export finished at  - 4 Titles Processed"));
+    // Filters: TV only (a missing worksAsTVSeries is no series), the name filter.
+    api.ClearRequests();
+    TGXME.ChangesOnly = false;
+    TGXME.ExportTVOnly = true;
+    // A TV title with both disc sides and no episode registered: the notice.
+    const QString kTwoSided = QStringLiteral("6f1c2a40-0000-4000-8000-000000000021");
+    api.Add(QStringLiteral("<DiscTitle id=\"%1\" localTitle=\"Harbour Lights: Season 2\" worksAsTVSeries=\"True\">"
+                           "<Title><ID>%1</ID><TVWebServiceID>6f1c2a40-0000-4000-8000-0000000000c1</TVWebServiceID><Discs/></Title>"
+                           "<PersonalData><DiscLocations><Disc Name=\"D\" TypeA=\"1\" LocationA=\"M:\\TV\\Harbour Lights\\Disc 1\" "
+                           "TypeB=\"1\" LocationB=\"M:\\TV\\Harbour Lights\\Disc 1\"/></DiscLocations></PersonalData></DiscTitle>")
+                .arg(kTwoSided));
+    const int before = RunLog().size();
+    ExportDiscTitles(memo, progress);
+    EXPECT_EQ(Titles(api), (QStringList{kHarbour, kTwoSided}));
+    EXPECT_EQ(RunLog().mid(before).count(QStringLiteral("   No Episodes indexed for this Title's Discs, skipping Meta-data export.")), 1);
+    api.ClearRequests();
+    TGXME.ExportTVOnly = false;
+    TGXME.SearchFilterText = QStringLiteral("PART");
+    ExportDiscTitles(memo, progress);
+    EXPECT_EQ(Titles(api), (QStringList{kPartOne, kPartTwo}));
+    api.ClearRequests();
+    TGXME.MustMatch = true;
+    TGXME.SearchFilterText = QStringLiteral("part one");
+    ExportDiscTitles(memo, progress);
+    EXPECT_EQ(Titles(api), QStringList{kPartOne});
+    api.ClearRequests();
+    TGXME.SearchFilterText = kAlien; // a title's id passes that title
+    ExportDiscTitles(memo, progress);
+    EXPECT_EQ(Titles(api), QStringList{kAlien});
+}
+
+TEST_F(DiscTitles, FailedRequests)
+{
+    // A title that fails: the skip line, the loop goes on.
+    tFakeMMFault failed;
+    failed.Kind = tFakeMMFault::Status;
+    failed.Code = 500;
+    failed.Body = "down";
+    failed.Times = 1;
+    api.SetFault(QStringLiteral("GetTitleAndPersonalData"), failed);
+    ASSERT_TRUE(ExportDiscTitles(memo, progress));
+    EXPECT_TRUE(RunLog().contains(QStringLiteral(" ! Skipping Title ID %1 - \"Alien\" - Bad My Movies API Response").arg(kAlien)));
+    EXPECT_EQ(Closing(RunLog()), QStringLiteral("Disc Title Export finished at  - 4 Titles Processed"));
+    // A list that fails: false, the banner.
+    failed.Times = -1;
+    api.SetFault(QStringLiteral("GetTitleList"), failed);
+    EXPECT_FALSE(ExportDiscTitles(memo, progress));
+    EXPECT_TRUE(ErrorLog().last().startsWith(QLatin1String("My Movies API Connection Failed at ")));
+    tFakeMMFault bad;
+    bad.Kind = tFakeMMFault::Failed;
+    bad.Text = QStringLiteral("Invalid API credentials.");
+    api.SetFault(QStringLiteral("GetTitleList"), bad);
+    EXPECT_FALSE(ExportDiscTitles(memo, progress));
+    EXPECT_TRUE(ErrorLog().last().startsWith(QLatin1String("Bad API Response: <?xml")));
+    EXPECT_EQ(Closing(RunLog()), QStringLiteral("Disc Title Export finished at  - 0 Titles Processed"));
+}
+
+TEST_F(DiscTitles, TheControllerFillsItsLibrary)
+{
+    TGXME.ProgramName = QStringLiteral("QHB");
+    TGXME.MovieCache = dir.file(QStringLiteral("share/MovieCache/"));
+    QDir().mkpath(TGXME.MovieCache);
+    TGXME.ExportArtwork = true;
+    TGXME.ExportMoviePosters = false;
+    TGXME.TitleIDList = {kAlien, QStringLiteral("gone")};
+    // A childless box set with two linked movies.
+    api.Add(QStringLiteral(
+        "<DiscTitle id=\"6f1c2a40-0000-4000-8000-000000000030\" localTitle=\"Double Bill\" worksAsTVSeries=\"False\">"
+        "<Title IsBoxSetParent=\"True\"><ID>6f1c2a40-0000-4000-8000-000000000030</ID><LocalTitle>Double Bill</LocalTitle>"
+        "<Movies><Movie ID=\"6f1c2a40-0000-4000-8000-0000000000a1\" Title=\"Alien\"/><Movie ID=\"6f1c2a40-0000-4000-8000-0000000000a2\" Title=\"Night Train\"/></Movies>"
+        "</Title><PersonalData/></DiscTitle>"));
+    ASSERT_TRUE(ExportDiscTitles(memo, progress));
+    EXPECT_EQ(TGXME.TitleIDList, QStringList{QStringLiteral("gone")});
+    const QList<tTitle>& titles = TGXME.MovieDB.Title;
+    auto find = [&](const QString& id) -> const tTitle* {
+        for (const tTitle& t : titles)
+            if (t.ID.compare(id, Qt::CaseInsensitive) == 0) return &t;
+        return nullptr;
+    };
+    ASSERT_NE(find(kAlien), nullptr);
+    EXPECT_EQ(find(kAlien)->Title, QStringLiteral("Alien"));
+    EXPECT_EQ(find(kAlien)->Genres, (QStringList{"Horror", "Science Fiction"}));
+    EXPECT_TRUE(TGXME.MovieDB.MyGenres.contains(QStringLiteral("Horror")));
+    EXPECT_TRUE(TGXME.MovieDB.MyCats.contains(QStringLiteral("Classics")));
+    ASSERT_NE(find(kBox), nullptr);
+    EXPECT_TRUE(find(kBox)->ChildTitles.contains(kPartOne));
+    const tTitle* bill = find(QStringLiteral("6f1c2a40-0000-4000-8000-000000000030"));
+    ASSERT_NE(bill, nullptr);
+    EXPECT_TRUE(bill->SeriesBoxSetParent);
+    const tTitle* night = find(QStringLiteral("6f1c2a40-0000-4000-8000-0000000000a2"));
+    ASSERT_NE(night, nullptr);
+    EXPECT_EQ(night->PID, QStringLiteral("6f1c2a40-0000-4000-8000-000000000030"));
+    EXPECT_TRUE(night->SeriesBoxSetChild);
+    EXPECT_TRUE(RunLog().contains(QStringLiteral("    Childless Box Set detected - Exporting Linked Movies")));
+    EXPECT_TRUE(RunLog().contains(QStringLiteral("     * Exporting Linked Movie ID 6f1c2a40-0000-4000-8000-0000000000a2 - \"Night Train\"")));
+    // Artwork below MovieCache/<id>/, no metadata file beside the media.
+    EXPECT_TRUE(QFile::exists(TGXME.MovieCache + kAlien + QStringLiteral("/folder.jpg")));
+    EXPECT_TRUE(QFile::exists(TGXME.MovieCache + QStringLiteral("6f1c2a40-0000-4000-8000-0000000000a2/Night Train.mymovies-front.jpg")));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("media/Movies/Alien/mmTitle.xml"))));
+}
