@@ -59,13 +59,13 @@ bool TForm1::KeysControlVisible(const QString& name) const
     return c && c->isVisible();
 }
 
-void TForm1::PostKey(quint16 Key, quint8 Shift)
+void TForm1::PostKey(quint16 Key, quint8 Shift, const QString& Text)
 {
     const int qtKey = VirtualKeyToQtKey(Key);
-    QString text;
-    if (Key == VK_RETURN)
+    QString text = Text;
+    if (text.isEmpty() && Key == VK_RETURN)
         text = QStringLiteral("\r");
-    else if (Key >= '0' && Key <= '9' && Shift == 0)
+    else if (text.isEmpty() && Key >= '0' && Key <= '9' && Shift == 0)
         text = QString(QChar(Key)); // a digit types its character too
     auto* e = new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(Shift),
         kSyntheticScanCode, Key, 0, text);
@@ -87,9 +87,9 @@ void TForm1::KeyPressAdapter(QKeyEvent* e)
         if (!SearchEditKeyPress(e, true)) {
             quint16 key = static_cast<quint16>(e->nativeVirtualKey());
             FormKeyDown(this, key, none, shift);
-            // a posted digit is typed as well, as from the keyboard
+            // a posted key that types a character types it as well, as from the keyboard
             const QString text = e->text();
-            if (text.size() == 1 && text.at(0).isDigit()) {
+            if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127) {
                 quint16 k0 = 0;
                 QChar c = text.at(0);
                 FormKeyDown(this, k0, c, shift);

@@ -1,6 +1,6 @@
 #include "frontend/shell/TGX_Program.h"
 
-#include "frontend/shell/TGX_CloseSignals.h"
+#include "platform/CloseSignals.h"
 #include "frontend/shell/TGX_KeyLogic.h"
 #include "frontend/shell/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
@@ -10,6 +10,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Logging.h"
+#include "shared/TGX_VirtualKeys.h"
 #include "platform/Exceptions.h"
 #include "platform/MemoryRelease.h"
 #include "platform/ProgramDir.h"
@@ -131,9 +132,15 @@ int RunTGXProgram(int argc, char** argv)
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
             (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()) +
             (modifiers ? QStringLiteral(" with modifiers ") + QString::number(modifiers) : QString()));
-        // The endpoint's modifier bits are the shift-state bits of the key handlers.
+        // A chord posted by another program of this user (the tray service's remote buttons)
+        // reaches the key handler as the keyboard gives it: the key with its shift state (the
+        // endpoint's Shift, Alt and Ctrl bits are those of the handlers; the Windows key is none
+        // of them), then the character the key types when neither Ctrl, Alt nor the Windows
+        // key is held.
+        const bool typing = (modifiers & (kKeyCtrl | kKeyAlt | kKeyWin)) == 0;
         if (form)
-            form->PostKey(static_cast<quint16>(vk), static_cast<quint8>(modifiers));
+            form->PostKey(static_cast<quint16>(vk), static_cast<quint8>(modifiers & (kKeyShift | kKeyAlt | kKeyCtrl)),
+                typing ? VirtualKeyText(static_cast<quint16>(vk), (modifiers & kKeyShift) != 0) : QString());
     };
     // What the window shows on screen (not a fresh rendering): a window that is not on
     // screen gives nothing.

@@ -1,7 +1,7 @@
 // Entry point of TGX_SysTrayService.
+#include "tray/TGX_SysTray_Program.h"
 #include "platform/ProgramVersion.h"
-#include <QCoreApplication>
-#include <QApplication>
+
 #include <cstdio>
 #include <cstring>
 
@@ -13,7 +13,5 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    QApplication app(argc, argv);
-    std::printf("TGX_SysTrayService %s\n", qPrintable(EmbeddedVersionText()));
-    return 0;
+    return RunSysTrayProgram(argc, argv);
 }
