@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test; then every test program once
-# more with its tests in shuffled order (TGX_SHUFFLE_SEED picks the order, default 1).
+# Installs what is missing, builds (a warning about our code fails the run) and runs every
+# test; then every test program once more with its tests in shuffled order
+# (TGX_SHUFFLE_SEED picks the order, default 1).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-scripts/build.sh
+# A warning about our code fails the run as an error would.
+TGX_FAIL_ON_WARNINGS=1 scripts/build.sh
 cd build/release
 ctest --output-on-failure -j"$(nproc)" --timeout 600
 GTEST_RANDOM_SEED="${TGX_SHUFFLE_SEED:-1}" \

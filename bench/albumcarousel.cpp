@@ -6,9 +6,9 @@
 #include "bench/CoverBenchForm.h"
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_MusicTypes.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/TGX_MusicLists.h"
 

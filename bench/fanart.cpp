@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/CoverBenchForm.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/views/FanArtScreen.h"
 #include "frontend/views/TGX_FanArtLogic.h"
 #include "frontend/views/TGX_TitleScreensVars.h"

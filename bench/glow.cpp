@@ -6,7 +6,7 @@
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainScreenLogic.h"
+#include "frontend/data/TGX_MainScreenLogic.h"
 #include "platform/Pump.h"
 #include "tests/support/FakeServices.h"
 

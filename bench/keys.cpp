@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"

@@ -5,7 +5,7 @@
 #include "frontend/media/TGX_AlbumArtCache.h"
 #include "frontend/media/TGX_MusicQueue.h"
 #include "frontend/media/TGX_Playlists.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/views/TGX_MusicLists.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FakePrompt.h"

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/CoverBenchForm.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/views/CoverWall.h"
 #include "frontend/views/DetailsPanel.h"
 #include "frontend/views/SearchOverlay.h"

@@ -50,6 +50,11 @@ function(tgx_test_folder name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/${dir})
   tgx_use_pch(${name} test)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  # Each test source keeps its fixtures in an anonymous namespace, so that two sources of one
+  # unity batch may use the same names. GCC reads a source included into the batch as a
+  # header and warns that its TEST_F classes derive from those fixtures; every fixture still
+  # belongs to the one source, so that warning does not apply here.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   tgx_add_test_suites(${name})
 endfunction()
 

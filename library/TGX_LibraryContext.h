@@ -43,6 +43,9 @@ struct tLibraryContext
     tScanOptions Options;
     tProgressCallback Progress; // may be empty
     QString LastMountedFile;    // the disc image the caller has mounted, if any
+    // True once the caller wants the import to stop (the program is closing): the import
+    // ends before its next folder. May be empty.
+    std::function<bool()> Stopped = {};
 };
 
 // The folder scans: one slot of folder records per configured library folder.

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "shared/QueltDynamic.h"
+#include "shared/TGX_XMLGetters.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -76,9 +77,8 @@ void ReadPersonsXml(const QByteArray& Xml, tPersons& P)
 {
     QDomDocument doc;
     QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(Xml, &message, &line, &column))
-        throw EXMLDocError(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
+    if (!LoadXMLDocument(Xml, doc, &message))
+        throw EXMLDocError(message);
     const QDomElement root = doc.documentElement();
     if (root.isNull())
         return;

@@ -946,7 +946,13 @@ std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
     });
     try {
         if (Ctx.Directories.isEmpty()) SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=Done"));
-        for (int f = 0; f < Ctx.Directories.size(); ++f) ImportFolder(run, f);
+        for (int f = 0; f < Ctx.Directories.size(); ++f) {
+            if (StopRequested()) {
+                Debug(QStringLiteral("  Import stopped before ") + Ctx.Directories[f].Directory);
+                break;
+            }
+            ImportFolder(run, f);
+        }
     } catch (const std::exception& e) {
         Debug(QStringLiteral("[Parse_MM_XML] ") + FormatFault(QStringLiteral("Parse_MM_XML"), e));
         FlushDebugLogs();
@@ -1340,11 +1346,12 @@ void TXMLImport::AnnounceEnd(std::unique_ptr<Run>& run)
         run.reset();
         ReleaseFreeMemory();
     }
-    for (int i = 0; i < 10; ++i) {
+    // A stopped import ends at once: its caller joins this thread.
+    for (int i = 0; i < 10 && !StopRequested(); ++i) {
         SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
         SleepMs(100);
     }
-    SleepMs(100);
+    if (!StopRequested()) SleepMs(100);
     if (release.joinable()) release.join();
     SendMessageToMainThread(QStringLiteral("MMXMLParsingRunning=False"));
 }

@@ -36,6 +36,7 @@ public:
     void Execute();
 
 private:
+    bool StopRequested() const { return Ctx.Stopped && Ctx.Stopped(); }
     struct Run;
     struct FolderTiming;
     struct EntryDocument;

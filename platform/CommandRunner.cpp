@@ -7,7 +7,6 @@ tCommandRunner LinuxCommandRunner(int TimeoutMs)
     return [TimeoutMs](const QString& Program, const QStringList& Args) {
         tCommandResult r;
         QProcess p;
-        p.setStandardErrorFile(QProcess::nullDevice());
         p.start(Program, Args);
         if (!p.waitForStarted(TimeoutMs))
             return r;
@@ -18,6 +17,7 @@ tCommandRunner LinuxCommandRunner(int TimeoutMs)
             return r;
         }
         r.Output = p.readAllStandardOutput();
+        r.Errors = p.readAllStandardError();
         r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         return r;
     };

@@ -11,10 +11,11 @@ struct tCommandResult
     bool Started = false; // the program could be run at all
     int ExitCode = -1;    // its exit code (-1 when it did not end normally)
     QByteArray Output;    // what it wrote to its standard output
+    QByteArray Errors;    // what it wrote to its standard error
 };
 
 // Runs Program with Args and waits for its end.
 using tCommandRunner = std::function<tCommandResult(const QString& Program, const QStringList& Args)>;
 
-// The real runner: no shell, standard error discarded, the program stopped after TimeoutMs.
+// The real runner: no shell, the program stopped after TimeoutMs.
 tCommandRunner LinuxCommandRunner(int TimeoutMs = 5000);

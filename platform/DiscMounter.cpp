@@ -15,6 +15,17 @@ const QString kNoPrompt = QStringLiteral("--no-user-interaction");
 
 bool IsFolder(const QString& p) { return QFileInfo(p).isDir(); }
 
+// What udisksctl said about a failure ("Error connecting to the udisks daemon: ...",
+// "Error setting up loop device for ...: ..."), on one line; empty when it said nothing.
+QString Reason(const tCommandResult& r)
+{
+    QString text = QString::fromLocal8Bit(r.Errors).trimmed();
+    if (text.isEmpty())
+        text = QString::fromLocal8Bit(r.Output).trimmed();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.isEmpty() ? QString() : QStringLiteral(": ") + text.left(500);
+}
+
 QString StripQuotes(QString v)
 {
     v = v.trimmed();
@@ -44,8 +55,9 @@ public:
         const tCommandResult setup = run_(program_, {QStringLiteral("loop-setup"), QStringLiteral("-r"), QStringLiteral("-f"), Image, kNoPrompt});
         const QString loop = setup.Started && setup.ExitCode == 0 ? ParseLoopSetupOutput(QString::fromLocal8Bit(setup.Output)) : QString();
         if (loop.isEmpty()) {
-            Error = setup.Started ? QStringLiteral("udisksctl loop-setup refused the image (exit code %1)").arg(setup.ExitCode)
-                                  : QStringLiteral("udisksctl could not be run");
+            Error = setup.Started
+                ? QStringLiteral("udisksctl loop-setup refused the image (exit code %1)").arg(setup.ExitCode) + Reason(setup)
+                : QStringLiteral("udisksctl could not be run");
             return false;
         }
         const tCommandResult mount = run_(program_, {QStringLiteral("mount"), QStringLiteral("-b"), loop, kNoPrompt});
@@ -58,7 +70,7 @@ public:
         }
         if (where.isEmpty()) {
             run_(program_, {QStringLiteral("loop-delete"), QStringLiteral("-b"), loop, kNoPrompt});
-            Error = QStringLiteral("udisksctl could not mount %1 (exit code %2)").arg(loop).arg(mount.ExitCode);
+            Error = QStringLiteral("udisksctl could not mount %1 (exit code %2)").arg(loop).arg(mount.ExitCode) + Reason(mount);
             return false;
         }
         loops_.append({loop, Image, where});

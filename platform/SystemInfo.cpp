@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/PowerInhibitor.h"
+#include "platform/RegistryStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,28 +11,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
-QString MachineHiveDirectory()
-{
-    const QByteArray root = qgetenv("TGX_REGISTRY_ROOT");
-    if (!root.isEmpty()) return QDir::cleanPath(QString::fromLocal8Bit(root) + QStringLiteral("/machine")) + '/';
-    return QStringLiteral("/etc/TanagerWorks/");
-}
+QString MachineHiveDirectory() { return RegistryMachineHiveDir(); }
 
 bool IsAdministrator()
 {
-    QString dir = QDir::cleanPath(MachineHiveDirectory());
-    // The nearest folder that exists decides: the hive folder itself, or the folder it
-    // would be created in.
-    while (true) {
-        const QFileInfo fi(dir);
-        if (fi.exists()) {
-            if (!fi.isDir()) return false;
-            return ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
-        }
-        const QString parent = fi.path();
-        if (parent == dir) return false;
-        dir = parent;
-    }
+    // The nearest folder that exists decides: the hive folder itself, or the folder it would
+    // be created in; an existing hive file must be writable too.
+    return RegistryMachineHiveWritable();
 }
 
 // ---------------------------------------------------------------------------------------

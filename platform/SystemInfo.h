@@ -6,8 +6,9 @@
 #include <memory>
 
 // "Administrator" means write access to the machine registry hive: the folder
-// /etc/TanagerWorks/, or $TGX_REGISTRY_ROOT/machine when that variable is set. A folder
-// that does not exist yet counts when its nearest existing parent folder is writable.
+// /etc/TanagerWorks/, or $TGX_REGISTRY_ROOT/machine when that variable is set, and its hive
+// file when it exists. A folder that does not exist yet counts when its nearest existing
+// parent folder is writable (RegistryMachineHiveWritable).
 QString MachineHiveDirectory();
 bool IsAdministrator();
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need that are not installed yet.
+# Installs the Debian packages the build, the tests and the programs need that are not
+# installed yet.
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config ccache lld
@@ -10,6 +11,9 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl xdg-utils
   clang-format
+  # Run-time tools the programs call: display refresh rates (xrandr), disc images (udisksctl),
+  # the desktop's AutoPlay setting (gsettings); ffmpeg makes the demo's clips and music.
+  x11-xserver-utils udisks2 libglib2.0-bin ffmpeg
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -23,7 +23,7 @@ for a in "$@"; do
   esac
 done
 
-JOBS="$(nproc)"
+JOBS="${JOBS:-$(nproc)}" # JOBS=3 on a shared machine
 # Instrumented programs run several times slower; fewer tests at once keep their waits honest.
 TEST_JOBS=$(( JOBS > 3 ? JOBS / 2 : 2 ))
 FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
@@ -46,8 +46,14 @@ export QT_QPA_PLATFORM=offscreen
 
 status=0
 
+# Left out by name: tests_platform.MemoryRelease checks what glibc's allocator gives back
+# through mallinfo2(); AddressSanitizer replaces that allocator and mallinfo2() then stays 0,
+# so the test cannot pass under it (it says nothing about this build).
+SKIPPED='^tests_platform\.MemoryRelease$'
+
 if [ "$TESTS" = 1 ]; then
-  (cd "$DIR" && ctest -j"$TEST_JOBS" --timeout 900 --output-on-failure "${CTEST_ARGS[@]}") || status=1
+  echo "== Left out: tests_platform.MemoryRelease (mallinfo2() reports nothing under AddressSanitizer's allocator)"
+  (cd "$DIR" && ctest -j"$TEST_JOBS" --timeout 900 --output-on-failure -E "$SKIPPED" "${CTEST_ARGS[@]}") || status=1
 fi
 
 if [ "$PROGRAM" = 1 ]; then

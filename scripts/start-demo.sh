@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Starts TGX from a demo program folder (build/demo) laid out beside the Release build,
-# with a small generated demo library that the first start scans.
+# Starts TGX from a demo program folder (build/demo) laid out beside the Release build. The
+# first start lays out the demo once (tools/demosetup: a generated library with pictures,
+# clips, music and photos, the configuration, a slideshow and the first music sync); TGX
+# scans the movie folder at every start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
@@ -11,7 +13,7 @@ fi
 BIN=build/release
 DEMO="$PWD/build/demo"
 mkdir -p "$DEMO"
-for f in TGX QHB TGX_Metadata_Exporter; do
+for f in TGX QHB TGX_Metadata_Exporter tgx-admin; do
   [ -f "$BIN/programs/$f" ] && cp -f "$BIN/programs/$f" "$DEMO/"
 done
 # The tray service lives in the installation's "TGX Remote Handler" folder, beside the
@@ -25,14 +27,13 @@ for m in "$BIN"/programs/*.so; do
 done
 [ -d "$BIN/programfiles" ] && cp -rf "$BIN/programfiles/." "$DEMO/"
 rm -f "$DEMO/.keep"
-if [ ! -d "$DEMO/Media/Movies" ] && [ -x "$BIN/tools/fakelibrary/fakelibrary" ]; then
-  "$BIN/tools/fakelibrary/fakelibrary" --out "$DEMO/Media" --titles 24 --no-noise --loc-prefix 'M:\' >/dev/null
-fi
-# The library is reached the way a Windows-made configuration reaches it: through a drive
-# letter that PathMap.ini maps to the local folder.
-[ -f "$DEMO/PathMap.ini" ] || printf 'M:\\Movies=%s\n' "$DEMO/Media/Movies" > "$DEMO/PathMap.ini"
-if [ ! -f "$DEMO/TGX.cfg" ]; then
-  printf '[Settings]\r\nPrivacyPolNotifyDate=99991231\r\nLanguage=English\r\n[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n[Movie Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n[Startup]\r\nDebugLogging=True\r\n' > "$DEMO/TGX.cfg"
+# Laid out once; a set-up that was interrupted starts again from an empty library.
+if [ ! -f "$DEMO/.demo-ready" ]; then
+  echo "Laying out the demo in $DEMO ..."
+  rm -rf "$DEMO/Media" "$DEMO/Photos" "$DEMO/TGX_MovieDB.bin" "$DEMO/TGX_SmartSync.bin" "$DEMO/TGX_MusicDB.bin" \
+         "$DEMO/TGX_MusicSync.bin" "$DEMO/TGX.cfg" "$DEMO/PathMap.ini" "$DEMO/TGX_SlideshowDB.xml"
+  "$BIN/tools/demosetup/demosetup" "$DEMO"
+  touch "$DEMO/.demo-ready"
 fi
 export TGX_PROGRAM_DIR="$DEMO"
 exec "$DEMO/TGX" "$@"

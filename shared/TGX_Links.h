@@ -42,18 +42,24 @@ struct tLinkOptions
 // The catalogue (empty until LoadLinkOptions found a file) and the two fixed mode-bar links
 // reached only by hot keys. Main thread only.
 // Reset by ResetLinksGlobals.
-inline tLinkOptions LinkOptions;
-inline tLink HDHomeRunLink;
-inline tLink SteamLink;
+struct tLinksState
+{
+    tLinkOptions LinkOptions;
+    tLink HDHomeRunLink;
+    tLink SteamLink;
+};
+inline tLinksState LinksState;
+// The names the code uses.
+inline tLinkOptions& LinkOptions = LinksState.LinkOptions;
+inline tLink& HDHomeRunLink = LinksState.HDHomeRunLink;
+inline tLink& SteamLink = LinksState.SteamLink;
 
-// Puts every global of this header back to its initial value (locks excepted); the tests
-// run it before every test. Keep it in step with the declarations.
+// Puts every global of this header back to its first value (locks excepted); the tests run
+// it before every test.
 #include "platform/GlobalsReset.h"
 inline void ResetLinksGlobals()
 {
-    LinkOptions = decltype(LinkOptions){};
-    HDHomeRunLink = decltype(HDHomeRunLink){};
-    SteamLink = decltype(SteamLink){};
+    LinksState = tLinksState{};
 }
 inline const tGlobalsResetRegistrar LinksGlobalsRegistrar{ResetLinksGlobals};
 

@@ -344,8 +344,12 @@ void AppendList(const QString& FileName, const QStringList& SL)
 
 QString LogSafeText(const QString& text)
 {
+    // Control characters, the line and paragraph separators, and the format characters
+    // (right-to-left overrides and isolates, zero-width marks, the byte-order mark): none of
+    // them may break a line or turn how the log reads.
     auto needsEscape = [](QChar c) {
-        return c.category() == QChar::Other_Control || c.unicode() == 0x2028 || c.unicode() == 0x2029;
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format || c.unicode() == 0x2028 ||
+            c.unicode() == 0x2029;
     };
     if (std::none_of(text.cbegin(), text.cend(), needsEscape)) return text;
     QString out;

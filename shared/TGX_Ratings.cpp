@@ -1,4 +1,5 @@
 #include "shared/TGX_Ratings.h"
+#include "shared/TGX_XMLGetters.h"
 #include "platform/Exceptions.h"
 #include "shared/TGX_TextMappers.h"
 #include <QDomDocument>
@@ -11,9 +12,7 @@ void LoadRatingsMap(const QString& FileName)
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
     QDomDocument doc;
     QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(f.readAll(), &message, &line, &column))
-        throw EXMLDocError(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
+    if (!LoadXMLDocument(f.readAll(), doc, &message)) throw EXMLDocError(message);
     const QDomElement root = doc.documentElement();
 
     QList<tRatingsMap> map;

@@ -40,16 +40,22 @@ struct tRatingsMap
 
 // Loaded once at start-up on the main thread, read-only afterwards.
 // Reset by ResetRatingsGlobals.
-inline QList<tRatingsMap> RatingsMap;
-inline QStringList Regions; // names of the non-TV regions, file order
+struct tRatingsState
+{
+    QList<tRatingsMap> RatingsMap;
+    QStringList Regions; // names of the non-TV regions, file order
+};
+inline tRatingsState RatingsState;
+// The names the code uses.
+inline QList<tRatingsMap>& RatingsMap = RatingsState.RatingsMap;
+inline QStringList& Regions = RatingsState.Regions;
 
-// Puts every global of this header back to its initial value (locks excepted); the tests
-// run it before every test. Keep it in step with the declarations.
+// Puts every global of this header back to its first value (locks excepted); the tests run
+// it before every test.
 #include "platform/GlobalsReset.h"
 inline void ResetRatingsGlobals()
 {
-    RatingsMap = decltype(RatingsMap){};
-    Regions = decltype(Regions){};
+    RatingsState = tRatingsState{};
 }
 inline const tGlobalsResetRegistrar RatingsGlobalsRegistrar{ResetRatingsGlobals};
 

@@ -324,9 +324,34 @@ bool GetNodeChildsAttribsIntoArrayOfStr(const tXMLNode& Root, const QString& Nam
     return GetNodeChildsAttribsIntoArrayOfStrT(Root, Name, Attribute, Default, AoS);
 }
 
+bool XMLNestedTooDeep(const QByteArray& data, int maxDepth, QString* error)
+{
+    QXmlStreamReader r(data);
+    r.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maxDepth) {
+                if (error)
+                    *error = QStringLiteral("The document nests its elements deeper than %1 levels (line %2, column %3)")
+                                 .arg(maxDepth)
+                                 .arg(r.lineNumber())
+                                 .arg(r.columnNumber());
+                return true;
+            }
+            break;
+        case QXmlStreamReader::EndElement: --depth; break;
+        default: break;
+        }
+    }
+    return false;
+}
+
 bool LoadXMLDocument(const QByteArray& data, QDomDocument& doc, QString* error)
 {
     doc = QDomDocument();
+    if (XMLNestedTooDeep(data, kMaxXMLDepth, error)) return false;
     if (declaresEntities(data)) {
         if (error) *error = QStringLiteral("Documents that declare entities are not read");
         return false;

@@ -10,7 +10,7 @@
 // accept and do not use.
 //
 // Documents from outside are read with LoadXMLDocument: a document that is not well
-// formed, or whose DOCTYPE declares entities, is refused (the getters then see no node and
+// formed, nests too deep, or whose DOCTYPE declares entities, is refused (the getters then see no node and
 // return their defaults); no external entity is ever loaded.
 #include "shared/TGX_XMLTree.h"
 
@@ -59,7 +59,16 @@ bool GetNodeChildsAttribsIntoArrayOfStr(const tXMLNode& Root, const QString& Nam
 bool XMLTextToInt(const QString& text, int& value);
 bool XMLTextToBool(const QString& text, bool& value);
 
-// Parses a document safely (see above). On refusal `doc` is a null document and the
-// result is False; *error (when given) tells why.
+// Element nesting a document from outside may have: real documents stay far below it; a
+// deeper one is refused before it is parsed (a tree of tens of thousands of levels would
+// take minutes to build and could overflow the stack of the readers that walk it).
+inline constexpr int kMaxXMLDepth = 256;
+// True when the elements of data nest deeper than maxDepth; *error (when given) says so.
+// Stops reading at the first element past the bound.
+bool XMLNestedTooDeep(const QByteArray& data, int maxDepth = kMaxXMLDepth, QString* error = nullptr);
+
+// Parses a document safely (see above; also refused: nesting deeper than kMaxXMLDepth).
+// On refusal `doc` is a null document and the result is False; *error (when given) tells
+// why.
 bool LoadXMLDocument(const QByteArray& data, QDomDocument& doc, QString* error = nullptr);
 bool LoadXMLDocumentFromFile(const QString& fileName, QDomDocument& doc, QString* error = nullptr);

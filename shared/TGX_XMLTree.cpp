@@ -199,6 +199,11 @@ bool tXMLTree::Parse(const QByteArray& data, QString* error)
     while (!r.atEnd() && !viaDom) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (open.size() >= size_t(kMaxXMLDepth)) {
+                if (error) XMLNestedTooDeep(data, kMaxXMLDepth, error);
+                Clear();
+                return false;
+            }
             const int n = Add(open.empty() ? -1 : open.back(), Kind::Element, r.qualifiedName());
             for (const QXmlStreamAttribute& a : r.attributes()) AddAttribute(a.qualifiedName(), a.value());
             open.push_back(n);

@@ -8,6 +8,8 @@
 // The stored settings are read by LoadConfig (QHB_Settings.h); their first values are those
 // of a first start (no settings key). The setting DebugLogging is the shared debug switch
 // (shared/TGX_Logging.h).
+#include "platform/AtomicValue.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +27,16 @@ struct tQHBVars
     bool ExportTVOnly = false; // export only TV series
 
     // ---- Start-up
+    QString AppVersion;           // the program's version, a.b.c.dddd: also the sync server's greeting
+    bool ForgotPIN = false;       // "-ForgotPIN": the administrator login asks no PIN
     bool DebugLogEnabled = false; // Logs/DebugLog.txt existed at start-up
     QString DebugLogFile;         // its path
+
+    // ---- Export cycle (the sync server reads WaitingForNextRun from its threads)
+    TAtomicValue<bool> WaitingForNextRun = false; // the cycle waits for its next scheduled start
+    bool TimerJobRunning = false;
+    bool FullExportRequested = false;
+    bool ValidateDiscPathsRequested = false;
 
     // ---- Databases
     QStringList UnreadableDatabases; // database files that exist but failed to load (kept before a save)

@@ -9,6 +9,7 @@
 // Threads: the engine runs on the main thread. Members that network threads read while the
 // main thread writes them are TAtomicValue. The controller's live databases (MovieDB with its
 // user database, ExportHistory) are guarded by DatabaseLock.
+#include "controller/engine/TGXME_DateFormat.h"
 #include "controller/engine/TGXME_Types.h"
 #include "platform/AtomicValue.h"
 #include "platform/DelphiDateTime.h"
@@ -16,6 +17,7 @@
 
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 
 struct tTGXMEVars
 {
@@ -54,6 +56,31 @@ struct tTGXMEVars
     QString TVOutputMode = QStringLiteral("Collapsed");
     TAtomicValue<bool> ChangesOnly = false; // the current run exports changes only
     bool ScanMovieID = false;
+
+    QStringList SyncFolders;                       // exporter: the watched-status sync folders, each ending in a backslash
+    QString SAVEString = QStringLiteral("SAVING"); // "WILL SAVE" in a test run
+
+    // ---- The API connection (MMAPI_Request.h, MMAPI_Connection.h)
+    QString BaseURL;                                 // "http://" + PCNameIP + ":" + port + "/?command="
+    QString Creds;                                   // the authentication suffix of every request, or "Exit"
+    QString MyMoviesVer = QStringLiteral("0.0.0.0"); // the API's version text of the last check
+    float MMAPIVersion = 0;                          // its major.minor as a number (5.30 gives 5.3)
+    tAPIDateFormat GlobalDateTimeFormat;             // how API dates are read (MMAPI_Dates.h)
+    qint32 QuickTimeoutMs = 3000;                    // connect and read time-outs of the connection check
+
+    // ---- Logs (MMAPI_Logs.h): the run and errors logs of exports and of watched-flag work
+    QString ExportMsgLogFile, ExportErrLogFile; // local paths
+    QString SyncMsgLogFile, SyncErrLogFile;
+    QString ExportBeginTime, SyncBeginTime; // start times shown in the errors-log headers
+    bool SyncLogging = false;               // the logs and the error counter serve watched-flag work
+    bool ExportErrHeaderDue = false;        // the errors-log header of the run is still to be written
+    bool SyncErrHeaderDue = false;
+    TAtomicValue<qint32> ExportErrorCount = 0; // errors since the user last viewed the errors log
+    TAtomicValue<qint32> SyncErrorCount = 0;
+    QString XMLTagline; // the comment that opens every metadata file, naming the program and its version
+
+    // ---- Artwork (MMAPI_Artwork.h)
+    bool TitleArtDone = false; // the current disc title's artwork set has been handled
 
     // ---- Run state
     TDateTime LastRun = 0;                    // start of the changes window

@@ -19,11 +19,28 @@ struct tConfigFileEncoding
     QStringConverter::Encoding Encoding = QStringConverter::Utf8;
     bool operator==(const tConfigFileEncoding&) const = default;
 };
-inline tConfigFileEncoding ConfigFileEncoding;
-// Set by LoadConfig when the file held no setting it could read (empty, binary, wrongly
-// encoded): the defaults are used and the file is not written until the user saves the
-// settings (tConfigSaver::User).
-inline bool ConfigFileUnreadable = false;
+// Reset by ResetConfigGlobals.
+struct tConfigState
+{
+    tConfigFileEncoding ConfigFileEncoding;
+    // Set by LoadConfig when the file held no setting it could read (empty, binary, wrongly
+    // encoded): the defaults are used and the file is not written until the user saves the
+    // settings (tConfigSaver::User).
+    bool ConfigFileUnreadable = false;
+};
+inline tConfigState ConfigState;
+// The names the code uses.
+inline tConfigFileEncoding& ConfigFileEncoding = ConfigState.ConfigFileEncoding;
+inline bool& ConfigFileUnreadable = ConfigState.ConfigFileUnreadable;
+
+// Puts every global of this header back to its first value; the tests run it before every
+// test.
+#include "platform/GlobalsReset.h"
+inline void ResetConfigGlobals()
+{
+    ConfigState = tConfigState{};
+}
+inline const tGlobalsResetRegistrar ConfigGlobalsRegistrar{ResetConfigGlobals};
 
 // Who saves: the program on its own (a first run, the user picker, the privacy notice, the
 // controller sync) or the user's own save of the settings screen.

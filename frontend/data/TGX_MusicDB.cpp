@@ -1,13 +1,14 @@
 #include "frontend/data/TGX_MusicDB.h"
+#include "shared/TGX_XMLGetters.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
-#include "platform/Prompt.h"
 #include "frontend/data/TGX_GenreMap.h"
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
+#include "shared/TGX_Logging.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -15,6 +16,10 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QDeadlineTimer>
+#include <QWaitCondition>
+
+#include <atomic>
 
 #include <chrono>
 #include <optional>
@@ -315,9 +320,8 @@ bool ReadMusicDBXml(const QByteArray& xml, tAlbums& db)
 {
     QDomDocument doc;
     QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(xml, &message, &line, &column))
-        throw EXMLDocError(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
+    if (!LoadXMLDocument(xml, doc, &message))
+        throw EXMLDocError(message);
     const QDomElement root = doc.documentElement();
     const QString version = root.hasAttribute(QStringLiteral("TGXVer")) ? root.attribute(QStringLiteral("TGXVer"))
                                                                         : root.attribute(QStringLiteral("ZKQVer"));
@@ -375,6 +379,37 @@ void SetRandomIndex(RandomIndex generator)
 }
 } // namespace TGX_MusicDB
 
+namespace {
+
+QString MusicErrorLogFile()
+{
+    return ErrorLogFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_ErrorLog.txt")) : ErrorLogFile;
+}
+
+// The snapshot of the last music sync describes the library of the file beside it; without
+// that library it would hide every folder from the next smart sync, which would then save an
+// empty library. Dropped, the next sync rebuilds the library from the folders.
+void DropMusicSnapshot()
+{
+    const QString snapshot = MusicSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_MusicSync.bin")) : MusicSyncFile;
+    if (QFile::exists(snapshot) && !QFile::remove(snapshot))
+        AppendString(MusicErrorLogFile(), QStringLiteral("[LoadMusicDB] Could not remove ") + snapshot);
+}
+
+// A library file that could not be read is kept aside (only the last one) before anything
+// can write over it, the snapshot goes, and the error log says so (as for the movie database:
+// no message box holds the start-up for it).
+void SetAsideDamagedMusicDB(const QString& binFile, const QString& fault)
+{
+    const QString damaged = binFile + QStringLiteral(".damaged");
+    QFile::remove(damaged);
+    const bool kept = QFile::rename(binFile, damaged);
+    DropMusicSnapshot();
+    AppendString(MusicErrorLogFile(), LogSafeText(fault + QStringLiteral(" - ") + binFile + (kept ? QStringLiteral(" is kept as ") : QStringLiteral(" could not be kept as ")) + damaged + QStringLiteral("; the next music sync rebuilds the library from the music folders")));
+}
+
+} // namespace
+
 void LoadMusicDB()
 {
     const bool autoScan = Settings.AutoScan;
@@ -385,9 +420,10 @@ void LoadMusicDB()
         MusicSyncRequired = false;
     }
     std::optional<QString> fault;
+    const QString binFile = ProgramPath(MusicDBFileName);
+    const QString xmlFile = ProgramPath(MusicDBXmlFileName);
+    bool binRefused = false; // a stream of another version
     try {
-        const QString binFile = ProgramPath(MusicDBFileName);
-        const QString xmlFile = ProgramPath(MusicDBXmlFileName);
         if (QFileInfo(binFile).isFile()) {
             QByteArray bytes = ReadWholeFile(binFile);
             QBuffer buffer(&bytes);
@@ -399,6 +435,7 @@ void LoadMusicDB()
                 MusicDB = std::move(loaded);
             else if (!autoScan)
                 MusicSyncRequired = true;
+            binRefused = !accepted;
             MusicLoaded = !MusicSyncRequired;
         } else if (QFileInfo(xmlFile).isFile()) {
             tAlbums loaded;
@@ -407,8 +444,14 @@ void LoadMusicDB()
             if (accepted) {
                 MusicDB = std::move(loaded);
                 MusicLoaded = !MusicSyncRequired;
-            } else if (!autoScan)
-                MusicSyncRequired = true;
+            } else {
+                if (!autoScan)
+                    MusicSyncRequired = true;
+                DropMusicSnapshot();
+            }
+        } else {
+            // No library at all (never synced, or the file went): nothing may look synced.
+            DropMusicSnapshot();
         }
     } catch (const std::exception& e) {
         fault = FormatFault(QStringLiteral("LoadMusicDB"), e);
@@ -416,25 +459,70 @@ void LoadMusicDB()
         fault = FormatFault(QStringLiteral("LoadMusicDB"), Exception(QStringLiteral("Unknown fault")));
     }
     if (fault) {
-        // A damaged file: nothing of it is kept; a music sync rebuilds the library.
-        QMutexLocker lock(&CriticalSection_DBLoad);
-        MusicDB = tAlbums();
-        MusicLoaded = false;
-        MusicSyncRequired = true;
+        // A damaged file: nothing of it is kept in memory; a music sync rebuilds the library.
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            MusicDB = tAlbums();
+            MusicLoaded = false;
+            MusicSyncRequired = true;
+        }
+        if (QFileInfo(binFile).isFile()) {
+            SetAsideDamagedMusicDB(binFile, *fault);
+        } else {
+            DropMusicSnapshot();
+            AppendString(MusicErrorLogFile(), LogSafeText(*fault));
+        }
+    } else if (binRefused) {
+        SetAsideDamagedMusicDB(binFile, QStringLiteral("[LoadMusicDB] The file holds a record stream of another version"));
     }
     try {
         BuildMappedGenreList();
         UpdateMappedTrackGenres();
     } catch (const std::exception& e) {
         if (!fault)
-            fault = FormatFault(QStringLiteral("LoadMusicDB"), e);
+            AppendString(MusicErrorLogFile(), LogSafeText(FormatFault(QStringLiteral("LoadMusicDB"), e)));
     }
     {
         QMutexLocker lock(&CriticalSection_DBLoad);
         MusicLoading = false;
     }
-    if (fault)
-        ShowMessage(*fault);
+}
+
+namespace {
+// The saves: numbered as they take their copy of the library; the number of the newest one
+// whose file is in place; the save threads that have not ended.
+QMutex g_savesLock;
+QWaitCondition g_savesIdle;
+quint64 g_savesTaken = 0;
+std::atomic<quint64> g_savesWritten{0};
+int g_saveThreads = 0;
+} // namespace
+
+quint64 MusicDBSaveMark()
+{
+    QMutexLocker l(&g_savesLock);
+    return g_savesTaken;
+}
+
+bool MusicDBSavedSince(quint64 mark)
+{
+    return g_savesWritten.load() > mark;
+}
+
+bool MusicDBSaveRunning()
+{
+    QMutexLocker l(&g_savesLock);
+    return g_saveThreads > 0;
+}
+
+bool WaitForMusicDBSaves(int timeoutMs)
+{
+    QDeadlineTimer deadline(std::max(0, timeoutMs));
+    QMutexLocker l(&g_savesLock);
+    while (g_saveThreads > 0)
+        if (!g_savesIdle.wait(&g_savesLock, deadline))
+            return g_saveThreads == 0;
+    return true;
 }
 
 bool SaveMusicDB()
@@ -442,14 +530,18 @@ bool SaveMusicDB()
     static QMutex saveLock; // one save at a time, in the order they asked
     QMutexLocker serial(&saveLock);
     tAlbums snapshot;
+    quint64 number = 0;
     {
         QMutexLocker lock(&CriticalSection_DBLoad);
         snapshot = MusicDB; // implicitly shared: the copy is cheap and stays unchanged
+        QMutexLocker l(&g_savesLock);
+        number = ++g_savesTaken;
     }
     const QByteArray bin = TGX_MusicDB::EncodeMusicDB(snapshot);
     const QByteArray xml = TGX_MusicDB::BuildMusicDBXml(snapshot, TGXVersion);
     if (!AtomicWriteFile(ProgramPath(MusicDBFileName), bin))
         return false;
+    g_savesWritten.store(number); // saves run one after another: the numbers only grow
     return AtomicWriteFile(ProgramPath(MusicDBXmlFileName), xml);
 }
 
@@ -521,10 +613,22 @@ void BGLoadMusicDB::run()
 UpdateMusicDB::UpdateMusicDB()
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    {
+        QMutexLocker l(&g_savesLock);
+        ++g_saveThreads;
+    }
     start();
 }
 
 void UpdateMusicDB::run()
 {
-    SaveMusicDB();
+    try {
+        SaveMusicDB();
+    } catch (const std::exception& e) {
+        AppendString(ErrorLogFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_ErrorLog.txt")) : ErrorLogFile,
+            FormatFault(QStringLiteral("UpdateMusicDB"), e));
+    }
+    QMutexLocker l(&g_savesLock);
+    --g_saveThreads;
+    g_savesIdle.wakeAll();
 }

@@ -18,14 +18,25 @@ inline const QString MusicDBXmlFileName = QStringLiteral("TGX_MusicDB.xml");
 inline const QString MusicDBXmlMinimumVersion = QStringLiteral("3.2.2019.0001");
 
 // Loads MusicDB: the record stream file, else the XML copy. A damaged file leaves an
-// empty library with MusicSyncRequired set, MusicLoading cleared, and the fault shown as
-// "[LoadMusicDB] Class: message".
+// empty library with MusicSyncRequired set and MusicLoading cleared; a damaged or refused
+// stream file is kept as TGX_MusicDB.bin.damaged and the music snapshot deleted, so that the
+// next music sync rebuilds the library. The fault ("[LoadMusicDB] Class: message") goes to
+// TGX_ErrorLog.txt. Without any library the snapshot is deleted too.
 void LoadMusicDB();
 
 // One save: the stream encoded under the lock, then TGX_MusicDB.bin and TGX_MusicDB.xml
 // replaced (temporary file + rename). Saves run one after another. False when a file
 // could not be written (the old file stays).
 bool SaveMusicDB();
+
+// The saves so far: a mark taken before a save is asked for, and whether a save that began
+// after the mark has put TGX_MusicDB.bin in place.
+quint64 MusicDBSaveMark();
+bool MusicDBSavedSince(quint64 mark);
+// True while an UpdateMusicDB thread has not ended.
+bool MusicDBSaveRunning();
+// Waits (bounded) until no UpdateMusicDB thread runs; false when one still did.
+bool WaitForMusicDBSaves(int timeoutMs);
 
 // Next entry of MediaPlayerQueue to play; false when there is none.
 bool GetNextSong(qint32& Index);

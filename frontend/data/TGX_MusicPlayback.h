@@ -6,20 +6,6 @@
 
 class QGraphicsItem;
 
-// Reset with CDCovers by ResetMusicPlaybackGlobals.
-inline bool SongListShuffle = false;     // shuffle play is on
-inline quint32 BASSStream = 0;           // audio stream of the loaded song, 0 when none
-inline qint32 PlayingSongIndex = -1;     // play-queue index of the song that plays
-inline qint32 MusicMenuIndex = 1;        // music view: 1 albums ... 8 album artists
-inline quint32 BASSSource = 0;           // file stream of the current song
-inline quint32 BASSHandle = 0;           // owner window of the engine's boxes; stays 0
-inline qint32 BASSModuleCount = 0;       // set to 0 at engine start-up, otherwise unused
-inline qint32 BASSSampleCount = 0;       // as BASSModuleCount
-inline qint32 BASSStreamCount = 0;       // as BASSModuleCount
-inline qint32 PrevPlayingSongIndex = -1; // queue index the now-playing labels show; -1 refreshes them
-inline qint32 SongIndex = -1;            // queue entry chosen on the song list
-inline bool SongListRepeat = false;      // the queue starts again after its last entry
-
 struct tCDCover
 {
     QGraphicsItem* Img = nullptr;
@@ -34,25 +20,45 @@ struct tCDCovers
     QGraphicsItem* Box = nullptr;
 };
 
-inline tCDCovers CDCovers; // album cover controls of the music screen
+// Reset with CDCovers by ResetMusicPlaybackGlobals.
+struct tMusicPlaybackState
+{
+    bool SongListShuffle = false;     // shuffle play is on
+    quint32 BASSStream = 0;           // audio stream of the loaded song, 0 when none
+    qint32 PlayingSongIndex = -1;     // play-queue index of the song that plays
+    qint32 MusicMenuIndex = 1;        // music view: 1 albums ... 8 album artists
+    quint32 BASSSource = 0;           // file stream of the current song
+    quint32 BASSHandle = 0;           // owner window of the engine's boxes; stays 0
+    qint32 BASSModuleCount = 0;       // set to 0 at engine start-up, otherwise unused
+    qint32 BASSSampleCount = 0;       // as BASSModuleCount
+    qint32 BASSStreamCount = 0;       // as BASSModuleCount
+    qint32 PrevPlayingSongIndex = -1; // queue index the now-playing labels show; -1 refreshes them
+    qint32 SongIndex = -1;            // queue entry chosen on the song list
+    bool SongListRepeat = false;      // the queue starts again after its last entry
 
-// Puts every global of this header back to its initial value (locks excepted); the tests
-// run it before every test. Keep it in step with the declarations.
+    tCDCovers CDCovers; // album cover controls of the music screen
+};
+inline tMusicPlaybackState MusicPlaybackState;
+// The names the code uses.
+inline bool& SongListShuffle = MusicPlaybackState.SongListShuffle;
+inline quint32& BASSStream = MusicPlaybackState.BASSStream;
+inline qint32& PlayingSongIndex = MusicPlaybackState.PlayingSongIndex;
+inline qint32& MusicMenuIndex = MusicPlaybackState.MusicMenuIndex;
+inline quint32& BASSSource = MusicPlaybackState.BASSSource;
+inline quint32& BASSHandle = MusicPlaybackState.BASSHandle;
+inline qint32& BASSModuleCount = MusicPlaybackState.BASSModuleCount;
+inline qint32& BASSSampleCount = MusicPlaybackState.BASSSampleCount;
+inline qint32& BASSStreamCount = MusicPlaybackState.BASSStreamCount;
+inline qint32& PrevPlayingSongIndex = MusicPlaybackState.PrevPlayingSongIndex;
+inline qint32& SongIndex = MusicPlaybackState.SongIndex;
+inline bool& SongListRepeat = MusicPlaybackState.SongListRepeat;
+inline tCDCovers& CDCovers = MusicPlaybackState.CDCovers;
+
+// Puts every global of this header back to its first value (locks excepted); the tests run
+// it before every test.
 #include "platform/GlobalsReset.h"
 inline void ResetMusicPlaybackGlobals()
 {
-    SongListShuffle = false;
-    BASSStream = 0;
-    PlayingSongIndex = -1;
-    MusicMenuIndex = 1;
-    BASSSource = 0;
-    BASSHandle = 0;
-    BASSModuleCount = 0;
-    BASSSampleCount = 0;
-    BASSStreamCount = 0;
-    PrevPlayingSongIndex = -1;
-    SongIndex = -1;
-    SongListRepeat = false;
-    CDCovers = decltype(CDCovers){};
+    MusicPlaybackState = tMusicPlaybackState{};
 }
 inline const tGlobalsResetRegistrar MusicPlaybackGlobalsRegistrar{ResetMusicPlaybackGlobals};

@@ -1,6 +1,7 @@
 #pragma once
 // The settings screens and the remote configuration: the click handlers of the drop-down
-// menus, the settings overlay and the remote mapper.
+// menus, the settings overlay and the remote mapper. (The MCE remote's receiver mapping is
+// TGX_MCERemoteService.h.)
 #include "frontend/data/TGX_ServiceSlot.h"
 
 #include <QString>
@@ -32,8 +33,6 @@ public:
     virtual void Set_Lbl_Menu_14_DiscardClick() = 0;
     virtual void Set_Lbl_Menu_14_SaveClick() = 0;
     virtual void BGLoadRemoteConfig() = 0; // starts the loader thread
-    virtual void ConfigureMCERemote(bool Update) = 0;
-    virtual bool MCEIsAdmin() = 0; // MCERegInfo.IsAdmin after ConfigureMCERemote
 };
 
 inline tSettingsScreensService& SettingsScreens() { return ServiceInForce<tSettingsScreensService>(); }

@@ -90,17 +90,24 @@ void SaveSlideshowDB();
 void ReadSlideshowDBFile();
 
 // Reset by ResetSlideshowDBGlobals.
-inline TSlideshowDB SlideshowDB; // the configured photo slideshows
-inline bool SSChanged = false;   // the slideshow manager holds unsaved edits
-inline qint32 SSIndex = 0;       // the entry selected in the slideshow manager
-// The slideshow manager's error log (set when the manager is shown).
+struct tSlideshowDBState
+{
+    TSlideshowDB SlideshowDB; // the configured photo slideshows
+    bool SSChanged = false;   // the slideshow manager holds unsaved edits
+    qint32 SSIndex = 0;       // the entry selected in the slideshow manager
+};
+inline tSlideshowDBState SlideshowDBState;
+// The names the code uses.
+inline TSlideshowDB& SlideshowDB = SlideshowDBState.SlideshowDB;
+inline bool& SSChanged = SlideshowDBState.SSChanged;
+inline qint32& SSIndex = SlideshowDBState.SSIndex;
+// The slideshow manager's error log (set when the manager is shown; a lock-guarded text, so it
+// is emptied rather than replaced).
 inline TSharedString ErrorLogFileNm;
 
 inline void ResetSlideshowDBGlobals()
 {
-    SlideshowDB = {};
-    SSChanged = false;
-    SSIndex = 0;
+    SlideshowDBState = tSlideshowDBState{};
     ErrorLogFileNm.clear();
 }
 inline const tGlobalsResetRegistrar SlideshowDBGlobalsRegistrar{ResetSlideshowDBGlobals};

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -303,13 +304,11 @@ bool GetTagCoverArt(const QString& FileName, const QString& ImgName)
         const QString ext = TGX_Tags::PictureExtension(pic.data, pic.mimeType);
         if (ext.isEmpty())
             continue;
+        // Whole or not at all, and owner-only in the program folder's album cache.
         const QString target = ImgName + QLatin1Char('.') + ext;
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()));
-        if (out.write(pic.data) != pic.data.size())
-            throw EWriteError(QStringLiteral("Stream write error"));
-        out.close();
+        QString error;
+        if (!AtomicWriteFile(target, pic.data, &error))
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, error));
         written = true;
     }
     return written;

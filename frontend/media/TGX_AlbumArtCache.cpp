@@ -4,7 +4,7 @@
 #include "frontend/data/TGX_MusicTypes.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Tags.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "platform/AtomicFile.h"
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/DelphiDateTime.h"
@@ -12,6 +12,7 @@
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
 #include "shared/TGX_Logging.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,8 +41,11 @@ private:
     QString file_;
 };
 
+// The cache folder of the program folder is owner-only like the program's other files.
 bool MakeFolder(const QString& folder)
 {
+    if (IsProgramFile(folder))
+        return CreateOwnerOnlyFolder(folder);
     return QDir().mkpath(folder) && QFileInfo(folder).isDir();
 }
 

@@ -342,6 +342,13 @@ qint64 tAudioEngine::Pull(float* Out, qint64 Frames)
                     ended.emplace_back(m->OnEnd, h);
             }
         }
+        // The output takes full scale at most: a source recorded above it (float files, the
+        // overshoot of lossy codecs) and mixers playing at once are clipped here, never
+        // handed on; a sample that is no number is silence.
+        for (float* o = Out; o != Out + Frames * ch; ++o)
+            *o = *o > 1.0f ? 1.0f : *o < -1.0f ? -1.0f
+                : *o == *o                     ? *o
+                                               : 0.0f;
     }
     for (auto& [proc, h] : ended)
         proc(h);

@@ -3,7 +3,7 @@
 // watched, what is recorded with which duration, whether the next episode plays, and the
 // debug lines that say so. The form applies the decision.
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/media/TGX_WakeOnLAN.h"
-#include "frontend/shell/TGX_PlaybackService.h"
+#include "frontend/data/TGX_PlaybackService.h"
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/Network.h"
 #include "platform/PathMap.h"

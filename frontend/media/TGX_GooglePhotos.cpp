@@ -11,6 +11,7 @@
 #include "platform/RegistryStore.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Registry.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -46,7 +47,6 @@ namespace {
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int kAlbumLifetimeSeconds = 1800;
 constexpr int kRequestIdleMs = 30000;
-constexpr int kSignInIdleMs = 15000;
 constexpr qint64 kMaxTokenFileBytes = 4096;
 
 QString ProviderValue(const QString& Name, const QString& Default)
@@ -517,14 +517,10 @@ QImage GetGPhotoImage(const QString& BaseURL)
         PhotoServiceRequest("GET", QUrl(BaseURL + GPhotoScreenSize), QString(), {}, {}, 32 * 1024 * 1024);
     if (answer.Status >= 300)
         throw EIdHTTPProtocolException(QStringLiteral("HTTP/1.1 %1").arg(answer.Status));
-    QBuffer b;
-    b.setData(answer.Body);
-    b.open(QIODevice::ReadOnly);
-    QImageReader r(&b);
-    r.setAutoTransform(true);
-    const QImage picture = r.read();
+    QString why;
+    const QImage picture = DecodeOutsidePictureData(answer.Body, QSize(), &why);
     if (picture.isNull())
-        throw EReadError(QStringLiteral("Cannot read the album picture"));
+        throw EReadError(QStringLiteral("Cannot read the album picture: ") + why);
     return picture;
 }
 
@@ -578,15 +574,14 @@ void tGPhotosSignIn::Accept()
         return;
     while (QTcpSocket* s = server_->nextPendingConnection()) {
         s->setParent(this);
-        auto* idle = new QTimer(s);
-        idle->setSingleShot(true);
-        connect(idle, &QTimer::timeout, s, [s] { s->abort(); });
+        // One deadline for the whole request from the connection on: a client that sends
+        // a byte now and then cannot hold the listener.
+        auto* deadline = new QTimer(s);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, s, [s] { s->abort(); });
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        connect(s, &QTcpSocket::readyRead, this, [this, s, idle] {
-            idle->start(kSignInIdleMs);
-            Handle(s);
-        });
-        idle->start(kSignInIdleMs);
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { Handle(s); });
+        deadline->start(RequestTimeLimitMs);
     }
 }
 

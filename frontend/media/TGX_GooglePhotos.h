@@ -155,6 +155,9 @@ QString GPhotoAlbumDumpFileName();
 
 // ---- sign-in ------------------------------------------------------------------------------
 
+// The time a connection to the sign-in listener has to send its whole request.
+inline constexpr int kSignInRequestMs = 15000;
+
 // The loopback listener of a sign-in: 127.0.0.1 only, one fresh state per sign-in; a redirect
 // with another state, or without a code, is answered and ignored. After the code exchange it
 // stops and Done runs with the new connection state.
@@ -169,6 +172,9 @@ public:
     bool Listening() const;
     quint16 Port() const;
     QString State() const { return state_; }
+    // The whole time a connection has for its request, however it trickles in: then it is
+    // dropped (tests shorten it).
+    int RequestTimeLimitMs = kSignInRequestMs;
 
 private:
     void Accept();

@@ -4,11 +4,12 @@
 #include "frontend/data/TGX_MusicScreensService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/media/TGX_MusicQueue.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/Prompt.h"
+#include "platform/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +85,7 @@ QStringList ReadPlaylistLines(const QByteArray& Bytes)
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         text = decoder.decode(Bytes);
         if (decoder.hasError())
-            text = QString::fromLatin1(Bytes);
+            text = FromWindows1252(Bytes); // written by a Windows program in its code page
     }
     QStringList lines;
     qsizetype start = 0;

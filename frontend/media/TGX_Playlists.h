@@ -4,7 +4,7 @@
 //
 // Written files are UTF-8 without a byte-order mark, every line ended by CR LF. Read files:
 // a byte-order mark selects UTF-8 or UTF-16; without one UTF-8, and bytes that are not valid
-// UTF-8 are read as Latin-1. Lines end at CR LF, LF or CR. Playlist lines and track paths
+// UTF-8 are read in the Windows-1252 code page (Latin-1 but for 0x80-0x9F). Lines end at CR LF, LF or CR. Playlist lines and track paths
 // match with "\" and "/" taken as equal.
 #include "frontend/data/TGX_MusicTypes.h"
 

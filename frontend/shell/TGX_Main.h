@@ -10,7 +10,7 @@
 // Each screen keeps its controls in a struct of its own (frontend/views/<Screen>.h), one
 // member of the form per screen, built by an explicit call in CreateControls; see "Adding a
 // screen" in README.md.
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/AdvFilterOverlay.h"
 #include "frontend/views/CheckListOverlay.h"
 #include "frontend/views/DetailsPanel.h"

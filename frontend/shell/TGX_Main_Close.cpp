@@ -3,6 +3,7 @@
 #include "frontend/shell/TGX_ShellServices.h"
 
 #include "frontend/data/TGX_MovieDB.h"
+#include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Logging.h"
@@ -26,6 +27,8 @@ void TForm1::FormClose(QObject*, TCloseAction&)
         // A database load or save still at work finishes before the program ends.
         if (!WaitForMovieDBThreads(30000))
             AppendString(ErrorLogFile, QStringLiteral("[FormClose] The movie database was still loading or saving after 30 seconds"));
+        if (!WaitForMusicDBSaves(30000))
+            AppendString(ErrorLogFile, QStringLiteral("[FormClose] The music database was still saving after 30 seconds"));
         SystemControl().TerminateApplication();
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("FormClose"), e));

@@ -6,10 +6,12 @@
 
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_GenreMap.h"
+#include "frontend/data/TGX_MCERemoteService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "shared/TGX_Links.h"
+#include "shared/TGX_MCEShortcuts.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Ratings.h"
 #include "shared/TGX_Translations.h"
@@ -44,11 +46,11 @@ QString PersonDataExporterPath()
     return fi.isFile() && fi.isExecutable() ? path : QString();
 }
 
-// The marker shortcut that asks an elevated start to rewrite the remote's mapping (the
-// all-users applications menu of this desktop).
+// The shortcut of an older installation, in the folder of the launcher shortcuts: an elevated
+// start that finds it deletes it and rewrites the remote's mapping.
 QString MCEMarkerShortcutPath()
 {
-    return QStringLiteral("/usr/share/applications/Quillmark.desktop");
+    return MCEShortcutFolder() + QStringLiteral("Quillmark.desktop");
 }
 
 // The clock the start-up logs measure against, and the start-up flag.
@@ -67,6 +69,29 @@ void PrepareLogFiles()
         QFile::remove(ErrorLogFile);
     // Owner-only, also when an earlier run left it readable to others.
     CreateOwnerOnlyFolder(ProgramDir() + QStringLiteral("Logs"));
+}
+
+// A data file of the program folder that start-up could not read: its fault goes to the
+// error log, naming the file, and to the debug log as a fault of the creation; start-up
+// goes on without it (what the file would have given stays empty).
+void StartupFileFault(const QString& file, const std::exception& e)
+{
+    if (Settings.Debug && !DebugLogFile.value().isEmpty())
+        DebugLogWrite(QStringLiteral("[ERROR in FormCreate] ") + FaultText(e), DebugLogFile.value(), false);
+    AppendString(ErrorLogFile, LogSafeText(QStringLiteral("[FormCreate] ") + file + QStringLiteral(" could not be read, start-up goes on without it: ") + FaultText(e)));
+}
+
+// The launcher links of the mode bar; without a readable catalogue the link slots stay
+// empty.
+void LoadLaunchLinks()
+{
+    const QString file = ProgramDir() + QStringLiteral("Links/LinkOptions.json");
+    try {
+        LoadLinkOptions(file);
+    } catch (const std::exception& e) {
+        LinkOptions = tLinkOptions();
+        StartupFileFault(file, e);
+    }
 }
 
 // The outside person-data exporter restarts with this program when it is installed.
@@ -110,7 +135,13 @@ void LoadLanguagesRatingsAndGenres(TForm1& form)
     form.StartupPerf(QStringLiteral("Loading Languages"));
     Databases().StartTranslationLoader();
     form.StartupPerfAndDebug(QStringLiteral("Loading Ratings Map"));
-    LoadRatingsMap(ProgramDir() + QStringLiteral("Languages/Ratings.xml"));
+    const QString ratings = ProgramDir() + QStringLiteral("Languages/Ratings.xml");
+    try {
+        LoadRatingsMap(ratings);
+    } catch (const std::exception& e) {
+        // No rating texts and no rating pictures: the library is shown without them.
+        StartupFileFault(ratings, e);
+    }
     Pump();
     form.StartupPerfAndDebug(QStringLiteral("Loading Genre Mappings"));
     LoadGenreMappings();
@@ -202,14 +233,14 @@ void CheckRemoteMapping(TForm1& form)
 {
     form.StartupPerf(QStringLiteral("Checking MCE Remote Config"));
     form.StartupDebug(QStringLiteral("Checking MCE Remote Configuration"));
-    SettingsScreens().ConfigureMCERemote(false);
-    if (SettingsScreens().MCEIsAdmin()) {
+    MCERemote().ConfigureMCERemote(false);
+    if (MCERegInfo.IsAdmin) {
         form.StartupDebug(QStringLiteral("Started as Admin"));
         const QString marker = MCEMarkerShortcutPath();
         if (QFile::exists(marker)) {
             form.StartupDebug(QStringLiteral("Configuring MCE Remote"));
             QFile::remove(marker);
-            SettingsScreens().ConfigureMCERemote(true);
+            MCERemote().ConfigureMCERemote(true);
         }
     }
 }
@@ -275,7 +306,7 @@ void TForm1::FormCreate(QObject*)
         // The web client's TLS library is the system's; nothing to point at.
         PrepareLogFiles();
         RestartPersonDataExporter();
-        LoadLinkOptions(ProgramDir() + QStringLiteral("Links/LinkOptions.json"));
+        LoadLaunchLinks();
         ConfigLoaded = LoadConfig();
         if (!ConfigLoaded)
             return;
@@ -325,9 +356,10 @@ void TForm1::FormCreate(QObject*)
 
 void TForm1::InitVars()
 {
+    // What is computed at start; every other global starts from its first value (the state
+    // structs of the headers that declare them).
     // The command shell of this system.
     CmdExePath = QFileInfo::exists(QStringLiteral("/bin/sh")) ? QStringLiteral("/bin/sh") : QString();
-    KillMyself = false;
     // The program folder's files and folders; ProgramDir() already ends with a separator.
     const QString dir = ProgramDir();
     ArtCacheDir = dir + QStringLiteral("MovieCache/");
@@ -336,30 +368,8 @@ void TForm1::InitVars()
     MusicSyncFile = dir + QStringLiteral("TGX_MusicSync.bin");
     ErrorLogFile = dir + QStringLiteral("TGX_ErrorLog.txt");
     QHB_SyncLog = dir + QStringLiteral("Logs/DebugLog_QHB_Sync.txt");
-    // Run-time defaults: no user chosen, nothing loaded, the filters wide open, the top row.
-    SelUser = -1;
-    Admin = true;
-    ReadyToLoad = false;
-    NowPlaying = false;
-    DataLoaded = false;
-    MusicLoaded = false;
-    MusicSyncInProgress = false;
-    TakingABreak = false;
-    MusicCatIndex = 1;
-    MusicMenuIndex = 1;
-    Breadcrumb = -1;
-    AdvFilMinRating = 1;
-    AdvFilMaxRating = 8;
-    AdvFilShowUnrated = true;
-    AdvFilMinStars = 0;
-    AdvFilMaxStars = 10;
-    AdvFilMinYear = 1888;
+    // The year filter ends after the current year.
     AdvFilMaxYear = QDate::currentDate().year() + 1;
-    ParResShowUnrated = true;
-    ParResMaxRating = 8;
-    IconBarColor = NoColor;
-    IconNum = IconSettings;
-    Row = RowTop;
     ClearShellLists();
     // The controller's TCP client is made for each connection by the sync client.
 }

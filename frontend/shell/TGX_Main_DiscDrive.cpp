@@ -12,10 +12,10 @@
 #include "frontend/media/TGX_InsertedDisc.h"
 #include "frontend/media/TGX_PlayClickLogic.h"
 #include "frontend/shell/TGX_DiscDriveVars.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainVars.h"
-#include "frontend/shell/TGX_PlaybackService.h"
-#include "frontend/shell/TGX_SystemService.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_PlaybackService.h"
+#include "frontend/data/TGX_SystemService.h"
 #include "platform/Clock.h"
 #include "platform/DiscMounter.h"
 #include "platform/Exceptions.h"
@@ -112,7 +112,7 @@ bool TForm1::MountDisc(const QString& Location, const QString& LogFile)
             animationImage->BringToFront();
         }
         Pump();
-        bool FreshMount = false;
+        bool FreshMount = false, MountRefused = false;
         int Attempts = 0;
         QString VCDCommand;
         const QString image = MapPath(Location);
@@ -161,11 +161,18 @@ bool TForm1::MountDisc(const QString& Location, const QString& LogFile)
                 ShowLabel(LabelProcessingStatus, level == 3 ? Location + QLatin1Char('\n') + VCDCommand : Location);
             Pump();
             QString error;
-            if (!mounter.Mount(image, error))
+            if (!mounter.Mount(image, error)) {
+                // Nothing of ours is mounted when the mount itself failed (the service cannot
+                // be reached, refuses, or the image is not there): no check can succeed, so the
+                // wait ends at once and the reason is kept.
+                MountRefused = true;
                 log(QStringLiteral("    ! ") + error);
+                if (!ErrorLogFile.isEmpty())
+                    AppendString(ErrorLogFile, QStringLiteral("[MountDisc] The disc image could not be mounted: ") + error);
+            }
         }
 
-        if (FreshMount) {
+        if (FreshMount && !MountRefused) {
             Attempts = 0;
             int GoodMountCount = 0;
             log(QStringLiteral("Sleeping ") + QString::number(Settings.RedFoxDelay) + QStringLiteral(" seconds"));
@@ -192,7 +199,7 @@ bool TForm1::MountDisc(const QString& Location, const QString& LogFile)
         }
 
         // The disc tool writes its file into a mounted Blu-ray's root once it has read it.
-        if (Settings.RedFoxEnhanced && IsBlurayTitle(TitleIndex)) {
+        if (Settings.RedFoxEnhanced && IsBlurayTitle(TitleIndex) && !MountRefused) {
             if (!mounter.DiscToolPresent()) {
                 log(kNoDiscTool);
             } else {

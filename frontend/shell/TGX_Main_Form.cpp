@@ -6,7 +6,7 @@
 #include "frontend/views/NowPlayingScreen.h"
 #include "frontend/views/SaveAsPlaylistDialog.h"
 #include "frontend/views/SongListScreen.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_Main.h"
@@ -159,7 +159,6 @@ void TForm1::CreateControls()
     // The first tick ends start-up: from then on an inserted disc plays.
     TimerCheckForUpdates->OnTimer = [this](ui::TTimer*) {
         StartupFinished = true;
-        MainScreen().TimerEvent(QStringLiteral("TimerCheckForUpdates"));
         TimerCheckForUpdatesTimer(this);
     };
 }

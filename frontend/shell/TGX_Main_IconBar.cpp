@@ -4,9 +4,10 @@
 
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainScreenLogic.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/sync/TGX_SyncMovies.h"
+#include "frontend/data/TGX_MainScreenLogic.h"
+#include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"

@@ -4,9 +4,9 @@
 
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainScreenLogic.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainScreenLogic.h"
+#include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"

@@ -4,8 +4,8 @@
 
 #include "frontend/data/TGX_Services.h"
 #include "frontend/shell/TGX_ShellServices.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_PointerLogic.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_PointerLogic.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"

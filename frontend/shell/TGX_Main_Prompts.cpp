@@ -4,9 +4,9 @@
 #include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_Services.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_PromptsLogic.h"
-#include "frontend/shell/TGX_PromptsVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_PromptsLogic.h"
+#include "frontend/data/TGX_PromptsVars.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiColors.h"

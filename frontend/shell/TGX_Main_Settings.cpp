@@ -7,7 +7,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_SettingsNav.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/views/TGX_OverlayCursors.h"

@@ -1,6 +1,6 @@
 // The main form's side of the stand-alone movie sync: the sync chooser's keys, status labels
 // and rows; the sync itself lives in frontend/sync, the chooser in frontend/views.
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"

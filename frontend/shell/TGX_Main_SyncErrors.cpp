@@ -1,6 +1,6 @@
 // The keys of the sync-error screens (frontend/views/SyncErrors), the wait of a finished movie
 // sync for the user's answers, and the two reports written when the form closes.
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_MusicPlayback.h"

@@ -6,9 +6,9 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/media/TGX_AlbumArtCache.h"
 #include "frontend/media/TGX_MusicQueue.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/sync/TGX_SyncMusic.h"
 
 void TForm1::SyncMusic()

@@ -4,7 +4,8 @@
 
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/sync/TGX_SyncMovies.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/PrivateFiles.h"

@@ -2,8 +2,8 @@
 // update, which this system does not install.
 #include "frontend/shell/TGX_Main.h"
 
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/shell/TGX_ProgControl.h"
 #include "frontend/shell/TGX_UpdateCheck.h"
 #include "frontend/shell/TGX_UpdateTick.h"

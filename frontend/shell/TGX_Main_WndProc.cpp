@@ -7,7 +7,7 @@
 #include "frontend/data/TGX_Services.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_WindowMessages.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"

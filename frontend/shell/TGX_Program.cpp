@@ -1,13 +1,14 @@
 #include "frontend/shell/TGX_Program.h"
 
 #include "platform/CloseSignals.h"
-#include "frontend/shell/TGX_KeyLogic.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyLogic.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/shell/TGX_SplashForm.h"
 
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/sync/TGX_FolderScan.h"
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_VirtualKeys.h"
@@ -19,9 +20,11 @@
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 #include "platform/ui/PromptDialog.h"
+#include "shared/TGX_VirtualKeys.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLockFile>
 #include <QScreen>
 #include <QStandardPaths>
@@ -132,6 +135,12 @@ int RunTGXProgram(int argc, char** argv)
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
             (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()) +
             (modifiers ? QStringLiteral(" with modifiers ") + QString::number(modifiers) : QString()));
+        // A message box in front takes the key, as it does from the keyboard.
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            const int qtKey = VirtualKeyToQtKey(static_cast<quint16>(vk));
+            QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(static_cast<quint8>(modifiers & (kKeyShift | kKeyAlt | kKeyCtrl)))));
+            return;
+        }
         // A chord posted by another program of this user (the tray service's remote buttons)
         // reaches the key handler as the keyboard gives it: the key with its shift state (the
         // endpoint's Shift, Alt and Ctrl bits are those of the handlers; the Windows key is none
@@ -217,8 +226,10 @@ int RunTGXProgram(int argc, char** argv)
     const int rc = app.exec();
 
     // A save that a sync started after the close request (the close handler ran while
-    // the sync was still importing) is finished first.
+    // the sync was still importing) is finished first, and folder scans started ahead of a
+    // sync that never ran end before the lists they fill go.
     WaitForDatabaseThreads(kDatabaseThreadsWaitMs);
+    FolderScanPool().waitForDone(kDatabaseThreadsWaitMs);
     endpoint.Close();
     if (form) {
         form->FormDestroy(form);

@@ -2,6 +2,7 @@
 
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/views/TGX_PersonDB.h"
+#include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/views/TGX_MovieViewsService.h"
 #include "frontend/media/TGX_PlayerCmdLine.h"
@@ -18,15 +19,16 @@ struct tWiredServices
     std::unique_ptr<tLibrarySyncService> LibrarySync = NewLibrarySyncService();
     std::unique_ptr<tDatabaseService> Databases = NewDatabaseService();
     std::unique_ptr<tSystemService> SystemControl = NewSystemService();
-    std::unique_ptr<tViewsService> Views = NewMovieViewsService(NewStandInViews(Log));
-    std::unique_ptr<tMusicScreensService> MusicScreens = NewStandInMusicScreens(Log);
+    std::unique_ptr<tViewsService> Views = NewMovieViewsService();
+    std::unique_ptr<tMusicScreensService> MusicScreens = NewMusicScreensService();
     std::unique_ptr<tAudioService> Audio = NewAudioService();
     std::unique_ptr<tControllerSyncService> ControllerSync = NewStandInControllerSync(Log);
     std::unique_ptr<tSettingsScreensService> SettingsScreens = NewStandInSettingsScreens(Log);
+    std::unique_ptr<tMCERemoteService> MCERemote = NewMCERemoteService();
     std::unique_ptr<tMainScreenService> MainScreen = NewMainScreenService(Log);
-    std::unique_ptr<tShellPromptsService> ShellPrompts = NewStandInShellPrompts(Log);
-    std::unique_ptr<tStartupNoticesService> StartupNotices = NewStandInStartupNotices(Log);
-    std::unique_ptr<tPlaybackService> Playback = NewStandInPlayback(Log);
+    std::unique_ptr<tShellPromptsService> ShellPrompts = NewShellPromptsService();
+    std::unique_ptr<tStartupNoticesService> StartupNotices = NewStartupNoticesService();
+    std::unique_ptr<tPlaybackService> Playback = NewPlaybackService();
     std::unique_ptr<tSlideShowService> SlideShows = NewSlideShowService();
 };
 
@@ -50,6 +52,7 @@ void WireServices()
     InstallService(w->Audio.get());
     InstallService(w->ControllerSync.get());
     InstallService(w->SettingsScreens.get());
+    InstallService(w->MCERemote.get());
     InstallService(w->MainScreen.get());
     InstallService(w->ShellPrompts.get());
     InstallService(w->StartupNotices.get());
@@ -57,6 +60,7 @@ void WireServices()
     InstallService(w->SlideShows.get());
     Wired() = std::move(w);
     SetPersonDataLoader(LoadPersonData);
+    CreateScreenList();
 }
 
 QString GetPlayerName(int Player)

@@ -2,11 +2,11 @@
 // The interfaces through which the shell reaches the other subsystems, and the one place
 // that wires every interface of the front end at program start.
 #include "frontend/data/TGX_Services.h"
-#include "frontend/shell/TGX_LibrarySyncService.h"
-#include "frontend/shell/TGX_PlaybackService.h"
-#include "frontend/shell/TGX_PromptsService.h"
-#include "frontend/shell/TGX_SlideShowService.h"
-#include "frontend/shell/TGX_SystemService.h"
+#include "frontend/data/TGX_LibrarySyncService.h"
+#include "frontend/data/TGX_PlaybackService.h"
+#include "frontend/data/TGX_PromptsService.h"
+#include "frontend/data/TGX_SlideShowService.h"
+#include "frontend/data/TGX_SystemService.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 // program block has created it.
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 
 namespace {
 

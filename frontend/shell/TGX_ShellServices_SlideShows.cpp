@@ -3,6 +3,7 @@
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 
 #include "frontend/data/TGX_SlideshowDB.h"
+#include "frontend/data/TGX_Vars.h"
 #include "frontend/media/TGX_GooglePhotos.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/FanArtScreenSaver.h"
@@ -10,6 +11,7 @@
 #include "platform/Exceptions.h"
 #include "platform/HttpsDownload.h"
 #include "shared/TGX_Logging.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -36,11 +38,16 @@ public:
     }
     void LoadSlideshowDB() override
     {
-        // an unreadable file is reported and start-up goes on with the list as it was
+        // An unreadable file is reported and the list stays as it was (empty at start-up):
+        // at start-up in the error log, so that no dialog holds the start; from the
+        // slideshow manager in a message box.
         try {
             ReadSlideshowDBFile();
         } catch (const std::exception& e) {
-            ReportError(QStringLiteral("LoadSlideshowDB"), e);
+            if (Startup)
+                AppendString(ErrorLogFile, LogSafeText(QStringLiteral("[LoadSlideshowDB] ") + SlideshowDBFileName() + QStringLiteral(" could not be read, start-up goes on without slideshows: ") + FaultText(e)));
+            else
+                ReportError(QStringLiteral("LoadSlideshowDB"), e);
         }
         NewOAuth2Authenticator();
         if (!::SetupOAuth2Authenticator(GooglePhotosProvider()))
@@ -114,7 +121,7 @@ public:
             QImage picture;
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (reply->error() == QNetworkReply::NoError && status < 300)
-                picture = QImage::fromData(reply->readAll());
+                picture = DecodeOutsidePictureData(reply->readAll());
             Done(picture);
         });
     }

@@ -14,7 +14,7 @@
 #include "platform/WindowRegistry.h"
 
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "platform/Pump.h"
 #include "shared/TGX_Logging.h"
 #include "platform/ProgramDir.h"
@@ -53,6 +53,7 @@ bool WaitForDatabaseThreads(int TimeoutMs)
     clock.start();
     // The movie database keeps count of its own loads and saves.
     bool all = WaitForMovieDBThreads(TimeoutMs);
+    all = WaitForMusicDBSaves(int(std::max<qint64>(0, TimeoutMs - clock.elapsed()))) && all;
     if (!all)
         AppendString(ErrorLogFile.isEmpty() ? ProgramDir() + QStringLiteral("TGX_ErrorLog.txt") : ErrorLogFile,
             QStringLiteral("[WaitForDatabaseThreads] A database thread was still running after ") +

@@ -29,12 +29,13 @@ std::unique_ptr<tSystemService> NewSystemService();
 std::unique_ptr<tMainScreenService> NewMainScreenService(tNotYetLog& Log);
 // Slides, the slideshow list and the photo-service account.
 std::unique_ptr<tSlideShowService> NewSlideShowService();
+// The screens of Form1 (TGX_ShellServices_Screens.cpp).
+std::unique_ptr<tMusicScreensService> NewMusicScreensService();
+std::unique_ptr<tShellPromptsService> NewShellPromptsService();
+std::unique_ptr<tStartupNoticesService> NewStartupNoticesService();
+std::unique_ptr<tPlaybackService> NewPlaybackService();
 
-// Stand-ins of the subsystems still to come.
-std::unique_ptr<tViewsService> NewStandInViews(tNotYetLog& Log);
-std::unique_ptr<tMusicScreensService> NewStandInMusicScreens(tNotYetLog& Log);
+// Stand-ins of the subsystems later issues build: the controller sync client and the settings
+// screens.
 std::unique_ptr<tControllerSyncService> NewStandInControllerSync(tNotYetLog& Log);
 std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& Log);
-std::unique_ptr<tShellPromptsService> NewStandInShellPrompts(tNotYetLog& Log);
-std::unique_ptr<tStartupNoticesService> NewStandInStartupNotices(tNotYetLog& Log);
-std::unique_ptr<tPlaybackService> NewStandInPlayback(tNotYetLog& Log);

@@ -1,27 +1,3 @@
 #pragma once
-// Control of other programs and of the system: closing and starting programs, keeping the
-// computer awake, the controller's share, and ending this program.
-#include "frontend/data/TGX_ServiceSlot.h"
-
-#include <QString>
-#include <QStringList>
-
-class tSystemService
-{
-public:
-    static constexpr const char* ServiceName = "SystemControl";
-    virtual ~tSystemService() = default;
-
-    virtual void CloseProgName(const QString& Name) = 0;
-    virtual bool IsProgNameRunning(const QString& Name) = 0;
-    virtual bool ProcessExists(const QString& ExeFileName) = 0;
-    virtual quint32 ExecNewProcess(const QString& Program, const QString& Command) = 0;
-    // Starts Program with Arguments (no shell); with Wait, pumps events until it ends and
-    // returns its exit code. 99 when it cannot start (or without Wait).
-    virtual quint32 StartProgram(const QString& Program, const QStringList& Arguments, bool Wait) = 0;
-    virtual bool KeepPCAwake(bool KeepAwake) = 0;
-    virtual int NetShareDisconnect(const QString& RemotePath) = 0;
-    virtual void TerminateApplication() = 0;
-};
-
-inline tSystemService& SystemControl() { return ServiceInForce<tSystemService>(); }
+// Moved to frontend/data/ (the typed service interfaces); include that.
+#include "frontend/data/TGX_SystemService.h"

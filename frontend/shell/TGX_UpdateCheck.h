@@ -32,19 +32,25 @@ struct tAnyDVDInfo
     bool Available = false;
 };
 
-inline tUpdate UpdateStatus;
-inline tAnyDVDInfo AnyDVDInfo;
-inline bool CheckingForUpdates = false;
-inline bool CheckingForAnyDVDUpdate = false;
+struct tUpdateCheckState
+{
+    tUpdate UpdateStatus;
+    tAnyDVDInfo AnyDVDInfo;
+    bool CheckingForUpdates = false;
+    bool CheckingForAnyDVDUpdate = false;
+};
+inline tUpdateCheckState UpdateCheckState;
+// The names the code uses.
+inline tUpdate& UpdateStatus = UpdateCheckState.UpdateStatus;
+inline tAnyDVDInfo& AnyDVDInfo = UpdateCheckState.AnyDVDInfo;
+inline bool& CheckingForUpdates = UpdateCheckState.CheckingForUpdates;
+inline bool& CheckingForAnyDVDUpdate = UpdateCheckState.CheckingForAnyDVDUpdate;
 // CriticalSection_UpdateCheck (frontend/data/TGX_Vars.h) guards the two flags and records.
 
 #include "platform/GlobalsReset.h"
 inline void ResetUpdateCheckGlobals()
 {
-    UpdateStatus = tUpdate();
-    AnyDVDInfo = tAnyDVDInfo();
-    CheckingForUpdates = false;
-    CheckingForAnyDVDUpdate = false;
+    UpdateCheckState = tUpdateCheckState{};
 }
 inline const tGlobalsResetRegistrar UpdateCheckGlobalsRegistrar{ResetUpdateCheckGlobals};
 

@@ -3,8 +3,8 @@
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_MainVars.h"
-#include "frontend/shell/TGX_PromptsVars.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_PromptsVars.h"
 #include "shared/TGX_Logging.h"
 
 #include <QMutexLocker>

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -110,7 +111,7 @@ int TImportStatusThrottle::Due(qint64 now) const
     return int(due);
 }
 
-void RunImportAndWait(const std::function<void(const QString&)>& forward)
+bool RunImportAndWait(const std::function<void(const QString&)>& forward)
 {
     // The import repeats its end message for about a second after its run; a sync that
     // starts sooner must not take those late messages of the previous import for its own.
@@ -144,7 +145,7 @@ void RunImportAndWait(const std::function<void(const QString&)>& forward)
     // Of the status texts that come between two hand-overs only the latest of each target
     // reaches the main thread, at the throttle's pace; the other texts come at once.
     const tImportMessagePace pace{ThrottledTarget, kImportStatusIntervalMs};
-    new Parse_MM_XML([wait, forward, run, schedule](const QString& msg) {
+    const QPointer<Parse_MM_XML> import = new Parse_MM_XML([wait, forward, run, schedule](const QString& msg) {
         if (run != importRun.load()) return;
         if (!wait->loop) {
             forward(msg);
@@ -164,4 +165,14 @@ void RunImportAndWait(const std::function<void(const QString&)>& forward)
     timer.stop();
     wait->loop = nullptr;
     wait->timer = nullptr;
+    if (!MMXMLParsingRunning) return true;
+    // The wait ended before the import's end message: the program is closing (its message
+    // loop ends every wait). The import stops before its next folder, and its thread is
+    // joined here, before anything it works on can go.
+    if (import) {
+        import->RequestStop();
+        import->wait();
+    }
+    MMXMLParsingRunning = false;
+    return false;
 }

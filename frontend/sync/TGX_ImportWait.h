@@ -52,7 +52,10 @@ private:
 // of each target until the main thread takes its texts (a few times a second); the status
 // texts pass a TImportStatusThrottle. The late repeats of the end message after the wait still
 // go to forward, those of an earlier import do not.
-void RunImportAndWait(const std::function<void(const QString&)>& forward);
+// True when the import ran to its end. False when the wait was ended from outside (the
+// program is closing): the import was then stopped before its next folder and its thread
+// joined, so the library holds only part of the import.
+bool RunImportAndWait(const std::function<void(const QString&)>& forward);
 
 // The pace of the status texts during an import.
 inline constexpr int kImportStatusIntervalMs = 250;

@@ -467,15 +467,24 @@ bool InLibraryFolder(const QString& dir, const QString& root)
 
 tDirectories SnapshotWithOfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, const tDirectories& old, bool keepOffline)
 {
-    if (!keepOffline || !slotSizes.contains(0)) return scan;
+    QList<bool> offline;
+    for (const qsizetype n : slotSizes) offline.append(keepOffline && n == 0);
+    return SnapshotWithOfflineFolders(scan, slotSizes, old, offline);
+}
+
+tDirectories SnapshotWithOfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, const tDirectories& old,
+    const QList<bool>& offline)
+{
+    if (!offline.contains(true)) return scan;
     tDirectories out;
     out.reserve(scan.size());
     qsizetype at = 0;
     for (int i = 0; i < slotSizes.size(); ++i) {
         const qsizetype n = slotSizes[i];
-        if (n > 0) {
-            out.append(scan.mid(at, n));
-            at += n;
+        const qsizetype from = at;
+        at += n;
+        if (i >= offline.size() || !offline[i]) {
+            out.append(scan.mid(from, n));
             continue;
         }
         const QString root = i < Settings.Folders.size() ? Settings.Folders[i].Folder : QString();
@@ -484,6 +493,49 @@ tDirectories SnapshotWithOfflineFolders(const tDirectories& scan, const QList<qs
             if (InLibraryFolder(o.Directory, root)) out.append(o);
     }
     return out;
+}
+
+QList<bool> OfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, bool keepOffline,
+    const std::function<bool(const QString& root)>& reachable, QList<bool>* unreachable)
+{
+    QList<bool> offline;
+    if (unreachable) unreachable->clear();
+    qsizetype at = 0;
+    for (int i = 0; i < slotSizes.size(); ++i) {
+        const qsizetype n = slotSizes[i];
+        const QString root = i < Settings.Folders.size() ? Settings.Folders[i].Folder : QString();
+        // Nothing but the record the scan writes for the folder itself (or, left out of the
+        // scan, not even that): the folder may be empty, or its root not there.
+        const bool bare = n == 0 || (n == 1 && at < scan.size() && scan[at].mmXMLFile.isEmpty() && scan[at].DiscInfo.isEmpty());
+        at += n;
+        const bool gone = bare && !root.isEmpty() && !reachable(root);
+        offline.append(gone || (keepOffline && n == 0 && !root.isEmpty()));
+        if (unreachable) unreachable->append(gone);
+    }
+    return offline;
+}
+
+tDirectories WithoutOfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, const QList<bool>& offline)
+{
+    if (!offline.contains(true)) return scan;
+    tDirectories out;
+    qsizetype at = 0;
+    for (int i = 0; i < slotSizes.size(); ++i) {
+        if (i >= offline.size() || !offline[i]) out.append(scan.mid(at, slotSizes[i]));
+        at += slotSizes[i];
+    }
+    return out;
+}
+
+void KeepRecordsOfOfflineFolders(tDirectories& old, const QList<bool>& offline)
+{
+    QStringList roots;
+    for (int i = 0; i < offline.size() && i < Settings.Folders.size(); ++i)
+        if (offline[i]) roots.append(Settings.Folders[i].Folder);
+    if (roots.isEmpty()) return;
+    old.removeIf([&roots](const tDirectoryRec& o) {
+        return std::any_of(roots.begin(), roots.end(), [&o](const QString& root) { return InLibraryFolder(o.Directory, root); });
+    });
 }
 
 bool ForgetDeletedFlagFiles(tDirectories& snapshot, const QSet<QString>& folders)
@@ -793,11 +845,11 @@ bool SaveNewSnapshot(const QString& snapTmp, const tDirectories& snapshot, Stopw
 }
 
 // Drops from the scan what the previous snapshot already holds unchanged; without a previous
-// snapshot the library starts empty.
-void CompareWithPreviousSnapshot(tMovieSyncHost& host, const tTranslations& tr)
+// snapshot (noPrevious: none, or one without records) the library starts empty.
+void CompareWithPreviousSnapshot(tMovieSyncHost& host, const tTranslations& tr, bool noPrevious)
 {
     Dbg(QStringLiteral("Comparing Old vs New Movie Directory Snapshots"));
-    if (OldDirs.isEmpty()) {
+    if (noPrevious) {
         QMutexLocker lock(&CriticalSection_DBLoad);
         FreeAndNilMovieDB();
     } else {
@@ -835,9 +887,24 @@ void RemoveGoneTitles(Stopwatches& sw)
     Dbg(QStringLiteral(" "));
 }
 
+// The sync error log names the library folders that could not be reached: their titles
+// stay. With offline titles kept on purpose an unreachable folder is what the setting is for,
+// and is not reported.
+void ReportUnreachableFolders(const QList<bool>& unreachable)
+{
+    if (Settings.KeepOfflineTitles) return;
+    for (int i = 0; i < unreachable.size() && i < Settings.Folders.size(); ++i) {
+        if (!unreachable[i]) continue;
+        const QString root = Settings.Folders[i].Folder;
+        ErrorLog.append(QStringLiteral("[ERROR] Library folder could not be reached, its titles are kept: ") + root);
+        Dbg(QStringLiteral("  Library folder could not be reached, its titles are kept: ") + root);
+    }
+}
+
 // Imports the new and changed folders on the import's thread and waits for its end message,
-// forwarding its messages to the host meanwhile.
-void RunImport(tMovieSyncHost& host)
+// forwarding its messages to the host meanwhile. False when the import was stopped because
+// the program is closing (the library then holds only part of it).
+bool RunImport(tMovieSyncHost& host)
 {
     Dbg(QStringLiteral("Adding New/Updated Discs and Titles"));
     struct Importing
@@ -851,9 +918,9 @@ void RunImport(tMovieSyncHost& host)
     if (Directories.isEmpty() && !Settings.Debug && !Settings.PerfMon) {
         host.Callback(QStringLiteral("LabelProcessingStatus=Done"));
         host.Callback(QStringLiteral("MMXMLParsingRunning=False"));
-        return;
+        return true;
     }
-    RunImportAndWait(host.Callback);
+    return RunImportAndWait(host.Callback);
 }
 
 // The import deletes the flag files My Movies now agrees with; the snapshot must not
@@ -1007,10 +1074,23 @@ bool SyncMovies(tMovieSyncHost host)
         WriteLogHeaders();
         const QList<qsizetype> slotSizes = ScanLibraryFolders(host, *tr, sw);
 
-        // Folders that could not be reached keep their records when their titles are
-        // kept, so that a later sync still knows them. Without such folders the new
-        // snapshot is the scan: it is written while the previous one loads.
-        const bool withOffline = Settings.KeepOfflineTitles && slotSizes.contains(0);
+        // Folders that could not be reached (or, with offline titles kept, were left out
+        // of the scan) keep their titles and their records, so that a later sync still
+        // knows them: a path map that maps to nothing must not empty the library. Without
+        // such folders the new snapshot is the scan: it is written while the previous one
+        // loads.
+        QList<bool> unreachable;
+        const QList<bool> offline = OfflineFolders(
+            Directories, slotSizes, Settings.KeepOfflineTitles,
+            [](const QString& root) {
+                try {
+                    return ScanFolderReachable(root, kRootProbeMs);
+                } catch (const std::exception&) {
+                    return false;
+                }
+            },
+            &unreachable);
+        const bool withOffline = offline.contains(true);
         tDirectories snapshot;
         std::future<std::exception_ptr> snapshotWrite;
         if (!withOffline) {
@@ -1018,7 +1098,14 @@ bool SyncMovies(tMovieSyncHost host)
             snapshotWrite = StartSnapshotWrite(snapTmp, snapshot);
         }
         LoadPreviousSnapshot(snap, rebuild, sw, &previous);
-        if (withOffline) snapshot = SnapshotWithOfflineFolders(Directories, slotSizes, OldDirs, Settings.KeepOfflineTitles);
+        // Whether the library starts empty is the previous snapshot's to say, before the
+        // records of the folders that stay are taken out of it.
+        const bool noPrevious = OldDirs.isEmpty();
+        if (withOffline) {
+            snapshot = SnapshotWithOfflineFolders(Directories, slotSizes, OldDirs, offline);
+            KeepRecordsOfOfflineFolders(OldDirs, offline);
+            Directories = WithoutOfflineFolders(Directories, slotSizes, offline);
+        }
         // The new snapshot's write (or its wait) and its log lines. With a log on, they come
         // before the comparison as its lines tell; otherwise the write goes on beside the
         // comparison and the import until the snapshot is needed.
@@ -1031,9 +1118,18 @@ bool SyncMovies(tMovieSyncHost host)
         };
         if (Settings.Debug || Settings.PerfMon) snapshotWritten();
 
-        CompareWithPreviousSnapshot(host, *tr);
+        CompareWithPreviousSnapshot(host, *tr, noPrevious);
         RemoveGoneTitles(sw);
-        RunImport(host);
+        ReportUnreachableFolders(unreachable);
+        if (!RunImport(host)) {
+            // Closed during the import: the library in memory holds only part of it. Neither
+            // it nor the new snapshot replaces the files of the last sync, so the next start
+            // compares with the old snapshot and imports again what this sync did not finish.
+            if (snapshotWrite.valid()) snapshotWrite.wait();
+            QFile::remove(snapTmp);
+            Dbg(QStringLiteral("Import stopped: the program is closing; the library and the SmartSync snapshot are kept as they were"));
+            return false;
+        }
         // The snapshot's flag-file check asks the disk about the imported folders; without a
         // log (whose lines keep their order) it runs beside the library's completion.
         std::future<bool> flagFilesForgotten;

@@ -90,6 +90,22 @@ void RecomputeSetWatchedStatus();
 // records (unreachable), its records of the previous snapshot old.
 tDirectories SnapshotWithOfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, const tDirectories& old,
     bool keepOffline);
+// The same for the folders marked in offline (by position of the configured folders).
+tDirectories SnapshotWithOfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, const tDirectories& old,
+    const QList<bool>& offline);
+// The configured folders whose records stay as the previous snapshot has them (by position;
+// scan and slotSizes as for SnapshotWithOfflineFolders): those whose scan found nothing but
+// the folder itself and whose root cannot be reached (reachable answers for a root; these are
+// also marked in unreachable), and, with keepOffline, those left out of the scan.
+QList<bool> OfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, bool keepOffline,
+    const std::function<bool(const QString& root)>& reachable, QList<bool>* unreachable = nullptr);
+// The scan records of every folder not marked in offline.
+tDirectories WithoutOfflineFolders(const tDirectories& scan, const QList<qsizetype>& slotSizes, const QList<bool>& offline);
+// How long the sync looks for the root of a library folder that gave no records.
+inline constexpr int kRootProbeMs = 15000;
+// Takes out of old the records that lie in the configured folders marked in offline: their
+// titles are not removed.
+void KeepRecordsOfOfflineFolders(tDirectories& old, const QList<bool>& offline);
 // Flag files (TGX_Watched.txt, TGX_NotWatched.txt) of the given folders that are gone are
 // cleared from the snapshot records; true when any was.
 bool ForgetDeletedFlagFiles(tDirectories& snapshot, const QSet<QString>& folders);

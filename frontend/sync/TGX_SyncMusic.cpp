@@ -11,6 +11,7 @@
 #include "platform/Network.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ProgramDir.h"
 #include "platform/Pump.h"
 #include "shared/QueltDynamic.h"
@@ -387,6 +388,9 @@ tMusicDirectories MergeMusicSlots(const QList<tMusicDirectories>& Slots, const Q
 
 namespace {
 
+// How long the sync waits for the library's save before it gives up on the new snapshot.
+constexpr int kMusicSaveWaitMs = 120000;
+
 void Dbg(const QString& line)
 {
     if (Settings.Debug) AppendString(DebugLogFile, LogSafeText(line));
@@ -477,14 +481,15 @@ tTagReader PrefetchedTags(const tMusicDirectories& New)
     };
 }
 
+// The lines go to the music error log, owner-only like every file of the program folder.
 void AppendErrors(const QStringList& errors)
 {
     if (errors.isEmpty()) return;
-    QDir().mkpath(QFileInfo(MusicErrorLog()).absolutePath());
-    QString text;
-    for (const QString& e : errors) text += LogSafeText(e) + QStringLiteral("\r\n");
-    QFile f(MusicErrorLog());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(text.toUtf8());
+    CreateOwnerOnlyFolder(QFileInfo(MusicErrorLog()).absolutePath());
+    QStringList lines;
+    lines.reserve(errors.size());
+    for (const QString& e : errors) lines.append(LogSafeText(e));
+    AppendList(MusicErrorLog(), lines);
 }
 
 } // namespace
@@ -580,12 +585,17 @@ bool SyncMusic(tMusicSyncHost host)
         }
         newDirs.clear();
         AppendErrors(errors);
+        const quint64 saveMark = MusicDBSaveMark();
         host.SaveLibrary();
-        // The snapshot follows the imported library: a sync that failed before this point
-        // leaves the old one, so the next sync imports the changed folders again.
+        // The snapshot follows the imported library once its file is in place: a sync that
+        // failed or was ended before that leaves the old one, so the next sync imports the
+        // changed folders again.
+        WaitUntil([saveMark] { return MusicDBSavedSince(saveMark) || !MusicDBSaveRunning(); }, 10, kMusicSaveWaitMs);
+        const bool librarySaved = MusicDBSavedSince(saveMark);
+        if (!librarySaved) Dbg(QStringLiteral("Library not saved: keeping the previous music SmartSync snapshot"));
         try {
             if (!imported) throw Exception(QStringLiteral("the import did not finish"));
-            SaveMusicSyncFile(snap, snapshot);
+            if (librarySaved) SaveMusicSyncFile(snap, snapshot);
             Dbg(QStringLiteral(" "));
             Dbg(QStringLiteral("Saved New Music SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_MusicSync.bin") + Q);
         } catch (const std::exception& e) {

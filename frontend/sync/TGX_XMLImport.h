@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,9 @@ public:
 
     // The whole import on the calling thread (the thread's body; tests call it directly).
     void Execute();
+    // Asks the import to end before its next folder (the program is closing); its end
+    // message then comes once, without the repeats.
+    void RequestStop() { FStop = true; }
 
 protected:
     void run() override;
@@ -44,4 +48,5 @@ private:
     // The texts not handed to the main thread yet: one posted event hands over all that
     // came before it runs.
     std::shared_ptr<TImportMessageQueue> FQueue;
+    std::atomic<bool> FStop{false};
 };

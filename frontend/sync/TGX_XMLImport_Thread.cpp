@@ -56,5 +56,6 @@ void Parse_MM_XML::Execute()
 {
     tLibraryContext ctx = FrontEndLibraryContext();
     ctx.Progress = [this](const QString& msg) { SendMessageToMainThread(msg); };
+    ctx.Stopped = [this] { return FStop.load(); };
     TXMLImport(ctx).Execute();
 }

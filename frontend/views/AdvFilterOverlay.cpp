@@ -2,7 +2,7 @@
 #include "frontend/views/AdvFilterOverlay.h"
 
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/SortOverlay.h"
 #include "frontend/views/TGX_OverlayCursors.h"

@@ -28,13 +28,19 @@ struct tAlbumCarouselControls
 };
 
 // Reset by ResetAlbumCarouselGlobals.
-inline tAlbumCarouselControls AlbumCarousel;
-inline int CDCoverOffset = 45; // left overhang of the first column
+struct tAlbumCarouselState
+{
+    tAlbumCarouselControls AlbumCarousel;
+    int CDCoverOffset = 45; // left overhang of the first column
+};
+inline tAlbumCarouselState AlbumCarouselState;
+// The names the code uses.
+inline tAlbumCarouselControls& AlbumCarousel = AlbumCarouselState.AlbumCarousel;
+inline int& CDCoverOffset = AlbumCarouselState.CDCoverOffset;
 
 inline void ResetAlbumCarouselGlobals()
 {
-    AlbumCarousel = {};
-    CDCoverOffset = 45;
+    AlbumCarouselState = tAlbumCarouselState{};
 }
 inline const tGlobalsResetRegistrar AlbumCarouselGlobalsRegistrar{ResetAlbumCarouselGlobals};
 

@@ -2,7 +2,7 @@
 #include "frontend/views/CheckListOverlay.h"
 
 #include "shared/TGX_Types_Shared.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/SortOverlay.h"
 #include "frontend/views/TGX_OverlayCursors.h"

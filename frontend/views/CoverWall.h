@@ -27,15 +27,21 @@ struct tDVDCovers
 };
 
 // Reset by ResetCoverWallGlobals.
-inline tDVDCovers DVDCovers;
-inline int DVDCoverOffset = 0; // vertical step of the enlarged cover and the glow per row
-inline int DVDYOffSet = 0;     // top of the first row of normal cells
+struct tCoverWallState
+{
+    tDVDCovers DVDCovers;
+    int DVDCoverOffset = 0; // vertical step of the enlarged cover and the glow per row
+    int DVDYOffSet = 0;     // top of the first row of normal cells
+};
+inline tCoverWallState CoverWallState;
+// The names the code uses.
+inline tDVDCovers& DVDCovers = CoverWallState.DVDCovers;
+inline int& DVDCoverOffset = CoverWallState.DVDCoverOffset;
+inline int& DVDYOffSet = CoverWallState.DVDYOffSet;
 
 inline void ResetCoverWallGlobals()
 {
-    DVDCovers = {};
-    DVDCoverOffset = 0;
-    DVDYOffSet = 0;
+    CoverWallState = tCoverWallState{};
 }
 inline const tGlobalsResetRegistrar CoverWallGlobalsRegistrar{ResetCoverWallGlobals};
 

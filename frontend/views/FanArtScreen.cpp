@@ -5,11 +5,11 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
-#include "frontend/shell/TGX_MainVars.h"
-#include "frontend/shell/TGX_SlideShowService.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_SlideShowService.h"
 #include "frontend/views/TGX_FanArtLogic.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "frontend/views/TGX_TitleScreensLogic.h"
@@ -23,6 +23,7 @@
 #include "platform/ui/UiRectangle.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -121,9 +122,12 @@ void Drop(QObject* o)
 
 QImage Picture(const QString& path)
 {
-    QImage img;
-    if (IsFile(path) && !img.load(path))
-        throw EReadError(QStringLiteral("Cannot read the picture \"") + path + QLatin1Char('"'));
+    if (!IsFile(path))
+        return QImage();
+    QString why;
+    const QImage img = DecodeOutsidePicture(path, QSize(), &why);
+    if (img.isNull())
+        throw EReadError(QStringLiteral("Cannot read the picture \"") + path + QStringLiteral("\": ") + why);
     return img;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/HttpsDownload.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -254,7 +255,7 @@ void TForm_GPhotos::RequestCover(int Index)
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && status < 300) {
-            const QImage picture = QImage::fromData(reply->readAll());
+            const QImage picture = DecodeOutsidePictureData(reply->readAll());
             if (!picture.isNull() && Index < self->GPAlbums.size()) {
                 self->GPAlbums[Index].Cover->setPixmap(CentredClipped(picture));
                 self->Controls.ProgressBar1->setValue(Index + 1);

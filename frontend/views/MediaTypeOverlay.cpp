@@ -1,7 +1,7 @@
 // The media-type chooser's controls, its drawing and its clicks.
 #include "frontend/views/MediaTypeOverlay.h"
 
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/SortOverlay.h"
 #include "platform/Exceptions.h"

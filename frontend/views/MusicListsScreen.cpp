@@ -8,10 +8,10 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/media/TGX_MusicQueue.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/TGX_MusicLists.h"
 #include "platform/Exceptions.h"
@@ -34,8 +34,6 @@ void SetShown(ui::TControl* c, bool v)
     if (c)
         c->SetVisible(v);
 }
-
-bool BoxShown(const tPlaylistLabels& L) { return L.Box && L.Box->Visible(); }
 
 void ClearProcessing(TForm1& form)
 {

@@ -3,19 +3,23 @@
 #include "frontend/data/TGX_SlideshowDB.h"
 #include "frontend/media/TGX_GooglePhotos.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_SlideShowService.h"
+#include "frontend/data/TGX_SlideShowService.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "platform/HttpsDownload.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
+#include "platform/Pump.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRectangle.h"
 #include "platform/ui/UiTimer.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QSslConfiguration>
 
 namespace {
@@ -30,6 +34,18 @@ QString AlbumConnectionMessage()
         QStringLiteral("       \u21B3 Music Library Scanning \r\n") +
         QStringLiteral("                         \u21B3 Configure Photo Slideshow \r\n") +
         QStringLiteral("                                                 \u21B3 Add Online Slideshow");
+}
+
+// How long the tick waits for one slideshow picture before it counts as unreadable.
+constexpr int kPictureDecodeWaitMs = 60000;
+
+// A picture file decoded on a worker thread while the screen goes on (a picture within the
+// size rule may still take a second or two): the tick waits, handling the screen's events.
+QImage DecodeAwayFromTheScreen(const QString& file)
+{
+    const QFuture<QImage> decoded = QtConcurrent::run([file] { return DecodeLayerPicture(file); });
+    WaitUntil([&decoded] { return decoded.isFinished(); }, 5, kPictureDecodeWaitMs);
+    return decoded.isFinished() ? decoded.result() : QImage();
 }
 
 class tFormLayers final : public tPhotoViewerLayers
@@ -64,7 +80,7 @@ public:
     {
         const bool album = Slideshow.Folder >= 0 && Slideshow.Folder < SlideshowDB.Slideshows.size() &&
             SlideshowDB.Slideshows.at(Slideshow.Folder).GetSSType() == sstGooglePhotos;
-        const QImage picture = album ? GetGPhotoImage(Item) : DecodeLayerPicture(Item);
+        const QImage picture = album ? GetGPhotoImage(Item) : DecodeAwayFromTheScreen(Item);
         if (picture.isNull())
             throw EReadError(QStringLiteral("Cannot read the picture \"") + Item + QLatin1Char('"'));
         (LayerB ? c_.Image_PhotoViewer_2 : c_.Image_PhotoViewer_1)->SetBitmap(picture);
@@ -118,6 +134,12 @@ void Timer_PhotoViewerTimer(TForm1& form)
 {
     if (!form.PhotoViewer || !form.PhotoViewer->Rectangle_PhotoViewer_1)
         return;
+    // A tick that comes while the last one still waits for its picture is left out.
+    static bool ticking = false;
+    if (ticking)
+        return;
+    ticking = true;
+    const auto done = qScopeGuard([] { ticking = false; });
     tFormLayers layers(*form.PhotoViewer);
     PhotoViewerTick(layers, form.PhotoViewer->Random);
 }
@@ -132,7 +154,7 @@ void LoadCloudImage(ui::TImage* Image, const QString& URL)
     QNetworkReply* reply = manager->get(request);
     QObject::connect(reply, &QNetworkReply::finished, manager, [target, reply, manager] {
         if (reply->error() == QNetworkReply::NoError && target) {
-            const QImage picture = QImage::fromData(reply->readAll());
+            const QImage picture = DecodeOutsidePictureData(reply->readAll());
             if (!picture.isNull()) {
                 target->SetBitmap(picture);
                 target->SetVisible(true);

@@ -2,8 +2,8 @@
 #include "frontend/views/SearchOverlay.h"
 
 #include "frontend/data/TGX_ViewsService.h"
-#include "frontend/shell/TGX_KeyLogic.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyLogic.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/CoverWall.h"
 #include "platform/Exceptions.h"

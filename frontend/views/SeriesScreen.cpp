@@ -6,10 +6,10 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_Watched.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_Covers.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "frontend/views/TGX_TitleScreensLogic.h"
@@ -20,6 +20,7 @@
 #include "platform/Pump.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_Types_Shared.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -58,10 +59,7 @@ bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isF
 
 QImage Picture(const QString& path)
 {
-    QImage img;
-    if (IsFile(path))
-        img.load(path);
-    return img;
+    return IsFile(path) ? DecodeOutsidePicture(path) : QImage();
 }
 
 // The one-line width of a label's text in its font.

@@ -1,8 +1,8 @@
 #include "frontend/views/SlideshowChooser.h"
 
 #include "frontend/data/TGX_SlideshowDB.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/PhotoViewer.h"
 #include "frontend/views/TGX_CoverWallLogic.h"

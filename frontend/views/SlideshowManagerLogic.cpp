@@ -8,11 +8,6 @@
 
 namespace {
 
-QFileInfoList FolderEntries(const QString& Dir)
-{
-    return QDir(Dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-}
-
 bool EnteredFolder(const QFileInfo& fi)
 {
     return fi.isDir() && !fi.isSymLink() && !fi.fileName().startsWith(QLatin1Char('.'));
@@ -35,7 +30,7 @@ QString SlideshowFolderName(const QString& Folder)
 int SlideshowImageCount(const QString& Dir, bool ScanSubDirs)
 {
     int n = 0;
-    for (const QFileInfo& fi : FolderEntries(Dir)) {
+    for (const QFileInfo& fi : SlideshowFolderEntries(Dir)) {
         if (fi.isDir()) {
             if (ScanSubDirs && EnteredFolder(fi))
                 n += SlideshowImageCount(fi.filePath(), true);
@@ -48,7 +43,7 @@ int SlideshowImageCount(const QString& Dir, bool ScanSubDirs)
 
 QString SlideshowFirstPhoto(const QString& Dir, bool ScanSubDirs)
 {
-    const QFileInfoList entries = FolderEntries(Dir);
+    const QFileInfoList entries = SlideshowFolderEntries(Dir);
     for (const QFileInfo& fi : entries)
         if (!fi.isDir() && IsSlideshowPicture(fi.fileName()))
             return fi.filePath();

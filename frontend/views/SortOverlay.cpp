@@ -1,7 +1,7 @@
 // The sort overlay's controls, its drawing and its clicks.
 #include "frontend/views/SortOverlay.h"
 
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"

@@ -3,7 +3,7 @@
 
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/sync/TGX_SyncErrors.h"
 #include "platform/Exceptions.h"

@@ -2,7 +2,7 @@
 // The album carousel as plain cells: what each cell shows, which cell holds the selection, and
 // how a fill or a one-step move changes them. The scene items follow these cells, so every
 // move can be checked as "cells + key -> cells" without drawing.
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_PictureCache.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/CaseInsensitiveFile.h"
@@ -22,6 +22,9 @@
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTransform>
@@ -50,7 +53,7 @@ QImage DecodePicture(const QString& path, int Fit = 0)
     r.setAutoTransform(false);
     const QSize full = r.size();
     if (!PictureSizeAllowed(full))
-        throw EReadError(QStringLiteral("The picture \"") + path + QStringLiteral("\" is too large"));
+        throw EPictureTooLarge(QStringLiteral("The picture \"") + path + QStringLiteral("\" is too large (%1 x %2 pixels)").arg(full.width()).arg(full.height()));
     if (Fit > 0 && full.isValid() && (full.width() > Fit || full.height() > Fit))
         r.setScaledSize(QSize(std::min(full.width(), Fit), std::min(full.height(), Fit)));
     QImage img = r.read();
@@ -367,12 +370,30 @@ void Stage(const char* tag, bool& result, Fn&& fn)
     try {
         fn();
     } catch (const std::exception& e) {
-        ReportError(QString::fromLatin1(tag), e);
+        ReportCoverFault(QString::fromLatin1(tag), e);
         result = false;
     }
 }
 
 } // namespace
+
+void ReportCoverFault(const QString& Routine, const std::exception& e)
+{
+    if (!dynamic_cast<const EPictureTooLarge*>(&e)) {
+        ReportError(Routine, e);
+        return;
+    }
+    static QMutex lock;
+    static QSet<QString> logged;
+    const QString text = FormatFault(Routine, e);
+    {
+        QMutexLocker l(&lock);
+        if (logged.contains(text))
+            return;
+        logged.insert(text);
+    }
+    AppendString(ErrorLogFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_ErrorLog.txt")) : ErrorLogFile, LogSafeText(text));
+}
 
 void PrefetchCDCovers(const QList<int>& Indexes, int Fit)
 {

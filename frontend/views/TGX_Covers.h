@@ -54,6 +54,10 @@ tDVDCoverPlan PlanDVDCover(int X, bool Back, bool ForceBoxSet);
 // The composed title cover. Null for a missing back cover (the image is cleared). A fault
 // raises; the caller reports it.
 QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet);
+// A fault met while a cover is made, reported as "[Routine] Class: message": a picture
+// refused for its size (the picture stands as missing) goes to the error log once per
+// picture, so that a grid of such covers opens no message box; any other fault is shown.
+void ReportCoverFault(const QString& Routine, const std::exception& e);
 
 // The generated season banner (758 x 140).
 QImage CreateMissingBanner(int Season);

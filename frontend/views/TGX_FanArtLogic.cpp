@@ -10,14 +10,20 @@
 
 QString FanArtDateText(const QString& ReleaseDate)
 {
-    return ReleaseDate.mid(5, 2) + QLatin1Char('/') + ReleaseDate.right(2) + QLatin1Char('/') + ReleaseDate.left(4);
+    // The library keeps document dates as the parser writes them: the year (at most four
+    // characters), then two of month and two of day. "99990101" means no date and
+    // "17530101" is the unknown date of the metadata source.
+    if (ReleaseDate.size() < 5 || ReleaseDate == QLatin1String("99990101") || ReleaseDate == QLatin1String("17530101"))
+        return QString();
+    const qsizetype year = ReleaseDate.size() - 4;
+    return ReleaseDate.mid(year, 2) + QLatin1Char('/') + ReleaseDate.right(2) + QLatin1Char('/') + ReleaseDate.left(year);
 }
 
 QString DateRuntimeGenreText(const tTitle& T)
 {
     const QString date = FanArtDateText(T.ReleaseDate);
     const QString rest = QString::number(T.Runtime) + QStringLiteral(" min, ") + T.Genres.join(QStringLiteral(", "));
-    return date == QLatin1String("//") ? rest : date + QStringLiteral(", ") + rest;
+    return date.isEmpty() ? rest : date + QStringLiteral(", ") + rest;
 }
 
 namespace {

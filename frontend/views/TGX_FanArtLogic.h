@@ -14,9 +14,10 @@
 class tTranslations;
 
 // ---- details panel ----------------------------------------------------------------------------
-// "mm/dd/yyyy" from "yyyy-mm-dd" by character places; "//" for an empty date.
+// "mm/dd/yyyy" from the stored "yyyymmdd"; empty for the no-date values "99990101" and
+// "17530101" and for a text too short to hold a date.
 QString FanArtDateText(const QString& ReleaseDate);
-// "<date>, <runtime> min, <genres>", or without the date part when it is "//".
+// "<date>, <runtime> min, <genres>", or without the date part when there is no date.
 QString DateRuntimeGenreText(const tTitle& T);
 // The location and path lines.
 struct tLocationTexts

@@ -24,7 +24,7 @@ void TForm1::CreateDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSe
         } catch (const std::exception&) {
         }
         Cover->SetPicture(boxSet ? Covers.iBoxSetMissing : Covers.iMissing);
-        ReportError(QStringLiteral("CreateDVDCover"), e);
+        ReportCoverFault(QStringLiteral("CreateDVDCover"), e);
     }
 }
 
@@ -37,7 +37,7 @@ bool TForm1::CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resiz
         Cover->SetBitmap(r.Picture);
         return r.Result;
     } catch (const std::exception& e) {
-        ReportError(QStringLiteral("CreateCDCover-ALL"), e);
+        ReportCoverFault(QStringLiteral("CreateCDCover-ALL"), e);
         Cover->SetBitmap(SkinImage(QStringLiteral("IconBar11_Exit_White")));
         return false;
     }

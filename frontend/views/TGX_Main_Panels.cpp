@@ -2,8 +2,8 @@
 // cursor rules of TGX_OverlayCursors.h applied to the front end's state and screens.
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_ViewsService.h"
-#include "frontend/shell/TGX_KeyLogic.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyLogic.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/AdvFilterOverlay.h"
 #include "frontend/views/SearchOverlay.h"

@@ -2,7 +2,7 @@
 // refreshes the covers, the details and the icon bar.
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/TGX_TitleList.h"
 #include "platform/Exceptions.h"

@@ -1,8 +1,9 @@
-// The views interface with the title list and the watched toggles of the movie views.
+// The views interface: the screens of the form (covers, title list, details, fan art, series,
+// overlays) and the watched toggles.
 #include "frontend/views/TGX_MovieViewsService.h"
 
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/CoverWall.h"
 #include "frontend/views/NowPlayingControls.h"
@@ -18,8 +19,6 @@ namespace {
 class tMovieViews final : public tViewsService
 {
 public:
-    explicit tMovieViews(std::unique_ptr<tViewsService> rest) : rest_(std::move(rest)) {}
-
     void SortMovies() override
     {
         if (Form1)
@@ -82,8 +81,6 @@ public:
         ui::TImage* cell = Form1 ? Form1->Find<ui::TImage>(QStringLiteral("DVDCover_%1").arg(Slot)) : nullptr;
         if (cell)
             Form1->CreateDVDCover(cell, TitleIndex, Back, ForceBoxSet);
-        else
-            rest_->CreateDVDCover(Slot, TitleIndex, Back, ForceBoxSet);
     }
     void ShiftCoverArt(const QString& Direction) override
     {
@@ -92,7 +89,12 @@ public:
         else if (TGXMode == Movie && Form1)
             ShiftDVDCovers(*Form1, Direction);
     }
-    void UpdateGlowEffect() override { rest_->UpdateGlowEffect(); }
+    // The glow colours belong to the main screen.
+    void UpdateGlowEffect() override
+    {
+        if (Form1)
+            Form1->UpdateGlowEffect();
+    }
     void ToggleDetails(bool Show) override
     {
         if (Form1)
@@ -210,14 +212,8 @@ public:
         if (tSearchEdit* edit = Form1 ? Form1->SearchOverlay.Focused() : nullptr)
             edit->SetText(Text);
     }
-
-private:
-    std::unique_ptr<tViewsService> rest_;
 };
 
 } // namespace
 
-std::unique_ptr<tViewsService> NewMovieViewsService(std::unique_ptr<tViewsService> Rest)
-{
-    return std::make_unique<tMovieViews>(std::move(Rest));
-}
+std::unique_ptr<tViewsService> NewMovieViewsService() { return std::make_unique<tMovieViews>(); }

@@ -3,8 +3,8 @@
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "shared/TGX_TextMappers.h"
 
 #include <QCollator>

@@ -3,7 +3,7 @@
 // list of the three cover views (albums, artists, album artists), the category and genre
 // filters, the genre names of the genre list, the playlist label texts and the list geometry.
 #include "frontend/data/TGX_MusicTypes.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 
 #include <QPointF>
 #include <QString>

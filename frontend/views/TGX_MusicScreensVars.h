@@ -44,16 +44,22 @@ struct tSelectSlideshow
 };
 
 // Reset by ResetMusicScreensVarsGlobals.
-inline int MusicCatPrevIndex = 0; // the category the category row showed last
-inline int OptionIndex = 1;       // option line 1..5 of the now-playing and song-list screens
-inline tSlideshow Slideshow;
-inline tSelectSlideshow SelectSlideshow;
+struct tMusicScreensState
+{
+    int MusicCatPrevIndex = 0; // the category the category row showed last
+    int OptionIndex = 1;       // option line 1..5 of the now-playing and song-list screens
+    tSlideshow Slideshow;
+    tSelectSlideshow SelectSlideshow;
+};
+inline tMusicScreensState MusicScreensState;
+// The names the code uses.
+inline int& MusicCatPrevIndex = MusicScreensState.MusicCatPrevIndex;
+inline int& OptionIndex = MusicScreensState.OptionIndex;
+inline tSlideshow& Slideshow = MusicScreensState.Slideshow;
+inline tSelectSlideshow& SelectSlideshow = MusicScreensState.SelectSlideshow;
 
 inline void ResetMusicScreensVarsGlobals()
 {
-    MusicCatPrevIndex = 0;
-    OptionIndex = 1;
-    Slideshow = {};
-    SelectSlideshow = {};
+    MusicScreensState = tMusicScreensState{};
 }
 inline const tGlobalsResetRegistrar MusicScreensVarsGlobalsRegistrar{ResetMusicScreensVarsGlobals};

@@ -3,7 +3,7 @@
 // texts with their check marks and times, the song list's page and live row, where closing
 // the now-playing screen returns to, what a screensaver tick does, the wall's scroll and the
 // order and fade-in of its covers.
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // overlays: a cursor and a key in, the new cursor and what the screen must do out. No screen
 // is touched here; the form's panel keys (TGX_Main_Panels.cpp) and the settings pop-ups act
 // on the answers. Cursors are plain integers, so lists of any length keep working buttons.
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,13 @@
 #include "frontend/views/TGX_PhotoPlayerLogic.h"
 
 #include "frontend/data/TGX_SlideshowDB.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,13 +24,12 @@ constexpr int kLayerWidth = 1920;
 constexpr int kLayerHeight = 1080;
 constexpr int kEndFadeTicks = 30;
 
+// A picture larger than the screen is decoded straight down to it; one above the size rule
+// is not decoded at all.
 QImage DecodeScaled(QImageReader& r)
 {
     r.setAutoTransform(true);
-    const QSize full = r.size();
-    if (full.isValid() && (full.width() > kLayerWidth || full.height() > kLayerHeight))
-        r.setScaledSize(full.scaled(kLayerWidth, kLayerHeight, Qt::KeepAspectRatio));
-    return r.read();
+    return DecodeOutsidePicture(r, QSize(kLayerWidth, kLayerHeight));
 }
 
 // A cross-fade's picture; when it cannot be read the layers keep their roles, so the next
@@ -117,10 +117,19 @@ bool IsSlideshowPicture(const QString& FileName)
     return QStringLiteral(".jpg;.jpeg;.png").contains(name.mid(dot).toLower());
 }
 
+QFileInfoList SlideshowFolderEntries(const QString& Dir)
+{
+    QFileInfoList entries =
+        QDir(Dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return QString::compare(a.fileName(), b.fileName(), Qt::CaseSensitive) < 0;
+    });
+    return entries;
+}
+
 void ScanPhotoFolder(const QString& Dir, bool ScanSubDirs)
 {
-    const QFileInfoList entries =
-        QDir(Dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QFileInfoList entries = SlideshowFolderEntries(Dir);
     QStringList folders;
     for (const QFileInfo& fi : entries) {
         if (fi.isDir()) {

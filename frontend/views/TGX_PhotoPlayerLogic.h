@@ -4,6 +4,7 @@
 // the folder scan. The screen side is reached through tPhotoViewerLayers so the tick runs in
 // tests without a screen.
 #include <QImage>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -47,9 +48,13 @@ double StepOpacity(double v, double Delta, int Steps);
 int GetNextIndex(const SlideshowRecord& Entry, const tRandomFn& Random);
 // Whether a file name counts as a slideshow picture (its extension inside ".jpg;.jpeg;.png").
 bool IsSlideshowPicture(const QString& FileName);
-// Appends the pictures of Dir (and, with ScanSubDirs, of its sub-folders, depth first; folders
+// Appends the pictures of Dir in name order (and, with ScanSubDirs, of its sub-folders, depth first; folders
 // whose name begins with "." and links to folders are not entered) to Slideshow.ImgFileNames.
 void ScanPhotoFolder(const QString& Dir, bool ScanSubDirs);
+// The entries of a slideshow folder (hidden and system ones included) ordered by name, code
+// unit by code unit as the library's folder scan orders its files: the order a Windows
+// listing returns on its file systems, whatever order the Linux file system keeps.
+QFileInfoList SlideshowFolderEntries(const QString& Dir);
 
 // The player's tick over the global Slideshow, SlideshowDB and Row.
 void PhotoViewerTick(tPhotoViewerLayers& Layers, const tRandomFn& Random);

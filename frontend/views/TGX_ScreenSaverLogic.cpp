@@ -2,7 +2,7 @@
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"

@@ -2,9 +2,10 @@
 // The preloaded pictures of the screens: the skin's pictures and their tinted variants, the
 // active cover profile with its frames and badges, the star and rating pictures. Filled once
 // by TForm1::PreLoadCoverArt (TGX_Main_SkinArt.cpp); screens only assign them.
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "library/TGX_CoverProfile.h"
 #include "platform/ui/UiPicture.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QHash>
 #include <QImage>
@@ -27,33 +28,40 @@ struct tCoverImages
 };
 
 // Reset by ResetSkinArtGlobals.
-inline tCoverProfile CoverProfile;
-inline QStringList CoverProfiles;
-inline tCoverImages Covers;
-inline bool CoverImagesCreated = false;
-// The black ones are made from the white ones when first shown.
-inline std::array<std::array<ui::TPicture, 11>, 2> StarImage{};   // [Black, White][0..10]
-inline std::array<std::array<ui::TPicture, 18>, 2> RatingImage{}; // [Black, White][0..8 movie, 9..17 TV]
-inline QImage ImageTransparent;
-// Every other preloaded picture by its target's name ("ImageGreenCheck", "Remote_OK_White",
-// "IconBar01_Settings_SkyBlue", "ModeBar_Link05_Sel", "DVDCoverGlow", ...).
-inline QHash<QString, ui::TPicture> SkinImages;
-// Full paths of the two animated sync icons of the skin.
-inline QString SyncGIFWhite, SyncGIFBlack;
+struct tSkinArtState
+{
+    tCoverProfile CoverProfile;
+    QStringList CoverProfiles;
+    tCoverImages Covers;
+    bool CoverImagesCreated = false;
+    // The black ones are made from the white ones when first shown.
+    std::array<std::array<ui::TPicture, 11>, 2> StarImage{};   // [Black, White][0..10]
+    std::array<std::array<ui::TPicture, 18>, 2> RatingImage{}; // [Black, White][0..8 movie, 9..17 TV]
+    QImage ImageTransparent;
+    // Every other preloaded picture by its target's name ("ImageGreenCheck", "Remote_OK_White",
+    // "IconBar01_Settings_SkyBlue", "ModeBar_Link05_Sel", "DVDCoverGlow", ...).
+    QHash<QString, ui::TPicture> SkinImages;
+    // Full paths of the two animated sync icons of the skin.
+    QString SyncGIFWhite;
+    QString SyncGIFBlack;
+};
+inline tSkinArtState SkinArtState;
+// The names the code uses.
+inline tCoverProfile& CoverProfile = SkinArtState.CoverProfile;
+inline QStringList& CoverProfiles = SkinArtState.CoverProfiles;
+inline tCoverImages& Covers = SkinArtState.Covers;
+inline bool& CoverImagesCreated = SkinArtState.CoverImagesCreated;
+inline std::array<std::array<ui::TPicture, 11>, 2>& StarImage = SkinArtState.StarImage;
+inline std::array<std::array<ui::TPicture, 18>, 2>& RatingImage = SkinArtState.RatingImage;
+inline QImage& ImageTransparent = SkinArtState.ImageTransparent;
+inline QHash<QString, ui::TPicture>& SkinImages = SkinArtState.SkinImages;
+inline QString& SyncGIFWhite = SkinArtState.SyncGIFWhite;
+inline QString& SyncGIFBlack = SkinArtState.SyncGIFBlack;
 
 #include "platform/GlobalsReset.h"
 inline void ResetSkinArtGlobals()
 {
-    CoverProfile = tCoverProfile{};
-    CoverProfiles = QStringList{};
-    Covers = tCoverImages{};
-    CoverImagesCreated = false;
-    StarImage = {};
-    RatingImage = {};
-    ImageTransparent = QImage{};
-    SkinImages = {};
-    SyncGIFWhite = QString{};
-    SyncGIFBlack = QString{};
+    SkinArtState = tSkinArtState{};
 }
 inline const tGlobalsResetRegistrar SkinArtGlobalsRegistrar{ResetSkinArtGlobals};
 
@@ -62,8 +70,6 @@ QImage SkinImage(const QString& Name);
 // The same as assigned to a picture control: a large one stays undecoded until drawn.
 ui::TPicture SkinPicture(const QString& Name);
 
-// Pictures above 40 megapixels are not decoded (they count as unreadable).
-inline bool PictureSizeAllowed(const QSize& s) { return qint64(s.width()) * s.height() <= 40LL * 1000 * 1000; }
 
 // Tint: each channel of every pixel (alpha included, on non-premultiplied ARGB) becomes
 // (tint channel x source channel) >> 8.

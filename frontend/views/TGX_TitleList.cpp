@@ -4,8 +4,8 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_UpperCase.h"
 #include "frontend/data/TGX_Watched.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
 
 #include <QCollator>
 #include <QDate>

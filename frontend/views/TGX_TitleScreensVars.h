@@ -40,32 +40,38 @@ struct tAudioSubs
 };
 
 // Reset by ResetTitleScreensGlobals.
-inline tHeadshots Headshots;
-inline QList<int> SimilarMovies; // title indexes of the similar-titles row
-inline bool SimilarMoviesUpdateInProgress = false;
-inline tAudioSubs AudioSubs;
-inline QList<QPointer<ui::TImage>> SimilarMovieCovers; // the covers, then the glow
-inline bool SimilarMoviesLoaded = false;
-inline bool ShowUnwatchedOnlySimMovies = false;
-inline int PrevFACol = 0;
-inline int DiscIndex = 0;                           // selected entry of the disc chooser
-inline QList<QPointer<ui::TLabel>> DiscLabels;      // episode labels of a season, or the disc chooser's
-inline QList<QPointer<ui::TImage>> SeaBanners;      // season banners of the series screen
-inline QList<QPointer<ui::TImage>> ActorCrewCovers; // covers of the title list
+struct tTitleScreensState
+{
+    tHeadshots Headshots;
+    QList<int> SimilarMovies; // title indexes of the similar-titles row
+    bool SimilarMoviesUpdateInProgress = false;
+    tAudioSubs AudioSubs;
+    QList<QPointer<ui::TImage>> SimilarMovieCovers; // the covers, then the glow
+    bool SimilarMoviesLoaded = false;
+    bool ShowUnwatchedOnlySimMovies = false;
+    int PrevFACol = 0;
+    int DiscIndex = 0;                           // selected entry of the disc chooser
+    QList<QPointer<ui::TLabel>> DiscLabels;      // episode labels of a season, or the disc chooser's
+    QList<QPointer<ui::TImage>> SeaBanners;      // season banners of the series screen
+    QList<QPointer<ui::TImage>> ActorCrewCovers; // covers of the title list
+};
+inline tTitleScreensState TitleScreensState;
+// The names the code uses.
+inline tHeadshots& Headshots = TitleScreensState.Headshots;
+inline QList<int>& SimilarMovies = TitleScreensState.SimilarMovies;
+inline bool& SimilarMoviesUpdateInProgress = TitleScreensState.SimilarMoviesUpdateInProgress;
+inline tAudioSubs& AudioSubs = TitleScreensState.AudioSubs;
+inline QList<QPointer<ui::TImage>>& SimilarMovieCovers = TitleScreensState.SimilarMovieCovers;
+inline bool& SimilarMoviesLoaded = TitleScreensState.SimilarMoviesLoaded;
+inline bool& ShowUnwatchedOnlySimMovies = TitleScreensState.ShowUnwatchedOnlySimMovies;
+inline int& PrevFACol = TitleScreensState.PrevFACol;
+inline int& DiscIndex = TitleScreensState.DiscIndex;
+inline QList<QPointer<ui::TLabel>>& DiscLabels = TitleScreensState.DiscLabels;
+inline QList<QPointer<ui::TImage>>& SeaBanners = TitleScreensState.SeaBanners;
+inline QList<QPointer<ui::TImage>>& ActorCrewCovers = TitleScreensState.ActorCrewCovers;
 
 inline void ResetTitleScreensGlobals()
 {
-    Headshots = {};
-    SimilarMovies = {};
-    SimilarMoviesUpdateInProgress = false;
-    AudioSubs = {};
-    SimilarMovieCovers = {};
-    SimilarMoviesLoaded = false;
-    ShowUnwatchedOnlySimMovies = false;
-    PrevFACol = 0;
-    DiscIndex = 0;
-    DiscLabels = {};
-    SeaBanners = {};
-    ActorCrewCovers = {};
+    TitleScreensState = tTitleScreensState{};
 }
 inline const tGlobalsResetRegistrar TitleScreensGlobalsRegistrar{ResetTitleScreensGlobals};

@@ -5,10 +5,10 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "frontend/views/TGX_TitleScreensLogic.h"
 #include "frontend/views/TGX_TitleScreensVars.h"
@@ -16,6 +16,7 @@
 #include "platform/Pump.h"
 #include "platform/ui/UiEffects.h"
 #include "shared/TGX_Types_Shared.h"
+#include "platform/ui/UiPictureLimits.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -231,7 +232,7 @@ void ShowActorCrewDetail(TForm1& form)
             if (IsFile(path)) {
                 if (path != ListState.BackdropPath) {
                     ListState.BackdropPath = path;
-                    ListState.Backdrop = QImage(path);
+                    ListState.Backdrop = DecodeOutsidePicture(path);
                 }
                 if (!ListState.Backdrop.isNull()) {
                     s.FanArt_Image_ActorCrewCustBackdrop->SetBitmap(ListState.Backdrop);

@@ -3,10 +3,10 @@
 #include "frontend/views/UpgradeAlert.h"
 
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainVars.h"
-#include "frontend/shell/TGX_PromptsVars.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_PromptsVars.h"
 #include "frontend/shell/TGX_UpdateCheck.h"
 #include "platform/BuildHosts.h"
 #include "platform/Exceptions.h"

@@ -1,4 +1,5 @@
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiPictureLimits.h"
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
@@ -40,9 +41,8 @@ QImage ReadPictureFile(const QString& path)
     for (const tLoadedFile& f : LoadedFiles())
         if (f.path == path && f.modified == info.lastModified() && f.size == info.size())
             return f.image;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage img = reader.read();
+    // Fan art, person photos and slideshow thumbnails come from outside: one size rule.
+    QImage img = DecodeOutsidePicture(path);
     if (!img.isNull() && info.exists())
         LoadedFiles().append({path, info.lastModified(), info.size(), img});
     return img;

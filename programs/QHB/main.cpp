@@ -1,6 +1,6 @@
-// Entry point of QHB.
+// Entry point of QHB: the controller, without a window until it has one.
+#include "controller/server/QHB_Headless.h"
 #include "platform/ProgramVersion.h"
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 
@@ -12,7 +12,5 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    QCoreApplication app(argc, argv);
-    std::printf("QHB %s\n", qPrintable(EmbeddedVersionText()));
-    return 0;
+    return RunHeadlessQHB(argc, argv);
 }

@@ -1,7 +1,6 @@
 // Entry point of TGX_Metadata_Exporter.
 #include "platform/ProgramVersion.h"
 #include <QCoreApplication>
-#include <QApplication>
 #include <cstdio>
 #include <cstring>
 
@@ -13,7 +12,8 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    QApplication app(argc, argv);
+    // Only the version so far: no window, so no display is needed.
+    QCoreApplication app(argc, argv);
     std::printf("TGX_Metadata_Exporter %s\n", qPrintable(EmbeddedVersionText()));
     return 0;
 }

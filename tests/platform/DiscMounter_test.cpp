@@ -16,7 +16,10 @@ struct tUDisksScript
     QList<QStringList> Calls;
     QList<QPair<QString, tCommandResult>> Answers; // argument prefix -> answer
 
-    void On(const QString& prefix, const QByteArray& out, int exit = 0) { Answers.append({prefix, {true, exit, out}}); }
+    void On(const QString& prefix, const QByteArray& out, int exit = 0, const QByteArray& errors = {})
+    {
+        Answers.append({prefix, {true, exit, out, errors}});
+    }
     tCommandRunner Runner()
     {
         return [this](const QString& program, const QStringList& args) {
@@ -26,7 +29,7 @@ struct tUDisksScript
             for (const auto& a : std::as_const(Answers))
                 if (joined.startsWith(a.first))
                     return a.second;
-            return tCommandResult{true, 1, {}};
+            return tCommandResult{true, 1, {}, {}};
         };
     }
     QStringList Verbs() const
@@ -203,12 +206,16 @@ TEST(DiscMounterUDisks, RefusedAndBadImagesMountNothingAndLeaveNoLoopDevice)
     EXPECT_FALSE(m->Mount(dir.path(), error)); // a folder
     EXPECT_TRUE(udisks.Calls.isEmpty());
 
-    // udisks2 refusing (no permission) and udisks2 missing.
+    // udisks2 refusing (no permission, no system bus) and udisks2 missing: the error carries
+    // what udisksctl said.
     tUDisksScript refusing;
-    refusing.On("loop-setup", "", 1);
+    refusing.On("loop-setup", "", 1,
+        "Error connecting to the udisks daemon: Could not connect: No such file or directory\n");
     auto r = CreateUDisksDiscMounter(refusing.Runner(), "/usr/bin/udisksctl");
     EXPECT_FALSE(r->Mount(notAnImage, error));
     EXPECT_EQ(refusing.Calls.size(), 1);
+    EXPECT_EQ(error, "udisksctl loop-setup refused the image (exit code 1): Error connecting to the udisks daemon: Could "
+                     "not connect: No such file or directory");
     auto none = CreateUDisksDiscMounter(tCommandRunner(), QString());
     EXPECT_FALSE(none->Mount(notAnImage, error));
     EXPECT_TRUE(none->Unmount(error));
@@ -239,8 +246,8 @@ TEST(DiscMounterUDisks, AFailedUnmountKeepsTheOldDeviceAndTheNewImageGetsItsOwn)
     EXPECT_EQ(m->MountedImage(), dir.path() + "/b.iso");
     // Later both are let go, each by its own device.
     udisks.Calls.clear();
-    udisks.Answers.prepend({"unmount -b", {true, 0, {}}});
-    udisks.Answers.prepend({"loop-delete -b", {true, 0, {}}});
+    udisks.Answers.prepend({"unmount -b", {true, 0, {}, {}}});
+    udisks.Answers.prepend({"loop-delete -b", {true, 0, {}, {}}});
     EXPECT_TRUE(m->Unmount(error));
     EXPECT_EQ(udisks.Calls.size(), 4);
     EXPECT_EQ(udisks.Calls[0].value(2), "/dev/loop1");
@@ -267,7 +274,7 @@ TEST(DiscMounterUDisks, OnlyAnOpticalDriveWithMediaIsAnInsertedDisc)
     EXPECT_FALSE(m->InsertedDisc("/dev/sr9", disc));   // unknown
     EXPECT_FALSE(m->InsertedDisc("sr0; rm -rf /", disc));
     // an optical drive without media
-    udisks.Answers.prepend({"info -d HL_DT_ST", {true, 0, QByteArray("  org.freedesktop.UDisks2.Drive:\n    MediaAvailable: false\n    Optical: true\n")}});
+    udisks.Answers.prepend({"info -d HL_DT_ST", {true, 0, QByteArray("  org.freedesktop.UDisks2.Drive:\n    MediaAvailable: false\n    Optical: true\n"), {}}});
     EXPECT_FALSE(m->InsertedDisc("/dev/sr0", disc));
 }
 

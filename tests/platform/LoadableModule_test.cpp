@@ -61,8 +61,9 @@ TEST(LoadableModule, LooksInEveryFolderInOrderAndTellsWhyAModuleCannotBeUsed)
         EXPECT_TRUE(error.contains(kTestModule)) << error.toStdString();
         for (const QString& t : c.InError)
             EXPECT_TRUE(error.contains(t)) << error.toStdString() << "\nlacks: " << t.toStdString();
-        if (QString(c.What) == "not a library") // the loader's own reason follows the path
+        if (QString(c.What) == "not a library") { // the loader's own reason follows the path
             EXPECT_GT(error.size(), (broken.filePath(kTestModule) + ": )").size() + 4) << error.toStdString();
+        }
     }
 }
 

@@ -50,6 +50,10 @@ TEST(LogSafeText, ControlCharactersBecomeEscapes)
         {"del\x7f", "del\\x7F"},
         {QString("nel") + QChar(0x85), "nel\\x85"},
         {QString("line") + QChar(0x2028) + "sep" + QChar(0x2029), "line\\u2028sep\\u2029"},
+        // format characters that turn how a line reads: overrides, isolates, marks, BOM
+        {QString("Cmd=PLAY ") + QChar(0x202E) + "txt.exe", "Cmd=PLAY \\u202Etxt.exe"},
+        {QString("a") + QChar(0x2066) + "b" + QChar(0x2069) + QChar(0x200E) + QChar(0x200B), "a\\u2066b\\u2069\\u200E\\u200B"},
+        {QString(QChar(0xFEFF)) + "bom" + QChar(0x00AD), "\\uFEFFbom\\xAD"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LogSafeText(c.in), c.out) << c.in.toStdString();

@@ -77,6 +77,15 @@ TEST_F(RatingsTest, FaultsGoToTheCaller)
     EXPECT_THROW(LoadRatingsMap(dir_.file("bad.xml")), EXMLDocError);
     dir_.write("level.xml", "<R><Region value='x'><Rating value='high'>a</Rating></Region></R>");
     EXPECT_THROW(LoadRatingsMap(dir_.file("level.xml")), EConvertError);
+    // A document nested far too deep is refused as a document fault, before it is built.
+    dir_.write("deep.xml", QByteArray(100000 * 3, 'x').replace("xxx", "<a>"));
+    try {
+        LoadRatingsMap(dir_.file("deep.xml"));
+        ADD_FAILURE() << "a document of 100,000 levels was read";
+    } catch (const EXMLDocError& e) {
+        EXPECT_TRUE(e.Message().contains("deeper than 256 levels")) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(RatingsMap.isEmpty());
 }
 
 TEST_F(RatingsTest, ShippedFileCoversEveryLevel)

@@ -197,3 +197,38 @@ TEST(XMLGetters, UnsafeOrBrokenDocumentsAreRefused)
     EXPECT_EQ(GetNodeIntDef(doc.documentElement(), "Year", 0), 2001);
     EXPECT_FALSE(LoadXMLDocumentFromFile(tmp.file("missing.xml"), doc));
 }
+
+// Documents from outside nest their elements at most kMaxXMLDepth deep: a deeper one is
+// refused before a tree is built, by the DOM read and by the import's streaming tree alike
+// (100,000 levels would take minutes to build and could overflow the stack of a reader).
+TEST(XMLGetters, DocumentsNestedTooDeepAreRefused)
+{
+    auto nested = [](int levels) {
+        QByteArray xml;
+        for (int i = 0; i < levels; ++i)
+            xml += "<a>";
+        xml += "x";
+        for (int i = 0; i < levels; ++i)
+            xml += "</a>";
+        return xml;
+    };
+    for (const int levels : {kMaxXMLDepth, kMaxXMLDepth + 1, 100000}) {
+        SCOPED_TRACE(levels);
+        const bool refused = levels > kMaxXMLDepth;
+        const QByteArray xml = nested(levels);
+        QString error;
+        EXPECT_EQ(XMLNestedTooDeep(xml, kMaxXMLDepth, &error), refused);
+        QDomDocument doc;
+        EXPECT_EQ(LoadXMLDocument(xml, doc, &error), !refused);
+        tXMLTree tree;
+        QString treeError;
+        EXPECT_EQ(tree.Parse(xml, &treeError), !refused);
+        if (refused) {
+            EXPECT_TRUE(error.startsWith("The document nests its elements deeper than 256 levels (line 1, column ")) << error.toStdString();
+            EXPECT_EQ(treeError, error);
+            EXPECT_TRUE(doc.documentElement().isNull());
+        } else {
+            EXPECT_EQ(doc.documentElement().tagName(), "a");
+        }
+    }
+}

@@ -14,7 +14,7 @@ struct FakeCommandRunner
 
     void Answer(const QString& firstArg, const QByteArray& output, int exitCode = 0)
     {
-        Answers.insert(firstArg, tCommandResult{true, exitCode, output});
+        Answers.insert(firstArg, tCommandResult{true, exitCode, output, {}});
     }
 
     tCommandResult Run(const QString& program, const QStringList& args)

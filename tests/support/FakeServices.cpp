@@ -1,12 +1,12 @@
 #include "tests/support/FakeServices.h"
 
 #include "frontend/data/TGX_Services.h"
-#include "frontend/shell/TGX_LibrarySyncService.h"
-#include "frontend/shell/TGX_MainVars.h"
-#include "frontend/shell/TGX_PlaybackService.h"
-#include "frontend/shell/TGX_PromptsService.h"
-#include "frontend/shell/TGX_SlideShowService.h"
-#include "frontend/shell/TGX_SystemService.h"
+#include "frontend/data/TGX_LibrarySyncService.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_PlaybackService.h"
+#include "frontend/data/TGX_PromptsService.h"
+#include "frontend/data/TGX_SlideShowService.h"
+#include "frontend/data/TGX_SystemService.h"
 
 #include <QAction>
 #include <QImage>
@@ -171,8 +171,12 @@ void tFakeServices::Reset()
     Set_Lbl_Menu_14_DiscardClick = plain("Set_Lbl_Menu_14_DiscardClick");
     Set_Lbl_Menu_14_SaveClick = plain("Set_Lbl_Menu_14_SaveClick");
     BGLoadRemoteConfig = plain("BGLoadRemoteConfig");
-    ConfigureMCERemote = withBool("ConfigureMCERemote");
-    MCEIsAdmin = [] { return false; };
+    ConfigureMCERemote = [this, rec, b](bool update) {
+        rec(QStringLiteral("ConfigureMCERemote:") + b(update));
+        MCERegInfo = MCERegInfoScript;
+    };
+    RestoreMCEDefaults = plain("RestoreMCEDefaults");
+    MCERegInfoScript = tMCERegRecord{};
 
     // As the program's stand-in: switch into the chosen content mode.
     UpdateMode = [rec] {
@@ -418,8 +422,13 @@ public:
     void Set_Lbl_Menu_14_DiscardClick() override { Fakes().Set_Lbl_Menu_14_DiscardClick(); }
     void Set_Lbl_Menu_14_SaveClick() override { Fakes().Set_Lbl_Menu_14_SaveClick(); }
     void BGLoadRemoteConfig() override { Fakes().BGLoadRemoteConfig(); }
+};
+
+class tFakeMCERemote final : public tMCERemoteService
+{
+public:
     void ConfigureMCERemote(bool update) override { Fakes().ConfigureMCERemote(update); }
-    bool MCEIsAdmin() override { return Fakes().MCEIsAdmin(); }
+    void RestoreMCEDefaults() override { Fakes().RestoreMCEDefaults(); }
 };
 
 class tFakeMainScreen final : public tMainScreenService
@@ -538,6 +547,7 @@ void InstallFakeServices()
     InstallFake<tAudioService, tFakeAudio>();
     InstallFake<tControllerSyncService, tFakeControllerSync>();
     InstallFake<tSettingsScreensService, tFakeSettingsScreens>();
+    InstallFake<tMCERemoteService, tFakeMCERemote>();
     InstallFake<tMainScreenService, tFakeMainScreen>();
     InstallFake<tShellPromptsService, tFakeShellPrompts>();
     InstallFake<tDatabaseService, tFakeDatabases>();

@@ -6,6 +6,7 @@
 // behaviour by assigning its function in Fakes(): the assigned function then runs instead of
 // the note and the default answer.
 #include "frontend/data/TGX_MainFormService.h"
+#include "shared/TGX_MCERemote.h"
 
 #include <QString>
 #include <QStringList>
@@ -91,8 +92,11 @@ struct tFakeServices
     std::function<void()> ShowSettings, BGLoadRemoteConfig;
     std::function<void(const QString& Handler)> SettingsCellClick;
     std::function<void()> Set_Lbl_Menu_14_DiscardClick, Set_Lbl_Menu_14_SaveClick;
+    // MCE remote mapping: records "ConfigureMCERemote:<Update>" and puts MCERegInfoScript in
+    // MCERegInfo; records "RestoreMCEDefaults"
     std::function<void(bool Update)> ConfigureMCERemote;
-    std::function<bool()> MCEIsAdmin;
+    std::function<void()> RestoreMCEDefaults;
+    tMCERegRecord MCERegInfoScript;
     // Main screen: modes, bars, remote, exit panel, per-row keys and timers
     std::function<void()> UpdateMode, UpdateIcons, UpdateModeBar, UpdateBackground;
     std::function<void(bool ForceWhite, bool UpdateColor)> UpdateRemote;

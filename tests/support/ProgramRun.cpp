@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -163,6 +164,15 @@ QMap<QString, tDescribedControl> DescribeControls(HWND window)
     return out;
 }
 
+int ScannedAudioFiles(const QString& musicFolder)
+{
+    int n = 0;
+    QDirIterator it(musicFolder, {"*.mp3", "*.flac"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        n += !QFileInfo::exists(QFileInfo(it.next()).absolutePath() + "/tgx.dna");
+    return n;
+}
+
 QStringList MatchingLines(const QString& log, const QString& pattern)
 {
     QStringList out;
@@ -300,6 +310,25 @@ bool PlayFirstAlbum(const TgxProgramRun& run, HWND window)
         return false;
     }
     return true;
+}
+
+QString TgxProgramRun::PlayLog() const
+{
+    QString all;
+    const QDir logs(dir.file("Logs"));
+    for (const QString& f : logs.entryList({"DebugLog_PlayClick_*.txt"}, QDir::Files, QDir::Name))
+        all += QString::fromUtf8(dir.read("Logs/" + f));
+    return all;
+}
+
+bool TgxProgramRun::BackFromPlayer(HWND window, int plays) const
+{
+    const QString end = "END OF PLAYCLICK DEBUG LOG", back = "Focused has returned to TGX";
+    if (!WaitUntil([&] { return PlayLog().count(end) >= plays; }, 20, 60000))
+        return false;
+    const int returns = PlayLog().count(back);
+    PostKeyToProgWindow(window, vk::VK_BACK);
+    return WaitUntil([&] { return PlayLog().count(back) > returns; }, 20, 30000);
 }
 
 QStringList TgxProgramRun::PlayerStarts() const

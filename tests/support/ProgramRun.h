@@ -58,6 +58,13 @@ public:
     QString AllLogs() const;
     qint64 FileSize(const QString& relative) const;
 
+    // The debug logs of the plays (Logs/DebugLog_PlayClick_*.txt), one after another.
+    QString PlayLog() const;
+    // Ends the break of a play with Back once the plays-th play has begun waiting for the
+    // return (its log's end line; the start itself takes seconds); true once the play's log
+    // holds the return.
+    bool BackFromPlayer(HWND window, int plays = 1) const;
+
     // The starts of the stub player that stands for every video player and the desktop's
     // opener (StubBin/ on the program's search path): per start its file name and arguments,
     // tab-separated.
@@ -76,6 +83,10 @@ struct tDescribedControl
 };
 // The window's named controls by name (empty when the window gave no description).
 QMap<QString, tDescribedControl> DescribeControls(HWND window);
+
+// The audio files below a music folder that a music scan takes (a folder holding "tgx.dna"
+// is skipped).
+int ScannedAudioFiles(const QString& musicFolder);
 
 // Lines of LOG matching the regular expression PATTERN, in order.
 QStringList MatchingLines(const QString& log, const QString& pattern);

@@ -5,14 +5,22 @@
 // "do not add" markers, nested and empty folders, noise folders, and music folders with
 // playlists. Every title folder carries a My Movies style title document.
 //
+// The demo form (Options::demo) keeps that layout with invented titles, people and dates and
+// lists in Stats::demo what makes it look real: the pictures (covers, fan art, series art,
+// cast photos, album covers, photos), the playable clips and the tagged music tracks, each
+// at the place the library's documents name it. Drawing and encoding them is the demo
+// content writer's job (DemoContent.h); here they are small placeholders.
+//
 // Header-only so that the command-line tool, tests and benchmarks share it.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamWriter>
+#include <utility>
 
 namespace FakeLibrary {
 
@@ -26,6 +34,37 @@ struct Options
     int music = 0;     // number of music albums
     quint32 seed = 1;
     bool noise = true; // empty folders, recycle bins, skipped structures
+    bool demo = false; // the demo form: see the top of this file
+    QString photos;    // demo: folder of the cast and crew photos (the program folder's Photos/)
+};
+
+// What the demo form still needs drawn or encoded (full paths).
+struct DemoArt
+{
+    QString path;
+    QString kind;  // "front", "back", "folder", "fanart", "poster", "banner", "still", "person", "album", "photo"
+    QString title; // the main text on the picture
+    QString line;  // a second, smaller text
+    int seed = 0;  // colours and shapes
+};
+struct DemoClip
+{
+    QString path; // .mkv or .mp4
+    QString title;
+    int seed = 0;
+};
+struct DemoTrack
+{
+    QString path;                            // .mp3 or .flac
+    QList<std::pair<QString, QString>> tags; // title, artist, album_artist, album, track, genre, date, composer
+    QString cover;                           // picture embedded in the file
+    int seed = 0;
+};
+struct DemoContent
+{
+    QList<DemoArt> art;
+    QList<DemoClip> clips;
+    QList<DemoTrack> tracks;
 };
 
 struct Stats
@@ -33,6 +72,7 @@ struct Stats
     int folders = 0;
     int documents = 0;
     int files = 0;
+    DemoContent demo;
 };
 
 struct Episode
@@ -241,7 +281,15 @@ inline QByteArray TitleXml(const TitleDoc& t)
     return out;
 }
 
-inline QByteArray SeriesXml(const QString& id, const QString& title)
+// The demo's series say more: where and when they ran, how long an episode is.
+struct SeriesMore
+{
+    QString network = "NBC", country, status;
+    int runtime = -1; // minutes of an episode; -1 for none
+};
+
+inline QByteArray SeriesXml(const QString& id, const QString& title, const QString& description = "A series.",
+    const QString& firstAired = "9/22/2004", const SeriesMore& more = {})
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -251,14 +299,17 @@ inline QByteArray SeriesXml(const QString& id, const QString& title)
     w.writeStartElement("Global");
     w.writeTextElement("WebServiceID", id);
     w.writeTextElement("Rating", "7.5");
-    w.writeTextElement("OriginalNetwork", "NBC");
-    w.writeTextElement("FirstAired", "9/22/2004");
+    w.writeTextElement("OriginalNetwork", more.network);
+    if (!more.country.isEmpty()) w.writeTextElement("OriginalCountry", more.country);
+    if (!more.status.isEmpty()) w.writeTextElement("OriginalStatus", more.status);
+    if (more.runtime >= 0) w.writeTextElement("OriginalRunningTime", QString::number(more.runtime));
+    w.writeTextElement("FirstAired", firstAired);
     w.writeTextElement("Added", "3/1/2019");
     w.writeEndElement();
     w.writeStartElement("LanguageSpecific");
     w.writeTextElement("Title", title);
     w.writeTextElement("SortTitle", title);
-    w.writeTextElement("Description", "A series.");
+    w.writeTextElement("Description", description);
     w.writeEndElement();
     w.writeStartElement("Genres");
     w.writeTextElement("Genre", "Drama");
@@ -268,7 +319,9 @@ inline QByteArray SeriesXml(const QString& id, const QString& title)
     return out;
 }
 
-inline QByteArray EpisodeXml(const QString& seriesId, int season, int episode, const QString& name)
+// path: the episode's media file as the exporter writes it (Personal/Path); empty for none.
+inline QByteArray EpisodeXml(const QString& seriesId, int season, int episode, const QString& name, const QString& path = {},
+    const QString& description = {}, const QString& firstAired = {}, const QString& rating = {})
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -280,12 +333,20 @@ inline QByteArray EpisodeXml(const QString& seriesId, int season, int episode, c
     w.writeTextElement("SerieWebServiceID", seriesId);
     w.writeTextElement("SeasonNumber", QString::number(season));
     w.writeTextElement("EpisodeNumber", QString::number(episode));
+    if (!rating.isEmpty()) w.writeTextElement("Rating", rating);
     w.writeEndElement();
     w.writeStartElement("LanguageSpecific");
     w.writeTextElement("Title", name);
+    if (!description.isEmpty()) w.writeTextElement("Description", description);
     w.writeEndElement();
+    if (!firstAired.isEmpty()) {
+        w.writeStartElement("CountrySpecific");
+        w.writeTextElement("FirstAired", firstAired);
+        w.writeEndElement();
+    }
     w.writeStartElement("Personal");
     w.writeTextElement("Watched", "False");
+    if (!path.isEmpty()) w.writeTextElement("Path", path);
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
@@ -306,7 +367,13 @@ public:
         QDir().mkpath(root_ + "/Movies");
         for (int i = 0; i < o_.titles; ++i) Title(i);
         if (o_.noise) Noise();
-        for (int a = 0; a < o_.music; ++a) Album(a);
+        for (int a = 0; a < o_.music; ++a) {
+            if (o_.demo)
+                DemoAlbum(a);
+            else
+                Album(a);
+        }
+        if (o_.demo) DemoPictures();
         st_.folders = 0;
         QDirIterator it(root_, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -325,6 +392,43 @@ private:
         return prefix_ + (prefix_.startsWith('/') ? r : r.replace('/', '\\'));
     }
     void Dir(const QString& rel) { QDir().mkpath(root_ + "/" + rel); }
+    // Demo: a picture to draw at rel (a placeholder is written now).
+    void Art(const QString& rel, const QString& kind, const QString& title, const QString& line, int seed)
+    {
+        File(rel, Picture());
+        st_.demo.art.append({root_ + "/" + rel, kind, title, line, seed});
+    }
+    // Demo: the four pictures every title folder may hold under their folder-level names,
+    // and the same under a media file's base name when it has one.
+    void TitleArt(const QString& dir, const TitleDoc& t, int seed, const QString& base = {})
+    {
+        const QString year = QString::number(t.year);
+        for (const QString& b : base.isEmpty() ? QStringList{QString()} : QStringList{QString(), base}) {
+            const QString pre = dir + "/" + (b.isEmpty() ? QString() : b + ".");
+            Art(pre + "mymovies-front.jpg", "front", t.localTitle, year, seed);
+            Art(pre + "mymovies-back.jpg", "back", t.localTitle, t.description, seed);
+            Art(dir + "/" + (b.isEmpty() ? QString("folder.jpg") : b + ".jpg"), "folder", t.localTitle, year, seed);
+            Art(dir + "/" + (b.isEmpty() ? QString("fanart.jpg") : b + "-fanart.jpg"), "fanart", t.localTitle, QString(), seed);
+        }
+    }
+    // Demo: a media file that is a short playable clip.
+    void Clip(const QString& rel, const QString& title, int seed)
+    {
+        File(rel);
+        if (o_.demo) st_.demo.clips.append({root_ + "/" + rel, title, seed});
+    }
+    // Demo: a photo of every person of the title, once per name.
+    void PersonPhotos(const TitleDoc& t)
+    {
+        if (!o_.demo || o_.photos.isEmpty()) return;
+        for (const Person& p : t.persons) {
+            const QString file = QDir(o_.photos).absoluteFilePath(p.name + ".jpg");
+            if (people_.contains(file)) continue;
+            people_.insert(file);
+            WriteFile(file, Picture());
+            st_.demo.art.append({file, "person", p.name, p.role, int(qHash(p.name) % 1000)});
+        }
+    }
     void File(const QString& rel, const QByteArray& bytes = QByteArray("\0\1\2\3", 4)) { WriteFile(root_ + "/" + rel, bytes, &st_); }
     // A small plain JPEG, so artwork in a generated library opens like the real thing.
     static const QByteArray& Picture()
@@ -361,8 +465,34 @@ private:
         st_.documents++;
     }
 
+    // Demo titles are made up; so are their people.
+    static QString DemoTitle(int i)
+    {
+        static const char* titles[] = {"The Quiet Harbour", "Neon Meridian", "Paper Lanterns", "Glass Orchard", "The Long Tide",
+            "Copper Sky", "Midnight Cartographer", "Salt and Ember", "Northbound", "The Clockmaker's Garden", "Velvet Static",
+            "Lantern Bay", "Iron Meadow", "A Map of Small Rooms", "Silver Current", "The Ninth Window", "Hollow Pines",
+            "Amber Signal", "The Glass Road", "Paper Moon Motel", "Tidewater", "The Last Orchard", "Kite Weather",
+            "Winter Arcade"};
+        return QString::fromLatin1(titles[i % 24]) + (i >= 24 ? QString(" %1").arg(i / 24 + 1) : QString());
+    }
+    static QString DemoShow(int i)
+    {
+        static const char* shows[] = {"Harbour Watch", "Lamplighters", "The Orchard House", "Northern Line", "Tin Roof Radio",
+            "Quayside"};
+        return QString::fromLatin1(shows[(i / 10 * 2 + (i % 10 == 5 ? 1 : 0)) % 6]);
+    }
+    static QString DemoName(int i)
+    {
+        static const char* first[] = {"Ada", "Ben", "Clara", "Dev", "Elena", "Felix", "Greta", "Hugo", "Ines", "Jonah",
+            "Kira", "Leo", "Mara", "Nils", "Olive", "Pavel", "Quinn", "Rosa", "Sami", "Tess"};
+        static const char* last[] = {"Marlow", "Okafor", "Lindqvist", "Ramires", "Achterberg", "Castellan", "Whitlock",
+            "Novak", "Brandt", "Ferreira", "Halloran", "Ishida", "Moreau", "Petrakis", "Sorensen", "Vance", "Quill"};
+        return QString::fromLatin1(first[i % 20]) + " " + QString::fromLatin1(last[(i * 7 + i / 20) % 17]);
+    }
+
     QString Word(int i) const
     {
+        if (o_.demo) return DemoTitle(i);
         static const char* words[] = {"Heat", "Alien", "Brazil", "Casino", "Fargo", "Memento", "Ronin", "Tron",
             "Vertigo", "Zodiac", "Gravity", "Jaws", "Psycho", "Rocky", "Sicario", "Up"};
         return QString::fromLatin1(words[i % 16]) + (i >= 16 ? QString(" %1").arg(i / 16) : QString());
@@ -388,20 +518,40 @@ private:
             {1, "Actor " + QString::number((i + 7) % 50), "Friend"},
             {2, "Director " + QString::number(i % 20), ""},
             {3, "Writer " + QString::number(i % 30), ""}};
+        if (o_.demo) {
+            static const char* roles[] = {"Captain Ilse Moran", "The Stranger", "Dr. Aurel Fenn", "Young Nora", "Mayor Quist",
+                "The Ferryman", "Detective Hale", "Wren"};
+            static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            const int k = i % 1000;
+            t.persons = {{1, DemoName(k), roles[k % 8]}, {1, DemoName(k + 5), roles[(k + 3) % 8]},
+                {1, DemoName(k + 11), roles[(k + 5) % 8]}, {2, DemoName(k + 3), ""}, {3, DemoName(k + 8), ""},
+                {4, DemoName(k + 13), ""}};
+            const int day = 1 + (k * 7) % 28, month = 1 + (k * 5) % 12;
+            t.releaseDate = QString("%1/%2/%3").arg(month).arg(day).arg(t.year);
+            t.added = QString("%1/%2/2024 20:15:00").arg(1 + k % 12).arg(1 + k % 27);
+            t.description = QString("In the %1 of %2, %3 returns to a town that remembers more than it says. "
+                                    "Old letters, a missing ferry and one long night change everything.")
+                                .arg(k % 2 ? "late summer" : "first snow")
+                                .arg(t.year)
+                                .arg(t.persons.first().name);
+            t.studios = {QString("Lantern Works %1").arg(months[k % 12])};
+        }
         return t;
     }
 
     void Title(int i)
     {
-        const QString name = Word(i);
+        // Series folders of the demo carry the series' name.
+        const QString name = o_.demo && (i % 10 == 4 || i % 10 == 5) ? DemoShow(i) : Word(i);
         const QString dir = "Movies/" + QString("%1 (%2)").arg(name).arg(i);
         TitleDoc t = Base(i, name);
         switch (i % 10) {
         case 0: { // video file with an exported title document and named artwork
             Dir(dir);
-            File(dir + "/" + name + ".mkv");
+            Clip(dir + "/" + name + ".mkv", name, i);
             File(dir + "/" + name + ".jpg", Picture());
             File(dir + "/" + name + ".mymovies-front.jpg", Picture());
+            if (o_.demo) TitleArt(dir, t, i, name);
             t.type = "Blu-ray";
             t.discLocations = {{"Disc 1", Loc(dir + "/" + name + ".mkv"), {}}};
             Doc(dir + "/" + name + ".mmTitle.xml", TitleXml(t));
@@ -412,6 +562,7 @@ private:
             File(dir + "/VIDEO_TS/VIDEO_TS.IFO");
             File(dir + "/folder.jpg", Picture());
             File(dir + "/mymovies-front.jpg", Picture());
+            if (o_.demo) TitleArt(dir, t, i);
             t.discLocations = {{"Disc 1", Loc(dir), {}}};
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;
@@ -420,6 +571,10 @@ private:
             Dir(dir + "/BDMV");
             File(dir + "/BDMV/index.bdmv");
             File(dir + "/BDMV/fanart.jpg", Picture());
+            if (o_.demo) {
+                TitleArt(dir, t, i);
+                Art(dir + "/BDMV/fanart.jpg", "fanart", t.localTitle, QString(), i);
+            }
             t.type = "Blu-ray";
             t.discLocations = {{"Disc 1", Loc(dir), {}}};
             Doc(dir + "/mmTitle.xml", TitleXml(t));
@@ -442,11 +597,12 @@ private:
                 File(dir + "/" + name + ".iso");
                 t.discLocations = {{"Disc 1", Loc(dir + "/" + name + ".iso"), {}}};
             }
+            if (o_.demo) TitleArt(dir, t, i);
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;
         }
         case 4: { // TV box set on ISO images, episodes marked on the discs
-            const QString show = "Show " + QString::number(i);
+            const QString show = o_.demo ? DemoShow(i) : "Show " + QString::number(i);
             t.localTitle = show + ": Season 1";
             t.sortTitle = t.localTitle;
             t.mediaType = "TV Series";
@@ -467,19 +623,41 @@ private:
                 t.discs << disc;
                 t.discLocations << DiscLocation{disc.name, disc.locationA, {}};
             }
+            if (o_.demo) TitleArt(dir, t, i);
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;
         }
         case 5: { // exported series with episode files, flags and season art
-            const QString show = "Series " + QString::number(i);
+            const QString show = o_.demo ? DemoShow(i) : "Series " + QString::number(i);
             const QString sid = QString::number(80000 + i);
             Dir(dir);
-            Doc(dir + "/" + show + ".mmSeries.xml", SeriesXml(sid, show));
-            File(dir + "/" + show + ".Season01.poster.jpg", Picture());
+            if (o_.demo) {
+                const QString about = QString("Each week the people of %1 open one more door. A quiet drama in three parts.")
+                                          .arg(show);
+                Doc(dir + "/" + show + ".mmSeries.xml",
+                    SeriesXml(sid, show, about, QString("%1/%2/%3").arg(1 + i % 12).arg(1 + i % 28).arg(t.year),
+                        {"Lantern One", "United Kingdom", "Ended", 44}));
+                Art(dir + "/" + show + ".poster.jpg", "poster", show, "Season 1", i);
+                Art(dir + "/" + show + ".backdrop.jpg", "fanart", show, QString(), i);
+                Art(dir + "/" + show + ".banner.jpg", "banner", show, QString(), i);
+                Art(dir + "/" + show + ".Season01.poster.jpg", "poster", show, "Season 1", i + 1);
+                Art(dir + "/" + show + ".Season01.banner.jpg", "banner", show, "Season 1", i + 1);
+                PersonPhotos(t);
+            } else {
+                Doc(dir + "/" + show + ".mmSeries.xml", SeriesXml(sid, show));
+                File(dir + "/" + show + ".Season01.poster.jpg", Picture());
+            }
+            static const char* episodes[] = {"The Arrival", "Low Water", "What the Lighthouse Saw"};
             for (int e = 1; e <= 3; ++e) {
                 const QString base = dir + QString("/%1.S01E%2").arg(show).arg(e, 2, 10, QChar('0'));
-                File(base + ".mkv");
-                Doc(base + ".mmEpisode.xml", EpisodeXml(sid, 1, e, QString("Episode %1").arg(e)));
+                const QString epName = o_.demo ? QString::fromLatin1(episodes[e - 1]) : QString("Episode %1").arg(e);
+                Clip(base + ".mkv", show + " - " + epName, i * 10 + e);
+                Doc(base + ".mmEpisode.xml",
+                    o_.demo ? EpisodeXml(sid, 1, e, epName, Loc(base + ".mkv"), epName + ": another door opens.",
+                                  QString("%1/%2/%3").arg(1 + i % 12).arg(1 + (i + 7 * e) % 28).arg(t.year + (e == 3 ? 1 : 0)),
+                                  QString("7.%1").arg(e + 4))
+                            : EpisodeXml(sid, 1, e, epName, Loc(base + ".mkv")));
+                if (o_.demo) Art(base + ".jpg", "still", epName, show, i * 10 + e);
                 if (e == 1) File(base + ".TGX_Watched.txt", "");
             }
             break;
@@ -496,17 +674,23 @@ private:
                 kids[k].parentId = t.id;
                 t.childIds << kids[k].id;
                 const QString kd = dir + QString("/Part %1").arg(k + 1);
-                File(kd + "/movie.mp4");
+                Clip(kd + "/movie.mp4", kids[k].localTitle, i * 10 + k + 1);
+                if (o_.demo) {
+                    TitleArt(kd, kids[k], i * 10 + k + 1);
+                    PersonPhotos(kids[k]);
+                }
                 kids[k].discLocations = {{"Disc 1", Loc(kd + "/movie.mp4"), {}}};
                 Doc(kd + "/mymovies.xml", TitleXml(kids[k]));
             }
             Doc(dir + "/mmTitle.xml", TitleXml(t));
             File(dir + "/folder.jpg", Picture());
+            if (o_.demo) TitleArt(dir, t, i);
             break;
         }
         case 7: { // flags beside a folder document
             Dir(dir);
-            File(dir + "/" + name + ".mp4");
+            Clip(dir + "/" + name + ".mp4", name, i);
+            if (o_.demo) TitleArt(dir, t, i);
             File(dir + "/TGX_Watched.txt", "");
             File(dir + "/TGX_WatchList.txt", "");
             t.edition = i % 20 == 7 ? "Rental" : "Standard";
@@ -518,6 +702,7 @@ private:
             const QString deep = "Movies/Collection " + QString::number(i) + "/" + QString("%1 (%2)").arg(name).arg(i);
             Dir(deep + "/HVDVD_TS");
             File(deep + "/HVDVD_TS/FEATURE_1.EVO");
+            if (o_.demo) TitleArt(deep, t, i);
             t.type = "HD DVD";
             t.discLocations = {{"Disc 1", Loc(deep), {}}};
             Doc(deep + "/mymovies.xml", TitleXml(t));
@@ -525,6 +710,7 @@ private:
         }
         case 9: { // offline title, or a folder excluded by tgx.dna
             Dir(dir);
+            if (o_.demo) TitleArt(dir, t, i);
             Doc(dir + "/mmTitle.xml", TitleXml(t));
             if (i % 20 == 19) {
                 File(dir + "/tgx.dna", "");
@@ -533,6 +719,7 @@ private:
             break;
         }
         }
+        if (i % 10 != 5) PersonPhotos(t);
     }
 
     void Noise()
@@ -557,10 +744,55 @@ private:
         if (a % 5 == 4) File(dir + "/tgx.dna", "");
     }
 
+    // Demo: an album of four tagged tracks with its cover, in folders by artist.
+    void DemoAlbum(int a)
+    {
+        static const struct
+        {
+            const char *artist, *album, *genre, *year, *composer;
+            const char* tracks[4];
+        } albums[] = {
+            {"The Harbour Lights", "Evening Ferries", "Indie", "2019", "Mara Lindqvist",
+                {"Departure Bell", "Salt on the Window", "Gulls at Nine", "Last Crossing"}},
+            {"Static Bloom", "Night Radio", "Electronic", "2021", "Dev Okafor",
+                {"Frequency", "Tuning In", "Long Wave", "Sign Off"}},
+            {"Greta Novak Trio", "Small Hours", "Jazz", "2017", "Greta Novak",
+                {"Blue Kettle", "Quarter Past Two", "Streetlamp Waltz", "Dawn Chorus"}},
+            {"Copper Sky Band", "Open Country", "Folk", "2023", "Hugo Brandt",
+                {"Fence Line", "Prairie Wind", "River Road", "Home by Dark"}},
+        };
+        const auto& al = albums[a % 4];
+        const QString album = QString::fromLatin1(al.album) + (a >= 4 ? QString(" %1").arg(a / 4 + 1) : QString());
+        const QString dir = QString("Music/%1/%2").arg(QString::fromLatin1(al.artist), album);
+        const QString cover = root_ + "/" + dir + "/Folder.jpg";
+        Art(dir + "/Folder.jpg", "album", album, QString::fromLatin1(al.artist), a);
+        for (int n = 1; n <= 4; ++n) {
+            const QString ext = a % 2 ? "flac" : "mp3";
+            const QString title = QString::fromLatin1(al.tracks[n - 1]);
+            const QString rel = dir + QString("/%1 %2.%3").arg(n, 2, 10, QChar('0')).arg(title, ext);
+            File(rel);
+            st_.demo.tracks.append({root_ + "/" + rel,
+                {{"title", title}, {"artist", QString::fromLatin1(al.artist)}, {"album_artist", QString::fromLatin1(al.artist)},
+                    {"album", album}, {"track", QString("%1/4").arg(n)}, {"genre", QString::fromLatin1(al.genre)},
+                    {"date", QString::fromLatin1(al.year)}, {"composer", QString::fromLatin1(al.composer)}},
+                cover, a * 10 + n});
+        }
+    }
+
+    // Demo: a folder of photos for a slideshow.
+    void DemoPictures()
+    {
+        static const char* places[] = {"Harbour at Dawn", "Pine Ridge", "Old Town Steps", "Lighthouse Point", "Salt Flats",
+            "Orchard Lane", "Northern Lake", "Night Market"};
+        for (int p = 0; p < 8; ++p)
+            Art(QString("Pictures/Summer Trip/p%1 %2.jpg").arg(p + 1).arg(places[p]), "photo", places[p], QString(), p);
+    }
+
     Options o_;
     QRandomGenerator rng_;
     QString root_, prefix_;
     Stats st_;
+    QSet<QString> people_;
 };
 
 inline Stats Generate(const Options& o) { return Generator(o).Run(); }

@@ -11,6 +11,8 @@ extern "C" {
 }
 
 #include <QFileInfo>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -28,6 +30,45 @@ AVChannelLayout OutputLayout(int Channels)
     default: layout = AV_CHANNEL_LAYOUT_STEREO; break;
     }
     return layout;
+}
+
+// The channel matrix from In to Out (matrix[i + stride * o], stride = In's channel count);
+// false when the standard one is to be used as it is (same layouts, or layouts it cannot
+// describe).
+//   - mono plays at its own level on the front left and right speakers (a mono output takes
+//     it as it is);
+//   - everything else takes the standard matrix (centre and surrounds at -3 dB, no LFE in a
+//     downmix), each output channel's coefficients scaled down to sum to at most 1, so that a
+//     downmix never exceeds full scale; a channel that maps one to one keeps its level.
+bool ChannelMatrix(const AVChannelLayout& In, const AVChannelLayout& Out, std::vector<double>& Matrix)
+{
+    if (av_channel_layout_compare(&In, &Out) == 0)
+        return false;
+    const int nin = In.nb_channels, nout = Out.nb_channels;
+    Matrix.assign(size_t(nin) * size_t(nout), 0.0);
+    if (nin == 1) {
+        const int left = av_channel_layout_index_from_channel(&Out, AV_CHAN_FRONT_LEFT);
+        const int right = av_channel_layout_index_from_channel(&Out, AV_CHAN_FRONT_RIGHT);
+        if (left >= 0 && right >= 0) {
+            Matrix[size_t(left)] = 1.0;
+            Matrix[size_t(right)] = 1.0;
+        } else {
+            Matrix[0] = 1.0;
+        }
+        return true;
+    }
+    if (swr_build_matrix2(&In, &Out, M_SQRT1_2, M_SQRT1_2, 0.0, double(INT_MAX), 1.0, Matrix.data(), nin,
+            AV_MATRIX_ENCODING_NONE, nullptr) < 0)
+        return false;
+    for (int o = 0; o < nout; ++o) {
+        double sum = 0;
+        for (int i = 0; i < nin; ++i)
+            sum += std::abs(Matrix[size_t(i + nin * o)]);
+        if (sum > 1.0)
+            for (int i = 0; i < nin; ++i)
+                Matrix[size_t(i + nin * o)] /= sum;
+    }
+    return true;
 }
 
 QString AvError(int code)
@@ -70,7 +111,10 @@ struct tImpl
         else
             av_channel_layout_copy(&in, &codec->ch_layout);
         AVChannelLayout out = OutputLayout(channels);
-        const int ret = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, rate, &in, codec->sample_fmt, codec->sample_rate, 0, nullptr);
+        int ret = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, rate, &in, codec->sample_fmt, codec->sample_rate, 0, nullptr);
+        std::vector<double> matrix;
+        if (ret >= 0 && swr && ChannelMatrix(in, out, matrix))
+            ret = swr_set_matrix(swr, matrix.data(), in.nb_channels);
         av_channel_layout_uninit(&in);
         return ret >= 0 && swr && swr_init(swr) >= 0;
     }

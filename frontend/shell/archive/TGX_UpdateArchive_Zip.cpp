@@ -5,6 +5,12 @@
 #include <QHash>
 #include <zip.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 bool SafeEntryName(const QString& name)
@@ -69,11 +75,21 @@ bool Extract(const QString& Zip, const QString& Dir, const QStringList& Names, Q
             dropTemps();
             return false;
         }
-        QFile out(temp);
+        // A file left under the temporary name (a link above all) is removed, never followed:
+        // the temporary file is created anew and only opened when this call made it.
+        const QByteArray tempPath = QFile::encodeName(temp);
+        ::unlink(tempPath.constData());
+        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+        QFile out;
         temps << temp;
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            const QString why = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : out.errorString();
+            if (fd >= 0)
+                ::close(fd);
+            else
+                temps.removeLast(); // not made here: not ours to remove
             zip_fclose(zf);
-            Error = QStringLiteral("Cannot write ") + temp + QStringLiteral(": ") + out.errorString();
+            Error = QStringLiteral("Cannot write ") + temp + QStringLiteral(": ") + why;
             dropTemps();
             return false;
         }
@@ -95,7 +111,7 @@ bool Extract(const QString& Zip, const QString& Dir, const QStringList& Names, Q
             }
         }
         zip_fclose(zf);
-        ok = ok && out.flush();
+        ok = ok && out.flush() && ::fsync(out.handle()) == 0;
         out.close();
         if (!ok) {
             if (Error.isEmpty())
@@ -105,11 +121,11 @@ bool Extract(const QString& Zip, const QString& Dir, const QStringList& Names, Q
         }
         QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
     }
+    // Each target is replaced in one step: there is no moment without a program file.
     for (int i = 0; i < Names.size(); ++i) {
         const QString target = Dir + Names.at(i);
-        QFile::remove(target);
-        if (!QFile::rename(temps.at(i), target)) {
-            Error = QStringLiteral("Cannot replace ") + target;
+        if (::rename(QFile::encodeName(temps.at(i)).constData(), QFile::encodeName(target).constData()) != 0) {
+            Error = QStringLiteral("Cannot replace ") + target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
             dropTemps();
             return false;
         }

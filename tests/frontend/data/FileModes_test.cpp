@@ -13,6 +13,9 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/sync/TGX_SyncErrors.h"
 #include "frontend/sync/TGX_SyncMovies.h"
+#include "frontend/sync/TGX_SyncMusic.h"
+#include "frontend/media/TGX_AlbumArtCache.h"
+#include "platform/ProgramDir.h"
 #include "library/TGX_SmartSyncFile.h"
 #include "shared/TGX_Logging.h"
 #include <QDir>
@@ -144,4 +147,30 @@ TEST_F(FileModes, LogsAndReportsOfTheSyncAreOwnerOnly)
         EXPECT_EQ(modeOf(dir_.file(w.file)), 0600u);
     }
     EXPECT_TRUE(prompts_->shown.isEmpty()) << prompts_->shown.join('\n').toStdString();
+}
+
+// The music sync's error log and the album-art cache folder are owner-only like the rest of
+// the program folder.
+TEST_F(FileModes, MusicSyncErrorLogAndAlbumCacheAreOwnerOnly)
+{
+    QTemporaryDir music;
+    QFile(music.path() + "/a.mp3").open(QIODevice::WriteOnly); // no tags: a line of the error log
+    Settings.MusicFolders = {tScannedFolders{music.path() + "/", false}};
+    MusicSyncFile = dir_.file("TGX_MusicSync.bin");
+    tMusicSyncHost host;
+    host.SaveLibrary = [] { SaveMusicDB(); };
+    ASSERT_TRUE(SyncMusic(host));
+    ASSERT_TRUE(QFile::exists(dir_.file("Logs/Music_Sync_Errors.txt")));
+    EXPECT_EQ(modeOf(dir_.file("Logs/Music_Sync_Errors.txt")), 0600u);
+    EXPECT_EQ(modeOf(dir_.file("Logs")), 0700u);
+    EXPECT_EQ(modeOf(dir_.file("TGX_MusicDB.bin")), 0600u);
+    EXPECT_EQ(modeOf(dir_.file("TGX_MusicSync.bin")), 0600u);
+
+    tAlbumArtRun run;
+    run.CacheDir = ProgramPath("AlbumCache/");
+    run.LogFile = ProgramPath("Logs/Debug_Album_Art_Cache_Log.txt");
+    AlbumCacheDirScanDone = true;
+    RunAlbumArtCache(run);
+    EXPECT_EQ(modeOf(dir_.file("AlbumCache")), 0700u);
+    MusicSyncFile.clear();
 }

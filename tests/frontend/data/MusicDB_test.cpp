@@ -229,9 +229,62 @@ TEST_F(MusicDBFixture, DamagedStreamEndsInADefinedStateAndIsReported)
         ExpectState(false, true);
         EXPECT_TRUE(MusicDB.Albums.isEmpty());
         EXPECT_TRUE(MusicDB.Genres.isEmpty());
-        ASSERT_EQ(prompts->shown.size(), 1);
-        EXPECT_TRUE(prompts->shown[0].startsWith("[LoadMusicDB] EReadError: ")) << prompts->shown[0].toStdString();
+        // Reported in the error log (as the movie database's faults are); no message box holds
+        // the start-up.
+        EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join('\n').toStdString();
+        const QString errors = QString::fromUtf8(dir.read("TGX_ErrorLog.txt"));
+        EXPECT_TRUE(errors.startsWith("[LoadMusicDB] EReadError: ")) << errors.toStdString();
+        QFile::remove(dir.file("TGX_ErrorLog.txt"));
     }
+}
+
+// A library file that cannot be read is kept aside before anything can write over it, the
+// snapshot of the last music sync goes (so the next smart sync rebuilds the library instead
+// of saving an empty one), and the error log says so; a file that reads keeps its snapshot.
+TEST_F(MusicDBFixture, DamagedStreamIsKeptAsideAndTheSnapshotGoes)
+{
+    const QByteArray good = TGX_MusicDB::EncodeMusicDB(Library(4, 5));
+    QByteArray v3 = good;
+    v3[2] = 3;
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        bool damaged;
+    } rows[] = {{"half", good.left(good.size() / 2), true}, {"empty", QByteArray(), true},
+        {"another version", v3, true}, {"whole", good, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset();
+        QFile::remove(dir.file("TGX_MusicDB.bin.damaged"));
+        QFile::remove(dir.file("TGX_ErrorLog.txt"));
+        dir.write("TGX_MusicDB.bin", row.bytes);
+        dir.write("TGX_MusicSync.bin", "snapshot of the last sync");
+        LoadMusicDB();
+        const QString errors = QString::fromUtf8(dir.read("TGX_ErrorLog.txt"));
+        if (row.damaged) {
+            EXPECT_FALSE(QFile::exists(dir.file("TGX_MusicDB.bin")));
+            EXPECT_EQ(dir.read("TGX_MusicDB.bin.damaged"), row.bytes);
+            EXPECT_FALSE(QFile::exists(dir.file("TGX_MusicSync.bin"))) << "the next smart sync would save an empty library";
+            EXPECT_TRUE(errors.startsWith("[LoadMusicDB] ")) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(dir.file("TGX_MusicDB.bin") + " is kept as " + dir.file("TGX_MusicDB.bin.damaged") +
+                "; the next music sync rebuilds the library from the music folders"))
+                << errors.toStdString();
+            EXPECT_TRUE(MusicDB.Albums.isEmpty());
+        } else {
+            EXPECT_TRUE(QFile::exists(dir.file("TGX_MusicSync.bin")));
+            EXPECT_FALSE(QFile::exists(dir.file("TGX_MusicDB.bin.damaged")));
+            EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+            EXPECT_EQ(MusicDB.Albums.size(), 4);
+        }
+    }
+    // No library at all beside a snapshot: the snapshot goes too.
+    Reset();
+    QFile::remove(dir.file("TGX_MusicDB.bin"));
+    QFile::remove(dir.file("TGX_MusicDB.xml"));
+    dir.write("TGX_MusicSync.bin", "snapshot of the last sync");
+    LoadMusicDB();
+    EXPECT_FALSE(QFile::exists(dir.file("TGX_MusicSync.bin")));
 }
 
 TEST_F(MusicDBFixture, NoFilesLeaveTheLibraryUnloadedWithoutASyncRequest)
@@ -363,8 +416,8 @@ TEST_F(MusicDBFixture, BrokenXmlCopyEndsInADefinedStateAndIsReported)
     LoadMusicDB();
     ExpectState(false, true);
     EXPECT_TRUE(MusicDB.Albums.isEmpty());
-    ASSERT_EQ(prompts->shown.size(), 1);
-    EXPECT_TRUE(prompts->shown[0].startsWith("[LoadMusicDB] EXMLDocError: "));
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join('\n').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(dir.read("TGX_ErrorLog.txt")).startsWith("[LoadMusicDB] EXMLDocError: "));
 }
 
 TEST(MusicDBXml, LayoutOfTheCopy)

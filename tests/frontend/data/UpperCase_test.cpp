@@ -51,8 +51,9 @@ TEST(UpperCase, KeysCompareAndHashByTheLocalesUpperCase)
                 const tUpperKey ka(a, locale), kb(b, locale);
                 const bool same = locale.toUpper(a) == locale.toUpper(b);
                 EXPECT_EQ(ka == kb, same) << name << ": " << a.toStdString() << " / " << b.toStdString();
-                if (same)
+                if (same) {
                     EXPECT_EQ(qHash(ka, 7), qHash(kb, 7)) << name << ": " << a.toStdString() << " / " << b.toStdString();
+                }
             }
     }
 }
@@ -66,6 +67,8 @@ TEST(UpperCase, KeysWithoutALocaleCompareAndHashByTheFullCaseMapping)
             const tUpperKey ka(a), kb(b);
             const bool same = a.toUpper() == b.toUpper();
             EXPECT_EQ(ka == kb, same) << a.toStdString() << " / " << b.toStdString();
-            if (same) EXPECT_EQ(qHash(ka, 7), qHash(kb, 7)) << a.toStdString() << " / " << b.toStdString();
+            if (same) {
+                EXPECT_EQ(qHash(ka, 7), qHash(kb, 7)) << a.toStdString() << " / " << b.toStdString();
+            }
         }
 }

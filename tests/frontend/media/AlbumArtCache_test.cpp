@@ -4,7 +4,7 @@
 #include "frontend/data/TGX_MusicTypes.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/media/TGX_AlbumArtCache.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "platform/DelphiDateTime.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FakeServices.h"

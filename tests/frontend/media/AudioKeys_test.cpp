@@ -7,7 +7,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_AudioEngine.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "tests/frontend/media/ToneFiles.h"

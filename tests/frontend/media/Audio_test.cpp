@@ -9,7 +9,7 @@
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_AudioDecoder.h"
 #include "frontend/media/TGX_AudioEngine.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "platform/Pump.h"
 #include "tests/support/FakeAudioOutput.h"
 #include "tests/support/FakePrompt.h"
@@ -22,7 +22,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -44,6 +46,13 @@ void WriteFiles()
     ASSERT_TRUE(WriteTone(Tone("surround71.wav"), "pcm_s16le", 48000, 8, 500, 0.5));
     ASSERT_TRUE(WriteTone(Tone("low8k.wav"), "pcm_s16le", 8000, 1, 300, 0.5));
     ASSERT_TRUE(WriteTone(Tone("high192k.flac"), "flac", 192000, 2, 1000, 0.5, 24));
+    // A 1 kHz sine at -6 dBFS in every channel of the common layouts, and one recorded 6 dB
+    // above full scale in a float file.
+    ASSERT_TRUE(WriteTone(Tone("level-mono.flac"), "flac", 48000, 1, 1000, 0.5, 16, 0.5, "mono"));
+    ASSERT_TRUE(WriteTone(Tone("level-stereo.flac"), "flac", 48000, 2, 1000, 0.5, 16, 0.5, "stereo"));
+    ASSERT_TRUE(WriteTone(Tone("level-5.1.flac"), "flac", 48000, 6, 1000, 0.5, 16, 0.5, "5.1(side)"));
+    ASSERT_TRUE(WriteTone(Tone("level-7.1.wav"), "pcm_s16le", 48000, 8, 1000, 0.5, 16, 0.5, "7.1"));
+    ASSERT_TRUE(WriteTone(Tone("over-5.1.wav"), "pcm_f32le", 48000, 6, 1000, 0.5, 16, 2.0, "5.1(side)"));
     for (const char* n : {"long0.wav", "long1.wav", "long2.wav"})
         ASSERT_TRUE(WriteTone(Tone(n), "pcm_s16le", 8000, 1, 200, 13.0));
     QFile(Tone("empty.mp3")).open(QIODevice::WriteOnly);
@@ -453,6 +462,71 @@ TEST_F(AudioTest, SpeakersSixFromStereoAndOneFromSurround)
                 ++loud;
         EXPECT_EQ(loud, c.Loud);
     }
+}
+
+// Levels through the decoder: every output channel that carries the tone plays it at
+// -6 dBFS (mono on the front pair at its own level, downmixes scaled so that in-phase
+// channels never add up beyond the source level), the others are silent.
+TEST_F(AudioTest, EachSourceLayoutPlaysAtItsOwnLevelOnTwoSixAndEightSpeakers)
+{
+    constexpr double kSource = -6.0206; // 0.5 of full scale
+    constexpr double kSilent = -1000;
+    struct tCase
+    {
+        const char* File;
+        int Speakers;
+        std::vector<double> Levels; // per output channel in the output's order
+    };
+    const double S = kSource, Q = kSilent;
+    // Outputs: 2 = FL FR; 6 = FL FR FC LFE BL BR; 8 = FL FR FC LFE BL BR SL SR.
+    const tCase cases[] = {
+        {"level-mono.flac", 2, {S, S}},
+        {"level-mono.flac", 6, {S, S, Q, Q, Q, Q}},
+        {"level-mono.flac", 8, {S, S, Q, Q, Q, Q, Q, Q}},
+        {"level-stereo.flac", 2, {S, S}},
+        {"level-stereo.flac", 6, {S, S, Q, Q, Q, Q}},
+        {"level-stereo.flac", 8, {S, S, Q, Q, Q, Q, Q, Q}},
+        {"level-5.1.flac", 2, {S, S}},
+        {"level-5.1.flac", 6, {S, S, S, S, S, S}},
+        {"level-5.1.flac", 8, {S, S, S, S, Q, Q, S, S}},
+        {"level-7.1.wav", 2, {S, S}},
+        {"level-7.1.wav", 6, {S, S, S, S, S, S}},
+        {"level-7.1.wav", 8, {S, S, S, S, S, S, S, S}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + " at " + std::to_string(c.Speakers) + " speakers");
+        const tDecoded d = Decode(Tone(c.File), 48000, c.Speakers);
+        ASSERT_TRUE(d.Opened);
+        ASSERT_EQ(int(c.Levels.size()), c.Speakers);
+        for (int ch = 0; ch < c.Speakers; ++ch) {
+            const double level = ToneFiles::SineLevelDb(d.Samples, c.Speakers, ch, 2400, d.Frames - 4800);
+            if (c.Levels[size_t(ch)] == kSilent)
+                EXPECT_LT(level, -90) << "channel " << ch;
+            else
+                EXPECT_NEAR(level, c.Levels[size_t(ch)], 0.1) << "channel " << ch;
+            EXPECT_LE(ToneFiles::Peak(d.Samples, c.Speakers, ch, 0, d.Frames), 1.0f) << "channel " << ch;
+        }
+    }
+}
+
+// A source above full scale, downmixed and played through the engine: nothing handed to the
+// output lies outside [-1, 1].
+TEST_F(AudioTest, WhatReachesTheOutputNeverExceedsFullScale)
+{
+    UseCapture();
+    Start();
+    Queue({"over-5.1.wav"});
+    ASSERT_TRUE(PlayNext(true));
+    ASSERT_TRUE(Until([] { return MusicChannelState() == asStopped; }));
+    FreeBASS();
+    ASSERT_EQ(capture->Channels, 2);
+    ASSERT_NEAR(capture->Frames(), 0.5 * 48000, 48000 * 0.05);
+    float peak = 0;
+    for (float v : capture->Samples) {
+        ASSERT_FALSE(std::isnan(v));
+        peak = std::max(peak, std::abs(v));
+    }
+    EXPECT_EQ(peak, 1.0f); // clipped, not scaled down
 }
 
 TEST_F(AudioTest, TheFadeSlidesToSilenceStopsAndRestoresTheGain)

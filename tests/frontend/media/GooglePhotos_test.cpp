@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QNetworkInterface>
@@ -204,6 +205,41 @@ TEST_F(GooglePhotosClientTest, TokenAnswersWithoutAccessTokenOrWithOddFieldsAreT
             EXPECT_FALSE(text.contains(secret)) << secret;
     }
     EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
+// A client that trickles its request, a byte now and then, cannot hold the listener: the
+// whole request has one deadline from the connection on, and a later sign-in answer is
+// still taken.
+TEST_F(GooglePhotosClientTest, SignInDropsAConnectionThatTricklesItsRequestPastTheDeadline)
+{
+    tFakeBrowser browser;
+    tGPhotosSignIn signIn;
+    signIn.RequestTimeLimitMs = 1000;
+    ASSERT_TRUE(signIn.Start([](bool) {}));
+
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, signIn.Port());
+    ASSERT_TRUE(s.waitForConnected(5000));
+    // One byte every 200 ms (an idle timer would take each as a sign of life): the whole line
+    // would take half a minute.
+    const QByteArray request = "GET /?state=" + QByteArray(130, 'x') + "&code=y HTTP/1.1\r\n";
+    int sent = 0;
+    QDeadlineTimer bound(60000);
+    QElapsedTimer pace;
+    pace.start();
+    while (s.state() == QAbstractSocket::ConnectedState && !bound.hasExpired()) {
+        if (pace.elapsed() >= 200 && sent < request.size() - 2) {
+            s.write(request.mid(sent++, 1));
+            s.flush();
+            pace.restart();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_NE(s.state(), QAbstractSocket::ConnectedState) << "the trickling client still holds the connection";
+    EXPECT_LT(sent, request.size() - 2) << "the request line was never left unfinished";
+    EXPECT_TRUE(s.readAll().isEmpty()) << "an unfinished request got an answer";
+    // The listener still takes a whole request.
+    EXPECT_TRUE(SendToSignIn(signIn.Port(), "GET /?state=forged&code=z HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 200 OK"));
 }
 
 TEST_F(GooglePhotosClientTest, SignInOpensTheBrowserIgnoresForeignRedirectsAndStoresTheToken)

@@ -11,12 +11,12 @@
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_MusicQueue.h"
 #include "frontend/media/TGX_Playlists.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/data/TGX_DatabaseService.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_MusicLists.h"
 #include "shared/TGX_Translations.h"
 #include "tests/support/AudioFixtures.h"
@@ -580,11 +580,37 @@ TEST(Playlists, ReadingLinesAndEntries)
         {"Latin-1", "R\xF6"
                     "ck.mp3\r\n",
             {"R\u00f6ck.mp3"}},
+        {"Windows-1252 punctuation", "\x80 \x92 \x96 \x85 \x9F\r\n", {"\u20ac \u2019 \u2013 \u2026 \u0178"}},
+        {"bytes Windows-1252 leaves undefined", "a\x81\x8D\x8F\x90\x9D.mp3", {"a\u0081\u008d\u008f\u0090\u009d.mp3"}},
         {"CR only", "#EXTM3U\rone.mp3\rtwo.mp3\r", {"one.mp3", "two.mp3"}},
         {"mixed ends", "one.mp3\ntwo.mp3\r\nthree.mp3\r\rfour.mp3", {"one.mp3", "two.mp3", "three.mp3", "four.mp3"}},
     };
     for (const tCase& c : cases)
         EXPECT_EQ(PlaylistEntries(ReadPlaylistLines(c.Bytes)), c.Entries) << c.Label;
+}
+
+// A playlist saved by a Windows player: no byte-order mark, the code page of a Western
+// Windows, CR LF, the album folder's relative paths with backslashes.
+TEST(Playlists, APlaylistWrittenOnWindowsFindsItsTracks)
+{
+    const QByteArray file = "#EXTM3U\r\n"
+                            "#EXTINF:201,Caf\xE9 Trio \x96 Don\x92t Stop\x85\r\n"
+                            "..\\Caf\xE9 Trio\\Live \x80 5\\01 Don\x92t Stop\x85.mp3\r\n"
+                            "#EXTINF:187,Caf\xE9 Trio \x96 \x93Quoted\x94\r\n"
+                            "..\\Caf\xE9 Trio\\Live \x80 5\\02 \x93Quoted\x94.mp3\r\n";
+    tAlbums db;
+    tMusic album;
+    for (const char* p : {"/srv/Music/Caf\u00e9 Trio/Live \u20ac 5/02 \u201cQuoted\u201d.mp3",
+             "/srv/Music/Caf\u00e9 Trio/Live \u20ac 5/01 Don\u2019t Stop\u2026.mp3"}) {
+        tTracks t;
+        t.Location = QString::fromUtf8(p);
+        album.Tracks.append(t);
+    }
+    db.Albums.append(album);
+    const QList<tQueue> queue = MatchPlaylistEntries(PlaylistEntries(ReadPlaylistLines(file)), db);
+    ASSERT_EQ(queue.size(), 2);
+    EXPECT_EQ(queue.at(0).Track, 1);
+    EXPECT_EQ(queue.at(1).Track, 0);
 }
 
 TEST(Playlists, EntriesMatchTrackPathsInLibraryOrder)

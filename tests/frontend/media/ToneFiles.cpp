@@ -33,7 +33,8 @@ bool Encode(AVCodecContext* c, AVFrame* f, AVFormatContext* oc, AVStream* st, AV
 
 } // namespace
 
-bool WriteTone(const QString& FileName, const char* Encoder, int Rate, int Channels, double Hz, double Seconds, int Bits)
+bool WriteTone(const QString& FileName, const char* Encoder, int Rate, int Channels, double Hz, double Seconds, int Bits,
+    double Amplitude, const char* Layout)
 {
     const QByteArray path = FileName.toUtf8();
     AVFormatContext* oc = nullptr;
@@ -56,6 +57,8 @@ bool WriteTone(const QString& FileName, const char* Encoder, int Rate, int Chann
         c->ch_layout = AV_CHANNEL_LAYOUT_5POINT1_BACK;
     if (Channels == 8)
         c->ch_layout = AV_CHANNEL_LAYOUT_7POINT1;
+    if (Layout && (av_channel_layout_from_string(&c->ch_layout, Layout) < 0 || c->ch_layout.nb_channels != Channels))
+        return false;
     c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     if (Bits == 24 && codec->sample_fmts)
         for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
@@ -95,7 +98,7 @@ bool WriteTone(const QString& FileName, const char* Encoder, int Rate, int Chann
         const bool planar = av_sample_fmt_is_planar(c->sample_fmt);
         const AVSampleFormat packed = av_get_packed_sample_fmt(c->sample_fmt);
         for (int i = 0; i < n; ++i) {
-            const double v = 0.5 * std::sin(2 * M_PI * Hz * double(done + i) / Rate);
+            const double v = Amplitude * std::sin(2 * M_PI * Hz * double(done + i) / Rate);
             for (int ch = 0; ch < Channels; ++ch) {
                 uint8_t* base = planar ? frame->extended_data[ch] : frame->extended_data[0];
                 const int idx = planar ? i : i * Channels + ch;
@@ -134,6 +137,17 @@ double MeasureHz(const std::vector<float>& Samples, int Channels, int Channel, i
         prev = v;
     }
     return Frames > 0 ? crossings / 2.0 * Rate / double(Frames) : 0;
+}
+
+double SineLevelDb(const std::vector<float>& Samples, int Channels, int Channel, qint64 FirstFrame, qint64 Frames)
+{
+    double sum = 0;
+    qint64 n = 0;
+    for (qint64 f = FirstFrame; f < FirstFrame + Frames && (f + 1) * Channels <= qint64(Samples.size()); ++f, ++n) {
+        const double v = Samples[size_t(f * Channels + Channel)];
+        sum += v * v;
+    }
+    return n > 0 && sum > 0 ? 20 * std::log10(std::sqrt(sum / double(n)) * std::sqrt(2.0)) : -HUGE_VAL;
 }
 
 float Peak(const std::vector<float>& Samples, int Channels, int Channel, qint64 FirstFrame, qint64 Frames)

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QStandardPaths>
 #include <QStorageInfo>
 
 namespace {
@@ -84,23 +85,6 @@ struct DiscImageProgram : TgxProgramRun
         return QFileInfo(dir.file("TGX_MovieDB.bin")).size() > 0;
     }
     QStringList MounterCalls() const { return Lines(dir.file("udisksctl.log")); }
-    QString PlayLog() const
-    {
-        QString all;
-        const QDir logs(dir.file("Logs"));
-        for (const QString& f : logs.entryList({"DebugLog_PlayClick_*.txt"}, QDir::Files, QDir::Name))
-            all += QString::fromUtf8(dir.read("Logs/" + f));
-        return all;
-    }
-    bool BackFromPlayer(HWND window, int plays)
-    {
-        const QString end = "END OF PLAYCLICK DEBUG LOG", back = "Focused has returned to TGX";
-        if (!WaitUntil([&] { return PlayLog().count(end) >= plays; }, 20, 60000))
-            return false;
-        const int returns = PlayLog().count(back);
-        PostKeyToProgWindow(window, vk::VK_BACK);
-        return WaitUntil([&] { return PlayLog().count(back) > returns; }, 20, 30000);
-    }
 };
 
 } // namespace
@@ -149,4 +133,38 @@ TEST(TGXProgramDiscImage, AnImageTitleMountsOncePlaysFromTheMountPointAndIsLetGo
     ASSERT_GE(calls.size(), 2);
     EXPECT_EQ(calls.mid(calls.size() - 2),
         QStringList({"unmount -b /dev/loop9 --no-user-interaction", "loop-delete -b /dev/loop9 --no-user-interaction"}));
+}
+
+// Where udisks2 cannot be reached (here: no system bus; udisksctl itself when it is installed,
+// else none at all), playing an image ends at once: the error on screen, the reason in the
+// play's log and in the error log, no mount checks, no player.
+TEST(TGXProgramDiscImage, WithoutUDisksTheImageFailsAtOnceWithTheErrorOnScreen)
+{
+    DiscImageProgram fx;
+    ASSERT_TRUE(fx.Write());
+    ASSERT_TRUE(QFile::remove(fx.dir.file("StubBin/udisksctl")));
+    ASSERT_TRUE(fx.Start());
+    const HWND window = fx.Window(60000);
+    ASSERT_NE(window, 0u);
+    SettledScreen(window);
+
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_PLAY));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("LabelProcessingStatus").Text == "ERROR: Could not mount ISO"; },
+        20, 30000))
+        << fx.AllLogs().toStdString();
+    EXPECT_TRUE(DescribeControls(window).value("LabelProcessingStatus").Shown);
+    KeepScreenshot(GrabWindowImage(window), "disc-image-no-udisks");
+    ASSERT_TRUE(WaitUntil([&] { return fx.PlayLog().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 60000)) << fx.AllLogs().toStdString();
+
+    const QString log = fx.PlayLog();
+    EXPECT_TRUE(log.contains("Mounting ISO:  /l=J \"M:\\Media\\ISO\\film.iso\"\r\n    ! udisksctl")) << log.toStdString();
+    EXPECT_TRUE(log.contains("[ERROR] COULD NOT MOUNT ISO")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Checking for successful mount")) << log.toStdString();
+    const QString errors = QString::fromUtf8(fx.dir.read("TGX_ErrorLog.txt"));
+    EXPECT_TRUE(errors.contains(QStandardPaths::findExecutable("udisksctl").isEmpty()
+            ? "[MountDisc] The disc image could not be mounted: udisksctl is not installed"
+            : "[MountDisc] The disc image could not be mounted: udisksctl loop-setup refused the image (exit code 1): "))
+        << errors.toStdString();
+    EXPECT_TRUE(fx.PlayerStarts().isEmpty());
+    EXPECT_TRUE(fx.Stop(window));
 }

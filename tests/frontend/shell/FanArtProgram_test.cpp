@@ -60,7 +60,7 @@ struct FanArtProgram : TgxProgramRun
     {
         tMovieDB db;
         tTitle a = Title("A", "A Long Way & Home", qRgb(180, 60, 40));
-        a.ReleaseDate = "2010-03-14";
+        a.ReleaseDate = "20100314"; // as the document parser stores 3/14/2010
         a.Format = "AVC";
         a.FPS = "23.976";
         a.AspectRatio = "2.35:1";

@@ -1,11 +1,12 @@
 // The screen-free parts of the key dispatcher and the pointer input.
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyLogic.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyLogic.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/sync/TGX_SyncMovies.h"
 #include "platform/Exceptions.h"
 #include "platform/ui/UiImage.h"
 #include "tests/support/TempDir.h"
-#include "frontend/shell/TGX_PointerLogic.h"
+#include "frontend/data/TGX_PointerLogic.h"
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QImage>

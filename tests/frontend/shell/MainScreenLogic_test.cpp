@@ -1,7 +1,7 @@
 // The main screen's decisions without a screen: mode-bar and icon-bar moves, grid and carousel
 // moves, the music move queues and columns, what Enter on a cover opens, link paths, browser
 // starts and the average colour of a picture area.
-#include "frontend/shell/TGX_MainScreenLogic.h"
+#include "frontend/data/TGX_MainScreenLogic.h"
 
 #include "frontend/data/TGX_Settings.h"
 #include "shared/TGX_Types_Shared.h"

@@ -171,7 +171,9 @@ TEST(TGXProgramMusicScreens, MenuListsCategoryAndAlbumPanel)
     PressKey(fx, window, vk::VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_NowPlayingBackground").Shown; }, 20, 20000))
         << fx.AllLogs().toStdString();
-    EXPECT_TRUE(ProgramMaps(fx.tgx, "TGX_AudioDecoder.so")) << "the song is decoded by the module";
+    // The module is opened when the first song is decoded, which may come after the screen.
+    EXPECT_TRUE(WaitUntil([&] { return ProgramMaps(fx.tgx, "TGX_AudioDecoder.so"); }, 20, 20000))
+        << "the song is decoded by the module";
     EXPECT_FALSE(ProgramMaps(fx.tgx, "libQt6Multimedia")) << "the null output needs no sound output module";
     PressKey(fx, window, vk::VK_BACK);
     ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_AlbumBG").Shown; }, 20, 10000));

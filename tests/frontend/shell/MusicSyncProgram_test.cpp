@@ -26,14 +26,7 @@ struct MusicProgram : TgxProgramRun
         ready = true;
     }
     // The audio files the scan takes: a folder holding "tgx.dna" is skipped.
-    int AudioFiles() const
-    {
-        int n = 0;
-        QDirIterator it(dir.file("Media/Music"), {"*.mp3", "*.flac"}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            n += !QFileInfo::exists(QFileInfo(it.next()).absolutePath() + "/tgx.dna");
-        return n;
-    }
+    int AudioFiles() const { return ScannedAudioFiles(dir.file("Media/Music")); }
     QString MusicErrors() const { return QString::fromUtf8(dir.read("Logs/Music_Sync_Errors.txt")); }
 };
 

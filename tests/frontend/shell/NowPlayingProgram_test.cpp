@@ -209,8 +209,8 @@ TEST(TGXProgramNowPlaying, PlayWallSongListAndSaveAs)
     EXPECT_TRUE(NPNear(c.value("MusicNowPlayingCover").W, 610));
     EXPECT_TRUE(NPNear(c.value("MusicNowPlayingCover").Y, 235));
     EXPECT_TRUE(NPNear(c.value("MSSCover_0").Opacity, 1));
-    QThread::msleep(1500); // the window's picture lags the controls a little
-    KeepScreenshot(GrabWindowImage(window), "music-screensaver-wall");
+    // the window's picture lags the controls a little
+    KeepScreenshot(SettledScreen(window), "music-screensaver-wall");
 
     // A key ends it: the cover back on the now-playing screen.
     PostKeyToProgWindow(window, vk::VK_DOWN);

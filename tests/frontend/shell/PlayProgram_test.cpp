@@ -75,14 +75,6 @@ struct PlayProgram : TgxProgramRun
                                                                      "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
         return QFileInfo(dir.file("TGX_MovieDB.bin")).size() > 0;
     }
-    QString PlayLog() const
-    {
-        QString all;
-        const QDir logs(dir.file("Logs"));
-        for (const QString& f : logs.entryList({"DebugLog_PlayClick_*.txt"}, QDir::Files, QDir::Name))
-            all += QString::fromUtf8(dir.read("Logs/" + f));
-        return all;
-    }
     // Waits until the picker shows the header, fully faded in.
     bool PickerShows(HWND window, const QString& header)
     {
@@ -93,18 +85,6 @@ struct PlayProgram : TgxProgramRun
                     c.value("SelectDisc_Label_Header").Text == header;
             },
             20, 30000);
-    }
-    // The break ends with a key once the play has begun waiting (its log's end line is the
-    // plays-th one); the play's log then holds the return's lines.
-    bool BackFromPlayer(HWND window, int plays = 1)
-    {
-        const QString end = "END OF PLAYCLICK DEBUG LOG", back = "Focused has returned to TGX";
-        // The start itself takes seconds (pauses and the music fade).
-        if (!WaitUntil([&] { return PlayLog().count(end) >= plays; }, 20, 60000))
-            return false;
-        const int returns = PlayLog().count(back);
-        PostKeyToProgWindow(window, vk::VK_BACK);
-        return WaitUntil([&] { return PlayLog().count(back) > returns; }, 20, 30000);
     }
 };
 

@@ -222,16 +222,26 @@ TEST(TGXProgram, StartupSyncWaitsForTheWindowAndItsPromptIsOnScreenAndAnsweredBy
     // The prompt is on screen: the picture is what the window shows, not a fresh rendering.
     const HWND window = fx.Window();
     ASSERT_NE(window, 0u);
-    QThread::msleep(300);
-    const QImage prompt = Screenshot(window, "startup-sync-prompt");
+    QImage prompt;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            prompt = Screenshot(window, "startup-sync-prompt");
+            return !prompt.isNull() && Colours(prompt) > 20;
+        },
+        100, 30000));
     ASSERT_FALSE(prompt.isNull()) << "the window shows nothing on screen";
     EXPECT_GT(Colours(prompt), 20) << "a blank or black screen";
 
     // Enter takes the preselected NO: the prompt closes, the scan ends and its texts go.
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
     EXPECT_TRUE(WaitUntil([&] { return fx.DebugLog().contains("] Received key 13"); }, 10, 5000));
-    QThread::msleep(500);
-    const QImage after = Screenshot(window, "startup-sync-answered");
+    QImage after;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            after = Screenshot(window, "startup-sync-answered");
+            return !after.isNull() && Difference(prompt, after) > 0.05;
+        },
+        100, 30000));
     ASSERT_FALSE(after.isNull());
     EXPECT_GT(Difference(prompt, after), 0.05) << "the prompt stayed on screen";
 
@@ -254,7 +264,6 @@ TEST(TGXProgram, FirstCloseDuringTheStartupSyncPromptEndsTheProgram)
     p.start(tgx, {});
     ASSERT_TRUE(p.waitForStarted(5000));
     ASSERT_TRUE(WaitUntil([&] { return fx.Exists("Logs/TGX Sync Error Log.txt"); }, 20, 60000));
-    QThread::msleep(300);
     const HWND window = fx.Window();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(CloseProgWindow(window));
@@ -277,7 +286,8 @@ TEST(TGXProgram, SigtermDuringASaveClosesAsTheWindowDoes)
         first.start(tgx, {});
         ASSERT_TRUE(first.waitForStarted(5000));
         ASSERT_TRUE(WaitUntil([&] { return fx.Exists("TGX_SmartSync.bin") && fx.Exists("TGX_MovieDB.bin"); }, 20, 120000));
-        QThread::msleep(500);
+        // The start-up is over (its last line goes to the sync's log) before the close.
+        ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("END OF STARTUP DEBUG LOG"); }, 20, 60000));
         ASSERT_TRUE(CloseProgWindow(fx.Window()));
         ASSERT_TRUE(first.waitForFinished(30000));
     }
@@ -313,7 +323,13 @@ TEST(TGXProgram, StartupFaultStillLetsASecondStartRaiseTheFirst)
 {
     const QString tgx = BuildTreeFile("programs/TGX");
     ProgramFixture fx;
+    // A ratings map that cannot be read is a fault of the creation (logged; the creation goes
+    // on), and a refresh rate the display refuses puts a message box up before the creation
+    // ends (without an X display the rate reads as 60 Hz and cannot be changed).
     ASSERT_TRUE(QFile::remove(fx.dir.file("Languages/Ratings.xml")));
+    fx.WriteConfig("[Video Playback Options]\r\nAdjRefreshRate=True\r\nFPSDefault=50\r\n",
+        "PerformanceLogging=True\r\nDebugLogging=True\r\n");
+    fx.env.remove("DISPLAY");
 
     QProcess first;
     first.setProcessEnvironment(fx.env);
@@ -322,8 +338,8 @@ TEST(TGXProgram, StartupFaultStillLetsASecondStartRaiseTheFirst)
     ASSERT_TRUE(WaitUntil([&] { return fx.DebugLog().contains("[ERROR in FormCreate] "); }, 10, 15000))
         << fx.DebugLog().toStdString();
 
-    // The creation stopped at its fault (its message is up); a second start still finds
-    // this one, raises it, hands it F1 and ends.
+    // The creation is held by its message box; a second start still finds this one, raises
+    // it, hands it F1 and ends.
     QProcess second;
     second.setProcessEnvironment(fx.env);
     second.start(tgx, {});

@@ -1,7 +1,7 @@
 // The screen-free rules of the prompts: the user choice, the exit panel's buttons and cursor,
 // the notice sizes.
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_PromptsLogic.h"
+#include "frontend/data/TGX_PromptsLogic.h"
 
 #include <gtest/gtest.h>
 

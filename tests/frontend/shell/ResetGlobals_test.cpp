@@ -1,6 +1,8 @@
 // The reset of every unit's globals that the test main runs before every test.
 #include <gtest/gtest.h>
 
+#include "frontend/data/TGX_Config.h"
+#include "frontend/data/TGX_MCERemoteService.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_MusicTypes.h"
@@ -8,9 +10,9 @@
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/shell/TGX_Program.h"
 #include "frontend/shell/TGX_SplashForm.h"
 #include "frontend/shell/TGX_UpdateCheck.h"
@@ -41,6 +43,7 @@ const QList<tGlobalCase>& Cases()
         {"StartupPerfLog", [] { StartupPerfLog = std::make_unique<QStringList>(QStringList{"x"}); },
             [] { return !StartupPerfLog; }},
         {"Row", [] { Row = RowSettings; }, [] { return Row == RowTop; }},
+        {"MCERegInfo", [] { MCERegInfo.IsAdmin = MCERegInfo.ChangedClose = true; }, [] { return MCERegInfo == tMCERegRecord{}; }},
         {"UpdateStatus", [] { UpdateStatus.Failed = true; CheckingForUpdates = true; AnyDVDInfo.Available = true; },
             [] { return !UpdateStatus.Failed && !CheckingForUpdates && !AnyDVDInfo.Available; }},
         {"AdvFilMaxYear", [] { AdvFilMaxYear = 2000; }, [] { return AdvFilMaxYear == 1889; }},
@@ -58,6 +61,12 @@ const QList<tGlobalCase>& Cases()
         {"MovieDB", [] { MovieDB.Title.append(tTitle{}); }, [] { return MovieDB.Title.isEmpty(); }},
         {"SelUser", [] { SelUser = 2; }, [] { return SelUser == -1; }},
         {"PerfMon", [] { PerfMon = true; }, [] { return !PerfMon; }},
+        {"ConfigFile",
+            [] {
+                ConfigFileUnreadable = true;
+                ConfigFileEncoding.Bom = true;
+            },
+            [] { return !ConfigFileUnreadable && !ConfigFileEncoding.Bom; }},
         {"DebugLogging", [] { DebugLogging = true; DebugLogFile = QString("x.txt"); },
             [] { return !DebugLogging && DebugLogFile.isEmpty(); }},
         {"TokenScramble", [] { TokenScrambleMultiplier = 1; TokenScrambleAddend = 2; },

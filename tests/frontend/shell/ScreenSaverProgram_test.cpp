@@ -49,7 +49,7 @@ struct ScreenSaverProgram : TgxProgramRun
         dir.write("PathMap.ini", ("M:\\Media=" + dir.file("Media") + "\n").toUtf8());
         WriteConfig("[Movie Folders]\r\nMovieFolder_1=M:\\Media\\\r\n\r\n"
                     "[Movie Library Scanning]\r\nAutoScan=False\r\nLocalArt=False\r\n\r\n"
-                    "[Display Settings]\r\nScreensaverEnabled=True\r\nScreensaverDelay=2\r\nScreensaverInterval=6\r\n"
+                    "[Display Settings]\r\nScreensaverEnabled=True\r\nScreensaverDelay=2\r\nScreensaverInterval=15\r\n"
                     "ScreensaverTitles=True\r\n\r\n");
         return QFileInfo(dir.file("TGX_MovieDB.bin")).size() > 0;
     }
@@ -82,9 +82,10 @@ TEST(TGXProgramScreenSaver, FanArtSlidesLeftThroughTheHistoryAndAKeyEndsIt)
         << firstTitle.toStdString();
 
     // the next slide after the interval
-    // (the second image fades in over the first, whichever title it shows)
-    ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("ImageScreenSaver2").Opacity > 0.99; }, 50, 30000));
-    KeepScreenshot(SettledScreen(window), "screensaver-second-slide");
+    // (the second image fades in over the first, whichever title it shows); the interval is
+    // long enough that a loaded machine still presses Left before a third slide comes
+    ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("ImageScreenSaver2").Opacity > 0.99; }, 50, 60000));
+    KeepScreenshot(GrabWindowImage(window), "screensaver-second-slide");
     EXPECT_TRUE(DescribeControls(window).value("ImageScreenSaver1").Shown);
 
     // Left: the first slide again, the screensaver stays

@@ -2,16 +2,21 @@
 // the subsystems still to come that note their first call in the debug log and record nothing.
 #include "tests/support/FakePrompt.h"
 #include "frontend/data/TGX_Config.h"
+#include "frontend/data/TGX_MCERemoteService.h"
+#include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "platform/Prompt.h"
 #include "shared/TGX_Logging.h"
+#include "shared/TGX_Registry.h"
 #include "tests/support/FakeDisplayRefresh.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -54,6 +59,7 @@ TEST(Services, WiringPutsEveryInterfaceInForce)
     EXPECT_NE(tServiceSlot<tAudioService>::InForce, nullptr);
     EXPECT_NE(tServiceSlot<tControllerSyncService>::InForce, nullptr);
     EXPECT_NE(tServiceSlot<tSettingsScreensService>::InForce, nullptr);
+    EXPECT_NE(tServiceSlot<tMCERemoteService>::InForce, nullptr);
     EXPECT_NE(tServiceSlot<tMainScreenService>::InForce, nullptr);
     EXPECT_NE(tServiceSlot<tDatabaseService>::InForce, nullptr);
     EXPECT_NE(tServiceSlot<tPlaybackService>::InForce, nullptr);
@@ -74,6 +80,38 @@ TEST(Services, WiringPutsEveryInterfaceInForce)
     SlideShows().ResetSlideShow();
     LibrarySync().SyncMovies(); // no form yet: nothing to sync on
     EXPECT_TRUE(Fakes().Calls.isEmpty()) << Fakes().Calls.join(", ").toStdString();
+}
+
+TEST(Services, TheMCERemoteMappingReadsTheSettingsAndFillsMCERegInfo)
+{
+    WiredFixture fx;
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", fx.dir.file(QStringLiteral("data")).toUtf8());
+    {
+        TRegistry reg(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(reg.OpenKey(MCERemoteKey, true));
+        reg.WriteBinaryData(MCEMappingValue, QByteArray::fromHex("5C000000040525"));
+    }
+    ScopedScriptedPrompts prompts;
+    Settings.ButtonLaunch = QStringLiteral("Green");
+    Settings.ButtonMovie = QStringLiteral("Blue");
+    Settings.Debug = true;
+    TGXVersion = QStringLiteral("9.8.2024.0707");
+    MCERemote().ConfigureMCERemote(false);
+    EXPECT_TRUE(MCERegInfo.IsAdmin);
+    EXPECT_FALSE(MCERegInfo.ChangedLaunch);
+    EXPECT_TRUE(MCERegInfo.ChangedMovie);
+    const QString log = QString::fromUtf8(fx.dir.read(QStringLiteral("Logs/DebugLog_MCERegCheck.txt")));
+    EXPECT_TRUE(log.contains(QStringLiteral(" with TGX v9.8.2024.0707\r\n")));
+    MCERemote().ConfigureMCERemote(true);
+    EXPECT_FALSE(MCERegInfo.ChangedLaunch);
+    EXPECT_TRUE(MCERegInfo.RegBackedUp);
+    EXPECT_TRUE(QFile::exists(fx.dir.file(QStringLiteral("data/applications/TGX Movie.desktop"))));
+    EXPECT_EQ(ReadRegEntry(HKEY_LOCAL_MACHINE, MCERemoteKey, MCEMappingValue, QStringLiteral("Hex")), QStringLiteral("5C0000000405255E000000040524"));
+    if (data.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", data);
 }
 
 TEST(Services, ThePlaybacksRefreshRateIsTheDisplays)
@@ -179,4 +217,40 @@ TEST(ServicesDeathTest, CallToAnInterfaceNobodyWiredStopsWithItsName)
             Views().SortMovies();
         },
         "Views: no service wired");
+}
+
+// A settings page added to the screen list takes the cells of its page number through the
+// program's settings interface; other pages' cells stay with the stand-in.
+TEST(Services, SettingsCellsReachThePageOfTheScreenList)
+{
+    struct tSwitchPage final : tSettingsPage
+    {
+        int PageNumber() const override { return 5; }
+        QString Title() const override { return QStringLiteral("Switch"); }
+        int Rows() const override { return 1; }
+        void PaintCell(int, int, tSettingsCell& Cell) const override { Cell.Value = On ? QStringLiteral("On") : QStringLiteral("Off"); }
+        bool ActOnCell(int, int) override
+        {
+            On = !On;
+            return true;
+        }
+        bool On = false;
+    };
+    WiredFixture fx;
+    DebugLogging = true;
+    auto owned = std::make_unique<tSwitchPage>();
+    tSwitchPage* page = owned.get();
+    ScreenList().SettingsPages.Add(std::move(owned));
+    MenuCat = 5;
+    Settings.Changed = false;
+    SettingsScreens().SettingsCellClick(QStringLiteral("Set_Lbl_Row_01AClick"));
+    EXPECT_TRUE(page->On);
+    EXPECT_TRUE(Settings.Changed);
+    MenuCat = 6;
+    SettingsScreens().SettingsCellClick(QStringLiteral("Set_Lbl_Row_01AClick"));
+    EXPECT_TRUE(page->On);
+    EXPECT_EQ(fx.LogLines(), QStringList({"Set_Lbl_Row_01AClick is not available yet"}));
+    // Wiring again builds the program's list anew.
+    WireServices();
+    EXPECT_EQ(ScreenList().SettingsPages.Find(5), nullptr);
 }

@@ -137,8 +137,14 @@ TEST(TGXProgramSlideshow, FromNowPlayingThroughTheChooserAndBack)
         },
         50, 20000))
         << fx.AllLogs().toStdString();
-    QThread::msleep(500);
-    const QImage first = GrabWindowImage(window);
+    // the window's picture lags the controls a little
+    QImage first;
+    WaitUntil(
+        [&] {
+            first = GrabWindowImage(window);
+            return ColourShare(first, qRgb(0xC0, 0x30, 0x30)) > 0.5;
+        },
+        100, 15000);
     KeepScreenshot(first, "slideshow-first-picture");
     EXPECT_GT(ColourShare(first, qRgb(0xC0, 0x30, 0x30)), 0.5) << "the red picture fills the screen";
 

@@ -8,7 +8,7 @@
 #include "tests/support/FakeServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "tests/fixtures/library/MovieSyncSetup.h"

@@ -2,9 +2,9 @@
 // screens' routines recorded by the fakes: the details screen and its zoom, the title lists,
 // the series and season screens and the disc chooser.
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/views/TGX_TitleScreensVars.h"
 #include "platform/BuildHosts.h"
 #include "platform/Pump.h"

@@ -48,5 +48,7 @@ TEST(TGXProgramUpdateCheck, WithoutAnUpdateHostTheRoundAsksNothingAndClearsOldBa
     const auto controls = DescribeControls(window);
     ASSERT_TRUE(controls.contains("ImageUpgradeAlert"));
     EXPECT_FALSE(controls.value("ImageUpgradeAlert").Shown) << "no prompt without an update host";
+    // The timer that ran the round is not reported as missing.
+    EXPECT_FALSE(fx.AllLogs().contains("TimerCheckForUpdatesTimer is not available yet")) << fx.AllLogs().toStdString();
     EXPECT_TRUE(fx.Stop(window));
 }

@@ -4,9 +4,9 @@
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainVars.h"
-#include "frontend/shell/TGX_PromptsVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_PromptsVars.h"
 #include "frontend/shell/TGX_UpdateTick.h"
 #include "shared/TGX_Logging.h"
 #include "tests/support/ResetGlobals.h"

@@ -82,6 +82,43 @@ TEST(UpdateArchive, AFolderThatCannotBeWrittenLeavesTheProgramAsItWas)
     EXPECT_EQ(dir.read("TGX"), QByteArray("#!old"));
 }
 
+// A file left under the temporary name as a link (to a file of the user's, or to nowhere) is
+// never followed: the link goes, the file it names keeps its bytes, and the program is
+// replaced in one step (the old program's file stays whole for whoever still has it open).
+TEST(UpdateArchive, ALinkUnderTheTemporaryNameIsNotFollowed)
+{
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "link to a file");
+        TestProgramDir dir;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.path() + "/victim";
+        if (!dangling) {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the user's file");
+        }
+        dir.write("TGX", "#!old");
+        ASSERT_TRUE(QFile::link(victim, dir.file("TGX.new")));
+        QFile old(dir.file("TGX"));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        const QString zip = dir.file("u.zip");
+        ASSERT_TRUE(WriteUpdateZip(zip, {{"TGX", "#!new"}}));
+        QString why;
+        EXPECT_TRUE(ExtractUpdateArchive(zip, dir.path(), {"TGX"}, why)) << why.toStdString();
+        EXPECT_EQ(dir.read("TGX"), QByteArray("#!new"));
+        EXPECT_FALSE(QFileInfo(dir.file("TGX")).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(dir.file("TGX.new")));
+        if (dangling) {
+            EXPECT_FALSE(QFileInfo::exists(victim)) << "a file was made where the link pointed";
+        } else {
+            QFile v(victim);
+            ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+            EXPECT_EQ(v.readAll(), QByteArray("the user's file"));
+        }
+        EXPECT_EQ(old.readAll(), QByteArray("#!old")) << "the old program was changed in place";
+    }
+}
+
 TEST(UpdateArchive, WithoutItsModuleNothingIsWrittenAndTheReasonIsGiven)
 {
     TestProgramDir dir;

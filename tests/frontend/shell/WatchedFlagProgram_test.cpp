@@ -50,8 +50,7 @@ TEST(TGXProgramTitleList, EscOnTheCoverRowsWritesTheWatchedFlagFile)
     ASSERT_TRUE(WaitUntil([&] { return fx.DatabaseSize() > 0; }, 20, 60000)) << fx.DebugLog().toStdString();
     const HWND window = fx.Window();
     ASSERT_NE(window, 0u);
-    QThread::msleep(500);
-    KeepScreenshot(GrabWindowImage(window), "title-list-after-scan");
+    KeepScreenshot(SettledScreen(window), "title-list-after-scan");
 
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_ESCAPE));
     ASSERT_TRUE(WaitUntil([&] { return !fx.FlagFiles().isEmpty(); }, 20, 10000)) << fx.DebugLog().toStdString();

@@ -555,7 +555,9 @@ TEST_F(ScanTest, TreesListedAheadInManyShapesKeepTheWalkOrder)
                 dir += QStringLiteral("/D%1").arg(d);
                 ASSERT_TRUE(QDir().mkpath(dir));
                 if ((b + d) % 7 == 0) WideTreeTouch(dir + "/film.mkv");
-                if ((b + d) % 11 == 0) ASSERT_TRUE(QDir().mkpath(dir + "/VIDEO_TS"));
+                if ((b + d) % 11 == 0) {
+                    ASSERT_TRUE(QDir().mkpath(dir + "/VIDEO_TS"));
+                }
                 if ((b + d) % 13 == 0) {
                     ASSERT_TRUE(QDir().mkpath(dir + "/.hidden"));
                     WideTreeTouch(dir + "/.hidden/film.mkv");

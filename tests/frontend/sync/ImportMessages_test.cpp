@@ -22,6 +22,7 @@ int KindOfLetter(const QString& m)
 // The posted hand-overs of a queue and what they delivered.
 struct MainThreadSide
 {
+    explicit MainThreadSide(TImportMessageQueue& q) : queue(q) {}
     TImportMessageQueue& queue;
     std::vector<int> posted; // delays of the hand-overs on their way
     QStringList delivered;
@@ -56,7 +57,7 @@ struct MainThreadSide
 TEST(ImportMessageQueue, WithoutAPaceEveryTextArrivesInOrderWithOneBatchAtATime)
 {
     TImportMessageQueue queue;
-    MainThreadSide main{queue};
+    MainThreadSide main(queue);
     const QStringList texts = {"A=1", "A=2", "B=1", "MMXMLParsingRunning=False", "A=3"};
     for (const QString& t : texts) main.Push(t);
     ASSERT_EQ(main.posted, std::vector<int>({TImportMessageQueue::kBatchMs}));
@@ -70,7 +71,7 @@ TEST(ImportMessageQueue, WithoutAPaceEveryTextArrivesInOrderWithOneBatchAtATime)
 TEST(ImportMessageQueue, ThousandsOfStatusTextsWakeTheMainThreadOnceAndLeaveTheLatestOfEachKind)
 {
     TImportMessageQueue queue({KindOfLetter, 250});
-    MainThreadSide main{queue};
+    MainThreadSide main(queue);
     for (int i = 0; i < 100000; ++i) main.Push(QStringLiteral("%1=%2").arg(i % 3 == 0 ? 'B' : 'A').arg(i));
     EXPECT_EQ(main.posted, std::vector<int>({250})); // one delayed hand-over for all of them
     main.Push("End");
@@ -93,7 +94,7 @@ TEST(ImportMessageQueue, GeneratedRunsLoseNothingThatCountsAndKeepTheOrder)
     for (unsigned seed = 1; seed <= 300; ++seed) {
         std::mt19937 rnd(seed);
         TImportMessageQueue queue({KindOfLetter, 250});
-        MainThreadSide main{queue};
+        MainThreadSide main(queue);
         std::vector<QString> sent;
         int counts[3] = {0, 0, 0};
         const int count = 20 + int(rnd() % 500);

@@ -128,7 +128,9 @@ TEST(ImportStatusThrottle, GeneratedRunsLoseNothingKeepTheOrderAndThePace)
             ++call;
             const int due = throttle.Take(msg);
             forced = false;
-            if (target == 2) EXPECT_EQ(due, -1);
+            if (target == 2) {
+                EXPECT_EQ(due, -1);
+            }
             armSooner(due);
         }
         forced = true;
@@ -137,7 +139,9 @@ TEST(ImportStatusThrottle, GeneratedRunsLoseNothingKeepTheOrderAndThePace)
 
         // what one call shows comes in the order it was sent
         for (size_t i = 1; i < shown.size(); ++i)
-            if (shown[i].call == shown[i - 1].call) EXPECT_GT(shown[i].seq, shown[i - 1].seq) << "seed " << seed;
+            if (shown[i].call == shown[i - 1].call) {
+                EXPECT_GT(shown[i].seq, shown[i - 1].seq) << "seed " << seed;
+            }
 
         // the others: all, once, in order, each after the latest texts of the targets before it
         std::vector<int> others;
@@ -159,7 +163,9 @@ TEST(ImportStatusThrottle, GeneratedRunsLoseNothingKeepTheOrderAndThePace)
         ASSERT_EQ(others.size(), sends[2].size()) << "seed " << seed;
         for (size_t i = 0; i < others.size(); ++i) EXPECT_EQ(others[i], int(i)) << "seed " << seed;
         for (int t = 0; t < 2; ++t)
-            if (!sends[t].empty()) EXPECT_EQ(lastShown[t], sends[t].back().n) << "seed " << seed;
+            if (!sends[t].empty()) {
+                EXPECT_EQ(lastShown[t], sends[t].back().n) << "seed " << seed;
+            }
 
         // the pace
         for (int t = 0; t < 2; ++t) {

@@ -282,6 +282,55 @@ TEST_F(LibrarySafety, OfflineFoldersKeepTheirTitlesOverSeveralSyncs)
     EXPECT_EQ(program.read("TGX_SmartSync.bin"), online);
 }
 
+// Without KeepOfflineTitles too, a library folder whose root cannot be reached keeps its
+// titles and its records: a path map that lost its line (or a share that is not mounted)
+// must not empty the library. The sync error log names the folder; an existing folder
+// that was emptied still loses its titles.
+TEST_F(LibrarySafety, UnreachableLibraryFolderKeepsItsTitlesWhateverTheSetting)
+{
+    ASSERT_FALSE(Settings.KeepOfflineTitles);
+    ASSERT_TRUE(Start());
+    const std::string want = Titles();
+    ASSERT_GE(MovieDB.Title.size(), 5);
+    const QByteArray online = program.read("TGX_SmartSync.bin");
+
+    const struct Row
+    {
+        const char* name;
+        std::function<void()> loseTheRoot, restore;
+    } rows[] = {
+        {"path map emptied", [] { PathMap::instance().clear(); }, [this] { PathMap::instance().add("M:\\Movies", root + "/Movies"); }},
+        {"folder moved away", [this] { QDir().rename(root + "/Movies", root + "/Movies.away"); },
+            [this] { QDir().rename(root + "/Movies.away", root + "/Movies"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.loseTheRoot();
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            ASSERT_TRUE(SyncMovies(host));
+            EXPECT_EQ(Titles(), want);
+            EXPECT_EQ(SavedTitles(), want);
+            EXPECT_EQ(program.read("TGX_SmartSync.bin"), online) << "the records of the folder are kept";
+            const QString errors = QString::fromUtf8(program.read("Logs/TGX Sync Error Log.txt"));
+            EXPECT_TRUE(errors.contains("[ERROR] Library folder could not be reached, its titles are kept: M:\\Movies\\"))
+                << errors.toStdString();
+        }
+        row.restore();
+        ASSERT_TRUE(SyncMovies(host));
+        EXPECT_EQ(Titles(), want);
+        EXPECT_TRUE(Directories.isEmpty()) << "nothing imported again";
+        EXPECT_TRUE(OldDirs.isEmpty()) << "nothing gone";
+        EXPECT_EQ(program.read("TGX_SmartSync.bin"), online);
+    }
+
+    // A folder that is there but empty: its titles go.
+    ASSERT_TRUE(QDir(root + "/Movies").removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(root + "/Movies"));
+    ASSERT_TRUE(SyncMovies(host));
+    EXPECT_EQ(MovieDB.Title.size(), 0);
+}
+
 // The program is killed after the sync but before its library reached the disk: the
 // snapshot on disk still goes with the library on disk, so the next start imports what
 // the lost save held.

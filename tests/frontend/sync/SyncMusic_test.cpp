@@ -416,6 +416,45 @@ TEST_F(MusicSync, UnreachableFolderKeepsItsTracksAndDamagedSnapshotRebuilds)
     EXPECT_EQ(CountTracks("One"), 1);
 }
 
+// The snapshot follows the library's file: a save that does not put the library in place
+// keeps the old snapshot (the next sync imports the same folders again); a save on the
+// save thread is waited for, and the snapshot is newer than the file it describes.
+TEST_F(MusicSync, SnapshotIsWrittenOnlyOnceTheLibraryFileIsInPlace)
+{
+    Write("A/1.mp3", Fields("Disc", "X", "One", "1"), 1);
+    tMusicSyncHost host;
+    host.OfferErrors = [] { return true; };
+
+    // The library's save never writes: neither the library nor the snapshot is there.
+    host.SaveLibrary = [] {};
+    ASSERT_TRUE(SyncMusic(host));
+    EXPECT_FALSE(QFile::exists(program.file("TGX_MusicDB.bin")));
+    EXPECT_FALSE(QFile::exists(program.file("TGX_MusicSync.bin"))) << "a snapshot without its library";
+
+    // The save thread of the program: the sync waits for it, then writes the snapshot.
+    host.SaveLibrary = [] { new UpdateMusicDB(); };
+    ASSERT_TRUE(SyncMusic(host));
+    ASSERT_TRUE(QFile::exists(program.file("TGX_MusicDB.bin")));
+    ASSERT_TRUE(QFile::exists(program.file("TGX_MusicSync.bin")));
+    EXPECT_TRUE(WaitForMusicDBSaves(10000));
+    const QByteArray snapshot = program.read("TGX_MusicSync.bin");
+
+    // A new track, and a save that fails: the old snapshot stays, so the next sync (whose
+    // save works) still imports the new track.
+    Write("A/2.mp3", Fields("Disc", "X", "Two", "2"), 2);
+    host.SaveLibrary = [] {};
+    ASSERT_TRUE(SyncMusic(host));
+    EXPECT_EQ(program.read("TGX_MusicSync.bin"), snapshot);
+    MusicDB = tAlbums(); // what the next start loads: the file of the last save
+    LoadMusicDB();
+    EXPECT_EQ(CountTracks("Two"), 0);
+    host.SaveLibrary = [] { SaveMusicDB(); };
+    ASSERT_TRUE(SyncMusic(host));
+    EXPECT_EQ(CountTracks("One"), 1);
+    EXPECT_EQ(CountTracks("Two"), 1);
+    EXPECT_NE(program.read("TGX_MusicSync.bin"), snapshot);
+}
+
 TEST_F(MusicSync, BadFilesAndLinkLoopsEndInTheLogsNotInACrash)
 {
     Settings.Debug = true;

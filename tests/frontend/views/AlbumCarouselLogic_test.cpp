@@ -1,7 +1,7 @@
 // The album carousel's cells: fills of the albums and grouped views, and moves driven through
 // the key logic of the main screen (state + key -> state), at the edges of the free zone,
 // across label columns and fillers, at both ends of the list and under key mashing.
-#include "frontend/shell/TGX_MainScreenLogic.h"
+#include "frontend/data/TGX_MainScreenLogic.h"
 #include "frontend/views/TGX_AlbumCarouselLogic.h"
 
 #include <QRandomGenerator>

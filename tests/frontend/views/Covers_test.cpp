@@ -363,14 +363,21 @@ TEST_F(TitleCovers, ACompositionThatFailsLeavesTheMissingPictureAndReports)
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown[0].startsWith("[CreateDVDCover] EReadError: ")) << qPrintable(prompts->shown[0]);
     EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iMissing.Image().cacheKey()) << "not the previous title's cover";
-    // A picture far too large to decode fails the same way.
+    // A picture far too large to decode shows the missing picture too; it is refused before
+    // decoding and written to the error log once, without a message box (a grid of such
+    // covers would open one box per cover).
     prompts->shown.clear();
     QImage huge(10000, 10000, QImage::Format_Mono);
     huge.fill(0);
     huge.save(MovieDB.Title[bad].Directory + "/folder.jpg", "PNG");
     Compose(bad);
-    EXPECT_EQ(prompts->shown.size(), 1);
+    Compose(bad);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join('\n').toStdString();
     EXPECT_EQ(cover->Bitmap().cacheKey(), Covers.iMissing.Image().cacheKey());
+    const QStringList logged =
+        QString::fromUtf8(program.read("TGX_ErrorLog.txt")).split("\r\n", Qt::SkipEmptyParts).filter("[CreateDVDCover]");
+    ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged[0], "[CreateDVDCover] EReadError: The picture \"" + MovieDB.Title[bad].Directory + "/folder.jpg\" is too large (10000 x 10000 pixels)");
 }
 
 TEST_F(TitleCovers, PicturesOfOddFormatsAndEmptyFiles)
@@ -540,8 +547,9 @@ TEST_F(AlbumCovers, PlainCoverDecodedDownToTheCellFit)
         EXPECT_TRUE(form->CreateCDCover(cover, a, c.Border, c.Resize, c.Size, c.Fit));
         const QImage img = cover->Bitmap().convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(img.size(), c.Expected) << c.Border << c.Resize << " fit " << c.Fit;
-        if (!c.Border && !c.Resize)
+        if (!c.Border && !c.Resize) {
             EXPECT_LT(Distance(img.pixel(img.width() / 2, img.height() / 2), 0xFF00A000), 24) << " fit " << c.Fit;
+        }
     }
 }
 

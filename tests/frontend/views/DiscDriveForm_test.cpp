@@ -5,7 +5,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_DiscDriveVars.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/shell/TGX_WindowMessages.h"
 #include "platform/PathMap.h"
 #include "shared/TGX_Registry.h"
@@ -186,14 +186,19 @@ TEST_F(DiscDriveForm, GoodTestsMustComeFiveInARowWithinTheTimeout)
     EXPECT_TRUE(MountLog().contains("    * Good Mount Count: 1\r\n2) Checking for successful mount...\r\n    * ISOSize=-1\r\n    ! Good Mount Count: 0\r\n"));
 }
 
-TEST_F(DiscDriveForm, RefusedMountsAndMissingImagesGiveFalseAfterTheChecks)
+// A mount the mounter refuses (udisks2 absent or unreachable, a bad image) leaves nothing
+// mounted: no check can succeed, so the result is false at once, with the reason logged.
+TEST_F(DiscDriveForm, RefusedMountsGiveFalseAtOnceWithTheReason)
 {
     const QString lf = program.path() + "Logs/mount.txt";
     Settings.ISOMountTimeout = 3;
     mounter->refuseMount = true;
     EXPECT_FALSE(form->MountDisc(Image("Film.iso"), lf));
     EXPECT_TRUE(MountLog().contains("    ! refused\r\n"));
-    EXPECT_EQ(MountLog().count("    ! Good Mount Count: 0"), 4);
+    EXPECT_EQ(MountLog().count("Checking for successful mount..."), 0);
+    EXPECT_EQ(MounterCalls("TestDrive"), 1); // only the look at what is in the drive before
+    EXPECT_TRUE(QString::fromUtf8(program.read("TGX_ErrorLog.txt"))
+                    .contains("[MountDisc] The disc image could not be mounted: refused"));
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 

@@ -3,9 +3,9 @@
 // zoom, the slide, the clicks, bad input, and a screenshot of each panel.
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/views/FanArtScreen.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "frontend/views/TGX_TitleScreensVars.h"
@@ -52,7 +52,7 @@ protected:
         t.Title = t.SortTitle = title;
         t.Year = 2000 + MovieDB.Title.size();
         t.Runtime = 95;
-        t.ReleaseDate = "2004-05-19";
+        t.ReleaseDate = "20040519"; // as the document parser stores 5/19/2004
         t.Genres = {"Drama", "War"};
         t.Stars = 7;
         t.RatingID = 3;

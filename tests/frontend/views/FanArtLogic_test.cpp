@@ -3,7 +3,10 @@
 // rows and their window, the photo and badge file names, the badge places.
 #include "frontend/views/TGX_FanArtLogic.h"
 
+#include "library/MyMoviesXML.h"
 #include "shared/TGX_Translations.h"
+
+#include <QDomDocument>
 
 #include <gtest/gtest.h>
 
@@ -47,27 +50,51 @@ QList<tCrewMember> Crew(const QStringList& names)
 
 } // namespace
 
-TEST(FanArtLogic, DateText)
+// The release date as the document parser stores it from the texts My Movies and the
+// exporter write (month/day/year, a time may follow) and what the details line shows.
+TEST(FanArtLogic, DateTextFromParsedDocumentDates)
 {
     const struct
     {
-        const char* in;
-        const char* out;
-    } cases[] = {{"2004-05-19", "05/19/2004"}, {"", "//"}, {"2004", "/04/2004"}, {"19.05.2004", ".2/04/19.0"},
-        {"x", "/x/x"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(FanArtDateText(c.in), c.out) << c.in;
+        const char* document; // text of the document's date element; nullptr: no element
+        const char* shown;
+        const char* line; // the date, runtime and genre line
+    } cases[] = {
+        {"5/14/2004", "05/14/2004", "05/14/2004, 100 min, Drama, Comedy"},
+        {"12/31/1999", "12/31/1999", "12/31/1999, 100 min, Drama, Comedy"},
+        {"7/4/1999 12:00:00 AM", "07/04/1999", "07/04/1999, 100 min, Drama, Comedy"},
+        {"1-5-2010", "01/05/2010", "01/05/2010, 100 min, Drama, Comedy"},
+        {"12/5/09", "12/05/09", "12/05/09, 100 min, Drama, Comedy"},
+        {"1/1/1753", "", "100 min, Drama, Comedy"}, // the source's unknown date
+        {"2004", "", "100 min, Drama, Comedy"},
+        {"", "", "100 min, Drama, Comedy"},
+        {"//", "", "100 min, Drama, Comedy"},
+        {nullptr, "", "100 min, Drama, Comedy"},
+    };
+    for (const auto& c : cases) {
+        QDomDocument doc;
+        doc.setContent(c.document ? QByteArray("<ReleaseDate>") + c.document + "</ReleaseDate>" : QByteArray("<Title/>"));
+        const QDomElement element = c.document ? doc.documentElement() : doc.documentElement().firstChildElement("ReleaseDate");
+        tTitle t = Title({"Drama", "Comedy"});
+        t.ReleaseDate = ProcessDateString(element);
+        EXPECT_EQ(FanArtDateText(t.ReleaseDate), c.shown) << (c.document ? c.document : "(none)");
+        EXPECT_EQ(DateRuntimeGenreText(t), c.line) << (c.document ? c.document : "(none)");
+    }
+    tTitle t = Title();
+    t.ReleaseDate = "99990101";
+    EXPECT_EQ(DateRuntimeGenreText(t), "100 min, ");
 }
 
-TEST(FanArtLogic, DateRuntimeGenre)
+// A series takes its release date from the first airing of its document.
+TEST(FanArtLogic, SeriesDateFromItsDocument)
 {
-    tTitle t = Title({"Drama", "Comedy"});
-    t.ReleaseDate = "2004-05-19";
-    EXPECT_EQ(DateRuntimeGenreText(t), "05/19/2004, 100 min, Drama, Comedy");
-    t.ReleaseDate.clear();
-    EXPECT_EQ(DateRuntimeGenreText(t), "100 min, Drama, Comedy");
-    t.Genres.clear();
-    EXPECT_EQ(DateRuntimeGenreText(t), "100 min, ");
+    QDomDocument doc;
+    doc.setContent(QByteArray("<Series><Global><FirstAired>9/22/2004</FirstAired><Added>3/1/2019</Added></Global>"
+                              "<LanguageSpecific><Title>S</Title></LanguageSpecific></Series>"));
+    tTitle t;
+    ASSERT_TRUE(ParseMMXML_Series(doc.documentElement(), t));
+    t.Runtime = 42;
+    EXPECT_EQ(DateRuntimeGenreText(t), "09/22/2004, 42 min, ");
 }
 
 TEST(FanArtLogic, LocationTexts)

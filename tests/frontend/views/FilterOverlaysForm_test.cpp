@@ -4,8 +4,8 @@
 // inputs (list lengths, long names, width texts, long and odd search texts, fast digits).
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_KeyLogic.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyLogic.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/AdvFilterOverlay.h"
 #include "frontend/views/CoverWall.h"

@@ -3,7 +3,7 @@
 #include "frontend/data/TGX_GooglePhotoAlbums.h"
 #include "frontend/data/TGX_SlideshowDB.h"
 #include "frontend/media/TGX_GooglePhotos.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/views/GPhotosAlbumPicker.h"
 #include "frontend/views/PhotoViewer.h"
@@ -211,8 +211,9 @@ TEST_F(GPhotosPickerTest, AlbumSlideshowPlaysPicturesFromTheServiceAndVideosAreS
     int ticks = 0;
     while (v.Rectangle_PhotoViewer_1->Visible() && ticks < 1000) {
         Timer_PhotoViewerTimer(*form);
-        if (v.Rectangle_PhotoViewer_2->Opacity() > 0.5)
+        if (v.Rectangle_PhotoViewer_2->Opacity() > 0.5) {
             EXPECT_EQ(v.Image_PhotoViewer_2->Bitmap().size(), QSize(800, 600));
+        }
         ++ticks;
     }
     EXPECT_FALSE(v.Rectangle_PhotoViewer_1->Visible());

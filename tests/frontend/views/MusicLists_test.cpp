@@ -5,8 +5,8 @@
 #include "frontend/data/TGX_MusicTypes.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_MusicLists.h"
 
 #include <QLocale>

@@ -1,10 +1,11 @@
 // The photo slideshow player driven tick by tick over a recording pair of layers: fades,
 // holds, the next-picture rule, the folder scan, the keys and failures.
 #include "frontend/data/TGX_SlideshowDB.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_MusicScreensLogic.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
+#include "frontend/views/SlideshowManagerLogic.h"
 #include "frontend/views/TGX_PhotoPlayerLogic.h"
 #include "platform/Exceptions.h"
 #include "tests/support/FakePrompt.h"
@@ -338,6 +339,24 @@ TEST_F(PhotoPlayerTest, ScanTakesPicturesByExtensionAndSubFoldersDepthFirstWitho
         expected.sort();
         EXPECT_EQ(got, expected);
     }
+}
+
+// The pictures of a folder show in name order (code unit by code unit, as the library scan
+// orders files), whatever order the file system lists them in; sub-folders, in name order
+// too, follow the folder's own pictures.
+TEST_F(PhotoPlayerTest, PicturesPlayInNameOrderWithSubFoldersAfterTheFiles)
+{
+    for (const char* n : {"z/p2.jpg", "z/p1.jpg", "p9.png", "p4.jpg", "p3.jpg", "p2.jpg", "p10.jpg", "p1.jpg", "a.jpg", "B.jpg",
+             "m/x.jpg", "m/a.jpg"})
+        Touch(n);
+    Slideshow = {};
+    ScanPhotoFolder(folder, true);
+    QStringList got;
+    for (const QString& f : Slideshow.ImgFileNames)
+        got << f.mid(folder.size());
+    EXPECT_EQ(got, (QStringList{"B.jpg", "a.jpg", "p1.jpg", "p10.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p9.png", "m/a.jpg", "m/x.jpg", "z/p1.jpg", "z/p2.jpg"}));
+    // the slideshow manager's preview takes the same first picture
+    EXPECT_EQ(SlideshowFirstPhoto(folder, true), folder + "B.jpg");
 }
 
 TEST_F(PhotoPlayerTest, TenThousandPicturesAndEmptyOrVanishedFoldersEndAtOnce)

@@ -4,10 +4,10 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/media/TGX_DiscLocation.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/shell/TGX_WindowMessages.h"
 #include "frontend/views/SelectDiscPicker.h"
 #include "frontend/views/TGX_TitleScreensVars.h"
@@ -420,8 +420,9 @@ TEST_F(PlayClickForm, JRiverFromVersion31GetsASecondStart)
         form->PlayClick(QString(), t, -1, -1, false);
         ASSERT_EQ(started.size(), c.starts) << c.version;
         EXPECT_TRUE(started.first().startsWith("jriver|") && started.first().contains(loc)) << started.first().toStdString();
-        if (c.starts == 2)
+        if (c.starts == 2) {
             EXPECT_EQ(started.last(), "jriver|/MCC|10078,1");
+        }
     }
 }
 

@@ -4,7 +4,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "platform/PathMap.h"
 #include "shared/TGX_Translations.h"
 #include "tests/support/BuildTree.h"

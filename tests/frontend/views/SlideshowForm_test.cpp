@@ -3,9 +3,9 @@
 #include "frontend/data/TGX_SlideshowDB.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/views/FanArtScreenSaver.h"
 #include "frontend/views/PhotoViewer.h"
@@ -384,8 +384,7 @@ TEST_F(SlideshowFormTest, FromNowPlayingThroughTheChooserToAShowAndBack)
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(SolidImage(800, 450, i ? 0xFF802020 : 0xFF208080).save(photos + QStringLiteral("%1.jpg").arg(i), "JPG"));
     SlideshowDB.Slideshows = {LocalShow("Empty", Dir("none/"), "", 0xFF000000), LocalShow("Two", photos, "", 0xFF000000)};
-    tNotYetLog log;
-    const auto music = NewStandInMusicScreens(log);
+    const auto music = NewMusicScreensService();
     InstallService(music.get());
     TGXMode = Music;
     auto key = [&](quint16 code) {

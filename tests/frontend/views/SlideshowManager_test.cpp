@@ -191,8 +191,8 @@ TEST(SlideshowManagerLogic, CountsAndFirstPictureFollowTheSubFolderSwitch)
         int count;
         QString first;
     } cases[] = {
-        {root, false, 3, ""}, // first depends on listing order: checked below
-        {root, true, 6, ""},
+        {root, false, 3, root + "a.jpg"},
+        {root, true, 6, root + "a.jpg"},
         {root + "sub/", false, 1, root + "sub/e.jpg"},
         {root + "sub/", true, 2, root + "sub/e.jpg"},
         {root + "only/", false, 0, ""},
@@ -203,12 +203,8 @@ TEST(SlideshowManagerLogic, CountsAndFirstPictureFollowTheSubFolderSwitch)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dir.toStdString() + (c.subDirs ? " with sub-folders" : ""));
         EXPECT_EQ(SlideshowImageCount(c.dir, c.subDirs), c.count);
-        if (c.dir != root) {
-            EXPECT_EQ(SlideshowFirstPhoto(c.dir, c.subDirs), c.first);
-        }
+        EXPECT_EQ(SlideshowFirstPhoto(c.dir, c.subDirs), c.first);
     }
-    const QString first = SlideshowFirstPhoto(root, false);
-    EXPECT_TRUE(QStringList({root + "a.jpg", root + "b.PNG", root + "d.jpe"}).contains(first)) << first.toStdString();
 }
 
 TEST_F(SlideshowManagerTest, AddingAFolderAppendsSelectsAndMarksDirtyAndTheSwitchRecounts)

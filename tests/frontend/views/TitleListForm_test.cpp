@@ -2,7 +2,7 @@
 // calls; and the keys of the cover rows and the switches reaching the real routines.
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Services.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/views/TGX_TitleList.h"

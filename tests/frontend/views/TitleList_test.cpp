@@ -463,22 +463,22 @@ QList<tTitle> SortLibrary()
     a.Stars = 7;
     a.Runtime = 95;
     a.Year = 1999;
-    a.ReleaseDate = "1999-12-01";
-    a.AddedDate = "2010-01-01";
+    a.ReleaseDate = "19991201"; // as the document parser stores 12/1/1999
+    a.AddedDate = "20100101";
     a.CollectionNum = 3;
     tTitle b = Make("B", "Alpha");
     b.Stars = -1;
     b.Runtime = 12345;
     b.Year = 2010;
-    b.ReleaseDate = "2010-01-05";
-    b.AddedDate = "2005-01-01";
+    b.ReleaseDate = "20100105";
+    b.AddedDate = "20050101";
     b.CollectionNum = 123456;
     tTitle c = Make("C", "gamma");
     c.Stars = 10;
     c.Runtime = 0;
     c.Year = 0;
-    c.ReleaseDate = "";
-    c.AddedDate = "2001-01-01";
+    c.ReleaseDate = "99990101"; // no date
+    c.AddedDate = "20010101";
     c.CollectionNum = 42;
     return {a, b, c};
 }
@@ -502,10 +502,10 @@ const SortCase kSorts[] = {
     {SortRuntimeDes, {}, {"2345", "0095", "0000"}, {"B", "A", "C"}},
     {SortProdYearAsc, {}, {"0", "1999", "2010"}, {"C", "A", "B"}},
     {SortProdYearDes, {}, {"2010", "1999", "0"}, {"B", "A", "C"}},
-    {SortReleasedAsc, {}, {"", "1999-12-01", "2010-01-05"}, {"C", "A", "B"}},
-    {SortReleasedDes, {}, {"2010-01-05", "1999-12-01", ""}, {"B", "A", "C"}},
-    {SortAddedAsc, {}, {"2001-01-01", "2005-01-01", "2010-01-01"}, {"C", "B", "A"}},
-    {SortAddedDes, {}, {"2010-01-01", "2005-01-01", "2001-01-01"}, {"A", "B", "C"}},
+    {SortReleasedAsc, {}, {"19991201", "20100105", "99990101"}, {"A", "B", "C"}},
+    {SortReleasedDes, {}, {"99990101", "20100105", "19991201"}, {"C", "B", "A"}},
+    {SortAddedAsc, {}, {"20010101", "20050101", "20100101"}, {"C", "B", "A"}},
+    {SortAddedDes, {}, {"20100101", "20050101", "20010101"}, {"A", "B", "C"}},
     {SortColNumAsc, {}, {"00003", "00042", "23456"}, {"A", "C", "B"}},
     {SortColNumDes, {}, {"23456", "00042", "00003"}, {"B", "C", "A"}},
 };

@@ -3,9 +3,9 @@
 // that show what a full rebuild shows, clicks, bad input, and screenshots.
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/views/SeriesScreen.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "frontend/views/TGX_TitleScreensLogic.h"

@@ -309,11 +309,11 @@ TEST(TitleScreensLogic, SortKeys)
     t.Stars = 7;
     t.Runtime = 117;
     t.Year = 1979;
-    t.ReleaseDate = "1979-05-25";
-    t.AddedDate = "2020-01-02";
+    t.ReleaseDate = "19790525"; // as the document parser stores 5/25/1979
+    t.AddedDate = "20200102";
     t.CollectionNum = 42;
-    const char* expected[] = {"Alien", "Alien", "07", "07", "0117", "0117", "1979", "1979", "1979-05-25", "1979-05-25",
-        "2020-01-02", "2020-01-02", "00042", "00042"};
+    const char* expected[] = {"Alien", "Alien", "07", "07", "0117", "0117", "1979", "1979", "19790525", "19790525",
+        "20200102", "20200102", "00042", "00042"};
     for (int m = 0; m < 14; ++m)
         EXPECT_EQ(PersonSortKey(t, m), QString::fromLatin1(expected[m])) << m;
     t.Stars = -1;

@@ -2,9 +2,9 @@
 // server with a certificate authority of the test: the prompt after the first ticks, the
 // install into the program folder, and the runs that must change nothing.
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_KeyState.h"
-#include "frontend/shell/TGX_MainVars.h"
-#include "frontend/shell/TGX_PromptsVars.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_PromptsVars.h"
 #include "frontend/shell/TGX_UpdateCheck.h"
 #include "frontend/views/UpgradeAlert.h"
 #include "platform/BuildHosts.h"

@@ -4,7 +4,7 @@
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Watched.h"
-#include "frontend/shell/TGX_MainVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Exceptions.h"
 #include "tests/support/FakePrompt.h"

@@ -1,4 +1,4 @@
-#include "frontend/shell/TGX_PointerLogic.h"
+#include "frontend/data/TGX_PointerLogic.h"
 
 #include <QtMath>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "frontend/shell/TGX_PromptsLogic.h"
+#include "frontend/data/TGX_PromptsLogic.h"
 
 #include "frontend/data/TGX_Settings.h"
 

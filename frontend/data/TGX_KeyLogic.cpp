@@ -1,5 +1,5 @@
-#include "frontend/shell/TGX_KeyLogic.h"
-#include "frontend/shell/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyLogic.h"
+#include "frontend/data/TGX_KeyState.h"
 
 #include "frontend/data/TGX_Settings.h"
 #include "shared/TGX_Translations.h"

@@ -1,7 +1,7 @@
-#include "frontend/shell/TGX_MainScreenLogic.h"
+#include "frontend/data/TGX_MainScreenLogic.h"
 
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/shell/TGX_KeyLogic.h"
+#include "frontend/data/TGX_KeyLogic.h"
 #include "platform/Processes.h"
 
 #include <QDir>

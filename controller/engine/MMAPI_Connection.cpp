@@ -1,0 +1,91 @@
+#include "controller/engine/MMAPI_Connection.h"
+
+#include "controller/engine/MMAPI_Logs.h"
+#include "controller/engine/MMAPI_Request.h"
+#include "controller/engine/TGXME_LogWindow.h"
+#include "controller/engine/TGXME_Vars_Shared.h"
+#include "platform/Pump.h"
+
+#include <QDomDocument>
+
+namespace {
+
+void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
+
+// The closing line of a failed check (after an empty line when BlankFirst) and the run state.
+void Aborting(TLogWindow& Memo, TButtonModel& RunButton, bool BlankFirst)
+{
+    if (BlankFirst) Run(Memo, QString());
+    Run(Memo, QStringLiteral("  ABORTING!"));
+    RunButton.SetCaption(TGXME.TestExport ? QStringLiteral("Test") : QStringLiteral("Export"));
+    TGXME.ExportRunning = false;
+}
+
+} // namespace
+
+float MMAPIVersionOf(const QString& VersionText)
+{
+    const QStringList parts = VersionText.split(QLatin1Char('.'));
+    if (parts.size() < 2) return 0;
+    bool ok = false;
+    const float v = (parts.at(0) + QLatin1Char('.') + parts.at(1)).toFloat(&ok);
+    return ok ? v : 0;
+}
+
+bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
+{
+    TGXME.MyMoviesVer = QStringLiteral("0.0.0.0");
+    TGXME.MMAPIVersion = 0;
+    Memo.Add(QString());
+    Memo.Add(QStringLiteral("  Checking My Movies API connection on server ") + TGXME.PCNameIP + QStringLiteral("..."));
+    Memo.Add(QString());
+    Pump();
+
+    const tMMAPIReply r = MMAPIRequest(Memo, TGXME.BaseURL + QStringLiteral("Ping") + TGXME.Creds, true);
+    TGXME.MMGSDown = !r.Ok;
+    if (!r.Ok) {
+        if (!r.Reply.isEmpty()) {
+            Run(Memo, QStringLiteral("  Bad My Movies API Response:"));
+            Run(Memo, QStringLiteral("    ") + r.Reply);
+        }
+        Run(Memo, QString());
+        LogBanner(Memo, true, true,
+            {QStringLiteral("NOTE: The connection to the My Movies API has changed in TGXE v4.0. Now TGXE can connect to the My Movies"),
+                QStringLiteral("API on both desktop and Windows Home Essentials / Home Server installs using port # 51415."),
+                QStringLiteral(" "),
+                QStringLiteral("The My Movies API runs inside of the \"My Movies General Service\". Please make sure that this service  "),
+                QStringLiteral("is running in Windows Services (Windows Task Manager > Services tab) on your main My Movies PC.       ")},
+            2, true, QLatin1Char('!'));
+        Aborting(Memo, RunButton, true);
+        return false;
+    }
+
+    QDomDocument doc;
+    LoadMMAPIReply(r.Reply, doc);
+    const QDomElement root = doc.documentElement();
+    if (MMAPIReplyStatus(doc) != QLatin1String("ok")) {
+        Run(Memo, QStringLiteral("Bad My Movies API Response:"));
+        Run(Memo, QStringLiteral("  ") + r.Reply);
+        ExportLogWrite(Memo, true, QStringLiteral("Bad API Response: ") + r.Reply, false);
+        TGXME.ExportErrorCount = TGXME.ExportErrorCount + 1;
+        Run(Memo, QString());
+        LogBanner(Memo, true, true,
+            {QStringLiteral("NOTE: If the response above says that the \"data server is only available to professionals\", this"),
+                QStringLiteral("is an old API warning that no longer holds: the maker of My Movies has changed its policy on API access."),
+                QStringLiteral("The My Movies API is available to all My Movies users with at least 2500 My Movies contribution points."),
+                QStringLiteral(" "),
+                QStringLiteral("Please make sure that the Username and Password, or the API Key, were entered correctly in TGXE Settings.")},
+            2, true, QLatin1Char('#'));
+        Aborting(Memo, RunButton, false);
+        return false;
+    }
+
+    TGXME.MyMoviesVer = root.attribute(QStringLiteral("version"));
+    TGXME.MMAPIVersion = MMAPIVersionOf(TGXME.MyMoviesVer);
+    LogBanner(Memo, true, true,
+        {QStringLiteral("Detected My Movies API Service on ") + TGXME.PCNameIP + QStringLiteral(" provided by ") +
+            root.attribute(QStringLiteral("product")) + QStringLiteral(" v") + TGXME.MyMoviesVer},
+        1, false, QLatin1Char('*'));
+    Run(Memo, QString());
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The window log of a main window (its Memo1) and the run button, as the export engine sees
+// them: model values of the program's core that the windows bind to. The engine runs on the
+// main thread and is the only writer; after each line it echoes, it processes pending events
+// (Pump), so the window stays alive during a run.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TLogWindow : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Appends one line (shown in a monospaced font, so the 115-column banners line up).
+    void Add(const QString& Line);
+    void Clear();
+    const QStringList& Lines() const { return lines_; }
+
+signals:
+    void LineAdded(const QString& Line);
+    void Cleared();
+
+private:
+    QStringList lines_;
+};
+
+// A button of a main window that the engine re-captions (the run button: "Export" or "Test"
+// after a failed connection check).
+class TButtonModel : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& Caption);
+
+signals:
+    void CaptionChanged(const QString& Caption);
+
+private:
+    QString caption_;
+};

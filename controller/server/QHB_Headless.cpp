@@ -1,0 +1,126 @@
+#include "controller/server/QHB_Headless.h"
+#include "controller/core/QHB_Console.h"
+#include "controller/core/QHB_Main.h"
+#include "controller/core/QHB_Upgrade.h"
+#include "controller/core/QHB_Vars.h"
+#include "controller/server/QHB_SyncServer.h"
+#include "platform/Processes.h"
+#include "platform/HeadlessPrompt.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+const QString kWaitForPid = QStringLiteral("--wait-for-pid");
+
+// Whether process Pid still runs (a zombie has ended).
+bool running(qint64 Pid)
+{
+    if (Pid <= 0 || ::kill(pid_t(Pid), 0) != 0) return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray s = stat.readAll();
+    const qsizetype close = s.lastIndexOf(')');
+    return close < 0 || close + 2 >= s.size() || s.at(close + 2) != 'Z';
+}
+
+// The arguments without a "--wait-for-pid <pid>" pair, and the pid it named (0: none).
+QStringList withoutWait(const QStringList& args, qint64& pid)
+{
+    QStringList out;
+    pid = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == kWaitForPid && i + 1 < args.size()) {
+            pid = args[++i].toLongLong();
+            continue;
+        }
+        out.append(args[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+QList<qint64> OtherQHBProcesses()
+{
+    QList<qint64> found;
+    const qint64 own = QCoreApplication::applicationPid();
+    const uint uid = ::getuid();
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    for (const TProcessEntry& e : ListProcesses()) {
+        if (e.ProcessId == own || e.Uid != uid) continue;
+        if (e.Name.compare(QLatin1String("QHB"), Qt::CaseInsensitive) != 0 && e.Name.compare(QLatin1String("QHB.exe"), Qt::CaseInsensitive) != 0)
+            continue;
+        const std::optional<QString> theirs = ProcessEnvironmentValue(e.ProcessId, QStringLiteral("XDG_RUNTIME_DIR"));
+        if (theirs && *theirs != runtime) continue; // another session's copy
+        if (running(e.ProcessId)) found.append(e.ProcessId);
+    }
+    return found;
+}
+
+tSyncServerHooks HeadlessServerHooks(TForm1& Form, const QStringList& Arguments)
+{
+    tSyncServerHooks hooks;
+    hooks.EndProcess = [] {
+        std::fflush(stdout);
+        std::_Exit(0);
+    };
+    hooks.StartUpgradedProgram = [Arguments] {
+        return QProcess::startDetached(UpgradedProgramPath(), Arguments + QStringList{kWaitForPid, QString::number(QCoreApplication::applicationPid())});
+    };
+    hooks.ClientDisconnected = [&Form](const QString&) {
+        // The push runs on the main thread, never on a network thread.
+        QMetaObject::invokeMethod(
+            &Form, [&Form] { Form.UpdateWatchedFlags(); }, Qt::QueuedConnection);
+    };
+    return hooks;
+}
+
+int RunHeadlessQHB(int argc, char** argv)
+{
+    // Standard output may be a pipe that is gone (the program an upgrade restarted outlives
+    // whoever read its predecessor's output): a write then fails instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    qint64 waitFor = 0;
+    const QStringList args = withoutWait(app.arguments().mid(1), waitFor);
+    if (waitFor > 0) {
+        QElapsedTimer t;
+        t.start();
+        while (running(waitFor) && t.elapsed() < 10000) QThread::msleep(20);
+    }
+    if (!OtherQHBProcesses().isEmpty()) {
+        std::printf("QHB is already running\n");
+        std::fflush(stdout);
+        return 1;
+    }
+
+    // Nobody answers a message box here: the text goes to the console, the safe answer is taken.
+    THeadlessPrompt prompt([](const QString& text) { ConsoleLine(text); });
+    SetPrompt(&prompt);
+
+    TForm1 form;
+    form.FormCreate(args);
+
+    TSyncServer server(QHB.AppVersion, HeadlessServerHooks(form, args));
+    QString error;
+    const quint16 port = TSyncServer::DefaultPort();
+    if (!server.Start(port, &error)) {
+        ConsoleLine(QStringLiteral("[ERROR]  The sync server cannot listen on port ") + QString::number(port) + QStringLiteral(": ") + error);
+        SetPrompt(nullptr);
+        return 1;
+    }
+    const int code = app.exec();
+    server.Stop();
+    SetPrompt(nullptr);
+    return code;
+}

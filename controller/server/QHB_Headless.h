@@ -1,0 +1,27 @@
+#pragma once
+// QHB without a window: the single-instance rule, the start-up sequence, the sync server,
+// console lines on standard output and message boxes answered by nobody (the safe answer is
+// taken and the text printed). Used when no display is set, with "--headless", and until
+// the controller has a window.
+#include "controller/server/QHB_SyncServer.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TForm1;
+
+// Other running copies of QHB: processes of this user whose executable is named "QHB"
+// (letter case and a trailing ".exe" aside) and that share this process's runtime folder
+// (XDG_RUNTIME_DIR), this process excepted.
+QList<qint64> OtherQHBProcesses();
+
+// The server's hooks of the program: end the process at once (exit code 0); start the
+// upgraded program detached with Arguments and "--wait-for-pid" this process; queue the
+// watched push of every disconnect on Form's thread (never run on a network thread).
+tSyncServerHooks HeadlessServerHooks(TForm1& Form, const QStringList& Arguments);
+
+// Runs the controller; returns the process's exit code. Arguments: "--headless",
+// "--wait-for-pid <pid>" (wait up to 10 s for that process to end first, as the program
+// started after an upgrade does), "-ForgotPIN".
+int RunHeadlessQHB(int argc, char** argv);

@@ -1,0 +1,327 @@
+#include "controller/server/QHB_SyncServer.h"
+#include "controller/core/QHB_Changes.h"
+#include "controller/core/QHB_Console.h"
+#include "controller/core/QHB_Databases.h"
+#include "controller/core/QHB_DebugLog.h"
+#include "controller/core/QHB_Upgrade.h"
+#include "controller/core/QHB_Vars.h"
+#include "controller/engine/TGXME_Vars_Shared.h"
+#include "controller/server/QHB_Requests.h"
+#include "platform/Exceptions.h"
+#include "shared/TGX_TypeDescriptors.h"
+#include "shared/TGX_UserDB.h"
+
+#include <QBuffer>
+#include <QtEndian>
+
+struct TSyncServer::tClient
+{
+    TTcpConnection& Connection;
+    QString ClientID;
+
+    bool send(const QString& line) { return Connection.Write(line.toLatin1() + "\r\n"); }
+    bool sendStream(const QByteArray& bytes)
+    {
+        char count[4];
+        qToBigEndian<qint32>(qint32(bytes.size()), count);
+        return Connection.Write(QByteArray(count, 4)) && Connection.Write(bytes);
+    }
+};
+
+namespace {
+
+const QString DQ = QStringLiteral("\"");
+
+template <class T>
+QByteArray encode(const T& value, quint16 version)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    TQueltDynamic::WriteTo(buf, value, TypeInfo<T>(), version);
+    return bytes;
+}
+
+template <class T>
+bool decode(const QByteArray& bytes, T& value, quint16 version)
+{
+    QByteArray copy = bytes;
+    QBuffer buf(&copy);
+    buf.open(QIODevice::ReadOnly);
+    try {
+        return TQueltDynamic::ReadFrom(buf, value, TypeInfo<T>(), version);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A user-database upload of version 8, else 7 or 6 (converted, with the console line); an
+// empty one when no version reads.
+tUserDB decodeUpload(const QByteArray& bytes)
+{
+    tUserDB upload;
+    if (decode(bytes, upload, cUserDBVersion)) return upload;
+    tUserDBv7 v7;
+    if (decode(bytes, v7, cUserDBVersionV7)) {
+        ConvertUserDB(v7, upload, cNoCatRestrictingLoader, cNoCatBlockingLoader, cNoCatUnblockingLoader);
+        ConsoleLine(QStringLiteral("Upgraded format from v7 to v8"));
+        return upload;
+    }
+    tUserDBv6 v6;
+    if (decode(bytes, v6, cUserDBVersionV6)) {
+        ConvertUserDB(v6, upload, cNoCatRestrictingLoader, cNoCatBlockingLoader, cNoCatUnblockingLoader);
+        ConsoleLine(QStringLiteral("Upgraded format from v6 to v8"));
+        return upload;
+    }
+    return tUserDB();
+}
+
+// A copy of a live database taken under DatabaseLock. Qt's containers share their data until
+// one side changes, so the copy costs next to nothing and holds the lock for a moment only;
+// the copy is then serialised without the lock (several replies at once, each on its own
+// thread), and what the main thread changes meanwhile does not reach it.
+template <class T>
+T snapshotOf(const T& live)
+{
+    QMutexLocker lock(&DatabaseLock);
+    return live;
+}
+
+} // namespace
+
+TSyncServer::TSyncServer(QString Greeting, tSyncServerHooks Hooks, tSyncServerLimits Limits)
+    : greeting_(std::move(Greeting)), hooks_(std::move(Hooks)), limits_(Limits)
+{
+    tcp_ = std::make_unique<TTcpServer>([this](TTcpConnection& c) { serve(c); }, limits_.MaxConnections);
+}
+
+TSyncServer::~TSyncServer() { Stop(); }
+
+bool TSyncServer::Start(quint16 Port, QString* Error) { return tcp_->Listen(Port, Error); }
+quint16 TSyncServer::Port() const { return tcp_->Port(); }
+void TSyncServer::Stop() { tcp_->Stop(); }
+int TSyncServer::ConnectionCount() const { return tcp_->ConnectionCount(); }
+
+bool TSyncServer::FullExportRunning()
+{
+    return TGXME.ExportRunning && !TGXME.ChangesOnly && !QHB.WaitingForNextRun;
+}
+
+quint16 TSyncServer::DefaultPort()
+{
+    bool ok = false;
+    const uint port = qEnvironmentVariable("TGX_QHB_PORT").toUInt(&ok);
+    return ok && port > 0 && port < 65536 ? quint16(port) : quint16(1031);
+}
+
+void TSyncServer::serve(TTcpConnection& Connection)
+{
+    tClient client{Connection, Connection.PeerAddress() + QLatin1Char(':') + QString::number(Connection.PeerPort())};
+    try {
+        IdTCPServerConnect(client);
+        while (IdTCPServerExecute(client)) {
+        }
+    } catch (const std::exception& e) {
+        // A step that fails ends this connection only.
+        WriteDebugLog(FormatFault(QStringLiteral("IdTCPServerExecute"), e) + QStringLiteral(" (Client ") + client.ClientID + QLatin1Char(')'));
+    }
+    Connection.Shutdown();
+    IdTCPServerDisconnect(client);
+}
+
+void TSyncServer::IdTCPServerConnect(tClient& Client)
+{
+    sessions_.FindSession(Client.ClientID, true, false);
+    ConsoleEmptyLine();
+    ConsoleLine(QStringLiteral("Received a Client Connection Request from ") + Client.ClientID);
+    Client.send(greeting_);
+}
+
+void TSyncServer::IdTCPServerDisconnect(tClient& Client)
+{
+    sessions_.FindSession(Client.ClientID, false, true);
+    ConsoleLine(QStringLiteral("Disconnected from Client ") + Client.ClientID);
+    if (hooks_.ClientDisconnected) hooks_.ClientDisconnected(Client.ClientID);
+}
+
+bool TSyncServer::IdTCPServerExecute(tClient& Client)
+{
+    TSessionID session;
+    if (!sessions_.Get(Client.ClientID, session)) {
+        ConsoleLine(QStringLiteral("[ERROR]  Could not retrieve Session information for Client ") + Client.ClientID);
+        return false; // nothing to serve it by: end it rather than ask again and again
+    }
+    if (session.ReceivingUpgrade) return receiveUpgrade(Client);
+    if (session.ReceivingUpdates) return receiveUserDB(Client);
+    QByteArray line;
+    if (Client.Connection.ReadLine(line, limits_.MaxLineBytes, limits_.IdleMs) != TTcpConnection::tRead::Ok) return false;
+    return handleLine(Client, line);
+}
+
+bool TSyncServer::answerReadiness(tClient& Client)
+{
+    if (TGXME.MMGSDown) {
+        ConsoleLine(QStringLiteral("Notifying Client that Server is Ready and MMGS is Down"));
+        return Client.send(QStringLiteral("Ready_MMGSDown"));
+    }
+    ConsoleLine(QStringLiteral("Notifying Client that Server is Ready"));
+    return Client.send(QStringLiteral("Ready"));
+}
+
+void TSyncServer::endProcess(tClient& Client)
+{
+    Client.Connection.Shutdown();
+    ConsoleLine(QStringLiteral("Terminating"));
+    QMutexLocker lock(&DatabaseLock); // a save under way finishes first
+    if (hooks_.EndProcess) hooks_.EndProcess();
+}
+
+bool TSyncServer::handleLine(tClient& Client, const QByteArray& Line)
+{
+    const QString L = LineText(Line);
+    if (L == QLatin1String("Close") || L == QLatin1String("ForceClose")) {
+        if (!Client.Connection.PeerIsLoopback()) {
+            ConsoleLine(QStringLiteral("[REFUSED] ") + L + QStringLiteral(" from non-local Client ") + Client.ClientID);
+            return false;
+        }
+        ConsoleLine(QStringLiteral("Client is requesting:  ") + L);
+        if (L == QLatin1String("Close") && FullExportRunning()) {
+            ConsoleLine(QStringLiteral("Full Sync In Progres - Replying ") + DQ + QStringLiteral("Busy") + DQ);
+            return Client.send(QStringLiteral("Busy"));
+        }
+        Client.send(QStringLiteral("Closing"));
+        endProcess(Client);
+        return false;
+    }
+    if (L == QLatin1String("SendUsername") || L == QLatin1String("SendPassword")) {
+        QString value;
+        {
+            QMutexLocker lock(&DatabaseLock);
+            value = L == QLatin1String("SendUsername") ? TGXME.MovieDB.ShareUsername : TGXME.MovieDB.SharePassword;
+        }
+        return Client.send((L == QLatin1String("SendUsername") ? QStringLiteral("UN=") : QStringLiteral("PW=")) + value);
+    }
+    const tRequest request = ParseRequestLine(L); // raises on a line that is no request
+    ConsoleLine(QStringLiteral("Client is requesting:  ") + request.Name);
+    if (FullExportRunning()) {
+        ConsoleLine(QStringLiteral("Full Sync In Progres - Replying ") + DQ + QStringLiteral("Busy") + DQ);
+        return Client.send(QStringLiteral("Busy"));
+    }
+    return handleRequest(Client, request.Name, request.Text);
+}
+
+bool TSyncServer::handleRequest(tClient& Client, const QString& Request, const QString& Text)
+{
+    if (Request == QLatin1String("SendUpgrade")) {
+        sessions_.SetReceivingUpgrade(Client.ClientID, true);
+        return answerReadiness(Client);
+    }
+    if (Request == QLatin1String("SendUserDB")) {
+        sessions_.SetReceivingUpdates(Client.ClientID, true);
+        return answerReadiness(Client);
+    }
+    if (Request == QLatin1String("UpdateUserDB")) {
+        ConsoleLine(QStringLiteral("Sending User DB"));
+        if (!Client.send(QStringLiteral("SendingUserDB"))) return false;
+        return Client.sendStream(encode(snapshotOf(TGXME.MovieDB.UserDB), cUserDBVersion));
+    }
+    if (Request == QLatin1String("UpdateMovieDB")) {
+        TDateTime since = 0;
+        if (!TryParseFixedDateTime(Text, since)) {
+            ConsoleLine(QStringLiteral("[ERROR]  EConvertError: '") + Text + QStringLiteral("' is not a valid date and time"));
+            since = 0;
+        }
+        TDateTime lastRefresh;
+        {
+            QMutexLocker lock(&DatabaseLock);
+            lastRefresh = TGXME.MovieDB.LastRefresh;
+        }
+        ConsoleLine(QStringLiteral("Getting MovieDB Updates Since ") + DateTimeText(since));
+        ConsoleLine(QStringLiteral("Last MovieDB Full Export ") + DateTimeText(lastRefresh));
+        QByteArray bytes;
+        if (lastRefresh > since) {
+            if (!Client.send(QStringLiteral("SendingFullExport"))) return false;
+            bytes = encode(snapshotOf(TGXME.MovieDB), cMovieDBVersion);
+            ConsoleLine(QStringLiteral("File Ready - Sending Full Export (") + QString::number(bytes.size()) + QStringLiteral(" Bytes)"));
+        } else {
+            tMovieDB changes;
+            {
+                QMutexLocker lock(&DatabaseLock);
+                BuildChangedMovieDB(changes, since);
+            }
+            if (!Client.send(QStringLiteral("SendingChanges"))) return false;
+            bytes = encode(changes, cMovieDBVersion);
+            ConsoleLine(QStringLiteral("File Ready - Sending Changes (") + QString::number(bytes.size()) + QStringLiteral(" Bytes)"));
+        }
+        return Client.sendStream(bytes);
+    }
+    return true; // an unknown request: no answer, the connection stays
+}
+
+bool TSyncServer::receiveUserDB(tClient& Client)
+{
+    QByteArray head;
+    if (Client.Connection.ReadExact(head, 4, limits_.StallMs) != TTcpConnection::tRead::Ok) return false;
+    const qint32 count = qFromBigEndian<qint32>(head.constData());
+    if (count < 0 || count > limits_.MaxUserDBBytes) return false;
+    QByteArray bytes;
+    if (Client.Connection.ReadExact(bytes, count, limits_.StallMs) != TTcpConnection::tRead::Ok) return false;
+    ConsoleLine(QStringLiteral("Received UserDB Update File from Client"));
+    const tUserDB upload = decodeUpload(bytes);
+    {
+        QMutexLocker lock(&DatabaseLock);
+        if (MergeUserDBUpdate(upload))
+            ConsoleLine(QStringLiteral("Successfully Processed UserDB Updates"));
+        else
+            ConsoleLine(QStringLiteral("ERRORS while processing UserDB Updates"));
+        // Saved either way: held only in memory, the merged events would be lost by the next
+        // export run that is thrown away.
+        SaveDatabases();
+    }
+    sessions_.SetReceivingUpdates(Client.ClientID, false);
+    return answerReadiness(Client);
+}
+
+bool TSyncServer::refuseUpgrade(tClient& Client, const QString& Reason)
+{
+    const QString line = QStringLiteral("[REFUSED] Program upgrade from Client ") + Client.ClientID + QStringLiteral(": ") + Reason;
+    ConsoleLine(line);
+    WriteDebugLog(ConsoleText(line));
+    sessions_.SetReceivingUpgrade(Client.ClientID, false);
+    return false; // closed without an answer
+}
+
+bool TSyncServer::receiveUpgrade(tClient& Client)
+{
+    QByteArray nameLine;
+    if (Client.Connection.ReadLine(nameLine, limits_.MaxLineBytes, limits_.StallMs) != TTcpConnection::tRead::Ok) return false;
+    const QString name = LineText(nameLine);
+    if (name != cUpgradeFileName) return refuseUpgrade(Client, QStringLiteral("unexpected file name"));
+    QByteArray head;
+    if (Client.Connection.ReadExact(head, 8, limits_.StallMs) != TTcpConnection::tRead::Ok) return false;
+    const qint64 count = qFromBigEndian<qint64>(head.constData());
+    if (count < 0 || count > limits_.MaxProgramBytes) return false;
+    QByteArray bytes;
+    if (Client.Connection.ReadExact(bytes, count, limits_.StallMs) != TTcpConnection::tRead::Ok) return false;
+    ConsoleLine(QStringLiteral("Received Updated ") + name + QStringLiteral(" from Client: ") + QString::number(count) + QStringLiteral(" Bytes)"));
+
+    const QString digest = Sha256Hex(bytes);
+    if (!UpgradeDigestTrusted(digest)) return refuseUpgrade(Client, QStringLiteral("SHA-256 ") + digest + QStringLiteral(" is not trusted"));
+    if (!ProgramFolderWritable()) return refuseUpgrade(Client, QStringLiteral("program folder not writable"));
+    QString error;
+    if (!InstallUpgradedProgram(bytes, &error)) {
+        const QString line = QStringLiteral("[ERROR]  Program upgrade from Client ") + Client.ClientID + QStringLiteral(" not installed: ") + error;
+        ConsoleLine(line);
+        WriteDebugLog(ConsoleText(line));
+        return false;
+    }
+    Client.send(QStringLiteral("Restarting"));
+    Client.Connection.Shutdown();
+    ConsoleLine(QStringLiteral("Restarting"));
+    QMutexLocker lock(&DatabaseLock); // a save under way finishes first
+    if (!hooks_.StartUpgradedProgram || !hooks_.StartUpgradedProgram())
+        ConsoleLine(QStringLiteral("[ERROR]  Unable to run ") + DQ + UpgradedProgramPath() + DQ);
+    ConsoleLine(QStringLiteral("ExitCode=") + QStringLiteral("0"));
+    if (hooks_.EndProcess) hooks_.EndProcess();
+    return false;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The controller's sync server: front ends keep their library and user database in step
+// with the controller over one TCP line protocol (port 1031). Every connection is served on a
+// thread of its own; a listener thread accepts, so accepts never wait for the main thread.
+//
+// Protocol: lines are 7-bit ASCII ended by CR LF (LF alone is accepted); streams are a
+// big-endian byte count (32-bit; 64-bit for the program upload) and that many bytes. On
+// connect the server sends its version; then each step handles one line or one upload:
+//   "Close" / "ForceClose"        -> "Closing" and the controller ends ("Busy" during a full
+//                                    export for "Close"); only from this PC's own addresses
+//   "SendUsername"/"SendPassword" -> "UN=" / "PW=" + the artwork share's credentials
+//   <Request><SendUserDB/>        -> "Ready"/"Ready_MMGSDown", then a user-database upload
+//                                    (merged, saved) -> a ready line again
+//   <Request><UpdateUserDB/>      -> "SendingUserDB" + the master user database
+//   <Request><UpdateMovieDB>t</>  -> "SendingFullExport" or "SendingChanges" + a library
+//   <Request><SendUpgrade/>       -> a ready line, then "QHB.exe" + a program upload, taken
+//                                    only when its SHA-256 is listed as trusted
+// Any other request gets no answer.
+#include "controller/server/QHB_Sessions.h"
+#include "platform/TcpServer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// Bounds on what one peer may cost. Tests lower them.
+struct tSyncServerLimits
+{
+    qsizetype MaxLineBytes = 64 * 1024;           // a longer line closes the connection
+    qint64 MaxUserDBBytes = 64LL * 1024 * 1024;   // user-database upload
+    qint64 MaxProgramBytes = 512LL * 1024 * 1024; // program upload
+    int IdleMs = 300 * 1000;                      // a peer silent this long is disconnected
+    int StallMs = 60 * 1000;                      // a stream that stops this long is dropped
+    int MaxConnections = 64;
+};
+
+// What the server asks of the rest of the program.
+struct tSyncServerHooks
+{
+    // Ends the process with exit code 0 after "Closing" (called with DatabaseLock held).
+    std::function<void()> EndProcess;
+    // Starts the upgraded program (ProgramDir + "QHB") detached; true when it started.
+    std::function<bool()> StartUpgradedProgram;
+    // A client disconnected: queue the watched-state push on the main thread.
+    std::function<void(const QString& ClientID)> ClientDisconnected;
+};
+
+class TSyncServer
+{
+public:
+    // Greeting: the controller's version text, the first line every client receives.
+    TSyncServer(QString Greeting, tSyncServerHooks Hooks, tSyncServerLimits Limits = {});
+    ~TSyncServer();
+    TSyncServer(const TSyncServer&) = delete;
+    TSyncServer& operator=(const TSyncServer&) = delete;
+
+    // Listens on Port (0: a free one) of every local address.
+    bool Start(quint16 Port, QString* Error = nullptr);
+    quint16 Port() const;
+    void Stop();
+    int ConnectionCount() const;
+
+    TSessionTable& Sessions() { return sessions_; }
+
+    // A full export is running: every request and "Close" are answered "Busy".
+    static bool FullExportRunning();
+
+    // The port the controller listens on: 1031, or TGX_QHB_PORT when set (tests).
+    static quint16 DefaultPort();
+
+private:
+    struct tClient;
+    void serve(TTcpConnection& Connection);
+    void IdTCPServerConnect(tClient& Client);
+    bool IdTCPServerExecute(tClient& Client); // false: the connection ends
+    void IdTCPServerDisconnect(tClient& Client);
+
+    bool receiveUpgrade(tClient& Client);
+    bool receiveUserDB(tClient& Client);
+    bool handleLine(tClient& Client, const QByteArray& Line);
+    bool handleRequest(tClient& Client, const QString& Request, const QString& Text);
+    bool answerReadiness(tClient& Client);
+    void endProcess(tClient& Client);
+    bool refuseUpgrade(tClient& Client, const QString& Reason);
+
+    QString greeting_;
+    tSyncServerHooks hooks_;
+    tSyncServerLimits limits_;
+    TSessionTable sessions_;
+    std::unique_ptr<TTcpServer> tcp_; // last: stopped first
+};

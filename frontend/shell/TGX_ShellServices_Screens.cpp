@@ -1,0 +1,296 @@
+// The screens of the main form behind their interfaces: the music screens, the exit panel and
+// the update installs, the start-up notices and the user picker, and the playback of titles.
+#include "frontend/shell/TGX_ShellServices_Wiring.h"
+
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_SlideshowDB.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/media/TGX_Audio.h"
+#include "frontend/media/TGX_MiCasaVerde.h"
+#include "frontend/media/TGX_MusicQueue.h"
+#include "frontend/media/TGX_Playlists.h"
+#include "frontend/media/TGX_VideoSystem.h"
+#include "frontend/media/TGX_WakeOnLAN.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/views/AlbumCarousel.h"
+#include "frontend/views/FanArtScreenSaver.h"
+#include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/MusicListsScreen.h"
+#include "frontend/views/MusicMenu.h"
+#include "frontend/views/MusicScreenSaver.h"
+#include "frontend/views/NowPlayingControls.h"
+#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/SaveAsPlaylistDialog.h"
+#include "frontend/views/SlideshowChooser.h"
+#include "frontend/views/SlideshowManager.h"
+#include "frontend/views/SongListScreen.h"
+#include "frontend/views/TGX_MusicLists.h"
+
+#include <atomic>
+
+namespace {
+
+class tMusicScreensOfForm1 final : public tMusicScreensService
+{
+public:
+    // the music screen's view: the album list with its carousel, the genre and playlist lists
+    void SortMusic() override
+    {
+        if (Form1)
+            ::SortMusic(*Form1);
+        else
+            SortMusicList();
+    }
+    // the transport is the audio engine's
+    void StopMusic() override { ::StopMusic(); }
+    void PlayNext(bool Stop) override { ::PlayNext(Stop); }
+    void PlayPrev() override { ::PlayPrev(); }
+    void PlayPlaylist() override { ::PlayPlaylist(); }
+    void PlayMusicGenre() override { ::PlayMusicGenre(); }
+    void UpdateMusicMenu() override
+    {
+        if (Form1)
+            ::UpdateMusicMenu(*Form1);
+    }
+    void UpdateMusicCat() override
+    {
+        if (Form1)
+            ::UpdateMusicCat(*Form1);
+    }
+    void UpdateMusicGenreLabels() override
+    {
+        if (Form1)
+            ::UpdateMusicGenreLabels(*Form1);
+        else
+            RefreshInUseGenres();
+    }
+    void UpdatePlaylistLabels() override
+    {
+        if (Form1)
+            ::UpdatePlaylistLabels(*Form1);
+    }
+    void CreatePlaylistLabels() override
+    {
+        if (Form1)
+            ::CreatePlaylistLabels(*Form1);
+        else
+            PlaylistIndex = 0;
+    }
+    // the now-playing, song-list and save-as screens and the screensavers
+    void BringMusicScreenSaverToFront() override
+    {
+        if (Form1)
+            ::BringMusicScreenSaverToFront(*Form1);
+    }
+    void HideMusicScreenSaver() override
+    {
+        if (Form1)
+            ::HideMusicScreenSaver(*Form1);
+    }
+    void SyncMusic() override
+    {
+        if (Form1)
+            Form1->SyncMusic();
+    }
+    void ShowMusicNowPlaying() override
+    {
+        if (Form1)
+            ::ShowMusicNowPlaying(*Form1);
+    }
+    void ShowMusicAlbum(int iSongIndex) override
+    {
+        if (Form1)
+            ::ShowMusicAlbum(*Form1, iSongIndex);
+    }
+    void HideMusicAlbum() override
+    {
+        if (Form1)
+            ::HideMusicAlbum(*Form1);
+    }
+    void MusicMenuClick(const QString& LabelName) override
+    {
+        if (Form1)
+            ::MusicMenuClick(*Form1, LabelName);
+    }
+    void HideMusicNowPlaying() override
+    {
+        if (Form1)
+            ::HideMusicNowPlaying(*Form1);
+    }
+    void UpdateMusicSongList() override
+    {
+        if (Form1)
+            ::UpdateMusicSongList(*Form1);
+    }
+    void ClearNowPlayingCover() override
+    {
+        if (Form1)
+            ::ClearNowPlayingCover(*Form1);
+    }
+    void ShowNowPlayingSong(int AlbumIndex, const QStringList& Labels) override
+    {
+        if (Form1)
+            ::ShowNowPlayingSong(*Form1, AlbumIndex, Labels);
+    }
+    void UpdateMusicAlbum() override
+    {
+        if (Form1)
+            ::UpdateMusicAlbum(*Form1);
+    }
+    void ShowSongDetails() override
+    {
+        if (Form1)
+            ::ShowSongDetails(*Form1);
+    }
+    // the queue and play actions are the play queue's
+    void AddAlbumToQueue() override { ::AddAlbumToQueue(); }
+    void AddSongToQueue() override { ::AddSongToQueue(); }
+    void PlayAlbum() override { ::PlayAlbum(); }
+    void PlaySong() override { ::PlaySong(); }
+    void ClearMediaPlayerQueue() override { ::ClearMediaPlayerQueue(); }
+    bool PlaySongIndex(bool Stop) override { return ::PlaySongIndex(Stop); }
+    void UpdateMusicNowPlaying() override
+    {
+        if (Form1)
+            ::UpdateMusicNowPlaying(*Form1);
+    }
+    void ShowMusicSongList() override
+    {
+        if (Form1)
+            ::ShowMusicSongList(*Form1);
+    }
+    void ShowSaveAsPlaylist() override
+    {
+        if (Form1)
+            ::ShowSaveAsPlaylist(*Form1);
+    }
+    void LoadMusicScreenSaver() override
+    {
+        if (Form1)
+            ::LoadMusicScreenSaver(*Form1);
+    }
+    void LoadLightsOutScreenSaver() override
+    {
+        if (Form1)
+            ::LoadLightsOutScreenSaver(*Form1);
+    }
+    void ShowSelectSlideshow() override
+    {
+        if (Form1)
+            ::ShowSelectSlideshow(*Form1);
+    }
+};
+
+class tShellPromptsOfForm1 final : public tShellPromptsService
+{
+public:
+    void ShowExit() override
+    {
+        if (Form1)
+            Form1->ShowExit();
+    }
+    void UpgradeTGX(bool Upgrade) override
+    {
+        if (Form1)
+            Form1->UpgradeTGX(Upgrade);
+    }
+    void UpgradeAnyDVD() override
+    {
+        if (Form1)
+            Form1->UpgradeAnyDVD();
+    }
+};
+
+// The start-up notices and the user picker of the main form.
+class tStartupNoticesOfForm1 final : public tStartupNoticesService
+{
+public:
+    void ShowLanguageChooser(const QStringList& Languages) override
+    {
+        languageChooserShown_ = true;
+        if (Form1)
+            Form1->ShowLanguageChooser(Languages);
+    }
+    bool LanguageChooserVisible() override { return languageChooserShown_; }
+    void FocusLanguageList() override
+    {
+        if (Form1)
+            Form1->SetFocused(Form1->Notices.DefLanguage_Listbox_Language);
+    }
+    void ShowPrivacyPolicy() override
+    {
+        if (Form1)
+            Form1->ShowPrivacyPolicy();
+    }
+    void ShowQHBIntro() override
+    {
+        if (Form1)
+            Form1->ShowQHBIntro();
+    }
+    void GetUser(bool ForcePrompt) override
+    {
+        if (Form1)
+            Form1->GetUser(ForcePrompt);
+    }
+    void ShowGetUser(bool GetPIN, bool BadPIN) override
+    {
+        if (Form1)
+            Form1->ShowGetUser(GetPIN, BadPIN);
+    }
+
+private:
+    std::atomic<bool> languageChooserShown_{false};
+};
+
+// Titles, trailers, the picker, inserted discs and image mounting are the form's. The display
+// rate, the wakes and the scenes are real.
+class tPlaybackOfForm1 final : public tPlaybackService
+{
+public:
+    void PlayClick(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume) override
+    {
+        if (Form1)
+            Form1->PlayClick(LogFile, TitleIndex, Season, Episode, Resume);
+    }
+    void PlayInsertedDisc(const QString& Drive) override
+    {
+        if (Form1)
+            Form1->PlayInsertedDisc(Drive);
+    }
+    bool PlayMovieTrailer(const QString& URL) override { return Form1 ? Form1->PlayMovieTrailer(URL) : false; }
+    void ShowSelectDisc(int TitleIndex, int Season, bool Episode) override
+    {
+        if (Form1)
+            Form1->ShowSelectDisc(TitleIndex, Season, Episode);
+    }
+    bool MountDisc(const QString& Location, const QString& LogFile) override
+    {
+        return Form1 ? Form1->MountDisc(Location, LogFile) : false;
+    }
+    void GetVCDDrives() override
+    {
+        if (Form1)
+            Form1->GetVCDDrives();
+    }
+    quint32 GetRefreshRate() override { return ::GetRefreshRate(); }
+    bool SetRefreshRate(quint32 RR) override { return ::SetRefreshRate(RR); }
+    bool EventHandler_SendMagicPacket(const QString& MAC, const QString& LogFile) override
+    {
+        return ::EventHandler_SendMagicPacket(MAC, LogFile);
+    }
+    bool EventHandler_MiCasaVerde(const QString& SceneNum) override { return ::EventHandler_MiCasaVerde(SceneNum); }
+    bool EventHandler_MiCasaVerdeAtExit(const QString& SceneNum) override
+    {
+        return ::EventHandler_MiCasaVerdeQuiet(SceneNum);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<tMusicScreensService> NewMusicScreensService() { return std::make_unique<tMusicScreensOfForm1>(); }
+std::unique_ptr<tShellPromptsService> NewShellPromptsService() { return std::make_unique<tShellPromptsOfForm1>(); }
+std::unique_ptr<tStartupNoticesService> NewStartupNoticesService() { return std::make_unique<tStartupNoticesOfForm1>(); }
+std::unique_ptr<tPlaybackService> NewPlaybackService() { return std::make_unique<tPlaybackOfForm1>(); }

@@ -1,0 +1,85 @@
+#include "platform/ElevatedRunner.h"
+
+#include "platform/GlobalsReset.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <atomic>
+
+namespace {
+
+class tLinuxElevatedRunner final : public IElevatedRunner
+{
+public:
+    tElevatedResult Run(const QString& Program, const QStringList& Args, int TimeoutMs) override
+    {
+        tElevatedResult result;
+        auto* p = new QProcess;
+        p->setProgram(QStringLiteral("pkexec"));
+        p->setArguments(QStringList{Program} + Args);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start();
+        if (!p->waitForStarted(30000)) {
+            delete p;
+            return result;
+        }
+        result.Started = true;
+        const bool ended = WaitUntil(
+            [p] {
+                p->waitForFinished(0);
+                return p->state() == QProcess::NotRunning || QCoreApplication::closingDown();
+            },
+            10, TimeoutMs);
+        if (!ended || p->state() != QProcess::NotRunning) {
+            // pkexec runs as root: it cannot be stopped from here. It is left to end by itself.
+            result.TimedOut = true;
+            QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+            return result;
+        }
+        if (p->exitStatus() == QProcess::NormalExit) result.ExitCode = p->exitCode();
+        delete p;
+        return result;
+    }
+};
+
+std::atomic<IElevatedRunner*> g_runner{nullptr};
+
+IElevatedRunner& LinuxRunner()
+{
+    static const std::unique_ptr<IElevatedRunner> runner = CreateLinuxElevatedRunner();
+    return *runner;
+}
+
+void ResetElevatedRunner() { g_runner.store(nullptr); }
+const tGlobalsResetRegistrar ElevatedRunnerRegistrar{ResetElevatedRunner};
+
+} // namespace
+
+std::unique_ptr<IElevatedRunner> CreateLinuxElevatedRunner() { return std::make_unique<tLinuxElevatedRunner>(); }
+
+IElevatedRunner& ElevatedRunner()
+{
+    IElevatedRunner* r = g_runner.load();
+    return r ? *r : LinuxRunner();
+}
+
+void SetElevatedRunner(IElevatedRunner* Runner) { g_runner.store(Runner); }
+
+QString AdminProgramPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tgx-admin"));
+}
+
+bool RunAdminVerb(const QString& Verb, int TimeoutMs)
+{
+    const tElevatedResult r = ElevatedRunner().Run(AdminProgramPath(), QStringList{Verb}, TimeoutMs);
+    const bool refused = r.Started && !r.TimedOut && (r.ExitCode == 126 || r.ExitCode == 127);
+    if (!r.Started || refused) {
+        ShowMessage(QStringLiteral("[ERROR] ShellExecuteEx FAILED with ExitCode ") + QString::number(r.Started ? r.ExitCode : 0));
+        return false;
+    }
+    return !r.TimedOut && r.ExitCode == 0;
+}

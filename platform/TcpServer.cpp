@@ -1,0 +1,289 @@
+#include "platform/TcpServer.h"
+
+#include <QHostAddress>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <set>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+// ---------------------------------------------------------------------------------------
+// Connection
+
+bool IsLoopbackAddress(const QString& Address)
+{
+    const QHostAddress a(Address);
+    bool mapped = false;
+    const quint32 v4 = a.toIPv4Address(&mapped);
+    if (mapped) return (v4 >> 24) == 127;
+    return a.protocol() == QAbstractSocket::IPv6Protocol && a == QHostAddress(QHostAddress::LocalHostIPv6);
+}
+
+TTcpConnection::TTcpConnection(int fd) : fd_(fd)
+{
+    sockaddr_storage ss{};
+    socklen_t len = sizeof ss;
+    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&ss), &len) == 0) {
+        char text[INET6_ADDRSTRLEN] = {};
+        if (ss.ss_family == AF_INET) {
+            const auto* in = reinterpret_cast<const sockaddr_in*>(&ss);
+            ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+            peerPort_ = ntohs(in->sin_port);
+        } else if (ss.ss_family == AF_INET6) {
+            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&ss);
+            if (IN6_IS_ADDR_V4MAPPED(&in6->sin6_addr))
+                ::inet_ntop(AF_INET, &in6->sin6_addr.s6_addr[12], text, sizeof text);
+            else
+                ::inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
+            peerPort_ = ntohs(in6->sin6_port);
+        }
+        peerAddress_ = QString::fromLatin1(text);
+    }
+    loopback_ = IsLoopbackAddress(peerAddress_);
+}
+
+TTcpConnection::~TTcpConnection()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void TTcpConnection::Shutdown()
+{
+    shut_ = true;
+    ::shutdown(fd_, SHUT_RDWR);
+}
+
+TTcpConnection::tRead TTcpConnection::fill(int timeoutMs)
+{
+    if (shut_) return tRead::Closed;
+    pollfd p{fd_, POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) return tRead::TimedOut;
+    if (r < 0 || shut_) return tRead::Closed;
+    char chunk[65536];
+    ssize_t n;
+    do {
+        n = ::recv(fd_, chunk, sizeof chunk, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return tRead::Closed;
+    buffer_.append(chunk, n);
+    return tRead::Ok;
+}
+
+TTcpConnection::tRead TTcpConnection::ReadLine(QByteArray& Line, qsizetype MaxBytes, int IdleMs)
+{
+    qsizetype searched = 0;
+    for (;;) {
+        const qsizetype lf = buffer_.indexOf('\n', searched);
+        if (lf >= 0) {
+            if (lf > MaxBytes) return tRead::TooLong;
+            Line = buffer_.left(lf);
+            buffer_.remove(0, lf + 1);
+            if (Line.endsWith('\r')) Line.chop(1);
+            return tRead::Ok;
+        }
+        if (buffer_.size() > MaxBytes) return tRead::TooLong;
+        searched = buffer_.size();
+        const tRead r = fill(IdleMs);
+        if (r != tRead::Ok) return r;
+    }
+}
+
+TTcpConnection::tRead TTcpConnection::ReadExact(QByteArray& Bytes, qint64 Count, int StallMs)
+{
+    Bytes.clear();
+    if (Count <= 0) return tRead::Ok;
+    Bytes.reserve(qsizetype(Count));
+    for (;;) {
+        const qint64 take = std::min<qint64>(Count - Bytes.size(), buffer_.size());
+        Bytes.append(buffer_.constData(), qsizetype(take));
+        buffer_.remove(0, qsizetype(take));
+        if (Bytes.size() == Count) return tRead::Ok;
+        const tRead r = fill(StallMs);
+        if (r != tRead::Ok) return r;
+    }
+}
+
+bool TTcpConnection::Write(const QByteArray& Bytes)
+{
+    qsizetype done = 0;
+    while (done < Bytes.size()) {
+        if (shut_) return false;
+        const ssize_t n = ::send(fd_, Bytes.constData() + done, size_t(Bytes.size() - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Server
+
+struct TTcpServer::State
+{
+    tHandler handler;
+    int maxConnections = 0;
+    int listenFd = -1;
+    int wake[2] = {-1, -1};
+    quint16 port = 0;
+    std::thread listener;
+    std::mutex lock;
+    std::condition_variable idle;
+    std::set<std::shared_ptr<TTcpConnection>> live;
+    bool stopping = false;
+};
+
+namespace {
+
+void serve(const std::shared_ptr<TTcpServer::State>& s, const std::shared_ptr<TTcpConnection>& conn)
+{
+    try {
+        s->handler(*conn);
+    } catch (...) {
+        // A fault of one connection ends that connection only.
+    }
+    conn->Shutdown();
+    std::lock_guard l(s->lock);
+    s->live.erase(conn);
+    s->idle.notify_all();
+}
+
+void acceptLoop(const std::shared_ptr<TTcpServer::State>& s)
+{
+    for (;;) {
+        pollfd fds[2] = {{s->listenFd, POLLIN, 0}, {s->wake[0], POLLIN, 0}};
+        const int r = ::poll(fds, 2, -1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 || fds[1].revents) return;
+        const int fd = ::accept4(s->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE) ::usleep(10000); // out of files: let some close
+            continue;
+        }
+        std::shared_ptr<TTcpConnection> conn;
+        {
+            std::lock_guard l(s->lock);
+            if (s->stopping || int(s->live.size()) >= s->maxConnections) {
+                ::close(fd);
+                continue;
+            }
+            conn = std::make_shared<TTcpConnection>(fd);
+            s->live.insert(conn);
+        }
+        try {
+            std::thread(serve, s, conn).detach();
+        } catch (...) {
+            std::lock_guard l(s->lock);
+            s->live.erase(conn);
+        }
+    }
+}
+
+int openListener(quint16 port, QString* error)
+{
+    const int one = 1, zero = 0;
+    int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0) {
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_addr = in6addr_any;
+        a.sin6_port = htons(port);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 128) == 0) return fd;
+        const int err = errno;
+        ::close(fd);
+        if (err == EADDRINUSE || err == EACCES) {
+            if (error) *error = QString::fromLocal8Bit(std::strerror(err));
+            return -1;
+        }
+    }
+    // No IPv6 on this machine: IPv4 alone.
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    a.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 128) != 0) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+TTcpServer::TTcpServer(tHandler Handler, int MaxConnections) : state_(std::make_shared<State>())
+{
+    state_->handler = std::move(Handler);
+    state_->maxConnections = MaxConnections;
+}
+
+TTcpServer::~TTcpServer() { Stop(); }
+
+bool TTcpServer::Listen(quint16 Port, QString* Error)
+{
+    State& s = *state_;
+    if (s.listenFd >= 0) return true;
+    s.listenFd = openListener(Port, Error);
+    if (s.listenFd < 0) return false;
+    sockaddr_storage ss{};
+    socklen_t len = sizeof ss;
+    ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&ss), &len);
+    s.port = ss.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port)
+                                      : ntohs(reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
+    if (::pipe2(s.wake, O_CLOEXEC) != 0) {
+        if (Error) *Error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(s.listenFd);
+        s.listenFd = -1;
+        return false;
+    }
+    s.listener = std::thread(acceptLoop, state_);
+    return true;
+}
+
+quint16 TTcpServer::Port() const { return state_->port; }
+
+int TTcpServer::ConnectionCount() const
+{
+    std::lock_guard l(state_->lock);
+    return int(state_->live.size());
+}
+
+void TTcpServer::Stop()
+{
+    State& s = *state_;
+    if (s.listenFd < 0) return;
+    {
+        std::lock_guard l(s.lock);
+        s.stopping = true;
+    }
+    const char c = 0;
+    [[maybe_unused]] const ssize_t w = ::write(s.wake[1], &c, 1);
+    if (s.listener.joinable()) s.listener.join();
+    ::close(s.listenFd);
+    ::close(s.wake[0]);
+    ::close(s.wake[1]);
+    s.listenFd = -1;
+    std::unique_lock l(s.lock);
+    for (const auto& conn : s.live) conn->Shutdown();
+    s.idle.wait(l, [&] { return s.live.empty(); });
+}

@@ -1,0 +1,61 @@
+// Entry point of tgx-admin, the privileged command program. The front end runs it through
+// pkexec for machine-wide changes: it takes exactly one verb of its fixed list and no paths;
+// every path it uses comes from its own place and the machine hive. Run through pkexec, it
+// ignores the environment's redirections of the program and registry folders.
+//
+// Exit codes: 0 done, 1 the change failed, 2 not one known verb (126 and 127 stay pkexec's).
+#include "platform/ProgramVersion.h"
+#include "shared/TGX_MCERemote.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// One verb: its name, what it does, and the routine that does it (lines for the output go to
+// its report).
+struct tAdminVerb
+{
+    const char* Name;
+    const char* Help;
+    bool (*Run)(QStringList& Report);
+};
+
+const tAdminVerb kVerbs[] = {
+    {"restore-mce-defaults", "write the MCE remote's stock receiver mapping and its Linux keymap", WriteMCEStockMapping},
+};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: tgx-admin VERB\nverbs:\n");
+    for (const tAdminVerb& v : kVerbs) std::fprintf(stderr, "  %-22s %s\n", v.Name, v.Help);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tgx-admin %s\n", qPrintable(EmbeddedVersionText()));
+        return 0;
+    }
+    // Elevated through pkexec: the caller's redirections do not reach the machine's files.
+    if (qEnvironmentVariableIsSet("PKEXEC_UID")) {
+        qunsetenv("TGX_REGISTRY_ROOT");
+        qunsetenv("TGX_PROGRAM_DIR");
+    }
+    QCoreApplication app(argc, argv);
+    if (argc != 2) return Usage();
+    for (const tAdminVerb& v : kVerbs) {
+        if (std::strcmp(argv[1], v.Name) != 0) continue;
+        QStringList report;
+        const bool done = v.Run(report);
+        for (const QString& line : report) std::printf("%s\n", qPrintable(line));
+        return done ? 0 : 1;
+    }
+    std::fprintf(stderr, "tgx-admin: unknown verb \"%s\"\n", argv[1]);
+    return Usage();
+}

@@ -1,0 +1,92 @@
+// The elevated runner through a stand-in "pkexec" on the search path: the arguments it gets,
+// a refused elevation, a missing pkexec, and a wait that gives up.
+#include <gtest/gtest.h>
+
+#include "platform/ElevatedRunner.h"
+#include "tests/support/FakePrompt.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// A folder holding a "pkexec" script that writes its arguments to a file and ends with the
+// code of $STUB_EXIT (after $STUB_SLEEP seconds); the search path is that folder only.
+struct StubPkexec
+{
+    QTemporaryDir dir;
+    QByteArray oldPath = qgetenv("PATH");
+    explicit StubPkexec(bool present = true)
+    {
+        if (present) {
+            QFile f(dir.filePath("pkexec"));
+            f.open(QIODevice::WriteOnly);
+            f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$STUB_ARGS\"\n[ -n \"$STUB_SLEEP\" ] && sleep \"$STUB_SLEEP\"\nexit \"${STUB_EXIT:-0}\"\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", (dir.path() + ":/usr/bin:/bin").toUtf8());
+        if (!present) qputenv("PATH", dir.path().toUtf8());
+        qputenv("STUB_ARGS", dir.filePath("args").toUtf8());
+        qunsetenv("STUB_SLEEP");
+        qunsetenv("STUB_EXIT");
+    }
+    ~StubPkexec()
+    {
+        qputenv("PATH", oldPath);
+        qunsetenv("STUB_ARGS");
+        qunsetenv("STUB_SLEEP");
+        qunsetenv("STUB_EXIT");
+    }
+    QStringList Args() const
+    {
+        QFile f(dir.filePath("args"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+} // namespace
+
+TEST(ElevatedRunner, RunsTheProgramThroughPkexecWithItsArguments)
+{
+    StubPkexec stub;
+    ScopedScriptedPrompts prompts;
+    EXPECT_TRUE(RunAdminVerb("restore-mce-defaults"));
+    EXPECT_EQ(stub.Args(), QStringList({AdminProgramPath(), "restore-mce-defaults"}));
+    EXPECT_EQ(AdminProgramPath(), QCoreApplication::applicationDirPath() + "/tgx-admin");
+    EXPECT_TRUE(prompts->shown.isEmpty());
+
+    qputenv("STUB_EXIT", "1"); // the verb failed: no message, the caller reads the result back
+    EXPECT_FALSE(RunAdminVerb("restore-mce-defaults"));
+    EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
+TEST(ElevatedRunner, RefusedElevationAndMissingPkexecShowTheFailureText)
+{
+    ScopedScriptedPrompts prompts;
+    {
+        StubPkexec stub;
+        qputenv("STUB_EXIT", "126");
+        EXPECT_FALSE(RunAdminVerb("restore-mce-defaults"));
+    }
+    {
+        StubPkexec none(false);
+        const tElevatedResult r = ElevatedRunner().Run(AdminProgramPath(), {"restore-mce-defaults"}, 10000);
+        EXPECT_FALSE(r.Started);
+        EXPECT_FALSE(RunAdminVerb("restore-mce-defaults"));
+    }
+    EXPECT_EQ(prompts->shown, QStringList({"[ERROR] ShellExecuteEx FAILED with ExitCode 126", "[ERROR] ShellExecuteEx FAILED with ExitCode 0"}));
+}
+
+TEST(ElevatedRunner, AWaitThatGivesUpLeavesTheRunAndReportsIt)
+{
+    StubPkexec stub;
+    ScopedScriptedPrompts prompts;
+    qputenv("STUB_SLEEP", "3");
+    const tElevatedResult r = ElevatedRunner().Run(AdminProgramPath(), {"restore-mce-defaults"}, 100);
+    EXPECT_TRUE(r.Started);
+    EXPECT_TRUE(r.TimedOut);
+    EXPECT_TRUE(prompts->shown.isEmpty());
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The programs started on a machine without a display (no DISPLAY, WAYLAND_DISPLAY or
+# QT_QPA_PLATFORM): none aborts. A program that ends by itself ends normally and says its
+# name and version; one that is still running after a few seconds has started and is ended.
+# Usage: programs-without-display_test.sh PROGRAM...
+set -uo pipefail
+fails=0
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for program in "$@"; do
+  name="$(basename "$program")"
+  out="$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" \
+         timeout -s TERM 10 "$program" 2>&1 </dev/null)"
+  rc=$?
+  if [ "$rc" = 124 ]; then
+    continue # started and still running
+  elif [ "$rc" != 0 ]; then
+    echo "FAIL: $name without a display ends with status $rc:"
+    echo "$out"
+    fails=$((fails + 1))
+  elif ! grep -qE "^$name [0-9]+\.[0-9]+\.[0-9]+\.[0-9]{4}$" <<<"$out"; then
+    echo "FAIL: $name without a display printed no version line:"
+    echo "$out"
+    fails=$((fails + 1))
+  fi
+done
+[ "$fails" = 0 ] && echo "programs without a display: all $# start"
+exit $((fails > 0))

@@ -1,0 +1,129 @@
+// The privileged command program run directly against a temporary registry root, and the
+// front end's restore of the stock mapping through it (elevation refused, or granted by a
+// runner that starts the program without pkexec).
+#include <gtest/gtest.h>
+
+#include "platform/ElevatedRunner.h"
+#include "platform/RegistryStore.h"
+#include "shared/TGX_MCEKeymap.h"
+#include "shared/TGX_MCERemote.h"
+#include "shared/TGX_MCERemoteTables.h"
+#include "shared/TGX_Registry.h"
+#include "tests/support/BuildTree.h"
+#include "tests/support/FakeElevatedRunner.h"
+#include "tests/support/FakePrompt.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+struct tRun
+{
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+tRun RunTgxAdmin(const QStringList& args)
+{
+    QProcess p;
+    p.start(BuildTreeFile("programs/tgx-admin"), args); // the environment holds the test's registry root
+    tRun r;
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit) return r;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QString Mapping() { return ReadRegEntry(HKEY_LOCAL_MACHINE, MCERemoteKey, MCEMappingValue, "Hex"); }
+
+} // namespace
+
+TEST(TgxAdmin, RestoreMCEDefaultsWritesTheStockValueIntoANewKey)
+{
+    TestProgramDir dir;
+    ASSERT_EQ(Mapping(), "ERROR");
+    const tRun r = RunTgxAdmin({"restore-mce-defaults"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(Mapping().size(), 574);
+    EXPECT_EQ(Mapping(), MCEStockMapping());
+    EXPECT_TRUE(r.out.contains("Wrote the stock mapping (41 records)")) << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.file("registry/machine/rc_keymaps/TGX_MCE.toml")));
+
+    // Over a changed mapping, the backups stay as they are.
+    TRegistry reg(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(MCERemoteKey, false));
+    reg.WriteBinaryData(MCEMappingValue, QByteArray::fromHex("5C000000040525"));
+    reg.WriteBinaryData(MCEBackupValue, QByteArray::fromHex("0100000004001E"));
+    EXPECT_EQ(RunTgxAdmin({"restore-mce-defaults"}).exitCode, 0);
+    EXPECT_EQ(Mapping(), MCEStockMapping());
+    EXPECT_EQ(ReadRegEntry(HKEY_LOCAL_MACHINE, MCERemoteKey, MCEBackupValue, "Hex"), "0100000004001E");
+}
+
+TEST(TgxAdmin, TakesExactlyOneVerbOfItsList)
+{
+    TestProgramDir dir;
+    const QList<QStringList> refused = {{}, {"restore-mce-defaults", "extra"}, {"RESTORE-MCE-DEFAULTS"}, {"restore-mce-defaults "},
+        {"/etc/passwd"}, {"../restore-mce-defaults"}, {""}};
+    for (const QStringList& args : refused) {
+        const tRun r = RunTgxAdmin(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join('|').toStdString();
+        EXPECT_TRUE(r.err.contains("usage: tgx-admin VERB")) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("registry/machine/Registry.ini")));
+    EXPECT_TRUE(RunTgxAdmin({"--version"}).out.startsWith("tgx-admin "));
+}
+
+TEST(TgxAdmin, AMachineHiveThatCannotBeWrittenFails)
+{
+    TestProgramDir dir;
+    dir.write("registry/machine", "a file where the hive folder belongs");
+    const tRun r = RunTgxAdmin({"restore-mce-defaults"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("Cannot open or create the key HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\HidIr\\Remotes\\"))
+        << r.out.toStdString();
+}
+
+TEST(RestoreMCEDefaults, RefusedOrImpossibleElevationShowsTheFailureText)
+{
+    TestProgramDir dir;
+    ScopedScriptedPrompts prompts;
+    ScopedFakeElevatedRunner runner;
+    runner->answer = {true, false, 126}; // the password prompt was dismissed
+    RestoreMCEDefaults();
+    runner->answer = {true, false, 127}; // not authorised
+    RestoreMCEDefaults();
+    runner->answer = {false, false, -1}; // pkexec missing
+    RestoreMCEDefaults();
+    runner->answer = {true, true, -1}; // still waiting when the bound ran out: read back later
+    RestoreMCEDefaults();
+    EXPECT_EQ(prompts->shown, QStringList({"[ERROR] ShellExecuteEx FAILED with ExitCode 126", "[ERROR] ShellExecuteEx FAILED with ExitCode 127", "[ERROR] ShellExecuteEx FAILED with ExitCode 0"}));
+    ASSERT_EQ(runner->calls.size(), 4);
+    EXPECT_EQ(runner->calls[0], AdminProgramPath() + " restore-mce-defaults");
+    EXPECT_TRUE(AdminProgramPath().endsWith("/tgx-admin"));
+    EXPECT_EQ(runner->timeouts[0], kAdminVerbTimeoutMs);
+    EXPECT_EQ(Mapping(), "ERROR");
+}
+
+TEST(RestoreMCEDefaults, GrantedElevationRunsTheProgramAndTheNextCheckSeesTheStockMapping)
+{
+    TestProgramDir dir;
+    ScopedScriptedPrompts prompts;
+    ScopedFakeElevatedRunner runner;
+    runner->direct = true;
+    runner->directProgram = BuildTreeFile("programs/tgx-admin");
+    RestoreMCEDefaults();
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    EXPECT_EQ(Mapping(), MCEStockMapping());
+    tMCERemoteSettings s;
+    s.ButtonLaunch = "Green";
+    s.ButtonClose = "Record";
+    s.ProgramFolder = dir.path();
+    const tMCERegRecord r = ConfigureMCERemote(false, s);
+    EXPECT_TRUE(r.ChangedLaunch);
+    EXPECT_TRUE(r.ChangedClose);
+    EXPECT_FALSE(r.RegBackedUp);
+}

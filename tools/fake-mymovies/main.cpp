@@ -1,0 +1,105 @@
+// fake-mymovies: serves a My Movies collection from a fixture file over the My Movies HTTP
+// API on 127.0.0.1, and prints every request it gets.
+//
+//   fake-mymovies [--fixture FILE] [--port N] [--chunked | --close-delimited]
+//                 [--fault COMMAND=KIND[:VALUE]]...
+//
+// --port 0 picks a free port; the default is the API's own port 51415. KIND is one of drop,
+// delay:MS, hang, status:CODE, empty, nostatus, failed:TEXT, notxml, truncated, trickle:MS;
+// COMMAND is a command name or "*" for every command.
+#include "tests/support/FakeMyMoviesAPI.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+bool ParseFault(const QString& spec, QString& command, tFakeMMFault& f)
+{
+    const int eq = spec.indexOf(QLatin1Char('='));
+    if (eq <= 0) return false;
+    command = spec.left(eq);
+    const QString kind = spec.mid(eq + 1).section(QLatin1Char(':'), 0, 0).toLower();
+    const QString value = spec.mid(eq + 1).section(QLatin1Char(':'), 1);
+    if (kind == QLatin1String("drop"))
+        f.Kind = tFakeMMFault::Drop;
+    else if (kind == QLatin1String("delay"))
+        f.Kind = tFakeMMFault::Delay, f.DelayMs = value.toInt();
+    else if (kind == QLatin1String("hang"))
+        f.Kind = tFakeMMFault::Hang;
+    else if (kind == QLatin1String("status"))
+        f.Kind = tFakeMMFault::Status, f.Code = value.toInt(), f.Body = "Server fault";
+    else if (kind == QLatin1String("empty"))
+        f.Kind = tFakeMMFault::EmptyBody;
+    else if (kind == QLatin1String("nostatus"))
+        f.Kind = tFakeMMFault::NoStatus;
+    else if (kind == QLatin1String("failed"))
+        f.Kind = tFakeMMFault::Failed, f.Text = value;
+    else if (kind == QLatin1String("notxml"))
+        f.Kind = tFakeMMFault::NotXml;
+    else if (kind == QLatin1String("truncated"))
+        f.Kind = tFakeMMFault::Truncated;
+    else if (kind == QLatin1String("trickle"))
+        f.Kind = tFakeMMFault::Trickle, f.DelayMs = value.toInt();
+    else
+        return false;
+    return true;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: fake-mymovies [--fixture FILE] [--port N] [--chunked | --close-delimited] "
+                         "[--fault COMMAND=KIND[:VALUE]]...\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString fixture = FakeMyMoviesDemoFixturePath();
+    quint16 port = 51415;
+    FakeMyMoviesAPI api;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--fixture") && i + 1 < args.size()) {
+            fixture = args.at(++i);
+        } else if (a == QLatin1String("--port") && i + 1 < args.size()) {
+            bool ok = false;
+            const uint p = args.at(++i).toUInt(&ok);
+            if (!ok || p > 65535) return Usage();
+            port = quint16(p);
+        } else if (a == QLatin1String("--chunked")) {
+            api.SetFraming(tFakeMMFraming::Chunked);
+        } else if (a == QLatin1String("--close-delimited")) {
+            api.SetFraming(tFakeMMFraming::CloseDelimited);
+        } else if (a == QLatin1String("--fault") && i + 1 < args.size()) {
+            QString command;
+            tFakeMMFault f;
+            if (!ParseFault(args.at(++i), command, f)) return Usage();
+            api.SetFault(command, f);
+        } else {
+            return Usage();
+        }
+    }
+    QString error;
+    if (!api.LoadFixtureFile(fixture, &error)) {
+        std::fprintf(stderr, "fake-mymovies: cannot read %s: %s\n", qPrintable(fixture), qPrintable(error));
+        return 1;
+    }
+    api.SetRequestObserver([](const tFakeMMRequest& r) {
+        std::printf("GET %s\n", r.Target.constData());
+        std::fflush(stdout);
+    });
+    if (!api.Start(port)) {
+        std::fprintf(stderr, "fake-mymovies: cannot listen on 127.0.0.1:%u\n", unsigned(port));
+        return 1;
+    }
+    std::printf("fake-mymovies: serving %s on http://127.0.0.1:%u/\n", qPrintable(fixture), unsigned(api.Port()));
+    std::fflush(stdout);
+    return app.exec();
+}
