@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <cstdlib>
 #include <poll.h>

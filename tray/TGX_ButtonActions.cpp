@@ -131,8 +131,7 @@ void tActionEngine::Launch(const QString& prefix, const QString& switchText)
     const QString program = FrontEndProgram();
     const QStringList args = switchText.isEmpty() ? QStringList() : QStringList{switchText};
     const bool started = starter_.StartProgram(program, args, InstallFolder);
-    View(prefix, QStringLiteral("Launching:  ") + program + (switchText.isEmpty() ? QString() : QLatin1Char(' ') + switchText) +
-            (started ? QString() : kNotStarted));
+    View(prefix, QStringLiteral("Launching:  ") + program + (switchText.isEmpty() ? QString() : QLatin1Char(' ') + switchText) + (started ? QString() : kNotStarted));
 }
 
 void tActionEngine::ExecuteRemoteAction(const TAction& Action, bool LongPress, bool Global)
@@ -210,6 +209,11 @@ void tActionEngine::ExecuteRemoteAction(const TAction& Action, bool LongPress, b
             View(prefix, QStringLiteral("Launching:  SiliconDust HDHomeRun"));
         }
         break;
+    case rcaTGX_RunSmartSync: {
+        const QString suffix = Chord(false, true, false, 'S');
+        View(prefix, QStringLiteral("TGX HotKey:  ALT+S (Run a SmartSync)") + suffix);
+        break;
+    }
     case rcaLaunchGameApp: Chord(false, true, false, 'G'); break;
     case rcaTGX_ShowAdvFilters: {
         const QString suffix = Chord(true, false, true, kBackslashKey);

@@ -53,7 +53,7 @@ QIcon RemoteIcon()
 const QString kCloseCaption = QStringLiteral("  Are you sure you want to close TSS?");
 const QString kCloseText =
     QStringLiteral("TGX SysTray Service (TSS) should remain running at all times to handle MCE Remote Control and My Movies App "
-                   "input. When minimized, TSS will move to your Windows System Tray (near the clock) and keep processing.\r\n\r\n"
+                   "input. When minimized, TSS will move to your Windows System Tray (near the clock) and keep processing.\r\n\r\n\r\n"
                    "\"Minimize TSS\" = Keep running TSS minimized to the System Tray.\r\n\r\n"
                    "\"Close TSS\" = Exit TSS.  Remote Input may stop working");
 
@@ -237,7 +237,8 @@ void TForm1::Exit1Click() { EndProgram(); }
 int TForm1::WMQueryEndSession()
 {
     // The answer goes out first; the program ends right after.
-    QMetaObject::invokeMethod(this, [this] { EndProgram(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { EndProgram(); }, Qt::QueuedConnection);
     return 1;
 }
 
@@ -252,7 +253,7 @@ bool TForm1::FormCloseQuery()
     if (ending_) return true;
     const int answer = Prompt().ShowChoice(kCloseCaption, kCloseText, TMsgDlgType::mtWarning,
         {QStringLiteral("Minimize TSS"), QStringLiteral("Close TSS")}, 0);
-    if (answer == 1) return true; // "Close TSS"
+    if (answer == 1) return true;                  // "Close TSS"
     if (answer == 0) ApplicationEvents1Minimize(); // "Minimize TSS": keeps running in the tray
     return false;
 }

@@ -3,6 +3,7 @@
 #include "shared/TGX_Logging.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -22,8 +23,10 @@ tReceivedText SplitReceivedText(const QString& Text)
     tReceivedText r;
     r.Message = parts.value(0);
     if (parts.size() > 1) {
-        bool ok = false;
-        const int v = parts[1].toInt(&ok, 10);
+        // A decimal number as it stands (an optional sign, digits only) within 32 bits.
+        static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
+        bool ok = number.match(parts[1]).hasMatch();
+        const int v = ok ? parts[1].toInt(&ok, 10) : 0;
         r.PressValue = ok ? v : 0;
     }
     return r;

@@ -8,7 +8,8 @@ namespace TGX_SysTray {
 void tLogView::Change(const std::function<void()>& edit)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, edit] { Change(edit); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, edit] { Change(edit); }, Qt::QueuedConnection);
         return;
     }
     edit();

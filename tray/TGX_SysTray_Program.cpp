@@ -65,7 +65,7 @@ int RunSysTrayProgram(int argc, char** argv)
     // the tray icon are shown.
     endpoint.OnGrab = [&form] { return form.grab().toImage(); };
     endpoint.OnDescribe = [&form] { return form.Describe(); };
-    TCloseSignals signals([&form](int) { form.EndProgram(); });
+    TCloseSignals closeSignals([&form](int) { form.EndProgram(); });
 
     form.FormCreate();
     form.show();

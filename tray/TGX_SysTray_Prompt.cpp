@@ -54,10 +54,10 @@ int tTrayPrompt::ShowChoice(const QString& caption, const QString& text, TMsgDlg
     int left = 30;
     if (icon != QMessageBox::NoIcon) {
         auto* picture = new QLabel(&dialog);
-        const QStyle::StandardPixmap kind = icon == QMessageBox::Warning    ? QStyle::SP_MessageBoxWarning
-                                            : icon == QMessageBox::Critical ? QStyle::SP_MessageBoxCritical
-                                            : icon == QMessageBox::Question ? QStyle::SP_MessageBoxQuestion
-                                                                            : QStyle::SP_MessageBoxInformation;
+        const QStyle::StandardPixmap kind = icon == QMessageBox::Warning ? QStyle::SP_MessageBoxWarning
+            : icon == QMessageBox::Critical                              ? QStyle::SP_MessageBoxCritical
+            : icon == QMessageBox::Question                              ? QStyle::SP_MessageBoxQuestion
+                                                                         : QStyle::SP_MessageBoxInformation;
         picture->setPixmap(dialog.style()->standardIcon(kind).pixmap(32, 32));
         picture->setGeometry(20, 30, 32, 32);
         left = 60;

@@ -100,7 +100,9 @@ TEST(TrayActiveProfile, Decisions)
         EXPECT_EQ(rec.log, c.line.isEmpty() ? QStringList() : QStringList{c.line.mid(2)}) << c.what;
         EXPECT_EQ(LongPressList, c.longPresses) << c.what;
         EXPECT_EQ(LastFocusTitle, c.title) << c.what;
-        if (c.mode >= 0) EXPECT_TRUE(rc.Mode[c.mode].HasFocus) << c.what;
+        if (c.mode >= 0) {
+            EXPECT_TRUE(rc.Mode[c.mode].HasFocus) << c.what;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/ScopedRuntimeDir.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
+#include "shared/TGX_Logging.h"
 #include "platform/ProgramDir.h"
 #include "platform/Pump.h"
 
@@ -79,8 +80,7 @@ TEST(TrayForm, StartUpSequence)
     EXPECT_EQ(view[0], "[WARNING] Port 51408 is already in use by: x"); // the port check's lines come first
     EXPECT_EQ(view[1], "");
     EXPECT_TRUE(view[2].startsWith(" TGX SystemTray Service (TSS) v" + version + " - Started: ")) << view[2].toStdString();
-    EXPECT_EQ(view.mid(3), (QStringList{QString(79, '*'), "Creating IPC Server", "  TGXIPClient \"TGXSysTray\" Created Successfully",
-                               "  TGXIPServer \"TGXSysTrayIPCServer\" Created Successfully", "  APP MODE CHANGED TO TGX", "    Monitoring..."}));
+    EXPECT_EQ(view.mid(3), (QStringList{QString(79, '*'), "Creating IPC Server", "  TGXIPClient \"TGXSysTray\" Created Successfully", "  TGXIPServer \"TGXSysTrayIPCServer\" Created Successfully", "  APP MODE CHANGED TO TGX", "    Monitoring..."}));
     EXPECT_EQ(form.Memo1->toPlainText(), view.join('\n'));
     EXPECT_TRUE(form.Memo1->isReadOnly());
 
@@ -88,8 +88,7 @@ TEST(TrayForm, StartUpSequence)
     ASSERT_EQ(log.size(), 8) << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].startsWith(" TGX SystemTray Service (TSS) v" + version + " - ")) << log[0].toStdString();
     EXPECT_FALSE(log[0].contains("Started"));
-    EXPECT_EQ(log.mid(1), (QStringList{QString(70, '*'), "", "Creating IPC Server", "  TGXIPClient \"TGXSysTray\" Created Successfully",
-                              "  TGXIPServer \"TGXSysTrayIPCServer\" Created Successfully", "APP MODE CHANGED TO TGX", "    Monitoring..."}));
+    EXPECT_EQ(log.mid(1), (QStringList{QString(70, '*'), "", "Creating IPC Server", "  TGXIPClient \"TGXSysTray\" Created Successfully", "  TGXIPServer \"TGXSysTrayIPCServer\" Created Successfully", "APP MODE CHANGED TO TGX", "    Monitoring..."}));
     EXPECT_EQ(InstallFolder, inst.program.path());
 }
 
@@ -134,7 +133,8 @@ TEST(TrayForm, AButtonFromTheMailslotReachesTheFrontEndChannel)
     ASSERT_TRUE(WaitUntil([&] { return done.load(); }, 5, 30000));
     ir.join();
     EXPECT_EQ(inst.keys.chords, QStringList{"13"});
-    EXPECT_EQ(form.View.Lines().last(), "      MCEIR Sent Button:  Ok          - [Global] Custom HotKey:  Return (Enter key)");
+    EXPECT_EQ(form.View.Lines().last(), "      MCEIR Sent Button:  Ok           - [Global] Custom HotKey:  Return (Enter key)")
+        << form.View.Lines().join('\n').toStdString();
     EXPECT_EQ(reply, "Handled|Ok;Red;");
     EXPECT_EQ(inst.LogLines().last(), "  Received MCEIR Button \"Ok\"");
     // the front end in front was judged again for the message: another application now
@@ -196,7 +196,7 @@ TEST(TrayForm, MinimizeRestoreAndClose)
     EXPECT_EQ(prompts->choices[0],
         "  Are you sure you want to close TSS?\nTGX SysTray Service (TSS) should remain running at all times to handle MCE Remote "
         "Control and My Movies App input. When minimized, TSS will move to your Windows System Tray (near the clock) and keep "
-        "processing.\r\n\r\n\"Minimize TSS\" = Keep running TSS minimized to the System Tray.\r\n\r\n\"Close TSS\" = Exit TSS.  "
+        "processing.\r\n\r\n\r\n\"Minimize TSS\" = Keep running TSS minimized to the System Tray.\r\n\r\n\"Close TSS\" = Exit TSS.  "
         "Remote Input may stop working\nMinimize TSS|Close TSS");
     // "Close TSS" closes
     form.TrayIcon1DblClick();

@@ -14,7 +14,7 @@ using namespace TGX_SysTray;
 
 namespace tray_mailslot_test {
 
-struct Recorder
+struct MailslotRecorder
 {
     QStringList log, view, runs;
     int refreshes = 0;
@@ -132,7 +132,7 @@ TEST(TrayMailslots, WhatEachMessageDoes)
             {"  Received MCEIR Button \"Ok\\r\\nX\""}, {"Ok\r\nX,0"}, {}},
     };
     for (const auto& c : cases) {
-        Recorder rec;
+        MailslotRecorder rec;
         tTrayMailslots m(rec.Out());
         rec.Bind(m);
         Sender sender(c.from);
@@ -144,14 +144,16 @@ TEST(TrayMailslots, WhatEachMessageDoes)
         EXPECT_EQ(rec.log, c.log) << c.what;
         EXPECT_EQ(rec.runs, c.runs) << c.what;
         EXPECT_EQ(sender.replies, c.replies) << c.what;
-        if (!c.replies.isEmpty()) EXPECT_EQ(sender.ids.value(0), 42u) << c.what;
+        if (!c.replies.isEmpty()) {
+            EXPECT_EQ(sender.ids.value(0), 42u) << c.what;
+        }
     }
 }
 
 TEST(TrayMailslots, OddTextsAndSenders)
 {
     ScopedRuntimeDir runtime;
-    Recorder rec;
+    MailslotRecorder rec;
     tTrayMailslots m(rec.Out());
     rec.Bind(m);
     // 1,024 characters: the record carries 1,023 of them
@@ -183,7 +185,7 @@ TEST(TrayMailslots, OddTextsAndSenders)
 TEST(TrayMailslots, MessagesArriveThroughTheServerInOrder)
 {
     ScopedRuntimeDir runtime;
-    Recorder rec;
+    MailslotRecorder rec;
     tTrayMailslots m(rec.Out());
     rec.Bind(m);
     ASSERT_TRUE(m.CreateTGXServer());
@@ -221,7 +223,7 @@ TEST(TrayMailslots, MessagesArriveThroughTheServerInOrder)
 TEST(TrayMailslots, SendIPCMessageToTheFrontEnd)
 {
     ScopedRuntimeDir runtime;
-    Recorder rec;
+    MailslotRecorder rec;
     tTrayMailslots m(rec.Out());
     m.ReplyTimeoutMs = 300;
     ASSERT_TRUE(m.CreateClient());

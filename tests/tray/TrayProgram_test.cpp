@@ -127,20 +127,17 @@ TEST(TrayProgram, ButtonsPingLogSecondStartAndSessionEnd)
     const QStringList log = run.LogLines();
     ASSERT_EQ(log.size(), 14) << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].startsWith(" TGX SystemTray Service (TSS) v" + version + " - ")) << log[0].toStdString();
-    EXPECT_EQ(log.mid(1, 8), (QStringList{QString(70, '*'), "", "Creating IPC Server", "  TGXIPClient \"TGXSysTray\" Created Successfully",
-                                 "  TGXIPServer \"TGXSysTrayIPCServer\" Created Successfully", "APP MODE CHANGED TO TGX", "    Monitoring...",
-                                 "  Received MCEIR Button \"Ok\""}));
-    EXPECT_EQ(log.mid(9), (QStringList{"  Received MCEIR Button \"Ok\"", "  Received MCEIR Message: Ping", "  Received MCEIR Button \"Guide\"",
-                              "APP MODE CHANGED TO Global 1 (Terminal)", "  Received MCEIR Button \"Music\""}));
+    EXPECT_EQ(log.mid(1, 8), (QStringList{QString(70, '*'), "", "Creating IPC Server", "  TGXIPClient \"TGXSysTray\" Created Successfully", "  TGXIPServer \"TGXSysTrayIPCServer\" Created Successfully", "APP MODE CHANGED TO TGX", "    Monitoring...", "  Received MCEIR Button \"Ok\""}));
+    EXPECT_EQ(log.mid(9), (QStringList{"  Received MCEIR Button \"Ok\"", "  Received MCEIR Message: Ping", "  Received MCEIR Button \"Guide\"", "APP MODE CHANGED TO Global 1 (Terminal)", "  Received MCEIR Button \"Music\""}));
 
     // The view: the button lines with what the engine did.
     QString view = QString::fromUtf8(DescribeProgWindow(window));
     EXPECT_TRUE(view.startsWith("Window\t0\nTrayIcon\t1\n")) << view.toStdString(); // minimized to the tray
-    EXPECT_TRUE(view.contains("\n      MCEIR Sent Button:  Ok          - [Global] Custom HotKey:  Return (Enter key)\n")) << view.toStdString();
-    EXPECT_TRUE(view.contains("\n      MCEIR Sent Button:  Ok          - [Global] LongPress Sleep PC:  CTLR+Z\n")) << view.toStdString();
+    EXPECT_TRUE(view.contains("\n      MCEIR Sent Button:  Ok           - [Global] Custom HotKey:  Return (Enter key)\n")) << view.toStdString();
+    EXPECT_TRUE(view.contains("\n      MCEIR Sent Button:  Ok           - [Global] LongPress Sleep PC:  CTLR+Z\n")) << view.toStdString();
     EXPECT_TRUE(view.contains("\n      MCEIR Sent Message:  Ping        \n")) << view.toStdString();
-    EXPECT_TRUE(view.contains("\n      MCEIR Sent Button:  Guide       - No Actions Configured for Mode: TGX\n")) << view.toStdString();
-    EXPECT_TRUE(view.contains("\n      MCEIR Sent Button:  Music       - No Actions Configured for Mode: Global 1\n")) << view.toStdString();
+    EXPECT_TRUE(view.contains("\n      MCEIR Sent Button:  Guide        - No Actions Configured for Mode: TGX\n")) << view.toStdString();
+    EXPECT_TRUE(view.contains("\n      MCEIR Sent Button:  Music        - No Actions Configured for Mode: Global 1\n")) << view.toStdString();
 
     // A second start restores the first one's window and ends.
     ASSERT_TRUE(run.Start(run.second));
@@ -176,10 +173,12 @@ TEST(TrayProgram, WithoutTheFrontEndAndAgainAfterARestart)
     run.tray.terminate();
     ASSERT_TRUE(run.tray.waitForFinished(30000));
     EXPECT_EQ(run.tray.exitCode(), 0);
+    run.dir.write("Logs/DebugLog_TGX_SysTrayService.txt", "old run\r\n");
     ASSERT_TRUE(run.Start(run.tray));
     ASSERT_TRUE(WaitUntil([&] { return run.LogLines().contains("    Monitoring..."); }, 20, 30000));
-    EXPECT_FALSE(run.LogLines().contains("  Received MCEIR Button \"Ok\""));
-    EXPECT_EQ(QueryEndSessionProgWindow(run.TrayWindow()), 1);
+    EXPECT_FALSE(run.LogLines().contains("old run"));
+    ASSERT_TRUE(WaitUntil([&] { return (window = run.TrayWindow()) != 0; }, 20, 30000));
+    EXPECT_EQ(QueryEndSessionProgWindow(window), 1);
     EXPECT_TRUE(run.tray.waitForFinished(30000));
 }
 
