@@ -71,7 +71,10 @@ QString GetServiceVersion()
 }
 
 TForm1::TForm1(const tTrayServices& Services, QWidget* parent)
-    : QWidget(parent), Mailslots(Output()), Engine(RemCon, *Services.Keys, *Services.Starter, Output()), services_(Services)
+    : QWidget(parent), Mailslots(Output()), Engine(RemCon, *Services.Keys, *Services.Starter, Output()),
+      AppServers(
+          Engine, [this](const QString& text) { return Mailslots.SendIPCMessage(text); }, Output()),
+      services_(Services)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kTrayCaption);
@@ -117,6 +120,7 @@ TForm1::TForm1(const tTrayServices& Services, QWidget* parent)
 
 TForm1::~TForm1()
 {
+    AppServers.Stop();
     Mailslots.Client.FreeClient();
     Mailslots.Server.FreeServer();
 }
@@ -144,7 +148,10 @@ void TForm1::FormCreate()
     IsAdmin = services_.Ports->IsUserAdmin();
     DebugLogging.store(true); // the tray service's log is always written
     BalloonShown = false;
-    services_.Ports->CheckFirewall(out);
+    // The phone-app servers take connections now; they serve them once the start-up is done.
+    const quint16 wmcPort = WMCPort(), mmPort = MyMoviesPort();
+    services_.Ports->CheckFirewall(out, IsAdmin, {wmcPort, [this, wmcPort](QString* error) { return AppServers.ActivateWMC(wmcPort, error); }},
+        {mmPort, [this, mmPort](QString* error) { return AppServers.ActivateMyMovies(mmPort, error); }});
 
     // The mapping, from the program's own folder.
     QStringList loadFaults;
@@ -200,6 +207,7 @@ void TForm1::FormCreate()
         out.ToView(QStringLiteral("  TGXIPServer Creation FAILED"));
     }
     tmr_CheckFocus->start();
+    AppServers.SetReady();
 }
 
 void TForm1::ActiveFocusChanged()

@@ -2,6 +2,7 @@
 // The tray service's main window: the log view, the tray icon and its menu, the 500 ms
 // profile check, the start-up sequence, minimizing to the tray, restoring and closing.
 #include "tray/TGX_ButtonActions.h"
+#include "tray/TGX_SysTray_AppServers.h"
 #include "tray/TGX_SysTray_IPC.h"
 #include "tray/TGX_SysTray_LogView.h"
 
@@ -39,7 +40,7 @@ class TForm1 : public QWidget
     Q_OBJECT
 public:
     explicit TForm1(const tTrayServices& Services, QWidget* parent = nullptr);
-    ~TForm1() override; // FormDestroy: the mailslots are closed and freed
+    ~TForm1() override; // FormDestroy: the phone-app servers end, the mailslots are closed and freed
 
     // The start-up sequence.
     void FormCreate();
@@ -71,6 +72,8 @@ public:
     tLogView View;
     tTrayMailslots Mailslots;
     tActionEngine Engine;
+    // The phone app's servers (ports 51408 and 51414).
+    tAppServers AppServers;
     // Balloon title and text of the tray icon.
     QString BalloonTitle, BalloonText;
 

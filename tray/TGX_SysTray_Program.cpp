@@ -50,7 +50,7 @@ int RunSysTrayProgram(int argc, char** argv)
 
     const auto keys = TGX_SysTray::CreateFrontEndKeyChordSink();
     const auto starter = TGX_SysTray::CreateProgramStarter();
-    const auto ports = TGX_SysTray::CreateStandInPortGuard();
+    const auto ports = TGX_SysTray::CreateLinuxPortGuard();
     TGX_SysTray::tTrayServices services;
     services.Keys = keys.get();
     services.Starter = starter.get();

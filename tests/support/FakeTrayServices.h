@@ -6,6 +6,7 @@
 #include "tray/TGX_SysTray_PortGuard.h"
 
 #include <QStringList>
+#include <functional>
 
 // The title the test puts in front; counts the reads.
 class FakeActiveWindowTitle : public IActiveWindowTitle
@@ -48,6 +49,7 @@ public:
         QString s = QStringLiteral("Start ") + Program;
         for (const QString& a : Arguments) s += QStringLiteral(" [") + a + QLatin1Char(']');
         calls << s + QStringLiteral(" in ") + WorkingFolder;
+        if (onStart) onStart();
         return starts;
     }
     bool OpenURL(const QString& URL) override
@@ -57,6 +59,7 @@ public:
     }
     QStringList calls;
     bool starts = true;
+    std::function<void()> onStart; // run after each program start
 };
 
 // Records the checks; reports the lines it is given.
@@ -68,12 +71,20 @@ public:
         calls << QStringLiteral("IsUserAdmin");
         return admin;
     }
-    void CheckFirewall(const tTrayOutput& Out) override
+    void CheckFirewall(const tTrayOutput& Out, bool IsAdmin, const TGX_SysTray::tPhonePort& WMC, const TGX_SysTray::tPhonePort& MyMovies) override
     {
         calls << QStringLiteral("CheckFirewall");
+        isAdmin = IsAdmin;
+        ports = {WMC.Port, MyMovies.Port};
         for (const QString& line : viewLines) Out.ToView(line);
+        if (activate)
+            for (const TGX_SysTray::tPhonePort* p : {&WMC, &MyMovies}) activated << p->Activate(nullptr);
     }
     QStringList calls;
     QStringList viewLines;
     bool admin = false;
+    bool isAdmin = false;  // what the check was told
+    QList<quint16> ports;  // the ports it was given
+    bool activate = false; // activate the servers (on the ports the environment names)
+    QList<bool> activated;
 };

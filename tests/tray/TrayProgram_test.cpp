@@ -9,15 +9,23 @@
 #include "tests/support/ScopedRuntimeDir.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
+#include "ipc/IPC.h"
 #include "shared/TGX_ProgramWindows.h"
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace TGX_SysTray;
 
@@ -191,4 +199,119 @@ TEST(TrayProgram, DumpToolReadsTheTraysFolderAsTheFrontEndsFolder)
     QFile expected(SourceTreeFile("tests/fixtures/remcon/three-profiles.dump"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     EXPECT_EQ(dump.readAllStandardOutput(), expected.readAll());
+}
+
+namespace tray_program_test {
+
+// One phone-app request on a thread of its own while this thread keeps serving the fake front
+// end; the whole reply.
+QByteArray AppRequest(quint16 port, const QByteArray& query)
+{
+    QByteArray reply;
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        QTcpSocket s;
+        s.connectToHost("127.0.0.1", port);
+        if (s.waitForConnected(10000)) {
+            s.write("GET /?" + query + " HTTP/1.1\r\nHost: pc\r\n\r\n");
+            s.waitForBytesWritten(10000);
+            while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(30000)) reply += s.readAll();
+            reply += s.readAll();
+        }
+        done = true;
+    });
+    WaitUntil([&] { return done.load(); }, 5, 60000);
+    t.join();
+    return reply;
+}
+
+QByteArray ReplyBody(const QByteArray& reply)
+{
+    const qsizetype at = reply.indexOf("\r\n\r\n");
+    return at < 0 ? QByteArray("no header") : reply.mid(at + 4).chopped(2);
+}
+
+} // namespace tray_program_test
+
+TEST(TrayProgram, PhoneAppServersAndPortCheck)
+{
+    TrayRun run;
+    const QString version = GetServiceVersion();
+    quint16 mm = 0, wmc = 0;
+    {
+        QTcpServer a, b; // both held, so the two differ
+        a.listen(QHostAddress::Any, 0);
+        b.listen(QHostAddress::Any, 0);
+        mm = a.serverPort();
+        wmc = b.serverPort();
+    }
+    run.env.insert("TGX_TSS_MM_PORT", QString::number(mm));
+    run.env.insert("TGX_TSS_WMC_PORT", QString::number(wmc));
+    // Not an administrator: the machine's settings folder cannot be made.
+    run.dir.write("afile", "x");
+    run.env.insert("TGX_REGISTRY_ROOT", run.dir.path() + "afile/registry");
+
+    // The fake front end: its window channel records chords, its mailslot answers commands.
+    QStringList chords, commands;
+    TWindowEndpoint frontEnd(kTGXWindowClass, "TGX v" + version);
+    frontEnd.OnKey = [&](int vk, int modifiers) { chords << QString::number(vk) + "/" + QString::number(modifiers); };
+    ASSERT_TRUE(frontEnd.Listen());
+    TIPCServer frontEndSlot;
+    frontEndSlot.OnRecieveIpcData = [&](QObject*, QString& client, quint32& id, bool& waiting, void*& data) {
+        const QString text = GetWideText(static_cast<const TMessageData*>(data)->WideText);
+        commands << text;
+        if (!waiting) return;
+        TResponseData r{};
+        SetWideText(r.WideText, text.contains("DiscID") ? "Rsp=OK" : "Rsp=SelectDisc&DiscID=1&Name=Side A&DiscID=2&Name=Side B");
+        frontEndSlot.SendIpcData(client, id, &r, sizeof r);
+    };
+    ASSERT_TRUE(frontEndSlot.CreateServer("TGXAppIPCServer"));
+
+    ASSERT_TRUE(run.Start(run.tray));
+    ASSERT_TRUE(WaitUntil([&] { return run.LogLines().contains("    Monitoring..."); }, 20, 30000)) << run.LogLines().join('\n').toStdString();
+    HWND window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (window = run.TrayWindow()) != 0; }, 20, 30000));
+
+    const QByteArray pong = AppRequest(mm, "command=ping");
+    EXPECT_TRUE(pong.contains("\r\nContent-Length: 111\r\n\r\n")) << pong.toStdString();
+    const QByteArray pong2 = AppRequest(wmc, "command=Ping");
+    EXPECT_TRUE(pong2.contains("\r\nContent-Length: 37\r\n\r\n")) << pong2.toStdString();
+    // a remote key: "Ok" is Enter in the global profile
+    const QByteArray key = AppRequest(wmc, "command=sendkey&key=ok");
+    EXPECT_TRUE(key.contains("\r\nContent-Length: 33\r\n\r\n")) << key.toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return !chords.isEmpty(); }, 20, 30000));
+    EXPECT_EQ(chords.value(0), "13/0");
+    // a title with two discs, then one of them
+    EXPECT_EQ(ReplyBody(AppRequest(wmc, "command=PlayMyMoviesTitle&webserviceid=abc")),
+        "<Response status=\"selectoption\"><Disc Number=\"1\" Name=\"Side A\"/><Disc Number=\"2\" Name=\"Side B\"/></Response>");
+    EXPECT_EQ(ReplyBody(AppRequest(wmc, "command=PlayMyMoviesDisc&webserviceid=abc&discid=2")), "<Response status=\"ok\"></Response>");
+    EXPECT_EQ(commands, (QStringList{"Cmd=PlayMyMoviesTitle&WSID=abc", "Cmd=PlayMyMoviesDisc&WSID=abc&DiscID=2"}));
+    const QString view = QString::fromUtf8(DescribeProgWindow(window));
+    EXPECT_TRUE(view.contains("\n      MM: SendKey: ok - [Global] Custom HotKey:  Return (Enter key)\n")) << view.toStdString();
+    EXPECT_TRUE(view.contains("\n      TGX Response: \"Rsp=SelectDisc&DiscID=1&Name=Side A&DiscID=2&Name=Side B\"\n")) << view.toStdString();
+    const QStringList log = run.LogLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& l) {
+        return l.startsWith("    Sent \"Cmd=PlayMyMoviesDisc&WSID=abc&DiscID=2\" to TGXAppIPCServer @ ");
+    })) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains("    Server Response:  Rsp=OK"));
+
+    // Started again with the WMC port held by this test: the warning names the test program, the
+    // port cannot be had and the lines say how to open it; the other port still serves.
+    EXPECT_EQ(QueryEndSessionProgWindow(window), 1);
+    ASSERT_TRUE(run.tray.waitForFinished(30000));
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, wmc));
+    ASSERT_TRUE(run.Start(run.tray));
+    ASSERT_TRUE(WaitUntil([&] { return run.LogLines().contains("    Monitoring..."); }, 20, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return (window = run.TrayWindow()) != 0; }, 20, 30000));
+    const QStringList lines = QString::fromUtf8(DescribeProgWindow(window)).split('\n');
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines.mid(3, 7), (QStringList{"[WARNING] Port " + QString::number(wmc) + " is already in use by: " + self, "", "[ERROR] Ports " + QString::number(wmc) + " needs to be opened Inbound in your Firewall to support the My Movies iOS/Android App.", "        You can either configure these ports manually, or if you are using the ufw firewall", "        then you may run this program (TGX_SysTrayService) once as Administrator, and it will add the", lines.value(8), ""}))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.value(8).startsWith("        port automatically for you (or type: sudo ufw allow ")) << lines.value(8).toStdString();
+    EXPECT_TRUE(lines.value(10).startsWith(" TGX SystemTray Service (TSS) v")) << lines.value(10).toStdString();
+    EXPECT_TRUE(AppRequest(mm, "command=ping").contains("\r\nContent-Length: 111\r\n\r\n"));
+    EXPECT_EQ(QueryEndSessionProgWindow(window), 1);
+    EXPECT_TRUE(run.tray.waitForFinished(30000));
 }
