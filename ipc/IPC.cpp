@@ -203,6 +203,27 @@ void CloseMailslot(int& fd, const QString& path)
 // ---------------------------------------------------------------------------------------
 namespace IPC {
 
+QString ErrorText(qint32 Code)
+{
+    switch (Code) {
+    case ERROR_SUCCESS: return QStringLiteral("The operation completed successfully");
+    case ERROR_FILE_NOT_FOUND: return QStringLiteral("The system cannot find the file specified");
+    case ERROR_ACCESS_DENIED: return QStringLiteral("Access is denied");
+    case ERROR_INVALID_HANDLE: return QStringLiteral("The handle is invalid");
+    case ERROR_NOT_ENOUGH_MEMORY: return QStringLiteral("Not enough memory resources are available to process this command");
+    case ERROR_INVALID_DATA: return QStringLiteral("The data is invalid");
+    case ERROR_GEN_FAILURE: return QStringLiteral("A device attached to the system is not functioning");
+    case ERROR_INVALID_PARAMETER: return QStringLiteral("The parameter is incorrect");
+    case ERROR_SEM_TIMEOUT: return QStringLiteral("The semaphore timeout period has expired");
+    case ERROR_INVALID_NAME: return QStringLiteral("The filename, directory name, or volume label syntax is incorrect");
+    case ERROR_ALREADY_EXISTS: return QStringLiteral("Cannot create a file when that file already exists");
+    case ERROR_FILENAME_EXCED_RANGE: return QStringLiteral("The filename or extension is too long");
+    case ERROR_CANTREAD: return QStringLiteral("No message is waiting");
+    case ERROR_TIMEOUT: return QStringLiteral("This operation returned because the timeout period expired");
+    default: return QStringLiteral("Unknown error %1").arg(Code);
+    }
+}
+
 QString MailslotDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/tgx-mailslots");

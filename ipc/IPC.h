@@ -66,6 +66,9 @@ constexpr qint32 ERROR_ALREADY_EXISTS = 183;
 constexpr qint32 ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr qint32 ERROR_CANTREAD = 1002;
 constexpr qint32 ERROR_TIMEOUT = 1460;
+// The system's message for one of the numbers above (without a closing period), as the
+// peers know them; "Unknown error <n>" for any other number.
+QString ErrorText(qint32 Code);
 
 // Folder of the mailslot sockets (not created by this call).
 QString MailslotDirectory();

@@ -3,6 +3,7 @@
 // (platform/ui/PromptDialog.h) at start; a worker thread's text is handed over to the UI
 // thread. Tests install a scripted prompt (tests/support/FakePrompt.h).
 #include <QString>
+#include <QStringList>
 
 enum class TMsgDlgType {
     mtWarning,
@@ -39,6 +40,16 @@ public:
     virtual ~IPrompt() = default;
     // Returns the modal result. Called on the UI thread only.
     virtual int Show(const QString& text, TMsgDlgType type, unsigned buttons) = 0;
+    // A question whose buttons carry captions of their own, in order; returns the index of
+    // the button chosen, -1 when the dialog was closed without a choice. Called on the UI
+    // thread only. This form shows the caption and text as a plain message and answers the
+    // default button.
+    virtual int ShowChoice(const QString& caption, const QString& text, TMsgDlgType type, const QStringList& buttons,
+        int defaultButton)
+    {
+        Show(caption + QLatin1Char('\n') + text, type, mbOK);
+        return defaultButton >= 0 && defaultButton < buttons.size() ? defaultButton : -1;
+    }
 };
 
 // The prompt in force: the installed one, else one without a window that writes the text

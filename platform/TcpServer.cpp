@@ -3,7 +3,9 @@
 #include <QHostAddress>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
@@ -83,6 +85,12 @@ TTcpConnection::tRead TTcpConnection::fill(int timeoutMs)
 
 TTcpConnection::tRead TTcpConnection::ReadLine(QByteArray& Line, qsizetype MaxBytes, int IdleMs)
 {
+    return ReadLine(Line, MaxBytes, IdleMs, -1);
+}
+
+TTcpConnection::tRead TTcpConnection::ReadLine(QByteArray& Line, qsizetype MaxBytes, int IdleMs, int TotalMs)
+{
+    const auto start = std::chrono::steady_clock::now();
     qsizetype searched = 0;
     for (;;) {
         const qsizetype lf = buffer_.indexOf('\n', searched);
@@ -95,7 +103,14 @@ TTcpConnection::tRead TTcpConnection::ReadLine(QByteArray& Line, qsizetype MaxBy
         }
         if (buffer_.size() > MaxBytes) return tRead::TooLong;
         searched = buffer_.size();
-        const tRead r = fill(IdleMs);
+        int wait = IdleMs;
+        if (TotalMs >= 0) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            if (spent >= TotalMs) return tRead::TimedOut;
+            const int left = int(TotalMs - spent);
+            wait = wait < 0 ? left : std::min(wait, left);
+        }
+        const tRead r = fill(wait);
         if (r != tRead::Ok) return r;
     }
 }

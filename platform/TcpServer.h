@@ -38,6 +38,9 @@ public:
     // arrives for IdleMs milliseconds (negative: no limit); TooLong when MaxBytes pass
     // without an LF.
     tRead ReadLine(QByteArray& Line, qsizetype MaxBytes, int IdleMs);
+    // The same, and TimedOut as well when the whole line has not arrived within TotalMs
+    // milliseconds (a peer sending a byte now and then cannot hold the connection longer).
+    tRead ReadLine(QByteArray& Line, qsizetype MaxBytes, int IdleMs, int TotalMs);
     // Exactly Count bytes; TimedOut when the stream stalls for StallMs milliseconds.
     tRead ReadExact(QByteArray& Bytes, qint64 Count, int StallMs);
     // Writes all bytes; false when the connection is broken.

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -101,6 +102,15 @@ QByteArray Transact(const QString& path, const QByteArray& command, int answerTi
     QByteArray line = socket.readLine(4096);
     socket.disconnectFromServer();
     return line.trimmed();
+}
+
+bool PeerIsThisUser(QLocalSocket* socket)
+{
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    const auto fd = socket->socketDescriptor();
+    if (fd < 0 || ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+    return cred.uid == ::geteuid();
 }
 
 HWND HandleFor(const TWindowInfo& info)
@@ -242,7 +252,7 @@ QByteArray TWindowEndpoint::Handle(const QByteArray& command)
         const int vk = ok ? parts[0].toInt(&ok) : 0;
         if (!ok || vk <= 0 || vk > 255) return "0";
         const int modifiers = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
-        if (!ok || modifiers < 0 || modifiers > (kKeyShift | kKeyAlt | kKeyCtrl)) return "0";
+        if (!ok || modifiers < 0 || modifiers > (kKeyShift | kKeyAlt | kKeyCtrl | kKeyWin)) return "0";
         if (OnKey) {
             auto handler = OnKey;
             QMetaObject::invokeMethod(
@@ -278,6 +288,13 @@ QByteArray TWindowEndpoint::Handle(const QByteArray& command)
 void TWindowEndpoint::onNewConnection()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        // Only programs of this user may command the window (keys, closing): the folder is
+        // private to the user, and a peer of another user is turned away all the same.
+        if (!PeerIsThisUser(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         QPointer<QLocalSocket> guard(socket);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(kIdleConnectionMs, socket, [guard] { if (guard) guard->abort(); });

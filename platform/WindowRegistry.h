@@ -53,7 +53,8 @@ public:
     std::function<void()> OnRestore; // restore from minimized
     std::function<void()> OnMinimize;
     std::function<void()> OnClose; // close request (posted: nobody waits)
-    // A key press (down and up) with the modifier keys held (kKeyShift, kKeyAlt, kKeyCtrl).
+    // A key press (down and up) with the modifier keys held (kKeyShift, kKeyAlt, kKeyCtrl,
+    // kKeyWin).
     std::function<void(int VirtualKey, int Modifiers)> OnKey;
     std::function<int()> OnQueryEndSession; // answer of a query-end-session (1 = may end)
     std::function<QImage()> OnGrab;         // what the window shows on screen (null: nothing)
@@ -93,7 +94,8 @@ bool CloseProgWindow(HWND Handle);
 enum : int {
     kKeyShift = 1,
     kKeyAlt = 2,
-    kKeyCtrl = 4
+    kKeyCtrl = 4,
+    kKeyWin = 8
 };
 bool PostKeyToProgWindow(HWND Handle, int VirtualKey, int Modifiers = 0);
 // The window's answer to a query-end-session; -1 when it did not answer.

@@ -6,7 +6,7 @@ PKGS=(
   build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-multimedia-dev qt6-networkauth-dev libgl-dev
   libtag1-dev libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libssl-dev
-  libzip-dev
+  libzip-dev libxcb1-dev
   fonts-liberation2 fonts-liberation fonts-open-sans fonts-crosextra-carlito fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl xdg-utils

@@ -13,9 +13,14 @@ fi
 BIN=build/release
 DEMO="$PWD/build/demo"
 mkdir -p "$DEMO"
-for f in TGX QHB TGX_Metadata_Exporter TGX_SysTrayService tgx-admin; do
+for f in TGX QHB TGX_Metadata_Exporter tgx-admin; do
   [ -f "$BIN/programs/$f" ] && cp -f "$BIN/programs/$f" "$DEMO/"
 done
+# The tray service lives in the installation's "TGX Remote Handler" folder, beside the
+# remote-button mapping it reads.
+mkdir -p "$DEMO/TGX Remote Handler"
+rm -f "$DEMO/TGX_SysTrayService"
+[ -f "$BIN/programs/TGX_SysTrayService" ] && cp -f "$BIN/programs/TGX_SysTrayService" "$DEMO/TGX Remote Handler/"
 # The modules TGX opens on first use (music decoding, the sound output) live beside it.
 for m in "$BIN"/programs/*.so; do
   [ -f "$m" ] && cp -f "$m" "$DEMO/"

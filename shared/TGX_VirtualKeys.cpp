@@ -292,6 +292,40 @@ int VirtualKeyToQtKey(quint16 code)
     return 0;
 }
 
+QString VirtualKeyText(quint16 code, bool shift)
+{
+    if (code >= 'A' && code <= 'Z') return QString(QChar(shift ? code : code + ('a' - 'A')));
+    if (code >= '0' && code <= '9') return QString(QChar(shift ? u")!@#$%^&*("[code - '0'] : code));
+    if (code >= VK_NUMPAD0 && code <= VK_NUMPAD9) return QString(QChar('0' + (code - VK_NUMPAD0)));
+    struct Punctuation
+    {
+        quint16 code;
+        char16_t plain, shifted;
+    };
+    static constexpr Punctuation kPunctuation[] = {
+        {VK_SPACE, u' ', u' '},
+        {VK_MULTIPLY, u'*', u'*'},
+        {VK_ADD, u'+', u'+'},
+        {VK_SUBTRACT, u'-', u'-'},
+        {VK_DECIMAL, u'.', u'.'},
+        {VK_DIVIDE, u'/', u'/'},
+        {VK_OEM_1, u';', u':'},
+        {VK_OEM_PLUS, u'=', u'+'},
+        {VK_OEM_COMMA, u',', u'<'},
+        {VK_OEM_MINUS, u'-', u'_'},
+        {VK_OEM_PERIOD, u'.', u'>'},
+        {VK_OEM_2, u'/', u'?'},
+        {VK_OEM_3, u'`', u'~'},
+        {VK_OEM_4, u'[', u'{'},
+        {VK_OEM_5, u'\\', u'|'},
+        {VK_OEM_6, u']', u'}'},
+        {VK_OEM_7, u'\'', u'"'},
+    };
+    for (const auto& p : kPunctuation)
+        if (p.code == code) return QString(QChar(shift ? p.shifted : p.plain));
+    return QString();
+}
+
 int QtKeyToAppCommand(int qtKey)
 {
     using namespace appcmd;

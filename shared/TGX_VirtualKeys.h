@@ -75,6 +75,10 @@ using TShiftState = quint8;
 quint16 QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A Qt key that produces the code (the inverse used to post synthesized keys); 0: none.
 int VirtualKeyToQtKey(quint16 vk);
+// The character a US keyboard types for the key (with Shift held or not): letters, digits
+// and their shifted symbols, the space, the keypad digits and operators and the punctuation
+// keys; empty for a key that types nothing.
+QString VirtualKeyText(quint16 vk, bool shift);
 // The application command of a Qt media key (0: none).
 int QtKeyToAppCommand(int qtKey);
 // Shift, Alt and Ctrl bits of Qt modifiers.

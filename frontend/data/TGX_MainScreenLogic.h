@@ -4,6 +4,7 @@
 // columns, what Enter on a cover opens, launcher-link paths and browser starts, and the
 // average colour of a picture area. The main form calls these; tests run them without a screen.
 #include "frontend/data/TGX_MainVars.h"
+#include "shared/TGX_LinkPaths.h"
 #include "shared/TGX_Links.h"
 
 #include <QImage>
@@ -89,11 +90,7 @@ enum class tCoverOpen {
 tCoverOpen CoverOpenKind(const tTitle& Title, bool EnhancedTVSeriesView);
 
 // ---- launcher links --------------------------------------------------------------------------
-// The Linux folder of a path token ("%appdata%" ...); empty when it cannot be found.
-QString TokenFolder(const QString& Token);
-// Replaces the first of the path tokens found (any letter case) by its folder; the rest of the
-// path keeps its case.
-QString ExpandLinkPath(const QString& Path, const std::function<QString(const QString& Token)>& Folder = TokenFolder);
+// The path tokens of program links: shared/TGX_LinkPaths.h.
 // A program link into the Windows shell ("explorer.exe", "shell:" folders): nothing to start here.
 bool IsWindowsShellLink(const tLink& Link);
 // fParams as arguments (no shell); unbalanced quotes end the last argument.

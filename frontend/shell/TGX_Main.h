@@ -232,7 +232,9 @@ public:
     void KeyPressAdapter(QKeyEvent* e);
     // Posts a key-down of a virtual-key code to this form's own view; it reaches the
     // dispatcher at the next pump.
-    void PostKey(quint16 Key, quint8 Shift = 0) { PostVirtualKey(this, Key, Shift); }
+    // Posts a key press to this form; Text, when given, is the character it types (else Enter
+    // and the digits type theirs).
+    void PostKey(quint16 Key, quint8 Shift = 0, const QString& Text = QString()) { PostVirtualKey(this, Key, Shift, Text); }
     // Ctrl down, letter down, 10 ms pause, letter up, Ctrl up.
     void PostCtrlCombination(quint16 Letter);
     // A visible control of the screens by name (nullptr when absent).

@@ -115,9 +115,9 @@ void TForm1::KeyPressAdapter(QKeyEvent* e)
         if (!SearchEditKeyPress(e, true)) {
             quint16 key = static_cast<quint16>(e->nativeVirtualKey());
             FormKeyDown(this, key, none, shift);
-            // a posted digit is typed as well, as from the keyboard
+            // a posted key that types a character types it as well, as from the keyboard
             const QString text = e->text();
-            if (text.size() == 1 && text.at(0).isDigit()) {
+            if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127) {
                 quint16 k0 = 0;
                 QChar c = text.at(0);
                 FormKeyDown(this, k0, c, shift);

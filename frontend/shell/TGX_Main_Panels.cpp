@@ -254,7 +254,10 @@ bool TForm1::SearchEditKeyPress(QKeyEvent* e, bool Synthetic)
     QChar c(0);
     const quint16 key = Synthetic ? static_cast<quint16>(e->nativeVirtualKey()) : QtKeyToVirtualKey(e->key(), e->modifiers());
     if (Synthetic) {
-        if (key >= '0' && key <= '9')
+        // a posted key carries the character it types (digits always do)
+        if (e->text().size() == 1 && e->text().at(0).unicode() >= 32)
+            c = e->text().at(0);
+        else if (key >= '0' && key <= '9')
             c = QChar(key);
     } else if (e->text().size() == 1) {
         c = e->text().at(0);

@@ -1,6 +1,6 @@
 #include "frontend/shell/TGX_Program.h"
 
-#include "frontend/shell/TGX_CloseSignals.h"
+#include "platform/CloseSignals.h"
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
@@ -11,6 +11,7 @@
 #include "frontend/sync/TGX_FolderScan.h"
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Logging.h"
+#include "shared/TGX_VirtualKeys.h"
 #include "platform/Exceptions.h"
 #include "platform/MemoryRelease.h"
 #include "platform/ProgramDir.h"
@@ -137,12 +138,18 @@ int RunTGXProgram(int argc, char** argv)
         // A message box in front takes the key, as it does from the keyboard.
         if (QWidget* box = QApplication::activeModalWidget()) {
             const int qtKey = VirtualKeyToQtKey(static_cast<quint16>(vk));
-            QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(static_cast<quint8>(modifiers))));
+            QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(static_cast<quint8>(modifiers & (kKeyShift | kKeyAlt | kKeyCtrl)))));
             return;
         }
-        // The endpoint's modifier bits are the shift-state bits of the key handlers.
+        // A chord posted by another program of this user (the tray service's remote buttons)
+        // reaches the key handler as the keyboard gives it: the key with its shift state (the
+        // endpoint's Shift, Alt and Ctrl bits are those of the handlers; the Windows key is none
+        // of them), then the character the key types when neither Ctrl, Alt nor the Windows
+        // key is held.
+        const bool typing = (modifiers & (kKeyCtrl | kKeyAlt | kKeyWin)) == 0;
         if (form)
-            form->PostKey(static_cast<quint16>(vk), static_cast<quint8>(modifiers));
+            form->PostKey(static_cast<quint16>(vk), static_cast<quint8>(modifiers & (kKeyShift | kKeyAlt | kKeyCtrl)),
+                typing ? VirtualKeyText(static_cast<quint16>(vk), (modifiers & kKeyShift) != 0) : QString());
     };
     // What the window shows on screen (not a fresh rendering): a window that is not on
     // screen gives nothing.

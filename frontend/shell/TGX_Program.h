@@ -1,6 +1,8 @@
 #pragma once
 // The front end's program block: the version text, the one-instance-per-version rule,
 // the splash, the main form and the message loop.
+#include "shared/TGX_ProgramWindows.h"
+
 #include <QString>
 
 // Reset by ResetProgramGlobals.
@@ -27,7 +29,7 @@ void AppVersion();
 QString MakeWindowName();
 
 // Window class under which the main form is found by a second start.
-inline const QString kMainWindowClass = QStringLiteral("TFMAppClass");
+inline const QString kMainWindowClass = kTGXWindowClass;
 // The lock that lets only one of two quick starts of the same version run.
 QString InstanceLockPath(const QString& windowName);
 

@@ -31,6 +31,7 @@ constexpr FuzzTarget kTargets[] = {
     {"cover_profile", Fuzz_cover_profile},
     {"ipc_command", Fuzz_ipc_command},
     {"remote_config", Fuzz_remote_config},
+    {"app_request", Fuzz_app_request},
 };
 } // namespace
 

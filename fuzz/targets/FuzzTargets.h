@@ -29,6 +29,7 @@ int Fuzz_mpls(const uint8_t* data, size_t size);
 int Fuzz_cover_profile(const uint8_t* data, size_t size);
 int Fuzz_ipc_command(const uint8_t* data, size_t size);
 int Fuzz_remote_config(const uint8_t* data, size_t size);
+int Fuzz_app_request(const uint8_t* data, size_t size);
 
 struct FuzzTarget
 {

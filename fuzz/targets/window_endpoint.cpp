@@ -23,7 +23,7 @@ int Fuzz_window_endpoint(const uint8_t* data, size_t size)
         endpoint->OnRestore = [] {};
         endpoint->OnMinimize = [] {};
         endpoint->OnClose = [] {};
-        endpoint->OnKey = [](int vk, int modifiers) { FUZZ_CHECK(vk >= 1 && vk <= 255 && modifiers >= 0 && modifiers <= 7); };
+        endpoint->OnKey = [](int vk, int modifiers) { FUZZ_CHECK(vk >= 1 && vk <= 255 && modifiers >= 0 && modifiers <= 15); };
         endpoint->OnQueryEndSession = [] { return 1; };
         qAddPostRoutine([] { delete endpoint; endpoint = nullptr; });
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Font names used by the screens (Windows families) and the installed families
 // that stand in for them.
+#include "platform/FontSubstitutions.h"
+
 #include <QFont>
 #include <QList>
 #include <QPair>
@@ -8,11 +10,10 @@
 
 namespace ui {
 
-// Windows family -> installed replacement, in the order they are installed.
-QList<QPair<QString, QString>> FontSubstitutionTable();
-// Registers the table with QFont::insertSubstitution (once per process; later calls
-// do nothing). The controls call it before making their first font.
-void InstallFontSubstitutions();
+// The family table and its registration (platform/FontSubstitutions.h); the controls call
+// InstallFontSubstitutions before making their first font.
+using ::FontSubstitutionTable;
+using ::InstallFontSubstitutions;
 
 struct TFontSettings
 {

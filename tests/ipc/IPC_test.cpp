@@ -158,6 +158,18 @@ TEST(IpcWire, MailslotNames)
     EXPECT_TRUE(a.startsWith(IPC::MailslotDirectory() + "/#"));
 }
 
+TEST(IpcWire, ErrorTexts)
+{
+    EXPECT_EQ(IPC::ErrorText(IPC::ERROR_FILE_NOT_FOUND), "The system cannot find the file specified");
+    EXPECT_EQ(IPC::ErrorText(IPC::ERROR_TIMEOUT), "This operation returned because the timeout period expired");
+    EXPECT_EQ(IPC::ErrorText(IPC::ERROR_INVALID_NAME), "The filename, directory name, or volume label syntax is incorrect");
+    EXPECT_EQ(IPC::ErrorText(4242), "Unknown error 4242");
+    for (qint32 code : {0, 2, 5, 6, 8, 13, 31, 87, 121, 123, 183, 206, 1002, 1460}) {
+        EXPECT_FALSE(IPC::ErrorText(code).startsWith("Unknown")) << code;
+        EXPECT_FALSE(IPC::ErrorText(code).endsWith('.')) << code;
+    }
+}
+
 TEST(IpcWire, MessageIdsInRangeAndConsecutiveOnesDiffer)
 {
     quint32 prev = IPC::NextMessageId();

@@ -2,6 +2,7 @@
 // Helpers of the mailslot tests: a private runtime folder and raw datagram sockets.
 #include "ipc/IPC.h"
 #include "tests/support/BuildTree.h"
+#include "tests/support/ScopedRuntimeDir.h"
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,25 +12,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-// Points the runtime folder (and with it the mailslot folder) at a fresh temporary folder.
-class ScopedRuntimeDir
-{
-public:
-    ScopedRuntimeDir() : old_(qgetenv("XDG_RUNTIME_DIR")) { qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8()); }
-    ~ScopedRuntimeDir()
-    {
-        if (old_.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", old_);
-    }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray old_;
-};
 
 // A datagram socket bound at a path (a stand-in peer that records raw bytes).
 class RawSocket

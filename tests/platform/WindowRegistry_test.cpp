@@ -177,13 +177,14 @@ TEST_F(WindowRegistry, KeysCarryTheirModifiers)
     ASSERT_TRUE(PostKeyToProgWindow(h, 'S', kKeyAlt));
     ASSERT_TRUE(PostKeyToProgWindow(h, 13));
     ASSERT_TRUE(PostKeyToProgWindow(h, 'P', kKeyCtrl | kKeyShift));
+    ASSERT_TRUE(PostKeyToProgWindow(h, 'E', kKeyWin | kKeyCtrl | kKeyAlt | kKeyShift));
     const struct
     {
         const char* command;
         const char* answer;
-    } cases[] = {{"KEY 65 8", "0"}, {"KEY 65 -1", "0"}, {"KEY 65 2 1", "0"}, {"KEY 65 x", "0"}, {"KEY 0 2", "0"}};
+    } cases[] = {{"KEY 65 16", "0"}, {"KEY 65 -1", "0"}, {"KEY 65 2 1", "0"}, {"KEY 65 x", "0"}, {"KEY 0 2", "0"}, {"KEY 256", "0"}};
     for (const auto& c : cases)
         EXPECT_EQ(window.Handle(c.command), c.answer) << c.command;
-    EXPECT_TRUE(WaitUntil([&] { return got.size() == 3; }, 5, 2000));
-    EXPECT_EQ(got, (QList<QPair<int, int>>{{'S', kKeyAlt}, {13, 0}, {'P', kKeyCtrl | kKeyShift}}));
+    EXPECT_TRUE(WaitUntil([&] { return got.size() == 4; }, 5, 2000));
+    EXPECT_EQ(got, (QList<QPair<int, int>>{{'S', kKeyAlt}, {13, 0}, {'P', kKeyCtrl | kKeyShift}, {'E', 15}}));
 }

@@ -111,3 +111,19 @@ TEST(VirtualKeys, NamesRoundTrip)
     EXPECT_EQ(VirtualKeyFromName("VK_F25"), -1);
     EXPECT_EQ(VirtualKeyFromName("nonsense"), -1);
 }
+
+TEST(VirtualKeys, TextAKeyTypes)
+{
+    struct Case
+    {
+        int code;
+        bool shift;
+        QString text;
+    };
+    const Case cases[] = {{'A', false, "a"}, {'A', true, "A"}, {'Z', false, "z"}, {'0', false, "0"}, {'1', true, "!"},
+        {'9', true, "("}, {'0', true, ")"}, {0x20, false, " "}, {0x60, false, "0"}, {0x69, true, "9"}, {0x6A, false, "*"},
+        {0xBA, false, ";"}, {0xBA, true, ":"}, {0xBF, true, "?"}, {0xDC, false, "\\"}, {0xDC, true, "|"}, {0xDE, true, "\""},
+        {0x0D, false, ""}, {0x25, false, ""}, {0x70, false, ""}, {0xAF, false, ""}, {0, false, ""}, {255, false, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VirtualKeyText(quint16(c.code), c.shift), c.text) << c.code << (c.shift ? " with shift" : "");
+}

@@ -17,9 +17,21 @@ public:
             return defaultAnswer;
         return (buttons & mbYes) ? mrYes : mrOk;
     }
+    // Questions with buttons of their own: recorded as caption, text and the captions joined
+    // by "|"; answered from choiceAnswers (button indexes, -1 for a dialog closed without a
+    // choice), else the default button.
+    int ShowChoice(const QString& caption, const QString& text, TMsgDlgType, const QStringList& buttons, int defaultButton) override
+    {
+        choices.append(caption + QLatin1Char('\n') + text + QLatin1Char('\n') + buttons.join(QLatin1Char('|')));
+        if (!choiceAnswers.isEmpty())
+            return choiceAnswers.takeFirst();
+        return defaultButton;
+    }
     QStringList shown;
     QList<int> answers;     // consumed front first
     int defaultAnswer = -1; // -1: mrOk or mrYes, whichever the buttons offer
+    QStringList choices;
+    QList<int> choiceAnswers;
 };
 
 // Installs a ScriptedPrompts for the life of the object.

@@ -27,12 +27,14 @@ int main(int argc, char** argv)
     QString clientName = QStringLiteral("ipc-send-%1").arg(::getpid());
     quint32 waitMs = 3000;
     bool wait = true;
+    bool named = false; // --client given: the message carries that sender name, waiting or not
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == "--client" && i + 1 < args.size())
+        if (a == "--client" && i + 1 < args.size()) {
             clientName = args[++i];
-        else if (a == "--wait" && i + 1 < args.size()) {
+            named = true;
+        } else if (a == "--wait" && i + 1 < args.size()) {
             bool ok = false;
             waitMs = args[++i].toUInt(&ok);
             if (!ok) return usage();
@@ -46,7 +48,7 @@ int main(int argc, char** argv)
     if (positional.size() != 2) return usage();
 
     TIPCClient client;
-    if (wait && !client.CreateClient(clientName)) {
+    if ((wait || named) && !client.CreateClient(clientName)) {
         std::fprintf(stderr, "ipc-send: cannot open reply mailslot \"%s\": error %d\n", qPrintable(clientName), client.LastError);
         return 2;
     }

@@ -1,4 +1,4 @@
-#include "frontend/shell/TGX_CloseSignals.h"
+#include "platform/CloseSignals.h"
 
 #include <QSocketNotifier>
 #include <QString>

@@ -2,7 +2,7 @@
 // handlers in force before come back when the object goes.
 #include <gtest/gtest.h>
 
-#include "frontend/shell/TGX_CloseSignals.h"
+#include "platform/CloseSignals.h"
 #include "platform/Pump.h"
 
 #include <csignal>

@@ -1,0 +1,170 @@
+#include "tray/TGX_SysTray_AppServers.h"
+
+#include "tray/TGX_AppRequests.h"
+#include "tray/TGX_ButtonActions.h"
+#include "tray/TGX_SysTray_State.h"
+#include "shared/TGX_Logging.h"
+#include "platform/Pump.h"
+
+#include <QElapsedTimer>
+
+namespace TGX_SysTray {
+
+namespace {
+
+const QChar kQuote(QLatin1Char('"'));
+
+quint16 PortFromEnvironment(const char* Name, quint16 Default)
+{
+    bool ok = false;
+    const uint port = qEnvironmentVariable(Name).toUInt(&ok);
+    return ok && port > 0 && port <= 65535 ? quint16(port) : Default;
+}
+
+// Outside text as it may stand in a view line.
+QString Shown(const QString& s) { return LogSafeText(s); }
+
+bool Is(const QString& s, const char* what) { return s.compare(QLatin1String(what), Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+quint16 MyMoviesPort() { return PortFromEnvironment("TGX_TSS_MM_PORT", kMyMoviesPort); }
+quint16 WMCPort() { return PortFromEnvironment("TGX_TSS_WMC_PORT", kWMCPort); }
+
+tAppServers::tAppServers(tActionEngine& Engine, std::function<QString(const QString&)> SendToFrontEnd, tTrayOutput Out,
+    tAppServerLimits Limits)
+    : IdTCPServerMyMovies([this](TTcpConnection& c) { Serve(c, false); }, Limits.MaxConnections),
+      IdTCPServerWMC([this](TTcpConnection& c) { Serve(c, true); }, Limits.MaxConnections), engine_(Engine),
+      send_(std::move(SendToFrontEnd)), out_(std::move(Out)), limits_(Limits)
+{
+}
+
+tAppServers::~tAppServers() { Stop(); }
+
+bool tAppServers::ActivateMyMovies(quint16 Port, QString* Error) { return IdTCPServerMyMovies.Listen(Port, Error); }
+bool tAppServers::ActivateWMC(quint16 Port, QString* Error) { return IdTCPServerWMC.Listen(Port, Error); }
+
+void tAppServers::Stop()
+{
+    stopping_ = true;
+    IdTCPServerWMC.Stop();
+    IdTCPServerMyMovies.Stop();
+}
+
+void tAppServers::Serve(TTcpConnection& Connection, bool WMC)
+{
+    // The request line, whole within the time limit and the size cap; otherwise the
+    // connection closes without a reply.
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray line;
+    if (Connection.ReadLine(line, limits_.MaxLineBytes, limits_.LineTimeoutMs, limits_.LineTimeoutMs) != TTcpConnection::tRead::Ok)
+        return;
+    // The rest of the request (its header lines) is not read; what has arrived is dropped.
+    QByteArray rest;
+    for (int i = 0; i < 64 && Connection.ReadLine(rest, limits_.MaxLineBytes, 0) == TTcpConnection::tRead::Ok; ++i) {
+    }
+    while (!ready_ && !stopping_ && clock.elapsed() < limits_.LineTimeoutMs) SleepMs(10);
+    if (!ready_ || stopping_) return;
+    const QString text = QString::fromUtf8(line);
+    Connection.Write(WMC ? IdTCPServerWMCExecute(text) : IdTCPServerMyMoviesExecute(text));
+}
+
+QByteArray tAppServers::IdTCPServerMyMoviesExecute(const QString& Line)
+{
+    const QString command = AppRequestValue(ParseAppRequest(Line), QStringLiteral("command"));
+    if (Is(command, "ping")) return BuildHttpReply(MyMoviesPongBody());
+    if (Is(command, "selected"))
+        out_.ToView(QStringLiteral("      Mobile Client activated the Remote Control"));
+    else
+        out_.ToView(QStringLiteral("      Mobile Client is requesting from My Movies:  ") + Shown(command));
+    return BuildHttpReply(EmptyOkBody());
+}
+
+QByteArray tAppServers::IdTCPServerWMCExecute(const QString& Line)
+{
+    const QStringList items = ParseAppRequest(Line);
+    const QString command = AppRequestValue(items, QStringLiteral("command"));
+    const QString wsid = AppRequestValue(items, QStringLiteral("webserviceid"));
+    QString body;
+    if (Is(command, "playmymoviestitle")) {
+        out_.ToView(QStringLiteral("      MM: Play My Movies Title ") + kQuote + Shown(wsid) + kQuote);
+        body = PlayTitle(command, wsid);
+        out_.ToView(QStringLiteral("        Sending to My Movies App: ") + kQuote + Shown(body) + kQuote);
+    } else if (Is(command, "playmymoviesdisc")) {
+        const QString disc = AppRequestValue(items, QStringLiteral("discid"));
+        out_.ToView(QStringLiteral("        MM: Play My Movies Disc ") + kQuote + Shown(disc) + kQuote + QStringLiteral(", Title ") + kQuote +
+            Shown(wsid) + kQuote);
+        body = PlayDisc(command, wsid, disc);
+        out_.ToView(QStringLiteral("        Sending to My Movies App: ") + kQuote + Shown(body) + kQuote);
+    } else if (Is(command, "sendkey")) {
+        QString key = AppRequestValue(items, QStringLiteral("key"));
+        if (key == QLatin1String("%23")) key = QStringLiteral("#");
+        const QString button = MapMMKeyToMCEButton(key);
+        out_.ToView(QStringLiteral("      MM: SendKey: ") + Shown(key) +
+            (button.compare(key, Qt::CaseInsensitive) == 0 ? QString() : QLatin1Char('(') + button + QLatin1Char(')')));
+        // The button runs (as a short press) before the reply goes out.
+        engine_.ProcessRemoteButton(button, 0);
+        body = EmptyOkBody();
+    } else if (Is(command, "ping")) {
+        body = PongBody();
+    } else {
+        out_.ToView(QStringLiteral("        Unhandled My Movies App Request: ") + Shown(command));
+        body = EmptyOkBody();
+    }
+    return BuildHttpReply(body);
+}
+
+QString tAppServers::Forward(const QString& Text)
+{
+    out_.ToView(QStringLiteral("      Sending to TGX: ") + kQuote + Shown(Text) + kQuote);
+    const QString reply = send_ ? send_(Text) : QString();
+    out_.ToView(QStringLiteral("      TGX Response: ") + kQuote + Shown(reply) + kQuote);
+    return reply;
+}
+
+namespace {
+
+// An id that could add an item of its own to the front end's command.
+bool Smuggles(const QString& Value) { return Value.contains(QLatin1Char('&')) || Value.contains(QLatin1Char('=')); }
+
+} // namespace
+
+QString tAppServers::PlayTitle(const QString& Command, const QString& WebServiceId)
+{
+    if (Smuggles(WebServiceId)) {
+        out_.ToView(QStringLiteral("      Refused: the title id holds \"&\" or \"=\""));
+        return QString();
+    }
+    if (CurrentMode.load() < 2) {
+        out_.ToView(QStringLiteral("      TGX not in focus"));
+        TAction launch;
+        launch.Action = rcaLaunchTGXMovie;
+        engine_.ExecuteRemoteAction(launch, false, true);
+        // The front end comes to the front (the UI thread's profile check sees it), then it
+        // gets a moment to settle; the waits are bounded and hold only this connection.
+        for (int i = 0; i < limits_.FocusChecks && CurrentMode.load() != 2 && !stopping_; ++i) SleepMs(limits_.FocusCheckMs);
+        for (int i = 0; i < limits_.SettleSteps && !stopping_; ++i) SleepMs(limits_.SettleStepMs);
+    }
+    if (CurrentMode.load() != 2) return QString();
+    const QStringList reply = ParseAppRequest(Forward(QStringLiteral("Cmd=") + Command + QStringLiteral("&WSID=") + WebServiceId));
+    const QString status = AppRequestValue(reply, QStringLiteral("Rsp"));
+    if (Is(status, "selectdisc")) return SelectOptionBody(DiscsOfReply(reply));
+    if (Is(status, "ok")) return EmptyOkBody();
+    return FailedBody(status);
+}
+
+QString tAppServers::PlayDisc(const QString& Command, const QString& WebServiceId, const QString& DiscId)
+{
+    if (Smuggles(WebServiceId) || Smuggles(DiscId)) {
+        out_.ToView(QStringLiteral("      Refused: the title or disc id holds \"&\" or \"=\""));
+        return QString();
+    }
+    if (CurrentMode.load() != 2) return QString();
+    const QStringList reply = ParseAppRequest(
+        Forward(QStringLiteral("Cmd=") + Command + QStringLiteral("&WSID=") + WebServiceId + QStringLiteral("&DiscID=") + DiscId));
+    const QString status = AppRequestValue(reply, QStringLiteral("Rsp"));
+    return Is(status, "ok") ? EmptyOkBody() : FailedBody(status);
+}
+
+} // namespace TGX_SysTray
