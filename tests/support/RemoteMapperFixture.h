@@ -4,6 +4,12 @@
 // buttons and one named "TGX" at index 4. Between them every kind of row group is used.
 #include "shared/TGX_Types_RemoteControl.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
 namespace remmapfixture {
 
 inline TAction Press(TRemConActions Action, const QString& Desc = {}, bool Overridable = false)
@@ -71,6 +77,35 @@ inline TRemoteControl FiveProfiles()
         {Button(QStringLiteral("Green"), exe, url), Button(QStringLiteral("Red"), Press(rcaNoAction), key),
             Button(QStringLiteral("Blue"), Press(rcaNoAction))});
     return rc;
+}
+
+// Every file below Folder by its path relative to it.
+inline QMap<QString, QByteArray> FilesBelow(const QString& Folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(Folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        QFile file(f);
+        if (file.open(QIODevice::ReadOnly))
+            out.insert(QDir(Folder).relativeFilePath(f), file.readAll());
+    }
+    return out;
+}
+
+// With TGX_WRITE_GOLDEN set, the files written become the golden files (to be looked at
+// before they are committed).
+inline void WriteGoldenWhenAsked(const QMap<QString, QByteArray>& Written, const QString& GoldenFolder)
+{
+    if (!qEnvironmentVariableIsSet("TGX_WRITE_GOLDEN"))
+        return;
+    QDir(GoldenFolder).removeRecursively();
+    for (auto it = Written.cbegin(); it != Written.cend(); ++it) {
+        QDir().mkpath(QFileInfo(GoldenFolder + "/" + it.key()).path());
+        QFile f(GoldenFolder + "/" + it.key());
+        if (f.open(QIODevice::WriteOnly))
+            f.write(it.value());
+    }
 }
 
 } // namespace remmapfixture

@@ -45,18 +45,6 @@ QString RowOf(HWND window)
     return QString();
 }
 
-QMap<QString, QByteArray> MapperProgramFilesBelow(const QString& Folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(Folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        QFile file(f);
-        if (file.open(QIODevice::ReadOnly))
-            out.insert(QDir(Folder).relativeFilePath(f), file.readAll());
-    }
-    return out;
-}
 
 HWND MapperWindow()
 {
@@ -81,7 +69,7 @@ TEST(TGXProgramRemoteMapper, OpenTickSaveCloseAndReopen)
 {
     TgxProgramRun run;
     ASSERT_TRUE(WriteRemoteConfig(run.dir.file("TGX Remote Handler/"), remmapfixture::FiveProfiles(), "4.0.2026.0001"));
-    const QMap<QString, QByteArray> before = MapperProgramFilesBelow(run.dir.file("TGX Remote Handler/"));
+    const QMap<QString, QByteArray> before = remmapfixture::FilesBelow(run.dir.file("TGX Remote Handler/"));
     run.WriteConfig("[MCE Remote Configuration]\r\nUseAdvRemoteMapper=True\r\n\r\n");
     ASSERT_TRUE(run.Start());
     const HWND window = run.Window();
@@ -121,7 +109,7 @@ TEST(TGXProgramRemoteMapper, OpenTickSaveCloseAndReopen)
     ASSERT_TRUE(WaitUntil([&] { return DescribeMapper(mapper).value("Tab0_Btn_Save").Enabled; }, 50, 10000));
     ASSERT_TRUE(ClickProgWindowControl(mapper, "Tab0_Btn_Save"));
     ASSERT_TRUE(WaitUntil([&] { return !DescribeMapper(mapper).value("Tab0_Btn_Save").Enabled; }, 50, 10000));
-    const QMap<QString, QByteArray> after = MapperProgramFilesBelow(run.dir.file("TGX Remote Handler/"));
+    const QMap<QString, QByteArray> after = remmapfixture::FilesBelow(run.dir.file("TGX Remote Handler/"));
     EXPECT_EQ(after.keys(), before.keys());
     EXPECT_TRUE(after.value("TGX_AdvRemMapCfg.xml").contains("<ShowSysTrayBalloonHint>True</ShowSysTrayBalloonHint>"));
     EXPECT_EQ(after.value("Profiles/TGX.rcp"), before.value("Profiles/TGX.rcp"));

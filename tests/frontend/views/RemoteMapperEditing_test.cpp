@@ -89,33 +89,6 @@ double Opacity(QWidget* w)
     return fx ? fx->opacity() : 1.0;
 }
 
-QMap<QString, QByteArray> EditedFilesBelow(const QString& Folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(Folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        QFile file(f);
-        if (file.open(QIODevice::ReadOnly))
-            out.insert(QDir(Folder).relativeFilePath(f), file.readAll());
-    }
-    return out;
-}
-
-// With TGX_WRITE_GOLDEN set, the files written become the golden files (to be looked at
-// before they are committed).
-void WriteEditedGoldenWhenAsked(const QMap<QString, QByteArray>& Written, const QString& GoldenFolder)
-{
-    if (!qEnvironmentVariableIsSet("TGX_WRITE_GOLDEN"))
-        return;
-    QDir(GoldenFolder).removeRecursively();
-    for (auto it = Written.cbegin(); it != Written.cend(); ++it) {
-        QDir().mkpath(QFileInfo(GoldenFolder + "/" + it.key()).path());
-        QFile f(GoldenFolder + "/" + it.key());
-        if (f.open(QIODevice::WriteOnly))
-            f.write(it.value());
-    }
-}
 
 } // namespace remote_mapper_editing_test
 
@@ -390,10 +363,10 @@ TEST_F(RemoteMapperEditingTest, ScriptAddRenameButtonsMoveDeleteSave)
     f->Tab0_Btn_Save->click();
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
     EXPECT_FALSE(f->Tab0_Btn_Save->isEnabled());
-    QMap<QString, QByteArray> written = EditedFilesBelow(program.path() + "TGX Remote Handler/");
+    QMap<QString, QByteArray> written = remmapfixture::FilesBelow(program.path() + "TGX Remote Handler/");
     EXPECT_EQ(written.take("Profiles/NewFileName5"), "old");
-    WriteEditedGoldenWhenAsked(written, SourceTreeFile("tests/fixtures/remcon/mapper-script"));
-    const QMap<QString, QByteArray> golden = EditedFilesBelow(SourceTreeFile("tests/fixtures/remcon/mapper-script"));
+    remmapfixture::WriteGoldenWhenAsked(written, SourceTreeFile("tests/fixtures/remcon/mapper-script"));
+    const QMap<QString, QByteArray> golden = remmapfixture::FilesBelow(SourceTreeFile("tests/fixtures/remcon/mapper-script"));
     ASSERT_EQ(written.keys(), golden.keys());
     for (const QString& k : golden.keys())
         EXPECT_EQ(written.value(k).toStdString(), golden.value(k).toStdString()) << k.toStdString();

@@ -41,33 +41,7 @@ QStringList ComboItems(const QComboBox* c)
 }
 
 // Every file below Folder by its path relative to it.
-QMap<QString, QByteArray> MapperWindowFilesBelow(const QString& Folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(Folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        QFile file(f);
-        if (file.open(QIODevice::ReadOnly))
-            out.insert(QDir(Folder).relativeFilePath(f), file.readAll());
-    }
-    return out;
-}
 
-// With TGX_WRITE_GOLDEN set, the files written become the golden files (to be looked at
-// before they are committed).
-void WriteGoldenWhenAsked(const QMap<QString, QByteArray>& Written, const QString& GoldenFolder)
-{
-    if (!qEnvironmentVariableIsSet("TGX_WRITE_GOLDEN"))
-        return;
-    QDir(GoldenFolder).removeRecursively();
-    for (auto it = Written.cbegin(); it != Written.cend(); ++it) {
-        QDir().mkpath(QFileInfo(GoldenFolder + "/" + it.key()).path());
-        QFile f(GoldenFolder + "/" + it.key());
-        if (f.open(QIODevice::WriteOnly))
-            f.write(it.value());
-    }
-}
 
 class RemoteMapperWindowTest : public ::testing::Test
 {
@@ -222,9 +196,9 @@ TEST_F(RemoteMapperWindowTest, BalloonHintSaveGoldenFilesAndReopen)
     EXPECT_TRUE(RemCon.ShowSysTrayBalloonHint);
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
 
-    const QMap<QString, QByteArray> written = MapperWindowFilesBelow(Folder());
-    WriteGoldenWhenAsked(written, SourceTreeFile("tests/fixtures/remcon/mapper-five"));
-    const QMap<QString, QByteArray> golden = MapperWindowFilesBelow(SourceTreeFile("tests/fixtures/remcon/mapper-five"));
+    const QMap<QString, QByteArray> written = remmapfixture::FilesBelow(Folder());
+    remmapfixture::WriteGoldenWhenAsked(written, SourceTreeFile("tests/fixtures/remcon/mapper-five"));
+    const QMap<QString, QByteArray> golden = remmapfixture::FilesBelow(SourceTreeFile("tests/fixtures/remcon/mapper-five"));
     ASSERT_EQ(written.keys(), golden.keys());
     for (const QString& k : golden.keys())
         EXPECT_EQ(written.value(k).toStdString(), golden.value(k).toStdString()) << k.toStdString();
@@ -247,7 +221,7 @@ TEST_F(RemoteMapperWindowTest, FailedSaveLeavesFilesAndLiveCopyAndShowsTheMessag
     TForm2* f = Open();
     f->Tab0_Btn_Save->setEnabled(true);
     f->Tab0_Btn_Save->click(); // the files as they are now
-    const QMap<QString, QByteArray> before = MapperWindowFilesBelow(Folder());
+    const QMap<QString, QByteArray> before = remmapfixture::FilesBelow(Folder());
     ASSERT_EQ(before.size(), 6);
 
     f->Tab0_CheckBox_ShowSysTrayBalloonHint->click();
@@ -298,7 +272,7 @@ TEST_F(RemoteMapperWindowTest, FailedSaveLeavesFilesAndLiveCopyAndShowsTheMessag
         EXPECT_TRUE(prompts->shown[0].startsWith("[Tab0_Btn_SaveClick] EFCreateError: ")) << prompts->shown[0].toStdString();
         EXPECT_EQ(RemCon, live);
         EXPECT_TRUE(f->Tab0_Btn_Save->isEnabled());
-        EXPECT_EQ(MapperWindowFilesBelow(Folder()), before);
+        EXPECT_EQ(remmapfixture::FilesBelow(Folder()), before);
     }
 }
 
