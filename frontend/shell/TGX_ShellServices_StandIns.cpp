@@ -9,11 +9,15 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
+#include "frontend/views/RemoteMapperWindow.h"
 #include "frontend/views/SlideshowManager.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Types_RemoteControl.h"
 #include "platform/ProgramDir.h"
 
+#include "platform/Pump.h"
+
+#include <QGuiApplication>
 #include <QMutexLocker>
 
 void tNotYetLog::Note(const QString& Routine)
@@ -86,6 +90,15 @@ public:
         // the music library page's slideshow cell opens the slideshow manager
         if (Form1 && MenuCat == 2 && Handler == QLatin1String("Set_Lbl_Row_14BClick")) {
             ShowSlideshowManager(*Form1);
+            return;
+        }
+        // the MCE remote page's "configure" cell opens the remote mapper (modal)
+        if (Form1 && MenuCat == 8 && Handler == QLatin1String("Set_Lbl_Row_01BClick")) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            Pump();
+            RemoteMapperForm(Form1);
+            QGuiApplication::restoreOverrideCursor();
+            ShowRemoteMapper(Form1);
             return;
         }
         // a cell of a page of the screen list

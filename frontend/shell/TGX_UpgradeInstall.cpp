@@ -6,6 +6,7 @@
 #include "platform/GlobalsReset.h"
 #include "platform/LoadableModule.h"
 #include "platform/Processes.h"
+#include "shared/TGX_IRService.h"
 #include "shared/TGX_Logging.h"
 
 #include <QDir>
@@ -30,12 +31,11 @@ public:
     void CloseLocalController() override { ControllerSync().CloseQHB(true); }
     bool IRServiceRunning() override
     {
-        // The service status routines come with the settings' service rows; until then the
-        // service counts as absent.
-        static QAtomicInt noted = 0;
-        if (noted.testAndSetOrdered(0, 1))
-            DebugLogWrite(QStringLiteral("CheckSvcStatus is not available yet"), QString(), false);
-        return false;
+        try {
+            return CheckSvcStatus() && CheckSvcState(false, false) == ssRunning;
+        } catch (const std::exception&) {
+            return false;
+        }
     }
     bool RunElevated(const QString& Program, const QStringList& Args) override
     {

@@ -2,6 +2,8 @@
 // Installing a program update: the outside world it works through (siblings, the infrared
 // service, starting programs), the archive extraction, and the new program's wait for the
 // old one.
+#include "shared/TGX_IRService.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -27,7 +29,6 @@ tUpgradeEnvironment& UpgradeEnvironment();
 void SetUpgradeEnvironment(std::unique_ptr<tUpgradeEnvironment> Env);
 std::unique_ptr<tUpgradeEnvironment> CreateLinuxUpgradeEnvironment();
 
-inline const QString kIRServiceName = QStringLiteral("TGX_MCE_IR_Svc");
 // The switch the new program is started with: wait for this process id to end.
 inline const QString kWaitForPidSwitch = QStringLiteral("--wait-for-pid");
 

@@ -226,6 +226,30 @@ QImage PanelPicture(int w, int h, qreal radius)
     return Draw(w, h, [&](QPainter& p, const QRectF& r) { Panel(p, r, radius); });
 }
 
+QImage RemoteMapperPicture(const QString& Name)
+{
+    const bool sel = Name.endsWith(QLatin1String("Sel"));
+    const QString base = sel ? Name.chopped(3) : Name;
+    return Draw(32, 32, [&](QPainter& p, const QRectF& r) {
+        const QColor fill = sel ? QColor(0xFF, 0xC8, 0x30) : (base == QLatin1String("Delete") ? QColor(0xD0, 0x30, 0x30) : QColor(0x30, 0x70, 0xD0));
+        p.setPen(QPen(sel ? QColor(0x80, 0x50, 0x00) : QColor(0x10, 0x20, 0x40), 2));
+        p.setBrush(fill);
+        p.drawEllipse(r.adjusted(2, 2, -2, -2));
+        p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        if (base == QLatin1String("Delete")) {
+            p.drawLine(QPointF(11, 11), QPointF(21, 21));
+            p.drawLine(QPointF(21, 11), QPointF(11, 21));
+        } else {
+            const bool up = base == QLatin1String("ArrowUp");
+            const qreal tip = up ? 9 : 23, back = up ? 19 : 13;
+            p.drawLine(QPointF(16, tip), QPointF(16, up ? 24 : 8));
+            p.drawLine(QPointF(16, tip), QPointF(10, back));
+            p.drawLine(QPointF(16, tip), QPointF(22, back));
+        }
+    });
+}
+
 QList<SkinFile> DefaultSkinFiles()
 {
     QList<SkinFile> files;

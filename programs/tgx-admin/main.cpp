@@ -5,6 +5,8 @@
 //
 // Exit codes: 0 done, 1 the change failed, 2 not one known verb (126 and 127 stay pkexec's).
 #include "platform/ProgramVersion.h"
+#include "shared/TGX_HIDMode.h"
+#include "shared/TGX_IRServiceInstall.h"
 #include "shared/TGX_MCERemote.h"
 
 #include <QCoreApplication>
@@ -23,8 +25,26 @@ struct tAdminVerb
     bool (*Run)(QStringList& Report);
 };
 
+// The installation tgx-admin belongs to: its own folder (never a path from the caller).
+QString OwnProgramFolder()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+bool InstallIRServiceHere(QStringList& Report)
+{
+    return InstallIRService(OwnProgramFolder(), Report);
+}
+bool UninstallIRServiceHere(QStringList& Report)
+{
+    return UninstallIRService(OwnProgramFolder(), Report);
+}
+
 const tAdminVerb kVerbs[] = {
     {"restore-mce-defaults", "write the MCE remote's stock receiver mapping and its Linux keymap", WriteMCEStockMapping},
+    {"hid-on", "delete the receiver's four HID mode values (run while the mode is on)", DeleteHIDModeValues},
+    {"hid-off", "write the receiver's four HID mode values 1, 2, 3, 4 (run while the mode is off)", WriteHIDModeValues},
+    {"ir-service-install", "install, enable and start the infrared input service of this installation", InstallIRServiceHere},
+    {"ir-service-uninstall", "stop, disable and remove the infrared input service", UninstallIRServiceHere},
 };
 
 int Usage()
@@ -46,6 +66,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("PKEXEC_UID")) {
         qunsetenv("TGX_REGISTRY_ROOT");
         qunsetenv("TGX_PROGRAM_DIR");
+        qunsetenv("TGX_SYSTEMD_UNIT_DIR");
     }
     QCoreApplication app(argc, argv);
     if (argc != 2) return Usage();

@@ -5,6 +5,7 @@
 
 #include "platform/ElevatedRunner.h"
 #include "platform/RegistryStore.h"
+#include "shared/TGX_HIDMode.h"
 #include "shared/TGX_MCEKeymap.h"
 #include "shared/TGX_MCERemote.h"
 #include "shared/TGX_MCERemoteTables.h"
@@ -85,6 +86,42 @@ TEST(TgxAdmin, AMachineHiveThatCannotBeWrittenFails)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains("Cannot open or create the key HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\HidIr\\Remotes\\"))
         << r.out.toStdString();
+}
+
+TEST(TgxAdmin, HIDOffWritesAndHIDOnDeletesTheFourValues)
+{
+    TestProgramDir dir;
+    auto values = [] {
+        QList<int> v;
+        for (int n = 0; n < 4; ++n)
+            v << GetRegEntry(HKEY_LOCAL_MACHINE, kHIDReceiverKey, QStringLiteral("CodeSetNum%1").arg(n));
+        return v;
+    };
+    EXPECT_FALSE(CheckHIDStatus());
+    tRun r = RunTgxAdmin({"hid-off"});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(values(), QList<int>({1, 2, 3, 4}));
+    EXPECT_TRUE(CheckHIDStatus());
+    // one value missing: the mode reads off, and the next run writes all four again
+    TRegistry reg(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(kHIDReceiverKey, false));
+    ASSERT_TRUE(reg.DeleteValue("CodeSetNum2"));
+    reg.CloseKey();
+    EXPECT_FALSE(CheckHIDStatus());
+    EXPECT_EQ(RunTgxAdmin({"hid-off"}).exitCode, 0);
+    EXPECT_EQ(values(), QList<int>({1, 2, 3, 4}));
+    r = RunTgxAdmin({"hid-on"});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains("Deleted CodeSetNum0")) << r.out.toStdString();
+    EXPECT_EQ(values(), QList<int>({512, 512, 512, 512}));
+    EXPECT_FALSE(CheckHIDStatus());
+    // values of another type, negative or huge: no crash; the sum decides
+    ASSERT_TRUE(reg.OpenKey(kHIDReceiverKey, true));
+    reg.WriteString("CodeSetNum0", "text");
+    reg.WriteDWord("CodeSetNum1", 0xFFFFFFFFu);
+    reg.CloseKey();
+    EXPECT_FALSE(CheckHIDStatus());
+    EXPECT_EQ(RunTgxAdmin({"hid-on"}).exitCode, 0);
 }
 
 TEST(RestoreMCEDefaults, RefusedOrImpossibleElevationShowsTheFailureText)

@@ -1,0 +1,131 @@
+// The real TGX program opens the remote mapper from the MCE remote page of the settings
+// (row 1, column B) on a mapping of five profiles: the window shows the profiles, ticking
+// the balloon hint enables Save, Save writes the files, and a closed and reopened window
+// still holds an unsaved edit.
+#include <gtest/gtest.h>
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/RemoteMapperFixture.h"
+#include "tests/support/SourceTree.h"
+
+#include "platform/Pump.h"
+#include "shared/TGX_VirtualKeys.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace remote_mapper_program_test {
+
+// One named control of the mapper as its window describes it.
+struct tMapperControl
+{
+    bool Shown = false, Enabled = false;
+    QString Text, Checked;
+    QStringList Items;
+};
+
+QMap<QString, tMapperControl> DescribeMapper(HWND window)
+{
+    QMap<QString, tMapperControl> out;
+    for (const QString& line : QString::fromUtf8(DescribeProgWindow(window)).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split('\t');
+        if (f.size() < 11)
+            continue;
+        out[f[0]] = {f[6] == "1", f[8] == "1", f[7], f[9], f[10].isEmpty() ? QStringList() : f[10].split('|')};
+    }
+    return out;
+}
+
+QString RowOf(HWND window)
+{
+    for (const QString& line : QString::fromUtf8(DescribeProgWindow(window)).split('\n'))
+        if (line.startsWith("Row\t"))
+            return line.mid(4);
+    return QString();
+}
+
+
+HWND MapperWindow()
+{
+    return FindProgWindow("TForm2", "TGX Advanced Remote Mapper Configuration");
+}
+
+// From the settings cursor on the MCE remote page's row 1, column B: Enter opens the mapper
+// (modal, so the key is only posted).
+HWND OpenMapper(HWND window)
+{
+    PostKeyToProgWindow(window, vk::VK_RETURN);
+    HWND mapper = 0;
+    WaitUntil([&] { return (mapper = MapperWindow()) != 0 && DescribeMapper(mapper).contains("Tab0_Btn_Save"); }, 50, 30000);
+    return mapper;
+}
+
+} // namespace remote_mapper_program_test
+
+using namespace remote_mapper_program_test;
+
+TEST(TGXProgramRemoteMapper, OpenTickSaveCloseAndReopen)
+{
+    TgxProgramRun run;
+    ASSERT_TRUE(WriteRemoteConfig(run.dir.file("TGX Remote Handler/"), remmapfixture::FiveProfiles(), "4.0.2026.0001"));
+    const QMap<QString, QByteArray> before = remmapfixture::FilesBelow(run.dir.file("TGX Remote Handler/"));
+    run.WriteConfig("[MCE Remote Configuration]\r\nUseAdvRemoteMapper=True\r\n\r\n");
+    ASSERT_TRUE(run.Start());
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    SettledScreen(window);
+
+    // up to the icon bar, Enter on the settings icon, down the page list to page 8, into
+    // its grid and right to column B
+    for (int i = 0; i < 6 && RowOf(window) != "RowTop"; ++i)
+        PressKey(run, window, vk::VK_UP);
+    ASSERT_EQ(RowOf(window), "RowTop") << run.AllLogs().toStdString();
+    PressKey(run, window, vk::VK_RETURN);
+    ASSERT_EQ(RowOf(window), "RowSettings") << run.AllLogs().toStdString();
+    for (int i = 0; i < 8; ++i)
+        PressKey(run, window, vk::VK_DOWN);
+    PressKey(run, window, vk::VK_RETURN);
+    PressKey(run, window, vk::VK_RIGHT);
+
+    HWND mapper = OpenMapper(window);
+    ASSERT_NE(mapper, 0u) << run.AllLogs().toStdString();
+    auto c = DescribeMapper(mapper);
+    EXPECT_EQ(c.value("TabControl1").Items,
+        QStringList({"Main Settings", "Global 1", "Global 2", "Front End", "Empty", "TGX"}));
+    for (const char* n : {"EnProfile_P_3_B_999", "EdtName_P_3_B_999", "AddButton_P_3_B_999", "BtnProfDelete_P_3_B_999"})
+        EXPECT_TRUE(c.contains(n)) << n;
+    EXPECT_EQ(c.value("CbxButtonNm_P_4_B_2").Items.size(), 51);
+    EXPECT_EQ(c.value("CbxButtonNm_P_4_B_2").Text, "Blue");
+    EXPECT_TRUE(c.value("LongHotKeyChkCTRL_P_4_B_1").Shown);
+    EXPECT_FALSE(c.contains("ShrtHotKeyChkCTRL_P_4_B_1"));
+    EXPECT_FALSE(c.value("Tab0_Btn_Save").Enabled);
+    const QString shot = GrabProgWindow(mapper);
+    ASSERT_FALSE(shot.isEmpty());
+    KeepScreenshot(QImage(shot), "remote-mapper-program-opened");
+
+    // tick the balloon hint: Save enabled; Save: the files change, Save disabled
+    ASSERT_TRUE(ClickProgWindowControl(mapper, "Tab0_CheckBox_ShowSysTrayBalloonHint"));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeMapper(mapper).value("Tab0_Btn_Save").Enabled; }, 50, 10000));
+    ASSERT_TRUE(ClickProgWindowControl(mapper, "Tab0_Btn_Save"));
+    ASSERT_TRUE(WaitUntil([&] { return !DescribeMapper(mapper).value("Tab0_Btn_Save").Enabled; }, 50, 10000));
+    const QMap<QString, QByteArray> after = remmapfixture::FilesBelow(run.dir.file("TGX Remote Handler/"));
+    EXPECT_EQ(after.keys(), before.keys());
+    EXPECT_TRUE(after.value("TGX_AdvRemMapCfg.xml").contains("<ShowSysTrayBalloonHint>True</ShowSysTrayBalloonHint>"));
+    EXPECT_EQ(after.value("Profiles/TGX.rcp"), before.value("Profiles/TGX.rcp"));
+
+    // an unsaved edit (the box again), close, reopen: still there, Save still enabled
+    ASSERT_TRUE(ClickProgWindowControl(mapper, "Tab0_CheckBox_ShowSysTrayBalloonHint"));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeMapper(mapper).value("Tab0_Btn_Save").Enabled; }, 50, 10000));
+    ASSERT_TRUE(CloseProgWindow(mapper));
+    ASSERT_TRUE(WaitUntil([&] { return MapperWindow() == 0; }, 50, 10000));
+    mapper = OpenMapper(window);
+    ASSERT_NE(mapper, 0u) << run.AllLogs().toStdString();
+    c = DescribeMapper(mapper);
+    EXPECT_EQ(c.value("Tab0_CheckBox_ShowSysTrayBalloonHint").Checked, "0");
+    EXPECT_TRUE(c.value("Tab0_Btn_Save").Enabled);
+    ASSERT_TRUE(CloseProgWindow(mapper));
+    ASSERT_TRUE(WaitUntil([&] { return MapperWindow() == 0; }, 50, 10000));
+    EXPECT_FALSE(run.AllLogs().contains("Set_Lbl_Row_01BClick is not available yet")) << run.AllLogs().toStdString();
+    EXPECT_TRUE(run.Stop(window));
+}
