@@ -2,6 +2,10 @@
 // shell.
 #include "frontend/shell/TGX_ScreenList.h"
 
+#include "frontend/data/TGX_PointerLogic.h"
+#include "frontend/settings/TGX_SettingsActions.h"
+#include "frontend/settings/TGX_SettingsOverlay.h"
+
 #include <memory>
 
 namespace {
@@ -23,4 +27,8 @@ void CreateScreenList()
     ResetScreenList();
     // The settings pages (frontend/settings/), one line each:
     //   ScreenList().SettingsPages.Add(std::make_unique<tMoviesPage>());
+    // The overlay's pages 0 to 10 and 13 (11 and 12 are reserved places without a page).
+    for (int page : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13})
+        ScreenList().SettingsPages.Add(NewSettingsOverlayPage(page));
+    SettingsFolderPicker() = [] { return WinVistaSelectFolder(); };
 }

@@ -52,7 +52,7 @@ TEST_F(TranslationsTest, ShippedEnglishFileHoldsExactlyTheBuiltInTexts)
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     const QJsonObject o = QJsonDocument::fromJson(bytes).object();
-    EXPECT_EQ(o.size(), 480);
+    EXPECT_EQ(o.size(), 481);
     EXPECT_TRUE(ParseTranslations(bytes) == tTranslations());
     EXPECT_EQ(bytes, TranslationsToJson(tTranslations()));
 }
