@@ -32,7 +32,7 @@ protected:
 TEST_F(TranslationsTest, FieldListHasEveryTextInOrder)
 {
     const auto& f = tTranslations::Fields();
-    ASSERT_EQ(f.size(), 480);
+    ASSERT_EQ(f.size(), 481);
     EXPECT_EQ(f.first().FieldName, "fLanguage");
     EXPECT_EQ(f.last().FieldName, "fWOLPlaybackFailure");
     EXPECT_EQ(f[2].MemberName, "whosWatching");
