@@ -47,6 +47,7 @@ struct tMusicAlbumControls;
 struct tPhotoViewerControls;
 struct tScreenSaverControls;
 struct tUpgradeAlertControls;
+struct tSettingsOverlayControls;
 enum class tUpdatePromptKind;
 struct tNowPlayingControls;
 struct tSongListControls;
@@ -146,6 +147,8 @@ public:
     std::shared_ptr<tScreenSaverControls> ScreenSaver;
     // frontend/views/UpgradeAlert.h
     std::shared_ptr<tUpgradeAlertControls> UpgradeAlert;
+    // frontend/views/SettingsOverlay.h (drawn from the overlay model: TGX_SettingsOverlayScreen.h)
+    std::shared_ptr<tSettingsOverlayControls> SettingsOverlay;
     // frontend/views/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h
     std::shared_ptr<tNowPlayingControls> NowPlayingScreen;
     std::shared_ptr<tSongListControls> SongList;

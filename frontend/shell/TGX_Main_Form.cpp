@@ -15,6 +15,8 @@
 #include "frontend/views/FanArtScreenSaver.h"
 #include "frontend/views/PhotoViewer.h"
 #include "frontend/views/UpgradeAlert.h"
+#include "frontend/views/SettingsOverlay.h"
+#include "frontend/shell/TGX_SettingsOverlayScreen.h"
 #include "frontend/shell/TGX_UpdateTick.h"
 
 #include <QCloseEvent>
@@ -168,6 +170,9 @@ void TForm1::CreateControls()
     ExitPanel = CreateExitPanel(*this);
     Notices = CreateStartupNotices(*this);
     UserPicker = CreateUserPicker(*this);
+    SettingsOverlay = std::make_shared<tSettingsOverlayControls>(
+        CreateSettingsOverlay(ScaledLayout, [this](const QString& Name) { SettingsOverlayClick(*this, Name); }));
+    BindSettingsMenuHover(*SettingsOverlay);
     ScreenSaver = std::make_shared<tScreenSaverControls>(CreateScreenSaver(*this));
     PhotoViewer = std::make_shared<tPhotoViewerControls>(CreatePhotoViewer(*this));
     UpgradeAlert = std::make_shared<tUpgradeAlertControls>(CreateUpgradeAlert(*this));

@@ -2,6 +2,9 @@
 // shell.
 #include "frontend/shell/TGX_ScreenList.h"
 
+#include "frontend/data/TGX_PointerLogic.h"
+#include "frontend/settings/TGX_SettingsActions.h"
+#include "frontend/settings/TGX_SettingsOverlay.h"
 #include "frontend/views/SyncChooser.h"
 
 #include <memory>
@@ -25,6 +28,10 @@ void CreateScreenList()
     ResetScreenList();
     // The settings pages (frontend/settings/), one line each:
     //   ScreenList().SettingsPages.Add(std::make_unique<tMoviesPage>());
+    // The overlay's pages 0 to 10 and 13 (11 and 12 are reserved places without a page).
+    for (int page : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13})
+        ScreenList().SettingsPages.Add(NewSettingsOverlayPage(page));
+    SettingsFolderPicker() = [] { return WinVistaSelectFolder(); };
 }
 
 std::vector<std::unique_ptr<tScreen>> CreateScreens()

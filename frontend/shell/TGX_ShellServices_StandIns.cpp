@@ -1,6 +1,6 @@
 // Stand-ins for the subsystems still to come (the controller share and artwork cache, the
-// settings screens): each routine writes its first call to the debug log and gives the answer that
-// changes nothing.
+// settings screens' menus and buttons): each routine writes its first call to the debug log and
+// gives the answer that changes nothing. The settings overlay itself is drawn by ShowSettingsOverlay.
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 
 #include "frontend/data/TGX_KeyState.h"
@@ -9,6 +9,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
+#include "frontend/shell/TGX_SettingsOverlayScreen.h"
 #include "frontend/views/RemoteMapperWindow.h"
 #include "frontend/views/SlideshowManager.h"
 #include "shared/TGX_Logging.h"
@@ -84,9 +85,12 @@ public:
     void TGXSkinsPopupClick(QAction*) override { NotYet("TGXSkinsPopupClick"); }
     void CoverProfilesPopupClick(QAction*) override { NotYet("CoverProfilesPopupClick"); }
     void DrivePopupClick(QAction*) override { NotYet("DrivePopupClick"); }
-    void ShowSettings() override { NotYet("ShowSettings"); }
+    void ShowSettings() override { ShowSettingsOverlay(); }
     void SettingsCellClick(const QString& Handler) override
     {
+        // a first click on a cell only takes the cursor there
+        if (SettingsCellClickMovesCursor(Handler))
+            return;
         // the music library page's slideshow cell opens the slideshow manager
         if (Form1 && MenuCat == 2 && Handler == QLatin1String("Set_Lbl_Row_14BClick")) {
             ShowSlideshowManager(*Form1);
@@ -107,12 +111,15 @@ public:
         if (SettingsCellOfHandler(Handler, row, col) && ScreenList().SettingsPages.Act(MenuCat, row, col, changed)) {
             if (changed)
                 Settings.Changed = true;
+            // the overlay repaints unless the cell opened an editor or another overlay
+            if (Row == RowSettings)
+                ShowSettingsOverlay();
             return;
         }
         NotYet(Handler);
     }
-    void Set_Lbl_Menu_14_DiscardClick() override { NotYet("Set_Lbl_Menu_14_DiscardClick"); }
-    void Set_Lbl_Menu_14_SaveClick() override { NotYet("Set_Lbl_Menu_14_SaveClick"); }
+    void Set_Lbl_Menu_14_DiscardClick() override { SettingsDiscardClick(); }
+    void Set_Lbl_Menu_14_SaveClick() override { SettingsSaveClick(); }
     // The remote mapping of "TGX Remote Handler/", read on a thread of its own; faults go to
     // the error log.
     void BGLoadRemoteConfig() override

@@ -275,6 +275,43 @@ QList<SkinFile> DefaultSkinFiles()
             p.drawText(QRectF(0, 305, 550, 50), Qt::AlignCenter, QStringLiteral("Tanager Showcase"));
         });
     });
+    // The settings overlay: its logo beside the program name and the About page's square code
+    // picture (a pattern of our own: three corner squares and modules set by a fixed rule).
+    files << Png("Settings_Logo.png", [] {
+        return Draw(86, 86, [](QPainter& p, const QRectF&) {
+            p.setPen(QPen(kAccent, 7));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(43, 43), 36, 36);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawPolygon(QPolygonF({QPointF(33, 25), QPointF(63, 43), QPointF(33, 61)}));
+        });
+    });
+    files << Png("Settings_QRCode.png", [] {
+        return Draw(400, 400, [](QPainter& p, const QRectF& r) {
+            p.fillRect(r, Qt::white);
+            const int n = 25;
+            const qreal m = 400.0 / (n + 4);
+            auto module = [&](int x, int y) { p.fillRect(QRectF((x + 2) * m, (y + 2) * m, m, m), Qt::black); };
+            auto finder = [&](int x0, int y0) {
+                for (int y = 0; y < 7; ++y)
+                    for (int x = 0; x < 7; ++x)
+                        if (x == 0 || y == 0 || x == 6 || y == 6 || (x >= 2 && x <= 4 && y >= 2 && y <= 4))
+                            module(x0 + x, y0 + y);
+            };
+            finder(0, 0);
+            finder(n - 7, 0);
+            finder(0, n - 7);
+            quint32 bits = 0x2F6E2B1u;
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    bits = bits * 1103515245u + 12345u;
+                    const bool corner = (x < 8 && y < 8) || (x >= n - 8 && y < 8) || (x < 8 && y >= n - 8);
+                    if (!corner && (bits >> 16) % 2)
+                        module(x, y);
+                }
+        });
+    });
     files << Png("Music_Background.png", [] {
         return Draw(1920, 1080, [](QPainter& p, const QRectF& r) {
             Backdrop(p, r, QColor(0x2A, 0x16, 0x4F), QColor(0x0D, 0x08, 0x1E));

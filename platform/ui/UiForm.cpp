@@ -105,7 +105,9 @@ void Describe(const TControl* parent, QByteArray& out)
                 line += QLatin1Char('\t') + QString::number(v, 'f', 2);
             line += c->isVisible() ? QStringLiteral("\t1") : QStringLiteral("\t0");
             if (const auto* label = qobject_cast<const TLabel*>(c))
-                line += QLatin1Char('\t') + QString(label->Text()).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+                line += QLatin1Char('\t') +
+                    QString(label->Text()).replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\t'), QStringLiteral("\\t")) +
+                    QStringLiteral("\t#%1").arg(label->FontColor().rgba(), 8, 16, QLatin1Char('0')).toUpper();
             out += line.toUtf8() + '\n';
         }
         Describe(c, out);

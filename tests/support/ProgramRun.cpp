@@ -159,7 +159,7 @@ QMap<QString, tDescribedControl> DescribeControls(HWND window)
         if (f.size() < 7)
             continue;
         out[f[0]] = {f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble(), f[6] == "1",
-            f.size() > 7 ? f[7] : QString()};
+            f.size() > 7 ? f[7] : QString(), f.size() > 8 ? f[8] : QString()};
     }
     return out;
 }

@@ -79,7 +79,8 @@ struct tDescribedControl
 {
     double X = 0, Y = 0, W = 0, H = 0, Opacity = 0; // place in its parent, size, opacity on screen
     bool Shown = false;
-    QString Text; // of labels
+    QString Text;  // of labels (line breaks and tabs as \n and \t)
+    QString Color; // of labels' text, #AARRGGBB
 };
 // The window's named controls by name (empty when the window gave no description).
 QMap<QString, tDescribedControl> DescribeControls(HWND window);

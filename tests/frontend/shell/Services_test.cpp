@@ -132,11 +132,11 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
 {
     WiredFixture fx;
     // Before the debug log is on, a call leaves nothing and uses up nothing.
-    SettingsScreens().ShowSettings();
+    SettingsScreens().PlayerPopupClick(nullptr);
     DebugLogging = true;
     SettingsScreens().LinkOptionsPopupClick(nullptr);
     SettingsScreens().LinkOptionsPopupClick(nullptr);
-    SettingsScreens().ShowSettings();
+    SettingsScreens().PlayerPopupClick(nullptr);
     EXPECT_TRUE(Audio().FreeBASS()); // the engine is this system's: nothing to log
     EXPECT_FALSE(Audio().AudioStreamExists());
     SettingsScreens().DrivePopupClick(nullptr);
@@ -144,7 +144,7 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"LinkOptionsPopupClick is not available yet", "ShowSettings is not available yet", "DrivePopupClick is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
+    EXPECT_EQ(fx.LogLines(), QStringList({"LinkOptionsPopupClick is not available yet", "PlayerPopupClick is not available yet", "DrivePopupClick is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
     EXPECT_TRUE(Fakes().Calls.isEmpty());
 
     // Wiring again starts over.
@@ -242,15 +242,18 @@ TEST(Services, SettingsCellsReachThePageOfTheScreenList)
     tSwitchPage* page = owned.get();
     ScreenList().SettingsPages.Add(std::move(owned));
     MenuCat = 5;
+    MenuRow = 1; // the cursor on the cell: the click acts
+    MenuCol = 0;
     Settings.Changed = false;
     SettingsScreens().SettingsCellClick(QStringLiteral("Set_Lbl_Row_01AClick"));
     EXPECT_TRUE(page->On);
     EXPECT_TRUE(Settings.Changed);
-    MenuCat = 6;
+    MenuCat = 11; // a reserved place of the menu: no page
     SettingsScreens().SettingsCellClick(QStringLiteral("Set_Lbl_Row_01AClick"));
     EXPECT_TRUE(page->On);
     EXPECT_EQ(fx.LogLines(), QStringList({"Set_Lbl_Row_01AClick is not available yet"}));
     // Wiring again builds the program's list anew.
     WireServices();
-    EXPECT_EQ(ScreenList().SettingsPages.Find(5), nullptr);
+    ASSERT_NE(ScreenList().SettingsPages.Find(5), nullptr);
+    EXPECT_NE(ScreenList().SettingsPages.Find(5)->Title(), QStringLiteral("Switch"));
 }

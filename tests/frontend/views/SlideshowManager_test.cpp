@@ -719,6 +719,8 @@ TEST_F(SlideshowManagerCellTest, SettingsCellHidesTheMainFormAroundTheManager)
         SCOPED_TRACE(c.handler.toStdString() + " on page " + std::to_string(c.page));
         shown = 0;
         MenuCat = c.page;
+        MenuRow = 14; // Enter on the cursor's cell
+        MenuCol = c.handler.endsWith("BClick") ? 1 : 0;
         if (c.opens)
             QTimer::singleShot(0, form.get(), closeManager);
         settings->SettingsCellClick(c.handler);

@@ -414,7 +414,7 @@ TEST(Controls, DescribeListsNamedControlsAndClickHitsTheTopOne)
 
     const QStringList lines = QString::fromUtf8(s.form.DescribeControls()).split('\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.contains("Panel\t100.00\t200.00\t400.00\t300.00\t0.50\t1")) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.contains("Caption\t10.00\t20.00\t300.00\t40.00\t0.25\t1\tTwo\\nlines")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Caption\t10.00\t20.00\t300.00\t40.00\t0.25\t1\tTwo\\nlines\t#FF000000")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("Hidden\t0.00\t0.00\t50.00\t50.00\t1.00\t0"));
     EXPECT_LT(lines.indexOf(QRegularExpression("^Panel\t.*")), lines.indexOf(QRegularExpression("^Caption\t.*")));
 

@@ -22,6 +22,8 @@ QStringList RequiredFiles()
         "Icon_Folder_Sel.png",
         "Icon_SmallX.png",
         "Icon_SmallX_Sel.png",
+        "Settings_Logo.png",
+        "Settings_QRCode.png",
         "Overlay_Watched.png",
         "Overlay_WatchList.png",
         "DiscType_DVD.png",

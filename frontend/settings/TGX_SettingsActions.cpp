@@ -1,0 +1,140 @@
+#include "frontend/settings/TGX_SettingsActions.h"
+
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_SettingsOptions.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/data/TGX_ViewsService.h"
+#include "frontend/sync/TGX_FolderScan.h"
+#include "platform/Prompt.h"
+#include "shared/TGX_Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+bool SettingsCycleDiscType()
+{
+    Settings.DefaultDiscType = Settings.DefaultDiscType >= 0 && Settings.DefaultDiscType < 4 ? Settings.DefaultDiscType + 1 : 0;
+    return true;
+}
+
+bool SettingsDeleteCache(const QString& Dir)
+{
+    QString path = Dir;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (path.isEmpty() || path == QLatin1String("/"))
+        return false;
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        QFile::remove(path); // the link only, never what it points to
+        return false;
+    }
+    if (info.isDir())
+        QDir(path).removeRecursively(); // links inside are removed, not followed
+    return false;
+}
+
+QString SettingsFolderEntry(const QString& Picked)
+{
+    const bool windows = Picked.size() >= 2 && Picked.at(1) == QLatin1Char(':');
+    if (windows) {
+        QString entry = Picked + QLatin1Char('\\');
+        return entry.replace(QStringLiteral(":\\\\"), QStringLiteral(":\\"));
+    }
+    QString path = Picked;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path == QLatin1String("/") ? path : path + QLatin1Char('/');
+}
+
+std::function<QString()>& SettingsFolderPicker()
+{
+    static std::function<QString()> picker; // the shell puts the system's picker in
+    return picker;
+}
+
+bool SettingsAddFolder(int Page)
+{
+    const QString picked = SettingsFolderPicker() ? SettingsFolderPicker()() : QString();
+    if (picked.isEmpty())
+        return false;
+    QList<tScannedFolders>& list = Page == 1 ? Settings.Folders : Settings.MusicFolders;
+    list.append({SettingsFolderEntry(picked), false});
+    if (Page == 1)
+        FolderIndex = int(list.size()) - 1;
+    return true;
+}
+
+bool SettingsEnterFolderList(int Page)
+{
+    MenuRow = 2;
+    FolderXIndex = 0;
+    if (Page == 1)
+        FolderIndex = 0;
+    return false;
+}
+
+bool SettingsFolderRowClick(int Page, int Row)
+{
+    if (MenuCol != 1 || Row < 2 || Row > 8)
+        return false; // the rows act only after the list was entered from the remove entry
+    const int k = Row - 2;
+    if (Page == 1) {
+        if (FolderXIndex == k) {
+            RemoveFolder();
+            if (Settings.Folders.isEmpty()) {
+                MenuRow = 1;
+                MenuCol = 0;
+                FolderXIndex = -1;
+            } else {
+                MenuRow = GetFolderMenuRow(FolderIndex, int(Settings.Folders.size()));
+            }
+            return true;
+        }
+        const int index = FolderIndex - FolderXIndex + k;
+        if (index < 0 || index >= Settings.Folders.size())
+            return false; // an empty row
+        FolderIndex = index;
+        MenuRow = GetFolderMenuRow(FolderIndex, int(Settings.Folders.size()));
+        return false;
+    }
+    if (FolderXIndex == k) {
+        RemoveFolder(); // moves the cursor to row 1, column A when no folder is left
+        if (FolderXIndex >= 0 && Settings.MusicFolders.size() < MenuRow - 1)
+            --MenuRow;
+        return true;
+    }
+    if (k >= Settings.MusicFolders.size())
+        return false; // an empty row
+    MenuRow = Row;
+    FolderXIndex = k;
+    return false;
+}
+
+bool SettingsOpenSort(tRowTypes RowType, tSort Current)
+{
+    Row = RowType;
+    SortIndex = int(Current);
+    Views().ShowSort();
+    return false;
+}
+
+bool SettingsOpenMediaTypes()
+{
+    Row = RowSetMediaType;
+    MediaTypeIndex = int(Settings.DefaultMediaType);
+    Views().ShowMediaTypes();
+    return false;
+}
+
+bool SettingsToggleLockScreen()
+{
+    const QString key = QStringLiteral("SOFTWARE\\Policies\\Microsoft\\Windows\\Personalization");
+    const QString name = QStringLiteral("NoLockScreen");
+    const bool off = ReadRegEntry(HKEY_LOCAL_MACHINE, key, name, QStringLiteral("Hex")) == QLatin1String("01000000");
+    if (!WriteRegEntry(HKEY_LOCAL_MACHINE, key, name, quint32(off ? 0 : 1)))
+        ShowMessage(QStringLiteral("Insufficient Privileges: Requires Admin rights.\r\n\r\nPlease run TGX as Administrator to change this setting"));
+    return false;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// What the cells of pages 0 to 3 do once the cursor is on them: toggles, the disc-type cycle,
+// cache deletion, adding and removing library folders, the sort and media-type choosers and
+// the lock-screen policy. Each returns true when it changed a stored setting (the caller sets
+// Changed); the overlay repaints afterwards while it keeps the input.
+#include "frontend/data/TGX_MainVars.h"
+#include "shared/TGX_Types_Shared.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+inline bool SettingsToggle(bool& Value)
+{
+    Value = !Value;
+    return true;
+}
+// 0, 1, 2, 3, 4 and back to 0 (a value outside becomes 0).
+bool SettingsCycleDiscType();
+// Deletes the cache folder with everything below it; links are removed, never followed (a
+// cache path that is itself a link is only unlinked). An empty path or "/" is refused.
+// Returns false: the cache is no setting.
+bool SettingsDeleteCache(const QString& Dir);
+// The folder as a library folder entry: a Windows-form path gets one trailing "\" (":\\"
+// becomes ":\"), any other path one trailing "/" (the root stays "/").
+QString SettingsFolderEntry(const QString& Picked);
+// The folder picker the shell installs (the tests install their own): the chosen folder, or
+// empty when cancelled. Without one nothing is picked.
+std::function<QString()>& SettingsFolderPicker();
+// Page 1 or 2, row 1, column A: a picked folder appended (page 1 also selects it).
+bool SettingsAddFolder(int Page);
+// Page 1 or 2, row 1, column B: the cursor into the folder list.
+bool SettingsEnterFolderList(int Page);
+// Page 1 or 2, a folder row (2 to 8) of column A while the cursor is in column B: selects the
+// folder or, when it is the selected one, removes it.
+bool SettingsFolderRowClick(int Page, int Row);
+// Opens the sort overlay for one of the six default sorts, or the media-type chooser.
+bool SettingsOpenSort(tRowTypes RowType, tSort Current);
+bool SettingsOpenMediaTypes();
+// Page 3, row 10: switches the machine hive's lock-screen policy between the DWORD 1 and 0;
+// a failed write shows its messages. Returns false: the policy is no setting.
+bool SettingsToggleLockScreen();
