@@ -27,6 +27,11 @@ HWND OtherInstance()
 
 int RunSysTrayProgram(int argc, char** argv)
 {
+    // Started where no display is reachable (a service session, a remote shell), the service
+    // still answers the phone app and the remote: its window is then drawn offscreen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
