@@ -394,6 +394,8 @@ TEST_F(MusicQueueTest, TheSecondClickOnTheSelectedLabelPressesEnterOnTheForm)
     Translation.resetToEnglish();
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
+    // The music engine posts through the main-form interface; here it reaches this form.
+    Fakes().PostKey = [&form](quint16 key) { form->PostKey(key); };
     tKeyCatcher catcher;
     form->installEventFilter(&catcher);
     Row = RowPlaylists;
