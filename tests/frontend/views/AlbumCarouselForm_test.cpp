@@ -17,7 +17,6 @@
 #include "platform/PathMap.h"
 #include "platform/ui/UiLabel.h"
 #include "shared/TGX_Translations.h"
-#include "frontend/data/TGX_KeyPost.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/frontend/views/SkinForm.h"
 #include "tests/frontend/views/SkinFixture.h"
@@ -462,9 +461,9 @@ TEST_F(AlbumCarouselForm, NowPlayingAndCoverWallControls)
     EXPECT_EQ(MSSCovers.Box->Y(), -1926.25);
     EXPECT_EQ(first->Y(), 1750);
     EXPECT_EQ(MSSCovers.Box->Controls().last(), MSSCovers.Cover[11].Img.data()); // row 0 last, column 11
-    // a click on the wall ends the screensaver with a Back key press (the main form's click
-    // handler posts it; here the interface reaches this form)
-    Fakes().ScreenSaverClick = [this] { PostVirtualKey(form.get(), vk::VK_BACK); };
+    // a click on the wall ends the screensaver with a Back key press (the click goes through
+    // the main-form interface, routed here to this form)
+    Fakes().ScreenSaverClick = [&] { form->ImageScreenSaver1Click(form.get()); };
     BackCounter backs;
     form->installEventFilter(&backs);
     MSSCovers.Cover[5].Img->Click();
