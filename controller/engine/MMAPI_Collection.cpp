@@ -190,8 +190,9 @@ bool GetMovieCollection(TLogWindow& Memo, const QString& Id, const QString& Titl
     return true;
 }
 
-int GetMediaCollection(TLogWindow& Memo, const QString& Kind)
+int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
 {
+    if (ListRead) *ListRead = false;
     if (TGXME.GlobalDateTimeFormat.ShortDateFormat.isEmpty()) SetAPIDateFormat();
     const bool changesOnly = TGXME.ChangesOnly;
     if (changesOnly) ChangesSinceDate();
@@ -207,6 +208,7 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind)
         ListingFailed(Memo, list);
         return 0;
     }
+    if (ListRead) *ListRead = true;
     int i = 0;
     const TDateTime lastRun = TGXME.LastRun;
     for (QDomElement item = list.documentElement().firstChildElement().firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
@@ -307,8 +309,9 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind)
     return i;
 }
 
-void ExportDisclessMovies(TLogWindow& Memo)
+void ExportDisclessMovies(TLogWindow& Memo, bool* ListsRead)
 {
+    if (ListsRead) *ListsRead = true;
     if (TGXME.MMAPIVersion < kMMAPIVersion53) {
         Run(Memo, QString());
         LogBanner(Memo, true, true,
@@ -319,7 +322,9 @@ void ExportDisclessMovies(TLogWindow& Memo)
     }
     LogSectionSeparator(Memo);
     LogBanner(Memo, true, true, {QStringLiteral("Exporting Discless Movies")}, 1, false, QLatin1Char('*'));
-    const int n = GetMediaCollection(Memo, QStringLiteral("Movie"));
+    bool read = false;
+    const int n = GetMediaCollection(Memo, QStringLiteral("Movie"), &read);
+    if (ListsRead && !read) *ListsRead = false;
     Run(Memo, QString());
     LogBanner(Memo, true, true,
         {QStringLiteral("Discless Movie Export finished at ") + UserDateTimeText(EngineNow()) + QStringLiteral(" - ") + QString::number(n) +
@@ -328,7 +333,8 @@ void ExportDisclessMovies(TLogWindow& Memo)
     if (!Controller()) return;
     LogSectionSeparator(Memo);
     LogBanner(Memo, true, true, {QStringLiteral("Exporting Movie Collections")}, 1, false, QLatin1Char('*'));
-    const int m = GetMediaCollection(Memo, QStringLiteral("MovieCollection"));
+    const int m = GetMediaCollection(Memo, QStringLiteral("MovieCollection"), &read);
+    if (ListsRead && !read) *ListsRead = false;
     Run(Memo, QString());
     LogBanner(Memo, true, true,
         {(TGXME.AbortRequested ? QStringLiteral("Movie Collection Export ABORTED at ") : QStringLiteral("Movie Collection Export finished at ")) +

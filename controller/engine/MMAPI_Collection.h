@@ -13,11 +13,14 @@ class TLogWindow;
 struct tTitle;
 
 // The discless section: the 5.3 gate, discless movies, and in the controller the collections.
-void ExportDisclessMovies(TLogWindow& Memo);
+// *ListsRead (when given): every listing of the section was read.
+void ExportDisclessMovies(TLogWindow& Memo, bool* ListsRead = nullptr);
 
 // Lists the collection ("Media"), keeps the items of Kind ("Movie", "MovieCollection"; empty:
-// all), picks the changed ones (changes-only runs) and exports them. The number processed.
-int GetMediaCollection(TLogWindow& Memo, const QString& Kind);
+// all), picks the changed ones (changes-only runs) and exports them. The number processed;
+// *ListRead (when given) tells whether the listing was read (the run driver removes deleted
+// titles only when every list of the run was).
+int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead = nullptr);
 
 // "GetMovieCollection&GUID=" + Id: the collection document (false when none) and, in the
 // controller, its four pictures below MovieCache + Id.

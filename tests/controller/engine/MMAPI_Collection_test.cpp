@@ -204,3 +204,20 @@ TEST_F(Collections, TheExporterHasNoCollections)
     EXPECT_EQ(api.Count(QStringLiteral("GetMovieCollection")), 0);
     EXPECT_TRUE(TGXME.MovieDB.Title.isEmpty());
 }
+
+TEST_F(Collections, AFailedListingIsToldToTheRunDriver)
+{
+    TGXME.ProgramName = QStringLiteral("QHB");
+    bool read = false;
+    ExportDisclessMovies(memo, &read);
+    EXPECT_TRUE(read);
+    tFakeMMFault failed;
+    failed.Kind = tFakeMMFault::Failed;
+    failed.Text = QStringLiteral("Busy");
+    api.SetFault(QStringLiteral("GetCollection"), failed);
+    ExportDisclessMovies(memo, &read);
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(RunLog().contains(QStringLiteral("[ERROR] Bad API Response for GetCollection")));
+    EXPECT_EQ(ErrorLog().last(), QStringLiteral("[ERROR] Bad API Reponse (\"Busy\") for GetCollection"));
+    EXPECT_EQ(TGXME.ExportErrorCount, 2);
+}
