@@ -57,7 +57,7 @@ TEST(TGXProgramMCERemote, ElevatedStartWithTheOlderShortcutRewritesTheMappingAnd
         ASSERT_TRUE(WaitUntil([&] { return LogLines(fx, "DebugLog_MCERegUpdate.txt").contains(step); }, 20, 60000))
             << step << "\n"
             << fx.AllLogs().toStdString();
-        ASSERT_TRUE(PostKeyToProgWindow(window, VK_RETURN));
+        ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
     }
     ASSERT_TRUE(WaitUntil([&] { return LogLines(fx, "DebugLog_MCERegUpdate.txt").contains("END OF DEBUG LOG"); }, 20, 60000))
         << fx.AllLogs().toStdString();
