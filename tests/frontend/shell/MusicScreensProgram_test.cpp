@@ -15,19 +15,41 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTime>
 #include <cmath>
 
 namespace {
+
+// A POSIX time zone in which the local time of day is now Local (seconds west of UTC).
+QByteArray ZoneWhereItIs(const QTime& Local)
+{
+    const int day = 24 * 3600;
+    const int utc = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay() / 1000;
+    int west = ((utc - Local.msecsSinceStartOfDay() / 1000) % day + day) % day;
+    if (west > day / 2)
+        west -= day;
+    const int a = std::abs(west);
+    return QStringLiteral("TGX%1%2:%3:%4")
+        .arg(west < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        .arg(a / 3600)
+        .arg(a / 60 % 60, 2, 10, QChar('0'))
+        .arg(a % 60, 2, 10, QChar('0'))
+        .toLatin1();
+}
 
 struct MusicScreensProgram : TgxProgramRun
 {
     MusicScreensProgram()
     {
         env.insert("TGX_AUDIO_OUTPUT", "null");
+        // The program's local clock starts at 00:05, where playing an album was once seen to
+        // fail: the run shows it plays then as at any other hour.
+        env.insert("TZ", ZoneWhereItIs(QTime(0, 5)));
         const struct
         {
             const char* Artist;
@@ -56,7 +78,7 @@ struct MusicScreensProgram : TgxProgramRun
                     tr.Year = "2001";
                     tr.Location = m.Location + QStringLiteral("%1 Track.wav").arg(t + 1, 2, 10, QChar('0'));
                     if (n == 0)
-                        AudioFixtures::WriteAudio(tr.Location, AudioFixtures::Format::Wav, 1000);
+                        AudioFixtures::WriteAudio(tr.Location, AudioFixtures::Format::Wav, t == 0 ? 120000 : 1000);
                     m.Tracks.append(tr);
                     ++db.TrackCount;
                 }
@@ -66,7 +88,11 @@ struct MusicScreensProgram : TgxProgramRun
                 dir.write(QStringLiteral("Music/%1/Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 300, 120));
             }
         dir.write("TGX_MusicDB.bin", TGX_MusicDB::EncodeMusicDB(db));
-        WriteConfig("[Music Library Scanning]\r\nLocalAlbumArt=True\r\n\r\n[Display Settings]\r\nCDRows=3\r\n\r\n");
+        // No music screensaver during the run: on a slow machine the pauses between keys can
+        // pass its delay, and the key that then wakes the screen is not acted on, so the keys
+        // that follow would land one place off.
+        WriteConfig("[Music Library Scanning]\r\nLocalAlbumArt=True\r\n\r\n[Display Settings]\r\nCDRows=3\r\n"
+                    "MusicScreensaverDelay=86400\r\n\r\n");
     }
 };
 
@@ -168,7 +194,11 @@ TEST(TGXProgramMusicScreens, MenuListsCategoryAndAlbumPanel)
     // the album once.
     for (int i = 0; i < 8; ++i)
         PressKey(fx, window, vk::VK_UP);
-    PressKey(fx, window, vk::VK_RETURN);
+    // While music plays the time label ticks and the screen never settles: the Enter is posted
+    // and the screen awaited directly, so Back follows well before the album would end or the
+    // screensaver that starts with the music would come up.
+    ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }, 20, 20000));
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
     ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_NowPlayingBackground").Shown; }, 20, 20000))
         << fx.AllLogs().toStdString();
     // The module is opened when the first song is decoded, which may come after the screen.
