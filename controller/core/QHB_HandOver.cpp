@@ -72,8 +72,10 @@ void TNotifyEvent::TCPClient_Connected()
 void TNotifyEvent::TCPTimer_OnTimer()
 {
     QTcpSocket* client = HandOver.TCPClient;
-    if (!client || client->state() != QAbstractSocket::ConnectedState) return;
-    if (!client->canReadLine()) client->waitForReadyRead(0);
+    if (!client) return;
+    // The other copy answers "Closing" and ends at once: its answer may already be buffered
+    // when the connection is seen closed, and it still counts.
+    if (!client->canReadLine() && client->state() == QAbstractSocket::ConnectedState) client->waitForReadyRead(0);
     if (!client->canReadLine()) return;
     const QString line = readLine();
     if (line == QLatin1String("Busy")) {

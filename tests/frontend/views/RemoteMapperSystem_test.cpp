@@ -164,7 +164,6 @@ TEST(RemoteMapperSystem, LinuxTrayRestartEndsTheRunningOneAndStartsTheProgram)
     QTemporaryDir runtime;
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    SetSleepsDisabled(true);
     // the tray program: a script that notes its start
     const QString marker = program.file("tray-started");
     program.write("TGX Remote Handler/TGX_SysTrayService", ("#!/bin/sh\necho started > '" + marker + "'\n").toUtf8());
@@ -188,7 +187,6 @@ TEST(RemoteMapperSystem, LinuxTrayRestartEndsTheRunningOneAndStartsTheProgram)
     EXPECT_FALSE(sys->TrayServiceRunning());
     sys->RestartTrayService();
     EXPECT_TRUE(WaitUntil([&] { return QFile::exists(marker); }, 20, 10000));
-    SetSleepsDisabled(false);
     if (oldRuntime.isNull())
         qunsetenv("XDG_RUNTIME_DIR");
     else
