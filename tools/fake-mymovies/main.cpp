@@ -16,13 +16,13 @@
 
 namespace {
 
-bool ParseFault(const QString& spec, QString& command, tFakeMMFault& f)
+bool ParseFault(const QString& text, QString& command, tFakeMMFault& f)
 {
-    const int eq = spec.indexOf(QLatin1Char('='));
+    const int eq = text.indexOf(QLatin1Char('='));
     if (eq <= 0) return false;
-    command = spec.left(eq);
-    const QString kind = spec.mid(eq + 1).section(QLatin1Char(':'), 0, 0).toLower();
-    const QString value = spec.mid(eq + 1).section(QLatin1Char(':'), 1);
+    command = text.left(eq);
+    const QString kind = text.mid(eq + 1).section(QLatin1Char(':'), 0, 0).toLower();
+    const QString value = text.mid(eq + 1).section(QLatin1Char(':'), 1);
     if (kind == QLatin1String("drop"))
         f.Kind = tFakeMMFault::Drop;
     else if (kind == QLatin1String("delay"))
