@@ -11,9 +11,11 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <future>
 #include <memory>
 
 class QTcpSocket;
+struct tQHBReceived;
 namespace ui {
 class TTimer;
 }
@@ -27,8 +29,9 @@ struct tQHBSyncLimits
     qint64 MaxStreamBytes = qint64(1) << 30;
     qint64 MaxLineBytes = 1 << 20;
     int StallMs = 60000;
-    int GreetingWaitMs = 30000; // the greeting after a connect
-    int UpgradeWaitMs = 60000;  // the wait for the program push to be sent
+    int GreetingWaitMs = 30000;      // the greeting after a connect
+    int UpgradeWaitMs = 60000;       // the wait for the program push to be sent
+    qint64 ReadChunkBytes = 4 << 20; // taken from the socket per tick, so a tick stays short
 };
 
 class tQHBSyncClient final : public tControllerSyncService
@@ -98,9 +101,13 @@ private:
     void uploadMode();
     void defaultMode();
     bool receivingMode(); // false while the stream is incomplete
-    void receivedChanges(const QByteArray& Stream);
-    void receivedFull(const QByteArray& Stream);
-    void receivedUserDB(const QByteArray& Stream);
+    // A received stream is decoded by a worker; the tick that finds it done applies it and
+    // ends the conversation. A new connection first waits for a pending one.
+    bool decodePending() const { return decode_.valid(); }
+    void finishReceiving();
+    void receivedChanges(tQHBReceived& Received);
+    void receivedFull(tQHBReceived& Received);
+    void receivedUserDB(tQHBReceived& Received);
     QString upgradeProgram() const;
 
     std::unique_ptr<QTcpSocket> socket_;
@@ -113,6 +120,8 @@ private:
     std::unique_ptr<ui::TTimer> ownTick_, ownRetry_;
     tQHBSyncLimits limits_;
     bool inTick_ = false;
+    std::future<std::unique_ptr<tQHBReceived>> decode_;
+    std::future<void> discard_; // the replaced library, freed off the main thread
 };
 
 // The request document of one request: one line without its line end.

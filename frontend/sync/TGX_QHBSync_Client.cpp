@@ -2,6 +2,7 @@
 // with the upgrade push, the disconnect handler, the retry timer and the transport (lines
 // and counted streams over one socket of the main thread).
 #include "frontend/sync/TGX_QHBSync.h"
+#include "frontend/sync/TGX_QHBSyncReceived.h"
 
 #include "frontend/data/TGX_MainFormService.h"
 #include "frontend/data/TGX_MainScreenService.h"
@@ -161,6 +162,12 @@ bool tQHBSyncClient::Connected() const
 
 void tQHBSyncClient::connectTo(const QString& Host, int TimeoutMs)
 {
+    // a stream still being decoded is applied first and ends its conversation, as it would
+    // have before anything else could start
+    if (decodePending() && !inTick_) {
+        decode_.wait();
+        Timer_QHBSyncTimer();
+    }
     if (Connected())
         throw EIdAlreadyConnected(QStringLiteral("Already connected."));
     if (socket_) {
@@ -254,9 +261,16 @@ void tQHBSyncClient::pull()
 {
     if (!socket_)
         return;
-    if (socket_->bytesAvailable() > 0) {
-        in_ += socket_->readAll();
-        progress_.start();
+    // at most one chunk per call, read straight into the buffer: a large stream arrives over
+    // several ticks and none of them holds the main thread long
+    const qint64 wanted = std::min(socket_->bytesAvailable(), limits_.ReadChunkBytes);
+    if (wanted > 0) {
+        const qsizetype had = in_.size();
+        in_.resize(had + qsizetype(wanted));
+        const qint64 got = socket_->read(in_.data() + had, wanted);
+        in_.resize(had + qsizetype(std::max<qint64>(got, 0)));
+        if (got > 0)
+            progress_.start();
     }
 }
 
@@ -302,7 +316,7 @@ void tQHBSyncClient::SyncQHB()
         return;
     {
         // a conversation that is receiving a stream is not cut: it ends on its own
-        if (Connected() && (ReceivingChangeFile || ReceivingFullFile || ReceivingUserDB)) {
+        if (decodePending() || (Connected() && (ReceivingChangeFile || ReceivingFullFile || ReceivingUserDB))) {
             logTimed(QStringLiteral("]  Sync skipped - a transfer from QHB is still in progress"));
             return;
         }
@@ -400,7 +414,7 @@ void tQHBSyncClient::StartClose(bool UseLocalhost)
     QHBClosing = true;
     if (Connected()) {
         logTimed(QStringLiteral("]  Already Connected - Clearing Buffer"));
-        pull();
+        socket_->readAll();
         in_.clear();
     }
     SleepMs(10);

@@ -3,6 +3,7 @@
 // push, user-database upload, receiving, default), applies a received library or user
 // database, saves and starts the artwork work.
 #include "frontend/sync/TGX_QHBSync.h"
+#include "frontend/sync/TGX_QHBSyncReceived.h"
 
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_DatabaseService.h"
@@ -31,6 +32,7 @@
 #include <QMutexLocker>
 #include <QTcpSocket>
 #include <QtEndian>
+#include <chrono>
 
 namespace {
 
@@ -103,6 +105,12 @@ void tQHBSyncClient::Timer_QHBSyncTimer()
 
 void tQHBSyncClient::tick()
 {
+    // a stream being decoded: nothing else happens in this conversation until it is applied
+    if (decodePending()) {
+        if (decode_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            finishReceiving();
+        return;
+    }
     if (!socket_) {
         logTimed(QStringLiteral("]    IOHandler Not Assigned"));
         setTick(false);
@@ -280,51 +288,23 @@ void tQHBSyncClient::defaultMode()
     }
 }
 
-bool tQHBSyncClient::receivingMode()
-{
-    const qint32 count = qFromBigEndian<qint32>(in_.constData());
-    if (count < 0 || count > limits_.MaxStreamBytes) {
-        logTimed(QStringLiteral("]      [ERROR] Invalid stream size ") + QString::number(count));
-    } else {
-        if (in_.size() < 4 + qint64(count))
-            return false;
-        const QByteArray stream = in_.mid(4, count);
-        in_.remove(0, 4 + qsizetype(count));
-        progress_.start();
-        if (ReceivingChangeFile)
-            receivedChanges(stream);
-        else if (ReceivingFullFile)
-            receivedFull(stream);
-        else
-            receivedUserDB(stream);
-    }
-    if (Connected()) {
-        disconnect();
-        logTimed(QStringLiteral("]  Disconnected"));
-    } else {
-        endClosed();
-    }
-    return true;
-}
-
 // ---- received streams --------------------------------------------------------------------------
 
 namespace {
 
-// A library of version 8, else 7 or 6 converted; false when none fits. Log lines as the
-// conversions write them.
-template <class Log>
-bool DecodeMovieDB(const QByteArray& Stream, tMovieDB& Target, bool& Converted, Log log)
+// A library of version 8, else 7 or 6 converted; false when none fits. The conversions'
+// untimed log lines are kept for the main thread.
+bool DecodeMovieDB(const QByteArray& Stream, tMovieDB& Target, int& Version, QStringList& Lines)
 {
-    Converted = false;
+    Version = cMovieDBVersion;
     if (ReadVersion(Stream, Target, cMovieDBVersion))
         return true;
     const auto convert = [&](auto& older, int version) {
-        log(QStringLiteral("Successfully loaded MovieDB v") + QString::number(version) + CRLF + CRLF + QStringLiteral("Upgrading to v8"));
+        Lines << QStringLiteral("Successfully loaded MovieDB v") + QString::number(version) + CRLF + CRLF + QStringLiteral("Upgrading to v8");
         ConvertMovieDB(older, Target, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
         NormaliseConvertedUsers(Target.UserDB);
-        log(QStringLiteral("MovieDB v") + QString::number(version) + QStringLiteral(" to v8 Upgrade Complete!"));
-        Converted = true;
+        Lines << QStringLiteral("MovieDB v") + QString::number(version) + QStringLiteral(" to v8 Upgrade Complete!");
+        Version = version;
     };
     tMovieDBv7 v7;
     if (ReadVersion(Stream, v7, cMovieDBVersionV7)) {
@@ -339,17 +319,97 @@ bool DecodeMovieDB(const QByteArray& Stream, tMovieDB& Target, bool& Converted, 
     return false;
 }
 
+bool DecodeUserDB(const QByteArray& Stream, tUserDB& Target, int& Version)
+{
+    Version = cUserDBVersion;
+    if (ReadVersion(Stream, Target, cUserDBVersion))
+        return true;
+    tUserDBv7 v7;
+    if (ReadVersion(Stream, v7, cUserDBVersionV7)) {
+        ConvertUserDB(v7, Target, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
+        NormaliseConvertedUsers(Target);
+        Version = 7;
+        return true;
+    }
+    tUserDBv6 v6;
+    if (ReadVersion(Stream, v6, cUserDBVersionV6)) {
+        ConvertUserDB(v6, Target, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
+        NormaliseConvertedUsers(Target);
+        Version = 6;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
-void tQHBSyncClient::receivedChanges(const QByteArray& Stream)
+std::unique_ptr<tQHBReceived> DecodeReceived(tQHBReceived::tKind Kind, const QByteArray& Stream)
 {
-    tMovieDB changes;
-    bool converted = false;
-    if (!DecodeMovieDB(Stream, changes, converted, [this](const QString& s) { log(s); })) {
+    auto received = std::make_unique<tQHBReceived>();
+    received->Kind = Kind;
+    if (Kind == tQHBReceived::UserDB)
+        received->Ok = DecodeUserDB(Stream, received->Users, received->Version);
+    else
+        received->Ok = DecodeMovieDB(Stream, received->Library, received->Version, received->Lines);
+    return received;
+}
+
+bool tQHBSyncClient::receivingMode()
+{
+    const qint32 count = qFromBigEndian<qint32>(in_.constData());
+    if (count < 0 || count > limits_.MaxStreamBytes) {
+        logTimed(QStringLiteral("]      [ERROR] Invalid stream size ") + QString::number(count));
+        if (Connected()) {
+            disconnect();
+            logTimed(QStringLiteral("]  Disconnected"));
+        } else {
+            endClosed();
+        }
+        return true;
+    }
+    if (in_.size() < 4 + qint64(count)) {
+        // the rest arrives over the next ticks into room taken once
+        in_.reserve(4 + qsizetype(count));
+        return false;
+    }
+    QByteArray all = std::move(in_);
+    in_ = all.mid(4 + qsizetype(count));
+    progress_.start();
+    const tQHBReceived::tKind kind = ReceivingChangeFile ? tQHBReceived::Changes
+        : ReceivingFullFile                              ? tQHBReceived::Full
+                                                         : tQHBReceived::UserDB;
+    decode_ = std::async(std::launch::async,
+        [kind, all = std::move(all), count] { return DecodeReceived(kind, QByteArray::fromRawData(all.constData() + 4, count)); });
+    return true;
+}
+
+void tQHBSyncClient::finishReceiving()
+{
+    std::unique_ptr<tQHBReceived> received = decode_.get();
+    for (const QString& line : received->Lines)
+        log(line);
+    if (received->Kind == tQHBReceived::Changes)
+        receivedChanges(*received);
+    else if (received->Kind == tQHBReceived::Full)
+        receivedFull(*received);
+    else
+        receivedUserDB(*received);
+    if (Connected()) {
+        disconnect();
+        logTimed(QStringLiteral("]  Disconnected"));
+    } else {
+        endClosed();
+    }
+}
+
+void tQHBSyncClient::receivedChanges(tQHBReceived& Received)
+{
+    if (!Received.Ok) {
         logTimed(QStringLiteral("]      [ERROR] Incompatible MovieDB Changes File from Server"));
         return;
     }
-    if (!converted)
+    const tMovieDB& changes = Received.Library;
+    if (Received.Version == cMovieDBVersion)
         logTimed(QStringLiteral("]      Received MovieDB Changes File from Server"));
     logTimed(QStringLiteral("]      Processing MovieDB Updates"));
     bool merged = false;
@@ -381,21 +441,21 @@ void tQHBSyncClient::receivedChanges(const QByteArray& Stream)
     MainScreen().UpdateIcons();
 }
 
-void tQHBSyncClient::receivedFull(const QByteArray& Stream)
+void tQHBSyncClient::receivedFull(tQHBReceived& Received)
 {
-    tMovieDB library;
-    bool converted = false;
-    if (!DecodeMovieDB(Stream, library, converted, [this](const QString& s) { log(s); })) {
+    if (!Received.Ok) {
         logTimed(QStringLiteral("]      [ERROR] Incompatible MovieDB Full Export File from Server"));
         return;
     }
-    if (!converted)
+    if (Received.Version == cMovieDBVersion)
         logTimed(QStringLiteral("]      Received MovieDB Full Export File from Server"));
     {
         // the library is replaced only by a stream that was read whole
         QMutexLocker lock(&CriticalSection_DBLoad);
-        MovieDB = std::move(library);
+        std::swap(MovieDB, Received.Library);
     }
+    // the replaced library is freed by a worker (many small strings)
+    discard_ = std::async(std::launch::async, [old = std::move(Received.Library)]() mutable { old = tMovieDB(); });
     MovieArt().StartArtCacheListing();
     logTimed(QStringLiteral("]        Successfully Imported MovieDB Full Export"));
     Settings.LastQHBSync = DelphiNow();
@@ -417,30 +477,19 @@ void tQHBSyncClient::receivedFull(const QByteArray& Stream)
     MainScreen().UpdateBackground();
 }
 
-void tQHBSyncClient::receivedUserDB(const QByteArray& Stream)
+void tQHBSyncClient::receivedUserDB(tQHBReceived& Received)
 {
-    tUserDB users;
-    if (ReadVersion(Stream, users, cUserDBVersion)) {
-        logTimed(QStringLiteral("]      Received UserDB data from Server"));
-    } else {
-        tUserDBv7 v7;
-        tUserDBv6 v6;
-        if (ReadVersion(Stream, v7, cUserDBVersionV7)) {
-            ConvertUserDB(v7, users, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
-            NormaliseConvertedUsers(users);
-            logTimed(QStringLiteral("]      UserDB v7 to v8 Upgrade Complete!"));
-        } else if (ReadVersion(Stream, v6, cUserDBVersionV6)) {
-            ConvertUserDB(v6, users, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
-            NormaliseConvertedUsers(users);
-            logTimed(QStringLiteral("]      UserDB v6 to v8 Upgrade Complete!"));
-        } else {
-            logTimed(QStringLiteral("]      [ERROR] Incompatible UserDB data from Server"));
-            return;
-        }
+    if (!Received.Ok) {
+        logTimed(QStringLiteral("]      [ERROR] Incompatible UserDB data from Server"));
+        return;
     }
+    if (Received.Version == cUserDBVersion)
+        logTimed(QStringLiteral("]      Received UserDB data from Server"));
+    else
+        logTimed(QStringLiteral("]      UserDB v") + QString::number(Received.Version) + QStringLiteral(" to v8 Upgrade Complete!"));
     {
         QMutexLocker lock(&CriticalSection_DBLoad);
-        MovieDB.UserDB = std::move(users);
+        MovieDB.UserDB = std::move(Received.Users);
     }
     logTimed(QStringLiteral("]      Successfully Imported UserDB Full Export"));
     UpdateWatchedStatus(-1, false, false, false);

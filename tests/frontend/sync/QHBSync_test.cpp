@@ -578,3 +578,36 @@ TEST(QHBSync, ASyncDoesNotCutAConversationThatIsReceiving)
     ASSERT_TRUE(fx.Ended());
     EXPECT_EQ(MovieDB.UserDB.Users.size(), 2);
 }
+
+// A library stream many times the per-tick read arrives over many ticks, is decoded aside and
+// applied whole, with the same log as a stream read at once; the next sync starts clean.
+TEST(QHBSync, AStreamLargerThanOneTicksReadIsGatheredAndApplied)
+{
+    QHBSyncFixture fx;
+    tMovieDB controller = SampleMovieDB();
+    for (int i = 0; i < 40; ++i) {
+        tTitle t = controller.Title[i % 3];
+        t.ID = QStringLiteral("X%1").arg(i);
+        controller.Title.append(t);
+    }
+    fx.fake.LibraryStream = Stream(controller);
+    tQHBSyncLimits limits;
+    limits.StallMs = 2000;
+    limits.ReadChunkBytes = fx.fake.LibraryStream.size() / 25 + 1; // some 25 ticks
+    fx.client.SetLimits(limits);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Settings.LastQHBSync = NeverSyncedDateTime();
+        MovieDB = tMovieDB();
+        fx.client.SyncQHB();
+        ASSERT_TRUE(fx.Ended());
+        EXPECT_TRUE(SameDB(MovieDB, AsSynced(controller)));
+        const QStringList log = fx.Log();
+        ASSERT_GE(log.size(), 6);
+        EXPECT_EQ(log.mid(log.size() - 6),
+            (QStringList{QStringLiteral("]      Received MovieDB Full Export File from Server"), QStringLiteral("]        Successfully Imported MovieDB Full Export"),
+                QStringLiteral("]      Checking QHB Shared Network Folder Connection"), QStringLiteral("]      Starting UpdatingMovieArt Thread"),
+                QStringLiteral("]    Client Connection Disconnected"), QStringLiteral("]  Disconnected")}));
+    }
+}
