@@ -36,14 +36,14 @@ const QString kNightTrain = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000a2
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-tMovieDB Decode(const QByteArray& bytes)
+tMovieDB ExportDecode(const QByteArray& bytes)
 {
     tMovieDB db;
     EXPECT_TRUE(ReadRecordStream(bytes, db, cMovieDBVersion));
     return db;
 }
 
-QStringList Ids(const tMovieDB& db)
+QStringList ExportIds(const tMovieDB& db)
 {
     QStringList ids;
     for (const tTitle& t : db.Title) ids.append(t.ID);
@@ -108,18 +108,18 @@ protected:
         if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
         return lines;
     }
-    tMovieDB SavedLibrary() const { return Decode(folder.readData(cMovieDBFileName)); }
+    tMovieDB SavedLibrary() const { return ExportDecode(folder.readData(cMovieDBFileName)); }
     QString Share(const QString& name) const { return TGXME.NetShare + QLatin1Char('/') + name; }
 
     // A front end asks for the library changed since Since: the reply line and the library.
-    QString Sync(const QString& since, tMovieDB* db = nullptr)
+    QString ExportSync(const QString& since, tMovieDB* db = nullptr)
     {
         TSyncTestClient c;
         if (!c.Connect(server->Port())) return QStringLiteral("<no connection>");
         c.SendRequest(QStringLiteral("UpdateMovieDB"), since);
         const QString line = c.ReadLine();
         QByteArray bytes;
-        if (line.startsWith(QLatin1String("Sending")) && c.ReadStream(bytes) && db) *db = Decode(bytes);
+        if (line.startsWith(QLatin1String("Sending")) && c.ReadStream(bytes) && db) *db = ExportDecode(bytes);
         return line;
     }
 
@@ -164,7 +164,7 @@ TEST_F(ExportCycle, AFullRunRebuildsTheLibraryWhileFrontEndsWait)
 
     // The databases are saved with every title My Movies has and nothing else.
     const tMovieDB saved = SavedLibrary();
-    const QStringList ids = Ids(saved);
+    const QStringList ids = ExportIds(saved);
     EXPECT_FALSE(ids.contains(QStringLiteral("old-title")));
     EXPECT_TRUE(ids.contains(kAlien));
     EXPECT_TRUE(ids.contains(kNightTrain));
@@ -190,8 +190,8 @@ TEST_F(ExportCycle, AFullRunRebuildsTheLibraryWhileFrontEndsWait)
 
     // A front end now gets the whole library.
     tMovieDB got;
-    EXPECT_EQ(Sync(QStringLiteral("2020-01-01"), &got), QStringLiteral("SendingFullExport"));
-    EXPECT_EQ(Ids(got), ids);
+    EXPECT_EQ(ExportSync(QStringLiteral("2020-01-01"), &got), QStringLiteral("SendingFullExport"));
+    EXPECT_EQ(ExportIds(got), ids);
 }
 
 TEST_F(ExportCycle, DeletedTitlesGoOnlyWhenEveryListWasRead)
@@ -210,7 +210,7 @@ TEST_F(ExportCycle, DeletedTitlesGoOnlyWhenEveryListWasRead)
     form.Button_ExportClick(TExportSender::Button_Export);
     EXPECT_TRUE(RunLog().contains(QStringLiteral("  Skipping Removal of Deleted Titles (a title list could not be read)")));
     EXPECT_FALSE(RunLog().contains(QStringLiteral("  Removing Deleted Titles:")));
-    EXPECT_TRUE(Ids(SavedLibrary()).contains(kNightTrain));
+    EXPECT_TRUE(ExportIds(SavedLibrary()).contains(kNightTrain));
 
     // Every list read: the title is removed, listed in the log, LastRefresh moves.
     api.ClearFaults();
@@ -221,13 +221,13 @@ TEST_F(ExportCycle, DeletedTitlesGoOnlyWhenEveryListWasRead)
     ASSERT_GE(at, 1);
     EXPECT_EQ(log[at - 1], QString());
     EXPECT_EQ(log[at + 1], QStringLiteral("    ID ") + kNightTrain + QStringLiteral(" - Title: Night Train"));
-    EXPECT_FALSE(Ids(SavedLibrary()).contains(kNightTrain));
+    EXPECT_FALSE(ExportIds(SavedLibrary()).contains(kNightTrain));
     EXPECT_GE(SavedLibrary().LastRefresh, before);
     EXPECT_GE(SavedLibrary().LastRefresh, firstRefresh);
     EXPECT_FALSE(TGXME.ExportRunning); // ExportInterval 0: the cycle ends idle
     EXPECT_FALSE(QHB.WaitingForNextRun);
     // A front end that synced before the removal gets the whole library.
-    EXPECT_EQ(Sync(DelphiToQDateTime(firstRefresh).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))), QStringLiteral("SendingFullExport"));
+    EXPECT_EQ(ExportSync(DelphiToQDateTime(firstRefresh).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))), QStringLiteral("SendingFullExport"));
 }
 
 TEST_F(ExportCycle, ASeriesBoxSetChildItsParentStillListsStays)
@@ -250,7 +250,7 @@ TEST_F(ExportCycle, ASeriesBoxSetChildItsParentStillListsStays)
     lost.Title = QStringLiteral("Lost");
     TGXME.MovieDB.Title << parent << kept << lost;
     form.Button_ExportClick(TExportSender::Button_Export);
-    const QStringList ids = Ids(TGXME.MovieDB);
+    const QStringList ids = ExportIds(TGXME.MovieDB);
     EXPECT_TRUE(ids.contains(QStringLiteral("kept-child")));
     EXPECT_FALSE(ids.contains(QStringLiteral("lost-child")));
     EXPECT_FALSE(ids.contains(QStringLiteral("box-parent")));
@@ -276,7 +276,7 @@ TEST_F(ExportCycle, TestRunsAndAbortsChangeNothingStored)
     EXPECT_EQ(ReadLastRun(), lastRun);
     EXPECT_FALSE(QFileInfo::exists(Share(QStringLiteral("NewMovieCache"))));
     EXPECT_TRUE(QFileInfo::exists(art));
-    EXPECT_TRUE(Ids(TGXME.MovieDB).contains(kNightTrain)); // the saved library is back in memory
+    EXPECT_TRUE(ExportIds(TGXME.MovieDB).contains(kNightTrain)); // the saved library is back in memory
     EXPECT_EQ(form.Button_Export.Caption(), QStringLiteral("Test"));
 
     // An aborted full run (the user presses "Abort"): the old MovieCache stays.
@@ -287,7 +287,7 @@ TEST_F(ExportCycle, TestRunsAndAbortsChangeNothingStored)
     EXPECT_EQ(TGXME.LastRun, lastRun);
     EXPECT_TRUE(QFileInfo::exists(art));
     EXPECT_FALSE(QFileInfo::exists(Share(QStringLiteral("NewMovieCache"))));
-    EXPECT_EQ(TGXME.MovieDB.Title.size(), Decode(library).Title.size());
+    EXPECT_EQ(TGXME.MovieDB.Title.size(), ExportDecode(library).Title.size());
 }
 
 TEST_F(ExportCycle, TheConnectionCheckFailsAndTheCycleRetries)
