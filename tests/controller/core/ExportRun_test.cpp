@@ -553,3 +553,17 @@ TEST_F(ExportCycle, TheStartUpTickStartsTheCycleAndWarnsOfAnotherShareUser)
     form.Timer_StartupTimer();
     EXPECT_EQ(prompts->shown.size(), 1);
 }
+
+TEST_F(ExportCycle, ASaveThatFailsKeepsLastRunAndCountsAnError)
+{
+    QDir(folder.dir.file(QStringLiteral("Data"))).removeRecursively(); // the databases cannot be written
+    QHB.ExportInterval = 0;
+    form.Button_ExportClick(TExportSender::Button_Export);
+    const QString line = QStringLiteral("[ERROR] Could not save the databases in ") + TGXME.DataDir;
+    EXPECT_TRUE(RunLog().contains(line));
+    EXPECT_TRUE(QString::fromUtf8(folder.dir.read(QStringLiteral("Logs/QHB Export Errors.log"))).contains(line));
+    EXPECT_EQ(TGXME.ExportErrorCount, 1);
+    EXPECT_EQ(TGXME.LastRun, NoLastRun());
+    EXPECT_EQ(ReadLastRun(), NoLastRun());
+    EXPECT_TRUE(ExportIds(TGXME.MovieDB).contains(kAlien)); // the run's library stays in memory for the front ends
+}
