@@ -254,9 +254,17 @@ void TForm1::runExport(TExportSender Sender)
     if (TGXME.TestExport || !ok || aborted) {
         // 3.13: throw the run away: the saved library and history come back.
         LoadExportHistory();
-        LoadDatabases();
+        tUserDB users;
         {
             QMutexLocker lock(&DatabaseLock);
+            users = TGXME.MovieDB.UserDB;
+        }
+        const bool read = LoadDatabases();
+        {
+            QMutexLocker lock(&DatabaseLock);
+            // Nothing saved yet (no run was ever kept): the accounts in memory (the default user
+            // added at start-up) stay.
+            if (!read) TGXME.MovieDB.UserDB = users;
             TGXME.MovieDB.ShareUsername = TGXME.ShareUsername;
             TGXME.MovieDB.SharePassword = TGXME.SharePassword;
         }

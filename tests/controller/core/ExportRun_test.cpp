@@ -295,7 +295,11 @@ TEST_F(ExportCycle, TheConnectionCheckFailsAndTheCycleRetries)
     api.SetDown(true);
     TGXME.QuickTimeoutMs = 500;
     ScopedFakeClock clock;
+    TGXME.MovieDB.UserDB.Users.resize(1); // the default user of a first start, not saved yet
+    TGXME.MovieDB.UserDB.Users[0].UserName = QStringLiteral("Default");
     form.Button_ExportClick(TExportSender::Button_Export);
+    ASSERT_EQ(TGXME.MovieDB.UserDB.Users.size(), 1); // a thrown-away run keeps the accounts in memory
+    EXPECT_EQ(TGXME.MovieDB.UserDB.Users[0].UserName, QStringLiteral("Default"));
     EXPECT_TRUE(TGXME.MMGSDown);
     EXPECT_FALSE(TGXME.ExportRunning); // armed, but not running
     EXPECT_TRUE(QHB.WaitingForNextRun);

@@ -250,6 +250,16 @@ TEST(QHBProgramExport, MyMoviesDownOrRefusingTheKey)
         ASSERT_TRUE(c.SendRequest(QStringLiteral("SendUserDB")));
         EXPECT_EQ(c.ReadLine(), QStringLiteral("Ready_MMGSDown"));
         c.Disconnect();
+        // The default user of the first start is still served after the run was thrown away.
+        TSyncTestClient u;
+        ASSERT_TRUE(u.Connect(run.port));
+        ASSERT_TRUE(u.SendRequest(QStringLiteral("UpdateUserDB")));
+        EXPECT_EQ(u.ReadLine(), QStringLiteral("SendingUserDB"));
+        QByteArray bytes;
+        ASSERT_TRUE(u.ReadStream(bytes));
+        tUserDB users;
+        ASSERT_TRUE(ReadRecordStream(bytes, users, cUserDBVersion));
+        EXPECT_EQ(users.Users.size(), 1);
         EXPECT_EQ(ReadLastRun(), NoLastRun());
         EXPECT_FALSE(QFile::exists(run.dir.file(QStringLiteral("Data/QHB_MovieDB.bin"))));
         ASSERT_TRUE(ExportClose(run));
