@@ -3,7 +3,8 @@
 // titles (1,700 movies with discs, 200 TV titles, 100 movie collections), with and without
 // artwork (every title has a 1000 x 1500 front cover; the collections' posters). Meanwhile a
 // front end asks the sync server for its changes every 50 ms; the slowest answer is reported.
-// The figures: titles per second and the slowest reply (a full run answers "Busy").
+// The figures: titles per second, the slowest reply and the replies slower than 200 ms (a full
+// run answers "Busy"; a changes-only run sends the live library's changes).
 #include <benchmark/benchmark.h>
 
 #include "controller/core/QHB_Console.h"
@@ -73,9 +74,12 @@ QByteArray Collection()
     return xml.toUtf8();
 }
 
-void BM_FullExport(benchmark::State& state)
+// Arg 0: a full run without artwork, 1: with artwork, 2: a changes-only run in which every title
+// changed, over the library a full run left (front ends are served the live library meanwhile).
+void BM_Export(benchmark::State& state)
 {
-    const bool artwork = state.range(0) != 0;
+    const bool artwork = state.range(0) == 1;
+    const bool changesOnly = state.range(0) == 2;
     TestProgramDir dir;
     FakeMyMoviesAPI api;
     QString error;
@@ -114,7 +118,11 @@ void BM_FullExport(benchmark::State& state)
 
     std::atomic<bool> stop{false};
     std::atomic<qint64> slowestMs{0};
-    std::atomic<int> replies{0};
+    std::atomic<int> replies{0}, slow{0};
+    if (changesOnly) {
+        form.Button_FullExportClick();
+        WriteRegDateTime(QString(), QStringLiteral("LastRun"), NoLastRun()); // every title counts as changed
+    }
     std::thread frontEnd([&] {
         while (!stop) {
             QElapsedTimer t;
@@ -129,6 +137,7 @@ void BM_FullExport(benchmark::State& state)
                     qint64 seen = slowestMs;
                     while (ms > seen && !slowestMs.compare_exchange_weak(seen, ms)) {}
                     ++replies;
+                    if (ms > 200) ++slow;
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -139,7 +148,10 @@ void BM_FullExport(benchmark::State& state)
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state) {
-        form.Button_FullExportClick();
+        if (changesOnly)
+            form.Button_ExportClick(TExportSender::Button_Export);
+        else
+            form.Button_FullExportClick();
         titles += TGXME.MovieDB.Title.size();
     }
     const double seconds = clock.elapsed() / 1000.0;
@@ -150,10 +162,12 @@ void BM_FullExport(benchmark::State& state)
     state.counters["titles_per_s"] = double(titles) / seconds;
     state.counters["slowest_reply_ms"] = double(slowestMs.load());
     state.counters["replies"] = replies.load();
-    state.SetLabel(artwork ? "with artwork" : "without artwork");
+    state.counters["replies_over_200ms"] = slow.load();
+    state.SetLabel(changesOnly ? "changes-only, all changed" : artwork ? "full, with artwork"
+                                                                       : "full, without artwork");
     qunsetenv("TGX_MM_API_PORT");
 }
-BENCHMARK(BM_FullExport)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
