@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -74,7 +75,19 @@ QString ratingsMapFile()
 IWatchedPush& WatchedPush() { return *g_push.load(); }
 void SetWatchedPush(IWatchedPush* Push) { g_push.store(Push ? Push : &g_standIn); }
 
-TForm1::TForm1(QObject* parent) : QObject(parent), NetRunner(LinuxCommandRunner()) {}
+TForm1::TForm1(QObject* parent) : QObject(parent), NetRunner(LinuxCommandRunner())
+{
+    ProgressBar1.SetRange(0, 1000, 1);
+    Button_Export.SetCaption(QStringLiteral("Export"));
+    Button_FullExport.SetCaption(QStringLiteral("Run Full Export Now"));
+    connect(&Memo1, &TLogWindow::LineAdded, this, &TForm1::Memo1LineAdded);
+    Timer_Refresh.setInterval(100);
+    Timer_Startup.setInterval(1000);
+    Timer_Startup.setSingleShot(true);
+    connect(&Timer_Refresh, &QTimer::timeout, this, &TForm1::Timer_RefreshTimer);
+    connect(&Timer_ExportChanges, &QTimer::timeout, this, &TForm1::Timer_ExportChangesTimer);
+    connect(&Timer_Startup, &QTimer::timeout, this, &TForm1::Timer_StartupTimer);
+}
 
 QString TForm1::GetAppVersion() { return EmbeddedVersionText(); }
 
@@ -86,20 +99,14 @@ void TForm1::KeepConsole()
     });
 }
 
-void TForm1::addConsoleLine(const QString& Line)
-{
-    Memo1.append(Line);
-    emit Memo1LineAdded(Line);
-}
-
-void TForm1::UpdateWatchedFlags() { WatchedPush().UpdateWatchedFlags(); }
+void TForm1::addConsoleLine(const QString& Line) { Memo1.Add(Line); }
 
 void TForm1::LoadConfig()
 {
     ::LoadConfig();
     CheckBox_Test = TGXME.TestExport;
     CheckBox_TVOnly = TGXME.ExportTVOnly;
-    Timer_ExportChangesInterval = QHB.ExportInterval * 60000;
+    Timer_ExportChangesInterval = int(qBound(qint64(0), qint64(QHB.ExportInterval) * 60000, qint64(std::numeric_limits<int>::max())));
 }
 
 void TForm1::FormCreate(const QStringList& Arguments)
@@ -168,6 +175,7 @@ void TForm1::FormCreate(const QStringList& Arguments)
         WriteDebugLog(LoadExportHistory() ? QStringLiteral("QHB_ExportHistory.bin Loaded") : QStringLiteral("QHB_ExportHistory.bin NOT Loaded"));
         TGXME.LastRun = ReadLastRun();
         TGXME.ExportRunning = false;
+        TGXME.ChangesOnly = true;
         QHB.TimerJobRunning = false;
         QHB.FullExportRequested = false;
         QHB.ValidateDiscPathsRequested = false;

@@ -10,6 +10,7 @@
 // (shared/TGX_Logging.h).
 #include "platform/AtomicValue.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -33,9 +34,15 @@ struct tQHBVars
 
     // ---- Export cycle (the sync server reads WaitingForNextRun from its threads)
     TAtomicValue<bool> WaitingForNextRun = false; // the cycle waits for its next scheduled start
-    bool TimerJobRunning = false;
-    bool FullExportRequested = false;
+    bool TimerJobRunning = false;                 // the refresh tick runs a requested full export or validation
+    bool FullExportRequested = false;             // the schedule asks for a full export
     bool ValidateDiscPathsRequested = false;
+    QDateTime NextRunTime;             // when the armed cycle starts its next changes-only run
+    QDateTime FullExportRequestMinute; // the scheduled minute that set FullExportRequested
+    QDateTime LastScheduledMinute;     // the scheduled minute whose full export has started
+    bool ArtworkSwapPending = false;   // a kept full run's NewMovieCache still waits to become MovieCache
+    QDateTime LastSwapAttempt;         // when the refresh tick last tried that swap
+    bool WatchedPushQueued = false;    // a push asked for during a run waits for its end
 
     // ---- Databases
     QStringList UnreadableDatabases; // database files that exist but failed to load (kept before a save)

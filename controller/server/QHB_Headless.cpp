@@ -48,6 +48,16 @@ QStringList withoutWait(const QStringList& args, qint64& pid)
     return out;
 }
 
+// The window log's lines on standard output, as they come (a progress line that is replaced
+// stays printed; its replacement follows).
+void printLine(const QString& line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 QList<qint64> OtherQHBProcesses()
@@ -109,6 +119,10 @@ int RunHeadlessQHB(int argc, char** argv)
     SetPrompt(&prompt);
 
     TForm1 form;
+    QObject::connect(&form.Memo1, &TLogWindow::LineAdded, &printLine);
+    QObject::connect(&form.Memo1, &TLogWindow::LastReplaced, [](const QStringList& lines) {
+        for (const QString& l : lines) printLine(l);
+    });
     form.FormCreate(args);
 
     TSyncServer server(QHB.AppVersion, HeadlessServerHooks(form, args));
@@ -119,6 +133,9 @@ int RunHeadlessQHB(int argc, char** argv)
         SetPrompt(nullptr);
         return 1;
     }
+    // The export cycle: the refresh tick (schedule, requested jobs) and the start-up tick
+    // (AutoStart).
+    form.StartTimers();
     const int code = app.exec();
     server.Stop();
     SetPrompt(nullptr);

@@ -185,12 +185,12 @@ TEST(ControllerForm, KeptConsoleLinesArriveInOrderOnTheFormsThread)
     ConsoleEmptyLine();
     QCoreApplication::processEvents();
     SetConsoleSink(nullptr);
-    ASSERT_EQ(form.Memo1.size(), 201);
-    EXPECT_EQ(form.Memo1, announced);
-    EXPECT_EQ(form.Memo1.last(), "");
+    ASSERT_EQ(form.Memo1.Lines().size(), 201);
+    EXPECT_EQ(form.Memo1.Lines(), announced);
+    EXPECT_EQ(form.Memo1.Lines().last(), "");
     for (int w = 0; w < 4; ++w) {
         int last = -1;
-        for (const QString& line : form.Memo1) {
+        for (const QString& line : form.Memo1.Lines()) {
             if (!line.contains(QStringLiteral("]  w%1 ").arg(w))) continue;
             const int i = line.section(' ', -1).toInt();
             EXPECT_EQ(i, last + 1);

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QRegularExpression>
+#include <QTimeZone>
+
+#include <utility>
 
 namespace {
 
@@ -339,4 +342,29 @@ TEST_F(DiscTitles, TheControllerFillsItsLibrary)
     EXPECT_TRUE(QFile::exists(TGXME.MovieCache + kAlien + QStringLiteral("/folder.jpg")));
     EXPECT_TRUE(QFile::exists(TGXME.MovieCache + QStringLiteral("6f1c2a40-0000-4000-8000-0000000000a2/Night Train.mymovies-front.jpg")));
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("media/Movies/Alien/mmTitle.xml"))));
+}
+
+TEST_F(DiscTitles, APersonalOnlyChangeIsReadInThePCsTime)
+{
+    // Two titles whose record is old and whose personal data changed on 13 March (winter: the
+    // server is UTC+1). Against LastRun 12:00 on a UTC PC, 13:30 server time (12:30 here) is a
+    // change and 12:30 server time (11:30 here) is not.
+    SetPCTimeZone(QTimeZone::utc());
+    const QString kLater = QStringLiteral("6f1c2a40-0000-4000-8000-000000000030");
+    const QString kEarlier = QStringLiteral("6f1c2a40-0000-4000-8000-000000000031");
+    for (const auto& [id, personal] : {std::pair{kLater, QStringLiteral("3/13/2026 1:30:00 PM")}, std::pair{kEarlier, QStringLiteral("3/13/2026 12:30:00 PM")}})
+        ASSERT_TRUE(api.Add(QStringLiteral("<DiscTitle id=\"%1\" localTitle=\"Personal %1\" worksAsTVSeries=\"False\" "
+                                           "recordChanged=\"3/1/2026 12:00:00 PM\" personalDataChanged=\"%2\">"
+                                           "<Title><ID>%1</ID><LocalTitle>Personal</LocalTitle><Discs/></Title><PersonalData/></DiscTitle>")
+                                .arg(id, personal)));
+    TGXME.ChangesOnly = true;
+    TGXME.LastRun = EncodeDelphiDate(2026, 3, 13) + EncodeDelphiTime(12, 0, 0);
+    ASSERT_TRUE(ExportDiscTitles(memo, progress));
+    const QStringList fetched = Titles(api);
+    EXPECT_TRUE(fetched.contains(kLater));
+    EXPECT_FALSE(fetched.contains(kEarlier));
+    EXPECT_TRUE(RunLog().contains(QStringLiteral(" Personal Data Change Detected:  ") +
+        UserDateTimeText(EncodeDelphiDate(2026, 3, 13) + EncodeDelphiTime(12, 30, 0)) + QStringLiteral(" > ") + UserDateTimeText(TGXME.LastRun)))
+        << RunLog().join(QLatin1Char('\n')).toStdString();
+    SetPCTimeZone(std::nullopt);
 }

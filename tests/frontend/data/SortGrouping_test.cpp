@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "frontend/data/TGX_SortGrouping.h"
+#include "library/TGX_SortGrouping.h"
 
 #include <QString>
 #include <random>

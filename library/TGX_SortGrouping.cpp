@@ -1,4 +1,4 @@
-#include "frontend/data/TGX_SortGrouping.h"
+#include "library/TGX_SortGrouping.h"
 
 #include <algorithm>
 

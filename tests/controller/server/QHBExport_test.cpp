@@ -1,0 +1,286 @@
+// The real QHB program without a display, reading the fake My Movies API (the program
+// fake-mymovies) on a free port: the export run that AutoStart starts fills the library and
+// the artwork share, the next start of the program looks only for changes since that run and
+// removes what My Movies no longer has; My Movies down or refusing the credentials.
+#include "controller/core/QHB_Databases.h"
+#include "controller/core/QHB_Settings.h"
+#include "controller/engine/MMAPI_Registry.h"
+#include "controller/engine/TGXME_Vars_Shared.h"
+#include "platform/RegistryStore.h"
+#include "tests/support/BuildTree.h"
+#include "tests/support/ControllerFixtures.h"
+#include "tests/support/FakeMyMoviesAPI.h"
+#include "tests/support/QHBRun.h"
+#include "tests/support/SyncClient.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kAlien = QStringLiteral("6f1c2a40-0000-4000-8000-000000000001");
+const QString kBox = QStringLiteral("6f1c2a40-0000-4000-8000-000000000010");
+const QString kPartOne = QStringLiteral("6f1c2a40-0000-4000-8000-000000000011");
+const QString kNightTrain = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000a2");
+const QString kSpace = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000b1");
+const QString kDone = QStringLiteral("LOG FILE WRITTEN TO:  ");
+
+// The program fake-mymovies on a free port, its output collected.
+class FakeMyMoviesProgram
+{
+public:
+    bool Start(const QStringList& args)
+    {
+        p.start(BuildTreeFile(QStringLiteral("tools/fake-mymovies/fake-mymovies")), args + QStringList{QStringLiteral("--port"), QStringLiteral("0")});
+        if (!p.waitForStarted(20000)) return false;
+        static const QRegularExpression re(QStringLiteral("on http://127\\.0\\.0\\.1:(\\d+)/"));
+        for (int i = 0; i < 600; ++i) {
+            const QRegularExpressionMatch m = re.match(Output());
+            if (m.hasMatch()) {
+                port = m.captured(1).toUShort();
+                return true;
+            }
+            if (p.state() == QProcess::NotRunning) return false;
+            p.waitForReadyRead(100);
+        }
+        return false;
+    }
+    QString Output()
+    {
+        out += QString::fromUtf8(p.readAllStandardOutput());
+        return out;
+    }
+    ~FakeMyMoviesProgram()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+    QProcess p;
+    QString out;
+    quint16 port = 0;
+};
+
+tMovieDB ExportDecode(const QByteArray& bytes)
+{
+    tMovieDB db;
+    EXPECT_TRUE(ReadRecordStream(bytes, db, cMovieDBVersion));
+    return db;
+}
+
+const tTitle* ExportFind(const tMovieDB& db, const QString& id)
+{
+    for (const tTitle& t : db.Title)
+        if (t.ID == id) return &t;
+    return nullptr;
+}
+
+QStringList ExportIds(const tMovieDB& db)
+{
+    QStringList ids;
+    for (const tTitle& t : db.Title) ids.append(t.ID);
+    ids.sort();
+    return ids;
+}
+
+// A program folder with Data/, the debug log on, and the settings of a user who points QHB at
+// the API and lets it start exporting by itself.
+void ExportLayOut(TQHBProgramRun& run, const QString& apiKey, qint32 interval)
+{
+    QDir().mkpath(run.dir.file(QStringLiteral("Logs")));
+    run.dir.write(QStringLiteral("Logs/DebugLog.txt"), QByteArray());
+    QDir().mkpath(run.dir.file(QStringLiteral("Data")));
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey(cQHBBaseRegPath + cSettingsSubKey, true));
+    reg.WriteBool(QStringLiteral("AutoStart"), true);
+    reg.WriteString(QStringLiteral("PCNameIP"), QStringLiteral("127.0.0.1"));
+    reg.WriteString(QStringLiteral("APIKey"), apiKey);
+    reg.WriteInteger(QStringLiteral("ExportInterval"), interval);
+    reg.WriteString(QStringLiteral("ChangesSince"), QStringLiteral("Last Run"));
+    reg.WriteString(QStringLiteral("FullRefreshFreq"), QStringLiteral("Disabled"));
+    TGXME.BaseRegPath = cQHBBaseRegPath; // ReadLastRun of this process reads the program's value
+}
+
+// The run log of the last run (with debug logging on, the log keeps the earlier runs too).
+QStringList ExportRunLog(TQHBProgramRun& run)
+{
+    const QStringList lines = QString::fromUtf8(run.dir.read(QStringLiteral("Logs/QHB Export.log"))).split(QStringLiteral("\r\n"));
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(QLatin1String("TGX Metadata Exporter v"))) start = qMax<qsizetype>(0, i - 2);
+    return lines.mid(start);
+}
+
+// A front end's library request: the reply line and the library.
+QString ExportSync(quint16 port, const QString& since, tMovieDB* db = nullptr)
+{
+    TSyncTestClient c;
+    if (!c.Connect(port)) return QStringLiteral("<no connection>");
+    c.SendRequest(QStringLiteral("UpdateMovieDB"), since);
+    const QString line = c.ReadLine();
+    QByteArray bytes;
+    if (line.startsWith(QLatin1String("Sending")) && c.ReadStream(bytes) && db) *db = ExportDecode(bytes);
+    return line;
+}
+
+// Waits until the program's output (of all its starts) shows Runs ended export runs.
+bool WaitForRuns(TQHBProgramRun& run, int Runs)
+{
+    for (int i = 0; i < 1800; ++i) {
+        if (run.Output().count(kDone) >= Runs) return true;
+        if (run.qhb.state() == QProcess::NotRunning) return false;
+        run.qhb.waitForReadyRead(100);
+    }
+    return false;
+}
+
+bool ExportClose(TQHBProgramRun& run)
+{
+    TSyncTestClient c;
+    if (!c.Connect(run.port) || !c.SendLine("Close") || c.ReadLine() != QLatin1String("Closing")) return false;
+    int code = -1;
+    return run.WaitForExit(&code) && code == 0;
+}
+
+} // namespace
+
+TEST(QHBProgramExport, TheFirstRunFillsTheLibraryAndTheNextStartLooksForChanges)
+{
+    TQHBProgramRun run;
+    ExportLayOut(run, QStringLiteral("test-api-key"), 0);
+    FakeMyMoviesProgram api;
+    ASSERT_TRUE(api.Start({})) << api.Output().toStdString();
+    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
+
+    // First start: AutoStart runs the cycle; nothing was exported before, so everything is.
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForOutput(kDone, 180000)) << run.Output().toStdString() << run.Errors().toStdString();
+    const QString out = run.Output();
+    EXPECT_TRUE(out.contains(QStringLiteral("Detected My Movies API Service on 127.0.0.1 provided by "))) << out.toStdString();
+    EXPECT_TRUE(out.contains(kDone + run.dir.file(QStringLiteral("Logs/QHB Export.log"))));
+    const QString log = ExportRunLog(run).join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("Changes Only Export - Looking for all changes since "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("1753")));
+
+    // The library: every title with the records the shared parser fills.
+    const tMovieDB first = ExportDecode(run.dir.read(QStringLiteral("Data/QHB_MovieDB.bin")));
+    for (const QString& id : {kAlien, kBox, kPartOne, kNightTrain, kSpace}) EXPECT_NE(ExportFind(first, id), nullptr) << id.toStdString();
+    ASSERT_NE(ExportFind(first, kAlien), nullptr);
+    EXPECT_EQ(ExportFind(first, kAlien)->Title, QStringLiteral("Alien"));
+    EXPECT_EQ(ExportFind(first, kAlien)->Year, 1979);
+    EXPECT_TRUE(first.MyGenres.contains(QStringLiteral("Horror")));
+    EXPECT_TRUE(first.MyCats.contains(QStringLiteral("Classics")));
+    ASSERT_NE(ExportFind(first, kSpace), nullptr);
+    EXPECT_EQ(ExportFind(first, kSpace)->MediaType, mtCols);
+    EXPECT_EQ(first.Integrity.NumTitles, first.Title.size());
+    EXPECT_GT(first.LastRefresh, EncodeDelphiDate(2026, 1, 1));
+    EXPECT_TRUE(QFile::exists(run.dir.file(QStringLiteral("Data/QHB_ExportHistory.bin"))));
+    const TDateTime lastRun = ReadLastRun();
+    EXPECT_NE(lastRun, NoLastRun());
+
+    // The artwork share: the folder image 343 pixels high, the box set warped with alpha.
+    const QString cache = run.dir.file(QStringLiteral("NetShare/MovieCache/"));
+    const QImage folderJpg(cache + kAlien + QStringLiteral("/folder.jpg"));
+    EXPECT_EQ(folderJpg.height(), 343);
+    const QImage boxSet(cache + kBox + QStringLiteral("/boxset.png"));
+    EXPECT_EQ(boxSet.size(), QSize(272, 343));
+    EXPECT_TRUE(boxSet.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(boxSet.pixel(0, 0)), 0);
+    EXPECT_TRUE(QFile::exists(cache + kSpace + QStringLiteral("/MovCol-BoxSet.png")));
+
+    // A front end gets the library.
+    tMovieDB got;
+    EXPECT_EQ(ExportSync(run.port, QStringLiteral("2020-01-01"), &got), QStringLiteral("SendingFullExport"));
+    EXPECT_EQ(ExportIds(got), ExportIds(first));
+    ASSERT_TRUE(ExportClose(run)) << run.Output().toStdString();
+
+    // My Movies no longer has Night Train.
+    FakeMyMoviesAPI without;
+    ASSERT_TRUE(without.LoadFixtureFile(FakeMyMoviesDemoFixturePath()));
+    ASSERT_EQ(without.Remove(kNightTrain), 2);
+    run.dir.write(QStringLiteral("changed.xml"), without.FixtureText());
+    api.p.kill();
+    api.p.waitForFinished(5000);
+    FakeMyMoviesProgram api2;
+    ASSERT_TRUE(api2.Start({QStringLiteral("--fixture"), run.dir.file(QStringLiteral("changed.xml"))})) << api2.Output().toStdString();
+    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api2.port));
+
+    // Second start: a changes-only run since the stored LastRun; nothing changed, so no title
+    // is fetched, and the title My Movies no longer has is removed.
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(WaitForRuns(run, 2)) << run.Output().toStdString();
+    const QStringList log2 = ExportRunLog(run);
+    EXPECT_FALSE(log2.join(QLatin1Char('\n')).contains(QStringLiteral("1753"))) << log2.join(QLatin1Char('\n')).toStdString();
+    const qsizetype at = log2.indexOf(QStringLiteral("  Removing Deleted Titles:"));
+    ASSERT_GE(at, 0) << log2.join('\n').toStdString();
+    EXPECT_EQ(log2.value(at + 1), QStringLiteral("    ID ") + kNightTrain + QStringLiteral(" - Title: Night Train"));
+    for (int i = 0; i < 100 && !api2.Output().contains(QStringLiteral("command=GetCollection")); ++i) api2.p.waitForReadyRead(100);
+    EXPECT_FALSE(api2.Output().contains(QStringLiteral("command=GetTitleAndPersonalData"))) << api2.Output().toStdString();
+    EXPECT_TRUE(api2.Output().contains(QStringLiteral("command=GetTitleList"))) << api2.Output().toStdString();
+    const tMovieDB second = ExportDecode(run.dir.read(QStringLiteral("Data/QHB_MovieDB.bin")));
+    EXPECT_EQ(ExportFind(second, kNightTrain), nullptr);
+    EXPECT_EQ(second.Title.size(), first.Title.size() - 1);
+    EXPECT_GT(second.LastRefresh, first.LastRefresh);
+    EXPECT_GT(ReadLastRun(), lastRun);
+    // The front end that synced after the first run gets the whole library again.
+    EXPECT_EQ(ExportSync(run.port, DelphiToQDateTime(first.LastRefresh).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+        QStringLiteral("SendingFullExport"));
+    ASSERT_TRUE(ExportClose(run));
+}
+
+TEST(QHBProgramExport, MyMoviesDownOrRefusingTheKey)
+{
+    // Nobody listens on the API's port: the "!" note, front ends hear "My Movies down".
+    {
+        TQHBProgramRun run;
+        ExportLayOut(run, QStringLiteral("test-api-key"), 0);
+        run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(TQHBProgramRun::FreePort()));
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.WaitForOutput(kDone, 120000)) << run.Output().toStdString();
+        EXPECT_TRUE(run.Output().contains(QStringLiteral("NOTE: The connection to the My Movies API has changed in TGXE v4.0."))) << run.Output().toStdString();
+        TSyncTestClient c;
+        ASSERT_TRUE(c.Connect(run.port));
+        ASSERT_TRUE(c.SendRequest(QStringLiteral("SendUserDB")));
+        EXPECT_EQ(c.ReadLine(), QStringLiteral("Ready_MMGSDown"));
+        c.Disconnect();
+        // The default user of the first start is still served after the run was thrown away.
+        TSyncTestClient u;
+        ASSERT_TRUE(u.Connect(run.port));
+        ASSERT_TRUE(u.SendRequest(QStringLiteral("UpdateUserDB")));
+        EXPECT_EQ(u.ReadLine(), QStringLiteral("SendingUserDB"));
+        QByteArray bytes;
+        ASSERT_TRUE(u.ReadStream(bytes));
+        tUserDB users;
+        ASSERT_TRUE(ReadRecordStream(bytes, users, cUserDBVersion));
+        EXPECT_EQ(users.Users.size(), 1);
+        EXPECT_EQ(ReadLastRun(), NoLastRun());
+        EXPECT_FALSE(QFile::exists(run.dir.file(QStringLiteral("Data/QHB_MovieDB.bin"))));
+        ASSERT_TRUE(ExportClose(run));
+    }
+    // The API refuses the key: the "#" note, one error in the errors log, nothing kept.
+    {
+        TQHBProgramRun run;
+        ExportLayOut(run, QStringLiteral("wrong-key"), 0);
+        FakeMyMoviesProgram api;
+        ASSERT_TRUE(api.Start({}));
+        run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.WaitForOutput(kDone, 120000)) << run.Output().toStdString();
+        const QString out = run.Output();
+        EXPECT_TRUE(out.contains(QStringLiteral("Bad My Movies API Response:"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("Please make sure that the Username and Password, or the API Key, were entered correctly")));
+        EXPECT_FALSE(out.contains(QStringLiteral("Detected My Movies API Service")));
+        const QString errors = QString::fromUtf8(run.dir.read(QStringLiteral("Logs/QHB Export Errors.log")));
+        EXPECT_TRUE(errors.contains(QStringLiteral("Bad API Response: "))) << errors.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("wrong-key")));
+        EXPECT_EQ(ReadLastRun(), NoLastRun());
+        ASSERT_TRUE(ExportClose(run));
+    }
+}
