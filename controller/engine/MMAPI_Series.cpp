@@ -17,6 +17,8 @@
 #include "shared/TGX_XMLGetters.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
 
 namespace {
 
@@ -127,9 +129,10 @@ void ExportEpisodes(TLogWindow& Memo, int si, int ji, const QString& title)
         }
         const QString location = Controller() ? TGXME.MovieCache + guid + QLatin1Char('\\') + FormatEpisodeFilename(title, S.toInt(), E.toInt()) : ep.Path;
         const QString epiGuid = ep.EpiGUID;
-        // The episode export may reach this series again (controller): indices, not references.
+        // Marked first: the episode export may reach this series again (controller, a series
+        // without a record), which must not export the episode once more.
+        ep.Exported = true;
         ExportEpisodeMetadata(Memo, epiGuid, location, false, EpisodeDisplayName(S, E));
-        TGXME.ExportSeries[si].Seasons[ji].Episodes[k].Exported = true;
     }
 }
 
@@ -197,6 +200,12 @@ void ExportSeriesMetadata(TLogWindow& Memo, const QString& GUID)
 {
     if (GUID.isEmpty()) return;
     const QString key = GUID.toLower();
+    // The episode export of the controller calls back here for a series without a record;
+    // a series being exported already is left to the call in progress.
+    static QSet<QString> inProgress;
+    if (inProgress.contains(key)) return;
+    inProgress.insert(key);
+    const auto done = qScopeGuard([&] { inProgress.remove(key); });
     for (int si = 0; si < TGXME.ExportSeries.size(); ++si) {
         if (TGXME.ExportSeries[si].GUID.toLower() != key) continue;
         const QString guid = TGXME.ExportSeries[si].GUID;
@@ -257,10 +266,13 @@ bool RegisterDiscEpisode(const QDomElement& Entry, const QString& Location, cons
     const QString season = Entry.attribute(QStringLiteral("TVSeason")), number = Entry.attribute(QStringLiteral("TVEpisode"));
     if (season.isEmpty() || number.isEmpty()) return false;
     const bool structured = StructuredMode(TGXME.TVOutputMode);
-    const tDiscEpisodePrefixes p = DiscEpisodePrefixes(Location, Type, NamePart, season, number, structured);
+    int si = FindExportSeries(GUID);
+    // A series met again keeps the GUID text it was first met with in all its paths, so that
+    // the title replaces it everywhere whatever letter case a later disc title uses.
+    const QString name = si >= 0 && NamePart.compare(GUID, Qt::CaseInsensitive) == 0 ? TGXME.ExportSeries[si].GUID : NamePart;
+    const tDiscEpisodePrefixes p = DiscEpisodePrefixes(Location, Type, name, season, number, structured);
     auto moved = [&](const QString& stored, const QString& now) { return PrefixFolder(stored, Type, structured) != PrefixFolder(now, Type, structured); };
 
-    int si = FindExportSeries(GUID);
     if (si < 0) {
         TSeries s;
         s.GUID = GUID;
