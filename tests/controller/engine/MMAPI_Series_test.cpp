@@ -14,12 +14,14 @@
 #include "controller/engine/TGXME_RunSection.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/PathMap.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/SourceTree.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace series_test {
 
@@ -365,4 +367,381 @@ TEST_F(SeriesRuns, ASecondRunKeepsWhatIsThere)
     EXPECT_TRUE(log.contains(QStringLiteral(
         "           SKIPPED (File already exists, Force Update XML Metadata disabled):  M:\\TV\\Deep Harbour\\Disc 1\\Deep Harbour.S01e001.mmEpisode.xml")));
     EXPECT_EQ(dir.read(QStringLiteral("media/TV/Deep Harbour/Season 2/Deep Harbour.mmSeries.xml")), series);
+}
+
+// ---- The controller
+
+class SeriesController : public SeriesRuns
+{
+protected:
+    void SetUp() override
+    {
+        SeriesRuns::SetUp();
+        TGXME.ProgramName = QStringLiteral("QHB");
+        TGXME.MovieCache = dir.file(QStringLiteral("MovieCache/"));
+        QDir().mkpath(TGXME.MovieCache);
+    }
+    const tTitle* Record(const QString& id) const
+    {
+        for (const tTitle& t : TGXME.MovieDB.Title)
+            if (t.ID.compare(id, Qt::CaseInsensitive) == 0) return &t;
+        return nullptr;
+    }
+    QStringList CacheFiles(const QString& id) const
+    {
+        QStringList names = QDir(TGXME.MovieCache + id).entryList(QDir::Files, QDir::Name);
+        return names;
+    }
+    ScopedFakeClock clock; // 14 March 2026, 20:00
+};
+
+TEST_F(SeriesController, TheSeriesRecordWithItsSeasonsAndEpisodes)
+{
+    RunPasses();
+    const tTitle* t = Record(kDeepHarbour);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->ID, kDeepHarbour);
+    EXPECT_EQ(t->TVSeriesID, kDeepHarbour);
+    EXPECT_TRUE(t->TVSeriesParent);
+    EXPECT_FALSE(t->ShowEpisodes);
+    EXPECT_EQ(t->MediaType, mtTV);
+    EXPECT_TRUE(t->Online);
+    EXPECT_FALSE(t->InDrive);
+    EXPECT_FALSE(t->Lent);
+    EXPECT_FALSE(t->Watched);
+    EXPECT_TRUE(t->Directory.isEmpty());
+    EXPECT_EQ(t->Title, QStringLiteral("Deep Harbour"));
+    EXPECT_EQ(t->Year, 2004);
+    EXPECT_EQ(t->Country, QStringLiteral("United Kingdom"));
+    EXPECT_TRUE(t->New); // added 10 March, four weeks not over on 14 March
+    EXPECT_TRUE(t->SeriesInfo.XMLLoaded);
+    EXPECT_EQ(t->Genres, (QStringList{"Drama", "Mystery"}));
+    EXPECT_TRUE(TGXME.MovieDB.MyGenres.contains(QStringLiteral("Mystery")));
+    EXPECT_EQ(t->ImgFolder, QStringLiteral("Deep Harbour.poster.jpg"));
+    EXPECT_EQ(t->ImgFront, QStringLiteral("Deep Harbour.poster.jpg"));
+    EXPECT_EQ(t->ImgFanArt, QStringLiteral("Deep Harbour.backdrop.jpg"));
+    EXPECT_EQ(t->SeriesInfo.ImgSeriesBanner, QStringLiteral("Deep Harbour.banner.jpg"));
+    // Seasons and episodes, the offline disc's too; names of their pictures.
+    QStringList got;
+    for (const tSeason& s : t->Season) {
+        got << QStringLiteral("%1 %2 %3").arg(s.SeaNum).arg(s.ImgPoster, s.ImgBanner);
+        for (const tEpisode& e : s.Episodes) got << QStringLiteral("  %1 %2 %3").arg(e.EpiNum).arg(e.Name, e.ImgEpisode);
+    }
+    EXPECT_EQ(got, (QStringList{
+                       "1 Deep Harbour.Season01.poster.jpg Deep Harbour.Season01.banner.jpg",
+                       "  1 S01-E001:  Low Water Deep Harbour.S01e001.jpg",
+                       "  2 S01-E002:  Nets Deep Harbour.S01e002.jpg",
+                       "  3 S01-E003:  Storm Warning Deep Harbour.S01e003.jpg",
+                       "  4 S01-E004:  Offshore Deep Harbour.S01e004.jpg",
+                       "2 Deep Harbour.Season02.poster.jpg Deep Harbour.Season02.banner.jpg",
+                       "  1 S02-E001:  New Moorings Deep Harbour.S02e001.jpg",
+                   }));
+    EXPECT_EQ(CacheFiles(kDeepHarbour), (QStringList{"Deep Harbour.S01e001.jpg", "Deep Harbour.Season01.poster.jpg", "Deep Harbour.banner.jpg", "Deep Harbour.boxset.png", "Deep Harbour.poster.jpg"}));
+    // The stand-alone series, and no metadata file beside the media.
+    const tTitle* still = Record(kStillWaters);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->Year, 2019);
+    EXPECT_EQ(still->AddedDate, QStringLiteral("99990101"));
+    EXPECT_TRUE(still->New); // no added date: "99990101" lies in the future
+    ASSERT_EQ(still->Season.size(), 3);
+    EXPECT_EQ(still->Season[0].SeaNum, 0);
+    EXPECT_EQ(CacheFiles(kStillWaters), (QStringList{"Still Waters Revisited.S01e001.jpg", "Still Waters Revisited.Season00.poster.jpg", "Still Waters Revisited.Season01.poster.jpg", "Still Waters Revisited.boxset.png", "Still Waters Revisited.poster.jpg"}));
+    for (const QString& f : NewFiles()) EXPECT_FALSE(f.endsWith(QLatin1String(".mmSeries.xml")) || f.endsWith(QLatin1String(".mmEpisode.xml"))) << f.toStdString();
+    // The series without a title holds its episode in a placeholder; the run keeps the warning.
+    const tTitle* untitled = Record(kUntitledSeries);
+    ASSERT_NE(untitled, nullptr);
+    EXPECT_EQ(untitled->Title, kPlaceholderSeriesTitle);
+    ASSERT_EQ(untitled->Season.size(), 1);
+    EXPECT_EQ(untitled->Season[0].Episodes.size(), 1);
+    EXPECT_EQ(TGXME.ParseWarnings.first(),
+        QStringLiteral("[WARNING] Did not find TV Series Parent for Season 1 Episode 1, SeriesGUID:"));
+    EXPECT_EQ(TGXME.ParseWarnings.size(), 5);
+    EXPECT_TRUE(Matching(RunLog(), QStringLiteral("[WARNING]")).isEmpty());
+}
+
+TEST_F(SeriesController, AnOrphanEpisodeGetsAPlaceholderSeries)
+{
+    // Outside an export run: no series in the run's list, none in the library.
+    const QString location = TGXME.MovieCache + kStillWaters + QStringLiteral("\\x.S01e002");
+    ExportEpisodeMetadata(memo, QStringLiteral("7a000000-0000-4000-8000-0000000000b2"), location, false, QStringLiteral("S01-E002"));
+    ASSERT_EQ(TGXME.MovieDB.Title.size(), 1);
+    const tTitle& t = TGXME.MovieDB.Title.first();
+    EXPECT_EQ(t.ID, kStillWaters);
+    EXPECT_EQ(t.TVSeriesID, kStillWaters);
+    EXPECT_TRUE(t.TVSeriesParent);
+    EXPECT_EQ(t.Title, QStringLiteral("mmSeries.xml Metadata Missing"));
+    EXPECT_EQ(t.SortTitle, QStringLiteral("0 mmSeries.xml Metadata Missing"));
+    EXPECT_EQ(t.Description, QStringLiteral("Episode metadata file loaded prior to loading TV Series metadata file."));
+    EXPECT_EQ(t.ReleaseDate, QStringLiteral("99990101"));
+    EXPECT_EQ(t.AddedDate, QStringLiteral("99990101"));
+    EXPECT_EQ(t.Country, QStringLiteral("United States"));
+    EXPECT_TRUE(t.TVRating);
+    EXPECT_EQ(t.RatingID, -1);
+    ASSERT_EQ(t.Season.size(), 1);
+    EXPECT_EQ(t.Season[0].SeaNum, 1);
+    EXPECT_EQ(t.Season[0].ImgPoster, QStringLiteral("mmSeries.xml Metadata Missing.Season01.poster.jpg"));
+    ASSERT_EQ(t.Season[0].Episodes.size(), 1);
+    EXPECT_EQ(t.Season[0].Episodes[0].EpiNum, 2);
+    EXPECT_EQ(t.Season[0].Episodes[0].Name, QStringLiteral("S01-E002:  Delta"));
+    EXPECT_TRUE(t.Season[0].Episodes[0].Watched);
+    EXPECT_EQ(t.Season[0].Episodes[0].ImgEpisode, QStringLiteral("mmSeries.xml Metadata Missing.S01e002.jpg"));
+    // Without a run the warning goes to the run log.
+    const QStringList log = RunLog();
+    const qsizetype at = log.indexOf(QStringLiteral("[WARNING] Did not find TV Series Parent for Season 1 Episode 2, SeriesGUID:"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(log.mid(at, 5), (QStringList{
+                                  "[WARNING] Did not find TV Series Parent for Season 1 Episode 2, SeriesGUID:",
+                                  QStringLiteral("          ") + kStillWaters,
+                                  QStringLiteral("          Creating placeholder for TV Series ID: ") + kStillWaters,
+                                  "          You can prevent this warning by placing the mmSeries.xml file in this folder.",
+                                  " ",
+                              }));
+    EXPECT_TRUE(TGXME.ParseWarnings.isEmpty());
+    // A second episode of the same series joins the placeholder under its numbers.
+    ExportEpisodeMetadata(memo, QStringLiteral("7a000000-0000-4000-8000-0000000000b3"), location, false, QStringLiteral("S00-E001"));
+    ASSERT_EQ(TGXME.MovieDB.Title.size(), 1);
+    EXPECT_EQ(TGXME.MovieDB.Title[0].Season.size(), 2);
+    EXPECT_EQ(TGXME.MovieDB.Title[0].Season[1].SeaNum, 0);
+}
+
+TEST_F(SeriesController, SeriesIdsThatLeaveTheCacheAreRefused)
+{
+    ASSERT_TRUE(api.Add(QStringLiteral(
+        "<SeriesData guid=\"7a000000-0000-4000-8000-0000000000f0\" title=\"Bad\" episodeCount=\"1\"><Series/>"
+        "<EpisodeData guid=\"7a000000-0000-4000-8000-0000000000f1\" seasonNumber=\"1\" episodeNumber=\"1\"><Episode><Global>"
+        "<SeasonNumber>1</SeasonNumber><EpisodeNumber>1</EpisodeNumber><SerieWebServiceID>..\\evil</SerieWebServiceID></Global></Episode>"
+        "</EpisodeData></SeriesData>")));
+    ExportEpisodeMetadata(memo, QStringLiteral("7a000000-0000-4000-8000-0000000000f1"), TGXME.MovieCache + QStringLiteral("x\\y.S01e001"), false,
+        QStringLiteral("S01-E001"));
+    EXPECT_TRUE(TGXME.MovieDB.Title.isEmpty());
+    EXPECT_EQ(Matching(RunLog(), QStringLiteral("[ERROR] Refused episode file outside the MovieCache folder:  ")).size(), 1);
+    EXPECT_EQ(int(TGXME.ExportErrorCount), 1);
+    EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 0);
+}
+
+// ---- One episode in the exporter: the refresh form, the location lookup, failures
+
+class EpisodeExport : public SeriesRuns
+{
+protected:
+    void SetUp() override
+    {
+        SeriesRuns::SetUp();
+        TGXME.SyncLogging = true; // as the watched-flag scan runs it
+        TGXME.SyncErrHeaderDue = true;
+        dir.write(QStringLiteral("media/TV/Show/Disc1/Show.S01e003.mmEpisode.xml"), "old");
+        for (const char* f : {"media/TV/Show/Disc1/Show.mmTitle.xml", "media/TV/Show/Disc1/mmTitle.xml"}) {
+            dir.write(QString::fromLatin1(f), "<Title/>");
+            SetDate(QString::fromLatin1(f), old_);
+        }
+    }
+    void SetDate(const QString& f, const QDateTime& when)
+    {
+        QFile file(dir.file(f));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    QDateTime Date(const char* f) const { return QFileInfo(dir.file(QString::fromLatin1(f))).lastModified(); }
+    QStringList SyncLog() const { return FileLines(TGXME.SyncMsgLogFile); }
+    QStringList SyncErrors() const { return FileLines(TGXME.SyncErrLogFile); }
+    void Refresh() { ExportEpisodeMetadata(memo, QStringLiteral("7a000000-0000-4000-8000-0000000000a1"), Win("M:\\TV\\Show\\Disc1\\Show.S01e003"), true, QStringLiteral("x")); }
+    const QDateTime old_ = QDateTime(QDate(2020, 1, 1), QTime(12, 0));
+};
+
+TEST_F(EpisodeExport, ARefreshRewritesTheFileAndDatesItsTitle)
+{
+    TGXME.Overwrite = true;
+    TGXME.ExportArtwork = false;
+    Refresh();
+    EXPECT_EQ(dir.read(QStringLiteral("media/TV/Show/Disc1/Show.S01e003.mmEpisode.xml")), Golden("Deep Harbour.S01e001.mmEpisode.xml"));
+    EXPECT_GT(Date("media/TV/Show/Disc1/Show.mmTitle.xml"), old_.addDays(1));
+    EXPECT_EQ(Date("media/TV/Show/Disc1/mmTitle.xml"), old_);
+    EXPECT_EQ(SyncLog(), (QStringList{"             SAVING:  M:\\TV\\Show\\Disc1\\Show.S01e003.mmEpisode.xml", "             Updating File Date for:  M:\\TV\\Show\\Disc1\\Show.mmTitle.xml"}));
+    // Without the series' own title file, "mmTitle.xml" of the folder; without both, an error.
+    QFile::remove(dir.file(QStringLiteral("media/TV/Show/Disc1/Show.mmTitle.xml")));
+    Refresh();
+    EXPECT_GT(Date("media/TV/Show/Disc1/mmTitle.xml"), old_.addDays(1));
+    EXPECT_EQ(SyncLog().last(), QStringLiteral("             Updating File Date for:  M:\\TV\\Show\\Disc1\\mmTitle.xml"));
+    QFile::remove(dir.file(QStringLiteral("media/TV/Show/Disc1/mmTitle.xml")));
+    Refresh();
+    EXPECT_EQ(SyncLog().last(), QStringLiteral("             [ERROR] Could not find parent mmTitle.xml file: M:\\TV\\Show\\Disc1\\mmTitle.xml"));
+    EXPECT_EQ(SyncErrors().last(), QStringLiteral("[ERROR] Could not find parent mmTitle.xml file: M:\\TV\\Show\\Disc1\\mmTitle.xml"));
+    EXPECT_EQ(int(TGXME.SyncErrorCount), 1);
+    EXPECT_EQ(int(TGXME.ExportErrorCount), 0);
+    // A refresh path with no episode file beside it: written at the path itself.
+    ExportEpisodeMetadata(memo, QStringLiteral("7a000000-0000-4000-8000-0000000000a1"), Win("M:\\TV\\Show\\Disc1\\Other.S01e004"), true, QStringLiteral("x"));
+    EXPECT_EQ(dir.read(QStringLiteral("media/TV/Show/Disc1/Other.S01e004.mmEpisode.xml")), Golden("Deep Harbour.S01e001.mmEpisode.xml"));
+}
+
+TEST_F(EpisodeExport, WithoutOverwriteOnlyThePictureFollowsItsRule)
+{
+    Refresh();
+    EXPECT_EQ(dir.read(QStringLiteral("media/TV/Show/Disc1/Show.S01e003.mmEpisode.xml")), QByteArray("old"));
+    EXPECT_EQ(Date("media/TV/Show/Disc1/Show.mmTitle.xml"), old_);
+    EXPECT_EQ(api.Count(QStringLiteral("GetTVEpisode")), 0);
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("media/TV/Show/Disc1/Show.S01e003.jpg"))));
+    EXPECT_EQ(SyncLog().first(),
+        QStringLiteral("           SKIPPED (File already exists, Force Update XML Metadata disabled):  M:\\TV\\Show\\Disc1\\Show.S01e003.mmEpisode.xml"));
+}
+
+TEST_F(EpisodeExport, LookupsAndFailures)
+{
+    TGXME.SyncLogging = false;
+    // The location lookup of an episode My Movies has no path for.
+    QString found = QStringLiteral("x");
+    ExportEpisodeMetadata(memo, QStringLiteral("7a000000-0000-4000-8000-0000000000a2"), kExtractLocation, false, QStringLiteral("S01-E002"), &found);
+    EXPECT_EQ(found, QString());
+    EXPECT_EQ(RunLog(), QStringList{"           [SKIPPING] Episode Location is NULL for S01-E002"});
+    EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 0);
+    // ... and of one it has a path for (handed back; file and picture beside the media).
+    ExportEpisodeMetadata(memo, QStringLiteral("7a000000-0000-4000-8000-0000000000b1"), kExtractLocation, false, QStringLiteral("S01-E001"), &found);
+    EXPECT_EQ(found, Win("M:\\TV\\Still Waters\\Season 1\\Still Waters 1x01.mkv"));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("media/TV/Still Waters/Season 1/Still Waters 1x01.jpg"))));
+
+    // An id that is no GUID: the step, the reply and the tip.
+    QFile::remove(TGXME.ExportMsgLogFile);
+    ExportEpisodeMetadata(memo, QStringLiteral("not-a-guid"), Win("M:\\TV\\Show\\Disc1\\Show.S01e009"), false, QStringLiteral("S01-E009"));
+    const QString reply = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><Response status=\"failed\">The parameter 'guid' does not contain a valid guid.</Response>");
+    EXPECT_EQ(RunLog(), (QStringList{
+                            "           SAVING:  M:\\TV\\Show\\Disc1\\Show.S01e009.mmEpisode.xml",
+                            "             [GetEpisodeMetadata] EXMLDocError: The reply holds no episode",
+                            "                While retrieving: Show.S01e009.mmEpisode.xml",
+                            "                 Processing Step: Loading XML",
+                            QStringLiteral("                MM API responded: ") + reply,
+                            "                             TIP: This is usually caused by an incorrectly mapped Episode on the Disc",
+                        }));
+    const QStringList errors = ErrorLog();
+    EXPECT_EQ(errors.mid(errors.size() - 5), (QStringList{
+                                                 "[GetEpisodeMetadata] EXMLDocError: The reply holds no episode",
+                                                 "                     While retrieving: Show.S01e009.mmEpisode.xml",
+                                                 "                      Processing Step: Loading XML",
+                                                 QStringLiteral("                     MM API responded: ") + reply,
+                                                 "                                  TIP: This is usually caused by an incorrectly mapped Episode on the Disc",
+                                             }));
+    EXPECT_EQ(int(TGXME.ExportErrorCount), 1);
+    // Another refusal: no tip.
+    QFile::remove(TGXME.ExportMsgLogFile);
+    ExportEpisodeMetadata(memo, QStringLiteral("7a000000-0000-4000-8000-00000000ffff"), Win("M:\\TV\\Show\\Disc1\\Show.S01e009"), false, QStringLiteral("S01-E009"));
+    EXPECT_EQ(RunLog().size(), 5);
+    EXPECT_TRUE(Matching(RunLog(), QStringLiteral("TIP:")).isEmpty());
+    EXPECT_EQ(int(TGXME.ExportErrorCount), 2);
+}
+
+// ---- The series list: change rules, the name filter, failed lists
+
+class StandaloneList : public SeriesRuns
+{
+protected:
+    void Serie(const char* guid, const char* title, const QString& dates)
+    {
+        ASSERT_TRUE(api.Add(QStringLiteral("<SeriesData guid=\"%1\" title=\"%2\" episodeCount=\"0\" %3><Series/></SeriesData>")
+                                .arg(QString::fromLatin1(guid), QString::fromLatin1(title), dates)));
+    }
+    QStringList Pass()
+    {
+        QFile::remove(TGXME.ExportMsgLogFile);
+        ExportStandaloneTVSeries(memo, progress);
+        QStringList out;
+        for (const QString& l : RunLog())
+            if (l.startsWith(QLatin1String(" * ")) || l.startsWith(QLatin1String(" ! "))) out << l;
+        return out;
+    }
+    QString Processed() const
+    {
+        for (const QString& l : RunLog())
+            if (l.contains(QLatin1String(" Series Processed"))) return l.mid(l.lastIndexOf(QLatin1String(" - ")) + 3).section(QLatin1Char(' '), 0, 0);
+        return QString();
+    }
+};
+
+TEST_F(StandaloneList, TheChangeRulesInTheirOrder)
+{
+    ASSERT_TRUE(api.LoadFixture("<FakeMyMovies/>"));
+    Serie("a0000000-0000-4000-8000-00000000000a", "A", "recordChanged=\"2026-03-13T12:30:00\" personalChanged=\"2026-03-14T00:00:00\"");
+    Serie("b0000000-0000-4000-8000-00000000000b", "B",
+        "recordChanged=\"2026-03-01T00:00:00\" personalChanged=\"2026-03-13T12:30:00\" lastEpisodeChange=\"2026-03-13T12:30:00\"");
+    Serie("c0000000-0000-4000-8000-00000000000c", "C", "lastEpisodePersonalChange=\"2026-03-13T13:30:00\"");
+    Serie("d0000000-0000-4000-8000-00000000000d", "D", "recordChanged=\"2026-03-13T11:59:59\" personalChanged=\"2026-03-13T12:59:59\"");
+    Serie("e0000000-0000-4000-8000-00000000000e", "E", QString());
+    Serie("f0000000-0000-4000-8000-00000000000f", "F", "recordChanged=\"not a date\" personalChanged=\"2026-03-13T13:30:00\"");
+    TGXME.ChangesOnly = true;
+    TGXME.LastRun = EncodeDelphiDate(2026, 3, 13) + EncodeDelphiTime(12, 0, 0);
+    const QString start = UserDateTimeText(TGXME.LastRun);
+    auto at = [](int h, int m) { return UserDateTimeText(EncodeDelphiDate(2026, 3, 13) + EncodeDelphiTime(h, m, 0)); };
+    auto found = [](const char* kind, const char* guid, const char* title) {
+        return QStringLiteral(" * Found %1 Changes for Series GUID %2 - \"%3\" - Retrieving Update...").arg(QString::fromLatin1(kind), QString::fromLatin1(guid), QString::fromLatin1(title));
+    };
+    const QString none = QStringLiteral(" ! Series has no episodes, skipping.");
+    EXPECT_EQ(Pass(), (QStringList{
+                          QStringLiteral(" * Record Change Detected:  ") + at(12, 30) + QStringLiteral(" > ") + start,
+                          found("Record", "a0000000-0000-4000-8000-00000000000a", "A"),
+                          none,
+                          // The personal date is server time (UTC+1 in March): 11:30 here, no change.
+                          QStringLiteral(" * Episode Change Detected:  ") + at(11, 30) + QStringLiteral(" > ") + start,
+                          found("Episode Data", "b0000000-0000-4000-8000-00000000000b", "B"),
+                          none,
+                          QStringLiteral(" * Episode Personal Data Change Detected:  ") + at(12, 30) + QStringLiteral(" > ") + start,
+                          found("Episode Personal Data", "c0000000-0000-4000-8000-00000000000c", "C"),
+                          none,
+                          QStringLiteral(" * Personal Data Change Detected:  ") + at(12, 30) + QStringLiteral(" > ") + start,
+                          found("Personal Data", "f0000000-0000-4000-8000-00000000000f", "F"),
+                          none,
+                      }));
+    EXPECT_EQ(Processed(), QStringLiteral("4"));
+    // The run's API date format is left as it was.
+    EXPECT_EQ(TGXME.GlobalDateTimeFormat.ShortDateFormat, APIDateFormat().ShortDateFormat);
+}
+
+TEST_F(StandaloneList, TheNameFilter)
+{
+    ASSERT_TRUE(api.LoadFixture("<FakeMyMovies/>"));
+    Serie("a0000000-0000-4000-8000-00000000000a", "Harbour Lights", QString());
+    Serie("B0000000-0000-4000-8000-00000000000B", "Lights Out", QString());
+    Serie("c0000000-0000-4000-8000-00000000000c", "lights", QString());
+    struct Row
+    {
+        const char* filter;
+        bool mustMatch;
+        const char* processed;
+    };
+    for (const Row& r : {Row{"lights", false, "3"}, Row{"LIGHTS", false, "3"}, Row{"lights", true, "1"}, Row{"Lights Out", true, "1"},
+             Row{"b0000000-0000-4000-8000-00000000000b", true, "1"}, Row{"B0000000-0000-4000-8000-00000000000B", true, "0"},
+             Row{"nothing", false, "0"}}) {
+        TGXME.SearchFilterText = QString::fromLatin1(r.filter);
+        TGXME.MustMatch = r.mustMatch;
+        Pass();
+        EXPECT_EQ(Processed(), QString::fromLatin1(r.processed)) << r.filter << " " << r.mustMatch;
+    }
+}
+
+TEST_F(StandaloneList, FailedLists)
+{
+    api.SetFault(QStringLiteral("GetTVSeriesList"), tFakeMMFault{tFakeMMFault::Status, 500, "down", {}, 0, -1});
+    Pass();
+    const QStringList log = RunLog();
+    const qsizetype at = log.indexOf(QRegularExpression(QStringLiteral("^ {27}!  My Movies API Connection Failed at .*  !$")));
+    ASSERT_GT(at, 1);
+    EXPECT_EQ(log[at - 1], QString(27, QLatin1Char(' ')) + QString(log[at].size() - 27, QLatin1Char('!')));
+    EXPECT_EQ(log[at + 1], log[at - 1]);
+    EXPECT_EQ(log[at - 2], QString());
+    EXPECT_TRUE(ErrorLog().last().startsWith(QLatin1String("My Movies API Connection Failed at ")));
+    EXPECT_EQ(Processed(), QStringLiteral("0"));
+
+    api.SetFault(QStringLiteral("GetTVSeriesList"), tFakeMMFault{tFakeMMFault::Failed, 200, {}, QStringLiteral("Nope."), 0, -1});
+    const int errors = TGXME.ExportErrorCount;
+    Pass();
+    EXPECT_TRUE(RunLog().contains(QStringLiteral("Bad My Movies API Response:")));
+    EXPECT_TRUE(ErrorLog().last().startsWith(QLatin1String("Bad API Response: ")));
+    EXPECT_EQ(int(TGXME.ExportErrorCount), errors + 1);
+    EXPECT_EQ(Processed(), QStringLiteral("0"));
+
+    // A series whose episode list fails is still exported (without a place, in the exporter).
+    api.ClearFaults();
+    api.SetFault(QStringLiteral("GetTVEpisodeList"), tFakeMMFault{tFakeMMFault::Status, 500, "down", {}, 0, -1});
+    TGXME.SearchFilterText = kStillWaters;
+    Pass();
+    EXPECT_TRUE(RunLog().contains(QStringLiteral("   * Exporting Series Meta-data for Still Waters: Revisited:")));
+    EXPECT_TRUE(RunLog().contains(QStringLiteral("       * SKIPPING:  The File Path is NULL")));
+    EXPECT_EQ(Processed(), QStringLiteral("1"));
 }
