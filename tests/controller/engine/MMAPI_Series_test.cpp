@@ -14,6 +14,7 @@
 #include "controller/engine/TGXME_RunSection.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/PathMap.h"
+#include "tests/support/BuildTree.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/SourceTree.h"
 
@@ -21,6 +22,7 @@
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace series_test {
@@ -744,4 +746,71 @@ TEST_F(StandaloneList, FailedLists)
     EXPECT_TRUE(RunLog().contains(QStringLiteral("   * Exporting Series Meta-data for Still Waters: Revisited:")));
     EXPECT_TRUE(RunLog().contains(QStringLiteral("       * SKIPPING:  The File Path is NULL")));
     EXPECT_EQ(Processed(), QStringLiteral("1"));
+}
+
+TEST_F(StandaloneList, OddEpisodeListsAndAFailureInTheMiddle)
+{
+    ASSERT_TRUE(api.LoadFixture("<FakeMyMovies/>"));
+    auto episode = [](const char* guid, const char* season, const char* number, const char* path) {
+        return QStringLiteral("<EpisodeData guid=\"%1\" seasonNumber=\"%2\" episodeNumber=\"%3\"><Episode><Global><SeasonNumber>%2</SeasonNumber>"
+                              "<EpisodeNumber>%3</EpisodeNumber></Global><Personal><Path>%4</Path></Personal></Episode></EpisodeData>")
+            .arg(QString::fromLatin1(guid), QString::fromLatin1(season), QString::fromLatin1(number), QString::fromLatin1(path));
+    };
+    ASSERT_TRUE(api.Add(QStringLiteral("<SeriesData guid=\"a0000000-0000-4000-8000-00000000000a\" title=\"Odd\" episodeCount=\"5\">"
+                                       "<Series><LanguageSpecific><Title>Odd</Title></LanguageSpecific></Series>") +
+        episode("", "1", "3", "M:\\TV\\Odd\\no guid.mkv") + episode("A1000000-0000-4000-8000-000000000001", "1", "1", "M:\\TV\\Odd\\Odd 1x01.mkv") +
+        episode("a1000000-0000-4000-8000-000000000002", "1", "1", "M:\\TV\\Odd\\Odd 1x01 again.mkv") +
+        episode("a1000000-0000-4000-8000-000000000003", "1", "x", "M:\\TV\\Odd\\Odd 1xx.mkv") +
+        episode("a1000000-0000-4000-8000-000000000004", "1", "", "M:\\TV\\Odd\\Odd no number") + QStringLiteral("</SeriesData>")));
+    dir.write(QStringLiteral("media/TV/Odd/Odd 1x01.mkv"), "video");
+    // The first episode request fails: that episode stays without a place.
+    api.SetFault(QStringLiteral("GetTVEpisode"), tFakeMMFault{tFakeMMFault::Status, 500, "down", {}, 0, 1});
+    TGXME.ExportArtwork = false;
+    TGXME.ExportSeries.clear();
+    Pass();
+    ASSERT_EQ(TGXME.ExportSeries.size(), 1);
+    const TSeries& s = TGXME.ExportSeries.first();
+    QStringList got;
+    for (const TSeasons& season : s.Seasons)
+        for (const TEpisodes& e : season.Episodes)
+            got << QStringLiteral("%1/%2 %3 %4 %5").arg(season.SeaNum, e.EpiNum, e.EpiGUID, e.Path).arg(e.Exported);
+    // Sorted by the fake as numbers (anything else as 0); no guid: not registered; the same
+    // number twice: one episode.
+    EXPECT_EQ(got, (QStringList{
+                       "1/x a1000000-0000-4000-8000-000000000003  1", // its request failed: no place; tried once more by the series
+                       "1/ a1000000-0000-4000-8000-000000000004 M:\\TV\\Odd\\Odd no number. 1",
+                       "1/1 A1000000-0000-4000-8000-000000000001 M:\\TV\\Odd\\Odd 1x01. 1",
+                   }));
+    EXPECT_EQ(s.Seasons.first().Path, Win("M:\\TV\\Odd\\Odd.Season01"));
+    EXPECT_EQ(s.Path, Win("M:\\TV\\Odd\\Odd"));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("media/TV/Odd/Odd 1x01.mmEpisode.xml"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("media/TV/Odd/Odd.mmSeries.xml"))));
+    EXPECT_EQ(Matching(ErrorLog(), QStringLiteral("[500]")).size(), 1);
+    EXPECT_EQ(Processed(), QStringLiteral("1"));
+}
+
+// The stand-alone section against the program tools/fake-mymovies serving the TV collection.
+TEST_F(SeriesRuns, TheStandalonePassAgainstTheFakeProgram)
+{
+    QProcess p;
+    p.start(BuildTreeFile(QStringLiteral("tools/fake-mymovies/fake-mymovies")),
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--fixture"), SourceTreeFile(QStringLiteral("tests/fixtures/mymovies/tv-series.xml"))});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QString out;
+    static const QRegularExpression serving(QStringLiteral("on http://127\\.0\\.0\\.1:(\\d+)/"));
+    QRegularExpressionMatch m;
+    for (int i = 0; i < 300 && !(m = serving.match(out)).hasMatch() && p.state() == QProcess::Running; ++i) {
+        p.waitForReadyRead(100);
+        out += QString::fromUtf8(p.readAllStandardOutput());
+    }
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    qputenv("TGX_MM_API_PORT", m.captured(1).toUtf8());
+    RebuildURL();
+    TGXME.ExportSeries.clear();
+    ExportStandaloneTVSeries(memo, progress);
+    EXPECT_EQ(dir.read(QStringLiteral("media/TV/Still Waters/Season 1/Still Waters Revisited.mmSeries.xml")), Golden("Still Waters Revisited.mmSeries.xml"));
+    EXPECT_EQ(dir.read(QStringLiteral("media/TV/Still Waters/Season 1/Still Waters 1x01.mmEpisode.xml")), Golden("Still Waters 1x01.mmEpisode.xml"));
+    EXPECT_EQ(api.Requests().size(), 0); // the in-process fake was not asked
+    p.terminate();
+    EXPECT_TRUE(p.waitForFinished(10000));
 }
