@@ -6,6 +6,7 @@
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Metadata.h"
 #include "controller/engine/MMAPI_Request.h"
+#include "controller/engine/MMAPI_Series.h"
 #include "controller/engine/MMAPI_Text.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Progress.h"
@@ -139,12 +140,6 @@ void FillRecord(TLogWindow& Memo, tRunLists& lists, const QString& Id, const QSt
 
 } // namespace
 
-tSeriesExportHooks& SeriesExportHooks()
-{
-    static tSeriesExportHooks hooks;
-    return hooks;
-}
-
 void PruneDiscTitles(const QDomElement& TitleRoot)
 {
     const QString contains = QStringLiteral("ContainsEpisode");
@@ -276,28 +271,22 @@ tDiscLocationType GetDiscLocationType(const QString& Type, const QString& Locati
 
 bool RegisterDiscEpisodes(const QString& SeriesId, const QDomElement& Discs)
 {
-    const tSeriesExportHooks& hooks = SeriesExportHooks();
     bool registered = false;
     for (QDomElement disc = Child(Discs, "Disc"); !disc.isNull(); disc = disc.nextSiblingElement(QStringLiteral("Disc"))) {
         for (const QString& side : {QStringLiteral("A"), QStringLiteral("B")}) {
             const QString location = disc.firstChildElement(QStringLiteral("LocationSide") + side).text();
             QString type = disc.firstChildElement(QStringLiteral("LocationTypeSide") + side).text();
-            const int dot = int(location.lastIndexOf(QLatin1Char('.')));
-            tContainers container = type == QLatin1String("1") || dot < int(ExtractFilePath(location).size()) ? ctUnknown : GetContainer(location.mid(dot));
-            if (type == QLatin1String("1")) {
-                const tDiscLocationType t = GetDiscLocationType(type, location, container);
-                container = t.Container;
-                type = t.Type;
-            }
-            if (!hooks.RegisterDiscEpisode) continue;
+            // A disc folder holding only media files counts as a folder of episode files.
+            if (type == QLatin1String("1")) type = GetDiscLocationType(type, location, ctUnknown).Type;
             const QDomElement titles = disc.firstChildElement(QStringLiteral("TitlesSide") + side);
             for (QDomElement h = titles.firstChildElement(); !h.isNull(); h = h.nextSiblingElement()) {
-                if (hooks.RegisterDiscEpisode(SeriesId, h, location, type, container)) registered = true;
+                if (RegisterDiscEpisode(h, location, type, SeriesId, SeriesId)) registered = true;
                 for (QDomElement c = h.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-                    if (hooks.RegisterDiscEpisode(SeriesId, c, location, type, container)) registered = true;
+                    if (RegisterDiscEpisode(c, location, type, SeriesId, SeriesId)) registered = true;
             }
         }
     }
+    SortSeriesEpisodes(SeriesId);
     return registered;
 }
 
@@ -419,7 +408,7 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
             Run(Memo, QStringLiteral(" * ID ") + curId + QStringLiteral(" - ") + curTitle);
             TGXME.TitleArtDone = false;
             const bool located = ExportDiscLocations(Memo, curId, doc, curTitle);
-            if (!seriesId.isEmpty() && SeriesExportHooks().ExportSeriesMetadata) SeriesExportHooks().ExportSeriesMetadata(Memo, seriesId);
+            if (!seriesId.isEmpty()) ExportSeriesMetadata(Memo, seriesId);
             if (!seriesId.isEmpty() && !episodes && located) {
                 Run(Memo, QStringLiteral("   No Episodes indexed for this Title's Discs, skipping Meta-data export."));
                 Run(Memo, QString());

@@ -8,7 +8,6 @@
 
 #include <QDomElement>
 #include <QString>
-#include <functional>
 
 class TLogWindow;
 class TProgressModel;
@@ -38,23 +37,11 @@ inline const QString SupportedExtensions =
     QStringLiteral(".iso;.mp4;.m4v;.mkv;.wmv;.wtv;.avi;.divx;.dvx;.flv;.mov;.mpeg;.mpg;.mpg2;.mpeg2;.qt;.ts;.m2ts;");
 tDiscLocationType GetDiscLocationType(const QString& Type, const QString& Location, tContainers Container);
 
-// Classifies every disc side of Discs and hands its disc titles to the series export's
-// RegisterDiscEpisode. True when an episode was registered.
+// Classifies every disc side of Discs and registers its disc titles' episodes in the run's
+// series bookkeeping (RegisterDiscEpisode, MMAPI_Series.h), then orders each season's
+// episodes by number. True when an episode was registered.
 bool RegisterDiscEpisodes(const QString& SeriesId, const QDomElement& Discs);
 
-// The TV series export as the disc-title section calls it. Until the TV export is built these
-// are empty: no episode is registered and no series file is written.
-struct tSeriesExportHooks
-{
-    // One disc title (or one of its children) of a disc side of series SeriesId; true when it
-    // registered an episode.
-    std::function<bool(const QString& SeriesId, const QDomElement& DiscTitle, const QString& Location, const QString& Type,
-        tContainers Container)>
-        RegisterDiscEpisode;
-    // The series' metadata and artwork for the title's TVWebServiceID text.
-    std::function<void(TLogWindow& Memo, const QString& SeriesId)> ExportSeriesMetadata;
-};
-tSeriesExportHooks& SeriesExportHooks();
 
 // Orders a season's episodes by episode number (read as an integer, anything else as 0),
 // equal numbers keeping their order.

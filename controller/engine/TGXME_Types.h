@@ -28,3 +28,34 @@ struct TQDType<tExportDates>
 {
     static const TTypeInfo* Get();
 };
+
+// The run's bookkeeping of TV series (ExportSeries): every series met by the disc-title or the
+// stand-alone series section, with its seasons and episodes, each exported at most once per
+// run. Paths are path prefixes in their Windows form (folder + name part, no extension), built
+// with the series GUID where the series name belongs until the series title is known.
+// Numbers are kept and compared as texts (exact); GUIDs are compared lower-cased.
+struct TEpisodes
+{
+    QString EpiNum;  // episode number as My Movies gives it
+    QString EpiGUID; // the episode's My Movies id; empty until known
+    QString Path;    // prefix of the episode's files, or a text holding "OfflineDisc"
+    bool Exported = false;
+};
+
+struct TSeasons
+{
+    QString SeaNum; // season number as My Movies gives it ("0": specials)
+    QString Path;   // prefix of the season's artwork files
+    bool Exported = false;
+    QList<TEpisodes> Episodes;
+};
+
+struct TSeries
+{
+    QString GUID;
+    QString Path;        // prefix of the series file and artwork
+    qint32 Episodes = 0; // episodes known (for information)
+    bool Exported = false;
+    bool StandAlone = false; // from the stand-alone series list, not from a disc title
+    QList<TSeasons> Seasons; // in order of discovery
+};

@@ -87,6 +87,8 @@ struct tTGXMEVars
 
     // ---- Run state
     TDateTime LastRun = 0;                    // start of the changes window
+    QList<TSeries> ExportSeries;              // the run's TV series bookkeeping; the run drivers empty it at the start of every run
+    QStringList ParseWarnings;                // the run's parse warnings of the episode export (ExportCriticalSection; not read afterwards)
     QStringList TitleIDList;                  // controller: the ids of the library not seen by the current run yet
     TAtomicValue<bool> ExportRunning = false; // an export cycle is active
     TAtomicValue<bool> AbortRequested = false;

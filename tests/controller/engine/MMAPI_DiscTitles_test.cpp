@@ -63,7 +63,6 @@ protected:
     void TearDown() override
     {
         PathMap::instance().clear();
-        SeriesExportHooks() = tSeriesExportHooks();
         EngineTest::TearDown();
     }
     TProgressModel progress;
@@ -144,21 +143,41 @@ TEST_F(DiscTitles, EpisodesAreRegisteredPerDiscSide)
         "<Discs><Disc><LocationSideA>M:\\TV\\S\\D1</LocationSideA><LocationTypeSideA>1</LocationTypeSideA>"
         "<TitlesSideA><Title Number=\"1\"><Chapter/></Title></TitlesSideA>"
         "<LocationSideB>M:\\TV\\S\\D2</LocationSideB><LocationTypeSideB>1</LocationTypeSideB><TitlesSideB><Title Number=\"2\"/></TitlesSideB></Disc>"
-        "<Disc><LocationSideA>M:\\TV\\S\\x.iso</LocationSideA><LocationTypeSideA>2</LocationTypeSideA><TitlesSideA><Title Number=\"3\"/></TitlesSideA></Disc></Discs>")));
-    QStringList calls;
-    SeriesExportHooks().RegisterDiscEpisode = [&](const QString& series, const QDomElement& t, const QString& location, const QString& type,
-                                                  tContainers container) {
-        calls << QStringLiteral("%1 %2%3 %4 %5 %6").arg(series, t.tagName(), t.attribute(QStringLiteral("Number")), location, type).arg(int(container));
-        return t.attribute(QStringLiteral("Number")) == QLatin1String("3");
-    };
+        "<Disc><LocationSideA>M:\\TV\\S\\x.iso</LocationSideA><LocationTypeSideA>2</LocationTypeSideA><TitlesSideA><Title Number=\"3\"/>"
+        "<Title Number=\"4\" ContainsEpisode=\"True\" TVSeason=\"2\" TVEpisode=\"\"/></TitlesSideA></Disc></Discs>")));
+    // No episode marks: nothing registered.
     EXPECT_FALSE(RegisterDiscEpisodes(QStringLiteral("s"), QDomElement()));
+    EXPECT_FALSE(RegisterDiscEpisodes(QStringLiteral("s"), d.documentElement()));
+    EXPECT_TRUE(TGXME.ExportSeries.isEmpty());
+    // Episodes on a disc folder (title and chapter), on a folder of media files ("2in1") and
+    // on an offline disc; marks without a season or episode number are no episodes.
+    auto mark = [&](QDomElement t, const char* season, const char* episode) {
+        t.setAttribute(QStringLiteral("ContainsEpisode"), QStringLiteral("True"));
+        t.setAttribute(QStringLiteral("TVSeason"), QString::fromLatin1(season));
+        t.setAttribute(QStringLiteral("TVEpisode"), QString::fromLatin1(episode));
+    };
+    auto title = [&](int i) { return d.elementsByTagName(QStringLiteral("Title")).at(i).toElement(); };
+    mark(title(0), "1", "10");
+    mark(d.elementsByTagName(QStringLiteral("Chapter")).at(0).toElement(), "1", "2");
+    mark(title(1), "1", "1");
+    mark(title(2), "2", "1");
     EXPECT_TRUE(RegisterDiscEpisodes(QStringLiteral("s"), d.documentElement()));
-    EXPECT_EQ(calls, (QStringList{
-                         QStringLiteral("s Title1 M:\\TV\\S\\D1 1 %1").arg(int(ctDVDFolder)),
-                         QStringLiteral("s Chapter M:\\TV\\S\\D1 1 %1").arg(int(ctDVDFolder)),
-                         QStringLiteral("s Title2 M:\\TV\\S\\D2 2in1 %1").arg(int(ctMKV)),
-                         QStringLiteral("s Title3 M:\\TV\\S\\x.iso 2 %1").arg(int(ctISO)),
-                     }));
+    ASSERT_EQ(TGXME.ExportSeries.size(), 1);
+    const TSeries& series = TGXME.ExportSeries.first();
+    QStringList got{series.GUID + QLatin1Char(' ') + series.Path + QLatin1Char(' ') + QString::number(series.Episodes)};
+    for (const TSeasons& season : series.Seasons) {
+        got << season.SeaNum + QLatin1Char(' ') + season.Path;
+        for (const TEpisodes& e : season.Episodes) got << QStringLiteral("  ") + e.EpiNum + QLatin1Char(' ') + e.Path;
+    }
+    EXPECT_EQ(got, (QStringList{
+                       QStringLiteral("s M:\\TV\\S\\D2\\s 4"),
+                       QStringLiteral("1 M:\\TV\\S\\D2\\s.Season01"),
+                       QStringLiteral("  1 M:\\TV\\S\\D2\\s.S01e001"),
+                       QStringLiteral("  2 M:\\TV\\S\\D1\\s.S01e002"),
+                       QStringLiteral("  10 M:\\TV\\S\\D1\\s.S01e010"),
+                       QStringLiteral("2 "),
+                       QStringLiteral("  1 OfflineDisc_S02e001"),
+                   }));
     // The episodes of a season in their numbers' order, equal numbers keeping theirs.
     QList<QPair<QString, QString>> episodes{{"a", "10"}, {"b", "2"}, {"c", "x"}, {"d", "2"}, {"e", "1"}};
     SortEpisodesByNumber(episodes, [](const QPair<QString, QString>& e) { return e.second; });

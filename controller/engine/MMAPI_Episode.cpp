@@ -1,0 +1,357 @@
+#include "controller/engine/MMAPI_Episode.h"
+
+#include "controller/engine/MMAPI_Artwork.h"
+#include "controller/engine/MMAPI_Dates.h"
+#include "controller/engine/MMAPI_Logs.h"
+#include "controller/engine/MMAPI_Metadata.h"
+#include "controller/engine/MMAPI_Request.h"
+#include "controller/engine/MMAPI_Series.h"
+#include "controller/engine/MMAPI_SeriesPaths.h"
+#include "controller/engine/MMAPI_SeriesRecords.h"
+#include "controller/engine/MMAPI_Text.h"
+#include "controller/engine/TGXME_MetadataXml.h"
+#include "controller/engine/TGXME_RunSection.h"
+#include "controller/engine/TGXME_Vars_Shared.h"
+#include "library/MyMoviesXML.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "shared/TGX_TextMappers.h"
+#include "shared/TGX_XMLGetters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+namespace {
+
+bool Controller() { return TGXME.ProgramName == QLatin1String("QHB"); }
+void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
+void Err(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, true, line, false); }
+
+const QString kEpisodeExt = QStringLiteral(".mmEpisode.xml");
+const QString kInvalidGuid = QStringLiteral("The parameter 'guid' does not contain a valid guid.");
+
+bool Exists(const QString& windowsPath) { return !windowsPath.isEmpty() && UsableLocalPath(windowsPath) && QFileInfo::exists(MapPath(windowsPath)); }
+
+bool FolderExists(const QString& windowsFolder)
+{
+    return !windowsFolder.isEmpty() && UsableLocalPath(windowsFolder) && QFileInfo(MapPath(windowsFolder)).isDir();
+}
+
+QString FileName(const QString& path) { return path.mid(ExtractFilePath(path).size()); }
+
+// The extension of a location: from the last dot of its file name on (empty without one).
+QString LocationExt(const QString& location)
+{
+    const QString name = FileName(location);
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    return dot >= 0 ? name.mid(dot) : QString();
+}
+
+// The first file of Folder (Windows form) whose name ends with Tail, letter case ignored.
+QString FindEndingWith(const QString& folder, const QString& tail)
+{
+    if (!FolderExists(folder)) return {};
+    const QDir d(MapPath(folder));
+    const QStringList names = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    for (const QString& n : names)
+        if (n.size() > tail.size() - 1 && n.endsWith(tail, Qt::CaseInsensitive)) return n;
+    return {};
+}
+
+// True when the reply is exactly the failed response for an id that is no GUID.
+bool InvalidGuidReply(const QString& reply)
+{
+    QDomDocument doc;
+    if (!LoadMMAPIReply(reply, doc)) return false;
+    const QDomElement root = doc.documentElement();
+    return root.tagName() == QLatin1String("Response") && root.attribute(QStringLiteral("status")) == QLatin1String("failed") &&
+        root.firstChildElement().isNull() && root.text() == kInvalidGuid;
+}
+
+bool SafeCacheName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."));
+}
+
+struct tEpisodeRun
+{
+    TLogWindow& Memo;
+    bool Refresh;
+    QString Step = QStringLiteral("Begin");
+    QString F, Location;
+};
+
+// The five warning lines of a placeholder series: to the run's parse warnings inside an
+// export run, else to the current activity's run log.
+void PlaceholderWarning(TLogWindow& Memo, int season, int episode, const QString& guid)
+{
+    const QStringList lines{
+        QStringLiteral("[WARNING] Did not find TV Series Parent for Season ") + QString::number(season) + QStringLiteral(" Episode ") +
+            QString::number(episode) + QStringLiteral(", SeriesGUID:"),
+        QStringLiteral("          ") + guid,
+        QStringLiteral("          Creating placeholder for TV Series ID: ") + guid.toLower(),
+        QStringLiteral("          You can prevent this warning by placing the mmSeries.xml file in this folder."),
+        QStringLiteral(" "),
+    };
+    if (QRecursiveMutex* section = ExportCriticalSection()) {
+        QMutexLocker lock(section);
+        TGXME.ParseWarnings << lines;
+    } else {
+        for (const QString& l : lines) Run(Memo, l);
+    }
+}
+
+// The episode in the controller's library. False when it was refused.
+bool StoreEpisode(tEpisodeRun& r, const QDomElement& E)
+{
+    r.Step = QStringLiteral("Parsing Global");
+    const QDomElement global = E.firstChildElement(QStringLiteral("Global"));
+    const int season = GetNodeIntDef(global, QStringLiteral("SeasonNumber"), -1);
+    const int episode = GetNodeIntDef(global, QStringLiteral("EpisodeNumber"), -1);
+    const QString guid = GetNodeStrDef(global, QStringLiteral("SerieWebServiceID"), QString());
+    const QString name = FileName(r.F);
+    if (!SafeCacheName(guid) || name.isEmpty() || name.contains(QLatin1String(".."))) {
+        const QString text = QStringLiteral("[ERROR] Refused episode file outside the MovieCache folder:  ") + TGXME.MovieCache + guid + QLatin1Char('\\') + name;
+        Run(r.Memo, QStringLiteral("           ") + text);
+        Err(r.Memo, text);
+        CountEngineError(r.Refresh);
+        r.Location.clear();
+        return false;
+    }
+    r.F = TGXME.MovieCache + guid + QLatin1Char('\\') + name;
+    r.Location = ReplaceFirstNoCase(r.F, kEpisodeExt, QString());
+
+    r.Step = QStringLiteral("Finding Title for TV Series ID");
+    int ti;
+    {
+        QMutexLocker lock(&DatabaseLock);
+        ti = FindSeriesRecord(guid);
+    }
+    if (ti < 0) {
+        r.Step = QStringLiteral("No Title, Exporting TV Series");
+        ExportSeriesMetadata(r.Memo, guid);
+        r.Step = QStringLiteral("2nd Attempt to Find Title for TV Series ID");
+        QMutexLocker lock(&DatabaseLock);
+        ti = FindSeriesRecord(guid);
+    }
+    tDirectories directories;
+    QList<tTitle> parents;
+    QStringList errors, rentals, performance;
+    QRecursiveMutex syncLock;
+    tLibraryContext ctx{TGXME.MovieDB, directories, parents, errors, rentals, performance, DatabaseLock, syncLock, {}, {}, {}};
+    ctx.Options.ProgramName = TGXME.ProgramName;
+
+    QMutexLocker lock(&DatabaseLock);
+    int sj = -1, ek = -1;
+    if (ti < 0) {
+        r.Step = QStringLiteral("Error Processing - Could not find TV Series Parent");
+        lock.unlock();
+        PlaceholderWarning(r.Memo, season, episode, guid);
+        lock.relock();
+        r.Step = QStringLiteral("Adding Season & Episode");
+        tTitle t = PlaceholderSeries(guid);
+        tSeason s;
+        s.SeaNum = season;
+        tEpisode e;
+        e.EpiNum = episode;
+        s.Episodes.append(e);
+        t.Season.append(s);
+        TGXME.MovieDB.Title.append(t);
+        ti = int(TGXME.MovieDB.Title.size() - 1);
+        sj = 0;
+        ek = 0;
+    } else {
+        tTitle& t = TGXME.MovieDB.Title[ti];
+        r.Step = QStringLiteral("Finding Season");
+        for (int j = 0; j < t.Season.size() && sj < 0; ++j)
+            if (t.Season[j].SeaNum == season) sj = j;
+        if (sj < 0) {
+            r.Step = QStringLiteral("Adding New Season");
+            tSeason s;
+            s.SeaNum = season;
+            t.Season.append(s);
+            sj = int(t.Season.size() - 1);
+        }
+        r.Step = QStringLiteral("Finding Episode");
+        QList<tEpisode>& episodes = t.Season[sj].Episodes;
+        for (int k = 0; k < episodes.size() && ek < 0; ++k)
+            if (episodes[k].EpiNum == episode) ek = k;
+        if (ek < 0) {
+            r.Step = QStringLiteral("Adding New Episode");
+            tEpisode e;
+            e.EpiNum = episode;
+            episodes.append(e);
+            ek = int(episodes.size() - 1);
+        }
+        r.Step = QStringLiteral("Setting Path for QHB");
+        r.Location = TGXME.MovieCache + guid + QLatin1Char('\\') + FormatEpisodeFilename(t.Title, season, episode);
+    }
+    tTitle& t = TGXME.MovieDB.Title[ti];
+    tEpisode& ep = t.Season[sj].Episodes[ek];
+    r.Step = QStringLiteral("Parsing Episode XML");
+    ParseMMXML_Episode(ctx, E, season, episode, ep);
+    r.Step = QStringLiteral("Finding Persons Node");
+    const QDomElement persons = E.firstChildElement(QStringLiteral("Persons"));
+    if (!persons.isNull()) {
+        r.Step = QStringLiteral("Parsing Persons");
+        ParseMMXML_Persons(persons, ep.CastCrew);
+    }
+    r.Step = QStringLiteral("Setting FileNm for artwork");
+    ep.ImgEpisode = FullEpisodeFilename(ctx, ti, sj, ek) + QStringLiteral(".jpg");
+    r.Step = QStringLiteral("Processing Missing Artwork");
+    tSeason& s = t.Season[sj];
+    if (s.ImgPoster.isEmpty() || s.ImgBanner.isEmpty()) {
+        const QString base = RemoveFileSysChars(t.Title) + QStringLiteral(".Season") + ZeroPad(QString::number(season), 2);
+        s.ImgPoster = base + QStringLiteral(".poster.jpg");
+        s.ImgBanner = base + QStringLiteral(".banner.jpg");
+    }
+    return true;
+}
+
+// The exporter's episode file, and with Refresh the parent title file's date.
+void SaveEpisodeFile(tEpisodeRun& r, const tMetadataDocument& doc, const QString& parent)
+{
+    const QString pad = r.Refresh ? QString(13, QLatin1Char(' ')) : QString(11, QLatin1Char(' '));
+    const QString folder = ExtractFilePath(r.F);
+    if (!FolderExists(folder)) {
+        Run(r.Memo, pad + QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
+        Err(r.Memo, QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
+        CountEngineError(r.Refresh);
+        return;
+    }
+    QString error;
+    if (!AtomicWriteFile(MapPath(r.F), doc.Bytes(true), &error)) {
+        Run(r.Memo, pad + QStringLiteral("[ERROR] Could not save the file:  ") + r.F);
+        Err(r.Memo, QStringLiteral("[EWriteError] ") + error);
+        CountEngineError(r.Refresh);
+        return;
+    }
+    if (!r.Refresh) return;
+    if (Exists(parent)) {
+        Run(r.Memo, QStringLiteral("             Updating File Date for:  ") + parent);
+        QFile f(MapPath(parent));
+        if (f.open(QIODevice::ReadWrite)) f.setFileTime(DelphiToQDateTime(EngineNow()), QFileDevice::FileModificationTime);
+    } else {
+        Run(r.Memo, QStringLiteral("             [ERROR] Could not find parent mmTitle.xml file: ") + parent);
+        Err(r.Memo, QStringLiteral("[ERROR] Could not find parent mmTitle.xml file: ") + parent);
+        CountEngineError(true);
+    }
+}
+
+} // namespace
+
+QString ReplaceFirstNoCase(const QString& Text, const QString& What, const QString& With)
+{
+    const int at = int(Text.indexOf(What, 0, Qt::CaseInsensitive));
+    return at < 0 ? Text : Text.left(at) + With + Text.mid(at + What.size());
+}
+
+void ExportEpisodeMetadata(TLogWindow& Memo, const QString& EpisodeGUID, const QString& Location, bool Refresh,
+    const QString& DisplayName, QString* FoundLocation)
+{
+    tEpisodeRun r{Memo, Refresh, QStringLiteral("Begin"), QString(), Location};
+    QString reply, parent;
+    const bool extract = Location == kExtractLocation;
+    if (FoundLocation) FoundLocation->clear();
+    try {
+        // 1. The metadata file, and with Refresh the parent title file.
+        r.F = Location + kEpisodeExt;
+        if (Refresh) {
+            const QString ext = LocationExt(Location);
+            const QString folder = ExtractFilePath(Location);
+            const QString found = FindEndingWith(folder, ext + kEpisodeExt);
+            if (!found.isEmpty()) {
+                r.F = folder + found;
+                parent = ReplaceFirstNoCase(r.F, ext + kEpisodeExt, QStringLiteral(".mmTitle.xml"));
+                if (!Exists(parent)) parent = ExtractFilePath(parent) + QStringLiteral("mmTitle.xml");
+                r.Location = ReplaceFirstNoCase(r.F, kEpisodeExt, QString());
+            }
+        }
+        bool metadata = true;
+        // 2. An existing file is kept unless Overwrite is on; its picture is still considered.
+        if (!Controller() && Exists(r.F) && !TGXME.Overwrite) {
+            Run(Memo, QStringLiteral("           SKIPPED (File already exists, Force Update XML Metadata disabled):  ") + r.F);
+            metadata = false;
+        }
+        if (metadata) {
+            // 3. The target.
+            if (Refresh)
+                Run(Memo, QStringLiteral("             ") + TGXME.SAVEString + QStringLiteral(":  ") + r.F);
+            else if (!Controller() && !extract)
+                Run(Memo, QStringLiteral("           ") + TGXME.SAVEString + QStringLiteral(":  ") + r.F);
+            // 4. The request.
+            r.Step = QStringLiteral("Querying API");
+            const QString url = TGXME.BaseURL + QStringLiteral("GetTVEpisode&GUID=") + MMAPIValue(EpisodeGUID) +
+                QStringLiteral("&IncludeMediaInfo=True") + TGXME.Creds;
+            ShowMMAPICall(Memo, url);
+            const tMMAPIReply answer = MMAPIRequest(Memo, url, false);
+            reply = answer.Reply;
+            if (!answer.Ok || reply.isEmpty()) metadata = false;
+        }
+        if (metadata) {
+            r.Step = QStringLiteral("Received Good Response");
+            QDomDocument answerDoc;
+            LoadMMAPIReply(reply, answerDoc);
+            // 5. The media path of the location lookup.
+            if (extract) {
+                r.Step = QStringLiteral("Extract");
+                const QString path = answerDoc.documentElement()
+                                         .firstChildElement(QStringLiteral("Episode"))
+                                         .firstChildElement(QStringLiteral("Personal"))
+                                         .firstChildElement(QStringLiteral("Path"))
+                                         .text();
+                r.F = path;
+                if (FoundLocation) *FoundLocation = path;
+                if (!path.isEmpty()) {
+                    Run(Memo, QString());
+                    Run(Memo, QStringLiteral("       Found Episode:  ") + path);
+                    r.F = ChangeFileExt(path, kEpisodeExt);
+                    if (!Controller()) Run(Memo, QStringLiteral("           ") + TGXME.SAVEString + QStringLiteral(":  ") + r.F);
+                }
+                r.Location = ReplaceFirstNoCase(r.F, kEpisodeExt, QString());
+            }
+            // 6. The document.
+            r.Step = QStringLiteral("Loc Is Empty");
+            if (r.F.isEmpty()) {
+                Run(Memo, QStringLiteral("           [SKIPPING] Episode Location is NULL for ") + DisplayName);
+            } else if (!TGXME.TestExport) {
+                r.Step = QStringLiteral("Loading XML");
+                tMetadataDocument doc;
+                QString error;
+                const QString element = ReplyElementText(reply, 0);
+                if (element.isEmpty()) throw EXMLDocError(QStringLiteral("The reply holds no episode"));
+                if (!doc.Build(element, &error)) throw EXMLDocError(error);
+                if (Controller()) {
+                    if (!StoreEpisode(r, doc.Root())) return;
+                } else {
+                    SaveEpisodeFile(r, doc, parent);
+                }
+            }
+        }
+        // 7. The picture.
+        r.Step = QStringLiteral("Exporting Artwork");
+        if (!r.Location.isEmpty() && r.Location != kExtractLocation && TGXME.ExportArtwork)
+            ExportArtFile(Memo, EpisodeGUID, r.Location + QStringLiteral(".jpg"), QStringLiteral("TVImage"), QStringLiteral("TV Episode"), 4,
+                TGXME.OverwriteTVSeriesArt, QStringLiteral("TV Series"), QString());
+    } catch (const Exception& e) {
+        const QString head = QStringLiteral("[GetEpisodeMetadata] ") + e.ClassName() + QStringLiteral(": ") + e.Message();
+        const QString name = FileName(r.F);
+        Run(Memo, QStringLiteral("             ") + head);
+        Run(Memo, QStringLiteral("                While retrieving: ") + name);
+        Run(Memo, QStringLiteral("                 Processing Step: ") + r.Step);
+        Run(Memo, QStringLiteral("                MM API responded: ") + reply);
+        Err(Memo, head);
+        Err(Memo, QStringLiteral("                     While retrieving: ") + name);
+        Err(Memo, QStringLiteral("                      Processing Step: ") + r.Step);
+        Err(Memo, QStringLiteral("                     MM API responded: ") + reply);
+        if (InvalidGuidReply(reply)) {
+            const QString tip = QStringLiteral("TIP: This is usually caused by an incorrectly mapped Episode on the Disc");
+            Run(Memo, QString(29, QLatin1Char(' ')) + tip);
+            Err(Memo, QString(34, QLatin1Char(' ')) + tip);
+        }
+        CountEngineError(Refresh);
+    }
+}
