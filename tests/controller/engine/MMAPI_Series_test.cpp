@@ -814,3 +814,28 @@ TEST_F(SeriesRuns, TheStandalonePassAgainstTheFakeProgram)
     p.terminate();
     EXPECT_TRUE(p.waitForFinished(10000));
 }
+
+TEST_F(SeriesRuns, TheRestrictionAndSeriesOutsideTheList)
+{
+    // A GUID the run has not met logs an empty line; an empty one does nothing.
+    ExportSeriesMetadata(memo, QStringLiteral("7a000000-0000-4000-8000-000000000999"));
+    EXPECT_EQ(RunLog(), QStringList{QString()});
+    ExportSeriesMetadata(memo, QString());
+    EXPECT_EQ(RunLog(), QStringList{QString()});
+    EXPECT_EQ(api.Requests().size(), 0);
+
+    TGXME.RestrictExport = true;
+    TGXME.SyncFolders = {dir.file(QStringLiteral("media/TV/Still Waters/"))};
+    TGXME.ExportArtwork = false;
+    RunPasses();
+    const QStringList log = RunLog();
+    EXPECT_FALSE(Matching(log, QStringLiteral("       Restricted Folder:  M:\\TV\\Deep Harbour\\Season 2\\Deep Harbour.mmSeries.xml")).isEmpty());
+    EXPECT_FALSE(Matching(log, QStringLiteral("       * SKIPPING:  Export Restriction enabled and Series Location not in TGX Watched Sync Folder List")).isEmpty());
+    EXPECT_FALSE(Matching(log, QStringLiteral("       Restricted Folder:  M:\\TV\\Deep Harbour\\Disc 2\\Deep Harbour.Season01")).isEmpty());
+    EXPECT_FALSE(
+        Matching(log, QStringLiteral("       * SKIPPING:  Export Restriction enabled and Season/Episodes Location not in TGX Watched Sync Folder List")).isEmpty());
+    for (const QString& f : NewFiles()) EXPECT_FALSE(f.startsWith(QLatin1String("TV/Deep Harbour/")) && f.contains(QLatin1String(".mm")) && !f.endsWith(QLatin1String("mmTitle.xml"))) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("media/TV/Still Waters/Season 1/Still Waters Revisited.mmSeries.xml"))));
+    // The episode the series list finds outside the sync folders is not written either.
+    EXPECT_FALSE(Matching(log, QStringLiteral("           * SKIPPING:  Export Restriction enabled and Episode Location not in TGX Watched Sync Folder List")).isEmpty());
+}
