@@ -399,6 +399,7 @@ protected:
 
 TEST_F(SeriesController, TheSeriesRecordWithItsSeasonsAndEpisodes)
 {
+    TGXME.ParseWarnings = QStringList{QStringLiteral("from the run before")};
     RunPasses();
     const tTitle* t = Record(kDeepHarbour);
     ASSERT_NE(t, nullptr);
