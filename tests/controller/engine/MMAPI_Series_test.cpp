@@ -762,7 +762,9 @@ TEST_F(StandaloneList, OddEpisodeListsAndAFailureInTheMiddle)
         episode("", "1", "3", "M:\\TV\\Odd\\no guid.mkv") + episode("A1000000-0000-4000-8000-000000000001", "1", "1", "M:\\TV\\Odd\\Odd 1x01.mkv") +
         episode("a1000000-0000-4000-8000-000000000002", "1", "1", "M:\\TV\\Odd\\Odd 1x01 again.mkv") +
         episode("a1000000-0000-4000-8000-000000000003", "1", "x", "M:\\TV\\Odd\\Odd 1xx.mkv") +
-        episode("a1000000-0000-4000-8000-000000000004", "1", "", "M:\\TV\\Odd\\Odd no number") + QStringLiteral("</SeriesData>")));
+        episode("a1000000-0000-4000-8000-000000000004", "1", "", "M:\\TV\\Odd\\Odd no number") +
+        episode("a1000000-0000-4000-8000-000000000005", "1", "5", "M:\\TV\\Odd\\..\\..\\..\\outside\\Odd 1x05.mkv") + QStringLiteral("</SeriesData>")));
+    QDir().mkpath(dir.file(QStringLiteral("outside")));
     dir.write(QStringLiteral("media/TV/Odd/Odd 1x01.mkv"), "video");
     // The first episode request fails: that episode stays without a place.
     api.SetFault(QStringLiteral("GetTVEpisode"), tFakeMMFault{tFakeMMFault::Status, 500, "down", {}, 0, 1});
@@ -781,12 +783,16 @@ TEST_F(StandaloneList, OddEpisodeListsAndAFailureInTheMiddle)
                        "1/x a1000000-0000-4000-8000-000000000003  1", // its request failed: no place; tried once more by the series
                        "1/ a1000000-0000-4000-8000-000000000004 M:\\TV\\Odd\\Odd no number. 1",
                        "1/1 A1000000-0000-4000-8000-000000000001 M:\\TV\\Odd\\Odd 1x01. 1",
+                       "1/5 a1000000-0000-4000-8000-000000000005 M:\\TV\\Odd\\..\\..\\..\\outside\\Odd 1x05. 1",
                    }));
     EXPECT_EQ(s.Seasons.first().Path, Win("M:\\TV\\Odd\\Odd.Season01"));
     EXPECT_EQ(s.Path, Win("M:\\TV\\Odd\\Odd"));
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("media/TV/Odd/Odd 1x01.mmEpisode.xml"))));
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("media/TV/Odd/Odd.mmSeries.xml"))));
     EXPECT_EQ(Matching(ErrorLog(), QStringLiteral("[500]")).size(), 1);
+    // A path that climbs out of its mapping is a folder that is not there.
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("outside/Odd 1x05.mmEpisode.xml"))));
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral("[ERROR] The File Path is not accessible:  M:\\TV\\Odd\\..\\..\\..\\outside\\")));
     EXPECT_EQ(Processed(), QStringLiteral("1"));
 }
 
