@@ -5,6 +5,7 @@
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Metadata.h"
 #include "controller/engine/MMAPI_Request.h"
+#include "controller/engine/MMAPI_Restriction.h"
 #include "controller/engine/MMAPI_Series.h"
 #include "controller/engine/MMAPI_SeriesPaths.h"
 #include "controller/engine/MMAPI_SeriesRecords.h"
@@ -326,6 +327,10 @@ void ExportEpisodeMetadata(TLogWindow& Memo, const QString& EpisodeGUID, const Q
                 if (!doc.Build(element, &error)) throw EXMLDocError(error);
                 if (Controller()) {
                     if (!StoreEpisode(r, doc.Root())) return;
+                } else if (TGXME.RestrictExport && !InSyncFolders(r.F)) {
+                    // The restriction holds for every file the exporter writes, also for an
+                    // episode whose place only the reply tells.
+                    Run(Memo, QStringLiteral("           * SKIPPING:  Export Restriction enabled and Episode Location not in TGX Watched Sync Folder List"));
                 } else {
                     SaveEpisodeFile(r, doc, parent);
                 }

@@ -399,6 +399,7 @@ protected:
 
 TEST_F(SeriesController, TheSeriesRecordWithItsSeasonsAndEpisodes)
 {
+    TGXME.ParseWarnings = QStringList{QStringLiteral("from the run before")};
     RunPasses();
     const tTitle* t = Record(kDeepHarbour);
     ASSERT_NE(t, nullptr);
@@ -761,7 +762,9 @@ TEST_F(StandaloneList, OddEpisodeListsAndAFailureInTheMiddle)
         episode("", "1", "3", "M:\\TV\\Odd\\no guid.mkv") + episode("A1000000-0000-4000-8000-000000000001", "1", "1", "M:\\TV\\Odd\\Odd 1x01.mkv") +
         episode("a1000000-0000-4000-8000-000000000002", "1", "1", "M:\\TV\\Odd\\Odd 1x01 again.mkv") +
         episode("a1000000-0000-4000-8000-000000000003", "1", "x", "M:\\TV\\Odd\\Odd 1xx.mkv") +
-        episode("a1000000-0000-4000-8000-000000000004", "1", "", "M:\\TV\\Odd\\Odd no number") + QStringLiteral("</SeriesData>")));
+        episode("a1000000-0000-4000-8000-000000000004", "1", "", "M:\\TV\\Odd\\Odd no number") +
+        episode("a1000000-0000-4000-8000-000000000005", "1", "5", "M:\\TV\\Odd\\..\\..\\..\\outside\\Odd 1x05.mkv") + QStringLiteral("</SeriesData>")));
+    QDir().mkpath(dir.file(QStringLiteral("outside")));
     dir.write(QStringLiteral("media/TV/Odd/Odd 1x01.mkv"), "video");
     // The first episode request fails: that episode stays without a place.
     api.SetFault(QStringLiteral("GetTVEpisode"), tFakeMMFault{tFakeMMFault::Status, 500, "down", {}, 0, 1});
@@ -780,12 +783,16 @@ TEST_F(StandaloneList, OddEpisodeListsAndAFailureInTheMiddle)
                        "1/x a1000000-0000-4000-8000-000000000003  1", // its request failed: no place; tried once more by the series
                        "1/ a1000000-0000-4000-8000-000000000004 M:\\TV\\Odd\\Odd no number. 1",
                        "1/1 A1000000-0000-4000-8000-000000000001 M:\\TV\\Odd\\Odd 1x01. 1",
+                       "1/5 a1000000-0000-4000-8000-000000000005 M:\\TV\\Odd\\..\\..\\..\\outside\\Odd 1x05. 1",
                    }));
     EXPECT_EQ(s.Seasons.first().Path, Win("M:\\TV\\Odd\\Odd.Season01"));
     EXPECT_EQ(s.Path, Win("M:\\TV\\Odd\\Odd"));
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("media/TV/Odd/Odd 1x01.mmEpisode.xml"))));
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("media/TV/Odd/Odd.mmSeries.xml"))));
     EXPECT_EQ(Matching(ErrorLog(), QStringLiteral("[500]")).size(), 1);
+    // A path that climbs out of its mapping is a folder that is not there.
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("outside/Odd 1x05.mmEpisode.xml"))));
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral("[ERROR] The File Path is not accessible:  M:\\TV\\Odd\\..\\..\\..\\outside\\")));
     EXPECT_EQ(Processed(), QStringLiteral("1"));
 }
 
@@ -813,4 +820,29 @@ TEST_F(SeriesRuns, TheStandalonePassAgainstTheFakeProgram)
     EXPECT_EQ(api.Requests().size(), 0); // the in-process fake was not asked
     p.terminate();
     EXPECT_TRUE(p.waitForFinished(10000));
+}
+
+TEST_F(SeriesRuns, TheRestrictionAndSeriesOutsideTheList)
+{
+    // A GUID the run has not met logs an empty line; an empty one does nothing.
+    ExportSeriesMetadata(memo, QStringLiteral("7a000000-0000-4000-8000-000000000999"));
+    EXPECT_EQ(RunLog(), QStringList{QString()});
+    ExportSeriesMetadata(memo, QString());
+    EXPECT_EQ(RunLog(), QStringList{QString()});
+    EXPECT_EQ(api.Requests().size(), 0);
+
+    TGXME.RestrictExport = true;
+    TGXME.SyncFolders = {dir.file(QStringLiteral("media/TV/Still Waters/"))};
+    TGXME.ExportArtwork = false;
+    RunPasses();
+    const QStringList log = RunLog();
+    EXPECT_FALSE(Matching(log, QStringLiteral("       Restricted Folder:  M:\\TV\\Deep Harbour\\Season 2\\Deep Harbour.mmSeries.xml")).isEmpty());
+    EXPECT_FALSE(Matching(log, QStringLiteral("       * SKIPPING:  Export Restriction enabled and Series Location not in TGX Watched Sync Folder List")).isEmpty());
+    EXPECT_FALSE(Matching(log, QStringLiteral("       Restricted Folder:  M:\\TV\\Deep Harbour\\Disc 2\\Deep Harbour.Season01")).isEmpty());
+    EXPECT_FALSE(
+        Matching(log, QStringLiteral("       * SKIPPING:  Export Restriction enabled and Season/Episodes Location not in TGX Watched Sync Folder List")).isEmpty());
+    for (const QString& f : NewFiles()) EXPECT_FALSE(f.startsWith(QLatin1String("TV/Deep Harbour/")) && f.contains(QLatin1String(".mm")) && !f.endsWith(QLatin1String("mmTitle.xml"))) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("media/TV/Still Waters/Season 1/Still Waters Revisited.mmSeries.xml"))));
+    // The episode the series list finds outside the sync folders is not written either.
+    EXPECT_FALSE(Matching(log, QStringLiteral("           * SKIPPING:  Export Restriction enabled and Episode Location not in TGX Watched Sync Folder List")).isEmpty());
 }
