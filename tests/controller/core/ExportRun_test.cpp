@@ -571,3 +571,32 @@ TEST_F(ExportCycle, ASaveThatFailsKeepsLastRunAndCountsAnError)
     EXPECT_EQ(ReadLastRun(), NoLastRun());
     EXPECT_TRUE(ExportIds(TGXME.MovieDB).contains(kAlien)); // the run's library stays in memory for the front ends
 }
+
+TEST_F(ExportCycle, AFailedArtworkSwapIsLoggedAndRetriedBetweenRuns)
+{
+    ScopedFakeClock clock;
+    // Something that is no folder stands where MovieCache goes: the rename cannot replace it.
+    folder.dir.write(QStringLiteral("NetShare/MovieCache"), "in the way");
+    form.Button_FullExportClick();
+    const QString line = QStringLiteral("[ERROR] Could not replace the MovieCache folder by NewMovieCache:  ") + Share(QStringLiteral("MovieCache"));
+    EXPECT_TRUE(RunLog().contains(line));
+    EXPECT_TRUE(QString::fromUtf8(folder.dir.read(QStringLiteral("Logs/QHB Export Errors.log"))).contains(line));
+    EXPECT_EQ(TGXME.ExportErrorCount, 1);
+    EXPECT_TRUE(QHB.ArtworkSwapPending);
+    // The run still ended: saved, LastRun stored, the cycle's state reset, the log closed.
+    EXPECT_FALSE(TGXME.ExportRunning);
+    EXPECT_NE(TGXME.LastRun, NoLastRun());
+    EXPECT_TRUE(form.Memo1.Lines().last().startsWith(QStringLiteral("LOG FILE WRITTEN TO:  ")));
+    const QString art = QStringLiteral("NewMovieCache/") + kAlien + QStringLiteral("/folder.jpg");
+    EXPECT_TRUE(QFileInfo::exists(Share(art)));
+    // The tick retries once a minute: not yet, then once the obstacle is gone.
+    QFile::remove(Share(QStringLiteral("MovieCache")));
+    clock->AdvanceSeconds(30);
+    form.Timer_RefreshTimer();
+    EXPECT_TRUE(QHB.ArtworkSwapPending);
+    clock->AdvanceSeconds(31);
+    form.Timer_RefreshTimer();
+    EXPECT_FALSE(QHB.ArtworkSwapPending);
+    EXPECT_TRUE(QFileInfo::exists(Share(QStringLiteral("MovieCache/") + kAlien + QStringLiteral("/folder.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(Share(QStringLiteral("NewMovieCache"))));
+}
