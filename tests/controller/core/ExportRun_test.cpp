@@ -146,17 +146,20 @@ TEST_F(ExportCycle, AFullRunRebuildsTheLibraryWhileFrontEndsWait)
     folder.dir.write(QStringLiteral("NetShare/MovieCache/old-title/folder.jpg"), "old");
 
     std::atomic<bool> asked{false};
-    QString during;
+    QString during, closeDuring;
     const quint16 port = server->Port();
     api.SetRequestObserver([&](const tFakeMMRequest& r) {
         if (r.Command != QLatin1String("GetTitleAndPersonalData") || asked.exchange(true)) return;
         TSyncTestClient c;
         if (c.Connect(port) && c.SendRequest(QStringLiteral("UpdateMovieDB"), QStringLiteral("2020-01-01"))) during = c.ReadLine();
+        TSyncTestClient second; // another controller asking this one to close
+        if (second.Connect(port) && second.SendLine("Close")) closeDuring = second.ReadLine();
     });
     form.Button_FullExportClick();
     api.SetRequestObserver(nullptr);
 
     EXPECT_EQ(during, QStringLiteral("Busy"));
+    EXPECT_EQ(closeDuring, QStringLiteral("Busy"));
     EXPECT_FALSE(TGXME.ExportRunning);
     EXPECT_FALSE(QHB.WaitingForNextRun); // a full run started by hand ends the cycle
     EXPECT_FALSE(TGXME.ChangesOnly);
@@ -599,4 +602,23 @@ TEST_F(ExportCycle, AFailedArtworkSwapIsLoggedAndRetriedBetweenRuns)
     EXPECT_FALSE(QHB.ArtworkSwapPending);
     EXPECT_TRUE(QFileInfo::exists(Share(QStringLiteral("MovieCache/") + kAlien + QStringLiteral("/folder.jpg"))));
     EXPECT_FALSE(QFileInfo::exists(Share(QStringLiteral("NewMovieCache"))));
+}
+
+TEST_F(ExportCycle, AFullRunWithANameFilterKeepsTheLibrary)
+{
+    form.Button_FullExportClick();
+    const qsizetype titles = TGXME.MovieDB.Title.size();
+    const TDateTime refreshed = TGXME.MovieDB.LastRefresh;
+    api.ClearRequests();
+    TGXME.SearchFilterText = QStringLiteral("Alien");
+    form.Button_FullExportClick();
+    EXPECT_EQ(TGXME.MovieDB.Title.size(), titles); // the titles that do not match stay
+    EXPECT_EQ(TGXME.MovieDB.LastRefresh, refreshed);
+    EXPECT_FALSE(QFileInfo::exists(Share(QStringLiteral("NewMovieCache"))));
+    EXPECT_TRUE(QFileInfo::exists(Share(QStringLiteral("MovieCache/") + kAlien + QStringLiteral("/folder.jpg"))));
+    QStringList fetched;
+    for (const tFakeMMRequest& r : api.Requests())
+        if (r.Command == QLatin1String("GetTitleAndPersonalData")) fetched << r.Param(QStringLiteral("ID"));
+    EXPECT_EQ(fetched, QStringList{kAlien});
+    EXPECT_EQ(ExportDecode(folder.readData(cMovieDBFileName)).Title.size(), titles);
 }
