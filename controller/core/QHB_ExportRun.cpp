@@ -126,7 +126,11 @@ void TForm1::runExport(TExportSender Sender)
         TGXME.ChangesOnly = false;
         if (rebuild) {
             {
+                // Front ends are told "Busy" from here on: the flags change under the lock that
+                // the sync server reads them and the library under, before the library empties.
                 QMutexLocker lock(&DatabaseLock);
+                QHB.WaitingForNextRun = false;
+                TGXME.ExportRunning = true;
                 FreeAndNilMovieDB(TGXME.MovieDB);
             }
             TGXME.MovieCache = newCache + QLatin1Char('/');
