@@ -7,9 +7,11 @@
 #include "controller/core/QHB_Settings.h"
 #include "controller/core/QHB_Vars.h"
 #include "controller/engine/MMAPI_Dates.h"
+#include "controller/engine/MMAPI_DiscTitles.h"
 #include "controller/engine/MMAPI_Registry.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "controller/server/QHB_SyncServer.h"
+#include "platform/Exceptions.h"
 #include "platform/RegistryStore.h"
 #include "tests/support/ControllerFixtures.h"
 #include "tests/support/FakeClock.h"
@@ -621,4 +623,20 @@ TEST_F(ExportCycle, AFullRunWithANameFilterKeepsTheLibrary)
         if (r.Command == QLatin1String("GetTitleAndPersonalData")) fetched << r.Param(QStringLiteral("ID"));
     EXPECT_EQ(fetched, QStringList{kAlien});
     EXPECT_EQ(ExportDecode(folder.readData(cMovieDBFileName)).Title.size(), titles);
+}
+
+TEST_F(ExportCycle, AnErrorInsideTheImportStepsThrowsTheRunAway)
+{
+    SeriesExportHooks().ExportSeriesMetadata = [](TLogWindow&, const QString&) { throw EXMLDocError(QStringLiteral("Series document broken")); };
+    QHB.ExportInterval = 0;
+    form.Button_FullExportClick();
+    SeriesExportHooks() = tSeriesExportHooks();
+    const QString line = QStringLiteral("[CRIT_SECT_ERROR] EXMLDocError: Series document broken");
+    EXPECT_TRUE(RunLog().contains(line));
+    EXPECT_TRUE(form.Memo1.Lines().contains(line));
+    EXPECT_TRUE(QString::fromUtf8(folder.dir.read(QStringLiteral("Logs/QHB Export Errors.log"))).contains(line));
+    EXPECT_FALSE(QFileInfo::exists(folder.data(cMovieDBFileName))); // thrown away: nothing saved
+    EXPECT_FALSE(QFileInfo::exists(Share(QStringLiteral("NewMovieCache"))));
+    EXPECT_EQ(TGXME.LastRun, NoLastRun());
+    EXPECT_FALSE(TGXME.ExportRunning);
 }
