@@ -146,7 +146,8 @@ void TForm1::runExport(TExportSender Sender)
 
     // 3.5, 3.6: the start and the changes window.
     const TDateTime start = EngineNow();
-    const TDateTime nextLastRun = IncMinutes(start, -qint64(QHB.ExportInterval));
+    // A negative interval would put the next changes window in the future and miss changes.
+    const TDateTime nextLastRun = IncMinutes(start, -qMax<qint64>(0, QHB.ExportInterval));
     if (TGXME.ChangesOnly) ChangesSinceDate();
     if (TGXME.GlobalDateTimeFormat.ShortDateFormat.isEmpty()) SetAPIDateFormat();
 

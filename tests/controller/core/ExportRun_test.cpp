@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -639,4 +640,25 @@ TEST_F(ExportCycle, AnErrorInsideTheImportStepsThrowsTheRunAway)
     EXPECT_FALSE(QFileInfo::exists(Share(QStringLiteral("NewMovieCache"))));
     EXPECT_EQ(TGXME.LastRun, NoLastRun());
     EXPECT_FALSE(TGXME.ExportRunning);
+}
+
+TEST_F(ExportCycle, ExportIntervalsOutOfRange)
+{
+    ScopedFakeClock clock;
+    QHB.ExportInterval = -5; // below 1: the cycle ends idle
+    form.Button_ExportClick(TExportSender::Button_Export);
+    EXPECT_FALSE(TGXME.ExportRunning);
+    EXPECT_FALSE(QHB.WaitingForNextRun);
+    EXPECT_FALSE(form.Timer_ExportChanges.isActive());
+    EXPECT_EQ(form.Button_Export.Caption(), QStringLiteral("Export"));
+    EXPECT_EQ(TGXME.LastRun, QDateTimeToDelphi(clock->now)); // not in the future
+    QHB.ExportInterval = 100000000;                          // huge: armed, the timer at its longest interval
+    form.Button_ExportClick(TExportSender::Button_Export);
+    EXPECT_TRUE(QHB.WaitingForNextRun);
+    EXPECT_TRUE(form.Timer_ExportChanges.isActive());
+    EXPECT_EQ(form.Timer_ExportChanges.interval(), std::numeric_limits<int>::max());
+    form.Timer_RefreshTimer();
+    EXPECT_EQ(form.Button_Export.Caption(), QStringLiteral("Stop (100000000:00 )"));
+    form.Button_ExportClick(TExportSender::Button_Export);
+    EXPECT_FALSE(QHB.WaitingForNextRun);
 }
