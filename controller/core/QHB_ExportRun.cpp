@@ -126,7 +126,11 @@ void TForm1::runExport(TExportSender Sender)
         TGXME.ChangesOnly = false;
         if (rebuild) {
             {
+                // Front ends are told "Busy" from here on: the flags change under the lock that
+                // the sync server reads them and the library under, before the library empties.
                 QMutexLocker lock(&DatabaseLock);
+                QHB.WaitingForNextRun = false;
+                TGXME.ExportRunning = true;
                 FreeAndNilMovieDB(TGXME.MovieDB);
             }
             TGXME.MovieCache = newCache + QLatin1Char('/');
@@ -142,7 +146,8 @@ void TForm1::runExport(TExportSender Sender)
 
     // 3.5, 3.6: the start and the changes window.
     const TDateTime start = EngineNow();
-    const TDateTime nextLastRun = IncMinutes(start, -qint64(QHB.ExportInterval));
+    // A negative interval would put the next changes window in the future and miss changes.
+    const TDateTime nextLastRun = IncMinutes(start, -qMax<qint64>(0, QHB.ExportInterval));
     if (TGXME.ChangesOnly) ChangesSinceDate();
     if (TGXME.GlobalDateTimeFormat.ShortDateFormat.isEmpty()) SetAPIDateFormat();
 
