@@ -16,6 +16,7 @@
 #include "controller/engine/MMAPI_Registry.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_StandaloneSeries.h"
+#include "controller/engine/TGXME_RunSection.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "library/TGX_SortMovieDB.h"
 #include "platform/Clock.h"
@@ -153,6 +154,7 @@ void TForm1::runExport(TExportSender Sender)
 
     // 3.7: preparation.
     TGXME.AbortRequested = false;
+    TGXME.ExportSeries.clear();
     TGXME.BaseURL = MMAPIBaseURL();
     TGXME.Creds = MMAPIAuthParams();
     if (TGXME.Creds == QLatin1String("Exit")) TGXME.AbortRequested = true;
@@ -177,6 +179,8 @@ void TForm1::runExport(TExportSender Sender)
     bool listsRead = true;
     if (ok && !TGXME.AbortRequested) {
         try {
+            // The run's parse warnings and their lock live for the import passes only.
+            tExportRunSection section;
             ExportLogHeader(QStringLiteral("Console"));
             ok = ExportDiscTitles(Memo1, ProgressBar1);
             if (ok && !TGXME.AbortRequested) {

@@ -628,10 +628,16 @@ TEST_F(ExportCycle, AFullRunWithANameFilterKeepsTheLibrary)
 
 TEST_F(ExportCycle, AnErrorInsideTheImportStepsThrowsTheRunAway)
 {
-    SeriesExportHooks().ExportSeriesMetadata = [](TLogWindow&, const QString&) { throw EXMLDocError(QStringLiteral("Series document broken")); };
+    // The stand-alone series pass fails as it starts: its banner line raises the fault.
+    const QMetaObject::Connection fault = QObject::connect(
+        &form.Memo1, &TLogWindow::LineAdded, &form.Memo1,
+        [](const QString& line) {
+            if (line.contains(QStringLiteral("Exporting Standalone TV Series"))) throw EXMLDocError(QStringLiteral("Series document broken"));
+        },
+        Qt::DirectConnection);
     QHB.ExportInterval = 0;
     form.Button_FullExportClick();
-    SeriesExportHooks() = tSeriesExportHooks();
+    QObject::disconnect(fault);
     const QString line = QStringLiteral("[CRIT_SECT_ERROR] EXMLDocError: Series document broken");
     EXPECT_TRUE(RunLog().contains(line));
     EXPECT_TRUE(form.Memo1.Lines().contains(line));
