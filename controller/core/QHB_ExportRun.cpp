@@ -70,6 +70,7 @@ void TForm1::Button_FullExportClick() { Button_ExportClick(TExportSender::Button
 
 void TForm1::Button_ExportClick(TExportSender Sender)
 {
+    if (QHB.WatchedPushRunning) return; // clicks during the watched push are ignored
     // 1: the user stops the waiting cycle.
     if (QHB.WaitingForNextRun && Sender != TExportSender::None) {
         QHB.WaitingForNextRun = false;
@@ -342,7 +343,13 @@ void TForm1::UpdateWatchedFlags()
         return;
     }
     QHB.WatchedPushQueued = false;
-    WatchedPush().UpdateWatchedFlags();
+    // The push counts as a timer job: its log writes process events, and no run may start
+    // inside them.
+    QHB.TimerJobRunning = true;
+    QHB.WatchedPushRunning = true;
+    WatchedPush().UpdateWatchedFlags(Memo1);
+    QHB.WatchedPushRunning = false;
+    QHB.TimerJobRunning = false;
 }
 
 void TForm1::Timer_ExportChangesTimer()

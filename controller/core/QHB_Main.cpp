@@ -7,6 +7,7 @@
 #include "controller/core/QHB_Upgrade.h"
 #include "controller/core/QHB_Users.h"
 #include "controller/core/QHB_Vars.h"
+#include "controller/core/QHB_WatchedPush.h"
 #include "controller/engine/MMAPI_Registry.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/BuildHosts.h"
@@ -32,21 +33,15 @@ namespace {
 const QString DQ = QStringLiteral("\"");
 const QString kBlankLine = QStringLiteral("\r\n\r\n");
 
-// Until the watched push is built: a note in the debug log, once.
-class TWatchedPushStandIn : public IWatchedPush
+// The push into My Movies, echoed into the form's log.
+class TWatchedStatePush : public IWatchedPush
 {
 public:
-    void UpdateWatchedFlags() override
-    {
-        if (!noted_.exchange(true)) WriteDebugLog(QStringLiteral("The watched-state push into My Movies is not part of this build; nothing is pushed"));
-    }
-
-private:
-    std::atomic<bool> noted_{false};
+    void UpdateWatchedFlags(TLogWindow& Memo) override { PushWatchedStates(Memo); }
 };
 
-TWatchedPushStandIn g_standIn;
-std::atomic<IWatchedPush*> g_push{&g_standIn};
+TWatchedStatePush g_statePush;
+std::atomic<IWatchedPush*> g_push{&g_statePush};
 
 // The date and time in the user's locale: its short date and its time with seconds.
 QString localeDateTimeText(const QDateTime& now)
@@ -73,7 +68,7 @@ QString ratingsMapFile()
 } // namespace
 
 IWatchedPush& WatchedPush() { return *g_push.load(); }
-void SetWatchedPush(IWatchedPush* Push) { g_push.store(Push ? Push : &g_standIn); }
+void SetWatchedPush(IWatchedPush* Push) { g_push.store(Push ? Push : &g_statePush); }
 
 TForm1::TForm1(QObject* parent) : QObject(parent), NetRunner(LinuxCommandRunner())
 {

@@ -14,18 +14,16 @@
 #include <QStringList>
 #include <QTimer>
 
-// What the form needs from later parts of the controller; each has a stand-in until its
-// part is built.
+// The watched-state push the form runs (tests install recording ones).
 class IWatchedPush
 {
 public:
     virtual ~IWatchedPush() = default;
     // Pushes the watched states of the users who update My Movies (runs on the main thread,
     // between export runs).
-    virtual void UpdateWatchedFlags() = 0;
+    virtual void UpdateWatchedFlags(TLogWindow& Memo) = 0;
 };
-// The push in force: the installed one, else a stand-in that notes once in the debug log
-// that it does nothing yet.
+// The push in force: the installed one, else the push into My Movies (QHB_WatchedPush.h).
 IWatchedPush& WatchedPush();
 void SetWatchedPush(IWatchedPush* Push);
 

@@ -43,6 +43,7 @@ struct tQHBVars
     bool ArtworkSwapPending = false;   // a kept full run's NewMovieCache still waits to become MovieCache
     QDateTime LastSwapAttempt;         // when the refresh tick last tried that swap
     bool WatchedPushQueued = false;    // a push asked for during a run waits for its end
+    bool WatchedPushRunning = false;   // a watched push is in progress: the export buttons ignore clicks
 
     // ---- Databases
     QStringList UnreadableDatabases; // database files that exist but failed to load (kept before a save)

@@ -57,7 +57,7 @@ QStringList ExportIds(const tMovieDB& db)
 class RecordingPush : public IWatchedPush
 {
 public:
-    void UpdateWatchedFlags() override
+    void UpdateWatchedFlags(TLogWindow&) override
     {
         ++calls;
         runningDuringPush = TGXME.ExportRunning && !QHB.WaitingForNextRun;

@@ -82,7 +82,7 @@ struct RecordingPush : IWatchedPush
 {
     std::atomic<int> calls{0};
     std::atomic<bool> onMainThread{false};
-    void UpdateWatchedFlags() override
+    void UpdateWatchedFlags(TLogWindow&) override
     {
         onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         ++calls;
