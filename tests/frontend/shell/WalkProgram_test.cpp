@@ -112,10 +112,10 @@ TEST(TGXProgramWalk, EveryScreenOfTheDemoShowsOnlyItsOwnControls)
         {"details", vk::VK_RETURN, 0, "RowFanArt", "FanArt_Details_Label_Title", music},
         {"details-back", vk::VK_BACK, 0, "RowA", "DVDCover_0", music},
         {"icon-bar", vk::VK_UP, 0, "RowTop", "DVDCover_0", music},
-        {"category-overlay", vk::VK_RETURN, 0, "RowCats", "ImageGenresBackground", music},
+        {"category-overlay", vk::VK_RETURN, 0, "RowCats", "CheckList_Rectangle_Focus", music},
         {"category-back", vk::VK_BACK, 0, "RowTop", "DVDCover_0", music},
         {"icon-genre", vk::VK_LEFT, 0, "RowTop", "DVDCover_0", music},
-        {"genre-overlay", vk::VK_RETURN, 0, "RowGenre", "ImageGenresBackground", music},
+        {"genre-overlay", vk::VK_RETURN, 0, "RowGenre", "CheckList_Rectangle_Focus", music},
         {"genre-back", vk::VK_BACK, 0, "RowTop", "DVDCover_0", music},
         {"music", 'M', kKeyAlt, "RowMusicMenu", "MusicMenu_Label_1_Albums", movie},
         {"music-carousel", vk::VK_DOWN, 0, "RowA", "CDCover_0", movie},
@@ -129,6 +129,10 @@ TEST(TGXProgramWalk, EveryScreenOfTheDemoShowsOnlyItsOwnControls)
         {"music-carousel-again", vk::VK_DOWN, 0, "RowA", "CDCover_0", movie},
         {"music-album-again", vk::VK_RETURN, 0, "RowMusicAlbumDetails", "Music_Image_AlbumBG", movie},
         {"movie-from-album", 'F', kKeyAlt, "", "DVDCover_0", music},
+        {"wall-series", vk::VK_RIGHT, 0, "RowA", "DVDCover_0", music},
+        {"series", vk::VK_RETURN, 0, "", "Series_Rectangle_Focus", music},
+        {"series-down", vk::VK_DOWN, 0, "", "Series_Rectangle_Focus", music},
+        {"series-back", vk::VK_BACK, 0, "RowA", "DVDCover_0", music},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
