@@ -370,6 +370,11 @@ public:
     // (TGX_Main_Navigation.cpp); controls in MainBars
     // ======================================================================================
     void UpdateMode();
+    // The screens of a content mode (Movie or Music), by their outermost controls: a mode
+    // switch hides every screen of the mode it leaves, so that nothing of one mode is drawn
+    // over the other or keeps the keys.
+    QList<QGraphicsItem*> ScreensOfMode(tTGXModes Mode) const;
+    void HideScreensOfMode(tTGXModes Mode);
     bool ProcessLink(const tLink& Link);
     void UpdateModeBar();
     // The mode bar's position when hidden (above the visible part of the scaled layout).
