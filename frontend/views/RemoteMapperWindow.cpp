@@ -92,9 +92,11 @@ TForm2::TForm2(QWidget* Owner) : QDialog(Owner)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QString::fromLatin1(kCaption));
     setFixedSize(remmap::kDesignWidth, remmap::kDesignHeight);
-    // the design's places fit a small dialog font
+    // The design's places fit a small dialog font of Arial's widths (Liberation Sans); the
+    // wider default font cut the ends of the labels off ("Disable" for "Disabled").
     QFont small = font();
-    small.setPixelSize(11);
+    small.setFamily(QStringLiteral("Liberation Sans"));
+    small.setPixelSize(12);
     setFont(small);
     ScaledLayout1 = new QWidget(this);
     ScaledLayout1->setObjectName(QStringLiteral("ScaledLayout1"));
