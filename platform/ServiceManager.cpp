@@ -204,19 +204,17 @@ private:
         return Name.endsWith(QLatin1String(".service")) ? Name : Name + QStringLiteral(".service");
     }
     // A job of systemd: it runs on after the call (polkit asks for the right itself).
-    void Job(const QString& Verb, const QString& ServiceName) { Change(QStringLiteral("--no-block"), ServiceName, Verb); }
-    // A change through systemctl (polkit asks for the right itself for system units).
-    void Change(const QString& Verb, const QString& ServiceName, const QString& JobVerb = QString())
+    void Job(const QString& Verb, const QString& ServiceName) { Run({QStringLiteral("--no-block"), Verb, Unit(ServiceName)}, Verb); }
+    // A change of the unit's files (polkit asks for the right itself for system units).
+    void Change(const QString& Verb, const QString& ServiceName) { Run({Verb, Unit(ServiceName)}, Verb); }
+    // systemctl with Args; its refusal raised with its own message.
+    void Run(const QStringList& Args, const QString& Verb)
     {
-        QStringList args = {Verb};
-        if (!JobVerb.isEmpty())
-            args.append(JobVerb);
-        args.append(Unit(ServiceName));
-        const tCommandResult r = Systemctl(args);
+        const tCommandResult r = Systemctl(Args);
         if (!r.Started)
             throw EOSError(QStringLiteral("systemctl is not available"));
         if (r.ExitCode != 0)
-            throw EOSError(Why(r, JobVerb.isEmpty() ? Verb : JobVerb));
+            throw EOSError(Why(r, Verb));
     }
     static QString Why(const tCommandResult& r, const QString& Verb)
     {
