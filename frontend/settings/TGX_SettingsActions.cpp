@@ -5,7 +5,10 @@
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_ViewsService.h"
+#include "frontend/settings/TGX_SettingsOverlay.h"
 #include "frontend/sync/TGX_FolderScan.h"
+#include "platform/PathMap.h"
+#include "shared/TGX_Translations.h"
 #include "platform/Prompt.h"
 #include "shared/TGX_Registry.h"
 
@@ -137,4 +140,57 @@ bool SettingsToggleLockScreen()
     if (!WriteRegEntry(HKEY_LOCAL_MACHINE, key, name, quint32(off ? 0 : 1)))
         ShowMessage(QStringLiteral("Insufficient Privileges: Requires Admin rights.\r\n\r\nPlease run TGX as Administrator to change this setting"));
     return false;
+}
+
+std::function<QWidget*()>& SettingsOwnerWindow()
+{
+    static std::function<QWidget*()> owner;
+    return owner;
+}
+
+std::function<void()>& SettingsDrawNow()
+{
+    static std::function<void()> draw;
+    return draw;
+}
+
+bool SettingsRunTest(int Row, const std::function<void()>& Test)
+{
+    if (tSettingsOverlayItem* cell = SettingsOverlayModel.Cell(Row, 0))
+        cell->Text = Translation->fTestingPleaseWait;
+    if (SettingsDrawNow())
+        SettingsDrawNow()();
+    if (Test)
+        Test();
+    return false;
+}
+
+void QHBShareConnectivityTest()
+{
+    if (!Settings.UseQHB) {
+        ShowMessage(QStringLiteral("QHB is not enabled - Test Skipped"));
+        return;
+    }
+    if (Settings.QHBNameOrIP.trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("QHB PC Name value is blank - Test Skipped"));
+        return;
+    }
+    const QString share = QStringLiteral("\\\\") + Settings.QHBNameOrIP + QStringLiteral("\\QHB");
+    const QString local = MapPath(share);
+    const QString cache = MapPath(share + QStringLiteral("\\MovieCache"));
+    const QString crlf = QStringLiteral("\r\n");
+    if (QFileInfo(local).isDir() && QFileInfo(cache).isDir()) {
+        ShowMessage(QStringLiteral("Connected to QHB Shared Network Folder:") + crlf + crlf + share + QStringLiteral("  (") + local +
+            QLatin1Char(')'));
+        return;
+    }
+    ShowMessage(QStringLiteral("[ERROR] Not connected to QHB Shared Network Folder:") + crlf + crlf + share + crlf + crlf +
+        QStringLiteral("Mount the controller's share and map it in PathMap.ini of the program folder (") + share +
+        QStringLiteral("=<mount point>); its MovieCache folder must be reachable there."));
+}
+
+tSettingsMenuOpener& SettingsMenuOpener()
+{
+    static tSettingsMenuOpener opener;
+    return opener;
 }

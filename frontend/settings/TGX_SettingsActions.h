@@ -10,6 +10,9 @@
 #include <QString>
 #include <functional>
 
+class QMenu;
+class QWidget;
+
 inline bool SettingsToggle(bool& Value)
 {
     Value = !Value;
@@ -40,3 +43,22 @@ bool SettingsOpenMediaTypes();
 // Page 3, row 10: switches the machine hive's lock-screen policy between the DWORD 1 and 0;
 // a failed write shows its messages. Returns false: the policy is no setting.
 bool SettingsToggleLockScreen();
+
+// The window the overlay's own windows belong to (the shell gives the main form; tests leave
+// it empty).
+std::function<QWidget*()>& SettingsOwnerWindow();
+// Shows the overlay as its model is now and processes pending window messages, so that a text
+// written just before is on screen during a long step (the shell's; nothing without one).
+std::function<void()>& SettingsDrawNow();
+// Page 0, rows 4 and 5: the cell reads fTestingPleaseWait, is drawn, then Test runs (it reports
+// its result itself). Returns false: a test is no setting.
+bool SettingsRunTest(int Row, const std::function<void()>& Test);
+// The share test on Linux: the controller's share "\\<name>\QHB" and its "MovieCache"
+// folder are reached through their mount points (PathMap.ini); the result in message boxes.
+// No password is used or shown.
+void QHBShareConnectivityTest();
+// Opens a choice menu from the label of cell LabelRow, LabelCol with Row := RowType: D units
+// left of the label's right end, or with FromLeft D units right of its left edge (the shell's;
+// nothing without one).
+using tSettingsMenuOpener = std::function<void(QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCol, double D, bool FromLeft)>;
+tSettingsMenuOpener& SettingsMenuOpener();

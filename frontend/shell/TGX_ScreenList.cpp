@@ -5,7 +5,12 @@
 #include "frontend/data/TGX_PointerLogic.h"
 #include "frontend/settings/TGX_SettingsActions.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
+#include "frontend/settings/TGX_SettingsOverlayView.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_SettingsOverlayEditors.h"
+#include "frontend/views/SettingsOverlay.h"
 #include "frontend/views/SyncChooser.h"
+#include "platform/Pump.h"
 
 #include <memory>
 
@@ -32,6 +37,17 @@ void CreateScreenList()
     for (int page : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13})
         ScreenList().SettingsPages.Add(NewSettingsOverlayPage(page));
     SettingsFolderPicker() = [] { return WinVistaSelectFolder(); };
+    // The overlay's windows belong to the main form; its long steps draw it first; its menus
+    // open at the cell's label.
+    SettingsOwnerWindow() = []() -> QWidget* { return Form1; };
+    SettingsDrawNow() = [] {
+        if (Form1 && Form1->SettingsOverlay)
+            ApplySettingsOverlay(SettingsOverlayModel, *Form1->SettingsOverlay);
+        Pump();
+    };
+    SettingsMenuOpener() = [](QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCol, double D, bool FromLeft) {
+        SettingsPopupMenu(Menu, RowType, LabelRow, LabelCol, D, FromLeft);
+    };
 }
 
 std::vector<std::unique_ptr<tScreen>> CreateScreens()
