@@ -13,6 +13,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
+#include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_VideoSystem.h"
 #include "frontend/views/AdvFilterOverlay.h"
 #include "platform/DelphiDateTime.h"
@@ -257,6 +258,18 @@ class tAudioPage final : public tSettingsOverlayPage
 {
 public:
     int PageNumber() const override { return 4; }
+    // The new rate or channel count takes effect at SAVE (the audio restarts there).
+    bool ActOnCell(int Row, int Col) override
+    {
+        if (Col != 0)
+            return false;
+        switch (Row) {
+        case 1: ShowAudioDeviceInfo(); return false;
+        case 2: Settings.Frequency = SettingsCycle<int>({44100, 48000, 96000, 192000}, Settings.Frequency, 44100); return true;
+        case 3: Settings.Speakers = SettingsCycle<int>({1, 2, 4, 6, 8}, Settings.Speakers, 2); return true;
+        default: return false;
+        }
+    }
     QString Title() const override { return Translation->fM04_Menu_AudioSettings; }
     void Fill(tCells& c, tSettingsOverlayModel&) const override
     {
@@ -271,6 +284,29 @@ class tISOMountingPage final : public tSettingsOverlayPage
 {
 public:
     int PageNumber() const override { return 5; }
+    bool ActOnCell(int Row, int Col) override
+    {
+        auto& s = Settings;
+        if (Col != 0)
+            return false;
+        switch (Row) {
+        case 1:
+            SettingsOpenEditor(tSettingsEditorBox::ISOMountTimeout, RowSetISOMTO, QString::number(s.ISOMountTimeout), 40);
+            return false;
+        case 2: return SettingsToggle(s.RedFoxEnhanced);
+        case 3: SettingsOpenEditor(tSettingsEditorBox::ISOMountTimeout, RowSetRFPD, QString::number(s.RedFoxDelay), 30); return false;
+        case 5: return SettingsToggle(s.UseVCD);
+        case 6:
+            if (SettingsMenuOpener() && SettingsNamedMenu())
+                SettingsMenuOpener()(SettingsNamedMenu()(QStringLiteral("Settings_PopupMenu_Drive")), RowSetDrive, 6, 0, 70, false);
+            return false;
+        // The mount tool's file; its name is shown beside "All files".
+        case 7: return SettingsChooseFile(s.VCDFilePath, QStringLiteral("Virtual drive mount tool (VCDMount*);;All files (*)"));
+        case 8: return SettingsToggle(s.UnmountOnExit);
+        case 9: return SettingsDisableAutoplayCell();
+        default: return false;
+        }
+    }
     QString Title() const override { return Translation->fM05_Menu_ISOMountingOptions; }
     void Fill(tCells& c, tSettingsOverlayModel&) const override
     {

@@ -3,6 +3,9 @@
 // of the screens, screensavers).
 #include "frontend/settings/TGX_SettingsOverlay.h"
 
+#include "frontend/settings/TGX_SettingsActions.h"
+#include "frontend/settings/TGX_SettingsEditors.h"
+
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_Settings.h"
@@ -10,10 +13,12 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/media/TGX_VideoSystem.h"
 #include "platform/Exceptions.h"
+#include "shared/TGX_Ratings.h"
 #include "shared/TGX_TextMappers.h"
 #include "shared/TGX_Translations.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -38,10 +43,81 @@ QString Hertz(std::uint32_t Code)
     return Code > 1000 ? QStringLiteral("? Hz") : GetHertz(int(Code));
 }
 
+void OpenMenu(QMenu* Menu, tRowTypes RowType, int Row, int Col, double D)
+{
+    if (SettingsMenuOpener() && Menu)
+        SettingsMenuOpener()(Menu, RowType, Row, Col, D, false);
+}
+
 class tVideoPlaybackPage final : public tSettingsOverlayPage
 {
 public:
     int PageNumber() const override { return 6; }
+    bool ActOnCell(int Row, int Col) override
+    {
+        auto& s = Settings;
+        tSettingsMenus& m = SettingsMenus();
+        const QList<std::uint32_t> film = {23, 24, 47, 48, 59, 60, 71, 72};
+        const QList<std::uint32_t> ntsc = {29, 30, 59, 60};
+        const QList<std::uint32_t> pal = {25, 50, 59, 60, 75};
+        // A refresh rate not in its list stays, and still counts as a change.
+        auto refresh = [](std::uint32_t& Value, const QList<std::uint32_t>& List) {
+            Value = SettingsRefreshCycle(List, Value);
+            return true;
+        };
+        if (Col == 0) {
+            switch (Row) {
+            case 1:
+            case 2:
+            case 3: OpenMenu(m.Settings_PopupMenu_Player.get(), RowSetPlayer, Row, 0, 200); return false;
+            case 4: OpenMenu(m.Settings_PopupMenu_EncPlayer.get(), RowSetPlayer, Row, 0, 200); return false;
+            case 5: return SettingsToggle(s.PlayInsertedDiscs);
+            case 6: return SettingsToggle(s.AutomarkWatched);
+            case 7: return SettingsChooseFile(s.PDVD.Filepath, QStringLiteral("Player launcher (PDVD*);;All files (*)"));
+            case 8: return SettingsToggle(s.PDVD.AutoPlay);
+            case 9:
+                SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetOptions, s.PDVD.OtherOptions, SettingsCharOffset(s.PDVD.OtherOptions));
+                return false;
+            case 11: return SettingsToggle(s.AdjRefreshRate);
+            default: return false;
+            }
+        }
+        if (Col == 1) {
+            switch (Row) {
+            case 1:
+            case 2: OpenMenu(m.Settings_PopupMenu_Player.get(), RowSetPlayer2, Row, 1, 200); return false;
+            case 3: return SettingsToggle(s.AutoplayNextEpisode);
+            case 5: return SettingsToggle(s.PDVD.ClosePlayer);
+            case 6:
+                SettingsOpenEditor(tSettingsEditorBox::DetailsDelay, RowSetWatchedThresh, QString::number(s.AutomarkWatchedThreshold), 30);
+                return false;
+            case 8: OpenMenu(m.Settings_PopupMenu_PDVDLP.get(), RowSetPDVDLP, Row, 1, 230); return false;
+            case 13: return refresh(s.FPS59, ntsc);
+            default: return false;
+            }
+        }
+        if (Col == 2) {
+            switch (Row) {
+            case 12: return refresh(s.FPS23, film);
+            case 13: return refresh(s.FPS29, ntsc);
+            case 14: return refresh(s.FPS25, pal);
+            default: return false;
+            }
+        }
+        if (Col == 3) {
+            switch (Row) {
+            case 12: return refresh(s.FPS24, film);
+            case 13: return refresh(s.FPS30, ntsc);
+            case 14: return refresh(s.FPS50, pal);
+            default: return false;
+            }
+        }
+        if (Row == 11)
+            return refresh(s.FPSDefault, {23, 24, 25, 29, 30, 47, 48, 50, 59, 60, 71, 72, 75, 120, 144});
+        if (Row == 13)
+            return refresh(s.FPS60, ntsc);
+        return false;
+    }
     QString Title() const override { return Translation->fM06_Menu_VideoPlaybackOptions; }
     void Fill(tCells& c, tSettingsOverlayModel& M) const override
     {
@@ -143,6 +219,60 @@ class tDisplayPage final : public tSettingsOverlayPage
 {
 public:
     int PageNumber() const override { return 7; }
+    bool ActOnCell(int Row, int Col) override
+    {
+        auto& s = Settings;
+        tSettingsMenus& m = SettingsMenus();
+        const QList<int> delays = {30, 60, 90, 120, 180};
+        if (Col == 0) {
+            switch (Row) {
+            case 1: OpenMenu(m.Settings_PopupMenu_Languages.get(), RowSetLanguage, 1, 0, 125); return false;
+            case 2:
+                s.GUIVerboseLevel = tVerboseTypes(s.GUIVerboseLevel >= vtDebug ? int(vtSilent) : int(s.GUIVerboseLevel) + 1);
+                return true;
+            case 3:
+                OpenMenu(SettingsNamedMenu() ? SettingsNamedMenu()(QStringLiteral("Settings_PopupMenu_CoverProfile")) : nullptr, RowSetCoverProfile,
+                    3, 0, 110);
+                return false;
+            case 4: return SettingsToggle(s.ShowClock);
+            case 5: s.DVDRows = SettingsStepUp(s.DVDRows, 2, 4); return true;
+            case 6: return SettingsToggle(s.WrapCovers);
+            case 7: s.CDRows = SettingsStepUp(s.CDRows, 3, 5); return true;
+            case 8: return SettingsToggle(s.ShowHelp);
+            case 9: return SettingsBackgroundCell();
+            case 10: SettingsOpenEditor(tSettingsEditorBox::DetailsDelay, RowSetDetailsDelay, QString::number(s.DetailsDelay), 30); return false;
+            case 11: s.ScreenSaverDelay = SettingsCycle(delays, s.ScreenSaverDelay, 30); return true;
+            case 12:
+                SettingsOpenEditor(tSettingsEditorBox::ScreenSaverInterval, RowSetScreenSaverInterval, QString::number(s.ScreenSaverInterval), 30);
+                return false;
+            case 13: return SettingsToggle(s.ScreenSaverTitle);
+            case 14: s.MusicScreenSaverDelay = SettingsCycle(delays, s.MusicScreenSaverDelay, 30); return true;
+            default: return false;
+            }
+        }
+        if (Col != 1)
+            return false;
+        switch (Row) {
+        case 1: s.Region = SettingsNextRegion(s.Region, Regions); return true;
+        case 2: return SettingsToggle(s.Force235AspectRatio);
+        case 3:
+            // The skin menu stands 25 units per character of the skin's name left of the label's end.
+            OpenMenu(m.Settings_PopupMenu_TGXSkins.get(), RowSetTGXSkin, 3, 1, 25.0 * double(s.TGXSkin.size()));
+            return false;
+        case 4: SettingsOpenEditor(tSettingsEditorBox::DetailsDelay, RowSetIconBarTrans, QString::number(s.IconBarTrans), 30); return false;
+        case 5: return SettingsToggle(s.ShowOverlays);
+        case 6: s.SeasonButtons = SettingsStepUp(s.SeasonButtons, 1, 4); return true;
+        case 7: return SettingsToggle(s.EnhancedTVSeriesView);
+        case 8: return SettingsToggle(s.NestMovies);
+        case 9: return SettingsToggle(s.UseMoviePosters);
+        case 10: return SettingsToggle(s.KeepPCAwake);
+        case 11: return SettingsToggle(s.ScreenSaverUnwatchedOnly);
+        case 12: s.ScreenSaverMaxParRating = SettingsStepDown(s.ScreenSaverMaxParRating, 0, 8); return true;
+        case 13: s.VisualizerMode = SettingsStepUp(s.VisualizerMode, 1, 2); return true;
+        case 14: s.MusicScreenSaverMode = SettingsStepUp(s.MusicScreenSaverMode, 1, 2); return true;
+        default: return false;
+        }
+    }
     QString Title() const override { return Translation->fM07_Menu_DisplaySettings; }
     void Fill(tCells& c, tSettingsOverlayModel&) const override
     {

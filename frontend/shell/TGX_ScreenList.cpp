@@ -11,6 +11,10 @@
 #include "frontend/views/SettingsOverlay.h"
 #include "frontend/views/SyncChooser.h"
 #include "platform/Pump.h"
+#include "frontend/shell/TGX_DiscDriveVars.h"
+#include "frontend/views/TGX_SkinArt.h"
+
+#include <QFileDialog>
 
 #include <memory>
 
@@ -44,6 +48,16 @@ void CreateScreenList()
         if (Form1 && Form1->SettingsOverlay)
             ApplySettingsOverlay(SettingsOverlayModel, *Form1->SettingsOverlay);
         Pump();
+    };
+    SettingsNamedMenu() = [](const QString& Name) -> QMenu* {
+        if (Name == QLatin1String("Settings_PopupMenu_Drive"))
+            return Settings_PopupMenu_Drive();
+        if (Name == QLatin1String("Settings_PopupMenu_CoverProfile"))
+            return Settings_PopupMenu_CoverProfile();
+        return nullptr;
+    };
+    SettingsFileChooser() = [](const QString& Filter, const QString& StartDir) {
+        return QFileDialog::getOpenFileName(Form1, QString(), StartDir, Filter);
     };
     SettingsMenuOpener() = [](QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCol, double D, bool FromLeft) {
         SettingsPopupMenu(Menu, RowType, LabelRow, LabelCol, D, FromLeft);

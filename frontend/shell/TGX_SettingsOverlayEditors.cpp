@@ -121,7 +121,11 @@ void ApplySettingsEditors()
                 control->SetPosition(std::max<qreal>(0, x), label->Y() + (i < 4 ? -1 : 5));
             }
             if (i < 4) {
+                // A box that opens has its value selected, as a focused edit box has.
+                const bool opening = !control->isVisible();
                 c->Edits[std::size_t(i)]->SetText(m.Text);
+                if (opening)
+                    c->Edits[std::size_t(i)]->SelectAll();
             } else {
                 c->Settings_ComboBox->SetItems(m.Items);
                 c->Settings_ComboBox->SetItemIndex(m.ItemIndex);

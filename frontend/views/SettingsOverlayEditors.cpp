@@ -14,16 +14,28 @@ void tSettingsEditBox::SetText(const QString& Text)
     update();
 }
 
+void tSettingsEditBox::SelectAll()
+{
+    selected_ = true;
+    update();
+}
+
 bool tSettingsEditBox::FocusKeyDown(QKeyEvent* e)
 {
     if (OnKey && OnKey(e))
         return true;
+    const bool selected = selected_;
     if (e->key() == Qt::Key_Backspace) {
-        if (!text_.isEmpty())
+        selected_ = false;
+        if (selected)
+            SetText(QString());
+        else if (!text_.isEmpty())
             SetText(text_.chopped(1));
     } else if (e->text().size() == 1 && e->text().at(0).unicode() >= 32 && e->text().at(0).unicode() != 127) {
-        SetText(text_ + e->text());
+        selected_ = false;
+        SetText(selected ? e->text() : text_ + e->text());
     }
+    update();
     return true;
 }
 
@@ -40,7 +52,12 @@ void tSettingsEditBox::Paint(QPainter* painter)
     const qreal room = Width() - 10;
     // The end of a long text stays in view, as the caret is there.
     const QString shown = fm.elidedText(text_, Qt::ElideLeft, room);
+    if (selected_ && !shown.isEmpty()) {
+        painter->fillRect(QRectF(5, 4, fm.horizontalAdvance(shown), Height() - 8), QColor(0x33, 0x99, 0xFF));
+        painter->setPen(Qt::white);
+    }
     painter->drawText(LocalRect().adjusted(5, 0, -5, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter->setPen(Qt::black);
     const qreal x = 5 + std::min(room, fm.horizontalAdvance(shown)) + 1;
     painter->drawLine(QPointF(x, 5), QPointF(x, Height() - 5));
     painter->restore();

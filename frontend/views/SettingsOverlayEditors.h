@@ -11,8 +11,9 @@
 class QKeyEvent;
 
 // A one-line edit box: the caret stays at the end. OnKey sees every key first and returns true
-// when it took the key; otherwise a typed character is appended and Backspace removes the last
-// one. Every key goes no further while the box has the focus.
+// when it took the key; otherwise a typed character is appended (or replaces a selected text)
+// and Backspace removes the last one (or the selected text). Every key goes no further while
+// the box has the focus.
 class tSettingsEditBox : public ui::TControl, public ui::TFocusable
 {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
     using ui::TControl::TControl;
     QString Text() const { return text_; }
     void SetText(const QString& Text);
+    // The whole text selected, as a box that just took the focus has it: the first typed
+    // character replaces it, Backspace clears it.
+    void SelectAll();
     bool FocusKeyDown(QKeyEvent* e) override;
     std::function<bool(QKeyEvent*)> OnKey;
 
@@ -28,6 +32,7 @@ protected:
 
 private:
     QString text_;
+    bool selected_ = false;
 };
 
 // The icon list: Up and Down choose, Enter, Escape or Back close it (OnClosePopup).

@@ -139,13 +139,13 @@ TEST(TGXProgramSettingsEditing, EditedValuesAreSavedAndNothingElse)
     EXPECT_TRUE(DescribeProgWindow(window).contains("\nRow\tRowSetQHBIP\n"));
     EXPECT_TRUE(DescribeControls(window).value("Settings_Edit_PDVDOptions").Shown);
     KeepScreenshot(SettledScreen(window), "settings-page0-namebox");
-    fx.TypeIntoBox(window, 3, "media.lan");
+    fx.TypeIntoBox(window, 0, "media.lan"); // the stored name is selected: typing replaces it
     EXPECT_TRUE(DescribeProgWindow(window).contains("\nRow\tRowSettings\n"));
     EXPECT_FALSE(DescribeControls(window).value("Settings_Edit_PDVDOptions").Shown);
     EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Row_02A"), "fM00_QHBNameOrIP:  media.lan");
     // The time-out: letters are typed too, but only a whole number is stored.
     EditingProgram::Activate(window, "Set_Lbl_Row_03A");
-    fx.TypeIntoBox(window, 1, "45");
+    fx.TypeIntoBox(window, 0, "45");
     EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Row_03A"), "fM00_QHBTimeout:  45 s");
     EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Menu_14_Save"), "fSave");
     // Page 1: the automatic scan off.
@@ -177,8 +177,8 @@ TEST(TGXProgramSettingsEditing, DiscardPutsTheLoadedSettingsBack)
     EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Row_07A"), "f-8 fM09_URL:  https://films.example.org/");
     EditingProgram::Activate(window, "Set_Lbl_Row_07A");
     EXPECT_TRUE(DescribeProgWindow(window).contains("\nRow\tRowSetLinkURL\n"));
-    fx.TypeIntoBox(window, 1, "/new");
-    EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Row_07A"), "f-8 fM09_URL:  https://films.example.org/new");
+    fx.TypeIntoBox(window, 2, "/new"); // Backspace clears the selection, the next one a character
+    EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Row_07A"), "f-8 fM09_URL:  /new");
     KeepScreenshot(SettledScreen(window), "settings-page9");
 
     EditingProgram::Click(window, "Set_Lbl_Menu_14_Discard");
@@ -208,5 +208,43 @@ TEST(TGXProgramSettingsEditing, DiscardPutsTheLoadedSettingsBack)
     EXPECT_TRUE(DescribeControls(window).value("Settings_Img_QRCode").Shown);
     EditingProgram::Click(window, "Set_Lbl_Menu_14_Discard");
     EXPECT_EQ(fx.dir.read("TGX.cfg"), before);
+    EXPECT_TRUE(fx.Stop(window));
+}
+
+TEST(TGXProgramSettingsEditing, PlaybackAndDisplayCellsAndTheLanguageMenu)
+{
+    EditingProgram fx("[Video Playback Options]\r\nAdjRefreshRate=True\r\nFPSDefault=60\r\nAutomarkWatchedThreshold=85\r\n\r\n");
+    ASSERT_TRUE(fx.ready);
+    const HWND window = fx.OpenOverlay();
+    ASSERT_NE(window, 0u) << fx.AllLogs().toStdString();
+    const QString cfg = fx.dir.file("TGX.cfg");
+
+    EditingProgram::Click(window, "Set_Lbl_Menu_06_PlaybackOptions");
+    EditingProgram::Activate(window, "Set_Lbl_Row_11E");
+    EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Row_11E"), "fM06_DefaultRate:  71.928Hz");
+    // The threshold box takes digits only; 50 is stored as 75.
+    EditingProgram::Activate(window, "Set_Lbl_Row_06B");
+    EXPECT_TRUE(DescribeProgWindow(window).contains("\nRow\tRowSetWatchedThresh\n"));
+    EXPECT_TRUE(DescribeControls(window).value("Settings_Edit_DetailsDelay").Shown);
+    fx.TypeIntoBox(window, 0, "5x0");
+    EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Row_06B"), "fM06_AutoMarkWatchedThreshold:  75%");
+
+    // The language menu opens with its first entry (English) highlighted; Enter takes it and
+    // the overlay speaks English at once.
+    EditingProgram::Click(window, "Set_Lbl_Menu_07_DisplaySettings");
+    EditingProgram::Activate(window, "Set_Lbl_Row_01A");
+    EXPECT_TRUE(DescribeProgWindow(window).contains("\nRow\tRowSetLanguage\n"));
+    PressKey(fx, window, vk::VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return EditingProgram::Cell(window, "Set_Lbl_Menu_07_DisplaySettings") != "fM07_Menu_DisplaySettings"; }, 20, 10000))
+        << DescribeProgWindow(window).toStdString();
+    EXPECT_TRUE(EditingProgram::Cell(window, "Set_Lbl_Row_01A").endsWith(":  English"));
+    EXPECT_TRUE(DescribeProgWindow(window).contains("\nRow\tRowSettings\n"));
+    KeepScreenshot(SettledScreen(window), "settings-page7-english");
+
+    EditingProgram::Click(window, "Set_Lbl_Menu_14_Save");
+    ASSERT_TRUE(WaitUntil([&] { return Values(cfg).value("Display Settings/Language") == "English"; }, 20, 10000));
+    const QMap<QString, QString> saved = Values(cfg);
+    EXPECT_EQ(saved.value("Video Playback Options/FPSDefault"), "71");
+    EXPECT_EQ(saved.value("Video Playback Options/AutomarkWatchedThreshold"), "75");
     EXPECT_TRUE(fx.Stop(window));
 }
