@@ -48,6 +48,7 @@ struct tPhotoViewerControls;
 struct tScreenSaverControls;
 struct tUpgradeAlertControls;
 struct tSettingsOverlayControls;
+struct tSettingsEditorControls;
 enum class tUpdatePromptKind;
 struct tNowPlayingControls;
 struct tSongListControls;
@@ -149,6 +150,8 @@ public:
     std::shared_ptr<tUpgradeAlertControls> UpgradeAlert;
     // frontend/views/SettingsOverlay.h (drawn from the overlay model: TGX_SettingsOverlayScreen.h)
     std::shared_ptr<tSettingsOverlayControls> SettingsOverlay;
+    // frontend/views/SettingsOverlayEditors.h (TGX_SettingsOverlayEditors.h)
+    std::shared_ptr<tSettingsEditorControls> SettingsOverlayEditors;
     // frontend/views/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h
     std::shared_ptr<tNowPlayingControls> NowPlayingScreen;
     std::shared_ptr<tSongListControls> SongList;
