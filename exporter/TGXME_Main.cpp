@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
@@ -69,6 +71,25 @@ QIcon ExporterIcon()
     return QIcon(pm);
 }
 
+// A push button whose caption wraps at blanks to fit its width.
+class TWordWrapButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButton, option);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+};
+
 QString Escaped(QString s)
 {
     s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -108,7 +129,7 @@ TForm1::TForm1(IExporterPasses& Passes, QWidget* parent) : QWidget(parent), Run(
     panel->setFixedHeight(145);
     Label_Summary = new QLabel(panel);
     Label_Summary->setObjectName(QStringLiteral("Label_Summary"));
-    Label_Summary->setGeometry(8, 6, 430, 70);
+    Label_Summary->setGeometry(8, 4, 430, 72);
     Label_Summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Button_OpenSettings = new QToolButton(panel);
     Button_OpenSettings->setObjectName(QStringLiteral("Button_OpenSettings"));
@@ -118,45 +139,44 @@ TForm1::TForm1(IExporterPasses& Passes, QWidget* parent) : QWidget(parent), Run(
     QFont bold = tahoma;
     bold.setBold(true);
     Button_OpenSettings->setFont(bold);
-    Button_OpenSettings->setGeometry(446, 6, 80, 70);
+    Button_OpenSettings->setGeometry(446, 4, 74, 66);
     const auto button = [&](const QString& name, const QString& text, int x, int y, int w, int h = 24) {
         auto* b = new QPushButton(text, panel);
         b->setObjectName(name);
         b->setGeometry(x, y, w, h);
         return b;
     };
-    Button_SyncErrors = button(QStringLiteral("Button_SyncErrors"), QStringLiteral("View Sync Errors Log (0 new)"), 534, 6, 180);
-    Button_ViewSyncLog = button(QStringLiteral("Button_ViewSyncLog"), QStringLiteral("View Sync Log"), 534, 32, 180);
-    Button_ClearSyncLog = button(QStringLiteral("Button_ClearSyncLog"), QStringLiteral("Clear ALL Sync Logs"), 534, 58, 180);
-    Button_ExportErrors = button(QStringLiteral("Button_ExportErrors"), QStringLiteral("View Export Errors Log (0 new)"), 534, 86, 180);
-    Button_ViewExportLog = button(QStringLiteral("Button_ViewExportLog"), QStringLiteral("View Export Log"), 534, 112, 88);
-    Button_ClearExportLog = button(QStringLiteral("Button_ClearExportLog"), QStringLiteral("Clear ALL Export Logs"), 626, 112, 88);
-    Button_Help = button(QStringLiteral("Button_Help"), QStringLiteral("?"), 720, 6, 28, 24);
+    Button_SyncErrors = button(QStringLiteral("Button_SyncErrors"), QStringLiteral("View Sync Errors Log (0 new)"), 526, 4, 192, 21);
+    Button_ViewSyncLog = button(QStringLiteral("Button_ViewSyncLog"), QStringLiteral("View Sync Log"), 526, 26, 192, 21);
+    Button_ClearSyncLog = button(QStringLiteral("Button_ClearSyncLog"), QStringLiteral("Clear ALL Sync Logs"), 526, 48, 192, 21);
+    Button_ExportErrors = button(QStringLiteral("Button_ExportErrors"), QStringLiteral("View Export Errors Log (0 new)"), 526, 76, 192, 21);
+    Button_ViewExportLog = button(QStringLiteral("Button_ViewExportLog"), QStringLiteral("View Export Log"), 526, 98, 192, 21);
+    Button_ClearExportLog = button(QStringLiteral("Button_ClearExportLog"), QStringLiteral("Clear ALL Export Logs"), 526, 120, 192, 21);
+    Button_Help = button(QStringLiteral("Button_Help"), QStringLiteral("?"), 722, 4, 68, 21);
     Button_Help->setToolTip(QStringLiteral("Open Online Help"));
-    Button_Export = button(QStringLiteral("Button_Export"), QStringLiteral("Export"), 446, 82, 80, 56);
-    Button_Minimize = button(QStringLiteral("Button_Minimize"), QStringLiteral("Minimize to System Tray"), 720, 32, 70, 106);
-    Button_Minimize->setStyleSheet(QStringLiteral("text-align: center;"));
-    Button_Minimize->setText(QStringLiteral("Minimize to\nSystem Tray"));
-    Button_Minimize->setAccessibleName(QStringLiteral("Minimize to System Tray"));
+    Button_Export = button(QStringLiteral("Button_Export"), QStringLiteral("Export"), 446, 74, 74, 67);
+    Button_Minimize = new TWordWrapButton(QStringLiteral("Minimize to System Tray"), panel);
+    Button_Minimize->setObjectName(QStringLiteral("Button_Minimize"));
+    Button_Minimize->setGeometry(722, 28, 68, 113);
 
     GroupBox_Testing = new QGroupBox(QStringLiteral("Export Testing Tools"), panel);
     GroupBox_Testing->setObjectName(QStringLiteral("GroupBox_Testing"));
     GroupBox_Testing->setGeometry(8, 78, 430, 62);
     CheckBox_Test = new QCheckBox(QStringLiteral("Test Only (No Write)"), GroupBox_Testing);
     CheckBox_Test->setObjectName(QStringLiteral("CheckBox_Test"));
-    CheckBox_Test->setGeometry(8, 16, 150, 20);
+    CheckBox_Test->setGeometry(8, 16, 124, 20);
     CheckBox_TVOnly = new QCheckBox(QStringLiteral("Only Export TV Series"), GroupBox_Testing);
     CheckBox_TVOnly->setObjectName(QStringLiteral("CheckBox_TVOnly"));
-    CheckBox_TVOnly->setGeometry(160, 16, 150, 20);
+    CheckBox_TVOnly->setGeometry(134, 16, 134, 20);
     auto* filterLabel = new QLabel(QStringLiteral("Only Export Titles with Name containing:"), GroupBox_Testing);
     filterLabel->setObjectName(QStringLiteral("Label_SearchFilter"));
-    filterLabel->setGeometry(8, 38, 200, 20);
+    filterLabel->setGeometry(8, 38, 250, 20);
     Edit_SearchFilter = new QLineEdit(GroupBox_Testing);
     Edit_SearchFilter->setObjectName(QStringLiteral("Edit_SearchFilter"));
-    Edit_SearchFilter->setGeometry(208, 37, 110, 20);
+    Edit_SearchFilter->setGeometry(258, 37, 164, 20);
     CheckBox_MustMatch = new QCheckBox(QStringLiteral("Name must match exactly"), GroupBox_Testing);
     CheckBox_MustMatch->setObjectName(QStringLiteral("CheckBox_MustMatch"));
-    CheckBox_MustMatch->setGeometry(322, 38, 106, 20);
+    CheckBox_MustMatch->setGeometry(270, 16, 158, 20);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -204,7 +224,13 @@ TForm1::TForm1(IExporterPasses& Passes, QWidget* parent) : QWidget(parent), Run(
     });
     connect(&Run.Memo, &TLogWindow::LastReplaced, this, [this](const QStringList&) { Memo1->setPlainText(Run.Memo.Lines().join(QLatin1Char('\n'))); });
     connect(&Run.Memo, &TLogWindow::Cleared, Memo1, &QPlainTextEdit::clear);
-    connect(&Run.RunButton, &TButtonModel::CaptionChanged, Button_Export, &QPushButton::setText);
+    connect(&Run.RunButton, &TButtonModel::CaptionChanged, this, [this](const QString& caption) {
+        if (caption != Button_Export->text()) {
+            captions_ << caption;
+            if (captions_.size() > 20) captions_.removeFirst();
+        }
+        Button_Export->setText(caption);
+    });
     connect(&Run.Progress, &TProgressModel::Changed, this, [this](int position, int max) {
         ProgressBar1->setMaximum(max);
         ProgressBar1->setValue(position);
@@ -391,6 +417,7 @@ QByteArray TForm1::Describe() const
     line(QStringLiteral("TrayIcon"), TrayIcon1->isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
     line(QStringLiteral("Title"), windowTitle());
     line(QStringLiteral("Button_Export"), Button_Export->text());
+    line(QStringLiteral("Captions"), captions_.join(QLatin1Char('|')));
     line(QStringLiteral("Label_Summary"), Label_Summary->text());
     line(QStringLiteral("Button_ExportErrors"), Button_ExportErrors->text());
     line(QStringLiteral("Button_SyncErrors"), Button_SyncErrors->text());

@@ -93,4 +93,6 @@ protected:
 
 private:
     void applyRefresh();
+
+    QStringList captions_; // the run button's last captions, for Describe
 };

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -22,31 +21,24 @@ HWND OtherInstance()
     return 0;
 }
 
-// A clock that a test sets through a file.
+// A clock that a test sets through a file (read at every call: the test moves it at will).
 class TFileClock : public IClock
 {
 public:
     explicit TFileClock(QString file) : file_(std::move(file)) {}
     QDateTime Now() override
     {
-        const QFileInfo info(file_);
-        const QDateTime stamp = info.lastModified();
-        if (!now_.isValid() || stamp != stamp_ || info.size() != size_) {
-            QFile f(file_);
-            if (f.open(QIODevice::ReadOnly)) {
-                const QDateTime read = QDateTime::fromString(QString::fromUtf8(f.readAll()).trimmed(), Qt::ISODateWithMs);
-                if (read.isValid()) now_ = read;
-            }
-            stamp_ = stamp;
-            size_ = info.size();
+        QFile f(file_);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QDateTime read = QDateTime::fromString(QString::fromUtf8(f.readAll()).trimmed(), Qt::ISODateWithMs);
+            if (read.isValid()) now_ = read;
         }
         return now_.isValid() ? now_ : QDateTime::currentDateTime();
     }
 
 private:
     QString file_;
-    QDateTime stamp_, now_;
-    qint64 size_ = -1;
+    QDateTime now_;
 };
 
 } // namespace

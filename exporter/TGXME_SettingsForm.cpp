@@ -148,10 +148,19 @@ void TfrmSettings::buildAuthenticationTab(QWidget* page)
     Text(g, QStringLiteral("Password:"), 16, 180, 260, 22, QStringLiteral("Label_Password"));
     Edit_Password = Place(new QLineEdit(g), QStringLiteral("Edit_Password"), 280, 176, 260, 24);
     Edit_Password->setEchoMode(QLineEdit::Password);
-    Text(g, QStringLiteral("API Connection Timeout:               Seconds"), 16, 232, 400, 22, QStringLiteral("Label_APIConnTimeout"));
-    Edit_APIConnTimeout = NumberEdit(g, QStringLiteral("Edit_APIConnTimeout"), 176, 228, 60);
-    Text(g, QStringLiteral("API Read Timeout:               Seconds"), 16, 268, 400, 22, QStringLiteral("Label_APIReadTimeout"));
-    Edit_APIReadTimeout = NumberEdit(g, QStringLiteral("Edit_APIReadTimeout"), 140, 264, 60);
+    // Each time-out edit sits in the blanks of its label's caption.
+    const auto inBlanks = [g](const QString& caption, const QString& name, const QString& labelName, int y) {
+        QLabel* label = Text(g, caption, 16, y + 4, 400, 22, labelName);
+        const QFontMetrics fm(label->font());
+        const int blanks = int(caption.indexOf(QStringLiteral("  ")));
+        const int x = 16 + fm.horizontalAdvance(caption.left(blanks)) + 4;
+        const int w = fm.horizontalAdvance(caption.mid(blanks, caption.lastIndexOf(QLatin1Char(' ')) + 1 - blanks)) - 8;
+        return NumberEdit(g, name, x, y, std::max(w, 40));
+    };
+    Edit_APIConnTimeout =
+        inBlanks(QStringLiteral("API Connection Timeout:               Seconds"), QStringLiteral("Edit_APIConnTimeout"), QStringLiteral("Label_APIConnTimeout"), 228);
+    Edit_APIReadTimeout =
+        inBlanks(QStringLiteral("API Read Timeout:               Seconds"), QStringLiteral("Edit_APIReadTimeout"), QStringLiteral("Label_APIReadTimeout"), 264);
     Text(g, QStringLiteral("NOTE: Only increase timeout values if you are experiencing timeout related errors."), 16, 300, 900, 22,
         QStringLiteral("Label_TimeoutNote"));
     CheckBox_ShowMMAPICalls =
