@@ -12,14 +12,6 @@
 
 namespace {
 
-// The window of another running exporter of this user; 0 when none.
-HWND OtherInstance()
-{
-    const qint64 self = QCoreApplication::applicationPid();
-    for (const TWindowInfo& w : EnumProgWindows())
-        if (w.ClassName == kExporterWindowClass && w.ProcessId != self) return w.Handle;
-    return 0;
-}
 
 // A clock that a test sets through a file (read at every call: the test moves it at will).
 class TFileClock : public IClock
@@ -60,7 +52,7 @@ int RunExporterProgram(int argc, char** argv)
     }
 
     // A second start restores the first one's window and ends.
-    if (const HWND other = OtherInstance()) {
+    if (const HWND other = FindOtherInstanceWindow(kExporterWindowClass)) {
         RestoreProgWindow(other);
         return 0;
     }
@@ -70,7 +62,7 @@ int RunExporterProgram(int argc, char** argv)
     TWindowEndpoint endpoint(kExporterWindowClass, form.windowTitle());
     if (!endpoint.Listen()) {
         // Two quick starts: the one whose window is registered runs.
-        if (const HWND other = OtherInstance()) {
+        if (const HWND other = FindOtherInstanceWindow(kExporterWindowClass)) {
             RestoreProgWindow(other);
             return 0;
         }

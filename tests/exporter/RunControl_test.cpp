@@ -8,9 +8,7 @@
 #include "exporter/TGXME_Vars.h"
 
 #include "tests/support/FakeClock.h"
-#include "tests/support/FakeMyMoviesAPI.h"
-#include "tests/support/FakePrompt.h"
-#include "tests/support/TempDir.h"
+#include "tests/controller/engine/EngineTestKit.h"
 #include "controller/engine/MMAPI_Functions.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "shared/TGX_Logging.h"
@@ -37,16 +35,15 @@ public:
     QStringList scans;
 };
 
-class RunControl : public ::testing::Test
+// The engine's test kit (fake API on its own port, program folder, scripted prompts) with the
+// exporter's settings of a first start, an API key, the clock at 14 March 2026 20:00 and the
+// media tree as M:\.
+class RunControl : public EngineTest
 {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(api.LoadFixtureFile(FakeMyMoviesDemoFixturePath(), &error)) << error.toStdString();
-        ASSERT_TRUE(api.Start());
-        oldPort_ = qgetenv("TGX_MM_API_PORT");
-        qputenv("TGX_MM_API_PORT", QByteArray::number(api.Port()));
+        EngineTest::SetUp();
         clock->now = QDateTime(QDate(2026, 3, 14), QTime(20, 0, 0));
         LoadExporterSettings();
         TGXME.ProgramName = QStringLiteral("TGXE");
@@ -68,10 +65,7 @@ protected:
     void TearDown() override
     {
         PathMap::instance().clear();
-        if (oldPort_.isNull())
-            qunsetenv("TGX_MM_API_PORT");
-        else
-            qputenv("TGX_MM_API_PORT", oldPort_);
+        EngineTest::TearDown();
     }
     // The stored LastRun (0 when none).
     double StoredLastRun() const
@@ -81,14 +75,8 @@ protected:
         return reg.ReadDateTime(QStringLiteral("LastRun"));
     }
 
-    TestProgramDir dir;
-    FakeMyMoviesAPI api;
     ScopedFakeClock clock;
-    ScopedScriptedPrompts prompts;
     RecordingPasses passes;
-
-private:
-    QByteArray oldPort_;
 };
 
 } // namespace
