@@ -5,6 +5,7 @@
 #include "exporter/TGXME_CleanerForm.h"
 #include "exporter/TGXME_Vars.h"
 
+#include "ExporterTestKit.h"
 #include "tests/support/TempDir.h"
 #include "platform/ProgramVersion.h"
 
@@ -252,6 +253,10 @@ TEST(CleanerDialog, RunsOnceAndItsLogHoldsTheLastRunOnly)
         EXPECT_EQ(fileLines.first(), "TGX Metadata Cleaner v" + EmbeddedVersionText());
         EXPECT_EQ(fileLines.filter("CLEANER FINISHED").size(), 1);
         EXPECT_EQ(fileLines.mid(0, fileLines.size() - 1), dialog->Memo_Cleaner->toPlainText().split('\n'));
+        if (run == 1) {
+            dialog->show();
+            KeepExporterScreenshot(dialog->grab().toImage(), "exporter-cleaner");
+        }
         if (run == 2) {
             EXPECT_FALSE(bytes.contains(tree.Top().toUtf8() + "Alien"));
             EXPECT_TRUE(bytes.contains("Cleaning: " + tree.Second().toUtf8()));

@@ -171,6 +171,7 @@ TEST(ExporterProgram, AutoStartCountdownWatchedSyncAndSecondStart)
     ASSERT_TRUE(ExporterRun::WaitFor(window, "WaitingForNextRun", [](const QString& v) { return v == "1"; })) << DescribeProgWindow(window).toStdString();
     EXPECT_TRUE(QFile::exists(run.dir.file("media/Movies/Alien/mmTitle.xml")));
     EXPECT_TRUE(QFile::exists(run.dir.file("media/Movies/Alien/folder.jpg")));
+    EXPECT_TRUE(run.dir.read("media/Movies/Alien/mmTitle.xml").contains("<!-- This file was created by TGX Metadata Exporter (TGXE) v." + EmbeddedVersionText().toUtf8()));
     EXPECT_TRUE(api.Commands().contains("GetTitleList"));
     // LastRun: the start of the run minus the interval (02:57 on the program's clock).
     EXPECT_NEAR(run.StoredLastRun(), QDateTimeToDelphi(QDateTime(QDate(2026, 3, 15), QTime(2, 57))), 1e-6);
