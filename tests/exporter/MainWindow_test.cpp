@@ -10,6 +10,7 @@
 #include "tests/support/TempDir.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/ProgramVersion.h"
+#include "platform/Pump.h"
 #include "platform/RegistryStore.h"
 
 #include <QCheckBox>
@@ -129,4 +130,26 @@ TEST(MainWindow, GlyphsAreScaledFrom144Dpi)
         const QPixmap out = ResizeGlyph(strip, c.glyphs, c.dpi);
         EXPECT_EQ(out.size(), QSize(c.w, c.h)) << c.glyphs << " " << c.dpi;
     }
+}
+
+TEST(MainWindow, StartsMinimisedToTheTrayWhenSoSet)
+{
+    TestProgramDir dir;
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(cTGXEBaseRegPath + cTGXESettingsSubKey, true));
+        reg.WriteDWord("StartMinimized", 1);
+        reg.WriteDWord("ShowSysTrayBalloonHint", 0);
+    }
+    const auto passes = CreateExporterPasses();
+    TForm1 form(*passes);
+    form.FormCreate();
+    form.show();
+    ASSERT_TRUE(WaitUntil([&] { return !form.isVisible(); }, 10, 5000));
+    EXPECT_TRUE(form.TrayIcon1->isVisible());
+    // Restored as by a double-click on the icon (and by a second start of the program).
+    form.TrayIcon1DblClick();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.TrayIcon1->isVisible());
+    form.hide();
 }
