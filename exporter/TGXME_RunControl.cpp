@@ -124,10 +124,8 @@ void TExporterRunControl::Button_ExportClick(bool Sender)
     TGXME.SyncLogging = false;
     Timer_ExportChanges.stop();
     const TDateTime runStart = IncMinutes(EngineNow(), -qint64(TGXE.ExportInterval));
-    if (TGXME.ChangesOnly) {
-        SetAPIDateFormat();
-        ChangesSinceDate();
-    }
+    SetAPIDateFormat(); // the API's dates are read in its own format
+    if (TGXME.ChangesOnly) ChangesSinceDate();
     if (RunButton.Caption() == QLatin1String("Stop")) {
         TGXME.AbortRequested = true;
         return;
