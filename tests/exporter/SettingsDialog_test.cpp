@@ -1,6 +1,7 @@
 // The exporter's settings dialog in-process: the first start, sync folders stored and read
 // back, Discard, the day list after reopening, the time-out floors, "Sync Now" while dirty,
 // the cleanup tab's run button, and the owner-drawn frame (with a screenshot).
+#include "exporter/TGXME_CleanerForm.h"
 #include "exporter/TGXME_Desktop.h"
 #include "exporter/TGXME_Settings.h"
 #include "exporter/TGXME_SettingsForm.h"
@@ -20,8 +21,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -294,4 +298,34 @@ TEST(SettingsDialog, OnlineHelp)
     dialog.Button_HelpClick();
     ResetBuildHosts();
     EXPECT_EQ(f.desktop.urls, QStringList{"https://help.example.org"});
+}
+
+TEST(SettingsDialog, TheRunButtonOpensTheCleanerModally)
+{
+    DialogFixture f;
+    f.dir.write("media/Alien/mmTitle.xml", "x");
+    TfrmSettings dialog(f.log);
+    dialog.FormCreate();
+    dialog.CheckBox_DeleteTitle->setChecked(true);
+    f.desktop.folders = {f.dir.file("media")};
+    dialog.Button_AddFolderClick();
+    ASSERT_TRUE(dialog.Button_RunCleaner->isEnabled());
+    // While the cleaner runs modally: once its button reads "Close", the memo is read and the
+    // button pressed.
+    QStringList memo;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (dialog.Cleaner && dialog.Cleaner->Button_Abort->text() == "Close") {
+            memo = dialog.Cleaner->Memo_Cleaner->toPlainText().split('\n');
+            dialog.Cleaner->Button_Abort->click();
+        }
+    });
+    poll.start(20);
+    dialog.Button_RunCleanerClick(); // returns when the cleaner has closed
+    poll.stop();
+    EXPECT_EQ(dialog.Cleaner, nullptr);
+    EXPECT_TRUE(memo.contains("    WILL DELETE:  " + f.dir.file("media/Alien/mmTitle.xml")));
+    EXPECT_EQ(memo.value(memo.size() - 1), "CLEANER FINISHED");
+    EXPECT_TRUE(QFile::exists(f.dir.file("media/Alien/mmTitle.xml")));
+    EXPECT_TRUE(f.dir.read("TGX Metadata Cleaner.log").endsWith("CLEANER FINISHED\r\n"));
 }
