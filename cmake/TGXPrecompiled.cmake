@@ -64,7 +64,7 @@ endfunction()
 # The tier of a source folder: the folders that use widgets (the controller's engine, core and
 # server run without a display).
 function(tgx_pch_tier_of dir out)
-  if(dir MATCHES "^(platform/ui|frontend|controller/ui|exporter|tray|programs)(/|$)")
+  if(dir MATCHES "^(platform/ui|frontend|controller/ui|widgets|exporter|tray|programs)(/|$)")
     set(${out} ui PARENT_SCOPE)
   else()
     set(${out} core PARENT_SCOPE)

@@ -415,3 +415,11 @@ QString GrabProgWindow(HWND Handle)
     if (Transact(info.ServerPath, "GRAB", kGrabTimeoutMs) != "1") return {};
     return info.ServerPath + QStringLiteral(".png");
 }
+
+HWND FindOtherInstanceWindow(const QString& ClassName)
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const TWindowInfo& w : EnumProgWindows())
+        if (w.ClassName == ClassName && w.ProcessId != self) return w.Handle;
+    return 0;
+}

@@ -82,6 +82,9 @@ QString WindowEndpointPath(const QString& ClassName, const QString& Title);
 QList<TWindowInfo> EnumProgWindows();
 // The window of that class and exact title (empty class: any class); 0 when none.
 HWND FindProgWindow(const QString& ClassName, const QString& Title);
+// The window of that class registered by another process of this user (a running copy of
+// this program); 0 when none.
+HWND FindOtherInstanceWindow(const QString& ClassName);
 // What is known of a handle (empty ServerPath when the handle is unknown).
 TWindowInfo ProgWindowInfo(HWND Handle);
 

@@ -9,10 +9,12 @@
 #     < controller/engine < controller/core < controller/server < controller/ui
 #     < exporter (which also reaches controller/engine)
 #     < tray
+#   widgets (the dialog frames that controller/ui and the exporter share; Qt Widgets over
+#     the shared base, below both and reached by no other layer)
 #   < programs
 # The front end, the controller, the exporter and the tray are side by side above the
 # library: none of them reaches another, except the exporter's use of the controller's export
-# engine. Inside the front end and the controller the order above holds. The controller, the
+# engine, and the use of widgets/ by controller/ui and the exporter. Inside the front end and the controller the order above holds. The controller, the
 # exporter and the tray never reach platform/ui (they use Qt Widgets directly).
 # platform (outside platform/ui) and the controller's engine, core and server include no Qt
 # Widgets header: QHB runs without a display.
@@ -57,7 +59,7 @@ fi
 EXCEPTIONS="$ROOT/scripts/layer-exceptions.txt"
 [ -f "$EXCEPTIONS" ] || EXCEPTIONS=/dev/null
 
-LAYER_DIRS=(platform shared ipc library frontend controller exporter tray programs)
+LAYER_DIRS=(platform shared ipc library widgets frontend controller exporter tray programs)
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 
@@ -67,7 +69,7 @@ function layer_of(p,    a, n) {
     n = split(p, a, "/")
     if (a[1] == "platform") return (n > 2 && a[2] == "ui") ? "platform/ui" : "platform"
     if (a[1] == "frontend" || a[1] == "controller") return (n > 2) ? a[1] "/" a[2] : a[1]
-    if (a[1] == "shared" || a[1] == "ipc" || a[1] == "library" || a[1] == "exporter" || a[1] == "tray" || a[1] == "programs") return a[1]
+    if (a[1] == "shared" || a[1] == "ipc" || a[1] == "library" || a[1] == "exporter" || a[1] == "tray" || a[1] == "widgets" || a[1] == "programs") return a[1]
     return ""
 }
 function dir_layer(d) { return layer_of(d "/x") }
@@ -96,6 +98,7 @@ function rank(l) {
     if (l == "controller/server") return 12
     if (l == "controller/ui") return 13
     if (l == "exporter" || l == "tray") return 10
+    if (l == "widgets") return 5
     if (l == "programs") return 100
     return -1 # frontend or controller itself, or an unknown sub-folder
 }
@@ -106,7 +109,9 @@ function allowed(f, t,    cf, ct) {
     if (f == "programs") return 1
     cf = column(f); ct = column(t)
     # The controller, the exporter and the tray use Qt Widgets directly, never platform/ui.
-    if (t == "platform/ui" && (cf == "controller" || cf == "exporter" || cf == "tray")) return 0
+    if (t == "platform/ui" && (cf == "controller" || cf == "exporter" || cf == "tray" || cf == "widgets")) return 0
+    # The shared dialog frames: used by the controller windows and the exporter only.
+    if (t == "widgets") return f == "controller/ui" || f == "exporter"
     if (ct == "base") return cf != "base" || rank(t) < rank(f)
     if (cf == ct) return rank(t) < rank(f)
     return f == "exporter" && t == "controller/engine"

@@ -12,19 +12,6 @@
 
 #include <QApplication>
 
-namespace {
-
-// The window of another running tray service of this user (any version); 0 when none.
-HWND OtherInstance()
-{
-    const qint64 self = QCoreApplication::applicationPid();
-    for (const TWindowInfo& w : EnumProgWindows())
-        if (w.ClassName == kSysTrayWindowClass && w.ProcessId != self) return w.Handle;
-    return 0;
-}
-
-} // namespace
-
 int RunSysTrayProgram(int argc, char** argv)
 {
     // Started where no display is reachable (a service session, a remote shell), the service
@@ -39,7 +26,7 @@ int RunSysTrayProgram(int argc, char** argv)
     SetPrompt(&prompt);
 
     // A second start restores the first one's window and ends.
-    if (const HWND other = OtherInstance()) {
+    if (const HWND other = FindOtherInstanceWindow(kSysTrayWindowClass)) {
         RestoreProgWindow(other);
         return 0;
     }
@@ -47,7 +34,7 @@ int RunSysTrayProgram(int argc, char** argv)
     TWindowEndpoint endpoint(kSysTrayWindowClass, title);
     if (!endpoint.Listen()) {
         // Two quick starts: the one whose window is registered runs.
-        if (const HWND other = OtherInstance()) {
+        if (const HWND other = FindOtherInstanceWindow(kSysTrayWindowClass)) {
             RestoreProgWindow(other);
             return 0;
         }

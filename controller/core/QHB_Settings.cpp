@@ -213,41 +213,6 @@ void LoadConfig()
     WriteDebugLog(QStringLiteral("Config Loaded"));
 }
 
-qint32 StrToIntDef(const QString& Text, qint32 Default)
-{
-    qsizetype p = 0;
-    while (p < Text.size() && (Text.at(p) == QLatin1Char(' ') || Text.at(p) == QLatin1Char('\t'))) ++p;
-    bool negative = false;
-    if (p < Text.size() && (Text.at(p) == QLatin1Char('+') || Text.at(p) == QLatin1Char('-'))) {
-        negative = Text.at(p) == QLatin1Char('-');
-        ++p;
-    }
-    int base = 10;
-    if (p < Text.size() && Text.at(p) == QLatin1Char('$')) {
-        base = 16;
-        ++p;
-    } else if (p + 1 < Text.size() && Text.at(p) == QLatin1Char('0') && (Text.at(p + 1) == QLatin1Char('x') || Text.at(p + 1) == QLatin1Char('X'))) {
-        base = 16;
-        p += 2;
-    }
-    if (p >= Text.size()) return Default;
-    qint64 value = 0;
-    for (; p < Text.size(); ++p) {
-        const int d = hexDigit(Text.at(p).toUpper());
-        if (d < 0 || d >= base) return Default;
-        value = value * base + d;
-        if (value > qint64(0xFFFFFFFF)) return Default;
-    }
-    if (base == 10) {
-        if (negative) value = -value;
-        if (value < INT32_MIN || value > INT32_MAX) return Default;
-        return qint32(value);
-    }
-    // Hexadecimal texts fill the 32 bits (as "$FFFFFFFF" is -1).
-    const qint32 bits = qint32(quint32(value));
-    return negative ? -bits : bits;
-}
-
 tSettingsSave SettingsFromDialog(const tSettingsDialogTexts& Dialog, const QString& LoginName)
 {
     tSettingsSave save;

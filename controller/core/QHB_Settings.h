@@ -9,6 +9,7 @@
 // The artwork share's password is stored scrambled (ScrambleText): this hides it from a
 // glance at the file and protects nothing; the file itself is kept owner-only.
 #include "platform/RegistryStore.h"
+#include "platform/StrToInt.h"
 
 #include <QList>
 #include <QString>
@@ -93,7 +94,4 @@ void KeepSettingsInMemory(const QList<tSettingWrite>& Writes);
 // "[ERROR] Could not save Settings to Registry" is shown and the result is false.
 bool WriteSettingsToRegistry(const QList<tSettingWrite>& Writes);
 
-// Text as an integer the way the dialog reads its edits: optional leading blanks, an
-// optional sign, decimal digits or "$"/"0x" and hexadecimal digits, within 32 bits; Default
-// for anything else.
-qint32 StrToIntDef(const QString& Text, qint32 Default);
+// The dialog reads its number edits with StrToIntDef (platform/StrToInt.h).

@@ -1,6 +1,7 @@
 // Entry point of TGX_Metadata_Exporter.
+#include "exporter/TGXME_Program.h"
 #include "platform/ProgramVersion.h"
-#include <QCoreApplication>
+
 #include <cstdio>
 #include <cstring>
 
@@ -12,8 +13,5 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    // Only the version so far: no window, so no display is needed.
-    QCoreApplication app(argc, argv);
-    std::printf("TGX_Metadata_Exporter %s\n", qPrintable(EmbeddedVersionText()));
-    return 0;
+    return RunExporterProgram(argc, argv);
 }

@@ -1,2 +1,3 @@
 #pragma once
 #include "controller/engine/ExportEngine.h"
+#include "widgets/SettingsFrame.h"

@@ -1,3 +1,4 @@
 #pragma once
 #include "controller/server/Server.h"
 #include <QSystemTrayIcon>
+#include "widgets/SettingsFrame.h"

@@ -1,0 +1,438 @@
+#include "exporter/TGXME_Main.h"
+
+#include "exporter/TGXME_Desktop.h"
+#include "exporter/TGXME_Settings.h"
+#include "exporter/TGXME_SettingsForm.h"
+#include "exporter/TGXME_Vars.h"
+#include "controller/engine/MMAPI_Functions.h"
+#include "controller/engine/TGXME_Vars_Shared.h"
+#include "platform/BuildHosts.h"
+#include "platform/ProgramDir.h"
+#include "platform/Pump.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The settings button's glyph, drawn for 144 dots per inch: a cog wheel.
+QPixmap SettingsGlyph()
+{
+    QPixmap pm(48, 48);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(24, 24);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 80, 95));
+    for (int i = 0; i < 8; ++i) {
+        p.drawRoundedRect(QRectF(-4, -22, 8, 12), 2, 2);
+        p.rotate(45);
+    }
+    p.drawEllipse(QPointF(0, 0), 15, 15);
+    p.setBrush(QColor(235, 238, 242));
+    p.drawEllipse(QPointF(0, 0), 6, 6);
+    return pm;
+}
+
+// The tray icon: a document with a green arrow.
+QIcon ExporterIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.2));
+    p.setBrush(QColor(250, 250, 245));
+    p.drawRect(QRectF(5, 3, 17, 24));
+    p.setPen(QPen(QColor(46, 160, 67), 3));
+    p.drawLine(QPointF(14, 17), QPointF(27, 17));
+    p.drawLine(QPointF(22, 12), QPointF(27, 17));
+    p.drawLine(QPointF(22, 22), QPointF(27, 17));
+    return QIcon(pm);
+}
+
+// A push button whose caption wraps at blanks to fit its width.
+class TWordWrapButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButton, option);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+};
+
+QString Escaped(QString s)
+{
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    s.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    return s;
+}
+
+} // namespace
+
+QPixmap ResizeGlyph(const QPixmap& Glyph, int NumGlyphs, int ScreenDpi)
+{
+    const int glyphWidth = NumGlyphs > 0 ? Glyph.width() / NumGlyphs : Glyph.width();
+    const auto mulDiv = [](qint64 a, qint64 b, qint64 c) { return int((a * b + c / 2) / c); };
+    const int w = mulDiv(qint64(NumGlyphs) * glyphWidth, ScreenDpi, 144);
+    const int h = mulDiv(Glyph.height(), ScreenDpi, 144);
+    if (w <= 0 || h <= 0) return Glyph;
+    QPixmap out(w, h);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRect(0, 0, w, h), Glyph);
+    return out;
+}
+
+TForm1::TForm1(IExporterPasses& Passes, QWidget* parent) : QWidget(parent), Run(Passes)
+{
+    setObjectName(QStringLiteral("Form1"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    setFont(tahoma);
+    resize(794, 609);
+    setMinimumSize(810, 250);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(145);
+    Label_Summary = new QLabel(panel);
+    Label_Summary->setObjectName(QStringLiteral("Label_Summary"));
+    Label_Summary->setGeometry(8, 4, 430, 72);
+    Label_Summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Button_OpenSettings = new QToolButton(panel);
+    Button_OpenSettings->setObjectName(QStringLiteral("Button_OpenSettings"));
+    Button_OpenSettings->setText(QStringLiteral("Settings"));
+    Button_OpenSettings->setToolTip(QStringLiteral("Settings"));
+    Button_OpenSettings->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QFont bold = tahoma;
+    bold.setBold(true);
+    Button_OpenSettings->setFont(bold);
+    Button_OpenSettings->setGeometry(446, 4, 74, 66);
+    const auto button = [&](const QString& name, const QString& text, int x, int y, int w, int h = 24) {
+        auto* b = new QPushButton(text, panel);
+        b->setObjectName(name);
+        b->setGeometry(x, y, w, h);
+        return b;
+    };
+    Button_SyncErrors = button(QStringLiteral("Button_SyncErrors"), QStringLiteral("View Sync Errors Log (0 new)"), 526, 4, 192, 21);
+    Button_ViewSyncLog = button(QStringLiteral("Button_ViewSyncLog"), QStringLiteral("View Sync Log"), 526, 26, 192, 21);
+    Button_ClearSyncLog = button(QStringLiteral("Button_ClearSyncLog"), QStringLiteral("Clear ALL Sync Logs"), 526, 48, 192, 21);
+    Button_ExportErrors = button(QStringLiteral("Button_ExportErrors"), QStringLiteral("View Export Errors Log (0 new)"), 526, 76, 192, 21);
+    Button_ViewExportLog = button(QStringLiteral("Button_ViewExportLog"), QStringLiteral("View Export Log"), 526, 98, 192, 21);
+    Button_ClearExportLog = button(QStringLiteral("Button_ClearExportLog"), QStringLiteral("Clear ALL Export Logs"), 526, 120, 192, 21);
+    Button_Help = button(QStringLiteral("Button_Help"), QStringLiteral("?"), 722, 4, 68, 21);
+    Button_Help->setToolTip(QStringLiteral("Open Online Help"));
+    Button_Export = button(QStringLiteral("Button_Export"), QStringLiteral("Export"), 446, 74, 74, 67);
+    Button_Minimize = new TWordWrapButton(QStringLiteral("Minimize to System Tray"), panel);
+    Button_Minimize->setObjectName(QStringLiteral("Button_Minimize"));
+    Button_Minimize->setGeometry(722, 28, 68, 113);
+
+    GroupBox_Testing = new QGroupBox(QStringLiteral("Export Testing Tools"), panel);
+    GroupBox_Testing->setObjectName(QStringLiteral("GroupBox_Testing"));
+    GroupBox_Testing->setGeometry(8, 78, 430, 62);
+    CheckBox_Test = new QCheckBox(QStringLiteral("Test Only (No Write)"), GroupBox_Testing);
+    CheckBox_Test->setObjectName(QStringLiteral("CheckBox_Test"));
+    CheckBox_Test->setGeometry(8, 16, 124, 20);
+    CheckBox_TVOnly = new QCheckBox(QStringLiteral("Only Export TV Series"), GroupBox_Testing);
+    CheckBox_TVOnly->setObjectName(QStringLiteral("CheckBox_TVOnly"));
+    CheckBox_TVOnly->setGeometry(134, 16, 134, 20);
+    auto* filterLabel = new QLabel(QStringLiteral("Only Export Titles with Name containing:"), GroupBox_Testing);
+    filterLabel->setObjectName(QStringLiteral("Label_SearchFilter"));
+    filterLabel->setGeometry(8, 38, 250, 20);
+    Edit_SearchFilter = new QLineEdit(GroupBox_Testing);
+    Edit_SearchFilter->setObjectName(QStringLiteral("Edit_SearchFilter"));
+    Edit_SearchFilter->setGeometry(258, 37, 164, 20);
+    CheckBox_MustMatch = new QCheckBox(QStringLiteral("Name must match exactly"), GroupBox_Testing);
+    CheckBox_MustMatch->setObjectName(QStringLiteral("CheckBox_MustMatch"));
+    CheckBox_MustMatch->setGeometry(270, 16, 158, 20);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setFixedHeight(16);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #06B025; }"));
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setPointSize(8);
+    Memo1->setFont(mono);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel);
+    layout->addWidget(ProgressBar1);
+    layout->addWidget(Memo1, 1);
+
+    Timer_Refresh = new QTimer(this);
+    Timer_Refresh->setObjectName(QStringLiteral("Timer_Refresh"));
+    Timer_Refresh->setInterval(100);
+    Timer_Startup = new QTimer(this);
+    Timer_Startup->setObjectName(QStringLiteral("Timer_Startup"));
+    Timer_Startup->setInterval(1000);
+
+    TrayIcon1 = new QSystemTrayIcon(ExporterIcon(), this);
+    PopupMenu1 = new QMenu(this);
+    QAction* title = PopupMenu1->addAction(QStringLiteral("TGX Metadata Exporter"));
+    title->setEnabled(false);
+    QAction* open = PopupMenu1->addAction(QStringLiteral("Open"));
+    QAction* stop = PopupMenu1->addAction(QStringLiteral("Stop Exporting"));
+    QAction* close = PopupMenu1->addAction(QStringLiteral("Close"));
+    TrayIcon1->setContextMenu(PopupMenu1);
+    setWindowIcon(ExporterIcon());
+
+    // The log view follows the run control's window log.
+    connect(&Run.Memo, &TLogWindow::LineAdded, this, [this](const QString& line) {
+        Memo1->appendPlainText(line);
+        Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+    });
+    connect(&Run.Memo, &TLogWindow::LastReplaced, this, [this](const QStringList&) { Memo1->setPlainText(Run.Memo.Lines().join(QLatin1Char('\n'))); });
+    connect(&Run.Memo, &TLogWindow::Cleared, Memo1, &QPlainTextEdit::clear);
+    connect(&Run.RunButton, &TButtonModel::CaptionChanged, this, [this](const QString& caption) {
+        if (caption != Button_Export->text()) {
+            captions_ << caption;
+            if (captions_.size() > 20) captions_.removeFirst();
+        }
+        Button_Export->setText(caption);
+    });
+    connect(&Run.Progress, &TProgressModel::Changed, this, [this](int position, int max) {
+        ProgressBar1->setMaximum(max);
+        ProgressBar1->setValue(position);
+    });
+    connect(&Run, &TExporterRunControl::Refreshed, this, &TForm1::applyRefresh);
+
+    connect(Timer_Refresh, &QTimer::timeout, &Run, &TExporterRunControl::Timer_RefreshTimer);
+    connect(Timer_Startup, &QTimer::timeout, this, [this] {
+        Timer_Startup->stop();
+        Run.Timer_StartupTimer();
+    });
+    connect(Button_Export, &QPushButton::clicked, this, [this] { Run.Button_ExportClick(true); });
+    connect(stop, &QAction::triggered, this, [this] { Run.Button_ExportClick(true); });
+    connect(open, &QAction::triggered, this, &TForm1::TrayIcon1DblClick);
+    connect(close, &QAction::triggered, this, &TForm1::Close1Click);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) TrayIcon1DblClick();
+    });
+    connect(Button_Minimize, &QPushButton::clicked, this, &TForm1::ApplicationEvents1Minimize);
+    connect(Button_OpenSettings, &QToolButton::clicked, this, &TForm1::Button_OpenSettingsClick);
+    connect(Button_Help, &QPushButton::clicked, this, &TForm1::Button_HelpClick);
+    connect(Button_ViewExportLog, &QPushButton::clicked, this, &TForm1::Button_ViewExportLogClick);
+    connect(Button_ViewSyncLog, &QPushButton::clicked, this, &TForm1::Button_ViewSyncLogClick);
+    connect(Button_ExportErrors, &QPushButton::clicked, this, &TForm1::Button_ExportErrorsClick);
+    connect(Button_SyncErrors, &QPushButton::clicked, this, &TForm1::Button_SyncErrorsClick);
+    connect(Button_ClearExportLog, &QPushButton::clicked, this, &TForm1::Button_ClearExportLogClick);
+    connect(Button_ClearSyncLog, &QPushButton::clicked, this, &TForm1::Button_ClearSyncLogClick);
+    for (QCheckBox* c : {CheckBox_Test, CheckBox_TVOnly, CheckBox_MustMatch}) connect(c, &QCheckBox::clicked, this, &TForm1::CheckBox_TestClick);
+    connect(Edit_SearchFilter, &QLineEdit::textChanged, this, &TForm1::Edit_Change);
+
+    frmSettings = new TfrmSettings(Run.Memo, this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    TGXME.ProgramName = QStringLiteral("TGXE");
+    TrayIcon1->setToolTip(QStringLiteral("TGX Metadata Exporter"));
+    BalloonTitle = QStringLiteral("TGX Metadata Exporter is now running in the System Tray");
+    BalloonText = QStringLiteral("Double-click the icon to restore the app window, or right-click for more options.");
+    const QString version = GetAppVersion();
+    setWindowTitle(QStringLiteral("TGX Metadata Exporter (TGXE) v") + version);
+    const QString site = BuildHost(tBuildHost::Support);
+    TGXME.XMLTagline = QStringLiteral("<!-- This file was created by TGX Metadata Exporter (TGXE) v.") + version +
+        QStringLiteral(" and is intended for use by Tanager Showcase (TGX). For more information on TGX and TGXE, please visit ") +
+        (site.isEmpty() ? QString() : QStringLiteral("https://") + site) + QStringLiteral(")-->");
+    TGXME.ProgramDir = ProgramDir();
+    TGXME.ExportMsgLogFile = ProgramDir() + QStringLiteral("TGX Metadata Exporter.log");
+    TGXME.ExportErrLogFile = ProgramDir() + QStringLiteral("TGX Metadata Exporter - ERRORS.log");
+    TGXME.SyncMsgLogFile = ProgramDir() + QStringLiteral("TGX Metadata Exporter - Scan Watched Folders.log");
+    TGXME.SyncErrLogFile = ProgramDir() + QStringLiteral("TGX Metadata Exporter - Scan Watched Folders - ERRORS.log");
+    TGXME.BaseRegPath = cTGXEBaseRegPath;
+    TGXME.ExportErrorCount = 0;
+    TGXME.SyncErrorCount = 0;
+    LoadConfig();
+    TGXME.LastRun = ReadLastRun();
+    TGXME.ExportRunning = false;
+    TGXE.TimerBusy = false;
+    TGXE.WatchedSyncPending = false;
+    const int dpi = screen() ? int(screen()->logicalDotsPerInch()) : 96;
+    Button_OpenSettings->setIcon(QIcon(ResizeGlyph(SettingsGlyph(), 1, dpi)));
+    Button_OpenSettings->setIconSize(ResizeGlyph(SettingsGlyph(), 1, dpi).size());
+    Run.Timer_RefreshTimer();
+    if (TGXE.StartMinimized) QTimer::singleShot(0, this, &TForm1::ApplicationEvents1Minimize);
+}
+
+void TForm1::LoadConfig()
+{
+    LoadExporterSettings();
+    const QSignalBlocker b1(CheckBox_Test), b2(CheckBox_TVOnly);
+    CheckBox_Test->setChecked(TGXME.TestExport);
+    CheckBox_TVOnly->setChecked(TGXME.ExportTVOnly);
+    Run.Timer_ExportChanges.setInterval(std::max(0, TGXE.ExportInterval) * 60000);
+}
+
+void TForm1::applyRefresh()
+{
+    Label_Summary->setText(QString(Run.Summary).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    Button_ExportErrors->setText(Run.ExportErrorsCaption);
+    Button_SyncErrors->setText(Run.SyncErrorsCaption);
+    if (PopupMenu1->actions().size() > 2) PopupMenu1->actions().at(2)->setText(Run.TrayMenuCaption);
+    const bool running = TGXME.ExportRunning;
+    Button_OpenSettings->setEnabled(!running);
+    GroupBox_Testing->setEnabled(!running);
+    QPalette pal = GroupBox_Testing->palette();
+    pal.setColor(QPalette::WindowText, running ? Qt::blue : Qt::red);
+    GroupBox_Testing->setPalette(pal);
+}
+
+void TForm1::TrayIcon1DblClick()
+{
+    TrayIcon1->hide();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TForm1::ApplicationEvents1Minimize()
+{
+    hide();
+    TrayIcon1->show();
+    if (TGXE.ShowSysTrayBalloonHint) TrayIcon1->showMessage(BalloonTitle, BalloonText, QSystemTrayIcon::Information);
+}
+
+void TForm1::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && isVisible())
+        QTimer::singleShot(0, this, &TForm1::ApplicationEvents1Minimize);
+}
+
+void TForm1::closeEvent(QCloseEvent* e)
+{
+    // FormClose: pending events are processed, then the program ends without asking.
+    Pump();
+    e->accept();
+    QCoreApplication::quit();
+}
+
+void TForm1::Close1Click() { QCoreApplication::quit(); }
+
+void TForm1::CheckBox_TestClick()
+{
+    if (!isVisible()) return;
+    TGXME.TestExport = CheckBox_Test->isChecked();
+    TGXME.ExportTVOnly = CheckBox_TVOnly->isChecked();
+    TGXME.MustMatch = CheckBox_MustMatch->isChecked();
+    WriteRegBool(cTGXESettingsSubKey, QStringLiteral("TestExport"), TGXME.TestExport);
+    WriteRegBool(cTGXESettingsSubKey, QStringLiteral("ExportTVOnly"), TGXME.ExportTVOnly);
+}
+
+void TForm1::Edit_Change() { TGXME.SearchFilterText = Edit_SearchFilter->text(); }
+
+void TForm1::Button_OpenSettingsClick() { frmSettings->exec(); }
+
+void TForm1::Button_HelpClick() { OpenOnlineHelp(Run.Memo); }
+
+void TForm1::Button_ViewExportLogClick()
+{
+    const QString f = ProgramDir() + QStringLiteral("TGX Metadata Exporter.log");
+    if (QFile::exists(f)) ExporterDesktop().OpenFile(f);
+}
+
+void TForm1::Button_ViewSyncLogClick()
+{
+    const QString f = ProgramDir() + QStringLiteral("TGX Metadata Exporter - Scan Watched Folders.log");
+    if (QFile::exists(f)) ExporterDesktop().OpenFile(f);
+}
+
+void TForm1::Button_ExportErrorsClick()
+{
+    const QString f = ProgramDir() + QStringLiteral("TGX Metadata Exporter - ERRORS.log");
+    if (QFile::exists(f)) ExporterDesktop().OpenFile(f);
+    TGXME.ExportErrorCount = 0;
+}
+
+void TForm1::Button_SyncErrorsClick()
+{
+    const QString f = ProgramDir() + QStringLiteral("TGX Metadata Exporter - Scan Watched Folders - ERRORS.log");
+    if (QFile::exists(f)) ExporterDesktop().OpenFile(f);
+    TGXME.SyncErrorCount = 0;
+}
+
+void TForm1::Button_ClearExportLogClick()
+{
+    for (const QString& f : {TGXME.ExportErrLogFile, TGXME.ExportMsgLogFile})
+        if (QFile::exists(f)) QFile::remove(f);
+    TGXME.ExportErrorCount = 0;
+}
+
+void TForm1::Button_ClearSyncLogClick()
+{
+    for (const QString& f : {TGXME.SyncErrLogFile, TGXME.SyncMsgLogFile})
+        if (QFile::exists(f)) QFile::remove(f);
+    TGXME.SyncErrorCount = 0;
+}
+
+QByteArray TForm1::Describe() const
+{
+    QString out;
+    const auto line = [&](const QString& name, const QString& value) { out += name + QLatin1Char('\t') + Escaped(value) + QLatin1Char('\n'); };
+    line(QStringLiteral("Window"), isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
+    line(QStringLiteral("TrayIcon"), TrayIcon1->isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
+    line(QStringLiteral("Title"), windowTitle());
+    line(QStringLiteral("Button_Export"), Button_Export->text());
+    line(QStringLiteral("Captions"), captions_.join(QLatin1Char('|')));
+    line(QStringLiteral("Label_Summary"), Label_Summary->text());
+    line(QStringLiteral("Button_ExportErrors"), Button_ExportErrors->text());
+    line(QStringLiteral("Button_SyncErrors"), Button_SyncErrors->text());
+    line(QStringLiteral("TrayMenu"), PopupMenu1->actions().at(2)->text());
+    line(QStringLiteral("ExportRunning"), TGXME.ExportRunning ? QStringLiteral("1") : QStringLiteral("0"));
+    line(QStringLiteral("WaitingForNextRun"), TGXE.WaitingForNextRun ? QStringLiteral("1") : QStringLiteral("0"));
+    out += QStringLiteral("Memo1\n");
+    for (const QString& l : Run.Memo.Lines()) out += Escaped(l) + QLatin1Char('\n');
+    return out.toUtf8();
+}
+
+bool TForm1::ClickControl(const QString& Name)
+{
+    auto* b = findChild<QAbstractButton*>(Name);
+    if (!b) return false;
+    b->click();
+    return true;
+}

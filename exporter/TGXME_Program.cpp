@@ -1,0 +1,85 @@
+#include "exporter/TGXME_Program.h"
+
+#include "exporter/TGXME_Main.h"
+#include "exporter/TGXME_Passes.h"
+#include "platform/Clock.h"
+#include "platform/CloseSignals.h"
+#include "platform/FontSubstitutions.h"
+#include "platform/WindowRegistry.h"
+
+#include <QApplication>
+#include <QFile>
+
+namespace {
+
+
+// A clock that a test sets through a file (read at every call: the test moves it at will).
+class TFileClock : public IClock
+{
+public:
+    explicit TFileClock(QString file) : file_(std::move(file)) {}
+    QDateTime Now() override
+    {
+        QFile f(file_);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QDateTime read = QDateTime::fromString(QString::fromUtf8(f.readAll()).trimmed(), Qt::ISODateWithMs);
+            if (read.isValid()) now_ = read;
+        }
+        return now_.isValid() ? now_ : QDateTime::currentDateTime();
+    }
+
+private:
+    QString file_;
+    QDateTime now_;
+};
+
+} // namespace
+
+int RunExporterProgram(int argc, char** argv)
+{
+    // Started where no display is reachable, the exporter still runs (its window offscreen).
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    InstallFontSubstitutions();
+
+    std::unique_ptr<TFileClock> fileClock;
+    if (!qEnvironmentVariableIsEmpty("TGX_CLOCK_FILE")) {
+        fileClock = std::make_unique<TFileClock>(qEnvironmentVariable("TGX_CLOCK_FILE"));
+        SetClock(fileClock.get());
+    }
+
+    // A second start restores the first one's window and ends.
+    if (const HWND other = FindOtherInstanceWindow(kExporterWindowClass)) {
+        RestoreProgWindow(other);
+        return 0;
+    }
+    const std::unique_ptr<IExporterPasses> passes = CreateExporterPasses();
+    TForm1 form(*passes);
+    form.FormCreate();
+    TWindowEndpoint endpoint(kExporterWindowClass, form.windowTitle());
+    if (!endpoint.Listen()) {
+        // Two quick starts: the one whose window is registered runs.
+        if (const HWND other = FindOtherInstanceWindow(kExporterWindowClass)) {
+            RestoreProgWindow(other);
+            return 0;
+        }
+    }
+    endpoint.OnRestore = [&form] { form.TrayIcon1DblClick(); };
+    endpoint.OnRaise = [&form] { form.TrayIcon1DblClick(); };
+    endpoint.OnMinimize = [&form] { form.ApplicationEvents1Minimize(); };
+    endpoint.OnClose = [&form] { form.close(); };
+    endpoint.OnGrab = [&form] { return form.grab().toImage(); };
+    endpoint.OnDescribe = [&form] { return form.Describe(); };
+    endpoint.OnClickControl = [&form](const QString& name) { form.ClickControl(name); };
+    TCloseSignals closeSignals([](int) { QCoreApplication::quit(); });
+
+    form.show(); // FormCreate has queued the minimising when the settings ask for it
+    form.Timer_Refresh->start();
+    form.Timer_Startup->start();
+    const int rc = app.exec();
+    SetClock(nullptr);
+    return rc;
+}

@@ -1,0 +1,253 @@
+// The real TGX_Metadata_Exporter started offscreen against the fake-mymovies program on a
+// free port, with a temporary media tree reached as M:\ through PathMap.ini, the settings
+// preset in its registry and its clock set through a file: the automatic changes-only run on
+// start writes the metadata and folder.jpg, arms the countdown and stores LastRun; the daily
+// watched sync runs a minute early over the sync folders; a press during the countdown stops
+// the cycle; a second start restores the first window and ends; a full run ends idle.
+#include "exporter/TGXME_Program.h"
+#include "exporter/TGXME_Settings.h"
+
+#include "ExporterTestKit.h"
+#include "tests/support/BuildTree.h"
+#include "tests/support/ProgramWindow.h"
+#include "tests/support/ScopedRuntimeDir.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/TempDir.h"
+#include "platform/ProgramVersion.h"
+#include "platform/Pump.h"
+#include "platform/RegistryStore.h"
+#include "platform/WindowRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The fake My Movies API as a program on a port it picks.
+struct FakeApiProgram
+{
+    FakeApiProgram()
+    {
+        api.start(BuildTreeFile("tools/fake-mymovies/fake-mymovies"), {"--port", "0", "--fixture", SourceTreeFile("tests/fixtures/mymovies/collection.xml")});
+        WaitUntil(
+            [&] {
+                out += api.readAllStandardOutput();
+                const QRegularExpressionMatch m = QRegularExpression("http://127\\.0\\.0\\.1:(\\d+)/").match(QString::fromUtf8(out));
+                if (m.hasMatch()) port = m.captured(1).toInt();
+                return port != 0 || api.state() == QProcess::NotRunning;
+            },
+            20, 20000);
+    }
+    ~FakeApiProgram()
+    {
+        api.kill();
+        api.waitForFinished(5000);
+    }
+    // The commands it served, in order.
+    QStringList Commands()
+    {
+        out += api.readAllStandardOutput();
+        QStringList commands;
+        for (const QString& line : QString::fromUtf8(out).split('\n'))
+            if (line.startsWith("GET ")) commands << QRegularExpression("command=([A-Za-z]+)").match(line).captured(1);
+        return commands;
+    }
+    QProcess api;
+    QByteArray out;
+    int port = 0;
+};
+
+struct ExporterRun
+{
+    ExporterRun(int apiPort)
+    {
+        dir.write("PathMap.ini", ("M:\\=" + dir.file("media")).toUtf8() + "\n");
+        for (const char* d : {"media/Movies/Alien/VIDEO_TS", "media/Movies/Trilogy/Part One", "media/Movies/Trilogy/Part Two", "media/TV/Harbour Lights/Disc 1"})
+            QDir().mkpath(dir.file(d));
+        SetClock("2026-03-15T02:58:00");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("TGX_PROGRAM_DIR", dir.path());
+        env.insert("TGX_REGISTRY_ROOT", dir.file("registry"));
+        env.insert("TGX_MM_API_PORT", QString::number(apiPort));
+        env.insert("TGX_CLOCK_FILE", dir.file("clock.txt"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TZ", "UTC");
+        env.remove("DISPLAY");
+    }
+    ~ExporterRun()
+    {
+        for (QProcess* p : {&program, &second})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+    }
+    void Preset(const QList<QPair<QString, RegValue>>& values) const
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(cTGXEBaseRegPath + cTGXESettingsSubKey, true));
+        for (const auto& [name, v] : values) {
+            if (v.type == REG_DWORD)
+                reg.WriteDWord(name, quint32(v.number));
+            else
+                reg.WriteString(name, v.text);
+        }
+    }
+    void SetClock(const QString& when) const { dir.write("clock.txt", when.toUtf8()); }
+    bool Start(QProcess& p) const
+    {
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(BuildTreeFile("programs/TGX_Metadata_Exporter"), {});
+        return p.waitForStarted(10000);
+    }
+    HWND Window() const
+    {
+        HWND h = 0;
+        WaitUntil(
+            [&] {
+                for (const TWindowInfo& w : EnumProgWindows())
+                    if (w.ClassName == kExporterWindowClass) h = w.Handle;
+                return h != 0;
+            },
+            50, 30000);
+        return h;
+    }
+    // The window's "Name<TAB>value" lines.
+    static QMap<QString, QString> State(HWND window)
+    {
+        QMap<QString, QString> state;
+        for (const QByteArray& line : DescribeProgWindow(window).split('\n')) {
+            const int tab = int(line.indexOf('\t'));
+            if (tab > 0) state.insert(QString::fromUtf8(line.left(tab)), QString::fromUtf8(line.mid(tab + 1)));
+        }
+        return state;
+    }
+    static bool WaitFor(HWND window, const QString& name, const std::function<bool(const QString&)>& holds, int timeoutMs = 60000)
+    {
+        return WaitUntil([&] { return holds(State(window).value(name)); }, 50, timeoutMs);
+    }
+    double StoredLastRun() const
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (!reg.OpenKeyReadOnly(cTGXEBaseRegPath) || !reg.ValueExists("LastRun")) return 0;
+        return reg.ReadDateTime("LastRun");
+    }
+    QString SyncLog() const { return QString::fromUtf8(dir.read("TGX Metadata Exporter - Scan Watched Folders.log")); }
+
+    ScopedRuntimeDir runtime; // this process sees the program's windows
+    TestProgramDir dir;       // and its registry
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcess program, second;
+};
+
+const QList<QPair<QString, RegValue>> kApi = {
+    {"PCNameIP", RegValue::String("127.0.0.1")},
+    {"APIKey", RegValue::String("test-api-key")},
+    {"TestExport", RegValue::DWord(0)},
+};
+
+} // namespace
+
+TEST(ExporterProgram, AutoStartCountdownWatchedSyncAndSecondStart)
+{
+    FakeApiProgram api;
+    ASSERT_NE(api.port, 0) << api.out.toStdString();
+    ExporterRun run(api.port);
+    run.Preset(kApi);
+    run.Preset({{"ChangesOnly", RegValue::DWord(1)}, {"ExportInterval", RegValue::DWord(1)}, {"AutoStart", RegValue::DWord(1)},
+        {"WatchedSyncFreq", RegValue::String("Daily")}, {"WatchedSyncTime", RegValue::String("03:00")},
+        {"SyncFolders", RegValue::String(run.dir.file("media/Movies/") + "|" + run.dir.file("media/TV/") + "|")}});
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(ProgWindowInfo(window).Title, "TGX Metadata Exporter (TGXE) v" + EmbeddedVersionText());
+
+    // The automatic run on start: metadata and folder.jpg beside the media, the cycle armed.
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "WaitingForNextRun", [](const QString& v) { return v == "1"; })) << DescribeProgWindow(window).toStdString();
+    EXPECT_TRUE(QFile::exists(run.dir.file("media/Movies/Alien/mmTitle.xml")));
+    EXPECT_TRUE(QFile::exists(run.dir.file("media/Movies/Alien/folder.jpg")));
+    EXPECT_TRUE(run.dir.read("media/Movies/Alien/mmTitle.xml").contains("<!-- This file was created by TGX Metadata Exporter (TGXE) v." + EmbeddedVersionText().toUtf8()));
+    EXPECT_TRUE(api.Commands().contains("GetTitleList"));
+    // LastRun: the start of the run minus the interval (02:57 on the program's clock).
+    EXPECT_NEAR(run.StoredLastRun(), QDateTimeToDelphi(QDateTime(QDate(2026, 3, 15), QTime(2, 57))), 1e-6);
+    run.SetClock("2026-03-15T02:58:01");
+    EXPECT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Stop (00:59 )"; }))
+        << ExporterRun::State(window).value("Button_Export").toStdString();
+    EXPECT_EQ(ExporterRun::State(window).value("TrayMenu"), "Stop (00:59 )");
+    EXPECT_TRUE(ExporterRun::State(window).value("Label_Summary").startsWith("Exporter Configuration Summary:\\nExport Metadata & Art\\n"));
+    EXPECT_TRUE(run.dir.read("TGX Metadata Exporter.log").contains("Changes Only Export - Looking for all changes since "));
+    KeepExporterScreenshot(QImage(GrabProgWindow(window)), "exporter-main-window");
+
+    // The daily sync at 03:00 runs at 02:59 over both sync folders, once.
+    run.SetClock("2026-03-15T02:59:00");
+    ASSERT_TRUE(WaitUntil([&] { return run.SyncLog().contains("Watched Status Sync Complete - "); }, 50, 30000)) << run.SyncLog().toStdString();
+    const QString sync = run.SyncLog();
+    EXPECT_TRUE(sync.contains("* Scanning:  " + run.dir.file("media/Movies/")));
+    EXPECT_TRUE(sync.contains("* Finished:  " + run.dir.file("media/TV/")));
+    run.SetClock("2026-03-15T02:59:40");
+    // Some ticks later (the countdown follows the clock), still one sync.
+    EXPECT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Stop (00:00 )"; }));
+    EXPECT_EQ(run.SyncLog().count("Watched Status Sync Complete - "), 1);
+
+    // A press during the countdown stops the cycle ("Auto-Export" until the next tick).
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Auto-Run Export"; }));
+    const QMap<QString, QString> stopped = ExporterRun::State(window);
+    EXPECT_EQ(stopped.value("WaitingForNextRun"), "0");
+    EXPECT_EQ(stopped.value("ExportRunning"), "0");
+    EXPECT_TRUE(stopped.value("Captions").endsWith("Stop (00:00 )|Auto-Export|Auto-Run Export")) << stopped.value("Captions").toStdString();
+
+    // Minimised to the tray, then a second start restores it and ends.
+    ASSERT_TRUE(MinimizeProgWindow(window));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Window", [](const QString& v) { return v == "0"; }));
+    ASSERT_TRUE(run.Start(run.second));
+    ASSERT_TRUE(run.second.waitForFinished(30000));
+    EXPECT_EQ(run.second.exitCode(), 0);
+    EXPECT_TRUE(ExporterRun::WaitFor(window, "Window", [](const QString& v) { return v == "1"; }));
+    int exporters = 0;
+    for (const TWindowInfo& w : EnumProgWindows()) exporters += w.ClassName == kExporterWindowClass;
+    EXPECT_EQ(exporters, 1);
+
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+    EXPECT_EQ(run.program.exitCode(), 0);
+}
+
+TEST(ExporterProgram, AFullRunEndsIdleAndATestRunKeepsLastRun)
+{
+    FakeApiProgram api;
+    ASSERT_NE(api.port, 0) << api.out.toStdString();
+    ExporterRun run(api.port);
+    run.Preset(kApi);
+    run.Preset({{"AutoStart", RegValue::DWord(1)}, {"ExportInterval", RegValue::DWord(1)}, {"ExportArtwork", RegValue::DWord(0)}});
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    // AutoStart without ChangesOnly starts nothing.
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
+    EXPECT_FALSE(api.Commands().contains("GetTitleList"));
+    // A test run first: nothing written, LastRun untouched.
+    ASSERT_TRUE(ClickProgWindowControl(window, "CheckBox_Test"));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "TEST Export"; }));
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Memo1", [](const QString&) { return true; }));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).contains("  LOG FILE WRITTEN TO:  "); }, 50, 60000));
+    EXPECT_EQ(run.StoredLastRun(), 0);
+    EXPECT_FALSE(QFile::exists(run.dir.file("media/Movies/Alien/mmTitle.xml")));
+    // Then a real full run: it writes the metadata and ends idle.
+    ASSERT_TRUE(ClickProgWindowControl(window, "CheckBox_Test"));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(run.dir.file("media/Movies/Alien/mmTitle.xml")) && run.StoredLastRun() > 0; }, 50, 60000));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
+    EXPECT_EQ(ExporterRun::State(window).value("WaitingForNextRun"), "0");
+    EXPECT_TRUE(ExporterRun::State(window).value("Captions").contains("Stop|"));
+    EXPECT_TRUE(run.dir.read("TGX Metadata Exporter.log").contains("FULL Export"));
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+}

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/AtomicFile.h"
+#include <QDialog>
