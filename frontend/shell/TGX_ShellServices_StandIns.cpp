@@ -1,10 +1,9 @@
-// Stand-ins for the subsystems still to come (the controller share and artwork cache, the
-// settings screens' menus and buttons): each routine writes its first call to the debug log and
-// gives the answer that changes nothing. The settings overlay itself is drawn by ShowSettingsOverlay.
+// Stand-ins for the subsystems still to come (the settings screens' menus and buttons): each
+// routine writes its first call to the debug log and gives the answer that changes nothing. The
+// settings overlay itself is drawn by ShowSettingsOverlay.
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/data/TGX_MovieArtService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_Main.h"
@@ -48,26 +47,6 @@ protected:
 
 private:
     tNotYetLog& log_;
-};
-
-// The share and the artwork cache come with their own issue: the runs end at once, so the
-// icon bar and the exit panel do not wait for them.
-class tStandInMovieArt final : public tMovieArtService, tStandIn
-{
-public:
-    using tStandIn::tStandIn;
-    void ConnectToQHBShare() override { NotYet("ConnectToQHBShare"); }
-    void StartArtCacheListing() override { NotYet("GetSubDirectoryInfo"); }
-    void StartUpdateMovieArt() override
-    {
-        NotYet("UpdateMovieArt");
-        MovieArtSyncInProgress = false;
-    }
-    void StartUpdateChangedMovieArt(const QList<tTitle>&) override
-    {
-        NotYet("UpdateChangedMovieArt");
-        MovieArtSyncInProgress = false;
-    }
 };
 
 class tStandInSettingsScreens final : public tSettingsScreensService, tStandIn
@@ -132,10 +111,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<tMovieArtService> NewStandInMovieArt(tNotYetLog& Log)
-{
-    return std::make_unique<tStandInMovieArt>(Log);
-}
 std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& Log)
 {
     return std::make_unique<tStandInSettingsScreens>(Log);

@@ -39,5 +39,4 @@ std::unique_ptr<tPlaybackService> NewPlaybackService();
 std::unique_ptr<tControllerSyncService> NewControllerSyncService();
 // Stand-ins of the subsystems later issues build: the controller share with the artwork cache,
 // and the settings screens.
-std::unique_ptr<tMovieArtService> NewStandInMovieArt(tNotYetLog& Log);
 std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& Log);
