@@ -355,6 +355,45 @@ void GetSubDirectoryInfo(tArtCacheRun& Run)
 
 namespace {
 
+void SendEnd(const tArtMessageSender& Send)
+{
+    if (Send)
+        Send(Done);
+}
+
+// A run's end: its closing lines, then the message twice with the pauses between.
+void RunCompleted(const tWorkerLog& Log, const QString& Routine, const tArtMessageSender& Send)
+{
+    Log.Line(QStringLiteral("         ") + QString(24, QLatin1Char('*')));
+    Log.Timed(Routine + QStringLiteral(" Completed"));
+    SleepMs(200);
+    SendEnd(Send);
+    SleepMs(1000);
+    SendEnd(Send);
+    SleepMs(200);
+}
+
+// A run ended by a fault: its line in the log and the error list, then the message once.
+void RunFailed(tArtCacheRun& Run, const tWorkerLog& Log, const QString& Routine, const std::exception& e, const QString& Where,
+    const tArtMessageSender& Send)
+{
+    const QString text = QStringLiteral("[ERROR in ") + Routine + QStringLiteral("] ") + FaultText(e);
+    Log.Line(text);
+    Run.AddError(text + Where);
+    SleepMs(500);
+    SendEnd(Send);
+    SleepMs(100);
+}
+
+// A title whose id cannot name a cache folder: a line in the log and the error list.
+void SkipUnsafeTitle(tArtCacheRun& Run, const tWorkerLog& Log, const tTitle& T)
+{
+    const QString line = QStringLiteral("Skipping title (") + T.ID + QStringLiteral(") ") + Quoted(T.Title) +
+        QStringLiteral(": its id cannot name a cache folder");
+    Log.Line(QStringLiteral("         ") + line);
+    Run.AddError(line);
+}
+
 class tUpdateMovieArt
 {
 public:
@@ -412,10 +451,7 @@ private:
         if (T.ID.isEmpty())
             return;
         if (!SafeTitleId(T.ID)) {
-            const QString line = QStringLiteral("Skipping title (") + T.ID + QStringLiteral(") ") + Quoted(T.Title) +
-                QStringLiteral(": its id cannot name a cache folder");
-            log_.Line(QStringLiteral("         ") + line);
-            run_.AddError(line);
+            SkipUnsafeTitle(run_, log_, T);
             return;
         }
         const QString folder = run_.CacheDir + T.ID + QLatin1Char('/');
@@ -541,11 +577,6 @@ private:
     QSet<QString> copied_;
 };
 
-void SendEnd(const tArtMessageSender& Send)
-{
-    if (Send)
-        Send(Done);
-}
 
 } // namespace
 
@@ -555,20 +586,10 @@ void UpdateMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const tArtMe
     tUpdateMovieArt work(Run, log);
     try {
         work.Run(Titles);
-        log.Line(QStringLiteral("         ") + QString(24, QLatin1Char('*')));
-        log.Timed(QStringLiteral("UpdateMovieArt Completed"));
-        SleepMs(200);
-        SendEnd(Send);
-        SleepMs(1000);
-        SendEnd(Send);
-        SleepMs(200);
+        RunCompleted(log, QStringLiteral("UpdateMovieArt"), Send);
     } catch (const std::exception& e) {
-        const QString text = QStringLiteral("[ERROR in UpdateMovieArt] ") + FaultText(e);
-        log.Line(text);
-        Run.AddError(text + CRLF + QStringLiteral("Source File: ") + work.Source + CRLF + QStringLiteral("Target File: ") + work.Target);
-        SleepMs(500);
-        SendEnd(Send);
-        SleepMs(100);
+        RunFailed(Run, log, QStringLiteral("UpdateMovieArt"), e,
+            CRLF + QStringLiteral("Source File: ") + work.Source + CRLF + QStringLiteral("Target File: ") + work.Target, Send);
     }
 }
 
@@ -606,10 +627,7 @@ void UpdateChangedMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const
             if (t.ID.isEmpty())
                 continue;
             if (!SafeTitleId(t.ID)) {
-                const QString line = QStringLiteral("Skipping title (") + t.ID + QStringLiteral(") ") + Quoted(t.Title) +
-                    QStringLiteral(": its id cannot name a cache folder");
-                log.Line(QStringLiteral("         ") + line);
-                Run.AddError(line);
+                SkipUnsafeTitle(Run, log, t);
                 continue;
             }
             cache = Run.CacheDir + t.ID + QLatin1Char('/');
@@ -617,20 +635,10 @@ void UpdateChangedMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const
             log.Line(QStringLiteral("          * Copying Dir ") + share + QStringLiteral(" to ") + cache);
             CopyFolder(LocalOf(share) + QLatin1Char('/'), cache);
         }
-        log.Line(QStringLiteral("         ") + QString(24, QLatin1Char('*')));
-        log.Timed(QStringLiteral("UpdateChangedMovieArt Completed"));
-        SleepMs(200);
-        SendEnd(Send);
-        SleepMs(1000);
-        SendEnd(Send);
-        SleepMs(200);
+        RunCompleted(log, QStringLiteral("UpdateChangedMovieArt"), Send);
     } catch (const std::exception& e) {
-        const QString text = QStringLiteral("[ERROR in UpdateChangedMovieArt] ") + FaultText(e);
-        log.Line(text);
-        Run.AddError(text + CRLF + QStringLiteral("Source Dir: ") + share + CRLF + QStringLiteral("Target Dir: ") + cache);
-        SleepMs(500);
-        SendEnd(Send);
-        SleepMs(100);
+        RunFailed(Run, log, QStringLiteral("UpdateChangedMovieArt"), e,
+            CRLF + QStringLiteral("Source Dir: ") + share + CRLF + QStringLiteral("Target Dir: ") + cache, Send);
     }
 }
 
@@ -739,12 +747,12 @@ tMovieArtCache::~tMovieArtCache() = default;
 
 void tMovieArtCache::ConnectToQHBShare()
 {
-    ::ConnectToQHBShare();
+    TGX_QHBShare::ConnectToQHBShare();
 }
 
 void tMovieArtCache::QHBShareConnectivityTest()
 {
-    ::QHBShareConnectivityTest();
+    TGX_QHBShare::QHBShareConnectivityTest();
 }
 
 void tMovieArtCache::StartArtCacheListing()

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+namespace TGX_QHBShare {
+
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
@@ -188,3 +190,5 @@ void QHBShareConnectivityTest()
             TMsgDlgType::mtError, mbOK);
     }
 }
+
+} // namespace TGX_QHBShare

@@ -1,11 +1,13 @@
 #pragma once
-// The controller's artwork share: "\\" + QHBNameOrIP + "\QHB" with its "\MovieCache" folder,
+// The controller's artwork share (unit TGX_QHBShare, its routines in a namespace of that name): "\\" + QHBNameOrIP + "\QHB" with its "\MovieCache" folder,
 // reached through the path map (a share the user mounted, or the NetShare folder of a
 // controller on this PC). The log-on after every library import (its lines go to the sync
 // log) and the settings screen's test of the share (message boxes only). The share password
 // is never logged or shown: both show it as eight "*".
 #include <QString>
 #include <functional>
+
+namespace TGX_QHBShare {
 
 // "\\host\QHB" ("" without a host) and its artwork folder "\\host\QHB\MovieCache".
 QString QHBShareFolder();
@@ -29,3 +31,5 @@ void SetShareConnector(tShareConnector Connector);
 
 void ConnectToQHBShare();
 void QHBShareConnectivityTest();
+
+} // namespace TGX_QHBShare

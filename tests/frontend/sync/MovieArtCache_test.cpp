@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace TGX_QHBShare;
+
 namespace {
 
 const QDateTime Day1 = QDateTime(QDate(2024, 3, 1), QTime(10, 0, 0));
