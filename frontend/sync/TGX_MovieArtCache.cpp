@@ -20,11 +20,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutexLocker>
 #include <QSet>
 #include <QThread>
 #include <deque>
+#include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -88,6 +92,48 @@ QString LocalOf(const QString& WindowsPath)
     return ResolveCaseInsensitive(MapPath(WindowsPath));
 }
 
+// Source files found without regard to case, each folder read once: a name is looked up in
+// its folder's listing (exact spelling first), so a file that is not there costs no search.
+class tSourceFolders
+{
+public:
+    void Clear() { folders_.clear(); }
+    QString Resolve(const QString& Local)
+    {
+        const qsizetype slash = Local.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return ResolveCaseInsensitive(Local);
+        const QString folder = Local.left(slash);
+        const QString name = Local.mid(slash + 1);
+        auto it = folders_.find(folder);
+        if (it == folders_.end()) {
+            tFolder f;
+            f.Exists = QFileInfo(folder).isDir();
+            if (f.Exists)
+                for (const QString& entry : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+                    f.Exact.insert(entry);
+                    f.Folded.insert(entry.toCaseFolded(), entry);
+                }
+            it = folders_.insert(folder, f);
+        }
+        if (!it->Exists)
+            return ResolveCaseInsensitive(Local); // the folder itself may differ in case
+        if (it->Exact.contains(name))
+            return Local;
+        const auto found = it->Folded.constFind(name.toCaseFolded());
+        return found == it->Folded.constEnd() ? Local : folder + QLatin1Char('/') + *found;
+    }
+
+private:
+    struct tFolder
+    {
+        bool Exists = false;
+        QSet<QString> Exact;
+        QHash<QString, QString> Folded;
+    };
+    QHash<QString, tFolder> folders_;
+};
+
 QString InCache(const QString& Folder, const QString& Relative)
 {
     QString rel = Relative;
@@ -127,29 +173,34 @@ double FileDateOf(const QFileInfo& Info)
 // through; the copy carries the source's modification time and is writable by its owner.
 void CopyKeepingTime(const QString& Source, const QString& Target)
 {
-    const QFileInfo source(Source);
-    const QDateTime modified = source.lastModified();
     QFile in(Source);
     if (!in.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"") + Source + QStringLiteral("\". ") + in.errorString());
-    const QFileInfo target(Target);
-    if ((target.exists() || target.isSymLink()) && !QFile::remove(Target))
-        throw EFCreateError(QStringLiteral("Cannot create file \"") + Target + QStringLiteral("\". The file cannot be replaced"));
+    // the time of the version being copied
+    const QDateTime modified = in.fileTime(QFileDevice::FileModificationTime);
+    const QByteArray target = QFile::encodeName(Target);
+    if (::unlink(target.constData()) != 0 && errno != ENOENT)
+        throw EFCreateError(QStringLiteral("Cannot create file \"") + Target + QStringLiteral("\". ") + QString::fromLocal8Bit(std::strerror(errno)));
     QFile out(Target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw EFCreateError(QStringLiteral("Cannot create file \"") + Target + QStringLiteral("\". ") + out.errorString());
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty())
-        if (out.write(chunk) != chunk.size())
+    char buffer[64 * 1024];
+    qint64 got;
+    while ((got = in.read(buffer, sizeof buffer)) > 0)
+        if (out.write(buffer, got) != got)
             throw EWriteError(QStringLiteral("Error writing \"") + Target + QStringLiteral("\". ") + out.errorString());
-    if (in.error() != QFileDevice::NoError)
+    if (got < 0)
         throw EReadError(QStringLiteral("Error reading \"") + Source + QStringLiteral("\". ") + in.errorString());
     // the time is set once every byte is written, or the last write would change it
     if (!out.flush())
         throw EWriteError(QStringLiteral("Error writing \"") + Target + QStringLiteral("\". ") + out.errorString());
     out.setFileTime(modified, QFileDevice::FileModificationTime);
+    struct stat st
+    {
+    };
+    if (::fstat(out.handle(), &st) == 0 && (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+        ::fchmod(out.handle(), st.st_mode | S_IRUSR | S_IWUSR);
     out.close();
-    QFile::setPermissions(Target, QFile::permissions(Target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // Makes an existing target writable (the owner's write bit); a missing file counts as
@@ -282,6 +333,12 @@ void tArtCacheRun::AddError(const QString& Text)
     errors_ << Text;
 }
 
+void tArtCacheRun::CheckStop() const
+{
+    if (Stop && Stop->load())
+        throw EAbort(QStringLiteral("The program is closing"));
+}
+
 QStringList tArtCacheRun::Errors() const
 {
     QMutexLocker lock(&errorsLock_);
@@ -325,6 +382,7 @@ void GetSubDirectoryInfo(tArtCacheRun& Run)
             log.Timed(QStringLiteral("Did not find any sub-directories in the MovieCache directory"));
         } else {
             for (const QString& name : folders) {
+                Run.CheckStop();
                 log.Timed(QStringLiteral("Recording SubDir: ") + name);
                 tArtCacheDirRec dir;
                 dir.Directory = Run.CacheDir + name + QLatin1Char('/');
@@ -344,7 +402,9 @@ void GetSubDirectoryInfo(tArtCacheRun& Run)
         }
         log.Timed(QStringLiteral("GetSubDirectoryInfo completed without errors"));
     } catch (const std::exception& e) {
-        AppendString(Run.LogsDir + QStringLiteral("TGX ArtCache Error Log.txt"), FormatFault(QStringLiteral("GetSubDirectoryInfo"), e));
+        // a listing stopped by the program's close is no fault
+        if (!(Run.Stop && Run.Stop->load()))
+            AppendString(Run.LogsDir + QStringLiteral("TGX ArtCache Error Log.txt"), FormatFault(QStringLiteral("GetSubDirectoryInfo"), e));
         log.Line(QStringLiteral("[ERROR] ") + FaultText(e));
         QMutexLocker lock(&Run.Lock);
         Run.SubDirScanDone = true;
@@ -380,6 +440,8 @@ void RunFailed(tArtCacheRun& Run, const tWorkerLog& Log, const QString& Routine,
     const QString text = QStringLiteral("[ERROR in ") + Routine + QStringLiteral("] ") + FaultText(e);
     Log.Line(text);
     Run.AddError(text + Where);
+    if (Run.Stop && Run.Stop->load())
+        return; // the program is closing: no message, no pause
     SleepMs(500);
     SendEnd(Send);
     SleepMs(100);
@@ -409,8 +471,21 @@ public:
             done = run_.SubDirScanDone;
         }
         waitForListing(done);
-        for (const tTitle& t : Titles)
+        {
+            // A finished listing is this run's alone from here on; one that did not finish in
+            // time may still grow, so the run works on a copy of what it holds and deletes nothing.
+            QMutexLocker lock(&run_.Lock);
+            listingComplete_ = run_.SubDirScanDone;
+            if (!listingComplete_)
+                partial_ = run_.ArtCacheDirs;
+            dirs_ = listingComplete_ ? &run_.ArtCacheDirs : &partial_;
+            for (qsizetype i = 0; i < dirs_->size(); ++i)
+                listedIndex_.insert(dirs_->at(i).Directory.toCaseFolded(), i);
+        }
+        for (const tTitle& t : Titles) {
+            run_.CheckStop();
             title(t);
+        }
         deleteObsolete();
     }
 
@@ -455,17 +530,17 @@ private:
             return;
         }
         const QString folder = run_.CacheDir + T.ID + QLatin1Char('/');
+        folder_ = folder;
         Source.clear();
         Target = folder;
         tArtCacheDirRec* listed = nullptr;
         {
             QMutexLocker lock(&run_.Lock);
-            for (tArtCacheDirRec& d : run_.ArtCacheDirs)
-                if (d.Directory.compare(folder, Qt::CaseInsensitive) == 0) {
-                    d.Delete = false;
-                    listed = &d;
-                    break;
-                }
+            const auto at = listedIndex_.constFind(folder.toCaseFolded());
+            if (at != listedIndex_.constEnd()) {
+                listed = &(*dirs_)[*at];
+                listed->Delete = false;
+            }
         }
         if (listed) {
             log_.Line(QStringLiteral("         MovieCache SudDir already exists: ") + folder);
@@ -479,8 +554,9 @@ private:
             log_.Line(QStringLiteral("         ") + line);
             run_.AddError(line);
         }
+        sources_.Clear(); // one title's folders at a time
         for (const tArtPath& p : paths) {
-            const QString source = LocalOf(p.Source);
+            const QString source = sources_.Resolve(MapPath(p.Source));
             if (p.OnlyWhenExists && !QFileInfo(source).isFile())
                 continue;
             const QString target = InCache(folder, p.Target);
@@ -535,7 +611,7 @@ private:
                 return;
             }
             const QString parent = QFileInfo(target).path() + QLatin1Char('/');
-            if (!QFileInfo(parent).isDir())
+            if (parent != folder_ && !QFileInfo(parent).isDir())
                 EnsureCacheFolder(parent);
             CopyKeepingTime(source, target);
             copied_.insert(target.toCaseFolded());
@@ -550,6 +626,8 @@ private:
     void deleteObsolete()
     {
         log_.Timed(QStringLiteral("Deleting Any Obsolete Cache SubDirs and Files:"));
+        if (!listingComplete_)
+            return; // what an unfinished listing left out would look unclaimed
         QMutexLocker lock(&run_.Lock);
         for (const tArtCacheDirRec& d : run_.ArtCacheDirs) {
             if (d.Delete) {
@@ -575,6 +653,12 @@ private:
     tArtCacheRun& run_;
     const tWorkerLog& log_;
     QSet<QString> copied_;
+    QString folder_; // the title's cache folder
+    bool listingComplete_ = false;
+    QList<tArtCacheDirRec> partial_;         // a copy of a listing that did not finish
+    QList<tArtCacheDirRec>* dirs_ = nullptr; // the listing this run works on
+    QHash<QString, qsizetype> listedIndex_;  // case-folded Directory -> its entry in dirs_
+    tSourceFolders sources_;
 };
 
 
@@ -623,6 +707,7 @@ void UpdateChangedMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const
     QString share, cache;
     try {
         for (const tTitle& t : Titles) {
+            Run.CheckStop();
             log.Timed(QStringLiteral("Processing: (") + t.ID + QStringLiteral(") ") + Quoted(t.Title));
             if (t.ID.isEmpty())
                 continue;
@@ -652,6 +737,9 @@ struct tMovieArtCache::tState
     std::shared_ptr<tArtCacheRun> Listed; // listed for the next UpdateMovieArt
     bool Active = false;                  // a run works and has not reported its end
     int Threads = 0;
+    // Shared with the threads: the program is closing, and how many threads still live.
+    std::shared_ptr<std::atomic<bool>> Stop = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> Live = std::make_shared<std::atomic<int>>(0);
     std::deque<std::function<void()>> Waiting; // starts held back until the active run ends
 
     void StartOrHold(std::function<void()> Start)
@@ -694,6 +782,8 @@ tArtMessageSender SenderFor(const tWeakState& Weak, const std::shared_ptr<tArtCa
 {
     auto first = std::make_shared<std::atomic<bool>>(true);
     return [Weak, Run, first](const QString& Msg) {
+        if (Run->Stop && Run->Stop->load())
+            return; // the program is closing: nobody receives it
         OnMainThread(
             [Weak, Run, first, Msg] {
                 const auto state = Weak.lock();
@@ -713,11 +803,17 @@ tArtMessageSender SenderFor(const tWeakState& Weak, const std::shared_ptr<tArtCa
 // Starts Work on a thread of its own at low priority; the run's end is reported to the state.
 void StartWorker(const tWeakState& Weak, std::function<void()> Work, bool EndsRun)
 {
-    if (auto state = Weak.lock())
+    std::shared_ptr<std::atomic<int>> live;
+    if (auto state = Weak.lock()) {
         ++state->Threads;
-    std::thread([Weak, Work = std::move(Work), EndsRun] {
+        live = state->Live;
+        ++*live;
+    }
+    std::thread([Weak, Work = std::move(Work), EndsRun, live] {
         LowerThreadPriority();
         Work();
+        if (live)
+            --*live;
         OnMainThread(
             [Weak, EndsRun] {
                 if (auto state = Weak.lock()) {
@@ -743,7 +839,20 @@ tMovieArtCache::tMovieArtCache(std::function<void(const QString&)> Receiver) : s
     state_->Receiver = std::move(Receiver);
 }
 
-tMovieArtCache::~tMovieArtCache() = default;
+tMovieArtCache::~tMovieArtCache()
+{
+    state_->Stop->store(true);
+    state_->Waiting.clear();
+    // The threads end at their next title or folder; a message one of them waits to deliver
+    // is run meanwhile (or dropped, once the application has gone).
+    const auto live = state_->Live;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        WaitUntil([&] { return live->load() == 0; }, 5, 5000);
+    } else {
+        for (int i = 0; i < 1000 && live->load() > 0; ++i)
+            QThread::msleep(5);
+    }
+}
 
 void tMovieArtCache::ConnectToQHBShare()
 {
@@ -758,6 +867,7 @@ void tMovieArtCache::QHBShareConnectivityTest()
 void tMovieArtCache::StartArtCacheListing()
 {
     auto run = NewArtCacheRun(limits_);
+    run->Stop = state_->Stop;
     state_->Listed = run;
     const tWeakState weak = state_;
     state_->StartOrHold([weak, run] { StartListing(weak, run); });
@@ -792,6 +902,7 @@ void tMovieArtCache::StartUpdateMovieArt()
 void tMovieArtCache::StartUpdateChangedMovieArt(const QList<tTitle>& Titles)
 {
     auto run = NewArtCacheRun(limits_);
+    run->Stop = state_->Stop;
     const tWeakState weak = state_;
     state_->StartOrHold([weak, run, titles = Titles] {
         auto state = weak.lock();

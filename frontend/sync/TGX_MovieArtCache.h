@@ -17,6 +17,7 @@
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,10 @@ struct tArtCacheRun
     QString LogsDir;  // the program's Logs/
     bool UseQHB = false;
     tArtCacheLimits Limits;
+    // Set when the program closes: the workers stop at the next title or folder.
+    std::shared_ptr<std::atomic<bool>> Stop = std::make_shared<std::atomic<bool>>(false);
+    // Raises EAbort once Stop is set.
+    void CheckStop() const;
 
     // This run's CriticalSection_Cache, and what it guards.
     QRecursiveMutex Lock;
@@ -88,6 +93,7 @@ class tMovieArtCache final : public tMovieArtService
 {
 public:
     explicit tMovieArtCache(std::function<void(const QString&)> Receiver);
+    // Stops the runs at their next title or folder and waits (up to 5 s) for their threads.
     ~tMovieArtCache() override;
 
     void ConnectToQHBShare() override;

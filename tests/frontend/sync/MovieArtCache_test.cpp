@@ -331,6 +331,7 @@ TEST(MovieArtCache, ListingAndItsTimeOut)
     t.ImgFolder = QStringLiteral("folder.jpg");
     int sent = 0;
     UpdateMovieArt(*never, {t}, [&](const QString&) { ++sent; });
+    EXPECT_TRUE(QFileInfo::exists(fx.Cache("T9/a.jpg"))) << "an unfinished listing deletes nothing";
     EXPECT_EQ(sent, 2);
     const QStringList log = fx.Log(QStringLiteral("DebugLog_UpdateMovieArt.txt"));
     EXPECT_EQ(log.filter(QStringLiteral("Still waiting on GetSubDirInfo to complete...")).size(), 2);
