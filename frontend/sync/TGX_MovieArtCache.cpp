@@ -826,6 +826,25 @@ void StartWorker(const tWeakState& Weak, std::function<void()> Work, bool EndsRu
     }).detach();
 }
 
+// An art run over Titles, started now or once the active run has ended: it is the active run
+// until its thread ends; MovieArtSyncInProgress is set when it starts.
+using tArtWorker = void (*)(tArtCacheRun&, const QList<tTitle>&, const tArtMessageSender&);
+void StartArtRun(const std::shared_ptr<tMovieArtCache::tState>& State, const std::shared_ptr<tArtCacheRun>& Run, QList<tTitle> Titles,
+    tArtWorker Worker)
+{
+    const tWeakState weak = State;
+    State->StartOrHold([weak, Run, Titles = std::move(Titles), Worker] {
+        auto state = weak.lock();
+        if (!state)
+            return;
+        state->Active = true;
+        MovieArtSyncInProgress = true;
+        const tArtMessageSender send = SenderFor(weak, Run);
+        StartWorker(
+            weak, [Run, Titles, send, Worker] { Worker(*Run, Titles, send); }, true);
+    });
+}
+
 void StartListing(const tWeakState& Weak, const std::shared_ptr<tArtCacheRun>& Run)
 {
     StartWorker(
@@ -886,34 +905,14 @@ void tMovieArtCache::StartUpdateMovieArt()
         QMutexLocker lock(&CriticalSection_DBLoad);
         titles = MovieDB.Title;
     }
-    const tWeakState weak = state_;
-    state_->StartOrHold([weak, run, titles = std::move(titles)] {
-        auto state = weak.lock();
-        if (!state)
-            return;
-        state->Active = true;
-        MovieArtSyncInProgress = true;
-        const tArtMessageSender send = SenderFor(weak, run);
-        StartWorker(
-            weak, [run, titles, send] { UpdateMovieArt(*run, titles, send); }, true);
-    });
+    StartArtRun(state_, run, std::move(titles), UpdateMovieArt);
 }
 
 void tMovieArtCache::StartUpdateChangedMovieArt(const QList<tTitle>& Titles)
 {
     auto run = NewArtCacheRun(limits_);
     run->Stop = state_->Stop;
-    const tWeakState weak = state_;
-    state_->StartOrHold([weak, run, titles = Titles] {
-        auto state = weak.lock();
-        if (!state)
-            return;
-        state->Active = true;
-        MovieArtSyncInProgress = true;
-        const tArtMessageSender send = SenderFor(weak, run);
-        StartWorker(
-            weak, [run, titles, send] { UpdateChangedMovieArt(*run, titles, send); }, true);
-    });
+    StartArtRun(state_, run, Titles, UpdateChangedMovieArt);
 }
 
 bool tMovieArtCache::Idle() const
