@@ -2,21 +2,14 @@
 // The album-art cache: a copy of every album's cover in AlbumCache/ of the program folder,
 // named by the album's ID ("<ID>_Folder.jpg"), the listing of that folder made before a music
 // sync, and the thread that brings the cache up to date after it.
+#include "frontend/data/TGX_ArtCacheTypes.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <atomic>
 #include <mutex>
-
-// One "*.jpg" file of the cache folder.
-struct tArtCacheFileRec
-{
-    QString FileName;    // full path
-    bool Delete = true;  // no album claims the file (yet)
-    double FileDate = 0; // last-write time (TDateTime)
-    qint64 FileSize = 0;
-};
 
 // Reset by ResetAlbumArtCacheGlobals.
 // The listing of the cache folder; AlbumCacheDirScanDone is set once it is complete. The

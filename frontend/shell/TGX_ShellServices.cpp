@@ -4,7 +4,9 @@
 #include "frontend/views/TGX_PersonDB.h"
 #include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
+#include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_MovieViewsService.h"
+#include "frontend/sync/TGX_MovieArtCache.h"
 #include "frontend/sync/TGX_QHBSync.h"
 #include "frontend/media/TGX_PlayerCmdLine.h"
 
@@ -24,7 +26,11 @@ struct tWiredServices
     std::unique_ptr<tMusicScreensService> MusicScreens = NewMusicScreensService();
     std::unique_ptr<tAudioService> Audio = NewAudioService();
     std::unique_ptr<tControllerSyncService> ControllerSync = NewControllerSyncService();
-    std::unique_ptr<tMovieArtService> MovieArt = NewStandInMovieArt(Log);
+    // the art runs report their end to the form's ThreadCallbackHandler
+    std::unique_ptr<tMovieArtService> MovieArt = std::make_unique<tMovieArtCache>([](const QString& Msg) {
+        if (Form1)
+            Form1->ThreadCallbackHandler(Msg);
+    });
     std::unique_ptr<tSettingsScreensService> SettingsScreens = NewSettingsScreensService();
     std::unique_ptr<tMCERemoteService> MCERemote = NewMCERemoteService();
     std::unique_ptr<tMainScreenService> MainScreen = NewMainScreenService(Log);

@@ -1,9 +1,6 @@
-// Stand-ins for the subsystems still to come (the controller share and artwork cache): each
-// routine writes its first call to the debug log and gives the answer that changes nothing.
+// The note a routine not available on this system writes to the debug log, once per routine.
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 
-#include "frontend/data/TGX_KeyState.h"
-#include "frontend/data/TGX_MovieArtService.h"
 #include "frontend/data/TGX_Vars.h"
 #include "shared/TGX_Logging.h"
 
@@ -21,46 +18,4 @@ void tNotYetLog::Note(const QString& Routine)
         logged_.insert(Routine);
     }
     DebugLogWrite(Routine + QStringLiteral(" is not available yet"), QString(), false);
-}
-
-namespace {
-
-class tStandIn
-{
-public:
-    explicit tStandIn(tNotYetLog& Log) : log_(Log) {}
-
-protected:
-    void NotYet(const char* Routine) { log_.Note(QString::fromLatin1(Routine)); }
-    void NotYet(const QString& Routine) { log_.Note(Routine); }
-
-private:
-    tNotYetLog& log_;
-};
-
-// The share and the artwork cache come with their own issue: the runs end at once, so the
-// icon bar and the exit panel do not wait for them.
-class tStandInMovieArt final : public tMovieArtService, tStandIn
-{
-public:
-    using tStandIn::tStandIn;
-    void ConnectToQHBShare() override { NotYet("ConnectToQHBShare"); }
-    void StartArtCacheListing() override { NotYet("GetSubDirectoryInfo"); }
-    void StartUpdateMovieArt() override
-    {
-        NotYet("UpdateMovieArt");
-        MovieArtSyncInProgress = false;
-    }
-    void StartUpdateChangedMovieArt(const QList<tTitle>&) override
-    {
-        NotYet("UpdateChangedMovieArt");
-        MovieArtSyncInProgress = false;
-    }
-};
-
-} // namespace
-
-std::unique_ptr<tMovieArtService> NewStandInMovieArt(tNotYetLog& Log)
-{
-    return std::make_unique<tStandInMovieArt>(Log);
 }

@@ -1,5 +1,8 @@
 #include "frontend/sync/TGX_SyncMovies.h"
 
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MovieArtService.h"
+
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
@@ -730,7 +733,8 @@ QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& t
 {
     const int folders = int(Settings.Folders.size());
     if (!TakeScanAhead()) StartFolderScans();
-    // The artwork-cache listing belongs to the artwork cache (not started here).
+    // The artwork cache's listing runs beside the scans; the art run after the import uses it.
+    MovieArt().StartArtCacheListing();
     WaitForFolderScans(host, tr, folders);
     QList<qsizetype> slotSizes;
     {
@@ -1160,7 +1164,10 @@ bool SyncMovies(tMovieSyncHost host)
         else if (snapshotSaved && !CommitSmartSyncFile(snap))
             Dbg(QStringLiteral("Could not replace the SmartSync snapshot"));
         MovieSyncInProgress = false;
-        // The artwork-cache update belongs to the artwork cache (not started here).
+        if (Settings.LocalArt) {
+            MovieArtSyncInProgress = true;
+            MovieArt().StartUpdateMovieArt();
+        }
         MainScreen().UpdateIcons();
         WritePerformanceLog(sw);
 

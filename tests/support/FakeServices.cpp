@@ -253,6 +253,7 @@ void tFakeServices::Reset()
     ShowSyncErrorPrompt = withText("ShowSyncErrorPrompt");
     ShowSyncErrors = plain("ShowSyncErrors");
     ConnectToQHBShare = plain("ConnectToQHBShare");
+    QHBShareConnectivityTest = plain("QHBShareConnectivityTest");
     StartArtCacheListing = plain("GetSubDirectoryInfo");
     StartUpdateMovieArt = plain("UpdateMovieArt");
     StartUpdateChangedMovieArt = [rec](int n) { rec(QStringLiteral("UpdateChangedMovieArt:") + QString::number(n)); };
@@ -521,6 +522,7 @@ class tFakeMovieArt final : public tMovieArtService
 {
 public:
     void ConnectToQHBShare() override { Fakes().ConnectToQHBShare(); }
+    void QHBShareConnectivityTest() override { Fakes().QHBShareConnectivityTest(); }
     void StartArtCacheListing() override { Fakes().StartArtCacheListing(); }
     void StartUpdateMovieArt() override { Fakes().StartUpdateMovieArt(); }
     void StartUpdateChangedMovieArt(const QList<tTitle>& titles) override { Fakes().StartUpdateChangedMovieArt(int(titles.size())); }

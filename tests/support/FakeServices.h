@@ -144,7 +144,7 @@ struct tFakeServices
     std::function<void(const QString& Kind)> ShowSyncErrorPrompt;
     std::function<void()> ShowSyncErrors;
     // Controller share and artwork cache ("UpdateChangedMovieArt:<titles>")
-    std::function<void()> ConnectToQHBShare, StartArtCacheListing, StartUpdateMovieArt;
+    std::function<void()> ConnectToQHBShare, QHBShareConnectivityTest, StartArtCacheListing, StartUpdateMovieArt;
     std::function<void(int Titles)> StartUpdateChangedMovieArt;
     // Control of programs and the system
     std::function<void(const QString& Name)> CloseProgName;

@@ -1,0 +1,921 @@
+// The movie artwork cache's workers and the service that runs them one run at a time.
+#include "frontend/sync/TGX_MovieArtCache.h"
+
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/sync/TGX_QHBShare.h"
+#include "platform/CaseInsensitiveFile.h"
+#include "platform/DelphiDateTime.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "platform/ProgramDir.h"
+#include "platform/Pump.h"
+#include "shared/TGX_Logging.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutexLocker>
+#include <QSet>
+#include <QThread>
+#include <deque>
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString Done = QStringLiteral("MovieArtSyncInProgress=False");
+
+// ---- names -----------------------------------------------------------------------------------
+
+// Replaces the first Find in Text (ignoring case); false when there is none.
+bool ReplaceFirst(QString& Text, const QString& Find, const QString& With)
+{
+    const qsizetype at = Text.indexOf(Find, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return false;
+    Text.replace(at, Find.size(), With);
+    return true;
+}
+
+QString FileNamePart(const QString& Path)
+{
+    const qsizetype slash = std::max(Path.lastIndexOf(QLatin1Char('\\')), Path.lastIndexOf(QLatin1Char('/')));
+    return Path.mid(slash + 1);
+}
+
+bool HasParentStep(const QString& Path)
+{
+    QString p = Path;
+    p.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    for (const QString& part : p.split(QLatin1Char('\\')))
+        if (part == QLatin1String(".."))
+            return true;
+    return false;
+}
+
+bool IsAbsolute(const QString& Path)
+{
+    return Path.startsWith(QLatin1Char('\\')) || Path.startsWith(QLatin1Char('/')) || (Path.size() >= 2 && Path.at(1) == QLatin1Char(':'));
+}
+
+// A cache name (file name or relative path) that stays inside the title's folder.
+bool SafeRelative(const QString& Path)
+{
+    return !Path.isEmpty() && !IsAbsolute(Path) && !HasParentStep(Path);
+}
+
+QString WithoutPlayerFolders(QString Path)
+{
+    for (const QString& folder : {QStringLiteral("VIDEO_TS\\"), QStringLiteral("BDMV\\")}) {
+        qsizetype at;
+        while ((at = Path.indexOf(folder, 0, Qt::CaseInsensitive)) >= 0)
+            Path.remove(at, folder.size());
+    }
+    return Path;
+}
+
+QString LocalOf(const QString& WindowsPath)
+{
+    return ResolveCaseInsensitive(MapPath(WindowsPath));
+}
+
+// Source files found without regard to case, each folder read once: a name is looked up in
+// its folder's listing (exact spelling first), so a file that is not there costs no search.
+class tSourceFolders
+{
+public:
+    void Clear() { folders_.clear(); }
+    QString Resolve(const QString& Local)
+    {
+        const qsizetype slash = Local.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return ResolveCaseInsensitive(Local);
+        const QString folder = Local.left(slash);
+        const QString name = Local.mid(slash + 1);
+        auto it = folders_.find(folder);
+        if (it == folders_.end()) {
+            tFolder f;
+            f.Exists = QFileInfo(folder).isDir();
+            if (f.Exists)
+                for (const QString& entry : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+                    f.Exact.insert(entry);
+                    f.Folded.insert(entry.toCaseFolded(), entry);
+                }
+            it = folders_.insert(folder, f);
+        }
+        if (!it->Exists)
+            return ResolveCaseInsensitive(Local); // the folder itself may differ in case
+        if (it->Exact.contains(name))
+            return Local;
+        const auto found = it->Folded.constFind(name.toCaseFolded());
+        return found == it->Folded.constEnd() ? Local : folder + QLatin1Char('/') + *found;
+    }
+
+private:
+    struct tFolder
+    {
+        bool Exists = false;
+        QSet<QString> Exact;
+        QHash<QString, QString> Folded;
+    };
+    QHash<QString, tFolder> folders_;
+};
+
+QString InCache(const QString& Folder, const QString& Relative)
+{
+    QString rel = Relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return Folder + rel;
+}
+
+// ---- the worker's log --------------------------------------------------------------------------
+
+class tWorkerLog
+{
+public:
+    tWorkerLog(const QString& File, const QString& Title, int Stars) : file_(File)
+    {
+        clock_.start();
+        DebugLogWrite(Title, file_, true);
+        Line(QString(Stars, QLatin1Char('*')));
+        Line(QString());
+    }
+    void Line(const QString& Text) const { DebugLogWrite(Text, file_, false); }
+    void Timed(const QString& Text) const
+    {
+        Line(QLatin1Char('[') + QString::number(clock_.elapsed() / 1000.0, 'f', 4) + QStringLiteral("] ") + Text);
+    }
+
+private:
+    QString file_;
+    QElapsedTimer clock_;
+};
+
+double FileDateOf(const QFileInfo& Info)
+{
+    return QDateTimeToDelphi(Info.lastModified());
+}
+
+// Copies Source over Target: the target (or a link in its place) is replaced, never written
+// through; the copy carries the source's modification time and is writable by its owner.
+void CopyKeepingTime(const QString& Source, const QString& Target)
+{
+    QFile in(Source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"") + Source + QStringLiteral("\". ") + in.errorString());
+    // the time of the version being copied
+    const QDateTime modified = in.fileTime(QFileDevice::FileModificationTime);
+    const QByteArray target = QFile::encodeName(Target);
+    if (::unlink(target.constData()) != 0 && errno != ENOENT)
+        throw EFCreateError(QStringLiteral("Cannot create file \"") + Target + QStringLiteral("\". ") + QString::fromLocal8Bit(std::strerror(errno)));
+    QFile out(Target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw EFCreateError(QStringLiteral("Cannot create file \"") + Target + QStringLiteral("\". ") + out.errorString());
+    char buffer[64 * 1024];
+    qint64 got;
+    while ((got = in.read(buffer, sizeof buffer)) > 0)
+        if (out.write(buffer, got) != got)
+            throw EWriteError(QStringLiteral("Error writing \"") + Target + QStringLiteral("\". ") + out.errorString());
+    if (got < 0)
+        throw EReadError(QStringLiteral("Error reading \"") + Source + QStringLiteral("\". ") + in.errorString());
+    // the time is set once every byte is written, or the last write would change it
+    if (!out.flush())
+        throw EWriteError(QStringLiteral("Error writing \"") + Target + QStringLiteral("\". ") + out.errorString());
+    out.setFileTime(modified, QFileDevice::FileModificationTime);
+    struct stat st
+    {
+    };
+    if (::fstat(out.handle(), &st) == 0 && (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+        ::fchmod(out.handle(), st.st_mode | S_IRUSR | S_IWUSR);
+    out.close();
+}
+
+// Makes an existing target writable (the owner's write bit); a missing file counts as
+// writable, a link in its place is left to the copy, which replaces it.
+bool MakeWritable(const QString& Target)
+{
+    const QFileInfo info(Target);
+    if (!info.exists() || info.isSymLink())
+        return true;
+    if (info.permissions() & QFileDevice::WriteOwner)
+        return true;
+    return QFile::setPermissions(Target, info.permissions() | QFileDevice::WriteOwner) &&
+        (QFileInfo(Target).permissions() & QFileDevice::WriteOwner);
+}
+
+// A folder of the cache that is a real folder (created when missing); a file or a link in
+// its place is a fault of the run.
+void EnsureCacheFolder(const QString& Folder)
+{
+    const QFileInfo info(Folder);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        throw EInOutError(QStringLiteral("Cannot create directory \"") + Folder + QStringLiteral("\": a file is in its place"));
+    if (!info.exists() && !QDir().mkpath(Folder))
+        throw EInOutError(QStringLiteral("Cannot create directory \"") + Folder + QStringLiteral("\""));
+}
+
+void LowerThreadPriority()
+{
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
+}
+
+QString Quoted(const QString& Text)
+{
+    return QLatin1Char('"') + Text + QLatin1Char('"');
+}
+
+} // namespace
+
+// ---- names -------------------------------------------------------------------------------------
+
+bool SafeTitleId(const QString& Id)
+{
+    if (Id.isEmpty() || Id.contains(QLatin1Char('/')) || Id.contains(QLatin1Char('\\')) || Id.contains(QLatin1String("..")) ||
+        Id.contains(QChar(0)))
+        return false;
+    for (QChar c : Id)
+        if (c != QLatin1Char('.'))
+            return true;
+    return false;
+}
+
+QString BoxSetArtName(const QString& ImgFolder, bool SeriesParent)
+{
+    QString derived = ImgFolder;
+    bool changed = false;
+    if (SeriesParent) {
+        changed = ReplaceFirst(derived, QStringLiteral("poster.jpg"), QStringLiteral("boxset.png"));
+    } else {
+        changed = ReplaceFirst(derived, QStringLiteral("folder.jpg"), QStringLiteral("boxset.png"));
+        changed = ReplaceFirst(derived, QStringLiteral(".jpg"), QStringLiteral(".boxset.png")) || changed;
+    }
+    return changed && derived != ImgFolder ? derived : QString();
+}
+
+QList<tArtPath> TitleArtPaths(const tTitle& T, bool UseQHB, const QString& ShareDir, QStringList* Unsafe)
+{
+    QList<tArtPath> paths;
+    QString titleDir = T.Directory;
+    while (titleDir.endsWith(QLatin1Char('\\')) || titleDir.endsWith(QLatin1Char('/')))
+        titleDir.chop(1);
+    const QString shareFolder = ShareDir + T.ID + QLatin1Char('\\');
+    const auto unsafe = [&](const QString& stored) {
+        if (Unsafe)
+            *Unsafe << QStringLiteral("Skipping artwork path ") + Quoted(stored) + QStringLiteral(" of (") + T.ID + QStringLiteral(") ") + Quoted(T.Title) +
+                    QStringLiteral(": it leaves the title's folder");
+    };
+    // a path relative to the title (its folder or its share folder)
+    const auto relative = [&](const QString& stored, const QString& target, bool onlyWhenExists = false) {
+        if (stored.isEmpty())
+            return;
+        if (!SafeRelative(stored) || !SafeRelative(target)) {
+            unsafe(stored);
+            return;
+        }
+        paths.append({(UseQHB ? shareFolder : titleDir + QLatin1Char('\\')) + stored, target, onlyWhenExists});
+    };
+    // a series field: a full path without a controller; cached under its file name
+    const auto series = [&](const QString& stored) {
+        if (stored.isEmpty())
+            return;
+        const QString name = FileNamePart(stored);
+        if (UseQHB ? !SafeRelative(stored) : HasParentStep(stored)) {
+            unsafe(stored);
+            return;
+        }
+        if (!SafeRelative(name)) {
+            unsafe(stored);
+            return;
+        }
+        paths.append({UseQHB ? shareFolder + stored : stored, name, false});
+    };
+
+    relative(T.ImgFolder, T.ImgFolder);
+    if (!T.ImgFolder.isEmpty()) {
+        const QString boxSet = BoxSetArtName(T.ImgFolder, T.TVSeriesParent);
+        if (!boxSet.isEmpty())
+            relative(boxSet, boxSet, true);
+    }
+    relative(T.ImgFanArt, WithoutPlayerFolders(T.ImgFanArt));
+    relative(T.ImgCoverFront, T.ImgCoverFront);
+    relative(T.ImgCoverBack, T.ImgCoverBack);
+    series(T.SeriesInfo.ImgSeriesBanner);
+    for (const tSeason& season : T.Season) {
+        series(season.ImgBanner);
+        series(season.ImgPoster);
+        for (const tEpisode& episode : season.Episodes)
+            series(episode.ImgEpisode);
+    }
+    if (UseQHB)
+        for (const QString& name : {QStringLiteral("movie-folder.jpg"), QStringLiteral("movie-poster.jpg"), QStringLiteral("movie-boxset.png")})
+            paths.append({shareFolder + name, name, true});
+    return paths;
+}
+
+// ---- the run -----------------------------------------------------------------------------------
+
+void tArtCacheRun::AddError(const QString& Text)
+{
+    QMutexLocker lock(&errorsLock_);
+    errors_ << Text;
+}
+
+void tArtCacheRun::CheckStop() const
+{
+    if (Stop && Stop->load())
+        throw EAbort(QStringLiteral("The program is closing"));
+}
+
+QStringList tArtCacheRun::Errors() const
+{
+    QMutexLocker lock(&errorsLock_);
+    return errors_;
+}
+
+std::shared_ptr<tArtCacheRun> NewArtCacheRun(const tArtCacheLimits& Limits)
+{
+    auto run = std::make_shared<tArtCacheRun>();
+    run->CacheDir = ArtCacheDir.isEmpty() ? ProgramDir() + QStringLiteral("MovieCache/") : ArtCacheDir;
+    if (!run->CacheDir.endsWith(QLatin1Char('/')))
+        run->CacheDir += QLatin1Char('/');
+    run->ShareDir = QHBShareDir.isEmpty() ? QStringLiteral("\\\\") + Settings.QHBNameOrIP + QStringLiteral("\\QHB\\MovieCache\\") : QHBShareDir;
+    run->LogsDir = ProgramDir() + QStringLiteral("Logs/");
+    run->UseQHB = Settings.UseQHB;
+    run->Limits = Limits;
+    return run;
+}
+
+// ---- GetSubDirectoryInfo -----------------------------------------------------------------------
+
+void GetSubDirectoryInfo(tArtCacheRun& Run)
+{
+    const tWorkerLog log(Run.LogsDir + QStringLiteral("DebugLog_GetSubDirInfo.txt"), QStringLiteral("Log of GetSubDirectoryInfo"), 26);
+    try {
+        log.Timed(QStringLiteral("Pre-processing"));
+        {
+            QMutexLocker lock(&Run.Lock);
+            Run.SubDirScanDone = false;
+            Run.ArtCacheDirs.clear();
+        }
+        if (!QFileInfo(Run.CacheDir).isDir()) {
+            log.Timed(QStringLiteral("Creating MovieCache directory"));
+            EnsureCacheFolder(Run.CacheDir);
+        }
+        log.Timed(QStringLiteral("Getting Sub-Directory list"));
+        log.Line(QString(9, QLatin1Char(' ')) + QString(26, QLatin1Char('*')));
+        // folders only, links not followed, hidden ones (".name") left out
+        const QStringList folders = QDir(Run.CacheDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+        if (folders.isEmpty()) {
+            log.Timed(QStringLiteral("Did not find any sub-directories in the MovieCache directory"));
+        } else {
+            for (const QString& name : folders) {
+                Run.CheckStop();
+                log.Timed(QStringLiteral("Recording SubDir: ") + name);
+                tArtCacheDirRec dir;
+                dir.Directory = Run.CacheDir + name + QLatin1Char('/');
+                const QFileInfoList files =
+                    QDir(dir.Directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+                for (const QFileInfo& f : files)
+                    dir.Files.append({f.absoluteFilePath(), true, FileDateOf(f), f.size()});
+                QMutexLocker lock(&Run.Lock);
+                Run.ArtCacheDirs.append(std::move(dir));
+            }
+            log.Line(QString(9, QLatin1Char(' ')) + QString(27, QLatin1Char('*')));
+            log.Timed(QStringLiteral("Finished processing SubDirs"));
+        }
+        {
+            QMutexLocker lock(&Run.Lock);
+            Run.SubDirScanDone = true;
+        }
+        log.Timed(QStringLiteral("GetSubDirectoryInfo completed without errors"));
+    } catch (const std::exception& e) {
+        // a listing stopped by the program's close is no fault
+        if (!(Run.Stop && Run.Stop->load()))
+            AppendString(Run.LogsDir + QStringLiteral("TGX ArtCache Error Log.txt"), FormatFault(QStringLiteral("GetSubDirectoryInfo"), e));
+        log.Line(QStringLiteral("[ERROR] ") + FaultText(e));
+        QMutexLocker lock(&Run.Lock);
+        Run.SubDirScanDone = true;
+    }
+}
+
+// ---- UpdateMovieArt ----------------------------------------------------------------------------
+
+namespace {
+
+void SendEnd(const tArtMessageSender& Send)
+{
+    if (Send)
+        Send(Done);
+}
+
+// A run's end: its closing lines, then the message twice with the pauses between.
+void RunCompleted(const tWorkerLog& Log, const QString& Routine, const tArtMessageSender& Send)
+{
+    Log.Line(QStringLiteral("         ") + QString(24, QLatin1Char('*')));
+    Log.Timed(Routine + QStringLiteral(" Completed"));
+    SleepMs(200);
+    SendEnd(Send);
+    SleepMs(1000);
+    SendEnd(Send);
+    SleepMs(200);
+}
+
+// A run ended by a fault: its line in the log and the error list, then the message once.
+void RunFailed(tArtCacheRun& Run, const tWorkerLog& Log, const QString& Routine, const std::exception& e, const QString& Where,
+    const tArtMessageSender& Send)
+{
+    const QString text = QStringLiteral("[ERROR in ") + Routine + QStringLiteral("] ") + FaultText(e);
+    Log.Line(text);
+    Run.AddError(text + Where);
+    if (Run.Stop && Run.Stop->load())
+        return; // the program is closing: no message, no pause
+    SleepMs(500);
+    SendEnd(Send);
+    SleepMs(100);
+}
+
+// A title whose id cannot name a cache folder: a line in the log and the error list.
+void SkipUnsafeTitle(tArtCacheRun& Run, const tWorkerLog& Log, const tTitle& T)
+{
+    const QString line = QStringLiteral("Skipping title (") + T.ID + QStringLiteral(") ") + Quoted(T.Title) +
+        QStringLiteral(": its id cannot name a cache folder");
+    Log.Line(QStringLiteral("         ") + line);
+    Run.AddError(line);
+}
+
+class tUpdateMovieArt
+{
+public:
+    tUpdateMovieArt(tArtCacheRun& Run, const tWorkerLog& Log) : run_(Run), log_(Log) {}
+
+    void Run(const QList<tTitle>& Titles)
+    {
+        log_.Timed(QStringLiteral("Pre-processing"));
+        bool done = false;
+        {
+            QMutexLocker lock(&run_.Lock);
+            EnsureCacheFolder(run_.CacheDir);
+            done = run_.SubDirScanDone;
+        }
+        waitForListing(done);
+        {
+            // A finished listing is this run's alone from here on; one that did not finish in
+            // time may still grow, so the run works on a copy of what it holds and deletes nothing.
+            QMutexLocker lock(&run_.Lock);
+            listingComplete_ = run_.SubDirScanDone;
+            if (!listingComplete_)
+                partial_ = run_.ArtCacheDirs;
+            dirs_ = listingComplete_ ? &run_.ArtCacheDirs : &partial_;
+            for (qsizetype i = 0; i < dirs_->size(); ++i)
+                listedIndex_.insert(dirs_->at(i).Directory.toCaseFolded(), i);
+        }
+        for (const tTitle& t : Titles) {
+            run_.CheckStop();
+            title(t);
+        }
+        deleteObsolete();
+    }
+
+    QString Source, Target; // the file being worked on, for the error report
+
+private:
+    bool listingDone()
+    {
+        QMutexLocker lock(&run_.Lock);
+        return run_.SubDirScanDone;
+    }
+
+    void waitForListing(bool done)
+    {
+        if (!done) {
+            log_.Timed(QStringLiteral("Waiting on GetSubDirInfo to complete..."));
+            for (int poll = 1; !done; ++poll) {
+                QThread::msleep(static_cast<unsigned long>(run_.Limits.ListingPollMs));
+                done = listingDone();
+                if (done)
+                    break;
+                if (run_.Limits.ListingLogEvery > 0 && poll % run_.Limits.ListingLogEvery == 0)
+                    log_.Line(QStringLiteral("Still waiting on GetSubDirInfo to complete..."));
+                if (poll >= run_.Limits.ListingPolls) {
+                    log_.Line(QStringLiteral("[TIMEOUT] GetSubDirInfo has not completed in time."));
+                    AppendString(run_.LogsDir + QStringLiteral("TGX Sync Error Log.txt"), QStringLiteral("[ERROR] Artwork Cache Directory Scan Timeout"));
+                    break;
+                }
+            }
+        }
+        if (done)
+            log_.Line(QStringLiteral("GetSubDirInfo has completed - Continuing"));
+    }
+
+    void title(const tTitle& T)
+    {
+        log_.Timed(QStringLiteral("Processing: (") + T.ID + QStringLiteral(") ") + Quoted(T.Title));
+        if (T.ID.isEmpty())
+            return;
+        if (!SafeTitleId(T.ID)) {
+            SkipUnsafeTitle(run_, log_, T);
+            return;
+        }
+        const QString folder = run_.CacheDir + T.ID + QLatin1Char('/');
+        folder_ = folder;
+        Source.clear();
+        Target = folder;
+        tArtCacheDirRec* listed = nullptr;
+        {
+            QMutexLocker lock(&run_.Lock);
+            const auto at = listedIndex_.constFind(folder.toCaseFolded());
+            if (at != listedIndex_.constEnd()) {
+                listed = &(*dirs_)[*at];
+                listed->Delete = false;
+            }
+        }
+        if (listed) {
+            log_.Line(QStringLiteral("         MovieCache SudDir already exists: ") + folder);
+        } else {
+            log_.Line(QStringLiteral("         Creating MovieCache SudDir: ") + folder);
+            EnsureCacheFolder(folder);
+        }
+        QStringList unsafe;
+        const QList<tArtPath> paths = TitleArtPaths(T, run_.UseQHB, run_.ShareDir, &unsafe);
+        for (const QString& line : unsafe) {
+            log_.Line(QStringLiteral("         ") + line);
+            run_.AddError(line);
+        }
+        sources_.Clear(); // one title's folders at a time
+        for (const tArtPath& p : paths) {
+            const QString source = sources_.Resolve(MapPath(p.Source));
+            if (p.OnlyWhenExists && !QFileInfo(source).isFile())
+                continue;
+            const QString target = InCache(folder, p.Target);
+            if (listed)
+                compareAndCopy(*listed, source, target);
+            else
+                copy(source, target, false);
+        }
+    }
+
+    void compareAndCopy(tArtCacheDirRec& Listed, const QString& source, const QString& target)
+    {
+        Source = source;
+        Target = target;
+        try {
+            const QFileInfo info(source);
+            if (!info.isFile())
+                return;
+            tArtCacheFileRec* file = nullptr;
+            for (tArtCacheFileRec& f : Listed.Files)
+                if (f.FileName.compare(target, Qt::CaseInsensitive) == 0) {
+                    file = &f;
+                    break;
+                }
+            if (!file) {
+                copy(source, target, false);
+                return;
+            }
+            file->Delete = false;
+            if (file->FileDate == FileDateOf(info) && file->FileSize == info.size())
+                log_.Line(QStringLiteral("          * No Update: ") + target + QStringLiteral(" = ") + source);
+            else
+                copy(source, target, true);
+        } catch (const std::exception& e) {
+            const QString text = QStringLiteral("[ERROR in FindChangedFiles-MovieArt] ") + FaultText(e);
+            log_.Line(text);
+            run_.AddError(text + CRLF + QStringLiteral("Source File: ") + source + CRLF + QStringLiteral("Target File: ") + target);
+        }
+    }
+
+    void copy(const QString& source, const QString& target, bool update)
+    {
+        Source = source;
+        Target = target;
+        log_.Line(update ? QStringLiteral("          * File has been updated, calling Copy routine")
+                         : QStringLiteral("          * Target File is missing, calling Copy routine"));
+        log_.Line(QStringLiteral("          * Copying ") + source + QStringLiteral(" to ") + target);
+        try {
+            if (update && !MakeWritable(target)) {
+                log_.Line(QStringLiteral("[CopyArtFiles] Target File is Write Protected: ") + target);
+                run_.AddError(QStringLiteral("Skipping Copy - Target File is Write Protected: ") + target);
+                return;
+            }
+            const QString parent = QFileInfo(target).path() + QLatin1Char('/');
+            if (parent != folder_ && !QFileInfo(parent).isDir())
+                EnsureCacheFolder(parent);
+            CopyKeepingTime(source, target);
+            copied_.insert(target.toCaseFolded());
+        } catch (const std::exception& e) {
+            const QString text = QStringLiteral("[ERROR in CopyArtFiles-MovieArt] ") + FaultText(e);
+            log_.Line(text);
+            if (!run_.UseQHB)
+                run_.AddError(text + CRLF + QStringLiteral("Source File: ") + source + CRLF + QStringLiteral("Target File: ") + target);
+        }
+    }
+
+    void deleteObsolete()
+    {
+        log_.Timed(QStringLiteral("Deleting Any Obsolete Cache SubDirs and Files:"));
+        if (!listingComplete_)
+            return; // what an unfinished listing left out would look unclaimed
+        QMutexLocker lock(&run_.Lock);
+        for (const tArtCacheDirRec& d : run_.ArtCacheDirs) {
+            if (d.Delete) {
+                const QFileInfo info(d.Directory);
+                if (info.isDir() && !info.isSymLink()) {
+                    log_.Timed(QStringLiteral("Deleting: ") + d.Directory);
+                    QDir(d.Directory).removeRecursively();
+                }
+                continue;
+            }
+            for (const tArtCacheFileRec& f : d.Files) {
+                if (!f.Delete || copied_.contains(f.FileName.toCaseFolded()))
+                    continue;
+                const QFileInfo info(f.FileName);
+                if (info.exists() || info.isSymLink()) {
+                    log_.Timed(QStringLiteral("Deleting: ") + f.FileName);
+                    QFile::remove(f.FileName);
+                }
+            }
+        }
+    }
+
+    tArtCacheRun& run_;
+    const tWorkerLog& log_;
+    QSet<QString> copied_;
+    QString folder_; // the title's cache folder
+    bool listingComplete_ = false;
+    QList<tArtCacheDirRec> partial_;         // a copy of a listing that did not finish
+    QList<tArtCacheDirRec>* dirs_ = nullptr; // the listing this run works on
+    QHash<QString, qsizetype> listedIndex_;  // case-folded Directory -> its entry in dirs_
+    tSourceFolders sources_;
+};
+
+
+} // namespace
+
+void UpdateMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const tArtMessageSender& Send)
+{
+    const tWorkerLog log(Run.LogsDir + QStringLiteral("DebugLog_UpdateMovieArt.txt"), QStringLiteral("Log of UpdateMovieArt"), 21);
+    tUpdateMovieArt work(Run, log);
+    try {
+        work.Run(Titles);
+        RunCompleted(log, QStringLiteral("UpdateMovieArt"), Send);
+    } catch (const std::exception& e) {
+        RunFailed(Run, log, QStringLiteral("UpdateMovieArt"), e,
+            CRLF + QStringLiteral("Source File: ") + work.Source + CRLF + QStringLiteral("Target File: ") + work.Target, Send);
+    }
+}
+
+// ---- UpdateChangedMovieArt ---------------------------------------------------------------------
+
+namespace {
+
+// Copies the files and folders of Source into Target, replacing files of the same name;
+// links are not followed.
+void CopyFolder(const QString& Source, const QString& Target)
+{
+    const QFileInfo source(Source);
+    if (!source.isDir() || source.isSymLink())
+        throw EInOutError(QStringLiteral("The folder \"") + Source + QStringLiteral("\" cannot be read"));
+    EnsureCacheFolder(Target);
+    const QFileInfoList entries = QDir(Source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& e : entries) {
+        const QString to = Target + e.fileName();
+        if (e.isDir())
+            CopyFolder(e.absoluteFilePath() + QLatin1Char('/'), to + QLatin1Char('/'));
+        else if (e.isFile())
+            CopyKeepingTime(e.absoluteFilePath(), to);
+    }
+}
+
+} // namespace
+
+void UpdateChangedMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const tArtMessageSender& Send)
+{
+    const tWorkerLog log(Run.LogsDir + QStringLiteral("DebugLog_UpdateChangedMovieArt.txt"), QStringLiteral("Log of UpdateChangedMovieArt"), 21);
+    QString share, cache;
+    try {
+        for (const tTitle& t : Titles) {
+            Run.CheckStop();
+            log.Timed(QStringLiteral("Processing: (") + t.ID + QStringLiteral(") ") + Quoted(t.Title));
+            if (t.ID.isEmpty())
+                continue;
+            if (!SafeTitleId(t.ID)) {
+                SkipUnsafeTitle(Run, log, t);
+                continue;
+            }
+            cache = Run.CacheDir + t.ID + QLatin1Char('/');
+            share = Run.ShareDir + t.ID + QLatin1Char('\\');
+            log.Line(QStringLiteral("          * Copying Dir ") + share + QStringLiteral(" to ") + cache);
+            CopyFolder(LocalOf(share) + QLatin1Char('/'), cache);
+        }
+        RunCompleted(log, QStringLiteral("UpdateChangedMovieArt"), Send);
+    } catch (const std::exception& e) {
+        RunFailed(Run, log, QStringLiteral("UpdateChangedMovieArt"), e,
+            CRLF + QStringLiteral("Source Dir: ") + share + CRLF + QStringLiteral("Target Dir: ") + cache, Send);
+    }
+}
+
+// ---- the service -------------------------------------------------------------------------------
+
+// Lives on the main thread; the threads reach it only through messages queued to the main
+// thread, and only while it exists.
+struct tMovieArtCache::tState
+{
+    std::function<void(const QString&)> Receiver;
+    std::shared_ptr<tArtCacheRun> Listed; // listed for the next UpdateMovieArt
+    bool Active = false;                  // a run works and has not reported its end
+    int Threads = 0;
+    // Shared with the threads: the program is closing, and how many threads still live.
+    std::shared_ptr<std::atomic<bool>> Stop = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> Live = std::make_shared<std::atomic<int>>(0);
+    std::deque<std::function<void()>> Waiting; // starts held back until the active run ends
+
+    void StartOrHold(std::function<void()> Start)
+    {
+        if (Active || !Waiting.empty())
+            Waiting.push_back(std::move(Start));
+        else
+            Start();
+    }
+    void RunEnded()
+    {
+        Active = false;
+        while (!Active && !Waiting.empty()) {
+            auto next = std::move(Waiting.front());
+            Waiting.pop_front();
+            next();
+        }
+    }
+};
+
+namespace {
+
+// Runs Work on the main thread and waits for it (at once when already there).
+void OnMainThread(const std::function<void()>& Work, bool Wait)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (QThread::currentThread() == app->thread())
+        Work();
+    else
+        QMetaObject::invokeMethod(app, Work, Wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+}
+
+using tWeakState = std::weak_ptr<tMovieArtCache::tState>;
+
+// The sender a run's thread uses: the first message hands the run's errors to the receiver
+// as ArtCacheErrorLog (which the receiver saves and frees); later ones only repaint.
+tArtMessageSender SenderFor(const tWeakState& Weak, const std::shared_ptr<tArtCacheRun>& Run)
+{
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    return [Weak, Run, first](const QString& Msg) {
+        if (Run->Stop && Run->Stop->load())
+            return; // the program is closing: nobody receives it
+        OnMainThread(
+            [Weak, Run, first, Msg] {
+                const auto state = Weak.lock();
+                if (!state)
+                    return;
+                if (first->exchange(false)) {
+                    delete ArtCacheErrorLog;
+                    ArtCacheErrorLog = new QStringList(Run->Errors());
+                }
+                if (state->Receiver)
+                    state->Receiver(Msg);
+            },
+            true);
+    };
+}
+
+// Starts Work on a thread of its own at low priority; the run's end is reported to the state.
+void StartWorker(const tWeakState& Weak, std::function<void()> Work, bool EndsRun)
+{
+    std::shared_ptr<std::atomic<int>> live;
+    if (auto state = Weak.lock()) {
+        ++state->Threads;
+        live = state->Live;
+        ++*live;
+    }
+    std::thread([Weak, Work = std::move(Work), EndsRun, live] {
+        LowerThreadPriority();
+        Work();
+        if (live)
+            --*live;
+        OnMainThread(
+            [Weak, EndsRun] {
+                if (auto state = Weak.lock()) {
+                    --state->Threads;
+                    if (EndsRun)
+                        state->RunEnded();
+                }
+            },
+            false);
+    }).detach();
+}
+
+// An art run over Titles, started now or once the active run has ended: it is the active run
+// until its thread ends; MovieArtSyncInProgress is set when it starts.
+using tArtWorker = void (*)(tArtCacheRun&, const QList<tTitle>&, const tArtMessageSender&);
+void StartArtRun(const std::shared_ptr<tMovieArtCache::tState>& State, const std::shared_ptr<tArtCacheRun>& Run, QList<tTitle> Titles,
+    tArtWorker Worker)
+{
+    const tWeakState weak = State;
+    State->StartOrHold([weak, Run, Titles = std::move(Titles), Worker] {
+        auto state = weak.lock();
+        if (!state)
+            return;
+        state->Active = true;
+        MovieArtSyncInProgress = true;
+        const tArtMessageSender send = SenderFor(weak, Run);
+        StartWorker(
+            weak, [Run, Titles, send, Worker] { Worker(*Run, Titles, send); }, true);
+    });
+}
+
+void StartListing(const tWeakState& Weak, const std::shared_ptr<tArtCacheRun>& Run)
+{
+    StartWorker(
+        Weak, [Run] { GetSubDirectoryInfo(*Run); }, false);
+}
+
+} // namespace
+
+tMovieArtCache::tMovieArtCache(std::function<void(const QString&)> Receiver) : state_(std::make_shared<tState>())
+{
+    state_->Receiver = std::move(Receiver);
+}
+
+tMovieArtCache::~tMovieArtCache()
+{
+    state_->Stop->store(true);
+    state_->Waiting.clear();
+    // The threads end at their next title or folder; a message one of them waits to deliver
+    // is run meanwhile (or dropped, once the application has gone).
+    const auto live = state_->Live;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        WaitUntil([&] { return live->load() == 0; }, 5, 5000);
+    } else {
+        for (int i = 0; i < 1000 && live->load() > 0; ++i)
+            QThread::msleep(5);
+    }
+}
+
+void tMovieArtCache::ConnectToQHBShare()
+{
+    TGX_QHBShare::ConnectToQHBShare();
+}
+
+void tMovieArtCache::QHBShareConnectivityTest()
+{
+    TGX_QHBShare::QHBShareConnectivityTest();
+}
+
+void tMovieArtCache::StartArtCacheListing()
+{
+    auto run = NewArtCacheRun(limits_);
+    run->Stop = state_->Stop;
+    state_->Listed = run;
+    const tWeakState weak = state_;
+    state_->StartOrHold([weak, run] { StartListing(weak, run); });
+}
+
+void tMovieArtCache::StartUpdateMovieArt()
+{
+    std::shared_ptr<tArtCacheRun> run = std::move(state_->Listed);
+    if (!run) {
+        // a run without a listing of its own lists the cache first
+        StartArtCacheListing();
+        run = std::move(state_->Listed);
+    }
+    QList<tTitle> titles;
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        titles = MovieDB.Title;
+    }
+    StartArtRun(state_, run, std::move(titles), UpdateMovieArt);
+}
+
+void tMovieArtCache::StartUpdateChangedMovieArt(const QList<tTitle>& Titles)
+{
+    auto run = NewArtCacheRun(limits_);
+    run->Stop = state_->Stop;
+    StartArtRun(state_, run, Titles, UpdateChangedMovieArt);
+}
+
+bool tMovieArtCache::Idle() const
+{
+    return !state_->Active && state_->Waiting.empty() && state_->Threads == 0;
+}
