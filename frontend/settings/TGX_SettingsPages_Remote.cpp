@@ -12,9 +12,13 @@
 #include "frontend/views/EvtHan_MiCasaVerde.h"
 #include "frontend/views/EvtHan_WOL.h"
 #include "frontend/views/RemoteMapperWindow.h"
+#include "frontend/data/TGX_SystemService.h"
+#include "platform/BuildHosts.h"
 #include "platform/ProgramDir.h"
+#include "shared/TGX_Logging.h"
 #include "shared/TGX_Translations.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -128,6 +132,25 @@ private:
     }
 };
 
+// A custom link's program: any file, the dialog starting in the first of /usr/local/bin,
+// /usr/bin and the program folder that exists.
+bool ChooseProgram(tLink& Link)
+{
+    if (!SettingsFileChooser())
+        return false;
+    QString start = ProgramDir();
+    for (const QString& dir : {QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin")})
+        if (QFileInfo(dir).isDir()) {
+            start = dir;
+            break;
+        }
+    const QString chosen = SettingsFileChooser()(QStringLiteral("All files (*)"), start);
+    if (chosen.isEmpty() || chosen == Link.fPath)
+        return false;
+    Link.fPath = chosen;
+    return true;
+}
+
 class tExternalLinksPage final : public tSettingsOverlayPage
 {
 public:
@@ -154,10 +177,12 @@ public:
         if (!link)
             return false;
         if (Row % 2 == 1 && Col == 0) {
-            // The address of a custom web link; a custom program's file is chosen by its own
-            // dialog (not built yet), any other type does nothing.
+            // The address of a custom web link, the program of a custom program link; any
+            // other type does nothing.
             if (link->fType == tLinkTypes::ltCustom_URL)
                 SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetLinkURL, link->fPath, SettingsCharOffset(link->fPath));
+            else if (link->fType == tLinkTypes::ltCustom_App)
+                return ChooseProgram(*link);
             return false;
         }
         if (Row % 2 == 0 && Col == 1) {
@@ -238,6 +263,19 @@ public:
     }
 };
 
+// The online help in the desktop's browser (the address one argument, no shell); without a
+// support host set at build time it is only logged.
+void OpenOnlineHelp()
+{
+    const QString host = BuildHost(tBuildHost::Support);
+    const QString path = QStringLiteral("/tgx/how-to.html");
+    if (host.isEmpty()) {
+        DebugLogWrite(QStringLiteral("No support site host is set: ") + path + QStringLiteral(" is not opened"), QString(), false);
+        return;
+    }
+    SystemControl().StartProgram(QStringLiteral("xdg-open"), {QStringLiteral("https://") + host + path}, false);
+}
+
 // The build year: the third part of the version text.
 QString BuildYear()
 {
@@ -267,7 +305,9 @@ public:
     {
         if (Col != 0)
             return false;
-        if (Row == 4)
+        if (Row == 1)
+            OpenOnlineHelp();
+        else if (Row == 4)
             ShowPlayerInfo();
         else if (Row == 5)
             ShowMovieDBDiagnostics();

@@ -10,7 +10,9 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
+#include "frontend/settings/TGX_SettingsEditors.h"
 #include "frontend/settings/TGX_SettingsPage.h"
+#include "frontend/shell/TGX_SettingsOverlayEditors.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/MusicListsScreen.h"
 #include "frontend/views/SettingsOverlay.h"
@@ -36,6 +38,9 @@ void LeaveOverlay()
         IconNum = IconSync;
     else if (TGXMode == Music && !MusicLoaded && !Settings.MusicFolders.isEmpty())
         IconNum = IconSync;
+    // An editor left open goes with the overlay.
+    SettingsCloseEditors();
+    ApplySettingsEditors();
     SettingsOverlayModel.Background().Visible = false;
     if (Form1 && Form1->SettingsOverlay && Form1->SettingsOverlay->Rectangle_Settings_Background)
         Form1->SettingsOverlay->Rectangle_Settings_Background->SetVisible(false);

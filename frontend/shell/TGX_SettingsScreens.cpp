@@ -119,6 +119,15 @@ public:
             ShowSlideshowManager(*Form1);
             return;
         }
+        // the About page's change log and privacy page belong to the form
+        if (Form1 && MenuCat == 13 && Handler == QLatin1String("Set_Lbl_Row_03AClick")) {
+            Form1->ShowChangelog();
+            return;
+        }
+        if (Form1 && MenuCat == 13 && Handler == QLatin1String("Set_Lbl_Row_06AClick")) {
+            Form1->PrivPol_Button_ViewNowClick(nullptr);
+            return;
+        }
         // a cell of a page of the screen list
         int row = 0, col = 0;
         bool changed = false;

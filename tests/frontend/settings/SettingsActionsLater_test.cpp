@@ -10,6 +10,7 @@
 #include "frontend/settings/TGX_SettingsActions.h"
 #include "frontend/settings/TGX_SettingsEditors.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
+#include "platform/BuildHosts.h"
 #include "shared/TGX_Ratings.h"
 #include "shared/TGX_Translations.h"
 #include "tests/support/FakeMediaHandling.h"
@@ -320,6 +321,32 @@ TEST_F(LaterPagesFixture, LinkRowsOpenTheirEditorsByType)
     EXPECT_EQ(items, QStringList({"a.png", "b.png"}));
     EXPECT_EQ(combo.Items.at(combo.ItemIndex), QStringLiteral("b.png"));
     EXPECT_DOUBLE_EQ(combo.Offset, 100);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LaterPagesFixture, CustomProgramChoiceAndOnlineHelp)
+{
+    auto& l = Settings.Links;
+    l.Link10 = {QString(), tLinkTypes::ltCustom_App, QString(), QString(), QStringLiteral("Select EXE to run"), QString()};
+    chooserAnswers = {QStringLiteral("/usr/local/bin/tool with blank"), QString()};
+    EXPECT_TRUE(Act(9, 11, 0));
+    EXPECT_EQ(l.Link10.fPath, QStringLiteral("/usr/local/bin/tool with blank"));
+    EXPECT_EQ(chooserFilters.last(), QStringLiteral("All files (*)"));
+    EXPECT_FALSE(Act(9, 11, 0)); // cancelled
+    EXPECT_EQ(l.Link10.fPath, QStringLiteral("/usr/local/bin/tool with blank"));
+
+    SetBuildHostOverride(tBuildHost::Support, QString());
+    Act(13, 1, 0);
+    EXPECT_FALSE(Fakes().Calls.join(",").contains(QStringLiteral("StartProgram"))) << Fakes().Calls.join(",").toStdString();
+    SetBuildHostOverride(tBuildHost::Support, QStringLiteral("help.example.org"));
+    Act(13, 1, 0);
+    ResetBuildHosts();
+    EXPECT_TRUE(Fakes().Calls.join(",").contains(QStringLiteral("StartProgram:xdg-open|https://help.example.org/tgx/how-to.html")))
+        << Fakes().Calls.join(",").toStdString();
+    EXPECT_FALSE(Settings.Changed);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "frontend/settings/TGX_SettingsActions.h"
 #include "frontend/settings/TGX_SettingsEditors.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
+#include "frontend/views/GenreMappingWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "shared/TGX_Translations.h"
@@ -15,6 +16,7 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -393,6 +395,32 @@ TEST(SettingsFileList, FindsTheSameFilesWithAndWithoutTheSeparator)
     missing << QStringLiteral("kept");
     GetFileList(missing, dir.filePath("nothing"), QStringLiteral("*.png"));
     EXPECT_EQ(missing, QStringList({"kept"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorsFixture, GenreMappingCellOpensANewWindowEachTime)
+{
+    auto windows = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<TForm_GenreMapping*>(w) != nullptr && w->isVisible();
+        return n;
+    };
+    const int before = windows();
+    MenuCat = 2;
+    MenuRow = 14;
+    MenuCol = 0;
+    EXPECT_FALSE(NewSettingsOverlayPage(2)->ActOnCell(14, 0));
+    EXPECT_FALSE(NewSettingsOverlayPage(2)->ActOnCell(14, 0));
+    EXPECT_EQ(windows(), before + 2);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // not modal
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TForm_GenreMapping*>(w))
+            w->close();
+    EXPECT_FALSE(Settings.Changed);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "shared/TGX_Registry.h"
 #include "shared/TGX_Translations.h"
 #include "tests/support/FakeMediaHandling.h"
+#include "tests/frontend/settings/SettingsGolden.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
 
@@ -21,14 +22,6 @@ namespace {
 
 const QString kLockKey = QStringLiteral("SOFTWARE\\Policies\\Microsoft\\Windows\\Personalization");
 
-// Every text of the language is its own field name.
-void UseFieldNameLanguage()
-{
-    auto t = std::make_shared<tTranslations>();
-    for (const tTranslations::Field& f : tTranslations::Fields())
-        (*t).*(f.Member) = f.FieldName;
-    Translation.set(t);
-}
 
 // The fixture settings every page test starts from: all switches set apart from their
 // defaults where it shows, two caches of which only the movie one exists.
@@ -119,19 +112,6 @@ struct OverlayFixture : ::testing::Test
     }
 };
 
-// The dump of the model against tests/frontend/settings/golden/<name>.txt.
-void ExpectGolden(const tSettingsOverlayModel& m, const QString& name)
-{
-    const QString path = SourceTreeFile(QStringLiteral("tests/frontend/settings/golden/") + name + QStringLiteral(".txt"));
-    if (qEnvironmentVariableIsSet("TGX_WRITE_GOLDEN")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(m.Dump().toUtf8());
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(m.Dump().toStdString(), QString::fromUtf8(f.readAll()).toStdString()) << name.toStdString();
-}
 
 TEST(SettingsOverlayModel, HasEveryControlOnceAndThirtySixCells)
 {
@@ -282,7 +262,7 @@ TEST_F(OverlayFixture, PagesZeroToFiveMatchTheirGoldenDumps)
         {"page5_row9", 5, 9, 0},
     };
     for (const auto& c : cases)
-        ExpectGolden(Paint(c.cat, c.row, c.col), QString::fromLatin1(c.name));
+        ExpectSettingsGolden(Paint(c.cat, c.row, c.col), QString::fromLatin1(c.name));
 }
 
 TEST_F(OverlayFixture, MovieFolderListScrollsAndMarks)

@@ -13,6 +13,7 @@
 #include "shared/TGX_Translations.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
+#include "tests/frontend/settings/SettingsGolden.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
 
@@ -28,10 +29,7 @@ struct PagesSixFixture : ::testing::Test
 
     void SetUp() override
     {
-        auto t = std::make_shared<tTranslations>();
-        for (const tTranslations::Field& f : tTranslations::Fields())
-            (*t).*(f.Member) = f.FieldName;
-        Translation.set(t);
+        UseFieldNameLanguage();
         InstallFakeServices();
         Fakes().Reset();
         TGXVersion = QStringLiteral("4.0.2020.1031");
@@ -70,18 +68,6 @@ struct PagesSixFixture : ::testing::Test
     static QString Text(tSettingsOverlayModel m, int Row, int Col) { return m.Cell(Row, Col)->Text; }
 };
 
-void ExpectPageGolden(const tSettingsOverlayModel& m, const QString& name)
-{
-    const QString path = SourceTreeFile(QStringLiteral("tests/frontend/settings/golden/") + name + QStringLiteral(".txt"));
-    if (qEnvironmentVariableIsSet("TGX_WRITE_GOLDEN")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(m.Dump().toUtf8());
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(m.Dump().toStdString(), QString::fromUtf8(f.readAll()).toStdString()) << name.toStdString();
-}
 
 TEST_F(PagesSixFixture, PlaybackPageWithTheRefreshTableOffAndOn)
 {
@@ -106,14 +92,14 @@ TEST_F(PagesSixFixture, PlaybackPageWithTheRefreshTableOffAndOn)
     s.FPS60 = 60;
     s.AdjRefreshRate = false;
     tSettingsOverlayModel off = Paint(6, 12, 2);
-    ExpectPageGolden(off, QStringLiteral("page6_refresh_off"));
+    ExpectSettingsGolden(off, QStringLiteral("page6_refresh_off"));
     EXPECT_FALSE(off.Cell(11, 4)->Visible);
     EXPECT_FALSE(off.Cell(13, 4)->Visible);
     EXPECT_TRUE(off.Cell(11, 0)->Visible);
     s.AdjRefreshRate = true;
     s.PDVD.OtherOptions = QStringLiteral("/fullscreen");
     tSettingsOverlayModel on = Paint(6, 4, 1);
-    ExpectPageGolden(on, QStringLiteral("page6_refresh_on"));
+    ExpectSettingsGolden(on, QStringLiteral("page6_refresh_on"));
     EXPECT_EQ(Text(on, 12, 2), QStringLiteral("23.976FPS @ 23.976Hz"));
     EXPECT_EQ(Text(on, 13, 1), QStringLiteral("59.94FPS @ ? Hz"));
     EXPECT_EQ(Text(on, 9, 0), QStringLiteral("fM06_PDVDOptions: /fullscreen"));
@@ -154,7 +140,7 @@ TEST_F(PagesSixFixture, DisplayPageGoldenCases)
     s.VisualizerMode = 2;
     s.MusicScreenSaverMode = 1;
     tSettingsOverlayModel m = Paint(7, 9, 0);
-    ExpectPageGolden(m, QStringLiteral("page7_spanish_background"));
+    ExpectSettingsGolden(m, QStringLiteral("page7_spanish_background"));
     EXPECT_EQ(Text(m, 1, 0), QStringLiteral("fM07_Language:  Español  (Traducción proporcionada por Lucía Moreno)"));
     EXPECT_EQ(Text(m, 9, 0), QStringLiteral("fM07_ClearBackground (/srv/art/Tom && Jerry && co.jpg)"));
     EXPECT_EQ(Text(m, 12, 1), QStringLiteral("fM07_MovieSSMaxParRating: [8] FSK 18"));
@@ -162,7 +148,7 @@ TEST_F(PagesSixFixture, DisplayPageGoldenCases)
     MediaTypeIndex = 6; // collections: no background of their own
     s.UseQHB = false;
     tSettingsOverlayModel collections = Paint(7, 9, 0);
-    ExpectPageGolden(collections, QStringLiteral("page7_collections"));
+    ExpectSettingsGolden(collections, QStringLiteral("page7_collections"));
     EXPECT_EQ(Text(collections, 9, 0), QStringLiteral("fM07_AssignBackground"));
     EXPECT_EQ(collections.Help().Text, QStringLiteral("fM07_AssignBackground_Help"));
     EXPECT_EQ(Text(collections, 9, 1), QString());
@@ -217,14 +203,14 @@ TEST_F(PagesSixFixture, RemotePageChecksTheReceiverAtEveryRepaint)
     Fakes().MCERegInfoScript.IsAdmin = true;
     Fakes().MCERegInfoScript.ChangedMovie = true;
     tSettingsOverlayModel admin = Paint(8, 6, 0);
-    ExpectPageGolden(admin, QStringLiteral("page8_admin"));
+    ExpectSettingsGolden(admin, QStringLiteral("page8_admin"));
     EXPECT_EQ(Text(admin, 2, 0), QStringLiteral("fM08_ButtonLaunchTGX: [Green]"));
     EXPECT_EQ(Text(admin, 3, 0), QStringLiteral("fM08_ButtonLaunchTGXMovie:  <fNone>"));
     EXPECT_EQ(Text(admin, 5, 0), QStringLiteral("fM08_ButtonCloseProgs:  [Red]"));
     EXPECT_EQ(Text(admin, 6, 0), QStringLiteral("fM08_UpdateRegistry (fM08_RegistryNeeded)"));
     Fakes().MCERegInfoScript.IsAdmin = false;
     tSettingsOverlayModel user = Paint(8, 6, 0);
-    ExpectPageGolden(user, QStringLiteral("page8_user"));
+    ExpectSettingsGolden(user, QStringLiteral("page8_user"));
     EXPECT_EQ(Text(user, 6, 0), QStringLiteral("fM08_RunAsAdmin (fM08_RegistryNeeded)"));
     EXPECT_EQ(user.Help().Text, QStringLiteral("fM08_RunAsAdmin_Help"));
     Fakes().MCERegInfoScript = tMCERegRecord{};
@@ -236,7 +222,7 @@ TEST_F(PagesSixFixture, RemotePageChecksTheReceiverAtEveryRepaint)
     Fakes().Calls.clear();
     s.UseAdvRemoteMapper = true;
     tSettingsOverlayModel advanced = Paint(8, 1, 1);
-    ExpectPageGolden(advanced, QStringLiteral("page8_advanced"));
+    ExpectSettingsGolden(advanced, QStringLiteral("page8_advanced"));
     EXPECT_TRUE(Fakes().Calls.isEmpty()) << Fakes().Calls.join(",").toStdString();
     for (int row = 2; row <= 6; ++row)
         EXPECT_EQ(Text(advanced, row, 0), QString()) << row;
@@ -256,7 +242,7 @@ TEST_F(PagesSixFixture, LinksPageGoldenCases)
     l.Link10 = {QString(), tLinkTypes::ltCustom_App, QString(), QStringLiteral("tool.png"), QStringLiteral("/usr/local/bin/tool"), QStringLiteral("--full")};
     l.Link11 = {QString(), tLinkTypes::ltCustom_App, QString(), QString(), QStringLiteral("/usr/local/bin/"), QString()};
     tSettingsOverlayModel m = Paint(9, 9, 0);
-    ExpectPageGolden(m, QStringLiteral("page9_links"));
+    ExpectSettingsGolden(m, QStringLiteral("page9_links"));
     EXPECT_EQ(Text(m, 4, 0), QStringLiteral("fM09_Link 8:  fM09_Exe - Games"));
     EXPECT_EQ(Text(m, 7, 0), QString());
     EXPECT_EQ(Text(m, 8, 0), QString());
@@ -271,9 +257,9 @@ TEST_F(PagesSixFixture, LinksPageGoldenCases)
 
 TEST_F(PagesSixFixture, EventHandlersAndAboutPages)
 {
-    ExpectPageGolden(Paint(10, 2, 0), QStringLiteral("page10"));
+    ExpectSettingsGolden(Paint(10, 2, 0), QStringLiteral("page10"));
     tSettingsOverlayModel about = Paint(13, 0, 0);
-    ExpectPageGolden(about, QStringLiteral("page13"));
+    ExpectSettingsGolden(about, QStringLiteral("page13"));
     EXPECT_TRUE(about.QRCode().Visible);
     EXPECT_EQ(Text(about, 12, 2), QStringLiteral("TGX Copyright \u00A9 2016-2020 The TGX developers. All rights reserved."));
     EXPECT_EQ(about.Help().Text, QString());

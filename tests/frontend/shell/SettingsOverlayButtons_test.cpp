@@ -6,6 +6,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
+#include "frontend/settings/TGX_SettingsEditors.h"
 #include "frontend/shell/TGX_SettingsOverlayScreen.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
@@ -92,7 +93,9 @@ TEST_F(SettingsButtons, DiscardPutsEverySettingBackLinksIncluded)
     Settings.QHBNameOrIP = QStringLiteral("changed");
     Settings.ReloadArt = true;
     Settings.Changed = true;
+    SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetQHBIP, QStringLiteral("half typed"), 0);
     SettingsDiscardClick();
+    EXPECT_FALSE(SettingsEditors[tSettingsEditorBox::PDVDOptions].Visible) << "an open editor goes with the overlay";
     EXPECT_EQ(Settings.Links.Link08.fPath, QStringLiteral("https://guide.example/"));
     EXPECT_EQ(Settings.Links.Link08.fName, QStringLiteral("Guide"));
     EXPECT_TRUE(Settings.Links == BackupSettings.Links);
