@@ -145,6 +145,30 @@ TEST(TGXProgramWalk, EveryScreenOfTheDemoShowsOnlyItsOwnControls)
         for (const QString& other : step.hidden)
             EXPECT_FALSE(on.contains(other)) << other.toStdString();
     }
+
+    // "play song now": the now-playing screen is on top exactly while it has the keys; when
+    // the demo's 10-second song has ended, the song screen has them again and the now-playing
+    // backdrop is gone; Alt+F leaves nothing of the music screens behind.
+    const QString backdrop = "Music_Image_NowPlayingBackground";
+    auto ownerOnTop = [&] {
+        const QString row = fx.Row();
+        const bool drawn = fx.OnScreen().contains(backdrop);
+        return (row == "RowMusicNowPlaying") == drawn && (row == "RowMusicNowPlaying" || row == "RowMusicSongDetails");
+    };
+    fx.Press("music-for-play", 'M', kKeyAlt);
+    fx.Press("carousel-for-play", vk::VK_DOWN);
+    fx.Press("album-for-play", vk::VK_RETURN);
+    fx.Press("track-for-play", vk::VK_DOWN);
+    fx.Press("song-for-play", vk::VK_RETURN);
+    ASSERT_EQ(fx.Row(), "RowMusicSongDetails");
+    fx.Press("play-song-now", vk::VK_RETURN);
+    EXPECT_TRUE(ownerOnTop()) << fx.Row().toStdString() << ": " << fx.OnScreen().join(' ').toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return fx.Idle() && fx.Row() == "RowMusicSongDetails"; }, 50, 120000)) << fx.Row().toStdString();
+    fx.Keep("song-ended", SettledScreen(fx.window));
+    EXPECT_TRUE(ownerOnTop()) << fx.Row().toStdString() << ": " << fx.OnScreen().join(' ').toStdString();
+    fx.Press("movie-after-play", 'F', kKeyAlt);
+    for (const QString& other : music)
+        EXPECT_FALSE(fx.OnScreen().contains(other)) << other.toStdString();
     EXPECT_TRUE(fx.Stop(fx.window, 60000));
 }
 
