@@ -123,8 +123,11 @@ tMainBarsControls CreateMainBars(TForm1& form)
     {
         qreal X, Y;
     };
-    const tSpot spots[] = {{20, 20}, {20, 110}, {110, 30}, {110, 190}, {200, 110}, {110, 110}, {20, 300}, {110, 260},
-        {110, 260}, {200, 220}, {200, 300}};
+    // Back, Left, Up, Down, Right, OK around the cross; below it Play and Stop beside Down,
+    // then Prev, Pause and Next: each button has a place of its own (Play and Pause show
+    // together while music plays).
+    const tSpot spots[] = {{20, 20}, {20, 110}, {110, 30}, {110, 190}, {200, 110}, {110, 110}, {20, 300}, {110, 300},
+        {20, 210}, {200, 210}, {200, 300}};
     for (int i = 0; i < 11; ++i) {
         const QString name = QString::fromLatin1(RemoteButtonNames()[i]);
         auto* img = new ui::TImage(c.Remote_Image_Frame, QStringLiteral("Remote_Image_") + name);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRectF>
 #include <QThread>
 
 namespace {
@@ -145,6 +146,43 @@ TEST(TGXProgramWalk, EveryScreenOfTheDemoShowsOnlyItsOwnControls)
         for (const QString& other : step.hidden)
             EXPECT_FALSE(on.contains(other)) << other.toStdString();
     }
+
+    // "play song now": the now-playing screen is on top exactly while it has the keys; when
+    // the demo's 10-second song has ended, the song screen has them again and the now-playing
+    // backdrop is gone; Alt+F leaves nothing of the music screens behind.
+    const QString backdrop = "Music_Image_NowPlayingBackground";
+    auto ownerOnTop = [&] {
+        const QString row = fx.Row();
+        const bool drawn = fx.OnScreen().contains(backdrop);
+        return (row == "RowMusicNowPlaying") == drawn && (row == "RowMusicNowPlaying" || row == "RowMusicSongDetails");
+    };
+    fx.Press("music-for-play", 'M', kKeyAlt);
+    fx.Press("carousel-for-play", vk::VK_DOWN);
+    fx.Press("album-for-play", vk::VK_RETURN);
+    fx.Press("track-for-play", vk::VK_DOWN);
+    fx.Press("song-for-play", vk::VK_RETURN);
+    ASSERT_EQ(fx.Row(), "RowMusicSongDetails");
+    fx.Press("play-song-now", vk::VK_RETURN);
+    // The on-screen remote's buttons shown while music plays each have a place of their own.
+    {
+        const QMap<QString, tDescribedControl> all = DescribeControls(fx.window);
+        QList<QPair<QString, QRectF>> buttons;
+        for (auto it = all.begin(); it != all.end(); ++it)
+            if (it.key().startsWith("Remote_Image_") && it.key() != "Remote_Image_Frame" && it->Shown)
+                buttons.append({it.key(), QRectF(it->X, it->Y, it->W, it->H)});
+        EXPECT_TRUE(buttons.size() >= 5) << buttons.size();
+        for (int i = 0; i < buttons.size(); ++i)
+            for (int j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(buttons[i].second.intersects(buttons[j].second))
+                    << buttons[i].first.toStdString() << " over " << buttons[j].first.toStdString();
+    }
+    EXPECT_TRUE(ownerOnTop()) << fx.Row().toStdString() << ": " << fx.OnScreen().join(' ').toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return fx.Idle() && fx.Row() == "RowMusicSongDetails"; }, 50, 120000)) << fx.Row().toStdString();
+    fx.Keep("song-ended", SettledScreen(fx.window));
+    EXPECT_TRUE(ownerOnTop()) << fx.Row().toStdString() << ": " << fx.OnScreen().join(' ').toStdString();
+    fx.Press("movie-after-play", 'F', kKeyAlt);
+    for (const QString& other : music)
+        EXPECT_FALSE(fx.OnScreen().contains(other)) << other.toStdString();
     EXPECT_TRUE(fx.Stop(fx.window, 60000));
 }
 
