@@ -167,30 +167,6 @@ bool SettingsRunTest(int Row, const std::function<void()>& Test)
     return false;
 }
 
-void QHBShareConnectivityTest()
-{
-    if (!Settings.UseQHB) {
-        ShowMessage(QStringLiteral("QHB is not enabled - Test Skipped"));
-        return;
-    }
-    if (Settings.QHBNameOrIP.trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("QHB PC Name value is blank - Test Skipped"));
-        return;
-    }
-    const QString share = QStringLiteral("\\\\") + Settings.QHBNameOrIP + QStringLiteral("\\QHB");
-    const QString local = MapPath(share);
-    const QString cache = MapPath(share + QStringLiteral("\\MovieCache"));
-    const QString crlf = QStringLiteral("\r\n");
-    if (QFileInfo(local).isDir() && QFileInfo(cache).isDir()) {
-        ShowMessage(QStringLiteral("Connected to QHB Shared Network Folder:") + crlf + crlf + share + QStringLiteral("  (") + local +
-            QLatin1Char(')'));
-        return;
-    }
-    ShowMessage(QStringLiteral("[ERROR] Not connected to QHB Shared Network Folder:") + crlf + crlf + share + crlf + crlf +
-        QStringLiteral("Mount the controller's share and map it in PathMap.ini of the program folder (") + share +
-        QStringLiteral("=<mount point>); its MovieCache folder must be reachable there."));
-}
-
 tSettingsMenuOpener& SettingsMenuOpener()
 {
     static tSettingsMenuOpener opener;

@@ -53,10 +53,6 @@ std::function<void()>& SettingsDrawNow();
 // Page 0, rows 4 and 5: the cell reads fTestingPleaseWait, is drawn, then Test runs (it reports
 // its result itself). Returns false: a test is no setting.
 bool SettingsRunTest(int Row, const std::function<void()>& Test);
-// The share test on Linux: the controller's share "\\<name>\QHB" and its "MovieCache"
-// folder are reached through their mount points (PathMap.ini); the result in message boxes.
-// No password is used or shown.
-void QHBShareConnectivityTest();
 // Opens a choice menu from the label of cell LabelRow, LabelCol with Row := RowType: D units
 // left of the label's right end, or with FromLeft D units right of its left edge (the shell's;
 // nothing without one).

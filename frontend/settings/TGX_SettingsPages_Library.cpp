@@ -6,6 +6,7 @@
 #include "frontend/settings/TGX_SettingsEditors.h"
 
 #include "frontend/data/TGX_ControllerSyncService.h"
+#include "frontend/data/TGX_MovieArtService.h"
 #include "frontend/views/GenreMappingWindow.h"
 
 #include "frontend/data/TGX_KeyLogic.h"
@@ -86,7 +87,7 @@ public:
             return false;
         }
         case 4: return SettingsRunTest(4, [] { ControllerSync().SyncUserDB(true); });
-        case 5: return SettingsRunTest(5, [] { QHBShareConnectivityTest(); });
+        case 5: return SettingsRunTest(5, [] { MovieArt().QHBShareConnectivityTest(); });
         case 6: return SettingsDeleteCache(ArtCacheDir);
         case 7: return SettingsToggle(Settings.UserPromptOnStartup);
         default: return false;

@@ -220,26 +220,14 @@ TEST_F(EditorsFixture, TestRowsDrawTheTestingTextBeforeTheTest)
     EXPECT_TRUE(seen[0].startsWith(testing + "|"));
     EXPECT_EQ(seen[1], QStringLiteral("SyncUserDB:1"));
 
-    // The share test without a controller, without a name, with an unmapped and a mapped share.
+    // The share test: the row shows the waiting text, then runs the artwork cache's share test.
     seen.clear();
-    Settings.UseQHB = false;
+    Fakes().QHBShareConnectivityTest = [&seen] { seen << QStringLiteral("QHBShareConnectivityTest"); };
     MenuRow = 5;
-    NewSettingsOverlayPage(0)->ActOnCell(5, 0);
+    EXPECT_FALSE(NewSettingsOverlayPage(0)->ActOnCell(5, 0));
+    ASSERT_EQ(seen.size(), 2);
     EXPECT_TRUE(seen[0].endsWith("|" + testing));
-    Settings.UseQHB = true;
-    NewSettingsOverlayPage(0)->ActOnCell(5, 0);
-    Settings.QHBNameOrIP = QStringLiteral("HUB");
-    NewSettingsOverlayPage(0)->ActOnCell(5, 0);
-    QTemporaryDir share;
-    QDir().mkpath(share.filePath("MovieCache"));
-    PathMap::instance().add(QStringLiteral("\\\\HUB\\QHB"), share.path());
-    NewSettingsOverlayPage(0)->ActOnCell(5, 0);
-    PathMap::instance().clear();
-    ASSERT_EQ(prompts->shown.size(), 4);
-    EXPECT_EQ(prompts->shown[0], QStringLiteral("QHB is not enabled - Test Skipped"));
-    EXPECT_EQ(prompts->shown[1], QStringLiteral("QHB PC Name value is blank - Test Skipped"));
-    EXPECT_TRUE(prompts->shown[2].startsWith(QStringLiteral("[ERROR] Not connected to QHB Shared Network Folder:\r\n\r\n\\\\HUB\\QHB")));
-    EXPECT_TRUE(prompts->shown[3].startsWith(QStringLiteral("Connected to QHB Shared Network Folder:\r\n\r\n\\\\HUB\\QHB")));
+    EXPECT_EQ(seen[1], QStringLiteral("QHBShareConnectivityTest"));
     EXPECT_FALSE(Settings.Changed);
 }
 
