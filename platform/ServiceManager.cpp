@@ -2,9 +2,13 @@
 
 #include "platform/Pump.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QSet>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace {
@@ -19,10 +23,18 @@ constexpr unsigned kSystemdWaitHintMs = 500;
 class tSystemdBackend final : public IServiceBackend
 {
 public:
-    tSystemdBackend(tCommandRunner Runner, bool UserUnits) : run_(std::move(Runner)), user_(UserUnits)
+    tSystemdBackend(tCommandRunner Runner, bool UserUnits, const QString& LockFile)
+        : run_(std::move(Runner)), user_(UserUnits), lockFile_(LockFile)
     {
         if (!run_)
             run_ = LinuxCommandRunner(30000);
+        if (lockFile_.isEmpty()) {
+            const QString system = QStringLiteral("/run/lock");
+            const QString folder = !user_ && QFileInfo(system).isWritable()
+                ? system
+                : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+            lockFile_ = (folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("/TGX_ServiceManager.lock");
+        }
     }
 
     QList<tServiceEntry> Enumerate() override
@@ -88,15 +100,89 @@ public:
         Job(QStringLiteral("stop"), ServiceName);
     }
 
+    // enabled: started at boot (automatic); masked: cannot be started (disabled); a unit that
+    // is not enabled but can be started by hand or by another unit: manual.
     TServiceStartup StartType(const QString& ServiceName) override
     {
-        const tCommandResult r = Systemctl({"is-enabled", Unit(ServiceName)});
-        const QString s = QString::fromUtf8(r.Output).trimmed();
+        const QString s = EnabledState(ServiceName);
         if (s == QLatin1String("enabled") || s == QLatin1String("enabled-runtime"))
             return ssAutomatic;
-        if (s == QLatin1String("disabled") || s == QLatin1String("masked"))
+        if (s == QLatin1String("masked") || s == QLatin1String("masked-runtime"))
             return ssDisabled;
-        return ssManual;
+        static const QStringList manual = {"disabled", "static", "indirect", "generated", "transient", "linked",
+            "linked-runtime", "alias"};
+        if (manual.contains(s))
+            return ssManual;
+        throw Exception(QStringLiteral("Service Start Type unknown"));
+    }
+
+    void SetStartType(const QString& ServiceName, TServiceStartup Value) override
+    {
+        const QString s = EnabledState(ServiceName);
+        const bool masked = s.startsWith(QLatin1String("masked"));
+        const bool enabled = s.startsWith(QLatin1String("enabled"));
+        switch (Value) {
+        case ssAutomatic:
+            if (masked)
+                Change(QStringLiteral("unmask"), ServiceName);
+            Change(QStringLiteral("enable"), ServiceName);
+            break;
+        case ssManual:
+            if (masked)
+                Change(QStringLiteral("unmask"), ServiceName);
+            if (enabled)
+                Change(QStringLiteral("disable"), ServiceName);
+            break;
+        case ssDisabled:
+            // not started at boot once it is unmasked again
+            if (enabled)
+                Change(QStringLiteral("disable"), ServiceName);
+            Change(QStringLiteral("mask"), ServiceName);
+            break;
+        }
+    }
+
+    // Every service unit that wants, requires or is bound to this one, through other units
+    // (targets) as well; the unit itself and units of other kinds are left out.
+    QStringList Dependents(const QString& ServiceName) override
+    {
+        const QString unit = Unit(ServiceName);
+        const tCommandResult r = Systemctl({"list-dependencies", "--reverse", "--all", "--plain", "--no-legend", "--no-pager", unit});
+        if (!r.Started)
+            throw EOSError(QStringLiteral("systemctl is not available"));
+        if (r.ExitCode != 0)
+            throw EOSError(Why(r, QStringLiteral("list-dependencies")));
+        QStringList out;
+        for (const QByteArray& raw : r.Output.split('\n')) {
+            const QString name = QString::fromUtf8(raw).trimmed();
+            if (name == unit || !name.endsWith(QLatin1String(".service")))
+                continue;
+            const QString service = name.chopped(8);
+            if (!out.contains(service))
+                out.append(service);
+        }
+        return out;
+    }
+
+    void Lock() override
+    {
+        if (!lock_) {
+            lock_ = std::make_unique<QLockFile>(lockFile_);
+            lock_->setStaleLockTime(0); // stale only when its holder has ended
+        }
+        if (lock_->isLocked())
+            throw EOSError(QStringLiteral("The service database is locked."));
+        if (!lock_->tryLock(0)) {
+            const QLockFile::LockError e = lock_->error();
+            throw EOSError(e == QLockFile::LockFailedError ? QStringLiteral("The service database is locked.")
+                                                           : QStringLiteral("Access is denied."));
+        }
+    }
+
+    void Unlock() override
+    {
+        if (lock_ && lock_->isLocked())
+            lock_->unlock();
     }
 
     // the window stays alive meanwhile
@@ -118,15 +204,35 @@ private:
         return Name.endsWith(QLatin1String(".service")) ? Name : Name + QStringLiteral(".service");
     }
     // A job of systemd: it runs on after the call (polkit asks for the right itself).
-    void Job(const QString& Verb, const QString& ServiceName)
+    void Job(const QString& Verb, const QString& ServiceName) { Run({QStringLiteral("--no-block"), Verb, Unit(ServiceName)}, Verb); }
+    // A change of the unit's files (polkit asks for the right itself for system units).
+    void Change(const QString& Verb, const QString& ServiceName) { Run({Verb, Unit(ServiceName)}, Verb); }
+    // systemctl with Args; its refusal raised with its own message.
+    void Run(const QStringList& Args, const QString& Verb)
     {
-        const tCommandResult r = Systemctl({"--no-block", Verb, Unit(ServiceName)});
+        const tCommandResult r = Systemctl(Args);
         if (!r.Started)
             throw EOSError(QStringLiteral("systemctl is not available"));
-        if (r.ExitCode != 0) {
-            const QString why = QString::fromUtf8(r.Errors).trimmed();
-            throw EOSError(why.isEmpty() ? QStringLiteral("systemctl %1 failed with exit code %2").arg(Verb).arg(r.ExitCode) : why);
-        }
+        if (r.ExitCode != 0)
+            throw EOSError(Why(r, Verb));
+    }
+    static QString Why(const tCommandResult& r, const QString& Verb)
+    {
+        const QString why = QString::fromUtf8(r.Errors).trimmed();
+        return why.isEmpty() ? QStringLiteral("systemctl %1 failed with exit code %2").arg(Verb).arg(r.ExitCode) : why;
+    }
+    // What "systemctl is-enabled" says of the unit (its exit code is not 0 for most states).
+    QString EnabledState(const QString& ServiceName)
+    {
+        const tCommandResult r = Systemctl({"is-enabled", Unit(ServiceName)});
+        if (!r.Started)
+            throw EOSError(QStringLiteral("systemctl is not available"));
+        const QString s = QString::fromUtf8(r.Output).trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (s.isEmpty())
+            throw EOSError(QString::fromUtf8(r.Errors).trimmed().isEmpty()
+                    ? QStringLiteral("The specified service does not exist as an installed service")
+                    : QString::fromUtf8(r.Errors).trimmed());
+        return s;
     }
     // The status of a unit in ActiveState: while it is pending, the checkpoint rises with each
     // read until the job has run for 90 s.
@@ -167,14 +273,16 @@ private:
     };
     tCommandRunner run_;
     bool user_;
+    QString lockFile_;
+    std::unique_ptr<QLockFile> lock_;
     QHash<QString, tPending> pending_;
 };
 
 } // namespace
 
-std::unique_ptr<IServiceBackend> CreateSystemdServiceBackend(tCommandRunner Runner, bool UserUnits)
+std::unique_ptr<IServiceBackend> CreateSystemdServiceBackend(tCommandRunner Runner, bool UserUnits, const QString& LockFile)
 {
-    return std::make_unique<tSystemdBackend>(std::move(Runner), UserUnits);
+    return std::make_unique<tSystemdBackend>(std::move(Runner), UserUnits, LockFile);
 }
 
 IServiceBackend& ServiceBackend()
@@ -222,21 +330,59 @@ unsigned TServiceInfo::Accepts()
     return FServiceStatus.ControlsAccepted & 7u;
 }
 
+void TServiceInfo::QueryConfig()
+{
+    FStartType = Backend().StartType(FServiceName);
+    FConfigQueried = true;
+}
+
 TServiceStartup TServiceInfo::StartType()
 {
-    return Backend().StartType(FServiceName);
+    if (FLive || !FConfigQueried)
+        QueryConfig();
+    return FStartType;
 }
 
 void TServiceInfo::SetStartType(TServiceStartup Value)
 {
-    if (StartType() == Value)
+    QueryConfig();
+    if (FStartType == Value)
         return;
-    throw Exception(QStringLiteral("Not implemented"));
+    FServiceManager->Lock();
+    try {
+        Backend().SetStartType(FServiceName, Value);
+        FStartType = Value;
+    } catch (...) {
+        FServiceManager->Unlock();
+        throw;
+    }
+    FServiceManager->Unlock();
+}
+
+void TServiceInfo::SearchDependents()
+{
+    QList<TServiceInfo*> found;
+    for (const QString& name : Backend().Dependents(FServiceName))
+        found.append(FServiceManager->ServiceByName(name));
+    FDependents = found;
+    // none found: asked again next time
+    FDependentsSearched = !found.isEmpty();
 }
 
 int TServiceInfo::DependentCount()
 {
-    throw Exception(QStringLiteral("Not implemented"));
+    if (!FDependentsSearched)
+        SearchDependents();
+    return int(FDependents.size());
+}
+
+TServiceInfo* TServiceInfo::Dependents(int Index)
+{
+    if (!FDependentsSearched)
+        SearchDependents();
+    if (Index < 0 || Index >= FDependents.size())
+        throw Exception(QStringLiteral("Index out of bounds"));
+    return FDependents[Index];
 }
 
 void TServiceInfo::ServiceStart(bool Wait)
@@ -341,6 +487,7 @@ void TServiceManager::SetActive(bool Active)
         return;
     if (!Active) {
         FServices.clear();
+        Unlock();
         FActive = false;
         return;
     }
@@ -398,10 +545,19 @@ void TServiceManager::Lock()
 {
     if (!FAllowLocking)
         throw Exception(QStringLiteral("Locking of the service manager not allowed!"));
-    throw Exception(QStringLiteral("Not implemented"));
+    if (!FActive)
+        throw EOSError(QStringLiteral("The handle is invalid."));
+    FBackend->Lock();
+    FLocked = true;
 }
 
-void TServiceManager::Unlock() {}
+void TServiceManager::Unlock()
+{
+    if (!FLocked)
+        return;
+    FLocked = false;
+    FBackend->Unlock();
+}
 
 void TServiceManager::DeleteService(int)
 {

@@ -9,6 +9,7 @@
 #include "platform/Exceptions.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -72,13 +73,23 @@ public:
     virtual tServiceStatus Query(const QString& ServiceName) = 0;
     virtual void Start(const QString& ServiceName) = 0;
     virtual void Control(const QString& ServiceName, tServiceControl Control) = 0;
+    // The start type (raises "Service Start Type unknown" for one without a counterpart).
     virtual TServiceStartup StartType(const QString& ServiceName) = 0;
+    virtual void SetStartType(const QString& ServiceName, TServiceStartup Value) = 0;
+    // The services that depend on this one, directly or through others (key names).
+    virtual QStringList Dependents(const QString& ServiceName) = 0;
+    // The lock that keeps two configuration changes apart (EOSError when another holds it).
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
     // The pause between two status reads of a wait (the fake only counts it).
     virtual void Sleep(int Ms) = 0;
 };
 
 // systemd through systemctl. UserUnits: the user's units ("systemctl --user"), for tests.
-std::unique_ptr<IServiceBackend> CreateSystemdServiceBackend(tCommandRunner Runner = {}, bool UserUnits = false);
+// LockFile: the file of the configuration lock (empty: /run/lock for system units, the
+// user's runtime folder for user units).
+std::unique_ptr<IServiceBackend> CreateSystemdServiceBackend(tCommandRunner Runner = {}, bool UserUnits = false,
+    const QString& LockFile = QString());
 // The backend a new manager uses: the installed one, else systemd's system units.
 IServiceBackend& ServiceBackend();
 // Installs a backend the caller keeps alive; nullptr restores systemd.
@@ -103,9 +114,13 @@ public:
     TServiceState State();
     void SetState(TServiceState State);
     unsigned Accepts();
+    // Reads the configuration (the start type).
+    void QueryConfig();
     TServiceStartup StartType();
+    // Takes the manager's lock (AllowLocking) unless the value is the current one.
     void SetStartType(TServiceStartup Value);
     int DependentCount();
+    TServiceInfo* Dependents(int Index);
 
     void ServiceStart(bool Wait);
     void ServiceStop(bool Wait);
@@ -118,12 +133,17 @@ public:
 
 private:
     IServiceBackend& Backend() const;
+    void SearchDependents();
 
     int FIndex = 0;
     TServiceManager* FServiceManager = nullptr;
     tServiceStatus FServiceStatus;
     QString FServiceName, FDisplayName;
+    bool FDependentsSearched = false;
+    QList<TServiceInfo*> FDependents; // entries of the same manager
     bool FLive = false;
+    bool FConfigQueried = false;
+    TServiceStartup FStartType = ssManual;
 };
 
 class TServiceManager
@@ -146,6 +166,8 @@ public:
     int ServiceCount() const { return int(FServices.size()); }
     TServiceInfo* Services(int Index) const;
     TServiceInfo* ServiceByName(const QString& Name) const;
+    // Takes the lock of the service configuration ("Locking of the service manager not
+    // allowed!" unless AllowLocking); Unlock releases a held one.
     void Lock();
     void Unlock();
     void DeleteService(int Index);
@@ -158,5 +180,6 @@ private:
     bool FActive = false;
     QString FMachineName;
     bool FAllowLocking = false;
+    bool FLocked = false;
     QList<std::shared_ptr<TServiceInfo>> FServices;
 };

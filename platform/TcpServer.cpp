@@ -169,10 +169,14 @@ void serve(const std::shared_ptr<TTcpServer::State>& s, const std::shared_ptr<TT
     } catch (...) {
         // A fault of one connection ends that connection only.
     }
+    // The place is given up before the peer can see the connection closed, so a peer that
+    // connects again at once is not refused for the connection it has just ended.
+    {
+        std::lock_guard l(s->lock);
+        s->live.erase(conn);
+        s->idle.notify_all();
+    }
     conn->Shutdown();
-    std::lock_guard l(s->lock);
-    s->live.erase(conn);
-    s->idle.notify_all();
 }
 
 void acceptLoop(const std::shared_ptr<TTcpServer::State>& s)

@@ -145,7 +145,9 @@ QString WindowEndpointPath(const QString& ClassName, const QString& Title)
 {
     const QString dir = WindowRegistryDirectory();
     const QString plain = dir + '/' + Encode(ClassName) + '@' + Encode(Title);
-    if (QFile::encodeName(plain).size() < static_cast<int>(sizeof(sockaddr_un::sun_path))) return plain;
+    // Qt's local server on Linux leaves room for a leading and a trailing NUL in the socket
+    // address (its abstract names), one byte more than the file name itself needs.
+    if (QFile::encodeName(plain).size() + 2 <= static_cast<int>(sizeof(sockaddr_un::sun_path))) return plain;
     const QByteArray digest =
         QCryptographicHash::hash((ClassName + '\n' + Title).toUtf8(), QCryptographicHash::Sha256).toHex().left(40);
     return dir + QStringLiteral("/#") + QString::fromLatin1(digest);

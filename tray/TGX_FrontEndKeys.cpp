@@ -2,7 +2,6 @@
 #include "tray/TGX_ButtonActions.h"
 
 #include "shared/TGX_ProgramWindows.h"
-#include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 
 #include <QMutex>
@@ -11,9 +10,6 @@
 namespace TGX_SysTray {
 
 namespace {
-
-// How long a key is held before its release, as on the keyboard.
-constexpr int kKeyHoldMs = 10;
 
 class tFrontEndKeyChordSink final : public IKeyChordSink
 {
@@ -28,10 +24,10 @@ public:
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (!window_) window_ = FindFrontEnd();
             if (!window_) return false;
-            if (PostKeyToProgWindow(window_, Key, modifiers)) {
-                SleepMs(kKeyHoldMs);
-                return true;
-            }
+            // One message carries the press and the release: the front end hands it to its
+            // key handler as the keyboard would, so no key is held here and the caller (a
+            // phone app's request waiting for its reply) goes on at once.
+            if (PostKeyToProgWindow(window_, Key, modifiers)) return true;
             window_ = 0;
         }
         return false;

@@ -16,6 +16,7 @@
 #include "controller/engine/MMAPI_Registry.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_StandaloneSeries.h"
+#include "controller/engine/TGXME_RunSection.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "library/TGX_SortMovieDB.h"
 #include "platform/Clock.h"
@@ -127,7 +128,11 @@ void TForm1::runExport(TExportSender Sender)
         TGXME.ChangesOnly = false;
         if (rebuild) {
             {
+                // Front ends are told "Busy" from here on: the flags change under the lock that
+                // the sync server reads them and the library under, before the library empties.
                 QMutexLocker lock(&DatabaseLock);
+                QHB.WaitingForNextRun = false;
+                TGXME.ExportRunning = true;
                 FreeAndNilMovieDB(TGXME.MovieDB);
             }
             TGXME.MovieCache = newCache + QLatin1Char('/');
@@ -143,12 +148,14 @@ void TForm1::runExport(TExportSender Sender)
 
     // 3.5, 3.6: the start and the changes window.
     const TDateTime start = EngineNow();
-    const TDateTime nextLastRun = IncMinutes(start, -qint64(QHB.ExportInterval));
+    // A negative interval would put the next changes window in the future and miss changes.
+    const TDateTime nextLastRun = IncMinutes(start, -qMax<qint64>(0, QHB.ExportInterval));
     if (TGXME.ChangesOnly) ChangesSinceDate();
     if (TGXME.GlobalDateTimeFormat.ShortDateFormat.isEmpty()) SetAPIDateFormat();
 
     // 3.7: preparation.
     TGXME.AbortRequested = false;
+    TGXME.ExportSeries.clear();
     TGXME.BaseURL = MMAPIBaseURL();
     TGXME.Creds = MMAPIAuthParams();
     if (TGXME.Creds == QLatin1String("Exit")) TGXME.AbortRequested = true;
@@ -173,6 +180,8 @@ void TForm1::runExport(TExportSender Sender)
     bool listsRead = true;
     if (ok && !TGXME.AbortRequested) {
         try {
+            // The run's parse warnings and their lock live for the import passes only.
+            tExportRunSection section;
             ExportLogHeader(QStringLiteral("Console"));
             ok = ExportDiscTitles(Memo1, ProgressBar1);
             if (ok && !TGXME.AbortRequested) {

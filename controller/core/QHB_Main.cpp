@@ -102,6 +102,7 @@ void TForm1::LoadConfig()
     CheckBox_Test = TGXME.TestExport;
     CheckBox_TVOnly = TGXME.ExportTVOnly;
     Timer_ExportChangesInterval = int(qBound(qint64(0), qint64(QHB.ExportInterval) * 60000, qint64(std::numeric_limits<int>::max())));
+    Timer_ExportChanges.setInterval(qMax(1, Timer_ExportChangesInterval)); // started only when the cycle arms
 }
 
 void TForm1::FormCreate(const QStringList& Arguments)

@@ -231,28 +231,35 @@ bool TSyncServer::handleRequest(tClient& Client, const QString& Request, const Q
             ConsoleLine(QStringLiteral("[ERROR]  EConvertError: '") + Text + QStringLiteral("' is not a valid date and time"));
             since = 0;
         }
-        TDateTime lastRefresh;
+        // The run flags and the library are read under one lock: a full export sets its flags
+        // under that lock before it empties the library, so no front end is sent a library that
+        // a starting full export has just emptied.
+        bool busy = false;
+        bool full = false;
+        TDateTime lastRefresh = 0;
+        tMovieDB library;
         {
             QMutexLocker lock(&DatabaseLock);
-            lastRefresh = TGXME.MovieDB.LastRefresh;
+            busy = FullExportRunning();
+            if (!busy) {
+                lastRefresh = TGXME.MovieDB.LastRefresh;
+                full = lastRefresh > since;
+                if (full)
+                    library = TGXME.MovieDB;
+                else
+                    BuildChangedMovieDB(library, since);
+            }
+        }
+        if (busy) {
+            ConsoleLine(QStringLiteral("Full Sync In Progres - Replying ") + DQ + QStringLiteral("Busy") + DQ);
+            return Client.send(QStringLiteral("Busy"));
         }
         ConsoleLine(QStringLiteral("Getting MovieDB Updates Since ") + DateTimeText(since));
         ConsoleLine(QStringLiteral("Last MovieDB Full Export ") + DateTimeText(lastRefresh));
-        QByteArray bytes;
-        if (lastRefresh > since) {
-            if (!Client.send(QStringLiteral("SendingFullExport"))) return false;
-            bytes = encode(snapshotOf(TGXME.MovieDB), cMovieDBVersion);
-            ConsoleLine(QStringLiteral("File Ready - Sending Full Export (") + QString::number(bytes.size()) + QStringLiteral(" Bytes)"));
-        } else {
-            tMovieDB changes;
-            {
-                QMutexLocker lock(&DatabaseLock);
-                BuildChangedMovieDB(changes, since);
-            }
-            if (!Client.send(QStringLiteral("SendingChanges"))) return false;
-            bytes = encode(changes, cMovieDBVersion);
-            ConsoleLine(QStringLiteral("File Ready - Sending Changes (") + QString::number(bytes.size()) + QStringLiteral(" Bytes)"));
-        }
+        if (!Client.send(full ? QStringLiteral("SendingFullExport") : QStringLiteral("SendingChanges"))) return false;
+        const QByteArray bytes = encode(library, cMovieDBVersion);
+        ConsoleLine((full ? QStringLiteral("File Ready - Sending Full Export (") : QStringLiteral("File Ready - Sending Changes (")) +
+            QString::number(bytes.size()) + QStringLiteral(" Bytes)"));
         return Client.sendStream(bytes);
     }
     return true; // an unknown request: no answer, the connection stays

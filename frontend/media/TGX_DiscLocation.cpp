@@ -264,13 +264,138 @@ bool RecordedContainerThere(const QString& lf, tContainers Container, const QStr
     return false;
 }
 
+// One folder's scan for disc D: the first disc-structure folder or unclaimed image ends it
+// with that container; the first unclaimed media file is chosen, but the scan goes on (it
+// may be a trailer beside the disc's image); other sub-folders are kept for a deeper scan.
+struct tFolderScan
+{
+    tDiscCheck& Check;
+    int D;
+    const QString& lf;
+    const QString dir;
+    const QString locName; // the recorded location's file name, upper case
+    tContainers& Container;
+    QString& Location;
+    QStringList SubDirs;
+    bool MediaChosen = false;
+
+    // Scans the folder's entries; true once a container was found for good.
+    bool Run()
+    {
+        Log(lf, QStringLiteral("              Scanning Folder:  ") + dir);
+        const QFileInfoList entries = QDir(MapPath(WithoutTrailingSep(dir)))
+                                          .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                              QDir::Unsorted);
+        for (const QFileInfo& e : entries) {
+            const QString name = e.fileName();
+            const QString up = name.toUpper();
+            if (e.isDir()) {
+                if (!e.isSymLink() && SubFolder(name, up)) // links are not followed
+                    return true;
+                continue;
+            }
+            if (!e.isFile())
+                continue;
+            const tContainers cont = GetContainer(ExtOf(up));
+            if (cont == ctISO) {
+                if (ImageFile(name, up))
+                    return true;
+                continue;
+            }
+            if (IsMediaFile(cont) && !MediaChosen && MediaFile(name, up, cont))
+                return true;
+        }
+        return false;
+    }
+
+    // Another disc of the title whose file has this (upper-case) name.
+    const tDiscInfo* OtherDiscNamed(const QString& upperName) const
+    {
+        for (int i = 0; i < Check.Discs.size(); ++i)
+            if (i != D && FileNameOf(Check.Discs.at(i).Loc).toUpper() == upperName)
+                return &Check.Discs.at(i);
+        return nullptr;
+    }
+
+    // A disc-structure folder makes the scanned folder the disc; any other folder (but the
+    // system's and the discs' own side folders) is kept for later.
+    bool SubFolder(const QString& name, const QString& up)
+    {
+        if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('$')) || up == QLatin1String("@RECYCLE") ||
+            up == QLatin1String("AUDIO_TS") || up == QLatin1String("ADV_OBJ") || up == QLatin1String("CERTIFICATE") ||
+            up == QLatin1String("JACKET_P"))
+            return false;
+        const char* kind = nullptr;
+        tContainers c = ctUnknown;
+        if (up == QLatin1String("VIDEO_TS")) {
+            kind = "                Found VIDEO_TS folder, setting Container Type to DVDFolder";
+            c = ctDVDFolder;
+        } else if (up == QLatin1String("BDMV")) {
+            kind = "                Found BDMV folder, setting Container Type to BRFolder";
+            c = ctBRFolder;
+        } else if (up == QLatin1String("HVDVD_TS")) {
+            kind = "                Found HVDVD_TS folder, setting Container Type to HDDVDFolder";
+            c = ctHDDVDFolder;
+        }
+        if (kind) {
+            Log(lf, QString::fromLatin1(kind));
+            Container = c;
+            Location = dir;
+            return true;
+        }
+        Log(lf, QStringLiteral("                Found SubFolder, logging for later exploration if needed: ") + name);
+        SubDirs << name;
+        return false;
+    }
+
+    // A disc image: the recorded one, or one no other disc of the title claims, is the disc.
+    bool ImageFile(const QString& name, const QString& up)
+    {
+        Log(lf, QStringLiteral("                Found ISO, checking to see if assigned to another Disc:  ") + name);
+        if (up == locName) {
+            Log(lf, QStringLiteral("                  Determined original ISO Location was correct, changing Container Type to ISO"));
+            Container = ctISO;
+            return true;
+        }
+        if (const tDiscInfo* other = OtherDiscNamed(up)) {
+            Log(lf, QStringLiteral("                  ISO Already Assigned to ") + other->Name);
+            return false;
+        }
+        Log(lf, QStringLiteral("                  ISO not in use, selecting for playback"));
+        Container = ctISO;
+        Location = WithTrailingSep(dir) + name;
+        return true;
+    }
+
+    // A media file: the recorded one ends the scan; one no other disc claims is chosen and
+    // the scan goes on.
+    bool MediaFile(const QString& name, const QString& up, tContainers cont)
+    {
+        Log(lf, QStringLiteral("                Found Playable Media, checking to see if assigned to another Disc:  ") + name);
+        if (up == locName) {
+            Log(lf, QStringLiteral("                  Determined original Media Location was correct, changing Container Type to ") + ContainerName(cont));
+            Container = cont;
+            return true;
+        }
+        if (const tDiscInfo* other = OtherDiscNamed(up)) {
+            Log(lf, QStringLiteral("                  Media File Already Assigned to ") + other->Name);
+            return false;
+        }
+        Log(lf, QStringLiteral("                  Media File not in use, selecting for playback"));
+        Container = cont;
+        Location = WithTrailingSep(dir) + name;
+        MediaChosen = true;
+        Log(lf, QStringLiteral("                  Not Exiting Folder Scan, looking for ISO's in case this is just a movie trailer"));
+        return false;
+    }
+};
+
 } // namespace
 
 bool ValidateDiscLocation(tDiscCheck& Check, int TI, int D, tContainers& Container, QString& Location, bool& WOL, int Depth)
 {
     Q_UNUSED(TI);
     const QString& lf = Check.LogFile;
-    bool result = false;
     WOL = false;
     Log(lf, QStringLiteral("] Validating Disc Location: ") + Location);
     if (Location.isEmpty()) {
@@ -279,9 +404,8 @@ bool ValidateDiscLocation(tDiscCheck& Check, int TI, int D, tContainers& Contain
     }
     const QString ext = ExtOf(Location);
     // Network part: wake a sleeping server configured for playback.
-    const QString server = ServerOf(Location);
     if (Location.startsWith(QStringLiteral("\\\\"))) {
-        if (WakeServerForPlayback(Check, server, Location, D)) {
+        if (WakeServerForPlayback(Check, ServerOf(Location), Location, D)) {
             WOL = true;
             return false;
         }
@@ -293,94 +417,14 @@ bool ValidateDiscLocation(tDiscCheck& Check, int TI, int D, tContainers& Contain
         return false;
     if (RecordedContainerThere(lf, Container, Location, ext))
         return true;
-    // Folder scan.
-    Log(lf, QStringLiteral("              Scanning Folder:  ") + dir);
-    QStringList subDirs;
-    bool mediaChosen = false;
-    const QString locName = FileNameOf(Location).toUpper();
-    const auto otherDiscName = [&](const QString& upperName) -> const tDiscInfo* {
-        for (int i = 0; i < Check.Discs.size(); ++i)
-            if (i != D && FileNameOf(Check.Discs.at(i).Loc).toUpper() == upperName)
-                return &Check.Discs.at(i);
-        return nullptr;
-    };
-    const QFileInfoList entries = QDir(MapPath(WithoutTrailingSep(dir)))
-                                      .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                          QDir::Unsorted);
-    for (const QFileInfo& e : entries) {
-        const QString name = e.fileName();
-        const QString up = name.toUpper();
-        if (e.isDir()) {
-            if (e.isSymLink())
-                continue; // links are not followed
-            if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('$')) || up == QLatin1String("@RECYCLE") ||
-                up == QLatin1String("AUDIO_TS") || up == QLatin1String("ADV_OBJ") || up == QLatin1String("CERTIFICATE") ||
-                up == QLatin1String("JACKET_P"))
-                continue;
-            const char* kind = nullptr;
-            tContainers c = ctUnknown;
-            if (up == QLatin1String("VIDEO_TS")) {
-                kind = "                Found VIDEO_TS folder, setting Container Type to DVDFolder";
-                c = ctDVDFolder;
-            } else if (up == QLatin1String("BDMV")) {
-                kind = "                Found BDMV folder, setting Container Type to BRFolder";
-                c = ctBRFolder;
-            } else if (up == QLatin1String("HVDVD_TS")) {
-                kind = "                Found HVDVD_TS folder, setting Container Type to HDDVDFolder";
-                c = ctHDDVDFolder;
-            }
-            if (kind) {
-                Log(lf, QString::fromLatin1(kind));
-                Container = c;
-                Location = dir;
-                return true;
-            }
-            Log(lf, QStringLiteral("                Found SubFolder, logging for later exploration if needed: ") + name);
-            subDirs << name;
-            continue;
-        }
-        if (!e.isFile())
-            continue;
-        const tContainers cont = GetContainer(ExtOf(up));
-        if (cont == ctISO) {
-            Log(lf, QStringLiteral("                Found ISO, checking to see if assigned to another Disc:  ") + name);
-            if (up == locName) {
-                Log(lf, QStringLiteral("                  Determined original ISO Location was correct, changing Container Type to ISO"));
-                Container = ctISO;
-                return true;
-            }
-            if (const tDiscInfo* other = otherDiscName(up)) {
-                Log(lf, QStringLiteral("                  ISO Already Assigned to ") + other->Name);
-                continue;
-            }
-            Log(lf, QStringLiteral("                  ISO not in use, selecting for playback"));
-            Container = ctISO;
-            Location = WithTrailingSep(dir) + name;
-            return true;
-        }
-        if (IsMediaFile(cont) && !mediaChosen) {
-            Log(lf, QStringLiteral("                Found Playable Media, checking to see if assigned to another Disc:  ") + name);
-            if (up == locName) {
-                Log(lf, QStringLiteral("                  Determined original Media Location was correct, changing Container Type to ") + ContainerName(cont));
-                Container = cont;
-                return true;
-            }
-            if (const tDiscInfo* other = otherDiscName(up)) {
-                Log(lf, QStringLiteral("                  Media File Already Assigned to ") + other->Name);
-                continue;
-            }
-            Log(lf, QStringLiteral("                  Media File not in use, selecting for playback"));
-            Container = cont;
-            Location = WithTrailingSep(dir) + name;
-            result = true;
-            mediaChosen = true;
-            Log(lf, QStringLiteral("                  Not Exiting Folder Scan, looking for ISO's in case this is just a movie trailer"));
-        }
-    }
+    tFolderScan scan{Check, D, lf, dir, FileNameOf(Location).toUpper(), Container, Location, {}, false};
+    if (scan.Run())
+        return true;
+    bool result = scan.MediaChosen;
     Log(lf, QStringLiteral("              Could not find ISO or DVD Folder for playback"));
     // Sub-folders, one level deeper each time, up to the depth limit.
     if (Container == ctUnknown && Depth < Check.MaxDepth) {
-        for (const QString& name : subDirs) {
+        for (const QString& name : scan.SubDirs) {
             Log(lf, QStringLiteral("              Recursively scanning SubDir:  ") + name);
             Location = WithTrailingSep(dir) + name;
             result = ValidateDiscLocation(Check, TI, D, Container, Location, WOL, Depth + 1);

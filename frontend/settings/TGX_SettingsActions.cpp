@@ -5,7 +5,12 @@
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_ViewsService.h"
+#include "frontend/settings/TGX_SettingsOverlay.h"
 #include "frontend/sync/TGX_FolderScan.h"
+#include "frontend/media/TGX_VideoSystem.h"
+#include "platform/PathMap.h"
+#include "platform/ProgramDir.h"
+#include "shared/TGX_Translations.h"
 #include "platform/Prompt.h"
 #include "shared/TGX_Registry.h"
 
@@ -136,5 +141,140 @@ bool SettingsToggleLockScreen()
     const bool off = ReadRegEntry(HKEY_LOCAL_MACHINE, key, name, QStringLiteral("Hex")) == QLatin1String("01000000");
     if (!WriteRegEntry(HKEY_LOCAL_MACHINE, key, name, quint32(off ? 0 : 1)))
         ShowMessage(QStringLiteral("Insufficient Privileges: Requires Admin rights.\r\n\r\nPlease run TGX as Administrator to change this setting"));
+    return false;
+}
+
+std::function<QWidget*()>& SettingsOwnerWindow()
+{
+    static std::function<QWidget*()> owner;
+    return owner;
+}
+
+std::function<void()>& SettingsDrawNow()
+{
+    static std::function<void()> draw;
+    return draw;
+}
+
+bool SettingsRunTest(int Row, const std::function<void()>& Test)
+{
+    if (tSettingsOverlayItem* cell = SettingsOverlayModel.Cell(Row, 0))
+        cell->Text = Translation->fTestingPleaseWait;
+    if (SettingsDrawNow())
+        SettingsDrawNow()();
+    if (Test)
+        Test();
+    return false;
+}
+
+void QHBShareConnectivityTest()
+{
+    if (!Settings.UseQHB) {
+        ShowMessage(QStringLiteral("QHB is not enabled - Test Skipped"));
+        return;
+    }
+    if (Settings.QHBNameOrIP.trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("QHB PC Name value is blank - Test Skipped"));
+        return;
+    }
+    const QString share = QStringLiteral("\\\\") + Settings.QHBNameOrIP + QStringLiteral("\\QHB");
+    const QString local = MapPath(share);
+    const QString cache = MapPath(share + QStringLiteral("\\MovieCache"));
+    const QString crlf = QStringLiteral("\r\n");
+    if (QFileInfo(local).isDir() && QFileInfo(cache).isDir()) {
+        ShowMessage(QStringLiteral("Connected to QHB Shared Network Folder:") + crlf + crlf + share + QStringLiteral("  (") + local +
+            QLatin1Char(')'));
+        return;
+    }
+    ShowMessage(QStringLiteral("[ERROR] Not connected to QHB Shared Network Folder:") + crlf + crlf + share + crlf + crlf +
+        QStringLiteral("Mount the controller's share and map it in PathMap.ini of the program folder (") + share +
+        QStringLiteral("=<mount point>); its MovieCache folder must be reachable there."));
+}
+
+tSettingsMenuOpener& SettingsMenuOpener()
+{
+    static tSettingsMenuOpener opener;
+    return opener;
+}
+
+std::function<QMenu*(const QString&)>& SettingsNamedMenu()
+{
+    static std::function<QMenu*(const QString&)> menus;
+    return menus;
+}
+
+std::function<QString(const QString&, const QString&)>& SettingsFileChooser()
+{
+    static std::function<QString(const QString&, const QString&)> chooser;
+    return chooser;
+}
+
+std::uint32_t SettingsRefreshCycle(const QList<std::uint32_t>& List, std::uint32_t Value)
+{
+    const qsizetype i = List.indexOf(Value);
+    return i < 0 ? Value : List.at((i + 1) % List.size());
+}
+
+std::int32_t SettingsStepUp(std::int32_t Value, std::int32_t Low, std::int32_t High)
+{
+    return Value >= High ? Low : Value + 1;
+}
+
+std::int32_t SettingsStepDown(std::int32_t Value, std::int32_t Low, std::int32_t High)
+{
+    return Value <= Low ? High : Value - 1;
+}
+
+QString SettingsNextRegion(const QString& Region, const QStringList& Regions)
+{
+    const qsizetype i = Regions.indexOf(Region);
+    return i < 0 ? Region : Regions.at((i + 1) % Regions.size());
+}
+
+bool SettingsChooseFile(QString& Path, const QString& Filter)
+{
+    if (!SettingsFileChooser())
+        return false;
+    const QString chosen = SettingsFileChooser()(Filter, QFileInfo(Path).path());
+    if (chosen.isEmpty() || chosen == Path)
+        return false;
+    Path = chosen;
+    return true;
+}
+
+bool SettingsBackgroundCell()
+{
+    QString* field = nullptr;
+    switch (MediaTypeIndex) {
+    case 0: field = &Settings.MTAllBackground; break;
+    case 1: field = &Settings.MTMoviesBackground; break;
+    case 2: field = &Settings.MTTVSeriesBackground; break;
+    case 3: field = &Settings.MTMusicBackground; break;
+    case 4: field = &Settings.MTDocsBackground; break;
+    case 5: field = &Settings.MTOtherBackground; break;
+    default: break;
+    }
+    if (field && !field->isEmpty()) {
+        field->clear();
+        return true;
+    }
+    if (!SettingsFileChooser())
+        return false;
+    const QString chosen = SettingsFileChooser()(QStringLiteral("Image (*.jpg *.jpeg *.png *.bmp)"), ProgramDir());
+    if (chosen.isEmpty())
+        return false;
+    if (field)
+        *field = chosen;
+    return true; // a choice sets Changed, for the collections filter too
+}
+
+bool SettingsDisableAutoplayCell()
+{
+    if (AutoplayDisabled)
+        return false;
+    if (DisableAutoplay())
+        ShowMessage(QStringLiteral("Autoplay ") + Translation->fDisabled);
+    else
+        ShowMessage(Translation->fErrorRegistryUpdateFailed);
     return false;
 }

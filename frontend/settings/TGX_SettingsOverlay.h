@@ -18,6 +18,12 @@ struct tSettingsPageCells
     std::array<std::array<QString, 5>, 15> Text;
     std::array<std::array<QString, 5>, 15> Help;
     std::array<std::array<bool, 5>, 15> Red{};
+    // The cell of row Row, column Col (0 = A) with its text and help text.
+    void Put(int Row, int Col, const QString& CellText, const QString& HelpText = QString())
+    {
+        Text[std::size_t(Row)][std::size_t(Col)] = CellText;
+        Help[std::size_t(Row)][std::size_t(Col)] = HelpText;
+    }
 };
 
 class tSettingsOverlayPage : public tSettingsPage
@@ -39,9 +45,22 @@ public:
 // the cursor is in the menu.
 void PaintSettingsOverlayPage(const tSettingsOverlayPage& Page, tSettingsOverlayModel& Model);
 
-// The page of that number (0 to 10 and 13); nullptr for 11, 12 and any other number. Pages 6
-// to 10 and 13 show empty cells for now.
+// The page of that number (0 to 10 and 13); nullptr for 11, 12 and any other number.
 std::unique_ptr<tSettingsOverlayPage> NewSettingsOverlayPage(int Page);
+// The pages 6 to 10 and 13 (TGX_SettingsPages_Playback.cpp, TGX_SettingsPages_Remote.cpp).
+std::unique_ptr<tSettingsOverlayPage> NewVideoPlaybackPage();
+std::unique_ptr<tSettingsOverlayPage> NewDisplayPage();
+std::unique_ptr<tSettingsOverlayPage> NewMCERemotePage();
+std::unique_ptr<tSettingsOverlayPage> NewExternalLinksPage();
+std::unique_ptr<tSettingsOverlayPage> NewEventHandlersPage();
+std::unique_ptr<tSettingsOverlayPage> NewAboutPage();
+
+// The two diagnostic boxes of the About page: their texts, and the boxes shown modally through
+// the prompt service.
+QString MovieDBDiagnosticsText();
+QString PlayerInfoText();
+void ShowMovieDBDiagnostics();
+void ShowPlayerInfo();
 
 // The whole overlay repainted into Model (steps 1 to 11): the page's painter is Page (nullptr
 // for the pages without one). An exception of a painter leaves Model as far as it got and is

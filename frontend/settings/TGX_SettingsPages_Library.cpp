@@ -1,14 +1,19 @@
 // Pages 0 to 5 of the settings overlay: the controller, the movie and music library folders,
-// start-up and logging, audio and ISO mounting; and the pages still without cells.
+// start-up and logging, audio and ISO mounting.
 #include "frontend/settings/TGX_SettingsOverlay.h"
 
 #include "frontend/settings/TGX_SettingsActions.h"
+#include "frontend/settings/TGX_SettingsEditors.h"
+
+#include "frontend/data/TGX_ControllerSyncService.h"
+#include "frontend/views/GenreMappingWindow.h"
 
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
+#include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_VideoSystem.h"
 #include "frontend/views/AdvFilterOverlay.h"
 #include "platform/DelphiDateTime.h"
@@ -64,14 +69,24 @@ void FolderList(tCells& c, tSettingsOverlayModel& M, const QList<tScannedFolders
 class tControllerPage final : public tSettingsOverlayPage
 {
 public:
-    // Rows 2 and 3 (the name and time-out editors) and 4 and 5 (the connection tests) come
-    // with the editors.
     bool ActOnCell(int Row, int Col) override
     {
         if (Col != 0)
             return false;
         switch (Row) {
         case 1: return SettingsToggle(Settings.UseQHB);
+        case 2: {
+            const QString name = Settings.QHBNameOrIP;
+            SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetQHBIP, name, SettingsCharOffset(name));
+            return false;
+        }
+        case 3: {
+            const QString timeout = QString::number(Settings.QHBTimeout);
+            SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetQHBTimeout, timeout, SettingsCharOffset(timeout));
+            return false;
+        }
+        case 4: return SettingsRunTest(4, [] { ControllerSync().SyncUserDB(true); });
+        case 5: return SettingsRunTest(5, [] { QHBShareConnectivityTest(); });
         case 6: return SettingsDeleteCache(ArtCacheDir);
         case 7: return SettingsToggle(Settings.UserPromptOnStartup);
         default: return false;
@@ -144,9 +159,14 @@ public:
 class tMusicLibraryPage final : public tSettingsOverlayPage
 {
 public:
-    // Row 14 (the genre-mapping window and the slideshow manager) is the shell's.
+    // Row 14, column B (the slideshow manager, shown while the main form is hidden) is the
+    // shell's.
     bool ActOnCell(int Row, int Col) override
     {
+        if (Row == 14 && Col == 0) {
+            ShowGenreMapping(SettingsOwnerWindow() ? SettingsOwnerWindow()() : nullptr); // a new window each time, not modal
+            return false;
+        }
         if (Row == 1)
             return Col == 0 ? SettingsAddFolder(2) : SettingsEnterFolderList(2);
         if (Row >= 2 && Row <= 8)
@@ -238,6 +258,18 @@ class tAudioPage final : public tSettingsOverlayPage
 {
 public:
     int PageNumber() const override { return 4; }
+    // The new rate or channel count takes effect at SAVE (the audio restarts there).
+    bool ActOnCell(int Row, int Col) override
+    {
+        if (Col != 0)
+            return false;
+        switch (Row) {
+        case 1: ShowAudioDeviceInfo(); return false;
+        case 2: Settings.Frequency = SettingsCycle<int>({44100, 48000, 96000, 192000}, Settings.Frequency, 44100); return true;
+        case 3: Settings.Speakers = SettingsCycle<int>({1, 2, 4, 6, 8}, Settings.Speakers, 2); return true;
+        default: return false;
+        }
+    }
     QString Title() const override { return Translation->fM04_Menu_AudioSettings; }
     void Fill(tCells& c, tSettingsOverlayModel&) const override
     {
@@ -252,6 +284,29 @@ class tISOMountingPage final : public tSettingsOverlayPage
 {
 public:
     int PageNumber() const override { return 5; }
+    bool ActOnCell(int Row, int Col) override
+    {
+        auto& s = Settings;
+        if (Col != 0)
+            return false;
+        switch (Row) {
+        case 1:
+            SettingsOpenEditor(tSettingsEditorBox::ISOMountTimeout, RowSetISOMTO, QString::number(s.ISOMountTimeout), 40);
+            return false;
+        case 2: return SettingsToggle(s.RedFoxEnhanced);
+        case 3: SettingsOpenEditor(tSettingsEditorBox::ISOMountTimeout, RowSetRFPD, QString::number(s.RedFoxDelay), 30); return false;
+        case 5: return SettingsToggle(s.UseVCD);
+        case 6:
+            if (SettingsMenuOpener() && SettingsNamedMenu())
+                SettingsMenuOpener()(SettingsNamedMenu()(QStringLiteral("Settings_PopupMenu_Drive")), RowSetDrive, 6, 0, 70, false);
+            return false;
+        // The mount tool's file; its name is shown beside "All files".
+        case 7: return SettingsChooseFile(s.VCDFilePath, QStringLiteral("Virtual drive mount tool (VCDMount*);;All files (*)"));
+        case 8: return SettingsToggle(s.UnmountOnExit);
+        case 9: return SettingsDisableAutoplayCell();
+        default: return false;
+        }
+    }
     QString Title() const override { return Translation->fM05_Menu_ISOMountingOptions; }
     void Fill(tCells& c, tSettingsOverlayModel&) const override
     {
@@ -269,19 +324,6 @@ public:
     }
 };
 
-// Pages whose cells come later: every cell empty, so nothing of another page stays.
-class tEmptyPage final : public tSettingsOverlayPage
-{
-public:
-    explicit tEmptyPage(int Page) : page_(Page) {}
-    int PageNumber() const override { return page_; }
-    QString Title() const override { return QString(); }
-    void Fill(tCells&, tSettingsOverlayModel&) const override {}
-
-private:
-    int page_;
-};
-
 } // namespace
 
 std::unique_ptr<tSettingsOverlayPage> NewSettingsOverlayPage(int Page)
@@ -293,12 +335,12 @@ std::unique_ptr<tSettingsOverlayPage> NewSettingsOverlayPage(int Page)
     case 3: return std::make_unique<tStartupLoggingPage>();
     case 4: return std::make_unique<tAudioPage>();
     case 5: return std::make_unique<tISOMountingPage>();
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 13: return std::make_unique<tEmptyPage>(Page);
+    case 6: return NewVideoPlaybackPage();
+    case 7: return NewDisplayPage();
+    case 8: return NewMCERemotePage();
+    case 9: return NewExternalLinksPage();
+    case 10: return NewEventHandlersPage();
+    case 13: return NewAboutPage();
     default: return nullptr;
     }
 }

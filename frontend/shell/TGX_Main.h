@@ -48,6 +48,7 @@ struct tPhotoViewerControls;
 struct tScreenSaverControls;
 struct tUpgradeAlertControls;
 struct tSettingsOverlayControls;
+struct tSettingsEditorControls;
 enum class tUpdatePromptKind;
 struct tNowPlayingControls;
 struct tSongListControls;
@@ -149,6 +150,8 @@ public:
     std::shared_ptr<tUpgradeAlertControls> UpgradeAlert;
     // frontend/views/SettingsOverlay.h (drawn from the overlay model: TGX_SettingsOverlayScreen.h)
     std::shared_ptr<tSettingsOverlayControls> SettingsOverlay;
+    // frontend/views/SettingsOverlayEditors.h (TGX_SettingsOverlayEditors.h)
+    std::shared_ptr<tSettingsEditorControls> SettingsOverlayEditors;
     // frontend/views/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h
     std::shared_ptr<tNowPlayingControls> NowPlayingScreen;
     std::shared_ptr<tSongListControls> SongList;
@@ -370,6 +373,11 @@ public:
     // (TGX_Main_Navigation.cpp); controls in MainBars
     // ======================================================================================
     void UpdateMode();
+    // The screens of a content mode (Movie or Music), by their outermost controls: a mode
+    // switch hides every screen of the mode it leaves, so that nothing of one mode is drawn
+    // over the other or keeps the keys.
+    QList<QGraphicsItem*> ScreensOfMode(tTGXModes Mode) const;
+    void HideScreensOfMode(tTGXModes Mode);
     bool ProcessLink(const tLink& Link);
     void UpdateModeBar();
     // The mode bar's position when hidden (above the visible part of the scaled layout).

@@ -17,6 +17,8 @@
 #include "frontend/views/UpgradeAlert.h"
 #include "frontend/views/SettingsOverlay.h"
 #include "frontend/shell/TGX_SettingsOverlayScreen.h"
+#include "frontend/shell/TGX_SettingsOverlayEditors.h"
+#include "frontend/views/SettingsOverlayEditors.h"
 #include "frontend/shell/TGX_UpdateTick.h"
 
 #include <QCloseEvent>
@@ -173,6 +175,7 @@ void TForm1::CreateControls()
     SettingsOverlay = std::make_shared<tSettingsOverlayControls>(
         CreateSettingsOverlay(ScaledLayout, [this](const QString& Name) { SettingsOverlayClick(*this, Name); }));
     BindSettingsMenuHover(*SettingsOverlay);
+    CreateSettingsOverlayEditors(*this);
     ScreenSaver = std::make_shared<tScreenSaverControls>(CreateScreenSaver(*this));
     PhotoViewer = std::make_shared<tPhotoViewerControls>(CreatePhotoViewer(*this));
     UpgradeAlert = std::make_shared<tUpgradeAlertControls>(CreateUpgradeAlert(*this));

@@ -79,6 +79,7 @@ void TForm1::UpdateIcons()
             c.Sync_Label_Status->SetText(text);
         };
         if (TGXMode == Movie) {
+            c.LabelClock->SetPosition(kClockX, kClockY);
             for (int i = IconMovieTV; i <= IconWatchList; ++i)
                 c.Icons[i]->SetVisible(DataLoaded);
             c.PathLabel_MusicLibrary->SetVisible(false);
@@ -110,6 +111,8 @@ void TForm1::UpdateIcons()
             statusText(AlbumArtSyncInProgress ? QStringLiteral("JPG") : QString());
             for (int i = IconMovieTV; i <= IconWatchList; ++i)
                 c.Icons[i]->SetVisible(false);
+            // The library's title ends at the clock's place: the clock rises above it.
+            c.LabelClock->SetPosition(kClockX, kMusicClockY);
             if (Row == RowMusicCat) {
                 c.LabelClock->SetVisible(false);
                 exitIcon->SetVisible(false);

@@ -8,6 +8,20 @@
 #include "frontend/data/TGX_MainScreenLogic.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/shell/TGX_ShellServices.h"
+#include "frontend/views/AdvFilterOverlay.h"
+#include "frontend/views/CheckListOverlay.h"
+#include "frontend/views/CoverWall.h"
+#include "frontend/views/DetailsPanel.h"
+#include "frontend/views/MediaTypeOverlay.h"
+#include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/MusicListsScreen.h"
+#include "frontend/views/NowPlayingControls.h"
+#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/SearchOverlay.h"
+#include "frontend/views/SelectDiscPicker.h"
+#include "frontend/views/SeriesScreen.h"
+#include "frontend/views/SortOverlay.h"
+#include "frontend/views/TitleListScreen.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/Pump.h"
@@ -54,6 +68,48 @@ void TForm1::MainScreenTrace(const QString& DebugText, const QString& PerfText)
         StartupPerf(PerfText);
 }
 
+QList<QGraphicsItem*> TForm1::ScreensOfMode(tTGXModes Mode) const
+{
+    QList<QGraphicsItem*> screens;
+    auto add = [&](QGraphicsItem* c) {
+        if (c)
+            screens << c;
+    };
+    if (Mode == Movie) {
+        add(DVDCovers.Box);
+        add(DetailsPanel.ImageDetailsBackground);
+        add(DetailsPanel.ImageDetailsBlank);
+        add(TitleListScreen.ImageFanArtBackground);
+        add(TitleListScreen.FanArt_Image_ActorCrewDetail);
+        add(SeriesScreen.ImageSeriesBackground);
+        add(SelectDisc.ImageSelectDiscBackground);
+        add(SortOverlay.ImageSortBackground);
+        add(MediaTypeOverlay.ImageMediaTypeBackground);
+        add(CheckListOverlay.ImageGenresBackground);
+        add(AdvFilterOverlay.ImageAdvFilterBackground);
+        add(SearchOverlay.Rectangle_Search_Background);
+    } else if (Mode == Music) {
+        add(CDCovers.Box);
+        if (MusicLists) {
+            add(MusicLists->MusicGenreLabels.Box);
+            add(MusicLists->PlaylistLabels.Box);
+        }
+        if (MusicAlbum)
+            add(MusicAlbum->Music_Image_AlbumBG);
+        if (NowPlayingScreen)
+            add(NowPlayingScreen->Music_Image_NowPlayingBackground);
+        add(MusicNowPlayingCover);
+        add(MSSCovers.Box);
+    }
+    return screens;
+}
+
+void TForm1::HideScreensOfMode(tTGXModes Mode)
+{
+    for (QGraphicsItem* screen : ScreensOfMode(Mode))
+        screen->setVisible(false);
+}
+
 void TForm1::UpdateMode()
 {
     try {
@@ -70,8 +126,9 @@ void TForm1::UpdateMode()
             TGXMode = Movie;
             MainBars.ImageIconBar->SetVisible(true);
             MainBars.Image_MusicMenu->SetVisible(false);
-            if (CDCovers.Box)
-                CDCovers.Box->setVisible(false);
+            HideScreensOfMode(Music);
+            if (DVDCovers.Box)
+                DVDCovers.Box->SetVisible(DataLoaded);
             RowCount = Settings.DVDRows;
             MainScreenTrace(QStringLiteral("  Updating Background"), QStringLiteral("UMB - Updating Background"));
             UpdateBackground();
@@ -124,6 +181,7 @@ void TForm1::UpdateMode()
             TGXMode = Music;
             MainScreenTrace(QString(), QStringLiteral("UMB - Updating Background"));
             UpdateBackground();
+            HideScreensOfMode(Movie);
             MainBars.Image_MusicMenu->SetVisible(true);
             if (CDCovers.Box) {
                 CDCovers.Box->setVisible(true);

@@ -135,8 +135,12 @@ int RunTGXProgram(int argc, char** argv)
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
             (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()) +
             (modifiers ? QStringLiteral(" with modifiers ") + QString::number(modifiers) : QString()));
-        // A message box in front takes the key, as it does from the keyboard.
-        if (QWidget* box = QApplication::activeModalWidget()) {
+        // A message box or an open choice menu in front takes the key, as it does from the
+        // keyboard.
+        QWidget* box = QApplication::activePopupWidget();
+        if (!box)
+            box = QApplication::activeModalWidget();
+        if (box) {
             const int qtKey = VirtualKeyToQtKey(static_cast<quint16>(vk));
             QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(static_cast<quint8>(modifiers & (kKeyShift | kKeyAlt | kKeyCtrl)))));
             return;

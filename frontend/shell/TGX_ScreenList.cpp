@@ -5,7 +5,16 @@
 #include "frontend/data/TGX_PointerLogic.h"
 #include "frontend/settings/TGX_SettingsActions.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
+#include "frontend/settings/TGX_SettingsOverlayView.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_SettingsOverlayEditors.h"
+#include "frontend/views/SettingsOverlay.h"
 #include "frontend/views/SyncChooser.h"
+#include "platform/Pump.h"
+#include "frontend/shell/TGX_DiscDriveVars.h"
+#include "frontend/views/TGX_SkinArt.h"
+
+#include <QFileDialog>
 
 #include <memory>
 
@@ -32,6 +41,27 @@ void CreateScreenList()
     for (int page : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13})
         ScreenList().SettingsPages.Add(NewSettingsOverlayPage(page));
     SettingsFolderPicker() = [] { return WinVistaSelectFolder(); };
+    // The overlay's windows belong to the main form; its long steps draw it first; its menus
+    // open at the cell's label.
+    SettingsOwnerWindow() = []() -> QWidget* { return Form1; };
+    SettingsDrawNow() = [] {
+        if (Form1 && Form1->SettingsOverlay)
+            ApplySettingsOverlay(SettingsOverlayModel, *Form1->SettingsOverlay);
+        Pump();
+    };
+    SettingsNamedMenu() = [](const QString& Name) -> QMenu* {
+        if (Name == QLatin1String("Settings_PopupMenu_Drive"))
+            return Settings_PopupMenu_Drive();
+        if (Name == QLatin1String("Settings_PopupMenu_CoverProfile"))
+            return Settings_PopupMenu_CoverProfile();
+        return nullptr;
+    };
+    SettingsFileChooser() = [](const QString& Filter, const QString& StartDir) {
+        return QFileDialog::getOpenFileName(Form1, QString(), StartDir, Filter);
+    };
+    SettingsMenuOpener() = [](QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCol, double D, bool FromLeft) {
+        SettingsPopupMenu(Menu, RowType, LabelRow, LabelCol, D, FromLeft);
+    };
 }
 
 std::vector<std::unique_ptr<tScreen>> CreateScreens()

@@ -25,7 +25,7 @@ struct tWiredServices
     std::unique_ptr<tAudioService> Audio = NewAudioService();
     std::unique_ptr<tControllerSyncService> ControllerSync = NewControllerSyncService();
     std::unique_ptr<tMovieArtService> MovieArt = NewStandInMovieArt(Log);
-    std::unique_ptr<tSettingsScreensService> SettingsScreens = NewStandInSettingsScreens(Log);
+    std::unique_ptr<tSettingsScreensService> SettingsScreens = NewSettingsScreensService();
     std::unique_ptr<tMCERemoteService> MCERemote = NewMCERemoteService();
     std::unique_ptr<tMainScreenService> MainScreen = NewMainScreenService(Log);
     std::unique_ptr<tShellPromptsService> ShellPrompts = NewShellPromptsService();

@@ -37,7 +37,7 @@ std::unique_ptr<tPlaybackService> NewPlaybackService();
 
 // The controller sync client (frontend/sync).
 std::unique_ptr<tControllerSyncService> NewControllerSyncService();
-// Stand-ins of the subsystems later issues build: the controller share with the artwork cache,
-// and the settings screens.
+// Stand-in of the subsystem a later issue builds: the controller share with the artwork cache.
 std::unique_ptr<tMovieArtService> NewStandInMovieArt(tNotYetLog& Log);
-std::unique_ptr<tSettingsScreensService> NewStandInSettingsScreens(tNotYetLog& Log);
+// The settings screens (TGX_SettingsScreens.cpp).
+std::unique_ptr<tSettingsScreensService> NewSettingsScreensService();

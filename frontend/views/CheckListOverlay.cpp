@@ -11,6 +11,7 @@
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiColors.h"
+#include "platform/ui/UiRectangle.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 
@@ -89,6 +90,12 @@ tCheckListOverlayControls CreateCheckListOverlay(TForm1& form)
     c.ImageGenresBackground->SetBounds(kGenres.X, kGenres.Y, kGenres.Width, 166);
     c.ImageGenresBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
     c.ImageGenresBackground->SetVisible(false);
+    c.CheckList_Rectangle_Focus = new ui::TRectangle(c.ImageGenresBackground, QStringLiteral("CheckList_Rectangle_Focus"));
+    c.CheckList_Rectangle_Focus->SetFillColor(QColor(255, 255, 255, 56));
+    c.CheckList_Rectangle_Focus->SetStroke(QColor(0xFF, 0xD7, 0x00), 3);
+    c.CheckList_Rectangle_Focus->SetCornerRadius(8);
+    c.CheckList_Rectangle_Focus->SetHitTest(false);
+    c.CheckList_Rectangle_Focus->SetVisible(false);
     const char* const names[4] = {"Genres_Label_Left", "Genres_Label_Center", "Genres_Label_Right", "Genres_Label_FarRt"};
     for (int i = 0; i < 4; ++i) {
         auto* col = new tCheckListColumn(c.ImageGenresBackground, QString::fromLatin1(names[i]));
@@ -158,6 +165,14 @@ void TForm1::PaintCheckList(bool Cats, int Index, const QStringList& Selected)
     for (ui::TImage* box : Cats ? c.GenreCheckboxes : c.CatCheckboxes)
         box->SetVisible(false);
     QList<ui::TImage*>& boxes = Cats ? c.CatCheckboxes : c.GenreCheckboxes;
+    c.CheckList_Rectangle_Focus->SetVisible(Index >= 0 && Index < n);
+    if (Index >= 0 && Index < n) {
+        const int col = layout.ColumnOf(Index), row = layout.RowOf(Index);
+        const qreal x = col * g.BoxPitch + g.BoxOffset - 8;
+        const qreal textWidth = g.Columns == 3 ? 375 - 60 : 440 - 60;
+        c.CheckList_Rectangle_Focus->SetBounds(x, row * tCheckListColumn::LinePitch + 20 - 3, g.ColumnX[col] + textWidth + 8 - x,
+            tCheckListColumn::LinePitch);
+    }
     for (int k = 0; k < boxes.size() && k < n; ++k) {
         const int col = layout.ColumnOf(k), row = layout.RowOf(k);
         ui::TImage* box = boxes.at(k);

@@ -9,6 +9,7 @@
 
 class TForm1;
 namespace ui {
+class TRectangle;
 class TImage;
 } // namespace ui
 
@@ -28,6 +29,9 @@ protected:
 struct tCheckListOverlayControls
 {
     ui::TImage* ImageGenresBackground = nullptr;
+    // The band behind the entry under the cursor, so that the focus shows from across the
+    // room (the check box's selected picture alone is a thin change of colour).
+    ui::TRectangle* CheckList_Rectangle_Focus = nullptr;
     // Genres_Label_Left, Genres_Label_Center, Genres_Label_Right, Genres_Label_FarRt.
     std::array<tCheckListColumn*, 4> Columns{};
     ui::TLabel* Genres_Label_ShowAnyOf = nullptr;

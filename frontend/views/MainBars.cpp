@@ -91,7 +91,7 @@ tMainBarsControls CreateMainBars(TForm1& form)
 
     // The clock takes the exit icon's place while the bar is dimmed.
     c.LabelClock = new ui::TLabel(layout, QStringLiteral("LabelClock"));
-    c.LabelClock->SetBounds(1700, 30, 200, 70);
+    c.LabelClock->SetBounds(kClockX, kClockY, 200, 70);
     c.LabelClock->SetFont(QStringLiteral("Arial"), 44);
     c.LabelClock->SetHorzAlign(ui::TTextAlign::Trailing);
     c.LabelClock->SetFontColor(Qt::white);

@@ -30,6 +30,10 @@ struct tBackgroundHelp
     bool Exists() const { return Header1 != nullptr; }
 };
 
+// The clock's place: at the right end of the icon bar, where the exit icon is while the bar is
+// dimmed; in music mode higher, above the library's title that ends below it.
+inline constexpr double kClockX = 1700, kClockY = 30, kMusicClockY = 0;
+
 struct tMainBarsControls
 {
     // Mode bar: the eleven slots on the form's ImageModeBar (slot 5 movie, slot 7 music).

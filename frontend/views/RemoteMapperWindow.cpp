@@ -11,6 +11,8 @@
 #include "platform/WindowRegistry.h"
 #include "platform/ui/UiDefaultSkin.h"
 
+#include <future>
+#include <system_error>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,9 +92,11 @@ TForm2::TForm2(QWidget* Owner) : QDialog(Owner)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QString::fromLatin1(kCaption));
     setFixedSize(remmap::kDesignWidth, remmap::kDesignHeight);
-    // the design's places fit a small dialog font
+    // The design's places fit a small dialog font of Arial's widths (Liberation Sans); the
+    // wider default font cut the ends of the labels off ("Disable" for "Disabled").
     QFont small = font();
-    small.setPixelSize(11);
+    small.setFamily(QStringLiteral("Liberation Sans"));
+    small.setPixelSize(12);
     setFont(small);
     ScaledLayout1 = new QWidget(this);
     ScaledLayout1->setObjectName(QStringLiteral("ScaledLayout1"));
@@ -219,6 +223,15 @@ void TForm2::FormCreate()
     Creating = true;
     TSSLaunchLogonScheduled = RemoteMapperSystem().QueryScheduledTask(kLogonTaskName);
     Tab0_Btn_ToggleSystray->setText(RemoteMapperSystem().LogonTaskButtonText());
+    // Whether the input service is installed is asked while the tabs are built (systemd
+    // lists every unit, which takes a good part of a second on some machines); nothing else
+    // asks the system meanwhile.
+    std::future<bool> installed;
+    try {
+        installed = std::async(std::launch::async, [] { return RemoteMapperSystem().CheckSvcStatus(); });
+    } catch (const std::system_error&) {
+        // no thread to be had: asked in its turn below
+    }
     LastFPSUpdate = Clock().Now();
     Tab0_HtLbl_RebootRequired->hide();
     InitKeyMap();
@@ -236,7 +249,7 @@ void TForm2::FormCreate()
     TabControl1->setUpdatesEnabled(true);
 
     Creating = false;
-    UpdateSvcStatus();
+    UpdateSvcStatus(installed.valid() ? installed.get() : RemoteMapperSystem().CheckSvcStatus());
     UpdateHIDStatus();
     EnableSaveButton();
 
@@ -308,7 +321,11 @@ void TForm2::UpdateHIDStatus()
 
 void TForm2::UpdateSvcStatus()
 {
-    const bool installed = RemoteMapperSystem().CheckSvcStatus();
+    UpdateSvcStatus(RemoteMapperSystem().CheckSvcStatus());
+}
+
+void TForm2::UpdateSvcStatus(bool installed)
+{
     Tab0_Btn_ToggleService->setText(installed ? QStringLiteral("Uninstall MCE Service") : QStringLiteral("Install MCE Service"));
     // installing needs the service's program
     Tab0_Btn_ToggleService->setEnabled(!systemBusy_ && (installed || RemoteMapperSystem().IRServiceProgramExists()));

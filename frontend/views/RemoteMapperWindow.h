@@ -227,6 +227,7 @@ public:
     void Tab0_Btn_LaunchSysTrayClick();
     void UpdateHIDStatus();
     void UpdateSvcStatus();
+    void UpdateSvcStatus(bool Installed);
 
     // The refresh tick (runs while the window is shown or an animation runs).
     void tmr_RefreshTimer();

@@ -140,6 +140,11 @@ tSeriesScreenControls CreateSeriesScreen(TForm1& form)
     s.Series_Rectangle_ViewDiscs = vd;
     s.Series_Label_ViewDiscs = MakeLabel(vd, "Series_Label_ViewDiscs", "Verdana", 32, 0, 0, 379, 70);
     s.Series_Label_ViewDiscs->SetHorzAlign(ui::TTextAlign::Center);
+    s.Series_Rectangle_Focus = new ui::TRectangle(banners, QStringLiteral("Series_Rectangle_Focus"));
+    s.Series_Rectangle_Focus->SetFillNone();
+    s.Series_Rectangle_Focus->SetStroke(QColor(0xFF, 0xD7, 0x00), 5);
+    s.Series_Rectangle_Focus->SetCornerRadius(8);
+    s.Series_Rectangle_Focus->SetHitTest(false);
 
     // The season screen: the left half darkened, the details on a gradient on the right.
     auto* season = new ui::TImage(bg, QStringLiteral("Season_Image_Frame"));
@@ -287,6 +292,8 @@ void ShowTVSeries(TForm1& form)
 
         s.Series_Rectangle_ViewDiscs->SetY(62);
         const int sel = SeasonIndex - 1;
+        s.Series_Rectangle_Focus->SetBounds(1482 - 6, (sel < 0 ? 62 : sel * 74 + 136) - 6, 379 + 12, 70 + 12);
+        s.Series_Rectangle_Focus->BringToFront();
         const qreal fromY = s.Series_Image_BannerFrame->Y();
         const qreal step = (BannerFrameTargetY(seasons, SeasonIndex, int(fromY)) - fromY) / 10.0;
         // The animation pumps messages: every step finds its items again.

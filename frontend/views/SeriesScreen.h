@@ -25,6 +25,9 @@ struct tSeriesScreenControls
     ui::TImage* Series_Image_BannerFrame = nullptr;
     ui::TRectangle* Series_Rectangle_ViewDiscs = nullptr;
     ui::TLabel* Series_Label_ViewDiscs = nullptr;
+    // The gold frame around the button or season banner under the cursor (their dimming alone
+    // hardly shows across the room).
+    ui::TRectangle* Series_Rectangle_Focus = nullptr;
     ui::TImage* Image_SeriesBackButton = nullptr;
     // Season screen
     ui::TImage* Season_Image_Frame = nullptr;

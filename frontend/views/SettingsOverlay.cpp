@@ -68,6 +68,7 @@ tSettingsOverlayControls CreateSettingsOverlay(ui::TControl* Parent, const std::
     };
     auto clickable = [&OnClick](ui::TControl* control) {
         const QString name = control->Name();
+        control->SetHitTest(true); // labels take no clicks unless told to
         control->OnClick = [OnClick, name](ui::TControl*) {
             if (OnClick)
                 OnClick(name);

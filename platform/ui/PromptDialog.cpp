@@ -1,7 +1,37 @@
 #include "platform/ui/PromptDialog.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+// The screen the box comes up on: the one of the window in front, else the primary one.
+int ScreenHeight()
+{
+    if (QWidget* w = QApplication::activeWindow(); w && w->screen())
+        return w->screen()->geometry().height();
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 1080;
+}
+
+} // namespace
+
+QString TenFootDialogStyle(int ScreenHeight)
+{
+    const int text = qMax(13, qRound(kDialogTextAt1080 * ScreenHeight / 1080.0));
+    const int line = qMax(2, text / 8);
+    return QStringLiteral("QMessageBox, QMessageBox QLabel, QMessageBox QPushButton { font-size: %1px; }"
+                          " QMessageBox QPushButton { min-width: %2px; padding: %3px %4px; border: %5px solid #5A6E8C;"
+                          " border-radius: %3px; background: #1A3366; color: white; }"
+                          " QMessageBox QPushButton:focus { border: %5px solid #FFD700; background: #2E5AA8; }")
+        .arg(text)
+        .arg(text * 5)
+        .arg(text / 3)
+        .arg(text)
+        .arg(line);
+}
 
 namespace {
 
@@ -15,6 +45,7 @@ public:
             return (buttons & mbYes) ? mrYes : mrOk;
         }
         QMessageBox box;
+        box.setStyleSheet(TenFootDialogStyle(ScreenHeight()));
         box.setText(text);
         box.setIcon(type == TMsgDlgType::mtError      ? QMessageBox::Critical
                 : type == TMsgDlgType::mtWarning      ? QMessageBox::Warning

@@ -317,9 +317,10 @@ QList<SkinFile> DefaultSkinFiles()
             Backdrop(p, r, QColor(0x2A, 0x16, 0x4F), QColor(0x0D, 0x08, 0x1E));
         });
     });
+    // Opaque: the album and song-details screen is drawn alone over the carousel it covers.
     files << Png("AlbumDetails_Background.png", [] {
         return Draw(1920, 1080, [](QPainter& p, const QRectF& r) {
-            p.fillRect(r, QColor(0, 0, 0, 150));
+            p.fillRect(r, QColor(0x07, 0x0D, 0x1F));
             Panel(p, r.adjusted(60, 120, -60, -60), 24);
         });
     });

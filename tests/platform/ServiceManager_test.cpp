@@ -177,6 +177,171 @@ TEST(ServiceManager, SystemdBackendMapsStatesAndRunsJobs)
     EXPECT_EQ(Raised([&] { n.SetActive(true); }), "systemctl is not available");
 }
 
+TEST(ServiceManager, StartTypeDependentsAndLock)
+{
+    F fake;
+    fake.Add("svc", {F::S(kServiceRunning)});
+    fake.Add("a", {F::S(kServiceRunning)});
+    fake.Add("b", {F::S(kServiceStopped)});
+    fake.startTypes["svc"] = ssManual;
+    TServiceManager m(&fake);
+    m.SetActive(true);
+    TServiceInfo* s = m.ServiceByName("svc");
+    // read once, then from the stored configuration unless live
+    EXPECT_EQ(s->StartType(), ssManual);
+    EXPECT_EQ(s->StartType(), ssManual);
+    EXPECT_EQ(fake.calls, QStringList({"config svc"}));
+    s->SetLive(true);
+    s->StartType();
+    EXPECT_EQ(fake.calls.count("config svc"), 2);
+    s->SetLive(false);
+    // the current value locks nothing; another needs AllowLocking
+    fake.calls.clear();
+    s->SetStartType(ssManual);
+    EXPECT_EQ(fake.calls, QStringList({"config svc"}));
+    EXPECT_EQ(Raised([&] { s->SetStartType(ssAutomatic); }), "Locking of the service manager not allowed!");
+    EXPECT_EQ(fake.startTypes["svc"], ssManual);
+
+    TServiceManager l(&fake);
+    l.SetAllowLocking(true);
+    l.SetActive(true);
+    TServiceInfo* t = l.ServiceByName("SVC");
+    fake.calls.clear();
+    t->SetStartType(ssAutomatic);
+    EXPECT_EQ(fake.calls, QStringList({"config svc", "lock", "starttype svc 0", "unlock"}));
+    EXPECT_EQ(t->StartType(), ssAutomatic);
+    // a refused change releases the lock; a lock held elsewhere changes nothing
+    fake.failChange = true;
+    EXPECT_EQ(Raised([&] { t->SetStartType(ssDisabled); }), "Access is denied.");
+    EXPECT_FALSE(fake.locked);
+    EXPECT_EQ(t->StartType(), ssAutomatic);
+    fake.failChange = false;
+    fake.locked = true;
+    fake.calls.clear();
+    EXPECT_EQ(Raised([&] { t->SetStartType(ssDisabled); }), "The service database is locked.");
+    EXPECT_FALSE(fake.calls.contains("starttype svc 2"));
+    fake.locked = false;
+    // the manager's own lock: held until unlocked or made inactive
+    l.Lock();
+    EXPECT_EQ(Raised([&] { l.Lock(); }), "The service database is locked.");
+    l.SetActive(false);
+    EXPECT_FALSE(fake.locked);
+    EXPECT_EQ(Raised([&] { l.Lock(); }), "The handle is invalid.");
+
+    // dependents: entries of the same manager; none found is asked again; an unknown one raises
+    fake.dependents["svc"] = {"a", "B"};
+    EXPECT_EQ(s->DependentCount(), 2);
+    EXPECT_EQ(s->Dependents(1)->ServiceName(), "b");
+    EXPECT_EQ(Raised([&] { s->Dependents(2); }), "Index out of bounds");
+    EXPECT_EQ(fake.calls.count("dependents svc"), 1);
+    TServiceInfo* a = m.ServiceByName("a");
+    EXPECT_EQ(a->DependentCount(), 0);
+    EXPECT_EQ(a->DependentCount(), 0);
+    EXPECT_EQ(fake.calls.count("dependents a"), 2);
+    fake.dependents["b"] = {"gone"};
+    EXPECT_EQ(Raised([&] { m.ServiceByName("b")->DependentCount(); }), "Service not found");
+}
+
+TEST(ServiceManager, SystemdStartTypesDependentsAndLockFile)
+{
+    QStringList ran;
+    QMap<QString, tCommandResult> answers;
+    auto runner = [&](const QString& Program, const QStringList& Args) {
+        ran.append(Program + " " + Args.join(' '));
+        tCommandResult r = answers.value(Args.join(' '));
+        r.Started = true;
+        if (r.ExitCode == -1)
+            r.ExitCode = 0;
+        return r;
+    };
+    auto Answer = [](const QByteArray& Out, int Exit = 0, const QByteArray& Err = {}) {
+        tCommandResult r;
+        r.Output = Out;
+        r.ExitCode = Exit;
+        r.Errors = Err;
+        return r;
+    };
+    QTemporaryDir tmp;
+    auto backend = CreateSystemdServiceBackend(runner, false, tmp.path() + "/services.lock");
+    answers["list-units --type=service --all --no-legend --plain --no-pager"] = Answer(
+        "svc.service loaded active running Svc\nkodi.service loaded active running Kodi\ngetty@tty1.service loaded active running Getty\n");
+    TServiceManager m(backend.get());
+    m.SetAllowLocking(true);
+    m.SetActive(true);
+    TServiceInfo* s = m.ServiceByName("svc");
+    const QString isEnabled = "is-enabled svc.service";
+
+    struct tRead
+    {
+        QByteArray Said;
+        int Exit;
+        QString Want; // start type number, or the error
+    };
+    for (const tRead& c : {tRead{"enabled", 0, "0"}, tRead{"enabled-runtime", 0, "0"}, tRead{"disabled", 1, "1"},
+             tRead{"static", 0, "1"}, tRead{"indirect", 0, "1"}, tRead{"masked", 1, "2"}, tRead{"masked-runtime", 1, "2"},
+             tRead{"bad", 1, "Service Start Type unknown"}, tRead{"", 1, "The specified service does not exist as an installed service"}}) {
+        answers[isEnabled] = Answer(c.Said + "\n", c.Exit);
+        QString got;
+        try {
+            s->QueryConfig();
+            got = QString::number(int(s->StartType()));
+        } catch (const Exception& e) {
+            got = e.Message();
+        }
+        EXPECT_EQ(got, c.Want) << c.Said.constData();
+    }
+
+    // each change: the systemctl verbs, under the lock file
+    struct tChange
+    {
+        QByteArray From;
+        TServiceStartup To;
+        QStringList Verbs;
+    };
+    for (const tChange& c : {tChange{"disabled", ssAutomatic, {"enable"}}, tChange{"masked", ssAutomatic, {"unmask", "enable"}},
+             tChange{"enabled", ssManual, {"disable"}}, tChange{"masked", ssManual, {"unmask"}},
+             tChange{"enabled", ssDisabled, {"disable", "mask"}}, tChange{"static", ssDisabled, {"mask"}}}) {
+        answers[isEnabled] = Answer(c.From + "\n", c.From == "enabled" ? 0 : 1);
+        ran.clear();
+        s->SetStartType(c.To);
+        QStringList changes;
+        for (const QString& r : ran)
+            if (!r.contains("is-enabled"))
+                changes.append(r);
+        QStringList want;
+        for (const QString& v : c.Verbs)
+            want.append("systemctl " + v + " svc.service");
+        EXPECT_EQ(changes, want) << c.From.constData() << " -> " << int(c.To);
+        EXPECT_FALSE(QFile::exists(tmp.path() + "/services.lock"));
+    }
+    // a refused change names systemd's reason and leaves the lock free
+    answers[isEnabled] = Answer("disabled\n", 1);
+    answers["enable svc.service"] = Answer("", 1, "Failed to enable unit: Access denied\n");
+    EXPECT_EQ(Raised([&] { s->SetStartType(ssAutomatic); }), "Failed to enable unit: Access denied");
+    EXPECT_FALSE(QFile::exists(tmp.path() + "/services.lock"));
+
+    // dependents through targets, services only, each once, the unit itself left out
+    answers["list-dependencies --reverse --all --plain --no-legend --no-pager svc.service"] = Answer(
+        "svc.service\n  kodi.service\n  multi-user.target\n    graphical.target\n    kodi.service\n  getty@tty1.service\n");
+    EXPECT_EQ(s->DependentCount(), 2);
+    EXPECT_EQ(s->Dependents(0)->ServiceName(), "kodi");
+    EXPECT_EQ(s->Dependents(1)->ServiceName(), "getty@tty1");
+    answers["list-dependencies --reverse --all --plain --no-legend --no-pager kodi.service"] = Answer("kodi.service\n");
+    EXPECT_EQ(m.ServiceByName("kodi")->DependentCount(), 0);
+
+    // the lock file keeps two managers apart
+    auto other = CreateSystemdServiceBackend(runner, false, tmp.path() + "/services.lock");
+    TServiceManager n(other.get());
+    n.SetAllowLocking(true);
+    n.SetActive(true);
+    m.Lock();
+    EXPECT_TRUE(QFile::exists(tmp.path() + "/services.lock"));
+    EXPECT_EQ(Raised([&] { n.Lock(); }), "The service database is locked.");
+    m.Unlock();
+    n.Lock();
+    n.Unlock();
+}
+
 TEST(ServiceManager, UserUnitStartedAndStoppedThroughTheLayer)
 {
     QProcess probe;

@@ -126,6 +126,35 @@ TEST(TcpServer, ConnectionsAboveTheCapAreClosedAndStopWakesHandlers)
     EXPECT_EQ(server.ConnectionCount(), 0);
 }
 
+// A client that sends its next request as soon as the reply to the one before has ended
+// (as a phone app does) is served while the other places are held: a connection no longer
+// counts once the peer can see it closed.
+TEST(TcpServer, BackToBackRequestsBesideHeldConnectionsAreServed)
+{
+    TTcpServer server(
+        [&](TTcpConnection& c) {
+            QByteArray line;
+            if (c.ReadLine(line, 100, 5000) == TTcpConnection::tRead::Ok)
+                c.Write("[" + line + "]\r\n");
+        },
+        2);
+    ASSERT_TRUE(server.Listen(0));
+    QTcpSocket held;
+    held.connectToHost(QHostAddress::LocalHost, server.Port());
+    ASSERT_TRUE(held.waitForConnected(5000));
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 1; }));
+    int refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, server.Port());
+        ASSERT_TRUE(s.waitForConnected(5000));
+        s.write("ping\r\n");
+        if (ReadUntilClosed(s) != "[ping]\r\n")
+            ++refused;
+    }
+    EXPECT_EQ(refused, 0);
+}
+
 TEST(TcpServer, PeersOnIPv6AndIPv4)
 {
     std::atomic<bool> loopback{false};

@@ -121,6 +121,24 @@ TEST_F(WindowRegistry, TitleChangeAndLongNames)
     EXPECT_EQ(w.Handle("KEY 999"), "0");
 }
 
+// Names whose socket path comes to the very limit of a socket address, or just over it,
+// still register and are found (a long runtime folder with the tray service's name did not).
+TEST_F(WindowRegistry, EndpointPathsAtTheAddressLimitRegister)
+{
+    const QString base = WindowRegistryDirectory() + "/TFMAppClass@";
+    for (int length = 104; length <= 110; ++length) {
+        SCOPED_TRACE(length);
+        const QString title(length - QFile::encodeName(base).size(), QChar('t'));
+        TWindowEndpoint w("TFMAppClass", title);
+        ASSERT_TRUE(w.Listen());
+        EXPECT_NE(FindProgWindow("TFMAppClass", title), 0u);
+        bool listed = false;
+        for (const TWindowInfo& i : EnumProgWindows())
+            listed = listed || i.Title == title;
+        EXPECT_TRUE(listed);
+    }
+}
+
 TEST_F(WindowRegistry, GrabSavesWhatTheWindowShowsBesideItsEndpoint)
 {
     TWindowEndpoint window("TFMAppClass", "Grab me");

@@ -1,7 +1,7 @@
 #pragma once
 // A service backend that replays scripted status sequences: each read of a service takes the
-// next status of its script (the last one stays), starts and controls are recorded, and the
-// waits between reads only add up.
+// next status of its script (the last one stays), starts, controls, start-type changes and the
+// lock are recorded, and the waits between reads only add up.
 #include "platform/ServiceManager.h"
 
 #include <QMap>
@@ -55,7 +55,35 @@ public:
                                                                                                                      : QStringLiteral("continue ")) +
             Name);
     }
-    TServiceStartup StartType(const QString&) override { return ssManual; }
+    TServiceStartup StartType(const QString& Name) override
+    {
+        calls.append(QStringLiteral("config ") + Name);
+        return startTypes.value(Name, ssManual);
+    }
+    void SetStartType(const QString& Name, TServiceStartup Value) override
+    {
+        calls.append(QStringLiteral("starttype %1 %2").arg(Name).arg(int(Value)));
+        if (failChange)
+            throw EOSError(QStringLiteral("Access is denied."));
+        startTypes[Name] = Value;
+    }
+    QStringList Dependents(const QString& Name) override
+    {
+        calls.append(QStringLiteral("dependents ") + Name);
+        return dependents.value(Name);
+    }
+    void Lock() override
+    {
+        if (locked)
+            throw EOSError(QStringLiteral("The service database is locked."));
+        locked = true;
+        calls.append(QStringLiteral("lock"));
+    }
+    void Unlock() override
+    {
+        locked = false;
+        calls.append(QStringLiteral("unlock"));
+    }
     void Sleep(int Ms) override
     {
         slept += Ms;
@@ -65,9 +93,13 @@ public:
     QStringList names;
     QMap<QString, QString> display;
     QMap<QString, QList<tServiceStatus>> scripts;
+    QMap<QString, TServiceStartup> startTypes;
+    QMap<QString, QStringList> dependents;
     QStringList calls;
     qint64 slept = 0;
     bool failEnumerate = false;
+    bool failChange = false;
+    bool locked = false;
 };
 
 // Installs a FakeServiceBackend as the one new managers use, for the life of the object.

@@ -101,6 +101,20 @@ struct Servers
     tAppServers servers;
 };
 
+// Sleeps on or off for the life of the object; the setting before is put back after (the
+// test kit turns them off for every test).
+class ScopedSleeps
+{
+public:
+    explicit ScopedSleeps(bool Disabled) : before_(SleepsDisabled()) { SetSleepsDisabled(Disabled); }
+    ~ScopedSleeps() { SetSleepsDisabled(before_); }
+    ScopedSleeps(const ScopedSleeps&) = delete;
+    ScopedSleeps& operator=(const ScopedSleeps&) = delete;
+
+private:
+    bool before_;
+};
+
 QByteArray Body(const QByteArray& reply)
 {
     const qsizetype at = reply.indexOf("\r\n\r\n");
@@ -196,7 +210,7 @@ TEST(TrayAppServers, PlayTitleWithTheFrontEndInFront)
 
 TEST(TrayAppServers, PlayRequestsWithTheFrontEndElsewhere)
 {
-    SetSleepsDisabled(true);
+    const ScopedSleeps noSleeps(true);
     tAppServerLimits limits;
     Servers s(limits);
     // another application in front: nothing is started or sent
@@ -216,11 +230,12 @@ TEST(TrayAppServers, PlayRequestsWithTheFrontEndElsewhere)
     // the disc request never starts the front end
     EXPECT_EQ(Body(s.WMC("command=playmymoviesdisc&webserviceid=7&discid=1")), "");
     EXPECT_EQ(s.starter.calls.size(), 1);
-    SetSleepsDisabled(false);
 }
 
 TEST(TrayAppServers, PlayTitleWaitsForTheStartedFrontEnd)
 {
+    // the waits are real here: the front end comes to the front while they run
+    const ScopedSleeps sleeps(false);
     tAppServerLimits limits;
     limits.FocusCheckMs = 5;
     limits.SettleStepMs = 1;
@@ -235,7 +250,8 @@ TEST(TrayAppServers, PlayTitleWaitsForTheStartedFrontEnd)
         CurrentMode.store(2);
     });
     s.starter.onStart = [&] { started = true; };
-    EXPECT_EQ(Body(s.WMC("command=playmymoviestitle&webserviceid=7")), "<Response status=\"ok\"></Response>");
+    EXPECT_EQ(Body(s.WMC("command=playmymoviestitle&webserviceid=7")), "<Response status=\"ok\"></Response>")
+        << s.View().join("|").toStdString();
     front.join();
     EXPECT_EQ(s.sent, QStringList{"Cmd=playmymoviestitle&WSID=7"});
 }

@@ -7,9 +7,11 @@
 #include "controller/core/QHB_Settings.h"
 #include "controller/core/QHB_Vars.h"
 #include "controller/engine/MMAPI_Dates.h"
+#include "controller/engine/MMAPI_DiscTitles.h"
 #include "controller/engine/MMAPI_Registry.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "controller/server/QHB_SyncServer.h"
+#include "platform/Exceptions.h"
 #include "platform/RegistryStore.h"
 #include "tests/support/ControllerFixtures.h"
 #include "tests/support/FakeClock.h"
@@ -28,6 +30,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -146,17 +149,20 @@ TEST_F(ExportCycle, AFullRunRebuildsTheLibraryWhileFrontEndsWait)
     folder.dir.write(QStringLiteral("NetShare/MovieCache/old-title/folder.jpg"), "old");
 
     std::atomic<bool> asked{false};
-    QString during;
+    QString during, closeDuring;
     const quint16 port = server->Port();
     api.SetRequestObserver([&](const tFakeMMRequest& r) {
         if (r.Command != QLatin1String("GetTitleAndPersonalData") || asked.exchange(true)) return;
         TSyncTestClient c;
         if (c.Connect(port) && c.SendRequest(QStringLiteral("UpdateMovieDB"), QStringLiteral("2020-01-01"))) during = c.ReadLine();
+        TSyncTestClient second; // another controller asking this one to close
+        if (second.Connect(port) && second.SendLine("Close")) closeDuring = second.ReadLine();
     });
     form.Button_FullExportClick();
     api.SetRequestObserver(nullptr);
 
     EXPECT_EQ(during, QStringLiteral("Busy"));
+    EXPECT_EQ(closeDuring, QStringLiteral("Busy"));
     EXPECT_FALSE(TGXME.ExportRunning);
     EXPECT_FALSE(QHB.WaitingForNextRun); // a full run started by hand ends the cycle
     EXPECT_FALSE(TGXME.ChangesOnly);
@@ -570,4 +576,95 @@ TEST_F(ExportCycle, ASaveThatFailsKeepsLastRunAndCountsAnError)
     EXPECT_EQ(TGXME.LastRun, NoLastRun());
     EXPECT_EQ(ReadLastRun(), NoLastRun());
     EXPECT_TRUE(ExportIds(TGXME.MovieDB).contains(kAlien)); // the run's library stays in memory for the front ends
+}
+
+TEST_F(ExportCycle, AFailedArtworkSwapIsLoggedAndRetriedBetweenRuns)
+{
+    ScopedFakeClock clock;
+    // Something that is no folder stands where MovieCache goes: the rename cannot replace it.
+    folder.dir.write(QStringLiteral("NetShare/MovieCache"), "in the way");
+    form.Button_FullExportClick();
+    const QString line = QStringLiteral("[ERROR] Could not replace the MovieCache folder by NewMovieCache:  ") + Share(QStringLiteral("MovieCache"));
+    EXPECT_TRUE(RunLog().contains(line));
+    EXPECT_TRUE(QString::fromUtf8(folder.dir.read(QStringLiteral("Logs/QHB Export Errors.log"))).contains(line));
+    EXPECT_EQ(TGXME.ExportErrorCount, 1);
+    EXPECT_TRUE(QHB.ArtworkSwapPending);
+    // The run still ended: saved, LastRun stored, the cycle's state reset, the log closed.
+    EXPECT_FALSE(TGXME.ExportRunning);
+    EXPECT_NE(TGXME.LastRun, NoLastRun());
+    EXPECT_TRUE(form.Memo1.Lines().last().startsWith(QStringLiteral("LOG FILE WRITTEN TO:  ")));
+    const QString art = QStringLiteral("NewMovieCache/") + kAlien + QStringLiteral("/folder.jpg");
+    EXPECT_TRUE(QFileInfo::exists(Share(art)));
+    // The tick retries once a minute: not yet, then once the obstacle is gone.
+    QFile::remove(Share(QStringLiteral("MovieCache")));
+    clock->AdvanceSeconds(30);
+    form.Timer_RefreshTimer();
+    EXPECT_TRUE(QHB.ArtworkSwapPending);
+    clock->AdvanceSeconds(31);
+    form.Timer_RefreshTimer();
+    EXPECT_FALSE(QHB.ArtworkSwapPending);
+    EXPECT_TRUE(QFileInfo::exists(Share(QStringLiteral("MovieCache/") + kAlien + QStringLiteral("/folder.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(Share(QStringLiteral("NewMovieCache"))));
+}
+
+TEST_F(ExportCycle, AFullRunWithANameFilterKeepsTheLibrary)
+{
+    form.Button_FullExportClick();
+    const qsizetype titles = TGXME.MovieDB.Title.size();
+    const TDateTime refreshed = TGXME.MovieDB.LastRefresh;
+    api.ClearRequests();
+    TGXME.SearchFilterText = QStringLiteral("Alien");
+    form.Button_FullExportClick();
+    EXPECT_EQ(TGXME.MovieDB.Title.size(), titles); // the titles that do not match stay
+    EXPECT_EQ(TGXME.MovieDB.LastRefresh, refreshed);
+    EXPECT_FALSE(QFileInfo::exists(Share(QStringLiteral("NewMovieCache"))));
+    EXPECT_TRUE(QFileInfo::exists(Share(QStringLiteral("MovieCache/") + kAlien + QStringLiteral("/folder.jpg"))));
+    QStringList fetched;
+    for (const tFakeMMRequest& r : api.Requests())
+        if (r.Command == QLatin1String("GetTitleAndPersonalData")) fetched << r.Param(QStringLiteral("ID"));
+    EXPECT_EQ(fetched, QStringList{kAlien});
+    EXPECT_EQ(ExportDecode(folder.readData(cMovieDBFileName)).Title.size(), titles);
+}
+
+TEST_F(ExportCycle, AnErrorInsideTheImportStepsThrowsTheRunAway)
+{
+    // The stand-alone series pass fails as it starts: its banner line raises the fault.
+    const QMetaObject::Connection fault = QObject::connect(
+        &form.Memo1, &TLogWindow::LineAdded, &form.Memo1,
+        [](const QString& line) {
+            if (line.contains(QStringLiteral("Exporting Standalone TV Series"))) throw EXMLDocError(QStringLiteral("Series document broken"));
+        },
+        Qt::DirectConnection);
+    QHB.ExportInterval = 0;
+    form.Button_FullExportClick();
+    QObject::disconnect(fault);
+    const QString line = QStringLiteral("[CRIT_SECT_ERROR] EXMLDocError: Series document broken");
+    EXPECT_TRUE(RunLog().contains(line));
+    EXPECT_TRUE(form.Memo1.Lines().contains(line));
+    EXPECT_TRUE(QString::fromUtf8(folder.dir.read(QStringLiteral("Logs/QHB Export Errors.log"))).contains(line));
+    EXPECT_FALSE(QFileInfo::exists(folder.data(cMovieDBFileName))); // thrown away: nothing saved
+    EXPECT_FALSE(QFileInfo::exists(Share(QStringLiteral("NewMovieCache"))));
+    EXPECT_EQ(TGXME.LastRun, NoLastRun());
+    EXPECT_FALSE(TGXME.ExportRunning);
+}
+
+TEST_F(ExportCycle, ExportIntervalsOutOfRange)
+{
+    ScopedFakeClock clock;
+    QHB.ExportInterval = -5; // below 1: the cycle ends idle
+    form.Button_ExportClick(TExportSender::Button_Export);
+    EXPECT_FALSE(TGXME.ExportRunning);
+    EXPECT_FALSE(QHB.WaitingForNextRun);
+    EXPECT_FALSE(form.Timer_ExportChanges.isActive());
+    EXPECT_EQ(form.Button_Export.Caption(), QStringLiteral("Export"));
+    EXPECT_EQ(TGXME.LastRun, QDateTimeToDelphi(clock->now)); // not in the future
+    QHB.ExportInterval = 100000000;                          // huge: armed, the timer at its longest interval
+    form.Button_ExportClick(TExportSender::Button_Export);
+    EXPECT_TRUE(QHB.WaitingForNextRun);
+    EXPECT_TRUE(form.Timer_ExportChanges.isActive());
+    EXPECT_EQ(form.Timer_ExportChanges.interval(), std::numeric_limits<int>::max());
+    form.Timer_RefreshTimer();
+    EXPECT_EQ(form.Button_Export.Caption(), QStringLiteral("Stop (100000000:00 )"));
+    form.Button_ExportClick(TExportSender::Button_Export);
+    EXPECT_FALSE(QHB.WaitingForNextRun);
 }

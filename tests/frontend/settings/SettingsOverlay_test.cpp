@@ -3,6 +3,7 @@
 // in which every text is its own field name, so the dumps read as field names.
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
 #include "platform/DelphiDateTime.h"
@@ -39,6 +40,9 @@ struct OverlayFixture : ::testing::Test
     void SetUp() override
     {
         UseFieldNameLanguage();
+        // The player menus that the playback page reads.
+        ResetSettingsOptionsGlobals();
+        PopulateDropDownMenus();
         TGXVersion = QStringLiteral("1.2.2024.0305");
         Admin = true;
         Settings.UseQHB = false;

@@ -3,6 +3,7 @@
 #include "tests/support/FakePrompt.h"
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_MCERemoteService.h"
+#include "frontend/data/TGX_MovieArtService.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
@@ -132,25 +133,24 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
 {
     WiredFixture fx;
     // Before the debug log is on, a call leaves nothing and uses up nothing.
-    SettingsScreens().PlayerPopupClick(nullptr);
+    MovieArt().ConnectToQHBShare();
     DebugLogging = true;
-    SettingsScreens().LinkOptionsPopupClick(nullptr);
-    SettingsScreens().LinkOptionsPopupClick(nullptr);
-    SettingsScreens().PlayerPopupClick(nullptr);
+    MovieArt().StartArtCacheListing();
+    MovieArt().StartArtCacheListing();
+    MovieArt().ConnectToQHBShare();
     EXPECT_TRUE(Audio().FreeBASS()); // the engine is this system's: nothing to log
     EXPECT_FALSE(Audio().AudioStreamExists());
-    SettingsScreens().DrivePopupClick(nullptr);
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"LinkOptionsPopupClick is not available yet", "PlayerPopupClick is not available yet", "DrivePopupClick is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
+    EXPECT_EQ(fx.LogLines(), QStringList({"GetSubDirectoryInfo is not available yet", "ConnectToQHBShare is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
     EXPECT_TRUE(Fakes().Calls.isEmpty());
 
     // Wiring again starts over.
     WireServices();
-    SettingsScreens().LinkOptionsPopupClick(nullptr);
-    EXPECT_EQ(fx.LogLines().count("LinkOptionsPopupClick is not available yet"), 2);
+    MovieArt().StartArtCacheListing();
+    EXPECT_EQ(fx.LogLines().count("GetSubDirectoryInfo is not available yet"), 2);
 }
 
 TEST(Services, MainScreenWithoutAFormChangesNothing)
@@ -251,7 +251,7 @@ TEST(Services, SettingsCellsReachThePageOfTheScreenList)
     MenuCat = 11; // a reserved place of the menu: no page
     SettingsScreens().SettingsCellClick(QStringLiteral("Set_Lbl_Row_01AClick"));
     EXPECT_TRUE(page->On);
-    EXPECT_EQ(fx.LogLines(), QStringList({"Set_Lbl_Row_01AClick is not available yet"}));
+    EXPECT_TRUE(fx.LogLines().isEmpty()) << fx.LogLines().join("\n").toStdString();
     // Wiring again builds the program's list anew.
     WireServices();
     ASSERT_NE(ScreenList().SettingsPages.Find(5), nullptr);

@@ -101,5 +101,12 @@ TEST(TGXProgramTrayChords, RemoteButtonsReachTheFrontEndsKeyHandler)
     EXPECT_TRUE(fx.DebugLog().contains("Received key 191 with modifiers 5"));
     KeepScreenshot(SettledScreen(window), "tray-chord-search");
 
+    EXPECT_EQ(QueryEndSessionProgWindow([&] {
+        for (const TWindowInfo& w : EnumProgWindows())
+            if (w.ClassName == kSysTrayWindowClass) return w.Handle;
+        return HWND(0);
+    }()),
+        1);
+    EXPECT_TRUE(fx.tray.waitForFinished(30000));
     EXPECT_TRUE(fx.Stop(window));
 }

@@ -697,8 +697,7 @@ TEST_F(SlideshowManagerCellTest, SettingsCellHidesTheMainFormAroundTheManager)
     PrepareProgram();
     StartForm();
     form->ShowFullScreen();
-    tNotYetLog log;
-    const auto settings = NewStandInSettingsScreens(log);
+    const auto settings = NewSettingsScreensService();
     int shown = 0;
     const auto closeManager = [&] {
         auto* m = dynamic_cast<TForm_ConfigSlideshow*>(QApplication::activeModalWidget());

@@ -50,3 +50,33 @@ TEST(PromptDialog, OffersTheButtonsAndAnswersWithThePressedOne)
         EXPECT_EQ(icon, c.icon);
     }
 }
+
+// Read from the sofa: the box's text grows with the screen (30 px on 1080 lines, 60 on 2160),
+// never below the desktop's 13 px, and the button with the focus is framed.
+TEST(PromptDialog, TextScalesWithTheScreenAndTheFocusIsFramed)
+{
+    const struct
+    {
+        int height;
+        const char* size;
+    } cases[] = {{1080, "font-size: 30px"}, {2160, "font-size: 60px"}, {720, "font-size: 20px"}, {300, "font-size: 13px"}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(TenFootDialogStyle(c.height).contains(c.size)) << c.height << ": " << TenFootDialogStyle(c.height).toStdString();
+    EXPECT_TRUE(TenFootDialogStyle(1080).contains("QPushButton:focus { border"));
+
+    // The box shown carries the style.
+    const std::unique_ptr<IPrompt> dialog = CreateLinuxPrompt();
+    QString style;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        style = box->styleSheet();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(1);
+    EXPECT_EQ(dialog->Show("Folder offline", TMsgDlgType::mtError, mbOK), mrOk);
+    EXPECT_TRUE(style.contains("font-size:")) << style.toStdString();
+}

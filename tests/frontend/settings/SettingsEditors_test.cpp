@@ -1,0 +1,398 @@
+// The overlay's editors without a screen: digit boxes (keys, targets, limits, overflow), the
+// text box by row type (links 8 to 11 included), the icon list, the menus' item handlers (the
+// current value changes nothing), the link rule, GetFileList, and the controller page's editor
+// and test rows.
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/settings/TGX_SettingsActions.h"
+#include "frontend/settings/TGX_SettingsEditors.h"
+#include "frontend/settings/TGX_SettingsOverlay.h"
+#include "platform/Exceptions.h"
+#include "platform/PathMap.h"
+#include "shared/TGX_Translations.h"
+#include "shared/TGX_VirtualKeys.h"
+#include "tests/support/FakePrompt.h"
+#include "tests/support/FakeServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EditorsFixture : ::testing::Test
+{
+    ScopedScriptedPrompts prompts;
+
+    void SetUp() override
+    {
+        InstallFakeServices();
+        Fakes().Reset();
+        Settings = tSettings();
+        SettingsEditors = tSettingsEditors{};
+        Row = RowSettings;
+        MenuCat = 0;
+        MenuRow = 1;
+        MenuCol = 0;
+    }
+    void TearDown() override
+    {
+        Settings = tSettings();
+        SettingsEditors = tSettingsEditors{};
+        Row = RowSettings;
+        SettingsDrawNow() = nullptr;
+        Fakes().Reset();
+    }
+    // Types Text into the box as keys (digits pass, everything else is discarded), then Enter.
+    static void Type(tSettingsEditorBox Box, const QString& Text)
+    {
+        for (QChar c : Text)
+            if (!SettingsDigitBoxKey(Box, 0, c))
+                SettingsEditors[Box].Text += c;
+    }
+};
+
+TEST_F(EditorsFixture, DigitBoxesTakeOnlyDigitsAndEnterStores)
+{
+    const auto box = tSettingsEditorBox::ISOMountTimeout;
+    MenuCat = 5;
+    SettingsOpenEditor(box, RowSetISOMTO, QString(), 30);
+    EXPECT_EQ(Row, RowSetISOMTO);
+    // Letters, Backspace, arrows and a paste chord are all discarded.
+    EXPECT_TRUE(SettingsDigitBoxKey(box, 0, QLatin1Char('a')));
+    EXPECT_TRUE(SettingsDigitBoxKey(box, vk::VK_BACK, QChar(0)));
+    EXPECT_TRUE(SettingsDigitBoxKey(box, vk::VK_LEFT, QChar(0)));
+    EXPECT_TRUE(SettingsDigitBoxKey(box, 'V', QChar(0)));
+    EXPECT_FALSE(SettingsDigitBoxKey(box, 0, QLatin1Char('7')));
+    Type(box, QStringLiteral("x7"));
+    EXPECT_EQ(SettingsEditors[box].Text, QStringLiteral("7"));
+    EXPECT_TRUE(SettingsDigitBoxKey(box, vk::VK_RETURN, QChar(0)));
+    EXPECT_EQ(Settings.ISOMountTimeout, 7);
+    EXPECT_TRUE(Settings.Changed);
+    EXPECT_EQ(Row, RowSettings);
+    EXPECT_FALSE(SettingsEditors[box].Visible);
+}
+
+TEST_F(EditorsFixture, DigitBoxTargetsAndLimits)
+{
+    struct Case
+    {
+        tRowTypes row;
+        tSettingsEditorBox box;
+        std::int32_t* field;
+        std::int32_t before;
+        QString typed;
+        std::int32_t after;
+        bool changed;
+    };
+    auto& s = Settings;
+    const Case cases[] = {
+        {RowSetISOMTO, tSettingsEditorBox::ISOMountTimeout, &s.ISOMountTimeout, 30, "0", 0, true},
+        {RowSetISOMTO, tSettingsEditorBox::ISOMountTimeout, &s.ISOMountTimeout, 30, "", 0, true},
+        {RowSetRFPD, tSettingsEditorBox::ISOMountTimeout, &s.RedFoxDelay, 0, "12", 12, true},
+        {RowSetWatchedThresh, tSettingsEditorBox::DetailsDelay, &s.AutomarkWatchedThreshold, 85, "50", 75, true},
+        {RowSetWatchedThresh, tSettingsEditorBox::DetailsDelay, &s.AutomarkWatchedThreshold, 85, "101", 100, true},
+        {RowSetIconBarTrans, tSettingsEditorBox::DetailsDelay, &s.IconBarTrans, 10, "250", 100, true},
+        {RowSetIconBarTrans, tSettingsEditorBox::DetailsDelay, &s.IconBarTrans, 100, "100", 100, false},
+        {RowSetDetailsDelay, tSettingsEditorBox::DetailsDelay, &s.DetailsDelay, 5, "0", 1, true},
+        {RowSetScreenSaverInterval, tSettingsEditorBox::ScreenSaverInterval, &s.ScreenSaverInterval, 3, "3", 3, false},
+        {RowSetScreenSaverInterval, tSettingsEditorBox::ScreenSaverInterval, &s.ScreenSaverInterval, 3, "0000", 1, true},
+    };
+    for (const Case& c : cases) {
+        Settings = tSettings();
+        *c.field = c.before;
+        SettingsOpenEditor(c.box, c.row, QString(), 40);
+        SettingsEditors[c.box].Text.clear();
+        Type(c.box, c.typed);
+        SettingsDigitBoxEnter(c.box);
+        EXPECT_EQ(*c.field, c.after) << c.typed.toStdString();
+        EXPECT_EQ(Settings.Changed, c.changed) << c.typed.toStdString();
+        EXPECT_EQ(Row, RowSettings);
+    }
+}
+
+TEST_F(EditorsFixture, ElevenDigitsRaiseAndKeepTheBoxOpen)
+{
+    const auto box = tSettingsEditorBox::ISOMountTimeout;
+    SettingsOpenEditor(box, RowSetISOMTO, QString(), 30);
+    SettingsEditors[box].Text = QStringLiteral("99999999999");
+    try {
+        SettingsDigitBoxEnter(box);
+        FAIL() << "no conversion error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(FormatFault(QStringLiteral("SE_ISOMountTimeout"), e),
+            QStringLiteral("[SE_ISOMountTimeout] EConvertError: '099999999999' is not a valid integer value"));
+    }
+    EXPECT_EQ(Settings.ISOMountTimeout, 30);
+    EXPECT_FALSE(Settings.Changed);
+    EXPECT_EQ(Row, RowSetISOMTO);
+    EXPECT_TRUE(SettingsEditors[box].Visible);
+}
+
+TEST_F(EditorsFixture, TextBoxStoresByRowType)
+{
+    struct Case
+    {
+        tRowTypes row;
+        int menuRow;
+        std::function<QString()> field;
+    };
+    auto& l = Settings.Links;
+    const Case cases[] = {
+        {RowSetQHBIP, 2, [] { return Settings.QHBNameOrIP; }},
+        {RowSetOptions, 9, [] { return Settings.PDVD.OtherOptions; }},
+        {RowSetLinkURL, 7, [&l] { return l.Link08.fPath; }},
+        {RowSetLinkURL, 9, [&l] { return l.Link09.fPath; }},
+        {RowSetLinkURL, 11, [&l] { return l.Link10.fPath; }},
+        {RowSetLinkURL, 13, [&l] { return l.Link11.fPath; }},
+        {RowSetLinkSearchParams, 8, [&l] { return l.Link08.fParams; }},
+        {RowSetLinkSearchParams, 10, [&l] { return l.Link09.fParams; }},
+        {RowSetLinkSearchParams, 12, [&l] { return l.Link10.fParams; }},
+        {RowSetLinkSearchParams, 14, [&l] { return l.Link11.fParams; }},
+    };
+    const QString text = QStringLiteral("a=b;c ") + QString(10000, QLatin1Char('x'));
+    for (const Case& c : cases) {
+        Settings = tSettings();
+        MenuRow = c.menuRow;
+        SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, c.row, QString(), 0);
+        SettingsEditors[tSettingsEditorBox::PDVDOptions].Text = text;
+        SettingsTextBoxEnter();
+        EXPECT_EQ(c.field(), text) << c.menuRow;
+        EXPECT_TRUE(Settings.Changed);
+        EXPECT_EQ(Row, RowSettings);
+        // The same text again changes nothing.
+        Settings.Changed = false;
+        SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, c.row, text, 0);
+        SettingsTextBoxEnter();
+        EXPECT_FALSE(Settings.Changed) << c.menuRow;
+    }
+}
+
+TEST_F(EditorsFixture, ControllerTimeoutMustBeAWholeNumber)
+{
+    for (const QString& bad : {QStringLiteral("abc"), QStringLiteral("99999999999"), QStringLiteral("1.5")}) {
+        SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetQHBTimeout, bad, 0);
+        EXPECT_THROW(SettingsTextBoxEnter(), EConvertError) << bad.toStdString();
+        EXPECT_EQ(Settings.QHBTimeout, 1);
+        EXPECT_EQ(Row, RowSetQHBTimeout);
+    }
+    SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetQHBTimeout, QStringLiteral("-5"), 0);
+    SettingsTextBoxEnter();
+    EXPECT_EQ(Settings.QHBTimeout, -5);
+    EXPECT_TRUE(Settings.Changed);
+}
+
+TEST_F(EditorsFixture, ControllerPageOpensItsEditorsLeftOfTheLabelEnd)
+{
+    Settings.QHBNameOrIP = QStringLiteral("server");
+    Settings.QHBTimeout = 15;
+    MenuRow = 2;
+    EXPECT_FALSE(NewSettingsOverlayPage(0)->ActOnCell(2, 0));
+    const tSettingsEditorItem& box = SettingsEditors[tSettingsEditorBox::PDVDOptions];
+    EXPECT_EQ(Row, RowSetQHBIP);
+    EXPECT_TRUE(box.Visible);
+    EXPECT_EQ(box.Text, QStringLiteral("server"));
+    EXPECT_DOUBLE_EQ(box.Offset, 6 * 11.85);
+    EXPECT_EQ(box.AnchorRow, 2);
+    Row = RowSettings;
+    MenuRow = 3;
+    NewSettingsOverlayPage(0)->ActOnCell(3, 0);
+    EXPECT_EQ(Row, RowSetQHBTimeout);
+    EXPECT_EQ(box.Text, QStringLiteral("15"));
+    EXPECT_DOUBLE_EQ(box.Offset, 2 * 11.85);
+    EXPECT_FALSE(Settings.Changed);
+}
+
+TEST_F(EditorsFixture, TestRowsDrawTheTestingTextBeforeTheTest)
+{
+    ShowSettingsModel(SettingsOverlayModel, NewSettingsOverlayPage(0).get());
+    QStringList seen;
+    SettingsDrawNow() = [&seen] { seen << SettingsOverlayModel.Cell(4, 0)->Text + "|" + SettingsOverlayModel.Cell(5, 0)->Text; };
+    Fakes().SyncUserDB = [&seen](bool test) { seen << QStringLiteral("SyncUserDB:%1").arg(test); };
+    MenuRow = 4;
+    EXPECT_FALSE(NewSettingsOverlayPage(0)->ActOnCell(4, 0));
+    const QString testing = Translation->fTestingPleaseWait;
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_TRUE(seen[0].startsWith(testing + "|"));
+    EXPECT_EQ(seen[1], QStringLiteral("SyncUserDB:1"));
+
+    // The share test without a controller, without a name, with an unmapped and a mapped share.
+    seen.clear();
+    Settings.UseQHB = false;
+    MenuRow = 5;
+    NewSettingsOverlayPage(0)->ActOnCell(5, 0);
+    EXPECT_TRUE(seen[0].endsWith("|" + testing));
+    Settings.UseQHB = true;
+    NewSettingsOverlayPage(0)->ActOnCell(5, 0);
+    Settings.QHBNameOrIP = QStringLiteral("HUB");
+    NewSettingsOverlayPage(0)->ActOnCell(5, 0);
+    QTemporaryDir share;
+    QDir().mkpath(share.filePath("MovieCache"));
+    PathMap::instance().add(QStringLiteral("\\\\HUB\\QHB"), share.path());
+    NewSettingsOverlayPage(0)->ActOnCell(5, 0);
+    PathMap::instance().clear();
+    ASSERT_EQ(prompts->shown.size(), 4);
+    EXPECT_EQ(prompts->shown[0], QStringLiteral("QHB is not enabled - Test Skipped"));
+    EXPECT_EQ(prompts->shown[1], QStringLiteral("QHB PC Name value is blank - Test Skipped"));
+    EXPECT_TRUE(prompts->shown[2].startsWith(QStringLiteral("[ERROR] Not connected to QHB Shared Network Folder:\r\n\r\n\\\\HUB\\QHB")));
+    EXPECT_TRUE(prompts->shown[3].startsWith(QStringLiteral("Connected to QHB Shared Network Folder:\r\n\r\n\\\\HUB\\QHB")));
+    EXPECT_FALSE(Settings.Changed);
+}
+
+TEST_F(EditorsFixture, IconListStoresTheChosenIcon)
+{
+    auto& combo = SettingsEditors[tSettingsEditorBox::ComboBox];
+    MenuRow = 10; // link 9's icon row
+    combo.Visible = true;
+    combo.Items = {QStringLiteral("a.png"), QStringLiteral("b.png")};
+    combo.ItemIndex = 1;
+    SettingsComboClosed();
+    EXPECT_EQ(Settings.Links.Link09.fIcon, QStringLiteral("b.png"));
+    EXPECT_TRUE(Settings.Changed);
+    EXPECT_TRUE(Settings.ReloadArt);
+    EXPECT_FALSE(combo.Visible);
+    // The same icon, or an empty list, stores nothing.
+    Settings.Changed = Settings.ReloadArt = false;
+    SettingsComboClosed();
+    combo.Items.clear();
+    combo.ItemIndex = -1;
+    SettingsComboClosed();
+    EXPECT_FALSE(Settings.Changed);
+    EXPECT_FALSE(Settings.ReloadArt);
+    EXPECT_EQ(Row, RowSettings);
+}
+
+TEST_F(EditorsFixture, PlayerItemsByCursorCell)
+{
+    struct Case
+    {
+        int row, col, index;
+        std::function<tPlayers()> field;
+        bool changed;
+    };
+    const Case cases[] = {
+        {1, 0, 5, [] { return Settings.Player4DVDs; }, true},
+        {1, 1, 1, [] { return Settings.Player4DVDEpisodes; }, true},
+        {2, 0, 2, [] { return Settings.Player4BluRays; }, true},
+        {2, 1, 7, [] { return Settings.Player4BluRayEpisodes; }, true},
+        {3, 0, 4, [] { return Settings.Player4UHD; }, true},
+        {4, 0, 5, [] { return Settings.Player4EncMedia; }, true},
+        {1, 0, 0, [] { return Settings.Player4DVDs; }, false}, // the current player
+        {1, 0, 8, [] { return Settings.Player4DVDs; }, false}, // not in the disc menu
+        {4, 0, 8, [] { return Settings.Player4EncMedia; }, false},
+    };
+    for (const Case& c : cases) {
+        Settings = tSettings();
+        MenuCat = 6;
+        MenuRow = c.row;
+        MenuCol = c.col;
+        const tPlayers before = c.field();
+        EXPECT_EQ(SettingsChoosePlayer(c.index), c.changed) << c.row << c.col << c.index;
+        EXPECT_EQ(c.field(), c.changed ? tPlayers(c.index) : before);
+    }
+}
+
+TEST_F(EditorsFixture, ItemHandlersChangeOnlyANewValue)
+{
+    EXPECT_FALSE(SettingsChoosePDVDLP(QStringLiteral("PowerDVDCinema")));
+    EXPECT_TRUE(SettingsChoosePDVDLP(QStringLiteral("PowerCinema")));
+    EXPECT_EQ(Settings.PDVD.LaunchProgram, PowerCinema);
+    EXPECT_FALSE(SettingsChoosePDVDLP(QStringLiteral("Nothing")));
+    EXPECT_TRUE(SettingsChooseDrive(QStringLiteral("K")));
+    EXPECT_EQ(Settings.VCDDriveLetter, QStringLiteral("K"));
+    EXPECT_FALSE(SettingsChooseDrive(QStringLiteral("K")));
+    EXPECT_FALSE(SettingsChooseCoverProfile(Settings.CoverProfile));
+    EXPECT_TRUE(SettingsChooseCoverProfile(QStringLiteral("Glass")));
+    EXPECT_FALSE(SettingsChooseSkin(Settings.TGXSkin));
+    EXPECT_TRUE(SettingsChooseSkin(QStringLiteral("Dark")));
+    EXPECT_TRUE(SettingsChooseMCEButton(tMCEButtonRole::Launch, QStringLiteral("Green")));
+    EXPECT_FALSE(SettingsChooseMCEButton(tMCEButtonRole::Launch, QStringLiteral("Green")));
+    EXPECT_TRUE(SettingsChooseMCEButton(tMCEButtonRole::Close, Translation->fNone)); // stored as shown
+    EXPECT_EQ(Settings.ButtonClose, Translation->fNone);
+    EXPECT_TRUE(SettingsChooseMCEButton(tMCEButtonRole::Movie, QStringLiteral("Blue")));
+    EXPECT_TRUE(SettingsChooseMCEButton(tMCEButtonRole::Music, QStringLiteral("Red")));
+    EXPECT_EQ(Settings.ButtonMovie + Settings.ButtonMusic + Settings.ButtonLaunch, QStringLiteral("BlueRedGreen"));
+    EXPECT_FALSE(SettingsChooseLanguage(Settings.Language));
+}
+
+TEST_F(EditorsFixture, LinkRuleOverTheTypes)
+{
+    LinkOptions.fLinks = {
+        {QStringLiteral("app1"), tLinkTypes::ltApp, QStringLiteral("App 1"), QStringLiteral("a.png"), QStringLiteral("/usr/bin/a"), {}},
+        {QStringLiteral("app2"), tLinkTypes::ltApp, QStringLiteral("App 2"), {}, {}, {}},
+        {QStringLiteral("shw1"), tLinkTypes::ltShw, QStringLiteral("Show 1"), {}, QStringLiteral("https://one"), {}},
+        {QStringLiteral("shw2"), tLinkTypes::ltShw, QStringLiteral("Show 2"), {}, QStringLiteral("https://two"), {}},
+    };
+    struct Case
+    {
+        tLink before;
+        QString tag;
+        bool changed;
+        tLinkTypes type;
+        QString id;
+    };
+    const tLink none;
+    tLink app1 = LinkOptions.fLinks[0];
+    tLink shw1 = LinkOptions.fLinks[2];
+    tLink custom;
+    custom.fType = tLinkTypes::ltCustom_URL;
+    custom.fPath = QStringLiteral("https://my.site/");
+    const Case cases[] = {
+        {none, "ltNone", false, tLinkTypes::ltNone, ""},
+        {none, "app1", true, tLinkTypes::ltApp, "app1"},
+        {app1, "app1", false, tLinkTypes::ltApp, "app1"},
+        {app1, "app2", true, tLinkTypes::ltApp, "app2"},
+        {shw1, "shw2", true, tLinkTypes::ltShw, "shw2"}, // one "Show URLs" preset for another
+        {shw1, "shw1", false, tLinkTypes::ltShw, "shw1"},
+        {custom, "ltCustom_URL", false, tLinkTypes::ltCustom_URL, ""}, // keeps the address
+        {custom, "ltCustom_App", true, tLinkTypes::ltCustom_App, ""},
+        {app1, "ltNone", true, tLinkTypes::ltNone, ""},
+        {app1, "missing", false, tLinkTypes::ltApp, "app1"},
+    };
+    for (const Case& c : cases) {
+        Settings = tSettings();
+        MenuCat = 9;
+        MenuRow = 4; // link 8
+        MenuCol = 0;
+        Settings.Links.Link08 = c.before;
+        EXPECT_EQ(SettingsChooseLink(c.tag), c.changed) << c.tag.toStdString();
+        EXPECT_EQ(Settings.ReloadArt, c.changed);
+        EXPECT_EQ(Settings.Links.Link08.fType, c.type) << c.tag.toStdString();
+        EXPECT_EQ(Settings.Links.Link08.fId, c.id);
+    }
+    EXPECT_EQ(Settings.Links.Link08.fPath, QStringLiteral("/usr/bin/a"));
+    Settings.Links.Link08 = none;
+    SettingsChooseLink(QStringLiteral("ltCustom_App"));
+    EXPECT_EQ(Settings.Links.Link08.fPath, QStringLiteral("Select EXE to run"));
+    SettingsChooseLink(QStringLiteral("ltCustom_URL"));
+    EXPECT_EQ(Settings.Links.Link08.fPath, QStringLiteral("https://www.example.com/movies"));
+    EXPECT_EQ(Settings.Links.Link08.fParams, QStringLiteral("example"));
+    // A cell without a target changes nothing.
+    MenuRow = 6;
+    EXPECT_FALSE(SettingsChooseLink(QStringLiteral("app1")));
+    LinkOptions.fLinks.clear();
+}
+
+TEST(SettingsFileList, FindsTheSameFilesWithAndWithoutTheSeparator)
+{
+    QTemporaryDir dir;
+    for (const char* f : {"one.png", "two.PNG", "three.jpg", "with blank.png"}) {
+        QFile file(dir.filePath(QString::fromLatin1(f)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir().mkpath(dir.filePath("folder.png"));
+    QStringList a, b, missing;
+    GetFileList(a, dir.path(), QStringLiteral("*.png"));
+    GetFileList(b, dir.path() + QLatin1Char('/'), QStringLiteral("*.png"));
+    a.sort();
+    b.sort();
+    EXPECT_EQ(a, QStringList({"one.png", "two.PNG", "with blank.png"}));
+    EXPECT_EQ(a, b);
+    missing << QStringLiteral("kept");
+    GetFileList(missing, dir.filePath("nothing"), QStringLiteral("*.png"));
+    EXPECT_EQ(missing, QStringList({"kept"}));
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// A walk through every screen of the laid-out demo with the keys a user presses, on a
+// 1920 x 1080 screen: after each step the controls on screen are those of the screen that has
+// the keys, and the screenshot of the step (walk-NN-*.png, with walk-NN-*.txt listing the
+// named controls on screen) is kept to be looked at.
+#include <gtest/gtest.h>
+#include "tests/support/BuildTree.h"
+#include "tests/support/ProgramRun.h"
+
+#include "platform/Pump.h"
+#include "platform/WindowRegistry.h"
+#include "shared/TGX_VirtualKeys.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+struct LaidOutDemoWalk : TgxProgramRun
+{
+    bool ready = false;
+    QString setupOutput;
+    HWND window = 0;
+    int step = 0;
+
+    LaidOutDemoWalk()
+    {
+        dir.write("screen.json", "{\"screens\": [{\"name\": \"TV\", \"x\": 0, \"y\": 0, \"width\": 1920, \"height\": 1080, "
+                                 "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + dir.file("screen.json"));
+        env.insert("TGX_AUDIO_OUTPUT", "null");
+        QProcess setup;
+        setup.setProcessEnvironment(env);
+        setup.setProcessChannelMode(QProcess::MergedChannels);
+        setup.start(BuildTreeFile("tools/demosetup/demosetup"), {dir.path(), "--titles", "8"});
+        const bool ended = setup.waitForFinished(300000);
+        setupOutput = QString::fromUtf8(setup.readAll());
+        ready = ended && setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0;
+    }
+
+    QString Row() const { return QString::fromUtf8(DescribeProgWindow(window)).split(QLatin1Char('\n')).value(1).section(QLatin1Char('\t'), 1); }
+    bool Idle() const { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }
+
+    // The named controls a viewer sees: shown, not fully transparent, not zero-sized.
+    QStringList OnScreen() const
+    {
+        QStringList names;
+        const QMap<QString, tDescribedControl> all = DescribeControls(window);
+        for (auto it = all.begin(); it != all.end(); ++it)
+            if (it->Shown && it->Opacity > 0.01 && it->W > 0 && it->H > 0)
+                names << it.key();
+        return names;
+    }
+
+    // Presses KEY (with MODIFIERS), waits until the program handled it and the screen is
+    // still, keeps the screenshot and the list of controls on screen under NAME.
+    void Press(const QString& name, int key, int modifiers = 0)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return Idle(); }, 20, 60000));
+        EXPECT_TRUE(PostKeyToProgWindow(window, key, modifiers));
+        // The key is handled once the program is idle again and its screen is still.
+        QImage shot;
+        for (int round = 0; round < 5; ++round) {
+            EXPECT_TRUE(WaitUntil([&] { return Idle(); }, 20, 60000)) << "still busy after " << name.toStdString();
+            shot = SettledScreen(window);
+            if (Idle())
+                break;
+        }
+        Keep(name, shot);
+    }
+    void Keep(const QString& name, const QImage& shot)
+    {
+        const QString base = QStringLiteral("walk-%1-%2").arg(++step, 2, 10, QLatin1Char('0')).arg(name);
+        KeepScreenshot(shot, base);
+        const QString list =
+            qEnvironmentVariable("TGX_SCREENSHOT_DIR", QCoreApplication::applicationDirPath() + "/screenshots") + "/" + base + ".txt";
+        QFile f(list);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(("Row " + Row() + "\n" + OnScreen().join('\n') + "\n").toUtf8());
+    }
+};
+
+} // namespace
+
+TEST(TGXProgramWalk, EveryScreenOfTheDemoShowsOnlyItsOwnControls)
+{
+    LaidOutDemoWalk fx;
+    ASSERT_TRUE(fx.ready) << fx.setupOutput.toStdString();
+    ASSERT_TRUE(fx.Start());
+    ASSERT_TRUE(WaitUntil([&] { return fx.FileSize("TGX_MovieDB.bin") > 0; }, 20, 120000)) << fx.AllLogs().toStdString();
+    fx.window = fx.Window(60000);
+    ASSERT_NE(fx.window, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return !DescribeControls(fx.window).value("LabelTitle").Text.isEmpty(); }, 20, 60000));
+    fx.Keep("wall", SettledScreen(fx.window));
+
+    // Each step: the key, the row that has the keys after it, a control of the screen that
+    // must be on screen, and the controls of the other mode that must not.
+    const QStringList movie = {"DVDCover_0", "ImageFanArtBackground", "ImageGenresBackground", "ImageDetailsBackground"};
+    const QStringList music = {"CDCover_0", "CDCovers_Box", "Music_Image_AlbumBG", "MusicMenu_Label_1_Albums",
+        "Music_Image_NowPlayingBackground"};
+    const struct
+    {
+        const char* name;
+        int key, modifiers;
+        const char* row;
+        const char* shown;
+        const QStringList& hidden;
+    } steps[] = {
+        {"details", vk::VK_RETURN, 0, "RowFanArt", "FanArt_Details_Label_Title", music},
+        {"details-back", vk::VK_BACK, 0, "RowA", "DVDCover_0", music},
+        {"icon-bar", vk::VK_UP, 0, "RowTop", "DVDCover_0", music},
+        {"category-overlay", vk::VK_RETURN, 0, "RowCats", "CheckList_Rectangle_Focus", music},
+        {"category-back", vk::VK_BACK, 0, "RowTop", "DVDCover_0", music},
+        {"icon-genre", vk::VK_LEFT, 0, "RowTop", "DVDCover_0", music},
+        {"genre-overlay", vk::VK_RETURN, 0, "RowGenre", "CheckList_Rectangle_Focus", music},
+        {"genre-back", vk::VK_BACK, 0, "RowTop", "DVDCover_0", music},
+        {"music", 'M', kKeyAlt, "RowMusicMenu", "MusicMenu_Label_1_Albums", movie},
+        {"music-carousel", vk::VK_DOWN, 0, "RowA", "CDCover_0", movie},
+        {"music-album", vk::VK_RETURN, 0, "RowMusicAlbumDetails", "Music_Image_AlbumBG", movie},
+        {"music-album-down", vk::VK_DOWN, 0, "RowMusicAlbumDetails", "Music_Image_AlbumBG", movie},
+        {"song-details", vk::VK_RETURN, 0, "RowMusicSongDetails", "Music_Image_AlbumBG", movie},
+        {"song-details-back", vk::VK_BACK, 0, "RowMusicAlbumDetails", "Music_Image_AlbumBG", movie},
+        {"album-back", vk::VK_BACK, 0, "RowA", "CDCover_0", movie},
+        {"movie-from-carousel", 'F', kKeyAlt, "", "DVDCover_0", music},
+        {"music-again", 'M', kKeyAlt, "RowMusicMenu", "MusicMenu_Label_1_Albums", movie},
+        {"music-carousel-again", vk::VK_DOWN, 0, "RowA", "CDCover_0", movie},
+        {"music-album-again", vk::VK_RETURN, 0, "RowMusicAlbumDetails", "Music_Image_AlbumBG", movie},
+        {"movie-from-album", 'F', kKeyAlt, "", "DVDCover_0", music},
+        {"wall-series", vk::VK_RIGHT, 0, "RowA", "DVDCover_0", music},
+        {"series", vk::VK_RETURN, 0, "", "Series_Rectangle_Focus", music},
+        {"series-down", vk::VK_DOWN, 0, "", "Series_Rectangle_Focus", music},
+        {"series-back", vk::VK_BACK, 0, "RowA", "DVDCover_0", music},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        fx.Press(step.name, step.key, step.modifiers);
+        if (*step.row) {
+            EXPECT_EQ(fx.Row(), step.row);
+        }
+        const QStringList on = fx.OnScreen();
+        EXPECT_TRUE(on.contains(step.shown)) << on.join(' ').toStdString();
+        for (const QString& other : step.hidden)
+            EXPECT_FALSE(on.contains(other)) << other.toStdString();
+    }
+    EXPECT_TRUE(fx.Stop(fx.window, 60000));
+}
+
+// A fast typist (a letter every 50 ms) and a held remote arrow (a key every 33 ms, 30 Hz)
+// through the real program: every key arrives and acts, in order.
+TEST(TGXProgramWalk, FastTypingAndAHeldArrowLoseNoKey)
+{
+    LaidOutDemoWalk fx;
+    ASSERT_TRUE(fx.ready) << fx.setupOutput.toStdString();
+    ASSERT_TRUE(fx.Start());
+    ASSERT_TRUE(WaitUntil([&] { return fx.FileSize("TGX_MovieDB.bin") > 0; }, 20, 120000)) << fx.AllLogs().toStdString();
+    fx.window = fx.Window(60000);
+    ASSERT_NE(fx.window, 0u);
+    auto title = [&] { return DescribeControls(fx.window).value("LabelTitle").Text; };
+    ASSERT_TRUE(WaitUntil([&] { return !title().isEmpty(); }, 20, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return fx.Idle(); }, 20, 60000));
+    const QString first = title();
+
+    // Three steps right pressed one at a time, three back, then the three held.
+    for (int i = 0; i < 3; ++i)
+        fx.Press(QStringLiteral("right-%1").arg(i), vk::VK_RIGHT);
+    const QString third = title();
+    ASSERT_NE(third, first);
+    for (int i = 0; i < 3; ++i)
+        fx.Press(QStringLiteral("left-%1").arg(i), vk::VK_LEFT);
+    ASSERT_EQ(title(), first);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(PostKeyToProgWindow(fx.window, vk::VK_RIGHT));
+        QThread::msleep(33);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return fx.Idle() && title() == third; }, 20, 60000)) << title().toStdString();
+    fx.Keep("held-right", SettledScreen(fx.window));
+
+    // Type-ahead: "midnight", a letter every 50 ms.
+    for (const char letter : QByteArray("MIDNIGHT")) {
+        ASSERT_TRUE(PostKeyToProgWindow(fx.window, letter));
+        QThread::msleep(50);
+    }
+    auto search = [&] { return DescribeControls(fx.window).value("LabelSearchStr").Text; };
+    EXPECT_TRUE(WaitUntil([&] { return fx.Idle() && search() == "Midnight"; }, 20, 60000)) << search().toStdString();
+    EXPECT_EQ(title(), "Midnight Cartographer");
+    fx.Keep("typed-midnight", SettledScreen(fx.window));
+    EXPECT_TRUE(fx.Stop(fx.window, 60000));
+}
