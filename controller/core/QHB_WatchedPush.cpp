@@ -171,6 +171,12 @@ void PushEpisode(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
 void PushWatchedStates(TLogWindow& Memo)
 {
     QString step = QStringLiteral("1");
+    // The push's lines go to the watched-folder logs; what runs after it logs as before.
+    struct tRestore
+    {
+        bool Previous = TGXME.SyncLogging;
+        ~tRestore() { TGXME.SyncLogging = Previous; }
+    } restore;
     try {
         TGXME.SyncLogging = true;
         TGXME.BaseURL = MMAPIBaseURL();

@@ -142,6 +142,7 @@ TEST_F(WatchedPush, TheLastCountingEventOfEachTitleAndEpisodeIsPushed)
 {
     const TDateTime before = EngineNow();
     PushWatchedStates(memo);
+    EXPECT_FALSE(TGXME.SyncLogging); // an export run after it logs to its own files
     EXPECT_EQ(Pushes(), (QStringList{"ElementWatched " + kNets, "ElementWatched " + kSeason2, "ClearElementWatched " + kSeason1}));
     EXPECT_EQ(SyncLog(), (QStringList{
                              "             [ERROR]  \"Deep Harbour\" is missing Season 1 Episode ID 5, cannot import Watched Event",

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocalServer>
 
 namespace {
 
@@ -330,4 +331,30 @@ TEST_F(WatchedScan, OddFlagFiles)
     EXPECT_EQ(SyncLog().count(QStringLiteral("        ID:  MISSING - Run a Full Sync in TGX v2.2 or newer to fix")), 2);
     EXPECT_EQ(SyncLog().count(QStringLiteral("             SKIPPING - Already Processed")), 1); // the link is not followed
     EXPECT_EQ(Get("Empty/TGX_Watched.txt"), QByteArray());
+}
+
+// A flag file that cannot be read (here a socket under the flag's name) ends the walk of its
+// folder with the "[ScanForWatchedFlags]" box; the enclosing folders go on. A scheduled sync
+// writes the text to the scan errors log instead.
+TEST_F(WatchedScan, AFlagFileThatCannotBeReadEndsItsFolder)
+{
+    QDir(dir.file(QStringLiteral("media/Sync"))).removeRecursively();
+    Put("A/B/Show.S01e001.mkv", "video");
+    Put("A/B/Zed.TGX_Watched.txt", Lines({"ID=7a000000-0000-4000-8000-000000000002"}));
+    Put("A/C/TGX_Watched.txt", Lines({"ID=7a000000-0000-4000-8000-000000000001"}));
+    QLocalServer socket;
+    socket.setSocketOptions(QLocalServer::UserAccessOption);
+    ASSERT_TRUE(socket.listen(dir.file(QStringLiteral("media/Sync/A/B/Show.S01e001.TGX_Watched.txt"))));
+    Scan(false);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("[ScanForWatchedFlags] EFOpenError: Cannot open file \"M:\\Sync\\A\\B\\Show.S01e001.TGX_Watched.txt\""))) << prompts->shown[0].toStdString();
+    EXPECT_EQ(Pushes(), QStringList{"ElementWatched " + kSeason1}); // B's later file is not reached; C is
+    EXPECT_EQ(int(TGXME.SyncErrorCount), 0);
+
+    tWatchedScanOptions scheduled;
+    scheduled.ShowErrorBox = false;
+    ScanForWatchedFlags(memo, QStringLiteral("M:\\Sync\\"), 0, 0, scheduled);
+    EXPECT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(SyncErrors().contains(prompts->shown[0]));
+    EXPECT_EQ(int(TGXME.SyncErrorCount), 1);
 }

@@ -10,6 +10,7 @@
 #include "tests/support/BuildTree.h"
 #include "tests/support/ControllerFixtures.h"
 #include "tests/support/FakeMyMoviesAPI.h"
+#include "tests/support/FakeMyMoviesProgram.h"
 #include "tests/support/QHBRun.h"
 #include "tests/support/SyncClient.h"
 
@@ -29,43 +30,6 @@ const QString kPartOne = QStringLiteral("6f1c2a40-0000-4000-8000-000000000011");
 const QString kNightTrain = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000a2");
 const QString kSpace = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000b1");
 const QString kDone = QStringLiteral("LOG FILE WRITTEN TO:  ");
-
-// The program fake-mymovies on a free port, its output collected.
-class FakeMyMoviesProgram
-{
-public:
-    bool Start(const QStringList& args)
-    {
-        p.start(BuildTreeFile(QStringLiteral("tools/fake-mymovies/fake-mymovies")), args + QStringList{QStringLiteral("--port"), QStringLiteral("0")});
-        if (!p.waitForStarted(20000)) return false;
-        static const QRegularExpression re(QStringLiteral("on http://127\\.0\\.0\\.1:(\\d+)/"));
-        for (int i = 0; i < 600; ++i) {
-            const QRegularExpressionMatch m = re.match(Output());
-            if (m.hasMatch()) {
-                port = m.captured(1).toUShort();
-                return true;
-            }
-            if (p.state() == QProcess::NotRunning) return false;
-            p.waitForReadyRead(100);
-        }
-        return false;
-    }
-    QString Output()
-    {
-        out += QString::fromUtf8(p.readAllStandardOutput());
-        return out;
-    }
-    ~FakeMyMoviesProgram()
-    {
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished(5000);
-        }
-    }
-    QProcess p;
-    QString out;
-    quint16 port = 0;
-};
 
 tMovieDB ExportDecode(const QByteArray& bytes)
 {
