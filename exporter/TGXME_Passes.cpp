@@ -3,6 +3,7 @@
 #include "controller/engine/MMAPI_StandaloneSeries.h"
 #include "controller/engine/MMAPI_Watched.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
+#include "exporter/TGXME_Vars.h"
 
 namespace {
 
@@ -12,7 +13,13 @@ class TEnginePasses : public IExporterPasses
 public:
     void ClearExportSeries() override { TGXME.ExportSeries.clear(); }
     void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress) override { ::ExportStandaloneTVSeries(Memo, Progress); }
-    void ScanForWatchedFlags(TLogWindow& Memo, const QString& Folder, int Index, int Depth) override { ::ScanForWatchedFlags(Memo, Folder, Index, Depth); }
+    void ScanForWatchedFlags(TLogWindow& Memo, const QString& Folder, int Index, int Depth, bool ShowErrorBox) override
+    {
+        tWatchedScanOptions options;
+        options.Verbose = TGXE.CleanVerbose; // the cleaner's verbose box makes the scan verbose too
+        options.ShowErrorBox = ShowErrorBox;
+        ::ScanForWatchedFlags(Memo, Folder, Index, Depth, options);
+    }
 };
 
 } // namespace

@@ -15,8 +15,10 @@ public:
     virtual void ClearExportSeries() = 0;
     // The stand-alone TV series pass (after the disc titles).
     virtual void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress) = 0;
-    // The watched-flag scan of one sync folder (Index in SyncFolders, Depth 0 at the top).
-    virtual void ScanForWatchedFlags(TLogWindow& Memo, const QString& Folder, int Index, int Depth) = 0;
+    // The watched-flag scan of one sync folder (Index in SyncFolders, Depth 0 at the top). A
+    // walk error opens a box only in a sync the user asked for (ShowErrorBox); a scheduled one
+    // that nobody watches logs and counts it.
+    virtual void ScanForWatchedFlags(TLogWindow& Memo, const QString& Folder, int Index, int Depth, bool ShowErrorBox) = 0;
 };
 
 // The engine's passes, as the program uses them.

@@ -223,6 +223,7 @@ void TExporterRunControl::Timer_RefreshTimer()
         TGXE.TimerBusy = true;
         Button_ScanWatchedClick();
         TGXE.WatchedSyncPending = false;
+        TGXE.WatchedSyncByUser = false;
         TGXE.TimerBusy = false;
     }
     // 2. The schedule, tested again only once two whole minutes have passed since the last
@@ -283,7 +284,7 @@ void TExporterRunControl::Button_ScanWatchedClick()
         }
         ExportLogWrite(Memo, false, QString(), true);
         ExportLogWrite(Memo, false, QStringLiteral("* Scanning:  ") + folder, true);
-        passes_.ScanForWatchedFlags(Memo, folder, i, 0);
+        passes_.ScanForWatchedFlags(Memo, folder, i, 0, TGXE.WatchedSyncByUser);
         ExportLogWrite(Memo, false, QString(), true);
         ExportLogWrite(Memo, false, QStringLiteral("* Finished:  ") + folder, true);
     }

@@ -463,6 +463,7 @@ void TfrmSettings::Button_SyncFolderRemoveClick()
 void TfrmSettings::Button_SyncFoldersNowClick()
 {
     TGXE.WatchedSyncPending = true;
+    TGXE.WatchedSyncByUser = true;
     reject();
 }
 

@@ -24,7 +24,8 @@ struct tExporterVars
     TDateTime NextRunTime = 0;      // when the armed timer fires
     bool TimerBusy = false;         // the refresh tick runs a watched-status sync
     bool WatchedSyncPending = false;
-    TDateTime LastWatchedSync = 0; // end of the last watched-status sync; 0 before the first
+    bool WatchedSyncByUser = false; // the pending sync was asked for with "Sync Now" (a walk error opens its box)
+    TDateTime LastWatchedSync = 0;  // end of the last watched-status sync; 0 before the first
 
     // ---- The metadata cleaner's options (never stored)
     bool CleanTitleFiles = false;

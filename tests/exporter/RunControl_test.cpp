@@ -27,7 +27,7 @@ class RecordingPasses : public IExporterPasses
 public:
     void ClearExportSeries() override { ++clears; }
     void ExportStandaloneTVSeries(TLogWindow&, TProgressModel&) override { ++seriesPasses; }
-    void ScanForWatchedFlags(TLogWindow&, const QString& Folder, int Index, int Depth) override
+    void ScanForWatchedFlags(TLogWindow&, const QString& Folder, int Index, int Depth, bool) override
     {
         scans << Folder + QLatin1Char('#') + QString::number(Index) + QLatin1Char('#') + QString::number(Depth);
     }
