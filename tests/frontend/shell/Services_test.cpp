@@ -133,24 +133,21 @@ TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
 {
     WiredFixture fx;
     // Before the debug log is on, a call leaves nothing and uses up nothing.
-    MovieArt().ConnectToQHBShare();
+    MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     DebugLogging = true;
-    MovieArt().StartArtCacheListing();
-    MovieArt().StartArtCacheListing();
-    MovieArt().ConnectToQHBShare();
+    MainScreen().TimerEvent(QStringLiteral("TimerClock"));
+    MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     EXPECT_TRUE(Audio().FreeBASS()); // the engine is this system's: nothing to log
     EXPECT_FALSE(Audio().AudioStreamExists());
-    MainScreen().TimerEvent(QStringLiteral("TimerClock"));
-    MainScreen().TimerEvent(QStringLiteral("TimerClock"));
     MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"GetSubDirectoryInfo is not available yet", "ConnectToQHBShare is not available yet", "TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
+    EXPECT_EQ(fx.LogLines(), QStringList({"TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
     EXPECT_TRUE(Fakes().Calls.isEmpty());
 
     // Wiring again starts over.
     WireServices();
-    MovieArt().StartArtCacheListing();
-    EXPECT_EQ(fx.LogLines().count("GetSubDirectoryInfo is not available yet"), 2);
+    MainScreen().TimerEvent(QStringLiteral("TimerClock"));
+    EXPECT_EQ(fx.LogLines().count("TimerClockTimer is not available yet"), 2);
 }
 
 TEST(Services, MainScreenWithoutAFormChangesNothing)
