@@ -9,6 +9,7 @@
 #include "platform/RegistryStore.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/ControllerFixtures.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/FakeMyMoviesAPI.h"
 #include "tests/support/FakeMyMoviesProgram.h"
 #include "tests/support/QHBRun.h"
@@ -196,6 +197,55 @@ TEST(QHBProgramExport, TheFirstRunFillsTheLibraryAndTheNextStartLooksForChanges)
     // The front end that synced after the first run gets the whole library again.
     EXPECT_EQ(ExportSync(run.port, DelphiToQDateTime(first.LastRefresh).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
         QStringLiteral("SendingFullExport"));
+    ASSERT_TRUE(ExportClose(run));
+}
+
+TEST(QHBProgramExport, TVSeriesReachTheLibraryTheShareAndAFrontEnd)
+{
+    const QString deepHarbour = QStringLiteral("7a000000-0000-4000-8000-0000000000a0"); // on discs
+    const QString stillWaters = QStringLiteral("7a000000-0000-4000-8000-0000000000b0"); // media files
+    TQHBProgramRun run;
+    ExportLayOut(run, QStringLiteral("test-api-key"), 0);
+    FakeMyMoviesProgram api;
+    ASSERT_TRUE(api.Start({QStringLiteral("--fixture"), SourceTreeFile(QStringLiteral("tests/fixtures/mymovies/tv-series.xml"))}))
+        << api.Output().toStdString();
+    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
+
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForOutput(kDone, 180000)) << run.Output().toStdString() << run.Errors().toStdString();
+    const QString log = ExportRunLog(run).join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("Exporting Standalone TV Series"))) << log.toStdString();
+
+    // The series records with their seasons and episodes, each series once.
+    const tMovieDB db = ExportDecode(run.dir.read(QStringLiteral("Data/QHB_MovieDB.bin")));
+    int deepHarbourRecords = 0;
+    for (const tTitle& t : db.Title) deepHarbourRecords += t.ID.compare(deepHarbour, Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(deepHarbourRecords, 1);
+    const tTitle* series = ExportFind(db, deepHarbour);
+    ASSERT_NE(series, nullptr);
+    EXPECT_TRUE(series->TVSeriesParent);
+    EXPECT_EQ(series->Title, QStringLiteral("Deep Harbour"));
+    ASSERT_EQ(series->Season.size(), 2);
+    EXPECT_EQ(series->Season[0].Episodes.size(), 4);
+    const tTitle* standalone = ExportFind(db, stillWaters);
+    ASSERT_NE(standalone, nullptr);
+    EXPECT_EQ(standalone->Season.size(), 3);
+    // Their pictures on the share.
+    const QString cache = run.dir.file(QStringLiteral("NetShare/MovieCache/"));
+    EXPECT_TRUE(QFile::exists(cache + deepHarbour + QStringLiteral("/Deep Harbour.poster.jpg")));
+    EXPECT_TRUE(QFile::exists(cache + deepHarbour + QStringLiteral("/Deep Harbour.S01e001.jpg")));
+    EXPECT_TRUE(QFile::exists(cache + stillWaters + QStringLiteral("/Still Waters Revisited.Season00.poster.jpg")));
+
+    // A front end gets the series; after a restart the library is still there.
+    tMovieDB got;
+    EXPECT_EQ(ExportSync(run.port, QStringLiteral("2020-01-01"), &got), QStringLiteral("SendingFullExport"));
+    EXPECT_NE(ExportFind(got, deepHarbour), nullptr);
+    ASSERT_TRUE(ExportClose(run)) << run.Output().toStdString();
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(WaitForRuns(run, 2)) << run.Output().toStdString();
+    const tMovieDB again = ExportDecode(run.dir.read(QStringLiteral("Data/QHB_MovieDB.bin")));
+    ASSERT_NE(ExportFind(again, deepHarbour), nullptr);
+    EXPECT_EQ(ExportFind(again, deepHarbour)->Season.size(), 2);
     ASSERT_TRUE(ExportClose(run));
 }
 
