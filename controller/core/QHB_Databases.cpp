@@ -123,6 +123,26 @@ bool SaveDatabases()
     return faults.isEmpty();
 }
 
+bool SaveUserDBBesideSavedLibrary()
+{
+    QStringList faults;
+    {
+        QMutexLocker lock(&DatabaseLock);
+        const QString moviePath = dataFile(cMovieDBFileName);
+        tMovieDB saved;
+        if (QFileInfo::exists(moviePath) && readMovieDB(moviePath, saved)) {
+            saved.UserDB = TGXME.MovieDB.UserDB;
+            saveOne(moviePath, &saved, TypeInfo<tMovieDB>(), cMovieDBVersion, faults);
+        }
+        saveOne(dataFile(cUserDBFileName), &TGXME.MovieDB.UserDB, TypeInfo<tUserDB>(), cUserDBVersion, faults);
+    }
+    for (const QString& f : faults) {
+        ConsoleLine(f);
+        WriteDebugLog(f);
+    }
+    return faults.isEmpty();
+}
+
 bool LoadDatabases()
 {
     bool result = false;

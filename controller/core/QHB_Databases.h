@@ -36,6 +36,11 @@ requires(!std::is_pointer_v<T>) bool QueltDynBinSave(const QString& FileName, co
 // "[SaveDatabases] Class: message" on the console and in the debug log; a file that could
 // not be written keeps its old content. Takes DatabaseLock while it serialises and writes.
 bool SaveDatabases();
+// While a full export rebuilds the library, the library in memory is half built: an upload
+// merged then is saved into the user database file and into the library file as last saved
+// (its user database replaced), so neither a stop nor a thrown-away run loses the events and
+// the half-built library never reaches the disk. Faults as SaveDatabases.
+bool SaveUserDBBesideSavedLibrary();
 
 // Fills TGXME.MovieDB from QHB_MovieDB.bin (version 8, else 7, else 6, converted), with the
 // users' category restrictions that are empty or begin with "<No Cat" set to the "none"

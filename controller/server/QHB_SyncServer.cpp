@@ -282,8 +282,12 @@ bool TSyncServer::receiveUserDB(tClient& Client)
         else
             ConsoleLine(QStringLiteral("ERRORS while processing UserDB Updates"));
         // Saved either way: held only in memory, the merged events would be lost by the next
-        // export run that is thrown away.
-        SaveDatabases();
+        // export run that is thrown away. During a full export the library is half built and
+        // stays off the disk.
+        if (FullExportRunning())
+            SaveUserDBBesideSavedLibrary();
+        else
+            SaveDatabases();
     }
     sessions_.SetReceivingUpdates(Client.ClientID, false);
     return answerReadiness(Client);

@@ -340,6 +340,43 @@ TEST(SyncServer, UploadsOfUnknownUsersAreMergedAndSavedWithErrors)
     EXPECT_EQ(TGXME.MovieDB.UserDB.WatchEvents.size(), 4);
 }
 
+TEST(SyncServer, AnUploadDuringAFullExportKeepsTheHalfBuiltLibraryOffTheDisk)
+{
+    ServerFixture f;
+    ASSERT_TRUE(SaveDatabases());
+    const qsizetype titles = TGXME.MovieDB.Title.size();
+    ASSERT_GT(titles, 0);
+    TSyncTestClient c;
+    ASSERT_TRUE(f.connect(c));
+    ASSERT_TRUE(c.SendRequest("SendUserDB"));
+    EXPECT_EQ(c.ReadLine(), "Ready");
+    // A full export begins before the upload arrives: the library empties and is rebuilt.
+    {
+        QMutexLocker lock(&DatabaseLock);
+        SetRunFlags(true, false, false);
+        TGXME.MovieDB.Title.resize(1);
+    }
+    tUserDB upload;
+    upload.WatchEvents = {Event(91, 1, QStringLiteral("T2"), 45610.5)};
+    ASSERT_TRUE(c.SendStream(RecordStream(upload, cUserDBVersion)));
+    EXPECT_TRUE(f.waitConsole(QStringLiteral("Successfully Processed UserDB Updates")));
+    c.ReadLine();
+    // The library file is the one last saved, with the merged events; so is the user file.
+    tMovieDB saved;
+    ASSERT_TRUE(ReadRecordStream(f.folder.readData(cMovieDBFileName), saved, cMovieDBVersion));
+    EXPECT_EQ(saved.Title.size(), titles);
+    ASSERT_FALSE(saved.UserDB.WatchEvents.isEmpty());
+    EXPECT_EQ(saved.UserDB.WatchEvents.last().TitID, "T2");
+    tUserDB savedUsers;
+    ASSERT_TRUE(ReadRecordStream(f.folder.readData(cUserDBFileName), savedUsers, cUserDBVersion));
+    EXPECT_EQ(savedUsers.WatchEvents.last().TitID, "T2");
+    // A run thrown away now gets the saved library back with the events.
+    ASSERT_TRUE(LoadDatabases());
+    EXPECT_EQ(TGXME.MovieDB.Title.size(), titles);
+    EXPECT_EQ(TGXME.MovieDB.UserDB.WatchEvents.last().TitID, "T2");
+    SetRunFlags(false, false, false);
+}
+
 TEST(SyncServer, LimitsCloseTheConnectionBeforeAllocating)
 {
     tSyncServerLimits limits;
