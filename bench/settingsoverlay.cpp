@@ -1,7 +1,8 @@
 // Settings overlay cost: 10,000 cursor keys over pages 0 to 5 through the main form's key
 // handler (page 1 with 100 movie folders), offscreen. Prints the median and the 99th
 // percentile of ShowSettings alone (model and scene items, repainting the cursor position the
-// key left) and of a key up to a rendered 1920 x 1080 frame.
+// key left) and of a key up to a rendered 1920 x 1080 frame. Then 2,000 repaints of page 8,
+// whose painter runs the remote receiver's check each time, with the debug log off and on.
 #include <benchmark/benchmark.h>
 
 #include "frontend/data/TGX_KeyState.h"
@@ -106,13 +107,48 @@ void RunKeys(benchmark::State& state, bool draw)
         ms.size(), fig.median, fig.p99);
 }
 
+// Page 8 (the remote receiver) repainted where it stands: each repaint runs the receiver's
+// check (and with the debug log on rewrites its check log).
+void RunPage8(benchmark::State& state, bool debug)
+{
+    Fixture f;
+    MenuCat = 8;
+    MenuRow = 0;
+    MenuCol = 0;
+    DebugLogFile = f.dir.file(QStringLiteral("Logs/DebugLog.txt"));
+    DebugLogging = debug;
+    Settings.Debug = debug; // the setting the receiver's check log follows
+    ShowSettingsOverlay();
+    std::vector<double> ms;
+    ms.reserve(2000);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        ShowSettingsOverlay();
+        const double elapsed = t.nsecsElapsed() / 1e6;
+        ms.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+    }
+    DebugLogging = false;
+    Settings.Debug = false;
+    const Figures fig = Of(ms);
+    state.counters["median_ms"] = fig.median;
+    state.counters["p99_ms"] = fig.p99;
+    std::printf("page 8, debug log %s: %zu repaints, median %.4f ms, 99th percentile %.4f ms\n", debug ? "on" : "off", ms.size(), fig.median,
+        fig.p99);
+}
+
 void BM_ShowSettings(benchmark::State& state) { RunKeys(state, false); }
+void BM_SettingsPage8(benchmark::State& state) { RunPage8(state, false); }
+void BM_SettingsPage8DebugLog(benchmark::State& state) { RunPage8(state, true); }
 void BM_SettingsKeyToFrame(benchmark::State& state) { RunKeys(state, true); }
 
 } // namespace
 
 BENCHMARK(BM_ShowSettings)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SettingsKeyToFrame)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsPage8)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsPage8DebugLog)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
