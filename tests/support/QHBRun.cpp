@@ -1,5 +1,6 @@
 #include "tests/support/QHBRun.h"
 #include "tests/support/BuildTree.h"
+#include "tests/support/SyncClient.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -80,6 +81,14 @@ bool TQHBProgramRun::WaitForExit(int* Code, int TimeoutMs)
     Errors();
     if (Code) *Code = qhb.exitStatus() == QProcess::NormalExit ? qhb.exitCode() : -1;
     return true;
+}
+
+bool TQHBProgramRun::CloseThroughServer()
+{
+    TSyncTestClient c;
+    if (!c.Connect(port) || !c.SendLine("Close") || c.ReadLine() != QLatin1String("Closing")) return false;
+    int code = -1;
+    return WaitForExit(&code) && code == 0;
 }
 
 QStringList TQHBProgramRun::DebugLines() const

@@ -35,6 +35,9 @@ public:
     bool WaitForOutput(const QString& Text, int TimeoutMs = 30000);
     // Waits for the program's end; its exit code in *Code.
     bool WaitForExit(int* Code = nullptr, int TimeoutMs = 30000);
+    // Asks the program to end over its sync port ("Close" answered "Closing") and waits for
+    // its end with exit code 0.
+    bool CloseThroughServer();
     // Lines of Logs/DebugLog.txt.
     QStringList DebugLines() const;
 

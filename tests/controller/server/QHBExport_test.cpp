@@ -106,14 +106,6 @@ bool WaitForRuns(TQHBProgramRun& run, int Runs)
     return false;
 }
 
-bool ExportClose(TQHBProgramRun& run)
-{
-    TSyncTestClient c;
-    if (!c.Connect(run.port) || !c.SendLine("Close") || c.ReadLine() != QLatin1String("Closing")) return false;
-    int code = -1;
-    return run.WaitForExit(&code) && code == 0;
-}
-
 } // namespace
 
 TEST(QHBProgramExport, TheFirstRunFillsTheLibraryAndTheNextStartLooksForChanges)
@@ -164,7 +156,7 @@ TEST(QHBProgramExport, TheFirstRunFillsTheLibraryAndTheNextStartLooksForChanges)
     tMovieDB got;
     EXPECT_EQ(ExportSync(run.port, QStringLiteral("2020-01-01"), &got), QStringLiteral("SendingFullExport"));
     EXPECT_EQ(ExportIds(got), ExportIds(first));
-    ASSERT_TRUE(ExportClose(run)) << run.Output().toStdString();
+    ASSERT_TRUE(run.CloseThroughServer()) << run.Output().toStdString();
 
     // My Movies no longer has Night Train.
     FakeMyMoviesAPI without;
@@ -197,7 +189,7 @@ TEST(QHBProgramExport, TheFirstRunFillsTheLibraryAndTheNextStartLooksForChanges)
     // The front end that synced after the first run gets the whole library again.
     EXPECT_EQ(ExportSync(run.port, DelphiToQDateTime(first.LastRefresh).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
         QStringLiteral("SendingFullExport"));
-    ASSERT_TRUE(ExportClose(run));
+    ASSERT_TRUE(run.CloseThroughServer());
 }
 
 TEST(QHBProgramExport, TVSeriesReachTheLibraryTheShareAndAFrontEnd)
@@ -240,13 +232,13 @@ TEST(QHBProgramExport, TVSeriesReachTheLibraryTheShareAndAFrontEnd)
     tMovieDB got;
     EXPECT_EQ(ExportSync(run.port, QStringLiteral("2020-01-01"), &got), QStringLiteral("SendingFullExport"));
     EXPECT_NE(ExportFind(got, deepHarbour), nullptr);
-    ASSERT_TRUE(ExportClose(run)) << run.Output().toStdString();
+    ASSERT_TRUE(run.CloseThroughServer()) << run.Output().toStdString();
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(WaitForRuns(run, 2)) << run.Output().toStdString();
     const tMovieDB again = ExportDecode(run.dir.read(QStringLiteral("Data/QHB_MovieDB.bin")));
     ASSERT_NE(ExportFind(again, deepHarbour), nullptr);
     EXPECT_EQ(ExportFind(again, deepHarbour)->Season.size(), 2);
-    ASSERT_TRUE(ExportClose(run));
+    ASSERT_TRUE(run.CloseThroughServer());
 }
 
 TEST(QHBProgramExport, MyMoviesDownOrRefusingTheKey)
@@ -276,7 +268,7 @@ TEST(QHBProgramExport, MyMoviesDownOrRefusingTheKey)
         EXPECT_EQ(users.Users.size(), 1);
         EXPECT_EQ(ReadLastRun(), NoLastRun());
         EXPECT_FALSE(QFile::exists(run.dir.file(QStringLiteral("Data/QHB_MovieDB.bin"))));
-        ASSERT_TRUE(ExportClose(run));
+        ASSERT_TRUE(run.CloseThroughServer());
     }
     // The API refuses the key: the "#" note, one error in the errors log, nothing kept.
     {
@@ -295,6 +287,6 @@ TEST(QHBProgramExport, MyMoviesDownOrRefusingTheKey)
         EXPECT_TRUE(errors.contains(QStringLiteral("Bad API Response: "))) << errors.toStdString();
         EXPECT_FALSE(out.contains(QStringLiteral("wrong-key")));
         EXPECT_EQ(ReadLastRun(), NoLastRun());
-        ASSERT_TRUE(ExportClose(run));
+        ASSERT_TRUE(run.CloseThroughServer());
     }
 }

@@ -114,14 +114,6 @@ bool WaitFor(FakeMyMoviesProgram& api, const std::function<bool()>& done)
     return done();
 }
 
-bool Close(TQHBProgramRun& run)
-{
-    TSyncTestClient c;
-    if (!c.Connect(run.port) || !c.SendLine("Close") || c.ReadLine() != QLatin1String("Closing")) return false;
-    int code = -1;
-    return run.WaitForExit(&code) && code == 0;
-}
-
 } // namespace
 
 TEST(QHBProgramWatchedPush, AFrontEndsEventsArePushedWhenItDisconnects)
@@ -142,7 +134,7 @@ TEST(QHBProgramWatchedPush, AFrontEndsEventsArePushedWhenItDisconnects)
 
     // The next session changes nothing: its disconnect pushes nothing again.
     UploadAndLeave(run.port, {});
-    ASSERT_TRUE(Close(run)) << run.Output().toStdString();
+    ASSERT_TRUE(run.CloseThroughServer()) << run.Output().toStdString();
     EXPECT_EQ(WatchedRequests(api), QStringList{QStringLiteral("ClearElementWatched&ID=") + kSeason1});
     // The changed state is saved with the library at the end.
     tMovieDB saved;
@@ -171,5 +163,5 @@ TEST(QHBProgramWatchedPush, ADisconnectDuringARunIsPushedAfterIt)
     // The push is the last thing the fake heard: after every request of the run.
     EXPECT_TRUE(requests.last().contains(QStringLiteral("ElementWatched&ID=") + kSeason2)) << requests.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(WatchedRequests(api), QStringList{QStringLiteral("ElementWatched&ID=") + kSeason2});
-    ASSERT_TRUE(Close(run)) << run.Output().toStdString();
+    ASSERT_TRUE(run.CloseThroughServer()) << run.Output().toStdString();
 }
