@@ -9,6 +9,7 @@
 #include "platform/BuildHosts.h"
 #include "platform/ProgramDir.h"
 #include "platform/Pump.h"
+#include "widgets/TGX_WordWrapButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,34 +26,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-// The settings button's glyph, drawn for 144 dots per inch: a cog wheel.
-QPixmap SettingsGlyph()
-{
-    QPixmap pm(48, 48);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(24, 24);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(70, 80, 95));
-    for (int i = 0; i < 8; ++i) {
-        p.drawRoundedRect(QRectF(-4, -22, 8, 12), 2, 2);
-        p.rotate(45);
-    }
-    p.drawEllipse(QPointF(0, 0), 15, 15);
-    p.setBrush(QColor(235, 238, 242));
-    p.drawEllipse(QPointF(0, 0), 6, 6);
-    return pm;
-}
 
 // The tray icon: a document with a green arrow.
 QIcon ExporterIcon()
@@ -71,25 +50,6 @@ QIcon ExporterIcon()
     return QIcon(pm);
 }
 
-// A push button whose caption wraps at blanks to fit its width.
-class TWordWrapButton : public QPushButton
-{
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter p(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.text.clear();
-        p.drawControl(QStyle::CE_PushButton, option);
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, text());
-    }
-};
-
 QString Escaped(QString s)
 {
     s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -99,21 +59,6 @@ QString Escaped(QString s)
 }
 
 } // namespace
-
-QPixmap ResizeGlyph(const QPixmap& Glyph, int NumGlyphs, int ScreenDpi)
-{
-    const int glyphWidth = NumGlyphs > 0 ? Glyph.width() / NumGlyphs : Glyph.width();
-    const auto mulDiv = [](qint64 a, qint64 b, qint64 c) { return int((a * b + c / 2) / c); };
-    const int w = mulDiv(qint64(NumGlyphs) * glyphWidth, ScreenDpi, 144);
-    const int h = mulDiv(Glyph.height(), ScreenDpi, 144);
-    if (w <= 0 || h <= 0) return Glyph;
-    QPixmap out(w, h);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(QRect(0, 0, w, h), Glyph);
-    return out;
-}
 
 TForm1::TForm1(IExporterPasses& Passes, QWidget* parent) : QWidget(parent), Run(Passes)
 {

@@ -4,6 +4,7 @@
 // progress bar and the live log (Memo1, bound to the run control's window log), and it
 // minimises to the notification area. The run itself is TExporterRunControl's.
 #include "exporter/TGXME_RunControl.h"
+#include "widgets/TGX_Glyphs.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -23,10 +24,6 @@ class QTimer;
 class QToolButton;
 class TfrmSettings;
 
-// ResizeGlyph: a glyph strip drawn for 144 dots per inch scaled to ScreenDpi (width: glyphs x
-// glyph width x dpi / 144, height: glyph height x dpi / 144, rounded), the background filled
-// first.
-QPixmap ResizeGlyph(const QPixmap& Glyph, int NumGlyphs, int ScreenDpi);
 
 class TForm1 : public QWidget
 {

@@ -4,36 +4,11 @@
 #include "exporter/TGXME_Passes.h"
 #include "platform/Clock.h"
 #include "platform/CloseSignals.h"
+#include "platform/FileClock.h"
 #include "platform/FontSubstitutions.h"
 #include "platform/WindowRegistry.h"
 
 #include <QApplication>
-#include <QFile>
-
-namespace {
-
-
-// A clock that a test sets through a file (read at every call: the test moves it at will).
-class TFileClock : public IClock
-{
-public:
-    explicit TFileClock(QString file) : file_(std::move(file)) {}
-    QDateTime Now() override
-    {
-        QFile f(file_);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QDateTime read = QDateTime::fromString(QString::fromUtf8(f.readAll()).trimmed(), Qt::ISODateWithMs);
-            if (read.isValid()) now_ = read;
-        }
-        return now_.isValid() ? now_ : QDateTime::currentDateTime();
-    }
-
-private:
-    QString file_;
-    QDateTime now_;
-};
-
-} // namespace
 
 int RunExporterProgram(int argc, char** argv)
 {
@@ -45,11 +20,7 @@ int RunExporterProgram(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
 
-    std::unique_ptr<TFileClock> fileClock;
-    if (!qEnvironmentVariableIsEmpty("TGX_CLOCK_FILE")) {
-        fileClock = std::make_unique<TFileClock>(qEnvironmentVariable("TGX_CLOCK_FILE"));
-        SetClock(fileClock.get());
-    }
+    const std::unique_ptr<TFileClock> fileClock = InstallFileClockFromEnvironment();
 
     // A second start restores the first one's window and ends.
     if (const HWND other = FindOtherInstanceWindow(kExporterWindowClass)) {

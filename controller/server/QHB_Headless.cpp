@@ -60,6 +60,18 @@ void printLine(const QString& line)
 
 } // namespace
 
+QStringList WaitForReplacedProgram(const QStringList& Arguments)
+{
+    qint64 waitFor = 0;
+    const QStringList args = withoutWait(Arguments, waitFor);
+    if (waitFor > 0) {
+        QElapsedTimer t;
+        t.start();
+        while (running(waitFor) && t.elapsed() < 10000) QThread::msleep(20);
+    }
+    return args;
+}
+
 QList<qint64> OtherQHBProcesses()
 {
     QList<qint64> found;
@@ -101,13 +113,7 @@ int RunHeadlessQHB(int argc, char** argv)
     // whoever read its predecessor's output): a write then fails instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
-    qint64 waitFor = 0;
-    const QStringList args = withoutWait(app.arguments().mid(1), waitFor);
-    if (waitFor > 0) {
-        QElapsedTimer t;
-        t.start();
-        while (running(waitFor) && t.elapsed() < 10000) QThread::msleep(20);
-    }
+    const QStringList args = WaitForReplacedProgram(app.arguments().mid(1));
     if (!OtherQHBProcesses().isEmpty()) {
         std::printf("QHB is already running\n");
         std::fflush(stdout);

@@ -1,8 +1,8 @@
 #pragma once
 // QHB without a window: the single-instance rule, the start-up sequence, the sync server,
 // console lines on standard output and message boxes answered by nobody (the safe answer is
-// taken and the text printed). Used when no display is set, with "--headless", and until
-// the controller has a window.
+// taken and the text printed). Used with "--headless" and when no display is reachable (no
+// DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM).
 #include "controller/server/QHB_SyncServer.h"
 
 #include <QList>
@@ -15,6 +15,11 @@ class TForm1;
 // (letter case and a trailing ".exe" aside) and that share this process's runtime folder
 // (XDG_RUNTIME_DIR), this process excepted.
 QList<qint64> OtherQHBProcesses();
+
+// The arguments without a "--wait-for-pid <pid>" pair; when there was one, first waits up to
+// 10 s for that process to end (the program started after an upgrade waits for the one it
+// replaces).
+QStringList WaitForReplacedProgram(const QStringList& Arguments);
 
 // The server's hooks of the program: end the process at once (exit code 0); start the
 // upgraded program detached with Arguments and "--wait-for-pid" this process; queue the

@@ -138,8 +138,8 @@ void TfrmSettings::buildAboutTab(QWidget* page)
                        "changes on its schedule and pushes the watched status of your titles back into My Movies.\n\n"
                        "Run only one copy of QHB for all your TGX front ends."),
         24, 24, 1000, 220, QStringLiteral("Label_About1"));
-    Label_About2_TGX = Text(page, QStringLiteral("Tanager Showcase on the web"), 24, 270, 400, 24, QStringLiteral("Label_About2_TGX"));
-    Label_About3_MyMovies = Text(page, QStringLiteral("My Movies on the web"), 24, 304, 400, 24, QStringLiteral("Label_About3_MyMovies"));
+    Label_About2_TGX = Text(page, QStringLiteral("Tanager Showcase on the web"), 24, 200, 400, 24, QStringLiteral("Label_About2_TGX"));
+    Label_About3_MyMovies = Text(page, QStringLiteral("My Movies on the web"), 24, 232, 400, 24, QStringLiteral("Label_About3_MyMovies"));
     for (QLabel* l : {Label_About2_TGX, Label_About3_MyMovies}) {
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);

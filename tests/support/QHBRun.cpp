@@ -31,7 +31,14 @@ TQHBProgramRun::TQHBProgramRun(bool CopyProgram)
     env.insert(QStringLiteral("TGX_QHB_PORT"), QString::number(port));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // no display: QHB runs headless
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TQHBProgramRun::UseWindow()
+{
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.file(QStringLiteral("config")));
 }
 
 TQHBProgramRun::~TQHBProgramRun()

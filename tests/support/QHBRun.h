@@ -1,5 +1,6 @@
 #pragma once
-// One real run of the QHB program for a test, without a display: a temporary program folder
+// One real run of the QHB program for a test, without a display (or with its window drawn
+// offscreen, UseWindow): a temporary program folder
 // (optionally with its own copy of the built program, for upgrades that replace it), its own
 // runtime folder (so runs of parallel tests are not "another copy" of each other), a free
 // sync port (TGX_QHB_PORT) and its standard output (the console) collected.
@@ -26,6 +27,9 @@ public:
     ~TQHBProgramRun(); // ends a program still running
     TQHBProgramRun(const TQHBProgramRun&) = delete;
     TQHBProgramRun& operator=(const TQHBProgramRun&) = delete;
+
+    // The next start gets the window, drawn offscreen (XDG_CONFIG_HOME in the program folder).
+    void UseWindow();
 
     bool Start(const QStringList& args = {});
     // Standard output so far (console lines), and standard error.

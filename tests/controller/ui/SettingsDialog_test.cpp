@@ -14,6 +14,9 @@
 #include "UiTestKit.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,6 +308,39 @@ TEST(QHBSettingsDialog, DebugLinesOfEveryShow)
     EXPECT_TRUE(lines.contains("  Initializing Option Values"));
     EXPECT_TRUE(lines.contains("  Locating Current Item Indexes"));
     EXPECT_EQ(lines.last(), "Done Creating QHB Settings Form");
+}
+
+} // namespace
+
+namespace {
+
+TEST(QHBSettingsDialog, EveryTabDrawn)
+{
+    DialogFixture f;
+    f.store({{"FullRefreshFreq", "Weekly"}, {"FullRefreshDay", "Thu"}});
+    TfrmSettings dialog(f.log);
+    Exec(dialog, [&] {
+        for (int i = 0; i < dialog.PageControl_Settings->count(); ++i) {
+            dialog.PageControl_Settings->setCurrentIndex(i);
+            const QImage shot = dialog.grab().toImage();
+            EXPECT_EQ(shot.size(), QSize(1080, 682));
+            const QString keep = qEnvironmentVariable("TGX_SCREENSHOT_DIR", QCoreApplication::applicationDirPath() + "/screenshots") +
+                QStringLiteral("/qhb-settings-tab-%1.png").arg(i);
+            QDir().mkpath(QFileInfo(keep).path());
+            shot.save(keep);
+        }
+        // The About links open their sites, bold and blue while the mouse is over them.
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(dialog.Label_About3_MyMovies, &enter);
+        EXPECT_TRUE(dialog.Label_About3_MyMovies->font().bold());
+        EXPECT_EQ(dialog.Label_About3_MyMovies->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(dialog.Label_About3_MyMovies, &leave);
+        EXPECT_FALSE(dialog.Label_About3_MyMovies->font().bold());
+        EXPECT_EQ(dialog.Label_About3_MyMovies->palette().color(QPalette::WindowText), QColor(Qt::black));
+        dialog.Label_About3_MyMoviesClick();
+    });
+    EXPECT_EQ(f.desktop.urls, QStringList{"https://www.mymovies.dk"});
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// The controller's message boxes when it has a window: plain messages and questions
+// (QMessageBox captioned "Tanager Hubkeeper"), and the wide question whose buttons carry
+// captions of their own (MessageDlgCustomButtons).
+#include "platform/Prompt.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The window class under which every box registers while it is shown (caption as title).
+inline const QString kMessageFormClass = QStringLiteral("TMessageForm");
+
+// MessageDlgCustomButtons: a dialog of 800 x 400 pixels with the caption, the type's icon
+// and the text word-wrapped in 700 x 250 pixels; button i (caption Captions[i], 200 pixels
+// wide) at left 150 + 300 x i, top 280; DefaultButton is the default. Returns the index of
+// the button chosen, -1 when the dialog was closed otherwise.
+int MessageDlgCustomButtons(const QString& Caption, const QString& Text, TMsgDlgType Type, int DefaultButton, const QStringList& Captions,
+    QWidget* Parent = nullptr);
+
+class TQHBPrompt final : public IPrompt
+{
+public:
+    int Show(const QString& text, TMsgDlgType type, unsigned buttons) override;
+    int ShowChoice(const QString& caption, const QString& text, TMsgDlgType type, const QStringList& buttons, int defaultButton) override;
+};
