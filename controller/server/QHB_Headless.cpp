@@ -6,6 +6,7 @@
 #include "controller/server/QHB_SyncServer.h"
 #include "platform/Processes.h"
 #include "platform/HeadlessPrompt.h"
+#include "platform/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -114,6 +115,13 @@ int RunHeadlessQHB(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     const QStringList args = WaitForReplacedProgram(app.arguments().mid(1));
+    // A copy with a window is restored, as a window start restores it.
+    if (const HWND window = FindOtherInstanceWindow(kQHBWindowClass)) {
+        RestoreProgWindow(window);
+        std::printf("QHB is already running: its window was restored\n");
+        std::fflush(stdout);
+        return 0;
+    }
     if (!OtherQHBProcesses().isEmpty()) {
         std::printf("QHB is already running\n");
         std::fflush(stdout);

@@ -11,6 +11,9 @@
 
 class TForm1;
 
+// The class name of the main window, under which any start finds a running copy's window.
+inline const QString kQHBWindowClass = QStringLiteral("QHB");
+
 // Other running copies of QHB: processes of this user whose executable is named "QHB"
 // (letter case and a trailing ".exe" aside) and that share this process's runtime folder
 // (XDG_RUNTIME_DIR), this process excepted.

@@ -3,10 +3,9 @@
 // this start ends; a copy without one is asked to close first, with real questions), then the
 // core's start-up sequence, the main window with the settings dialog, the sync server and
 // the export timers. SIGTERM and SIGINT end the program at once, as the end of a session.
-#include <QStringList>
+#include "controller/server/QHB_Headless.h"
 
-// The window's class name, under which a second start finds the first.
-inline const QString kQHBWindowClass = QStringLiteral("QHB");
+#include <QStringList>
 
 // Whether a start with these arguments gets the window: no "--headless", and a display is
 // reachable (DISPLAY, WAYLAND_DISPLAY, or a platform named by QT_QPA_PLATFORM, such as

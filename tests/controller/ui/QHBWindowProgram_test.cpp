@@ -284,3 +284,45 @@ TEST(QHBWindowProgram, AWindowStartTakesOverFromACopyWithoutAWindow)
     w.second.terminate();
     ASSERT_TRUE(w.second.waitForFinished(30000));
 }
+
+TEST(QHBWindowProgram, TheExportErrorCountAndTheClearButtons)
+{
+    FakeMyMoviesProgram api;
+    ASSERT_TRUE(api.Start({})) << api.Output().toStdString();
+    WindowRun w;
+    w.Preset(kApi);
+    w.Preset({{"APIKey", RegValue::String("wrong-key")}, {"ExportInterval", RegValue::DWord(0)}});
+    w.run.env.insert("TGX_MM_API_PORT", QString::number(api.port));
+    w.run.dir.write("Logs/QHB - Scan Watched Folders.log", "scan\r\n");
+    ASSERT_TRUE(w.run.Start());
+    const HWND window = w.Window();
+    ASSERT_NE(window, 0u) << w.run.Output().toStdString();
+    ASSERT_TRUE(WindowRun::Is(window, "Button_Export", "Start Auto-Export Jobs"));
+    // A run that My Movies refuses: one error, counted on its button.
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    ASSERT_TRUE(WindowRun::Is(window, "Button_ExportErrors", "View Export Errors Log (1 new)")) << DescribeProgWindow(window).toStdString();
+    EXPECT_EQ(WindowRun::State(window).value("Button_SyncErrors"), "View Sync Errors Log (0 new)");
+    EXPECT_TRUE(QFile::exists(w.run.dir.file("Logs/QHB Export Errors.log")));
+    // Clearing the sync logs leaves the export count and logs alone.
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_ClearSyncLog"));
+    ASSERT_TRUE(WaitUntil([&] { return !QFile::exists(w.run.dir.file("Logs/QHB - Scan Watched Folders.log")); }, 50, 30000));
+    EXPECT_EQ(WindowRun::State(window).value("Button_ExportErrors"), "View Export Errors Log (1 new)");
+    EXPECT_TRUE(QFile::exists(w.run.dir.file("Logs/QHB Export Errors.log")));
+    // Clearing the export logs resets it.
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_ClearExportLog"));
+    ASSERT_TRUE(WindowRun::Is(window, "Button_ExportErrors", "View Export Errors Log (0 new)"));
+    EXPECT_FALSE(QFile::exists(w.run.dir.file("Logs/QHB Export Errors.log")));
+    EXPECT_FALSE(QFile::exists(w.run.dir.file("Logs/QHB Export.log")));
+    // A start without a window restores the window too, and ends.
+    ASSERT_TRUE(MinimizeProgWindow(window));
+    ASSERT_TRUE(WindowRun::Is(window, "Window", "0"));
+    ASSERT_TRUE(w.StartSecond({"--headless"}));
+    ASSERT_TRUE(w.second.waitForFinished(30000));
+    EXPECT_EQ(w.second.exitCode(), 0);
+    ASSERT_TRUE(WindowRun::Is(window, "Window", "1"));
+    // The tray menu's "Close" ends the program without asking.
+    ASSERT_TRUE(ClickProgWindowControl(window, "PopupMenu1.3"));
+    int code = -1;
+    ASSERT_TRUE(w.run.WaitForExit(&code, 30000));
+    EXPECT_EQ(code, 0);
+}
