@@ -115,8 +115,9 @@ TUserControlValue ControlValueFor(const TUserField& Field, const tUserAccount& A
     return v;
 }
 
-bool ControlDiffers(const TUserField& Field, const TUserControlValue& Value, const tUserAccount& Account)
+bool ControlDiffers(const TUserField& Field, const TUserControlValue& Value, const tUserAccount& Account, const QStringList& Items)
 {
+    if (Field.FirstItemWhenMissing && Value.Index == 0 && !Items.contains(Field.GetText(Account))) return false;
     switch (Field.Kind) {
     case K::CheckBox: return Value.Checked != (Field.GetNumber(Account) != 0);
     case K::Text: return Value.Text != Field.GetText(Account);

@@ -56,8 +56,10 @@ TUserControlValue ControlValueFor(const TUserField& Field, const tUserAccount& A
 
 // True when the control's value stands for something else than the stored field. Edits of
 // numbers compare as integers (0 when not a number); a list without a selection (its stored
-// value is not among the items) stands for the stored value.
-bool ControlDiffers(const TUserField& Field, const TUserControlValue& Value, const tUserAccount& Account);
+// value is not among the items) stands for the stored value, and so does the first item of a
+// category list whose stored text is not among its Items (an account added in this run has
+// empty texts there, which the list shows as its "none" item).
+bool ControlDiffers(const TUserField& Field, const TUserControlValue& Value, const tUserAccount& Account, const QStringList& Items);
 
 // The account to store: Stored with every field taken from its control (Values in the order
 // of UserFields()). A list without a selection keeps the stored value; an edit that holds no

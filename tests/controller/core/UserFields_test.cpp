@@ -94,7 +94,7 @@ TEST(UserFields, EveryFieldLoadsSavesBackUnchangedAndAloneMarksAChange)
     for (qsizetype i = 0; i < UserFields().size(); ++i) {
         const TUserField& f = UserFields()[i];
         SCOPED_TRACE(f.Control.toStdString());
-        EXPECT_FALSE(ControlDiffers(f, shown[i], a));
+        EXPECT_FALSE(ControlDiffers(f, shown[i], a, items.value(f.Control)));
         if (IsList(f)) {
             EXPECT_GE(shown[i].Index, 0);
         }
@@ -103,14 +103,14 @@ TEST(UserFields, EveryFieldLoadsSavesBackUnchangedAndAloneMarksAChange)
         // no other field of the saved account moves.
         QList<TUserControlValue> edited = shown;
         edited[i] = Changed(f, shown[i], items.value(f.Control));
-        EXPECT_TRUE(ControlDiffers(f, edited[i], a));
+        EXPECT_TRUE(ControlDiffers(f, edited[i], a, items.value(f.Control)));
         const tUserAccount saved = AccountFromControls(a, edited);
         EXPECT_FALSE(SameRecords(saved, a));
         for (qsizetype j = 0; j < UserFields().size(); ++j)
             if (j != i) {
-                EXPECT_FALSE(ControlDiffers(UserFields()[j], shown[j], saved)) << UserFields()[j].Control.toStdString();
+                EXPECT_FALSE(ControlDiffers(UserFields()[j], shown[j], saved, items.value(UserFields()[j].Control))) << UserFields()[j].Control.toStdString();
             }
-        EXPECT_FALSE(ControlDiffers(f, edited[i], saved));
+        EXPECT_FALSE(ControlDiffers(f, edited[i], saved, items.value(f.Control)));
     }
 }
 
@@ -171,7 +171,7 @@ TEST(UserFields, NumbersThatAreNoNumbersGetTheirFallBacks)
             values[i].Text = text;
             EXPECT_EQ(UserFields()[i].GetNumber(AccountFromControls(a, values)), c.fallback);
             // The compare reads such a text as 0: a stored non-zero value differs.
-            EXPECT_TRUE(ControlDiffers(UserFields()[i], values[i], a));
+            EXPECT_TRUE(ControlDiffers(UserFields()[i], values[i], a, AllItems().value(UserFields()[i].Control)));
         }
     }
     EXPECT_EQ(NumberOrFallback("42", 7), 42);
@@ -192,7 +192,7 @@ TEST(UserFields, StoredValuesOutsideTheListsShowNoSelectionAndAreKept)
     for (const char* control : {"UA_cbb_MaxParRating", "UA_cbb_SeasonButtons", "UA_cbb_DVDRows", "UA_cbb_DefaultSort", "UA_cbb_Language", "UA_cbb_Region"}) {
         const qsizetype i = FieldIndex(control);
         EXPECT_EQ(shown[i].Index, -1) << control;
-        EXPECT_FALSE(ControlDiffers(UserFields()[i], shown[i], a)) << control;
+        EXPECT_FALSE(ControlDiffers(UserFields()[i], shown[i], a, AllItems().value(UserFields()[i].Control))) << control;
     }
     // The category lists fall back to their "none" item, which the save then stores.
     const qsizetype blockInside = FieldIndex("UA_cbb_BlockInside");
@@ -211,6 +211,11 @@ TEST(UserFields, StoredValuesOutsideTheListsShowNoSelectionAndAreKept)
     EXPECT_EQ(saved.Preferences.Language, "Klingon");
     EXPECT_EQ(saved.Preferences.Region, "");
     EXPECT_EQ(saved.BlockInside, "<No Category Blocking>");
+    // An empty category text (a new account) is the "none" item: no change to save.
+    a.BlockOutside.clear();
+    EXPECT_EQ(ControlsFor(a)[FieldIndex("UA_cbb_BlockOutside")].Text, "<No Category Restricting>");
+    EXPECT_FALSE(ControlDiffers(UserFields()[FieldIndex("UA_cbb_BlockOutside")], ControlsFor(a)[FieldIndex("UA_cbb_BlockOutside")], a,
+        AllItems().value("UA_cbb_BlockOutside")));
 }
 
 TEST(UserFields, TheOptionListsInOrderWithTheirDebugLines)
