@@ -133,6 +133,11 @@ TReportsTab::TReportsTab(QWidget* page) : QObject(page), Page(page)
     Rpt_StringGrid->setFont(gridFont);
     Header = new TReportHeader(Rpt_StringGrid);
     Rpt_StringGrid->setHorizontalHeader(Header);
+    // The header texts sit 6 pixels below the cell's top, in bold: room for them and as much below.
+    QFont headerFont = gridFont;
+    headerFont.setBold(true);
+    Header->setFont(gridFont);
+    Header->setFixedHeight(qMax(24, QFontMetrics(headerFont).height() + 2 * TReportHeader::cTextTop));
     Model = new TReportModel(Rpt_StringGrid);
     Rpt_StringGrid->setModel(Model);
     Rpt_StringGrid->verticalHeader()->hide();
