@@ -2,29 +2,25 @@
 #include "controller/core/QHB_UserAdmin.h"
 #include "controller/ui/QHB_SelectFromList.h"
 
-#include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 
-namespace {
-
-// The PIN input box: the typed characters shown as "*"; a cancelled box answers the empty text.
-QString askPIN(const QString& Caption, const QString& PromptText)
+bool AdminUserLogin(QWidget* Parent)
 {
-    QInputDialog box(QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("PINInputBox"));
-    box.setWindowTitle(Caption);
-    box.setLabelText(PromptText);
-    box.setTextEchoMode(QLineEdit::Password);
-    box.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // '*
-    box.setTextValue(QString());
-    if (box.exec() != QDialog::Accepted) return QString();
-    return box.textValue();
-}
-
-} // namespace
-
-bool AdminUserLogin()
-{
-    return RunAdminUserLogin({&SelectFromListDialog, &askPIN});
+    // The PIN input box: the typed characters shown as "*"; a cancelled box answers the empty text.
+    const auto askPIN = [Parent](const QString& Caption, const QString& PromptText) {
+        QInputDialog box(Parent);
+        box.setObjectName(QStringLiteral("PINInputBox"));
+        box.setWindowTitle(Caption);
+        box.setLabelText(PromptText);
+        box.setTextEchoMode(QLineEdit::Password);
+        box.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // '*'
+        box.setTextValue(QString());
+        if (box.exec() != QDialog::Accepted) return QString();
+        return box.textValue();
+    };
+    const auto choose = [Parent](const QString& Caption, const QString& PromptText, const QStringList& Items) {
+        return SelectFromListDialog(Caption, PromptText, Items, Parent);
+    };
+    return RunAdminUserLogin({choose, askPIN});
 }

@@ -96,13 +96,17 @@ void TReportHeader::mouseReleaseEvent(QMouseEvent* e)
 
 // ---- TReportsTab
 
+namespace {
+const int kGridTop = 34;
+}
+
 TReportsTab::TReportsTab(QWidget* page) : QObject(page), Page(page)
 {
     setObjectName(QStringLiteral("ReportsTab"));
     const auto label = [this](const char* name, const char* text, int x) {
         auto* l = new QLabel(QString::fromUtf8(text), Page);
         l->setObjectName(QString::fromUtf8(name));
-        l->setGeometry(x, 12, 110, 20);
+        l->setGeometry(x, 6, 110, 20);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
@@ -110,7 +114,7 @@ TReportsTab::TReportsTab(QWidget* page) : QObject(page), Page(page)
         auto* c = new QComboBox(Page);
         c->setObjectName(QString::fromUtf8(name));
         c->setEditable(false);
-        c->setGeometry(x, 10, w, 24);
+        c->setGeometry(x, 4, w, 24);
         connect(c, &QComboBox::currentIndexChanged, this, &TReportsTab::Rpt_cbb_Change);
         return c;
     };
@@ -122,12 +126,12 @@ TReportsTab::TReportsTab(QWidget* page) : QObject(page), Page(page)
     Rpt_cbb_Source = list("Rpt_cbb_Source", 702, 140);
     Rpt_btn_RunReport = new QPushButton(QStringLiteral("Refresh Report"), Page);
     Rpt_btn_RunReport->setObjectName(QStringLiteral("Rpt_btn_RunReport"));
-    Rpt_btn_RunReport->setGeometry(920, 8, 144, 28);
+    Rpt_btn_RunReport->setGeometry(916, 2, 144, 28);
     connect(Rpt_btn_RunReport, &QPushButton::clicked, this, [this] { Rpt_btn_RunReportClick(false); });
 
     Rpt_StringGrid = new QTableView(Page);
     Rpt_StringGrid->setObjectName(QStringLiteral("Rpt_StringGrid"));
-    Rpt_StringGrid->setGeometry(4, 42, 1060, 561);
+    Rpt_StringGrid->setGeometry(2, kGridTop, 1060, 561);
     QFont gridFont(QStringLiteral("Tahoma"));
     gridFont.setPointSize(9);
     Rpt_StringGrid->setFont(gridFont);
@@ -154,9 +158,26 @@ TReportsTab::TReportsTab(QWidget* page) : QObject(page), Page(page)
 
     Rpt_btn_DelSelected = new QPushButton(QStringLiteral("Delete Selected Record(s)"), Page);
     Rpt_btn_DelSelected->setObjectName(QStringLiteral("Rpt_btn_DelSelected"));
-    Rpt_btn_DelSelected->setGeometry(4, 606, 1060, 26);
+    Rpt_btn_DelSelected->setGeometry(2, kGridTop + 561 + 4, 1060, 26);
     Rpt_btn_DelSelected->hide();
     connect(Rpt_btn_DelSelected, &QPushButton::clicked, this, &TReportsTab::Rpt_btn_DelSelectedClick);
+    Page->installEventFilter(this);
+}
+
+bool TReportsTab::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Page && e->type() == QEvent::Show) TabSheet_5_ReportsShow();
+    if (watched == Page && e->type() == QEvent::Resize) placeGrid();
+    return QObject::eventFilter(watched, e);
+}
+
+void TReportsTab::placeGrid()
+{
+    // 1060 x 561 where the page has room for it and the button below; smaller pages shrink it.
+    const int width = qMin(1060, Page->width() - 4);
+    const int height = qMin(561, Page->height() - kGridTop - 4 - 26 - 4);
+    Rpt_StringGrid->setGeometry(2, kGridTop, qMax(100, width), qMax(100, height));
+    Rpt_btn_DelSelected->setGeometry(2, Rpt_StringGrid->geometry().bottom() + 5, Rpt_StringGrid->width(), 26);
 }
 
 void TReportsTab::FillLists()

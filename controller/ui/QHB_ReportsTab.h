@@ -93,7 +93,13 @@ public:
     TReportModel* Model = nullptr;
     QPushButton* Rpt_btn_DelSelected = nullptr;
 
+protected:
+    // The page's show (the tab becomes the current one, or the dialog opens on it) runs
+    // TabSheet_5_ReportsShow.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    void placeGrid();
     TReportSortState sortState_;
     bool filling_ = false;
 };

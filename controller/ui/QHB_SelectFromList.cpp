@@ -60,9 +60,9 @@ int TSelectFromListDialog::DialogUnitsY(int Units) const
     return Units * height_ / 8;
 }
 
-QString SelectFromListDialog(const QString& Caption, const QString& Prompt, const QStringList& Items)
+QString SelectFromListDialog(const QString& Caption, const QString& Prompt, const QStringList& Items, QWidget* Parent)
 {
-    TSelectFromListDialog dialog(Caption, Prompt, Items, QApplication::activeWindow());
+    TSelectFromListDialog dialog(Caption, Prompt, Items, Parent);
     if (dialog.exec() != QDialog::Accepted) return QStringLiteral("EXIT");
     return dialog.Combo->currentText();
 }

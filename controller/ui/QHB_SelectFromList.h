@@ -32,5 +32,6 @@ private:
     int height_ = 1;
 };
 
-// The chosen text, or "EXIT" when the dialog was cancelled or closed.
-QString SelectFromListDialog(const QString& Caption, const QString& Prompt, const QStringList& Items);
+// The chosen text, or "EXIT" when the dialog was cancelled or closed. Parent: the window the
+// dialog belongs to (it is centred on the screen all the same).
+QString SelectFromListDialog(const QString& Caption, const QString& Prompt, const QStringList& Items, QWidget* Parent = nullptr);

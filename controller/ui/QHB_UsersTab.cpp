@@ -53,7 +53,7 @@ QFormLayout* formIn(QWidget* w)
 {
     auto* form = new QFormLayout(w);
     form->setContentsMargins(8, 18, 8, 6);
-    form->setVerticalSpacing(4);
+    form->setVerticalSpacing(3);
     form->setHorizontalSpacing(6);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setRowWrapPolicy(QFormLayout::WrapLongRows); // a long label puts its list below it
@@ -103,7 +103,7 @@ void TUsersTab::build()
 
     const QStringList groupTitles = {"Parental Controls", "User's Watched Status", "User Preferences", "Movie Library Startup Defaults",
         "Music Library Preferences"};
-    const QList<QRect> groupRects = {{196, 4, 300, 300}, {196, 308, 300, 80}, {774, 4, 292, 600}, {504, 4, 262, 330}, {196, 392, 300, 150}};
+    const QList<QRect> groupRects = {{196, 4, 300, 300}, {196, 308, 300, 80}, {774, 4, 286, 588}, {504, 4, 262, 330}, {196, 392, 300, 150}};
     const QStringList groupNames = {"UA_grp_Parental", "UA_grp_WatchedStatus", "UA_grp_Preferences", "UA_grp_StartupDefaults", "UA_grp_Music"};
     QList<QFormLayout*> forms;
     for (int g = 0; g < groupTitles.size(); ++g) {

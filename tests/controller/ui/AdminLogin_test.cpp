@@ -85,20 +85,20 @@ TEST(AdminUserLogin, TwoAdministratorsAChoiceAndTheMaskedPINBox)
     };
     WhenModal<TSelectFromListDialog>(choose);
     WhenModal<QInputDialog>(typePIN("2468 "));
-    EXPECT_FALSE(AdminUserLogin());
+    EXPECT_FALSE(AdminUserLogin(nullptr));
     EXPECT_EQ(items, (QStringList{"1) User1", "2) User2"}));
     EXPECT_EQ(echo, "PIN Required|Please enter your PIN: ");
     EXPECT_EQ(prompts->shown, QStringList{"INCORRECT PIN - EXITING"});
 
     WhenModal<TSelectFromListDialog>(choose);
     WhenModal<QInputDialog>(typePIN("2468"));
-    EXPECT_TRUE(AdminUserLogin());
+    EXPECT_TRUE(AdminUserLogin(nullptr));
     EXPECT_EQ(UserAdmin.AdminUserIndex, 2);
 
     // "-ForgotPIN": no PIN box.
     QHB.ForgotPIN = true;
     echo.clear();
     WhenModal<TSelectFromListDialog>(choose);
-    EXPECT_TRUE(AdminUserLogin());
+    EXPECT_TRUE(AdminUserLogin(nullptr));
     EXPECT_TRUE(echo.isEmpty());
 }
