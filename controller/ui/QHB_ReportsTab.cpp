@@ -230,7 +230,7 @@ void TReportsTab::Rpt_btn_RunReportClick(bool KeepScroll)
     Rpt_StringGrid->setUpdatesEnabled(false);
     const TReportFilter filter = Filter();
     const QList<TReportColumn>& columns = ReportColumns(filter.Type);
-    Model->SetReport(columns, BuildReportRows(CopyReportSourceData(), filter, &UserDateTimeText));
+    Model->SetReport(columns, BuildReportRows(CopyReportSourceData(), filter, TUserDateTimeFormat()));
     for (int c = 0; c < columns.size(); ++c) Header->resizeSection(c, columns[c].Width);
     if (KeepScroll && Model->rowCount() > 0)
         Rpt_StringGrid->verticalScrollBar()->setValue(qMin(top, Model->rowCount() - 1));
