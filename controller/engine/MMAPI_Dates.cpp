@@ -255,14 +255,23 @@ void ChangesSinceDate()
     if (since == QLatin1String("1 Month")) TGXME.LastRun = IncMonths(EngineNow(), -1);
 }
 
-QString UserDateTimeText(TDateTime Value)
+TUserDateTimeFormat::TUserDateTimeFormat() : locale_(QLocale::system())
+{
+    dateFormat_ = locale_.dateFormat(QLocale::ShortFormat);
+    timeFormat_ = locale_.timeFormat(QLocale::LongFormat);
+    timeFormat_.remove(QLatin1Char('t'));
+    timeFormat_ = timeFormat_.trimmed();
+}
+
+QString TUserDateTimeFormat::operator()(TDateTime Value) const
 {
     QDate date;
     qint64 ms = 0;
     Decode(Value, date, ms);
-    const QLocale locale = QLocale::system();
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QLatin1Char('t'));
-    return locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
-        locale.toString(QTime::fromMSecsSinceStartOfDay(int(ms)), timeFormat.trimmed());
+    return locale_.toString(date, dateFormat_) + QLatin1Char(' ') + locale_.toString(QTime::fromMSecsSinceStartOfDay(int(ms)), timeFormat_);
+}
+
+QString UserDateTimeText(TDateTime Value)
+{
+    return TUserDateTimeFormat()(Value);
 }

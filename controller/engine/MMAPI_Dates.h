@@ -5,6 +5,7 @@
 #include "controller/engine/TGXME_DateFormat.h"
 #include "platform/DelphiDateTime.h"
 
+#include <QLocale>
 #include <QString>
 #include <QTimeZone>
 
@@ -47,3 +48,16 @@ void ChangesSinceDate();
 
 // A date-time in the user's regional short date and long time format (the log dates).
 QString UserDateTimeText(TDateTime Value);
+// The same texts for many values: the locale and its formats are read once, when the
+// formatter is made.
+class TUserDateTimeFormat
+{
+public:
+    TUserDateTimeFormat();
+    QString operator()(TDateTime Value) const;
+
+private:
+    QLocale locale_;
+    QString dateFormat_;
+    QString timeFormat_;
+};

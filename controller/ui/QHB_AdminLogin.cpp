@@ -1,9 +1,26 @@
 #include "controller/ui/QHB_AdminLogin.h"
+#include "controller/core/QHB_UserAdmin.h"
+#include "controller/ui/QHB_SelectFromList.h"
 
-#include "controller/ui/QHB_Settings.h"
+#include <QInputDialog>
+#include <QLineEdit>
 
-// Stand-in until the user administration is built: every login succeeds, and the user and
-// report tabs stay empty.
-bool AdminUserLogin(QWidget*) { return true; }
-
-void TfrmSettings::FillUserAndReportTabs() {}
+bool AdminUserLogin(QWidget* Parent)
+{
+    // The PIN input box: the typed characters shown as "*"; a cancelled box answers the empty text.
+    const auto askPIN = [Parent](const QString& Caption, const QString& PromptText) {
+        QInputDialog box(Parent);
+        box.setObjectName(QStringLiteral("PINInputBox"));
+        box.setWindowTitle(Caption);
+        box.setLabelText(PromptText);
+        box.setTextEchoMode(QLineEdit::Password);
+        box.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // '*'
+        box.setTextValue(QString());
+        if (box.exec() != QDialog::Accepted) return QString();
+        return box.textValue();
+    };
+    const auto choose = [Parent](const QString& Caption, const QString& PromptText, const QStringList& Items) {
+        return SelectFromListDialog(Caption, PromptText, Items, Parent);
+    };
+    return RunAdminUserLogin({choose, askPIN});
+}
