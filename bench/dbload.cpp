@@ -4,12 +4,17 @@
 // the floor (the same decoding without the first load's page faults and heap growth).
 //
 //   bench_dbload [RUNS]      (default 7)
+//   bench_dbload --write FILE           writes the generated library file and ends
+//   TGX_BENCH_MOVIEDB=FILE bench_dbload  loads FILE instead (e.g. the database an import wrote)
 //
-// Prints each run's first and repeated load, the medians and their ratio.
+// Prints each run's first and repeated load (wall time, the loading thread's CPU time and its
+// page faults: on a loaded machine the CPU time says more than the wall time), the medians,
+// their ratio and the load average before and after.
 #include "bench/LibraryBuilder.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
+#include "platform/MemoryRelease.h"
 #include "platform/ProgramDir.h"
 #include "platform/Pump.h"
 #include "shared/QueltDynamic.h"
@@ -25,6 +30,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <thread>
@@ -34,16 +41,38 @@ namespace {
 
 constexpr int kTitles = 10000;
 
+struct Load
+{
+    double wall = -1; // ms
+    double cpu = 0;   // ms of the loading thread (user + system)
+    long faults = 0;  // page faults of the loading thread
+};
+
 // One load as the program runs it at start: on a new thread, into an empty library.
-double LoadMs()
+Load LoadOnce(qsizetype titles)
 {
     MovieDB = tMovieDB();
+    Load l;
     QElapsedTimer clock;
     clock.start();
-    std::thread loader([] { LoadMovieDB(); });
+    std::thread loader([&l] {
+        LoadMovieDB();
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        l.cpu = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+        l.faults = u.ru_minflt + u.ru_majflt;
+    });
     loader.join();
-    const double ms = clock.nsecsElapsed() / 1e6;
-    return DataLoaded && MovieDB.Title.size() == kTitles ? ms : -1;
+    l.wall = clock.nsecsElapsed() / 1e6;
+    if (!DataLoaded || (titles >= 0 && MovieDB.Title.size() != titles))
+        l.wall = -1;
+    return l;
+}
+
+std::string LoadAverage()
+{
+    QFile l(QStringLiteral("/proc/loadavg"));
+    return l.open(QIODevice::ReadOnly) ? l.readLine().split(' ').mid(0, 3).join(' ').toStdString() : std::string("?");
 }
 
 double Median(std::vector<double> v)
@@ -64,35 +93,43 @@ int main(int argc, char** argv)
 
     // A child: the program folder holding the file is given; two loads, printed.
     if (args.size() == 3 && args.at(1) == QStringLiteral("--child")) {
+        ReturnLargeBlocksWhenFreed(); // as the program sets its allocator up at start
         qputenv("TGX_PROGRAM_DIR", args.at(2).toUtf8());
         ResetProgramDirCache();
-        const double first = LoadMs();
-        const double again = LoadMs();
-        std::printf("%.1f %.1f\n", first, again);
-        return first < 0 || again < 0 ? 1 : 0;
+        // A given file holds what it holds; the generated one exactly kTitles titles.
+        const qsizetype titles = qEnvironmentVariableIsSet("TGX_BENCH_MOVIEDB") ? -1 : kTitles;
+        const Load first = LoadOnce(titles);
+        const Load again = LoadOnce(titles);
+        std::printf("%.1f %.1f %ld %.1f %.1f %ld\n", first.wall, first.cpu, first.faults, again.wall, again.cpu,
+            again.faults);
+        return first.wall < 0 || again.wall < 0 ? 1 : 0;
     }
 
-    const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 7;
+    const bool write = args.size() == 3 && args.at(1) == QStringLiteral("--write");
+    const int runs = !write && args.size() > 1 ? std::max(1, args.at(1).toInt()) : 7;
+    const QString given = qEnvironmentVariable("TGX_BENCH_MOVIEDB");
     QTemporaryDir dir;
-    {
+    const QString file = write ? args.at(2) : dir.filePath(QStringLiteral("TGX_MovieDB.bin"));
+    if (write || given.isEmpty()) {
         LibraryBuilder::Options o;
         o.Titles = kTitles;
         const tMovieDB db = LibraryBuilder::BuildLibrary(o);
-        QFile f(dir.filePath(QStringLiteral("TGX_MovieDB.bin")));
-        if (!f.open(QIODevice::WriteOnly)) {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             std::fprintf(stderr, "cannot write the library file\n");
             return 1;
         }
         TQueltDynamic::WriteTo(f, db, TypeInfo<tMovieDB>(), cMovieDBVersion, {}, true);
+        if (write)
+            return 0;
+    } else if (!QFile::copy(given, file)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(given));
+        return 1;
     }
-    std::printf("fresh-process load of %d titles (%.1f MB file), %d runs, load average %s", kTitles,
-        QFileInfo(dir.filePath(QStringLiteral("TGX_MovieDB.bin"))).size() / 1048576.0, runs,
-        [] {
-            QFile l(QStringLiteral("/proc/loadavg"));
-            return l.open(QIODevice::ReadOnly) ? l.readLine().left(15).toStdString() + "\n" : std::string("?\n");
-        }()
-            .c_str());
-    std::vector<double> firsts, agains;
+    std::printf("fresh-process load of %s (%.1f MB file), %d runs, load average %s\n",
+        given.isEmpty() ? qPrintable(QStringLiteral("%1 titles").arg(kTitles)) : qPrintable(given),
+        QFileInfo(file).size() / 1048576.0, runs, LoadAverage().c_str());
+    std::vector<double> firsts, agains, firstCpus, againCpus, firstFaults, againFaults;
     for (int r = 0; r < runs; ++r) {
         QProcess child;
         child.start(app.applicationFilePath(), {QStringLiteral("--child"), dir.path() + QLatin1Char('/')});
@@ -102,11 +139,22 @@ int main(int argc, char** argv)
         }
         const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
         firsts.push_back(v.value(0).toDouble());
-        agains.push_back(v.value(1).toDouble());
-        std::printf("run %d: first load %7.1f ms, repeated in the same process %7.1f ms\n", r, firsts.back(), agains.back());
+        firstCpus.push_back(v.value(1).toDouble());
+        firstFaults.push_back(v.value(2).toDouble());
+        agains.push_back(v.value(3).toDouble());
+        againCpus.push_back(v.value(4).toDouble());
+        againFaults.push_back(v.value(5).toDouble());
+        std::printf("run %d: first load %7.1f ms (CPU %7.1f ms, %6.0f page faults), repeated in the same process "
+                    "%7.1f ms (CPU %7.1f ms, %6.0f page faults)\n",
+            r, firsts.back(), firstCpus.back(), firstFaults.back(), agains.back(), againCpus.back(),
+            againFaults.back());
     }
     const double first = Median(firsts), again = Median(agains);
-    std::printf("median: first load %.1f ms, repeated %.1f ms, ratio to the repeated load %.2f\n", first, again,
-        again > 0 ? first / again : 0);
+    const double firstCpu = Median(firstCpus), againCpu = Median(againCpus);
+    std::printf("median: first load %.1f ms (CPU %.1f ms, %.0f page faults), repeated %.1f ms (CPU %.1f ms, %.0f page "
+                "faults)\n",
+        first, firstCpu, Median(firstFaults), again, againCpu, Median(againFaults));
+    std::printf("ratio to the repeated load: wall %.2f, CPU %.2f (target: first load under 150 ms); load average now %s\n",
+        again > 0 ? first / again : 0, againCpu > 0 ? firstCpu / againCpu : 0, LoadAverage().c_str());
     return 0;
 }

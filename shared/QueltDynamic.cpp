@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #endif
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -862,6 +863,54 @@ void AdviseLargeBuffer(char* begin, qint64 size)
 #endif
 }
 
+// A large decode fills tens of megabytes of fresh heap with small blocks (strings and lists).
+// The allocator grows a thread's heap one page at a time the first time round: a system call
+// to open each 4 KiB page and a page fault to fill it. A HeapRoom opens the room the decode
+// will need in a few large blocks first and marks it for huge pages. Each block is then cut
+// down to its first bytes: the rest goes back to the allocator as free room inside the heap,
+// held in place by that small head (free room that reached the heap's free end would be
+// handed back to the system at once), so the decode's small blocks are cut from it and their
+// pages are faulted in 2 MiB at a time where the system allows it. The heads go when the
+// decode is done; nothing else stays allocated.
+class HeapRoom
+{
+public:
+    explicit HeapRoom(qint64 encodedBytes)
+    {
+#if defined(__linux__) && defined(__GLIBC__)
+        constexpr qint64 cFrom = qint64(8) << 20;     // smaller decodes grow their heap quickly enough
+        constexpr qint64 cAtMost = qint64(256) << 20; // a bound for a stream of any size
+        constexpr std::size_t cBlock = 15u << 20;     // under the program's 16 MiB mmap limit
+        if (encodedBytes < cFrom)
+            return;
+        // Decoded, a library takes about twice its encoded bytes.
+        const qint64 want = std::min(cAtMost, 2 * encodedBytes);
+        for (qint64 n = 0; n < want; n += qint64(cBlock)) {
+            char* block = static_cast<char*>(std::malloc(cBlock));
+            if (!block)
+                break;
+            AdviseLargeBuffer(block, qint64(cBlock));
+            heads_.push_back(block);
+        }
+        for (void*& head : heads_)
+            if (void* cut = std::realloc(head, 1)) // shrinks in place: the block's rest is free room
+                head = cut;
+#else
+        (void)encodedBytes;
+#endif
+    }
+    ~HeapRoom()
+    {
+        for (void* head : heads_)
+            std::free(head);
+    }
+    HeapRoom(const HeapRoom&) = delete;
+    HeapRoom& operator=(const HeapRoom&) = delete;
+
+private:
+    std::vector<void*> heads_;
+};
+
 // Writes size bytes produced by encode at the stream's position.
 template <class EncodeFn>
 void WriteEncoded(QIODevice& s, qint64 size, bool preAlloc, EncodeFn encode)
@@ -1004,6 +1053,7 @@ bool TQueltDynamic::ReadFrom(QIODevice& AStream, void* ADynamicType, const TType
             o.Include(qdoAnsiStringCodePage);
         if ((h[1] & cQUELTDYNAMIC_STREAM_CFG_CPUARCH) || AForceCPUArchCompatibilityOnStreamV1)
             o.Include(qdoCPUArchCompatibility);
+        const HeapRoom room(r.Left());
         ReadValue(r, ADynamicType, ATypeInfo, Opts(o));
         return true;
     });
@@ -1013,6 +1063,7 @@ void TQueltDynamic::ReadFromNH(QIODevice& AStream, void* ADynamicType, const TTy
     TQueltDynamicOptions AOptions)
 {
     ReadEncoded(AStream, [&](Reader& r) {
+        const HeapRoom room(r.Left());
         ReadValue(r, ADynamicType, ATypeInfo, Opts(AOptions));
         return true;
     });

@@ -12,6 +12,7 @@
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiGifPlayer.h"
+#include "platform/ui/UiPictureLimits.h"
 #include "shared/TGX_Logging.h"
 
 #include <QBuffer>
@@ -23,6 +24,8 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
+#include <array>
 #include <memory>
 
 namespace {
@@ -83,15 +86,69 @@ constexpr qint64 kDeferredPictureBytes = 16 * 1024;
 // The bars copy the pictures below this many pixel bytes (icons, remote buttons, link icons).
 constexpr qint64 kBarPictureBytes = 512 * 1024;
 
+// CRC-32 of PNG chunks (the polynomial PNG and zlib use).
+quint32 PngCrc(const char* p, qsizetype n, quint32 crc)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    for (qsizetype i = 0; i < n; ++i)
+        crc = table[(crc ^ quint8(p[i])) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+// The size of a whole, undamaged PNG file (invalid otherwise): the signature, an IHDR chunk
+// first, at least one IDAT, an IEND last, and every chunk's CRC right.
+QSize WholePngSize(const QByteArray& bytes)
+{
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    if (!bytes.startsWith(QByteArray::fromRawData(signature, 8)))
+        return {};
+    const auto be32 = [&](qsizetype at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
+    QSize size;
+    bool data = false;
+    for (qsizetype at = 8; at + 12 <= bytes.size();) {
+        const quint32 length = be32(at);
+        if (length > quint32(bytes.size() - at - 12))
+            return {};
+        const char* type = bytes.constData() + at + 4;
+        const quint32 crc = PngCrc(type, 4 + qsizetype(length), 0xFFFFFFFFu) ^ 0xFFFFFFFFu;
+        if (crc != be32(at + 8 + qsizetype(length)))
+            return {};
+        const QByteArray name = QByteArray::fromRawData(type, 4);
+        if (at == 8) {
+            if (name != "IHDR" || length < 8)
+                return {};
+            size = QSize(int(be32(at + 8)), int(be32(at + 12)));
+        } else if (name == "IDAT")
+            data = true;
+        else if (name == "IEND")
+            return data && at + 12 + qsizetype(length) == bytes.size() && !size.isEmpty() ? size : QSize();
+        at += 12 + qsizetype(length);
+    }
+    return {};
+}
+
 // A picture file read and checked to decode: from DeferFromBytes of pixels up it comes back
-// deferred (the decoded pixels are dropped again, the file bytes kept), smaller decoded. Null
-// when it does not decode.
+// deferred (the file bytes kept, decoded when a screen first draws it), smaller decoded. A
+// whole, undamaged PNG file is deferred without decoding it now: its chunks' checksums stand
+// for the decode; any other file is decoded once to check it. Null when it does not decode.
 ui::TPicture ReadPictureFile(const QString& path, qint64 DeferFromBytes)
 {
     QFile file(path);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
+    const QSize png = WholePngSize(bytes);
+    if (png.isValid() && PictureSizeAllowed(png) && qint64(png.width()) * png.height() * 4 >= DeferFromBytes)
+        return ui::TPicture::Deferred(std::move(bytes), png, DecodePicture);
     QImage img = DecodePicture(bytes);
     if (img.isNull() || qint64(img.sizeInBytes()) < DeferFromBytes)
         return ui::TPicture(img);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
+#include <malloc.h>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -657,4 +659,35 @@ TEST(QueltDynamic, FaultInALateElementOfALargeArrayRaisesAndWritesNothing)
     buf.open(QIODevice::WriteOnly);
     EXPECT_THROW(TQueltDynamic::WriteTo(buf, ids, TypeInfo<QList<tWebServiceID>>(), 1, word), EQueltDynamicWordLimit);
     EXPECT_TRUE(bytes.isEmpty());
+}
+
+// A stream of many megabytes decoded on a thread of its own (a fresh heap, as the library
+// loads at start): the value reads back whole, a stream cut short still raises, and neither
+// leaves memory behind.
+TEST(QueltDynamic, LargeStreamOnAFreshThreadReadsBackAndLeavesNothingAllocated)
+{
+    tMovieDB db = LargeMovieDB(3000);
+    for (tTitle& t : db.Title) t.Description = QString(1500, QLatin1Char('d')) + t.ID;
+    const QByteArray whole = EncodeValue(db, 8);
+    ASSERT_GT(whole.size(), 12 << 20);
+    (void)TypeInfo<tMovieDB>();
+    const auto inUse = [] { return qint64(mallinfo2().uordblks); };
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut);
+        const QByteArray bytes = cut ? whole.left(whole.size() - 100) : whole;
+        const qint64 before = inUse();
+        bool equal = false, raised = false;
+        std::thread([&] {
+            tMovieDB back;
+            try {
+                DecodeValue(bytes, back, 8);
+                equal = TQueltDynamic::Compare(db, back, TypeInfo<tMovieDB>());
+            } catch (const EReadError&) {
+                raised = true;
+            }
+        }).join();
+        EXPECT_EQ(equal, !cut);
+        EXPECT_EQ(raised, cut);
+        EXPECT_LT(inUse() - before, 1 << 20);
+    }
 }

@@ -574,3 +574,36 @@ TEST_F(SkinArtForm, AnimationsOfTheSkin)
 }
 
 } // namespace
+
+TEST_F(SkinArtForm, DamagedPictureDataIsLoggedAtLoadAndUndamagedOnesWaitUndecoded)
+{
+    const QString own = CopyGeneratedSkin(program, "Damaged");
+    // One byte inside the picture data of a large picture (its chunk's checksum no longer
+    // matches); another large picture with bytes after its end marker.
+    QFile exit(own + "Exit02_Exit.png");
+    ASSERT_TRUE(exit.open(QIODevice::ReadWrite));
+    QByteArray bytes = exit.readAll();
+    const qsizetype data = bytes.indexOf("IDAT");
+    ASSERT_GT(data, 0);
+    bytes[data + 8] = char(bytes[data + 8] ^ 0x5A);
+    exit.seek(0);
+    exit.write(bytes);
+    exit.close();
+    QFile user(own + "Exit00_User.png");
+    ASSERT_TRUE(user.open(QIODevice::Append));
+    user.write("trailing");
+    user.close();
+    Settings.TGXSkin = "Damaged";
+    form->PreLoadCoverArt(false);
+    const QStringList lines = ErrorLines();
+    ASSERT_EQ(lines.size(), 1) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines[0].startsWith("[ERROR] Skin file \"" + own + "Exit02_Exit.png\" cannot be read"));
+    EXPECT_EQ(SkinImages.value("Exit_Image_2_Exit").Image().size(), QSize(1, 1));
+    const ui::TPicture trailing = SkinImages.value("Exit_Image_0_User");
+    EXPECT_FALSE(trailing.IsDecoded());
+    EXPECT_EQ(trailing.Image().size(), QSize(100, 100));
+    const ui::TPicture sleep = SkinImages.value("Exit_Image_1_Sleep");
+    EXPECT_FALSE(sleep.IsDecoded());
+    EXPECT_EQ(sleep.Size(), QSize(100, 100));
+    EXPECT_EQ(sleep.Image().size(), QSize(100, 100));
+}
