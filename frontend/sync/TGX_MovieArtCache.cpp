@@ -8,6 +8,7 @@
 #include "frontend/sync/TGX_QHBShare.h"
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/DelphiDateTime.h"
+#include "platform/DirListing.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
@@ -24,14 +25,20 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <QThread>
-#include <deque>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,46 +99,152 @@ QString LocalOf(const QString& WindowsPath)
     return ResolveCaseInsensitive(MapPath(WindowsPath));
 }
 
-// Source files found without regard to case, each folder read once: a name is looked up in
-// its folder's listing (exact spelling first), so a file that is not there costs no search.
+// Local modification times as the cache stores them: the value QDateTimeToDelphi gives for a
+// file's QFileInfo::lastModified, with the zone's offset from UTC read once per second of file
+// time instead of once per file (the zone is read as it is when the run starts, as Qt reads it).
+class tFileTimes
+{
+public:
+    tFileTimes() { ::tzset(); }
+    TDateTime operator()(qint64 Ms)
+    {
+        if (Ms < 0)
+            return QDateTimeToDelphi(QDateTime::fromMSecsSinceEpoch(Ms));
+        const qint64 second = Ms / 1000;
+        if (second != second_) {
+            const time_t t = static_cast<time_t>(second);
+            struct tm local
+            {
+            };
+            if (!::localtime_r(&t, &local))
+                return QDateTimeToDelphi(QDateTime::fromMSecsSinceEpoch(Ms));
+            second_ = second;
+            offsetMs_ = qint64(local.tm_gmtoff) * 1000;
+        }
+        return UtcMsToDelphi(Ms, offsetMs_);
+    }
+
+private:
+    qint64 second_ = -1;
+    qint64 offsetMs_ = 0;
+};
+
+// A source file as the run sees it: its path (the spelling found on disk) and, when it is a
+// file, its size and time.
+struct tSourceFile
+{
+    QString Path;
+    bool IsFile = false;
+    qint64 Size = 0;
+    TDateTime Date = 0;
+};
+
+// One title's source files, found without regard to case with few file-system calls: each
+// folder is opened once and a name is looked up as spelled relative to the nearest open folder
+// above it (one stat, no file opened). Only a name that is not there as spelled lists its
+// folder, once, to find it in another case (the exact spelling is preferred).
 class tSourceFolders
 {
 public:
     void Clear() { folders_.clear(); }
-    QString Resolve(const QString& Local)
+    tSourceFile Find(const QString& Local, tFileTimes& Times)
     {
         const qsizetype slash = Local.lastIndexOf(QLatin1Char('/'));
         if (slash <= 0)
-            return ResolveCaseInsensitive(Local);
-        const QString folder = Local.left(slash);
+            return statOf(ResolveCaseInsensitive(Local), Times);
+        const QString folderPath = Local.left(slash);
         const QString name = Local.mid(slash + 1);
-        auto it = folders_.find(folder);
-        if (it == folders_.end()) {
-            tFolder f;
-            f.Exists = QFileInfo(folder).isDir();
-            if (f.Exists)
-                for (const QString& entry : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-                    f.Exact.insert(entry);
-                    f.Folded.insert(entry.toCaseFolded(), entry);
-                }
-            it = folders_.insert(folder, f);
+        tFolder* own = folder(folderPath, false);
+        if (!own || !own->Listed) {
+            // as spelled, relative to the nearest open folder above it
+            tFolder* above = own ? own : nearestOpen(Local);
+            if (!above)
+                above = own = folder(folderPath, true);
+            if (above->Dir->isOpen())
+                if (const auto status = above->Dir->status(Local.mid(above->Path.size() + 1), true))
+                    return fileOf(Local, *status, Times);
+            if (!own)
+                own = folder(folderPath, true);
+            if (!own->Dir->isOpen())
+                return statOf(ResolveCaseInsensitive(Local), Times); // the folder may differ in case
+            own->List();
         }
-        if (!it->Exists)
-            return ResolveCaseInsensitive(Local); // the folder itself may differ in case
-        if (it->Exact.contains(name))
-            return Local;
-        const auto found = it->Folded.constFind(name.toCaseFolded());
-        return found == it->Folded.constEnd() ? Local : folder + QLatin1Char('/') + *found;
+        if (!own->Dir->isOpen())
+            return statOf(ResolveCaseInsensitive(Local), Times);
+        QString spelled = name;
+        if (!own->Exact.contains(name)) {
+            const auto found = own->Folded.constFind(name.toCaseFolded());
+            if (found == own->Folded.constEnd())
+                return {Local}; // not there in any case
+            spelled = *found;
+        }
+        const QString path = folderPath + QLatin1Char('/') + spelled;
+        if (const auto status = own->Dir->status(spelled, true))
+            return fileOf(path, *status, Times);
+        return {path};
     }
 
 private:
     struct tFolder
     {
-        bool Exists = false;
+        QString Path;
+        std::unique_ptr<tOpenDir> Dir;
+        bool Listed = false;
         QSet<QString> Exact;
         QHash<QString, QString> Folded;
+        void List()
+        {
+            Listed = true;
+            for (const tDirEntry& entry : Dir->entries()) {
+                Exact.insert(entry.Name);
+                Folded.insert(entry.Name.toCaseFolded(), entry.Name);
+            }
+        }
     };
-    QHash<QString, tFolder> folders_;
+
+    static tSourceFile fileOf(const QString& Path, const tFileStatus& Status, tFileTimes& Times)
+    {
+        tSourceFile f{Path};
+        f.IsFile = Status.Kind == tDirEntry::File;
+        f.Size = Status.Size;
+        f.Date = Times(Status.ModifiedMs);
+        return f;
+    }
+    static tSourceFile statOf(const QString& Path, tFileTimes&)
+    {
+        tSourceFile f{Path};
+        const QFileInfo info(Path);
+        f.IsFile = info.isFile();
+        if (f.IsFile) {
+            f.Size = info.size();
+            f.Date = QDateTimeToDelphi(info.lastModified());
+        }
+        return f;
+    }
+    // The folder Path (opened when Open and not yet known).
+    tFolder* folder(const QString& Path, bool Open)
+    {
+        for (tFolder& f : folders_)
+            if (f.Path == Path)
+                return &f;
+        if (!Open)
+            return nullptr;
+        tFolder& f = folders_.emplace_back();
+        f.Path = Path;
+        f.Dir = std::make_unique<tOpenDir>(Path);
+        return &folders_.back();
+    }
+    tFolder* nearestOpen(const QString& Local)
+    {
+        tFolder* best = nullptr;
+        for (tFolder& f : folders_)
+            if (f.Dir->isOpen() && Local.size() > f.Path.size() + 1 && Local.at(f.Path.size()) == QLatin1Char('/') && Local.startsWith(f.Path) &&
+                (!best || f.Path.size() > best->Path.size()))
+                best = &f;
+        return best;
+    }
+
+    std::deque<tFolder> folders_; // few per title; stable addresses
 };
 
 QString InCache(const QString& Folder, const QString& Relative)
@@ -163,11 +276,6 @@ private:
     QString file_;
     QElapsedTimer clock_;
 };
-
-double FileDateOf(const QFileInfo& Info)
-{
-    return QDateTimeToDelphi(Info.lastModified());
-}
 
 // Copies Source over Target: the target (or a link in its place) is replaced, never written
 // through; the copy carries the source's modification time and is writable by its owner.
@@ -370,14 +478,21 @@ void GetSubDirectoryInfo(tArtCacheRun& Run)
             Run.SubDirScanDone = false;
             Run.ArtCacheDirs.clear();
         }
+        tFileTimes times;
         if (!QFileInfo(Run.CacheDir).isDir()) {
             log.Timed(QStringLiteral("Creating MovieCache directory"));
             EnsureCacheFolder(Run.CacheDir);
         }
         log.Timed(QStringLiteral("Getting Sub-Directory list"));
         log.Line(QString(9, QLatin1Char(' ')) + QString(26, QLatin1Char('*')));
-        // folders only, links not followed, hidden ones (".name") left out
-        const QStringList folders = QDir(Run.CacheDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+        // folders only, links not followed, hidden ones (".name") left out; each folder is
+        // opened once and its files' sizes and times are read relative to it
+        const tOpenDir cache(Run.CacheDir);
+        QStringList folders;
+        for (const tDirEntry& e : cache.entries())
+            if (e.Kind == tDirEntry::Dir && !e.Name.startsWith(QLatin1Char('.')))
+                folders << e.Name;
+        std::sort(folders.begin(), folders.end());
         if (folders.isEmpty()) {
             log.Timed(QStringLiteral("Did not find any sub-directories in the MovieCache directory"));
         } else {
@@ -386,10 +501,18 @@ void GetSubDirectoryInfo(tArtCacheRun& Run)
                 log.Timed(QStringLiteral("Recording SubDir: ") + name);
                 tArtCacheDirRec dir;
                 dir.Directory = Run.CacheDir + name + QLatin1Char('/');
-                const QFileInfoList files =
-                    QDir(dir.Directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
-                for (const QFileInfo& f : files)
-                    dir.Files.append({f.absoluteFilePath(), true, FileDateOf(f), f.size()});
+                // every entry that is neither a folder nor a link, in name order
+                const tOpenDir folder(cache, name);
+                QList<tDirEntry> entries = folder.entries();
+                std::sort(entries.begin(), entries.end(), [](const tDirEntry& a, const tDirEntry& b) { return a.Name < b.Name; });
+                for (const tDirEntry& e : entries) {
+                    if (e.Kind == tDirEntry::Dir || e.Kind == tDirEntry::Link)
+                        continue;
+                    const auto status = folder.status(e.Name, false);
+                    if (!status || status->Kind == tDirEntry::Dir || status->Kind == tDirEntry::Link)
+                        continue; // gone or replaced meanwhile
+                    dir.Files.append({dir.Directory + e.Name, true, times(status->ModifiedMs), status->Size});
+                }
                 QMutexLocker lock(&Run.Lock);
                 Run.ArtCacheDirs.append(std::move(dir));
             }
@@ -556,24 +679,24 @@ private:
         }
         sources_.Clear(); // one title's folders at a time
         for (const tArtPath& p : paths) {
-            const QString source = sources_.Resolve(MapPath(p.Source));
-            if (p.OnlyWhenExists && !QFileInfo(source).isFile())
+            const tSourceFile source = sources_.Find(MapPath(p.Source), times_);
+            if (p.OnlyWhenExists && !source.IsFile)
                 continue;
             const QString target = InCache(folder, p.Target);
             if (listed)
                 compareAndCopy(*listed, source, target);
             else
-                copy(source, target, false);
+                copy(source.Path, target, false);
         }
     }
 
-    void compareAndCopy(tArtCacheDirRec& Listed, const QString& source, const QString& target)
+    void compareAndCopy(tArtCacheDirRec& Listed, const tSourceFile& found, const QString& target)
     {
+        const QString& source = found.Path;
         Source = source;
         Target = target;
         try {
-            const QFileInfo info(source);
-            if (!info.isFile())
+            if (!found.IsFile)
                 return;
             tArtCacheFileRec* file = nullptr;
             for (tArtCacheFileRec& f : Listed.Files)
@@ -586,7 +709,7 @@ private:
                 return;
             }
             file->Delete = false;
-            if (file->FileDate == FileDateOf(info) && file->FileSize == info.size())
+            if (file->FileDate == found.Date && file->FileSize == found.Size)
                 log_.Line(QStringLiteral("          * No Update: ") + target + QStringLiteral(" = ") + source);
             else
                 copy(source, target, true);
@@ -659,6 +782,7 @@ private:
     QList<tArtCacheDirRec>* dirs_ = nullptr; // the listing this run works on
     QHash<QString, qsizetype> listedIndex_;  // case-folded Directory -> its entry in dirs_
     tSourceFolders sources_;
+    tFileTimes times_;
 };
 
 

@@ -7,6 +7,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/sync/TGX_MovieArtCache.h"
 #include "frontend/sync/TGX_QHBShare.h"
+#include "platform/DelphiDateTime.h"
 #include "platform/PathMap.h"
 #include "platform/Pump.h"
 #include "shared/TGX_Logging.h"
@@ -18,7 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TGX_QHBShare;
 
@@ -490,4 +494,122 @@ TEST(QHBShare, ConnectLogsAMaskedPasswordAndTheTestShowsItsBoxes)
             EXPECT_EQ(accounts, (QStringList{"testhost2\\qhbuser"}));
         }
     }
+}
+
+namespace {
+
+// The local time zone of a test (TZ), put back when it goes.
+struct ScopedZone
+{
+    QByteArray old;
+    bool had;
+    explicit ScopedZone(const char* Zone) : old(qgetenv("TZ")), had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", Zone);
+        ::tzset();
+    }
+    ~ScopedZone()
+    {
+        if (had)
+            qputenv("TZ", old);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
+};
+
+QDateTime Utc(int y, int m, int d, int h, int min, int s, int ms)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s, ms), Qt::UTC);
+}
+
+} // namespace
+
+// The listing holds what the cache holds, as a folder listing of the file information gives
+// it: folders in name order (no hidden ones, no links), their files, hidden ones and special
+// files too (no folders, no links), in name order, with sizes and local times equal to the
+// file information's in zones with summer time, half-hour offsets, times around the changes,
+// before 1970 and after 2038.
+TEST(MovieArtCache, TheListingHoldsTheFilesWithTheTimesTheFileInformationGives)
+{
+    ArtFixture fx;
+    const QList<QDateTime> times = {Utc(2024, 1, 15, 12, 0, 0, 250), Utc(2024, 7, 1, 0, 30, 0, 999), Utc(2024, 3, 31, 1, 30, 0, 0),
+        Utc(2024, 10, 27, 0, 59, 59, 500), Utc(1965, 5, 5, 10, 0, 0, 125), Utc(2040, 1, 1, 0, 0, 0, 1)};
+    const QStringList names = {"b.jpg", "B.jpg", "a.jpg", ".hidden", "Z.png", QStringLiteral("\u00e9t\u00e9.jpg")};
+    for (int i = 0; i < names.size(); ++i)
+        fx.Put(fx.Cache("T1/" + names[i]), QByteArray(i + 1, 'x'), times[i % times.size()]);
+    fx.Put(fx.Cache("T1/sub/x.jpg"), "x");
+    ASSERT_EQ(::symlink("a.jpg", QFile::encodeName(fx.Cache("T1/link.jpg")).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fx.Cache("T1/pipe")).constData(), 0600), 0);
+    QDir().mkpath(fx.Cache("T0"));
+    QDir().mkpath(fx.Cache(".trash"));
+    fx.Put(fx.Cache("loose.jpg"), "l");
+    fx.Put(fx.outside.path() + "/elsewhere/o.jpg", "o");
+    ASSERT_EQ(::symlink(QFile::encodeName(fx.outside.path() + "/elsewhere").constData(), QFile::encodeName(fx.Cache("T2")).constData()), 0);
+
+    for (const char* zone : {"UTC", "Europe/Berlin", "America/St_Johns", "Australia/Lord_Howe"}) {
+        SCOPED_TRACE(zone);
+        ScopedZone z(zone);
+        QList<tArtCacheDirRec> expected;
+        for (const QString& name : QDir(ArtCacheDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+            tArtCacheDirRec d;
+            d.Directory = ArtCacheDir + name + '/';
+            for (const QFileInfo& f : QDir(d.Directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name))
+                d.Files.append({f.absoluteFilePath(), true, QDateTimeToDelphi(f.lastModified()), f.size()});
+            expected.append(d);
+        }
+        ASSERT_EQ(expected.size(), 2);
+        ASSERT_EQ(expected[1].Files.size(), 7); // six pictures and the pipe
+
+        auto run = NewArtCacheRun();
+        GetSubDirectoryInfo(*run);
+        ASSERT_EQ(run->ArtCacheDirs.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(run->ArtCacheDirs[i].Directory, expected[i].Directory);
+            ASSERT_EQ(run->ArtCacheDirs[i].Files.size(), expected[i].Files.size()) << expected[i].Directory.toStdString();
+            for (qsizetype f = 0; f < expected[i].Files.size(); ++f) {
+                const tArtCacheFileRec& got = run->ArtCacheDirs[i].Files[f];
+                const tArtCacheFileRec& want = expected[i].Files[f];
+                EXPECT_EQ(got.FileName, want.FileName);
+                EXPECT_EQ(got.FileDate, want.FileDate) << want.FileName.toStdString();
+                EXPECT_EQ(got.FileSize, want.FileSize) << want.FileName.toStdString();
+                EXPECT_TRUE(got.Delete);
+            }
+        }
+    }
+}
+
+// Sources are found whatever their case (the folder's too) and through links; a second run
+// finds every one unchanged and copies nothing, and a changed time behind a link copies that
+// file alone.
+TEST(MovieArtCache, ASecondRunFindsSourcesInAnyCaseAndCopiesNothing)
+{
+    ArtFixture fx;
+    ScopedZone z("Europe/Berlin");
+    fx.Put(fx.Share("T1/Folder.JPG"), "folder", Utc(2024, 7, 1, 10, 0, 0, 500));
+    fx.Put(fx.Share("T1/video_ts/FANART.jpg"), "fanart", Utc(2024, 1, 1, 10, 0, 0, 0));
+    fx.Put(fx.outside.path() + "/real/front.jpg", "front", Utc(2024, 10, 27, 0, 30, 0, 0));
+    ASSERT_EQ(::symlink(QFile::encodeName(fx.outside.path() + "/real/front.jpg").constData(), QFile::encodeName(fx.Share("T1/front.jpg")).constData()), 0);
+    fx.Put(fx.Share("T1/Movie-Folder.JPG"), "mf", Utc(2024, 3, 31, 0, 59, 59, 999));
+    fx.Put(fx.Share("T1/movie-poster.jpg"), "mp", Utc(2023, 12, 31, 23, 0, 0, 0));
+    tTitle t = Title(QStringLiteral("T1"), QStringLiteral("One"));
+    t.ImgFolder = QStringLiteral("folder.jpg");
+    t.ImgFanArt = QStringLiteral("VIDEO_TS\\fanart.jpg");
+    t.ImgCoverFront = QStringLiteral("front.jpg");
+
+    fx.Update({t});
+    EXPECT_EQ(fx.Copies(), (QStringList{"          * Copying " + fx.Share("T1/Folder.JPG") + " to " + fx.Cache("T1/folder.jpg"), "          * Copying " + fx.Share("T1/video_ts/FANART.jpg") + " to " + fx.Cache("T1/fanart.jpg"), "          * Copying " + fx.Share("T1/front.jpg") + " to " + fx.Cache("T1/front.jpg"), "          * Copying " + fx.Share("T1/Movie-Folder.JPG") + " to " + fx.Cache("T1/movie-folder.jpg"), "          * Copying " + fx.Share("T1/movie-poster.jpg") + " to " + fx.Cache("T1/movie-poster.jpg")}));
+    EXPECT_EQ(fx.dir.read("MovieCache/T1/front.jpg"), QByteArray("front"));
+
+    fx.Update({t});
+    const QStringList log = fx.Log(QStringLiteral("DebugLog_UpdateMovieArt.txt"));
+    EXPECT_TRUE(fx.Copies().isEmpty()) << fx.Copies().join('\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("* No Update: ")).size(), 5);
+    EXPECT_TRUE(log.contains("          * No Update: " + fx.Cache("T1/fanart.jpg") + " = " + fx.Share("T1/video_ts/FANART.jpg")));
+    EXPECT_EQ(QDir(fx.Cache("T1")).entryList(QDir::Files).size(), 5);
+
+    fx.Put(fx.outside.path() + "/real/front.jpg", "front2", Utc(2024, 10, 27, 1, 30, 0, 0));
+    fx.Update({t});
+    EXPECT_EQ(fx.Copies(), QStringList{"          * Copying " + fx.Share("T1/front.jpg") + " to " + fx.Cache("T1/front.jpg")});
+    EXPECT_EQ(fx.dir.read("MovieCache/T1/front.jpg"), QByteArray("front2"));
 }
