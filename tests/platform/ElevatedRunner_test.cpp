@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/ElevatedRunner.h"
+#include "platform/Pump.h"
 #include "tests/support/FakePrompt.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -85,8 +87,22 @@ TEST(ElevatedRunner, AWaitThatGivesUpLeavesTheRunAndReportsIt)
     StubPkexec stub;
     ScopedScriptedPrompts prompts;
     qputenv("STUB_SLEEP", "3");
+    const auto openFiles = [] { return QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size(); };
+    const qsizetype filesBefore = openFiles();
     const tElevatedResult r = ElevatedRunner().Run(AdminProgramPath(), {"restore-mce-defaults"}, 100);
     EXPECT_TRUE(r.Started);
     EXPECT_TRUE(r.TimedOut);
     EXPECT_TRUE(prompts->shown.isEmpty());
+
+    // The run left behind ends by itself, and its process object goes with it once the end has
+    // been seen (its descriptor closes in the same step that asks for its deletion): nothing of
+    // it is left when the test program ends.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return openFiles() <= filesBefore;
+        },
+        20, 30000))
+        << "the run left behind was not seen to end";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

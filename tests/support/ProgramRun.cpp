@@ -111,7 +111,9 @@ HWND TgxProgramRun::Window(int timeoutMs)
 
 bool TgxProgramRun::Stop(HWND window, int timeoutMs)
 {
-    if (!CloseProgWindow(window))
+    // A busy program may answer the close request after the endpoint has stopped waiting for
+    // the answer; the request has reached it all the same. What counts is the program's end.
+    if (!CloseProgWindow(window) && tgx.state() == QProcess::NotRunning)
         return false;
     return tgx.waitForFinished(timeoutMs) && tgx.exitStatus() == QProcess::NormalExit && tgx.exitCode() == 0;
 }
@@ -249,10 +251,10 @@ QImage PressKey(const TgxProgramRun& run, HWND window, int key, const std::funct
     const QString received = "Received key " + QString::number(key);
     const int before = run.AllLogs().count(received);
     // A key that comes while another is still being handled is dropped: wait for the program.
-    EXPECT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }, 20, 20000))
+    EXPECT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }, 20, 60000))
         << "the program stayed busy with an earlier key";
     EXPECT_TRUE(PostKeyToProgWindow(window, key));
-    EXPECT_TRUE(WaitUntil([&] { return run.AllLogs().count(received) > before; }, 10, 10000)) << key;
+    EXPECT_TRUE(WaitUntil([&] { return run.AllLogs().count(received) > before; }, 10, 30000)) << key;
     if (until && !WaitUntil([&] { return until(GrabWindowImage(window)); }, 50, 15000)) {
         // What the screen showed instead, for a look.
         const QString shot = QStringLiteral("failed-wait-after-key-%1").arg(key);
@@ -283,7 +285,7 @@ HWND StartInMusicMenu(TgxProgramRun& run)
         ADD_FAILURE() << "no program window";
         return 0;
     }
-    if (!WaitUntil([&] { return DescribeControls(window).value("MusicMenu_Label_1_Albums").Shown; }, 50, 20000)) {
+    if (!WaitUntil([&] { return DescribeControls(window).value("MusicMenu_Label_1_Albums").Shown; }, 50, 60000)) {
         ADD_FAILURE() << "no music menu\n"
                       << run.AllLogs().toStdString();
         return 0;
@@ -304,7 +306,7 @@ bool PlayFirstAlbum(const TgxProgramRun& run, HWND window)
     // the play starts while the panel fades: the key is only posted
     PostKeyToProgWindow(window, vk::VK_RETURN);
     auto c = [&] { return DescribeControls(window).value("MusicNP_Label_TrackName"); };
-    if (!WaitUntil([&] { return c().Shown && !c().Text.isEmpty(); }, 50, 20000)) {
+    if (!WaitUntil([&] { return c().Shown && !c().Text.isEmpty(); }, 50, 60000)) {
         ADD_FAILURE() << "no now-playing screen\n"
                       << run.AllLogs().toStdString();
         return false;

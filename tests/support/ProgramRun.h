@@ -46,10 +46,12 @@ public:
     bool GenerateLibrary(int titles, const QStringList& extra = {});
 
     bool Start(const QStringList& args = {});
-    // The main window of the running program (0 when it did not appear in time).
-    HWND Window(int timeoutMs = 20000);
+    // The main window of the running program (0 when it did not appear in time). The bounds
+    // here are generous: they cost nothing when the program is quick, and a loaded machine
+    // (a parallel build on every core, a sanitizer build) makes a start or an end take a minute.
+    HWND Window(int timeoutMs = 60000);
     // Closes the window and waits for the program's end; true when it ended with code 0.
-    bool Stop(HWND window, int timeoutMs = 15000);
+    bool Stop(HWND window, int timeoutMs = 60000);
 
     QString DebugLog() const; // Logs/DebugLog_Startup.txt
     QString PerfLog() const;  // the start-up performance log

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-inline HWND WaitForProgWindow(const QString& ClassName, const QString& Title, int timeoutMs = 20000)
+inline HWND WaitForProgWindow(const QString& ClassName, const QString& Title, int timeoutMs = 60000)
 {
     HWND window = 0;
     WaitUntil([&] { return (window = FindProgWindow(ClassName, Title)) != 0; }, 50, timeoutMs);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 
 namespace {
 
@@ -61,6 +62,17 @@ struct LaidOutDemo : TgxProgramRun
     QString Selected(HWND window) const { return DescribeControls(window).value("LabelTitle").Text; }
 };
 
+// Distinct colours (16 levels a channel) among points of a grid over a picture: a plain
+// backdrop has one or two, a photo dozens.
+int Shades(const QImage& shot)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < shot.height(); y += 16)
+        for (int x = 0; x < shot.width(); x += 16)
+            seen.insert(shot.pixel(x, y) & 0xF0F0F0);
+    return int(seen.size());
+}
+
 } // namespace
 
 TEST(TGXProgramDemo, AnEpisodeOfTheDemoSeriesAndADemoClipReachThePlayer)
@@ -103,8 +115,8 @@ TEST(TGXProgramDemo, AnEpisodeOfTheDemoSeriesAndADemoClipReachThePlayer)
 }
 
 // Every screen of the laid-out demo shows content: the cover wall with its covers, a title's
-// details and cast with their pictures, a series, the album carousel, a song playing and a
-// song playing. The screenshots (demo-tour-*) are the demo as a user sees it.
+// details and cast with their pictures, a series, the album carousel, a song playing and the
+// demo's slideshow over it. The screenshots (demo-tour-*) are the demo as a user sees it.
 TEST(TGXProgramDemo, EveryScreenOfTheLaidOutDemoShowsContent)
 {
     LaidOutDemo fx;
@@ -157,6 +169,48 @@ TEST(TGXProgramDemo, EveryScreenOfTheLaidOutDemoShowsContent)
         },
         50, 30000))
         << fx.AllLogs().toStdString();
-    KeepScreenshot(SettledScreen(window), "demo-tour-6-now-playing");
+    const QImage nowPlaying = SettledScreen(window);
+    KeepScreenshot(nowPlaying, "demo-tour-6-now-playing");
+
+    // The pictures: Up onto the options, Down twice to "play pictures", Enter opens the chooser
+    // with the demo's show, Enter starts it. Now playing never settles (its time ticks) and the
+    // demo's songs last seconds: each key is posted once the program takes keys, and followed
+    // by what it shows, not by a still screen.
+    auto post = [&](int key) {
+        const QString received = "Received key " + QString::number(key);
+        const int before = fx.AllLogs().count(received);
+        EXPECT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }, 20, 60000));
+        EXPECT_TRUE(PostKeyToProgWindow(window, key));
+        EXPECT_TRUE(WaitUntil([&] { return fx.AllLogs().count(received) > before; }, 10, 30000)) << key;
+        EXPECT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }, 20, 60000));
+    };
+    post(vk::VK_UP);
+    post(vk::VK_DOWN);
+    post(vk::VK_DOWN);
+    post(vk::VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("SelectSlideshow_RectBG").Shown; }, 20, 30000))
+        << fx.AllLogs().toStdString();
+    EXPECT_EQ(DescribeControls(window).value("SelectSlideshow_Label_0").Text, "Summer Trip");
+    KeepScreenshot(GrabWindowImage(window), "demo-tour-7-slideshow-chooser");
+    post(vk::VK_RETURN);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const tDescribedControl viewer = DescribeControls(window).value("Rectangle_PhotoViewer_1");
+            return viewer.Shown && viewer.Opacity > 0.98;
+        },
+        50, 60000))
+        << fx.AllLogs().toStdString();
+    // The window's picture follows the controls a moment later: a generated photo (a sky, hills)
+    // covers what was on screen before the show, not a plain backdrop.
+    QImage slide;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            slide = GrabWindowImage(window);
+            return ScreenDifference(slide, nowPlaying) > 0.5 && Shades(slide) >= 20;
+        },
+        100, 30000))
+        << ScreenDifference(slide, nowPlaying) << " of the screen changed, " << Shades(slide) << " shades";
+    KeepScreenshot(slide, "demo-tour-8-slideshow-picture");
+    EXPECT_FALSE(fx.AllLogs().contains("[Timer_PhotoViewer]")) << fx.AllLogs().toStdString();
     EXPECT_TRUE(fx.Stop(window, 60000));
 }

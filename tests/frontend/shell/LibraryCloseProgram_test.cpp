@@ -241,6 +241,8 @@ struct KillMusicLibrary : KillLibrary
         // The generated tracks carry no tags: the prompt of the error log comes at the end.
         if (!WaitUntil([&] { return FileIdentity(dir.file("TGX_MusicSync.bin")) != before; }, 20, 300000))
             return false;
+        // The prompt follows the snapshot by a moment.
+        WaitUntil([&] { return DescribeProgWindow(window).contains("\nRow\tRowSyncErrorPrompt\n"); }, 20, 60000);
         PressKey(*this, window, vk::VK_RETURN);
         return Stop(window, 60000);
     }

@@ -197,12 +197,12 @@ TEST(TGXProgramMusicScreens, MenuListsCategoryAndAlbumPanel)
     // While music plays the time label ticks and the screen never settles: the Enter is posted
     // and the screen awaited directly, so Back follows well before the album would end or the
     // screensaver that starts with the music would come up.
-    ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }, 20, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }, 20, 60000));
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
-    ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_NowPlayingBackground").Shown; }, 20, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return controls().value("Music_Image_NowPlayingBackground").Shown; }, 20, 60000))
         << fx.AllLogs().toStdString();
     // The module is opened when the first song is decoded, which may come after the screen.
-    EXPECT_TRUE(WaitUntil([&] { return ProgramMaps(fx.tgx, "TGX_AudioDecoder.so"); }, 20, 20000))
+    EXPECT_TRUE(WaitUntil([&] { return ProgramMaps(fx.tgx, "TGX_AudioDecoder.so"); }, 20, 60000))
         << "the song is decoded by the module";
     EXPECT_FALSE(ProgramMaps(fx.tgx, "libQt6Multimedia")) << "the null output needs no sound output module";
     PressKey(fx, window, vk::VK_BACK);

@@ -59,6 +59,9 @@ TEST(TGXProgramMusicSync, AltSInMusicModeSyncsSavesAndOffersTheErrors)
         << fx.MusicErrors().toStdString() << fx.AllLogs().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return fx.FileSize("TGX_MusicSync.bin") > 0; }, 20, 30000));
     ASSERT_TRUE(WaitUntil([&] { return fx.FileSize("TGX_MusicDB.bin") > 0; }, 20, 30000));
+    // The prompt comes once the library and its snapshot are saved, a moment after the files.
+    ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).contains("\nRow\tRowSyncErrorPrompt\n"); }, 20, 60000))
+        << fx.AllLogs().toStdString();
     const QImage prompt = SettledScreen(window);
     KeepScreenshot(prompt, "music-sync-error-prompt");
     EXPECT_TRUE(fx.MusicErrors().contains("Folder.jpg is missing in folder:  ")) << fx.MusicErrors().toStdString();
