@@ -309,6 +309,11 @@ bool TForm1::AwaitDiscPicker(int TitleIndex, int Season, bool Episodes)
     Row = RowSelectDisc;
     DiscIndex = 0;
     ShowSelectDisc(TitleIndex, Season, Episodes);
+    // The picker's keys come through while it waits; once a disc is chosen the key that
+    // started the play holds the keys again, so keys pressed while the disc is mounted, an
+    // error is shown or the player starts wait for the play's end instead of acting on the
+    // screens under it.
+    const bool held = ProcessingButton;
     ProcessingButton = false;
     while (Row == RowSelectDisc) {
         Pump();
@@ -316,6 +321,7 @@ bool TForm1::AwaitDiscPicker(int TitleIndex, int Season, bool Episodes)
             return false;
         SleepMs(10);
     }
+    ProcessingButton = held;
     return true;
 }
 

@@ -133,12 +133,12 @@ void TForm1::FanArtRowKey(const QString& Key)
         if (FAPanel == Cast && FARow > 0) {
             FARow = 0;
             Views().ShowFanArt(ShownTitle());
-        } else if (Row == RowBoxFanArt) {
-            Row = RowBoxSetDetail;
-            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), true);
-        } else if (Row == RowSeriesFanArt) {
-            Row = RowSeriesDetail;
-            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), true);
+        } else if (Row == RowBoxFanArt || Row == RowSeriesFanArt) {
+            // Back to the list the title was opened from: drawn again on top of the details
+            // screen it covers, with the focus where it was (no move to animate).
+            Row = Row == RowBoxFanArt ? RowBoxSetDetail : RowSeriesDetail;
+            PrevACIndex = ACIndex;
+            Views().ShowActorCrewDetail();
         } else {
             Breadcrumb = -1;
             Row = PrevRow;

@@ -117,7 +117,8 @@ tMainBarsControls CreateMainBars(TForm1& form)
 
     // On-screen remote in the lower right corner.
     c.Remote_Image_Frame = new ui::TImage(layout, QStringLiteral("Remote_Image_Frame"));
-    c.Remote_Image_Frame->SetBounds(1600, 660, 300, 400);
+    // Its lowest row ends above the title counter (LabelTitleNum, Y 986).
+    c.Remote_Image_Frame->SetBounds(1600, 580, 300, 400);
     c.Remote_Image_Frame->SetVisible(false);
     struct tSpot
     {

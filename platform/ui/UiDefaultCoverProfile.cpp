@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLinearGradient>
+#include <QMap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QXmlStreamReader>
@@ -312,6 +313,35 @@ QStringList ReadLinkIconNames(const QString& catalogueFile)
     return out;
 }
 
+namespace {
+
+// The picture of a link by what it opens: a video service or player, music, a web site,
+// files, live TV or games.
+QString LinkGlyph(const QString& caption)
+{
+    static const QMap<QString, QString> kinds = {
+        {QStringLiteral("Movies"), QStringLiteral("Play")},
+        {QStringLiteral("Music"), QStringLiteral("Note")},
+        {QStringLiteral("Pandora"), QStringLiteral("Note")},
+        {QStringLiteral("Spotify"), QStringLiteral("Note")},
+        {QStringLiteral("Tidal"), QStringLiteral("Note")},
+        {QStringLiteral("Rhythmbox"), QStringLiteral("Note")},
+        {QStringLiteral("IMDb"), QStringLiteral("Globe")},
+        {QStringLiteral("Metacritic"), QStringLiteral("Globe")},
+        {QStringLiteral("RottenTomatoes"), QStringLiteral("Globe")},
+        {QStringLiteral("TMDB"), QStringLiteral("Globe")},
+        {QStringLiteral("TheTVDB"), QStringLiteral("Globe")},
+        {QStringLiteral("Chromium"), QStringLiteral("Globe")},
+        {QStringLiteral("Firefox"), QStringLiteral("Globe")},
+        {QStringLiteral("Files"), QStringLiteral("Folder")},
+        {QStringLiteral("HDHomeRun"), QStringLiteral("Antenna")},
+        {QStringLiteral("Steam"), QStringLiteral("Gamepad")},
+    };
+    return kinds.value(caption, QStringLiteral("MediaType")); // a screen with a play sign
+}
+
+} // namespace
+
 QStringList WriteLinkIcons(const QString& linksDir, const QStringList& iconNames)
 {
     QStringList failed;
@@ -330,14 +360,7 @@ QStringList WriteLinkIcons(const QString& linksDir, const QStringList& iconNames
             p.setPen(QPen(Qt::white, 5));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(6, 6, 148, 148), 22, 22);
-            if (caption == QStringLiteral("Movies"))
-                p.drawImage(QRectF(40, 22, 80, 80), Glyph(QStringLiteral("Play"), 80, Qt::white));
-            else if (caption == QStringLiteral("Music"))
-                p.drawImage(QRectF(40, 22, 80, 80), Glyph(QStringLiteral("Next"), 80, Qt::white));
-            else {
-                p.setBrush(Qt::white);
-                p.drawEllipse(QPointF(80, 62), 30, 30);
-            }
+            p.drawImage(QRectF(40, 22, 80, 80), Glyph(LinkGlyph(caption), 80, Qt::white));
             QFont f = BoldFont(22);
             QFontMetricsF fm(f);
             while (fm.horizontalAdvance(caption) > 140 && f.pixelSize() > 9) {

@@ -111,7 +111,18 @@ void Draw(QPainter& p, const QString& n, const QColor& color)
         p.setBrush(fill);
         p.setPen(Qt::NoPen);
         p.drawPath(s);
-    } else if (n == "Exit" || n == "Shutdown") {
+    } else if (n == "Exit") {
+        // An open door and an arrow leaving through it: leaving the program, not the power.
+        p.drawPolyline(QPolygonF({QPointF(52, 26), QPointF(52, 12), QPointF(14, 12), QPointF(14, 88), QPointF(52, 88),
+            QPointF(52, 74)}));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawPolygon(QPolygonF({QPointF(14, 12), QPointF(40, 22), QPointF(40, 96), QPointF(14, 88)}));
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(48, 50), QPointF(88, 50));
+        Arrow(p, QPointF(90, 50), 0, 16);
+    } else if (n == "Shutdown") {
         p.drawArc(QRectF(16, 18, 68, 68), 125 * 16, 290 * 16);
         p.drawLine(QPointF(50, 10), QPointF(50, 50));
     } else if (n == "Back") {
@@ -194,6 +205,35 @@ void Draw(QPainter& p, const QString& n, const QColor& color)
     } else if (n == "Check") {
         p.setPen(QPen(color, 12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(18, 52), QPointF(40, 74), QPointF(82, 28)}));
+    } else if (n == "Globe") {
+        p.drawEllipse(QPointF(50, 50), 38, 38);
+        p.drawEllipse(QPointF(50, 50), 16, 38);
+        p.drawLine(QPointF(12, 50), QPointF(88, 50));
+        p.drawLine(QPointF(18, 31), QPointF(82, 31));
+        p.drawLine(QPointF(18, 69), QPointF(82, 69));
+    } else if (n == "Note") {
+        p.drawLine(QPointF(40, 76), QPointF(40, 18));
+        p.drawLine(QPointF(80, 66), QPointF(80, 10));
+        p.setPen(QPen(color, 12, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(40, 18), QPointF(80, 10));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(QPointF(30, 78), 13, 10);
+        p.drawEllipse(QPointF(70, 68), 13, 10);
+    } else if (n == "Antenna") {
+        p.drawRoundedRect(QRectF(12, 52, 76, 36), 6, 6);
+        p.drawLine(QPointF(50, 52), QPointF(28, 14));
+        p.drawLine(QPointF(50, 52), QPointF(72, 14));
+        p.setBrush(fill);
+        p.drawEllipse(QPointF(72, 70), 6, 6);
+    } else if (n == "Gamepad") {
+        p.drawRoundedRect(QRectF(8, 30, 84, 44), 22, 22);
+        p.drawLine(QPointF(30, 42), QPointF(30, 62));
+        p.drawLine(QPointF(20, 52), QPointF(40, 52));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(QPointF(66, 46), 5, 5);
+        p.drawEllipse(QPointF(76, 58), 5, 5);
     } else if (n == "Chevron") {
         p.drawPolyline(QPolygonF({QPointF(14, 34), QPointF(50, 66), QPointF(86, 34)}));
     }

@@ -184,8 +184,9 @@ TEST_F(TitleScreensKeys, DetailsBackAndZoom)
         QStringList Expected;
     } cases[] = {
         {RowFanArt, 2, 3, RowFanArt, 7, {"ShowFanArt:7", "UpdateGlowEffect", "UpdateDetails"}},
-        {RowBoxFanArt, 0, 1, RowBoxSetDetail, 7, {"UpdateGlowEffect", "UpdateDetails"}},
-        {RowSeriesFanArt, 2, 0, RowSeriesDetail, 7, {"UpdateGlowEffect", "UpdateDetails"}},
+        // back to the list: drawn again on top of the details (no move of its focus)
+        {RowBoxFanArt, 0, 1, RowBoxSetDetail, 7, {"ShowActorCrewDetail", "UpdateGlowEffect", "UpdateDetails"}},
+        {RowSeriesFanArt, 2, 0, RowSeriesDetail, 7, {"ShowActorCrewDetail", "UpdateGlowEffect", "UpdateDetails"}},
         {RowFanArt, 0, 1, RowB, -1,
             {"FreeActorCrewCovers", "FreeHeadshots", "UpdateRemote:False,True", "UpdateGlowEffect", "UpdateDetails"}},
     };
@@ -196,9 +197,13 @@ TEST_F(TitleScreensKeys, DetailsBackAndZoom)
         FAPanel = c.Panel;
         FARow = c.Row;
         ACIndex = 2;
+        PrevACIndex = 0;
         Fakes().Calls.clear();
         Key(VK_BACK);
         EXPECT_EQ(Row, c.To) << int(c.From);
+        if (c.To == RowBoxSetDetail || c.To == RowSeriesDetail) {
+            EXPECT_EQ(PrevACIndex, 2);
+        }
         EXPECT_EQ(Breadcrumb, c.BreadcrumbAfter);
         EXPECT_EQ(Calls(), c.Expected) << int(c.From);
         EXPECT_EQ(ACIndex, c.To == RowB ? -1 : 2);

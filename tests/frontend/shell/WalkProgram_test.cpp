@@ -58,7 +58,7 @@ struct LaidOutDemoWalk : TgxProgramRun
 
     // Presses KEY (with MODIFIERS), waits until the program handled it and the screen is
     // still, keeps the screenshot and the list of controls on screen under NAME.
-    void Press(const QString& name, int key, int modifiers = 0)
+    QImage Press(const QString& name, int key, int modifiers = 0)
     {
         EXPECT_TRUE(WaitUntil([&] { return Idle(); }, 20, 60000));
         EXPECT_TRUE(PostKeyToProgWindow(window, key, modifiers));
@@ -71,7 +71,15 @@ struct LaidOutDemoWalk : TgxProgramRun
                 break;
         }
         Keep(name, shot);
+        return shot;
     }
+    // Types TEXT one letter at a time, each once the screen is still.
+    void Type(const QByteArray& text)
+    {
+        for (const char letter : text)
+            Press(QStringLiteral("type-%1").arg(letter), letter);
+    }
+    bool Shows(const QString& control) const { return OnScreen().contains(control); }
     void Keep(const QString& name, const QImage& shot)
     {
         const QString base = QStringLiteral("walk-%1-%2").arg(++step, 2, 10, QLatin1Char('0')).arg(name);
@@ -225,5 +233,104 @@ TEST(TGXProgramWalk, FastTypingAndAHeldArrowLoseNoKey)
     EXPECT_TRUE(WaitUntil([&] { return fx.Idle() && search() == "Midnight"; }, 20, 60000)) << search().toStdString();
     EXPECT_EQ(title(), "Midnight Cartographer");
     fx.Keep("typed-midnight", SettledScreen(fx.window));
+    EXPECT_TRUE(fx.Stop(fx.window, 60000));
+}
+
+// Screens left by Back, by an error of play and by a play asked for from outside: the screen
+// that has the keys is the one on top, and Back shows the screen it came from as it was.
+TEST(TGXProgramWalk, ScreensLeftHideWhatTheyShowed)
+{
+    LaidOutDemoWalk fx;
+    ASSERT_TRUE(fx.ready) << fx.setupOutput.toStdString();
+    ASSERT_TRUE(fx.Start());
+    ASSERT_TRUE(WaitUntil([&] { return fx.FileSize("TGX_MovieDB.bin") > 0; }, 20, 120000)) << fx.AllLogs().toStdString();
+    fx.window = fx.Window(60000);
+    ASSERT_NE(fx.window, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return !DescribeControls(fx.window).value("LabelTitle").Text.isEmpty(); }, 20, 60000));
+    fx.step = 40;
+    auto title = [&](const char* label) { return DescribeControls(fx.window).value(label).Text; };
+    const QStringList titleList = {"FanArt_Image_ActorCrewDetail", "ActorCrewDetail_Label_Name", "ActorCrewDetail_Label_Title",
+        "ActorCrewDetail_Label_TitleNum"};
+    const QStringList playNotice = {"LabelProcessing", "LabelProcessingStatus"};
+
+    // A box set's title and Back: the box set's list is on top again, as it was.
+    fx.Type("MIDNIGHT");
+    fx.Press("boxset", vk::VK_RETURN);
+    ASSERT_EQ(fx.Row(), "RowBoxSetDetail");
+    const QImage boxSet = fx.Press("boxset-right", vk::VK_RIGHT);
+    EXPECT_EQ(title("ActorCrewDetail_Label_Title"), "Midnight Cartographer Part 2");
+    fx.Press("boxset-title", vk::VK_RETURN);
+    EXPECT_EQ(fx.Row(), "RowBoxFanArt");
+    EXPECT_FALSE(fx.Shows("FanArt_Image_ActorCrewDetail"));
+    const QImage back = fx.Press("boxset-title-back", vk::VK_BACK);
+    EXPECT_EQ(fx.Row(), "RowBoxSetDetail");
+    EXPECT_LT(ScreenDifference(boxSet, back), 0.01);
+    fx.Press("boxset-left", vk::VK_LEFT);
+    EXPECT_EQ(title("ActorCrewDetail_Label_Title"), "Midnight Cartographer Part 1");
+    fx.Press("boxset-back", vk::VK_BACK);
+    EXPECT_TRUE(fx.Shows("DVDCover_0"));
+    for (const QString& c : titleList + QStringList{"ImageFanArtBackground"})
+        EXPECT_FALSE(fx.Shows(c)) << c.toStdString();
+
+    // A series on disc images: its first disc cannot be mounted. The notice goes with the
+    // play; keys pressed meanwhile wait for it; Back then leaves the details and the list.
+    fx.Type("HARBOUR");
+    const QImage seriesList = fx.Press("series-list", vk::VK_RETURN);
+    ASSERT_EQ(fx.Row(), "RowSeriesDetail");
+    fx.Press("series-title", vk::VK_RETURN);
+    ASSERT_EQ(fx.Row(), "RowSeriesFanArt");
+    fx.Press("series-play", vk::VK_RETURN);
+    ASSERT_EQ(fx.Row(), "RowSelectDisc");
+    fx.Press("series-disc-1", vk::VK_DOWN);
+    ASSERT_TRUE(PostKeyToProgWindow(fx.window, vk::VK_RETURN));
+    ASSERT_TRUE(WaitUntil([&] { return fx.PlayLog().contains("COULD NOT MOUNT ISO"); }, 20, 60000)) << fx.PlayLog().toStdString();
+    fx.Keep("series-mount-failed", SettledScreen(fx.window));
+    const QImage afterPlay = fx.Press("series-play-back-early", vk::VK_BACK); // pressed while the notice shows
+    EXPECT_EQ(fx.Row(), "RowSeriesDetail");
+    EXPECT_LT(ScreenDifference(seriesList, afterPlay), 0.01);
+    for (const QString& c : playNotice)
+        EXPECT_FALSE(fx.Shows(c)) << c.toStdString();
+    fx.Press("series-list-back", vk::VK_BACK);
+    EXPECT_TRUE(fx.Shows("DVDCover_0"));
+    for (const QString& c : titleList + playNotice)
+        EXPECT_FALSE(fx.Shows(c)) << c.toStdString();
+
+    // The exit panel from the icon bar, and Back.
+    fx.Press("wall-up", vk::VK_UP);
+    fx.Press("icon-bar", vk::VK_UP);
+    ASSERT_EQ(fx.Row(), "RowTop");
+    for (int i = 0; i < 5; ++i)
+        fx.Press(QStringLiteral("icon-right-%1").arg(i), vk::VK_RIGHT);
+    fx.Press("exit-panel", vk::VK_RETURN);
+    EXPECT_EQ(fx.Row(), "RowExit");
+    EXPECT_TRUE(fx.Shows("Rectangle_Exit"));
+    fx.Press("exit-back", vk::VK_BACK);
+    EXPECT_EQ(fx.Row(), "RowTop");
+    EXPECT_FALSE(fx.Shows("Rectangle_Exit"));
+    fx.Press("mode-bar", vk::VK_UP);
+    EXPECT_EQ(fx.Row(), "RowMode");
+
+    // Music genres, then a play asked for through the mailslot: movie mode, nothing of the
+    // music screens left; the player does not start here, and the wall has the keys.
+    fx.Press("music", 'M', kKeyAlt);
+    fx.Press("music-artists", vk::VK_RIGHT);
+    fx.Press("music-genres", vk::VK_RIGHT);
+    fx.Press("music-genre-list", vk::VK_DOWN);
+    ASSERT_EQ(fx.Row(), "RowMusicGenres");
+    EXPECT_TRUE(fx.Shows("MusicGenreLabels_Box"));
+    const int plays = fx.PlayLog().count("END OF PLAYCLICK DEBUG LOG");
+    QProcess send;
+    send.setProcessEnvironment(fx.env);
+    send.start(BuildTreeFile("tools/ipc-send/ipc-send"), {"--wait", "3000", "TGXAppIPCServer", "Cmd=PLAYMYMOVIESTITLE&WSID=1000"});
+    EXPECT_TRUE(send.waitForFinished(20000));
+    EXPECT_TRUE(WaitUntil([&] { return fx.PlayLog().count("END OF PLAYCLICK DEBUG LOG") > plays && fx.Idle(); }, 20, 60000))
+        << fx.PlayLog().toStdString();
+    fx.Keep("mailslot-play", SettledScreen(fx.window));
+    EXPECT_TRUE(fx.Shows("DVDCover_0"));
+    for (const QString& c : QStringList{"MusicGenreLabels_Box", "MusicMenu_Label_1_Albums", "CDCovers_Box"} + playNotice)
+        EXPECT_FALSE(fx.Shows(c)) << c.toStdString();
+    const QString before = title("LabelTitle");
+    fx.Press("wall-after-mailslot", vk::VK_LEFT);
+    EXPECT_NE(title("LabelTitle"), before);
     EXPECT_TRUE(fx.Stop(fx.window, 60000));
 }

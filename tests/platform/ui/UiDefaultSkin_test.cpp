@@ -145,6 +145,22 @@ TEST_F(DefaultSkin, TintablePicturesAreWhiteOnTransparent)
     }
 }
 
+// Icons shown side by side tell their actions apart: no two of a group are the same picture.
+TEST_F(DefaultSkin, IconsShownTogetherAreEachTheirOwnPicture)
+{
+    const QList<QStringList> groups = {
+        {"Exit00_User.png", "Exit01_Sleep.png", "Exit02_Exit.png", "Exit03_Cancel.png", "Exit04_Restart.png",
+            "Exit05_Shutdown.png"},
+        {"IconBar01_Settings.png", "IconBar02_Sync.png", "IconBar03_MediaType.png", "IconBar04_Watched.png",
+            "IconBar05_Genres.png", "IconBar06_Categories.png", "IconBar07_Sort.png", "IconBar08_Filters.png",
+            "IconBar09_Search.png", "IconBar10_WatchList.png", "IconBar11_Exit.png"},
+    };
+    for (const QStringList& group : groups)
+        for (int i = 0; i < group.size(); ++i)
+            for (int j = i + 1; j < group.size(); ++j)
+                EXPECT_NE(QImage(File(group[i])), QImage(File(group[j]))) << qPrintable(group[i] + " and " + group[j]);
+}
+
 TEST_F(DefaultSkin, StarsFillInHalfSteps)
 {
     auto ink = [](const QImage& img) {
