@@ -5,6 +5,7 @@
 #include "exporter/TGXME_SettingsForm.h"
 #include "exporter/TGXME_Vars.h"
 #include "controller/engine/MMAPI_Functions.h"
+#include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/BuildHosts.h"
 #include "platform/ProgramDir.h"
@@ -340,19 +341,9 @@ void TForm1::Button_SyncErrorsClick()
     TGXME.SyncErrorCount = 0;
 }
 
-void TForm1::Button_ClearExportLogClick()
-{
-    for (const QString& f : {TGXME.ExportErrLogFile, TGXME.ExportMsgLogFile})
-        if (QFile::exists(f)) QFile::remove(f);
-    TGXME.ExportErrorCount = 0;
-}
+void TForm1::Button_ClearExportLogClick() { ClearEngineLogs(false); }
 
-void TForm1::Button_ClearSyncLogClick()
-{
-    for (const QString& f : {TGXME.SyncErrLogFile, TGXME.SyncMsgLogFile})
-        if (QFile::exists(f)) QFile::remove(f);
-    TGXME.SyncErrorCount = 0;
-}
+void TForm1::Button_ClearSyncLogClick() { ClearEngineLogs(true); }
 
 QByteArray TForm1::Describe() const
 {

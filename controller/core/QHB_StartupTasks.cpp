@@ -1,6 +1,5 @@
 #include "controller/core/QHB_StartupTasks.h"
 
-#include "controller/core/QHB_DebugLog.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/AtomicFile.h"
 #include "platform/DesktopEntry.h"
@@ -47,7 +46,6 @@ tCommandResult runPumping(const QString& Program, const QStringList& Args)
 
 tCommandResult run(const QString& Program, const QStringList& Args)
 {
-    WriteDebugLog(QStringLiteral("Running: ") + Program + QLatin1Char(' ') + Args.join(QLatin1Char(' ')));
     return StartupTaskSystem.Runner ? StartupTaskSystem.Runner(Program, Args) : runPumping(Program, Args);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/Pump.h"
 #include "shared/TGX_Logging.h"
 
+#include <QFile>
+
 bool LogToFile(TLogWindow& Memo, const QString& FileName, const QString& Line, bool Echo)
 {
     if (!FileName.isEmpty()) AppendString(FileName, Line);
@@ -114,3 +116,14 @@ void LogSectionSeparator(TLogWindow& Memo, bool LeadingBlank)
 }
 
 void LogTitleSeparator(TLogWindow& Memo) { ExportLogWrite(Memo, false, TitleSeparatorLine(), true); }
+
+void ClearEngineLogs(bool Scan)
+{
+    const QStringList files = Scan ? QStringList{TGXME.SyncErrLogFile, TGXME.SyncMsgLogFile} : QStringList{TGXME.ExportErrLogFile, TGXME.ExportMsgLogFile};
+    for (const QString& f : files)
+        if (!f.isEmpty() && QFile::exists(f)) QFile::remove(f);
+    if (Scan)
+        TGXME.SyncErrorCount = 0;
+    else
+        TGXME.ExportErrorCount = 0;
+}

@@ -21,6 +21,10 @@ bool ExportLogWrite(TLogWindow& Memo, bool ToErrors, const QString& Line, bool E
 
 // Counts one error: a scan error (SyncErrorCount) with Scan, else an export error.
 void CountEngineError(bool Scan);
+// The main windows' "Clear ALL" buttons: delete the errors log and the run log of the export
+// (ExportErrLogFile, ExportMsgLogFile) or of the watched-folder scan (SyncErrLogFile,
+// SyncMsgLogFile) when present, and reset that activity's error count alone.
+void ClearEngineLogs(bool Scan);
 
 // The lines of a framed box: the longest of Lines gives the width, the others are centred,
 // empty lines are left out; Margin blanks (and Margin - 1 inner empty lines) around the text,

@@ -2,6 +2,7 @@
 
 #include "controller/core/QHB_Main.h"
 #include "controller/core/QHB_Vars.h"
+#include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "controller/ui/QHB_Desktop.h"
 #include "controller/ui/QHB_Settings.h"
@@ -359,19 +360,9 @@ void TQHBWindow::Button_SyncErrorsClick()
     TGXME.SyncErrorCount = 0;
 }
 
-void TQHBWindow::Button_ClearExportLogClick()
-{
-    for (const QString& f : {TGXME.ExportErrLogFile, TGXME.ExportMsgLogFile})
-        if (QFile::exists(f)) QFile::remove(f);
-    TGXME.ExportErrorCount = 0;
-}
+void TQHBWindow::Button_ClearExportLogClick() { ClearEngineLogs(false); }
 
-void TQHBWindow::Button_ClearSyncLogClick()
-{
-    for (const QString& f : {TGXME.SyncErrLogFile, TGXME.SyncMsgLogFile})
-        if (QFile::exists(f)) QFile::remove(f);
-    TGXME.SyncErrorCount = 0;
-}
+void TQHBWindow::Button_ClearSyncLogClick() { ClearEngineLogs(true); }
 
 QByteArray TQHBWindow::Describe() const
 {

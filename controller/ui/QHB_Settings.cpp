@@ -13,6 +13,8 @@
 #include "platform/SystemInfo.h"
 #include "shared/TGX_Logging.h"
 
+#include "widgets/TGX_DialogControls.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -21,10 +23,11 @@
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 namespace {
+
+using namespace DialogControls;
 
 const QStringList kChangesSince = {QStringLiteral("Last Run"), QStringLiteral("1 Hour"), QStringLiteral("12 Hours"), QStringLiteral("1 Day"),
     QStringLiteral("2 Days"), QStringLiteral("3 Days"), QStringLiteral("1 Week"), QStringLiteral("1 Month")};
@@ -34,59 +37,6 @@ const QColor kMaroon(0x80, 0x00, 0x00);
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QString kMyMoviesSite = QStringLiteral("https://www.mymovies.dk");
 
-template <typename T>
-T* Place(T* w, const QString& name, int x, int y, int width, int height)
-{
-    if (!name.isEmpty()) w->setObjectName(name);
-    w->setGeometry(x, y, width, height);
-    return w;
-}
-
-QLabel* Text(QWidget* parent, const QString& text, int x, int y, int w, int h, const QString& name = QString())
-{
-    auto* l = Place(new QLabel(text, parent), name, x, y, w, h);
-    l->setWordWrap(h > 24);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return l;
-}
-
-QCheckBox* Check(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 22)
-{
-    return Place(new QCheckBox(text, parent), name, x, y, w, h);
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 30)
-{
-    auto* b = Place(new QPushButton(text, parent), name, x, y, w, h);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* NumberEdit(QWidget* parent, const QString& name, int x, int y, int w)
-{
-    auto* e = Place(new QLineEdit(parent), name, x, y, w, 22);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
-    e->setAlignment(Qt::AlignCenter);
-    return e;
-}
-
-QComboBox* List(QWidget* parent, const QString& name, const QStringList& items, int x, int y, int w)
-{
-    auto* c = Place(new QComboBox(parent), name, x, y, w, 24);
-    c->addItems(items);
-    c->setCurrentIndex(-1);
-    return c;
-}
-
-// Selects the item of exactly that text; no selection when absent. True when found.
-bool SelectText(QComboBox* c, const QString& text)
-{
-    const int i = c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    c->setCurrentIndex(i);
-    return i >= 0;
-}
-
-QString Selected(const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentText() : QString(); }
 
 void SetTextColour(QWidget* w, const QColor& colour)
 {

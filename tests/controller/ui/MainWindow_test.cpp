@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include "platform/Pump.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,6 +155,29 @@ TEST(QHBMainWindow, TrayAndTheCloseQuestion)
         "  Are you sure you want to close QHB?\nQHB should remain running at all times so that TGX may connect and sync data. When minimized, QHB will move "
         "to your Windows System Tray (near the clock) and keep processing.\r\n\r\n\r\n\"Minimize QHB\" = Keep running QHB minimized to the System "
         "Tray.\r\n\r\n\"Close QHB\" = Exit QHB.  TGX will fail to connect to QHB.\nMinimize QHB|Close QHB");
+}
+
+TEST(QHBMainWindow, StartMinimizedAndTheWindowsOwnMinimizeGoToTheTray)
+{
+    UiFixture f;
+    f.folder.dir.write("Data/Ratings.XML", "<Ratings/>");
+    f.store({}, {{"StartMinimized", 1}, {"ShowSysTrayBalloonHint", 0}});
+    TForm1 form;
+    form.NetRunner = [](const QString&, const QStringList&) { return tCommandResult{}; };
+    form.FormCreate({});
+    TQHBWindow window(form);
+    window.FormCreate();
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return !window.isVisible(); }, 10, 5000));
+    EXPECT_TRUE(window.TrayIcon1->isVisible());
+    EXPECT_FALSE(form.Showing);
+    window.TrayIcon1DblClick();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(form.Showing);
+    // The window's own minimise button goes to the tray as well.
+    window.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(WaitUntil([&] { return !window.isVisible(); }, 10, 5000));
+    EXPECT_TRUE(window.TrayIcon1->isVisible());
 }
 
 } // namespace

@@ -162,6 +162,7 @@ TEST(QHBWindowProgram, CaptionsThroughRunsTheTrayASecondStartAndTheCloseQuestion
     w.SetClock("2026-03-15T01:00:35");
     EXPECT_TRUE(WindowRun::Is(window, "Button_Export", "Stop (00:25 )"));
     EXPECT_EQ(WindowRun::State(window).value("TrayMenu"), "TGX Metadata Exporter (disabled)|Open|Stop (00:25 )|Close");
+    KeepScreenshot(GrabProgWindow(window), "qhb-main-window-armed");
 
     // The daily full export at 03:00 starts during the minute before: the armed cycle is
     // stopped, then the full run runs ("Abort" on the full-export button) and re-arms.

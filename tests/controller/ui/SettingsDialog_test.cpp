@@ -3,6 +3,7 @@
 // "ChangesSince", the share credentials that a front end gets after Save, the disc-path
 // validation request, a failed settings write, and bad numbers.
 #include "controller/core/QHB_Databases.h"
+#include "controller/core/QHB_StartupTasks.h"
 #include "controller/core/QHB_Vars.h"
 #include "controller/server/QHB_SyncServer.h"
 #include "controller/ui/QHB_Settings.h"
@@ -301,10 +302,9 @@ TEST(QHBSettingsDialog, DebugLinesOfEveryShow)
     QFile::resize(f.folder.dir.file("Logs/DebugLog.txt"), 0);
     Exec(dialog, [] {});
     const QStringList lines = f.folder.debugLines();
-    // The start-up task queries come first (FormShow), then FormCreate.
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.first(), "Running: systemctl --user is-enabled qhb-launch-at-startup.service");
-    EXPECT_EQ(lines.value(1), "Creating QHB Settings Form");
+    EXPECT_EQ(lines.first(), "Creating QHB Settings Form");
+    EXPECT_EQ(lines.value(1), "CmdExePath = " + SystemctlPath());
     EXPECT_TRUE(lines.contains("  Initializing Option Values"));
     EXPECT_TRUE(lines.contains("  Locating Current Item Indexes"));
     EXPECT_EQ(lines.last(), "Done Creating QHB Settings Form");

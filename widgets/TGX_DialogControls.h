@@ -1,0 +1,39 @@
+#pragma once
+// Small builders of the settings dialogs' controls, placed at fixed positions on their pages
+// (the dialogs of the controller and the exporter), and the selection of a drop-down list's
+// item by its text.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+
+namespace DialogControls {
+
+// Names the widget (when a name is given) and places it.
+template <typename T>
+T* Place(T* w, const QString& name, int x, int y, int width, int height)
+{
+    if (!name.isEmpty()) w->setObjectName(name);
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+// A label, top-left aligned, word-wrapped when taller than one line.
+QLabel* Text(QWidget* parent, const QString& text, int x, int y, int w, int h, const QString& name = QString());
+QCheckBox* Check(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 22);
+// A button that never becomes the dialog's default.
+QPushButton* Button(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 30);
+// A centred edit that takes digits only.
+QLineEdit* NumberEdit(QWidget* parent, const QString& name, int x, int y, int w);
+// A drop-down list of the items with nothing selected.
+QComboBox* List(QWidget* parent, const QString& name, const QStringList& items, int x, int y, int w);
+// Selects the item of exactly that text (letter case included); no selection when absent.
+// True when found.
+bool SelectText(QComboBox* c, const QString& text);
+// The selected item's text, empty when nothing is selected.
+QString Selected(const QComboBox* c);
+
+} // namespace DialogControls
