@@ -231,6 +231,7 @@ void TReportsTab::Rpt_btn_RunReportClick(bool KeepScroll)
     const TReportFilter filter = Filter();
     const QList<TReportColumn>& columns = ReportColumns(filter.Type);
     Model->SetReport(TReport(CopyReportSourceData(), filter, TUserDateTimeFormat()));
+    Rpt_btn_DelSelected->hide(); // the rebuilt grid has no selection
     for (int c = 0; c < columns.size(); ++c) Header->resizeSection(c, columns[c].Width);
     if (KeepScroll && Model->rowCount() > 0)
         Rpt_StringGrid->verticalScrollBar()->setValue(qMin(top, Model->rowCount() - 1));
@@ -247,7 +248,6 @@ void TReportsTab::Rpt_cbb_Change()
     const bool events = Rpt_cbb_ReportType->currentIndex() != rtWatchLists;
     Rpt_lbl_Source->setVisible(events);
     Rpt_cbb_Source->setVisible(events);
-    Rpt_btn_DelSelected->hide();
     Rpt_btn_RunReportClick(false);
 }
 
