@@ -1,4 +1,5 @@
 #include "controller/core/QHB_Reports.h"
+#include "controller/core/QHB_ReportSort.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 
 #include <QHash>
@@ -79,48 +80,98 @@ QString userNameFor(const QHash<qint32, QString>& names, qint32 id)
 
 } // namespace
 
-QList<TReportRow> BuildReportRows(const TReportSourceData& Data, const TReportFilter& Filter,
-    const std::function<QString(TDateTime)>& DateTimeText)
+TReport::TReport(TReportSourceData Data, const TReportFilter& Filter, std::function<QString(TDateTime)> DateTimeText)
+    : data_(std::move(Data)), filter_(Filter), dateTimeText_(std::move(DateTimeText))
 {
     // The first account with an id names it; the first title with an ID is the one shown.
     QHash<qint32, QString> names;
-    for (const tUserAccount& u : Data.UserDB.Users)
+    for (const tUserAccount& u : data_.UserDB.Users)
         if (!names.contains(u.UserID)) names.insert(u.UserID, u.UserName);
     QHash<QString, qsizetype> titles;
-    titles.reserve(Data.Titles.size());
-    for (qsizetype i = 0; i < Data.Titles.size(); ++i)
-        if (!titles.contains(Data.Titles[i].ID)) titles.insert(Data.Titles[i].ID, i);
-    const auto titleOf = [&](const QString& id) -> const tTitle* {
-        const auto it = titles.constFind(id);
-        return it != titles.constEnd() ? &Data.Titles[*it] : nullptr;
+    titles.reserve(data_.Titles.size());
+    for (qsizetype i = 0; i < data_.Titles.size(); ++i)
+        if (!titles.contains(data_.Titles[i].ID)) titles.insert(data_.Titles[i].ID, i);
+    const auto entry = [&](qint32 id, qsizetype source, qint32 user, const QString& titID) {
+        return Entry{id, source, titles.value(titID, -1), userNameFor(names, user), QString()};
     };
-    const auto userPasses = [&](qint32 id) { return !Filter.UserID || *Filter.UserID == id; };
+    const auto userPasses = [&](qint32 id) { return !filter_.UserID || *filter_.UserID == id; };
 
-    QList<TReportRow> rows;
-    if (Filter.Type == rtWatchLists) {
-        for (const tWatchListEntry& w : Data.UserDB.WatchLists) {
-            if (!userPasses(w.UserID)) continue;
-            const tTitle* t = titleOf(w.TitID);
-            rows.append({w.WLID, {QString::number(w.WLID), userNameFor(names, w.UserID), t ? t->Title : QString()}});
-        }
-        return rows;
+    if (filter_.Type == rtWatchLists) {
+        const QList<tWatchListEntry>& lists = data_.UserDB.WatchLists;
+        for (qsizetype i = 0; i < lists.size(); ++i)
+            if (userPasses(lists[i].UserID)) rows_.append(entry(lists[i].WLID, i, lists[i].UserID, lists[i].TitID));
+        return;
     }
-    rows.reserve(Data.UserDB.WatchEvents.size());
-    for (const tWatchedEvent& e : Data.UserDB.WatchEvents) {
+    const QList<tWatchedEvent>& events = data_.UserDB.WatchEvents;
+    rows_.reserve(events.size());
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const tWatchedEvent& e = events[i];
         if (!userPasses(e.UserID)) continue;
-        if (Filter.Source == rsPlayed && e.ManuallyToggled) continue;
-        if (Filter.Source == rsToggled && !e.ManuallyToggled) continue;
-        const tTitle* t = titleOf(e.TitID);
-        QStringList cells;
-        cells.reserve(11);
-        cells << FiveDigitId(e.WEID) << userNameFor(names, e.UserID) << DateTimeText(e.Timestamp)
-              << (t ? t->Title : QString()) << (t ? t->Rated : QString())
-              << (t ? EpisodeInfoText(*t, e.Season, e.Episode) : QString()) << PositionMinutesText(e.Position)
-              << (e.Watched ? QStringLiteral("Watched") : QStringLiteral("Not Watched"))
-              << (e.ManuallyToggled ? QStringLiteral("Toggled") : QStringLiteral("Played"))
-              << (e.ManuallyToggled ? QString() : QString::number(e.Duration) + QStringLiteral(" Min")) << e.Source;
-        rows.append({e.WEID, std::move(cells)});
+        if (filter_.Source == rsPlayed && e.ManuallyToggled) continue;
+        if (filter_.Source == rsToggled && !e.ManuallyToggled) continue;
+        rows_.append(entry(e.WEID, i, e.UserID, e.TitID));
+        if (dateTimeText_) rows_.last().DateTime = dateTimeText_(e.Timestamp);
     }
+}
+
+QString TReport::Cell(int Row, int Column) const
+{
+    const Entry& r = rows_[Row];
+    const tTitle* t = r.Title >= 0 ? &data_.Titles[r.Title] : nullptr;
+    if (filter_.Type == rtWatchLists) {
+        switch (Column) {
+        case 0: return QString::number(r.Id);
+        case 1: return r.UserName;
+        case 2: return t ? t->Title : QString();
+        default: return QString();
+        }
+    }
+    const tWatchedEvent& e = data_.UserDB.WatchEvents[r.Source];
+    switch (Column) {
+    case 0: return FiveDigitId(e.WEID);
+    case 1: return r.UserName;
+    case 2: return r.DateTime;
+    case 3: return t ? t->Title : QString();
+    case 4: return t ? t->Rated : QString();
+    case 5: return t ? EpisodeInfoText(*t, e.Season, e.Episode) : QString();
+    case 6: return PositionMinutesText(e.Position);
+    case 7: return e.Watched ? QStringLiteral("Watched") : QStringLiteral("Not Watched");
+    case 8: return e.ManuallyToggled ? QStringLiteral("Toggled") : QStringLiteral("Played");
+    case 9: return e.ManuallyToggled ? QString() : QString::number(e.Duration) + QStringLiteral(" Min");
+    case 10: return e.Source;
+    default: return QString();
+    }
+}
+
+QStringList TReport::RowCells(int Row) const
+{
+    QStringList cells;
+    const int columns = ColumnCount();
+    cells.reserve(columns);
+    for (int c = 0; c < columns; ++c) cells.append(Cell(Row, c));
+    return cells;
+}
+
+void TReport::Sort(int Column, bool Ascending, const QLocale& Locale)
+{
+    if (rows_.size() < 2) return;
+    QList<TReportRow> keyed;
+    keyed.reserve(rows_.size());
+    for (int r = 0; r < rows_.size(); ++r) keyed.append({r, {Cell(r, Column)}});
+    SortReportRows(keyed, 0, Ascending, Locale);
+    QList<Entry> sorted;
+    sorted.reserve(rows_.size());
+    for (const TReportRow& k : keyed) sorted.append(std::move(rows_[k.Id]));
+    rows_ = std::move(sorted);
+}
+
+QList<TReportRow> BuildReportRows(const TReportSourceData& Data, const TReportFilter& Filter,
+    const std::function<QString(TDateTime)>& DateTimeText)
+{
+    const TReport report(Data, Filter, DateTimeText);
+    QList<TReportRow> rows;
+    rows.reserve(report.RowCount());
+    for (int r = 0; r < report.RowCount(); ++r) rows.append({report.Id(r), report.RowCells(r)});
     return rows;
 }
 

@@ -8,6 +8,7 @@
 #include "shared/TGX_Types_Shared.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -60,8 +61,43 @@ struct TReportSourceData
 };
 TReportSourceData CopyReportSourceData();
 
-// The rows of a report, in the order of the entries. DateTimeText formats an event's
-// timestamp (the user's regional date and time format in the program).
+// A built report: the entries that passed the filters, in order, each with its full id and
+// what its cells look up (the user's name, the title) and its date text. The other cell texts
+// are made when asked for, so that a long history builds quickly and a grid asks only for the
+// rows it shows.
+class TReport
+{
+public:
+    TReport() = default;
+    // DateTimeText formats an event's timestamp (the user's regional date and time format in
+    // the program).
+    TReport(TReportSourceData Data, const TReportFilter& Filter, std::function<QString(TDateTime)> DateTimeText);
+
+    TReportType Type() const { return filter_.Type; }
+    int RowCount() const { return int(rows_.size()); }
+    int ColumnCount() const { return int(ReportColumns(filter_.Type).size()); }
+    qint32 Id(int Row) const { return rows_[Row].Id; }
+    QString Cell(int Row, int Column) const;
+    QStringList RowCells(int Row) const;
+    // Orders the rows by the text of Column as SortReportRows does (QHB_ReportSort.h).
+    void Sort(int Column, bool Ascending, const QLocale& Locale = QLocale::system());
+
+private:
+    struct Entry
+    {
+        qint32 Id = 0;
+        qsizetype Source = 0; // index of the watch event or watch-list entry
+        qsizetype Title = -1; // index of the title, -1 when the library has none with that ID
+        QString UserName;
+        QString DateTime; // events: made at once, the slowest text and the one sorted most
+    };
+    TReportSourceData data_;
+    TReportFilter filter_;
+    std::function<QString(TDateTime)> dateTimeText_;
+    QList<Entry> rows_;
+};
+
+// The rows of a report with all their texts, in the order of the entries.
 QList<TReportRow> BuildReportRows(const TReportSourceData& Data, const TReportFilter& Filter,
     const std::function<QString(TDateTime)>& DateTimeText);
 

@@ -268,7 +268,12 @@ QString TUserDateTimeFormat::operator()(TDateTime Value) const
     QDate date;
     qint64 ms = 0;
     Decode(Value, date, ms);
-    return locale_.toString(date, dateFormat_) + QLatin1Char(' ') + locale_.toString(QTime::fromMSecsSinceStartOfDay(int(ms)), timeFormat_);
+    auto day = days_.find(date.toJulianDay());
+    if (day == days_.end()) day = days_.insert(date.toJulianDay(), locale_.toString(date, dateFormat_));
+    // The long time format may show milliseconds ("zzz"): the key is the whole time then.
+    auto time = times_.find(ms);
+    if (time == times_.end()) time = times_.insert(ms, locale_.toString(QTime::fromMSecsSinceStartOfDay(int(ms)), timeFormat_));
+    return *day + QLatin1Char(' ') + *time;
 }
 
 QString UserDateTimeText(TDateTime Value)

@@ -5,6 +5,7 @@
 #include "controller/engine/TGXME_DateFormat.h"
 #include "platform/DelphiDateTime.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QTimeZone>
@@ -49,7 +50,7 @@ void ChangesSinceDate();
 // A date-time in the user's regional short date and long time format (the log dates).
 QString UserDateTimeText(TDateTime Value);
 // The same texts for many values: the locale and its formats are read once, when the
-// formatter is made.
+// formatter is made, and the text of each day and of each second of the day is made once.
 class TUserDateTimeFormat
 {
 public:
@@ -60,4 +61,6 @@ private:
     QLocale locale_;
     QString dateFormat_;
     QString timeFormat_;
+    mutable QHash<qint64, QString> days_;
+    mutable QHash<qint64, QString> times_;
 };

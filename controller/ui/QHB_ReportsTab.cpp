@@ -17,25 +17,25 @@
 
 // ---- TReportModel
 
-void TReportModel::SetReport(const QList<TReportColumn>& Columns, QList<TReportRow> Rows)
+void TReportModel::SetReport(TReport Report)
 {
     beginResetModel();
-    columns_ = Columns;
-    rows_ = std::move(Rows);
+    columns_ = ReportColumns(Report.Type());
+    report_ = std::move(Report);
     endResetModel();
 }
 
 void TReportModel::SortBy(int Column, bool Ascending)
 {
-    if (rows_.size() < 2) return;
+    if (report_.RowCount() < 2) return;
     beginResetModel();
-    SortReportRows(rows_, Column, Ascending);
+    report_.Sort(Column, Ascending);
     endResetModel();
 }
 
 int TReportModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : report_.RowCount();
 }
 
 int TReportModel::columnCount(const QModelIndex& parent) const
@@ -45,8 +45,8 @@ int TReportModel::columnCount(const QModelIndex& parent) const
 
 QVariant TReportModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_.size()) return {};
-    return rows_[index.row()].Cells.value(index.column());
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= report_.RowCount() || index.column() >= columns_.size()) return {};
+    return report_.Cell(index.row(), index.column());
 }
 
 QVariant TReportModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -230,7 +230,8 @@ void TReportsTab::Rpt_btn_RunReportClick(bool KeepScroll)
     Rpt_StringGrid->setUpdatesEnabled(false);
     const TReportFilter filter = Filter();
     const QList<TReportColumn>& columns = ReportColumns(filter.Type);
-    Model->SetReport(columns, BuildReportRows(CopyReportSourceData(), filter, TUserDateTimeFormat()));
+    Model->SetReport(TReport(CopyReportSourceData(), filter, TUserDateTimeFormat()));
+    Rpt_btn_DelSelected->hide(); // the rebuilt grid has no selection
     for (int c = 0; c < columns.size(); ++c) Header->resizeSection(c, columns[c].Width);
     if (KeepScroll && Model->rowCount() > 0)
         Rpt_StringGrid->verticalScrollBar()->setValue(qMin(top, Model->rowCount() - 1));
@@ -247,7 +248,6 @@ void TReportsTab::Rpt_cbb_Change()
     const bool events = Rpt_cbb_ReportType->currentIndex() != rtWatchLists;
     Rpt_lbl_Source->setVisible(events);
     Rpt_cbb_Source->setVisible(events);
-    Rpt_btn_DelSelected->hide();
     Rpt_btn_RunReportClick(false);
 }
 
@@ -283,7 +283,7 @@ void TReportsTab::Rpt_btn_DelSelectedClick()
     if (rows.empty() && Rpt_StringGrid->currentIndex().isValid()) rows.insert(Rpt_StringGrid->currentIndex().row());
     QList<qint32> ids;
     for (int r : rows)
-        if (r >= 0 && r < Model->rowCount()) ids.append(Model->Rows()[r].Id);
+        if (r >= 0 && r < Model->rowCount()) ids.append(Model->Report().Id(r));
     DeleteReportEntries(Filter().Type, ids);
     Rpt_btn_DelSelected->hide();
     SaveDatabasesOrTell();

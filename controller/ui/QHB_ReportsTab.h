@@ -16,15 +16,16 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-// The grid's rows and header texts.
+// The grid's rows and header texts: the cells of the rows the grid shows are made when it
+// asks for them.
 class TReportModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    void SetReport(const QList<TReportColumn>& Columns, QList<TReportRow> Rows);
+    void SetReport(TReport Report);
     void SortBy(int Column, bool Ascending);
-    const QList<TReportRow>& Rows() const { return rows_; }
+    const TReport& Report() const { return report_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -33,7 +34,7 @@ public:
 
 private:
     QList<TReportColumn> columns_;
-    QList<TReportRow> rows_;
+    TReport report_;
 };
 
 // The fixed header row: bold texts centred in their cells, 4 pixels left of the centre and 6

@@ -196,3 +196,23 @@ TEST(WatchReports, DeletingRowsRemovesExactlyTheirEventsFromTheSavedFiles)
     EXPECT_EQ(DeleteReportEntries(rtWatchLists, {1, 55}), 1);
     EXPECT_EQ(CopyReportSourceData().UserDB.WatchLists.size(), 1);
 }
+
+TEST(WatchReports, TheReportSortsLikeItsRowsAndMakesTheSameTexts)
+{
+    for (int column : {0, 1, 2, 5, 8}) {
+        for (bool ascending : {true, false}) {
+            TReport report(Data(), {}, &DayText);
+            report.Sort(column, ascending);
+            QList<TReportRow> rows = BuildReportRows(Data(), {}, &DayText);
+            SortReportRows(rows, column, ascending);
+            ASSERT_EQ(report.RowCount(), rows.size());
+            for (int r = 0; r < report.RowCount(); ++r) {
+                EXPECT_EQ(report.Id(r), rows[r].Id) << column << ascending << r;
+                EXPECT_EQ(report.RowCells(r), rows[r].Cells);
+            }
+        }
+    }
+    const TReport lists(Data(), {rtWatchLists, {}, rsAllSources}, &DayText);
+    EXPECT_EQ(lists.ColumnCount(), 3);
+    EXPECT_EQ(lists.Cell(0, 0), "100001");
+}

@@ -45,7 +45,7 @@ struct ReportsTabFixture
     QStringList column(int c) const
     {
         QStringList out;
-        for (const TReportRow& r : tab->Model->Rows()) out.append(r.Cells.value(c));
+        for (int r = 0; r < tab->Model->Report().RowCount(); ++r) out.append(tab->Model->Report().Cell(r, c));
         return out;
     }
     // A left-button release over the header at X.
@@ -146,9 +146,9 @@ TEST(ReportsTab, DeletingThreeSelectedRowsSavesAndKeepsTheScrollPosition)
     ASSERT_EQ(f.tab->Model->rowCount(), 124);
     f.tab->Rpt_StringGrid->verticalScrollBar()->setValue(58);
     ASSERT_EQ(f.tab->TopRow(), 58);
-    const QList<qint32> ids = {f.tab->Model->Rows()[59].Id, f.tab->Model->Rows()[60].Id, f.tab->Model->Rows()[61].Id};
+    const QList<qint32> ids = {f.tab->Model->Report().Id(59), f.tab->Model->Report().Id(60), f.tab->Model->Report().Id(61)};
     EXPECT_EQ(ids, (QList<qint32>{65, 100000, 67}));
-    EXPECT_EQ(f.tab->Model->Rows()[60].Cells[0], "00000");
+    EXPECT_EQ(f.tab->Model->Report().Cell(60, 0), "00000");
     f.tab->Rpt_StringGrid->setCurrentIndex(f.tab->Model->index(59, 0));
     f.tab->Rpt_StringGrid->selectionModel()->select(QItemSelection(f.tab->Model->index(59, 0), f.tab->Model->index(61, 10)),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -107,8 +107,8 @@ TEST(QHBSettingsUserTabs, TheTabsAreFilledAtEveryShowAndTheReportRunsWhenItsTabI
                           if (round == 0) KeepWidgetShot(dialog, "SettingsDialog_TGXUsers");
                           dialog.PageControl_Settings->setCurrentWidget(dialog.TabSheet_5_Reports);
                           ASSERT_EQ(reports->Model->rowCount(), 2);
-                          EXPECT_EQ(reports->Model->Rows()[0].Cells.value(0), "00001");
-                          EXPECT_EQ(reports->Model->Rows()[1].Cells.value(1), "Prev User ID 9");
+                          EXPECT_EQ(reports->Model->Report().Cell(0, 0), "00001");
+                          EXPECT_EQ(reports->Model->Report().Cell(1, 1), "Prev User ID 9");
                           EXPECT_TRUE(reports->Rpt_StringGrid->isVisible());
                           if (round == 0) KeepWidgetShot(dialog, "SettingsDialog_Reports");
                       }),
