@@ -171,18 +171,25 @@ TEST(TGXProgramWalk, EveryScreenOfTheDemoShowsOnlyItsOwnControls)
     fx.Press("song-for-play", vk::VK_RETURN);
     ASSERT_EQ(fx.Row(), "RowMusicSongDetails");
     fx.Press("play-song-now", vk::VK_RETURN);
-    // The on-screen remote's buttons shown while music plays each have a place of their own.
+    // The on-screen remote's buttons shown while music plays each have a place of their own,
+    // clear of the title counter under them.
     {
         const QMap<QString, tDescribedControl> all = DescribeControls(fx.window);
+        const tDescribedControl frame = all.value("Remote_Image_Frame");
         QList<QPair<QString, QRectF>> buttons;
         for (auto it = all.begin(); it != all.end(); ++it)
             if (it.key().startsWith("Remote_Image_") && it.key() != "Remote_Image_Frame" && it->Shown)
-                buttons.append({it.key(), QRectF(it->X, it->Y, it->W, it->H)});
+                buttons.append({it.key(), QRectF(frame.X + it->X, frame.Y + it->Y, it->W, it->H)});
         EXPECT_TRUE(buttons.size() >= 5) << buttons.size();
         for (int i = 0; i < buttons.size(); ++i)
             for (int j = i + 1; j < buttons.size(); ++j)
                 EXPECT_FALSE(buttons[i].second.intersects(buttons[j].second))
                     << buttons[i].first.toStdString() << " over " << buttons[j].first.toStdString();
+        for (const char* counter : {"LabelTitleNum", "LabelTotalTitles"}) {
+            const tDescribedControl c = all.value(counter);
+            for (const auto& [name, place] : buttons)
+                EXPECT_FALSE(place.intersects(QRectF(c.X, c.Y, c.W, c.H))) << name.toStdString() << " over " << counter;
+        }
     }
     EXPECT_TRUE(ownerOnTop()) << fx.Row().toStdString() << ": " << fx.OnScreen().join(' ').toStdString();
     EXPECT_TRUE(WaitUntil([&] { return fx.Idle() && fx.Row() == "RowMusicSongDetails"; }, 50, 120000)) << fx.Row().toStdString();
