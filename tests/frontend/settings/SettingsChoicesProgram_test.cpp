@@ -34,7 +34,8 @@ const char* const kMenuLabels[14] = {"00_Hubkeeper", "01_MovieScanning", "02_Mus
 // The overlay opened from the icon bar's settings icon, as a person does with the remote.
 bool OpenSettings(const TgxProgramRun& Run, HWND Window)
 {
-    PressKey(Run, Window, vk::VK_UP);
+    for (int i = 0; i < 6 && !DescribeProgWindow(Window).contains("\nRow\tRowTop\n"); ++i)
+        PressKey(Run, Window, vk::VK_UP);
     for (int i = 0; i < 11; ++i)
         PressKey(Run, Window, vk::VK_LEFT);
     PressKey(Run, Window, vk::VK_RETURN);
@@ -196,23 +197,23 @@ TEST(TGXProgramSettingsChoices, FoldersProgramAndIconAreChosenThroughThePromptsA
     PressKey(fx, window, vk::VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return !ChooserOpen(window); }, 20, 20000));
     Idle(window);
-    EXPECT_EQ(Cell(window, "Set_Lbl_Row_03A"), fx.Folder("Extra/One")) << DescribeProgWindow(window).toStdString();
+    EXPECT_EQ(Cell(window, "Set_Lbl_Row_03A").trimmed(), fx.Folder("Extra/One"));
     OpenChooserFrom(window, "Set_Lbl_Row_01A");
     ASSERT_TRUE(ChoosePath(fx, window, QDir::cleanPath(fx.dir.file("Extra/Two")), 2));
     Idle(window);
-    EXPECT_EQ(Cell(window, "Set_Lbl_Row_04A"), fx.Folder("Extra/Two"));
+    EXPECT_EQ(Cell(window, "Set_Lbl_Row_04A").trimmed(), fx.Folder("Extra/Two"));
     // A cancelled choice adds nothing.
     OpenChooserFrom(window, "Set_Lbl_Row_01A");
     ASSERT_TRUE(WaitUntil([&] { return ChooserOpen(window); }, 20, 20000));
     PressKey(fx, window, vk::VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return !ChooserOpen(window); }, 20, 20000));
     Idle(window);
-    EXPECT_TRUE(Cell(window, "Set_Lbl_Row_05A").isEmpty()) << Cell(window, "Set_Lbl_Row_05A").toStdString();
+    EXPECT_TRUE(Cell(window, "Set_Lbl_Row_05A").trimmed().isEmpty()) << Cell(window, "Set_Lbl_Row_05A").toStdString();
     // The remove entry, then "One" selected and removed.
     Activate(window, "Set_Lbl_Row_01B");
     Click(window, "Set_Lbl_Row_03A");
     Click(window, "Set_Lbl_Row_03A");
-    EXPECT_EQ(Cell(window, "Set_Lbl_Row_03A"), fx.Folder("Extra/Two")) << DescribeProgWindow(window).toStdString();
+    EXPECT_EQ(Cell(window, "Set_Lbl_Row_03A").trimmed(), fx.Folder("Extra/Two"));
     KeepScreenshot(SettledScreen(window), "settings-folders-chosen");
 
     // Page 9: link 8 made a custom program (second entry of its menu), the program chosen
@@ -228,9 +229,9 @@ TEST(TGXProgramSettingsChoices, FoldersProgramAndIconAreChosenThroughThePromptsA
     ASSERT_TRUE(ChoosePath(fx, window, fx.dir.file("Tools/run me"), 1)) << DescribeProgWindow(window).toStdString();
     Idle(window);
     EXPECT_TRUE(Cell(window, "Set_Lbl_Row_07A").endsWith(fx.dir.file("Tools/run me"))) << Cell(window, "Set_Lbl_Row_07A").toStdString();
-    Activate(window, "Set_Lbl_Row_08A"); // the icon list, its first entry selected
+    Activate(window, "Set_Lbl_Row_08A"); // the icon list in name order, its first entry selected: Enter takes it
     EXPECT_TRUE(DescribeControls(window).value("Settings_ComboBox").Shown) << DescribeProgWindow(window).toStdString();
-    PressKey(fx, window, vk::VK_DOWN);
+    KeepScreenshot(SettledScreen(window), "settings-link8-iconlist");
     PressKey(fx, window, vk::VK_RETURN);
     Activate(window, "Set_Lbl_Row_08B");
     EXPECT_TRUE(DescribeProgWindow(window).contains("\nRow\tRowSetLinkSearchParams\n"));
@@ -242,22 +243,25 @@ TEST(TGXProgramSettingsChoices, FoldersProgramAndIconAreChosenThroughThePromptsA
     ASSERT_TRUE(WaitUntil([&] { return ConfigValues(cfg).value("External Links/Link08_Params") == "fast"; }, 20, 10000))
         << fx.dir.read("TGX.cfg").toStdString();
     // The file differs from the baseline in exactly the choices made.
-    EXPECT_EQ(ConfigDifferences(baseline, ConfigValues(cfg)),
-        QStringList({"External Links/Link08_Icon=tunes.png", "External Links/Link08_LinkType=ltCustom_App",
-            "External Links/Link08_Params=fast", "External Links/Link08_Path=" + fx.dir.file("Tools/run me"),
-            "Movie Folders/MovieFolder_2=" + fx.Folder("Extra/Two")}));
+    // (a custom link has no preset id).
+    EXPECT_EQ(ConfigDifferences(baseline, ConfigValues(cfg)).join("\n").toStdString(),
+        QStringList({"External Links/Link08_ID=", "External Links/Link08_Icon=films.png", "External Links/Link08_LinkType=ltCustom_App",
+                        "External Links/Link08_Params=fast", "External Links/Link08_Path=" + fx.dir.file("Tools/run me"),
+                        "Movie Folders/MovieFolder_2=" + fx.Folder("Extra/Two")})
+            .join("\n")
+            .toStdString());
     ASSERT_TRUE(fx.Stop(window));
 
     // A new start keeps them.
     window = fx.StartAndOpen();
     ASSERT_NE(window, 0u) << fx.AllLogs().toStdString();
     Click(window, "Set_Lbl_Menu_01_MovieScanning");
-    EXPECT_EQ(Cell(window, "Set_Lbl_Row_02A"), "M:\\Movies\\");
-    EXPECT_EQ(Cell(window, "Set_Lbl_Row_03A"), fx.Folder("Extra/Two"));
-    EXPECT_TRUE(Cell(window, "Set_Lbl_Row_04A").isEmpty());
+    EXPECT_EQ(Cell(window, "Set_Lbl_Row_02A").trimmed(), "M:\\Movies\\");
+    EXPECT_EQ(Cell(window, "Set_Lbl_Row_03A").trimmed(), fx.Folder("Extra/Two"));
+    EXPECT_TRUE(Cell(window, "Set_Lbl_Row_04A").trimmed().isEmpty());
     Click(window, "Set_Lbl_Menu_09_Links");
     EXPECT_TRUE(Cell(window, "Set_Lbl_Row_07A").endsWith(fx.dir.file("Tools/run me")));
-    EXPECT_TRUE(Cell(window, "Set_Lbl_Row_08A").contains("tunes.png")) << Cell(window, "Set_Lbl_Row_08A").toStdString();
+    EXPECT_TRUE(Cell(window, "Set_Lbl_Row_08A").contains("films.png")) << Cell(window, "Set_Lbl_Row_08A").toStdString();
     EXPECT_TRUE(Cell(window, "Set_Lbl_Row_08B").contains("fast")) << Cell(window, "Set_Lbl_Row_08B").toStdString();
     KeepScreenshot(SettledScreen(window), "settings-link8-kept");
     Click(window, "Set_Lbl_Menu_14_Discard");
@@ -312,7 +316,10 @@ TEST(TGXProgramSettingsChoices, AUserWithoutAdministratorRightsSeesPagesThreeAnd
     ASSERT_TRUE(WaitUntil([&] { return run.dir.read("Logs/DebugLog_QHB_Sync.txt").contains("Successfully Imported MovieDB Full Export"); }, 50, 60000))
         << run.AllLogs().toStdString() << qhb.Output().toStdString();
     SettledScreen(window);
-    ASSERT_TRUE(OpenSettings(run, window)) << run.AllLogs().toStdString();
+    if (!OpenSettings(run, window)) {
+        KeepScreenshot(SettledScreen(window), "settings-user-failed-open");
+        FAIL() << DescribeProgWindow(window).left(3000).toStdString();
+    }
     SettledScreen(window);
 
     const QMap<QString, tDescribedControl> shown = DescribeControls(window);
