@@ -1,8 +1,9 @@
 // The real TGX program, its settings overlay driven from outside: library folders added through
 // the folder choice and one removed, link 8 made a custom program chosen through the file choice,
-// with an icon from the icon list and parameters; SAVE, a new start shows them kept. A second
-// test runs the program as a user without administrator rights, the user coming from a real
-// controller: the overlay shows pages 3 and 7 only and opens on page 3.
+// with an icon from the icon list and parameters; SAVE, a new start shows them kept; changed
+// again and DISCARDed, the file and the settings stay as saved. A second test runs the program
+// as a user without administrator rights, the user coming from a real controller: the overlay
+// shows pages 3 and 7 only and opens on page 3.
 #include <gtest/gtest.h>
 
 #include "platform/Pump.h"
@@ -144,6 +145,7 @@ struct ChoicesProgram : TgxProgramRun
         dir.write("Links/films.png", IconPng(Qt::darkRed));
         dir.write("Links/tunes.png", IconPng(Qt::darkGreen));
         dir.write("Tools/run me", "#!/bin/sh\n");
+        dir.write("Tools/other", "#!/bin/sh\n");
         for (const char* folder : {"Extra/One", "Extra/Two"})
             QDir().mkpath(dir.file(folder));
         env.insert("GSETTINGS_BACKEND", "memory");
@@ -264,7 +266,34 @@ TEST(TGXProgramSettingsChoices, FoldersProgramAndIconAreChosenThroughThePromptsA
     EXPECT_TRUE(Cell(window, "Set_Lbl_Row_08A").contains("films.png")) << Cell(window, "Set_Lbl_Row_08A").toStdString();
     EXPECT_TRUE(Cell(window, "Set_Lbl_Row_08B").contains("fast")) << Cell(window, "Set_Lbl_Row_08B").toStdString();
     KeepScreenshot(SettledScreen(window), "settings-link8-kept");
+
+    // Changed again (another program, the next icon, a folder added), then DISCARD: the file
+    // stays byte for byte, and the overlay opened again shows the saved choices.
+    const QByteArray saved = fx.dir.read("TGX.cfg");
+    OpenChooserFrom(window, "Set_Lbl_Row_07A");
+    ASSERT_TRUE(ChoosePath(fx, window, fx.dir.file("Tools/other"), 1));
+    Idle(window);
+    EXPECT_TRUE(Cell(window, "Set_Lbl_Row_07A").endsWith(fx.dir.file("Tools/other")));
+    Activate(window, "Set_Lbl_Row_08A");
+    PressKey(fx, window, vk::VK_DOWN);
+    PressKey(fx, window, vk::VK_RETURN);
+    EXPECT_FALSE(Cell(window, "Set_Lbl_Row_08A").contains("films.png")) << Cell(window, "Set_Lbl_Row_08A").toStdString();
+    Click(window, "Set_Lbl_Menu_01_MovieScanning");
+    OpenChooserFrom(window, "Set_Lbl_Row_01A");
+    ASSERT_TRUE(ChoosePath(fx, window, QDir::cleanPath(fx.dir.file("Extra/One")), 2));
+    Idle(window);
+    EXPECT_EQ(Cell(window, "Set_Lbl_Row_04A").trimmed(), fx.Folder("Extra/One"));
     Click(window, "Set_Lbl_Menu_14_Discard");
+    EXPECT_EQ(fx.dir.read("TGX.cfg"), saved) << "DISCARD wrote the file";
+    PressKey(fx, window, vk::VK_RETURN); // the icon bar's settings icon again
+    Click(window, "Set_Lbl_Menu_01_MovieScanning");
+    EXPECT_EQ(Cell(window, "Set_Lbl_Row_03A").trimmed(), fx.Folder("Extra/Two"));
+    EXPECT_TRUE(Cell(window, "Set_Lbl_Row_04A").trimmed().isEmpty());
+    Click(window, "Set_Lbl_Menu_09_Links");
+    EXPECT_TRUE(Cell(window, "Set_Lbl_Row_07A").endsWith(fx.dir.file("Tools/run me")));
+    EXPECT_TRUE(Cell(window, "Set_Lbl_Row_08A").contains("films.png")) << Cell(window, "Set_Lbl_Row_08A").toStdString();
+    Click(window, "Set_Lbl_Menu_14_Discard");
+    EXPECT_EQ(fx.dir.read("TGX.cfg"), saved);
     EXPECT_TRUE(fx.Stop(window));
 }
 
