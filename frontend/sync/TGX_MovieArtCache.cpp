@@ -32,6 +32,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -277,38 +278,88 @@ private:
     QElapsedTimer clock_;
 };
 
+// A file descriptor closed when it goes.
+struct tFd
+{
+    int Fd = -1;
+    ~tFd()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
+
+QString ErrnoText(int Error)
+{
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
+
 // Copies Source over Target: the target (or a link in its place) is replaced, never written
 // through; the copy carries the source's modification time and is writable by its owner.
+// The bytes are copied inside the kernel where the file systems allow it.
 void CopyKeepingTime(const QString& Source, const QString& Target)
 {
-    QFile in(Source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"") + Source + QStringLiteral("\". ") + in.errorString());
-    // the time of the version being copied
-    const QDateTime modified = in.fileTime(QFileDevice::FileModificationTime);
+    const QByteArray source = QFile::encodeName(Source);
     const QByteArray target = QFile::encodeName(Target);
-    if (::unlink(target.constData()) != 0 && errno != ENOENT)
-        throw EFCreateError(QStringLiteral("Cannot create file \"") + Target + QStringLiteral("\". ") + QString::fromLocal8Bit(std::strerror(errno)));
-    QFile out(Target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"") + Target + QStringLiteral("\". ") + out.errorString());
-    char buffer[64 * 1024];
-    qint64 got;
-    while ((got = in.read(buffer, sizeof buffer)) > 0)
-        if (out.write(buffer, got) != got)
-            throw EWriteError(QStringLiteral("Error writing \"") + Target + QStringLiteral("\". ") + out.errorString());
-    if (got < 0)
-        throw EReadError(QStringLiteral("Error reading \"") + Source + QStringLiteral("\". ") + in.errorString());
-    // the time is set once every byte is written, or the last write would change it
-    if (!out.flush())
-        throw EWriteError(QStringLiteral("Error writing \"") + Target + QStringLiteral("\". ") + out.errorString());
-    out.setFileTime(modified, QFileDevice::FileModificationTime);
-    struct stat st
+    tFd in{::open(source.constData(), O_RDONLY | O_CLOEXEC)};
+    struct stat from
     {
     };
-    if (::fstat(out.handle(), &st) == 0 && (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
-        ::fchmod(out.handle(), st.st_mode | S_IRUSR | S_IWUSR);
-    out.close();
+    if (in.Fd < 0 || ::fstat(in.Fd, &from) != 0)
+        throw EFOpenError(QStringLiteral("Cannot open file \"") + Source + QStringLiteral("\". ") + ErrnoText(errno));
+    if (S_ISDIR(from.st_mode))
+        throw EFOpenError(QStringLiteral("Cannot open file \"") + Source + QStringLiteral("\". ") + ErrnoText(EISDIR));
+    if (::unlink(target.constData()) != 0 && errno != ENOENT)
+        throw EFCreateError(QStringLiteral("Cannot create file \"") + Target + QStringLiteral("\". ") + ErrnoText(errno));
+    tFd out{::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+    if (out.Fd < 0)
+        throw EFCreateError(QStringLiteral("Cannot create file \"") + Target + QStringLiteral("\". ") + ErrnoText(errno));
+    const auto writeError = [&](int Error) {
+        return EWriteError(QStringLiteral("Error writing \"") + Target + QStringLiteral("\". ") + ErrnoText(Error));
+    };
+    bool inKernel = true;
+    for (;;) {
+        ssize_t got = -1;
+        if (inKernel) {
+            got = ::copy_file_range(in.Fd, nullptr, out.Fd, nullptr, 1 << 30, 0);
+            if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                inKernel = false; // these file systems copy through a buffer
+                continue;
+            }
+            if (got < 0)
+                throw writeError(errno);
+        } else {
+            char buffer[64 * 1024];
+            got = ::read(in.Fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw EReadError(QStringLiteral("Error reading \"") + Source + QStringLiteral("\". ") + ErrnoText(errno));
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = ::write(out.Fd, buffer + done, size_t(got - done));
+                if (put < 0 && errno == EINTR)
+                    continue;
+                if (put <= 0)
+                    throw writeError(put < 0 ? errno : ENOSPC);
+                done += put;
+            }
+        }
+        if (got == 0)
+            break;
+    }
+    // the time is set once every byte is written, or a later write would change it
+    const timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
+    struct stat made
+    {
+    };
+    if (::futimens(out.Fd, times) != 0 || ::fstat(out.Fd, &made) != 0)
+        throw writeError(errno);
+    if ((made.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+        ::fchmod(out.Fd, made.st_mode | S_IRUSR | S_IWUSR);
+    const int fd = out.Fd;
+    out.Fd = -1;
+    if (::close(fd) != 0)
+        throw writeError(errno);
 }
 
 // Makes an existing target writable (the owner's write bit); a missing file counts as
@@ -328,6 +379,12 @@ bool MakeWritable(const QString& Target)
 // its place is a fault of the run.
 void EnsureCacheFolder(const QString& Folder)
 {
+    // made at once when its parent is there (the common case: a new title's folder)
+    QString path = Folder;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return;
     const QFileInfo info(Folder);
     if (info.isSymLink() || (info.exists() && !info.isDir()))
         throw EInOutError(QStringLiteral("Cannot create directory \"") + Folder + QStringLiteral("\": a file is in its place"));

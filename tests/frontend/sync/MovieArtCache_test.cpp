@@ -613,3 +613,32 @@ TEST(MovieArtCache, ASecondRunFindsSourcesInAnyCaseAndCopiesNothing)
     EXPECT_EQ(fx.Copies(), QStringList{"          * Copying " + fx.Share("T1/front.jpg") + " to " + fx.Cache("T1/front.jpg")});
     EXPECT_EQ(fx.dir.read("MovieCache/T1/front.jpg"), QByteArray("front2"));
 }
+
+// A share on another file system (a memory file system here): the copy goes through a buffer
+// and still carries every byte and the source's time.
+TEST(MovieArtCache, ACopyFromAnotherFileSystemCarriesItsBytesAndTime)
+{
+    ArtFixture fx;
+    QTemporaryDir other(QStringLiteral("/dev/shm/tgx-art-XXXXXX"));
+    struct stat a
+    {
+    }, b{};
+    if (!other.isValid() || ::stat("/dev/shm", &a) != 0 || ::stat(QFile::encodeName(fx.dir.path()).constData(), &b) != 0 ||
+        a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system";
+    PathMap::instance().clear();
+    PathMap::instance().add(QStringLiteral("\\\\testhost\\QHB"), other.path());
+    QByteArray big(300 * 1024, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + i / 1024);
+    const QString source = other.path() + QStringLiteral("/MovieCache/T1/folder.jpg");
+    fx.Put(source, big, Utc(2024, 7, 1, 10, 0, 0, 250));
+    tTitle t = Title(QStringLiteral("T1"), QStringLiteral("One"));
+    t.ImgFolder = QStringLiteral("folder.jpg");
+    fx.Update({t});
+    EXPECT_EQ(fx.dir.read("MovieCache/T1/folder.jpg"), big);
+    EXPECT_EQ(Modified(fx.Cache("T1/folder.jpg")), Modified(source));
+    EXPECT_TRUE(fx.run->Errors().isEmpty());
+    fx.Update({t});
+    EXPECT_TRUE(fx.Copies().isEmpty());
+}
