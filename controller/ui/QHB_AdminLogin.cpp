@@ -1,6 +1,8 @@
 #include "controller/ui/QHB_AdminLogin.h"
 #include "controller/core/QHB_UserAdmin.h"
+#include "controller/ui/QHB_Prompt.h"
 #include "controller/ui/QHB_SelectFromList.h"
+#include "platform/WindowRegistry.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -16,6 +18,8 @@ bool AdminUserLogin(QWidget* Parent)
         box.setTextEchoMode(QLineEdit::Password);
         box.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // '*'
         box.setTextValue(QString());
+        TWindowEndpoint endpoint(kMessageFormClass, Caption);
+        RegisterBoxEndpoint(endpoint, box, PromptText);
         if (box.exec() != QDialog::Accepted) return QString();
         return box.textValue();
     };

@@ -6,6 +6,7 @@
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "controller/ui/QHB_Desktop.h"
 #include "controller/ui/QHB_Settings.h"
+#include "controller/ui/QHB_UsersTab.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "widgets/TGX_Glyphs.h"
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -27,6 +29,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -395,6 +398,13 @@ QByteArray TQHBWindow::Describe() const
         line(QStringLiteral("Settings.Title"), frmSettings->windowTitle());
         line(QStringLiteral("Settings.Button_Save"), frmSettings->Button_Save->text());
         line(QStringLiteral("Settings.Button_Close"), frmSettings->Button_Close->text());
+        const QTabWidget* pages = frmSettings->PageControl_Settings;
+        line(QStringLiteral("Settings.Page"), pages->currentWidget() ? pages->currentWidget()->objectName() : QString());
+        if (const auto* users = frmSettings->TabSheet_4_TGXUsers->findChild<TUsersTab*>()) {
+            QStringList names;
+            for (int i = 0; i < users->UA_lst_Users->count(); ++i) names << users->UA_lst_Users->item(i)->text();
+            line(QStringLiteral("Settings.UA_lst_Users"), names.join(QLatin1Char('|')));
+        }
     }
     out += QStringLiteral("Memo1\n");
     for (const QString& l : Form.Memo1.Lines()) out += Escaped(l) + QLatin1Char('\n');
@@ -415,6 +425,13 @@ bool TQHBWindow::ClickControl(const QString& Name)
     if (Name.startsWith(QLatin1String("frmSettings."))) {
         root = frmSettings;
         name = Name.mid(12);
+        // A page of the dialog is chosen by clicking its tab.
+        QTabWidget* pages = frmSettings->PageControl_Settings;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->objectName() == name) {
+                pages->setCurrentIndex(i);
+                return true;
+            }
     }
     auto* b = root->findChild<QAbstractButton*>(name);
     if (!b) return false;

@@ -1,10 +1,13 @@
 #include "controller/ui/QHB_Prompt.h"
 
 #include "platform/WindowRegistry.h"
+#include "shared/TGX_VirtualKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,13 +36,20 @@ QStyle::StandardPixmap PixmapOf(QMessageBox::Icon icon)
     }
 }
 
+} // namespace
+
 // Every box shown registers a window endpoint of class "TMessageForm" under its caption, so
-// that a script (or a test) can read it and press one of its buttons by caption.
-void Register(TWindowEndpoint& endpoint, QDialog& dialog, const QString& text)
+// that a script (or a test) can read it, type into it and press one of its buttons by caption.
+void RegisterBoxEndpoint(TWindowEndpoint& endpoint, QDialog& dialog, const QString& text)
 {
     endpoint.OnDescribe = [&dialog, text] {
-        QString out = QStringLiteral("Text\t") + QString(text).replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r")) +
-            QLatin1Char('\n');
+        const auto escaped = [](QString t) { return t.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r")); };
+        QString out = QStringLiteral("Text\t") + escaped(text) + QLatin1Char('\n');
+        // A choice list shows its items and the one chosen.
+        for (const QComboBox* c : dialog.findChildren<QComboBox*>()) {
+            for (int i = 0; i < c->count(); ++i) out += QStringLiteral("Item\t") + escaped(c->itemText(i)) + QLatin1Char('\n');
+            out += QStringLiteral("Chosen\t") + escaped(c->currentText()) + QLatin1Char('\n');
+        }
         for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) out += QStringLiteral("Button\t") + b->text().remove(QLatin1Char('&')) + QLatin1Char('\n');
         return out.toUtf8();
     };
@@ -50,12 +60,25 @@ void Register(TWindowEndpoint& endpoint, QDialog& dialog, const QString& text)
                 return;
             }
     };
+    // A key goes to the control that has the focus, as typed (press, then release).
+    endpoint.OnKey = [&dialog](int VirtualKey, int Modifiers) {
+        const int key = VirtualKeyToQtKey(quint16(VirtualKey));
+        if (key == 0) return;
+        Qt::KeyboardModifiers mods;
+        if (Modifiers & kKeyShift) mods |= Qt::ShiftModifier;
+        if (Modifiers & kKeyCtrl) mods |= Qt::ControlModifier;
+        if (Modifiers & kKeyAlt) mods |= Qt::AltModifier;
+        const QString typed = VirtualKeyText(quint16(VirtualKey), (Modifiers & kKeyShift) != 0);
+        QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+        QKeyEvent press(QEvent::KeyPress, key, mods, typed);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, typed);
+        QApplication::sendEvent(target, &release);
+    };
     endpoint.OnGrab = [&dialog] { return dialog.grab().toImage(); };
     endpoint.OnClose = [&dialog] { dialog.reject(); };
     endpoint.Listen();
 }
-
-} // namespace
 
 int MessageDlgCustomButtons(const QString& Caption, const QString& Text, TMsgDlgType Type, int DefaultButton, const QStringList& Captions, QWidget* Parent)
 {
@@ -89,7 +112,7 @@ int MessageDlgCustomButtons(const QString& Caption, const QString& Text, TMsgDlg
         });
     }
     TWindowEndpoint endpoint(kMessageFormClass, Caption);
-    Register(endpoint, dialog, Text);
+    RegisterBoxEndpoint(endpoint, dialog, Text);
     dialog.exec();
     return result;
 }
@@ -110,7 +133,7 @@ int TQHBPrompt::Show(const QString& text, TMsgDlgType type, unsigned buttons)
         if (buttons & b.Flag) box.addButton(b.Button);
     if (box.buttons().isEmpty()) box.addButton(QMessageBox::Ok);
     TWindowEndpoint endpoint(kMessageFormClass, box.windowTitle());
-    Register(endpoint, box, text);
+    RegisterBoxEndpoint(endpoint, box, text);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const tButton& b : all)

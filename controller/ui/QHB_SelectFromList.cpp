@@ -1,4 +1,6 @@
 #include "controller/ui/QHB_SelectFromList.h"
+#include "controller/ui/QHB_Prompt.h"
+#include "platform/WindowRegistry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,6 +65,8 @@ int TSelectFromListDialog::DialogUnitsY(int Units) const
 QString SelectFromListDialog(const QString& Caption, const QString& Prompt, const QStringList& Items, QWidget* Parent)
 {
     TSelectFromListDialog dialog(Caption, Prompt, Items, Parent);
+    TWindowEndpoint endpoint(kMessageFormClass, Caption);
+    RegisterBoxEndpoint(endpoint, dialog, Prompt);
     if (dialog.exec() != QDialog::Accepted) return QStringLiteral("EXIT");
     return dialog.Combo->currentText();
 }

@@ -3,15 +3,22 @@
 // the export buttons and the tray item through a changes-only run, the armed countdown and a
 // scheduled full run; minimised to the tray and restored by a second start; the close
 // question ("Minimize QHB" keeps the sync server answering, "Close QHB" ends the program);
-// the settings dialog opened from the window and its disc-path validation; and the hand-over
-// from a copy that runs without a window.
+// the settings dialog opened from the window and its disc-path validation; the administrator
+// login answered from outside and the TGX Users tab; and the hand-over from a copy that runs
+// without a window.
+#include "controller/core/QHB_Databases.h"
 #include "controller/core/QHB_Settings.h"
+#include "controller/core/QHB_Users.h"
+#include "controller/core/QHB_Vars.h"
+#include "controller/engine/TGXME_Vars_Shared.h"
 #include "controller/ui/QHB_Prompt.h"
 #include "controller/ui/QHB_WindowProgram.h"
 #include "platform/ProgramVersion.h"
 #include "platform/Pump.h"
 #include "platform/RegistryStore.h"
 #include "platform/WindowRegistry.h"
+#include "shared/TGX_VirtualKeys.h"
+#include "tests/support/ControllerFixtures.h"
 #include "tests/support/FakeMyMoviesProgram.h"
 #include "tests/support/ProgramWindow.h"
 #include "tests/support/QHBRun.h"
@@ -323,6 +330,101 @@ TEST(QHBWindowProgram, TheExportErrorCountAndTheClearButtons)
     ASSERT_TRUE(WindowRun::Is(window, "Window", "1"));
     // The tray menu's "Close" ends the program without asking.
     ASSERT_TRUE(ClickProgWindowControl(window, "PopupMenu1.3"));
+    int code = -1;
+    ASSERT_TRUE(w.run.WaitForExit(&code, 30000));
+    EXPECT_EQ(code, 0);
+}
+
+// A user database of four accounts: the default user, two enabled administrators (the second
+// with the PIN "2468") and a disabled administrator, who is not offered.
+static QByteArray FourAccounts()
+{
+    const QList<tUserAccount> kept = TGXME.MovieDB.UserDB.Users;
+    TGXME.MovieDB.UserDB.Users.clear();
+    for (int i = 0; i < 4; ++i) AddUser();
+    QList<tUserAccount>& users = TGXME.MovieDB.UserDB.Users;
+    users[1].UserName = "Alice";
+    users[2].UserName = "Bob";
+    users[2].Admin = true;
+    users[2].PIN = "2468";
+    users[3].UserName = "Carol";
+    users[3].Admin = true;
+    users[3].Enabled = false;
+    tUserDB db;
+    db.Users = users;
+    TGXME.MovieDB.UserDB.Users = kept;
+    return RecordStream(db, cUserDBVersion);
+}
+
+TEST(QHBWindowProgram, TheAdministratorLoginFromOutsideAndTheTGXUsersTab)
+{
+    WindowRun w;
+    w.Preset({{"FullRefreshFreq", RegValue::String("Disabled")}});
+    w.run.dir.write("Data/" + cUserDBFileName, FourAccounts());
+    ASSERT_TRUE(w.run.Start());
+    const HWND window = w.Window();
+    ASSERT_NE(window, 0u) << w.run.Output().toStdString();
+    ASSERT_TRUE(WindowRun::Is(window, "Button_OpenSettings", "1"));
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_OpenSettings"));
+
+    // The choice of the two enabled administrators; the second is chosen with the arrow key.
+    const HWND choice = WindowRun::Box("Select QHB Admin-User");
+    ASSERT_NE(choice, 0u) << w.run.Output().toStdString();
+    QString text = QString::fromUtf8(DescribeProgWindow(choice));
+    EXPECT_EQ(text, "Text\tPlease select your Admin-User Name:\nItem\t1) Alice\nItem\t2) Bob\nChosen\t1) Alice\nButton\tOK\nButton\tCancel\n");
+    KeepScreenshot(GrabProgWindow(choice), "qhb-admin-choice");
+    ASSERT_TRUE(PostKeyToProgWindow(choice, vk::VK_DOWN));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(choice).contains("Chosen\t2) Bob\n"); }, 50, 30000)) << DescribeProgWindow(choice).toStdString();
+    ASSERT_TRUE(ClickProgWindowControl(choice, "OK"));
+
+    // The PIN box: the PIN typed key by key, shown as stars.
+    const HWND pin = WindowRun::Box("PIN Required");
+    ASSERT_NE(pin, 0u);
+    text = QString::fromUtf8(DescribeProgWindow(pin));
+    EXPECT_TRUE(text.startsWith("Text\tPlease enter your PIN: \n")) << text.toStdString();
+    for (const char digit : QByteArray("2468")) ASSERT_TRUE(PostKeyToProgWindow(pin, digit));
+    KeepScreenshot(GrabProgWindow(pin), "qhb-admin-pin");
+    ASSERT_TRUE(ClickProgWindowControl(pin, "OK"));
+
+    // Past the login the dialog stays open; its TGX Users tab lists the accounts.
+    ASSERT_TRUE(WindowRun::Is(window, "Settings", "1"));
+    ASSERT_TRUE(ClickProgWindowControl(window, "frmSettings.TabSheet_4_TGXUsers"));
+    ASSERT_TRUE(WindowRun::Is(window, "Settings.Page", "TabSheet_4_TGXUsers")) << DescribeProgWindow(window).toStdString();
+    EXPECT_EQ(WindowRun::State(window).value("Settings.UA_lst_Users").toStdString(), "Alice|Bob|Carol") << "the default user is not listed";
+    EXPECT_EQ(FindProgWindow(kMessageFormClass, "INCORRECT PIN - EXITING"), 0u);
+    KeepScreenshot(GrabProgWindow(window), "qhb-settings-tgx-users");
+
+    w.run.qhb.terminate();
+    int code = -1;
+    ASSERT_TRUE(w.run.WaitForExit(&code, 30000));
+    EXPECT_EQ(code, 0);
+}
+
+TEST(QHBWindowProgram, AWrongPINTypedFromOutsideClosesTheSettingsDialog)
+{
+    WindowRun w;
+    w.Preset({{"FullRefreshFreq", RegValue::String("Disabled")}});
+    w.run.dir.write("Data/" + cUserDBFileName, FourAccounts());
+    ASSERT_TRUE(w.run.Start());
+    const HWND window = w.Window();
+    ASSERT_NE(window, 0u) << w.run.Output().toStdString();
+    ASSERT_TRUE(WindowRun::Is(window, "Button_OpenSettings", "1"));
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_OpenSettings"));
+    const HWND choice = WindowRun::Box("Select QHB Admin-User");
+    ASSERT_NE(choice, 0u);
+    ASSERT_TRUE(PostKeyToProgWindow(choice, vk::VK_DOWN));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(choice).contains("Chosen\t2) Bob\n"); }, 50, 30000));
+    ASSERT_TRUE(ClickProgWindowControl(choice, "OK"));
+    const HWND pin = WindowRun::Box("PIN Required");
+    ASSERT_NE(pin, 0u);
+    for (const char digit : QByteArray("1357")) ASSERT_TRUE(PostKeyToProgWindow(pin, digit));
+    ASSERT_TRUE(ClickProgWindowControl(pin, "OK"));
+    const HWND error = WindowRun::Box("Tanager Hubkeeper");
+    ASSERT_NE(error, 0u);
+    EXPECT_TRUE(DescribeProgWindow(error).startsWith("Text\tINCORRECT PIN - EXITING\n")) << DescribeProgWindow(error).toStdString();
+    ASSERT_TRUE(ClickProgWindowControl(error, "OK"));
+    ASSERT_TRUE(WindowRun::Is(window, "Settings", "0"));
+    w.run.qhb.terminate();
     int code = -1;
     ASSERT_TRUE(w.run.WaitForExit(&code, 30000));
     EXPECT_EQ(code, 0);
