@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Full import, unchanged second start and memory of TGX over a generated library.
 #
-#   bench/import.sh [BUILD_DIR] [RUNS] [TITLES]     (default build/release, 3 runs, 10000 titles)
+#   bench/import.sh [BUILD_DIR] [RUNS] [TITLES] [CPUS...]
+#       (default build/release, 3 runs, 10000 titles, CPUS "all" then "0,1")
 #
+# Each CPUS entry is one series of RUNS runs: "all" on every core, anything else the CPU
+# list the program and the floors are pinned to with taskset (e.g. 0,1 for a two-core
+# machine).
 # Generates a library with tools/fakelibrary (series, episodes, box sets), lays out a program
 # folder that reaches it as M:\Movies\ through PathMap.ini with the automatic scan on, and runs
 # the real TGX offscreen. Each run:
@@ -16,13 +20,17 @@
 #     the sync completes the library on the main thread); the main thread's time is taken at the
 #     last look before that sleep), resident memory at rest after the second start (and its
 #     peak), and the load average at the run's start.
-# `find` over the same tree is timed in the same run. The database load inside the program is
-# taken from bench_moviedb (a fresh process) when it is built.
+# `find` over the same tree and reading every document (`cat` of each XML file) are timed in
+# the same run: the import's floors. The database load inside the program is
+# taken from bench_dbload (a new process per run) when it is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build/release}"
 RUNS="${2:-3}"
 TITLES="${3:-10000}"
+shift $(($# < 3 ? $# : 3))
+SERIES=("$@")
+[ ${#SERIES[@]} -gt 0 ] || SERIES=(all 0,1)
 case "$BUILD" in /*) ;; *) BUILD="$PWD/$BUILD" ;; esac
 TGX="$BUILD/programs/TGX"
 GEN="$BUILD/tools/fakelibrary/fakelibrary"
@@ -70,7 +78,7 @@ prepare() {
 # (another inode than $2). Sets: wall (ms), cpu and maincpu (ms), rss and hwm (KiB).
 run_until_snapshot() {
   local prog="$1" old="$2" t0 inode
-  TGX_PROGRAM_DIR="$prog/" "$TGX" >/dev/null 2>&1 &
+  TGX_PROGRAM_DIR="$prog/" "${PIN[@]}" "$TGX" >/dev/null 2>&1 &
   pid=$!
   t0=$(date +%s%N)
   local it0="" im0=0 it1="" im1=0 itid="" mns0=0 iend="" iwork=0 mwork=0 now mns
@@ -119,44 +127,62 @@ run_until_snapshot() {
 
 stats() { sort -n | awk '{a[NR]=$1} END {printf "%d / %d / %d", a[1], a[int((NR+1)/2)], a[NR]}'; }
 
-fulls=() seconds=() finds=() rests=() peaks=() cpus=() mains=() imains=() wmains=()
-for ((i = 1; i <= RUNS; i++)); do
-  la=$(loadavg)
-  sync
-  t0=$(date +%s%N)
-  find "$LIB" >/dev/null
-  f=$(ms "$t0")
-  prog="$WORK/prog$i"
-  prepare "$prog"
-  run_until_snapshot "$prog" ""
-  full=$wall fullcpu=$cpu fullmain=$maincpu fullhwm=$hwm
-  iwall=$importwall imain=$importmain wwall=$workwall wmain=$workmain
-  run_until_snapshot "$prog" "$(stat -c %i "$prog/TGX_SmartSync.bin")"
-  second=$wall
-  db=$(stat -c %s "$prog/TGX_MovieDB.bin")
-  fulls+=("$full") seconds+=("$second") finds+=("$f") rests+=("$((rss / 1024))") peaks+=("$((fullhwm / 1024))")
-  cpus+=("$fullcpu") mains+=("$((fullmain * 1000 / full))") imains+=("$((imain * 1000 / (iwall > 0 ? iwall : 1)))")
-  wmains+=("$((wmain * 1000 / (wwall > 0 ? wwall : 1)))")
-  printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core; while the import thread ran %d of %d ms, until its end notice %d of %d ms), find %d ms, ratio %s; second start %d ms; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
-    "$i" "$la" "$full" "$fullcpu" "$fullmain" $((fullmain * 100 / full)) $((fullmain * 1000 / full % 10)) "$imain" "$iwall" "$wmain" "$wwall" "$f" \
-    "$(awk -v a="$full" -v b="$f" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$second" $((rss / 1024)) $((fullhwm / 1024)) "$db"
-  rm -rf "$prog"
+# One series of RUNS runs; PIN is the command prefix that pins them (empty for every core).
+series() {
+  LABEL="$1"
+  PIN=()
+  [ "$1" = all ] || PIN=(taskset -c "$1")
+  fulls=() seconds=() finds=() docs=() rests=() peaks=() cpus=() mains=() imains=() wmains=()
+  for ((i = 1; i <= RUNS; i++)); do
+    la=$(loadavg)
+    sync
+    t0=$(date +%s%N)
+    "${PIN[@]}" find "$LIB" >/dev/null
+    f=$(ms "$t0")
+    t0=$(date +%s%N)
+    "${PIN[@]}" sh -c 'find "$1" -name "*.xml" -print0 | xargs -0 cat >/dev/null' sh "$LIB"
+    d=$(ms "$t0")
+    prog="$WORK/prog$i"
+    prepare "$prog"
+    run_until_snapshot "$prog" ""
+    full=$wall fullcpu=$cpu fullmain=$maincpu fullhwm=$hwm
+    iwall=$importwall imain=$importmain wwall=$workwall wmain=$workmain
+    run_until_snapshot "$prog" "$(stat -c %i "$prog/TGX_SmartSync.bin")"
+    second=$wall
+    db=$(stat -c %s "$prog/TGX_MovieDB.bin")
+    fulls+=("$full") seconds+=("$second") finds+=("$f") docs+=("$d") rests+=("$((rss / 1024))") peaks+=("$((fullhwm / 1024))")
+    cpus+=("$fullcpu") mains+=("$((fullmain * 1000 / full))") imains+=("$((imain * 1000 / (iwall > 0 ? iwall : 1)))")
+    wmains+=("$((wmain * 1000 / (wwall > 0 ? wwall : 1)))")
+    printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core; while the import thread ran %d of %d ms, until its end notice %d of %d ms), find %d ms, ratio %s, reading every document %d ms, ratio %s; second start %d ms; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
+      "$i" "$la" "$full" "$fullcpu" "$fullmain" $((fullmain * 100 / full)) $((fullmain * 1000 / full % 10)) "$imain" "$iwall" "$wmain" "$wwall" "$f" \
+      "$(awk -v a="$full" -v b="$f" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$d" \
+      "$(awk -v a="$full" -v b="$d" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$second" $((rss / 1024)) $((fullhwm / 1024)) "$db"
+    rm -rf "$prog"
+  done
+  echo
+  echo "$LABEL: min / median / max over $RUNS runs (load now $(loadavg)):"
+  echo "  full import, process start to saved database: $(printf '%s\n' "${fulls[@]}" | stats) ms (target: under 2500 ms; on two cores under 3000 ms)"
+  echo "  find over the same tree:                      $(printf '%s\n' "${finds[@]}" | stats) ms"
+  fm=$(printf '%s\n' "${fulls[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  nm=$(printf '%s\n' "${finds[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  dm=$(printf '%s\n' "${docs[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  echo "  reading every document:                       $(printf '%s\n' "${docs[@]}" | stats) ms"
+  echo "  median ratio import / find:                   $(awk -v a="$fm" -v b="$nm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}') (target: within 2x on 8 cores)"
+  echo "  median ratio import / reading every document: $(awk -v a="$fm" -v b="$dm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')"
+  echo "  import CPU (whole process):                   $(printf '%s\n' "${cpus[@]}" | stats) ms"
+  echo "  main thread from the process start (per mille): $(printf '%s\n' "${mains[@]}" | stats)"
+  echo "  main thread while the import thread exists (per mille): $(printf '%s\n' "${imains[@]}" | stats)"
+  echo "  main thread while the import works, until its end notice (per mille): $(printf '%s\n' "${wmains[@]}" | stats) (target: under 50)"
+  echo "  unchanged second start to its snapshot:       $(printf '%s\n' "${seconds[@]}" | stats) ms (target: under 500 ms)"
+  echo "  resident at rest after the second start:      $(printf '%s\n' "${rests[@]}" | stats) MiB (target: under 120 MiB)"
+  echo "  resident peak of the full import:             $(printf '%s\n' "${peaks[@]}" | stats) MiB"
+}
+
+for cpus in "${SERIES[@]}"; do
+  series "$cpus"
+  echo
 done
-echo
-echo "min / median / max over $RUNS runs (load now $(loadavg)):"
-echo "  full import, process start to saved database: $(printf '%s\n' "${fulls[@]}" | stats) ms (target: under 2500 ms)"
-echo "  find over the same tree:                      $(printf '%s\n' "${finds[@]}" | stats) ms"
-fm=$(printf '%s\n' "${fulls[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-nm=$(printf '%s\n' "${finds[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-echo "  median ratio import / find:                   $(awk -v a="$fm" -v b="$nm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}') (target: within 3x)"
-echo "  import CPU (whole process):                   $(printf '%s\n' "${cpus[@]}" | stats) ms"
-echo "  main thread from the process start (per mille): $(printf '%s\n' "${mains[@]}" | stats)"
-echo "  main thread while the import thread exists (per mille): $(printf '%s\n' "${imains[@]}" | stats)"
-echo "  main thread while the import works, until its end notice (per mille): $(printf '%s\n' "${wmains[@]}" | stats) (target: under 50)"
-echo "  unchanged second start to its snapshot:       $(printf '%s\n' "${seconds[@]}" | stats) ms (target: under 500 ms)"
-echo "  resident at rest after the second start:      $(printf '%s\n' "${rests[@]}" | stats) MiB (target: under 120 MiB)"
-echo "  resident peak of the full import:             $(printf '%s\n' "${peaks[@]}" | stats) MiB"
-if [ -x "$BUILD/bench/bench_moviedb" ]; then
-  echo "  database load (bench_moviedb, 10,000 titles, fresh process; target: under 150 ms):"
-  "$BUILD/bench/bench_moviedb" --benchmark_filter=BM_LoadMovieDB 2>/dev/null | grep -E '_(mean|median|stddev|min|max) ' | sed 's/^/    /' || true
+if [ -x "$BUILD/bench/bench_dbload" ]; then
+  echo "database load (bench_dbload: a new process per run, 10,000 titles; target: under 150 ms):"
+  "$BUILD/bench/bench_dbload" 5 | sed 's/^/  /' || true
 fi

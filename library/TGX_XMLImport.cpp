@@ -59,10 +59,19 @@ QString LoadFailureText(const QString& file, const QString& why)
 tXMLNode LoadDocument(const QString& file, std::shared_ptr<tXMLTree>& doc)
 {
     QString error;
-    const QString local = ResolveCaseInsensitive(MapPath(file));
+    // Opened under its own name first: the open answers whether it is there (no probe before
+    // it), and only a document that is not there under that name is looked for without regard
+    // to case.
+    const QString mapped = MapPath(file);
     doc = std::make_shared<tXMLTree>();
-    if (!LoadXMLTreeFromFile(local, *doc, &error)) throw EReadError(LoadFailureText(file, error));
-    return doc->documentElement();
+    if (LoadXMLTreeFromFile(mapped, *doc, &error)) return doc->documentElement();
+    const QString local = ResolveCaseInsensitive(mapped);
+    if (local != mapped) {
+        doc = std::make_shared<tXMLTree>();
+        error.clear();
+        if (LoadXMLTreeFromFile(local, *doc, &error)) return doc->documentElement();
+    }
+    throw EReadError(LoadFailureText(file, error));
 }
 
 // The file's modification date in the user's short date format ("" when it is gone).
