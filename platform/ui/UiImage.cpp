@@ -78,6 +78,11 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
     const QTransform base = painter->worldTransform().inverted() * t;
     if (base.type() > QTransform::TxTranslate || base.dx() != qRound(base.dx()) || base.dy() != qRound(base.dy()))
         return false;
+    // A control reaching outside the clip it is painted under (a parent that clips its
+    // children) goes through the painter, which draws it as it always has.
+    const QRectF area = t.mapRect(local);
+    if (painter->hasClipping() && !t.mapRect(painter->clipBoundingRect()).adjusted(-1, -1, 1, 1).contains(area))
+        return false;
     const QRect pixels = DevicePixels(t.mapRect(picture));
     if (pixels.isEmpty())
         return true;
@@ -98,14 +103,17 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
         copy.from = from;
     }
     copy.lastTarget = size;
-    // What lies outside the control is not drawn (Original and Center may overhang it).
-    const QRect inside = pixels & DevicePixels(t.mapRect(local));
+    // The control's rectangle is the clip, as when drawn through the painter: what lies
+    // outside it is not drawn (Original and Center may overhang it).
+    const QPoint offset(qRound(base.dx()), qRound(base.dy()));
+    const QRect control = DevicePixels(area);
+    const QRect inside = pixels & control;
     if (inside.isEmpty())
         return true;
     painter->save();
+    painter->setClipRect(local);
     painter->resetTransform();
-    painter->drawImage(inside.topLeft() - QPoint(qRound(base.dx()), qRound(base.dy())), copy.image,
-        inside.translated(-pixels.topLeft()));
+    painter->drawImage(inside.topLeft() - offset, copy.image, inside.translated(-pixels.topLeft()));
     painter->restore();
     return true;
 }
