@@ -12,8 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build/release}"
 SECS="${2:-60}"
-TGX="$PWD/$BUILD/programs/TGX"
-SETUP="$PWD/$BUILD/tools/demosetup/demosetup"
+case "$BUILD" in /*) ;; *) BUILD="$PWD/$BUILD" ;; esac
+TGX="$BUILD/programs/TGX"
+SETUP="$BUILD/tools/demosetup/demosetup"
 [ -x "$TGX" ] && [ -x "$SETUP" ] || { echo "no $TGX or $SETUP (build first)" >&2; exit 1; }
 
 WORK="$(mktemp -d)"
@@ -23,16 +24,12 @@ cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$WORK"; }
 trap cleanup EXIT
 mkdir -p "$PROG" "$WORK/run" "$WORK/reg"
 chmod 700 "$WORK/run"
-cp "$TGX" "$PWD/$BUILD"/programs/*.so "$PROG/"
-cp -r "$PWD/$BUILD/programfiles/." "$PROG/"
+cp "$TGX" "$BUILD"/programs/*.so "$PROG/"
+cp -r "$BUILD/programfiles/." "$PROG/"
 export TGX_PROGRAM_DIR="$PROG/" TGX_REGISTRY_ROOT="$WORK/reg" XDG_RUNTIME_DIR="$WORK/run" QT_QPA_PLATFORM=offscreen \
   TGX_AUDIO_OUTPUT=null
 "$SETUP" "$PROG" | tail -n 1
-TICK=$(getconf CLK_TCK)
 CFG="$(cat "$PROG/TGX.cfg")"
-
-# user + system ticks of a /proc stat line (the name in parentheses may hold spaces)
-ticks() { sed 's/.*) //' "$1" 2>/dev/null | awk '{ print $12 + $13 }'; }
 
 send() { # a command to the program's window endpoint
   python3 - "$(ls -d "$WORK"/run/tgx-windows/* | head -n1)" "$1" <<'PY'
@@ -57,22 +54,40 @@ start() { # start [args...]: the program with the screensaver setting $SAVER, un
 stop() { send CLOSE || true; for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done; kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=""; }
 
 measure() { # measure NAME [SECONDS]: CPU share over SECONDS (default SECS)
-  local secs="${2:-$SECS}"
-  declare -A before
-  for t in /proc/"$pid"/task/*; do before[${t##*/}]=$(ticks "$t/stat"); done
-  local p0 w0 p1 w1
-  p0=$(ticks /proc/"$pid"/stat); w0=$(date +%s%N)
-  sleep "$secs"
-  p1=$(ticks /proc/"$pid"/stat); w1=$(date +%s%N)
-  local threads=""
-  for t in /proc/"$pid"/task/*; do
-    local id=${t##*/} now
-    now=$(ticks "$t/stat")
-    [ -n "$now" ] && threads+="$(( now - ${before[$id]:-0} )) $(cat "$t/comm" 2>/dev/null | tr ' ' '_')"$'\n'
-  done
-  awk -v n="$1" -v p="$((p1 - p0))" -v w="$((w1 - w0))" -v hz="$TICK" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
-    'BEGIN { printf "%-16s %6.2f %% of a core over %.0f s (load average %s)\n", n, 100 * p / hz / (w / 1e9), w / 1e9, load }'
-  printf '%s' "$threads" | sort -rn | head -n 3 | awk -v hz="$TICK" -v s="$secs" '$1 > 0 { printf "                 thread %-16s %6.2f %%\n", $2, 100 * $1 / hz / s }'
+  python3 - "$pid" "$1" "${2:-$SECS}" <<'PY'
+import os, sys, time
+pid, name, secs = sys.argv[1], sys.argv[2], float(sys.argv[3])
+hz = os.sysconf("SC_CLK_TCK")
+
+def ticks(path):  # user + system ticks of a /proc stat line (the name in parentheses may hold spaces)
+    try:
+        f = open(path).read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return int(f[11]) + int(f[12])
+
+def threads():
+    out = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        t = ticks(f"/proc/{pid}/task/{tid}/stat")
+        if t is not None:
+            try:
+                out[tid] = (t, open(f"/proc/{pid}/task/{tid}/comm").read().strip())
+            except OSError:
+                pass
+    return out
+
+t0, p0, w0 = threads(), ticks(f"/proc/{pid}/stat"), time.monotonic()
+time.sleep(secs)
+p1, w1, t1 = ticks(f"/proc/{pid}/stat"), time.monotonic(), threads()
+wall = w1 - w0
+load = " ".join(open("/proc/loadavg").read().split()[:3])
+print(f"{name:<16} {100 * (p1 - p0) / hz / wall:6.2f} % of a core over {wall:.0f} s (load average {load})")
+busy = sorted(((t - t0.get(tid, (0, ""))[0], comm) for tid, (t, comm) in t1.items()), reverse=True)
+for d, comm in busy[:3]:
+    if d > 0:
+        print(f"{'':17}thread {comm:<16} {100 * d / hz / wall:6.2f} %")
+PY
 }
 
 echo "== TGX idle CPU, $SECS s per measure, $(nproc) cores"

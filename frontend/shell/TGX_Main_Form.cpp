@@ -60,6 +60,9 @@ TForm1::TForm1(QWidget* parent)
     // An opaque window (only the splash is see-through): what no screen covers is black,
     // and a control that goes leaves nothing behind.
     SetFill(Qt::black);
+    // Only the area of the controls that changed is repainted: a clock tick, a fade step of a
+    // small label or a moved highlight no longer redraws every picture of the screen.
+    SetRepaintChangedOnly(true);
     CreateControls();
     BindPointerHandlers();
     OnShowHandler = [this](QObject* sender) { FormShow(sender); };

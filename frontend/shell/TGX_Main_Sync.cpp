@@ -38,9 +38,6 @@ void TForm1::SyncMovies()
     };
     // The import's messages (Target=Value) go to the form's callback handler.
     host.Callback = [this](const QString& msg) { ThreadCallbackHandler(msg); };
-    // A few labels change several times a second while the import runs: only their area is
-    // repainted.
-    host.Importing = [this](bool on) { SetRepaintChangedOnly(on); };
     host.OfferErrors = [this] { return OfferMovieSyncErrors(); };
     // In movie mode the progress texts go when the sync is over, as the view rebuild
     // hides them.

@@ -2,9 +2,11 @@
 #include "platform/ui/UiPictureLimits.h"
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QList>
 #include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 
 namespace ui {
@@ -32,6 +34,88 @@ QList<tLoadedFile>& LoadedFiles()
 void ForgetUnusedFiles()
 {
     LoadedFiles().removeIf([](const tLoadedFile& f) { return f.image.isDetached(); });
+}
+
+// The picture of a control as last drawn: scaled to the device pixels it covered and in a
+// format the painter copies without converting, so a repaint at the same size costs a plain
+// copy (no scaling, no conversion, no helper threads). Kept per control until its picture
+// changes or it goes.
+struct tDrawnCopy
+{
+    QImage image;
+    qint64 from = 0;  // cacheKey of the picture it was made from
+    QSize lastTarget; // device size asked for by the last paint
+    QPixmap tile;     // the picture as a pixmap, for tiling
+    qint64 tileFrom = 0;
+};
+
+QHash<const TImage*, tDrawnCopy>& DrawnCopies()
+{
+    static auto* copies = new QHash<const TImage*, tDrawnCopy>; // outlives every control
+    return *copies;
+}
+
+void ForgetDrawn(const TImage* image)
+{
+    DrawnCopies().remove(image);
+}
+
+QRect DevicePixels(const QRectF& r)
+{
+    return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()), qRound(r.bottom())) - QPoint(1, 1));
+}
+
+// Draws the picture of a control as a plain copy of device pixels when the painter only
+// scales and moves it; false when it has to go through the painter's transform.
+bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, const QRectF& picture, const QRectF& local)
+{
+    // Only scaling and moving: rotated or sheared pictures go through the painter.
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
+        return false;
+    // The device's own offset (the window's backing store, an effect's picture) must be whole
+    // pixels and nothing more, as the copy is drawn with the painter's transform reset.
+    const QTransform base = painter->worldTransform().inverted() * t;
+    if (base.type() > QTransform::TxTranslate || base.dx() != qRound(base.dx()) || base.dy() != qRound(base.dy()))
+        return false;
+    // A control reaching outside the clip it is painted under (a parent that clips its
+    // children) goes through the painter, which draws it as it always has.
+    const QRectF area = t.mapRect(local);
+    if (painter->hasClipping() && !t.mapRect(painter->clipBoundingRect()).adjusted(-1, -1, 1, 1).contains(area))
+        return false;
+    const QRect pixels = DevicePixels(t.mapRect(picture));
+    if (pixels.isEmpty())
+        return true;
+    const QSize size = pixels.size();
+    const qint64 from = bitmap.cacheKey();
+    if (copy.from != from || copy.image.size() != size) {
+        // A size that changes from one paint to the next (an animation) is drawn through the
+        // painter until it holds still: scaling a copy per frame would cost more.
+        const bool resizing = copy.from == from && copy.lastTarget.isValid() && copy.lastTarget != size;
+        copy.lastTarget = size;
+        if (resizing)
+            return false;
+        QImage drawn = size == bitmap.size() ? bitmap : bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage::Format fast = drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        if (drawn.format() != fast)
+            drawn = drawn.convertToFormat(fast);
+        copy.image = drawn;
+        copy.from = from;
+    }
+    copy.lastTarget = size;
+    // The control's rectangle is the clip, as when drawn through the painter: what lies
+    // outside it is not drawn (Original and Center may overhang it).
+    const QPoint offset(qRound(base.dx()), qRound(base.dy()));
+    const QRect control = DevicePixels(area);
+    const QRect inside = pixels & control;
+    if (inside.isEmpty())
+        return true;
+    painter->save();
+    painter->setClipRect(local);
+    painter->resetTransform();
+    painter->drawImage(inside.topLeft() - offset, copy.image, inside.translated(-pixels.topLeft()));
+    painter->restore();
+    return true;
 }
 
 QImage ReadPictureFile(const QString& path)
@@ -63,12 +147,14 @@ void TImage::SetBitmap(const QImage& image)
 
 TImage::~TImage()
 {
+    ForgetDrawn(this);
     picture_ = TPicture();
     ForgetUnusedFiles();
 }
 
 void TImage::SetPicture(const TPicture& picture)
 {
+    ForgetDrawn(this);
     picture_ = picture;
     fileName_.clear();
     ForgetUnusedFiles();
@@ -81,6 +167,7 @@ bool TImage::LoadFromFile(const QString& path)
     QImage img = ReadPictureFile(path);
     if (img.isNull())
         return false;
+    ForgetDrawn(this);
     picture_ = TPicture(img);
     fileName_ = path;
     img = QImage();
@@ -91,6 +178,7 @@ bool TImage::LoadFromFile(const QString& path)
 
 void TImage::Clear()
 {
+    ForgetDrawn(this);
     picture_ = TPicture();
     fileName_.clear();
     ForgetUnusedFiles();
@@ -136,10 +224,17 @@ void TImage::Paint(QPainter* painter)
     if (bitmap.isNull())
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    tDrawnCopy& copy = DrawnCopies()[this];
     if (wrapMode_ == TImageWrapMode::Tile) {
-        painter->drawTiledPixmap(LocalRect(), QPixmap::fromImage(bitmap));
+        if (copy.tileFrom != bitmap.cacheKey()) {
+            copy.tile = QPixmap::fromImage(bitmap);
+            copy.tileFrom = bitmap.cacheKey();
+        }
+        painter->drawTiledPixmap(LocalRect(), copy.tile);
         return;
     }
+    if (PaintPrescaled(painter, bitmap, copy, PictureRect(), LocalRect()))
+        return;
     painter->save();
     painter->setClipRect(LocalRect());
     painter->drawImage(PictureRect(), bitmap);

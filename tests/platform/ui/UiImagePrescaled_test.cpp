@@ -1,0 +1,152 @@
+// Pictures are drawn from copies scaled to the device pixels they cover: what reaches the
+// window matches drawing them through the painter's transform, wherever they sit (the
+// letterbox above a scaled layout included), whatever their wrap mode, and a new picture or
+// size is drawn anew.
+#include <gtest/gtest.h>
+#include "platform/ui/Ui.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+using namespace ui;
+
+namespace {
+
+QImage OnScreen(TForm& form)
+{
+    return form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// A picture with a different colour in every place (gradients and a 4 x 4 board), so a
+// misplaced or mis-scaled copy shows.
+QImage Pattern(int w, int h, bool alpha)
+{
+    QImage img(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgba(x * 255 / w, y * 255 / h, (x * 4 / w + y * 4 / h) % 2 ? 230 : 20, alpha ? 128 + (x * 127 / w) : 255));
+    return img;
+}
+
+// The largest difference of one colour channel, and how many pixels differ by more than Slack.
+struct tDiff
+{
+    int Max = 0;
+    int Off = 0;
+};
+
+tDiff Compare(const QImage& a, const QImage& b, int slack)
+{
+    tDiff d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int m = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            d.Max = std::max(d.Max, m);
+            if (m > slack)
+                ++d.Off;
+        }
+    return d;
+}
+
+// The scene as the painter draws it when every picture goes through its transform: each
+// picture control's pixels drawn by hand at the rectangle it reports.
+QImage ThroughThePainter(TForm& form, const QList<TImage*>& images)
+{
+    QImage out(form.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    for (TImage* i : images) {
+        if (!i->isVisible())
+            continue;
+        p.save();
+        p.setTransform(i->sceneTransform());
+        p.setOpacity(i->effectiveOpacity());
+        p.setClipRect(i->LocalRect());
+        p.drawImage(i->PictureRect(), i->Bitmap());
+        p.restore();
+    }
+    p.end();
+    return out.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+TEST(ImagePrescaled, MatchesThePaintersTransformInEveryWrapModeAndPlace)
+{
+    TForm form("PrescaledForm");
+    form.SetFill(Qt::black);
+    form.SetClientSize(800, 800); // a square window: the 16:9 layout leaves bands above and below
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->FitToScreen(800, 800);
+
+    struct tCase
+    {
+        const char* Name;
+        QRectF Bounds;
+        TImageWrapMode Mode;
+        QSize Picture;
+        bool Alpha;
+    };
+    const tCase cases[] = {
+        {"Stretched", {40, 40, 600, 400}, TImageWrapMode::Stretch, {900, 500}, false},
+        {"Fitted", {700, 40, 500, 500}, TImageWrapMode::Fit, {300, 600}, true},
+        {"Placed", {1300, 40, 500, 300}, TImageWrapMode::Place, {200, 100}, false},
+        {"Centred", {40, 600, 300, 200}, TImageWrapMode::Center, {500, 400}, true}, // overhangs the control
+        {"Original", {400, 600, 300, 300}, TImageWrapMode::Original, {450, 450}, false},
+        {"AboveTheLayout", {868, -40, 64, 40}, TImageWrapMode::Stretch, {128, 80}, true}, // in the band above
+        {"Faded", {1000, 600, 400, 300}, TImageWrapMode::Stretch, {800, 600}, false},
+    };
+    QList<TImage*> images;
+    for (const tCase& c : cases) {
+        auto* i = new TImage(layout, QString::fromLatin1(c.Name));
+        i->SetBounds(c.Bounds.x(), c.Bounds.y(), c.Bounds.width(), c.Bounds.height());
+        i->SetWrapMode(c.Mode);
+        i->SetBitmap(Pattern(c.Picture.width(), c.Picture.height(), c.Alpha));
+        images.append(i);
+    }
+    images.last()->SetOpacity(0.5);
+
+    form.show();
+    Settle();
+    // a second paint at the same sizes draws the kept copies
+    form.viewport()->update();
+    Settle();
+    const QImage shown = OnScreen(form);
+    const QImage reference = ThroughThePainter(form, images);
+    ASSERT_EQ(shown.size(), reference.size());
+    // Scaling once by area averaging and drawing through a bilinear transform differ by a few
+    // levels where detail is finer than a pixel; a misplaced or missing picture differs by far more.
+    const tDiff d = Compare(shown, reference, 64);
+    EXPECT_LT(d.Off, shown.width() * shown.height() / 500) << "max " << d.Max;
+
+    // the picture in the band above the layout is there
+    const QRectF above = images[5]->mapRectToScene(images[5]->LocalRect());
+    const QRgb centre = shown.pixel(above.center().toPoint());
+    EXPECT_GT(qRed(centre) + qGreen(centre) + qBlue(centre), 60);
+
+    // A new picture and a new size are drawn anew, not from the kept copy.
+    QImage red(900, 500, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    images[0]->SetBitmap(red);
+    images[1]->SetSize(300, 300);
+    Settle();
+    form.viewport()->update();
+    Settle();
+    const QImage again = OnScreen(form);
+    const tDiff d2 = Compare(again, ThroughThePainter(form, images), 64);
+    EXPECT_LT(d2.Off, again.width() * again.height() / 500) << "max " << d2.Max;
+    const QRgb inRed = again.pixel(images[0]->mapRectToScene(images[0]->LocalRect()).center().toPoint());
+    EXPECT_EQ(qRed(inRed), 255);
+    EXPECT_EQ(qGreen(inRed), 0);
+}
