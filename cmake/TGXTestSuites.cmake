@@ -1,6 +1,9 @@
 # CTest registration of the GoogleTest programs: one CTest test per test suite
 # ("tests_platform.RegistryStore" runs RegistryStore.* in one process), so a test run
-# starts one process per suite instead of one per test. The suites are listed after
+# starts one process per suite instead of one per test. A real-program suite
+# (TGXProgram*, QHBProgram*) is one CTest test per test instead
+# ("tests_frontend_shell.TGXProgramWalk.FastTypingAndAHeldArrowLoseNoKey"): each of its
+# tests starts the program anyway, and a long suite then runs side by side. The suites are listed after
 # each link (--gtest_list_tests); a failing test is named in the test's output.
 #
 # Each program is also registered once whole (its real-program suites left out), its tests in shuffled order, under the
@@ -27,6 +30,7 @@ function(tgx_add_test_suites target)
   # listing failed, shows as a failing test.
   file(GENERATE OUTPUT ${_include} CONTENT
 "set(_tgx_suites)
+set(_tgx_cases)
 if(EXISTS \"${_list}\")
   include(\"${_list}\")
 endif()
@@ -34,12 +38,29 @@ if(NOT _tgx_suites)
   add_test(${target}_NOT_LISTED ${target}_NOT_LISTED)
 endif()
 foreach(_s IN LISTS _tgx_suites)
-  add_test(\"${target}.\${_s}\" \"$<TARGET_FILE:${target}>\" \"--gtest_filter=\${_s}.*\")
-  set_tests_properties(\"${target}.\${_s}\" PROPERTIES
-    ENVIRONMENT \"${TGX_TEST_ENVIRONMENT}\" TIMEOUT ${TGX_TEST_TIMEOUT} WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\")
-  if(_s MATCHES \"(^|/)DISABLED_\")
-    set_tests_properties(\"${target}.\${_s}\" PROPERTIES DISABLED TRUE)
+  set(_runs)
+  foreach(_c IN LISTS _tgx_cases)
+    string(FIND \"\${_c}\" \"\${_s}.\" _at)
+    if(_at EQUAL 0)
+      list(APPEND _runs \"\${_c}\")
+    endif()
+  endforeach()
+  if(NOT _runs)
+    set(_runs \"\${_s}\")
   endif()
+  foreach(_r IN LISTS _runs)
+    if(_r STREQUAL _s)
+      set(_filter \"\${_s}.*\")
+    else()
+      set(_filter \"\${_r}\")
+    endif()
+    add_test(\"${target}.\${_r}\" \"$<TARGET_FILE:${target}>\" \"--gtest_filter=\${_filter}\")
+    set_tests_properties(\"${target}.\${_r}\" PROPERTIES
+      ENVIRONMENT \"${TGX_TEST_ENVIRONMENT}\" TIMEOUT ${TGX_TEST_TIMEOUT} WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\")
+    if(_r MATCHES \"(^|[/.])DISABLED_\")
+      set_tests_properties(\"${target}.\${_r}\" PROPERTIES DISABLED TRUE)
+    endif()
+  endforeach()
 endforeach()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
