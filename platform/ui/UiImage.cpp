@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <algorithm>
 
 namespace ui {
@@ -47,6 +48,7 @@ struct tDrawnCopy
     QSize lastTarget; // device size asked for by the last paint
     QPixmap tile;     // the picture as a pixmap, for tiling
     qint64 tileFrom = 0;
+    bool resized = false; // the last paint went through the painter while the size changed
 };
 
 QHash<const TImage*, tDrawnCopy>& DrawnCopies()
@@ -93,6 +95,7 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
         // painter until it holds still: scaling a copy per frame would cost more.
         const bool resizing = copy.from == from && copy.lastTarget.isValid() && copy.lastTarget != size;
         copy.lastTarget = size;
+        copy.resized = resizing;
         if (resizing)
             return false;
         QImage drawn = size == bitmap.size() ? bitmap : bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -239,6 +242,13 @@ void TImage::Paint(QPainter* painter)
     painter->setClipRect(LocalRect());
     painter->drawImage(PictureRect(), bitmap);
     painter->restore();
+    // A picture drawn through the painter during a size animation is drawn once more when it
+    // holds still, from its scaled copy: a picture at rest then looks the same however it got
+    // there (a later full repaint draws it from the copy too).
+    if (copy.resized) {
+        copy.resized = false;
+        QTimer::singleShot(0, this, [this] { update(); });
+    }
 }
 
 } // namespace ui
