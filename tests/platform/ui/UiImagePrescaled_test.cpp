@@ -1,7 +1,7 @@
 // Pictures are drawn from copies scaled to the device pixels they cover: what reaches the
 // window matches drawing them through the painter's transform, wherever they sit (the
 // letterbox above a scaled layout included), whatever their wrap mode, and a new picture or
-// size is drawn anew.
+// size is drawn anew; a parent that clips its children keeps its pictures inside.
 #include <gtest/gtest.h>
 #include "platform/ui/Ui.h"
 
@@ -150,4 +150,37 @@ TEST(ImagePrescaled, MatchesThePaintersTransformInEveryWrapModeAndPlace)
     const QRgb inRed = again.pixel(images[0]->mapRectToScene(images[0]->LocalRect()).center().toPoint());
     EXPECT_EQ(qRed(inRed), 255);
     EXPECT_EQ(qGreen(inRed), 0);
+}
+
+TEST(ImagePrescaled, StaysInsideAParentThatClipsItsChildren)
+{
+    TForm form("ClippedForm");
+    form.SetFill(Qt::black);
+    form.SetClientSize(800, 800);
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->FitToScreen(800, 800);
+    layout->SetClipChildren(true);
+    QImage white(128, 80, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    // one picture parked above the layout, one half out of its left edge, one half above its top
+    const QRectF places[] = {{868, -40, 64, 40}, {-32, 400, 64, 40}, {400, -20, 64, 40}};
+    for (const QRectF& r : places) {
+        auto* i = new TImage(layout, QStringLiteral("Picture"));
+        i->SetBounds(r.x(), r.y(), r.width(), r.height());
+        i->SetWrapMode(TImageWrapMode::Stretch);
+        i->SetBitmap(white);
+    }
+    form.show();
+    Settle();
+    form.viewport()->update();
+    Settle();
+    const QImage shown = OnScreen(form);
+    const QRect inside = layout->mapRectToScene(layout->LocalRect()).toAlignedRect();
+    int outside = 0, within = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qRed(shown.pixel(x, y)) > 128)
+                (inside.adjusted(-1, -1, 1, 1).contains(x, y) ? within : outside)++;
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(within, 100); // the parts inside are drawn
 }
