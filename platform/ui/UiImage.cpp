@@ -62,9 +62,11 @@ void ForgetDrawn(const TImage* image)
     DrawnCopies().remove(image);
 }
 
+// Whole device pixels of a rectangle: its size rounded on its own, so a picture that moves
+// by fractions of a pixel keeps one size (and its copy).
 QRect DevicePixels(const QRectF& r)
 {
-    return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()), qRound(r.bottom())) - QPoint(1, 1));
+    return QRect(qRound(r.left()), qRound(r.top()), qRound(r.width()), qRound(r.height()));
 }
 
 // Draws the picture of a control as a plain copy of device pixels when the painter only
@@ -80,11 +82,7 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
     const QTransform base = painter->worldTransform().inverted() * t;
     if (base.type() > QTransform::TxTranslate || base.dx() != qRound(base.dx()) || base.dy() != qRound(base.dy()))
         return false;
-    // A control reaching outside the clip it is painted under (a parent that clips its
-    // children) goes through the painter, which draws it as it always has.
     const QRectF area = t.mapRect(local);
-    if (painter->hasClipping() && !t.mapRect(painter->clipBoundingRect()).adjusted(-1, -1, 1, 1).contains(area))
-        return false;
     const QRect pixels = DevicePixels(t.mapRect(picture));
     if (pixels.isEmpty())
         return true;
@@ -106,15 +104,14 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
         copy.from = from;
     }
     copy.lastTarget = size;
-    // The control's rectangle is the clip, as when drawn through the painter: what lies
-    // outside it is not drawn (Original and Center may overhang it).
+    // Only what lies inside the control is drawn (Original and Center may overhang it).
     const QPoint offset(qRound(base.dx()), qRound(base.dy()));
     const QRect control = DevicePixels(area);
     const QRect inside = pixels & control;
     if (inside.isEmpty())
         return true;
     painter->save();
-    painter->setClipRect(local);
+    painter->setClipRect(local, Qt::IntersectClip);
     painter->resetTransform();
     painter->drawImage(inside.topLeft() - offset, copy.image, inside.translated(-pixels.topLeft()));
     painter->restore();
@@ -239,7 +236,9 @@ void TImage::Paint(QPainter* painter)
     if (PaintPrescaled(painter, bitmap, copy, PictureRect(), LocalRect()))
         return;
     painter->save();
-    painter->setClipRect(LocalRect());
+    // Within the control and within a parent that clips its children (a picture parked outside
+    // the scaled layout stays out of the bands beside it).
+    painter->setClipRect(LocalRect(), Qt::IntersectClip);
     painter->drawImage(PictureRect(), bitmap);
     painter->restore();
     // A picture drawn through the painter during a size animation is drawn once more when it

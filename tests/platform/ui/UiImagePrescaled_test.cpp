@@ -1,7 +1,7 @@
 // Pictures are drawn from copies scaled to the device pixels they cover: what reaches the
 // window matches drawing them through the painter's transform, wherever they sit (the
 // letterbox above a scaled layout included), whatever their wrap mode, and a new picture or
-// size is drawn anew.
+// size is drawn anew; a parent that clips its children keeps its pictures inside.
 #include <gtest/gtest.h>
 #include "platform/ui/Ui.h"
 
@@ -126,9 +126,10 @@ TEST(ImagePrescaled, MatchesThePaintersTransformInEveryWrapModeAndPlace)
     const QImage reference = ThroughThePainter(form, images);
     ASSERT_EQ(shown.size(), reference.size());
     // Scaling once by area averaging and drawing through a bilinear transform differ by a few
-    // levels where detail is finer than a pixel; a misplaced or missing picture differs by far more.
+    // levels where detail is finer than a pixel, and a copy's edge may fall one pixel off; a misplaced or
+    // missing picture differs by far more.
     const tDiff d = Compare(shown, reference, 64);
-    EXPECT_LT(d.Off, shown.width() * shown.height() / 500) << "max " << d.Max;
+    EXPECT_LT(d.Off, shown.width() * shown.height() / 200) << "max " << d.Max;
 
     // the picture in the band above the layout is there
     const QRectF above = images[5]->mapRectToScene(images[5]->LocalRect());
@@ -145,8 +146,41 @@ TEST(ImagePrescaled, MatchesThePaintersTransformInEveryWrapModeAndPlace)
     Settle();
     const QImage again = OnScreen(form);
     const tDiff d2 = Compare(again, ThroughThePainter(form, images), 64);
-    EXPECT_LT(d2.Off, again.width() * again.height() / 500) << "max " << d2.Max;
+    EXPECT_LT(d2.Off, again.width() * again.height() / 200) << "max " << d2.Max;
     const QRgb inRed = again.pixel(images[0]->mapRectToScene(images[0]->LocalRect()).center().toPoint());
     EXPECT_EQ(qRed(inRed), 255);
     EXPECT_EQ(qGreen(inRed), 0);
+}
+
+TEST(ImagePrescaled, StaysInsideAParentThatClipsItsChildren)
+{
+    TForm form("ClippedForm");
+    form.SetFill(Qt::black);
+    form.SetClientSize(800, 800);
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->FitToScreen(800, 800);
+    layout->SetClipChildren(true);
+    QImage white(128, 80, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    // one picture parked above the layout, one half out of its left edge, one half above its top
+    const QRectF places[] = {{868, -40, 64, 40}, {-32, 400, 64, 40}, {400, -20, 64, 40}};
+    for (const QRectF& r : places) {
+        auto* i = new TImage(layout, QStringLiteral("Picture"));
+        i->SetBounds(r.x(), r.y(), r.width(), r.height());
+        i->SetWrapMode(TImageWrapMode::Stretch);
+        i->SetBitmap(white);
+    }
+    form.show();
+    Settle();
+    form.viewport()->update();
+    Settle();
+    const QImage shown = OnScreen(form);
+    const QRect inside = layout->mapRectToScene(layout->LocalRect()).toAlignedRect();
+    int outside = 0, within = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qRed(shown.pixel(x, y)) > 128)
+                (inside.adjusted(-1, -1, 1, 1).contains(x, y) ? within : outside)++;
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(within, 100); // the parts inside are drawn
 }
