@@ -50,6 +50,26 @@ public:
         Show(caption + QLatin1Char('\n') + text, type, mbOK);
         return defaultButton >= 0 && defaultButton < buttons.size() ? defaultButton : -1;
     }
+    // A folder choice titled Title, its accept button AcceptText, starting in StartDir; the
+    // chosen folder, empty when cancelled. Called on the UI thread only. This form has no window
+    // to choose in: it writes the title to the warning output and answers as cancelled.
+    virtual QString ChooseFolder(const QString& Title, const QString& AcceptText, const QString& StartDir)
+    {
+        Q_UNUSED(AcceptText);
+        Q_UNUSED(StartDir);
+        Show(Title, TMsgDlgType::mtCustom, mbOK);
+        return QString();
+    }
+    // A choice of an existing file: Filter in the form "Image (*.jpg *.png);;All files (*)"
+    // (the first entry in force), starting in StartDir; the chosen file, empty when cancelled.
+    // Called on the UI thread only; this form answers as cancelled.
+    virtual QString ChooseFile(const QString& Title, const QString& Filter, const QString& StartDir)
+    {
+        Q_UNUSED(Filter);
+        Q_UNUSED(StartDir);
+        Show(Title, TMsgDlgType::mtCustom, mbOK);
+        return QString();
+    }
 };
 
 // The prompt in force: the installed one, else one without a window that writes the text

@@ -3,7 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 
-#include <QFileDialog>
+#include <QDir>
 #include <QtMath>
 #include <algorithm>
 
@@ -62,14 +62,9 @@ tGestureAction GestureAction(tGesture g, bool overDetailsOrProcessing)
 QString WinVistaSelectFolder()
 {
     try {
-        QFileDialog dialog;
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        dialog.setWindowTitle(QStringLiteral("Select a directory"));
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().first();
+        // Through the prompt service, so that the choice is the program's own ten-foot dialog and
+        // a test can script it; it starts in the user's home folder.
+        return Prompt().ChooseFolder(QStringLiteral("Select a directory"), QStringLiteral("Select"), QDir::homePath());
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("WinVistaSelectFolder"), e));
         return QString();

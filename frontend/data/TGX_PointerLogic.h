@@ -39,6 +39,6 @@ tGestureAction GestureAction(tGesture g, bool overDetailsOrProcessing);
 // Loads the file into the image when it exists; returns whether it existed. A file that
 // exists but cannot be read raises EReadError.
 bool LoadBitmapFile(ui::TImage* Image, const QString& FileName);
-// The system's folder picker ("Select a directory", OK button "Select"); the chosen folder,
-// or an empty text when it is cancelled or cannot be opened.
+// The folder picker of the prompt service ("Select a directory", accept button "Select"); the
+// chosen folder, or an empty text when it is cancelled or cannot be opened.
 QString WinVistaSelectFolder();

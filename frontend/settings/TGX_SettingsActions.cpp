@@ -1,6 +1,7 @@
 #include "frontend/settings/TGX_SettingsActions.h"
 
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_PointerLogic.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
@@ -54,15 +55,9 @@ QString SettingsFolderEntry(const QString& Picked)
     return path == QLatin1String("/") ? path : path + QLatin1Char('/');
 }
 
-std::function<QString()>& SettingsFolderPicker()
-{
-    static std::function<QString()> picker; // the shell puts the system's picker in
-    return picker;
-}
-
 bool SettingsAddFolder(int Page)
 {
-    const QString picked = SettingsFolderPicker() ? SettingsFolderPicker()() : QString();
+    const QString picked = WinVistaSelectFolder();
     if (picked.isEmpty())
         return false;
     QList<tScannedFolders>& list = Page == 1 ? Settings.Folders : Settings.MusicFolders;
@@ -179,10 +174,9 @@ std::function<QMenu*(const QString&)>& SettingsNamedMenu()
     return menus;
 }
 
-std::function<QString(const QString&, const QString&)>& SettingsFileChooser()
+QString SettingsChooseFileIn(const QString& Filter, const QString& StartDir)
 {
-    static std::function<QString(const QString&, const QString&)> chooser;
-    return chooser;
+    return Prompt().ChooseFile(QStringLiteral("Open"), Filter, StartDir);
 }
 
 std::uint32_t SettingsRefreshCycle(const QList<std::uint32_t>& List, std::uint32_t Value)
@@ -209,9 +203,8 @@ QString SettingsNextRegion(const QString& Region, const QStringList& Regions)
 
 bool SettingsChooseFile(QString& Path, const QString& Filter)
 {
-    if (!SettingsFileChooser())
-        return false;
-    const QString chosen = SettingsFileChooser()(Filter, QFileInfo(Path).path());
+    // The folder of the stored file; without one the choice starts where the prompt service puts it.
+    const QString chosen = SettingsChooseFileIn(Filter, Path.isEmpty() ? QString() : QFileInfo(Path).path());
     if (chosen.isEmpty() || chosen == Path)
         return false;
     Path = chosen;
@@ -234,9 +227,7 @@ bool SettingsBackgroundCell()
         field->clear();
         return true;
     }
-    if (!SettingsFileChooser())
-        return false;
-    const QString chosen = SettingsFileChooser()(QStringLiteral("Image (*.jpg *.jpeg *.png *.bmp)"), ProgramDir());
+    const QString chosen = SettingsChooseFileIn(QStringLiteral("Image (*.jpg *.jpeg *.png *.bmp)"), ProgramDir());
     if (chosen.isEmpty())
         return false;
     if (field)

@@ -27,10 +27,8 @@ bool SettingsDeleteCache(const QString& Dir);
 // The folder as a library folder entry: a Windows-form path gets one trailing "\" (":\\"
 // becomes ":\"), any other path one trailing "/" (the root stays "/").
 QString SettingsFolderEntry(const QString& Picked);
-// The folder picker the shell installs (the tests install their own): the chosen folder, or
-// empty when cancelled. Without one nothing is picked.
-std::function<QString()>& SettingsFolderPicker();
-// Page 1 or 2, row 1, column A: a picked folder appended (page 1 also selects it).
+// Page 1 or 2, row 1, column A: a folder picked through the prompt service's folder choice
+// (WinVistaSelectFolder) appended (page 1 also selects it); a cancelled choice adds nothing.
 bool SettingsAddFolder(int Page);
 // Page 1 or 2, row 1, column B: the cursor into the folder list.
 bool SettingsEnterFolderList(int Page);
@@ -61,9 +59,10 @@ tSettingsMenuOpener& SettingsMenuOpener();
 // The shell's menus that live outside the settings menus ("Settings_PopupMenu_Drive",
 // "Settings_PopupMenu_CoverProfile"); nullptr without one.
 std::function<QMenu*(const QString& Name)>& SettingsNamedMenu();
-// A file choice (the shell installs the system's file dialog, tests their own): Filter in the
-// dialog's form ("Image (*.jpg *.png)"), starting in StartDir; the chosen file or empty.
-std::function<QString(const QString& Filter, const QString& StartDir)>& SettingsFileChooser();
+// A file choice of the overlay through the prompt service, titled "Open": Filter in the form
+// "Image (*.jpg *.png);;All files (*)", starting in StartDir; the chosen file, empty when
+// cancelled.
+QString SettingsChooseFileIn(const QString& Filter, const QString& StartDir);
 
 // The cycles and steps of pages 4 to 7. Each returns true (a stored setting changed, or the
 // value set says Changed all the same).

@@ -325,9 +325,17 @@ void GetFileList(QStringList& Files, QString Path, const QString& Mask)
 {
     if (!Path.endsWith(QLatin1Char('/')) && !Path.endsWith(QLatin1Char('\\')))
         Path += QLatin1Char('/');
+    // In name order without regard to case, as the Windows file system lists them; the order
+    // of a Linux directory is its own and differs from machine to machine.
+    QStringList names;
     QDirIterator it(Path, {Mask}, QDir::Files);
     while (it.hasNext()) {
         it.next();
-        Files.append(it.fileName());
+        names.append(it.fileName());
     }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    Files.append(names);
 }

@@ -102,6 +102,6 @@ tLink* SettingsLinkMenuTarget();
 // The custom link (8 to 11) whose sub-row MenuRow is (rows 7 to 14), or nullptr.
 tLink* SettingsCustomLinkOfRow(int Row);
 
-// The names of the files matching Mask ("*.png") in Path, appended to Files in the order
-// the file system gives them; a missing folder adds nothing.
+// The names of the files matching Mask ("*.png") in Path, appended to Files in name order
+// without regard to case; a missing folder adds nothing.
 void GetFileList(QStringList& Files, QString Path, const QString& Mask);

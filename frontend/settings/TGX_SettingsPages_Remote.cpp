@@ -136,15 +136,13 @@ private:
 // /usr/bin and the program folder that exists.
 bool ChooseProgram(tLink& Link)
 {
-    if (!SettingsFileChooser())
-        return false;
     QString start = ProgramDir();
     for (const QString& dir : {QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin")})
         if (QFileInfo(dir).isDir()) {
             start = dir;
             break;
         }
-    const QString chosen = SettingsFileChooser()(QStringLiteral("All files (*)"), start);
+    const QString chosen = SettingsChooseFileIn(QStringLiteral("All files (*)"), start);
     if (chosen.isEmpty() || chosen == Link.fPath)
         return false;
     Link.fPath = chosen;

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLockFile>
+#include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -135,22 +136,22 @@ int RunTGXProgram(int argc, char** argv)
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
             (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()) +
             (modifiers ? QStringLiteral(" with modifiers ") + QString::number(modifiers) : QString()));
-        // A message box or an open choice menu in front takes the key, as it does from the
-        // keyboard.
-        QWidget* box = QApplication::activePopupWidget();
-        if (!box)
-            box = QApplication::activeModalWidget();
-        if (box) {
-            const int qtKey = VirtualKeyToQtKey(static_cast<quint16>(vk));
-            QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(static_cast<quint8>(modifiers & (kKeyShift | kKeyAlt | kKeyCtrl)))));
-            return;
-        }
         // A chord posted by another program of this user (the tray service's remote buttons)
         // reaches the key handler as the keyboard gives it: the key with its shift state (the
         // endpoint's Shift, Alt and Ctrl bits are those of the handlers; the Windows key is none
         // of them), then the character the key types when neither Ctrl, Alt nor the Windows
         // key is held.
         const bool typing = (modifiers & (kKeyCtrl | kKeyAlt | kKeyWin)) == 0;
+        // A message box, a folder or file choice or an open choice menu in front takes the key
+        // with the character it types, as it does from the keyboard.
+        QWidget* box = QApplication::activePopupWidget();
+        if (!box)
+            box = QApplication::activeModalWidget();
+        if (box) {
+            const int qtKey = VirtualKeyToQtKey(static_cast<quint16>(vk));
+            QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(static_cast<quint8>(modifiers & (kKeyShift | kKeyAlt | kKeyCtrl))), typing ? VirtualKeyText(static_cast<quint16>(vk), (modifiers & kKeyShift) != 0) : QString()));
+            return;
+        }
         if (form)
             form->PostKey(static_cast<quint16>(vk), static_cast<quint8>(modifiers & (kKeyShift | kKeyAlt | kKeyCtrl)),
                 typing ? VirtualKeyText(static_cast<quint16>(vk), (modifiers & kKeyShift) != 0) : QString());
@@ -159,17 +160,34 @@ int RunTGXProgram(int argc, char** argv)
     // screen gives nothing.
     endpoint.OnGrab = [&form]() -> QImage {
         QScreen* screen = form && form->isVisible() ? form->screen() : nullptr;
-        return screen ? screen->grabWindow(form->winId()).toImage() : QImage();
+        if (!screen)
+            return QImage();
+        QImage shot = screen->grabWindow(form->winId()).toImage();
+        // A dialog in front (a message box, a folder or file choice) is part of what is seen.
+        if (QWidget* box = QApplication::activeModalWidget(); box && box != form && box->isVisible()) {
+            QPainter painter(&shot);
+            painter.drawPixmap(box->frameGeometry().topLeft() - form->geometry().topLeft(), screen->grabWindow(box->winId()));
+        }
+        return shot;
     };
     // The first lines tell whether a key is being handled now (a key arriving meanwhile is
     // dropped), so a driving test can wait as a person would, and which row has the focus.
     endpoint.OnDescribe = [&form] {
-        return form ? QByteArray("KeyBusy\t") + (ProcessingButton ? "1" : "0") + "\nRow\t" + RowTypeName(Row).toUtf8() +
-                "\n" + form->DescribeControls()
-                    : QByteArray();
+        if (!form)
+            return QByteArray();
+        // A dialog in front is named on a line of its own.
+        QWidget* box = QApplication::activeModalWidget();
+        const QByteArray modal = box ? "Modal\t" + box->objectName().toUtf8() + "\n" : QByteArray();
+        return QByteArray("KeyBusy\t") + (ProcessingButton ? "1" : "0") + "\nRow\t" + RowTypeName(Row).toUtf8() + "\n" +
+            modal + form->DescribeControls();
     };
     endpoint.OnClickControl = [&form](const QString& name) {
         LogInstanceEvent(QStringLiteral("Click on ") + name);
+        // A dialog in front keeps clicks from the window behind it, as it does the mouse's.
+        if (QWidget* box = QApplication::activeModalWidget(); box && box != form) {
+            LogInstanceEvent(QStringLiteral("Click refused, a dialog is in front: ") + name);
+            return;
+        }
         if (form && !form->ClickControl(name))
             LogInstanceEvent(QStringLiteral("No control to click: ") + name);
     };

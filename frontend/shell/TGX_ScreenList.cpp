@@ -14,8 +14,6 @@
 #include "frontend/shell/TGX_DiscDriveVars.h"
 #include "frontend/views/TGX_SkinArt.h"
 
-#include <QFileDialog>
-
 #include <memory>
 
 namespace {
@@ -40,7 +38,6 @@ void CreateScreenList()
     // The overlay's pages 0 to 10 and 13 (11 and 12 are reserved places without a page).
     for (int page : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13})
         ScreenList().SettingsPages.Add(NewSettingsOverlayPage(page));
-    SettingsFolderPicker() = [] { return WinVistaSelectFolder(); };
     // The overlay's windows belong to the main form; its long steps draw it first; its menus
     // open at the cell's label.
     SettingsOwnerWindow() = []() -> QWidget* { return Form1; };
@@ -55,9 +52,6 @@ void CreateScreenList()
         if (Name == QLatin1String("Settings_PopupMenu_CoverProfile"))
             return Settings_PopupMenu_CoverProfile();
         return nullptr;
-    };
-    SettingsFileChooser() = [](const QString& Filter, const QString& StartDir) {
-        return QFileDialog::getOpenFileName(Form1, QString(), StartDir, Filter);
     };
     SettingsMenuOpener() = [](QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCol, double D, bool FromLeft) {
         SettingsPopupMenu(Menu, RowType, LabelRow, LabelCol, D, FromLeft);

@@ -1,5 +1,7 @@
 #include "platform/ui/PromptDialog.h"
 
+#include "platform/ui/PromptPathChooser.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -69,6 +71,18 @@ public:
         for (const B& b : map)
             if (r == b.std) return b.result;
         return mrCancel;
+    }
+    QString ChooseFolder(const QString& Title, const QString& AcceptText, const QString& StartDir) override
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return IPrompt::ChooseFolder(Title, AcceptText, StartDir);
+        return ChoosePathInDialog(tPathChoice::Folder, Title, AcceptText, QString(), StartDir);
+    }
+    QString ChooseFile(const QString& Title, const QString& Filter, const QString& StartDir) override
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return IPrompt::ChooseFile(Title, Filter, StartDir);
+        return ChoosePathInDialog(tPathChoice::File, Title, QStringLiteral("Open"), Filter, StartDir);
     }
 };
 

@@ -27,11 +27,26 @@ public:
             return choiceAnswers.takeFirst();
         return defaultButton;
     }
+    // Folder and file choices: recorded as "folder|" + title + "|" + accept text + "|" + start
+    // folder, or "file|" + title + "|" + filter + "|" + start folder; answered from pathAnswers
+    // (front first; an empty text is a cancelled choice), else cancelled.
+    QString ChooseFolder(const QString& Title, const QString& AcceptText, const QString& StartDir) override
+    {
+        pathRequests.append(QStringLiteral("folder|") + Title + QLatin1Char('|') + AcceptText + QLatin1Char('|') + StartDir);
+        return pathAnswers.isEmpty() ? QString() : pathAnswers.takeFirst();
+    }
+    QString ChooseFile(const QString& Title, const QString& Filter, const QString& StartDir) override
+    {
+        pathRequests.append(QStringLiteral("file|") + Title + QLatin1Char('|') + Filter + QLatin1Char('|') + StartDir);
+        return pathAnswers.isEmpty() ? QString() : pathAnswers.takeFirst();
+    }
     QStringList shown;
     QList<int> answers;     // consumed front first
     int defaultAnswer = -1; // -1: mrOk or mrYes, whichever the buttons offer
     QStringList choices;
     QList<int> choiceAnswers;
+    QStringList pathRequests;
+    QStringList pathAnswers;
 };
 
 // Installs a ScriptedPrompts for the life of the object.

@@ -11,6 +11,7 @@
 #include "frontend/settings/TGX_SettingsEditors.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
 #include "platform/BuildHosts.h"
+#include "platform/ProgramDir.h"
 #include "shared/TGX_Ratings.h"
 #include "shared/TGX_Translations.h"
 #include "tests/support/FakeMediaHandling.h"
@@ -18,6 +19,7 @@
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
 
+#include <QFileInfo>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -38,8 +40,6 @@ struct LaterPagesFixture : ::testing::Test
     ScopedScriptedPrompts prompts;
     ScopedFakeMediaHandling media;
     QList<MenuOpened> opened;
-    QStringList chooserAnswers;
-    QStringList chooserFilters;
 
     void SetUp() override
     {
@@ -62,16 +62,11 @@ struct LaterPagesFixture : ::testing::Test
             cover.setObjectName(QStringLiteral("Settings_PopupMenu_CoverProfile"));
             return Name == drive.objectName() ? &drive : &cover;
         };
-        SettingsFileChooser() = [this](const QString& Filter, const QString&) {
-            chooserFilters << Filter;
-            return chooserAnswers.isEmpty() ? QString() : chooserAnswers.takeFirst();
-        };
     }
     void TearDown() override
     {
         SettingsMenuOpener() = nullptr;
         SettingsNamedMenu() = nullptr;
-        SettingsFileChooser() = nullptr;
         Settings = tSettings();
         SettingsEditors = tSettingsEditors{};
         ResetSettingsOptionsGlobals();
@@ -234,29 +229,40 @@ TEST_F(LaterPagesFixture, MenusOpenedByTheCells)
 
 TEST_F(LaterPagesFixture, FileChoicesAndTheBackgroundCell)
 {
-    chooserAnswers = {QStringLiteral("/opt/tool/VCDMount"), QString(), QStringLiteral("/opt/tool/VCDMount")};
+    // Each file choice goes through the prompt service: its title, filter and start folder.
+    Settings.VCDFilePath = QStringLiteral("/opt/old/VCDMount");
+    prompts->pathAnswers = {QStringLiteral("/opt/tool/VCDMount"), QString(), QStringLiteral("/opt/tool/VCDMount")};
     EXPECT_TRUE(Act(5, 7, 0));
     EXPECT_EQ(Settings.VCDFilePath, QStringLiteral("/opt/tool/VCDMount"));
     EXPECT_FALSE(Act(5, 7, 0)); // cancelled
     EXPECT_FALSE(Act(5, 7, 0)); // the same file
-    EXPECT_TRUE(chooserFilters[0].contains(QStringLiteral("VCDMount*")));
-    EXPECT_TRUE(chooserFilters[0].contains(QStringLiteral("All files")));
-    chooserAnswers = {QStringLiteral("/opt/pdvd/PDVDLaunch")};
+    EXPECT_EQ(prompts->pathRequests,
+        QStringList({"file|Open|Virtual drive mount tool (VCDMount*);;All files (*)|/opt/old",
+            "file|Open|Virtual drive mount tool (VCDMount*);;All files (*)|/opt/tool",
+            "file|Open|Virtual drive mount tool (VCDMount*);;All files (*)|/opt/tool"}));
+    // Without a stored file the choice starts where the prompt service puts it.
+    prompts->pathRequests.clear();
+    Settings.PDVD.Filepath.clear();
+    prompts->pathAnswers = {QStringLiteral("/opt/pdvd/PDVDLaunch")};
     EXPECT_TRUE(Act(6, 7, 0));
     EXPECT_EQ(Settings.PDVD.Filepath, QStringLiteral("/opt/pdvd/PDVDLaunch"));
+    EXPECT_EQ(prompts->pathRequests, QStringList({"file|Open|Player launcher (PDVD*);;All files (*)|"}));
 
+    prompts->pathRequests.clear();
     MediaTypeIndex = 1;
     Settings.MTMoviesBackground = QStringLiteral("/art/m.jpg");
     EXPECT_TRUE(Act(7, 9, 0)); // clears
     EXPECT_TRUE(Settings.MTMoviesBackground.isEmpty());
-    chooserAnswers = {QStringLiteral("/art/new & fresh.png")};
+    EXPECT_TRUE(prompts->pathRequests.isEmpty());
+    prompts->pathAnswers = {QStringLiteral("/art/new & fresh.png")};
     EXPECT_TRUE(Act(7, 9, 0)); // chooses
     EXPECT_EQ(Settings.MTMoviesBackground, QStringLiteral("/art/new & fresh.png"));
-    EXPECT_TRUE(chooserFilters.last().startsWith(QStringLiteral("Image (")));
+    EXPECT_EQ(prompts->pathRequests, QStringList({"file|Open|Image (*.jpg *.jpeg *.png *.bmp)|" + ProgramDir()}));
     MediaTypeIndex = 6;
-    chooserAnswers = {QStringLiteral("/art/c.png")};
+    prompts->pathAnswers = {QStringLiteral("/art/c.png")};
     EXPECT_TRUE(Act(7, 9, 0));  // collections: nothing stored, Changed all the same
     EXPECT_FALSE(Act(7, 9, 0)); // cancelled
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
 }
 
 TEST_F(LaterPagesFixture, AutoplayCellActsOnlyWhileOn)
@@ -331,10 +337,13 @@ TEST_F(LaterPagesFixture, CustomProgramChoiceAndOnlineHelp)
 {
     auto& l = Settings.Links;
     l.Link10 = {QString(), tLinkTypes::ltCustom_App, QString(), QString(), QStringLiteral("Select EXE to run"), QString()};
-    chooserAnswers = {QStringLiteral("/usr/local/bin/tool with blank"), QString()};
+    prompts->pathAnswers = {QStringLiteral("/usr/local/bin/tool with blank"), QString()};
     EXPECT_TRUE(Act(9, 11, 0));
     EXPECT_EQ(l.Link10.fPath, QStringLiteral("/usr/local/bin/tool with blank"));
-    EXPECT_EQ(chooserFilters.last(), QStringLiteral("All files (*)"));
+    const QString start = QFileInfo(QStringLiteral("/usr/local/bin")).isDir() ? QStringLiteral("/usr/local/bin")
+        : QFileInfo(QStringLiteral("/usr/bin")).isDir()                       ? QStringLiteral("/usr/bin")
+                                                                              : ProgramDir();
+    EXPECT_EQ(prompts->pathRequests.last(), "file|Open|All files (*)|" + start);
     EXPECT_FALSE(Act(9, 11, 0)); // cancelled
     EXPECT_EQ(l.Link10.fPath, QStringLiteral("/usr/local/bin/tool with blank"));
 

@@ -37,7 +37,6 @@ struct ActionsFixture : ::testing::Test
     }
     void TearDown() override
     {
-        SettingsFolderPicker() = nullptr;
         Settings = tSettings();
         Fakes().Reset();
     }
@@ -192,14 +191,15 @@ TEST_F(ActionsFixture, AddedFoldersAreStoredWithOneSeparator)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SettingsFolderEntry(c.picked), c.stored) << c.picked.left(20).toStdString();
-    QStringList answers = {"/srv/a", "", "/srv/b"};
-    SettingsFolderPicker() = [&answers] { return answers.takeFirst(); };
+    // The folder choice of the prompt service, with its title, button and start folder.
+    prompts->pathAnswers = {"/srv/a", "", "/srv/b"};
     EXPECT_TRUE(Act(1, 1, 0));
     EXPECT_FALSE(Act(1, 1, 0)); // cancelled
     EXPECT_TRUE(Act(2, 1, 0));
     EXPECT_EQ(Folders(Settings.Folders), QStringList({"/srv/a/"}));
     EXPECT_EQ(FolderIndex, 0);
     EXPECT_EQ(Folders(Settings.MusicFolders), QStringList({"/srv/b/"}));
+    EXPECT_EQ(prompts->pathRequests, QStringList(3, "folder|Select a directory|Select|" + QDir::homePath()));
 }
 
 TEST_F(ActionsFixture, CacheDeletionNeverFollowsLinks)

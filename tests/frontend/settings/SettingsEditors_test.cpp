@@ -368,7 +368,7 @@ TEST_F(EditorsFixture, LinkRuleOverTheTypes)
 TEST(SettingsFileList, FindsTheSameFilesWithAndWithoutTheSeparator)
 {
     QTemporaryDir dir;
-    for (const char* f : {"one.png", "two.PNG", "three.jpg", "with blank.png"}) {
+    for (const char* f : {"one.png", "two.PNG", "three.jpg", "with blank.png", "Alpha.png"}) {
         QFile file(dir.filePath(QString::fromLatin1(f)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -376,9 +376,8 @@ TEST(SettingsFileList, FindsTheSameFilesWithAndWithoutTheSeparator)
     QStringList a, b, missing;
     GetFileList(a, dir.path(), QStringLiteral("*.png"));
     GetFileList(b, dir.path() + QLatin1Char('/'), QStringLiteral("*.png"));
-    a.sort();
-    b.sort();
-    EXPECT_EQ(a, QStringList({"one.png", "two.PNG", "with blank.png"}));
+    // In name order without regard to case.
+    EXPECT_EQ(a, QStringList({"Alpha.png", "one.png", "two.PNG", "with blank.png"}));
     EXPECT_EQ(a, b);
     missing << QStringLiteral("kept");
     GetFileList(missing, dir.filePath("nothing"), QStringLiteral("*.png"));

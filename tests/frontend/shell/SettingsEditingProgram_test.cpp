@@ -4,6 +4,7 @@
 // DISCARDs: the file stays as it was and the overlay shows the old values again. The pages 6,
 // 8, 9 and 13 are kept as screenshots (the code picture on page 13 only).
 #include <gtest/gtest.h>
+#include "tests/support/ConfigValues.h"
 #include "tests/support/ProgramRun.h"
 
 #include "platform/Pump.h"
@@ -14,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
-#include <QSet>
 
 namespace {
 
@@ -85,37 +85,6 @@ struct EditingProgram : TgxProgramRun
     static QString Cell(HWND window, const QString& Name) { return DescribeControls(window).value(Name).Text; }
 };
 
-// The values of a configuration file by "section/key".
-QMap<QString, QString> Values(const QString& File)
-{
-    QMap<QString, QString> out;
-    QFile f(File);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    QString section;
-    for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
-            section = line.mid(1, line.size() - 2);
-        else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0)
-            out.insert(section + "/" + line.left(eq), line.mid(eq + 1));
-    }
-    return out;
-}
-
-QStringList Differences(const QMap<QString, QString>& a, const QMap<QString, QString>& b)
-{
-    QStringList out;
-    QSet<QString> keys(a.keyBegin(), a.keyEnd());
-    for (auto it = b.keyBegin(); it != b.keyEnd(); ++it)
-        keys.insert(*it);
-    for (const QString& k : keys)
-        if (a.value(k) != b.value(k))
-            out << k + "=" + b.value(k);
-    out.sort();
-    return out;
-}
-
 } // namespace
 
 TEST(TGXProgramSettingsEditing, EditedValuesAreSavedAndNothingElse)
@@ -131,7 +100,7 @@ TEST(TGXProgramSettingsEditing, EditedValuesAreSavedAndNothingElse)
     QFile::remove(cfg);
     EditingProgram::Click(window, "Set_Lbl_Menu_14_Save");
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(cfg); }, 20, 10000)) << "SAVE without a change wrote nothing";
-    const QMap<QString, QString> baseline = Values(cfg);
+    const QMap<QString, QString> baseline = ConfigValues(cfg);
     PressKey(fx, window, vk::VK_RETURN); // the icon bar's settings icon again
 
     // The controller name: the box opens over the label's end with the stored name.
@@ -154,8 +123,8 @@ TEST(TGXProgramSettingsEditing, EditedValuesAreSavedAndNothingElse)
     EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Row_09A"), "fM01_RunSmartSync:  fDisabled");
 
     EditingProgram::Click(window, "Set_Lbl_Menu_14_Save");
-    ASSERT_TRUE(WaitUntil([&] { return Values(cfg) != baseline; }, 20, 10000));
-    EXPECT_EQ(Differences(baseline, Values(cfg)),
+    ASSERT_TRUE(WaitUntil([&] { return ConfigValues(cfg) != baseline; }, 20, 10000));
+    EXPECT_EQ(ConfigDifferences(baseline, ConfigValues(cfg)),
         QStringList({"Movie Library Scanning/AutoScan=False", "Tanager Hubkeeper Settings/QHBNameOrIP=media.lan",
             "Tanager Hubkeeper Settings/QHBTimeout=45"}));
     EXPECT_FALSE(DescribeControls(window).value("Rectangle_Settings_Background").Shown);
@@ -242,8 +211,8 @@ TEST(TGXProgramSettingsEditing, PlaybackAndDisplayCellsAndTheLanguageMenu)
     KeepScreenshot(SettledScreen(window), "settings-page7-english");
 
     EditingProgram::Click(window, "Set_Lbl_Menu_14_Save");
-    ASSERT_TRUE(WaitUntil([&] { return Values(cfg).value("Display Settings/Language") == "English"; }, 20, 10000));
-    const QMap<QString, QString> saved = Values(cfg);
+    ASSERT_TRUE(WaitUntil([&] { return ConfigValues(cfg).value("Display Settings/Language") == "English"; }, 20, 10000));
+    const QMap<QString, QString> saved = ConfigValues(cfg);
     EXPECT_EQ(saved.value("Video Playback Options/FPSDefault"), "71");
     EXPECT_EQ(saved.value("Video Playback Options/AutomarkWatchedThreshold"), "75");
     EXPECT_TRUE(fx.Stop(window));
