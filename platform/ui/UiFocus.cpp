@@ -148,9 +148,13 @@ void TListBox::Layout()
     qreal scroll = 0;
     if (index_ >= 0 && (index_ + 1) * itemHeight_ > Height())
         scroll = (index_ + 1) * itemHeight_ - Height();
+    // Only the rows that lie wholly inside the box are shown: a long list never draws past the
+    // box's edge, whatever the parent under it clips.
     for (int i = 0; i < rows_.size(); ++i) {
-        rows_.at(i)->SetBounds(4, i * itemHeight_ - scroll, std::max<qreal>(0, Width() - 8), itemHeight_);
+        const qreal y = i * itemHeight_ - scroll;
+        rows_.at(i)->SetBounds(4, y, std::max<qreal>(0, Width() - 8), itemHeight_);
         rows_.at(i)->SetFontColor(i == index_ ? Qt::white : Qt::black);
+        rows_.at(i)->SetVisible(y >= 0 && y + itemHeight_ <= Height() + 0.5);
     }
     update();
 }

@@ -233,6 +233,24 @@ TEST(TGXProgramSettingsChoices, FoldersProgramAndIconAreChosenThroughThePromptsA
     EXPECT_TRUE(Cell(window, "Set_Lbl_Row_07A").endsWith(fx.dir.file("Tools/run me"))) << Cell(window, "Set_Lbl_Row_07A").toStdString();
     Activate(window, "Set_Lbl_Row_08A"); // the icon list in name order, its first entry selected: Enter takes it
     EXPECT_TRUE(DescribeControls(window).value("Settings_ComboBox").Shown) << DescribeProgWindow(window).toStdString();
+    {
+        // A long list shows only the rows that fit the box, never past the overlay's bottom.
+        const QMap<QString, tDescribedControl> shown = DescribeControls(window);
+        const tDescribedControl box = shown.value("Settings_ComboBox");
+        int rows = 0, visible = 0;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            if (it.key().startsWith("Settings_ComboBox_Item")) {
+                ++rows;
+                if (it->Shown) {
+                    ++visible;
+                    EXPECT_GE(it->Y, 0) << it.key().toStdString();
+                    EXPECT_LE(it->Y + it->H, box.H) << it.key().toStdString();
+                }
+            }
+        EXPECT_GT(rows, 8);
+        EXPECT_EQ(visible, 8);
+        EXPECT_LE(box.Y + box.H, 1080);
+    }
     KeepScreenshot(SettledScreen(window), "settings-link8-iconlist");
     PressKey(fx, window, vk::VK_RETURN);
     Activate(window, "Set_Lbl_Row_08B");
@@ -240,6 +258,33 @@ TEST(TGXProgramSettingsChoices, FoldersProgramAndIconAreChosenThroughThePromptsA
     TypeKeys(window, "fast");
     PressKey(fx, window, vk::VK_RETURN);
     KeepScreenshot(SettledScreen(window), "settings-link8-program");
+
+    // Pages 2, 4 and 10 through the real program: the page cursor bar frames the page's label and its
+    // cells hold that page's texts only.
+    const struct
+    {
+        const char* label;
+        const char* prefix;
+        const char* shot;
+        int page;
+    } pages[] = {{"Set_Lbl_Menu_02_MusicScanning", "fM02_", "settings-page2", 2},
+        {"Set_Lbl_Menu_04_AudioSettings", "fM04_", "settings-page4", 4},
+        {"Set_Lbl_Menu_10_EventHandlers", "fM10_", "settings-page10", 10}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.label);
+        Click(window, p.label);
+        ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("Rectangle_Settings_Menu_Selected").Y == p.page * 65 + 77; }, 20, 10000))
+            << DescribeProgWindow(window).toStdString();
+        int own = 0;
+        const QMap<QString, tDescribedControl> shown = DescribeControls(window);
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            if (it.key().startsWith("Set_Lbl_Row_") && it->Shown && it->Text.contains("fM")) {
+                EXPECT_TRUE(it->Text.contains(p.prefix)) << it.key().toStdString() << ": " << it->Text.toStdString();
+                own += it->Text.contains(p.prefix) ? 1 : 0;
+            }
+        EXPECT_GT(own, 0);
+        KeepScreenshot(SettledScreen(window), p.shot);
+    }
 
     Click(window, "Set_Lbl_Menu_14_Save");
     ASSERT_TRUE(WaitUntil([&] { return ConfigValues(cfg).value("External Links/Link08_Params") == "fast"; }, 20, 10000))

@@ -9,8 +9,10 @@
 #include "frontend/settings/TGX_SettingsEditors.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
 #include "frontend/views/GenreMappingWindow.h"
+#include "frontend/views/SettingsOverlayEditors.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
+#include "platform/ui/UiLabel.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/support/FakePrompt.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -252,6 +255,56 @@ TEST_F(EditorsFixture, IconListStoresTheChosenIcon)
     EXPECT_FALSE(Settings.Changed);
     EXPECT_FALSE(Settings.ReloadArt);
     EXPECT_EQ(Row, RowSettings);
+}
+
+// A long icon list shows only the rows that fit its box (eight of 30 pixels in 240) and scrolls
+// them with the selection, so it never draws past the box over the overlay's bottom.
+TEST(SettingsIconList, ALongListShowsTheRowsThatFitAndFollowsTheSelection)
+{
+    ui::TControl overlay(nullptr, QStringLiteral("Rectangle_Settings_Background"));
+    overlay.SetBounds(0, 0, 1920, 1080);
+    tSettingsIconList* list = CreateSettingsEditors(&overlay).Settings_ComboBox;
+    list->SetVisible(true);
+    QStringList items;
+    for (int i = 0; i < 30; ++i)
+        items << QStringLiteral("LinkIcon_%1.png").arg(i, 2, 10, QLatin1Char('0'));
+    list->SetItems(items);
+    const auto shown = [list] {
+        QStringList names;
+        for (QGraphicsItem* item : list->childItems())
+            if (auto* row = dynamic_cast<ui::TText*>(item); row && row->isVisible()) {
+                EXPECT_GE(row->Y(), 0);
+                EXPECT_LE(row->Y() + row->Height(), list->Height());
+                names << row->Text();
+            }
+        return names;
+    };
+    const auto down = [list](int Times) {
+        for (int i = 0; i < Times; ++i) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            list->FocusKeyDown(&key);
+        }
+    };
+    const struct
+    {
+        int downs;
+        int first;
+    } cases[] = {{0, 0}, {7, 0}, {1, 1}, {12, 13}, {20, 22}};
+    list->SetItemIndex(0);
+    for (const auto& c : cases) {
+        down(c.downs);
+        SCOPED_TRACE(list->ItemIndex());
+        EXPECT_EQ(shown(), items.mid(c.first, 8));
+    }
+    EXPECT_EQ(list->ItemIndex(), 29);
+    // Up from the end: the selected row stays the last one shown.
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    list->FocusKeyDown(&up);
+    EXPECT_EQ(shown(), items.mid(21, 8));
+    // A short list shows every row.
+    list->SetItems(items.mid(0, 3));
+    list->SetItemIndex(2);
+    EXPECT_EQ(shown(), items.mid(0, 3));
 }
 
 TEST_F(EditorsFixture, PlayerItemsByCursorCell)
