@@ -40,10 +40,11 @@ void WriteFile(const QString& fileName, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QByteArray Wav(int ms)
+QByteArray Wav(int ms, uint32_t rate, uint32_t channels, uint32_t bits)
 {
-    const uint32_t rate = 8000, channels = 1, bits = 16;
-    const uint32_t dataSize = static_cast<uint32_t>(ms) * rate / 1000 * channels * bits / 8;
+    // 64-bit arithmetic: ms * rate passes 2^32 after 97 s at 44.1 kHz (537 s at 8 kHz).
+    const uint64_t frames = static_cast<uint64_t>(ms) * rate / 1000;
+    const uint64_t dataSize = frames * channels * (bits / 8);
     QByteArray b("RIFF");
     PutLE(b, 36 + dataSize, 4);
     b.append("WAVEfmt ");
@@ -51,12 +52,13 @@ QByteArray Wav(int ms)
     PutLE(b, 1, 2); // PCM
     PutLE(b, channels, 2);
     PutLE(b, rate, 4);
-    PutLE(b, rate * channels * bits / 8, 4);
-    PutLE(b, channels * bits / 8, 2);
+    PutLE(b, rate * channels * (bits / 8), 4);
+    PutLE(b, channels * (bits / 8), 2);
     PutLE(b, bits, 2);
     b.append("data");
     PutLE(b, dataSize, 4);
-    b.append(QByteArray(static_cast<int>(dataSize), '\0'));
+    // silence: unsigned 8-bit samples rest at 0x80, signed wider ones at 0
+    b.append(QByteArray(static_cast<qsizetype>(dataSize), bits == 8 ? '\x80' : '\0'));
     return b;
 }
 
@@ -291,13 +293,18 @@ QString Extension(Format f)
 void WriteAudio(const QString& fileName, Format f, int milliseconds)
 {
     switch (f) {
-    case Format::Wav: WriteFile(fileName, Wav(milliseconds)); break;
+    case Format::Wav: WriteFile(fileName, Wav(milliseconds, 8000, 1, 16)); break;
     case Format::Mp3: WriteFile(fileName, Mp3(milliseconds)); break;
     case Format::Flac: WriteFile(fileName, Flac(milliseconds)); break;
     case Format::OggVorbis: WriteFile(fileName, Vorbis(milliseconds)); break;
     case Format::Opus: WriteFile(fileName, Opus(milliseconds)); break;
     case Format::M4a: WriteFile(fileName, M4a(milliseconds)); break;
     }
+}
+
+void WriteWav(const QString& fileName, int milliseconds, int rate, int channels, int bits)
+{
+    WriteFile(fileName, Wav(milliseconds, static_cast<uint32_t>(rate), static_cast<uint32_t>(channels), static_cast<uint32_t>(bits)));
 }
 
 bool WriteTags(const QString& fileName, const Fields& fields)

@@ -24,6 +24,9 @@ QString Extension(Format f);
 // Writes an untagged file of about `milliseconds` playing time. For MP3 the time is
 // given by the frame count (1152 samples at 44100 Hz each, 128 kbit/s).
 void WriteAudio(const QString& fileName, Format f, int milliseconds);
+// A silent PCM WAV (WriteAudio's is 8 kHz mono 16-bit) of `milliseconds` at `rate` Hz with
+// `channels` channels of `bits` (8, 16, 24 or 32) bits.
+void WriteWav(const QString& fileName, int milliseconds, int rate, int channels, int bits);
 
 // Tag fields by the tag library's property names ("ARTIST", "DATE", "LABEL", ...);
 // each value list becomes that many values of the field.

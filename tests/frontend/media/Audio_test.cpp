@@ -5,12 +5,14 @@
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_MusicTypes.h"
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Tags.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_AudioDecoder.h"
 #include "frontend/media/TGX_AudioEngine.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "platform/Pump.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/FakeAudioOutput.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
@@ -18,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -220,6 +223,33 @@ TEST_F(AudioTest, EverySourceLayoutAndRateGivesTheOutputsChannelsAndLength)
             EXPECT_GT(loudest, 0.1f);
             EXPECT_NEAR(ToneFiles::MeasureHz(d.Samples, speakers, loudestChannel, 48000, 4800, d.Frames - 9600), c.Hz, c.Hz * 0.03);
         }
+}
+
+TEST_F(AudioTest, WavLayoutsReportTheirWholeLengthToTheEngineAndTheTagReader)
+{
+    // Lengths past 97 s at 44.1 kHz and past 537 s at 8 kHz, where milliseconds times the
+    // rate no longer fits 32 bits.
+    struct tCase
+    {
+        int Ms, Rate, Channels, Bits;
+    };
+    const tCase cases[] = {{2500, 8000, 1, 16}, {3000, 44100, 2, 16}, {1000, 48000, 2, 24}, {120000, 44100, 2, 16},
+        {600000, 8000, 1, 16}, {750000, 8000, 1, 8}};
+    for (const tCase& c : cases) {
+        const QString file = Tone(QStringLiteral("len-%1-%2-%3-%4.wav").arg(c.Ms).arg(c.Rate).arg(c.Channels).arg(c.Bits));
+        SCOPED_TRACE(file.toStdString());
+        AudioFixtures::WriteWav(file, c.Ms, c.Rate, c.Channels, c.Bits);
+        EXPECT_EQ(QFileInfo(file).size(), 44 + qint64(c.Ms) * c.Rate / 1000 * c.Channels * (c.Bits / 8));
+        tAudioDecoder dec;
+        QString error;
+        bool notAudio = false;
+        ASSERT_TRUE(dec.Open(file, 48000, 2, error, notAudio)) << error.toStdString();
+        EXPECT_NEAR(dec.LengthSeconds(), c.Ms / 1000.0, 0.01);
+        EXPECT_EQ(dec.SourceRate(), c.Rate);
+        EXPECT_EQ(dec.SourceChannels(), c.Channels);
+        EXPECT_EQ(GetTags(file).Playtime, c.Ms / 1000);
+        QFile::remove(file);
+    }
 }
 
 TEST_F(AudioTest, BadFilesEndOrFailWithoutHanging)
