@@ -50,4 +50,27 @@ bool SelectText(QComboBox* c, const QString& text)
 
 QString Selected(const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentText() : QString(); }
 
+void ScheduleLists(QComboBox* Day, QComboBox* Time, const QString& Freq)
+{
+    static const QStringList weekDays = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
+        QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat")};
+    Day->clear();
+    if (Freq == QLatin1String("Disabled")) {
+        Day->setEnabled(false);
+        Time->setEnabled(false);
+    } else if (Freq == QLatin1String("Daily")) {
+        Day->setEnabled(false);
+        Time->setEnabled(true);
+    } else if (Freq == QLatin1String("Weekly")) {
+        Day->setEnabled(true);
+        Time->setEnabled(true);
+        Day->addItems(weekDays);
+    } else if (Freq == QLatin1String("Monthly")) {
+        Day->setEnabled(true);
+        Time->setEnabled(true);
+        for (int d = 1; d <= 31; ++d) Day->addItem(QString::number(d));
+    }
+    Day->setCurrentIndex(-1);
+}
+
 } // namespace DialogControls

@@ -35,5 +35,9 @@ QComboBox* List(QWidget* parent, const QString& name, const QStringList& items, 
 bool SelectText(QComboBox* c, const QString& text);
 // The selected item's text, empty when nothing is selected.
 QString Selected(const QComboBox* c);
+// The day and time lists of a schedule for its frequency ("Disabled", "Daily", "Weekly",
+// "Monthly"): the days offered ("Sun".."Sat" or 1..31, none otherwise), which lists are
+// enabled, and no day selected.
+void ScheduleLists(QComboBox* Day, QComboBox* Time, const QString& Freq);
 
 } // namespace DialogControls

@@ -31,8 +31,6 @@ using namespace DialogControls;
 
 const QStringList kChangesSince = {QStringLiteral("Last Run"), QStringLiteral("1 Hour"), QStringLiteral("12 Hours"), QStringLiteral("1 Day"),
     QStringLiteral("2 Days"), QStringLiteral("3 Days"), QStringLiteral("1 Week"), QStringLiteral("1 Month")};
-const QStringList kWeekDays = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"), QStringLiteral("Thu"),
-    QStringLiteral("Fri"), QStringLiteral("Sat")};
 const QColor kMaroon(0x80, 0x00, 0x00);
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QString kMyMoviesSite = QStringLiteral("https://www.mymovies.dk");
@@ -279,23 +277,7 @@ void TfrmSettings::FormShow()
 
 void TfrmSettings::prepareFullRefreshLists(const QString& Freq)
 {
-    ComboBox_WatchedSyncDay->clear();
-    if (Freq == QLatin1String("Disabled")) {
-        ComboBox_WatchedSyncDay->setEnabled(false);
-        ComboBox_WatchedSyncTime->setEnabled(false);
-    } else if (Freq == QLatin1String("Daily")) {
-        ComboBox_WatchedSyncDay->setEnabled(false);
-        ComboBox_WatchedSyncTime->setEnabled(true);
-    } else if (Freq == QLatin1String("Weekly")) {
-        ComboBox_WatchedSyncDay->setEnabled(true);
-        ComboBox_WatchedSyncTime->setEnabled(true);
-        ComboBox_WatchedSyncDay->addItems(kWeekDays);
-    } else if (Freq == QLatin1String("Monthly")) {
-        ComboBox_WatchedSyncDay->setEnabled(true);
-        ComboBox_WatchedSyncTime->setEnabled(true);
-        for (int d = 1; d <= 31; ++d) ComboBox_WatchedSyncDay->addItem(QString::number(d));
-    }
-    ComboBox_WatchedSyncDay->setCurrentIndex(-1);
+    DialogControls::ScheduleLists(ComboBox_WatchedSyncDay, ComboBox_WatchedSyncTime, Freq);
 }
 
 void TfrmSettings::FormCreate()
