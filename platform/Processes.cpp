@@ -282,17 +282,6 @@ QList<TProcessEntry> FindProcessesByName(const QString& ExeFileName)
     return found;
 }
 
-std::optional<QString> ProcessEnvironmentValue(qint64 Pid, const QString& Name)
-{
-    QFile f(QStringLiteral("/proc/%1/environ").arg(Pid));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray all = f.readAll();
-    const QByteArray prefix = Name.toUtf8() + '=';
-    for (const QByteArray& entry : all.split('\0'))
-        if (entry.startsWith(prefix)) return QString::fromUtf8(entry.mid(prefix.size()));
-    return QString();
-}
-
 bool MayTerminate(const TProcessEntry& Entry, uint OwnUid, qint64 OwnPid)
 {
     return Entry.ProcessId != OwnPid && Entry.Uid == OwnUid;

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 // Texts of a version block; a field stays empty when the block lacks it.
 struct tEXEVersionData
@@ -73,10 +72,6 @@ bool ProcessNameMatches(const TProcessEntry& Entry, const QString& ExeFileName);
 // Processes whose name equals ExeFileName, ignoring case and a trailing ".exe" on either
 // side; a full path matches the executable path. Names shorter than 3 characters find nothing.
 QList<TProcessEntry> FindProcessesByName(const QString& ExeFileName);
-// The value of the environment variable Name in process Pid as it was started (its
-// /proc/<pid>/environ); std::nullopt when the process's environment cannot be read,
-// an empty text when the variable is not set.
-std::optional<QString> ProcessEnvironmentValue(qint64 Pid, const QString& Name);
 // Only processes of our own user, and never this process, are asked to end.
 bool MayTerminate(const TProcessEntry& Entry, uint OwnUid, qint64 OwnPid);
 // Asks every process of that name (rules as FindProcessesByName) that MayTerminate allows to

@@ -4,7 +4,6 @@
 #include "controller/core/QHB_Upgrade.h"
 #include "controller/core/QHB_Vars.h"
 #include "controller/server/QHB_SyncServer.h"
-#include "platform/Processes.h"
 #include "platform/HeadlessPrompt.h"
 #include "platform/WindowRegistry.h"
 
@@ -73,21 +72,10 @@ QStringList WaitForReplacedProgram(const QStringList& Arguments)
     return args;
 }
 
-QList<qint64> OtherQHBProcesses()
+TInstanceLock& QHBInstanceLock()
 {
-    QList<qint64> found;
-    const qint64 own = QCoreApplication::applicationPid();
-    const uint uid = ::getuid();
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    for (const TProcessEntry& e : ListProcesses()) {
-        if (e.ProcessId == own || e.Uid != uid) continue;
-        if (e.Name.compare(QLatin1String("QHB"), Qt::CaseInsensitive) != 0 && e.Name.compare(QLatin1String("QHB.exe"), Qt::CaseInsensitive) != 0)
-            continue;
-        const std::optional<QString> theirs = ProcessEnvironmentValue(e.ProcessId, QStringLiteral("XDG_RUNTIME_DIR"));
-        if (theirs && *theirs != runtime) continue; // another session's copy
-        if (running(e.ProcessId)) found.append(e.ProcessId);
-    }
-    return found;
+    static TInstanceLock lock(kQHBWindowClass);
+    return lock;
 }
 
 tSyncServerHooks HeadlessServerHooks(TForm1& Form, const QStringList& Arguments)
@@ -122,7 +110,7 @@ int RunHeadlessQHB(int argc, char** argv)
         std::fflush(stdout);
         return 0;
     }
-    if (!OtherQHBProcesses().isEmpty()) {
+    if (!QHBInstanceLock().TryTake()) {
         std::printf("QHB is already running\n");
         std::fflush(stdout);
         return 1;

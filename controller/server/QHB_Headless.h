@@ -4,6 +4,7 @@
 // taken and the text printed). Used with "--headless" and when no display is reachable (no
 // DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM).
 #include "controller/server/QHB_SyncServer.h"
+#include "platform/InstanceLock.h"
 
 #include <QList>
 #include <QString>
@@ -14,10 +15,9 @@ class TForm1;
 // The class name of the main window, under which any start finds a running copy's window.
 inline const QString kQHBWindowClass = QStringLiteral("QHB");
 
-// Other running copies of QHB: processes of this user whose executable is named "QHB"
-// (letter case and a trailing ".exe" aside) and that share this process's runtime folder
-// (XDG_RUNTIME_DIR), this process excepted.
-QList<qint64> OtherQHBProcesses();
+// The lock the running copy of QHB holds in this session's runtime folder (XDG_RUNTIME_DIR):
+// a start that cannot take it finds another copy running.
+TInstanceLock& QHBInstanceLock();
 
 // The arguments without a "--wait-for-pid <pid>" pair; when there was one, first waits up to
 // 10 s for that process to end (the program started after an upgrade waits for the one it

@@ -19,6 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+// How long a start that took over from a windowless copy waits for that copy to end.
+constexpr int kHandOverEndMs = 10000;
+} // namespace
+
 bool QHBWantsWindow(const QStringList& Arguments)
 {
     if (Arguments.contains(QStringLiteral("--headless"))) return false;
@@ -60,7 +65,14 @@ int RunQHBWithWindow(int argc, char** argv)
         RestoreProgWindow(other);
         return 0;
     }
-    if (!OtherQHBProcesses().isEmpty() && !HandOverFromBackgroundCopy(TSyncServer::DefaultPort())) return 1;
+    if (!QHBInstanceLock().TryTake()) {
+        if (!HandOverFromBackgroundCopy(TSyncServer::DefaultPort())) return 1;
+        // The copy said it closes: its lock is free once it has ended.
+        if (!QHBInstanceLock().TryTake(kHandOverEndMs)) {
+            ShowMessage(QStringLiteral("[ERROR] QHB Background Service failed to close"));
+            return 1;
+        }
+    }
 
     TForm1 form;
     form.KeepConsole();

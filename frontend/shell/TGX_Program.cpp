@@ -13,6 +13,7 @@
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "platform/Exceptions.h"
+#include "platform/InstanceLock.h"
 #include "platform/MemoryRelease.h"
 #include "platform/ProgramDir.h"
 #include "platform/ProgramVersion.h"
@@ -23,12 +24,9 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
-#include <QLockFile>
 #include <QPainter>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <memory>
 
@@ -39,14 +37,6 @@ constexpr int VK_F1 = 112;
 constexpr int kInstanceWindowWaitMs = 15000;
 // How long the end of the program waits for database loads and saves still running.
 constexpr int kDatabaseThreadsWaitMs = 30000;
-
-QString RuntimeFolder()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir;
-}
 
 // Brings the running instance to the front and hands it an F1 key press.
 void RaiseInstance(HWND handle)
@@ -74,12 +64,6 @@ void AppVersion()
     }
 }
 
-QString InstanceLockPath(const QString& windowName)
-{
-    return RuntimeFolder() + QStringLiteral("/tgx-instance-") + QString(windowName).replace(QLatin1Char(' '), QLatin1Char('_')) +
-        QStringLiteral(".lock");
-}
-
 int RunTGXProgram(int argc, char** argv)
 {
     ReturnLargeBlocksWhenFreed();
@@ -102,9 +86,8 @@ int RunTGXProgram(int argc, char** argv)
     }
     // Two quick starts: the one that holds the lock runs; the other waits (bounded) for the
     // first one's window and raises it.
-    QLockFile lock(InstanceLockPath(TGX_Program::WindowName));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    TInstanceLock lock(TGX_Program::WindowName);
+    if (!lock.TryTake()) {
         HWND found = 0;
         WaitUntil([&] { return (found = FindProgWindow(kMainWindowClass, TGX_Program::WindowName)) != 0; }, 20,
             kInstanceWindowWaitMs);

@@ -30,8 +30,6 @@ QString MakeWindowName();
 
 // Window class under which the main form is found by a second start.
 inline const QString kMainWindowClass = kTGXWindowClass;
-// The lock that lets only one of two quick starts of the same version run.
-QString InstanceLockPath(const QString& windowName);
 
 // Runs the program block with the process's arguments (QApplication must not exist yet);
 // returns the process exit code.

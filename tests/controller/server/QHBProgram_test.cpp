@@ -245,6 +245,36 @@ TEST(QHBProgramInstance, ASecondHeadlessStartExitsWithOne)
     EXPECT_TRUE(c.ReadLine().startsWith("UN="));
 }
 
+// The running copy is the one holding the session's lock: a copy killed outright leaves its
+// lock behind and does not stop the next start, and a copy of another session (another runtime
+// folder) runs beside this one.
+TEST(QHBProgramInstance, AKilledCopyStopsNoStartAndAnotherSessionRunsAlongside)
+{
+    TQHBProgramRun first;
+    LayOut(first);
+    ASSERT_TRUE(first.Start());
+    TSyncTestClient c;
+    ASSERT_TRUE(c.Connect(first.port));
+    c.Disconnect();
+
+    TQHBProgramRun otherSession;
+    LayOut(otherSession);
+    ASSERT_TRUE(otherSession.Start());
+    TSyncTestClient o;
+    EXPECT_TRUE(o.Connect(otherSession.port));
+    EXPECT_FALSE(otherSession.Output().contains("already running"));
+
+    first.qhb.kill();
+    ASSERT_TRUE(first.qhb.waitForFinished(10000));
+    ASSERT_FALSE(QDir(first.runtime.path()).entryList({"*.lock"}, QDir::Files).isEmpty()); // left behind
+    ASSERT_TRUE(first.Start());
+    TSyncTestClient again;
+    ASSERT_TRUE(again.Connect(first.port));
+    ASSERT_TRUE(again.SendLine("SendUsername"));
+    EXPECT_TRUE(again.ReadLine().startsWith("UN="));
+    EXPECT_FALSE(first.Output().contains("already running"));
+}
+
 TEST(QHBProgramInstance, TheHandOverClosesAHeadlessCopy)
 {
     TQHBProgramRun run;
