@@ -49,6 +49,8 @@ bool tAudioEngine::Init(int Rate, int Channels)
         QMutexLocker l(&lock_);
         rate_ = Rate;
         channels_ = Channels;
+        outputActive_ = true; // an output pulls from its opening
+        silentFrames_ = 0;
     }
     if (!out || !out->Open(
                     Rate, Channels, [this](float* o, qint64 n) { return Pull(o, n); }, error)) {
@@ -170,6 +172,11 @@ bool tAudioEngine::Play(quint32 Mixer)
     if (m->Ended)
         return Fail(aeNoSource);
     m->State = asPlaying;
+    silentFrames_ = 0;
+    if (output_ && !outputActive_) {
+        outputActive_ = true;
+        output_->SetActive(true);
+    }
     lastError_ = aeOK;
     return true;
 }
@@ -309,6 +316,7 @@ qint64 tAudioEngine::Pull(float* Out, qint64 Frames)
         const int ch = channels_;
         std::fill(Out, Out + Frames * ch, 0.0f);
         std::vector<float> tmp;
+        bool playing = false;
         for (auto& [h, m] : mixers_) {
             if (m->State != asPlaying || !m->Decoder)
                 continue;
@@ -340,7 +348,16 @@ qint64 tAudioEngine::Pull(float* Out, qint64 Frames)
                 m->Ended = true;
                 if (m->OnEnd)
                     ended.emplace_back(m->OnEnd, h);
+            } else {
+                playing = true;
             }
+        }
+        // Nothing plays and what was played has been heard: the output may rest (a paused
+        // song resumes at its next frame, so stopping the pulls loses nothing).
+        silentFrames_ = playing || produced > 0 ? 0 : silentFrames_ + Frames;
+        if (!playing && outputActive_ && output_ && silentFrames_ >= output_->LatencyFrames() + rate_ / 20) {
+            outputActive_ = false;
+            output_->SetActive(false);
         }
         // The output takes full scale at most: a source recorded above it (float files, the
         // overshoot of lossy codecs) and mixers playing at once are clipped here, never

@@ -92,6 +92,10 @@ private:
     quint32 nextHandle_ = 1;
     int rate_ = 0, channels_ = 0;
     bool loaded_ = false;
+    // Whether the output pulls; it is let rest once no mixer plays and the silence pulled
+    // since the last song frame covers the output's latency, and woken by Play.
+    bool outputActive_ = false;
+    qint64 silentFrames_ = 0;
     QString outputError_;
     std::atomic<float> gain_{1.0f};
     mutable std::atomic<int> lastError_{aeOK};

@@ -1,8 +1,9 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <QMutexLocker>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -26,15 +27,29 @@ public:
             capture_->Channels = Channels;
         }
         stop_ = false;
+        active_ = true;
         thread_ = std::thread([this, Rate, Channels, Pull = std::move(Pull)] { Run(Rate, Channels, Pull); });
         return true;
     }
 
     void Close() override
     {
-        stop_ = true;
+        {
+            std::lock_guard l(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
         if (thread_.joinable())
             thread_.join();
+    }
+
+    void SetActive(bool Active) override
+    {
+        {
+            std::lock_guard l(lock_);
+            active_ = Active;
+        }
+        wake_.notify_all();
     }
 
     qint64 LatencyFrames() const override { return 0; }
@@ -45,9 +60,19 @@ private:
     {
         const qint64 block = std::max(1, Rate / 100);
         std::vector<float> buf(size_t(block * Channels));
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         qint64 played = 0;
-        while (!stop_) {
+        for (;;) {
+            {
+                std::unique_lock l(lock_);
+                if (!active_ && !stop_) {
+                    wake_.wait(l, [this] { return active_ || stop_; });
+                    start = std::chrono::steady_clock::now(); // no catching up on the time asleep
+                    played = 0;
+                }
+                if (stop_)
+                    break;
+            }
             std::fill(buf.begin(), buf.end(), 0.0f);
             const qint64 n = std::clamp<qint64>(Pull(buf.data(), block), 0, block);
             if (capture_ && n > 0) {
@@ -65,7 +90,10 @@ private:
 
     const bool realTime_;
     std::shared_ptr<tAudioCapture> capture_;
-    std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    bool active_ = true;
     std::thread thread_;
 };
 

@@ -22,6 +22,11 @@ public:
     virtual bool Open(int Rate, int Channels, tAudioPull Pull, QString& Error) = 0;
     // Stops pulling; no pull runs after it returns.
     virtual void Close() = 0;
+    // Whether the source has anything to play. Told it has not, the output stops pulling
+    // (the caller says so only once what it gave has been heard, so nothing held back is
+    // lost); told it has, it pulls again at once. An open output starts active. Any thread,
+    // the pull included; the last call holds.
+    virtual void SetActive(bool Active) = 0;
     // Frames handed over but not heard yet.
     virtual qint64 LatencyFrames() const = 0;
     virtual QString Name() const = 0;
@@ -43,6 +48,7 @@ struct tAudioCapture
 
 // The null output. RealTime: blocks of 10 ms at the pace of a clock, silence included.
 // Otherwise it runs as fast as the source gives frames and waits while it gives none.
+// While inactive it sleeps; the clock starts anew when it is woken.
 // With a capture, the frames the source wrote are appended to it.
 std::unique_ptr<IAudioOutput> CreateNullAudioOutput(bool RealTime, std::shared_ptr<tAudioCapture> Capture = nullptr);
 

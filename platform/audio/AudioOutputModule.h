@@ -12,7 +12,7 @@ struct tAudioOutputModule
     IAudioDevices* (*CreateDevices)();
 };
 
-inline constexpr int kAudioOutputModuleVersion = 1;
+inline constexpr int kAudioOutputModuleVersion = 2;
 inline constexpr char kAudioOutputModuleFile[] = "TGX_AudioOutput.so";
 inline constexpr char kAudioOutputModuleEntry[] = "TGX_AudioOutputModule";
 // The entry: the module's factories, or nullptr when Version is not the module's.

@@ -35,6 +35,11 @@ public:
         if (impl_)
             impl_->Close();
     }
+    void SetActive(bool Active) override
+    {
+        if (impl_)
+            impl_->SetActive(Active);
+    }
     qint64 LatencyFrames() const override { return impl_ ? impl_->LatencyFrames() : 0; }
     QString Name() const override { return QStringLiteral("default"); }
 

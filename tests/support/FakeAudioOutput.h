@@ -11,6 +11,7 @@ public:
     bool Open(int Rate, int Channels, tAudioPull Pull, QString&) override
     {
         Opened = true;
+        Active = true;
         rate_ = Rate;
         channels_ = Channels;
         pull_ = std::move(Pull);
@@ -21,6 +22,8 @@ public:
         Opened = false;
         pull_ = nullptr;
     }
+    // Advance pulls whatever the source says; the last wish is kept for the test to read.
+    void SetActive(bool IsActive) override { Active = IsActive; }
     qint64 LatencyFrames() const override { return 0; }
     QString Name() const override { return QStringLiteral("stepped"); }
 
@@ -38,6 +41,7 @@ public:
     }
 
     bool Opened = false;
+    bool Active = true;
 
 private:
     int rate_ = 0, channels_ = 0;

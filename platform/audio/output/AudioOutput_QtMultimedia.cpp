@@ -77,7 +77,19 @@ public:
         devices_ = nullptr;
     }
 
+    // Suspends or resumes the sink as Active says now (several calls may have been queued).
+    void Apply()
+    {
+        if (!sink_)
+            return;
+        if (Active && sink_->state() == QAudio::SuspendedState)
+            sink_->resume();
+        else if (!Active && (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState))
+            sink_->suspend();
+    }
+
     std::atomic<qint64> Latency{0};
+    std::atomic<bool> Active{true};
 
 private:
     void CloseSink()
@@ -123,6 +135,7 @@ private:
             return false;
         }
         Latency = fmt.framesForBytes(sink_->bufferSize());
+        Apply(); // a sink re-opened while nothing plays pulls nothing either
         return true;
     }
 
@@ -171,6 +184,18 @@ public:
         thread_->wait();
         delete thread_;
         thread_ = nullptr;
+    }
+
+    // Stores the wish and lets the sink's thread act on it: called inside the pull, a sink
+    // must not be suspended from within its own read.
+    void SetActive(bool Active) override
+    {
+        tSinkWorker* w = worker_;
+        if (!w)
+            return;
+        w->Active = Active;
+        QMetaObject::invokeMethod(
+            w, [w] { w->Apply(); }, Qt::QueuedConnection);
     }
 
     qint64 LatencyFrames() const override { return worker_ ? worker_->Latency.load() : 0; }

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -626,6 +627,7 @@ public:
         return false;
     }
     void Close() override {}
+    void SetActive(bool) override {}
     qint64 LatencyFrames() const override { return 0; }
     QString Name() const override { return QStringLiteral("refusing"); }
 };
@@ -670,4 +672,92 @@ TEST_F(AudioTest, AnEndNoticeOfASkippedSongAdvancesNothingAndTheEndedMixerIsFree
     EXPECT_EQ(PlayingSongIndex, 2);
     EXPECT_FALSE(AudioEngine().FreeHandle(second));
     EXPECT_FALSE(AudioEngine().FreeHandle(first));
+}
+
+namespace {
+// The real-time null output, capturing, as a sound card with 100 ms of latency would be
+// told: the frames it asked for are counted, so a test sees when it stops pulling.
+class tCountingOutput final : public IAudioOutput
+{
+public:
+    tCountingOutput(std::shared_ptr<tAudioCapture> Capture, std::shared_ptr<std::atomic<qint64>> Asked)
+        : inner_(CreateNullAudioOutput(true, std::move(Capture))), asked_(std::move(Asked))
+    {
+    }
+    bool Open(int Rate, int Channels, tAudioPull Pull, QString& Error) override
+    {
+        latency_ = Rate / 10;
+        return inner_->Open(
+            Rate, Channels,
+            [a = asked_, Pull = std::move(Pull)](float* Out, qint64 Frames) {
+                *a += Frames;
+                return Pull(Out, Frames);
+            },
+            Error);
+    }
+    void Close() override { inner_->Close(); }
+    void SetActive(bool Active) override { inner_->SetActive(Active); }
+    qint64 LatencyFrames() const override { return latency_; }
+    QString Name() const override { return inner_->Name(); }
+
+private:
+    std::unique_ptr<IAudioOutput> inner_;
+    std::shared_ptr<std::atomic<qint64>> asked_;
+    qint64 latency_ = 0;
+};
+} // namespace
+
+TEST_F(AudioTest, TheOutputRestsWhileNothingPlaysOrWhilePausedAndResumesAtTheNextFrame)
+{
+    capture = std::make_shared<tAudioCapture>();
+    auto asked = std::make_shared<std::atomic<qint64>>(0);
+    SetAudioOutputFactory([c = capture, asked] { return std::make_unique<tCountingOutput>(c, asked); });
+    Start();
+    const int rate = 48000;
+    // At rest: the output (10 ms blocks in real time) asks for nothing over half a second.
+    const auto rests = [&] {
+        return Until([&] {
+            const qint64 before = *asked;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            return *asked == before;
+        });
+    };
+    ASSERT_TRUE(rests()) << "the output keeps pulling while nothing plays";
+
+    quint32 source = 0;
+    const quint32 mixer = AudioEngine().CreateMixer(Tone("long0.wav"), {}, source);
+    ASSERT_NE(source, 0u);
+    ASSERT_TRUE(AudioEngine().Play(mixer));
+    ASSERT_TRUE(Until([&] { return capture->Frames() >= rate / 2; })) << "no music after the output rested";
+
+    ASSERT_TRUE(AudioEngine().Pause(mixer));
+    const qint64 askedAtPause = *asked;
+    const qint64 heard = capture->Frames();
+    ASSERT_TRUE(rests()) << "the output keeps pulling while paused";
+    // it rested only once the song's last frames had passed its latency
+    EXPECT_GE(*asked - askedAtPause, rate / 10);
+    EXPECT_EQ(capture->Frames(), heard);
+    EXPECT_EQ(AudioEngine().State(mixer), asPaused);
+    EXPECT_DOUBLE_EQ(AudioEngine().Position(mixer), double(heard) / rate);
+
+    ASSERT_TRUE(AudioEngine().Play(mixer));
+    ASSERT_TRUE(Until([&] { return capture->Frames() >= heard + rate / 2; })) << "the paused song did not resume";
+    ASSERT_TRUE(AudioEngine().Stop(mixer));
+    ASSERT_TRUE(rests()) << "the output keeps pulling after the song stopped";
+    FreeBASS();
+
+    // What reached the output is the song from its start without a gap, a repeat or a
+    // jump: the frames after the pause follow the last frame before it.
+    const tDecoded song = Decode(Tone("long0.wav"), rate, 2);
+    ASSERT_TRUE(song.Opened);
+    const std::vector<float>& out = capture->Samples;
+    ASSERT_GT(out.size(), size_t(heard * 2));
+    ASSERT_LE(out.size(), song.Samples.size());
+    size_t firstDiff = out.size();
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i] != song.Samples[i]) {
+            firstDiff = i;
+            break;
+        }
+    EXPECT_EQ(firstDiff, out.size()) << "the output differs from the song at frame " << firstDiff / 2 << " (paused at " << heard << ")";
 }
