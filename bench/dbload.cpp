@@ -8,8 +8,9 @@
 //   TGX_BENCH_MOVIEDB=FILE bench_dbload  loads FILE instead (e.g. the database an import wrote)
 //
 // Prints each run's first and repeated load (wall time, the loading thread's CPU time and its
-// page faults: on a loaded machine the CPU time says more than the wall time), the medians,
-// their ratio and the load average before and after.
+// page faults: on a loaded machine the CPU time says more than the wall time), the heap the
+// loaded library holds and the child's peak memory, the medians, their ratio and the load
+// average before and after.
 #include "bench/LibraryBuilder.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_Settings.h"
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -46,13 +48,21 @@ struct Load
     double wall = -1; // ms
     double cpu = 0;   // ms of the loading thread (user + system)
     long faults = 0;  // page faults of the loading thread
+    double heap = 0;  // MiB the loaded library holds on the heap
 };
+
+double HeapInUse()
+{
+    const struct mallinfo2 m = mallinfo2(); // every arena
+    return double(m.uordblks + m.hblkhd) / 1048576.0;
+}
 
 // One load as the program runs it at start: on a new thread, into an empty library.
 Load LoadOnce(qsizetype titles)
 {
     MovieDB = tMovieDB();
     Load l;
+    const double heapBefore = HeapInUse();
     QElapsedTimer clock;
     clock.start();
     std::thread loader([&l] {
@@ -64,6 +74,7 @@ Load LoadOnce(qsizetype titles)
     });
     loader.join();
     l.wall = clock.nsecsElapsed() / 1e6;
+    l.heap = HeapInUse() - heapBefore;
     if (!DataLoaded || (titles >= 0 && MovieDB.Title.size() != titles))
         l.wall = -1;
     return l;
@@ -100,8 +111,10 @@ int main(int argc, char** argv)
         const qsizetype titles = qEnvironmentVariableIsSet("TGX_BENCH_MOVIEDB") ? -1 : kTitles;
         const Load first = LoadOnce(titles);
         const Load again = LoadOnce(titles);
-        std::printf("%.1f %.1f %ld %.1f %.1f %ld\n", first.wall, first.cpu, first.faults, again.wall, again.cpu,
-            again.faults);
+        rusage self{};
+        getrusage(RUSAGE_SELF, &self);
+        std::printf("%.1f %.1f %ld %.1f %.1f %ld %.1f %.1f\n", first.wall, first.cpu, first.faults, again.wall,
+            again.cpu, again.faults, first.heap, self.ru_maxrss / 1024.0);
         return first.wall < 0 || again.wall < 0 ? 1 : 0;
     }
 
@@ -129,7 +142,7 @@ int main(int argc, char** argv)
     std::printf("fresh-process load of %s (%.1f MB file), %d runs, load average %s\n",
         given.isEmpty() ? qPrintable(QStringLiteral("%1 titles").arg(kTitles)) : qPrintable(given),
         QFileInfo(file).size() / 1048576.0, runs, LoadAverage().c_str());
-    std::vector<double> firsts, agains, firstCpus, againCpus, firstFaults, againFaults;
+    std::vector<double> firsts, agains, firstCpus, againCpus, firstFaults, againFaults, heaps, peaks;
     for (int r = 0; r < runs; ++r) {
         QProcess child;
         child.start(app.applicationFilePath(), {QStringLiteral("--child"), dir.path() + QLatin1Char('/')});
@@ -144,16 +157,19 @@ int main(int argc, char** argv)
         agains.push_back(v.value(3).toDouble());
         againCpus.push_back(v.value(4).toDouble());
         againFaults.push_back(v.value(5).toDouble());
+        heaps.push_back(v.value(6).toDouble());
+        peaks.push_back(v.value(7).toDouble());
         std::printf("run %d: first load %7.1f ms (CPU %7.1f ms, %6.0f page faults), repeated in the same process "
-                    "%7.1f ms (CPU %7.1f ms, %6.0f page faults)\n",
+                    "%7.1f ms (CPU %7.1f ms, %6.0f page faults); library on the heap %.1f MiB, peak RSS %.1f MiB\n",
             r, firsts.back(), firstCpus.back(), firstFaults.back(), agains.back(), againCpus.back(),
-            againFaults.back());
+            againFaults.back(), heaps.back(), peaks.back());
     }
     const double first = Median(firsts), again = Median(agains);
     const double firstCpu = Median(firstCpus), againCpu = Median(againCpus);
     std::printf("median: first load %.1f ms (CPU %.1f ms, %.0f page faults), repeated %.1f ms (CPU %.1f ms, %.0f page "
                 "faults)\n",
         first, firstCpu, Median(firstFaults), again, againCpu, Median(againFaults));
+    std::printf("library on the heap %.1f MiB, the child's peak RSS %.1f MiB (median)\n", Median(heaps), Median(peaks));
     std::printf("ratio to the repeated load: wall %.2f, CPU %.2f (target: first load under 150 ms); load average now %s\n",
         again > 0 ? first / again : 0, againCpu > 0 ? firstCpu / againCpu : 0, LoadAverage().c_str());
     return 0;

@@ -53,10 +53,9 @@ bool LoadMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, con
     const QString& DebugFile)
 {
     try {
-        const QByteArray bytes = ReadFileForDecoding(FileName);
-        QBuffer stream;
-        stream.setData(bytes);
-        stream.open(QIODevice::ReadOnly);
+        // Decoded as it is read: the file is never held in memory whole.
+        QFile stream(FileName);
+        OpenFileForDecoding(stream);
         DebugLine(DebugFile, QStringLiteral("]    * Attempting Load of MovieDB TQLDv%1").arg(Version));
 
         // Decoded on the side: a stream that breaks off part-way leaves db untouched.

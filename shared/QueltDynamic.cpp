@@ -550,13 +550,17 @@ class TextPool
 public:
     static constexpr qint64 cMaxChars = 24;
 
+    // A stream of this many bytes or more holds enough texts to fill the table: it starts at
+    // its largest size instead of doubling (and moving every text) five times on the way.
+    void Expect(qint64 streamBytes) { first_ = streamBytes >= (qint64(8) << 20) ? cMaxSlots : 4096; }
+
     // s becomes the text of the n UTF-16 units at p (n in 1..cMaxChars).
     void Take(QString& s, const char* p, qint64 n)
     {
         const qint64 bytes = n * 2;
         const quint32 h = Hash(p, bytes);
         if (hashes_.empty())
-            Resize(4096);
+            Resize(first_);
         const std::size_t mask = hashes_.size() - 1;
         // The probe reads the compact hash table only; a text is compared on an equal hash.
         for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -625,20 +629,28 @@ private:
     std::vector<quint32> hashes_;
     std::vector<QString> texts_;
     std::size_t used_ = 0;
+    std::size_t first_ = 4096;
 };
 
+class ReadWindow;
+
+// Reads from [p, end); a stream read from a file gets more bytes through its window once the
+// decode reaches end. Left() counts every byte of the stream not yet used.
 struct Reader
 {
     const char* p;
     const char* end;
     TextPool* texts = nullptr;
+    ReadWindow* window = nullptr;
 
-    qint64 Left() const { return end - p; }
+    qint64 Left() const;
+    // At least n bytes at p, or a read fault.
     void Need(qint64 n)
     {
-        if (n < 0 || Left() < n)
-            ReadFault();
+        if (n < 0 || end - p < n)
+            More(n);
     }
+    void More(qint64 n);
     void Skip(qint64 n)
     {
         Need(n);
@@ -662,6 +674,75 @@ struct Reader
         return c;
     }
 };
+
+// A file decoded as it is read: one window of memory that is refilled from the file whenever
+// the decode reaches its end, instead of the whole file in memory at once. A library file
+// is tens of megabytes: held whole, it is fresh memory the system has to clear on a
+// program's first load, a copy of every byte into it, and twice the memory at the peak.
+class ReadWindow
+{
+public:
+    static constexpr qint64 cSize = qint64(1) << 20;
+
+    // total: the bytes of the stream from the device's position on.
+    ReadWindow(QIODevice& device, qint64 total) : device_(device), unread_(total) {}
+    qint64 Unread() const { return unread_; }
+    qint64 Taken() const { return taken_; }
+
+    // Keeps the bytes at [r.p, r.end), moved to the window's start, and reads after them what
+    // fits, so that at least n bytes are at r.p (a window smaller than n grows to n).
+    void Fill(Reader& r, qint64 n)
+    {
+        const qint64 kept = r.end - r.p;
+        const qint64 size = std::max(cSize, n);
+        if (size > size_) {
+            std::unique_ptr<char[]> bigger(new char[std::size_t(size)]);
+            if (kept)
+                std::memcpy(bigger.get(), r.p, std::size_t(kept));
+            bytes_ = std::move(bigger);
+            size_ = size;
+        } else if (kept) {
+            std::memmove(bytes_.get(), r.p, std::size_t(kept));
+        }
+        qint64 have = kept;
+        const qint64 want = kept + std::min(size_ - kept, unread_);
+        while (have < want) {
+            const qint64 got = device_.read(bytes_.get() + have, want - have);
+            if (got < 0)
+                throw EReadError(QStringLiteral("Stream read error"));
+            if (got == 0) {
+                unread_ = 0; // the file shrank while it was read: the decode ends at what was there
+                break;
+            }
+            have += got;
+            unread_ -= got;
+            taken_ += got;
+        }
+        r.p = bytes_.get();
+        r.end = r.p + have;
+        if (have < n)
+            ReadFault();
+    }
+
+private:
+    QIODevice& device_;
+    std::unique_ptr<char[]> bytes_;
+    qint64 size_ = 0;
+    qint64 unread_;
+    qint64 taken_ = 0;
+};
+
+inline qint64 Reader::Left() const
+{
+    return end - p + (window ? window->Unread() : 0);
+}
+
+void Reader::More(qint64 n)
+{
+    if (n < 0 || !window || Left() < n)
+        ReadFault();
+    window->Fill(*this, n);
+}
 
 void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o);
 
@@ -693,6 +774,7 @@ inline void ReadString(Reader& r, QString& s, const Opts& o)
     }
     if (n < 0 || n > r.Left() / 2)
         ReadFault();
+    r.Need(n * 2);
     if (r.texts && n <= TextPool::cMaxChars)
         r.texts->Take(s, r.p, n);
     else
@@ -948,17 +1030,33 @@ void WriteEncoded(QIODevice& s, qint64 size, bool preAlloc, EncodeFn encode)
 }
 
 // Runs decode over the bytes from the stream's position to its end and moves the position
-// past what decode consumed.
+// past what decode consumed. A memory stream is decoded in place, a file (any device that
+// seeks) through a ReadWindow, any other device from all it gives.
 template <class DecodeFn>
 auto ReadEncoded(QIODevice& s, DecodeFn decode)
 {
     if (!s.isReadable())
         ReadFault();
     const qint64 pos = s.pos();
+    TextPool texts;
+    auto* buf = qobject_cast<QBuffer*>(&s);
+    if (!buf && !s.isSequential()) {
+        ReadWindow window(s, std::max<qint64>(0, s.size() - pos));
+        Reader r{nullptr, nullptr, &texts, &window};
+        window.Fill(r, 0);
+        texts.Expect(r.Left());
+        struct Restore
+        {
+            QIODevice& s;
+            qint64 pos;
+            Reader& r;
+            ~Restore() { s.seek(pos + r.window->Taken() - (r.end - r.p)); }
+        } restore{s, pos, r};
+        return decode(r);
+    }
     QByteArray owned;
     const char* data;
     qint64 len;
-    auto* buf = qobject_cast<QBuffer*>(&s);
     if (buf) {
         const QByteArray& ba = buf->data();
         data = ba.constData() + std::min<qint64>(pos, ba.size());
@@ -968,8 +1066,8 @@ auto ReadEncoded(QIODevice& s, DecodeFn decode)
         data = owned.constData();
         len = owned.size();
     }
-    TextPool texts;
     Reader r{data, data + len, &texts};
+    texts.Expect(r.Left());
     struct Restore
     {
         QIODevice& s;
@@ -1074,28 +1172,11 @@ bool TQueltDynamic::Compare(const void* ADynamicType1, const void* ADynamicType2
     return CompareValue(ADynamicType1, ADynamicType2, ATypeInfo);
 }
 
-QByteArray ReadFileForDecoding(const QString& FileName)
+void OpenFileForDecoding(QFile& File)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
-    const qint64 total = f.size();
-    if (total < 0 || total >= std::numeric_limits<qsizetype>::max())
-        throw EReadError(QStringLiteral("Stream read error"));
-    QByteArray bytes(qsizetype(total), Qt::Uninitialized);
-    AdviseLargeBuffer(bytes.data(), total);
-    constexpr qint64 cChunk = 1048576;
-    qint64 done = 0;
-    while (done < total) {
-        const qint64 got = f.read(bytes.data() + done, std::min(cChunk, total - done));
-        if (got < 0)
-            throw EReadError(QStringLiteral("Stream read error"));
-        if (got == 0)
-            break; // the file shrank while we read it
-        done += got;
-    }
-    bytes.truncate(qsizetype(done));
-    return bytes;
+    // Unbuffered: the decode reads in large pieces into its own window.
+    if (!File.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(File.fileName(), File.errorString()));
 }
 
 bool QueltDynBinLoad(const QString& FileName, void* ADynamicType, const TTypeInfo* ATypeInfo, quint16 Version)
@@ -1103,10 +1184,9 @@ bool QueltDynBinLoad(const QString& FileName, void* ADynamicType, const TTypeInf
     try {
         if (!QFileInfo(FileName).isFile())
             return false;
-        QByteArray bytes = ReadFileForDecoding(FileName);
-        QBuffer ms(&bytes);
-        ms.open(QIODevice::ReadOnly);
-        return TQueltDynamic::ReadFrom(ms, ADynamicType, ATypeInfo, Version, false);
+        QFile f(FileName);
+        OpenFileForDecoding(f);
+        return TQueltDynamic::ReadFrom(f, ADynamicType, ATypeInfo, Version, false);
     } catch (const std::exception&) {
         return false;
     } catch (...) {

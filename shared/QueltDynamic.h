@@ -20,6 +20,8 @@
 #include <type_traits>
 #include <vector>
 
+class QFile;
+
 // ---------------------------------------------------------------------------------------
 // Header and options
 
@@ -373,14 +375,15 @@ public:
     }
 };
 
-// Loads a whole file through memory and reads one value of version Version from it.
+// Reads one value of version Version from a file (decoded as it is read, see ReadFrom).
 // False when the file is missing, holds another version, or anything fails on the way.
 bool QueltDynBinLoad(const QString& FileName, void* ADynamicType, const TTypeInfo* ATypeInfo, quint16 Version);
 
-// A whole record-stream file in one buffer for decoding: read in large pieces into memory
-// that is filled with few page faults. Throws EFOpenError when it cannot be opened and
-// EReadError when reading fails; a file that shrinks meanwhile gives what was there.
-QByteArray ReadFileForDecoding(const QString& FileName);
+// Opens a record-stream file (File's name set) for ReadFrom; throws EFOpenError when it
+// cannot be opened. ReadFrom decodes a file as it reads it, through a window of a megabyte,
+// never holding the whole file; a read that fails raises EReadError and a file that shrinks
+// meanwhile decodes as far as it goes (a value cut short raises EReadError).
+void OpenFileForDecoding(QFile& File);
 template <class T>
 requires(!std::is_pointer_v<T>) bool QueltDynBinLoad(const QString& FileName, T& value, const TTypeInfo* ti, quint16 Version)
 {

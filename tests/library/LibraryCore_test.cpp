@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "tests/shared/RecordFixtures.h"
 #include "tests/support/SourceTree.h"
 
 namespace {
@@ -102,6 +103,35 @@ TEST(LibraryCore, SavesAndReloadsADatabase)
         dir.path() + QStringLiteral("debug.txt")));
     EXPECT_TRUE(TQueltDynamic::Compare(lib.db, back, TypeInfo<tMovieDB>()));
     EXPECT_EQ(back.Title[0].ID, QStringLiteral("{MOVIE-1}"));
+}
+
+// A large library saved and loaded as the program loads it at start (the file decoded as it
+// is read, a window at a time): every stored field reads back equal, and so do the counts the
+// load checks.
+TEST(LibraryCore, ALargeDatabaseLoadsBackEqualInEveryField)
+{
+    tMovieDB db = LargeMovieDB(2800);
+    db.Title[1000].Description = QString(600000, QChar(u'\u00fc')); // longer than the read window
+    TempDir dir;
+    const QString file = dir.path() + QStringLiteral("TGX_MovieDB.bin");
+    SaveMovieDBFile(file, db);
+    ASSERT_GT(QFileInfo(file).size(), 8 << 20);
+
+    tMovieDB back;
+    ASSERT_TRUE(LoadMovieDBFile(file, cMovieDBVersion, back, dir.path() + QStringLiteral("errors.txt"),
+        dir.path() + QStringLiteral("debug.txt")));
+    EXPECT_TRUE(TQueltDynamic::Compare(db, back, TypeInfo<tMovieDB>()));
+    EXPECT_EQ(back.Title.size(), 2807);
+    EXPECT_EQ(back.Title[1000].Description, db.Title[1000].Description);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("errors.txt")));
+
+    QFile f(file); // cut inside the last title: the load fails and the target keeps what it held
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() - 3000));
+    f.close();
+    EXPECT_FALSE(LoadMovieDBFile(file, cMovieDBVersion, back, dir.path() + QStringLiteral("errors.txt"),
+        dir.path() + QStringLiteral("debug.txt")));
+    EXPECT_TRUE(TQueltDynamic::Compare(db, back, TypeInfo<tMovieDB>()));
 }
 
 TEST(LibraryCore, ADamagedFileLeavesTheDatabaseAsItWas)

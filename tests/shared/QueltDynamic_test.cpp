@@ -570,14 +570,6 @@ namespace {
 
 // A library large enough that its arrays are encoded in parts: titles of every media type
 // with their nested arrays, and snapshot folders with their discs.
-tMovieDB LargeMovieDB(int titles)
-{
-    tMovieDB db = SampleMovieDB();
-    const tMediaType kinds[] = {mtMovie, mtTV, mtCols};
-    for (int i = 0; i < titles; ++i) db.Title.append(SampleTitle(kinds[i % 3], i));
-    return db;
-}
-
 // The body of a dynamic array written one element after the other.
 template <class T>
 QByteArray ElementByElement(const QList<T>& list, TQueltDynamicOptions o)
@@ -690,4 +682,107 @@ TEST(QueltDynamic, LargeStreamOnAFreshThreadReadsBackAndLeavesNothingAllocated)
         EXPECT_EQ(raised, cut);
         EXPECT_LT(inUse() - before, 1 << 20);
     }
+}
+
+namespace {
+
+// Writes bytes to a file of the test's and decodes it from the file.
+template <class T>
+bool DecodeFile(const QString& path, const QByteArray& bytes, T& v, quint16 version)
+{
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) ADD_FAILURE();
+    }
+    QFile f(path);
+    OpenFileForDecoding(f);
+    return TQueltDynamic::ReadFrom(f, v, TypeInfo<T>(), version);
+}
+
+} // namespace
+
+// A file is decoded as it is read, a window at a time: a library many windows long reads
+// back equal to the one written and to the same bytes decoded from memory, a text longer
+// than the window included, and the file's position ends right after the value.
+TEST(QueltDynamic, LargeFileDecodesAsItIsReadAndEqualsTheValueWritten)
+{
+    TestProgramDir dir;
+    const QString path = dir.file("TGX_MovieDB.bin");
+    tMovieDB db = LargeMovieDB(2500);
+    db.Title[700].Description = QString(700000, QChar(u'\u00e9')) + QStringLiteral("end"); // 1.4 MB
+    db.Title[701].Description = QString(300000, QLatin1Char('x'));
+    const tWebServiceID written{"tail", "x"};
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        TQueltDynamic::WriteTo(f, db, TypeInfo<tMovieDB>(), 8, {}, true);
+        TQueltDynamic::WriteTo(f, written, TypeInfo<tWebServiceID>(), 3);
+    }
+    QFile f(path);
+    OpenFileForDecoding(f);
+    ASSERT_GT(f.size(), 8 << 20);
+    tMovieDB back;
+    tWebServiceID tail;
+    ASSERT_TRUE(TQueltDynamic::ReadFrom(f, back, TypeInfo<tMovieDB>(), 8));
+    EXPECT_EQ(f.pos(), f.size() - TQueltDynamic::GetSize(written, TypeInfo<tWebServiceID>()));
+    ASSERT_TRUE(TQueltDynamic::ReadFrom(f, tail, TypeInfo<tWebServiceID>(), 3));
+    EXPECT_EQ(f.pos(), f.size());
+    EXPECT_EQ(tail.Service, "tail");
+    EXPECT_TRUE(TQueltDynamic::Compare(db, back, TypeInfo<tMovieDB>()));
+    EXPECT_EQ(back.Title[700].Description.size(), 700003);
+    EXPECT_TRUE(back.Title[700].Description.endsWith(QStringLiteral("\u00e9end")));
+
+    tMovieDB fromMemory;
+    f.seek(0);
+    ASSERT_TRUE(DecodeValue(f.readAll(), fromMemory, 8));
+    EXPECT_TRUE(TQueltDynamic::Compare(fromMemory, back, TypeInfo<tMovieDB>()));
+
+    tMovieDB binLoaded;
+    ASSERT_TRUE(QueltDynBinLoad(path, binLoaded, TypeInfo<tMovieDB>(), 8));
+    EXPECT_TRUE(TQueltDynamic::Compare(db, binLoaded, TypeInfo<tMovieDB>()));
+}
+
+// A file cut anywhere, in its first window, at a window's edge, inside the text longer than
+// a window or one byte before its end, and every damaged stream of memory, raise the read
+// error from a file too; the version check still leaves the file at its start.
+TEST(QueltDynamic, DamagedOrCutFilesRaiseReadError)
+{
+    TestProgramDir dir;
+    const QString path = dir.file("db.bin");
+    tMovieDB db = LargeMovieDB(400);
+    db.Title[200].Description = QString(600000, QLatin1Char('d'));
+    const QByteArray whole = EncodeValue(db, 8);
+    ASSERT_GT(whole.size(), 2 << 20);
+    const qsizetype window = 1 << 20;
+    const qsizetype longText = whole.indexOf(QByteArray(64, 'd').replace("d", QByteArray("d\0", 2)));
+    ASSERT_GT(longText, 0);
+    for (const qsizetype cut : {qsizetype(2), qsizetype(4), qsizetype(100), window - 1, window, window + 1,
+             longText - 2, longText + 1000, longText + 1200000 - 1, whole.size() - window, whole.size() - 1}) {
+        tMovieDB back;
+        back.MyCats = {"keep"};
+        EXPECT_THROW(DecodeFile(path, whole.left(cut), back, 8), EReadError) << cut;
+        EXPECT_FALSE(QueltDynBinLoad(path, back, TypeInfo<tMovieDB>(), 8)) << cut;
+    }
+    const QByteArray good = EncodeValue(SampleMovieDB(), 8);
+    auto withInt = [&](int offset, qint32 v) {
+        QByteArray b = good;
+        qToLittleEndian(v, b.data() + offset);
+        return b;
+    };
+    for (const QByteArray& bad : {withInt(8, -1), withInt(8, 0x7FFFFFFF), withInt(12, -5), withInt(12, 0x40000000)}) {
+        tMovieDB back;
+        EXPECT_THROW(DecodeFile(path, bad, back, 8), EReadError);
+    }
+
+    tMovieDB target;
+    target.MyCats = {"keep"};
+    EXPECT_FALSE(DecodeFile(path, whole, target, 7));
+    EXPECT_EQ(target.MyCats, QStringList{"keep"});
+    QFile f(path);
+    OpenFileForDecoding(f);
+    EXPECT_FALSE(TQueltDynamic::ReadFrom(f, target, TypeInfo<tMovieDB>(), 7));
+    EXPECT_EQ(f.pos(), 0);
+
+    QFile missing(dir.file("missing.bin"));
+    EXPECT_THROW(OpenFileForDecoding(missing), EFOpenError);
 }

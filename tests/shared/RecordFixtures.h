@@ -156,6 +156,15 @@ inline tMovieDB SampleMovieDB()
     return db;
 }
 
+// A library of many titles of each kind (movies, series with episodes, collections).
+inline tMovieDB LargeMovieDB(int titles)
+{
+    tMovieDB db = SampleMovieDB();
+    const tMediaType kinds[] = {mtMovie, mtTV, mtCols};
+    for (int i = 0; i < titles; ++i) db.Title.append(SampleTitle(kinds[i % 3], i));
+    return db;
+}
+
 template <class T>
 QByteArray EncodeValue(const T& v, quint16 version, TQueltDynamicOptions o = {})
 {
