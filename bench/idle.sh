@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CPU of an idle TGX, read from /proc over a fixed time: the main screen at rest, the fan-art
 # screensaver, music playing (at most 30 s: the demo's albums are short) and music paused
-# (the null sound output; decoding and mixing run as with a sound card). The program runs
-# offscreen in the demo program folder (tools/demosetup: 24 titles, four synced albums).
+# (the null sound output; decoding and mixing run as with a sound card), the music screensaver
+# starting meanwhile as it does for users; then music paused with the music screensaver off.
+# The program runs offscreen in the demo program folder (tools/demosetup: 24 titles, four synced albums).
 #
 #   bench/idle.sh [BUILD_DIR] [SECONDS]      (default build/release, 60 s per measure)
 #
@@ -39,9 +40,12 @@ s.sendall(sys.argv[2].encode() + b"\n"); s.recv(64)
 PY
 }
 
-start() { # start [args...]: the program with the screensaver setting $SAVER, until its start-up has ended
+start() { # start [args...]: the program with the screensaver setting $SAVER (and the music
+  # screensaver's mode $MUSICSAVER when set), until its start-up has ended
   rm -rf "$PROG/Logs"
-  printf '%s' "$CFG" | sed "s/^\[Display Settings\]\r\$/[Display Settings]\r\nScreensaverEnabled=$SAVER\r\nScreensaverDelay=5\r\nScreensaverInterval=15\r/" >"$PROG/TGX.cfg"
+  local extra=""
+  [ -n "${MUSICSAVER:-}" ] && extra="MusicScreensaverMode=$MUSICSAVER\r\n"
+  printf '%s' "$CFG" | sed "s/^\[Display Settings\]\r\$/[Display Settings]\r\n${extra}ScreensaverEnabled=$SAVER\r\nScreensaverDelay=5\r\nScreensaverInterval=15\r/" >"$PROG/TGX.cfg"
   "$PROG/TGX" "$@" >/dev/null 2>&1 &
   pid=$!
   for _ in $(seq 1 1200); do
@@ -108,4 +112,11 @@ send "KEY 40"; sleep 2; send "KEY 13"; sleep 2; send "KEY 13"; sleep 3 # carouse
 measure "music playing" $(( SECS < 30 ? SECS : 30 ))
 send "KEY 19"; sleep 2 # pause
 measure "music paused"
+stop
+
+MUSICSAVER=0 SAVER=False start -Music
+sleep 3
+send "KEY 40"; sleep 2; send "KEY 13"; sleep 2; send "KEY 13"; sleep 3
+send "KEY 19"; sleep 2
+measure "paused, no MSS"
 stop

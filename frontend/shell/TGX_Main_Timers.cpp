@@ -2,6 +2,7 @@
 // the worker threads' "Target=Value" messages.
 #include "frontend/shell/TGX_Main.h"
 
+#include "frontend/shell/TGX_ClockTick.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
@@ -16,6 +17,7 @@
 #include "shared/TGX_Logging.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLocale>
 #include <QThread>
@@ -56,6 +58,27 @@ void LogUnhandled(const QString& header, const QString& Msg)
 
 } // namespace
 
+int NextClockTickMs(bool SearchTextShown, qint64 NowMs)
+{
+    if (SearchTextShown)
+        return kClockSearchTickMs;
+    // time-zone offsets are whole seconds, so local and universal seconds turn together
+    constexpr int kAfterTheSecondMs = 5;
+    return int(1000 - ((NowMs % 1000) + 1000) % 1000) + kAfterTheSecondMs;
+}
+
+void ScheduleClockTick(TForm1& Form)
+{
+    ui::TTimer* timer = Form.TimerClock;
+    if (!timer || !timer->Enabled())
+        return;
+    const ui::TControl* search = Form.SearchOverlay.LabelSearchStr;
+    const bool shown = search && search->isVisible();
+    if (shown && timer->Interval() == kClockSearchTickMs)
+        return;
+    timer->SetInterval(NextClockTickMs(shown, QDateTime::currentMSecsSinceEpoch()));
+}
+
 ui::TTimer* TForm1::KeysTimer(const char* name, int intervalMs, bool enabled)
 {
     auto* t = new ui::TTimer(this, QLatin1String(name));
@@ -86,7 +109,7 @@ bool TForm1::WireKeysAndInput()
 void TForm1::TimerClockTimer(QObject* /*Sender*/)
 {
     try {
-        // Ten times a second: the controls are the form's own, not looked up by name.
+        // The controls are the form's own, not looked up by name.
         if (Settings.ShowClock) {
             if (ui::TLabel* clock = MainBars.LabelClock)
                 clock->SetText(ClockText(LocaleTimeText(QTime::currentTime())));
@@ -99,6 +122,7 @@ void TForm1::TimerClockTimer(QObject* /*Sender*/)
             }
             search->SetVisible(false);
         }
+        ScheduleClockTick(*this);
     } catch (const std::exception& e) {
         ShowMessage(FaultText(QStringLiteral("[TimerClock] "), e));
     }

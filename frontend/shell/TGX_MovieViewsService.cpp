@@ -3,6 +3,7 @@
 #include "frontend/shell/TGX_MovieViewsService.h"
 
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ClockTick.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/CoverWall.h"
@@ -197,8 +198,10 @@ public:
     }
     void ShowSearchStr() override
     {
-        if (Form1)
+        if (Form1) {
             Form1->ShowSearchStr();
+            ScheduleClockTick(*Form1); // the clock timer fades the text out
+        }
     }
     // The search field being typed into.
     bool SearchEditNameFocused() override { return Form1 && Form1->SearchOverlay.Focused(); }

@@ -5,6 +5,8 @@
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_ClockTick.h"
+#include "frontend/shell/TGX_MovieViewsService.h"
 #include "frontend/data/TGX_PointerLogic.h"
 #include "tests/support/FakeSystemEvents.h"
 #include "platform/Exceptions.h"
@@ -699,6 +701,45 @@ TEST_F(KeysTest, ClockAndSearchTextFade)
     LastNumPress.Num[10].Time = clock - 4 * kOneSecond;
     form->TimerClockTimer(form);
     EXPECT_FALSE(search->isVisible());
+}
+
+TEST(ClockTick, JustAfterTheNextWholeSecondOrAtTheSearchTextsPace)
+{
+    const qint64 second = 1'765'800'000'000; // a whole second, in milliseconds since the epoch
+    const struct
+    {
+        bool shown;
+        qint64 now;
+        int interval;
+    } cases[] = {{false, second, 1005}, {false, second + 1, 1004}, {false, second + 500, 505},
+        {false, second + 970, 35}, // woken early by the timer's slack: again just after the second
+        {false, second + 999, 6}, {true, second, 100}, {true, second + 970, 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NextClockTickMs(c.shown, c.now), c.interval) << c.shown << " " << c.now % 1000;
+}
+
+TEST_F(KeysTest, TheClockTicksEverySecondAndEveryTenthWhileTheSearchTextWaitsToFade)
+{
+    auto* search = form->Find<ui::TLabel>("LabelSearchStr");
+    ASSERT_NE(search, nullptr);
+    ui::TTimer* clockTimer = form->TimerClock;
+    form->TimerClockTimer(form);
+    EXPECT_GE(clockTimer->Interval(), 6);
+    EXPECT_LE(clockTimer->Interval(), 1005);
+    EXPECT_TRUE(clockTimer->Enabled());
+
+    // an arrow key on the wall shows the (empty) search text: the tick comes back to 100 ms
+    // and the text is faded out by it, as before
+    Row = RowTop;
+    LastNumPress.Num[10].Time = clock - 4 * kOneSecond;
+    Form1 = form; // the views service works on the program's form
+    NewMovieViewsService()->ShowSearchStr();
+    Form1 = nullptr;
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(clockTimer->Interval(), 100);
+    ASSERT_TRUE(WaitUntil([&] { return !search->isVisible(); }, 1, 10000));
+    EXPECT_GT(clockTimer->Interval(), 5);
+    EXPECT_LE(clockTimer->Interval(), 1005);
 }
 
 TEST_F(KeysTest, WorkerCallbacksSetLabelsOnTheUiThread)
