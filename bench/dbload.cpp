@@ -111,10 +111,16 @@ int main(int argc, char** argv)
         const qsizetype titles = qEnvironmentVariableIsSet("TGX_BENCH_MOVIEDB") ? -1 : kTitles;
         const Load first = LoadOnce(titles);
         const Load again = LoadOnce(titles);
-        rusage self{};
-        getrusage(RUSAGE_SELF, &self);
+        // The peak of this process's own memory (getrusage's peak would include the parent's
+        // memory at the fork).
+        double peak = 0;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    peak = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
         std::printf("%.1f %.1f %ld %.1f %.1f %ld %.1f %.1f\n", first.wall, first.cpu, first.faults, again.wall,
-            again.cpu, again.faults, first.heap, self.ru_maxrss / 1024.0);
+            again.cpu, again.faults, first.heap, peak);
         return first.wall < 0 || again.wall < 0 ? 1 : 0;
     }
 
