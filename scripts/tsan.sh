@@ -10,7 +10,9 @@
 # Reports are kept in build/tsan/tsan-logs/; any report fails the run. Qt is not built with
 # ThreadSanitizer: what it does inside its own (uninstrumented) code is not seen, and the
 # reports that stem only from its inner workings are listed in scripts/tsan.supp, each with
-# its reason.
+# its reason. Qt's mutexes and wait conditions are made visible to it in the test programs
+# (tests/support/tsan/QtLockAnnotations.cpp, TGX_TSAN_QT_LOCKS); the hand-overs Qt does inside
+# its own code (queued calls, the thread pool, QtConcurrent's results) are still not seen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -36,7 +38,7 @@ if [ "$BUILD" = 1 ]; then
     -DCMAKE_CXX_FLAGS="$FLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
-    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread" -DTGX_TSAN_QT_LOCKS=ON >/dev/null
   cmake --build "$DIR" -j"$JOBS" --target "${TARGETS[@]}"
 fi
 
