@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds the test programs of the threads that share the library's data with ThreadSanitizer
 # into build/tsan and runs their suites: the movie import and its wait, the movie and music
-# syncs with their saves, the music engine, and the photo service with its sign-in listener.
+# syncs with their saves and folder scans, the QHB sync client and QHB's sync server (the QHB
+# program is built instrumented too), the music engine, the photo service with its sign-in
+# listener, and the tray service's servers and mailslots.
 #
 #   scripts/tsan.sh [--no-build] [ctest arguments...]      (JOBS=3 on a shared machine)
 #
 # Reports are kept in build/tsan/tsan-logs/; any report fails the run. Qt is not built with
 # ThreadSanitizer: what it does inside its own (uninstrumented) code is not seen, and the
 # reports that stem only from its inner workings are listed in scripts/tsan.supp, each with
-# its reason.
+# its reason. Qt's mutexes and wait conditions are made visible to it in the test programs
+# (tests/support/tsan/QtLockAnnotations.cpp, TGX_TSAN_QT_LOCKS); the hand-overs Qt does inside
+# its own code (queued calls, the thread pool, QtConcurrent's results) are still not seen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -24,15 +28,17 @@ for a in "$@"; do
 done
 JOBS="${JOBS:-$(nproc)}"
 FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
-TARGETS=(tests_library tests_frontend_sync tests_frontend_media tgx_audio_decoder_module tgx_audio_output_module)
+TARGETS=(tests_library tests_frontend_sync tests_frontend_media tgx_audio_decoder_module tgx_audio_output_module
+  tests_controller_server tests_tray)
 
+# -g1: the line tables are all a report needs, and the build is lighter on a shared machine.
 if [ "$BUILD" = 1 ]; then
   cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DCMAKE_CXX_FLAGS="$FLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
-    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread" -DTGX_TSAN_QT_LOCKS=ON >/dev/null
   cmake --build "$DIR" -j"$JOBS" --target "${TARGETS[@]}"
 fi
 
@@ -43,8 +49,10 @@ export QT_QPA_PLATFORM=offscreen
 
 # The suites of those threads.
 SUITES='^tests_library\.(ImportStop|ParallelImport|LibraryCore)$'
-SUITES+='|^tests_frontend_sync\.(ImportWaitRun|XMLImport|SyncMovies|SyncMusic|MusicSync|LibrarySafety|FolderScan.*)$'
-SUITES+='|^tests_frontend_media\.(Audio.*|MusicQueue.*|GooglePhotos.*)$'
+SUITES+='|^tests_frontend_sync\.(Import|ImportWaitRun|ImportMessageQueue|SyncPieces|Forms/SyncFixture|MusicSync|MusicSyncPieces|LibrarySafety|ScanTest|MovieArtCache|QHBSync|QHBSyncController|QHBShare)$'
+SUITES+='|^tests_frontend_media\.(Audio.*|MusicQueue.*|GooglePhotos.*|AlbumArtCache.*)$'
+SUITES+='|^tests_controller_server\.(SyncServer|SyncSessions|SyncRequests|HandOver|QHBProgramSync)$'
+SUITES+='|^tests_tray\.(TrayAppServers|TrayMailslots|TrayProgram)$'
 
 status=0
 (cd "$DIR" && ctest -j2 --timeout 1800 --output-on-failure -R "$SUITES" "${CTEST_ARGS[@]}") || status=1
