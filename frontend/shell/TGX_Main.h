@@ -253,6 +253,7 @@ public:
     void TrackOrJumpKey(quint16 Key);
     void PlayKey(bool FromPlayPause);
     void RowKeyHandler(const QString& Key, const QString& Tag);
+    void MainScreenRowsKey(const QString& Key);
 
     // ======================================================================================
     // Pointer, touch and on-screen remote input (branch keys: TGX_Main_Pointer.cpp)
@@ -317,6 +318,8 @@ public:
     void SyncThreadCallback(const QString& Msg);
 
 private:
+    // A timer of the form without its handler: the form (WireKeysAndInput), the screen that
+    // runs it (when it is made) or the controller sync client sets it; until then it does nothing.
     ui::TTimer* KeysTimer(const char* name, int intervalMs, bool enabled);
     void CreateTimers();
     // Connects keys, pointer and desktop events to the form (called by the constructor).
