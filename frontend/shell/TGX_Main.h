@@ -429,8 +429,10 @@ public:
 
     // ======================================================================================
     // Movie views: the sort, media-type, genre, category, advanced-filter and search overlays
-    // (frontend/views/*Overlay.cpp; their keys in frontend/shell/TGX_Main_Panels.cpp)
+    // (frontend/views/*Overlay.cpp; their keys in frontend/shell/TGX_Main_Panels.cpp, the sort
+    // and media-type overlays' in their screens)
     // ======================================================================================
+    // The sort and media-type overlays' screens (tSortOverlayScreen, tMediaTypeOverlayScreen).
     void ShowSort();
     void ShowMediaTypes();
     void ShowGenre();
@@ -440,8 +442,6 @@ public:
     void ShowSearch();
     void ShowSearchStr();
     // Clicks: each sets the cursor, repaints and posts Enter (Routine names a fault).
-    void SortArrowClick(int Index, const QString& Routine);
-    void MediaTypeLabelClick(int Index, const QString& Routine);
     void CheckBoxClick(QObject* Sender);
     void CheckListButtonClick(int Button, const QString& Routine); // 0 match any, 1 match all, 2 clear
     void AdvFilterItemClick(int Item, const QString& Routine);
@@ -458,8 +458,6 @@ public:
 
 private:
     void PaintCheckList(bool Cats, int Index, const QStringList& Selected);
-    void SortPanelKey(tOverlayKey Key);
-    void MediaTypePanelKey(tOverlayKey Key);
     void CheckListPanelKey(bool Cats, tOverlayKey Key);
     void AdvFilterPanelKey(tOverlayKey Key);
     void SearchPanelKey(tOverlayKey Key);
