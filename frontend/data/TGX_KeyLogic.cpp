@@ -104,7 +104,6 @@ tRowKeyPart RowKeyPart(tRowTypes r)
     case RowSlideshowPlaying:
     case RowMusicSongList:
     case RowMusicSongListEdit:
-    case RowSaveAsPlaylist:
         return tRowKeyPart::MusicPhoto;
     case RowGetUser:
     case RowGetPIN:
@@ -116,7 +115,6 @@ tRowKeyPart RowKeyPart(tRowTypes r)
     case RowSyncErrorPrompt:
     case RowSyncErrors:
     case RowArtCacheErrorPrompt:
-    case RowContest:
     case RowUpdate:
     case RowUpdateAnyDVD:
     case RowUpdateMessage:
@@ -126,6 +124,8 @@ tRowKeyPart RowKeyPart(tRowTypes r)
     case RowBottom:
     case RowLoading:
     case RowPause:
+    case RowSaveAsPlaylist: // its text field takes the keys
+    case RowContest:        // no screen sets it
         return tRowKeyPart::None;
     default:
         return r >= RowSettings && r <= RowSetScreenSaverInterval ? tRowKeyPart::Settings : tRowKeyPart::None;

@@ -38,7 +38,7 @@ bool IsGridRow(tRowTypes r);
 // ItemIndex mod rowCount = 1..4, RowA otherwise. rowCount below 1 counts as 1.
 tRowTypes GetRow(int ItemIndex, int rowCount);
 
-// Which screen group's key handlers act on a row.
+// Which screen group's key handlers act on a row; None for the rows on which a key does nothing.
 enum class tRowKeyPart {
     None,
     MainScreen,

@@ -253,6 +253,7 @@ public:
     void TrackOrJumpKey(quint16 Key);
     void PlayKey(bool FromPlayPause);
     void RowKeyHandler(const QString& Key, const QString& Tag);
+    void MainScreenRowsKey(const QString& Key);
 
     // ======================================================================================
     // Pointer, touch and on-screen remote input (branch keys: TGX_Main_Pointer.cpp)
@@ -317,6 +318,8 @@ public:
     void SyncThreadCallback(const QString& Msg);
 
 private:
+    // A timer of the form without its handler: the form (WireKeysAndInput), the screen that
+    // runs it (when it is made) or the controller sync client sets it; until then it does nothing.
     ui::TTimer* KeysTimer(const char* name, int intervalMs, bool enabled);
     void CreateTimers();
     // Connects keys, pointer and desktop events to the form (called by the constructor).
@@ -426,8 +429,10 @@ public:
 
     // ======================================================================================
     // Movie views: the sort, media-type, genre, category, advanced-filter and search overlays
-    // (frontend/views/*Overlay.cpp; their keys in frontend/shell/TGX_Main_Panels.cpp)
+    // (frontend/views/*Overlay.cpp; their keys in frontend/shell/TGX_Main_Panels.cpp, the sort
+    // and media-type overlays' in their screens)
     // ======================================================================================
+    // The sort and media-type overlays' screens (tSortOverlayScreen, tMediaTypeOverlayScreen).
     void ShowSort();
     void ShowMediaTypes();
     void ShowGenre();
@@ -437,8 +442,6 @@ public:
     void ShowSearch();
     void ShowSearchStr();
     // Clicks: each sets the cursor, repaints and posts Enter (Routine names a fault).
-    void SortArrowClick(int Index, const QString& Routine);
-    void MediaTypeLabelClick(int Index, const QString& Routine);
     void CheckBoxClick(QObject* Sender);
     void CheckListButtonClick(int Button, const QString& Routine); // 0 match any, 1 match all, 2 clear
     void AdvFilterItemClick(int Item, const QString& Routine);
@@ -455,8 +458,6 @@ public:
 
 private:
     void PaintCheckList(bool Cats, int Index, const QStringList& Selected);
-    void SortPanelKey(tOverlayKey Key);
-    void MediaTypePanelKey(tOverlayKey Key);
     void CheckListPanelKey(bool Cats, tOverlayKey Key);
     void AdvFilterPanelKey(tOverlayKey Key);
     void SearchPanelKey(tOverlayKey Key);

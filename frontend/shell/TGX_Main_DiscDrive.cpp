@@ -402,7 +402,7 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
         if (started && !FadeOutMusic([] { PumpedPause(400, 10); }))
             PumpedPause(400, 10);
 
-        EndProcessingNotice(*this, TempColor1, TempColor2);
+        EndProcessingNotice(LabelProcessing, LabelProcessingStatus, Rectangle_Backdrop, TempColor1, TempColor2);
 
         if (started) {
             const int scene = SceneNumber(Settings.EventHandlers.MiCasaVerde.MoviePlaybackStart, QStringLiteral("PlayInsertedDisc"));

@@ -140,7 +140,7 @@ void TForm1::CreateControls()
     ImageModeBar->SetBounds(0, -182, 1920, 182);
 
     // The screens, one struct of controls each.
-    MainBars = CreateMainBars(*this);
+    MainBars = CreateMainBars({ScaledLayout, ImageModeBar, LabelProcessing, LabelProcessingStatus, this});
     // The screens of the one list.
     ScreenHost = std::make_unique<tFormScreenHost>(*this);
     Screens = CreateScreens();
@@ -148,6 +148,10 @@ void TForm1::CreateControls()
         screen->Create(*ScreenHost);
     if (auto* chooser = FindScreen<tSyncChooserScreen>())
         SyncChooser = chooser->Controls();
+    if (auto* overlay = FindScreen<tSortOverlayScreen>())
+        SortOverlay = overlay->Controls();
+    if (auto* overlay = FindScreen<tMediaTypeOverlayScreen>())
+        MediaTypeOverlay = overlay->Controls();
 
     Rectangle_Backdrop = new ui::TRectangle(ScaledLayout, QStringLiteral("Rectangle_Backdrop"));
     Rectangle_Backdrop->SetBounds(0, 0, 1920, 1080);
@@ -161,8 +165,6 @@ void TForm1::CreateControls()
     SeriesScreen = CreateSeriesScreen(*this);
     FanArtScreen = std::make_shared<tFanArtScreenControls>(CreateFanArtScreen(*this));
     SelectDisc = CreateSelectDisc(*this);
-    SortOverlay = CreateSortOverlay(*this);
-    MediaTypeOverlay = CreateMediaTypeOverlay(*this);
     CheckListOverlay = CreateCheckListOverlay(*this);
     AdvFilterOverlay = CreateAdvFilterOverlay(*this);
     SearchOverlay = CreateSearchOverlay(*this);

@@ -597,15 +597,23 @@ void TForm1::PlayKey(bool fromPlayPause)
 
 // ---- per-key handlers: the screens' row handlers act on Row --------------------------------
 
+// The rows of the main screen and its overlays; the screens' own rows took their keys before
+// (every row of the other groups is answered there), and on the rows of no group a key does
+// nothing.
+void TForm1::MainScreenRowsKey(const QString& key)
+{
+    const tRowKeyPart part = RowKeyPart(Row);
+    if (part == tRowKeyPart::MainScreen || part == tRowKeyPart::Panels)
+        MainScreen().RowKey(RowKeyPartName(part), key, RowTypeName(Row));
+}
+
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
         if (ScreenRowKey(key) || SyncErrorRowKey(key) || TitleScreensRowKey(key) || MusicScreensRowKey(key) || PromptsRowKey(key) ||
             SettingsRowKey(key))
             return;
-        const tRowKeyPart part = RowKeyPart(Row);
-        if (part != tRowKeyPart::None)
-            MainScreen().RowKey(RowKeyPartName(part), key, RowTypeName(Row));
+        MainScreenRowsKey(key);
     } catch (const std::exception& e) {
         ShowMessage(FaultText(tag, e));
     }
@@ -624,9 +632,7 @@ void TForm1::FormKey_EnterOK()
         if (ScreenRowKey(enter) || SyncErrorRowKey(enter) || TitleScreensRowKey(enter) || MusicScreensRowKey(enter) || PromptsRowKey(enter) ||
             SettingsRowKey(enter))
             return;
-        const tRowKeyPart part = RowKeyPart(Row);
-        if (part != tRowKeyPart::None)
-            MainScreen().RowKey(RowKeyPartName(part), QStringLiteral("EnterOK"), RowTypeName(Row));
+        MainScreenRowsKey(enter);
     } catch (const std::exception& e) {
         ShowMessage(QStringLiteral("[FormKey_EnterOK] Mode =") + TGXModeName(TGXMode) + QStringLiteral(", Row=") +
             RowTypeName(Row) + QStringLiteral(", ") + FaultText(QString(), e));

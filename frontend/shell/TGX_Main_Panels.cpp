@@ -1,12 +1,15 @@
-// The keys of the sort, media-type, genre, category, advanced-filter and search overlays: the
-// cursor rules of TGX_OverlayCursors.h applied to the front end's state and screens.
+// The keys of the genre, category, advanced-filter and search overlays: the cursor rules of
+// TGX_OverlayCursors.h applied to the front end's state and screens; the sort and media-type
+// overlays are screens of their own.
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/AdvFilterOverlay.h"
+#include "frontend/views/MediaTypeOverlay.h"
 #include "frontend/views/SearchOverlay.h"
+#include "frontend/views/SortOverlay.h"
 #include "frontend/views/TGX_OverlayCursors.h"
 #include "platform/ui/UiRectangle.h"
 #include "shared/TGX_VirtualKeys.h"
@@ -54,12 +57,22 @@ void Hide(ui::TControl* c)
 
 } // namespace
 
+void TForm1::ShowSort()
+{
+    if (auto* overlay = FindScreen<tSortOverlayScreen>())
+        overlay->Show();
+}
+
+void TForm1::ShowMediaTypes()
+{
+    if (auto* overlay = FindScreen<tMediaTypeOverlayScreen>())
+        overlay->Show();
+}
+
 bool TForm1::PanelsRowKey(const QString& Key)
 {
     const tOverlayKey k = OverlayKeyFromName(Key);
     switch (Row) {
-    case RowSort: SortPanelKey(k); return true;
-    case RowMediaType: MediaTypePanelKey(k); return true;
     case RowGenre:
     case RowCats: CheckListPanelKey(Row == RowCats, k); return true;
     case RowAdvFilter:
@@ -83,54 +96,6 @@ bool TForm1::PanelsRowKey(const QString& Key)
         }
         return true;
     default: return false;
-    }
-}
-
-void TForm1::SortPanelKey(tOverlayKey Key)
-{
-    const tSortStep s = SortOverlayKey(SortIndex, SortMethod, Key);
-    SortIndex = s.Index;
-    switch (s.Action) {
-    case tOverlayAction::Repaint: Views().ShowSort(); break;
-    case tOverlayAction::Apply:
-        Hide(SortOverlay.ImageSortBackground);
-        SortMethod = static_cast<tSort>(SortIndex);
-        Views().SortMovies();
-        break;
-    case tOverlayAction::Cancel:
-        Hide(SortOverlay.ImageSortBackground);
-        Row = RowTop;
-        MainScreen().UpdateIcons();
-        break;
-    case tOverlayAction::Close:
-        Hide(SortOverlay.ImageSortBackground);
-        Row = RowTop;
-        break;
-    default: break;
-    }
-}
-
-void TForm1::MediaTypePanelKey(tOverlayKey Key)
-{
-    const tMediaTypeStep s = MediaTypeOverlayKey(MediaTypeIndex, Key);
-    MediaTypeIndex = s.Index;
-    switch (s.Action) {
-    case tOverlayAction::Repaint: Views().ShowMediaTypes(); break;
-    case tOverlayAction::Apply:
-        ShowMediaType = static_cast<tMediaType>(MediaTypeOfIndex(MediaTypeIndex, ShowMediaType));
-        SortMethod = GetSortMethod(static_cast<tMediaType>(ShowMediaType));
-        Hide(MediaTypeOverlay.ImageMediaTypeBackground);
-        MainScreen().UpdateBackground();
-        Views().UpdateGlowEffect();
-        Views().UpdateDetails();
-        MainScreen().UpdateIcons();
-        Views().SortMovies();
-        break;
-    case tOverlayAction::Close:
-        Hide(MediaTypeOverlay.ImageMediaTypeBackground);
-        Row = RowTop;
-        break;
-    default: break;
     }
 }
 

@@ -548,7 +548,7 @@ void TForm1::ShowOfflineNotice(const QString& DiscLoc, quint32 TempColor1, quint
     if (LabelProcessingStatus)
         LabelProcessingStatus->SetText(Translation->fInsertDisc + QLatin1Char('\n') + DiscLoc);
     PumpedWait(50, 100);
-    EndProcessingNotice(*this, TempColor1, TempColor2);
+    EndProcessingNotice(LabelProcessing, LabelProcessingStatus, Rectangle_Backdrop, TempColor1, TempColor2);
     PlayBackdropShown = false;
 }
 

@@ -84,8 +84,6 @@ ui::TTimer* TForm1::KeysTimer(const char* name, int intervalMs, bool enabled)
     auto* t = new ui::TTimer(this, QLatin1String(name));
     t->SetEnabled(false);
     t->SetInterval(intervalMs);
-    const QString n = QLatin1String(name);
-    t->OnTimer = [n](ui::TTimer*) { MainScreen().TimerEvent(n); };
     t->SetEnabled(enabled);
     return t;
 }

@@ -9,6 +9,8 @@
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_SettingsOverlayEditors.h"
 #include "frontend/views/SettingsOverlay.h"
+#include "frontend/views/MediaTypeOverlay.h"
+#include "frontend/views/SortOverlay.h"
 #include "frontend/views/SyncChooser.h"
 #include "platform/Pump.h"
 #include "frontend/shell/TGX_DiscDriveVars.h"
@@ -63,5 +65,7 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     // The screens (frontend/views/), one line each.
     std::vector<std::unique_ptr<tScreen>> screens;
     screens.push_back(std::make_unique<tSyncChooserScreen>());
+    screens.push_back(std::make_unique<tSortOverlayScreen>());
+    screens.push_back(std::make_unique<tMediaTypeOverlayScreen>());
     return screens;
 }

@@ -14,10 +14,9 @@
 
 namespace {
 
-// Everything in force, owned in one place; the log outlives the stand-ins that write to it.
+// Everything in force, owned in one place.
 struct tWiredServices
 {
-    tNotYetLog Log;
     std::unique_ptr<tMainFormService> MainForm = NewMainFormService();
     std::unique_ptr<tLibrarySyncService> LibrarySync = NewLibrarySyncService();
     std::unique_ptr<tDatabaseService> Databases = NewDatabaseService();
@@ -33,7 +32,7 @@ struct tWiredServices
     });
     std::unique_ptr<tSettingsScreensService> SettingsScreens = NewSettingsScreensService();
     std::unique_ptr<tMCERemoteService> MCERemote = NewMCERemoteService();
-    std::unique_ptr<tMainScreenService> MainScreen = NewMainScreenService(Log);
+    std::unique_ptr<tMainScreenService> MainScreen = NewMainScreenService();
     std::unique_ptr<tShellPromptsService> ShellPrompts = NewShellPromptsService();
     std::unique_ptr<tStartupNoticesService> StartupNotices = NewStartupNoticesService();
     std::unique_ptr<tPlaybackService> Playback = NewPlaybackService();

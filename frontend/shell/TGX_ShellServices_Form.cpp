@@ -95,12 +95,10 @@ public:
     }
 };
 
-// The modes, bars, background and remote of the main form, and the keys of its rows; the rows
-// and timers of screens still to come are noted once in the debug log.
+// The modes, bars, background and remote of the main form, and the keys of its rows.
 class tMainScreenOfForm1 final : public tMainScreenService
 {
 public:
-    explicit tMainScreenOfForm1(tNotYetLog& Log) : log_(Log) {}
     void UpdateMode() override
     {
         if (Form1)
@@ -141,21 +139,12 @@ public:
         if (Part == QLatin1String("Panels")) {
             if (Form1)
                 Form1->PanelsRowKey(Key);
-            return;
         }
-        log_.Note(QStringLiteral("RowKey"));
     }
-    void TimerEvent(const QString& TimerName) override { log_.Note(TimerName + QStringLiteral("Timer")); }
-
-private:
-    tNotYetLog& log_;
 };
 
 } // namespace
 
-std::unique_ptr<tMainScreenService> NewMainScreenService(tNotYetLog& Log)
-{
-    return std::make_unique<tMainScreenOfForm1>(Log);
-}
+std::unique_ptr<tMainScreenService> NewMainScreenService() { return std::make_unique<tMainScreenOfForm1>(); }
 std::unique_ptr<tMainFormService> NewMainFormService() { return std::make_unique<tMainFormOfForm1>(); }
 std::unique_ptr<tLibrarySyncService> NewLibrarySyncService() { return std::make_unique<tLibrarySyncOfForm1>(); }

@@ -3,30 +3,15 @@
 #include "frontend/media/TGX_AudioServices.h"
 #include "frontend/shell/TGX_ShellServices.h"
 
-#include <QMutex>
-#include <QSet>
-#include <QString>
 #include <memory>
-
-// Writes "<routine> is not available yet" to the debug log the first time a routine without
-// an implementation is called while debug logging is on; later calls write nothing.
-class tNotYetLog
-{
-public:
-    void Note(const QString& Routine);
-
-private:
-    QMutex lock_;
-    QSet<QString> logged_;
-};
 
 // This system's implementations.
 std::unique_ptr<tMainFormService> NewMainFormService();
 std::unique_ptr<tLibrarySyncService> NewLibrarySyncService();
 std::unique_ptr<tDatabaseService> NewDatabaseService();
 std::unique_ptr<tSystemService> NewSystemService();
-// The main screen of Form1; the per-row keys and timers of screens still to come go to Log.
-std::unique_ptr<tMainScreenService> NewMainScreenService(tNotYetLog& Log);
+// The main screen of Form1 (its modes, bars, background, remote and the keys of its rows).
+std::unique_ptr<tMainScreenService> NewMainScreenService();
 // Slides, the slideshow list and the photo-service account.
 std::unique_ptr<tSlideShowService> NewSlideShowService();
 // The screens of Form1 (TGX_ShellServices_Screens.cpp).

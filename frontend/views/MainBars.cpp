@@ -1,7 +1,7 @@
 // The main screen's bars and remote: their controls.
 #include "frontend/views/MainBars.h"
 
-#include "frontend/shell/TGX_Main.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiEffects.h"
 #include "platform/ui/UiGifPlayer.h"
@@ -36,14 +36,14 @@ QString IconPictureStem(int Icon, bool ShowWatched)
     return Icon >= 0 && Icon < 11 ? QString::fromLatin1(stems[Icon]) : QString();
 }
 
-tMainBarsControls CreateMainBars(TForm1& form)
+tMainBarsControls CreateMainBars(const tMainBarsHost& Form)
 {
     tMainBarsControls c;
-    ui::TControl* layout = form.ScaledLayout;
+    ui::TControl* layout = Form.Layout;
 
     // Mode bar slots, 160 x 160 each, on the bar parked above the screen.
     for (int s = 0; s < 11; ++s) {
-        auto* img = new ui::TImage(form.ImageModeBar, QString::fromLatin1(kModeSlotControls[s]));
+        auto* img = new ui::TImage(Form.ModeBar, QString::fromLatin1(kModeSlotControls[s]));
         img->SetBounds(13 + s * 173, 11, 160, 160);
         img->SetWrapMode(ui::TImageWrapMode::Stretch);
         c.ModeSlots[s] = img;
@@ -109,9 +109,9 @@ tMainBarsControls CreateMainBars(TForm1& form)
     c.Image_MusicMenu->SetBounds(0, 180, 1920, 90);
     c.Image_MusicMenu->SetVisible(false);
 
-    c.LabelProcessing_GlowEffect = new ui::TGlowEffect(form.LabelProcessing, QStringLiteral("LabelProcessing_GlowEffect"));
+    c.LabelProcessing_GlowEffect = new ui::TGlowEffect(Form.Processing, QStringLiteral("LabelProcessing_GlowEffect"));
     c.LabelProcessingStatus_GlowEffect =
-        new ui::TGlowEffect(form.LabelProcessingStatus, QStringLiteral("LabelProcessingStatus_GlowEffect"));
+        new ui::TGlowEffect(Form.ProcessingStatus, QStringLiteral("LabelProcessingStatus_GlowEffect"));
     c.LabelProcessing_GlowEffect->SetGlowColor(Qt::black);
     c.LabelProcessingStatus_GlowEffect->SetGlowColor(Qt::black);
 
@@ -136,7 +136,7 @@ tMainBarsControls CreateMainBars(TForm1& form)
         img->SetWrapMode(ui::TImageWrapMode::Fit);
         c.RemoteButtons.insert(name, img);
     }
-    c.SyncIconWhiteGIFPlayer = new ui::TGIFPlayer(&form, QStringLiteral("SyncIconWhiteGIFPlayer"));
+    c.SyncIconWhiteGIFPlayer = new ui::TGIFPlayer(Form.Owner, QStringLiteral("SyncIconWhiteGIFPlayer"));
     c.SyncIconWhiteGIFPlayer->SetImage(c.ImageSyncGIF);
     return c;
 }

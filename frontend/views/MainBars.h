@@ -10,8 +10,9 @@
 #include <QString>
 #include <array>
 
-class TForm1;
+class QObject;
 namespace ui {
+class TControl;
 class TImage;
 class TLabel;
 class TRectangle;
@@ -72,9 +73,20 @@ struct tMainBarsControls
     QHash<QString, ui::TPicture> Pictures;
 };
 
+// What the bars are built on: the form's scaled layout, its mode bar (ImageModeBar), its two
+// processing labels (the glows go on them) and the owner of the sync icon's GIF player.
+struct tMainBarsHost
+{
+    ui::TControl* Layout = nullptr;
+    ui::TImage* ModeBar = nullptr;
+    ui::TLabel* Processing = nullptr;
+    ui::TLabel* ProcessingStatus = nullptr;
+    QObject* Owner = nullptr;
+};
+
 // Builds the bars and the remote, hidden where the screen starts hidden, on the form's scaled
 // layout; clicks are bound by the form's pointer input.
-tMainBarsControls CreateMainBars(TForm1& form);
+tMainBarsControls CreateMainBars(const tMainBarsHost& Form);
 // The names of the remote's buttons, in stacking order.
 const std::array<const char*, 11>& RemoteButtonNames();
 // The icon-bar picture stems in IconNum order (the watched icon's stem depends on ShowWatched).

@@ -1,12 +1,17 @@
 // The media-type chooser's controls, its drawing and its clicks.
 #include "frontend/views/MediaTypeOverlay.h"
 
+#include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_ViewsService.h"
 #include "frontend/views/SortOverlay.h"
+#include "frontend/views/TGX_OverlayCursors.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
@@ -23,31 +28,30 @@ const int kY[8] = {24, 73, 121, 170, 218, 267, 316, 384};
 
 } // namespace
 
-tMediaTypeOverlayControls CreateMediaTypeOverlay(TForm1& form)
+void tMediaTypeOverlayScreen::Create(tScreenHost& Host)
 {
-    tMediaTypeOverlayControls c;
-    c.ImageMediaTypeBackground = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageMediaTypeBackground"));
+    Host_ = &Host;
+    tMediaTypeOverlayControls& c = Controls_;
+    c.ImageMediaTypeBackground = new ui::TImage(Host.Layout(), QStringLiteral("ImageMediaTypeBackground"));
     c.ImageMediaTypeBackground->SetBounds(344, 168, 385, 432);
     c.ImageMediaTypeBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
     c.ImageMediaTypeBackground->SetVisible(false);
-    TForm1* f = &form;
     for (int i = 0; i < 8; ++i) {
         auto* l = new ui::TLabel(c.ImageMediaTypeBackground, QString::fromLatin1(kNames[i]));
         l->SetBounds(42, kY[i], 385 - 84, 36);
         l->SetFont(QStringLiteral("Verdana"), 24);
         l->SetFontColor(QColor::fromRgba(ui::claColors::LightSkyBlue));
         const QString routine = QString::fromLatin1(kRoutines[i]);
-        l->OnClick = [f, i, routine](ui::TControl*) { f->MediaTypeLabelClick(i, routine); };
+        l->OnClick = [this, i, routine](ui::TControl*) { Choose(i, routine); };
         c.Labels[i] = l;
     }
     c.Labels[7]->SetHorzAlign(ui::TTextAlign::Center);
-    return c;
 }
 
-void TForm1::ShowMediaTypes()
+void tMediaTypeOverlayScreen::Show()
 {
     try {
-        const tMediaTypeOverlayControls& c = MediaTypeOverlay;
+        const tMediaTypeOverlayControls& c = Controls_;
         const auto tr = Translation.get();
         const int width = OverlayWidthFromText(tr->fMediaTypeWidthInPixels, 385);
         c.ImageMediaTypeBackground->SetWidth(width);
@@ -79,12 +83,42 @@ void TForm1::ShowMediaTypes()
     }
 }
 
-void TForm1::MediaTypeLabelClick(int Index, const QString& Routine)
+void tMediaTypeOverlayScreen::Hide()
+{
+    if (Controls_.ImageMediaTypeBackground)
+        Controls_.ImageMediaTypeBackground->SetVisible(false);
+}
+
+void tMediaTypeOverlayScreen::RowKey(const QString& Key)
+{
+    const tMediaTypeStep s = MediaTypeOverlayKey(MediaTypeIndex, OverlayKeyFromName(Key));
+    MediaTypeIndex = s.Index;
+    switch (s.Action) {
+    case tOverlayAction::Repaint: Views().ShowMediaTypes(); break;
+    case tOverlayAction::Apply:
+        ShowMediaType = static_cast<tMediaType>(MediaTypeOfIndex(MediaTypeIndex, ShowMediaType));
+        SortMethod = GetSortMethod(static_cast<tMediaType>(ShowMediaType));
+        Hide();
+        MainScreen().UpdateBackground();
+        Views().UpdateGlowEffect();
+        Views().UpdateDetails();
+        MainScreen().UpdateIcons();
+        Views().SortMovies();
+        break;
+    case tOverlayAction::Close:
+        Hide();
+        Row = RowTop;
+        break;
+    default: break;
+    }
+}
+
+void tMediaTypeOverlayScreen::Choose(int Index, const QString& Routine)
 {
     try {
         MediaTypeIndex = Index;
-        ShowMediaTypes();
-        PostKey(vk::VK_RETURN);
+        Show();
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(Routine, e));
     }

@@ -3,7 +3,6 @@
 #include "frontend/data/TGX_GooglePhotoAlbums.h"
 #include "frontend/data/TGX_SlideshowDB.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_PointerLogic.h"
 #include "frontend/data/TGX_SlideShowService.h"
 #include "frontend/views/SlideshowManagerLogic.h"
@@ -13,6 +12,7 @@
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
+#include "platform/ui/UiForm.h"
 #include "shared/TGX_Logging.h"
 
 #include <QApplication>
@@ -713,7 +713,7 @@ QString TForm_ConfigSlideshow::SelectPictureFile(const QString& StartDir)
     return QFileDialog::getOpenFileName(this, QString(), StartDir, QStringLiteral("Image Files (*.jpg *.jpeg *.png)"));
 }
 
-void ShowSlideshowManager(TForm1& Form)
+void ShowSlideshowManager(ui::TForm& Form)
 {
     Form.hide();
     try {

@@ -17,7 +17,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSlider;
-class TForm1;
+namespace ui {
+class TForm;
+} // namespace ui
 
 // A filled rectangle (the backdrop colour) that may hold a picture fitted inside it.
 class tSlideshowSwatch : public QWidget
@@ -151,4 +153,4 @@ private:
 
 // The settings cell that opens the manager: the main form is hidden, the manager shown
 // modally, and the main form returns to borderless full screen afterwards.
-void ShowSlideshowManager(TForm1& Form);
+void ShowSlideshowManager(ui::TForm& Form);

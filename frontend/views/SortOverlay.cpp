@@ -1,12 +1,15 @@
-// The sort overlay's controls, its drawing and its clicks.
+// The sort overlay's controls, its drawing, its keys and its clicks.
 #include "frontend/views/SortOverlay.h"
 
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_ViewsService.h"
+#include "frontend/views/TGX_OverlayCursors.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiDefaultSkin.h"
 #include "shared/TGX_Translations.h"
@@ -47,14 +50,14 @@ QImage OverlayBackgroundPicture(const QString& Name, int W, int H)
     return skin.width() > 1 ? skin : ui::skin::PanelPicture(W, H, 14);
 }
 
-tSortOverlayControls CreateSortOverlay(TForm1& form)
+void tSortOverlayScreen::Create(tScreenHost& Host)
 {
-    tSortOverlayControls c;
-    c.ImageSortBackground = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageSortBackground"));
+    Host_ = &Host;
+    tSortOverlayControls& c = Controls_;
+    c.ImageSortBackground = new ui::TImage(Host.Layout(), QStringLiteral("ImageSortBackground"));
     c.ImageSortBackground->SetBounds(980, 168, 385, 441);
     c.ImageSortBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
     c.ImageSortBackground->SetVisible(false);
-    TForm1* f = &form;
     for (int i = 0; i < 7; ++i) {
         const QString name = QString::fromLatin1(kKeyNames[i]);
         const qreal labelY = 24 + 48 * i, arrowY = 21 + 48 * i;
@@ -65,18 +68,17 @@ tSortOverlayControls CreateSortOverlay(TForm1& form)
         c.DownLabels[i] = OverlayLabel(c.ImageSortBackground, name + QStringLiteral("_Down"), 60, arrowY, 34);
         c.DownLabels[i]->SetText(QString(QChar(0x25BC)));
         const QString up = QString::fromLatin1(kUpRoutines[i]), down = QString::fromLatin1(kDownRoutines[i]);
-        c.UpLabels[i]->OnClick = [f, i, up](ui::TControl*) { f->SortArrowClick(2 * i, up); };
-        c.DownLabels[i]->OnClick = [f, i, down](ui::TControl*) { f->SortArrowClick(2 * i + 1, down); };
+        c.UpLabels[i]->OnClick = [this, i, up](ui::TControl*) { Choose(2 * i, up); };
+        c.DownLabels[i]->OnClick = [this, i, down](ui::TControl*) { Choose(2 * i + 1, down); };
     }
     c.Sort_Label_Cancel = OverlayLabel(c.ImageSortBackground, QStringLiteral("Sort_Label_Cancel"), 100, 384, 275);
-    c.Sort_Label_Cancel->OnClick = [f](ui::TControl*) { f->SortArrowClick(14, QStringLiteral("Sort_CancelClick")); };
-    return c;
+    c.Sort_Label_Cancel->OnClick = [this](ui::TControl*) { Choose(14, QStringLiteral("Sort_CancelClick")); };
 }
 
-void TForm1::ShowSort()
+void tSortOverlayScreen::Show()
 {
     try {
-        const tSortOverlayControls& c = SortOverlay;
+        const tSortOverlayControls& c = Controls_;
         const auto tr = Translation.get();
         const int width = OverlayWidthFromText(tr->fSortWidthInPixels, 385);
         c.ImageSortBackground->SetWidth(width);
@@ -112,12 +114,42 @@ void TForm1::ShowSort()
     }
 }
 
-void TForm1::SortArrowClick(int Index, const QString& Routine)
+void tSortOverlayScreen::Hide()
+{
+    if (Controls_.ImageSortBackground)
+        Controls_.ImageSortBackground->SetVisible(false);
+}
+
+void tSortOverlayScreen::RowKey(const QString& Key)
+{
+    const tSortStep s = SortOverlayKey(SortIndex, SortMethod, OverlayKeyFromName(Key));
+    SortIndex = s.Index;
+    switch (s.Action) {
+    case tOverlayAction::Repaint: Views().ShowSort(); break;
+    case tOverlayAction::Apply:
+        Hide();
+        SortMethod = static_cast<tSort>(SortIndex);
+        Views().SortMovies();
+        break;
+    case tOverlayAction::Cancel:
+        Hide();
+        Row = RowTop;
+        MainScreen().UpdateIcons();
+        break;
+    case tOverlayAction::Close:
+        Hide();
+        Row = RowTop;
+        break;
+    default: break;
+    }
+}
+
+void tSortOverlayScreen::Choose(int Index, const QString& Routine)
 {
     try {
         SortIndex = Index;
-        ShowSort();
-        PostKey(vk::VK_RETURN);
+        Show();
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(Routine, e));
     }

@@ -3,6 +3,12 @@
 // own colours again and the backdrop faded out (20 steps) and hidden.
 #include <QtGlobal>
 
-class TForm1;
+namespace ui {
+class TLabel;
+class TRectangle;
+} // namespace ui
 
-void EndProcessingNotice(TForm1& form, quint32 TempColor1, quint32 TempColor2);
+// Processing and Status are the notice's two labels (LabelProcessing, LabelProcessingStatus),
+// Backdrop the form's Rectangle_Backdrop; a missing control is left out.
+void EndProcessingNotice(ui::TLabel* Processing, ui::TLabel* Status, ui::TRectangle* Backdrop, quint32 TempColor1,
+    quint32 TempColor2);

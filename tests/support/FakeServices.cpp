@@ -203,7 +203,6 @@ void tFakeServices::Reset()
     RowKey = [rec](const QString& part, const QString& key, const QString& row) {
         rec(QStringLiteral("RowKey:%1.%2(%3)").arg(part, key, row));
     };
-    TimerEvent = withText("TimerEvent");
 
     StartMovieDBLoader = plain("BGLoadMovieDB");
     StartMusicDBLoader = plain("BGLoadMusicDB");
@@ -459,7 +458,6 @@ public:
     void UpdateRemote(bool white, bool color) override { Fakes().UpdateRemote(white, color); }
     void Exit_Image_1_SleepClick() override { Fakes().Exit_Image_1_SleepClick(); }
     void RowKey(const QString& part, const QString& key, const QString& row) override { Fakes().RowKey(part, key, row); }
-    void TimerEvent(const QString& name) override { Fakes().TimerEvent(name); }
 };
 
 class tFakeShellPrompts final : public tShellPromptsService

@@ -113,7 +113,6 @@ struct tFakeServices
     std::function<void(bool Upgrade)> UpgradeTGX;
     std::function<void()> UpgradeAnyDVD;
     std::function<void(const QString& Part, const QString& Key, const QString& RowName)> RowKey;
-    std::function<void(const QString& TimerName)> TimerEvent;
     // Database and translation loaders
     std::function<void()> StartMovieDBLoader, StartMusicDBLoader, StartTranslationLoader, UpdateLocalMovieDB;
     // Playback

@@ -58,7 +58,8 @@ TEST(KeyLogic, RowsGoToTheirScreenGroups)
     EXPECT_EQ(RowKeyPart(RowE), tRowKeyPart::MainScreen);
     EXPECT_EQ(RowKeyPart(RowAdvFilterMaxYear), tRowKeyPart::Panels);
     EXPECT_EQ(RowKeyPart(RowBoxFanArtZoom), tRowKeyPart::Details);
-    EXPECT_EQ(RowKeyPart(RowSaveAsPlaylist), tRowKeyPart::MusicPhoto);
+    EXPECT_EQ(RowKeyPart(RowMusicSongListEdit), tRowKeyPart::MusicPhoto);
+    EXPECT_EQ(RowKeyPart(RowSaveAsPlaylist), tRowKeyPart::None); // its text field takes the keys
     EXPECT_EQ(RowKeyPart(RowSetTGXSkin), tRowKeyPart::Settings);
     EXPECT_EQ(RowKeyPart(RowPrivPol), tRowKeyPart::Prompts);
     EXPECT_EQ(RowKeyPart(RowExit), tRowKeyPart::Prompts);
@@ -66,7 +67,7 @@ TEST(KeyLogic, RowsGoToTheirScreenGroups)
     int none = 0;
     for (int i = 0; i < kRowTypesCount; ++i)
         none += RowKeyPart(static_cast<tRowTypes>(i)) == tRowKeyPart::None;
-    EXPECT_EQ(none, 3); // RowBottom, RowLoading, RowPause
+    EXPECT_EQ(none, 5); // RowBottom, RowLoading, RowPause, RowSaveAsPlaylist, RowContest
 }
 
 TEST(KeyLogic, PhoneKeypadCyclesThroughTheLetters)

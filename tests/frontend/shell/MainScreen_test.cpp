@@ -53,7 +53,7 @@ protected:
     {
         Translation.resetToEnglish();
         ui::skin::WriteDefaultSkin(program.path() + "Skins/TGX Default");
-        mainScreen = NewMainScreenService(notYet);
+        mainScreen = NewMainScreenService();
         InstallService(mainScreen.get());
         Fakes().Reset();
         Settings.UseQHB = false;
@@ -91,7 +91,6 @@ protected:
 
     TestProgramDir program;
     ScopedScriptedPrompts prompts;
-    tNotYetLog notYet;
     std::unique_ptr<tMainScreenService> mainScreen;
     TForm1* form = nullptr;
 };
@@ -582,8 +581,7 @@ TEST(MainScreenStartup, FirstSwitchWritesItsTraceLinesInOrder)
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     ScopedScriptedPrompts prompts;
     ui::ScopedScreenMetrics screen{ui::TScreenMetrics{1920, 1080, 1, 96}};
-    tNotYetLog notYet;
-    auto mainScreen = NewMainScreenService(notYet);
+    auto mainScreen = NewMainScreenService();
     InstallService(mainScreen.get());
     const QDir src(BuildTreeFile("programfiles"));
     for (const QString& sub : src.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

@@ -5,9 +5,13 @@
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
+#include "frontend/views/MediaTypeOverlay.h"
+#include "frontend/views/TGX_OverlayCursors.h"
+#include "frontend/views/SortOverlay.h"
 #include "frontend/views/SyncChooser.h"
 #include "platform/Pump.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiColors.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/support/FakePrompt.h"
@@ -107,6 +111,52 @@ TEST_F(ScreenObjects, RowKeysReachTheScreenThatOwnsTheFocusedRowAndNoOther)
     Row = RowTop;
     Key(VK_DOWN);
     EXPECT_EQ(screen->keys.size(), 6);
+}
+
+
+TEST_F(ScreenObjects, TheSortAndMediaTypeOverlaysAreScreensThatTakeTheirRowsKeys)
+{
+    auto* sort = form->FindScreen<tSortOverlayScreen>();
+    auto* types = form->FindScreen<tMediaTypeOverlayScreen>();
+    ASSERT_NE(sort, nullptr);
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(form->ScreenOfRow(RowSort), sort);
+    EXPECT_EQ(form->ScreenOfRow(RowMediaType), types);
+    // The settings' default-sort and media-type rows open the same overlays but keep their keys.
+    EXPECT_EQ(form->ScreenOfRow(RowSetMovieSort), nullptr);
+    EXPECT_EQ(form->ScreenOfRow(RowSetMediaType), nullptr);
+    EXPECT_EQ(form->SortOverlay.ImageSortBackground, sort->Controls().ImageSortBackground);
+    EXPECT_EQ(form->MediaTypeOverlay.ImageMediaTypeBackground, types->Controls().ImageMediaTypeBackground);
+    EXPECT_EQ(form->Find<ui::TControl>("ImageSortBackground"), sort->Controls().ImageSortBackground);
+
+    // The sort overlay: Down moves to the next line's arrow, Back closes to the icon bar; the
+    // main screen's row handler hears none of it.
+    Fakes().ShowSort = [&] { form->ShowSort(); };
+    SortIndex = 0;
+    Row = RowSort;
+    form->ShowSort();
+    EXPECT_TRUE(sort->Controls().ImageSortBackground->Visible());
+    Key(VK_DOWN);
+    EXPECT_EQ(SortIndex, 2);
+    EXPECT_EQ(sort->Controls().KeyLabels[1]->FontColor(), QColor::fromRgba(ui::claColors::White));
+    Key(VK_BACK);
+    EXPECT_EQ(Row, RowTop);
+    EXPECT_FALSE(sort->Controls().ImageSortBackground->Visible());
+
+    // The media-type overlay: a click on a choice selects it and presses Enter, which applies it.
+    Fakes().ShowMediaTypes = [&] { form->ShowMediaTypes(); };
+    MediaTypeIndex = 0;
+    Row = RowMediaType;
+    form->ShowMediaTypes();
+    types->Controls().Labels[1]->OnClick(types->Controls().Labels[1]);
+    EXPECT_EQ(MediaTypeIndex, 1);
+    WaitUntil([&] { return !types->Controls().ImageMediaTypeBackground->Visible(); }, 5, 10000);
+    EXPECT_FALSE(types->Controls().ImageMediaTypeBackground->Visible());
+    EXPECT_EQ(ShowMediaType, static_cast<int>(MediaTypeOfIndex(1, 0)));
+    EXPECT_TRUE(Fakes().Calls.contains("SortMovies")) << Fakes().Calls.join('\n').toStdString();
+    EXPECT_TRUE(Fakes().Calls.filter("RowKey:").isEmpty()) << Fakes().Calls.join('\n').toStdString();
+    ShowMediaType = 0;
+    Row = RowA;
 }
 
 } // namespace

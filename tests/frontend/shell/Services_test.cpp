@@ -1,5 +1,4 @@
-// The services as the program wires them: this system's implementations, and stand-ins for
-// the subsystems still to come that note their first call in the debug log and record nothing.
+// The services as the program wires them: this system's implementations.
 #include "tests/support/FakePrompt.h"
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_MCERemoteService.h"
@@ -7,12 +6,15 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "platform/Prompt.h"
+#include "platform/ui/UiTimer.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Registry.h"
+#include "shared/TGX_VirtualKeys.h"
 #include "tests/support/FakeDisplayRefresh.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
@@ -129,25 +131,42 @@ TEST(Services, ThePlaybacksRefreshRateIsTheDisplays)
     EXPECT_TRUE(fx.LogLines().isEmpty()) << fx.LogLines().join("\n").toStdString();
 }
 
-TEST(Services, StandInWritesTheFirstCallOfEachRoutineToTheDebugLog)
+TEST(Services, EveryTimerOfTheWiredFormHasItsHandler)
 {
     WiredFixture fx;
-    // Before the debug log is on, a call leaves nothing and uses up nothing.
-    MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
     DebugLogging = true;
-    MainScreen().TimerEvent(QStringLiteral("TimerClock"));
-    MainScreen().TimerEvent(QStringLiteral("TimerClock"));
-    EXPECT_TRUE(Audio().FreeBASS()); // the engine is this system's: nothing to log
-    EXPECT_FALSE(Audio().AudioStreamExists());
-    MainScreen().TimerEvent(QStringLiteral("TimerSlideShow"));
-    Audio().FreeBASS();
-    EXPECT_EQ(fx.LogLines(), QStringList({"TimerClockTimer is not available yet", "TimerSlideShowTimer is not available yet"}));
-    EXPECT_TRUE(Fakes().Calls.isEmpty());
+    ScopedScriptedPrompts prompts;
+    auto form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    // Every timer of the form is run by its owner once the form is made: the form, the screens
+    // that drive them (slide show, photo viewer, music screensaver), the media player and the
+    // controller sync client.
+    const QList<ui::TTimer*> timers = form->findChildren<ui::TTimer*>();
+    QStringList names, without;
+    for (ui::TTimer* t : timers) {
+        names << t->objectName();
+        if (!t->OnTimer)
+            without << t->objectName();
+    }
+    for (const char* name : {"TimerClock", "TimerShowDetails", "TimerSlideShow", "Timer_MusicScreenSaverUpdate",
+             "Timer_HideCursor", "Timer_PhotoViewer", "Timer_WOLTimeout", "Timer_QHBSync", "Timer_RetryQHBSync",
+             "Timer_MediaPlayer", "TimerCheckForUpdates"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+    EXPECT_TRUE(without.isEmpty()) << without.join(QLatin1Char(' ')).toStdString();
 
-    // Wiring again starts over.
-    WireServices();
-    MainScreen().TimerEvent(QStringLiteral("TimerClock"));
-    EXPECT_EQ(fx.LogLines().count("TimerClockTimer is not available yet"), 2);
+    // The keys of the rows on which a key does nothing (the save-as-playlist field takes its own
+    // keys) change nothing and write nothing.
+    for (tRowTypes r : {RowSaveAsPlaylist, RowContest}) {
+        Row = r;
+        for (quint16 key : {vk::VK_LEFT, vk::VK_RIGHT, vk::VK_UP, vk::VK_DOWN, vk::VK_RETURN}) {
+            QChar none(0);
+            form->FormKeyDown(nullptr, key, none, 0);
+            EXPECT_EQ(Row, r) << RowTypeName(r).toStdString() << " " << key;
+        }
+    }
+    EXPECT_TRUE(fx.LogLines().filter(QStringLiteral("not available")).isEmpty()) << fx.LogLines().join("\n").toStdString();
+    Row = RowA;
+    Form1 = nullptr;
 }
 
 TEST(Services, MainScreenWithoutAFormChangesNothing)
