@@ -68,7 +68,10 @@ struct TrayRun
         if (text.endsWith("\r\n")) text.chop(2);
         return text.isEmpty() ? QStringList() : text.split("\r\n");
     }
-    // ipc-send's exit code and printed reply.
+    // ipc-send's exit code and printed reply. This thread keeps serving the stand-in of the
+    // front end's window while ipc-send runs, as the front end's own loop would: the tray looks
+    // the window up and posts its chord while the sender may still be running (a slow start of
+    // ipc-send on a loaded machine), and a window that does not answer is taken as gone.
     int Send(const QString& client, const QString& text, bool wait, QString* reply = nullptr) const
     {
         QProcess send;
@@ -76,7 +79,13 @@ struct TrayRun
         QStringList args{"--client", client};
         if (!wait) args << "--no-wait";
         send.start(BuildTreeFile("tools/ipc-send/ipc-send"), args << "TGXSysTrayIPCServer" << text);
-        if (!send.waitForFinished(20000)) return -1;
+        if (!send.waitForStarted(20000)) return -1;
+        if (!WaitUntil([&] { return send.state() == QProcess::NotRunning; }, 5, 60000)) {
+            send.kill();
+            send.waitForFinished(5000);
+            return -1;
+        }
+        if (send.exitStatus() != QProcess::NormalExit) return -1;
         if (reply) *reply = QString::fromUtf8(send.readAllStandardOutput()).trimmed();
         return send.exitCode();
     }

@@ -309,6 +309,9 @@ TEST(QHBWindowProgram, TheExportErrorCountAndTheClearButtons)
     // A run that My Movies refuses: one error, counted on its button.
     ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
     ASSERT_TRUE(WindowRun::Is(window, "Button_ExportErrors", "View Export Errors Log (1 new)")) << DescribeProgWindow(window).toStdString();
+    // The error is counted while the run goes on; the run writes its log's last lines before it
+    // ends, so the logs are cleared below only after it has ended (a slow machine ends it later).
+    ASSERT_TRUE(WindowRun::Is(window, "ExportRunning", "0")) << DescribeProgWindow(window).toStdString();
     EXPECT_EQ(WindowRun::State(window).value("Button_SyncErrors"), "View Sync Errors Log (0 new)");
     EXPECT_TRUE(QFile::exists(w.run.dir.file("Logs/QHB Export Errors.log")));
     // Clearing the sync logs leaves the export count and logs alone.
