@@ -1,6 +1,5 @@
 #include "platform/InstanceLock.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -25,12 +24,3 @@ TInstanceLock::TInstanceLock(const QString& Name) : lock_(InstanceLockPath(Name)
 }
 
 bool TInstanceLock::TryTake(int WaitMs) { return lock_.isLocked() || lock_.tryLock(WaitMs); }
-
-qint64 TInstanceLock::Holder() const
-{
-    if (lock_.isLocked()) return 0;
-    qint64 pid = 0;
-    QString host, app;
-    if (!lock_.getLockInfo(&pid, &host, &app)) return 0;
-    return pid == QCoreApplication::applicationPid() ? 0 : pid;
-}

@@ -17,9 +17,7 @@ public:
     explicit TInstanceLock(const QString& Name);
     // Takes the lock, waiting up to WaitMs for its holder to end; true when this process holds it.
     bool TryTake(int WaitMs = 0);
-    // The process that holds the lock (0: none, or this process).
-    qint64 Holder() const;
 
 private:
-    mutable QLockFile lock_;
+    QLockFile lock_;
 };
