@@ -12,7 +12,10 @@
 #   - has compile definitions of its own (CMake keeps those alone by itself).
 # A new file-scope name that clashes with one in a source of the same batch shows as a
 # redefinition error in build/<type>/CMakeFiles/<target>.dir/Unity/unity_<n>_cxx.cxx: rename
-# it, or add the source to the list.
+# it, or add the source to the list (scripts/check-unity.sh finds what must stay alone).
+# A clean build (CI, a fresh clone) gains most; in a working build an edited source
+# recompiles its whole batch, so -DTGX_UNITY_BUILD=OFF may suit a long edit-and-test session.
+option(TGX_UNITY_BUILD "Build the libraries' sources in unity batches" ON)
 set(TGX_UNITY_BATCH 8)
 set(TGX_UNITY_ALONE
   controller/core/QHB_Changes.cpp
@@ -137,6 +140,9 @@ set(TGX_UNITY_ALONE
 
 # tgx_unity(TARGET): TARGET's sources are built in batches, but for those that stay alone.
 function(tgx_unity target)
+  if(NOT TGX_UNITY_BUILD)
+    return()
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TGX_UNITY_BATCH})
   get_target_property(_srcs ${target} SOURCES)
   foreach(_s ${_srcs})
