@@ -1,5 +1,6 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TGXPrecompiled.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TGXTestSuites.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TGXUnity.cmake)
 
 # tgx_library(NAME DIR [PUBLIC|PRIVATE] DEPS...): a static library of every .cpp directly in
 # DIR (an interface library while the folder has no sources yet). Includes name their
@@ -21,6 +22,7 @@ function(tgx_library name dir)
     endif()
     tgx_pch_tier_of(${dir} _tier)
     tgx_use_pch(${name} ${_tier})
+    tgx_unity(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
