@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -231,58 +230,17 @@ double ScreenDifference(const QImage& a, const QImage& b, double top, double bot
     return all ? double(differ) / all : 0;
 }
 
-namespace {
-
-// Two grabs of the same size that differ only inside one box no larger than a line of text
-// (240 x 60 pixels of the 1920 x 1080 scene): a running time or a clock, which a loaded
-// machine cannot grab four times between two of its ticks. The box that differs is added to
-// AREA, so that a caller can tell one line that ticks from things that move.
-bool OnlyALineDiffers(const QImage& a, const QImage& b, QRect& area)
-{
-    if (a.isNull() || a.size() != b.size() || a.format() != b.format())
-        return false;
-    QRect box;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar* ra = a.constScanLine(y);
-        const uchar* rb = b.constScanLine(y);
-        if (std::memcmp(ra, rb, size_t(a.bytesPerLine())) == 0)
-            continue;
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-    }
-    const QRect all = area | box;
-    const double scale = std::min(a.width() / 1920.0, a.height() / 1080.0);
-    if (all.width() > 240 * scale || all.height() > 60 * scale)
-        return false;
-    area = all;
-    return true;
-}
-
-} // namespace
-
 QImage SettledScreen(HWND window)
 {
-    // Still: the same picture four times, 100 ms apart. A screen with a running time or clock
-    // counts as still when the four grabs differ only inside one line's box and at least two
-    // of them in a row are the same (an animation changes between every two grabs).
     QImage last = GrabWindowImage(window);
-    int same = 0, ticking = 0;
-    QRect tickArea;
+    int same = 0;
     WaitUntil(
         [&] {
             QThread::msleep(100);
             const QImage now = GrabWindowImage(window);
-            if (!now.isNull() && ScreenDifference(now, last) == 0) {
-                ++same;
-            } else if (same + ticking > 0 && OnlyALineDiffers(now, last, tickArea)) {
-                ++ticking;
-            } else {
-                same = ticking = 0;
-                tickArea = QRect();
-            }
+            same = !now.isNull() && ScreenDifference(now, last) == 0 ? same + 1 : 0;
             last = now;
-            return same >= 3 || (same >= 1 && same + ticking >= 3);
+            return same >= 3;
         },
         0, 20000);
     return last;

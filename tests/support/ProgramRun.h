@@ -102,9 +102,7 @@ void KeepScreenshot(const QImage& shot, const QString& name);
 // Share of differing pixels of two grabs within the rows [top, bottom) of the 1920 x 1080
 // scene, which the window shows scaled and centred; 1 for pictures of different sizes.
 double ScreenDifference(const QImage& a, const QImage& b, double top = 0, double bottom = 1080);
-// What the window shows once it stopped changing: the same picture four times, 100 ms apart,
-// or, where a time or clock runs, four pictures that differ only in one line's box (at least
-// two of them in a row the same).
+// What the window shows once it stopped changing: the same picture four times, 100 ms apart.
 QImage SettledScreen(HWND window);
 // Waits until the program handles no other key, posts KEY, waits until the program logged
 // receiving it, until UNTIL holds (when given), until the program has handled it and the
