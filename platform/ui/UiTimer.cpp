@@ -1,6 +1,26 @@
 #include "platform/ui/UiTimer.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace ui {
+
+namespace {
+
+// The interval a timer runs at: a tenth of it for a timer whose name TGX_FAST_TIMERS lists
+// (names separated by commas; tests that wait for a long timer). Interval() keeps the
+// interval that was set, so handlers that tell their ticks apart by it see no difference.
+int RunInterval(const QString& name, int ms)
+{
+    if (name.isEmpty())
+        return ms;
+    const QString fast = qEnvironmentVariable("TGX_FAST_TIMERS");
+    if (fast.isEmpty() || !fast.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(name))
+        return ms;
+    return std::max(1, ms / 10);
+}
+
+} // namespace
 
 TTimer::TTimer(QObject* owner, const QString& name)
     : QObject(owner)
@@ -26,7 +46,7 @@ void TTimer::Restart()
 {
     timer_.stop();
     if (enabled_ && interval_ > 0)
-        timer_.start(interval_);
+        timer_.start(RunInterval(objectName(), interval_));
 }
 
 void TTimer::Fire()

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "platform/ui/Ui.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 
 using namespace ui;
@@ -130,6 +131,33 @@ TEST(Timer, IntervalEnabledAndHandler)
     EXPECT_FALSE(t.Enabled());
     t.SetInterval(33); // changing the interval does not enable it
     EXPECT_FALSE(t.Enabled());
+}
+
+TEST(Timer, TimersNamedForTestsRunAtATenthOfTheirIntervalAndReportItUnchanged)
+{
+    TTimer fast(nullptr, "Timer_Fast"), slow(nullptr, "Timer_Slow");
+    QElapsedTimer clock;
+    qint64 fastAt = -1, slowAt = -1;
+    for (auto [t, at] : {std::pair{&fast, &fastAt}, std::pair{&slow, &slowAt}}) {
+        t->SetEnabled(false);
+        t->OnTimer = [&clock, at](TTimer* sender) {
+            sender->SetEnabled(false);
+            *at = clock.elapsed();
+        };
+    }
+    qputenv("TGX_FAST_TIMERS", "Timer_Other,Timer_Fast");
+    clock.start();
+    for (TTimer* t : {&fast, &slow}) {
+        t->SetInterval(3000);
+        t->SetEnabled(true);
+    }
+    qunsetenv("TGX_FAST_TIMERS");
+    EXPECT_EQ(fast.Interval(), 3000) << "the interval set is the one reported";
+    while (fastAt < 0 && clock.elapsed() < 2500)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_GE(fastAt, 0) << "the listed timer did not tick within 2.5 s";
+    EXPECT_GE(fastAt, 250) << "the listed timer ticks after about a tenth of 3 s (coarse timers may run 5 % early), not before";
+    EXPECT_EQ(slowAt, -1) << "a timer not listed keeps its interval";
 }
 
 TEST(Gestures, StrokesAreRecognised)
