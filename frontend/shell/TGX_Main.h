@@ -125,12 +125,14 @@ public:
     tDetailsPanelControls DetailsPanel;         // frontend/views/DetailsPanel.h
     tSortOverlayControls SortOverlay;           // frontend/views/SortOverlay.h
     tMediaTypeOverlayControls MediaTypeOverlay; // frontend/views/MediaTypeOverlay.h
-    tCheckListOverlayControls CheckListOverlay; // frontend/views/CheckListOverlay.h
+    // The controls of tCheckListOverlayScreen (its check boxes change with the library).
+    const tCheckListOverlayControls& CheckListOverlay() const;
     tAdvFilterOverlayControls AdvFilterOverlay; // frontend/views/AdvFilterOverlay.h
     tSearchOverlayControls SearchOverlay;       // frontend/views/SearchOverlay.h
     tExitPanelControls ExitPanel;               // frontend/views/ExitPanel.h
     tStartupNoticesControls Notices;            // frontend/views/StartupNotices.h
-    tUserPickerControls UserPicker;             // frontend/views/UserPicker.h
+    // The controls of tUserPickerScreen (its labels change with each drawing).
+    const tUserPickerControls& UserPicker() const;
 
     // frontend/views/TitleListScreen.h, frontend/views/SeriesScreen.h
     tTitleListScreenControls TitleListScreen;
@@ -344,15 +346,16 @@ public:
     bool ScreenRowKey(const QString& Key);
 
     // --- sync errors and reports (TGX_Main_SyncErrors.cpp)
-    // The YES/NO prompt over the screens and the full-screen log viewer (SyncErrors).
-    // Drawing and clicks: frontend/views/SyncErrors.cpp.
+    // The YES/NO prompt over the screens and the full-screen log viewer (SyncErrors): their
+    // screen tSyncErrorsScreen (frontend/views/SyncErrors.cpp) draws them and takes their
+    // clicks and keys; these members call it.
     // PromptType "ArtCache" for the artwork-caching prompt, empty for the sync prompt.
     void ShowSyncErrorPrompt(const QString& PromptType);
     // The log of ShowErrorType at page SettingsIndex.
     void ShowSyncErrors();
     void SyncError_Label_YesClick(QObject* Sender);
     void SyncError_Label_NoClick(QObject* Sender);
-    // The keys of the prompt and viewer rows; false when Row is none of them.
+    // The keys of the prompt and viewer rows (the screen's); false when Row is none of them.
     bool SyncErrorRowKey(const QString& Key);
     // Offers the movie sync's error log (and an owed artwork-caching prompt) and waits for
     // the answers; false when the program closes meanwhile.
@@ -429,10 +432,9 @@ public:
 
     // ======================================================================================
     // Movie views: the sort, media-type, genre, category, advanced-filter and search overlays
-    // (frontend/views/*Overlay.cpp; their keys in frontend/shell/TGX_Main_Panels.cpp, the sort
-    // and media-type overlays' in their screens)
+    // (screens of frontend/views/*Overlay.cpp that own their drawing, clicks and keys; these
+    // members call them, in frontend/shell/TGX_Main_Panels.cpp)
     // ======================================================================================
-    // The sort and media-type overlays' screens (tSortOverlayScreen, tMediaTypeOverlayScreen).
     void ShowSort();
     void ShowMediaTypes();
     void ShowGenre();
@@ -450,19 +452,12 @@ public:
     // The search fields' key events: true when the key-down was taken by the field.
     bool Search_Edit_KeyDown(quint16 Key, QChar KeyChar);
     void Search_Edit_KeyUp();
-    // The overlays' rows; false when Row is none of them.
+    // The overlays' rows (their screens'); false when Row is none of them.
     bool PanelsRowKey(const QString& Key);
     // A key event for the search field being typed into (Synthetic: posted by this program).
     bool SearchEditKeyPress(QKeyEvent* e, bool Synthetic);
     void KeyReleaseAdapter(QKeyEvent* e);
 
-private:
-    void PaintCheckList(bool Cats, int Index, const QStringList& Selected);
-    void CheckListPanelKey(bool Cats, tOverlayKey Key);
-    void AdvFilterPanelKey(tOverlayKey Key);
-    void SearchPanelKey(tOverlayKey Key);
-
-public:
     // ======================================================================================
     // Playback of titles: the play, the disc/season/episode picker and the return from the
     // player (frontend/shell/TGX_Main_Play.cpp, frontend/views/SelectDiscPicker.cpp)
@@ -473,6 +468,7 @@ public:
     bool PlayMovieTrailer(const QString& URL);
     // Waits for the user's return from a player, then settles the watched state.
     void ProcessBreakReturn(const QString& LogFile);
+    // The disc picker's screen (tSelectDiscScreen): its drawing, its clicks and its keys.
     void ShowSelectDisc(int TitleIndex, int Season, bool Episode);
     void DiscLabelClick(QObject* Sender);
     void SelectDisc_Label_CancelClick(QObject* Sender);
@@ -529,6 +525,7 @@ public:
     // (frontend/views/StartupNotices.cpp), the user picker (frontend/views/UserPicker.cpp);
     // the keys of the prompts (TGX_Main_Prompts.cpp) and of the settings (TGX_Main_Settings.cpp)
     // ======================================================================================
+    // The exit panel's screen (tExitPanelScreen): its drawing and its six choices.
     void ShowExit();
     void Exit_Image_0_UserClick(QObject* Sender);
     void Exit_Image_1_SleepClick(QObject* Sender);
@@ -536,7 +533,9 @@ public:
     void Exit_Image_3_CancelClick(QObject* Sender);
     void Exit_Image_4_RestartClick(QObject* Sender);
     void Exit_Image_5_ShutdownClick(QObject* Sender);
-    // The first-run language chooser with these language names.
+    void ExitChoiceClick(int Index); // -1 change user .. 4 shut down
+    // The start-up notices' screen (tStartupNoticesScreen): the first-run language chooser
+    // with these language names, the privacy notice, the controller's introduction.
     void ShowLanguageChooser(const QStringList& Languages);
     void ShowPrivacyPolicy();
     void ShowQHBIntro();
@@ -544,12 +543,12 @@ public:
     void PrivPol_Button_ViewNowClick(QObject* Sender);
     void DefLanguage_Listbox_LanguageClick(QObject* Sender);
     void DefLanguage_Button_OKClick(QObject* Sender);
-    // Chooses the current user (SelUser), asks for a PIN and takes the user's preferences.
+    // Chooses the current user (SelUser), asks for a PIN and takes the user's preferences
+    // (TGX_Main_UserChoice.cpp; the picker is the screen tUserPickerScreen).
     void GetUser(bool ForcePrompt);
     void ShowGetUser(bool GetPIN, bool BadPIN);
     void UserNameClick(QObject* Sender);
-    // The keys of the picker, PIN pad, exit panel, notices and update prompts; false when Row
-    // is none of them.
+    // The keys of the update prompts; false when Row is none of them.
     bool PromptsRowKey(const QString& Key);
     // The keys of the settings overlay and its sort and media-type pop-ups; false when Row is
     // none of them.

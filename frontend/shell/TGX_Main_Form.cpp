@@ -36,6 +36,9 @@ public:
     }
     ui::TScaledLayout* Layout() override { return form_.ScaledLayout; }
     void PostKey(quint16 Key) override { form_.PostKey(Key); }
+    ui::TRectangle* Backdrop() override { return form_.Rectangle_Backdrop; }
+    void Focus(ui::TControl* Control) override { form_.SetFocused(Control); }
+    void CloseForm() override { form_.close(); }
 
 private:
     TForm1& form_;
@@ -159,31 +162,36 @@ void TForm1::CreateControls()
     Rectangle_Backdrop->SetStrokeNone();
     Rectangle_Backdrop->SetVisible(false);
 
-    SyncErrors = CreateSyncErrors(*this);
+    if (auto* errors = FindScreen<tSyncErrorsScreen>())
+        SyncErrors = errors->Controls();
     DetailsPanel = CreateDetailsPanel(*this);
     TitleListScreen = CreateTitleListScreen(*this);
     SeriesScreen = CreateSeriesScreen(*this);
     FanArtScreen = std::make_shared<tFanArtScreenControls>(CreateFanArtScreen(*this));
-    SelectDisc = CreateSelectDisc(*this);
-    CheckListOverlay = CreateCheckListOverlay(*this);
-    AdvFilterOverlay = CreateAdvFilterOverlay(*this);
-    SearchOverlay = CreateSearchOverlay(*this);
+    if (auto* picker = FindScreen<tSelectDiscScreen>())
+        SelectDisc = picker->Controls();
+    if (auto* overlay = FindScreen<tAdvFilterOverlayScreen>())
+        AdvFilterOverlay = overlay->Controls();
+    if (auto* overlay = FindScreen<tSearchOverlayScreen>())
+        SearchOverlay = overlay->Controls();
     MusicMenu = std::make_shared<tMusicMenuControls>(CreateMusicMenu(*this));
     MusicLists = std::make_shared<tMusicListsControls>();
     MusicAlbum = std::make_shared<tMusicAlbumControls>(CreateMusicAlbumScreen(*this));
     NowPlayingScreen = std::make_shared<tNowPlayingControls>(CreateNowPlayingScreen(*this));
     SongList = std::make_shared<tSongListControls>(CreateSongListScreen(*this, NowPlayingScreen->Music_Image_NowPlayingBackground));
     SaveAsPlaylist = std::make_shared<tSaveAsPlaylistControls>(CreateSaveAsPlaylistDialog(*this));
-    ExitPanel = CreateExitPanel(*this);
-    Notices = CreateStartupNotices(*this);
-    UserPicker = CreateUserPicker(*this);
+    if (auto* panel = FindScreen<tExitPanelScreen>())
+        ExitPanel = panel->Controls();
+    if (auto* notices = FindScreen<tStartupNoticesScreen>())
+        Notices = notices->Controls();
     SettingsOverlay = std::make_shared<tSettingsOverlayControls>(
         CreateSettingsOverlay(ScaledLayout, [this](const QString& Name) { SettingsOverlayClick(*this, Name); }));
     BindSettingsMenuHover(*SettingsOverlay);
     CreateSettingsOverlayEditors(*this);
     ScreenSaver = std::make_shared<tScreenSaverControls>(CreateScreenSaver(*this));
     PhotoViewer = std::make_shared<tPhotoViewerControls>(CreatePhotoViewer(*this));
-    UpgradeAlert = std::make_shared<tUpgradeAlertControls>(CreateUpgradeAlert(*this));
+    if (auto* alert = FindScreen<tUpgradeAlertScreen>())
+        UpgradeAlert = std::make_shared<tUpgradeAlertControls>(alert->Controls());
 
     // Both are off until their owners start them: the media player with playback, the update
     // check at the end of the first show.

@@ -85,7 +85,7 @@ QList<QGraphicsItem*> TForm1::ScreensOfMode(tTGXModes Mode) const
         add(SelectDisc.ImageSelectDiscBackground);
         add(SortOverlay.ImageSortBackground);
         add(MediaTypeOverlay.ImageMediaTypeBackground);
-        add(CheckListOverlay.ImageGenresBackground);
+        add(CheckListOverlay().ImageGenresBackground);
         add(AdvFilterOverlay.ImageAdvFilterBackground);
         add(SearchOverlay.Rectangle_Search_Background);
     } else if (Mode == Music) {

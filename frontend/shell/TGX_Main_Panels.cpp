@@ -1,61 +1,16 @@
-// The keys of the genre, category, advanced-filter and search overlays: the cursor rules of
-// TGX_OverlayCursors.h applied to the front end's state and screens; the sort and media-type
-// overlays are screens of their own.
-#include "frontend/data/TGX_MainScreenService.h"
-#include "frontend/data/TGX_ViewsService.h"
+// The movie views' overlays (sort, media type, genre and category, advanced filter, search) are
+// screens of the list: the form's routines of those names call them.
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/AdvFilterOverlay.h"
+#include "frontend/views/CheckListOverlay.h"
 #include "frontend/views/MediaTypeOverlay.h"
 #include "frontend/views/SearchOverlay.h"
 #include "frontend/views/SortOverlay.h"
-#include "frontend/views/TGX_OverlayCursors.h"
-#include "platform/ui/UiRectangle.h"
 #include "shared/TGX_VirtualKeys.h"
 
-#include <QDate>
 #include <QKeyEvent>
-
-tAdvFilterValues AppliedAdvFilters()
-{
-    tAdvFilterValues v;
-    v.DiscTypes = AdvFilDiscTypes;
-    v.Formats = AdvFilFormats;
-    v.Audio = AdvFilAudio;
-    v.MinRating = AdvFilMinRating;
-    v.MaxRating = AdvFilMaxRating;
-    v.ShowUnrated = AdvFilShowUnrated;
-    v.MinStars = AdvFilMinStars;
-    v.MaxStars = AdvFilMaxStars;
-    v.MinYear = AdvFilMinYear;
-    v.MaxYear = AdvFilMaxYear;
-    return v;
-}
-
-void SetAppliedAdvFilters(const tAdvFilterValues& V)
-{
-    AdvFilDiscTypes = V.DiscTypes;
-    AdvFilFormats = V.Formats;
-    AdvFilAudio = V.Audio;
-    AdvFilMinRating = V.MinRating;
-    AdvFilMaxRating = V.MaxRating;
-    AdvFilShowUnrated = V.ShowUnrated;
-    AdvFilMinStars = V.MinStars;
-    AdvFilMaxStars = V.MaxStars;
-    AdvFilMinYear = V.MinYear;
-    AdvFilMaxYear = V.MaxYear;
-}
-
-namespace {
-
-void Hide(ui::TControl* c)
-{
-    if (c)
-        c->SetVisible(false);
-}
-
-} // namespace
 
 void TForm1::ShowSort()
 {
@@ -69,148 +24,93 @@ void TForm1::ShowMediaTypes()
         overlay->Show();
 }
 
-bool TForm1::PanelsRowKey(const QString& Key)
+const tCheckListOverlayControls& TForm1::CheckListOverlay() const
 {
-    const tOverlayKey k = OverlayKeyFromName(Key);
-    switch (Row) {
-    case RowGenre:
-    case RowCats: CheckListPanelKey(Row == RowCats, k); return true;
-    case RowAdvFilter:
-    case RowAdvFilterMinStars:
-    case RowAdvFilterMaxStars:
-    case RowAdvFilterMinYear:
-    case RowAdvFilterMaxYear: AdvFilterPanelKey(k); return true;
-    case RowSearch: SearchPanelKey(k); return true;
-    case RowSearchEdit:
-        if (k == tOverlayKey::Back) {
-            // An empty field is left as by Enter; otherwise its last character goes.
-            if (tSearchEdit* edit = SearchOverlay.Focused()) {
-                if (edit->Text().isEmpty()) {
-                    PostKey(vk::VK_RETURN);
-                } else {
-                    QString text = edit->Text();
-                    text.chop(1);
-                    edit->SetText(text);
-                }
-            }
-        }
-        return true;
-    default: return false;
-    }
+    static const tCheckListOverlayControls none;
+    auto* overlay = FindScreen<tCheckListOverlayScreen>();
+    return overlay ? overlay->Controls() : none;
 }
 
-void TForm1::CheckListPanelKey(bool Cats, tOverlayKey Key)
+void TForm1::ShowGenre()
 {
-    int& index = Cats ? CatIndex : GenreIndex;
-    QStringList& selected = Cats ? SelCats : SelGenres;
-    QString& filter = Cats ? CatFilter : GenreFilter;
-    const QStringList& entries = Cats ? MovieDB.MyCats : MovieDB.MyGenres;
-    const int n = entries.size();
-    auto repaint = [&] {
-        if (Cats)
-            Views().ShowCats();
-        else
-            Views().ShowGenre();
-    };
-    switch (Key) {
-    case tOverlayKey::Up:
-    case tOverlayKey::Down:
-    case tOverlayKey::Left:
-    case tOverlayKey::Right:
-        index = CheckListMove(n, Cats ? 4 : 3, index, Key);
-        repaint();
-        break;
-    case tOverlayKey::Enter:
-        if (index >= 0 && index < n) {
-            const QString& entry = entries.at(index);
-            if (selected.contains(entry))
-                selected.removeAll(entry);
-            else
-                selected.append(entry);
-            repaint();
-            break;
-        }
-        switch (CheckListButton(n, index)) {
-        case tCheckButton::MatchAny: filter = CheckListFilterWord(tCheckButton::MatchAny); break;
-        case tCheckButton::MatchAll: filter = CheckListFilterWord(tCheckButton::MatchAll); break;
-        case tCheckButton::Clear:
-            filter = CheckListFilterWord(tCheckButton::Clear);
-            selected.clear();
-            break;
-        case tCheckButton::None: break;
-        }
-        Hide(CheckListOverlay.ImageGenresBackground);
-        Views().SortMovies();
-        break;
-    case tOverlayKey::Back:
-        Hide(CheckListOverlay.ImageGenresBackground);
-        Row = RowTop;
-        break;
-    case tOverlayKey::None: break;
-    }
+    if (auto* overlay = FindScreen<tCheckListOverlayScreen>())
+        overlay->ShowGenre();
 }
 
-void TForm1::AdvFilterPanelKey(tOverlayKey Key)
+void TForm1::ShowCats()
 {
-    tAdvFilterCursor c{Row, AdvFilterIndex, AdvFilCol};
-    tAdvFilterValues v = WorkingAdvFilters();
-    const tOverlayAction action = AdvFilterKey(c, v, Key, QDate::currentDate().year());
-    Row = c.Row;
-    AdvFilterIndex = c.Index;
-    AdvFilCol = c.Col;
-    SetWorkingAdvFilters(v);
-    switch (action) {
-    case tOverlayAction::Repaint: Views().ShowAdvancedFilters(); break;
-    case tOverlayAction::Apply:
-        SetAppliedAdvFilters(v);
-        Hide(AdvFilterOverlay.ImageAdvFilterBackground);
-        Views().SortMovies();
-        break;
-    case tOverlayAction::Close:
-        Hide(AdvFilterOverlay.ImageAdvFilterBackground);
-        Row = RowTop;
-        break;
-    default: break;
-    }
+    if (auto* overlay = FindScreen<tCheckListOverlayScreen>())
+        overlay->ShowCats();
 }
 
-void TForm1::SearchPanelKey(tOverlayKey Key)
+void TForm1::CreateCheckboxes()
 {
-    const tSearchStep s = SearchOverlayKey(SearchIndex, Key);
-    SearchIndex = s.Index;
-    switch (s.Action) {
-    case tOverlayAction::Repaint: Views().ShowSearch(); break;
-    case tOverlayAction::Edit: {
-        Row = RowSearchEdit;
-        tSearchEdit* edit = SearchOverlay.Edits[SearchIndex];
-        for (tSearchEdit* other : SearchOverlay.Edits)
-            other->SetFocused(false);
-        edit->SetText(SearchFilterOf(SearchIndex));
-        edit->SetVisible(true);
-        edit->BringToFront();
-        edit->SetFocused(true);
-        break;
-    }
-    case tOverlayAction::Clear:
-        Row = RowTop;
-        for (int i = 0; i < 6; ++i)
-            SearchFilterOf(i).clear();
-        Hide(SearchOverlay.Rectangle_Search_Background);
-        Views().SortMovies();
-        break;
-    case tOverlayAction::Apply:
-        Row = RowTop;
-        Hide(SearchOverlay.Rectangle_Search_Background);
-        Views().SortMovies();
-        break;
-    case tOverlayAction::Cancel:
-        Hide(SearchOverlay.Rectangle_Search_Background);
-        Row = RowTop;
-        MainScreen().UpdateIcons();
-        break;
-    default: break;
-    }
+    if (auto* overlay = FindScreen<tCheckListOverlayScreen>())
+        overlay->CreateCheckboxes();
 }
+
+void TForm1::CheckBoxClick(QObject* Sender)
+{
+    if (auto* overlay = FindScreen<tCheckListOverlayScreen>())
+        overlay->CheckBoxClick(Sender);
+}
+
+void TForm1::CheckListButtonClick(int Button, const QString& Routine)
+{
+    if (auto* overlay = FindScreen<tCheckListOverlayScreen>())
+        overlay->ButtonClick(Button, Routine);
+}
+
+void TForm1::ShowAdvancedFilters()
+{
+    if (auto* overlay = FindScreen<tAdvFilterOverlayScreen>())
+        overlay->Show();
+}
+
+void TForm1::AdvFilterItemClick(int Item, const QString& Routine)
+{
+    if (auto* overlay = FindScreen<tAdvFilterOverlayScreen>())
+        overlay->ItemClick(Item, Routine);
+}
+
+void TForm1::AdvFilterRangeEndClick(int End)
+{
+    if (auto* overlay = FindScreen<tAdvFilterOverlayScreen>())
+        overlay->RangeEndClick(End);
+}
+
+void TForm1::ShowSearch()
+{
+    if (auto* overlay = FindScreen<tSearchOverlayScreen>())
+        overlay->Show();
+}
+
+void TForm1::ShowSearchStr()
+{
+    if (auto* overlay = FindScreen<tSearchOverlayScreen>())
+        overlay->ShowSearchStr();
+}
+
+void TForm1::SearchItemClick(int Item, const QString& Routine)
+{
+    if (auto* overlay = FindScreen<tSearchOverlayScreen>())
+        overlay->ItemClick(Item, Routine);
+}
+
+bool TForm1::Search_Edit_KeyDown(quint16 Key, QChar KeyChar)
+{
+    auto* overlay = FindScreen<tSearchOverlayScreen>();
+    return overlay && overlay->EditKeyDown(Key, KeyChar);
+}
+
+void TForm1::Search_Edit_KeyUp()
+{
+    if (auto* overlay = FindScreen<tSearchOverlayScreen>())
+        overlay->EditKeyUp();
+}
+
+// The overlays' rows belong to their screens.
+bool TForm1::PanelsRowKey(const QString& Key) { return ScreenRowKey(Key); }
 
 bool TForm1::SearchEditKeyPress(QKeyEvent* e, bool Synthetic)
 {

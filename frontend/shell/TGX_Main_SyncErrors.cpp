@@ -1,5 +1,6 @@
-// The keys of the sync-error screens (frontend/views/SyncErrors), the wait of a finished movie
-// sync for the user's answers, and the two reports written when the form closes.
+// The sync-error screens' routines (their screen: tSyncErrorsScreen, frontend/views/SyncErrors),
+// the wait of a finished movie sync for the user's answers, and the two reports written when
+// the form closes.
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 
@@ -32,43 +33,38 @@ bool WaitWhileRow(tRowTypes row)
 
 } // namespace
 
+void TForm1::ShowSyncErrorPrompt(const QString& PromptType)
+{
+    if (auto* errors = FindScreen<tSyncErrorsScreen>())
+        errors->ShowPrompt(PromptType);
+}
+
+void TForm1::ShowSyncErrors()
+{
+    if (auto* errors = FindScreen<tSyncErrorsScreen>())
+        errors->ShowViewer();
+}
+
+void TForm1::SyncError_Label_YesClick(QObject*)
+{
+    if (auto* errors = FindScreen<tSyncErrorsScreen>())
+        errors->AnswerClick(0, QStringLiteral("SyncError_Label_YesClick"));
+}
+
+void TForm1::SyncError_Label_NoClick(QObject*)
+{
+    if (auto* errors = FindScreen<tSyncErrorsScreen>())
+        errors->AnswerClick(1, QStringLiteral("SyncError_Label_NoClick"));
+}
+
+// The prompt's and the viewer's rows are their screen's.
 bool TForm1::SyncErrorRowKey(const QString& Key)
 {
-    // Closing either screen returns to the sync row, or during a music sync to the row
-    // that was current before it.
-    auto leave = [] { Row = MusicSyncInProgress ? PrevRow : RowSync; };
-    if (Row == RowSyncErrorPrompt || Row == RowArtCacheErrorPrompt) {
-        if (Key == QLatin1String("Left")) {
-            if (SettingsIndex > 0)
-                SettingsIndex = 0;
-            ShowSyncErrorPrompt(PromptTypeOfRow());
-        } else if (Key == QLatin1String("Right")) {
-            if (SettingsIndex < 1)
-                SettingsIndex = 1;
-            ShowSyncErrorPrompt(PromptTypeOfRow());
-        } else if (Key == QLatin1String("EnterOK")) {
-            leave();
-            SyncErrors.ImageSyncErrorBackground->SetVisible(false);
-        }
-        // Back, Up and Down do nothing: the prompt must be answered.
-        return true;
-    }
-    if (Row == RowSyncErrors) {
-        if (Key == QLatin1String("Up")) {
-            if (SettingsIndex > 0)
-                --SettingsIndex;
-            ShowSyncErrors();
-        } else if (Key == QLatin1String("Down")) {
-            ++SettingsIndex;
-            ShowSyncErrors();
-        } else if (Key == QLatin1String("EnterOK") || Key == QLatin1String("Back")) {
-            leave();
-            SyncErrors.ImageSyncErrorsBackground->SetVisible(false);
-            Rectangle_Backdrop->SetVisible(false);
-        }
-        return true;
-    }
-    return false;
+    auto* errors = FindScreen<tSyncErrorsScreen>();
+    if (!errors || !errors->OwnsRow(Row))
+        return false;
+    errors->RowKey(Key);
+    return true;
 }
 
 bool TForm1::OfferSyncErrors(const QString& ErrorType)

@@ -67,7 +67,6 @@ bool TForm1::TitleScreensRowKey(const QString& Key)
     case RowBoxSetDetail: TitleListRowKey(Key); return true;
     case RowSeries: SeriesRowKey(Key); return true;
     case RowSeason: SeasonRowKey(Key); return true;
-    case RowSelectDisc: SelectDiscRowKey(Key); return true;
     default: return false;
     }
 }
@@ -335,28 +334,27 @@ void TForm1::SeasonRowKey(const QString& Key)
     }
 }
 
+// The disc picker is a screen of the list (tSelectDiscScreen, frontend/views/SelectDiscPicker.cpp).
 void TForm1::SelectDiscRowKey(const QString& Key)
 {
-    const int labels = DiscLabels.size();
-    const int title = Breadcrumb >= 0 ? Breadcrumb : TitleIndex;
-    if (Key == QLatin1String("Up")) {
-        if (DiscIndex >= 1) {
-            --DiscIndex;
-            Playback().ShowSelectDisc(title, -1, false);
-        }
-    } else if (Key == QLatin1String("Down")) {
-        if (DiscIndex <= labels - 1) {
-            ++DiscIndex;
-            Playback().ShowSelectDisc(title, -1, false);
-        }
-    } else if (Key == QLatin1String("EnterOK")) {
-        if (DiscIndex == labels)
-            DiscIndex = -1;
-        SetNamedVisible(QStringLiteral("ImageSelectDiscBackground"), false);
-        Row = TempRow;
-    } else if (Key == QLatin1String("Back")) {
-        DiscIndex = -1;
-        SetNamedVisible(QStringLiteral("ImageSelectDiscBackground"), false);
-        Row = TempRow;
-    }
+    if (auto* picker = FindScreen<tSelectDiscScreen>())
+        picker->RowKey(Key);
+}
+
+void TForm1::ShowSelectDisc(int Title, int Season, bool Episode)
+{
+    if (auto* picker = FindScreen<tSelectDiscScreen>())
+        picker->Show(Title, Season, Episode);
+}
+
+void TForm1::DiscLabelClick(QObject* Sender)
+{
+    if (auto* picker = FindScreen<tSelectDiscScreen>())
+        picker->LineClick(Sender);
+}
+
+void TForm1::SelectDisc_Label_CancelClick(QObject*)
+{
+    if (auto* picker = FindScreen<tSelectDiscScreen>())
+        picker->CancelClick();
 }

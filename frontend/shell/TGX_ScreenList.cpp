@@ -9,9 +9,18 @@
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_SettingsOverlayEditors.h"
 #include "frontend/views/SettingsOverlay.h"
+#include "frontend/views/AdvFilterOverlay.h"
+#include "frontend/views/CheckListOverlay.h"
+#include "frontend/views/ExitPanel.h"
+#include "frontend/views/SearchOverlay.h"
 #include "frontend/views/MediaTypeOverlay.h"
+#include "frontend/views/SelectDiscPicker.h"
 #include "frontend/views/SortOverlay.h"
+#include "frontend/views/StartupNotices.h"
 #include "frontend/views/SyncChooser.h"
+#include "frontend/views/SyncErrors.h"
+#include "frontend/views/UpgradeAlert.h"
+#include "frontend/views/UserPicker.h"
 #include "platform/Pump.h"
 #include "frontend/shell/TGX_DiscDriveVars.h"
 #include "frontend/views/TGX_SkinArt.h"
@@ -67,5 +76,14 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     screens.push_back(std::make_unique<tSyncChooserScreen>());
     screens.push_back(std::make_unique<tSortOverlayScreen>());
     screens.push_back(std::make_unique<tMediaTypeOverlayScreen>());
+    screens.push_back(std::make_unique<tSelectDiscScreen>());
+    screens.push_back(std::make_unique<tCheckListOverlayScreen>());
+    screens.push_back(std::make_unique<tAdvFilterOverlayScreen>());
+    screens.push_back(std::make_unique<tSearchOverlayScreen>());
+    screens.push_back(std::make_unique<tExitPanelScreen>());
+    screens.push_back(std::make_unique<tUserPickerScreen>());
+    screens.push_back(std::make_unique<tSyncErrorsScreen>());
+    screens.push_back(std::make_unique<tStartupNoticesScreen>());
+    screens.push_back(std::make_unique<tUpgradeAlertScreen>());
     return screens;
 }

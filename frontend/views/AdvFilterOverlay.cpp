@@ -1,9 +1,9 @@
-// The advanced filter overlay's controls, its drawing and its clicks.
+// The advanced filter overlay's controls, its drawing, its keys and its clicks.
 #include "frontend/views/AdvFilterOverlay.h"
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_ViewsService.h"
 #include "frontend/views/TGX_CoverImages.h"
 #include "frontend/views/SortOverlay.h"
 #include "frontend/views/TGX_OverlayCursors.h"
@@ -11,6 +11,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiEffects.h"
 #include "shared/TGX_TextMappers.h"
@@ -78,10 +79,11 @@ int CurrentYear()
 
 } // namespace
 
-tAdvFilterOverlayControls CreateAdvFilterOverlay(TForm1& form)
+void tAdvFilterOverlayScreen::Create(tScreenHost& Host)
 {
-    tAdvFilterOverlayControls c;
-    c.ImageAdvFilterBackground = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageAdvFilterBackground"));
+    Host_ = &Host;
+    tAdvFilterOverlayControls& c = Controls_;
+    c.ImageAdvFilterBackground = new ui::TImage(Host.Layout(), QStringLiteral("ImageAdvFilterBackground"));
     c.ImageAdvFilterBackground->SetBounds(950, 168, 660, 585);
     c.ImageAdvFilterBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
     c.ImageAdvFilterBackground->SetVisible(false);
@@ -94,11 +96,10 @@ tAdvFilterOverlayControls CreateAdvFilterOverlay(TForm1& form)
     const int ys[6] = {73, 121, 170, 218, 267, 315};
     const char* const routines[6] = {"AdvFilter_Label01_DTClick", "AdvFilter_Label02_VFClick", "AdvFilter_Label03_AFClick",
         "AdvFilter_Label04_MinRClick", "AdvFilter_Label05_MaxRClick", "AdvFilter_Label06_IUClick"};
-    TForm1* f = &form;
     for (int i = 0; i < 6; ++i) {
         c.Lines[i] = Line(bg, names[i], 42, ys[i], 660 - 84);
         const QString routine = QString::fromLatin1(routines[i]);
-        c.Lines[i]->OnClick = [f, i, routine](ui::TControl*) { f->AdvFilterItemClick(i + 1, routine); };
+        c.Lines[i]->OnClick = [this, i, routine](ui::TControl*) { ItemClick(i + 1, routine); };
     }
     c.AdvFilter_Image_MinStars = new ui::TImage(bg, QStringLiteral("AdvFilter_Image_MinStars"));
     c.AdvFilter_Image_MinStars->SetBounds(80, 363, 175, 33);
@@ -110,8 +111,8 @@ tAdvFilterOverlayControls CreateAdvFilterOverlay(TForm1& form)
         glow->SetGlowColor(QColor(0xFF, 0xD7, 0x00));
         glow->SetEnabled(false);
     }
-    c.AdvFilter_Image_MinStars->OnClick = [f](ui::TControl*) { f->AdvFilterRangeEndClick(0); };
-    c.AdvFilter_Image_MaxStars->OnClick = [f](ui::TControl*) { f->AdvFilterRangeEndClick(1); };
+    c.AdvFilter_Image_MinStars->OnClick = [this](ui::TControl*) { RangeEndClick(0); };
+    c.AdvFilter_Image_MaxStars->OnClick = [this](ui::TControl*) { RangeEndClick(1); };
     c.AdvFilter_Label07_Stars = Centred(bg, "AdvFilter_Label07_Stars", 362);
     c.AdvFilter_Label07_Stars->SetText(QStringLiteral("to"));
     c.AdvFilter_Label07_Stars->SetHitTest(false);
@@ -124,17 +125,16 @@ tAdvFilterOverlayControls CreateAdvFilterOverlay(TForm1& form)
         l->SetAutoSize(true);
     c.AdvFilter_Label08_Years->SetHitTest(false);
     c.AdvFilter_Label08_To->SetHitTest(false);
-    c.AdvFilter_Label08_MinYear->OnClick = [f](ui::TControl*) { f->AdvFilterRangeEndClick(2); };
-    c.AdvFilter_Label08_MaxYear->OnClick = [f](ui::TControl*) { f->AdvFilterRangeEndClick(3); };
+    c.AdvFilter_Label08_MinYear->OnClick = [this](ui::TControl*) { RangeEndClick(2); };
+    c.AdvFilter_Label08_MaxYear->OnClick = [this](ui::TControl*) { RangeEndClick(3); };
     c.AdvFilter_Label09_Apply = Centred(bg, "AdvFilter_Label09_Apply", 465);
     c.AdvFilter_Label10_Cancel = Centred(bg, "AdvFilter_Label10_Cancel", 528);
-    c.AdvFilter_Label09_Apply->OnClick = [f](ui::TControl*) {
-        f->AdvFilterItemClick(9, QStringLiteral("AdvFilter_Label09_ApplyClick"));
+    c.AdvFilter_Label09_Apply->OnClick = [this](ui::TControl*) {
+        ItemClick(9, QStringLiteral("AdvFilter_Label09_ApplyClick"));
     };
-    c.AdvFilter_Label10_Cancel->OnClick = [f](ui::TControl*) {
-        f->AdvFilterItemClick(10, QStringLiteral("AdvFilter_Label10_CancelClick"));
+    c.AdvFilter_Label10_Cancel->OnClick = [this](ui::TControl*) {
+        ItemClick(10, QStringLiteral("AdvFilter_Label10_CancelClick"));
     };
-    return c;
 }
 
 tAdvFilterValues WorkingAdvFilters()
@@ -167,10 +167,10 @@ void SetWorkingAdvFilters(const tAdvFilterValues& V)
     NewAdvFilMaxYear = V.MaxYear;
 }
 
-void TForm1::ShowAdvancedFilters()
+void tAdvFilterOverlayScreen::Show()
 {
     try {
-        const tAdvFilterOverlayControls& c = AdvFilterOverlay;
+        const tAdvFilterOverlayControls& c = Controls_;
         const auto tr = Translation.get();
         const QString region = Settings.Region;
         QString help = tr->fHelpAdvancedFilters;
@@ -241,19 +241,19 @@ void TForm1::ShowAdvancedFilters()
     }
 }
 
-void TForm1::AdvFilterItemClick(int Item, const QString& Routine)
+void tAdvFilterOverlayScreen::ItemClick(int Item, const QString& Routine)
 {
     try {
         Row = RowAdvFilter;
         AdvFilterIndex = Item;
-        ShowAdvancedFilters();
-        PostKey(vk::VK_RETURN);
+        Show();
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(Routine, e));
     }
 }
 
-void TForm1::AdvFilterRangeEndClick(int End)
+void tAdvFilterOverlayScreen::RangeEndClick(int End)
 {
     static const char* const routines[4] = {"AdvFilter_Image_MinStarsClick", "AdvFilter_Image_MaxStarsClick",
         "AdvFilter_Label08_MinYClick", "AdvFilter_Label08_MaxYClick"};
@@ -286,9 +286,75 @@ void TForm1::AdvFilterRangeEndClick(int End)
             break;
         }
         SetWorkingAdvFilters(v);
-        ShowAdvancedFilters();
-        PostKey(vk::VK_RETURN);
+        Show();
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QString::fromLatin1(routines[End < 0 || End > 3 ? 3 : End]), e));
     }
+}
+
+void tAdvFilterOverlayScreen::Hide()
+{
+    if (Controls_.ImageAdvFilterBackground)
+        Controls_.ImageAdvFilterBackground->SetVisible(false);
+}
+
+bool tAdvFilterOverlayScreen::OwnsRow(tRowTypes Row) const
+{
+    return Row == RowAdvFilter || Row == RowAdvFilterMinStars || Row == RowAdvFilterMaxStars || Row == RowAdvFilterMinYear ||
+        Row == RowAdvFilterMaxYear;
+}
+
+void tAdvFilterOverlayScreen::RowKey(const QString& Key)
+{
+    tAdvFilterCursor c{Row, AdvFilterIndex, AdvFilCol};
+    tAdvFilterValues v = WorkingAdvFilters();
+    const tOverlayAction action = AdvFilterKey(c, v, OverlayKeyFromName(Key), CurrentYear());
+    Row = c.Row;
+    AdvFilterIndex = c.Index;
+    AdvFilCol = c.Col;
+    SetWorkingAdvFilters(v);
+    switch (action) {
+    case tOverlayAction::Repaint: Views().ShowAdvancedFilters(); break;
+    case tOverlayAction::Apply:
+        SetAppliedAdvFilters(v);
+        Hide();
+        Views().SortMovies();
+        break;
+    case tOverlayAction::Close:
+        Hide();
+        Row = RowTop;
+        break;
+    default: break;
+    }
+}
+
+tAdvFilterValues AppliedAdvFilters()
+{
+    tAdvFilterValues v;
+    v.DiscTypes = AdvFilDiscTypes;
+    v.Formats = AdvFilFormats;
+    v.Audio = AdvFilAudio;
+    v.MinRating = AdvFilMinRating;
+    v.MaxRating = AdvFilMaxRating;
+    v.ShowUnrated = AdvFilShowUnrated;
+    v.MinStars = AdvFilMinStars;
+    v.MaxStars = AdvFilMaxStars;
+    v.MinYear = AdvFilMinYear;
+    v.MaxYear = AdvFilMaxYear;
+    return v;
+}
+
+void SetAppliedAdvFilters(const tAdvFilterValues& V)
+{
+    AdvFilDiscTypes = V.DiscTypes;
+    AdvFilFormats = V.Formats;
+    AdvFilAudio = V.Audio;
+    AdvFilMinRating = V.MinRating;
+    AdvFilMaxRating = V.MaxRating;
+    AdvFilShowUnrated = V.ShowUnrated;
+    AdvFilMinStars = V.MinStars;
+    AdvFilMaxStars = V.MaxStars;
+    AdvFilMinYear = V.MinYear;
+    AdvFilMaxYear = V.MaxYear;
 }

@@ -1,15 +1,15 @@
 #pragma once
 // The advanced filter overlay: disc type, video standard, audio, the parental-rating range,
 // unrated titles, the star range and the production-year range, Apply and Cancel. It shows and
-// edits the working values (NewAdvFil...). Its keys are handled in
-// frontend/shell/TGX_Main_Panels.cpp (PanelsRowKey).
+// edits the working values (NewAdvFil...). It owns the rows RowAdvFilter and
+// RowAdvFilterMinStars .. RowAdvFilterMaxYear.
 #include "frontend/views/TGX_OverlayCursors.h"
+#include "frontend/views/TGX_Screen.h"
 #include "platform/GlobalsReset.h"
 
 #include <QString>
 #include <array>
 
-class TForm1;
 namespace ui {
 class TImage;
 class TLabel;
@@ -35,7 +35,30 @@ struct tAdvFilterOverlayControls
     ui::TLabel* AdvFilter_Label10_Cancel = nullptr;
 };
 
-tAdvFilterOverlayControls CreateAdvFilterOverlay(TForm1& form);
+class tAdvFilterOverlayScreen final : public tScreen
+{
+public:
+    void Create(tScreenHost& Host) override;
+    // Paints the working values with the item of AdvFilterIndex (and AdvFilCol) highlighted and
+    // shows the overlay in front (ShowAdvancedFilters).
+    void Show() override;
+    void Hide() override;
+    bool OwnsRow(tRowTypes Row) const override;
+    // The cursor keys move and change the item under the cursor; Enter on Apply puts the
+    // working values in force and sorts, Cancel and Back close.
+    void RowKey(const QString& Key) override;
+    // A click on item 1..6, Apply (9) or Cancel (10): selects it and presses Enter
+    // (AdvFilterItemClick; Routine names a fault).
+    void ItemClick(int Item, const QString& Routine);
+    // A click on a range end: 0 min stars, 1 max stars, 2 min year, 3 max year; steps it and
+    // presses Enter (AdvFilterRangeEndClick).
+    void RangeEndClick(int End);
+    const tAdvFilterOverlayControls& Controls() const { return Controls_; }
+
+private:
+    tScreenHost* Host_ = nullptr;
+    tAdvFilterOverlayControls Controls_;
+};
 
 // The shown names of the disc-type, video-standard and audio positions (0: none).
 QString AdvFilterDiscTypeName(int Position);

@@ -1,15 +1,17 @@
-// The genre and category check lists: controls, drawing, check boxes and clicks.
+// The genre and category check lists: controls, drawing, check boxes, keys and clicks.
 #include "frontend/views/CheckListOverlay.h"
 
 #include "shared/TGX_Types_Shared.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_ViewsService.h"
+#include "frontend/data/TGX_Vars.h"
 #include "frontend/views/SortOverlay.h"
 #include "frontend/views/TGX_OverlayCursors.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiRectangle.h"
 #include "shared/TGX_Translations.h"
@@ -62,31 +64,13 @@ ui::TLabel* Button(ui::TControl* parent, const char* name, qreal size)
     return l;
 }
 
-// Replaces the check boxes of a list when their number differs from the entries'.
-void MatchCheckboxes(TForm1& form, ui::TControl* parent, QList<ui::TImage*>& boxes, int n, const QString& stem)
-{
-    if (boxes.size() == n)
-        return;
-    qDeleteAll(boxes);
-    boxes.clear();
-    for (int i = 0; i < n; ++i) {
-        auto* box = new ui::TImage(parent, stem + QString::number(i));
-        box->SetSize(32, 32);
-        box->SetWrapMode(ui::TImageWrapMode::Fit);
-        box->SetHitTest(true);
-        box->SetVisible(false);
-        TForm1* f = &form;
-        box->OnClick = [f](ui::TControl* sender) { f->CheckBoxClick(sender); };
-        boxes.append(box);
-    }
-}
-
 } // namespace
 
-tCheckListOverlayControls CreateCheckListOverlay(TForm1& form)
+void tCheckListOverlayScreen::Create(tScreenHost& Host)
 {
-    tCheckListOverlayControls c;
-    c.ImageGenresBackground = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageGenresBackground"));
+    Host_ = &Host;
+    tCheckListOverlayControls& c = Controls_;
+    c.ImageGenresBackground = new ui::TImage(Host.Layout(), QStringLiteral("ImageGenresBackground"));
     c.ImageGenresBackground->SetBounds(kGenres.X, kGenres.Y, kGenres.Width, 166);
     c.ImageGenresBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
     c.ImageGenresBackground->SetVisible(false);
@@ -107,36 +91,50 @@ tCheckListOverlayControls CreateCheckListOverlay(TForm1& form)
     c.Genres_Label_ShowAnyOf = Button(c.ImageGenresBackground, "Genres_Label_ShowAnyOf", 28);
     c.Genres_Label_ShowOnly = Button(c.ImageGenresBackground, "Genres_Label_ShowOnly", 28);
     c.Genres_Label_ShowALL = Button(c.ImageGenresBackground, "Genres_Label_ShowALL", 40);
-    TForm1* f = &form;
-    c.Genres_Label_ShowAnyOf->OnClick = [f](ui::TControl*) {
-        f->CheckListButtonClick(0, QStringLiteral("Genres_Label_ShowAnyOfClick"));
+    c.Genres_Label_ShowAnyOf->OnClick = [this](ui::TControl*) {
+        ButtonClick(0, QStringLiteral("Genres_Label_ShowAnyOfClick"));
     };
-    c.Genres_Label_ShowOnly->OnClick = [f](ui::TControl*) {
-        f->CheckListButtonClick(1, QStringLiteral("Genres_Label_ShowOnlyClick"));
+    c.Genres_Label_ShowOnly->OnClick = [this](ui::TControl*) {
+        ButtonClick(1, QStringLiteral("Genres_Label_ShowOnlyClick"));
     };
-    c.Genres_Label_ShowALL->OnClick = [f](ui::TControl*) {
-        f->CheckListButtonClick(2, QStringLiteral("Genres_Label_ShowALLClick"));
+    c.Genres_Label_ShowALL->OnClick = [this](ui::TControl*) {
+        ButtonClick(2, QStringLiteral("Genres_Label_ShowALLClick"));
     };
-    return c;
 }
 
-void TForm1::CreateCheckboxes()
+void tCheckListOverlayScreen::MatchCheckboxes(QList<ui::TImage*>& boxes, int n, const QString& stem)
+{
+    if (boxes.size() == n)
+        return;
+    qDeleteAll(boxes);
+    boxes.clear();
+    for (int i = 0; i < n; ++i) {
+        auto* box = new ui::TImage(Controls_.ImageGenresBackground, stem + QString::number(i));
+        box->SetSize(32, 32);
+        box->SetWrapMode(ui::TImageWrapMode::Fit);
+        box->SetHitTest(true);
+        box->SetVisible(false);
+        box->OnClick = [this](ui::TControl* sender) { CheckBoxClick(sender); };
+        boxes.append(box);
+    }
+}
+
+void tCheckListOverlayScreen::CreateCheckboxes()
 {
     try {
-        tCheckListOverlayControls& c = CheckListOverlay;
-        MatchCheckboxes(*this, c.ImageGenresBackground, c.GenreCheckboxes, MovieDB.MyGenres.size(),
+        tCheckListOverlayControls& c = Controls_;
+        MatchCheckboxes(c.GenreCheckboxes, MovieDB.MyGenres.size(),
             QStringLiteral("GenreCheckBox_"));
-        MatchCheckboxes(*this, c.ImageGenresBackground, c.CatCheckboxes, MovieDB.MyCats.size(),
+        MatchCheckboxes(c.CatCheckboxes, MovieDB.MyCats.size(),
             QStringLiteral("CatCheckBox_"));
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("CreateCheckboxes"), e));
     }
 }
 
-// The list of genres (Cats false) or categories for the cursor Index and the ticked Selected.
-void TForm1::PaintCheckList(bool Cats, int Index, const QStringList& Selected)
+void tCheckListOverlayScreen::Paint(bool Cats, int Index, const QStringList& Selected)
 {
-    tCheckListOverlayControls& c = CheckListOverlay;
+    tCheckListOverlayControls& c = Controls_;
     const tListGeometry& g = Cats ? kCats : kGenres;
     const QStringList& entries = Cats ? MovieDB.MyCats : MovieDB.MyGenres;
     CreateCheckboxes();
@@ -207,25 +205,25 @@ void TForm1::PaintCheckList(bool Cats, int Index, const QStringList& Selected)
     Pump();
 }
 
-void TForm1::ShowGenre()
+void tCheckListOverlayScreen::ShowGenre()
 {
     try {
-        PaintCheckList(false, GenreIndex, SelGenres);
+        Paint(false, GenreIndex, SelGenres);
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("ShowGenre"), e));
     }
 }
 
-void TForm1::ShowCats()
+void tCheckListOverlayScreen::ShowCats()
 {
     try {
-        PaintCheckList(true, CatIndex, SelCats);
+        Paint(true, CatIndex, SelCats);
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("ShowCats"), e));
     }
 }
 
-void TForm1::CheckBoxClick(QObject* Sender)
+void tCheckListOverlayScreen::CheckBoxClick(QObject* Sender)
 {
     try {
         const auto* box = qobject_cast<ui::TControl*>(Sender);
@@ -242,7 +240,7 @@ void TForm1::CheckBoxClick(QObject* Sender)
             GenreIndex = number;
         else if (kind == QLatin1String("CatCheckBox"))
             CatIndex = number;
-        PostKey(vk::VK_RETURN);
+        Host_->PostKey(vk::VK_RETURN);
         if (Row == RowCats)
             ShowCats();
         else
@@ -252,7 +250,7 @@ void TForm1::CheckBoxClick(QObject* Sender)
     }
 }
 
-void TForm1::CheckListButtonClick(int Button, const QString& Routine)
+void tCheckListOverlayScreen::ButtonClick(int Button, const QString& Routine)
 {
     try {
         if (Row == RowGenre) {
@@ -264,8 +262,75 @@ void TForm1::CheckListButtonClick(int Button, const QString& Routine)
         } else {
             return;
         }
-        PostKey(vk::VK_RETURN);
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(Routine, e));
+    }
+}
+
+void tCheckListOverlayScreen::Show()
+{
+    if (Row == RowCats)
+        ShowCats();
+    else
+        ShowGenre();
+}
+
+void tCheckListOverlayScreen::Hide()
+{
+    if (Controls_.ImageGenresBackground)
+        Controls_.ImageGenresBackground->SetVisible(false);
+}
+
+void tCheckListOverlayScreen::RowKey(const QString& Key)
+{
+    const bool Cats = Row == RowCats;
+    int& index = Cats ? CatIndex : GenreIndex;
+    QStringList& selected = Cats ? SelCats : SelGenres;
+    QString& filter = Cats ? CatFilter : GenreFilter;
+    const QStringList& entries = Cats ? MovieDB.MyCats : MovieDB.MyGenres;
+    const int n = entries.size();
+    auto repaint = [&] {
+        if (Cats)
+            Views().ShowCats();
+        else
+            Views().ShowGenre();
+    };
+    const tOverlayKey k = OverlayKeyFromName(Key);
+    switch (k) {
+    case tOverlayKey::Up:
+    case tOverlayKey::Down:
+    case tOverlayKey::Left:
+    case tOverlayKey::Right:
+        index = CheckListMove(n, Cats ? 4 : 3, index, k);
+        repaint();
+        break;
+    case tOverlayKey::Enter:
+        if (index >= 0 && index < n) {
+            const QString& entry = entries.at(index);
+            if (selected.contains(entry))
+                selected.removeAll(entry);
+            else
+                selected.append(entry);
+            repaint();
+            break;
+        }
+        switch (CheckListButton(n, index)) {
+        case tCheckButton::MatchAny: filter = CheckListFilterWord(tCheckButton::MatchAny); break;
+        case tCheckButton::MatchAll: filter = CheckListFilterWord(tCheckButton::MatchAll); break;
+        case tCheckButton::Clear:
+            filter = CheckListFilterWord(tCheckButton::Clear);
+            selected.clear();
+            break;
+        case tCheckButton::None: break;
+        }
+        Hide();
+        Views().SortMovies();
+        break;
+    case tOverlayKey::Back:
+        Hide();
+        Row = RowTop;
+        break;
+    case tOverlayKey::None: break;
     }
 }

@@ -1,4 +1,4 @@
-// The exit panel's controls, its drawing and its six choices.
+// The exit panel's controls, its drawing, its keys and its six choices.
 #include "frontend/views/ExitPanel.h"
 
 #include "frontend/data/TGX_MovieDB.h"
@@ -6,7 +6,6 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_PromptsLogic.h"
 #include "frontend/data/TGX_PromptsVars.h"
 #include "frontend/data/TGX_Services.h"
@@ -15,6 +14,7 @@
 #include "platform/PowerControl.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Translations.h"
@@ -62,10 +62,11 @@ bool RequestPower(tPowerAction action, const QString& routine)
 
 } // namespace
 
-tExitPanelControls CreateExitPanel(TForm1& form)
+void tExitPanelScreen::Create(tScreenHost& Host)
 {
-    tExitPanelControls c;
-    c.Rectangle_Exit = new ui::TRectangle(form.ScaledLayout, QStringLiteral("Rectangle_Exit"));
+    Host_ = &Host;
+    tExitPanelControls& c = Controls_;
+    c.Rectangle_Exit = new ui::TRectangle(Host.Layout(), QStringLiteral("Rectangle_Exit"));
     c.Rectangle_Exit->SetBounds((1920 - 585) / 2.0, (1080 - 231) / 2.0, 585, 231);
     c.Rectangle_Exit->SetFillGradient(QColor::fromRgba(0xFF165394), QColor::fromRgba(0xFF4CBBF6));
     c.Rectangle_Exit->SetStroke(QColor::fromRgba(ui::claColors::SlateGray), 5);
@@ -91,7 +92,6 @@ tExitPanelControls CreateExitPanel(TForm1& form)
     c.Exit_Label_Action->SetAutoSize(true);
 
     const int designX[6] = {38, 38, 142, 246, 358, 470};
-    TForm1* f = &form;
     for (int i = 0; i < 6; ++i) {
         auto* r = new ui::TRectangle(
             c.Rectangle_Exit, QStringLiteral("Exit_Rectangle_") + QLatin1String(kButtonNames[i]));
@@ -106,19 +106,14 @@ tExitPanelControls CreateExitPanel(TForm1& form)
         c.Images[i] = img;
     }
     c.Buttons[0]->SetVisible(false);
-    c.Images[0]->OnClick = [f](ui::TControl*) { f->Exit_Image_0_UserClick(f); };
-    c.Images[1]->OnClick = [f](ui::TControl*) { f->Exit_Image_1_SleepClick(f); };
-    c.Images[2]->OnClick = [f](ui::TControl*) { f->Exit_Image_2_ExitClick(f); };
-    c.Images[3]->OnClick = [f](ui::TControl*) { f->Exit_Image_3_CancelClick(f); };
-    c.Images[4]->OnClick = [f](ui::TControl*) { f->Exit_Image_4_RestartClick(f); };
-    c.Images[5]->OnClick = [f](ui::TControl*) { f->Exit_Image_5_ShutdownClick(f); };
-    return c;
+    for (int i = 0; i < 6; ++i)
+        c.Images[i]->OnClick = [this, i](ui::TControl*) { Choose(i - 1); };
 }
 
-void TForm1::ShowExit()
+void tExitPanelScreen::Show()
 {
     try {
-        const tExitPanelControls& c = ExitPanel;
+        const tExitPanelControls& c = Controls_;
         const auto tr = Translation.get();
         QHBUserCount = UseQHB ? EnabledUserCount(MovieDB.UserDB.Users) : 0;
         if (QHBUserCount > 1) {
@@ -148,105 +143,84 @@ void TForm1::ShowExit()
     }
 }
 
-namespace {
-
 // The first click selects the choice; a click on the selected one performs it. Opening the
 // panel from elsewhere (the sleep hot key) hands the keys to it.
-bool SelectFirst(TForm1& form, int index)
+bool tExitPanelScreen::SelectFirst(int Index)
 {
-    if (ExitIndex == index)
+    if (ExitIndex == Index)
         return false;
-    ExitIndex = index;
+    ExitIndex = Index;
     if (Row != RowExit)
         Row = RowExit;
-    form.ShowExit();
+    Show();
     return true;
 }
 
-void HidePanel(TForm1& form)
+void tExitPanelScreen::Hide()
 {
-    form.ExitPanel.Rectangle_Exit->SetVisible(false);
+    if (Controls_.Rectangle_Exit)
+        Controls_.Rectangle_Exit->SetVisible(false);
 }
 
-} // namespace
-
-void TForm1::Exit_Image_0_UserClick(QObject*)
+void tExitPanelScreen::Choose(int Index)
 {
+    static const char* const routines[6] = {"Exit_UserClick", "Exit_SleepClick", "Exit_ExitClick", "Exit_CancelClick",
+        "Exit_RestartClick", "Exit_ShutdownClick"};
+    if (Index < -1 || Index > 4)
+        return;
+    const QString routine = QString::fromLatin1(routines[Index + 1]);
     try {
-        if (SelectFirst(*this, -1))
+        if (SelectFirst(Index))
             return;
+        switch (Index) {
+        case -1: // change user
+            Row = RowTop;
+            Hide();
+            SelUser = -1;
+            ProcessingButton = false;
+            StartupNotices().GetUser(true);
+            break;
+        case 0: // sleep
+            PowerOffScene();
+            Row = RowTop;
+            Hide();
+            if (!RequestPower(tPowerAction::Suspend, routine))
+                ShowMessage(QStringLiteral("[ERROR] Could not enter Sleep mode"));
+            break;
+        case 1: // exit
+            Closing = true;
+            Host_->CloseForm();
+            SystemControl().TerminateApplication();
+            break;
+        case 2: // cancel
+            Row = RowTop;
+            Hide();
+            break;
+        case 3: // restart
+            PowerOffScene();
+            RequestPower(tPowerAction::Reboot, routine);
+            SystemControl().TerminateApplication();
+            break;
+        default: // shut down
+            PowerOffScene();
+            RequestPower(tPowerAction::PowerOff, routine);
+            SystemControl().TerminateApplication();
+            break;
+        }
+    } catch (const std::exception& e) {
+        ShowMessage(FormatFault(routine, e));
+    }
+}
+
+void tExitPanelScreen::RowKey(const QString& Key)
+{
+    if (Key == QLatin1String("Left") || Key == QLatin1String("Right")) {
+        ExitIndex = ExitPanelMove(ExitIndex, QHBUserCount, Key == QLatin1String("Right"));
+        Show();
+    } else if (Key == QLatin1String("EnterOK")) {
+        Choose(ExitIndex);
+    } else if (Key == QLatin1String("Back")) {
+        Hide();
         Row = RowTop;
-        HidePanel(*this);
-        SelUser = -1;
-        ProcessingButton = false;
-        GetUser(true);
-    } catch (const std::exception& e) {
-        ShowMessage(FormatFault(QStringLiteral("Exit_UserClick"), e));
-    }
-}
-
-void TForm1::Exit_Image_1_SleepClick(QObject*)
-{
-    try {
-        if (SelectFirst(*this, 0))
-            return;
-        PowerOffScene();
-        Row = RowTop;
-        HidePanel(*this);
-        if (!RequestPower(tPowerAction::Suspend, QStringLiteral("Exit_SleepClick")))
-            ShowMessage(QStringLiteral("[ERROR] Could not enter Sleep mode"));
-    } catch (const std::exception& e) {
-        ShowMessage(FormatFault(QStringLiteral("Exit_SleepClick"), e));
-    }
-}
-
-void TForm1::Exit_Image_2_ExitClick(QObject*)
-{
-    try {
-        if (SelectFirst(*this, 1))
-            return;
-        Closing = true;
-        close();
-        SystemControl().TerminateApplication();
-    } catch (const std::exception& e) {
-        ShowMessage(FormatFault(QStringLiteral("Exit_ExitClick"), e));
-    }
-}
-
-void TForm1::Exit_Image_3_CancelClick(QObject*)
-{
-    try {
-        if (SelectFirst(*this, 2))
-            return;
-        Row = RowTop;
-        HidePanel(*this);
-    } catch (const std::exception& e) {
-        ShowMessage(FormatFault(QStringLiteral("Exit_CancelClick"), e));
-    }
-}
-
-void TForm1::Exit_Image_4_RestartClick(QObject*)
-{
-    try {
-        if (SelectFirst(*this, 3))
-            return;
-        PowerOffScene();
-        RequestPower(tPowerAction::Reboot, QStringLiteral("Exit_RestartClick"));
-        SystemControl().TerminateApplication();
-    } catch (const std::exception& e) {
-        ShowMessage(FormatFault(QStringLiteral("Exit_RestartClick"), e));
-    }
-}
-
-void TForm1::Exit_Image_5_ShutdownClick(QObject*)
-{
-    try {
-        if (SelectFirst(*this, 4))
-            return;
-        PowerOffScene();
-        RequestPower(tPowerAction::PowerOff, QStringLiteral("Exit_ShutdownClick"));
-        SystemControl().TerminateApplication();
-    } catch (const std::exception& e) {
-        ShowMessage(FormatFault(QStringLiteral("Exit_ShutdownClick"), e));
     }
 }

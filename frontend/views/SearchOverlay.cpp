@@ -1,14 +1,16 @@
-// The search band's controls, its drawing, its text fields and the jump echo.
+// The search band's controls, its drawing, its keys, its text fields and the jump echo.
 #include "frontend/views/SearchOverlay.h"
 
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/views/TGX_OverlayCursors.h"
 #include "frontend/views/CoverWall.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiEffects.h"
 #include "platform/ui/UiLabel.h"
@@ -90,10 +92,11 @@ ui::TLabel* BandLabel(ui::TControl* parent, const QString& name, qreal x, qreal 
 
 } // namespace
 
-tSearchOverlayControls CreateSearchOverlay(TForm1& form)
+void tSearchOverlayScreen::Create(tScreenHost& Host)
 {
-    tSearchOverlayControls c;
-    auto* band = new ui::TRectangle(form.ScaledLayout, QStringLiteral("Rectangle_Search_Background"));
+    Host_ = &Host;
+    tSearchOverlayControls& c = Controls_;
+    auto* band = new ui::TRectangle(Host.Layout(), QStringLiteral("Rectangle_Search_Background"));
     band->SetBounds(0, 0, 1920, 160);
     band->SetFillColor(QColor::fromRgba(0xFF212F5C));
     band->SetStrokeNone();
@@ -104,7 +107,6 @@ tSearchOverlayControls CreateSearchOverlay(TForm1& form)
     c.Search_Label_Header->SetHitTest(false);
     c.Search_Label_Tip = BandLabel(band, QStringLiteral("Search_Label_Tip"), 1455, 44, 460, 24);
     c.Search_Label_Tip->SetHitTest(false);
-    TForm1* f = &form;
     for (int i = 0; i < 6; ++i) {
         const bool left = i < 3;
         const qreal y = 56 + 32 * (i % 3);
@@ -118,15 +120,15 @@ tSearchOverlayControls CreateSearchOverlay(TForm1& form)
         edit->SetVisible(false);
         c.Edits[i] = edit;
         const QString routine = QString::fromLatin1(kRoutines[i]);
-        c.Captions[i]->OnClick = [f, i, routine](ui::TControl*) { f->SearchItemClick(i, routine); };
+        c.Captions[i]->OnClick = [this, i, routine](ui::TControl*) { ItemClick(i, routine); };
         c.Values[i]->OnClick = c.Captions[i]->OnClick;
     }
     c.Search_Label_Exit = BandLabel(band, QStringLiteral("Search_Label_Exit"), 1455, 88, 460, 24);
     c.Search_Label_Browse = BandLabel(band, QStringLiteral("Search_Label_Browse"), 1455, 120, 460, 24);
-    c.Search_Label_Exit->OnClick = [f](ui::TControl*) { f->SearchItemClick(6, QStringLiteral("Search_ExitClick")); };
-    c.Search_Label_Browse->OnClick = [f](ui::TControl*) { f->SearchItemClick(7, QStringLiteral("Search_BrowseClick")); };
+    c.Search_Label_Exit->OnClick = [this](ui::TControl*) { ItemClick(6, QStringLiteral("Search_ExitClick")); };
+    c.Search_Label_Browse->OnClick = [this](ui::TControl*) { ItemClick(7, QStringLiteral("Search_BrowseClick")); };
 
-    c.LabelSearchStr = new ui::TLabel(form.ScaledLayout, QStringLiteral("LabelSearchStr"));
+    c.LabelSearchStr = new ui::TLabel(Host.Layout(), QStringLiteral("LabelSearchStr"));
     c.LabelSearchStr->SetPosition(1626, 756);
     c.LabelSearchStr->SetFont(QStringLiteral("Verdana"), 160);
     c.LabelSearchStr->SetFontColor(QColor::fromRgba(ui::claColors::LightSkyBlue));
@@ -139,13 +141,12 @@ tSearchOverlayControls CreateSearchOverlay(TForm1& form)
     c.LabelSearchStr_Shadow->SetDirection(45);
     c.LabelSearchStr_Shadow->SetSoftness(0.5);
     c.LabelSearchStr_Shadow->SetOpacity(0.9);
-    return c;
 }
 
-void TForm1::ShowSearch()
+void tSearchOverlayScreen::Show()
 {
     try {
-        const tSearchOverlayControls& c = SearchOverlay;
+        const tSearchOverlayControls& c = Controls_;
         const auto tr = Translation.get();
         const QColor blue = QColor::fromRgba(ui::claColors::LightSkyBlue), white = QColor::fromRgba(ui::claColors::White);
         for (int i = 0; i < 6; ++i) {
@@ -186,11 +187,11 @@ void TForm1::ShowSearch()
     }
 }
 
-void TForm1::ShowSearchStr()
+void tSearchOverlayScreen::ShowSearchStr()
 {
     try {
-        ui::TLabel* label = SearchOverlay.LabelSearchStr;
-        ui::TShadowEffect* shadow = SearchOverlay.LabelSearchStr_Shadow;
+        ui::TLabel* label = Controls_.LabelSearchStr;
+        ui::TShadowEffect* shadow = Controls_.LabelSearchStr_Shadow;
         if (!label)
             return;
         label->SetText(LastNumPress.SearchString);
@@ -212,23 +213,23 @@ void TForm1::ShowSearchStr()
     }
 }
 
-void TForm1::SearchItemClick(int Item, const QString& Routine)
+void tSearchOverlayScreen::ItemClick(int Item, const QString& Routine)
 {
     try {
         SearchIndex = Item;
-        ShowSearch();
-        PostKey(vk::VK_RETURN);
+        Show();
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(Routine, e));
     }
 }
 
-bool TForm1::Search_Edit_KeyDown(quint16 Key, QChar KeyChar)
+bool tSearchOverlayScreen::EditKeyDown(quint16 Key, QChar KeyChar)
 {
     try {
         if (Row != RowSearchEdit)
             return false;
-        tSearchEdit* edit = SearchOverlay.Focused();
+        tSearchEdit* edit = Controls_.Focused();
         if (!edit)
             return false;
         const bool digit = KeyChar >= QLatin1Char('0') && KeyChar <= QLatin1Char('9');
@@ -243,7 +244,7 @@ bool TForm1::Search_Edit_KeyDown(quint16 Key, QChar KeyChar)
             edit->SetFocused(false);
             edit->SetVisible(false);
             Row = RowSearch;
-            ShowSearch();
+            Show();
             return true;
         }
     } catch (const std::exception& e) {
@@ -252,19 +253,79 @@ bool TForm1::Search_Edit_KeyDown(quint16 Key, QChar KeyChar)
     return false;
 }
 
-void TForm1::Search_Edit_KeyUp()
+void tSearchOverlayScreen::EditKeyUp()
 {
     try {
         if (Row != RowSearchEdit)
             return;
-        tSearchEdit* edit = SearchOverlay.Focused();
+        tSearchEdit* edit = Controls_.Focused();
         if (!edit)
             return;
         for (int i = 0; i < 6; ++i)
-            if (SearchOverlay.Edits[i] == edit)
+            if (Controls_.Edits[i] == edit)
                 SearchFilterOf(i) = edit->Text();
         Views().SortMovies();
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("Search_Edit_KeyUp"), e));
+    }
+}
+
+void tSearchOverlayScreen::Hide()
+{
+    if (Controls_.Rectangle_Search_Background)
+        Controls_.Rectangle_Search_Background->SetVisible(false);
+}
+
+void tSearchOverlayScreen::RowKey(const QString& Key)
+{
+    const tOverlayKey k = OverlayKeyFromName(Key);
+    if (Row == RowSearchEdit) {
+        if (k != tOverlayKey::Back)
+            return;
+        // An empty field is left as by Enter; otherwise its last character goes.
+        if (tSearchEdit* edit = Controls_.Focused()) {
+            if (edit->Text().isEmpty()) {
+                Host_->PostKey(vk::VK_RETURN);
+            } else {
+                QString text = edit->Text();
+                text.chop(1);
+                edit->SetText(text);
+            }
+        }
+        return;
+    }
+    const tSearchStep s = SearchOverlayKey(SearchIndex, k);
+    SearchIndex = s.Index;
+    switch (s.Action) {
+    case tOverlayAction::Repaint: Views().ShowSearch(); break;
+    case tOverlayAction::Edit: {
+        Row = RowSearchEdit;
+        tSearchEdit* edit = Controls_.Edits[SearchIndex];
+        for (tSearchEdit* other : Controls_.Edits)
+            other->SetFocused(false);
+        edit->SetText(SearchFilterOf(SearchIndex));
+        edit->SetVisible(true);
+        edit->BringToFront();
+        edit->SetFocused(true);
+        break;
+    }
+    case tOverlayAction::Clear:
+        Row = RowTop;
+        for (int i = 0; i < 6; ++i)
+            SearchFilterOf(i).clear();
+        Hide();
+        Views().SortMovies();
+        break;
+    case tOverlayAction::Apply:
+        Row = RowTop;
+        Hide();
+        Views().SortMovies();
+        break;
+    case tOverlayAction::Cancel:
+        Hide();
+        Row = RowTop;
+        MainScreen().UpdateIcons();
+        break;
+    default: break;
     }
 }

@@ -1,15 +1,16 @@
-// The picker's controls, its drawing and its clicks.
+// The picker's controls, its drawing, its keys and its clicks.
 #include "frontend/views/SelectDiscPicker.h"
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/media/TGX_PlayClickLogic.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_PlaybackService.h"
 #include "frontend/views/TGX_TitleScreensVars.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
@@ -49,10 +50,11 @@ int ShownTitle() { return Breadcrumb >= 0 ? Breadcrumb : TitleIndex; }
 
 } // namespace
 
-tSelectDiscControls CreateSelectDisc(TForm1& form)
+void tSelectDiscScreen::Create(tScreenHost& Host)
 {
-    tSelectDiscControls c;
-    c.ImageSelectDiscBackground = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageSelectDiscBackground"));
+    Host_ = &Host;
+    tSelectDiscControls& c = Controls_;
+    c.ImageSelectDiscBackground = new ui::TImage(Host.Layout(), QStringLiteral("ImageSelectDiscBackground"));
     c.ImageSelectDiscBackground->SetBounds(610, 170, 700, 207);
     c.ImageSelectDiscBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
     c.ImageSelectDiscBackground->SetClipChildren(true);
@@ -67,15 +69,15 @@ tSelectDiscControls CreateSelectDisc(TForm1& form)
     c.SelectDisc_Image_ClipWindow->SetClipChildren(true);
     c.SelectDisc_Image_DiscLabels = new ui::TImage(c.SelectDisc_Image_ClipWindow, QStringLiteral("SelectDisc_Image_DiscLabels"));
     c.SelectDisc_Image_DiscLabels->SetBounds(0, 0, 700, 58);
-    TForm1* f = &form;
-    c.SelectDisc_Label_Cancel->OnClick = [f](ui::TControl* s) { f->SelectDisc_Label_CancelClick(s); };
-    return c;
+    c.SelectDisc_Label_Cancel->OnClick = [this](ui::TControl*) { CancelClick(); };
 }
 
-void TForm1::ShowSelectDisc(int Title, int Season, bool Episode)
+void tSelectDiscScreen::Show() { Show(ShownTitle(), -1, false); }
+
+void tSelectDiscScreen::Show(int Title, int Season, bool Episode)
 {
     try {
-        const tSelectDiscControls& c = SelectDisc;
+        const tSelectDiscControls& c = Controls_;
         const auto tr = Translation.get();
         c.SelectDisc_Label_Cancel->SetText(tr->fCancel);
         if (!c.ImageSelectDiscBackground->Visible()) {
@@ -110,7 +112,7 @@ void TForm1::ShowSelectDisc(int Title, int Season, bool Episode)
                 l->SetText(lines.Lines.at(n));
                 l->SetWidth(l->TextSize().width() + 4);
                 widths << int(l->Width());
-                l->OnClick = [this](ui::TControl* s) { DiscLabelClick(s); };
+                l->OnClick = [this](ui::TControl* s) { LineClick(s); };
                 DiscLabels.append(l);
                 Pump();
             }
@@ -140,26 +142,57 @@ void TForm1::ShowSelectDisc(int Title, int Season, bool Episode)
     }
 }
 
-void TForm1::DiscLabelClick(QObject* Sender)
+void tSelectDiscScreen::Hide()
+{
+    if (Controls_.ImageSelectDiscBackground)
+        Controls_.ImageSelectDiscBackground->SetVisible(false);
+}
+
+void tSelectDiscScreen::RowKey(const QString& Key)
+{
+    const int labels = DiscLabels.size();
+    if (Key == QLatin1String("Up")) {
+        if (DiscIndex >= 1) {
+            --DiscIndex;
+            Playback().ShowSelectDisc(ShownTitle(), -1, false);
+        }
+    } else if (Key == QLatin1String("Down")) {
+        if (DiscIndex <= labels - 1) {
+            ++DiscIndex;
+            Playback().ShowSelectDisc(ShownTitle(), -1, false);
+        }
+    } else if (Key == QLatin1String("EnterOK")) {
+        if (DiscIndex == labels)
+            DiscIndex = -1;
+        Hide();
+        Row = TempRow;
+    } else if (Key == QLatin1String("Back")) {
+        DiscIndex = -1;
+        Hide();
+        Row = TempRow;
+    }
+}
+
+void tSelectDiscScreen::LineClick(QObject* Sender)
 {
     const auto* c = qobject_cast<ui::TControl*>(Sender);
     const int n = c ? PickerLineNumber(c->Name()) : -1;
     if (n == DiscIndex) {
-        PostKey(vk::VK_RETURN);
+        Host_->PostKey(vk::VK_RETURN);
         return;
     }
     DiscIndex = n;
-    ShowSelectDisc(ShownTitle(), -1, false);
+    Show(ShownTitle(), -1, false);
 }
 
-void TForm1::SelectDisc_Label_CancelClick(QObject*)
+void tSelectDiscScreen::CancelClick()
 {
     if (Row != RowSelectDisc)
         return;
     if (DiscIndex == DiscLabels.size()) {
-        PostKey(vk::VK_RETURN);
+        Host_->PostKey(vk::VK_RETURN);
         return;
     }
     DiscIndex = DiscLabels.size();
-    ShowSelectDisc(ShownTitle(), -1, false);
+    Show(ShownTitle(), -1, false);
 }

@@ -1,5 +1,5 @@
 // The start-up notices: the language chooser, the privacy notice and the controller
-// introduction, their fades and buttons.
+// introduction, their fades, buttons and keys.
 #include "frontend/views/StartupNotices.h"
 
 #include "frontend/data/TGX_Config.h"
@@ -8,7 +8,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "platform/ui/Ui.h"
 #include "frontend/data/TGX_PromptsLogic.h"
 #include "frontend/data/TGX_Services.h"
 #include "platform/BuildHosts.h"
@@ -25,35 +25,6 @@ namespace {
 
 constexpr int kPanelX = 460, kPanelY = 240, kPanelW = 1000, kPanelH = 600;
 
-void Fade(TForm1& form, bool in)
-{
-    ui::TRectangle* backdrop = form.Rectangle_Backdrop;
-    ui::TRectangle* panel = form.Notices.Rectangle_PrivPol;
-    if (in) {
-        backdrop->SetOpacity(0);
-        backdrop->SetVisible(true);
-        backdrop->BringToFront();
-        panel->SetOpacity(0);
-        panel->SetVisible(true);
-        panel->BringToFront();
-    }
-    const double sign = in ? 1 : -1;
-    for (int i = 0; i < 20; ++i) {
-        panel->SetOpacity(panel->Opacity() + sign * 0.05);
-        backdrop->SetOpacity(backdrop->Opacity() + sign * 0.025);
-        Pump();
-        SleepMs(10);
-    }
-    if (in) {
-        form.SetFocused(form.Notices.PrivPol_Button_ViewNow);
-    } else {
-        panel->SetOpacity(0);
-        backdrop->SetOpacity(0);
-        panel->SetVisible(false);
-        backdrop->SetVisible(false);
-    }
-}
-
 // The header at the top, the message below it with margins of 50 to the sides and 125 above
 // the panel's bottom.
 void LayoutNoticeTexts(tStartupNoticesControls& c, int panelHeight)
@@ -62,9 +33,9 @@ void LayoutNoticeTexts(tStartupNoticesControls& c, int panelHeight)
     c.PrivPol_Label_Message->SetBounds(50, top, kPanelW - 100, std::max(0, panelHeight - top - 125));
 }
 
-ui::TButton* NoticeButton(TForm1& form, const QString& name, int x)
+ui::TButton* NoticeButton(ui::TControl* panel, const QString& name, int x)
 {
-    auto* b = new ui::TButton(form.Notices.Rectangle_PrivPol, name);
+    auto* b = new ui::TButton(panel, name);
     b->SetBounds(x, 510, 300, 50);
     b->SetFont(QStringLiteral("Segoe UI"), 24);
     return b;
@@ -85,11 +56,11 @@ void OpenSupportPage(const QString& path)
 
 } // namespace
 
-tStartupNoticesControls CreateStartupNotices(TForm1& form)
+void tStartupNoticesScreen::Create(tScreenHost& Host)
 {
-    tStartupNoticesControls& c = form.Notices;
-    TForm1* f = &form;
-    c.Rectangle_Default_Language = new ui::TRectangle(form.ScaledLayout, QStringLiteral("Rectangle_Default_Language"));
+    Host_ = &Host;
+    tStartupNoticesControls& c = Controls_;
+    c.Rectangle_Default_Language = new ui::TRectangle(Host.Layout(), QStringLiteral("Rectangle_Default_Language"));
     c.Rectangle_Default_Language->SetBounds(720, 384, 481, 385);
     c.Rectangle_Default_Language->SetFillColor(QColor::fromRgba(0xFF6495ED));
     c.Rectangle_Default_Language->SetStrokeNone();
@@ -103,15 +74,15 @@ tStartupNoticesControls CreateStartupNotices(TForm1& form)
     c.DefLanguage_Listbox_Language = new ui::TListBox(c.Rectangle_Default_Language, QStringLiteral("DefLanguage_Listbox_Language"));
     c.DefLanguage_Listbox_Language->SetBounds(25, 48, 328, 313);
     c.DefLanguage_Listbox_Language->SetFont(QStringLiteral("Segoe UI"), 20);
-    c.DefLanguage_Listbox_Language->OnChange = [f](ui::TControl*) { f->DefLanguage_Listbox_LanguageClick(f); };
-    c.DefLanguage_Listbox_Language->OnClick = [f](ui::TControl*) { f->DefLanguage_Listbox_LanguageClick(f); };
+    c.DefLanguage_Listbox_Language->OnChange = [this](ui::TControl*) { LanguageClick(); };
+    c.DefLanguage_Listbox_Language->OnClick = [this](ui::TControl*) { LanguageClick(); };
     c.DefLanguage_Button_OK = new ui::TButton(c.Rectangle_Default_Language, QStringLiteral("DefLanguage_Button_OK"));
     c.DefLanguage_Button_OK->SetBounds(377, 315, 80, 46);
     c.DefLanguage_Button_OK->SetFont(QStringLiteral("Segoe UI"), 36);
     c.DefLanguage_Button_OK->SetText(QStringLiteral("OK"));
-    c.DefLanguage_Button_OK->OnClick = [f](ui::TControl*) { f->DefLanguage_Button_OKClick(f); };
+    c.DefLanguage_Button_OK->OnClick = [this](ui::TControl*) { LanguageOKClick(); };
 
-    c.Rectangle_PrivPol = new ui::TRectangle(form.ScaledLayout, QStringLiteral("Rectangle_PrivPol"));
+    c.Rectangle_PrivPol = new ui::TRectangle(Host.Layout(), QStringLiteral("Rectangle_PrivPol"));
     c.Rectangle_PrivPol->SetBounds(kPanelX, kPanelY, kPanelW, kPanelH);
     c.Rectangle_PrivPol->SetFillGradient(QColor::fromRgba(0xFF49688D), QColor::fromRgba(0xFF2B364A), false);
     c.Rectangle_PrivPol->SetStroke(Qt::white, 10);
@@ -127,26 +98,54 @@ tStartupNoticesControls CreateStartupNotices(TForm1& form)
     c.PrivPol_Label_Message->SetFontColor(Qt::white);
     c.PrivPol_Label_Message->SetWordWrap(true);
     LayoutNoticeTexts(c, kPanelH);
-    c.PrivPol_Button_ViewNow = NoticeButton(form, QStringLiteral("PrivPol_Button_ViewNow"), 162);
-    c.PrivPol_Button_Dismiss = NoticeButton(form, QStringLiteral("PrivPol_Button_Dismiss"), 538);
-    c.PrivPol_Button_ViewNow->OnClick = [f](ui::TControl*) { f->PrivPol_Button_ViewNowClick(f); };
-    c.PrivPol_Button_Dismiss->OnClick = [f](ui::TControl*) { f->PrivPol_Button_DismissClick(f); };
-    return c;
+    c.PrivPol_Button_ViewNow = NoticeButton(c.Rectangle_PrivPol, QStringLiteral("PrivPol_Button_ViewNow"), 162);
+    c.PrivPol_Button_Dismiss = NoticeButton(c.Rectangle_PrivPol, QStringLiteral("PrivPol_Button_Dismiss"), 538);
+    c.PrivPol_Button_ViewNow->OnClick = [this](ui::TControl*) { ViewNowClick(true); };
+    c.PrivPol_Button_Dismiss->OnClick = [this](ui::TControl*) { DismissClick(); };
 }
 
-void TForm1::ShowLanguageChooser(const QStringList& Languages)
+void tStartupNoticesScreen::Fade(bool in)
 {
-    tStartupNoticesControls& c = Notices;
+    ui::TRectangle* backdrop = Host_->Backdrop();
+    ui::TRectangle* panel = Controls_.Rectangle_PrivPol;
+    if (in) {
+        backdrop->SetOpacity(0);
+        backdrop->SetVisible(true);
+        backdrop->BringToFront();
+        panel->SetOpacity(0);
+        panel->SetVisible(true);
+        panel->BringToFront();
+    }
+    const double sign = in ? 1 : -1;
+    for (int i = 0; i < 20; ++i) {
+        panel->SetOpacity(panel->Opacity() + sign * 0.05);
+        backdrop->SetOpacity(backdrop->Opacity() + sign * 0.025);
+        Pump();
+        SleepMs(10);
+    }
+    if (in) {
+        Host_->Focus(Controls_.PrivPol_Button_ViewNow);
+    } else {
+        panel->SetOpacity(0);
+        backdrop->SetOpacity(0);
+        panel->SetVisible(false);
+        backdrop->SetVisible(false);
+    }
+}
+
+void tStartupNoticesScreen::ShowLanguageChooser(const QStringList& Languages)
+{
+    tStartupNoticesControls& c = Controls_;
     c.DefLanguage_Listbox_Language->SetItems(Languages);
     c.DefLanguage_Listbox_Language->SetItemIndex(static_cast<int>(Languages.indexOf(Settings.Language)));
     c.Rectangle_Default_Language->SetVisible(true);
     c.Rectangle_Default_Language->BringToFront();
 }
 
-void TForm1::ShowPrivacyPolicy()
+void tStartupNoticesScreen::ShowPrivacyPolicy()
 {
     try {
-        tStartupNoticesControls& c = Notices;
+        tStartupNoticesControls& c = Controls_;
         const auto tr = Translation.get();
         PrevRow = Row;
         c.Rectangle_PrivPol->SetBounds(kPanelX, kPanelY, kPanelW, kPanelH);
@@ -161,16 +160,16 @@ void TForm1::ShowPrivacyPolicy()
             b->SetHitTest(true);
         }
         Row = RowPrivPol;
-        Fade(*this, true);
+        Fade(true);
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("ShowPrivacyPolicy"), e));
     }
 }
 
-void TForm1::ShowQHBIntro()
+void tStartupNoticesScreen::ShowQHBIntro()
 {
     try {
-        tStartupNoticesControls& c = Notices;
+        tStartupNoticesControls& c = Controls_;
         const auto tr = Translation.get();
         PrevRow = Row;
         c.PrivPol_Label_Header->SetText(tr->fIntroQHBHeader);
@@ -187,17 +186,17 @@ void TForm1::ShowQHBIntro()
         }
         Row = RowQHBIntro;
         c.Rectangle_PrivPol->SetEnabled(true);
-        Fade(*this, true);
+        Fade(true);
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("ShowQHBIntro"), e));
     }
 }
 
-void TForm1::PrivPol_Button_DismissClick(QObject*)
+void tStartupNoticesScreen::DismissClick()
 {
     try {
-        tStartupNoticesControls& c = Notices;
-        Fade(*this, false);
+        tStartupNoticesControls& c = Controls_;
+        Fade(false);
         if (Row == RowPrivPol) {
             const QDate today = QDate::currentDate();
             Settings.PrivPolNotifyDate = DateStamp(today.year(), today.month(), today.day());
@@ -219,48 +218,78 @@ void TForm1::PrivPol_Button_DismissClick(QObject*)
     }
 }
 
-void TForm1::PrivPol_Button_ViewNowClick(QObject* Sender)
+void tStartupNoticesScreen::ViewNowClick(bool FromButton)
 {
     try {
         const tRowTypes was = Row;
-        if (Sender)
-            PrivPol_Button_DismissClick(Sender);
+        if (FromButton)
+            DismissClick();
         if (was == RowQHBIntro)
             OpenSupportPage(QStringLiteral("/tgx/phpbb/viewforum.php?f=22"));
         else if (was == RowPrivPol ||
-            (!Sender && was == RowSettings && MenuCat == 13 && MenuRow == 6 && MenuCol == 0))
+            (!FromButton && was == RowSettings && MenuCat == 13 && MenuRow == 6 && MenuCol == 0))
             OpenSupportPage(QStringLiteral("/tgx/support/privacy-policy/"));
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("PrivPol_Button_ViewNowClick"), e));
     }
 }
 
-void TForm1::DefLanguage_Listbox_LanguageClick(QObject*)
+void tStartupNoticesScreen::LanguageClick()
 {
     try {
-        const QString language = Notices.DefLanguage_Listbox_Language->Selected();
+        const QString language = Controls_.DefLanguage_Listbox_Language->Selected();
         if (language.isEmpty())
             return;
         Settings.Language = language;
         Settings.Changed = true;
         LoadLanguages(language);
-        Notices.DefLanguage_Label_Header->SetText(Translation->fPleaseSelectYourLanguage + QStringLiteral(":"));
+        Controls_.DefLanguage_Label_Header->SetText(Translation->fPleaseSelectYourLanguage + QStringLiteral(":"));
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("DefLanguage_Listbox_LanguageClick"), e));
     }
 }
 
-void TForm1::DefLanguage_Button_OKClick(QObject*)
+void tStartupNoticesScreen::LanguageOKClick()
 {
     try {
         SaveConfig();
         Row = PrevRow;
-        Notices.Rectangle_Default_Language->SetVisible(false);
+        Controls_.Rectangle_Default_Language->SetVisible(false);
         LoadLanguages(Settings.Language);
         MainScreen().UpdateBackground();
         if (Settings.PrivPolNotifyDate < kPrivPolDueDate)
             ShowPrivacyPolicy();
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("DefLanguage_Button_OKClick"), e));
+    }
+}
+
+void tStartupNoticesScreen::Show()
+{
+    if (Row == RowQHBIntro)
+        ShowQHBIntro();
+    else
+        ShowPrivacyPolicy();
+}
+
+void tStartupNoticesScreen::Hide()
+{
+    if (Controls_.Rectangle_Default_Language)
+        Controls_.Rectangle_Default_Language->SetVisible(false);
+    if (Controls_.Rectangle_PrivPol)
+        Controls_.Rectangle_PrivPol->SetVisible(false);
+}
+
+void tStartupNoticesScreen::RowKey(const QString& Key)
+{
+    const tStartupNoticesControls& c = Controls_;
+    if (Key == QLatin1String("Left")) {
+        Host_->Focus(Row == RowDefLanguage ? static_cast<ui::TControl*>(c.DefLanguage_Listbox_Language) : c.PrivPol_Button_ViewNow);
+    } else if (Key == QLatin1String("Right")) {
+        Host_->Focus(Row == RowDefLanguage ? c.DefLanguage_Button_OK : c.PrivPol_Button_Dismiss);
+    } else if (Key == QLatin1String("EnterOK") && Row == RowDefLanguage) {
+        LanguageOKClick();
+    } else if (Key == QLatin1String("Back") && MusicScreenSaverRunning) {
+        MusicScreens().HideMusicScreenSaver();
     }
 }

@@ -1,15 +1,18 @@
-// The sync-error prompt and viewer: their controls, their drawing and the prompt's clicks.
+// The sync-error prompt and viewer: their controls, their drawing, their keys and the
+// prompt's clicks.
 #include "frontend/views/SyncErrors.h"
 
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_Vars.h"
+#include "platform/ui/UiRectangle.h"
 #include "frontend/sync/TGX_SyncErrors.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiDefaultSkin.h"
 #include "shared/TGX_VirtualKeys.h"
 
@@ -34,9 +37,10 @@ QString PromptTypeOfRow()
     return Row == RowArtCacheErrorPrompt ? QStringLiteral("ArtCache") : QString();
 }
 
-tSyncErrorsControls CreateSyncErrors(TForm1& form)
+void tSyncErrorsScreen::Create(tScreenHost& Host)
 {
-    tSyncErrorsControls c;
+    Host_ = &Host;
+    tSyncErrorsControls& c = Controls_;
     auto label = [](ui::TControl* parent, const QString& name, qreal x, qreal y, qreal w, qreal h, qreal size) {
         auto* l = new ui::TLabel(parent, name);
         l->SetBounds(x, y, w, h);
@@ -47,7 +51,7 @@ tSyncErrorsControls CreateSyncErrors(TForm1& form)
         return l;
     };
 
-    c.ImageSyncErrorBackground = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageSyncErrorBackground"));
+    c.ImageSyncErrorBackground = new ui::TImage(Host.Layout(), QStringLiteral("ImageSyncErrorBackground"));
     c.ImageSyncErrorBackground->SetBounds(260, 140, 1400, 800);
     c.ImageSyncErrorBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
     c.ImageSyncErrorBackground->SetVisible(false);
@@ -55,13 +59,12 @@ tSyncErrorsControls CreateSyncErrors(TForm1& form)
     c.SyncError_Label_Yes = label(c.ImageSyncErrorBackground, QStringLiteral("SyncError_Label_Yes"), 360, 380, 300, 100, 52);
     c.SyncError_Label_No = label(c.ImageSyncErrorBackground, QStringLiteral("SyncError_Label_No"), 740, 380, 300, 100, 52);
     c.SyncError_Label_Footer = label(c.ImageSyncErrorBackground, QStringLiteral("SyncError_Label_Footer"), 80, 570, 1240, 140, 24);
-    TForm1* f = &form;
-    c.SyncError_Label_Yes->OnClick = [f](ui::TControl*) { f->SyncError_Label_YesClick(f); };
-    c.SyncError_Label_No->OnClick = [f](ui::TControl*) { f->SyncError_Label_NoClick(f); };
+    c.SyncError_Label_Yes->OnClick = [this](ui::TControl*) { AnswerClick(0, QStringLiteral("SyncError_Label_YesClick")); };
+    c.SyncError_Label_No->OnClick = [this](ui::TControl*) { AnswerClick(1, QStringLiteral("SyncError_Label_NoClick")); };
 
     // The viewer covers the screen; its label is taller than the screen and moves up a
     // page (1000 units) at a time.
-    c.ImageSyncErrorsBackground = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageSyncErrorsBackground"));
+    c.ImageSyncErrorsBackground = new ui::TImage(Host.Layout(), QStringLiteral("ImageSyncErrorsBackground"));
     c.ImageSyncErrorsBackground->SetBounds(0, 0, 1920, 1080);
     c.ImageSyncErrorsBackground->SetClipChildren(true);
     c.ImageSyncErrorsBackground->SetVisible(false);
@@ -73,13 +76,12 @@ tSyncErrorsControls CreateSyncErrors(TForm1& form)
     c.SyncErrors_Label_Errors->SetVertAlign(ui::TTextAlign::Leading);
     c.SyncErrors_Label_Errors->SetWordWrap(false);
     c.SyncErrors_Label_Errors->SetHitTest(false);
-    return c;
 }
 
-void TForm1::ShowSyncErrorPrompt(const QString& PromptType)
+void tSyncErrorsScreen::ShowPrompt(const QString& PromptType)
 {
     try {
-        const tSyncErrorsControls& c = SyncErrors;
+        const tSyncErrorsControls& c = Controls_;
         const tSyncErrorPrompt p = SyncErrorPrompt(PromptType, SettingsIndex, MusicSyncInProgress);
         Row = p.ArtCache ? RowArtCacheErrorPrompt : RowSyncErrorPrompt;
         if (c.ImageSyncErrorBackground->IsEmpty())
@@ -101,14 +103,15 @@ void TForm1::ShowSyncErrorPrompt(const QString& PromptType)
     }
 }
 
-void TForm1::ShowSyncErrors()
+void tSyncErrorsScreen::ShowViewer()
 {
     try {
-        const tSyncErrorsControls& c = SyncErrors;
+        const tSyncErrorsControls& c = Controls_;
         Row = RowSyncErrors;
-        Rectangle_Backdrop->SetOpacity(1);
-        Rectangle_Backdrop->SetVisible(true);
-        Rectangle_Backdrop->BringToFront();
+        ui::TRectangle* backdrop = Host_->Backdrop();
+        backdrop->SetOpacity(1);
+        backdrop->SetVisible(true);
+        backdrop->BringToFront();
         c.ImageSyncErrorsBackground->SetVisible(true);
         c.ImageSyncErrorsBackground->BringToFront();
         const tSyncErrorsView v = SyncErrorsView(ShowErrorType, SettingsIndex);
@@ -122,28 +125,65 @@ void TForm1::ShowSyncErrors()
     }
 }
 
-namespace {
+void tSyncErrorsScreen::Show()
+{
+    if (Row == RowSyncErrors)
+        ShowViewer();
+    else
+        ShowPrompt(PromptTypeOfRow());
+}
+
+void tSyncErrorsScreen::Hide()
+{
+    if (Controls_.ImageSyncErrorBackground)
+        Controls_.ImageSyncErrorBackground->SetVisible(false);
+    if (Controls_.ImageSyncErrorsBackground)
+        Controls_.ImageSyncErrorsBackground->SetVisible(false);
+}
 
 // A click on YES or NO selects it, repaints the prompt and answers it as Enter would.
-void ClickAnswer(TForm1& form, int answer, const QString& routine)
+void tSyncErrorsScreen::AnswerClick(int Answer, const QString& Routine)
 {
     try {
-        SettingsIndex = answer;
-        form.ShowSyncErrorPrompt(PromptTypeOfRow());
-        form.PostKey(vk::VK_RETURN);
+        SettingsIndex = Answer;
+        ShowPrompt(PromptTypeOfRow());
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
-        ShowMessage(FormatFault(routine, e));
+        ShowMessage(FormatFault(Routine, e));
     }
 }
 
-} // namespace
-
-void TForm1::SyncError_Label_YesClick(QObject*)
+void tSyncErrorsScreen::RowKey(const QString& Key)
 {
-    ClickAnswer(*this, 0, QStringLiteral("SyncError_Label_YesClick"));
-}
-
-void TForm1::SyncError_Label_NoClick(QObject*)
-{
-    ClickAnswer(*this, 1, QStringLiteral("SyncError_Label_NoClick"));
+    // Closing either screen returns to the sync row, or during a music sync to the row
+    // that was current before it.
+    auto leave = [] { Row = MusicSyncInProgress ? PrevRow : RowSync; };
+    if (Row == RowSyncErrorPrompt || Row == RowArtCacheErrorPrompt) {
+        if (Key == QLatin1String("Left")) {
+            if (SettingsIndex > 0)
+                SettingsIndex = 0;
+            ShowPrompt(PromptTypeOfRow());
+        } else if (Key == QLatin1String("Right")) {
+            if (SettingsIndex < 1)
+                SettingsIndex = 1;
+            ShowPrompt(PromptTypeOfRow());
+        } else if (Key == QLatin1String("EnterOK")) {
+            leave();
+            Controls_.ImageSyncErrorBackground->SetVisible(false);
+        }
+        // Back, Up and Down do nothing: the prompt must be answered.
+        return;
+    }
+    if (Key == QLatin1String("Up")) {
+        if (SettingsIndex > 0)
+            --SettingsIndex;
+        ShowViewer();
+    } else if (Key == QLatin1String("Down")) {
+        ++SettingsIndex;
+        ShowViewer();
+    } else if (Key == QLatin1String("EnterOK") || Key == QLatin1String("Back")) {
+        leave();
+        Controls_.ImageSyncErrorsBackground->SetVisible(false);
+        Host_->Backdrop()->SetVisible(false);
+    }
 }

@@ -11,6 +11,8 @@
 #include <QtGlobal>
 
 namespace ui {
+class TControl;
+class TRectangle;
 class TScaledLayout;
 } // namespace ui
 
@@ -24,6 +26,12 @@ public:
     // Posts a key-down of a virtual-key code to the form; it reaches the key handler at the
     // next pump, as a key the user pressed.
     virtual void PostKey(quint16 Key) = 0;
+    // The black full-screen rectangle the prompts fade in behind them (Rectangle_Backdrop).
+    virtual ui::TRectangle* Backdrop() = 0;
+    // Gives the keyboard focus to Control (a button or list of the screen).
+    virtual void Focus(ui::TControl* Control) = 0;
+    // Closes the form: the program ends.
+    virtual void CloseForm() = 0;
 };
 
 class tScreen

@@ -5,13 +5,14 @@
 
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_PromptsVars.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiHtmlLabel.h"
 #include "shared/TGX_VirtualKeys.h"
@@ -20,6 +21,16 @@
 #include <QStringDecoder>
 
 namespace {
+
+bool Is(const QString& a, const char* b) { return a == QLatin1String(b); }
+
+bool IsWhite(ui::TLabel* l) { return l && l->FontColor().rgba() == ui::claColors::White; }
+
+void SetColour(ui::TLabel* l, quint32 argb)
+{
+    if (l)
+        l->SetFontColor(QColor::fromRgba(argb));
+}
 
 
 ui::TLabel* Label(ui::TControl* parent, const QString& name, double x, double y, double w, double h, double size)
@@ -42,10 +53,11 @@ void CentreUpgradePanel(ui::TControl* panel)
     panel->SetPosition((1920 - panel->Width()) / 2, (1080 - panel->Height()) / 2);
 }
 
-tUpgradeAlertControls CreateUpgradeAlert(TForm1& form)
+void tUpgradeAlertScreen::Create(tScreenHost& Host)
 {
-    tUpgradeAlertControls c;
-    c.ImageUpgradeAlert = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageUpgradeAlert"));
+    Host_ = &Host;
+    tUpgradeAlertControls& c = Controls_;
+    c.ImageUpgradeAlert = new ui::TImage(Host.Layout(), QStringLiteral("ImageUpgradeAlert"));
     c.ImageUpgradeAlert->SetBounds(510, 340, kUpgradeAlertWidth, 400);
     c.ImageUpgradeAlert->SetWrapMode(ui::TImageWrapMode::Stretch);
     c.ImageUpgradeAlert->SetVisible(false);
@@ -69,16 +81,14 @@ tUpgradeAlertControls CreateUpgradeAlert(TForm1& form)
         l->SetHitTest(true);
     }
     c.Upgrade_Label_No->SetText(QStringLiteral("NO"));
-    TForm1* f = &form;
-    c.Upgrade_Label_Yes->OnClick = [f](ui::TControl*) { f->Upgrade_Label_YesClick(f); };
-    c.Upgrade_Label_No->OnClick = [f](ui::TControl*) { f->Upgrade_Label_NoClick(f); };
-    return c;
+    c.Upgrade_Label_Yes->OnClick = [this](ui::TControl*) { AnswerClick(true); };
+    c.Upgrade_Label_No->OnClick = [this](ui::TControl*) { AnswerClick(false); };
 }
 
-namespace {
-
-void AnswerClick(TForm1& form, ui::TLabel* clicked, ui::TLabel* other, const QString& routine)
+void tUpgradeAlertScreen::AnswerClick(bool Yes)
 {
+    ui::TLabel* clicked = Yes ? Controls_.Upgrade_Label_Yes : Controls_.Upgrade_Label_No;
+    ui::TLabel* other = Yes ? Controls_.Upgrade_Label_No : Controls_.Upgrade_Label_Yes;
     try {
         if (!clicked || !clicked->Visible() || clicked->Opacity() != 1.0)
             return;
@@ -86,27 +96,15 @@ void AnswerClick(TForm1& form, ui::TLabel* clicked, ui::TLabel* other, const QSt
         other->SetFontColor(QColor::fromRgba(ui::claColors::LightSkyBlue));
         Pump();
         SleepMs(100);
-        form.PostKey(vk::VK_RETURN);
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
-        ShowMessage(FormatFault(routine, e));
+        ShowMessage(FormatFault(Yes ? QStringLiteral("Upgrade_Label_YesClick") : QStringLiteral("Upgrade_Label_NoClick"), e));
     }
 }
 
-} // namespace
-
-void TForm1::Upgrade_Label_YesClick(QObject*)
+void tUpgradeAlertScreen::ShowChangelog()
 {
-    AnswerClick(*this, UpgradeAlert->Upgrade_Label_Yes, UpgradeAlert->Upgrade_Label_No, QStringLiteral("Upgrade_Label_YesClick"));
-}
-
-void TForm1::Upgrade_Label_NoClick(QObject*)
-{
-    AnswerClick(*this, UpgradeAlert->Upgrade_Label_No, UpgradeAlert->Upgrade_Label_Yes, QStringLiteral("Upgrade_Label_NoClick"));
-}
-
-void TForm1::ShowChangelog()
-{
-    const tUpgradeAlertControls& c = *UpgradeAlert;
+    const tUpgradeAlertControls& c = Controls_;
     ui::TControl* panel = c.ImageUpgradeAlert;
     c.Upgrade_Label_Yes->SetText(QStringLiteral("OK"));
     c.Upgrade_Label_Yes->SetFontColor(QColor::fromRgba(ui::claColors::White));
@@ -132,4 +130,134 @@ void TForm1::ShowChangelog()
     panel->SetVisible(true);
     panel->BringToFront();
     Row = RowShowChangelog;
+}
+
+void tUpgradeAlertScreen::Show()
+{
+    if (!Controls_.ImageUpgradeAlert)
+        return;
+    Controls_.ImageUpgradeAlert->SetVisible(true);
+    Controls_.ImageUpgradeAlert->BringToFront();
+}
+
+void tUpgradeAlertScreen::Hide()
+{
+    if (Controls_.ImageUpgradeAlert)
+        Controls_.ImageUpgradeAlert->SetVisible(false);
+}
+
+void tUpgradeAlertScreen::RowKey(const QString& Key)
+{
+    ui::TLabel* yes = Controls_.Upgrade_Label_Yes;
+    ui::TLabel* no = Controls_.Upgrade_Label_No;
+    ui::TControl* alert = Controls_.ImageUpgradeAlert;
+    ui::TControl* notes = Controls_.Upgrade_HTLabel_Notes;
+    ui::TRectangle* backdrop = Host_->Backdrop();
+    // The closing fade of an update prompt: 20 steps that keep every key out.
+    auto fade = [&](double notesStep, double backdropStep) {
+        for (int i = 0; i < 20; ++i) {
+            Row = RowPause;
+            if (alert)
+                alert->SetOpacity(alert->Opacity() - 0.05);
+            if (notes && notesStep > 0)
+                notes->SetOpacity(notes->Opacity() - notesStep);
+            if (backdropStep > 0)
+                backdrop->SetOpacity(backdrop->Opacity() - backdropStep);
+            Pump();
+            SleepMs(10);
+        }
+        if (alert)
+            alert->SetVisible(false);
+    };
+    auto selectYes = [&] {
+        SetColour(no, ui::claColors::LightSkyBlue);
+        SetColour(yes, ui::claColors::White);
+    };
+    auto selectNo = [&] {
+        SetColour(yes, ui::claColors::LightSkyBlue);
+        SetColour(no, ui::claColors::White);
+    };
+    auto back = [&] {
+        if (Is(Key, "Back") && MusicScreenSaverRunning)
+            MusicScreens().HideMusicScreenSaver();
+    };
+
+    switch (Row) {
+    case RowUpdate:
+        if (Is(Key, "Left")) {
+            if (!UpdateNow && IsWhite(no))
+                selectYes();
+        } else if (Is(Key, "Right")) {
+            if (!UpdateNow && yes && yes->Text().toUpper() != QLatin1String("OK") && IsWhite(yes))
+                selectNo();
+        } else if (Is(Key, "EnterOK")) {
+            const bool install = (UpdateNow || IsWhite(yes)) && !UpdateStatusFailed;
+            fade(0.25, install ? 0 : 0.025);
+            if (alert)
+                alert->SetVisible(false);
+            Pump();
+            if (notes)
+                notes->SetOpacity(1);
+            if (!install)
+                backdrop->SetVisible(false);
+            if (install) {
+                ShellPrompts().UpgradeTGX(true);
+            } else {
+                Row = TempRow;
+                UpdateStep = QStringLiteral("CheckAnyDVD");
+            }
+        } else {
+            back();
+        }
+        return;
+    case RowUpdateAnyDVD:
+        if (Is(Key, "Left")) {
+            if (IsWhite(no))
+                selectYes();
+        } else if (Is(Key, "Right")) {
+            if (IsWhite(yes))
+                selectNo();
+        } else if (Is(Key, "EnterOK")) {
+            const bool accept = IsWhite(yes);
+            fade(0, accept ? 0 : 0.025);
+            if (alert)
+                alert->SetVisible(false);
+            if (!accept)
+                backdrop->SetVisible(false);
+            if (accept)
+                ShellPrompts().UpgradeAnyDVD();
+            else
+                Row = TempRow;
+            UpdateStep = QStringLiteral("Done");
+        } else {
+            back();
+        }
+        return;
+    case RowUpdateMessage:
+        if (Is(Key, "EnterOK")) {
+            fade(0, 0.025);
+            if (alert)
+                alert->SetVisible(false);
+            backdrop->SetVisible(false);
+            Row = TempRow;
+            if (UpdateStep == QLatin1String("EvalTGX"))
+                UpdateStep = QStringLiteral("CheckAnyDVD");
+            else if (UpdateStep == QLatin1String("EvalAnyDVD"))
+                UpdateStep = QStringLiteral("Done");
+        } else {
+            back();
+        }
+        return;
+    case RowShowChangelog:
+        if (Is(Key, "EnterOK")) {
+            fade(0, 0);
+            if (alert)
+                alert->SetVisible(false);
+            Row = RowSettings;
+        } else {
+            back();
+        }
+        return;
+    default: return;
+    }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The update prompt panel: the answers to an update check (failure, optional or required
-// update, disc-tool update) and the program's change log. Its keys are handled in
-// frontend/shell/TGX_Main_Prompts.cpp.
-class TForm1;
+// update, disc-tool update) and the program's change log. It owns their rows (RowUpdate,
+// RowUpdateAnyDVD, RowUpdateMessage, RowShowChangelog); the update prompts are painted by the
+// update check (frontend/shell/TGX_Main_UpdatePrompt.cpp).
+#include "frontend/views/TGX_Screen.h"
+
 namespace ui {
 class TImage;
 class TLabel;
@@ -24,5 +26,29 @@ struct tUpgradeAlertControls
 constexpr double kUpgradeAlertWidth = 900;
 constexpr double kUpgradeNoX = kUpgradeAlertWidth / 2 + 22;
 
-// Builds the panel, hidden, on the form's scaled layout; the answers' clicks go to the form.
-tUpgradeAlertControls CreateUpgradeAlert(TForm1& form);
+class tUpgradeAlertScreen final : public tScreen
+{
+public:
+    void Create(tScreenHost& Host) override;
+    // The panel as last painted, in front.
+    void Show() override;
+    void Hide() override;
+    bool OwnsRow(tRowTypes Row) const override
+    {
+        return Row == RowUpdate || Row == RowUpdateAnyDVD || Row == RowUpdateMessage || Row == RowShowChangelog;
+    }
+    // Left and Right choose YES or NO; Enter answers: the panel fades out and the install
+    // starts, or the update check goes on to its next step; Back stops a running music
+    // screensaver.
+    void RowKey(const QString& Key) override;
+    // The program's change log with OK (ShowChangelog).
+    void ShowChangelog();
+    // A click on YES (true) or NO: selects the answer and presses Enter
+    // (Upgrade_Label_YesClick, Upgrade_Label_NoClick).
+    void AnswerClick(bool Yes);
+    const tUpgradeAlertControls& Controls() const { return Controls_; }
+
+private:
+    tScreenHost* Host_ = nullptr;
+    tUpgradeAlertControls Controls_;
+};

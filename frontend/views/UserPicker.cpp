@@ -1,5 +1,4 @@
-// The user picker: the choice of the current user, the PIN pad, and the preferences the
-// chosen user brings.
+// The user picker: its panel, the users to choose from, the PIN pad, its keys and clicks.
 #include "frontend/views/UserPicker.h"
 
 #include "frontend/data/TGX_Config.h"
@@ -11,13 +10,13 @@
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_PromptsLogic.h"
 #include "frontend/data/TGX_Services.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Translations.h"
@@ -26,11 +25,9 @@
 #include <QFile>
 #include <QImage>
 
-namespace {
-
-ui::TText* PickerLabel(TForm1& form, const QString& name, const QString& text, qreal size, QRgb colour)
+ui::TText* tUserPickerScreen::PickerLabel(const QString& name, const QString& text, qreal size, QRgb colour)
 {
-    auto* l = new ui::TText(form.UserPicker.Rectangle_GetUser, name);
+    auto* l = new ui::TText(Controls_.Rectangle_GetUser, name);
     l->SetFont(QStringLiteral("Segoe UI"), size);
     l->SetFontColor(QColor::fromRgba(colour));
     l->SetWordWrap(false);
@@ -40,28 +37,20 @@ ui::TText* PickerLabel(TForm1& form, const QString& name, const QString& text, q
     return l;
 }
 
+namespace {
+
 void Centre(ui::TLabel* l, qreal y)
 {
     l->SetPosition(960 - l->Width() / 2, y);
 }
 
-// A label may go while its own click runs: it is hidden and unnamed at once and deleted later.
-void FreeLabels(tUserPickerControls& c)
-{
-    for (ui::TLabel* l : c.Users) {
-        l->SetVisible(false);
-        l->SetName(QString());
-        l->deleteLater();
-    }
-    c.Users.clear();
-}
-
 } // namespace
 
-tUserPickerControls CreateUserPicker(TForm1& form)
+void tUserPickerScreen::Create(tScreenHost& Host)
 {
-    tUserPickerControls c;
-    c.Rectangle_GetUser = new ui::TRectangle(form.ScaledLayout, QStringLiteral("Rectangle_GetUser"));
+    Host_ = &Host;
+    tUserPickerControls& c = Controls_;
+    c.Rectangle_GetUser = new ui::TRectangle(Host.Layout(), QStringLiteral("Rectangle_GetUser"));
     c.Rectangle_GetUser->SetBounds(0, 0, 1920, 1080);
     c.Rectangle_GetUser->SetFillColor(Qt::black);
     c.Rectangle_GetUser->SetStrokeNone();
@@ -71,13 +60,30 @@ tUserPickerControls CreateUserPicker(TForm1& form)
     c.GetUser_Lbl_Who->SetFontColor(Qt::white);
     c.GetUser_Lbl_Who->SetAutoSize(true);
     c.GetUser_Lbl_Who->SetVisible(false);
-    return c;
 }
 
-void TForm1::ShowGetUser(bool GetPIN, bool BadPIN)
+// A label may go while its own click runs: it is hidden and unnamed at once and deleted later.
+void tUserPickerScreen::FreeLabels()
+{
+    for (ui::TLabel* l : Controls_.Users) {
+        l->SetVisible(false);
+        l->SetName(QString());
+        l->deleteLater();
+    }
+    Controls_.Users.clear();
+}
+
+void tUserPickerScreen::Hide()
+{
+    FreeLabels();
+    if (Controls_.Rectangle_GetUser)
+        Controls_.Rectangle_GetUser->SetVisible(false);
+}
+
+void tUserPickerScreen::Show(bool GetPIN, bool BadPIN)
 {
     try {
-        tUserPickerControls& c = UserPicker;
+        tUserPickerControls& c = Controls_;
         const auto tr = Translation.get();
         const QString background = ProgramDir() + QStringLiteral("Skins/TGX Default/Background_Default.png");
         if (QFile::exists(background)) {
@@ -86,11 +92,10 @@ void TForm1::ShowGetUser(bool GetPIN, bool BadPIN)
             b.Bitmap = QImage(background);
             c.Rectangle_GetUser->SetFill(b);
         }
-        FreeLabels(c);
-        TForm1* f = this;
-        auto clickable = [f](ui::TLabel* l) {
+        FreeLabels();
+        auto clickable = [this](ui::TLabel* l) {
             l->SetHitTest(true);
-            l->OnClick = [f](ui::TControl* sender) { f->UserNameClick(sender); };
+            l->OnClick = [this](ui::TControl* sender) { NameClick(sender); };
         };
         if (GetPIN) {
             c.GetUser_Lbl_Who->SetVisible(false);
@@ -99,24 +104,24 @@ void TForm1::ShowGetUser(bool GetPIN, bool BadPIN)
                 : QString();
             QString prompt = tr->fEnterUsersPIN;
             prompt.replace(QStringLiteral("%s"), name);
-            auto* l0 = PickerLabel(*this, QStringLiteral("GetUser_Lbl_PIN0"), prompt + QStringLiteral(":"), 60, 0xFFFFFFFF);
+            auto* l0 = PickerLabel(QStringLiteral("GetUser_Lbl_PIN0"), prompt + QStringLiteral(":"), 60, 0xFFFFFFFF);
             Centre(l0, 450);
             const QString shown = BadPIN ? tr->fIncorrectPINExiting : QString(PIN.size(), QLatin1Char('*'));
-            auto* l1 = PickerLabel(*this, QStringLiteral("GetUser_Lbl_PIN1"), shown, 60, 0xFFFFFFFF);
+            auto* l1 = PickerLabel(QStringLiteral("GetUser_Lbl_PIN1"), shown, 60, 0xFFFFFFFF);
             Centre(l1, 600);
             c.Users << l0 << l1;
             static const char16_t digits[] = u"⓪①②③④⑤⑥⑦⑧⑨";
             for (int d = 0; d <= 9; ++d) {
                 const int n = d + 2;
                 auto* l = PickerLabel(
-                    *this, QStringLiteral("Num_") + QString::number(d), QString(QChar(digits[d])), 72, 0xFFFFFFFF);
+                    QStringLiteral("Num_") + QString::number(d), QString(QChar(digits[d])), 72, 0xFFFFFFFF);
                 l->SetPosition(150 * n - 50, 750);
                 clickable(l);
                 c.Users << l;
             }
-            auto* back = PickerLabel(*this, QStringLiteral("Key_Back"), QStringLiteral("◄"), 72, 0xFFFFFFFF);
+            auto* back = PickerLabel(QStringLiteral("Key_Back"), QStringLiteral("◄"), 72, 0xFFFFFFFF);
             back->SetPosition(150 * 12 - 940, 900);
-            auto* enter = PickerLabel(*this, QStringLiteral("Key_Enter"), QStringLiteral("✓"), 72, 0xFFFFFFFF);
+            auto* enter = PickerLabel(QStringLiteral("Key_Enter"), QStringLiteral("✓"), 72, 0xFFFFFFFF);
             enter->SetPosition(150 * 13 - 940, 900);
             clickable(back);
             clickable(enter);
@@ -128,7 +133,7 @@ void TForm1::ShowGetUser(bool GetPIN, bool BadPIN)
             const QList<int> positions = PickerUserPositions(MovieDB.UserDB.Users);
             for (int place = 0; place < positions.size(); ++place) {
                 const int pos = positions.at(place);
-                auto* l = PickerLabel(*this, QStringLiteral("UserID_") + QString::number(pos),
+                auto* l = PickerLabel(QStringLiteral("UserID_") + QString::number(pos),
                     MovieDB.UserDB.Users.at(pos).UserName, 60,
                     place + 1 == ItemIndex ? ui::claColors::White : ui::claColors::LightSkyBlue);
                 Centre(l, 400 + 100 * place);
@@ -145,7 +150,7 @@ void TForm1::ShowGetUser(bool GetPIN, bool BadPIN)
     }
 }
 
-void TForm1::UserNameClick(QObject* Sender)
+void tUserPickerScreen::NameClick(QObject* Sender)
 {
     try {
         const QString name = Sender ? Sender->objectName() : QString();
@@ -153,109 +158,53 @@ void TForm1::UserNameClick(QObject* Sender)
         if (parts.size() < 2)
             return;
         if (parts.at(0) == QLatin1String("UserID") && Row == RowGetUser) {
-            for (int i = 0; i < UserPicker.Users.size(); ++i)
-                if (UserPicker.Users.at(i)->Name() == name)
+            for (int i = 0; i < Controls_.Users.size(); ++i)
+                if (Controls_.Users.at(i)->Name() == name)
                     ItemIndex = i + 1;
-            ShowGetUser(false, false);
-            PostKey(vk::VK_RETURN);
+            Show(false, false);
+            Host_->PostKey(vk::VK_RETURN);
         } else if (parts.at(0) == QLatin1String("Num") && Row == RowGetPIN) {
             bool ok = false;
             const int d = parts.at(1).toInt(&ok);
             if (ok && d >= 0 && d <= 9)
-                PostKey(static_cast<quint16>('0' + d));
+                Host_->PostKey(static_cast<quint16>('0' + d));
         } else if (name == QLatin1String("Key_Back") && Row == RowGetPIN) {
-            PostKey(vk::VK_BACK);
+            Host_->PostKey(vk::VK_BACK);
         } else if (name == QLatin1String("Key_Enter") && Row == RowGetPIN) {
-            PostKey(vk::VK_RETURN);
+            Host_->PostKey(vk::VK_RETURN);
         }
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("UserNameClick"), e));
     }
 }
 
-void TForm1::GetUser(bool ForcePrompt)
+void tUserPickerScreen::RowKey(const QString& Key)
 {
-    try {
-        TempRow = Row;
-        QList<tUserAccount>& users = MovieDB.UserDB.Users;
-        const tUserChoice choice =
-            ChooseUser(users, Settings.LastUserID, Settings.UserPromptOnStartup, ForcePrompt);
-        if (!choice.Refusal.isEmpty())
-            DebugLogWrite(QStringLiteral("[GetUser] ") + choice.Refusal, QString(), false);
-        ItemIndex = choice.ItemIndex;
-        SelUser = choice.SelUser;
-        if (users.size() >= 3) {
-            Row = RowGetUser;
-            if (choice.ShowPicker) {
-                if (PickerUserPositions(users).isEmpty()) {
-                    DebugLogWrite(QStringLiteral("[GetUser] No enabled user to choose from"), QString(), false);
-                } else {
-                    ShowGetUser(false, false);
-                    while (SelUser == -1 && !Closing) {
-                        SleepMs(10);
-                        Pump();
-                    }
-                }
-            }
+    if (Row == RowGetPIN) {
+        if (Key == QLatin1String("Back")) {
+            if (!PIN.isEmpty())
+                PIN.chop(1);
+            Show(true, false);
+        } else if (Key == QLatin1String("EnterOK")) {
+            Row = RowPause;
         }
-        ItemIndex = 0;
-        // A choice outside the table selects nobody.
-        if (SelUser >= users.size())
-            SelUser = -1;
-        if (SelUser >= 0 && !users.at(SelUser).PIN.isEmpty()) {
-            PIN.clear();
-            Row = RowGetPIN;
-            ShowGetUser(true, false);
-            while (Row == RowGetPIN && !Closing) {
-                SleepMs(10);
-                Pump();
-            }
-            if (PIN != users.at(SelUser).PIN) {
-                ShowGetUser(true, true);
-                SleepMs(1500);
-                SystemControl().TerminateApplication();
-                // the program ends: nobody is chosen
-                SelUser = -1;
-                PIN.clear();
-                Row = TempRow;
-                return;
-            }
-            PIN.clear();
-            FreeLabels(UserPicker);
+        return;
+    }
+    const QList<ui::TLabel*>& users = Controls_.Users;
+    if (Key == QLatin1String("Up")) {
+        if (ItemIndex > 1)
+            --ItemIndex;
+        Show(false, false);
+    } else if (Key == QLatin1String("Down")) {
+        if (ItemIndex < users.size())
+            ++ItemIndex;
+        Show(false, false);
+    } else if (Key == QLatin1String("EnterOK")) {
+        if (ItemIndex >= 1 && ItemIndex <= users.size()) {
+            Row = RowPause;
+            SelUser = UserPositionOfLabel(users.at(ItemIndex - 1)->Name());
         }
-        Row = TempRow;
-        if (SelUser >= 0) {
-            const tUserAccount& u = users.at(SelUser);
-            UseQHB = true;
-            Settings.LastUserID = SelUser;
-            Admin = u.Admin;
-            CopyPreferencesToSettings(u.Preferences, Settings);
-            LoadLanguages(QString());
-            UpdateWatchedStatus(0, false, false, false);
-            Views().PreLoadCoverArt(false);
-            ParResShowUnrated = u.CanSeeUnrated;
-            ParResShowAdult = u.CanSeeAdult;
-            ParResMaxRating = u.MaxParRating;
-            ShowMediaType = Settings.DefaultMediaType;
-            SortMethod = GetSortMethod(static_cast<tMediaType>(Settings.DefaultMediaType));
-            AdvFilDiscTypes = Settings.DefaultDiscType;
-            ShowWatched = Settings.DefaultShowWatched;
-            TimerShowDetails->SetInterval(Settings.DetailsDelay * 1000);
-            TimerSlideShow->SetInterval(Settings.ScreenSaverDelay * 1000);
-            MainScreen().UpdateIcons();
-            if (TGXMode == Movie) {
-                RowCount = Settings.DVDRows;
-                Views().CreateDVDCovers();
-                ItemIndex = 0;
-                Views().SortMovies();
-            } else if (TGXMode == Music) {
-                RowCount = Settings.CDRows;
-            }
-        }
-        SaveConfig();
-        FreeLabels(UserPicker);
-        UserPicker.Rectangle_GetUser->SetVisible(false);
-    } catch (const std::exception& e) {
-        ShowMessage(FormatFault(QStringLiteral("GetUser"), e));
+    } else if (Key == QLatin1String("Back") && MusicScreenSaverRunning) {
+        MusicScreens().HideMusicScreenSaver();
     }
 }

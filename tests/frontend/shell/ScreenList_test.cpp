@@ -85,7 +85,8 @@ TEST_F(ScreenObjects, TheFormMakesTheListedScreensAndTheChooserOwnsItsRow)
     EXPECT_EQ(form->Find<ui::TControl>("ImageSyncOptions"), chooser->Controls().ImageSyncOptions);
     EXPECT_FALSE(chooser->Controls().ImageSyncOptions->Visible());
     EXPECT_EQ(form->ScreenOfRow(RowSyncType), chooser);
-    for (tRowTypes r : {RowTop, RowA, RowSettings, RowSyncErrors, RowSyncErrorPrompt})
+    // (The sync-error rows became their own screen's: PromptScreens_test.)
+    for (tRowTypes r : {RowTop, RowA, RowSettings})
         EXPECT_EQ(form->ScreenOfRow(r), nullptr) << RowTypeName(r).toStdString();
 }
 

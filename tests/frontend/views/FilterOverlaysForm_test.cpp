@@ -300,17 +300,17 @@ TEST_F(FilterOverlaysForm, TickTwoGenresMatchAllThenClear)
     Press(Qt::Key_Return); // Sci-Fi
     EXPECT_EQ(SelGenres, QStringList({"Action", "Sci-Fi"}));
     EXPECT_EQ(rebuilds, 0) << "ticking only repaints";
-    EXPECT_EQ(form->CheckListOverlay.GenreCheckboxes[3]->TagString, "CheckBox_Yes_Selected");
-    EXPECT_EQ(form->CheckListOverlay.GenreCheckboxes[0]->TagString, "CheckBox_Yes");
-    EXPECT_EQ(form->CheckListOverlay.GenreCheckboxes[1]->TagString, "CheckBox_No");
+    EXPECT_EQ(form->CheckListOverlay().GenreCheckboxes[3]->TagString, "CheckBox_Yes_Selected");
+    EXPECT_EQ(form->CheckListOverlay().GenreCheckboxes[0]->TagString, "CheckBox_Yes");
+    EXPECT_EQ(form->CheckListOverlay().GenreCheckboxes[1]->TagString, "CheckBox_No");
     Press(Qt::Key_Down); // to match any of group 2
     EXPECT_EQ(GenreIndex, 4 + 6);
     Press(Qt::Key_Right);
     EXPECT_EQ(GenreIndex, 4 + 7);
-    ui::TImage* bg = form->CheckListOverlay.ImageGenresBackground;
+    ui::TImage* bg = form->CheckListOverlay().ImageGenresBackground;
     EXPECT_EQ(White(bg), QStringList({"Genres_Label_ShowOnly"}));
-    EXPECT_EQ(form->CheckListOverlay.Columns[0]->Text(), "Action\r\nComedy");
-    EXPECT_FALSE(form->CheckListOverlay.Columns[3]->Visible());
+    EXPECT_EQ(form->CheckListOverlay().Columns[0]->Text(), "Action\r\nComedy");
+    EXPECT_FALSE(form->CheckListOverlay().Columns[3]->Visible());
     Shot("overlay_genres_match_all");
     Press(Qt::Key_Return);
     EXPECT_EQ(GenreFilter, "ShowOnly");
@@ -333,7 +333,7 @@ TEST_F(FilterOverlaysForm, CategoriesShowOneAmpersandAndTheirOwnCheckBoxes)
     Ctrl(Qt::Key_C);
     EXPECT_EQ(Row, RowCats);
     EXPECT_EQ(CatIndex, 0);
-    const auto& c = form->CheckListOverlay;
+    const auto& c = form->CheckListOverlay();
     EXPECT_EQ(c.Columns[1]->Text(), "Kids && Family");
     EXPECT_EQ(c.Columns[1]->Lines(), QStringList({"Kids && Family"}));
     EXPECT_EQ(ui::AcceleratorText(c.Columns[1]->Text()), "Kids & Family");
@@ -355,7 +355,7 @@ TEST_F(FilterOverlaysForm, CategoriesShowOneAmpersandAndTheirOwnCheckBoxes)
 TEST_F(FilterOverlaysForm, CheckBoxAndButtonClicks)
 {
     Ctrl(Qt::Key_G);
-    form->CheckListOverlay.GenreCheckboxes[2]->Click();
+    form->CheckListOverlay().GenreCheckboxes[2]->Click();
     EXPECT_EQ(GenreIndex, 2);
     Pump();
     EXPECT_EQ(SelGenres, QStringList({"Drama"}));
@@ -609,8 +609,8 @@ TEST_F(FilterOverlaysForm, ListsOfEveryLengthAndOddNames)
             continue;
         }
         EXPECT_EQ(Row, RowCats);
-        EXPECT_EQ(form->CheckListOverlay.CatCheckboxes.size(), n);
-        EXPECT_EQ(form->CheckListOverlay.GenreCheckboxes.size(), n);
+        EXPECT_EQ(form->CheckListOverlay().CatCheckboxes.size(), n);
+        EXPECT_EQ(form->CheckListOverlay().GenreCheckboxes.size(), n);
         // Walk every key over the list and its buttons; the cursor stays inside.
         for (int k = 0; k < std::min(2 * n + 12, 40); ++k) {
             Press(k % 3 == 0 ? Qt::Key_Right : (k % 3 == 1 ? Qt::Key_Down : Qt::Key_Left));
@@ -620,7 +620,7 @@ TEST_F(FilterOverlaysForm, ListsOfEveryLengthAndOddNames)
         if (n == 300) {
             CatIndex = 300 + 4;
             form->ShowCats();
-            EXPECT_EQ(White(form->CheckListOverlay.ImageGenresBackground), QStringList({"Genres_Label_ShowOnly"}));
+            EXPECT_EQ(White(form->CheckListOverlay().ImageGenresBackground), QStringList({"Genres_Label_ShowOnly"}));
             Shot("overlay_categories_300");
         }
         Press(Qt::Key_Backspace);

@@ -221,7 +221,7 @@ TEST_F(PromptsForm, PickerWithPinPadSelectsTheUserAndCopiesThePreferences)
     Script({
         {[] { return Row == RowGetUser; },
             [&] {
-                for (ui::TLabel* l : form->UserPicker.Users)
+                for (ui::TLabel* l : form->UserPicker().Users)
                     names << l->Name() + "=" + l->Text() + (l->FontColor().rgba() == ui::claColors::White ? "*" : "");
                 Save("UserPicker");
                 // one key at a time: a key that comes while another is handled is dropped
@@ -247,7 +247,7 @@ TEST_F(PromptsForm, PickerWithPinPadSelectsTheUserAndCopiesThePreferences)
     EXPECT_TRUE(UseQHB);
     EXPECT_FALSE(Admin);
     EXPECT_GE(IndexOfCall("SortMovies"), 0);
-    EXPECT_FALSE(form->UserPicker.Rectangle_GetUser->isVisible());
+    EXPECT_FALSE(form->UserPicker().Rectangle_GetUser->isVisible());
     EXPECT_TRUE(program.read("TGX.cfg").contains("LastUserID=3"));
     EXPECT_EQ(IndexOfCall("TerminateApplication"), -1);
 }
@@ -296,7 +296,7 @@ TEST_F(PromptsForm, PickerKeysStopAtTheEnds)
     Key(Qt::Key_Down);
     Key(Qt::Key_Down);
     EXPECT_EQ(ItemIndex, 2);
-    EXPECT_EQ(form->UserPicker.Users.at(1)->FontColor().rgba(), ui::claColors::White);
+    EXPECT_EQ(form->UserPicker().Users.at(1)->FontColor().rgba(), ui::claColors::White);
     Key(Qt::Key_Return, "\r");
     EXPECT_EQ(SelUser, 2);
     EXPECT_EQ(Row, RowPause);
@@ -321,7 +321,7 @@ TEST_F(PromptsForm, OnlyDisabledUsersDoNotHangThePicker)
     AddUser("Bob", false);
     form->GetUser(true);
     EXPECT_EQ(SelUser, -1);
-    EXPECT_FALSE(form->UserPicker.Rectangle_GetUser->isVisible());
+    EXPECT_FALSE(form->UserPicker().Rectangle_GetUser->isVisible());
 }
 
 // ---- start-up notices ----------------------------------------------------------------------
