@@ -5,14 +5,9 @@
 // and TGX_Main_SyncErrors.cpp.
 #include "frontend/shell/TGX_Main.h"
 
-#include "frontend/data/TGX_Services.h"
-#include "frontend/data/TGX_KeyState.h"
-#include "frontend/data/TGX_PromptsLogic.h"
-#include "frontend/data/TGX_PromptsVars.h"
-#include "frontend/shell/TGX_ShellServices.h"
+#include "frontend/views/ExitPanel.h"
+#include "frontend/views/StartupNotices.h"
 #include "frontend/views/UpgradeAlert.h"
-#include "platform/Pump.h"
-#include "platform/ui/UiColors.h"
 
 void TForm1::ShowExit()
 {
