@@ -36,6 +36,7 @@ public:
     }
     ui::TScaledLayout* Layout() override { return form_.ScaledLayout; }
     void PostKey(quint16 Key) override { form_.PostKey(Key); }
+    ui::TForm* Form() override { return &form_; }
 
 private:
     TForm1& form_;
@@ -152,6 +153,14 @@ void TForm1::CreateControls()
         SortOverlay = overlay->Controls();
     if (auto* overlay = FindScreen<tMediaTypeOverlayScreen>())
         MediaTypeOverlay = overlay->Controls();
+    if (auto* album = FindScreen<tMusicAlbumScreen>())
+        MusicAlbum = album->Controls();
+    if (auto* nowPlaying = FindScreen<tNowPlayingScreen>()) {
+        NowPlayingScreen = nowPlaying->Controls();
+        SongList = nowPlaying->SongListControls();
+    }
+    if (auto* dialog = FindScreen<tSaveAsPlaylistScreen>())
+        SaveAsPlaylist = dialog->Controls();
 
     Rectangle_Backdrop = new ui::TRectangle(ScaledLayout, QStringLiteral("Rectangle_Backdrop"));
     Rectangle_Backdrop->SetBounds(0, 0, 1920, 1080);
@@ -170,10 +179,6 @@ void TForm1::CreateControls()
     SearchOverlay = CreateSearchOverlay(*this);
     MusicMenu = std::make_shared<tMusicMenuControls>(CreateMusicMenu(*this));
     MusicLists = std::make_shared<tMusicListsControls>();
-    MusicAlbum = std::make_shared<tMusicAlbumControls>(CreateMusicAlbumScreen(*this));
-    NowPlayingScreen = std::make_shared<tNowPlayingControls>(CreateNowPlayingScreen(*this));
-    SongList = std::make_shared<tSongListControls>(CreateSongListScreen(*this, NowPlayingScreen->Music_Image_NowPlayingBackground));
-    SaveAsPlaylist = std::make_shared<tSaveAsPlaylistControls>(CreateSaveAsPlaylistDialog(*this));
     ExitPanel = CreateExitPanel(*this);
     Notices = CreateStartupNotices(*this);
     UserPicker = CreateUserPicker(*this);
@@ -190,8 +195,14 @@ void TForm1::CreateControls()
     Timer_MediaPlayer = new ui::TTimer(this, QStringLiteral("Timer_MediaPlayer"));
     Timer_MediaPlayer->SetEnabled(false);
     Timer_MediaPlayer->SetInterval(163);
-    Timer_MediaPlayer->OnTimer = [this](ui::TTimer*) { Timer_MediaPlayerTimer(*this); };
-    Timer_MusicScreenSaverUpdate->OnTimer = [this](ui::TTimer*) { Timer_MusicScreenSaverUpdateTimer(*this); };
+    Timer_MediaPlayer->OnTimer = [this](ui::TTimer*) {
+        if (auto* nowPlaying = FindScreen<tNowPlayingScreen>())
+            nowPlaying->Timer_MediaPlayerTimer();
+    };
+    Timer_MusicScreenSaverUpdate->OnTimer = [this](ui::TTimer*) {
+        if (auto* nowPlaying = FindScreen<tNowPlayingScreen>())
+            nowPlaying->Timer_MusicScreenSaverUpdateTimer();
+    };
     TimerCheckForUpdates = new ui::TTimer(this, QStringLiteral("TimerCheckForUpdates"));
     TimerCheckForUpdates->SetEnabled(false);
     TimerCheckForUpdates->SetInterval(UpdateTimerIntervals().First);

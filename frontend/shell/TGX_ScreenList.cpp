@@ -10,6 +10,9 @@
 #include "frontend/shell/TGX_SettingsOverlayEditors.h"
 #include "frontend/views/SettingsOverlay.h"
 #include "frontend/views/MediaTypeOverlay.h"
+#include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/SaveAsPlaylistDialog.h"
 #include "frontend/views/SortOverlay.h"
 #include "frontend/views/SyncChooser.h"
 #include "platform/Pump.h"
@@ -67,5 +70,8 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     screens.push_back(std::make_unique<tSyncChooserScreen>());
     screens.push_back(std::make_unique<tSortOverlayScreen>());
     screens.push_back(std::make_unique<tMediaTypeOverlayScreen>());
+    screens.push_back(std::make_unique<tMusicAlbumScreen>());
+    screens.push_back(std::make_unique<tNowPlayingScreen>());
+    screens.push_back(std::make_unique<tSaveAsPlaylistScreen>());
     return screens;
 }

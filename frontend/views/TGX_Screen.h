@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 namespace ui {
+class TForm;
 class TScaledLayout;
 } // namespace ui
 
@@ -24,6 +25,8 @@ public:
     // Posts a key-down of a virtual-key code to the form; it reaches the key handler at the
     // next pump, as a key the user pressed.
     virtual void PostKey(quint16 Key) = 0;
+    // The form's window: its input focus, and its controls and timers by name.
+    virtual ui::TForm* Form() = 0;
 };
 
 class tScreen
