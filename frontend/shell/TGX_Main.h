@@ -144,7 +144,7 @@ public:
     // frontend/views/MusicMenu.h, MusicListsScreen.h, MusicAlbumScreen.h
     std::shared_ptr<tMusicMenuControls> MusicMenu;
     std::shared_ptr<tMusicListsControls> MusicLists;
-    std::shared_ptr<tMusicAlbumControls> MusicAlbum;
+    std::shared_ptr<tMusicAlbumControls> MusicAlbum; // the controls of tMusicAlbumScreen
     // frontend/views/PhotoViewer.h, FanArtScreenSaver.h
     std::shared_ptr<tPhotoViewerControls> PhotoViewer;
     std::shared_ptr<tScreenSaverControls> ScreenSaver;
@@ -154,7 +154,8 @@ public:
     std::shared_ptr<tSettingsOverlayControls> SettingsOverlay;
     // frontend/views/SettingsOverlayEditors.h (TGX_SettingsOverlayEditors.h)
     std::shared_ptr<tSettingsEditorControls> SettingsOverlayEditors;
-    // frontend/views/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h
+    // frontend/views/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h: the controls
+    // of tNowPlayingScreen (with its song list) and tSaveAsPlaylistScreen
     std::shared_ptr<tNowPlayingControls> NowPlayingScreen;
     std::shared_ptr<tSongListControls> SongList;
     std::shared_ptr<tSaveAsPlaylistControls> SaveAsPlaylist;
@@ -514,8 +515,8 @@ private:
 
 public:
     // ======================================================================================
-    // Music screens: keys of the album, song, now-playing, song-list, slideshow chooser and
-    // running-slideshow rows (TGX_Main_MusicKeys.cpp)
+    // Music screens: keys of the slideshow chooser and running-slideshow rows
+    // (TGX_Main_MusicKeys.cpp); the album panel and the now-playing screen answer theirs
     // ======================================================================================
     // The keys of those rows; false when Row is none of them.
     bool MusicScreensRowKey(const QString& Key);

@@ -39,6 +39,7 @@ public:
     ui::TRectangle* Backdrop() override { return form_.Rectangle_Backdrop; }
     void Focus(ui::TControl* Control) override { form_.SetFocused(Control); }
     void CloseForm() override { form_.close(); }
+    ui::TForm* Form() override { return &form_; }
 
 private:
     TForm1& form_;
@@ -155,6 +156,14 @@ void TForm1::CreateControls()
         SortOverlay = overlay->Controls();
     if (auto* overlay = FindScreen<tMediaTypeOverlayScreen>())
         MediaTypeOverlay = overlay->Controls();
+    if (auto* album = FindScreen<tMusicAlbumScreen>())
+        MusicAlbum = album->Controls();
+    if (auto* nowPlaying = FindScreen<tNowPlayingScreen>()) {
+        NowPlayingScreen = nowPlaying->Controls();
+        SongList = nowPlaying->SongListControls();
+    }
+    if (auto* dialog = FindScreen<tSaveAsPlaylistScreen>())
+        SaveAsPlaylist = dialog->Controls();
 
     Rectangle_Backdrop = new ui::TRectangle(ScaledLayout, QStringLiteral("Rectangle_Backdrop"));
     Rectangle_Backdrop->SetBounds(0, 0, 1920, 1080);
@@ -176,10 +185,6 @@ void TForm1::CreateControls()
         SearchOverlay = overlay->Controls();
     MusicMenu = std::make_shared<tMusicMenuControls>(CreateMusicMenu(*this));
     MusicLists = std::make_shared<tMusicListsControls>();
-    MusicAlbum = std::make_shared<tMusicAlbumControls>(CreateMusicAlbumScreen(*this));
-    NowPlayingScreen = std::make_shared<tNowPlayingControls>(CreateNowPlayingScreen(*this));
-    SongList = std::make_shared<tSongListControls>(CreateSongListScreen(*this, NowPlayingScreen->Music_Image_NowPlayingBackground));
-    SaveAsPlaylist = std::make_shared<tSaveAsPlaylistControls>(CreateSaveAsPlaylistDialog(*this));
     if (auto* panel = FindScreen<tExitPanelScreen>())
         ExitPanel = panel->Controls();
     if (auto* notices = FindScreen<tStartupNoticesScreen>())
@@ -198,8 +203,14 @@ void TForm1::CreateControls()
     Timer_MediaPlayer = new ui::TTimer(this, QStringLiteral("Timer_MediaPlayer"));
     Timer_MediaPlayer->SetEnabled(false);
     Timer_MediaPlayer->SetInterval(163);
-    Timer_MediaPlayer->OnTimer = [this](ui::TTimer*) { Timer_MediaPlayerTimer(*this); };
-    Timer_MusicScreenSaverUpdate->OnTimer = [this](ui::TTimer*) { Timer_MusicScreenSaverUpdateTimer(*this); };
+    Timer_MediaPlayer->OnTimer = [this](ui::TTimer*) {
+        if (auto* nowPlaying = FindScreen<tNowPlayingScreen>())
+            nowPlaying->Timer_MediaPlayerTimer();
+    };
+    Timer_MusicScreenSaverUpdate->OnTimer = [this](ui::TTimer*) {
+        if (auto* nowPlaying = FindScreen<tNowPlayingScreen>())
+            nowPlaying->Timer_MusicScreenSaverUpdateTimer();
+    };
     TimerCheckForUpdates = new ui::TTimer(this, QStringLiteral("TimerCheckForUpdates"));
     TimerCheckForUpdates->SetEnabled(false);
     TimerCheckForUpdates->SetInterval(UpdateTimerIntervals().First);

@@ -54,7 +54,7 @@ public:
     void CreateMSSCovers() override
     {
         if (Form1)
-            ::CreateMSSCovers(*Form1);
+            ::CreateMSSCovers(Form1->ScaledLayout);
     }
     void GetCoverProfiles() override
     {

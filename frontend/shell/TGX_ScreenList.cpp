@@ -15,6 +15,9 @@
 #include "frontend/views/SearchOverlay.h"
 #include "frontend/views/MediaTypeOverlay.h"
 #include "frontend/views/SelectDiscPicker.h"
+#include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/SaveAsPlaylistDialog.h"
 #include "frontend/views/SortOverlay.h"
 #include "frontend/views/StartupNotices.h"
 #include "frontend/views/SyncChooser.h"
@@ -85,5 +88,8 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     screens.push_back(std::make_unique<tSyncErrorsScreen>());
     screens.push_back(std::make_unique<tStartupNoticesScreen>());
     screens.push_back(std::make_unique<tUpgradeAlertScreen>());
+    screens.push_back(std::make_unique<tMusicAlbumScreen>());
+    screens.push_back(std::make_unique<tNowPlayingScreen>());
+    screens.push_back(std::make_unique<tSaveAsPlaylistScreen>());
     return screens;
 }

@@ -33,6 +33,13 @@
 
 namespace {
 
+// The screen of type T of the main form's list (nullptr: no form, or no such screen).
+template <class T>
+T* OfForm1()
+{
+    return Form1 ? Form1->FindScreen<T>() : nullptr;
+}
+
 class tMusicScreensOfForm1 final : public tMusicScreensService
 {
 public:
@@ -82,13 +89,13 @@ public:
     // the now-playing, song-list and save-as screens and the screensavers
     void BringMusicScreenSaverToFront() override
     {
-        if (Form1)
-            ::BringMusicScreenSaverToFront(*Form1);
+        if (auto* s = OfForm1<tNowPlayingScreen>())
+            s->BringMusicScreenSaverToFront();
     }
     void HideMusicScreenSaver() override
     {
-        if (Form1)
-            ::HideMusicScreenSaver(*Form1);
+        if (auto* s = OfForm1<tNowPlayingScreen>())
+            s->HideMusicScreenSaver();
     }
     void SyncMusic() override
     {
@@ -97,18 +104,18 @@ public:
     }
     void ShowMusicNowPlaying() override
     {
-        if (Form1)
-            ::ShowMusicNowPlaying(*Form1);
+        if (auto* s = OfForm1<tNowPlayingScreen>())
+            s->ShowMusicNowPlaying();
     }
     void ShowMusicAlbum(int iSongIndex) override
     {
-        if (Form1)
-            ::ShowMusicAlbum(*Form1, iSongIndex);
+        if (auto* s = OfForm1<tMusicAlbumScreen>())
+            s->ShowMusicAlbum(iSongIndex);
     }
     void HideMusicAlbum() override
     {
-        if (Form1)
-            ::HideMusicAlbum(*Form1);
+        if (auto* s = OfForm1<tMusicAlbumScreen>())
+            s->HideMusicAlbum();
     }
     void MusicMenuClick(const QString& LabelName) override
     {
@@ -117,33 +124,33 @@ public:
     }
     void HideMusicNowPlaying() override
     {
-        if (Form1)
-            ::HideMusicNowPlaying(*Form1);
+        if (auto* s = OfForm1<tNowPlayingScreen>())
+            s->HideMusicNowPlaying();
     }
     void UpdateMusicSongList() override
     {
-        if (Form1)
-            ::UpdateMusicSongList(*Form1);
+        if (auto* s = OfForm1<tNowPlayingScreen>())
+            s->UpdateMusicSongList();
     }
     void ClearNowPlayingCover() override
     {
-        if (Form1)
-            ::ClearNowPlayingCover(*Form1);
+        if (auto* s = OfForm1<tNowPlayingScreen>())
+            s->ClearNowPlayingCover();
     }
     void ShowNowPlayingSong(int AlbumIndex, const QStringList& Labels) override
     {
-        if (Form1)
-            ::ShowNowPlayingSong(*Form1, AlbumIndex, Labels);
+        if (auto* s = OfForm1<tNowPlayingScreen>())
+            s->ShowNowPlayingSong(AlbumIndex, Labels);
     }
     void UpdateMusicAlbum() override
     {
-        if (Form1)
-            ::UpdateMusicAlbum(*Form1);
+        if (auto* s = OfForm1<tMusicAlbumScreen>())
+            s->UpdateMusicAlbum();
     }
     void ShowSongDetails() override
     {
-        if (Form1)
-            ::ShowSongDetails(*Form1);
+        if (auto* s = OfForm1<tMusicAlbumScreen>())
+            s->ShowSongDetails();
     }
     // the queue and play actions are the play queue's
     void AddAlbumToQueue() override { ::AddAlbumToQueue(); }
@@ -154,28 +161,28 @@ public:
     bool PlaySongIndex(bool Stop) override { return ::PlaySongIndex(Stop); }
     void UpdateMusicNowPlaying() override
     {
-        if (Form1)
-            ::UpdateMusicNowPlaying(*Form1);
+        if (auto* s = OfForm1<tNowPlayingScreen>())
+            s->UpdateMusicNowPlaying();
     }
     void ShowMusicSongList() override
     {
-        if (Form1)
-            ::ShowMusicSongList(*Form1);
+        if (auto* s = OfForm1<tNowPlayingScreen>())
+            s->ShowMusicSongList();
     }
     void ShowSaveAsPlaylist() override
     {
-        if (Form1)
-            ::ShowSaveAsPlaylist(*Form1);
+        if (auto* s = OfForm1<tSaveAsPlaylistScreen>())
+            s->ShowSaveAsPlaylist();
     }
     void LoadMusicScreenSaver() override
     {
-        if (Form1)
-            ::LoadMusicScreenSaver(*Form1);
+        if (auto* s = OfForm1<tNowPlayingScreen>())
+            s->LoadMusicScreenSaver();
     }
     void LoadLightsOutScreenSaver() override
     {
-        if (Form1)
-            ::LoadLightsOutScreenSaver(*Form1);
+        if (auto* s = OfForm1<tNowPlayingScreen>())
+            s->LoadLightsOutScreenSaver();
     }
     void ShowSelectSlideshow() override
     {

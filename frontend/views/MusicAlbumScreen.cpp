@@ -1,21 +1,23 @@
-// The album and song details panel.
+// The album and song details panel: its controls, drawing, clicks and keys.
 #include "frontend/views/MusicAlbumScreen.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_MusicScreensService.h"
 #include "frontend/data/TGX_MusicTypes.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainFormService.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_CoverWallLogic.h"
+#include "frontend/views/MusicScreenSaverTimer.h"
 #include "frontend/views/TGX_MusicScreensLogic.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 
@@ -26,12 +28,6 @@ const QColor kSky = QColor::fromRgba(0xFF87CEFA);
 
 QString Doubled(QString s) { return s.replace(QStringLiteral("&"), QStringLiteral("&&")); }
 
-tMusicAlbumControls* Panel(TForm1& form)
-{
-    tMusicAlbumControls* P = form.MusicAlbum.get();
-    return P && P->Music_Image_AlbumBG ? P : nullptr;
-}
-
 // The album of the carousel's selection (nullptr when the list has none there).
 const tMusic* SelectedAlbum()
 {
@@ -41,21 +37,6 @@ const tMusic* SelectedAlbum()
     if (TitleIndex < 0 || TitleIndex >= MusicDB.Albums.size())
         return nullptr;
     return &MusicDB.Albums[TitleIndex];
-}
-
-void StopScreenSaverTimer(TForm1& form)
-{
-    if (form.Timer_MusicScreenSaverUpdate)
-        form.Timer_MusicScreenSaverUpdate->SetEnabled(false);
-}
-
-void ArmScreenSaverTimer(TForm1& form)
-{
-    if (ui::TTimer* t = form.Timer_MusicScreenSaverUpdate) {
-        t->SetEnabled(false);
-        t->SetInterval(std::max(1, Settings.MusicScreenSaverDelay * 1000));
-        t->SetEnabled(true);
-    }
 }
 
 ui::TLabel* PanelLabel(ui::TImage* panel, const char* name, qreal x, qreal y, qreal size, const QColor& color)
@@ -70,7 +51,9 @@ ui::TLabel* PanelLabel(ui::TImage* panel, const char* name, qreal x, qreal y, qr
     return l;
 }
 
-void MakeTrackRows(TForm1& form, tMusicAlbumControls& P)
+} // namespace
+
+void tMusicAlbumScreen::MakeTrackRows(tMusicAlbumControls& P)
 {
     if (!P.AlbumTrackLabels.isEmpty())
         return;
@@ -88,13 +71,15 @@ void MakeTrackRows(TForm1& form, tMusicAlbumControls& P)
         row.Name->SetTrimming(ui::TTextTrimming::Character);
         row.Name->SetHitTest(true);
         ui::TLabel* name = row.Name;
-        row.Name->OnClick = [&form, name](ui::TControl*) { MusicAlbum_TrackNameClick(form, name->Name()); };
+        row.Name->OnClick = [this, name](ui::TControl*) { MusicAlbum_TrackNameClick(name->Name()); };
         row.Time->SetBounds(1028, i * 50 + 566, 120, 46);
         row.Time->SetHorzAlign(ui::TTextAlign::Trailing);
         row.Time->SetHitTest(false);
         P.AlbumTrackLabels.append(row);
     }
 }
+
+namespace {
 
 void SetTrackRowsShown(tMusicAlbumControls& P, bool Shown)
 {
@@ -114,10 +99,21 @@ void Report(const char* routine, const std::exception& e) { ReportError(QString:
 
 } // namespace
 
-tMusicAlbumControls CreateMusicAlbumScreen(TForm1& form)
+tMusicAlbumScreen::tMusicAlbumScreen()
+    : Controls_(std::make_shared<tMusicAlbumControls>())
 {
-    tMusicAlbumControls P;
-    auto* bg = new ui::TImage(form.ScaledLayout, QStringLiteral("Music_Image_AlbumBG"));
+}
+
+tMusicAlbumControls* tMusicAlbumScreen::Panel() const
+{
+    return Controls_->Music_Image_AlbumBG ? Controls_.get() : nullptr;
+}
+
+void tMusicAlbumScreen::Create(tScreenHost& Host)
+{
+    Host_ = &Host;
+    tMusicAlbumControls& P = *Controls_;
+    auto* bg = new ui::TImage(Host.Layout(), QStringLiteral("Music_Image_AlbumBG"));
     bg->SetBounds(296, 0, 1328, 1080);
     bg->SetWrapMode(ui::TImageWrapMode::Stretch);
     bg->SetHitTest(true);
@@ -136,8 +132,8 @@ tMusicAlbumControls CreateMusicAlbumScreen(TForm1& form)
     P.MusicAlbum_Label_PlayAlbum = PanelLabel(bg, "MusicAlbum_Label_PlayAlbum", 216, 436, 34, kSky);
     P.MusicAlbum_Label_AddToNowPlaying->SetHitTest(true);
     P.MusicAlbum_Label_PlayAlbum->SetHitTest(true);
-    P.MusicAlbum_Label_AddToNowPlaying->OnClick = [&form](ui::TControl*) { MusicAlbum_Label_AddToNowPlayingClick(form); };
-    P.MusicAlbum_Label_PlayAlbum->OnClick = [&form](ui::TControl*) { MusicAlbum_Label_PlayAlbumClick(form); };
+    P.MusicAlbum_Label_AddToNowPlaying->OnClick = [this](ui::TControl*) { MusicAlbum_Label_AddToNowPlayingClick(); };
+    P.MusicAlbum_Label_PlayAlbum->OnClick = [this](ui::TControl*) { MusicAlbum_Label_PlayAlbumClick(); };
 
     P.Image_AlbumDetails_BackButton = new ui::TImage(bg, QStringLiteral("Image_AlbumDetails_BackButton"));
     P.Image_AlbumDetails_BackButton->SetBounds(111, 16, 55, 55);
@@ -155,14 +151,21 @@ tMusicAlbumControls CreateMusicAlbumScreen(TForm1& form)
         c->SetHitTest(true);
         c->SetVisible(false);
     }
-    P.MusicAlbum_Image_Chevron->OnClick = [&form](ui::TControl*) { MusicAlbum_Image_ChevronClick(form); };
-    P.MusicAlbum_Image_ChevronUp->OnClick = [&form](ui::TControl*) { MusicAlbum_Image_ChevronUpClick(form); };
-    return P;
+    P.MusicAlbum_Image_Chevron->OnClick = [this](ui::TControl*) { MusicAlbum_Image_ChevronClick(); };
+    P.MusicAlbum_Image_ChevronUp->OnClick = [this](ui::TControl*) { MusicAlbum_Image_ChevronUpClick(); };
 }
 
-void ShowMusicAlbum(TForm1& form, int iSongIndex)
+void tMusicAlbumScreen::Show() { ShowMusicAlbum(-2); }
+
+void tMusicAlbumScreen::Hide()
 {
-    tMusicAlbumControls* PP = Panel(form);
+    if (Controls_->Music_Image_AlbumBG)
+        Controls_->Music_Image_AlbumBG->SetVisible(false);
+}
+
+void tMusicAlbumScreen::ShowMusicAlbum(int iSongIndex)
+{
+    tMusicAlbumControls* PP = Panel();
     if (!PP)
         return;
     tMusicAlbumControls& P = *PP;
@@ -183,19 +186,19 @@ void ShowMusicAlbum(TForm1& form, int iSongIndex)
         P.MusicAlbum_Label_AlbumDetails->SetText(AlbumDetailsText(album->Tracks.size(), tr->fTracks, album->PlayTime,
             album->Tracks.isEmpty() ? QString() : album->Tracks.first().Year));
         SongIndex = std::min(iSongIndex, int(album->Tracks.size()) - 1);
-        StopScreenSaverTimer(form);
+        StopMusicScreenSaverTimer(*Host_);
         if (Row == RowMusicSongDetails) {
             Row = RowMusicAlbumDetails;
-            UpdateMusicAlbum(form);
+            UpdateMusicAlbum();
             SetTrackRowsShown(P, true);
         } else {
             Row = RowMusicAlbumDetails;
             P.Music_Image_AlbumBG->SetOpacity(0);
             P.Music_Image_AlbumBG->SetVisible(true);
-            MakeTrackRows(form, P);
+            MakeTrackRows(P);
             SetTrackRowsShown(P, true);
             PutCDCover(P.MusicAlbum_Image_CDCover, TitleIndex, true, false, 0);
-            UpdateMusicAlbum(form);
+            UpdateMusicAlbum();
             P.Music_Image_AlbumBG->BringToFront();
             MainScreen().UpdateRemote(false, false);
             for (int i = 0; i < 25; ++i) {
@@ -204,15 +207,15 @@ void ShowMusicAlbum(TForm1& form, int iSongIndex)
                 SleepMs(16);
             }
         }
-        ArmScreenSaverTimer(form);
+        ArmMusicScreenSaverTimer(*Host_);
     } catch (const std::exception& e) {
         Report("ShowMusicAlbum", e);
     }
 }
 
-void UpdateMusicAlbum(TForm1& form)
+void tMusicAlbumScreen::UpdateMusicAlbum()
 {
-    tMusicAlbumControls* PP = Panel(form);
+    tMusicAlbumControls* PP = Panel();
     if (!PP)
         return;
     tMusicAlbumControls& P = *PP;
@@ -257,9 +260,9 @@ void UpdateMusicAlbum(TForm1& form)
     }
 }
 
-void HideMusicAlbum(TForm1& form)
+void tMusicAlbumScreen::HideMusicAlbum()
 {
-    tMusicAlbumControls* PP = Panel(form);
+    tMusicAlbumControls* PP = Panel();
     if (!PP)
         return;
     tMusicAlbumControls& P = *PP;
@@ -273,16 +276,16 @@ void HideMusicAlbum(TForm1& form)
             Row = GetRow(GetSelectedCDCover());
         else
             Row = GetRow(ItemIndex);
-        ArmScreenSaverTimer(form);
+        ArmMusicScreenSaverTimer(*Host_);
         P.Music_Image_AlbumBG->SetVisible(false);
     } catch (const std::exception& e) {
         Report("HideMusicAlbum", e);
     }
 }
 
-void ShowSongDetails(TForm1& form)
+void tMusicAlbumScreen::ShowSongDetails()
 {
-    tMusicAlbumControls* PP = Panel(form);
+    tMusicAlbumControls* PP = Panel();
     if (!PP)
         return;
     tMusicAlbumControls& P = *PP;
@@ -298,7 +301,7 @@ void ShowSongDetails(TForm1& form)
         P.MusicAlbum_Label_PlayAlbum->SetText(tr->fPlaySongNow);
         P.MusicAlbum_Label_MenuAlbum->SetFontColor(kWhite);
         P.MusicAlbum_Label_MenuActions->SetFontColor(kSky);
-        StopScreenSaverTimer(form);
+        StopMusicScreenSaverTimer(*Host_);
         const tMusic* album = SelectedAlbum();
         if (album && SongIndex >= 0 && SongIndex < album->Tracks.size()) {
             const tTracks& t = album->Tracks[SongIndex];
@@ -309,62 +312,58 @@ void ShowSongDetails(TForm1& form)
         SetTrackRowsShown(P, false);
         P.MusicAlbum_Image_ChevronUp->SetVisible(false);
         P.MusicAlbum_Image_Chevron->SetVisible(false);
-        ArmScreenSaverTimer(form);
+        ArmMusicScreenSaverTimer(*Host_);
     } catch (const std::exception& e) {
         Report("ShowSongDetails", e);
     }
 }
 
-bool SongDetailsAddChosen(TForm1& form)
+bool tMusicAlbumScreen::SongDetailsAddChosen() const
 {
-    tMusicAlbumControls* P = Panel(form);
+    tMusicAlbumControls* P = Panel();
     return P && P->MusicAlbum_Label_AddToNowPlaying->FontColor() == kWhite;
 }
 
-bool SongDetailsPlayChosen(TForm1& form)
+bool tMusicAlbumScreen::SongDetailsPlayChosen() const
 {
-    tMusicAlbumControls* P = Panel(form);
+    tMusicAlbumControls* P = Panel();
     return P && P->MusicAlbum_Label_PlayAlbum->FontColor() == kWhite;
 }
 
-void ChooseSongDetailsAction(TForm1& form, bool Add)
+void tMusicAlbumScreen::ChooseSongDetailsAction(bool Add)
 {
-    if (tMusicAlbumControls* P = Panel(form)) {
+    if (tMusicAlbumControls* P = Panel()) {
         P->MusicAlbum_Label_AddToNowPlaying->SetFontColor(Add ? kWhite : kSky);
         P->MusicAlbum_Label_PlayAlbum->SetFontColor(Add ? kSky : kWhite);
     }
 }
 
-namespace {
-
 // A click on one of the two actions: it takes the focus (on the album or on the song), then
 // Enter carries it out as the key would.
-void AlbumActionClick(TForm1& form, bool AddToNowPlaying, const char* Name)
+void tMusicAlbumScreen::AlbumActionClick(bool AddToNowPlaying, const char* Name)
 {
     try {
         if (Row == RowMusicAlbumDetails) {
             SongIndex = AddToNowPlaying ? -2 : -1;
-            UpdateMusicAlbum(form);
+            UpdateMusicAlbum();
         } else if (Row == RowMusicSongDetails) {
-            ChooseSongDetailsAction(form, AddToNowPlaying);
+            ChooseSongDetailsAction(AddToNowPlaying);
             Pump();
         }
-        form.PostKey(vk::VK_RETURN);
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
         Report(Name, e);
     }
 }
 
-} // namespace
-
-void MusicAlbum_Label_AddToNowPlayingClick(TForm1& form)
+void tMusicAlbumScreen::MusicAlbum_Label_AddToNowPlayingClick()
 {
-    AlbumActionClick(form, true, "MusicAlbum_Label_AddToNowPlayingClick");
+    AlbumActionClick(true, "MusicAlbum_Label_AddToNowPlayingClick");
 }
 
-void MusicAlbum_Label_PlayAlbumClick(TForm1& form) { AlbumActionClick(form, false, "MusicAlbum_Label_PlayAlbumClick"); }
+void tMusicAlbumScreen::MusicAlbum_Label_PlayAlbumClick() { AlbumActionClick(false, "MusicAlbum_Label_PlayAlbumClick"); }
 
-void MusicAlbum_TrackNameClick(TForm1& form, const QString& LabelName)
+void tMusicAlbumScreen::MusicAlbum_TrackNameClick(const QString& LabelName)
 {
     try {
         if (Row == RowMusicAlbumDetails) {
@@ -373,26 +372,97 @@ void MusicAlbum_TrackNameClick(TForm1& form, const QString& LabelName)
             if (t < 0 || t >= n)
                 return; // a row past the last track
             SongIndex = t;
-            UpdateMusicAlbum(form);
+            UpdateMusicAlbum();
         }
-        form.PostKey(vk::VK_RETURN);
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
         Report("MusicAlbum_TrackNameClick", e);
     }
 }
 
-void MusicAlbum_Image_ChevronClick(TForm1& form)
+void tMusicAlbumScreen::MusicAlbum_Image_ChevronClick()
 {
     if (Row != RowMusicAlbumDetails || TitleIndex < 0 || TitleIndex >= MusicDB.Albums.size())
         return;
     SongIndex = AlbumChevronDownIndex(SongIndex, MusicDB.Albums[TitleIndex].Tracks.size());
-    UpdateMusicAlbum(form);
+    UpdateMusicAlbum();
 }
 
-void MusicAlbum_Image_ChevronUpClick(TForm1& form)
+void tMusicAlbumScreen::MusicAlbum_Image_ChevronUpClick()
 {
     if (Row != RowMusicAlbumDetails || TitleIndex < 0 || TitleIndex >= MusicDB.Albums.size())
         return;
     SongIndex = AlbumChevronUpIndex(SongIndex, MusicDB.Albums[TitleIndex].Tracks.size());
-    UpdateMusicAlbum(form);
+    UpdateMusicAlbum();
+}
+
+// ---- keys of the album and song-details rows ------------------------------------------------
+
+void tMusicAlbumScreen::RowKey(const QString& Key)
+{
+    if (Row == RowMusicAlbumDetails)
+        AlbumKey(Key);
+    else if (Row == RowMusicSongDetails)
+        SongKey(Key);
+}
+
+bool tMusicAlbumScreen::AddLabelShowsQueued() const
+{
+    const ui::TLabel* l = Controls_->MusicAlbum_Label_AddToNowPlaying;
+    return l && l->Text() == Translation->fInSongQueue;
+}
+
+void tMusicAlbumScreen::ShowQueued()
+{
+    if (ui::TLabel* l = Controls_->MusicAlbum_Label_AddToNowPlaying)
+        l->SetText(Translation->fInSongQueue);
+}
+
+void tMusicAlbumScreen::AlbumKey(const QString& Key)
+{
+    const int tracks =
+        TitleIndex >= 0 && TitleIndex < MusicDB.Albums.size() ? int(MusicDB.Albums[TitleIndex].Tracks.size()) : 0;
+    if (Key == QLatin1String("Up")) {
+        SongIndex = AlbumUpIndex(SongIndex, MediaPlayerQueue.isEmpty());
+        MusicScreens().UpdateMusicAlbum();
+    } else if (Key == QLatin1String("Down")) {
+        SongIndex = AlbumDownIndex(SongIndex, tracks);
+        MusicScreens().UpdateMusicAlbum();
+    } else if (Key == QLatin1String("EnterOK")) {
+        if (SongIndex == -2) {
+            if (!AddLabelShowsQueued()) {
+                MusicScreens().AddAlbumToQueue();
+                ShowQueued();
+            }
+        } else if (SongIndex == -1) {
+            MusicScreens().PlayAlbum();
+        } else if (SongIndex >= 0 && SongIndex < tracks) {
+            MusicScreens().ShowSongDetails();
+        }
+    } else if (Key == QLatin1String("Back")) {
+        MusicScreens().HideMusicAlbum();
+    }
+}
+
+void tMusicAlbumScreen::SongKey(const QString& Key)
+{
+    if (Key == QLatin1String("Up")) {
+        if (!SongDetailsAddChosen() && !MediaPlayerQueue.isEmpty())
+            ChooseSongDetailsAction(true);
+    } else if (Key == QLatin1String("Down")) {
+        if (!SongDetailsPlayChosen())
+            ChooseSongDetailsAction(false);
+    } else if (Key == QLatin1String("EnterOK")) {
+        if (SongDetailsAddChosen()) {
+            if (!AddLabelShowsQueued()) {
+                MusicScreens().AddSongToQueue();
+                ShowQueued();
+            }
+        } else if (SongDetailsPlayChosen()) {
+            MusicScreens().PlaySong();
+            ShowQueued();
+        }
+    } else if (Key == QLatin1String("Back")) {
+        MusicScreens().ShowMusicAlbum(SongIndex);
+    }
 }

@@ -2,10 +2,12 @@
 // The album screen over the music screen: the album's cover, name, artists, details line, the
 // two actions and its tracks in pages of eight; and its song-details mode for one track. The
 // page and text rules are in TGX_MusicScreensLogic.h.
+#include "frontend/views/TGX_Screen.h"
+
 #include <QList>
 #include <QString>
+#include <memory>
 
-class TForm1;
 namespace ui {
 class TImage;
 class TLabel;
@@ -35,19 +37,49 @@ struct tMusicAlbumControls
     QList<tMusicSongList> AlbumTrackLabels; // made on the first opening, then kept
 };
 
-tMusicAlbumControls CreateMusicAlbumScreen(TForm1& form);
+// The album panel as a screen: it owns its controls and the keys of the album and song-details
+// rows.
+class tMusicAlbumScreen final : public tScreen
+{
+public:
+    tMusicAlbumScreen();
+    void Create(tScreenHost& Host) override;
+    // Opens the panel on the carousel's selection (ShowMusicAlbum(-2)).
+    void Show() override;
+    // The panel hidden at once (a mode switch); HideMusicAlbum fades it out.
+    void Hide() override;
+    bool OwnsRow(tRowTypes Row) const override { return Row == RowMusicAlbumDetails || Row == RowMusicSongDetails; }
+    // Album details: Up and Down move SongIndex over the two actions and the tracks, Enter adds
+    // the album, plays it or opens the song's details, Back closes the panel. Song details: Up
+    // and Down choose the action, Enter carries it out, Back returns to the album.
+    void RowKey(const QString& Key) override;
 
-void ShowMusicAlbum(TForm1& form, int iSongIndex);
-void UpdateMusicAlbum(TForm1& form);
-void HideMusicAlbum(TForm1& form);
-void ShowSongDetails(TForm1& form);
-void MusicAlbum_Label_AddToNowPlayingClick(TForm1& form);
-void MusicAlbum_Label_PlayAlbumClick(TForm1& form);
-void MusicAlbum_TrackNameClick(TForm1& form, const QString& LabelName);
-void MusicAlbum_Image_ChevronClick(TForm1& form);
-void MusicAlbum_Image_ChevronUpClick(TForm1& form);
-// Whether the action is chosen (white) in song details.
-bool SongDetailsAddChosen(TForm1& form);
-bool SongDetailsPlayChosen(TForm1& form);
-// Chooses the add action (true) or the play action in song details.
-void ChooseSongDetailsAction(TForm1& form, bool Add);
+    void ShowMusicAlbum(int iSongIndex);
+    void UpdateMusicAlbum();
+    void HideMusicAlbum();
+    void ShowSongDetails();
+    void MusicAlbum_Label_AddToNowPlayingClick();
+    void MusicAlbum_Label_PlayAlbumClick();
+    void MusicAlbum_TrackNameClick(const QString& LabelName);
+    void MusicAlbum_Image_ChevronClick();
+    void MusicAlbum_Image_ChevronUpClick();
+    // Whether the action is chosen (white) in song details.
+    bool SongDetailsAddChosen() const;
+    bool SongDetailsPlayChosen() const;
+    // Chooses the add action (true) or the play action in song details.
+    void ChooseSongDetailsAction(bool Add);
+    // The controls (shared with the form's MusicAlbum).
+    const std::shared_ptr<tMusicAlbumControls>& Controls() const { return Controls_; }
+
+private:
+    tMusicAlbumControls* Panel() const;
+    void MakeTrackRows(tMusicAlbumControls& P);
+    void AlbumActionClick(bool AddToNowPlaying, const char* Name);
+    void AlbumKey(const QString& Key);
+    void SongKey(const QString& Key);
+    bool AddLabelShowsQueued() const;
+    void ShowQueued();
+
+    tScreenHost* Host_ = nullptr;
+    std::shared_ptr<tMusicAlbumControls> Controls_;
+};

@@ -1,4 +1,4 @@
-// The cover-wall and lights-out screensavers of the music mode.
+// The cover-wall and lights-out screensavers of the music mode, parts of the now-playing screen.
 #include "frontend/views/MusicScreenSaver.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
@@ -8,24 +8,22 @@
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_AudioEngine.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/NowPlayingControls.h"
-#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/MusicScreenSaverTimer.h"
 #include "frontend/views/TGX_NowPlayingLogic.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 
 #include <QRandomGenerator>
 
 namespace {
 
 int RandomBelow(int n) { return n <= 1 ? 0 : int(QRandomGenerator::global()->bounded(n)); }
-
-ui::TImage* PanelBox(TForm1& form) { return form.Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox")); }
 
 void AlignPanelLabels(ui::TTextAlign a)
 {
@@ -38,18 +36,11 @@ void AlignPanelLabels(ui::TTextAlign a)
 
 bool MusicPlays() { return MusicChannelState() == asPlaying; }
 
-ui::TImage* Cover(TForm1& form)
-{
-    if (!MusicNowPlayingCover && TGXMode == Music)
-        CreateMSSCovers(form);
-    return MusicNowPlayingCover;
-}
-
 } // namespace
 
-void Timer_MusicScreenSaverUpdateTimer(TForm1& form)
+void tNowPlayingScreen::Timer_MusicScreenSaverUpdateTimer()
 {
-    ui::TTimer* timer = form.Timer_MusicScreenSaverUpdate;
+    ui::TTimer* timer = Host_ ? MusicScreenSaverTimer(*Host_) : nullptr;
     if (!timer)
         return;
     timer->SetEnabled(false);
@@ -58,11 +49,11 @@ void Timer_MusicScreenSaverUpdateTimer(TForm1& form)
     try {
         if (MusicScreenSaverTickKind(timer->Interval()) == tMusicScreenSaverTick::Slide) {
             if (MusicPlays())
-                SlideMusicScreenSaver(form);
+                SlideMusicScreenSaver();
         } else if (Settings.MusicScreenSaverMode == 1 && !LightsOutScreenSaverRunning) {
-            LoadMusicScreenSaver(form);
+            LoadMusicScreenSaver();
         } else if (Settings.MusicScreenSaverMode == 2 && !LightsOutScreenSaverRunning && !MusicScreenSaverRunning) {
-            LoadLightsOutScreenSaver(form);
+            LoadLightsOutScreenSaver();
         }
     } catch (const std::exception& e) {
         ShowMessage(QStringLiteral("[Timer_MSSUT] ") + FaultText(e));
@@ -70,17 +61,18 @@ void Timer_MusicScreenSaverUpdateTimer(TForm1& form)
     timer->SetEnabled(true);
 }
 
-void LoadMusicScreenSaver(TForm1& form)
+void tNowPlayingScreen::LoadMusicScreenSaver()
 {
+    if (!Host_)
+        return;
     try {
-        if (form.Timer_MusicScreenSaverUpdate)
-            form.Timer_MusicScreenSaverUpdate->SetEnabled(false);
+        StopMusicScreenSaverTimer(*Host_);
         MusicScreenSaverStopLoading = false;
         MusicScreenSaverLoading = true;
-        ui::TImage* cover = Cover(form);
-        ui::TImage* panel = PanelBox(form);
+        ui::TImage* cover = Cover();
+        ui::TImage* panel = PanelBox();
         ui::TImage* wall = MSSCovers.Box;
-        ui::TImage* labels = form.NowPlayingScreen ? form.NowPlayingScreen->MusicNP_Image_Labels : nullptr;
+        ui::TImage* labels = Controls_->MusicNP_Image_Labels;
         for (int i = 0; i < 20; ++i) {
             if (labels)
                 labels->SetOpacity(labels->Opacity() - 0.05);
@@ -123,7 +115,7 @@ void LoadMusicScreenSaver(TForm1& form)
                 cover->BringToFront();
         }
         if (!MusicScreenSaverStopLoading)
-            LoadMusicScreenSaverCovers(form);
+            LoadMusicScreenSaverCovers();
         if (!MusicScreenSaverStopLoading && MusicPlays() && panel) {
             for (int i = 0; i < 25 && !MusicScreenSaverStopLoading; ++i) {
                 panel->SetOpacity(panel->Opacity() + 0.04);
@@ -132,7 +124,7 @@ void LoadMusicScreenSaver(TForm1& form)
             }
         }
         if (!MusicScreenSaverStopLoading) {
-            if (ui::TTimer* t = form.Timer_MusicScreenSaverUpdate) {
+            if (ui::TTimer* t = MusicScreenSaverTimer(*Host_)) {
                 t->SetInterval(41000);
                 t->SetEnabled(true);
             }
@@ -145,7 +137,7 @@ void LoadMusicScreenSaver(TForm1& form)
     }
 }
 
-bool FillMusicScreenSaverCovers(TForm1& /*form*/)
+bool tNowPlayingScreen::FillMusicScreenSaverCovers()
 {
     const int places = MSSCovers.Cover.size();
     int I = 0, R = -1, X = -1;
@@ -178,7 +170,7 @@ bool FillMusicScreenSaverCovers(TForm1& /*form*/)
     }
 }
 
-void LoadMusicScreenSaverCovers(TForm1& form)
+void tNowPlayingScreen::LoadMusicScreenSaverCovers()
 {
     QList<int> order;
     const int places = MSSCovers.Cover.size();
@@ -188,7 +180,7 @@ void LoadMusicScreenSaverCovers(TForm1& form)
         ShowMessage(QStringLiteral("[LMSSCovers-A] ") + FaultText(e));
         return;
     }
-    if (!FillMusicScreenSaverCovers(form))
+    if (!FillMusicScreenSaverCovers())
         return;
     int position = -1;
     try {
@@ -208,7 +200,7 @@ void LoadMusicScreenSaverCovers(TForm1& form)
     }
 }
 
-void ScrollMusicScreenSaver(TForm1& form)
+void tNowPlayingScreen::ScrollMusicScreenSaver()
 {
     ui::TImage* box = MSSCovers.Box;
     if (!box || !box->Visible())
@@ -217,8 +209,8 @@ void ScrollMusicScreenSaver(TForm1& form)
     const tWallScroll s = WallScrollAction(box->Y());
     if (s.Kind == tWallScroll::Rebuild) {
         try {
-            CreateMSSCovers(form);
-            LoadMusicScreenSaverCovers(form);
+            CreateMSSCovers(Host_->Layout());
+            LoadMusicScreenSaverCovers();
         } catch (const std::exception& e) {
             ShowMessage(QStringLiteral("[Timer_MPT - A] ") + FaultText(e));
         }
@@ -241,10 +233,10 @@ void ScrollMusicScreenSaver(TForm1& form)
     }
 }
 
-void SlideMusicScreenSaver(TForm1& form)
+void tNowPlayingScreen::SlideMusicScreenSaver()
 {
-    ui::TImage* cover = Cover(form);
-    ui::TImage* panel = PanelBox(form);
+    ui::TImage* cover = Cover();
+    ui::TImage* panel = PanelBox();
     if (!cover || !panel)
         return;
     for (int i = 0; i < 25; ++i) {
@@ -280,12 +272,12 @@ void SlideMusicScreenSaver(TForm1& form)
     MusicScreenSaverStopLoading = false;
 }
 
-void HideMusicScreenSaver(TForm1& form)
+void tNowPlayingScreen::HideMusicScreenSaver()
 {
     try {
         MusicScreenSaverRunning = false;
-        ShrinkCDCover(form);
-        ui::TImage* labels = form.NowPlayingScreen ? form.NowPlayingScreen->MusicNP_Image_Labels : nullptr;
+        ShrinkCDCover();
+        ui::TImage* labels = Controls_->MusicNP_Image_Labels;
         if (Row == RowMusicNowPlaying && labels) {
             for (int i = 0; i < 50; ++i) {
                 labels->SetOpacity(labels->Opacity() + 0.02);
@@ -293,7 +285,7 @@ void HideMusicScreenSaver(TForm1& form)
                 SleepMs(20);
             }
         }
-        if (ui::TImage* panel = PanelBox(form))
+        if (ui::TImage* panel = PanelBox())
             panel->SendToBack();
         if (MSSCovers.Box)
             MSSCovers.Box->SendToBack();
@@ -303,9 +295,10 @@ void HideMusicScreenSaver(TForm1& form)
     }
 }
 
-void LoadLightsOutScreenSaver(TForm1& form)
+void tNowPlayingScreen::LoadLightsOutScreenSaver()
 {
-    ui::TRectangle* backdrop = form.Rectangle_Backdrop;
+    // the form's black backdrop
+    ui::TRectangle* backdrop = Host_ ? Host_->Layout()->Find<ui::TRectangle>(QStringLiteral("Rectangle_Backdrop")) : nullptr;
     if (!backdrop)
         return;
     try {
@@ -323,11 +316,11 @@ void LoadLightsOutScreenSaver(TForm1& form)
     }
 }
 
-void BringMusicScreenSaverToFront(TForm1& form)
+void tNowPlayingScreen::BringMusicScreenSaverToFront()
 {
     if (MSSCovers.Box)
         MSSCovers.Box->BringToFront();
-    if (ui::TImage* panel = PanelBox(form))
+    if (ui::TImage* panel = PanelBox())
         panel->BringToFront();
     if (MusicNowPlayingCover)
         MusicNowPlayingCover->BringToFront();

@@ -2,11 +2,11 @@
 #include "frontend/views/NowPlayingControls.h"
 
 #include "frontend/data/TGX_MainFormService.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 
@@ -31,18 +31,18 @@ ui::TLabel* NowPlayingLabel(ui::TControl* parent, const char* name, qreal y, qre
     return l;
 }
 
-void CreateNowPlaying(TForm1& form)
+void CreateNowPlaying(ui::TScaledLayout* Layout)
 {
-    auto* cover = new ui::TImage(form.ScaledLayout, QStringLiteral("MusicNowPlayingCover"));
+    auto* cover = new ui::TImage(Layout, QStringLiteral("MusicNowPlayingCover"));
     cover->SetBounds(1080, 260, 560, 560);
     cover->SetWrapMode(ui::TImageWrapMode::Stretch);
     cover->SetVisible(false);
     Clickable(cover);
     MusicNowPlayingCover = cover;
 
-    auto* box = form.Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox"));
+    auto* box = Layout->Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox"));
     if (!box) {
-        box = new ui::TImage(form.ScaledLayout, QStringLiteral("MusicNowPlayingLabelsBox"));
+        box = new ui::TImage(Layout, QStringLiteral("MusicNowPlayingLabelsBox"));
         box->SetSize(1200, 460);
         box->SetWrapMode(ui::TImageWrapMode::Stretch);
         box->SetPicture(SkinPicture(QStringLiteral("MusicNowPlayingLabelsBox")));
@@ -61,12 +61,12 @@ void CreateNowPlaying(TForm1& form)
 
 } // namespace
 
-void CreateMSSCovers(TForm1& form)
+void CreateMSSCovers(ui::TScaledLayout* Layout)
 {
     try {
         // made with the first call in music mode, the mode that shows them
         if (!MusicNowPlayingCover && TGXMode == Music)
-            CreateNowPlaying(form);
+            CreateNowPlaying(Layout);
     } catch (const std::exception& e) {
         ShowMessage(QStringLiteral("[CMSSCovers - A] ") + FaultText(e));
     }
@@ -74,7 +74,7 @@ void CreateMSSCovers(TForm1& form)
     try {
         if (MSSCovers.Cover.isEmpty()) {
             MSSCovers.Cover.resize(cMSSColumns * cMSSRows);
-            auto* box = new ui::TImage(form.ScaledLayout, QStringLiteral("MSSCovers_Box"));
+            auto* box = new ui::TImage(Layout, QStringLiteral("MSSCovers_Box"));
             box->SetBounds(-131.25, 0, cMSSColumns * cMSSCoverSize, (cMSSRows + 10) * cMSSCoverSize);
             box->SetVisible(false);
             box->SetOpacity(1);

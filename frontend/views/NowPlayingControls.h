@@ -6,8 +6,8 @@
 #include <QList>
 #include <QPointer>
 
-class TForm1;
 namespace ui {
+class TScaledLayout;
 class TImage;
 class TLabel;
 class TEffect;
@@ -54,5 +54,6 @@ inline void ResetNowPlayingControlsGlobals()
 inline const tGlobalsResetRegistrar NowPlayingControlsGlobalsRegistrar{ResetNowPlayingControlsGlobals};
 
 // Creates the wall on first use and the now-playing controls on the first call in music mode;
-// every call puts the wall's images back to their start places and order.
-void CreateMSSCovers(TForm1& form);
+// every call puts the wall's images back to their start places and order. Both are children of
+// the form's Layout.
+void CreateMSSCovers(ui::TScaledLayout* Layout);

@@ -1,4 +1,5 @@
-// The now-playing screen, the cover's moves between its places, and the media player tick.
+// The now-playing screen, the cover's moves between its places, the media player tick, and the
+// keys of the now-playing row.
 #include "frontend/views/NowPlayingScreen.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
@@ -11,11 +12,10 @@
 #include "frontend/media/TGX_AudioEngine.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainFormService.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/MusicAlbumScreen.h"
-#include "frontend/views/MusicScreenSaver.h"
+#include "frontend/views/MusicScreenSaverTimer.h"
 #include "frontend/views/NowPlayingControls.h"
 #include "frontend/views/SongListScreen.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
@@ -23,6 +23,7 @@
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 
@@ -30,14 +31,6 @@ namespace {
 
 const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
 const QColor kSky = QColor::fromRgba(0xFF87CEFA);
-
-tNowPlayingControls* Screen(TForm1& form)
-{
-    tNowPlayingControls* S = form.NowPlayingScreen.get();
-    return S && S->Music_Image_NowPlayingBackground ? S : nullptr;
-}
-
-ui::TImage* PanelBox(TForm1& form) { return form.Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox")); }
 
 void AlignPanelLabels(ui::TTextAlign a)
 {
@@ -48,25 +41,44 @@ void AlignPanelLabels(ui::TTextAlign a)
             l->SetHorzAlign(a);
 }
 
-// The cover is made with the wall on the first call in music mode.
-ui::TImage* Cover(TForm1& form)
-{
-    if (!MusicNowPlayingCover && TGXMode == Music)
-        CreateMSSCovers(form);
-    return MusicNowPlayingCover;
-}
-
-void FrontOfRemote(TForm1& form, tNowPlayingControls& S)
-{
-    S.MusicNP_Image_Labels->BringToFront();
-    S.Image_NowPlaying_BackButton->BringToFront();
-    MainScreen().UpdateRemote(false, false);
-    Q_UNUSED(form);
-}
-
 void Report(const char* routine, const std::exception& e) { ReportError(QString::fromLatin1(routine), e); }
 
 } // namespace
+
+tNowPlayingScreen::tNowPlayingScreen()
+    : Controls_(std::make_shared<tNowPlayingControls>()), SongList_(std::make_shared<tSongListControls>())
+{
+}
+
+tNowPlayingControls* tNowPlayingScreen::Screen() const
+{
+    return Controls_->Music_Image_NowPlayingBackground ? Controls_.get() : nullptr;
+}
+
+tSongListControls* tNowPlayingScreen::SongList() const
+{
+    return SongList_->MusicSL_Image_LabelsBox ? SongList_.get() : nullptr;
+}
+
+ui::TImage* tNowPlayingScreen::PanelBox() const
+{
+    return Host_ ? Host_->Layout()->Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox")) : nullptr;
+}
+
+// The cover is made with the wall on the first call in music mode.
+ui::TImage* tNowPlayingScreen::Cover()
+{
+    if (!MusicNowPlayingCover && TGXMode == Music && Host_)
+        CreateMSSCovers(Host_->Layout());
+    return MusicNowPlayingCover;
+}
+
+void tNowPlayingScreen::FrontOfRemote()
+{
+    Controls_->MusicNP_Image_Labels->BringToFront();
+    Controls_->Image_NowPlaying_BackButton->BringToFront();
+    MainScreen().UpdateRemote(false, false);
+}
 
 ui::TLabel* NowPlayingLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal size, const QColor& colour)
 {
@@ -92,10 +104,11 @@ ui::TLabel* tNowPlayingControls::Option(int Index) const
     }
 }
 
-tNowPlayingControls CreateNowPlayingScreen(TForm1& form)
+void tNowPlayingScreen::Create(tScreenHost& Host)
 {
-    tNowPlayingControls S;
-    auto* bg = new ui::TImage(form.ScaledLayout, QStringLiteral("Music_Image_NowPlayingBackground"));
+    Host_ = &Host;
+    tNowPlayingControls& S = *Controls_;
+    auto* bg = new ui::TImage(Host.Layout(), QStringLiteral("Music_Image_NowPlayingBackground"));
     bg->SetBounds(0, 0, 1920, 1080);
     bg->SetWrapMode(ui::TImageWrapMode::Stretch);
     bg->SetHitTest(true);
@@ -114,7 +127,7 @@ tNowPlayingControls CreateNowPlayingScreen(TForm1& form)
     for (int i = 0; i < 5; ++i) {
         ui::TLabel* l = NowPlayingLabel(labels, QString::fromLatin1(options[i]), 48, 336 + 90 * i, 38, kSky);
         l->SetHitTest(true);
-        l->OnClick = [&form, n = i + 1](ui::TControl*) { MusicNP_OptionClick(form, n); };
+        l->OnClick = [this, n = i + 1](ui::TControl*) { MusicNP_OptionClick(n); };
         *targets[i] = l;
     }
     S.MusicNP_Label_TrackName = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_TrackName"), 980, 408, 40, kWhite);
@@ -128,21 +141,27 @@ tNowPlayingControls CreateNowPlayingScreen(TForm1& form)
     S.Image_NowPlaying_BackButton->SetWrapMode(ui::TImageWrapMode::Fit);
     S.Image_NowPlaying_BackButton->SetHitTest(true);
     S.Image_NowPlaying_BackButton->OnClick = [](ui::TControl*) { MainForm().BackButtonClick(); };
-    return S;
+    CreateSongList(bg);
 }
 
-void ShowMusicNowPlaying(TForm1& form)
+void tNowPlayingScreen::Hide()
 {
-    tNowPlayingControls* SP = Screen(form);
+    if (Controls_->Music_Image_NowPlayingBackground)
+        Controls_->Music_Image_NowPlayingBackground->SetVisible(false);
+}
+
+void tNowPlayingScreen::ShowMusicNowPlaying()
+{
+    tNowPlayingControls* SP = Screen();
     if (!SP)
         return;
     tNowPlayingControls& S = *SP;
     try {
         OptionIndex = 1;
-        ui::TImage* cover = Cover(form);
+        ui::TImage* cover = Cover();
         if (Row == RowMusicSongList) {
             Row = RowMusicNowPlaying;
-            GrowCDCover(form);
+            GrowCDCover();
         } else {
             Row = RowMusicNowPlaying;
             ui::TImage* bg = S.Music_Image_NowPlayingBackground;
@@ -161,10 +180,10 @@ void ShowMusicNowPlaying(TForm1& form)
                 cover->BringToFront();
                 cover->SetBounds(kNowPlayingCoverX, kNowPlayingCoverY, kNowPlayingCoverSize, kNowPlayingCoverSize);
             }
-            if (ui::TImage* box = PanelBox(form))
+            if (ui::TImage* box = PanelBox())
                 box->SetX(-160);
             AlignPanelLabels(ui::TTextAlign::Trailing);
-            UpdateMusicNowPlaying(form);
+            UpdateMusicNowPlaying();
             for (int i = 0; i < 25; ++i) {
                 bg->SetOpacity(bg->Opacity() + 0.04);
                 if (cover)
@@ -174,15 +193,15 @@ void ShowMusicNowPlaying(TForm1& form)
                 SleepMs(10);
             }
         }
-        FrontOfRemote(form, S);
+        FrontOfRemote();
     } catch (const std::exception& e) {
         Report("ShowMusicNowPlaying", e);
     }
 }
 
-void UpdateMusicNowPlaying(TForm1& form)
+void tNowPlayingScreen::UpdateMusicNowPlaying()
 {
-    tNowPlayingControls* SP = Screen(form);
+    tNowPlayingControls* SP = Screen();
     if (!SP)
         return;
     tNowPlayingControls& S = *SP;
@@ -199,22 +218,23 @@ void UpdateMusicNowPlaying(TForm1& form)
             l->SetFontColor(kWhite);
         Pump();
         if (Row != RowSaveAsPlaylist)
-            FrontOfRemote(form, S);
+            FrontOfRemote();
     } catch (const std::exception& e) {
         Report("UpdateMusicNowPlaying", e);
     }
 }
 
-void HideMusicNowPlaying(TForm1& form)
+void tNowPlayingScreen::HideMusicNowPlaying()
 {
+    if (!Host_)
+        return;
     try {
-        if (form.Timer_MusicScreenSaverUpdate)
-            form.Timer_MusicScreenSaverUpdate->SetEnabled(false);
-        const tMusicAlbumControls* A = form.MusicAlbum.get();
-        const bool panelOpen = A && A->Music_Image_AlbumBG && A->Music_Image_AlbumBG->Visible() &&
-            A->Music_Image_AlbumBG->Opacity() > 0.5;
-        const bool albumHeader = panelOpen && A->MusicAlbum_Label_MenuAlbum &&
-            A->MusicAlbum_Label_MenuAlbum->Text() == Translation->fAlbum;
+        StopMusicScreenSaverTimer(*Host_);
+        // the album panel (tMusicAlbumScreen) open below, on the album or on a song
+        const auto* albumBG = Host_->Layout()->Find<ui::TImage>(QStringLiteral("Music_Image_AlbumBG"));
+        const auto* menuAlbum = Host_->Layout()->Find<ui::TLabel>(QStringLiteral("MusicAlbum_Label_MenuAlbum"));
+        const bool panelOpen = albumBG && albumBG->Visible() && albumBG->Opacity() > 0.5;
+        const bool albumHeader = panelOpen && menuAlbum && menuAlbum->Text() == Translation->fAlbum;
         const tNowPlayingReturn r =
             NowPlayingReturn(MusicMenuIndex, panelOpen, albumHeader, panelOpen || MusicMenuIndex == 5 ? Row : GetRow(GetSelectedCDCover()));
         Row = r.Row;
@@ -222,27 +242,24 @@ void HideMusicNowPlaying(TForm1& form)
             MusicScreens().UpdateMusicAlbum();
         if (r.ShowSongDetails)
             MusicScreens().ShowSongDetails();
-        ShrinkCDCover(form);
-        if (ui::TTimer* t = form.Timer_MusicScreenSaverUpdate) {
-            t->SetInterval(std::max(1, Settings.MusicScreenSaverDelay * 1000));
-            t->SetEnabled(true);
-        }
+        ShrinkCDCover();
+        ArmMusicScreenSaverTimer(*Host_);
     } catch (const std::exception& e) {
         Report("HideMusicNowPlaying", e);
     }
 }
 
-void GrowCDCover(TForm1& form)
+void tNowPlayingScreen::GrowCDCover()
 {
-    tNowPlayingControls* SP = Screen(form);
-    ui::TImage* cover = Cover(form);
+    tNowPlayingControls* SP = Screen();
+    ui::TImage* cover = Cover();
     if (!SP || !cover)
         return;
     tNowPlayingControls& S = *SP;
     try {
         cover->BringToFront();
         const double x0 = cover->X(), y0 = cover->Y(), w0 = cover->Width(), h0 = cover->Height();
-        ui::TImage* list = form.SongList ? form.SongList->MusicSL_Image_LabelsBox : nullptr;
+        ui::TImage* list = SongList_->MusicSL_Image_LabelsBox;
         const bool fade = list && list->Opacity() > 0.95;
         S.MusicNP_Image_Labels->SetVisible(true);
         for (int frame = 1; frame <= 50; ++frame) {
@@ -262,10 +279,10 @@ void GrowCDCover(TForm1& form)
     }
 }
 
-void ShrinkCDCover(TForm1& form)
+void tNowPlayingScreen::ShrinkCDCover()
 {
-    tNowPlayingControls* SP = Screen(form);
-    ui::TImage* cover = Cover(form);
+    tNowPlayingControls* SP = Screen();
+    ui::TImage* cover = Cover();
     if (!SP || !cover)
         return;
     tNowPlayingControls& S = *SP;
@@ -276,10 +293,10 @@ void ShrinkCDCover(TForm1& form)
         const double ts = large ? kNowPlayingCoverSize : kSmallCoverSize;
         const double x0 = cover->X(), y0 = cover->Y(), w0 = cover->Width(), h0 = cover->Height();
         ui::TImage* wall = MSSCovers.Box;
-        ui::TImage* panel = PanelBox(form);
+        ui::TImage* panel = PanelBox();
         ui::TImage* labels = S.MusicNP_Image_Labels;
         ui::TImage* bg = S.Music_Image_NowPlayingBackground;
-        ui::TImage* list = form.SongList ? form.SongList->MusicSL_Image_LabelsBox : nullptr;
+        ui::TImage* list = SongList_->MusicSL_Image_LabelsBox;
         const bool labelsShown = labels->Visible() && labels->Opacity() > 0;
         const bool fadeWall = wall && wall->Opacity() > 0 && wall->Visible();
         const bool fadeToList = labelsShown && Row == RowMusicSongList;
@@ -318,20 +335,20 @@ void ShrinkCDCover(TForm1& form)
     }
 }
 
-void MusicNP_OptionClick(TForm1& form, int Option)
+void tNowPlayingScreen::MusicNP_OptionClick(int Option)
 {
     static const char* const names[] = {"MusicNP_Label_ViewSongListClick", "MusicNP_Label_VisualizeClick",
         "MusicNP_Label_PlayPicturesClick", "MusicNP_Label_ShuffleClick", "MusicNP_Label_RepeatClick"};
     try {
         OptionIndex = Option;
-        UpdateMusicNowPlaying(form);
-        form.PostKey(vk::VK_RETURN);
+        UpdateMusicNowPlaying();
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
         Report(Option >= 1 && Option <= 5 ? names[Option - 1] : "MusicNP_OptionClick", e);
     }
 }
 
-void Timer_MediaPlayerTimer(TForm1& form)
+void tNowPlayingScreen::Timer_MediaPlayerTimer()
 {
     try {
         if (MusicChannelState() == asPlaying) {
@@ -341,27 +358,27 @@ void Timer_MediaPlayerTimer(TForm1& form)
             }
             const double p = AudioEngine().Position(BASSStream);
             const double l = AudioEngine().Length(BASSSource);
-            if (form.SongList && form.SongList->Label_CurrTime)
-                form.SongList->Label_CurrTime->SetText(CurrTimeText(p));
+            if (SongList_->Label_CurrTime)
+                SongList_->Label_CurrTime->SetText(CurrTimeText(p));
             const QString time = MediaTimeText(p, l);
             if (MusicNowPlayingLabels.Label_Time)
                 MusicNowPlayingLabels.Label_Time->SetText(time);
-            if (tNowPlayingControls* S = Screen(form))
+            if (tNowPlayingControls* S = Screen())
                 S->MusicNP_Label_Time->SetText(time);
         }
     } catch (const std::exception& e) {
         Report("TimerMediaPlayer", e);
     }
-    ScrollMusicScreenSaver(form);
+    ScrollMusicScreenSaver();
 }
 
-void ShowNowPlayingSong(TForm1& form, int AlbumIndex, const QStringList& Labels)
+void tNowPlayingScreen::ShowNowPlayingSong(int AlbumIndex, const QStringList& Labels)
 {
-    if (ui::TImage* cover = Cover(form))
+    if (ui::TImage* cover = Cover())
         PutCDCover(cover, AlbumIndex, true, false, 0);
     const tMusicNowPlayingLabels& L = MusicNowPlayingLabels;
     ui::TLabel* panel[] = {L.Label_TrackName, L.Label_Artist, L.Label_Album, L.Label_Time, L.Label_Year};
-    tNowPlayingControls* S = Screen(form);
+    tNowPlayingControls* S = Screen();
     ui::TLabel* screen[] = {S ? S->MusicNP_Label_TrackName : nullptr, S ? S->MusicNP_Label_Artist : nullptr,
         S ? S->MusicNP_Label_Album : nullptr, S ? S->MusicNP_Label_Time : nullptr, S ? S->MusicNP_Label_Year : nullptr};
     for (int i = 0; i < 5; ++i) {
@@ -373,11 +390,57 @@ void ShowNowPlayingSong(TForm1& form, int AlbumIndex, const QStringList& Labels)
     }
 }
 
-void ClearNowPlayingCover(TForm1& form)
+void tNowPlayingScreen::ClearNowPlayingCover()
 {
     ui::TImage* cover = MusicNowPlayingCover;
-    if (!cover)
+    if (!cover || !Host_)
         return;
-    auto* blank = form.Find<ui::TImage>(QStringLiteral("ImageDetailsBlank"));
+    auto* blank = Host_->Layout()->Find<ui::TImage>(QStringLiteral("ImageDetailsBlank"));
     cover->SetBitmap(blank ? blank->Bitmap() : QImage());
+}
+
+// ---- keys of the now-playing row (the song list's are in SongListScreen.cpp) ---------------
+
+void tNowPlayingScreen::RowKey(const QString& Key)
+{
+    switch (Row) {
+    case RowMusicNowPlaying: NowPlayingKey(Key); break;
+    case RowMusicSongList: SongListOptionsKey(Key); break;
+    case RowMusicSongListEdit: SongListEditKey(Key); break;
+    default: break;
+    }
+}
+
+void tNowPlayingScreen::NowPlayingKey(const QString& Key)
+{
+    const bool up = Key == QLatin1String("Up"), down = Key == QLatin1String("Down");
+    if (up || down) {
+        if (up && OptionIndex > 1)
+            --OptionIndex;
+        else if (down && OptionIndex < 5)
+            ++OptionIndex;
+        MusicScreens().UpdateMusicNowPlaying();
+    } else if (Key == QLatin1String("EnterOK")) {
+        switch (OptionIndex) {
+        case 1: MusicScreens().ShowMusicSongList(); break;
+        case 2:
+            if (Settings.VisualizerMode == 1)
+                MusicScreens().LoadMusicScreenSaver();
+            else
+                MusicScreens().LoadLightsOutScreenSaver();
+            break;
+        case 3: MusicScreens().ShowSelectSlideshow(); break;
+        case 4:
+            SongListShuffle = !SongListShuffle;
+            MusicScreens().UpdateMusicNowPlaying();
+            break;
+        case 5:
+            SongListRepeat = !SongListRepeat;
+            MusicScreens().UpdateMusicNowPlaying();
+            break;
+        default: break;
+        }
+    } else if (Key == QLatin1String("Back")) {
+        MusicScreens().HideMusicNowPlaying();
+    }
 }

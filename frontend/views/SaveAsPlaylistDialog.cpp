@@ -1,14 +1,14 @@
-// The save-as-playlist dialog.
+// The save-as-playlist dialog: its controls, drawing and clicks.
 #include "frontend/views/SaveAsPlaylistDialog.h"
 
 #include "frontend/data/TGX_MusicScreensService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/media/TGX_Playlists.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "platform/Exceptions.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiFonts.h"
 #include "platform/ui/UiRectangle.h"
 #include "shared/TGX_Translations.h"
@@ -94,12 +94,6 @@ void tPlaylistRadio::Paint(QPainter* painter)
 
 namespace {
 
-tSaveAsPlaylistControls* Dialog(TForm1& form)
-{
-    tSaveAsPlaylistControls* D = form.SaveAsPlaylist.get();
-    return D && D->Rectangle_SaveAsPlaylist ? D : nullptr;
-}
-
 ui::TLabel* DialogLabel(ui::TControl* parent, const char* name, qreal x, qreal y, qreal size)
 {
     auto* l = new ui::TLabel(parent, QString::fromLatin1(name));
@@ -112,22 +106,34 @@ ui::TLabel* DialogLabel(ui::TControl* parent, const char* name, qreal x, qreal y
     return l;
 }
 
-void Close(TForm1& form, tSaveAsPlaylistControls& D)
+} // namespace
+
+tSaveAsPlaylistScreen::tSaveAsPlaylistScreen()
+    : Controls_(std::make_shared<tSaveAsPlaylistControls>())
+{
+}
+
+tSaveAsPlaylistControls* tSaveAsPlaylistScreen::Dialog() const
+{
+    return Controls_->Rectangle_SaveAsPlaylist ? Controls_.get() : nullptr;
+}
+
+void tSaveAsPlaylistScreen::Close(tSaveAsPlaylistControls& D)
 {
     D.Rectangle_SaveAsPlaylist->SetVisible(false);
     D.Rectangle_SaveAsPlaylist->SendToBack();
-    if (form.Focused() == D.Playlist_Edit_Filename)
-        form.SetFocused(nullptr);
+    ui::TForm* form = Host_->Form();
+    if (form && form->Focused() == D.Playlist_Edit_Filename)
+        form->SetFocused(nullptr);
     Row = RowMusicSongList;
     MusicScreens().UpdateMusicSongList();
 }
 
-} // namespace
-
-tSaveAsPlaylistControls CreateSaveAsPlaylistDialog(TForm1& form)
+void tSaveAsPlaylistScreen::Create(tScreenHost& Host)
 {
-    tSaveAsPlaylistControls D;
-    auto* r = new ui::TRectangle(form.ScaledLayout, QStringLiteral("Rectangle_SaveAsPlaylist"));
+    Host_ = &Host;
+    tSaveAsPlaylistControls& D = *Controls_;
+    auto* r = new ui::TRectangle(Host.Layout(), QStringLiteral("Rectangle_SaveAsPlaylist"));
     r->SetBounds((1920 - 601) / 2.0, (1080 - 322) / 2.0, 601, 322);
     r->SetCornerRadius(11);
     r->SetStroke(QColor(0xA9, 0xA9, 0xA9), 5); // dark gray
@@ -152,9 +158,12 @@ tSaveAsPlaylistControls CreateSaveAsPlaylistDialog(TForm1& form)
     D.Playlist_Edit_Filename->SetFont(QStringLiteral("Segoe UI"), 16);
     D.Playlist_Edit_Filename->SetHitTest(true);
     D.Playlist_Edit_Filename->SetText(QStringLiteral("My New Playlist.m3u"));
-    D.Playlist_Edit_Filename->OnClick = [&form](ui::TControl* c) { form.SetFocused(c); };
-    D.Playlist_Edit_Filename->OnEnter = [&form](ui::TControl*) { Playlist_Button_SaveClick(form); };
-    D.Playlist_Edit_Filename->OnEscape = [&form](ui::TControl*) { Playlist_Button_CancelClick(form); };
+    D.Playlist_Edit_Filename->OnClick = [this](ui::TControl* c) {
+        if (ui::TForm* form = Host_->Form())
+            form->SetFocused(c);
+    };
+    D.Playlist_Edit_Filename->OnEnter = [this](ui::TControl*) { Playlist_Button_SaveClick(); };
+    D.Playlist_Edit_Filename->OnEscape = [this](ui::TControl*) { Playlist_Button_CancelClick(); };
     D.Playlist_RadioBtn_Absolute = new tPlaylistRadio(r, QStringLiteral("Playlist_RadioBtn_Absolute"));
     D.Playlist_RadioBtn_Relative = new tPlaylistRadio(r, QStringLiteral("Playlist_RadioBtn_Relative"));
     D.Playlist_RadioBtn_Absolute->SetBounds(40, 215, 257, 19);
@@ -184,14 +193,19 @@ tSaveAsPlaylistControls CreateSaveAsPlaylistDialog(TForm1& form)
         b->SetHitTest(true);
         b->SetHorzAlign(ui::TTextAlign::Center);
     }
-    D.Playlist_Button_Save->OnClick = [&form](ui::TControl*) { Playlist_Button_SaveClick(form); };
-    D.Playlist_Button_Cancel->OnClick = [&form](ui::TControl*) { Playlist_Button_CancelClick(form); };
-    return D;
+    D.Playlist_Button_Save->OnClick = [this](ui::TControl*) { Playlist_Button_SaveClick(); };
+    D.Playlist_Button_Cancel->OnClick = [this](ui::TControl*) { Playlist_Button_CancelClick(); };
 }
 
-void ShowSaveAsPlaylist(TForm1& form)
+void tSaveAsPlaylistScreen::Hide()
 {
-    tSaveAsPlaylistControls* DP = Dialog(form);
+    if (tSaveAsPlaylistControls* D = Dialog())
+        D->Rectangle_SaveAsPlaylist->SetVisible(false);
+}
+
+void tSaveAsPlaylistScreen::ShowSaveAsPlaylist()
+{
+    tSaveAsPlaylistControls* DP = Dialog();
     if (!DP)
         return;
     tSaveAsPlaylistControls& D = *DP;
@@ -212,7 +226,8 @@ void ShowSaveAsPlaylist(TForm1& form)
             folders << f.Folder;
         D.Playlist_ComboBox_Directory->SetItems(folders);
         D.Playlist_ComboBox_Directory->SetItemIndex(folders.isEmpty() ? -1 : 0);
-        form.SetFocused(D.Playlist_Edit_Filename);
+        if (ui::TForm* form = Host_->Form())
+            form->SetFocused(D.Playlist_Edit_Filename);
         Row = RowSaveAsPlaylist;
         Pump();
     } catch (const std::exception& e) {
@@ -220,9 +235,9 @@ void ShowSaveAsPlaylist(TForm1& form)
     }
 }
 
-void Playlist_Button_SaveClick(TForm1& form)
+void tSaveAsPlaylistScreen::Playlist_Button_SaveClick()
 {
-    tSaveAsPlaylistControls* DP = Dialog(form);
+    tSaveAsPlaylistControls* DP = Dialog();
     if (!DP || !DP->Rectangle_SaveAsPlaylist->Visible())
         return;
     tSaveAsPlaylistControls& D = *DP;
@@ -231,19 +246,19 @@ void Playlist_Button_SaveClick(TForm1& form)
         if (!SavePlaylist(D.Playlist_ComboBox_Directory->Selected(), D.Playlist_Edit_Filename->Text(),
                 D.Playlist_RadioBtn_Relative->Checked()))
             return;
-        Close(form, D);
+        Close(D);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("Playlist_Button_SaveClick"), e);
     }
 }
 
-void Playlist_Button_CancelClick(TForm1& form)
+void tSaveAsPlaylistScreen::Playlist_Button_CancelClick()
 {
-    tSaveAsPlaylistControls* DP = Dialog(form);
+    tSaveAsPlaylistControls* DP = Dialog();
     if (!DP || !DP->Rectangle_SaveAsPlaylist->Visible())
         return;
     try {
-        Close(form, *DP);
+        Close(*DP);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("Playlist_Button_CancelClick"), e);
     }

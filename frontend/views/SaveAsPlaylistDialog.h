@@ -2,9 +2,11 @@
 // The save-as-playlist dialog over the song list: target folder (the music folders), playlist
 // name, absolute or relative paths, Save and Cancel. The name field has the keys while the
 // dialog is open; the name and the path choice stay as they were left while the program runs.
+#include "frontend/views/TGX_Screen.h"
 #include "platform/ui/UiFocus.h"
 
-class TForm1;
+#include <memory>
+
 namespace ui {
 class TRectangle;
 class TListBox;
@@ -52,8 +54,28 @@ struct tSaveAsPlaylistControls
     ui::TButton* Playlist_Button_Cancel = nullptr;
 };
 
-tSaveAsPlaylistControls CreateSaveAsPlaylistDialog(TForm1& form);
+// The dialog as a screen: it owns its controls. Its row (RowSaveAsPlaylist) takes no row keys:
+// the name field has the keys while the dialog is open.
+class tSaveAsPlaylistScreen final : public tScreen
+{
+public:
+    tSaveAsPlaylistScreen();
+    void Create(tScreenHost& Host) override;
+    void Show() override { ShowSaveAsPlaylist(); }
+    void Hide() override;
+    bool OwnsRow(tRowTypes) const override { return false; }
+    void RowKey(const QString&) override {}
 
-void ShowSaveAsPlaylist(TForm1& form);
-void Playlist_Button_SaveClick(TForm1& form);
-void Playlist_Button_CancelClick(TForm1& form);
+    void ShowSaveAsPlaylist();
+    void Playlist_Button_SaveClick();
+    void Playlist_Button_CancelClick();
+    // The controls (shared with the form's SaveAsPlaylist).
+    const std::shared_ptr<tSaveAsPlaylistControls>& Controls() const { return Controls_; }
+
+private:
+    tSaveAsPlaylistControls* Dialog() const;
+    void Close(tSaveAsPlaylistControls& D);
+
+    tScreenHost* Host_ = nullptr;
+    std::shared_ptr<tSaveAsPlaylistControls> Controls_;
+};

@@ -1,22 +1,25 @@
-// The song list screen.
+// The song list of the now-playing screen: its controls, drawing, clicks and the keys of its
+// two rows.
 #include "frontend/views/SongListScreen.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_MusicScreensService.h"
 #include "frontend/data/TGX_MusicTypes.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_AudioEngine.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainVars.h"
+#include "frontend/views/MusicScreenSaverTimer.h"
 #include "frontend/views/NowPlayingScreen.h"
 #include "frontend/views/TGX_CoverWallLogic.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "frontend/views/TGX_NowPlayingLogic.h"
 #include "platform/Exceptions.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 
@@ -24,12 +27,6 @@ namespace {
 
 const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
 const QColor kSky = QColor::fromRgba(0xFF87CEFA);
-
-tSongListControls* Screen(TForm1& form)
-{
-    tSongListControls* S = form.SongList.get();
-    return S && S->MusicSL_Image_LabelsBox ? S : nullptr;
-}
 
 ui::TLabel* RowLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal w, ui::TTextAlign align)
 {
@@ -94,11 +91,10 @@ ui::TLabel* tSongListControls::Option(int Index) const
     }
 }
 
-tSongListControls CreateSongListScreen(TForm1& form, ui::TImage* Parent)
+void tNowPlayingScreen::CreateSongList(ui::TImage* Parent)
 {
-    tSongListControls S;
-    auto* box = new ui::TImage(Parent ? static_cast<ui::TControl*>(Parent) : form.ScaledLayout,
-        QStringLiteral("MusicSL_Image_LabelsBox"));
+    tSongListControls& S = *SongList_;
+    auto* box = new ui::TImage(Parent, QStringLiteral("MusicSL_Image_LabelsBox"));
     box->SetBounds(0, 0, 1920, 1080);
     box->SetHitTest(false);
     box->SetVisible(false);
@@ -110,7 +106,7 @@ tSongListControls CreateSongListScreen(TForm1& form, ui::TImage* Parent)
     for (int i = 0; i < 5; ++i) {
         ui::TLabel* l = NowPlayingLabel(box, QString::fromLatin1(names[i]), 188, 233 + 76 * i, 38, kSky);
         l->SetHitTest(true);
-        l->OnClick = [&form, n = i + 1](ui::TControl*) { MusicSL_OptionClick(form, n); };
+        l->OnClick = [this, n = i + 1](ui::TControl*) { MusicSL_OptionClick(n); };
         *targets[i] = l;
     }
     S.MusicNP_Label_NowPlaying = NowPlayingLabel(box, QStringLiteral("MusicNP_Label_NowPlaying"), 272, 54, 48, kSky);
@@ -126,12 +122,11 @@ tSongListControls CreateSongListScreen(TForm1& form, ui::TImage* Parent)
     S.MusicSL_Image_EQ = new ui::TImage(box, QStringLiteral("MusicSL_Image_EQ"));
     S.MusicSL_Image_EQ->SetBounds(1566, 416, 217, 75);
     S.MusicSL_Image_EQ->SetVisible(false);
-    return S;
 }
 
-void ShowMusicSongList(TForm1& form)
+void tNowPlayingScreen::ShowMusicSongList()
 {
-    tSongListControls* SP = Screen(form);
+    tSongListControls* SP = SongList();
     if (!SP)
         return;
     tSongListControls& S = *SP;
@@ -140,24 +135,23 @@ void ShowMusicSongList(TForm1& form)
         OptionIndex = 1;
         SongIndex = MediaPlayerQueue.isEmpty() ? -1 : 0;
         MakeRows(S);
-        UpdateMusicSongList(form);
+        UpdateMusicSongList();
         S.MusicSL_Image_LabelsBox->SetOpacity(0);
         S.MusicSL_Image_LabelsBox->SetVisible(true);
-        ShrinkCDCover(form);
+        ShrinkCDCover();
     } catch (const std::exception& e) {
         Report("ShowMusicSongList", e);
     }
 }
 
-void UpdateMusicSongList(TForm1& form)
+void tNowPlayingScreen::UpdateMusicSongList()
 {
-    tSongListControls* SP = Screen(form);
-    if (!SP)
+    tSongListControls* SP = SongList();
+    if (!SP || !Host_)
         return;
     tSongListControls& S = *SP;
     try {
-        if (form.Timer_MusicScreenSaverUpdate)
-            form.Timer_MusicScreenSaverUpdate->SetEnabled(false);
+        StopMusicScreenSaverTimer(*Host_);
         MakeRows(S);
         const auto tr = Translation.get();
         S.MusicNP_Label_NowPlaying->SetText(tr->fNowPlaying);
@@ -216,25 +210,74 @@ void UpdateMusicSongList(TForm1& form)
             }
         }
         S.Label_CurrTime->SetY((std::max(0, PlayingSongIndex) % kSongListRows) * kSongListPitch + kSongListTop);
-        if (ui::TTimer* t = form.Timer_MusicScreenSaverUpdate) {
-            t->SetInterval(std::max(1, Settings.MusicScreenSaverDelay * 1000));
-            t->SetEnabled(true);
-        }
+        ArmMusicScreenSaverTimer(*Host_);
         MainScreen().UpdateRemote(false, false);
     } catch (const std::exception& e) {
         Report("UpdateMusicSongList", e);
     }
 }
 
-void MusicSL_OptionClick(TForm1& form, int Option)
+void tNowPlayingScreen::MusicSL_OptionClick(int Option)
 {
     static const char* const names[] = {"MusicSL_Label_EditListClick", "MusicSL_Label_ClearListClick",
         "MusicSL_SaveAsPlaylistClick", "MusicSL_Label_ShuffleClick", "MusicSL_Label_RepeatClick"};
     try {
         OptionIndex = Option;
-        UpdateMusicSongList(form);
-        form.PostKey(vk::VK_RETURN);
+        UpdateMusicSongList();
+        Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
         Report(Option >= 1 && Option <= 5 ? names[Option - 1] : "MusicSL_OptionClick", e);
+    }
+}
+
+// ---- keys of the song list's options and of the list itself ---------------------------------
+
+void tNowPlayingScreen::SongListOptionsKey(const QString& Key)
+{
+    const bool up = Key == QLatin1String("Up"), down = Key == QLatin1String("Down");
+    if (up || down) {
+        if (up && OptionIndex > 1)
+            --OptionIndex;
+        else if (down && OptionIndex < 5)
+            ++OptionIndex;
+        MusicScreens().UpdateMusicSongList();
+    } else if (Key == QLatin1String("Right")) {
+        Row = RowMusicSongListEdit;
+        MusicScreens().UpdateMusicSongList();
+    } else if (Key == QLatin1String("EnterOK")) {
+        switch (OptionIndex) {
+        case 1: Row = RowMusicSongListEdit; break;
+        case 2:
+            MusicScreens().ClearMediaPlayerQueue();
+            MusicScreens().PlayNext(false);
+            MusicScreens().ShowMusicNowPlaying();
+            MusicScreens().HideMusicNowPlaying();
+            break;
+        case 3: MusicScreens().ShowSaveAsPlaylist(); break;
+        case 4: SongListShuffle = !SongListShuffle; break;
+        case 5: SongListRepeat = !SongListRepeat; break;
+        default: break;
+        }
+        MusicScreens().UpdateMusicSongList();
+    } else if (Key == QLatin1String("Back")) {
+        MusicScreens().ShowMusicNowPlaying();
+    }
+}
+
+void tNowPlayingScreen::SongListEditKey(const QString& Key)
+{
+    const bool up = Key == QLatin1String("Up"), down = Key == QLatin1String("Down");
+    if (up || down) {
+        if (up && SongIndex > 0)
+            --SongIndex;
+        else if (down && SongIndex < MediaPlayerQueue.size() - 1)
+            ++SongIndex;
+        MusicScreens().UpdateMusicSongList();
+    } else if (Key == QLatin1String("Left") || Key == QLatin1String("Back")) {
+        Row = RowMusicSongList;
+        MusicScreens().UpdateMusicSongList();
+    } else if (Key == QLatin1String("EnterOK")) {
+        MusicScreens().PlaySongIndex(true);
+        MusicScreens().UpdateMusicSongList();
     }
 }

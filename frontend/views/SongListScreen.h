@@ -2,12 +2,13 @@
 // The song list over the now-playing background: the play queue in pages of seven with title
 // and play time, the five options on the left (edit list, clear list, save as playlist,
 // shuffle, repeat), the live length and position of the playing song, and in edit mode the
-// chosen entry's album and artists above the list.
+// chosen entry's album and artists above the list. The list belongs to the now-playing screen
+// (tNowPlayingScreen, NowPlayingScreen.h), which makes it inside its background and hands it
+// the keys of its rows; its routines are in SongListScreen.cpp.
 #include "frontend/views/MusicAlbumScreen.h"
 
 #include <QList>
 
-class TForm1;
 namespace ui {
 class TImage;
 class TLabel;
@@ -31,11 +32,3 @@ struct tSongListControls
     // Options 1..5.
     ui::TLabel* Option(int Index) const;
 };
-
-// The box lies inside the now-playing background (Parent).
-tSongListControls CreateSongListScreen(TForm1& form, ui::TImage* Parent);
-
-void ShowMusicSongList(TForm1& form);
-void UpdateMusicSongList(TForm1& form);
-// Option clicks 1..5: the option is chosen, then Enter carries it out.
-void MusicSL_OptionClick(TForm1& form, int Option);

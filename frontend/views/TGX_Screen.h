@@ -13,6 +13,7 @@
 namespace ui {
 class TControl;
 class TRectangle;
+class TForm;
 class TScaledLayout;
 } // namespace ui
 
@@ -32,6 +33,8 @@ public:
     virtual void Focus(ui::TControl* Control) = 0;
     // Closes the form: the program ends.
     virtual void CloseForm() = 0;
+    // The form's window: its input focus, and its controls and timers by name.
+    virtual ui::TForm* Form() = 0;
 };
 
 class tScreen

@@ -24,6 +24,8 @@ using namespace vk;
 
 namespace {
 
+tMusicAlbumScreen& AlbumScreen(TForm1& form) { return *form.FindScreen<tMusicAlbumScreen>(); }
+
 const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
 const QColor kSky = QColor::fromRgba(0xFF87CEFA);
 
@@ -127,7 +129,7 @@ TEST_F(MusicScreensKeys, SongRow)
         if (c.queued)
             MediaPlayerQueue.append(tQueue{});
         A().MusicAlbum_Label_AddToNowPlaying->SetText("add to now playing");
-        ChooseSongDetailsAction(*form, c.addChosen);
+        AlbumScreen(*form).ChooseSongDetailsAction(c.addChosen);
         Row = RowMusicSongDetails;
         SongIndex = 1;
         Fakes().Calls.clear();
@@ -138,7 +140,7 @@ TEST_F(MusicScreensKeys, SongRow)
         EXPECT_EQ(A().MusicAlbum_Label_AddToNowPlaying->Text(), c.addText);
     }
     // a song already queued is not added again; Back returns to the track list
-    ChooseSongDetailsAction(*form, true);
+    AlbumScreen(*form).ChooseSongDetailsAction(true);
     A().MusicAlbum_Label_AddToNowPlaying->SetText("in now playing");
     Fakes().Calls.clear();
     Key(VK_RETURN);

@@ -5,7 +5,12 @@
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
+#include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/views/MediaTypeOverlay.h"
+#include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/SaveAsPlaylistDialog.h"
+#include "frontend/views/TGX_MusicScreensVars.h"
 #include "frontend/views/TGX_OverlayCursors.h"
 #include "frontend/views/SortOverlay.h"
 #include "frontend/views/SyncChooser.h"
@@ -157,6 +162,54 @@ TEST_F(ScreenObjects, TheSortAndMediaTypeOverlaysAreScreensThatTakeTheirRowsKeys
     EXPECT_TRUE(Fakes().Calls.contains("SortMovies")) << Fakes().Calls.join('\n').toStdString();
     EXPECT_TRUE(Fakes().Calls.filter("RowKey:").isEmpty()) << Fakes().Calls.join('\n').toStdString();
     ShowMediaType = 0;
+    Row = RowA;
+}
+
+TEST_F(ScreenObjects, TheMusicScreensOwnTheirControlsAndTheirRowsKeys)
+{
+    auto* album = form->FindScreen<tMusicAlbumScreen>();
+    auto* nowPlaying = form->FindScreen<tNowPlayingScreen>();
+    auto* saveAs = form->FindScreen<tSaveAsPlaylistScreen>();
+    ASSERT_NE(album, nullptr);
+    ASSERT_NE(nowPlaying, nullptr);
+    ASSERT_NE(saveAs, nullptr);
+    // The form's controls are the screens' own; the song list lies in the now-playing background.
+    EXPECT_EQ(form->MusicAlbum, album->Controls());
+    EXPECT_EQ(form->NowPlayingScreen, nowPlaying->Controls());
+    EXPECT_EQ(form->SongList, nowPlaying->SongListControls());
+    EXPECT_EQ(form->SaveAsPlaylist, saveAs->Controls());
+    EXPECT_EQ(form->Find<ui::TControl>("Music_Image_AlbumBG"), album->Controls()->Music_Image_AlbumBG);
+    EXPECT_EQ(nowPlaying->SongListControls()->MusicSL_Image_LabelsBox->ParentControl(),
+        nowPlaying->Controls()->Music_Image_NowPlayingBackground);
+    for (tRowTypes r : {RowMusicAlbumDetails, RowMusicSongDetails})
+        EXPECT_EQ(form->ScreenOfRow(r), album) << RowTypeName(r).toStdString();
+    for (tRowTypes r : {RowMusicNowPlaying, RowMusicSongList, RowMusicSongListEdit})
+        EXPECT_EQ(form->ScreenOfRow(r), nowPlaying) << RowTypeName(r).toStdString();
+    // The dialog's name field has the keys while it is open: its row goes to no screen.
+    EXPECT_EQ(form->ScreenOfRow(RowSaveAsPlaylist), nullptr);
+    for (tRowTypes r : {RowSelectSlideshow, RowSlideshowPlaying})
+        EXPECT_EQ(form->ScreenOfRow(r), nullptr) << RowTypeName(r).toStdString();
+
+    // Now playing: Down moves to the next option and redraws through the music screens; the
+    // main screen's row handler hears none of it.
+    TGXMode = Music;
+    Row = RowMusicNowPlaying;
+    OptionIndex = 1;
+    Key(VK_DOWN);
+    EXPECT_EQ(OptionIndex, 2);
+    EXPECT_TRUE(Fakes().Calls.contains("UpdateMusicNowPlaying")) << Fakes().Calls.join('\n').toStdString();
+    // Song list: Right goes into the list, Back returns to the options.
+    Row = RowMusicSongList;
+    Key(VK_RIGHT);
+    EXPECT_EQ(Row, RowMusicSongListEdit);
+    Key(VK_BACK);
+    EXPECT_EQ(Row, RowMusicSongList);
+    // Album details: Back closes the panel.
+    Row = RowMusicAlbumDetails;
+    Key(VK_BACK);
+    EXPECT_TRUE(Fakes().Calls.contains("HideMusicAlbum")) << Fakes().Calls.join('\n').toStdString();
+    EXPECT_TRUE(Fakes().Calls.filter("RowKey:").isEmpty()) << Fakes().Calls.join('\n').toStdString();
+    TGXMode = Movie;
     Row = RowA;
 }
 

@@ -72,7 +72,7 @@ protected:
             LoadCDCovers(*form, i);
         };
         Fakes().AudioChannelState = [this] { return playing ? 1 : 0; };
-        CreateMSSCovers(*form);
+        CreateMSSCovers(form->ScaledLayout);
         Fakes().Calls.clear();
     }
     // Albums by artist groups ("A6 B1 C5"), each with a cached cover of its own colour.
@@ -455,7 +455,7 @@ TEST_F(AlbumCarouselForm, NowPlayingAndCoverWallControls)
     ui::TImage* first = MSSCovers.Cover[0].Img;
     first->SetY(5);
     MSSCovers.Box->Controls().first()->BringToFront();
-    CreateMSSCovers(*form);
+    CreateMSSCovers(form->ScaledLayout);
     EXPECT_EQ(MSSCovers.Box->Controls().size(), children);
     EXPECT_EQ(MSSCovers.Cover[0].Img.data(), first);
     EXPECT_EQ(MSSCovers.Box->Y(), -1926.25);

@@ -33,6 +33,8 @@
 
 namespace {
 
+tMusicAlbumScreen& AlbumScreen(TForm1& form) { return *form.FindScreen<tMusicAlbumScreen>(); }
+
 const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
 const QColor kSky = QColor::fromRgba(0xFF87CEFA);
 
@@ -515,7 +517,7 @@ protected:
         SortedAlbums.AddObject("album 000", 0);
         ItemIndex = 0;
         Row = RowA;
-        ShowMusicAlbum(*form, songIndex);
+        AlbumScreen(*form).ShowMusicAlbum(songIndex);
     }
     tMusicAlbumControls& A() { return *form->MusicAlbum; }
     QStringList RowTexts()
@@ -600,7 +602,7 @@ TEST_F(AlbumPanelForm, LongNamesAreCutAndAmpersandsShow)
     SortedAlbums = {};
     SortedAlbums.AddObject("k", 0);
     ItemIndex = 0;
-    ShowMusicAlbum(*form, -2);
+    AlbumScreen(*form).ShowMusicAlbum(-2);
     EXPECT_EQ(A().MusicAlbum_Label_Artist->Text(), QString(52, 'x') + "...");
     EXPECT_EQ(A().MusicAlbum_Label_AlbumName->Text(), "Salt && Pepper");
 }
@@ -609,7 +611,7 @@ TEST_F(AlbumPanelForm, SongDetailsAndBackKeepTheTrack)
 {
     Open(12, 9);
     EXPECT_EQ(SongIndex, 9);
-    ShowSongDetails(*form);
+    AlbumScreen(*form).ShowSongDetails();
     EXPECT_EQ(Row, RowMusicSongDetails);
     EXPECT_EQ(A().MusicAlbum_Label_MenuAlbum->Text(), "song details");
     EXPECT_EQ(A().MusicAlbum_Label_AlbumName->Text(), "Song 10");
@@ -619,13 +621,13 @@ TEST_F(AlbumPanelForm, SongDetailsAndBackKeepTheTrack)
     EXPECT_FALSE(A().AlbumTrackLabels[0].Name->Visible());
     EXPECT_FALSE(A().MusicAlbum_Image_Chevron->Visible());
     Fakes().Calls.clear();
-    ShowMusicAlbum(*form, SongIndex);
+    AlbumScreen(*form).ShowMusicAlbum(SongIndex);
     EXPECT_EQ(Row, RowMusicAlbumDetails);
     EXPECT_EQ(SongIndex, 9);
     EXPECT_TRUE(A().AlbumTrackLabels[1].Name->Visible());
     EXPECT_EQ(A().AlbumTrackLabels[1].Name->FontColor(), kWhite);
     EXPECT_TRUE(Calls({"UpdateRemote"}).isEmpty()) << "no second fade-in";
-    HideMusicAlbum(*form);
+    AlbumScreen(*form).HideMusicAlbum();
     EXPECT_FALSE(A().Music_Image_AlbumBG->Visible());
     EXPECT_EQ(Row, RowA);
 }

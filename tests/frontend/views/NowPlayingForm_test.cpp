@@ -36,6 +36,9 @@
 
 namespace {
 
+tNowPlayingScreen& NowPlayingOf(TForm1& form) { return *form.FindScreen<tNowPlayingScreen>(); }
+tSaveAsPlaylistScreen& SaveAsDialog(TForm1& form) { return *form.FindScreen<tSaveAsPlaylistScreen>(); }
+
 const QColor kNPWhite = QColor::fromRgba(0xFFFFFFFF);
 const QColor kNPSky = QColor::fromRgba(0xFF87CEFA);
 const QString kNPMark = QString(QChar(0x2713));
@@ -54,10 +57,10 @@ protected:
         MusicLoaded = true;
         RowCount = 3;
         StartForm();
-        CreateMSSCovers(*form);
+        CreateMSSCovers(form->ScaledLayout);
         // the routines the service reaches run for real on this form
-        Fakes().UpdateMusicSongList = [this] { UpdateMusicSongList(*form); };
-        Fakes().ShowNowPlayingSong = [this](int a, const QStringList& l) { ShowNowPlayingSong(*form, a, l); };
+        Fakes().UpdateMusicSongList = [this] { NowPlayingOf(*form).UpdateMusicSongList(); };
+        Fakes().ShowNowPlayingSong = [this](int a, const QStringList& l) { NowPlayingOf(*form).ShowNowPlayingSong(a, l); };
         Fakes().Calls.clear();
     }
     void TearDown() override
@@ -145,7 +148,7 @@ TEST_F(NowPlayingForm, OpeningFadesTheScreenInWithTheCoverLargeAndTheFirstOption
     Row = RowB;
     OptionIndex = 4;
     SongListShuffle = true;
-    ShowMusicNowPlaying(*form);
+    NowPlayingOf(*form).ShowMusicNowPlaying();
     EXPECT_EQ(Row, RowMusicNowPlaying);
     EXPECT_EQ(OptionIndex, 1);
     EXPECT_TRUE(NP().Music_Image_NowPlayingBackground->Visible());
@@ -186,17 +189,17 @@ TEST_F(NowPlayingForm, CheckMarksPadShortTranslationsAndFollowLongOnes)
         t->fShuffle = c.Shuffle;
         t->fRepeat = c.Repeat;
         Translation.set(t);
-        UpdateMusicNowPlaying(*form);
+        NowPlayingOf(*form).UpdateMusicNowPlaying();
         EXPECT_EQ(NP().MusicNP_Label_Shuffle->Text(), c.ShuffleShown);
         EXPECT_EQ(NP().MusicNP_Label_Repeat->Text(), c.RepeatShown);
         Row = RowMusicSongList;
-        UpdateMusicSongList(*form);
+        NowPlayingOf(*form).UpdateMusicSongList();
         EXPECT_EQ(SL().MusicSL_Label_Shuffle->Text(), c.ShuffleShown);
         EXPECT_EQ(SL().MusicSL_Label_Repeat->Text(), c.RepeatShown);
         Row = RowMusicNowPlaying;
     }
     SongListShuffle = false;
-    UpdateMusicNowPlaying(*form);
+    NowPlayingOf(*form).UpdateMusicNowPlaying();
     EXPECT_EQ(NP().MusicNP_Label_Shuffle->Text(), "twenty-one characters");
 }
 
@@ -223,14 +226,14 @@ TEST_F(NowPlayingForm, ClosingReturnsByWhatIsBehindAndShrinksTheCoverToTheCorner
         MusicMenuIndex = c.Menu;
         ItemIndex = 1; // the second cover: row B of three
         CDCovers.Cover.clear();
-        ShowMusicNowPlaying(*form);
+        NowPlayingOf(*form).ShowMusicNowPlaying();
         tMusicAlbumControls& A = *form->MusicAlbum;
         A.Music_Image_AlbumBG->SetVisible(c.Panel);
         A.Music_Image_AlbumBG->SetOpacity(c.Panel ? 1 : 0);
         A.MusicAlbum_Label_MenuAlbum->SetText(c.AlbumHeader ? Translation->fAlbum : Translation->fSongDetails);
         form->Timer_MusicScreenSaverUpdate->SetInterval(15000);
         Fakes().Calls.clear();
-        HideMusicNowPlaying(*form);
+        NowPlayingOf(*form).HideMusicNowPlaying();
         EXPECT_EQ(Row, c.Row == RowB ? GetRow(GetSelectedCDCover()) : c.Row);
         if (*c.Call) {
             EXPECT_TRUE(Fakes().Calls.contains(c.Call)) << Fakes().Calls.join(",").toStdString();
@@ -249,9 +252,9 @@ TEST_F(NowPlayingForm, MediaTimerShowsTheSongAndItsTimeAndFreezesWhilePaused)
     QueueAll();
     PlayEntry(1, 3000);
     Row = RowB;
-    ShowMusicNowPlaying(*form);
+    NowPlayingOf(*form).ShowMusicNowPlaying();
     PrevPlayingSongIndex = -1;
-    Timer_MediaPlayerTimer(*form);
+    form->Timer_MediaPlayer->Fire();
     EXPECT_EQ(PrevPlayingSongIndex, 1);
     EXPECT_EQ(NP().MusicNP_Label_TrackName->Text(), "Song 0.2");
     EXPECT_EQ(NP().MusicNP_Label_Artist->Text(), "Ann && Bo && Co");
@@ -260,19 +263,19 @@ TEST_F(NowPlayingForm, MediaTimerShowsTheSongAndItsTimeAndFreezesWhilePaused)
     EXPECT_EQ(NP().MusicNP_Label_Time->Text(), "0:00 / 0:03");
     EXPECT_EQ(MusicNowPlayingLabels.Label_Time->Text(), "0:00 / 0:03");
     stepped->Advance(2.0);
-    Timer_MediaPlayerTimer(*form);
+    form->Timer_MediaPlayer->Fire();
     EXPECT_EQ(NP().MusicNP_Label_Time->Text(), "0:02 / 0:03");
     Save("now-playing-time");
 
     AudioEngine().Pause(BASSStream);
     stepped->Advance(0.6);
     NP().MusicNP_Label_TrackName->SetText("kept");
-    Timer_MediaPlayerTimer(*form);
+    form->Timer_MediaPlayer->Fire();
     EXPECT_EQ(NP().MusicNP_Label_Time->Text(), "0:02 / 0:03") << "frozen while paused";
     EXPECT_EQ(NP().MusicNP_Label_TrackName->Text(), "kept");
     AudioEngine().Play(BASSStream);
     stepped->Advance(0.6);
-    Timer_MediaPlayerTimer(*form);
+    form->Timer_MediaPlayer->Fire();
     EXPECT_EQ(NP().MusicNP_Label_Time->Text(), "0:03 / 0:03") << "caught up";
 }
 
@@ -284,8 +287,8 @@ TEST_F(NowPlayingForm, SongListPagesBySevenWithTheLiveRowAndTheEditLine)
     QueueAll();
     PlayEntry(2, 3000);
     Row = RowB;
-    ShowMusicNowPlaying(*form);
-    ShowMusicSongList(*form);
+    NowPlayingOf(*form).ShowMusicNowPlaying();
+    NowPlayingOf(*form).ShowMusicSongList();
     EXPECT_EQ(Row, RowMusicSongList);
     EXPECT_TRUE(SL().MusicSL_Image_LabelsBox->Visible());
     EXPECT_NEAR(SL().MusicSL_Image_LabelsBox->Opacity(), 1.0, 1e-6);
@@ -305,7 +308,7 @@ TEST_F(NowPlayingForm, SongListPagesBySevenWithTheLiveRowAndTheEditLine)
     // edit mode on the second page: the 1 h 2 min 5 s song, no live row there
     Row = RowMusicSongListEdit;
     SongIndex = 7;
-    UpdateMusicSongList(*form);
+    NowPlayingOf(*form).UpdateMusicSongList();
     EXPECT_EQ(SL().SongListLabels[0].Name->Text(), "Song 0.8");
     EXPECT_EQ(SL().SongListLabels[0].Time->Text(), "1:02:05");
     EXPECT_EQ(SL().SongListLabels[0].Name->FontColor(), kNPWhite);
@@ -320,7 +323,7 @@ TEST_F(NowPlayingForm, SongListPagesBySevenWithTheLiveRowAndTheEditLine)
     // paused: database times only
     AudioEngine().Pause(BASSStream);
     Row = RowMusicSongList;
-    UpdateMusicSongList(*form);
+    NowPlayingOf(*form).UpdateMusicSongList();
     EXPECT_EQ(SongIndex, 2);
     EXPECT_EQ(SL().SongListLabels[2].Time->Text(), "3:22");
     EXPECT_FALSE(SL().Label_CurrTime->Visible());
@@ -341,12 +344,12 @@ TEST_F(NowPlayingForm, SongListOfOddQueuesNeitherHighlightsNorDescribesWhatIsNot
         Library({c.Entries});
         QueueAll();
         Row = RowB;
-        ShowMusicNowPlaying(*form);
-        ShowMusicSongList(*form);
+        NowPlayingOf(*form).ShowMusicNowPlaying();
+        NowPlayingOf(*form).ShowMusicSongList();
         EXPECT_EQ(SongIndex, -1) << "nothing plays";
         Row = RowMusicSongListEdit;
         SongIndex = c.SongIndex;
-        UpdateMusicSongList(*form);
+        NowPlayingOf(*form).UpdateMusicSongList();
         EXPECT_EQ(SL().MusicSL_Label_AlbumArtistInfo->Visible(), c.Line);
         int white = 0, named = 0;
         for (const tMusicSongList& r : SL().SongListLabels) {
@@ -362,7 +365,7 @@ TEST_F(NowPlayingForm, SongListOfOddQueuesNeitherHighlightsNorDescribesWhatIsNot
     MediaPlayerQueue[1].Track = 9;
     Row = RowMusicSongListEdit;
     SongIndex = 1;
-    UpdateMusicSongList(*form);
+    NowPlayingOf(*form).UpdateMusicSongList();
     EXPECT_EQ(SL().SongListLabels[1].Name->Text(), "");
     EXPECT_FALSE(SL().MusicSL_Label_AlbumArtistInfo->Visible());
 }
@@ -373,7 +376,7 @@ TEST_F(NowPlayingForm, SaveAsWritesThePlaylistAndCancelReturnsToTheSongList)
     QueueAll();
     Settings.MusicFolders = {tScannedFolders{program.path(), false}, tScannedFolders{"/elsewhere/", false}};
     Row = RowMusicSongList;
-    ShowSaveAsPlaylist(*form);
+    SaveAsDialog(*form).ShowSaveAsPlaylist();
     tSaveAsPlaylistControls& D = *form->SaveAsPlaylist;
     EXPECT_EQ(Row, RowSaveAsPlaylist);
     EXPECT_TRUE(D.Rectangle_SaveAsPlaylist->Visible());
@@ -421,7 +424,7 @@ TEST_F(NowPlayingForm, SaveAsWritesThePlaylistAndCancelReturnsToTheSongList)
     EXPECT_TRUE(text.contains("\r\na0t0.wav\r\n")) << text.toStdString();
 
     // opened again: the name and the choice kept; Cancel writes nothing
-    ShowSaveAsPlaylist(*form);
+    SaveAsDialog(*form).ShowSaveAsPlaylist();
     EXPECT_EQ(D.Playlist_Edit_Filename->Text(), "My New Playlist8 & up");
     EXPECT_TRUE(D.Playlist_RadioBtn_Relative->Checked());
     const int lists = MusicDB.Playlists.size();
@@ -431,7 +434,7 @@ TEST_F(NowPlayingForm, SaveAsWritesThePlaylistAndCancelReturnsToTheSongList)
     EXPECT_EQ(MusicDB.Playlists.size(), lists);
 
     // a refused name keeps the dialog open and the library unchanged
-    ShowSaveAsPlaylist(*form);
+    SaveAsDialog(*form).ShowSaveAsPlaylist();
     D.Playlist_Edit_Filename->SetText("../escape");
     D.Playlist_Button_Save->OnClick(D.Playlist_Button_Save);
     EXPECT_EQ(Row, RowSaveAsPlaylist);
@@ -445,10 +448,10 @@ TEST_F(NowPlayingForm, WallBuildsFillsAndRestsTheCoverAtItsScreensaverPlace)
     QueueAll();
     PlayEntry(0, 3000);
     Row = RowB;
-    ShowMusicNowPlaying(*form);
+    NowPlayingOf(*form).ShowMusicNowPlaying();
     form->Timer_MusicScreenSaverUpdate->SetInterval(15000);
     form->Timer_MusicScreenSaverUpdate->SetEnabled(true);
-    Timer_MusicScreenSaverUpdateTimer(*form);
+    NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_TRUE(MusicScreenSaverRunning);
     EXPECT_FALSE(MusicScreenSaverLoading);
     EXPECT_EQ(MusicNowPlayingCover->Position(), QPointF(1055, 235));
@@ -465,26 +468,26 @@ TEST_F(NowPlayingForm, WallBuildsFillsAndRestsTheCoverAtItsScreensaverPlace)
     Save("music-screensaver-wall");
 
     // the slide: cover to the left, panel to the right; then back again
-    Timer_MusicScreenSaverUpdateTimer(*form);
+    NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_EQ(MusicNowPlayingCover->X(), 255);
     EXPECT_EQ(form->Find<ui::TImage>("MusicNowPlayingLabelsBox")->X(), -160 + 880);
     EXPECT_EQ(MusicNowPlayingLabels.Label_TrackName->TextSettings().HorzAlign, ui::TTextAlign::Leading);
     Save("music-screensaver-slid");
-    Timer_MusicScreenSaverUpdateTimer(*form);
+    NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_EQ(MusicNowPlayingCover->X(), 1055);
     EXPECT_EQ(form->Find<ui::TImage>("MusicNowPlayingLabelsBox")->X(), -160);
 
     // paused: no slide, the wall keeps scrolling
     AudioEngine().Pause(BASSStream);
     const double y = MSSCovers.Box->Y();
-    Timer_MusicScreenSaverUpdateTimer(*form);
+    NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_EQ(MusicNowPlayingCover->X(), 1055);
-    Timer_MediaPlayerTimer(*form);
+    form->Timer_MediaPlayer->Fire();
     EXPECT_EQ(MSSCovers.Box->Y(), y + 0.5);
 
     // ended: back to the now-playing place, the labels faded in, the wall behind
     Row = RowMusicNowPlaying;
-    HideMusicScreenSaver(*form);
+    NowPlayingOf(*form).HideMusicScreenSaver();
     EXPECT_FALSE(MusicScreenSaverRunning);
     EXPECT_EQ(MusicNowPlayingCover->Position(), QPointF(490, 302));
     EXPECT_NEAR(NP().MusicNP_Image_Labels->Opacity(), 1, 1e-6);
@@ -495,7 +498,7 @@ TEST_F(NowPlayingForm, WallBuildsFillsAndRestsTheCoverAtItsScreensaverPlace)
 TEST_F(NowPlayingForm, EmptyLibraryWallShowsTheSkinIconEverywhere)
 {
     Library({});
-    LoadMusicScreenSaver(*form);
+    NowPlayingOf(*form).LoadMusicScreenSaver();
     const QImage icon = SkinImage("IconBar11_Exit_NavyBlue");
     ASSERT_FALSE(icon.isNull());
     for (const tMusicScreenSaverCover& c : MSSCovers.Cover)
@@ -512,7 +515,7 @@ TEST_F(NowPlayingForm, KeyDuringTheCoverTravelStopsTheBuildAndReArmsTheIdleDelay
     MSSCovers.Box->SetVisible(false);
     form->Timer_MusicScreenSaverUpdate->SetInterval(15000);
     form->PostKey(vk::VK_DOWN); // handled by the first pump of the build
-    Timer_MusicScreenSaverUpdateTimer(*form);
+    NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_FALSE(MusicScreenSaverRunning);
     EXPECT_FALSE(MusicScreenSaverLoading);
     EXPECT_FALSE(MusicScreenSaverStopLoading);
@@ -527,12 +530,12 @@ TEST_F(NowPlayingForm, LightsOutFadesInOnceAndTicksOutsideMusicModeDoNothing)
 {
     Settings.MusicScreenSaverMode = 2;
     form->Timer_MusicScreenSaverUpdate->SetInterval(30000);
-    Timer_MusicScreenSaverUpdateTimer(*form);
+    NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_TRUE(LightsOutScreenSaverRunning);
     EXPECT_TRUE(form->Rectangle_Backdrop->Visible());
     EXPECT_NEAR(form->Rectangle_Backdrop->Opacity(), 1, 1e-6);
     form->Rectangle_Backdrop->SetOpacity(0.5); // a second fade would start at 0
-    Timer_MusicScreenSaverUpdateTimer(*form);
+    NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_NEAR(form->Rectangle_Backdrop->Opacity(), 0.5, 1e-6) << "a second tick starts nothing";
     EXPECT_TRUE(form->Timer_MusicScreenSaverUpdate->Enabled());
 
@@ -543,7 +546,7 @@ TEST_F(NowPlayingForm, LightsOutFadesInOnceAndTicksOutsideMusicModeDoNothing)
         TGXMode = mode;
         Row = row;
         form->Timer_MusicScreenSaverUpdate->SetEnabled(true);
-        Timer_MusicScreenSaverUpdateTimer(*form);
+        NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
         EXPECT_FALSE(LightsOutScreenSaverRunning);
         EXPECT_FALSE(form->Timer_MusicScreenSaverUpdate->Enabled()) << "left disabled";
     }
@@ -554,18 +557,18 @@ TEST_F(NowPlayingForm, WallScrollRecyclesRowsAndRebuildsWithNewCovers)
     Library({3});
     MSSCovers.Box->SetVisible(true);
     MSSCovers.Box->SetY(-1751.5 - 0.5);
-    Timer_MediaPlayerTimer(*form);
+    form->Timer_MediaPlayer->Fire();
     for (int c = 0; c < 96; ++c)
         EXPECT_EQ(MSSCovers.Cover[c].Img->Y(), c / 12 == 7 ? 17 * 175 - 1400 : (c / 12 + 10) * 175) << c;
-    Timer_MediaPlayerTimer(*form); // the same 175 pixels: done already
+    form->Timer_MediaPlayer->Fire(); // the same 175 pixels: done already
     EXPECT_EQ(MSSCovers.Cover[84].Img->Y(), 17 * 175 - 1400);
     MSSCovers.Box->SetY(-526.5 - 0.5);
-    Timer_MediaPlayerTimer(*form);
+    form->Timer_MediaPlayer->Fire();
     EXPECT_EQ(MSSCovers.Box->Y(), -1926.25) << "rebuilt";
     EXPECT_EQ(MSSCovers.Cover[84].Img->Y(), 17 * 175);
     EXPECT_NEAR(MSSCovers.Cover[5].Img->Opacity(), 1, 1e-9);
     MSSCovers.Box->SetVisible(false);
-    Timer_MediaPlayerTimer(*form);
+    form->Timer_MediaPlayer->Fire();
     EXPECT_EQ(MSSCovers.Box->Y(), -1926.25) << "a hidden wall stands still";
 }
 
@@ -574,7 +577,7 @@ TEST_F(NowPlayingForm, OptionClicksChooseTheOptionAndPostEnter)
     Library({2});
     QueueAll();
     Row = RowB;
-    ShowMusicNowPlaying(*form);
+    NowPlayingOf(*form).ShowMusicNowPlaying();
     Fakes().Calls.clear();
     NP().MusicNP_Label_Shuffle->OnClick(NP().MusicNP_Label_Shuffle);
     EXPECT_EQ(OptionIndex, 4);
@@ -584,7 +587,7 @@ TEST_F(NowPlayingForm, OptionClicksChooseTheOptionAndPostEnter)
     EXPECT_TRUE(Fakes().Calls.contains("UpdateMusicNowPlaying"));
 
     Row = RowMusicSongList;
-    ShowMusicSongList(*form);
+    NowPlayingOf(*form).ShowMusicSongList();
     SL().MusicSL_Label_Repeat->OnClick(SL().MusicSL_Label_Repeat);
     EXPECT_EQ(OptionIndex, 5);
     EXPECT_EQ(SL().MusicSL_Label_Repeat->FontColor(), kNPWhite);
