@@ -153,6 +153,10 @@ void TForm1::CreateControls()
         SortOverlay = overlay->Controls();
     if (auto* overlay = FindScreen<tMediaTypeOverlayScreen>())
         MediaTypeOverlay = overlay->Controls();
+    if (auto* menu = FindScreen<tMusicMenuScreen>())
+        MusicMenu = menu->Controls();
+    if (auto* lists = FindScreen<tMusicListsScreen>())
+        MusicLists = lists->Controls();
     if (auto* album = FindScreen<tMusicAlbumScreen>())
         MusicAlbum = album->Controls();
     if (auto* nowPlaying = FindScreen<tNowPlayingScreen>()) {
@@ -177,8 +181,6 @@ void TForm1::CreateControls()
     CheckListOverlay = CreateCheckListOverlay(*this);
     AdvFilterOverlay = CreateAdvFilterOverlay(*this);
     SearchOverlay = CreateSearchOverlay(*this);
-    MusicMenu = std::make_shared<tMusicMenuControls>(CreateMusicMenu(*this));
-    MusicLists = std::make_shared<tMusicListsControls>();
     ExitPanel = CreateExitPanel(*this);
     Notices = CreateStartupNotices(*this);
     UserPicker = CreateUserPicker(*this);

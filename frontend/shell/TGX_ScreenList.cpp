@@ -11,6 +11,8 @@
 #include "frontend/views/SettingsOverlay.h"
 #include "frontend/views/MediaTypeOverlay.h"
 #include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/MusicListsScreen.h"
+#include "frontend/views/MusicMenu.h"
 #include "frontend/views/NowPlayingScreen.h"
 #include "frontend/views/SaveAsPlaylistDialog.h"
 #include "frontend/views/SortOverlay.h"
@@ -70,6 +72,8 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     screens.push_back(std::make_unique<tSyncChooserScreen>());
     screens.push_back(std::make_unique<tSortOverlayScreen>());
     screens.push_back(std::make_unique<tMediaTypeOverlayScreen>());
+    screens.push_back(std::make_unique<tMusicMenuScreen>());
+    screens.push_back(std::make_unique<tMusicListsScreen>());
     screens.push_back(std::make_unique<tMusicAlbumScreen>());
     screens.push_back(std::make_unique<tNowPlayingScreen>());
     screens.push_back(std::make_unique<tSaveAsPlaylistScreen>());
