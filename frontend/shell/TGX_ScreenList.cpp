@@ -9,6 +9,7 @@
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_SettingsOverlayEditors.h"
 #include "frontend/views/SettingsOverlay.h"
+#include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/MediaTypeOverlay.h"
 #include "frontend/views/MusicAlbumScreen.h"
 #include "frontend/views/MusicListsScreen.h"
@@ -73,6 +74,7 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     screens.push_back(std::make_unique<tSortOverlayScreen>());
     screens.push_back(std::make_unique<tMediaTypeOverlayScreen>());
     screens.push_back(std::make_unique<tMusicMenuScreen>());
+    screens.push_back(std::make_unique<tAlbumCarouselScreen>());
     screens.push_back(std::make_unique<tMusicListsScreen>());
     screens.push_back(std::make_unique<tMusicAlbumScreen>());
     screens.push_back(std::make_unique<tNowPlayingScreen>());

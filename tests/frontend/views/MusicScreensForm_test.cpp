@@ -33,6 +33,8 @@
 
 namespace {
 
+tAlbumCarouselScreen& MusicCarouselScreen(TForm1& form) { return *form.FindScreen<tAlbumCarouselScreen>(); }
+
 tMusicMenuScreen& MenuScreen(TForm1& form) { return *form.FindScreen<tMusicMenuScreen>(); }
 tMusicListsScreen& ListsScreen(TForm1& form) { return *form.FindScreen<tMusicListsScreen>(); }
 tMusicAlbumScreen& AlbumScreen(TForm1& form) { return *form.FindScreen<tMusicAlbumScreen>(); }
@@ -449,7 +451,7 @@ TEST_F(MusicListsForm, TheViewsShowTheirListOrThePlaceholder)
 {
     Genres(5);
     MusicDB.Playlists = {"/p/One.m3u"};
-    CreateCDCovers(*form, true);
+    MusicCarouselScreen(*form).CreateCDCovers(true);
     MusicMenuIndex = 1;
     Row = RowMusicMenu;
     ListsScreen(*form).SortMusic();
@@ -490,7 +492,7 @@ TEST_F(MusicListsForm, TheViewsShowTheirListOrThePlaceholder)
 TEST_F(MusicListsForm, AnEmptyCategoryHidesTheCarousel)
 {
     Genres(3);
-    CreateCDCovers(*form, true);
+    MusicCarouselScreen(*form).CreateCDCovers(true);
     MusicCatIndex = 2;
     MusicMenuIndex = 1;
     for (tRowTypes from : {RowA, RowSearchEdit}) {
