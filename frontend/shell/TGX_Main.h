@@ -506,9 +506,7 @@ private:
     void IconBarEnter();
     void GridKey(const QString& Key);
     void OpenSelectedTitle();
-    void MusicRowKey(const QString& Key);
-    void ColumnListRowKey(const QString& Key);
-    void ClearMusicGenreFilter(bool FromIconBar);
+    void ClearMusicGenreFilter(bool FromIconBar); // the music menu's (tMusicMenuScreen)
     bool MusicPlaying();
 
     bool destroyed_ = false;

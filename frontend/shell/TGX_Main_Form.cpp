@@ -156,6 +156,10 @@ void TForm1::CreateControls()
         SortOverlay = overlay->Controls();
     if (auto* overlay = FindScreen<tMediaTypeOverlayScreen>())
         MediaTypeOverlay = overlay->Controls();
+    if (auto* menu = FindScreen<tMusicMenuScreen>())
+        MusicMenu = menu->Controls();
+    if (auto* lists = FindScreen<tMusicListsScreen>())
+        MusicLists = lists->Controls();
     if (auto* album = FindScreen<tMusicAlbumScreen>())
         MusicAlbum = album->Controls();
     if (auto* nowPlaying = FindScreen<tNowPlayingScreen>()) {
@@ -183,8 +187,6 @@ void TForm1::CreateControls()
         AdvFilterOverlay = overlay->Controls();
     if (auto* overlay = FindScreen<tSearchOverlayScreen>())
         SearchOverlay = overlay->Controls();
-    MusicMenu = std::make_shared<tMusicMenuControls>(CreateMusicMenu(*this));
-    MusicLists = std::make_shared<tMusicListsControls>();
     if (auto* panel = FindScreen<tExitPanelScreen>())
         ExitPanel = panel->Controls();
     if (auto* notices = FindScreen<tStartupNoticesScreen>())

@@ -10,6 +10,8 @@
 #include "frontend/data/TGX_MainScreenLogic.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/shell/TGX_ShellServices.h"
+#include "frontend/views/MusicListsScreen.h"
+#include "frontend/views/MusicMenu.h"
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"
 
@@ -69,9 +71,15 @@ void TForm1::MainScreenRowKey(const QString& Key)
         }
         break;
     case RowMusicCat:
-    case RowMusicMenu: MusicRowKey(Key); break;
+    case RowMusicMenu:
+        if (auto* menu = FindScreen<tMusicMenuScreen>())
+            menu->RowKey(Key);
+        break;
     case RowMusicGenres:
-    case RowPlaylists: ColumnListRowKey(Key); break;
+    case RowPlaylists:
+        if (auto* lists = FindScreen<tMusicListsScreen>())
+            lists->RowKey(Key);
+        break;
     default: break;
     }
 }
@@ -307,148 +315,8 @@ void TForm1::OpenSelectedTitle()
     }
 }
 
-void TForm1::MusicRowKey(const QString& Key)
-{
-    const bool cat = Row == RowMusicCat;
-    if (Key == kLeft || Key == kRight) {
-        QueueMusicMove(cat ? MusicCatMoveQueue : MusicMenuMoveQueue, Key);
-        // The painter runs once this key is handled: a key that arrives while it moves the row
-        // is then dispatched and queued for it, not dropped by the key guard.
-        QMetaObject::invokeMethod(
-            this,
-            [cat] {
-                if (cat && !MusicCatUpdating)
-                    MusicScreens().UpdateMusicCat();
-                else if (!cat && !MusicMenuUpdating)
-                    MusicScreens().UpdateMusicMenu();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    auto downToGrid = [&] {
-        Row = RowA;
-        UpdateIcons();
-        if (!MusicMenuUpdating)
-            MusicScreens().UpdateMusicMenu();
-        Views().ShiftCoverArt(kDown);
-        Views().UpdateDetails();
-        Pump();
-    };
-    auto downToList = [&](tRowTypes list) {
-        Row = list;
-        UpdateIcons();
-        if (!MusicMenuUpdating)
-            MusicScreens().UpdateMusicMenu();
-        if (list == RowMusicGenres)
-            MusicScreens().UpdateMusicGenreLabels();
-        else
-            MusicScreens().UpdatePlaylistLabels();
-    };
-    const bool albumView = MusicMenuIndex == 1 || MusicMenuIndex == 2 || MusicMenuIndex == 8;
-    if (cat) {
-        if (Key == kUp) {
-            Row = RowTop;
-            UpdateIcons();
-            Pump();
-        } else if (Key == kDown) {
-            if (MusicLoaded && TGXMode == Music) {
-                Row = RowMusicMenu;
-                UpdateIcons();
-                if (!MusicMenuUpdating)
-                    MusicScreens().UpdateMusicMenu();
-                Pump();
-            }
-        }
-        return;
-    }
-    if (Key == kUp) {
-        Row = RowMusicCat;
-        if (!MusicCatUpdating)
-            MusicScreens().UpdateMusicCat();
-        UpdateIcons();
-        Pump();
-    } else if (Key == kDown) {
-        if (!MusicLoaded)
-            return;
-        if (albumView && SortedAlbums.Count() > 0)
-            downToGrid();
-        else if (MusicMenuIndex == 3 && MusicGenreLabelCount > 0)
-            downToList(RowMusicGenres);
-        else if (MusicMenuIndex == 5 && PlaylistLabelCount > 0)
-            downToList(RowPlaylists);
-    } else if (Key == kBack) {
-        if (MusicGenreFilter) {
-            ClearMusicGenreFilter(false);
-        } else if (MusicPlaying()) {
-            if (MusicLoaded && albumView)
-                downToGrid();
-            else if (MusicMenuIndex == 5)
-                downToList(RowPlaylists);
-            MusicScreens().ShowMusicNowPlaying();
-        }
-    }
-}
-
-void TForm1::ColumnListRowKey(const QString& Key)
-{
-    const bool genres = Row == RowMusicGenres;
-    auto redraw = [&] {
-        if (genres)
-            MusicScreens().UpdateMusicGenreLabels();
-        else
-            MusicScreens().UpdatePlaylistLabels();
-    };
-    int& index = genres ? MusicGenreIndex : PlaylistIndex;
-    if (Key == kLeft || Key == kRight || Key == kUp || Key == kDown) {
-        const tColumnStep st = ColumnListKey(index, genres ? MusicGenreLabelCount : PlaylistLabelCount, Key);
-        index = st.Index;
-        if (st.Leave)
-            Row = RowMusicMenu;
-        redraw();
-        if (Key == kUp)
-            MusicScreens().UpdateMusicMenu();
-    } else if (Key == kEnter) {
-        if (!genres)
-            return;
-        if (MusicGenreFilter) {
-            MusicGenreFilter = false;
-            MusicGenreIndex = MusicGenreFilterIndex;
-            MusicScreens().UpdateMusicGenreLabels();
-            MusicScreens().SortMusic();
-        } else {
-            MusicGenreFilter = true;
-            MusicGenreFilterIndex = MusicGenreIndex;
-            MusicGenreIndex = 0;
-            Row = RowMusicMenu;
-            MusicScreens().UpdateMusicGenreLabels();
-            MusicMenuMoveQueue.append(kLeft);
-            MusicMenuMoveQueue.append(kLeft);
-            if (!MusicMenuUpdating)
-                MusicScreens().UpdateMusicMenu();
-            MusicScreens().SortMusic();
-        }
-    } else if (Key == kBack) {
-        if (!genres && MusicPlaying())
-            MusicScreens().ShowMusicNowPlaying();
-    }
-}
-
 void TForm1::ClearMusicGenreFilter(bool FromIconBar)
 {
-    if (FromIconBar) {
-        Row = RowMusicMenu;
-        UpdateIcons();
-        if (!MusicMenuUpdating)
-            MusicScreens().UpdateMusicMenu();
-        Pump();
-    }
-    MusicGenreFilter = false;
-    MusicGenreIndex = MusicGenreFilterIndex;
-    MusicScreens().UpdateMusicGenreLabels();
-    MusicScreens().SortMusic();
-    MusicScreens().MusicMenuClick(QStringLiteral("MusicMenu_Label_3_Genres"));
-    Row = RowMusicGenres;
-    if (!MusicMenuUpdating)
-        MusicScreens().UpdateMusicMenu();
-    MusicScreens().UpdateMusicGenreLabels();
+    if (auto* menu = FindScreen<tMusicMenuScreen>())
+        menu->ClearMusicGenreFilter(FromIconBar);
 }

@@ -48,8 +48,8 @@ public:
     }
     void CreateCDCovers(bool Recreate) override
     {
-        if (Form1)
-            ::CreateCDCovers(*Form1, Recreate);
+        if (auto* carousel = Form1 ? Form1->FindScreen<tAlbumCarouselScreen>() : nullptr)
+            carousel->CreateCDCovers(Recreate);
     }
     void CreateMSSCovers() override
     {
@@ -73,8 +73,8 @@ public:
     }
     void LoadCDCovers(int CDIndex) override
     {
-        if (Form1)
-            ::LoadCDCovers(*Form1, CDIndex);
+        if (auto* carousel = Form1 ? Form1->FindScreen<tAlbumCarouselScreen>() : nullptr)
+            carousel->LoadCDCovers(CDIndex);
     }
     // Into the grid's cell "DVDCover_<Slot>" once the grid has cells.
     void CreateDVDCover(int Slot, int TitleIndex, bool Back, bool ForceBoxSet) override
@@ -85,9 +85,10 @@ public:
     }
     void ShiftCoverArt(const QString& Direction) override
     {
-        if (TGXMode == Music && Form1)
-            ShiftCDCovers(*Form1, Direction);
-        else if (TGXMode == Movie && Form1)
+        if (TGXMode == Music && Form1) {
+            if (auto* carousel = Form1->FindScreen<tAlbumCarouselScreen>())
+                carousel->ShiftCDCovers(Direction);
+        } else if (TGXMode == Movie && Form1)
             ShiftDVDCovers(*Form1, Direction);
     }
     // The glow colours belong to the main screen.

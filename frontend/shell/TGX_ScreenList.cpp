@@ -13,9 +13,12 @@
 #include "frontend/views/CheckListOverlay.h"
 #include "frontend/views/ExitPanel.h"
 #include "frontend/views/SearchOverlay.h"
+#include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/MediaTypeOverlay.h"
 #include "frontend/views/SelectDiscPicker.h"
 #include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/MusicListsScreen.h"
+#include "frontend/views/MusicMenu.h"
 #include "frontend/views/NowPlayingScreen.h"
 #include "frontend/views/SaveAsPlaylistDialog.h"
 #include "frontend/views/SortOverlay.h"
@@ -88,6 +91,9 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     screens.push_back(std::make_unique<tSyncErrorsScreen>());
     screens.push_back(std::make_unique<tStartupNoticesScreen>());
     screens.push_back(std::make_unique<tUpgradeAlertScreen>());
+    screens.push_back(std::make_unique<tMusicMenuScreen>());
+    screens.push_back(std::make_unique<tAlbumCarouselScreen>());
+    screens.push_back(std::make_unique<tMusicListsScreen>());
     screens.push_back(std::make_unique<tMusicAlbumScreen>());
     screens.push_back(std::make_unique<tNowPlayingScreen>());
     screens.push_back(std::make_unique<tSaveAsPlaylistScreen>());

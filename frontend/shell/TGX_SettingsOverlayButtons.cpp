@@ -54,8 +54,8 @@ void RefreshDetailsAndGenres()
 {
     if ((TGXMode == Movie && DataLoaded) || (TGXMode == Music && MusicLoaded))
         Views().UpdateDetails();
-    if (Form1)
-        CreateMusicGenreLabels(*Form1);
+    if (auto* lists = Form1 ? Form1->FindScreen<tMusicListsScreen>() : nullptr)
+        lists->CreateMusicGenreLabels();
 }
 
 } // namespace

@@ -46,8 +46,8 @@ public:
     // the music screen's view: the album list with its carousel, the genre and playlist lists
     void SortMusic() override
     {
-        if (Form1)
-            ::SortMusic(*Form1);
+        if (auto* s = OfForm1<tMusicListsScreen>())
+            s->SortMusic();
         else
             SortMusicList();
     }
@@ -59,30 +59,30 @@ public:
     void PlayMusicGenre() override { ::PlayMusicGenre(); }
     void UpdateMusicMenu() override
     {
-        if (Form1)
-            ::UpdateMusicMenu(*Form1);
+        if (auto* s = OfForm1<tMusicMenuScreen>())
+            s->UpdateMusicMenu();
     }
     void UpdateMusicCat() override
     {
-        if (Form1)
-            ::UpdateMusicCat(*Form1);
+        if (auto* s = OfForm1<tMusicMenuScreen>())
+            s->UpdateMusicCat();
     }
     void UpdateMusicGenreLabels() override
     {
-        if (Form1)
-            ::UpdateMusicGenreLabels(*Form1);
+        if (auto* s = OfForm1<tMusicListsScreen>())
+            s->UpdateMusicGenreLabels();
         else
             RefreshInUseGenres();
     }
     void UpdatePlaylistLabels() override
     {
-        if (Form1)
-            ::UpdatePlaylistLabels(*Form1);
+        if (auto* s = OfForm1<tMusicListsScreen>())
+            s->UpdatePlaylistLabels();
     }
     void CreatePlaylistLabels() override
     {
-        if (Form1)
-            ::CreatePlaylistLabels(*Form1);
+        if (auto* s = OfForm1<tMusicListsScreen>())
+            s->CreatePlaylistLabels();
         else
             PlaylistIndex = 0;
     }
@@ -119,8 +119,8 @@ public:
     }
     void MusicMenuClick(const QString& LabelName) override
     {
-        if (Form1)
-            ::MusicMenuClick(*Form1, LabelName);
+        if (auto* s = OfForm1<tMusicMenuScreen>())
+            s->MusicMenuClick(LabelName);
     }
     void HideMusicNowPlaying() override
     {

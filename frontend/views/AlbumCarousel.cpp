@@ -1,4 +1,4 @@
-// The album carousel of music mode.
+// The album carousel of music mode: its cells, fills, moves, fades and clicks.
 #include "frontend/views/AlbumCarousel.h"
 
 #include "frontend/data/TGX_MusicPlayback.h"
@@ -8,7 +8,6 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
@@ -21,6 +20,7 @@
 #include "platform/PathMap.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QDir>
@@ -34,7 +34,8 @@ namespace {
 
 void Report(const char* routine, const std::exception& e) { ReportError(QString::fromLatin1(routine), e); }
 
-ui::TControl* Strip(TForm1& form) { return form.FindControl(QStringLiteral("ImageTitleSummary")); }
+// The title strip along the bottom of the form.
+ui::TControl* Strip(ui::TScaledLayout* Layout) { return Layout->FindControl(QStringLiteral("ImageTitleSummary")); }
 
 bool GroupedView() { return MusicMenuIndex == 2 || MusicMenuIndex == 8; }
 
@@ -70,7 +71,7 @@ QHash<QString, QImage> ShownPictures()
     return h;
 }
 
-void ShowPicture(TForm1& form, int i, const tCarouselPicture& p, const QHash<QString, QImage>& known)
+void ShowPicture(ui::TScaledLayout* Layout, int i, const tCarouselPicture& p, const QHash<QString, QImage>& known)
 {
     ui::TImage* cell = AlbumCarousel.Cells.value(i);
     if (!cell)
@@ -83,7 +84,7 @@ void ShowPicture(TForm1& form, int i, const tCarouselPicture& p, const QHash<QSt
     } else if (p.Kind == tCarouselPicture::Label) {
         OutputTextOnImage(cell, p.Text);
     } else if (p.Position >= 0 && p.Position < SortedAlbums.Objects.size()) {
-        PutCDCover(cell, SortedAlbums.Objects[p.Position], false, false, 0, CarouselPictureFit(form));
+        PutCDCover(cell, SortedAlbums.Objects[p.Position], false, false, 0, CarouselPictureFit(Layout));
     } else {
         cell->SetBitmap(ImageTransparent);
     }
@@ -91,7 +92,7 @@ void ShowPicture(TForm1& form, int i, const tCarouselPicture& p, const QHash<QSt
 }
 
 // The cells' pictures, places and order, the glow, and the cell records the keys read.
-void ApplyModel(TForm1& form, const QHash<QString, QImage>& known)
+void ApplyModel(ui::TScaledLayout* Layout, const QHash<QString, QImage>& known)
 {
     tAlbumCarouselControls& A = AlbumCarousel;
     const tCarousel& K = A.Model;
@@ -104,10 +105,10 @@ void ApplyModel(TForm1& form, const QHash<QString, QImage>& known)
             p.Position >= 0 && p.Position < SortedAlbums.Objects.size())
             albums << SortedAlbums.Objects[p.Position];
     }
-    PrefetchCDCovers(albums, CarouselPictureFit(form));
+    PrefetchCDCovers(albums, CarouselPictureFit(Layout));
     for (int i = 0; i < A.Cells.size() && i < K.Cells.size(); ++i) {
         if (!(A.Shown[i] == K.Cells[i].Picture) || K.Cells[i].Picture.Kind == tCarouselPicture::Empty)
-            ShowPicture(form, i, K.Cells[i].Picture, known);
+            ShowPicture(Layout, i, K.Cells[i].Picture, known);
         if (ui::TImage* cell = A.Cells[i]) {
             const tCellBox b = CarouselCellBox(K, i);
             cell->SetBounds(b.X, b.Y, b.W, b.H);
@@ -173,24 +174,24 @@ void GrowCover(qreal d)
 }
 
 // Both to 1 over 20 steps of a twentieth of the distance each had at the start.
-void FadeIn(TForm1& form)
+void FadeIn(ui::TScaledLayout* Layout)
 {
     ui::TImage* box = AlbumCarousel.Box;
     if (!box || box->Opacity() >= 1)
         return;
     const qreal boxStep = (1 - box->Opacity()) / 20;
-    ui::TControl* strip = Strip(form);
+    ui::TControl* strip = Strip(Layout);
     const qreal stripStep = strip ? (1 - strip->Opacity()) / 20 : 0;
     if (Fade(20, [&] {
             AddOpacity(AlbumCarousel.Box, boxStep);
-            AddOpacity(Strip(form), stripStep);
+            AddOpacity(Strip(Layout), stripStep);
         })) {
         SetOpacity(AlbumCarousel.Box, 1);
-        SetOpacity(Strip(form), 1);
+        SetOpacity(Strip(Layout), 1);
     }
 }
 
-void RunFade(TForm1& form, tCarouselFade fade)
+void RunFade(ui::TScaledLayout* Layout, tCarouselFade fade)
 {
     ui::TImage* box = AlbumCarousel.Box;
     if (!box)
@@ -200,31 +201,31 @@ void RunFade(TForm1& form, tCarouselFade fade)
     case tCarouselFade::ToMenu:
         if (box->Opacity() == 1 && Fade(20, [&] {
                 AddOpacity(AlbumCarousel.Box, -0.045);
-                AddOpacity(Strip(form), -0.05);
+                AddOpacity(Strip(Layout), -0.05);
             })) {
             SetOpacity(AlbumCarousel.Box, 0.1);
-            SetOpacity(Strip(form), 0);
+            SetOpacity(Strip(Layout), 0);
         }
         break;
-    case tCarouselFade::FromMenu: FadeIn(form); break;
+    case tCarouselFade::FromMenu: FadeIn(Layout); break;
     case tCarouselFade::ToNowPlaying:
         if (box->Opacity() == 1 && Fade(10, [&] {
                 AddOpacity(AlbumCarousel.Box, -0.05);
-                AddOpacity(Strip(form), -0.1);
+                AddOpacity(Strip(Layout), -0.1);
                 GrowCover(2);
             })) {
             SetOpacity(AlbumCarousel.Box, 0.5);
-            SetOpacity(Strip(form), 0);
+            SetOpacity(Strip(Layout), 0);
         }
         break;
     case tCarouselFade::FromNowPlaying:
         if (box->Opacity() < 1 && Fade(10, [&] {
                 AddOpacity(AlbumCarousel.Box, 0.05);
-                AddOpacity(Strip(form), 0.1);
+                AddOpacity(Strip(Layout), 0.1);
                 GrowCover(-2);
             })) {
             SetOpacity(AlbumCarousel.Box, 1);
-            SetOpacity(Strip(form), 1);
+            SetOpacity(Strip(Layout), 1);
         }
         break;
     }
@@ -280,11 +281,11 @@ tCarouselList CurrentCarouselList()
     return l;
 }
 
-int CarouselPictureFit(const TForm1& form)
+int CarouselPictureFit(const ui::TScaledLayout* Layout)
 {
     tCarouselGeometry g = CurrentGeometry();
     CarouselGeometryFor(Settings.CDRows, g);
-    const qreal scale = form.ScaledLayout ? std::max<qreal>(form.ScaledLayout->ScaleX(), 1) : 1;
+    const qreal scale = Layout ? std::max<qreal>(Layout->ScaleX(), 1) : 1;
     return int(std::ceil((g.CoverSize + 40) * scale));
 }
 
@@ -318,8 +319,23 @@ void OutputTextOnImage(ui::TImage* Image, const QString& Text)
     }
 }
 
-void CreateCDCovers(TForm1& form, bool Recreate)
+void tAlbumCarouselScreen::Show()
 {
+    if (ui::TImage* box = AlbumCarousel.Box)
+        box->SetVisible(true);
+}
+
+void tAlbumCarouselScreen::Hide()
+{
+    if (ui::TImage* box = AlbumCarousel.Box)
+        box->SetVisible(false);
+}
+
+void tAlbumCarouselScreen::CreateCDCovers(bool Recreate)
+{
+    if (!Host_)
+        return;
+    ui::TScaledLayout* Layout = Host_->Layout();
     try {
         tAlbumCarouselControls& A = AlbumCarousel;
         if (Recreate) {
@@ -352,25 +368,25 @@ void CreateCDCovers(TForm1& form, bool Recreate)
         const int n = g.Rows * g.Columns;
         // cells of another row count (or none yet) are built anew
         if (!Recreate && A.Cells.size() != n)
-            return CreateCDCovers(form, true);
+            return CreateCDCovers(true);
         if (Recreate || A.Model.Geometry.Rows != g.Rows || A.Model.Cells.size() != n)
             CarouselReset(A.Model, g);
         if (Recreate) {
-            auto* box = new ui::TImage(form.ScaledLayout, QStringLiteral("CDCovers_Box"));
+            auto* box = new ui::TImage(Layout, QStringLiteral("CDCovers_Box"));
             box->SetBounds(0, 223, 1920, 635);
             box->SetHitTest(false);
             box->SetVisible(false);
             box->SetOpacity(0.1);
             box->SendToBack();
-            if (form.ImageBackground)
-                form.ImageBackground->SendToBack();
+            if (auto* background = Layout->Find<ui::TImage>(QStringLiteral("ImageBackground")))
+                background->SendToBack();
             A.Box = box;
         }
         for (int i = 0; i < n; ++i) {
             if (Recreate) {
                 auto* cell = new ui::TImage(A.Box, QStringLiteral("CDCover_%1").arg(i));
                 cell->SetHitTest(true);
-                cell->OnClick = [&form](ui::TControl* sender) { CDCoverClick(form, sender); };
+                cell->OnClick = [this](ui::TControl* sender) { CDCoverClick(sender); };
                 A.Cells.append(cell);
             }
             if (ui::TImage* cell = A.Cells.value(i)) {
@@ -393,22 +409,25 @@ void CreateCDCovers(TForm1& form, bool Recreate)
             glow->SetWrapMode(ui::TImageWrapMode::Stretch);
         }
         if (Recreate)
-            ApplyModel(form, {});
+            ApplyModel(Layout, {});
         Pump();
     } catch (const std::exception& e) {
         Report("CreateCDCovers", e);
     }
 }
 
-void LoadCDCovers(TForm1& form, int CDIndex)
+void tAlbumCarouselScreen::LoadCDCovers(int CDIndex)
 {
+    if (!Host_)
+        return;
+    ui::TScaledLayout* Layout = Host_->Layout();
     try {
         if (MusicMenuIndex != 1 && !GroupedView())
             return;
         ++AlbumCarousel.Moves;
         if (MusicMenuIndex == 1)
             CheckMusicFolders();
-        CreateCDCovers(form, false);
+        CreateCDCovers(false);
         if (AlbumCarousel.Cells.isEmpty())
             return;
         if (ui::TImage* box = AlbumCarousel.Box)
@@ -417,16 +436,19 @@ void LoadCDCovers(TForm1& form, int CDIndex)
         TakeGlobals();
         CarouselLoad(AlbumCarousel.Model, CurrentCarouselList(), CDIndex);
         GiveGlobals();
-        ApplyModel(form, known);
+        ApplyModel(Layout, known);
         if (AlbumCarousel.Model.OnCarousel())
-            FadeIn(form);
+            FadeIn(Layout);
     } catch (const std::exception& e) {
         Report("LoadCDCovers", e);
     }
 }
 
-void ShiftCDCovers(TForm1& form, const QString& Direction)
+void tAlbumCarouselScreen::ShiftCDCovers(const QString& Direction)
 {
+    if (!Host_)
+        return;
+    ui::TScaledLayout* Layout = Host_->Layout();
     try {
         if (AlbumCarousel.Cells.isEmpty())
             return;
@@ -435,14 +457,14 @@ void ShiftCDCovers(TForm1& form, const QString& Direction)
         TakeGlobals();
         const tCarouselFade fade = CarouselMove(AlbumCarousel.Model, CurrentCarouselList(), Direction);
         GiveGlobals();
-        ApplyModel(form, known);
-        RunFade(form, fade);
+        ApplyModel(Layout, known);
+        RunFade(Layout, fade);
     } catch (const std::exception& e) {
         Report("ShiftCoverArt", e);
     }
 }
 
-void CDCoverClick(TForm1& form, QObject* Sender)
+void tAlbumCarouselScreen::CDCoverClick(QObject* Sender)
 {
     try {
         if (!MusicLoaded || !Sender)
@@ -452,7 +474,7 @@ void CDCoverClick(TForm1& form, QObject* Sender)
             return;
         }
         if (Row == RowMusicSongDetails) {
-            form.PostKey(vk::VK_BACK);
+            Host_->PostKey(vk::VK_BACK);
             Pump();
             MusicScreens().HideMusicAlbum();
             return;
@@ -465,16 +487,16 @@ void CDCoverClick(TForm1& form, QObject* Sender)
             return;
         for (tRowTypes above : {RowTop, RowMusicCat, RowMusicMenu})
             if (Row == above) {
-                form.PostKey(vk::VK_DOWN);
+                Host_->PostKey(vk::VK_DOWN);
                 Pump();
             }
         if (Row == RowNowPlayingIcon) {
-            form.PostKey(vk::VK_UP);
+            Host_->PostKey(vk::VK_UP);
             Pump();
         }
         const tCarouselClick click = CarouselClick(AlbumCarousel.Model, SortedAlbums.Count(), k);
         if (click.Kind == tCarouselClick::Enter) {
-            form.PostKey(vk::VK_RETURN);
+            Host_->PostKey(vk::VK_RETURN);
         } else if (click.Kind == tCarouselClick::Select) {
             ItemIndex = click.Position;
             Row = GetRow(click.Position);

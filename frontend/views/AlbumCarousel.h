@@ -4,6 +4,7 @@
 // clicks and the fades to the music menu above it and the now-playing row below it.
 // The cells follow the plain model of TGX_AlbumCarouselLogic.h.
 #include "frontend/views/TGX_AlbumCarouselLogic.h"
+#include "frontend/views/TGX_Screen.h"
 #include "platform/GlobalsReset.h"
 
 #include <QImage>
@@ -11,10 +12,10 @@
 #include <QPointer>
 #include <QString>
 
-class TForm1;
 class QObject;
 namespace ui {
 class TImage;
+class TScaledLayout;
 } // namespace ui
 
 struct tAlbumCarouselControls
@@ -44,20 +45,38 @@ inline void ResetAlbumCarouselGlobals()
 }
 inline const tGlobalsResetRegistrar AlbumCarouselGlobalsRegistrar{ResetAlbumCarouselGlobals};
 
-// Builds the cells for the CDRows setting (Recreate), or lays the existing ones out again.
-void CreateCDCovers(TForm1& form, bool Recreate);
-// Fills every cell around list position CDIndex of SortedAlbums and lays out the selection.
-void LoadCDCovers(TForm1& form, int CDIndex);
-// A one-step move ("Up", "Down", "Left", "Right"); the keys prepared Row (and ItemIndex).
-void ShiftCDCovers(TForm1& form, const QString& Direction);
-// A click on a cell.
-void CDCoverClick(TForm1& form, QObject* Sender);
+// The carousel as a screen: it builds, fills, moves and fades its cells (the state above, which
+// the music screens read too) and takes their clicks. Its rows are the grid's (RowA ..), whose
+// keys the main screen's grid handler gives it as moves (ShiftCDCovers).
+class tAlbumCarouselScreen final : public tScreen
+{
+public:
+    // The cells are built when music mode first shows them (CreateCDCovers).
+    void Create(tScreenHost& Host) override { Host_ = &Host; }
+    void Show() override;
+    void Hide() override;
+    bool OwnsRow(tRowTypes) const override { return false; }
+    void RowKey(const QString&) override {}
+
+    // Builds the cells for the CDRows setting (Recreate), or lays the existing ones out again.
+    void CreateCDCovers(bool Recreate);
+    // Fills every cell around list position CDIndex of SortedAlbums and lays out the selection.
+    void LoadCDCovers(int CDIndex);
+    // A one-step move ("Up", "Down", "Left", "Right"); the keys prepared Row (and ItemIndex).
+    void ShiftCDCovers(const QString& Direction);
+    // A click on a cell.
+    void CDCoverClick(QObject* Sender);
+
+private:
+    tScreenHost* Host_ = nullptr;
+};
 
 // The list of the current view (SortedAlbums with the artist of each position).
 tCarouselList CurrentCarouselList();
 // The largest side, in screen pixels, an album cell takes (lit, it grows by 40): the size its
 // cover is decoded at.
-int CarouselPictureFit(const TForm1& form);
+// Layout: the form's layout, whose scale turns design units into screen pixels.
+int CarouselPictureFit(const ui::TScaledLayout* Layout);
 // The picture of an artist label: the name drawn in light sky blue on a transparent picture of
 // CoverSize x Rows + Rows by CoverSize, then turned 90 degrees so that it runs down a column.
 QImage ArtistLabelPicture(const QString& Text, int CoverSize, int Rows);

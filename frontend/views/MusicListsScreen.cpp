@@ -1,6 +1,8 @@
-// The music screen's view: album list, genre and playlist lists, placeholder.
+// The music screen's view: album list, genre and playlist lists, placeholder; the lists' keys.
 #include "frontend/views/MusicListsScreen.h"
 
+#include "frontend/data/TGX_AudioService.h"
+#include "frontend/data/TGX_MainScreenLogic.h"
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_MusicScreensService.h"
 #include "frontend/data/TGX_MusicTypes.h"
@@ -9,13 +11,13 @@
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/media/TGX_MusicQueue.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/AlbumCarousel.h"
 #include "frontend/data/TGX_MusicLists.h"
 #include "platform/Exceptions.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "shared/TGX_Translations.h"
 
 #include <QLocale>
@@ -25,22 +27,12 @@ namespace {
 const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
 const QColor kSky = QColor::fromRgba(0xFF87CEFA);
 
-tMusicListsControls* Lists(TForm1& form) { return form.MusicLists.get(); }
-
 ui::TImage* CarouselBox() { return AlbumCarousel.Box; }
 
 void SetShown(ui::TControl* c, bool v)
 {
     if (c)
         c->SetVisible(v);
-}
-
-void ClearProcessing(TForm1& form)
-{
-    if (form.LabelProcessing) {
-        form.LabelProcessing->SetText(QString());
-        form.LabelProcessing->SetVisible(false);
-    }
 }
 
 // The labels leave sight and name look-ups at once and are freed later: the click of one of
@@ -54,19 +46,6 @@ void FreeLabels(tPlaylistLabels& L)
             l->deleteLater();
         }
     L.PLabel.clear();
-}
-
-ui::TImage* NewBox(TForm1& form, const QString& name, int labels)
-{
-    auto* box = new ui::TImage(form.ScaledLayout, name);
-    box->SetBounds(0, 223, ListBoxWidth(labels), 690);
-    box->SetHitTest(false);
-    box->SetVisible(false);
-    box->SetOpacity(0.1);
-    box->SendToBack();
-    if (form.ImageBackground)
-        form.ImageBackground->SendToBack();
-    return box;
 }
 
 ui::TLabel* NewLabel(ui::TImage* box, const QString& name, int i, const QString& text)
@@ -84,9 +63,51 @@ ui::TLabel* NewLabel(ui::TImage* box, const QString& name, int i, const QString&
     return l;
 }
 
+} // namespace
+
+tMusicListsScreen::tMusicListsScreen()
+    : Controls_(std::make_shared<tMusicListsControls>())
+{
+}
+
+void tMusicListsScreen::Create(tScreenHost& Host) { Host_ = &Host; }
+
+void tMusicListsScreen::Hide()
+{
+    SetShown(Controls_->MusicGenreLabels.Box, false);
+    SetShown(Controls_->PlaylistLabels.Box, false);
+}
+
+template <class T>
+T* tMusicListsScreen::FormControl(const char* Name) const
+{
+    return Host_ ? Host_->Layout()->Find<T>(QString::fromLatin1(Name)) : nullptr;
+}
+
+void tMusicListsScreen::ClearProcessing()
+{
+    if (auto* processing = FormControl<ui::TLabel>("LabelProcessing")) {
+        processing->SetText(QString());
+        processing->SetVisible(false);
+    }
+}
+
+ui::TImage* tMusicListsScreen::NewBox(const QString& name, int labels)
+{
+    auto* box = new ui::TImage(Host_->Layout(), name);
+    box->SetBounds(0, 223, ListBoxWidth(labels), 690);
+    box->SetHitTest(false);
+    box->SetVisible(false);
+    box->SetOpacity(0.1);
+    box->SendToBack();
+    if (auto* background = FormControl<ui::TImage>("ImageBackground"))
+        background->SendToBack();
+    return box;
+}
+
 // Highlight of Index, the box paged to keep it in view and faded to the look of its row; a
 // newer update of the same list that starts while this one fades takes over.
-void PaintList(TForm1& form, tPlaylistLabels& L, int& Index, tRowTypes FocusRow)
+void tMusicListsScreen::PaintList(tPlaylistLabels& L, int& Index, tRowTypes FocusRow)
 {
     ui::TImage* box = L.Box;
     if (!box)
@@ -112,32 +133,34 @@ void PaintList(TForm1& form, tPlaylistLabels& L, int& Index, tRowTypes FocusRow)
         return;
     L.Box->SetX(targetX);
     L.Box->SetOpacity(targetO);
-    if (ui::TControl* strip = form.FindControl(QStringLiteral("ImageTitleSummary")))
+    if (ui::TControl* strip = FormControl<ui::TControl>("ImageTitleSummary"))
         strip->SendToBack();
-    if (form.ImageBackground)
-        form.ImageBackground->SendToBack();
+    if (auto* background = FormControl<ui::TImage>("ImageBackground"))
+        background->SendToBack();
     L.Box->BringToFront();
 }
 
-void SortCoverView(TForm1& form)
+void tMusicListsScreen::SortCoverView()
 {
     ui::TImage* box = CarouselBox();
-    tMusicListsControls* M = Lists(form);
+    tMusicListsControls* M = Controls_.get();
+    ui::TLabel* processing = FormControl<ui::TLabel>("LabelProcessing");
+    ui::TLabel* processingStatus = FormControl<ui::TLabel>("LabelProcessingStatus");
     if (box && !box->Visible()) {
         box->SetVisible(true);
-        ClearProcessing(form);
+        ClearProcessing();
         if (M) {
             SetShown(M->MusicGenreLabels.Box, false);
             SetShown(M->PlaylistLabels.Box, false);
         }
     }
     if (MusicSyncInProgress) {
-        form.LabelProcessing->SetText(Translation->fSyncingMusic);
-        form.LabelProcessing->SetVisible(true);
-        form.LabelProcessingStatus->SetVisible(true);
+        processing->SetText(Translation->fSyncingMusic);
+        processing->SetVisible(true);
+        processingStatus->SetVisible(true);
     } else {
-        form.LabelProcessing->SetVisible(false);
-        form.LabelProcessingStatus->SetVisible(false);
+        processing->SetVisible(false);
+        processingStatus->SetVisible(false);
     }
     SortMusicList();
     if (Closing)
@@ -150,7 +173,7 @@ void SortCoverView(TForm1& form)
         return;
     }
     SetShown(CarouselBox(), true);
-    ui::TControl* strip = form.FindControl(QStringLiteral("ImageTitleSummary"));
+    ui::TControl* strip = FormControl<ui::TControl>("ImageTitleSummary");
     SetShown(strip, true);
     if (Row == RowMode)
         Row = RowMusicMenu;
@@ -173,53 +196,52 @@ void SortCoverView(TForm1& form)
 }
 
 // The genre or playlist view in place of the carousel.
-void ShowListView(TForm1& form, bool Genres)
+void tMusicListsScreen::ShowListView(bool Genres)
 {
-    tMusicListsControls* M = Lists(form);
+    tMusicListsControls* M = Controls_.get();
     if (!M)
         return;
     tPlaylistLabels& shown = Genres ? M->MusicGenreLabels : M->PlaylistLabels;
     tPlaylistLabels& other = Genres ? M->PlaylistLabels : M->MusicGenreLabels;
     if (!shown.Box) {
         if (Genres)
-            CreateMusicGenreLabels(form);
+            CreateMusicGenreLabels();
         else
-            CreatePlaylistLabels(form);
+            CreatePlaylistLabels();
     }
     if (shown.Box && !shown.Box->Visible()) {
         SetShown(CarouselBox(), false);
         SetShown(other.Box, false);
         shown.Box->SetVisible(true);
-        ClearProcessing(form);
+        ClearProcessing();
     }
 }
 
-void ShowPlaceholder(TForm1& form)
+void tMusicListsScreen::ShowPlaceholder()
 {
     SetShown(CarouselBox(), false);
-    if (tMusicListsControls* M = Lists(form)) {
+    if (tMusicListsControls* M = Controls_.get()) {
         SetShown(M->MusicGenreLabels.Box, false);
         SetShown(M->PlaylistLabels.Box, false);
     }
-    form.LabelProcessing->SetText(QStringLiteral("This feature in development"));
-    form.LabelProcessing->BringToFront();
-    form.LabelProcessing->SetVisible(true);
-    form.LabelProcessingStatus->SetVisible(false);
+    ui::TLabel* processing = FormControl<ui::TLabel>("LabelProcessing");
+    processing->SetText(QStringLiteral("This feature in development"));
+    processing->BringToFront();
+    processing->SetVisible(true);
+    FormControl<ui::TLabel>("LabelProcessingStatus")->SetVisible(false);
 }
 
-} // namespace
-
-void SortMusic(TForm1& form)
+void tMusicListsScreen::SortMusic()
 {
     try {
         if (IsCoverView(MusicMenuIndex))
-            SortCoverView(form);
+            SortCoverView();
         else if (MusicMenuIndex == 3)
-            ShowListView(form, true);
+            ShowListView(true);
         else if (MusicMenuIndex == 5)
-            ShowListView(form, false);
+            ShowListView(false);
         else
-            ShowPlaceholder(form);
+            ShowPlaceholder();
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("SortMusic"), e);
     }
@@ -228,10 +250,10 @@ void SortMusic(TForm1& form)
         MusicScreens().UpdateMusicMenu();
 }
 
-void CreateMusicGenreLabels(TForm1& form)
+void tMusicListsScreen::CreateMusicGenreLabels()
 {
     try {
-        tMusicListsControls* M = Lists(form);
+        tMusicListsControls* M = Controls_.get();
         if (!M)
             return;
         tPlaylistLabels& L = M->MusicGenreLabels;
@@ -240,7 +262,7 @@ void CreateMusicGenreLabels(TForm1& form)
         InUseGenres = BuildInUseGenres(MusicDB, MusicCatIndex, Settings.MusicGenreMappingEnabled);
         const int count = MusicGenreFilter ? 1 : int(InUseGenres.size());
         if (!L.Box)
-            L.Box = NewBox(form, QStringLiteral("MusicGenreLabels_Box"), count);
+            L.Box = NewBox(QStringLiteral("MusicGenreLabels_Box"), count);
         L.Box->SetWidth(ListBoxWidth(count));
         L.Box->SetX(0);
         for (int i = 0; i < count; ++i) {
@@ -256,10 +278,10 @@ void CreateMusicGenreLabels(TForm1& form)
     }
 }
 
-void CreatePlaylistLabels(TForm1& form)
+void tMusicListsScreen::CreatePlaylistLabels()
 {
     try {
-        tMusicListsControls* M = Lists(form);
+        tMusicListsControls* M = Controls_.get();
         if (!M)
             return;
         tPlaylistLabels& L = M->PlaylistLabels;
@@ -271,7 +293,7 @@ void CreatePlaylistLabels(TForm1& form)
             old->deleteLater();
         }
         const QStringList& lists = MusicDB.Playlists;
-        L.Box = NewBox(form, QStringLiteral("PlaylistLabels_Box"), lists.size());
+        L.Box = NewBox(QStringLiteral("PlaylistLabels_Box"), lists.size());
         for (int i = 0; i < lists.size(); ++i) {
             ui::TLabel* l = NewLabel(L.Box, QStringLiteral("Playlist_%1").arg(i), i, PlaylistLabelText(lists.at(i)));
             const QString name = l->Name();
@@ -285,29 +307,82 @@ void CreatePlaylistLabels(TForm1& form)
     }
 }
 
-void UpdateMusicGenreLabels(TForm1& form)
+void tMusicListsScreen::UpdateMusicGenreLabels()
 {
     try {
-        tMusicListsControls* M = Lists(form);
+        tMusicListsControls* M = Controls_.get();
         if (!M)
             return;
         if (!M->MusicGenreLabels.Box ||
             GenreListNeedsRebuild(MusicGenreFilter, M->MusicGenreLabels.PLabel.size(), InUseGenres.size()))
-            CreateMusicGenreLabels(form);
-        PaintList(form, M->MusicGenreLabels, MusicGenreIndex, RowMusicGenres);
+            CreateMusicGenreLabels();
+        PaintList(M->MusicGenreLabels, MusicGenreIndex, RowMusicGenres);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("UpdateMusicGenreLabels"), e);
     }
 }
 
-void UpdatePlaylistLabels(TForm1& form)
+void tMusicListsScreen::UpdatePlaylistLabels()
 {
     try {
-        tMusicListsControls* M = Lists(form);
+        tMusicListsControls* M = Controls_.get();
         if (!M || M->PlaylistLabels.PLabel.isEmpty())
             return;
-        PaintList(form, M->PlaylistLabels, PlaylistIndex, RowPlaylists);
+        PaintList(M->PlaylistLabels, PlaylistIndex, RowPlaylists);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("UpdatePlaylistLabels"), e);
+    }
+}
+
+// ---- keys of the genre and playlist lists ------------------------------------------------------
+
+void tMusicListsScreen::RowKey(const QString& Key)
+{
+    constexpr int kChannelPlaying = 1; // AudioChannelState: 1 playing
+    const QString kLeft = QStringLiteral("Left"), kRight = QStringLiteral("Right"), kUp = QStringLiteral("Up"),
+                  kDown = QStringLiteral("Down"), kEnter = QStringLiteral("EnterOK"), kBack = QStringLiteral("Back");
+    if (Key == kBack && MusicScreenSaverRunning) {
+        MusicScreens().HideMusicScreenSaver();
+        return;
+    }
+    const bool genres = Row == RowMusicGenres;
+    auto redraw = [&] {
+        if (genres)
+            MusicScreens().UpdateMusicGenreLabels();
+        else
+            MusicScreens().UpdatePlaylistLabels();
+    };
+    int& index = genres ? MusicGenreIndex : PlaylistIndex;
+    if (Key == kLeft || Key == kRight || Key == kUp || Key == kDown) {
+        const tColumnStep st = ColumnListKey(index, genres ? MusicGenreLabelCount : PlaylistLabelCount, Key);
+        index = st.Index;
+        if (st.Leave)
+            Row = RowMusicMenu;
+        redraw();
+        if (Key == kUp)
+            MusicScreens().UpdateMusicMenu();
+    } else if (Key == kEnter) {
+        if (!genres)
+            return;
+        if (MusicGenreFilter) {
+            MusicGenreFilter = false;
+            MusicGenreIndex = MusicGenreFilterIndex;
+            MusicScreens().UpdateMusicGenreLabels();
+            MusicScreens().SortMusic();
+        } else {
+            MusicGenreFilter = true;
+            MusicGenreFilterIndex = MusicGenreIndex;
+            MusicGenreIndex = 0;
+            Row = RowMusicMenu;
+            MusicScreens().UpdateMusicGenreLabels();
+            MusicMenuMoveQueue.append(kLeft);
+            MusicMenuMoveQueue.append(kLeft);
+            if (!MusicMenuUpdating)
+                MusicScreens().UpdateMusicMenu();
+            MusicScreens().SortMusic();
+        }
+    } else if (Key == kBack) {
+        if (!genres && Audio().AudioChannelState() == kChannelPlaying)
+            MusicScreens().ShowMusicNowPlaying();
     }
 }

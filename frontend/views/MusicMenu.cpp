@@ -1,6 +1,8 @@
-// The music category titles and the music menu carousel.
+// The music category titles and the music menu carousel: controls, drawing, clicks and keys.
 #include "frontend/views/MusicMenu.h"
 
+#include "frontend/data/TGX_AudioService.h"
+#include "frontend/data/TGX_MainScreenLogic.h"
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_MusicScreensService.h"
@@ -8,7 +10,6 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/AlbumCarousel.h"
@@ -16,6 +17,7 @@
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "platform/Exceptions.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
@@ -37,8 +39,6 @@ public:
 private:
     bool& flag_;
 };
-
-tMusicMenuControls* Menu(TForm1& form) { return form.MusicMenu.get(); }
 
 void CopyFont(ui::TLabel* to, const ui::TLabel* from)
 {
@@ -134,29 +134,38 @@ void BringCarouselToFront()
         box->BringToFront();
 }
 
-// A key press sent to our own window and handled before the next one.
-void Press(TForm1& form, quint16 key)
+} // namespace
+
+tMusicMenuScreen::tMusicMenuScreen()
+    : Controls_(std::make_shared<tMusicMenuControls>())
 {
-    form.PostKey(key);
+}
+
+tMusicMenuControls* tMusicMenuScreen::Menu() const { return Controls_->TempFontSegoeUILight ? Controls_.get() : nullptr; }
+
+void tMusicMenuScreen::Press(quint16 Key)
+{
+    Host_->PostKey(Key);
     Pump();
 }
 
-} // namespace
-
-tMusicMenuControls CreateMusicMenu(TForm1& form)
+void tMusicMenuScreen::Create(tScreenHost& Host)
 {
-    tMusicMenuControls c;
-    ui::TImage* strip = form.MainBars.Image_MusicMenu;
-    ui::TLabel* path = form.MainBars.PathLabel_MusicLibrary;
+    Host_ = &Host;
+    tMusicMenuControls& c = *Controls_;
+    Strip_ = Host.Layout()->Find<ui::TImage>(QStringLiteral("Image_MusicMenu"));
+    Path_ = Host.Layout()->Find<ui::TLabel>(QStringLiteral("PathLabel_MusicLibrary"));
+    ui::TImage* strip = Strip_;
+    ui::TLabel* path = Path_;
     if (!strip || !path)
-        return c;
+        return;
     strip->SetBounds(0, 168, 1920, 50);
     path->SetBounds(0, 16, 1920, 130);
     path->SetText(QString());
     path->SetHitTest(false);
 
     auto temp = [&](const char* name, const char* family) {
-        auto* l = new ui::TLabel(form.ScaledLayout, QString::fromLatin1(name));
+        auto* l = new ui::TLabel(Host.Layout(), QString::fromLatin1(name));
         l->SetFont(QString::fromLatin1(family), 36);
         l->SetVisible(false);
         return l;
@@ -202,15 +211,20 @@ tMusicMenuControls CreateMusicMenu(TForm1& form)
     };
     c.IconBar_Label_MusicLibrary = title("IconBar_Label_MusicLibrary", 907, 900);
     c.IconBar_Label_SpokenLibrary = title("IconBar_Label_SpokenLibrary", 500, 807);
-    c.IconBar_Label_MusicLibrary->OnClick = [&form](ui::TControl*) { IconBar_Label_MusicLibraryClick(form); };
-    c.IconBar_Label_SpokenLibrary->OnClick = [&form](ui::TControl*) { IconBar_Label_SpokenLibraryClick(form); };
-    return c;
+    c.IconBar_Label_MusicLibrary->OnClick = [this](ui::TControl*) { IconBar_Label_MusicLibraryClick(); };
+    c.IconBar_Label_SpokenLibrary->OnClick = [this](ui::TControl*) { IconBar_Label_SpokenLibraryClick(); };
 }
 
-void UpdateMusicMenu(TForm1& form)
+void tMusicMenuScreen::Hide()
 {
-    tMusicMenuControls* M = Menu(form);
-    if (!M || !M->TempFontSegoeUILight)
+    if (Strip_)
+        Strip_->SetVisible(false);
+}
+
+void tMusicMenuScreen::UpdateMusicMenu()
+{
+    tMusicMenuControls* M = Menu();
+    if (!M)
         return;
     tMusicMenuControls& C = *M;
     try {
@@ -226,7 +240,7 @@ void UpdateMusicMenu(TForm1& form)
             C.IconBar_Label_SpokenLibrary->SetFontColor(kWhite);
             CopyFont(C.IconBar_Label_MusicLibrary, C.TempFontSegoeUILight);
             C.IconBar_Label_MusicLibrary->SetFontSize(72);
-            form.MainBars.PathLabel_MusicLibrary->SetOpacity(0.15);
+            Path_->SetOpacity(0.15);
             C.IconBar_Label_SpokenLibrary->SetVisible(false);
             QString caption;
             if (MusicGenreFilter && MusicGenreFilterIndex >= 0 && MusicGenreFilterIndex < InUseGenres.size())
@@ -272,17 +286,17 @@ void UpdateMusicMenu(TForm1& form)
         }
         if (TGXMode == Music && newIndex == 5 && Row == RowMusicMenu)
             MusicScreens().UpdatePlaylistLabels();
-        form.MainBars.Image_MusicMenu->BringToFront();
+        Strip_->BringToFront();
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("UpdateMusicMenu"), e);
     }
     BringCarouselToFront();
 }
 
-void UpdateMusicCat(TForm1& form)
+void tMusicMenuScreen::UpdateMusicCat()
 {
-    tMusicMenuControls* M = Menu(form);
-    if (!M || !M->TempFontSegoeUILight)
+    tMusicMenuControls* M = Menu();
+    if (!M)
         return;
     tMusicMenuControls& C = *M;
     bool changed = false;
@@ -293,7 +307,7 @@ void UpdateMusicCat(TForm1& form)
         C.IconBar_Label_SpokenLibrary->SetFontColor(kWhite);
         C.IconBar_Label_MusicLibrary->SetText(Doubled(tr->fMusic));
         C.IconBar_Label_SpokenLibrary->SetText(Doubled(tr->fSpokenWord));
-        form.MainBars.PathLabel_MusicLibrary->SetOpacity(1);
+        Path_->SetOpacity(1);
         MusicCatIndex = MusicCatAfterMoves(MusicCatIndex, MusicCatMoveQueue);
         MusicCatMoveQueue.clear();
         changed = MusicCatIndex != MusicCatPrevIndex;
@@ -317,11 +331,11 @@ void UpdateMusicCat(TForm1& form)
     }
     if (changed) {
         MusicCatPrevIndex = MusicCatIndex;
-        UpdateMusicCat(form);
+        UpdateMusicCat();
     }
 }
 
-void MusicMenuClick(TForm1& form, const QString& LabelName)
+void tMusicMenuScreen::MusicMenuClick(const QString& LabelName)
 {
     try {
         const int n = MusicMenuLabelNumber(LabelName);
@@ -336,15 +350,15 @@ void MusicMenuClick(TForm1& form, const QString& LabelName)
             return;
         }
         if (Row == RowTop) {
-            Press(form, vk::VK_DOWN);
-            Press(form, vk::VK_DOWN);
+            Press(vk::VK_DOWN);
+            Press(vk::VK_DOWN);
         } else if (Row == RowMusicCat) {
-            Press(form, vk::VK_DOWN);
+            Press(vk::VK_DOWN);
         }
         auto below = [] { return (Row >= RowA && Row <= RowNowPlayingIcon) || Row == RowPlaylists || Row == RowMusicGenres; };
         while (below()) {
             const tRowTypes before = Row;
-            Press(form, vk::VK_UP);
+            Press(vk::VK_UP);
             if (Row == before)
                 break; // the press found nothing to do
         }
@@ -353,7 +367,7 @@ void MusicMenuClick(TForm1& form, const QString& LabelName)
     }
 }
 
-void IconBar_Label_MusicLibraryClick(TForm1& form)
+void tMusicMenuScreen::IconBar_Label_MusicLibraryClick()
 {
     try {
         if (Row == RowMusicCat) {
@@ -361,14 +375,14 @@ void IconBar_Label_MusicLibraryClick(TForm1& form)
         } else {
             while (Row > RowMusicMenu && Row != RowMusicCat) {
                 const tRowTypes before = Row;
-                Press(form, vk::VK_UP);
+                Press(vk::VK_UP);
                 if (Row == before)
                     break; // the press found nothing to do
             }
             if (Row == RowMusicMenu)
-                Press(form, vk::VK_UP);
+                Press(vk::VK_UP);
             if (Row == RowTop)
-                Press(form, vk::VK_DOWN);
+                Press(vk::VK_DOWN);
         }
         MainScreen().UpdateIcons();
         if (!MusicCatUpdating)
@@ -378,7 +392,7 @@ void IconBar_Label_MusicLibraryClick(TForm1& form)
     }
 }
 
-void IconBar_Label_SpokenLibraryClick(TForm1&)
+void tMusicMenuScreen::IconBar_Label_SpokenLibraryClick()
 {
     try {
         if (Row == RowMusicCat)
@@ -391,4 +405,115 @@ void IconBar_Label_SpokenLibraryClick(TForm1&)
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("SpokenLibClick"), e);
     }
+}
+
+// ---- keys of the category row and the menu -------------------------------------------------
+
+void tMusicMenuScreen::RowKey(const QString& Key)
+{
+    constexpr int kChannelPlaying = 1; // AudioChannelState: 1 playing
+    const QString kLeft = QStringLiteral("Left"), kRight = QStringLiteral("Right"), kUp = QStringLiteral("Up"),
+                  kDown = QStringLiteral("Down"), kBack = QStringLiteral("Back");
+    if (Key == kBack && MusicScreenSaverRunning) {
+        MusicScreens().HideMusicScreenSaver();
+        return;
+    }
+    const bool cat = Row == RowMusicCat;
+    if (Key == kLeft || Key == kRight) {
+        QueueMusicMove(cat ? MusicCatMoveQueue : MusicMenuMoveQueue, Key);
+        // The painter runs once this key is handled: a key that arrives while it moves the row
+        // is then dispatched and queued for it, not dropped by the key guard.
+        QMetaObject::invokeMethod(
+            Host_->Form(),
+            [cat] {
+                if (cat && !MusicCatUpdating)
+                    MusicScreens().UpdateMusicCat();
+                else if (!cat && !MusicMenuUpdating)
+                    MusicScreens().UpdateMusicMenu();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    auto downToGrid = [&] {
+        Row = RowA;
+        MainScreen().UpdateIcons();
+        if (!MusicMenuUpdating)
+            MusicScreens().UpdateMusicMenu();
+        Views().ShiftCoverArt(kDown);
+        Views().UpdateDetails();
+        Pump();
+    };
+    auto downToList = [&](tRowTypes list) {
+        Row = list;
+        MainScreen().UpdateIcons();
+        if (!MusicMenuUpdating)
+            MusicScreens().UpdateMusicMenu();
+        if (list == RowMusicGenres)
+            MusicScreens().UpdateMusicGenreLabels();
+        else
+            MusicScreens().UpdatePlaylistLabels();
+    };
+    const bool albumView = MusicMenuIndex == 1 || MusicMenuIndex == 2 || MusicMenuIndex == 8;
+    if (cat) {
+        if (Key == kUp) {
+            Row = RowTop;
+            MainScreen().UpdateIcons();
+            Pump();
+        } else if (Key == kDown) {
+            if (MusicLoaded && TGXMode == Music) {
+                Row = RowMusicMenu;
+                MainScreen().UpdateIcons();
+                if (!MusicMenuUpdating)
+                    MusicScreens().UpdateMusicMenu();
+                Pump();
+            }
+        }
+        return;
+    }
+    if (Key == kUp) {
+        Row = RowMusicCat;
+        if (!MusicCatUpdating)
+            MusicScreens().UpdateMusicCat();
+        MainScreen().UpdateIcons();
+        Pump();
+    } else if (Key == kDown) {
+        if (!MusicLoaded)
+            return;
+        if (albumView && SortedAlbums.Count() > 0)
+            downToGrid();
+        else if (MusicMenuIndex == 3 && MusicGenreLabelCount > 0)
+            downToList(RowMusicGenres);
+        else if (MusicMenuIndex == 5 && PlaylistLabelCount > 0)
+            downToList(RowPlaylists);
+    } else if (Key == kBack) {
+        if (MusicGenreFilter) {
+            ClearMusicGenreFilter(false);
+        } else if (Audio().AudioChannelState() == kChannelPlaying) {
+            if (MusicLoaded && albumView)
+                downToGrid();
+            else if (MusicMenuIndex == 5)
+                downToList(RowPlaylists);
+            MusicScreens().ShowMusicNowPlaying();
+        }
+    }
+}
+
+void tMusicMenuScreen::ClearMusicGenreFilter(bool FromIconBar)
+{
+    if (FromIconBar) {
+        Row = RowMusicMenu;
+        MainScreen().UpdateIcons();
+        if (!MusicMenuUpdating)
+            MusicScreens().UpdateMusicMenu();
+        Pump();
+    }
+    MusicGenreFilter = false;
+    MusicGenreIndex = MusicGenreFilterIndex;
+    MusicScreens().UpdateMusicGenreLabels();
+    MusicScreens().SortMusic();
+    MusicScreens().MusicMenuClick(QStringLiteral("MusicMenu_Label_3_Genres"));
+    Row = RowMusicGenres;
+    if (!MusicMenuUpdating)
+        MusicScreens().UpdateMusicMenu();
+    MusicScreens().UpdateMusicGenreLabels();
 }

@@ -2,12 +2,17 @@
 // screen that owns the focused row, and a screen reaches the form only through its host.
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/views/AlbumCarousel.h"
 #include "frontend/views/MediaTypeOverlay.h"
 #include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/MusicListsScreen.h"
+#include "frontend/views/MusicMenu.h"
 #include "frontend/views/NowPlayingScreen.h"
 #include "frontend/views/SaveAsPlaylistDialog.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
@@ -209,6 +214,51 @@ TEST_F(ScreenObjects, TheMusicScreensOwnTheirControlsAndTheirRowsKeys)
     Key(VK_BACK);
     EXPECT_TRUE(Fakes().Calls.contains("HideMusicAlbum")) << Fakes().Calls.join('\n').toStdString();
     EXPECT_TRUE(Fakes().Calls.filter("RowKey:").isEmpty()) << Fakes().Calls.join('\n').toStdString();
+    TGXMode = Movie;
+    Row = RowA;
+}
+
+TEST_F(ScreenObjects, TheMusicMenuListsAndCarouselAreScreensAndTheMenuAndListsTakeTheirRowsKeys)
+{
+    auto* menu = form->FindScreen<tMusicMenuScreen>();
+    auto* lists = form->FindScreen<tMusicListsScreen>();
+    auto* carousel = form->FindScreen<tAlbumCarouselScreen>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(lists, nullptr);
+    ASSERT_NE(carousel, nullptr);
+    EXPECT_EQ(form->MusicMenu, menu->Controls());
+    EXPECT_EQ(form->MusicLists, lists->Controls());
+    // The menu's labels are built into the main bars' strip, found by name.
+    EXPECT_EQ(menu->Controls()->Labels[0]->ParentControl(), form->MainBars.Image_MusicMenu);
+    for (tRowTypes r : {RowMusicMenu, RowMusicCat})
+        EXPECT_EQ(form->ScreenOfRow(r), menu) << RowTypeName(r).toStdString();
+    for (tRowTypes r : {RowMusicGenres, RowPlaylists})
+        EXPECT_EQ(form->ScreenOfRow(r), lists) << RowTypeName(r).toStdString();
+    // The carousel's rows are the grid's: the main screen's handler keeps them.
+    for (tRowTypes r : {RowA, RowB, RowNowPlayingIcon})
+        EXPECT_EQ(form->ScreenOfRow(r), nullptr) << RowTypeName(r).toStdString();
+
+    TGXMode = Music;
+    MusicLoaded = true;
+    Fakes().Calls.clear();
+    // The category row: Up goes to the icon bar.
+    Row = RowMusicCat;
+    Key(VK_UP);
+    EXPECT_EQ(Row, RowTop);
+    // The menu: Up goes to the category row and repaints it through the music screens.
+    Row = RowMusicMenu;
+    Key(VK_UP);
+    EXPECT_EQ(Row, RowMusicCat);
+    EXPECT_TRUE(Fakes().Calls.contains("UpdateMusicCat")) << Fakes().Calls.join('\n').toStdString();
+    // The genre list: Up from its first line leaves to the menu.
+    Row = RowMusicGenres;
+    MusicGenreLabelCount = 5;
+    MusicGenreIndex = 0;
+    Key(VK_UP);
+    EXPECT_EQ(Row, RowMusicMenu);
+    EXPECT_TRUE(Fakes().Calls.filter("RowKey:").isEmpty()) << Fakes().Calls.join('\n').toStdString();
+    MusicGenreLabelCount = 0;
+    MusicLoaded = false;
     TGXMode = Movie;
     Row = RowA;
 }

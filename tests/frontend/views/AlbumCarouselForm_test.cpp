@@ -34,6 +34,8 @@
 
 namespace {
 
+tAlbumCarouselScreen& CarouselScreen(TForm1& form) { return *form.FindScreen<tAlbumCarouselScreen>(); }
+
 class BackCounter : public QObject
 {
 public:
@@ -65,11 +67,11 @@ protected:
         // the main screen's calls reach the real carousel
         Fakes().ShiftCoverArt = [this](const QString& d) {
             Fakes().Calls << "ShiftCoverArt:" + d;
-            ShiftCDCovers(*form, d);
+            CarouselScreen(*form).ShiftCDCovers(d);
         };
         Fakes().LoadCDCovers = [this](int i) {
             Fakes().Calls << QStringLiteral("LoadCDCovers:%1").arg(i);
-            LoadCDCovers(*form, i);
+            CarouselScreen(*form).LoadCDCovers(i);
         };
         Fakes().AudioChannelState = [this] { return playing ? 1 : 0; };
         CreateMSSCovers(form->ScaledLayout);
@@ -107,17 +109,17 @@ protected:
         pictures.clear();
         auto* scratch = new ui::TImage(form->ScaledLayout, "Scratch");
         for (int p = 0; p < SortedAlbums.Count(); ++p) {
-            form->CreateCDCover(scratch, SortedAlbums.Objects[p], false, false, 0, CarouselPictureFit(*form));
+            form->CreateCDCover(scratch, SortedAlbums.Objects[p], false, false, 0, CarouselPictureFit(form->ScaledLayout));
             pictures.append(scratch->Bitmap());
         }
         delete scratch;
     }
     void Start(int index)
     {
-        CreateCDCovers(*form, true);
+        CarouselScreen(*form).CreateCDCovers(true);
         ItemIndex = index;
         Row = RowA;
-        LoadCDCovers(*form, index);
+        CarouselScreen(*form).LoadCDCovers(index);
     }
     // Every cell shows what its record says.
     void ExpectPicturesFollowCells(const char* step)
@@ -175,7 +177,7 @@ TEST_F(AlbumCarouselForm, CellsNamedAndPlacedForEachRowCount)
     } const cases[] = {{3, 190, 11, 60}, {5, 114, 17, 36}, {4, 143, 14, 45}};
     for (const auto& c : cases) {
         Settings.CDRows = c.Rows;
-        CreateCDCovers(*form, true);
+        CarouselScreen(*form).CreateCDCovers(true);
         EXPECT_EQ(Columns, c.Columns);
         EXPECT_EQ(CDCoverSize, c.Size);
         ASSERT_EQ(CDCovers.Cover.size(), c.Rows * c.Columns + 1);
@@ -194,7 +196,7 @@ TEST_F(AlbumCarouselForm, CellsNamedAndPlacedForEachRowCount)
     }
     // a row count the carousel has no geometry for changes nothing
     Settings.CDRows = 7;
-    CreateCDCovers(*form, false);
+    CarouselScreen(*form).CreateCDCovers(false);
     EXPECT_EQ(Columns, 14);
     EXPECT_EQ(CDCovers.Cover.size(), 57);
 }
@@ -311,11 +313,11 @@ TEST_F(AlbumCarouselForm, FadesToTheMenuAndTheNowPlayingRow)
     EXPECT_EQ(AlbumCarousel.Cells[8]->Width(), CDCoverSize);
     // already faded: no second fade
     Row = RowMusicMenu;
-    ShiftCDCovers(*form, "Up");
+    CarouselScreen(*form).ShiftCDCovers("Up");
     EXPECT_NEAR(AlbumCarousel.Box->Opacity(), 0.1, 1e-9);
     // back down into the carousel
     Row = RowA;
-    ShiftCDCovers(*form, "Down");
+    CarouselScreen(*form).ShiftCDCovers("Down");
     EXPECT_NEAR(AlbumCarousel.Box->Opacity(), 1, 1e-9);
     EXPECT_NEAR(strip->Opacity(), 1, 1e-9);
     ExpectPicturesFollowCells("back from the menu");
@@ -363,7 +365,7 @@ TEST_F(AlbumCarouselForm, Clicks)
     ASSERT_EQ(AlbumCarousel.Model.Selected(), 9);
     auto click = [this](int cell) {
         Fakes().Calls.clear();
-        CDCoverClick(*form, AlbumCarousel.Cells[cell]);
+        CarouselScreen(*form).CDCoverClick(AlbumCarousel.Cells[cell]);
         return Fakes().Calls;
     };
     // label, filler, past the end: nothing

@@ -33,6 +33,10 @@
 
 namespace {
 
+tAlbumCarouselScreen& MusicCarouselScreen(TForm1& form) { return *form.FindScreen<tAlbumCarouselScreen>(); }
+
+tMusicMenuScreen& MenuScreen(TForm1& form) { return *form.FindScreen<tMusicMenuScreen>(); }
+tMusicListsScreen& ListsScreen(TForm1& form) { return *form.FindScreen<tMusicListsScreen>(); }
 tMusicAlbumScreen& AlbumScreen(TForm1& form) { return *form.FindScreen<tMusicAlbumScreen>(); }
 
 const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
@@ -102,7 +106,7 @@ protected:
     void Moves(const QStringList& moves)
     {
         MusicMenuMoveQueue.append(moves);
-        UpdateMusicMenu(*form);
+        MenuScreen(*form).UpdateMusicMenu();
     }
     tMenuX Xs() const
     {
@@ -121,7 +125,7 @@ protected:
 TEST_F(MusicScreensForm, FirstPaintShowsTheHomeLayout)
 {
     Row = RowMusicMenu;
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     EXPECT_EQ(Label(1)->Text(), "albums");
     EXPECT_EQ(Label(8)->Text(), "album artists");
     EXPECT_EQ(Label(1)->X(), 320);
@@ -141,7 +145,7 @@ TEST_F(MusicScreensForm, FirstPaintShowsTheHomeLayout)
 TEST_F(MusicScreensForm, RightFromAlbumArtistsWrapsToAlbumsAndRebuildsTheView)
 {
     Row = RowMusicMenu;
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     Moves({"Left"});
     EXPECT_EQ(MusicMenuIndex, 8);
     EXPECT_NEAR(Label(8)->X(), 320, 0.51) << "album artists slid in from the left edge";
@@ -165,14 +169,14 @@ TEST_F(MusicScreensForm, RightFromAlbumArtistsWrapsToAlbumsAndRebuildsTheView)
 TEST_F(MusicScreensForm, AViewSetDirectlyIsBuiltOnce)
 {
     Row = RowMusicMenu;
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     int sorts = 0;
     Fakes().SortMusic = [&] {
         if (++sorts < 5)
-            UpdateMusicMenu(*form); // as the real build ends
+            MenuScreen(*form).UpdateMusicMenu(); // as the real build ends
     };
     MusicMenuIndex = 8;
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     EXPECT_EQ(sorts, 1);
     EXPECT_EQ(MusicMenuPrevIndex, 8);
 }
@@ -180,7 +184,7 @@ TEST_F(MusicScreensForm, AViewSetDirectlyIsBuiltOnce)
 TEST_F(MusicScreensForm, EveryStepRightEndsInItsRestLayout)
 {
     Row = RowMusicMenu;
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     for (int k = 2; k <= 8; ++k) {
         Moves({"Right"});
         ASSERT_EQ(MusicMenuIndex, k);
@@ -199,7 +203,7 @@ TEST_F(MusicScreensForm, EveryStepRightEndsInItsRestLayout)
 TEST_F(MusicScreensForm, TwoQueuedRightsPlayBackToBackAndRebuildOnce)
 {
     Row = RowMusicMenu;
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     Fakes().Calls.clear();
     Moves({"Right", "Right"});
     EXPECT_EQ(MusicMenuIndex, 3);
@@ -218,7 +222,7 @@ TEST_F(MusicScreensForm, LeavingTheMenuRowTurnsTheOtherLabelsSkyBlue)
     const tMenuX before = Xs();
     Row = RowA;
     Fakes().Calls.clear();
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     for (int k = 1; k <= 8; ++k)
         EXPECT_EQ(Label(k)->FontColor(), k == 3 ? kWhite : kSky) << k;
     EXPECT_EQ(Xs(), before) << "nothing moves";
@@ -228,15 +232,15 @@ TEST_F(MusicScreensForm, LeavingTheMenuRowTurnsTheOtherLabelsSkyBlue)
 TEST_F(MusicScreensForm, TheCaptionShowsTheFilteredGenreElseTheLibrary)
 {
     MusicCatIndex = 2;
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     EXPECT_EQ(menu->IconBar_Label_MusicLibrary->Text(), "Spoken Word Library");
     InUseGenres = {"Jazz", "Rock & Roll"};
     MusicGenreFilter = true;
     MusicGenreFilterIndex = 1;
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     EXPECT_EQ(menu->IconBar_Label_MusicLibrary->Text(), "Rock && Roll");
     MusicGenreFilterIndex = 7; // past the list: the library name
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     EXPECT_EQ(menu->IconBar_Label_MusicLibrary->Text(), "Spoken Word Library");
 }
 
@@ -252,7 +256,7 @@ TEST_F(MusicScreensForm, SwitchingTheCategoryRebuildsGenresAndViewAndEndsOnTheCa
         rowsAtSort << Row;
     };
     MusicCatMoveQueue = {"Right"};
-    UpdateMusicCat(*form);
+    MenuScreen(*form).UpdateMusicCat();
     EXPECT_EQ(MusicCatIndex, 2);
     EXPECT_EQ(MusicCatPrevIndex, 2);
     EXPECT_FALSE(MusicGenreFilter);
@@ -268,7 +272,7 @@ TEST_F(MusicScreensForm, SwitchingTheCategoryRebuildsGenresAndViewAndEndsOnTheCa
     EXPECT_EQ(menu->IconBar_Label_SpokenLibrary->X(), 907 - 38 * 5 - 75);
     EXPECT_EQ(form->MainBars.PathLabel_MusicLibrary->Opacity(), 1);
     Fakes().Calls.clear();
-    UpdateMusicCat(*form);
+    MenuScreen(*form).UpdateMusicCat();
     EXPECT_TRUE(Calls({"SortMusic"}).isEmpty()) << "no change, no rebuild";
 }
 
@@ -278,26 +282,26 @@ TEST_F(MusicScreensForm, ACategoryPainterThatFailsLeavesTheRowUsable)
     MusicCatPrevIndex = 1;
     Fakes().SortMusic = [] { throw EConvertError(QStringLiteral("broken")); };
     MusicCatMoveQueue = {"Right"};
-    EXPECT_THROW(UpdateMusicCat(*form), std::exception);
+    EXPECT_THROW(MenuScreen(*form).UpdateMusicCat(), std::exception);
     EXPECT_FALSE(MusicCatUpdating) << "the row would take no moves any more";
 }
 
 TEST_F(MusicScreensForm, MenuClicksQueueTheShorterWayRound)
 {
     Row = RowMusicMenu;
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     Fakes().Calls.clear();
-    MusicMenuClick(*form, "MusicMenu_Label_5_Playlists");
+    MenuScreen(*form).MusicMenuClick("MusicMenu_Label_5_Playlists");
     EXPECT_EQ(MusicMenuMoveQueue, QStringList({"Right", "Right", "Right", "Right"}));
     EXPECT_EQ(Calls({"UpdateMusicMenu"}), QStringList{"UpdateMusicMenu"});
     MusicMenuMoveQueue.clear();
-    MusicMenuClick(*form, "MusicMenu_Label_6_Composers");
+    MenuScreen(*form).MusicMenuClick("MusicMenu_Label_6_Composers");
     EXPECT_EQ(MusicMenuMoveQueue, QStringList({"Left", "Left", "Left"}));
     MusicMenuMoveQueue.clear();
     Fakes().Calls.clear();
-    MusicMenuClick(*form, "MusicMenu_Label_1_Albums");
+    MenuScreen(*form).MusicMenuClick("MusicMenu_Label_1_Albums");
     EXPECT_TRUE(MusicMenuMoveQueue.isEmpty()) << "the selected label";
-    MusicMenuClick(*form, "MusicMenu_Label");
+    MenuScreen(*form).MusicMenuClick("MusicMenu_Label");
     EXPECT_TRUE(MusicMenuMoveQueue.isEmpty()) << "no number";
     EXPECT_TRUE(Calls({"UpdateMusicMenu"}).isEmpty());
 }
@@ -325,7 +329,7 @@ TEST_F(MusicListsForm, GenreListsInColumnsOfThirteen)
     for (int n : {0, 1, 13, 14, 27}) {
         SCOPED_TRACE(n);
         Genres(n);
-        CreateMusicGenreLabels(*form);
+        ListsScreen(*form).CreateMusicGenreLabels();
         ASSERT_EQ(G().PLabel.size(), n);
         EXPECT_EQ(MusicGenreLabelCount, n);
         EXPECT_EQ(InUseGenres.size(), n);
@@ -355,14 +359,14 @@ TEST_F(MusicListsForm, PagingKeepsTheSelectedColumnInView)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         MusicGenreIndex = c.index;
-        UpdateMusicGenreLabels(*form);
+        ListsScreen(*form).UpdateMusicGenreLabels();
         EXPECT_EQ(G().Box->X(), c.x);
         EXPECT_EQ(G().Box->Opacity(), 1);
         for (int i = 0; i < 27; ++i)
             EXPECT_EQ(G().PLabel[i]->FontColor(), i == c.index ? kWhite : kSky);
     }
     Row = RowMusicMenu;
-    UpdateMusicGenreLabels(*form);
+    ListsScreen(*form).UpdateMusicGenreLabels();
     EXPECT_NEAR(G().Box->Opacity(), 0.1, 0.0001) << "faded while another row has the focus";
 }
 
@@ -373,7 +377,7 @@ TEST_F(MusicListsForm, AnUpdateDuringTheFadeTakesOver)
     Genres(27);
     Row = RowMusicGenres;
     MusicGenreIndex = 0;
-    UpdateMusicGenreLabels(*form);
+    ListsScreen(*form).UpdateMusicGenreLabels();
     ASSERT_EQ(G().Box->X(), 0);
     // the first update pages to the third column; while it fades the selection goes back
     MusicGenreIndex = 26;
@@ -381,9 +385,9 @@ TEST_F(MusicListsForm, AnUpdateDuringTheFadeTakesOver)
     QTimer::singleShot(0, form.get(), [&] {
         tookOver = true;
         MusicGenreIndex = 1;
-        UpdateMusicGenreLabels(*form);
+        ListsScreen(*form).UpdateMusicGenreLabels();
     });
-    UpdateMusicGenreLabels(*form);
+    ListsScreen(*form).UpdateMusicGenreLabels();
     ASSERT_TRUE(tookOver) << "the fade pumps the events of the window";
     EXPECT_EQ(MusicGenreIndex, 1);
     EXPECT_EQ(G().Box->X(), 0) << "the older update left the newer one's place";
@@ -396,10 +400,10 @@ TEST_F(MusicListsForm, AShorterListKeepsTheSelectionWithinIt)
 {
     Genres(27);
     MusicGenreIndex = 26;
-    UpdateMusicGenreLabels(*form);
+    ListsScreen(*form).UpdateMusicGenreLabels();
     Genres(3);
     InUseGenres.clear();
-    UpdateMusicGenreLabels(*form);
+    ListsScreen(*form).UpdateMusicGenreLabels();
     EXPECT_EQ(G().PLabel.size(), 3);
     EXPECT_EQ(MusicGenreIndex, 2);
     EXPECT_EQ(G().PLabel[2]->FontColor(), kWhite);
@@ -411,7 +415,7 @@ TEST_F(MusicListsForm, AFilteredListShowsOnlyTheClearFilterLabel)
     Genres(14);
     MusicGenreFilter = true;
     MusicGenreFilterIndex = 3;
-    UpdateMusicGenreLabels(*form);
+    ListsScreen(*form).UpdateMusicGenreLabels();
     ASSERT_EQ(G().PLabel.size(), 1);
     EXPECT_EQ(G().PLabel[0]->Text(), "Clear Filter");
     EXPECT_EQ(G().PLabel[0]->Name(), "MusicGenre_0");
@@ -423,7 +427,7 @@ TEST_F(MusicListsForm, PlaylistLabelsAndTheirUpdate)
     MusicDB = {};
     MusicDB.Playlists = {"/music/Lists/Road Trip.m3u", "/music/Lists/Mix.m3u8.m3u8", "C:\\Lists\\A & B.M3U"};
     PlaylistIndex = 2;
-    CreatePlaylistLabels(*form);
+    ListsScreen(*form).CreatePlaylistLabels();
     ASSERT_EQ(P().PLabel.size(), 3);
     EXPECT_EQ(PlaylistIndex, 0);
     EXPECT_EQ(PlaylistLabelCount, 3);
@@ -433,13 +437,13 @@ TEST_F(MusicListsForm, PlaylistLabelsAndTheirUpdate)
     EXPECT_EQ(P().PLabel[2]->Name(), "Playlist_2");
     Row = RowPlaylists;
     PlaylistIndex = 1;
-    UpdatePlaylistLabels(*form);
+    ListsScreen(*form).UpdatePlaylistLabels();
     EXPECT_EQ(P().PLabel[1]->FontColor(), kWhite);
     EXPECT_EQ(P().Box->Opacity(), 1);
     MusicDB.Playlists.clear();
-    CreatePlaylistLabels(*form);
+    ListsScreen(*form).CreatePlaylistLabels();
     const qreal before = P().Box->Opacity();
-    UpdatePlaylistLabels(*form);
+    ListsScreen(*form).UpdatePlaylistLabels();
     EXPECT_EQ(P().Box->Opacity(), before) << "an empty list is left alone";
 }
 
@@ -447,10 +451,10 @@ TEST_F(MusicListsForm, TheViewsShowTheirListOrThePlaceholder)
 {
     Genres(5);
     MusicDB.Playlists = {"/p/One.m3u"};
-    CreateCDCovers(*form, true);
+    MusicCarouselScreen(*form).CreateCDCovers(true);
     MusicMenuIndex = 1;
     Row = RowMusicMenu;
-    SortMusic(*form);
+    ListsScreen(*form).SortMusic();
     EXPECT_EQ(SortedAlbums.Count(), 5);
     EXPECT_TRUE(AlbumCarousel.Box->Visible());
     EXPECT_EQ(Row, RowMusicMenu);
@@ -458,21 +462,21 @@ TEST_F(MusicListsForm, TheViewsShowTheirListOrThePlaceholder)
     EXPECT_EQ(Calls({"UpdateMusicMenu"}), QStringList{"UpdateMusicMenu"}) << "ends with the menu repaint";
 
     MusicMenuIndex = 3;
-    SortMusic(*form);
+    ListsScreen(*form).SortMusic();
     ASSERT_TRUE(G().Box);
     EXPECT_TRUE(G().Box->Visible());
     EXPECT_FALSE(AlbumCarousel.Box->Visible());
     EXPECT_EQ(G().PLabel.size(), 5);
 
     MusicMenuIndex = 5;
-    SortMusic(*form);
+    ListsScreen(*form).SortMusic();
     ASSERT_TRUE(P().Box);
     EXPECT_TRUE(P().Box->Visible());
     EXPECT_FALSE(G().Box->Visible());
 
     for (int view : {4, 6, 7}) {
         MusicMenuIndex = view;
-        SortMusic(*form);
+        ListsScreen(*form).SortMusic();
         EXPECT_TRUE(form->LabelProcessing->Visible()) << view;
         EXPECT_EQ(form->LabelProcessing->Text(), "This feature in development");
         EXPECT_FALSE(P().Box->Visible());
@@ -480,7 +484,7 @@ TEST_F(MusicListsForm, TheViewsShowTheirListOrThePlaceholder)
         EXPECT_EQ(SortedAlbums.Count(), 5) << "the album list stays";
     }
     MusicMenuIndex = 1;
-    SortMusic(*form);
+    ListsScreen(*form).SortMusic();
     EXPECT_FALSE(form->LabelProcessing->Visible());
     EXPECT_TRUE(AlbumCarousel.Box->Visible());
 }
@@ -488,12 +492,12 @@ TEST_F(MusicListsForm, TheViewsShowTheirListOrThePlaceholder)
 TEST_F(MusicListsForm, AnEmptyCategoryHidesTheCarousel)
 {
     Genres(3);
-    CreateCDCovers(*form, true);
+    MusicCarouselScreen(*form).CreateCDCovers(true);
     MusicCatIndex = 2;
     MusicMenuIndex = 1;
     for (tRowTypes from : {RowA, RowSearchEdit}) {
         Row = from;
-        SortMusic(*form);
+        ListsScreen(*form).SortMusic();
         EXPECT_EQ(SortedAlbums.Count(), 0);
         EXPECT_EQ(ItemIndex, -1);
         EXPECT_FALSE(AlbumCarousel.Box->Visible());
@@ -502,7 +506,7 @@ TEST_F(MusicListsForm, AnEmptyCategoryHidesTheCarousel)
     MusicDB = {};
     MusicCatIndex = 1;
     Row = RowMode;
-    SortMusic(*form);
+    ListsScreen(*form).SortMusic();
     EXPECT_EQ(Row, RowTop) << "an empty library";
 }
 
@@ -652,11 +656,11 @@ TEST_F(MusicScreensForm, ScreenshotOfTheMenuListsAndPanel)
     form->MainBars.Image_MusicMenu->SetVisible(true);
     form->MainBars.PathLabel_MusicLibrary->SetVisible(true);
     Row = RowMusicGenres;
-    UpdateMusicMenu(*form);
+    MenuScreen(*form).UpdateMusicMenu();
     MusicMenuIndex = 3;
     MusicGenreIndex = 26;
-    SortMusic(*form);
-    UpdateMusicGenreLabels(*form);
+    ListsScreen(*form).SortMusic();
+    ListsScreen(*form).UpdateMusicGenreLabels();
     const QImage shot = form->Grab();
     const QString keep = qEnvironmentVariable("TGX_SCREENSHOT_DIR");
     if (!keep.isEmpty())
