@@ -5,6 +5,13 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // ---------------------------------------------------------------------------------------
 // Nodes
 
@@ -188,12 +195,53 @@ void tXMLTree::AppendText(int node, QString& out) const
     }
 }
 
+namespace {
+
+// The stream reader of this thread, kept from document to document: setting one up costs
+// more than parsing a small document. It is set up anew after a document that stopped it
+// early (an error, a DOCTYPE whose declarations it would keep).
+class ReusedStreamReader
+{
+public:
+    QXmlStreamReader& Start(const QByteArray& data)
+    {
+        if (!reader_) {
+            reader_.emplace();
+        } else {
+            reader_->clear();
+        }
+        reader_->setNamespaceProcessing(false); // as the DOM read of LoadXMLDocument
+        reader_->addData(data);
+        return *reader_;
+    }
+    void Discard() { reader_.reset(); }
+
+private:
+    std::optional<QXmlStreamReader> reader_;
+};
+
+thread_local ReusedStreamReader StreamReader;
+
+} // namespace
+
 bool tXMLTree::Parse(const QByteArray& data, QString* error)
 {
     Clear();
     chars_.reserve(data.size());
-    QXmlStreamReader r(data);
-    r.setNamespaceProcessing(false); // as the DOM read of LoadXMLDocument
+    QXmlStreamReader& r = StreamReader.Start(data);
+    // Whatever ends the pass, the next document starts from a clean reader.
+    struct Finish
+    {
+        QXmlStreamReader& r;
+        bool keep = false;
+        ~Finish()
+        {
+            if (keep)
+                r.clear(); // lets go of the document's bytes
+            else
+                StreamReader.Discard();
+        }
+    } finish{r};
     std::vector<int> open;
     bool viaDom = false;
     while (!r.atEnd() && !viaDom) {
@@ -222,6 +270,7 @@ bool tXMLTree::Parse(const QByteArray& data, QString* error)
         default: break;
         }
     }
+    finish.keep = !viaDom && !r.hasError();
     if (viaDom || r.hasError()) {
         // The DOM read gives the verdict and the reason of a refusal.
         QDomDocument doc;
@@ -257,8 +306,44 @@ void tXMLTree::CopyFrom(const QDomDocument& doc)
     if (!root.isNull()) CopyElement(-1, root);
 }
 
+namespace {
+
+// The bytes of a plain file in one open, one size look-up and one read (QFile asks the file
+// system several times more per file, which a many-document import pays thousands of times).
+// Empty when anything is unusual (not there, not a plain file, a read error, a file that
+// grew while read): QFile then reads it and words the error.
+std::optional<QByteArray> ReadPlainFile(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<QByteArray> out;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size < (qint64(1) << 30)) {
+        QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized); // one byte more shows the end
+        qsizetype got = 0;
+        for (;;) {
+            const ssize_t n = read(fd, data.data() + got, std::size_t(data.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            if (n == 0) {
+                data.truncate(got);
+                out = std::move(data);
+                break;
+            }
+            got += n;
+            if (got == data.size()) break; // longer than its size said: QFile reads it
+        }
+    }
+    close(fd);
+    return out;
+}
+
+} // namespace
+
 bool LoadXMLTreeFromFile(const QString& fileName, tXMLTree& tree, QString* error)
 {
+    if (std::optional<QByteArray> data = ReadPlainFile(fileName)) return tree.Parse(*data, error);
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         tree.CopyFrom(QDomDocument());

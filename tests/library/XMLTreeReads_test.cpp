@@ -10,6 +10,7 @@
 #include "shared/TGX_XMLTree.h"
 #include "tools/fakelibrary/FakeLibrary.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
@@ -231,6 +232,61 @@ TEST(XMLTreeReads, OddDocumentsReadAsTheirDomTrees)
             "<RemoteIDs><RemoteID siteName=\"IMDB\">tt9</RemoteID></RemoteIDs></Movie>"},
     };
     for (const TreeCase& c : cases) ExpectSameReads(QString::fromUtf8(c.name), c.xml);
+    // The thread's stream reader is kept from document to document: every document reads the
+    // same after every other one (a refused one, a DOCTYPE that declared an entity, another
+    // encoding), also from a file.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) {
+        ExpectSameReads(QStringLiteral("again, in reverse: ") + QString::fromUtf8(c->name), c->xml);
+        const QString file = tmp.filePath(QStringLiteral("doc.xml"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c->xml);
+        f.close();
+        tXMLTree fromFile, fromBytes;
+        QString fileError, bytesError;
+        EXPECT_EQ(LoadXMLTreeFromFile(file, fromFile, &fileError), fromBytes.Parse(c->xml, &bytesError)) << c->name;
+        EXPECT_EQ(fileError, bytesError) << c->name;
+        if (!fromBytes.documentElement().isNull()) {
+            EXPECT_EQ(Dump(fromFile.documentElement()).toStdString(), Dump(fromBytes.documentElement()).toStdString()) << c->name;
+        }
+    }
+}
+
+// A document that cannot be opened as a plain file fails with the system's reason as QFile
+// words it, and leaves an empty tree.
+TEST(XMLTreeReads, FilesThatCannotBeReadGiveTheReasonAndAnEmptyTree)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString folder = tmp.filePath(QStringLiteral("folder.xml"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString locked = tmp.filePath(QStringLiteral("locked.xml"));
+    {
+        QFile f(locked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<Title><ID>x</ID></Title>");
+    }
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    const bool lockedReadable = QFile(locked).open(QIODevice::ReadOnly); // root reads it anyway
+    for (const QString& file : {tmp.filePath(QStringLiteral("missing.xml")), folder, locked}) {
+        SCOPED_TRACE(file.toStdString());
+        if (file == locked && lockedReadable) continue;
+        QFile f(file);
+        const bool opened = f.open(QIODevice::ReadOnly);
+        tXMLTree tree;
+        QString error;
+        const bool read = LoadXMLTreeFromFile(file, tree, &error);
+        if (opened) { // a folder opens on some systems and reads as nothing
+            EXPECT_FALSE(read);
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(error, f.errorString());
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(tree.documentElement().isNull());
+    }
 }
 
 TEST(XMLTreeReads, EveryDocumentOfAGeneratedLibraryReadsAsItsDomTree)
