@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace MMXML {
 
 namespace {
@@ -150,11 +153,80 @@ ScopedFileProbes::~ScopedFileProbes()
     KnownProbes = outer_;
 }
 
+namespace {
+
+enum class tProbe {
+    Missing,
+    File,
+    Other
+};
+
+tProbe StatPath(const QString& path)
+{
+    struct stat st;
+    if (stat(QFile::encodeName(path).constData(), &st) != 0) return tProbe::Missing;
+    return S_ISREG(st.st_mode) ? tProbe::File : tProbe::Other;
+}
+
+// The one entry of folder whose name equals name without regard to case; empty when there is
+// none, and also (with *several set) when there are more than one.
+QString OnlyEntryNamedAlike(const QString& folder, const QString& name, bool* several)
+{
+    *several = false;
+    DIR* d = opendir(QFile::encodeName(folder).constData());
+    if (!d) return {};
+    QString found;
+    while (const struct dirent* de = readdir(d)) {
+        const char* raw = de->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
+        const QString entry = QFile::decodeName(raw);
+        if (entry.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (!found.isEmpty()) {
+            *several = true;
+            found.clear();
+            break;
+        }
+        found = entry;
+    }
+    closedir(d);
+    return found;
+}
+
+// LibraryFileExistsBelow for the usual folder: it is there under its own name, with the
+// sub-folder under its own name. Answers with the system's plain look-ups and one listing
+// (no sorted listing, no look-up per entry); false in known when another case takes the
+// general way.
+bool ExistsBelowDirectly(const QString& base, const QString& sub, const QString& file, bool& known)
+{
+    known = false;
+    struct stat st;
+    if (stat(QFile::encodeName(base).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    const QString folder = base + (base.endsWith('/') ? QString() : QStringLiteral("/")) + sub;
+    if (StatPath(folder) == tProbe::Missing) return false;
+    known = true;
+    const QString exact = folder + '/' + file;
+    const tProbe direct = StatPath(exact);
+    if (direct != tProbe::Missing) return direct == tProbe::File;
+    bool several = false;
+    const QString entry = OnlyEntryNamedAlike(folder, file, &several);
+    if (several) {
+        known = false;
+        return false;
+    }
+    return !entry.isEmpty() && StatPath(folder + '/' + entry) == tProbe::File;
+}
+
+} // namespace
+
 bool LibraryFileExistsBelow(const QString& dir, const QString& sub, const QString& file)
 {
     bool known = false;
     if (KnownProbes && KnownProbes->Get(dir, sub, file, known)) return known;
     QString base = MapPath(dir);
+    if (!sub.isEmpty() && !file.isEmpty()) {
+        const bool exists = ExistsBelowDirectly(base, sub, file, known);
+        if (known) return exists;
+    }
     if (!QFileInfo(base).isDir()) base = ResolveCaseInsensitive(base);
     const QString folder = FindCaseInsensitive(base, sub);
     if (folder.isEmpty()) return false;

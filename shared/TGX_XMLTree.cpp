@@ -5,6 +5,13 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // ---------------------------------------------------------------------------------------
 // Nodes
 
@@ -188,12 +195,301 @@ void tXMLTree::AppendText(int node, QString& out) const
     }
 }
 
+namespace {
+
+// The stream reader of this thread, kept from document to document: setting one up costs
+// more than parsing a small document. It is set up anew after a document that stopped it
+// early (an error, a DOCTYPE whose declarations it would keep).
+class ReusedStreamReader
+{
+public:
+    QXmlStreamReader& Start(const QByteArray& data)
+    {
+        if (!reader_) {
+            reader_.emplace();
+        } else {
+            reader_->clear();
+        }
+        reader_->setNamespaceProcessing(false); // as the DOM read of LoadXMLDocument
+        reader_->addData(data);
+        return *reader_;
+    }
+    void Discard() { reader_.reset(); }
+
+private:
+    std::optional<QXmlStreamReader> reader_;
+};
+
+thread_local ReusedStreamReader StreamReader;
+
+} // namespace
+
+namespace {
+
+// The plain read below: the document's characters and where the read is.
+struct PlainCursor
+{
+    const char16_t* p;
+    const char16_t* end;
+    bool At(const char16_t* s) const
+    {
+        const char16_t* q = p;
+        for (; *s; ++s, ++q)
+            if (q >= end || *q != *s) return false;
+        return true;
+    }
+};
+
+bool XmlSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool NameStart(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+bool NameChar(char16_t c)
+{
+    return NameStart(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+}
+
+// An ASCII name without a colon (names with a prefix take the stream reader's way).
+QStringView ReadName(PlainCursor& c)
+{
+    const char16_t* from = c.p;
+    if (c.p >= c.end || !NameStart(*c.p)) return {};
+    while (c.p < c.end && NameChar(*c.p)) ++c.p;
+    return QStringView(from, c.p - from);
+}
+
+void SkipSpace(PlainCursor& c)
+{
+    while (c.p < c.end && XmlSpace(*c.p)) ++c.p;
+}
+
+// Text or an attribute value from..to with the five predefined entities resolved and line
+// ends made "\n"; false for any other reference, or "]]>" in text.
+bool Unescape(const char16_t* from, const char16_t* to, bool attribute, QString& out, bool& plain)
+{
+    plain = true;
+    for (const char16_t* q = from; q < to; ++q) {
+        if (*q == u'&' || *q == u'\r') {
+            plain = false;
+            break;
+        }
+        if (!attribute && *q == u']' && to - q >= 3 && q[1] == u']' && q[2] == u'>') return false;
+    }
+    if (plain) return true;
+    out.clear();
+    out.reserve(to - from);
+    for (const char16_t* q = from; q < to; ++q) {
+        if (!attribute && *q == u']' && to - q >= 3 && q[1] == u']' && q[2] == u'>') return false;
+        if (*q == u'\r') {
+            out.append(u'\n');
+            if (q + 1 < to && q[1] == u'\n') ++q;
+        } else if (*q == u'&') {
+            static constexpr struct
+            {
+                const char16_t* name;
+                char16_t c;
+            } kEntities[] = {{u"amp;", u'&'}, {u"lt;", u'<'}, {u"gt;", u'>'}, {u"quot;", u'"'}, {u"apos;", u'\''}};
+            bool found = false;
+            for (const auto& e : kEntities) {
+                const PlainCursor at{q + 1, to};
+                if (at.At(e.name)) {
+                    out.append(QChar(e.c));
+                    q += std::char_traits<char16_t>::length(e.name);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) return false; // character references and other entities
+        } else {
+            out.append(QChar(*q));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Takes documents of elements, attributes, text with the five predefined entities, comments
+// and an XML declaration of version 1.0 in UTF-8, in UTF-8 with or without a byte order mark.
+// Anything else (another encoding, a DOCTYPE, CDATA, processing instructions, character
+// references, names with a prefix or outside ASCII, white space other than spaces inside
+// attribute values, control characters, any fault of form) gives false, and the stream
+// reader reads the document: so the tree is the reader's wherever this read answers.
+bool tXMLTree::ParsePlain(const QByteArray& data)
+{
+    qsizetype skip = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData()) + skip;
+    const qsizetype size = data.size() - skip;
+    bool ascii = true;
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char b = bytes[i];
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') return false;
+        if (b >= 0x7F) ascii = false;
+    }
+    const QString text = ascii ? QString::fromLatin1(reinterpret_cast<const char*>(bytes), size)
+                               : QString::fromUtf8(reinterpret_cast<const char*>(bytes), size);
+    if (!ascii)
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            // Bytes that are not UTF-8 (read as U+FFFD), C1 controls, non-characters.
+            if ((u >= 0x7F && u <= 0x9F) || u == 0xFFFD || u == 0xFFFE || u == 0xFFFF) return false;
+        }
+    PlainCursor c{reinterpret_cast<const char16_t*>(text.constData()), reinterpret_cast<const char16_t*>(text.constData()) + text.size()};
+
+    if (c.At(u"<?xml")) {
+        c.p += 5;
+        static constexpr const char16_t* kKeys[] = {u"version", u"encoding", u"standalone"};
+        int next = 0;
+        for (;;) {
+            const char16_t* before = c.p;
+            SkipSpace(c);
+            if (c.At(u"?>")) {
+                c.p += 2;
+                break;
+            }
+            if (c.p == before) return false;
+            const QStringView key = ReadName(c);
+            int k = 0;
+            while (k < 3 && key != QStringView(kKeys[k])) ++k;
+            if (k == 3 || k < next || (next == 0 && k != 0)) return false; // version first, each once, in order
+            SkipSpace(c);
+            if (c.p >= c.end || *c.p != u'=') return false;
+            ++c.p;
+            SkipSpace(c);
+            if (c.p >= c.end || (*c.p != u'"' && *c.p != u'\'')) return false;
+            const char16_t quote = *c.p++;
+            const char16_t* from = c.p;
+            while (c.p < c.end && *c.p != quote) ++c.p;
+            if (c.p >= c.end) return false;
+            const QStringView value(from, c.p - from);
+            ++c.p;
+            if (k == 0 && value != u"1.0") return false;
+            if (k == 1 && value.compare(u"UTF-8", Qt::CaseInsensitive) != 0) return false;
+            if (k == 2 && value != u"yes" && value != u"no") return false;
+            next = k + 1;
+        }
+        if (next == 0) return false; // no version
+    }
+
+    struct Open
+    {
+        int node;
+        QStringView name;
+    };
+    std::vector<Open> open;
+    bool rootDone = false;
+    QString scratch;
+    while (c.p < c.end) {
+        if (*c.p != u'<') {
+            const char16_t* from = c.p;
+            while (c.p < c.end && *c.p != u'<') ++c.p;
+            bool space = true;
+            for (const char16_t* q = from; q < c.p && space; ++q) space = XmlSpace(*q);
+            if (open.empty()) {
+                if (!space) return false; // text outside the document element
+                continue;
+            }
+            bool plain = true;
+            if (!Unescape(from, c.p, false, scratch, plain)) return false;
+            if (space) continue; // white space only: not kept
+            Add(open.back().node, Kind::Text, plain ? QStringView(from, c.p - from) : QStringView(scratch));
+            continue;
+        }
+        if (c.At(u"<!--")) {
+            const char16_t* q = c.p + 4;
+            for (;; ++q) {
+                if (c.end - q < 3) return false;
+                if (q[0] == u'-' && q[1] == u'-') {
+                    if (q[2] != u'>') return false; // "--" inside a comment
+                    break;
+                }
+            }
+            c.p = q + 3;
+            continue;
+        }
+        if (c.At(u"<!") || c.At(u"<?")) return false;
+        if (c.At(u"</")) {
+            c.p += 2;
+            const QStringView name = ReadName(c);
+            SkipSpace(c);
+            if (open.empty() || name.isEmpty() || c.p >= c.end || *c.p != u'>' || name != open.back().name) return false;
+            ++c.p;
+            open.pop_back();
+            if (open.empty()) rootDone = true;
+            continue;
+        }
+        ++c.p;
+        const QStringView name = ReadName(c);
+        if (name.isEmpty() || rootDone || open.size() >= size_t(kMaxXMLDepth)) return false;
+        const int node = Add(open.empty() ? -1 : open.back().node, Kind::Element, name);
+        const std::int32_t firstAttr = nodes_[size_t(node)].firstAttr;
+        for (;;) {
+            const char16_t* before = c.p;
+            SkipSpace(c);
+            if (c.p >= c.end) return false;
+            if (*c.p == u'>') {
+                ++c.p;
+                open.push_back({node, name});
+                break;
+            }
+            if (*c.p == u'/') {
+                if (c.end - c.p < 2 || c.p[1] != u'>') return false;
+                c.p += 2;
+                if (open.empty()) rootDone = true;
+                break;
+            }
+            if (c.p == before) return false; // no space before the attribute
+            const QStringView key = ReadName(c);
+            if (key.isEmpty() || key == u"xmlns") return false; // namespace declarations: the reader's way
+            SkipSpace(c);
+            if (c.p >= c.end || *c.p != u'=') return false;
+            ++c.p;
+            SkipSpace(c);
+            if (c.p >= c.end || (*c.p != u'"' && *c.p != u'\'')) return false;
+            const char16_t quote = *c.p++;
+            const char16_t* from = c.p;
+            while (c.p < c.end && *c.p != quote) {
+                if (*c.p == u'<' || *c.p == u'\t' || *c.p == u'\n' || *c.p == u'\r') return false;
+                ++c.p;
+            }
+            if (c.p >= c.end) return false;
+            const char16_t* to = c.p++;
+            for (std::int32_t a = firstAttr; a < std::int32_t(attrs_.size()); ++a)
+                if (View(attrs_[size_t(a)].nameOff, attrs_[size_t(a)].nameLen) == key) return false; // twice
+            bool plain = true;
+            if (!Unescape(from, to, true, scratch, plain)) return false;
+            AddAttribute(key, plain ? QStringView(from, to - from) : QStringView(scratch));
+        }
+    }
+    return rootDone && open.empty();
+}
+
 bool tXMLTree::Parse(const QByteArray& data, QString* error)
 {
     Clear();
     chars_.reserve(data.size());
-    QXmlStreamReader r(data);
-    r.setNamespaceProcessing(false); // as the DOM read of LoadXMLDocument
+    if (ParsePlain(data)) return true;
+    Clear();
+    QXmlStreamReader& r = StreamReader.Start(data);
+    // Whatever ends the pass, the next document starts from a clean reader.
+    struct Finish
+    {
+        QXmlStreamReader& r;
+        bool keep = false;
+        ~Finish()
+        {
+            if (keep)
+                r.clear(); // lets go of the document's bytes
+            else
+                StreamReader.Discard();
+        }
+    } finish{r};
     std::vector<int> open;
     bool viaDom = false;
     while (!r.atEnd() && !viaDom) {
@@ -222,6 +518,7 @@ bool tXMLTree::Parse(const QByteArray& data, QString* error)
         default: break;
         }
     }
+    finish.keep = !viaDom && !r.hasError();
     if (viaDom || r.hasError()) {
         // The DOM read gives the verdict and the reason of a refusal.
         QDomDocument doc;
@@ -257,8 +554,44 @@ void tXMLTree::CopyFrom(const QDomDocument& doc)
     if (!root.isNull()) CopyElement(-1, root);
 }
 
+namespace {
+
+// The bytes of a plain file in one open, one size look-up and one read (QFile asks the file
+// system several times more per file, which a many-document import pays thousands of times).
+// Empty when anything is unusual (not there, not a plain file, a read error, a file that
+// grew while read): QFile then reads it and words the error.
+std::optional<QByteArray> ReadPlainFile(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<QByteArray> out;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size < (qint64(1) << 30)) {
+        QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized); // one byte more shows the end
+        qsizetype got = 0;
+        for (;;) {
+            const ssize_t n = read(fd, data.data() + got, std::size_t(data.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            if (n == 0) {
+                data.truncate(got);
+                out = std::move(data);
+                break;
+            }
+            got += n;
+            if (got == data.size()) break; // longer than its size said: QFile reads it
+        }
+    }
+    close(fd);
+    return out;
+}
+
+} // namespace
+
 bool LoadXMLTreeFromFile(const QString& fileName, tXMLTree& tree, QString* error)
 {
+    if (std::optional<QByteArray> data = ReadPlainFile(fileName)) return tree.Parse(*data, error);
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         tree.CopyFrom(QDomDocument());

@@ -88,6 +88,9 @@ private:
     };
 
     void Clear();
+    // The common document read without the stream reader; false (tree left to clear) when
+    // the document holds anything it does not take (see ParsePlain).
+    bool ParsePlain(const QByteArray& data);
     std::int32_t Store(QStringView s);
     int Add(int parent, Kind kind, QStringView s);
     void AddAttribute(QStringView name, QStringView value);

@@ -154,7 +154,7 @@ void UpdateMovieDetails(TForm1& form)
     TitleIndex = SortedTitles.Objects[ItemIndex];
     if (TitleIndex < 0 || TitleIndex >= MovieDB.Title.size())
         return;
-    const tTitle& t = MovieDB.Title[TitleIndex];
+    const tTitle& t = std::as_const(MovieDB.Title)[TitleIndex];
     form.LabelTitle->SetText(DoubleAmpersands(t.Title));
     const bool collection = t.MediaType == mtCols;
     int stars = t.Stars, rating = t.RatingID;

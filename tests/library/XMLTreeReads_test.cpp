@@ -10,6 +10,7 @@
 #include "shared/TGX_XMLTree.h"
 #include "tools/fakelibrary/FakeLibrary.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
@@ -224,13 +225,154 @@ TEST(XMLTreeReads, OddDocumentsReadAsTheirDomTrees)
             "<RemoteIDs><RemoteID siteName=\"IMDB\">tt2</RemoteID><RemoteID siteName=\"IMDB\">tt3</RemoteID></RemoteIDs>"
             "<Personal><Watched>true</Watched><Path>M:\\Lib\\S\\e.mkv</Path></Personal><Persons><Person Type=\"1\"><Name>Act</Name><Role>R</Role></Person></Persons></Episode>"},
         {"episode document without groups", "<Episode/>"},
-        {"movie document",
-            "<Movie><Global><Id>m1</Id><Year>1990</Year><Adult>0</Adult></Global><LanguageSpecific><Title>M</Title></LanguageSpecific>"
-            "<ProductionCompanies><Company>C1</Company></ProductionCompanies><SpokenLanguages><Language>en</Language></SpokenLanguages>"
-            "<Personal Title=\"PT\"><Path>M:\\Lib\\M\\m.mkv</Path><PathType>2</PathType><Categories><Category>K</Category></Categories></Personal>"
-            "<RemoteIDs><RemoteID siteName=\"IMDB\">tt9</RemoteID></RemoteIDs></Movie>"},
+        {"text with brackets, greater-than and line ends of every kind",
+            InTitle("<Description>a]b]]c &gt; d ] ]>\r\nline\rtwo\n\r\n</Description><Edition>x]]</Edition><Country>\r\n\r\n</Country>")},
+        {"text around comments", InTitle("<Description>one<!-- c -->two<!---->three<!-- - -->four</Description><Studios><!-- x --></Studios>")},
+        {"a comment with a double dash", InTitle("<Description>a<!-- bad -- comment -->b</Description>")},
+        {"entities in attributes, single quotes, spaces around the equals sign",
+            InTitle("<ParentTitle ID = 'a &amp; b &quot;c&quot; &apos;d&apos; &lt;e&gt;' Kind=\"x'y\"/><Empty a=\"\" />")},
+        {"white space in end tags and before an empty element's end", InTitle("<Edition >e</Edition ><Country\n>c</Country\t>")},
+        {"attributes without space between them", "<Title a=\"1\"b=\"2\"><ID>x</ID></Title>"},
+        {"an attribute without a value", "<Title a><ID>x</ID></Title>"},
+        {"an attribute value with a less-than sign", "<Title a=\"<\"><ID>x</ID></Title>"},
+        {"a namespace declaration without a prefix", "<Title xmlns=\"urn:t\"><ID>x</ID></Title>"},
+        {"declarations of every form",
+            "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<!-- before --><Title><ID>d</ID></Title><!-- after -->\n"},
+        {"a declaration without encoding", "<?xml version=\"1.0\"?><Title><ID>d</ID></Title>"},
+        {"a declaration of another version", "<?xml version=\"1.1\"?><Title><ID>d</ID></Title>"},
+        {"a declaration out of order", "<?xml encoding=\"UTF-8\" version=\"1.0\"?><Title><ID>d</ID></Title>"},
+        {"a declaration after white space", " <?xml version=\"1.0\"?><Title><ID>d</ID></Title>"},
+        {"a declaration of another encoding spelled in UTF-8", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Title><ID>\xC3\xA9</ID></Title>"},
+        {"UTF-8 outside ASCII, in names of people and in attributes",
+            InTitle("<Description>\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x8E\xAC \xEF\xBB\xBF</Description><ParentTitle ID=\"\xC3\xBC\"/>")},
+        {"bytes that are not UTF-8", InTitle("<Description>caf\xE9</Description>")},
+        {"a C1 control character", InTitle("<Description>a\xC2\x85"
+                                           "b</Description>")},
+        {"a control character", InTitle("<Description>a\x01"
+                                        "b</Description>")},
+        {"an element name outside ASCII", "<Title><\xC3\x89l>x</\xC3\x89l><ID>i</ID></Title>"},
+        {"names with digits, dots and dashes", "<Title><a.b-c_1 x.y-z='1'>t</a.b-c_1><ID>i</ID></Title>"},
+        {"a name that starts with a digit", "<Title><1a>t</1a></Title>"},
+        {"an end tag of another element", "<Title><ID>x</Title></ID>"},
+        {"an end tag with nothing open", "</Title>"},
+        {"text before the root", "x<Title/>"},
+        {"an unclosed comment", "<Title><!-- open</Title>"},
+        {"a root that never closes", "<Title><ID>x</ID>"},
+        {"a long text", InTitle("<Description>" + QByteArray(40000, 'w') + " &amp; " + QByteArray(20000, 'z') + "</Description>")},
+        {"many attributes", "<Title " + [] {
+             QByteArray a;
+             for (int i = 0; i < 40; ++i) a += "a" + QByteArray::number(i) + "=\"v" + QByteArray::number(i) + "\" ";
+             return a;
+         }() + "><ID>x</ID></Title>"},
+        {"nesting at the limit", QByteArray("<Title>") + QByteArray("<a>").repeated(254) + "t" + QByteArray("</a>").repeated(254) + "</Title>"},
+        {"nesting past the limit", QByteArray("<Title>") + QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300) + "</Title>"},
+        {"movie document", "<Movie><Global><Id>m1</Id><Year>1990</Year><Adult>0</Adult></Global><LanguageSpecific><Title>M</Title></LanguageSpecific>"
+                           "<ProductionCompanies><Company>C1</Company></ProductionCompanies><SpokenLanguages><Language>en</Language></SpokenLanguages>"
+                           "<Personal Title=\"PT\"><Path>M:\\Lib\\M\\m.mkv</Path><PathType>2</PathType><Categories><Category>K</Category></Categories></Personal>"
+                           "<RemoteIDs><RemoteID siteName=\"IMDB\">tt9</RemoteID></RemoteIDs></Movie>"},
     };
     for (const TreeCase& c : cases) ExpectSameReads(QString::fromUtf8(c.name), c.xml);
+    // The thread's stream reader is kept from document to document: every document reads the
+    // same after every other one (a refused one, a DOCTYPE that declared an entity, another
+    // encoding), also from a file.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) {
+        ExpectSameReads(QStringLiteral("again, in reverse: ") + QString::fromUtf8(c->name), c->xml);
+        const QString file = tmp.filePath(QStringLiteral("doc.xml"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c->xml);
+        f.close();
+        tXMLTree fromFile, fromBytes;
+        QString fileError, bytesError;
+        EXPECT_EQ(LoadXMLTreeFromFile(file, fromFile, &fileError), fromBytes.Parse(c->xml, &bytesError)) << c->name;
+        EXPECT_EQ(fileError, bytesError) << c->name;
+        if (!fromBytes.documentElement().isNull()) {
+            EXPECT_EQ(Dump(fromFile.documentElement()).toStdString(), Dump(fromBytes.documentElement()).toStdString()) << c->name;
+        }
+    }
+}
+
+// Documents of a generated library damaged at random (a byte changed, or a piece of mark-up,
+// a reference, a line end or a byte outside ASCII put in): each reads as its DOM tree, or is
+// refused with the same reason.
+TEST(XMLTreeReads, DamagedDocumentsReadAsTheirDomTrees)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    FakeLibrary::Options o;
+    o.out = tmp.path() + QStringLiteral("/lib");
+    o.titles = 12;
+    o.locPrefix = QStringLiteral("M:\\Lib\\");
+    FakeLibrary::Generate(o);
+    QList<QByteArray> documents;
+    for (QDirIterator it(o.out, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        documents.append(f.readAll());
+    }
+    ASSERT_GE(documents.size(), 8);
+    const char bytes[] = {'<', '>', '&', '/', '=', '"', '\'', ' ', '\r', '\n', '\t', '!', '?', '-', ']', ';', '#', ':', 'x', '\x01', '\xC3', '\xA9', '\xFF'};
+    const char* pieces[] = {"&amp;", "&lt;", "<!--c-->", "<!-- a -- b -->", "<![CDATA[x]]>", "\r\n", "&bad;", "<?pi x?>", "]]>",
+        " xmlns=\"urn:u\"", " a:b=\"1\"", " k=\"v\"", " k='v&lt;'", "<e/>", "</e>", "\xC3\xA9", "\xEF\xBB\xBF", "\xE2\x82\xAC", " a=\"1\" a=\"2\""};
+    quint32 seed = 55;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray xml = documents[qsizetype(next(quint32(documents.size())))];
+        const int changes = 1 + int(next(3));
+        for (int k = 0; k < changes; ++k) {
+            const qsizetype at = qsizetype(next(quint32(xml.size())));
+            if (next(2) == 0)
+                xml[at] = bytes[next(sizeof bytes)];
+            else
+                xml.insert(at, pieces[next(sizeof pieces / sizeof pieces[0])]);
+        }
+        // Character references are left out (and U+2028 among the pieces): white space written
+        // as one ("&#x20;") between elements is kept by the DOM read and dropped by the
+        // streaming pass, a line separator between elements the other way round, as always.
+        if (xml.contains("&#")) continue;
+        ExpectSameReads(QStringLiteral("damaged document %1").arg(round), xml);
+        if (HasFailure()) break;
+    }
+}
+
+// A document that cannot be opened as a plain file fails with the system's reason as QFile
+// words it, and leaves an empty tree.
+TEST(XMLTreeReads, FilesThatCannotBeReadGiveTheReasonAndAnEmptyTree)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString folder = tmp.filePath(QStringLiteral("folder.xml"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString locked = tmp.filePath(QStringLiteral("locked.xml"));
+    {
+        QFile f(locked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<Title><ID>x</ID></Title>");
+    }
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    const bool lockedReadable = QFile(locked).open(QIODevice::ReadOnly); // root reads it anyway
+    for (const QString& file : {tmp.filePath(QStringLiteral("missing.xml")), folder, locked}) {
+        SCOPED_TRACE(file.toStdString());
+        if (file == locked && lockedReadable) continue;
+        QFile f(file);
+        const bool opened = f.open(QIODevice::ReadOnly);
+        tXMLTree tree;
+        QString error;
+        const bool read = LoadXMLTreeFromFile(file, tree, &error);
+        if (opened) { // a folder opens on some systems and reads as nothing
+            EXPECT_FALSE(read);
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(error, f.errorString());
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(tree.documentElement().isNull());
+    }
 }
 
 TEST(XMLTreeReads, EveryDocumentOfAGeneratedLibraryReadsAsItsDomTree)
