@@ -73,11 +73,20 @@ struct LaidOutDemoWalk : TgxProgramRun
         Keep(name, shot);
         return shot;
     }
-    // Types TEXT one letter at a time, each once the screen is still.
+    // Types TEXT as a user does, a letter every 50 ms, and waits until the program has taken
+    // all of it into its search. Waiting for a still screen after each letter would let the
+    // type-ahead's pause run out between letters on a slow machine and start a new search.
     void Type(const QByteArray& text)
     {
-        for (const char letter : text)
-            Press(QStringLiteral("type-%1").arg(letter), letter);
+        EXPECT_TRUE(WaitUntil([&] { return Idle(); }, 20, 60000));
+        for (const char letter : text) {
+            EXPECT_TRUE(PostKeyToProgWindow(window, letter));
+            QThread::msleep(50);
+        }
+        auto search = [&] { return DescribeControls(window).value("LabelSearchStr").Text; };
+        EXPECT_TRUE(WaitUntil([&] { return Idle() && search().compare(QString::fromLatin1(text), Qt::CaseInsensitive) == 0; }, 20, 60000))
+            << search().toStdString();
+        Keep(QStringLiteral("typed-%1").arg(QString::fromLatin1(text).toLower()), SettledScreen(window));
     }
     bool Shows(const QString& control) const { return OnScreen().contains(control); }
     void Keep(const QString& name, const QImage& shot)
