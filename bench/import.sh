@@ -20,8 +20,10 @@
 #     the sync completes the library on the main thread); the main thread's time is taken at the
 #     last look before that sleep), resident memory at rest after the second start (and its
 #     peak), and the load average at the run's start.
-# `find` over the same tree and reading every document (`cat` of each XML file) are timed in
-# the same run: the import's floors. The database load inside the program is
+# `find` over the same tree and reading every document (`cksum` of every XML file: each byte
+# read once through one buffer) are timed in the same run: the import's floors. (`cat` is not
+# used: it maps and unmaps a buffer per file, and on a virtual machine every unmapping costs
+# more than reading a document, which made that floor several times the reading itself.) The database load inside the program is
 # taken from bench_dbload (a new process per run) when it is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -140,7 +142,7 @@ series() {
     "${PIN[@]}" find "$LIB" >/dev/null
     f=$(ms "$t0")
     t0=$(date +%s%N)
-    "${PIN[@]}" sh -c 'find "$1" -name "*.xml" -print0 | xargs -0 cat >/dev/null' sh "$LIB"
+    "${PIN[@]}" sh -c 'find "$1" -name "*.xml" -print0 | xargs -0 cksum >/dev/null' sh "$LIB"
     d=$(ms "$t0")
     prog="$WORK/prog$i"
     prepare "$prog"

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -591,7 +592,7 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, tListingAhead:
                 tDirectoryRec rec;
                 rec.Directory = NoTrailingDelimiter(Dir);
                 rec.GroupDir = true;
-                slot.append(rec);
+                slot.append(std::move(rec));
                 DirID = 0;
             }
         }
@@ -628,7 +629,7 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, tListingAhead:
                 tDirectoryRec rec;
                 rec.Directory = Dir + name;
                 rec.GroupDir = false;
-                slot.append(rec);
+                slot.append(std::move(rec));
                 X = int(slot.size()) - 1;
             }
             ScanMediaFolderWith(Ctx, Ahead, *Node.Subs[std::size_t(i)], Folder, Depth + 1);

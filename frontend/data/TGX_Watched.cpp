@@ -11,6 +11,7 @@
 #include <map>
 #include <tuple>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -165,7 +166,7 @@ bool WholeTitleWatched(int index)
 bool GetWatchedStatus(int TitInd, int Season, int Episode, double Position, bool GetSetWat, bool Toggle)
 {
     if (TitInd < 0 || TitInd >= Len(MovieDB.Title)) return false;
-    const tTitle& title = MovieDB.Title[TitInd];
+    const tTitle& title = std::as_const(MovieDB.Title)[TitInd];
     const int found = FindEntry(title.ID, GetSetWat, Season, Episode);
     if (found >= 0) {
         tWatchedState& w = WatchedStatus[found];
@@ -218,7 +219,7 @@ bool UpdateWatchedStatus(int TitInd, bool OverrideState, bool IsASet, bool Watch
         AppendEntry(e.TitID, false, e.Season, e.Episode, e.Position, e.Watched);
     }
     for (int i = 0; i < Len(MovieDB.Title); ++i) {
-        const tTitle& t = MovieDB.Title[i];
+        const tTitle& t = std::as_const(MovieDB.Title)[i];
         const QString id = t.ID;
         if (t.SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id);
         if (MovieDB.Title[i].TVSeriesParent) ToggleSeriesWatchedStatus(id);

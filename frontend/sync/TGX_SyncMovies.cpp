@@ -37,6 +37,7 @@
 #include <exception>
 #include <future>
 #include <vector>
+#include <utility>
 
 using namespace TGX_SyncMovies;
 using MMXML::ExcludeTrailingBackslash;
@@ -362,7 +363,7 @@ void BuildTVParents()
         const int last = index.LastParent(P.ID);
         const int X = last < 0 ? int(MovieDB.Title.size()) : last;
         for (int t : index.Members(P.ID)) {
-            const tTitle& T = MovieDB.Title[t];
+            const tTitle& T = std::as_const(MovieDB.Title)[t];
             ++C;
             P.Year = std::min(P.Year, T.Year);
             P.Runtime += T.Runtime;
@@ -406,7 +407,7 @@ void EvaluateBoxSets()
     titlesByPid.reserve(titles);
     firstById.reserve(titles);
     for (int t = titles - 1; t >= 0; --t) {
-        const tTitle& T = MovieDB.Title[t];
+        const tTitle& T = std::as_const(MovieDB.Title)[t];
         ++titlesByPid[tUpperKey(T.PID)];
         int& first = firstById[tUpperKey(T.ID)];
         nextById[size_t(t)] = first - 1;
@@ -434,7 +435,7 @@ void EvaluateBoxSets()
         for (const QString& c : children) claim(c);
         const QList<tMovie> movies = MovieDB.Title[b].Movie;
         for (const tMovie& m : movies) claim(m.ID);
-        const tTitle& B = MovieDB.Title[b];
+        const tTitle& B = std::as_const(MovieDB.Title)[b];
         Dbg(QStringLiteral(" * Box Set Parent [") + B.ID + QStringLiteral("] ") + Q + B.Title + Q + QStringLiteral(" has ") + QString::number(K) + QStringLiteral(" Titles assigned as children"));
         if (K == 0)
             ErrorLog.append(QStringLiteral("[ERROR] Box Set Parent [") + B.ID + QStringLiteral("] ") + Q + B.Title + Q + QStringLiteral(" in ") + B.Directory + QStringLiteral(" has 0 Titles assigned as children"));

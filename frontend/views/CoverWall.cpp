@@ -16,6 +16,8 @@
 #include "shared/TGX_VirtualKeys.h"
 #include "shared/TGX_Types_Shared.h"
 
+#include <utility>
+
 namespace {
 
 void Report(const char* routine, const std::exception& e)
@@ -43,7 +45,7 @@ QImage GlowPicture(int k)
     const int t = SortedTitles.Objects[k];
     if (t < 0 || t >= MovieDB.Title.size())
         return ImageTransparent;
-    const tTitle& title = MovieDB.Title[t];
+    const tTitle& title = std::as_const(MovieDB.Title)[t];
     const bool boxSet = title.TVSeriesParent || title.SeriesBoxSetParent || title.MediaType == mtCols;
     return SkinImage(boxSet && CoverProfile.Boxset.Loaded ? QStringLiteral("BoxSetGlow")
                                                           : QStringLiteral("DVDCoverGlow"));

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <thread>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -168,7 +169,7 @@ tDVDCoverPlan PlanDVDCover(int X, bool Back, bool ForceBoxSet)
 {
     if (X < 0 || X >= MovieDB.Title.size())
         throw ERangeError(QStringLiteral("Title index %1 out of range").arg(X));
-    const tTitle& t = MovieDB.Title[X];
+    const tTitle& t = std::as_const(MovieDB.Title)[X];
     tDVDCoverPlan plan;
     plan.BoxSet = CoverProfile.Boxset.Loaded && (t.TVSeriesParent || t.SeriesBoxSetParent || t.MediaType == mtCols) &&
         (ForceBoxSet || !FlatRow());
@@ -246,7 +247,7 @@ tDVDCoverPlan PlanDVDCover(int X, bool Back, bool ForceBoxSet)
 QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet)
 {
     const tDVDCoverPlan plan = PlanDVDCover(X, Back, ForceBoxSet);
-    const tTitle& t = MovieDB.Title[X];
+    const tTitle& t = std::as_const(MovieDB.Title)[X];
     tTitleCoverParts parts;
     parts.BoxSet = plan.BoxSet;
     parts.Back = Back;

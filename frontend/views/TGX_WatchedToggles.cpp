@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
+#include <utility>
 
 namespace {
 
@@ -161,7 +162,7 @@ void UploadAfterToggle(const QString& routine)
 
 void RefreshBoxSet(int titleIndex)
 {
-    const tTitle& t = MovieDB.Title[titleIndex];
+    const tTitle& t = std::as_const(MovieDB.Title)[titleIndex];
     if (!t.PID.isEmpty())
         ToggleBoxSetWatchedStatus(t.PID);
     else if (t.SeriesBoxSetParent && !t.DiscInfo.isEmpty())
