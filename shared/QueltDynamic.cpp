@@ -976,10 +976,16 @@ public:
             AdviseLargeBuffer(block, qint64(cBlock));
             heads_.push_back(block);
         }
-        for (void*& head : heads_)
-            if (void* cut = std::realloc(head, 1)) // shrinks in place: the block's rest is free room
+        std::vector<void*> inPlace; // blocks whose rest became free room where it was
+        for (void*& head : heads_) {
+            const quintptr was = quintptr(head);
+            if (void* cut = std::realloc(head, 1)) { // shrinks in place: the block's rest is free room
+                if (quintptr(cut) == was)
+                    inPlace.push_back(cut);
                 head = cut;
-        FillAhead(std::min(want, encodedBytes * 7 / 4), cBlock);
+            }
+        }
+        FillAhead(inPlace, std::min(want, encodedBytes * 7 / 4), cBlock);
 #else
         (void)encodedBytes;
 #endif
@@ -1002,14 +1008,14 @@ private:
     // beside the decode's own writes), so the clearing runs on another core while the decode
     // fills the pages. Only about the room the library will fill is asked for (a library takes
     // about 1.8 times its encoded bytes), so memory the decode leaves free is not made resident.
-    void FillAhead(qint64 bytes, std::size_t block)
+    void FillAhead(const std::vector<void*>& blocks, qint64 bytes, std::size_t block)
     {
 #if defined(MADV_POPULATE_WRITE)
-        if (heads_.empty() || bytes <= 0 || std::thread::hardware_concurrency() < 2)
+        if (blocks.empty() || bytes <= 0 || std::thread::hardware_concurrency() < 2)
             return;
         std::vector<std::pair<quintptr, quintptr>> ranges;
         constexpr quintptr cPage = 4096;
-        for (void* head : heads_) {
+        for (void* head : blocks) {
             if (bytes <= 0)
                 break;
             const quintptr b = (quintptr(head) + cPage) & ~(cPage - 1); // past the head's own page
@@ -1033,6 +1039,7 @@ private:
             // No thread to spare: the decode faults its pages in itself, as without it.
         }
 #else
+        (void)blocks;
         (void)bytes;
         (void)block;
 #endif
