@@ -8,7 +8,8 @@
 //   TGX_BENCH_MOVIEDB=FILE bench_dbload  loads FILE instead (e.g. the database an import wrote)
 //
 // Prints each run's first and repeated load (wall time, the loading thread's CPU time and its
-// page faults: on a loaded machine the CPU time says more than the wall time), the heap the
+// page faults: on a loaded machine the CPU time says more than the wall time; the whole
+// process's CPU time beside them, helper threads included), the heap the
 // loaded library holds and the child's peak memory, the medians, their ratio and the load
 // average before and after.
 #include "bench/LibraryBuilder.h"
@@ -45,11 +46,19 @@ constexpr int kTitles = 10000;
 
 struct Load
 {
-    double wall = -1; // ms
-    double cpu = 0;   // ms of the loading thread (user + system)
-    long faults = 0;  // page faults of the loading thread
-    double heap = 0;  // MiB the loaded library holds on the heap
+    double wall = -1;      // ms
+    double cpu = 0;        // ms of the loading thread (user + system)
+    long faults = 0;       // page faults of the loading thread
+    double heap = 0;       // MiB the loaded library holds on the heap
+    double processCpu = 0; // ms of the whole process during the load (helper threads included)
 };
+
+double ProcessCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 double HeapInUse()
 {
@@ -63,6 +72,7 @@ Load LoadOnce(qsizetype titles)
     MovieDB = tMovieDB();
     Load l;
     const double heapBefore = HeapInUse();
+    const double cpuBefore = ProcessCpu();
     QElapsedTimer clock;
     clock.start();
     std::thread loader([&l] {
@@ -74,6 +84,7 @@ Load LoadOnce(qsizetype titles)
     });
     loader.join();
     l.wall = clock.nsecsElapsed() / 1e6;
+    l.processCpu = ProcessCpu() - cpuBefore;
     l.heap = HeapInUse() - heapBefore;
     if (!DataLoaded || (titles >= 0 && MovieDB.Title.size() != titles))
         l.wall = -1;
@@ -119,8 +130,8 @@ int main(int argc, char** argv)
             for (const QByteArray& line : status.readAll().split('\n'))
                 if (line.startsWith("VmHWM:"))
                     peak = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        std::printf("%.1f %.1f %ld %.1f %.1f %ld %.1f %.1f\n", first.wall, first.cpu, first.faults, again.wall,
-            again.cpu, again.faults, first.heap, peak);
+        std::printf("%.1f %.1f %ld %.1f %.1f %ld %.1f %.1f %.1f %.1f\n", first.wall, first.cpu, first.faults,
+            again.wall, again.cpu, again.faults, first.heap, peak, first.processCpu, again.processCpu);
         return first.wall < 0 || again.wall < 0 ? 1 : 0;
     }
 
@@ -148,7 +159,7 @@ int main(int argc, char** argv)
     std::printf("fresh-process load of %s (%.1f MB file), %d runs, load average %s\n",
         given.isEmpty() ? qPrintable(QStringLiteral("%1 titles").arg(kTitles)) : qPrintable(given),
         QFileInfo(file).size() / 1048576.0, runs, LoadAverage().c_str());
-    std::vector<double> firsts, agains, firstCpus, againCpus, firstFaults, againFaults, heaps, peaks;
+    std::vector<double> firsts, agains, firstCpus, againCpus, firstFaults, againFaults, heaps, peaks, firstProcs, againProcs;
     for (int r = 0; r < runs; ++r) {
         QProcess child;
         child.start(app.applicationFilePath(), {QStringLiteral("--child"), dir.path() + QLatin1Char('/')});
@@ -165,16 +176,21 @@ int main(int argc, char** argv)
         againFaults.push_back(v.value(5).toDouble());
         heaps.push_back(v.value(6).toDouble());
         peaks.push_back(v.value(7).toDouble());
+        firstProcs.push_back(v.value(8).toDouble());
+        againProcs.push_back(v.value(9).toDouble());
         std::printf("run %d: first load %7.1f ms (CPU %7.1f ms, %6.0f page faults), repeated in the same process "
-                    "%7.1f ms (CPU %7.1f ms, %6.0f page faults); library on the heap %.1f MiB, peak RSS %.1f MiB\n",
+                    "%7.1f ms (CPU %7.1f ms, %6.0f page faults); process CPU %.1f / %.1f ms; library on the heap %.1f "
+                    "MiB, peak RSS %.1f MiB\n",
             r, firsts.back(), firstCpus.back(), firstFaults.back(), agains.back(), againCpus.back(),
-            againFaults.back(), heaps.back(), peaks.back());
+            againFaults.back(), firstProcs.back(), againProcs.back(), heaps.back(), peaks.back());
     }
     const double first = Median(firsts), again = Median(agains);
     const double firstCpu = Median(firstCpus), againCpu = Median(againCpus);
     std::printf("median: first load %.1f ms (CPU %.1f ms, %.0f page faults), repeated %.1f ms (CPU %.1f ms, %.0f page "
                 "faults)\n",
         first, firstCpu, Median(firstFaults), again, againCpu, Median(againFaults));
+    std::printf("process CPU (every thread) during the first load %.1f ms, the repeated %.1f ms\n", Median(firstProcs),
+        Median(againProcs));
     std::printf("library on the heap %.1f MiB, the child's peak RSS %.1f MiB (median)\n", Median(heaps), Median(peaks));
     std::printf("ratio to the repeated load: wall %.2f, CPU %.2f (target: first load under 150 ms); load average now %s\n",
         again > 0 ? first / again : 0, againCpu > 0 ? firstCpu / againCpu : 0, LoadAverage().c_str());

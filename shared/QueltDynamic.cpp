@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #endif
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -974,15 +976,25 @@ public:
             AdviseLargeBuffer(block, qint64(cBlock));
             heads_.push_back(block);
         }
-        for (void*& head : heads_)
-            if (void* cut = std::realloc(head, 1)) // shrinks in place: the block's rest is free room
+        std::vector<void*> inPlace; // blocks whose rest became free room where it was
+        for (void*& head : heads_) {
+            const quintptr was = quintptr(head);
+            if (void* cut = std::realloc(head, 1)) { // shrinks in place: the block's rest is free room
+                if (quintptr(cut) == was)
+                    inPlace.push_back(cut);
                 head = cut;
+            }
+        }
+        FillAhead(inPlace, std::min(want, encodedBytes * 7 / 4), cBlock);
 #else
         (void)encodedBytes;
 #endif
     }
     ~HeapRoom()
     {
+        stop_.store(true, std::memory_order_relaxed);
+        if (filler_.joinable())
+            filler_.join();
         for (void* head : heads_)
             std::free(head);
     }
@@ -990,7 +1002,52 @@ public:
     HeapRoom& operator=(const HeapRoom&) = delete;
 
 private:
+    // The system clears each fresh page the first time it is written: on a fresh start that is
+    // a third of the decode's time. A second thread asks the system for the room's pages ahead
+    // of the decode (MADV_POPULATE_WRITE faults them in without changing a byte, so it is safe
+    // beside the decode's own writes), so the clearing runs on another core while the decode
+    // fills the pages. Only about the room the library will fill is asked for (a library takes
+    // about 1.8 times its encoded bytes), so memory the decode leaves free is not made resident.
+    void FillAhead(const std::vector<void*>& blocks, qint64 bytes, std::size_t block)
+    {
+#if defined(MADV_POPULATE_WRITE)
+        if (blocks.empty() || bytes <= 0 || std::thread::hardware_concurrency() < 2)
+            return;
+        std::vector<std::pair<quintptr, quintptr>> ranges;
+        constexpr quintptr cPage = 4096;
+        for (void* head : blocks) {
+            if (bytes <= 0)
+                break;
+            const quintptr b = (quintptr(head) + cPage) & ~(cPage - 1); // past the head's own page
+            const quintptr e = (quintptr(head) + quintptr(std::min<qint64>(bytes, qint64(block)))) & ~(cPage - 1);
+            if (e > b)
+                ranges.emplace_back(b, e);
+            bytes -= qint64(block);
+        }
+        try {
+            filler_ = std::thread([this, ranges = std::move(ranges)] {
+                constexpr quintptr cStep = quintptr(2) << 20;
+                for (const auto& [b, e] : ranges)
+                    for (quintptr p = b; p < e; p += cStep) {
+                        if (stop_.load(std::memory_order_relaxed))
+                            return;
+                        // A failure (an old system, no memory) leaves the pages to the decode.
+                        madvise(reinterpret_cast<void*>(p), std::min(cStep, e - p), MADV_POPULATE_WRITE);
+                    }
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: the decode faults its pages in itself, as without it.
+        }
+#else
+        (void)blocks;
+        (void)bytes;
+        (void)block;
+#endif
+    }
+
     std::vector<void*> heads_;
+    std::atomic<bool> stop_{false};
+    std::thread filler_;
 };
 
 // Writes size bytes produced by encode at the stream's position.
