@@ -41,8 +41,10 @@ function(tgx_test_folder name dir)
   endif()
   add_executable(${name} ${_srcs})
   if(TGX_TSAN_QT_LOCKS)
-    # ThreadSanitizer builds (scripts/tsan.sh): Qt's locks made visible to the sanitizer.
-    set(_locks ${CMAKE_SOURCE_DIR}/tests/support/tsan/QtLockAnnotations.cpp)
+    # ThreadSanitizer builds (scripts/tsan.sh): Qt's locks and its hand-overs between threads
+    # made visible to the sanitizer.
+    set(_locks ${CMAKE_SOURCE_DIR}/tests/support/tsan/QtLockAnnotations.cpp
+      ${CMAKE_SOURCE_DIR}/tests/support/tsan/QtHandOverAnnotations.cpp)
     target_sources(${name} PRIVATE ${_locks})
     set_source_files_properties(${_locks} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   endif()
