@@ -203,8 +203,10 @@ bool QFutureInterfaceBase::isFinished() const
 // releases once more as it exits (a thread_local destructor, after all of Qt's steps), and
 // the destructor of a thread object our code started waits for that exit and acquires it.
 namespace {
-std::mutex g_threadsLock;
-std::unordered_set<const QThread*> g_startedThreads, g_exitedThreads;
+// Never destroyed: threads that nobody waited for may still exit while the program ends.
+std::mutex& g_threadsLock = *new std::mutex;
+std::unordered_set<const QThread*>& g_startedThreads = *new std::unordered_set<const QThread*>;
+std::unordered_set<const QThread*>& g_exitedThreads = *new std::unordered_set<const QThread*>;
 
 struct ThreadExit
 {
