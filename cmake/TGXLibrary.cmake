@@ -32,6 +32,19 @@ function(tgx_library name dir)
   set_target_properties(${name} PROPERTIES TGX_SOURCE_FOLDER ${dir})
 endfunction()
 
+# tgx_tsan_annotations(TARGET): in ThreadSanitizer builds (scripts/tsan.sh, TGX_TSAN_QT_LOCKS)
+# a test program, or a program the tests start, carries the annotations that make Qt's locks
+# and its hand-overs between threads visible to the sanitizer. Nothing in other builds.
+function(tgx_tsan_annotations name)
+  if(TGX_TSAN_QT_LOCKS)
+    set(_locks ${CMAKE_SOURCE_DIR}/tests/support/tsan/QtLockAnnotations.cpp
+      ${CMAKE_SOURCE_DIR}/tests/support/tsan/QtHandOverAnnotations.cpp)
+    target_sources(${name} PRIVATE ${_locks})
+    set_source_files_properties(${_locks} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+      SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 # tgx_test_folder(NAME DIR LIBS...): one GoogleTest executable for every *_test.cpp /
 # *.cpp directly in tests/DIR, registered with CTest one suite per test (see TGXTestSuites).
 function(tgx_test_folder name dir)
@@ -40,12 +53,7 @@ function(tgx_test_folder name dir)
     return()
   endif()
   add_executable(${name} ${_srcs})
-  if(TGX_TSAN_QT_LOCKS)
-    # ThreadSanitizer builds (scripts/tsan.sh): Qt's locks made visible to the sanitizer.
-    set(_locks ${CMAKE_SOURCE_DIR}/tests/support/tsan/QtLockAnnotations.cpp)
-    target_sources(${name} PRIVATE ${_locks})
-    set_source_files_properties(${_locks} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
-  endif()
+  tgx_tsan_annotations(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} tgx_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/${dir})
   tgx_use_pch(${name} test)

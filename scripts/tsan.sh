@@ -10,9 +10,12 @@
 # Reports are kept in build/tsan/tsan-logs/; any report fails the run. Qt is not built with
 # ThreadSanitizer: what it does inside its own (uninstrumented) code is not seen, and the
 # reports that stem only from its inner workings are listed in scripts/tsan.supp, each with
-# its reason. Qt's mutexes and wait conditions are made visible to it in the test programs
-# (tests/support/tsan/QtLockAnnotations.cpp, TGX_TSAN_QT_LOCKS); the hand-overs Qt does inside
-# its own code (queued calls, the thread pool, QtConcurrent's results) are still not seen.
+# its reason. Qt's mutexes and wait conditions, and the hand-overs between threads that Qt
+# does inside its own code when our code asks for them (queued calls, posted events, pool jobs,
+# future results, a thread's end), are made visible to it in the test programs
+# (tests/support/tsan/QtLockAnnotations.cpp and QtHandOverAnnotations.cpp, TGX_TSAN_QT_LOCKS).
+# What Qt hands over between its own threads (its thread pool's queue, the D-Bus and proxy
+# threads) is still not seen; those reports are left in the logs, not suppressed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"

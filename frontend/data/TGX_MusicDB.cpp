@@ -525,24 +525,44 @@ bool WaitForMusicDBSaves(int timeoutMs)
     return true;
 }
 
-bool SaveMusicDB()
+namespace {
+// The library as it was when a save was asked for, numbered in that order. The copy is taken
+// on the thread that asks (the one that changes MusicDB), under the lock that guards the
+// changes other threads make: a save thread never reads MusicDB itself, which the screens
+// change without that lock.
+struct tMusicDBSnapshot
 {
-    static QMutex saveLock; // one save at a time, in the order they asked
+    tAlbums Library;
+    quint64 Number = 0;
+};
+
+tMusicDBSnapshot TakeMusicDBSnapshot()
+{
+    QMutexLocker lock(&CriticalSection_DBLoad);
+    QMutexLocker l(&g_savesLock);
+    return tMusicDBSnapshot{MusicDB, ++g_savesTaken}; // implicitly shared: a cheap copy that stays unchanged
+}
+
+// Writes a snapshot unless a newer one is already in place: the files always end with the
+// library of the save asked for last, whatever order the save threads run in.
+bool WriteMusicDBSnapshot(const tMusicDBSnapshot& save)
+{
+    static QMutex saveLock; // one save at a time
     QMutexLocker serial(&saveLock);
-    tAlbums snapshot;
-    quint64 number = 0;
-    {
-        QMutexLocker lock(&CriticalSection_DBLoad);
-        snapshot = MusicDB; // implicitly shared: the copy is cheap and stays unchanged
-        QMutexLocker l(&g_savesLock);
-        number = ++g_savesTaken;
-    }
-    const QByteArray bin = TGX_MusicDB::EncodeMusicDB(snapshot);
-    const QByteArray xml = TGX_MusicDB::BuildMusicDBXml(snapshot, TGXVersion);
+    if (g_savesWritten.load() >= save.Number)
+        return true;
+    const QByteArray bin = TGX_MusicDB::EncodeMusicDB(save.Library);
+    const QByteArray xml = TGX_MusicDB::BuildMusicDBXml(save.Library, TGXVersion);
     if (!AtomicWriteFile(ProgramPath(MusicDBFileName), bin))
         return false;
-    g_savesWritten.store(number); // saves run one after another: the numbers only grow
+    g_savesWritten.store(save.Number); // only a newer snapshot gets here: the numbers only grow
     return AtomicWriteFile(ProgramPath(MusicDBXmlFileName), xml);
+}
+} // namespace
+
+bool SaveMusicDB()
+{
+    return WriteMusicDBSnapshot(TakeMusicDBSnapshot());
 }
 
 bool GetNextSong(qint32& Index)
@@ -613,6 +633,9 @@ void BGLoadMusicDB::run()
 UpdateMusicDB::UpdateMusicDB()
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    const tMusicDBSnapshot save = TakeMusicDBSnapshot();
+    m_library = save.Library;
+    m_number = save.Number;
     {
         QMutexLocker l(&g_savesLock);
         ++g_saveThreads;
@@ -623,7 +646,8 @@ UpdateMusicDB::UpdateMusicDB()
 void UpdateMusicDB::run()
 {
     try {
-        SaveMusicDB();
+        WriteMusicDBSnapshot(tMusicDBSnapshot{m_library, m_number});
+        m_library = tAlbums();
     } catch (const std::exception& e) {
         AppendString(ErrorLogFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_ErrorLog.txt")) : ErrorLogFile,
             FormatFault(QStringLiteral("UpdateMusicDB"), e));

@@ -24,9 +24,10 @@ inline const QString MusicDBXmlMinimumVersion = QStringLiteral("3.2.2019.0001");
 // TGX_ErrorLog.txt. Without any library the snapshot is deleted too.
 void LoadMusicDB();
 
-// One save: the stream encoded under the lock, then TGX_MusicDB.bin and TGX_MusicDB.xml
-// replaced (temporary file + rename). Saves run one after another. False when a file
-// could not be written (the old file stays).
+// One save: a copy of MusicDB taken under the lock, encoded, then TGX_MusicDB.bin and
+// TGX_MusicDB.xml replaced (temporary file + rename). Saves run one after another; a save
+// asked for earlier than the one already in place writes nothing. False when a file could
+// not be written (the old file stays).
 bool SaveMusicDB();
 
 // The saves so far: a mark taken before a save is asked for, and whether a save that began
@@ -68,6 +69,8 @@ protected:
     void run() override;
 };
 
+// Takes its copy of MusicDB when created (on the thread that changes MusicDB) and writes
+// that copy; a save asked for later that is already in place makes it write nothing.
 class UpdateMusicDB final : public QThread
 {
 public:
@@ -75,4 +78,8 @@ public:
 
 protected:
     void run() override;
+
+private:
+    tAlbums m_library;
+    quint64 m_number = 0;
 };

@@ -930,8 +930,9 @@ bool RunImport(tMovieSyncHost& host)
 
 // The import deletes the flag files My Movies now agrees with; the snapshot must not
 // remember them, or the next sync would import those folders again. True when the snapshot
-// changed and is to be written again.
-bool ForgetImportedFlagFiles(tDirectories& snapshot)
+// changed and is to be written again. The imported titles come as a copy taken on the
+// main thread: this may run beside the library's completion, which changes Directories.
+bool ForgetImportedFlagFiles(tDirectories& snapshot, const tDirectories& importedTitles)
 {
     // Only the few folders the snapshot knows with a flag file are looked for among the
     // imported ones.
@@ -939,7 +940,7 @@ bool ForgetImportedFlagFiles(tDirectories& snapshot)
     for (const tDirectoryRec& r : snapshot)
         if (r.TGXWatched || r.TGXNotWatched) flagged.insert(r.Directory);
     if (flagged.isEmpty()) return false;
-    for (const tDirectoryRec& d : Directories)
+    for (const tDirectoryRec& d : importedTitles)
         if (flagged.contains(d.Directory)) imported.insert(d.Directory);
     return ForgetDeletedFlagFiles(snapshot, imported);
 }
@@ -1136,11 +1137,13 @@ bool SyncMovies(tMovieSyncHost host)
             return false;
         }
         // The snapshot's flag-file check asks the disk about the imported folders; without a
-        // log (whose lines keep their order) it runs beside the library's completion.
+        // log (whose lines keep their order) it runs beside the library's completion, on its
+        // own copy of the imported titles (implicitly shared: the completion's changes to
+        // Directories detach from it instead of changing the list under the check).
         std::future<bool> flagFilesForgotten;
         if (!Settings.Debug && !Settings.PerfMon)
-            flagFilesForgotten = std::async(std::launch::async, [&snapshot] { return ForgetImportedFlagFiles(snapshot); });
-        else if (ForgetImportedFlagFiles(snapshot) && snapshotWritten())
+            flagFilesForgotten = std::async(std::launch::async, [&snapshot, titles = std::as_const(Directories)] { return ForgetImportedFlagFiles(snapshot, titles); });
+        else if (ForgetImportedFlagFiles(snapshot, Directories) && snapshotWritten())
             snapshotSaved = RewriteSnapshot(snapTmp, snapshot, sw);
         CompleteLibrary(sw);
         if (flagFilesForgotten.valid() && flagFilesForgotten.get() && snapshotWritten())

@@ -664,3 +664,61 @@ TEST_F(MusicDBFixture, ConcurrentSavesAlwaysLeaveAWholeFileAndTheLastStateWins)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// The screens change MusicDB on the main thread without the database lock (the play queue
+// marks a track not played, a saved playlist is added). A save thread that read MusicDB itself
+// raced with those changes and wrote whatever state it found; a save writes the library as it
+// was when it was asked for, and the save asked for last ends in the files.
+TEST_F(MusicDBFixture, ASaveWritesTheLibraryAsItWasWhenAskedForAndTheLastAskedWins)
+{
+    const auto savedLibrary = [this] {
+        QFile f(dir.file("TGX_MusicDB.bin"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        tAlbums db;
+        EXPECT_TRUE(TQueltDynamic::ReadFrom(buffer, db, TypeInfo<tAlbums>(), cMusicDBVersion));
+        return db;
+    };
+
+    MusicDB = Library(2, 3);
+    MusicDB.TrackCount = 1;
+    auto* save = new UpdateMusicDB();
+    // What the play queue and the playlist screen do at once, without waiting for the save.
+    for (int i = 0; i < 200; ++i)
+        MusicDB.Albums[0].Tracks[i % 3].Played = i % 2 == 0;
+    MusicDB.Albums[1].Album = "Changed after the save was asked for";
+    MusicDB.Playlists.append("/music/new.m3u");
+    MusicDB.TrackCount = 2;
+    ASSERT_TRUE(save->wait(20000));
+    const tAlbums first = savedLibrary();
+    EXPECT_EQ(first.TrackCount, 1);
+    EXPECT_EQ(first.Albums.value(1).Album, Library(2, 3).Albums[1].Album);
+    EXPECT_FALSE(first.Playlists.contains("/music/new.m3u"));
+    EXPECT_TRUE(TQueltDynamic::Compare(
+        first, [] {
+            tAlbums asked = Library(2, 3);
+            asked.TrackCount = 1;
+            return asked;
+        }(),
+        TypeInfo<tAlbums>()));
+
+    // Saves asked for in a row, each after a change: the last one's library is in the files
+    // once every save thread has ended, whatever order they ran in (no save after them).
+    QList<UpdateMusicDB*> saves;
+    for (int i = 0; i < 12; ++i) {
+        MusicDB.Albums[0].Tracks[0].Played = i % 2 == 1;
+        MusicDB.TrackCount = 100 + i;
+        saves.append(new UpdateMusicDB());
+    }
+    for (UpdateMusicDB* s : saves)
+        ASSERT_TRUE(s->wait(20000));
+    const tAlbums last = savedLibrary();
+    EXPECT_EQ(last.TrackCount, 111);
+    EXPECT_TRUE(last.Albums.value(0).Tracks.value(0).Played);
+    EXPECT_TRUE(last.Playlists.contains("/music/new.m3u"));
+    EXPECT_TRUE(TQueltDynamic::Compare(last, MusicDB, TypeInfo<tAlbums>()));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
