@@ -11,6 +11,7 @@
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
+#include "frontend/views/CoverWall.h"
 #include "frontend/views/FanArtScreen.h"
 #include "frontend/views/FanArtScreenSaver.h"
 #include "frontend/views/PhotoViewer.h"
@@ -152,6 +153,24 @@ void TForm1::CreateControls()
         SortOverlay = overlay->Controls();
     if (auto* overlay = FindScreen<tMediaTypeOverlayScreen>())
         MediaTypeOverlay = overlay->Controls();
+    if (auto* wall = FindScreen<tCoverWallScreen>())
+        wall->UseDetailsTimer(TimerShowDetails);
+    if (auto* details = FindScreen<tDetailsPanelScreen>()) {
+        DetailsPanel = details->Controls();
+        details->UseTimer(TimerShowDetails);
+    }
+    if (auto* list = FindScreen<tTitleListScreen>())
+        TitleListScreen = list->Controls();
+    if (auto* series = FindScreen<tSeriesScreen>())
+        SeriesScreen = series->Controls();
+    if (auto* saver = FindScreen<tFanArtScreenSaver>()) {
+        ScreenSaver = &saver->Controls();
+        saver->RunBy(TimerSlideShow);
+    }
+    if (auto* viewer = FindScreen<tPhotoViewerScreen>()) {
+        PhotoViewer = &viewer->Controls();
+        viewer->RunBy(Timer_PhotoViewer);
+    }
 
     Rectangle_Backdrop = new ui::TRectangle(ScaledLayout, QStringLiteral("Rectangle_Backdrop"));
     Rectangle_Backdrop->SetBounds(0, 0, 1920, 1080);
@@ -160,9 +179,6 @@ void TForm1::CreateControls()
     Rectangle_Backdrop->SetVisible(false);
 
     SyncErrors = CreateSyncErrors(*this);
-    DetailsPanel = CreateDetailsPanel(*this);
-    TitleListScreen = CreateTitleListScreen(*this);
-    SeriesScreen = CreateSeriesScreen(*this);
     FanArtScreen = std::make_shared<tFanArtScreenControls>(CreateFanArtScreen(*this));
     SelectDisc = CreateSelectDisc(*this);
     CheckListOverlay = CreateCheckListOverlay(*this);
@@ -181,8 +197,6 @@ void TForm1::CreateControls()
         CreateSettingsOverlay(ScaledLayout, [this](const QString& Name) { SettingsOverlayClick(*this, Name); }));
     BindSettingsMenuHover(*SettingsOverlay);
     CreateSettingsOverlayEditors(*this);
-    ScreenSaver = std::make_shared<tScreenSaverControls>(CreateScreenSaver(*this));
-    PhotoViewer = std::make_shared<tPhotoViewerControls>(CreatePhotoViewer(*this));
     UpgradeAlert = std::make_shared<tUpgradeAlertControls>(CreateUpgradeAlert(*this));
 
     // Both are off until their owners start them: the media player with playback, the update

@@ -1,6 +1,6 @@
 // The keys of the music screens opened from the carousel and the now-playing screen: the album
-// and song panels, the now-playing and song-list screens, the slideshow chooser and the running
-// slideshow.
+// and song panels, the now-playing and song-list screens (the slideshow chooser and the running
+// slideshow are the photo slideshow screen's, tPhotoViewerScreen).
 #include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_MusicPlayback.h"
@@ -167,60 +167,6 @@ void SongListEditKey(const QString& Key)
     }
 }
 
-// The chooser's background rectangle holds the rest of it.
-void FreeSelectSlideshow()
-{
-    ui::TControl* bg = SelectSlideshow.RectBG;
-    SelectSlideshow.RectBG = nullptr;
-    delete bg;
-}
-
-void SelectSlideshowKey(TForm1& form, const QString& Key)
-{
-    if (Key == kUp || Key == kDown) {
-        if (Key == kUp && Slideshow.Folder > 0)
-            --Slideshow.Folder;
-        else if (Key == kDown && Slideshow.Folder < SlideshowDB.Slideshows.size() - 1)
-            ++Slideshow.Folder;
-        MusicScreens().ShowSelectSlideshow();
-    } else if (Key == kEnter) {
-        if (!SlideshowDB.Slideshows.isEmpty()) {
-            Slideshow.Loading = true;
-            if (form.Timer_PhotoViewer)
-                form.Timer_PhotoViewer->SetEnabled(true);
-            Row = RowSlideshowPlaying;
-        } else {
-            Row = RowMusicNowPlaying;
-        }
-        FreeSelectSlideshow();
-    } else if (Key == kBack) {
-        Row = RowMusicNowPlaying;
-        FreeSelectSlideshow();
-    }
-}
-
-void SlideshowPlayingKey(const QString& Key)
-{
-    if (Key == kLeft || Key == kRight) {
-        tSlideshowKeyState s;
-        s.Random = Slideshow.Random;
-        s.Index = Slideshow.Index;
-        s.Pictures = Slideshow.ImgFileNames.size();
-        s.ViewOrder = Slideshow.ViewOrder;
-        s.Paused = Slideshow.Paused;
-        s.IndexChanged = Slideshow.IndexChanged;
-        SlideshowStep(s, Key == kRight);
-        Slideshow.Index = s.Index;
-        Slideshow.Paused = s.Paused;
-        Slideshow.IndexChanged = s.IndexChanged;
-    } else if (Key == kEnter) {
-        Slideshow.Paused = !Slideshow.Paused;
-    } else if (Key == kBack) {
-        Slideshow.Running = false;
-        Row = RowMusicNowPlaying;
-    }
-}
-
 } // namespace
 
 bool TForm1::MusicScreensRowKey(const QString& Key)
@@ -231,8 +177,6 @@ bool TForm1::MusicScreensRowKey(const QString& Key)
     case RowMusicNowPlaying: NowPlayingKey(Key); return true;
     case RowMusicSongList: SongListOptionsKey(Key); return true;
     case RowMusicSongListEdit: SongListEditKey(Key); return true;
-    case RowSelectSlideshow: SelectSlideshowKey(*this, Key); return true;
-    case RowSlideshowPlaying: SlideshowPlayingKey(Key); return true;
     default: return false;
     }
 }

@@ -9,7 +9,13 @@
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_SettingsOverlayEditors.h"
 #include "frontend/views/SettingsOverlay.h"
+#include "frontend/views/CoverWall.h"
+#include "frontend/views/DetailsPanel.h"
+#include "frontend/views/FanArtScreenSaver.h"
 #include "frontend/views/MediaTypeOverlay.h"
+#include "frontend/views/PhotoViewer.h"
+#include "frontend/views/SeriesScreen.h"
+#include "frontend/views/TitleListScreen.h"
 #include "frontend/views/SortOverlay.h"
 #include "frontend/views/SyncChooser.h"
 #include "platform/Pump.h"
@@ -67,5 +73,11 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     screens.push_back(std::make_unique<tSyncChooserScreen>());
     screens.push_back(std::make_unique<tSortOverlayScreen>());
     screens.push_back(std::make_unique<tMediaTypeOverlayScreen>());
+    screens.push_back(std::make_unique<tCoverWallScreen>());
+    screens.push_back(std::make_unique<tDetailsPanelScreen>());
+    screens.push_back(std::make_unique<tTitleListScreen>());
+    screens.push_back(std::make_unique<tSeriesScreen>());
+    screens.push_back(std::make_unique<tFanArtScreenSaver>());
+    screens.push_back(std::make_unique<tPhotoViewerScreen>());
     return screens;
 }
