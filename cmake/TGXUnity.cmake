@@ -54,7 +54,6 @@ set(TGX_UNITY_ALONE
   frontend/shell/TGX_Main_Form.cpp
   frontend/shell/TGX_Main_IconBar.cpp
   frontend/shell/TGX_Main_Keys.cpp
-  frontend/shell/TGX_Main_MusicKeys.cpp
   frontend/shell/TGX_Main_Navigation.cpp
   frontend/shell/TGX_Main_Pointer.cpp
   frontend/shell/TGX_Main_Settings.cpp

@@ -122,7 +122,7 @@ public:
     tSyncChooserControls SyncChooser;           // the controls of tSyncChooserScreen
     tSyncErrorsControls SyncErrors;             // frontend/views/SyncErrors.h
     tMainBarsControls MainBars;                 // frontend/views/MainBars.h
-    tDetailsPanelControls DetailsPanel;         // frontend/views/DetailsPanel.h
+    tDetailsPanelControls DetailsPanel;         // the controls of tDetailsPanelScreen
     tSortOverlayControls SortOverlay;           // frontend/views/SortOverlay.h
     tMediaTypeOverlayControls MediaTypeOverlay; // frontend/views/MediaTypeOverlay.h
     // The controls of tCheckListOverlayScreen (its check boxes change with the library).
@@ -134,7 +134,7 @@ public:
     // The controls of tUserPickerScreen (its labels change with each drawing).
     const tUserPickerControls& UserPicker() const;
 
-    // frontend/views/TitleListScreen.h, frontend/views/SeriesScreen.h
+    // The controls of tTitleListScreen and tSeriesScreen.
     tTitleListScreenControls TitleListScreen;
     tSeriesScreenControls SeriesScreen;
     // frontend/views/FanArtScreen.h (held by pointer: its header is not included here)
@@ -145,9 +145,9 @@ public:
     std::shared_ptr<tMusicMenuControls> MusicMenu;
     std::shared_ptr<tMusicListsControls> MusicLists;
     std::shared_ptr<tMusicAlbumControls> MusicAlbum; // the controls of tMusicAlbumScreen
-    // frontend/views/PhotoViewer.h, FanArtScreenSaver.h
-    std::shared_ptr<tPhotoViewerControls> PhotoViewer;
-    std::shared_ptr<tScreenSaverControls> ScreenSaver;
+    // The controls of tPhotoViewerScreen and tFanArtScreenSaver.
+    tPhotoViewerControls* PhotoViewer = nullptr;
+    tScreenSaverControls* ScreenSaver = nullptr;
     // frontend/views/UpgradeAlert.h
     std::shared_ptr<tUpgradeAlertControls> UpgradeAlert;
     // frontend/views/SettingsOverlay.h (drawn from the overlay model: TGX_SettingsOverlayScreen.h)
@@ -416,15 +416,13 @@ public:
     bool CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resize, int Size, int Fit = 0);
 
     // ======================================================================================
-    // Title screens: keys of the details, list, series, season and disc-chooser rows
-    // (TGX_Main_TitleScreens.cpp); drawing in frontend/views/TitleScreens.cpp
+    // Title screens: keys of the details and disc-chooser rows (TGX_Main_TitleScreens.cpp);
+    // the title lists (tTitleListScreen) and the series and season screens (tSeriesScreen)
+    // answer their own rows
     // ======================================================================================
     // The keys of those rows; false when Row is none of them.
     bool TitleScreensRowKey(const QString& Key);
     void FanArtRowKey(const QString& Key);
-    void TitleListRowKey(const QString& Key);
-    void SeriesRowKey(const QString& Key);
-    void SeasonRowKey(const QString& Key);
     void SelectDiscRowKey(const QString& Key);
     void ActionPanelEnter();
     // The title's first trailer, else its video-site trailer.
@@ -512,13 +510,6 @@ private:
     bool destroyed_ = false;
 
 public:
-    // ======================================================================================
-    // Music screens: keys of the slideshow chooser and running-slideshow rows
-    // (TGX_Main_MusicKeys.cpp); the album panel and the now-playing screen answer theirs
-    // ======================================================================================
-    // The keys of those rows; false when Row is none of them.
-    bool MusicScreensRowKey(const QString& Key);
-
     // ======================================================================================
     // Shell: the exit panel (frontend/views/ExitPanel.cpp), the start-up notices
     // (frontend/views/StartupNotices.cpp), the user picker (frontend/views/UserPicker.cpp);

@@ -11,6 +11,7 @@
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
+#include "frontend/views/CoverWall.h"
 #include "frontend/views/FanArtScreen.h"
 #include "frontend/views/FanArtScreenSaver.h"
 #include "frontend/views/PhotoViewer.h"
@@ -168,6 +169,24 @@ void TForm1::CreateControls()
     }
     if (auto* dialog = FindScreen<tSaveAsPlaylistScreen>())
         SaveAsPlaylist = dialog->Controls();
+    if (auto* wall = FindScreen<tCoverWallScreen>())
+        wall->UseDetailsTimer(TimerShowDetails);
+    if (auto* details = FindScreen<tDetailsPanelScreen>()) {
+        DetailsPanel = details->Controls();
+        details->UseTimer(TimerShowDetails);
+    }
+    if (auto* list = FindScreen<tTitleListScreen>())
+        TitleListScreen = list->Controls();
+    if (auto* series = FindScreen<tSeriesScreen>())
+        SeriesScreen = series->Controls();
+    if (auto* saver = FindScreen<tFanArtScreenSaver>()) {
+        ScreenSaver = &saver->Controls();
+        saver->RunBy(TimerSlideShow);
+    }
+    if (auto* viewer = FindScreen<tPhotoViewerScreen>()) {
+        PhotoViewer = &viewer->Controls();
+        viewer->RunBy(Timer_PhotoViewer);
+    }
 
     Rectangle_Backdrop = new ui::TRectangle(ScaledLayout, QStringLiteral("Rectangle_Backdrop"));
     Rectangle_Backdrop->SetBounds(0, 0, 1920, 1080);
@@ -177,9 +196,6 @@ void TForm1::CreateControls()
 
     if (auto* errors = FindScreen<tSyncErrorsScreen>())
         SyncErrors = errors->Controls();
-    DetailsPanel = CreateDetailsPanel(*this);
-    TitleListScreen = CreateTitleListScreen(*this);
-    SeriesScreen = CreateSeriesScreen(*this);
     FanArtScreen = std::make_shared<tFanArtScreenControls>(CreateFanArtScreen(*this));
     if (auto* picker = FindScreen<tSelectDiscScreen>())
         SelectDisc = picker->Controls();
@@ -195,8 +211,6 @@ void TForm1::CreateControls()
         CreateSettingsOverlay(ScaledLayout, [this](const QString& Name) { SettingsOverlayClick(*this, Name); }));
     BindSettingsMenuHover(*SettingsOverlay);
     CreateSettingsOverlayEditors(*this);
-    ScreenSaver = std::make_shared<tScreenSaverControls>(CreateScreenSaver(*this));
-    PhotoViewer = std::make_shared<tPhotoViewerControls>(CreatePhotoViewer(*this));
     if (auto* alert = FindScreen<tUpgradeAlertScreen>())
         UpgradeAlert = std::make_shared<tUpgradeAlertControls>(alert->Controls());
 

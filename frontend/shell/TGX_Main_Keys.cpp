@@ -610,7 +610,7 @@ void TForm1::MainScreenRowsKey(const QString& key)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
-        if (ScreenRowKey(key) || SyncErrorRowKey(key) || TitleScreensRowKey(key) || MusicScreensRowKey(key) || PromptsRowKey(key) ||
+        if (ScreenRowKey(key) || SyncErrorRowKey(key) || TitleScreensRowKey(key) || PromptsRowKey(key) ||
             SettingsRowKey(key))
             return;
         MainScreenRowsKey(key);
@@ -629,7 +629,7 @@ void TForm1::FormKey_EnterOK()
 {
     try {
         const QString enter = QStringLiteral("EnterOK");
-        if (ScreenRowKey(enter) || SyncErrorRowKey(enter) || TitleScreensRowKey(enter) || MusicScreensRowKey(enter) || PromptsRowKey(enter) ||
+        if (ScreenRowKey(enter) || SyncErrorRowKey(enter) || TitleScreensRowKey(enter) || PromptsRowKey(enter) ||
             SettingsRowKey(enter))
             return;
         MainScreenRowsKey(enter);

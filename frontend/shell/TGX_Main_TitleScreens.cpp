@@ -1,5 +1,5 @@
-// The keys of the title screens: the details screen and its cover zoom, the title lists of
-// a person, box set or series, the series and season screens and the disc chooser.
+// The keys of the title screens: the details screen and its cover zoom and the disc chooser
+// (the title lists and the series and season screens are screen objects of their own).
 #include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_Config.h"
@@ -30,15 +30,6 @@ int CentreSlot()
     return rc * 5 + (ItemIndex % rc);
 }
 
-int EpisodesOfSelectedSeason()
-{
-    if (!ValidTitle(TitleIndex))
-        return 0;
-    const int p = SeasonIndex - 1;
-    const QList<tSeason>& s = MovieDB.Title.at(TitleIndex).Season;
-    return p >= 0 && p < s.size() ? s.at(p).Episodes.size() : 0;
-}
-
 } // namespace
 
 void TForm1::SetNamedVisible(const QString& Name, bool Visible)
@@ -62,11 +53,6 @@ bool TForm1::TitleScreensRowKey(const QString& Key)
             SetNamedVisible(QStringLiteral("FanArt_Details_Image_CoverZoom"), false);
         }
         return true;
-    case RowActorCrewDetail:
-    case RowSeriesDetail:
-    case RowBoxSetDetail: TitleListRowKey(Key); return true;
-    case RowSeries: SeriesRowKey(Key); return true;
-    case RowSeason: SeasonRowKey(Key); return true;
     default: return false;
     }
 }
@@ -208,129 +194,6 @@ void TForm1::ActionPanelEnter()
             *target = name;
         Views().LoadFanArt(QStringLiteral("ImageBackground"), t);
         SaveConfig();
-    }
-}
-
-void TForm1::TitleListRowKey(const QString& Key)
-{
-    const int count = ActorCrewTitles.size();
-    auto move = [&](bool allowed, int to) {
-        if (!allowed)
-            return;
-        PrevACIndex = ACIndex;
-        ACIndex = to;
-        Views().ShowActorCrewDetail();
-    };
-    if (Key == QLatin1String("Left"))
-        move(ACIndex >= 1, ACIndex - 1);
-    else if (Key == QLatin1String("Right"))
-        move(ACIndex < count - 1, ACIndex + 1);
-    else if (Key == QLatin1String("Up"))
-        move(ACIndex >= 6, ACIndex - 6);
-    else if (Key == QLatin1String("Down"))
-        move(ACIndex + 6 <= count - 1, ACIndex + 6);
-    else if (Key == QLatin1String("EnterOK")) {
-        if (ACIndex < 0 || ACIndex >= count)
-            return;
-        Row = Row == RowBoxSetDetail ? RowBoxFanArt : Row == RowSeriesDetail ? RowSeriesFanArt
-                                                                             : RowFanArt;
-        SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
-        FARow = 1;
-        FACol = 0;
-        FAPanel = 0;
-        Breadcrumb = ActorCrewTitles.at(ACIndex);
-        Views().ShowFanArt(Breadcrumb);
-    } else if (Key == QLatin1String("Back")) {
-        if (Row == RowActorCrewDetail) {
-            Row = RowFanArt;
-            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
-            if (Breadcrumb > -1) {
-                Views().ShowFanArt(Breadcrumb);
-            } else {
-                Views().FreeActorCrewCovers();
-                ACIndex = -1;
-            }
-            Views().UpdateGlowEffect();
-        } else {
-            const bool boxSet = Row == RowBoxSetDetail;
-            Breadcrumb = -1;
-            Row = PrevRow;
-            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
-            SetNamedVisible(QStringLiteral("ImageFanArtBackground"), false);
-            Views().FreeActorCrewCovers();
-            Views().FreeHeadshots();
-            ACIndex = -1;
-            Views().UpdateGlowEffect();
-            if (boxSet && TGXMode == Movie)
-                Views().LoadDVDCovers(ItemIndex);
-        }
-    }
-}
-
-void TForm1::SeriesRowKey(const QString& Key)
-{
-    const int seasons = ValidTitle(TitleIndex) ? MovieDB.Title.at(TitleIndex).Season.size() : 0;
-    if (Key == QLatin1String("Up")) {
-        if (SeasonIndex >= 1) {
-            --SeasonIndex;
-            Views().ShowTVSeries();
-        }
-    } else if (Key == QLatin1String("Down")) {
-        if (SeasonIndex < seasons) {
-            ++SeasonIndex;
-            Views().ShowTVSeries();
-        }
-    } else if (Key == QLatin1String("EnterOK")) {
-        if (SeasonIndex == 0) {
-            Views().Series_Rectangle_ViewDiscsClick(QStringLiteral("Series_Rectangle_ViewDiscs"));
-            MainScreen().UpdateRemote(true, false);
-        } else if (SeasonIndex >= 1 && SeasonIndex <= seasons) {
-            Views().Series_Rectangle_ViewDiscsClick(QStringLiteral("Banner_%1").arg(SeasonIndex - 1));
-        }
-    } else if (Key == QLatin1String("Back")) {
-        Breadcrumb = -1;
-        Row = PrevRow;
-        SetNamedVisible(QStringLiteral("ImageSeriesBackground"), false);
-        Views().FreeSeaBanners();
-        ACIndex = -1;
-        Views().UpdateGlowEffect();
-    }
-}
-
-void TForm1::SeasonRowKey(const QString& Key)
-{
-    if (Key == QLatin1String("Up")) {
-        if (EpisodeIndex >= 1) {
-            --EpisodeIndex;
-            Views().ShowTVSeason();
-        }
-    } else if (Key == QLatin1String("Down")) {
-        if (EpisodeIndex < EpisodesOfSelectedSeason() - 1) {
-            ++EpisodeIndex;
-            Views().ShowTVSeason();
-        }
-    } else if (Key == QLatin1String("EnterOK")) {
-        Playback().PlayClick(QString(), TitleIndex, SeasonIndex - 1, EpisodeIndex, false);
-    } else if (Key == QLatin1String("Back")) {
-        Row = RowSeries;
-        const QString details = QStringLiteral("Series_Image_Details_Frame"), banners = QStringLiteral("Series_Image_BannerFrame"),
-                      season = QStringLiteral("Season_Image_Frame");
-        for (const QString& n : {details, banners})
-            if (ui::TControl* c = FindControl(n)) {
-                c->SetOpacity(0);
-                c->SetVisible(true);
-            }
-        // The fade pumps messages: the frames are looked up again at every step.
-        for (int i = 0; i < 30; ++i) {
-            if (ui::TControl* c = FindControl(season))
-                c->SetOpacity(c->Opacity() - 1.0 / 30);
-            for (const QString& n : {details, banners})
-                if (ui::TControl* c = FindControl(n))
-                    c->SetOpacity(c->Opacity() + 1.0 / 30);
-            Pump();
-        }
-        SetNamedVisible(season, false);
-        Views().ShowTVSeries();
     }
 }
 

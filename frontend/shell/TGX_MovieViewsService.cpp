@@ -17,6 +17,13 @@
 
 namespace {
 
+// The screen of type T of the main form (nullptr without a form).
+template <class T>
+T* ScreenOfForm1()
+{
+    return Form1 ? Form1->FindScreen<T>() : nullptr;
+}
+
 class tMovieViews final : public tViewsService
 {
 public:
@@ -43,8 +50,8 @@ public:
     bool CoverImagesExist() override { return CoverImagesCreated; }
     void CreateDVDCovers() override
     {
-        if (Form1)
-            ::CreateDVDCovers(*Form1);
+        if (auto* wall = ScreenOfForm1<tCoverWallScreen>())
+            wall->CreateDVDCovers();
     }
     void CreateCDCovers(bool Recreate) override
     {
@@ -68,8 +75,8 @@ public:
     }
     void LoadDVDCovers(int CoverIndex) override
     {
-        if (Form1)
-            ::LoadDVDCovers(*Form1, CoverIndex);
+        if (auto* wall = ScreenOfForm1<tCoverWallScreen>())
+            wall->LoadDVDCovers(CoverIndex);
     }
     void LoadCDCovers(int CDIndex) override
     {
@@ -88,8 +95,8 @@ public:
         if (TGXMode == Music && Form1) {
             if (auto* carousel = Form1->FindScreen<tAlbumCarouselScreen>())
                 carousel->ShiftCDCovers(Direction);
-        } else if (TGXMode == Movie && Form1)
-            ShiftDVDCovers(*Form1, Direction);
+        } else if (auto* wall = TGXMode == Movie ? ScreenOfForm1<tCoverWallScreen>() : nullptr)
+            wall->ShiftDVDCovers(Direction);
     }
     // The glow colours belong to the main screen.
     void UpdateGlowEffect() override
@@ -99,18 +106,18 @@ public:
     }
     void ToggleDetails(bool Show) override
     {
-        if (Form1)
-            ::ToggleDetails(*Form1, Show);
+        if (auto* details = ScreenOfForm1<tDetailsPanelScreen>())
+            details->ToggleDetails(Show);
     }
     void UpdateDetails() override
     {
-        if (Form1)
-            ::UpdateDetails(*Form1);
+        if (auto* details = ScreenOfForm1<tDetailsPanelScreen>())
+            details->UpdateDetails();
     }
     void TimerShowDetails() override
     {
-        if (Form1)
-            TimerShowDetailsTimer(*Form1);
+        if (auto* details = ScreenOfForm1<tDetailsPanelScreen>())
+            details->TimerShowDetailsTimer();
     }
     void ShowFanArt(int TitleIndex) override
     {
@@ -119,23 +126,23 @@ public:
     }
     void ShowTVSeason() override
     {
-        if (Form1)
-            ::ShowTVSeason(*Form1);
+        if (auto* series = ScreenOfForm1<tSeriesScreen>())
+            series->ShowSeason();
     }
     void ShowActorCrewDetail() override
     {
-        if (Form1)
-            ::ShowActorCrewDetail(*Form1);
+        if (auto* list = ScreenOfForm1<tTitleListScreen>())
+            list->Show();
     }
     void ShowTVSeries() override
     {
-        if (Form1)
-            ::ShowTVSeries(*Form1);
+        if (auto* series = ScreenOfForm1<tSeriesScreen>())
+            series->Show();
     }
     void FreeActorCrewCovers() override
     {
         if (Form1)
-            ::FreeActorCrewCovers(*Form1);
+            ::FreeActorCrewCovers();
     }
     void FreeHeadshots() override
     {
@@ -145,12 +152,12 @@ public:
     void FreeSeaBanners() override
     {
         if (Form1)
-            ::FreeSeaBanners(*Form1);
+            ::FreeSeaBanners();
     }
     void Series_Rectangle_ViewDiscsClick(const QString& SenderName) override
     {
-        if (Form1)
-            ::Series_Rectangle_ViewDiscsClick(*Form1, SenderName);
+        if (auto* series = ScreenOfForm1<tSeriesScreen>())
+            series->ViewDiscsClick(SenderName);
     }
     void FanArt_SimilarMovies_Label_ToggleWatchedClick() override
     {

@@ -21,6 +21,12 @@
 #include "frontend/views/MusicMenu.h"
 #include "frontend/views/NowPlayingScreen.h"
 #include "frontend/views/SaveAsPlaylistDialog.h"
+#include "frontend/views/CoverWall.h"
+#include "frontend/views/DetailsPanel.h"
+#include "frontend/views/FanArtScreenSaver.h"
+#include "frontend/views/PhotoViewer.h"
+#include "frontend/views/SeriesScreen.h"
+#include "frontend/views/TitleListScreen.h"
 #include "frontend/views/SortOverlay.h"
 #include "frontend/views/StartupNotices.h"
 #include "frontend/views/SyncChooser.h"
@@ -97,5 +103,11 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     screens.push_back(std::make_unique<tMusicAlbumScreen>());
     screens.push_back(std::make_unique<tNowPlayingScreen>());
     screens.push_back(std::make_unique<tSaveAsPlaylistScreen>());
+    screens.push_back(std::make_unique<tCoverWallScreen>());
+    screens.push_back(std::make_unique<tDetailsPanelScreen>());
+    screens.push_back(std::make_unique<tTitleListScreen>());
+    screens.push_back(std::make_unique<tSeriesScreen>());
+    screens.push_back(std::make_unique<tFanArtScreenSaver>());
+    screens.push_back(std::make_unique<tPhotoViewerScreen>());
     return screens;
 }

@@ -24,7 +24,7 @@
 #include "frontend/views/NowPlayingControls.h"
 #include "frontend/views/NowPlayingScreen.h"
 #include "frontend/views/SaveAsPlaylistDialog.h"
-#include "frontend/views/SlideshowChooser.h"
+#include "frontend/views/PhotoViewer.h"
 #include "frontend/views/SlideshowManager.h"
 #include "frontend/views/SongListScreen.h"
 #include "frontend/data/TGX_MusicLists.h"
@@ -186,8 +186,8 @@ public:
     }
     void ShowSelectSlideshow() override
     {
-        if (Form1)
-            ::ShowSelectSlideshow(*Form1);
+        if (auto* screen = Form1 ? Form1->FindScreen<tPhotoViewerScreen>() : nullptr)
+            screen->Show();
     }
 };
 

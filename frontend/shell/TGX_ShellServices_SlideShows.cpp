@@ -28,13 +28,13 @@ class tSlideShows final : public tSlideShowService
 public:
     void ShowSlide(int X, const QString& FileName) override
     {
-        if (Form1)
-            ::ShowSlide(*Form1, X, FileName);
+        if (auto* saver = Form1 ? Form1->FindScreen<tFanArtScreenSaver>() : nullptr)
+            saver->ShowSlide(X, FileName);
     }
     void ResetSlideShow() override
     {
-        if (Form1)
-            ::ResetSlideShow(*Form1);
+        if (auto* saver = Form1 ? Form1->FindScreen<tFanArtScreenSaver>() : nullptr)
+            saver->ResetSlideShow();
     }
     void LoadSlideshowDB() override
     {

@@ -6,13 +6,13 @@
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_CoverWallLogic.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "shared/TGX_Types_Shared.h"
 
@@ -25,7 +25,11 @@ void Report(const char* routine, const std::exception& e)
     ReportError(QString::fromLatin1(routine), e);
 }
 
-ui::TControl* Strip(TForm1& form) { return form.FindControl(QStringLiteral("ImageTitleSummary")); }
+// The title strip (the form's), looked up again at every use.
+ui::TControl* Strip(ui::TScaledLayout* Layout)
+{
+    return Layout ? Layout->FindControl(QStringLiteral("ImageTitleSummary")) : nullptr;
+}
 
 // The picture of list position Pos (or the empty one) into a cell.
 void ComposeCell(ui::TImage* cell, int pos)
@@ -52,33 +56,33 @@ QImage GlowPicture(int k)
 }
 
 // The wall and the strip fade to 10 % and 0; every step reads its targets again.
-void LeaveFade(TForm1& form)
+void LeaveFade(ui::TScaledLayout* Layout)
 {
     for (int step = 0; step < 20; ++step) {
         if (ui::TImage* box = DVDCovers.Box)
             box->SetOpacity(box->Opacity() - 0.045);
-        if (ui::TControl* strip = Strip(form))
+        if (ui::TControl* strip = Strip(Layout))
             strip->SetOpacity(strip->Opacity() - 0.05);
         Pump();
         SleepMs(10);
     }
     if (ui::TImage* box = DVDCovers.Box)
         box->SetOpacity(0.1);
-    if (ui::TControl* strip = Strip(form))
+    if (ui::TControl* strip = Strip(Layout))
         strip->SetOpacity(0);
 }
 
-void EnterFade(TForm1& form)
+void EnterFade(ui::TScaledLayout* Layout)
 {
     ui::TImage* box = DVDCovers.Box;
     if (box && box->Opacity() < 1) {
-        ui::TControl* strip = Strip(form);
+        ui::TControl* strip = Strip(Layout);
         const qreal boxStep = (1 - box->Opacity()) / 20;
         const qreal stripStep = strip ? (1 - strip->Opacity()) / 20 : 0;
         for (int step = 0; step < 20; ++step) {
             if (ui::TImage* b = DVDCovers.Box)
                 b->SetOpacity(b->Opacity() + boxStep);
-            if (ui::TControl* s = Strip(form))
+            if (ui::TControl* s = Strip(Layout))
                 s->SetOpacity(s->Opacity() + stripStep);
             Pump();
             SleepMs(10);
@@ -86,12 +90,12 @@ void EnterFade(TForm1& form)
     }
     if (ui::TImage* b = DVDCovers.Box)
         b->SetOpacity(1);
-    if (ui::TControl* s = Strip(form))
+    if (ui::TControl* s = Strip(Layout))
         s->SetOpacity(1);
 }
 
 // Column 5 back to normal, the glow and the enlarged cover placed for position k.
-void SelectionLayout(TForm1& form, int k, bool fades)
+void SelectionLayout(ui::TScaledLayout* Layout, int k, bool fades)
 {
     const int R = DVDCovers.Rows();
     if (R == 0)
@@ -110,7 +114,7 @@ void SelectionLayout(TForm1& form, int k, bool fades)
     if (!onWall) {
         ui::TImage* box = DVDCovers.Box;
         if (fades && box && box->Opacity() == 1 && Row != RowSearch && Row != RowSearchEdit)
-            LeaveFade(form);
+            LeaveFade(Layout);
         return;
     }
     if (ui::TImage* cell = DVDCovers.Cell(WallSelectedCell(k, R))) {
@@ -118,12 +122,30 @@ void SelectionLayout(TForm1& form, int k, bool fades)
         cell->BringToFront();
     }
     if (fades)
-        EnterFade(form);
+        EnterFade(Layout);
 }
 
 } // namespace
 
-void CreateDVDCovers(TForm1& form)
+void tCoverWallScreen::Create(tScreenHost& Host)
+{
+    Host_ = &Host;
+    Background_ = Host.Layout()->Find<ui::TImage>(QStringLiteral("ImageBackground"));
+}
+
+void tCoverWallScreen::Show()
+{
+    if (ui::TImage* box = DVDCovers.Box)
+        box->SetVisible(true);
+}
+
+void tCoverWallScreen::Hide()
+{
+    if (ui::TImage* box = DVDCovers.Box)
+        box->SetVisible(false);
+}
+
+void tCoverWallScreen::CreateDVDCovers()
 {
     try {
         // The old wall goes out of sight and out of name look-ups at once, and is freed later:
@@ -140,13 +162,13 @@ void CreateDVDCovers(TForm1& form)
         const tWallGeometry g = WallGeometry(R);
         DVDCovers.Cover.clear();
 
-        auto* box = new ui::TImage(form.ScaledLayout, QStringLiteral("Box"));
+        auto* box = new ui::TImage(Host_->Layout(), QStringLiteral("Box"));
         box->SetBounds(0, g.BoxY, 1920, g.BoxHeight);
         box->SetHitTest(false);
         box->SetVisible(false);
         box->SendToBack();
-        if (form.ImageBackground)
-            form.ImageBackground->SendToBack();
+        if (Background_)
+            Background_->SendToBack();
         DVDCovers.Box = box;
         DVDCoverOffset = g.DVDCoverOffset;
         DVDYOffSet = g.DVDYOffSet;
@@ -158,7 +180,7 @@ void CreateDVDCovers(TForm1& form)
                 cell->SetBounds(c * 187 - 74, DVDYOffSet + r * 262, 185, 260);
                 cell->SetWrapMode(ui::TImageWrapMode::Stretch);
                 cell->SetHitTest(true);
-                cell->OnClick = [&form](ui::TControl* sender) { DVDCoverClick(form, sender); };
+                cell->OnClick = [this](ui::TControl* sender) { DVDCoverClick(sender); };
                 DVDCovers.Cover.append(cell);
             }
         auto* glow = new ui::TImage(box, QStringLiteral("DVDCover_Glow"));
@@ -175,7 +197,7 @@ void CreateDVDCovers(TForm1& form)
     }
 }
 
-void LoadDVDCovers(TForm1& form, int CoverIndex)
+void tCoverWallScreen::LoadDVDCovers(int CoverIndex)
 {
     try {
         const int R = DVDCovers.Rows();
@@ -185,14 +207,14 @@ void LoadDVDCovers(TForm1& form, int CoverIndex)
         const int start = WallWindowStart(CoverIndex, R);
         for (int i = 0; i < WallCells(R); ++i)
             ComposeCell(DVDCovers.Cell(i), WallPosition(start + i, n, R, Settings.WrapCovers));
-        SelectionLayout(form, CoverIndex, true);
+        SelectionLayout(Host_->Layout(), CoverIndex, true);
         Pump();
     } catch (const std::exception& e) {
         Report("LoadDVDCovers", e);
     }
 }
 
-void ShiftDVDCovers(TForm1& form, const QString& Direction)
+void tCoverWallScreen::ShiftDVDCovers(const QString& Direction)
 {
     try {
         const int R = DVDCovers.Rows();
@@ -205,14 +227,14 @@ void ShiftDVDCovers(TForm1& form, const QString& Direction)
                 to->SetBitmap(from->Bitmap());
         };
         if (Direction == QLatin1String("Up") || Direction == QLatin1String("Down")) {
-            SelectionLayout(form, ItemIndex, true);
+            SelectionLayout(Host_->Layout(), ItemIndex, true);
         } else if (Direction == QLatin1String("Right")) {
             for (int i = 0; i < 10 * R; ++i)
                 copy(DVDCovers.Cell(i), DVDCovers.Cell(i + R));
             if (ui::TImage* glow = DVDCovers.Glow())
                 glow->SetBitmap(GlowPicture(ItemIndex));
             if (Row == RowA)
-                SelectionLayout(form, ItemIndex, false);
+                SelectionLayout(Host_->Layout(), ItemIndex, false);
             const int first = ItemIndex - (ItemIndex % R) + 5 * R;
             for (int j = 0; j < R; ++j)
                 ComposeCell(DVDCovers.Cell(10 * R + j), WallPosition(first + j, n, R, wrap));
@@ -230,7 +252,7 @@ void ShiftDVDCovers(TForm1& form, const QString& Direction)
     }
 }
 
-void DVDCoverClick(TForm1& form, QObject* Sender)
+void tCoverWallScreen::DVDCoverClick(QObject* Sender)
 {
     try {
         if (!Sender)
@@ -239,8 +261,8 @@ void DVDCoverClick(TForm1& form, QObject* Sender)
         if (parts.size() < 2)
             return;
         Views().ToggleDetails(false);
-        if (form.TimerShowDetails)
-            form.TimerShowDetails->SetEnabled(false);
+        if (DetailsTimer_)
+            DetailsTimer_->SetEnabled(false);
         Escaped = false;
         bool isNumber = false;
         const int cell = parts[1].toInt(&isNumber);
@@ -248,7 +270,7 @@ void DVDCoverClick(TForm1& form, QObject* Sender)
             const int R = DVDCovers.Rows() > 0 ? DVDCovers.Rows() : 1;
             const tWallClick click = WallClick(cell, ItemIndex, SortedTitles.Count(), R, Settings.WrapCovers);
             if (click.Enter) {
-                form.PostKey(vk::VK_RETURN);
+                Host_->PostKey(vk::VK_RETURN);
                 return;
             }
             ItemIndex = click.ItemIndex;
@@ -257,8 +279,8 @@ void DVDCoverClick(TForm1& form, QObject* Sender)
             Views().UpdateDetails();
             Views().LoadDVDCovers(ItemIndex);
         }
-        if (IsGridRow(Row) && !Escaped && TGXMode == Movie && form.TimerShowDetails)
-            form.TimerShowDetails->SetEnabled(true);
+        if (IsGridRow(Row) && !Escaped && TGXMode == Movie && DetailsTimer_)
+            DetailsTimer_->SetEnabled(true);
     } catch (const std::exception& e) {
         Report("DVDCoverClick", e);
     }

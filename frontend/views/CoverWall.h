@@ -1,17 +1,18 @@
 #pragma once
 // The movie cover wall: 11 columns of DVDRows covers around the selection, the glow behind the
 // selected cover, its moves and clicks, and the leave and enter fades of the wall and the strip.
+#include "frontend/views/TGX_Screen.h"
 #include "platform/GlobalsReset.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 
-class TForm1;
 class QObject;
 namespace ui {
 class TImage;
 class TControl;
+class TTimer;
 } // namespace ui
 
 // The one wall: the container and its cells, numbered column by column; the last is the glow.
@@ -45,11 +46,31 @@ inline void ResetCoverWallGlobals()
 }
 inline const tGlobalsResetRegistrar CoverWallGlobalsRegistrar{ResetCoverWallGlobals};
 
-// Builds the wall for the DVDRows setting, replacing the previous one.
-void CreateDVDCovers(TForm1& form);
-// Fills every cell for a window whose selection is at CoverIndex, then lays out the selection.
-void LoadDVDCovers(TForm1& form, int CoverIndex);
-// A one-step move of the selection ("Up", "Down", "Left", "Right"); ItemIndex and Row moved already.
-void ShiftDVDCovers(TForm1& form, const QString& Direction);
-// A click on a cell.
-void DVDCoverClick(TForm1& form, QObject* Sender);
+// The wall owns no row of its own: the grid rows are the main screen's, whose keys move the
+// selection and then the wall (ShiftDVDCovers, LoadDVDCovers).
+class tCoverWallScreen final : public tScreen
+{
+public:
+    // Keeps the host; the wall itself is built by CreateDVDCovers.
+    void Create(tScreenHost& Host) override;
+    void Show() override;
+    void Hide() override;
+    bool OwnsRow(tRowTypes) const override { return false; }
+    void RowKey(const QString&) override {}
+    // The details timer (the form's TimerShowDetails): a click stops it and starts it again.
+    void UseDetailsTimer(ui::TTimer* Timer) { DetailsTimer_ = Timer; }
+    // Builds the wall for the DVDRows setting, replacing the previous one.
+    void CreateDVDCovers();
+    // Fills every cell for a window whose selection is at CoverIndex, then lays out the selection.
+    void LoadDVDCovers(int CoverIndex);
+    // A one-step move of the selection ("Up", "Down", "Left", "Right"); ItemIndex and Row moved
+    // already.
+    void ShiftDVDCovers(const QString& Direction);
+    // A click on a cell.
+    void DVDCoverClick(QObject* Sender);
+
+private:
+    tScreenHost* Host_ = nullptr;
+    ui::TImage* Background_ = nullptr; // the form's ImageBackground, kept behind the wall
+    ui::TTimer* DetailsTimer_ = nullptr;
+};

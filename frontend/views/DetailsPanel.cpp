@@ -7,13 +7,13 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_CoverWallLogic.h"
 #include "frontend/views/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/Pump.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiFonts.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_Types_Shared.h"
@@ -100,24 +100,26 @@ void LayoutPanelTop(tDetailsPanelControls& d)
     d.LabelDetailsDescription->SetY(y);
 }
 
-void UpdateMusicDetails(TForm1& form)
+} // namespace
+
+void tDetailsPanelScreen::UpdateMusicDetails()
 {
     if (!MusicLoaded)
         return;
     if (ItemIndex < 0 || ItemIndex >= SortedAlbums.Count()) {
-        SetText(form.LabelTitle, {});
-        SetText(form.LabelYear, {});
-        SetText(form.LabelRuntime, {});
+        SetText(Strip_.LabelTitle, {});
+        SetText(Strip_.LabelYear, {});
+        SetText(Strip_.LabelRuntime, {});
         return;
     }
-    tDetailsPanelControls& d = form.DetailsPanel;
+    tDetailsPanelControls& d = Controls_;
     TitleIndex = SortedAlbums.Objects[ItemIndex];
     if (TitleIndex >= 0 && TitleIndex < MusicDB.Albums.size()) {
         const tMusic& album = MusicDB.Albums[TitleIndex];
-        SetText(form.LabelTitle, DoubleAmpersands(album.Album));
+        SetText(Strip_.LabelTitle, DoubleAmpersands(album.Album));
         if (album.Tracks.isEmpty()) {
-            SetText(form.LabelYear, {});
-            SetText(form.LabelRuntime, {});
+            SetText(Strip_.LabelYear, {});
+            SetText(Strip_.LabelRuntime, {});
         } else {
             QString artist;
             if (MusicMenuIndex == 2) {
@@ -125,8 +127,8 @@ void UpdateMusicDetails(TForm1& form)
             } else {
                 artist = AlbumArtistText(album.AlbumArtist);
             }
-            SetText(form.LabelYear, DoubleAmpersands(artist));
-            SetText(form.LabelRuntime,
+            SetText(Strip_.LabelYear, DoubleAmpersands(artist));
+            SetText(Strip_.LabelRuntime,
                 AlbumRuntimeText(album.Tracks.size(), Translation->fTracks, album.PlayTime, album.Tracks.first().Year));
         }
     }
@@ -134,18 +136,18 @@ void UpdateMusicDetails(TForm1& form)
         d.ImageRated->SetVisible(false);
     if (d.ImageStars)
         d.ImageStars->SetVisible(false);
-    SetText(form.LabelTitleNum, QString::number(ItemIndex + 1));
-    SetText(form.LabelTotalTitles, QStringLiteral("| ") + QString::number(SortedAlbums.Count()));
+    SetText(Strip_.LabelTitleNum, QString::number(ItemIndex + 1));
+    SetText(Strip_.LabelTotalTitles, QStringLiteral("| ") + QString::number(SortedAlbums.Count()));
     for (ui::TRectangle* r : {d.Rectangle_Title, d.Rectangle_Year, d.Rectangle_Runtime, d.Rectangle_Nums})
         if (r)
             r->SetVisible(false);
 }
 
-void UpdateMovieDetails(TForm1& form)
+void tDetailsPanelScreen::UpdateMovieDetails()
 {
     if (!DataLoaded)
         return;
-    tDetailsPanelControls& d = form.DetailsPanel;
+    tDetailsPanelControls& d = Controls_;
     d.ImageRated->SetVisible(true);
     d.ImageStars->SetVisible(true);
     d.ImageStars->SetX(408);
@@ -155,7 +157,7 @@ void UpdateMovieDetails(TForm1& form)
     if (TitleIndex < 0 || TitleIndex >= MovieDB.Title.size())
         return;
     const tTitle& t = std::as_const(MovieDB.Title)[TitleIndex];
-    form.LabelTitle->SetText(DoubleAmpersands(t.Title));
+    Strip_.LabelTitle->SetText(DoubleAmpersands(t.Title));
     const bool collection = t.MediaType == mtCols;
     int stars = t.Stars, rating = t.RatingID;
     bool tvRating = t.TVRating;
@@ -163,17 +165,17 @@ void UpdateMovieDetails(TForm1& form)
     if (collection) {
         d.ImageStars->SetX(538);
         const tCollectionSummary s = AggregateCollection(t, MovieDB.Title);
-        form.LabelYear->SetText(QStringLiteral("%1 - %2").arg(s.FirstYear).arg(s.LastYear));
-        form.LabelRuntime->SetText(QString::number(s.Members) + QStringLiteral(" Movie Collection"));
+        Strip_.LabelYear->SetText(QStringLiteral("%1 - %2").arg(s.FirstYear).arg(s.LastYear));
+        Strip_.LabelRuntime->SetText(QString::number(s.Members) + QStringLiteral(" Movie Collection"));
         stars = s.Stars;
         rating = s.Rating;
         tvRating = false;
         genres = s.Genres;
     } else {
-        form.LabelYear->SetText(QString::number(t.Year));
-        form.LabelRuntime->SetText(QString::number(t.Runtime) + QStringLiteral(" min"));
+        Strip_.LabelYear->SetText(QString::number(t.Year));
+        Strip_.LabelRuntime->SetText(QString::number(t.Runtime) + QStringLiteral(" min"));
     }
-    const bool black = form.LabelYear->FontColor().rgba() == 0xFF000000u;
+    const bool black = Strip_.LabelYear->FontColor().rgba() == 0xFF000000u;
     PutStarsImage(d.ImageStars, stars, black ? Black : White);
     PutRatingImage(d.ImageRated, rating, tvRating, black ? Black : White);
     PutStarsImage(d.ImageDetailsStars, stars, White);
@@ -181,27 +183,27 @@ void UpdateMovieDetails(TForm1& form)
     d.ImageRated->SetSize(rated.width() / 2, rated.height() / 2);
     d.ImageRated->SetX(290 - d.ImageRated->Width());
 
-    form.LabelTitleNum->SetText(QString::number(ItemIndex + 1));
-    form.LabelTotalTitles->SetText(QStringLiteral("| ") + QString::number(SortedTitles.Count()));
+    Strip_.LabelTitleNum->SetText(QString::number(ItemIndex + 1));
+    Strip_.LabelTotalTitles->SetText(QStringLiteral("| ") + QString::number(SortedTitles.Count()));
 
     const bool backings = Settings.DVDRows == 4;
     for (ui::TRectangle* r : {d.Rectangle_Title, d.Rectangle_Year, d.Rectangle_Runtime, d.Rectangle_Nums})
         r->SetVisible(backings);
     if (backings) {
-        d.Rectangle_Title->SetWidth(NaturalWidth(form.LabelTitle) + 20);
+        d.Rectangle_Title->SetWidth(NaturalWidth(Strip_.LabelTitle) + 20);
         d.Rectangle_Year->SetWidth(d.ImageRated->Width() + 323);
         d.Rectangle_Year->SetX(d.ImageRated->X() - 20);
-        d.Rectangle_Runtime->SetWidth(NaturalWidth(form.LabelRuntime) + 20);
-        const qreal totalWidth = NaturalWidth(form.LabelTotalTitles);
+        d.Rectangle_Runtime->SetWidth(NaturalWidth(Strip_.LabelRuntime) + 20);
+        const qreal totalWidth = NaturalWidth(Strip_.LabelTotalTitles);
         d.Rectangle_Nums->SetWidth(2 * totalWidth + 10);
-        d.Rectangle_Nums->SetX(form.LabelTotalTitles->X() - d.Rectangle_Nums->Width() / 2 + 10);
+        d.Rectangle_Nums->SetX(Strip_.LabelTotalTitles->X() - d.Rectangle_Nums->Width() / 2 + 10);
     }
 
-    d.LabelDetailsTitle->SetText(form.LabelTitle->Text());
+    d.LabelDetailsTitle->SetText(Strip_.LabelTitle->Text());
     d.LabelDetailsTitle->SetHeight(DetailsTitleHeight(NaturalWidth(d.LabelDetailsTitle), kPanelWidth));
-    d.LabelDetailsYear->SetText(form.LabelYear->Text());
+    d.LabelDetailsYear->SetText(Strip_.LabelYear->Text());
     d.ImageDetailsStars->SetX(collection ? 225 : 95);
-    d.LabelDetailsRuntime->SetText(form.LabelRuntime->Text());
+    d.LabelDetailsRuntime->SetText(Strip_.LabelRuntime->Text());
     d.LabelDetailsRatingReason->SetText(t.RatedDesc);
     d.LabelDetailsGenres->SetText(genres.join(QStringLiteral(", ")));
     d.LabelDetailsDescription->SetText(DoubleAmpersands(t.Description));
@@ -212,17 +214,23 @@ void UpdateMovieDetails(TForm1& form)
     d.LabelDetailsDirectors->SetText(CrewText(QStringLiteral("Directed by "), Names(t.CastCrew.Crew.Director)));
     d.LabelDetailsWriters->SetText(CrewText(QStringLiteral("Written by "), Names(t.CastCrew.Crew.Writer)));
     LayoutPanelTop(d);
-    ToggleDetails(form, false);
+    ToggleDetails(false);
 }
 
-} // namespace
-
-tDetailsPanelControls CreateDetailsPanel(TForm1& form)
+void tDetailsPanelScreen::Create(tScreenHost& Host)
 {
-    tDetailsPanelControls d;
-    ui::TControl* layout = form.ScaledLayout;
+    tDetailsPanelControls& d = Controls_;
+    ui::TScaledLayout* layout = Host.Layout();
+    Layout_ = layout;
+    // The strip's texts are the form's, made before the screens.
+    Strip_.LabelTitle = layout->Find<ui::TLabel>(QStringLiteral("LabelTitle"));
+    Strip_.LabelYear = layout->Find<ui::TLabel>(QStringLiteral("LabelYear"));
+    Strip_.LabelRuntime = layout->Find<ui::TLabel>(QStringLiteral("LabelRuntime"));
+    Strip_.LabelTitleNum = layout->Find<ui::TLabel>(QStringLiteral("LabelTitleNum"));
+    Strip_.LabelTotalTitles = layout->Find<ui::TLabel>(QStringLiteral("LabelTotalTitles"));
+    Background_ = layout->Find<ui::TImage>(QStringLiteral("ImageBackground"));
     // The strip's pictures and backings sit in the title strip.
-    ui::TControl* strip = form.FindControl(QStringLiteral("ImageTitleSummary"));
+    ui::TControl* strip = layout->FindControl(QStringLiteral("ImageTitleSummary"));
     if (!strip)
         strip = layout;
     d.ImageRated = new ui::TImage(strip, QStringLiteral("ImageRated"));
@@ -241,11 +249,11 @@ tDetailsPanelControls CreateDetailsPanel(TForm1& form)
     d.Rectangle_Runtime = Backing(strip, "Rectangle_Runtime", 304, 108);
     d.Rectangle_Nums = Backing(layout, "Rectangle_Nums", 1642, 987);
     // Backings behind the texts they back: the title is the strip's first text.
-    if (form.LabelTitle && form.LabelTitle->parentItem() == strip)
+    if (Strip_.LabelTitle && Strip_.LabelTitle->parentItem() == strip)
         for (ui::TRectangle* r : {d.Rectangle_Title, d.Rectangle_Year, d.Rectangle_Runtime})
-            r->stackBefore(form.LabelTitle);
-    if (form.LabelTitleNum && form.LabelTitleNum->parentItem() == layout)
-        d.Rectangle_Nums->stackBefore(form.LabelTitleNum);
+            r->stackBefore(Strip_.LabelTitle);
+    if (Strip_.LabelTitleNum && Strip_.LabelTitleNum->parentItem() == layout)
+        d.Rectangle_Nums->stackBefore(Strip_.LabelTitleNum);
 
     d.ImageDetailsBackground = new ui::TImage(layout, QStringLiteral("ImageDetailsBackground"));
     d.ImageDetailsBackground->SetBounds(1120, 0, 800, 1080);
@@ -273,25 +281,24 @@ tDetailsPanelControls CreateDetailsPanel(TForm1& form)
         i->SetOpacity(0);
         i->SendToBack();
     }
-    return d;
 }
 
-void UpdateDetails(TForm1& form)
+void tDetailsPanelScreen::UpdateDetails()
 {
     try {
         if (TGXMode == Music)
-            UpdateMusicDetails(form);
+            UpdateMusicDetails();
         else if (TGXMode == Movie)
-            UpdateMovieDetails(form);
+            UpdateMovieDetails();
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("UpdateDetails"), e);
     }
 }
 
-void ToggleDetails(TForm1& form, bool Show)
+void tDetailsPanelScreen::ToggleDetails(bool Show)
 {
     try {
-        tDetailsPanelControls& d = form.DetailsPanel;
+        tDetailsPanelControls& d = Controls_;
         if (!d.ImageDetailsBlank || !d.ImageDetailsBackground)
             return;
         if (!Show) {
@@ -299,11 +306,11 @@ void ToggleDetails(TForm1& form, bool Show)
             d.ImageDetailsBlank->SetOpacity(0);
             d.ImageDetailsBlank->SendToBack();
             d.ImageDetailsBackground->SendToBack();
-            if (form.ImageBackground)
-                form.ImageBackground->SendToBack();
+            if (Background_)
+                Background_->SendToBack();
             return;
         }
-        ui::TControl* saver = form.FindControl(QStringLiteral("ImageScreenSaver1"));
+        ui::TControl* saver = Layout_->FindControl(QStringLiteral("ImageScreenSaver1"));
         if (!(saver && saver->Visible())) {
             d.ImageDetailsBackground->BringToFront();
             d.ImageDetailsBlank->BringToFront();
@@ -339,15 +346,19 @@ void ToggleDetails(TForm1& form, bool Show)
     }
 }
 
-void TimerShowDetailsTimer(TForm1& form)
+void tDetailsPanelScreen::TimerShowDetailsTimer()
 {
     try {
         // With no delay the panel opens once per rest of the selection, not on every pass.
-        if (form.TimerShowDetails && form.TimerShowDetails->Interval() <= 0)
-            form.TimerShowDetails->SetEnabled(false);
+        if (Timer_ && Timer_->Interval() <= 0)
+            Timer_->SetEnabled(false);
         if (TGXMode == Movie && IsGridRow(Row))
-            ToggleDetails(form, true);
+            ToggleDetails(true);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("TimerShowDetails"), e);
     }
 }
+
+void tDetailsPanelScreen::Show() { ToggleDetails(true); }
+
+void tDetailsPanelScreen::Hide() { ToggleDetails(false); }

@@ -2,7 +2,6 @@
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainScreenLogic.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/TGX_CoverWallLogic.h"
@@ -11,6 +10,7 @@
 #include "platform/Pump.h"
 #include "platform/ui/UiEffects.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiTimer.h"
 #include "shared/TGX_Types_Shared.h"
@@ -44,9 +44,9 @@ void Fade(ui::TImage* image, bool in)
 
 } // namespace
 
-tScreenSaverControls CreateScreenSaver(TForm1& form)
+void tFanArtScreenSaver::Create(tScreenHost& Host)
 {
-    tScreenSaverControls c;
+    tScreenSaverControls& c = Controls_;
     auto image = [](ui::TControl* parent, const QString& name) {
         auto* i = new ui::TImage(parent, name);
         i->SetBounds(0, 0, 1920, 1080);
@@ -68,40 +68,52 @@ tScreenSaverControls CreateScreenSaver(TForm1& form)
         glow->SetOpacity(0.95);
         return l;
     };
-    c.ImageScreenSaver1 = image(form.ScaledLayout, QStringLiteral("ImageScreenSaver1"));
+    c.ImageScreenSaver1 = image(Host.Layout(), QStringLiteral("ImageScreenSaver1"));
     c.ScreenSaver_Label_Title1 =
         title(c.ImageScreenSaver1, 1, c.ScreenSaver_GlowEffect_Title1);
     c.ImageScreenSaver2 = image(c.ImageScreenSaver1, QStringLiteral("ImageScreenSaver2"));
     c.ScreenSaver_Label_Title2 =
         title(c.ImageScreenSaver2, 2, c.ScreenSaver_GlowEffect_Title2);
     c.ImageScreenSaver1->SetVisible(false);
-    if (form.TimerSlideShow)
-        form.TimerSlideShow->OnTimer = [&form](ui::TTimer*) { TimerSlideShowTimer(form); };
-    return c;
 }
 
-void ResetSlideShow(TForm1& form)
+void tFanArtScreenSaver::RunBy(ui::TTimer* Timer)
+{
+    Timer_ = Timer;
+    if (Timer_)
+        Timer_->OnTimer = [this](ui::TTimer*) { TimerSlideShowTimer(); };
+}
+
+void tFanArtScreenSaver::Show() { TimerSlideShowTimer(); }
+
+void tFanArtScreenSaver::Hide()
+{
+    if (Controls_.ImageScreenSaver1)
+        Controls_.ImageScreenSaver1->SetVisible(false);
+}
+
+void tFanArtScreenSaver::ResetSlideShow()
 {
     try {
-        if (!form.TimerSlideShow)
+        if (!Timer_)
             return;
-        form.TimerSlideShow->SetEnabled(false);
+        Timer_->SetEnabled(false);
         if (Settings.ScreenSaver) {
-            form.TimerSlideShow->SetInterval(Settings.ScreenSaverDelay * 1000);
-            form.TimerSlideShow->SetEnabled(true);
+            Timer_->SetInterval(Settings.ScreenSaverDelay * 1000);
+            Timer_->SetEnabled(true);
         }
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("ResetSlideShow"), e);
     }
 }
 
-void TimerSlideShowTimer(TForm1& form)
+void tFanArtScreenSaver::TimerSlideShowTimer()
 {
     try {
-        if (TGXMode != Movie || !form.ScreenSaver || !form.TimerSlideShow)
+        if (TGXMode != Movie || !Controls_.ImageScreenSaver1 || !Timer_)
             return;
-        tScreenSaverControls& c = *form.ScreenSaver;
-        form.TimerSlideShow->SetEnabled(false);
+        tScreenSaverControls& c = Controls_;
+        Timer_->SetEnabled(false);
         if (!c.ImageScreenSaver1->Visible()) {
             PrevSlides.fill(-1);
             PrevSlideFilenames.fill(QString());
@@ -124,23 +136,23 @@ void TimerSlideShowTimer(TForm1& form)
             }
             PrevSlides[0] = x;
             PrevSlideFilenames[0] = file;
-            ShowSlide(form, x, file);
+            ShowSlide(x, file);
         }
         if (c.ImageScreenSaver1->Visible()) {
-            form.TimerSlideShow->SetInterval(Settings.ScreenSaverInterval * 1000);
-            form.TimerSlideShow->SetEnabled(true);
+            Timer_->SetInterval(Settings.ScreenSaverInterval * 1000);
+            Timer_->SetEnabled(true);
         }
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("TimerSlideShow"), e);
     }
 }
 
-void ShowSlide(TForm1& form, int X, const QString& FileName)
+void tFanArtScreenSaver::ShowSlide(int X, const QString& FileName)
 {
     try {
-        if (!form.ScreenSaver)
+        if (!Controls_.ImageScreenSaver1)
             return;
-        tScreenSaverControls& c = *form.ScreenSaver;
+        tScreenSaverControls& c = Controls_;
         const QString name =
             X >= 0 && X < MovieDB.Title.size() ? DoubleAmpersands(MovieDB.Title.at(X).Title) : QString();
         if (c.ImageScreenSaver1->Opacity() <= 0) {

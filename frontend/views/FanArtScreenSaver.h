@@ -1,16 +1,18 @@
 #pragma once
 // The fan-art screensaver: after a spell of idleness in movie mode, fan art of titles the user
 // may see, full screen, one slide at a time, each fading in over the last, with the title's
-// name. Keys while it shows are in frontend/shell/TGX_Main_Keys.cpp.
+// name. It owns no row: while it shows, every key wakes the screens (frontend/shell/
+// TGX_Main_Keys.cpp).
 #include "frontend/views/TGX_PhotoPlayerLogic.h"
+#include "frontend/views/TGX_Screen.h"
 
 #include <QString>
 
-class TForm1;
 namespace ui {
 class TGlowEffect;
 class TImage;
 class TLabel;
+class TTimer;
 } // namespace ui
 
 struct tScreenSaverControls
@@ -24,12 +26,27 @@ struct tScreenSaverControls
     tRandomFn Random = SystemRandom();
 };
 
-// Builds the screensaver, hidden, on the form's scaled layout and gives TimerSlideShow its handler.
-tScreenSaverControls CreateScreenSaver(TForm1& form);
+class tFanArtScreenSaver final : public tScreen
+{
+public:
+    // Builds the screensaver, hidden, on Host's layout.
+    void Create(tScreenHost& Host) override;
+    // The next slide now (as the slide timer's tick).
+    void Show() override;
+    void Hide() override;
+    bool OwnsRow(tRowTypes) const override { return false; }
+    void RowKey(const QString&) override {}
+    // Gives Timer (the form's TimerSlideShow, also run by the idle and key handling) its handler.
+    void RunBy(ui::TTimer* Timer);
+    // Restarts the idle delay (the timer stays off while the screensaver setting is off).
+    void ResetSlideShow();
+    // The slide timer: picks the next title with fan art and shows it.
+    void TimerSlideShowTimer();
+    // Shows title X's fan art from FileName as the next slide (a one-second fade).
+    void ShowSlide(int X, const QString& FileName);
+    tScreenSaverControls& Controls() { return Controls_; }
 
-// Restarts the idle delay (the timer stays off while the screensaver setting is off).
-void ResetSlideShow(TForm1& form);
-// The slide timer: picks the next title with fan art and shows it.
-void TimerSlideShowTimer(TForm1& form);
-// Shows title X's fan art from FileName as the next slide (a one-second fade).
-void ShowSlide(TForm1& form, int X, const QString& FileName);
+private:
+    tScreenSaverControls Controls_;
+    ui::TTimer* Timer_ = nullptr;
+};

@@ -1,12 +1,14 @@
 #include "frontend/views/PhotoViewer.h"
 
 #include "frontend/data/TGX_SlideshowDB.h"
-#include "frontend/media/TGX_GooglePhotos.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_SlideShowService.h"
+#include "frontend/media/TGX_GooglePhotos.h"
+#include "frontend/views/SlideshowChooser.h"
+#include "frontend/views/TGX_MusicScreensLogic.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "platform/HttpsDownload.h"
 #include "platform/Exceptions.h"
+#include "platform/ui/Ui.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiImage.h"
@@ -101,9 +103,9 @@ private:
 
 } // namespace
 
-tPhotoViewerControls CreatePhotoViewer(TForm1& form)
+void tPhotoViewerScreen::Create(tScreenHost& Host)
 {
-    tPhotoViewerControls c;
+    tPhotoViewerControls& c = Controls_;
     auto layer = [](ui::TControl* parent, const QString& name) {
         auto* r = new ui::TRectangle(parent, name);
         r->SetBounds(0, 0, 1920, 1080);
@@ -118,30 +120,70 @@ tPhotoViewerControls CreatePhotoViewer(TForm1& form)
         i->SetHitTest(false);
         return i;
     };
-    c.Rectangle_PhotoViewer_1 = layer(form.ScaledLayout, QStringLiteral("Rectangle_PhotoViewer_1"));
+    c.Rectangle_PhotoViewer_1 = layer(Host.Layout(), QStringLiteral("Rectangle_PhotoViewer_1"));
     c.Image_PhotoViewer_1 = image(c.Rectangle_PhotoViewer_1, QStringLiteral("Image_PhotoViewer_1"));
     c.Rectangle_PhotoViewer_2 = layer(c.Image_PhotoViewer_1, QStringLiteral("Rectangle_PhotoViewer_2"));
     c.Image_PhotoViewer_2 = image(c.Rectangle_PhotoViewer_2, QStringLiteral("Image_PhotoViewer_2"));
     c.Rectangle_PhotoViewer_1->SetVisible(false);
-    if (form.Timer_PhotoViewer) {
-        form.Timer_PhotoViewer->SetInterval(30);
-        form.Timer_PhotoViewer->OnTimer = [&form](ui::TTimer*) { Timer_PhotoViewerTimer(form); };
-    }
-    return c;
+    ChooserLayout_ = Host.Layout();
 }
 
-void Timer_PhotoViewerTimer(TForm1& form)
+void tPhotoViewerScreen::RunBy(ui::TTimer* Timer)
 {
-    if (!form.PhotoViewer || !form.PhotoViewer->Rectangle_PhotoViewer_1)
+    Timer_ = Timer;
+    if (Timer_) {
+        Timer_->SetInterval(30);
+        Timer_->OnTimer = [this](ui::TTimer*) { ViewerTick(); };
+    }
+}
+
+void tPhotoViewerScreen::Show() { ShowSelectSlideshow(ChooserLayout_); }
+
+void tPhotoViewerScreen::Hide()
+{
+    FreeSelectSlideshow();
+    if (Controls_.Rectangle_PhotoViewer_1)
+        Controls_.Rectangle_PhotoViewer_1->SetVisible(false);
+}
+
+void tPhotoViewerScreen::RowKey(const QString& Key)
+{
+    if (Row == RowSelectSlideshow) {
+        if (SelectSlideshowKey(Key) && Timer_)
+            Timer_->SetEnabled(true);
+        return;
+    }
+    if (Key == QLatin1String("Left") || Key == QLatin1String("Right")) {
+        tSlideshowKeyState s;
+        s.Random = Slideshow.Random;
+        s.Index = Slideshow.Index;
+        s.Pictures = Slideshow.ImgFileNames.size();
+        s.ViewOrder = Slideshow.ViewOrder;
+        s.Paused = Slideshow.Paused;
+        s.IndexChanged = Slideshow.IndexChanged;
+        SlideshowStep(s, Key == QLatin1String("Right"));
+        Slideshow.Index = s.Index;
+        Slideshow.Paused = s.Paused;
+        Slideshow.IndexChanged = s.IndexChanged;
+    } else if (Key == QLatin1String("EnterOK")) {
+        Slideshow.Paused = !Slideshow.Paused;
+    } else if (Key == QLatin1String("Back")) {
+        Slideshow.Running = false;
+        Row = RowMusicNowPlaying;
+    }
+}
+
+void tPhotoViewerScreen::ViewerTick()
+{
+    if (!Controls_.Rectangle_PhotoViewer_1)
         return;
     // A tick that comes while the last one still waits for its picture is left out.
-    static bool ticking = false;
-    if (ticking)
+    if (Ticking_)
         return;
-    ticking = true;
-    const auto done = qScopeGuard([] { ticking = false; });
-    tFormLayers layers(*form.PhotoViewer);
-    PhotoViewerTick(layers, form.PhotoViewer->Random);
+    Ticking_ = true;
+    const auto done = qScopeGuard([this] { Ticking_ = false; });
+    tFormLayers layers(Controls_);
+    PhotoViewerTick(layers, Controls_.Random);
 }
 
 void LoadCloudImage(ui::TImage* Image, const QString& URL)

@@ -1,15 +1,16 @@
 #pragma once
-// The photo slideshow viewer: two full-screen layers of backdrop and picture over the music
-// now-playing screen, driven by Timer_PhotoViewer; and the background fetch of a web picture
-// into a screen image.
+// The photo slideshow screen: the slideshow chooser (frontend/views/SlideshowChooser.cpp) and
+// the viewer, two full-screen layers of backdrop and picture over the music now-playing screen,
+// driven by Timer_PhotoViewer; and the background fetch of a web picture into a screen image.
 #include "frontend/views/TGX_PhotoPlayerLogic.h"
+#include "frontend/views/TGX_Screen.h"
 
 #include <QString>
 
-class TForm1;
 namespace ui {
 class TImage;
 class TRectangle;
+class TTimer;
 } // namespace ui
 
 struct tPhotoViewerControls
@@ -22,10 +23,32 @@ struct tPhotoViewerControls
     tRandomFn Random = SystemRandom();
 };
 
-// Builds the viewer, hidden, on the form's scaled layout and gives Timer_PhotoViewer its tick.
-tPhotoViewerControls CreatePhotoViewer(TForm1& form);
-// One tick of the player over the form's viewer.
-void Timer_PhotoViewerTimer(TForm1& form);
+// The rows RowSelectSlideshow (the chooser) and RowSlideshowPlaying (the running show).
+class tPhotoViewerScreen final : public tScreen
+{
+public:
+    // Builds the viewer, hidden, on Host's layout.
+    void Create(tScreenHost& Host) override;
+    // Opens the chooser (ShowSelectSlideshow).
+    void Show() override;
+    // Closes the chooser and hides the viewer.
+    void Hide() override;
+    bool OwnsRow(tRowTypes Row) const override { return Row == RowSelectSlideshow || Row == RowSlideshowPlaying; }
+    // The chooser's keys (Enter starts the chosen show), then the running show's: Left and
+    // Right step, Enter pauses, Back stops.
+    void RowKey(const QString& Key) override;
+    // Gives Timer (the form's Timer_PhotoViewer) its 30 ms tick; the chooser's Enter starts it.
+    void RunBy(ui::TTimer* Timer);
+    // One tick of the player over the viewer (Timer_PhotoViewerTimer).
+    void ViewerTick();
+    tPhotoViewerControls& Controls() { return Controls_; }
+
+private:
+    tPhotoViewerControls Controls_;
+    ui::TTimer* Timer_ = nullptr;
+    ui::TScaledLayout* ChooserLayout_ = nullptr; // the chooser is built on it when it opens
+    bool Ticking_ = false;                       // a tick still waits for its picture
+};
 
 // Returns at once; the picture at URL is fetched in the background and shown in Image (made
 // visible). Failures leave Image as it was; a picture whose Image is gone is dropped.

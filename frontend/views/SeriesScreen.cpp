@@ -2,12 +2,12 @@
 #include "frontend/views/SeriesScreen.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_PlaybackService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
@@ -16,7 +16,9 @@
 #include "frontend/views/TGX_TitleScreensLogic.h"
 #include "frontend/views/TGX_TitleScreensVars.h"
 #include "platform/ui/UiFonts.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/Exceptions.h"
+#include "platform/ui/Ui.h"
 #include "platform/PathMap.h"
 #include "platform/Pump.h"
 #include "shared/TGX_Translations.h"
@@ -56,6 +58,15 @@ ui::TImage* MakeImage(ui::TControl* parent, const char* name, qreal x, qreal y, 
 
 bool ValidTitle(int t) { return t >= 0 && t < MovieDB.Title.size(); }
 
+int EpisodesOfSelectedSeason()
+{
+    if (!ValidTitle(TitleIndex))
+        return 0;
+    const int p = SeasonIndex - 1;
+    const QList<tSeason>& s = MovieDB.Title.at(TitleIndex).Season;
+    return p >= 0 && p < s.size() ? s.at(p).Episodes.size() : 0;
+}
+
 bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 QImage Picture(const QString& path)
@@ -93,10 +104,11 @@ QString StoredArt(const tTitle& t, const QString& stored)
 
 } // namespace
 
-tSeriesScreenControls CreateSeriesScreen(TForm1& form)
+void tSeriesScreen::Create(tScreenHost& Host)
 {
-    tSeriesScreenControls s;
-    auto* bg = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageSeriesBackground"));
+    Host_ = &Host;
+    tSeriesScreenControls& s = Controls_;
+    auto* bg = new ui::TImage(Host.Layout(), QStringLiteral("ImageSeriesBackground"));
     bg->SetBounds(0, 0, 1920, 1080);
     bg->SetWrapMode(ui::TImageWrapMode::Stretch);
     bg->SetClipChildren(true); // the banner column runs past the screen
@@ -134,9 +146,7 @@ tSeriesScreenControls CreateSeriesScreen(TForm1& form)
     vd->SetStroke(QColor(0xDC, 0xDC, 0xDC), 2);
     vd->SetCornerRadius(5);
     vd->SetOpacity(0.5);
-    vd->OnClick = [&form](ui::TControl*) {
-        Series_Rectangle_ViewDiscsClick(form, QStringLiteral("Series_Rectangle_ViewDiscs"));
-    };
+    vd->OnClick = [this](ui::TControl*) { ViewDiscsClick(QStringLiteral("Series_Rectangle_ViewDiscs")); };
     s.Series_Rectangle_ViewDiscs = vd;
     s.Series_Label_ViewDiscs = MakeLabel(vd, "Series_Label_ViewDiscs", "Verdana", 32, 0, 0, 379, 70);
     s.Series_Label_ViewDiscs->SetHorzAlign(ui::TTextAlign::Center);
@@ -198,10 +208,9 @@ tSeriesScreenControls CreateSeriesScreen(TForm1& form)
     auto* back = new ui::TImage(bg, QStringLiteral("Image_SeriesBackButton"));
     back->SetBounds(8, 8, 55, 55);
     s.Image_SeriesBackButton = back;
-    return s;
 }
 
-void FreeSeaBanners(TForm1&)
+void FreeSeaBanners()
 {
     try {
         for (const QPointer<ui::TImage>& b : SeaBanners)
@@ -216,7 +225,7 @@ void FreeSeaBanners(TForm1&)
     }
 }
 
-void LoadBanner(TForm1&, ui::TImage* TargetImage, int Season)
+void LoadBanner(ui::TImage* TargetImage, int Season)
 {
     try {
         if (!TargetImage || !ValidTitle(TitleIndex))
@@ -235,10 +244,10 @@ void LoadBanner(TForm1&, ui::TImage* TargetImage, int Season)
     }
 }
 
-void ShowTVSeries(TForm1& form)
+void tSeriesScreen::Show()
 {
     try {
-        tSeriesScreenControls& s = form.SeriesScreen;
+        tSeriesScreenControls& s = Controls_;
         if (!ValidTitle(TitleIndex))
             return;
         s.Series_Image_Details_Frame->SetVisible(true);
@@ -269,20 +278,21 @@ void ShowTVSeries(TForm1& form)
         const QImage rated = s.Series_Image_Rated->Bitmap();
         s.Series_Image_Rated->SetSize(rated.width() / 2.0, rated.height() / 2.0);
         s.Series_Image_Rated->SetX(89 - s.Series_Image_Rated->Width() / 2);
-        if (auto* stars = form.Find<ui::TImage>(QStringLiteral("ImageStars")))
-            if (auto* fa = form.Find<ui::TImage>(QStringLiteral("FanArt_Details_Image_Stars")))
+        ui::TScaledLayout* layout = Host_->Layout();
+        if (auto* stars = layout->Find<ui::TImage>(QStringLiteral("ImageStars")))
+            if (auto* fa = layout->Find<ui::TImage>(QStringLiteral("FanArt_Details_Image_Stars")))
                 fa->SetBitmap(stars->Bitmap());
 
         const int seasons = t.Season.size();
         if (SeasonIndex == -1) {
-            FreeSeaBanners(form);
+            FreeSeaBanners();
             for (int n = 0; n < seasons; ++n) {
                 auto* b = new ui::TImage(s.Series_Image_BannerFrame, QStringLiteral("Banner_%1").arg(n));
                 b->SetBounds(1482, n * 74 + 136, 379, 70);
                 b->SetWrapMode(ui::TImageWrapMode::Fit);
                 const QString name = b->Name();
-                b->OnClick = [&form, name](ui::TControl*) { Series_Rectangle_ViewDiscsClick(form, name); };
-                LoadBanner(form, b, n);
+                b->OnClick = [this, name](ui::TControl*) { ViewDiscsClick(name); };
+                LoadBanner(b, n);
                 SeaBanners.append(b);
             }
             s.Series_Image_BannerFrame->SetY(BannerFrameY(seasons));
@@ -333,7 +343,7 @@ void ShowTVSeries(TForm1& form)
     }
 }
 
-void Series_Rectangle_ViewDiscsClick(TForm1& form, const QString& SenderName)
+void tSeriesScreen::ViewDiscsClick(const QString& SenderName)
 {
     try {
         if (SenderName != QLatin1String("Series_Rectangle_ViewDiscs")) {
@@ -344,14 +354,14 @@ void Series_Rectangle_ViewDiscsClick(TForm1& form, const QString& SenderName)
             if (SeasonIndex == n + 1) {
                 Row = RowSeason;
                 EpisodeIndex = -1;
-                ShowTVSeason(form);
+                ShowSeason();
             } else {
                 SeasonIndex = n + 1;
-                ShowTVSeries(form);
+                Show();
             }
         } else if (SeasonIndex != 0) {
             SeasonIndex = 0;
-            ShowTVSeries(form);
+            Show();
         } else {
             PrevACIndex = 0;
             ACIndex = 0;
@@ -360,8 +370,8 @@ void Series_Rectangle_ViewDiscsClick(TForm1& form, const QString& SenderName)
             Breadcrumb = TitleIndex;
             Views().ShowActorCrewDetail();
             Views().UpdateGlowEffect();
-            form.SeriesScreen.ImageSeriesBackground->SetVisible(false);
-            FreeSeaBanners(form);
+            Controls_.ImageSeriesBackground->SetVisible(false);
+            FreeSeaBanners();
             MainScreen().UpdateRemote(true, false);
         }
     } catch (const std::exception& e) {
@@ -369,7 +379,7 @@ void Series_Rectangle_ViewDiscsClick(TForm1& form, const QString& SenderName)
     }
 }
 
-void LoadEpisodeImg(TForm1&, ui::TImage* TargetImage, int Season, int Episode)
+void LoadEpisodeImg(ui::TImage* TargetImage, int Season, int Episode)
 {
     try {
         if (!TargetImage || !ValidTitle(TitleIndex))
@@ -389,10 +399,10 @@ void LoadEpisodeImg(TForm1&, ui::TImage* TargetImage, int Season, int Episode)
     }
 }
 
-void ShowTVSeason(TForm1& form)
+void tSeriesScreen::ShowSeason()
 {
     try {
-        tSeriesScreenControls& s = form.SeriesScreen;
+        tSeriesScreenControls& s = Controls_;
         if (!ValidTitle(TitleIndex))
             return;
         const tTitle& t = MovieDB.Title.at(TitleIndex);
@@ -424,7 +434,7 @@ void ShowTVSeason(TForm1& form)
                     l->SetWordWrap(false);
                     l->SetHitTest(true);
                     const QString name = l->Name();
-                    l->OnClick = [&form, name](ui::TControl*) { EpisodeClick(form, name); };
+                    l->OnClick = [this, name](ui::TControl*) { EpisodeClick(name); };
                     l->SetText(EpisodeLabelText(season.Episodes.at(n), EpisodeWatched(p, n)));
                     DiscLabels.append(l);
                 }
@@ -493,7 +503,7 @@ void ShowTVSeason(TForm1& form)
         s.Season_Label_Episode_Number->SetText(QString::number(EpisodeIndex + 1));
         s.Season_Label_Total_Episodes->SetText(QStringLiteral("| %1").arg(count));
         if (selected)
-            LoadEpisodeImg(form, s.Season_Image_Episode, p, EpisodeIndex);
+            LoadEpisodeImg(s.Season_Image_Episode, p, EpisodeIndex);
         if (selected && EpisodeIndex < DiscLabels.size())
             if (ui::TLabel* l = DiscLabels.at(EpisodeIndex))
                 l->SetFontColor(Qt::white);
@@ -530,7 +540,7 @@ void ShowTVSeason(TForm1& form)
     }
 }
 
-void EpisodeClick(TForm1& form, const QString& SenderName)
+void tSeriesScreen::EpisodeClick(const QString& SenderName)
 {
     try {
         bool ok = false;
@@ -538,12 +548,100 @@ void EpisodeClick(TForm1& form, const QString& SenderName)
         if (!ok)
             n = 0;
         if (n == EpisodeIndex)
-            form.PostKey(0x0D);
+            Host_->PostKey(0x0D);
         else {
             EpisodeIndex = n;
-            ShowTVSeason(form);
+            ShowSeason();
         }
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("EpisodeClick"), e);
+    }
+}
+
+void tSeriesScreen::Hide()
+{
+    if (Controls_.ImageSeriesBackground)
+        Controls_.ImageSeriesBackground->SetVisible(false);
+}
+
+void tSeriesScreen::RowKey(const QString& Key)
+{
+    if (Row == RowSeason)
+        SeasonKey(Key);
+    else
+        SeriesKey(Key);
+}
+
+void tSeriesScreen::SetNamedVisible(const QString& Name, bool Visible)
+{
+    if (ui::TControl* c = Host_->Layout()->FindControl(Name))
+        c->SetVisible(Visible);
+}
+
+void tSeriesScreen::SeriesKey(const QString& Key)
+{
+    const int seasons = ValidTitle(TitleIndex) ? MovieDB.Title.at(TitleIndex).Season.size() : 0;
+    if (Key == QLatin1String("Up")) {
+        if (SeasonIndex >= 1) {
+            --SeasonIndex;
+            Views().ShowTVSeries();
+        }
+    } else if (Key == QLatin1String("Down")) {
+        if (SeasonIndex < seasons) {
+            ++SeasonIndex;
+            Views().ShowTVSeries();
+        }
+    } else if (Key == QLatin1String("EnterOK")) {
+        if (SeasonIndex == 0) {
+            Views().Series_Rectangle_ViewDiscsClick(QStringLiteral("Series_Rectangle_ViewDiscs"));
+            MainScreen().UpdateRemote(true, false);
+        } else if (SeasonIndex >= 1 && SeasonIndex <= seasons) {
+            Views().Series_Rectangle_ViewDiscsClick(QStringLiteral("Banner_%1").arg(SeasonIndex - 1));
+        }
+    } else if (Key == QLatin1String("Back")) {
+        Breadcrumb = -1;
+        Row = PrevRow;
+        SetNamedVisible(QStringLiteral("ImageSeriesBackground"), false);
+        Views().FreeSeaBanners();
+        ACIndex = -1;
+        Views().UpdateGlowEffect();
+    }
+}
+
+void tSeriesScreen::SeasonKey(const QString& Key)
+{
+    if (Key == QLatin1String("Up")) {
+        if (EpisodeIndex >= 1) {
+            --EpisodeIndex;
+            Views().ShowTVSeason();
+        }
+    } else if (Key == QLatin1String("Down")) {
+        if (EpisodeIndex < EpisodesOfSelectedSeason() - 1) {
+            ++EpisodeIndex;
+            Views().ShowTVSeason();
+        }
+    } else if (Key == QLatin1String("EnterOK")) {
+        Playback().PlayClick(QString(), TitleIndex, SeasonIndex - 1, EpisodeIndex, false);
+    } else if (Key == QLatin1String("Back")) {
+        Row = RowSeries;
+        ui::TScaledLayout* layout = Host_->Layout();
+        const QString details = QStringLiteral("Series_Image_Details_Frame"), banners = QStringLiteral("Series_Image_BannerFrame"),
+                      season = QStringLiteral("Season_Image_Frame");
+        for (const QString& n : {details, banners})
+            if (ui::TControl* c = layout->FindControl(n)) {
+                c->SetOpacity(0);
+                c->SetVisible(true);
+            }
+        // The fade pumps messages: the frames are looked up again at every step.
+        for (int i = 0; i < 30; ++i) {
+            if (ui::TControl* c = layout->FindControl(season))
+                c->SetOpacity(c->Opacity() - 1.0 / 30);
+            for (const QString& n : {details, banners})
+                if (ui::TControl* c = layout->FindControl(n))
+                    c->SetOpacity(c->Opacity() + 1.0 / 30);
+            Pump();
+        }
+        SetNamedVisible(season, false);
+        Views().ShowTVSeries();
     }
 }

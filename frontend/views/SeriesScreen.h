@@ -1,8 +1,8 @@
 #pragma once
 // The TV series screen (fan art, details frame, the column of season banners under "View
 // Discs") and the season screen that fades in over it (episode list and episode details).
-class TForm1;
-class QObject;
+#include "frontend/views/TGX_Screen.h"
+
 class QString;
 namespace ui {
 class TControl;
@@ -47,17 +47,39 @@ struct tSeriesScreenControls
     ui::TLabel* Season_Label_Total_Episodes = nullptr;
 };
 
-// Builds both screens, hidden, on the form's scaled layout.
-tSeriesScreenControls CreateSeriesScreen(TForm1& form);
+// The rows RowSeries and RowSeason.
+class tSeriesScreen final : public tScreen
+{
+public:
+    // Builds both screens, hidden, on Host's layout.
+    void Create(tScreenHost& Host) override;
+    // (Re)draws the series screen of TitleIndex for SeasonIndex (-1: opening) (ShowTVSeries).
+    void Show() override;
+    void Hide() override;
+    bool OwnsRow(tRowTypes Row) const override { return Row == RowSeries || Row == RowSeason; }
+    // The series screen's keys: Up and Down move the season, Enter opens it (or the discs),
+    // Back closes; the season screen's: Up and Down move the episode, Enter plays it, Back
+    // fades back to the series.
+    void RowKey(const QString& Key) override;
+    // (Re)draws the season screen for SeasonIndex and EpisodeIndex (-1: opening) (ShowTVSeason).
+    void ShowSeason();
+    // A click on the column: SenderName "Series_Rectangle_ViewDiscs" or "Banner_<n>"
+    // (Series_Rectangle_ViewDiscsClick).
+    void ViewDiscsClick(const QString& SenderName);
+    // A click on episode line "<label>_<n>".
+    void EpisodeClick(const QString& SenderName);
+    const tSeriesScreenControls& Controls() const { return Controls_; }
 
-// (Re)draws the series screen of TitleIndex for SeasonIndex (-1: opening).
-void ShowTVSeries(TForm1& form);
+private:
+    void SeriesKey(const QString& Key);
+    void SeasonKey(const QString& Key);
+    void SetNamedVisible(const QString& Name, bool Visible);
+
+    tScreenHost* Host_ = nullptr;
+    tSeriesScreenControls Controls_;
+};
+
 // The banner picture of season position Season of TitleIndex into TargetImage.
-void LoadBanner(TForm1& form, ui::TImage* TargetImage, int Season);
-void FreeSeaBanners(TForm1& form);
-// A click on the column: SenderName "Series_Rectangle_ViewDiscs" or "Banner_<n>".
-void Series_Rectangle_ViewDiscsClick(TForm1& form, const QString& SenderName);
-// (Re)draws the season screen for SeasonIndex and EpisodeIndex (-1: opening).
-void ShowTVSeason(TForm1& form);
-void LoadEpisodeImg(TForm1& form, ui::TImage* TargetImage, int Season, int Episode);
-void EpisodeClick(TForm1& form, const QString& SenderName);
+void LoadBanner(ui::TImage* TargetImage, int Season);
+void FreeSeaBanners();
+void LoadEpisodeImg(ui::TImage* TargetImage, int Season, int Episode);

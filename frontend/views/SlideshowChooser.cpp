@@ -3,14 +3,16 @@
 #include "frontend/data/TGX_SlideshowDB.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainVars.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_MusicScreensService.h"
 #include "frontend/views/PhotoViewer.h"
 #include "frontend/views/TGX_CoverWallLogic.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "platform/Exceptions.h"
+#include "platform/ui/Ui.h"
 #include "platform/PathMap.h"
 #include "platform/ui/UiEffects.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRectangle.h"
 
@@ -35,11 +37,11 @@ ui::TLabel* ChooserLabel(ui::TControl* parent, const QString& name, const QStrin
     return l;
 }
 
-void BuildChooser(TForm1& form)
+void BuildChooser(ui::TScaledLayout* Layout)
 {
     const TSlideshowRecordArray& shows = SlideshowDB.Slideshows;
     const int n = shows.size();
-    auto* panel = new ui::TRectangle(form.ScaledLayout, QStringLiteral("SelectSlideshow_RectBG"));
+    auto* panel = new ui::TRectangle(Layout, QStringLiteral("SelectSlideshow_RectBG"));
     SelectSlideshow = {};
     SelectSlideshow.RectBG = panel;
     const qreal height = n > 0 ? n * 90 + 20 : 110;
@@ -110,13 +112,13 @@ void Highlight()
 
 } // namespace
 
-void ShowSelectSlideshow(TForm1& form)
+void ShowSelectSlideshow(ui::TScaledLayout* Layout)
 {
     try {
         if (!SelectSlideshow.RectBG) {
             Row = RowSelectSlideshow;
             Slideshow.Folder = 0;
-            BuildChooser(form);
+            BuildChooser(Layout);
         }
         Highlight();
         if (SelectSlideshow.RectBG)
@@ -124,4 +126,36 @@ void ShowSelectSlideshow(TForm1& form)
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("ShowSelectSlideshow"), e);
     }
+}
+
+void FreeSelectSlideshow()
+{
+    ui::TControl* bg = SelectSlideshow.RectBG;
+    SelectSlideshow.RectBG = nullptr;
+    delete bg;
+}
+
+bool SelectSlideshowKey(const QString& Key)
+{
+    bool start = false;
+    if (Key == QLatin1String("Up") || Key == QLatin1String("Down")) {
+        if (Key == QLatin1String("Up") && Slideshow.Folder > 0)
+            --Slideshow.Folder;
+        else if (Key == QLatin1String("Down") && Slideshow.Folder < SlideshowDB.Slideshows.size() - 1)
+            ++Slideshow.Folder;
+        MusicScreens().ShowSelectSlideshow();
+    } else if (Key == QLatin1String("EnterOK")) {
+        if (!SlideshowDB.Slideshows.isEmpty()) {
+            Slideshow.Loading = true;
+            start = true;
+            Row = RowSlideshowPlaying;
+        } else {
+            Row = RowMusicNowPlaying;
+        }
+        FreeSelectSlideshow();
+    } else if (Key == QLatin1String("Back")) {
+        Row = RowMusicNowPlaying;
+        FreeSelectSlideshow();
+    }
+    return start;
 }

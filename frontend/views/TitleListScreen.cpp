@@ -2,11 +2,11 @@
 #include "frontend/views/TitleListScreen.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
@@ -14,8 +14,10 @@
 #include "frontend/views/TGX_TitleScreensLogic.h"
 #include "frontend/views/TGX_TitleScreensVars.h"
 #include "platform/Exceptions.h"
+#include "platform/ui/Ui.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiEffects.h"
+#include "platform/ui/UiLayout.h"
 #include "shared/TGX_Types_Shared.h"
 #include "platform/ui/UiPictureLimits.h"
 
@@ -118,15 +120,16 @@ void DropCovers()
 
 } // namespace
 
-tTitleListScreenControls CreateTitleListScreen(TForm1& form)
+void tTitleListScreen::Create(tScreenHost& Host)
 {
-    tTitleListScreenControls s;
-    s.ImageFanArtBackground = new ui::TImage(form.ScaledLayout, QStringLiteral("ImageFanArtBackground"));
+    Host_ = &Host;
+    tTitleListScreenControls& s = Controls_;
+    s.ImageFanArtBackground = new ui::TImage(Host.Layout(), QStringLiteral("ImageFanArtBackground"));
     s.ImageFanArtBackground->SetBounds(0, 0, 1920, 1080);
     s.ImageFanArtBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
     s.ImageFanArtBackground->SetVisible(false);
 
-    auto* list = new ui::TImage(form.ScaledLayout, QStringLiteral("FanArt_Image_ActorCrewDetail"));
+    auto* list = new ui::TImage(Host.Layout(), QStringLiteral("FanArt_Image_ActorCrewDetail"));
     list->SetBounds(0, 0, 1920, 1080);
     list->SetWrapMode(ui::TImageWrapMode::Stretch);
     list->SetClipChildren(true); // the rows below the screen
@@ -168,10 +171,9 @@ tTitleListScreenControls CreateTitleListScreen(TForm1& form)
 
     s.Image_FanArtBackButton = new ui::TImage(list, QStringLiteral("Image_FanArtBackButton"));
     s.Image_FanArtBackButton->SetBounds(8, 8, 55, 55);
-    return s;
 }
 
-void FreeActorCrewCovers(TForm1&)
+void FreeActorCrewCovers()
 {
     try {
         DropCovers();
@@ -182,10 +184,10 @@ void FreeActorCrewCovers(TForm1&)
     }
 }
 
-void ShowActorCrewDetail(TForm1& form)
+void tTitleListScreen::Show()
 {
     try {
-        tTitleListScreenControls& s = form.TitleListScreen;
+        tTitleListScreenControls& s = Controls_;
         ui::TImage* page = s.FanArt_Image_ActorCrewDetail;
         const tParental parental = CurrentParental();
 
@@ -209,7 +211,7 @@ void ShowActorCrewDetail(TForm1& form)
             ActorCrewCovers.size() == L.Titles.size() &&
             std::all_of(ActorCrewCovers.begin(), ActorCrewCovers.end(), [](const QPointer<ui::TImage>& c) { return !c.isNull(); });
         if (!same) {
-            FreeActorCrewCovers(form);
+            FreeActorCrewCovers();
             ListState.Valid = true;
             ListState.ListRow = Row;
             ListState.Heading = L.Heading;
@@ -219,7 +221,7 @@ void ShowActorCrewDetail(TForm1& form)
                 auto* c = new ui::TImage(page, QStringLiteral("Cover_%1").arg(k));
                 c->SetWrapMode(ui::TImageWrapMode::Stretch);
                 const QString name = c->Name();
-                c->OnClick = [&form, name](ui::TControl*) { ACCoverClick(form, name); };
+                c->OnClick = [this, name](ui::TControl*) { CoverClick(name); };
                 ActorCrewCovers.append(c);
                 ListState.ComposedFrom.append(QString());
             }
@@ -357,7 +359,7 @@ void ShowActorCrewDetail(TForm1& form)
     }
 }
 
-void ACCoverClick(TForm1& form, const QString& SenderName)
+void tTitleListScreen::CoverClick(const QString& SenderName)
 {
     const QStringList parts = SenderName.split(QLatin1Char('_'));
     if (parts.size() < 2)
@@ -370,7 +372,75 @@ void ACCoverClick(TForm1& form, const QString& SenderName)
     PrevACIndex = ACIndex;
     ACIndex = k;
     if (k == old)
-        form.PostKey(0x0D);
+        Host_->PostKey(0x0D);
     else
-        ShowActorCrewDetail(form);
+        Show();
+}
+
+void tTitleListScreen::Hide()
+{
+    if (Controls_.FanArt_Image_ActorCrewDetail)
+        Controls_.FanArt_Image_ActorCrewDetail->SetVisible(false);
+}
+
+void tTitleListScreen::SetNamedVisible(const QString& Name, bool Visible)
+{
+    if (ui::TControl* c = Host_->Layout()->FindControl(Name))
+        c->SetVisible(Visible);
+}
+
+void tTitleListScreen::RowKey(const QString& Key)
+{
+    const int count = ActorCrewTitles.size();
+    auto move = [&](bool allowed, int to) {
+        if (!allowed)
+            return;
+        PrevACIndex = ACIndex;
+        ACIndex = to;
+        Views().ShowActorCrewDetail();
+    };
+    if (Key == QLatin1String("Left"))
+        move(ACIndex >= 1, ACIndex - 1);
+    else if (Key == QLatin1String("Right"))
+        move(ACIndex < count - 1, ACIndex + 1);
+    else if (Key == QLatin1String("Up"))
+        move(ACIndex >= 6, ACIndex - 6);
+    else if (Key == QLatin1String("Down"))
+        move(ACIndex + 6 <= count - 1, ACIndex + 6);
+    else if (Key == QLatin1String("EnterOK")) {
+        if (ACIndex < 0 || ACIndex >= count)
+            return;
+        Row = Row == RowBoxSetDetail ? RowBoxFanArt : Row == RowSeriesDetail ? RowSeriesFanArt
+                                                                             : RowFanArt;
+        SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
+        FARow = 1;
+        FACol = 0;
+        FAPanel = 0;
+        Breadcrumb = ActorCrewTitles.at(ACIndex);
+        Views().ShowFanArt(Breadcrumb);
+    } else if (Key == QLatin1String("Back")) {
+        if (Row == RowActorCrewDetail) {
+            Row = RowFanArt;
+            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
+            if (Breadcrumb > -1) {
+                Views().ShowFanArt(Breadcrumb);
+            } else {
+                Views().FreeActorCrewCovers();
+                ACIndex = -1;
+            }
+            Views().UpdateGlowEffect();
+        } else {
+            const bool boxSet = Row == RowBoxSetDetail;
+            Breadcrumb = -1;
+            Row = PrevRow;
+            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
+            SetNamedVisible(QStringLiteral("ImageFanArtBackground"), false);
+            Views().FreeActorCrewCovers();
+            Views().FreeHeadshots();
+            ACIndex = -1;
+            Views().UpdateGlowEffect();
+            if (boxSet && TGXMode == Movie)
+                Views().LoadDVDCovers(ItemIndex);
+        }
+    }
 }

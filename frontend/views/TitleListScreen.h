@@ -1,7 +1,8 @@
 #pragma once
 // The title list of a person, a box set or collection, or a TV series: a six-wide grid of
 // covers over the fan art, the heading at the top and the focused title's band at the bottom.
-class TForm1;
+#include "frontend/views/TGX_Screen.h"
+
 class QString;
 namespace ui {
 class TImage;
@@ -25,12 +26,32 @@ struct tTitleListScreenControls
     ui::TImage* Image_FanArtBackButton = nullptr;
 };
 
-// Builds the screen, hidden, on the form's scaled layout.
-tTitleListScreenControls CreateTitleListScreen(TForm1& form);
+// The rows RowActorCrewDetail, RowSeriesDetail and RowBoxSetDetail.
+class tTitleListScreen final : public tScreen
+{
+public:
+    // Builds the screen, hidden, on Host's layout.
+    void Create(tScreenHost& Host) override;
+    // Builds (or keeps, when nothing that feeds it changed) the list for Row and draws it with
+    // the focus on ACIndex (ShowActorCrewDetail).
+    void Show() override;
+    void Hide() override;
+    bool OwnsRow(tRowTypes Row) const override
+    {
+        return Row == RowActorCrewDetail || Row == RowSeriesDetail || Row == RowBoxSetDetail;
+    }
+    // The cursor keys move the focus over the grid, Enter opens the title's details, Back
+    // returns to where the list was opened from.
+    void RowKey(const QString& Key) override;
+    // A click on cover "Cover_<k>" (ACCoverClick): focuses it, or opens it when focused.
+    void CoverClick(const QString& SenderName);
+    const tTitleListScreenControls& Controls() const { return Controls_; }
 
-// Builds (or keeps, when nothing that feeds it changed) the list for Row and draws it with
-// the focus on ACIndex.
-void ShowActorCrewDetail(TForm1& form);
-void FreeActorCrewCovers(TForm1& form);
-// A click on cover "Cover_<k>".
-void ACCoverClick(TForm1& form, const QString& SenderName);
+private:
+    void SetNamedVisible(const QString& Name, bool Visible);
+
+    tScreenHost* Host_ = nullptr;
+    tTitleListScreenControls Controls_;
+};
+
+void FreeActorCrewCovers();

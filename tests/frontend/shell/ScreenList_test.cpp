@@ -15,6 +15,12 @@
 #include "frontend/views/MusicMenu.h"
 #include "frontend/views/NowPlayingScreen.h"
 #include "frontend/views/SaveAsPlaylistDialog.h"
+#include "frontend/views/CoverWall.h"
+#include "frontend/views/DetailsPanel.h"
+#include "frontend/views/FanArtScreenSaver.h"
+#include "frontend/views/PhotoViewer.h"
+#include "frontend/views/SeriesScreen.h"
+#include "frontend/views/TitleListScreen.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "frontend/views/TGX_OverlayCursors.h"
 #include "frontend/views/SortOverlay.h"
@@ -22,6 +28,7 @@
 #include "platform/Pump.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
+#include "platform/ui/UiTimer.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/support/FakePrompt.h"
@@ -192,8 +199,6 @@ TEST_F(ScreenObjects, TheMusicScreensOwnTheirControlsAndTheirRowsKeys)
         EXPECT_EQ(form->ScreenOfRow(r), nowPlaying) << RowTypeName(r).toStdString();
     // The dialog's name field has the keys while it is open: its row goes to no screen.
     EXPECT_EQ(form->ScreenOfRow(RowSaveAsPlaylist), nullptr);
-    for (tRowTypes r : {RowSelectSlideshow, RowSlideshowPlaying})
-        EXPECT_EQ(form->ScreenOfRow(r), nullptr) << RowTypeName(r).toStdString();
 
     // Now playing: Down moves to the next option and redraws through the music screens; the
     // main screen's row handler hears none of it.
@@ -260,7 +265,65 @@ TEST_F(ScreenObjects, TheMusicMenuListsAndCarouselAreScreensAndTheMenuAndListsTa
     MusicGenreLabelCount = 0;
     MusicLoaded = false;
     TGXMode = Movie;
-    Row = RowA;
-}
+    TEST_F(ScreenObjects, TheTitleAndPhotoScreensOwnTheirRowsAndTheirControls)
+    {
+        auto* list = form->FindScreen<tTitleListScreen>();
+        auto* series = form->FindScreen<tSeriesScreen>();
+        auto* photos = form->FindScreen<tPhotoViewerScreen>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(series, nullptr);
+        ASSERT_NE(photos, nullptr);
+        const struct
+        {
+            tRowTypes row;
+            tScreen* owner;
+        } rows[] = {
+            {RowActorCrewDetail, list},
+            {RowSeriesDetail, list},
+            {RowBoxSetDetail, list},
+            {RowSeries, series},
+            {RowSeason, series},
+            {RowSelectSlideshow, photos},
+            {RowSlideshowPlaying, photos},
+            // The details screen, the cover zoom and the disc chooser keep the shell's handlers;
+            // the grid rows are the main screen's.
+            {RowFanArt, nullptr},
+            {RowBoxFanArtZoom, nullptr},
+            {RowSelectDisc, nullptr},
+            {RowA, nullptr},
+            {RowMusicNowPlaying, nullptr},
+        };
+        for (const auto& r : rows)
+            EXPECT_EQ(form->ScreenOfRow(r.row), r.owner) << RowTypeName(r.row).toStdString();
+        // The wall, the details panel and the screensaver are screens of the list too, owning no row.
+        ASSERT_NE(form->FindScreen<tCoverWallScreen>(), nullptr);
+        ASSERT_NE(form->FindScreen<tDetailsPanelScreen>(), nullptr);
+        ASSERT_NE(form->FindScreen<tFanArtScreenSaver>(), nullptr);
+
+        // The form's view of the controls is the screens' own; the timers it runs drive them.
+        EXPECT_EQ(form->TitleListScreen.FanArt_Image_ActorCrewDetail, list->Controls().FanArt_Image_ActorCrewDetail);
+        EXPECT_EQ(form->SeriesScreen.ImageSeriesBackground, series->Controls().ImageSeriesBackground);
+        EXPECT_EQ(form->PhotoViewer, &photos->Controls());
+        EXPECT_EQ(form->ScreenSaver, &form->FindScreen<tFanArtScreenSaver>()->Controls());
+        EXPECT_EQ(form->DetailsPanel.ImageDetailsBlank, form->FindScreen<tDetailsPanelScreen>()->Controls().ImageDetailsBlank);
+        EXPECT_EQ(form->Find<ui::TControl>("Rectangle_PhotoViewer_1"), photos->Controls().Rectangle_PhotoViewer_1);
+        EXPECT_EQ(form->Timer_PhotoViewer->Interval(), 30);
+
+        // The running slideshow's Back stops it; the series screen's Back leaves it, both without
+        // the shell's handlers.
+        Slideshow.Running = true;
+        Row = RowSlideshowPlaying;
+        Key(VK_BACK);
+        EXPECT_FALSE(Slideshow.Running);
+        EXPECT_EQ(Row, RowMusicNowPlaying);
+        PrevRow = RowB;
+        Row = RowSeries;
+        Fakes().Calls.clear();
+        Key(VK_BACK);
+        EXPECT_EQ(Row, RowB);
+        EXPECT_TRUE(Fakes().Calls.contains("FreeSeaBanners")) << Fakes().Calls.join('\n').toStdString();
+        Slideshow = {};
+        Row = RowA;
+    }
 
 } // namespace

@@ -101,30 +101,30 @@ protected:
         if (key == "Right") {
             if (ItemIndex <= n - R - 1) {
                 ItemIndex += R;
-                ShiftDVDCovers(*form, "Right");
+                form->FindScreen<tCoverWallScreen>()->ShiftDVDCovers("Right");
             } else if (Settings.WrapCovers) {
                 ItemIndex = 0;
                 Row = RowA;
-                LoadDVDCovers(*form, 0);
+                form->FindScreen<tCoverWallScreen>()->LoadDVDCovers(0);
             }
         } else if (key == "Left") {
             if (ItemIndex >= R) {
                 ItemIndex -= R;
-                ShiftDVDCovers(*form, "Left");
+                form->FindScreen<tCoverWallScreen>()->ShiftDVDCovers("Left");
             } else if (Settings.WrapCovers) {
                 ItemIndex = n - 1;
                 Row = GetRow(ItemIndex, R);
-                LoadDVDCovers(*form, ItemIndex);
+                form->FindScreen<tCoverWallScreen>()->LoadDVDCovers(ItemIndex);
             }
         } else if (key == "Down") {
             if (Row != GetRow(R - 1, R) && ItemIndex < n - 1) {
                 ++ItemIndex;
                 Row = tRowTypes(Row + 1);
-                ShiftDVDCovers(*form, "Down");
+                form->FindScreen<tCoverWallScreen>()->ShiftDVDCovers("Down");
             } else if (ItemIndex < n - 1) {
                 ++ItemIndex;
                 Row = RowA;
-                ShiftDVDCovers(*form, "Right");
+                form->FindScreen<tCoverWallScreen>()->ShiftDVDCovers("Right");
             }
         } else if (key == "Up") {
             if (Row == RowA) {
@@ -133,19 +133,19 @@ protected:
                 ItemIndex = std::max(0, ItemIndex - 1);
                 Row = tRowTypes(Row - 1);
             }
-            ShiftDVDCovers(*form, "Up");
+            form->FindScreen<tCoverWallScreen>()->ShiftDVDCovers("Up");
         }
-        UpdateDetails(*form);
+        form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     }
     void Start(int n)
     {
         Library(n);
-        CreateDVDCovers(*form);
+        form->FindScreen<tCoverWallScreen>()->CreateDVDCovers();
         DVDCovers.Box->SetVisible(true);
         ItemIndex = 0;
         Row = RowA;
-        LoadDVDCovers(*form, 0);
-        UpdateDetails(*form);
+        form->FindScreen<tCoverWallScreen>()->LoadDVDCovers(0);
+        form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     }
     void Save(const QString& name)
     {
@@ -162,7 +162,7 @@ TEST_F(CoverWallForm, CellsNamedAndPlaced)
 {
     for (int rows : {2, 3, 4, 5, 7}) {
         Settings.DVDRows = rows;
-        CreateDVDCovers(*form);
+        form->FindScreen<tCoverWallScreen>()->CreateDVDCovers();
         const int R = ClampDVDRows(rows);
         const tWallGeometry g = WallGeometry(R);
         ASSERT_EQ(DVDCovers.Cover.size(), 11 * R + 1) << rows;
@@ -202,7 +202,7 @@ TEST_F(CoverWallForm, MovesShowWhatAFullFillShows)
         Settings.WrapCovers = c.Wrap;
         Start(c.Titles);
         if (c.Titles == 0) {
-            LoadDVDCovers(*form, -1);
+            form->FindScreen<tCoverWallScreen>()->LoadDVDCovers(-1);
             ExpectWindow(-1, "empty");
             continue;
         }
@@ -240,10 +240,10 @@ TEST_F(CoverWallForm, LeavingAndReturningFades)
         EXPECT_EQ(DVDCovers.Cell(i)->Width(), 185);
     // Already faded: no second fade.
     DVDCovers.Box->SetOpacity(0.3);
-    ShiftDVDCovers(*form, "Up");
+    form->FindScreen<tCoverWallScreen>()->ShiftDVDCovers("Up");
     EXPECT_DOUBLE_EQ(DVDCovers.Box->Opacity(), 0.3);
     Row = RowA;
-    ShiftDVDCovers(*form, "Down");
+    form->FindScreen<tCoverWallScreen>()->ShiftDVDCovers("Down");
     EXPECT_DOUBLE_EQ(DVDCovers.Box->Opacity(), 1);
     EXPECT_DOUBLE_EQ(strip->Opacity(), 1);
     EXPECT_TRUE(DVDCovers.Glow()->Visible());
@@ -258,10 +258,10 @@ TEST_F(CoverWallForm, RebuildDuringAFadeTouchesNoFreedCell)
         qApp,
         [this] {
             Settings.DVDRows = 5;
-            CreateDVDCovers(*form);
+            form->FindScreen<tCoverWallScreen>()->CreateDVDCovers();
         },
         Qt::QueuedConnection);
-    ShiftDVDCovers(*form, "Up");
+    form->FindScreen<tCoverWallScreen>()->ShiftDVDCovers("Up");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(DVDCovers.Rows(), 5);
     EXPECT_DOUBLE_EQ(DVDCovers.Box->Opacity(), 0.1);
@@ -324,7 +324,7 @@ TEST_F(CoverWallForm, StripAndPanelTexts)
         t.CastCrew.Actors.append(tActor{QStringLiteral("Actor %1").arg(i), {}, {}});
     t.CastCrew.Crew.Director = {{"Hanna", ""}, {"Barbera", ""}};
     ItemIndex = 1;
-    UpdateDetails(*form);
+    form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     const tDetailsPanelControls& d = form->DetailsPanel;
     EXPECT_EQ(form->LabelTitle->Text(), "Tom && Jerry");
     EXPECT_EQ(form->LabelYear->Text(), "1991");
@@ -342,7 +342,7 @@ TEST_F(CoverWallForm, StripAndPanelTexts)
     EXPECT_EQ(d.LabelDetailsTitle->Height(), 47);
 
     t.Title = QString(200, QLatin1Char('W'));
-    UpdateDetails(*form);
+    form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     EXPECT_EQ(d.LabelDetailsTitle->Height(), 141);
 
     // Genres that wrap push the rating reason and the description down instead of
@@ -352,7 +352,7 @@ TEST_F(CoverWallForm, StripAndPanelTexts)
     t.Genres.clear();
     for (int i = 1; i <= 30; ++i)
         t.Genres.append(QStringLiteral("Genre number %1").arg(i));
-    UpdateDetails(*form);
+    form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     EXPECT_GT(d.LabelDetailsGenres->Height(), 62);
     EXPECT_EQ(d.LabelDetailsRatingReason->Y(), d.LabelDetailsGenres->Y() + d.LabelDetailsGenres->Height() + 8);
     EXPECT_GT(d.LabelDetailsRatingReason->Y(), oneLineReason + 31);
@@ -370,7 +370,7 @@ TEST_F(CoverWallForm, StripAndPanelTexts)
     MovieDB.Title.append(col);
     SortedTitles.AddObject("Box", MovieDB.Title.size() - 1);
     ItemIndex = 3;
-    UpdateDetails(*form);
+    form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     EXPECT_EQ(form->LabelYear->Text(), "9999 - 0");
     EXPECT_EQ(form->LabelRuntime->Text(), "0 Movie Collection");
     EXPECT_EQ(d.ImageStars->X(), 538);
@@ -387,7 +387,7 @@ TEST_F(CoverWallForm, StripAndPanelTexts)
         m.TitleIDs = {id};
         MovieDB.Title[3].Movie.append(m);
     }
-    UpdateDetails(*form);
+    form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     EXPECT_EQ(form->LabelYear->Text(), "1984 - 1990");
     EXPECT_EQ(form->LabelRuntime->Text(), "2 Movie Collection");
 }
@@ -397,34 +397,34 @@ TEST_F(CoverWallForm, PanelFadeAndTimer)
     Start(5);
     const tDetailsPanelControls& d = form->DetailsPanel;
     EXPECT_DOUBLE_EQ(d.ImageDetailsBlank->Opacity(), 0);
-    ToggleDetails(*form, true);
+    form->FindScreen<tDetailsPanelScreen>()->ToggleDetails(true);
     EXPECT_DOUBLE_EQ(d.ImageDetailsBlank->Opacity(), 1);
     EXPECT_NEAR(d.ImageDetailsBackground->Opacity(), 25 / 26.5, 1e-9);
     EXPECT_GT(d.LabelDetailsActors->Y(), d.LabelDetailsDescription->Y());
     Save("CoverWall_details");
-    UpdateDetails(*form);
+    form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     EXPECT_DOUBLE_EQ(d.ImageDetailsBlank->Opacity(), 0);
 
     // A key handled during the fade-in hides the panel for good.
     QMetaObject::invokeMethod(
-        qApp, [this] { ToggleDetails(*form, false); }, Qt::QueuedConnection);
-    ToggleDetails(*form, true);
+        qApp, [this] { form->FindScreen<tDetailsPanelScreen>()->ToggleDetails(false); }, Qt::QueuedConnection);
+    form->FindScreen<tDetailsPanelScreen>()->ToggleDetails(true);
     EXPECT_DOUBLE_EQ(d.ImageDetailsBlank->Opacity(), 0);
     EXPECT_DOUBLE_EQ(d.ImageDetailsBackground->Opacity(), 0);
 
     // The timer opens the panel only on the cover rows in movie mode.
     Row = RowTop;
-    TimerShowDetailsTimer(*form);
+    form->FindScreen<tDetailsPanelScreen>()->TimerShowDetailsTimer();
     EXPECT_DOUBLE_EQ(d.ImageDetailsBlank->Opacity(), 0);
     Row = RowA;
-    TimerShowDetailsTimer(*form);
+    form->FindScreen<tDetailsPanelScreen>()->TimerShowDetailsTimer();
     EXPECT_DOUBLE_EQ(d.ImageDetailsBlank->Opacity(), 1);
 
     // No delay: one opening, then the timer waits for the next key.
-    ToggleDetails(*form, false);
+    form->FindScreen<tDetailsPanelScreen>()->ToggleDetails(false);
     form->TimerShowDetails->SetInterval(0);
     form->TimerShowDetails->SetEnabled(true);
-    TimerShowDetailsTimer(*form);
+    form->FindScreen<tDetailsPanelScreen>()->TimerShowDetailsTimer();
     EXPECT_DOUBLE_EQ(d.ImageDetailsBlank->Opacity(), 1);
     EXPECT_FALSE(form->TimerShowDetails->Enabled());
 }
@@ -447,18 +447,18 @@ TEST_F(CoverWallForm, MusicStrip)
     SortedAlbums.AddObject("x", 0);
     SortedAlbums.AddObject("y", 1);
     ItemIndex = 0;
-    UpdateDetails(*form);
+    form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     EXPECT_EQ(form->LabelTitle->Text(), "Salt && Pepper");
     EXPECT_EQ(form->LabelYear->Text(), QString(60, QLatin1Char('a')) + "...");
     EXPECT_EQ(form->LabelRuntime->Text(), "2 tracks   1:02:03   1999");
     EXPECT_EQ(form->LabelTotalTitles->Text(), "| 2");
     EXPECT_FALSE(form->DetailsPanel.ImageStars->Visible());
     ItemIndex = 1;
-    UpdateDetails(*form);
+    form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     EXPECT_EQ(form->LabelTitle->Text(), "Nothing");
     EXPECT_EQ(form->LabelYear->Text(), "");
     ItemIndex = -1;
-    UpdateDetails(*form);
+    form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     EXPECT_EQ(form->LabelTitle->Text(), "");
 }
 

@@ -79,7 +79,7 @@ protected:
         AdvFilMaxYear = NewAdvFilMaxYear = QDate::currentDate().year() + 1;
         StartForm();
         form->SetFill(Qt::black);
-        CreateDVDCovers(*form);
+        form->FindScreen<tCoverWallScreen>()->CreateDVDCovers();
         Library();
         RouteToTheForm();
         form->SortMovies();
@@ -131,7 +131,7 @@ protected:
             ++rebuilds;
             w->SortMovies();
         };
-        f.LoadDVDCovers = [w](int i) { LoadDVDCovers(*w, i); };
+        f.LoadDVDCovers = [w](int i) { w->FindScreen<tCoverWallScreen>()->LoadDVDCovers(i); };
         f.SearchEditNameFocused = [w] { return w->SearchOverlay.Focused() != nullptr; };
         f.SearchEditNameText = [w] { return w->SearchOverlay.Focused() ? w->SearchOverlay.Focused()->Text() : QString(); };
         f.SetSearchEditNameText = [w](const QString& t) {

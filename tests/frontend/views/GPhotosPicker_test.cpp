@@ -7,6 +7,7 @@
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/views/GPhotosAlbumPicker.h"
 #include "frontend/views/PhotoViewer.h"
+#include "platform/ui/UiTimer.h"
 #include "frontend/views/TGX_MusicScreensVars.h"
 #include "platform/HttpsDownload.h"
 #include "platform/Pump.h"
@@ -204,13 +205,13 @@ TEST_F(GPhotosPickerTest, AlbumSlideshowPlaysPicturesFromTheServiceAndVideosAreS
     Row = RowSlideshowPlaying;
     tPhotoViewerControls& v = *form->PhotoViewer;
 
-    Timer_PhotoViewerTimer(*form);
+    form->Timer_PhotoViewer->Fire();
     EXPECT_EQ(Slideshow.ImgFileNames, (QStringList{server->ImageURL("p1"), server->ImageURL("p2")}));
     EXPECT_TRUE(v.Rectangle_PhotoViewer_1->Visible());
     EXPECT_EQ(v.Image_PhotoViewer_1->Bitmap().size(), QSize(1920, 1080));
     int ticks = 0;
     while (v.Rectangle_PhotoViewer_1->Visible() && ticks < 1000) {
-        Timer_PhotoViewerTimer(*form);
+        form->Timer_PhotoViewer->Fire();
         if (v.Rectangle_PhotoViewer_2->Opacity() > 0.5) {
             EXPECT_EQ(v.Image_PhotoViewer_2->Bitmap().size(), QSize(800, 600));
         }
@@ -242,7 +243,7 @@ TEST_F(GPhotosPickerTest, AnAlbumOfOnlyVideosReturnsAtOnce)
     Slideshow.Folder = 0;
     Slideshow.Loading = true;
     Row = RowSlideshowPlaying;
-    Timer_PhotoViewerTimer(*form);
+    form->Timer_PhotoViewer->Fire();
     EXPECT_TRUE(Slideshow.ImgFileNames.isEmpty());
     EXPECT_FALSE(Slideshow.Running);
     EXPECT_FALSE(form->PhotoViewer->Rectangle_PhotoViewer_1->Visible());

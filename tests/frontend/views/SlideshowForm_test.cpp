@@ -126,7 +126,7 @@ protected:
 TEST_F(SlideshowFormTest, ChooserWithoutSlideshowsIsOneLineHigh)
 {
     Row = RowMusicNowPlaying;
-    ShowSelectSlideshow(*form);
+    form->FindScreen<tPhotoViewerScreen>()->Show();
     ASSERT_NE(Panel(), nullptr);
     EXPECT_EQ(Row, RowSelectSlideshow);
     EXPECT_EQ(Panel()->Height(), 110);
@@ -154,7 +154,7 @@ TEST_F(SlideshowFormTest, ChooserWithThreeSlideshowsIsCentredAndHighlightsTheCho
         LocalShow("A rather long slideshow name that widens the chooser panel", photos, "", 0x00FFFFFF),
     };
     Slideshow.Folder = 2; // the chooser always opens on the first line
-    ShowSelectSlideshow(*form);
+    form->FindScreen<tPhotoViewerScreen>()->Show();
     ASSERT_NE(Panel(), nullptr);
     EXPECT_EQ(Panel()->Height(), 290);
     EXPECT_EQ(Panel()->Y() + Panel()->Height() / 2, 540);
@@ -175,7 +175,7 @@ TEST_F(SlideshowFormTest, ChooserWithThreeSlideshowsIsCentredAndHighlightsTheCho
 
     for (int chosen : {0, 1, 2}) {
         Slideshow.Folder = chosen;
-        ShowSelectSlideshow(*form);
+        form->FindScreen<tPhotoViewerScreen>()->Show();
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(std::to_string(chosen) + "/" + std::to_string(i));
             EXPECT_EQ(SelectSlideshow.SSImage[i]->Opacity(), i == chosen ? 1.0 : 0.75);
@@ -195,7 +195,7 @@ TEST_F(SlideshowFormTest, AlbumThumbnailArrivesLaterAndAClosedChooserDropsItsDow
     SlideshowDB.Slideshows = {album};
 
     // closed before the picture arrives: dropped without harm
-    ShowSelectSlideshow(*form);
+    form->FindScreen<tPhotoViewerScreen>()->Show();
     ASSERT_TRUE(WaitUntil([&] { return web.HasRequest(); }, 5, 5000));
     delete SelectSlideshow.RectBG.data();
     web.Release();
@@ -206,7 +206,7 @@ TEST_F(SlideshowFormTest, AlbumThumbnailArrivesLaterAndAClosedChooserDropsItsDow
 
     // open: the picture shows once it arrives
     SelectSlideshow = {};
-    ShowSelectSlideshow(*form);
+    form->FindScreen<tPhotoViewerScreen>()->Show();
     ASSERT_EQ(SelectSlideshow.SSImage.size(), 1);
     QPointer<ui::TImage> thumb = SelectSlideshow.SSImage[0];
     ASSERT_TRUE(WaitUntil([&] { return thumb && !thumb->IsEmpty(); }, 5, 5000));
@@ -224,7 +224,7 @@ TEST_F(SlideshowFormTest, ViewerPlaysAFolderOfPicturesAndReturnsToNowPlaying)
     Slideshow.Loading = true;
     Row = RowSlideshowPlaying;
     tPhotoViewerControls& v = *form->PhotoViewer;
-    Timer_PhotoViewerTimer(*form);
+    form->Timer_PhotoViewer->Fire();
     EXPECT_TRUE(v.Rectangle_PhotoViewer_1->Visible());
     EXPECT_EQ(v.Rectangle_PhotoViewer_1->Fill().Color, QColor::fromRgba(0xFF400000));
     EXPECT_EQ(v.Rectangle_PhotoViewer_1->Opacity(), 1.0 / 30);
@@ -232,12 +232,12 @@ TEST_F(SlideshowFormTest, ViewerPlaysAFolderOfPicturesAndReturnsToNowPlaying)
     const QSize first = v.Image_PhotoViewer_1->Bitmap().size();
     EXPECT_TRUE(first == QSize(1440, 1080) || first == QSize(640, 480)) << first.width();
     for (int i = 0; i < 80; ++i)
-        Timer_PhotoViewerTimer(*form);
+        form->Timer_PhotoViewer->Fire();
     EXPECT_GT(v.Rectangle_PhotoViewer_2->Opacity(), 0);
     KeepScreenshot(form->Grab(), "photo-viewer-crossfade");
     int ticks = 0;
     while (v.Rectangle_PhotoViewer_1->Visible() && ticks < 1000) {
-        Timer_PhotoViewerTimer(*form);
+        form->Timer_PhotoViewer->Fire();
         ++ticks;
     }
     EXPECT_FALSE(v.Rectangle_PhotoViewer_1->Visible());
@@ -253,7 +253,7 @@ TEST_F(SlideshowFormTest, AlbumWithoutAStoredConnectionShowsTheMessageAndReturns
     SlideshowDB.Slideshows = {album};
     Slideshow.Loading = true;
     Row = RowSlideshowPlaying;
-    Timer_PhotoViewerTimer(*form);
+    form->Timer_PhotoViewer->Fire();
     EXPECT_EQ(Row, RowMusicNowPlaying);
     EXPECT_FALSE(form->PhotoViewer->Rectangle_PhotoViewer_1->Visible());
     ASSERT_EQ(prompts->shown.size(), 1);
@@ -269,7 +269,7 @@ TEST_F(SlideshowFormTest, ResetSlideShowFollowsTheSetting)
         Settings.ScreenSaver = on;
         Settings.ScreenSaverDelay = 45;
         form->TimerSlideShow->SetEnabled(true);
-        ResetSlideShow(*form);
+        form->FindScreen<tFanArtScreenSaver>()->ResetSlideShow();
         EXPECT_EQ(form->TimerSlideShow->Enabled(), on);
         if (on) {
             EXPECT_EQ(form->TimerSlideShow->Interval(), 45000);
@@ -304,7 +304,7 @@ TEST_F(SlideshowFormTest, ScreenSaverSlidesTitleColourAndLeftThroughTheHistory)
 
     QList<int> shown;
     for (int slide = 0; slide < 4; ++slide) {
-        TimerSlideShowTimer(*form);
+        form->TimerSlideShow->Fire();
         ASSERT_NE(PrevSlides[0], -1);
         shown.prepend(PrevSlides[0]);
         EXPECT_TRUE(s.ImageScreenSaver1->Visible());
@@ -344,7 +344,7 @@ TEST_F(SlideshowFormTest, ScreenSaverSlidesTitleColourAndLeftThroughTheHistory)
     // outside movie mode the timer adds nothing
     TGXMode = Music;
     PrevSlides.fill(-1);
-    TimerSlideShowTimer(*form);
+    form->TimerSlideShow->Fire();
     EXPECT_EQ(PrevSlides[0], -1);
     EXPECT_FALSE(s.ImageScreenSaver1->Visible());
 }
@@ -416,14 +416,14 @@ TEST_F(SlideshowFormTest, FromNowPlayingThroughTheChooserToAShowAndBack)
     EXPECT_TRUE(form->TimerSlideShow != nullptr && form->Timer_PhotoViewer->Enabled());
     form->Timer_PhotoViewer->SetEnabled(false); // ticked by hand below
     for (int i = 0; i < 45; ++i)
-        Timer_PhotoViewerTimer(*form);
+        form->Timer_PhotoViewer->Fire();
     EXPECT_TRUE(form->PhotoViewer->Rectangle_PhotoViewer_1->Visible());
     KeepScreenshot(form->Grab(), "photo-viewer-playing");
     key(vk::VK_BACK);
     EXPECT_EQ(Row, RowMusicNowPlaying);
     EXPECT_FALSE(Slideshow.Running);
     for (int i = 0; i < 31; ++i)
-        Timer_PhotoViewerTimer(*form);
+        form->Timer_PhotoViewer->Fire();
     EXPECT_FALSE(form->PhotoViewer->Rectangle_PhotoViewer_1->Visible());
 
     // a slideshow without pictures ends at once and returns to now playing
@@ -431,7 +431,7 @@ TEST_F(SlideshowFormTest, FromNowPlayingThroughTheChooserToAShowAndBack)
     key(vk::VK_RETURN);
     key(vk::VK_RETURN);
     EXPECT_EQ(Row, RowSlideshowPlaying);
-    Timer_PhotoViewerTimer(*form);
+    form->Timer_PhotoViewer->Fire();
     EXPECT_EQ(Row, RowMusicNowPlaying);
     EXPECT_TRUE(prompts->shown.isEmpty());
 }

@@ -128,7 +128,7 @@ TEST_F(TitleScreensForm, SeriesScreenOpensOnTheFirstUnwatchedSeasonAndScrolls)
     TitleIndex = AddSeries(20, 20, 2);
     Row = RowSeries;
     SeasonIndex = -1;
-    ShowTVSeries(*form);
+    form->FindScreen<tSeriesScreen>()->Show();
     EXPECT_EQ(SeasonIndex, 3);
     ASSERT_EQ(SeaBanners.size(), 20);
     for (int n : {0, 7, 19}) {
@@ -153,7 +153,7 @@ TEST_F(TitleScreensForm, SeriesScreenOpensOnTheFirstUnwatchedSeasonAndScrolls)
     Shot("series_screen_open");
 
     SeasonIndex = 15;
-    ShowTVSeries(*form);
+    form->FindScreen<tSeriesScreen>()->Show();
     EXPECT_EQ(form->SeriesScreen.Series_Image_BannerFrame->Y(), -608);
     EXPECT_NEAR(SeaBanners[14]->Opacity(), 1.0, 1e-6);
     EXPECT_NEAR(SeaBanners[2]->Opacity(), 0.5, 1e-6);
@@ -174,12 +174,12 @@ TEST_F(TitleScreensForm, SeasonScreenListsEpisodesAndFadesIn)
     MovieDB.Title[TitleIndex].Season[14].Episodes[4].Name = "Tom & Jerry";
     Row = RowSeries;
     SeasonIndex = -1;
-    ShowTVSeries(*form);
+    form->FindScreen<tSeriesScreen>()->Show();
     SeasonIndex = 15;
-    ShowTVSeries(*form);
+    form->FindScreen<tSeriesScreen>()->Show();
     Row = RowSeason;
     EpisodeIndex = -1;
-    ShowTVSeason(*form);
+    form->FindScreen<tSeriesScreen>()->ShowSeason();
     EXPECT_EQ(EpisodeIndex, 3);
     ASSERT_EQ(DiscLabels.size(), 20);
     EXPECT_EQ(Text("EpisodeLabel_0"), "1 - Episode 1");
@@ -205,13 +205,13 @@ TEST_F(TitleScreensForm, SeasonScreenListsEpisodesAndFadesIn)
     Shot("season_screen");
 
     EpisodeIndex = 11;
-    ShowTVSeason(*form);
+    form->FindScreen<tSeriesScreen>()->ShowSeason();
     EXPECT_EQ(form->SeriesScreen.Season_Image_EpisodeFrame->Y(), -288);
     EXPECT_EQ(DiscLabels[11]->TextSettings().FontColor, QColor(Qt::white));
     EXPECT_EQ(DiscLabels[3]->TextSettings().FontColor, QColor(0x87, 0xCE, 0xFA));
     // the first episode has no runtime of its own
     EpisodeIndex = 0;
-    ShowTVSeason(*form);
+    form->FindScreen<tSeriesScreen>()->ShowSeason();
     EXPECT_EQ(Text("Season_Label_AirDate"), "5/1/2018,  ~42m");
 
     // clicks: another label selects it, the selected one is played through an Enter
@@ -233,7 +233,7 @@ TEST_F(TitleScreensForm, SeriesAndSeasonBadInput)
     MovieDB.Title[TitleIndex].SeriesInfo.OrigStatus = "ended";
     Row = RowSeries;
     SeasonIndex = -1;
-    ShowTVSeries(*form);
+    form->FindScreen<tSeriesScreen>()->Show();
     EXPECT_EQ(SeasonIndex, 0);
     EXPECT_TRUE(SeaBanners.isEmpty());
     EXPECT_EQ(Text("Series_Label_Years"), "?-?");
@@ -251,25 +251,25 @@ TEST_F(TitleScreensForm, SeriesAndSeasonBadInput)
     t.Season[1].Episodes[1].Rating = "7,5";
     t.Season[1].Episodes[1].Name = "A  B  C  D";
     SeasonIndex = -1;
-    ShowTVSeries(*form);
+    form->FindScreen<tSeriesScreen>()->Show();
     EXPECT_EQ(SeasonIndex, 1);
     EXPECT_EQ(SeaBanners.size(), 40);
     SeasonIndex = 40;
-    ShowTVSeries(*form);
+    form->FindScreen<tSeriesScreen>()->Show();
     EXPECT_EQ(form->SeriesScreen.Series_Image_BannerFrame->Y(), 912 - 40 * 76);
     Row = RowSeason;
     EpisodeIndex = -1;
-    ShowTVSeason(*form);
+    form->FindScreen<tSeriesScreen>()->ShowSeason();
     EXPECT_EQ(EpisodeIndex, -1);
     EXPECT_TRUE(DiscLabels.isEmpty());
     EXPECT_EQ(Text("Season_Label_Total_Episodes"), "| 0");
     SeasonIndex = 2;
     EpisodeIndex = -1;
-    ShowTVSeason(*form);
+    form->FindScreen<tSeriesScreen>()->ShowSeason();
     EXPECT_EQ(Text("Season_Label_AirDate"), "~42m");
     EXPECT_EQ(Text("EpisodeLabel_1"), "2 - B");
     EpisodeIndex = 1;
-    ShowTVSeason(*form);
+    form->FindScreen<tSeriesScreen>()->ShowSeason();
     EXPECT_EQ(Text("Season_Label_AirDate"), "13/45/2004,  44");
     EXPECT_EQ(Text("Season_Label_Episode_Name"), "B");
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
@@ -286,10 +286,10 @@ TEST_F(TitleScreensForm, SeriesDiscListAndGrid)
     TitleIndex = s;
     Row = RowSeries;
     SeasonIndex = -1;
-    ShowTVSeries(*form);
+    form->FindScreen<tSeriesScreen>()->Show();
     EXPECT_EQ(Text("Series_Label_Located"), "ABC,  USA,  located online on 3 discs,  4 Episodes");
     SeasonIndex = 0;
-    Series_Rectangle_ViewDiscsClick(*form, "Series_Rectangle_ViewDiscs");
+    form->FindScreen<tSeriesScreen>()->ViewDiscsClick("Series_Rectangle_ViewDiscs");
     EXPECT_EQ(Row, RowSeriesDetail);
     EXPECT_EQ(Breadcrumb, s);
     EXPECT_FALSE(form->SeriesScreen.ImageSeriesBackground->isVisible());
@@ -298,7 +298,7 @@ TEST_F(TitleScreensForm, SeriesDiscListAndGrid)
     ACIndex = 0;
     PrevACIndex = 0;
     CoverRowOffset = 0;
-    ShowActorCrewDetail(*form);
+    form->FindScreen<tTitleListScreen>()->Show();
     ASSERT_EQ(ActorCrewTitles, (QList<int>{s + 2, s + 3, s + 1}));
     EXPECT_EQ(Text("ActorCrewDetail_Label_Name"), "The Series && Co");
     EXPECT_EQ(Text("ActorCrewDetail_Label_Title"), "Disc 1");
@@ -338,7 +338,7 @@ TEST_F(TitleScreensForm, CollectionOrderBackdropAndEmptyBoxSet)
     TitleIndex = col;
     Row = RowBoxSetDetail;
     ACIndex = PrevACIndex = CoverRowOffset = 0;
-    ShowActorCrewDetail(*form);
+    form->FindScreen<tTitleListScreen>()->Show();
     EXPECT_EQ(ActorCrewTitles, (QList<int>{b, c, a, a}));
     EXPECT_TRUE(form->TitleListScreen.FanArt_Image_ActorCrewCustBackdrop->isVisible());
     EXPECT_EQ(Text("ActorCrewDetail_Label_Title"), "Beta");
@@ -350,7 +350,7 @@ TEST_F(TitleScreensForm, CollectionOrderBackdropAndEmptyBoxSet)
     MovieDB.Title[empty].ChildTitles = {"nothing"};
     TitleIndex = empty;
     ACIndex = PrevACIndex = CoverRowOffset = 0;
-    ShowActorCrewDetail(*form);
+    form->FindScreen<tTitleListScreen>()->Show();
     EXPECT_TRUE(ActorCrewTitles.isEmpty());
     EXPECT_EQ(ACIndex, -1);
     EXPECT_EQ(PrevACIndex, -1);
@@ -407,7 +407,7 @@ protected:
 TEST_F(PersonList, MovesShowWhatAFullRebuildShows)
 {
     Build(40);
-    ShowActorCrewDetail(*form);
+    form->FindScreen<tTitleListScreen>()->Show();
     ASSERT_EQ(ActorCrewTitles.size(), 40);
     EXPECT_EQ(Text("ActorCrewDetail_Label_Name"), "jo");
     Shot("person_list");
@@ -418,14 +418,14 @@ TEST_F(PersonList, MovesShowWhatAFullRebuildShows)
         ACIndex = m[1];
         if (m[0] == 19 && m[1] == 25) // a title's watched state changes between moves
             MovieDB.Title[ActorCrewTitles[24]].WatchedTGX = !MovieDB.Title[ActorCrewTitles[24]].WatchedTGX;
-        ShowActorCrewDetail(*form);
+        form->FindScreen<tTitleListScreen>()->Show();
         const tSnapshot kept = Snap();
         // the same move from scratch
-        FreeActorCrewCovers(*form);
+        FreeActorCrewCovers();
         PrevACIndex = m[0];
         ACIndex = m[1];
         CoverRowOffset = offsetBefore;
-        ShowActorCrewDetail(*form);
+        form->FindScreen<tTitleListScreen>()->Show();
         const tSnapshot fresh = Snap();
         ASSERT_EQ(kept.Bounds, fresh.Bounds) << m[0] << "->" << m[1];
         ASSERT_EQ(kept.Band, fresh.Band) << m[0] << "->" << m[1];
@@ -439,23 +439,23 @@ TEST_F(PersonList, MovesShowWhatAFullRebuildShows)
 TEST_F(PersonList, RowsSlideAndStack)
 {
     Build(30);
-    ShowActorCrewDetail(*form);
+    form->FindScreen<tTitleListScreen>()->Show();
     const int H = CoverProfile.Height;
     PrevACIndex = 0;
     ACIndex = 8; // row 0 to row 1: nothing slides
-    ShowActorCrewDetail(*form);
+    form->FindScreen<tTitleListScreen>()->Show();
     EXPECT_EQ(CoverRowOffset, 0);
     EXPECT_EQ(Named("Cover_6")->Y() + (Named("Cover_6")->Height() - H) / 2, (H + 20) + 100);
     PrevACIndex = 8;
     ACIndex = 14; // row 1 to row 2: the rows slide up, row 1 joins the stack
-    ShowActorCrewDetail(*form);
+    form->FindScreen<tTitleListScreen>()->Show();
     EXPECT_EQ(CoverRowOffset, 1);
     EXPECT_EQ(Named("Cover_7")->Y(), 110);
     EXPECT_EQ(Named("Cover_13")->Y() + (Named("Cover_13")->Height() - H) / 2, CoverGridY(H, 2, 1));
     EXPECT_EQ(Named("Cover_0")->Y(), 100) << std::setprecision(17) << Named("Cover_0")->Y();
     PrevACIndex = 14;
     ACIndex = 8; // back up: the rows slide down
-    ShowActorCrewDetail(*form);
+    form->FindScreen<tTitleListScreen>()->Show();
     EXPECT_EQ(CoverRowOffset, 0);
     EXPECT_EQ(Named("Cover_7")->Y(), CoverGridY(H, 1, 1) + (H + 10));
 }
@@ -463,7 +463,7 @@ TEST_F(PersonList, RowsSlideAndStack)
 TEST_F(PersonList, ClicksAndBadCastRow)
 {
     Build(10);
-    ShowActorCrewDetail(*form);
+    form->FindScreen<tTitleListScreen>()->Show();
     Named("Cover_4")->Click();
     EXPECT_EQ(ACIndex, 4);
     EXPECT_EQ(PrevACIndex, 0);
@@ -478,7 +478,7 @@ TEST_F(PersonList, ClicksAndBadCastRow)
     // a cast row past the end of the list: reported, and an empty list
     FARow = 5;
     ACIndex = PrevACIndex = CoverRowOffset = 0;
-    ShowActorCrewDetail(*form);
+    form->FindScreen<tTitleListScreen>()->Show();
     EXPECT_TRUE(ActorCrewTitles.isEmpty());
     EXPECT_EQ(Text("ActorCrewDetail_Label_Title"), "Empty Box Set");
     ASSERT_EQ(prompts->shown.size(), 1);
