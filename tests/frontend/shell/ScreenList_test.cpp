@@ -265,65 +265,68 @@ TEST_F(ScreenObjects, TheMusicMenuListsAndCarouselAreScreensAndTheMenuAndListsTa
     MusicGenreLabelCount = 0;
     MusicLoaded = false;
     TGXMode = Movie;
-    TEST_F(ScreenObjects, TheTitleAndPhotoScreensOwnTheirRowsAndTheirControls)
+    Row = RowA;
+}
+
+TEST_F(ScreenObjects, TheTitleAndPhotoScreensOwnTheirRowsAndTheirControls)
+{
+    auto* list = form->FindScreen<tTitleListScreen>();
+    auto* series = form->FindScreen<tSeriesScreen>();
+    auto* photos = form->FindScreen<tPhotoViewerScreen>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(series, nullptr);
+    ASSERT_NE(photos, nullptr);
+    const struct
     {
-        auto* list = form->FindScreen<tTitleListScreen>();
-        auto* series = form->FindScreen<tSeriesScreen>();
-        auto* photos = form->FindScreen<tPhotoViewerScreen>();
-        ASSERT_NE(list, nullptr);
-        ASSERT_NE(series, nullptr);
-        ASSERT_NE(photos, nullptr);
-        const struct
-        {
-            tRowTypes row;
-            tScreen* owner;
-        } rows[] = {
-            {RowActorCrewDetail, list},
-            {RowSeriesDetail, list},
-            {RowBoxSetDetail, list},
-            {RowSeries, series},
-            {RowSeason, series},
-            {RowSelectSlideshow, photos},
-            {RowSlideshowPlaying, photos},
-            // The details screen, the cover zoom and the disc chooser keep the shell's handlers;
-            // the grid rows are the main screen's.
-            {RowFanArt, nullptr},
-            {RowBoxFanArtZoom, nullptr},
-            {RowSelectDisc, nullptr},
-            {RowA, nullptr},
-            {RowMusicNowPlaying, nullptr},
-        };
-        for (const auto& r : rows)
-            EXPECT_EQ(form->ScreenOfRow(r.row), r.owner) << RowTypeName(r.row).toStdString();
-        // The wall, the details panel and the screensaver are screens of the list too, owning no row.
-        ASSERT_NE(form->FindScreen<tCoverWallScreen>(), nullptr);
-        ASSERT_NE(form->FindScreen<tDetailsPanelScreen>(), nullptr);
-        ASSERT_NE(form->FindScreen<tFanArtScreenSaver>(), nullptr);
+        tRowTypes row;
+        tScreen* owner;
+    } rows[] = {
+        {RowActorCrewDetail, list},
+        {RowSeriesDetail, list},
+        {RowBoxSetDetail, list},
+        {RowSeries, series},
+        {RowSeason, series},
+        {RowSelectSlideshow, photos},
+        {RowSlideshowPlaying, photos},
+        // The details screen, the cover zoom and the disc chooser keep the shell's handlers;
+        // the grid rows are the main screen's.
+        {RowFanArt, nullptr},
+        {RowBoxFanArtZoom, nullptr},
+        {RowSelectDisc, nullptr},
+        {RowA, nullptr},
+        {RowMusicNowPlaying, nullptr},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(form->ScreenOfRow(r.row), r.owner) << RowTypeName(r.row).toStdString();
+    // The wall, the details panel and the screensaver are screens of the list too, owning no row.
+    ASSERT_NE(form->FindScreen<tCoverWallScreen>(), nullptr);
+    ASSERT_NE(form->FindScreen<tDetailsPanelScreen>(), nullptr);
+    ASSERT_NE(form->FindScreen<tFanArtScreenSaver>(), nullptr);
 
-        // The form's view of the controls is the screens' own; the timers it runs drive them.
-        EXPECT_EQ(form->TitleListScreen.FanArt_Image_ActorCrewDetail, list->Controls().FanArt_Image_ActorCrewDetail);
-        EXPECT_EQ(form->SeriesScreen.ImageSeriesBackground, series->Controls().ImageSeriesBackground);
-        EXPECT_EQ(form->PhotoViewer, &photos->Controls());
-        EXPECT_EQ(form->ScreenSaver, &form->FindScreen<tFanArtScreenSaver>()->Controls());
-        EXPECT_EQ(form->DetailsPanel.ImageDetailsBlank, form->FindScreen<tDetailsPanelScreen>()->Controls().ImageDetailsBlank);
-        EXPECT_EQ(form->Find<ui::TControl>("Rectangle_PhotoViewer_1"), photos->Controls().Rectangle_PhotoViewer_1);
-        EXPECT_EQ(form->Timer_PhotoViewer->Interval(), 30);
+    // The form's view of the controls is the screens' own; the timers it runs drive them.
+    EXPECT_EQ(form->TitleListScreen.FanArt_Image_ActorCrewDetail, list->Controls().FanArt_Image_ActorCrewDetail);
+    EXPECT_EQ(form->SeriesScreen.ImageSeriesBackground, series->Controls().ImageSeriesBackground);
+    EXPECT_EQ(form->PhotoViewer, &photos->Controls());
+    EXPECT_EQ(form->ScreenSaver, &form->FindScreen<tFanArtScreenSaver>()->Controls());
+    EXPECT_EQ(form->DetailsPanel.ImageDetailsBlank, form->FindScreen<tDetailsPanelScreen>()->Controls().ImageDetailsBlank);
+    EXPECT_EQ(form->Find<ui::TControl>("Rectangle_PhotoViewer_1"), photos->Controls().Rectangle_PhotoViewer_1);
+    EXPECT_EQ(form->Timer_PhotoViewer->Interval(), 30);
 
-        // The running slideshow's Back stops it; the series screen's Back leaves it, both without
-        // the shell's handlers.
-        Slideshow.Running = true;
-        Row = RowSlideshowPlaying;
-        Key(VK_BACK);
-        EXPECT_FALSE(Slideshow.Running);
-        EXPECT_EQ(Row, RowMusicNowPlaying);
-        PrevRow = RowB;
-        Row = RowSeries;
-        Fakes().Calls.clear();
-        Key(VK_BACK);
-        EXPECT_EQ(Row, RowB);
-        EXPECT_TRUE(Fakes().Calls.contains("FreeSeaBanners")) << Fakes().Calls.join('\n').toStdString();
-        Slideshow = {};
-        Row = RowA;
-    }
+    // The running slideshow's Back stops it; the series screen's Back leaves it, both without
+    // the shell's handlers.
+    Slideshow.Running = true;
+    Row = RowSlideshowPlaying;
+    Key(VK_BACK);
+    EXPECT_FALSE(Slideshow.Running);
+    EXPECT_EQ(Row, RowMusicNowPlaying);
+    PrevRow = RowB;
+    Row = RowSeries;
+    Fakes().Calls.clear();
+    Key(VK_BACK);
+    EXPECT_EQ(Row, RowB);
+    EXPECT_TRUE(Fakes().Calls.contains("FreeSeaBanners")) << Fakes().Calls.join('\n').toStdString();
+    Slideshow = {};
+    Row = RowA;
+}
 
 } // namespace
