@@ -75,28 +75,35 @@ if [ "$PROGRAM" = 1 ]; then
   XDG_RUNTIME_DIR="$RUNTIME" TGX_PROGRAM_DIR="$PROG" TGX_REGISTRY_ROOT="$WORK/registry" \
     "$PROG/TGX" >"$WORK/tgx.out" 2>&1 &
   pid=$!
+  # The bounds are generous: an instrumented program on a loaded machine takes minutes to
+  # start and to end, and they cost nothing when it is quick.
   started=0
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 6000); do
     # The start-up's last line goes to the sync's debug log when the start-up synced.
     if cat "$PROG"/Logs/DebugLog*.txt 2>/dev/null | grep -q "END OF STARTUP DEBUG LOG"; then started=1; break; fi
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  sleep 2
-  endpoint="$(ls -d "$RUNTIME"/tgx-windows/* 2>/dev/null | head -n1 || true)"
+  endpoint=""
+  for _ in $(seq 1 600); do
+    endpoint="$(ls -d "$RUNTIME"/tgx-windows/* 2>/dev/null | head -n1 || true)"
+    [ -n "$endpoint" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
   closed=0
   if [ "$started" = 1 ] && [ -n "$endpoint" ]; then
     if python3 - "$endpoint" <<'EOF'
 import socket, sys
 s = socket.socket(socket.AF_UNIX)
-s.settimeout(5)
+s.settimeout(60)
 s.connect(sys.argv[1])
 s.sendall(b"CLOSE\n")
 sys.exit(0 if s.recv(16).strip() == b"1" else 1)
 EOF
     then closed=1; fi
   fi
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 3000); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done

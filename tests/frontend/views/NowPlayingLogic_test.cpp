@@ -171,10 +171,11 @@ TEST(NowPlayingLogic, WallRecyclesRowsSevenToOneThenRebuilds)
 
 TEST(NowPlayingLogic, WallOrderTakesEachPlaceOnceAndFadesInStaggered)
 {
-    int seed = 7;
+    // A linear congruential source in unsigned arithmetic, whose overflow wraps by definition.
+    unsigned seed = 7;
     auto random = [&seed](int n) {
-        seed = seed * 1103515245 + 12345;
-        return int((unsigned(seed) >> 8) % unsigned(n));
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
     };
     const QList<int> order = WallOrder(96, random);
     ASSERT_EQ(order.size(), 96);
