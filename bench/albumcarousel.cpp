@@ -19,6 +19,11 @@ namespace {
 
 constexpr int kAlbums = 5000;
 
+tAlbumCarouselScreen* Carousel(TForm1& form)
+{
+    return form.FindScreen<tAlbumCarouselScreen>();
+}
+
 TForm1* Form()
 {
     static char name[] = "bench_albumcarousel";
@@ -31,10 +36,10 @@ TForm1* Form()
         RowCount = 5;
         MusicMenuIndex = 1;
         SortMusicList();
-        CreateCDCovers(*form, true);
+        Carousel(*form)->CreateCDCovers(true);
         ItemIndex = 0;
         Row = RowA;
-        LoadCDCovers(*form, 0);
+        Carousel(*form)->LoadCDCovers(0);
     }
     return form;
 }
@@ -47,11 +52,11 @@ void BM_MoveWithoutScroll(benchmark::State& state)
     SortMusicList();
     ItemIndex = 2000;
     Row = RowA;
-    LoadCDCovers(*form, ItemIndex);
+    Carousel(*form)->LoadCDCovers(ItemIndex);
     bool right = true;
     for (auto _ : state) {
         ItemIndex += right ? 5 : -5;
-        ShiftCDCovers(*form, right ? QStringLiteral("Right") : QStringLiteral("Left"));
+        Carousel(*form)->ShiftCDCovers(right ? QStringLiteral("Right") : QStringLiteral("Left"));
         right = !right;
     }
 }
@@ -65,25 +70,25 @@ void BM_ScrollingMove(benchmark::State& state)
     SortMusicList();
     ItemIndex = 100;
     Row = RowA;
-    LoadCDCovers(*form, ItemIndex);
+    Carousel(*form)->LoadCDCovers(ItemIndex);
     // to column C - 3
     for (int c = 6; c < Columns - 3; ++c) {
         ItemIndex += 5;
-        ShiftCDCovers(*form, QStringLiteral("Right"));
+        Carousel(*form)->ShiftCDCovers(QStringLiteral("Right"));
     }
     for (auto _ : state) {
         if (ItemIndex + 5 * Columns >= kAlbums) {
             state.PauseTiming();
             ItemIndex = 100;
-            LoadCDCovers(*form, ItemIndex);
+            Carousel(*form)->LoadCDCovers(ItemIndex);
             for (int c = 6; c < Columns - 3; ++c) {
                 ItemIndex += 5;
-                ShiftCDCovers(*form, QStringLiteral("Right"));
+                Carousel(*form)->ShiftCDCovers(QStringLiteral("Right"));
             }
             state.ResumeTiming();
         }
         ItemIndex += 5;
-        ShiftCDCovers(*form, QStringLiteral("Right"));
+        Carousel(*form)->ShiftCDCovers(QStringLiteral("Right"));
     }
 }
 BENCHMARK(BM_ScrollingMove)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -98,7 +103,7 @@ void BM_LoadCDCovers(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         ItemIndex = k;
-        LoadCDCovers(*form, k);
+        Carousel(*form)->LoadCDCovers(k);
         k = (k + 997) % kAlbums;
     }
 }

@@ -13,6 +13,11 @@
 
 namespace {
 
+tCoverWallScreen* Wall(TForm1& form)
+{
+    return form.FindScreen<tCoverWallScreen>();
+}
+
 TForm1* Form()
 {
     static char name[] = "bench_coverwall";
@@ -42,11 +47,11 @@ TForm1* Form()
         Settings.DVDRows = 5;
         RowCount = 5;
         Settings.WrapCovers = true;
-        CreateDVDCovers(*form);
+        Wall(*form)->CreateDVDCovers();
         DVDCovers.Box->SetVisible(true);
         ItemIndex = 0;
         Row = RowA;
-        LoadDVDCovers(*form, 0);
+        Wall(*form)->LoadDVDCovers(0);
     }
     return form;
 }
@@ -58,12 +63,12 @@ void BM_OneColumnRight(benchmark::State& state)
         if (ItemIndex + 5 >= SortedTitles.Count()) {
             state.PauseTiming();
             ItemIndex = 0;
-            LoadDVDCovers(*form, 0);
+            Wall(*form)->LoadDVDCovers(0);
             state.ResumeTiming();
         }
         ItemIndex += 5;
-        ShiftDVDCovers(*form, QStringLiteral("Right"));
-        UpdateDetails(*form);
+        Wall(*form)->ShiftDVDCovers(QStringLiteral("Right"));
+        form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     }
 }
 BENCHMARK(BM_OneColumnRight)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -73,7 +78,7 @@ void BM_FullFill(benchmark::State& state)
     TForm1* form = Form();
     int k = 5000;
     for (auto _ : state) {
-        LoadDVDCovers(*form, k);
+        Wall(*form)->LoadDVDCovers(k);
         k = (k + 7) % SortedTitles.Count();
     }
 }

@@ -35,11 +35,11 @@ TForm1* Form()
         MusicMenuIndex = 1;
         MusicMenuPrevIndex = 1;
         // the view's routines are the real ones; the menu's own repaint is measured apart
-        Fakes().CreateCDCovers = [](bool recreate) { CreateCDCovers(*Form1, recreate); };
-        Fakes().LoadCDCovers = [](int i) { LoadCDCovers(*Form1, i); };
+        Fakes().CreateCDCovers = [](bool recreate) { Form1->FindScreen<tAlbumCarouselScreen>()->CreateCDCovers(recreate); };
+        Fakes().LoadCDCovers = [](int i) { Form1->FindScreen<tAlbumCarouselScreen>()->LoadCDCovers(i); };
         Fakes().UpdateMusicMenu = [] {};
         Row = RowMusicMenu;
-        UpdateMusicMenu(*form);
+        form->FindScreen<tMusicMenuScreen>()->UpdateMusicMenu();
     }
     return form;
 }
@@ -53,7 +53,7 @@ void BM_MenuMove(benchmark::State& state)
     bool right = true;
     for (auto _ : state) {
         MusicMenuMoveQueue.append(right ? QStringLiteral("Right") : QStringLiteral("Left"));
-        UpdateMusicMenu(*form);
+        form->FindScreen<tMusicMenuScreen>()->UpdateMusicMenu();
         right = !right;
     }
     Row = RowMusicMenu;
@@ -68,8 +68,8 @@ void BM_SortMusicAndViewRebuild(benchmark::State& state)
     Row = RowMusicMenu;
     MusicMenuIndex = 1;
     for (auto _ : state) {
-        CreateCDCovers(*form, true);
-        SortMusic(*form);
+        form->FindScreen<tAlbumCarouselScreen>()->CreateCDCovers(true);
+        form->FindScreen<tMusicListsScreen>()->SortMusic();
     }
     state.counters["albums"] = SortedAlbums.Count();
 }
@@ -84,8 +84,8 @@ void BM_SortMusicAndViewRebuildCold(benchmark::State& state)
     MusicMenuIndex = 1;
     for (auto _ : state) {
         CoverPictureCache().Clear();
-        CreateCDCovers(*form, true);
-        SortMusic(*form);
+        form->FindScreen<tAlbumCarouselScreen>()->CreateCDCovers(true);
+        form->FindScreen<tMusicListsScreen>()->SortMusic();
     }
     state.counters["albums"] = SortedAlbums.Count();
 }

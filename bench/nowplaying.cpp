@@ -41,7 +41,7 @@ TForm1* Form()
         Settings.Speakers = 2;
         MusicMenuIndex = 1;
         SortMusicList();
-        CreateMSSCovers(*form);
+        CreateMSSCovers(form->ScaledLayout);
         for (int i = 0; i < 1000; ++i)
             MediaPlayerQueue.append(tQueue{i % kAlbums, i % 2, false});
         qputenv("TGX_AUDIO_OUTPUT", "null");
@@ -66,7 +66,7 @@ void BM_MediaTimerTickWhileWallScrolls(benchmark::State& state)
         // keep within one wall cycle: the rebuild is a fill of its own, measured below
         if (MSSCovers.Box->Y() > -600)
             MSSCovers.Box->SetY(-1926.25);
-        Timer_MediaPlayerTimer(*form);
+        form->FindScreen<tNowPlayingScreen>()->Timer_MediaPlayerTimer();
     }
     MSSCovers.Box->SetVisible(false);
 }
@@ -77,7 +77,7 @@ void BM_WallFill96(benchmark::State& state)
 {
     TForm1* form = Form();
     for (auto _ : state)
-        FillMusicScreenSaverCovers(*form);
+        form->FindScreen<tNowPlayingScreen>()->FillMusicScreenSaverCovers();
 }
 BENCHMARK(BM_WallFill96)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -86,11 +86,11 @@ void BM_SongListRepaint(benchmark::State& state)
 {
     TForm1* form = Form();
     Row = RowMusicSongList;
-    ShowMusicSongList(*form);
+    form->FindScreen<tNowPlayingScreen>()->ShowMusicSongList();
     Row = RowMusicSongListEdit;
     SongIndex = 500;
     for (auto _ : state)
-        UpdateMusicSongList(*form);
+        form->FindScreen<tNowPlayingScreen>()->UpdateMusicSongList();
 }
 BENCHMARK(BM_SongListRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -46,12 +46,12 @@ TForm1* Form()
         AdvFilMaxYear = NewAdvFilMaxYear = 9999;
         Settings.DVDRows = 5;
         RowCount = 5;
-        CreateDVDCovers(*form);
+        form->FindScreen<tCoverWallScreen>()->CreateDVDCovers();
         tFakeServices& f = Fakes();
         TForm1* w = started;
         f.SortMovies = [w] { w->SortMovies(); };
-        f.LoadDVDCovers = [w](int i) { LoadDVDCovers(*w, i); };
-        f.UpdateDetails = [w] { UpdateDetails(*w); };
+        f.LoadDVDCovers = [w](int i) { w->FindScreen<tCoverWallScreen>()->LoadDVDCovers(i); };
+        f.UpdateDetails = [w] { w->FindScreen<tDetailsPanelScreen>()->UpdateDetails(); };
         f.ShowSearch = [w] { w->ShowSearch(); };
         f.SearchEditNameFocused = [w] { return w->SearchOverlay.Focused() != nullptr; };
         f.SearchEditNameText = [w] { return w->SearchOverlay.Focused()->Text(); };

@@ -58,9 +58,9 @@ TForm1* Form()
 void Open(TForm1& form, const QString& name)
 {
     CastName->SetText(name);
-    FreeActorCrewCovers(form);
+    FreeActorCrewCovers();
     ACIndex = PrevACIndex = CoverRowOffset = 0;
-    ShowActorCrewDetail(form);
+    form.FindScreen<tTitleListScreen>()->Show();
 }
 
 void BM_OpenPersonList(benchmark::State& state)
@@ -82,7 +82,7 @@ void BM_FocusMoveIn60(benchmark::State& state)
             step = -step;
         PrevACIndex = ACIndex;
         ACIndex += step;
-        ShowActorCrewDetail(*form);
+        form->FindScreen<tTitleListScreen>()->Show();
     }
     state.counters["titles"] = ActorCrewTitles.size();
 }
