@@ -15,6 +15,7 @@
 #include "frontend/views/MusicMenu.h"
 #include "frontend/views/NowPlayingScreen.h"
 #include "frontend/views/SaveAsPlaylistDialog.h"
+#include "frontend/views/SelectDiscPicker.h"
 #include "frontend/views/CoverWall.h"
 #include "frontend/views/DetailsPanel.h"
 #include "frontend/views/FanArtScreenSaver.h"
@@ -288,13 +289,13 @@ TEST_F(ScreenObjects, TheTitleAndPhotoScreensOwnTheirRowsAndTheirControls)
         {RowSeason, series},
         {RowSelectSlideshow, photos},
         {RowSlideshowPlaying, photos},
-        // The details screen, the cover zoom and the disc chooser keep the shell's handlers;
-        // the grid rows are the main screen's.
+        // The details screen and the cover zoom keep the shell's handlers; the grid rows are
+        // the main screen's; the disc chooser and now playing are screens of their own.
         {RowFanArt, nullptr},
         {RowBoxFanArtZoom, nullptr},
-        {RowSelectDisc, nullptr},
+        {RowSelectDisc, form->FindScreen<tSelectDiscScreen>()},
         {RowA, nullptr},
-        {RowMusicNowPlaying, nullptr},
+        {RowMusicNowPlaying, form->FindScreen<tNowPlayingScreen>()},
     };
     for (const auto& r : rows)
         EXPECT_EQ(form->ScreenOfRow(r.row), r.owner) << RowTypeName(r.row).toStdString();
