@@ -38,7 +38,6 @@ public:
     ui::TScaledLayout* Layout() override { return form_.ScaledLayout; }
     void PostKey(quint16 Key) override { form_.PostKey(Key); }
     ui::TRectangle* Backdrop() override { return form_.Rectangle_Backdrop; }
-    void Focus(ui::TControl* Control) override { form_.SetFocused(Control); }
     void CloseForm() override { form_.close(); }
     ui::TForm* Form() override { return &form_; }
 

@@ -411,14 +411,19 @@ void tNowPlayingScreen::RowKey(const QString& Key)
     }
 }
 
-void tNowPlayingScreen::NowPlayingKey(const QString& Key)
+bool tNowPlayingScreen::StepOption(const QString& Key)
 {
     const bool up = Key == QLatin1String("Up"), down = Key == QLatin1String("Down");
-    if (up || down) {
-        if (up && OptionIndex > 1)
-            --OptionIndex;
-        else if (down && OptionIndex < 5)
-            ++OptionIndex;
+    if (up && OptionIndex > 1)
+        --OptionIndex;
+    else if (down && OptionIndex < 5)
+        ++OptionIndex;
+    return up || down;
+}
+
+void tNowPlayingScreen::NowPlayingKey(const QString& Key)
+{
+    if (StepOption(Key)) {
         MusicScreens().UpdateMusicNowPlaying();
     } else if (Key == QLatin1String("EnterOK")) {
         switch (OptionIndex) {

@@ -118,6 +118,9 @@ private:
     ui::TImage* PanelBox() const;
     void FrontOfRemote();
     void CreateSongList(ui::TImage* Parent);
+    // Up and Down step the option lines 1-5 (now playing's and the song list's alike); false for
+    // any other key.
+    static bool StepOption(const QString& Key);
     void NowPlayingKey(const QString& Key);
     void SongListOptionsKey(const QString& Key);
     void SongListEditKey(const QString& Key);

@@ -234,12 +234,7 @@ void tNowPlayingScreen::MusicSL_OptionClick(int Option)
 
 void tNowPlayingScreen::SongListOptionsKey(const QString& Key)
 {
-    const bool up = Key == QLatin1String("Up"), down = Key == QLatin1String("Down");
-    if (up || down) {
-        if (up && OptionIndex > 1)
-            --OptionIndex;
-        else if (down && OptionIndex < 5)
-            ++OptionIndex;
+    if (StepOption(Key)) {
         MusicScreens().UpdateMusicSongList();
     } else if (Key == QLatin1String("Right")) {
         Row = RowMusicSongListEdit;

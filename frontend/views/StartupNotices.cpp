@@ -124,7 +124,7 @@ void tStartupNoticesScreen::Fade(bool in)
         SleepMs(10);
     }
     if (in) {
-        Host_->Focus(Controls_.PrivPol_Button_ViewNow);
+        Host_->Form()->SetFocused(Controls_.PrivPol_Button_ViewNow);
     } else {
         panel->SetOpacity(0);
         backdrop->SetOpacity(0);
@@ -284,9 +284,9 @@ void tStartupNoticesScreen::RowKey(const QString& Key)
 {
     const tStartupNoticesControls& c = Controls_;
     if (Key == QLatin1String("Left")) {
-        Host_->Focus(Row == RowDefLanguage ? static_cast<ui::TControl*>(c.DefLanguage_Listbox_Language) : c.PrivPol_Button_ViewNow);
+        Host_->Form()->SetFocused(Row == RowDefLanguage ? static_cast<ui::TControl*>(c.DefLanguage_Listbox_Language) : c.PrivPol_Button_ViewNow);
     } else if (Key == QLatin1String("Right")) {
-        Host_->Focus(Row == RowDefLanguage ? c.DefLanguage_Button_OK : c.PrivPol_Button_Dismiss);
+        Host_->Form()->SetFocused(Row == RowDefLanguage ? c.DefLanguage_Button_OK : c.PrivPol_Button_Dismiss);
     } else if (Key == QLatin1String("EnterOK") && Row == RowDefLanguage) {
         LanguageOKClick();
     } else if (Key == QLatin1String("Back") && MusicScreenSaverRunning) {

@@ -11,7 +11,6 @@
 #include <QtGlobal>
 
 namespace ui {
-class TControl;
 class TRectangle;
 class TForm;
 class TScaledLayout;
@@ -29,8 +28,6 @@ public:
     virtual void PostKey(quint16 Key) = 0;
     // The black full-screen rectangle the prompts fade in behind them (Rectangle_Backdrop).
     virtual ui::TRectangle* Backdrop() = 0;
-    // Gives the keyboard focus to Control (a button or list of the screen).
-    virtual void Focus(ui::TControl* Control) = 0;
     // Closes the form: the program ends.
     virtual void CloseForm() = 0;
     // The form's window: its input focus, and its controls and timers by name.
