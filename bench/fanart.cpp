@@ -86,10 +86,10 @@ void BM_RedrawPanel(benchmark::State& state)
     FAPanel = int(state.range(0));
     FARow = 1;
     FACol = 0;
-    ShowFanArt(*form, 4); // the frame stands in place
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(4); // the frame stands in place
     Pump();
     for (auto _ : state) {
-        ShowFanArt(*form, 4);
+        form->FindScreen<tFanArtScreen>()->ShowFanArt(4);
         state.PauseTiming();
         Pump(); // the rows a redraw let go
         state.ResumeTiming();

@@ -1,6 +1,6 @@
 // Key dispatch cost: 10,000 cursor keys through the main form's dispatcher, offscreen, each
-// followed by redrawing the whole 1920 x 1080 screen. The grid's cursor handler used here
-// moves the selection and a highlight over a small cover grid, as the main screen does.
+// followed by redrawing the whole 1920 x 1080 screen. The grid's own cursor handler moves the
+// selection; a highlight over a small cover grid stands in for the wall's moves.
 // Prints the median time per key (dispatch only, and dispatch + drawing).
 #include <benchmark/benchmark.h>
 
@@ -58,24 +58,22 @@ struct Fixture
         S.UpdateRemote = [](bool, bool) {};
         S.ToggleDetails = [](bool) {};
         S.ResetSlideShow = [] {};
-        S.RowKey = [this](const QString&, const QString& key, const QString&) {
-            const int count = SortedTitles.Count();
-            if (key == QLatin1String("Left"))
-                ItemIndex = std::max(0, ItemIndex - RowCount);
-            else if (key == QLatin1String("Right"))
-                ItemIndex = std::min(count - 1, ItemIndex + RowCount);
-            else if (key == QLatin1String("Up"))
-                ItemIndex = std::max(0, ItemIndex - 1);
-            else if (key == QLatin1String("Down"))
-                ItemIndex = std::min(count - 1, ItemIndex + 1);
-            Row = GetRow(ItemIndex, RowCount);
-            TitleIndex = SortedTitles.Objects.at(ItemIndex);
-            const int r = ItemIndex % RowCount;
-            highlight->SetBounds(40 + 5 * 170 - 4, 300 + r * 240 - 4, 158, 228);
-            title->SetText(MovieDB.Title.at(TitleIndex).SortTitle);
-        };
+        S.ShowSearchStr = [] {};
+        S.UpdateDetails = [] {};
+        // The grid's own key handler (the cover wall's) moves the selection; the wall's moves
+        // and fills are this highlight and title.
+        S.ShiftCoverArt = [this](const QString&) { Moved(); };
+        S.LoadDVDCovers = [this](int) { Moved(); };
     }
     ~Fixture() { delete form; }
+
+    void Moved()
+    {
+        TitleIndex = SortedTitles.Objects.at(ItemIndex);
+        const int r = ItemIndex % RowCount;
+        highlight->SetBounds(40 + 5 * 170 - 4, 300 + r * 240 - 4, 158, 228);
+        title->SetText(MovieDB.Title.at(TitleIndex).SortTitle);
+    }
 
     TForm1* form = nullptr;
     ui::TRectangle* highlight = nullptr;

@@ -137,8 +137,8 @@ public:
     // The controls of tTitleListScreen and tSeriesScreen.
     tTitleListScreenControls TitleListScreen;
     tSeriesScreenControls SeriesScreen;
-    // frontend/views/FanArtScreen.h (held by pointer: its header is not included here)
-    std::shared_ptr<tFanArtScreenControls> FanArtScreen;
+    // The controls of tFanArtScreen (frontend/views/FanArtScreen.h).
+    const tFanArtScreenControls* FanArtScreen = nullptr;
     tSelectDiscControls SelectDisc; // frontend/views/SelectDiscPicker.h
 
     // frontend/views/MusicMenu.h, MusicListsScreen.h, MusicAlbumScreen.h
@@ -416,17 +416,11 @@ public:
     bool CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resize, int Size, int Fit = 0);
 
     // ======================================================================================
-    // Title screens: keys of the details and disc-chooser rows (TGX_Main_TitleScreens.cpp);
-    // the title lists (tTitleListScreen) and the series and season screens (tSeriesScreen)
-    // answer their own rows
+    // Title screens: the disc chooser's forwarders (TGX_Main_TitleScreens.cpp); the details
+    // screen (tFanArtScreen), the title lists (tTitleListScreen) and the series and season
+    // screens (tSeriesScreen) answer their own rows
     // ======================================================================================
-    // The keys of those rows; false when Row is none of them.
-    bool TitleScreensRowKey(const QString& Key);
-    void FanArtRowKey(const QString& Key);
     void SelectDiscRowKey(const QString& Key);
-    void ActionPanelEnter();
-    // The title's first trailer, else its video-site trailer.
-    void PlayTrailerOf(int T);
     void SetNamedVisible(const QString& Name, bool Visible);
 
     // ======================================================================================
@@ -502,8 +496,7 @@ private:
     void ModeBarKey(const QString& Key);
     void IconBarKey(const QString& Key);
     void IconBarEnter();
-    void GridKey(const QString& Key);
-    void OpenSelectedTitle();
+    void GridKey(const QString& Key);             // the grid rows' screen's (GridRowKey, CoverWall.h)
     void ClearMusicGenreFilter(bool FromIconBar); // the music menu's (tMusicMenuScreen)
     bool MusicPlaying();
 

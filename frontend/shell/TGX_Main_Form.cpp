@@ -182,6 +182,8 @@ void TForm1::CreateControls()
         ScreenSaver = &saver->Controls();
         saver->RunBy(TimerSlideShow);
     }
+    if (auto* fanArt = FindScreen<tFanArtScreen>())
+        FanArtScreen = &fanArt->Controls();
     if (auto* viewer = FindScreen<tPhotoViewerScreen>()) {
         PhotoViewer = &viewer->Controls();
         viewer->RunBy(Timer_PhotoViewer);
@@ -195,7 +197,6 @@ void TForm1::CreateControls()
 
     if (auto* errors = FindScreen<tSyncErrorsScreen>())
         SyncErrors = errors->Controls();
-    FanArtScreen = std::make_shared<tFanArtScreenControls>(CreateFanArtScreen(*this));
     if (auto* picker = FindScreen<tSelectDiscScreen>())
         SelectDisc = picker->Controls();
     if (auto* overlay = FindScreen<tAdvFilterOverlayScreen>())

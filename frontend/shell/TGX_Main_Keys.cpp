@@ -610,8 +610,7 @@ void TForm1::MainScreenRowsKey(const QString& key)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
-        if (ScreenRowKey(key) || SyncErrorRowKey(key) || TitleScreensRowKey(key) || PromptsRowKey(key) ||
-            SettingsRowKey(key))
+        if (ScreenRowKey(key) || SyncErrorRowKey(key) || PromptsRowKey(key) || SettingsRowKey(key))
             return;
         MainScreenRowsKey(key);
     } catch (const std::exception& e) {
@@ -629,8 +628,7 @@ void TForm1::FormKey_EnterOK()
 {
     try {
         const QString enter = QStringLiteral("EnterOK");
-        if (ScreenRowKey(enter) || SyncErrorRowKey(enter) || TitleScreensRowKey(enter) || PromptsRowKey(enter) ||
-            SettingsRowKey(enter))
+        if (ScreenRowKey(enter) || SyncErrorRowKey(enter) || PromptsRowKey(enter) || SettingsRowKey(enter))
             return;
         MainScreenRowsKey(enter);
     } catch (const std::exception& e) {

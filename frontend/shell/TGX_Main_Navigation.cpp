@@ -1,6 +1,6 @@
-// The navigation keys on the rows of the main screen: the mode bar, the icon bar, the cover
-// grid and album carousel, the now-playing icon and the music category, menu, genre and
-// playlist rows.
+// The navigation keys on the rows of the main screen: the mode bar, the icon bar and the
+// now-playing icon; the cover grid's rows are the cover wall's or the album carousel's, the
+// music category, menu, genre and playlist rows the music menu's and lists' screens.
 #include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_MusicDB.h"
@@ -22,20 +22,6 @@ namespace {
 constexpr int kChannelPlaying = 1;
 const QString kLeft = QStringLiteral("Left"), kRight = QStringLiteral("Right"), kUp = QStringLiteral("Up"),
               kDown = QStringLiteral("Down"), kEnter = QStringLiteral("EnterOK"), kBack = QStringLiteral("Back");
-
-bool CarouselView() { return TGXMode == Music && (MusicMenuIndex == 2 || MusicMenuIndex == 8); }
-
-// Opens the list row of the selected title (its box set's or series' titles) from the top,
-// remembering the row to go back to.
-void EnterTitleListRow(tRowTypes ListRow)
-{
-    PrevRow = Row;
-    PrevACIndex = 0;
-    ACIndex = 0;
-    CoverRowOffset = 0;
-    Row = ListRow;
-    Breadcrumb = TitleIndex;
-}
 
 } // namespace
 
@@ -189,130 +175,11 @@ void TForm1::IconBarEnter()
     }
 }
 
+// The grid rows belong to the cover wall (movie mode) or the album carousel (music mode).
 void TForm1::GridKey(const QString& Key)
 {
-    const bool music = TGXMode == Music;
-    if (Key == kLeft || Key == kRight || Key == kUp || Key == kDown) {
-        LastNumPress.SearchString.clear();
-        Views().ShowSearchStr();
-    }
-    if (Key == kEnter) {
-        if (music)
-            MusicScreens().ShowMusicAlbum(-2);
-        else
-            OpenSelectedTitle();
-        return;
-    }
-    if (Key == kBack) {
-        if (MusicPlaying()) {
-            MusicScreens().ShowMusicNowPlaying();
-        } else {
-            Escaped = true;
-            LastNumPress.SearchString.clear();
-            Views().ShowSearchStr();
-        }
-        return;
-    }
-    tGridState s;
-    s.ItemIndex = ItemIndex;
-    s.Row = Row;
-    s.RowCount = RowCount;
-    s.Count = music ? SortedAlbums.Count() : SortedTitles.Count();
-    s.Wrap = Settings.WrapCovers;
-    s.Music = music;
-    s.Playing = MusicPlaying();
-
-    tGridStep step;
-    if (CarouselView() && (Key == kLeft || Key == kRight)) {
-        const int selected = GetSelectedCDCover();
-        const bool moves = Key == kLeft ? CarouselLeftMoves(CDCovers.Cover, RowCount, selected)
-                                        : CarouselRightMoves(CDCovers.Cover, RowCount, Columns, selected);
-        if (moves) {
-            Views().ShiftCoverArt(Key);
-            Views().UpdateDetails();
-            Pump();
-        }
-        return;
-    }
-    if (CarouselView() && Key == kDown)
-        step = CarouselDown(s, CDCovers.Cover, GetSelectedCDCover());
-    else
-        step = ::GridKey(s, Key);
-
-    switch (step.Kind) {
-    case tGridStep::None: break;
-    case tGridStep::Shift:
-        ItemIndex = step.ItemIndex;
-        Row = step.Row;
-        if (step.Direction == kUp) {
-            Views().UpdateDetails();
-            Views().ShiftCoverArt(kUp);
-        } else {
-            Views().ShiftCoverArt(step.Direction);
-            if (step.Details) {
-                Views().UpdateDetails();
-                Pump();
-            }
-        }
-        break;
-    case tGridStep::Load:
-        ItemIndex = step.ItemIndex;
-        if (music)
-            Views().LoadCDCovers(ItemIndex);
-        else
-            Views().LoadDVDCovers(ItemIndex);
-        Row = step.Row;
-        Views().UpdateDetails();
-        Pump();
-        break;
-    case tGridStep::Leave:
-        Row = step.Row;
-        if (music) {
-            Views().ShiftCoverArt(kUp);
-            if (!MusicMenuUpdating)
-                MusicScreens().UpdateMusicMenu();
-        } else {
-            UpdateIcons();
-            Views().ShiftCoverArt(kUp);
-        }
-        Pump();
-        break;
-    }
-}
-
-void TForm1::OpenSelectedTitle()
-{
-    if (TitleIndex < 0 || TitleIndex >= MovieDB.Title.size())
-        return;
-    switch (CoverOpenKind(MovieDB.Title.at(TitleIndex), Settings.EnhancedTVSeriesView)) {
-    case tCoverOpen::BoxSet:
-        EnterTitleListRow(RowBoxSetDetail);
-        Views().ShowActorCrewDetail();
-        UpdateGlowEffect();
-        break;
-    case tCoverOpen::SeriesEnhanced:
-        EnterTitleListRow(RowSeries);
-        SeasonIndex = -1;
-        Views().ShowTVSeries();
-        UpdateGlowEffect();
-        UpdateRemote(false, true);
-        break;
-    case tCoverOpen::Series:
-        EnterTitleListRow(RowSeriesDetail);
-        Views().ShowActorCrewDetail();
-        UpdateGlowEffect();
-        break;
-    case tCoverOpen::Details:
-        PrevRow = Row;
-        Row = RowFanArt;
-        FARow = 1;
-        FACol = 0;
-        FAPanel = 0;
-        ACIndex = -1;
-        Breadcrumb = TitleIndex;
-        Views().ShowFanArt(TitleIndex);
-        break;
-    }
+    if (tScreen* screen = ScreenOfRow(Row))
+        screen->RowKey(Key);
 }
 
 void TForm1::ClearMusicGenreFilter(bool FromIconBar)

@@ -121,8 +121,8 @@ public:
     }
     void ShowFanArt(int TitleIndex) override
     {
-        if (Form1)
-            ::ShowFanArt(*Form1, TitleIndex);
+        if (auto* fanArt = ScreenOfForm1<tFanArtScreen>())
+            fanArt->ShowFanArt(TitleIndex);
     }
     void ShowTVSeason() override
     {
@@ -147,7 +147,7 @@ public:
     void FreeHeadshots() override
     {
         if (Form1)
-            ::FreeHeadshots(*Form1);
+            ::FreeHeadshots();
     }
     void FreeSeaBanners() override
     {
@@ -161,13 +161,13 @@ public:
     }
     void FanArt_SimilarMovies_Label_ToggleWatchedClick() override
     {
-        if (Form1)
-            ::FanArt_SimilarMovies_Label_ToggleWatchedClick(*Form1);
+        if (auto* fanArt = ScreenOfForm1<tFanArtScreen>())
+            fanArt->FanArt_SimilarMovies_Label_ToggleWatchedClick();
     }
     void LoadFanArt(const QString& TargetImage, int TitleIndex) override
     {
-        if (Form1)
-            ::LoadFanArt(*Form1, TargetImage, TitleIndex);
+        if (auto* fanArt = ScreenOfForm1<tFanArtScreen>())
+            fanArt->LoadFanArt(TargetImage, TitleIndex);
     }
     void LoadGIFAnimations(const QString& GIFName) override
     {

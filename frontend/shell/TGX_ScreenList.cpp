@@ -23,6 +23,7 @@
 #include "frontend/views/SaveAsPlaylistDialog.h"
 #include "frontend/views/CoverWall.h"
 #include "frontend/views/DetailsPanel.h"
+#include "frontend/views/FanArtScreen.h"
 #include "frontend/views/FanArtScreenSaver.h"
 #include "frontend/views/PhotoViewer.h"
 #include "frontend/views/SeriesScreen.h"
@@ -109,5 +110,7 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     screens.push_back(std::make_unique<tSeriesScreen>());
     screens.push_back(std::make_unique<tFanArtScreenSaver>());
     screens.push_back(std::make_unique<tPhotoViewerScreen>());
+    // Drawn inside the title list's fan-art page: made after it.
+    screens.push_back(std::make_unique<tFanArtScreen>());
     return screens;
 }

@@ -3,6 +3,7 @@
 // enlarged in front of a glow, artist label columns in the grouped views, its fills, moves,
 // clicks and the fades to the music menu above it and the now-playing row below it.
 // The cells follow the plain model of TGX_AlbumCarouselLogic.h.
+#include "frontend/views/CoverWall.h"
 #include "frontend/views/TGX_AlbumCarouselLogic.h"
 #include "frontend/views/TGX_Screen.h"
 #include "platform/GlobalsReset.h"
@@ -46,8 +47,8 @@ inline void ResetAlbumCarouselGlobals()
 inline const tGlobalsResetRegistrar AlbumCarouselGlobalsRegistrar{ResetAlbumCarouselGlobals};
 
 // The carousel as a screen: it builds, fills, moves and fades its cells (the state above, which
-// the music screens read too) and takes their clicks. Its rows are the grid's (RowA ..), whose
-// keys the main screen's grid handler gives it as moves (ShiftCDCovers).
+// the music screens read too) and takes their clicks. In music mode it answers the grid rows
+// (RowA .. RowE) with the grid's keys (GridRowKey, CoverWall.h), which move it (ShiftCDCovers).
 class tAlbumCarouselScreen final : public tScreen
 {
 public:
@@ -55,8 +56,8 @@ public:
     void Create(tScreenHost& Host) override { Host_ = &Host; }
     void Show() override;
     void Hide() override;
-    bool OwnsRow(tRowTypes) const override { return false; }
-    void RowKey(const QString&) override {}
+    bool OwnsRow(tRowTypes Row) const override { return TGXMode == Music && IsGridRow(Row); }
+    void RowKey(const QString& Key) override { GridRowKey(Key); }
 
     // Builds the cells for the CDRows setting (Recreate), or lays the existing ones out again.
     void CreateCDCovers(bool Recreate);

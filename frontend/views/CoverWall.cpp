@@ -1,7 +1,13 @@
 // The movie cover wall.
 #include "frontend/views/CoverWall.h"
 
+#include "frontend/data/TGX_AudioService.h"
+#include "frontend/data/TGX_MainScreenLogic.h"
 #include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_MusicScreensService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_KeyLogic.h"
@@ -283,5 +289,163 @@ void tCoverWallScreen::DVDCoverClick(QObject* Sender)
             DetailsTimer_->SetEnabled(true);
     } catch (const std::exception& e) {
         Report("DVDCoverClick", e);
+    }
+}
+
+// ---- the grid's keys: the wall's and the album carousel's --------------------------------------
+
+namespace {
+
+constexpr int kChannelPlaying = 1;
+const QString kGridLeft = QStringLiteral("Left"), kGridRight = QStringLiteral("Right"), kGridUp = QStringLiteral("Up"),
+              kGridDown = QStringLiteral("Down"), kGridEnter = QStringLiteral("EnterOK"), kGridBack = QStringLiteral("Back");
+
+bool MusicPlaying() { return Audio().AudioChannelState() == kChannelPlaying; }
+
+bool CarouselView() { return TGXMode == Music && (MusicMenuIndex == 2 || MusicMenuIndex == 8); }
+
+// Opens the list row of the selected title (its box set's or series' titles) from the top,
+// remembering the row to go back to.
+void EnterTitleListRow(tRowTypes ListRow)
+{
+    PrevRow = Row;
+    PrevACIndex = 0;
+    ACIndex = 0;
+    CoverRowOffset = 0;
+    Row = ListRow;
+    Breadcrumb = TitleIndex;
+}
+
+// Enter on a cover: the box set's or series' list, the series screen or the title's details.
+void OpenSelectedTitle()
+{
+    if (TitleIndex < 0 || TitleIndex >= MovieDB.Title.size())
+        return;
+    switch (CoverOpenKind(MovieDB.Title.at(TitleIndex), Settings.EnhancedTVSeriesView)) {
+    case tCoverOpen::BoxSet:
+        EnterTitleListRow(RowBoxSetDetail);
+        Views().ShowActorCrewDetail();
+        Views().UpdateGlowEffect();
+        break;
+    case tCoverOpen::SeriesEnhanced:
+        EnterTitleListRow(RowSeries);
+        SeasonIndex = -1;
+        Views().ShowTVSeries();
+        Views().UpdateGlowEffect();
+        MainScreen().UpdateRemote(false, true);
+        break;
+    case tCoverOpen::Series:
+        EnterTitleListRow(RowSeriesDetail);
+        Views().ShowActorCrewDetail();
+        Views().UpdateGlowEffect();
+        break;
+    case tCoverOpen::Details:
+        PrevRow = Row;
+        Row = RowFanArt;
+        FARow = 1;
+        FACol = 0;
+        FAPanel = 0;
+        ACIndex = -1;
+        Breadcrumb = TitleIndex;
+        Views().ShowFanArt(TitleIndex);
+        break;
+    }
+}
+
+} // namespace
+
+void GridRowKey(const QString& Key)
+{
+    // A running music screensaver ends on Back first, as on every main-screen row.
+    if (Key == kGridBack && MusicScreenSaverRunning) {
+        MusicScreens().HideMusicScreenSaver();
+        return;
+    }
+    const bool music = TGXMode == Music;
+    if (Key == kGridLeft || Key == kGridRight || Key == kGridUp || Key == kGridDown) {
+        LastNumPress.SearchString.clear();
+        Views().ShowSearchStr();
+    }
+    if (Key == kGridEnter) {
+        if (music)
+            MusicScreens().ShowMusicAlbum(-2);
+        else
+            OpenSelectedTitle();
+        return;
+    }
+    if (Key == kGridBack) {
+        if (MusicPlaying()) {
+            MusicScreens().ShowMusicNowPlaying();
+        } else {
+            Escaped = true;
+            LastNumPress.SearchString.clear();
+            Views().ShowSearchStr();
+        }
+        return;
+    }
+    tGridState s;
+    s.ItemIndex = ItemIndex;
+    s.Row = Row;
+    s.RowCount = RowCount;
+    s.Count = music ? SortedAlbums.Count() : SortedTitles.Count();
+    s.Wrap = Settings.WrapCovers;
+    s.Music = music;
+    s.Playing = MusicPlaying();
+
+    tGridStep step;
+    if (CarouselView() && (Key == kGridLeft || Key == kGridRight)) {
+        const int selected = GetSelectedCDCover();
+        const bool moves = Key == kGridLeft ? CarouselLeftMoves(CDCovers.Cover, RowCount, selected)
+                                            : CarouselRightMoves(CDCovers.Cover, RowCount, Columns, selected);
+        if (moves) {
+            Views().ShiftCoverArt(Key);
+            Views().UpdateDetails();
+            Pump();
+        }
+        return;
+    }
+    if (CarouselView() && Key == kGridDown)
+        step = CarouselDown(s, CDCovers.Cover, GetSelectedCDCover());
+    else
+        step = GridKey(s, Key);
+
+    switch (step.Kind) {
+    case tGridStep::None: break;
+    case tGridStep::Shift:
+        ItemIndex = step.ItemIndex;
+        Row = step.Row;
+        if (step.Direction == kGridUp) {
+            Views().UpdateDetails();
+            Views().ShiftCoverArt(kGridUp);
+        } else {
+            Views().ShiftCoverArt(step.Direction);
+            if (step.Details) {
+                Views().UpdateDetails();
+                Pump();
+            }
+        }
+        break;
+    case tGridStep::Load:
+        ItemIndex = step.ItemIndex;
+        if (music)
+            Views().LoadCDCovers(ItemIndex);
+        else
+            Views().LoadDVDCovers(ItemIndex);
+        Row = step.Row;
+        Views().UpdateDetails();
+        Pump();
+        break;
+    case tGridStep::Leave:
+        Row = step.Row;
+        if (music) {
+            Views().ShiftCoverArt(kGridUp);
+            if (!MusicMenuUpdating)
+                MusicScreens().UpdateMusicMenu();
+        } else {
+            MainScreen().UpdateIcons();
+            Views().ShiftCoverArt(kGridUp);
+        }
+        Pump();
+        break;
     }
 }

@@ -46,8 +46,19 @@ inline void ResetCoverWallGlobals()
 }
 inline const tGlobalsResetRegistrar CoverWallGlobalsRegistrar{ResetCoverWallGlobals};
 
-// The wall owns no row of its own: the grid rows are the main screen's, whose keys move the
-// selection and then the wall (ShiftDVDCovers, LoadDVDCovers).
+// The grid rows RowA .. RowE: the covers' rows of the wall (in movie mode) and of the album
+// carousel (in music mode, tAlbumCarouselScreen).
+inline bool IsGridRow(tRowTypes Row)
+{
+    return Row == RowA || Row == RowB || Row == RowC || Row == RowD || Row == RowE;
+}
+// A key of a grid row, in either mode: the cursor keys move the selection (then the wall or the
+// carousel), Enter opens the selected title or album, Back goes to now playing or leaves the
+// type-ahead (the grid handler of the main screen).
+void GridRowKey(const QString& Key);
+
+// The wall answers the grid rows in every mode but music; their keys move the selection and then
+// the wall (ShiftDVDCovers, LoadDVDCovers).
 class tCoverWallScreen final : public tScreen
 {
 public:
@@ -55,8 +66,8 @@ public:
     void Create(tScreenHost& Host) override;
     void Show() override;
     void Hide() override;
-    bool OwnsRow(tRowTypes) const override { return false; }
-    void RowKey(const QString&) override {}
+    bool OwnsRow(tRowTypes Row) const override { return TGXMode != Music && IsGridRow(Row); }
+    void RowKey(const QString& Key) override { GridRowKey(Key); }
     // The details timer (the form's TimerShowDetails): a click stops it and starts it again.
     void UseDetailsTimer(ui::TTimer* Timer) { DetailsTimer_ = Timer; }
     // Builds the wall for the DVDRows setting, replacing the previous one.

@@ -1,13 +1,15 @@
 // The fan-art details screen and its seven panels.
 #include "frontend/views/FanArtScreen.h"
 
+#include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_PlaybackService.h"
+#include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_ViewsService.h"
-#include "frontend/shell/TGX_Main.h"
 #include "frontend/views/TGX_CoverImages.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
@@ -16,13 +18,18 @@
 #include "frontend/views/TGX_SkinArt.h"
 #include "frontend/views/TGX_TitleScreensLogic.h"
 #include "frontend/views/TGX_TitleScreensVars.h"
+#include "platform/BuildHosts.h"
 #include "platform/Exceptions.h"
 #include "platform/GlobalsReset.h"
 #include "platform/ProgramDir.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiEffects.h"
 #include "platform/ui/UiFonts.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiForm.h"
 #include "platform/ui/UiRectangle.h"
+#include "platform/ui/UiLayout.h"
+#include "shared/TGX_Logging.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "platform/ui/UiPictureLimits.h"
@@ -216,9 +223,8 @@ QString CoverZoomFile(const tTitle& t, bool Back)
     return Settings.UseQHB ? ArtFile(QHBShareDir + t.ID, name) : ArtFile(t.Directory, name);
 }
 
-void DrawDetails(TForm1& form, int T)
+void DrawDetails(tFanArtScreenControls& s, int T)
 {
-    tFanArtScreenControls& s = *form.FanArtScreen;
     const tTitle& t = MovieDB.Title.at(T);
     const auto tr = Translation.get();
     s.FanArt_Details_Label_Play->SetText(tr->fFanArtPlay);
@@ -353,10 +359,9 @@ void CastRow(ui::TImage* panel, const QString& prefix, int r, qreal right, const
         l->SetHitTest(false);
 }
 
-void DrawCast(TForm1& form, const tTitle& t)
+void DrawCast(tFanArtScreenControls& s, const tTitle& t)
 {
-    tFanArtScreenControls& s = *form.FanArtScreen;
-    FreeHeadshots(form);
+    FreeHeadshots();
     const int a = t.CastCrew.Actors.size();
     ui::TImage* panel = s.FanArt_Image_CastCrew;
     panel->Clear();
@@ -523,9 +528,8 @@ void StripAnimation(tFanArtScreenControls& s)
         frame->SetX(345 - col * 141);
 }
 
-void DrawSimilar(TForm1& form, int T)
+void DrawSimilar(tFanArtScreen& screen, tFanArtScreenControls& s, int T)
 {
-    tFanArtScreenControls& s = *form.FanArtScreen;
     SimilarMoviesUpdateInProgress = true;
     struct tDone
     {
@@ -550,7 +554,7 @@ void DrawSimilar(TForm1& form, int T)
         for (int k = 0; k < n; ++k) {
             auto* c = Image(frame, QStringLiteral("SimMovieCover_%1").arg(k), k * 141 + 20, 0, 139, 195);
             const QString name = c->Name();
-            c->OnClick = [&form, name](ui::TControl*) { SimilarMoviesCoverClick(form, name); };
+            c->OnClick = [&screen, name](ui::TControl*) { screen.SimilarMoviesCoverClick(name); };
             SimilarMovieCovers.append(c);
             PutDVDCover(c, SimilarMovies.at(k), false, false);
         }
@@ -654,14 +658,14 @@ QImage MenuGradientPicture(bool Full)
 namespace {
 
 // The frame's backdrop, the menu bar with its labels and the two menu gradients.
-void CreateFanArtMenu(TForm1& form, tFanArtScreenControls& s, ui::TImage* bg, ui::TImage* frame)
+void CreateFanArtMenu(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TImage* bg, ui::TImage* frame)
 {
     s.FanArt_Image_Details_Backdrop = Image(frame, QStringLiteral("FanArt_Image_Details_Backdrop"), 0, 0, 1720, 420);
     s.FanArt_Image_Details_Backdrop->SetOpacity(0.85);
     s.FanArt_Image_Details_Backdrop->SetHitTest(false);
     s.FanArt_Image_MenuBar = Image(frame, QStringLiteral("FanArt_Image_MenuBar"), 0, 0, 1720, 113);
-    s.FanArt_Image_MenuBar->OnClick = [&form](ui::TControl* bar) {
-        FanArt_Image_MenuBarMouseDown(form, bar->mapFromScene(form.LastClickScenePos()).x());
+    s.FanArt_Image_MenuBar->OnClick = [&screen](ui::TControl* bar) {
+        screen.FanArt_Image_MenuBarMouseDown(bar->mapFromScene(screen.Host().Form()->LastClickScenePos()).x());
     };
     s.FanArt_Label_MenuSelected = Label(s.FanArt_Image_Details_Backdrop, "FanArt_Label_MenuSelected", 120, -15, 10, 120,
         "Segui UI", 90, kWhite, true);
@@ -681,17 +685,17 @@ void CreateFanArtMenu(TForm1& form, tFanArtScreenControls& s, ui::TImage* bg, ui
 
 // The details page: play and trailer, title, year, stars, dates, disc, covers and the five
 // badges (disc type, codec, resolution, frame rate, aspect ratio), and the zoomed cover.
-void CreateFanArtDetails(TForm1& form, tFanArtScreenControls& s, ui::TImage* frame)
+void CreateFanArtDetails(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TImage* frame)
 {
     auto* d = Image(frame, QStringLiteral("FanArt_Image_Details"), 25, 40, 1680, 380);
     s.FanArt_Image_Details = d;
     s.FanArt_Details_Label_Play = Label(d, "FanArt_Details_Label_Play", 80, 90, 10, 52, "Calibri", 42, kLightBlue, true);
-    s.FanArt_Details_Label_Play->OnClick = [&form](ui::TControl*) {
+    s.FanArt_Details_Label_Play->OnClick = [&screen](ui::TControl*) {
         Guarded(QStringLiteral("FanArt_Details_Label_PlayClick"), [&] {
             FACol = 0;
             FARow = 1;
-            ShowFanArt(form, CurrentTitle());
-            form.PostKey(vk::VK_RETURN);
+            screen.ShowFanArt(CurrentTitle());
+            screen.Host().PostKey(vk::VK_RETURN);
         });
     };
     s.FanArt_Details_Label_Trailer =
@@ -709,18 +713,18 @@ void CreateFanArtDetails(TForm1& form, tFanArtScreenControls& s, ui::TImage* fra
     s.FanArt_Details_Image_FrontCover = Image(d, QStringLiteral("FanArt_Details_Image_FrontCover"), 1262, 20, 245, 343);
     for (ui::TImage* c : {s.FanArt_Details_Image_BackCover, s.FanArt_Details_Image_FrontCover})
         Shadow(c, 9, 0.6, 0.6);
-    s.FanArt_Details_Image_BackCover->OnClick = [&form](ui::TControl*) {
+    s.FanArt_Details_Image_BackCover->OnClick = [&screen](ui::TControl*) {
         Guarded(QStringLiteral("FanArt_Details_Image_BackCoverClick"), [&] {
             FACol = 2;
             FARow = 1;
-            ShowFanArt(form, CurrentTitle());
+            screen.ShowFanArt(CurrentTitle());
         });
     };
-    s.FanArt_Details_Image_FrontCover->OnClick = [&form](ui::TControl*) {
+    s.FanArt_Details_Image_FrontCover->OnClick = [&screen](ui::TControl*) {
         Guarded(QStringLiteral("FanArt_Details_Image_FrontCoverClick"), [&] {
             FACol = 3;
             FARow = 1;
-            ShowFanArt(form, CurrentTitle());
+            screen.ShowFanArt(CurrentTitle());
         });
     };
     s.FanArt_Details_Rectangle_DiscType = DetailsBadge(d, "FanArt_Details_Rectangle_DiscType", 20);
@@ -747,27 +751,27 @@ void CreateFanArtDetails(TForm1& form, tFanArtScreenControls& s, ui::TImage* fra
         Label(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSDec", 74, 24, 40, 24, "Default", 16, kWhite, false);
     auto* fpsText = Label(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSText", 63, 7, 50, 22, "Default", 16, kWhite, false);
     fpsText->SetText(QStringLiteral("FPS"));
-    auto* screen = new ui::TRectangle(s.FanArt_Details_Rectangle_AR, QStringLiteral("FanArt_Details_Rectangle_ARScreen"));
-    screen->SetBounds(0, 5, 114, 50);
-    screen->SetOpacity(0.6);
-    screen->SetFillNone();
-    screen->SetStroke(QColor::fromRgba(0xFFD3D3D3), 1);
-    screen->SetCornerRadius(5);
+    auto* arScreen = new ui::TRectangle(s.FanArt_Details_Rectangle_AR, QStringLiteral("FanArt_Details_Rectangle_ARScreen"));
+    arScreen->SetBounds(0, 5, 114, 50);
+    arScreen->SetOpacity(0.6);
+    arScreen->SetFillNone();
+    arScreen->SetStroke(QColor::fromRgba(0xFFD3D3D3), 1);
+    arScreen->SetCornerRadius(5);
     s.FanArt_Details_Label_AR =
         centred(Label(s.FanArt_Details_Rectangle_AR, "FanArt_Details_Label_AR", 0, 0, 114, 60, "Default", 24, kWhite, false));
     s.FanArt_Details_Image_CoverZoom = Image(d, QStringLiteral("FanArt_Details_Image_CoverZoom"), 0, -700, 720, 1080);
     s.FanArt_Details_Image_CoverZoom->SetVisible(false);
-    s.FanArt_Details_Image_CoverZoom->OnClick = [&form](ui::TControl*) {
+    s.FanArt_Details_Image_CoverZoom->OnClick = [&screen](ui::TControl*) {
         Guarded(QStringLiteral("FanArt_Details_Image_CoverZoomClick"), [&] {
             FACol = 0;
             FARow = 1;
-            ShowFanArt(form, CurrentTitle());
+            screen.ShowFanArt(CurrentTitle());
         });
     };
 }
 
 // The synopsis, extras, cast and crew, audio and subtitles, and similar titles pages.
-void CreateFanArtPages(TForm1& form, tFanArtScreenControls& s, ui::TImage* frame)
+void CreateFanArtPages(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TImage* frame)
 {
     s.FanArt_Image_Synopsis_Parent = Image(frame, QStringLiteral("FanArt_Image_Synopsis_Parent"), 40, 130, 1680, 290);
     s.FanArt_Image_Synopsis_Parent->SetClipChildren(true);
@@ -803,8 +807,8 @@ void CreateFanArtPages(TForm1& form, tFanArtScreenControls& s, ui::TImage* frame
     s.FanArt_SimilarMovies_Label_ToggleWatched =
         Label(sim, "FanArt_SimilarMovies_Label_ToggleWatched", 0, 0, 1680, 50, "Default", 36, kLightBlue, false);
     s.FanArt_SimilarMovies_Label_ToggleWatched->SetHorzAlign(ui::TTextAlign::Center);
-    s.FanArt_SimilarMovies_Label_ToggleWatched->OnClick = [&form](ui::TControl*) {
-        FanArt_SimilarMovies_Label_ToggleWatchedClick(form);
+    s.FanArt_SimilarMovies_Label_ToggleWatched->OnClick = [&screen](ui::TControl*) {
+        screen.FanArt_SimilarMovies_Label_ToggleWatchedClick();
     };
     s.FanArt_SimilarMovies_ImgCoverFrame = Image(sim, QStringLiteral("FanArt_SimilarMovies_ImgCoverFrame"), 345, 60, 4500, 200);
     s.FanArt_SimilarMovies_Image_Stars = Image(sim, QStringLiteral("FanArt_SimilarMovies_Image_Stars"), 156, 274, 175, 33);
@@ -821,7 +825,7 @@ void CreateFanArtPages(TForm1& form, tFanArtScreenControls& s, ui::TImage* frame
 
 // The actions page: watched flag, watch list, background; a click selects the action and
 // takes Enter's path.
-void CreateFanArtActions(TForm1& form, tFanArtScreenControls& s, ui::TImage* frame)
+void CreateFanArtActions(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TImage* frame)
 {
     auto* act = Image(frame, QStringLiteral("FanArt_Image_Actions"), 0, 130, 1720, 290);
     act->SetClipChildren(true);
@@ -840,11 +844,11 @@ void CreateFanArtActions(TForm1& form, tFanArtScreenControls& s, ui::TImage* fra
         l->SetHorzAlign(ui::TTextAlign::Center);
         const QString handler = QString::fromLatin1(a.name) + QStringLiteral("Click");
         const int row = a.row;
-        l->OnClick = [&form, handler, row](ui::TControl*) {
+        l->OnClick = [&screen, handler, row](ui::TControl*) {
             Guarded(handler, [&] {
                 FARow = row;
-                ShowFanArt(form, CurrentTitle());
-                form.PostKey(vk::VK_RETURN);
+                screen.ShowFanArt(CurrentTitle());
+                screen.Host().PostKey(vk::VK_RETURN);
             });
         };
         *a.target = l;
@@ -853,20 +857,30 @@ void CreateFanArtActions(TForm1& form, tFanArtScreenControls& s, ui::TImage* fra
 
 } // namespace
 
-tFanArtScreenControls CreateFanArtScreen(TForm1& form)
+void tFanArtScreen::Create(tScreenHost& Host)
 {
-    tFanArtScreenControls s;
-    ui::TImage* bg = form.TitleListScreen.ImageFanArtBackground;
+    Host_ = &Host;
+    Background_ = Host.Layout()->Find<ui::TImage>(QStringLiteral("ImageFanArtBackground"));
+    BackButton_ = Host.Layout()->Find<ui::TImage>(QStringLiteral("Image_FanArtBackButton"));
+    tFanArtScreenControls& s = Controls_;
+    ui::TImage* bg = Background_;
     auto* frame = Image(bg, QStringLiteral("FanArt_Image_Details_Frame"), 100, 660, 1720, 420);
     s.FanArt_Image_Details_Frame = frame;
-    CreateFanArtMenu(form, s, bg, frame);
-    CreateFanArtDetails(form, s, frame);
-    CreateFanArtPages(form, s, frame);
-    CreateFanArtActions(form, s, frame);
+    CreateFanArtMenu(*this, s, bg, frame);
+    CreateFanArtDetails(*this, s, frame);
+    CreateFanArtPages(*this, s, frame);
+    CreateFanArtActions(*this, s, frame);
     for (ui::TImage* p : {s.FanArt_Image_Details, s.FanArt_Image_Synopsis_Parent, s.FanArt_Image_CastCrewParent,
              s.FanArt_Image_AudioSubs, s.FanArt_Image_Extras, s.FanArt_Image_SimilarMovies, s.FanArt_Image_Actions})
         p->SetVisible(false);
-    return s;
+}
+
+void tFanArtScreen::Show() { ShowFanArt(CurrentTitle()); }
+
+void tFanArtScreen::Hide()
+{
+    if (Background_)
+        Background_->SetVisible(false);
 }
 
 QString FanArtFile(int TitleIndex)
@@ -895,10 +909,10 @@ QString FanArtFile(int TitleIndex)
     return IsFile(file) ? file : QString();
 }
 
-void LoadFanArt(TForm1& form, const QString& TargetImage, int TitleIndex)
+void tFanArtScreen::LoadFanArt(const QString& TargetImage, int TitleIndex)
 {
     try {
-        auto* target = form.Find<ui::TImage>(TargetImage);
+        auto* target = Host_->Form()->Find<ui::TImage>(TargetImage);
         if (!target)
             throw EArgumentException(QStringLiteral("No image named ") + TargetImage);
         QString file = FanArtFile(TitleIndex);
@@ -928,7 +942,7 @@ void GetHeadShot(const QString& Name, ui::TImage* SetImage)
     }
 }
 
-void FreeHeadshots(TForm1&)
+void FreeHeadshots()
 {
     try {
         for (QList<QPointer<ui::TLabel>>* l : {&Headshots.Actor, &Headshots.ActorRole, &Headshots.Crew, &Headshots.CrewRole})
@@ -948,14 +962,14 @@ void FreeHeadshots(TForm1&)
     }
 }
 
-void ShowFanArt(TForm1& form, int T)
+void tFanArtScreen::ShowFanArt(int T)
 {
     try {
         if (!ValidTitle(T))
             throw ERangeError(QStringLiteral("No title at index %1").arg(T));
-        tFanArtScreenControls& s = *form.FanArtScreen;
-        ui::TImage* bg = form.TitleListScreen.ImageFanArtBackground;
-        LoadFanArt(form, bg->Name(), T);
+        tFanArtScreenControls& s = Controls_;
+        ui::TImage* bg = Background_;
+        LoadFanArt(bg->Name(), T);
         const QColor end = FARow == 0 ? kWhite : QColor(0, 0, 0, 0);
         s.FanArt_Label_MenuSelected->SetOpacity(FARow == 0 ? 1 : 0);
         s.FanArt_Label_Menus->SetOpacity(FARow == 0 ? 1 : 0);
@@ -979,18 +993,18 @@ void ShowFanArt(TForm1& form, int T)
         s.FanArt_Image_Details_Backdrop->SetPicture(SkinPicture(QStringLiteral("FanArt_Image_Details_Backdrop")));
         const tTitle& t = MovieDB.Title.at(T);
         switch (panel) {
-        case 0: DrawDetails(form, T); break;
+        case 0: DrawDetails(s, T); break;
         case 1: DrawSynopsis(s, t); break;
-        case 2: DrawCast(form, t); break;
+        case 2: DrawCast(s, t); break;
         case 3: DrawAudioSubs(s, t); break;
         case 4: DrawExtras(s, t); break;
-        case 5: DrawSimilar(form, T); break;
+        case 5: DrawSimilar(*this, s, T); break;
         case 6: DrawActions(s, T); break;
         }
         bg->SetVisible(true);
         bg->BringToFront();
         // The back button lives on the title list too; on this screen it sits on the fan art.
-        ui::TImage* back = form.TitleListScreen.Image_FanArtBackButton;
+        ui::TImage* back = BackButton_;
         back->setParentItem(bg);
         back->SetBitmap(SkinImage(QStringLiteral("Image_FanArtBackButton")));
         back->SetVisible(true);
@@ -1002,7 +1016,7 @@ void ShowFanArt(TForm1& form, int T)
     }
 }
 
-void SimilarMoviesCoverClick(TForm1& form, const QString& SenderName)
+void tFanArtScreen::SimilarMoviesCoverClick(const QString& SenderName)
 {
     try {
         SlideShows().ResetSlideShow();
@@ -1017,40 +1031,209 @@ void SimilarMoviesCoverClick(TForm1& form, const QString& SenderName)
             FACol = 0;
             FAPanel = 0;
             Breadcrumb = SimilarMovies.at(k);
-            ShowFanArt(form, Breadcrumb);
+            ShowFanArt(Breadcrumb);
         } else {
             FACol = k;
             FARow = 2;
-            ShowFanArt(form, CurrentTitle());
+            ShowFanArt(CurrentTitle());
         }
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("SimilarMoviesCoverClick"), e);
     }
 }
 
-void FanArt_SimilarMovies_Label_ToggleWatchedClick(TForm1& form)
+void tFanArtScreen::FanArt_SimilarMovies_Label_ToggleWatchedClick()
 {
     try {
         SlideShows().ResetSlideShow();
         FARow = 1;
         FACol = 0;
         ShowUnwatchedOnlySimMovies = !ShowUnwatchedOnlySimMovies;
-        FreeHeadshots(form);
-        ShowFanArt(form, CurrentTitle());
+        FreeHeadshots();
+        ShowFanArt(CurrentTitle());
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("FanArt_SimilarMovies_Label_ToggleWatchedClick"), e);
     }
 }
 
-void FanArt_Image_MenuBarMouseDown(TForm1& form, double X)
+void tFanArtScreen::FanArt_Image_MenuBarMouseDown(double X)
 {
     try {
-        const tMenuClick c = MenuBarClick(FAPanel, FARow, X, form.FanArtScreen->FanArt_Label_MenuSelected->Text().size(),
-            form.FanArtScreen->FanArt_Label_MenuSelected->X());
+        const tMenuClick c = MenuBarClick(FAPanel, FARow, X, Controls_.FanArt_Label_MenuSelected->Text().size(),
+            Controls_.FanArt_Label_MenuSelected->X());
         FAPanel = c.Panel;
         FARow = c.Row;
-        ShowFanArt(form, CurrentTitle());
+        ShowFanArt(CurrentTitle());
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("FanArt_Image_MenuBarMouseDown"), e);
+    }
+}
+
+// ---- keys ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The centre cover of the grid: column 5 of RowCount slots per column.
+int CentreSlot()
+{
+    const int rc = RowCount > 0 ? RowCount : 1;
+    return rc * 5 + (ItemIndex % rc);
+}
+
+} // namespace
+
+void tFanArtScreen::RowKey(const QString& Key)
+{
+    switch (Row) {
+    case RowFanArtZoom:
+    case RowSeriesFanArtZoom:
+    case RowBoxFanArtZoom:
+        if (Key == QLatin1String("EnterOK")) {
+            Row = Row == RowFanArtZoom ? RowFanArt : Row == RowSeriesFanArtZoom ? RowSeriesFanArt
+                                                                                : RowBoxFanArt;
+            Controls_.FanArt_Details_Image_CoverZoom->SetVisible(false);
+        }
+        return;
+    default: FanArtRowKey(Key); return;
+    }
+}
+
+void tFanArtScreen::FanArtRowKey(const QString& Key)
+{
+    enum {
+        Details,
+        Synopsis,
+        Cast,
+        AudioSubs,
+        Extras,
+        Similar,
+        Action
+    };
+    if (Key == QLatin1String("Left") || Key == QLatin1String("Right") || Key == QLatin1String("Up") ||
+        Key == QLatin1String("Down")) {
+        tFanArtPanels p;
+        p.Actors = Headshots.Actor.size();
+        p.Crew = Headshots.Crew.size();
+        p.Similar = SimilarMovieCovers.size(); // the covers and the glow
+        p.SimilarUpdating = SimilarMoviesUpdateInProgress;
+        if (ValidTitle(CurrentTitle()))
+            p.ExtrasLineBreaks = MovieDB.Title.at(CurrentTitle()).ExtraFeatures.count(QLatin1Char('\n'));
+        tFanArtCursor c{FAPanel, FARow, FACol};
+        if (MoveFanArtCursor(c, Key, p)) {
+            FAPanel = c.Panel;
+            FARow = c.Row;
+            FACol = c.Col;
+            Views().ShowFanArt(CurrentTitle());
+        }
+        return;
+    }
+    if (Key == QLatin1String("EnterOK")) {
+        if (FAPanel == Details && FARow == 1) {
+            if (FACol == 0)
+                Playback().PlayClick(QString(), CurrentTitle(), -1, -1, false);
+            else if (FACol == 1)
+                PlayTrailerOf(CurrentTitle());
+        } else if (FAPanel == Cast && FARow > 0) {
+            PrevACIndex = 0;
+            ACIndex = 0;
+            CoverRowOffset = 0;
+            Row = RowActorCrewDetail;
+            Views().ShowActorCrewDetail();
+            Views().UpdateGlowEffect();
+        } else if (FAPanel == Similar && FARow == 1) {
+            Views().FanArt_SimilarMovies_Label_ToggleWatchedClick();
+        } else if (FAPanel == Similar && FARow == 2) {
+            if (FACol >= 0 && FACol < SimilarMovies.size()) {
+                Breadcrumb = SimilarMovies.at(FACol);
+                FARow = 0;
+                FACol = 0;
+                FAPanel = 0;
+                Views().ShowFanArt(Breadcrumb);
+            }
+        } else if (FAPanel == Action && FARow >= 1 && FARow <= 3) {
+            ActionPanelEnter();
+        }
+        return;
+    }
+    if (Key == QLatin1String("Back")) {
+        if (FAPanel == Cast && FARow > 0) {
+            FARow = 0;
+            Views().ShowFanArt(CurrentTitle());
+        } else if (Row == RowBoxFanArt || Row == RowSeriesFanArt) {
+            // Back to the list the title was opened from: drawn again on top of the details
+            // screen it covers, with the focus where it was (no move to animate).
+            Row = Row == RowBoxFanArt ? RowBoxSetDetail : RowSeriesDetail;
+            PrevACIndex = ACIndex;
+            Views().ShowActorCrewDetail();
+        } else {
+            Breadcrumb = -1;
+            Row = PrevRow;
+            Hide();
+            Views().FreeActorCrewCovers();
+            Views().FreeHeadshots();
+            ACIndex = -1;
+            MainScreen().UpdateRemote(false, true);
+        }
+        Views().UpdateGlowEffect();
+        Views().UpdateDetails();
+    }
+}
+
+void tFanArtScreen::PlayTrailerOf(int T)
+{
+    if (!ValidTitle(T))
+        return;
+    const tTitle& t = MovieDB.Title.at(T);
+    if (!t.Trailers.isEmpty() && !t.Trailers.first().TrailerLoc.isEmpty()) {
+        Playback().PlayMovieTrailer(t.Trailers.first().TrailerLoc);
+        return;
+    }
+    if (t.YouTubeTrailerID.isEmpty())
+        return;
+    const QString host = BuildHost(tBuildHost::Trailer);
+    if (host.isEmpty()) {
+        DebugLogWrite(QStringLiteral("No trailer site is built in; the trailer of ") + t.Title + QStringLiteral(" is not played"),
+            QString(), false);
+        return;
+    }
+    Playback().PlayMovieTrailer(TrailerWatchAddress(host, t.YouTubeTrailerID));
+}
+
+void tFanArtScreen::ActionPanelEnter()
+{
+    // The title on the screen; a list entry left behind by an earlier list is not it.
+    const int t = CurrentTitle();
+    if (!ValidTitle(t))
+        return;
+    const bool fromList = ACIndex >= 0 && ACIndex < ActorCrewTitles.size() && ActorCrewTitles.at(ACIndex) == t;
+    if (FARow == 1) {
+        Views().ToggleWatchedStatus2(t, -1, -1, -1, -1);
+        Views().ShowFanArt(t);
+        if (fromList && ACIndex < ActorCrewCovers.size() && ActorCrewCovers.at(ACIndex))
+            PutDVDCover(ActorCrewCovers.at(ACIndex), t, false, false);
+        else
+            Views().CreateDVDCover(CentreSlot(), TitleIndex, false, false);
+        Pump();
+    } else if (FARow == 2) {
+        Views().ToggleWatchList(t);
+        Views().ShowFanArt(t);
+        Views().CreateDVDCover(CentreSlot(), TitleIndex, false, false);
+        Pump();
+    } else if (FARow == 3) {
+        const QString name = MovieDB.Title.at(t).Title;
+        QString* target = nullptr;
+        switch (MediaTypeIndex) {
+        case 0: target = &Settings.MTAllBackground; break;
+        case 1: target = &Settings.MTMoviesBackground; break;
+        case 2: target = &Settings.MTTVSeriesBackground; break;
+        case 3: target = &Settings.MTMusicBackground; break;
+        case 4: target = &Settings.MTDocsBackground; break;
+        case 5: target = &Settings.MTOtherBackground; break;
+        default: break;
+        }
+        if (target)
+            *target = name;
+        Views().LoadFanArt(QStringLiteral("ImageBackground"), t);
+        SaveConfig();
     }
 }

@@ -2,7 +2,8 @@
 // The fan-art details screen: one title's fan art full screen with a sliding frame that
 // carries a menu bar of seven panels (details, synopsis, cast + crew, audio + subs, extras,
 // similar titles, action) and the selected panel.
-class TForm1;
+#include "frontend/views/TGX_Screen.h"
+
 class QString;
 class QImage;
 namespace ui {
@@ -76,24 +77,58 @@ struct tFanArtScreenControls
     ui::TLabel* FanArt_Actions_Label_SetBackground = nullptr;
 };
 
-// Builds the screen, hidden, inside the title-list screen's ImageFanArtBackground.
-tFanArtScreenControls CreateFanArtScreen(TForm1& form);
+// The rows RowFanArt, RowSeriesFanArt and RowBoxFanArt (the details of a title opened from the
+// grid, a series' or a box set's list) and their cover-zoom rows. The screen is drawn inside the
+// title-list screen's ImageFanArtBackground and borrows its back button, so it is made after it.
+class tFanArtScreen final : public tScreen
+{
+public:
+    // Builds the screen, hidden, inside the title-list screen's ImageFanArtBackground.
+    void Create(tScreenHost& Host) override;
+    // Draws the shown title (the breadcrumb's, else TitleIndex) from FAPanel, FARow and FACol.
+    void Show() override;
+    // Hides the fan-art page the screen is drawn on, as its Back does.
+    void Hide() override;
+    bool OwnsRow(tRowTypes Row) const override
+    {
+        return Row == RowFanArt || Row == RowSeriesFanArt || Row == RowBoxFanArt || Row == RowFanArtZoom ||
+            Row == RowSeriesFanArtZoom || Row == RowBoxFanArtZoom;
+    }
+    // On a zoom row Enter closes the zoom; on the details rows the cursor keys move over the
+    // panels, Enter acts on the focused item and Back steps back (FanArtRowKey).
+    void RowKey(const QString& Key) override;
+    void FanArtRowKey(const QString& Key);
 
-// Draws the screen for title TitleIndex from FAPanel, FARow and FACol.
-void ShowFanArt(TForm1& form, int TitleIndex);
-// The title's fan art (its series' for a series member; the default background for -1 or
-// when there is none) into the named image; then the glow colours follow the picture.
-void LoadFanArt(TForm1& form, const QString& TargetImage, int TitleIndex);
+    // Draws the screen for title TitleIndex from FAPanel, FARow and FACol.
+    void ShowFanArt(int TitleIndex);
+    // The title's fan art (its series' for a series member; the default background for -1 or
+    // when there is none) into the named image; then the glow colours follow the picture.
+    void LoadFanArt(const QString& TargetImage, int TitleIndex);
+    // The click on similar cover "SimMovieCover_<k>", and on the unwatched toggle.
+    void SimilarMoviesCoverClick(const QString& SenderName);
+    void FanArt_SimilarMovies_Label_ToggleWatchedClick();
+    // The menu bar's click at X (the bar's coordinates).
+    void FanArt_Image_MenuBarMouseDown(double X);
+    // Enter on the action panel's rows: watched flag, watch list, background.
+    void ActionPanelEnter();
+    // Plays title T's trailer: its own file, else the trailer site's page when one is built in.
+    void PlayTrailerOf(int T);
+
+    const tFanArtScreenControls& Controls() const { return Controls_; }
+    tScreenHost& Host() { return *Host_; }
+
+private:
+    tScreenHost* Host_ = nullptr;
+    tFanArtScreenControls Controls_;
+    ui::TImage* Background_ = nullptr; // the title list's ImageFanArtBackground
+    ui::TImage* BackButton_ = nullptr; // the title list's Image_FanArtBackButton
+};
+
 // The file LoadFanArt shows for a title (empty: the default background).
 QString FanArtFile(int TitleIndex);
 // Releases the cast rows, the audio badges and the similar strip.
-void FreeHeadshots(TForm1& form);
+void FreeHeadshots();
 // Loads "Photos/<name>.jpg" of the program folder into the image when it exists.
 void GetHeadShot(const QString& Name, ui::TImage* SetImage);
-// The click on similar cover "SimMovieCover_<k>", and on the unwatched toggle.
-void SimilarMoviesCoverClick(TForm1& form, const QString& SenderName);
-void FanArt_SimilarMovies_Label_ToggleWatchedClick(TForm1& form);
-// The menu bar's click at X (the bar's coordinates).
-void FanArt_Image_MenuBarMouseDown(TForm1& form, double X);
 // The two pictures that fill the menu line (1729 x 113).
 QImage MenuGradientPicture(bool Full);

@@ -202,6 +202,7 @@ TEST_F(KeysTest, EveryHotKeyReachesItsHandler)
         quint16 key;
         quint8 shift;
         const char* call;
+        tRowTypes row = RowA; // the grid's keys are the cover wall's; the icon bar's the main screen's
     };
     const Case cases[] = {
         {'1', ssCtrl, "UpdateMode"},
@@ -226,19 +227,23 @@ TEST_F(KeysTest, EveryHotKeyReachesItsHandler)
         {'G', ssAlt, "UpdateMode"},
         {'S', ssAlt, "SyncMovies"},
         {VK_ESCAPE, 0, "ToggleWatchedStatus2:0,-1,-1,-1,-1"},
-        {VK_RETURN, 0, "RowKey:MainScreen.EnterOK(RowA)"},
-        {VK_BACK, 0, "RowKey:MainScreen.Back(RowA)"},
-        {VK_BROWSER_BACK, 0, "RowKey:MainScreen.Back(RowA)"},
-        {VK_LEFT, 0, "RowKey:MainScreen.Left(RowA)"},
-        {VK_RIGHT, 0, "RowKey:MainScreen.Right(RowA)"},
-        {VK_UP, 0, "RowKey:MainScreen.Up(RowA)"},
-        {VK_DOWN, 0, "RowKey:MainScreen.Down(RowA)"},
+        {VK_RETURN, 0, "RowKey:MainScreen.EnterOK(RowTop)", RowTop},
+        {VK_BACK, 0, "RowKey:MainScreen.Back(RowTop)", RowTop},
+        {VK_BROWSER_BACK, 0, "RowKey:MainScreen.Back(RowTop)", RowTop},
+        {VK_LEFT, 0, "RowKey:MainScreen.Left(RowTop)", RowTop},
+        {VK_RIGHT, 0, "RowKey:MainScreen.Right(RowTop)", RowTop},
+        {VK_UP, 0, "RowKey:MainScreen.Up(RowTop)", RowTop},
+        {VK_DOWN, 0, "RowKey:MainScreen.Down(RowTop)", RowTop},
+        {VK_RETURN, 0, "ShowFanArt:0"},
+        {VK_RIGHT, 0, "ShiftCoverArt:Right"},
+        {VK_DOWN, 0, "ShiftCoverArt:Down"},
         {VK_PLAY, 0, "PlayClick:,0,-1,-1,False"},
     };
     for (const auto& c : cases) {
         TearDown();
         SetUp();
         MovieDB.MyGenres = {"Action", "Drama", "Horror"};
+        Row = c.row;
         Key(c.key, c.shift);
         EXPECT_TRUE(Has(QLatin1String(c.call))) << c.call << " for key " << c.key << "\n"
                                                 << Fakes().Calls.join(", ").toStdString();
@@ -324,8 +329,10 @@ TEST_F(KeysTest, PlayOpensASeriesInsteadOfPlayingIt)
     TitleIndex = 5; // a TV series
     Key(VK_PLAY);
     EXPECT_FALSE(Has("PlayClick:,5,-1,-1,False"));
-    Pump(); // the posted Enter arrives
-    EXPECT_EQ(RowKeys(), QStringList{"RowKey:MainScreen.EnterOK(RowA)"});
+    Pump(); // the posted Enter arrives: the grid's Enter (the cover wall's) opens the series
+    EXPECT_EQ(Row, RowSeriesDetail);
+    EXPECT_TRUE(Has("ShowActorCrewDetail"));
+    EXPECT_TRUE(RowKeys().isEmpty());
     Fakes().Calls.clear();
     Row = RowSeason;
     SeasonIndex = 2;
@@ -359,6 +366,7 @@ TEST_F(KeysTest, AKeyArrivingDuringADispatchRunsAfterItInOrder)
 {
     // The Left handler pumps twice, each time with a key waiting; neither runs inside it, both
     // run after it, in the order they came, each once.
+    Row = RowTop; // a row of the main screen's handler
     int depth = 0, maxDepth = 0;
     Fakes().RowKey = [&](const QString&, const QString& key, const QString&) {
         Fakes().Calls.append("RowKey:" + key);
@@ -384,6 +392,7 @@ TEST_F(KeysTest, KeysWaitingWhenAHandlerLetsKeysThroughGoBeforeTheNextOne)
 {
     // The Enter handler takes a key (Right) while it holds the guard, then opens the way for
     // keys (as a picker does while it waits) and a new key (Down) arrives: Right runs first.
+    Row = RowTop; // a row of the main screen's handler
     Fakes().RowKey = [&](const QString&, const QString& key, const QString&) {
         Fakes().Calls.append("RowKey:" + key);
         if (key == "EnterOK") {
@@ -403,13 +412,14 @@ TEST_F(KeysTest, KeysWhileRowPauseKeepsKeysOutAreNotKept)
 {
     // The Enter handler runs a fade that keeps every key out (RowPause): a key of that time
     // is dropped, not run afterwards.
+    Row = RowTop; // a row of the main screen's handler
     Fakes().RowKey = [&](const QString&, const QString& key, const QString&) {
         Fakes().Calls.append("RowKey:" + key);
         if (key == "EnterOK") {
             Row = RowPause;
             form->PostKey(VK_LEFT);
             Pump();
-            Row = RowA;
+            Row = RowTop;
         }
     };
     Key(VK_RETURN);

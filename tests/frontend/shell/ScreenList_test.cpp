@@ -4,6 +4,7 @@
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
@@ -18,6 +19,7 @@
 #include "frontend/views/SelectDiscPicker.h"
 #include "frontend/views/CoverWall.h"
 #include "frontend/views/DetailsPanel.h"
+#include "frontend/views/FanArtScreen.h"
 #include "frontend/views/FanArtScreenSaver.h"
 #include "frontend/views/PhotoViewer.h"
 #include "frontend/views/SeriesScreen.h"
@@ -103,8 +105,9 @@ TEST_F(ScreenObjects, TheFormMakesTheListedScreensAndTheChooserOwnsItsRow)
     EXPECT_EQ(form->Find<ui::TControl>("ImageSyncOptions"), chooser->Controls().ImageSyncOptions);
     EXPECT_FALSE(chooser->Controls().ImageSyncOptions->Visible());
     EXPECT_EQ(form->ScreenOfRow(RowSyncType), chooser);
-    // (The sync-error rows became their own screen's: PromptScreens_test.)
-    for (tRowTypes r : {RowTop, RowA, RowSettings})
+    // (The sync-error rows became their own screen's: PromptScreens_test; the grid rows the
+    // cover wall's and the carousel's: below.)
+    for (tRowTypes r : {RowTop, RowMode, RowSettings})
         EXPECT_EQ(form->ScreenOfRow(r), nullptr) << RowTypeName(r).toStdString();
 }
 
@@ -240,9 +243,11 @@ TEST_F(ScreenObjects, TheMusicMenuListsAndCarouselAreScreensAndTheMenuAndListsTa
         EXPECT_EQ(form->ScreenOfRow(r), menu) << RowTypeName(r).toStdString();
     for (tRowTypes r : {RowMusicGenres, RowPlaylists})
         EXPECT_EQ(form->ScreenOfRow(r), lists) << RowTypeName(r).toStdString();
-    // The carousel's rows are the grid's: the main screen's handler keeps them.
-    for (tRowTypes r : {RowA, RowB, RowNowPlayingIcon})
-        EXPECT_EQ(form->ScreenOfRow(r), nullptr) << RowTypeName(r).toStdString();
+    // The carousel's rows are the grid's: the wall's in movie mode, the carousel's in music
+    // mode (below); the now-playing icon's stays with the main screen's handler.
+    for (tRowTypes r : {RowA, RowB})
+        EXPECT_EQ(form->ScreenOfRow(r), form->FindScreen<tCoverWallScreen>()) << RowTypeName(r).toStdString();
+    EXPECT_EQ(form->ScreenOfRow(RowNowPlayingIcon), nullptr);
 
     TGXMode = Music;
     MusicLoaded = true;
@@ -289,17 +294,18 @@ TEST_F(ScreenObjects, TheTitleAndPhotoScreensOwnTheirRowsAndTheirControls)
         {RowSeason, series},
         {RowSelectSlideshow, photos},
         {RowSlideshowPlaying, photos},
-        // The details screen and the cover zoom keep the shell's handlers; the grid rows are
-        // the main screen's; the disc chooser and now playing are screens of their own.
-        {RowFanArt, nullptr},
-        {RowBoxFanArtZoom, nullptr},
+        // The details screen with its cover zoom, the grid rows (the wall's in movie mode), the
+        // disc chooser and now playing are screens of their own.
+        {RowFanArt, form->FindScreen<tFanArtScreen>()},
+        {RowBoxFanArtZoom, form->FindScreen<tFanArtScreen>()},
         {RowSelectDisc, form->FindScreen<tSelectDiscScreen>()},
-        {RowA, nullptr},
+        {RowA, form->FindScreen<tCoverWallScreen>()},
         {RowMusicNowPlaying, form->FindScreen<tNowPlayingScreen>()},
     };
     for (const auto& r : rows)
         EXPECT_EQ(form->ScreenOfRow(r.row), r.owner) << RowTypeName(r.row).toStdString();
-    // The wall, the details panel and the screensaver are screens of the list too, owning no row.
+    // The wall, the details panel and the screensaver are screens of the list too (the details
+    // panel and the screensaver owning no row).
     ASSERT_NE(form->FindScreen<tCoverWallScreen>(), nullptr);
     ASSERT_NE(form->FindScreen<tDetailsPanelScreen>(), nullptr);
     ASSERT_NE(form->FindScreen<tFanArtScreenSaver>(), nullptr);
@@ -327,6 +333,106 @@ TEST_F(ScreenObjects, TheTitleAndPhotoScreensOwnTheirRowsAndTheirControls)
     EXPECT_EQ(Row, RowB);
     EXPECT_TRUE(Fakes().Calls.contains("FreeSeaBanners")) << Fakes().Calls.join('\n').toStdString();
     Slideshow = {};
+    Row = RowA;
+}
+
+TEST_F(ScreenObjects, TheDetailsScreenAndTheGridRowsAreScreensThatTakeTheirRowsKeys)
+{
+    auto* fanArt = form->FindScreen<tFanArtScreen>();
+    auto* wall = form->FindScreen<tCoverWallScreen>();
+    auto* carousel = form->FindScreen<tAlbumCarouselScreen>();
+    ASSERT_NE(fanArt, nullptr);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(carousel, nullptr);
+    // The details rows and their zoom rows are the details screen's; the grid rows the wall's,
+    // in music mode the carousel's.
+    for (tRowTypes r : {RowFanArt, RowSeriesFanArt, RowBoxFanArt, RowFanArtZoom, RowSeriesFanArtZoom, RowBoxFanArtZoom})
+        EXPECT_EQ(form->ScreenOfRow(r), fanArt) << RowTypeName(r).toStdString();
+    for (tRowTypes r : {RowA, RowB, RowC, RowD, RowE}) {
+        TGXMode = Movie;
+        EXPECT_EQ(form->ScreenOfRow(r), wall) << RowTypeName(r).toStdString();
+        TGXMode = Music;
+        EXPECT_EQ(form->ScreenOfRow(r), carousel) << RowTypeName(r).toStdString();
+    }
+    TGXMode = Movie;
+    for (tRowTypes r : {RowTop, RowMode, RowNowPlayingIcon})
+        EXPECT_EQ(form->ScreenOfRow(r), nullptr) << RowTypeName(r).toStdString();
+    // The form's view of the details controls is the screen's; they are built hidden on the
+    // title list's fan-art page.
+    const tFanArtScreenControls& c = fanArt->Controls();
+    EXPECT_EQ(form->FanArtScreen, &c);
+    EXPECT_EQ(form->Find<ui::TControl>("FanArt_Details_Image_CoverZoom"), c.FanArt_Details_Image_CoverZoom);
+    EXPECT_EQ(c.FanArt_Image_Details_Frame->ParentControl(), form->TitleListScreen.ImageFanArtBackground);
+    EXPECT_FALSE(c.FanArt_Image_Details->Visible());
+
+    MovieDB = tMovieDB();
+    for (int i = 0; i < 7; ++i) {
+        tTitle t;
+        t.ID = QString::number(i);
+        t.Title = t.SortTitle = QStringLiteral("Title %1").arg(i);
+        MovieDB.Title.append(t);
+        SortedTitles.AddObject(t.SortTitle, i);
+    }
+    // The zoom: Enter closes it and returns to the details row of its kind.
+    const struct
+    {
+        tRowTypes zoom, back;
+    } zooms[] = {{RowFanArtZoom, RowFanArt}, {RowSeriesFanArtZoom, RowSeriesFanArt}, {RowBoxFanArtZoom, RowBoxFanArt}};
+    for (const auto& z : zooms) {
+        Row = z.zoom;
+        c.FanArt_Details_Image_CoverZoom->SetVisible(true);
+        Key(VK_RETURN);
+        EXPECT_EQ(Row, z.back) << RowTypeName(z.zoom).toStdString();
+        EXPECT_FALSE(c.FanArt_Details_Image_CoverZoom->Visible());
+    }
+    // The details: Right moves to the next panel and redraws the shown title; Back leaves to
+    // the row it was opened from and hides the fan-art page.
+    Fakes().Calls.clear();
+    Row = RowFanArt;
+    PrevRow = RowB;
+    Breadcrumb = 5;
+    FAPanel = 0;
+    FARow = 0;
+    Key(VK_RIGHT);
+    EXPECT_EQ(FAPanel, 1);
+    EXPECT_TRUE(Fakes().Calls.contains("ShowFanArt:5")) << Fakes().Calls.join('\n').toStdString();
+    form->TitleListScreen.ImageFanArtBackground->SetVisible(true);
+    Key(VK_BACK);
+    EXPECT_EQ(Row, RowB);
+    EXPECT_EQ(Breadcrumb, -1);
+    EXPECT_FALSE(form->TitleListScreen.ImageFanArtBackground->Visible());
+    EXPECT_TRUE(Fakes().Calls.contains("FreeHeadshots")) << Fakes().Calls.join('\n').toStdString();
+
+    // The grid: Down on the bottom row moves to the top of the next column; Enter opens the
+    // selected title's details.
+    Settings.EnhancedTVSeriesView = false;
+    RowCount = 3;
+    ItemIndex = 2;
+    Row = RowC;
+    Key(VK_DOWN);
+    EXPECT_EQ(ItemIndex, 3);
+    EXPECT_EQ(Row, RowA);
+    EXPECT_TRUE(Fakes().Calls.contains("ShiftCoverArt:Right")) << Fakes().Calls.join('\n').toStdString();
+    TitleIndex = 3;
+    Key(VK_RETURN);
+    EXPECT_EQ(Row, RowFanArt);
+    EXPECT_EQ(PrevRow, RowA);
+    EXPECT_TRUE(Fakes().Calls.contains("ShowFanArt:3")) << Fakes().Calls.join('\n').toStdString();
+    // In music mode the grid's Enter opens the album; Back first ends a running screensaver.
+    TGXMode = Music;
+    Row = RowB;
+    Key(VK_RETURN);
+    EXPECT_TRUE(Fakes().Calls.contains("ShowMusicAlbum:-2")) << Fakes().Calls.join('\n').toStdString();
+    MusicScreenSaverRunning = true;
+    Key(VK_BACK);
+    EXPECT_TRUE(Fakes().Calls.contains("HideMusicScreenSaver")) << Fakes().Calls.join('\n').toStdString();
+    EXPECT_FALSE(Fakes().Calls.contains("ShowMusicNowPlaying")) << Fakes().Calls.join('\n').toStdString();
+    // None of these keys reached the main screen's row handler.
+    EXPECT_TRUE(Fakes().Calls.filter("RowKey:").isEmpty()) << Fakes().Calls.join('\n').toStdString();
+    MusicScreenSaverRunning = false;
+    TGXMode = Movie;
+    SortedTitles.Clear();
+    MovieDB = tMovieDB();
     Row = RowA;
 }
 

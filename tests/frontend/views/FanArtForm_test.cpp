@@ -122,7 +122,7 @@ TEST_F(FanArtForm, DetailsPanel)
 {
     const int t = AddTitle("T1", "War & Peace", qRgb(180, 40, 40));
     TitleIndex = t;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
     EXPECT_TRUE(Shown("ImageFanArtBackground"));
     EXPECT_TRUE(Shown("FanArt_Image_Details"));
@@ -153,11 +153,11 @@ TEST_F(FanArtForm, DetailsPanel)
     // the trailer label without a trailer id is grey; a digital copy shows an empty badge
     FACol = 1;
     MovieDB.Title[t].DiscType = dtDigitalCopy;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_EQ(form->FanArtScreen->FanArt_Details_Label_Trailer->FontColor(), QColor::fromRgba(0xFF808080));
     EXPECT_TRUE(form->FanArtScreen->FanArt_Details_Image_DiscType->IsEmpty());
     MovieDB.Title[t].YouTubeTrailerID = "abc";
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_EQ(form->FanArtScreen->FanArt_Details_Label_Trailer->FontColor(), QColor(Qt::white));
 }
 
@@ -165,7 +165,7 @@ TEST_F(FanArtForm, CoverZoomAndItsClicks)
 {
     const int t = AddTitle("T1", "Zoomed", qRgb(40, 160, 40));
     TitleIndex = t;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     ui::TImage* zoom = form->FanArtScreen->FanArt_Details_Image_CoverZoom;
     EXPECT_FALSE(zoom->isVisible());
     form->FanArtScreen->FanArt_Details_Image_FrontCover->Click();
@@ -192,19 +192,19 @@ TEST_F(FanArtForm, SynopsisExtrasAndActions)
     TitleIndex = t;
     FAPanel = 1;
     FARow = 0;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_TRUE(Shown("FanArt_Image_Synopsis"));
     EXPECT_EQ(Text("FanArt_Synopsis_Label_Description"), "A story of one && all.");
     EXPECT_EQ(form->FanArtScreen->FanArt_Synopsis_Label_Description->FontColor(), QColor::fromRgba(0xFF87CEFA));
     Shot("fanart_panel1_synopsis");
     FARow = 3;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_EQ(form->FanArtScreen->FanArt_Image_Synopsis->Y(), -506);
     EXPECT_EQ(form->FanArtScreen->FanArt_Synopsis_Label_Description->FontColor(), QColor(Qt::white));
 
     FAPanel = 4;
     FARow = 2;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_TRUE(Shown("FanArt_Image_Extras"));
     EXPECT_FALSE(Shown("FanArt_Image_Synopsis_Parent"));
     EXPECT_EQ(Text("FanArt_Extras_Label_Extras"), "Commentary\nDeleted scenes");
@@ -214,7 +214,7 @@ TEST_F(FanArtForm, SynopsisExtrasAndActions)
     FAPanel = 6;
     FARow = 2;
     MovieDB.Title[t].WatchedTGX = true;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_TRUE(Shown("FanArt_Image_Actions"));
     EXPECT_EQ(Text("FanArt_Actions_Label_SetWatchedFlag"), Translation->fFanArtMarkAsUnwatched);
     EXPECT_EQ(Text("FanArt_Actions_Label_SetWatchList"), Translation->fFanArtAddToWatchList);
@@ -246,7 +246,7 @@ TEST_F(FanArtForm, CastRowsAroundTheFocus)
     FAPanel = 2;
     FARow = 6;
     FACol = 0;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
     ASSERT_EQ(Headshots.Actor.size(), 200);
     ASSERT_EQ(Headshots.Crew.size(), 40);
@@ -281,7 +281,7 @@ TEST_F(FanArtForm, CastRowsAroundTheFocus)
     // the crew column's focus
     FACol = 1;
     FARow = 2;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_EQ(Headshots.Crew[1]->FontColor(), QColor(Qt::white));
     EXPECT_EQ(Headshots.Actor[1]->FontColor(), QColor::fromRgba(0xFF87CEFA));
     // each drawing replaces the rows
@@ -296,7 +296,7 @@ TEST_F(FanArtForm, CastWithoutActors)
     TitleIndex = t;
     FAPanel = 2;
     FARow = 0;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_EQ(Headshots.Actor.size(), 0);
     ASSERT_EQ(Headshots.Crew.size(), 1);
     EXPECT_EQ(Headshots.CrewRole[0]->Text(), Translation->fFanArtArt);
@@ -318,7 +318,7 @@ TEST_F(FanArtForm, AudioAndSubtitleBadges)
     TitleIndex = t;
     FAPanel = 3;
     FARow = 0;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
     ASSERT_EQ(AudioSubs.AudioTracks.size(), 5);
     ASSERT_EQ(AudioSubs.Subtitles.size(), 3);
@@ -345,7 +345,7 @@ TEST_F(FanArtForm, AudioAndSubtitleBadges)
     EXPECT_EQ(AudioSubs.Subtitles[0].Flag->Position(), QPointF(13, 11));
     Shot("fanart_panel3_audio");
     // drawn again: one set of badges
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     Pump();
     int boxes = 0;
     for (ui::TControl* c : form->FanArtScreen->FanArt_Image_AudioSubs->Controls())
@@ -354,7 +354,7 @@ TEST_F(FanArtForm, AudioAndSubtitleBadges)
     EXPECT_EQ(boxes, 8);
     // no audio tracks: the subtitle heading stands at 418
     title.AudioTracks.clear();
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_EQ(form->FanArtScreen->FanArt_AudioSubs_Label_Subtitles->X(), 418);
 }
 
@@ -370,7 +370,7 @@ TEST_F(FanArtForm, SimilarStripFocusAndClicks)
     FAPanel = 5;
     FARow = 1;
     FACol = 0;
-    ShowFanArt(*form, shown);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(shown);
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
     EXPECT_FALSE(SimilarMoviesUpdateInProgress);
     EXPECT_TRUE(SimilarMoviesLoaded);
@@ -386,10 +386,10 @@ TEST_F(FanArtForm, SimilarStripFocusAndClicks)
 
     // focus the strip, then move right: the focused cover ends enlarged, the strip slides
     FARow = 2;
-    ShowFanArt(*form, shown);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(shown);
     EXPECT_EQ(SimilarMovieCovers[0]->Height(), 225);
     FACol = 1;
-    ShowFanArt(*form, shown);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(shown);
     EXPECT_EQ(SimilarMovieCovers[1]->Position(), QPointF(146, -25));
     EXPECT_EQ(SimilarMovieCovers[1]->Width(), 169);
     EXPECT_EQ(SimilarMovieCovers[0]->Position(), QPointF(20, 0));
@@ -433,7 +433,7 @@ TEST_F(FanArtForm, NoSimilarTitlesShowsOnlyTheToggle)
     TitleIndex = t;
     FAPanel = 5;
     FARow = 2;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_TRUE(SimilarMovies.isEmpty());
     EXPECT_TRUE(SimilarMovieCovers.isEmpty());
     EXPECT_EQ(Text("FanArt_SimilarMovies_Label_TotTits"), "| 0");
@@ -447,23 +447,23 @@ TEST_F(FanArtForm, MenuBarClicksAndSlide)
     TitleIndex = t;
     FAPanel = 3;
     FARow = 2;
-    ShowFanArt(*form, t);
-    FanArt_Image_MenuBarMouseDown(*form, 10);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
+    form->FindScreen<tFanArtScreen>()->FanArt_Image_MenuBarMouseDown(10);
     EXPECT_EQ(FARow, 0);
     EXPECT_EQ(FAPanel, 3) << "the first click only focuses the bar";
     EXPECT_EQ(Text("FanArt_Label_Menus").left(6), "+ crew");
-    FanArt_Image_MenuBarMouseDown(*form, 10);
+    form->FindScreen<tFanArtScreen>()->FanArt_Image_MenuBarMouseDown(10);
     EXPECT_EQ(FAPanel, 2);
-    FanArt_Image_MenuBarMouseDown(*form, 1700);
+    form->FindScreen<tFanArtScreen>()->FanArt_Image_MenuBarMouseDown(1700);
     EXPECT_EQ(FAPanel, 3);
 
     // the frame slides out of sight and back
     FARow = -1;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_EQ(form->FanArtScreen->FanArt_Image_Details_Frame->Y(), 1080);
     Shot("fanart_slid_out");
     FARow = 0;
-    ShowFanArt(*form, t);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_EQ(form->FanArtScreen->FanArt_Image_Details_Frame->Y(), 660);
 }
 
@@ -479,7 +479,7 @@ TEST_F(FanArtForm, FanArtOfSeriesMembersAndMissingPictures)
     EXPECT_EQ(FanArtFile(series), QString());
     MovieDB.Title[series].ImgFanArt = "missing.jpg";
     EXPECT_EQ(FanArtFile(series), QString());
-    LoadFanArt(*form, "ImageFanArtBackground", series);
+    form->FindScreen<tFanArtScreen>()->LoadFanArt("ImageFanArtBackground", series);
     EXPECT_EQ(form->TitleListScreen.ImageFanArtBackground->FileName(),
         program.path() + "Skins/TGX Default/Background_Default.png");
     EXPECT_EQ(FanArtFile(-1), QString());
@@ -508,15 +508,15 @@ TEST_F(FanArtForm, BadInputDrawsEveryPanel)
             FAPanel = panel;
             FARow = row;
             FACol = 0;
-            ShowFanArt(*form, t);
+            form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
         }
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
-    FreeHeadshots(*form);
+    FreeHeadshots();
     EXPECT_TRUE(Headshots.Crew.isEmpty());
     EXPECT_TRUE(AudioSubs.AudioTracks.isEmpty());
     EXPECT_FALSE(SimilarMoviesLoaded);
     // an index outside the library is reported, nothing drawn
-    ShowFanArt(*form, 99);
+    form->FindScreen<tFanArtScreen>()->ShowFanArt(99);
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown[0].startsWith("[ShowFanArt] ERangeError: "));
 }
