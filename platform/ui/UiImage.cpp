@@ -57,9 +57,58 @@ QHash<const TImage*, tDrawnCopy>& DrawnCopies()
     return *copies;
 }
 
+// Scaled copies that controls let go of, kept for a while: on the cover wall every key moves
+// each picture to the next cell, and the cell it lands in takes the copy made for the cell it
+// left instead of scaling the picture again. Bounded in number and bytes; the newest first.
+struct tSpareCopy
+{
+    qint64 from = 0;
+    QImage image;
+};
+
+QList<tSpareCopy>& SpareCopies()
+{
+    static auto* spares = new QList<tSpareCopy>; // outlives every control
+    return *spares;
+}
+
+constexpr qsizetype kSpareCount = 96;
+constexpr qsizetype kSpareBytes = qsizetype(16) << 20;
+
+void KeepSpare(qint64 from, const QImage& image)
+{
+    if (from == 0 || image.isNull())
+        return;
+    QList<tSpareCopy>& spares = SpareCopies();
+    spares.removeIf([&](const tSpareCopy& s) { return s.from == from && s.image.size() == image.size(); });
+    spares.prepend({from, image});
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < spares.size(); ++i) {
+        bytes += spares[i].image.sizeInBytes();
+        if (i >= kSpareCount || bytes > kSpareBytes) {
+            spares.resize(i);
+            break;
+        }
+    }
+}
+
+// The kept copy of picture From at Size, taken out of the spares (a null image when none).
+QImage TakeSpare(qint64 from, QSize size)
+{
+    QList<tSpareCopy>& spares = SpareCopies();
+    for (qsizetype i = 0; i < spares.size(); ++i)
+        if (spares[i].from == from && spares[i].image.size() == size)
+            return spares.takeAt(i).image;
+    return {};
+}
+
 void ForgetDrawn(const TImage* image)
 {
-    DrawnCopies().remove(image);
+    const auto it = DrawnCopies().constFind(image);
+    if (it == DrawnCopies().cend())
+        return;
+    KeepSpare(it->from, it->image);
+    DrawnCopies().erase(it);
 }
 
 // Whole device pixels of a rectangle: its size rounded on its own, so a picture that moves
@@ -67,6 +116,24 @@ void ForgetDrawn(const TImage* image)
 QRect DevicePixels(const QRectF& r)
 {
     return QRect(qRound(r.left()), qRound(r.top()), qRound(r.width()), qRound(r.height()));
+}
+
+// Qt's raster engine hands every copy of 96 lines or more to its thread pool, 64 lines a job,
+// and waits for the jobs; for a picture the size of a cover the hand-over and the wake-ups cost
+// the painting thread more than the copy itself. Such pictures are copied in bands of 64 lines
+// on this thread; larger ones (a full-screen background) still share the work out.
+void DrawCopy(QPainter* painter, QPoint at, const QImage& image, QRect source)
+{
+    constexpr int kBand = 64;
+    constexpr qint64 kSharedFrom = qint64(512) * 512;
+    if (source.height() < 96 || qint64(source.width()) * source.height() >= kSharedFrom) {
+        painter->drawImage(at, image, source);
+        return;
+    }
+    for (int y = 0; y < source.height(); y += kBand) {
+        const int h = std::min(kBand, source.height() - y);
+        painter->drawImage(at + QPoint(0, y), image, QRect(source.x(), source.y() + y, source.width(), h));
+    }
 }
 
 // Draws the picture of a control as a plain copy of device pixels when the painter only
@@ -96,10 +163,15 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
         copy.resized = resizing;
         if (resizing)
             return false;
-        QImage drawn = size == bitmap.size() ? bitmap : bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const QImage::Format fast = drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-        if (drawn.format() != fast)
-            drawn = drawn.convertToFormat(fast);
+        if (copy.from != 0)
+            KeepSpare(copy.from, copy.image);
+        QImage drawn = TakeSpare(from, size);
+        if (drawn.isNull()) {
+            drawn = size == bitmap.size() ? bitmap : bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage::Format fast = drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+            if (drawn.format() != fast)
+                drawn = drawn.convertToFormat(fast);
+        }
         copy.image = drawn;
         copy.from = from;
     }
@@ -113,7 +185,7 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
     painter->save();
     painter->setClipRect(local, Qt::IntersectClip);
     painter->resetTransform();
-    painter->drawImage(inside.topLeft() - offset, copy.image, inside.translated(-pixels.topLeft()));
+    DrawCopy(painter, inside.topLeft() - offset, copy.image, inside.translated(-pixels.topLeft()));
     painter->restore();
     return true;
 }
