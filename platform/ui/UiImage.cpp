@@ -1,4 +1,5 @@
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiBlit.h"
 #include "platform/ui/UiPictureLimits.h"
 #include <QDateTime>
 #include <QFileInfo>
@@ -118,24 +119,6 @@ QRect DevicePixels(const QRectF& r)
     return QRect(qRound(r.left()), qRound(r.top()), qRound(r.width()), qRound(r.height()));
 }
 
-// Qt's raster engine hands every copy of 96 lines or more to its thread pool, 64 lines a job,
-// and waits for the jobs; for a picture the size of a cover the hand-over and the wake-ups cost
-// the painting thread more than the copy itself. Such pictures are copied in bands of 64 lines
-// on this thread; larger ones (a full-screen background) still share the work out.
-void DrawCopy(QPainter* painter, QPoint at, const QImage& image, QRect source)
-{
-    constexpr int kBand = 64;
-    constexpr qint64 kSharedFrom = qint64(512) * 512;
-    if (source.height() < 96 || qint64(source.width()) * source.height() >= kSharedFrom) {
-        painter->drawImage(at, image, source);
-        return;
-    }
-    for (int y = 0; y < source.height(); y += kBand) {
-        const int h = std::min(kBand, source.height() - y);
-        painter->drawImage(at + QPoint(0, y), image, QRect(source.x(), source.y() + y, source.width(), h));
-    }
-}
-
 // Draws the picture of a control as a plain copy of device pixels when the painter only
 // scales and moves it; false when it has to go through the painter's transform.
 bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, const QRectF& picture, const QRectF& local)
@@ -185,7 +168,7 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
     painter->save();
     painter->setClipRect(local, Qt::IntersectClip);
     painter->resetTransform();
-    DrawCopy(painter, inside.topLeft() - offset, copy.image, inside.translated(-pixels.topLeft()));
+    DrawImageHere(painter, inside.topLeft() - offset, copy.image, inside.translated(-pixels.topLeft()));
     painter->restore();
     return true;
 }
