@@ -1,4 +1,5 @@
 #include "platform/ui/UiEffects.h"
+#include "platform/ui/UiBlit.h"
 #include "platform/ui/UiControl.h"
 #include <QPainter>
 #include <QtMath>
@@ -200,47 +201,58 @@ void EffectRenderer::draw(QPainter* painter)
     painter->setWorldTransform(QTransform());
     for (const Layer& layer : layers_) {
         painter->setOpacity(opacity * layer.Opacity);
-        for (int i = 0; i < layer.Passes; ++i)
-            painter->drawImage(QPointF(offset) + layer.Shift, layer.Image);
+        const QPointF at = QPointF(offset) + layer.Shift;
+        const QPoint whole = at.toPoint();
+        for (int i = 0; i < layer.Passes; ++i) {
+            if (QPointF(whole) == at)
+                DrawImageHere(painter, whole, layer.Image);
+            else
+                painter->drawImage(at, layer.Image);
+        }
     }
     painter->setOpacity(opacity);
-    if (!blurred_.isNull())
-        painter->drawImage(offset, blurred_);
-    else
-        painter->drawPixmap(offset, px);
+    DrawImageHere(painter, offset, blurred_.isNull() ? px.toImage() : blurred_);
     painter->setWorldTransform(restore);
 }
 
-// One horizontal box pass of width 2r+1 over premultiplied ARGB32 lines.
-static void BoxPass(quint32* data, int w, int h, int stride, int step, int lineStep, int r)
+// One horizontal box pass of width 2r+1 over premultiplied ARGB32 lines (pixels outside the
+// line count as transparent). The division by the width is a multiplication by its rounded-up
+// reciprocal, exact for every sum a line can reach (below 2^16).
+static void BoxPass(quint32* data, int w, int h, int step, int lineStep, int r)
 {
-    if (r < 1)
+    if (r < 1 || w < 1)
         return;
     std::vector<quint32> line(static_cast<size_t>(w));
-    const int div = 2 * r + 1;
+    const quint32 div = quint32(2 * r + 1);
+    const quint64 inv = ((quint64(1) << 32) + div - 1) / div;
+    const auto mean = [inv](quint32 sum) { return quint32((quint64(sum) * inv) >> 32); };
     for (int y = 0; y < h; ++y) {
-        quint32* p = data + y * lineStep;
+        quint32* p = data + qsizetype(y) * lineStep;
         for (int x = 0; x < w; ++x)
-            line[size_t(x)] = p[x * step];
-        int sum[4] = {0, 0, 0, 0};
-        auto add = [&](int x, int sign) {
-            if (x < 0 || x >= w)
-                return;
-            const quint32 v = line[size_t(x)];
-            sum[0] += sign * int((v >> 24) & 0xFF);
-            sum[1] += sign * int((v >> 16) & 0xFF);
-            sum[2] += sign * int((v >> 8) & 0xFF);
-            sum[3] += sign * int(v & 0xFF);
+            line[size_t(x)] = p[qsizetype(x) * step];
+        quint32 sum[4] = {0, 0, 0, 0};
+        const auto add = [&](quint32 v) {
+            sum[0] += (v >> 24) & 0xFF;
+            sum[1] += (v >> 16) & 0xFF;
+            sum[2] += (v >> 8) & 0xFF;
+            sum[3] += v & 0xFF;
         };
-        for (int x = -r; x <= r; ++x)
-            add(x, 1);
+        const auto remove = [&](quint32 v) {
+            sum[0] -= (v >> 24) & 0xFF;
+            sum[1] -= (v >> 16) & 0xFF;
+            sum[2] -= (v >> 8) & 0xFF;
+            sum[3] -= v & 0xFF;
+        };
+        for (int x = 0; x <= std::min(r, w - 1); ++x)
+            add(line[size_t(x)]);
         for (int x = 0; x < w; ++x) {
-            p[x * step] = (quint32(sum[0] / div) << 24) | (quint32(sum[1] / div) << 16) | (quint32(sum[2] / div) << 8) | quint32(sum[3] / div);
-            add(x - r, -1);
-            add(x + r + 1, 1);
+            p[qsizetype(x) * step] = (mean(sum[0]) << 24) | (mean(sum[1]) << 16) | (mean(sum[2]) << 8) | mean(sum[3]);
+            if (x - r >= 0)
+                remove(line[size_t(x - r)]);
+            if (x + r + 1 < w)
+                add(line[size_t(x + r + 1)]);
         }
     }
-    (void)stride;
 }
 
 // The smallest rectangle holding every pixel that is not fully transparent (premultiplied:
@@ -281,8 +293,8 @@ static void BoxBlur(QImage& image, qreal radius)
     const QRect area = painted.adjusted(-3 * r, -3 * r, 3 * r, 3 * r) & QRect(0, 0, w, h);
     quint32* corner = data + qsizetype(area.top()) * stride + area.left();
     for (int pass = 0; pass < 3; ++pass) {
-        BoxPass(corner, area.width(), area.height(), stride, 1, stride, r); // rows
-        BoxPass(corner, area.height(), area.width(), stride, stride, 1, r); // columns
+        BoxPass(corner, area.width(), area.height(), 1, stride, r); // rows
+        BoxPass(corner, area.height(), area.width(), stride, 1, r); // columns
     }
 }
 

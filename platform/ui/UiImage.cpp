@@ -1,4 +1,5 @@
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiBlit.h"
 #include "platform/ui/UiPictureLimits.h"
 #include <QDateTime>
 #include <QFileInfo>
@@ -57,9 +58,58 @@ QHash<const TImage*, tDrawnCopy>& DrawnCopies()
     return *copies;
 }
 
+// Scaled copies that controls let go of, kept for a while: on the cover wall every key moves
+// each picture to the next cell, and the cell it lands in takes the copy made for the cell it
+// left instead of scaling the picture again. Bounded in number and bytes; the newest first.
+struct tSpareCopy
+{
+    qint64 from = 0;
+    QImage image;
+};
+
+QList<tSpareCopy>& SpareCopies()
+{
+    static auto* spares = new QList<tSpareCopy>; // outlives every control
+    return *spares;
+}
+
+constexpr qsizetype kSpareCount = 96;
+constexpr qsizetype kSpareBytes = qsizetype(16) << 20;
+
+void KeepSpare(qint64 from, const QImage& image)
+{
+    if (from == 0 || image.isNull())
+        return;
+    QList<tSpareCopy>& spares = SpareCopies();
+    spares.removeIf([&](const tSpareCopy& s) { return s.from == from && s.image.size() == image.size(); });
+    spares.prepend({from, image});
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < spares.size(); ++i) {
+        bytes += spares[i].image.sizeInBytes();
+        if (i >= kSpareCount || bytes > kSpareBytes) {
+            spares.resize(i);
+            break;
+        }
+    }
+}
+
+// The kept copy of picture From at Size, taken out of the spares (a null image when none).
+QImage TakeSpare(qint64 from, QSize size)
+{
+    QList<tSpareCopy>& spares = SpareCopies();
+    for (qsizetype i = 0; i < spares.size(); ++i)
+        if (spares[i].from == from && spares[i].image.size() == size)
+            return spares.takeAt(i).image;
+    return {};
+}
+
 void ForgetDrawn(const TImage* image)
 {
-    DrawnCopies().remove(image);
+    const auto it = DrawnCopies().constFind(image);
+    if (it == DrawnCopies().cend())
+        return;
+    KeepSpare(it->from, it->image);
+    DrawnCopies().erase(it);
 }
 
 // Whole device pixels of a rectangle: its size rounded on its own, so a picture that moves
@@ -96,10 +146,15 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
         copy.resized = resizing;
         if (resizing)
             return false;
-        QImage drawn = size == bitmap.size() ? bitmap : bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const QImage::Format fast = drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-        if (drawn.format() != fast)
-            drawn = drawn.convertToFormat(fast);
+        if (copy.from != 0)
+            KeepSpare(copy.from, copy.image);
+        QImage drawn = TakeSpare(from, size);
+        if (drawn.isNull()) {
+            drawn = size == bitmap.size() ? bitmap : bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage::Format fast = drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+            if (drawn.format() != fast)
+                drawn = drawn.convertToFormat(fast);
+        }
         copy.image = drawn;
         copy.from = from;
     }
@@ -113,7 +168,7 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
     painter->save();
     painter->setClipRect(local, Qt::IntersectClip);
     painter->resetTransform();
-    painter->drawImage(inside.topLeft() - offset, copy.image, inside.translated(-pixels.topLeft()));
+    DrawImageHere(painter, inside.topLeft() - offset, copy.image, inside.translated(-pixels.topLeft()));
     painter->restore();
     return true;
 }

@@ -184,3 +184,61 @@ TEST(ImagePrescaled, StaysInsideAParentThatClipsItsChildren)
     EXPECT_EQ(outside, 0);
     EXPECT_GT(within, 100); // the parts inside are drawn
 }
+
+// Cells that pass their pictures along at every key (the cover wall) draw each picture exactly
+// as a cell given it from the start would, in cells of one size and in a larger one.
+TEST(ImagePrescaled, PicturesPassedFromCellToCellDrawAsFreshOnes)
+{
+    const int kCells = 7;
+    QList<QImage> pictures;
+    for (int i = 0; i < kCells + 3; ++i) {
+        QImage p = Pattern(300 + 20 * i, 420, i % 2 == 1);
+        p.setPixel(0, 0, qRgba(i, 0, 0, 255)); // no two alike
+        pictures.append(p);
+    }
+    const auto makeWall = [&](TForm& form, QList<TImage*>& cells) {
+        form.SetFill(Qt::black);
+        form.SetClientSize(800, 800);
+        auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+        layout->FitToScreen(800, 800);
+        for (int i = 0; i < kCells; ++i) {
+            auto* cell = new TImage(layout, QStringLiteral("Cell_%1").arg(i));
+            // the middle cell is the enlarged one
+            if (i == kCells / 2)
+                cell->SetBounds(i * 260 + 10, 200, 272, 343);
+            else
+                cell->SetBounds(i * 260 + 50, 240, 185, 260);
+            cell->SetWrapMode(TImageWrapMode::Stretch);
+            cells.append(cell);
+        }
+    };
+
+    TForm wall("PassingWall");
+    QList<TImage*> cells;
+    makeWall(wall, cells);
+    for (int i = 0; i < kCells; ++i)
+        cells[i]->SetBitmap(pictures[i]);
+    wall.show();
+    Settle();
+    // three keys to the right: every cell takes its right-hand neighbour's picture, the last a new one
+    for (int step = 1; step <= 3; ++step) {
+        for (int i = 0; i + 1 < kCells; ++i)
+            cells[i]->SetBitmap(cells[i + 1]->Bitmap());
+        cells[kCells - 1]->SetBitmap(pictures[kCells - 1 + step]);
+        wall.viewport()->update();
+        Settle();
+    }
+    const QImage passed = OnScreen(wall);
+
+    TForm fresh("FreshWall");
+    QList<TImage*> freshCells;
+    makeWall(fresh, freshCells);
+    for (int i = 0; i < kCells; ++i)
+        freshCells[i]->SetBitmap(pictures[i + 3]);
+    fresh.show();
+    Settle();
+    const QImage expected = OnScreen(fresh);
+    ASSERT_EQ(passed.size(), expected.size());
+    const tDiff d = Compare(passed, expected, 0);
+    EXPECT_EQ(d.Off, 0) << "max " << d.Max;
+}
