@@ -188,8 +188,11 @@ TEST(TGXProgramDemo, EveryScreenOfTheLaidOutDemoShowsContent)
     post(vk::VK_DOWN);
     post(vk::VK_DOWN);
     post(vk::VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("SelectSlideshow_RectBG").Shown; }, 20, 30000))
-        << fx.AllLogs().toStdString();
+    if (!WaitUntil([&] { return DescribeControls(window).value("SelectSlideshow_RectBG").Shown; }, 20, 30000)) {
+        KeepScreenshot(GrabWindowImage(window), "demo-tour-7-failed");
+        FAIL() << "no slideshow chooser (see demo-tour-7-failed.png); " << DescribeProgWindow(window).left(200).toStdString() << "\n"
+               << fx.AllLogs().toStdString();
+    }
     EXPECT_EQ(DescribeControls(window).value("SelectSlideshow_Label_0").Text, "Summer Trip");
     KeepScreenshot(GrabWindowImage(window), "demo-tour-7-slideshow-chooser");
     post(vk::VK_RETURN);
