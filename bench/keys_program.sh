@@ -21,7 +21,7 @@ case "$BUILD" in /*) ;; *) BUILD="$PWD/$BUILD" ;; esac
 WORK="$(mktemp -d)"
 PROG="$WORK/prog"
 pid=""
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$WORK"; }
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT
 mkdir -p "$PROG" "$WORK/run" "$WORK/reg"
 chmod 700 "$WORK/run"
