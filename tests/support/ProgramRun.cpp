@@ -236,13 +236,14 @@ namespace {
 // Two grabs of the same size that differ only inside one box no larger than a line of text
 // (240 x 60 pixels of the 1920 x 1080 scene): a running time or a clock, which a loaded
 // machine cannot grab four times between two of its ticks. The box that differs is added to
-// AREA, so that the boxes of several pairs together still have to fit one line.
-bool OnlyALineDiffers(const QImage& a, const QImage& b, QRect& area)
+// AREA, so that the boxes of several pairs together still have to fit one line. Rows above
+// FROMROW of the grabs are not looked at.
+bool OnlyALineDiffers(const QImage& a, const QImage& b, int fromRow, QRect& area)
 {
     if (a.isNull() || a.size() != b.size() || a.format() != b.format())
         return false;
     QRect box;
-    for (int y = 0; y < a.height(); ++y) {
+    for (int y = std::max(0, fromRow); y < a.height(); ++y) {
         const uchar* ra = a.constScanLine(y);
         const uchar* rb = b.constScanLine(y);
         if (std::memcmp(ra, rb, size_t(a.bytesPerLine())) == 0)
@@ -271,14 +272,16 @@ QByteArray LayoutWithoutTexts(HWND window)
 
 } // namespace
 
-QImage SettledScreen(HWND window)
+QImage SettledScreen(HWND window, double top)
 {
     // Still: the same picture four times, 100 ms apart. Where a time or a clock runs, four
     // pictures count as still when they differ only inside one line's box, two of them in a
     // row are the same (an animation changes between every two grabs) and nothing but texts
     // changed in the window's description from the first equal pair to the last grab (a fade
-    // or a move changes opacities or places).
+    // or a move changes opacities or places). Only the scene's rows from TOP down count.
     QImage last = GrabWindowImage(window);
+    const double scale = std::min(last.width() / 1920.0, last.height() / 1080.0);
+    const int fromRow = int((last.height() - 1080 * scale) / 2 + top * scale);
     int same = 0, ticking = 0;
     QRect tickArea;
     QByteArray layout;
@@ -286,10 +289,10 @@ QImage SettledScreen(HWND window)
         [&] {
             QThread::msleep(100);
             const QImage now = GrabWindowImage(window);
-            if (!now.isNull() && ScreenDifference(now, last) == 0) {
+            if (!now.isNull() && ScreenDifference(now, last, top) == 0) {
                 if (same++ + ticking == 0)
                     layout = LayoutWithoutTexts(window);
-            } else if (same + ticking > 0 && OnlyALineDiffers(now, last, tickArea)) {
+            } else if (same + ticking > 0 && OnlyALineDiffers(now, last, fromRow, tickArea)) {
                 ++ticking;
             } else {
                 same = ticking = 0;
