@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -230,17 +231,83 @@ double ScreenDifference(const QImage& a, const QImage& b, double top, double bot
     return all ? double(differ) / all : 0;
 }
 
-QImage SettledScreen(HWND window)
+namespace {
+
+// Two grabs of the same size that differ only inside one box no larger than a line of text
+// (240 x 60 pixels of the 1920 x 1080 scene): a running time or a clock, which a loaded
+// machine cannot grab four times between two of its ticks. The box that differs is added to
+// AREA, so that the boxes of several pairs together still have to fit one line. Rows above
+// FROMROW of the grabs are not looked at.
+bool OnlyALineDiffers(const QImage& a, const QImage& b, int fromRow, QRect& area)
 {
+    if (a.isNull() || a.size() != b.size() || a.format() != b.format())
+        return false;
+    QRect box;
+    for (int y = std::max(0, fromRow); y < a.height(); ++y) {
+        const uchar* ra = a.constScanLine(y);
+        const uchar* rb = b.constScanLine(y);
+        if (std::memcmp(ra, rb, size_t(a.bytesPerLine())) == 0)
+            continue;
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    }
+    const QRect all = area | box;
+    const double scale = std::min(a.width() / 1920.0, a.height() / 1080.0);
+    if (all.width() > 240 * scale || all.height() > 60 * scale)
+        return false;
+    area = all;
+    return true;
+}
+
+// The window's description without the labels' texts: whether a key is being handled, which
+// row has the keys, and every named control's place, size, opacity and visibility.
+QByteArray LayoutWithoutTexts(HWND window)
+{
+    QByteArray out;
+    for (const QByteArray& line : DescribeProgWindow(window).split('\n'))
+        out += line.split('\t').mid(0, 7).join('\t') + '\n';
+    return out;
+}
+
+} // namespace
+
+QImage SettledScreen(HWND window, double top)
+{
+    // Still: the same picture four times, 100 ms apart. Where a time or a clock runs, four
+    // pictures count as still when they differ only inside one line's box, two of them in a
+    // row are the same (an animation changes between every two grabs) and nothing but texts
+    // changed in the window's description from the first equal pair to the last grab (a fade
+    // or a move changes opacities or places). Only the scene's rows from TOP down count.
     QImage last = GrabWindowImage(window);
-    int same = 0;
+    const double scale = std::min(last.width() / 1920.0, last.height() / 1080.0);
+    const int fromRow = int((last.height() - 1080 * scale) / 2 + top * scale);
+    int same = 0, ticking = 0;
+    QRect tickArea;
+    QByteArray layout;
     WaitUntil(
         [&] {
             QThread::msleep(100);
             const QImage now = GrabWindowImage(window);
-            same = !now.isNull() && ScreenDifference(now, last) == 0 ? same + 1 : 0;
+            if (!now.isNull() && ScreenDifference(now, last, top) == 0) {
+                if (same++ + ticking == 0)
+                    layout = LayoutWithoutTexts(window);
+            } else if (same + ticking > 0 && OnlyALineDiffers(now, last, fromRow, tickArea)) {
+                ++ticking;
+            } else {
+                same = ticking = 0;
+                tickArea = QRect();
+            }
             last = now;
-            return same >= 3;
+            if (same >= 3)
+                return true;
+            if (same >= 1 && same + ticking >= 3) {
+                if (LayoutWithoutTexts(window) == layout)
+                    return true;
+                same = ticking = 0;
+                tickArea = QRect();
+            }
+            return false;
         },
         0, 20000);
     return last;

@@ -102,8 +102,12 @@ void KeepScreenshot(const QImage& shot, const QString& name);
 // Share of differing pixels of two grabs within the rows [top, bottom) of the 1920 x 1080
 // scene, which the window shows scaled and centred; 1 for pictures of different sizes.
 double ScreenDifference(const QImage& a, const QImage& b, double top = 0, double bottom = 1080);
-// What the window shows once it stopped changing: the same picture four times, 100 ms apart.
-QImage SettledScreen(HWND window);
+// What the window shows once it stopped changing: the same picture four times, 100 ms apart,
+// or, where a time or a clock runs, four pictures that differ only inside one line's box, two
+// of them in a row the same and the window's controls, texts aside, unchanged meanwhile. Only
+// the scene's rows from TOP down have to be still (below a top bar where an activity icon
+// turns for as long as a sync runs).
+QImage SettledScreen(HWND window, double top = 0);
 // Waits until the program handles no other key, posts KEY, waits until the program logged
 // receiving it, until UNTIL holds (when given), until the program has handled it and the
 // screen is still again.

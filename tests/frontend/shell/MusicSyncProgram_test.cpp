@@ -30,6 +30,9 @@ struct MusicProgram : TgxProgramRun
     QString MusicErrors() const { return QString::fromUtf8(dir.read("Logs/Music_Sync_Errors.txt")); }
 };
 
+// The scene's rows below its top bar (the settings and sync icons, the clock).
+constexpr double kBelowTopBar = 130;
+
 bool Post(const TgxProgramRun& run, HWND window, int key, int modifiers)
 {
     const QString received = "Received key " + QString::number(key) + " with modifiers " + QString::number(modifiers);
@@ -62,7 +65,8 @@ TEST(TGXProgramMusicSync, AltSInMusicModeSyncsSavesAndOffersTheErrors)
     // The prompt comes once the library and its snapshot are saved, a moment after the files.
     ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).contains("\nRow\tRowSyncErrorPrompt\n"); }, 20, 60000))
         << fx.AllLogs().toStdString();
-    const QImage prompt = SettledScreen(window);
+    // The sync icon in the top bar turns on while the prompt is up: the prompt below it is still.
+    const QImage prompt = SettledScreen(window, kBelowTopBar);
     KeepScreenshot(prompt, "music-sync-error-prompt");
     EXPECT_TRUE(fx.MusicErrors().contains("Folder.jpg is missing in folder:  ")) << fx.MusicErrors().toStdString();
 
@@ -84,7 +88,9 @@ TEST(TGXProgramMusicSync, AltSInMusicModeSyncsSavesAndOffersTheErrors)
     ASSERT_TRUE(Post(fx, again, 'S', kKeyAlt));
     // Only the missing covers are reported again: nothing was imported.
     ASSERT_TRUE(WaitUntil([&] { return fx.MusicErrors().contains("Folder.jpg is missing"); }, 20, 30000));
-    SettledScreen(again);
+    ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(again).contains("\nRow\tRowSyncErrorPrompt\n"); }, 20, 60000))
+        << fx.AllLogs().toStdString();
+    SettledScreen(again, kBelowTopBar);
     EXPECT_FALSE(fx.MusicErrors().contains("Unreadable Tags")) << fx.MusicErrors().toStdString();
     PressKey(fx, again, vk::VK_RETURN);
     EXPECT_EQ(fx.FileSize("TGX_MusicDB.bin"), saved);

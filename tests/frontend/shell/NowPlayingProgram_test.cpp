@@ -16,8 +16,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QColor>
 #include <QFile>
+#include <QImage>
+#include <QRect>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -102,6 +106,28 @@ struct NowPlayingProgram : TgxProgramRun
 };
 
 bool NPNear(double a, double b) { return std::abs(a - b) < 1.5; }
+
+// The colour NumberedCoverJpeg fills the cover of album N with.
+QColor NumberedCoverColour(int n) { return QColor::fromHsv((n * 47) % 360, 190, 110 + (n * 29) % 140); }
+
+// Whether the grab shows COLOUR near the four corners of PLACE (scene pixels of the 1920 x 1080
+// scene, which the window shows scaled and centred), inside the cover's frame.
+bool ShowsCoverAt(const QImage& shot, const QColor& colour, const QRect& place)
+{
+    if (shot.isNull())
+        return false;
+    const double scale = std::min(shot.width() / 1920.0, shot.height() / 1080.0);
+    const double x0 = (shot.width() - 1920 * scale) / 2, y0 = (shot.height() - 1080 * scale) / 2;
+    const int in = place.width() / 8;
+    for (const QPoint p : {place.topLeft() + QPoint(in, in), place.topRight() + QPoint(-in, in),
+             place.bottomLeft() + QPoint(in, -in), place.bottomRight() + QPoint(-in, -in)}) {
+        const QColor c = shot.pixelColor(int(x0 + p.x() * scale), int(y0 + p.y() * scale));
+        if (std::abs(c.red() - colour.red()) > 12 || std::abs(c.green() - colour.green()) > 12 ||
+            std::abs(c.blue() - colour.blue()) > 12)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -209,8 +235,10 @@ TEST(TGXProgramNowPlaying, PlayWallSongListAndSaveAs)
     EXPECT_TRUE(NPNear(c.value("MusicNowPlayingCover").W, 610));
     EXPECT_TRUE(NPNear(c.value("MusicNowPlayingCover").Y, 235));
     EXPECT_TRUE(NPNear(c.value("MSSCover_0").Opacity, 1));
-    // the window's picture lags the controls a little
-    KeepScreenshot(SettledScreen(window), "music-screensaver-wall");
+    // The wall under the cover scrolls on and never stands still, and the window's picture lags
+    // the controls a little: the picture is kept once it shows the album's cover at its place.
+    WaitUntil([&] { return ShowsCoverAt(GrabWindowImage(window), NumberedCoverColour(1), QRect(1055, 235, 610, 610)); }, 50, 10000);
+    KeepScreenshot(GrabWindowImage(window), "music-screensaver-wall");
 
     // A key ends it: the cover back on the now-playing screen.
     PostKeyToProgWindow(window, vk::VK_DOWN);
