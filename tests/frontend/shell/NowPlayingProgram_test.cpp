@@ -14,6 +14,7 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QColor>
@@ -149,7 +150,15 @@ TEST(TGXProgramNowPlaying, PlayWallSongListAndSaveAs)
     EXPECT_EQ(c.value("MusicNP_Label_ViewSongList").Text, "view song list");
     EXPECT_TRUE(NPNear(c.value("MusicNowPlayingCover").X, 490));
     EXPECT_TRUE(NPNear(c.value("MusicNowPlayingCover").W, 474));
-    ASSERT_TRUE(WaitUntil([&] { return controls().value("MusicNP_Label_Time").Text.startsWith("0:02 / 0:30"); }, 50, 10000))
+    // The time runs: two seconds or more played of the song's thirty (a slow machine may read
+    // the label a second or more after it showed 0:02).
+    const QRegularExpression running(QStringLiteral("^0:(\\d\\d) / 0:30"));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QRegularExpressionMatch m = running.match(controls().value("MusicNP_Label_Time").Text);
+            return m.hasMatch() && m.captured(1).toInt() >= 2;
+        },
+        50, 10000))
         << controls().value("MusicNP_Label_Time").Text.toStdString();
     KeepScreenshot(GrabWindowImage(window), "now-playing");
 

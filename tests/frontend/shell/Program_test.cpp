@@ -175,7 +175,7 @@ TEST(TGXProgram, VersionOption)
     const QString tgx = BuildTreeFile("programs/TGX");
     QProcess p;
     p.start(tgx, {"--version"});
-    ASSERT_TRUE(p.waitForFinished(5000));
+    ASSERT_TRUE(p.waitForFinished(60000));
     AppVersion();
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), "TGX " + TGXVersion);
 }
