@@ -6,9 +6,10 @@
 #     or macro) that another source of the same folder defines too, or that a header
 #     declares as a free name: in one batch the two would clash, or worse, overload each
 #     other without a word (listed below);
-#   - opens a namespace for the rest of the file (`using namespace`) or defines a macro,
-#     either of which would reach the sources after it in the batch, or includes its own
-#     moc output (these three are found here);
+#   - opens a namespace for the rest of the file (`using namespace` at file scope, at the
+#     start of a line; one inside a function ends with it) or defines a macro it does not
+#     #undef again, either of which would reach the sources after it in the batch, or
+#     includes its own moc output (these three are found here);
 #   - has compile definitions of its own (CMake keeps those alone by itself).
 # A new file-scope name that clashes with one in a source of the same batch shows as a
 # redefinition error in build/<type>/CMakeFiles/<target>.dir/Unity/unity_<n>_cxx.cxx: rename
@@ -149,7 +150,16 @@ function(tgx_unity target)
       continue()
     endif()
     file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_s})
-    file(STRINGS ${_s} _leaks REGEX "^[ \t]*using namespace |^[ \t]*#[ \t]*define |\\.moc\"")
+    file(STRINGS ${_s} _leaks REGEX "^using namespace |\\.moc\"")
+    # A macro the source itself #undefs again reaches no other source.
+    file(STRINGS ${_s} _defines REGEX "^[ \t]*#[ \t]*define ")
+    foreach(_d ${_defines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*define[ \t]+([A-Za-z0-9_]+).*" "\\1" _macro "${_d}")
+      file(STRINGS ${_s} _undef REGEX "^[ \t]*#[ \t]*undef[ \t]+${_macro}[ \t]*$")
+      if(NOT _undef)
+        list(APPEND _leaks "${_d}")
+      endif()
+    endforeach()
     if(_leaks OR _rel IN_LIST TGX_UNITY_ALONE)
       set_source_files_properties(${_s} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
