@@ -24,17 +24,6 @@ set(TGX_UNITY_ALONE
   controller/core/QHB_HandOver.cpp
   controller/core/QHB_Main.cpp
   controller/core/QHB_WatchedPush.cpp
-  controller/engine/MMAPI_Artwork.cpp
-  controller/engine/MMAPI_Collection.cpp
-  controller/engine/MMAPI_Connection.cpp
-  controller/engine/MMAPI_Dates.cpp
-  controller/engine/MMAPI_DiscTitles.cpp
-  controller/engine/MMAPI_Episode.cpp
-  controller/engine/MMAPI_Metadata.cpp
-  controller/engine/MMAPI_Series.cpp
-  controller/engine/MMAPI_StandaloneSeries.cpp
-  controller/engine/MMAPI_Watched.cpp
-  controller/engine/TGXME_Pictures.cpp
   controller/ui/QHB_MainWindow.cpp
   exporter/TGXME_Main.cpp
   frontend/data/TGX_GenreMap.cpp
