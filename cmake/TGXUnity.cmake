@@ -97,31 +97,11 @@ set(TGX_UNITY_ALONE
   library/TGX_CoverProfile.cpp
   library/TGX_PersonDB.cpp
   library/TGX_XMLImport.cpp
-  platform/BlockingHttp.cpp
-  platform/Clock.cpp
-  platform/DiscMounter.cpp
-  platform/DisplayRefresh.cpp
-  platform/HardwareId.cpp
-  platform/LoadableModule.cpp
-  platform/MediaHandling.cpp
-  platform/Network.cpp
-  platform/PowerControl_Linux.cpp
-  platform/PowerInhibitor_Linux.cpp
-  platform/ProgramDir.cpp
-  platform/RegistryStore.cpp
-  platform/StrToInt.cpp
   platform/SystemEvents_Linux.cpp
-  platform/WindowRegistry.cpp
   platform/ui/UiDefaultCoverProfile.cpp
   platform/ui/UiDefaultSkin.cpp
   platform/ui/UiLanguagePictures.cpp
   platform/ui/UiSkinGlyphs.cpp
-  shared/TGX_MCERemoteTables.cpp
-  shared/TGX_Registry.cpp
-  shared/TGX_RemoteControlDump.cpp
-  shared/TGX_TokenScrambling.cpp
-  shared/TGX_Translations.cpp
-  shared/TGX_Types_RemoteControl.cpp
   tray/TGX_SysTray_AppServers.cpp
   tray/TGX_SysTray_Form.cpp
   tray/TGX_SysTray_IPC.cpp

@@ -44,7 +44,7 @@ E FromName(const QString& Name, E Fallback)
 
 const std::array<const char*, kVirtKeyCount> TEnumInfo<TVirtKeys>::Names = BuildVirtKeyNames();
 
-const std::array<tRemoteButtonCode, 55> kRemoteButtons = {{
+const std::array<tRemoteButtonCode, 55> kRemoteButtonCodes = {{
     {0x7B96, "Messenger"},
     {0x7B9A, "TV_Power"},
     {0x7BA1, "Blue"},
@@ -113,13 +113,13 @@ QString VirtKeyDisplayName(TVirtKeys Key) { return VirtKeyName(Key).mid(2); }
 void InitKeyMap()
 {
     KEY_MAP.clear();
-    for (const auto& [code, name] : kRemoteButtons)
+    for (const auto& [code, name] : kRemoteButtonCodes)
         KEY_MAP.insert(code, QString::fromLatin1(name));
 }
 
 bool IsRemoteButtonName(const QString& Name)
 {
-    for (const auto& b : kRemoteButtons)
+    for (const auto& b : kRemoteButtonCodes)
         if (Name == QLatin1String(b.Name)) return true;
     return false;
 }
