@@ -53,13 +53,6 @@ set(TGX_UNITY_ALONE
   frontend/shell/TGX_Program.cpp
   frontend/shell/TGX_ScreenList.cpp
   frontend/shell/TGX_SettingsNav.cpp
-  frontend/sync/TGX_MovieArtCache.cpp
-  frontend/sync/TGX_QHBShare.cpp
-  frontend/sync/TGX_QHBSync_Client.cpp
-  frontend/sync/TGX_QHBSync_Exchange.cpp
-  frontend/sync/TGX_SyncErrors.cpp
-  frontend/sync/TGX_SyncMovies.cpp
-  frontend/sync/TGX_SyncMusic.cpp
   frontend/views/AlbumCarousel.cpp
   frontend/views/CheckListOverlay.cpp
   frontend/views/CoverWall.cpp
