@@ -83,13 +83,6 @@ set(TGX_UNITY_ALONE
   frontend/views/TitleListScreen.cpp
   frontend/views/UpgradeAlert.cpp
   frontend/views/UserPicker.cpp
-  library/MyMoviesXML_Discs.cpp
-  library/MyMoviesXML_Documents.cpp
-  library/MyMoviesXML_Title.cpp
-  library/TGX_CoverArt.cpp
-  library/TGX_CoverProfile.cpp
-  library/TGX_PersonDB.cpp
-  library/TGX_XMLImport.cpp
   platform/SystemEvents_Linux.cpp
   platform/ui/UiDefaultCoverProfile.cpp
   platform/ui/UiDefaultSkin.cpp
