@@ -29,12 +29,6 @@ set(TGX_UNITY_ALONE
   frontend/data/TGX_GenreMap.cpp
   frontend/data/TGX_MusicDB.cpp
   frontend/data/TGX_Tags.cpp
-  frontend/media/TGX_Audio.cpp
-  frontend/media/TGX_BlurayPlaylist.cpp
-  frontend/media/TGX_BreakReturn.cpp
-  frontend/media/TGX_DiscLocation.cpp
-  frontend/media/TGX_PlayerCmdLine.cpp
-  frontend/media/TGX_Playlists.cpp
   frontend/settings/TGX_SettingsPages_Library.cpp
   frontend/settings/TGX_SettingsPages_Playback.cpp
   frontend/settings/TGX_SettingsPages_Remote.cpp
