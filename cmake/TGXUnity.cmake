@@ -19,19 +19,6 @@
 option(TGX_UNITY_BUILD "Build the libraries' sources in unity batches" ON)
 set(TGX_UNITY_BATCH 8)
 set(TGX_UNITY_ALONE
-  controller/core/QHB_Changes.cpp
-  controller/core/QHB_ExportRun.cpp
-  controller/core/QHB_HandOver.cpp
-  controller/core/QHB_Main.cpp
-  controller/core/QHB_WatchedPush.cpp
-  controller/ui/QHB_MainWindow.cpp
-  exporter/TGXME_Main.cpp
-  frontend/data/TGX_GenreMap.cpp
-  frontend/data/TGX_MusicDB.cpp
-  frontend/data/TGX_Tags.cpp
-  frontend/settings/TGX_SettingsPages_Library.cpp
-  frontend/settings/TGX_SettingsPages_Playback.cpp
-  frontend/settings/TGX_SettingsPages_Remote.cpp
   frontend/shell/TGX_DisplayScaling.cpp
   frontend/shell/TGX_Main_Create.cpp
   frontend/shell/TGX_Main_DiscDrive.cpp
@@ -82,9 +69,6 @@ set(TGX_UNITY_ALONE
   platform/ui/UiDefaultSkin.cpp
   platform/ui/UiLanguagePictures.cpp
   platform/ui/UiSkinGlyphs.cpp
-  tray/TGX_SysTray_AppServers.cpp
-  tray/TGX_SysTray_Form.cpp
-  tray/TGX_SysTray_IPC.cpp
 )
 
 # tgx_unity(TARGET): TARGET's sources are built in batches, but for those that stay alone.
