@@ -908,6 +908,10 @@ int ReaderThreads(const tScanOptions& options)
 
 } // namespace
 
+// In a unity batch GCC reads this source as a header and takes the run's members of this
+// source's own types for a linkage fault; the run belongs to this source alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsubobject-linkage"
 struct TXMLImport::Run
 {
     explicit Run(tLibraryContext& Ctx) : lookups(Ctx), documents(ExpectedDocuments(Ctx), ReaderThreads(Ctx.Options), fanArt) {}
@@ -916,6 +920,7 @@ struct TXMLImport::Run
     MMXML::FileProbes fanArt; // disc-folder fan art looked for by the readers
     DocumentsAhead documents;
 };
+#pragma GCC diagnostic pop
 
 void TXMLImport::Execute()
 {
