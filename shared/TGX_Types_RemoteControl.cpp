@@ -44,7 +44,7 @@ E FromName(const QString& Name, E Fallback)
 
 const std::array<const char*, kVirtKeyCount> TEnumInfo<TVirtKeys>::Names = BuildVirtKeyNames();
 
-const std::array<tRemoteButtonCode, 55> kRemoteButtonCodes = {{
+const std::array<tRemoteButtonCode, 55> kRemoteButtons = {{
     {0x7B96, "Messenger"},
     {0x7B9A, "TV_Power"},
     {0x7BA1, "Blue"},
@@ -113,13 +113,13 @@ QString VirtKeyDisplayName(TVirtKeys Key) { return VirtKeyName(Key).mid(2); }
 void InitKeyMap()
 {
     KEY_MAP.clear();
-    for (const auto& [code, name] : kRemoteButtonCodes)
+    for (const auto& [code, name] : kRemoteButtons)
         KEY_MAP.insert(code, QString::fromLatin1(name));
 }
 
 bool IsRemoteButtonName(const QString& Name)
 {
-    for (const auto& b : kRemoteButtonCodes)
+    for (const auto& b : kRemoteButtons)
         if (Name == QLatin1String(b.Name)) return true;
     return false;
 }
