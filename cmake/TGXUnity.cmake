@@ -6,9 +6,10 @@
 #     or macro) that another source of the same folder defines too, or that a header
 #     declares as a free name: in one batch the two would clash, or worse, overload each
 #     other without a word (listed below);
-#   - opens a namespace for the rest of the file (`using namespace`) or defines a macro,
-#     either of which would reach the sources after it in the batch, or includes its own
-#     moc output (these three are found here);
+#   - opens a namespace for the rest of the file (`using namespace` at file scope, at the
+#     start of a line; one inside a function ends with it) or defines a macro it does not
+#     #undef again, either of which would reach the sources after it in the batch, or
+#     includes its own moc output (these three are found here);
 #   - has compile definitions of its own (CMake keeps those alone by itself).
 # A new file-scope name that clashes with one in a source of the same batch shows as a
 # redefinition error in build/<type>/CMakeFiles/<target>.dir/Unity/unity_<n>_cxx.cxx: rename
@@ -18,36 +19,6 @@
 option(TGX_UNITY_BUILD "Build the libraries' sources in unity batches" ON)
 set(TGX_UNITY_BATCH 8)
 set(TGX_UNITY_ALONE
-  controller/core/QHB_Changes.cpp
-  controller/core/QHB_ExportRun.cpp
-  controller/core/QHB_HandOver.cpp
-  controller/core/QHB_Main.cpp
-  controller/core/QHB_WatchedPush.cpp
-  controller/engine/MMAPI_Artwork.cpp
-  controller/engine/MMAPI_Collection.cpp
-  controller/engine/MMAPI_Connection.cpp
-  controller/engine/MMAPI_Dates.cpp
-  controller/engine/MMAPI_DiscTitles.cpp
-  controller/engine/MMAPI_Episode.cpp
-  controller/engine/MMAPI_Metadata.cpp
-  controller/engine/MMAPI_Series.cpp
-  controller/engine/MMAPI_StandaloneSeries.cpp
-  controller/engine/MMAPI_Watched.cpp
-  controller/engine/TGXME_Pictures.cpp
-  controller/ui/QHB_MainWindow.cpp
-  exporter/TGXME_Main.cpp
-  frontend/data/TGX_GenreMap.cpp
-  frontend/data/TGX_MusicDB.cpp
-  frontend/data/TGX_Tags.cpp
-  frontend/media/TGX_Audio.cpp
-  frontend/media/TGX_BlurayPlaylist.cpp
-  frontend/media/TGX_BreakReturn.cpp
-  frontend/media/TGX_DiscLocation.cpp
-  frontend/media/TGX_PlayerCmdLine.cpp
-  frontend/media/TGX_Playlists.cpp
-  frontend/settings/TGX_SettingsPages_Library.cpp
-  frontend/settings/TGX_SettingsPages_Playback.cpp
-  frontend/settings/TGX_SettingsPages_Remote.cpp
   frontend/shell/TGX_DisplayScaling.cpp
   frontend/shell/TGX_Main_Create.cpp
   frontend/shell/TGX_Main_DiscDrive.cpp
@@ -63,13 +34,6 @@ set(TGX_UNITY_ALONE
   frontend/shell/TGX_Program.cpp
   frontend/shell/TGX_ScreenList.cpp
   frontend/shell/TGX_SettingsNav.cpp
-  frontend/sync/TGX_MovieArtCache.cpp
-  frontend/sync/TGX_QHBShare.cpp
-  frontend/sync/TGX_QHBSync_Client.cpp
-  frontend/sync/TGX_QHBSync_Exchange.cpp
-  frontend/sync/TGX_SyncErrors.cpp
-  frontend/sync/TGX_SyncMovies.cpp
-  frontend/sync/TGX_SyncMusic.cpp
   frontend/views/AlbumCarousel.cpp
   frontend/views/CheckListOverlay.cpp
   frontend/views/CoverWall.cpp
@@ -100,41 +64,11 @@ set(TGX_UNITY_ALONE
   frontend/views/TitleListScreen.cpp
   frontend/views/UpgradeAlert.cpp
   frontend/views/UserPicker.cpp
-  library/MyMoviesXML_Discs.cpp
-  library/MyMoviesXML_Documents.cpp
-  library/MyMoviesXML_Title.cpp
-  library/TGX_CoverArt.cpp
-  library/TGX_CoverProfile.cpp
-  library/TGX_PersonDB.cpp
-  library/TGX_XMLImport.cpp
-  platform/BlockingHttp.cpp
-  platform/Clock.cpp
-  platform/DiscMounter.cpp
-  platform/DisplayRefresh.cpp
-  platform/HardwareId.cpp
-  platform/LoadableModule.cpp
-  platform/MediaHandling.cpp
-  platform/Network.cpp
-  platform/PowerControl_Linux.cpp
-  platform/PowerInhibitor_Linux.cpp
-  platform/ProgramDir.cpp
-  platform/RegistryStore.cpp
-  platform/StrToInt.cpp
   platform/SystemEvents_Linux.cpp
-  platform/WindowRegistry.cpp
   platform/ui/UiDefaultCoverProfile.cpp
   platform/ui/UiDefaultSkin.cpp
   platform/ui/UiLanguagePictures.cpp
   platform/ui/UiSkinGlyphs.cpp
-  shared/TGX_MCERemoteTables.cpp
-  shared/TGX_Registry.cpp
-  shared/TGX_RemoteControlDump.cpp
-  shared/TGX_TokenScrambling.cpp
-  shared/TGX_Translations.cpp
-  shared/TGX_Types_RemoteControl.cpp
-  tray/TGX_SysTray_AppServers.cpp
-  tray/TGX_SysTray_Form.cpp
-  tray/TGX_SysTray_IPC.cpp
 )
 
 # tgx_unity(TARGET): TARGET's sources are built in batches, but for those that stay alone.
@@ -149,7 +83,16 @@ function(tgx_unity target)
       continue()
     endif()
     file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_s})
-    file(STRINGS ${_s} _leaks REGEX "^[ \t]*using namespace |^[ \t]*#[ \t]*define |\\.moc\"")
+    file(STRINGS ${_s} _leaks REGEX "^using namespace |\\.moc\"")
+    # A macro the source itself #undefs again reaches no other source.
+    file(STRINGS ${_s} _defines REGEX "^[ \t]*#[ \t]*define ")
+    foreach(_d ${_defines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*define[ \t]+([A-Za-z0-9_]+).*" "\\1" _macro "${_d}")
+      file(STRINGS ${_s} _undef REGEX "^[ \t]*#[ \t]*undef[ \t]+${_macro}[ \t]*$")
+      if(NOT _undef)
+        list(APPEND _leaks "${_d}")
+      endif()
+    endforeach()
     if(_leaks OR _rel IN_LIST TGX_UNITY_ALONE)
       set_source_files_properties(${_s} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()

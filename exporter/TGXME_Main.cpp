@@ -51,7 +51,7 @@ QIcon ExporterIcon()
     return QIcon(pm);
 }
 
-QString Escaped(QString s)
+QString DumpEscaped(QString s)
 {
     s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     s.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
@@ -348,7 +348,7 @@ void TForm1::Button_ClearSyncLogClick() { ClearEngineLogs(true); }
 QByteArray TForm1::Describe() const
 {
     QString out;
-    const auto line = [&](const QString& name, const QString& value) { out += name + QLatin1Char('\t') + Escaped(value) + QLatin1Char('\n'); };
+    const auto line = [&](const QString& name, const QString& value) { out += name + QLatin1Char('\t') + DumpEscaped(value) + QLatin1Char('\n'); };
     line(QStringLiteral("Window"), isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
     line(QStringLiteral("TrayIcon"), TrayIcon1->isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
     line(QStringLiteral("Title"), windowTitle());
@@ -361,7 +361,7 @@ QByteArray TForm1::Describe() const
     line(QStringLiteral("ExportRunning"), TGXME.ExportRunning ? QStringLiteral("1") : QStringLiteral("0"));
     line(QStringLiteral("WaitingForNextRun"), TGXE.WaitingForNextRun ? QStringLiteral("1") : QStringLiteral("0"));
     out += QStringLiteral("Memo1\n");
-    for (const QString& l : Run.Memo.Lines()) out += Escaped(l) + QLatin1Char('\n');
+    for (const QString& l : Run.Memo.Lines()) out += DumpEscaped(l) + QLatin1Char('\n');
     return out.toUtf8();
 }
 

@@ -11,14 +11,8 @@
 
 #include <limits>
 
-using namespace MMXML;
 
 namespace {
-
-bool IsFolderKind(tContainers c)
-{
-    return c == ctDVDFolder || c == ctBRFolder || c == ctHDDVDFolder;
-}
 
 // The location with its first ".\" removed.
 QString WithoutDotBackslash(const QString& loc)
@@ -33,19 +27,19 @@ QString WithoutDotBackslash(const QString& loc)
 // "/" read as "\", so that local and Windows forms of one location match.
 bool SideMatchesFolderDisc(const QString& location, const tDirDiscInfo& fd)
 {
-    const QString loc = LocationKey(location);
-    const QString fdLoc = LocationKey(fd.Loc);
+    const QString loc = MMXML::LocationKey(location);
+    const QString fdLoc = MMXML::LocationKey(fd.Loc);
     const QString P = WithoutDotBackslash(loc);
     const bool relative = loc.contains(QStringLiteral(".\\"));
     // Test A.
-    if (IsFolderKind(fd.Container)) {
+    if (MMXML::IsFolderKind(fd.Container)) {
         if (loc == fdLoc || location == QLatin1String(".") || (relative && fdLoc.contains(P))) return true;
     } else if (fd.Container == ctISO || fd.Container == ctEpisode) {
         if (loc == fdLoc || (relative && fdLoc.contains(P))) return true;
     }
     // Test B.
-    if (IsFolderKind(fd.Container) || fd.Container == ctISO)
-        return LastPathElement(fdLoc) == LastPathElement(WithoutDotBackslash(loc));
+    if (MMXML::IsFolderKind(fd.Container) || fd.Container == ctISO)
+        return MMXML::LastPathElement(fdLoc) == MMXML::LastPathElement(WithoutDotBackslash(loc));
     return false;
 }
 
@@ -60,7 +54,7 @@ qint32 ClampToInt32(qint64 v)
 
 QString FormatEpisodeName(int TVSeason, int TVEpisode, const QString& EpiName)
 {
-    return QStringLiteral("S") + PadCut(TVSeason, 2) + QStringLiteral("-E") + PadCut(TVEpisode, 3) + QStringLiteral(":  ") + EpiName;
+    return QStringLiteral("S") + MMXML::PadCut(TVSeason, 2) + QStringLiteral("-E") + MMXML::PadCut(TVEpisode, 3) + QStringLiteral(":  ") + EpiName;
 }
 
 namespace {
@@ -78,7 +72,7 @@ QString TitleChapterT(tLibraryContext& Ctx, const QString& XMLFile, int T, int I
     const QString seasonText = GetNodeAttrStrDef(Episode, QStringLiteral("TVSeason"), QString());
     const QString episodeText = GetNodeAttrStrDef(Episode, QStringLiteral("TVEpisode"), QString());
     if (seasonText.isEmpty() || episodeText.isEmpty()) {
-        Debug(QStringLiteral("        SKIPPING - Season/Episode # assignments are missing for an episode - Use My Movies Collection Management to correct."));
+        MMXML::Debug(QStringLiteral("        SKIPPING - Season/Episode # assignments are missing for an episode - Use My Movies Collection Management to correct."));
         ErrorLog.append(QStringLiteral("[!] Disc Episode Mappings are missing in My Movies Collection Management: \"") + XMLFile + '"');
         ErrorLog.append(QStringLiteral(" "));
         return {};
@@ -116,7 +110,7 @@ QString TitleChapterT(tLibraryContext& Ctx, const QString& XMLFile, int T, int I
     ep.TitNum = TitNum;
     ep.ChpNum = ChpNum;
     const bool folderMode = D >= 0;
-    const tDirDiscInfo* fd = folderMode ? FolderDisc(Ctx, I, D) : nullptr;
+    const tDirDiscInfo* fd = folderMode ? MMXML::FolderDisc(Ctx, I, D) : nullptr;
     if (!folderMode) {
         ep.Container = Container;
         ep.Loc = XMLFile;
@@ -134,15 +128,15 @@ QString TitleChapterT(tLibraryContext& Ctx, const QString& XMLFile, int T, int I
             Tt.DiscInfo.append(d);
             Tt.ShowEpisodes = true;
         } else if (MPLS.isEmpty() && Tt.DiscType == dtBluray) {
-            Debug(QStringLiteral("        MPLS values are missing in mymovies.xml - Use My Movies Collection Management to remap the episodes."));
+            MMXML::Debug(QStringLiteral("        MPLS values are missing in mymovies.xml - Use My Movies Collection Management to remap the episodes."));
             ErrorLog.append(QStringLiteral("[!] Blu-ray Episodes missing MPLS values: \"") + XMLFile + '"');
             ErrorLog.append(QStringLiteral(" "));
         } else if (isTitle && TitNum.isEmpty() && Tt.DiscType == dtDVD) {
-            Debug(QStringLiteral("        Title # values are missing in mymovies.xml - Use My Movies Collection Management to remap the episodes."));
+            MMXML::Debug(QStringLiteral("        Title # values are missing in mymovies.xml - Use My Movies Collection Management to remap the episodes."));
             ErrorLog.append(QStringLiteral("[!] DVD Episodes missing Title # values: \"") + XMLFile + '"');
             ErrorLog.append(QStringLiteral(" "));
         } else if (isChapter && ChpNum.isEmpty() && Tt.DiscType == dtDVD) {
-            Debug(QStringLiteral("        Chapter # values are missing in mymovies.xml - Use My Movies Collection Management to remap the episodes."));
+            MMXML::Debug(QStringLiteral("        Chapter # values are missing in mymovies.xml - Use My Movies Collection Management to remap the episodes."));
             ErrorLog.append(QStringLiteral("[!] DVD Episodes missing Chapter # values: \"") + XMLFile + '"');
             ErrorLog.append(QStringLiteral(" "));
         }
@@ -150,9 +144,9 @@ QString TitleChapterT(tLibraryContext& Ctx, const QString& XMLFile, int T, int I
     // Marker files for episodes without their own metadata.
     if (Tt.ShowEpisodes && ep.Name.isEmpty()) {
         if (Ctx.Options.CreateEpiFiles) {
-            Debug(QStringLiteral("        Episode meta-data is missing. Checking e##.txt Episode Files..."));
+            MMXML::Debug(QStringLiteral("        Episode meta-data is missing. Checking e##.txt Episode Files..."));
             const QString baseLoc = folderMode ? (fd ? fd->Loc : QString()) : XMLFile;
-            const QString NN = PadCut(E, 2);
+            const QString NN = MMXML::PadCut(E, 2);
             QString marker;
             bool folderKind = false;
             if (ep.Container == ctISO) {
@@ -160,25 +154,25 @@ QString TitleChapterT(tLibraryContext& Ctx, const QString& XMLFile, int T, int I
                 QString b = baseLoc;
                 if (b.endsWith(QStringLiteral(".iso"), Qt::CaseInsensitive)) b.chop(4);
                 marker = b + QStringLiteral(".e") + NN + QStringLiteral(".txt");
-            } else if (IsFolderKind(ep.Container)) {
+            } else if (MMXML::IsFolderKind(ep.Container)) {
                 marker = baseLoc + QStringLiteral("\\e") + NN + QStringLiteral(".txt");
                 folderKind = true;
             }
             if (!marker.isEmpty()) {
-                if (!LibraryFileExists(marker)) {
-                    Debug(folderKind ? QStringLiteral("          DVD Folder e##.txt Episode File Missing, Creating Now:")
-                                     : QStringLiteral("          ISO e##.txt Episode File Missing, Creating Now:"));
-                    Debug(QStringLiteral("            ") + marker);
+                if (!MMXML::LibraryFileExists(marker)) {
+                    MMXML::Debug(folderKind ? QStringLiteral("          DVD Folder e##.txt Episode File Missing, Creating Now:")
+                                            : QStringLiteral("          ISO e##.txt Episode File Missing, Creating Now:"));
+                    MMXML::Debug(QStringLiteral("            ") + marker);
                     // Written only inside the scanned library folder.
-                    if (folderMode && InsideScannedFolder(Ctx, marker, I)) CreateEmptyLibraryFile(marker);
+                    if (folderMode && MMXML::InsideScannedFolder(Ctx, marker, I)) MMXML::CreateEmptyLibraryFile(marker);
                 }
-                ep.Name = FormatEpisodeName(S, E, QStringLiteral("<Set Episode File Path to: ") + ExtractFileName(marker) + QStringLiteral(" in MyMovies>"));
+                ep.Name = FormatEpisodeName(S, E, QStringLiteral("<Set Episode File Path to: ") + MMXML::ExtractFileName(marker) + QStringLiteral(" in MyMovies>"));
             } else {
-                Debug(QStringLiteral("          Media not an ISO or DVD Folder, skipping Episode File creation"));
+                MMXML::Debug(QStringLiteral("          Media not an ISO or DVD Folder, skipping Episode File creation"));
                 ep.Name = FormatEpisodeName(S, E, QStringLiteral("<Episode Name Unknown>"));
             }
         } else if (folderMode) {
-            Debug(QStringLiteral("          Episode meta-data is missing, and \"Create e##.txt Files\" is not enabled"));
+            MMXML::Debug(QStringLiteral("          Episode meta-data is missing, and \"Create e##.txt Files\" is not enabled"));
             ep.Name = FormatEpisodeName(S, E, QStringLiteral("<Episode Metadata File is Missing>"));
         }
     }
@@ -215,7 +209,7 @@ bool DiscsT(tLibraryContext& Ctx, const QString& XMLFile, int T, int I, int D, c
                 if (!folderMode) {
                     file = locText;
                 } else {
-                    const tDirDiscInfo* fd = FolderDisc(Ctx, I, D);
+                    const tDirDiscInfo* fd = MMXML::FolderDisc(Ctx, I, D);
                     if (!fd || !SideMatchesFolderDisc(locText, *fd)) continue;
                     file = XMLFile;
                 }

@@ -15,14 +15,8 @@
 #include <cmath>
 #include <utility>
 
-using namespace MMXML;
 
 namespace {
-
-bool IsFolderKind(tContainers c)
-{
-    return c == ctDVDFolder || c == ctBRFolder || c == ctHDDVDFolder;
-}
 
 QDomElement Child(const QDomElement& e, const char* name)
 {
@@ -44,7 +38,7 @@ QString RemoveFirstCI(const QString& s, const QString& part)
 
 QString WithoutExtension(const QString& path)
 {
-    const QString ext = ExtractFileExt(path);
+    const QString ext = MMXML::ExtractFileExt(path);
     return ext.isEmpty() ? path : path.left(path.size() - ext.size());
 }
 
@@ -130,7 +124,7 @@ static bool ParseMMXML_MovieT(tLibraryContext& Ctx, const E& Root, const QString
             Title.Directory = path;
         } else if (pathType == QLatin1String("2")) {
             workingFile = WithoutExtension(path);
-            Title.Directory = ExtractFilePath(path);
+            Title.Directory = MMXML::ExtractFilePath(path);
         }
     }
     // The fixed fields of a movie and its rating text.
@@ -144,7 +138,7 @@ static bool ParseMMXML_MovieT(tLibraryContext& Ctx, const E& Root, const QString
     Title.Rated = GetRating(Title.Country, Title.RatingID, false);
     // Web-service ids; the IMDB one also as the title's IMDB id.
     for (auto c = Child(Root, "RemoteIDs").firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        ForEachAttribute(c, [&](const QString& name, const QString& value) {
+        MMXML::ForEachAttribute(c, [&](const QString& name, const QString& value) {
             if (name != QLatin1String("siteName")) return;
             Title.WebServiceIDs.append({value, c.text()});
             if (value == QLatin1String("IMDB")) Title.IMDB = c.text();
@@ -162,12 +156,12 @@ static bool ParseMMXML_MovieT(tLibraryContext& Ctx, const E& Root, const QString
         // Not from a scanned folder (the API): one disc at the media path, artwork named after it.
         tDiscInfo d;
         d.Loc = path;
-        d.Container = GetContainer(ExtractFileExt(path));
+        d.Container = GetContainer(MMXML::ExtractFileExt(path));
         d.TVSeries = false;
-        d.Name = ExtractFileName(path);
+        d.Name = MMXML::ExtractFileName(path);
         d.InDrive = false;
         Title.DiscInfo = {d};
-        const QString B = (workingFile.endsWith('\\') || workingFile.endsWith('/')) ? QString() : ExtractFileName(workingFile);
+        const QString B = (workingFile.endsWith('\\') || workingFile.endsWith('/')) ? QString() : MMXML::ExtractFileName(workingFile);
         if (!B.isEmpty()) {
             Title.ImgCoverFront = B + QStringLiteral(".mymovies-front.jpg");
             Title.ImgCoverBack = B + QStringLiteral(".mymovies-back.jpg");
@@ -188,17 +182,17 @@ static bool ParseMMXML_MovieT(tLibraryContext& Ctx, const E& Root, const QString
         d.Loc = e.Loc;
         d.Container = e.Container;
         d.TVSeries = e.TVSeries;
-        d.Name = ExtractFileName(e.Loc);
+        d.Name = MMXML::ExtractFileName(e.Loc);
         d.InDrive = false;
         Title.DiscInfo.append(d);
-        if (IsFolderKind(e.Container)) discFolders = true;
+        if (MMXML::IsFolderKind(e.Container)) discFolders = true;
     }
-    const QString B = RemoveFirstCI(RemoveFirstCI(ExtractFileName(XMLFile), QStringLiteral(".mymovies.xml")), QStringLiteral(".mmMovie.xml"));
+    const QString B = RemoveFirstCI(RemoveFirstCI(MMXML::ExtractFileName(XMLFile), QStringLiteral(".mymovies.xml")), QStringLiteral(".mmMovie.xml"));
     const tDirectoryRec* scanned = MMXML::Folder(Ctx, I);
     // Disc-folder fan art whenever the folder holds any disc folder.
-    FillListedArtwork(Title, scanned ? scanned->Artwork : Directory.Artwork, B,
+    MMXML::FillListedArtwork(Title, scanned ? scanned->Artwork : Directory.Artwork, B,
         [&](tContainers, const QString& dir, const QString& sub) {
-            return discFolders && LibraryFileExists(dir + '\\' + sub + QStringLiteral("\\fanart.jpg"));
+            return discFolders && MMXML::LibraryFileExists(dir + '\\' + sub + QStringLiteral("\\fanart.jpg"));
         });
     return true;
 }
@@ -306,7 +300,7 @@ static void ReadEpisodeDocumentT(const E& Root, tEpisodeDocument& Doc)
     Episode.Watched = GetNodeBoolDef(personal, QStringLiteral("Watched"), false);
     const QString path = GetNodeStrDef(personal, QStringLiteral("Path"), QString());
     if (!path.isEmpty()) {
-        const tContainers kind = GetContainer(ExtractFileExt(path));
+        const tContainers kind = GetContainer(MMXML::ExtractFileExt(path));
         if (kind != ctTXT) {
             Episode.Loc = path;
             Episode.Container = kind;

@@ -38,6 +38,9 @@ QString ExtractFileName(const QString& path);
 QString ExtractFilePath(const QString& path); // with its trailing separator
 QString ExtractFileExt(const QString& path);  // with the dot; "" when none
 QString ExcludeTrailingBackslash(const QString& path);
+
+// A disc kept as a folder (DVD, Blu-ray or HD DVD folder).
+inline bool IsFolderKind(tContainers c) { return c == ctDVDFolder || c == ctBRFolder || c == ctHDDVDFolder; }
 // The last path element, a trailing separator ignored.
 QString LastPathElement(const QString& path);
 // A location in the form locations are compared in: lower case, "/" read as "\" (a

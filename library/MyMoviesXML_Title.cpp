@@ -13,14 +13,8 @@
 #include <QMutexLocker>
 #include <utility>
 
-using namespace MMXML;
 
 namespace {
-
-bool IsFolderKind(tContainers c)
-{
-    return c == ctDVDFolder || c == ctBRFolder || c == ctHDDVDFolder;
-}
 
 // "smb:" locations become UNC paths: smb://nas/movies/x -> \\nas\movies\x.
 QString RewriteSmb(const QString& loc)
@@ -169,7 +163,7 @@ void NoteSeriesParent(tLibraryContext& Ctx, tTitle& Title, QList<tTitle>& TVPare
 {
     if (!Title.TVSeriesID.isEmpty() && Title.MediaType == mtTV) {
         QMutexLocker lock(&Ctx.SyncLock);
-        if (!SeriesParentListed(TVParents, Title.TVSeriesID)) {
+        if (!MMXML::SeriesParentListed(TVParents, Title.TVSeriesID)) {
             tTitle p;
             p.ID = Title.TVSeriesID;
             const int colon = Title.Title.indexOf(':');
@@ -270,9 +264,9 @@ void ReadPersonalData(const E& Root, tTitleDocument& Doc)
 // delimiters; -1 when none.
 int FindDisc(const tTitle& Title, const QString& loc)
 {
-    const QString l = LocationKey(loc);
+    const QString l = MMXML::LocationKey(loc);
     for (int k = 0; k < Title.DiscInfo.size(); ++k)
-        if (LocationKey(Title.DiscInfo[k].Loc) == l) return k;
+        if (MMXML::LocationKey(Title.DiscInfo[k].Loc) == l) return k;
     return -1;
 }
 
@@ -289,7 +283,7 @@ bool AddDocumentLocations(tTitle& Title, const QList<tTitleDocLocation>& locatio
             if (Title.Directory.isEmpty()) Title.Directory = loc;
             if (FindDisc(Title, loc) >= 0) continue;
             tDiscInfo d;
-            d.Container = GetContainer(ExtractFileExt(loc));
+            d.Container = GetContainer(MMXML::ExtractFileExt(loc));
             d.Name = e.Name;
             d.Side = side == 0 ? dsA : dsB;
             d.Loc = loc;
@@ -308,15 +302,15 @@ int AddFolderDiscLocation(tTitle& Title, const QList<tTitleDocLocation>& locatio
     const QString& mounted)
 {
     int current = -1;
-    const QString fdLoc = LocationKey(FD.Loc);
-    const QString dirKey = LocationKey(Folder.Directory);
+    const QString fdLoc = MMXML::LocationKey(FD.Loc);
+    const QString dirKey = MMXML::LocationKey(Folder.Directory);
     bool done = false;
     for (qsizetype k = 0; k < locations.size() && !done; ++k) {
         const tTitleDocLocation& e = locations[k];
         for (int side = 0; side < 2 && !done; ++side) {
             const QString& loc = side == 0 ? e.LocationA : e.LocationB;
             if (loc.isEmpty()) continue;
-            const QString l = LocationKey(loc);
+            const QString l = MMXML::LocationKey(loc);
             if (l == fdLoc)
                 FD.Found = true;
             else if (PlayContainers.Contains(FD.Container) && l == dirKey)
@@ -400,7 +394,7 @@ int AddFolderDisc(tLibraryContext& Ctx, tTitle& Title, tDirDiscInfo& FD, int cur
         tDiscInfo d;
         d.Loc = FD.Loc;
         d.Container = FD.Container;
-        d.Name = LastPathElement(FD.Loc) + QStringLiteral(" (") + ContName(FD.Container) + QStringLiteral(")");
+        d.Name = MMXML::LastPathElement(FD.Loc) + QStringLiteral(" (") + ContName(FD.Container) + QStringLiteral(")");
         d.InDrive = FD.Container == ctISO && FD.Loc.toLower() == Ctx.LastMountedFile.toLower();
         Title.DiscInfo.append(d);
         current = int(Title.DiscInfo.size()) - 1;
@@ -422,27 +416,27 @@ void ReadArtwork(tTitle& Tt, bool folderMode, const tDirDiscInfo& FD, const tDir
     }
     QString base;
     if (FD.Container != ctBoxSet && FD.Container != ctOffline && current >= 0 && current < Tt.DiscInfo.size() && PlayContainers.Contains(Tt.DiscInfo[current].Container)) {
-        const QString name = ExtractFileName(Tt.DiscInfo[current].Loc);
-        const QString ext = ExtractFileExt(name);
+        const QString name = MMXML::ExtractFileName(Tt.DiscInfo[current].Loc);
+        const QString ext = MMXML::ExtractFileExt(name);
         base = name;
         if (!ext.isEmpty()) base.remove(base.indexOf(ext, 0, Qt::CaseInsensitive), ext.size());
     }
     // Disc-folder fan art only for a folder disc that is a disc folder itself. The scan saw
     // every VIDEO_TS and BDMV folder of the title folder (a disc of that kind); one it did
     // not see need not be looked up on disk.
-    FillListedArtwork(Tt, Folder.Artwork, base, [&](tContainers kind, const QString& dir, const QString& sub) {
-        if (!IsFolderKind(FD.Container)) return false;
-        if (dir.compare(ExcludeTrailingBackslash(Folder.Directory), Qt::CaseInsensitive) == 0) {
+    MMXML::FillListedArtwork(Tt, Folder.Artwork, base, [&](tContainers kind, const QString& dir, const QString& sub) {
+        if (!MMXML::IsFolderKind(FD.Container)) return false;
+        if (dir.compare(MMXML::ExcludeTrailingBackslash(Folder.Directory), Qt::CaseInsensitive) == 0) {
             bool seen = false;
             for (const tDirDiscInfo& d : Folder.DiscInfo)
                 if (d.Container == kind) seen = true;
             if (!seen) return false;
         }
-        return LibraryFileExistsBelow(dir, sub, QStringLiteral("fanart.jpg"));
+        return MMXML::LibraryFileExistsBelow(dir, sub, QStringLiteral("fanart.jpg"));
     });
 }
 
-thread_local ScopedSeriesParentIndex* SeriesParents = nullptr;
+thread_local MMXML::ScopedSeriesParentIndex* SeriesParents = nullptr;
 
 } // namespace
 
@@ -522,7 +516,7 @@ void ParseTitleT(tLibraryContext& Ctx, const QString& XMLFile, const E& Root, tT
     tTitle& Title = Ctx.MovieDB.Title[T];
     const bool folderMode = D >= 0;
     tDirDiscInfo dummyDisc;
-    tDirDiscInfo& FD = folderMode && FolderDisc(Ctx, I, D) ? *FolderDisc(Ctx, I, D) : dummyDisc;
+    tDirDiscInfo& FD = folderMode && MMXML::FolderDisc(Ctx, I, D) ? *MMXML::FolderDisc(Ctx, I, D) : dummyDisc;
     tDirectoryRec dummyFolder;
     tDirectoryRec& Folder = folderMode && MMXML::Folder(Ctx, I) ? *MMXML::Folder(Ctx, I) : dummyFolder;
 

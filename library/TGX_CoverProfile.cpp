@@ -88,7 +88,7 @@ qint32 StrToInt(const QString& s)
     return v;
 }
 
-qint32 StrToIntDef(const QString& s, qint32 def)
+qint32 IntOrDefault(const QString& s, qint32 def)
 {
     try {
         return StrToInt(s);
@@ -113,7 +113,7 @@ bool StrToBoolText(const QString& s)
     return ok && v != 0;
 }
 
-QString ChildText(const tXmlNode& n, const QString& child, bool required)
+QString NodeChildText(const tXmlNode& n, const QString& child, bool required)
 {
     const tXmlNode* c = n.Child(child);
     if (!c) {
@@ -179,7 +179,7 @@ void ReadCoverProfileText(const QByteArray& Xml, tCoverProfile& P, const std::fu
         const QString type = n.Attribute(QStringLiteral("Type"));
         if (type == QStringLiteral("BoxSet")) {
             tBoxSet& b = P.Boxset;
-            auto corner = [&](const char* a) { return StrToIntDef(n.Attribute(QString::fromLatin1(a)), 0); };
+            auto corner = [&](const char* a) { return IntOrDefault(n.Attribute(QString::fromLatin1(a)), 0); };
             b.TopLeftX = corner("TopLeftX");
             b.TopLeftY = corner("TopLeftY");
             b.TopRightX = corner("TopRightX");
@@ -188,8 +188,8 @@ void ReadCoverProfileText(const QByteArray& Xml, tCoverProfile& P, const std::fu
             b.BotLeftY = corner("BotLeftY");
             b.BotRightX = corner("BotRightX");
             b.BotRightY = corner("BotRightY");
-            b.Image = name(ChildText(n, QStringLiteral("Image"), false));
-            b.MissingImage = name(ChildText(n, QStringLiteral("MissingImage"), false));
+            b.Image = name(NodeChildText(n, QStringLiteral("Image"), false));
+            b.MissingImage = name(NodeChildText(n, QStringLiteral("MissingImage"), false));
             b.Loaded = true;
             continue;
         }
@@ -201,8 +201,8 @@ void ReadCoverProfileText(const QByteArray& Xml, tCoverProfile& P, const std::fu
         c.PositionX = pos("PositionX");
         c.MaxHeight = pos("MaxHeight");
         c.MaxWidth = pos("MaxWidth");
-        c.Over = name(ChildText(n, QStringLiteral("Over"), true));
-        c.Under = name(ChildText(n, QStringLiteral("Under"), true));
+        c.Over = name(NodeChildText(n, QStringLiteral("Over"), true));
+        c.Under = name(NodeChildText(n, QStringLiteral("Under"), true));
         c.Loaded = true;
     }
 }

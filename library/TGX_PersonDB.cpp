@@ -65,7 +65,7 @@ bool DecodePersons(const QByteArray& Bytes, tPersons& P)
 
 namespace {
 
-QString ChildText(const QDomElement& e, const QString& name)
+QString ElementChildText(const QDomElement& e, const QString& name)
 {
     const QDomElement c = e.firstChildElement(name);
     return c.isNull() ? QString() : c.text();
@@ -99,9 +99,9 @@ void ReadPersonsXml(const QByteArray& Xml, tPersons& P)
     qint64 p = 0;
     for (QDomElement c = root.firstChildElement(); !c.isNull() && p < n; c = c.nextSiblingElement(), ++p) {
         tPerson& e = P.ID[p];
-        e.Name = ChildText(c, QStringLiteral("Name"));
-        e.Image = ChildText(c, QStringLiteral("Image"));
-        e.Bio = ChildText(c, QStringLiteral("Bio"));
+        e.Name = ElementChildText(c, QStringLiteral("Name"));
+        e.Image = ElementChildText(c, QStringLiteral("Image"));
+        e.Bio = ElementChildText(c, QStringLiteral("Bio"));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Pump.h"
 #include "library/MyMoviesXML_Internal.h"
 #include "library/MyMoviesXML_TitleDocument.h"
+#include "library/TGX_CoverArt.h"
 #include "library/TGX_Seasons.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_TextMappers.h"
@@ -42,7 +43,6 @@
 #include <utility>
 #include <vector>
 
-using namespace MMXML;
 
 namespace {
 
@@ -82,18 +82,6 @@ QString FileDateText(const QString& file)
     return QLocale().toString(fi.lastModified().date(), QLocale::ShortFormat);
 }
 
-bool IsFolderKind(tContainers c)
-{
-    return c == ctDVDFolder || c == ctBRFolder || c == ctHDDVDFolder;
-}
-
-QString ReplaceFirstCI(const QString& s, const QString& part, const QString& with)
-{
-    const int i = s.indexOf(part, 0, Qt::CaseInsensitive);
-    if (i < 0) return s;
-    return s.left(i) + with + s.mid(i + part.size());
-}
-
 QString ReplaceFirst(const QString& s, const QString& part, const QString& with)
 {
     const int i = s.indexOf(part);
@@ -103,7 +91,7 @@ QString ReplaceFirst(const QString& s, const QString& part, const QString& with)
 
 bool ListedIn(const QStringList& artwork, const QString& fullPath)
 {
-    return ArtworkHas(artwork, fullPath);
+    return MMXML::ArtworkHas(artwork, fullPath);
 }
 
 int FindTitleExact(tLibraryContext& Ctx, const QString& id, bool last)
@@ -326,14 +314,14 @@ const tDirectoryRec* FolderByDirectoryCI(tLibraryContext& Ctx, const QString& di
 void DebugLocked(tLibraryContext& Ctx, const QString& line)
 {
     QMutexLocker lock(&Ctx.SyncLock);
-    Debug(line);
+    MMXML::Debug(line);
 }
 
 // Fills the still-empty artwork fields of a title from the files on disk in its folder.
 void ArtworkFromDisk(tTitle& t, const QString& base)
 {
-    const QString dir = ExcludeTrailingBackslash(t.Directory) + '\\';
-    auto exists = [&](const QString& name) { return LibraryFileExists(dir + name); };
+    const QString dir = MMXML::ExcludeTrailingBackslash(t.Directory) + '\\';
+    auto exists = [&](const QString& name) { return MMXML::LibraryFileExists(dir + name); };
     MMXML::FillArtwork(t, exists, base, [&](tContainers, const QString&, const QString& sub) {
         return exists(sub + QStringLiteral("\\fanart.jpg"));
     });
@@ -342,7 +330,7 @@ void ArtworkFromDisk(tTitle& t, const QString& base)
 QString BaseOf(const tDiscInfo& d)
 {
     if (!PlayContainers.Contains(d.Container)) return {};
-    const QString ext = ExtractFileExt(d.Name);
+    const QString ext = MMXML::ExtractFileExt(d.Name);
     return ext.isEmpty() ? d.Name : d.Name.left(d.Name.size() - ext.size());
 }
 
@@ -363,7 +351,7 @@ void TXMLImport::SyncException(int I, int D, const QString& ExType, int TitAdded
         QMutexLocker db(&Ctx.DBLock);
         tDirectoryRec* f = MMXML::Folder(Ctx, I);
         if (!f) return;
-        const QString name = LastPathElement(f->Directory);
+        const QString name = MMXML::LastPathElement(f->Directory);
         int T = TitAdded;
         if (T < 0 || T >= Ctx.MovieDB.Title.size()) {
             T = LastTitleExact(Ctx, name);
@@ -398,7 +386,7 @@ void TXMLImport::SyncException(int I, int D, const QString& ExType, int TitAdded
         t.Stars = 0;
         t.Rated = QStringLiteral("Unrated");
         t.Watched = false;
-        t.WatchedTGX = LibraryFileExists(ExcludeTrailingBackslash(f->Directory) + QStringLiteral("\\TGX_Watched.txt"));
+        t.WatchedTGX = MMXML::LibraryFileExists(MMXML::ExcludeTrailingBackslash(f->Directory) + QStringLiteral("\\TGX_Watched.txt"));
         if (ExType == QLatin1String("Encrypted")) {
             SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=Found ENCRYPTED mymovies.xml: ") + name + CRLF + FileName);
             t.RatedDesc = t.Description = QStringLiteral("ERROR: Encrypted mymovies.xml file");
@@ -409,7 +397,7 @@ void TXMLImport::SyncException(int I, int D, const QString& ExType, int TitAdded
             SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=ERROR - Missing mymovies.xml in FOLDER: ") + name);
             t.RatedDesc = t.Description = QStringLiteral("ERROR: Missing mymovies.xml file");
         }
-        tDirDiscInfo* e = FolderDisc(Ctx, I, D);
+        tDirDiscInfo* e = MMXML::FolderDisc(Ctx, I, D);
         QString base;
         if (e) {
             bool have = false;
@@ -422,7 +410,7 @@ void TXMLImport::SyncException(int I, int D, const QString& ExType, int TitAdded
                 tDiscInfo d;
                 d.Loc = e->Loc;
                 d.Container = e->Container;
-                d.Name = LastPathElement(e->Loc);
+                d.Name = MMXML::LastPathElement(e->Loc);
                 d.InDrive = e->Container == ctISO && Ctx.LastMountedFile == e->Loc;
                 t.DiscInfo.append(d);
                 base = BaseOf(d);
@@ -453,8 +441,8 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, tEpisodeDocume
     if (T < 0) {
         {
             QMutexLocker lock(&Ctx.SyncLock);
-            Debug(QStringLiteral("        [WARNING] Did not find TV Series Parent for Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
-            Debug(QStringLiteral("                  Creating placeholder for TV Series ID: ") + seriesId);
+            MMXML::Debug(QStringLiteral("        [WARNING] Did not find TV Series Parent for Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
+            MMXML::Debug(QStringLiteral("                  Creating placeholder for TV Series ID: ") + seriesId);
             Ctx.ErrorLog.append(QStringLiteral("[WARNING] Did not find TV Series Parent for Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(", XML File:"));
             Ctx.ErrorLog.append(QStringLiteral("          ") + file);
             Ctx.ErrorLog.append(QStringLiteral("          Creating placeholder for TV Series ID: ") + seriesId.toUpper());
@@ -489,22 +477,22 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, tEpisodeDocume
         t.RatedDesc.clear();
     } else {
         tTitle& t = Ctx.MovieDB.Title[T];
-        if (DebugLogging) Debug(QStringLiteral("        Importing ") + t.Title + QStringLiteral(", Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
-        SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title + CRLF + QStringLiteral("Season ") + PadCut(S, 2) + QStringLiteral(" Episode ") + PadCut(E, 2));
+        if (DebugLogging) MMXML::Debug(QStringLiteral("        Importing ") + t.Title + QStringLiteral(", Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E));
+        SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + t.Title + CRLF + QStringLiteral("Season ") + MMXML::PadCut(S, 2) + QStringLiteral(" Episode ") + MMXML::PadCut(E, 2));
     }
     tTitle& t = Ctx.MovieDB.Title[T];
     const int si = FindOrAddSeason(t, S);
     const int ei = FindOrAddEpisode(t.Season[si], E);
-    if (DebugLogging) Debug(QStringLiteral("          Parsing Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" XML into S=") + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
+    if (DebugLogging) MMXML::Debug(QStringLiteral("          Parsing Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" XML into S=") + QString::number(si) + QStringLiteral(", E=") + QString::number(ei));
     tEpisode& ep = t.Season[si].Episodes[ei];
     perfLine(QStringLiteral("Parsing Episode XML File: ") + file);
     ParseMMXML_Episode(Ctx, doc, S, E, ep);
-    if (DebugLogging) Debug(QStringLiteral("          * Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" is ") + Q + ep.Name + Q);
-    const QString docFolder = ExtractFilePath(file);
+    if (DebugLogging) MMXML::Debug(QStringLiteral("          * Season ") + QString::number(S) + QStringLiteral(" Episode ") + QString::number(E) + QStringLiteral(" is ") + Q + ep.Name + Q);
+    const QString docFolder = MMXML::ExtractFilePath(file);
     if (ep.Loc.isEmpty()) {
-        const QString docFolderNoSlash = ExcludeTrailingBackslash(docFolder).toLower();
+        const QString docFolderNoSlash = MMXML::ExcludeTrailingBackslash(docFolder).toLower();
         for (const tDiscInfo& d : t.DiscInfo) {
-            if ((d.Container == ctISO && ExtractFilePath(d.Loc).toLower() == docFolder.toLower()) || (IsFolderKind(d.Container) && ExcludeTrailingBackslash(d.Loc).toLower() == docFolderNoSlash)) {
+            if ((d.Container == ctISO && MMXML::ExtractFilePath(d.Loc).toLower() == docFolder.toLower()) || (MMXML::IsFolderKind(d.Container) && MMXML::ExcludeTrailingBackslash(d.Loc).toLower() == docFolderNoSlash)) {
                 ep.Loc = d.Loc;
                 ep.Container = d.Container;
                 break;
@@ -533,18 +521,18 @@ void TXMLImport::ImportEpisode(int F, int D, const QString& file, tEpisodeDocume
     tSeason& season = t.Season[si];
     perfLine(QStringLiteral("Processing Season Artwork: ") + t.Title + QStringLiteral(", Season ") + QString::number(season.SeaNum));
     if (season.ImgBanner.isEmpty() || season.ImgPoster.isEmpty()) {
-        const QString suffix = QStringLiteral(".Season") + PadCut(season.SeaNum, 2);
+        const QString suffix = QStringLiteral(".Season") + MMXML::PadCut(season.SeaNum, 2);
         QString seriesTitle;
         const int seriesAt = FirstTitleExact(Ctx, t.TVSeriesID);
         const bool haveSeries = seriesAt >= 0;
         if (haveSeries) seriesTitle = Ctx.MovieDB.Title[seriesAt].Title;
-        const QString parentDir = ExtractFilePath(ExcludeTrailingBackslash(docFolder));
-        const tDirectoryRec* parentFolder = FolderByDirectoryCI(Ctx, ExcludeTrailingBackslash(parentDir));
+        const QString parentDir = MMXML::ExtractFilePath(MMXML::ExcludeTrailingBackslash(docFolder));
+        const tDirectoryRec* parentFolder = FolderByDirectoryCI(Ctx, MMXML::ExcludeTrailingBackslash(parentDir));
         const QStringList* parentArt = parentFolder ? &parentFolder->Artwork : nullptr;
         QString epBase;
         const bool isEpisodeDoc = file.contains(QStringLiteral(".mmEpisode.xml"));
         if (isEpisodeDoc) {
-            epBase = ReplaceFirstCI(ExtractFileName(file), QStringLiteral(".mmEpisode.xml"), QString());
+            epBase = ReplaceFirstCI(MMXML::ExtractFileName(file), QStringLiteral(".mmEpisode.xml"), QString());
             const int dot = epBase.lastIndexOf('.');
             if (dot >= 0) epBase = epBase.left(dot);
         }
@@ -650,7 +638,7 @@ class DocumentsAhead
 {
 public:
     // The readers put the fan-art answers into probes.
-    DocumentsAhead(std::vector<ExpectedDocument> expected, int threads, FileProbes& probes) : probes_(probes)
+    DocumentsAhead(std::vector<ExpectedDocument> expected, int threads, MMXML::FileProbes& probes) : probes_(probes)
     {
         if (threads < 1) return;
         items_.resize(expected.size());
@@ -815,7 +803,7 @@ private:
             const QList<std::pair<QString, QString>> fanArtProbes = items_[at].fanArtProbes;
             l.unlock();
             for (const auto& [dir, sub] : fanArtProbes)
-                probes_.Put(dir, sub, kFanArt, LibraryFileExistsBelow(dir, sub, kFanArt));
+                probes_.Put(dir, sub, kFanArt, MMXML::LibraryFileExistsBelow(dir, sub, kFanArt));
             std::shared_ptr<tXMLTree> doc;
             std::shared_ptr<tTitleDocument> title;
             std::shared_ptr<tEpisodeDocument> episode;
@@ -850,7 +838,7 @@ private:
     }
 
     const QString kFanArt = QStringLiteral("fanart.jpg");
-    FileProbes& probes_;
+    MMXML::FileProbes& probes_;
     std::vector<Item> items_;
     struct Done
     {
@@ -880,7 +868,7 @@ std::vector<ExpectedDocument> ExpectedDocuments(tLibraryContext& Ctx)
     std::vector<ExpectedDocument> files;
     for (const tDirectoryRec& folder : Ctx.Directories) {
         QList<std::pair<QString, QString>> probes;
-        const QString dir = ExcludeTrailingBackslash(folder.Directory);
+        const QString dir = MMXML::ExcludeTrailingBackslash(folder.Directory);
         for (const auto& [kind, sub] : {std::pair(ctDVDFolder, "VIDEO_TS"), std::pair(ctBRFolder, "BDMV")})
             for (const tDirDiscInfo& e : folder.DiscInfo)
                 if (e.Container == kind) {
@@ -920,14 +908,19 @@ int ReaderThreads(const tScanOptions& options)
 
 } // namespace
 
+// In a unity batch GCC reads this source as a header and takes the run's members of this
+// source's own types for a linkage fault; the run belongs to this source alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsubobject-linkage"
 struct TXMLImport::Run
 {
     explicit Run(tLibraryContext& Ctx) : lookups(Ctx), documents(ExpectedDocuments(Ctx), ReaderThreads(Ctx.Options), fanArt) {}
     ImportLookups lookups;
-    QSet<int> rentalTitles; // titles already on the rental report
-    FileProbes fanArt;      // disc-folder fan art looked for by the readers
+    QSet<int> rentalTitles;   // titles already on the rental report
+    MMXML::FileProbes fanArt; // disc-folder fan art looked for by the readers
     DocumentsAhead documents;
 };
+#pragma GCC diagnostic pop
 
 void TXMLImport::Execute()
 {
@@ -945,11 +938,11 @@ std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
     auto kept = std::make_unique<Run>(Ctx);
     Run& run = *kept;
     const ScopedLookups active(run.lookups);
-    const ScopedSeriesParentIndex seriesParents(Ctx.TVParents);
-    const ScopedFileProbes knownFanArt(run.fanArt);
+    const MMXML::ScopedSeriesParentIndex seriesParents(Ctx.TVParents);
+    const MMXML::ScopedFileProbes knownFanArt(run.fanArt);
     ReserveTitles(Ctx);
     // Episode file names find their series through the index, not by walking the library.
-    const ScopedTitleLookup seriesLookup(Ctx.MovieDB, [&run](const QString& id) {
+    const MMXML::ScopedTitleLookup seriesLookup(Ctx.MovieDB, [&run](const QString& id) {
         run.lookups.titles.Sync();
         return run.lookups.titles.Exact(id, false);
     });
@@ -957,13 +950,13 @@ std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
         if (Ctx.Directories.isEmpty()) SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=Done"));
         for (int f = 0; f < Ctx.Directories.size(); ++f) {
             if (StopRequested()) {
-                Debug(QStringLiteral("  Import stopped before ") + Ctx.Directories[f].Directory);
+                MMXML::Debug(QStringLiteral("  Import stopped before ") + Ctx.Directories[f].Directory);
                 break;
             }
             ImportFolder(run, f);
         }
     } catch (const std::exception& e) {
-        Debug(QStringLiteral("[Parse_MM_XML] ") + FormatFault(QStringLiteral("Parse_MM_XML"), e));
+        MMXML::Debug(QStringLiteral("[Parse_MM_XML] ") + FormatFault(QStringLiteral("Parse_MM_XML"), e));
         FlushDebugLogs();
     }
     return kept;
@@ -974,7 +967,7 @@ void TXMLImport::ImportFolder(Run& run, int f)
     QMutexLocker db(&Ctx.DBLock);
     run.lookups.titles.Check();
     tDirectoryRec& dir = Ctx.Directories[f];
-    if (DebugLogging) Debug(QStringLiteral("  Processing Directory ") + dir.Directory);
+    if (DebugLogging) MMXML::Debug(QStringLiteral("  Processing Directory ") + dir.Directory);
     // Every folder is imported: a folder may hold several titles, and a smart sync
     // adds to a library that already holds titles.
     if (dir.mmXMLFile.isEmpty() && dir.DiscInfo.isEmpty()) {
@@ -982,7 +975,7 @@ void TXMLImport::ImportFolder(Run& run, int f)
             QMutexLocker lock(&Ctx.SyncLock);
             Ctx.ErrorLog.append(QStringLiteral("[ERROR] Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
             Ctx.ErrorLog.append(QStringLiteral(" "));
-            Debug(QStringLiteral("    Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
+            MMXML::Debug(QStringLiteral("    Could not find XML metadata or playable media in Folder ") + Q + dir.Directory + Q);
         }
         return;
     }
@@ -1014,10 +1007,10 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
     // An entry left by an earlier series import is done.
     if (folder.DiscInfo[D].Container == ctTVSeries) {
         folder.DiscInfo.removeAt(D);
-        Debug(QStringLiteral("          Episode TV Series Parent imported, ID: ") + folder.ID);
+        MMXML::Debug(QStringLiteral("          Episode TV Series Parent imported, ID: ") + folder.ID);
         if (D >= folder.DiscInfo.size()) return false;
     }
-    if (DebugLogging) Debug(QStringLiteral("    Importing media ") + folder.DiscInfo[D].Loc);
+    if (DebugLogging) MMXML::Debug(QStringLiteral("    Importing media ") + folder.DiscInfo[D].Loc);
     const bool ownXML = !folder.DiscInfo[D].XML.isEmpty();
     EntryDocument entry;
     entry.file = ownXML ? folder.DiscInfo[D].XML : folder.mmXMLFile;
@@ -1027,7 +1020,7 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
     }
     bool again = false;
     try {
-        if (DebugLogging) Debug(QStringLiteral("    Reading XML file ") + entry.file);
+        if (DebugLogging) MMXML::Debug(QStringLiteral("    Reading XML file ") + entry.file);
         if (timing.titleSteps) timing.Line(QStringLiteral("Loading: ") + entry.file);
         entry.root = run.documents.Load(entry.file, entry.doc, entry.title, entry.episode, entry.reader);
         entry.MarkRead();
@@ -1037,7 +1030,7 @@ bool TXMLImport::ImportEntry(Run& run, FolderTiming& timing, int f, int D)
             entry.file = folder.mmXMLFile;
             entry.root = LoadDocument(entry.file, entry.doc);
             entry.reader = -1; // read here: freed here
-            Debug(QStringLiteral("      Found Encrypted XML file. Trying alternate file ") + entry.file);
+            MMXML::Debug(QStringLiteral("      Found Encrypted XML file. Trying alternate file ") + entry.file);
         }
         // The kinds are tried in this order on the document at hand: an episode may swap in
         // its series' title document, which is then imported as a title.
@@ -1063,7 +1056,7 @@ void TXMLImport::ImportMediaWithoutDocument(int f, int D)
             QMutexLocker lock(&Ctx.SyncLock);
             Ctx.ErrorLog.append(QStringLiteral("[ERROR] Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
             Ctx.ErrorLog.append(QStringLiteral(" "));
-            Debug(QStringLiteral("    Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
+            MMXML::Debug(QStringLiteral("    Found playable media without a XML metadata file in Folder ") + Q + folder.Directory + Q);
         }
         SyncException(f, D, QStringLiteral("Missing"), -1, QString());
     } else {
@@ -1090,16 +1083,16 @@ void TXMLImport::ImportSeriesDocument(int f, int D, EntryDocument& entry)
     const tXMLNode& root = entry.root;
     const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("WebServiceID"), QString());
     if (id.isEmpty()) return;
-    const QString docFolder = ExtractFilePath(file);
+    const QString docFolder = MMXML::ExtractFilePath(file);
     int T = FirstTitleUpper(Ctx, id);
     if (T >= 0 && Ctx.MovieDB.Title[T].Title == QLatin1String("mmSeries.xml Metadata Missing")) {
-        Debug(QStringLiteral("        [RESOLVED] Found TV Series Parent for TV Series ID: ") + id);
+        MMXML::Debug(QStringLiteral("        [RESOLVED] Found TV Series Parent for TV Series ID: ") + id);
         Ctx.ErrorLog.append(QStringLiteral("[RESOLVED] Found TV Series Parent for TV Series ID ") + id + QStringLiteral(" in:"));
         Ctx.ErrorLog.append(QStringLiteral("           ") + file);
         Ctx.ErrorLog.append(QStringLiteral(" "));
     }
     if (T < 0) {
-        Debug(QStringLiteral("        Adding TV Series ID ") + id);
+        MMXML::Debug(QStringLiteral("        Adding TV Series ID ") + id);
         T = AppendTitle(entry, id, docFolder);
         tTitle& t = Ctx.MovieDB.Title[T];
         t.Barcode.clear();
@@ -1140,16 +1133,16 @@ void TXMLImport::ImportSeriesDocument(int f, int D, EntryDocument& entry)
     }
     const QStringList& art = Ctx.Directories[f].Artwork;
     const QString poster = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".poster.jpg"));
-    if (ListedIn(art, poster)) t.ImgFolder = t.ImgFront = ExtractFileName(poster);
+    if (ListedIn(art, poster)) t.ImgFolder = t.ImgFront = MMXML::ExtractFileName(poster);
     const QString backdrop = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".backdrop.jpg"));
-    if (ListedIn(art, backdrop)) t.ImgFanArt = ExtractFileName(backdrop);
+    if (ListedIn(art, backdrop)) t.ImgFanArt = MMXML::ExtractFileName(backdrop);
     const QString banner = ReplaceFirstCI(file, QStringLiteral(".mmSeries.xml"), QStringLiteral(".banner.jpg"));
     if (ListedIn(art, banner)) t.SeriesInfo.ImgSeriesBanner = banner;
 }
 
 bool TXMLImport::ImportEpisodeDocument(FolderTiming& timing, int f, int D, EntryDocument& entry)
 {
-    Debug(QStringLiteral("      Found an Episode XML file."));
+    MMXML::Debug(QStringLiteral("      Found an Episode XML file."));
     timing.episodeLine(QStringLiteral("Preprocessing Episode XML File"));
     tDirectoryRec& folder = Ctx.Directories[f];
     tDirDiscInfo& e = folder.DiscInfo[D];
@@ -1159,11 +1152,11 @@ bool TXMLImport::ImportEpisodeDocument(FolderTiming& timing, int f, int D, Entry
         // document beside it or from the folder's.
         const QString& file = entry.file;
         QString parent;
-        auto existsAndDiffers = [&](const QString& cand) { return cand != file && LibraryFileExists(cand); };
+        auto existsAndDiffers = [&](const QString& cand) { return cand != file && MMXML::LibraryFileExists(cand); };
         if (file.contains(QStringLiteral(".mmEpisode.xml"))) {
             if (e.Container == ctEpisode && e.EpiContainer >= ctMP4) {
                 folder.Imported = true;
-            } else if (e.Container == ctEpisode && (IsFolderKind(e.EpiContainer) || e.EpiContainer == ctISO)) {
+            } else if (e.Container == ctEpisode && (MMXML::IsFolderKind(e.EpiContainer) || e.EpiContainer == ctISO)) {
                 const QString cand = ReplaceFirst(file, QStringLiteral(".mmEpisode.xml"), QStringLiteral(".mmTitle.xml"));
                 parent = existsAndDiffers(cand) ? cand : folder.mmXMLFile;
             } else {
@@ -1186,7 +1179,7 @@ bool TXMLImport::ImportEpisodeDocument(FolderTiming& timing, int f, int D, Entry
                 entry.file = parent;
                 entry.root = LoadDocument(parent, entry.doc);
                 entry.reader = -1; // read here: freed here
-                Debug(QStringLiteral("        Episode TV Series Parent not imported, processing now: ") + parent);
+                MMXML::Debug(QStringLiteral("        Episode TV Series Parent not imported, processing now: ") + parent);
                 again = true;
             } else {
                 QMutexLocker lock(&Ctx.SyncLock);
@@ -1218,17 +1211,17 @@ void TXMLImport::ImportMovieDocument(int f, int D, EntryDocument& entry)
     const QString& file = entry.file;
     const tXMLNode& root = entry.root;
     tDirectoryRec& folder = Ctx.Directories[f];
-    Debug(QStringLiteral("      Found a Movie XML file."));
+    MMXML::Debug(QStringLiteral("      Found a Movie XML file."));
     const QString id = GetNodeStrDef(root.firstChildElement(QStringLiteral("Global")), QStringLiteral("Id"), QString());
-    const QString title = GetNodeStrDef(root.firstChildElement(QStringLiteral("LanguageSpecific")), QStringLiteral("Title"), LastPathElement(folder.Directory));
+    const QString title = GetNodeStrDef(root.firstChildElement(QStringLiteral("LanguageSpecific")), QStringLiteral("Title"), MMXML::LastPathElement(folder.Directory));
     SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + title);
     WriteMovieIdFile(file, id);
     int T = FirstTitleExact(Ctx, id);
     if (T < 0) {
         T = AppendTitle(entry, id, folder.Directory);
-        if (DebugLogging) Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
+        if (DebugLogging) MMXML::Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
     } else {
-        if (DebugLogging) Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
+        if (DebugLogging) MMXML::Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
     }
     tTitle& t = Ctx.MovieDB.Title[T];
     t.Title = title;
@@ -1250,7 +1243,7 @@ void TXMLImport::WriteMovieIdFile(const QString& file, const QString& id)
         QMutexLocker lock(&Ctx.SyncLock);
         Ctx.ErrorLog.append(QStringLiteral("[ERROR] Could not write ") + Q + idFile + Q + QStringLiteral(": ") + out.errorString());
         Ctx.ErrorLog.append(QStringLiteral(" "));
-        Debug(QStringLiteral("    Could not write ") + Q + idFile + Q);
+        MMXML::Debug(QStringLiteral("    Could not write ") + Q + idFile + Q);
     }
 }
 
@@ -1268,7 +1261,7 @@ void TXMLImport::ImportTitleDocument(Run& run, FolderTiming& timing, int f, int 
     tDirectoryRec& folder = Ctx.Directories[f];
     tDirDiscInfo& e = folder.DiscInfo[D];
     const QString id = doc.ID;
-    const QString title = doc.HasLocalTitle ? doc.LocalTitle : LastPathElement(folder.Directory);
+    const QString title = doc.HasLocalTitle ? doc.LocalTitle : MMXML::LastPathElement(folder.Directory);
     const bool boxParent = doc.Fields.SeriesBoxSetParent;
     timing.Line(QStringLiteral("Preprocessing Title XML File"));
     if (e.Container == ctOffline && boxParent) e.Container = ctBoxSet;
@@ -1280,9 +1273,9 @@ void TXMLImport::ImportTitleDocument(Run& run, FolderTiming& timing, int f, int 
         int T = FirstTitleExact(Ctx, id);
         if (T < 0) {
             T = AppendTitle(entry, id, folder.Directory);
-            if (DebugLogging) Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
+            if (DebugLogging) MMXML::Debug(QStringLiteral("      Adding ") + id + QStringLiteral(" - ") + title);
         } else {
-            if (DebugLogging) Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
+            if (DebugLogging) MMXML::Debug(QStringLiteral("      Appending to ") + id + QStringLiteral(" - ") + title);
         }
         SendMessageToMainThread(QStringLiteral("LabelProcessingStatus=") + title);
         Ctx.MovieDB.Title[T].Title = title;
@@ -1316,7 +1309,7 @@ void TXMLImport::ImportEncipheredDocument(int f, int D, EntryDocument& entry)
         QMutexLocker lock(&Ctx.SyncLock);
         Ctx.ErrorLog.append(QStringLiteral("[ERROR] Found ENCRYPTED ") + rest);
         Ctx.ErrorLog.append(QStringLiteral(" "));
-        Debug(QStringLiteral("    Found ENCRYPTED ") + rest);
+        MMXML::Debug(QStringLiteral("    Found ENCRYPTED ") + rest);
     }
     SyncException(f, D, QStringLiteral("Encrypted"), -1, entry.file);
 }
@@ -1328,7 +1321,7 @@ void TXMLImport::ImportBadDocument(int f, int D, EntryDocument& entry)
         QMutexLocker lock(&Ctx.SyncLock);
         Ctx.ErrorLog.append(QStringLiteral("[ERROR] Bad XML file: ") + rest);
         Ctx.ErrorLog.append(QStringLiteral(" "));
-        Debug(QStringLiteral("    Found a bad XML file: ") + rest);
+        MMXML::Debug(QStringLiteral("    Found a bad XML file: ") + rest);
     }
     SyncException(f, D, QStringLiteral("Corrupted"), entry.titAdded, entry.file);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kHttpCrLf = QStringLiteral("\r\n");
 constexpr int kMaxHeaderBytes = 64 * 1024;
 
 struct tParsedUrl
@@ -109,7 +109,7 @@ tParsedUrl ParseUrl(const QString& url)
 
 std::exception_ptr HostNotFound()
 {
-    return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 11001") + CRLF + QStringLiteral("Host not found.")));
+    return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 11001") + kHttpCrLf + QStringLiteral("Host not found.")));
 }
 
 // The addresses of host, looked up within timeoutMs. The lookup runs on a thread of its own
@@ -154,7 +154,7 @@ std::exception_ptr SocketFault(const QTcpSocket& sock)
 {
     switch (sock.error()) {
     case QAbstractSocket::ConnectionRefusedError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + CRLF + QStringLiteral("Connection refused.")));
+        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + kHttpCrLf + QStringLiteral("Connection refused.")));
     case QAbstractSocket::HostNotFoundError:
         return HostNotFound();
     case QAbstractSocket::RemoteHostClosedError:

@@ -44,3 +44,9 @@ bool DirectoryExistsCI(const QString& path)
 {
     return QFileInfo(ResolveCaseInsensitive(path)).isDir();
 }
+
+QString CaseInsensitiveChild(const QString& dir, const QString& name)
+{
+    const QString found = FindCaseInsensitive(dir, name);
+    return found.isEmpty() ? dir + QLatin1Char('/') + name : found;
+}

@@ -12,9 +12,9 @@ public:
     QDateTime Now() override { return QDateTime::currentDateTime(); }
 };
 
-std::atomic<IClock*> g_installed{nullptr};
+std::atomic<IClock*> g_installedClock{nullptr};
 
-void ResetClock() { g_installed = nullptr; }
+void ResetClock() { g_installedClock = nullptr; }
 const tGlobalsResetRegistrar ClockRegistrar{ResetClock};
 
 } // namespace
@@ -27,8 +27,8 @@ IClock& SystemClock()
 
 IClock& Clock()
 {
-    IClock* c = g_installed.load();
+    IClock* c = g_installedClock.load();
     return c ? *c : SystemClock();
 }
 
-IClock* SetClock(IClock* clock) { return g_installed.exchange(clock); }
+IClock* SetClock(IClock* clock) { return g_installedClock.exchange(clock); }

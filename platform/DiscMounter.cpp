@@ -147,9 +147,9 @@ private:
     QList<tLoop> loops_; // ours, oldest first; the last one is the virtual drive
 };
 
-QMutex g_lock;
-IDiscMounter* g_installed = nullptr;
-std::unique_ptr<IDiscMounter> g_linux;
+QMutex g_mounterLock;
+IDiscMounter* g_installedMounter = nullptr;
+std::unique_ptr<IDiscMounter> g_linuxMounter;
 
 } // namespace
 
@@ -241,16 +241,16 @@ std::unique_ptr<IDiscMounter> CreateLinuxDiscMounter()
 
 IDiscMounter& DiscMounter()
 {
-    QMutexLocker l(&g_lock);
-    if (g_installed)
-        return *g_installed;
-    if (!g_linux)
-        g_linux = CreateLinuxDiscMounter();
-    return *g_linux;
+    QMutexLocker l(&g_mounterLock);
+    if (g_installedMounter)
+        return *g_installedMounter;
+    if (!g_linuxMounter)
+        g_linuxMounter = CreateLinuxDiscMounter();
+    return *g_linuxMounter;
 }
 
 IDiscMounter* SetDiscMounter(IDiscMounter* mounter)
 {
-    QMutexLocker l(&g_lock);
-    return std::exchange(g_installed, mounter);
+    QMutexLocker l(&g_mounterLock);
+    return std::exchange(g_installedMounter, mounter);
 }

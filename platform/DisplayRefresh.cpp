@@ -56,9 +56,9 @@ public:
     bool SetRate(quint32) override { return false; }
 };
 
-QMutex g_lock;
-IDisplayRefresh* g_installed = nullptr;
-std::unique_ptr<IDisplayRefresh> g_linux;
+QMutex g_refreshLock;
+IDisplayRefresh* g_installedRefresh = nullptr;
+std::unique_ptr<IDisplayRefresh> g_linuxRefresh;
 
 bool IsRateToken(const QString& t)
 {
@@ -187,16 +187,16 @@ std::unique_ptr<IDisplayRefresh> CreateLinuxDisplayRefresh()
 
 IDisplayRefresh& DisplayRefresh()
 {
-    QMutexLocker l(&g_lock);
-    if (g_installed)
-        return *g_installed;
-    if (!g_linux)
-        g_linux = CreateLinuxDisplayRefresh();
-    return *g_linux;
+    QMutexLocker l(&g_refreshLock);
+    if (g_installedRefresh)
+        return *g_installedRefresh;
+    if (!g_linuxRefresh)
+        g_linuxRefresh = CreateLinuxDisplayRefresh();
+    return *g_linuxRefresh;
 }
 
 IDisplayRefresh* SetDisplayRefresh(IDisplayRefresh* display)
 {
-    QMutexLocker l(&g_lock);
-    return std::exchange(g_installed, display);
+    QMutexLocker l(&g_refreshLock);
+    return std::exchange(g_installedRefresh, display);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kIdCrLf = QStringLiteral("\r\n");
 
 class SystemHardwareSource : public IHardwareSource
 {
@@ -258,11 +258,11 @@ void THardwareId::GenerateHardwareId()
     // Serial numbers are never printed, whatever the selection.
     AppendClass(*source_, "Win32_BaseBoard", QStringLiteral("MB:  "), FMotherBoardInfo, MotherBoardInfoArr,
         std::set<TMotherBoardInfo>{Mb_SerialNumber});
-    AppendClass(*source_, "Win32_OperatingSystem", CRLF + QStringLiteral("OS:   v"), FOSInfo, OsInfoArr,
+    AppendClass(*source_, "Win32_OperatingSystem", kIdCrLf + QStringLiteral("OS:   v"), FOSInfo, OsInfoArr,
         std::set<TOSInfo>{Os_SerialNumber});
-    AppendClass(*source_, "Win32_BIOS", CRLF + QStringLiteral("BIOS:"), FBIOSInfo, BiosInfoArr,
+    AppendClass(*source_, "Win32_BIOS", kIdCrLf + QStringLiteral("BIOS:"), FBIOSInfo, BiosInfoArr,
         std::set<TBIOSInfo>{Bs_SerialNumber});
-    AppendClass(*source_, "Win32_Processor", CRLF + QStringLiteral("CPU: "), FProcessorInfo, ProcessorInfoArr,
+    AppendClass(*source_, "Win32_Processor", kIdCrLf + QStringLiteral("CPU: "), FProcessorInfo, ProcessorInfoArr,
         std::set<TProcessorInfo>{Pr_ProcessorId, Pr_UniqueId});
 }
 

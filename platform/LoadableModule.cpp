@@ -10,7 +10,7 @@
 
 namespace {
 
-QMutex g_lock;
+QMutex g_moduleLock;
 QHash<QString, void*> g_opened; // by path
 QStringList g_folders;          // installed by tests
 
@@ -25,7 +25,7 @@ QString ExecutableFolder()
 QStringList ModuleFolders()
 {
     {
-        QMutexLocker l(&g_lock);
+        QMutexLocker l(&g_moduleLock);
         if (!g_folders.isEmpty())
             return g_folders;
     }
@@ -43,14 +43,14 @@ QStringList ModuleFolders()
 
 void SetModuleFolders(const QStringList& Folders)
 {
-    QMutexLocker l(&g_lock);
+    QMutexLocker l(&g_moduleLock);
     g_folders = Folders;
 }
 
 void* ResolveModuleEntry(const QString& FileName, const char* Entry, QString& Error)
 {
     const QStringList folders = ModuleFolders();
-    QMutexLocker l(&g_lock);
+    QMutexLocker l(&g_moduleLock);
     void* handle = nullptr;
     QString path;
     QStringList faults;

@@ -49,9 +49,9 @@ private:
     QString program_;
 };
 
-QMutex g_lock;
-IMediaHandling* g_installed = nullptr;
-std::unique_ptr<IMediaHandling> g_linux;
+QMutex g_mediaLock;
+IMediaHandling* g_installedMedia = nullptr;
+std::unique_ptr<IMediaHandling> g_linuxMedia;
 
 } // namespace
 
@@ -122,16 +122,16 @@ std::unique_ptr<IMediaHandling> CreateLinuxMediaHandling(tCommandRunner Run, QSt
 
 IMediaHandling& MediaHandling()
 {
-    QMutexLocker l(&g_lock);
-    if (g_installed)
-        return *g_installed;
-    if (!g_linux)
-        g_linux = CreateLinuxMediaHandling(LinuxCommandRunner(), QStandardPaths::findExecutable(QStringLiteral("gsettings")));
-    return *g_linux;
+    QMutexLocker l(&g_mediaLock);
+    if (g_installedMedia)
+        return *g_installedMedia;
+    if (!g_linuxMedia)
+        g_linuxMedia = CreateLinuxMediaHandling(LinuxCommandRunner(), QStandardPaths::findExecutable(QStringLiteral("gsettings")));
+    return *g_linuxMedia;
 }
 
 IMediaHandling* SetMediaHandling(IMediaHandling* setting)
 {
-    QMutexLocker l(&g_lock);
-    return std::exchange(g_installed, setting);
+    QMutexLocker l(&g_mediaLock);
+    return std::exchange(g_installedMedia, setting);
 }

@@ -34,7 +34,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kNetCrLf = QStringLiteral("\r\n");
 
 // ---------------------------------------------------------------------------------------
 // HTTP
@@ -107,7 +107,7 @@ HttpResult HttpGet(const QString& url, int idleTimeoutMs, int connectTimeoutMs)
     return result;
 }
 
-QString DecodeText(const QByteArray& body)
+QString DecodeReplyBody(const QByteArray& body)
 {
     const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(body);
     QStringDecoder decoder(bom.value_or(QStringConverter::Utf8), QStringConverter::Flag::Stateless);
@@ -264,9 +264,9 @@ std::exception_ptr SocketFaultOf(QNetworkReply* reply)
 {
     switch (reply->error()) {
     case QNetworkReply::ConnectionRefusedError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + CRLF + QStringLiteral("Connection refused.")));
+        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + kNetCrLf + QStringLiteral("Connection refused.")));
     case QNetworkReply::HostNotFoundError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 11001") + CRLF + QStringLiteral("Host not found.")));
+        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 11001") + kNetCrLf + QStringLiteral("Host not found.")));
     case QNetworkReply::RemoteHostClosedError:
         return std::make_exception_ptr(EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully.")));
     case QNetworkReply::TimeoutError:
@@ -274,7 +274,7 @@ std::exception_ptr SocketFaultOf(QNetworkReply* reply)
         return std::make_exception_ptr(EIdReadTimeout(QStringLiteral("Read timed out.")));
     case QNetworkReply::SslHandshakeFailedError:
         return std::make_exception_ptr(
-            EIdOSSLConnectError(QStringLiteral("Error connecting with SSL.") + CRLF + reply->errorString()));
+            EIdOSSLConnectError(QStringLiteral("Error connecting with SSL.") + kNetCrLf + reply->errorString()));
     default:
         return std::make_exception_ptr(EIdSocketError(reply->errorString()));
     }
@@ -286,14 +286,14 @@ QString GetWebPageText(const QString& URL, bool SSL)
     Q_UNUSED(SSL); // TLS is always verified and at least 1.2 for https addresses
     const HttpResult r = HttpGet(URL, 30000, 0);
     if (!r.ok) std::rethrow_exception(r.fault);
-    const QString text = DecodeText(r.body);
+    const QString text = DecodeReplyBody(r.body);
     QString out;
     qsizetype start = 0;
     const qsizetype n = text.size();
     while (start < n) {
         qsizetype i = start;
         while (i < n && text.at(i) != '\r' && text.at(i) != '\n') ++i;
-        out += text.mid(start, i - start) + CRLF;
+        out += text.mid(start, i - start) + kNetCrLf;
         if (i < n && text.at(i) == '\r') ++i;
         if (i < n && text.at(i) == '\n') ++i;
         start = i;
@@ -306,7 +306,7 @@ bool GetURLQuiet(const QString& URL, QString& Response, QString& FaultClass, QSt
     try {
         const HttpResult r = HttpGet(URL, 5000, 5000);
         if (!r.ok) std::rethrow_exception(r.fault);
-        Response = DecodeText(r.body);
+        Response = DecodeReplyBody(r.body);
         return true;
     } catch (const std::exception& e) {
         const auto* ours = dynamic_cast<const Exception*>(&e);
@@ -320,7 +320,7 @@ bool GetURL(const QString& URL, QString& Response)
 {
     QString cls, msg;
     if (GetURLQuiet(URL, Response, cls, msg)) return true;
-    MessageDlg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(":  ") + CRLF + CRLF + msg + CRLF + CRLF + QStringLiteral("Could not retrieve URL: ") + CRLF + CRLF + URL,
+    MessageDlg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(":  ") + kNetCrLf + kNetCrLf + msg + kNetCrLf + kNetCrLf + QStringLiteral("Could not retrieve URL: ") + kNetCrLf + kNetCrLf + URL,
         TMsgDlgType::mtError, mbOK);
     return false;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kDBusTimeoutMs = 5000;
+constexpr int kPowerDBusTimeoutMs = 5000;
 
 class LogindPowerControl : public IPowerControl
 {
@@ -30,7 +30,7 @@ public:
             QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
             PowerActionName(Action));
         m << false; // not interactive
-        const QDBusMessage r = bus.call(m, QDBus::Block, kDBusTimeoutMs);
+        const QDBusMessage r = bus.call(m, QDBus::Block, kPowerDBusTimeoutMs);
         if (r.type() == QDBusMessage::ErrorMessage) {
             Error = r.errorName() + QStringLiteral(": ") + r.errorMessage();
             return false;
@@ -53,9 +53,9 @@ private:
     QString address_, name_;
 };
 
-QMutex g_lock;
-IPowerControl* g_installed = nullptr;
-std::unique_ptr<IPowerControl> g_linux;
+QMutex g_powerControlLock;
+IPowerControl* g_installedPower = nullptr;
+std::unique_ptr<IPowerControl> g_linuxPower;
 
 } // namespace
 
@@ -76,18 +76,18 @@ std::unique_ptr<IPowerControl> CreateLinuxPowerControl(const QString& SystemBusA
 
 IPowerControl& PowerControl()
 {
-    QMutexLocker l(&g_lock);
-    if (g_installed)
-        return *g_installed;
-    if (!g_linux)
-        g_linux = CreateLinuxPowerControl();
-    return *g_linux;
+    QMutexLocker l(&g_powerControlLock);
+    if (g_installedPower)
+        return *g_installedPower;
+    if (!g_linuxPower)
+        g_linuxPower = CreateLinuxPowerControl();
+    return *g_linuxPower;
 }
 
 IPowerControl* SetPowerControl(IPowerControl* control)
 {
-    QMutexLocker l(&g_lock);
-    IPowerControl* previous = g_installed;
-    g_installed = control;
+    QMutexLocker l(&g_powerControlLock);
+    IPowerControl* previous = g_installedPower;
+    g_installedPower = control;
     return previous;
 }

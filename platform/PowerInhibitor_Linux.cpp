@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kDBusTimeoutMs = 1500;
+constexpr int kInhibitDBusTimeoutMs = 1500;
 
 class DBusPowerInhibitor : public IPowerInhibitor
 {
@@ -37,7 +37,7 @@ public:
                 QStringLiteral("org.freedesktop.login1.Manager"),
                 QStringLiteral("Inhibit"));
             m << QStringLiteral("sleep:idle") << QStringLiteral("TGX") << Why << QStringLiteral("block");
-            const QDBusMessage r = system.call(m, QDBus::Block, kDBusTimeoutMs);
+            const QDBusMessage r = system.call(m, QDBus::Block, kInhibitDBusTimeoutMs);
             if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
                 lock_ = r.arguments().first().value<QDBusUnixFileDescriptor>();
                 any = lock_.isValid();
@@ -54,7 +54,7 @@ public:
                 QStringLiteral("org.freedesktop.ScreenSaver"),
                 QStringLiteral("Inhibit"));
             m << QStringLiteral("TGX") << Why;
-            const QDBusMessage r = session.call(m, QDBus::Block, kDBusTimeoutMs);
+            const QDBusMessage r = session.call(m, QDBus::Block, kInhibitDBusTimeoutMs);
             if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
                 cookie_ = r.arguments().first().toUInt();
                 haveCookie_ = true;
@@ -76,7 +76,7 @@ public:
                     QStringLiteral("org.freedesktop.ScreenSaver"),
                     QStringLiteral("UnInhibit"));
                 m << cookie_;
-                session.call(m, QDBus::Block, kDBusTimeoutMs);
+                session.call(m, QDBus::Block, kInhibitDBusTimeoutMs);
             }
             haveCookie_ = false;
         }
@@ -100,9 +100,9 @@ private:
     bool haveCookie_ = false;
 };
 
-QMutex g_lock;
-IPowerInhibitor* g_installed = nullptr;
-std::unique_ptr<IPowerInhibitor> g_linux;
+QMutex g_inhibitorLock;
+IPowerInhibitor* g_installedInhibitor = nullptr;
+std::unique_ptr<IPowerInhibitor> g_linuxInhibitor;
 
 } // namespace
 
@@ -113,16 +113,16 @@ std::unique_ptr<IPowerInhibitor> CreateLinuxPowerInhibitor(const QString& System
 
 IPowerInhibitor& PowerInhibitor()
 {
-    QMutexLocker l(&g_lock);
-    if (g_installed)
-        return *g_installed;
-    if (!g_linux)
-        g_linux = CreateLinuxPowerInhibitor();
-    return *g_linux;
+    QMutexLocker l(&g_inhibitorLock);
+    if (g_installedInhibitor)
+        return *g_installedInhibitor;
+    if (!g_linuxInhibitor)
+        g_linuxInhibitor = CreateLinuxPowerInhibitor();
+    return *g_linuxInhibitor;
 }
 
 void SetPowerInhibitor(IPowerInhibitor* inhibitor)
 {
-    QMutexLocker l(&g_lock);
-    g_installed = inhibitor;
+    QMutexLocker l(&g_inhibitorLock);
+    g_installedInhibitor = inhibitor;
 }

@@ -5,7 +5,7 @@
 #include <QMutex>
 
 namespace {
-QMutex g_lock;
+QMutex g_programDirLock;
 QString g_cached;
 
 QString executableDir()
@@ -21,7 +21,7 @@ QString executableDir()
 
 QString ProgramDir()
 {
-    QMutexLocker lock(&g_lock);
+    QMutexLocker lock(&g_programDirLock);
     if (g_cached.isEmpty()) {
         QString dir = qEnvironmentVariable("TGX_PROGRAM_DIR");
         if (dir.isEmpty()) dir = executableDir();
@@ -34,7 +34,7 @@ QString ProgramDir()
 
 void ResetProgramDirCache()
 {
-    QMutexLocker lock(&g_lock);
+    QMutexLocker lock(&g_programDirLock);
     g_cached.clear();
 }
 

@@ -49,7 +49,7 @@ QByteArray escape(const QString& s, bool name)
     return out;
 }
 
-int hexDigit(char c)
+int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -62,8 +62,8 @@ QString unescape(const QByteArray& in)
     QByteArray out;
     out.reserve(in.size());
     for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] == '%' && i + 2 < in.size() && hexDigit(in[i + 1]) >= 0 && hexDigit(in[i + 2]) >= 0) {
-            out.append(char(hexDigit(in[i + 1]) * 16 + hexDigit(in[i + 2])));
+        if (in[i] == '%' && i + 2 < in.size() && hexDigitValue(in[i + 1]) >= 0 && hexDigitValue(in[i + 2]) >= 0) {
+            out.append(char(hexDigitValue(in[i + 1]) * 16 + hexDigitValue(in[i + 2])));
             i += 2;
         } else {
             out.append(in[i]);
@@ -79,7 +79,7 @@ bool parseHexNumber(const QByteArray& s, int maxDigits, quint64& v)
     if (s.isEmpty() || s.size() > maxDigits) return false;
     v = 0;
     for (char c : s) {
-        const int d = hexDigit(c);
+        const int d = hexDigitValue(c);
         if (d < 0) return false;
         v = v * 16 + quint64(d);
     }
@@ -92,7 +92,7 @@ bool parseHexBytes(const QByteArray& s, QByteArray& out)
     out.clear();
     out.reserve(s.size() / 2);
     for (qsizetype i = 0; i < s.size(); i += 2) {
-        const int hi = hexDigit(s[i]), lo = hexDigit(s[i + 1]);
+        const int hi = hexDigitValue(s[i]), lo = hexDigitValue(s[i + 1]);
         if (hi < 0 || lo < 0) return false;
         out.append(char(hi * 16 + lo));
     }

@@ -2,17 +2,14 @@
 
 #include <cstdint>
 
-namespace {
-
-int hexDigit(QChar c)
+int HexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9') return u - '0';
     if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
     return -1;
 }
-
-} // namespace
 
 qint32 StrToIntDef(const QString& Text, qint32 Default)
 {
@@ -34,7 +31,7 @@ qint32 StrToIntDef(const QString& Text, qint32 Default)
     if (p >= Text.size()) return Default;
     qint64 value = 0;
     for (; p < Text.size(); ++p) {
-        const int d = hexDigit(Text.at(p).toUpper());
+        const int d = HexDigitValue(Text.at(p).toUpper());
         if (d < 0 || d >= base) return Default;
         value = value * base + d;
         if (value > qint64(0xFFFFFFFF)) return Default;

@@ -30,7 +30,7 @@ constexpr int kGrabTimeoutMs = 10000;
 constexpr int kMaxCommandBytes = 256;
 constexpr int kIdleConnectionMs = 5000;
 
-QMutex g_lock;
+QMutex g_windowsLock;
 QHash<QString, TWindowEndpoint*> g_localEndpoints; // socket path -> endpoint of this process
 QHash<HWND, TWindowInfo> g_handles;
 QHash<QString, HWND> g_handleOfPath;
@@ -81,7 +81,7 @@ qint64 StackTime(const QString& path)
 
 TWindowEndpoint* LocalEndpoint(const QString& path)
 {
-    QMutexLocker l(&g_lock);
+    QMutexLocker l(&g_windowsLock);
     TWindowEndpoint* e = g_localEndpoints.value(path, nullptr);
     return (e && e->thread() == QThread::currentThread()) ? e : nullptr;
 }
@@ -115,7 +115,7 @@ bool PeerIsThisUser(QLocalSocket* socket)
 
 HWND HandleFor(const TWindowInfo& info)
 {
-    QMutexLocker l(&g_lock);
+    QMutexLocker l(&g_windowsLock);
     HWND h = g_handleOfPath.value(info.ServerPath, 0);
     if (!h) {
         h = g_nextHandle++;
@@ -189,7 +189,7 @@ bool TWindowEndpoint::Listen()
     server_ = server;
     path_ = path;
     connect(server_, &QLocalServer::newConnection, this, &TWindowEndpoint::onNewConnection);
-    QMutexLocker l(&g_lock);
+    QMutexLocker l(&g_windowsLock);
     g_localEndpoints.insert(path_, this);
     return true;
 }
@@ -198,7 +198,7 @@ void TWindowEndpoint::Close()
 {
     if (!server_) return;
     {
-        QMutexLocker l(&g_lock);
+        QMutexLocker l(&g_windowsLock);
         g_localEndpoints.remove(path_);
     }
     server_->close(); // removes the socket file
@@ -367,7 +367,7 @@ HWND FindProgWindow(const QString& ClassName, const QString& Title)
 
 TWindowInfo ProgWindowInfo(HWND Handle)
 {
-    QMutexLocker l(&g_lock);
+    QMutexLocker l(&g_windowsLock);
     return g_handles.value(Handle);
 }
 

@@ -2,7 +2,8 @@
 # Lists the library sources that must be compiled alone in a unity build (cmake/TGXUnity.cmake):
 # those that define a file-scope name (static or anonymous-namespace function, variable, type,
 # macro) that another source of the same folder defines too, or that a header of the libraries
-# declares as a free name. Fails, naming them, when one is missing from TGX_UNITY_ALONE.
+# declares as a free name (a macro the source #undefs again counts as none). Fails, naming
+# them, when one is missing from TGX_UNITY_ALONE.
 # Needs Universal Ctags (package universal-ctags); without it the check is skipped.
 # Usage: scripts/check-unity.sh [--list]   (--list prints the whole list instead)
 set -euo pipefail
@@ -28,12 +29,22 @@ def tags(files, kinds):
 
 header_names = {t["name"] for t in tags([h for d in DIRS for h in sorted(glob.glob(d + "/*.h"))], "fpvdt")
                 if t.get("scopeKind", "") not in MEMBER}
+def undefined(path, cache={}):
+    # The macros a source #undefs again: they reach no other source of a batch.
+    if path not in cache:
+        cache[path] = set(re.findall(r"^[ \t]*#[ \t]*undef[ \t]+(\w+)[ \t]*$", open(path).read(), re.M))
+    return cache[path]
+
 alone = set()
 for d in DIRS:
     by_name = collections.defaultdict(set)
     for t in tags(sorted(glob.glob(d + "/*.cpp")), "cdefgstuvp"):
         if t["name"].startswith("__anon") or t.get("scopeKind", "") in MEMBER:
             continue
+        if t["kind"] == "macro" and t["name"] in undefined(t["path"]):
+            continue
+        if re.match(r"/\^\s*friend\s", t.get("pattern", "")):
+            continue  # a friend defined in its class is found only through arguments of that class
         by_name[t["name"]].add(t["path"])
         local = "__anon" in t.get("scope", "") or "static" in t.get("properties", "") or t["kind"] == "macro"
         if local and t["kind"] in ("function", "variable", "macro") and t["name"] in header_names:

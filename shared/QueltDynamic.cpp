@@ -185,8 +185,6 @@ const TTypeInfo* Finish(TTypeInfo* ti)
 
 namespace {
 
-using namespace QueltDynamicDetail;
-
 constexpr qint64 cWordLimit = 65535;
 
 struct SplitPlan;
@@ -313,7 +311,7 @@ qint64 RecordSize(const char* base, const TTypeInfo* ti, const Opts& o)
     for (const TFieldInfo& f : ti->Fields) {
         n += f.GapBefore;
         const TTypeInfo* ft = f.TypeInfo;
-        if (ft->HasManaged || IsUnsupportedKind(ft->Kind))
+        if (ft->HasManaged || QueltDynamicDetail::IsUnsupportedKind(ft->Kind))
             n += SizeOf(base + f.NativeOffset, ft, o);
         else
             n += ft->Size;
@@ -335,10 +333,10 @@ qint64 SizeOf(const void* v, const TTypeInfo* ti, const Opts& o)
         if (count == 0)
             return n;
         const TTypeInfo* et = ti->elType;
-        if (!et->HasManaged && !IsUnsupportedKind(et->Kind))
+        if (!et->HasManaged && !QueltDynamicDetail::IsUnsupportedKind(et->Kind))
             return n + count * qint64(et->Size);
         const char* p = static_cast<const char*>(ti->Ops.CData(v));
-        if (o.split && count >= cSplitMinElements && !IsUnsupportedKind(et->Kind)) {
+        if (o.split && count >= cSplitMinElements && !QueltDynamicDetail::IsUnsupportedKind(et->Kind)) {
             if (const SplitArray* known = o.split->Find(p, count)) {
                 for (qint64 part : known->sizes)
                     n += part;
@@ -372,7 +370,7 @@ qint64 SizeOf(const void* v, const TTypeInfo* ti, const Opts& o)
         return RecordSize(static_cast<const char*>(v), ti, o);
     case tkArray: {
         const TTypeInfo* et = ti->elType;
-        if (!et->HasManaged && !IsUnsupportedKind(et->Kind))
+        if (!et->HasManaged && !QueltDynamicDetail::IsUnsupportedKind(et->Kind))
             return ti->Size;
         qint64 n = 0;
         const char* p = static_cast<const char*>(v);
@@ -381,7 +379,7 @@ qint64 SizeOf(const void* v, const TTypeInfo* ti, const Opts& o)
         return n;
     }
     default:
-        if (IsPlainKind(ti->Kind))
+        if (QueltDynamicDetail::IsPlainKind(ti->Kind))
             return ti->Size;
         throw EQueltDynamicInvalidType(ti->Kind);
     }
@@ -531,7 +529,7 @@ void WriteValue(Writer& w, const void* v, const TTypeInfo* ti, const Opts& o)
         return;
     }
     default:
-        if (IsPlainKind(ti->Kind)) {
+        if (QueltDynamicDetail::IsPlainKind(ti->Kind)) {
             WritePlain(w, v, ti);
             return;
         }
@@ -845,7 +843,7 @@ void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o)
         return;
     }
     default:
-        if (IsPlainKind(ti->Kind)) {
+        if (QueltDynamicDetail::IsPlainKind(ti->Kind)) {
             ReadPlain(r, v, ti);
             return;
         }
@@ -898,7 +896,7 @@ bool CompareValue(const void* a, const void* b, const TTypeInfo* ti)
         return true;
     }
     default:
-        if (!IsPlainKind(ti->Kind))
+        if (!QueltDynamicDetail::IsPlainKind(ti->Kind))
             throw EQueltDynamicInvalidType(ti->Kind);
         if (ti->Kind == tkClass)
             return true; // references carry no stored information

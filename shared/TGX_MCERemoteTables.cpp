@@ -6,7 +6,7 @@
 namespace {
 
 // Codes, names and notes of the remote's buttons. The notes are for people reading the table.
-const tRemoteButtonRow kRemoteButtons[] = {
+const tRemoteButtonRow kRemoteButtonRows[] = {
     {"00", "0", ""},
     {"01", "1", ""},
     {"02", "2", ""},
@@ -359,20 +359,20 @@ const QString kUnknown = QStringLiteral("Unknown");
 
 } // namespace
 
-std::span<const tRemoteButtonRow> RemoteButtonTable() { return kRemoteButtons; }
+std::span<const tRemoteButtonRow> RemoteButtonTable() { return kRemoteButtonRows; }
 
 std::span<const tHIDTranslationRow> HIDTranslationTable() { return kHIDTranslation; }
 
 QString GetButtonFromRemoteButtonTable(const QString& ButtonID)
 {
     const auto it = ButtonsByCode().constFind(ButtonID);
-    return it == ButtonsByCode().cend() ? kUnknown : QString::fromLatin1(kRemoteButtons[*it].Name);
+    return it == ButtonsByCode().cend() ? kUnknown : QString::fromLatin1(kRemoteButtonRows[*it].Name);
 }
 
 QString GetButtonIDFromRemoteButtonTable(const QString& Button)
 {
     const auto it = ButtonsByName().constFind(Button);
-    return it == ButtonsByName().cend() ? kUnknown : QString::fromLatin1(kRemoteButtons[*it].Code);
+    return it == ButtonsByName().cend() ? kUnknown : QString::fromLatin1(kRemoteButtonRows[*it].Code);
 }
 
 QString GetKeyFromHidTranslationTable(const QString& Code)

@@ -1,16 +1,9 @@
 #include "shared/TGX_Registry.h"
 #include "platform/Exceptions.h"
+#include "platform/StrToInt.h"
 #include "platform/Prompt.h"
 
 namespace {
-int hexValue(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    return -1;
-}
 
 QString couldNotSave(const QString& name, const QString& key)
 {
@@ -55,7 +48,7 @@ bool WriteRegEntry(HKEY Branch, const QString& SubKey, const QString& ValueName,
     const qsizetype count = Value.size() / 2;
     QByteArray bytes(count, '\0');
     for (qsizetype i = 0; i < count; ++i) {
-        const int hi = hexValue(Value.at(2 * i)), lo = hexValue(Value.at(2 * i + 1));
+        const int hi = HexDigitValue(Value.at(2 * i)), lo = HexDigitValue(Value.at(2 * i + 1));
         if (hi < 0 || lo < 0)
             throw EConvertError(QStringLiteral("'$") + Value.mid(2 * i, 2) + QStringLiteral("' is not a valid integer value"));
         bytes[i] = char(hi * 16 + lo);

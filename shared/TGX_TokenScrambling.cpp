@@ -1,16 +1,6 @@
 #include "shared/TGX_TokenScrambling.h"
+#include "platform/StrToInt.h"
 #include <QByteArray>
-
-namespace {
-int hexValue(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10; // digits count without regard to case
-    return -1;
-}
-} // namespace
 
 QString EncryptStr(const QString& WS, quint16 Key)
 {
@@ -31,7 +21,7 @@ QString DecryptStr(const QString& S, quint16 Key)
     const qsizetype count = text.size() / 2;
     QByteArray bytes(count, '\0');
     for (qsizetype i = 0; i < count; ++i) {
-        const int hi = hexValue(text.at(2 * i)), lo = hexValue(text.at(2 * i + 1));
+        const int hi = HexDigitValue(text.at(2 * i)), lo = HexDigitValue(text.at(2 * i + 1));
         bytes[i] = char(hi < 0 || lo < 0 ? 0 : hi * 16 + lo);
     }
     for (char& c : bytes) {

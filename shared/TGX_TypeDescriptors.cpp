@@ -392,3 +392,6 @@ TGX_RECORD_DESCRIPTOR(tMusicDirRec, 12,
     .Field(&tMusicDirRec::Directory, 0)
         .Field(&tMusicDirRec::Files, 4)
         .Field(&tMusicDirRec::Playlists, 8))
+
+#undef TGX_MOVIEDB_FIELDS
+#undef TGX_RECORD_DESCRIPTOR

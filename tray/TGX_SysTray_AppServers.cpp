@@ -12,7 +12,7 @@ namespace TGX_SysTray {
 
 namespace {
 
-const QChar kQuote(QLatin1Char('"'));
+const QChar kServerQuote(QLatin1Char('"'));
 
 quint16 PortFromEnvironment(const char* Name, quint16 Default)
 {
@@ -88,15 +88,15 @@ QByteArray tAppServers::IdTCPServerWMCExecute(const QString& Line)
     const QString wsid = AppRequestValue(items, QStringLiteral("webserviceid"));
     QString body;
     if (Is(command, "playmymoviestitle")) {
-        out_.ToView(QStringLiteral("      MM: Play My Movies Title ") + kQuote + Shown(wsid) + kQuote);
+        out_.ToView(QStringLiteral("      MM: Play My Movies Title ") + kServerQuote + Shown(wsid) + kServerQuote);
         body = PlayTitle(command, wsid);
-        out_.ToView(QStringLiteral("        Sending to My Movies App: ") + kQuote + Shown(body) + kQuote);
+        out_.ToView(QStringLiteral("        Sending to My Movies App: ") + kServerQuote + Shown(body) + kServerQuote);
     } else if (Is(command, "playmymoviesdisc")) {
         const QString disc = AppRequestValue(items, QStringLiteral("discid"));
-        out_.ToView(QStringLiteral("        MM: Play My Movies Disc ") + kQuote + Shown(disc) + kQuote + QStringLiteral(", Title ") + kQuote +
-            Shown(wsid) + kQuote);
+        out_.ToView(QStringLiteral("        MM: Play My Movies Disc ") + kServerQuote + Shown(disc) + kServerQuote + QStringLiteral(", Title ") + kServerQuote +
+            Shown(wsid) + kServerQuote);
         body = PlayDisc(command, wsid, disc);
-        out_.ToView(QStringLiteral("        Sending to My Movies App: ") + kQuote + Shown(body) + kQuote);
+        out_.ToView(QStringLiteral("        Sending to My Movies App: ") + kServerQuote + Shown(body) + kServerQuote);
     } else if (Is(command, "sendkey")) {
         QString key = AppRequestValue(items, QStringLiteral("key"));
         if (key == QLatin1String("%23")) key = QStringLiteral("#");
@@ -117,9 +117,9 @@ QByteArray tAppServers::IdTCPServerWMCExecute(const QString& Line)
 
 QString tAppServers::Forward(const QString& Text)
 {
-    out_.ToView(QStringLiteral("      Sending to TGX: ") + kQuote + Shown(Text) + kQuote);
+    out_.ToView(QStringLiteral("      Sending to TGX: ") + kServerQuote + Shown(Text) + kServerQuote);
     const QString reply = send_ ? send_(Text) : QString();
-    out_.ToView(QStringLiteral("      TGX Response: ") + kQuote + Shown(reply) + kQuote);
+    out_.ToView(QStringLiteral("      TGX Response: ") + kServerQuote + Shown(reply) + kServerQuote);
     return reply;
 }
 

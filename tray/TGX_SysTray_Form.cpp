@@ -29,8 +29,6 @@ namespace TGX_SysTray {
 
 namespace {
 
-QString NowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
 // The tray icon: a remote control, drawn here.
 QIcon RemoteIcon()
 {

@@ -11,9 +11,7 @@ namespace TGX_SysTray {
 
 namespace {
 
-const QChar kQuote(QLatin1Char('"'));
-
-QString NowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+const QChar kIpcQuote(QLatin1Char('"'));
 
 } // namespace
 
@@ -64,7 +62,7 @@ void tTrayMailslots::ServerRecieveIpcData(QObject*, QString& ClientName, quint32
         out_.ToLog(QStringLiteral("  Received ") + shownKind + QStringLiteral(" Message: ") + shownMessage);
     } else if (kind == QLatin1String("MCEIR") && !message.isEmpty()) {
         out_.ToView(QStringLiteral("      ") + shownKind + QStringLiteral(" Sent Button:  ") + shownMessage + FillerSpaces(message));
-        out_.ToLog(QStringLiteral("  Received ") + shownKind + QStringLiteral(" Button ") + kQuote + shownMessage + kQuote);
+        out_.ToLog(QStringLiteral("  Received ") + shownKind + QStringLiteral(" Button ") + kIpcQuote + shownMessage + kIpcQuote);
         if (ProcessButton) ProcessButton(message, received.PressValue);
     }
 
@@ -93,10 +91,10 @@ QString tTrayMailslots::SendIPCMessage(const QString& Text)
         if (why == QLatin1String("The system cannot find the file specified"))
             out_.ToLog(QStringLiteral("    Error Sending Data:  The TGX System Tray App does not seem to be running"));
         else
-            out_.ToLog(QStringLiteral("    Error Sending Data: ") + kQuote + why + kQuote);
+            out_.ToLog(QStringLiteral("    Error Sending Data: ") + kIpcQuote + why + kIpcQuote);
         return QString();
     }
-    out_.ToLog(QStringLiteral("    Sent ") + kQuote + LogSafeText(Text) + kQuote + QStringLiteral(" to TGXAppIPCServer @ ") + NowText());
+    out_.ToLog(QStringLiteral("    Sent ") + kIpcQuote + LogSafeText(Text) + kIpcQuote + QStringLiteral(" to TGXAppIPCServer @ ") + NowText());
     if (!reply) {
         if (Client.LastError == IPC::ERROR_TIMEOUT) out_.ToLog(QStringLiteral("    Timeout Error"));
         return QString();

@@ -1,6 +1,7 @@
 #pragma once
 // Where the tray service's routines write: the log file, and the log view (Memo1), whose
 // last line the action engine extends.
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -22,3 +23,8 @@ struct tTrayOutput
         if (ViewAppend) ViewAppend(s);
     }
 };
+
+namespace TGX_SysTray {
+// The local date and time as the tray's logs show them.
+inline QString NowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+} // namespace TGX_SysTray

@@ -10,6 +10,15 @@
 
 namespace {
 
+// The bits of a time stamp; 0 and -0 (which compare equal) give the same bits.
+quint64 timeBits(TDateTime t)
+{
+    if (t == 0) t = 0.0;
+    quint64 bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    return bits;
+}
+
 // What makes two watch events the same event: user, title (exact), season, episode and
 // exactly the same time stamp.
 struct tEventKey
@@ -23,21 +32,11 @@ struct tEventKey
     {
         return UserID == o.UserID && Season == o.Season && Episode == o.Episode && Timestamp == o.Timestamp && TitID == o.TitID;
     }
+    friend size_t qHash(const tEventKey& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.UserID, k.Season, k.Episode, timeBits(k.Timestamp), k.TitID);
+    }
 };
-
-// The bits of a time stamp; 0 and -0 (which compare equal) give the same bits.
-quint64 timeBits(TDateTime t)
-{
-    if (t == 0) t = 0.0;
-    quint64 bits;
-    std::memcpy(&bits, &t, sizeof bits);
-    return bits;
-}
-
-size_t qHash(const tEventKey& k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.UserID, k.Season, k.Episode, timeBits(k.Timestamp), k.TitID);
-}
 
 tEventKey keyOf(const tWatchedEvent& e) { return {e.UserID, e.TitID, e.Season, e.Episode, e.Timestamp}; }
 

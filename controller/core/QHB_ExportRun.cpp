@@ -37,7 +37,7 @@ namespace {
 
 const QString kMovieCache = QStringLiteral("/MovieCache");
 const QString kNewMovieCache = QStringLiteral("/NewMovieCache");
-const QChar DQ = QLatin1Char('"');
+const QChar kExportQuote = QLatin1Char('"');
 
 // An export line of the run log, shown in the window log.
 void runLine(TLogWindow& Memo, const QString& Line) { ExportLogWrite(Memo, false, Line, true); }
@@ -365,12 +365,12 @@ void TForm1::Timer_StartupTimer()
     const QString user = loginName();
     if (TGXME.ShareUsername != user && !QHB.OverrideUsername) {
         const QString crlf2 = QStringLiteral("\r\n\r\n");
-        MessageDlg(QStringLiteral("WARNING:  The stored Username for network sharing does not match the current Username ") + DQ + user + DQ +
+        MessageDlg(QStringLiteral("WARNING:  The stored Username for network sharing does not match the current Username ") + kExportQuote + user + kExportQuote +
                 QStringLiteral(".  Since the Username has changed, this means the password is probably incorrect and needs to be updated.") +
                 crlf2 +
                 QStringLiteral("The saved Username & Password values are used by TGX on other PC's to connect to QHB's shared network folder "
                                "for artwork.  If this is not resolved, you may not see movie artwork in TGX.") +
-                crlf2 + QStringLiteral("To resolve, please open ") + DQ + QStringLiteral("Settings > Startup Options") + DQ +
+                crlf2 + QStringLiteral("To resolve, please open ") + kExportQuote + QStringLiteral("Settings > Startup Options") + kExportQuote +
                 QStringLiteral(" and enter this user account's password."),
             TMsgDlgType::mtWarning, mbOK);
     }

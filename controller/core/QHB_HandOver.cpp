@@ -11,15 +11,15 @@
 
 namespace {
 
-const QString kBlankLine = QStringLiteral("\r\n\r\n");
+const QString kHandOverBlankLine = QStringLiteral("\r\n\r\n");
 
 const QString kAskStop = QStringLiteral("QHB is currently running as a Background Process.  To open QHB in GUI mode, the current Background Process must be stopped.") +
-    kBlankLine + QStringLiteral("Do you want to continue, stopping the QHB background process and restarting QHB in GUI mode?");
+    kHandOverBlankLine + QStringLiteral("Do you want to continue, stopping the QHB background process and restarting QHB in GUI mode?");
 
 const QString kAskAbortExport = QStringLiteral("QHB is currently processing a Full Export while running as a Background Process.  To open QHB in GUI mode, the current Background Process must be stopped.") +
-    kBlankLine +
+    kHandOverBlankLine +
     QStringLiteral("If you continue, the Full Export will be aborted. While this will not harm QHB or the Movie DB, you will lose the current progress, as you will need to restart the Full Export from the beginning.") +
-    kBlankLine + QStringLiteral("Do you want to continue, stopping the QHB background process and restarting QHB in GUI mode?");
+    kHandOverBlankLine + QStringLiteral("Do you want to continue, stopping the QHB background process and restarting QHB in GUI mode?");
 
 void send(const QByteArray& line)
 {

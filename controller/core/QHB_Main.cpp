@@ -30,8 +30,8 @@
 
 namespace {
 
-const QString DQ = QStringLiteral("\"");
-const QString kBlankLine = QStringLiteral("\r\n\r\n");
+const QString kMainQuote = QStringLiteral("\"");
+const QString kMainBlankLine = QStringLiteral("\r\n\r\n");
 
 // The push into My Movies, echoed into the form's log.
 class TWatchedStatePush : public IWatchedPush
@@ -193,7 +193,7 @@ void TForm1::FormCreate(const QStringList& Arguments)
         if (!ratingsXML.isEmpty())
             QFile::copy(ratingsXML, testFile); // never replaces
         else
-            ShowMessage(QStringLiteral("[ERROR] ") + DQ + TGXME.DataDir + QStringLiteral("Ratings.XML") + DQ + QStringLiteral(" is missing"));
+            ShowMessage(QStringLiteral("[ERROR] ") + kMainQuote + TGXME.DataDir + QStringLiteral("Ratings.XML") + kMainQuote + QStringLiteral(" is missing"));
         shareCheck();
         QFile::remove(testFile);
     } catch (const std::exception& e) {
@@ -216,10 +216,10 @@ void TForm1::shareCheck()
                                      "See \"Publishing the artwork share\" in the README."));
         return;
     }
-    const QString text = QStringLiteral("To allow TGX to remotely access movie artwork, the ") + DQ + QStringLiteral("NetShare") + DQ +
-        QStringLiteral(" directory needs to be shared as a Read Only Folder ") + DQ + QStringLiteral("QHB") + DQ +
-        QStringLiteral(" on your network.") + kBlankLine + QStringLiteral("QHB can share the folder for you now if you allow it.") +
-        kBlankLine + QStringLiteral("Proceed now?");
+    const QString text = QStringLiteral("To allow TGX to remotely access movie artwork, the ") + kMainQuote + QStringLiteral("NetShare") + kMainQuote +
+        QStringLiteral(" directory needs to be shared as a Read Only Folder ") + kMainQuote + QStringLiteral("QHB") + kMainQuote +
+        QStringLiteral(" on your network.") + kMainBlankLine + QStringLiteral("QHB can share the folder for you now if you allow it.") +
+        kMainBlankLine + QStringLiteral("Proceed now?");
     // Caption: "QHB's NetShare folder needs to be shared".
     if (MessageDlg(text, TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes) return;
     const tShareState after = ShareNetShare(NetRunner, TGXME.NetShare, state.Exists);

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString DQ = QStringLiteral("\"");
+const QString kPushQuote = QStringLiteral("\"");
 
 // Every run-log line of the push starts with two blanks.
 void Run(TLogWindow& Memo, const QString& Line) { ExportLogWrite(Memo, false, QStringLiteral("  ") + Line, true); }
@@ -119,7 +119,7 @@ QString StateText(bool Watched) { return Watched ? QStringLiteral("Watched") : Q
 void PushTitle(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
 {
     if (W.Watched == T.Watched) return;
-    Run(Memo, QStringLiteral("      Updating ") + DQ + T.Title + DQ + QStringLiteral(" to ") + StateText(W.Watched));
+    Run(Memo, QStringLiteral("      Updating ") + kPushQuote + T.Title + kPushQuote + QStringLiteral(" to ") + StateText(W.Watched));
     if (!UpdateWatchedFlag(Memo, T.ID, !W.Watched)) {
         PushFailed(Memo, T.ID);
         return;
@@ -135,7 +135,7 @@ void PushTitle(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
 
 void PushEpisode(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
 {
-    const QString title = DQ + T.Title + DQ;
+    const QString title = kPushQuote + T.Title + kPushQuote;
     if (!T.SeasonKnown) {
         const QString text = title + QStringLiteral(" is missing Season ID ") + QString::number(W.Season) + QStringLiteral(", cannot import Watched Event");
         Run(Memo, QStringLiteral("           [ERROR]  ") + text);

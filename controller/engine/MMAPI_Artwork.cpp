@@ -16,10 +16,6 @@
 
 namespace {
 
-bool Controller() { return TGXME.ProgramName == QLatin1String("QHB"); }
-
-void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
-void Err(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, true, line, false); }
 
 // The text of the first element at Path (element names from any "Title" element down).
 QString TitleChildText(const QDomDocument& doc, const QStringList& path)
@@ -107,7 +103,7 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
 {
     if (!TGXME.ExportArtwork || TGXME.TitleArtDone) return true;
     QString folder, front, back, backdrop, boxset;
-    if (Controller()) {
+    if (InController()) {
         const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
         folder = dir + QStringLiteral("folder.jpg");
         front = dir + QStringLiteral("mymovies-front.jpg");
@@ -140,7 +136,7 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
         ExportArtFile(Memo, Id, backdrop, QStringLiteral("Backdrop"), QStringLiteral("Backdrop"), 0, TGXME.OverwriteArt, allOther, QString());
 
     const QString movie = TitleChildText(TitleDoc, {QStringLiteral("MovieWebServiceID")});
-    if (Controller() && TGXME.ExportMoviePosters && !movie.isEmpty()) {
+    if (InController() && TGXME.ExportMoviePosters && !movie.isEmpty()) {
         const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
         const QString label = QStringLiteral("Movie Poster");
         if (!TGXME.AbortRequested)
@@ -163,13 +159,13 @@ bool ExportArtFile(TLogWindow& Memo, const QString& Id, const QString& Target, c
     const QString indent(std::max(0, Indent), QLatin1Char(' '));
     const QString shown = ShownArtPath(Target);
     if (!Target.isEmpty() && QFileInfo::exists(MapPath(Target)) && !Overwrite) {
-        Run(Memo, indent + QStringLiteral("      SKIPPED:  File already exists, Force Update ") + Kind + QStringLiteral(" Artwork disabled - ") + shown);
+        LogRun(Memo, indent + QStringLiteral("      SKIPPED:  File already exists, Force Update ") + Kind + QStringLiteral(" Artwork disabled - ") + shown);
         return true;
     }
-    Run(Memo, indent + QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + shown);
+    LogRun(Memo, indent + QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + shown);
     if (TGXME.TestExport) return true;
     if (!ExportImage(Memo, Id, ImageType, Target, Season, false))
-        Run(Memo, indent + QStringLiteral("     SKIPPING:  The requested ") + Label + QStringLiteral(" image does not exist in My Movies for this Title"));
+        LogRun(Memo, indent + QStringLiteral("     SKIPPING:  The requested ") + Label + QStringLiteral(" image does not exist in My Movies for this Title"));
     return true;
 }
 
@@ -183,9 +179,9 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
 
     const QString local = MapPath(Target);
     bool usable = UsableLocal(local);
-    if (Controller() && !InsideMovieCache(Target)) {
-        Run(Memo, pad + QStringLiteral("[ERROR] Refused artwork file outside the MovieCache folder:  ") + Target);
-        Err(Memo, QStringLiteral("[ERROR] Refused artwork file outside the MovieCache folder:  ") + Target);
+    if (InController() && !InsideMovieCache(Target)) {
+        LogRun(Memo, pad + QStringLiteral("[ERROR] Refused artwork file outside the MovieCache folder:  ") + Target);
+        LogErr(Memo, QStringLiteral("[ERROR] Refused artwork file outside the MovieCache folder:  ") + Target);
         CountEngineError(Scan);
         return true;
     }
@@ -194,8 +190,8 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
     // A missing folder is created one level deep.
     if (usable && !QFileInfo(localFolder).isDir()) QDir().mkdir(localFolder);
 
-    if (!Controller() && TGXME.RestrictExport && !InSyncFolders(Target)) {
-        Run(Memo, QStringLiteral("       * SKIPPING:  Export Restriction enabled and file Location not in TGX Watched Sync Folder List"));
+    if (!InController() && TGXME.RestrictExport && !InSyncFolders(Target)) {
+        LogRun(Memo, QStringLiteral("       * SKIPPING:  Export Restriction enabled and file Location not in TGX Watched Sync Folder List"));
         return true;
     }
 
@@ -203,15 +199,15 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
     const tMMAPIReply reply = MMAPIGet(url, false);
     if (!reply.Error.isEmpty()) {
         const QString error = MaskMMAPISecrets(reply.Error);
-        Run(Memo, (Scan ? QString() : QStringLiteral("          ")) + error);
-        Err(Memo, error);
+        LogRun(Memo, (Scan ? QString() : QStringLiteral("          ")) + error);
+        LogErr(Memo, error);
         CountEngineError(Scan);
         return false;
     }
     if (FailedResponse(reply.Bytes)) return false;
     if (!usable || !QFileInfo(localFolder).isDir()) {
-        Run(Memo, pad + QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
-        Err(Memo, QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
+        LogRun(Memo, pad + QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
+        LogErr(Memo, QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
         CountEngineError(Scan);
         return false;
     }
@@ -229,13 +225,13 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
         // Linux has no hidden attribute to clear and set again around the write.
         const QFileInfo info(local);
         if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
-            Run(Memo, QStringLiteral("       SKIPPING Read-Only File:  ") + Target);
+            LogRun(Memo, QStringLiteral("       SKIPPING Read-Only File:  ") + Target);
         } else {
             AtomicWriteFileOrThrow(local, bytes);
         }
     } catch (const Exception& e) {
-        Run(Memo, pad + QStringLiteral("[ERROR] Could not create file:  ") + Target);
-        Err(Memo, plain ? QLatin1Char('[') + e.ClassName() + QStringLiteral("] ") + e.Message() : QStringLiteral("        ") + e.ClassName() + QStringLiteral(": ") + e.Message());
+        LogRun(Memo, pad + QStringLiteral("[ERROR] Could not create file:  ") + Target);
+        LogErr(Memo, plain ? QLatin1Char('[') + e.ClassName() + QStringLiteral("] ") + e.Message() : QStringLiteral("        ") + e.ClassName() + QStringLiteral(": ") + e.Message());
         CountEngineError(Scan);
     }
     return true;

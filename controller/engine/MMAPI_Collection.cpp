@@ -6,6 +6,7 @@
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Metadata.h"
 #include "controller/engine/MMAPI_Request.h"
+#include "controller/engine/MMAPI_Text.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "library/MyMoviesXML.h"
@@ -16,10 +17,6 @@
 
 namespace {
 
-bool Controller() { return TGXME.ProgramName == QLatin1String("QHB"); }
-void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
-void Err(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, true, line, false); }
-QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
 QString ChildText(const QDomElement& e, const char* a, const char* b)
 {
@@ -41,7 +38,7 @@ TDateTime ItemDate(const QDomElement& item, const char* name)
 }
 
 // The record of Id (ids compared without regard to case), appended when there is none.
-int RecordOf(const QString& Id, const QString& Title, tMediaType Type, bool SetType)
+int CollectionRecordOf(const QString& Id, const QString& Title, tMediaType Type, bool SetType)
 {
     QMutexLocker lock(&DatabaseLock);
     QList<tTitle>& titles = TGXME.MovieDB.Title;
@@ -58,8 +55,8 @@ int RecordOf(const QString& Id, const QString& Title, tMediaType Type, bool SetT
 // The collection-list error lines of a failed listing.
 void ListingFailed(TLogWindow& Memo, const QDomDocument& doc)
 {
-    Run(Memo, QStringLiteral("[ERROR] Bad API Response for GetCollection"));
-    Err(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + Quoted(doc.documentElement().text()) + QStringLiteral(") for GetCollection"));
+    LogRun(Memo, QStringLiteral("[ERROR] Bad API Response for GetCollection"));
+    LogErr(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + DoubleQuoted(doc.documentElement().text()) + QStringLiteral(") for GetCollection"));
     CountEngineError(false);
 }
 
@@ -167,8 +164,8 @@ bool GetMovieCollection(TLogWindow& Memo, const QString& Id, const QString& Titl
     QDomDocument answer;
     if (!LoadMMAPIReply(reply.Reply, answer)) return false;
     if (MMAPIReplyStatus(answer) == QLatin1String("failed")) {
-        Run(Memo, QStringLiteral("[ERROR] Bad API Response for ID ") + Id + QStringLiteral(" - ") + Title);
-        Err(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + Quoted(answer.documentElement().text()) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
+        LogRun(Memo, QStringLiteral("[ERROR] Bad API Response for ID ") + Id + QStringLiteral(" - ") + Title);
+        LogErr(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + DoubleQuoted(answer.documentElement().text()) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
         CountEngineError(false);
         return false;
     }
@@ -224,9 +221,9 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
                         break;
                     }
             }
-            Run(Memo, QStringLiteral(" [HINT] ") + type + QLatin1Char(' ') + Quoted(title) + QStringLiteral(" is missing the Language Specific Title in My Movies"));
+            LogRun(Memo, QStringLiteral(" [HINT] ") + type + QLatin1Char(' ') + DoubleQuoted(title) + QStringLiteral(" is missing the Language Specific Title in My Movies"));
         }
-        if (Controller()) {
+        if (InController()) {
             QMutexLocker lock(&DatabaseLock);
             TGXME.TitleIDList.removeAll(id);
         }
@@ -269,19 +266,19 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
             if (TGXME.MustMatch ? name != f : !name.contains(f)) continue;
         }
         if (i == 0)
-            Run(Memo, QString());
+            LogRun(Memo, QString());
         else
             LogTitleSeparator(Memo);
         if (changesOnly) {
-            Run(Memo, changeLine);
-            Run(Memo, QStringLiteral("  Found ") + reason + QStringLiteral(" Changes for Title ID ") + id + QStringLiteral(" - ") + Quoted(title) + QStringLiteral(" - Retrieving Update..."));
+            LogRun(Memo, changeLine);
+            LogRun(Memo, QStringLiteral("  Found ") + reason + QStringLiteral(" Changes for Title ID ") + id + QStringLiteral(" - ") + DoubleQuoted(title) + QStringLiteral(" - Retrieving Update..."));
         }
-        Run(Memo, QStringLiteral("    Retrieving ") + type + QStringLiteral(" ID ") + id + QStringLiteral(": ") + title);
+        LogRun(Memo, QStringLiteral("    Retrieving ") + type + QStringLiteral(" ID ") + id + QStringLiteral(": ") + title);
         ++i;
         if (type == QLatin1String("Movie")) {
             tMMAPIMovie movie = GetMovie(Memo, id, title, true);
-            if (Controller() && !TGXME.TestExport && movie.Ok) {
-                const int r = RecordOf(id, title, mtMovie, false);
+            if (InController() && !TGXME.TestExport && movie.Ok) {
+                const int r = CollectionRecordOf(id, title, mtMovie, false);
                 tDirectories dirs;
                 QList<tTitle> parents;
                 QStringList warnings, rentals, perf;
@@ -291,10 +288,10 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
                 QMutexLocker lock(&DatabaseLock);
                 ParseMMXML_Movie(ctx, movie.Doc.Root(), QStringLiteral("MMAPI"), tDirectoryRec(), TGXME.MovieDB.Title[r], -1);
             }
-        } else if (collection && Controller()) {
+        } else if (collection && InController()) {
             tMetadataDocument doc;
             if (GetMovieCollection(Memo, id, title, doc) && !TGXME.TestExport) {
-                const int r = RecordOf(id, title, mtCols, true);
+                const int r = CollectionRecordOf(id, title, mtCols, true);
                 {
                     QMutexLocker lock(&DatabaseLock);
                     ParseMMXML_MovieCollection(doc.Root(), TGXME.MovieDB.Title[r]);
@@ -313,7 +310,7 @@ void ExportDisclessMovies(TLogWindow& Memo, bool* ListsRead)
 {
     if (ListsRead) *ListsRead = true;
     if (TGXME.MMAPIVersion < kMMAPIVersion53) {
-        Run(Memo, QString());
+        LogRun(Memo, QString());
         LogBanner(Memo, true, true,
             {QStringLiteral("Skipping Export of Discless Movies"), QStringLiteral(" "), QStringLiteral("This feature requires My Movies v5.30 PR4 or newer"),
                 QStringLiteral("Please upgrade My Movies to enable this functionality")},
@@ -325,17 +322,17 @@ void ExportDisclessMovies(TLogWindow& Memo, bool* ListsRead)
     bool read = false;
     const int n = GetMediaCollection(Memo, QStringLiteral("Movie"), &read);
     if (ListsRead && !read) *ListsRead = false;
-    Run(Memo, QString());
+    LogRun(Memo, QString());
     LogBanner(Memo, true, true,
         {QStringLiteral("Discless Movie Export finished at ") + UserDateTimeText(EngineNow()) + QStringLiteral(" - ") + QString::number(n) +
             QStringLiteral(" Movies Processed")},
         1, false, QLatin1Char('*'));
-    if (!Controller()) return;
+    if (!InController()) return;
     LogSectionSeparator(Memo);
     LogBanner(Memo, true, true, {QStringLiteral("Exporting Movie Collections")}, 1, false, QLatin1Char('*'));
     const int m = GetMediaCollection(Memo, QStringLiteral("MovieCollection"), &read);
     if (ListsRead && !read) *ListsRead = false;
-    Run(Memo, QString());
+    LogRun(Memo, QString());
     LogBanner(Memo, true, true,
         {(TGXME.AbortRequested ? QStringLiteral("Movie Collection Export ABORTED at ") : QStringLiteral("Movie Collection Export finished at ")) +
             UserDateTimeText(EngineNow()) + QStringLiteral(" - ") + QString::number(m) + QStringLiteral(" Movie Collections Processed")},

@@ -10,13 +10,12 @@
 
 namespace {
 
-void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
 
 // The closing line of a failed check (after an empty line when BlankFirst) and the run state.
 void Aborting(TLogWindow& Memo, TButtonModel& RunButton, bool BlankFirst)
 {
-    if (BlankFirst) Run(Memo, QString());
-    Run(Memo, QStringLiteral("  ABORTING!"));
+    if (BlankFirst) LogRun(Memo, QString());
+    LogRun(Memo, QStringLiteral("  ABORTING!"));
     RunButton.SetCaption(TGXME.TestExport ? QStringLiteral("Test") : QStringLiteral("Export"));
     TGXME.ExportRunning = false;
 }
@@ -45,10 +44,10 @@ bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
     TGXME.MMGSDown = !r.Ok;
     if (!r.Ok) {
         if (!r.Reply.isEmpty()) {
-            Run(Memo, QStringLiteral("  Bad My Movies API Response:"));
-            Run(Memo, QStringLiteral("    ") + r.Reply);
+            LogRun(Memo, QStringLiteral("  Bad My Movies API Response:"));
+            LogRun(Memo, QStringLiteral("    ") + r.Reply);
         }
-        Run(Memo, QString());
+        LogRun(Memo, QString());
         LogBanner(Memo, true, true,
             {QStringLiteral("NOTE: The connection to the My Movies API has changed in TGXE v4.0. Now TGXE can connect to the My Movies"),
                 QStringLiteral("API on both desktop and Windows Home Essentials / Home Server installs using port # 51415."),
@@ -64,11 +63,11 @@ bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
     LoadMMAPIReply(r.Reply, doc);
     const QDomElement root = doc.documentElement();
     if (MMAPIReplyStatus(doc) != QLatin1String("ok")) {
-        Run(Memo, QStringLiteral("Bad My Movies API Response:"));
-        Run(Memo, QStringLiteral("  ") + r.Reply);
+        LogRun(Memo, QStringLiteral("Bad My Movies API Response:"));
+        LogRun(Memo, QStringLiteral("  ") + r.Reply);
         ExportLogWrite(Memo, true, QStringLiteral("Bad API Response: ") + r.Reply, false);
         TGXME.ExportErrorCount = TGXME.ExportErrorCount + 1;
-        Run(Memo, QString());
+        LogRun(Memo, QString());
         LogBanner(Memo, true, true,
             {QStringLiteral("NOTE: If the response above says that the \"data server is only available to professionals\", this"),
                 QStringLiteral("is an old API warning that no longer holds: the maker of My Movies has changed its policy on API access."),
@@ -86,6 +85,6 @@ bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
         {QStringLiteral("Detected My Movies API Service on ") + TGXME.PCNameIP + QStringLiteral(" provided by ") +
             root.attribute(QStringLiteral("product")) + QStringLiteral(" v") + TGXME.MyMoviesVer},
         1, false, QLatin1Char('*'));
-    Run(Memo, QString());
+    LogRun(Memo, QString());
     return true;
 }

@@ -28,7 +28,7 @@ void Decode(TDateTime value, QDate& date, qint64& ms)
     date = kEpoch.addDays(qint64(days));
 }
 
-TDateTime Encode(const QDate& date, qint64 ms)
+TDateTime EncodeDateTime(const QDate& date, qint64 ms)
 {
     const double days = double(kEpoch.daysTo(date));
     const double frac = double(ms) / double(kMsPerDay);
@@ -169,7 +169,7 @@ bool TryParseAPIDateTime(const QString& Text, const tAPIDateFormat& Format, TDat
         const int z = frac.isEmpty() ? 0 : frac.leftJustified(3, QLatin1Char('0')).toInt();
         ms = ((qint64(h) * 60 + mi) * 60 + se) * 1000 + z;
     }
-    Value = Encode(QDate(y, m, d), ms);
+    Value = EncodeDateTime(QDate(y, m, d), ms);
     return true;
 }
 
@@ -208,7 +208,7 @@ TDateTime MMTimeToLocalTime(TDateTime ServerTime)
     const bool summer = naive >= summerStart && naive < summerEnd;
     const QDateTime utc = naive.addSecs(summer ? -7200 : -3600);
     const QDateTime local = utc.toTimeZone(PCTimeZone());
-    return Encode(local.date(), local.time().msecsSinceStartOfDay());
+    return EncodeDateTime(local.date(), local.time().msecsSinceStartOfDay());
 }
 
 TDateTime EngineNow() { return QDateTimeToDelphi(Clock().Now()); }
@@ -221,7 +221,7 @@ TDateTime IncMinutes(TDateTime Value, qint64 Minutes)
     qint64 total = ms + Minutes * 60000;
     qint64 dayShift = total >= 0 ? total / kMsPerDay : -((-total + kMsPerDay - 1) / kMsPerDay);
     total -= dayShift * kMsPerDay;
-    return Encode(date.addDays(dayShift), total);
+    return EncodeDateTime(date.addDays(dayShift), total);
 }
 
 TDateTime IncMonths(TDateTime Value, int Months)
@@ -229,7 +229,7 @@ TDateTime IncMonths(TDateTime Value, int Months)
     QDate date;
     qint64 ms = 0;
     Decode(Value, date, ms);
-    return Encode(date.addMonths(Months), ms);
+    return EncodeDateTime(date.addMonths(Months), ms);
 }
 
 void ChangesSinceDate()

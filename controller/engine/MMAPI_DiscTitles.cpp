@@ -23,10 +23,6 @@
 
 namespace {
 
-bool Controller() { return TGXME.ProgramName == QLatin1String("QHB"); }
-void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
-void Err(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, true, line, false); }
-QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
 bool BoolAttribute(const QDomElement& e, const QString& name, bool def = false)
 {
@@ -38,7 +34,7 @@ bool BoolAttribute(const QDomElement& e, const QString& name, bool def = false)
 QDomElement Child(const QDomElement& e, const char* name) { return e.firstChildElement(QString::fromLatin1(name)); }
 
 // An API date attribute, or 1 January 1900 when it is missing or does not parse.
-TDateTime ListDate(const QDomElement& item, const QString& name)
+TDateTime TitleListDate(const QDomElement& item, const QString& name)
 {
     TDateTime value = 0;
     if (item.hasAttribute(name) && TryParseAPIDateTime(item.attribute(name), TGXME.GlobalDateTimeFormat, value)) return value;
@@ -62,7 +58,7 @@ QString TitleWithPersonalData(const QString& reply)
 
 // The record of Id in the controller's library (exact id; Ignore case: without regard to
 // case), appended when there is none. Under DatabaseLock.
-int RecordOf(const QString& Id, const QString& Title, bool IgnoreCase)
+int DiscTitleRecordOf(const QString& Id, const QString& Title, bool IgnoreCase)
 {
     QMutexLocker lock(&DatabaseLock);
     QList<tTitle>& titles = TGXME.MovieDB.Title;
@@ -104,13 +100,13 @@ void ChildlessBoxSet(TLogWindow& Memo, tRunLists& lists, int record)
         movies = t.Movie;
         parentId = t.ID;
     }
-    Run(Memo, QStringLiteral("    Childless Box Set detected - Exporting Linked Movies"));
+    LogRun(Memo, QStringLiteral("    Childless Box Set detected - Exporting Linked Movies"));
     for (const tMovie& m : movies) {
         TGXME.TitleIDList.removeAll(m.ID);
-        Run(Memo, QStringLiteral("     * Exporting Linked Movie ID ") + m.ID + QStringLiteral(" - ") + Quoted(m.Title));
+        LogRun(Memo, QStringLiteral("     * Exporting Linked Movie ID ") + m.ID + QStringLiteral(" - ") + DoubleQuoted(m.Title));
         tMMAPIMovie movie = GetMovie(Memo, m.ID, m.Title, true);
         if (TGXME.TestExport || !movie.Ok) continue;
-        const int i = RecordOf(m.ID, m.Title, true);
+        const int i = DiscTitleRecordOf(m.ID, m.Title, true);
         tLibraryContext ctx = Context(lists);
         QMutexLocker lock(&DatabaseLock);
         tTitle& t = TGXME.MovieDB.Title[i];
@@ -123,7 +119,7 @@ void ChildlessBoxSet(TLogWindow& Memo, tRunLists& lists, int record)
 // The title's record in the controller's library, filled from its document.
 void FillRecord(TLogWindow& Memo, tRunLists& lists, const QString& Id, const QString& Title, const tMetadataDocument& doc, int progress)
 {
-    const int record = RecordOf(Id, Title, false);
+    const int record = DiscTitleRecordOf(Id, Title, false);
     {
         tLibraryContext ctx = Context(lists);
         QMutexLocker lock(&DatabaseLock);
@@ -179,8 +175,8 @@ bool GetTitleAndPersonalData(TLogWindow& Memo, const QString& Id, const QString&
     QDomDocument answer;
     if (!LoadMMAPIReply(reply.Reply, answer) || !answer.documentElement().hasAttribute(QStringLiteral("status"))) return false;
     if (MMAPIReplyStatus(answer) == QLatin1String("failed")) {
-        Run(Memo, QStringLiteral("[ERROR] Bad API Response for ID ") + Id + QStringLiteral(" - ") + Title);
-        Err(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + Quoted(answer.documentElement().text()) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
+        LogRun(Memo, QStringLiteral("[ERROR] Bad API Response for ID ") + Id + QStringLiteral(" - ") + Title);
+        LogErr(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + DoubleQuoted(answer.documentElement().text()) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
         CountEngineError(false);
         return false;
     }
@@ -220,9 +216,9 @@ bool GetTitleAndPersonalData(TLogWindow& Memo, const QString& Id, const QString&
         }
         return true;
     } catch (const Exception& e) {
-        Run(Memo, QStringLiteral(" [GETTITLE-ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
-        Err(Memo, QStringLiteral("[ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
-        Err(Memo, QStringLiteral("        In {GetTitle} - ID: ") + Id + QStringLiteral(" - Title: ") + Title);
+        LogRun(Memo, QStringLiteral(" [GETTITLE-ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
+        LogErr(Memo, QStringLiteral("[ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
+        LogErr(Memo, QStringLiteral("        In {GetTitle} - ID: ") + Id + QStringLiteral(" - Title: ") + Title);
         CountEngineError(false);
         Doc = tMetadataDocument();
         return false;
@@ -293,10 +289,10 @@ bool RegisterDiscEpisodes(const QString& SeriesId, const QDomElement& Discs)
 bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
 {
     tRunLists lists;
-    Run(Memo, SectionSeparatorLine());
-    Run(Memo, QString());
+    LogRun(Memo, SectionSeparatorLine());
+    LogRun(Memo, QString());
     LogBanner(Memo, true, true, {QStringLiteral("Exporting Disc Titles")}, 1, false, QLatin1Char('*'));
-    Run(Memo, QString());
+    LogRun(Memo, QString());
     const QString url = TGXME.BaseURL + QStringLiteral("GetTitleList&SortBy=ID&FieldList=\"ID,LocalTitle,\"") + TGXME.Creds;
     if (TGXME.ShowMMAPICalls) {
         ShowMMAPICall(Memo, url);
@@ -304,7 +300,7 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
     }
     int n = 0;
     auto closing = [&](bool aborted) {
-        Run(Memo, QString());
+        LogRun(Memo, QString());
         if (!aborted) Progress.SetPosition(Progress.Max());
         LogBanner(Memo, true, true,
             {(aborted ? QStringLiteral("Disc Title Export aborted at ") : QStringLiteral("Disc Title Export finished at ")) +
@@ -315,15 +311,15 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
     if (!reply.Ok) {
         const QString text = QStringLiteral("My Movies API Connection Failed at ") + UserDateTimeText(EngineNow());
         LogBanner(Memo, true, true, {text}, 2, true, QLatin1Char('!'));
-        Err(Memo, text);
+        LogErr(Memo, text);
         return false;
     }
     QDomDocument list;
     LoadMMAPIReply(reply.Reply, list);
     if (MMAPIReplyStatus(list) != QLatin1String("ok")) {
-        Run(Memo, QStringLiteral("Bad My Movies API Response:"));
-        Run(Memo, reply.Reply);
-        Err(Memo, QStringLiteral("Bad API Response: ") + reply.Reply);
+        LogRun(Memo, QStringLiteral("Bad My Movies API Response:"));
+        LogRun(Memo, reply.Reply);
+        LogErr(Memo, QStringLiteral("Bad API Response: ") + reply.Reply);
         CountEngineError(false);
         closing(false);
         return false;
@@ -338,15 +334,15 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
         const QString id = item.attribute(QStringLiteral("id"));
         const QString localTitle = item.attribute(QStringLiteral("localTitle"));
         const bool tvSeries = BoolAttribute(item, QStringLiteral("worksAsTVSeries"));
-        if (Controller()) TGXME.TitleIDList.removeAll(id);
+        if (InController()) TGXME.TitleIDList.removeAll(id);
         QString reason, changeLine;
         if (changesOnly) {
-            const TDateTime record = ListDate(item, QStringLiteral("recordChanged"));
+            const TDateTime record = TitleListDate(item, QStringLiteral("recordChanged"));
             if (record > TGXME.LastRun) {
                 reason = QStringLiteral("Record");
                 changeLine = QStringLiteral(" Record Change Detected:  ") + UserDateTimeText(record) + QStringLiteral(" > ") + UserDateTimeText(TGXME.LastRun);
             } else {
-                const TDateTime personal = MMTimeToLocalTime(ListDate(item, QStringLiteral("personalDataChanged")));
+                const TDateTime personal = MMTimeToLocalTime(TitleListDate(item, QStringLiteral("personalDataChanged")));
                 if (personal > TGXME.LastRun) {
                     reason = QStringLiteral("Personal Data");
                     changeLine = QStringLiteral(" Personal Data Change Detected:  ") + UserDateTimeText(personal) + QStringLiteral(" > ") +
@@ -366,8 +362,8 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
         }
         if (n > 0) LogTitleSeparator(Memo);
         if (changesOnly) {
-            Run(Memo, changeLine);
-            Run(Memo, QStringLiteral("  Found ") + reason + QStringLiteral(" Changes for Title ID ") + id + QStringLiteral(" - ") + Quoted(localTitle) + QStringLiteral(" - Retrieving Update..."));
+            LogRun(Memo, changeLine);
+            LogRun(Memo, QStringLiteral("  Found ") + reason + QStringLiteral(" Changes for Title ID ") + id + QStringLiteral(" - ") + DoubleQuoted(localTitle) + QStringLiteral(" - Retrieving Update..."));
         }
         QStringList queueIds, queueTitles;
         bool first = true;
@@ -375,17 +371,17 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
             QString curId = id, curTitle = localTitle;
             if (first) {
                 first = false;
-                Run(Memo, QStringLiteral(" Exporting Title ID ") + id + QStringLiteral(" - ") + Quoted(localTitle) + QStringLiteral(" - Retrieving Update..."));
+                LogRun(Memo, QStringLiteral(" Exporting Title ID ") + id + QStringLiteral(" - ") + DoubleQuoted(localTitle) + QStringLiteral(" - Retrieving Update..."));
             } else {
                 curId = queueIds.takeFirst();
                 curTitle = queueTitles.takeFirst();
                 if (curId == id) continue;
-                Run(Memo, QString());
-                Run(Memo, QStringLiteral(" Exporting Box Set Child Title ID ") + curId + QStringLiteral(" - ") + Quoted(curTitle) + QStringLiteral(" - Retrieving Update..."));
+                LogRun(Memo, QString());
+                LogRun(Memo, QStringLiteral(" Exporting Box Set Child Title ID ") + curId + QStringLiteral(" - ") + DoubleQuoted(curTitle) + QStringLiteral(" - Retrieving Update..."));
             }
             tMetadataDocument doc;
             if (!GetTitleAndPersonalData(Memo, curId, QStringLiteral("False"), curTitle, doc)) {
-                Run(Memo, QStringLiteral(" ! Skipping Title ID ") + curId + QStringLiteral(" - ") + Quoted(curTitle) + QStringLiteral(" - Bad My Movies API Response"));
+                LogRun(Memo, QStringLiteral(" ! Skipping Title ID ") + curId + QStringLiteral(" - ") + DoubleQuoted(curTitle) + QStringLiteral(" - Bad My Movies API Response"));
                 continue;
             }
             const QDomElement root = doc.Root();
@@ -400,18 +396,18 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
                     }
                 }
             }
-            if (Controller()) FillRecord(Memo, lists, curId, curTitle, doc, Progress.Position());
+            if (InController()) FillRecord(Memo, lists, curId, curTitle, doc, Progress.Position());
             const QString seriesId = Child(root, "TVWebServiceID").text();
             bool episodes = false;
             const QDomElement discs = Child(root, "Discs");
             if (!seriesId.isEmpty() && !discs.isNull()) episodes = RegisterDiscEpisodes(seriesId, discs);
-            Run(Memo, QStringLiteral(" * ID ") + curId + QStringLiteral(" - ") + curTitle);
+            LogRun(Memo, QStringLiteral(" * ID ") + curId + QStringLiteral(" - ") + curTitle);
             TGXME.TitleArtDone = false;
             const bool located = ExportDiscLocations(Memo, curId, doc, curTitle);
             if (!seriesId.isEmpty()) ExportSeriesMetadata(Memo, seriesId);
             if (!seriesId.isEmpty() && !episodes && located) {
-                Run(Memo, QStringLiteral("   No Episodes indexed for this Title's Discs, skipping Meta-data export."));
-                Run(Memo, QString());
+                LogRun(Memo, QStringLiteral("   No Episodes indexed for this Title's Discs, skipping Meta-data export."));
+                LogRun(Memo, QString());
             }
             ++n;
         }

@@ -27,19 +27,11 @@
 
 namespace {
 
-bool Controller() { return TGXME.ProgramName == QLatin1String("QHB"); }
-void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
-void Err(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, true, line, false); }
 
 const QString kEpisodeExt = QStringLiteral(".mmEpisode.xml");
 const QString kInvalidGuid = QStringLiteral("The parameter 'guid' does not contain a valid guid.");
 
 bool Exists(const QString& windowsPath) { return !windowsPath.isEmpty() && UsableLocalPath(windowsPath) && QFileInfo::exists(MapPath(windowsPath)); }
-
-bool FolderExists(const QString& windowsFolder)
-{
-    return !windowsFolder.isEmpty() && UsableLocalPath(windowsFolder) && QFileInfo(MapPath(windowsFolder)).isDir();
-}
 
 QString FileName(const QString& path) { return path.mid(ExtractFilePath(path).size()); }
 
@@ -54,7 +46,7 @@ QString LocationExt(const QString& location)
 // The first file of Folder (Windows form) whose name ends with Tail, letter case ignored.
 QString FindEndingWith(const QString& folder, const QString& tail)
 {
-    if (!FolderExists(folder)) return {};
+    if (!LocalFolderExists(folder)) return {};
     const QDir d(MapPath(folder));
     const QStringList names = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QString& n : names)
@@ -101,7 +93,7 @@ void PlaceholderWarning(TLogWindow& Memo, int season, int episode, const QString
         QMutexLocker lock(section);
         TGXME.ParseWarnings << lines;
     } else {
-        for (const QString& l : lines) Run(Memo, l);
+        for (const QString& l : lines) LogRun(Memo, l);
     }
 }
 
@@ -116,8 +108,8 @@ bool StoreEpisode(tEpisodeRun& r, const QDomElement& E)
     const QString name = FileName(r.F);
     if (!SafeCacheName(guid) || name.isEmpty() || name.contains(QLatin1String(".."))) {
         const QString text = QStringLiteral("[ERROR] Refused episode file outside the MovieCache folder:  ") + TGXME.MovieCache + guid + QLatin1Char('\\') + name;
-        Run(r.Memo, QStringLiteral("           ") + text);
-        Err(r.Memo, text);
+        LogRun(r.Memo, QStringLiteral("           ") + text);
+        LogErr(r.Memo, text);
         CountEngineError(r.Refresh);
         r.Location.clear();
         return false;
@@ -217,27 +209,27 @@ void SaveEpisodeFile(tEpisodeRun& r, const tMetadataDocument& doc, const QString
 {
     const QString pad = r.Refresh ? QString(13, QLatin1Char(' ')) : QString(11, QLatin1Char(' '));
     const QString folder = ExtractFilePath(r.F);
-    if (!FolderExists(folder)) {
-        Run(r.Memo, pad + QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
-        Err(r.Memo, QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
+    if (!LocalFolderExists(folder)) {
+        LogRun(r.Memo, pad + QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
+        LogErr(r.Memo, QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
         CountEngineError(r.Refresh);
         return;
     }
     QString error;
     if (!AtomicWriteFile(MapPath(r.F), doc.Bytes(true), &error)) {
-        Run(r.Memo, pad + QStringLiteral("[ERROR] Could not save the file:  ") + r.F);
-        Err(r.Memo, QStringLiteral("[EWriteError] ") + error);
+        LogRun(r.Memo, pad + QStringLiteral("[ERROR] Could not save the file:  ") + r.F);
+        LogErr(r.Memo, QStringLiteral("[EWriteError] ") + error);
         CountEngineError(r.Refresh);
         return;
     }
     if (!r.Refresh) return;
     if (Exists(parent)) {
-        Run(r.Memo, QStringLiteral("             Updating File Date for:  ") + parent);
+        LogRun(r.Memo, QStringLiteral("             Updating File Date for:  ") + parent);
         QFile f(MapPath(parent));
         if (f.open(QIODevice::ReadWrite)) f.setFileTime(DelphiToQDateTime(EngineNow()), QFileDevice::FileModificationTime);
     } else {
-        Run(r.Memo, QStringLiteral("             [ERROR] Could not find parent mmTitle.xml file: ") + parent);
-        Err(r.Memo, QStringLiteral("[ERROR] Could not find parent mmTitle.xml file: ") + parent);
+        LogRun(r.Memo, QStringLiteral("             [ERROR] Could not find parent mmTitle.xml file: ") + parent);
+        LogErr(r.Memo, QStringLiteral("[ERROR] Could not find parent mmTitle.xml file: ") + parent);
         CountEngineError(true);
     }
 }
@@ -273,16 +265,16 @@ void ExportEpisodeMetadata(TLogWindow& Memo, const QString& EpisodeGUID, const Q
         }
         bool metadata = true;
         // 2. An existing file is kept unless Overwrite is on; its picture is still considered.
-        if (!Controller() && Exists(r.F) && !TGXME.Overwrite) {
-            Run(Memo, QStringLiteral("           SKIPPED (File already exists, Force Update XML Metadata disabled):  ") + r.F);
+        if (!InController() && Exists(r.F) && !TGXME.Overwrite) {
+            LogRun(Memo, QStringLiteral("           SKIPPED (File already exists, Force Update XML Metadata disabled):  ") + r.F);
             metadata = false;
         }
         if (metadata) {
             // 3. The target.
             if (Refresh)
-                Run(Memo, QStringLiteral("             ") + TGXME.SAVEString + QStringLiteral(":  ") + r.F);
-            else if (!Controller() && !extract)
-                Run(Memo, QStringLiteral("           ") + TGXME.SAVEString + QStringLiteral(":  ") + r.F);
+                LogRun(Memo, QStringLiteral("             ") + TGXME.SAVEString + QStringLiteral(":  ") + r.F);
+            else if (!InController() && !extract)
+                LogRun(Memo, QStringLiteral("           ") + TGXME.SAVEString + QStringLiteral(":  ") + r.F);
             // 4. The request.
             r.Step = QStringLiteral("Querying API");
             const QString url = TGXME.BaseURL + QStringLiteral("GetTVEpisode&GUID=") + MMAPIValue(EpisodeGUID) +
@@ -307,17 +299,17 @@ void ExportEpisodeMetadata(TLogWindow& Memo, const QString& EpisodeGUID, const Q
                 r.F = path;
                 if (FoundLocation) *FoundLocation = path;
                 if (!path.isEmpty()) {
-                    Run(Memo, QString());
-                    Run(Memo, QStringLiteral("       Found Episode:  ") + path);
+                    LogRun(Memo, QString());
+                    LogRun(Memo, QStringLiteral("       Found Episode:  ") + path);
                     r.F = ChangeFileExt(path, kEpisodeExt);
-                    if (!Controller()) Run(Memo, QStringLiteral("           ") + TGXME.SAVEString + QStringLiteral(":  ") + r.F);
+                    if (!InController()) LogRun(Memo, QStringLiteral("           ") + TGXME.SAVEString + QStringLiteral(":  ") + r.F);
                 }
                 r.Location = ReplaceFirstNoCase(r.F, kEpisodeExt, QString());
             }
             // 6. The document.
             r.Step = QStringLiteral("Loc Is Empty");
             if (r.F.isEmpty()) {
-                Run(Memo, QStringLiteral("           [SKIPPING] Episode Location is NULL for ") + DisplayName);
+                LogRun(Memo, QStringLiteral("           [SKIPPING] Episode Location is NULL for ") + DisplayName);
             } else if (!TGXME.TestExport) {
                 r.Step = QStringLiteral("Loading XML");
                 tMetadataDocument doc;
@@ -325,12 +317,12 @@ void ExportEpisodeMetadata(TLogWindow& Memo, const QString& EpisodeGUID, const Q
                 const QString element = ReplyElementText(reply, 0);
                 if (element.isEmpty()) throw EXMLDocError(QStringLiteral("The reply holds no episode"));
                 if (!doc.Build(element, &error)) throw EXMLDocError(error);
-                if (Controller()) {
+                if (InController()) {
                     if (!StoreEpisode(r, doc.Root())) return;
                 } else if (TGXME.RestrictExport && !InSyncFolders(r.F)) {
                     // The restriction holds for every file the exporter writes, also for an
                     // episode whose place only the reply tells.
-                    Run(Memo, QStringLiteral("           * SKIPPING:  Export Restriction enabled and Episode Location not in TGX Watched Sync Folder List"));
+                    LogRun(Memo, QStringLiteral("           * SKIPPING:  Export Restriction enabled and Episode Location not in TGX Watched Sync Folder List"));
                 } else {
                     SaveEpisodeFile(r, doc, parent);
                 }
@@ -344,18 +336,18 @@ void ExportEpisodeMetadata(TLogWindow& Memo, const QString& EpisodeGUID, const Q
     } catch (const Exception& e) {
         const QString head = QStringLiteral("[GetEpisodeMetadata] ") + e.ClassName() + QStringLiteral(": ") + e.Message();
         const QString name = FileName(r.F);
-        Run(Memo, QStringLiteral("             ") + head);
-        Run(Memo, QStringLiteral("                While retrieving: ") + name);
-        Run(Memo, QStringLiteral("                 Processing Step: ") + r.Step);
-        Run(Memo, QStringLiteral("                MM API responded: ") + reply);
-        Err(Memo, head);
-        Err(Memo, QStringLiteral("                     While retrieving: ") + name);
-        Err(Memo, QStringLiteral("                      Processing Step: ") + r.Step);
-        Err(Memo, QStringLiteral("                     MM API responded: ") + reply);
+        LogRun(Memo, QStringLiteral("             ") + head);
+        LogRun(Memo, QStringLiteral("                While retrieving: ") + name);
+        LogRun(Memo, QStringLiteral("                 Processing Step: ") + r.Step);
+        LogRun(Memo, QStringLiteral("                MM API responded: ") + reply);
+        LogErr(Memo, head);
+        LogErr(Memo, QStringLiteral("                     While retrieving: ") + name);
+        LogErr(Memo, QStringLiteral("                      Processing Step: ") + r.Step);
+        LogErr(Memo, QStringLiteral("                     MM API responded: ") + reply);
         if (InvalidGuidReply(reply)) {
             const QString tip = QStringLiteral("TIP: This is usually caused by an incorrectly mapped Episode on the Disc");
-            Run(Memo, QString(29, QLatin1Char(' ')) + tip);
-            Err(Memo, QString(34, QLatin1Char(' ')) + tip);
+            LogRun(Memo, QString(29, QLatin1Char(' ')) + tip);
+            LogErr(Memo, QString(34, QLatin1Char(' ')) + tip);
         }
         CountEngineError(Refresh);
     }

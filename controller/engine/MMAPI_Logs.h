@@ -18,6 +18,9 @@ bool LogToFile(TLogWindow& Memo, const QString& FileName, const QString& Line, b
 // log (echoed with Echo). With SyncLogging the watched-flag logs, else the export logs. The
 // first errors-log line of a run is preceded by the header block. True.
 bool ExportLogWrite(TLogWindow& Memo, bool ToErrors, const QString& Line, bool Echo);
+// A line of the run log (echoed into the window log) and a line of the errors log.
+inline void LogRun(TLogWindow& Memo, const QString& Line) { ExportLogWrite(Memo, false, Line, true); }
+inline void LogErr(TLogWindow& Memo, const QString& Line) { ExportLogWrite(Memo, true, Line, false); }
 
 // Counts one error: a scan error (SyncErrorCount) with Scan, else an export error.
 void CountEngineError(bool Scan);

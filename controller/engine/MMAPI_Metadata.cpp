@@ -17,10 +17,6 @@
 
 namespace {
 
-bool Controller() { return TGXME.ProgramName == QLatin1String("QHB"); }
-void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
-void Err(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, true, line, false); }
-QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
 QDomElement Path(const QDomElement& from, std::initializer_list<const char*> names)
 {
@@ -45,12 +41,6 @@ QString WithBackslash(const QString& path)
     return path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('\\');
 }
 
-// The folder of a Windows path exists (through the path map).
-bool FolderExists(const QString& windowsFolder)
-{
-    return !windowsFolder.isEmpty() && UsableLocalPath(windowsFolder) && QFileInfo(MapPath(windowsFolder)).isDir();
-}
-
 void MovieArtwork(TLogWindow& Memo, const QString& Id, const QString& front, const QString& folder, const QString& fanart)
 {
     const QString poster = QStringLiteral("Movie Poster"), other = QStringLiteral("All Other");
@@ -71,7 +61,7 @@ void WriteMovieFiles(TLogWindow& Memo, const QString& Id, const QString& Title, 
     const QString type = typeElement.isNull() ? QStringLiteral("-1") : typeElement.text();
     QString folder, file, front, folderJpg, fanart;
     if (type == QLatin1String("-1")) {
-        Run(Memo, QStringLiteral("        SKIPPING:  My Movies Collection Management indicates that this Location is offline or invalid."));
+        LogRun(Memo, QStringLiteral("        SKIPPING:  My Movies Collection Management indicates that this Location is offline or invalid."));
         return;
     }
     if (type == QLatin1String("1")) {
@@ -89,29 +79,29 @@ void WriteMovieFiles(TLogWindow& Memo, const QString& Id, const QString& Title, 
         folderJpg = base + QStringLiteral(".jpg");
         fanart = base + QStringLiteral("-fanart.jpg");
     } else {
-        Run(Memo, QStringLiteral("          [ERROR]  Unhandled File Path Type:  ") + Quoted(type));
-        Err(Memo, QStringLiteral("[ERROR]  Unhandled File Path Type:  ") + Quoted(type));
-        Err(Memo, QStringLiteral("         While Processing Movie:  ") + Title);
+        LogRun(Memo, QStringLiteral("          [ERROR]  Unhandled File Path Type:  ") + DoubleQuoted(type));
+        LogErr(Memo, QStringLiteral("[ERROR]  Unhandled File Path Type:  ") + DoubleQuoted(type));
+        LogErr(Memo, QStringLiteral("         While Processing Movie:  ") + Title);
         CountEngineError(false);
         return;
     }
-    if (!FolderExists(folder)) {
-        Run(Memo, QStringLiteral("          [ERROR]  Directory Does Not Exist:  ") + Quoted(folder));
-        Err(Memo, QStringLiteral("[ERROR]  Directory Does Not Exist:  ") + Quoted(folder));
-        Err(Memo, QStringLiteral("         While Processing Movie:  ") + Title);
+    if (!LocalFolderExists(folder)) {
+        LogRun(Memo, QStringLiteral("          [ERROR]  Directory Does Not Exist:  ") + DoubleQuoted(folder));
+        LogErr(Memo, QStringLiteral("[ERROR]  Directory Does Not Exist:  ") + DoubleQuoted(folder));
+        LogErr(Memo, QStringLiteral("         While Processing Movie:  ") + Title);
         CountEngineError(false);
         return;
     }
     QString error;
     switch (WriteMetadataFile(doc, file, false, &error)) {
     case tMetadataWrite::Skipped:
-        Run(Memo, QStringLiteral("          SKIPPED (File exists, Force Update XML Metadata disabled):  ") + file);
+        LogRun(Memo, QStringLiteral("          SKIPPED (File exists, Force Update XML Metadata disabled):  ") + file);
         break;
     case tMetadataWrite::Failed:
-        Run(Memo, QStringLiteral("          ") + TGXME.SAVEString + QStringLiteral(":  ") + file);
+        LogRun(Memo, QStringLiteral("          ") + TGXME.SAVEString + QStringLiteral(":  ") + file);
         throw EWriteError(error);
     default:
-        Run(Memo, QStringLiteral("          ") + TGXME.SAVEString + QStringLiteral(":  ") + file);
+        LogRun(Memo, QStringLiteral("          ") + TGXME.SAVEString + QStringLiteral(":  ") + file);
     }
     if (TGXME.ExportArtwork) MovieArtwork(Memo, Id, front, folderJpg, fanart);
 }
@@ -124,6 +114,11 @@ QString SmbToUnc(const QString& Location)
     QString out = Location.mid(4);
     out.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return out;
+}
+
+bool LocalFolderExists(const QString& WindowsFolder)
+{
+    return !WindowsFolder.isEmpty() && UsableLocalPath(WindowsFolder) && QFileInfo(MapPath(WindowsFolder)).isDir();
 }
 
 bool UsableLocalPath(const QString& WindowsPath)
@@ -175,15 +170,15 @@ tMMAPIMovie GetMovie(TLogWindow& Memo, const QString& Id, const QString& Title, 
         if (!LoadMMAPIReply(reply.Reply, answer)) throw EXMLDocError(QStringLiteral("The reply is no XML document"));
         if (MMAPIReplyStatus(answer) == QLatin1String("failed")) {
             const QString text = answer.documentElement().text();
-            Run(Memo, QStringLiteral("   [ERROR] Bad API Response for ID ") + Id + QStringLiteral(" - ") + Title);
-            Err(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + Quoted(text) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
+            LogRun(Memo, QStringLiteral("   [ERROR] Bad API Response for ID ") + Id + QStringLiteral(" - ") + Title);
+            LogErr(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + DoubleQuoted(text) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
             const QString lower = text.toLower();
             if (lower.contains(QLatin1String("does not contain a valid guid"))) {
-                Run(Memo, QStringLiteral("           [+] Disc Title is missing Movie metadata in My Movies Collection Management"));
-                Err(Memo, QStringLiteral("        This is because the [+] Disc Title's Movie metadata is missing in MMCM"));
+                LogRun(Memo, QStringLiteral("           [+] Disc Title is missing Movie metadata in My Movies Collection Management"));
+                LogErr(Memo, QStringLiteral("        This is because the [+] Disc Title's Movie metadata is missing in MMCM"));
             } else if (lower.contains(QLatin1String("movie was not found"))) {
-                Run(Memo, QStringLiteral("           [+] Disc Title's attached Movie metadata is corrupt in My Movies Collection Management"));
-                Err(Memo, QStringLiteral("        This is because the [+] Disc Title's Movie metadata is corrupt in MMCM"));
+                LogRun(Memo, QStringLiteral("           [+] Disc Title's attached Movie metadata is corrupt in My Movies Collection Management"));
+                LogErr(Memo, QStringLiteral("        This is because the [+] Disc Title's Movie metadata is corrupt in MMCM"));
             }
             CountEngineError(false);
             return movie;
@@ -201,7 +196,7 @@ tMMAPIMovie GetMovie(TLogWindow& Memo, const QString& Id, const QString& Title, 
         movie.LocalTrailer = personal.firstChildElement(QStringLiteral("LocalTrailer")).text();
         movie.YouTubeTrailerId = Path(root, {"LanguageSpecific", "YoutubeTrailerId"}).text();
         if (WriteFiles) {
-            if (Controller()) {
+            if (InController()) {
                 if (TGXME.ExportArtwork) {
                     const QString path = personal.firstChildElement(QStringLiteral("Path")).text();
                     const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
@@ -218,9 +213,9 @@ tMMAPIMovie GetMovie(TLogWindow& Memo, const QString& Id, const QString& Title, 
         }
         movie.Ok = true;
     } catch (const Exception& e) {
-        Run(Memo, QStringLiteral(" [GETMOVIE-ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
-        Err(Memo, QStringLiteral("[ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
-        Err(Memo, QStringLiteral("        In {GetMovie} - GUID: ") + Id + QStringLiteral(" - Title: ") + Title);
+        LogRun(Memo, QStringLiteral(" [GETMOVIE-ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
+        LogErr(Memo, QStringLiteral("[ERROR] ") + e.ClassName() + QStringLiteral(": ") + e.Message());
+        LogErr(Memo, QStringLiteral("        In {GetMovie} - GUID: ") + Id + QStringLiteral(" - Title: ") + Title);
         CountEngineError(false);
         movie = tMMAPIMovie();
     }
@@ -241,54 +236,54 @@ bool ExportDiscLocations(TLogWindow& Memo, const QString& Id, tMetadataDocument&
             const QString typeName = QStringLiteral("Type") + side, locationName = QStringLiteral("Location") + side;
             const QString type = disc.attribute(typeName);
             if (!disc.hasAttribute(typeName)) {
-                if (!Controller() && side == QLatin1String("A")) Run(Memo, QStringLiteral("       Skipping Offline Disc:  ") + Quoted(name));
+                if (!InController() && side == QLatin1String("A")) LogRun(Memo, QStringLiteral("       Skipping Offline Disc:  ") + DoubleQuoted(name));
                 skipped = true;
             }
             if (disc.hasAttribute(locationName)) {
                 QString location = disc.attribute(locationName);
-                Run(Memo, QStringLiteral("    Disc ") + Quoted(name) + QStringLiteral(" Type=") + Quoted(type) + QStringLiteral(" Location") + side + QLatin1Char('=') + location);
+                LogRun(Memo, QStringLiteral("    Disc ") + DoubleQuoted(name) + QStringLiteral(" Type=") + DoubleQuoted(type) + QStringLiteral(" Location") + side + QLatin1Char('=') + location);
                 location = SmbToUnc(location);
                 skipped = false;
                 if (TGXME.RestrictExport && !InSyncFolders(location)) {
-                    Run(Memo, QStringLiteral("       * SKIPPING:  Export Restriction enabled and Disc Location not in TGX Watched Sync Folder List"));
+                    LogRun(Memo, QStringLiteral("       * SKIPPING:  Export Restriction enabled and Disc Location not in TGX Watched Sync Folder List"));
                     skipped = true;
                 }
                 if (!skipped) {
                     QString file, base;
                     if (!TitleFileOfLocation(type, location, file, base)) {
-                        const QString line = QStringLiteral("[ERROR] Unknown Type=") + Quoted(type) + QStringLiteral(" for ") + location;
-                        Run(Memo, line);
-                        Err(Memo, line);
+                        const QString line = QStringLiteral("[ERROR] Unknown Type=") + DoubleQuoted(type) + QStringLiteral(" for ") + location;
+                        LogRun(Memo, line);
+                        LogErr(Memo, line);
                         CountEngineError(false);
                     } else {
                         if (artBase.isEmpty()) artBase = base;
-                        if (!Controller()) {
+                        if (!InController()) {
                             const QString folder = location.isEmpty() ? QString() : ExtractFilePath(file);
-                            const bool there = FolderExists(folder);
+                            const bool there = LocalFolderExists(folder);
                             QString error;
                             const tMetadataWrite w = there                                                      ? WriteMetadataFile(TitleDoc, file, true, &error)
                                 : QFileInfo::exists(MapPath(file)) && !TGXME.Overwrite && UsableLocalPath(file) ? tMetadataWrite::Skipped
                                 : TGXME.TestExport                                                              ? tMetadataWrite::TestRun
                                                                                                                 : tMetadataWrite::Failed;
                             if (w == tMetadataWrite::Skipped)
-                                Run(Memo, QStringLiteral("       SKIPPED (File already exists, Force Update XML Metadata disabled):  ") + file);
+                                LogRun(Memo, QStringLiteral("       SKIPPED (File already exists, Force Update XML Metadata disabled):  ") + file);
                             else
-                                Run(Memo, QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + file);
+                                LogRun(Memo, QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + file);
                             if (w == tMetadataWrite::Failed && !there) {
-                                const QString sideText = QStringLiteral("        Disc ") + Quoted(name) + QStringLiteral(" Type=") + Quoted(type) +
+                                const QString sideText = QStringLiteral("        Disc ") + DoubleQuoted(name) + QStringLiteral(" Type=") + DoubleQuoted(type) +
                                     QStringLiteral(" Side ") + side;
                                 if (folder.isEmpty()) {
-                                    Run(Memo, QStringLiteral("       [ERROR] The Disc's File Path is missing."));
-                                    Err(Memo, QStringLiteral("[ERROR] ") + Title + QStringLiteral(" - Disc File Path is missing."));
+                                    LogRun(Memo, QStringLiteral("       [ERROR] The Disc's File Path is missing."));
+                                    LogErr(Memo, QStringLiteral("[ERROR] ") + Title + QStringLiteral(" - Disc File Path is missing."));
                                 } else {
-                                    Run(Memo, QStringLiteral("       [ERROR] The Disc's File Path is not accessible:  ") + folder);
-                                    Err(Memo, QStringLiteral("[ERROR] ") + Title + QStringLiteral(" - Disc File Path is not accessible:  ") + folder);
+                                    LogRun(Memo, QStringLiteral("       [ERROR] The Disc's File Path is not accessible:  ") + folder);
+                                    LogErr(Memo, QStringLiteral("[ERROR] ") + Title + QStringLiteral(" - Disc File Path is not accessible:  ") + folder);
                                 }
-                                Err(Memo, sideText);
+                                LogErr(Memo, sideText);
                                 CountEngineError(false);
                             } else if (w == tMetadataWrite::Failed) {
-                                Run(Memo, QStringLiteral("[ERROR] Could not save the file:  ") + file);
-                                Err(Memo, QStringLiteral("[EWriteError] ") + error);
+                                LogRun(Memo, QStringLiteral("[ERROR] Could not save the file:  ") + file);
+                                LogErr(Memo, QStringLiteral("[EWriteError] ") + error);
                                 CountEngineError(false);
                             }
                         }

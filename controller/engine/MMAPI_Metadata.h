@@ -42,6 +42,8 @@ QString SmbToUnc(const QString& Location);
 
 // True when the mapped form of a Windows path is an absolute local path without "..".
 bool UsableLocalPath(const QString& WindowsPath);
+// The folder of a Windows path exists (through the path map) and may be used.
+bool LocalFolderExists(const QString& WindowsFolder);
 
 // Writes Doc to the Windows path File by the writing rule: skipped when it exists and
 // Overwrite is off; nothing written in a test run. The lines are the caller's.

@@ -22,31 +22,23 @@
 
 namespace {
 
-bool Controller() { return TGXME.ProgramName == QLatin1String("QHB"); }
-void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
-void Err(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, true, line, false); }
 
-bool Restricted(const QString& path) { return !Controller() && TGXME.RestrictExport && !InSyncFolders(path); }
-
-bool FolderExists(const QString& windowsFolder)
-{
-    return !windowsFolder.isEmpty() && UsableLocalPath(windowsFolder) && QFileInfo(MapPath(windowsFolder)).isDir();
-}
+bool Restricted(const QString& path) { return !InController() && TGXME.RestrictExport && !InSyncFolders(path); }
 
 // The series file of the exporter: written by the writing rule, its lines logged.
 void SaveSeriesFile(TLogWindow& Memo, const tMetadataDocument& doc, const QString& file)
 {
     const QString folder = ExtractFilePath(file);
-    if (!FolderExists(folder)) {
-        Run(Memo, QStringLiteral("       [ERROR] The File Path is not accessible:  ") + folder);
-        Err(Memo, QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
+    if (!LocalFolderExists(folder)) {
+        LogRun(Memo, QStringLiteral("       [ERROR] The File Path is not accessible:  ") + folder);
+        LogErr(Memo, QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
         CountEngineError(false);
         return;
     }
     QString error;
     if (WriteMetadataFile(doc, file, true, &error) == tMetadataWrite::Failed) {
-        Run(Memo, QStringLiteral("[ERROR] Could not save the file:  ") + file);
-        Err(Memo, QStringLiteral("[EWriteError] ") + error);
+        LogRun(Memo, QStringLiteral("[ERROR] Could not save the file:  ") + file);
+        LogErr(Memo, QStringLiteral("[EWriteError] ") + error);
         CountEngineError(false);
     }
 }
@@ -70,37 +62,37 @@ void ExportSeriesPart(TLogWindow& Memo, int si, const QString& title, const QStr
     TGXME.ExportSeries[si].Path = WithSeriesName(TGXME.ExportSeries[si].Path, guid, fileTitle);
     const QString path = TGXME.ExportSeries[si].Path;
     const bool restricted = Restricted(path);
-    Run(Memo, QString());
-    Run(Memo, QStringLiteral("   * Exporting Series Meta-data for ") + title + QStringLiteral(":"));
+    LogRun(Memo, QString());
+    LogRun(Memo, QStringLiteral("   * Exporting Series Meta-data for ") + title + QStringLiteral(":"));
     const QString file = path + QStringLiteral(".mmSeries.xml");
     if (restricted) {
-        Run(Memo, QStringLiteral("       Restricted Folder:  ") + file);
-        Run(Memo, QStringLiteral("       * SKIPPING:  Export Restriction enabled and Series Location not in TGX Watched Sync Folder List"));
+        LogRun(Memo, QStringLiteral("       Restricted Folder:  ") + file);
+        LogRun(Memo, QStringLiteral("       * SKIPPING:  Export Restriction enabled and Series Location not in TGX Watched Sync Folder List"));
         return;
     }
-    if (!Controller() && path.isEmpty()) {
-        Run(Memo, QStringLiteral("       * SKIPPING:  The File Path is NULL"));
+    if (!InController() && path.isEmpty()) {
+        LogRun(Memo, QStringLiteral("       * SKIPPING:  The File Path is NULL"));
         return;
     }
-    if (!Controller() && UsableLocalPath(file) && QFileInfo::exists(MapPath(file)) && !TGXME.Overwrite) {
-        Run(Memo, QStringLiteral("       SKIPPED (File already exists, Force Update XML Metadata disabled):  ") + file);
+    if (!InController() && UsableLocalPath(file) && QFileInfo::exists(MapPath(file)) && !TGXME.Overwrite) {
+        LogRun(Memo, QStringLiteral("       SKIPPED (File already exists, Force Update XML Metadata disabled):  ") + file);
     } else {
-        if (!Controller()) Run(Memo, QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + file);
+        if (!InController()) LogRun(Memo, QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + file);
         if (!TGXME.TestExport) {
             tMetadataDocument doc;
             QString error;
             if (!doc.Build(ReplyElementText(reply, 0), &error)) {
-                Run(Memo, QStringLiteral("[ERROR] Could not save the file:  ") + file);
-                Err(Memo, QStringLiteral("[EXMLDocError] ") + error);
+                LogRun(Memo, QStringLiteral("[ERROR] Could not save the file:  ") + file);
+                LogErr(Memo, QStringLiteral("[EXMLDocError] ") + error);
                 CountEngineError(false);
-            } else if (Controller()) {
+            } else if (InController()) {
                 StoreSeriesRecord(doc.Root(), guid, fileTitle);
             } else {
                 SaveSeriesFile(Memo, doc, file);
             }
         }
     }
-    SeriesArtwork(Memo, guid, Controller() ? TGXME.MovieCache + guid + QLatin1Char('\\') + fileTitle : path);
+    SeriesArtwork(Memo, guid, InController() ? TGXME.MovieCache + guid + QLatin1Char('\\') + fileTitle : path);
     TGXME.ExportSeries[si].Exported = true;
 }
 
@@ -114,12 +106,12 @@ void ExportEpisodes(TLogWindow& Memo, int si, int ji, const QString& title)
         if (ep.Exported) continue;
         const QString E = ep.EpiNum;
         if (ep.Path.contains(QLatin1String("OfflineDisc"))) {
-            if (!Controller()) {
+            if (!InController()) {
                 const QString text = QStringLiteral("SKIPPED:  Episode Meta-data for ") + title + QStringLiteral(" Season ") + S +
                     QStringLiteral(" Episode ") + E + QStringLiteral(" - Disc configured as OFFLINE");
-                Run(Memo, QStringLiteral("          ") + text);
+                LogRun(Memo, QStringLiteral("          ") + text);
                 if (!TGXME.SuppressOfflineEpisodeErrors) {
-                    Err(Memo, text);
+                    LogErr(Memo, text);
                     CountEngineError(false);
                 }
                 continue;
@@ -127,7 +119,7 @@ void ExportEpisodes(TLogWindow& Memo, int si, int ji, const QString& title)
         } else {
             ep.Path = WithSeriesName(ep.Path, guid, fileTitle);
         }
-        const QString location = Controller() ? TGXME.MovieCache + guid + QLatin1Char('\\') + FormatEpisodeFilename(title, S.toInt(), E.toInt()) : ep.Path;
+        const QString location = InController() ? TGXME.MovieCache + guid + QLatin1Char('\\') + FormatEpisodeFilename(title, S.toInt(), E.toInt()) : ep.Path;
         const QString epiGuid = ep.EpiGUID;
         // Marked first: the episode export may reach this series again (controller, a series
         // without a record), which must not export the episode once more.
@@ -214,10 +206,10 @@ void ExportSeriesMetadata(TLogWindow& Memo, const QString& GUID)
             GetSeriesMetadata(Memo, guid, title, reply);
             if (title.isEmpty()) {
                 const QString text = QStringLiteral("[ERROR] Could not retrieve Series Meta-data");
-                Run(Memo, QString());
-                Run(Memo, text);
-                Err(Memo, QString());
-                Err(Memo, text);
+                LogRun(Memo, QString());
+                LogRun(Memo, text);
+                LogErr(Memo, QString());
+                LogErr(Memo, text);
                 CountEngineError(false);
             } else {
                 ExportSeriesPart(Memo, si, title, reply);
@@ -233,29 +225,29 @@ void ExportSeriesMetadata(TLogWindow& Memo, const QString& GUID)
             const QString seaNum = TGXME.ExportSeries[si].Seasons[ji].SeaNum;
             const QString seasonPath = TGXME.ExportSeries[si].Seasons[ji].Path;
             const bool restricted = Restricted(seasonPath);
-            Run(Memo, QString());
-            Run(Memo, QStringLiteral("     * Exporting Season Meta-data for ") + title + QStringLiteral(" Season ") + seaNum + QStringLiteral(":"));
+            LogRun(Memo, QString());
+            LogRun(Memo, QStringLiteral("     * Exporting Season Meta-data for ") + title + QStringLiteral(" Season ") + seaNum + QStringLiteral(":"));
             if (restricted) {
-                Run(Memo, QStringLiteral("       Restricted Folder:  ") + WithSeriesName(seasonPath, guid, fileTitle));
-                Run(Memo, QStringLiteral("       * SKIPPING:  Export Restriction enabled and Season/Episodes Location not in TGX Watched Sync Folder List"));
+                LogRun(Memo, QStringLiteral("       Restricted Folder:  ") + WithSeriesName(seasonPath, guid, fileTitle));
+                LogRun(Memo, QStringLiteral("       * SKIPPING:  Export Restriction enabled and Season/Episodes Location not in TGX Watched Sync Folder List"));
                 continue;
             }
             TGXME.ExportSeries[si].Seasons[ji].Path = WithSeriesName(seasonPath, guid, fileTitle);
-            if (!Controller() && TGXME.ExportSeries[si].Seasons[ji].Path.isEmpty()) {
-                Run(Memo, QStringLiteral("       * SKIPPING:  The File Path is NULL"));
+            if (!InController() && TGXME.ExportSeries[si].Seasons[ji].Path.isEmpty()) {
+                LogRun(Memo, QStringLiteral("       * SKIPPING:  The File Path is NULL"));
                 continue;
             }
             ExportSeasonArt(Memo, guid, seaNum,
-                Controller() ? TGXME.MovieCache + guid + QLatin1Char('\\') + fileTitle + QStringLiteral(".Season") + ZeroPad(seaNum, 2)
-                             : TGXME.ExportSeries[si].Seasons[ji].Path);
+                InController() ? TGXME.MovieCache + guid + QLatin1Char('\\') + fileTitle + QStringLiteral(".Season") + ZeroPad(seaNum, 2)
+                               : TGXME.ExportSeries[si].Seasons[ji].Path);
             FillEpisodeGUIDs(Memo, guid, seaNum, si, ji);
-            Run(Memo, QString());
-            Run(Memo, QStringLiteral("       * Exporting Episode Meta-data for ") + title + QStringLiteral(" Season ") + seaNum + QStringLiteral(":"));
+            LogRun(Memo, QString());
+            LogRun(Memo, QStringLiteral("       * Exporting Episode Meta-data for ") + title + QStringLiteral(" Season ") + seaNum + QStringLiteral(":"));
             ExportEpisodes(Memo, si, ji, title);
             TGXME.ExportSeries[si].Seasons[ji].Exported = true;
         }
     }
-    Run(Memo, QString());
+    LogRun(Memo, QString());
 }
 
 bool RegisterDiscEpisode(const QDomElement& Entry, const QString& Location, const QString& Type, const QString& GUID,

@@ -4,6 +4,7 @@
 #include "controller/engine/MMAPI_Episode.h"
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Request.h"
+#include "controller/engine/MMAPI_Text.h"
 #include "controller/engine/MMAPI_Series.h"
 #include "controller/engine/MMAPI_SeriesPaths.h"
 #include "controller/engine/TGXME_LogWindow.h"
@@ -16,15 +17,11 @@
 
 namespace {
 
-bool Controller() { return TGXME.ProgramName == QLatin1String("QHB"); }
-void Run(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, false, line, true); }
-void Err(TLogWindow& Memo, const QString& line) { ExportLogWrite(Memo, true, line, false); }
-QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
 const QString kNoChange = QStringLiteral("1900-01-01T00:00:00");
 
 // A date of the series list; a text that is no date counts as 1 January 1900.
-TDateTime ListDate(const QDomElement& item, const QString& name)
+TDateTime SeriesListDate(const QDomElement& item, const QString& name)
 {
     TDateTime value = 0;
     if (TryParseAPIDateTime(item.attribute(name, kNoChange), TGXME.GlobalDateTimeFormat, value)) return value;
@@ -41,16 +38,16 @@ tSeriesChange SeriesChange(const QDomElement& item)
 {
     const TDateTime since = TGXME.LastRun;
     const QString start = UserDateTimeText(since);
-    const TDateTime record = ListDate(item, QStringLiteral("recordChanged"));
+    const TDateTime record = SeriesListDate(item, QStringLiteral("recordChanged"));
     if (record > since) return {QStringLiteral("Record"), QStringLiteral(" * Record Change Detected:  ") + UserDateTimeText(record) + QStringLiteral(" > ") + start};
-    const TDateTime personal = MMTimeToLocalTime(ListDate(item, QStringLiteral("personalChanged")));
+    const TDateTime personal = MMTimeToLocalTime(SeriesListDate(item, QStringLiteral("personalChanged")));
     if (personal > since)
         return {QStringLiteral("Personal Data"), QStringLiteral(" * Personal Data Change Detected:  ") + UserDateTimeText(personal) + QStringLiteral(" > ") + start};
-    const TDateTime episode = ListDate(item, QStringLiteral("lastEpisodeChange"));
+    const TDateTime episode = SeriesListDate(item, QStringLiteral("lastEpisodeChange"));
     if (episode > since)
         return {QStringLiteral("Episode Data"),
             QStringLiteral(" * Episode Change Detected:  ") + UserDateTimeText(MMTimeToLocalTime(episode)) + QStringLiteral(" > ") + start};
-    const TDateTime episodePersonal = MMTimeToLocalTime(ListDate(item, QStringLiteral("lastEpisodePersonalChange")));
+    const TDateTime episodePersonal = MMTimeToLocalTime(SeriesListDate(item, QStringLiteral("lastEpisodePersonalChange")));
     if (episodePersonal > since)
         return {QStringLiteral("Episode Personal Data"),
             QStringLiteral(" * Episode Personal Data Change Detected:  ") + UserDateTimeText(episodePersonal) + QStringLiteral(" > ") + start};
@@ -123,8 +120,8 @@ void ScanStandaloneEpisodes(TLogWindow& Memo, const QString& GUID, int SeriesInd
         const QString where = QStringLiteral("  SeriesID=") + GUID + QStringLiteral(", Series=") + QString::number(SeriesIndex) +
             QStringLiteral(", Season=") + QString::number(ji) + QStringLiteral(", Episode=") + e.Message();
         for (const QString& line : {head, QStringLiteral("  MM API Response: ") + reply.Reply, where}) {
-            Run(Memo, line);
-            Err(Memo, line);
+            LogRun(Memo, line);
+            LogErr(Memo, line);
         }
         CountEngineError(false);
     }
@@ -142,11 +139,11 @@ void ScanStandaloneEpisodes(TLogWindow& Memo, const QString& GUID, int SeriesInd
 void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress, bool* ListRead)
 {
     if (ListRead) *ListRead = true;
-    Run(Memo, QString());
-    Run(Memo, SectionSeparatorLine());
-    Run(Memo, QString());
+    LogRun(Memo, QString());
+    LogRun(Memo, SectionSeparatorLine());
+    LogRun(Memo, QString());
     LogBanner(Memo, true, true, {QStringLiteral("Exporting Standalone TV Series")}, 1, false, QLatin1Char('*'));
-    Run(Memo, QString());
+    LogRun(Memo, QString());
     const QString url = TGXME.BaseURL + QStringLiteral("GetTVSeriesList") + TGXME.Creds;
     if (TGXME.ShowMMAPICalls) {
         ShowMMAPICall(Memo, url);
@@ -159,11 +156,11 @@ void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress, bool* 
             const QString text = QStringLiteral("My Movies API Connection Failed at ") + UserDateTimeText(EngineNow());
             const QString line = QString(27, QLatin1Char(' ')) + QStringLiteral("!  ") + text + QStringLiteral("  !");
             const QString frame = QString(27, QLatin1Char(' ')) + QString(line.size() - 27, QLatin1Char('!'));
-            Run(Memo, QString());
-            Run(Memo, frame);
-            Run(Memo, line);
-            Run(Memo, frame);
-            Err(Memo, text);
+            LogRun(Memo, QString());
+            LogRun(Memo, frame);
+            LogRun(Memo, line);
+            LogRun(Memo, frame);
+            LogErr(Memo, text);
             if (ListRead) *ListRead = false;
             return;
         }
@@ -173,9 +170,9 @@ void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress, bool* 
         QDomDocument list;
         LoadMMAPIReply(reply.Reply, list);
         if (MMAPIReplyStatus(list) != QLatin1String("ok")) {
-            Run(Memo, QStringLiteral("Bad My Movies API Response:"));
-            Run(Memo, reply.Reply);
-            Err(Memo, QStringLiteral("Bad API Response: ") + reply.Reply);
+            LogRun(Memo, QStringLiteral("Bad My Movies API Response:"));
+            LogRun(Memo, reply.Reply);
+            LogErr(Memo, QStringLiteral("Bad API Response: ") + reply.Reply);
             CountEngineError(false);
             TGXME.GlobalDateTimeFormat = saved;
             if (ListRead) *ListRead = false;
@@ -191,7 +188,7 @@ void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress, bool* 
             bool okCount = false;
             int episodeCount = item.attribute(QStringLiteral("episodeCount")).toInt(&okCount);
             if (!okCount) episodeCount = 0;
-            if (Controller()) {
+            if (InController()) {
                 QMutexLocker lock(&DatabaseLock);
                 for (int i = 0; i < TGXME.TitleIDList.size(); ++i)
                     if (TGXME.TitleIDList[i].compare(guid, Qt::CaseInsensitive) == 0) {
@@ -206,11 +203,11 @@ void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress, bool* 
             if (!FilterMatches(guid, title)) continue;
             if (count > 0) LogTitleSeparator(Memo);
             if (changesOnly) {
-                Run(Memo, change.Line);
-                Run(Memo, QStringLiteral(" * Found ") + change.Kind + QStringLiteral(" Changes for Series GUID ") + guid + QStringLiteral(" - ") + Quoted(title) + QStringLiteral(" - Retrieving Update..."));
+                LogRun(Memo, change.Line);
+                LogRun(Memo, QStringLiteral(" * Found ") + change.Kind + QStringLiteral(" Changes for Series GUID ") + guid + QStringLiteral(" - ") + DoubleQuoted(title) + QStringLiteral(" - Retrieving Update..."));
             }
             if (episodeCount < 1) {
-                Run(Memo, QStringLiteral(" ! Series has no episodes, skipping."));
+                LogRun(Memo, QStringLiteral(" ! Series has no episodes, skipping."));
             } else {
                 int si = FindExportSeries(guid);
                 if (si < 0) {
@@ -221,7 +218,7 @@ void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress, bool* 
                     TGXME.ExportSeries.append(s);
                     si = int(TGXME.ExportSeries.size() - 1);
                 }
-                Run(Memo, QStringLiteral(" * Scanning ") + Quoted(title) + QStringLiteral(" for unexported Episodes..."));
+                LogRun(Memo, QStringLiteral(" * Scanning ") + DoubleQuoted(title) + QStringLiteral(" for unexported Episodes..."));
                 ScanStandaloneEpisodes(Memo, guid, si);
                 QThread::msleep(1);
                 ExportSeriesMetadata(Memo, guid);

@@ -6,6 +6,9 @@
 // less-than sign, greater-than sign and vertical bar removed.
 QString CleanFileName(const QString& Text);
 
+// The text between double quotes.
+inline QString DoubleQuoted(const QString& Text) { return QLatin1Char('"') + Text + QLatin1Char('"'); }
+
 // Windows path pieces, as the engine composes its targets ("\" separates, "/" too; ":" ends
 // a drive).
 // The path up to and including its last separator.

@@ -21,8 +21,6 @@
 
 namespace {
 
-void Run(TLogWindow& Memo, const QString& Line) { ExportLogWrite(Memo, false, Line, true); }
-void Err(TLogWindow& Memo, const QString& Line) { ExportLogWrite(Memo, true, Line, false); }
 
 const QString kWatchedKey = QStringLiteral("tgx_watched.txt");
 const QString kNotWatchedKey = QStringLiteral("tgx_notwatched.txt");
@@ -63,9 +61,9 @@ struct tScan
 bool TooLarge(tScan& s, const QString& Path)
 {
     if (QFileInfo(MapPath(Path)).size() <= kMaxFlagFileBytes) return false;
-    Run(s.Memo, s.Indent + kSuccessPad + QStringLiteral("[ERROR] The file is larger than 64 KiB and was not read"));
-    Err(s.Memo, QStringLiteral("[ERROR] Flag file larger than 64 KiB, not read:  ") + Path);
-    Err(s.Memo, QString());
+    LogRun(s.Memo, s.Indent + kSuccessPad + QStringLiteral("[ERROR] The file is larger than 64 KiB and was not read"));
+    LogErr(s.Memo, QStringLiteral("[ERROR] Flag file larger than 64 KiB, not read:  ") + Path);
+    LogErr(s.Memo, QString());
     CountEngineError(true);
     return true;
 }
@@ -73,44 +71,44 @@ bool TooLarge(tScan& s, const QString& Path)
 // One watched (Clear false) or not-watched (Clear true) flag file.
 void PushFlagFile(tScan& s, const QString& Path, bool Clear)
 {
-    Run(s.Memo, QString());
-    Run(s.Memo, s.Indent + QStringLiteral("   Found:  ") + Path);
+    LogRun(s.Memo, QString());
+    LogRun(s.Memo, s.Indent + QStringLiteral("   Found:  ") + Path);
     if (TooLarge(s, Path)) return;
     tFlagFile file = ReadFlagFile(Path);
     const QString id = file.Value(QStringLiteral("ID")).trimmed();
     const QString episodeId = file.Value(QStringLiteral("EpisodeID")).trimmed();
     if (FlagFileProcessed(file)) {
-        Run(s.Memo, s.Indent + QStringLiteral("           SKIPPING - Already Processed"));
+        LogRun(s.Memo, s.Indent + QStringLiteral("           SKIPPING - Already Processed"));
         return;
     }
     const QString success = s.Indent + kSuccessPad + (Clear ? QStringLiteral("* Successfully marked as Not Watched *") : QStringLiteral("* Successfully marked as Watched *"));
     bool pushed = false;
     if (!episodeId.isEmpty()) {
-        Run(s.Memo, s.Indent + QStringLiteral("   EpiID:  ") + episodeId);
+        LogRun(s.Memo, s.Indent + QStringLiteral("   EpiID:  ") + episodeId);
         pushed = UpdateWatchedFlag(s.Memo, episodeId, Clear);
         if (pushed) {
-            Run(s.Memo, success);
+            LogRun(s.Memo, success);
             const QString base = ReplaceFirstNoCase(Path, Clear ? QStringLiteral(".TGX_NotWatched.txt") : QStringLiteral(".TGX_Watched.txt"), QString());
             ExportEpisodeMetadata(s.Memo, episodeId, base, true, QString());
         }
     } else if (!id.isEmpty()) {
-        Run(s.Memo, s.Indent + QStringLiteral("      ID:  ") + id);
+        LogRun(s.Memo, s.Indent + QStringLiteral("      ID:  ") + id);
         pushed = UpdateWatchedFlag(s.Memo, id, Clear);
-        if (pushed) Run(s.Memo, success);
+        if (pushed) LogRun(s.Memo, success);
     } else {
-        Run(s.Memo, s.Indent + QStringLiteral("      ID:  MISSING - Run a Full Sync in TGX v2.2 or newer to fix"));
-        Err(s.Memo, QStringLiteral("ID MISSING:  Run a Full Sync in TGX v2.2 or newer to fix"));
-        Err(s.Memo, QStringLiteral("             ") + Path);
-        Err(s.Memo, QString());
+        LogRun(s.Memo, s.Indent + QStringLiteral("      ID:  MISSING - Run a Full Sync in TGX v2.2 or newer to fix"));
+        LogErr(s.Memo, QStringLiteral("ID MISSING:  Run a Full Sync in TGX v2.2 or newer to fix"));
+        LogErr(s.Memo, QStringLiteral("             ") + Path);
+        LogErr(s.Memo, QString());
         CountEngineError(true);
         return;
     }
     if (!pushed) {
-        Run(s.Memo, s.Indent + QStringLiteral("           [ERROR] My Movies API Call Failed - Please Review Error Log For Details"));
-        Err(s.Memo, QStringLiteral("[ERROR] The following title encountered the error listed above:"));
-        Err(s.Memo, episodeId.isEmpty() ? QStringLiteral("        ID:  ") + id : QStringLiteral("        EpiID:  ") + episodeId);
-        Err(s.Memo, QStringLiteral("        ") + Path);
-        Err(s.Memo, QString());
+        LogRun(s.Memo, s.Indent + QStringLiteral("           [ERROR] My Movies API Call Failed - Please Review Error Log For Details"));
+        LogErr(s.Memo, QStringLiteral("[ERROR] The following title encountered the error listed above:"));
+        LogErr(s.Memo, episodeId.isEmpty() ? QStringLiteral("        ID:  ") + id : QStringLiteral("        EpiID:  ") + episodeId);
+        LogErr(s.Memo, QStringLiteral("        ") + Path);
+        LogErr(s.Memo, QString());
         if (Clear) CountEngineError(true);
         return;
     }
@@ -122,7 +120,7 @@ void PushFlagFile(tScan& s, const QString& Path, bool Clear)
 void MovieIdFile(tScan& s, const QString& Folder, const QString& Name)
 {
     const QString path = Folder + Name;
-    Run(s.Memo, s.Indent + QStringLiteral("   Found:  ") + path);
+    LogRun(s.Memo, s.Indent + QStringLiteral("   Found:  ") + path);
     if (TooLarge(s, path)) return;
     const QString id = ReadFlagFile(path).Value(QStringLiteral("ID")).trimmed();
     bool answered = true;
@@ -141,7 +139,7 @@ void MovieIdFile(tScan& s, const QString& Folder, const QString& Name)
                 QStringLiteral("Movie Backdrop")},
         };
         for (const tTarget& t : targets) {
-            Run(s.Memo, QStringLiteral("           SAVING:  ") + t.Target);
+            LogRun(s.Memo, QStringLiteral("           SAVING:  ") + t.Target);
             const qint32 errorsBefore = TGXME.SyncErrorCount.load();
             const bool got = ExportImage(s.Memo, id, t.Kind, t.Target, QString(), true);
             // An error counted means no answer came (or the picture could not be written):
@@ -149,7 +147,7 @@ void MovieIdFile(tScan& s, const QString& Folder, const QString& Name)
             if (TGXME.SyncErrorCount.load() != errorsBefore)
                 answered = false;
             else if (!got)
-                Run(s.Memo, QStringLiteral("           SKIPPING:  The requested ") + t.Label + QStringLiteral(" image does not exist in My Movies for this Title"));
+                LogRun(s.Memo, QStringLiteral("           SKIPPING:  The requested ") + t.Label + QStringLiteral(" image does not exist in My Movies for this Title"));
         }
     }
     if (answered) QFile::remove(MapPath(path));
@@ -172,11 +170,11 @@ void Walk(TLogWindow& Memo, const QString& Folder, int Depth, const tWatchedScan
             if (entry.isDir()) {
                 if (name.startsWith(QLatin1Char('.'))) continue;
                 if (Options.Verbose) {
-                    Run(Memo, QString());
-                    Run(Memo, s.Indent + QStringLiteral("  Scanning Directory:  ") + Folder + name);
+                    LogRun(Memo, QString());
+                    LogRun(Memo, s.Indent + QStringLiteral("  Scanning Directory:  ") + Folder + name);
                 }
                 Walk(Memo, Folder + name + separator, Depth + 1, Options);
-                if (Options.Verbose) Run(Memo, s.Indent + QStringLiteral("  Finished Scanning Directory:  ") + Folder + name);
+                if (Options.Verbose) LogRun(Memo, s.Indent + QStringLiteral("  Finished Scanning Directory:  ") + Folder + name);
                 continue;
             }
             const QString lower = name.toLower();
@@ -186,10 +184,10 @@ void Walk(TLogWindow& Memo, const QString& Folder, int Depth, const tWatchedScan
                 if (TGXME.MMAPIVersion < kMMAPIVersion53) {
                     const QString broken = QStringLiteral("This API call is broken in My Movies v") + TGXME.MyMoviesVer +
                         QStringLiteral(".  Please upgrade to My Movies v5.30 or newer");
-                    Run(Memo, s.Indent + QStringLiteral("          SKIPPING - ") + broken + QLatin1Char('.'));
-                    Err(Memo, broken + QLatin1Char(':'));
-                    Err(Memo, s.Indent + Folder + name);
-                    Err(Memo, QString());
+                    LogRun(Memo, s.Indent + QStringLiteral("          SKIPPING - ") + broken + QLatin1Char('.'));
+                    LogErr(Memo, broken + QLatin1Char(':'));
+                    LogErr(Memo, s.Indent + Folder + name);
+                    LogErr(Memo, QString());
                     CountEngineError(true);
                 } else {
                     PushFlagFile(s, Folder + name, true);
@@ -203,8 +201,8 @@ void Walk(TLogWindow& Memo, const QString& Folder, int Depth, const tWatchedScan
         if (Options.ShowErrorBox) {
             ShowMessage(text);
         } else {
-            Err(Memo, text);
-            Err(Memo, QString());
+            LogErr(Memo, text);
+            LogErr(Memo, QString());
             CountEngineError(true);
         }
     }
@@ -275,7 +273,7 @@ bool UpdateWatchedFlag(TLogWindow& Memo, const QString& ID, bool Clear)
     QDomDocument doc;
     if (LoadMMAPIReply(reply.Reply, doc) && doc.documentElement().tagName() == QLatin1String("Response") && MMAPIReplyStatus(doc) == QLatin1String("ok"))
         return true;
-    Err(Memo, QStringLiteral("Bad API Response:  ") + reply.Reply);
+    LogErr(Memo, QStringLiteral("Bad API Response:  ") + reply.Reply);
     CountEngineError(true);
     return false;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-QByteArray Encode(const QImage& img, const char* format, int quality)
+QByteArray EncodePicture(const QImage& img, const char* format, int quality)
 {
     QByteArray out;
     QBuffer buf(&out);
@@ -136,7 +136,7 @@ QByteArray FolderPicture(const QByteArray& Bytes)
     const ScopedSerialScaling serial;
     const QImage src = DecodeArtwork(Bytes, QSize(width, kFolderImageHeight)).convertToFormat(QImage::Format_RGB32);
     const QImage scaled = LanczosResize(src, width, kFolderImageHeight).convertToFormat(QImage::Format_RGB32);
-    return Encode(scaled, "jpeg", 83);
+    return EncodePicture(scaled, "jpeg", 83);
 }
 
 void ResizeArtwork(QImage& Dest, const QImage& Source, const RProjectiveCoordinates& Corners)
@@ -159,12 +159,12 @@ QByteArray BoxSetPicture(const QByteArray& Bytes)
         for (int x = 0; x < out.width(); ++x)
             if (qAlpha(line[x]) == 0) line[x] = transparent;
     }
-    return Encode(out, "png", -1);
+    return EncodePicture(out, "png", -1);
 }
 
 QByteArray PlainPicture(const QByteArray& Bytes)
 {
     const QImage img = DecodeArtwork(Bytes);
-    if (IsPngData(Bytes)) return Encode(img.convertToFormat(QImage::Format_RGB32), "jpeg", 90);
+    if (IsPngData(Bytes)) return EncodePicture(img.convertToFormat(QImage::Format_RGB32), "jpeg", 90);
     return Bytes;
 }

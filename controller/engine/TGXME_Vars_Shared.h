@@ -101,6 +101,9 @@ struct tTGXMEVars
 
 inline tTGXMEVars TGXME;
 
+// The engine runs inside the controller (not the exporter).
+inline bool InController() { return TGXME.ProgramName == QLatin1String("QHB"); }
+
 // The one lock over TGXME.MovieDB (with its user database) and TGXME.ExportHistory. Recursive;
 // held only for short stretches, never across a network wait, a dialog or message pumping.
 inline QRecursiveMutex DatabaseLock;

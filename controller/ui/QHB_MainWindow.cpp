@@ -60,7 +60,7 @@ QIcon HubIcon()
     return QIcon(pm);
 }
 
-QString Escaped(QString s)
+QString DumpEscaped(QString s)
 {
     s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     s.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
@@ -370,7 +370,7 @@ void TQHBWindow::Button_ClearSyncLogClick() { ClearEngineLogs(true); }
 QByteArray TQHBWindow::Describe() const
 {
     QString out;
-    const auto line = [&](const QString& name, const QString& value) { out += name + QLatin1Char('\t') + Escaped(value) + QLatin1Char('\n'); };
+    const auto line = [&](const QString& name, const QString& value) { out += name + QLatin1Char('\t') + DumpEscaped(value) + QLatin1Char('\n'); };
     line(QStringLiteral("Window"), Flag(isVisible()));
     line(QStringLiteral("TrayIcon"), Flag(TrayIcon1->isVisible()));
     line(QStringLiteral("Title"), windowTitle());
@@ -407,7 +407,7 @@ QByteArray TQHBWindow::Describe() const
         }
     }
     out += QStringLiteral("Memo1\n");
-    for (const QString& l : Form.Memo1.Lines()) out += Escaped(l) + QLatin1Char('\n');
+    for (const QString& l : Form.Memo1.Lines()) out += DumpEscaped(l) + QLatin1Char('\n');
     return out.toUtf8();
 }
 

@@ -27,7 +27,6 @@
 
 namespace {
 
-using namespace DialogControls;
 
 const QStringList kChangesSince = {QStringLiteral("Last Run"), QStringLiteral("1 Hour"), QStringLiteral("12 Hours"), QStringLiteral("1 Day"),
     QStringLiteral("2 Days"), QStringLiteral("3 Days"), QStringLiteral("1 Week"), QStringLiteral("1 Month")};
@@ -77,7 +76,7 @@ TfrmSettings::TfrmSettings(TLogWindow& Log, QWidget* parent) : TSettingsDialogFr
 
 void TfrmSettings::buildAboutTab(QWidget* page)
 {
-    Label_About1 = Text(page,
+    Label_About1 = DialogControls::Text(page,
         QStringLiteral("Tanager Hubkeeper (QHB) is the hub of your Tanager Showcase (TGX) household. It reads your My Movies "
                        "collection through the My Movies API, keeps the master movie database and the users of every TGX front "
                        "end, publishes the movie artwork on the read-only network share \"QHB\", and serves the TGX front ends "
@@ -86,8 +85,8 @@ void TfrmSettings::buildAboutTab(QWidget* page)
                        "changes on its schedule and pushes the watched status of your titles back into My Movies.\n\n"
                        "Run only one copy of QHB for all your TGX front ends."),
         24, 24, 1000, 220, QStringLiteral("Label_About1"));
-    Label_About2_TGX = Text(page, QStringLiteral("Tanager Showcase on the web"), 24, 200, 400, 24, QStringLiteral("Label_About2_TGX"));
-    Label_About3_MyMovies = Text(page, QStringLiteral("My Movies on the web"), 24, 232, 400, 24, QStringLiteral("Label_About3_MyMovies"));
+    Label_About2_TGX = DialogControls::Text(page, QStringLiteral("Tanager Showcase on the web"), 24, 200, 400, 24, QStringLiteral("Label_About2_TGX"));
+    Label_About3_MyMovies = DialogControls::Text(page, QStringLiteral("My Movies on the web"), 24, 232, 400, 24, QStringLiteral("Label_About3_MyMovies"));
     for (QLabel* l : {Label_About2_TGX, Label_About3_MyMovies}) {
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
@@ -97,20 +96,20 @@ void TfrmSettings::buildAboutTab(QWidget* page)
 void TfrmSettings::buildStartupTab(QWidget* page)
 {
     Grp_Password = CaptionColouredGroup(QStringLiteral("REQUIRED - LOCAL WINDOWS ACCOUNT PASSWORD"), page);
-    Place(Grp_Password, QStringLiteral("Grp_Password"), 16, 12, 1030, 210);
-    Label_Password = Text(Grp_Password, QString(), 16, 28, 1000, 80, QStringLiteral("Label_Password"));
+    DialogControls::Place(Grp_Password, QStringLiteral("Grp_Password"), 16, 12, 1030, 210);
+    Label_Password = DialogControls::Text(Grp_Password, QString(), 16, 28, 1000, 80, QStringLiteral("Label_Password"));
     Label_Password->setWordWrap(true);
-    ChkBox_ShareUserOverride = Check(Grp_Password, QStringLiteral("ChkBox_ShareUserOverride"), QStringLiteral("Override Username"), 16, 120, 200);
-    Text(Grp_Password, QStringLiteral("Username:"), 230, 122, 90, 22, QStringLiteral("Label_ShareUsername"));
-    Edit_ShareUsername = Place(new QLineEdit(Grp_Password), QStringLiteral("Edit_ShareUsername"), 320, 118, 260, 24);
-    Text(Grp_Password, QStringLiteral("Password:"), 230, 158, 90, 22, QStringLiteral("Label_SharePassword"));
-    Edit_SharePassword = Place(new QLineEdit(Grp_Password), QStringLiteral("Edit_SharePassword"), 320, 154, 260, 24);
+    ChkBox_ShareUserOverride = DialogControls::Check(Grp_Password, QStringLiteral("ChkBox_ShareUserOverride"), QStringLiteral("Override Username"), 16, 120, 200);
+    DialogControls::Text(Grp_Password, QStringLiteral("Username:"), 230, 122, 90, 22, QStringLiteral("Label_ShareUsername"));
+    Edit_ShareUsername = DialogControls::Place(new QLineEdit(Grp_Password), QStringLiteral("Edit_ShareUsername"), 320, 118, 260, 24);
+    DialogControls::Text(Grp_Password, QStringLiteral("Password:"), 230, 158, 90, 22, QStringLiteral("Label_SharePassword"));
+    Edit_SharePassword = DialogControls::Place(new QLineEdit(Grp_Password), QStringLiteral("Edit_SharePassword"), 320, 154, 260, 24);
     Edit_SharePassword->setEchoMode(QLineEdit::Password);
 
-    SO_btn_ScheduleStartup = Button(page, QStringLiteral("SO_btn_ScheduleStartup"), QStringLiteral("Schedule QHB to Launch when Windows Boots"), 16, 236, 470, 34);
-    SO_lbl_OR = Text(page, QStringLiteral("or"), 500, 244, 30, 22, QStringLiteral("SO_lbl_OR"));
-    SO_btn_ScheduleLogon = Button(page, QStringLiteral("SO_btn_ScheduleLogon"), QStringLiteral("Schedule QHB to Launch when you Login"), 540, 236, 470, 34);
-    SO_lbl_AdminNote = Text(page,
+    SO_btn_ScheduleStartup = DialogControls::Button(page, QStringLiteral("SO_btn_ScheduleStartup"), QStringLiteral("Schedule QHB to Launch when Windows Boots"), 16, 236, 470, 34);
+    SO_lbl_OR = DialogControls::Text(page, QStringLiteral("or"), 500, 244, 30, 22, QStringLiteral("SO_lbl_OR"));
+    SO_btn_ScheduleLogon = DialogControls::Button(page, QStringLiteral("SO_btn_ScheduleLogon"), QStringLiteral("Schedule QHB to Launch when you Login"), 540, 236, 470, 34);
+    SO_lbl_AdminNote = DialogControls::Text(page,
         QStringLiteral("NOTE:  The boot schedule button above may ask for your password: starting QHB at boot, before anyone logs on, "
                        "needs \"loginctl enable-linger\" for your account.\n"
                        "              If you click the button and nothing happens, look for the password prompt of your desktop."),
@@ -121,12 +120,12 @@ void TfrmSettings::buildStartupTab(QWidget* page)
     SO_lbl_AdminNote->setFont(note);
     SetTextColour(SO_lbl_AdminNote, kMaroon);
 
-    CheckBox_StartMinimized = Check(page, QStringLiteral("CheckBox_StartMinimized"), QStringLiteral("Start QHB minimized to System Tray"), 16, 340, 1000);
-    CheckBox_AutoRun = Check(page, QStringLiteral("CheckBox_AutoRun"), QStringLiteral("Autostart Export on QHB program start"), 16, 372, 1000);
-    CheckBox_DebugLogging = Check(page, QStringLiteral("CheckBox_DebugLogging"),
+    CheckBox_StartMinimized = DialogControls::Check(page, QStringLiteral("CheckBox_StartMinimized"), QStringLiteral("Start QHB minimized to System Tray"), 16, 340, 1000);
+    CheckBox_AutoRun = DialogControls::Check(page, QStringLiteral("CheckBox_AutoRun"), QStringLiteral("Autostart Export on QHB program start"), 16, 372, 1000);
+    CheckBox_DebugLogging = DialogControls::Check(page, QStringLiteral("CheckBox_DebugLogging"),
         QStringLiteral("Append Log File on each run instead of overwriting  (please review and clear it every so often to keep the file size in check)"),
         16, 404, 1030);
-    CheckBox_ShowSysTrayBalloonHint = Check(page, QStringLiteral("CheckBox_ShowSysTrayBalloonHint"),
+    CheckBox_ShowSysTrayBalloonHint = DialogControls::Check(page, QStringLiteral("CheckBox_ShowSysTrayBalloonHint"),
         QStringLiteral("Show the Balloon Hint when Minimizing to the System Tray"), 16, 436, 1000);
 
     connect(ChkBox_ShareUserOverride, &QCheckBox::toggled, this, &TfrmSettings::ChkBox_ShareUserOverrideClick);
@@ -140,7 +139,7 @@ void TfrmSettings::buildStartupTab(QWidget* page)
 
 void TfrmSettings::buildAuthenticationTab(QWidget* page)
 {
-    Text(page,
+    DialogControls::Text(page,
         QStringLiteral("QHB reads your collection through the My Movies API. Run only one copy of QHB for all your TGX front ends: "
                        "they all sync with it.\n"
                        "The My Movies API normally runs on this PC: then the PC name is \"localhost\". To enable the API, open My "
@@ -148,36 +147,36 @@ void TfrmSettings::buildAuthenticationTab(QWidget* page)
                        "below."),
         16, 12, 1030, 76, QStringLiteral("Label_AuthHelp"));
     GroupBox_APIConnection = CaptionColouredGroup(QStringLiteral("My Movies API Connection Settings"), TabSheet_2_Authentication);
-    QGroupBox* g = Place(GroupBox_APIConnection, QStringLiteral("GroupBox_APIConnection"), 16, 96, 1030, 420);
-    Text(g, QStringLiteral("My Movies Desktop PC Name or IP Address:"), 16, 36, 300, 22, QStringLiteral("Label_PCNameIP"));
-    Edit_PCNameIP = Place(new QLineEdit(g), QStringLiteral("Edit_PCNameIP"), 320, 32, 240, 24);
-    Text(g, QStringLiteral("NOTE: Use Localhost OR 127.0.0.1 if My Movies is running on this PC  "), 576, 36, 440, 22, QStringLiteral("Label_PCNameIPNote"));
-    Text(g, QStringLiteral("API Key:"), 16, 80, 300, 22, QStringLiteral("Label_APIKey"));
-    Edit_APIKey = Place(new QLineEdit(g), QStringLiteral("Edit_APIKey"), 320, 76, 400, 24);
-    QLabel* orLabel = Text(g, QStringLiteral("OR"), 320, 110, 60, 22, QStringLiteral("Label_OR"));
-    QLabel* userLabel = Text(g, QStringLiteral("Username:"), 16, 144, 300, 22, QStringLiteral("Label_Username"));
-    Edit_Username = Place(new QLineEdit(g), QStringLiteral("Edit_Username"), 320, 140, 260, 24);
-    QLabel* passwordLabel = Text(g, QStringLiteral("Password:"), 16, 180, 300, 22, QStringLiteral("Label_APIPassword"));
-    Edit_Password = Place(new QLineEdit(g), QStringLiteral("Edit_Password"), 320, 176, 260, 24);
+    QGroupBox* g = DialogControls::Place(GroupBox_APIConnection, QStringLiteral("GroupBox_APIConnection"), 16, 96, 1030, 420);
+    DialogControls::Text(g, QStringLiteral("My Movies Desktop PC Name or IP Address:"), 16, 36, 300, 22, QStringLiteral("Label_PCNameIP"));
+    Edit_PCNameIP = DialogControls::Place(new QLineEdit(g), QStringLiteral("Edit_PCNameIP"), 320, 32, 240, 24);
+    DialogControls::Text(g, QStringLiteral("NOTE: Use Localhost OR 127.0.0.1 if My Movies is running on this PC  "), 576, 36, 440, 22, QStringLiteral("Label_PCNameIPNote"));
+    DialogControls::Text(g, QStringLiteral("API Key:"), 16, 80, 300, 22, QStringLiteral("Label_APIKey"));
+    Edit_APIKey = DialogControls::Place(new QLineEdit(g), QStringLiteral("Edit_APIKey"), 320, 76, 400, 24);
+    QLabel* orLabel = DialogControls::Text(g, QStringLiteral("OR"), 320, 110, 60, 22, QStringLiteral("Label_OR"));
+    QLabel* userLabel = DialogControls::Text(g, QStringLiteral("Username:"), 16, 144, 300, 22, QStringLiteral("Label_Username"));
+    Edit_Username = DialogControls::Place(new QLineEdit(g), QStringLiteral("Edit_Username"), 320, 140, 260, 24);
+    QLabel* passwordLabel = DialogControls::Text(g, QStringLiteral("Password:"), 16, 180, 300, 22, QStringLiteral("Label_APIPassword"));
+    Edit_Password = DialogControls::Place(new QLineEdit(g), QStringLiteral("Edit_Password"), 320, 176, 260, 24);
     Edit_Password->setEchoMode(QLineEdit::Password);
     for (QWidget* w : std::initializer_list<QWidget*>{orLabel, userLabel, passwordLabel, Edit_Username, Edit_Password}) w->setVisible(false);
     // Each time-out edit sits in the blanks of its label's caption.
     const auto inBlanks = [g](const QString& caption, const QString& name, const QString& labelName, int y) {
-        QLabel* label = Text(g, caption, 16, y + 4, 420, 22, labelName);
+        QLabel* label = DialogControls::Text(g, caption, 16, y + 4, 420, 22, labelName);
         const QFontMetrics fm(label->font());
         const int blanks = int(caption.indexOf(QStringLiteral("  ")));
         const int x = 16 + fm.horizontalAdvance(caption.left(blanks)) + 4;
         const int w = fm.horizontalAdvance(caption.mid(blanks, caption.lastIndexOf(QLatin1Char(' ')) + 1 - blanks)) - 8;
-        return NumberEdit(g, name, x, y, std::max(w, 40));
+        return DialogControls::NumberEdit(g, name, x, y, std::max(w, 40));
     };
     Edit_APIConnTimeout =
         inBlanks(QStringLiteral("API Connection Timeout:               Seconds"), QStringLiteral("Edit_APIConnTimeout"), QStringLiteral("Label_APIConnTimeout"), 228);
     Edit_APIReadTimeout =
         inBlanks(QStringLiteral("API Read Timeout:               Seconds"), QStringLiteral("Edit_APIReadTimeout"), QStringLiteral("Label_APIReadTimeout"), 264);
-    Text(g, QStringLiteral("NOTE: Only increase timeout values if you are experiencing timeout related errors."), 16, 300, 900, 22,
+    DialogControls::Text(g, QStringLiteral("NOTE: Only increase timeout values if you are experiencing timeout related errors."), 16, 300, 900, 22,
         QStringLiteral("Label_TimeoutNote"));
     CheckBox_ShowMMAPICalls =
-        Check(g, QStringLiteral("CheckBox_ShowMMAPICalls"), QStringLiteral("Show My Movies API Calls - This can help in troubleshooting"), 16, 344, 900);
+        DialogControls::Check(g, QStringLiteral("CheckBox_ShowMMAPICalls"), QStringLiteral("Show My Movies API Calls - This can help in troubleshooting"), 16, 344, 900);
     for (QLineEdit* e : {Edit_PCNameIP, Edit_APIKey, Edit_Username, Edit_Password, Edit_APIConnTimeout, Edit_APIReadTimeout})
         connect(e, &QLineEdit::textChanged, this, [this] { Edit_Change(true); });
     connect(CheckBox_ShowMMAPICalls, &QCheckBox::toggled, this, [this] { Edit_Change(true); });
@@ -186,7 +185,7 @@ void TfrmSettings::buildAuthenticationTab(QWidget* page)
 
 void TfrmSettings::buildExportTab(QWidget* page)
 {
-    Text(page,
+    DialogControls::Text(page,
         QStringLiteral("A Changes Only export fetches the titles that changed in My Movies since the chosen time into the QHB "
                        "library, with their artwork. A Full Refresh export rebuilds the whole library and all artwork from "
                        "nothing; meanwhile the TGX front ends are told that QHB is busy.\n"
@@ -194,35 +193,35 @@ void TfrmSettings::buildExportTab(QWidget* page)
                        "serves one caller at a time."),
         16, 8, 1030, 76, QStringLiteral("Label_ExportHelp"));
     GroupBox_ChangesOnly = CaptionColouredGroup(QStringLiteral("Changes Only Export Options"), page);
-    QGroupBox* c = Place(GroupBox_ChangesOnly, QStringLiteral("GroupBox_ChangesOnly"), 16, 90, 1030, 100);
-    Text(c, QStringLiteral("Automatically scan for changes every"), 16, 32, 250, 22, QStringLiteral("Label_ScanEvery"));
-    Edit_ExportInterval = NumberEdit(c, QStringLiteral("Edit_ExportInterval"), 270, 28, 60);
-    Text(c, QStringLiteral("minutes (0 to disable auto-running)"), 340, 32, 300, 22, QStringLiteral("Label_Minutes"));
-    Text(c, QStringLiteral("Scan for changes since"), 16, 66, 250, 22, QStringLiteral("Label_ChangesSince"));
-    ComboBox_ChangesSince = List(c, QStringLiteral("ComboBox_ChangesSince"), kChangesSince, 270, 62, 160);
+    QGroupBox* c = DialogControls::Place(GroupBox_ChangesOnly, QStringLiteral("GroupBox_ChangesOnly"), 16, 90, 1030, 100);
+    DialogControls::Text(c, QStringLiteral("Automatically scan for changes every"), 16, 32, 250, 22, QStringLiteral("Label_ScanEvery"));
+    Edit_ExportInterval = DialogControls::NumberEdit(c, QStringLiteral("Edit_ExportInterval"), 270, 28, 60);
+    DialogControls::Text(c, QStringLiteral("minutes (0 to disable auto-running)"), 340, 32, 300, 22, QStringLiteral("Label_Minutes"));
+    DialogControls::Text(c, QStringLiteral("Scan for changes since"), 16, 66, 250, 22, QStringLiteral("Label_ChangesSince"));
+    ComboBox_ChangesSince = DialogControls::List(c, QStringLiteral("ComboBox_ChangesSince"), kChangesSince, 270, 62, 160);
 
     GroupBox_FullRefresh = CaptionColouredGroup(QStringLiteral("Full Refresh Export Options"), page);
-    QGroupBox* r = Place(GroupBox_FullRefresh, QStringLiteral("GroupBox_FullRefresh"), 16, 200, 1030, 70);
-    Text(r, QStringLiteral("Automatically recreate the TGX DB and all JPG's:"), 16, 32, 330, 22, QStringLiteral("Label_FullRefresh"));
-    ComboBox_WatchedSyncFreq = List(r, QStringLiteral("ComboBox_WatchedSyncFreq"),
+    QGroupBox* r = DialogControls::Place(GroupBox_FullRefresh, QStringLiteral("GroupBox_FullRefresh"), 16, 200, 1030, 70);
+    DialogControls::Text(r, QStringLiteral("Automatically recreate the TGX DB and all JPG's:"), 16, 32, 330, 22, QStringLiteral("Label_FullRefresh"));
+    ComboBox_WatchedSyncFreq = DialogControls::List(r, QStringLiteral("ComboBox_WatchedSyncFreq"),
         {QStringLiteral("Disabled"), QStringLiteral("Daily"), QStringLiteral("Weekly"), QStringLiteral("Monthly")}, 350, 28, 130);
-    ComboBox_WatchedSyncDay = List(r, QStringLiteral("ComboBox_WatchedSyncDay"), {}, 490, 28, 90);
+    ComboBox_WatchedSyncDay = DialogControls::List(r, QStringLiteral("ComboBox_WatchedSyncDay"), {}, 490, 28, 90);
     QStringList hours;
     for (int h = 0; h < 24; ++h) hours << QString::asprintf("%02d:00", h);
-    ComboBox_WatchedSyncTime = List(r, QStringLiteral("ComboBox_WatchedSyncTime"), hours, 590, 28, 90);
+    ComboBox_WatchedSyncTime = DialogControls::List(r, QStringLiteral("ComboBox_WatchedSyncTime"), hours, 590, 28, 90);
 
     GroupBox_ExportSettings = CaptionColouredGroup(QStringLiteral("Additional Metadata Export Options"), page);
-    QGroupBox* a = Place(GroupBox_ExportSettings, QStringLiteral("GroupBox_ExportSettings"), 16, 280, 1030, 250);
-    CheckBox_ExportMoviePosters = Check(a, QStringLiteral("CheckBox_ExportMoviePosters"), QStringLiteral("Export Movie Posters"), 16, 30, 400);
-    Text(a,
+    QGroupBox* a = DialogControls::Place(GroupBox_ExportSettings, QStringLiteral("GroupBox_ExportSettings"), 16, 280, 1030, 250);
+    CheckBox_ExportMoviePosters = DialogControls::Check(a, QStringLiteral("CheckBox_ExportMoviePosters"), QStringLiteral("Export Movie Posters"), 16, 30, 400);
+    DialogControls::Text(a,
         QStringLiteral("Movie posters are large: exporting them takes longer and fills the share faster, and the front ends "
                        "download more."),
         40, 56, 960, 22, QStringLiteral("Label_PostersHelp"));
     CheckBox_SuppressOfflineEpisodeErrors =
-        Check(a, QStringLiteral("CheckBox_SuppressOfflineEpisodeErrors"), QStringLiteral("Suppress Offline Episode Errors"), 16, 90, 400);
+        DialogControls::Check(a, QStringLiteral("CheckBox_SuppressOfflineEpisodeErrors"), QStringLiteral("Suppress Offline Episode Errors"), 16, 90, 400);
     CheckBox_SuppressOfflineEpisodeErrors->setVisible(false);
-    btnValidateDiscPaths = Button(a, QStringLiteral("btnValidateDiscPaths"), QStringLiteral("Validate File Paths for All Discs"), 16, 130, 300, 34);
-    Text(a,
+    btnValidateDiscPaths = DialogControls::Button(a, QStringLiteral("btnValidateDiscPaths"), QStringLiteral("Validate File Paths for All Discs"), 16, 130, 300, 34);
+    DialogControls::Text(a,
         QStringLiteral("Checks that the folder or file of every disc in the library can be reached from this PC, and lists those "
                        "that cannot in the QHB window."),
         330, 132, 680, 44, QStringLiteral("Label_ValidateHelp"));
@@ -308,7 +307,7 @@ void TfrmSettings::FormCreate()
     CheckBox_ExportMoviePosters->setChecked(TGXME.ExportMoviePosters);
     CheckBox_SuppressOfflineEpisodeErrors->setChecked(TGXME.SuppressOfflineEpisodeErrors);
     // 4.
-    if (!SelectText(ComboBox_ChangesSince, TGXME.ChangesSince)) {
+    if (!DialogControls::SelectText(ComboBox_ChangesSince, TGXME.ChangesSince)) {
         WriteDebugLog(QStringLiteral(" Overriding Changes Since Item Index to 1"));
         ComboBox_ChangesSince->setCurrentIndex(1);
     }
@@ -318,9 +317,9 @@ void TfrmSettings::FormCreate()
     prepareFullRefreshLists(QHB.FullRefreshFreq);
     // 6.
     WriteDebugLog(QStringLiteral("  Locating Current Item Indexes"));
-    SelectText(ComboBox_WatchedSyncFreq, QHB.FullRefreshFreq);
-    SelectText(ComboBox_WatchedSyncDay, QHB.FullRefreshDay);
-    SelectText(ComboBox_WatchedSyncTime, QHB.FullRefreshTime);
+    DialogControls::SelectText(ComboBox_WatchedSyncFreq, QHB.FullRefreshFreq);
+    DialogControls::SelectText(ComboBox_WatchedSyncDay, QHB.FullRefreshDay);
+    DialogControls::SelectText(ComboBox_WatchedSyncTime, QHB.FullRefreshTime);
     // 7.
     FillUserAndReportTabs();
     // 8.
@@ -391,11 +390,11 @@ void TfrmSettings::Button_SaveClick()
     d.ShowMMAPICalls = CheckBox_ShowMMAPICalls->isChecked();
     d.ExportMoviePosters = CheckBox_ExportMoviePosters->isChecked();
     d.SuppressOfflineEpisodeErrors = CheckBox_SuppressOfflineEpisodeErrors->isChecked();
-    d.ChangesSince = Selected(ComboBox_ChangesSince);
+    d.ChangesSince = DialogControls::Selected(ComboBox_ChangesSince);
     d.ExportInterval = Edit_ExportInterval->text();
-    d.FullRefreshFreq = Selected(ComboBox_WatchedSyncFreq);
-    d.FullRefreshDay = Selected(ComboBox_WatchedSyncDay);
-    d.FullRefreshTime = Selected(ComboBox_WatchedSyncTime);
+    d.FullRefreshFreq = DialogControls::Selected(ComboBox_WatchedSyncFreq);
+    d.FullRefreshDay = DialogControls::Selected(ComboBox_WatchedSyncDay);
+    d.FullRefreshTime = DialogControls::Selected(ComboBox_WatchedSyncTime);
     const tSettingsSave save = SettingsFromDialog(d, LoginUserName());
     {
         // The raised time-outs show in their edits (without marking the dialog again).

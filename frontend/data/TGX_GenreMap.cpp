@@ -15,13 +15,13 @@
 #include <algorithm>
 
 namespace {
-QString LowerLocale(const QString& s)
+QString GenreKey(const QString& s)
 {
     static const QLocale locale = QLocale::system();
     return locale.toLower(s);
 }
 
-bool ReadWholeFile(const QString& fileName, QByteArray& out)
+bool ReadFileIfExists(const QString& fileName, QByteArray& out)
 {
     QFile f(fileName);
     if (!f.exists())
@@ -49,7 +49,7 @@ public:
     MappedGenreLookup()
     {
         for (const tGenreMap& m : GenreMap.Map) {
-            const QString key = LowerLocale(m.Genre);
+            const QString key = GenreKey(m.Genre);
             if (!byLower_.contains(key))
                 byLower_.insert(key, m.Mapped);
         }
@@ -61,7 +61,7 @@ public:
         const auto known = seen_.constFind(genre);
         if (known != seen_.constEnd())
             return known.value();
-        const auto it = byLower_.constFind(LowerLocale(genre));
+        const auto it = byLower_.constFind(GenreKey(genre));
         const QString mapped = it != byLower_.constEnd() ? it.value() : genre;
         seen_.insert(genre, mapped);
         return mapped;
@@ -125,7 +125,7 @@ QList<tGenreMap> ParseGenreMap(const QString& text)
         if (eq < 0)
             continue;
         tGenreMap entry{line.left(eq), line.mid(eq + 1)};
-        const QString key = LowerLocale(entry.Genre);
+        const QString key = GenreKey(entry.Genre);
         if (seen.contains(key))
             continue;
         seen.append(key);
@@ -173,9 +173,9 @@ void ApplyGenreMappingRows(const QList<tGenreMappingRow>& Rows, QList<tGenreMap>
 {
     SpokenWord.clear();
     auto find = [&Map](const QString& genre) -> qsizetype {
-        const QString key = LowerLocale(genre);
+        const QString key = GenreKey(genre);
         for (qsizetype i = 0; i < Map.size(); ++i)
-            if (LowerLocale(Map[i].Genre) == key)
+            if (GenreKey(Map[i].Genre) == key)
                 return i;
         return -1;
     };
@@ -183,7 +183,7 @@ void ApplyGenreMappingRows(const QList<tGenreMappingRow>& Rows, QList<tGenreMap>
         QString shownGenre = row.Genre;
         shownGenre.replace(QLatin1String("&"), QLatin1String("&&"));
         const qsizetype at = find(row.Genre);
-        if (LowerLocale(row.Selected) != LowerLocale(shownGenre)) {
+        if (GenreKey(row.Selected) != GenreKey(shownGenre)) {
             QString mapped = row.Selected;
             mapped.replace(QLatin1String("&&"), QLatin1String("&"));
             if (at >= 0)
@@ -201,9 +201,9 @@ void ApplyGenreMappingRows(const QList<tGenreMappingRow>& Rows, QList<tGenreMap>
 
 QString GetMappedGenre(const QString& Genre)
 {
-    const QString key = LowerLocale(Genre);
+    const QString key = GenreKey(Genre);
     for (const tGenreMap& m : GenreMap.Map)
-        if (LowerLocale(m.Genre) == key)
+        if (GenreKey(m.Genre) == key)
             return m.Mapped;
     return Genre;
 }
@@ -216,7 +216,7 @@ void BuildMappedGenreList()
         QMutexLocker lock(&CriticalSection_DBLoad);
         for (const QString& g : MusicDB.Genres) {
             const QString m = lookup(g);
-            const QString key = LowerLocale(m);
+            const QString key = GenreKey(m);
             if (seen.contains(key))
                 continue;
             seen.append(key);
@@ -242,10 +242,10 @@ void LoadGenreMappings()
 {
     GenreMap.Map.clear();
     QByteArray bytes;
-    if (ReadWholeFile(ProgramPath(GenreMapFileName), bytes))
+    if (ReadFileIfExists(ProgramPath(GenreMapFileName), bytes))
         GenreMap.Map = TGX_GenreMap::ParseGenreMap(TGX_GenreMap::DecodeText(bytes));
     BuildMappedGenreList();
-    if (ReadWholeFile(ProgramPath(SpokenWordGenresFileName), bytes))
+    if (ReadFileIfExists(ProgramPath(SpokenWordGenresFileName), bytes))
         SpokenWordGenres = TGX_GenreMap::SplitLines(TGX_GenreMap::DecodeText(bytes));
 }
 

@@ -31,7 +31,7 @@ namespace {
 constexpr qint64 cCopyBuffer = 1048576;
 
 // The whole file through a 1 MiB copy buffer.
-QByteArray ReadWholeFile(const QString& fileName)
+QByteArray ReadFileInChunks(const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
@@ -425,7 +425,7 @@ void LoadMusicDB()
     bool binRefused = false; // a stream of another version
     try {
         if (QFileInfo(binFile).isFile()) {
-            QByteArray bytes = ReadWholeFile(binFile);
+            QByteArray bytes = ReadFileInChunks(binFile);
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             tAlbums loaded;
@@ -439,7 +439,7 @@ void LoadMusicDB()
             MusicLoaded = !MusicSyncRequired;
         } else if (QFileInfo(xmlFile).isFile()) {
             tAlbums loaded;
-            const bool accepted = TGX_MusicDB::ReadMusicDBXml(ReadWholeFile(xmlFile), loaded);
+            const bool accepted = TGX_MusicDB::ReadMusicDBXml(ReadFileInChunks(xmlFile), loaded);
             QMutexLocker lock(&CriticalSection_DBLoad);
             if (accepted) {
                 MusicDB = std::move(loaded);

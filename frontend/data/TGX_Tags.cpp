@@ -51,7 +51,7 @@ QString TrimBlanks(const QString& s)
     return s.mid(b, e - b);
 }
 
-QString LowerLocale(const QString& s)
+QString LowerInSystemLocale(const QString& s)
 {
     static const QLocale locale = QLocale::system();
     return locale.toLower(s);
@@ -167,10 +167,10 @@ void SplitAdd(const QString& Value, QStringList& List, bool VariousArtists)
         QString trimmed = TrimBlanks(piece);
         if (trimmed.isEmpty())
             continue;
-        const QString lowered = LowerLocale(piece);
+        const QString lowered = LowerInSystemLocale(piece);
         bool present = false;
         for (const QString& entry : List)
-            if (LowerLocale(entry) == lowered) {
+            if (LowerInSystemLocale(entry) == lowered) {
                 present = true;
                 break;
             }

@@ -40,7 +40,7 @@ std::thread& StartupThread()
     return thread;
 }
 
-const QString kCRLF = QStringLiteral("\r\n");
+const QString kAudioCrLf = QStringLiteral("\r\n");
 
 void EndOfMixer(quint32 Mixer) { BASSSyncProc(Mixer, Mixer, 0, nullptr); }
 
@@ -268,7 +268,7 @@ void BASSSyncProc(quint32 Handle, quint32 Channel, quint32 Data, void* User)
 void ErrorBASS(const QString& Msg)
 {
     try {
-        ShowMessage(Msg + kCRLF + QStringLiteral("(Error code: %1)").arg(AudioEngine().LastError()));
+        ShowMessage(Msg + kAudioCrLf + QStringLiteral("(Error code: %1)").arg(AudioEngine().LastError()));
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("ErrorBASS"), e);
     }
@@ -330,7 +330,7 @@ QString AudioDeviceInfoText(const tAudioDeviceInfo& Device, int LatencyMs, bool 
         lines << QStringLiteral("  Supported Device Types:") << QStringLiteral("    * ") + kind;
     else
         lines << QStringLiteral("  Device Types: Unknown");
-    return lines.join(kCRLF) + kCRLF;
+    return lines.join(kAudioCrLf) + kAudioCrLf;
 }
 
 void ShowAudioDeviceInfo()

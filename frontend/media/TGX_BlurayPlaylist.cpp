@@ -35,12 +35,6 @@ bool PlainFileName(const QString& s)
         !s.contains(QLatin1String(".."));
 }
 
-QString Child(const QString& dir, const QString& name)
-{
-    const QString found = FindCaseInsensitive(dir, name);
-    return found.isEmpty() ? dir + QLatin1Char('/') + name : found;
-}
-
 QString StripSlash(QString p)
 {
     while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
@@ -82,7 +76,7 @@ QString LocalBDMVFolder(const QString& Path) { return StripSlash(ResolveCaseInse
 
 QString LocalPlaylistFile(const QString& LocalBDMV, const QString& PlayList)
 {
-    return Child(Child(StripSlash(LocalBDMV), QStringLiteral("PLAYLIST")), PlayList + QStringLiteral(".mpls"));
+    return CaseInsensitiveChild(CaseInsensitiveChild(StripSlash(LocalBDMV), QStringLiteral("PLAYLIST")), PlayList + QStringLiteral(".mpls"));
 }
 
 tStreamFiles GetStreamFiles(const QString& Path, const QString& LocalBDMV, const QString& PlayList)
@@ -97,10 +91,10 @@ tStreamFiles GetStreamFiles(const QString& Path, const QString& LocalBDMV, const
                                   .arg(Path + QStringLiteral("PLAYLIST\\") + PlayList + QStringLiteral(".mpls"),
                                       f.errorString()));
         const QByteArray data = f.read(kMaxPlaylistBytes);
-        const QString stream = Child(bdmv, QStringLiteral("STREAM"));
+        const QString stream = CaseInsensitiveChild(bdmv, QStringLiteral("STREAM"));
         for (const QString& clip : ReadMplsClipFiles(data)) {
             out.Windows.append(Path + QStringLiteral("STREAM\\") + clip);
-            out.Local.append(Child(stream, clip));
+            out.Local.append(CaseInsensitiveChild(stream, clip));
         }
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("GetStream"), e);

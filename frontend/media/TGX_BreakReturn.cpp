@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString Q = QStringLiteral("\"");
+const QString kBreakQuote = QStringLiteral("\"");
 
 QString B(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 QString N(qint64 v) { return QString::number(v); }
@@ -112,7 +112,7 @@ tBreakReturnDecision DecideBreakReturn(const tBreakReturnInput& In, const tSetti
         if (double(S.AutomarkWatchedThreshold) / 100 * t.Runtime < M) {
             if (S.AutomarkWatched) {
                 const bool userState = watched(TI, -1, -1);
-                log << QStringLiteral("]          ") + Q + t.Title + QStringLiteral(", UseQHB=") + B(In.UseQHB) +
+                log << QStringLiteral("]          ") + kBreakQuote + t.Title + QStringLiteral(", UseQHB=") + B(In.UseQHB) +
                         QStringLiteral(", WatchedStatus=") + B(userState) + QStringLiteral(", WatchedTGX=") + B(t.WatchedTGX);
                 const bool unwatched = In.UseQHB ? !userState : !t.WatchedTGX;
                 if (unwatched) {
@@ -176,7 +176,7 @@ tBreakReturnDecision DecideBreakReturn(const tBreakReturnInput& In, const tSetti
     }
     if (S.AutomarkWatched) {
         const bool userState = watched(In.TitleIndex, d.Season, d.Episode);
-        log << QStringLiteral("]          ") + Q + t.Title + Q + QStringLiteral(", S") + N(season.SeaNum) +
+        log << QStringLiteral("]          ") + kBreakQuote + t.Title + kBreakQuote + QStringLiteral(", S") + N(season.SeaNum) +
                 QStringLiteral("E") + N(episode.EpiNum) + QStringLiteral(", UseQHB=") + B(In.UseQHB) +
                 QStringLiteral(", WatchedStatus=") + B(userState) + QStringLiteral(", WatchedTGX=") + B(episode.WatchedTGX);
         const bool unwatched = In.UseQHB ? !userState : !episode.WatchedTGX;
@@ -198,7 +198,7 @@ tBreakReturnDecision DecideBreakReturn(const tBreakReturnInput& In, const tSetti
         d.Autoplay = true;
         d.NextEpisodeIndex = In.EpisodeIndex + 1;
         const tEpisode& next = season.Episodes[d.NextEpisodeIndex];
-        log << QStringLiteral("]          Autoplaying Next Episode: ") + Q + t.Title + Q + QStringLiteral(", S") +
+        log << QStringLiteral("]          Autoplaying Next Episode: ") + kBreakQuote + t.Title + kBreakQuote + QStringLiteral(", S") +
                 N(season.SeaNum) + QStringLiteral("E") + N(next.EpiNum);
     }
     return d;

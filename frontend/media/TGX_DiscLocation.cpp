@@ -28,7 +28,7 @@ void tWOLPlayQueue::Reset()
 
 namespace {
 
-constexpr QChar Q = QLatin1Char('"');
+constexpr QChar kLocationQuote = QLatin1Char('"');
 
 class tRealPing final : public IServerPing
 {
@@ -174,7 +174,7 @@ QString ServerOf(const QString& Location)
 bool WakeServerForPlayback(tDiscCheck& Check, const QString& server, const QString& Location, int D)
 {
     const QString& lf = Check.LogFile;
-    const QString qs = Q + server + Q;
+    const QString qs = kLocationQuote + server + kLocationQuote;
     Log(lf, QStringLiteral("]   Checking if network device ") + qs + QStringLiteral(" is online."));
     const auto& devices = Settings.EventHandlers.WakeOnLAN.Devices;
     bool found = false;

@@ -15,7 +15,7 @@ TGX_DECLARE_EXCEPTION(EStringListError, EListError)
 
 namespace {
 
-const QString Q = QStringLiteral("\"");
+const QString kArgQuote = QStringLiteral("\"");
 
 // A piece of our own text: its words are the arguments.
 tCmdToken Lit(const QString& text) { return {text, text.split(QLatin1Char(' '), Qt::SkipEmptyParts)}; }
@@ -32,13 +32,7 @@ QString UrlArg(const QString& scheme, const QString& local)
     return scheme + QStringLiteral("://") + (local.startsWith(QLatin1Char('/')) ? local : QLatin1Char('/') + local);
 }
 
-QString Child(const QString& dir, const QString& name)
-{
-    const QString found = FindCaseInsensitive(dir, name);
-    return found.isEmpty() ? dir + QLatin1Char('/') + name : found;
-}
-
-QString Text(const QList<tCmdToken>& tokens)
+QString TokensText(const QList<tCmdToken>& tokens)
 {
     QString s;
     for (const tCmdToken& t : tokens)
@@ -69,7 +63,7 @@ struct tBuilder
         return Local(Loc + QStringLiteral(":\\"));
     }
 
-    tCmdToken QuotedLoc() const { return {QStringLiteral(" ") + Q + Loc + Q, {PathArg(Local(Loc))}}; }
+    tCmdToken QuotedLoc() const { return {QStringLiteral(" ") + kArgQuote + Loc + kArgQuote, {PathArg(Local(Loc))}}; }
     tCmdToken DriveRoot() const { return {QStringLiteral(" ") + Loc + QStringLiteral(":\\"), {PathArg(Drive())}}; }
 };
 
@@ -95,7 +89,7 @@ tPlayerCmdSettings CurrentPlayerCmdSettings(const QString& MountPoint)
     return s;
 }
 
-QString tPlayerCommand::Text() const { return ::Text(Tokens); }
+QString tPlayerCommand::Text() const { return TokensText(Tokens); }
 
 QStringList tPlayerCommand::Arguments() const
 {
@@ -127,14 +121,14 @@ QList<tCmdToken> BlurayEpisodeSource(const tBuilder& b, tPlayers Player, const Q
     const QString playlist = QStringLiteral("\\BDMV\\PLAYLIST\\") + MPLS + QStringLiteral(".mpls");
     if (Player == MPCHC || Player == MPCBE || Player == JRiver || Player == PotPlayer) {
         if (ISO)
-            return {{QStringLiteral(" ") + Q + Loc + QStringLiteral(":") + playlist + Q,
-                {PathArg(LocalPlaylistFile(Child(b.Drive(), QStringLiteral("BDMV")), MPLS))}}};
+            return {{QStringLiteral(" ") + kArgQuote + Loc + QStringLiteral(":") + playlist + kArgQuote,
+                {PathArg(LocalPlaylistFile(CaseInsensitiveChild(b.Drive(), QStringLiteral("BDMV")), MPLS))}}};
         else
-            return {{QStringLiteral(" ") + Q + Loc + playlist + Q,
-                {PathArg(LocalPlaylistFile(Child(b.Local(Loc), QStringLiteral("BDMV")), MPLS))}}};
+            return {{QStringLiteral(" ") + kArgQuote + Loc + playlist + kArgQuote,
+                {PathArg(LocalPlaylistFile(CaseInsensitiveChild(b.Local(Loc), QStringLiteral("BDMV")), MPLS))}}};
     } else {
         const QString bdmv = ISO ? Loc + QStringLiteral(":\\BDMV\\") : Loc + QStringLiteral("\\BDMV\\");
-        const QString localBDMV = ISO ? Child(b.Drive(), QStringLiteral("BDMV")) : LocalBDMVFolder(bdmv);
+        const QString localBDMV = ISO ? CaseInsensitiveChild(b.Drive(), QStringLiteral("BDMV")) : LocalBDMVFolder(bdmv);
         // A disc that is still being mounted or prepared: its playlist may come late.
         const QString wanted = LocalPlaylistFile(localBDMV, MPLS);
         for (int failed = 0; !FileExistsCI(wanted) && failed < 60; ++failed)
@@ -146,10 +140,10 @@ QList<tCmdToken> BlurayEpisodeSource(const tBuilder& b, tPlayers Player, const Q
         QStringList args = {PathArg(streams.Local.first())};
         if (Player == PDVD || Player == VLC)
             for (int i = 1; i < streams.Windows.size(); ++i) {
-                files += Q + QStringLiteral(" ") + Q + streams.Windows[i];
+                files += kArgQuote + QStringLiteral(" ") + kArgQuote + streams.Windows[i];
                 args.append(PathArg(streams.Local[i]));
             }
-        return {{QStringLiteral(" ") + Q + files + Q, args}};
+        return {{QStringLiteral(" ") + kArgQuote + files + kArgQuote, args}};
     }
 }
 
@@ -169,14 +163,14 @@ void DVDEpisodeTokens(const tBuilder& b, tPlayers Player, const QString& TitNum,
             {QStringLiteral("/dvdpos"), TitNum + QStringLiteral("#") + chapter}}};
         break;
     case DVDFab:
-        Options = {{QStringLiteral(" /title ") + Q + TitNum + Q, {QStringLiteral("/title"), TitNum}}};
+        Options = {{QStringLiteral(" /title ") + kArgQuote + TitNum + kArgQuote, {QStringLiteral("/title"), TitNum}}};
         break;
     case VLC:
         if (ISO)
             Options = {{QStringLiteral(" dvd:///") + Loc + QStringLiteral(":/#") + TitNum,
                 {UrlArg(QStringLiteral("dvd"), b.Drive()) + QStringLiteral("/#") + TitNum}}};
         else
-            Options = {{QStringLiteral(" dvd:///") + Q + Loc + Q + QStringLiteral("/#") + TitNum,
+            Options = {{QStringLiteral(" dvd:///") + kArgQuote + Loc + kArgQuote + QStringLiteral("/#") + TitNum,
                 {UrlArg(QStringLiteral("dvd"), b.Local(Loc)) + QStringLiteral("/#") + TitNum}}};
         Source.clear();
         break;
@@ -201,18 +195,18 @@ void WholeDiscTokens(const tBuilder& b, tPlayers Player, tDiscTypes DiscType, tC
         if (Player == MPCHC || Player == MPCBE)
             Options = {Lit(QStringLiteral(" /dvd"))};
         else if (Player == VLC) {
-            Options = {{QStringLiteral(" dvd:///") + Q + Loc + Q, {UrlArg(QStringLiteral("dvd"), b.Local(Loc))}}};
+            Options = {{QStringLiteral(" dvd:///") + kArgQuote + Loc + kArgQuote, {UrlArg(QStringLiteral("dvd"), b.Local(Loc))}}};
             Source.clear();
         } else if (Player == JRiver)
-            Source = {{QStringLiteral(" ") + Q + Loc + QStringLiteral("\\VIDEO_TS\\VIDEO_TS.dvd;1") + Q,
-                {PathArg(Child(b.Local(Loc), QStringLiteral("VIDEO_TS")) + QStringLiteral("/VIDEO_TS.dvd;1"))}}};
+            Source = {{QStringLiteral(" ") + kArgQuote + Loc + QStringLiteral("\\VIDEO_TS\\VIDEO_TS.dvd;1") + kArgQuote,
+                {PathArg(CaseInsensitiveChild(b.Local(Loc), QStringLiteral("VIDEO_TS")) + QStringLiteral("/VIDEO_TS.dvd;1"))}}};
     } else if (Container == ctBRFolder) {
         if (Player == VLC) {
-            Options = {{QStringLiteral(" bluray:///") + Q + Loc + Q, {UrlArg(QStringLiteral("bluray"), b.Local(Loc))}}};
+            Options = {{QStringLiteral(" bluray:///") + kArgQuote + Loc + kArgQuote, {UrlArg(QStringLiteral("bluray"), b.Local(Loc))}}};
             Source.clear();
         } else if (Player == JRiver)
-            Source = {{QStringLiteral(" ") + Q + Loc + QStringLiteral("\\BDMV\\index.bluray;1") + Q,
-                {PathArg(Child(b.Local(Loc), QStringLiteral("BDMV")) + QStringLiteral("/index.bluray;1"))}}};
+            Source = {{QStringLiteral(" ") + kArgQuote + Loc + QStringLiteral("\\BDMV\\index.bluray;1") + kArgQuote,
+                {PathArg(CaseInsensitiveChild(b.Local(Loc), QStringLiteral("BDMV")) + QStringLiteral("/index.bluray;1"))}}};
     } else if (Container == ctISO) {
         const bool bluray = DiscType == dtBluray || DiscType == dt4KUltraHD;
         const tCmdToken driveArg = {QString(), {PathArg(b.Drive())}};
@@ -230,7 +224,7 @@ void WholeDiscTokens(const tBuilder& b, tPlayers Player, tDiscTypes DiscType, tC
                 Source = {{QStringLiteral(" bluray:///") + Loc + QStringLiteral(":"),
                     {UrlArg(QStringLiteral("bluray"), b.Drive())}}};
             else
-                Source = {{QStringLiteral(" ") + Q + Loc + Q, driveArg.Args}};
+                Source = {{QStringLiteral(" ") + kArgQuote + Loc + kArgQuote, driveArg.Args}};
             break;
         case JRiver:
             Source = {{QStringLiteral(" ") + Loc + QStringLiteral(":"), driveArg.Args}};

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
+const QString kPlaylistCrLf = QStringLiteral("\r\n");
 
 QString Slashed(QString s) { return s.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
@@ -44,15 +44,15 @@ QString RelativeTrackPath(const QString& Path, const QStringList& MusicFolders)
 
 QByteArray PlaylistFileText(const QList<tQueue>& Queue, const tAlbums& DB, bool Relative, const QStringList& MusicFolders)
 {
-    QString text = QStringLiteral("#EXTM3U") + kCRLF;
+    QString text = QStringLiteral("#EXTM3U") + kPlaylistCrLf;
     for (const tQueue& q : Queue) {
         if (q.TitleIndex < 0 || q.TitleIndex >= DB.Albums.size() || q.Track < 0 || q.Track >= DB.Albums.at(q.TitleIndex).Tracks.size())
             continue;
         const tTracks& track = DB.Albums.at(q.TitleIndex).Tracks.at(q.Track);
-        text += kCRLF;
+        text += kPlaylistCrLf;
         text += QStringLiteral("#EXTINF:") + QString::number(track.PlayTime) + QStringLiteral(", ") +
-            track.Artist.join(QStringLiteral(" & ")) + QStringLiteral(" - ") + track.Title + kCRLF;
-        text += (Relative ? RelativeTrackPath(track.Location, MusicFolders) : track.Location) + kCRLF;
+            track.Artist.join(QStringLiteral(" & ")) + QStringLiteral(" - ") + track.Title + kPlaylistCrLf;
+        text += (Relative ? RelativeTrackPath(track.Location, MusicFolders) : track.Location) + kPlaylistCrLf;
     }
     return text.toUtf8();
 }
@@ -207,7 +207,7 @@ void PlayPlaylist()
         ClearMediaPlayerQueue();
         QFile file(MapPath(path));
         if (!QFileInfo(file.fileName()).isFile()) {
-            MessageDlg(QStringLiteral("[ERROR] Playlist file does not exist:") + kCRLF + path, TMsgDlgType::mtError, mbOK);
+            MessageDlg(QStringLiteral("[ERROR] Playlist file does not exist:") + kPlaylistCrLf + path, TMsgDlgType::mtError, mbOK);
         } else {
             if (!file.open(QIODevice::ReadOnly))
                 throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));

@@ -26,24 +26,20 @@
 
 namespace {
 
-using tCells = tSettingsPageCells;
-
-const QString kColon = QStringLiteral(":  ");
+const QString kLibraryColon = QStringLiteral(":  ");
 
 // A cell of row Row, column Col (0 = A) with its text and help text.
-void Put(tCells& c, int Row, int Col, const QString& Text, const QString& Help = QString())
+void Put(tSettingsPageCells& c, int Row, int Col, const QString& Text, const QString& Help = QString())
 {
     c.Text[std::size_t(Row)][std::size_t(Col)] = Text;
     c.Help[std::size_t(Row)][std::size_t(Col)] = Help;
 }
 
-QString OnOff(bool Value) { return GetEnabledText(Value); }
-
 bool FolderExists(const QString& Path) { return !Path.isEmpty() && QFileInfo(Path).isDir(); }
 
 // Rows 1 to 8 of the folder pages: the folder icon, the add and remove entries, the folder rows
 // from Offset on and, while the cursor is in column B of rows 1 to 8, the remove markers.
-void FolderList(tCells& c, tSettingsOverlayModel& M, const QList<tScannedFolders>& Folders, int Offset,
+void FolderList(tSettingsPageCells& c, tSettingsOverlayModel& M, const QList<tScannedFolders>& Folders, int Offset,
     const QString& Add, const QString& AddHelp, const QString& Remove, const QString& RemoveHelp)
 {
     M.Folders().Visible = true;
@@ -95,17 +91,17 @@ public:
     }
     int PageNumber() const override { return 0; }
     QString Title() const override { return Translation->fM00_Menu_Hubkeeper; }
-    void Fill(tCells& c, tSettingsOverlayModel&) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel&) const override
     {
         const auto t = Translation.get();
-        Put(c, 1, 0, t->fM00_UseQHB + kColon + OnOff(Settings.UseQHB), t->fM00_UseQHB_Help);
-        Put(c, 2, 0, t->fM00_QHBNameOrIP + kColon + Settings.QHBNameOrIP, t->fM00_QHBNameOrIP_Help);
-        Put(c, 3, 0, t->fM00_QHBTimeout + kColon + QString::number(Settings.QHBTimeout) + QStringLiteral(" s"), t->fM00_QHBTimeout_Help);
+        Put(c, 1, 0, t->fM00_UseQHB + kLibraryColon + GetEnabledText(Settings.UseQHB), t->fM00_UseQHB_Help);
+        Put(c, 2, 0, t->fM00_QHBNameOrIP + kLibraryColon + Settings.QHBNameOrIP, t->fM00_QHBNameOrIP_Help);
+        Put(c, 3, 0, t->fM00_QHBTimeout + kLibraryColon + QString::number(Settings.QHBTimeout) + QStringLiteral(" s"), t->fM00_QHBTimeout_Help);
         Put(c, 4, 0, t->fM00_TestQHB, t->fM00_TestQHB_Help);
         Put(c, 5, 0, t->fM00_TestQHBNetworkShare, t->fM00_TestQHBNetworkShare_Help);
         Put(c, 6, 0, FolderExists(ArtCacheDir) ? t->fM01_ClearMovieCache : t->fM01_MovieCacheCleared, t->fM01_ClearMovieCache_Help);
-        Put(c, 7, 0, QStringLiteral("Select User on Startup:  ") + OnOff(Settings.UserPromptOnStartup));
-        Put(c, 14, 0, t->fM00_LastSyncWithQHB + kColon + SettingsLastSyncText(Settings.LastQHBSync));
+        Put(c, 7, 0, QStringLiteral("Select User on Startup:  ") + GetEnabledText(Settings.UserPromptOnStartup));
+        Put(c, 14, 0, t->fM00_LastSyncWithQHB + kLibraryColon + SettingsLastSyncText(Settings.LastQHBSync));
     }
 };
 
@@ -139,21 +135,21 @@ public:
     }
     int PageNumber() const override { return 1; }
     QString Title() const override { return Translation->fM01_Menu_MovieScanning; }
-    void Fill(tCells& c, tSettingsOverlayModel& M) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel& M) const override
     {
         const auto t = Translation.get();
         const int offset = SettingsFolderOffset(int(Settings.Folders.size()), FolderIndex);
         FolderList(c, M, Settings.Folders, offset, t->fM01_MovieAddFolders, t->fM01_MovieAddFolders_Help,
             t->fM01_MovieRemoveFolders, t->fM01_MovieRemoveFolders_Help);
-        Put(c, 9, 0, t->fM01_RunSmartSync + kColon + OnOff(Settings.AutoScan), t->fM01_RunSmartSync_Help);
-        Put(c, 10, 0, t->fM01_MovieArtCache + kColon + OnOff(Settings.LocalArt), t->fM01_MovieArtCache_Help);
+        Put(c, 9, 0, t->fM01_RunSmartSync + kLibraryColon + GetEnabledText(Settings.AutoScan), t->fM01_RunSmartSync_Help);
+        Put(c, 10, 0, t->fM01_MovieArtCache + kLibraryColon + GetEnabledText(Settings.LocalArt), t->fM01_MovieArtCache_Help);
         Put(c, 10, 1, FolderExists(ArtCacheDir) ? t->fM01_ClearMovieCache : t->fM01_MovieCacheCleared, t->fM01_ClearMovieCache_Help);
-        Put(c, 11, 0, t->fM01_ImportTitlesMissingMetadata + kColon + OnOff(Settings.ImportTitlesMissingXML),
+        Put(c, 11, 0, t->fM01_ImportTitlesMissingMetadata + kLibraryColon + GetEnabledText(Settings.ImportTitlesMissingXML),
             t->fM01_ImportTitlesMissingMetadata_Help);
-        Put(c, 11, 1, t->fM01_ImportMyMoviesXML + kColon + OnOff(Settings.ImportMyMoviesXML), t->fM01_ImportMyMoviesXML_Help);
-        Put(c, 12, 0, t->fM01_SyncOfflineTitles + kColon + OnOff(Settings.SyncOfflineTitles), t->fM01_SyncOfflineTitles_Help);
-        Put(c, 12, 1, t->fM01_KeepOfflineTitles + kColon + OnOff(Settings.KeepOfflineTitles), t->fM01_KeepOfflineTitles_Help);
-        Put(c, 13, 0, t->fM01_CreateEpisodeFiles + kColon + OnOff(Settings.CreateEpiFiles), t->fM01_CreateEpisodeFiles_Help);
+        Put(c, 11, 1, t->fM01_ImportMyMoviesXML + kLibraryColon + GetEnabledText(Settings.ImportMyMoviesXML), t->fM01_ImportMyMoviesXML_Help);
+        Put(c, 12, 0, t->fM01_SyncOfflineTitles + kLibraryColon + GetEnabledText(Settings.SyncOfflineTitles), t->fM01_SyncOfflineTitles_Help);
+        Put(c, 12, 1, t->fM01_KeepOfflineTitles + kLibraryColon + GetEnabledText(Settings.KeepOfflineTitles), t->fM01_KeepOfflineTitles_Help);
+        Put(c, 13, 0, t->fM01_CreateEpisodeFiles + kLibraryColon + GetEnabledText(Settings.CreateEpiFiles), t->fM01_CreateEpisodeFiles_Help);
     }
 };
 
@@ -183,15 +179,15 @@ public:
     }
     int PageNumber() const override { return 2; }
     QString Title() const override { return Translation->fM02_Menu_MusicScanning; }
-    void Fill(tCells& c, tSettingsOverlayModel& M) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel& M) const override
     {
         const auto t = Translation.get();
         // The music list does not scroll: rows 2 to 8 show the first seven folders.
         FolderList(c, M, Settings.MusicFolders, 0, t->fM02_MusicAddFolders, t->fM02_MusicAddFolders_Help,
             t->fM02_MusicRemoveFolders, t->fM02_MusicRemoveFolders_Help);
-        Put(c, 10, 0, t->fM02_MusicArtCache + kColon + OnOff(Settings.LocalAlbumArt), t->fM02_MusicArtCache_Help);
+        Put(c, 10, 0, t->fM02_MusicArtCache + kLibraryColon + GetEnabledText(Settings.LocalAlbumArt), t->fM02_MusicArtCache_Help);
         Put(c, 11, 0, FolderExists(AlbumCacheDir) ? t->fM02_ClearMusicCache : t->fM02_MusicCacheCleared, t->fM02_ClearMusicCache_Help);
-        Put(c, 13, 0, t->fM02_MusicGenreMappingEnabled + kColon + OnOff(Settings.MusicGenreMappingEnabled),
+        Put(c, 13, 0, t->fM02_MusicGenreMappingEnabled + kLibraryColon + GetEnabledText(Settings.MusicGenreMappingEnabled),
             t->fM02_MusicGenreMappingEnabled_Help);
         Put(c, 14, 0, t->fM02_MusicGenreMapping, t->fM02_MusicGenreMapping_Help);
         Put(c, 14, 1, t->fM02_ConfigurePhotoSlideshows, t->fM02_ConfigurePhotoSlideshows_Help);
@@ -232,26 +228,26 @@ public:
     }
     int PageNumber() const override { return 3; }
     QString Title() const override { return Translation->fM03_Menu_StartupLoggingOptions; }
-    void Fill(tCells& c, tSettingsOverlayModel&) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel&) const override
     {
         const auto t = Translation.get();
         const auto& s = Settings;
-        Put(c, 1, 0, t->fM03_DefaultSort + kColon + GetSortText(s.DefaultSort), t->fM03_DefaultSort_Help);
-        Put(c, 1, 1, t->fM03_DefaultMoviesSort + kColon + GetSortText(s.DefaultMoviesSort));
-        Put(c, 2, 0, t->fM03_DefaultShowWatched + kColon + (s.DefaultShowWatched ? t->fM03_ShowAllTitles : t->fM03_ShowUnwatchedOnly),
+        Put(c, 1, 0, t->fM03_DefaultSort + kLibraryColon + GetSortText(s.DefaultSort), t->fM03_DefaultSort_Help);
+        Put(c, 1, 1, t->fM03_DefaultMoviesSort + kLibraryColon + GetSortText(s.DefaultMoviesSort));
+        Put(c, 2, 0, t->fM03_DefaultShowWatched + kLibraryColon + (s.DefaultShowWatched ? t->fM03_ShowAllTitles : t->fM03_ShowUnwatchedOnly),
             t->fM03_DefaultShowWatched_Help);
-        Put(c, 2, 1, t->fM03_DefaultTVSeriesSort + kColon + GetSortText(s.DefaultTVSeriesSort));
-        Put(c, 3, 0, t->fM03_DefaultMediaType + kColon + SettingsMediaTypeText(int(s.DefaultMediaType)), t->fM03_DefaultMediaType_Help);
-        Put(c, 3, 1, t->fM03_DefaultMusicSort + kColon + GetSortText(s.DefaultMusicSort));
-        Put(c, 4, 0, t->fM03_DefaultDiscType + kColon + SettingsDiscTypeText(s.DefaultDiscType), t->fM03_DefaultDiscType_Help);
-        Put(c, 4, 1, t->fM03_DefaultDocsSort + kColon + GetSortText(s.DefaultDocsSort));
-        Put(c, 5, 0, t->fM03_StartInMusicMode + kColon + OnOff(s.StartInMusicMode), t->fM03_StartInMusicMode_Help);
-        Put(c, 5, 1, t->fM03_DefaultOtherSort + kColon + GetSortText(s.DefaultOtherSort));
-        Put(c, 6, 0, t->fM03_PerformanceLogging + kColon + OnOff(s.PerfMon), t->fM03_PerformanceLogging_Help);
-        Put(c, 7, 0, t->fM03_DebugLogging + kColon + OnOff(s.Debug), t->fM03_DebugLogging_Help);
-        Put(c, 8, 0, t->fM03_CheckForUpdates + kColon + OnOff(s.CheckForUpdates), t->fM03_CheckForUpdates_Help);
-        Put(c, 9, 0, t->fM03_CheckForAnyDVDUpdates + kColon + OnOff(s.CheckForAnyDVDUpdates), t->fM03_CheckForAnyDVDUpdates_Help);
-        Put(c, 10, 0, t->fM03_Windows10LockScreen + kColon + OnOff(SettingsLockScreenEnabled()), t->fM03_Windows10LockScreen_Help);
+        Put(c, 2, 1, t->fM03_DefaultTVSeriesSort + kLibraryColon + GetSortText(s.DefaultTVSeriesSort));
+        Put(c, 3, 0, t->fM03_DefaultMediaType + kLibraryColon + SettingsMediaTypeText(int(s.DefaultMediaType)), t->fM03_DefaultMediaType_Help);
+        Put(c, 3, 1, t->fM03_DefaultMusicSort + kLibraryColon + GetSortText(s.DefaultMusicSort));
+        Put(c, 4, 0, t->fM03_DefaultDiscType + kLibraryColon + SettingsDiscTypeText(s.DefaultDiscType), t->fM03_DefaultDiscType_Help);
+        Put(c, 4, 1, t->fM03_DefaultDocsSort + kLibraryColon + GetSortText(s.DefaultDocsSort));
+        Put(c, 5, 0, t->fM03_StartInMusicMode + kLibraryColon + GetEnabledText(s.StartInMusicMode), t->fM03_StartInMusicMode_Help);
+        Put(c, 5, 1, t->fM03_DefaultOtherSort + kLibraryColon + GetSortText(s.DefaultOtherSort));
+        Put(c, 6, 0, t->fM03_PerformanceLogging + kLibraryColon + GetEnabledText(s.PerfMon), t->fM03_PerformanceLogging_Help);
+        Put(c, 7, 0, t->fM03_DebugLogging + kLibraryColon + GetEnabledText(s.Debug), t->fM03_DebugLogging_Help);
+        Put(c, 8, 0, t->fM03_CheckForUpdates + kLibraryColon + GetEnabledText(s.CheckForUpdates), t->fM03_CheckForUpdates_Help);
+        Put(c, 9, 0, t->fM03_CheckForAnyDVDUpdates + kLibraryColon + GetEnabledText(s.CheckForAnyDVDUpdates), t->fM03_CheckForAnyDVDUpdates_Help);
+        Put(c, 10, 0, t->fM03_Windows10LockScreen + kLibraryColon + GetEnabledText(SettingsLockScreenEnabled()), t->fM03_Windows10LockScreen_Help);
     }
 };
 
@@ -272,7 +268,7 @@ public:
         }
     }
     QString Title() const override { return Translation->fM04_Menu_AudioSettings; }
-    void Fill(tCells& c, tSettingsOverlayModel&) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel&) const override
     {
         const auto t = Translation.get();
         Put(c, 1, 0, t->fM04_ShowAudioInfo, t->fM04_ShowAudioInfo_Help);
@@ -309,17 +305,17 @@ public:
         }
     }
     QString Title() const override { return Translation->fM05_Menu_ISOMountingOptions; }
-    void Fill(tCells& c, tSettingsOverlayModel&) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel&) const override
     {
         const auto t = Translation.get();
         const auto& s = Settings;
-        Put(c, 1, 0, t->fM05_ISOTimeout + kColon + QString::number(s.ISOMountTimeout) + QLatin1Char('s'), t->fM05_ISOTimeout_Help);
-        Put(c, 2, 0, t->fM05_RedFoxEnhancements + kColon + OnOff(s.RedFoxEnhanced), t->fM05_RedFoxEnhancements_Help);
-        Put(c, 3, 0, t->fM05_RedFoxProcDelay + kColon + QString::number(s.RedFoxDelay) + QLatin1Char('s'), t->fM05_RedFoxProcDelay_Help);
-        Put(c, 5, 0, t->fM05_UseVCD + kColon + OnOff(s.UseVCD), t->fM05_UseVCD_Help);
-        Put(c, 6, 0, t->fM05_VCDDriveLetter + kColon + s.VCDDriveLetter + QStringLiteral(":\\"), t->fM05_VCDDriveLetter_Help);
-        Put(c, 7, 0, t->fM05_VCDFilePath + kColon + s.VCDFilePath, t->fM05_VCDFilePath_Help);
-        Put(c, 8, 0, t->fM05_UnmountOnExit + kColon + OnOff(s.UnmountOnExit), t->fM05_UnmountOnExit_Help);
+        Put(c, 1, 0, t->fM05_ISOTimeout + kLibraryColon + QString::number(s.ISOMountTimeout) + QLatin1Char('s'), t->fM05_ISOTimeout_Help);
+        Put(c, 2, 0, t->fM05_RedFoxEnhancements + kLibraryColon + GetEnabledText(s.RedFoxEnhanced), t->fM05_RedFoxEnhancements_Help);
+        Put(c, 3, 0, t->fM05_RedFoxProcDelay + kLibraryColon + QString::number(s.RedFoxDelay) + QLatin1Char('s'), t->fM05_RedFoxProcDelay_Help);
+        Put(c, 5, 0, t->fM05_UseVCD + kLibraryColon + GetEnabledText(s.UseVCD), t->fM05_UseVCD_Help);
+        Put(c, 6, 0, t->fM05_VCDDriveLetter + kLibraryColon + s.VCDDriveLetter + QStringLiteral(":\\"), t->fM05_VCDDriveLetter_Help);
+        Put(c, 7, 0, t->fM05_VCDFilePath + kLibraryColon + s.VCDFilePath, t->fM05_VCDFilePath_Help);
+        Put(c, 8, 0, t->fM05_UnmountOnExit + kLibraryColon + GetEnabledText(s.UnmountOnExit), t->fM05_UnmountOnExit_Help);
         AutoplayDisabled = IsAutoplayDisabled();
         Put(c, 9, 0, AutoplayDisabled ? t->fM05_AutoplayDisabled : t->fM05_DisableAutoplay, t->fM05_DisableAutoplay_Help);
     }

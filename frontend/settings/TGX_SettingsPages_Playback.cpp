@@ -22,12 +22,8 @@
 
 namespace {
 
-using tCells = tSettingsPageCells;
-
-const QString kColon = QStringLiteral(":  ");
+const QString kPlaybackColon = QStringLiteral(":  ");
 const QString kOneBlank = QStringLiteral(": ");
-
-QString OnOff(bool Value) { return GetEnabledText(Value); }
 
 // The text of item Index of a player menu; an index past the menu is an error the overlay
 // reports (a disc player set to the encoded-media-only player in a hand-edited file).
@@ -43,7 +39,7 @@ QString Hertz(std::uint32_t Code)
     return Code > 1000 ? QStringLiteral("? Hz") : GetHertz(int(Code));
 }
 
-void OpenMenu(QMenu* Menu, tRowTypes RowType, int Row, int Col, double D)
+void OpenPlaybackMenu(QMenu* Menu, tRowTypes RowType, int Row, int Col, double D)
 {
     if (SettingsMenuOpener() && Menu)
         SettingsMenuOpener()(Menu, RowType, Row, Col, D, false);
@@ -69,8 +65,8 @@ public:
             switch (Row) {
             case 1:
             case 2:
-            case 3: OpenMenu(m.Settings_PopupMenu_Player.get(), RowSetPlayer, Row, 0, 200); return false;
-            case 4: OpenMenu(m.Settings_PopupMenu_EncPlayer.get(), RowSetPlayer, Row, 0, 200); return false;
+            case 3: OpenPlaybackMenu(m.Settings_PopupMenu_Player.get(), RowSetPlayer, Row, 0, 200); return false;
+            case 4: OpenPlaybackMenu(m.Settings_PopupMenu_EncPlayer.get(), RowSetPlayer, Row, 0, 200); return false;
             case 5: return SettingsToggle(s.PlayInsertedDiscs);
             case 6: return SettingsToggle(s.AutomarkWatched);
             case 7: return SettingsChooseFile(s.PDVD.Filepath, QStringLiteral("Player launcher (PDVD*);;All files (*)"));
@@ -85,13 +81,13 @@ public:
         if (Col == 1) {
             switch (Row) {
             case 1:
-            case 2: OpenMenu(m.Settings_PopupMenu_Player.get(), RowSetPlayer2, Row, 1, 200); return false;
+            case 2: OpenPlaybackMenu(m.Settings_PopupMenu_Player.get(), RowSetPlayer2, Row, 1, 200); return false;
             case 3: return SettingsToggle(s.AutoplayNextEpisode);
             case 5: return SettingsToggle(s.PDVD.ClosePlayer);
             case 6:
                 SettingsOpenEditor(tSettingsEditorBox::DetailsDelay, RowSetWatchedThresh, QString::number(s.AutomarkWatchedThreshold), 30);
                 return false;
-            case 8: OpenMenu(m.Settings_PopupMenu_PDVDLP.get(), RowSetPDVDLP, Row, 1, 230); return false;
+            case 8: OpenPlaybackMenu(m.Settings_PopupMenu_PDVDLP.get(), RowSetPDVDLP, Row, 1, 230); return false;
             case 13: return refresh(s.FPS59, ntsc);
             default: return false;
             }
@@ -119,31 +115,31 @@ public:
         return false;
     }
     QString Title() const override { return Translation->fM06_Menu_VideoPlaybackOptions; }
-    void Fill(tCells& c, tSettingsOverlayModel& M) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel& M) const override
     {
         const auto t = Translation.get();
         const auto& s = Settings;
-        c.Put(1, 0, t->fM06_PlayDVDWith + kColon + PlayerItem(DVDPlayerMenuItems, s.Player4DVDs), t->fM06_PlayDVDWith_Help);
-        c.Put(1, 1, t->fM06_PlayDVDEpiWith + kColon + PlayerItem(DVDPlayerMenuItems, s.Player4DVDEpisodes), t->fM06_PlayDVDEpiWith_Help);
-        c.Put(2, 0, t->fM06_PlayBlurayWith + kColon + PlayerItem(DVDPlayerMenuItems, s.Player4BluRays), t->fM06_PlayBlurayWith_Help);
-        c.Put(2, 1, t->fM06_PlayBlurayEpiWith + kColon + PlayerItem(DVDPlayerMenuItems, s.Player4BluRayEpisodes),
+        c.Put(1, 0, t->fM06_PlayDVDWith + kPlaybackColon + PlayerItem(DVDPlayerMenuItems, s.Player4DVDs), t->fM06_PlayDVDWith_Help);
+        c.Put(1, 1, t->fM06_PlayDVDEpiWith + kPlaybackColon + PlayerItem(DVDPlayerMenuItems, s.Player4DVDEpisodes), t->fM06_PlayDVDEpiWith_Help);
+        c.Put(2, 0, t->fM06_PlayBlurayWith + kPlaybackColon + PlayerItem(DVDPlayerMenuItems, s.Player4BluRays), t->fM06_PlayBlurayWith_Help);
+        c.Put(2, 1, t->fM06_PlayBlurayEpiWith + kPlaybackColon + PlayerItem(DVDPlayerMenuItems, s.Player4BluRayEpisodes),
             t->fM06_PlayBlurayEpiWith_Help);
-        c.Put(3, 0, t->fM06_PlayUHDWith + kColon + PlayerItem(DVDPlayerMenuItems, s.Player4UHD), t->fM06_PlayUHDWith_Help);
-        c.Put(3, 1, t->fM06_AutoplayNextEpi + kColon + OnOff(s.AutoplayNextEpisode), t->fM06_AutoplayNextEpi_Help);
-        c.Put(4, 0, t->fM06_PlayVideoWith + kColon + PlayerItem(EncPlayerMenuItems, s.Player4EncMedia), t->fM06_PlayVideoWith_Help);
+        c.Put(3, 0, t->fM06_PlayUHDWith + kPlaybackColon + PlayerItem(DVDPlayerMenuItems, s.Player4UHD), t->fM06_PlayUHDWith_Help);
+        c.Put(3, 1, t->fM06_AutoplayNextEpi + kPlaybackColon + GetEnabledText(s.AutoplayNextEpisode), t->fM06_AutoplayNextEpi_Help);
+        c.Put(4, 0, t->fM06_PlayVideoWith + kPlaybackColon + PlayerItem(EncPlayerMenuItems, s.Player4EncMedia), t->fM06_PlayVideoWith_Help);
         c.Put(4, 1, QString(), t->fM06_PlayWTVWith_Help);
-        c.Put(5, 0, t->fM06_AutoplayInsertedDiscs + kColon + OnOff(s.PlayInsertedDiscs), t->fM06_AutoplayInsertedDiscs_Help);
-        c.Put(5, 1, t->fM06_ForceClosePlayers + kColon + OnOff(s.PDVD.ClosePlayer), t->fM06_ForceClosePlayers_Help);
-        c.Put(6, 0, t->fM06_AutoMarkWatched + kColon + OnOff(s.AutomarkWatched), t->fM06_AutoMarkWatched_Help);
-        c.Put(6, 1, t->fM06_AutoMarkWatchedThreshold + kColon + QString::number(s.AutomarkWatchedThreshold) + QLatin1Char('%'),
+        c.Put(5, 0, t->fM06_AutoplayInsertedDiscs + kPlaybackColon + GetEnabledText(s.PlayInsertedDiscs), t->fM06_AutoplayInsertedDiscs_Help);
+        c.Put(5, 1, t->fM06_ForceClosePlayers + kPlaybackColon + GetEnabledText(s.PDVD.ClosePlayer), t->fM06_ForceClosePlayers_Help);
+        c.Put(6, 0, t->fM06_AutoMarkWatched + kPlaybackColon + GetEnabledText(s.AutomarkWatched), t->fM06_AutoMarkWatched_Help);
+        c.Put(6, 1, t->fM06_AutoMarkWatchedThreshold + kPlaybackColon + QString::number(s.AutomarkWatchedThreshold) + QLatin1Char('%'),
             t->fM06_AutoMarkWatchedThreshold_Help);
-        c.Put(7, 0, t->fM06_PDVDLPLocation + kColon + s.PDVD.Filepath, t->fM06_PDVDLPLocation_Help);
-        c.Put(8, 0, t->fM06_PDVDAutoplay + kColon + OnOff(s.PDVD.AutoPlay), t->fM06_PDVDAutoplay_Help);
+        c.Put(7, 0, t->fM06_PDVDLPLocation + kPlaybackColon + s.PDVD.Filepath, t->fM06_PDVDLPLocation_Help);
+        c.Put(8, 0, t->fM06_PDVDAutoplay + kPlaybackColon + GetEnabledText(s.PDVD.AutoPlay), t->fM06_PDVDAutoplay_Help);
         c.Put(8, 1, t->fM06_PDVDLaunchMode + kOneBlank + PDVDLPName(s.PDVD.LaunchProgram), t->fM06_PDVDLaunchMode_Help);
         c.Put(9, 0, s.PDVD.OtherOptions.isEmpty() ? t->fM06_PDVDOptions + QStringLiteral(":  <none>") : t->fM06_PDVDOptions + kOneBlank + s.PDVD.OtherOptions,
             t->fM06_PDVDOptions_Help);
-        c.Put(11, 0, t->fM06_AutoAdjRefRate + kColon + OnOff(s.AdjRefreshRate), t->fM06_AutoAdjRefRate_Help);
-        c.Put(11, 4, t->fM06_DefaultRate + kColon + Hertz(s.FPSDefault), t->fM06_DefaultRate_Help);
+        c.Put(11, 0, t->fM06_AutoAdjRefRate + kPlaybackColon + GetEnabledText(s.AdjRefreshRate), t->fM06_AutoAdjRefRate_Help);
+        c.Put(11, 4, t->fM06_DefaultRate + kPlaybackColon + Hertz(s.FPSDefault), t->fM06_DefaultRate_Help);
         const QString help = t->fM06_AutoAdjRefRate_Help;
         c.Put(12, 0, t->fM06_Film + QLatin1Char(':'), help);
         c.Put(12, 2, QStringLiteral("23.976FPS @ ") + Hertz(s.FPS23), help);
@@ -226,12 +222,12 @@ public:
         const QList<int> delays = {30, 60, 90, 120, 180};
         if (Col == 0) {
             switch (Row) {
-            case 1: OpenMenu(m.Settings_PopupMenu_Languages.get(), RowSetLanguage, 1, 0, 125); return false;
+            case 1: OpenPlaybackMenu(m.Settings_PopupMenu_Languages.get(), RowSetLanguage, 1, 0, 125); return false;
             case 2:
                 s.GUIVerboseLevel = tVerboseTypes(s.GUIVerboseLevel >= vtDebug ? int(vtSilent) : int(s.GUIVerboseLevel) + 1);
                 return true;
             case 3:
-                OpenMenu(SettingsNamedMenu() ? SettingsNamedMenu()(QStringLiteral("Settings_PopupMenu_CoverProfile")) : nullptr, RowSetCoverProfile,
+                OpenPlaybackMenu(SettingsNamedMenu() ? SettingsNamedMenu()(QStringLiteral("Settings_PopupMenu_CoverProfile")) : nullptr, RowSetCoverProfile,
                     3, 0, 110);
                 return false;
             case 4: return SettingsToggle(s.ShowClock);
@@ -257,7 +253,7 @@ public:
         case 2: return SettingsToggle(s.Force235AspectRatio);
         case 3:
             // The skin menu stands 25 units per character of the skin's name left of the label's end.
-            OpenMenu(m.Settings_PopupMenu_TGXSkins.get(), RowSetTGXSkin, 3, 1, 25.0 * double(s.TGXSkin.size()));
+            OpenPlaybackMenu(m.Settings_PopupMenu_TGXSkins.get(), RowSetTGXSkin, 3, 1, 25.0 * double(s.TGXSkin.size()));
             return false;
         case 4: SettingsOpenEditor(tSettingsEditorBox::DetailsDelay, RowSetIconBarTrans, QString::number(s.IconBarTrans), 30); return false;
         case 5: return SettingsToggle(s.ShowOverlays);
@@ -274,26 +270,26 @@ public:
         }
     }
     QString Title() const override { return Translation->fM07_Menu_DisplaySettings; }
-    void Fill(tCells& c, tSettingsOverlayModel&) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel&) const override
     {
         const auto t = Translation.get();
         const auto& s = Settings;
-        c.Put(1, 0, t->fM07_Language + kColon + s.Language + TranslatorCredit(s.Language), t->fM07_Language_Help);
+        c.Put(1, 0, t->fM07_Language + kPlaybackColon + s.Language + TranslatorCredit(s.Language), t->fM07_Language_Help);
         c.Put(1, 1, t->fM07_Region + kOneBlank + s.Region, t->fM07_Region_Help);
-        c.Put(2, 0, t->fM07_GUIVerboseLevel + kColon + VerboseText(s.GUIVerboseLevel), t->fM07_GUIVerboseLevel_Help);
-        c.Put(2, 1, t->fM07_Force235AspectRatio + kOneBlank + OnOff(s.Force235AspectRatio), t->fM07_Force235AspectRatio_Help);
-        c.Put(3, 0, t->fM07_MovieCoverProfile + kColon + s.CoverProfile, t->fM07_MovieCoverProfile_Help);
-        c.Put(3, 1, t->fM07_TGXSkin + kColon + s.TGXSkin, t->fM07_TGXSkin_Help);
-        c.Put(4, 0, t->fM07_ShowClock + kColon + OnOff(s.ShowClock), t->fM07_ShowClock_Help);
-        c.Put(4, 1, t->fM07_IconBarTrans + kColon + QString::number(s.IconBarTrans) + QLatin1Char('%'), t->fM07_IconBarTrans_Help);
-        c.Put(5, 0, t->fM07_MovieCoverRows + kColon + QString::number(s.DVDRows), t->fM07_MovieCoverRows_Help);
-        c.Put(5, 1, t->fM07_ShowCoverOverlays + kColon + OnOff(s.ShowOverlays), t->fM07_ShowCoverOverlays_Help);
-        c.Put(6, 0, t->fM07_WrapCovers + kColon + OnOff(s.WrapCovers), t->fM07_WrapCovers_Help);
-        c.Put(6, 1, t->fM07_SeasonButtons + kColon + GetSeasonButtonsText(s.SeasonButtons), t->fM07_SeasonButtons_Help);
-        c.Put(7, 0, t->fM07_AlbumCoverRows + kColon + QString::number(s.CDRows), t->fM07_AlbumCoverRows_Help);
-        c.Put(7, 1, t->fM07_EnhancedTVSeriesView + kColon + OnOff(s.EnhancedTVSeriesView), t->fM07_EnhancedTVSeriesView_Help);
-        c.Put(8, 0, t->fM07_BackgroundHelper + kColon + OnOff(s.ShowHelp), t->fM07_BackgroundHelper_Help);
-        c.Put(8, 1, t->fM07_UseBoxSetsInMoviesView + kColon + OnOff(s.NestMovies), t->fM07_UseBoxSetsInMoviesView_Help);
+        c.Put(2, 0, t->fM07_GUIVerboseLevel + kPlaybackColon + VerboseText(s.GUIVerboseLevel), t->fM07_GUIVerboseLevel_Help);
+        c.Put(2, 1, t->fM07_Force235AspectRatio + kOneBlank + GetEnabledText(s.Force235AspectRatio), t->fM07_Force235AspectRatio_Help);
+        c.Put(3, 0, t->fM07_MovieCoverProfile + kPlaybackColon + s.CoverProfile, t->fM07_MovieCoverProfile_Help);
+        c.Put(3, 1, t->fM07_TGXSkin + kPlaybackColon + s.TGXSkin, t->fM07_TGXSkin_Help);
+        c.Put(4, 0, t->fM07_ShowClock + kPlaybackColon + GetEnabledText(s.ShowClock), t->fM07_ShowClock_Help);
+        c.Put(4, 1, t->fM07_IconBarTrans + kPlaybackColon + QString::number(s.IconBarTrans) + QLatin1Char('%'), t->fM07_IconBarTrans_Help);
+        c.Put(5, 0, t->fM07_MovieCoverRows + kPlaybackColon + QString::number(s.DVDRows), t->fM07_MovieCoverRows_Help);
+        c.Put(5, 1, t->fM07_ShowCoverOverlays + kPlaybackColon + GetEnabledText(s.ShowOverlays), t->fM07_ShowCoverOverlays_Help);
+        c.Put(6, 0, t->fM07_WrapCovers + kPlaybackColon + GetEnabledText(s.WrapCovers), t->fM07_WrapCovers_Help);
+        c.Put(6, 1, t->fM07_SeasonButtons + kPlaybackColon + GetSeasonButtonsText(s.SeasonButtons), t->fM07_SeasonButtons_Help);
+        c.Put(7, 0, t->fM07_AlbumCoverRows + kPlaybackColon + QString::number(s.CDRows), t->fM07_AlbumCoverRows_Help);
+        c.Put(7, 1, t->fM07_EnhancedTVSeriesView + kPlaybackColon + GetEnabledText(s.EnhancedTVSeriesView), t->fM07_EnhancedTVSeriesView_Help);
+        c.Put(8, 0, t->fM07_BackgroundHelper + kPlaybackColon + GetEnabledText(s.ShowHelp), t->fM07_BackgroundHelper_Help);
+        c.Put(8, 1, t->fM07_UseBoxSetsInMoviesView + kPlaybackColon + GetEnabledText(s.NestMovies), t->fM07_UseBoxSetsInMoviesView_Help);
         const QString background = MediaTypeBackground();
         if (background.isEmpty()) {
             c.Put(9, 0, t->fM07_AssignBackground, t->fM07_AssignBackground_Help);
@@ -302,23 +298,23 @@ public:
             shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
             c.Put(9, 0, t->fM07_ClearBackground + QStringLiteral(" (") + shown + QLatin1Char(')'), t->fM07_ClearBackground_Help);
         }
-        c.Put(9, 1, s.UseQHB ? t->fM07_UseMoviePostersForCovers + kColon + OnOff(s.UseMoviePosters) : QString(),
+        c.Put(9, 1, s.UseQHB ? t->fM07_UseMoviePostersForCovers + kPlaybackColon + GetEnabledText(s.UseMoviePosters) : QString(),
             t->fM07_UseMoviePostersForCovers_Help);
-        c.Put(10, 0, t->fM07_DetailsDelay + kColon + QString::number(s.DetailsDelay) + QLatin1Char('s'), t->fM07_DetailsDelay_Help);
-        c.Put(10, 1, t->fM07_KeepPCAwake + kOneBlank + OnOff(s.KeepPCAwake), t->fM07_KeepPCAwake_Help);
-        c.Put(11, 0, t->fM07_MovieSSStartDelay + kColon + QString::number(s.ScreenSaverDelay) + QLatin1Char('s'), t->fM07_MovieSSStartDelay_Help);
-        c.Put(11, 1, t->fM07_MovieSSUnwatchedOnly + kOneBlank + OnOff(s.ScreenSaverUnwatchedOnly), t->fM07_MovieSSUnwatchedOnly_Help);
+        c.Put(10, 0, t->fM07_DetailsDelay + kPlaybackColon + QString::number(s.DetailsDelay) + QLatin1Char('s'), t->fM07_DetailsDelay_Help);
+        c.Put(10, 1, t->fM07_KeepPCAwake + kOneBlank + GetEnabledText(s.KeepPCAwake), t->fM07_KeepPCAwake_Help);
+        c.Put(11, 0, t->fM07_MovieSSStartDelay + kPlaybackColon + QString::number(s.ScreenSaverDelay) + QLatin1Char('s'), t->fM07_MovieSSStartDelay_Help);
+        c.Put(11, 1, t->fM07_MovieSSUnwatchedOnly + kOneBlank + GetEnabledText(s.ScreenSaverUnwatchedOnly), t->fM07_MovieSSUnwatchedOnly_Help);
         c.Put(12, 0, t->fM07_MovieSSImageInterval + kOneBlank + QString::number(s.ScreenSaverInterval) + QLatin1Char('s'),
             t->fM07_MovieSSImageInterval_Help);
         c.Put(12, 1,
             t->fM07_MovieSSMaxParRating + QStringLiteral(": [") + QString::number(s.ScreenSaverMaxParRating) + QStringLiteral("] ") +
                 GetRating(s.Region, s.ScreenSaverMaxParRating, false),
             t->fM07_MovieSSMaxParRating_Help);
-        c.Put(13, 0, t->fM07_MovieSSShowTitles + kColon + OnOff(s.ScreenSaverTitle), t->fM07_MovieSSShowTitles_Help);
-        c.Put(13, 1, t->fM07_NowPlayingVisualization + kColon + MusicModeText(s.VisualizerMode), t->fM07_NowPlayingVisualization_Help);
-        c.Put(14, 0, t->fM07_MusicSSStartDelay + kColon + QString::number(s.MusicScreenSaverDelay) + QLatin1Char('s'),
+        c.Put(13, 0, t->fM07_MovieSSShowTitles + kPlaybackColon + GetEnabledText(s.ScreenSaverTitle), t->fM07_MovieSSShowTitles_Help);
+        c.Put(13, 1, t->fM07_NowPlayingVisualization + kPlaybackColon + MusicModeText(s.VisualizerMode), t->fM07_NowPlayingVisualization_Help);
+        c.Put(14, 0, t->fM07_MusicSSStartDelay + kPlaybackColon + QString::number(s.MusicScreenSaverDelay) + QLatin1Char('s'),
             t->fM07_MusicSSStartDelay_Help);
-        c.Put(14, 1, t->fM07_MusicSSMode + kColon + MusicModeText(s.MusicScreenSaverMode), t->fM07_MusicSSMode_Help);
+        c.Put(14, 1, t->fM07_MusicSSMode + kPlaybackColon + MusicModeText(s.MusicScreenSaverMode), t->fM07_MusicSSMode_Help);
     }
 };
 

@@ -24,11 +24,7 @@
 
 namespace {
 
-using tCells = tSettingsPageCells;
-
-const QString kColon = QStringLiteral(":  ");
-
-QString OnOff(bool Value) { return GetEnabledText(Value); }
+const QString kRemoteColon = QStringLiteral(":  ");
 
 // A chosen button: ": [name]" (CloseRow ":  [name]"); no button (empty, "None" or the
 // translated none text): ":  <none text>".
@@ -49,7 +45,7 @@ void AppendDots(int Row, int Col)
         SettingsDrawNow()();
 }
 
-void OpenMenu(QMenu* Menu, tRowTypes RowType, int LabelRow, double D)
+void OpenRemoteMenu(QMenu* Menu, tRowTypes RowType, int LabelRow, double D)
 {
     if (SettingsMenuOpener())
         SettingsMenuOpener()(Menu, RowType, LabelRow, 0, D, false);
@@ -72,10 +68,10 @@ public:
         switch (Row) {
         case 1: return SettingsToggle(Settings.UseAdvRemoteMapper);
         // The button menus stand at the label of the row above.
-        case 2: OpenMenu(m.Settings_PopupMenu_MCELaunch.get(), RowSetMCELaunch, 1, 125); return false;
-        case 3: OpenMenu(m.Settings_PopupMenu_MCEMovie.get(), RowSetMCEMovie, 2, 125); return false;
-        case 4: OpenMenu(m.Settings_PopupMenu_MCEMusic.get(), RowSetMCEMusic, 3, 125); return false;
-        case 5: OpenMenu(m.Settings_PopupMenu_MCEClose.get(), RowSetMCEClose, 4, 125); return false;
+        case 2: OpenRemoteMenu(m.Settings_PopupMenu_MCELaunch.get(), RowSetMCELaunch, 1, 125); return false;
+        case 3: OpenRemoteMenu(m.Settings_PopupMenu_MCEMovie.get(), RowSetMCEMovie, 2, 125); return false;
+        case 4: OpenRemoteMenu(m.Settings_PopupMenu_MCEMusic.get(), RowSetMCEMusic, 3, 125); return false;
+        case 5: OpenRemoteMenu(m.Settings_PopupMenu_MCEClose.get(), RowSetMCEClose, 4, 125); return false;
         case 6:
             if (MCERegInfo.IsAdmin)
                 MCERemote().ConfigureMCERemote(true);
@@ -88,12 +84,12 @@ public:
         default: return false;
         }
     }
-    void Fill(tCells& c, tSettingsOverlayModel&) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel&) const override
     {
         const auto t = Translation.get();
         const auto& s = Settings;
         const bool advanced = s.UseAdvRemoteMapper;
-        c.Put(1, 0, t->fM08_AdvancedRemoteMapper + QStringLiteral(": ") + OnOff(advanced), t->fM08_AdvancedRemoteMapper_Help);
+        c.Put(1, 0, t->fM08_AdvancedRemoteMapper + QStringLiteral(": ") + GetEnabledText(advanced), t->fM08_AdvancedRemoteMapper_Help);
         c.Put(1, 1, advanced ? t->fM08_ConfigureRemoteMapper : QString(), t->fM08_ConfigureRemoteMapper_Help);
         c.Put(2, 0, advanced ? QString() : t->fM08_ButtonLaunchTGX + ButtonText(s.ButtonLaunch, false), t->fM08_ButtonLaunchTGX_Help);
         c.Put(3, 0, advanced ? QString() : t->fM08_ButtonLaunchTGXMovie + ButtonText(s.ButtonMovie, false), t->fM08_ButtonLaunchTGXMovie_Help);
@@ -110,7 +106,7 @@ public:
         }
         c.Put(6, 0, state, MCERegInfo.IsAdmin ? t->fM08_UpdateRegistry_Help : t->fM08_RunAsAdmin_Help);
         c.Put(7, 0, t->fM08_RestoreRegistryDefaults, t->fM08_RestoreRegistryDefaults_Help);
-        c.Put(8, 0, t->fM08_OnScreenRemote + kColon + OnOff(s.ShowRemote), t->fM08_OnScreenRemote_Help);
+        c.Put(8, 0, t->fM08_OnScreenRemote + kRemoteColon + GetEnabledText(s.ShowRemote), t->fM08_OnScreenRemote_Help);
     }
 
 private:
@@ -201,12 +197,12 @@ public:
         return false;
     }
     QString Title() const override { return Translation->fM09_Menu_ExternalLinks; }
-    void Fill(tCells& c, tSettingsOverlayModel&) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel&) const override
     {
         const auto t = Translation.get();
         const auto& l = Settings.Links;
         const QString linkHelp = t->fM09_Link_Help;
-        c.Put(1, 0, t->fM09_OpenURLsWith + kColon + Settings.BrowserForURLs, t->fM09_OpenURLsWith_Help);
+        c.Put(1, 0, t->fM09_OpenURLsWith + kRemoteColon + Settings.BrowserForURLs, t->fM09_OpenURLsWith_Help);
         c.Put(1, 1, GetLinkText(l.Link01, QStringLiteral("1"), QStringLiteral("Link")), linkHelp);
         c.Put(2, 0, GetLinkText(l.Link02, QStringLiteral("2"), QStringLiteral("Link")), linkHelp);
         c.Put(2, 1, GetLinkText(l.Link03, QStringLiteral("3"), QStringLiteral("Link")), linkHelp);
@@ -253,7 +249,7 @@ public:
         return false;
     }
     QString Title() const override { return Translation->fM10_Menu_EventHandlers; }
-    void Fill(tCells& c, tSettingsOverlayModel&) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel&) const override
     {
         const auto t = Translation.get();
         c.Put(1, 0, t->fM10_ConfigureWOL, t->fM10_ConfigureWOL_Help);
@@ -263,7 +259,7 @@ public:
 
 // The online help in the desktop's browser (the address one argument, no shell); without a
 // support host set at build time it is only logged.
-void OpenOnlineHelp()
+void OpenHelpPage()
 {
     const QString host = BuildHost(tBuildHost::Support);
     const QString path = QStringLiteral("/tgx/how-to.html");
@@ -286,7 +282,7 @@ class tAboutPage final : public tSettingsOverlayPage
 public:
     int PageNumber() const override { return 13; }
     QString Title() const override { return Translation->fM13_Menu_About; }
-    void Fill(tCells& c, tSettingsOverlayModel& M) const override
+    void Fill(tSettingsPageCells& c, tSettingsOverlayModel& M) const override
     {
         const auto t = Translation.get();
         M.QRCode().Visible = true;
@@ -304,7 +300,7 @@ public:
         if (Col != 0)
             return false;
         if (Row == 1)
-            OpenOnlineHelp();
+            OpenHelpPage();
         else if (Row == 4)
             ShowPlayerInfo();
         else if (Row == 5)

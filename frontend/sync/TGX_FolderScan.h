@@ -10,6 +10,10 @@
 #include <QRunnable>
 #include <QThreadPool>
 
+// A line of the syncs' own log, written whenever the Debug setting is on; titles and folders
+// in the line cannot break it.
+void SyncDebugLine(const QString& line);
+
 // DirArray, MusDirArray and CriticalSection_MapFiles with the options of the settings.
 tScanContext FrontEndScanContext();
 

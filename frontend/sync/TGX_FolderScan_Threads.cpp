@@ -127,3 +127,8 @@ void RemoveFolder()
         MenuCol = 0;
     }
 }
+
+void SyncDebugLine(const QString& line)
+{
+    if (Settings.Debug) AppendString(DebugLogFile, LogSafeText(line));
+}

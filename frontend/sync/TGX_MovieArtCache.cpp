@@ -43,7 +43,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kArtCrLf = QStringLiteral("\r\n");
 const QString Done = QStringLiteral("MovieArtSyncInProgress=False");
 
 // ---- names -----------------------------------------------------------------------------------
@@ -58,7 +58,7 @@ bool ReplaceFirst(QString& Text, const QString& Find, const QString& With)
     return true;
 }
 
-QString FileNamePart(const QString& Path)
+QString AfterLastSlash(const QString& Path)
 {
     const qsizetype slash = std::max(Path.lastIndexOf(QLatin1Char('\\')), Path.lastIndexOf(QLatin1Char('/')));
     return Path.mid(slash + 1);
@@ -456,7 +456,7 @@ QList<tArtPath> TitleArtPaths(const tTitle& T, bool UseQHB, const QString& Share
     const auto series = [&](const QString& stored) {
         if (stored.isEmpty())
             return;
-        const QString name = FileNamePart(stored);
+        const QString name = AfterLastSlash(stored);
         if (UseQHB ? !SafeRelative(stored) : HasParentStep(stored)) {
             unsafe(stored);
             return;
@@ -773,7 +773,7 @@ private:
         } catch (const std::exception& e) {
             const QString text = QStringLiteral("[ERROR in FindChangedFiles-MovieArt] ") + FaultText(e);
             log_.Line(text);
-            run_.AddError(text + CRLF + QStringLiteral("Source File: ") + source + CRLF + QStringLiteral("Target File: ") + target);
+            run_.AddError(text + kArtCrLf + QStringLiteral("Source File: ") + source + kArtCrLf + QStringLiteral("Target File: ") + target);
         }
     }
 
@@ -799,7 +799,7 @@ private:
             const QString text = QStringLiteral("[ERROR in CopyArtFiles-MovieArt] ") + FaultText(e);
             log_.Line(text);
             if (!run_.UseQHB)
-                run_.AddError(text + CRLF + QStringLiteral("Source File: ") + source + CRLF + QStringLiteral("Target File: ") + target);
+                run_.AddError(text + kArtCrLf + QStringLiteral("Source File: ") + source + kArtCrLf + QStringLiteral("Target File: ") + target);
         }
     }
 
@@ -854,7 +854,7 @@ void UpdateMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const tArtMe
         RunCompleted(log, QStringLiteral("UpdateMovieArt"), Send);
     } catch (const std::exception& e) {
         RunFailed(Run, log, QStringLiteral("UpdateMovieArt"), e,
-            CRLF + QStringLiteral("Source File: ") + work.Source + CRLF + QStringLiteral("Target File: ") + work.Target, Send);
+            kArtCrLf + QStringLiteral("Source File: ") + work.Source + kArtCrLf + QStringLiteral("Target File: ") + work.Target, Send);
     }
 }
 
@@ -904,7 +904,7 @@ void UpdateChangedMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const
         RunCompleted(log, QStringLiteral("UpdateChangedMovieArt"), Send);
     } catch (const std::exception& e) {
         RunFailed(Run, log, QStringLiteral("UpdateChangedMovieArt"), e,
-            CRLF + QStringLiteral("Source Dir: ") + share + CRLF + QStringLiteral("Target Dir: ") + cache, Send);
+            kArtCrLf + QStringLiteral("Source Dir: ") + share + kArtCrLf + QStringLiteral("Target Dir: ") + cache, Send);
     }
 }
 

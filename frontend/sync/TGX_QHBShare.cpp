@@ -21,7 +21,7 @@ namespace TGX_QHBShare {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kShareCrLf = QStringLiteral("\r\n");
 const QString Indent = QString(14, QLatin1Char(' '));
 const QString Tip1 = QStringLiteral("TIP: Network Name is set in TGX's Settings for QHB, and");
 const QString Tip2 = QStringLiteral("Username/Passwords are set in QHB's Startup Options");
@@ -106,7 +106,7 @@ QString ShareSystemErrorText(int Code)
         break;
     default: reason = QStringLiteral("Unknown error ") + QString::number(Code); break;
     }
-    return QStringLiteral("System Error.  Code: ") + QString::number(Code) + QLatin1Char('.') + CRLF + reason;
+    return QStringLiteral("System Error.  Code: ") + QString::number(Code) + QLatin1Char('.') + kShareCrLf + reason;
 }
 
 void ConnectToQHBShare()
@@ -139,8 +139,8 @@ void ConnectToQHBShare()
         QString cls, msg;
         SplitFault(e, cls, msg);
         SyncLogTimed(QStringLiteral("]            Exception: [") + cls + QStringLiteral("] ") + msg);
-        MessageDlg(QStringLiteral("[ERROR] Cannot connect to QHB Shared Network Folder:") + CRLF + CRLF + Indent + share + CRLF + CRLF + cls +
-                QStringLiteral(":  ") + msg + CRLF + CRLF + Tip1 + CRLF + Tip2,
+        MessageDlg(QStringLiteral("[ERROR] Cannot connect to QHB Shared Network Folder:") + kShareCrLf + kShareCrLf + Indent + share + kShareCrLf + kShareCrLf + cls +
+                QStringLiteral(":  ") + msg + kShareCrLf + kShareCrLf + Tip1 + kShareCrLf + Tip2,
             TMsgDlgType::mtError, mbOK);
     }
 }
@@ -148,7 +148,7 @@ void ConnectToQHBShare()
 void QHBShareConnectivityTest()
 {
     const QString share = QHBShareFolder();
-    const QString head = CRLF + CRLF + Indent + share;
+    const QString head = kShareCrLf + kShareCrLf + Indent + share;
     if (!Settings.UseQHB) {
         MessageDlg(QStringLiteral("QHB is not enabled - Test Skipped") + head, TMsgDlgType::mtInformation, mbOK);
         return;
@@ -166,8 +166,8 @@ void QHBShareConnectivityTest()
             return;
         }
         if (c.Password.isEmpty()) {
-            MessageDlg(QStringLiteral("[ERROR] Not connected to QHB Shared Network Folder:") + head + CRLF + CRLF +
-                    QStringLiteral("Password is blank, so login was not attempted.") + CRLF + CRLF + Tip1 + CRLF + Tip2,
+            MessageDlg(QStringLiteral("[ERROR] Not connected to QHB Shared Network Folder:") + head + kShareCrLf + kShareCrLf +
+                    QStringLiteral("Password is blank, so login was not attempted.") + kShareCrLf + kShareCrLf + Tip1 + kShareCrLf + Tip2,
                 TMsgDlgType::mtError, mbOK);
             return;
         }
@@ -175,7 +175,7 @@ void QHBShareConnectivityTest()
         if (result == 0) {
             MessageDlg(QStringLiteral("Successfully logged into QHB Shared Network Folder:") + head, TMsgDlgType::mtConfirmation, mbOK);
         } else if (ShareFolderReadable(art)) {
-            MessageDlg(QStringLiteral("Connected to QHB Shared Network Folder:") + head + CRLF + CRLF +
+            MessageDlg(QStringLiteral("Connected to QHB Shared Network Folder:") + head + kShareCrLf + kShareCrLf +
                     QStringLiteral("[WARNING] NetShareConnect Exception Code Encountered: ") + QString::number(result),
                 TMsgDlgType::mtInformation, mbOK);
         } else {
@@ -184,9 +184,9 @@ void QHBShareConnectivityTest()
     } catch (const std::exception& e) {
         QString cls, msg;
         SplitFault(e, cls, msg);
-        MessageDlg(QStringLiteral("[ERROR] Cannot connect to QHB Shared Network Folder:") + head + CRLF + CRLF + QStringLiteral("Username=\"") + account +
-                QStringLiteral("\", Password=\"") + MaskedSharePassword() + QStringLiteral("\"") + CRLF + CRLF + cls + QStringLiteral(":  ") + msg +
-                CRLF + CRLF + Tip1 + CRLF + Tip2,
+        MessageDlg(QStringLiteral("[ERROR] Cannot connect to QHB Shared Network Folder:") + head + kShareCrLf + kShareCrLf + QStringLiteral("Username=\"") + account +
+                QStringLiteral("\", Password=\"") + MaskedSharePassword() + QStringLiteral("\"") + kShareCrLf + kShareCrLf + cls + QStringLiteral(":  ") + msg +
+                kShareCrLf + kShareCrLf + Tip1 + kShareCrLf + Tip2,
             TMsgDlgType::mtError, mbOK);
     }
 }

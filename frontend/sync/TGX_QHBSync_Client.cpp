@@ -14,6 +14,7 @@
 #include "frontend/sync/TGX_QHBSyncVars.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Exceptions.h"
+#include "platform/Network.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
@@ -28,12 +29,11 @@
 #include <QTime>
 #include <QTimer>
 
-TGX_DECLARE_EXCEPTION(EIdConnectTimeout, EIdException)
 TGX_DECLARE_EXCEPTION(EIdAlreadyConnected, EIdException)
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kClientCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
@@ -201,7 +201,7 @@ void tQHBSyncClient::connectTo(const QString& Host, int TimeoutMs)
     if (s->state() != QAbstractSocket::ConnectedState) {
         const QString reason = s->errorString();
         socket_->abort();
-        throw EIdSocketError(QStringLiteral("Socket Error # ") + QString::number(int(s->error())) + CRLF + reason);
+        throw EIdSocketError(QStringLiteral("Socket Error # ") + QString::number(int(s->error())) + kClientCrLf + reason);
     }
     progress_.start();
     // The handler runs inside the connect call; its faults are faults of the connect, and the
@@ -481,8 +481,8 @@ void tQHBSyncClient::IdTCPClient1Connected()
         if (!QFileInfo(program).isFile()) {
             logTimed(QStringLiteral("]    Old QHB version detected, but ") + program + QStringLiteral(" is missing - QHB is not updated"));
         } else {
-            MessageDlg(QStringLiteral("Old QHB version detected. Remotely updating QHB") + CRLF + CRLF + QStringLiteral(" • Current QHB version = v") +
-                    greeting + CRLF + CRLF + QStringLiteral(" • Upgrade QHB version = v") + TGXVersion,
+            MessageDlg(QStringLiteral("Old QHB version detected. Remotely updating QHB") + kClientCrLf + kClientCrLf + QStringLiteral(" • Current QHB version = v") +
+                    greeting + kClientCrLf + kClientCrLf + QStringLiteral(" • Upgrade QHB version = v") + TGXVersion,
                 TMsgDlgType::mtInformation, mbOK);
             SendingUpgrade = true;
             sendRequest(QStringLiteral("SendUpgrade"));
@@ -499,8 +499,8 @@ void tQHBSyncClient::IdTCPClient1Connected()
 
     if (!greeting.startsWith(QStringLiteral("7.1"))) {
         if (test || collection)
-            MessageDlg(QStringLiteral("[ERROR]  Incompatible QHB version - Please upgrade QHB & TGX as necessary:") + CRLF + CRLF +
-                    QStringLiteral(" • QHB is running v") + greeting + CRLF + CRLF + QStringLiteral(" • TGX is running v") + TGXVersion,
+            MessageDlg(QStringLiteral("[ERROR]  Incompatible QHB version - Please upgrade QHB & TGX as necessary:") + kClientCrLf + kClientCrLf +
+                    QStringLiteral(" • QHB is running v") + greeting + kClientCrLf + kClientCrLf + QStringLiteral(" • TGX is running v") + TGXVersion,
                 TMsgDlgType::mtError, mbOK);
         logTimed(QStringLiteral("]      [ABORTING]  Incompatible QHB version - Please upgrade QHB & TGX as necessary"));
         disconnect();
@@ -509,7 +509,7 @@ void tQHBSyncClient::IdTCPClient1Connected()
     }
 
     if (test) {
-        MessageDlg(QStringLiteral("SUCCESS!") + CRLF + CRLF + QStringLiteral("Connected to QHB v") + greeting + QStringLiteral(" Server ") +
+        MessageDlg(QStringLiteral("SUCCESS!") + kClientCrLf + kClientCrLf + QStringLiteral("Connected to QHB v") + greeting + QStringLiteral(" Server ") +
                 Settings.QHBNameOrIP,
             TMsgDlgType::mtInformation, mbOK);
         sendLine("SendUsername");

@@ -36,7 +36,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kExchangeCrLf = QStringLiteral("\r\n");
 
 // Users converted from an older stream carry the "none" texts the database loader writes,
 // so the views' category rules hold right after the sync.
@@ -300,7 +300,7 @@ bool DecodeMovieDB(const QByteArray& Stream, tMovieDB& Target, int& Version, QSt
     if (ReadVersion(Stream, Target, cMovieDBVersion))
         return true;
     const auto convert = [&](auto& older, int version) {
-        Lines << QStringLiteral("Successfully loaded MovieDB v") + QString::number(version) + CRLF + CRLF + QStringLiteral("Upgrading to v8");
+        Lines << QStringLiteral("Successfully loaded MovieDB v") + QString::number(version) + kExchangeCrLf + kExchangeCrLf + QStringLiteral("Upgrading to v8");
         ConvertMovieDB(older, Target, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
         NormaliseConvertedUsers(Target.UserDB);
         Lines << QStringLiteral("MovieDB v") + QString::number(version) + QStringLiteral(" to v8 Upgrade Complete!");

@@ -13,7 +13,7 @@
 #include <QFileInfo>
 
 namespace {
-const QString Q = QStringLiteral("\"");
+const QString kLogQuote = QStringLiteral("\"");
 }
 
 tSyncErrorPrompt SyncErrorPrompt(const QString& PromptType, int SettingsIndex, bool MusicSyncInProgress)
@@ -28,11 +28,11 @@ tSyncErrorPrompt SyncErrorPrompt(const QString& PromptType, int SettingsIndex, b
     p.Header = tr->fShowSyncErrors;
     if (p.ArtCache) {
         p.Header.replace(QStringLiteral("Sync"), QStringLiteral("Artwork Caching"));
-        p.Footer = QString(tr->fSyncErrorsHaveBeenSavedTo).replace(QStringLiteral("Sync"), QStringLiteral("Artwork Caching")) + QStringLiteral(" ") + Q + QStringLiteral("Logs\\TGX Art Caching Error Log.txt") + Q;
+        p.Footer = QString(tr->fSyncErrorsHaveBeenSavedTo).replace(QStringLiteral("Sync"), QStringLiteral("Artwork Caching")) + QStringLiteral(" ") + kLogQuote + QStringLiteral("Logs\\TGX Art Caching Error Log.txt") + kLogQuote;
     } else if (MusicSyncInProgress) {
-        p.Footer = tr->fSyncErrorsHaveBeenSavedTo + QStringLiteral(" ") + Q + QStringLiteral("Logs\\Music_Sync_Errors.txt") + Q;
+        p.Footer = tr->fSyncErrorsHaveBeenSavedTo + QStringLiteral(" ") + kLogQuote + QStringLiteral("Logs\\Music_Sync_Errors.txt") + kLogQuote;
     } else {
-        p.Footer = tr->fSyncErrorsHaveBeenSavedTo + QStringLiteral(" ") + Q + QStringLiteral("Logs\\TGX Sync Error Log.txt") + Q;
+        p.Footer = tr->fSyncErrorsHaveBeenSavedTo + QStringLiteral(" ") + kLogQuote + QStringLiteral("Logs\\TGX Sync Error Log.txt") + kLogQuote;
     }
     return p;
 }
@@ -74,7 +74,7 @@ tSyncErrorsView SyncErrorsView(const QString& ShowErrorType, int SettingsIndex)
 QStringList OutofSyncTitlesReportLines(const QList<tReportTitle>& sorted, const QString& now)
 {
     QStringList l;
-    l << QString(80, '*') << QStringLiteral("Tanager Showcase ") + Q + QStringLiteral("Out of Sync Titles") + Q + QStringLiteral(" Report - ") + now << QString(80, '*')
+    l << QString(80, '*') << QStringLiteral("Tanager Showcase ") + kLogQuote + QStringLiteral("Out of Sync Titles") + kLogQuote + QStringLiteral(" Report - ") + now << QString(80, '*')
       << QStringLiteral(" ") << QStringLiteral("The following titles have a Watched status that needs to be manually updated in My Movies.") << QStringLiteral(" ");
     int count = 0;
     for (const tReportTitle& t : sorted) {
@@ -92,7 +92,7 @@ QStringList OutofSyncTitlesReportLines(const QList<tReportTitle>& sorted, const 
 QStringList AlbumArtistReportLines(const QList<tReportAlbum>& sorted, const QString& now)
 {
     QStringList l;
-    l << QString(85, '*') << QStringLiteral("Tanager Showcase ") + Q + QStringLiteral("Albums sorted by Album Artist") + Q + QStringLiteral(" Report - ") + now
+    l << QString(85, '*') << QStringLiteral("Tanager Showcase ") + kLogQuote + QStringLiteral("Albums sorted by Album Artist") + kLogQuote + QStringLiteral(" Report - ") + now
       << QString(85, '*') << QStringLiteral(" ") << QStringLiteral("The following Albums exist in your collection, grouped by Album Artist:") << QStringLiteral(" ");
     bool first = true;
     QString previous;
@@ -105,7 +105,7 @@ QStringList AlbumArtistReportLines(const QList<tReportAlbum>& sorted, const QStr
         }
         first = false;
         previous = A;
-        l << QString(15, ' ') + QStringLiteral("%1").arg(counter + 1, 2, 10, QLatin1Char('0')) + QStringLiteral(")  ") + a.Album + QStringLiteral("   (ALBUM_ID = ") + Q + a.ID + Q + QStringLiteral(")");
+        l << QString(15, ' ') + QStringLiteral("%1").arg(counter + 1, 2, 10, QLatin1Char('0')) + QStringLiteral(")  ") + a.Album + QStringLiteral("   (ALBUM_ID = ") + kLogQuote + a.ID + kLogQuote + QStringLiteral(")");
         ++counter;
     }
     l << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral("END OF REPORT");

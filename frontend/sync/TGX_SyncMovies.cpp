@@ -39,23 +39,9 @@
 #include <vector>
 #include <utility>
 
-using namespace TGX_SyncMovies;
-using MMXML::ExcludeTrailingBackslash;
-using MMXML::ExtractFileExt;
-using MMXML::ExtractFileName;
-using MMXML::ExtractFilePath;
-using MMXML::LibraryFileExists;
-
 namespace {
 
-const QString Q = QStringLiteral("\"");
-
-// The sync's own log: written whenever the Debug setting is on; titles and folders in a
-// line cannot break it.
-void Dbg(const QString& line)
-{
-    if (Settings.Debug) AppendString(DebugLogFile, LogSafeText(line));
-}
+const QString kTitleQuote = QStringLiteral("\"");
 
 class Stopwatches
 {
@@ -76,25 +62,25 @@ void Perf(const QString& line)
 
 bool SameDirNoSlash(const QString& a, const QString& b)
 {
-    return ExcludeTrailingBackslash(a).compare(ExcludeTrailingBackslash(b), Qt::CaseInsensitive) == 0;
+    return MMXML::ExcludeTrailingBackslash(a).compare(MMXML::ExcludeTrailingBackslash(b), Qt::CaseInsensitive) == 0;
 }
 
 // Location and artwork of a title whose first disc was removed.
 void RefreshLocAndArtwork(tTitle& t)
 {
-    Dbg(QStringLiteral("      Updating Loc and Cover Artwork for ") + Q + t.Title + Q);
+    SyncDebugLine(QStringLiteral("      Updating Loc and Cover Artwork for ") + kTitleQuote + t.Title + kTitleQuote);
     if (t.DiscInfo.isEmpty()) return;
-    t.Directory = ExtractFilePath(t.DiscInfo.first().Loc);
+    t.Directory = MMXML::ExtractFilePath(t.DiscInfo.first().Loc);
     t.ImgCoverFront.clear();
     t.ImgCoverBack.clear();
     t.ImgFolder.clear();
     t.ImgFanArt.clear();
-    const QString dir = ExcludeTrailingBackslash(t.Directory) + '\\';
-    auto exists = [&](const QString& name) { return LibraryFileExists(dir + name); };
+    const QString dir = MMXML::ExcludeTrailingBackslash(t.Directory) + '\\';
+    auto exists = [&](const QString& name) { return MMXML::LibraryFileExists(dir + name); };
     for (const tDiscInfo& d : t.DiscInfo) {
         if (!PlayContainers.Contains(d.Container)) continue;
-        QString base = ExtractFileName(d.Loc);
-        const QString ext = ExtractFileExt(base);
+        QString base = MMXML::ExtractFileName(d.Loc);
+        const QString ext = MMXML::ExtractFileExt(base);
         if (!ext.isEmpty()) base = base.left(base.size() - ext.size());
         if (base.isEmpty()) continue;
         auto fill = [&](QString& field, const QString& suffix) {
@@ -191,10 +177,10 @@ void CompareSnapshots()
                 oldDropped[size_t(o)] = 1;
                 *found = nextOfDir[size_t(o)] + 1;
             };
-            if (Settings.Debug) Dbg(QStringLiteral("  Comparing Dir Snapshot for ") + O.Directory);
+            if (Settings.Debug) SyncDebugLine(QStringLiteral("  Comparing Dir Snapshot for ") + O.Directory);
             const char* flag = nullptr;
             if (N.FileDate != O.FileDate) {
-                if (O.FileDate > 0 && Settings.Debug) Dbg(QStringLiteral("    Changed XML data found in ") + N.Directory);
+                if (O.FileDate > 0 && Settings.Debug) SyncDebugLine(QStringLiteral("    Changed XML data found in ") + N.Directory);
             } else if (N.TGXWatchedFileDate != O.TGXWatchedFileDate) {
                 flag = "TGX_Watched.txt";
             } else if (N.TGXNotWatchedFileDate != O.TGXNotWatchedFileDate) {
@@ -204,16 +190,16 @@ void CompareSnapshots()
             } else {
                 stays = DropDiscsOfBoth(N, O);
                 if (O.DiscInfo.isEmpty()) {
-                    if (Settings.Debug) Dbg(QStringLiteral("    No old data to remove from ") + O.Directory);
+                    if (Settings.Debug) SyncDebugLine(QStringLiteral("    No old data to remove from ") + O.Directory);
                     dropO();
                 }
                 if (std::find(stays.begin(), stays.end(), 1) == stays.end()) {
-                    if (Settings.Debug) Dbg(QStringLiteral("    No new data to add from ") + N.Directory);
+                    if (Settings.Debug) SyncDebugLine(QStringLiteral("    No new data to add from ") + N.Directory);
                     keepN = false;
                 }
             }
             if (flag) {
-                if (Settings.Debug) Dbg(QStringLiteral("    Changed ") + QLatin1String(flag) + QStringLiteral(" data found in ") + N.Directory);
+                if (Settings.Debug) SyncDebugLine(QStringLiteral("    Changed ") + QLatin1String(flag) + QStringLiteral(" data found in ") + N.Directory);
                 dropO();
             }
         }
@@ -243,7 +229,7 @@ void RemoveOldDirs()
 {
     for (int o = int(OldDirs.size()) - 1; o >= 0; --o) {
         const tDirectoryRec& O = OldDirs[o];
-        Dbg(QStringLiteral("  Processing Old Dir ") + O.Directory);
+        SyncDebugLine(QStringLiteral("  Processing Old Dir ") + O.Directory);
         for (int t = 0; t < MovieDB.Title.size();) {
             bool titleRemoved = false;
             for (int e = 0; e < O.DiscInfo.size() && !titleRemoved; ++e) {
@@ -253,12 +239,12 @@ void RemoveOldDirs()
                     tSeason& season = T.Season[s];
                     for (int p = int(season.Episodes.size()) - 1; p >= 0; --p) {
                         if (season.Episodes[p].Loc.compare(loc, Qt::CaseInsensitive) == 0) {
-                            Dbg(QStringLiteral("    Removing Season ") + QString::number(season.SeaNum) + QStringLiteral(" Episode ") + QString::number(season.Episodes[p].EpiNum) + QStringLiteral(" from ") + Q + T.Title + Q);
+                            SyncDebugLine(QStringLiteral("    Removing Season ") + QString::number(season.SeaNum) + QStringLiteral(" Episode ") + QString::number(season.Episodes[p].EpiNum) + QStringLiteral(" from ") + kTitleQuote + T.Title + kTitleQuote);
                             season.Episodes.removeAt(p);
                         }
                     }
                     if (season.Episodes.isEmpty()) {
-                        Dbg(QStringLiteral("    Removing Season ") + QString::number(season.SeaNum) + QStringLiteral(" from ") + Q + T.Title + Q);
+                        SyncDebugLine(QStringLiteral("    Removing Season ") + QString::number(season.SeaNum) + QStringLiteral(" from ") + kTitleQuote + T.Title + kTitleQuote);
                         T.Season.removeAt(s);
                     }
                 }
@@ -270,10 +256,10 @@ void RemoveOldDirs()
                         ++k;
                         continue;
                     }
-                    Dbg(QStringLiteral("    Removing ") + Q + T.Title + Q + QStringLiteral(" Disc ") + disc.Loc);
+                    SyncDebugLine(QStringLiteral("    Removing ") + kTitleQuote + T.Title + kTitleQuote + QStringLiteral(" Disc ") + disc.Loc);
                     T.DiscInfo.removeAt(k);
                     if (T.DiscInfo.isEmpty()) {
-                        Dbg(QStringLiteral("      Removing Title ") + Q + T.Title + Q);
+                        SyncDebugLine(QStringLiteral("      Removing Title ") + kTitleQuote + T.Title + kTitleQuote);
                         MovieDB.Title.removeAt(t);
                         titleRemoved = true;
                         break;
@@ -284,7 +270,7 @@ void RemoveOldDirs()
             if (titleRemoved) continue; // the title that moved into place, from O's first disc
             tTitle& T = MovieDB.Title[t];
             if (T.DiscInfo.isEmpty() && SameDirNoSlash(T.Directory, O.Directory)) {
-                Dbg(QStringLiteral("      Removing Title ") + Q + T.Title + Q);
+                SyncDebugLine(QStringLiteral("      Removing Title ") + kTitleQuote + T.Title + kTitleQuote);
                 MovieDB.Title.removeAt(t);
                 continue;
             }
@@ -396,7 +382,7 @@ void EvaluateBoxSets()
     const int titles = int(MovieDB.Title.size());
     const auto& all = std::as_const(MovieDB.Title);
     if (std::none_of(all.begin(), all.end(), [](const tTitle& t) { return t.SeriesBoxSetParent; })) {
-        Dbg(QStringLiteral("0 Box Sets found and evaluated"));
+        SyncDebugLine(QStringLiteral("0 Box Sets found and evaluated"));
         return;
     }
     // By id: the first position + 1, and after each title the next one with its id.
@@ -436,11 +422,11 @@ void EvaluateBoxSets()
         const QList<tMovie> movies = MovieDB.Title[b].Movie;
         for (const tMovie& m : movies) claim(m.ID);
         const tTitle& B = std::as_const(MovieDB.Title)[b];
-        Dbg(QStringLiteral(" * Box Set Parent [") + B.ID + QStringLiteral("] ") + Q + B.Title + Q + QStringLiteral(" has ") + QString::number(K) + QStringLiteral(" Titles assigned as children"));
+        SyncDebugLine(QStringLiteral(" * Box Set Parent [") + B.ID + QStringLiteral("] ") + kTitleQuote + B.Title + kTitleQuote + QStringLiteral(" has ") + QString::number(K) + QStringLiteral(" Titles assigned as children"));
         if (K == 0)
-            ErrorLog.append(QStringLiteral("[ERROR] Box Set Parent [") + B.ID + QStringLiteral("] ") + Q + B.Title + Q + QStringLiteral(" in ") + B.Directory + QStringLiteral(" has 0 Titles assigned as children"));
+            ErrorLog.append(QStringLiteral("[ERROR] Box Set Parent [") + B.ID + QStringLiteral("] ") + kTitleQuote + B.Title + kTitleQuote + QStringLiteral(" in ") + B.Directory + QStringLiteral(" has 0 Titles assigned as children"));
     }
-    Dbg(QString::number(parents) + QStringLiteral(" Box Sets found and evaluated"));
+    SyncDebugLine(QString::number(parents) + QStringLiteral(" Box Sets found and evaluated"));
 }
 
 void RecomputeSetWatchedStatus()
@@ -463,7 +449,7 @@ bool InLibraryFolder(const QString& dir, const QString& root)
 {
     QString d = dir, r = root;
     d.replace('/', '\\');
-    r = ExcludeTrailingBackslash(r.replace('/', '\\'));
+    r = MMXML::ExcludeTrailingBackslash(r.replace('/', '\\'));
     return d.compare(r, Qt::CaseInsensitive) == 0 || d.startsWith(r + '\\', Qt::CaseInsensitive);
 }
 
@@ -547,13 +533,13 @@ bool ForgetDeletedFlagFiles(tDirectories& snapshot, const QSet<QString>& folders
     bool changed = false;
     for (tDirectoryRec& r : snapshot) {
         if ((!r.TGXWatched && !r.TGXNotWatched) || !folders.contains(r.Directory)) continue;
-        const QString dir = ExcludeTrailingBackslash(r.Directory) + '\\';
-        if (r.TGXWatched && !LibraryFileExists(dir + QStringLiteral("TGX_Watched.txt"))) {
+        const QString dir = MMXML::ExcludeTrailingBackslash(r.Directory) + '\\';
+        if (r.TGXWatched && !MMXML::LibraryFileExists(dir + QStringLiteral("TGX_Watched.txt"))) {
             r.TGXWatched = false;
             r.TGXWatchedFileDate = 0;
             changed = true;
         }
-        if (r.TGXNotWatched && !LibraryFileExists(dir + QStringLiteral("TGX_NotWatched.txt"))) {
+        if (r.TGXNotWatched && !MMXML::LibraryFileExists(dir + QStringLiteral("TGX_NotWatched.txt"))) {
             r.TGXNotWatched = false;
             r.TGXNotWatchedFileDate = 0;
             changed = true;
@@ -595,7 +581,7 @@ bool WaitForLibraryLoad()
     // load never started (the first show in music mode starts it only later) loads now;
     // the load then runs once.
     if (!MovieDBLoadStarted()) new BGLoadMovieDB();
-    if (!WaitUntil([] { return !MovieDBLoaderRunning(); }, kSyncPollMs, kLoadWaitMs))
+    if (!WaitUntil([] { return !MovieDBLoaderRunning(); }, TGX_SyncMovies::kSyncPollMs, TGX_SyncMovies::kLoadWaitMs))
         throw EInOutError(QStringLiteral("The movie database is still loading; the sync did not start"));
     QMutexLocker lock(&CriticalSection_DBLoad);
     return MovieDBRebuildRequired;
@@ -639,11 +625,11 @@ void ShowSyncCaption(tMovieSyncHost& host, const tTranslations& tr)
 
 void WriteLogHeaders()
 {
-    DirCount = 0;
+    TGX_SyncMovies::DirCount = 0;
     const QString now = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + ' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    Dbg(QStringLiteral("Debug Log Generated ") + now + QStringLiteral(" with TGX v") + TGXVersion);
-    Dbg(QString(65, '-'));
-    Dbg(QStringLiteral(" "));
+    SyncDebugLine(QStringLiteral("Debug Log Generated ") + now + QStringLiteral(" with TGX v") + TGXVersion);
+    SyncDebugLine(QString(65, '-'));
+    SyncDebugLine(QStringLiteral(" "));
     if (Settings.PerfMon) {
         PerformanceLog.clear();
         Perf(QStringLiteral("Performance Log Generated ") + now + QStringLiteral(" with TGX v") + TGXVersion);
@@ -696,7 +682,7 @@ bool TakeScanAhead()
 {
     if (!ScanAhead.pending) return false;
     ScanAhead.pending = false;
-    if (!ScanAhead.started.hasExpired(kScanAheadMs) && !Settings.PerfMon && ScanAhead.debug == Settings.Debug &&
+    if (!ScanAhead.started.hasExpired(TGX_SyncMovies::kScanAheadMs) && !Settings.PerfMon && ScanAhead.debug == Settings.Debug &&
         ScanAhead.folders == ConfiguredFolders())
         return true;
     FolderScanPool().waitForDone();
@@ -707,7 +693,7 @@ bool TakeScanAhead()
 void WaitForFolderScans(tMovieSyncHost& host, const tTranslations& tr, int folders)
 {
     for (;;) {
-        SleepMs(kSyncPollMs);
+        SleepMs(TGX_SyncMovies::kSyncPollMs);
         bool all = true;
         {
             QMutexLocker lock(&CriticalSection_Settings);
@@ -746,9 +732,9 @@ QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& t
         }
         DirArray.clear(); // merged: the slots would only hold the scan's memory at rest
     }
-    DirCount = int(Directories.size());
+    TGX_SyncMovies::DirCount = int(Directories.size());
     Perf(QStringLiteral(" "));
-    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Scanning ") + QString::number(DirCount) + QStringLiteral(" Directories."));
+    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Scanning ") + QString::number(TGX_SyncMovies::DirCount) + QStringLiteral(" Directories."));
     return slotSizes;
 }
 
@@ -771,18 +757,18 @@ void LoadPreviousSnapshot(const QString& snap, bool rebuild, const Stopwatches& 
     if (rebuild) {
         // Its records describe a library that is not in memory.
         if (QFile::exists(snap)) QFile::remove(snap);
-        Dbg(QStringLiteral(" "));
-        Dbg(QStringLiteral("Movie database was not loaded: rebuilding the library from every folder"));
+        SyncDebugLine(QStringLiteral(" "));
+        SyncDebugLine(QStringLiteral("Movie database was not loaded: rebuilding the library from every folder"));
     } else if (QFile::exists(snap)) {
         Perf(QStringLiteral(" "));
-        Dbg(QStringLiteral(" "));
+        SyncDebugLine(QStringLiteral(" "));
         try {
             if (started && started->valid())
                 OldDirs = started->get();
             else
                 LoadSmartSyncFile(snap, OldDirs);
-            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
-            Dbg(QStringLiteral("Loaded Previous Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q);
+            Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Loaded Previous Movie SmartSync Directory Snapshot ") + kTitleQuote + QStringLiteral("TGX_SmartSync.bin") + kTitleQuote + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
+            SyncDebugLine(QStringLiteral("Loaded Previous Movie SmartSync Directory Snapshot ") + kTitleQuote + QStringLiteral("TGX_SmartSync.bin") + kTitleQuote);
         } catch (const std::exception& e) {
             // A damaged snapshot counts as none: the library is rebuilt from the folders.
             OldDirs.clear();
@@ -790,8 +776,8 @@ void LoadPreviousSnapshot(const QString& snap, bool rebuild, const Stopwatches& 
             const QString msg = QString::fromUtf8(e.what());
             Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + cls + QStringLiteral(": ") + msg);
             Perf(QStringLiteral("[") + sw.T() + QStringLiteral("]         Error Occured while loading TGX_SmartSync.bin"));
-            Dbg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(": ") + msg);
-            Dbg(QStringLiteral("        Error Occured while loading TGX_SmartSync.bin"));
+            SyncDebugLine(QStringLiteral("[ERROR] ") + cls + QStringLiteral(": ") + msg);
+            SyncDebugLine(QStringLiteral("        Error Occured while loading TGX_SmartSync.bin"));
             ReportError(QStringLiteral("Load TGX_SmartSync.bin"), e);
         }
     }
@@ -803,8 +789,8 @@ void SnapshotNotSaved(const std::exception& e, const Stopwatches& sw, const QStr
     const QString cls = FaultClass(e);
     Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] [ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     Perf(QStringLiteral("[") + sw.T() + QStringLiteral("]         Error Occured while saving TGX_SmartSync.bin"));
-    Dbg(QStringLiteral("[ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    Dbg(QStringLiteral("        Error Occured while saving TGX_SmartSync.bin"));
+    SyncDebugLine(QStringLiteral("[ERROR] ") + cls + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    SyncDebugLine(QStringLiteral("        Error Occured while saving TGX_SmartSync.bin"));
     ReportError(QStringLiteral("Save TGX_SmartSync.bin"), e);
     // A snapshot left by an interrupted earlier sync must not be committed as this one's.
     QFile::remove(snapTmp);
@@ -837,15 +823,15 @@ bool SaveNewSnapshot(const QString& snapTmp, const tDirectories& snapshot, Stopw
             SaveSmartSyncFile(snapTmp, snapshot);
         }
         saved = true;
-        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
+        Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Saved New Movie SmartSync Directory Snapshot ") + kTitleQuote + QStringLiteral("TGX_SmartSync.bin") + kTitleQuote + QStringLiteral(" in ") + sw.S() + QStringLiteral(" seconds."));
         Perf(QStringLiteral(" "));
     } catch (const std::exception& e) {
         SnapshotNotSaved(e, sw, snapTmp);
     }
     sw.Restart();
-    Dbg(QStringLiteral(" "));
-    Dbg(QStringLiteral("Saved New Movie SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_SmartSync.bin") + Q);
-    Dbg(QStringLiteral(" "));
+    SyncDebugLine(QStringLiteral(" "));
+    SyncDebugLine(QStringLiteral("Saved New Movie SmartSync Directory Snapshot ") + kTitleQuote + QStringLiteral("TGX_SmartSync.bin") + kTitleQuote);
+    SyncDebugLine(QStringLiteral(" "));
     return saved;
 }
 
@@ -853,7 +839,7 @@ bool SaveNewSnapshot(const QString& snapTmp, const tDirectories& snapshot, Stopw
 // snapshot (noPrevious: none, or one without records) the library starts empty.
 void CompareWithPreviousSnapshot(tMovieSyncHost& host, const tTranslations& tr, bool noPrevious)
 {
-    Dbg(QStringLiteral("Comparing Old vs New Movie Directory Snapshots"));
+    SyncDebugLine(QStringLiteral("Comparing Old vs New Movie Directory Snapshots"));
     if (noPrevious) {
         QMutexLocker lock(&CriticalSection_DBLoad);
         FreeAndNilMovieDB();
@@ -864,32 +850,32 @@ void CompareWithPreviousSnapshot(tMovieSyncHost& host, const tTranslations& tr, 
         if (host.MovieMode()) host.SetStatus(tr.fUpdatingTitles);
         Pump();
     }
-    Dbg(QStringLiteral("Completed Directory Snapshot Comparison"));
-    Dbg(QStringLiteral(" "));
+    SyncDebugLine(QStringLiteral("Completed Directory Snapshot Comparison"));
+    SyncDebugLine(QStringLiteral(" "));
 }
 
 // Removes the discs and titles of what the previous snapshot holds and the scan no longer
 // has (unless offline titles are kept). The import's reports start empty here.
 void RemoveGoneTitles(Stopwatches& sw)
 {
-    Dbg(QStringLiteral("Removing Discs/Titles that no longer exist:"));
+    SyncDebugLine(QStringLiteral("Removing Discs/Titles that no longer exist:"));
     ErrorLog.clear();
     RentalList.clear();
     TVParents.clear();
-    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Comparing ") + QString::number(DirCount) + QStringLiteral(" Directories in ") + sw.S() + QStringLiteral(" seconds."));
+    Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Comparing ") + QString::number(TGX_SyncMovies::DirCount) + QStringLiteral(" Directories in ") + sw.S() + QStringLiteral(" seconds."));
     Perf(QStringLiteral(" "));
     sw.Restart();
     if (!Settings.KeepOfflineTitles) {
         QMutexLocker lock(&CriticalSection_DBLoad);
         RemoveOldDirs();
     } else {
-        Dbg(QStringLiteral("  SKIPPING Removal of Offline Titles"));
+        SyncDebugLine(QStringLiteral("  SKIPPING Removal of Offline Titles"));
     }
     Perf(QStringLiteral("[") + sw.T() + QStringLiteral("] Completed Removing ") + QString::number(OldDirs.size()) + QStringLiteral(" Old Discs/Titles in ") + sw.S() + QStringLiteral(" seconds."));
     Perf(QStringLiteral(" "));
     sw.Restart();
-    Dbg(QStringLiteral("Completed Removing Discs/Titles that no longer exist"));
-    Dbg(QStringLiteral(" "));
+    SyncDebugLine(QStringLiteral("Completed Removing Discs/Titles that no longer exist"));
+    SyncDebugLine(QStringLiteral(" "));
 }
 
 // The sync error log names the library folders that could not be reached: their titles
@@ -902,7 +888,7 @@ void ReportUnreachableFolders(const QList<bool>& unreachable)
         if (!unreachable[i]) continue;
         const QString root = Settings.Folders[i].Folder;
         ErrorLog.append(QStringLiteral("[ERROR] Library folder could not be reached, its titles are kept: ") + root);
-        Dbg(QStringLiteral("  Library folder could not be reached, its titles are kept: ") + root);
+        SyncDebugLine(QStringLiteral("  Library folder could not be reached, its titles are kept: ") + root);
     }
 }
 
@@ -911,7 +897,7 @@ void ReportUnreachableFolders(const QList<bool>& unreachable)
 // the program is closing (the library then holds only part of it).
 bool RunImport(tMovieSyncHost& host)
 {
-    Dbg(QStringLiteral("Adding New/Updated Discs and Titles"));
+    SyncDebugLine(QStringLiteral("Adding New/Updated Discs and Titles"));
     struct Importing
     {
         tMovieSyncHost& host;
@@ -966,9 +952,9 @@ void CompleteLibrary(Stopwatches& sw)
     Perf(QStringLiteral(" "));
     sw.Restart();
     SortMovieDB();
-    Dbg(QStringLiteral("Completed Adding New/Updated Discs and Titles"));
-    Dbg(QStringLiteral(" "));
-    Dbg(QStringLiteral("Evaluating Box Sets:"));
+    SyncDebugLine(QStringLiteral("Completed Adding New/Updated Discs and Titles"));
+    SyncDebugLine(QStringLiteral(" "));
+    SyncDebugLine(QStringLiteral("Evaluating Box Sets:"));
     EvaluateBoxSets();
 }
 
@@ -976,8 +962,8 @@ void CompleteLibrary(Stopwatches& sw)
 void WriteReports()
 {
     RotateAndWriteErrorLog(ErrorLog);
-    Dbg(QStringLiteral(" "));
-    Dbg(QStringLiteral("DONE"));
+    SyncDebugLine(QStringLiteral(" "));
+    SyncDebugLine(QStringLiteral("DONE"));
     if (!RentalList.isEmpty()) {
         QStringList sorted = RentalList;
         std::stable_sort(sorted.begin(), sorted.end(),
@@ -1000,8 +986,8 @@ bool SaveSyncedLibrary(bool rebuild, Stopwatches& sw)
         // that (handing freed memory back, and the readable copy a debug run writes) is not
         // waited for, except for the readable copy.
         const bool debugCopy = Settings.Debug;
-        WaitUntil([mark, debugCopy] { return (!debugCopy && MovieDBSavedSince(mark)) || !MovieDBSaveRunning(); }, kSyncPollMs,
-            kSaveWaitMs);
+        WaitUntil([mark, debugCopy] { return (!debugCopy && MovieDBSavedSince(mark)) || !MovieDBSaveRunning(); }, TGX_SyncMovies::kSyncPollMs,
+            TGX_SyncMovies::kSaveWaitMs);
         librarySaved = MovieDBSavedSince(mark);
     }
     if (rebuild) {
@@ -1060,11 +1046,11 @@ bool SyncMovies(tMovieSyncHost host)
     {
         ~Clear()
         {
-            MovieSyncInProgress = false;
+            TGX_SyncMovies::MovieSyncInProgress = false;
             running = false;
         }
     } clearFlag;
-    MovieSyncInProgress = true;
+    TGX_SyncMovies::MovieSyncInProgress = true;
     const QString tag = QStringLiteral("[SyncMovies]");
     Stopwatches sw;
     try {
@@ -1133,7 +1119,7 @@ bool SyncMovies(tMovieSyncHost host)
             // compares with the old snapshot and imports again what this sync did not finish.
             if (snapshotWrite.valid()) snapshotWrite.wait();
             QFile::remove(snapTmp);
-            Dbg(QStringLiteral("Import stopped: the program is closing; the library and the SmartSync snapshot are kept as they were"));
+            SyncDebugLine(QStringLiteral("Import stopped: the program is closing; the library and the SmartSync snapshot are kept as they were"));
             return false;
         }
         // The snapshot's flag-file check asks the disk about the imported folders; without a
@@ -1164,10 +1150,10 @@ bool SyncMovies(tMovieSyncHost host)
         // compares with it and does again what this one did. The snapshot follows the
         // library at once, before the icon bar's fade.
         if (!librarySaved)
-            Dbg(QStringLiteral("Library not saved: keeping the previous SmartSync snapshot"));
+            SyncDebugLine(QStringLiteral("Library not saved: keeping the previous SmartSync snapshot"));
         else if (snapshotSaved && !CommitSmartSyncFile(snap))
-            Dbg(QStringLiteral("Could not replace the SmartSync snapshot"));
-        MovieSyncInProgress = false;
+            SyncDebugLine(QStringLiteral("Could not replace the SmartSync snapshot"));
+        TGX_SyncMovies::MovieSyncInProgress = false;
         if (Settings.LocalArt) {
             MovieArtSyncInProgress = true;
             MovieArt().StartUpdateMovieArt();
@@ -1191,7 +1177,7 @@ bool SyncMovies(tMovieSyncHost host)
 
 void StartScanAhead()
 {
-    if (Settings.PerfMon || Settings.Folders.isEmpty() || MovieSyncInProgress) return;
+    if (Settings.PerfMon || Settings.Folders.isEmpty() || TGX_SyncMovies::MovieSyncInProgress) return;
     DropScanAhead();
     ScanAhead.folders = ConfiguredFolders();
     ScanAhead.debug = Settings.Debug;

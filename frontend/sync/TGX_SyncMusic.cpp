@@ -32,8 +32,6 @@
 #include <algorithm>
 #include <memory>
 
-using namespace TGX_SyncMusic;
-
 QByteArray EncodeMusicSync(const tMusicDirectories& dirs)
 {
     QBuffer buf;
@@ -70,7 +68,7 @@ void SaveMusicSyncFile(const QString& FileName, const tMusicDirectories& dirs)
 
 namespace {
 
-const QString Q = QStringLiteral("\"");
+const QString kPathQuote = QStringLiteral("\"");
 
 // A library list that takes no entry twice (without regard to case); the lower-cased
 // entries are kept aside so that adding stays cheap for large libraries.
@@ -219,7 +217,7 @@ void ImportMusic(const tMusicDirectories& New, tAlbums& db, const tTagReader& Ta
             }
             if (IllegalInName(name)) {
                 Debug.append(QStringLiteral("      ! Illegal characters found in filename: ") + name);
-                Errors.append(QStringLiteral("Illegal characters found in filename:  ") + path + QStringLiteral(" ") + Q + name + Q);
+                Errors.append(QStringLiteral("Illegal characters found in filename:  ") + path + QStringLiteral(" ") + kPathQuote + name + kPathQuote);
             }
         };
         for (const tMusicFileRec& F : D.Files) {
@@ -391,11 +389,6 @@ namespace {
 // How long the sync waits for the library's save before it gives up on the new snapshot.
 constexpr int kMusicSaveWaitMs = 120000;
 
-void Dbg(const QString& line)
-{
-    if (Settings.Debug) AppendString(DebugLogFile, LogSafeText(line));
-}
-
 QString FaultClassOf(const std::exception& e)
 {
     const Exception* ex = dynamic_cast<const Exception*>(&e);
@@ -466,7 +459,7 @@ QList<tMusicDirectories> ScanMusicFolders(tMusicSyncHost& host, const tTranslati
 }
 
 // The tags of every file to import, read on worker threads.
-tTagReader PrefetchedTags(const tMusicDirectories& New)
+TGX_SyncMusic::tTagReader PrefetchedTags(const tMusicDirectories& New)
 {
     QStringList files;
     for (const tMusicDirRec& d : New)
@@ -496,6 +489,7 @@ void AppendErrors(const QStringList& errors)
 
 bool SyncMusic(tMusicSyncHost host)
 {
+    using namespace TGX_SyncMusic;
     try {
         const auto tr = Translation.get();
         if (Settings.Debug)
@@ -519,12 +513,12 @@ bool SyncMusic(tMusicSyncHost host)
             if (QFile::exists(snap)) {
                 try {
                     loaded = LoadMusicSyncFile(snap, old);
-                    Dbg(QStringLiteral(" "));
-                    Dbg(QStringLiteral("Loaded Previous Music SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_MusicSync.bin") + Q);
+                    SyncDebugLine(QStringLiteral(" "));
+                    SyncDebugLine(QStringLiteral("Loaded Previous Music SmartSync Directory Snapshot ") + kPathQuote + QStringLiteral("TGX_MusicSync.bin") + kPathQuote);
                 } catch (const std::exception& e) {
                     old.clear();
-                    Dbg(QStringLiteral("[ERROR] ") + FaultClassOf(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-                    Dbg(QStringLiteral("        Error Occured while loading TGX_MusicSync.bin"));
+                    SyncDebugLine(QStringLiteral("[ERROR] ") + FaultClassOf(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                    SyncDebugLine(QStringLiteral("        Error Occured while loading TGX_MusicSync.bin"));
                     ReportError(QStringLiteral("Load TGX_MusicSync.bin"), e);
                 }
             }
@@ -537,8 +531,8 @@ bool SyncMusic(tMusicSyncHost host)
         }
         tMusicDirectories newDirs = MergeMusicSlots(scanned, roots, reachable, old, errors);
         const tMusicDirectories snapshot = newDirs;
-        Dbg(QStringLiteral(" "));
-        Dbg(QStringLiteral("Comparing Old vs New Music Directory Snapshots"));
+        SyncDebugLine(QStringLiteral(" "));
+        SyncDebugLine(QStringLiteral("Comparing Old vs New Music Directory Snapshots"));
         CompareMusicSnapshots(newDirs, old);
         // The play queue points into the albums; a library that changes invalidates it.
         bool changed = !loaded;
@@ -592,15 +586,15 @@ bool SyncMusic(tMusicSyncHost host)
         // changed folders again.
         WaitUntil([saveMark] { return MusicDBSavedSince(saveMark) || !MusicDBSaveRunning(); }, 10, kMusicSaveWaitMs);
         const bool librarySaved = MusicDBSavedSince(saveMark);
-        if (!librarySaved) Dbg(QStringLiteral("Library not saved: keeping the previous music SmartSync snapshot"));
+        if (!librarySaved) SyncDebugLine(QStringLiteral("Library not saved: keeping the previous music SmartSync snapshot"));
         try {
             if (!imported) throw Exception(QStringLiteral("the import did not finish"));
             if (librarySaved) SaveMusicSyncFile(snap, snapshot);
-            Dbg(QStringLiteral(" "));
-            Dbg(QStringLiteral("Saved New Music SmartSync Directory Snapshot ") + Q + QStringLiteral("TGX_MusicSync.bin") + Q);
+            SyncDebugLine(QStringLiteral(" "));
+            SyncDebugLine(QStringLiteral("Saved New Music SmartSync Directory Snapshot ") + kPathQuote + QStringLiteral("TGX_MusicSync.bin") + kPathQuote);
         } catch (const std::exception& e) {
-            Dbg(QStringLiteral("[ERROR] ") + FaultClassOf(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            Dbg(QStringLiteral("        Error Occured while saving TGX_MusicSync.bin"));
+            SyncDebugLine(QStringLiteral("[ERROR] ") + FaultClassOf(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            SyncDebugLine(QStringLiteral("        Error Occured while saving TGX_MusicSync.bin"));
             ReportError(QStringLiteral("Save TGX_MusicSync.bin"), e);
         }
         BuildMappedGenreList();
