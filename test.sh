@@ -8,9 +8,7 @@ scripts/deps.sh
 # A warning about our code fails the run as an error would.
 TGX_FAIL_ON_WARNINGS=1 scripts/build.sh
 cd build/release
-# Two tests a core: the tests that drive the real programs spend most of their time waiting
-# for a screen or a file, so a core runs two of them in little more than the time of one.
-jobs=$(( $(nproc) * 2 ))
+jobs=$(nproc)
 ctest --output-on-failure -j"$jobs" --timeout 600
 GTEST_RANDOM_SEED="${TGX_SHUFFLE_SEED:-1}" \
   ctest --output-on-failure -j"$jobs" --timeout 600 -C Shuffled -L shuffled

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 300;
 constexpr int kAnswerTimeoutMs = 1000;
+// A command (a key, raise, close) waits longer than a look-up: a window busy with the key
+// before answers when its handler returns, and a command given up on is a key lost.
+constexpr int kCommandTimeoutMs = 10000;
 constexpr int kQueryEndSessionTimeoutMs = 5000;
 constexpr int kGrabTimeoutMs = 10000;
 constexpr int kMaxCommandBytes = 256;
@@ -131,7 +134,7 @@ bool Command(HWND handle, const QByteArray& command)
 {
     const TWindowInfo info = ProgWindowInfo(handle);
     if (info.ServerPath.isEmpty()) return false;
-    return Transact(info.ServerPath, command, kAnswerTimeoutMs) == "1";
+    return Transact(info.ServerPath, command, kCommandTimeoutMs) == "1";
 }
 
 } // namespace

@@ -93,9 +93,10 @@ TEST(TGXProgramScreenSaver, FanArtSlidesLeftThroughTheHistoryAndAKeyEndsIt)
     EXPECT_EQ(ShownSaverTitle(window), firstTitle);
     EXPECT_TRUE(DescribeControls(window).value("ImageScreenSaver1").Shown);
 
-    // any other key ends it and does nothing else
-    const QImage after = PressKey(fx, window, vk::VK_DOWN);
-    KeepScreenshot(after, "screensaver-ended");
-    EXPECT_FALSE(DescribeControls(window).value("ImageScreenSaver1").Shown);
+    // any other key ends it and does nothing else (looked at as soon as the key is handled:
+    // waiting for a still screen first could outlast the screensaver's delay on a slow machine)
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_DOWN));
+    EXPECT_TRUE(WaitUntil([&] { return !DescribeControls(window).value("ImageScreenSaver1").Shown; }, 20, 20000));
+    KeepScreenshot(GrabWindowImage(window), "screensaver-ended");
     EXPECT_TRUE(fx.Stop(window));
 }
