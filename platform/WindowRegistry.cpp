@@ -30,6 +30,44 @@ constexpr int kAnswerTimeoutMs = 1000;
 constexpr int kCommandTimeoutMs = 10000;
 constexpr int kQueryEndSessionTimeoutMs = 5000;
 constexpr int kGrabTimeoutMs = 10000;
+
+// A grabbed picture travels as its pixels as they are, behind a one-line header
+// ("TGXGRAB <width> <height> <format> <bytes per line>"): a window is grabbed several times a
+// second while it is watched, and compressing each picture cost its program more than drawing
+// it. The copy is exact, alpha and pixel format included.
+constexpr char kGrabMagic[] = "TGXGRAB";
+
+bool WriteGrabFile(const QString& file, const QImage& image)
+{
+    if (image.isNull()) return false;
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray header = QByteArray(kGrabMagic) + ' ' + QByteArray::number(image.width()) + ' ' +
+        QByteArray::number(image.height()) + ' ' + QByteArray::number(int(image.format())) + ' ' +
+        QByteArray::number(qsizetype(image.bytesPerLine())) + '\n';
+    const qint64 size = qint64(image.bytesPerLine()) * image.height();
+    return out.write(header) == header.size() &&
+        out.write(reinterpret_cast<const char*>(image.constBits()), size) == size;
+}
+
+QImage ReadGrabFile(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    const QList<QByteArray> head = in.readLine(128).trimmed().split(' ');
+    if (head.size() != 5 || head[0] != kGrabMagic) return {};
+    bool ok[4];
+    const int width = head[1].toInt(&ok[0]), height = head[2].toInt(&ok[1]), format = head[3].toInt(&ok[2]);
+    const qsizetype bytesPerLine = head[4].toLongLong(&ok[3]);
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]) || width <= 0 || height <= 0 || format <= QImage::Format_Invalid ||
+        format >= QImage::NImageFormats)
+        return {};
+    QImage image(width, height, QImage::Format(format));
+    if (image.isNull() || image.bytesPerLine() != bytesPerLine) return {};
+    const qint64 size = qint64(bytesPerLine) * height;
+    if (in.read(reinterpret_cast<char*>(image.bits()), size) != size) return {};
+    return image;
+}
 constexpr int kMaxCommandBytes = 256;
 constexpr int kIdleConnectionMs = 5000;
 
@@ -205,7 +243,7 @@ void TWindowEndpoint::Close()
         g_localEndpoints.remove(path_);
     }
     server_->close(); // removes the socket file
-    QFile::remove(path_ + QStringLiteral(".png"));
+    QFile::remove(path_ + QStringLiteral(".grab"));
     QFile::remove(path_ + QStringLiteral(".txt"));
     delete server_;
     server_ = nullptr;
@@ -269,10 +307,9 @@ QByteArray TWindowEndpoint::Handle(const QByteArray& command)
     if (verb == "GRAB") {
         // Only ever the fixed file beside the endpoint: a peer names no path.
         if (!OnGrab || path_.isEmpty()) return "0";
-        const QImage image = OnGrab();
-        const QString file = path_ + QStringLiteral(".png");
+        const QString file = path_ + QStringLiteral(".grab");
         QFile::remove(file);
-        return !image.isNull() && image.save(file, "PNG") ? "1" : "0";
+        return WriteGrabFile(file, OnGrab()) ? "1" : "0";
     }
     if (verb == "DESCRIBE") {
         if (!OnDescribe || path_.isEmpty()) return "0";
@@ -411,12 +448,12 @@ bool ClickProgWindowControl(HWND Handle, const QString& Name)
     return Transact(info.ServerPath, "CLICK " + Name.toUtf8(), kGrabTimeoutMs) == "1";
 }
 
-QString GrabProgWindow(HWND Handle)
+QImage GrabProgWindow(HWND Handle)
 {
     const TWindowInfo info = ProgWindowInfo(Handle);
     if (info.ServerPath.isEmpty()) return {};
     if (Transact(info.ServerPath, "GRAB", kGrabTimeoutMs) != "1") return {};
-    return info.ServerPath + QStringLiteral(".png");
+    return ReadGrabFile(info.ServerPath + QStringLiteral(".grab"));
 }
 
 HWND FindOtherInstanceWindow(const QString& ClassName)

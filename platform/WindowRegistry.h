@@ -103,10 +103,10 @@ enum : int {
 bool PostKeyToProgWindow(HWND Handle, int VirtualKey, int Modifiers = 0);
 // The window's answer to a query-end-session; -1 when it did not answer.
 int QueryEndSessionProgWindow(HWND Handle);
-// A picture of what the window shows on screen, saved by that program as a PNG file beside
-// its endpoint (the private registry folder); returns the file's path, empty when the window
-// gave none. The file goes when the window's endpoint closes.
-QString GrabProgWindow(HWND Handle);
+// A picture of what the window shows on screen, handed over by that program in a file beside
+// its endpoint (the private registry folder); a null image when the window gave none. The file
+// goes when the window's endpoint closes.
+QImage GrabProgWindow(HWND Handle);
 // The window's description of its named controls (see TForm::DescribeControls); empty when
 // the window gave none.
 QByteArray DescribeProgWindow(HWND Handle);

@@ -50,15 +50,10 @@ status=0
 # - tests_platform.MemoryRelease checks what glibc's allocator gives back through
 #   mallinfo2(); AddressSanitizer replaces that allocator and mallinfo2() then stays 0, so the
 #   test cannot pass under it (it says nothing about this build).
-# - Three walks of the real program post keys 33-50 ms apart (a held arrow, typing) and expect
-#   each post to be taken within the second a posted key waits for the window's answer; the
-#   instrumented program, busy with the key before, answers later on a loaded machine and the
-#   key is lost.
-SKIPPED='^(tests_platform\.MemoryRelease|tests_frontend_shell\.TGXProgramWalk\.(FastTypingAndAHeldArrowLoseNoKey|ScreensLeftHideWhatTheyShowed)|tests_frontend_shell\.TGXProgramDemo\.EveryScreenOfTheLaidOutDemoShowsContent)$'
+SKIPPED='^tests_platform\.MemoryRelease$'
 
 if [ "$TESTS" = 1 ]; then
   echo "== Left out: tests_platform.MemoryRelease (mallinfo2() reports nothing under AddressSanitizer's allocator)"
-  echo "== Left out: TGXProgramWalk.FastTypingAndAHeldArrowLoseNoKey, TGXProgramWalk.ScreensLeftHideWhatTheyShowed, TGXProgramDemo.EveryScreenOfTheLaidOutDemoShowsContent (keys posted faster than the instrumented program answers)"
   (cd "$DIR" && ctest -j"$TEST_JOBS" --timeout 900 --output-on-failure -E "$SKIPPED" "${CTEST_ARGS[@]}") || status=1
 fi
 

@@ -181,7 +181,7 @@ TEST(ExporterProgram, AutoStartCountdownWatchedSyncAndSecondStart)
     EXPECT_EQ(ExporterRun::State(window).value("TrayMenu"), "Stop (00:59 )");
     EXPECT_TRUE(ExporterRun::State(window).value("Label_Summary").startsWith("Exporter Configuration Summary:\\nExport Metadata & Art\\n"));
     EXPECT_TRUE(run.dir.read("TGX Metadata Exporter.log").contains("Changes Only Export - Looking for all changes since "));
-    KeepExporterScreenshot(QImage(GrabProgWindow(window)), "exporter-main-window");
+    KeepExporterScreenshot(GrabProgWindow(window), "exporter-main-window");
 
     // The daily sync at 03:00 runs at 02:59 over both sync folders, once.
     run.SetClock("2026-03-15T02:59:00");

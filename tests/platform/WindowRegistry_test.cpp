@@ -145,19 +145,23 @@ TEST_F(WindowRegistry, GrabSavesWhatTheWindowShowsBesideItsEndpoint)
     ASSERT_TRUE(window.Listen());
     const HWND h = FindProgWindow("TFMAppClass", "Grab me");
     ASSERT_NE(h, 0u);
-    EXPECT_TRUE(GrabProgWindow(h).isEmpty()) << "a window without a picture gives none";
+    EXPECT_TRUE(GrabProgWindow(h).isNull()) << "a window without a picture gives none";
     window.OnGrab = [] { return QImage(); };
-    EXPECT_TRUE(GrabProgWindow(h).isEmpty());
-    window.OnGrab = [] {
-        QImage image(8, 4, QImage::Format_RGB32);
-        image.fill(QColor(10, 200, 30));
-        return image;
-    };
-    const QString file = GrabProgWindow(h);
-    ASSERT_EQ(file, window.ServerPath() + ".png");
-    const QImage saved(file);
-    ASSERT_EQ(saved.size(), QSize(8, 4));
-    EXPECT_EQ(saved.pixelColor(3, 2), QColor(10, 200, 30));
+    EXPECT_TRUE(GrabProgWindow(h).isNull());
+    // Every pixel arrives as it was, alpha and pixel format included, in an odd width whose
+    // lines are padded.
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888}) {
+        QImage image(7, 5, format);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, y, QColor(10 + 30 * x, 200 - 40 * y, 30, format == QImage::Format_RGB32 || format == QImage::Format_RGB888 ? 255 : 40 * y + 5 * x));
+        window.OnGrab = [image] { return image; };
+        const QImage grabbed = GrabProgWindow(h);
+        ASSERT_EQ(grabbed.format(), format);
+        EXPECT_EQ(grabbed, image);
+    }
+    const QString file = window.ServerPath() + ".grab";
+    EXPECT_TRUE(QFile::exists(file)) << "the picture is handed over beside the endpoint";
     window.Close();
     EXPECT_FALSE(QFile::exists(file)) << "the picture goes with the endpoint";
 }

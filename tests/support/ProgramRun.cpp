@@ -206,8 +206,7 @@ QByteArray NumberedCoverJpeg(int n, int size, int fontPixels)
 
 QImage GrabWindowImage(HWND window)
 {
-    const QString grabbed = GrabProgWindow(window);
-    return grabbed.isEmpty() ? QImage() : QImage(grabbed);
+    return GrabProgWindow(window);
 }
 
 void KeepScreenshot(const QImage& shot, const QString& name)

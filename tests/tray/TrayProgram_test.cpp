@@ -162,9 +162,8 @@ TEST(TrayProgram, ButtonsPingLogSecondStartAndSessionEnd)
     EXPECT_EQ(run.second.exitCode(), 0);
     EXPECT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).startsWith("Window\t1\nTrayIcon\t0\n"); }, 20, 30000))
         << DescribeProgWindow(window).toStdString();
-    const QString shot = GrabProgWindow(window);
-    ASSERT_FALSE(shot.isEmpty());
-    const QImage picture(shot);
+    const QImage picture = GrabProgWindow(window);
+    ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(784, 441));
     if (!qEnvironmentVariable("TGX_SCREENSHOT_DIR").isEmpty()) picture.save(qEnvironmentVariable("TGX_SCREENSHOT_DIR") + "/tray-window.png");
 

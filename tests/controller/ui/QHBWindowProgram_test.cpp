@@ -34,12 +34,11 @@
 
 namespace {
 
-void KeepScreenshot(const QString& file, const QString& name)
+void KeepScreenshot(const QImage& shot, const QString& name)
 {
     const QString keep = qEnvironmentVariable("TGX_SCREENSHOT_DIR", QCoreApplication::applicationDirPath() + "/screenshots") + "/" + name + ".png";
     QDir().mkpath(QFileInfo(keep).path());
-    QFile::remove(keep);
-    QFile::copy(file, keep);
+    shot.save(keep, "PNG");
 }
 
 // A QHB run with its window: the program's runtime folder is this process's too, so the

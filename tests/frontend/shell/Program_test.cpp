@@ -76,14 +76,13 @@ struct LibraryFixture : ProgramFixture
 // What the window shows on screen, copied beside the test executable for a look.
 QImage Screenshot(HWND window, const QString& name)
 {
-    const QString grabbed = GrabProgWindow(window);
-    if (grabbed.isEmpty())
+    const QImage grabbed = GrabProgWindow(window);
+    if (grabbed.isNull())
         return {};
     const QString keep = QCoreApplication::applicationDirPath() + "/screenshots/" + name + ".png";
     QDir().mkpath(QFileInfo(keep).path());
-    QFile::remove(keep);
-    QFile::copy(grabbed, keep);
-    return QImage(grabbed);
+    grabbed.save(keep, "PNG");
+    return grabbed;
 }
 
 // Number of distinct colours in a picture (a blank or black screen has one).

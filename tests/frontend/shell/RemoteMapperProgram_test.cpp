@@ -100,9 +100,9 @@ TEST(TGXProgramRemoteMapper, OpenTickSaveCloseAndReopen)
     EXPECT_TRUE(c.value("LongHotKeyChkCTRL_P_4_B_1").Shown);
     EXPECT_FALSE(c.contains("ShrtHotKeyChkCTRL_P_4_B_1"));
     EXPECT_FALSE(c.value("Tab0_Btn_Save").Enabled);
-    const QString shot = GrabProgWindow(mapper);
-    ASSERT_FALSE(shot.isEmpty());
-    KeepScreenshot(QImage(shot), "remote-mapper-program-opened");
+    const QImage shot = GrabProgWindow(mapper);
+    ASSERT_FALSE(shot.isNull());
+    KeepScreenshot(shot, "remote-mapper-program-opened");
 
     // tick the balloon hint: Save enabled; Save: the files change, Save disabled
     ASSERT_TRUE(ClickProgWindowControl(mapper, "Tab0_CheckBox_ShowSysTrayBalloonHint"));
