@@ -2,16 +2,30 @@
 # The programs started on a machine without a display (no DISPLAY, WAYLAND_DISPLAY or
 # QT_QPA_PLATFORM): none aborts. A program that ends by itself ends normally and says its
 # name and version; one that is still running after a few seconds has started and is ended.
+# The programs run side by side, each in a folder of its own.
 # Usage: programs-without-display_test.sh PROGRAM...
 set -uo pipefail
 fails=0
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+i=0
 for program in "$@"; do
+  i=$((i + 1))
+  mkdir -p "$work/$i"
+  chmod 700 "$work/$i"
+  (
+    cd "$work/$i" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/$i" \
+      timeout -s TERM 10 "$program" >"$work/$i.out" 2>&1 </dev/null
+    echo $? >"$work/$i.rc"
+  ) &
+done
+wait
+i=0
+for program in "$@"; do
+  i=$((i + 1))
   name="$(basename "$program")"
-  out="$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" \
-         timeout -s TERM 10 "$program" 2>&1 </dev/null)"
-  rc=$?
+  rc="$(cat "$work/$i.rc")"
+  out="$(cat "$work/$i.out")"
   if [ "$rc" = 124 ]; then
     continue # started and still running
   elif [ "$rc" != 0 ]; then
