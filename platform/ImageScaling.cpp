@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,8 +17,109 @@ namespace {
 
 thread_local int SerialDepth = 0;
 
-// Runs fn(begin, end) over the rows 0..n-1 in a few slices on worker threads (each slice
-// writes only its own rows); on the calling thread alone while a ScopedSerialScaling lives.
+// Worker threads started once and kept: a cover-sized picture takes less time to warp than
+// starting a thread for each slice of it took. One run at a time; the caller works on the
+// slices too and returns when all are done.
+class tRowWorkers
+{
+public:
+    explicit tRowWorkers(int workers)
+    {
+        for (int i = 0; i < workers; ++i)
+            threads_.emplace_back([this] { Work(); });
+    }
+    ~tRowWorkers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    tRowWorkers(const tRowWorkers&) = delete;
+    tRowWorkers& operator=(const tRowWorkers&) = delete;
+
+    // Runs job(0) .. job(slices - 1); false (nothing run) while another run is under way.
+    bool Run(int slices, const std::function<void(int)>& job)
+    {
+        std::unique_lock<std::mutex> run(running_, std::try_to_lock);
+        if (!run.owns_lock())
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &job;
+            slices_ = slices;
+            next_ = 0;
+            left_ = slices;
+            ++generation_;
+        }
+        wake_.notify_all();
+        Take();
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return left_ == 0; });
+        job_ = nullptr;
+        return true;
+    }
+
+private:
+    // Works on slices of the current run until none is left.
+    void Take()
+    {
+        for (;;) {
+            const std::function<void(int)>* job = nullptr;
+            int slice = 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!job_ || next_ >= slices_)
+                    return;
+                job = job_;
+                slice = next_++;
+            }
+            (*job)(slice);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (--left_ == 0)
+                done_.notify_all();
+        }
+    }
+
+    void Work()
+    {
+        quint64 seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_)
+                    return;
+                seen = generation_;
+            }
+            Take();
+        }
+    }
+
+    std::mutex running_; // held by the caller of a run
+    std::mutex mutex_;   // guards what follows
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int slices_ = 0, next_ = 0, left_ = 0;
+    quint64 generation_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+int SliceThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 8); }
+
+tRowWorkers& RowWorkers()
+{
+    static tRowWorkers workers(SliceThreads() - 1);
+    return workers;
+}
+
+// Runs fn(begin, end) over the rows 0..n-1 in a few slices on the kept worker threads (each
+// slice writes only its own rows); on the calling thread alone while a ScopedSerialScaling
+// lives, or while the workers are busy with another caller's picture.
 template <typename Fn>
 void ParallelRows(int n, Fn&& fn)
 {
@@ -23,22 +127,19 @@ void ParallelRows(int n, Fn&& fn)
         fn(0, n);
         return;
     }
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    const int slices = std::min(threads, std::max(1, n / 32));
+    const int slices = std::min(SliceThreads(), std::max(1, n / 32));
     if (slices <= 1) {
         fn(0, n);
         return;
     }
-    std::vector<std::thread> workers;
     const int step = (n + slices - 1) / slices;
-    for (int s = 1; s < slices; ++s) {
+    const std::function<void(int)> job = [&fn, n, step](int s) {
         const int b = s * step, e = std::min(n, b + step);
         if (b < e)
-            workers.emplace_back([&fn, b, e] { fn(b, e); });
-    }
-    fn(0, std::min(n, step));
-    for (std::thread& w : workers)
-        w.join();
+            fn(b, e);
+    };
+    if (!RowWorkers().Run(slices, job))
+        fn(0, n);
 }
 
 // ---- Lanczos-3 ---------------------------------------------------------------------------------
@@ -226,14 +327,20 @@ void ProjectImage(QImage& Dest, const QImage& Src, const RProjectiveCoordinates&
     // The picture resampled to the corners' bounds, its border made transparent.
     const QImage resized = LanczosResize(Src, R.width(), R.height());
     const int sw = resized.width(), sh = resized.height();
-    std::vector<v4f> src(std::size_t(sw) * std::size_t(sh));
-    for (int y = 0; y < sh; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(resized.constScanLine(y));
-        for (int x = 0; x < sw; ++x) {
-            const bool edge = x == 0 || y == 0 || x == sw - 1 || y == sh - 1;
-            src[std::size_t(y) * std::size_t(sw) + std::size_t(x)] = edge ? v4f{0, 0, 0, 0} : Unpack(line[x]);
+    // The unpacked picture's room is kept from one warp to the next on this thread (a box set
+    // of the wall is warped on every key that brings one in).
+    thread_local std::vector<v4f> kept;
+    std::vector<v4f>& src = kept;
+    src.resize(std::size_t(sw) * std::size_t(sh));
+    ParallelRows(sh, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(resized.constScanLine(y));
+            for (int x = 0; x < sw; ++x) {
+                const bool edge = x == 0 || y == 0 || x == sw - 1 || y == sh - 1;
+                src[std::size_t(y) * std::size_t(sw) + std::size_t(x)] = edge ? v4f{0, 0, 0, 0} : Unpack(line[x]);
+            }
         }
-    }
+    });
     QTransform forward;
     const QPolygonF rect({QPointF(0, 0), QPointF(sw, 0), QPointF(sw, sh), QPointF(0, sh)});
     if (!QTransform::quadToQuad(rect, quad, forward))

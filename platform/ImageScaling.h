@@ -19,8 +19,8 @@ void ProjectImage(QImage& Dest, const QImage& Src, const RProjectiveCoordinates&
 QImage LanczosResize(const QImage& Src, int w, int h);
 
 // While one lives, the routines above work on the calling thread alone: a caller that makes
-// many pictures one after another (the export engine) spares the start of the worker threads,
-// which costs more than it saves for pictures of cover size.
+// many pictures one after another (the export engine) spares handing the slices to the kept
+// worker threads and waiting for them.
 class ScopedSerialScaling
 {
 public:

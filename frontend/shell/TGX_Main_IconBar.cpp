@@ -443,14 +443,13 @@ void TForm1::UpdateRemote(bool ForceWhite, bool UpdateColor)
         }
         const bool settingsRow = Row >= RowSettings && Row <= RowSetScreenSaverInterval;
         if (!settingsRow && Row != RowExit && !MusicScreenSaverRunning) {
-            frame->BringToFront();
+            // Every key passes here: once they lie at the front in this order nothing moves.
+            QList<ui::TControl*> frontmost{frame};
             if (TGXMode == Music && Row >= RowTop && Row <= RowNowPlayingIcon)
-                c.Image_MusicMenu->BringToFront();
-            if (Row < RowSearch) {
-                c.ImageIconBar->BringToFront();
-                ImageModeBar->BringToFront();
-                c.PathLabel_MusicLibrary->BringToFront();
-            }
+                frontmost.append(c.Image_MusicMenu);
+            if (Row < RowSearch)
+                frontmost << c.ImageIconBar << ImageModeBar << c.PathLabel_MusicLibrary;
+            ui::TControl::BringToFrontInOrder(frontmost);
         }
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("UpdateRemote"), e);

@@ -112,11 +112,15 @@ void TForm1::TimerClockTimer(QObject* /*Sender*/)
             if (ui::TLabel* clock = MainBars.LabelClock)
                 clock->SetText(ClockText(LocaleTimeText(QTime::currentTime())));
         }
-        ui::TControl* search = SearchOverlay.LabelSearchStr;
+        ui::TLabel* search = SearchOverlay.LabelSearchStr;
         if (search && search->isVisible() && KeyClock() > LastNumPress.Num[10].Time + kTypeAheadWindowDays) {
-            for (int i = 9; i >= 0; --i) {
-                search->SetOpacity(i / 10.0);
-                Pump();
+            if (search->Text().isEmpty()) {
+                search->SetOpacity(0); // an empty text has nothing to fade out
+            } else {
+                for (int i = 9; i >= 0; --i) {
+                    search->SetOpacity(i / 10.0);
+                    Pump();
+                }
             }
             search->SetVisible(false);
         }

@@ -304,10 +304,12 @@ void tDetailsPanelScreen::ToggleDetails(bool Show)
         if (!Show) {
             d.ImageDetailsBackground->SetOpacity(0);
             d.ImageDetailsBlank->SetOpacity(0);
-            d.ImageDetailsBlank->SendToBack();
-            d.ImageDetailsBackground->SendToBack();
+            // Every key passes here: once the three lie at the back in this order nothing
+            // moves (a new depth would repaint everything in front of the background).
+            QList<ui::TControl*> backmost{d.ImageDetailsBlank, d.ImageDetailsBackground};
             if (Background_)
-                Background_->SendToBack();
+                backmost.append(Background_);
+            ui::TControl::SendToBackInOrder(backmost);
             return;
         }
         ui::TControl* saver = Layout_->FindControl(QStringLiteral("ImageScreenSaver1"));

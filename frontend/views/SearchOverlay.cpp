@@ -194,18 +194,29 @@ void tSearchOverlayScreen::ShowSearchStr()
         ui::TShadowEffect* shadow = Controls_.LabelSearchStr_Shadow;
         if (!label)
             return;
-        label->SetText(LastNumPress.SearchString);
+        const QString& text = LastNumPress.SearchString;
+        // Shown already with this text (every arrow key on the wall shows the empty text):
+        // nothing on screen changes, and the shadow is not drawn afresh.
+        if (label->Visible() && label->Text() == text && shadow->Enabled()) {
+            Pump();
+            return;
+        }
+        label->SetText(text);
         shadow->SetEnabled(false);
         if (!label->Visible()) {
             label->SetOpacity(0);
             label->SetVisible(true);
             label->BringToFront();
-            for (int i = 1; i <= 4; ++i) {
-                Pump();
-                label->SetOpacity(i * 0.25);
+            if (text.isEmpty()) {
+                label->SetOpacity(1); // an empty text has nothing to fade in
+            } else {
+                for (int i = 1; i <= 4; ++i) {
+                    Pump();
+                    label->SetOpacity(i * 0.25);
+                }
             }
         }
-        label->SetText(LastNumPress.SearchString);
+        label->SetText(text);
         shadow->SetEnabled(true);
         Pump();
     } catch (const std::exception& e) {

@@ -226,6 +226,54 @@ void TControl::SendToBack()
         setZValue(0);
 }
 
+namespace {
+
+// Whether Group (all siblings under one parent, none missing) lies at one end of the stacking
+// in the given order: with Front, in front of every other sibling with each control in front
+// of the one before it; else behind every other sibling with each control behind the one
+// before it. Only the order of the depths is seen: a new depth in the same order would only
+// repaint everything the group covers.
+bool StackedAtEnd(const QList<TControl*>& Group, bool Front)
+{
+    if (Group.isEmpty() || !Group.first())
+        return false;
+    const QGraphicsItem* parent = Group.first()->parentItem();
+    for (int i = 0; i < Group.size(); ++i) {
+        if (!Group[i] || Group[i]->parentItem() != parent)
+            return false;
+        if (i > 0 && !(Front ? Group[i]->zValue() > Group[i - 1]->zValue() : Group[i]->zValue() < Group[i - 1]->zValue()))
+            return false;
+    }
+    const qreal end = Group.first()->zValue();
+    for (QGraphicsItem* s : Siblings(Group.first())) {
+        if (std::find(Group.begin(), Group.end(), s) != Group.end())
+            continue;
+        if (!(Front ? s->zValue() < end : s->zValue() > end))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TControl::BringToFrontInOrder(const QList<TControl*>& Controls)
+{
+    if (StackedAtEnd(Controls, true))
+        return;
+    for (TControl* c : Controls)
+        if (c)
+            c->BringToFront();
+}
+
+void TControl::SendToBackInOrder(const QList<TControl*>& Controls)
+{
+    if (StackedAtEnd(Controls, false))
+        return;
+    for (TControl* c : Controls)
+        if (c)
+            c->SendToBack();
+}
+
 QObject* TControl::FindObject(const QString& name) const
 {
     if (objectName() == name)

@@ -104,6 +104,10 @@ public:
 
     void BringToFront();
     void SendToBack();
+    // BringToFront (SendToBack) on each control in turn; nothing moves when the controls lie
+    // at the front (back) in that order already, as the calls would leave them.
+    static void BringToFrontInOrder(const QList<TControl*>& Controls);
+    static void SendToBackInOrder(const QList<TControl*>& Controls);
 
     // Depth-first search below this control (this control included) for a control,
     // effect or animation of that name.

@@ -124,16 +124,34 @@ QRectF EffectRenderer::boundingRectFor(const QRectF& rect) const
     return rect.adjusted(-left, -top, right, bottom);
 }
 
-// Colours every pixel with c, keeping the source's alpha.
-static QImage Tinted(const QImage& src, const QColor& c)
+QImage TintImage(const QImage& src, const QColor& c)
 {
+    if (src.format() != QImage::Format_ARGB32_Premultiplied || src.devicePixelRatio() != 1) {
+        QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(src.devicePixelRatio());
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        p.drawImage(0, 0, src);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(out.rect(), c);
+        return out;
+    }
+    // What the painter makes of it, without the painter: the copy over transparency is the
+    // source itself, and a solid fill in the source-in mode is the premultiplied colour times
+    // each pixel's alpha, rounded as the painter rounds.
+    const quint32 colour = qPremultiply(c.rgba64()).toArgb32();
+    const quint64 spread = (quint64(colour) | (quint64(colour) << 24)) & 0x00ff00ff00ff00ffULL;
     QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
-    out.setDevicePixelRatio(src.devicePixelRatio());
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.drawImage(0, 0, src);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(out.rect(), c);
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* in = reinterpret_cast<const quint32*>(src.constScanLine(y));
+        auto* line = reinterpret_cast<quint32*>(out.scanLine(y));
+        for (int x = 0; x < src.width(); ++x) {
+            quint64 t = spread * (in[x] >> 24);
+            t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+            t &= 0x00ff00ff00ff00ffULL;
+            line[x] = quint32(t) | quint32(t >> 24);
+        }
+    }
     return out;
 }
 
@@ -189,7 +207,7 @@ void EffectRenderer::draw(QPainter* painter)
             } else {
                 continue;
             }
-            layer.Image = Tinted(src, color);
+            layer.Image = TintImage(src, color);
             BlurImage(layer.Image, e->Radius() * scale * dpr);
             layers_.append(layer);
         }

@@ -111,6 +111,10 @@ private:
     QImage blurred_;
 };
 
+// The picture in one colour: every pixel c, with the alpha of the pixel of src (what a
+// painter makes of src drawn over transparency and c filled over it in the source-in mode).
+QImage TintImage(const QImage& src, const QColor& c);
+
 // Blurs an ARGB32 (premultiplied) image in place with three box passes, which
 // approximate a Gaussian of about radius / 2 standard deviation.
 void BlurImage(QImage& image, qreal radius);

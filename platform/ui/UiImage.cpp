@@ -209,6 +209,13 @@ TImage::~TImage()
 
 void TImage::SetPicture(const TPicture& picture)
 {
+    // The same pixels again (a screen that sets its pictures on every key): the drawn copy
+    // stays good and nothing is repainted.
+    if (fileName_.isEmpty() && picture_.IsDecoded() && picture.IsDecoded() &&
+        picture_.Image().cacheKey() == picture.Image().cacheKey()) {
+        picture_ = picture;
+        return;
+    }
     ForgetDrawn(this);
     picture_ = picture;
     fileName_.clear();

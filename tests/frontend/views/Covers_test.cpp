@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,51 @@ TEST(Warp, CornersLandWhereTheProfileSays)
     for (const auto& s : samples) {
         const QRgb px = out.pixel(s.X, s.Y);
         EXPECT_LT(Distance(px, s.Cover ? 0xFFC00000 : 0xFF404040), 24) << s.X << "," << s.Y << " " << std::hex << px;
+    }
+}
+
+TEST(Warp, WarpsAtOnceFromSeveralThreadsMatchTheWarpOnOneThread)
+{
+    // pictures of several sizes, each with a different colour in every place
+    const auto pattern = [](int w, int h, int seed) {
+        QImage img(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.setPixel(x, y, qRgba((x * 7 + seed) % 256, (y * 5 + seed) % 256, (x + y + seed) % 256, 128 + (x + y) % 128));
+        return img;
+    };
+    RProjectiveCoordinates c;
+    c.X0 = 44, c.Y0 = 14, c.X1 = 266, c.Y1 = 2, c.X2 = 266, c.Y2 = 341, c.X3 = 44, c.Y3 = 329;
+    const QImage sources[] = {pattern(600, 900, 1), pattern(300, 450, 2), pattern(1000, 1400, 3), pattern(40, 60, 4)};
+    const auto warp = [&](const QImage& src) {
+        QImage dest = SolidImage(272, 343, 0xFF404040, QImage::Format_ARGB32);
+        ProjectImage(dest, src, c);
+        return dest;
+    };
+    QList<QImage> serial;
+    {
+        ScopedSerialScaling one;
+        for (const QImage& s : sources)
+            serial.append(warp(s));
+    }
+    // twice over in each of three threads and here, the kept workers shared between them
+    QList<QImage> got[4];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 2; ++round)
+                for (const QImage& s : sources)
+                    got[t].append(warp(s));
+        });
+    for (int round = 0; round < 2; ++round)
+        for (const QImage& s : sources)
+            got[3].append(warp(s));
+    for (std::thread& t : threads)
+        t.join();
+    for (const QList<QImage>& g : got) {
+        ASSERT_EQ(g.size(), 8);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_TRUE(g[i] == serial[i % 4]) << "picture " << i % 4;
     }
 }
 

@@ -580,6 +580,17 @@ TEST_F(FilterOverlaysForm, SearchClicksAndTheJumpEcho)
     EXPECT_EQ(echo->Text(), "ST");
     EXPECT_TRUE(form->SearchOverlay.LabelSearchStr_Shadow->Enabled());
     EXPECT_EQ(echo->TextSettings().Font.Size, 160);
+
+    // shown again with the same text it stays as it is; a longer text replaces it
+    form->ShowSearchStr();
+    EXPECT_TRUE(echo->Visible());
+    EXPECT_EQ(echo->Opacity(), 1);
+    EXPECT_EQ(echo->Text(), "ST");
+    LastNumPress.SearchString = "STA";
+    form->ShowSearchStr();
+    EXPECT_EQ(echo->Text(), "STA");
+    EXPECT_EQ(echo->Opacity(), 1);
+    EXPECT_TRUE(form->SearchOverlay.LabelSearchStr_Shadow->Enabled());
 }
 
 TEST_F(FilterOverlaysForm, SearchBandRaisesAFadedWall)

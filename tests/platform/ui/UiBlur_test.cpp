@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include "platform/ui/UiEffects.h"
 
+#include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 
 #include <algorithm>
@@ -88,3 +90,29 @@ TEST(Blur, EqualsThePlainBoxBlurWhereverThePaintedPixelsLie)
 }
 
 } // namespace
+
+TEST(Tint, EqualsWhatThePainterMakesOfIt)
+{
+    const auto throughThePainter = [](const QImage& src, const QColor& c) {
+        QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        p.drawImage(0, 0, src);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(out.rect(), c);
+        p.end();
+        return out;
+    };
+    // every alpha and colour (a text's antialiased edges), large enough for the painter to
+    // share the fill out among threads
+    QImage src(700, 300, QImage::Format_ARGB32);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            src.setPixel(x, y, qRgba((x * 13 + y) % 256, (y * 7) % 256, (x + 3 * y) % 256, (x + y * 11) % 256));
+    const QImage premultiplied = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const QColor& c : {QColor(Qt::black), QColor(0xFF, 0xD7, 0x00), QColor(Qt::white), QColor(12, 200, 90, 128),
+             QColor(255, 255, 255, 1), QColor::fromRgbF(0.3f, 0.6f, 0.9f)}) {
+        EXPECT_TRUE(ui::TintImage(premultiplied, c) == throughThePainter(premultiplied, c)) << c.name(QColor::HexArgb).toStdString();
+        EXPECT_TRUE(ui::TintImage(src, c) == throughThePainter(src, c)) << c.name(QColor::HexArgb).toStdString();
+    }
+}

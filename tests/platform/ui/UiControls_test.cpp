@@ -173,6 +173,52 @@ TEST(Controls, ZOrderDecidesWhichControlIsHitAndPainted)
     EXPECT_EQ(s.form.ControlAt(p), b);
 }
 
+TEST(Controls, StackingInOrderLeavesWhatTheCallsOneByOneLeaveAndThenMovesNothing)
+{
+    Screen s(1280, 1024);
+    QList<TControl*> made;
+    for (const char* n : {"A", "B", "C", "D", "E"})
+        made.append(Rect(s.layout, n, 10, 10, 100, 100));
+    TControl *a = made[0], *b = made[1], *c = made[2], *d = made[3], *e = made[4];
+    const auto names = [&] {
+        QStringList out;
+        for (TControl* x : s.layout->Controls())
+            out << x->Name();
+        return out.join(QLatin1Char(' '));
+    };
+
+    TControl::SendToBackInOrder({c, e});
+    EXPECT_EQ(names(), "E C A B D");
+    TControl::BringToFrontInOrder({a, d});
+    EXPECT_EQ(names(), "E C B A D");
+    const qreal za = a->zValue(), zc = c->zValue(), zd = d->zValue(), ze = e->zValue();
+    TControl::SendToBackInOrder({c, e});
+    TControl::BringToFrontInOrder({a, d});
+    EXPECT_EQ(names(), "E C B A D");
+    EXPECT_EQ(a->zValue(), za) << "in place already: nothing moves";
+    EXPECT_EQ(c->zValue(), zc);
+    EXPECT_EQ(d->zValue(), zd);
+    EXPECT_EQ(e->zValue(), ze);
+
+    // out of that order (or not all at that end) they are stacked again, as one call each would
+    TControl::BringToFrontInOrder({d, a});
+    EXPECT_EQ(names(), "E C B D A");
+    b->BringToFront();
+    TControl::BringToFrontInOrder({d, a});
+    EXPECT_EQ(names(), "E C B D A");
+    TControl::SendToBackInOrder({e, c});
+    EXPECT_EQ(names(), "C E B D A");
+
+    // controls under different parents are each moved on their own
+    auto* inner = Rect(s.layout, "Inner", 0, 0, 50, 50);
+    auto* child = Rect(inner, "Child", 0, 0, 10, 10);
+    auto* other = Rect(inner, "Other", 0, 0, 10, 10);
+    TControl::SendToBackInOrder({child, b});
+    EXPECT_EQ(inner->Controls().first(), child);
+    EXPECT_EQ(s.layout->Controls().first(), b);
+    EXPECT_EQ(inner->Controls().last(), other);
+}
+
 TEST(Controls, ClickRunsTheHandlerOfTheControlUnderTheMouse)
 {
     Screen s(1280, 1024);

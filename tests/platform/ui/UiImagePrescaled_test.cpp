@@ -242,3 +242,82 @@ TEST(ImagePrescaled, PicturesPassedFromCellToCellDrawAsFreshOnes)
     const tDiff d = Compare(passed, expected, 0);
     EXPECT_EQ(d.Off, 0) << "max " << d.Max;
 }
+
+namespace {
+
+class tCountingImage : public TImage
+{
+public:
+    using TImage::TImage;
+    int Paints = 0;
+
+protected:
+    void Paint(QPainter* painter) override
+    {
+        ++Paints;
+        TImage::Paint(painter);
+    }
+};
+
+} // namespace
+
+TEST(ImagePrescaled, TheSamePictureAgainIsNotRepaintedAndAChangedOneIsNeverStale)
+{
+    TForm form("SamePictureForm");
+    form.SetFill(Qt::black);
+    form.SetClientSize(400, 400);
+    form.SetRepaintChangedOnly(true);
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->FitToScreen(400, 400);
+    auto* cell = new tCountingImage(layout, "Cell");
+    cell->SetBounds(100, 100, 600, 600);
+    cell->SetWrapMode(TImageWrapMode::Stretch);
+    QImage picture = Pattern(300, 420, false);
+    cell->SetBitmap(picture);
+    form.show();
+    Settle();
+    const QImage first = OnScreen(form);
+    const QPoint centre = cell->mapRectToScene(cell->LocalRect()).center().toPoint();
+
+    // the same pixels set again (a copy of the picture, or the control's own): nothing to draw
+    const int paints = cell->Paints;
+    cell->SetBitmap(picture);
+    cell->SetBitmap(cell->Bitmap());
+    cell->SetPicture(TPicture(QImage(picture)));
+    Settle();
+    EXPECT_EQ(cell->Paints, paints);
+    form.viewport()->update();
+    Settle();
+    EXPECT_GT(cell->Paints, paints);
+    EXPECT_TRUE(OnScreen(form) == first);
+
+    // the caller's picture changed in place and set again: drawn anew
+    picture.fill(Qt::blue);
+    cell->SetBitmap(picture);
+    Settle();
+    QRgb p = OnScreen(form).pixel(centre);
+    EXPECT_EQ(qBlue(p), 255);
+    EXPECT_EQ(qRed(p), 0);
+
+    // another picture, then the first one back
+    QImage red(300, 420, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    cell->SetBitmap(red);
+    Settle();
+    p = OnScreen(form).pixel(centre);
+    EXPECT_EQ(qRed(p), 255);
+    EXPECT_EQ(qBlue(p), 0);
+    cell->SetBitmap(picture);
+    Settle();
+    p = OnScreen(form).pixel(centre);
+    EXPECT_EQ(qBlue(p), 255);
+    EXPECT_EQ(qRed(p), 0);
+
+    // a cleared control and the empty picture set again stay empty
+    cell->SetBitmap(QImage());
+    Settle();
+    cell->SetBitmap(QImage());
+    Settle();
+    p = OnScreen(form).pixel(centre);
+    EXPECT_EQ(qRed(p) + qGreen(p) + qBlue(p), 0);
+}
