@@ -728,7 +728,11 @@ QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& t
         QMutexLocker lock(&CriticalSection_MapFiles);
         for (tDirectories& slot : DirArray) {
             slotSizes.append(slot.size());
-            Directories.append(std::move(slot));
+            // The first folder's records are taken over whole, not moved record by record.
+            if (Directories.isEmpty())
+                Directories = std::move(slot);
+            else
+                Directories.append(std::move(slot));
         }
         DirArray.clear(); // merged: the slots would only hold the scan's memory at rest
     }
@@ -923,7 +927,8 @@ bool ForgetImportedFlagFiles(tDirectories& snapshot, const tDirectories& importe
     // Only the few folders the snapshot knows with a flag file are looked for among the
     // imported ones.
     QSet<QString> flagged, imported;
-    for (const tDirectoryRec& r : snapshot)
+    // Read without a copy of its own: the snapshot may still share its records.
+    for (const tDirectoryRec& r : std::as_const(snapshot))
         if (r.TGXWatched || r.TGXNotWatched) flagged.insert(r.Directory);
     if (flagged.isEmpty()) return false;
     for (const tDirectoryRec& d : importedTitles)
