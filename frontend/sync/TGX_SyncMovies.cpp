@@ -531,19 +531,25 @@ void KeepRecordsOfOfflineFolders(tDirectories& old, const QList<bool>& offline)
 bool ForgetDeletedFlagFiles(tDirectories& snapshot, const QSet<QString>& folders)
 {
     bool changed = false;
-    for (tDirectoryRec& r : snapshot) {
+    // Read without a copy of its own (the snapshot may still share its records); only a
+    // record that changes is written.
+    for (qsizetype i = 0; i < snapshot.size(); ++i) {
+        const tDirectoryRec& r = std::as_const(snapshot)[i];
         if ((!r.TGXWatched && !r.TGXNotWatched) || !folders.contains(r.Directory)) continue;
         const QString dir = MMXML::ExcludeTrailingBackslash(r.Directory) + '\\';
-        if (r.TGXWatched && !MMXML::LibraryFileExists(dir + QStringLiteral("TGX_Watched.txt"))) {
-            r.TGXWatched = false;
-            r.TGXWatchedFileDate = 0;
-            changed = true;
+        const bool watchedGone = r.TGXWatched && !MMXML::LibraryFileExists(dir + QStringLiteral("TGX_Watched.txt"));
+        const bool notWatchedGone = r.TGXNotWatched && !MMXML::LibraryFileExists(dir + QStringLiteral("TGX_NotWatched.txt"));
+        if (!watchedGone && !notWatchedGone) continue;
+        tDirectoryRec& w = snapshot[i];
+        if (watchedGone) {
+            w.TGXWatched = false;
+            w.TGXWatchedFileDate = 0;
         }
-        if (r.TGXNotWatched && !MMXML::LibraryFileExists(dir + QStringLiteral("TGX_NotWatched.txt"))) {
-            r.TGXNotWatched = false;
-            r.TGXNotWatchedFileDate = 0;
-            changed = true;
+        if (notWatchedGone) {
+            w.TGXNotWatched = false;
+            w.TGXNotWatchedFileDate = 0;
         }
+        changed = true;
     }
     return changed;
 }
