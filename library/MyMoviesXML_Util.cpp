@@ -2,6 +2,7 @@
 
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/PathMap.h"
+#include "library/TGX_FolderScan_List.h"
 #include "shared/TGX_Logging.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace MMXML {
@@ -173,22 +173,18 @@ tProbe StatPath(const QString& path)
 QString OnlyEntryNamedAlike(const QString& folder, const QString& name, bool* several)
 {
     *several = false;
-    DIR* d = opendir(QFile::encodeName(folder).constData());
-    if (!d) return {};
     QString found;
-    while (const struct dirent* de = readdir(d)) {
-        const char* raw = de->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
+    ForEachFolderEntry(QFile::encodeName(folder).constData(), [&](int, const char* raw, unsigned char) {
+        if (*several) return;
         const QString entry = QFile::decodeName(raw);
-        if (entry.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (entry.compare(name, Qt::CaseInsensitive) != 0) return;
         if (!found.isEmpty()) {
             *several = true;
             found.clear();
-            break;
+            return;
         }
         found = entry;
-    }
-    closedir(d);
+    });
     return found;
 }
 
@@ -199,8 +195,8 @@ QString OnlyEntryNamedAlike(const QString& folder, const QString& name, bool* se
 bool ExistsBelowDirectly(const QString& base, const QString& sub, const QString& file, bool& known)
 {
     known = false;
-    struct stat st;
-    if (stat(QFile::encodeName(base).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    // A folder that is not there under its own name has no sub-folder there either: the
+    // sub-folder's look-up answers for both.
     const QString folder = base + (base.endsWith('/') ? QString() : QStringLiteral("/")) + sub;
     if (StatPath(folder) == tProbe::Missing) return false;
     known = true;

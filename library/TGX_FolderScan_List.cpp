@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -90,56 +91,67 @@ TDateTime tListedEntry::date() const
     return FromStat(st);
 }
 
+bool ForEachFolderEntry(const char* localDir, const std::function<void(int dirFd, const char* name, unsigned char type)>& onEntry)
+{
+    const int fd = open(localDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // The entries come straight from the system into a buffer on the stack: a directory
+    // stream would take its buffer from the heap and ask for the folder's flags and size
+    // first, three more questions per folder for a scan that lists every folder.
+    alignas(struct dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t n = getdents64(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // the end, or a folder that cannot be read on: what was listed stays
+        for (ssize_t at = 0; at < n;) {
+            const auto* de = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += de->d_reclen;
+            const char* raw = de->d_name;
+            if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
+            onEntry(fd, raw, de->d_type);
+        }
+    }
+    close(fd);
+    return true;
+}
+
 bool ListFolder(const QString& localDir, const std::function<void(const tListedEntry&)>& onEntry)
 {
-    const QByteArray path = QFile::encodeName(localDir);
-    const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    DIR* d = fdopendir(fd);
-    if (!d) {
-        close(fd);
-        return false;
-    }
     tListedEntry e;
-    e.DirFd = fd;
-    while (struct dirent* de = readdir(d)) {
-        const char* raw = de->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
+    return ForEachFolderEntry(QFile::encodeName(localDir).constData(), [&](int fd, const char* raw, unsigned char type) {
         bool isDir = false;
-        unsigned char type = de->d_type;
         if (type == DT_UNKNOWN || type == DT_LNK) {
             struct stat st;
-            if (fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0) continue; // vanished
+            if (fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0) return; // vanished
             if (S_ISLNK(st.st_mode)) {
                 // A link to a file counts as that file; a link to a folder is not followed.
-                if (fstatat(fd, raw, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+                if (fstatat(fd, raw, &st, 0) != 0 || !S_ISREG(st.st_mode)) return;
                 type = DT_REG;
             } else if (S_ISDIR(st.st_mode)) {
                 type = DT_DIR;
             } else if (S_ISREG(st.st_mode)) {
                 type = DT_REG;
             } else {
-                continue;
+                return;
             }
         }
         if (type == DT_DIR)
             isDir = true;
         else if (type != DT_REG)
-            continue; // devices, pipes, sockets
+            return; // devices, pipes, sockets
         qsizetype length = 0;
         if (PlainAscii(raw, length)) {
-            if (std::memchr(raw, '\\', std::size_t(length))) continue;
+            if (std::memchr(raw, '\\', std::size_t(length))) return;
             e.Name = QString::fromLatin1(raw, length);
         } else {
             const QByteArray bytes(raw);
             const QString name = QFile::decodeName(bytes);
-            if (name.contains(QChar('\\')) || QFile::encodeName(name) != bytes) continue;
+            if (name.contains(QChar('\\')) || QFile::encodeName(name) != bytes) return;
             e.Name = name;
         }
         e.IsDir = isDir;
+        e.DirFd = fd;
         e.Raw = raw;
         onEntry(e);
-    }
-    closedir(d); // closes fd
-    return true;
+    });
 }

@@ -23,6 +23,12 @@ struct tListedEntry
 // ask the zone's rules (the run-time library serializes those questions behind one lock).
 TDateTime FileTimeToDelphi(qint64 ms);
 
+// Calls onEntry for every entry of the folder localDir (a path in the system's encoding)
+// except "." and "..", with the open folder, the entry's name and its type as the folder
+// lists it (DT_DIR, DT_REG, ...; DT_UNKNOWN when the file system does not say), in the order
+// the file system returns them. Returns false when the folder cannot be listed.
+bool ForEachFolderEntry(const char* localDir, const std::function<void(int dirFd, const char* name, unsigned char type)>& onEntry);
+
 // Calls onEntry for every entry of localDir except "." and "..", and except names that
 // cannot be written as a path of the library ("\" in the name, invalid encoding).
 // Returns false when the folder cannot be listed (missing, no access, not a folder).

@@ -200,11 +200,19 @@ void SortMovieDB(tMovieDB& db)
     // Episodes of season titles under their series parent.
     GatherSeries(db);
     // Seasons and episodes by number; collection marks cleared.
+    // Lists already in order are left alone: they keep sharing their records (a sort would
+    // take a copy of its own of every list it touches).
+    const auto bySeason = [](const tSeason& a, const tSeason& b) { return a.SeaNum < b.SeaNum; };
+    const auto byEpisode = [](const tEpisode& a, const tEpisode& b) { return a.EpiNum < b.EpiNum; };
     for (auto& t : db.Title) {
-        std::stable_sort(t.Season.begin(), t.Season.end(), [](const tSeason& a, const tSeason& b) { return a.SeaNum < b.SeaNum; });
+        if (!std::is_sorted(t.Season.cbegin(), t.Season.cend(), bySeason)) std::stable_sort(t.Season.begin(), t.Season.end(), bySeason);
         t.MovieColChild = false;
-        for (auto& s : t.Season)
-            std::stable_sort(s.Episodes.begin(), s.Episodes.end(), [](const tEpisode& a, const tEpisode& b) { return a.EpiNum < b.EpiNum; });
+        for (qsizetype i = 0; i < t.Season.size(); ++i) {
+            const QList<tEpisode>& episodes = std::as_const(t.Season)[i].Episodes;
+            if (std::is_sorted(episodes.cbegin(), episodes.cend(), byEpisode)) continue;
+            QList<tEpisode>& own = t.Season[i].Episodes;
+            std::stable_sort(own.begin(), own.end(), byEpisode);
+        }
     }
     // Collections linked to the titles they contain.
     LinkCollections(db);

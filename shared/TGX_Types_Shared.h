@@ -199,12 +199,14 @@ struct tActor
     QString Role;
     QString ID;
 };
+Q_DECLARE_TYPEINFO(tActor, Q_RELOCATABLE_TYPE);
 
 struct tCrewMember
 {
     QString Name;
     QString ID;
 };
+Q_DECLARE_TYPEINFO(tCrewMember, Q_RELOCATABLE_TYPE);
 
 struct tCrew
 {
@@ -247,6 +249,7 @@ struct tEpisode
     QString ImgEpisode;
     tCastCrew CastCrew;
 };
+Q_DECLARE_TYPEINFO(tEpisode, Q_RELOCATABLE_TYPE);
 
 struct tDiscInfo
 {
@@ -261,6 +264,7 @@ struct tDiscInfo
     QString ChangerSlot;
     QList<tEpisode> Episodes;
 };
+Q_DECLARE_TYPEINFO(tDiscInfo, Q_RELOCATABLE_TYPE);
 
 struct tSeason
 {
@@ -269,6 +273,7 @@ struct tSeason
     QString ImgPoster;
     QString ImgBanner;
 };
+Q_DECLARE_TYPEINFO(tSeason, Q_RELOCATABLE_TYPE);
 
 struct tSeries
 {
@@ -382,6 +387,7 @@ struct tTitle
     TDateTime LastChanged = 0;
     bool Sync = false;
 };
+Q_DECLARE_TYPEINFO(tTitle, Q_RELOCATABLE_TYPE);
 
 // ---------------------------------------------------------------------------------------
 // User database (current layout: version 8)
@@ -634,6 +640,7 @@ struct tDirDiscInfo
     TDateTime EpNotWatchedFileDate = 0;
     bool Found = false;
 };
+Q_DECLARE_TYPEINFO(tDirDiscInfo, Q_RELOCATABLE_TYPE);
 
 struct tDirectoryRec
 {
@@ -652,6 +659,7 @@ struct tDirectoryRec
     QStringList Artwork;
     bool GroupDir = false;
 };
+Q_DECLARE_TYPEINFO(tDirectoryRec, Q_RELOCATABLE_TYPE);
 using tDirectories = QList<tDirectoryRec>;
 
 struct tMusicFileRec

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 // ---------------------------------------------------------------------------------------
@@ -556,34 +555,39 @@ void tXMLTree::CopyFrom(const QDomDocument& doc)
 
 namespace {
 
-// The bytes of a plain file in one open, one size look-up and one read (QFile asks the file
-// system several times more per file, which a many-document import pays thousands of times).
-// Empty when anything is unusual (not there, not a plain file, a read error, a file that
-// grew while read): QFile then reads it and words the error.
+// The bytes of a file in one open and as few reads as its length needs, through a buffer the
+// thread keeps (QFile asks the file system several times more per file, and a look-up of the
+// size first would be one more question per document, which a many-document import pays
+// thousands of times). Empty when anything is unusual (not there, not readable as a file, a
+// read error, a file too long for the buffer's limit): QFile then reads it and words the error.
 std::optional<QByteArray> ReadPlainFile(const QString& fileName)
 {
+    constexpr qsizetype kFirst = qsizetype(64) << 10;
+    constexpr qsizetype kLimit = qsizetype(64) << 20;
+    thread_local QByteArray buffer;
     const QByteArray path = QFile::encodeName(fileName);
     const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
+    if (buffer.size() < kFirst) buffer.resize(kFirst);
     std::optional<QByteArray> out;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size < (qint64(1) << 30)) {
-        QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized); // one byte more shows the end
-        qsizetype got = 0;
-        for (;;) {
-            const ssize_t n = read(fd, data.data() + got, std::size_t(data.size() - got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) break;
-            if (n == 0) {
-                data.truncate(got);
-                out = std::move(data);
-                break;
-            }
-            got += n;
-            if (got == data.size()) break; // longer than its size said: QFile reads it
+    qsizetype got = 0;
+    for (;;) {
+        if (got == buffer.size()) {
+            if (buffer.size() >= kLimit) break; // longer than any document: QFile reads it
+            buffer.resize(buffer.size() * 2);
         }
+        const ssize_t n = read(fd, buffer.data() + got, std::size_t(buffer.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break; // a folder, or a read error
+        if (n == 0) {
+            out = QByteArray(buffer.constData(), got);
+            break;
+        }
+        got += n;
     }
     close(fd);
+    // A long document does not keep its room on the thread.
+    if (buffer.size() > kFirst) buffer = QByteArray();
     return out;
 }
 

@@ -531,19 +531,25 @@ void KeepRecordsOfOfflineFolders(tDirectories& old, const QList<bool>& offline)
 bool ForgetDeletedFlagFiles(tDirectories& snapshot, const QSet<QString>& folders)
 {
     bool changed = false;
-    for (tDirectoryRec& r : snapshot) {
+    // Read without a copy of its own (the snapshot may still share its records); only a
+    // record that changes is written.
+    for (qsizetype i = 0; i < snapshot.size(); ++i) {
+        const tDirectoryRec& r = std::as_const(snapshot)[i];
         if ((!r.TGXWatched && !r.TGXNotWatched) || !folders.contains(r.Directory)) continue;
         const QString dir = MMXML::ExcludeTrailingBackslash(r.Directory) + '\\';
-        if (r.TGXWatched && !MMXML::LibraryFileExists(dir + QStringLiteral("TGX_Watched.txt"))) {
-            r.TGXWatched = false;
-            r.TGXWatchedFileDate = 0;
-            changed = true;
+        const bool watchedGone = r.TGXWatched && !MMXML::LibraryFileExists(dir + QStringLiteral("TGX_Watched.txt"));
+        const bool notWatchedGone = r.TGXNotWatched && !MMXML::LibraryFileExists(dir + QStringLiteral("TGX_NotWatched.txt"));
+        if (!watchedGone && !notWatchedGone) continue;
+        tDirectoryRec& w = snapshot[i];
+        if (watchedGone) {
+            w.TGXWatched = false;
+            w.TGXWatchedFileDate = 0;
         }
-        if (r.TGXNotWatched && !MMXML::LibraryFileExists(dir + QStringLiteral("TGX_NotWatched.txt"))) {
-            r.TGXNotWatched = false;
-            r.TGXNotWatchedFileDate = 0;
-            changed = true;
+        if (notWatchedGone) {
+            w.TGXNotWatched = false;
+            w.TGXNotWatchedFileDate = 0;
         }
+        changed = true;
     }
     return changed;
 }
@@ -728,7 +734,11 @@ QList<qsizetype> ScanLibraryFolders(tMovieSyncHost& host, const tTranslations& t
         QMutexLocker lock(&CriticalSection_MapFiles);
         for (tDirectories& slot : DirArray) {
             slotSizes.append(slot.size());
-            Directories.append(std::move(slot));
+            // The first folder's records are taken over whole, not moved record by record.
+            if (Directories.isEmpty())
+                Directories = std::move(slot);
+            else
+                Directories.append(std::move(slot));
         }
         DirArray.clear(); // merged: the slots would only hold the scan's memory at rest
     }
@@ -923,7 +933,8 @@ bool ForgetImportedFlagFiles(tDirectories& snapshot, const tDirectories& importe
     // Only the few folders the snapshot knows with a flag file are looked for among the
     // imported ones.
     QSet<QString> flagged, imported;
-    for (const tDirectoryRec& r : snapshot)
+    // Read without a copy of its own: the snapshot may still share its records.
+    for (const tDirectoryRec& r : std::as_const(snapshot))
         if (r.TGXWatched || r.TGXNotWatched) flagged.insert(r.Directory);
     if (flagged.isEmpty()) return false;
     for (const tDirectoryRec& d : importedTitles)

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -103,6 +104,16 @@ QImage TakeSpare(qint64 from, QSize size)
     return {};
 }
 
+// The copy of picture From at Size that another control drew (the splash and the main screen
+// show the same background at the same size), shared instead of scaled again; null when none.
+QImage DrawnElsewhere(qint64 from, QSize size)
+{
+    for (const tDrawnCopy& c : std::as_const(DrawnCopies()))
+        if (c.from == from && c.image.size() == size)
+            return c.image;
+    return {};
+}
+
 void ForgetDrawn(const TImage* image)
 {
     const auto it = DrawnCopies().constFind(image);
@@ -110,6 +121,24 @@ void ForgetDrawn(const TImage* image)
         return;
     KeepSpare(it->from, it->image);
     DrawnCopies().erase(it);
+}
+
+// A picture with an alpha channel whose pixels are all opaque reads the same in the
+// premultiplied format, bit for bit: it is marked so, without a copy. Scaling it then needs
+// no converted copy of the whole picture first (the scaling works premultiplied), and
+// drawing it needs no conversion either.
+void AsPremultipliedWhenOpaque(QImage& img)
+{
+    if (img.format() != QImage::Format_ARGB32)
+        return;
+    const int w = img.width();
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(line[x]) != 255)
+                return;
+    }
+    img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // Whole device pixels of a rectangle: its size rounded on its own, so a picture that moves
@@ -149,6 +178,8 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
         if (copy.from != 0)
             KeepSpare(copy.from, copy.image);
         QImage drawn = TakeSpare(from, size);
+        if (drawn.isNull())
+            drawn = DrawnElsewhere(from, size);
         if (drawn.isNull()) {
             drawn = size == bitmap.size() ? bitmap : bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             const QImage::Format fast = drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
@@ -182,6 +213,7 @@ QImage ReadPictureFile(const QString& path)
             return f.image;
     // Fan art, person photos and slideshow thumbnails come from outside: one size rule.
     QImage img = DecodeOutsidePicture(path);
+    AsPremultipliedWhenOpaque(img);
     if (!img.isNull() && info.exists())
         LoadedFiles().append({path, info.lastModified(), info.size(), img});
     return img;

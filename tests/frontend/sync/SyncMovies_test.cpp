@@ -775,6 +775,46 @@ TEST(SyncPieces, SnapshotComparisonLeavesTheSharedScanAsScanned)
     OldDirs.clear();
 }
 
+// Flag files that are gone are cleared from the records of the folders asked about, and only
+// from those; a copy of the snapshot taken before keeps its records as they were.
+TEST(SyncPieces, FlagFilesGoneAreClearedOnlyWhereTheyWere)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    PathMap::instance().clear();
+    PathMap::instance().add(QStringLiteral("M:\\"), tmp.path());
+    for (const char* f : {"Kept", "Gone", "NotGone", "Other", "Both"})
+        ASSERT_TRUE(QDir(tmp.path()).mkpath(QString::fromLatin1(f)));
+    for (const char* f : {"Kept/TGX_Watched.txt", "Both/TGX_NotWatched.txt"}) {
+        QFile flag(tmp.path() + '/' + QString::fromLatin1(f));
+        ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    }
+    auto rec = [](const QString& dir, bool watched, bool notWatched) {
+        tDirectoryRec r = Rec(dir, 1, {});
+        r.TGXWatched = watched;
+        r.TGXWatchedFileDate = watched ? 7 : 0;
+        r.TGXNotWatched = notWatched;
+        r.TGXNotWatchedFileDate = notWatched ? 8 : 0;
+        return r;
+    };
+    tDirectories snapshot = {rec("M:\\Kept", true, false), rec("M:\\Gone", true, false), rec("M:\\NotGone", false, true),
+        rec("M:\\Other", true, true), rec("M:\\Both", true, true)};
+    const tDirectories before = snapshot;
+    const QSet<QString> asked = {"M:\\Kept", "M:\\Gone", "M:\\NotGone", "M:\\Both"};
+    EXPECT_TRUE(ForgetDeletedFlagFiles(snapshot, asked));
+    const auto flags = [](const tDirectories& list) {
+        QStringList out;
+        for (const tDirectoryRec& r : list)
+            out << QStringLiteral("%1:%2/%3,%4/%5").arg(r.Directory).arg(r.TGXWatched).arg(r.TGXWatchedFileDate).arg(r.TGXNotWatched).arg(r.TGXNotWatchedFileDate);
+        return out.join(' ');
+    };
+    EXPECT_EQ(flags(snapshot).toStdString(), "M:\\Kept:1/7,0/0 M:\\Gone:0/0,0/0 M:\\NotGone:0/0,0/0 M:\\Other:1/7,1/8 M:\\Both:0/0,1/8");
+    EXPECT_EQ(flags(before).toStdString(), "M:\\Kept:1/7,0/0 M:\\Gone:1/7,0/0 M:\\NotGone:0/0,1/8 M:\\Other:1/7,1/8 M:\\Both:1/7,1/8");
+    // nothing left to clear
+    EXPECT_FALSE(ForgetDeletedFlagFiles(snapshot, asked));
+    PathMap::instance().clear();
+}
+
 // Duplicate folders on either side, case, exact dates and duplicate discs: which records
 // meet, what is left on both sides and the debug lines, in order.
 TEST(SyncPieces, SnapshotComparisonEdgeCases)

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
 
 using namespace ui;
 
@@ -320,4 +321,62 @@ TEST(ImagePrescaled, TheSamePictureAgainIsNotRepaintedAndAChangedOneIsNeverStale
     Settle();
     p = OnScreen(form).pixel(centre);
     EXPECT_EQ(qRed(p) + qGreen(p) + qBlue(p), 0);
+}
+
+// Pictures read from files keep their pixels as the file holds them, an opaque picture with an
+// alpha channel and a translucent one alike; two controls that show one file at one size draw
+// it as one control alone would.
+TEST(ImagePrescaled, PicturesFromFilesKeepTheirPixels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString opaqueFile = dir.filePath(QStringLiteral("opaque.png"));
+    const QString translucentFile = dir.filePath(QStringLiteral("translucent.png"));
+    QImage opaque = Pattern(900, 500, true);
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x)
+            opaque.setPixel(x, y, opaque.pixel(x, y) | 0xff000000u);
+    ASSERT_TRUE(opaque.save(opaqueFile));
+    ASSERT_TRUE(Pattern(600, 400, true).save(translucentFile));
+
+    TForm form("FilesForm");
+    form.SetFill(Qt::black);
+    form.SetClientSize(800, 800);
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->FitToScreen(800, 800);
+    const QRectF places[] = {{40, 40, 600, 400}, {700, 40, 600, 400}, {40, 600, 500, 300}};
+    const QString files[] = {opaqueFile, opaqueFile, translucentFile};
+    QList<TImage*> images;
+    for (int i = 0; i < 3; ++i) {
+        auto* img = new TImage(layout, QStringLiteral("Picture_%1").arg(i));
+        img->SetBounds(places[i].x(), places[i].y(), places[i].width(), places[i].height());
+        img->SetWrapMode(TImageWrapMode::Stretch);
+        ASSERT_TRUE(img->LoadFromFile(files[i]));
+        images.append(img);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QImage read(files[i]);
+        const QImage& held = images[i]->Bitmap();
+        ASSERT_EQ(held.size(), read.size());
+        EXPECT_EQ(held.hasAlphaChannel(), read.hasAlphaChannel());
+        int differing = 0;
+        for (int y = 0; y < read.height(); ++y)
+            for (int x = 0; x < read.width(); ++x)
+                if (held.pixel(x, y) != read.pixel(x, y))
+                    ++differing;
+        EXPECT_EQ(differing, 0) << "picture " << i;
+    }
+
+    form.show();
+    Settle();
+    form.viewport()->update();
+    Settle();
+    const QImage shown = OnScreen(form);
+    const tDiff d = Compare(shown, ThroughThePainter(form, images), 64);
+    EXPECT_LT(d.Off, shown.width() * shown.height() / 200) << "max " << d.Max;
+    // the two controls of one file at one size show the same pixels
+    const QRect first = images[0]->mapRectToScene(images[0]->LocalRect()).toAlignedRect();
+    const QRect second = images[1]->mapRectToScene(images[1]->LocalRect()).toAlignedRect();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(shown.copy(first.adjusted(1, 1, -1, -1)), shown.copy(second.adjusted(1, 1, -1, -1)));
 }
