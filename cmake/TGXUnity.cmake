@@ -19,51 +19,8 @@
 option(TGX_UNITY_BUILD "Build the libraries' sources in unity batches" ON)
 set(TGX_UNITY_BATCH 8)
 set(TGX_UNITY_ALONE
-  frontend/shell/TGX_DisplayScaling.cpp
-  frontend/shell/TGX_Main_Create.cpp
-  frontend/shell/TGX_Main_DiscDrive.cpp
-  frontend/shell/TGX_Main_Form.cpp
-  frontend/shell/TGX_Main_IconBar.cpp
-  frontend/shell/TGX_Main_Keys.cpp
-  frontend/shell/TGX_Main_Navigation.cpp
-  frontend/shell/TGX_Main_Pointer.cpp
-  frontend/shell/TGX_Main_Settings.cpp
-  frontend/shell/TGX_Main_Show.cpp
-  frontend/shell/TGX_Main_Timers.cpp
-  frontend/shell/TGX_Main_WndProc.cpp
-  frontend/shell/TGX_Program.cpp
-  frontend/shell/TGX_ScreenList.cpp
-  frontend/shell/TGX_SettingsNav.cpp
-  frontend/views/AlbumCarousel.cpp
-  frontend/views/CheckListOverlay.cpp
   frontend/views/CoverWall.cpp
   frontend/views/DetailsPanel.cpp
-  frontend/views/EvtHan_MiCasaVerde.cpp
-  frontend/views/EvtHan_WOL.cpp
-  frontend/views/FanArtScreen.cpp
-  frontend/views/FanArtScreenSaver.cpp
-  frontend/views/MediaTypeOverlay.cpp
-  frontend/views/MusicAlbumScreen.cpp
-  frontend/views/MusicListsScreen.cpp
-  frontend/views/MusicMenu.cpp
-  frontend/views/MusicScreenSaver.cpp
-  frontend/views/NowPlayingControls.cpp
-  frontend/views/NowPlayingScreen.cpp
-  frontend/views/RemoteMapperEditing.cpp
-  frontend/views/RemoteMapperEditors.cpp
-  frontend/views/SearchOverlay.cpp
-  frontend/views/SelectDiscPicker.cpp
-  frontend/views/SeriesScreen.cpp
-  frontend/views/SettingsOverlay.cpp
-  frontend/views/SlideshowChooser.cpp
-  frontend/views/SongListScreen.cpp
-  frontend/views/StartupNotices.cpp
-  frontend/views/TGX_ScreenSaverLogic.cpp
-  frontend/views/TGX_TitleList.cpp
-  frontend/views/TGX_WatchedToggles.cpp
-  frontend/views/TitleListScreen.cpp
-  frontend/views/UpgradeAlert.cpp
-  frontend/views/UserPicker.cpp
   platform/SystemEvents_Linux.cpp
   platform/ui/UiDefaultCoverProfile.cpp
   platform/ui/UiDefaultSkin.cpp

@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <cmath>
 
-static constexpr double kDesignWidth = 1920;
-static constexpr double kDesignHeight = 1080;
+static constexpr double kScalingDesignWidth = 1920;
+static constexpr double kScalingDesignHeight = 1080;
 static constexpr double kAspect235 = 2.35;
 
 bool IsSupportedScaleFactor(double factor)
@@ -43,8 +43,8 @@ tScalingResult ComputeScaling(const ui::TScreenMetrics& screen, bool force235)
 
     const double w = screen.Width, h = screen.Height;
     // The factors are kept as Single; the offsets come from the exact ratios.
-    const double xs = w / kDesignWidth;
-    const double ys = force235 ? (w / kAspect235) / kDesignHeight : h / kDesignHeight;
+    const double xs = w / kScalingDesignWidth;
+    const double ys = force235 ? (w / kAspect235) / kScalingDesignHeight : h / kScalingDesignHeight;
     r.XScale = float(xs);
     r.YScale = float(ys);
     r.DebugLines << QStringLiteral("  * Resolution = ") + F(w) + QStringLiteral("x") + F(h);
@@ -52,11 +52,11 @@ tScalingResult ComputeScaling(const ui::TScreenMetrics& screen, bool force235)
     if (r.YScale >= r.XScale) {
         r.LayoutScale = r.XScale;
         r.LayoutLeft = 0;
-        r.LayoutTop = r.YScale != r.XScale ? float((kDesignHeight * ys - kDesignHeight * xs) / 2) : 0.0f;
+        r.LayoutTop = r.YScale != r.XScale ? float((kScalingDesignHeight * ys - kScalingDesignHeight * xs) / 2) : 0.0f;
         r.DebugLines << QStringLiteral("  * YPos = ") + F(r.LayoutTop) + QStringLiteral(", XPos = ") + F(r.LayoutLeft);
     } else {
         r.LayoutScale = r.YScale;
-        r.LayoutLeft = float((kDesignWidth * xs - kDesignWidth * ys) / 2);
+        r.LayoutLeft = float((kScalingDesignWidth * xs - kScalingDesignWidth * ys) / 2);
         r.LayoutTop = force235 ? float((h - w / kAspect235) / 2) : 0.0f;
         r.DebugLines << QStringLiteral("  * XPos = ") + F(r.LayoutLeft) + QStringLiteral(", YPos = ") + F(r.LayoutTop);
     }

@@ -609,3 +609,13 @@ struct tMediaPlayerTiming
 tMediaPlayerTiming MediaPlayerTiming(double screenHeight);
 // The default sort setting of a media type.
 int DefaultSortOf(const tSettings& S, int mediaType);
+// "True" or "False", as the start-up debug lines write a flag.
+QString TrueFalseText(bool b);
+// The audio service's channel states (AudioChannelState) the form tells apart.
+inline constexpr int kAudioChannelPlaying = 1, kAudioChannelPaused = 3;
+// The pointer filter on the form's view (TGX_Main_Pointer): installed by the wiring, taken
+// off before the form goes.
+void InstallPointerFilter(TForm1* form);
+void RemovePointerFilter(TForm1* form);
+// The desktop's display, focus and system-bus events, routed to the form (TGX_Main_WndProc).
+void ConnectDesktopEvents(TForm1* form);

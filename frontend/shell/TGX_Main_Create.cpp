@@ -32,11 +32,6 @@
 
 namespace {
 
-QString BoolText(bool b)
-{
-    return b ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 // The outside person-data exporter: started only when an executable of that name stands in
 // the program folder.
 QString PersonDataExporterPath()
@@ -285,12 +280,12 @@ void ApplyDefaultRefreshRate()
 void MarkReadyToLoad(TForm1& form)
 {
     form.StartupPerf(QStringLiteral("Form Creation Complete"));
-    form.StartupDebug(QStringLiteral("Form Creation Complete - ConfigLoaded=") + BoolText(ConfigLoaded) +
-        QStringLiteral(", ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
-        BoolText(form.FormVisible()));
+    form.StartupDebug(QStringLiteral("Form Creation Complete - ConfigLoaded=") + TrueFalseText(ConfigLoaded) +
+        QStringLiteral(", ReadyToLoad=") + TrueFalseText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
+        TrueFalseText(form.FormVisible()));
     ReadyToLoad = true;
-    form.StartupDebug(QStringLiteral("Set ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
-        BoolText(form.FormVisible()));
+    form.StartupDebug(QStringLiteral("Set ReadyToLoad=") + TrueFalseText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
+        TrueFalseText(form.FormVisible()));
 }
 
 } // namespace

@@ -50,7 +50,7 @@ void OneSecondWait()
     }
 }
 
-void PumpedPause(int N, int Ms)
+void PumpWhileOpen(int N, int Ms)
 {
     for (int i = 0; i < N && !Closing; ++i) {
         Pump();
@@ -374,7 +374,7 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
         }
 
         Pump();
-        PumpedPause(100, 10);
+        PumpWhileOpen(100, 10);
         if (TimerSlideShow)
             TimerSlideShow->SetEnabled(false);
         // The configured player when installed, else VLC, else the desktop's opener on the disc.
@@ -397,10 +397,10 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
         if (!started)
             ShowMessage(UnableToRunText(launch.Program.isEmpty() ? (setting.isEmpty() ? GetPlayerName(Player) : setting) : launch.Program,
                 command.Text()));
-        PumpedPause(100, 10);
+        PumpWhileOpen(100, 10);
 
-        if (started && !FadeOutMusic([] { PumpedPause(400, 10); }))
-            PumpedPause(400, 10);
+        if (started && !FadeOutMusic([] { PumpWhileOpen(400, 10); }))
+            PumpWhileOpen(400, 10);
 
         EndProcessingNotice(LabelProcessing, LabelProcessingStatus, Rectangle_Backdrop, TempColor1, TempColor2);
 

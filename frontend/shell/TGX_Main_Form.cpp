@@ -82,8 +82,6 @@ TForm1::TForm1(QWidget* parent)
     OnResize = [this] { FormResize(this); };
 }
 
-void RemovePointerFilter(TForm1* form);
-
 TForm1::~TForm1()
 {
     RemovePointerFilter(this);

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kChannelPlaying = 1, kChannelPaused = 3;
-
 QString SkinFolder() { return ProgramDir() + QStringLiteral("Skins/TGX Default/"); }
 QString DefaultBackground() { return SkinFolder() + QStringLiteral("Background_Default.png"); }
 // The sync animations of the loaded skin (the default skin's before the first load).
@@ -394,7 +392,7 @@ void TForm1::UpdateRemote(bool ForceWhite, bool UpdateColor)
             button(name)->SetVisible(visible);
         };
         const int state = Audio().AudioChannelState();
-        const bool musicActive = state == kChannelPlaying || state == kChannelPaused;
+        const bool musicActive = state == kAudioChannelPlaying || state == kAudioChannelPaused;
         ui::TImage* frame = c.Remote_Image_Frame;
         if (Settings.ShowRemote) {
             frame->SetVisible(true);

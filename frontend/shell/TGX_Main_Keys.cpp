@@ -18,20 +18,11 @@
 #include <QDate>
 #include <QKeyEvent>
 
-using namespace vk;
-
 namespace {
 
 // Scan code that marks key events this program posted to itself; their virtual-key code is
 // the event's native virtual key.
 constexpr quint32 kSyntheticScanCode = kSyntheticKeyScanCode;
-
-QString FaultText(const QString& tag, const std::exception& e)
-{
-    if (const auto* ex = dynamic_cast<const Exception*>(&e))
-        return tag + ex->ClassName() + QStringLiteral(": ") + ex->Message();
-    return tag + QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-}
 
 // Keys that arrived while another key was being dispatched (its handler pumps: an animation,
 // a wait, a prompt); they run after it, in the order they came, so that a fast typist or a
@@ -75,10 +66,8 @@ void DrainPendingKeys(TForm1& form)
 
 bool IsVolumeOrTrackKey(quint16 key)
 {
-    return key >= VK_VOLUME_DOWN && key <= VK_MEDIA_PREV_TRACK; // 174..177
+    return key >= vk::VK_VOLUME_DOWN && key <= vk::VK_MEDIA_PREV_TRACK; // 174..177
 }
-
-constexpr int kChannelPlaying = 1, kChannelPaused = 3;
 
 // The centre cover slot of the grid: column 5 of RowCount slots per column.
 int CentreCoverSlot()
@@ -172,7 +161,7 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
 
         // fan-art screensaver: LEFT shows the previous slide, ENTER selects the title on show
         if (KeysControlVisible(QStringLiteral("ImageScreenSaver1"))) {
-            if (Key == VK_LEFT) {
+            if (Key == vk::VK_LEFT) {
                 TimerSlideShow->SetEnabled(false);
                 if (PrevSlides[1] != -1) {
                     SlideShows().ShowSlide(PrevSlides[1], PrevSlideFilenames[1]);
@@ -185,7 +174,7 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
                 TimerSlideShow->SetEnabled(true);
                 return;
             }
-            if (Key == VK_RETURN && (Row == RowTop || IsGridRow(Row))) {
+            if (Key == vk::VK_RETURN && (Row == RowTop || IsGridRow(Row))) {
                 SlideShows().ResetSlideShow();
                 int found = SortedTitles.IndexOfObject(PrevSlides[0]);
                 if (found < 0) {
@@ -270,7 +259,7 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
             PendingKeys().append({Key, KeyChar, Shift});
         }
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(QStringLiteral("[FormKeyDown] "), e));
+        ShowMessage(QStringLiteral("[FormKeyDown] ") + FaultText(e));
     }
     // closing: only the key that took the guard gives it back, so a key dropped while
     // another is dispatched cannot open the way for a third one.
@@ -282,7 +271,7 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
         if (IsGridRow(Row) && !Escaped && TGXMode == Movie)
             TimerShowDetails->SetEnabled(true);
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(QStringLiteral("[FormKeyDown] "), e));
+        ShowMessage(QStringLiteral("[FormKeyDown] ") + FaultText(e));
     }
     // The keys that waited for this one, in order.
     if (ownsGuard)
@@ -302,13 +291,13 @@ void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
     auto acTitle = [] { return ACIndex >= 0 && ACIndex < ActorCrewTitles.size() ? ActorCrewTitles.at(ACIndex) : -1; };
     auto channelState = [&] { return Audio().AudioChannelState(); };
 
-    if (Key == VK_BACK || Key == VK_BROWSER_BACK) {
+    if (Key == vk::VK_BACK || Key == vk::VK_BROWSER_BACK) {
         if (grid)
             Escaped = true;
         FormKey_Back();
-    } else if (Key == VK_RETURN) {
+    } else if (Key == vk::VK_RETURN) {
         FormKey_EnterOK();
-    } else if (Key == VK_ESCAPE) {
+    } else if (Key == vk::VK_ESCAPE) {
         if (grid) {
             Views().ToggleWatchedStatus2(TitleIndex, -1, -1, -1, -1);
             redrawCentre(false);
@@ -322,13 +311,13 @@ void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
             redrawCentre(true);
             Views().ShowActorCrewDetail();
         }
-    } else if (Key == VK_LEFT) {
+    } else if (Key == vk::VK_LEFT) {
         FormKey_Left();
-    } else if (Key == VK_RIGHT) {
+    } else if (Key == vk::VK_RIGHT) {
         FormKey_Right();
-    } else if (Key == VK_UP) {
+    } else if (Key == vk::VK_UP) {
         FormKey_Up();
-    } else if (Key == VK_DOWN) {
+    } else if (Key == vk::VK_DOWN) {
         FormKey_Down();
     } else if (ctrl) {
         CtrlHotKey(Key, Shift);
@@ -346,25 +335,25 @@ void TForm1::DispatchKey(quint16 Key, QChar KeyChar, quint8 Shift)
         }
     } else if (charKey) {
         FormKey_AlphaNum(KeyChar);
-    } else if (Key == VK_MEDIA_NEXT_TRACK || Key == VK_MEDIA_PREV_TRACK || Key == VK_OEM_COMMA ||
-        Key == VK_OEM_PERIOD || Key == VK_OEM_4 || Key == VK_OEM_6) {
+    } else if (Key == vk::VK_MEDIA_NEXT_TRACK || Key == vk::VK_MEDIA_PREV_TRACK || Key == vk::VK_OEM_COMMA ||
+        Key == vk::VK_OEM_PERIOD || Key == vk::VK_OEM_4 || Key == vk::VK_OEM_6) {
         TrackOrJumpKey(Key);
-    } else if (Key == VK_PLAY) {
+    } else if (Key == vk::VK_PLAY) {
         PlayKey(false);
-    } else if (Key == VK_MEDIA_STOP) {
-        if (channelState() == kChannelPlaying)
+    } else if (Key == vk::VK_MEDIA_STOP) {
+        if (channelState() == kAudioChannelPlaying)
             MusicScreens().StopMusic();
-    } else if (Key == VK_PAUSE) {
+    } else if (Key == vk::VK_PAUSE) {
         const int state = channelState();
-        if (state == kChannelPlaying)
+        if (state == kAudioChannelPlaying)
             Audio().AudioChannelPause();
-        else if (state == kChannelPaused)
+        else if (state == kAudioChannelPaused)
             Audio().AudioChannelPlay(false);
-    } else if (Key == VK_MEDIA_PLAY_PAUSE) {
+    } else if (Key == vk::VK_MEDIA_PLAY_PAUSE) {
         const int state = channelState();
-        if (state == kChannelPlaying)
+        if (state == kAudioChannelPlaying)
             Audio().AudioChannelPause();
-        else if (state == kChannelPaused)
+        else if (state == kAudioChannelPaused)
             Audio().AudioChannelPlay(false);
         else
             PlayKey(true);
@@ -434,7 +423,7 @@ void TForm1::CtrlHotKey(quint16 Key, quint8 Shift)
         ClearAllFilters();
         MainScreen().UpdateIcons();
         Views().SortMovies();
-    } else if (Key == VK_OEM_5 && (Shift & ssShift)) {
+    } else if (Key == vk::VK_OEM_5 && (Shift & ssShift)) {
         Row = RowAdvFilter;
         AdvFilterIndex = 1;
         NewAdvFilDiscTypes = AdvFilDiscTypes;
@@ -452,7 +441,7 @@ void TForm1::CtrlHotKey(quint16 Key, quint8 Shift)
         ShowWatchList = !ShowWatchList;
         MainScreen().UpdateIcons();
         Views().SortMovies();
-    } else if (Key == VK_OEM_2 && (Shift & ssShift)) {
+    } else if (Key == vk::VK_OEM_2 && (Shift & ssShift)) {
         Row = RowSearch;
         SearchIndex = 6;
         Views().ShowSearch();
@@ -513,8 +502,8 @@ void TForm1::AltHotKey(quint16 Key)
 
 void TForm1::TrackOrJumpKey(quint16 Key)
 {
-    if (Audio().AudioChannelState() == kChannelPlaying && (Key == VK_MEDIA_NEXT_TRACK || Key == VK_MEDIA_PREV_TRACK)) {
-        if (Key == VK_MEDIA_NEXT_TRACK)
+    if (Audio().AudioChannelState() == kAudioChannelPlaying && (Key == vk::VK_MEDIA_NEXT_TRACK || Key == vk::VK_MEDIA_PREV_TRACK)) {
+        if (Key == vk::VK_MEDIA_NEXT_TRACK)
             MusicScreens().PlayNext(true);
         else
             MusicScreens().PlayPrev();
@@ -555,7 +544,7 @@ void TForm1::PlayKey(bool fromPlayPause)
                         MovieDB.Title.at(TitleIndex).TVSeriesParent ||
                         MovieDB.Title.at(TitleIndex).MediaType == mtCols);
                 if (opens)
-                    PostKey(VK_RETURN);
+                    PostKey(vk::VK_RETURN);
                 else
                     Playback().PlayClick(QString(), TitleIndex, -1, -1, false);
             } else {
@@ -614,7 +603,7 @@ void TForm1::RowKeyHandler(const QString& key, const QString& tag)
             return;
         MainScreenRowsKey(key);
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(tag, e));
+        ShowMessage(tag + FaultText(e));
     }
 }
 
@@ -633,7 +622,7 @@ void TForm1::FormKey_EnterOK()
         MainScreenRowsKey(enter);
     } catch (const std::exception& e) {
         ShowMessage(QStringLiteral("[FormKey_EnterOK] Mode =") + TGXModeName(TGXMode) + QStringLiteral(", Row=") +
-            RowTypeName(Row) + QStringLiteral(", ") + FaultText(QString(), e));
+            RowTypeName(Row) + QStringLiteral(", ") + FaultText(e));
     }
 }
 
@@ -689,7 +678,7 @@ void TForm1::FormKey_AlphaNum(QChar KeyChar)
                 Views().LoadCDCovers(ItemIndex);
         }
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(QStringLiteral("[FormKeyAlphaNum] "), e));
+        ShowMessage(QStringLiteral("[FormKeyAlphaNum] ") + FaultText(e));
     }
 }
 
@@ -698,6 +687,6 @@ void TForm1::FormMouseMove(QObject* /*Sender*/, quint8 /*Shift*/, qreal /*X*/, q
     try {
         Timer_HideCursor->SetEnabled(false);
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(QStringLiteral("[FormMouseMove] "), e));
+        ShowMessage(QStringLiteral("[FormMouseMove] ") + FaultText(e));
     }
 }

@@ -15,11 +15,8 @@
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"
 
-using namespace vk;
-
 namespace {
 
-constexpr int kChannelPlaying = 1;
 const QString kLeft = QStringLiteral("Left"), kRight = QStringLiteral("Right"), kUp = QStringLiteral("Up"),
               kDown = QStringLiteral("Down"), kEnter = QStringLiteral("EnterOK"), kBack = QStringLiteral("Back");
 
@@ -27,7 +24,7 @@ const QString kLeft = QStringLiteral("Left"), kRight = QStringLiteral("Right"), 
 
 bool TForm1::MusicPlaying()
 {
-    return Audio().AudioChannelState() == kChannelPlaying;
+    return Audio().AudioChannelState() == kAudioChannelPlaying;
 }
 
 void TForm1::MainScreenRowKey(const QString& Key)
@@ -123,7 +120,7 @@ void TForm1::IconBarKey(const QString& Key)
             IconNum = IconExit;
             UpdateIcons();
         } else {
-            PostKey(VK_RETURN);
+            PostKey(vk::VK_RETURN);
         }
     }
 }
@@ -164,8 +161,8 @@ void TForm1::IconBarEnter()
     case IconGenre: CtrlHotKey('G', ssCtrl); break;
     case IconCats: CtrlHotKey('C', ssCtrl); break;
     case IconSort: CtrlHotKey('S', ssCtrl); break;
-    case IconFilter: CtrlHotKey(VK_OEM_5, ssCtrl | ssShift); break;
-    case IconSearch: CtrlHotKey(VK_OEM_2, ssCtrl | ssShift); break;
+    case IconFilter: CtrlHotKey(vk::VK_OEM_5, ssCtrl | ssShift); break;
+    case IconSearch: CtrlHotKey(vk::VK_OEM_2, ssCtrl | ssShift); break;
     case IconWatchList: CtrlHotKey('W', ssCtrl); break;
     case IconExit:
         Row = RowExit;

@@ -17,16 +17,7 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
-using namespace vk;
-
 namespace {
-
-QString FaultText(const QString& tag, const std::exception& e)
-{
-    if (const auto* ex = dynamic_cast<const Exception*>(&e))
-        return tag + ex->ClassName() + QStringLiteral(": ") + ex->Message();
-    return tag + QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-}
 
 template <class F>
 void Guarded(const QString& handler, F&& f)
@@ -34,7 +25,7 @@ void Guarded(const QString& handler, F&& f)
     try {
         f();
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(QLatin1Char('[') + handler + QStringLiteral("] "), e));
+        ShowMessage(FormatFault(handler, e));
     }
 }
 
@@ -105,9 +96,9 @@ void TForm1::BindPointerHandlers()
         const char* name;
         quint16 key;
     } remote[] = {
-        {"Back", VK_BACK}, {"OK", VK_RETURN}, {"Up", VK_UP}, {"Down", VK_DOWN}, {"Left", VK_LEFT},
-        {"Right", VK_RIGHT}, {"Play", VK_PLAY}, {"Pause", VK_PAUSE}, {"Stop", VK_MEDIA_STOP},
-        {"Prev", VK_MEDIA_PREV_TRACK}, {"Next", VK_MEDIA_NEXT_TRACK}};
+        {"Back", vk::VK_BACK}, {"OK", vk::VK_RETURN}, {"Up", vk::VK_UP}, {"Down", vk::VK_DOWN}, {"Left", vk::VK_LEFT},
+        {"Right", vk::VK_RIGHT}, {"Play", vk::VK_PLAY}, {"Pause", vk::VK_PAUSE}, {"Stop", vk::VK_MEDIA_STOP},
+        {"Prev", vk::VK_MEDIA_PREV_TRACK}, {"Next", vk::VK_MEDIA_NEXT_TRACK}};
     for (const auto& r : remote) {
         const QString n = QStringLiteral("Remote_Image_") + QLatin1String(r.name);
         bind(n, [this, n, k = r.key] { RemoteButtonClick(n + QStringLiteral("Click"), k); });
@@ -191,7 +182,7 @@ void TForm1::ImageChevron1Click(QObject* Sender)
         if (InMusicUpperRows(Row))
             ImageIconBarClick(Sender);
         else if (Row == RowTop)
-            PostKey(VK_UP);
+            PostKey(vk::VK_UP);
     });
 }
 
@@ -204,36 +195,36 @@ void TForm1::IconClick(tIcons Icon, const QString& HandlerName)
         } else if (IconNum != Icon && Row == RowTop && (!movieOnly || TGXMode == Movie)) {
             IconNum = Icon;
             MainScreen().UpdateIcons();
-            PostKey(VK_RETURN);
+            PostKey(vk::VK_RETURN);
         } else if (IconNum == Icon) {
-            PostKey(VK_RETURN);
+            PostKey(vk::VK_RETURN);
         }
     });
 }
 
 void TForm1::ImageDetailsBlankClick(QObject*)
 {
-    Guarded(QStringLiteral("ImageDetailsBlankClick"), [&] { PostKey(VK_BACK); });
+    Guarded(QStringLiteral("ImageDetailsBlankClick"), [&] { PostKey(vk::VK_BACK); });
 }
 
 void TForm1::ImageScreenSaver1Click(QObject*)
 {
-    Guarded(QStringLiteral("ImageScreenSaver1Click"), [&] { PostKey(VK_BACK); });
+    Guarded(QStringLiteral("ImageScreenSaver1Click"), [&] { PostKey(vk::VK_BACK); });
 }
 
 void TForm1::ImageScreenSaver2Click(QObject*)
 {
-    Guarded(QStringLiteral("ImageScreenSaver2Click"), [&] { PostKey(VK_BACK); });
+    Guarded(QStringLiteral("ImageScreenSaver2Click"), [&] { PostKey(vk::VK_BACK); });
 }
 
 void TForm1::ImageSyncErrorsBackgroundDblClick(QObject*)
 {
-    Guarded(QStringLiteral("ImageSyncErrorsBackgroundDblClick"), [&] { PostKey(VK_BACK); });
+    Guarded(QStringLiteral("ImageSyncErrorsBackgroundDblClick"), [&] { PostKey(vk::VK_BACK); });
 }
 
 void TForm1::Image_SeriesBackButtonClick(QObject*)
 {
-    Guarded(QStringLiteral("Image_SeriesBackButtonClick"), [&] { PostKey(VK_BACK); });
+    Guarded(QStringLiteral("Image_SeriesBackButtonClick"), [&] { PostKey(vk::VK_BACK); });
 }
 
 void TForm1::ImageFanArtBackgroundClick(QObject*)
@@ -249,19 +240,19 @@ void TForm1::RemoteButtonClick(const QString& HandlerName, quint16 Key)
     Guarded(HandlerName, [&] { PostKey(Key); });
 }
 
-void TForm1::GotoFirstActionExecute(QObject*) { PostKey(VK_MEDIA_PREV_TRACK); }
-void TForm1::GotoLastActionExecute(QObject*) { PostKey(VK_MEDIA_NEXT_TRACK); }
+void TForm1::GotoFirstActionExecute(QObject*) { PostKey(vk::VK_MEDIA_PREV_TRACK); }
+void TForm1::GotoLastActionExecute(QObject*) { PostKey(vk::VK_MEDIA_NEXT_TRACK); }
 
 void TForm1::Left10ActionExecute(QObject*)
 {
-    quint16 key = VK_OEM_4;
+    quint16 key = vk::VK_OEM_4;
     QChar none(0);
     FormKeyDown(this, key, none, 0);
 }
 
 void TForm1::Right10ActionExecute(QObject*)
 {
-    quint16 key = VK_OEM_6;
+    quint16 key = vk::VK_OEM_6;
     QChar none(0);
     FormKeyDown(this, key, none, 0);
 }

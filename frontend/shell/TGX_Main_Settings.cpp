@@ -15,7 +15,7 @@
 
 namespace {
 
-bool Custom(const tLink& l)
+bool LinkIsCustom(const tLink& l)
 {
     return l.fType == tLinkTypes::ltCustom_URL || l.fType == tLinkTypes::ltCustom_App;
 }
@@ -30,10 +30,10 @@ tSettingsNavContext NavContext()
     x.Changed = Settings.Changed;
     x.MovieFolders = static_cast<int>(Settings.Folders.size());
     x.MusicFolders = static_cast<int>(Settings.MusicFolders.size());
-    x.Link08Custom = Custom(Settings.Links.Link08);
-    x.Link09Custom = Custom(Settings.Links.Link09);
-    x.Link10Custom = Custom(Settings.Links.Link10);
-    x.Link11Custom = Custom(Settings.Links.Link11);
+    x.Link08Custom = LinkIsCustom(Settings.Links.Link08);
+    x.Link09Custom = LinkIsCustom(Settings.Links.Link09);
+    x.Link10Custom = LinkIsCustom(Settings.Links.Link10);
+    x.Link11Custom = LinkIsCustom(Settings.Links.Link11);
     return x;
 }
 

@@ -18,15 +18,15 @@
 
 namespace {
 
-QString BoolText(bool b)
-{
-    return b ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 // How long the queued automatic scan waits for the window to be on screen.
 constexpr int kExposeTimeoutMs = 5000;
 
 } // namespace
+
+QString TrueFalseText(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 bool StartupSyncWanted()
 {
@@ -69,9 +69,9 @@ QString StartupPerfLogFileName(tTGXModes mode, const QDateTime& now)
 void TForm1::FormShow(QObject*)
 {
     try {
-        StartupDebug(QStringLiteral("FormShow Start, ConfigLoaded=") + BoolText(ConfigLoaded) +
-            QStringLiteral(", ReadyToLoad=") + BoolText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
-            BoolText(FormVisible()));
+        StartupDebug(QStringLiteral("FormShow Start, ConfigLoaded=") + TrueFalseText(ConfigLoaded) +
+            QStringLiteral(", ReadyToLoad=") + TrueFalseText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
+            TrueFalseText(FormVisible()));
         // Nothing more starts without a configuration.
         if (!ConfigLoaded)
             return;
@@ -192,7 +192,7 @@ void TForm1::FormShow(QObject*)
                 StartupDebug(QStringLiteral("  Invalid response from ") + LogSafeText(vera.ControllerIPName));
         }
         StartupDebug(QStringLiteral("Form Showing Complete - END OF STARTUP DEBUG LOG") +
-            QStringLiteral(", Form1 Visible=") + BoolText(FormVisible()));
+            QStringLiteral(", Form1 Visible=") + TrueFalseText(FormVisible()));
         // Start-up is over; the queued automatic scan follows once the show returns.
         Startup = false;
         if (OnStartupComplete)

@@ -273,7 +273,6 @@ private:
     tPicturesAhead* ahead_ = nullptr;
 };
 
-QString Bool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 // ---- PreLoadCoverArt, step by step; Step names the step for the fault report ----------
 
@@ -638,7 +637,7 @@ void TForm1::PreLoadCoverArt(bool Reload)
         LogPerfStep(QStringLiteral("Loading Link Icons"));
         LoadLinkIcons(L, programDir, step);
     } catch (const std::exception& e) {
-        ShowMessage(QStringLiteral("[PreLoadCoverArt] ") + FaultText(e) + QStringLiteral("\r\nReload=") + Bool(Reload) +
+        ShowMessage(QStringLiteral("[PreLoadCoverArt] ") + FaultText(e) + QStringLiteral("\r\nReload=") + TrueFalseText(Reload) +
             QStringLiteral(", Step = ") + step);
     }
 }

@@ -23,17 +23,7 @@
 #include <QThread>
 #include <QTime>
 
-void InstallPointerFilter(TForm1* form);
-void ConnectDesktopEvents(TForm1* form);
-
 namespace {
-
-QString FaultText(const QString& tag, const std::exception& e)
-{
-    if (const auto* ex = dynamic_cast<const Exception*>(&e))
-        return tag + ex->ClassName() + QStringLiteral(": ") + ex->Message();
-    return tag + QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-}
 
 // The locale's long time format without a time-zone mark.
 QString LocaleTimeText(const QTime& t)
@@ -126,7 +116,7 @@ void TForm1::TimerClockTimer(QObject* /*Sender*/)
         }
         ScheduleClockTick(*this);
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(QStringLiteral("[TimerClock] "), e));
+        ShowMessage(QStringLiteral("[TimerClock] ") + FaultText(e));
     }
 }
 
@@ -140,7 +130,7 @@ void TForm1::Timer_HideCursorTimer(QObject* /*Sender*/)
             Timer_HideCursor->SetEnabled(false);
         }
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(QStringLiteral("[Timer_HideCursor] "), e));
+        ShowMessage(QStringLiteral("[Timer_HideCursor] ") + FaultText(e));
     }
 }
 
@@ -152,7 +142,7 @@ void TForm1::MouseClickResetsScreensavers()
         TimerSlideShow->SetEnabled(true);
         Timer_MusicScreenSaverUpdate->SetEnabled(true);
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(QStringLiteral("[MouseClickResetsScreensavers] "), e));
+        ShowMessage(QStringLiteral("[MouseClickResetsScreensavers] ") + FaultText(e));
     }
 }
 
@@ -218,7 +208,7 @@ void TForm1::ThreadCallbackHandler(const QString& Msg)
         delete ArtCacheErrorLog;
         ArtCacheErrorLog = nullptr;
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(QStringLiteral("[ThreadCallbackHandler] "), e));
+        ShowMessage(QStringLiteral("[ThreadCallbackHandler] ") + FaultText(e));
     }
 }
 

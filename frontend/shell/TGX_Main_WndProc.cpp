@@ -22,13 +22,6 @@
 
 namespace {
 
-QString FaultText(const QString& tag, const std::exception& e)
-{
-    if (const auto* ex = dynamic_cast<const Exception*>(&e))
-        return tag + ex->ClassName() + QStringLiteral(": ") + ex->Message();
-    return tag + QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-}
-
 QString DiscLog()
 {
     return ProgramDir() + QStringLiteral("Logs/DebugLog_DiscInsert.txt");
@@ -86,7 +79,7 @@ QString TForm1::GetDrive(const TDevBroadcastVolume& Volume)
             DiscDebug(QStringLiteral("    DevBroadcastVolume (%1) !=  DBTF_Media (1)").arg(Volume.Flags));
         }
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(QStringLiteral("[funcGetDrive] "), e));
+        ShowMessage(QStringLiteral("[funcGetDrive] ") + FaultText(e));
     }
     return result;
 }
@@ -194,7 +187,7 @@ void TForm1::WndProcSubClassed(TMessage& Message)
             break;
         }
     } catch (const std::exception& e) {
-        ShowMessage(FaultText(QStringLiteral("[WndProcSubClassed] "), e));
+        ShowMessage(QStringLiteral("[WndProcSubClassed] ") + FaultText(e));
     }
 }
 

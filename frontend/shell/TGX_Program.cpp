@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int VK_F1 = 112;
 // How long a start that finds another start still creating its window waits for it.
 constexpr int kInstanceWindowWaitMs = 15000;
 // How long the end of the program waits for database loads and saves still running.
@@ -42,7 +41,7 @@ constexpr int kDatabaseThreadsWaitMs = 30000;
 void RaiseInstance(HWND handle)
 {
     RaiseProgWindow(handle);
-    PostKeyToProgWindow(handle, VK_F1);
+    PostKeyToProgWindow(handle, vk::VK_F1);
 }
 
 // Raises, keys and close requests go to the start-up debug log (setting Debug), whichever
@@ -117,7 +116,7 @@ int RunTGXProgram(int argc, char** argv)
     };
     endpoint.OnKey = [&form](int vk, int modifiers) {
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
-            (vk == VK_F1 ? QStringLiteral(" (F1)") : QString()) +
+            (vk == vk::VK_F1 ? QStringLiteral(" (F1)") : QString()) +
             (modifiers ? QStringLiteral(" with modifiers ") + QString::number(modifiers) : QString()));
         // A chord posted by another program of this user (the tray service's remote buttons)
         // reaches the key handler as the keyboard gives it: the key with its shift state (the

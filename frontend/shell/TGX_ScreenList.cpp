@@ -42,7 +42,7 @@
 
 namespace {
 
-std::unique_ptr<tScreenList>& List()
+std::unique_ptr<tScreenList>& ScreenListHolder()
 {
     static std::unique_ptr<tScreenList> list = std::make_unique<tScreenList>();
     return list;
@@ -50,9 +50,9 @@ std::unique_ptr<tScreenList>& List()
 
 } // namespace
 
-tScreenList& ScreenList() { return *List(); }
+tScreenList& ScreenList() { return *ScreenListHolder(); }
 
-void ResetScreenList() { List() = std::make_unique<tScreenList>(); }
+void ResetScreenList() { ScreenListHolder() = std::make_unique<tScreenList>(); }
 
 void CreateScreenList()
 {

@@ -84,7 +84,7 @@ void Page6Columns(tSettingsCursor& c, int oldRow)
         c.MenuCol = 3;
 }
 
-bool Custom(const tSettingsNavContext& x, int slot)
+bool SlotIsCustom(const tSettingsNavContext& x, int slot)
 {
     switch (slot) {
     case 8: return x.Link08Custom;
@@ -100,13 +100,13 @@ void LinksDown(tSettingsCursor& c, const tSettingsNavContext& x)
     int& r = c.MenuRow;
     if (r >= 1 && r <= 4)
         ++r;
-    else if (r < 8 && Custom(x, 8))
+    else if (r < 8 && SlotIsCustom(x, 8))
         ++r;
-    else if (r < 10 && Custom(x, 9))
+    else if (r < 10 && SlotIsCustom(x, 9))
         r = r < 9 ? 9 : r + 1;
-    else if (r < 12 && Custom(x, 10))
+    else if (r < 12 && SlotIsCustom(x, 10))
         r = r < 11 ? 11 : r + 1;
-    else if (r < 14 && Custom(x, 11))
+    else if (r < 14 && SlotIsCustom(x, 11))
         r = r < 13 ? 13 : r + 1;
     if (r == 6)
         r = 7;
@@ -117,11 +117,11 @@ void LinksUp(tSettingsCursor& c, const tSettingsNavContext& x)
     int& r = c.MenuRow;
     if (r >= 2)
         --r;
-    if ((r == 11 || r == 12) && !Custom(x, 10))
+    if ((r == 11 || r == 12) && !SlotIsCustom(x, 10))
         r = 10;
-    if ((r == 9 || r == 10) && !Custom(x, 9))
+    if ((r == 9 || r == 10) && !SlotIsCustom(x, 9))
         r = 8;
-    if ((r == 7 || r == 8) && !Custom(x, 8))
+    if ((r == 7 || r == 8) && !SlotIsCustom(x, 8))
         r = 5;
     if (r == 6)
         r = 5;

@@ -3,8 +3,6 @@
 #include "platform/Pump.h"
 #include <QFileInfo>
 
-using namespace TGX_SplashForm;
-
 static const char* const kLogoFile = "Skins/TGX Default/TGX_Logo.png";
 static const char* const kBackgroundFile = "Skins/TGX Default/Background_Default.png";
 
@@ -41,13 +39,13 @@ TSplashForm::TSplashForm(QWidget* parent)
 
 TSplashForm::~TSplashForm()
 {
-    if (SplashForm == this)
-        SplashForm = nullptr;
+    if (TGX_SplashForm::SplashForm == this)
+        TGX_SplashForm::SplashForm = nullptr;
 }
 
 void TSplashForm::FormCreate(QObject*)
 {
-    I = 0;
+    TGX_SplashForm::I = 0;
     const QString logo = ProgramPath(QString::fromLatin1(kLogoFile));
     const QString background = ProgramPath(QString::fromLatin1(kBackgroundFile));
     Image_Frame->SetOpacity(0);
@@ -56,7 +54,7 @@ void TSplashForm::FormCreate(QObject*)
         Image_Logo->LoadFromFile(logo);
         Image_Background->LoadFromFile(background);
     } else {
-        CloseNow = true;
+        TGX_SplashForm::CloseNow = true;
     }
     const ui::TScreenMetrics screen = ui::CurrentScreenMetrics();
     ScaledLayout->Apply(ui::FitDesignToScreen(screen.Width, screen.Height));
@@ -75,11 +73,11 @@ void TSplashForm::Release()
 
 void TSplashForm::Timer1Timer(QObject*)
 {
-    if (CloseNow) {
+    if (TGX_SplashForm::CloseNow) {
         Release();
         return;
     }
-    const int n = ++I;
+    const int n = ++TGX_SplashForm::I;
     if (n >= 1 && n <= 7)
         Image_Background->SetOpacity(n * 13 / 100.0);
     else if (n == 8)
@@ -93,14 +91,14 @@ void TSplashForm::Timer1Timer(QObject*)
     else if (n >= 74 && n <= 81)
         Image_Frame->SetOpacity((81 - n) * 13 / 100.0);
     else if (n >= 82) {
-        CloseNow = true;
+        TGX_SplashForm::CloseNow = true;
         Release();
     }
 }
 
 void ShowSplashForm()
 {
-    SplashForm = new TSplashForm();
-    SplashForm->ShowFullScreen();
+    TGX_SplashForm::SplashForm = new TSplashForm();
+    TGX_SplashForm::SplashForm->ShowFullScreen();
     Pump();
 }

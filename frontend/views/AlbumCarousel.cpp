@@ -1,5 +1,6 @@
 // The album carousel of music mode: its cells, fills, moves, fades and clicks.
 #include "frontend/views/AlbumCarousel.h"
+#include "frontend/views/TGX_ScreenHelpers.h"
 
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_MusicScreensService.h"
@@ -32,10 +33,9 @@
 
 namespace {
 
-void Report(const char* routine, const std::exception& e) { ReportError(QString::fromLatin1(routine), e); }
 
 // The title strip along the bottom of the form.
-ui::TControl* Strip(ui::TScaledLayout* Layout) { return Layout->FindControl(QStringLiteral("ImageTitleSummary")); }
+ui::TControl* CarouselTitleStrip(ui::TScaledLayout* Layout) { return Layout->FindControl(QStringLiteral("ImageTitleSummary")); }
 
 bool GroupedView() { return MusicMenuIndex == 2 || MusicMenuIndex == 8; }
 
@@ -144,7 +144,7 @@ void ApplyModel(ui::TScaledLayout* Layout, const QHash<QString, QImage>& known)
 
 // A fade of a fixed number of steps; it stops where it is when another move or fill starts.
 template <class Step>
-bool Fade(int steps, Step step)
+bool RunCarouselFade(int steps, Step step)
 {
     const quint64 serial = AlbumCarousel.Moves;
     for (int n = 0; n < steps; ++n) {
@@ -162,7 +162,7 @@ void AddOpacity(ui::TControl* c, qreal d)
     if (c)
         c->SetOpacity(c->Opacity() + d);
 }
-void SetOpacity(ui::TControl* c, qreal o)
+void SetCarouselOpacity(ui::TControl* c, qreal o)
 {
     if (c)
         c->SetOpacity(o);
@@ -180,14 +180,14 @@ void FadeIn(ui::TScaledLayout* Layout)
     if (!box || box->Opacity() >= 1)
         return;
     const qreal boxStep = (1 - box->Opacity()) / 20;
-    ui::TControl* strip = Strip(Layout);
+    ui::TControl* strip = CarouselTitleStrip(Layout);
     const qreal stripStep = strip ? (1 - strip->Opacity()) / 20 : 0;
-    if (Fade(20, [&] {
+    if (RunCarouselFade(20, [&] {
             AddOpacity(AlbumCarousel.Box, boxStep);
-            AddOpacity(Strip(Layout), stripStep);
+            AddOpacity(CarouselTitleStrip(Layout), stripStep);
         })) {
-        SetOpacity(AlbumCarousel.Box, 1);
-        SetOpacity(Strip(Layout), 1);
+        SetCarouselOpacity(AlbumCarousel.Box, 1);
+        SetCarouselOpacity(CarouselTitleStrip(Layout), 1);
     }
 }
 
@@ -199,33 +199,33 @@ void RunFade(ui::TScaledLayout* Layout, tCarouselFade fade)
     switch (fade) {
     case tCarouselFade::None: break;
     case tCarouselFade::ToMenu:
-        if (box->Opacity() == 1 && Fade(20, [&] {
+        if (box->Opacity() == 1 && RunCarouselFade(20, [&] {
                 AddOpacity(AlbumCarousel.Box, -0.045);
-                AddOpacity(Strip(Layout), -0.05);
+                AddOpacity(CarouselTitleStrip(Layout), -0.05);
             })) {
-            SetOpacity(AlbumCarousel.Box, 0.1);
-            SetOpacity(Strip(Layout), 0);
+            SetCarouselOpacity(AlbumCarousel.Box, 0.1);
+            SetCarouselOpacity(CarouselTitleStrip(Layout), 0);
         }
         break;
     case tCarouselFade::FromMenu: FadeIn(Layout); break;
     case tCarouselFade::ToNowPlaying:
-        if (box->Opacity() == 1 && Fade(10, [&] {
+        if (box->Opacity() == 1 && RunCarouselFade(10, [&] {
                 AddOpacity(AlbumCarousel.Box, -0.05);
-                AddOpacity(Strip(Layout), -0.1);
+                AddOpacity(CarouselTitleStrip(Layout), -0.1);
                 GrowCover(2);
             })) {
-            SetOpacity(AlbumCarousel.Box, 0.5);
-            SetOpacity(Strip(Layout), 0);
+            SetCarouselOpacity(AlbumCarousel.Box, 0.5);
+            SetCarouselOpacity(CarouselTitleStrip(Layout), 0);
         }
         break;
     case tCarouselFade::FromNowPlaying:
-        if (box->Opacity() < 1 && Fade(10, [&] {
+        if (box->Opacity() < 1 && RunCarouselFade(10, [&] {
                 AddOpacity(AlbumCarousel.Box, 0.05);
-                AddOpacity(Strip(Layout), 0.1);
+                AddOpacity(CarouselTitleStrip(Layout), 0.1);
                 GrowCover(-2);
             })) {
-            SetOpacity(AlbumCarousel.Box, 1);
-            SetOpacity(Strip(Layout), 1);
+            SetCarouselOpacity(AlbumCarousel.Box, 1);
+            SetCarouselOpacity(CarouselTitleStrip(Layout), 1);
         }
         break;
     }
@@ -315,7 +315,7 @@ void OutputTextOnImage(ui::TImage* Image, const QString& Text)
         Image->SetWrapMode(ui::TImageWrapMode::Center);
         Image->SetBitmap(ArtistLabelPicture(Text, CDCoverSize, rows));
     } catch (const std::exception& e) {
-        Report("OutputTextOnImage", e);
+        ReportScreenError("OutputTextOnImage", e);
     }
 }
 
@@ -412,7 +412,7 @@ void tAlbumCarouselScreen::CreateCDCovers(bool Recreate)
             ApplyModel(Layout, {});
         Pump();
     } catch (const std::exception& e) {
-        Report("CreateCDCovers", e);
+        ReportScreenError("CreateCDCovers", e);
     }
 }
 
@@ -440,7 +440,7 @@ void tAlbumCarouselScreen::LoadCDCovers(int CDIndex)
         if (AlbumCarousel.Model.OnCarousel())
             FadeIn(Layout);
     } catch (const std::exception& e) {
-        Report("LoadCDCovers", e);
+        ReportScreenError("LoadCDCovers", e);
     }
 }
 
@@ -460,7 +460,7 @@ void tAlbumCarouselScreen::ShiftCDCovers(const QString& Direction)
         ApplyModel(Layout, known);
         RunFade(Layout, fade);
     } catch (const std::exception& e) {
-        Report("ShiftCoverArt", e);
+        ReportScreenError("ShiftCoverArt", e);
     }
 }
 
@@ -504,6 +504,6 @@ void tAlbumCarouselScreen::CDCoverClick(QObject* Sender)
             Views().LoadCDCovers(click.Position);
         }
     } catch (const std::exception& e) {
-        Report("CDCoverClick", e);
+        ReportScreenError("CDCoverClick", e);
     }
 }

@@ -55,7 +55,7 @@ struct tListGeometry
 const tListGeometry kGenres{3, 268, 176, 1300, {150, 525, 900, 0}, 375, 106};
 const tListGeometry kCats{4, 40, 24, 1840, {80, 520, 960, 1400}, 440, 36};
 
-ui::TLabel* Button(ui::TControl* parent, const char* name, qreal size)
+ui::TLabel* CheckListCaption(ui::TControl* parent, const char* name, qreal size)
 {
     auto* l = new ui::TLabel(parent, QString::fromLatin1(name));
     l->SetFont(QStringLiteral("Verdana"), size);
@@ -88,9 +88,9 @@ void tCheckListOverlayScreen::Create(tScreenHost& Host)
         col->SetHitTest(false);
         c.Columns[i] = col;
     }
-    c.Genres_Label_ShowAnyOf = Button(c.ImageGenresBackground, "Genres_Label_ShowAnyOf", 28);
-    c.Genres_Label_ShowOnly = Button(c.ImageGenresBackground, "Genres_Label_ShowOnly", 28);
-    c.Genres_Label_ShowALL = Button(c.ImageGenresBackground, "Genres_Label_ShowALL", 40);
+    c.Genres_Label_ShowAnyOf = CheckListCaption(c.ImageGenresBackground, "Genres_Label_ShowAnyOf", 28);
+    c.Genres_Label_ShowOnly = CheckListCaption(c.ImageGenresBackground, "Genres_Label_ShowOnly", 28);
+    c.Genres_Label_ShowALL = CheckListCaption(c.ImageGenresBackground, "Genres_Label_ShowALL", 40);
     c.Genres_Label_ShowAnyOf->OnClick = [this](ui::TControl*) {
         ButtonClick(0, QStringLiteral("Genres_Label_ShowAnyOfClick"));
     };

@@ -9,7 +9,7 @@
 
 namespace {
 
-QLabel* Label(QWidget* parent, const QString& name, const QString& text, int x, int y, int size)
+QLabel* SceneEditorLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int size)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -54,8 +54,8 @@ void TForm_EvtHan_MiCasaVerde::BuildControls()
 {
     static const char* const texts[] = {"Power On:", "TGX Start:", "Playback Start:", "Movie Playback Start:",
         "Credits End Start:", "Playback Paused:", "Movie Playback Stop:", "Playback Stop:", "TGX Close:", "Power Off:"};
-    Label(this, QStringLiteral("lbl_Header_Controller"), QStringLiteral("Controller"), 16, 16, 28);
-    Label(this, QStringLiteral("lbl_Controller_IP"), QStringLiteral("IP Address or Name:"), 32, 56, 24);
+    SceneEditorLabel(this, QStringLiteral("lbl_Header_Controller"), QStringLiteral("Controller"), 16, 16, 28);
+    SceneEditorLabel(this, QStringLiteral("lbl_Controller_IP"), QStringLiteral("IP Address or Name:"), 32, 56, 24);
     edt_ControllerIPName = new QLineEdit(this);
     edt_ControllerIPName->setObjectName(QStringLiteral("edt_ControllerIPName"));
     edt_ControllerIPName->setGeometry(288, 52, 337, 41);
@@ -68,12 +68,12 @@ void TForm_EvtHan_MiCasaVerde::BuildControls()
     QFont glyph = btn_Refresh->font();
     glyph.setPixelSize(36);
     btn_Refresh->setFont(glyph);
-    Label(this, QStringLiteral("lbl_Header_EventSceneActions"), QStringLiteral("Event Scene Actions"), 16, 104, 28);
+    SceneEditorLabel(this, QStringLiteral("lbl_Header_EventSceneActions"), QStringLiteral("Event Scene Actions"), 16, 104, 28);
     for (std::size_t i = 0; i < Rows.size(); ++i) {
         tSceneEventRow& r = Rows[i];
         const QString ev = QLatin1String(r.Event);
         const int y = 144 + int(i) * 48;
-        r.Label = Label(this, QStringLiteral("lbl_") + ev, QLatin1String(texts[i]), 32, y + 8, 20);
+        r.Label = SceneEditorLabel(this, QStringLiteral("lbl_") + ev, QLatin1String(texts[i]), 32, y + 8, 20);
         r.List = new QComboBox(this);
         r.List->setObjectName(QStringLiteral("cbb_") + ev);
         r.List->setGeometry(288, y, 338, 44);

@@ -17,7 +17,7 @@ namespace {
 const QString kMACPrompt = QStringLiteral("__:__:__:__:__:__");
 const QString kNamePrompt = QStringLiteral("COMPUTERNAME");
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int size = 0)
+QLabel* WOLEditorLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int size = 0)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
@@ -104,12 +104,12 @@ TForm_EvtHan_WOL::TForm_EvtHan_WOL(QWidget* Owner) : QDialog(Owner)
 
 void TForm_EvtHan_WOL::BuildControls()
 {
-    auto* header = Label(this, "lbl_Header_WOLSettings", QStringLiteral("Wake on LAN Settings"), 16, 16, 36);
+    auto* header = WOLEditorLabel(this, "lbl_Header_WOLSettings", QStringLiteral("Wake on LAN Settings"), 16, 16, 36);
     header->setStyleSheet(QStringLiteral("color: royalblue"));
     header->adjustSize();
-    Label(this, "lbl_Header_Devices", QStringLiteral("Devices"), 16, 72, 24);
-    Label(this, "lbl_Col_Headers", QStringLiteral("MAC Address"), 192, 104);
-    Label(this, "lbl_col_PCName", QStringLiteral("Machine Name"), 448, 104);
+    WOLEditorLabel(this, "lbl_Header_Devices", QStringLiteral("Devices"), 16, 72, 24);
+    WOLEditorLabel(this, "lbl_Col_Headers", QStringLiteral("MAC Address"), 192, 104);
+    WOLEditorLabel(this, "lbl_col_PCName", QStringLiteral("Machine Name"), 448, 104);
     SlantedLabel(this, "lbl_ChkBx_TGXStart", QStringLiteral("on TGX Start"), 630, 48);
     SlantedLabel(this, "lbl_ChkBx_Playback", QStringLiteral("on Playback"), 695, 53);
     SlantedLabel(this, "lbl_ChkBx_Resume", QStringLiteral("on Resume"), 761, 56);
@@ -117,7 +117,7 @@ void TForm_EvtHan_WOL::BuildControls()
         tWOLDeviceRow& r = Rows[std::size_t(n - 1)];
         const int y = 144 + (n - 1) * 48;
         const QString dev = QStringLiteral("Device") + QString::number(n);
-        r.lbl_Device = Label(this, "", dev + QLatin1Char(':'), n >= 10 ? 11 : 24, y + 8);
+        r.lbl_Device = WOLEditorLabel(this, "", dev + QLatin1Char(':'), n >= 10 ? 11 : 24, y + 8);
         r.lbl_Device->setObjectName(QStringLiteral("lbl_") + dev);
         r.edt_MAC = Edit(this, QStringLiteral("edt_") + dev + QStringLiteral("_MAC"), 128, y, 281, 41);
         MACInput(r.edt_MAC);
@@ -146,7 +146,7 @@ void TForm_EvtHan_WOL::BuildControls()
         onBox(r.chk_Playback, &tWOLDevice::WakeOnPlayback);
         onBox(r.chk_Resume, &tWOLDevice::WakeOnResuming);
     }
-    Label(this, "lbl_QuickSearch", QStringLiteral("Quick Lookup Tools:"), 864, 104);
+    WOLEditorLabel(this, "lbl_QuickSearch", QStringLiteral("Quick Lookup Tools:"), 864, 104);
     edt_Search_Name = Edit(this, QStringLiteral("edt_Search_Name"), 824, 144, 225, 41);
     edt_Search_Name->setPlaceholderText(QStringLiteral("COMPUTER_NAME"));
     btn_Search_Name = new QPushButton(QStringLiteral("?"), this);
@@ -157,23 +157,23 @@ void TForm_EvtHan_WOL::BuildControls()
     btn_Search_IP = new QPushButton(QStringLiteral("?"), this);
     btn_Search_IP->setObjectName(QStringLiteral("btn_Search_IP"));
     btn_Search_IP->setGeometry(1056, 200, 49, 41);
-    Label(this, "lbl_OnlineNote", QStringLiteral("*PC must be awake for Lookup!"), 832, 248, 20);
-    Label(this, "lbl_QuickMAC", QStringLiteral("MAC Address"), 888, 304);
+    WOLEditorLabel(this, "lbl_OnlineNote", QStringLiteral("*PC must be awake for Lookup!"), 832, 248, 20);
+    WOLEditorLabel(this, "lbl_QuickMAC", QStringLiteral("MAC Address"), 888, 304);
     edt_Search_MAC = Edit(this, QStringLiteral("edt_Search_MAC"), 824, 344, 281, 41);
     MACInput(edt_Search_MAC);
-    Label(this, "lbl_Header_WakeDelay", QStringLiteral("Wake Delay"), 824, 448);
-    Label(this, "lbl_TimeoutWakeTime", QStringLiteral("Timeout Wake Time:"), 824, 488);
+    WOLEditorLabel(this, "lbl_Header_WakeDelay", QStringLiteral("Wake Delay"), 824, 448);
+    WOLEditorLabel(this, "lbl_TimeoutWakeTime", QStringLiteral("Timeout Wake Time:"), 824, 488);
     edt_TimeoutWakeTime = Edit(this, QStringLiteral("edt_TimeoutWakeTime"), 896, 528, 105, 41);
     edt_TimeoutWakeTime->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edt_TimeoutWakeTime));
-    Label(this, "lbl_Seconds", QStringLiteral("Seconds"), 1016, 528);
-    auto* port = Label(this, "lbl_PortInfo", QStringLiteral("WOL uses UDP Port 9"), 824, 600);
+    WOLEditorLabel(this, "lbl_Seconds", QStringLiteral("Seconds"), 1016, 528);
+    auto* port = WOLEditorLabel(this, "lbl_PortInfo", QStringLiteral("WOL uses UDP Port 9"), 824, 600);
     port->setGeometry(824, 600, 281, 33);
     port->setAlignment(Qt::AlignCenter);
     port->setStyleSheet(QStringLiteral("color: royalblue"));
     btn_Close = new QPushButton(QStringLiteral("Close"), this);
     btn_Close->setObjectName(QStringLiteral("btn_Close"));
     btn_Close->setGeometry(824, 644, 281, 49);
-    auto* note = Label(this, "lbl_NoteName",
+    auto* note = WOLEditorLabel(this, "lbl_NoteName",
         QStringLiteral("Machine Name must match the COMPUTERNAME as used in My Movies media file paths!"), 16, 672, 20);
     note->setStyleSheet(QStringLiteral("color: crimson"));
     note->adjustSize();

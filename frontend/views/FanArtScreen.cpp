@@ -1,5 +1,6 @@
 // The fan-art details screen and its seven panels.
 #include "frontend/views/FanArtScreen.h"
+#include "frontend/views/TGX_ScreenHelpers.h"
 
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_MainScreenService.h"
@@ -45,9 +46,6 @@
 
 namespace {
 
-const QColor kLightBlue = QColor::fromRgba(0xFF87CEFA);
-const QColor kGhostWhite = QColor::fromRgba(0xFFF8F8FF);
-const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
 const QColor kGrey = QColor::fromRgba(0xFF808080);
 const QColor kDarkGrey = QColor::fromRgba(0xFFA9A9A9);
 
@@ -62,11 +60,9 @@ void Guarded(const QString& handler, F&& f)
     }
 }
 
-bool ValidTitle(int t) { return t >= 0 && t < MovieDB.Title.size(); }
 int CurrentTitle() { return Breadcrumb >= 0 ? Breadcrumb : TitleIndex; }
-bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
-ui::TLabel* Label(ui::TControl* parent, const char* name, qreal x, qreal y, qreal w, qreal h, const char* family,
+ui::TLabel* FanArtLabel(ui::TControl* parent, const char* name, qreal x, qreal y, qreal w, qreal h, const char* family,
     qreal size, const QColor& colour, bool autoSize)
 {
     auto* l = new ui::TLabel(parent, QString::fromLatin1(name));
@@ -129,9 +125,9 @@ void Drop(QObject* o)
     }
 }
 
-QImage Picture(const QString& path)
+QImage FanArtPicture(const QString& path)
 {
-    if (!IsFile(path))
+    if (!IsExistingFile(path))
         return QImage();
     QString why;
     const QImage img = DecodeOutsidePicture(path, QSize(), &why);
@@ -149,7 +145,7 @@ QImage BadgePicture(const QString& path)
     auto it = BadgePictures.constFind(path);
     if (it != BadgePictures.constEnd())
         return it.value();
-    const QImage img = Picture(path);
+    const QImage img = FanArtPicture(path);
     BadgePictures.insert(path, img);
     return img;
 }
@@ -195,7 +191,7 @@ void DrawMenuBar(tFanArtScreenControls& s, const QString& Selected, const QStrin
         QPainterPath sel = TextPath(Selected, big, 123).translated(104, -12);
         const QRectF b = sel.boundingRect();
         QLinearGradient g(b.left(), b.top() + 0.5 * b.height(), b.left(), b.top() + 1.5 * b.height());
-        g.setColorAt(0, kWhite);
+        g.setColorAt(0, kScreenWhite);
         g.setColorAt(1, EndColour);
         p.fillPath(sel, g);
         QFont small = ui::MakeFont({QStringLiteral("Segui UI"), 48});
@@ -215,7 +211,7 @@ QString CoverZoomFile(const tTitle& t, bool Back)
     const QString name = Back ? t.ImgCoverBack : t.ImgCoverFront;
     if (Settings.LocalArt) {
         const QString cached = ArtFile(ArtCacheDir + t.ID, name);
-        if (IsFile(cached))
+        if (IsExistingFile(cached))
             return cached;
     }
     if (name.isEmpty())
@@ -229,8 +225,8 @@ void DrawDetails(tFanArtScreenControls& s, int T)
     const auto tr = Translation.get();
     s.FanArt_Details_Label_Play->SetText(tr->fFanArtPlay);
     s.FanArt_Details_Label_Trailer->SetText(tr->fFanArtTrailer);
-    s.FanArt_Details_Label_Play->SetFontColor(kLightBlue);
-    s.FanArt_Details_Label_Trailer->SetFontColor(kLightBlue);
+    s.FanArt_Details_Label_Play->SetFontColor(kScreenSkyBlue);
+    s.FanArt_Details_Label_Trailer->SetFontColor(kScreenSkyBlue);
     s.FanArt_Details_Image_BackCover->SetOpacity(1);
     s.FanArt_Details_Image_FrontCover->SetOpacity(1);
     s.FanArt_Details_Image_CoverZoom->SetVisible(false);
@@ -272,15 +268,15 @@ void DrawDetails(tFanArtScreenControls& s, int T)
 
     if (FARow == 1) {
         if (FACol == 0) {
-            s.FanArt_Details_Label_Play->SetFontColor(kWhite);
+            s.FanArt_Details_Label_Play->SetFontColor(kScreenWhite);
         } else if (FACol == 1) {
-            s.FanArt_Details_Label_Trailer->SetFontColor(t.YouTubeTrailerID.isEmpty() ? kGrey : kWhite);
+            s.FanArt_Details_Label_Trailer->SetFontColor(t.YouTubeTrailerID.isEmpty() ? kGrey : kScreenWhite);
         } else if (FACol == 2 || FACol == 3) {
             ui::TImage* cover = FACol == 2 ? s.FanArt_Details_Image_BackCover : s.FanArt_Details_Image_FrontCover;
             cover->SetOpacity(1);
             const QString file = CoverZoomFile(t, FACol == 2);
-            if (IsFile(file)) {
-                const QImage pic = Picture(file);
+            if (IsExistingFile(file)) {
+                const QImage pic = FanArtPicture(file);
                 ui::TImage* zoom = s.FanArt_Details_Image_CoverZoom;
                 if (!pic.isNull() && pic.height() > 0) {
                     zoom->SetBitmap(pic);
@@ -305,7 +301,7 @@ void DrawSynopsis(tFanArtScreenControls& s, const tTitle& t)
     d->SetText(Ampersands(t.Description));
     s.FanArt_Image_Synopsis->SetHeight(3000);
     s.FanArt_Image_Synopsis->SetVisible(true);
-    d->SetFontColor(FARow != 0 ? kWhite : kLightBlue);
+    d->SetFontColor(FARow != 0 ? kScreenWhite : kScreenSkyBlue);
     s.FanArt_Image_Synopsis->SetY(FARow < 2 ? 0 : -253 * (FARow - 1));
 }
 
@@ -314,7 +310,7 @@ void DrawExtras(tFanArtScreenControls& s, const tTitle& t)
     ui::TLabel* e = s.FanArt_Extras_Label_Extras;
     e->SetText(Ampersands(t.ExtraFeatures));
     s.FanArt_Image_Extras->SetVisible(true);
-    e->SetFontColor(FARow != 0 ? kWhite : kLightBlue);
+    e->SetFontColor(FARow != 0 ? kScreenWhite : kScreenSkyBlue);
     if (FARow < 2)
         e->SetVertAlign(ui::TTextAlign::Leading);
     else if (FARow == 2)
@@ -335,7 +331,7 @@ void DrawActions(tFanArtScreenControls& s, int T)
     ui::TLabel* labels[] = {s.FanArt_Actions_Label_SetWatchedFlag, s.FanArt_Actions_Label_SetWatchList,
         s.FanArt_Actions_Label_SetBackground};
     for (int i = 0; i < 3; ++i)
-        labels[i]->SetFontColor(FARow == i + 1 ? kWhite : kLightBlue);
+        labels[i]->SetFontColor(FARow == i + 1 ? kScreenWhite : kScreenSkyBlue);
     s.FanArt_Image_Actions->SetVisible(true);
 }
 
@@ -349,10 +345,10 @@ void CastRow(ui::TImage* panel, const QString& prefix, int r, qreal right, const
     const QSize ps = img->Bitmap().size();
     const qreal w = ps.height() > 0 ? qreal(ps.width()) / ps.height() * 80 : 0;
     img->SetBounds(right - w, 100 * r + 76, w, w > 0 ? 80 : 0);
-    nameLabel = Label(panel, "", right + 10, 100 * r + 80, 10, 43, "Verdana", 32, kLightBlue, true);
+    nameLabel = FanArtLabel(panel, "", right + 10, 100 * r + 80, 10, 43, "Verdana", 32, kScreenSkyBlue, true);
     nameLabel->SetName(prefix + QStringLiteral("Name_%1").arg(r));
     nameLabel->SetText(name);
-    roleLabel = Label(panel, "", right + 10, 100 * r + 120, 10, 38, "Calibri Light", 28, kLightBlue, true);
+    roleLabel = FanArtLabel(panel, "", right + 10, 100 * r + 120, 10, 38, "Calibri Light", 28, kScreenSkyBlue, true);
     roleLabel->SetName(prefix + QStringLiteral("Role_%1").arg(r));
     roleLabel->SetText(role);
     for (ui::TLabel* l : {nameLabel.data(), roleLabel.data()})
@@ -399,9 +395,9 @@ void DrawCast(tFanArtScreenControls& s, const tTitle& t)
         const QList<QPointer<ui::TLabel>>& names = actors ? Headshots.Actor : Headshots.Crew;
         const QList<QPointer<ui::TLabel>>& roles = actors ? Headshots.ActorRole : Headshots.CrewRole;
         if (r < names.size() && names.at(r))
-            names.at(r)->SetFontColor(kWhite);
+            names.at(r)->SetFontColor(kScreenWhite);
         if (r < roles.size() && roles.at(r))
-            roles.at(r)->SetFontColor(kWhite);
+            roles.at(r)->SetFontColor(kScreenWhite);
     }
 }
 
@@ -539,7 +535,7 @@ void DrawSimilar(tFanArtScreen& screen, tFanArtScreenControls& s, int T)
     const auto tr = Translation.get();
     ui::TLabel* toggle = s.FanArt_SimilarMovies_Label_ToggleWatched;
     toggle->SetText(ShowUnwatchedOnlySimMovies ? tr->fM03_ShowAllTitles : tr->fM03_ShowUnwatchedOnly);
-    toggle->SetFontColor(FARow == 1 ? kWhite : kLightBlue);
+    toggle->SetFontColor(FARow == 1 ? kScreenWhite : kScreenSkyBlue);
     if (!SimilarMoviesLoaded) {
         SimilarMovies = FindSimilarMovies(MovieDB.Title, T, ShowUnwatchedOnlySimMovies);
         SimilarMoviesLoaded = true;
@@ -667,10 +663,10 @@ void CreateFanArtMenu(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TImag
     s.FanArt_Image_MenuBar->OnClick = [&screen](ui::TControl* bar) {
         screen.FanArt_Image_MenuBarMouseDown(bar->mapFromScene(screen.Host().Form()->LastClickScenePos()).x());
     };
-    s.FanArt_Label_MenuSelected = Label(s.FanArt_Image_Details_Backdrop, "FanArt_Label_MenuSelected", 120, -15, 10, 120,
-        "Segui UI", 90, kWhite, true);
-    s.FanArt_Label_Menus = Label(s.FanArt_Image_Details_Backdrop, "FanArt_Label_Menus", 455, 31, 630, 68, "Segui UI", 48,
-        kWhite, false);
+    s.FanArt_Label_MenuSelected = FanArtLabel(s.FanArt_Image_Details_Backdrop, "FanArt_Label_MenuSelected", 120, -15, 10, 120,
+        "Segui UI", 90, kScreenWhite, true);
+    s.FanArt_Label_Menus = FanArtLabel(s.FanArt_Image_Details_Backdrop, "FanArt_Label_Menus", 455, 31, 630, 68, "Segui UI", 48,
+        kScreenWhite, false);
     s.FanArt_Label_MenuSelected->SetVisible(false);
     s.FanArt_Label_Menus->SetVisible(false);
     s.FanArt_Image_MenuGradient = Image(bg, QStringLiteral("FanArt_Image_MenuGradient"), 9, 307, 1729, 113);
@@ -689,7 +685,7 @@ void CreateFanArtDetails(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TI
 {
     auto* d = Image(frame, QStringLiteral("FanArt_Image_Details"), 25, 40, 1680, 380);
     s.FanArt_Image_Details = d;
-    s.FanArt_Details_Label_Play = Label(d, "FanArt_Details_Label_Play", 80, 90, 10, 52, "Calibri", 42, kLightBlue, true);
+    s.FanArt_Details_Label_Play = FanArtLabel(d, "FanArt_Details_Label_Play", 80, 90, 10, 52, "Calibri", 42, kScreenSkyBlue, true);
     s.FanArt_Details_Label_Play->OnClick = [&screen](ui::TControl*) {
         Guarded(QStringLiteral("FanArt_Details_Label_PlayClick"), [&] {
             FACol = 0;
@@ -699,15 +695,15 @@ void CreateFanArtDetails(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TI
         });
     };
     s.FanArt_Details_Label_Trailer =
-        Label(d, "FanArt_Details_Label_Trailer", 230, 90, 10, 52, "Calibri", 42, kLightBlue, true);
-    s.FanArt_Details_Label_Title = Label(d, "FanArt_Details_Label_Title", 80, 165, 10, 45, "Arial", 37, kGhostWhite, true);
-    s.FanArt_Details_Label_Year = Label(d, "FanArt_Details_Label_Year", 80, 218, 10, 40, "Verdana", 32, kGhostWhite, true);
+        FanArtLabel(d, "FanArt_Details_Label_Trailer", 230, 90, 10, 52, "Calibri", 42, kScreenSkyBlue, true);
+    s.FanArt_Details_Label_Title = FanArtLabel(d, "FanArt_Details_Label_Title", 80, 165, 10, 45, "Arial", 37, kScreenGhostWhite, true);
+    s.FanArt_Details_Label_Year = FanArtLabel(d, "FanArt_Details_Label_Year", 80, 218, 10, 40, "Verdana", 32, kScreenGhostWhite, true);
     s.FanArt_Details_Image_Stars = Image(d, QStringLiteral("FanArt_Details_Image_Stars"), 174, 223, 175, 33);
     s.FanArt_Details_Label_DateRuntimeGenre =
-        Label(d, "FanArt_Details_Label_DateRuntimeGenre", 80, 270, 10, 32, "Verdana", 24, kGhostWhite, true);
+        FanArtLabel(d, "FanArt_Details_Label_DateRuntimeGenre", 80, 270, 10, 32, "Verdana", 24, kScreenGhostWhite, true);
     s.FanArt_Details_Label_DiscLocation =
-        Label(d, "FanArt_Details_Label_DiscLocation", 80, 308, 10, 32, "Verdana", 24, kGhostWhite, true);
-    s.FanArt_Details_Label_DiscPath = Label(d, "FanArt_Details_Label_DiscPath", 80, 348, 10, 32, "Verdana", 24, kGhostWhite, true);
+        FanArtLabel(d, "FanArt_Details_Label_DiscLocation", 80, 308, 10, 32, "Verdana", 24, kScreenGhostWhite, true);
+    s.FanArt_Details_Label_DiscPath = FanArtLabel(d, "FanArt_Details_Label_DiscPath", 80, 348, 10, 32, "Verdana", 24, kScreenGhostWhite, true);
     s.FanArt_Details_Image_Rated = Image(d, QStringLiteral("FanArt_Details_Image_Rated"), 1100, 40, 100, 35);
     s.FanArt_Details_Image_BackCover = Image(d, QStringLiteral("FanArt_Details_Image_BackCover"), 1064, 123, 169, 240);
     s.FanArt_Details_Image_FrontCover = Image(d, QStringLiteral("FanArt_Details_Image_FrontCover"), 1262, 20, 245, 343);
@@ -739,17 +735,17 @@ void CreateFanArtDetails(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TI
         return l;
     };
     s.FanArt_Details_Label_CodecBig = centred(
-        Label(s.FanArt_Details_Rectangle_Codec, "FanArt_Details_Label_CodecBig", 0, 0, 114, 40, "Default", 28, kWhite, false));
+        FanArtLabel(s.FanArt_Details_Rectangle_Codec, "FanArt_Details_Label_CodecBig", 0, 0, 114, 40, "Default", 28, kScreenWhite, false));
     s.FanArt_Details_Label_CodecSmall = centred(
-        Label(s.FanArt_Details_Rectangle_Codec, "FanArt_Details_Label_CodecSmall", 0, 28, 114, 24, "Default", 12, kWhite, false));
-    s.FanArt_Details_Label_Resolution = centred(Label(s.FanArt_Details_Rectangle_Resolution,
-        "FanArt_Details_Label_Resolution", 0, 0, 114, 60, "Default", 24, kWhite, false));
+        FanArtLabel(s.FanArt_Details_Rectangle_Codec, "FanArt_Details_Label_CodecSmall", 0, 28, 114, 24, "Default", 12, kScreenWhite, false));
+    s.FanArt_Details_Label_Resolution = centred(FanArtLabel(s.FanArt_Details_Rectangle_Resolution,
+        "FanArt_Details_Label_Resolution", 0, 0, 114, 60, "Default", 24, kScreenWhite, false));
     s.FanArt_Details_Label_FPSInt =
-        Label(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSInt", 0, -3, 70, 60, "Default", 40, kWhite, false);
+        FanArtLabel(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSInt", 0, -3, 70, 60, "Default", 40, kScreenWhite, false);
     s.FanArt_Details_Label_FPSInt->SetHorzAlign(ui::TTextAlign::Trailing);
     s.FanArt_Details_Label_FPSDec =
-        Label(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSDec", 74, 24, 40, 24, "Default", 16, kWhite, false);
-    auto* fpsText = Label(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSText", 63, 7, 50, 22, "Default", 16, kWhite, false);
+        FanArtLabel(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSDec", 74, 24, 40, 24, "Default", 16, kScreenWhite, false);
+    auto* fpsText = FanArtLabel(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSText", 63, 7, 50, 22, "Default", 16, kScreenWhite, false);
     fpsText->SetText(QStringLiteral("FPS"));
     auto* arScreen = new ui::TRectangle(s.FanArt_Details_Rectangle_AR, QStringLiteral("FanArt_Details_Rectangle_ARScreen"));
     arScreen->SetBounds(0, 5, 114, 50);
@@ -758,7 +754,7 @@ void CreateFanArtDetails(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TI
     arScreen->SetStroke(QColor::fromRgba(0xFFD3D3D3), 1);
     arScreen->SetCornerRadius(5);
     s.FanArt_Details_Label_AR =
-        centred(Label(s.FanArt_Details_Rectangle_AR, "FanArt_Details_Label_AR", 0, 0, 114, 60, "Default", 24, kWhite, false));
+        centred(FanArtLabel(s.FanArt_Details_Rectangle_AR, "FanArt_Details_Label_AR", 0, 0, 114, 60, "Default", 24, kScreenWhite, false));
     s.FanArt_Details_Image_CoverZoom = Image(d, QStringLiteral("FanArt_Details_Image_CoverZoom"), 0, -700, 720, 1080);
     s.FanArt_Details_Image_CoverZoom->SetVisible(false);
     s.FanArt_Details_Image_CoverZoom->OnClick = [&screen](ui::TControl*) {
@@ -776,13 +772,13 @@ void CreateFanArtPages(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TIma
     s.FanArt_Image_Synopsis_Parent = Image(frame, QStringLiteral("FanArt_Image_Synopsis_Parent"), 40, 130, 1680, 290);
     s.FanArt_Image_Synopsis_Parent->SetClipChildren(true);
     s.FanArt_Image_Synopsis = Image(s.FanArt_Image_Synopsis_Parent, QStringLiteral("FanArt_Image_Synopsis"), 0, 0, 1680, 290);
-    s.FanArt_Synopsis_Label_Description = Label(s.FanArt_Image_Synopsis, "FanArt_Synopsis_Label_Description", 65, 0, 1580,
-        290, "Verdana", 26, kLightBlue, false);
+    s.FanArt_Synopsis_Label_Description = FanArtLabel(s.FanArt_Image_Synopsis, "FanArt_Synopsis_Label_Description", 65, 0, 1580,
+        290, "Verdana", 26, kScreenSkyBlue, false);
     s.FanArt_Synopsis_Label_Description->SetWordWrap(true);
     s.FanArt_Synopsis_Label_Description->SetVertAlign(ui::TTextAlign::Leading);
     s.FanArt_Image_Extras = Image(frame, QStringLiteral("FanArt_Image_Extras"), 25, 40, 1680, 380);
     s.FanArt_Extras_Label_Extras =
-        Label(s.FanArt_Image_Extras, "FanArt_Extras_Label_Extras", 80, 100, 1580, 280, "Verdana", 26, kLightBlue, false);
+        FanArtLabel(s.FanArt_Image_Extras, "FanArt_Extras_Label_Extras", 80, 100, 1580, 280, "Verdana", 26, kScreenSkyBlue, false);
     s.FanArt_Extras_Label_Extras->SetWordWrap(true);
     s.FanArt_Extras_Label_Extras->SetVertAlign(ui::TTextAlign::Leading);
 
@@ -790,22 +786,22 @@ void CreateFanArtPages(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TIma
     s.FanArt_Image_CastCrewParent = Image(frame, QStringLiteral("FanArt_Image_CastCrewParent"), 25, 130, 1680, 290);
     s.FanArt_Image_CastCrewParent->SetClipChildren(true);
     s.FanArt_Image_CastCrew = Image(s.FanArt_Image_CastCrewParent, QStringLiteral("FanArt_Image_CastCrew"), 0, 0, 1680, 0);
-    s.FanArt_CastCrew_Label_Header = Label(s.FanArt_Image_CastCrewParent, "FanArt_CastCrew_Label_Header", 88, 0, 10, 50,
-        "Calibri Light", 40, kWhite, true);
+    s.FanArt_CastCrew_Label_Header = FanArtLabel(s.FanArt_Image_CastCrewParent, "FanArt_CastCrew_Label_Header", 88, 0, 10, 50,
+        "Calibri Light", 40, kScreenWhite, true);
 
     // Audio + subs
     s.FanArt_Image_AudioSubs = Image(frame, QStringLiteral("FanArt_Image_AudioSubs"), 25, 130, 1680, 380);
-    s.FanArt_AudioSubs_Label_AudioTracks = Label(s.FanArt_Image_AudioSubs, "FanArt_AudioSubs_Label_AudioTracks", 88, 0, 10,
-        50, "Calibri Light", 40, kWhite, true);
-    s.FanArt_AudioSubs_Label_Subtitles = Label(s.FanArt_Image_AudioSubs, "FanArt_AudioSubs_Label_Subtitles", 600, 0, 10,
-        50, "Calibri Light", 40, kWhite, true);
+    s.FanArt_AudioSubs_Label_AudioTracks = FanArtLabel(s.FanArt_Image_AudioSubs, "FanArt_AudioSubs_Label_AudioTracks", 88, 0, 10,
+        50, "Calibri Light", 40, kScreenWhite, true);
+    s.FanArt_AudioSubs_Label_Subtitles = FanArtLabel(s.FanArt_Image_AudioSubs, "FanArt_AudioSubs_Label_Subtitles", 600, 0, 10,
+        50, "Calibri Light", 40, kScreenWhite, true);
 
     // Similar titles
     auto* sim = Image(frame, QStringLiteral("FanArt_Image_SimilarMovies"), 25, 100, 1680, 320);
     sim->SetClipChildren(true);
     s.FanArt_Image_SimilarMovies = sim;
     s.FanArt_SimilarMovies_Label_ToggleWatched =
-        Label(sim, "FanArt_SimilarMovies_Label_ToggleWatched", 0, 0, 1680, 50, "Default", 36, kLightBlue, false);
+        FanArtLabel(sim, "FanArt_SimilarMovies_Label_ToggleWatched", 0, 0, 1680, 50, "Default", 36, kScreenSkyBlue, false);
     s.FanArt_SimilarMovies_Label_ToggleWatched->SetHorzAlign(ui::TTextAlign::Center);
     s.FanArt_SimilarMovies_Label_ToggleWatched->OnClick = [&screen](ui::TControl*) {
         screen.FanArt_SimilarMovies_Label_ToggleWatchedClick();
@@ -813,14 +809,14 @@ void CreateFanArtPages(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TIma
     s.FanArt_SimilarMovies_ImgCoverFrame = Image(sim, QStringLiteral("FanArt_SimilarMovies_ImgCoverFrame"), 345, 60, 4500, 200);
     s.FanArt_SimilarMovies_Image_Stars = Image(sim, QStringLiteral("FanArt_SimilarMovies_Image_Stars"), 156, 274, 175, 33);
     s.FanArt_SimilarMovies_Label_Title =
-        Label(sim, "FanArt_SimilarMovies_Label_Title", 351, 268, 10, 43, "Default", 32, kGhostWhite, true);
+        FanArtLabel(sim, "FanArt_SimilarMovies_Label_Title", 351, 268, 10, 43, "Default", 32, kScreenGhostWhite, true);
     s.FanArt_SimilarMovies_Label_Year =
-        Label(sim, "FanArt_SimilarMovies_Label_Year", 351, 268, 10, 43, "Default", 32, kGhostWhite, true);
+        FanArtLabel(sim, "FanArt_SimilarMovies_Label_Year", 351, 268, 10, 43, "Default", 32, kScreenGhostWhite, true);
     s.FanArt_SimilarMovies_Label_TitNum =
-        Label(sim, "FanArt_SimilarMovies_Label_TitNum", 1490, 268, 100, 43, "Default", 32, kWhite, false);
+        FanArtLabel(sim, "FanArt_SimilarMovies_Label_TitNum", 1490, 268, 100, 43, "Default", 32, kScreenWhite, false);
     s.FanArt_SimilarMovies_Label_TitNum->SetHorzAlign(ui::TTextAlign::Trailing);
     s.FanArt_SimilarMovies_Label_TotTits =
-        Label(sim, "FanArt_SimilarMovies_Label_TotTits", 1600, 268, 100, 43, "Default", 32, kLightBlue, false);
+        FanArtLabel(sim, "FanArt_SimilarMovies_Label_TotTits", 1600, 268, 100, 43, "Default", 32, kScreenSkyBlue, false);
 }
 
 // The actions page: watched flag, watch list, background; a click selects the action and
@@ -840,7 +836,7 @@ void CreateFanArtActions(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TI
         {"FanArt_Actions_Label_SetWatchList", 2, 100, &s.FanArt_Actions_Label_SetWatchList},
         {"FanArt_Actions_Label_SetBackground", 3, 176, &s.FanArt_Actions_Label_SetBackground}};
     for (const auto& a : actions) {
-        ui::TLabel* l = Label(act, a.name, 0, a.y, 1680, 48, "Default", 32, kLightBlue, false);
+        ui::TLabel* l = FanArtLabel(act, a.name, 0, a.y, 1680, 48, "Default", 32, kScreenSkyBlue, false);
         l->SetHorzAlign(ui::TTextAlign::Center);
         const QString handler = QString::fromLatin1(a.name) + QStringLiteral("Click");
         const int row = a.row;
@@ -886,7 +882,7 @@ void tFanArtScreen::Hide()
 QString FanArtFile(int TitleIndex)
 {
     int t = TitleIndex;
-    if (ValidTitle(t) && !MovieDB.Title.at(t).TVSeriesID.isEmpty()) {
+    if (ValidTitleIndex(t) && !MovieDB.Title.at(t).TVSeriesID.isEmpty()) {
         const QString series = MovieDB.Title.at(t).TVSeriesID.toUpper();
         t = -1;
         for (int i = 0; i < MovieDB.Title.size(); ++i)
@@ -895,18 +891,18 @@ QString FanArtFile(int TitleIndex)
                 break;
             }
     }
-    if (!ValidTitle(t))
+    if (!ValidTitleIndex(t))
         return QString();
     const tTitle& title = MovieDB.Title.at(t);
     if (Settings.LocalArt) {
         const QString cached = ArtFile(ArtCacheDir + title.ID, title.ImgFanArt);
-        if (IsFile(cached))
+        if (IsExistingFile(cached))
             return cached;
     }
     if (title.ImgFanArt.isEmpty())
         return QString();
     const QString file = Settings.UseQHB ? ArtFile(QHBShareDir + title.ID, title.ImgFanArt) : ArtFile(title.Directory, title.ImgFanArt);
-    return IsFile(file) ? file : QString();
+    return IsExistingFile(file) ? file : QString();
 }
 
 void tFanArtScreen::LoadFanArt(const QString& TargetImage, int TitleIndex)
@@ -933,7 +929,7 @@ void GetHeadShot(const QString& Name, ui::TImage* SetImage)
         if (base.isEmpty())
             return;
         const QString file = ProgramPath(QStringLiteral("Photos/") + base + QStringLiteral(".jpg"));
-        if (!IsFile(file))
+        if (!IsExistingFile(file))
             return;
         if (!SetImage->LoadFromFile(file))
             throw EReadError(QStringLiteral("Cannot read the picture \"") + file + QLatin1Char('"'));
@@ -965,12 +961,12 @@ void FreeHeadshots()
 void tFanArtScreen::ShowFanArt(int T)
 {
     try {
-        if (!ValidTitle(T))
+        if (!ValidTitleIndex(T))
             throw ERangeError(QStringLiteral("No title at index %1").arg(T));
         tFanArtScreenControls& s = Controls_;
         ui::TImage* bg = Background_;
         LoadFanArt(bg->Name(), T);
-        const QColor end = FARow == 0 ? kWhite : QColor(0, 0, 0, 0);
+        const QColor end = FARow == 0 ? kScreenWhite : QColor(0, 0, 0, 0);
         s.FanArt_Label_MenuSelected->SetOpacity(FARow == 0 ? 1 : 0);
         s.FanArt_Label_Menus->SetOpacity(FARow == 0 ? 1 : 0);
         s.FanArt_Image_CastCrewParent->SetVisible(false);
@@ -1116,7 +1112,7 @@ void tFanArtScreen::FanArtRowKey(const QString& Key)
         p.Crew = Headshots.Crew.size();
         p.Similar = SimilarMovieCovers.size(); // the covers and the glow
         p.SimilarUpdating = SimilarMoviesUpdateInProgress;
-        if (ValidTitle(CurrentTitle()))
+        if (ValidTitleIndex(CurrentTitle()))
             p.ExtrasLineBreaks = MovieDB.Title.at(CurrentTitle()).ExtraFeatures.count(QLatin1Char('\n'));
         tFanArtCursor c{FAPanel, FARow, FACol};
         if (MoveFanArtCursor(c, Key, p)) {
@@ -1181,7 +1177,7 @@ void tFanArtScreen::FanArtRowKey(const QString& Key)
 
 void tFanArtScreen::PlayTrailerOf(int T)
 {
-    if (!ValidTitle(T))
+    if (!ValidTitleIndex(T))
         return;
     const tTitle& t = MovieDB.Title.at(T);
     if (!t.Trailers.isEmpty() && !t.Trailers.first().TrailerLoc.isEmpty()) {
@@ -1203,7 +1199,7 @@ void tFanArtScreen::ActionPanelEnter()
 {
     // The title on the screen; a list entry left behind by an earlier list is not it.
     const int t = CurrentTitle();
-    if (!ValidTitle(t))
+    if (!ValidTitleIndex(t))
         return;
     const bool fromList = ACIndex >= 0 && ACIndex < ActorCrewTitles.size() && ActorCrewTitles.at(ACIndex) == t;
     if (FARow == 1) {

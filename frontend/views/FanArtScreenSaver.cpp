@@ -33,7 +33,7 @@ void LoadSlide(ui::TImage* image, const QString& FileName)
 }
 
 // 100 steps of 0.01 from the image's current side of the fade to the other.
-void Fade(ui::TImage* image, bool in)
+void FadeScreenSaverImage(ui::TImage* image, bool in)
 {
     for (int i = 1; i <= 100; ++i) {
         image->SetOpacity(in ? i / 100.0 : (100 - i) / 100.0);
@@ -160,17 +160,17 @@ void tFanArtScreenSaver::ShowSlide(int X, const QString& FileName)
             LoadSlide(c.ImageScreenSaver1, FileName);
             Pump();
             TitleColour(c.ImageScreenSaver1, c.ScreenSaver_Label_Title1, c.ScreenSaver_GlowEffect_Title1);
-            Fade(c.ImageScreenSaver1, true);
+            FadeScreenSaverImage(c.ImageScreenSaver1, true);
         } else if (c.ImageScreenSaver2->Opacity() > 0) {
             c.ScreenSaver_Label_Title1->SetText(name);
             LoadSlide(c.ImageScreenSaver1, FileName);
             TitleColour(c.ImageScreenSaver1, c.ScreenSaver_Label_Title1, c.ScreenSaver_GlowEffect_Title1);
-            Fade(c.ImageScreenSaver2, false);
+            FadeScreenSaverImage(c.ImageScreenSaver2, false);
         } else {
             c.ScreenSaver_Label_Title2->SetText(name);
             LoadSlide(c.ImageScreenSaver2, FileName);
             TitleColour(c.ImageScreenSaver2, c.ScreenSaver_Label_Title2, c.ScreenSaver_GlowEffect_Title2);
-            Fade(c.ImageScreenSaver2, true);
+            FadeScreenSaverImage(c.ImageScreenSaver2, true);
         }
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("ShowSlide"), e);

@@ -21,7 +21,7 @@ namespace {
 const char* const kNames[8] = {"MediaType_Label0_All", "MediaType_Label1_Movies", "MediaType_Label2_TV",
     "MediaType_Label3_Music", "MediaType_Label4_Docs", "MediaType_Label5_Other", "MediaType_Label6_Cols",
     "MediaType_Label7_Cancel"};
-const char* const kRoutines[8] = {"MediaType_Click", "MediaType_MoviesClick", "MediaType_TVClick",
+const char* const kMediaTypeRoutines[8] = {"MediaType_Click", "MediaType_MoviesClick", "MediaType_TVClick",
     "MediaType_MusicClick", "MediaType_DocsClick", "MediaType_OtherClick", "MediaType_CollectionsClick",
     "MediaType_CancelClick"};
 const int kY[8] = {24, 73, 121, 170, 218, 267, 316, 384};
@@ -41,7 +41,7 @@ void tMediaTypeOverlayScreen::Create(tScreenHost& Host)
         l->SetBounds(42, kY[i], 385 - 84, 36);
         l->SetFont(QStringLiteral("Verdana"), 24);
         l->SetFontColor(QColor::fromRgba(ui::claColors::LightSkyBlue));
-        const QString routine = QString::fromLatin1(kRoutines[i]);
+        const QString routine = QString::fromLatin1(kMediaTypeRoutines[i]);
         l->OnClick = [this, i, routine](ui::TControl*) { Choose(i, routine); };
         c.Labels[i] = l;
     }

@@ -1,5 +1,6 @@
 // The album and song details panel: its controls, drawing, clicks and keys.
 #include "frontend/views/MusicAlbumScreen.h"
+#include "frontend/views/TGX_ScreenHelpers.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_MusicDB.h"
@@ -23,10 +24,6 @@
 
 namespace {
 
-const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
-const QColor kSky = QColor::fromRgba(0xFF87CEFA);
-
-QString Doubled(QString s) { return s.replace(QStringLiteral("&"), QStringLiteral("&&")); }
 
 // The album of the carousel's selection (nullptr when the list has none there).
 const tMusic* SelectedAlbum()
@@ -39,7 +36,7 @@ const tMusic* SelectedAlbum()
     return &MusicDB.Albums[TitleIndex];
 }
 
-ui::TLabel* PanelLabel(ui::TImage* panel, const char* name, qreal x, qreal y, qreal size, const QColor& color)
+ui::TLabel* AlbumPanelLabel(ui::TImage* panel, const char* name, qreal x, qreal y, qreal size, const QColor& color)
 {
     auto* l = new ui::TLabel(panel, QString::fromLatin1(name));
     l->SetFont(QStringLiteral("Segoe UI"), size);
@@ -63,7 +60,7 @@ void tMusicAlbumScreen::MakeTrackRows(tMusicAlbumControls& P)
         row.Time = new ui::TLabel(P.Music_Image_AlbumBG, QString());
         for (ui::TLabel* l : {row.Name, row.Time}) {
             l->SetFont(QStringLiteral("Segoe UI"), 34);
-            l->SetFontColor(kSky);
+            l->SetFontColor(kScreenSkyBlue);
             l->SetWordWrap(false);
             l->SetAutoSize(false);
         }
@@ -95,7 +92,6 @@ void SetAddAction(tMusicAlbumControls& P, bool Offered)
     P.MusicAlbum_Label_AddToNowPlaying->SetHitTest(Offered);
 }
 
-void Report(const char* routine, const std::exception& e) { ReportError(QString::fromLatin1(routine), e); }
 
 } // namespace
 
@@ -123,13 +119,13 @@ void tMusicAlbumScreen::Create(tScreenHost& Host)
     P.MusicAlbum_Image_CDCover = new ui::TImage(bg, QStringLiteral("MusicAlbum_Image_CDCover"));
     P.MusicAlbum_Image_CDCover->SetBounds(982, 288, 220, 220);
     P.MusicAlbum_Image_CDCover->SetWrapMode(ui::TImageWrapMode::Stretch);
-    P.MusicAlbum_Label_MenuAlbum = PanelLabel(bg, "MusicAlbum_Label_MenuAlbum", 216, 32, 80, kWhite);
-    P.MusicAlbum_Label_MenuActions = PanelLabel(bg, "MusicAlbum_Label_MenuActions", 500, 67, 48, kSky);
-    P.MusicAlbum_Label_AlbumName = PanelLabel(bg, "MusicAlbum_Label_AlbumName", 216, 166, 38, kWhite);
-    P.MusicAlbum_Label_Artist = PanelLabel(bg, "MusicAlbum_Label_Artist", 216, 214, 34, kSky);
-    P.MusicAlbum_Label_AlbumDetails = PanelLabel(bg, "MusicAlbum_Label_AlbumDetails", 216, 270, 26, kSky);
-    P.MusicAlbum_Label_AddToNowPlaying = PanelLabel(bg, "MusicAlbum_Label_AddToNowPlaying", 216, 386, 34, kSky);
-    P.MusicAlbum_Label_PlayAlbum = PanelLabel(bg, "MusicAlbum_Label_PlayAlbum", 216, 436, 34, kSky);
+    P.MusicAlbum_Label_MenuAlbum = AlbumPanelLabel(bg, "MusicAlbum_Label_MenuAlbum", 216, 32, 80, kScreenWhite);
+    P.MusicAlbum_Label_MenuActions = AlbumPanelLabel(bg, "MusicAlbum_Label_MenuActions", 500, 67, 48, kScreenSkyBlue);
+    P.MusicAlbum_Label_AlbumName = AlbumPanelLabel(bg, "MusicAlbum_Label_AlbumName", 216, 166, 38, kScreenWhite);
+    P.MusicAlbum_Label_Artist = AlbumPanelLabel(bg, "MusicAlbum_Label_Artist", 216, 214, 34, kScreenSkyBlue);
+    P.MusicAlbum_Label_AlbumDetails = AlbumPanelLabel(bg, "MusicAlbum_Label_AlbumDetails", 216, 270, 26, kScreenSkyBlue);
+    P.MusicAlbum_Label_AddToNowPlaying = AlbumPanelLabel(bg, "MusicAlbum_Label_AddToNowPlaying", 216, 386, 34, kScreenSkyBlue);
+    P.MusicAlbum_Label_PlayAlbum = AlbumPanelLabel(bg, "MusicAlbum_Label_PlayAlbum", 216, 436, 34, kScreenSkyBlue);
     P.MusicAlbum_Label_AddToNowPlaying->SetHitTest(true);
     P.MusicAlbum_Label_PlayAlbum->SetHitTest(true);
     P.MusicAlbum_Label_AddToNowPlaying->OnClick = [this](ui::TControl*) { MusicAlbum_Label_AddToNowPlayingClick(); };
@@ -176,12 +172,12 @@ void tMusicAlbumScreen::ShowMusicAlbum(int iSongIndex)
         P.MusicAlbum_Label_PlayAlbum->SetText(tr->fPlayAlbumNow);
         if (MediaPlayerQueue.isEmpty() && iSongIndex == -2)
             iSongIndex = -1;
-        P.MusicAlbum_Label_MenuAlbum->SetFontColor(kWhite);
-        P.MusicAlbum_Label_MenuActions->SetFontColor(kSky);
+        P.MusicAlbum_Label_MenuAlbum->SetFontColor(kScreenWhite);
+        P.MusicAlbum_Label_MenuActions->SetFontColor(kScreenSkyBlue);
         const tMusic* album = SelectedAlbum();
         if (!album)
             return;
-        P.MusicAlbum_Label_AlbumName->SetText(Doubled(album->Album));
+        P.MusicAlbum_Label_AlbumName->SetText(DoubledAmpersands(album->Album));
         P.MusicAlbum_Label_Artist->SetText(AlbumPanelArtistText(album->AlbumArtist));
         P.MusicAlbum_Label_AlbumDetails->SetText(AlbumDetailsText(album->Tracks.size(), tr->fTracks, album->PlayTime,
             album->Tracks.isEmpty() ? QString() : album->Tracks.first().Year));
@@ -209,7 +205,7 @@ void tMusicAlbumScreen::ShowMusicAlbum(int iSongIndex)
         }
         ArmMusicScreenSaverTimer(*Host_);
     } catch (const std::exception& e) {
-        Report("ShowMusicAlbum", e);
+        ReportScreenError("ShowMusicAlbum", e);
     }
 }
 
@@ -220,8 +216,8 @@ void tMusicAlbumScreen::UpdateMusicAlbum()
         return;
     tMusicAlbumControls& P = *PP;
     try {
-        P.MusicAlbum_Label_AddToNowPlaying->SetFontColor(kSky);
-        P.MusicAlbum_Label_PlayAlbum->SetFontColor(kSky);
+        P.MusicAlbum_Label_AddToNowPlaying->SetFontColor(kScreenSkyBlue);
+        P.MusicAlbum_Label_PlayAlbum->SetFontColor(kScreenSkyBlue);
         SetAddAction(P, !MediaPlayerQueue.isEmpty());
         const tMusic* album =
             TitleIndex >= 0 && TitleIndex < MusicDB.Albums.size() ? &MusicDB.Albums[TitleIndex] : nullptr;
@@ -232,12 +228,12 @@ void tMusicAlbumScreen::UpdateMusicAlbum()
         for (int i = 0; i < P.AlbumTrackLabels.size(); ++i) {
             const tMusicSongList& r = P.AlbumTrackLabels[i];
             const int v = page + i;
-            r.Name->SetFontColor(kSky);
-            r.Time->SetFontColor(kSky);
+            r.Name->SetFontColor(kScreenSkyBlue);
+            r.Time->SetFontColor(kScreenSkyBlue);
             if (album && v < n) {
                 r.Name->SetName(QStringLiteral("TrackName_%1").arg(v));
                 r.Name->SetHitTest(true);
-                r.Name->SetText(Doubled(album->Tracks[v].Title));
+                r.Name->SetText(DoubledAmpersands(album->Tracks[v].Title));
                 r.Time->SetText(PlayTimeText(album->Tracks[v].PlayTime));
             } else {
                 r.Name->SetHitTest(false);
@@ -246,17 +242,17 @@ void tMusicAlbumScreen::UpdateMusicAlbum()
             }
         }
         if (SongIndex == -2) {
-            P.MusicAlbum_Label_AddToNowPlaying->SetFontColor(kWhite);
+            P.MusicAlbum_Label_AddToNowPlaying->SetFontColor(kScreenWhite);
         } else if (SongIndex == -1) {
-            P.MusicAlbum_Label_PlayAlbum->SetFontColor(kWhite);
+            P.MusicAlbum_Label_PlayAlbum->SetFontColor(kScreenWhite);
         } else if (SongIndex >= 0 && SongIndex < n && !P.AlbumTrackLabels.isEmpty()) {
             const tMusicSongList& r = P.AlbumTrackLabels[SongIndex % kAlbumTrackRows];
-            r.Name->SetFontColor(kWhite);
-            r.Time->SetFontColor(kWhite);
+            r.Name->SetFontColor(kScreenWhite);
+            r.Time->SetFontColor(kScreenWhite);
         }
         Pump();
     } catch (const std::exception& e) {
-        Report("UpdateMusicAlbum", e);
+        ReportScreenError("UpdateMusicAlbum", e);
     }
 }
 
@@ -279,7 +275,7 @@ void tMusicAlbumScreen::HideMusicAlbum()
         ArmMusicScreenSaverTimer(*Host_);
         P.Music_Image_AlbumBG->SetVisible(false);
     } catch (const std::exception& e) {
-        Report("HideMusicAlbum", e);
+        ReportScreenError("HideMusicAlbum", e);
     }
 }
 
@@ -296,17 +292,17 @@ void tMusicAlbumScreen::ShowSongDetails()
         P.MusicAlbum_Label_MenuActions->SetText(QString());
         const bool queued = !MediaPlayerQueue.isEmpty();
         SetAddAction(P, queued);
-        P.MusicAlbum_Label_AddToNowPlaying->SetFontColor(queued ? kWhite : kSky);
-        P.MusicAlbum_Label_PlayAlbum->SetFontColor(queued ? kSky : kWhite);
+        P.MusicAlbum_Label_AddToNowPlaying->SetFontColor(queued ? kScreenWhite : kScreenSkyBlue);
+        P.MusicAlbum_Label_PlayAlbum->SetFontColor(queued ? kScreenSkyBlue : kScreenWhite);
         P.MusicAlbum_Label_PlayAlbum->SetText(tr->fPlaySongNow);
-        P.MusicAlbum_Label_MenuAlbum->SetFontColor(kWhite);
-        P.MusicAlbum_Label_MenuActions->SetFontColor(kSky);
+        P.MusicAlbum_Label_MenuAlbum->SetFontColor(kScreenWhite);
+        P.MusicAlbum_Label_MenuActions->SetFontColor(kScreenSkyBlue);
         StopMusicScreenSaverTimer(*Host_);
         const tMusic* album = SelectedAlbum();
         if (album && SongIndex >= 0 && SongIndex < album->Tracks.size()) {
             const tTracks& t = album->Tracks[SongIndex];
-            P.MusicAlbum_Label_AlbumName->SetText(Doubled(t.Title));
-            P.MusicAlbum_Label_Artist->SetText(Doubled(t.Artist.join(QStringLiteral(" & "))));
+            P.MusicAlbum_Label_AlbumName->SetText(DoubledAmpersands(t.Title));
+            P.MusicAlbum_Label_Artist->SetText(DoubledAmpersands(t.Artist.join(QStringLiteral(" & "))));
             P.MusicAlbum_Label_AlbumDetails->SetText(PlayTimeText(t.PlayTime) + QStringLiteral("  ") + t.Year);
         }
         SetTrackRowsShown(P, false);
@@ -314,27 +310,27 @@ void tMusicAlbumScreen::ShowSongDetails()
         P.MusicAlbum_Image_Chevron->SetVisible(false);
         ArmMusicScreenSaverTimer(*Host_);
     } catch (const std::exception& e) {
-        Report("ShowSongDetails", e);
+        ReportScreenError("ShowSongDetails", e);
     }
 }
 
 bool tMusicAlbumScreen::SongDetailsAddChosen() const
 {
     tMusicAlbumControls* P = Panel();
-    return P && P->MusicAlbum_Label_AddToNowPlaying->FontColor() == kWhite;
+    return P && P->MusicAlbum_Label_AddToNowPlaying->FontColor() == kScreenWhite;
 }
 
 bool tMusicAlbumScreen::SongDetailsPlayChosen() const
 {
     tMusicAlbumControls* P = Panel();
-    return P && P->MusicAlbum_Label_PlayAlbum->FontColor() == kWhite;
+    return P && P->MusicAlbum_Label_PlayAlbum->FontColor() == kScreenWhite;
 }
 
 void tMusicAlbumScreen::ChooseSongDetailsAction(bool Add)
 {
     if (tMusicAlbumControls* P = Panel()) {
-        P->MusicAlbum_Label_AddToNowPlaying->SetFontColor(Add ? kWhite : kSky);
-        P->MusicAlbum_Label_PlayAlbum->SetFontColor(Add ? kSky : kWhite);
+        P->MusicAlbum_Label_AddToNowPlaying->SetFontColor(Add ? kScreenWhite : kScreenSkyBlue);
+        P->MusicAlbum_Label_PlayAlbum->SetFontColor(Add ? kScreenSkyBlue : kScreenWhite);
     }
 }
 
@@ -352,7 +348,7 @@ void tMusicAlbumScreen::AlbumActionClick(bool AddToNowPlaying, const char* Name)
         }
         Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
-        Report(Name, e);
+        ReportScreenError(Name, e);
     }
 }
 
@@ -376,7 +372,7 @@ void tMusicAlbumScreen::MusicAlbum_TrackNameClick(const QString& LabelName)
         }
         Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
-        Report("MusicAlbum_TrackNameClick", e);
+        ReportScreenError("MusicAlbum_TrackNameClick", e);
     }
 }
 

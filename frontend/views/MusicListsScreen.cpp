@@ -1,5 +1,6 @@
 // The music screen's view: album list, genre and playlist lists, placeholder; the lists' keys.
 #include "frontend/views/MusicListsScreen.h"
+#include "frontend/views/TGX_ScreenHelpers.h"
 
 #include "frontend/data/TGX_AudioService.h"
 #include "frontend/data/TGX_MainScreenLogic.h"
@@ -24,12 +25,10 @@
 
 namespace {
 
-const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
-const QColor kSky = QColor::fromRgba(0xFF87CEFA);
 
 ui::TImage* CarouselBox() { return AlbumCarousel.Box; }
 
-void SetShown(ui::TControl* c, bool v)
+void SetControlShown(ui::TControl* c, bool v)
 {
     if (c)
         c->SetVisible(v);
@@ -54,7 +53,7 @@ ui::TLabel* NewLabel(ui::TImage* box, const QString& name, int i, const QString&
     const QPointF p = ListLabelPosition(i);
     l->SetBounds(p.x(), p.y(), 800, 46);
     l->SetFont(QStringLiteral("Segoe UI"), 34);
-    l->SetFontColor(kSky);
+    l->SetFontColor(kScreenSkyBlue);
     l->SetWordWrap(false);
     l->SetAutoSize(false);
     l->SetTrimming(ui::TTextTrimming::Character);
@@ -74,8 +73,8 @@ void tMusicListsScreen::Create(tScreenHost& Host) { Host_ = &Host; }
 
 void tMusicListsScreen::Hide()
 {
-    SetShown(Controls_->MusicGenreLabels.Box, false);
-    SetShown(Controls_->PlaylistLabels.Box, false);
+    SetControlShown(Controls_->MusicGenreLabels.Box, false);
+    SetControlShown(Controls_->PlaylistLabels.Box, false);
 }
 
 template <class T>
@@ -117,7 +116,7 @@ void tMusicListsScreen::PaintList(tPlaylistLabels& L, int& Index, tRowTypes Focu
     Index = ClampListIndex(Index, count);
     for (int i = 0; i < count; ++i)
         if (ui::TLabel* l = L.PLabel[i])
-            l->SetFontColor(i == Index ? kWhite : kSky);
+            l->SetFontColor(i == Index ? kScreenWhite : kScreenSkyBlue);
     const qreal targetX = ListPagingTarget(Index);
     const qreal targetO = Row == FocusRow ? 1.0 : 0.1;
     const qreal dx = (targetX - box->X()) / 10, dO = (targetO - box->Opacity()) / 10;
@@ -150,8 +149,8 @@ void tMusicListsScreen::SortCoverView()
         box->SetVisible(true);
         ClearProcessing();
         if (M) {
-            SetShown(M->MusicGenreLabels.Box, false);
-            SetShown(M->PlaylistLabels.Box, false);
+            SetControlShown(M->MusicGenreLabels.Box, false);
+            SetControlShown(M->PlaylistLabels.Box, false);
         }
     }
     if (MusicSyncInProgress) {
@@ -166,15 +165,15 @@ void tMusicListsScreen::SortCoverView()
     if (Closing)
         return;
     if (SortedAlbums.Count() == 0) {
-        SetShown(CarouselBox(), false);
+        SetControlShown(CarouselBox(), false);
         if (Row != RowSearchEdit)
             Row = RowTop;
         ItemIndex = -1;
         return;
     }
-    SetShown(CarouselBox(), true);
+    SetControlShown(CarouselBox(), true);
     ui::TControl* strip = FormControl<ui::TControl>("ImageTitleSummary");
-    SetShown(strip, true);
+    SetControlShown(strip, true);
     if (Row == RowMode)
         Row = RowMusicMenu;
     else if (Row != RowMusicMenu && Row != RowMusicCat && Row != RowSearchEdit)
@@ -210,8 +209,8 @@ void tMusicListsScreen::ShowListView(bool Genres)
             CreatePlaylistLabels();
     }
     if (shown.Box && !shown.Box->Visible()) {
-        SetShown(CarouselBox(), false);
-        SetShown(other.Box, false);
+        SetControlShown(CarouselBox(), false);
+        SetControlShown(other.Box, false);
         shown.Box->SetVisible(true);
         ClearProcessing();
     }
@@ -219,10 +218,10 @@ void tMusicListsScreen::ShowListView(bool Genres)
 
 void tMusicListsScreen::ShowPlaceholder()
 {
-    SetShown(CarouselBox(), false);
+    SetControlShown(CarouselBox(), false);
     if (tMusicListsControls* M = Controls_.get()) {
-        SetShown(M->MusicGenreLabels.Box, false);
-        SetShown(M->PlaylistLabels.Box, false);
+        SetControlShown(M->MusicGenreLabels.Box, false);
+        SetControlShown(M->PlaylistLabels.Box, false);
     }
     ui::TLabel* processing = FormControl<ui::TLabel>("LabelProcessing");
     processing->SetText(QStringLiteral("This feature in development"));

@@ -1,5 +1,6 @@
 // The music category titles and the music menu carousel: controls, drawing, clicks and keys.
 #include "frontend/views/MusicMenu.h"
+#include "frontend/views/TGX_ScreenHelpers.h"
 
 #include "frontend/data/TGX_AudioService.h"
 #include "frontend/data/TGX_MainScreenLogic.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
-const QColor kSky = QColor::fromRgba(0xFF87CEFA);
 
 // Sets a flag for the life of the scope; it is cleared however the scope ends.
 class tBusy
@@ -46,7 +45,6 @@ void CopyFont(ui::TLabel* to, const ui::TLabel* from)
         to->SetFont(from->TextSettings().Font.Family, from->TextSettings().Font.Size);
 }
 
-QString Doubled(QString s) { return s.replace(QStringLiteral("&"), QStringLiteral("&&")); }
 
 ui::TLabel* MenuLabel(tMusicMenuControls& C, int k) { return C.Labels[std::clamp(k, 1, 8) - 1]; }
 
@@ -177,7 +175,7 @@ void tMusicMenuScreen::Create(tScreenHost& Host)
     for (int i = 0; i < kMusicMenuLabels; ++i) {
         auto* l = new ui::TLabel(strip, names.at(i));
         CopyFont(l, c.TempFontSegoeUILight);
-        l->SetFontColor(kWhite);
+        l->SetFontColor(kScreenWhite);
         l->SetWordWrap(false);
         l->SetAutoSize(true);
         l->SetPosition(kMusicMenuHomeX + i * 200, 2);
@@ -189,7 +187,7 @@ void tMusicMenuScreen::Create(tScreenHost& Host)
     auto caret = [&](const char* name, const char* text, qreal x) {
         auto* l = new ui::TLabel(strip, QString::fromLatin1(name));
         l->SetFont(QStringLiteral("Agency FB"), 36);
-        l->SetFontColor(kWhite);
+        l->SetFontColor(kScreenWhite);
         l->SetAutoSize(true);
         l->SetText(QString::fromLatin1(text));
         l->SetPosition(x, 6);
@@ -203,7 +201,7 @@ void tMusicMenuScreen::Create(tScreenHost& Host)
         auto* l = new ui::TLabel(path, QString::fromLatin1(name));
         l->SetBounds(x, 24, w, 96);
         l->SetFont(QStringLiteral("Segoe UI Light"), 72);
-        l->SetFontColor(kWhite);
+        l->SetFontColor(kScreenWhite);
         l->SetHorzAlign(ui::TTextAlign::Trailing);
         l->SetWordWrap(false);
         l->SetHitTest(true);
@@ -236,8 +234,8 @@ void tMusicMenuScreen::UpdateMusicMenu()
         {
             tBusy busy(MusicMenuUpdating);
             const auto tr = Translation.get();
-            C.IconBar_Label_MusicLibrary->SetFontColor(kWhite);
-            C.IconBar_Label_SpokenLibrary->SetFontColor(kWhite);
+            C.IconBar_Label_MusicLibrary->SetFontColor(kScreenWhite);
+            C.IconBar_Label_SpokenLibrary->SetFontColor(kScreenWhite);
             CopyFont(C.IconBar_Label_MusicLibrary, C.TempFontSegoeUILight);
             C.IconBar_Label_MusicLibrary->SetFontSize(72);
             Path_->SetOpacity(0.15);
@@ -249,14 +247,14 @@ void tMusicMenuScreen::UpdateMusicMenu()
                 caption = tr->fSpokenWordLibrary;
             else
                 caption = tr->fMusicLibrary;
-            C.IconBar_Label_MusicLibrary->SetText(Doubled(caption));
+            C.IconBar_Label_MusicLibrary->SetText(DoubledAmpersands(caption));
 
             const QString texts[kMusicMenuLabels] = {tr->fMusicMenuAlbum, tr->fMusicMenuArtists, tr->fMusicMenuGenres,
                 tr->fMusicMenuSongs, tr->fMusicMenuPlaylists, tr->fMusicMenuComposers, tr->fMusicMenuYears,
                 tr->fMusicMenuAlbumArtists};
             for (int i = 0; i < kMusicMenuLabels; ++i) {
                 C.Labels[i]->SetText(texts[i]);
-                C.Labels[i]->SetFontColor(kWhite);
+                C.Labels[i]->SetFontColor(kScreenWhite);
             }
 
             // Moves queued meanwhile (by keys handled while a step pumps) are taken here too.
@@ -278,7 +276,7 @@ void tMusicMenuScreen::UpdateMusicMenu()
                 HomeLayout(C);
             const bool focused = Row == RowMusicMenu;
             for (int i = 0; i < kMusicMenuLabels; ++i)
-                C.Labels[i]->SetFontColor(focused || i + 1 == MusicMenuIndex ? kWhite : kSky);
+                C.Labels[i]->SetFontColor(focused || i + 1 == MusicMenuIndex ? kScreenWhite : kScreenSkyBlue);
         }
         if (TGXMode == Music && Row == RowMusicMenu && oldIndex != newIndex) {
             Views().CreateCDCovers(true);
@@ -303,10 +301,10 @@ void tMusicMenuScreen::UpdateMusicCat()
     {
         tBusy busy(MusicCatUpdating);
         const auto tr = Translation.get();
-        C.IconBar_Label_MusicLibrary->SetFontColor(kWhite);
-        C.IconBar_Label_SpokenLibrary->SetFontColor(kWhite);
-        C.IconBar_Label_MusicLibrary->SetText(Doubled(tr->fMusic));
-        C.IconBar_Label_SpokenLibrary->SetText(Doubled(tr->fSpokenWord));
+        C.IconBar_Label_MusicLibrary->SetFontColor(kScreenWhite);
+        C.IconBar_Label_SpokenLibrary->SetFontColor(kScreenWhite);
+        C.IconBar_Label_MusicLibrary->SetText(DoubledAmpersands(tr->fMusic));
+        C.IconBar_Label_SpokenLibrary->SetText(DoubledAmpersands(tr->fSpokenWord));
         Path_->SetOpacity(1);
         MusicCatIndex = MusicCatAfterMoves(MusicCatIndex, MusicCatMoveQueue);
         MusicCatMoveQueue.clear();

@@ -25,15 +25,6 @@ namespace {
 
 int RandomBelow(int n) { return n <= 1 ? 0 : int(QRandomGenerator::global()->bounded(n)); }
 
-void AlignPanelLabels(ui::TTextAlign a)
-{
-    for (ui::TLabel* l : {MusicNowPlayingLabels.Label_TrackName.data(), MusicNowPlayingLabels.Label_Artist.data(),
-             MusicNowPlayingLabels.Label_Album.data(), MusicNowPlayingLabels.Label_Time.data(),
-             MusicNowPlayingLabels.Label_Year.data()})
-        if (l)
-            l->SetHorzAlign(a);
-}
-
 bool MusicPlays() { return MusicChannelState() == asPlaying; }
 
 } // namespace
@@ -79,7 +70,7 @@ void tNowPlayingScreen::LoadMusicScreenSaver()
             Pump();
             SleepMs(10);
         }
-        AlignPanelLabels(ui::TTextAlign::Trailing);
+        AlignNowPlayingLabels(ui::TTextAlign::Trailing);
         if (panel) {
             panel->SetOpacity(0);
             panel->SetVisible(true);
@@ -246,10 +237,10 @@ void tNowPlayingScreen::SlideMusicScreenSaver()
     }
     double d;
     if (cover->X() > 960) {
-        AlignPanelLabels(ui::TTextAlign::Leading);
+        AlignNowPlayingLabels(ui::TTextAlign::Leading);
         d = -2;
     } else {
-        AlignPanelLabels(ui::TTextAlign::Trailing);
+        AlignNowPlayingLabels(ui::TTextAlign::Trailing);
         d = 2;
     }
     auto step = [&](bool moveCover, bool fadeIn) {

@@ -16,7 +16,7 @@ void Clickable(ui::TControl* c)
     c->OnClick = [](ui::TControl*) { MainForm().ScreenSaverClick(); };
 }
 
-ui::TLabel* NowPlayingLabel(ui::TControl* parent, const char* name, qreal y, qreal h, qreal size, QRgb colour,
+ui::TLabel* CoverPanelLabel(ui::TControl* parent, const char* name, qreal y, qreal h, qreal size, QRgb colour,
     const QString& sample)
 {
     auto* l = new ui::TLabel(parent, QString::fromLatin1(name));
@@ -52,11 +52,11 @@ void CreateNowPlaying(ui::TScaledLayout* Layout)
     Clickable(box);
 
     tMusicNowPlayingLabels& L = MusicNowPlayingLabels;
-    L.Label_TrackName = NowPlayingLabel(box, "Label_TrackName", 194, 52, 40, 0xFFFFFFFF, QStringLiteral("Track Title"));
-    L.Label_Artist = NowPlayingLabel(box, "Label_Artist", 250, 44, 32, 0xFFFFFFFF, QStringLiteral("Artist Name"));
-    L.Label_Album = NowPlayingLabel(box, "Label_Album", 300, 44, 32, 0xFFFFFFFF, QStringLiteral("Album Title"));
-    L.Label_Time = NowPlayingLabel(box, "Label_Time", 350, 44, 32, 0xFF87CEFA, QStringLiteral("0:18"));
-    L.Label_Year = NowPlayingLabel(box, "Label_Year", 400, 36, 24, 0xFFFFFFFF, QStringLiteral("1998"));
+    L.Label_TrackName = CoverPanelLabel(box, "Label_TrackName", 194, 52, 40, 0xFFFFFFFF, QStringLiteral("Track Title"));
+    L.Label_Artist = CoverPanelLabel(box, "Label_Artist", 250, 44, 32, 0xFFFFFFFF, QStringLiteral("Artist Name"));
+    L.Label_Album = CoverPanelLabel(box, "Label_Album", 300, 44, 32, 0xFFFFFFFF, QStringLiteral("Album Title"));
+    L.Label_Time = CoverPanelLabel(box, "Label_Time", 350, 44, 32, 0xFF87CEFA, QStringLiteral("0:18"));
+    L.Label_Year = CoverPanelLabel(box, "Label_Year", 400, 36, 24, 0xFFFFFFFF, QStringLiteral("1998"));
 }
 
 } // namespace
@@ -111,4 +111,13 @@ void CreateMSSCovers(ui::TScaledLayout* Layout)
     } catch (const std::exception& e) {
         ShowMessage(QStringLiteral("[CMSSCovers - C] I[0..95]=%1, ").arg(index) + FaultText(e));
     }
+}
+
+void AlignNowPlayingLabels(ui::TTextAlign a)
+{
+    for (ui::TLabel* l : {MusicNowPlayingLabels.Label_TrackName.data(), MusicNowPlayingLabels.Label_Artist.data(),
+             MusicNowPlayingLabels.Label_Album.data(), MusicNowPlayingLabels.Label_Time.data(),
+             MusicNowPlayingLabels.Label_Year.data()})
+        if (l)
+            l->SetHorzAlign(a);
 }

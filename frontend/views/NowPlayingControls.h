@@ -11,6 +11,7 @@ class TScaledLayout;
 class TImage;
 class TLabel;
 class TEffect;
+enum class TTextAlign;
 } // namespace ui
 
 struct tMusicNowPlayingLabels
@@ -57,3 +58,5 @@ inline const tGlobalsResetRegistrar NowPlayingControlsGlobalsRegistrar{ResetNowP
 // every call puts the wall's images back to their start places and order. Both are children of
 // the form's Layout.
 void CreateMSSCovers(ui::TScaledLayout* Layout);
+// Aligns the five now-playing labels (those that exist) to one side.
+void AlignNowPlayingLabels(ui::TTextAlign a);

@@ -1,6 +1,7 @@
 // The now-playing screen, the cover's moves between its places, the media player tick, and the
 // keys of the now-playing row.
 #include "frontend/views/NowPlayingScreen.h"
+#include "frontend/views/TGX_ScreenHelpers.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_MusicDB.h"
@@ -29,19 +30,6 @@
 
 namespace {
 
-const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
-const QColor kSky = QColor::fromRgba(0xFF87CEFA);
-
-void AlignPanelLabels(ui::TTextAlign a)
-{
-    for (ui::TLabel* l : {MusicNowPlayingLabels.Label_TrackName.data(), MusicNowPlayingLabels.Label_Artist.data(),
-             MusicNowPlayingLabels.Label_Album.data(), MusicNowPlayingLabels.Label_Time.data(),
-             MusicNowPlayingLabels.Label_Year.data()})
-        if (l)
-            l->SetHorzAlign(a);
-}
-
-void Report(const char* routine, const std::exception& e) { ReportError(QString::fromLatin1(routine), e); }
 
 } // namespace
 
@@ -125,16 +113,16 @@ void tNowPlayingScreen::Create(tScreenHost& Host)
     ui::TLabel** targets[] = {&S.MusicNP_Label_ViewSongList, &S.MusicNP_Label_Visualize, &S.MusicNP_Label_PlayPictures,
         &S.MusicNP_Label_Shuffle, &S.MusicNP_Label_Repeat};
     for (int i = 0; i < 5; ++i) {
-        ui::TLabel* l = NowPlayingLabel(labels, QString::fromLatin1(options[i]), 48, 336 + 90 * i, 38, kSky);
+        ui::TLabel* l = NowPlayingLabel(labels, QString::fromLatin1(options[i]), 48, 336 + 90 * i, 38, kScreenSkyBlue);
         l->SetHitTest(true);
         l->OnClick = [this, n = i + 1](ui::TControl*) { MusicNP_OptionClick(n); };
         *targets[i] = l;
     }
-    S.MusicNP_Label_TrackName = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_TrackName"), 980, 408, 40, kWhite);
-    S.MusicNP_Label_Artist = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Artist"), 980, 464, 34, kWhite);
-    S.MusicNP_Label_Album = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Album"), 980, 512, 34, kWhite);
-    S.MusicNP_Label_Time = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Time"), 980, 560, 34, kSky);
-    S.MusicNP_Label_Year = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Year"), 980, 608, 28, kWhite);
+    S.MusicNP_Label_TrackName = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_TrackName"), 980, 408, 40, kScreenWhite);
+    S.MusicNP_Label_Artist = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Artist"), 980, 464, 34, kScreenWhite);
+    S.MusicNP_Label_Album = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Album"), 980, 512, 34, kScreenWhite);
+    S.MusicNP_Label_Time = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Time"), 980, 560, 34, kScreenSkyBlue);
+    S.MusicNP_Label_Year = NowPlayingLabel(labels, QStringLiteral("MusicNP_Label_Year"), 980, 608, 28, kScreenWhite);
 
     S.Image_NowPlaying_BackButton = new ui::TImage(bg, QStringLiteral("Image_NowPlaying_BackButton"));
     S.Image_NowPlaying_BackButton->SetBounds(24, 24, 55, 55);
@@ -182,7 +170,7 @@ void tNowPlayingScreen::ShowMusicNowPlaying()
             }
             if (ui::TImage* box = PanelBox())
                 box->SetX(-160);
-            AlignPanelLabels(ui::TTextAlign::Trailing);
+            AlignNowPlayingLabels(ui::TTextAlign::Trailing);
             UpdateMusicNowPlaying();
             for (int i = 0; i < 25; ++i) {
                 bg->SetOpacity(bg->Opacity() + 0.04);
@@ -195,7 +183,7 @@ void tNowPlayingScreen::ShowMusicNowPlaying()
         }
         FrontOfRemote();
     } catch (const std::exception& e) {
-        Report("ShowMusicNowPlaying", e);
+        ReportScreenError("ShowMusicNowPlaying", e);
     }
 }
 
@@ -213,14 +201,14 @@ void tNowPlayingScreen::UpdateMusicNowPlaying()
         S.MusicNP_Label_Shuffle->SetText(CheckMarkText(tr->fShuffle, SongListShuffle, kShuffleCheckWidth));
         S.MusicNP_Label_Repeat->SetText(CheckMarkText(tr->fRepeat, SongListRepeat, kRepeatCheckWidth));
         for (int i = 1; i <= 5; ++i)
-            S.Option(i)->SetFontColor(kSky);
+            S.Option(i)->SetFontColor(kScreenSkyBlue);
         if (ui::TLabel* l = S.Option(OptionIndex))
-            l->SetFontColor(kWhite);
+            l->SetFontColor(kScreenWhite);
         Pump();
         if (Row != RowSaveAsPlaylist)
             FrontOfRemote();
     } catch (const std::exception& e) {
-        Report("UpdateMusicNowPlaying", e);
+        ReportScreenError("UpdateMusicNowPlaying", e);
     }
 }
 
@@ -245,7 +233,7 @@ void tNowPlayingScreen::HideMusicNowPlaying()
         ShrinkCDCover();
         ArmMusicScreenSaverTimer(*Host_);
     } catch (const std::exception& e) {
-        Report("HideMusicNowPlaying", e);
+        ReportScreenError("HideMusicNowPlaying", e);
     }
 }
 
@@ -275,7 +263,7 @@ void tNowPlayingScreen::GrowCDCover()
         }
         cover->SetBounds(kNowPlayingCoverX, kNowPlayingCoverY, kNowPlayingCoverSize, kNowPlayingCoverSize);
     } catch (const std::exception& e) {
-        Report("GrowCDCover", e);
+        ReportScreenError("GrowCDCover", e);
     }
 }
 
@@ -331,7 +319,7 @@ void tNowPlayingScreen::ShrinkCDCover()
             bg->SetVisible(false);
         }
     } catch (const std::exception& e) {
-        Report("ShrinkCDCover", e);
+        ReportScreenError("ShrinkCDCover", e);
     }
 }
 
@@ -344,7 +332,7 @@ void tNowPlayingScreen::MusicNP_OptionClick(int Option)
         UpdateMusicNowPlaying();
         Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
-        Report(Option >= 1 && Option <= 5 ? names[Option - 1] : "MusicNP_OptionClick", e);
+        ReportScreenError(Option >= 1 && Option <= 5 ? names[Option - 1] : "MusicNP_OptionClick", e);
     }
 }
 
@@ -367,7 +355,7 @@ void tNowPlayingScreen::Timer_MediaPlayerTimer()
                 S->MusicNP_Label_Time->SetText(time);
         }
     } catch (const std::exception& e) {
-        Report("TimerMediaPlayer", e);
+        ReportScreenError("TimerMediaPlayer", e);
     }
     ScrollMusicScreenSaver();
 }

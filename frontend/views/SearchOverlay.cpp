@@ -77,11 +77,11 @@ QString& SearchFilterOf(int Field)
 namespace {
 
 const char* const kStems[6] = {"Name", "Desc", "Actors", "Directors", "Writers", "Producers"};
-const char* const kRoutines[8] = {"Search_NameClick", "Search_DescClick", "Search_ActorsClick",
+const char* const kSearchRoutines[8] = {"Search_NameClick", "Search_DescClick", "Search_ActorsClick",
     "Search_DirectorsClick", "Search_WritersClick", "Search_ProducersClick", "Search_ExitClick",
     "Search_BrowseClick"};
 
-ui::TLabel* BandLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal w, qreal size)
+ui::TLabel* SearchBandLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal w, qreal size)
 {
     auto* l = new ui::TLabel(parent, name);
     l->SetBounds(x, y, w, 32);
@@ -102,29 +102,29 @@ void tSearchOverlayScreen::Create(tScreenHost& Host)
     band->SetStrokeNone();
     band->SetVisible(false);
     c.Rectangle_Search_Background = band;
-    c.Search_Label_Header = BandLabel(band, QStringLiteral("Search_Label_Header"), 0, 12, 1920, 24);
+    c.Search_Label_Header = SearchBandLabel(band, QStringLiteral("Search_Label_Header"), 0, 12, 1920, 24);
     c.Search_Label_Header->SetHorzAlign(ui::TTextAlign::Center);
     c.Search_Label_Header->SetHitTest(false);
-    c.Search_Label_Tip = BandLabel(band, QStringLiteral("Search_Label_Tip"), 1455, 44, 460, 24);
+    c.Search_Label_Tip = SearchBandLabel(band, QStringLiteral("Search_Label_Tip"), 1455, 44, 460, 24);
     c.Search_Label_Tip->SetHitTest(false);
     for (int i = 0; i < 6; ++i) {
         const bool left = i < 3;
         const qreal y = 56 + 32 * (i % 3);
         const QString stem = QString::fromLatin1(kStems[i]);
-        c.Captions[i] = BandLabel(band, QStringLiteral("Search_Label_") + stem, left ? 0 : 704, y, left ? 313 : (i == 3 ? 345 : 344), 22);
+        c.Captions[i] = SearchBandLabel(band, QStringLiteral("Search_Label_") + stem, left ? 0 : 704, y, left ? 313 : (i == 3 ? 345 : 344), 22);
         c.Captions[i]->SetHorzAlign(ui::TTextAlign::Trailing);
-        c.Values[i] = BandLabel(band, QStringLiteral("Search_Label_") + stem + QStringLiteral("_Value"), left ? 315 : 1051, y, 380, 22);
+        c.Values[i] = SearchBandLabel(band, QStringLiteral("Search_Label_") + stem + QStringLiteral("_Value"), left ? 315 : 1051, y, 380, 22);
         c.Values[i]->SetTrimming(ui::TTextTrimming::Character);
         auto* edit = new tSearchEdit(band, QStringLiteral("Search_Edit_") + stem);
         edit->SetBounds(left ? 315 : 1050, y, 365, 32);
         edit->SetVisible(false);
         c.Edits[i] = edit;
-        const QString routine = QString::fromLatin1(kRoutines[i]);
+        const QString routine = QString::fromLatin1(kSearchRoutines[i]);
         c.Captions[i]->OnClick = [this, i, routine](ui::TControl*) { ItemClick(i, routine); };
         c.Values[i]->OnClick = c.Captions[i]->OnClick;
     }
-    c.Search_Label_Exit = BandLabel(band, QStringLiteral("Search_Label_Exit"), 1455, 88, 460, 24);
-    c.Search_Label_Browse = BandLabel(band, QStringLiteral("Search_Label_Browse"), 1455, 120, 460, 24);
+    c.Search_Label_Exit = SearchBandLabel(band, QStringLiteral("Search_Label_Exit"), 1455, 88, 460, 24);
+    c.Search_Label_Browse = SearchBandLabel(band, QStringLiteral("Search_Label_Browse"), 1455, 120, 460, 24);
     c.Search_Label_Exit->OnClick = [this](ui::TControl*) { ItemClick(6, QStringLiteral("Search_ExitClick")); };
     c.Search_Label_Browse->OnClick = [this](ui::TControl*) { ItemClick(7, QStringLiteral("Search_BrowseClick")); };
 

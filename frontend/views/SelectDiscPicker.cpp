@@ -18,9 +18,9 @@
 namespace {
 
 const QColor kLine = QColor::fromRgba(ui::claColors::LightSkyBlue);
-const QColor kSelected = QColor::fromRgba(ui::claColors::White);
+const QColor kDiscSelected = QColor::fromRgba(ui::claColors::White);
 
-ui::TLabel* PanelLabel(ui::TControl* parent, const QString& name, qreal y, const QString& text)
+ui::TLabel* DiscPanelLabel(ui::TControl* parent, const QString& name, qreal y, const QString& text)
 {
     auto* l = new ui::TLabel(parent, name);
     l->SetBounds(0, y, 700, 57);
@@ -32,7 +32,7 @@ ui::TLabel* PanelLabel(ui::TControl* parent, const QString& name, qreal y, const
 }
 
 // Every line and Cancel light sky blue, the highlighted item white.
-void Highlight(const tSelectDiscControls& c)
+void HighlightDiscRow(const tSelectDiscControls& c)
 {
     const int lines = DiscLabels.size();
     for (const QPointer<ui::TLabel>& l : DiscLabels)
@@ -40,9 +40,9 @@ void Highlight(const tSelectDiscControls& c)
             l->SetFontColor(kLine);
     c.SelectDisc_Label_Cancel->SetFontColor(kLine);
     if (PickerCancelHighlighted(DiscIndex, lines))
-        c.SelectDisc_Label_Cancel->SetFontColor(kSelected);
+        c.SelectDisc_Label_Cancel->SetFontColor(kDiscSelected);
     else if (DiscIndex >= 0 && DiscIndex < lines && DiscLabels.at(DiscIndex))
-        DiscLabels.at(DiscIndex)->SetFontColor(kSelected);
+        DiscLabels.at(DiscIndex)->SetFontColor(kDiscSelected);
 }
 
 // The title whose open picker a click refreshes.
@@ -60,10 +60,10 @@ void tSelectDiscScreen::Create(tScreenHost& Host)
     c.ImageSelectDiscBackground->SetClipChildren(true);
     c.ImageSelectDiscBackground->SetVisible(false);
     c.SelectDisc_Label_Header =
-        PanelLabel(c.ImageSelectDiscBackground, QStringLiteral("SelectDisc_Label_Header"), 10, QStringLiteral("Select Disc to Play"));
+        DiscPanelLabel(c.ImageSelectDiscBackground, QStringLiteral("SelectDisc_Label_Header"), 10, QStringLiteral("Select Disc to Play"));
     c.SelectDisc_Label_Header->SetHitTest(false);
     c.SelectDisc_Label_Cancel =
-        PanelLabel(c.ImageSelectDiscBackground, QStringLiteral("SelectDisc_Label_Cancel"), 145, QStringLiteral("Cancel"));
+        DiscPanelLabel(c.ImageSelectDiscBackground, QStringLiteral("SelectDisc_Label_Cancel"), 145, QStringLiteral("Cancel"));
     c.SelectDisc_Image_ClipWindow = new ui::TImage(c.ImageSelectDiscBackground, QStringLiteral("SelectDisc_Image_ClipWindow"));
     c.SelectDisc_Image_ClipWindow->SetBounds(0, 70, 700, 84);
     c.SelectDisc_Image_ClipWindow->SetClipChildren(true);
@@ -125,7 +125,7 @@ void tSelectDiscScreen::Show(int Title, int Season, bool Episode)
             c.SelectDisc_Label_Cancel->SetY(g.CancelTop);
             c.SelectDisc_Image_ClipWindow->SetSize(g.ClipWidth, g.ClipHeight);
             c.SelectDisc_Image_DiscLabels->SetSize(g.StripWidth, g.StripHeight);
-            Highlight(c);
+            HighlightDiscRow(c);
             c.SelectDisc_Image_DiscLabels->SetY(PickerStripTop(DiscIndex, DiscLabels.size()));
             for (int i = 0; i < 10; ++i) {
                 c.ImageSelectDiscBackground->SetOpacity(qMin(1.0, c.ImageSelectDiscBackground->Opacity() + 0.1));
@@ -135,7 +135,7 @@ void tSelectDiscScreen::Show(int Title, int Season, bool Episode)
             c.ImageSelectDiscBackground->SetOpacity(1);
             return;
         }
-        Highlight(c);
+        HighlightDiscRow(c);
         c.SelectDisc_Image_DiscLabels->SetY(PickerStripTop(DiscIndex, DiscLabels.size()));
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("ShowSelectDisc"), e));

@@ -1,5 +1,6 @@
 // The TV series screen and the season screen over it.
 #include "frontend/views/SeriesScreen.h"
+#include "frontend/views/TGX_ScreenHelpers.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_PlaybackService.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-const QColor kGhostWhite(0xF8, 0xF8, 0xFF);
-const QColor kLightSkyBlue(0x87, 0xCE, 0xFA);
 const QColor kSkyBlue(0x87, 0xCE, 0xEB);
 const QColor kGradientFrom(0x49, 0x68, 0x8D), kGradientTo(0x2B, 0x36, 0x4A);
 
@@ -56,22 +55,20 @@ ui::TImage* MakeImage(ui::TControl* parent, const char* name, qreal x, qreal y, 
     return i;
 }
 
-bool ValidTitle(int t) { return t >= 0 && t < MovieDB.Title.size(); }
 
 int EpisodesOfSelectedSeason()
 {
-    if (!ValidTitle(TitleIndex))
+    if (!ValidTitleIndex(TitleIndex))
         return 0;
     const int p = SeasonIndex - 1;
     const QList<tSeason>& s = MovieDB.Title.at(TitleIndex).Season;
     return p >= 0 && p < s.size() ? s.at(p).Episodes.size() : 0;
 }
 
-bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
-QImage Picture(const QString& path)
+QImage SeriesPicture(const QString& path)
 {
-    return IsFile(path) ? DecodeOutsidePicture(path) : QImage();
+    return IsExistingFile(path) ? DecodeOutsidePicture(path) : QImage();
 }
 
 // The one-line width of a label's text in its font.
@@ -95,7 +92,7 @@ QString StoredArt(const tTitle& t, const QString& stored)
         return QString();
     if (Settings.LocalArt) {
         const QString cached = ArtFile(ArtCacheDir + t.ID, FileNamePart(stored));
-        if (IsFile(cached))
+        if (IsExistingFile(cached))
             return cached;
         return MapPath(stored);
     }
@@ -123,7 +120,7 @@ void tSeriesScreen::Create(tScreenHost& Host)
     frame->SetOpacity(0.88);
     frame->SetHitTest(false);
     s.Series_Image_Details_Frame = frame;
-    s.Series_Label_Title = MakeLabel(frame, "Series_Label_Title", "Arial", 48, 25, 0, 1313, 60, kGhostWhite);
+    s.Series_Label_Title = MakeLabel(frame, "Series_Label_Title", "Arial", 48, 25, 0, 1313, 60, kScreenGhostWhite);
     s.Series_Label_Title->SetHorzAlign(ui::TTextAlign::Center);
     s.Series_Label_Years = MakeLabel(frame, "Series_Label_Years", "Verdana", 32, 201, 68, 400, 40);
     s.Series_Label_Years->SetAutoSize(true);
@@ -228,14 +225,14 @@ void FreeSeaBanners()
 void LoadBanner(ui::TImage* TargetImage, int Season)
 {
     try {
-        if (!TargetImage || !ValidTitle(TitleIndex))
+        if (!TargetImage || !ValidTitleIndex(TitleIndex))
             return;
         const tTitle& t = MovieDB.Title.at(TitleIndex);
         if (Season < 0 || Season >= t.Season.size())
             return;
         QImage img;
         if (Settings.SeasonButtons < 3)
-            img = Picture(StoredArt(t, t.Season.at(Season).ImgBanner));
+            img = SeriesPicture(StoredArt(t, t.Season.at(Season).ImgBanner));
         if (img.isNull())
             img = CreateMissingBanner(t.Season.at(Season).SeaNum);
         TargetImage->SetBitmap(img);
@@ -248,7 +245,7 @@ void tSeriesScreen::Show()
 {
     try {
         tSeriesScreenControls& s = Controls_;
-        if (!ValidTitle(TitleIndex))
+        if (!ValidTitleIndex(TitleIndex))
             return;
         s.Series_Image_Details_Frame->SetVisible(true);
         s.Series_Image_BannerFrame->SetVisible(true);
@@ -259,9 +256,9 @@ void tSeriesScreen::Show()
         const tTitle& t = MovieDB.Title.at(TitleIndex);
         QImage fanArt;
         if (Settings.LocalArt)
-            fanArt = Picture(ArtFile(ArtCacheDir + t.ID, t.ImgFanArt));
+            fanArt = SeriesPicture(ArtFile(ArtCacheDir + t.ID, t.ImgFanArt));
         if (fanArt.isNull())
-            fanArt = Picture(ArtFile(t.Directory, t.ImgFanArt));
+            fanArt = SeriesPicture(ArtFile(t.Directory, t.ImgFanArt));
         if (fanArt.isNull())
             fanArt = SkinImage(QStringLiteral("FanArt_Image_ActorCrewDetail"));
         s.ImageSeriesBackground->SetBitmap(fanArt);
@@ -382,14 +379,14 @@ void tSeriesScreen::ViewDiscsClick(const QString& SenderName)
 void LoadEpisodeImg(ui::TImage* TargetImage, int Season, int Episode)
 {
     try {
-        if (!TargetImage || !ValidTitle(TitleIndex))
+        if (!TargetImage || !ValidTitleIndex(TitleIndex))
             return;
         const tTitle& t = MovieDB.Title.at(TitleIndex);
         if (Season < 0 || Season >= t.Season.size() || Episode < 0 || Episode >= t.Season.at(Season).Episodes.size())
             return;
         const QString stored = t.Season.at(Season).Episodes.at(Episode).ImgEpisode;
         const QString path = StoredArt(t, stored);
-        const QImage img = path.endsWith(QLatin1String(".xml")) ? QImage() : Picture(path);
+        const QImage img = path.endsWith(QLatin1String(".xml")) ? QImage() : SeriesPicture(path);
         if (img.isNull())
             TargetImage->Clear();
         else
@@ -403,7 +400,7 @@ void tSeriesScreen::ShowSeason()
 {
     try {
         tSeriesScreenControls& s = Controls_;
-        if (!ValidTitle(TitleIndex))
+        if (!ValidTitleIndex(TitleIndex))
             return;
         const tTitle& t = MovieDB.Title.at(TitleIndex);
         const int p = SeasonIndex - 1;
@@ -429,7 +426,7 @@ void tSeriesScreen::ShowSeason()
                     auto* l = new ui::TLabel(s.Season_Image_EpisodeFrame, QStringLiteral("EpisodeLabel_%1").arg(n));
                     l->SetBounds(75, n * 72 + 65, 800, 51);
                     l->SetFont(QStringLiteral("Default"), 36);
-                    l->SetFontColor(kLightSkyBlue);
+                    l->SetFontColor(kScreenSkyBlue);
                     l->SetHorzAlign(ui::TTextAlign::Leading);
                     l->SetWordWrap(false);
                     l->SetHitTest(true);
@@ -445,7 +442,7 @@ void tSeriesScreen::ShowSeason()
             for (int n = 0; n < DiscLabels.size() && n < count; ++n)
                 if (ui::TLabel* l = DiscLabels.at(n)) {
                     l->SetText(EpisodeLabelText(season.Episodes.at(n), EpisodeWatched(p, n)));
-                    l->SetFontColor(kLightSkyBlue);
+                    l->SetFontColor(kScreenSkyBlue);
                 }
         }
 
@@ -462,7 +459,7 @@ void tSeriesScreen::ShowSeason()
                 bar->SetY(barFrom + barStep * k);
             Pump();
         }
-        if (!ValidTitle(TitleIndex) || p >= MovieDB.Title.at(TitleIndex).Season.size())
+        if (!ValidTitleIndex(TitleIndex) || p >= MovieDB.Title.at(TitleIndex).Season.size())
             return;
 
         const bool selected = EpisodeIndex >= 0 && EpisodeIndex < count;
@@ -580,7 +577,7 @@ void tSeriesScreen::SetNamedVisible(const QString& Name, bool Visible)
 
 void tSeriesScreen::SeriesKey(const QString& Key)
 {
-    const int seasons = ValidTitle(TitleIndex) ? MovieDB.Title.at(TitleIndex).Season.size() : 0;
+    const int seasons = ValidTitleIndex(TitleIndex) ? MovieDB.Title.at(TitleIndex).Season.size() : 0;
     if (Key == QLatin1String("Up")) {
         if (SeasonIndex >= 1) {
             --SeasonIndex;

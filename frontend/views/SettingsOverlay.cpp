@@ -39,7 +39,7 @@ ui::TRectangle* Panel(ui::TControl* parent, const QString& name, qreal x, qreal 
     return r;
 }
 
-ui::TLabel* Label(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal w, qreal h, qreal size)
+ui::TLabel* SettingsLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal w, qreal h, qreal size)
 {
     auto* l = new ui::TLabel(parent, name);
     l->SetBounds(x, y, w, h);
@@ -49,7 +49,7 @@ ui::TLabel* Label(ui::TControl* parent, const QString& name, qreal x, qreal y, q
     return l;
 }
 
-ui::TImage* Picture(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal w, qreal h)
+ui::TImage* SettingsPicture(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal w, qreal h)
 {
     auto* i = new ui::TImage(parent, name);
     i->SetBounds(x, y, w, h);
@@ -86,19 +86,19 @@ tSettingsOverlayControls CreateSettingsOverlay(ui::TControl* Parent, const std::
     named(c.Rectangle_Settings_Menu);
     c.Rectangle_Settings_Menu_Selected = Panel(c.Rectangle_Settings_Menu, QStringLiteral("Rectangle_Settings_Menu_Selected"), 0, 77, 641, 65, kDarkOliveGreen);
     named(c.Rectangle_Settings_Menu_Selected);
-    named(Picture(bg, QStringLiteral("Set_Img_Logo"), 68, 12, 43, 43));
-    auto* prog = Label(bg, QStringLiteral("Set_Lbl_Menu_0_ProgName"), 121, 8, 520, 48, 36);
+    named(SettingsPicture(bg, QStringLiteral("Set_Img_Logo"), 68, 12, 43, 43));
+    auto* prog = SettingsLabel(bg, QStringLiteral("Set_Lbl_Menu_0_ProgName"), 121, 8, 520, 48, 36);
     prog->SetVertAlign(ui::TTextAlign::Leading);
     named(prog);
     for (int p = 0; p < 14; ++p) {
-        auto* l = Label(bg, QStringLiteral("Set_Lbl_Menu_") + QLatin1String(kMenuNames[p]), 48, 85 + 65 * p, 560, 48, 32);
+        auto* l = SettingsLabel(bg, QStringLiteral("Set_Lbl_Menu_") + QLatin1String(kMenuNames[p]), 48, 85 + 65 * p, 560, 48, 32);
         l->SetAutoSize(true);
         named(l);
         if (p != 11 && p != 12) // the reserved places take no click
             clickable(l);
     }
-    auto* save = Label(bg, QStringLiteral("Set_Lbl_Menu_14_Save"), 0, 1010, 320, 48, 36);
-    auto* discard = Label(bg, QStringLiteral("Set_Lbl_Menu_14_Discard"), 320, 1010, 320, 48, 36);
+    auto* save = SettingsLabel(bg, QStringLiteral("Set_Lbl_Menu_14_Save"), 0, 1010, 320, 48, 36);
+    auto* discard = SettingsLabel(bg, QStringLiteral("Set_Lbl_Menu_14_Discard"), 320, 1010, 320, 48, 36);
     for (ui::TLabel* b : {save, discard}) {
         b->SetHorzAlign(ui::TTextAlign::Center);
         named(b);
@@ -116,15 +116,15 @@ tSettingsOverlayControls CreateSettingsOverlay(ui::TControl* Parent, const std::
             if (!CellExists(r, col))
                 continue;
             const QString name = QStringLiteral("Set_Lbl_Row_%1%2").arg(r, 2, 10, QLatin1Char('0')).arg(QChar(u'A' + col));
-            auto* l = Label(bg, name, colX[col], 40 + 50 * (r - 1), 10, 32, 24);
+            auto* l = SettingsLabel(bg, name, colX[col], 40 + 50 * (r - 1), 10, 32, 24);
             named(l);
             clickable(l);
         }
-    auto* icon = Picture(bg, QStringLiteral("Set_Img_FolderIcon"), 702, 32, 50, 50);
+    auto* icon = SettingsPicture(bg, QStringLiteral("Set_Img_FolderIcon"), 702, 32, 50, 50);
     icon->SetVisible(false);
     named(icon);
     for (int k = 1; k <= 7; ++k) {
-        auto* x = Picture(bg, QStringLiteral("Set_Img_X%1").arg(k), 768, 96 + 50 * (k - 1), 24, 24);
+        auto* x = SettingsPicture(bg, QStringLiteral("Set_Img_X%1").arg(k), 768, 96 + 50 * (k - 1), 24, 24);
         x->SetVisible(false);
         x->SetHitTest(false);
         named(x);
@@ -133,14 +133,14 @@ tSettingsOverlayControls CreateSettingsOverlay(ui::TControl* Parent, const std::
     // The help box under the grid.
     c.Rectangle_Settings_Help = Panel(bg, QStringLiteral("Rectangle_Settings_Help"), 696, 752, 1169, 281, kDarkSlateGrey);
     named(c.Rectangle_Settings_Help);
-    auto* help = Label(c.Rectangle_Settings_Help, QStringLiteral("Set_Lbl_Help"), 14, 9, 1147, 264, 24);
+    auto* help = SettingsLabel(c.Rectangle_Settings_Help, QStringLiteral("Set_Lbl_Help"), 14, 9, 1147, 264, 24);
     help->SetFontColor(ui::Argb(ui::claColors::White));
     help->SetVertAlign(ui::TTextAlign::Leading);
     help->SetHorzAlign(ui::TTextAlign::Leading);
     help->SetWordWrap(true);
     named(help);
 
-    auto* qr = Picture(bg, QStringLiteral("Settings_Img_QRCode"), 1488, 24, 400, 400);
+    auto* qr = SettingsPicture(bg, QStringLiteral("Settings_Img_QRCode"), 1488, 24, 400, 400);
     qr->SetVisible(false);
     named(qr);
     return c;

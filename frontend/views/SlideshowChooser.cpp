@@ -21,14 +21,14 @@
 
 namespace {
 
-constexpr QRgb kSelected = 0xFFFFFFFF;
+constexpr QRgb kSlideshowSelected = 0xFFFFFFFF;
 constexpr QRgb kSelectable = 0xFF87CEFA;
 
 ui::TLabel* ChooserLabel(ui::TControl* parent, const QString& name, const QString& text, qreal x, qreal y)
 {
     auto* l = new ui::TLabel(parent, name);
     l->SetFont(QStringLiteral("Segoe UI"), 38);
-    l->SetFontColor(QColor::fromRgba(kSelected));
+    l->SetFontColor(QColor::fromRgba(kSlideshowSelected));
     l->SetWordWrap(false);
     l->SetPosition(x, y);
     l->SetAutoSize(true);
@@ -98,7 +98,7 @@ void BuildChooser(ui::TScaledLayout* Layout)
     panel->SetWidth(std::max<qreal>(270, widest + 205));
 }
 
-void Highlight()
+void HighlightSlideshow()
 {
     for (int i = 0; i < SelectSlideshow.SSImage.size(); ++i) {
         const bool on = i == Slideshow.Folder;
@@ -106,7 +106,7 @@ void Highlight()
             t->SetOpacity(on ? 1.0 : 0.75);
         if (i < SelectSlideshow.SSLabel.size())
             if (ui::TLabel* l = SelectSlideshow.SSLabel.at(i))
-                l->SetFontColor(QColor::fromRgba(on ? kSelected : kSelectable));
+                l->SetFontColor(QColor::fromRgba(on ? kSlideshowSelected : kSelectable));
     }
 }
 
@@ -120,7 +120,7 @@ void ShowSelectSlideshow(ui::TScaledLayout* Layout)
             Slideshow.Folder = 0;
             BuildChooser(Layout);
         }
-        Highlight();
+        HighlightSlideshow();
         if (SelectSlideshow.RectBG)
             SelectSlideshow.RectBG->BringToFront();
     } catch (const std::exception& e) {

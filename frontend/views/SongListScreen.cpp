@@ -1,6 +1,7 @@
 // The song list of the now-playing screen: its controls, drawing, clicks and the keys of its
 // two rows.
 #include "frontend/views/SongListScreen.h"
+#include "frontend/views/TGX_ScreenHelpers.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_MusicDB.h"
@@ -25,14 +26,12 @@
 
 namespace {
 
-const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
-const QColor kSky = QColor::fromRgba(0xFF87CEFA);
 
 ui::TLabel* RowLabel(ui::TControl* parent, const QString& name, qreal x, qreal y, qreal w, ui::TTextAlign align)
 {
     auto* l = new ui::TLabel(parent, name);
     l->SetFont(QStringLiteral("Segoe UI"), 38);
-    l->SetFontColor(kSky);
+    l->SetFontColor(kScreenSkyBlue);
     l->SetWordWrap(false);
     l->SetAutoSize(false);
     l->SetBounds(x, y, w, 51);
@@ -73,9 +72,6 @@ const tTracks* EntryTrack(int q, const tMusic** Album = nullptr)
     return &album.Tracks.at(e.Track);
 }
 
-QString Doubled(QString s) { return s.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
-void Report(const char* routine, const std::exception& e) { ReportError(QString::fromLatin1(routine), e); }
 
 } // namespace
 
@@ -104,15 +100,15 @@ void tNowPlayingScreen::CreateSongList(ui::TImage* Parent)
     ui::TLabel** targets[] = {&S.MusicSL_Label_EditList, &S.MusicSL_Label_ClearList, &S.MusicSL_Label_SaveAsPlaylist,
         &S.MusicSL_Label_Shuffle, &S.MusicSL_Label_Repeat};
     for (int i = 0; i < 5; ++i) {
-        ui::TLabel* l = NowPlayingLabel(box, QString::fromLatin1(names[i]), 188, 233 + 76 * i, 38, kSky);
+        ui::TLabel* l = NowPlayingLabel(box, QString::fromLatin1(names[i]), 188, 233 + 76 * i, 38, kScreenSkyBlue);
         l->SetHitTest(true);
         l->OnClick = [this, n = i + 1](ui::TControl*) { MusicSL_OptionClick(n); };
         *targets[i] = l;
     }
-    S.MusicNP_Label_NowPlaying = NowPlayingLabel(box, QStringLiteral("MusicNP_Label_NowPlaying"), 272, 54, 48, kSky);
+    S.MusicNP_Label_NowPlaying = NowPlayingLabel(box, QStringLiteral("MusicNP_Label_NowPlaying"), 272, 54, 48, kScreenSkyBlue);
     auto* info = new ui::TLabel(box, QStringLiteral("MusicSL_Label_AlbumArtistInfo"));
     info->SetFont(QStringLiteral("Segoe UI"), 38);
-    info->SetFontColor(kWhite);
+    info->SetFontColor(kScreenWhite);
     info->SetAutoSize(false);
     info->SetWordWrap(true);
     info->SetBounds(720, 32, 846, 120);
@@ -140,7 +136,7 @@ void tNowPlayingScreen::ShowMusicSongList()
         S.MusicSL_Image_LabelsBox->SetVisible(true);
         ShrinkCDCover();
     } catch (const std::exception& e) {
-        Report("ShowMusicSongList", e);
+        ReportScreenError("ShowMusicSongList", e);
     }
 }
 
@@ -159,7 +155,7 @@ void tNowPlayingScreen::UpdateMusicSongList()
         S.MusicSL_Label_ClearList->SetText(tr->fClearList);
         S.MusicSL_Label_SaveAsPlaylist->SetText(tr->fSaveAsPlaylist);
         for (int i = 1; i <= 5; ++i)
-            S.Option(i)->SetFontColor(kSky);
+            S.Option(i)->SetFontColor(kScreenSkyBlue);
         if (Row == RowMusicSongList)
             SongIndex = PlayingSongIndex;
         const int page = SongListPageStart(SongIndex);
@@ -169,19 +165,19 @@ void tNowPlayingScreen::UpdateMusicSongList()
         const int liveRow = live ? PlayingSongIndex % kSongListRows : -1;
         for (int i = 0; i < kSongListRows; ++i) {
             const tMusicSongList& r = S.SongListLabels[i];
-            r.Name->SetFontColor(kSky);
-            r.Time->SetFontColor(kSky);
+            r.Name->SetFontColor(kScreenSkyBlue);
+            r.Time->SetFontColor(kScreenSkyBlue);
             const tTracks* t = EntryTrack(page + i);
             if (!t) {
                 r.Name->SetText(QString());
                 r.Time->SetText(QString());
                 continue;
             }
-            r.Name->SetText(Doubled(t->Title));
+            r.Name->SetText(DoubledAmpersands(t->Title));
             if (i == liveRow) {
                 r.Time->SetText(MinutesSecondsText(WholeSeconds(AudioEngine().Length(BASSSource))));
                 S.Label_CurrTime->SetText(CurrTimeText(AudioEngine().Position(BASSStream)));
-                S.Label_CurrTime->SetFontColor(kSky);
+                S.Label_CurrTime->SetFontColor(kScreenSkyBlue);
             } else {
                 r.Time->SetText(PlayTimeText(t->PlayTime));
             }
@@ -190,7 +186,7 @@ void tNowPlayingScreen::UpdateMusicSongList()
         S.MusicSL_Label_Repeat->SetText(CheckMarkText(tr->fRepeat, SongListRepeat, kRepeatCheckWidth));
         if (Row == RowMusicSongList) {
             if (ui::TLabel* l = S.Option(OptionIndex))
-                l->SetFontColor(kWhite);
+                l->SetFontColor(kScreenWhite);
             S.MusicSL_Label_AlbumArtistInfo->SetVisible(false);
         } else if (Row == RowMusicSongListEdit) {
             const int entry = SongListEditEntry(SongIndex, MediaPlayerQueue.size());
@@ -198,10 +194,10 @@ void tNowPlayingScreen::UpdateMusicSongList()
             const tTracks* t = EntryTrack(entry, &album);
             if (t) {
                 const tMusicSongList& r = S.SongListLabels[entry % kSongListRows];
-                r.Name->SetFontColor(kWhite);
-                r.Time->SetFontColor(kWhite);
+                r.Name->SetFontColor(kScreenWhite);
+                r.Time->SetFontColor(kScreenWhite);
                 if (entry == PlayingSongIndex)
-                    S.Label_CurrTime->SetFontColor(kWhite);
+                    S.Label_CurrTime->SetFontColor(kScreenWhite);
                 S.MusicSL_Label_AlbumArtistInfo->SetText(SongListAlbumArtistLine(album->Album, t->Artist));
                 S.MusicSL_Label_AlbumArtistInfo->SetVisible(true);
             } else {
@@ -213,7 +209,7 @@ void tNowPlayingScreen::UpdateMusicSongList()
         ArmMusicScreenSaverTimer(*Host_);
         MainScreen().UpdateRemote(false, false);
     } catch (const std::exception& e) {
-        Report("UpdateMusicSongList", e);
+        ReportScreenError("UpdateMusicSongList", e);
     }
 }
 
@@ -226,7 +222,7 @@ void tNowPlayingScreen::MusicSL_OptionClick(int Option)
         UpdateMusicSongList();
         Host_->PostKey(vk::VK_RETURN);
     } catch (const std::exception& e) {
-        Report(Option >= 1 && Option <= 5 ? names[Option - 1] : "MusicSL_OptionClick", e);
+        ReportScreenError(Option >= 1 && Option <= 5 ? names[Option - 1] : "MusicSL_OptionClick", e);
     }
 }
 

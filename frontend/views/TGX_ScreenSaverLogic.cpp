@@ -1,4 +1,5 @@
 #include "frontend/views/TGX_ScreenSaverLogic.h"
+#include "shared/TGX_UserDB.h"
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-const QString kNoRestricting = QStringLiteral("<No Category Restricting>");
-const QString kNoBlocking = QStringLiteral("<No Category Blocking>");
-const QString kNoUnblocking = QStringLiteral("<No Category Unblocking>");
 
 bool InCategory(const tTitle& t, const QString& Rule)
 {
@@ -123,11 +121,11 @@ bool ScreenSaverEligible(const tTitle& t, const tScreenSaverRules& Rules)
             (r < 1 && !Rules.ParResShowUnrated) || (t.RatedAdult && !Rules.ParResShowAdult);
     }
     if (Rules.HasUser) {
-        if (!skip && Rules.BlockOutside != kNoRestricting && !InCategory(t, Rules.BlockOutside))
+        if (!skip && Rules.BlockOutside != cNoCatRestrictingLoader && !InCategory(t, Rules.BlockOutside))
             skip = true;
-        if (!skip && Rules.BlockInside != kNoBlocking && InCategory(t, Rules.BlockInside))
+        if (!skip && Rules.BlockInside != cNoCatBlockingLoader && InCategory(t, Rules.BlockInside))
             skip = true;
-        if (skip && Rules.UnblockInside != kNoUnblocking && InCategory(t, Rules.UnblockInside))
+        if (skip && Rules.UnblockInside != cNoCatUnblockingLoader && InCategory(t, Rules.UnblockInside))
             skip = false;
     }
     return !skip;

@@ -1,5 +1,6 @@
 // The title list pass: which titles are shown, and their sort keys and order.
 #include "frontend/views/TGX_TitleList.h"
+#include "shared/TGX_UserDB.h"
 
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_UpperCase.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-const QString kNoRestricting = QStringLiteral("<No Category Restricting>");
-const QString kNoBlocking = QStringLiteral("<No Category Blocking>");
-const QString kNoUnblocking = QStringLiteral("<No Category Unblocking>");
 
 // The last n characters of text (all of it when shorter).
 QString LastChars(const QString& text, int n)
@@ -311,11 +309,11 @@ private:
 
     bool CategoryRules(const tTitle& t, bool shown) const
     {
-        if (user_->BlockOutside != kNoRestricting && shown && !HasCategory(t, blockOutside_, index_))
+        if (user_->BlockOutside != cNoCatRestrictingLoader && shown && !HasCategory(t, blockOutside_, index_))
             shown = false;
-        if (user_->BlockInside != kNoBlocking && shown && HasCategory(t, blockInside_, index_))
+        if (user_->BlockInside != cNoCatBlockingLoader && shown && HasCategory(t, blockInside_, index_))
             shown = false;
-        if (user_->UnblockInside != kNoUnblocking && !shown && HasCategory(t, unblockInside_, index_))
+        if (user_->UnblockInside != cNoCatUnblockingLoader && !shown && HasCategory(t, unblockInside_, index_))
             shown = true;
         return shown;
     }

@@ -31,14 +31,14 @@ const QString kWatched = QStringLiteral("TGX_Watched.txt");
 const QString kNotWatched = QStringLiteral("TGX_NotWatched.txt");
 const QString kWatchList = QStringLiteral("TGX_WatchList.txt");
 
-QString ErrorLog()
+QString WatchedErrorLog()
 {
     return ErrorLogFile.isEmpty() ? ProgramDir() + QStringLiteral("TGX_ErrorLog.txt") : ErrorLogFile;
 }
 
 void LogLine(const QString& routine, const QString& text)
 {
-    AppendString(ErrorLog(), QLatin1Char('[') + routine + QStringLiteral("] ") + text);
+    AppendString(WatchedErrorLog(), QLatin1Char('[') + routine + QStringLiteral("] ") + text);
 }
 
 QString WithoutTrailingSeparator(const QString& path)
@@ -169,7 +169,7 @@ void RefreshBoxSet(int titleIndex)
         ToggleBoxSetWatchedStatus(t.ID);
 }
 
-bool ValidTitle(int titleIndex, const QString& routine)
+bool ValidTitleLogged(int titleIndex, const QString& routine)
 {
     if (titleIndex >= 0 && titleIndex < MovieDB.Title.size())
         return true;
@@ -259,7 +259,7 @@ bool InsideLibraryFolder(const QString& Path)
 void ToggleWatchedStatus2(int TitleIndex, int Duration, int Position, int Season, int Episode)
 {
     try {
-        if (!ValidTitle(TitleIndex, QStringLiteral("ToggleWatchedStatus")))
+        if (!ValidTitleLogged(TitleIndex, QStringLiteral("ToggleWatchedStatus")))
             return;
         if (SetOnCoverRows(MovieDB.Title[TitleIndex], Season, Episode))
             return;
@@ -275,7 +275,7 @@ void ToggleWatchedStatus2(int TitleIndex, int Duration, int Position, int Season
 void RecordWatchEvent(int TitleIndex, int Duration, int Position, int Season, int Episode)
 {
     try {
-        if (!ValidTitle(TitleIndex, QStringLiteral("ToggleWatchedStatus")))
+        if (!ValidTitleLogged(TitleIndex, QStringLiteral("ToggleWatchedStatus")))
             return;
         if (SetOnCoverRows(MovieDB.Title[TitleIndex], Season, Episode))
             return;
@@ -299,7 +299,7 @@ void ToggleWatchList(int TitleIndex)
 {
     const QString routine = QStringLiteral("ToggleWatchList");
     try {
-        if (!ValidTitle(TitleIndex, routine))
+        if (!ValidTitleLogged(TitleIndex, routine))
             return;
         tTitle& t = MovieDB.Title[TitleIndex];
         if (UseQHB) {

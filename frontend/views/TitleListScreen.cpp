@@ -1,5 +1,6 @@
 // The title list of a person, a box set or collection, or a TV series.
 #include "frontend/views/TitleListScreen.h"
+#include "frontend/views/TGX_ScreenHelpers.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_ViewsService.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-const QColor kGhostWhite(0xF8, 0xF8, 0xFF);
-const QColor kLightBlue(0x87, 0xCE, 0xFA);
 
 // What the covers on screen were built from: the list, and for each cover the inputs of its
 // picture when it was composed (empty: not composed yet).
@@ -65,7 +64,7 @@ QString CoverInputs(int X)
         .join(QChar(0x1F));
 }
 
-ui::TLabel* BandLabel(ui::TControl* band, const char* name, qreal x, qreal y, qreal w, qreal h, const char* family,
+ui::TLabel* DetailBandLabel(ui::TControl* band, const char* name, qreal x, qreal y, qreal w, qreal h, const char* family,
     qreal size, const QColor& colour)
 {
     auto* l = new ui::TLabel(band, QString::fromLatin1(name));
@@ -105,7 +104,6 @@ QString FocusedPerson()
     return column.at(i)->Text();
 }
 
-bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 void DropCovers()
 {
@@ -154,18 +152,18 @@ void tTitleListScreen::Create(tScreenHost& Host)
     band->SetHitTest(false);
     band->SetPicture(ActorCrewDetail_CoverFadePicture());
     s.ActorCrewDetails_Image_CoverFade = band;
-    s.ActorCrewDetail_Label_Title = BandLabel(band, "ActorCrewDetail_Label_Title", 314, 86, 1300, 50, "Arial", 37, kGhostWhite);
+    s.ActorCrewDetail_Label_Title = DetailBandLabel(band, "ActorCrewDetail_Label_Title", 314, 86, 1300, 50, "Arial", 37, kScreenGhostWhite);
     s.ActorCrewDetail_Label_Title->SetAutoSize(true);
-    s.ActorCrewDetail_Label_Year = BandLabel(band, "ActorCrewDetail_Label_Year", 314, 135, 200, 43, "Verdana", 32, Qt::white);
+    s.ActorCrewDetail_Label_Year = DetailBandLabel(band, "ActorCrewDetail_Label_Year", 314, 135, 200, 43, "Verdana", 32, Qt::white);
     s.ActorCrewDetail_Label_Year->SetAutoSize(true);
     s.ActorCrewDetail_Label_Runtime =
-        BandLabel(band, "ActorCrewDetail_Label_Runtime", 314, 178, 300, 43, "Verdana", 32, kLightBlue);
+        DetailBandLabel(band, "ActorCrewDetail_Label_Runtime", 314, 178, 300, 43, "Verdana", 32, kScreenSkyBlue);
     s.ActorCrewDetail_Label_Runtime->SetAutoSize(true);
     s.ActorCrewDetail_Label_TitleNum =
-        BandLabel(band, "ActorCrewDetail_Label_TitleNum", 1620, 178, 90, 43, "Verdana", 32, Qt::white);
+        DetailBandLabel(band, "ActorCrewDetail_Label_TitleNum", 1620, 178, 90, 43, "Verdana", 32, Qt::white);
     s.ActorCrewDetail_Label_TitleNum->SetHorzAlign(ui::TTextAlign::Trailing);
     s.ActorCrewDetail_Label_TotalTitles =
-        BandLabel(band, "ActorCrewDetail_Label_TotalTitles", 1722, 178, 95, 43, "Verdana", 32, kLightBlue);
+        DetailBandLabel(band, "ActorCrewDetail_Label_TotalTitles", 1722, 178, 95, 43, "Verdana", 32, kScreenSkyBlue);
     s.ActorCrewDetail_Image_Rating = BandImage(band, "ActorCrewDetail_Image_Rating", 190, 139, 100, 35);
     s.ActorCrewDetail_Image_Stars = BandImage(band, "ActorCrewDetail_Image_Stars", 408, 140, 175, 33);
 
@@ -230,9 +228,9 @@ void tTitleListScreen::Show()
         if (L.Collection && TitleIndex >= 0 && TitleIndex < MovieDB.Title.size()) {
             const QString id = MovieDB.Title.at(TitleIndex).ID;
             QString path = ArtFile(ArtCacheDir + id, QStringLiteral("MovCol-Backdrop.jpg"));
-            if (!IsFile(path))
+            if (!IsExistingFile(path))
                 path = ArtFile(QHBShareDir + id, QStringLiteral("MovCol-Backdrop.jpg"));
-            if (IsFile(path)) {
+            if (IsExistingFile(path)) {
                 if (path != ListState.BackdropPath) {
                     ListState.BackdropPath = path;
                     ListState.Backdrop = DecodeOutsidePicture(path);

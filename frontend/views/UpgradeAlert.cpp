@@ -33,7 +33,7 @@ void SetColour(ui::TLabel* l, quint32 argb)
 }
 
 
-ui::TLabel* Label(ui::TControl* parent, const QString& name, double x, double y, double w, double h, double size)
+ui::TLabel* UpgradeLabel(ui::TControl* parent, const QString& name, double x, double y, double w, double h, double size)
 {
     auto* l = new ui::TLabel(parent, name);
     l->SetBounds(x, y, w, h);
@@ -61,10 +61,10 @@ void tUpgradeAlertScreen::Create(tScreenHost& Host)
     c.ImageUpgradeAlert->SetBounds(510, 340, kUpgradeAlertWidth, 400);
     c.ImageUpgradeAlert->SetWrapMode(ui::TImageWrapMode::Stretch);
     c.ImageUpgradeAlert->SetVisible(false);
-    c.Upgrade_Label_Header = Label(c.ImageUpgradeAlert, QStringLiteral("Upgrade_Label_Header"), 24, 12, kUpgradeAlertWidth - 48, 34, 26);
+    c.Upgrade_Label_Header = UpgradeLabel(c.ImageUpgradeAlert, QStringLiteral("Upgrade_Label_Header"), 24, 12, kUpgradeAlertWidth - 48, 34, 26);
     c.Upgrade_Label_Subtitle =
-        Label(c.ImageUpgradeAlert, QStringLiteral("Upgrade_Label_Subtitle"), 24, 46, kUpgradeAlertWidth - 48, 26, 15);
-    c.Upgrade_Label_Notes = Label(c.ImageUpgradeAlert, QStringLiteral("Upgrade_Label_Notes"), (kUpgradeAlertWidth - kUpgradeNotesWidth) / 2,
+        UpgradeLabel(c.ImageUpgradeAlert, QStringLiteral("Upgrade_Label_Subtitle"), 24, 46, kUpgradeAlertWidth - 48, 26, 15);
+    c.Upgrade_Label_Notes = UpgradeLabel(c.ImageUpgradeAlert, QStringLiteral("Upgrade_Label_Notes"), (kUpgradeAlertWidth - kUpgradeNotesWidth) / 2,
         kUpgradeNotesTop, kUpgradeNotesWidth, 22, 15);
     c.Upgrade_Label_Notes->SetHorzAlign(ui::TTextAlign::Leading);
     c.Upgrade_Label_Notes->SetVertAlign(ui::TTextAlign::Leading);
@@ -74,8 +74,8 @@ void tUpgradeAlertScreen::Create(tScreenHost& Host)
     ui::TFontSettings notesFont;
     notesFont.Size = 15;
     c.Upgrade_HTLabel_Notes->SetDefaultFont(notesFont);
-    c.Upgrade_Label_Yes = Label(c.ImageUpgradeAlert, QStringLiteral("Upgrade_Label_Yes"), kUpgradeAlertWidth / 2 - 122, 350, 100, 40, 28);
-    c.Upgrade_Label_No = Label(c.ImageUpgradeAlert, QStringLiteral("Upgrade_Label_No"), kUpgradeNoX, 350, 100, 40, 28);
+    c.Upgrade_Label_Yes = UpgradeLabel(c.ImageUpgradeAlert, QStringLiteral("Upgrade_Label_Yes"), kUpgradeAlertWidth / 2 - 122, 350, 100, 40, 28);
+    c.Upgrade_Label_No = UpgradeLabel(c.ImageUpgradeAlert, QStringLiteral("Upgrade_Label_No"), kUpgradeNoX, 350, 100, 40, 28);
     for (ui::TLabel* l : {c.Upgrade_Label_Yes, c.Upgrade_Label_No}) {
         l->SetHorzAlign(ui::TTextAlign::Leading);
         l->SetHitTest(true);
