@@ -1096,15 +1096,7 @@ void tFanArtScreen::RowKey(const QString& Key)
 
 void tFanArtScreen::FanArtRowKey(const QString& Key)
 {
-    enum {
-        Details,
-        Synopsis,
-        Cast,
-        AudioSubs,
-        Extras,
-        Similar,
-        Action
-    };
+    using enum tFanArtCursor::tPanel;
     if (Key == QLatin1String("Left") || Key == QLatin1String("Right") || Key == QLatin1String("Up") ||
         Key == QLatin1String("Down")) {
         tFanArtPanels p;

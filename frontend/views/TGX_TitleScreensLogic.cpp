@@ -378,15 +378,7 @@ int NextCoverRowOffset(int ACIndex) { return std::max(0, ACIndex / 6 - 1); }
 
 bool MoveFanArtCursor(tFanArtCursor& C, const QString& Key, const tFanArtPanels& P)
 {
-    enum {
-        Details,
-        Synopsis,
-        Cast,
-        AudioSubs,
-        Extras,
-        Similar,
-        Action
-    };
+    using enum tFanArtCursor::tPanel;
     const int column = C.Col == 0 ? P.Actors : P.Crew;
     if (Key == QLatin1String("Left")) {
         if (C.Row == 0) {

@@ -85,6 +85,16 @@ int NextCoverRowOffset(int ACIndex);
 // The cursor of the details screen and what the arrow keys need to know about its panels.
 struct tFanArtCursor
 {
+    // The panels, as Panel counts them.
+    enum tPanel : int {
+        Details,
+        Synopsis,
+        Cast,
+        AudioSubs,
+        Extras,
+        Similar,
+        Action
+    };
     int Panel = 0, Row = 0, Col = 0;
     bool operator==(const tFanArtCursor&) const = default;
 };
