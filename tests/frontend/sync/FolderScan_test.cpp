@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -627,10 +628,19 @@ TEST_F(ScanTest, EntryNamesAreKeptOrLeftOutByTheirBytes)
     };
     const QString dir = root + "/Movies/Names";
     ASSERT_TRUE(QDir().mkpath(dir));
+    // A name that is no valid text cannot be removed through Qt's file names: the test
+    // removes its files by their bytes.
+    QList<QByteArray> made;
+    const auto removeMade = qScopeGuard([&] {
+        for (const QByteArray& path : made)
+            ::unlink(path.constData());
+    });
     QStringList want;
     for (const Case& c : cases) {
         const QByteArray path = QFile::encodeName(dir) + '/' + c.bytes;
         const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0)
+            made.append(path);
         ASSERT_GE(fd, 0) << c.bytes.constData();
         ::close(fd);
         if (c.kept) want << QStringLiteral("M:\\Movies\\Names\\") + QString::fromUtf16(c.kept);

@@ -11,17 +11,18 @@
 
 inline QString GeneratedSkinRoot()
 {
-    static QTemporaryDir* dir = [] {
-        auto* d = new QTemporaryDir;
-        const QString root = d->path() + "/";
-        ui::skin::WriteDefaultSkin(root + "Skins/TGX Default");
+    // Removed again when the test program ends.
+    static QTemporaryDir dir;
+    static const QString root = [] {
+        const QString r = dir.path() + "/";
+        ui::skin::WriteDefaultSkin(r + "Skins/TGX Default");
         ui::skin::RegionRatings au{"Australia", false, {"NR", "G", "G", "PG", "M", "MA15+", "MA15+", "R18+", "X18+"}};
-        ui::skin::WriteRatingPictures(root + "Skins/TGX Default", {au});
-        ui::skin::WriteDefaultCoverProfile(root + "Cover Profiles");
-        ui::skin::WriteLinkIcons(root + "Links", {"LinkIcon_Netflix.png"});
-        return d;
+        ui::skin::WriteRatingPictures(r + "Skins/TGX Default", {au});
+        ui::skin::WriteDefaultCoverProfile(r + "Cover Profiles");
+        ui::skin::WriteLinkIcons(r + "Links", {"LinkIcon_Netflix.png"});
+        return r;
     }();
-    return dir->path() + "/";
+    return root;
 }
 
 // Links Skins/TGX Default/, Cover Profiles/ and Links/ of the generated set into the program
