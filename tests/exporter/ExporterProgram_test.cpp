@@ -11,6 +11,7 @@
 #include "tests/support/BuildTree.h"
 #include "tests/support/ProgramWindow.h"
 #include "tests/support/ScopedRuntimeDir.h"
+#include "tests/support/ScopedSleeps.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
 #include "platform/ProgramVersion.h"
@@ -142,6 +143,7 @@ struct ExporterRun
     ScopedRuntimeDir runtime; // this process sees the program's windows
     TestProgramDir dir;       // and its registry
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    ScopedSleeps realSleeps{false}; // the waits for the program sleep
     QProcess program, second;
 };
 

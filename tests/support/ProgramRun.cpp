@@ -121,22 +121,34 @@ bool TgxProgramRun::Stop(HWND window, int timeoutMs)
 
 QString TgxProgramRun::DebugLog() const { return QString::fromUtf8(dir.read("Logs/DebugLog_Startup.txt")); }
 
+// The files of Logs/ whose names start with PREFIX and end in ".txt", sorted by SORT. The
+// logs are read many times a second while a test waits: a name filter would build and compile
+// a regular expression on every call.
+QStringList TgxProgramRun::LogFiles(const QString& prefix, QDir::SortFlags sort) const
+{
+    QStringList names = QDir(dir.file("Logs")).entryList(QDir::Files, sort);
+    names.removeIf([&](const QString& name) {
+        return !name.startsWith(prefix, Qt::CaseInsensitive) || !name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+    });
+    return names;
+}
+
 QString TgxProgramRun::PerfLog() const
 {
-    const QStringList logs = QDir(dir.file("Logs")).entryList({"Startup Performance Log_*.txt"}, QDir::Files);
+    const QStringList logs = LogFiles("Startup Performance Log_");
     return logs.isEmpty() ? QString() : QString::fromUtf8(dir.read("Logs/" + logs.first()));
 }
 
 QString TgxProgramRun::SyncLog() const
 {
-    const QStringList logs = QDir(dir.file("Logs")).entryList({"DebugLog_2*.txt"}, QDir::Files, QDir::Time);
+    const QStringList logs = LogFiles("DebugLog_2", QDir::Time);
     return logs.isEmpty() ? QString() : QString::fromUtf8(dir.read("Logs/" + logs.first()));
 }
 
 QString TgxProgramRun::AllLogs() const
 {
     QString all = QString::fromUtf8(dir.read("TGX_ErrorLog.txt"));
-    for (const QString& name : QDir(dir.file("Logs")).entryList({"*.txt"}, QDir::Files))
+    for (const QString& name : LogFiles(QString()))
         all += QString::fromUtf8(dir.read("Logs/" + name));
     return all;
 }
@@ -383,8 +395,7 @@ bool PlayFirstAlbum(const TgxProgramRun& run, HWND window)
 QString TgxProgramRun::PlayLog() const
 {
     QString all;
-    const QDir logs(dir.file("Logs"));
-    for (const QString& f : logs.entryList({"DebugLog_PlayClick_*.txt"}, QDir::Files, QDir::Name))
+    for (const QString& f : LogFiles("DebugLog_PlayClick_", QDir::Name))
         all += QString::fromUtf8(dir.read("Logs/" + f));
     return all;
 }

@@ -5,9 +5,11 @@
 // the configuration the test writes. Helpers read its logs, grab its window and post keys
 // the way a person would (one at a time, each once the screen is still again).
 #include "platform/WindowRegistry.h"
+#include "tests/support/ScopedSleeps.h"
 #include "tests/support/TempDir.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -27,6 +29,7 @@ public:
 
 private:
     QByteArray oldRuntime_ = qgetenv("XDG_RUNTIME_DIR"); // restored when the run goes
+    ScopedSleeps realSleeps_{false};                     // the waits for the program sleep
 
 public:
     TgxProgramRun();
@@ -74,6 +77,9 @@ public:
 
     // Lines of a text file without the final empty one.
     static QStringList Lines(const QString& file);
+
+private:
+    QStringList LogFiles(const QString& prefix, QDir::SortFlags sort = QDir::NoSort) const;
 };
 
 // A named control of the running program as its window describes it.

@@ -4,6 +4,7 @@
 // (optionally with its own copy of the built program, for upgrades that replace it), its own
 // runtime folder (so runs of parallel tests are not "another copy" of each other), a free
 // sync port (TGX_QHB_PORT) and its standard output (the console) collected.
+#include "tests/support/ScopedSleeps.h"
 #include "tests/support/TempDir.h"
 
 #include <QProcess>
@@ -22,6 +23,10 @@ public:
     quint16 port = 0;
     QString program; // the program run: the build's, or the copy in the program folder
 
+private:
+    ScopedSleeps realSleeps_{false}; // the waits for the program sleep
+
+public:
     // CopyProgram: run a copy of the built QHB placed in the program folder.
     explicit TQHBProgramRun(bool CopyProgram = false);
     ~TQHBProgramRun(); // ends a program still running

@@ -7,6 +7,7 @@
 #include "tray/TGX_ButtonActions.h"
 #include "tray/TGX_SysTray_State.h"
 #include "tests/support/FakeTrayServices.h"
+#include "tests/support/ScopedSleeps.h"
 #include "platform/Pump.h"
 
 #include <QMutex>
@@ -99,20 +100,6 @@ struct Servers
     QString frontEndReply;
     tActionEngine engine;
     tAppServers servers;
-};
-
-// Sleeps on or off for the life of the object; the setting before is put back after (the
-// test kit turns them off for every test).
-class ScopedSleeps
-{
-public:
-    explicit ScopedSleeps(bool Disabled) : before_(SleepsDisabled()) { SetSleepsDisabled(Disabled); }
-    ~ScopedSleeps() { SetSleepsDisabled(before_); }
-    ScopedSleeps(const ScopedSleeps&) = delete;
-    ScopedSleeps& operator=(const ScopedSleeps&) = delete;
-
-private:
-    bool before_;
 };
 
 QByteArray Body(const QByteArray& reply)

@@ -7,6 +7,7 @@
 
 #include "tests/support/BuildTree.h"
 #include "tests/support/ScopedRuntimeDir.h"
+#include "tests/support/ScopedSleeps.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
 #include "ipc/IPC.h"
@@ -99,6 +100,7 @@ struct TrayRun
     ScopedRuntimeDir runtime; // this process's window registry and mailslots are the tray's
     TestProgramDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    ScopedSleeps realSleeps{false}; // the waits for the program sleep
     QProcess tray, second;
 };
 

@@ -19,11 +19,9 @@
 namespace {
 
 // The hand-over waits in real time: the running copy answers over the network.
-class ScopedRealSleeps
+struct ScopedRealSleeps : ScopedSleeps
 {
-public:
-    ScopedRealSleeps() { SetSleepsDisabled(false); }
-    ~ScopedRealSleeps() { SetSleepsDisabled(true); }
+    ScopedRealSleeps() : ScopedSleeps(false) {}
 };
 
 } // namespace
