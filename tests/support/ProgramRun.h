@@ -27,10 +27,14 @@ public:
 
 private:
     QByteArray oldRuntime_ = qgetenv("XDG_RUNTIME_DIR"); // restored when the run goes
+    bool sleepsDisabled_ = false;                        // the test process's setting, restored when the run goes
 
 public:
+    // While the run lasts, the test process's waits (WaitUntil) sleep between their looks as
+    // they ask: the test programs switch sleeps off for the code they run in process, and a
+    // wait that spins would take a core from the program it waits for.
     TgxProgramRun();
-    ~TgxProgramRun(); // kills a program still running, restores the environment
+    ~TgxProgramRun(); // kills a program still running, restores the environment and the sleeps
     TgxProgramRun(const TgxProgramRun&) = delete;
     TgxProgramRun& operator=(const TgxProgramRun&) = delete;
 
