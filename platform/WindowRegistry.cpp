@@ -14,7 +14,11 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -36,25 +40,67 @@ constexpr int kGrabTimeoutMs = 10000;
 // second while it is watched, and compressing each picture cost its program more than drawing
 // it. The copy is exact, alpha and pixel format included.
 constexpr char kGrabMagic[] = "TGXGRAB";
+constexpr int kGrabHeaderMax = 128; // bytes of the header line at most, its '\n' included
+// Pictures read before that the reading side keeps to read the next ones into, once nobody
+// else holds them: a watcher compares each grab with the one before.
+constexpr int kSpareGrabs = 3;
 
+bool WriteAllAt(int fd, const char* data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n, size -= n, offset += n;
+    }
+    return true;
+}
+
+bool ReadAllAt(int fd, char* data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, size_t(size), off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n, size -= n, offset += n;
+    }
+    return true;
+}
+
+// The file is written over in place and then cut to its size, not emptied first: a grab of the
+// same size as the last one lands in the pages the file already has.
 bool WriteGrabFile(const QString& file, const QImage& image)
 {
     if (image.isNull()) return false;
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const QByteArray header = QByteArray(kGrabMagic) + ' ' + QByteArray::number(image.width()) + ' ' +
         QByteArray::number(image.height()) + ' ' + QByteArray::number(int(image.format())) + ' ' +
         QByteArray::number(qsizetype(image.bytesPerLine())) + '\n';
     const qint64 size = qint64(image.bytesPerLine()) * image.height();
-    return out.write(header) == header.size() &&
-        out.write(reinterpret_cast<const char*>(image.constBits()), size) == size;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    const bool written = WriteAllAt(fd, header.constData(), header.size(), 0) &&
+        WriteAllAt(fd, reinterpret_cast<const char*>(image.constBits()), size, header.size()) &&
+        ::ftruncate(fd, off_t(header.size() + size)) == 0;
+    return ::close(fd) == 0 && written;
 }
 
-QImage ReadGrabFile(const QString& file)
+// Reads a grab into one of SPARES that nobody else holds and that has its size and format, or
+// into a new picture, which then joins the spares. A picture handed out is never written into
+// while anyone holds it.
+QImage ReadGrabFile(const QString& file, QList<QImage>& spares)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) return {};
-    const QList<QByteArray> head = in.readLine(128).trimmed().split(' ');
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    char line[kGrabHeaderMax];
+    ssize_t got;
+    do
+        got = ::pread(fd, line, sizeof line, 0);
+    while (got < 0 && errno == EINTR);
+    const char* end = got > 0 ? static_cast<const char*>(std::memchr(line, '\n', size_t(got))) : nullptr;
+    if (!end) return {};
+    const qint64 headerSize = end - line + 1;
+    const QList<QByteArray> head = QByteArray(line, headerSize).trimmed().split(' ');
     if (head.size() != 5 || head[0] != kGrabMagic) return {};
     bool ok[4];
     const int width = head[1].toInt(&ok[0]), height = head[2].toInt(&ok[1]), format = head[3].toInt(&ok[2]);
@@ -62,11 +108,26 @@ QImage ReadGrabFile(const QString& file)
     if (!(ok[0] && ok[1] && ok[2] && ok[3]) || width <= 0 || height <= 0 || format <= QImage::Format_Invalid ||
         format >= QImage::NImageFormats)
         return {};
-    QImage image(width, height, QImage::Format(format));
+    qsizetype slot = -1;
+    for (qsizetype i = 0; i < spares.size() && slot < 0; ++i) {
+        const QImage& spare = spares.at(i);
+        if (spare.isDetached() && spare.width() == width && spare.height() == height && spare.format() == format &&
+            spare.bytesPerLine() == bytesPerLine)
+            slot = i;
+    }
+    // Taken out of the list, the spare is held once only: writing into it copies nothing. (The
+    // fence orders the writing after whatever its last other holder did with it.)
+    if (slot >= 0) std::atomic_thread_fence(std::memory_order_acquire);
+    QImage image = slot >= 0 ? std::exchange(spares[slot], QImage()) : QImage(width, height, QImage::Format(format));
     if (image.isNull() || image.bytesPerLine() != bytesPerLine) return {};
-    const qint64 size = qint64(bytesPerLine) * height;
-    if (in.read(reinterpret_cast<char*>(image.bits()), size) != size) return {};
-    return image;
+    const bool read = ReadAllAt(fd, reinterpret_cast<char*>(image.bits()), qint64(bytesPerLine) * height, headerSize);
+    if (slot >= 0) {
+        spares[slot] = image;
+    } else if (read) {
+        if (spares.size() >= kSpareGrabs) spares.removeFirst();
+        spares.append(image);
+    }
+    return read ? image : QImage();
 }
 constexpr int kMaxCommandBytes = 256;
 constexpr int kIdleConnectionMs = 5000;
@@ -243,6 +304,7 @@ void TWindowEndpoint::Close()
         g_localEndpoints.remove(path_);
     }
     server_->close(); // removes the socket file
+    grabKept_ = QImage();
     QFile::remove(path_ + QStringLiteral(".grab"));
     QFile::remove(path_ + QStringLiteral(".txt"));
     delete server_;
@@ -307,9 +369,14 @@ QByteArray TWindowEndpoint::Handle(const QByteArray& command)
     if (verb == "GRAB") {
         // Only ever the fixed file beside the endpoint: a peer names no path.
         if (!OnGrab || path_.isEmpty()) return "0";
-        const QString file = path_ + QStringLiteral(".grab");
-        QFile::remove(file);
-        return WriteGrabFile(file, OnGrab()) ? "1" : "0";
+        const QImage shot = OnGrab();
+        const bool written = WriteGrabFile(path_ + QStringLiteral(".grab"), shot);
+        // A program that returns large blocks to the system once they are freed at the top of
+        // its heap (ReturnLargeBlocksWhenFreed) would give each grab's pixels back and fault
+        // them in again for the next grab. The endpoint keeps the grab that lies highest in
+        // memory: the others are freed below it and serve the next grabs as they are.
+        if (!shot.isNull() && (grabKept_.isNull() || std::less<const uchar*>()(grabKept_.constBits(), shot.constBits()))) grabKept_ = shot;
+        return written ? "1" : "0";
     }
     if (verb == "DESCRIBE") {
         if (!OnDescribe || path_.isEmpty()) return "0";
@@ -453,7 +520,10 @@ QImage GrabProgWindow(HWND Handle)
     const TWindowInfo info = ProgWindowInfo(Handle);
     if (info.ServerPath.isEmpty()) return {};
     if (Transact(info.ServerPath, "GRAB", kGrabTimeoutMs) != "1") return {};
-    return ReadGrabFile(info.ServerPath + QStringLiteral(".grab"));
+    static QMutex sparesLock;
+    static QList<QImage> spares;
+    QMutexLocker l(&sparesLock);
+    return ReadGrabFile(info.ServerPath + QStringLiteral(".grab"), spares);
 }
 
 HWND FindOtherInstanceWindow(const QString& ClassName)

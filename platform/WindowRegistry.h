@@ -71,6 +71,7 @@ private:
 
     QString className_, title_, path_;
     QLocalServer* server_ = nullptr;
+    QImage grabKept_; // see the GRAB command
 };
 
 // Folder of the endpoints.

@@ -36,6 +36,20 @@ void CopyTree(const QString& from, const QString& to)
     }
 }
 
+// The files of FOLDER whose names start with PREFIX and end with SUFFIX (case aside, as a
+// QDir name filter "PREFIX*SUFFIX" takes them), in SORT order. The logs are listed in wait
+// loops many times a second: a name filter would build and compile a regular expression for
+// every listing.
+QStringList LogFiles(const QString& folder, QLatin1StringView prefix, QLatin1StringView suffix, QDir::SortFlags sort = QDir::NoSort)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files, sort);
+    names.removeIf([&](const QString& name) {
+        return name.size() < prefix.size() + suffix.size() || !name.startsWith(prefix, Qt::CaseInsensitive) ||
+            !name.endsWith(suffix, Qt::CaseInsensitive);
+    });
+    return names;
+}
+
 } // namespace
 
 TgxProgramRun::TgxProgramRun()
@@ -121,34 +135,22 @@ bool TgxProgramRun::Stop(HWND window, int timeoutMs)
 
 QString TgxProgramRun::DebugLog() const { return QString::fromUtf8(dir.read("Logs/DebugLog_Startup.txt")); }
 
-// The files of Logs/ whose names start with PREFIX and end in ".txt", sorted by SORT. The
-// logs are read many times a second while a test waits: a name filter would build and compile
-// a regular expression on every call.
-QStringList TgxProgramRun::LogFiles(const QString& prefix, QDir::SortFlags sort) const
-{
-    QStringList names = QDir(dir.file("Logs")).entryList(QDir::Files, sort);
-    names.removeIf([&](const QString& name) {
-        return !name.startsWith(prefix, Qt::CaseInsensitive) || !name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
-    });
-    return names;
-}
-
 QString TgxProgramRun::PerfLog() const
 {
-    const QStringList logs = LogFiles("Startup Performance Log_");
+    const QStringList logs = LogFiles(dir.file("Logs"), QLatin1StringView("Startup Performance Log_"), QLatin1StringView(".txt"));
     return logs.isEmpty() ? QString() : QString::fromUtf8(dir.read("Logs/" + logs.first()));
 }
 
 QString TgxProgramRun::SyncLog() const
 {
-    const QStringList logs = LogFiles("DebugLog_2", QDir::Time);
+    const QStringList logs = LogFiles(dir.file("Logs"), QLatin1StringView("DebugLog_2"), QLatin1StringView(".txt"), QDir::Time);
     return logs.isEmpty() ? QString() : QString::fromUtf8(dir.read("Logs/" + logs.first()));
 }
 
 QString TgxProgramRun::AllLogs() const
 {
     QString all = QString::fromUtf8(dir.read("TGX_ErrorLog.txt"));
-    for (const QString& name : LogFiles(QString()))
+    for (const QString& name : LogFiles(dir.file("Logs"), QLatin1StringView(""), QLatin1StringView(".txt")))
         all += QString::fromUtf8(dir.read("Logs/" + name));
     return all;
 }
@@ -192,9 +194,18 @@ QStringList MatchingLines(const QString& log, const QString& pattern)
 {
     QStringList out;
     const QRegularExpression re(pattern);
-    for (const QString& line : log.split(QRegularExpression("\r?\n")))
+    // Lines end with "\n" or "\r\n": cut at each '\n' and drop one '\r' before it.
+    for (qsizetype from = 0;;) {
+        const qsizetype end = log.indexOf(QLatin1Char('\n'), from);
+        QString line = log.mid(from, end < 0 ? -1 : end - from);
+        if (end >= 0 && line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         if (re.match(line).hasMatch())
             out << line;
+        if (end < 0)
+            break;
+        from = end + 1;
+    }
     return out;
 }
 
@@ -226,8 +237,50 @@ void KeepScreenshot(const QImage& shot, const QString& name)
     const QString keep = qEnvironmentVariable("TGX_SCREENSHOT_DIR", QCoreApplication::applicationDirPath() + "/screenshots") +
         "/" + name + ".png";
     QDir().mkpath(QFileInfo(keep).path());
-    shot.save(keep);
+    // Qt maps a PNG quality of 80 to 89 to zlib's fastest level that still compresses: a step
+    // of a walk keeps a screenshot, and the default level took longer than the step's grabs.
+    shot.save(keep, "PNG", 85);
 }
+
+namespace {
+
+// Compares rows of two pictures of one 32-bit format by their words, as QImage::pixel tells
+// their colours apart: equal words are equal colours, and in an RGB32 picture the top byte is
+// no part of the colour. Pictures of other formats (or of two formats) are asked pixel by pixel.
+class tRowComparer
+{
+public:
+    tRowComparer(const QImage& a, const QImage& b)
+        : a_(a), b_(b), words_(a.format() == b.format() && a.depth() == 32 && b.depth() == 32),
+          mask_(a.format() == QImage::Format_RGB32 ? 0x00FFFFFFu : 0xFFFFFFFFu),
+          exact_(a.format() == QImage::Format_RGB32 || a.format() == QImage::Format_ARGB32)
+    {
+    }
+    // Whether row Y of both pictures is the same byte for byte (false when it is not looked
+    // at by words).
+    bool SameRow(int y) const
+    {
+        return words_ && y >= 0 && y < a_.height() && std::memcmp(a_.constScanLine(y), b_.constScanLine(y), size_t(a_.width()) * 4) == 0;
+    }
+    bool Differ(int x, int y) const
+    {
+        if (!words_ || y < 0 || y >= a_.height() || x < 0 || x >= a_.width())
+            return a_.pixel(x, y) != b_.pixel(x, y);
+        const quint32 wa = reinterpret_cast<const quint32*>(a_.constScanLine(y))[x];
+        const quint32 wb = reinterpret_cast<const quint32*>(b_.constScanLine(y))[x];
+        if (((wa ^ wb) & mask_) == 0)
+            return false;
+        return exact_ || a_.pixel(x, y) != b_.pixel(x, y);
+    }
+
+private:
+    const QImage &a_, &b_;
+    const bool words_;
+    const quint32 mask_;
+    const bool exact_; // a difference of words is one of colours
+};
+
+} // namespace
 
 double ScreenDifference(const QImage& a, const QImage& b, double top, double bottom)
 {
@@ -235,10 +288,16 @@ double ScreenDifference(const QImage& a, const QImage& b, double top, double bot
         return 1;
     const double scale = std::min(a.width() / 1920.0, a.height() / 1080.0);
     const double y0 = (a.height() - 1080 * scale) / 2;
+    const tRowComparer rows(a, b);
+    const int perRow = (a.width() + 1) / 2;
     int differ = 0, all = 0;
-    for (int y = int(y0 + top * scale); y < int(y0 + bottom * scale); y += 2)
-        for (int x = 0; x < a.width(); x += 2, ++all)
-            differ += a.pixel(x, y) != b.pixel(x, y);
+    for (int y = int(y0 + top * scale); y < int(y0 + bottom * scale); y += 2) {
+        all += perRow;
+        if (rows.SameRow(y))
+            continue;
+        for (int x = 0; x < a.width(); x += 2)
+            differ += rows.Differ(x, y);
+    }
     return all ? double(differ) / all : 0;
 }
 
@@ -254,14 +313,20 @@ bool OnlyALineDiffers(const QImage& a, const QImage& b, int fromRow, QRect& area
     if (a.isNull() || a.size() != b.size() || a.format() != b.format())
         return false;
     QRect box;
+    const tRowComparer rows(a, b);
     for (int y = std::max(0, fromRow); y < a.height(); ++y) {
         const uchar* ra = a.constScanLine(y);
         const uchar* rb = b.constScanLine(y);
         if (std::memcmp(ra, rb, size_t(a.bytesPerLine())) == 0)
             continue;
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
+        // The row's first and last differing pixels bound what differs in it.
+        int first = 0, last = a.width() - 1;
+        while (first <= last && !rows.Differ(first, y))
+            ++first;
+        while (last > first && !rows.Differ(last, y))
+            --last;
+        if (first <= last)
+            box |= QRect(first, y, last - first + 1, 1);
     }
     const QRect all = area | box;
     const double scale = std::min(a.width() / 1920.0, a.height() / 1080.0);
@@ -395,7 +460,7 @@ bool PlayFirstAlbum(const TgxProgramRun& run, HWND window)
 QString TgxProgramRun::PlayLog() const
 {
     QString all;
-    for (const QString& f : LogFiles("DebugLog_PlayClick_", QDir::Name))
+    for (const QString& f : LogFiles(dir.file("Logs"), QLatin1StringView("DebugLog_PlayClick_"), QLatin1StringView(".txt"), QDir::Name))
         all += QString::fromUtf8(dir.read("Logs/" + f));
     return all;
 }

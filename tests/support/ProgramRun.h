@@ -77,9 +77,6 @@ public:
 
     // Lines of a text file without the final empty one.
     static QStringList Lines(const QString& file);
-
-private:
-    QStringList LogFiles(const QString& prefix, QDir::SortFlags sort = QDir::NoSort) const;
 };
 
 // A named control of the running program as its window describes it.

@@ -1,11 +1,12 @@
 // demosetup: lays out the demo program folder that ./run.sh starts TGX in, once.
-//   demosetup PROGRAM_FOLDER [--titles N]
+//   demosetup PROGRAM_FOLDER [--titles N] [--media-cache DIR]
 // Writes the demo library (tools/fakelibrary's demo form: titles with covers, fan art and
 // cast photos, playable clips, four tagged albums, a photo folder) into PROGRAM_FOLDER/Media,
 // reached as M:\Movies\, M:\Music\ and M:\Pictures\ through PathMap.ini; the configuration
 // (movie and music folders, the automatic scan of the movie folder at start); one slideshow
 // of the photo folder; and the first music sync, so that music mode opens on its albums.
-// The movie library is scanned by TGX itself at its first start.
+// The movie library is scanned by TGX itself at its first start. With --media-cache the
+// encoded clips and tracks are taken from (and kept in) that folder (see WriteDemoContent).
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_Settings.h"
@@ -41,12 +42,15 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2 || args.at(1).startsWith(QLatin1Char('-'))) {
-        std::fprintf(stderr, "usage: demosetup PROGRAM_FOLDER [--titles N]\n");
+        std::fprintf(stderr, "usage: demosetup PROGRAM_FOLDER [--titles N] [--media-cache DIR]\n");
         return 2;
     }
     int titles = 24;
     if (const qsizetype t = args.indexOf(QStringLiteral("--titles")); t > 0 && t + 1 < args.size())
         titles = args.at(t + 1).toInt();
+    QString mediaCache;
+    if (const qsizetype c = args.indexOf(QStringLiteral("--media-cache")); c > 0 && c + 1 < args.size())
+        mediaCache = QDir(args.at(c + 1)).absolutePath();
     const QString dir = QDir(args.at(1)).absolutePath() + QLatin1Char('/');
     QDir().mkpath(dir + QStringLiteral("Logs"));
     QElapsedTimer clock;
@@ -62,7 +66,7 @@ int main(int argc, char** argv)
     o.demo = true;
     o.photos = dir + QStringLiteral("Photos");
     const FakeLibrary::Stats stats = FakeLibrary::Generate(o);
-    const FakeLibrary::DemoResult made = FakeLibrary::WriteDemoContent(stats.demo);
+    const FakeLibrary::DemoResult made = FakeLibrary::WriteDemoContent(stats.demo, mediaCache);
     const double madeIn = clock.nsecsElapsed() / 1e9;
     for (const QString& problem : made.problems)
         std::fprintf(stderr, "demosetup: %s\n", qPrintable(problem));

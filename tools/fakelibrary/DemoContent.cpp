@@ -2,8 +2,10 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -14,6 +16,7 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QRadialGradient>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -249,24 +252,108 @@ bool WriteTune(const QString& path, int seed, double seconds)
     return Write(path, wav + pcm);
 }
 
+// One file ffmpeg makes: its inputs (per input the options before its "-i", and its file) and
+// its options, whose "-map" arguments count its own inputs from 0.
+struct tEncode
+{
+    QList<std::pair<QStringList, QString>> Inputs;
+    QStringList Options;
+    QString Target;
+    QString CacheFile; // where the media cache keeps it (none: not cached)
+};
+
 // One ffmpeg run with several outputs (starting the program costs more than these small files).
 struct tBatch
 {
     QStringList Inputs;  // input options and "-i" arguments
     QStringList Outputs; // per output: its options and its file
-    QStringList Targets;
+    QList<tEncode> Encodes;
     int InputCount = 0;
-    int Input(const QStringList& args)
+    void Add(const tEncode& e)
     {
-        Inputs += args;
-        return InputCount++;
+        const int first = InputCount;
+        for (const auto& [options, file] : e.Inputs) {
+            Inputs += options + QStringList{QStringLiteral("-i"), file};
+            ++InputCount;
+        }
+        QStringList options = e.Options;
+        for (qsizetype i = 1; i < options.size(); ++i)
+            if (options.at(i - 1) == QLatin1String("-map"))
+                options[i] = QString::number(options.at(i).section(QLatin1Char(':'), 0, 0).toInt() + first) + QLatin1Char(':') +
+                    options.at(i).section(QLatin1Char(':'), 1);
+        Outputs += options;
+        Outputs.append(e.Target);
+        Encodes.append(e);
     }
 };
+
+QStringList FFmpegCommonArgs()
+{
+    return {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-y")};
+}
+
+// ---- the media cache --------------------------------------------------------------------------
+
+// What the installed ffmpeg says of itself (its version, build and libraries): part of every
+// cache key. Empty when it does not answer.
+QByteArray FFmpegIdentity(const QString& ffmpeg)
+{
+    QProcess p;
+    p.start(ffmpeg, {QStringLiteral("-version")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// The key of an output in the media cache: a hash of everything that decides its bytes (the
+// ffmpeg program, its arguments with the paths left out, the bytes of the inputs, the kind of
+// file). Empty when an input cannot be read.
+QString CacheKey(const QByteArray& ffmpegIdentity, const tEncode& e)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    auto field = [&h](const QByteArray& bytes) {
+        h.addData(QByteArray::number(bytes.size()) + ':');
+        h.addData(bytes);
+    };
+    field("demo media 1");
+    field(ffmpegIdentity);
+    field(FFmpegCommonArgs().join(QChar(0)).toUtf8());
+    for (const auto& [options, file] : e.Inputs) {
+        field(options.join(QChar(0)).toUtf8());
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        field(QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256));
+    }
+    field(e.Options.join(QChar(0)).toUtf8());
+    field(QFileInfo(e.Target).suffix().toUtf8());
+    return QString::fromLatin1(h.result().toHex());
+}
+
+// The cached file copied to the output; false when the cache has none.
+bool FromCache(const tEncode& e)
+{
+    QFile cached(e.CacheFile);
+    return !e.CacheFile.isEmpty() && cached.open(QIODevice::ReadOnly) && Write(e.Target, cached.readAll());
+}
+
+// Keeps a made output in the cache: written under a temporary name and renamed, so that runs
+// side by side never see half a file.
+void ToCache(const tEncode& e)
+{
+    QFile made(e.Target);
+    if (e.CacheFile.isEmpty() || !made.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = made.readAll();
+    QSaveFile out(e.CacheFile);
+    if (!bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+        out.commit();
+}
 
 bool RunFFmpeg(const QString& ffmpeg, const QStringList& args, QString& error)
 {
     QProcess p;
-    p.start(ffmpeg, QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-y")} + args);
+    p.start(ffmpeg, FFmpegCommonArgs() + args);
     if (!p.waitForFinished(300000)) {
         p.kill();
         p.waitForFinished(5000);
@@ -282,7 +369,7 @@ bool RunFFmpeg(const QString& ffmpeg, const QStringList& args, QString& error)
 
 } // namespace
 
-DemoResult WriteDemoContent(const DemoContent& Content)
+DemoResult WriteDemoContent(const DemoContent& Content, const QString& MediaCache)
 {
     DemoResult result;
     QMutex lock;
@@ -323,7 +410,23 @@ DemoResult WriteDemoContent(const DemoContent& Content)
     QTemporaryDir work;
     const int runs = std::clamp(QThread::idealThreadCount(), 1, 4);
     QList<tBatch> batches(runs);
-    int n = 0;
+    int n = 0, queued = 0;
+    const QByteArray identity = MediaCache.isEmpty() ? QByteArray() : FFmpegIdentity(ffmpeg);
+    const bool cache = !identity.isEmpty() && QDir().mkpath(MediaCache);
+    // An output found in the cache is copied from there; the others go to a batch, each in
+    // turn.
+    auto encode = [&](tEncode e, bool clip) {
+        if (cache) {
+            const QString key = CacheKey(identity, e);
+            if (!key.isEmpty())
+                e.CacheFile = QDir(MediaCache).filePath(key + QLatin1Char('.') + QFileInfo(e.Target).suffix());
+            if (FromCache(e)) {
+                ++(clip ? result.clips : result.tracks);
+                return;
+            }
+        }
+        batches[queued++ % runs].Add(e);
+    };
     for (const DemoClip& c : Content.clips) {
         const QString card = work.filePath(QStringLiteral("card%1.png").arg(n));
         const QString tune = work.filePath(QStringLiteral("tune%1.wav").arg(n));
@@ -332,17 +435,18 @@ DemoResult WriteDemoContent(const DemoContent& Content)
             result.problems.append(c.path + QStringLiteral(": no card or tune"));
             continue;
         }
-        tBatch& b = batches[n++ % runs];
-        const int v = b.Input({QStringLiteral("-loop"), QStringLiteral("1"), QStringLiteral("-framerate"), QStringLiteral("15"),
-            QStringLiteral("-t"), QStringLiteral("3"), QStringLiteral("-i"), card});
-        const int a = b.Input({QStringLiteral("-i"), tune});
-        b.Outputs += {QStringLiteral("-map"), QString::number(v) + QStringLiteral(":v"), QStringLiteral("-map"),
-            QString::number(a) + QStringLiteral(":a"), QStringLiteral("-vf"),
+        ++n;
+        tEncode e;
+        e.Inputs = {{{QStringLiteral("-loop"), QStringLiteral("1"), QStringLiteral("-framerate"), QStringLiteral("15"), QStringLiteral("-t"),
+                         QStringLiteral("3")},
+                        card},
+            {{}, tune}};
+        e.Options = {QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-vf"),
             QStringLiteral("fade=in:0:8,fade=out:st=2.5:d=0.5,format=yuv420p"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
             QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-tune"), QStringLiteral("stillimage"),
-            QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("96k"), QStringLiteral("-shortest"),
-            c.path};
-        b.Targets.append(c.path);
+            QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("96k"), QStringLiteral("-shortest")};
+        e.Target = c.path;
+        encode(e, true);
     }
     for (const DemoTrack& t : Content.tracks) {
         const QString tune = work.filePath(QStringLiteral("tune%1.wav").arg(n));
@@ -350,29 +454,32 @@ DemoResult WriteDemoContent(const DemoContent& Content)
             result.problems.append(t.path + QStringLiteral(": no tune"));
             continue;
         }
-        tBatch& b = batches[n++ % runs];
-        const int a = b.Input({QStringLiteral("-i"), tune});
-        const int v = b.Input({QStringLiteral("-i"), t.cover});
-        b.Outputs += {QStringLiteral("-map"), QString::number(a) + QStringLiteral(":a"), QStringLiteral("-map"),
-            QString::number(v) + QStringLiteral(":v"), QStringLiteral("-c:v"), QStringLiteral("copy"), QStringLiteral("-disposition:v"),
-            QStringLiteral("attached_pic")};
+        ++n;
+        tEncode e;
+        e.Inputs = {{{}, tune}, {{}, t.cover}};
+        e.Options = {QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"), QStringLiteral("1:v"), QStringLiteral("-c:v"),
+            QStringLiteral("copy"), QStringLiteral("-disposition:v"), QStringLiteral("attached_pic")};
         if (t.path.endsWith(QLatin1String(".mp3")))
-            b.Outputs += {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"),
+            e.Options += {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"),
                 QStringLiteral("-id3v2_version"), QStringLiteral("3")};
         else
-            b.Outputs += {QStringLiteral("-c:a"), QStringLiteral("flac")};
+            e.Options += {QStringLiteral("-c:a"), QStringLiteral("flac")};
         for (const auto& [key, value] : t.tags)
-            b.Outputs += {QStringLiteral("-metadata"), key + QLatin1Char('=') + value};
-        b.Outputs.append(t.path);
-        b.Targets.append(t.path);
+            e.Options += {QStringLiteral("-metadata"), key + QLatin1Char('=') + value};
+        e.Target = t.path;
+        encode(e, false);
     }
     QtConcurrent::blockingMap(batches, [&](const tBatch& b) {
-        if (b.Targets.isEmpty())
+        if (b.Encodes.isEmpty())
             return;
         QString error;
         const bool ok = RunFFmpeg(ffmpeg, b.Inputs + b.Outputs, error);
+        if (ok)
+            for (const tEncode& e : b.Encodes)
+                ToCache(e);
         QMutexLocker l(&lock);
-        for (const QString& target : b.Targets) {
+        for (const tEncode& e : b.Encodes) {
+            const QString& target = e.Target;
             if (!ok)
                 result.problems.append(target + QStringLiteral(": ") + error);
             else if (target.endsWith(QLatin1String(".mkv")) || target.endsWith(QLatin1String(".mp4")))

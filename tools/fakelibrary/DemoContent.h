@@ -18,6 +18,11 @@ struct DemoResult
 
 // Draws every picture, then encodes the clips and tracks when ffmpeg is on the search path
 // (without it they stay placeholders and one problem says so). Work runs on every core.
-DemoResult WriteDemoContent(const DemoContent& Content);
+// MEDIACACHE, when given, is a folder of clips and tracks made before, each under a hash of
+// everything that decides its bytes (the ffmpeg program's own account of its version, the
+// ffmpeg arguments with the paths left out, the bytes of the inputs): a file found there is
+// copied instead of encoded, and a file encoded is kept there (written under a temporary
+// name, then renamed, so that runs side by side can share the folder).
+DemoResult WriteDemoContent(const DemoContent& Content, const QString& MediaCache = QString());
 
 } // namespace FakeLibrary

@@ -1,6 +1,6 @@
 // fakelibrary: writes a fake media library for tests and benchmarks, or the demo library.
 //   fakelibrary --out DIR [--titles N] [--music N] [--seed S] [--loc-prefix TEXT] [--no-noise]
-//               [--demo [--photos DIR]]
+//               [--demo [--photos DIR] [--media-cache DIR]]
 #include "tools/fakelibrary/DemoContent.h"
 #include "tools/fakelibrary/FakeLibrary.h"
 
@@ -26,6 +26,9 @@ int main(int argc, char** argv)
     p.addOption({"demo", "The demo library: made-up titles with pictures, playable clips, tagged music and photos "
                          "(clips and music need the ffmpeg program)."});
     p.addOption({"photos", "Demo: folder for the cast and crew photos (the program folder's Photos).", "dir"});
+    p.addOption({"media-cache", "Demo: folder of clips and tracks encoded before, taken instead of encoding them again "
+                                "(and kept there when encoded).",
+        "dir"});
     p.process(app);
     if (!p.isSet("out")) {
         std::fprintf(stderr, "fakelibrary: --out is required\n");
@@ -43,7 +46,7 @@ int main(int argc, char** argv)
     const FakeLibrary::Stats s = FakeLibrary::Generate(o);
     std::printf("folders=%d files=%d documents=%d\n", s.folders, s.files, s.documents);
     if (o.demo) {
-        const FakeLibrary::DemoResult d = FakeLibrary::WriteDemoContent(s.demo);
+        const FakeLibrary::DemoResult d = FakeLibrary::WriteDemoContent(s.demo, p.value("media-cache"));
         std::printf("pictures=%d clips=%d tracks=%d\n", d.pictures, d.clips, d.tracks);
         for (const QString& problem : d.problems)
             std::fprintf(stderr, "fakelibrary: %s\n", qPrintable(problem));

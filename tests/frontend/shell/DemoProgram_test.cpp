@@ -11,12 +11,21 @@
 #include "platform/WindowRegistry.h"
 #include "shared/TGX_VirtualKeys.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
+
+// The clips and tracks that the demo's tools encoded in earlier runs, beside the test program:
+// copied instead of encoded again.
+QString DemoMediaCache() { return QCoreApplication::applicationDirPath() + "/demo-media-cache"; }
 
 struct DemoProgram : TgxProgramRun
 {
@@ -27,7 +36,7 @@ struct DemoProgram : TgxProgramRun
         // Six demo titles: a movie clip (the first), disc folders, an image, a box set on images,
         // and an exported series with its episode files (the sixth). The wall keeps the series
         // and the clip.
-        if (!GenerateLibrary(6, {"--demo", "--loc-prefix", "M:\\"}))
+        if (!GenerateLibrary(6, {"--demo", "--loc-prefix", "M:\\", "--media-cache", DemoMediaCache()}))
             return;
         for (const QFileInfo& fi : QDir(dir.file("Media/Movies")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
             if (!fi.fileName().endsWith(" (0)") && !fi.fileName().endsWith(" (5)"))
@@ -54,7 +63,7 @@ struct LaidOutDemo : TgxProgramRun
         QProcess setup;
         setup.setProcessEnvironment(env);
         setup.setProcessChannelMode(QProcess::MergedChannels);
-        setup.start(BuildTreeFile("tools/demosetup/demosetup"), {dir.path(), "--titles", "8"});
+        setup.start(BuildTreeFile("tools/demosetup/demosetup"), {dir.path(), "--titles", "8", "--media-cache", DemoMediaCache()});
         const bool ended = setup.waitForFinished(300000);
         setupOutput = QString::fromUtf8(setup.readAll());
         ready = ended && setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0;
@@ -216,4 +225,47 @@ TEST(TGXProgramDemo, EveryScreenOfTheLaidOutDemoShowsContent)
     KeepScreenshot(slide, "demo-tour-8-slideshow-picture");
     EXPECT_FALSE(fx.AllLogs().contains("[Timer_PhotoViewer]")) << fx.AllLogs().toStdString();
     EXPECT_TRUE(fx.Stop(window, 60000));
+}
+
+// The demo's clips and tracks through a media cache: the first run encodes them and keeps them
+// in the cache, a second run copies them from there, byte for byte the same.
+TEST(DemoMediaCache, ASecondRunGivesTheSameClipsAndTracks)
+{
+    if (QStandardPaths::findExecutable("ffmpeg").isEmpty())
+        GTEST_SKIP() << "no ffmpeg: the demo has no clips or tracks";
+    QTemporaryDir cache, first, second;
+    ASSERT_TRUE(cache.isValid() && first.isValid() && second.isValid());
+    auto generate = [&](const QString& out) {
+        QProcess gen;
+        gen.setProcessChannelMode(QProcess::MergedChannels);
+        gen.start(BuildTreeFile("tools/fakelibrary/fakelibrary"),
+            {"--out", out, "--titles", "2", "--music", "1", "--no-noise", "--demo", "--media-cache", cache.path()});
+        EXPECT_TRUE(gen.waitForFinished(300000));
+        const QString output = QString::fromUtf8(gen.readAll());
+        EXPECT_EQ(gen.exitCode(), 0) << output.toStdString();
+        EXPECT_FALSE(output.contains("fakelibrary:")) << output.toStdString(); // no problem reported
+    };
+    // Every clip and track below a library, by its path in the library.
+    auto media = [](const QString& root) {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(root, {"*.mkv", "*.mp4", "*.mp3", "*.flac"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+            files.insert(QDir(root).relativeFilePath(f.fileName()), f.readAll());
+        }
+        return files;
+    };
+    generate(first.path());
+    const QMap<QString, QByteArray> made = media(first.path());
+    ASSERT_FALSE(made.isEmpty());
+    const qsizetype kept = QDir(cache.path()).entryList(QDir::Files).size();
+    EXPECT_TRUE(kept > 0 && kept <= made.size()) << kept << " files kept of " << made.size();
+    generate(second.path());
+    const QMap<QString, QByteArray> copied = media(second.path());
+    EXPECT_EQ(copied.keys(), made.keys());
+    for (auto it = made.begin(); it != made.end(); ++it) {
+        EXPECT_GT(it->size(), 1000) << it.key().toStdString() << ": encoded, not a placeholder";
+        EXPECT_TRUE(copied.value(it.key()) == *it) << it.key().toStdString();
+    }
 }

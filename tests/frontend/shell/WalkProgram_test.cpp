@@ -36,7 +36,9 @@ struct LaidOutDemoWalk : TgxProgramRun
         QProcess setup;
         setup.setProcessEnvironment(env);
         setup.setProcessChannelMode(QProcess::MergedChannels);
-        setup.start(BuildTreeFile("tools/demosetup/demosetup"), {dir.path(), "--titles", "8"});
+        // The clips and tracks encoded by an earlier run beside the test program are copied.
+        setup.start(BuildTreeFile("tools/demosetup/demosetup"),
+            {dir.path(), "--titles", "8", "--media-cache", QCoreApplication::applicationDirPath() + "/demo-media-cache"});
         const bool ended = setup.waitForFinished(300000);
         setupOutput = QString::fromUtf8(setup.readAll());
         ready = ended && setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0;
