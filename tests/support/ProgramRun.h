@@ -9,7 +9,6 @@
 #include "tests/support/TempDir.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
