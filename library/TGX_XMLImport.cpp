@@ -944,10 +944,12 @@ void ReserveTitles(tLibraryContext& Ctx)
     AdviseLargePages(titles.data() + titles.size(), size_t(titles.capacity() - titles.size()) * sizeof(tTitle));
 }
 
+// One less than the cores, and no more than four: four readers stay well ahead of the import,
+// and more only meet on the window's lock and spread the records over more heaps.
 int ReaderThreads(const tScanOptions& options)
 {
     if (options.ImportReaders >= 0) return options.ImportReaders;
-    return std::max(1, QThread::idealThreadCount() - 1);
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
 }
 
 } // namespace
