@@ -195,14 +195,19 @@ QString OnlyEntryNamedAlike(const QString& folder, const QString& name, bool* se
 bool ExistsBelowDirectly(const QString& base, const QString& sub, const QString& file, bool& known)
 {
     known = false;
+    const QString folder = base + (base.endsWith('/') ? QString() : QStringLiteral("/")) + sub;
+    const QString exact = folder + '/' + file;
+    // Mostly the file is there under its own name: that one look-up answers for the folders
+    // on its way too.
+    const tProbe direct = StatPath(exact);
+    if (direct != tProbe::Missing) {
+        known = true;
+        return direct == tProbe::File;
+    }
     // A folder that is not there under its own name has no sub-folder there either: the
     // sub-folder's look-up answers for both.
-    const QString folder = base + (base.endsWith('/') ? QString() : QStringLiteral("/")) + sub;
     if (StatPath(folder) == tProbe::Missing) return false;
     known = true;
-    const QString exact = folder + '/' + file;
-    const tProbe direct = StatPath(exact);
-    if (direct != tProbe::Missing) return direct == tProbe::File;
     bool several = false;
     const QString entry = OnlyEntryNamedAlike(folder, file, &several);
     if (several) {

@@ -3,6 +3,7 @@
 #include "library/TGX_FolderScan_List.h"
 
 #include "platform/Exceptions.h"
+#include "platform/MemoryRelease.h"
 #include "platform/Network.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"
@@ -660,6 +661,8 @@ void ScanMediaFolderWith(tScanContext& Ctx, tListingAhead& Ahead, tListingAhead:
 
 void ScanMediaFolder(tScanContext& Ctx, const QString& Dir, int Folder, int Depth)
 {
+    // The walk's heap grows by the folder records of the whole library folder.
+    if (Depth == 0) ReserveThreadHeap(std::size_t(24) << 20);
     tListingAhead ahead(Ctx.Options.ImportMyMoviesXML, Dir);
     ScanMediaFolderWith(Ctx, ahead, ahead.Root(), Folder, Depth);
 }

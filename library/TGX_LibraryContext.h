@@ -24,7 +24,7 @@ struct tScanOptions
     bool CreateEpiFiles = false;         // the parser writes episode marker files
     QString ProgramName;                 // "QHB" controller, "TGXE" exporter, "" front end
     int ImportReaders = -1;              // threads reading documents ahead of the import: -1 one
-                                         // less than the machine's cores, 0 none
+                                         // less than the machine's cores (at most four), 0 none
 };
 
 // "Target=Value" texts for the caller's screen (progress and the end of a run).

@@ -54,20 +54,20 @@ QString LoadFailureText(const QString& file, const QString& why)
     return QStringLiteral("Could not load ") + file + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
 }
 
-// Loads a library-form document into a new tree in doc; a document that cannot be read or
-// parsed raises.
-tXMLNode LoadDocument(const QString& file, std::shared_ptr<tXMLTree>& doc)
+// Loads a library-form document into doc: into spare when one is given (a tree done with,
+// whose room is used again), else into a new tree. A document that cannot be read or parsed
+// raises.
+tXMLNode LoadDocument(const QString& file, std::shared_ptr<tXMLTree>& doc, std::shared_ptr<tXMLTree> spare = {})
 {
     QString error;
     // Opened under its own name first: the open answers whether it is there (no probe before
     // it), and only a document that is not there under that name is looked for without regard
     // to case.
     const QString mapped = MapPath(file);
-    doc = std::make_shared<tXMLTree>();
+    doc = spare ? std::move(spare) : std::make_shared<tXMLTree>();
     if (LoadXMLTreeFromFile(mapped, *doc, &error)) return doc->documentElement();
     const QString local = ResolveCaseInsensitive(mapped);
     if (local != mapped) {
-        doc = std::make_shared<tXMLTree>();
         error.clear();
         if (LoadXMLTreeFromFile(local, *doc, &error)) return doc->documentElement();
     }
@@ -739,6 +739,12 @@ private:
     static constexpr size_t kLookAhead = 64;
     // Free places in the window that wake idle readers.
     static constexpr size_t kBatch = 64;
+    // Documents a reader takes in one hold of the lock.
+    static constexpr size_t kClaim = 4;
+    // Trees a reader keeps to parse into again.
+    static constexpr size_t kSpareTrees = 8;
+    // The growth a reader's heap is given room for at its start.
+    static constexpr size_t kReaderHeapRoom = size_t(12) << 20;
     static constexpr size_t kNone = size_t(-1);
 
     // Whether there is a batch of documents for the readers (or the end); under m_.
@@ -767,10 +773,17 @@ private:
     void Work(int self)
     {
         pthread_setname_np(pthread_self(), "TGX reader"); // the thread's name in the system's views
+        // A reader's heap grows by the records it reads (they stay in the library).
+        ReserveThreadHeap(kReaderHeapRoom);
         // The readers work ahead of the import thread: a reader that wakes does not take the
         // import thread's core from it.
         sched_param batch{};
         pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+        // Trees of documents the import is done with, parsed into again: their room is memory
+        // this reader has touched already, where new trees would take fresh pages each time.
+        std::vector<std::shared_ptr<tXMLTree>> spareTrees;
+        spareTrees.reserve(kSpareTrees);
+        Claimed claimed[kClaim];
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
             if (!ReadersMayGo()) {
@@ -791,51 +804,82 @@ private:
                 }
                 if (!done.empty()) {
                     l.unlock();
+                    for (Done& d : done)
+                        if (d.doc && d.doc.use_count() == 1 && spareTrees.size() < kSpareTrees) spareTrees.push_back(std::move(d.doc));
                     done.clear();
                     l.lock();
                 }
             }
             if (stop_ || next_ >= items_.size()) return;
-            const size_t at = next_++;
+            // A few documents at a time: the readers meet on the lock once per claim and once
+            // per hand-over, not twice per document.
+            const size_t first = next_;
+            const size_t count = std::min(kClaim, items_.size() - first);
+            next_ += count;
             if (idle_ > 0 && ReadersMayGo()) work_.notify_one();
-            if (items_[at].passed) continue;
-            const QString file = items_[at].file;
-            const QList<std::pair<QString, QString>> fanArtProbes = items_[at].fanArtProbes;
+            for (size_t k = 0; k < count; ++k) {
+                Claimed& c = claimed[k];
+                c.skip = items_[first + k].passed;
+                if (c.skip) continue;
+                c.file = items_[first + k].file;
+                c.fanArtProbes = items_[first + k].fanArtProbes;
+            }
             l.unlock();
-            for (const auto& [dir, sub] : fanArtProbes)
-                probes_.Put(dir, sub, kFanArt, MMXML::LibraryFileExistsBelow(dir, sub, kFanArt));
-            std::shared_ptr<tXMLTree> doc;
-            std::shared_ptr<tTitleDocument> title;
-            std::shared_ptr<tEpisodeDocument> episode;
-            std::exception_ptr error;
-            try {
-                const tXMLNode root = LoadDocument(file, doc);
-                if (root.tagName() == QLatin1String("Title")) {
-                    title = std::make_shared<tTitleDocument>();
-                    ReadTitleDocument(root, *title);
-                } else if (root.tagName() == QLatin1String("Episode")) {
-                    episode = std::make_shared<tEpisodeDocument>();
-                    ReadEpisodeDocument(root, *episode);
+            for (size_t k = 0; k < count; ++k) {
+                Claimed& c = claimed[k];
+                if (c.skip) continue;
+                for (const auto& [dir, sub] : c.fanArtProbes)
+                    probes_.Put(dir, sub, kFanArt, MMXML::LibraryFileExistsBelow(dir, sub, kFanArt));
+                std::shared_ptr<tXMLTree> spare;
+                if (!spareTrees.empty()) {
+                    spare = std::move(spareTrees.back());
+                    spareTrees.pop_back();
                 }
-            } catch (...) {
-                error = std::current_exception();
+                try {
+                    const tXMLNode root = LoadDocument(c.file, c.doc, std::move(spare));
+                    if (root.tagName() == QLatin1String("Title")) {
+                        c.title = std::make_shared<tTitleDocument>();
+                        ReadTitleDocument(root, *c.title);
+                    } else if (root.tagName() == QLatin1String("Episode")) {
+                        c.episode = std::make_shared<tEpisodeDocument>();
+                        ReadEpisodeDocument(root, *c.episode);
+                    }
+                } catch (...) {
+                    c.error = std::current_exception();
+                }
             }
             l.lock();
-            Item& item = items_[at];
-            if (!item.passed) {
-                item.doc = doc;
-                item.title = std::move(title);
-                item.episode = std::move(episode);
-                item.error = error;
+            for (size_t k = 0; k < count; ++k) {
+                Claimed& c = claimed[k];
+                Item& item = items_[first + k];
+                if (!c.skip && !item.passed) {
+                    item.doc = std::move(c.doc);
+                    item.title = std::move(c.title);
+                    item.episode = std::move(c.episode);
+                    item.error = c.error;
+                }
+                c.doc.reset();
+                c.title.reset();
+                c.episode.reset();
+                c.error = nullptr;
+                item.reader = self;
+                item.ready = true;
             }
-            doc.reset();
-            title.reset();
-            episode.reset();
-            item.reader = self;
-            item.ready = true;
-            if (awaited_ == at) ready_.notify_all();
+            if (awaited_ != kNone && awaited_ >= first && awaited_ < first + count) ready_.notify_all();
         }
     }
+
+    // One document of a reader's claim.
+    struct Claimed
+    {
+        bool skip = false; // passed over before it was claimed
+        QString file;
+        QList<std::pair<QString, QString>> fanArtProbes;
+        std::shared_ptr<tXMLTree> doc;
+        std::shared_ptr<tTitleDocument> title;
+        std::shared_ptr<tEpisodeDocument> episode;
+        std::exception_ptr error;
+    };
 
     const QString kFanArt = QStringLiteral("fanart.jpg");
     MMXML::FileProbes& probes_;
@@ -900,10 +944,12 @@ void ReserveTitles(tLibraryContext& Ctx)
     AdviseLargePages(titles.data() + titles.size(), size_t(titles.capacity() - titles.size()) * sizeof(tTitle));
 }
 
+// One less than the cores, and no more than four: four readers stay well ahead of the import,
+// and more only meet on the window's lock and spread the records over more heaps.
 int ReaderThreads(const tScanOptions& options)
 {
     if (options.ImportReaders >= 0) return options.ImportReaders;
-    return std::max(1, QThread::idealThreadCount() - 1);
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
 }
 
 } // namespace
@@ -935,6 +981,8 @@ void TXMLImport::Execute()
 std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
 {
     const ScopedLocalNowCache clock; // every title is stamped with the time of its import
+    // This thread's heap grows by most of the library; room for it in a few steps.
+    ReserveThreadHeap(size_t(48) << 20);
     auto kept = std::make_unique<Run>(Ctx);
     Run& run = *kept;
     const ScopedLookups active(run.lookups);

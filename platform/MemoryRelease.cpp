@@ -1,5 +1,9 @@
 #include "platform/MemoryRelease.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -15,5 +19,27 @@ void ReleaseFreeMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+void ReserveThreadHeap(std::size_t bytes)
+{
+#if defined(__GLIBC__)
+    // Blocks below the large-block limit (ReturnLargeBlocksWhenFreed) come from the thread's
+    // heap: taking them makes the heap reach that far at once, and freeing them gives the
+    // memory back while the heap keeps its reach. Several blocks for room beyond that limit.
+    constexpr std::size_t kPiece = std::size_t(12) << 20;
+    void* pieces[8] = {};
+    std::size_t n = 0;
+    for (std::size_t got = 0; got < bytes && n < std::size(pieces); got += kPiece) {
+        // Held through a volatile: the blocks are not used, and the compiler may not leave
+        // out the allocation.
+        void* volatile p = std::malloc(std::min(kPiece, bytes - got));
+        if (!p) break;
+        pieces[n++] = p;
+    }
+    while (n > 0) std::free(pieces[--n]);
+#else
+    (void)bytes;
 #endif
 }

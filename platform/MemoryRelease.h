@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 // After a large short-lived use of memory (a library loaded from its file, an import, a
 // save), the allocator keeps the freed memory of every thread for later; this gives it
 // back to the system, so what the program holds at rest is what it still uses.
@@ -11,3 +13,10 @@ void ReleaseFreeMemory();
 // Smaller blocks (pictures, paint buffers) keep being served from the heaps, as fast as
 // before. Call once at program start, before any other thread runs.
 void ReturnLargeBlocksWhenFreed();
+
+// Gives the calling thread's heap room for about `bytes` of growth in one step. A thread's
+// heap otherwise grows by as little as each allocation needs, with a system call per step
+// (thousands for a thread that builds a library); the room taken here stays reachable after
+// the memory itself has gone back, so that later growth within it asks the system nothing.
+// No memory is touched: the resident size does not change.
+void ReserveThreadHeap(std::size_t bytes);

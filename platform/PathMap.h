@@ -11,9 +11,16 @@
 #include <QList>
 #include <QPair>
 
+#include <atomic>
+#include <memory>
+
 class PathMap
 {
 public:
+    PathMap();
+    PathMap(const PathMap&) = delete;
+    PathMap& operator=(const PathMap&) = delete;
+
     // The map of the running program (loaded from ProgramDir()/PathMap.ini on first use).
     static PathMap& instance();
 
@@ -30,7 +37,16 @@ public:
     QString toWindows(const QString& path) const;
 
 private:
-    QList<QPair<QString, QString>> entries_; // windows prefix (normalised), local prefix
+    using Entries = QList<QPair<QString, QString>>; // windows prefix (normalised), local prefix
+    // The entries as they are now; a change puts a new list in their place, so that a reader
+    // holding the old one reads it unchanged.
+    std::shared_ptr<const Entries> Current() const;
+    void Replace(std::shared_ptr<const Entries> entries);
+
+    std::shared_ptr<const Entries> entries_;
+    // Changes with every change of the entries; no two maps (nor two states of one map) share
+    // a value, so that a thread may keep the entries it read last until this moves on.
+    std::atomic<quint64> generation_;
 };
 
 // Shorthand for PathMap::instance().toLocal(path).

@@ -3,6 +3,8 @@
 
 #include <QDomNamedNodeMap>
 #include <QFile>
+#include <QScopeGuard>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <cerrno>
@@ -135,11 +137,24 @@ QString tXMLNode::attribute(QStringView name, const QString& defValue) const
 // ---------------------------------------------------------------------------------------
 // The tree
 
+namespace {
+// The longest text whose room a tree keeps when it is cleared for the next document.
+constexpr qsizetype kKeptTreeChars = qsizetype(1) << 18;
+} // namespace
+
 void tXMLTree::Clear()
 {
-    nodes_.clear();
-    attrs_.clear();
-    chars_.clear();
+    // The room stays, unless a long document took it: a tree used for one document after
+    // another fills it again.
+    if (chars_.capacity() > kKeptTreeChars) {
+        chars_ = QString();
+        std::vector<Node>().swap(nodes_);
+        std::vector<Attr>().swap(attrs_);
+    } else {
+        chars_.resize(0);
+        nodes_.clear();
+        attrs_.clear();
+    }
     root_ = -1;
 }
 
@@ -225,6 +240,9 @@ thread_local ReusedStreamReader StreamReader;
 
 namespace {
 
+// The longest document text whose room a thread keeps for the next document.
+constexpr qsizetype kKeptTextChars = qsizetype(1) << 20;
+
 // The plain read below: the document's characters and where the read is.
 struct PlainCursor
 {
@@ -281,7 +299,7 @@ bool Unescape(const char16_t* from, const char16_t* to, bool attribute, QString&
         if (!attribute && *q == u']' && to - q >= 3 && q[1] == u']' && q[2] == u'>') return false;
     }
     if (plain) return true;
-    out.clear();
+    out.resize(0); // keeps its room for the next text
     out.reserve(to - from);
     for (const char16_t* q = from; q < to; ++q) {
         if (!attribute && *q == u']' && to - q >= 3 && q[1] == u']' && q[2] == u'>') return false;
@@ -331,8 +349,24 @@ bool tXMLTree::ParsePlain(const QByteArray& data)
         if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') return false;
         if (b >= 0x7F) ascii = false;
     }
-    const QString text = ascii ? QString::fromLatin1(reinterpret_cast<const char*>(bytes), size)
-                               : QString::fromUtf8(reinterpret_cast<const char*>(bytes), size);
+    // The document's characters go into room the thread keeps from document to document: a
+    // new string per document would be memory fresh from the system each time.
+    thread_local QString textRoom;
+    const auto releaseLongText = qScopeGuard([] {
+        if (textRoom.capacity() > kKeptTextChars) textRoom = QString();
+    });
+    if (ascii) {
+        textRoom.resize(size);
+        char16_t* out = reinterpret_cast<char16_t*>(textRoom.data());
+        for (qsizetype i = 0; i < size; ++i) out[i] = bytes[i];
+    } else {
+        // Decoded as QString::fromUtf8 does (a byte order mark left in the text stays in it).
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        textRoom.resize(size + 1); // never more UTF-16 units than bytes (and the decoder's one spare)
+        QChar* end = utf8.appendToBuffer(textRoom.data(), QByteArrayView(reinterpret_cast<const char*>(bytes), size));
+        textRoom.resize(end - textRoom.constData());
+    }
+    const QString& text = textRoom;
     if (!ascii)
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
@@ -381,9 +415,10 @@ bool tXMLTree::ParsePlain(const QByteArray& data)
         int node;
         QStringView name;
     };
-    std::vector<Open> open;
+    thread_local std::vector<Open> open;
+    thread_local QString scratch;
+    open.clear();
     bool rootDone = false;
-    QString scratch;
     while (c.p < c.end) {
         if (*c.p != u'<') {
             const char16_t* from = c.p;
@@ -555,47 +590,54 @@ void tXMLTree::CopyFrom(const QDomDocument& doc)
 
 namespace {
 
-// The bytes of a file in one open and as few reads as its length needs, through a buffer the
-// thread keeps (QFile asks the file system several times more per file, and a look-up of the
-// size first would be one more question per document, which a many-document import pays
-// thousands of times). Empty when anything is unusual (not there, not readable as a file, a
-// read error, a file too long for the buffer's limit): QFile then reads it and words the error.
-std::optional<QByteArray> ReadPlainFile(const QString& fileName)
+// Reads a file in one open and as few reads as its length needs into a buffer the thread
+// keeps, and parses it from there (QFile asks the file system several times more per file, a
+// look-up of the size first would be one more question per document, and a copy of the bytes
+// per document would be memory fresh from the system each time: a many-document import pays
+// each of them thousands of times). False in read when anything is unusual (not there, not
+// readable as a file, a read error, a file too long for the buffer's limit): QFile then reads
+// it and words the error.
+bool ParsePlainFile(const QString& fileName, tXMLTree& tree, QString* error, bool& read)
 {
     constexpr qsizetype kFirst = qsizetype(64) << 10;
     constexpr qsizetype kLimit = qsizetype(64) << 20;
     thread_local QByteArray buffer;
+    read = false;
     const QByteArray path = QFile::encodeName(fileName);
     const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return false;
     if (buffer.size() < kFirst) buffer.resize(kFirst);
-    std::optional<QByteArray> out;
     qsizetype got = 0;
     for (;;) {
         if (got == buffer.size()) {
             if (buffer.size() >= kLimit) break; // longer than any document: QFile reads it
             buffer.resize(buffer.size() * 2);
         }
-        const ssize_t n = read(fd, buffer.data() + got, std::size_t(buffer.size() - got));
+        const ssize_t n = ::read(fd, buffer.data() + got, std::size_t(buffer.size() - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) break; // a folder, or a read error
         if (n == 0) {
-            out = QByteArray(buffer.constData(), got);
+            read = true;
             break;
         }
         got += n;
     }
     close(fd);
+    bool parsed = false;
+    // The tree keeps no reference to the bytes: it is parsed straight from the buffer.
+    if (read) parsed = tree.Parse(QByteArray::fromRawData(buffer.constData(), got), error);
     // A long document does not keep its room on the thread.
     if (buffer.size() > kFirst) buffer = QByteArray();
-    return out;
+    return parsed;
 }
 
 } // namespace
 
 bool LoadXMLTreeFromFile(const QString& fileName, tXMLTree& tree, QString* error)
 {
-    if (std::optional<QByteArray> data = ReadPlainFile(fileName)) return tree.Parse(*data, error);
+    bool read = false;
+    const bool parsed = ParsePlainFile(fileName, tree, error, read);
+    if (read) return parsed;
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         tree.CopyFrom(QDomDocument());

@@ -375,6 +375,55 @@ TEST(XMLTreeReads, FilesThatCannotBeReadGiveTheReasonAndAnEmptyTree)
     }
 }
 
+// The import parses document after document into the trees it is done with: a tree read
+// into again (after a good, a refused or a long document) reads as a new one, from bytes and
+// from files.
+TEST(XMLTreeReads, ATreeReadIntoAgainReadsAsANewOne)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    FakeLibrary::Options o;
+    o.out = tmp.path() + QStringLiteral("/lib");
+    o.titles = 12;
+    o.locPrefix = QStringLiteral("M:\\Lib\\");
+    FakeLibrary::Generate(o);
+    QList<QByteArray> documents;
+    for (QDirIterator it(o.out, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        documents.append(f.readAll());
+    }
+    ASSERT_GE(documents.size(), 8);
+    // Refused ones, other encodings and escapes, and one longer than the room a tree keeps.
+    documents.insert(3, "<Title><ID>broken</ID>");
+    documents.insert(5, InTitle("<Notes>a &amp; b\r\nc</Notes><Extra a=\"&lt;x&gt;\"/>"));
+    documents.insert(7, QString::fromUtf16(kWide).toUtf8());
+    documents.insert(9, "\xEF\xBB\xBF" + InTitle("<Description>caf\xC3\xA9 \xE2\x82\xAC</Description>"));
+    documents.insert(11, InTitle("<Description>" + QByteArray(600000, 'x') + "</Description>"));
+    documents.insert(12, "<Title><ID>ctl\x01</ID></Title>");
+    tXMLTree again;
+    int n = 0;
+    for (const QByteArray& xml : std::as_const(documents)) {
+        SCOPED_TRACE(n);
+        tXMLTree fresh;
+        QString freshError, againError;
+        const bool freshOk = fresh.Parse(xml, &freshError);
+        ASSERT_EQ(freshOk, again.Parse(xml, &againError));
+        EXPECT_EQ(freshError, againError);
+        EXPECT_EQ(Dump(fresh.documentElement()).toStdString(), Dump(again.documentElement()).toStdString());
+        const QString file = tmp.filePath(QStringLiteral("doc%1.xml").arg(n++));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(xml);
+        }
+        QString fileError;
+        ASSERT_EQ(freshOk, LoadXMLTreeFromFile(file, again, &fileError));
+        EXPECT_EQ(freshError, fileError);
+        EXPECT_EQ(Dump(fresh.documentElement()).toStdString(), Dump(again.documentElement()).toStdString());
+    }
+}
+
 TEST(XMLTreeReads, EveryDocumentOfAGeneratedLibraryReadsAsItsDomTree)
 {
     QTemporaryDir tmp;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <thread>
 #include "platform/AtomicFile.h"
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/DelphiDateTime.h"
@@ -44,6 +45,35 @@ TEST(PathMap, PrefixTable)
     for (auto& c : cases) EXPECT_EQ(m.toLocal(c.in), QString(c.out)) << c.in;
     EXPECT_EQ(m.toWindows("/srv/movies/Alien"), "C:\\Movies\\Alien");
     EXPECT_EQ(m.toWindows("/elsewhere"), "/elsewhere");
+}
+
+// A thread that has looked paths up sees a change of the map at its next look-up, and two
+// maps never answer for each other.
+TEST(PathMap, ChangesShowAtTheNextLookUp)
+{
+    PathMap a;
+    EXPECT_EQ(a.toLocal("M:\\Movies\\Up"), "M:/Movies/Up");
+    a.add("M:\\Movies", "/srv/a");
+    EXPECT_EQ(a.toLocal("M:\\Movies\\Up"), "/srv/a/Up");
+    EXPECT_EQ(a.toLocal("m:/movies/Up/x.xml"), "/srv/a/Up/x.xml"); // '/' as '\\', any case
+    {
+        PathMap b;
+        b.add("M:\\Movies", "/srv/b");
+        EXPECT_EQ(b.toLocal("M:\\Movies\\Up"), "/srv/b/Up");
+        EXPECT_EQ(a.toLocal("M:\\Movies\\Up"), "/srv/a/Up");
+    }
+    PathMap c; // may take the place of the one gone
+    EXPECT_EQ(c.toLocal("M:\\Movies\\Up"), "M:/Movies/Up");
+    a.clear();
+    EXPECT_EQ(a.toLocal("M:\\Movies\\Up"), "M:/Movies/Up");
+    a.add(QString::fromUtf8("M:\\Fil\xC3\xA9s"), "/srv/f");
+    EXPECT_EQ(a.toLocal(QString::fromUtf8("m:\\FIL\xC3\x89S\\a")), "/srv/f/a"); // folded beyond ASCII too
+    EXPECT_EQ(a.toLocal(QString::fromUtf8("M:\\Fil\xC3\xA9sX\\a")), QString::fromUtf8("M:/Fil\xC3\xA9sX/a"));
+    EXPECT_EQ(a.toWindows("/srv/f/a"), QString::fromUtf8("M:\\Fil\xC3\xA9s\\a"));
+    // Another thread sees the map as it is.
+    QString other;
+    std::thread([&] { other = a.toLocal("M:\\Fil\xC3\xA9s\\b"); }).join();
+    EXPECT_EQ(other, "/srv/f/b");
 }
 
 TEST(CaseInsensitiveFile, FindsNamesIgnoringCase)
