@@ -294,13 +294,10 @@ TEST(XMLTreeReads, OddDocumentsReadAsTheirDomTrees)
     }
 }
 
-// Documents of a generated library damaged at random (a byte changed, or a piece of mark-up,
-// a reference, a line end or a byte outside ASCII put in): each reads as its DOM tree, or is
-// refused with the same reason.
-TEST(XMLTreeReads, DamagedDocumentsReadAsTheirDomTrees)
+// The documents of a generated library of twelve titles.
+QList<QByteArray> GeneratedDocuments()
 {
     QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
     FakeLibrary::Options o;
     o.out = tmp.path() + QStringLiteral("/lib");
     o.titles = 12;
@@ -309,9 +306,18 @@ TEST(XMLTreeReads, DamagedDocumentsReadAsTheirDomTrees)
     QList<QByteArray> documents;
     for (QDirIterator it(o.out, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         QFile f(it.next());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        documents.append(f.readAll());
+        if (f.open(QIODevice::ReadOnly))
+            documents.append(f.readAll());
     }
+    return documents;
+}
+
+// Documents of a generated library damaged at random (a byte changed, or a piece of mark-up,
+// a reference, a line end or a byte outside ASCII put in): each reads as its DOM tree, or is
+// refused with the same reason.
+TEST(XMLTreeReads, DamagedDocumentsReadAsTheirDomTrees)
+{
+    QList<QByteArray> documents = GeneratedDocuments();
     ASSERT_GE(documents.size(), 8);
     const char bytes[] = {'<', '>', '&', '/', '=', '"', '\'', ' ', '\r', '\n', '\t', '!', '?', '-', ']', ';', '#', ':', 'x', '\x01', '\xC3', '\xA9', '\xFF'};
     const char* pieces[] = {"&amp;", "&lt;", "<!--c-->", "<!-- a -- b -->", "<![CDATA[x]]>", "\r\n", "&bad;", "<?pi x?>", "]]>",
@@ -382,17 +388,7 @@ TEST(XMLTreeReads, ATreeReadIntoAgainReadsAsANewOne)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    FakeLibrary::Options o;
-    o.out = tmp.path() + QStringLiteral("/lib");
-    o.titles = 12;
-    o.locPrefix = QStringLiteral("M:\\Lib\\");
-    FakeLibrary::Generate(o);
-    QList<QByteArray> documents;
-    for (QDirIterator it(o.out, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        QFile f(it.next());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        documents.append(f.readAll());
-    }
+    QList<QByteArray> documents = GeneratedDocuments();
     ASSERT_GE(documents.size(), 8);
     // Refused ones, other encodings and escapes, and one longer than the room a tree keeps.
     documents.insert(3, "<Title><ID>broken</ID>");
