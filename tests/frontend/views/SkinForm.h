@@ -4,6 +4,7 @@
 // default cover profile, no controller, no path map), the test sets what its screen needs,
 // then StartForm makes the form and loads the skin and cover profile.
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/PathMap.h"
@@ -52,6 +53,9 @@ protected:
     }
     void TearDown() override
     {
+        // A music library save the test set off writes into the program folder: it ends
+        // before the folder goes.
+        EXPECT_TRUE(WaitForMusicDBSaves(30000));
         Form1 = nullptr;
         form.reset();
         PathMap::instance().clear();
