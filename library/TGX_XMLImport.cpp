@@ -858,10 +858,7 @@ private:
                     item.episode = std::move(c.episode);
                     item.error = c.error;
                 }
-                c.doc.reset();
-                c.title.reset();
-                c.episode.reset();
-                c.error = nullptr;
+                c = Claimed{}; // what a passed-over document read goes with it
                 item.reader = self;
                 item.ready = true;
             }
