@@ -309,12 +309,13 @@ void TForm1::FormCreate(QObject*)
         if (Settings.UseQHB)
             Row = RowLoading;
         OpenStartupLogs(*this);
-        LoadLanguagesRatingsAndGenres(*this);
-        StartLoadOfStartModeDB(*this);
-        // The automatic sync follows the first show; its folder scans need neither the form
-        // nor the library and start now.
+        // The automatic sync follows the first show; its folder scans need only the
+        // configuration (neither the form nor the library) and start now, before the first
+        // event pass below.
         if (StartupSyncWanted())
             StartScanAhead();
+        LoadLanguagesRatingsAndGenres(*this);
+        StartLoadOfStartModeDB(*this);
         StartupPerfAndDebug(QStringLiteral("Starting Background Load of Remote Mapper Configuration"));
         SettingsScreens().BGLoadRemoteConfig();
         // The mode update below switches from a link mode into the start mode.

@@ -51,8 +51,10 @@ void TSplashForm::FormCreate(QObject*)
     Image_Frame->SetOpacity(0);
     Image_Background->SetOpacity(0);
     if (QFileInfo::exists(logo) && QFileInfo::exists(background)) {
-        Image_Logo->LoadFromFile(logo);
-        Image_Background->LoadFromFile(background);
+        // Both start transparent and fade in on the timer: they decode on worker threads
+        // while the main form is built, and the first paint that shows them waits for them.
+        Image_Logo->LoadFromFileAhead(logo);
+        Image_Background->LoadFromFileAhead(background);
     } else {
         TGX_SplashForm::CloseNow = true;
     }

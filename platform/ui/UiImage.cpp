@@ -3,12 +3,14 @@
 #include "platform/ui/UiPictureLimits.h"
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFuture>
 #include <QHash>
 #include <QImageReader>
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <utility>
 
@@ -25,6 +27,8 @@ struct tLoadedFile
     QDateTime modified;
     qint64 size = 0;
     QImage image;
+    // The decoding still running on a worker (LoadFromFileAhead); image is null until then.
+    QFuture<QImage> decoding;
 };
 
 QList<tLoadedFile>& LoadedFiles()
@@ -33,10 +37,28 @@ QList<tLoadedFile>& LoadedFiles()
     return *files;
 }
 
-// Lets go of pictures no control holds any more.
+// Takes the pixels of a decoding run on a worker, waiting for them when Wait is set.
+void Settle(tLoadedFile& f, bool wait)
+{
+    if (!f.decoding.isValid() || (!wait && !f.decoding.isFinished()))
+        return;
+    f.image = f.decoding.result();
+    f.decoding = QFuture<QImage>();
+}
+
+// Lets go of pictures no control holds any more (and of pictures that did not decode).
 void ForgetUnusedFiles()
 {
-    LoadedFiles().removeIf([](const tLoadedFile& f) { return f.image.isDetached(); });
+    for (tLoadedFile& f : LoadedFiles())
+        Settle(f, false);
+    LoadedFiles().removeIf([](const tLoadedFile& f) {
+        return !f.decoding.isValid() && (f.image.isNull() || f.image.isDetached());
+    });
+}
+
+bool SameFile(const tLoadedFile& f, const QString& path, const QFileInfo& info)
+{
+    return f.path == path && f.modified == info.lastModified() && f.size == info.size();
 }
 
 // The picture of a control as last drawn: scaled to the device pixels it covered and in a
@@ -204,18 +226,28 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
     return true;
 }
 
+// A picture file's pixels as the controls show them.
+QImage DecodePictureFile(const QString& path)
+{
+    // Fan art, person photos and slideshow thumbnails come from outside: one size rule.
+    QImage img = DecodeOutsidePicture(path);
+    AsPremultipliedWhenOpaque(img);
+    return img;
+}
+
 QImage ReadPictureFile(const QString& path)
 {
     const QFileInfo info(path);
     ForgetUnusedFiles();
-    for (const tLoadedFile& f : LoadedFiles())
-        if (f.path == path && f.modified == info.lastModified() && f.size == info.size())
+    for (tLoadedFile& f : LoadedFiles())
+        if (SameFile(f, path, info)) {
+            // A decoding under way is waited for rather than done a second time.
+            Settle(f, true);
             return f.image;
-    // Fan art, person photos and slideshow thumbnails come from outside: one size rule.
-    QImage img = DecodeOutsidePicture(path);
-    AsPremultipliedWhenOpaque(img);
+        }
+    QImage img = DecodePictureFile(path);
     if (!img.isNull() && info.exists())
-        LoadedFiles().append({path, info.lastModified(), info.size(), img});
+        LoadedFiles().append({path, info.lastModified(), info.size(), img, {}});
     return img;
 }
 
@@ -265,6 +297,33 @@ bool TImage::LoadFromFile(const QString& path)
     picture_ = TPicture(img);
     fileName_ = path;
     img = QImage();
+    ForgetUnusedFiles(); // the picture shown before may have been the last use of its file
+    update();
+    return true;
+}
+
+bool TImage::LoadFromFileAhead(const QString& path)
+{
+    const QFileInfo info(path);
+    QImageReader header(path);
+    const QSize size = header.size();
+    if (!info.exists() || !header.canRead() || !size.isValid() || !PictureSizeAllowed(size))
+        return LoadFromFile(path);
+    ForgetUnusedFiles();
+    QFuture<QImage> decoding;
+    for (const tLoadedFile& f : LoadedFiles())
+        if (SameFile(f, path, info)) {
+            if (!f.decoding.isValid())
+                return LoadFromFile(path); // decoded already: shared
+            decoding = f.decoding;
+        }
+    if (!decoding.isValid()) {
+        decoding = QtConcurrent::run([path] { return DecodePictureFile(path); });
+        LoadedFiles().append({path, info.lastModified(), info.size(), QImage(), decoding});
+    }
+    ForgetDrawn(this);
+    picture_ = TPicture::Deferred({}, size, [decoding](const QByteArray&) { return decoding.result(); });
+    fileName_ = path;
     ForgetUnusedFiles(); // the picture shown before may have been the last use of its file
     update();
     return true;

@@ -33,6 +33,12 @@ public:
     void SetPicture(const TPicture& picture);
     // Loads a picture file; false (and the picture unchanged) when it cannot be read.
     bool LoadFromFile(const QString& path);
+    // Like LoadFromFile, but the pixels are decoded on a worker thread while the caller goes
+    // on: the first paint or read of the pixels waits for them. A file whose header does not
+    // read as a picture is loaded as LoadFromFile does; a picture that then fails to decode
+    // reads as a null image. Another control loading the same file meanwhile shares the
+    // decoding.
+    bool LoadFromFileAhead(const QString& path);
     void Clear();
     bool IsEmpty() const { return picture_.IsNull(); }
     // The file last loaded (empty after SetBitmap/Clear).

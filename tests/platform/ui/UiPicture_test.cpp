@@ -4,6 +4,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiPicture.h"
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -125,6 +126,48 @@ TEST(Pictures, ReadingThePixelsDecodesAndAnEmptyPictureStaysEmpty)
     EXPECT_TRUE(img.IsEmpty());
     EXPECT_TRUE(img.Bitmap().isNull());
     EXPECT_TRUE(img.PictureRect().isNull());
+}
+
+// A picture decoded on a worker shows the same pixels as one loaded at once, and a control
+// loading the same file meanwhile or afterwards shares them; a file that is no picture is
+// refused as LoadFromFile refuses it.
+TEST(Pictures, APictureDecodedAheadMatchesTheFileAndIsShared)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("splash.png");
+    const QImage pattern = Pattern(64, 48);
+    ASSERT_TRUE(pattern.save(file));
+
+    TImage ahead(nullptr, "Ahead"), second(nullptr, "Second"), direct(nullptr, "Direct");
+    ASSERT_TRUE(ahead.LoadFromFileAhead(file));
+    EXPECT_FALSE(ahead.IsEmpty());
+    EXPECT_EQ(ahead.FileName(), file);
+    EXPECT_EQ(ahead.Picture().Size(), pattern.size());
+    ASSERT_TRUE(second.LoadFromFileAhead(file));
+    ASSERT_TRUE(direct.LoadFromFile(file));
+    EXPECT_TRUE(ahead.Bitmap() == pattern);
+    EXPECT_EQ(ahead.Bitmap().cacheKey(), second.Bitmap().cacheKey());
+    EXPECT_EQ(ahead.Bitmap().cacheKey(), direct.Bitmap().cacheKey());
+
+    TImage reference(nullptr, "Reference");
+    ahead.Clear();
+    second.Clear();
+    direct.Clear();
+    // Decoded at once by a control alone, the same file gives the same pixels.
+    ASSERT_TRUE(reference.LoadFromFile(file));
+    EXPECT_TRUE(reference.Bitmap() == pattern);
+
+    const QString junk = dir.filePath("junk.png");
+    QFile out(junk);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("not a picture");
+    out.close();
+    TImage refused(nullptr, "Refused");
+    EXPECT_FALSE(refused.LoadFromFileAhead(junk));
+    EXPECT_TRUE(refused.IsEmpty());
+    EXPECT_FALSE(refused.LoadFromFileAhead(dir.filePath("missing.png")));
+    EXPECT_TRUE(refused.IsEmpty());
 }
 
 // Controls that load the same unchanged file share one decoded picture; a changed file is
