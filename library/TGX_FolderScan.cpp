@@ -166,6 +166,14 @@ int FindByLowerName(const QList<tFileDTM>& list, const QString& lowerName)
     return -1;
 }
 
+// The document of list a media file's name with suffix for its extension names; the name is
+// only made when the folder has documents of the kind.
+int FindDocumentOf(const QList<tFileDTM>& list, const QString& media, const QString& ext, const QString& suffix)
+{
+    if (list.isEmpty()) return -1;
+    return FindByLowerName(list, CandidateName(media, ext, suffix));
+}
+
 // What one visit learns from listing its folder (no lock held, nothing logged).
 struct tFolderListing
 {
@@ -500,16 +508,16 @@ struct tFolderRecorder
             d.Loc = Dir + m.Name;
             d.Container = m.Container;
             const QString ext = FileExt(m.Name);
-            int hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmtitle.xml")));
+            int hit = FindDocumentOf(TitXML, m.Name, ext, QStringLiteral(".mmtitle.xml"));
             if (hit >= 0) {
                 if (log.on()) log.write(Spacer + QStringLiteral("  * Found Title XML: ") + Dir + TitXML[hit].Name);
                 d.XML = Dir + TitXML[hit].Name;
                 d.FileDate = TitXML[hit].Date;
-            } else if ((hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmmovie.xml")))) >= 0) {
+            } else if ((hit = FindDocumentOf(TitXML, m.Name, ext, QStringLiteral(".mmmovie.xml"))) >= 0) {
                 if (log.on()) log.write(Spacer + QStringLiteral("  * Found Movie XML: ") + Dir + TitXML[hit].Name);
                 d.XML = Dir + TitXML[hit].Name;
                 d.FileDate = TitXML[hit].Date;
-            } else if ((hit = FindByLowerName(EpiXML, CandidateName(m.Name, ext, QStringLiteral(".mmepisode.xml")))) >= 0) {
+            } else if ((hit = FindDocumentOf(EpiXML, m.Name, ext, QStringLiteral(".mmepisode.xml"))) >= 0) {
                 const tFileDTM epi = EpiXML.takeAt(hit);
                 if (log.on()) log.write(Spacer + QStringLiteral("  * Found Episode XML: ") + Dir + epi.Name);
                 d.XML = Dir + epi.Name;
@@ -517,7 +525,7 @@ struct tFolderRecorder
                 d.EpiContainer = m.Container;
                 d.Container = ctEpisode;
                 ApplyEpisodeFlags(d, epi.Name, EpiTXT);
-            } else if (importMyMovies && (hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mymovies.xml")))) >= 0) {
+            } else if (importMyMovies && (hit = FindDocumentOf(TitXML, m.Name, ext, QStringLiteral(".mymovies.xml"))) >= 0) {
                 if (log.on()) log.write(Spacer + QStringLiteral("  * Found MyMov XML: ") + Dir + TitXML[hit].Name);
                 d.XML = Dir + TitXML[hit].Name;
                 d.FileDate = TitXML[hit].Date;
