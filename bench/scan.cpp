@@ -24,12 +24,20 @@ namespace {
 int g_titles = 10000;
 QString g_root;
 int g_folders = 0, g_records = 0, g_docs = 0;
-double g_scanSecs = 0, g_findSecs = 0, g_parseSecs = 0, g_parseCpuSecs = 0;
+double g_scanSecs = 0, g_scanCpuSecs = 0, g_findSecs = 0, g_parseSecs = 0, g_parseCpuSecs = 0;
 
 double ThreadCpuSeconds()
 {
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// The CPU time of every thread of the process (the scan lists folders on threads of its own).
+double ProcessCpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
@@ -69,15 +77,20 @@ void BM_Scan(benchmark::State& state)
     ScanOnce(); // warm the cache
     QElapsedTimer t;
     qint64 ns = 0;
+    double cpu = 0;
     int n = 0;
     for (auto _ : state) {
         t.start();
+        const double cpu0 = ProcessCpuSeconds();
         ScanOnce();
+        cpu += ProcessCpuSeconds() - cpu0;
         ns += t.nsecsElapsed();
         ++n;
     }
     g_records = int(DirArray[0].size());
     g_scanSecs = ns / 1e9 / n;
+    g_scanCpuSecs = cpu / n;
+    state.counters["cpu_ms"] = benchmark::Counter(g_scanCpuSecs * 1e3);
     state.counters["folders/s"] = benchmark::Counter(double(g_folders) * n, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -166,7 +179,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::printf("\nlibrary: %d title folders, %d folders on disk, %d scan records, %d title documents\n", g_titles, g_folders,
         g_records, g_docs);
-    if (g_scanSecs > 0) std::printf("scan:  %.1f ms, %.0f folders/s\n", g_scanSecs * 1e3, g_folders / g_scanSecs);
+    if (g_scanSecs > 0)
+        std::printf("scan:  %.1f ms, %.1f CPU-ms on all threads, %.0f folders/s\n", g_scanSecs * 1e3, g_scanCpuSecs * 1e3, g_folders / g_scanSecs);
     if (g_findSecs > 0) std::printf("find:  %.1f ms, %.0f folders/s\n", g_findSecs * 1e3, g_folders / g_findSecs);
     if (g_scanSecs > 0 && g_findSecs > 0) std::printf("scan / find: %.2f (target <= 3)\n", g_scanSecs / g_findSecs);
     if (g_parseSecs > 0)

@@ -32,6 +32,7 @@ struct tFileDTM
 {
     QString Name;
     TDateTime Date = 0;
+    QString Lower; // Name in lower case, as the listing compared it
 };
 
 struct tMediaCon
@@ -59,11 +60,36 @@ QString FileExt(const QString& name)
     return name.mid(dot);
 }
 
+// The same without a copy, for names the listing only looks at.
+QStringView FileExtView(const QString& name)
+{
+    const int dot = name.lastIndexOf('.');
+    if (dot < 0) return {};
+    return QStringView(name).mid(dot);
+}
+
 // An extension occurs in a ";"-list of extensions (a substring test on the list text).
 // The empty extension never matches.
-bool ExtInList(const QString& ext, const QString& list)
+bool ExtInList(QStringView ext, const QString& list)
 {
     return !ext.isEmpty() && list.contains(ext);
+}
+
+// Whether a name holds ASCII characters only: its upper and lower case are then those of
+// ASCII, and comparing it without regard to case is comparing its upper case.
+bool IsAsciiName(const QString& name)
+{
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+// Whether name in upper case is upper (an upper-case ASCII name); only a name of other
+// characters is put in upper case to tell.
+bool UpperCaseIs(const QString& name, bool ascii, QLatin1StringView upper)
+{
+    if (ascii) return name.size() == upper.size() && QString::compare(name, upper, Qt::CaseInsensitive) == 0;
+    return name.toUpper() == upper;
 }
 
 // An extension is one of the listed ones, compared whole (".", ".m" or ".mp" is none).
@@ -114,7 +140,7 @@ void ApplyEpisodeFlags(tDirDiscInfo& disc, const QString& episodeFile, const QLi
     const QString watched2 = code + QStringLiteral(".TGX_Watched.txt");
     const QString notWatched2 = code + QStringLiteral(".TGX_NotWatched.txt");
     for (const tFileDTM& f : EpiTXT) {
-        const QString fl = f.Name.toLower();
+        const QString& fl = f.Lower;
         if (fl == watched1 || f.Name.contains(watched2)) {
             disc.EpWatched = true;
             disc.EpWatchedFileDate = f.Date;
@@ -136,8 +162,16 @@ QString CandidateName(const QString& media, const QString& ext, const QString& s
 int FindByLowerName(const QList<tFileDTM>& list, const QString& lowerName)
 {
     for (int i = 0; i < list.size(); ++i)
-        if (list[i].Name.toLower() == lowerName) return i;
+        if (list[i].Lower == lowerName) return i;
     return -1;
+}
+
+// The document of list a media file's name with suffix for its extension names; the name is
+// only made when the folder has documents of the kind.
+int FindDocumentOf(const QList<tFileDTM>& list, const QString& media, const QString& ext, const QString& suffix)
+{
+    if (list.isEmpty()) return -1;
+    return FindByLowerName(list, CandidateName(media, ext, suffix));
 }
 
 // What one visit learns from listing its folder (no lock held, nothing logged).
@@ -163,21 +197,23 @@ tFolderListing ListMediaFolder(const QString& Dir, bool importMyMovies)
         if (e.IsDir) {
             const QString& n = e.Name;
             if (n.startsWith('.') || n.startsWith('$')) return;
-            const QString up = n.toUpper();
-            if (up == QLatin1String("@RECYCLE") || up == QLatin1String("AUDIO_TS") || up == QLatin1String("ADV_OBJ") || up == QLatin1String("CERTIFICATE") || up == QLatin1String("JACKET_P"))
+            const bool ascii = IsAsciiName(n);
+            auto is = [&](QLatin1StringView upper) { return UpperCaseIs(n, ascii, upper); };
+            if (is(QLatin1String("@RECYCLE")) || is(QLatin1String("AUDIO_TS")) || is(QLatin1String("ADV_OBJ")) || is(QLatin1String("CERTIFICATE")) ||
+                is(QLatin1String("JACKET_P")))
                 return;
-            if (up == QLatin1String("VIDEO_TS"))
+            if (is(QLatin1String("VIDEO_TS")))
                 VIDEO_TS = true;
-            else if (up == QLatin1String("BDMV"))
+            else if (is(QLatin1String("BDMV")))
                 BDMV = true;
-            else if (up == QLatin1String("HVDVD_TS"))
+            else if (is(QLatin1String("HVDVD_TS")))
                 HVDVD_TS = true;
             else
                 DirList.append(n);
             return;
         }
         const QString name = e.Name.toLower();
-        const QString ext = FileExt(name);
+        const QStringView ext = FileExtView(name);
         if (name == QLatin1String("mmtitle.xml") || name == QLatin1String("mmmovie.xml")) {
             FolderXML = e.Name;
             FolderXMLDTM = e.date();
@@ -198,22 +234,22 @@ tFolderListing ListMediaFolder(const QString& Dir, bool importMyMovies)
                 WatchList = true;
                 WatchListDTM = e.date();
             } else if (name.contains(QLatin1String("watched.txt")))
-                EpiTXT.append({e.Name, e.date()});
+                EpiTXT.append({e.Name, e.date(), name});
         } else if (ext == QLatin1String(".jpg")) {
             ArtJPG.append(e.Name);
         } else if (ext == QLatin1String(".xml")) {
             if (name.contains(QLatin1String("mmtitle.xml")) || name.contains(QLatin1String("mmmovie.xml")))
-                TitXML.append({e.Name, e.date()});
+                TitXML.append({e.Name, e.date(), name});
             else if (importMyMovies && name.contains(QLatin1String("mymovies.xml")))
-                TitXML.append({e.Name, e.date()});
+                TitXML.append({e.Name, e.date(), name});
             else if (name.contains(QLatin1String("mmseries.xml")))
-                SerXML.append({e.Name, e.date()});
+                SerXML.append({e.Name, e.date(), name});
             else if (name.contains(QLatin1String("mmepisode.xml")))
-                EpiXML.append({e.Name, e.date()});
+                EpiXML.append({e.Name, e.date(), name});
             else if (importMyMovies && epiMyMovies.match(name).hasMatch())
-                EpiXML.append({e.Name, e.date()});
+                EpiXML.append({e.Name, e.date(), name});
         } else if (ExtInList(ext, cMediaExts)) {
-            const tContainers kind = GetContainer(ext);
+            const tContainers kind = GetContainer(ext.toString());
             if (kind != ctUnknown) {
                 MediaList.append({e.Name, kind});
                 if (kind == ctISO) ISO = true;
@@ -472,16 +508,16 @@ struct tFolderRecorder
             d.Loc = Dir + m.Name;
             d.Container = m.Container;
             const QString ext = FileExt(m.Name);
-            int hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmtitle.xml")));
+            int hit = FindDocumentOf(TitXML, m.Name, ext, QStringLiteral(".mmtitle.xml"));
             if (hit >= 0) {
                 if (log.on()) log.write(Spacer + QStringLiteral("  * Found Title XML: ") + Dir + TitXML[hit].Name);
                 d.XML = Dir + TitXML[hit].Name;
                 d.FileDate = TitXML[hit].Date;
-            } else if ((hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mmmovie.xml")))) >= 0) {
+            } else if ((hit = FindDocumentOf(TitXML, m.Name, ext, QStringLiteral(".mmmovie.xml"))) >= 0) {
                 if (log.on()) log.write(Spacer + QStringLiteral("  * Found Movie XML: ") + Dir + TitXML[hit].Name);
                 d.XML = Dir + TitXML[hit].Name;
                 d.FileDate = TitXML[hit].Date;
-            } else if ((hit = FindByLowerName(EpiXML, CandidateName(m.Name, ext, QStringLiteral(".mmepisode.xml")))) >= 0) {
+            } else if ((hit = FindDocumentOf(EpiXML, m.Name, ext, QStringLiteral(".mmepisode.xml"))) >= 0) {
                 const tFileDTM epi = EpiXML.takeAt(hit);
                 if (log.on()) log.write(Spacer + QStringLiteral("  * Found Episode XML: ") + Dir + epi.Name);
                 d.XML = Dir + epi.Name;
@@ -489,7 +525,7 @@ struct tFolderRecorder
                 d.EpiContainer = m.Container;
                 d.Container = ctEpisode;
                 ApplyEpisodeFlags(d, epi.Name, EpiTXT);
-            } else if (importMyMovies && (hit = FindByLowerName(TitXML, CandidateName(m.Name, ext, QStringLiteral(".mymovies.xml")))) >= 0) {
+            } else if (importMyMovies && (hit = FindDocumentOf(TitXML, m.Name, ext, QStringLiteral(".mymovies.xml"))) >= 0) {
                 if (log.on()) log.write(Spacer + QStringLiteral("  * Found MyMov XML: ") + Dir + TitXML[hit].Name);
                 d.XML = Dir + TitXML[hit].Name;
                 d.FileDate = TitXML[hit].Date;

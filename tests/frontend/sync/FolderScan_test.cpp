@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QMap>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -223,6 +224,31 @@ TEST_F(ScanTest, FlagFileDatesAreTheFilesLastWriteTimes)
             EXPECT_EQ(d.XML, "M:\\Movies\\Show\\Show.S01E01.mmEpisode.xml");
         }
     EXPECT_TRUE(found);
+}
+
+TEST_F(ScanTest, DiscAndLeftOutFoldersAreKnownWhateverTheirCase)
+{
+    const QString t = root + "/Movies/Cases";
+    WriteFile(t + "/Dvd/video_ts/VTS_01_1.VOB", "x");
+    WriteFile(t + "/Br/bDmV/index.bdmv", "x");
+    WriteFile(t + "/Skip/Audio_Ts/a.mkv", "x");
+    WriteFile(t + "/Skip/JACKET_p/b.mkv", "x");
+    WriteFile(t + QStringLiteral("/Skip/certi\uFB01cate/c.mkv"), "x"); // a ligature for "fi"
+    WriteFile(t + "/Skip/Video_TSx/d.mkv", "x");
+    WriteFile(t + QStringLiteral("/Skip/V\u00CDDEO_TS/e.mkv"), "x");
+    ScanMovies("M:\\Movies\\Cases\\", false);
+    QMap<QString, QList<tContainers>> found;
+    for (const tDirectoryRec& r : DirArray[0])
+        for (const tDirDiscInfo& d : r.DiscInfo) found[r.Directory].append(d.Container);
+    EXPECT_EQ(found.value("M:\\Movies\\Cases\\Dvd"), QList<tContainers>{ctDVDFolder});
+    EXPECT_EQ(found.value("M:\\Movies\\Cases\\Br"), QList<tContainers>{ctBRFolder});
+    EXPECT_FALSE(found.contains("M:\\Movies\\Cases\\Skip\\Audio_Ts"));
+    EXPECT_FALSE(found.contains("M:\\Movies\\Cases\\Skip\\JACKET_p"));
+    // A name of other characters is left out when its upper case is a left-out name.
+    const QString ligature = QStringLiteral("certi\uFB01cate");
+    EXPECT_EQ(found.contains("M:\\Movies\\Cases\\Skip\\" + ligature), ligature.toUpper() != QLatin1String("CERTIFICATE"));
+    EXPECT_EQ(found.value("M:\\Movies\\Cases\\Skip\\Video_TSx"), QList<tContainers>{ctMKV});
+    EXPECT_EQ(found.value(QStringLiteral("M:\\Movies\\Cases\\Skip\\V\u00CDDEO_TS")), QList<tContainers>{ctMKV});
 }
 
 TEST_F(ScanTest, DebugLogLinesOfOneFolder)
