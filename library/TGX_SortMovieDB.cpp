@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -58,21 +59,28 @@ void GroupStage(const tMovieDB& db, std::vector<int>& order, Pred inGroup)
     order = std::move(next);
 }
 
-// Puts the titles in the given order in place, each title moved once.
+// Puts the titles in the given order in place, each title moved once. Titles are
+// relocatable: they move as bytes, the way QList moves them itself (a member-wise move of
+// a title touches every one of its strings and lists twice).
 void ApplyOrder(tMovieDB& db, const std::vector<int>& order)
 {
+    static_assert(QTypeInfo<tTitle>::isRelocatable);
     const int n = Len(order);
+    if (n == 0) return;
+    tTitle* titles = db.Title.data();
+    const auto bytes = [titles](int at) { return static_cast<void*>(titles + at); };
+    alignas(tTitle) unsigned char held[sizeof(tTitle)];
     std::vector<char> placed(n, 0);
     for (int start = 0; start < n; ++start) {
         if (placed[start] || order[start] == start) continue;
-        tTitle held = std::move(db.Title[start]);
+        std::memcpy(held, bytes(start), sizeof(tTitle));
         int at = start;
         while (order[at] != start) {
-            db.Title[at] = std::move(db.Title[order[at]]);
+            std::memcpy(bytes(at), bytes(order[at]), sizeof(tTitle));
             placed[at] = 1;
             at = order[at];
         }
-        db.Title[at] = std::move(held);
+        std::memcpy(bytes(at), held, sizeof(tTitle));
         placed[at] = 1;
     }
 }
@@ -134,10 +142,16 @@ void GatherInto(tTitle& P, tTitle& Q)
 
 void GatherSeries(tMovieDB& db)
 {
-    // Titles by the series they belong to, in library order.
+    // Titles by the series they belong to, in library order: only series with a parent.
     QHash<QString, std::vector<int>> bySeries;
-    for (int i = 0; i < Len(db.Title); ++i)
-        bySeries[db.Title[i].TVSeriesID].push_back(i);
+    const auto& titles = std::as_const(db.Title);
+    for (const tTitle& t : titles)
+        if (t.TVSeriesParent) bySeries[t.ID];
+    if (bySeries.isEmpty()) return;
+    for (int i = 0; i < Len(titles); ++i) {
+        const auto it = bySeries.find(titles[i].TVSeriesID);
+        if (it != bySeries.end()) it->push_back(i);
+    }
     for (int p = 0; p < Len(db.Title); ++p) {
         if (!db.Title[p].TVSeriesParent) continue;
         const auto it = bySeries.constFind(db.Title[p].ID);
@@ -150,15 +164,13 @@ void GatherSeries(tMovieDB& db)
 void LinkCollections(tMovieDB& db)
 {
     const QString movieService = QStringLiteral("MovieWebService");
+    const auto& titles = std::as_const(db.Title);
+    if (std::none_of(titles.begin(), titles.end(), [](const tTitle& t) { return t.MediaType == mtCols; })) return;
     // Case-folded web-service id -> titles carrying it (library order, one entry per id).
     QHash<QString, std::vector<int>> byMovieId;
-    bool anyCollection = false;
-    for (int i = 0; i < Len(db.Title); ++i) {
-        if (db.Title[i].MediaType == mtCols) anyCollection = true;
-        for (const auto& ws : db.Title[i].WebServiceIDs)
+    for (int i = 0; i < Len(titles); ++i)
+        for (const auto& ws : titles[i].WebServiceIDs)
             if (ws.Service == movieService) byMovieId[ws.ID.toCaseFolded()].push_back(i);
-    }
-    if (!anyCollection) return;
     for (int c = 0; c < Len(db.Title); ++c) {
         if (db.Title[c].MediaType != mtCols) continue;
         for (int m = 0; m < Len(db.Title[c].Movie); ++m) {

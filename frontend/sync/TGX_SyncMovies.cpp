@@ -339,8 +339,11 @@ void BuildTVParents()
 {
     if (TVParents.isEmpty()) return; // nothing imported names a series: no index to build
     SeriesParentIndex index(MovieDB.Title);
-    MovieDB.Title.reserve(MovieDB.Title.size() + TVParents.size());
-    for (tTitle P : TVParents) {
+    // The parents move into the library (TVParents is left empty). No reserve: QList::reserve
+    // copies every title into a new block, where the appends grow the block in place (the
+    // titles are relocatable).
+    for (tTitle& listed : TVParents) {
+        tTitle P = std::move(listed);
         P.Year = 2074;
         P.Runtime = 0;
         P.Stars = 0;
@@ -372,6 +375,7 @@ void BuildTVParents()
             MovieDB.Title[X] = std::move(P);
         }
     }
+    TVParents.clear();
 }
 
 void EvaluateBoxSets()
@@ -385,20 +389,21 @@ void EvaluateBoxSets()
         SyncDebugLine(QStringLiteral("0 Box Sets found and evaluated"));
         return;
     }
-    // By id: the first position + 1, and after each title the next one with its id.
-    // The keys compare by the upper case without making upper-case copies of the ids.
-    QHash<tUpperKey, int> titlesByPid;
-    QHash<tUpperKey, int> firstById;
-    std::vector<int> nextById(size_t(titles), -1);
-    titlesByPid.reserve(titles);
-    firstById.reserve(titles);
-    for (int t = titles - 1; t >= 0; --t) {
-        const tTitle& T = std::as_const(MovieDB.Title)[t];
-        ++titlesByPid[tUpperKey(T.PID)];
-        int& first = firstById[tUpperKey(T.ID)];
-        nextById[size_t(t)] = first - 1;
-        first = t + 1;
+    // The titles by id and by parent id, each key made once. The keys compare by the upper
+    // case without making upper-case copies of the ids. Most titles have no parent id: those
+    // are only counted (an empty id is upper-cased to itself alone).
+    std::vector<tUpperKey> ids, pids;
+    ids.reserve(size_t(titles));
+    int withoutPid = 0;
+    for (const tTitle& T : all) {
+        ids.emplace_back(T.ID);
+        if (T.PID.isEmpty())
+            ++withoutPid;
+        else
+            pids.emplace_back(T.PID);
     }
+    const tUpperIndex byId(std::move(ids));
+    const tUpperIndex byPid(std::move(pids)); // counts only: positions do not matter
 
     int parents = 0;
     for (int b = 0; b < titles; ++b) {
@@ -406,10 +411,10 @@ void EvaluateBoxSets()
         ++parents;
         const QString parentId = MovieDB.Title[b].ID;
         int K = MovieDB.Title[b].DiscInfo.isEmpty() ? 0 : 1;
-        K += titlesByPid.value(tUpperKey(parentId));
+        K += parentId.isEmpty() ? withoutPid : byPid.Count(tUpperKey(parentId));
         // Every title with the listed id (any case) whose parent id is not exactly this one.
         auto claim = [&](const QString& id) {
-            for (int t = firstById.value(tUpperKey(id)) - 1; t >= 0; t = nextById[size_t(t)]) {
+            for (int t = byId.First(tUpperKey(id)); t >= 0; t = byId.Next(t)) {
                 tTitle& T = MovieDB.Title[t];
                 if (T.PID != parentId) {
                     ++K;
@@ -984,15 +989,33 @@ void WriteReports()
     RentalList.clear();
 }
 
-// Saves the synced library (the save runs on its own thread) when it is kept on disk; true
-// when it was saved. A rebuilt library no longer needs rebuilding.
-bool SaveSyncedLibrary(bool rebuild, Stopwatches& sw)
+// A save of the synced library under way (when the library is kept on disk).
+struct tLibrarySave
+{
+    bool started = false;
+    quint64 mark = 0; // saves encoded after this one hold the synced library
+};
+
+// Starts the save of the synced library on its own thread once the library is final; the
+// main thread goes on with what does not change the library meanwhile.
+tLibrarySave StartLibrarySave()
+{
+    tLibrarySave save;
+    if (!Settings.LocalDB) return save;
+    save.started = true;
+    save.mark = MovieDBSaveMark();
+    Databases().UpdateLocalMovieDB();
+    return save;
+}
+
+// Waits for the save StartLibrarySave started; true when the library was saved. A rebuilt
+// library no longer needs rebuilding.
+bool FinishLibrarySave(const tLibrarySave& save, bool rebuild, Stopwatches& sw)
 {
     // The snapshot may only follow a library on disk.
     bool librarySaved = false;
-    if (Settings.LocalDB) {
-        const quint64 mark = MovieDBSaveMark();
-        Databases().UpdateLocalMovieDB();
+    if (save.started) {
+        const quint64 mark = save.mark;
         // The library is on disk once its file is written; what the save thread does after
         // that (handing freed memory back, and the readable copy a debug run writes) is not
         // waited for, except for the readable copy.
@@ -1143,19 +1166,21 @@ bool SyncMovies(tMovieSyncHost host)
         else if (ForgetImportedFlagFiles(snapshot, Directories) && snapshotWritten())
             snapshotSaved = RewriteSnapshot(snapTmp, snapshot, sw);
         CompleteLibrary(sw);
-        if (flagFilesForgotten.valid() && flagFilesForgotten.get() && snapshotWritten())
-            snapshotSaved = RewriteSnapshot(snapTmp, snapshot, sw);
-        WriteReports();
-        if (host.MovieMode()) host.SetStatus(tr->fSyncComplete);
         {
             QMutexLocker lock(&CriticalSection_DBLoad);
             RecomputeSetWatchedStatus();
         }
-
+        // The library is final: its save encodes and writes it while the reports are
+        // written and the screen catches up.
         Perf(QStringLiteral(" "));
         sw.Restart();
+        const tLibrarySave librarySave = StartLibrarySave();
+        if (flagFilesForgotten.valid() && flagFilesForgotten.get() && snapshotWritten())
+            snapshotSaved = RewriteSnapshot(snapTmp, snapshot, sw);
+        WriteReports();
+        if (host.MovieMode()) host.SetStatus(tr->fSyncComplete);
         Views().CreateCheckboxes();
-        const bool librarySaved = SaveSyncedLibrary(rebuild, sw);
+        const bool librarySaved = FinishLibrarySave(librarySave, rebuild, sw);
         snapshotWritten();
         // Without the saved library the previous snapshot stays: the next sync then
         // compares with it and does again what this one did. The snapshot follows the

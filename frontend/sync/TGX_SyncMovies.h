@@ -80,6 +80,7 @@ inline constexpr int kScanAheadMs = 3000;
 // Pieces of the sync (on the globals Directories, OldDirs and MovieDB).
 void CompareSnapshots();
 void RemoveOldDirs();
+// The series parents of the import (TVParents) go into the library; TVParents is left empty.
 void BuildTVParents();
 void EvaluateBoxSets();
 // Box sets and series parents get their watched state from their children (a title that
