@@ -1,7 +1,5 @@
 #include "frontend/data/TGX_UpperCase.h"
 
-#include <utility>
-
 namespace {
 
 enum class tAsciiCase {
@@ -102,62 +100,4 @@ size_t tUpperKey::Hash(size_t seed) const
         h = (h ^ u) * 1099511628211ull;
     }
     return h;
-}
-
-namespace {
-
-// The slot a hash starts looking at (FNV-1a spreads its high bits better than its low ones).
-size_t Spread(size_t h)
-{
-    return (h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull >> 7;
-}
-
-} // namespace
-
-tUpperIndex::tUpperIndex(std::vector<tUpperKey> keys) : keys_(std::move(keys))
-{
-    const size_t n = keys_.size();
-    size_t tableSize = 16;
-    while (tableSize < 2 * n) tableSize *= 2;
-    mask_ = tableSize - 1;
-    slots_.assign(tableSize, 0);
-    hashes_.resize(n);
-    next_.assign(n, -1);
-    count_.assign(n, 0);
-    std::vector<int> last(n, -1); // per first position: the last one with its key
-    for (size_t p = 0; p < n; ++p) {
-        const size_t h = keys_[p].Hash(0);
-        hashes_[p] = h;
-        for (size_t s = Spread(h) & mask_;; s = (s + 1) & mask_) {
-            const int at = slots_[s] - 1;
-            if (at < 0) {
-                slots_[s] = int(p) + 1;
-                count_[p] = 1;
-                last[p] = int(p);
-                break;
-            }
-            if (hashes_[size_t(at)] == h && keys_[size_t(at)] == keys_[p]) {
-                next_[size_t(last[size_t(at)])] = int(p);
-                last[size_t(at)] = int(p);
-                ++count_[size_t(at)];
-                break;
-            }
-        }
-    }
-}
-
-int tUpperIndex::First(const tUpperKey& key) const
-{
-    const size_t h = key.Hash(0);
-    for (size_t s = Spread(h) & mask_;; s = (s + 1) & mask_) {
-        const int at = slots_[s] - 1;
-        if (at < 0) return -1;
-        if (hashes_[size_t(at)] == h && keys_[size_t(at)] == key) return at;
-    }
-}
-
-int tUpperIndex::Count(const tUpperKey& key) const
-{
-    const int first = First(key);
-    return first < 0 ? 0 : count_[size_t(first)];
 }

@@ -5,8 +5,6 @@
 #include <QLocale>
 #include <QString>
 
-#include <vector>
-
 // text.toUpper().
 QString UpperCase(const QString& text);
 // locale.toUpper(text). Every locale upper-cases ASCII other than 'i' the plain way (the
@@ -29,26 +27,3 @@ private:
     bool ascii_ = false;
 };
 inline size_t qHash(const tUpperKey& key, size_t seed = 0) { return key.Hash(seed); }
-
-// The positions of a list by their keys: each key made and hashed once, and the lot in one
-// flat table (no allocation per key). Positions with the same key are chained in order.
-class tUpperIndex
-{
-public:
-    // keys[i] is the key of position i.
-    explicit tUpperIndex(std::vector<tUpperKey> keys);
-    // The first position with the key; -1 when there is none.
-    int First(const tUpperKey& key) const;
-    // The next position after p with p's key; -1 after the last.
-    int Next(int p) const { return next_[size_t(p)]; }
-    // How many positions have the key.
-    int Count(const tUpperKey& key) const;
-
-private:
-    std::vector<tUpperKey> keys_;
-    std::vector<size_t> hashes_;
-    std::vector<int> slots_; // first position of a key + 1; 0: free
-    std::vector<int> next_;
-    std::vector<int> count_; // per first position: how many have its key
-    size_t mask_ = 0;
-};

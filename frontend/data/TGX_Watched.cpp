@@ -6,9 +6,9 @@
 #include "frontend/data/TGX_UpperCase.h"
 #include "platform/Exceptions.h"
 
+#include <QHash>
 #include <QLocale>
 #include <map>
-#include <optional>
 #include <tuple>
 #include <vector>
 #include <utility>
@@ -49,8 +49,9 @@ using EntryKey = std::tuple<QString, bool, int, int>;
 // lookups over thousands of titles); otherwise the lookups walk the lists as they are.
 struct WatchedLookupScope::Index
 {
-    std::optional<tUpperIndex> titles; // title positions by id (by its upper case)
-    std::map<EntryKey, int> entries;   // key -> first cache position
+    QHash<tUpperKey, int> firstTitle; // id (by its upper case) -> first title position + 1
+    std::vector<int> nextTitle;       // title position -> next one with its id, or -1
+    std::map<EntryKey, int> entries;  // key -> first cache position
 };
 
 namespace {
@@ -60,10 +61,14 @@ RebuildIndex* activeIndex = nullptr;
 
 void IndexTitles(RebuildIndex& index)
 {
-    std::vector<tUpperKey> ids;
-    ids.reserve(MovieDB.Title.size());
-    for (const tTitle& t : std::as_const(MovieDB.Title)) ids.push_back(IdKey(t.ID));
-    index.titles.emplace(std::move(ids));
+    const int titles = Len(MovieDB.Title);
+    index.firstTitle.reserve(titles);
+    index.nextTitle.assign(size_t(titles), -1);
+    for (int i = titles - 1; i >= 0; --i) {
+        int& first = index.firstTitle[IdKey(MovieDB.Title[i].ID)];
+        index.nextTitle[size_t(i)] = first - 1;
+        first = i + 1;
+    }
 }
 
 // The first cache position of every key, as the walk of FindEntry would find it.
@@ -107,8 +112,8 @@ std::vector<int> TitlesWithId(const QString& id)
 {
     if (activeIndex) {
         std::vector<int> found;
-        const tUpperIndex& titles = *activeIndex->titles;
-        for (int i = titles.First(IdKey(id)); i >= 0; i = titles.Next(i)) found.push_back(i);
+        for (int i = activeIndex->firstTitle.value(IdKey(id)) - 1; i >= 0; i = activeIndex->nextTitle[size_t(i)])
+            found.push_back(i);
         return found;
     }
     std::vector<int> found;
@@ -120,7 +125,7 @@ std::vector<int> TitlesWithId(const QString& id)
 int FirstTitleWithId(const QString& id)
 {
     if (activeIndex) {
-        return activeIndex->titles->First(IdKey(id));
+        return activeIndex->firstTitle.value(IdKey(id)) - 1;
     }
     for (int i = 0; i < Len(MovieDB.Title); ++i)
         if (SameId(MovieDB.Title[i].ID, id)) return i;

@@ -389,21 +389,20 @@ void EvaluateBoxSets()
         SyncDebugLine(QStringLiteral("0 Box Sets found and evaluated"));
         return;
     }
-    // The titles by id and by parent id, each key made once. The keys compare by the upper
-    // case without making upper-case copies of the ids. Most titles have no parent id: those
-    // are only counted (an empty id is upper-cased to itself alone).
-    std::vector<tUpperKey> ids, pids;
-    ids.reserve(size_t(titles));
-    int withoutPid = 0;
-    for (const tTitle& T : all) {
-        ids.emplace_back(T.ID);
-        if (T.PID.isEmpty())
-            ++withoutPid;
-        else
-            pids.emplace_back(T.PID);
+    // By id: the first position + 1, and after each title the next one with its id.
+    // The keys compare by the upper case without making upper-case copies of the ids.
+    QHash<tUpperKey, int> titlesByPid;
+    QHash<tUpperKey, int> firstById;
+    std::vector<int> nextById(size_t(titles), -1);
+    titlesByPid.reserve(titles);
+    firstById.reserve(titles);
+    for (int t = titles - 1; t >= 0; --t) {
+        const tTitle& T = std::as_const(MovieDB.Title)[t];
+        ++titlesByPid[tUpperKey(T.PID)];
+        int& first = firstById[tUpperKey(T.ID)];
+        nextById[size_t(t)] = first - 1;
+        first = t + 1;
     }
-    const tUpperIndex byId(std::move(ids));
-    const tUpperIndex byPid(std::move(pids)); // counts only: positions do not matter
 
     int parents = 0;
     for (int b = 0; b < titles; ++b) {
@@ -411,10 +410,10 @@ void EvaluateBoxSets()
         ++parents;
         const QString parentId = MovieDB.Title[b].ID;
         int K = MovieDB.Title[b].DiscInfo.isEmpty() ? 0 : 1;
-        K += parentId.isEmpty() ? withoutPid : byPid.Count(tUpperKey(parentId));
+        K += titlesByPid.value(tUpperKey(parentId));
         // Every title with the listed id (any case) whose parent id is not exactly this one.
         auto claim = [&](const QString& id) {
-            for (int t = byId.First(tUpperKey(id)); t >= 0; t = byId.Next(t)) {
+            for (int t = firstById.value(tUpperKey(id)) - 1; t >= 0; t = nextById[size_t(t)]) {
                 tTitle& T = MovieDB.Title[t];
                 if (T.PID != parentId) {
                     ++K;

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
-#include <vector>
-
 namespace {
 
 const QString kUpperCaseTexts[] = {
@@ -74,36 +71,4 @@ TEST(UpperCase, KeysWithoutALocaleCompareAndHashByTheFullCaseMapping)
                 EXPECT_EQ(qHash(ka, 7), qHash(kb, 7)) << a.toStdString() << " / " << b.toStdString();
             }
         }
-}
-
-// An index over a list finds, for every key, the positions whose full case mappings match,
-// in list order, and counts them; a key not in the list finds nothing.
-TEST(UpperCase, IndexFindsEveryPositionWithTheKeyInOrder)
-{
-    // Every text several times over, so that chains are long and the table wraps.
-    std::vector<QString> list;
-    for (int round = 0; round < 40; ++round)
-        for (const QString& text : kUpperCaseTexts)
-            if ((round + int(text.size())) % 3 != 0) list.push_back(text);
-    for (int n = 0; n < 300; ++n) list.push_back(QStringLiteral("id-%1").arg(n % 150));
-    std::vector<tUpperKey> keys;
-    for (const QString& text : list) keys.emplace_back(text);
-    const tUpperIndex index(std::move(keys));
-
-    std::vector<QString> probes(std::begin(kUpperCaseTexts), std::end(kUpperCaseTexts));
-    probes.push_back(QStringLiteral("ID-149"));
-    probes.push_back(QStringLiteral("id-150"));
-    probes.push_back(QStringLiteral("not listed"));
-    for (const QString& probe : probes) {
-        std::vector<int> expected;
-        for (int p = 0; p < int(list.size()); ++p)
-            if (list[size_t(p)].toUpper() == probe.toUpper()) expected.push_back(p);
-        std::vector<int> found;
-        for (int p = index.First(tUpperKey(probe)); p >= 0; p = index.Next(p)) found.push_back(p);
-        EXPECT_EQ(found, expected) << probe.toStdString();
-        EXPECT_EQ(index.Count(tUpperKey(probe)), int(expected.size())) << probe.toStdString();
-    }
-    const tUpperIndex empty{std::vector<tUpperKey>()};
-    EXPECT_EQ(empty.First(tUpperKey(QStringLiteral("x"))), -1);
-    EXPECT_EQ(empty.Count(tUpperKey(QString())), 0);
 }
