@@ -60,12 +60,9 @@ CLK=$(getconf CLK_TCK)
 
 ms() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
-# utime+stime in clock ticks of a /proc stat file (the name field may hold spaces).
-ticks() { sed 's/^.*) //' "$1" 2>/dev/null | awk '{print $12 + $13}' || echo 0; }
-# nanoseconds thread $2 of process $1 has run so far (0 once it is gone)
-runns() { cut -d' ' -f1 "/proc/$1/task/$2/schedstat" 2>/dev/null || echo 0; }
-# true while thread $2 of process $1 sleeps in nanosleep or clock_nanosleep (x86-64 numbers)
-sleeping() { case "$(cut -d' ' -f1 "/proc/$1/task/$2/syscall" 2>/dev/null)" in 35 | 230) return 0 ;; *) return 1 ;; esac; }
+# The watch below uses only builtins (bench/watch.sh): the program is timed without a
+# process started beside it every poll.
+source bench/watch.sh
 
 prepare() {
   local prog="$1"
@@ -76,47 +73,61 @@ prepare() {
   printf '[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n[Movie Folders]\r\nMovieFolder_1=M:\\Movies\\\r\n\r\n[Movie Library Scanning]\r\nAutoScan=True\r\nProcessMyMoviesXML=True\r\n\r\n' >"$prog/TGX.cfg"
 }
 
-# Starts TGX on program folder $1 and waits until its snapshot file is committed anew
-# (another inode than $2). Sets: wall (ms), cpu and maincpu (ms), rss and hwm (KiB).
+# Starts TGX on program folder $1 and waits until its snapshot file is committed anew (a
+# file that is not the snapshot the folder held at the start). Sets: wall (ms), cpu and
+# maincpu (ms), rss and hwm (KiB).
 run_until_snapshot() {
-  local prog="$1" old="$2" t0 inode
+  local prog="$1" snap="$1/TGX_SmartSync.bin" old="$WORK/previous-snapshot"
+  rm -f "$old"
+  # A hard link keeps the previous snapshot's inode, so a new one is never taken for it.
+  [ -e "$snap" ] && ln "$snap" "$old"
   TGX_PROGRAM_DIR="$prog/" "${PIN[@]}" "$TGX" >/dev/null 2>&1 &
   pid=$!
-  t0=$(date +%s%N)
-  local it0="" im0=0 it1="" im1=0 itid="" mns0=0 iend="" iwork=0 mwork=0 now mns
+  now_us
+  local t0=$NOW_US it0="" im0=0 it1="" im1=0 itid="" mns0=0 iend="" iwork=0 mwork=0 committed=""
   for ((w = 0; w < 60000; w++)); do           # at most about 2 minutes
-    inode=$(stat -c %i "$prog/TGX_SmartSync.bin" 2>/dev/null || true)
-    [ -n "$inode" ] && [ "$inode" != "$old" ] && break
+    if [ -e "$snap" ] && ! [ "$snap" -ef "$old" ]; then
+      committed=1
+      break
+    fi
     # the main thread's CPU while the import thread exists
     if [ -z "$it0" ]; then
-      itid=$(grep -lx "TGX import" /proc/"$pid"/task/*/comm 2>/dev/null | head -n1 | cut -d/ -f5 || true)
-      if [ -n "$itid" ]; then
-        it0=$(date +%s%N) im0=$(ticks "/proc/$pid/task/$pid/stat") mns0=$(runns "$pid" "$pid")
+      thread_named "$pid" "TGX import"
+      if [ -n "$THREAD" ]; then
+        itid=$THREAD
+        now_us; it0=$NOW_US
+        proc_ticks "/proc/$pid/task/$pid/stat"; im0=$TICKS
+        thread_run_ns "$pid" "$pid"; mns0=$RUN_NS
       fi
     elif [ -z "$it1" ]; then
       if [ ! -e "/proc/$pid/task/$itid" ]; then
-        it1=$(date +%s%N) im1=$(ticks "/proc/$pid/task/$pid/stat")
+        now_us; it1=$NOW_US
+        proc_ticks "/proc/$pid/task/$pid/stat"; im1=$TICKS
       elif [ -z "$iend" ]; then
         # the import works until it announces its end: its thread then sleeps between the
         # repeats of its end message while the sync completes the library
-        if sleeping "$pid" "$itid"; then
+        if thread_sleeping "$pid" "$itid"; then
           iend=1
         else
-          now=$(date +%s%N) mns=$(runns "$pid" "$pid")
-          iwork=$(((now - it0) / 1000000)) mwork=$(((mns - mns0) / 1000000))
+          now_us; thread_run_ns "$pid" "$pid"
+          iwork=$(((NOW_US - it0) / 1000)) mwork=$(((RUN_NS - mns0) / 1000000))
         fi
       fi
     fi
-    sleep 0.002
+    nap 0.002
   done
-  wall=$(ms "$t0")
-  cpu=$(( $(ticks "/proc/$pid/stat") * 1000 / CLK ))
-  maincpu=$(( $(ticks "/proc/$pid/task/$pid/stat") * 1000 / CLK ))
+  now_us
+  wall=$(((NOW_US - t0) / 1000))
+  proc_ticks "/proc/$pid/stat"; cpu=$((TICKS * 1000 / CLK))
+  proc_ticks "/proc/$pid/task/$pid/stat"; maincpu=$((TICKS * 1000 / CLK))
   importwall=0 importmain=0 workwall=$iwork workmain=$mwork
   if [ -n "$it0" ]; then
-    [ -n "$it1" ] || { it1=$(date +%s%N); im1=$(ticks "/proc/$pid/task/$pid/stat"); }
-    importwall=$(( (it1 - it0) / 1000000 ))
-    importmain=$(( (im1 - im0) * 1000 / CLK ))
+    if [ -z "$it1" ]; then
+      now_us; it1=$NOW_US
+      proc_ticks "/proc/$pid/task/$pid/stat"; im1=$TICKS
+    fi
+    importwall=$(((it1 - it0) / 1000))
+    importmain=$(((im1 - im0) * 1000 / CLK))
   fi
   sleep 1                                      # at rest
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
@@ -124,7 +135,8 @@ run_until_snapshot() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""
-  [ -n "$inode" ] && [ "$inode" != "$old" ] || { echo "no snapshot written in $prog" >&2; exit 1; }
+  rm -f "$old"
+  [ -n "$committed" ] || { echo "no snapshot written in $prog" >&2; exit 1; }
 }
 
 stats() { sort -n | awk '{a[NR]=$1} END {printf "%d / %d / %d", a[1], a[int((NR+1)/2)], a[NR]}'; }
@@ -146,10 +158,10 @@ series() {
     d=$(ms "$t0")
     prog="$WORK/prog$i"
     prepare "$prog"
-    run_until_snapshot "$prog" ""
+    run_until_snapshot "$prog"
     full=$wall fullcpu=$cpu fullmain=$maincpu fullhwm=$hwm
     iwall=$importwall imain=$importmain wwall=$workwall wmain=$workmain
-    run_until_snapshot "$prog" "$(stat -c %i "$prog/TGX_SmartSync.bin")"
+    run_until_snapshot "$prog"
     second=$wall
     db=$(stat -c %s "$prog/TGX_MovieDB.bin")
     fulls+=("$full") seconds+=("$second") finds+=("$f") docs+=("$d") rests+=("$((rss / 1024))") peaks+=("$((fullhwm / 1024))")

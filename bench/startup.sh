@@ -21,27 +21,37 @@ mkdir -p "$WORK/prog" "$WORK/run" "$WORK/reg"
 chmod 700 "$WORK/run"
 [ -d "$BUILD/programfiles" ] && cp -r "$BUILD/programfiles/." "$WORK/prog/"
 
+# The wait below uses only builtins (bench/watch.sh): no process starts beside the program
+# while it is timed.
+source bench/watch.sh
+
 export TGX_PROGRAM_DIR="$WORK/prog/" TGX_REGISTRY_ROOT="$WORK/reg" XDG_RUNTIME_DIR="$WORK/run" QT_QPA_PLATFORM=offscreen
 
 walls=()
 for ((i = 1; i <= RUNS; i++)); do
   rm -rf "$WORK/prog/Logs" "$WORK/prog/TGX_MovieDB.bin" "$WORK/prog/TGX_MusicDB.bin"
   printf '[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n[Startup & Logging Options]\r\nPerformanceLogging=True\r\n\r\n' >"$WORK/prog/TGX.cfg"
-  t0=$(date +%s%N)
+  now_us
+  t0=$NOW_US
   "$TGX" >/dev/null 2>&1 &
   pid=$!
   log=""
   for ((w = 0; w < 10000; w++)); do           # at most about 10 s
-    log=$(ls "$WORK/prog/Logs/"Startup\ Performance\ Log_*.txt 2>/dev/null | head -1 || true)
-    [ -n "$log" ] && grep -q "End of Startup Performance Log" "$log" 2>/dev/null && break
-    sleep 0.001
+    log=""
+    for f in "$WORK/prog/Logs/"Startup\ Performance\ Log_*.txt; do
+      [ -e "$f" ] && log=$f
+      break
+    done
+    [ -n "$log" ] && file_mentions "$log" "End of Startup Performance Log" && break
+    nap 0.001
   done
-  t1=$(date +%s%N)
+  now_us
+  t1=$NOW_US
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   if [ -z "$log" ]; then echo "run $i: no performance log" >&2; exit 1; fi
   inproc=$(grep -o '^\[[0-9.]*\] End of Startup Performance Log' "$log" | sed 's/^\[\([0-9.]*\)\].*/\1/')
-  wall=$(( (t1 - t0) / 1000000 ))
+  wall=$(( (t1 - t0) / 1000 ))
   walls+=("$wall")
   printf 'run %d: process start to end of first show %d ms (creation start to end of first show %s s)\n' "$i" "$wall" "$inproc"
 done
