@@ -26,18 +26,12 @@ QString g_root;
 int g_folders = 0, g_records = 0, g_docs = 0;
 double g_scanSecs = 0, g_scanCpuSecs = 0, g_findSecs = 0, g_parseSecs = 0, g_parseCpuSecs = 0;
 
-double ThreadCpuSeconds()
+// CPU seconds of a clock: CLOCK_THREAD_CPUTIME_ID for this thread, CLOCK_PROCESS_CPUTIME_ID for
+// every thread of the process (the scan lists folders on threads of its own).
+double CpuSeconds(clockid_t clock)
 {
     timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-// The CPU time of every thread of the process (the scan lists folders on threads of its own).
-double ProcessCpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
@@ -81,9 +75,9 @@ void BM_Scan(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         t.start();
-        const double cpu0 = ProcessCpuSeconds();
+        const double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         ScanOnce();
-        cpu += ProcessCpuSeconds() - cpu0;
+        cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
         ns += t.nsecsElapsed();
         ++n;
     }
@@ -142,7 +136,7 @@ void BM_ParseTitles(benchmark::State& state)
         QStringList errors, rentals;
         MovieDB.Title.reserve(jobs.size());
         t.start();
-        const double cpu0 = ThreadCpuSeconds();
+        const double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         for (const Job& j : jobs) {
             QDomDocument doc;
             if (!LoadXMLDocumentFromFile(MapPath(j.file), doc)) continue;
@@ -156,7 +150,7 @@ void BM_ParseTitles(benchmark::State& state)
             ParseMMXML_Title(j.file, root, int(MovieDB.Title.size()) - 1, j.f, j.d, TVParents, errors, rentals);
         }
         ns += t.nsecsElapsed();
-        cpu += ThreadCpuSeconds() - cpu0;
+        cpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
         ++n;
     }
     g_docs = int(jobs.size());

@@ -52,20 +52,18 @@ QString NoTrailingDelimiter(const QString& dir)
     return dir;
 }
 
-// The extension of a file name with its dot ("" when the name has none).
-QString FileExt(const QString& name)
-{
-    const int dot = name.lastIndexOf('.');
-    if (dot < 0) return {};
-    return name.mid(dot);
-}
 
-// The same without a copy, for names the listing only looks at.
+// The extension of a file name with its dot ("" when the name has none), without a copy.
 QStringView FileExtView(const QString& name)
 {
     const int dot = name.lastIndexOf('.');
     if (dot < 0) return {};
     return QStringView(name).mid(dot);
+}
+
+QString FileExt(const QString& name)
+{
+    return FileExtView(name).toString();
 }
 
 // An extension occurs in a ";"-list of extensions (a substring test on the list text).
