@@ -9,7 +9,7 @@
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
-#include "frontend/views/AlbumCarousel.h"
+#include "frontend/views/music/AlbumCarousel.h"
 #include "frontend/data/TGX_MusicLists.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/CoverBenchForm.h"
-#include "frontend/views/TGX_Covers.h"
-#include "frontend/views/TGX_SkinArt.h"
+#include "frontend/views/movies/TGX_Covers.h"
+#include "frontend/views/common/TGX_SkinArt.h"
 #include "shared/TGX_Types_Shared.h"
 
 #include <memory>

@@ -5,9 +5,9 @@
 
 #include "bench/CoverBenchForm.h"
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/views/CoverWall.h"
-#include "frontend/views/DetailsPanel.h"
-#include "frontend/views/TGX_SkinArt.h"
+#include "frontend/views/movies/CoverWall.h"
+#include "frontend/views/movies/DetailsPanel.h"
+#include "frontend/views/common/TGX_SkinArt.h"
 #include "shared/TGX_Types_Shared.h"
 
 

@@ -6,9 +6,9 @@
 #include "bench/CoverBenchForm.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainScreenVars.h"
-#include "frontend/views/FanArtScreen.h"
-#include "frontend/views/TGX_FanArtLogic.h"
-#include "frontend/views/TGX_TitleScreensVars.h"
+#include "frontend/views/movies/FanArtScreen.h"
+#include "frontend/views/movies/TGX_FanArtLogic.h"
+#include "frontend/views/movies/TGX_TitleScreensVars.h"
 #include "platform/ui/UiLanguagePictures.h"
 #include "shared/TGX_Types_Shared.h"
 

@@ -10,10 +10,10 @@
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
-#include "frontend/views/AlbumCarousel.h"
-#include "frontend/views/MusicListsScreen.h"
-#include "frontend/views/MusicMenu.h"
-#include "frontend/views/TGX_PictureCache.h"
+#include "frontend/views/music/AlbumCarousel.h"
+#include "frontend/views/music/MusicListsScreen.h"
+#include "frontend/views/music/MusicMenu.h"
+#include "frontend/views/common/TGX_PictureCache.h"
 #include "tests/support/FakeServices.h"
 
 #include <QDir>

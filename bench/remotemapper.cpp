@@ -3,7 +3,7 @@
 // change of a button name or an action).
 #include <benchmark/benchmark.h>
 
-#include "frontend/views/RemoteMapperWindow.h"
+#include "frontend/views/mapper/RemoteMapperWindow.h"
 #include "tests/support/RemoteMapperFixture.h"
 
 #include <QApplication>

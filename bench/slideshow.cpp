@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "frontend/data/TGX_SlideshowDB.h"
-#include "frontend/views/TGX_MusicScreensVars.h"
-#include "frontend/views/TGX_PhotoPlayerLogic.h"
-#include "frontend/views/TGX_ScreenSaverLogic.h"
+#include "frontend/views/music/TGX_MusicScreensVars.h"
+#include "frontend/views/photos/TGX_PhotoPlayerLogic.h"
+#include "frontend/views/movies/TGX_ScreenSaverLogic.h"
 #include "shared/TGX_Types_Shared.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/LibraryBuilder.h"
-#include "frontend/views/TGX_TitleList.h"
+#include "frontend/views/movies/TGX_TitleList.h"
 #include "platform/Pump.h"
 
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 #include "bench/CoverBenchForm.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainScreenVars.h"
-#include "frontend/views/TGX_TitleScreensLogic.h"
-#include "frontend/views/TGX_TitleScreensVars.h"
-#include "frontend/views/TitleListScreen.h"
+#include "frontend/views/movies/TGX_TitleScreensLogic.h"
+#include "frontend/views/movies/TGX_TitleScreensVars.h"
+#include "frontend/views/movies/TitleListScreen.h"
 #include "shared/TGX_Types_Shared.h"
 
 namespace {

@@ -2,13 +2,23 @@ include(${CMAKE_CURRENT_LIST_DIR}/TGXPrecompiled.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TGXTestSuites.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TGXUnity.cmake)
 
+# Folders whose library (and test program) takes the sources of their subfolders too: the
+# screens are grouped by what they show (frontend/views/movies/, music/, ...), one library.
+set(TGX_TREE_FOLDERS frontend/views)
+
 # tgx_library(NAME DIR [PUBLIC|PRIVATE] DEPS...): a static library of every .cpp directly in
-# DIR (an interface library while the folder has no sources yet). Includes name their
+# DIR (and in its subfolders for the folders of TGX_TREE_FOLDERS; an interface library while
+# the folder has no sources yet). Includes name their
 # folder from the repository root, the only include folder exported besides the
 # generated one.
 function(tgx_library name dir)
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  file(GLOB _hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  if(dir IN_LIST TGX_TREE_FOLDERS)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  else()
+    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB _hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  endif()
   if(_srcs)
     add_library(${name} STATIC ${_srcs} ${_hdrs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -48,7 +58,11 @@ endfunction()
 # tgx_test_folder(NAME DIR LIBS...): one GoogleTest executable for every *_test.cpp /
 # *.cpp directly in tests/DIR, registered with CTest one suite per test (see TGXTestSuites).
 function(tgx_test_folder name dir)
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  if(dir IN_LIST TGX_TREE_FOLDERS)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  else()
+    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  endif()
   if(NOT _srcs)
     return()
   endif()

@@ -19,8 +19,8 @@
 option(TGX_UNITY_BUILD "Build the libraries' sources in unity batches" ON)
 set(TGX_UNITY_BATCH 8)
 set(TGX_UNITY_ALONE
-  frontend/views/CoverWall.cpp
-  frontend/views/DetailsPanel.cpp
+  frontend/views/movies/CoverWall.cpp
+  frontend/views/movies/DetailsPanel.cpp
   platform/SystemEvents_Linux.cpp
   platform/ui/UiDefaultCoverProfile.cpp
   platform/ui/UiDefaultSkin.cpp

@@ -31,6 +31,10 @@
 # only libraries of its layer or one it may use, the libraries link no cycle, and QHB, the
 # exporter and the tray service reach no front-end or platform/ui library.
 #
+# Screens: every file of frontend/views lies in one of its sub-folders (common, events,
+# mapper, movies, music, overlays, photos, prompts), and one whose name says what it shows
+# (Music*, RemoteMapper*, *Overlay*, ...) in the folder of that.
+#
 # Known back edges that are still being taken apart can be listed in
 # scripts/layer-exceptions.txt ("include FILE LAYER" or "link TARGET DEPENDENCY"); nothing
 # else passes.
@@ -183,6 +187,39 @@ normalize() {
 # Reports of the shell part go to this file; the awk parts print theirs.
 : > "$WORK/reports"
 report() { echo "$1" >> "$WORK/reports"; }
+
+# The screens' folders: frontend/views is grouped by what a screen shows; every file lies in
+# one of these sub-folders, and a file whose name says what it shows lies in that one.
+VIEW_FOLDERS="common events mapper movies music overlays photos prompts"
+view_folder_of_name() {
+    case "$1" in
+        RemoteMapper*) echo mapper ;;
+        EvtHan_*) echo events ;;
+        Music* | NowPlaying* | AlbumCarousel* | SongList* | SaveAsPlaylist* | TGX_Music* | TGX_NowPlaying* | TGX_AlbumCarousel*) echo music ;;
+        Photo* | Slideshow* | GPhotos* | TGX_Photo*) echo photos ;;
+        *Overlay* | TGX_OverlayCursors*) echo overlays ;;
+        CoverWall* | TitleList* | FanArt* | Series* | TGX_CoverWall* | TGX_Covers* | TGX_TitleList* | TGX_TitleScreens* | TGX_FanArt*) echo movies ;;
+        *) echo "" ;;
+    esac
+}
+for rel in "${FILES[@]}"; do
+    case "$rel" in frontend/views/*) ;; *) continue ;; esac
+    rest="${rel#frontend/views/}"
+    name="${rel##*/}"
+    if [ "$rest" = "$name" ]; then
+        report "$rel: files of frontend/views belong in one of its sub-folders ($VIEW_FOLDERS)"
+        continue
+    fi
+    sub="${rest%%/*}"
+    if [[ " $VIEW_FOLDERS " != *" $sub "* ]]; then
+        report "$rel: frontend/views/$sub is not a screens' folder ($VIEW_FOLDERS)"
+        continue
+    fi
+    want="$(view_folder_of_name "$name")"
+    if [ -n "$want" ] && [ "$want" != "$sub" ]; then
+        report "$rel: ${name%.*} shows $want and belongs in frontend/views/$want/"
+    fi
+done
 
 # Resolves every include to a file of the tree: "file line target" lines in $WORK/edges.
 inc_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+)[>"]'

@@ -79,7 +79,7 @@ void SettingsComboClosed();
 
 // The item handlers of the choice menus: each stores what the item gives and returns true
 // when a setting changed (the caller sets Changed and repaints; the current value changes
-// nothing). The field is chosen by the cursor's cell where the Part's menu serves several.
+// nothing). The field is chosen by the cursor's cell where one menu serves several cells.
 bool SettingsChoosePlayer(int Index);
 bool SettingsChoosePDVDLP(const QString& Name);
 bool SettingsChooseDrive(const QString& Letter);

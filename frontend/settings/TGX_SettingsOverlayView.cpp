@@ -1,6 +1,6 @@
 #include "frontend/settings/TGX_SettingsOverlayView.h"
 
-#include "frontend/views/TGX_SkinArt.h"
+#include "frontend/views/common/TGX_SkinArt.h"
 #include "platform/ProgramDir.h"
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiImage.h"

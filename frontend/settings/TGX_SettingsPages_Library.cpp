@@ -7,7 +7,7 @@
 
 #include "frontend/data/TGX_ControllerSyncService.h"
 #include "frontend/data/TGX_MovieArtService.h"
-#include "frontend/views/GenreMappingWindow.h"
+#include "frontend/views/overlays/GenreMappingWindow.h"
 
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_MainVars.h"
@@ -16,7 +16,7 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_VideoSystem.h"
-#include "frontend/views/AdvFilterOverlay.h"
+#include "frontend/views/overlays/AdvFilterOverlay.h"
 #include "platform/DelphiDateTime.h"
 #include "shared/TGX_Registry.h"
 #include "shared/TGX_Translations.h"

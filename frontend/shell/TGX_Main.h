@@ -12,22 +12,22 @@
 // screen" in README.md.
 #include "frontend/data/TGX_KeyPost.h"
 #include "frontend/data/TGX_MainVars.h"
-#include "frontend/views/AdvFilterOverlay.h"
-#include "frontend/views/CheckListOverlay.h"
-#include "frontend/views/DetailsPanel.h"
-#include "frontend/views/ExitPanel.h"
-#include "frontend/views/MainBars.h"
-#include "frontend/views/SelectDiscPicker.h"
-#include "frontend/views/SeriesScreen.h"
-#include "frontend/views/MediaTypeOverlay.h"
-#include "frontend/views/SearchOverlay.h"
-#include "frontend/views/SortOverlay.h"
-#include "frontend/views/StartupNotices.h"
-#include "frontend/views/SyncChooser.h"
-#include "frontend/views/SyncErrors.h"
-#include "frontend/views/TGX_Screen.h"
-#include "frontend/views/TitleListScreen.h"
-#include "frontend/views/UserPicker.h"
+#include "frontend/views/overlays/AdvFilterOverlay.h"
+#include "frontend/views/overlays/CheckListOverlay.h"
+#include "frontend/views/movies/DetailsPanel.h"
+#include "frontend/views/prompts/ExitPanel.h"
+#include "frontend/views/common/MainBars.h"
+#include "frontend/views/movies/SelectDiscPicker.h"
+#include "frontend/views/movies/SeriesScreen.h"
+#include "frontend/views/overlays/MediaTypeOverlay.h"
+#include "frontend/views/overlays/SearchOverlay.h"
+#include "frontend/views/overlays/SortOverlay.h"
+#include "frontend/views/prompts/StartupNotices.h"
+#include "frontend/views/prompts/SyncChooser.h"
+#include "frontend/views/prompts/SyncErrors.h"
+#include "frontend/views/common/TGX_Screen.h"
+#include "frontend/views/movies/TitleListScreen.h"
+#include "frontend/views/prompts/UserPicker.h"
 #include "platform/ui/Ui.h"
 #include "shared/TGX_Links.h"
 
@@ -120,41 +120,41 @@ public:
         return nullptr;
     }
     tSyncChooserControls SyncChooser;           // the controls of tSyncChooserScreen
-    tSyncErrorsControls SyncErrors;             // frontend/views/SyncErrors.h
-    tMainBarsControls MainBars;                 // frontend/views/MainBars.h
+    tSyncErrorsControls SyncErrors;             // frontend/views/prompts/SyncErrors.h
+    tMainBarsControls MainBars;                 // frontend/views/common/MainBars.h
     tDetailsPanelControls DetailsPanel;         // the controls of tDetailsPanelScreen
-    tSortOverlayControls SortOverlay;           // frontend/views/SortOverlay.h
-    tMediaTypeOverlayControls MediaTypeOverlay; // frontend/views/MediaTypeOverlay.h
+    tSortOverlayControls SortOverlay;           // frontend/views/overlays/SortOverlay.h
+    tMediaTypeOverlayControls MediaTypeOverlay; // frontend/views/overlays/MediaTypeOverlay.h
     // The controls of tCheckListOverlayScreen (its check boxes change with the library).
     const tCheckListOverlayControls& CheckListOverlay() const;
-    tAdvFilterOverlayControls AdvFilterOverlay; // frontend/views/AdvFilterOverlay.h
-    tSearchOverlayControls SearchOverlay;       // frontend/views/SearchOverlay.h
-    tExitPanelControls ExitPanel;               // frontend/views/ExitPanel.h
-    tStartupNoticesControls Notices;            // frontend/views/StartupNotices.h
+    tAdvFilterOverlayControls AdvFilterOverlay; // frontend/views/overlays/AdvFilterOverlay.h
+    tSearchOverlayControls SearchOverlay;       // frontend/views/overlays/SearchOverlay.h
+    tExitPanelControls ExitPanel;               // frontend/views/prompts/ExitPanel.h
+    tStartupNoticesControls Notices;            // frontend/views/prompts/StartupNotices.h
     // The controls of tUserPickerScreen (its labels change with each drawing).
     const tUserPickerControls& UserPicker() const;
 
     // The controls of tTitleListScreen and tSeriesScreen.
     tTitleListScreenControls TitleListScreen;
     tSeriesScreenControls SeriesScreen;
-    // The controls of tFanArtScreen (frontend/views/FanArtScreen.h).
+    // The controls of tFanArtScreen (frontend/views/movies/FanArtScreen.h).
     const tFanArtScreenControls* FanArtScreen = nullptr;
-    tSelectDiscControls SelectDisc; // frontend/views/SelectDiscPicker.h
+    tSelectDiscControls SelectDisc; // frontend/views/movies/SelectDiscPicker.h
 
-    // frontend/views/MusicMenu.h, MusicListsScreen.h, MusicAlbumScreen.h
+    // frontend/views/music/MusicMenu.h, MusicListsScreen.h, MusicAlbumScreen.h
     std::shared_ptr<tMusicMenuControls> MusicMenu;
     std::shared_ptr<tMusicListsControls> MusicLists;
     std::shared_ptr<tMusicAlbumControls> MusicAlbum; // the controls of tMusicAlbumScreen
     // The controls of tPhotoViewerScreen and tFanArtScreenSaver.
     tPhotoViewerControls* PhotoViewer = nullptr;
     tScreenSaverControls* ScreenSaver = nullptr;
-    // frontend/views/UpgradeAlert.h
+    // frontend/views/prompts/UpgradeAlert.h
     std::shared_ptr<tUpgradeAlertControls> UpgradeAlert;
-    // frontend/views/SettingsOverlay.h (drawn from the overlay model: TGX_SettingsOverlayScreen.h)
+    // frontend/settings/SettingsOverlay.h (drawn from the overlay model: TGX_SettingsOverlayScreen.h)
     std::shared_ptr<tSettingsOverlayControls> SettingsOverlay;
-    // frontend/views/SettingsOverlayEditors.h (TGX_SettingsOverlayEditors.h)
+    // frontend/settings/SettingsOverlayEditors.h (TGX_SettingsOverlayEditors.h)
     std::shared_ptr<tSettingsEditorControls> SettingsOverlayEditors;
-    // frontend/views/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h: the controls
+    // frontend/views/music/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h: the controls
     // of tNowPlayingScreen (with its song list) and tSaveAsPlaylistScreen
     std::shared_ptr<tNowPlayingControls> NowPlayingScreen;
     std::shared_ptr<tSongListControls> SongList;
@@ -340,7 +340,7 @@ public:
     // The music library sync (sync chooser in music mode, Alt+S outside movie mode);
     // refused while a music sync or an album-art run is going.
     void SyncMusic();
-    // The sync chooser (tSyncChooserScreen, frontend/views/SyncChooser.cpp): Full Sync, Smart
+    // The sync chooser (tSyncChooserScreen, frontend/views/prompts/SyncChooser.cpp): Full Sync, Smart
     // Sync, Cancel (the sync icon opens it).
     void ShowSync();
     // A row key for the screen of the list that owns Row; false when none does.
@@ -348,7 +348,7 @@ public:
 
     // --- sync errors and reports (TGX_Main_SyncErrors.cpp)
     // The YES/NO prompt over the screens and the full-screen log viewer (SyncErrors): their
-    // screen tSyncErrorsScreen (frontend/views/SyncErrors.cpp) draws them and takes their
+    // screen tSyncErrorsScreen (frontend/views/prompts/SyncErrors.cpp) draws them and takes their
     // clicks and keys; these members call it.
     // PromptType "ArtCache" for the artwork-caching prompt, empty for the sync prompt.
     void ShowSyncErrorPrompt(const QString& PromptType);
@@ -453,7 +453,7 @@ public:
 
     // ======================================================================================
     // Playback of titles: the play, the disc/season/episode picker and the return from the
-    // player (frontend/shell/TGX_Main_Play.cpp, frontend/views/SelectDiscPicker.cpp)
+    // player (frontend/shell/TGX_Main_Play.cpp, frontend/views/movies/SelectDiscPicker.cpp)
     // ======================================================================================
     // Plays a title, one of its discs or an episode; returns once the user is back from the
     // player and the return has been handled, or at once when nothing was started.
@@ -504,8 +504,8 @@ private:
 
 public:
     // ======================================================================================
-    // Shell: the exit panel (frontend/views/ExitPanel.cpp), the start-up notices
-    // (frontend/views/StartupNotices.cpp), the user picker (frontend/views/UserPicker.cpp);
+    // Shell: the exit panel (frontend/views/prompts/ExitPanel.cpp), the start-up notices
+    // (frontend/views/prompts/StartupNotices.cpp), the user picker (frontend/views/prompts/UserPicker.cpp);
     // the keys of the prompts (TGX_Main_Prompts.cpp) and of the settings (TGX_Main_Settings.cpp)
     // ======================================================================================
     // The exit panel's screen (tExitPanelScreen): its drawing and its six choices.
@@ -540,7 +540,7 @@ public:
     void SettingsPageLabelClick(int Page);
 
     // ======================================================================================
-    // Shell: the update check, its prompts and the installations (frontend/views/UpgradeAlert.cpp,
+    // Shell: the update check, its prompts and the installations (frontend/views/prompts/UpgradeAlert.cpp,
     // TGX_Main_Upgrade.cpp)
     // ======================================================================================
     void TimerCheckForUpdatesTimer(QObject* Sender);

@@ -1,8 +1,8 @@
 // The form's cover routines: the composed covers put into image controls
-// (frontend/views/TGX_CoverImages.h).
+// (frontend/views/movies/TGX_CoverImages.h).
 #include "frontend/shell/TGX_Main.h"
 
-#include "frontend/views/TGX_CoverImages.h"
+#include "frontend/views/movies/TGX_CoverImages.h"
 
 void TForm1::CreateDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSet) { PutDVDCover(Cover, X, Back, ForceBoxSet); }
 

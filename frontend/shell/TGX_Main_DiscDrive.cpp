@@ -2,7 +2,7 @@
 // tool's file), the list of virtual drives for the settings, the drive let go at the end, and a
 // disc put into an optical drive played at once in the player set for its type.
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/views/TGX_ProcessingFade.h"
+#include "frontend/views/common/TGX_ProcessingFade.h"
 
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_SettingsScreensService.h"

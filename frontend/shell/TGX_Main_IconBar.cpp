@@ -8,7 +8,7 @@
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "frontend/data/TGX_MainScreenLogic.h"
 #include "frontend/data/TGX_MainScreenVars.h"
-#include "frontend/views/TGX_SkinArt.h"
+#include "frontend/views/common/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"

@@ -10,8 +10,8 @@
 #include "frontend/data/TGX_MainScreenLogic.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/shell/TGX_ShellServices.h"
-#include "frontend/views/MusicListsScreen.h"
-#include "frontend/views/MusicMenu.h"
+#include "frontend/views/music/MusicListsScreen.h"
+#include "frontend/views/music/MusicMenu.h"
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"
 

@@ -3,11 +3,11 @@
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/views/AdvFilterOverlay.h"
-#include "frontend/views/CheckListOverlay.h"
-#include "frontend/views/MediaTypeOverlay.h"
-#include "frontend/views/SearchOverlay.h"
-#include "frontend/views/SortOverlay.h"
+#include "frontend/views/overlays/AdvFilterOverlay.h"
+#include "frontend/views/overlays/CheckListOverlay.h"
+#include "frontend/views/overlays/MediaTypeOverlay.h"
+#include "frontend/views/overlays/SearchOverlay.h"
+#include "frontend/views/overlays/SortOverlay.h"
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QKeyEvent>

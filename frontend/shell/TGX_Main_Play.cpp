@@ -3,7 +3,7 @@
 // command, the refresh rate, the start, the music fade and the scene, and the wait for the
 // user's return with the watched accounting that follows it.
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/views/TGX_ProcessingFade.h"
+#include "frontend/views/common/TGX_ProcessingFade.h"
 
 #include "frontend/data/TGX_AudioService.h"
 #include "frontend/data/TGX_MusicPlayback.h"
@@ -24,8 +24,8 @@
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_PlaybackService.h"
 #include "frontend/data/TGX_SystemService.h"
-#include "frontend/views/CoverWall.h"
-#include "frontend/views/TGX_TitleScreensVars.h"
+#include "frontend/views/movies/CoverWall.h"
+#include "frontend/views/movies/TGX_TitleScreensVars.h"
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"

@@ -5,9 +5,9 @@
 // and TGX_Main_SyncErrors.cpp.
 #include "frontend/shell/TGX_Main.h"
 
-#include "frontend/views/ExitPanel.h"
-#include "frontend/views/StartupNotices.h"
-#include "frontend/views/UpgradeAlert.h"
+#include "frontend/views/prompts/ExitPanel.h"
+#include "frontend/views/prompts/StartupNotices.h"
+#include "frontend/views/prompts/UpgradeAlert.h"
 
 void TForm1::ShowExit()
 {

@@ -10,7 +10,7 @@
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_SettingsNav.h"
 #include "frontend/shell/TGX_ShellServices.h"
-#include "frontend/views/TGX_OverlayCursors.h"
+#include "frontend/views/overlays/TGX_OverlayCursors.h"
 #include "shared/TGX_Links.h"
 
 namespace {

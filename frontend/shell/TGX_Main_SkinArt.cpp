@@ -5,7 +5,7 @@
 #include "frontend/data/TGX_SettingsScreensService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/views/TGX_SkinArt.h"
+#include "frontend/views/common/TGX_SkinArt.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramDir.h"

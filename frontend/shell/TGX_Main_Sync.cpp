@@ -53,7 +53,7 @@ void TForm1::SyncMovies()
     ReleaseFreeMemory();
 }
 
-// ---- the screens of the list: the sync chooser (frontend/views/SyncChooser) ------------
+// ---- the screens of the list: the sync chooser (frontend/views/prompts/SyncChooser) ------------
 
 void TForm1::ShowSync()
 {

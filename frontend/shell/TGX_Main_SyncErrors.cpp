@@ -1,4 +1,4 @@
-// The sync-error screens' routines (their screen: tSyncErrorsScreen, frontend/views/SyncErrors),
+// The sync-error screens' routines (their screen: tSyncErrorsScreen, frontend/views/prompts/SyncErrors),
 // the wait of a finished movie sync for the user's answers, and the two reports written when
 // the form closes.
 #include "frontend/data/TGX_KeyState.h"

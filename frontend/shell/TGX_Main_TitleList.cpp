@@ -4,7 +4,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/views/TGX_TitleList.h"
+#include "frontend/views/movies/TGX_TitleList.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"

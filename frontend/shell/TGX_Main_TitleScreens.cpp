@@ -10,7 +10,7 @@ void TForm1::SetNamedVisible(const QString& Name, bool Visible)
         c->SetVisible(Visible);
 }
 
-// The disc picker is a screen of the list (tSelectDiscScreen, frontend/views/SelectDiscPicker.cpp).
+// The disc picker is a screen of the list (tSelectDiscScreen, frontend/views/movies/SelectDiscPicker.cpp).
 void TForm1::SelectDiscRowKey(const QString& Key)
 {
     if (auto* picker = FindScreen<tSelectDiscScreen>())

@@ -1,13 +1,13 @@
 // The update prompt: the texts of an update check's answer painted on the update panel
-// (frontend/views/UpgradeAlert.*), faded in over the screens.
+// (frontend/views/prompts/UpgradeAlert.*), faded in over the screens.
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_PromptsVars.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_UpdateCheck.h"
-#include "frontend/views/UpgradeAlert.h"
-#include "frontend/views/UpgradeAlertLayout.h"
+#include "frontend/views/prompts/UpgradeAlert.h"
+#include "frontend/views/prompts/UpgradeAlertLayout.h"
 #include "platform/BuildHosts.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiColors.h"

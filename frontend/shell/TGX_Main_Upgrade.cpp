@@ -9,7 +9,7 @@
 #include "frontend/shell/TGX_UpdateTick.h"
 #include "frontend/shell/TGX_UpgradeInstall.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/views/UpgradeAlert.h"
+#include "frontend/views/prompts/UpgradeAlert.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
 #include "platform/Processes.h"

@@ -1,6 +1,6 @@
 // The choice of the current user (at start, and from the exit panel's change of user): who,
 // the PIN check, and the preferences the chosen user brings. The picker and its PIN pad are
-// the screen tUserPickerScreen (frontend/views/UserPicker.cpp).
+// the screen tUserPickerScreen (frontend/views/prompts/UserPicker.cpp).
 #include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_Config.h"
@@ -12,7 +12,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_Watched.h"
-#include "frontend/views/UserPicker.h"
+#include "frontend/views/prompts/UserPicker.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"

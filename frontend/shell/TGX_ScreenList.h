@@ -3,7 +3,7 @@
 // shell. A new screen or settings page is a class of its own; TGX_ScreenList.cpp is the one
 // shell file that names it (see "Adding a screen" in README.md).
 #include "frontend/settings/TGX_SettingsPage.h"
-#include "frontend/views/TGX_Screen.h"
+#include "frontend/views/common/TGX_Screen.h"
 
 #include <memory>
 #include <vector>

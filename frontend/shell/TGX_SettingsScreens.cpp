@@ -12,7 +12,7 @@
 #include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/shell/TGX_SettingsOverlayEditors.h"
 #include "frontend/shell/TGX_SettingsOverlayScreen.h"
-#include "frontend/views/SlideshowManager.h"
+#include "frontend/views/photos/SlideshowManager.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"

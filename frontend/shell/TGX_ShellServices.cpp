@@ -1,7 +1,7 @@
 #include "frontend/shell/TGX_ShellServices.h"
 
 #include "frontend/data/TGX_MovieDB.h"
-#include "frontend/views/TGX_PersonDB.h"
+#include "frontend/views/movies/TGX_PersonDB.h"
 #include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/shell/TGX_Main.h"

@@ -1,7 +1,7 @@
 // Any bytes as a cover-profile file: read into a profile (text that is no XML, a missing or
 // non-numeric number and a frame without its pictures raise); every file name kept must be
 // relative and free of "..".
-#include "frontend/views/TGX_SkinArt.h"
+#include "frontend/views/common/TGX_SkinArt.h"
 #include "fuzz/targets/FuzzTargets.h"
 #include "platform/Exceptions.h"
 

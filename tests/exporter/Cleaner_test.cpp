@@ -5,7 +5,7 @@
 #include "exporter/TGXME_CleanerForm.h"
 #include "exporter/TGXME_Vars.h"
 
-#include "ExporterTestKit.h"
+#include "tests/exporter/ExporterTestKit.h"
 #include "tests/support/TempDir.h"
 #include "platform/ProgramVersion.h"
 

@@ -7,7 +7,7 @@
 #include "exporter/TGXME_Program.h"
 #include "exporter/TGXME_Settings.h"
 
-#include "ExporterTestKit.h"
+#include "tests/exporter/ExporterTestKit.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/ProgramWindow.h"
 #include "tests/support/ScopedRuntimeDir.h"

@@ -8,7 +8,7 @@
 #include "exporter/TGXME_Vars.h"
 
 #include "tests/support/FakePrompt.h"
-#include "ExporterTestKit.h"
+#include "tests/exporter/ExporterTestKit.h"
 #include "tests/support/TempDir.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"

@@ -4,6 +4,7 @@
 #   include cases add one line to a file (and may add a second line to another file first);
 #     the report names the file and the added line.
 #   link cases put one line into the link graph (replacing the target's line, or added).
+#   file cases add a screen file where it does not belong; the report names the file.
 # Usage: check-layers_test.sh [path of check-layers.sh]
 set -uo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -22,7 +23,12 @@ fi
 
 # include|file|line to add|expected words of the report[|file first changed|line added there]
 # link|line of the link graph|expected report line
+# file|new file|expected words of the report
 CASES=(
+    'file|frontend/views/MovieWall.cpp|files of frontend/views belong in one of its sub-folders'
+    'file|frontend/views/games/Board.h|frontend/views/games is not a screens'"'"' folder'
+    'file|frontend/views/movies/MusicQueue.cpp|MusicQueue shows music and belongs in frontend/views/music/'
+    'file|frontend/views/music/RemoteMapperKeys.cpp|RemoteMapperKeys shows mapper and belongs in frontend/views/mapper/'
     'include|platform/AtomicFile.cpp|#include "shared/Logging.h"|platform includes shared/Logging.h (shared)'
     'include|platform/AtomicFile.cpp|#include "Logging.h"|platform includes shared/Logging.h (shared)'
     'include|platform/AtomicFile.cpp|#include "ui/Prompt.h"|platform includes platform/ui/Prompt.h (platform/ui)'
@@ -39,11 +45,11 @@ CASES=(
     'include|library/MovieDB.h|#include "frontend/sync/Scan.h"|library includes frontend/sync/Scan.h (frontend/sync)'
     'include|library/MovieDB.h|#include <controller/engine/ExportEngine.h>|library includes controller/engine/ExportEngine.h (controller/engine)'
     'include|frontend/data/Vars.h|#include "frontend/shell/Main.h"|frontend/data includes frontend/shell/Main.h (frontend/shell)'
-    'include|frontend/data/Vars.h|#include "SyncChooser.h"|frontend/data includes frontend/views/SyncChooser.h (frontend/views)'
+    'include|frontend/data/Vars.h|#include "SyncChooser.h"|frontend/data includes frontend/views/prompts/SyncChooser.h (frontend/views)'
     'include|frontend/data/Vars.h|#include "frontend/sync/Scan.h"|frontend/data includes frontend/sync/Scan.h (frontend/sync)'
     'include|frontend/sync/Scan.h|#include "frontend/media/Player.h"|frontend/sync includes frontend/media/Player.h (frontend/media)'
-    'include|frontend/media/Player.h|#include "frontend/views/SyncChooser.h"|frontend/media includes frontend/views/SyncChooser.h (frontend/views)'
-    'include|frontend/views/SyncChooser.h|#include "frontend/settings/Page.h"|frontend/views includes frontend/settings/Page.h (frontend/settings)'
+    'include|frontend/media/Player.h|#include "frontend/views/prompts/SyncChooser.h"|frontend/media includes frontend/views/prompts/SyncChooser.h (frontend/views)'
+    'include|frontend/views/prompts/SyncChooser.h|#include "frontend/settings/Page.h"|frontend/views includes frontend/settings/Page.h (frontend/settings)'
     'include|frontend/settings/Page.h|#include "frontend/shell/Main.h"|frontend/settings includes frontend/shell/Main.h (frontend/shell)'
     # A data header that includes a media header that includes the shell: the shell is reached.
     'include|frontend/data/Vars.h|#include "frontend/media/Player.h"|frontend/data reaches frontend/shell/Main.h (frontend/shell) through frontend/media/Player.h|frontend/media/Player.h|#include "frontend/shell/Main.h"'
@@ -58,7 +64,7 @@ CASES=(
     'include|tray/Tray.h|#include "platform/ui/Prompt.h"|tray includes platform/ui/Prompt.h (platform/ui)'
     'include|widgets/SettingsFrame.h|#include "platform/ui/Prompt.h"|widgets includes platform/ui/Prompt.h (platform/ui)'
     'include|widgets/SettingsFrame.h|#include "exporter/Exporter.h"|widgets includes exporter/Exporter.h (exporter)'
-    'include|frontend/views/SyncChooser.h|#include "widgets/SettingsFrame.h"|frontend/views includes widgets/SettingsFrame.h (widgets)'
+    'include|frontend/views/prompts/SyncChooser.h|#include "widgets/SettingsFrame.h"|frontend/views includes widgets/SettingsFrame.h (widgets)'
     'include|controller/core/Databases.h|#include "widgets/SettingsFrame.h"|controller/core includes widgets/SettingsFrame.h (widgets)'
     'include|tray/Tray.h|#include "widgets/SettingsFrame.h"|tray includes widgets/SettingsFrame.h (widgets)'
     'link|tgx_widgets|STATIC_LIBRARY|widgets|tgx_platform tgx_platform_ui|link: tgx_widgets (widgets) links tgx_platform_ui (platform/ui)'
@@ -67,7 +73,7 @@ CASES=(
     'include|tray/Tray.h|#include "frontend/data/Vars.h"|tray includes frontend/data/Vars.h (frontend/data)'
     'include|tray/Tray.h|#include "controller/engine/ExportEngine.h"|tray includes controller/engine/ExportEngine.h (controller/engine)'
     'include|frontend/shell/Main.h|#include "tray/Tray.h"|frontend/shell includes tray/Tray.h (tray)'
-    'include|frontend/views/SyncChooser.h|#include "programs/TGX/main.cpp"|frontend/views includes programs/TGX/main.cpp (programs)'
+    'include|frontend/views/prompts/SyncChooser.h|#include "programs/TGX/main.cpp"|frontend/views includes programs/TGX/main.cpp (programs)'
     'include|shared/Logging.cpp|#include "main.cpp"|"main.cpp" is ambiguous'
     'link|tgx_frontend_data|STATIC_LIBRARY|frontend/data|tgx_library tgx_frontend_media|link: tgx_frontend_data (frontend/data) links tgx_frontend_media (frontend/media)'
     'link|tgx_shared|STATIC_LIBRARY|shared|tgx_platform tgx_library|link: tgx_shared (shared) links tgx_library (library)'
@@ -83,7 +89,12 @@ CASES=(
 run_case() {
     local tree="$WORK/tree$1" kind="$2" n out rc want where
     cp -r "$CLEAN" "$tree"
-    if [ "$kind" = include ]; then
+    if [ "$kind" = file ]; then
+        mkdir -p "$(dirname "$tree/$3")"
+        echo "int Placed();" > "$tree/$3"
+        want="$4"
+        where="$3: $want"
+    elif [ "$kind" = include ]; then
         local file="$3" line="$4"
         want="$5"
         [ -n "${6:-}" ] && echo "$7" >> "$tree/$6"

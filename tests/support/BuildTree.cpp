@@ -1,4 +1,4 @@
-#include "BuildTree.h"
+#include "tests/support/BuildTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The remote mapper's system controls for tests: scripted answers, the actions recorded.
-#include "frontend/views/RemoteMapperSystem.h"
+#include "frontend/views/mapper/RemoteMapperSystem.h"
 
 #include <QStringList>
 

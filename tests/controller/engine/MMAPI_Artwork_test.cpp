@@ -1,6 +1,6 @@
 // The artwork export against the fake API: picture sizes and forms, the file sets of a disc
 // title in both programs, and the overwrite, test-run, restriction, read-only and error rules.
-#include "EngineTestKit.h"
+#include "tests/controller/engine/EngineTestKit.h"
 
 #include "controller/engine/MMAPI_Artwork.h"
 #include "controller/engine/TGXME_Pictures.h"

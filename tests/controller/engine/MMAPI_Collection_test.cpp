@@ -1,6 +1,6 @@
 // The discless section against the fake API: the collection record, the export history, the
 // change rules of the collection scan and the movie collections of the controller.
-#include "EngineTestKit.h"
+#include "tests/controller/engine/EngineTestKit.h"
 
 #include "controller/engine/MMAPI_Collection.h"
 #include "controller/engine/MMAPI_Dates.h"

@@ -1,6 +1,6 @@
 // The connection check against the fake API: the run log, the errors log and the window lines
 // byte for byte for an answer, a refused connection and a refusal by the API.
-#include "EngineTestKit.h"
+#include "tests/controller/engine/EngineTestKit.h"
 
 #include "controller/engine/MMAPI_Connection.h"
 #include "controller/engine/MMAPI_Logs.h"

@@ -1,5 +1,5 @@
 // The engine's dates: the API date reader, My Movies server time, the changes window.
-#include "EngineTestKit.h"
+#include "tests/controller/engine/EngineTestKit.h"
 
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/MMAPI_Registry.h"

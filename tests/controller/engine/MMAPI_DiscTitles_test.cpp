@@ -1,6 +1,6 @@
 // The disc-title section against the fake API: the title documents, the disc-title pruning,
 // the folder classification, the loop's filters and lines, and in the controller the records.
-#include "EngineTestKit.h"
+#include "tests/controller/engine/EngineTestKit.h"
 
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/MMAPI_DiscTitles.h"

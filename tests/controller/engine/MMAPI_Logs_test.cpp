@@ -1,6 +1,6 @@
 // The engine's logs: banners in 115 columns, the run and errors logs with their header blocks,
 // the separators, and the file-name cleaner.
-#include "EngineTestKit.h"
+#include "tests/controller/engine/EngineTestKit.h"
 
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Text.h"

@@ -1,7 +1,7 @@
 // The metadata files of the export engine: the document frame and its bytes, the title files
 // of disc locations and the movie files, against the fake API and a media tree reached
 // through the path map.
-#include "EngineTestKit.h"
+#include "tests/controller/engine/EngineTestKit.h"
 
 #include "controller/engine/MMAPI_Metadata.h"
 #include "controller/engine/TGXME_MetadataXml.h"

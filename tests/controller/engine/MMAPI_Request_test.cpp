@@ -1,5 +1,5 @@
 // The base URL, the authentication suffix, one GET and the request with its error logging.
-#include "EngineTestKit.h"
+#include "tests/controller/engine/EngineTestKit.h"
 
 #include "controller/engine/MMAPI_Logs.h"
 

@@ -1,7 +1,7 @@
 // The TV series export: the prefix and name rules, the disc episodes' bookkeeping, and whole
 // runs of the disc-title and stand-alone series sections against a fake collection of TV
 // series, in the exporter (Collapsed and Structured) and in the controller.
-#include "EngineTestKit.h"
+#include "tests/controller/engine/EngineTestKit.h"
 
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/MMAPI_DiscTitles.h"
@@ -295,7 +295,7 @@ TEST_F(SeriesRuns, TheExporterWritesBesideTheMedia)
     for (const tFakeMMRequest& r : api.Requests())
         if (r.Command == QLatin1String("GetTVSeries") && r.Param(QStringLiteral("GUID")).compare(kDeepHarbour, Qt::CaseInsensitive) == 0) ++seriesRequests;
     EXPECT_EQ(seriesRequests, 1);
-    // The lines of the Part's cases.
+    // The log lines of the offline and skipped episodes.
     const QString offline = QStringLiteral("SKIPPED:  Episode Meta-data for Deep Harbour Season 1 Episode 4 - Disc configured as OFFLINE");
     EXPECT_EQ(Matching(log, offline), QStringList{QStringLiteral("          ") + offline});
     EXPECT_TRUE(log.contains(QStringLiteral("           [SKIPPING] Episode Location is NULL for S02-E001")));

@@ -1,6 +1,6 @@
 // Watched marks into My Movies: the single-element call and its reply check, the flag files,
 // and the exporter's scan of a sync folder against the fake API.
-#include "EngineTestKit.h"
+#include "tests/controller/engine/EngineTestKit.h"
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/MMAPI_Watched.h"
 #include "platform/PathMap.h"

@@ -6,7 +6,7 @@
 #include "controller/ui/QHB_SelectFromList.h"
 #include "tests/support/ControllerFixtures.h"
 #include "tests/support/FakePrompt.h"
-#include "ControllerUiKit.h"
+#include "tests/controller/ui/ControllerUiKit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "controller/ui/QHB_MainWindow.h"
 
-#include "UiTestKit.h"
+#include "tests/controller/ui/UiTestKit.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "platform/SystemInfo.h"
 #include "tests/support/SyncClient.h"
 
-#include "UiTestKit.h"
+#include "tests/controller/ui/UiTestKit.h"
 
 #include <QCheckBox>
 #include <QDir>

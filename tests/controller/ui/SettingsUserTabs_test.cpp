@@ -8,8 +8,8 @@
 #include "controller/ui/QHB_Settings.h"
 #include "controller/ui/QHB_UsersTab.h"
 
-#include "ControllerUiKit.h"
-#include "UiTestKit.h"
+#include "tests/controller/ui/ControllerUiKit.h"
+#include "tests/controller/ui/UiTestKit.h"
 
 #include <QGroupBox>
 #include <QInputDialog>

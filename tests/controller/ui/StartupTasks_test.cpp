@@ -8,7 +8,7 @@
 #include "platform/SystemInfo.h"
 #include "tests/support/SourceTree.h"
 
-#include "UiTestKit.h"
+#include "tests/controller/ui/UiTestKit.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "controller/ui/QHB_UsersTab.h"
 #include "tests/support/ControllerFixtures.h"
 #include "tests/support/FakePrompt.h"
-#include "ControllerUiKit.h"
+#include "tests/controller/ui/ControllerUiKit.h"
 
 #include <gtest/gtest.h>
 

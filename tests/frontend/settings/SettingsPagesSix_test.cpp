@@ -1,5 +1,5 @@
 // Pages 6 to 10 and 13 of the settings overlay read from the overlay model, in a language in
-// which every text is its own field name: golden dumps of the Part's cases, the edge values
+// which every text is its own field name: golden dumps of each page's cases, the edge values
 // of each page, and the texts of the two diagnostic boxes as the prompt service receives them.
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MCERemoteService.h"

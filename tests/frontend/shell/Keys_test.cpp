@@ -1,6 +1,6 @@
 // Key scripts through the main form's dispatcher, offscreen, over a small library in memory.
 #include "tests/support/FakeServices.h"
-#include "frontend/views/FanArtScreenSaver.h"
+#include "frontend/views/movies/FanArtScreenSaver.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/sync/TGX_SyncMovies.h"

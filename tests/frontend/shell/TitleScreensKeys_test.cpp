@@ -5,7 +5,7 @@
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainScreenVars.h"
-#include "frontend/views/TGX_TitleScreensVars.h"
+#include "frontend/views/movies/TGX_TitleScreensVars.h"
 #include "platform/BuildHosts.h"
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"

@@ -10,7 +10,7 @@
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/sync/TGX_QHBSync.h"
 #include "frontend/sync/TGX_QHBSyncVars.h"
-#include "frontend/views/TGX_WatchedToggles.h"
+#include "frontend/views/movies/TGX_WatchedToggles.h"
 #include "platform/Processes.h"
 #include "platform/ProgramVersion.h"
 #include "platform/Pump.h"

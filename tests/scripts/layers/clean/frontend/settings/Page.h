@@ -1,3 +1,3 @@
 #pragma once
-#include "frontend/views/SyncChooser.h"
+#include "frontend/views/prompts/SyncChooser.h"
 #include "frontend/media/Player.h"

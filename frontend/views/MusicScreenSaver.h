@@ -1,7 +1,0 @@
-#pragma once
-// The music screensavers: the cover wall (the playing song's cover and details in front of a
-// slowly scrolling wall of 96 album covers, sliding sides every 41 s) and lights out (the
-// screen faded to black). The screensaver timer's interval tells what its next tick does. They
-// belong to the now-playing screen (tNowPlayingScreen, NowPlayingScreen.h), whose cover they
-// move; their routines are in MusicScreenSaver.cpp.
-#include "frontend/views/NowPlayingScreen.h"

@@ -1,0 +1,444 @@
+// The title list of a person, a box set or collection, or a TV series.
+#include "frontend/views/movies/TitleListScreen.h"
+#include "frontend/views/common/TGX_ScreenHelpers.h"
+
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_ViewsService.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Vars.h"
+#include "frontend/data/TGX_Watched.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/views/movies/TGX_CoverImages.h"
+#include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/views/common/TGX_SkinArt.h"
+#include "frontend/views/movies/TGX_TitleScreensLogic.h"
+#include "frontend/views/movies/TGX_TitleScreensVars.h"
+#include "platform/Exceptions.h"
+#include "platform/ui/Ui.h"
+#include "platform/Pump.h"
+#include "platform/ui/UiEffects.h"
+#include "platform/ui/UiLayout.h"
+#include "shared/TGX_Types_Shared.h"
+#include "platform/ui/UiPictureLimits.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+
+
+// What the covers on screen were built from: the list, and for each cover the inputs of its
+// picture when it was composed (empty: not composed yet).
+struct tListState
+{
+    bool Valid = false;
+    tRowTypes ListRow = RowTop;
+    QString Heading;
+    QList<int> Titles;
+    QStringList ComposedFrom;
+    QString BackdropPath;
+    QImage Backdrop;
+};
+tListState ListState;
+const tGlobalsResetRegistrar ListStateRegistrar{[] { ListState = tListState{}; }};
+
+// Everything a title's list cover is composed from, besides the picture files themselves.
+QString CoverInputs(int X)
+{
+    const tTitle& t = MovieDB.Title.at(X);
+    const bool watched = UseQHB ? GetWatchedStatus(X, -1, -1, -1.0, false, false) : t.WatchedTGX;
+    const bool setWatched = UseQHB ? GetWatchedStatus(X, -1, -1, -1.0, true, false) : t.BoxSetWatched;
+    const bool watchList = UseQHB ? GetWatchListStatus(X) : t.WatchList;
+    return QStringList{t.ID, t.Directory, t.ImgFolder, t.ImgCoverFront, QString::number(int(t.MediaType)),
+        QString::number(int(t.DiscType)),
+        QString::number(watched) + QString::number(setWatched) + QString::number(watchList) + QString::number(t.New) +
+            QString::number(t.Online) + QString::number(t.InDrive) + QString::number(t.TVSeriesParent) +
+            QString::number(t.SeriesBoxSetParent),
+        QString::number(Settings.ShowOverlays) + QString::number(Settings.LocalArt) + QString::number(UseQHB) +
+            QString::number(Settings.UseMoviePosters),
+        CoverProfile.Name, QString::number(CoverProfile.Width), QString::number(CoverProfile.Height),
+        QString::number(int(Row))}
+        .join(QChar(0x1F));
+}
+
+ui::TLabel* DetailBandLabel(ui::TControl* band, const char* name, qreal x, qreal y, qreal w, qreal h, const char* family,
+    qreal size, const QColor& colour)
+{
+    auto* l = new ui::TLabel(band, QString::fromLatin1(name));
+    l->SetBounds(x, y, w, h);
+    l->SetFont(QString::fromLatin1(family), size);
+    l->SetFontColor(colour);
+    l->SetHitTest(false);
+    auto* g = new ui::TGlowEffect(l, QString::fromLatin1(name) + QStringLiteral("_GlowEffect"));
+    g->SetSoftness(0.75);
+    g->SetGlowColor(QColor(0x64, 0x95, 0xED));
+    g->SetOpacity(1);
+    return l;
+}
+
+ui::TImage* BandImage(ui::TControl* band, const char* name, qreal x, qreal y, qreal w, qreal h)
+{
+    auto* i = new ui::TImage(band, QString::fromLatin1(name));
+    i->SetBounds(x, y, w, h);
+    i->SetWrapMode(ui::TImageWrapMode::Stretch);
+    i->SetHitTest(false);
+    auto* g = new ui::TGlowEffect(i, QString::fromLatin1(name) + QStringLiteral("_GlowEffect"));
+    g->SetSoftness(0.75);
+    g->SetGlowColor(QColor(0x64, 0x95, 0xED));
+    g->SetOpacity(1);
+    return i;
+}
+
+tParental CurrentParental() { return tParental{ParResShowUnrated, ParResShowAdult, ParResMaxRating}; }
+
+// The person focused in the cast panel.
+QString FocusedPerson()
+{
+    const QList<QPointer<ui::TLabel>>& column = FACol == 0 ? Headshots.Actor : Headshots.Crew;
+    const int i = FARow - 1;
+    if (i < 0 || i >= column.size() || !column.at(i))
+        throw ERangeError(QStringLiteral("No cast entry at line %1").arg(FARow));
+    return column.at(i)->Text();
+}
+
+
+void DropCovers()
+{
+    for (const QPointer<ui::TImage>& c : ActorCrewCovers)
+        if (c) {
+            c->SetVisible(false);
+            c->SetName(QString());
+            c->deleteLater();
+        }
+    ActorCrewCovers.clear();
+}
+
+} // namespace
+
+void tTitleListScreen::Create(tScreenHost& Host)
+{
+    Host_ = &Host;
+    tTitleListScreenControls& s = Controls_;
+    s.ImageFanArtBackground = new ui::TImage(Host.Layout(), QStringLiteral("ImageFanArtBackground"));
+    s.ImageFanArtBackground->SetBounds(0, 0, 1920, 1080);
+    s.ImageFanArtBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
+    s.ImageFanArtBackground->SetVisible(false);
+
+    auto* list = new ui::TImage(Host.Layout(), QStringLiteral("FanArt_Image_ActorCrewDetail"));
+    list->SetBounds(0, 0, 1920, 1080);
+    list->SetWrapMode(ui::TImageWrapMode::Stretch);
+    list->SetClipChildren(true); // the rows below the screen
+    list->SetVisible(false);
+    s.FanArt_Image_ActorCrewDetail = list;
+    s.FanArt_Image_ActorCrewCustBackdrop = new ui::TImage(list, QStringLiteral("FanArt_Image_ActorCrewCustBackdrop"));
+    s.FanArt_Image_ActorCrewCustBackdrop->SetBounds(0, 0, 1920, 1080);
+    s.FanArt_Image_ActorCrewCustBackdrop->SetWrapMode(ui::TImageWrapMode::Stretch);
+    s.FanArt_Image_ActorCrewCustBackdrop->SetHitTest(false);
+    s.FanArt_Image_ActorCrewCustBackdrop->SetVisible(false);
+    s.ActorCrewDetail_Label_Name = new ui::TLabel(list, QStringLiteral("ActorCrewDetail_Label_Name"));
+    s.ActorCrewDetail_Label_Name->SetBounds(0, 24, 1920, 68);
+    s.ActorCrewDetail_Label_Name->SetFont(QStringLiteral("Calibri Light"), 48);
+    s.ActorCrewDetail_Label_Name->SetFontColor(Qt::white);
+    s.ActorCrewDetail_Label_Name->SetHorzAlign(ui::TTextAlign::Center);
+    s.ActorCrewDetail_Label_Name->SetWordWrap(false);
+    s.ActorCrewDetail_Label_Name->SetHitTest(false);
+
+    auto* band = new ui::TImage(list, QStringLiteral("ActorCrewDetails_Image_CoverFade"));
+    band->SetBounds(0, 810, 1920, 270);
+    band->SetWrapMode(ui::TImageWrapMode::Stretch);
+    band->SetHitTest(false);
+    band->SetPicture(ActorCrewDetail_CoverFadePicture());
+    s.ActorCrewDetails_Image_CoverFade = band;
+    s.ActorCrewDetail_Label_Title = DetailBandLabel(band, "ActorCrewDetail_Label_Title", 314, 86, 1300, 50, "Arial", 37, kScreenGhostWhite);
+    s.ActorCrewDetail_Label_Title->SetAutoSize(true);
+    s.ActorCrewDetail_Label_Year = DetailBandLabel(band, "ActorCrewDetail_Label_Year", 314, 135, 200, 43, "Verdana", 32, Qt::white);
+    s.ActorCrewDetail_Label_Year->SetAutoSize(true);
+    s.ActorCrewDetail_Label_Runtime =
+        DetailBandLabel(band, "ActorCrewDetail_Label_Runtime", 314, 178, 300, 43, "Verdana", 32, kScreenSkyBlue);
+    s.ActorCrewDetail_Label_Runtime->SetAutoSize(true);
+    s.ActorCrewDetail_Label_TitleNum =
+        DetailBandLabel(band, "ActorCrewDetail_Label_TitleNum", 1620, 178, 90, 43, "Verdana", 32, Qt::white);
+    s.ActorCrewDetail_Label_TitleNum->SetHorzAlign(ui::TTextAlign::Trailing);
+    s.ActorCrewDetail_Label_TotalTitles =
+        DetailBandLabel(band, "ActorCrewDetail_Label_TotalTitles", 1722, 178, 95, 43, "Verdana", 32, kScreenSkyBlue);
+    s.ActorCrewDetail_Image_Rating = BandImage(band, "ActorCrewDetail_Image_Rating", 190, 139, 100, 35);
+    s.ActorCrewDetail_Image_Stars = BandImage(band, "ActorCrewDetail_Image_Stars", 408, 140, 175, 33);
+
+    s.Image_FanArtBackButton = new ui::TImage(list, QStringLiteral("Image_FanArtBackButton"));
+    s.Image_FanArtBackButton->SetBounds(8, 8, 55, 55);
+}
+
+void FreeActorCrewCovers()
+{
+    try {
+        DropCovers();
+        ActorCrewTitles.clear();
+        ListState = tListState{};
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("FreeActorCrewCovers"), e);
+    }
+}
+
+void tTitleListScreen::Show()
+{
+    try {
+        tTitleListScreenControls& s = Controls_;
+        ui::TImage* page = s.FanArt_Image_ActorCrewDetail;
+        const tParental parental = CurrentParental();
+
+        tListedTitles L;
+        if (Row == RowBoxSetDetail)
+            L = BuildBoxSetList(MovieDB.Title, TitleIndex, parental);
+        else if (Row == RowSeriesDetail)
+            L = BuildSeriesList(MovieDB.Title, TitleIndex, parental);
+        else if (Row == RowActorCrewDetail) {
+            QString name;
+            try {
+                name = FocusedPerson();
+            } catch (const std::exception& e) {
+                ReportError(QStringLiteral("ShowActorCrewDetail"), e);
+            }
+            L = BuildPersonList(MovieDB.Title, name, SortMethod, parental);
+        }
+
+        // The list and its covers stay while nothing that feeds them changed.
+        const bool same = ListState.Valid && ListState.ListRow == Row && ListState.Heading == L.Heading && ListState.Titles == L.Titles &&
+            ActorCrewCovers.size() == L.Titles.size() &&
+            std::all_of(ActorCrewCovers.begin(), ActorCrewCovers.end(), [](const QPointer<ui::TImage>& c) { return !c.isNull(); });
+        if (!same) {
+            FreeActorCrewCovers();
+            ListState.Valid = true;
+            ListState.ListRow = Row;
+            ListState.Heading = L.Heading;
+            ListState.Titles = L.Titles;
+            ActorCrewTitles = L.Titles;
+            for (int k = 0; k < L.Titles.size(); ++k) {
+                auto* c = new ui::TImage(page, QStringLiteral("Cover_%1").arg(k));
+                c->SetWrapMode(ui::TImageWrapMode::Stretch);
+                const QString name = c->Name();
+                c->OnClick = [this, name](ui::TControl*) { CoverClick(name); };
+                ActorCrewCovers.append(c);
+                ListState.ComposedFrom.append(QString());
+            }
+        }
+        s.FanArt_Image_ActorCrewCustBackdrop->SetVisible(false);
+        if (L.Collection && TitleIndex >= 0 && TitleIndex < MovieDB.Title.size()) {
+            const QString id = MovieDB.Title.at(TitleIndex).ID;
+            QString path = ArtFile(ArtCacheDir + id, QStringLiteral("MovCol-Backdrop.jpg"));
+            if (!IsExistingFile(path))
+                path = ArtFile(QHBShareDir + id, QStringLiteral("MovCol-Backdrop.jpg"));
+            if (IsExistingFile(path)) {
+                if (path != ListState.BackdropPath) {
+                    ListState.BackdropPath = path;
+                    ListState.Backdrop = DecodeOutsidePicture(path);
+                }
+                if (!ListState.Backdrop.isNull()) {
+                    s.FanArt_Image_ActorCrewCustBackdrop->SetBitmap(ListState.Backdrop);
+                    s.FanArt_Image_ActorCrewCustBackdrop->SetVisible(true);
+                }
+            }
+        }
+        s.ActorCrewDetail_Label_Name->SetText(DoubleAmpersands(L.Heading));
+
+        const int count = ActorCrewTitles.size();
+        if (count == 0) {
+            ACIndex = -1;
+            PrevACIndex = -1;
+        }
+        if (ACIndex >= count)
+            ACIndex = count - 1;
+        if (PrevACIndex >= count)
+            PrevACIndex = count - 1;
+        const int W = CoverProfile.Width, H = CoverProfile.Height;
+        const int newOffset = NextCoverRowOffset(ACIndex);
+        for (int k = 0; k < count; ++k) {
+            ui::TImage* c = ActorCrewCovers.at(k);
+            const int row = k / 6;
+            if (c->Width() != W || c->Height() != H)
+                c->SetSize(W, H);
+            c->SetPosition(CoverGridX(W, k % 6), CoverGridY(H, row, CoverRowOffset));
+            // Covers below the screen before and after the move are composed when they come up.
+            const bool onScreen = std::min(CoverGridY(H, row, CoverRowOffset), CoverGridY(H, row, newOffset)) < 1080;
+            if (!onScreen)
+                continue;
+            const QString inputs = CoverInputs(ActorCrewTitles.at(k));
+            if (ListState.ComposedFrom.at(k) != inputs) {
+                PutDVDCover(c, ActorCrewTitles.at(k), false, false);
+                ListState.ComposedFrom[k] = inputs;
+            }
+        }
+
+        s.ImageFanArtBackground->SetVisible(true);
+        s.ImageFanArtBackground->BringToFront();
+        page->SetPicture(SkinPicture(QStringLiteral("FanArt_Image_ActorCrewDetail")));
+        page->SetVisible(true);
+        page->BringToFront();
+        s.Image_FanArtBackButton->setParentItem(page); // the details screen lends it to the fan art
+        s.Image_FanArtBackButton->SetBitmap(SkinImage(QStringLiteral("Image_FanArtBackButton")));
+        s.Image_FanArtBackButton->BringToFront();
+        MainScreen().UpdateRemote(true, false);
+
+        // The band.
+        if (count == 0) {
+            s.ActorCrewDetail_Label_Title->SetText(QStringLiteral("Empty Box Set"));
+            s.ActorCrewDetail_Label_Year->SetText(QString());
+            s.ActorCrewDetail_Label_Runtime->SetText(QString());
+            s.ActorCrewDetail_Label_TitleNum->SetText(QStringLiteral("0"));
+            s.ActorCrewDetail_Label_TotalTitles->SetText(QStringLiteral("| 0"));
+            PutStarsImage(s.ActorCrewDetail_Image_Stars, 0, White);
+            PutRatingImage(s.ActorCrewDetail_Image_Rating, -1, false, White);
+        } else {
+            const tTitle& t = MovieDB.Title.at(ActorCrewTitles.at(ACIndex));
+            s.ActorCrewDetail_Label_Title->SetText(DoubleAmpersands(t.Title));
+            s.ActorCrewDetail_Label_Year->SetText(QString::number(t.Year));
+            s.ActorCrewDetail_Label_Runtime->SetText(QString::number(t.Runtime) + QStringLiteral(" min"));
+            s.ActorCrewDetail_Label_TitleNum->SetText(QString::number(ACIndex + 1));
+            s.ActorCrewDetail_Label_TotalTitles->SetText(QStringLiteral("| %1").arg(count));
+            PutStarsImage(s.ActorCrewDetail_Image_Stars, t.Stars, White);
+            PutRatingImage(s.ActorCrewDetail_Image_Rating, t.RatingID, t.TVRating, White);
+        }
+        ui::TImage* rating = s.ActorCrewDetail_Image_Rating;
+        rating->SetSize(rating->Bitmap().width() / 2.0, rating->Bitmap().height() / 2.0);
+        rating->SetX(290 - rating->Width());
+
+        // Focus animation: the covers are looked up again in every frame (a key pumped in
+        // meanwhile may have rebuilt the list).
+        const int prev = PrevACIndex, focus = ACIndex, offset = CoverRowOffset;
+        auto scaled = [&](ui::TImage* c, int k, qreal f) {
+            const qreal pw = c->Bitmap().isNull() ? W : c->Bitmap().width();
+            const qreal ph = c->Bitmap().isNull() ? H : c->Bitmap().height();
+            c->SetBounds(CoverGridX(W, k % 6) - (f * pw - pw) / 2, CoverGridY(H, k / 6, offset) - (f * ph - ph) / 2, f * pw,
+                f * ph);
+            c->BringToFront();
+        };
+        for (int i = 0; i < 5; ++i) {
+            const int step = 2 * (i + 1);
+            const QList<QPointer<ui::TImage>> covers = ActorCrewCovers;
+            if (covers.size() != count)
+                break;
+            for (int k = 0; k < count; ++k)
+                if (ui::TImage* c = covers.at(k); c && k != prev && k != focus) {
+                    if (c->Width() != W || c->Height() != H)
+                        c->SetSize(W, H);
+                    c->SetPosition(CoverGridX(W, k % 6), CoverGridY(H, k / 6, offset));
+                }
+            if (prev >= 0 && prev < count && covers.at(prev))
+                scaled(covers.at(prev), prev, (14 - i) / 10.0);
+            if (focus >= 0 && covers.at(focus))
+                scaled(covers.at(focus), focus, (11 + i) / 10.0);
+            const qreal shift = step / 10.0 * (H + 10);
+            if (prev / 6 < focus / 6 && focus > 11) {
+                for (int k = (prev / 6) * 6; k < count; ++k)
+                    if (ui::TImage* c = covers.at(k))
+                        c->SetY(c->Y() - shift);
+            } else if (prev / 6 > focus / 6 && focus > 5) {
+                for (int k = (focus / 6) * 6; k < count; ++k)
+                    if (ui::TImage* c = covers.at(k))
+                        c->SetY(c->Y() + shift);
+            }
+            if (focus >= 0 && covers.at(focus))
+                covers.at(focus)->BringToFront();
+            if (s.ActorCrewDetails_Image_CoverFade)
+                s.ActorCrewDetails_Image_CoverFade->BringToFront();
+            if (s.Image_FanArtBackButton)
+                s.Image_FanArtBackButton->BringToFront();
+            MainScreen().UpdateRemote(true, false);
+            Pump();
+        }
+        CoverRowOffset = NextCoverRowOffset(ACIndex);
+        if (s.Image_FanArtBackButton)
+            s.Image_FanArtBackButton->BringToFront();
+        MainScreen().UpdateRemote(true, false);
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("ShowActorCrewDetail"), e);
+    }
+}
+
+void tTitleListScreen::CoverClick(const QString& SenderName)
+{
+    const QStringList parts = SenderName.split(QLatin1Char('_'));
+    if (parts.size() < 2)
+        return;
+    bool ok = false;
+    const int k = parts.at(1).toInt(&ok);
+    if (!ok || k < 0)
+        return;
+    const int old = ACIndex;
+    PrevACIndex = ACIndex;
+    ACIndex = k;
+    if (k == old)
+        Host_->PostKey(0x0D);
+    else
+        Show();
+}
+
+void tTitleListScreen::Hide()
+{
+    if (Controls_.FanArt_Image_ActorCrewDetail)
+        Controls_.FanArt_Image_ActorCrewDetail->SetVisible(false);
+}
+
+void tTitleListScreen::SetNamedVisible(const QString& Name, bool Visible)
+{
+    if (ui::TControl* c = Host_->Layout()->FindControl(Name))
+        c->SetVisible(Visible);
+}
+
+void tTitleListScreen::RowKey(const QString& Key)
+{
+    const int count = ActorCrewTitles.size();
+    auto move = [&](bool allowed, int to) {
+        if (!allowed)
+            return;
+        PrevACIndex = ACIndex;
+        ACIndex = to;
+        Views().ShowActorCrewDetail();
+    };
+    if (Key == QLatin1String("Left"))
+        move(ACIndex >= 1, ACIndex - 1);
+    else if (Key == QLatin1String("Right"))
+        move(ACIndex < count - 1, ACIndex + 1);
+    else if (Key == QLatin1String("Up"))
+        move(ACIndex >= 6, ACIndex - 6);
+    else if (Key == QLatin1String("Down"))
+        move(ACIndex + 6 <= count - 1, ACIndex + 6);
+    else if (Key == QLatin1String("EnterOK")) {
+        if (ACIndex < 0 || ACIndex >= count)
+            return;
+        Row = Row == RowBoxSetDetail ? RowBoxFanArt : Row == RowSeriesDetail ? RowSeriesFanArt
+                                                                             : RowFanArt;
+        SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
+        FARow = 1;
+        FACol = 0;
+        FAPanel = 0;
+        Breadcrumb = ActorCrewTitles.at(ACIndex);
+        Views().ShowFanArt(Breadcrumb);
+    } else if (Key == QLatin1String("Back")) {
+        if (Row == RowActorCrewDetail) {
+            Row = RowFanArt;
+            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
+            if (Breadcrumb > -1) {
+                Views().ShowFanArt(Breadcrumb);
+            } else {
+                Views().FreeActorCrewCovers();
+                ACIndex = -1;
+            }
+            Views().UpdateGlowEffect();
+        } else {
+            const bool boxSet = Row == RowBoxSetDetail;
+            Breadcrumb = -1;
+            Row = PrevRow;
+            SetNamedVisible(QStringLiteral("FanArt_Image_ActorCrewDetail"), false);
+            SetNamedVisible(QStringLiteral("ImageFanArtBackground"), false);
+            Views().FreeActorCrewCovers();
+            Views().FreeHeadshots();
+            ACIndex = -1;
+            Views().UpdateGlowEffect();
+            if (boxSet && TGXMode == Movie)
+                Views().LoadDVDCovers(ItemIndex);
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The title list of a person, a box set or collection, or a TV series: a six-wide grid of
+// covers over the fan art, the heading at the top and the focused title's band at the bottom.
+#include "frontend/views/common/TGX_Screen.h"
+
+class QString;
+namespace ui {
+class TImage;
+class TLabel;
+} // namespace ui
+
+struct tTitleListScreenControls
+{
+    ui::TImage* ImageFanArtBackground = nullptr;
+    ui::TImage* FanArt_Image_ActorCrewDetail = nullptr;
+    ui::TLabel* ActorCrewDetail_Label_Name = nullptr;
+    ui::TImage* FanArt_Image_ActorCrewCustBackdrop = nullptr;
+    ui::TImage* ActorCrewDetails_Image_CoverFade = nullptr;
+    ui::TLabel* ActorCrewDetail_Label_Title = nullptr;
+    ui::TLabel* ActorCrewDetail_Label_Year = nullptr;
+    ui::TLabel* ActorCrewDetail_Label_Runtime = nullptr;
+    ui::TLabel* ActorCrewDetail_Label_TitleNum = nullptr;
+    ui::TLabel* ActorCrewDetail_Label_TotalTitles = nullptr;
+    ui::TImage* ActorCrewDetail_Image_Rating = nullptr;
+    ui::TImage* ActorCrewDetail_Image_Stars = nullptr;
+    ui::TImage* Image_FanArtBackButton = nullptr;
+};
+
+// The rows RowActorCrewDetail, RowSeriesDetail and RowBoxSetDetail.
+class tTitleListScreen final : public tScreen
+{
+public:
+    // Builds the screen, hidden, on Host's layout.
+    void Create(tScreenHost& Host) override;
+    // Builds (or keeps, when nothing that feeds it changed) the list for Row and draws it with
+    // the focus on ACIndex (ShowActorCrewDetail).
+    void Show() override;
+    void Hide() override;
+    bool OwnsRow(tRowTypes Row) const override
+    {
+        return Row == RowActorCrewDetail || Row == RowSeriesDetail || Row == RowBoxSetDetail;
+    }
+    // The cursor keys move the focus over the grid, Enter opens the title's details, Back
+    // returns to where the list was opened from.
+    void RowKey(const QString& Key) override;
+    // A click on cover "Cover_<k>" (ACCoverClick): focuses it, or opens it when focused.
+    void CoverClick(const QString& SenderName);
+    const tTitleListScreenControls& Controls() const { return Controls_; }
+
+private:
+    void SetNamedVisible(const QString& Name, bool Visible);
+
+    tScreenHost* Host_ = nullptr;
+    tTitleListScreenControls Controls_;
+};
+
+void FreeActorCrewCovers();

@@ -1,0 +1,318 @@
+// The cover-wall and lights-out screensavers of the music mode, parts of the now-playing screen.
+#include "frontend/views/music/MusicScreenSaver.h"
+
+#include "frontend/data/TGX_MainScreenService.h"
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicPlayback.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/media/TGX_Audio.h"
+#include "frontend/media/TGX_AudioEngine.h"
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/views/movies/TGX_CoverImages.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/views/music/NowPlayingControls.h"
+#include "frontend/views/music/MusicScreenSaverTimer.h"
+#include "frontend/views/music/TGX_NowPlayingLogic.h"
+#include "frontend/views/common/TGX_SkinArt.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompt.h"
+#include "platform/Pump.h"
+#include "platform/ui/Ui.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+int RandomBelow(int n) { return n <= 1 ? 0 : int(QRandomGenerator::global()->bounded(n)); }
+
+bool MusicPlays() { return MusicChannelState() == asPlaying; }
+
+} // namespace
+
+void tNowPlayingScreen::Timer_MusicScreenSaverUpdateTimer()
+{
+    ui::TTimer* timer = Host_ ? MusicScreenSaverTimer(*Host_) : nullptr;
+    if (!timer)
+        return;
+    timer->SetEnabled(false);
+    if (TGXMode != Music || Row == RowSelectSlideshow || Row == RowSlideshowPlaying)
+        return;
+    try {
+        if (MusicScreenSaverTickKind(timer->Interval()) == tMusicScreenSaverTick::Slide) {
+            if (MusicPlays())
+                SlideMusicScreenSaver();
+        } else if (Settings.MusicScreenSaverMode == 1 && !LightsOutScreenSaverRunning) {
+            LoadMusicScreenSaver();
+        } else if (Settings.MusicScreenSaverMode == 2 && !LightsOutScreenSaverRunning && !MusicScreenSaverRunning) {
+            LoadLightsOutScreenSaver();
+        }
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[Timer_MSSUT] ") + FaultText(e));
+    }
+    timer->SetEnabled(true);
+}
+
+void tNowPlayingScreen::LoadMusicScreenSaver()
+{
+    if (!Host_)
+        return;
+    try {
+        StopMusicScreenSaverTimer(*Host_);
+        MusicScreenSaverStopLoading = false;
+        MusicScreenSaverLoading = true;
+        ui::TImage* cover = Cover();
+        ui::TImage* panel = PanelBox();
+        ui::TImage* wall = MSSCovers.Box;
+        ui::TImage* labels = Controls_->MusicNP_Image_Labels;
+        for (int i = 0; i < 20; ++i) {
+            if (labels)
+                labels->SetOpacity(labels->Opacity() - 0.05);
+            Pump();
+            SleepMs(10);
+        }
+        AlignNowPlayingLabels(ui::TTextAlign::Trailing);
+        if (panel) {
+            panel->SetOpacity(0);
+            panel->SetVisible(true);
+            panel->SetX(-160);
+            panel->BringToFront();
+        }
+        if (cover) {
+            cover->SetVisible(true);
+            cover->SetOpacity(1);
+            cover->BringToFront();
+            const double x0 = cover->X(), y0 = cover->Y(), s0 = cover->Width();
+            for (int frame = 1; frame <= 136; ++frame) {
+                if (MusicScreenSaverStopLoading)
+                    continue;
+                const double s = s0 + (610 - s0) * frame / 136;
+                cover->SetSize(s, s);
+                cover->SetPosition(x0 + (1055 - x0) * frame / 136, y0 - (y0 - 235) * frame / 136);
+                Pump();
+                SleepMs(16);
+            }
+        }
+        if (!MusicScreenSaverStopLoading) {
+            if (cover)
+                cover->SetBounds(1055, 235, 610, 610);
+            if (wall) {
+                wall->SetOpacity(1);
+                wall->SetVisible(true);
+                wall->BringToFront();
+            }
+            if (panel)
+                panel->BringToFront();
+            if (cover)
+                cover->BringToFront();
+        }
+        if (!MusicScreenSaverStopLoading)
+            LoadMusicScreenSaverCovers();
+        if (!MusicScreenSaverStopLoading && MusicPlays() && panel) {
+            for (int i = 0; i < 25 && !MusicScreenSaverStopLoading; ++i) {
+                panel->SetOpacity(panel->Opacity() + 0.04);
+                Pump();
+                SleepMs(10);
+            }
+        }
+        if (!MusicScreenSaverStopLoading) {
+            if (ui::TTimer* t = MusicScreenSaverTimer(*Host_)) {
+                t->SetInterval(41000);
+                t->SetEnabled(true);
+            }
+            MusicScreenSaverRunning = true;
+        }
+        MusicScreenSaverLoading = false;
+        MusicScreenSaverStopLoading = false;
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[LMSS] ") + FaultText(e));
+    }
+}
+
+bool tNowPlayingScreen::FillMusicScreenSaverCovers()
+{
+    const int places = MSSCovers.Cover.size();
+    int I = 0, R = -1, X = -1;
+    try {
+        const int entries = MusicDB.Albums.isEmpty() ? 0 : SortedAlbums.Objects.size();
+        const QImage icon = SkinImage(QStringLiteral("IconBar11_Exit_NavyBlue"));
+        for (I = 0; I < places; ++I) {
+            ui::TImage* img = MSSCovers.Cover[I].Img;
+            if (!img)
+                continue;
+            const int got = PickWallCover(entries, RandomBelow, [&](int r) {
+                R = r;
+                X = SortedAlbums.Objects.value(r, -1);
+                return PutCDCover(img, X, false, true, 350);
+            });
+            if (got < 0)
+                img->SetBitmap(icon);
+            img->SetOpacity(0);
+            img->BringToFront();
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[LMSSCovers-B] I=%1, R=%2, SAC=%3, X=%4, ")
+                        .arg(I)
+                        .arg(R)
+                        .arg(SortedAlbums.Objects.size())
+                        .arg(X) +
+            FaultText(e));
+        return false;
+    }
+}
+
+void tNowPlayingScreen::LoadMusicScreenSaverCovers()
+{
+    QList<int> order;
+    const int places = MSSCovers.Cover.size();
+    try {
+        order = WallOrder(places, RandomBelow);
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[LMSSCovers-A] ") + FaultText(e));
+        return;
+    }
+    if (!FillMusicScreenSaverCovers())
+        return;
+    int position = -1;
+    try {
+        QList<double> opacity(places, 0.0);
+        for (int s = 0; s < kWallFadeSteps; ++s) {
+            WallFadeStep(s, order, opacity);
+            for (int k = 0; k < std::min<int>(s + 1, order.size()); ++k) {
+                position = order[k];
+                if (ui::TImage* img = MSSCovers.Cover.value(position).Img)
+                    img->SetOpacity(opacity[position]);
+            }
+            Pump();
+            SleepMs(10);
+        }
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[LMSSCovers-C] I=%1, ").arg(position) + FaultText(e));
+    }
+}
+
+void tNowPlayingScreen::ScrollMusicScreenSaver()
+{
+    ui::TImage* box = MSSCovers.Box;
+    if (!box || !box->Visible())
+        return;
+    box->SetY(box->Y() + MusicScreenSaverScrollInc);
+    const tWallScroll s = WallScrollAction(box->Y());
+    if (s.Kind == tWallScroll::Rebuild) {
+        try {
+            CreateMSSCovers(Host_->Layout());
+            LoadMusicScreenSaverCovers();
+        } catch (const std::exception& e) {
+            ShowMessage(QStringLiteral("[Timer_MPT - A] ") + FaultText(e));
+        }
+    } else if (s.Kind == tWallScroll::Recycle) {
+        int c = s.Row * cMSSColumns;
+        try {
+            ui::TImage* first = MSSCovers.Cover.value(0).Img;
+            ui::TImage* row = MSSCovers.Cover.value(c).Img;
+            if (first && row && row->Y() > first->Y()) {
+                for (int k = 0; k < cMSSColumns; ++k, ++c) {
+                    if (ui::TImage* img = MSSCovers.Cover.value(c).Img) {
+                        img->SetY(img->Y() - 8 * cMSSCoverSize);
+                        img->BringToFront();
+                    }
+                }
+            }
+        } catch (const std::exception& e) {
+            ShowMessage(QStringLiteral("[Timer_MPT - B] C[0..95]=%1, ").arg(c) + FaultText(e));
+        }
+    }
+}
+
+void tNowPlayingScreen::SlideMusicScreenSaver()
+{
+    ui::TImage* cover = Cover();
+    ui::TImage* panel = PanelBox();
+    if (!cover || !panel)
+        return;
+    for (int i = 0; i < 25; ++i) {
+        panel->SetOpacity(panel->Opacity() - 0.04);
+        Pump();
+        SleepMs(10);
+    }
+    double d;
+    if (cover->X() > 960) {
+        AlignNowPlayingLabels(ui::TTextAlign::Leading);
+        d = -2;
+    } else {
+        AlignNowPlayingLabels(ui::TTextAlign::Trailing);
+        d = 2;
+    }
+    auto step = [&](bool moveCover, bool fadeIn) {
+        if (MusicScreenSaverStopLoading)
+            return;
+        panel->SetX(panel->X() - d);
+        if (moveCover)
+            cover->SetX(cover->X() + d);
+        if (fadeIn)
+            panel->SetOpacity(panel->Opacity() + 0.025);
+        Pump();
+        SleepMs(3);
+    };
+    for (int i = 0; i < 40; ++i)
+        step(false, false);
+    for (int i = 0; i < 360; ++i)
+        step(true, false);
+    for (int i = 0; i < 40; ++i)
+        step(true, true);
+    MusicScreenSaverStopLoading = false;
+}
+
+void tNowPlayingScreen::HideMusicScreenSaver()
+{
+    try {
+        MusicScreenSaverRunning = false;
+        ShrinkCDCover();
+        ui::TImage* labels = Controls_->MusicNP_Image_Labels;
+        if (Row == RowMusicNowPlaying && labels) {
+            for (int i = 0; i < 50; ++i) {
+                labels->SetOpacity(labels->Opacity() + 0.02);
+                Pump();
+                SleepMs(20);
+            }
+        }
+        if (ui::TImage* panel = PanelBox())
+            panel->SendToBack();
+        if (MSSCovers.Box)
+            MSSCovers.Box->SendToBack();
+        MainScreen().UpdateRemote(false, false);
+    } catch (const std::exception& e) {
+        ReportError(QStringLiteral("HideMusicScreenSaver"), e);
+    }
+}
+
+void tNowPlayingScreen::LoadLightsOutScreenSaver()
+{
+    // the form's black backdrop
+    ui::TRectangle* backdrop = Host_ ? Host_->Layout()->Find<ui::TRectangle>(QStringLiteral("Rectangle_Backdrop")) : nullptr;
+    if (!backdrop)
+        return;
+    try {
+        backdrop->SetOpacity(0);
+        backdrop->SetVisible(true);
+        backdrop->BringToFront();
+        for (int i = 0; i < 30; ++i) {
+            backdrop->SetOpacity(backdrop->Opacity() + 1.0 / 30);
+            Pump();
+            SleepMs(33);
+        }
+        LightsOutScreenSaverRunning = true;
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("[LoadLightsOutScreenSaver] ") + FaultText(e));
+    }
+}
+
+void tNowPlayingScreen::BringMusicScreenSaverToFront()
+{
+    if (MSSCovers.Box)
+        MSSCovers.Box->BringToFront();
+    if (ui::TImage* panel = PanelBox())
+        panel->BringToFront();
+    if (MusicNowPlayingCover)
+        MusicNowPlayingCover->BringToFront();
+}
