@@ -69,7 +69,6 @@ function(tgx_test_folder name dir)
   add_executable(${name} ${_srcs})
   tgx_tsan_annotations(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} tgx_test_support GTest::gtest GTest::gmock)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/${dir})
   tgx_use_pch(${name} test)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   # Each test source keeps its fixtures in an anonymous namespace, so that two sources of one
