@@ -6,6 +6,7 @@
 #include "exporter/TGXME_Vars.h"
 #include "controller/engine/MMAPI_Functions.h"
 #include "controller/engine/MMAPI_Logs.h"
+#include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/BuildHosts.h"
 #include "platform/ProgramDir.h"
@@ -291,13 +292,21 @@ void TForm1::changeEvent(QEvent* e)
 
 void TForm1::closeEvent(QCloseEvent* e)
 {
-    // FormClose: pending events are processed, then the program ends without asking.
+    // FormClose: pending events are processed, then the program ends without asking; a run in
+    // progress is stopped so that the program can end.
+    TGXME.AbortRequested = true;
+    StopMMAPIRequests();
     Pump();
     e->accept();
     QCoreApplication::quit();
 }
 
-void TForm1::Close1Click() { QCoreApplication::quit(); }
+void TForm1::Close1Click()
+{
+    TGXME.AbortRequested = true;
+    StopMMAPIRequests();
+    QCoreApplication::quit();
+}
 
 void TForm1::CheckBox_TestClick()
 {

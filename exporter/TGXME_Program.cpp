@@ -2,6 +2,8 @@
 
 #include "exporter/TGXME_Main.h"
 #include "exporter/TGXME_Passes.h"
+#include "controller/engine/MMAPI_Request.h"
+#include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/Clock.h"
 #include "platform/CloseSignals.h"
 #include "platform/FileClock.h"
@@ -45,7 +47,13 @@ int RunExporterProgram(int argc, char** argv)
     endpoint.OnGrab = [&form] { return form.grab().toImage(); };
     endpoint.OnDescribe = [&form] { return form.Describe(); };
     endpoint.OnClickControl = [&form](const QString& name) { form.ClickControl(name); };
-    TCloseSignals closeSignals([](int) { QCoreApplication::quit(); });
+    // SIGTERM and friends: a run in progress is stopped (a request waiting on the API ends at
+    // once), then the program ends.
+    TCloseSignals closeSignals([](int) {
+        TGXME.AbortRequested = true;
+        StopMMAPIRequests();
+        QCoreApplication::quit();
+    });
 
     form.show(); // FormCreate has queued the minimising when the settings ask for it
     form.Timer_Refresh->start();

@@ -8,6 +8,7 @@
 #include "controller/engine/TGXME_RunSection.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "shared/TGX_Logging.h"
+#include "platform/BlockingHttp.h"
 #include "platform/Clock.h"
 #include "platform/ProgramVersion.h"
 #include "platform/Pump.h"
@@ -178,6 +179,7 @@ void TExporterRunControl::Button_ExportClick(bool Sender)
         TGXME.ExportRunning = false;
     }
     TrayMenuCaption = RunButton.Caption();
+    CloseHttpConnections(); // the run's kept connection to the API
     Memo.Add(QString());
     Memo.Add(QStringLiteral("  LOG FILE WRITTEN TO:  ") + TGXME.ExportMsgLogFile);
     emit Refreshed();

@@ -1,20 +1,20 @@
 #include "platform/BlockingHttp.h"
 
+#include "platform/Exceptions.h"
+
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QTcpSocket>
 #include <QUrl>
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
+#include <curl/curl.h>
 
-namespace {
+#include <cerrno>
+#include <mutex>
+
+// Names of their own: the platform sources are compiled in unity batches.
+namespace BlockingHttpDetail {
 
 const QString kHttpCrLf = QStringLiteral("\r\n");
-constexpr int kMaxHeaderBytes = 64 * 1024;
+constexpr qint64 kMaxHeaderBytes = 64 * 1024;
 
 struct tParsedUrl
 {
@@ -112,370 +112,292 @@ std::exception_ptr HostNotFound()
     return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 11001") + kHttpCrLf + QStringLiteral("Host not found.")));
 }
 
-// The addresses of host, looked up within timeoutMs. The lookup runs on a thread of its own
-// so that a resolver that does not answer costs at most the time-out; a lookup left behind
-// keeps only its own state alive.
-bool LookupHost(const QString& host, int timeoutMs, QList<QHostAddress>& out, std::exception_ptr& fault)
+std::exception_ptr TooLarge() { return std::make_exception_ptr(EIdException(QStringLiteral("Response too large"))); }
+
+std::exception_ptr ReadTimedOut() { return std::make_exception_ptr(EIdReadTimeout(QStringLiteral("Read timed out."))); }
+
+std::exception_ptr ClosedGracefully()
 {
-    QHostAddress literal;
-    if (literal.setAddress(host)) {
-        out = {literal};
-        return true;
-    }
-    struct State
-    {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        QList<QHostAddress> addresses;
-    };
-    auto state = std::make_shared<State>();
-    std::thread([state, host] {
-        const QHostInfo info = QHostInfo::fromName(host);
-        std::lock_guard<std::mutex> l(state->m);
-        if (info.error() == QHostInfo::NoError) state->addresses = info.addresses();
-        state->done = true;
-        state->cv.notify_all();
-    }).detach();
-    std::unique_lock<std::mutex> l(state->m);
-    if (!state->cv.wait_for(l, std::chrono::milliseconds(std::max(timeoutMs, 1)), [&] { return state->done; })) {
-        fault = std::make_exception_ptr(EIdConnectTimeout(QStringLiteral("Connect timed out.")));
-        return false;
-    }
-    if (state->addresses.isEmpty()) {
-        fault = HostNotFound();
-        return false;
-    }
-    out = state->addresses;
-    return true;
+    return std::make_exception_ptr(EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully.")));
 }
 
-std::exception_ptr SocketFault(const QTcpSocket& sock)
+// What one request has received so far, filled by libcurl's callbacks.
+struct tTransfer
 {
-    switch (sock.error()) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + kHttpCrLf + QStringLiteral("Connection refused.")));
-    case QAbstractSocket::HostNotFoundError:
-        return HostNotFound();
-    case QAbstractSocket::RemoteHostClosedError:
-        return std::make_exception_ptr(EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully.")));
-    default:
-        return std::make_exception_ptr(EIdSocketError(sock.errorString()));
-    }
-}
-
-// Reads the answer from a connected socket into a buffer, piece by piece.
-class tReader
-{
-public:
-    tReader(QTcpSocket& sock, int readTimeoutMs) : sock_(sock), timeout_(readTimeoutMs) {}
-
-    enum tFill {
-        Filled,
-        Closed,
-        TimedOut,
-        Failed
-    };
-
-    // Waits for more bytes (at most the read time-out of silence) and appends them to buf.
-    tFill Fill()
-    {
-        if (sock_.bytesAvailable() > 0) {
-            buf += sock_.readAll();
-            return Filled;
-        }
-        if (sock_.state() != QAbstractSocket::ConnectedState) return Closed;
-        if (sock_.waitForReadyRead(timeout_)) {
-            buf += sock_.readAll();
-            return Filled;
-        }
-        if (sock_.bytesAvailable() > 0) {
-            buf += sock_.readAll();
-            return Filled;
-        }
-        if (sock_.error() == QAbstractSocket::SocketTimeoutError) return TimedOut;
-        if (sock_.error() == QAbstractSocket::RemoteHostClosedError || sock_.state() != QAbstractSocket::ConnectedState)
-            return Closed;
-        return Failed;
-    }
-
-    QByteArray buf;
-    QTcpSocket& sock_;
-
-private:
-    int timeout_;
-};
-
-std::exception_ptr FillFault(tReader::tFill f, const QTcpSocket& sock)
-{
-    switch (f) {
-    case tReader::TimedOut:
-        return std::make_exception_ptr(EIdReadTimeout(QStringLiteral("Read timed out.")));
-    case tReader::Closed:
-        return std::make_exception_ptr(EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully.")));
-    default:
-        return SocketFault(sock);
-    }
-}
-
-std::exception_ptr TooLarge()
-{
-    return std::make_exception_ptr(EIdException(QStringLiteral("Response too large")));
-}
-
-struct tHead
-{
-    int status = 0;
+    qint64 maxBody = 0;
+    QByteArray body;
+    qint64 headerBytes = 0;
     QByteArray reason;
     QByteArray contentType;
-    bool chunked = false;
-    qint64 length = -1; // -1: not given
+    bool tooLarge = false;
+    bool connected = false; // the request is on its way over a connection
+    QElapsedTimer lastData; // restarted with every piece of the answer
 };
 
-// Parses one header block (without its closing empty line); false when it is no HTTP answer.
-bool ParseHead(const QByteArray& block, tHead& h)
+size_t OnBody(char* data, size_t size, size_t count, void* user)
 {
-    const QList<QByteArray> lines = block.split('\n');
-    if (lines.isEmpty()) return false;
-    const QByteArray statusLine = lines.first().trimmed();
-    if (!statusLine.startsWith("HTTP/")) return false;
-    const int sp1 = statusLine.indexOf(' ');
-    if (sp1 < 0) return false;
-    const int sp2 = statusLine.indexOf(' ', sp1 + 1);
-    const QByteArray code = statusLine.mid(sp1 + 1, sp2 < 0 ? -1 : sp2 - sp1 - 1);
-    bool ok = false;
-    h.status = code.toInt(&ok);
-    if (!ok || code.size() != 3 || h.status < 100) return false;
-    h.reason = sp2 < 0 ? QByteArray() : statusLine.mid(sp2 + 1);
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const int colon = line.indexOf(':');
-        if (colon <= 0) continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "transfer-encoding") {
-            if (value.toLower().contains("chunked")) h.chunked = true;
-        } else if (name == "content-length") {
-            bool lok = false;
-            const qint64 n = value.toLongLong(&lok);
-            if (!lok || n < 0) return false;
-            h.length = n;
-        } else if (name == "content-type") {
-            h.contentType = value;
-        }
+    auto* t = static_cast<tTransfer*>(user);
+    const qint64 len = qint64(size * count);
+    t->lastData.restart();
+    if (t->body.size() + len > t->maxBody) {
+        t->tooLarge = true;
+        return 0; // a short count ends the transfer
     }
-    return true;
+    t->body.append(data, len);
+    return size_t(len);
 }
 
-// The index just past the empty line that ends the header block in buf, or -1; blockEnd is
-// where the block's last line ends.
-int HeadEnd(const QByteArray& buf, int& blockEnd)
+size_t OnHeader(char* data, size_t size, size_t count, void* user)
 {
-    for (int i = 0; i + 1 < buf.size(); ++i) {
-        if (buf.at(i) != '\n') continue;
-        if (buf.at(i + 1) == '\n') {
-            blockEnd = i;
-            return i + 2;
-        }
-        if (buf.at(i + 1) == '\r' && i + 2 < buf.size() && buf.at(i + 2) == '\n') {
-            blockEnd = i;
-            return i + 3;
-        }
+    auto* t = static_cast<tTransfer*>(user);
+    const qint64 len = qint64(size * count);
+    t->lastData.restart();
+    t->headerBytes += len;
+    if (t->headerBytes > kMaxHeaderBytes) {
+        t->tooLarge = true;
+        return 0;
     }
-    return -1;
+    const QByteArray line = QByteArray(data, len).trimmed();
+    if (line.startsWith("HTTP/")) {
+        // A new header block (an informational answer comes before the final one).
+        const int sp1 = line.indexOf(' ');
+        const int sp2 = sp1 < 0 ? -1 : line.indexOf(' ', sp1 + 1);
+        t->reason = sp2 < 0 ? QByteArray() : line.mid(sp2 + 1);
+        t->contentType.clear();
+    } else if (line.size() > 13 && line.left(13).toLower() == "content-type:") {
+        t->contentType = line.mid(13).trimmed();
+    }
+    return size_t(len);
 }
 
-} // namespace
+int OnRequestReady(void* user, char*, char*, int, int)
+{
+    auto* t = static_cast<tTransfer*>(user);
+    t->connected = true;
+    t->lastData.restart();
+    return CURL_PREREQFUNC_OK;
+}
+
+void InitCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The handles of one thread: the multi handle keeps the open connections (and the name
+// look-ups) from one request to the next; the easy handle is set up afresh for each request.
+struct tConnections
+{
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    bool busy = false;
+
+    ~tConnections() { Close(); }
+    void Close()
+    {
+        if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
+        easy = nullptr;
+        multi = nullptr;
+    }
+    bool Ready()
+    {
+        if (!multi) {
+            multi = curl_multi_init();
+            if (multi) curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 4L);
+        }
+        if (!easy)
+            easy = curl_easy_init();
+        else
+            curl_easy_reset(easy);
+        return multi && easy;
+    }
+};
+
+thread_local tConnections t_connections;
+
+std::exception_ptr CurlFaultOf(CURLcode code, CURL* easy, const tTransfer& t, const char* errorText)
+{
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return TooLarge();
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return HostNotFound();
+    case CURLE_COULDNT_CONNECT: {
+        long osError = 0;
+        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
+        if (osError == EHOSTUNREACH || osError == ENETUNREACH)
+            return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10065") + kHttpCrLf + QStringLiteral("No route to host.")));
+        return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + kHttpCrLf + QStringLiteral("Connection refused.")));
+    }
+    case CURLE_OPERATION_TIMEDOUT:
+        // Before the connection: the connect time-out; after it: the low-speed bound.
+        if (!t.connected) return std::make_exception_ptr(EIdConnectTimeout(QStringLiteral("Connect timed out.")));
+        return ReadTimedOut();
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UNSUPPORTED_PROTOCOL: // an answer without a status line (HTTP/0.9)
+        return std::make_exception_ptr(EIdException(QStringLiteral("Invalid HTTP response")));
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return ClosedGracefully();
+    default:
+        return std::make_exception_ptr(EIdSocketError(QString::fromUtf8(errorText && *errorText ? errorText : curl_easy_strerror(code))));
+    }
+}
+
+} // namespace BlockingHttpDetail
 
 QByteArray HttpRequestTarget(const QString& Url)
 {
-    const tParsedUrl u = ParseUrl(Url);
+    const BlockingHttpDetail::tParsedUrl u = BlockingHttpDetail::ParseUrl(Url);
     return u.ok ? u.target : QByteArray();
+}
+
+void CloseHttpConnections()
+{
+    // A request of this thread that is waiting keeps its handles until it ends.
+    if (!BlockingHttpDetail::t_connections.busy) BlockingHttpDetail::t_connections.Close();
 }
 
 tHttpGetResult BlockingHttpGet(const QString& Url, int ConnectTimeoutMs, int ReadTimeoutMs, qint64 MaxBodyBytes)
 {
+    tHttpGetOptions o;
+    o.ConnectTimeoutMs = ConnectTimeoutMs;
+    o.ReadTimeoutMs = ReadTimeoutMs;
+    o.MaxBodyBytes = MaxBodyBytes;
+    return BlockingHttpGet(Url, o);
+}
+
+tHttpGetResult BlockingHttpGet(const QString& Url, const tHttpGetOptions& Options)
+{
+    using namespace BlockingHttpDetail;
     tHttpGetResult result;
     const tParsedUrl url = ParseUrl(Url);
     if (!url.ok) {
         result.Fault = std::make_exception_ptr(EIdException(QStringLiteral("Unknown Protocol")));
         return result;
     }
-    ConnectTimeoutMs = std::max(ConnectTimeoutMs, 1);
-    ReadTimeoutMs = std::max(ReadTimeoutMs, 1);
+    InitCurl();
+    tConnections own; // for a request made while another one of this thread is waiting
+    tConnections& c = t_connections.busy ? own : t_connections;
+    if (!c.Ready()) {
+        result.Fault = std::make_exception_ptr(EOutOfMemory(QStringLiteral("Out of memory")));
+        return result;
+    }
+    struct tBusy
+    {
+        explicit tBusy(tConnections& c) : c_(c) { c_.busy = true; }
+        ~tBusy() { c_.busy = false; }
+        tConnections& c_;
+    } busy(c);
 
+    const int connectMs = std::max(Options.ConnectTimeoutMs, 1);
+    const int readMs = std::max(Options.ReadTimeoutMs, 1);
+    const int totalMs = std::max(Options.TotalTimeoutMs, 0);
+
+    QByteArray host = url.host.contains(QLatin1Char(':')) ? "[" + url.host.toUtf8() + "]" : QUrl::toAce(url.host);
+    if (host.isEmpty()) host = url.host.toUtf8();
+    const QByteArray address = "http://" + host + ':' + QByteArray::number(url.port) + url.target;
+
+    tTransfer t;
+    t.maxBody = std::max<qint64>(Options.MaxBodyBytes, 0);
+    char errorText[CURL_ERROR_SIZE] = {0};
+    CURL* e = c.easy;
+    curl_easy_setopt(e, CURLOPT_URL, address.constData());
+    curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(e, CURLOPT_PROXY, "");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "TanagerWorks/1.0");
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(connectMs));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBody));
+    if (Options.LowSpeedBytesPerSec > 0 && Options.LowSpeedTimeMs > 0) {
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(Options.LowSpeedBytesPerSec));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long((Options.LowSpeedTimeMs + 999) / 1000));
+    }
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &OnRequestReady);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+
+    enum tStop {
+        Finished,
+        Cancelled,
+        Silent,
+        Overtime
+    } stop = Finished;
+    CURLcode code = CURLE_OK;
     QElapsedTimer clock;
     clock.start();
-    QList<QHostAddress> addresses;
-    if (!LookupHost(url.host, ConnectTimeoutMs, addresses, result.Fault)) return result;
-
-    QTcpSocket sock;
-    bool connected = false;
-    for (const QHostAddress& a : addresses) {
-        const qint64 left = ConnectTimeoutMs - clock.elapsed();
-        if (left <= 0) break;
-        sock.abort();
-        sock.connectToHost(a, url.port);
-        if (sock.waitForConnected(int(left))) {
-            connected = true;
+    t.lastData.start();
+    curl_multi_add_handle(c.multi, e);
+    for (;;) {
+        int running = 0;
+        curl_multi_perform(c.multi, &running);
+        bool done = false;
+        int queued = 0;
+        while (CURLMsg* m = curl_multi_info_read(c.multi, &queued)) {
+            if (m->msg == CURLMSG_DONE && m->easy_handle == e) {
+                code = m->data.result;
+                done = true;
+            }
+        }
+        if (done) break;
+        if (totalMs > 0 && clock.elapsed() >= totalMs) {
+            stop = Overtime;
             break;
         }
-        result.Fault = sock.error() == QAbstractSocket::SocketTimeoutError
-            ? std::make_exception_ptr(EIdConnectTimeout(QStringLiteral("Connect timed out.")))
-            : SocketFault(sock);
+        if (t.connected && t.lastData.elapsed() >= readMs) {
+            stop = Silent;
+            break;
+        }
+        if (Options.Waiting && !Options.Waiting()) {
+            stop = Cancelled;
+            break;
+        }
+        qint64 wait = Options.Waiting ? 20 : 200;
+        if (totalMs > 0) wait = std::min<qint64>(wait, totalMs - clock.elapsed());
+        if (t.connected) wait = std::min<qint64>(wait, readMs - t.lastData.elapsed());
+        curl_multi_poll(c.multi, nullptr, 0, int(std::max<qint64>(wait, 1)), nullptr);
     }
-    if (!connected) {
-        if (!result.Fault) result.Fault = std::make_exception_ptr(EIdConnectTimeout(QStringLiteral("Connect timed out.")));
+    // A transfer left unfinished takes its connection with it.
+    curl_multi_remove_handle(c.multi, e);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, nullptr);
+
+    switch (stop) {
+    case Cancelled:
+        result.Fault = std::make_exception_ptr(EAbort(QStringLiteral("Operation aborted")));
         return result;
-    }
-    result.Fault = nullptr;
-
-    QByteArray hostHeader = url.host.contains(QLatin1Char(':')) ? "[" + url.host.toUtf8() + "]" : QUrl::toAce(url.host);
-    if (hostHeader.isEmpty()) hostHeader = url.host.toUtf8();
-    if (url.port != 80) hostHeader += ':' + QByteArray::number(url.port);
-    const QByteArray request = "GET " + url.target + " HTTP/1.1\r\nHost: " + hostHeader +
-        "\r\nAccept: */*\r\nUser-Agent: TanagerWorks/1.0\r\nConnection: close\r\n\r\n";
-    sock.write(request);
-    while (sock.bytesToWrite() > 0) {
-        if (!sock.waitForBytesWritten(ReadTimeoutMs)) {
-            result.Fault = sock.error() == QAbstractSocket::SocketTimeoutError
-                ? std::make_exception_ptr(EIdReadTimeout(QStringLiteral("Read timed out.")))
-                : SocketFault(sock);
-            return result;
-        }
-    }
-
-    tReader r(sock, ReadTimeoutMs);
-    tHead head;
-    int pos = 0;
-    // The header block; informational answers (1xx) are passed over.
-    for (;;) {
-        int blockEnd = 0;
-        const int end = HeadEnd(r.buf, blockEnd);
-        if (end < 0) {
-            if (r.buf.size() > kMaxHeaderBytes) {
-                result.Fault = TooLarge();
-                return result;
-            }
-            const tReader::tFill f = r.Fill();
-            if (f != tReader::Filled) {
-                result.Fault = (f == tReader::Closed && !r.buf.isEmpty() && !r.buf.startsWith("HTTP/"))
-                    ? std::make_exception_ptr(EIdException(QStringLiteral("Invalid HTTP response")))
-                    : FillFault(f, sock);
-                return result;
-            }
-            continue;
-        }
-        head = tHead();
-        if (!ParseHead(r.buf.left(blockEnd), head)) {
-            result.Fault = std::make_exception_ptr(EIdException(QStringLiteral("Invalid HTTP response")));
-            return result;
-        }
-        r.buf.remove(0, end);
-        if (head.status >= 100 && head.status < 200 && head.status != 101) continue;
+    case Silent:
+        result.Fault = ReadTimedOut();
+        return result;
+    case Overtime:
+        result.Fault = std::make_exception_ptr(
+            EIdReadTimeout(QStringLiteral("Read timed out: no complete answer within %1 ms.").arg(totalMs)));
+        return result;
+    case Finished:
         break;
     }
-    if (head.length > MaxBodyBytes) {
-        result.Fault = TooLarge();
+    if (code != CURLE_OK) {
+        result.Fault = CurlFaultOf(code, e, t, errorText);
         return result;
     }
-
-    QByteArray body;
-    const bool noBody = head.status == 204 || head.status == 304;
-    if (noBody) {
-        // nothing follows the header block
-    } else if (head.chunked) {
-        for (;;) {
-            // Chunk size line.
-            int nl;
-            while ((nl = r.buf.indexOf('\n', pos)) < 0) {
-                if (r.buf.size() - pos > kMaxHeaderBytes) {
-                    result.Fault = TooLarge();
-                    return result;
-                }
-                const tReader::tFill f = r.Fill();
-                if (f != tReader::Filled) {
-                    result.Fault = FillFault(f, sock);
-                    return result;
-                }
-            }
-            QByteArray sizeText = r.buf.mid(pos, nl - pos).trimmed();
-            const int semi = sizeText.indexOf(';');
-            if (semi >= 0) sizeText.truncate(semi);
-            bool ok = false;
-            const qint64 size = sizeText.trimmed().toLongLong(&ok, 16);
-            if (!ok || size < 0) {
-                result.Fault = std::make_exception_ptr(EIdException(QStringLiteral("Invalid HTTP response")));
-                return result;
-            }
-            pos = nl + 1;
-            if (size == 0) {
-                // Trailer lines up to an empty line; a server that closes instead is taken as done.
-                for (;;) {
-                    while ((nl = r.buf.indexOf('\n', pos)) < 0) {
-                        const tReader::tFill f = r.Fill();
-                        if (f == tReader::Closed) break;
-                        if (f != tReader::Filled) {
-                            result.Fault = FillFault(f, sock);
-                            return result;
-                        }
-                    }
-                    if (nl < 0) break;
-                    const bool empty = r.buf.mid(pos, nl - pos).trimmed().isEmpty();
-                    pos = nl + 1;
-                    if (empty) break;
-                }
-                break;
-            }
-            if (body.size() + size > MaxBodyBytes) {
-                result.Fault = TooLarge();
-                return result;
-            }
-            while (r.buf.size() - pos < size + 2) {
-                const tReader::tFill f = r.Fill();
-                if (f != tReader::Filled) {
-                    // A last chunk without its CR LF before the close still counts.
-                    if (f == tReader::Closed && r.buf.size() - pos >= size) break;
-                    result.Fault = FillFault(f, sock);
-                    return result;
-                }
-            }
-            body += r.buf.mid(pos, size);
-            pos += int(size);
-            if (pos < r.buf.size() && r.buf.at(pos) == '\r') ++pos;
-            if (pos < r.buf.size() && r.buf.at(pos) == '\n') ++pos;
-            r.buf.remove(0, pos);
-            pos = 0;
-        }
-    } else if (head.length >= 0) {
-        while (r.buf.size() < head.length) {
-            const tReader::tFill f = r.Fill();
-            if (f != tReader::Filled) {
-                result.Fault = FillFault(f, sock);
-                return result;
-            }
-        }
-        body = r.buf.left(head.length);
-    } else {
-        // The body ends when the server closes the connection.
-        for (;;) {
-            if (r.buf.size() > MaxBodyBytes) {
-                result.Fault = TooLarge();
-                return result;
-            }
-            const tReader::tFill f = r.Fill();
-            if (f == tReader::Closed) break;
-            if (f != tReader::Filled) {
-                result.Fault = FillFault(f, sock);
-                return result;
-            }
-        }
-        body = r.buf;
-    }
-    sock.abort();
-    result.Status = head.status;
-    result.Reason = head.reason;
-    result.ContentType = head.contentType;
-    result.Body = body;
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    long connects = 0;
+    curl_easy_getinfo(e, CURLINFO_NUM_CONNECTS, &connects);
+    result.Status = int(status);
+    result.Reason = t.reason;
+    result.ContentType = t.contentType;
+    result.Body = std::move(t.body);
+    result.Reused = connects == 0;
     return result;
 }

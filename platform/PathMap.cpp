@@ -176,4 +176,14 @@ QString PathMap::toWindows(const QString& path) const
     return prefix + rest;
 }
 
+bool PathMap::maps(const QString& path) const
+{
+    const std::shared_ptr<const Entries> held = Current();
+    for (const auto& entry : *held)
+        if (prefixMatchesEitherSlash(path, entry.first)) return true;
+    return false;
+}
+
 QString MapPath(const QString& path) { return PathMap::instance().toLocal(path); }
+
+bool PathIsMapped(const QString& path) { return PathMap::instance().maps(path); }

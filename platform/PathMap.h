@@ -32,6 +32,10 @@ public:
     void reload(); // reloads the program's PathMap.ini
 
     QString toLocal(const QString& path) const;
+    // Whether an entry of the table covers path. A location from outside (the API, a
+    // document) that no entry covers is not turned into a local path by its backslashes
+    // where it is written to: the writer reports and skips it.
+    bool maps(const QString& path) const;
     // The reverse: a local path back to its Windows form when a mapping covers it,
     // else the path unchanged.
     QString toWindows(const QString& path) const;
@@ -51,3 +55,5 @@ private:
 
 // Shorthand for PathMap::instance().toLocal(path).
 QString MapPath(const QString& path);
+// Shorthand for PathMap::instance().maps(path).
+bool PathIsMapped(const QString& path);

@@ -7,6 +7,8 @@ PKGS=(
   qt6-base-dev qt6-multimedia-dev qt6-networkauth-dev libgl-dev
   libtag1-dev libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libssl-dev
   libzip-dev libxcb1-dev
+  # The HTTP client of the outside services (the My Movies API).
+  libcurl4-openssl-dev
   fonts-liberation2 fonts-liberation fonts-open-sans fonts-crosextra-carlito fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl xdg-utils

@@ -19,6 +19,7 @@
 #include "controller/engine/TGXME_RunSection.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "library/TGX_SortMovieDB.h"
+#include "platform/BlockingHttp.h"
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
@@ -203,6 +204,7 @@ void TForm1::runExport(TExportSender Sender)
         }
     }
     const bool aborted = TGXME.AbortRequested;
+    CloseHttpConnections(); // the run's kept connection to the API
 
     // 3.11: titles My Movies no longer has, only when every list of the run was read.
     if (ok && !aborted && !TGXME.TitleIDList.isEmpty()) {

@@ -178,7 +178,8 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
     if (!Season.isEmpty()) url += QStringLiteral("&FilterBy=SeasonNumber&FilterValue=") + MMAPIValue(Season);
 
     const QString local = MapPath(Target);
-    bool usable = UsableLocal(local);
+    // A location no path-map entry maps is not written (see UsableLocalPath).
+    bool usable = UsableLocal(local) && (InController() || PathIsMapped(Target));
     if (InController() && !InsideMovieCache(Target)) {
         LogRun(Memo, pad + QStringLiteral("[ERROR] Refused artwork file outside the MovieCache folder:  ") + Target);
         LogErr(Memo, QStringLiteral("[ERROR] Refused artwork file outside the MovieCache folder:  ") + Target);

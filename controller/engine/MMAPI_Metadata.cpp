@@ -123,6 +123,9 @@ bool LocalFolderExists(const QString& WindowsFolder)
 
 bool UsableLocalPath(const QString& WindowsPath)
 {
+    // The exporter writes beside the media only where the path map leads: a location the API
+    // names that no entry maps (\\host\share\dir, smb://host/dir) is no local path.
+    if (!InController() && !PathIsMapped(WindowsPath)) return false;
     const QString local = MapPath(WindowsPath);
     if (!QDir::isAbsolutePath(local)) return false;
     const QStringList parts = WindowsPath.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts) +

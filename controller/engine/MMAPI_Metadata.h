@@ -40,7 +40,9 @@ bool TitleFileOfLocation(const QString& Type, const QString& Location, QString& 
 // locations unchanged.
 QString SmbToUnc(const QString& Location);
 
-// True when the mapped form of a Windows path is an absolute local path without "..".
+// True when the mapped form of a Windows path is an absolute local path without "..". In the
+// exporter the path must also be covered by a path-map entry: a location no entry maps is
+// reported by the writer and skipped, never written as a local path.
 bool UsableLocalPath(const QString& WindowsPath);
 // The folder of a Windows path exists (through the path map) and may be used.
 bool LocalFolderExists(const QString& WindowsFolder);

@@ -5,14 +5,19 @@
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/BlockingHttp.h"
 #include "platform/Exceptions.h"
+#include "platform/GlobalsReset.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "shared/TGX_XMLGetters.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
-
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
+#include <QXmlStreamReader>
+
+#include <atomic>
 
 namespace {
 
@@ -28,6 +33,57 @@ QString ClassAndMessage(const std::exception_ptr& fault)
         return QStringLiteral("Exception:  ") + QString::fromUtf8(e.what());
     }
 }
+
+bool IsFaultOf(const std::exception_ptr& fault, const QString& className)
+{
+    try {
+        std::rethrow_exception(fault);
+    } catch (const Exception& e) {
+        return e.ClassName() == className;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString CommandOf(const QString& url)
+{
+    static const QRegularExpression command(QStringLiteral("[?&]command=([^&#]*)"), QRegularExpression::CaseInsensitiveOption);
+    return command.match(url).captured(1);
+}
+
+// The number of XML nodes (elements, attributes, texts, comments, ...) of a reply, counted up
+// to Limit + 1; 0 when the reply is no XML.
+qint64 CountXMLNodes(const QByteArray& body, qint64 limit)
+{
+    QXmlStreamReader r(body);
+    r.setNamespaceProcessing(false);
+    qint64 n = 0;
+    while (!r.atEnd() && n <= limit) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            n += 1 + r.attributes().size();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!r.isWhitespace()) ++n;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            ++n;
+            break;
+        default:
+            break;
+        }
+    }
+    return n;
+}
+
+std::atomic<bool> g_requestsStopped{false};
+
+void ResetRequestsStopped() { g_requestsStopped = false; }
+const tGlobalsResetRegistrar RequestsStoppedRegistrar{ResetRequestsStopped};
+
+QString MiB(qint64 bytes) { return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MiB"); }
 
 QString BodyText(const QByteArray& body)
 {
@@ -84,14 +140,53 @@ QString MaskMMAPISecrets(const QString& Text)
     return out;
 }
 
+void StopMMAPIRequests() { g_requestsStopped = true; }
+
+tMMAPIReplyLimits MMAPIReplyLimits(const QString& Command)
+{
+    // A title or collection list of 100,000 titles is some 10-20 MiB of short elements with
+    // their attributes (about 8 nodes a title); a picture is some MiB; one title's, series' or
+    // episode's document, or a short answer, well under 1 MiB.
+    static const QStringList lists = {QStringLiteral("GetTitleList"), QStringLiteral("GetCollection"),
+        QStringLiteral("GetTVSeriesList"), QStringLiteral("GetTVEpisodeList")};
+    constexpr qint64 kMiB = 1024 * 1024;
+    if (Command.compare(QLatin1String("GetImage"), Qt::CaseInsensitive) == 0) return {32 * kMiB, 0};
+    for (const QString& l : lists)
+        if (Command.compare(l, Qt::CaseInsensitive) == 0) return {32 * kMiB, 1'500'000};
+    return {4 * kMiB, 400'000};
+}
+
 tMMAPIReply MMAPIGet(const QString& Url, bool Quick)
 {
     tMMAPIReply r;
-    const int connectMs = Quick ? int(TGXME.QuickTimeoutMs) : int(TGXME.APIConnTimeout) * 1000;
-    const int readMs = Quick ? int(TGXME.QuickTimeoutMs) : int(TGXME.APIReadTimeout) * 1000;
-    const tHttpGetResult http = BlockingHttpGet(Url, connectMs, readMs);
+    const QString command = CommandOf(Url);
+    const tMMAPIReplyLimits limits = MMAPIReplyLimits(command);
+    tHttpGetOptions o;
+    o.ConnectTimeoutMs = Quick ? int(TGXME.QuickTimeoutMs) : int(TGXME.APIConnTimeout) * 1000;
+    o.ReadTimeoutMs = Quick ? int(TGXME.QuickTimeoutMs) : int(TGXME.APIReadTimeout) * 1000;
+    // The API may be silent for up to the read time-out while it builds a reply; the reply then
+    // crosses the household network within seconds. A reply that still is not whole after
+    // another read time-out is a server that drips.
+    o.TotalTimeoutMs = o.ConnectTimeoutMs + 2 * o.ReadTimeoutMs;
+    o.LowSpeedBytesPerSec = 256;
+    o.LowSpeedTimeMs = std::max(o.ReadTimeoutMs, 30000);
+    o.MaxBodyBytes = limits.MaxBytes;
+    // On the window's thread the window goes on answering while the request waits, and a stop
+    // of the run (the run button, the close of the program) ends the request.
+    // A stop asked before the request began (left from an earlier run) does not end it.
+    const bool uiThread = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    o.Waiting = [uiThread, stoppedBefore = bool(TGXME.AbortRequested)] {
+        if (uiThread) Pump();
+        if (g_requestsStopped.load()) return false;
+        return stoppedBefore || !TGXME.AbortRequested;
+    };
+    const tHttpGetResult http = BlockingHttpGet(Url, o);
     if (http.Fault) {
         r.Error = QStringLiteral("[ERROR] ") + ClassAndMessage(http.Fault);
+        if (IsFaultOf(http.Fault, QStringLiteral("EIdException")) && r.Error.endsWith(QLatin1String("Response too large")))
+            r.Error += QStringLiteral(" (") + (command.isEmpty() ? QStringLiteral("a reply") : command) +
+                QStringLiteral(" replies are held to ") + MiB(limits.MaxBytes) + QLatin1Char(')');
+        r.Aborted = IsFaultOf(http.Fault, QStringLiteral("EAbort"));
         return r;
     }
     if (http.Status != 200) {
@@ -99,6 +194,13 @@ tMMAPIReply MMAPIGet(const QString& Url, bool Quick)
         if (http.Status >= 200 && http.Status < 300) r.Reply = BodyText(http.Body);
         r.Error = QLatin1Char('[') + QString::number(http.Status) + QStringLiteral("] EIdHTTPProtocolException:  ") +
             BodyText(http.Body);
+        return r;
+    }
+    // The memory a document tree takes grows with its nodes: a reply with more nodes than its
+    // command can need is refused before it is parsed.
+    if (limits.MaxNodes > 0 && CountXMLNodes(http.Body, limits.MaxNodes) > limits.MaxNodes) {
+        r.Error = QStringLiteral("[ERROR] EXMLDocError:  The reply to ") + command + QStringLiteral(" holds more than ") +
+            QString::number(limits.MaxNodes) + QStringLiteral(" XML nodes");
         return r;
     }
     r.Ok = true;
@@ -110,7 +212,10 @@ tMMAPIReply MMAPIGet(const QString& Url, bool Quick)
 tMMAPIReply MMAPIRequest(TLogWindow& Memo, const QString& Url, bool Quick)
 {
     tMMAPIReply r = MMAPIGet(Url, Quick);
-    if (!r.Error.isEmpty()) {
+    if (r.Aborted) {
+        // Stopped by the user: the run log says so, the errors log counts nothing.
+        ExportLogWrite(Memo, false, r.Error, true);
+    } else if (!r.Error.isEmpty()) {
         r.Error = MaskMMAPISecrets(r.Error);
         ExportLogWrite(Memo, false, r.Error, true);
         ExportLogWrite(Memo, true, r.Error, false);

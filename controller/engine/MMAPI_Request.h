@@ -29,19 +29,38 @@ QString MaskMMAPISecrets(const QString& Text);
 
 struct tMMAPIReply
 {
-    bool Ok = false;  // the request was answered with status 200
-    QString Reply;    // the body as text (UTF-8)
-    QByteArray Bytes; // the body as received
-    QString Error;    // "[<status>] <class>:  <body>" or "[ERROR] <class>:  <message>"; empty when Ok
+    bool Ok = false;      // the request was answered with status 200
+    QString Reply;        // the body as text (UTF-8)
+    QByteArray Bytes;     // the body as received
+    QString Error;        // "[<status>] <class>:  <body>" or "[ERROR] <class>:  <message>"; empty when Ok
+    bool Aborted = false; // the run was stopped while the request waited ("[ERROR] EAbort:  ...")
 };
 
-// One GET. Quick: connect and read time-outs of TGXME.QuickTimeoutMs (3000 ms); otherwise
-// APIConnTimeout and APIReadTimeout seconds. Only status 200 counts; bodies above 256 MiB are
-// an error.
+// What a reply to a command may hold: bytes, and XML nodes (0: not read as XML).
+struct tMMAPIReplyLimits
+{
+    qint64 MaxBytes = 0;
+    qint64 MaxNodes = 0;
+};
+// Lists (GetTitleList, GetCollection, GetTVSeriesList, GetTVEpisodeList): 32 MiB and 1,500,000
+// nodes; GetImage: 32 MiB; every other command: 4 MiB and 400,000 nodes.
+tMMAPIReplyLimits MMAPIReplyLimits(const QString& Command);
+
+// One GET over the thread's kept connection to the API. Quick: connect and read time-outs of
+// TGXME.QuickTimeoutMs (3000 ms); otherwise APIConnTimeout and APIReadTimeout seconds. The
+// whole request is held to the connect time-out plus twice the read time-out, and a reply
+// arriving at under 256 bytes a second for the read time-out (at least 30 s) ends. Only status
+// 200 counts; a reply above its command's limits (MMAPIReplyLimits) is an error. On the
+// program's main thread the events go on being processed while the request waits; a stop of the
+// run asked while the request waits (TGXME.AbortRequested), or StopMMAPIRequests, ends the
+// request with "[ERROR] EAbort:  Operation aborted".
 tMMAPIReply MMAPIGet(const QString& Url, bool Quick);
+// The program ends: every request waiting now or made later ends at once.
+void StopMMAPIRequests();
 
 // MMAPIGet, and when it produced an error text: the text to the run log (echoed) and to the
-// errors log, and one error counted (SyncErrorCount with SyncLogging, else ExportErrorCount).
+// errors log, and one error counted (SyncErrorCount with SyncLogging, else ExportErrorCount);
+// a request stopped by the user goes to the run log only.
 tMMAPIReply MMAPIRequest(TLogWindow& Memo, const QString& Url, bool Quick);
 
 // The reply as an XML document, read without DTDs or external entities; false (and an empty

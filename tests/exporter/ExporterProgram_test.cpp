@@ -19,21 +19,29 @@
 #include "platform/RegistryStore.h"
 #include "platform/WindowRegistry.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 // The fake My Movies API as a program on a port it picks.
 struct FakeApiProgram
 {
-    FakeApiProgram()
+    // Faults: "--fault", "COMMAND=KIND[:VALUE]" pairs (see tools/fake-mymovies).
+    explicit FakeApiProgram(const QStringList& faults = {})
     {
-        api.start(BuildTreeFile("tools/fake-mymovies/fake-mymovies"), {"--port", "0", "--fixture", SourceTreeFile("tests/fixtures/mymovies/collection.xml")});
+        api.start(BuildTreeFile("tools/fake-mymovies/fake-mymovies"),
+            QStringList{"--port", "0", "--fixture", SourceTreeFile("tests/fixtures/mymovies/collection.xml")} + faults);
         WaitUntil(
             [&] {
                 out += api.readAllStandardOutput();
@@ -250,6 +258,147 @@ TEST(ExporterProgram, AFullRunEndsIdleAndATestRunKeepsLastRun)
     EXPECT_EQ(ExporterRun::State(window).value("WaitingForNextRun"), "0");
     EXPECT_TRUE(ExporterRun::State(window).value("Captions").contains("Stop|"));
     EXPECT_TRUE(run.dir.read("TGX Metadata Exporter.log").contains("FULL Export"));
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+}
+
+namespace {
+
+// The peak resident memory of a running process, in KiB (VmHWM); 0 when it cannot be read.
+qint64 PeakResidentKiB(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+QString ExportLog(const ExporterRun& run) { return QString::fromUtf8(run.dir.read("TGX Metadata Exporter.log")); }
+QString ErrorsLog(const ExporterRun& run) { return QString::fromUtf8(run.dir.read("TGX Metadata Exporter - ERRORS.log")); }
+
+bool Idle(const QString& caption) { return caption == "Run Export"; }
+
+} // namespace
+
+TEST(ExporterProgramHostileApi, ADrippingReplyEndsWithinTheRequestsTotalTime)
+{
+    // One byte every 400 ms: never two seconds of silence, but the whole request is held to
+    // 2 s + 2 x 2 s.
+    FakeApiProgram api({"--fault", "GetTitleList=drip:400"});
+    ASSERT_NE(api.port, 0) << api.out.toStdString();
+    ExporterRun run(api.port);
+    run.Preset(kApi);
+    run.Preset({{"APIConnTimeout", RegValue::DWord(2)}, {"APIReadTimeout", RegValue::DWord(2)}, {"ExportArtwork", RegValue::DWord(0)}});
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    ASSERT_TRUE(WaitUntil([&] { return api.Commands().contains("GetTitleList"); }, 20, 30000));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle, 60000));
+    const qint64 took = clock.elapsed();
+    std::printf("[ figure ] a dripping GetTitleList ended the run after %lld ms (bound 6000 ms per request)\n", took);
+    EXPECT_LT(took, 45000);
+    EXPECT_TRUE(ExportLog(run).contains("[ERROR] EIdReadTimeout:  Read timed out: no complete answer within 6000 ms.")) << ExportLog(run).toStdString();
+    EXPECT_TRUE(ErrorsLog(run).contains("Read timed out: no complete answer within 6000 ms."));
+    EXPECT_EQ(run.StoredLastRun(), 0);
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+}
+
+TEST(ExporterProgramHostileApi, TheWindowAnswersDuringARequestAndTheRunStopsOnAskOrOnSigterm)
+{
+    // The API takes the title list request and never answers; the read time-out is 120 s.
+    FakeApiProgram api({"--fault", "GetTitleList=hang"});
+    ASSERT_NE(api.port, 0) << api.out.toStdString();
+    ExporterRun run(api.port);
+    run.Preset(kApi);
+    run.Preset({{"APIReadTimeout", RegValue::DWord(120)}, {"ExportArtwork", RegValue::DWord(0)}});
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle));
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    ASSERT_TRUE(WaitUntil([&] { return api.Commands().count("GetTitleList") == 1; }, 20, 30000));
+
+    // While the request waits the window describes itself, shows the run and takes the stop.
+    QElapsedTimer clock;
+    clock.start();
+    const QMap<QString, QString> during = ExporterRun::State(window);
+    std::printf("[ figure ] the window answered during a waiting request in %lld ms\n", clock.elapsed());
+    EXPECT_EQ(during.value("ExportRunning"), "1");
+    EXPECT_EQ(during.value("Button_Export"), "Abort");
+    clock.restart();
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle, 30000));
+    std::printf("[ figure ] the stopped run ended %lld ms after the press\n", clock.elapsed());
+    EXPECT_TRUE(ExportLog(run).contains("[ERROR] EAbort:  Operation aborted"));
+    EXPECT_FALSE(ErrorsLog(run).contains("EAbort"));
+    EXPECT_EQ(run.StoredLastRun(), 0);
+
+    // A second run, ended by SIGTERM while its request waits: the program ends.
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    ASSERT_TRUE(WaitUntil([&] { return api.Commands().count("GetTitleList") == 2; }, 20, 30000));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "ExportRunning", [](const QString& v) { return v == "1"; }));
+    clock.restart();
+    run.program.terminate();
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+    std::printf("[ figure ] SIGTERM during a waiting request ended the program in %lld ms\n", clock.elapsed());
+    EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.StoredLastRun(), 0);
+}
+
+TEST(ExporterProgramHostileApi, AnOversizedTitleListIsRefusedWithBoundedMemory)
+{
+    // A well-formed title list of 300 MiB without a length, under the old cap of 256 MiB... and
+    // above it: refused at the list's own cap of 32 MiB.
+    FakeApiProgram api({"--fault", "GetTitleList=oversized:314572800"});
+    ASSERT_NE(api.port, 0) << api.out.toStdString();
+    ExporterRun run(api.port);
+    run.Preset(kApi);
+    run.Preset({{"ExportArtwork", RegValue::DWord(0)}});
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle));
+    const qint64 before = PeakResidentKiB(run.program.processId());
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    ASSERT_TRUE(WaitUntil([&] { return api.Commands().contains("GetTitleList"); }, 20, 30000));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle, 120000));
+    const qint64 peak = PeakResidentKiB(run.program.processId());
+    std::printf("[ figure ] exporter peak resident memory %lld KiB before the run, %lld KiB after a 300 MiB title list\n", before, peak);
+    EXPECT_TRUE(ErrorsLog(run).contains("[ERROR] EIdException:  Response too large (GetTitleList replies are held to 32 MiB)")) << ErrorsLog(run).toStdString();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak - before, 256 * 1024);
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+}
+
+TEST(ExporterProgramHostileApi, ShareLocationsWithoutAPathMapEntryAreReportedAndSkipped)
+{
+    // Every location the API names moved to a share that PathMap.ini does not name.
+    const QString host = QStringLiteral("tgx-unmapped-%1").arg(QCoreApplication::applicationPid());
+    FakeApiProgram api({"--fault", "*=relocate:\\\\" + host + "\\share\\"});
+    ASSERT_NE(api.port, 0) << api.out.toStdString();
+    ExporterRun run(api.port);
+    run.Preset(kApi);
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle));
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    ASSERT_TRUE(WaitUntil([&] { return api.Commands().contains("GetTitleAndPersonalData"); }, 20, 30000));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle, 120000));
+    EXPECT_TRUE(ErrorsLog(run).contains("not accessible:  \\\\" + host + "\\share\\")) << ErrorsLog(run).toStdString();
+    // Nothing under the share's name as a local path, nothing beside the mapped media.
+    EXPECT_FALSE(QFileInfo::exists("/" + host));
+    QStringList files;
+    for (QDirIterator it(run.dir.file("media"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) files << it.next();
+    EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+    EXPECT_TRUE(api.Commands().contains("GetMovie")); // the discless movies were asked for too
     ASSERT_TRUE(CloseProgWindow(window));
     ASSERT_TRUE(run.program.waitForFinished(30000));
 }

@@ -7,7 +7,10 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -215,4 +218,93 @@ TEST(BlockingHttpTarget, BytesARequestLineCannotCarryArePercentEncoded)
     EXPECT_EQ(HttpRequestTarget(QStringLiteral("http://pc:80?command=Ping")), QByteArray("/?command=Ping"));
     EXPECT_EQ(HttpRequestTarget(QStringLiteral("http://pc/x%41y#frag")), QByteArray("/x%41y"));
     EXPECT_EQ(HttpRequestTarget(QStringLiteral("ftp://pc/")), QByteArray());
+}
+
+TEST_F(BlockingHttp, ConnectionsAreKeptForTheNextRequest)
+{
+    CloseHttpConnections();
+    const int before = api.Connections();
+    for (int i = 0; i < 4; ++i) {
+        const tHttpGetResult r = Get(QStringLiteral("GetMovie&GUID=m1"));
+        ASSERT_FALSE(r.Fault) << ClassOf(r.Fault).toStdString();
+        EXPECT_EQ(r.Reused, i > 0) << i;
+    }
+    EXPECT_EQ(api.Connections() - before, 1);
+    // Ended on request: the next one connects again.
+    CloseHttpConnections();
+    EXPECT_FALSE(Get(QStringLiteral("Ping")).Reused);
+    EXPECT_EQ(api.Connections() - before, 2);
+    // Another thread has connections of its own.
+    tHttpGetResult other;
+    std::thread t([&] { other = Get(QStringLiteral("Ping")); });
+    t.join();
+    EXPECT_FALSE(other.Fault);
+    EXPECT_FALSE(other.Reused);
+    EXPECT_EQ(api.Connections() - before, 3);
+    CloseHttpConnections();
+}
+
+TEST_F(BlockingHttp, TheTotalTimeEndsAReplyThatDrips)
+{
+    // One byte every 100 ms: never a silence of 1 s, but no whole answer within 1.5 s.
+    tFakeMMFault f;
+    f.Kind = tFakeMMFault::Drip;
+    f.DelayMs = 100;
+    api.SetFault(QStringLiteral("GetMovie"), f);
+    tHttpGetOptions o;
+    o.ReadTimeoutMs = 1000;
+    o.TotalTimeoutMs = 1500;
+    QElapsedTimer clock;
+    clock.start();
+    const tHttpGetResult r = BlockingHttpGet(Url(QStringLiteral("GetMovie&GUID=m1")), o);
+    EXPECT_EQ(ClassOf(r.Fault), QStringLiteral("EIdReadTimeout: Read timed out: no complete answer within 1500 ms."));
+    EXPECT_GE(clock.elapsed(), 1450);
+    EXPECT_LT(clock.elapsed(), 20000);
+    // Without the total bound the silence rule alone lets it go on: the reply ends whole.
+    f.DelayMs = 5;
+    api.SetFault(QStringLiteral("GetMovie"), f);
+    const tHttpGetResult whole = BlockingHttpGet(Url(QStringLiteral("GetMovie&GUID=m1")), 5000, 1000);
+    ASSERT_FALSE(whole.Fault) << ClassOf(whole.Fault).toStdString();
+    EXPECT_TRUE(whole.Body.contains("<Title>Alien</Title>"));
+}
+
+TEST_F(BlockingHttp, ABodyWithoutLengthIsCutAtTheCap)
+{
+    tFakeMMFault f;
+    f.Kind = tFakeMMFault::Oversized;
+    f.Size = qint64(64) << 20;
+    api.SetFault(QStringLiteral("GetTitleList"), f);
+    const tHttpGetResult r = Get(QStringLiteral("GetTitleList"), 5000, qint64(1) << 20);
+    EXPECT_EQ(ClassOf(r.Fault), QStringLiteral("EIdException: Response too large"));
+    EXPECT_TRUE(r.Body.isEmpty());
+    // The connection of a cut reply is not used again.
+    EXPECT_FALSE(Get(QStringLiteral("Ping")).Fault);
+}
+
+TEST_F(BlockingHttp, TheCallerWaitsOnItsOwnThreadAndMayStop)
+{
+    tFakeMMFault hang;
+    hang.Kind = tFakeMMFault::Hang;
+    api.SetFault(QStringLiteral("GetMovie"), hang);
+    const std::thread::id caller = std::this_thread::get_id();
+    int calls = 0;
+    bool elsewhere = false;
+    tHttpGetResult nested;
+    tHttpGetOptions o;
+    o.ReadTimeoutMs = 60000;
+    o.Waiting = [&] {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        // A request made while this one waits goes over a connection of its own.
+        if (++calls == 3) nested = Get(QStringLiteral("Ping"));
+        return calls < 10;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const tHttpGetResult r = BlockingHttpGet(Url(QStringLiteral("GetMovie&GUID=m1")), o);
+    EXPECT_EQ(ClassOf(r.Fault), QStringLiteral("EAbort: Operation aborted"));
+    EXPECT_EQ(calls, 10);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_LT(clock.elapsed(), 20000);
+    ASSERT_FALSE(nested.Fault) << ClassOf(nested.Fault).toStdString();
+    EXPECT_EQ(nested.Status, 200);
 }

@@ -21,6 +21,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 
 namespace {
 
@@ -223,6 +225,7 @@ struct FakeMyMoviesAPI::Impl
     QTcpServer* server = nullptr;
     quint16 port = 0;
     QList<QPointer<QTcpSocket>> sockets;
+    std::atomic<int> connections{0};
 
     QDomElement Root() const { return doc.documentElement(); }
 
@@ -505,20 +508,24 @@ struct FakeMyMoviesAPI::Impl
 
     // ---- Serving (on the fake's thread)
 
+    // Answers; with KeepAlive (a length-framed answer to a client that did not ask for the
+    // close) the connection stays open for the next request.
     static void Send(QTcpSocket* sock, int code, const QByteArray& contentType, const QByteArray& body,
-        tFakeMMFraming framing, const QByteArray& extraHeaders = QByteArray())
+        tFakeMMFraming framing, const QByteArray& extraHeaders = QByteArray(), bool keepAlive = false)
     {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(code) + ' ' + ReasonOf(code) + "\r\nServer: FakeMyMovies\r\n";
         if (!contentType.isEmpty()) head += "Content-Type: " + contentType + "\r\n";
         head += extraHeaders;
         if (code == 204) framing = tFakeMMFraming::ContentLength;
+        if (framing == tFakeMMFraming::CloseDelimited) keepAlive = false;
+        const QByteArray connection = keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
         switch (framing) {
         case tFakeMMFraming::ContentLength:
             if (code != 204) head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-            sock->write(head + "Connection: close\r\n\r\n" + (code == 204 ? QByteArray() : body));
+            sock->write(head + connection + (code == 204 ? QByteArray() : body));
             break;
         case tFakeMMFraming::Chunked: {
-            QByteArray out = head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+            QByteArray out = head + "Transfer-Encoding: chunked\r\n" + connection;
             for (qsizetype i = 0; i < body.size(); i += 1000) {
                 const QByteArray piece = body.mid(i, 1000);
                 out += QByteArray::number(piece.size(), 16) + ";ext=1\r\n" + piece + "\r\n";
@@ -528,18 +535,26 @@ struct FakeMyMoviesAPI::Impl
             break;
         }
         case tFakeMMFraming::CloseDelimited:
-            sock->write(head + "Connection: close\r\n\r\n" + body);
+            sock->write(head + connection + body);
             break;
         }
-        sock->disconnectFromHost();
+        if (!keepAlive) sock->disconnectFromHost();
+    }
+
+    static bool WantsKeepAlive(const QByteArray& head)
+    {
+        const QByteArray lower = head.toLower();
+        return lower.left(lower.indexOf('\n')).contains("http/1.1") && !lower.contains("\nconnection: close");
     }
 
     void Serve(QTcpSocket* sock)
     {
         sockets << sock;
+        ++connections;
         QObject::connect(sock, &QTcpSocket::disconnected, sock, &QObject::deleteLater);
         auto handled = std::make_shared<bool>(false);
-        QObject::connect(sock, &QTcpSocket::readyRead, sock, [this, sock, handled] {
+        auto next = std::make_shared<std::function<void()>>();
+        *next = [this, sock, handled, next] {
             if (*handled) {
                 sock->readAll();
                 return;
@@ -549,12 +564,45 @@ struct FakeMyMoviesAPI::Impl
             if (end < 0) return;
             sock->read(end + 4);
             *handled = true;
-            Handle(sock, data.left(end));
-        });
+            if (Handle(sock, data.left(end))) {
+                // Kept open: the next request may already be waiting.
+                *handled = false;
+                if (sock->bytesAvailable() > 0) QTimer::singleShot(0, sock, [next] { (*next)(); });
+            }
+        };
+        QObject::connect(sock, &QTcpSocket::readyRead, sock, [next] { (*next)(); });
+        QObject::connect(sock, &QObject::destroyed, [next] { *next = nullptr; });
     }
 
-    void Handle(QTcpSocket* sock, const QByteArray& head)
+    // A well-formed title list of about Size bytes, written as the socket drains, without a
+    // length: the body ends with the connection.
+    static void SendOversized(QTcpSocket* sock, qint64 size)
     {
+        sock->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n"
+                    "<Response status=\"ok\"><Titles>");
+        auto sent = std::make_shared<qint64>(0);
+        auto more = [sock, size, sent] {
+            if (*sent >= size || sock->bytesToWrite() > (1 << 20)) return;
+            QByteArray piece;
+            piece.reserve(1 << 16);
+            while (piece.size() < (1 << 16) - 64) {
+                piece += "<Title id=\"x" + QByteArray::number(*sent + piece.size()) + "\" localTitle=\"Padding\"/>";
+            }
+            *sent += piece.size();
+            sock->write(piece);
+            if (*sent >= size) {
+                sock->write("</Titles></Response>");
+                sock->disconnectFromHost();
+            }
+        };
+        QObject::connect(sock, &QTcpSocket::bytesWritten, sock, more);
+        more();
+    }
+
+    // Answers one request; true when the connection stays open for another.
+    bool Handle(QTcpSocket* sock, const QByteArray& head)
+    {
+        const bool keep = WantsKeepAlive(head);
         const tFakeMMRequest r = ParseRequest(head);
         tAnswer a;
         std::optional<tFakeMMFault> fault;
@@ -570,8 +618,8 @@ struct FakeMyMoviesAPI::Impl
         }
         if (notify) notify(r);
         if (!fault) {
-            Send(sock, a.code, a.contentType, a.body, fr);
-            return;
+            Send(sock, a.code, a.contentType, a.body, fr, QByteArray(), keep);
+            return keep && fr != tFakeMMFraming::CloseDelimited;
         }
         const tFakeMMFault f = *fault;
         switch (f.Kind) {
@@ -629,7 +677,39 @@ struct FakeMyMoviesAPI::Impl
             }
             break;
         }
+        case tFakeMMFault::Oversized:
+            SendOversized(sock, f.Size);
+            break;
+        case tFakeMMFault::Drip: {
+            // The normal reply one byte at a time, DelayMs apart.
+            sock->write("HTTP/1.1 200 OK\r\nContent-Type: " + a.contentType + "\r\nContent-Length: " +
+                QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n");
+            auto* timer = new QTimer(sock);
+            auto at = std::make_shared<qsizetype>(0);
+            QObject::connect(timer, &QTimer::timeout, sock, [sock, timer, at, body = a.body] {
+                if (*at >= body.size()) {
+                    timer->stop();
+                    sock->disconnectFromHost();
+                    return;
+                }
+                sock->write(body.mid((*at)++, 1));
+            });
+            timer->start(std::max(1, f.DelayMs));
+            break;
         }
+        case tFakeMMFault::Relocate: {
+            // Every drive-letter location moved under another prefix (a share, an smb: address).
+            static const QRegularExpression drive(QStringLiteral("\\b[A-Za-z]:\\\\"));
+            if (!a.contentType.startsWith("text/xml")) {
+                Send(sock, a.code, a.contentType, a.body, fr); // pictures as they are
+                break;
+            }
+            const QString text = QString::fromUtf8(a.body).replace(drive, f.Text.toHtmlEscaped());
+            Send(sock, a.code, a.contentType, text.toUtf8(), fr);
+            break;
+        }
+        }
+        return false;
     }
 
     bool Listen(quint16 wanted)
@@ -812,6 +892,9 @@ void FakeMyMoviesAPI::SetDown(bool Down)
             &d_->context,
             [this] {
                 if (d_->server) d_->server->close();
+                // Connections kept open for further requests go down with the server.
+                for (const QPointer<QTcpSocket>& s : d_->sockets)
+                    if (s) s->abort();
             },
             Qt::BlockingQueuedConnection);
     } else {
@@ -844,6 +927,8 @@ QStringList FakeMyMoviesAPI::Commands() const
     for (const tFakeMMRequest& r : d_->requests) out << r.Command;
     return out;
 }
+
+int FakeMyMoviesAPI::Connections() const { return d_->connections.load(); }
 
 int FakeMyMoviesAPI::Count(const QString& Command) const
 {

@@ -87,14 +87,18 @@ struct tFakeMMFault
         Failed,    // <Response status="failed">Text</Response>
         NotXml,    // 200 with Body, by default a text that is not XML
         Truncated, // Content-Length of the normal reply, half of it sent, then the close
-        Trickle    // the normal reply in small pieces, DelayMs apart
+        Trickle,   // the normal reply in small pieces, DelayMs apart
+        Oversized, // 200 with a well-formed title list of about Size bytes, without a length
+        Drip,      // the normal reply one byte at a time, DelayMs apart
+        Relocate   // the normal XML reply with every drive-letter prefix ("M:\") replaced by Text
     };
     tKind Kind = Status;
     int Code = 500;
     QByteArray Body;
     QString Text;
     int DelayMs = 0;
-    int Times = -1; // how many requests it spoils; -1: every one
+    int Times = -1;  // how many requests it spoils; -1: every one
+    qint64 Size = 0; // Oversized: the reply's size in bytes
 };
 
 enum class tFakeMMFraming {
@@ -147,6 +151,9 @@ public:
     void SetRequestObserver(std::function<void(const tFakeMMRequest&)> Observer);
     QList<tFakeMMRequest> Requests() const;
     QStringList Commands() const; // the commands in the order they came
+    // The connections accepted so far (a client that keeps its connection open sends several
+    // requests over one: length-framed answers keep it open unless the client asks to close).
+    int Connections() const;
     int Count(const QString& Command) const;
     void ClearRequests();
     // The watched mark of an element now: set by the fixture or by the watched commands.

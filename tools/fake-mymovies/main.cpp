@@ -5,8 +5,11 @@
 //                 [--fault COMMAND=KIND[:VALUE]]...
 //
 // --port 0 picks a free port; the default is the API's own port 51415. KIND is one of drop,
-// delay:MS, hang, status:CODE, empty, nostatus, failed:TEXT, notxml, truncated, trickle:MS;
-// COMMAND is a command name or "*" for every command.
+// delay:MS, hang, status:CODE, empty, nostatus, failed:TEXT, notxml, truncated, trickle:MS,
+// oversized:BYTES (a well-formed list of that size without a length), drip:MS (the reply one
+// byte at a time), relocate:PREFIX (every drive-letter location "X:\" of the reply moved
+// under PREFIX, e.g. "\\host\share\" or "smb://host/share/"); COMMAND is a command name
+// or "*" for every command.
 #include "tests/support/FakeMyMoviesAPI.h"
 
 #include <QCoreApplication>
@@ -43,6 +46,12 @@ bool ParseFault(const QString& text, QString& command, tFakeMMFault& f)
         f.Kind = tFakeMMFault::Truncated;
     else if (kind == QLatin1String("trickle"))
         f.Kind = tFakeMMFault::Trickle, f.DelayMs = value.toInt();
+    else if (kind == QLatin1String("oversized"))
+        f.Kind = tFakeMMFault::Oversized, f.Size = value.toLongLong();
+    else if (kind == QLatin1String("drip"))
+        f.Kind = tFakeMMFault::Drip, f.DelayMs = value.toInt();
+    else if (kind == QLatin1String("relocate"))
+        f.Kind = tFakeMMFault::Relocate, f.Text = value;
     else
         return false;
     return true;
