@@ -91,6 +91,8 @@ tMMAPIReply MMAPIGet(const QString& Url, bool Quick)
     const int readMs = Quick ? int(TGXME.QuickTimeoutMs) : int(TGXME.APIReadTimeout) * 1000;
     const tHttpGetResult http = BlockingHttpGet(Url, connectMs, readMs);
     if (http.Fault) {
+        // No answer at all (refused, timed out, cut off): the run must fetch this again.
+        ++TGXME.NoAnswerCount;
         r.Error = QStringLiteral("[ERROR] ") + ClassAndMessage(http.Fault);
         return r;
     }

@@ -37,7 +37,7 @@ struct tMMAPIReply
 
 // One GET. Quick: connect and read time-outs of TGXME.QuickTimeoutMs (3000 ms); otherwise
 // APIConnTimeout and APIReadTimeout seconds. Only status 200 counts; bodies above 256 MiB are
-// an error.
+// an error. A request that got no HTTP answer at all counts in TGXME.NoAnswerCount.
 tMMAPIReply MMAPIGet(const QString& Url, bool Quick);
 
 // MMAPIGet, and when it produced an error text: the text to the run log (echoed) and to the
