@@ -343,7 +343,7 @@ TEST(QHBProgramExport, TheFirstRunIsBusyAndEveryTitleHasItsShareFolder)
         EXPECT_EQ(c.ReadLine(), QStringLiteral("Busy"));
     }
     EXPECT_LT(api.Count(QStringLiteral("GetTitleAndPersonalData")), 6) << "the run ended before the front end came";
-    EXPECT_TRUE(run.Output().contains(QStringLiteral("Full Sync In Progres - Replying \"Busy\"")));
+    EXPECT_TRUE(run.WaitForOutput(QStringLiteral("Full Sync In Progres - Replying \"Busy\"")));
 
     // Kept: the whole library, and a share folder for every title, empty for the bare one.
     ASSERT_TRUE(run.WaitForOutput(kDone, 180000)) << run.Output().toStdString();

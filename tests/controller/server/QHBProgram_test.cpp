@@ -239,13 +239,13 @@ TEST(QHBProgramStartup, WithoutAPISettingsDisconnectsPushNothingAndSaySoOnce)
     // Every disconnect came to the push; it pushed nothing and said why once.
     for (int i = 0; i < 600 && run.DebugLines().count("Watched push skipped: no My Movies API settings") < 3; ++i) QThread::msleep(50);
     EXPECT_EQ(run.DebugLines().count("Watched push skipped: no My Movies API settings"), 3);
+    ASSERT_TRUE(run.CloseThroughServer());
     const QString out = run.Output();
     EXPECT_EQ(out.count("Watched marks are not pushed into My Movies: no My Movies API settings (an API Key, or a Username and Password) "
                         "have been entered in Settings"),
         1)
         << out.toStdString();
     EXPECT_FALSE(out.contains("Invalid \"API Authentication\"")) << out.toStdString();
-    ASSERT_TRUE(run.CloseThroughServer());
 }
 
 TEST(QHBProgramStartup, WithDataTheLibraryRatingsAndAnAccessibleShare)
