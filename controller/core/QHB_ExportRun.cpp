@@ -4,6 +4,7 @@
 #include "controller/core/QHB_Databases.h"
 #include "controller/core/QHB_DebugLog.h"
 #include "controller/core/QHB_Main.h"
+#include "controller/core/QHB_NetShare.h"
 #include "controller/core/QHB_Schedule.h"
 #include "controller/core/QHB_Settings.h"
 #include "controller/core/QHB_ValidatePaths.h"
@@ -152,10 +153,15 @@ void TForm1::runExport(TExportSender Sender)
     // A negative interval would put the next changes window in the future and miss changes.
     const TDateTime nextLastRun = IncMinutes(start, -qMax<qint64>(0, QHB.ExportInterval));
     if (TGXME.ChangesOnly) ChangesSinceDate();
+    // The first run ever fetches every title into the library: until it is kept, front ends
+    // are told "Busy" as during a full export rather than handed a library half built.
+    QHB.FirstExportRunning = TGXME.ChangesOnly && firstRunEver();
     if (TGXME.GlobalDateTimeFormat.ShortDateFormat.isEmpty()) SetAPIDateFormat();
 
     // 3.7: preparation.
     TGXME.AbortRequested = false;
+    TGXME.NoAnswerCount = 0;
+    TGXME.TitlesNotRead = 0;
     TGXME.ExportSeries.clear();
     TGXME.BaseURL = MMAPIBaseURL();
     TGXME.Creds = MMAPIAuthParams();
@@ -205,6 +211,12 @@ void TForm1::runExport(TExportSender Sender)
     }
     const bool aborted = TGXME.AbortRequested;
     CloseHttpConnections(); // the run's kept connection to the API
+    // My Movies stopped answering during the run: a rebuilt library without the titles it could
+    // not read would lose them, so it is thrown away; any other run keeps what it read.
+    if (ok && !aborted && rebuild && (TGXME.TitlesNotRead > 0 || !listsRead)) {
+        runError(Memo1, QStringLiteral("[ERROR] The Full Export is discarded: not every Title could be read from My Movies"));
+        ok = false;
+    }
 
     // 3.11: titles My Movies no longer has, only when every list of the run was read.
     if (ok && !aborted && !TGXME.TitleIDList.isEmpty()) {
@@ -287,6 +299,14 @@ void TForm1::runExport(TExportSender Sender)
             QMutexLocker lock(&DatabaseLock);
             if (rebuild || firstRunEver()) TGXME.MovieDB.LastRefresh = EngineNow();
         }
+        // Every title the library names has its folder in the share, pictures or not.
+        QStringList ids;
+        {
+            QMutexLocker lock(&DatabaseLock);
+            ids.reserve(TGXME.MovieDB.Title.size());
+            for (const tTitle& t : TGXME.MovieDB.Title) ids.append(t.ID);
+        }
+        CreateTitleFolders(TGXME.MovieCache, ids);
         saved = SaveDatabases();
         if (!saved) runError(Memo1, QStringLiteral("[ERROR] Could not save the databases in ") + TGXME.DataDir);
         if (TGXME.MovieCache.contains(QLatin1String("NewMovieCache"))) {
@@ -298,11 +318,18 @@ void TForm1::runExport(TExportSender Sender)
         }
     }
 
+    QHB.FirstExportRunning = false;
+
     // 3.15: the run log ends.
     LogSectionSeparator(Memo1);
 
-    // 3.16: the changes window of the next run.
-    if (!TGXME.TestExport && ok && !aborted && saved && WriteRegDateTime(QString(), QStringLiteral("LastRun"), nextLastRun))
+    // 3.16: the changes window of the next run; a run in which My Movies left requests
+    // unanswered keeps it, so the next run fetches what this one missed.
+    const bool unanswered = TGXME.NoAnswerCount > 0;
+    if (!TGXME.TestExport && ok && !aborted && saved && unanswered)
+        Memo1.Add(QStringLiteral("LastRun kept at ") + UserDateTimeText(TGXME.LastRun) + QStringLiteral(": ") + QString::number(TGXME.NoAnswerCount) +
+            QStringLiteral(" My Movies API requests got no answer; the next run looks for these changes again"));
+    if (!TGXME.TestExport && ok && !aborted && saved && !unanswered && WriteRegDateTime(QString(), QStringLiteral("LastRun"), nextLastRun))
         TGXME.LastRun = nextLastRun;
 
     // 3.17: the cycle ends or waits for its next run.

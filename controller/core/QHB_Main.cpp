@@ -180,20 +180,37 @@ void TForm1::FormCreate(const QStringList& Arguments)
         const QString ratings = ratingsMapFile();
         if (!ratings.isEmpty()) LoadRatingsMap(ratings);
 
-        // 13: folders.
+        // 13: folders. A fresh program folder has no Data/ yet: the databases are saved there.
         CreateOwnerOnlyFolder(TGXME.LogsDir.chopped(1));
+        if (!QFileInfo(TGXME.DataDir).isDir()) {
+            WriteDebugLog(QStringLiteral("Creating Data Directory: ") + TGXME.DataDir);
+            CreateOwnerOnlyFolder(TGXME.DataDir.chopped(1));
+        }
         if (!QFileInfo(TGXME.NetShare).isDir()) {
             WriteDebugLog(QStringLiteral("Creating NetShare Directory: ") + TGXME.NetShare);
             QDir().mkpath(TGXME.NetShare);
         }
+        {
+            // A library saved before every title had its share folder gets the missing ones.
+            QStringList ids;
+            {
+                QMutexLocker lock(&DatabaseLock);
+                for (const tTitle& t : TGXME.MovieDB.Title) ids.append(t.ID);
+            }
+            if (!ids.isEmpty()) CreateTitleFolders(TGXME.NetShare + QStringLiteral("/MovieCache/"), ids);
+        }
 
         // 14 to 16: the share's test file and the share check.
         const QString testFile = TGXME.NetShare + QStringLiteral("/Test.TXT");
-        const QString ratingsXML = FindCaseInsensitive(TGXME.DataDir, QStringLiteral("Ratings.XML"));
-        if (!ratingsXML.isEmpty())
-            QFile::copy(ratingsXML, testFile); // never replaces
+        // The ratings file where the program files put it (Languages/) serves as well as one in
+        // Data/.
+        if (!ratings.isEmpty())
+            QFile::copy(ratings, testFile); // never replaces
         else
-            ShowMessage(QStringLiteral("[ERROR] ") + kMainQuote + TGXME.DataDir + QStringLiteral("Ratings.XML") + kMainQuote + QStringLiteral(" is missing"));
+            ShowMessage(QStringLiteral("[ERROR] ") + kMainQuote + TGXME.DataDir + QStringLiteral("Ratings.XML") + kMainQuote + QStringLiteral(" is missing") +
+                kMainBlankLine + QStringLiteral("Copy Ratings.xml from the Languages folder of the program files into ") + kMainQuote +
+                TGXME.DataDir + kMainQuote + QStringLiteral(" (or into ") + kMainQuote + TGXME.ProgramDir + QStringLiteral("Languages/") + kMainQuote +
+                QStringLiteral("), then start QHB again: the parental ratings of the titles are read from it."));
         shareCheck();
         QFile::remove(testFile);
     } catch (const std::exception& e) {

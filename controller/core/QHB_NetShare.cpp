@@ -1,6 +1,7 @@
 #include "controller/core/QHB_NetShare.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -50,4 +51,19 @@ tShareState ShareNetShare(const tCommandRunner& Run, const QString& NetShare, bo
     if (Exists) Run(kNet, {QStringLiteral("usershare"), QStringLiteral("delete"), kShareName});
     Run(kNet, {QStringLiteral("usershare"), QStringLiteral("add"), kShareName, NetShare, QStringLiteral("QHB Network Share for the Movie Artwork Cache"), QStringLiteral("Everyone:R"), QStringLiteral("guest_ok=n")});
     return CheckQHBShare(Run, NetShare);
+}
+
+int CreateTitleFolders(const QString& Cache, const QStringList& Ids)
+{
+    const QString base = Cache.endsWith(QLatin1Char('/')) ? Cache : Cache + QLatin1Char('/');
+    if (!QDir().mkpath(base)) return 0;
+    int made = 0;
+    for (const QString& id : Ids) {
+        if (id.isEmpty() || id == QLatin1String(".") || id.contains(QLatin1String("..")) || id.contains(QLatin1Char('/')) ||
+            id.contains(QLatin1Char('\\')))
+            continue;
+        const QString folder = base + id;
+        if (!QFileInfo(folder).isDir() && QDir().mkdir(folder)) ++made;
+    }
+    return made;
 }

@@ -22,3 +22,8 @@ tShareState CheckQHBShare(const tCommandRunner& Run, const QString& NetShare);
 // "net usershare add QHB <NetShare> "QHB Network Share for the Movie Artwork Cache" Everyone:R
 // guest_ok=n", and checks again.
 tShareState ShareNetShare(const tCommandRunner& Run, const QString& NetShare, bool Exists);
+
+// Makes the folder <Cache>/<id> of every title id that has none yet, so that every title
+// folder the library names exists in the share (empty for a title without pictures). Ids that
+// could leave the folder (empty, ".", "..", a separator) are left out. The number made.
+int CreateTitleFolders(const QString& Cache, const QStringList& Ids);

@@ -33,9 +33,10 @@ struct tQHBVars
     QString DebugLogFile;         // its path
 
     // ---- Export cycle (the sync server reads WaitingForNextRun from its threads)
-    TAtomicValue<bool> WaitingForNextRun = false; // the cycle waits for its next scheduled start
-    bool TimerJobRunning = false;                 // the refresh tick runs a requested full export or validation
-    bool FullExportRequested = false;             // the schedule asks for a full export
+    TAtomicValue<bool> WaitingForNextRun = false;  // the cycle waits for its next scheduled start
+    TAtomicValue<bool> FirstExportRunning = false; // the first run ever builds the library (front ends hear "Busy")
+    bool TimerJobRunning = false;                  // the refresh tick runs a requested full export or validation
+    bool FullExportRequested = false;              // the schedule asks for a full export
     bool ValidateDiscPathsRequested = false;
     QDateTime NextRunTime;             // when the armed cycle starts its next changes-only run
     QDateTime FullExportRequestMinute; // the scheduled minute that set FullExportRequested

@@ -1,4 +1,6 @@
 #include "controller/core/QHB_WatchedPush.h"
+#include "controller/core/QHB_Console.h"
+#include "controller/core/QHB_DebugLog.h"
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/MMAPI_Episode.h"
 #include "controller/engine/MMAPI_Logs.h"
@@ -9,6 +11,7 @@
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/Exceptions.h"
+#include "platform/GlobalsReset.h"
 #include "platform/Prompt.h"
 
 #include <QList>
@@ -16,11 +19,19 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 namespace {
 
 const QString kPushQuote = QStringLiteral("\"");
+
+// Without API settings there is nothing to push: said once, not at every disconnect.
+std::atomic<bool> NoSettingsSaid{false};
+const tGlobalsResetRegistrar NoSettingsRegistrar{[] { NoSettingsSaid = false; }};
+
+// Neither an API key nor a user name with its password: every push would end at once.
+bool NoAPISettings() { return TGXME.APIKey.isEmpty() && (TGXME.Username.isEmpty() || TGXME.Password.isEmpty()); }
 
 // Every run-log line of the push starts with two blanks.
 void Run(TLogWindow& Memo, const QString& Line) { ExportLogWrite(Memo, false, QStringLiteral("  ") + Line, true); }
@@ -178,6 +189,14 @@ void PushWatchedStates(TLogWindow& Memo)
         ~tRestore() { TGXME.SyncLogging = Previous; }
     } restore;
     try {
+        if (NoAPISettings()) {
+            WriteDebugLog(QStringLiteral("Watched push skipped: no My Movies API settings"));
+            if (!NoSettingsSaid.exchange(true))
+                ConsoleLine(QStringLiteral("Watched marks are not pushed into My Movies: no My Movies API settings (an API Key, or a Username and "
+                                           "Password) have been entered in Settings"));
+            return;
+        }
+        NoSettingsSaid = false; // entered since: should they go again, it is said again
         TGXME.SyncLogging = true;
         TGXME.BaseURL = MMAPIBaseURL();
         TGXME.Creds = MMAPIAuthParams();

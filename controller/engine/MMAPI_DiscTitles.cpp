@@ -329,6 +329,10 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
     Progress.SetRange(0, int(items.size()), 1);
     const bool changesOnly = TGXME.ChangesOnly;
     bool aborted = false;
+    // Once a title request gets no answer (My Movies stopped), the titles still to fetch are
+    // counted, not asked for one by one; the run drivers keep LastRun before them.
+    bool noAnswer = false;
+    TGXME.TitlesNotRead = 0;
     for (const QDomElement& item : items) {
         Progress.StepIt();
         const QString id = item.attribute(QStringLiteral("id"));
@@ -337,7 +341,8 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
         if (InController()) TGXME.TitleIDList.removeAll(id);
         QString reason, changeLine;
         if (changesOnly) {
-            const TDateTime record = TitleListDate(item, QStringLiteral("recordChanged"));
+            // Both change dates are in the server's time: compared on the PC's clock, as LastRun.
+            const TDateTime record = MMTimeToLocalTime(TitleListDate(item, QStringLiteral("recordChanged")));
             if (record > TGXME.LastRun) {
                 reason = QStringLiteral("Record");
                 changeLine = QStringLiteral(" Record Change Detected:  ") + UserDateTimeText(record) + QStringLiteral(" > ") + UserDateTimeText(TGXME.LastRun);
@@ -360,6 +365,10 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
             const QString name = localTitle.toLower(), f = filter.toLower();
             if (localTitle.isEmpty() || (TGXME.MustMatch ? name != f : !name.contains(f))) continue;
         }
+        if (noAnswer) {
+            ++TGXME.TitlesNotRead;
+            continue;
+        }
         if (n > 0) LogTitleSeparator(Memo);
         if (changesOnly) {
             LogRun(Memo, changeLine);
@@ -380,8 +389,24 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
                 LogRun(Memo, QStringLiteral(" Exporting Box Set Child Title ID ") + curId + QStringLiteral(" - ") + DoubleQuoted(curTitle) + QStringLiteral(" - Retrieving Update..."));
             }
             tMetadataDocument doc;
-            if (!GetTitleAndPersonalData(Memo, curId, QStringLiteral("False"), curTitle, doc)) {
+            const qint32 unanswered = TGXME.NoAnswerCount;
+            const bool read = GetTitleAndPersonalData(Memo, curId, QStringLiteral("False"), curTitle, doc);
+            if (TGXME.NoAnswerCount != unanswered) {
+                // My Movies did not answer: this title and the box-set children still queued
+                // are not read in this run.
+                noAnswer = true;
+                TGXME.TitlesNotRead += 1 + qint32(queueIds.size());
+                queueIds.clear();
+                queueTitles.clear();
+            }
+            if (!read) {
                 LogRun(Memo, QStringLiteral(" ! Skipping Title ID ") + curId + QStringLiteral(" - ") + DoubleQuoted(curTitle) + QStringLiteral(" - Bad My Movies API Response"));
+                continue;
+            }
+            if (noAnswer) {
+                // The document came, a request made for it (trailer, box set) did not: the title
+                // is read again by the next run.
+                LogRun(Memo, QStringLiteral(" ! Skipping Title ID ") + curId + QStringLiteral(" - ") + DoubleQuoted(curTitle) + QStringLiteral(" - No Answer from the My Movies API"));
                 continue;
             }
             const QDomElement root = doc.Root();
@@ -411,6 +436,14 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
             }
             ++n;
         }
+    }
+    if (noAnswer && TGXME.TitlesNotRead > 1) {
+        const QString line = QStringLiteral(" ! Skipping ") + QString::number(TGXME.TitlesNotRead - 1) +
+            QStringLiteral(" more Titles - No Answer from the My Movies API; the next run fetches them again");
+        LogRun(Memo, QString());
+        LogRun(Memo, line);
+        LogErr(Memo, line);
+        CountEngineError(false);
     }
     closing(aborted);
     return true;

@@ -183,10 +183,14 @@ tMMAPIReply MMAPIGet(const QString& Url, bool Quick)
     const tHttpGetResult http = BlockingHttpGet(Url, o);
     if (http.Fault) {
         r.Error = QStringLiteral("[ERROR] ") + ClassAndMessage(http.Fault);
-        if (IsFaultOf(http.Fault, QStringLiteral("EIdException")) && r.Error.endsWith(QLatin1String("Response too large")))
+        const bool tooLarge = IsFaultOf(http.Fault, QStringLiteral("EIdException")) && r.Error.endsWith(QLatin1String("Response too large"));
+        if (tooLarge)
             r.Error += QStringLiteral(" (") + (command.isEmpty() ? QStringLiteral("a reply") : command) +
                 QStringLiteral(" replies are held to ") + MiB(limits.MaxBytes) + QLatin1Char(')');
         r.Aborted = IsFaultOf(http.Fault, QStringLiteral("EAbort"));
+        // No answer at all (refused, timed out, cut off): the run must fetch this again. A reply
+        // over its limit comes the same way next time, so it holds nothing back.
+        if (!tooLarge && !r.Aborted) ++TGXME.NoAnswerCount;
         return r;
     }
     if (http.Status != 200) {

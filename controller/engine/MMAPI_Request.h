@@ -53,7 +53,8 @@ tMMAPIReplyLimits MMAPIReplyLimits(const QString& Command);
 // 200 counts; a reply above its command's limits (MMAPIReplyLimits) is an error. On the
 // program's main thread the events go on being processed while the request waits; a stop of the
 // run asked while the request waits (TGXME.AbortRequested), or StopMMAPIRequests, ends the
-// request with "[ERROR] EAbort:  Operation aborted".
+// request with "[ERROR] EAbort:  Operation aborted". A request that got no HTTP answer at all
+// counts in TGXME.NoAnswerCount.
 tMMAPIReply MMAPIGet(const QString& Url, bool Quick);
 // The program ends: every request waiting now or made later ends at once.
 void StopMMAPIRequests();

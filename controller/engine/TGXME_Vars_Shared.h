@@ -93,6 +93,8 @@ struct tTGXMEVars
     TAtomicValue<bool> ExportRunning = false; // an export cycle is active
     TAtomicValue<bool> AbortRequested = false;
     TAtomicValue<bool> MMGSDown = false; // the last API connection check got no answer
+    qint32 NoAnswerCount = 0;            // requests that got no HTTP answer since the run drivers reset it
+    qint32 TitlesNotRead = 0;            // changed titles of the run's disc-title section that could not be read
 
     // ---- The controller's live databases (DatabaseLock)
     tMovieDB MovieDB;          // the master library with the user database of all front ends

@@ -104,7 +104,7 @@ int TSyncServer::ConnectionCount() const { return tcp_->ConnectionCount(); }
 
 bool TSyncServer::FullExportRunning()
 {
-    return TGXME.ExportRunning && !TGXME.ChangesOnly && !QHB.WaitingForNextRun;
+    return TGXME.ExportRunning && (!TGXME.ChangesOnly || QHB.FirstExportRunning) && !QHB.WaitingForNextRun;
 }
 
 quint16 TSyncServer::DefaultPort()

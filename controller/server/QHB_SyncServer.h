@@ -63,7 +63,8 @@ public:
 
     TSessionTable& Sessions() { return sessions_; }
 
-    // A full export is running: every request and "Close" are answered "Busy".
+    // A full export, or the first run ever (which builds the library), is running: every
+    // request and "Close" are answered "Busy".
     static bool FullExportRunning();
 
     // The port the controller listens on: 1031, or TGX_QHB_PORT when set (tests).

@@ -668,3 +668,88 @@ TEST_F(ExportCycle, ExportIntervalsOutOfRange)
     form.Button_ExportClick(TExportSender::Button_Export);
     EXPECT_FALSE(QHB.WaitingForNextRun);
 }
+
+TEST_F(ExportCycle, TheFirstRunEverIsBusyForFrontEndsAndMakesEveryTitleFolder)
+{
+    // A title without pictures and without a disc location.
+    const QString kBare = QStringLiteral("6f1c2a40-0000-4000-8000-000000000050");
+    ASSERT_TRUE(api.Add(QStringLiteral("<DiscTitle id=\"%1\" localTitle=\"Bare\" recordChanged=\"3/1/2026 12:00:00 PM\">"
+                                       "<Title><ID>%1</ID><LocalTitle>Bare</LocalTitle></Title><PersonalData/></DiscTitle>")
+                            .arg(kBare)));
+    QString during;
+    std::atomic<bool> asked{false};
+    const quint16 port = server->Port();
+    auto askOnce = [&](const QString& command) {
+        asked = false;
+        api.SetRequestObserver([&, command](const tFakeMMRequest& r) {
+            if (r.Command != command || asked.exchange(true)) return;
+            TSyncTestClient c;
+            if (c.Connect(port) && c.SendRequest(QStringLiteral("UpdateMovieDB"), QStringLiteral("2020-01-01"))) during = c.ReadLine();
+        });
+    };
+    // The first run ever (no LastRun stored) fills the library: front ends wait.
+    QHB.ExportInterval = 0;
+    askOnce(QStringLiteral("GetTitleAndPersonalData"));
+    form.Button_ExportClick(TExportSender::Button_Export);
+    EXPECT_EQ(during, QStringLiteral("Busy"));
+    EXPECT_FALSE(QHB.FirstExportRunning);
+    tMovieDB got;
+    EXPECT_EQ(ExportSync(QStringLiteral("2020-01-01"), &got), QStringLiteral("SendingFullExport"));
+    ASSERT_TRUE(ExportIds(got).contains(kBare));
+    for (const tTitle& t : got.Title) EXPECT_TRUE(QFileInfo(Share(QStringLiteral("MovieCache/") + t.ID)).isDir()) << t.ID.toStdString();
+    EXPECT_TRUE(QDir(Share(QStringLiteral("MovieCache/") + kBare)).isEmpty());
+
+    // Later changes-only runs serve the live library.
+    during.clear();
+    askOnce(QStringLiteral("GetTitleList"));
+    form.Button_ExportClick(TExportSender::Button_Export);
+    EXPECT_EQ(during, QStringLiteral("SendingFullExport"));
+    api.SetRequestObserver(nullptr);
+}
+
+TEST_F(ExportCycle, MyMoviesStoppingMidRunLosesNoChange)
+{
+    // The last kept run was on 1 March: every title of the fixture changed since.
+    const TDateTime before = EncodeDelphiDate(2026, 3, 1);
+    ASSERT_TRUE(WriteRegDateTime(QString(), QStringLiteral("LastRun"), before));
+    TGXME.LastRun = before;
+    QHB.ExportInterval = 0;
+    // My Movies stops answering once the first title was read.
+    auto stopAfterTheFirstTitle = [this] {
+        api.SetRequestObserver([this](const tFakeMMRequest& r) {
+            if (r.Command != QLatin1String("GetMovie")) return;
+            tFakeMMFault gone;
+            gone.Kind = tFakeMMFault::Drop;
+            api.SetFault(QStringLiteral("*"), gone);
+        });
+    };
+    stopAfterTheFirstTitle();
+    form.Button_ExportClick(TExportSender::Button_Export);
+    api.SetRequestObserver(nullptr);
+    // What was read is kept; LastRun stays before what was missed.
+    EXPECT_TRUE(ExportIds(SavedLibrary()).contains(kAlien));
+    EXPECT_FALSE(ExportIds(SavedLibrary()).contains(kNightTrain));
+    EXPECT_EQ(ReadLastRun(), before);
+    EXPECT_EQ(TGXME.LastRun, before);
+    EXPECT_FALSE(form.Memo1.Lines().filter(QStringLiteral(" My Movies API requests got no answer; the next run looks for these changes again")).isEmpty());
+
+    // Back again: the next run fetches everything it missed and moves LastRun on.
+    api.ClearFaults();
+    form.Button_ExportClick(TExportSender::Button_Export);
+    EXPECT_TRUE(ExportIds(SavedLibrary()).contains(kNightTrain));
+    EXPECT_GT(ReadLastRun(), before);
+    const QByteArray library = folder.readData(cMovieDBFileName);
+    const QString art = Share(QStringLiteral("MovieCache/") + kAlien + QStringLiteral("/folder.jpg"));
+    ASSERT_TRUE(QFileInfo::exists(art));
+
+    // A full run that My Movies leaves halfway would save a library without the titles it
+    // missed: it is thrown away, the saved library and artwork stay.
+    stopAfterTheFirstTitle();
+    form.Button_FullExportClick();
+    api.SetRequestObserver(nullptr);
+    EXPECT_TRUE(RunLog().contains(QStringLiteral("[ERROR] The Full Export is discarded: not every Title could be read from My Movies")));
+    EXPECT_EQ(folder.readData(cMovieDBFileName), library);
+    EXPECT_TRUE(ExportIds(TGXME.MovieDB).contains(kNightTrain));
+    EXPECT_TRUE(QFileInfo::exists(art));
+    EXPECT_FALSE(QFileInfo::exists(Share(QStringLiteral("NewMovieCache"))));
+}

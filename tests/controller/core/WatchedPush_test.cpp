@@ -3,6 +3,7 @@
 // library's changes, a refused reply, and the push waiting for a run to end.
 #include "controller/core/QHB_Main.h"
 #include "controller/core/QHB_Vars.h"
+#include "controller/core/QHB_Console.h"
 #include "controller/core/QHB_WatchedPush.h"
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
@@ -216,9 +217,21 @@ TEST_F(WatchedPush, ARefusedReplyLeavesTheStateForTheNextPush)
 TEST_F(WatchedPush, InvalidAuthenticationEndsThePushSilently)
 {
     TGXME.APIKey.clear(); // neither a key nor an account
-    PushWatchedStates(memo);
+    QStringList console;
+    SetConsoleSink([&](const QString& line) { console.append(line); });
+    // Nothing to push: said once on the console, no message box, however many disconnects.
+    for (int i = 0; i < 3; ++i) PushWatchedStates(memo);
     EXPECT_EQ(Pushes(), QStringList());
     EXPECT_EQ(SyncLog(), QStringList());
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join('\n').toStdString();
+    EXPECT_EQ(console.filter(QStringLiteral("Watched marks are not pushed into My Movies: no My Movies API settings")).size(), 1);
+    // Settings entered, then removed again: said again.
+    TGXME.APIKey = QStringLiteral("test-api-key");
+    PushWatchedStates(memo);
+    TGXME.APIKey.clear();
+    PushWatchedStates(memo);
+    SetConsoleSink(nullptr);
+    EXPECT_EQ(console.filter(QStringLiteral("Watched marks are not pushed into My Movies: no My Movies API settings")).size(), 2);
 }
 
 // While the push runs it counts as a timer job and the export buttons ignore clicks (its log

@@ -387,3 +387,66 @@ TEST_F(DiscTitles, APersonalOnlyChangeIsReadInThePCsTime)
         << RunLog().join(QLatin1Char('\n')).toStdString();
     SetPCTimeZone(std::nullopt);
 }
+
+TEST_F(DiscTitles, RecordDatesAreComparedOnThePCsClock)
+{
+    // The server writes its dates in its own time (winter: UTC+1). LastRun is 12:00 UTC on 15
+    // January, as the PC's clock shows it; one title's record changed ten minutes after it,
+    // one ten minutes before. A PC on UTC (the server an hour ahead), on the server's own
+    // zone, and an hour ahead of the server (the server an hour behind) must all fetch the
+    // first and only the first.
+    const QString kAfter = QStringLiteral("6f1c2a40-0000-4000-8000-000000000040");
+    const QString kBefore = QStringLiteral("6f1c2a40-0000-4000-8000-000000000041");
+    ASSERT_TRUE(api.LoadFixture(QStringLiteral("<FakeMyMovies version=\"5.30.1.2\" product=\"My Movies\">"
+                                               "<DiscTitle id=\"%1\" localTitle=\"After\" recordChanged=\"1/15/2026 1:10:00 PM\">"
+                                               "<Title><ID>%1</ID><LocalTitle>After</LocalTitle><Discs/></Title><PersonalData/></DiscTitle>"
+                                               "<DiscTitle id=\"%2\" localTitle=\"Before\" recordChanged=\"1/15/2026 12:50:00 PM\">"
+                                               "<Title><ID>%2</ID><LocalTitle>Before</LocalTitle><Discs/></Title><PersonalData/></DiscTitle>"
+                                               "</FakeMyMovies>")
+                                    .arg(kAfter, kBefore)
+                                    .toUtf8()));
+    const QDateTime lastRun(QDate(2026, 1, 15), QTime(12, 0), QTimeZone::utc());
+    TGXME.ChangesOnly = true;
+    for (const char* zone : {"UTC", "Europe/Berlin", "Europe/Helsinki"}) {
+        SetPCTimeZone(QTimeZone(zone));
+        const QDateTime local = lastRun.toTimeZone(PCTimeZone());
+        TGXME.LastRun = EncodeDelphiDate(local.date().year(), local.date().month(), local.date().day()) +
+            EncodeDelphiTime(local.time().hour(), local.time().minute(), 0);
+        api.ClearRequests();
+        ASSERT_TRUE(ExportDiscTitles(memo, progress)) << zone;
+        EXPECT_EQ(Titles(api), QStringList{kAfter}) << zone;
+        // The line shows the record date on the PC's clock: ten minutes after LastRun.
+        const TDateTime shown = TGXME.LastRun + EncodeDelphiTime(0, 10, 0);
+        EXPECT_TRUE(RunLog().contains(QStringLiteral(" Record Change Detected:  ") + UserDateTimeText(shown) + QStringLiteral(" > ") +
+            UserDateTimeText(TGXME.LastRun)))
+            << zone;
+    }
+    SetPCTimeZone(std::nullopt);
+}
+
+TEST_F(DiscTitles, AnOutageMidRunIsOneErrorAndACount)
+{
+    // My Movies stops answering after the first title: the second title's request gets no
+    // answer, the three after it are not asked for, and the log says so once.
+    api.SetRequestObserver([this](const tFakeMMRequest& r) {
+        if (r.Command != QLatin1String("GetMovie")) return;
+        tFakeMMFault gone;
+        gone.Kind = tFakeMMFault::Drop;
+        api.SetFault(QStringLiteral("*"), gone);
+    });
+    ASSERT_TRUE(ExportDiscTitles(memo, progress));
+    api.SetRequestObserver(nullptr);
+    EXPECT_EQ(Titles(api), (QStringList{kAlien, kBox}));
+    EXPECT_EQ(TGXME.TitlesNotRead, 4);
+    EXPECT_EQ(TGXME.NoAnswerCount, 1);
+    const QStringList log = RunLog();
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^\\[ERROR\\] EId"))).size(), 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(" ! Skipping Title ID %1 - \"Trilogy Box\" - Bad My Movies API Response").arg(kBox)));
+    EXPECT_EQ(log.filter(QStringLiteral(" ! Skipping ")).size(), 2);
+    const qsizetype count = log.indexOf(QStringLiteral(" ! Skipping 3 more Titles - No Answer from the My Movies API; the next run fetches them again"));
+    ASSERT_GE(count, 0) << log.join('\n').toStdString();
+    EXPECT_LT(count, log.indexOf(QRegularExpression(QStringLiteral(".*Disc Title Export finished at.*"))));
+    EXPECT_EQ(Closing(log), QStringLiteral("Disc Title Export finished at  - 1 Titles Processed"));
+    EXPECT_EQ(ErrorLog().filter(QStringLiteral("3 more Titles")).size(), 1);
+    EXPECT_EQ(TGXME.ExportErrorCount, 2);
+}

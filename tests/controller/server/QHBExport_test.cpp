@@ -19,9 +19,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTimeZone>
 
 namespace {
 
@@ -288,5 +291,165 @@ TEST(QHBProgramExport, MyMoviesDownOrRefusingTheKey)
         EXPECT_FALSE(out.contains(QStringLiteral("wrong-key")));
         EXPECT_EQ(ReadLastRun(), NoLastRun());
         ASSERT_TRUE(run.CloseThroughServer());
+    }
+}
+
+namespace {
+
+// Waits until the fake was asked Command at least Count times.
+bool WaitForRequests(const FakeMyMoviesAPI& api, const QString& Command, int Count)
+{
+    for (int i = 0; i < 1800; ++i) {
+        if (api.Count(Command) >= Count) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+tFakeMMFault SlowAnswers(int Ms)
+{
+    tFakeMMFault slow;
+    slow.Kind = tFakeMMFault::Delay;
+    slow.DelayMs = Ms;
+    return slow;
+}
+
+} // namespace
+
+TEST(QHBProgramExport, TheFirstRunIsBusyAndEveryTitleHasItsShareFolder)
+{
+    TQHBProgramRun run;
+    ExportLayOut(run, QStringLiteral("test-api-key"), 0);
+    FakeMyMoviesAPI api;
+    ASSERT_TRUE(api.LoadFixtureFile(FakeMyMoviesDemoFixturePath()));
+    // A title without pictures and without a disc location.
+    const QString kBare = QStringLiteral("6f1c2a40-0000-4000-8000-000000000050");
+    ASSERT_TRUE(api.Add(QStringLiteral("<DiscTitle id=\"%1\" localTitle=\"Bare\" recordChanged=\"3/1/2026 12:00:00 PM\">"
+                                       "<Title><ID>%1</ID><LocalTitle>Bare</LocalTitle></Title><PersonalData/></DiscTitle>")
+                            .arg(kBare)));
+    // Each title takes a while, so that a front end comes while the library is being built.
+    api.SetFault(QStringLiteral("GetTitleAndPersonalData"), SlowAnswers(700));
+    ASSERT_TRUE(api.Start());
+    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.Port()));
+    ASSERT_TRUE(run.Start());
+
+    // The first run ever is building the library: a front end hears "Busy", also for its upload.
+    ASSERT_TRUE(WaitForRequests(api, QStringLiteral("GetTitleAndPersonalData"), 1)) << run.Output().toStdString();
+    EXPECT_EQ(ExportSync(run.port, QStringLiteral("2020-01-01")), QStringLiteral("Busy"));
+    {
+        TSyncTestClient c;
+        ASSERT_TRUE(c.Connect(run.port));
+        ASSERT_TRUE(c.SendRequest(QStringLiteral("SendUserDB")));
+        EXPECT_EQ(c.ReadLine(), QStringLiteral("Busy"));
+    }
+    EXPECT_LT(api.Count(QStringLiteral("GetTitleAndPersonalData")), 6) << "the run ended before the front end came";
+    EXPECT_TRUE(run.WaitForOutput(QStringLiteral("Full Sync In Progres - Replying \"Busy\"")));
+
+    // Kept: the whole library, and a share folder for every title, empty for the bare one.
+    ASSERT_TRUE(run.WaitForOutput(kDone, 180000)) << run.Output().toStdString();
+    tMovieDB got;
+    EXPECT_EQ(ExportSync(run.port, QStringLiteral("2020-01-01"), &got), QStringLiteral("SendingFullExport"));
+    ASSERT_NE(ExportFind(got, kBare), nullptr);
+    EXPECT_GE(got.Title.size(), 6);
+    const QString cache = run.dir.file(QStringLiteral("NetShare/MovieCache/"));
+    for (const tTitle& t : got.Title) EXPECT_TRUE(QFileInfo(cache + t.ID).isDir()) << t.ID.toStdString();
+    EXPECT_TRUE(QDir(cache + kBare).isEmpty());
+    EXPECT_TRUE(QFile::exists(cache + kAlien + QStringLiteral("/folder.jpg")));
+    ASSERT_TRUE(run.CloseThroughServer()) << run.Output().toStdString();
+
+    // A library saved without the folders gets them at the next start.
+    QDir(cache + kBare).removeRecursively();
+    api.ClearFaults();
+    ASSERT_TRUE(run.Start());
+    TSyncTestClient c;
+    ASSERT_TRUE(c.Connect(run.port));
+    EXPECT_TRUE(QFileInfo(cache + kBare).isDir());
+    c.Disconnect();
+    ASSERT_TRUE(WaitForRuns(run, 2)) << run.Output().toStdString();
+    ASSERT_TRUE(run.CloseThroughServer());
+}
+
+TEST(QHBProgramExport, MyMoviesStoppedMidRunLosesNoChange)
+{
+    TQHBProgramRun run;
+    ExportLayOut(run, QStringLiteral("test-api-key"), 0);
+    // A run was kept on 1 March: every title of the fixture changed since.
+    const TDateTime before = EncodeDelphiDate(2026, 3, 1);
+    ASSERT_TRUE(WriteRegDateTime(QString(), QStringLiteral("LastRun"), before));
+    FakeMyMoviesAPI api;
+    ASSERT_TRUE(api.LoadFixtureFile(FakeMyMoviesDemoFixturePath()));
+    api.SetFault(QStringLiteral("GetTitleAndPersonalData"), SlowAnswers(1500));
+    ASSERT_TRUE(api.Start());
+    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.Port()));
+    ASSERT_TRUE(run.Start());
+
+    // My Movies stops while the second title is on its way.
+    ASSERT_TRUE(WaitForRequests(api, QStringLiteral("GetTitleAndPersonalData"), 2)) << run.Output().toStdString();
+    api.SetDown(true);
+    ASSERT_TRUE(WaitForRuns(run, 1)) << run.Output().toStdString();
+    const QStringList log = ExportRunLog(run);
+    const qsizetype banner = log.indexOf(QRegularExpression(QStringLiteral(".*Disc Title Export finished at.*")));
+    ASSERT_GT(banner, 0) << log.join('\n').toStdString();
+    const QStringList section = log.mid(0, banner);
+    // One refusal line, then one line with the count, instead of a line per title.
+    EXPECT_EQ(section.filter(QStringLiteral("Socket Error # 10061")).size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(section.filter(QRegularExpression(QStringLiteral("^ ! Skipping \\d+ more Titles - No Answer from the My Movies API"))).size(), 1)
+        << log.join('\n').toStdString();
+    EXPECT_LE(section.filter(QStringLiteral(" ! Skipping Title ID ")).size(), 1);
+    // The run kept what it read, but not a LastRun past the titles it missed.
+    EXPECT_EQ(ReadLastRun(), before);
+    EXPECT_TRUE(run.Output().contains(QStringLiteral(" My Movies API requests got no answer; the next run looks for these changes again")))
+        << run.Output().toStdString();
+    ASSERT_TRUE(run.CloseThroughServer());
+    const tMovieDB partial = ExportDecode(run.dir.read(QStringLiteral("Data/QHB_MovieDB.bin")));
+    EXPECT_NE(ExportFind(partial, kAlien), nullptr);
+    EXPECT_EQ(ExportFind(partial, kNightTrain), nullptr);
+
+    // My Movies is back: the next run fetches what was missed.
+    api.ClearFaults();
+    api.SetDown(false);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(WaitForRuns(run, 2)) << run.Output().toStdString();
+    const tMovieDB whole = ExportDecode(run.dir.read(QStringLiteral("Data/QHB_MovieDB.bin")));
+    for (const QString& id : {kAlien, kBox, kPartOne, kNightTrain, kSpace}) EXPECT_NE(ExportFind(whole, id), nullptr) << id.toStdString();
+    EXPECT_GT(ReadLastRun(), before);
+    ASSERT_TRUE(run.CloseThroughServer());
+}
+
+TEST(QHBProgramExport, RecordChangesAreFoundInEveryTimeZone)
+{
+    // The server writes its dates in its own time (winter: UTC+1). LastRun is 12:00 UTC on 15
+    // January on the controller's clock; one title's record changed ten minutes after it, one
+    // ten minutes before. A controller on UTC (the server an hour ahead), on the server's zone
+    // and on Helsinki's (the server an hour behind) fetches the first and only the first.
+    const QString kAfter = QStringLiteral("6f1c2a40-0000-4000-8000-000000000040");
+    const QString kBefore = QStringLiteral("6f1c2a40-0000-4000-8000-000000000041");
+    FakeMyMoviesAPI api;
+    ASSERT_TRUE(api.LoadFixture(QStringLiteral("<FakeMyMovies version=\"5.30.1.2\" product=\"My Movies\">"
+                                               "<DiscTitle id=\"%1\" localTitle=\"After\" recordChanged=\"1/15/2026 1:10:00 PM\">"
+                                               "<Title><ID>%1</ID><LocalTitle>After</LocalTitle></Title><PersonalData/></DiscTitle>"
+                                               "<DiscTitle id=\"%2\" localTitle=\"Before\" recordChanged=\"1/15/2026 12:50:00 PM\">"
+                                               "<Title><ID>%2</ID><LocalTitle>Before</LocalTitle></Title><PersonalData/></DiscTitle>"
+                                               "</FakeMyMovies>")
+                                    .arg(kAfter, kBefore)
+                                    .toUtf8()));
+    ASSERT_TRUE(api.Start());
+    const QDateTime lastRun(QDate(2026, 1, 15), QTime(12, 0), QTimeZone::utc());
+    for (const char* zone : {"UTC", "Europe/Berlin", "Europe/Helsinki"}) {
+        TQHBProgramRun run;
+        ExportLayOut(run, QStringLiteral("test-api-key"), 0);
+        const QDateTime local = lastRun.toTimeZone(QTimeZone(zone));
+        ASSERT_TRUE(WriteRegDateTime(QString(), QStringLiteral("LastRun"), EncodeDelphiDate(local.date().year(), local.date().month(), local.date().day()) + EncodeDelphiTime(local.time().hour(), local.time().minute(), 0)));
+        run.env.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+        run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.Port()));
+        api.ClearRequests();
+        ASSERT_TRUE(run.Start()) << zone;
+        ASSERT_TRUE(run.WaitForOutput(kDone, 120000)) << zone << run.Output().toStdString();
+        QStringList fetched;
+        for (const tFakeMMRequest& r : api.Requests())
+            if (r.Command == QLatin1String("GetTitleAndPersonalData")) fetched << r.Param(QStringLiteral("ID"));
+        EXPECT_EQ(fetched, QStringList{kAfter}) << zone << "\n"
+                                                << ExportRunLog(run).join('\n').toStdString();
+        ASSERT_TRUE(run.CloseThroughServer()) << zone;
     }
 }

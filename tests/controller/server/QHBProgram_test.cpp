@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <csignal>
 
@@ -171,7 +172,12 @@ TEST(QHBProgramStartup, WithoutDataTheDefaultUserAndTheMissingRatingsText)
     ASSERT_TRUE(ReadRecordStream(bytes, users, cUserDBVersion));
     ASSERT_EQ(users.Users.size(), 1);
     EXPECT_EQ(users.Users[0].UserName, "TGX Default User");
-    EXPECT_TRUE(run.WaitForOutput("[ERROR] \"" + run.dir.path() + "Data/Ratings.XML\" is missing"));
+    EXPECT_TRUE(run.WaitForOutput("[ERROR] \"" + run.dir.path() + "Data/Ratings.XML\" is missing\r\n\r\nCopy Ratings.xml from the Languages folder of "
+                                                                  "the program files into \"" +
+        run.dir.path() + "Data/\" (or into \"" + run.dir.path() + "Languages/\"), then start QHB again"));
+    // The data folder is made, owner-only: the databases hold the share's credentials.
+    EXPECT_TRUE(QFileInfo(run.dir.file("Data")).isDir());
+    EXPECT_EQ(QFileInfo(run.dir.file("Data")).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
 
     const QStringList debug = run.DebugLines();
     ASSERT_GE(debug.size(), 6);
@@ -189,7 +195,57 @@ TEST(QHBProgramStartup, WithoutDataTheDefaultUserAndTheMissingRatingsText)
     EXPECT_FALSE(debug.filter("See \"Publishing the artwork share\" in the README.").isEmpty());
     EXPECT_TRUE(QFileInfo(run.dir.file("NetShare")).isDir());
     EXPECT_TRUE(debug.contains("Creating NetShare Directory: " + run.dir.path() + "NetShare"));
+    EXPECT_TRUE(debug.contains("Creating Data Directory: " + run.dir.path() + "Data/"));
     EXPECT_FALSE(QFile::exists(run.dir.file("NetShare/Test.TXT")));
+}
+
+TEST(QHBProgramStartup, AFreshProgramFolderSavesAndFindsTheRatingsOfTheProgramFiles)
+{
+    // Laid out as the program files come: the program with its Languages/ folder, no Data/.
+    TQHBProgramRun run;
+    LayOut(run, false);
+    run.dir.write("Languages/Ratings.xml", "<Ratings><Region value=\"United States\" tv=\"false\"><Rating value=\"1\">G</Rating></Region></Ratings>");
+    run.env.insert("PATH", "/nonexistent");
+    ASSERT_TRUE(run.Start());
+    // A front end's upload is merged and saved into the data folder the start made.
+    TSyncTestClient c;
+    ASSERT_TRUE(c.Connect(run.port));
+    ASSERT_TRUE(c.SendRequest("SendUserDB"));
+    ASSERT_EQ(c.ReadLine(), "Ready");
+    tUserDB up;
+    ASSERT_TRUE(c.SendStream(RecordStream(up, cUserDBVersion)));
+    ASSERT_EQ(c.ReadLine(), "Ready");
+    EXPECT_TRUE(run.WaitForOutput("Successfully Processed UserDB Updates"));
+    EXPECT_TRUE(QFile::exists(run.dir.file("Data/QHB_MovieDB.bin"))) << run.Output().toStdString();
+    EXPECT_TRUE(QFile::exists(run.dir.file("Data/QHB_UserDB.bin")));
+    EXPECT_FALSE(run.Output().contains("is missing")) << run.Output().toStdString();
+    EXPECT_FALSE(run.Output().contains("Could not")) << run.Output().toStdString();
+    ASSERT_TRUE(run.CloseThroughServer());
+}
+
+TEST(QHBProgramStartup, WithoutAPISettingsDisconnectsPushNothingAndSaySoOnce)
+{
+    TQHBProgramRun run;
+    LayOut(run);
+    run.env.insert("PATH", "/nonexistent");
+    ASSERT_TRUE(run.Start());
+    for (int i = 0; i < 3; ++i) {
+        TSyncTestClient c;
+        ASSERT_TRUE(c.Connect(run.port));
+        ASSERT_TRUE(c.SendLine("SendUsername"));
+        EXPECT_TRUE(c.ReadLine().startsWith("UN="));
+        c.Disconnect();
+    }
+    // Every disconnect came to the push; it pushed nothing and said why once.
+    for (int i = 0; i < 600 && run.DebugLines().count("Watched push skipped: no My Movies API settings") < 3; ++i) QThread::msleep(50);
+    EXPECT_EQ(run.DebugLines().count("Watched push skipped: no My Movies API settings"), 3);
+    ASSERT_TRUE(run.CloseThroughServer());
+    const QString out = run.Output();
+    EXPECT_EQ(out.count("Watched marks are not pushed into My Movies: no My Movies API settings (an API Key, or a Username and Password) "
+                        "have been entered in Settings"),
+        1)
+        << out.toStdString();
+    EXPECT_FALSE(out.contains("Invalid \"API Authentication\"")) << out.toStdString();
 }
 
 TEST(QHBProgramStartup, WithDataTheLibraryRatingsAndAnAccessibleShare)

@@ -151,6 +151,9 @@ TEST(QHBProgramWatchedPush, ADisconnectDuringARunIsPushedAfterIt)
         QStringLiteral("GetTitleList=delay:3000")}));
     TQHBProgramRun run;
     PushLayOut(run, api.port, true);
+    // A run was kept before (the first run ever, which builds the library, answers "Busy").
+    TGXME.BaseRegPath = cQHBBaseRegPath;
+    ASSERT_TRUE(WriteRegDateTime(QString(), QStringLiteral("LastRun"), EncodeDelphiDate(2020, 1, 1)));
     ASSERT_TRUE(run.Start());
     // The run asks for the title list (answered after three seconds); the front end comes
     // and goes meanwhile.
