@@ -385,13 +385,14 @@ bool TSyncServer::receiveUpgrade(tClient& Client)
     if (!takeBudget(count)) return refuseUpgrade(Client, QStringLiteral("too many uploads at once"));
     const std::shared_ptr<void> budget(nullptr, [this, count](void*) { giveBudget(count); });
     // Hashed as it arrives into an owner-only temporary file beside the program, which is
-    // removed unless the build is trusted and installed.
-    QTemporaryFile fresh(UpgradeUploadTemplate());
-    if (!fresh.open()) return refuseUpgrade(Client, QStringLiteral("cannot be received: ") + fresh.errorString());
+    // removed unless the build is trusted and installed. It is given its name at once (Qt may
+    // otherwise keep it unnamed until the end), so that every file system sees the same.
+    auto fresh = std::make_unique<QTemporaryFile>(UpgradeUploadTemplate());
+    if (!fresh->open() || fresh->fileName().isEmpty()) return refuseUpgrade(Client, QStringLiteral("cannot be received: ") + fresh->errorString());
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const auto sink = [&](const char* data, qsizetype size) {
         hash.addData(QByteArrayView(data, size));
-        return fresh.write(data, size) == size;
+        return fresh->write(data, size) == size;
     };
     if (Client.Connection.ReadStream(count, within(Client, limits_.StallMs), within(Client, -1), sink) != TTcpConnection::tRead::Ok) return false;
     ConsoleLine(QStringLiteral("Received Updated ") + name + QStringLiteral(" from Client: ") + QString::number(count) + QStringLiteral(" Bytes)"));
@@ -399,7 +400,9 @@ bool TSyncServer::receiveUpgrade(tClient& Client)
     const QString digest = QString::fromLatin1(hash.result().toHex());
     if (!trusted.contains(digest)) return refuseUpgrade(Client, QStringLiteral("SHA-256 ") + digest + QStringLiteral(" is not trusted"));
     QString error;
-    if (!InstallUpgradedProgramFile(fresh, &error)) {
+    const bool installed = InstallUpgradedProgramFile(*fresh, &error);
+    fresh.reset(); // a temporary file keeps its descriptor until it goes: the program could not be run meanwhile
+    if (!installed) {
         const QString line = QStringLiteral("[ERROR]  Program upgrade from Client ") + Client.ClientID + QStringLiteral(" not installed: ") + error;
         ConsoleLine(line);
         WriteDebugLog(ConsoleText(line));

@@ -160,11 +160,16 @@ TEST(PeerPolicy, TheServerRefusesOutsidersKeepsPlacesForThisPCAndCapsEachAddress
         EXPECT_TRUE(refused.contains("127.0.1.3: the places left are kept for this PC")) << refused.join('\n').toStdString();
         EXPECT_TRUE(refused.contains("127.0.0.1: all places are taken")) << refused.join('\n').toStdString();
     }
-    // A place given up is taken again.
+    // A place given up is taken again: by this PC at once; by the local network once fewer
+    // than the places it may have are taken.
     held[0]->disconnectFromHost();
     ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 4; }));
     QTcpSocket again;
-    EXPECT_TRUE(Greeted(again, "127.0.1.1", server.Port()));
+    EXPECT_TRUE(Greeted(again, "127.0.0.1", server.Port()));
+    for (int i : {1, 3, 4}) held[size_t(i)]->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 2; }));
+    QTcpSocket local;
+    EXPECT_TRUE(Greeted(local, "127.0.1.1", server.Port()));
     server.Stop();
 }
 

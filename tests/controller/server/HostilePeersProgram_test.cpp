@@ -1,13 +1,12 @@
-// The real controller against hostile peers on a free port: many slow connections from the
-// local network while the real front end syncs (it syncs within its normal time), unfinished
-// large uploads from many connections (the controller's resident memory stays bounded),
+// The real controller against hostile peers on a free port (the slow peers beside a syncing
+// front end are tests/frontend/shell/HostilePeersSyncProgram_test.cpp): unfinished large uploads from many connections (the controller's resident memory stays bounded),
 // oversized and garbage lines, a tampered program (never written outside its temporary file,
 // never run) and a peer from outside the local networks (a second loopback address that the
 // run classifies as outside).
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_TypeDescriptors.h"
 #include "tests/shared/RecordFixtures.h"
-#include "tests/support/ProgramRun.h"
+#include "tests/support/HostilePeers.h"
 #include "tests/support/QHBRun.h"
 #include "tests/support/SyncClient.h"
 #include "platform/Pump.h"
@@ -32,110 +31,11 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace HostilePeers;
+
 namespace {
 
-// Loopback addresses the run takes as a local network and as outside.
-constexpr const char* kPeerKinds = "127.0.1.0/24=local;127.0.0.2/32=outside";
-
-// A TCP connection from Source to 127.0.0.1:Port, non-blocking once made; -1 when it failed.
-int ConnectFrom(const char* Source, quint16 Port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    ::inet_pton(AF_INET, Source, &local.sin_addr);
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(Port);
-    ::inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    return fd;
-}
-
-// Whether the server has closed Fd (what it sent meanwhile is read and dropped).
-bool ClosedByServer(int Fd)
-{
-    char buf[4096];
-    for (int i = 0; i < 64; ++i) {
-        const ssize_t n = ::recv(Fd, buf, sizeof buf, 0);
-        if (n == 0) return true;
-        if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
-    }
-    return false;
-}
-
-// Peers that keep PerSource connections open from each source address and send their request
-// line one byte every StepMs, connecting again whenever the server ends one.
-class SlowPeers
-{
-public:
-    SlowPeers(quint16 Port, std::vector<std::string> Sources, int PerSource, int StepMs)
-        : port_(Port), sources_(std::move(Sources)), perSource_(PerSource), stepMs_(StepMs)
-    {
-    }
-    ~SlowPeers() { Stop(); }
-    void Start(int MaxMs)
-    {
-        thread_ = std::thread([this, MaxMs] { run(MaxMs); });
-    }
-    void Stop()
-    {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    int Connects() const { return connects_; }
-    int EndedByServer() const { return ended_; }
-
-private:
-    void run(int MaxMs)
-    {
-        std::vector<int> fds(sources_.size() * size_t(perSource_), -1);
-        QElapsedTimer t;
-        t.start();
-        while (!stop_ && t.elapsed() < MaxMs) {
-            for (size_t i = 0; i < fds.size(); ++i) {
-                if (fds[i] < 0) {
-                    fds[i] = ConnectFrom(sources_[i / size_t(perSource_)].c_str(), port_);
-                    if (fds[i] >= 0) ++connects_;
-                    continue;
-                }
-                ::send(fds[i], "<", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (ClosedByServer(fds[i])) {
-                    ::close(fds[i]);
-                    fds[i] = -1;
-                    ++ended_;
-                }
-            }
-            QThread::msleep(stepMs_);
-        }
-        for (int fd : fds)
-            if (fd >= 0) ::close(fd);
-    }
-    quint16 port_;
-    std::vector<std::string> sources_;
-    int perSource_, stepMs_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> connects_{0}, ended_{0};
-};
-
-// The resident memory of a process in KiB (VmRSS), 0 when it cannot be read.
-qint64 ResidentKiB(qint64 Pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(Pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-tMovieDB ControllerLibrary()
+tMovieDB HostileControllerLibrary()
 {
     tMovieDB db = SampleMovieDB();
     for (tTitle& t : db.Title) t.Sync = false;
@@ -147,83 +47,24 @@ tMovieDB ControllerLibrary()
     return db;
 }
 
-void PrepareController(TQHBProgramRun& qhb)
+void PrepareHostileController(TQHBProgramRun& qhb)
 {
     QDir().mkpath(qhb.dir.file("Data"));
     QDir().mkpath(qhb.dir.file("Logs"));
     qhb.dir.write("Logs/DebugLog.txt", "");
-    qhb.dir.write("Data/QHB_MovieDB.bin", EncodeValue(ControllerLibrary(), cMovieDBVersion));
+    qhb.dir.write("Data/QHB_MovieDB.bin", EncodeValue(HostileControllerLibrary(), cMovieDBVersion));
     qhb.env.insert("TGX_PEER_KINDS", kPeerKinds);
 }
 
-QString SyncLogOf(const TgxProgramRun& run) { return QString::fromUtf8(run.dir.read("Logs/DebugLog_QHB_Sync.txt")); }
-
-// Starts the front end, waits for its collection sync to end with Done; its time in ms, or -1.
-qint64 FrontEndSync(TgxProgramRun& run, const QString& Done, int TimeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    if (!run.Start()) return -1;
-    const HWND window = run.Window();
-    if (!window) return -1;
-    const bool synced = WaitUntil([&] { return SyncLogOf(run).contains(Done); }, 50, TimeoutMs);
-    const qint64 took = t.elapsed();
-    run.Stop(window);
-    return synced ? took : -1;
-}
 
 } // namespace
-
-// 80 connections from ten addresses of the local network send their request line one byte at
-// a time, and connect again when ended: the real front end on this PC syncs meanwhile within
-// its normal time, and each slow connection is ended within the line's time limit.
-TEST(HostilePeersProgram, SlowPeersDoNotLockTheFrontEndOut)
-{
-    TQHBProgramRun qhb;
-    PrepareController(qhb);
-    ASSERT_TRUE(qhb.Start());
-    {
-        TSyncTestClient probe;
-        ASSERT_TRUE(probe.Connect(qhb.port, 30000));
-    }
-    TgxProgramRun run;
-    run.env.insert("TGX_QHB_PORT", QString::number(qhb.port));
-    run.dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
-                             "[Tanager Hubkeeper Settings]\r\nUseQHB=True\r\nQHBNameOrIP=127.0.0.1\r\nQHBTimeout=10\r\n"
-                             "UserPromptOnStartup=False\r\nLastUserID=0\r\n\r\n"
-                             "[Logging]\r\nDebugLogging=True\r\n\r\n");
-    // The normal time: the first sync (the whole library) without hostile peers.
-    const qint64 normal = FrontEndSync(run, "]        Successfully Imported MovieDB Full Export", 90000);
-    ASSERT_GT(normal, 0) << SyncLogOf(run).toStdString() << qhb.Output().toStdString();
-
-    std::vector<std::string> sources;
-    for (int i = 1; i <= 10; ++i) sources.push_back("127.0.1." + std::to_string(i));
-    SlowPeers peers(qhb.port, sources, 8, 250);
-    peers.Start(180000);
-    ASSERT_TRUE(WaitUntil([&] { return peers.Connects() >= 80; }, 20, 30000));
-    // The second sync (the changes) under the load.
-    const qint64 loaded = FrontEndSync(run, "]        Successfully Processed MovieDB Updates", 90000);
-    // Each slow connection is ended by the line's time limit (5 s), so they keep coming back.
-    const bool churned = WaitUntil([&] { return peers.EndedByServer() >= 80; }, 50, 60000);
-    peers.Stop();
-    std::printf("[ figure ] front-end sync alone %lld ms, beside 80 slow connections %lld ms; %d connects, %d ended by the "
-                "controller\n",
-        static_cast<long long>(normal), static_cast<long long>(loaded), peers.Connects(), peers.EndedByServer());
-    ASSERT_GT(loaded, 0) << SyncLogOf(run).toStdString();
-    EXPECT_LT(loaded, normal + 20000);
-    EXPECT_TRUE(churned);
-    const QString out = qhb.Output();
-    EXPECT_TRUE(out.contains(": too many connections from this address") || out.contains(": the places left are kept for this PC"))
-        << out.right(4000).toStdString();
-    EXPECT_TRUE(qhb.CloseThroughServer());
-}
 
 // Unfinished uploads from many connections, lines that are too long or not text, a tampered
 // program and a peer from outside, against one controller that keeps serving this PC.
 TEST(HostilePeersProgram, UploadsLinesTamperedProgramAndOutsiders)
 {
     TQHBProgramRun qhb(true);
-    PrepareController(qhb);
+    PrepareHostileController(qhb);
     const QByteArray original = qhb.dir.read("QHB");
     // The trusted build is the program itself; the tampered one would leave a mark if it ran.
     qhb.dir.write("TrustedUpgrades.sha256", QCryptographicHash::hash(original, QCryptographicHash::Sha256).toHex() + "  QHB\n");
@@ -289,10 +130,10 @@ TEST(HostilePeersProgram, UploadsLinesTamperedProgramAndOutsiders)
     qint64 parts = 0;
     for (const QFileInfo& f : QDir(qhb.dir.path()).entryInfoList({"QHB.*.part"}, QDir::Files | QDir::Hidden)) {
         parts += f.size();
-        EXPECT_EQ(f.permissions() & 0x0FFF, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        EXPECT_EQ(f.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), QFile::Permissions());
     }
     EXPECT_LE(parts, qint64(256) << 20);
-    EXPECT_TRUE(qhb.Output().contains(": too many uploads at once"));
+    EXPECT_TRUE(qhb.WaitForOutput(": too many uploads at once"));
     for (int fd : uploads) ::close(fd);
     ASSERT_TRUE(WaitUntil([&] { return QDir(qhb.dir.path()).entryList({"QHB.*.part"}, QDir::Files | QDir::Hidden).isEmpty(); }, 50, 30000));
 
@@ -316,7 +157,7 @@ TEST(HostilePeersProgram, UploadsLinesTamperedProgramAndOutsiders)
         ASSERT_TRUE(c.SendStream64(tampered));
         EXPECT_TRUE(c.WaitClosed(30000));
     }
-    ASSERT_TRUE(WaitUntil([&] { return qhb.Output().contains(" is not trusted"); }, 50, 30000));
+    ASSERT_TRUE(qhb.WaitForOutput(" is not trusted"));
     EXPECT_EQ(qhb.dir.read("QHB"), original);
     EXPECT_FALSE(QFile::exists(qhb.dir.file("ran")));
     EXPECT_FALSE(QFile::exists(qhb.dir.file("QHB.old")));
@@ -329,7 +170,7 @@ TEST(HostilePeersProgram, UploadsLinesTamperedProgramAndOutsiders)
         EXPECT_TRUE(WaitUntil([&] { return ClosedByServer(fd); }, 20, 10000));
         ::close(fd);
     }
-    ASSERT_TRUE(WaitUntil([&] { return qhb.Output().contains("[REFUSED] Connection from 127.0.0.2: not from this PC or its local networks"); }, 50, 30000));
+    ASSERT_TRUE(qhb.WaitForOutput("[REFUSED] Connection from 127.0.0.2: not from this PC or its local networks"));
     EXPECT_TRUE(qhb.DebugLines().join('\n').contains("[REFUSED] Connection from 127.0.0.2: not from this PC or its local networks"));
 
     // This PC is still served.

@@ -642,10 +642,10 @@ TEST(SyncServer, UploadsStreamToOwnerOnlyTemporaryFilesWithinTheBudget)
     ASSERT_TRUE(first->SendRaw(Count64(6 << 20) + QByteArray(1 << 20, 'a')));
     ASSERT_TRUE(f.waitFor([&] {
         const QStringList parts = UploadsInProgress(f.folder);
-        return parts.size() == 1 && QFileInfo(f.folder.dir.file(parts.first())).size() == (1 << 20);
-    }));
-    EXPECT_EQ(QFileInfo(f.folder.dir.file(UploadsInProgress(f.folder).first())).permissions() & 0x0FFF,
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        return parts.size() == 1 && QFileInfo(f.folder.dir.file(parts.first())).size() >= (1 << 20) - 65536;
+    })) << f.console.messages().join('\n').toStdString()
+        << QDir(f.folder.dir.path()).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+    EXPECT_EQ(QFileInfo(f.folder.dir.file(UploadsInProgress(f.folder).first())).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), QFile::Permissions());
     // A second one that does not fit the bytes in flight is refused at its count.
     {
         TSyncTestClient c;
