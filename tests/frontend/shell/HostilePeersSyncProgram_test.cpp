@@ -1,6 +1,7 @@
 // The real front end syncs from the real controller while hostile peers hold connections:
 // 80 connections from ten addresses of the local network send their request line one byte at a
 // time and connect again when ended; the front end on this PC syncs within its normal time.
+// Its start also removes the snapshot temporary a killed sync left.
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_TypeDescriptors.h"
 #include "tests/shared/RecordFixtures.h"
@@ -74,9 +75,12 @@ TEST(HostilePeersSyncProgram, SlowPeersDoNotLockTheFrontEndOut)
                              "[Tanager Hubkeeper Settings]\r\nUseQHB=True\r\nQHBNameOrIP=127.0.0.1\r\nQHBTimeout=10\r\n"
                              "UserPromptOnStartup=False\r\nLastUserID=0\r\n\r\n"
                              "[Logging]\r\nDebugLogging=True\r\n\r\n");
+    // A snapshot temporary a killed sync left: gone after the start.
+    run.dir.write("TGX_SmartSync.bin.tmp", "stale");
     // The normal time: the first sync (the whole library) without hostile peers.
     const qint64 normal = FrontEndSync(run, "]        Successfully Imported MovieDB Full Export", 90000);
     ASSERT_GT(normal, 0) << SlowPeersSyncLogOf(run).toStdString() << qhb.Output().toStdString();
+    EXPECT_NE(run.dir.read("TGX_SmartSync.bin.tmp"), "stale");
 
     std::vector<std::string> sources;
     for (int i = 1; i <= 10; ++i) sources.push_back("127.0.1." + std::to_string(i));
