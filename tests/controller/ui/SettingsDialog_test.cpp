@@ -362,6 +362,8 @@ TEST(QHBSettingsDialog, TheStartupPageSaysWhoCanReadWhat)
         EXPECT_LE(note->geometry().bottom(), page->height());
         EXPECT_LE(note->heightForWidth(note->width()), note->height()) << "the note is cut";
         for (const QWidget* other : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (other != note && other->isVisible()) EXPECT_FALSE(other->geometry().intersects(note->geometry())) << other->objectName().toStdString();
+            if (other != note && other->isVisible()) {
+                EXPECT_FALSE(other->geometry().intersects(note->geometry())) << other->objectName().toStdString();
+            }
     });
 }
