@@ -61,7 +61,10 @@ bool AtomicWriteFile(const QString& fileName, const QByteArray& bytes, QString* 
         return false;
     }
     const bool ownerOnly = IsProgramFile(fileName);
-    if (ownerOnly) KeepFileOwnerOnly(f.handle());
+    if (ownerOnly)
+        KeepFileOwnerOnly(f.handle());
+    else if (IsPublishedFile(fileName))
+        KeepFilePublished(f.handle());
     if (f.write(bytes) != bytes.size()) {
         if (error) *error = QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), f.errorString());
         f.cancelWriting();
@@ -94,6 +97,7 @@ bool FileHoldsExactly(const QString& fileName, const QByteArray& bytes)
     struct stat st;
     if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size()) return false;
     if (IsProgramFile(fileName) && (st.st_mode & 07777) != 0600) return false;
+    if (IsPublishedFile(fileName) && (st.st_mode & 0644) != 0644) return false;
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) return false;
     constexpr qsizetype kChunk = qsizetype(1) << 20;
@@ -172,7 +176,7 @@ bool AtomicWriteFiles(const QList<tAtomicFile>& files, QString* error)
         if (IsProgramFile(f.FileName))
             KeepFileOwnerOnly(int(temp->handle()));
         else
-            ::fchmod(int(temp->handle()), ModeForNewFile(f.FileName));
+            ::fchmod(int(temp->handle()), ModeForNewFile(f.FileName) | (IsPublishedFile(f.FileName) ? 0644 : 0));
         temps.push_back(std::move(temp));
         QTemporaryFile& t = *temps.back();
         if (t.write(f.Bytes) != f.Bytes.size() || !t.flush() || ::fsync(int(t.handle())) != 0) return fail(writeError(f.FileName, t.errorString()));

@@ -88,26 +88,41 @@ void PathMap::clear()
     Replace(std::make_shared<const Entries>());
 }
 
+namespace {
+std::pair<QString, QString> entryOf(const QString& windowsPrefix, const QString& localPrefix)
+{
+    QString local = localPrefix;
+    while (local.size() > 1 && local.endsWith('/')) local.chop(1);
+    return {normaliseWindows(windowsPrefix), local};
+}
+} // namespace
+
 void PathMap::add(const QString& windowsPrefix, const QString& localPrefix)
 {
     QMutexLocker l(&g_mapLock);
-    QString local = localPrefix;
-    while (local.size() > 1 && local.endsWith('/')) local.chop(1);
     auto entries = std::make_shared<Entries>(*entries_);
-    entries->append({normaliseWindows(windowsPrefix), local});
+    entries->append(entryOf(windowsPrefix, localPrefix));
     Replace(std::move(entries));
 }
 
 void PathMap::loadFromText(const QString& text)
 {
+    // All entries of the text are gathered first and take effect together: one copy of the
+    // list, however many lines there are.
+    Entries added;
     const auto lines = text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
     for (QString line : lines) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
         const int eq = line.indexOf('=');
         if (eq <= 0) continue;
-        add(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+        added.append(entryOf(line.left(eq).trimmed(), line.mid(eq + 1).trimmed()));
     }
+    if (added.isEmpty()) return;
+    QMutexLocker l(&g_mapLock);
+    auto entries = std::make_shared<Entries>(*entries_);
+    entries->append(added);
+    Replace(std::move(entries));
 }
 
 bool PathMap::loadFromFile(const QString& fileName)

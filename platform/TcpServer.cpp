@@ -9,11 +9,13 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <thread>
 #include <unistd.h>
 
@@ -50,6 +52,16 @@ TTcpConnection::TTcpConnection(int fd) : fd_(fd)
         peerAddress_ = QString::fromLatin1(text);
     }
     loopback_ = IsLoopbackAddress(peerAddress_);
+    kind_ = ClassifyPeer(peerAddress_);
+    SetWriteTimeout(60000);
+}
+
+void TTcpConnection::SetWriteTimeout(int Ms)
+{
+    timeval tv{};
+    tv.tv_sec = Ms / 1000;
+    tv.tv_usec = (Ms % 1000) * 1000;
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
 TTcpConnection::~TTcpConnection()
@@ -119,7 +131,7 @@ TTcpConnection::tRead TTcpConnection::ReadExact(QByteArray& Bytes, qint64 Count,
 {
     Bytes.clear();
     if (Count <= 0) return tRead::Ok;
-    Bytes.reserve(qsizetype(Count));
+    Bytes.reserve(qsizetype(std::min<qint64>(Count, 1 << 20))); // room for what arrives, not for a claim
     for (;;) {
         const qint64 take = std::min<qint64>(Count - Bytes.size(), buffer_.size());
         Bytes.append(buffer_.constData(), qsizetype(take));
@@ -128,6 +140,37 @@ TTcpConnection::tRead TTcpConnection::ReadExact(QByteArray& Bytes, qint64 Count,
         const tRead r = fill(StallMs);
         if (r != tRead::Ok) return r;
     }
+}
+
+TTcpConnection::tRead TTcpConnection::WaitForData(int Ms)
+{
+    if (!buffer_.isEmpty()) return tRead::Ok;
+    return fill(Ms);
+}
+
+TTcpConnection::tRead TTcpConnection::ReadStream(qint64 Count, int StallMs, int TotalMs, const tSink& Sink)
+{
+    const auto start = std::chrono::steady_clock::now();
+    qint64 left = Count;
+    while (left > 0) {
+        if (!buffer_.isEmpty()) {
+            const qsizetype take = qsizetype(std::min<qint64>(left, buffer_.size()));
+            if (!Sink(buffer_.constData(), take)) return tRead::Closed;
+            buffer_.remove(0, take);
+            left -= take;
+            continue;
+        }
+        int wait = StallMs;
+        if (TotalMs >= 0) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            if (spent >= TotalMs) return tRead::TimedOut;
+            const int rest = int(TotalMs - spent);
+            wait = wait < 0 ? rest : std::min(wait, rest);
+        }
+        const tRead r = fill(wait);
+        if (r != tRead::Ok) return r;
+    }
+    return tRead::Ok;
 }
 
 bool TTcpConnection::Write(const QByteArray& Bytes)
@@ -149,7 +192,14 @@ bool TTcpConnection::Write(const QByteArray& Bytes)
 struct TTcpServer::State
 {
     tHandler handler;
-    int maxConnections = 0;
+    tTcpServerLimits limits;
+    tRefused refused;
+    struct tReport
+    {
+        std::chrono::steady_clock::time_point last;
+        int unreported = 0;
+    };
+    std::map<QString, tReport> reports; // listener thread only
     int listenFd = -1;
     int wake[2] = {-1, -1};
     quint16 port = 0;
@@ -179,6 +229,41 @@ void serve(const std::shared_ptr<TTcpServer::State>& s, const std::shared_ptr<TT
     conn->Shutdown();
 }
 
+// Why a new connection from Conn's peer cannot be served now; empty when it can.
+QString refusal(const TTcpServer::State& s, const TTcpConnection& conn)
+{
+    if (conn.PeerKind() == tPeerKind::Outside) return QStringLiteral("not from this PC or its local networks");
+    const int live = int(s.live.size());
+    if (live >= s.limits.MaxConnections) return QStringLiteral("all places are taken");
+    if (conn.PeerKind() != tPeerKind::ThisPC && live >= s.limits.MaxConnections - s.limits.ReservedForThisPC)
+        return QStringLiteral("the places left are kept for this PC");
+    if (s.limits.MaxPerPeer > 0 && conn.PeerKind() != tPeerKind::ThisPC) {
+        int same = 0;
+        for (const auto& other : s.live)
+            if (other->PeerAddress() == conn.PeerAddress()) ++same;
+        if (same >= s.limits.MaxPerPeer) return QStringLiteral("too many connections from this address");
+    }
+    return QString();
+}
+
+void report(TTcpServer::State& s, const QString& peer, const QString& reason)
+{
+    if (!s.refused) return;
+    auto& r = s.reports[reason];
+    const auto now = std::chrono::steady_clock::now();
+    if (r.last != std::chrono::steady_clock::time_point() && now - r.last < std::chrono::seconds(10)) {
+        ++r.unreported;
+        return;
+    }
+    const QString more = r.unreported > 0 ? QStringLiteral(" (and ") + QString::number(r.unreported) + QStringLiteral(" more since)") : QString();
+    r.last = now;
+    r.unreported = 0;
+    try {
+        s.refused(peer, reason + more);
+    } catch (...) {
+    }
+}
+
 void acceptLoop(const std::shared_ptr<TTcpServer::State>& s)
 {
     for (;;) {
@@ -191,15 +276,17 @@ void acceptLoop(const std::shared_ptr<TTcpServer::State>& s)
             if (errno == EMFILE || errno == ENFILE) ::usleep(10000); // out of files: let some close
             continue;
         }
-        std::shared_ptr<TTcpConnection> conn;
+        std::shared_ptr<TTcpConnection> conn = std::make_shared<TTcpConnection>(fd); // closes fd when dropped
+        QString why;
         {
             std::lock_guard l(s->lock);
-            if (s->stopping || int(s->live.size()) >= s->maxConnections) {
-                ::close(fd);
-                continue;
-            }
-            conn = std::make_shared<TTcpConnection>(fd);
-            s->live.insert(conn);
+            if (s->stopping) return;
+            why = refusal(*s, *conn);
+            if (why.isEmpty()) s->live.insert(conn);
+        }
+        if (!why.isEmpty()) {
+            report(*s, conn->PeerAddress(), why);
+            continue;
         }
         try {
             std::thread(serve, s, conn).detach();
@@ -250,10 +337,13 @@ int openListener(quint16 port, QString* error)
 
 } // namespace
 
-TTcpServer::TTcpServer(tHandler Handler, int MaxConnections) : state_(std::make_shared<State>())
+TTcpServer::TTcpServer(tHandler Handler, int MaxConnections) : TTcpServer(std::move(Handler), tTcpServerLimits{MaxConnections, 0, 0}) {}
+
+TTcpServer::TTcpServer(tHandler Handler, tTcpServerLimits Limits, tRefused Refused) : state_(std::make_shared<State>())
 {
     state_->handler = std::move(Handler);
-    state_->maxConnections = MaxConnections;
+    state_->limits = Limits;
+    state_->refused = std::move(Refused);
 }
 
 TTcpServer::~TTcpServer() { Stop(); }

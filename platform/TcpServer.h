@@ -4,6 +4,10 @@
 // local addresses (IPv6 and IPv4), and every accepted connection runs the handler on a new
 // thread. Reads have time limits and size caps, so a silent or flooding peer costs one
 // thread for a bounded time and bounded memory; connections above a cap are closed at once.
+// Only peers of this PC and its local networks are served (platform/PeerPolicy.h); a cap per
+// peer address and places kept for this PC stop one peer from taking every place.
+#include "platform/PeerPolicy.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -33,6 +37,8 @@ public:
     quint16 PeerPort() const { return peerPort_; }
     // 127.0.0.0/8, ::1 and IPv4-mapped loopback addresses.
     bool PeerIsLoopback() const { return loopback_; }
+    // This PC, a local network, or outside (platform/PeerPolicy.h).
+    tPeerKind PeerKind() const { return kind_; }
 
     // One line ending in LF, without the LF and a CR before it. TimedOut when no byte
     // arrives for IdleMs milliseconds (negative: no limit); TooLong when MaxBytes pass
@@ -41,10 +47,20 @@ public:
     // The same, and TimedOut as well when the whole line has not arrived within TotalMs
     // milliseconds (a peer sending a byte now and then cannot hold the connection longer).
     tRead ReadLine(QByteArray& Line, qsizetype MaxBytes, int IdleMs, int TotalMs);
+    // Ok once a byte is there to read (at once when one is held); TimedOut when none arrives
+    // within Ms milliseconds.
+    tRead WaitForData(int Ms);
     // Exactly Count bytes; TimedOut when the stream stalls for StallMs milliseconds.
     tRead ReadExact(QByteArray& Bytes, qint64 Count, int StallMs);
-    // Writes all bytes; false when the connection is broken.
+    // Count bytes handed to Sink piece by piece as they arrive (never more than 64 KiB held):
+    // TimedOut when the stream stalls for StallMs milliseconds or has not ended within
+    // TotalMs (negative: no limit); Closed as well when Sink returns false.
+    using tSink = std::function<bool(const char* Data, qsizetype Size)>;
+    tRead ReadStream(qint64 Count, int StallMs, int TotalMs, const tSink& Sink);
+    // Writes all bytes; false when the connection is broken or the peer takes nothing for
+    // the write time limit (SetWriteTimeout, 60 s unless set).
     bool Write(const QByteArray& Bytes);
+    void SetWriteTimeout(int Ms);
 
     // Ends the connection: blocked and later reads return Closed, writes fail.
     void Shutdown();
@@ -57,6 +73,7 @@ private:
     QString peerAddress_;
     quint16 peerPort_ = 0;
     bool loopback_ = false;
+    tPeerKind kind_ = tPeerKind::Outside;
     std::atomic<bool> shut_{false};
 };
 
@@ -64,13 +81,26 @@ private:
 // loopback address ("127.0.0.5", "::1", "::ffff:127.0.0.1" are; "10.0.0.1", "::" are not).
 bool IsLoopbackAddress(const QString& Address);
 
+// What a server lets its peers hold at once.
+struct tTcpServerLimits
+{
+    int MaxConnections = 64;
+    int MaxPerPeer = 0;        // connections from one address of another PC at once (0: no cap of its own)
+    int ReservedForThisPC = 0; // of MaxConnections, places only this PC's peers may take
+};
+
 class TTcpServer
 {
 public:
     using tHandler = std::function<void(TTcpConnection&)>;
+    // A peer that was refused before its connection was served, and why (called on the
+    // listener thread; refusals of one reason are reported at most every 10 s, with the
+    // number left unreported since).
+    using tRefused = std::function<void(const QString& Peer, const QString& Reason)>;
 
     // Handler serves one connection on its own thread; the connection closes when it returns.
     TTcpServer(tHandler Handler, int MaxConnections);
+    TTcpServer(tHandler Handler, tTcpServerLimits Limits, tRefused Refused = {});
     ~TTcpServer(); // Stop()
     TTcpServer(const TTcpServer&) = delete;
     TTcpServer& operator=(const TTcpServer&) = delete;

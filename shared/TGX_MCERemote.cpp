@@ -1,4 +1,5 @@
 #include "shared/TGX_MCERemote.h"
+#include "platform/PrivateFiles.h"
 
 #include "platform/Clock.h"
 #include "platform/ElevatedRunner.h"
@@ -65,7 +66,10 @@ public:
             if (!QFileInfo(dir).isDir()) QDir().mkpath(dir);
             QFile::remove(file_);
             f_.setFileName(file_);
-            if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+            // The check's log names the machine's devices and settings: owner-only, as every log.
+            if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner)) return;
+            KeepFileOwnerOnly(f_.handle());
+            KeepLogsFolderOwnerOnly(file_);
         }
         f_.write(pending_.toUtf8());
         f_.flush();

@@ -26,6 +26,23 @@ QString Shown(const QString& s) { return LogSafeText(s); }
 
 bool Is(const QString& s, const char* what) { return s.compare(QLatin1String(what), Qt::CaseInsensitive) == 0; }
 
+tTcpServerLimits TcpLimits(const tAppServerLimits& Limits)
+{
+    tTcpServerLimits l;
+    l.MaxConnections = Limits.MaxConnections;
+    l.MaxPerPeer = Limits.MaxPerPeer;
+    l.ReservedForThisPC = Limits.ReservedForThisPC;
+    return l;
+}
+
+TTcpServer::tRefused Refusals(const tTrayOutput& Out, const TTcpServer* Server)
+{
+    return [Out, Server](const QString& Peer, const QString& Reason) {
+        Out.ToView(QStringLiteral("      [REFUSED] Connection to port ") + QString::number(Server->Port()) + QStringLiteral(" from ") + Peer +
+            QStringLiteral(": ") + Reason);
+    };
+}
+
 } // namespace
 
 quint16 MyMoviesPort() { return PortFromEnvironment("TGX_TSS_MM_PORT", kMyMoviesPort); }
@@ -33,8 +50,8 @@ quint16 WMCPort() { return PortFromEnvironment("TGX_TSS_WMC_PORT", kWMCPort); }
 
 tAppServers::tAppServers(tActionEngine& Engine, std::function<QString(const QString&)> SendToFrontEnd, tTrayOutput Out,
     tAppServerLimits Limits)
-    : IdTCPServerMyMovies([this](TTcpConnection& c) { Serve(c, false); }, Limits.MaxConnections),
-      IdTCPServerWMC([this](TTcpConnection& c) { Serve(c, true); }, Limits.MaxConnections), engine_(Engine),
+    : IdTCPServerMyMovies([this](TTcpConnection& c) { Serve(c, false); }, TcpLimits(Limits), Refusals(Out, &IdTCPServerMyMovies)),
+      IdTCPServerWMC([this](TTcpConnection& c) { Serve(c, true); }, TcpLimits(Limits), Refusals(Out, &IdTCPServerWMC)), engine_(Engine),
       send_(std::move(SendToFrontEnd)), out_(std::move(Out)), limits_(Limits)
 {
 }
@@ -57,6 +74,7 @@ void tAppServers::Serve(TTcpConnection& Connection, bool WMC)
     // connection closes without a reply.
     QElapsedTimer clock;
     clock.start();
+    Connection.SetWriteTimeout(limits_.LineTimeoutMs);
     QByteArray line;
     if (Connection.ReadLine(line, limits_.MaxLineBytes, limits_.LineTimeoutMs, limits_.LineTimeoutMs) != TTcpConnection::tRead::Ok)
         return;
@@ -138,9 +156,21 @@ QString tAppServers::PlayTitle(const QString& Command, const QString& WebService
     }
     if (CurrentMode.load() < 2) {
         out_.ToView(QStringLiteral("      TGX not in focus"));
-        TAction launch;
-        launch.Action = rcaLaunchTGXMovie;
-        engine_.ExecuteRemoteAction(launch, false, true);
+        // Requests that arrive together start the front end once; the others wait for it.
+        bool start = false;
+        {
+            std::lock_guard lock(launchLock_);
+            const qint64 window = qint64(limits_.FocusChecks) * limits_.FocusCheckMs + qint64(limits_.SettleSteps) * limits_.SettleStepMs;
+            if (!launched_.isValid() || launched_.elapsed() > window) {
+                launched_.start();
+                start = true;
+            }
+        }
+        if (start) {
+            TAction launch;
+            launch.Action = rcaLaunchTGXMovie;
+            engine_.ExecuteRemoteAction(launch, false, true);
+        }
         // The front end comes to the front (the UI thread's profile check sees it), then it
         // gets a moment to settle; the waits are bounded and hold only this connection.
         for (int i = 0; i < limits_.FocusChecks && CurrentMode.load() != 2 && !stopping_; ++i) SleepMs(limits_.FocusCheckMs);

@@ -3,11 +3,14 @@
 // app's connection check), on port 51408 it takes play requests for a title or a disc, which
 // go to the front end over its mailslot, and remote keys, which run as remote buttons. One
 // request per connection, each served on a thread of its own; view lines reach the log view
-// through its thread.
+// through its thread. Only peers of this PC and its local networks are served; others are
+// refused with a view line.
 #include "platform/TcpServer.h"
 #include "tray/TGX_SysTray_Output.h"
 
+#include <QElapsedTimer>
 #include <atomic>
+#include <mutex>
 #include <functional>
 
 namespace TGX_SysTray {
@@ -27,6 +30,8 @@ struct tAppServerLimits
     qsizetype MaxLineBytes = 8 * 1024; // a longer request line closes the connection unanswered
     int LineTimeoutMs = 10000;         // the whole request line must arrive within this
     int MaxConnections = 16;           // per port; further connections are closed at once
+    int MaxPerPeer = 4;                // connections from one address at once, per port
+    int ReservedForThisPC = 2;         // of MaxConnections, places only this PC may take
     int FocusChecks = 200;             // checks for the front end in front, FocusCheckMs apart
     int FocusCheckMs = 50;
     int SettleSteps = 100; // then this many steps of SettleStepMs in any case
@@ -70,6 +75,8 @@ private:
     tAppServerLimits limits_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> ready_{false};
+    std::mutex launchLock_;
+    QElapsedTimer launched_; // when a play request last started the front end
 };
 
 } // namespace TGX_SysTray

@@ -7,6 +7,7 @@
 #include "shared/TGX_Links.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Types_RemoteControl.h"
+#include "platform/Exceptions.h"
 #include "platform/PrivateFiles.h"
 #include "platform/ProgramDir.h"
 #include "platform/ProgramVersion.h"
@@ -157,7 +158,14 @@ void TForm1::FormCreate()
 
     // The installation folder is the parent of the program's own folder.
     InstallFolder = QDir::cleanPath(ProgramDir() + QStringLiteral("..")) + QLatin1Char('/');
-    LoadLinkOptions(InstallFolder + QStringLiteral("Links/LinkOptions.json"));
+    // A catalogue that cannot be read is logged; the service goes on without its links.
+    const QString linkFile = InstallFolder + QStringLiteral("Links/LinkOptions.json");
+    try {
+        LoadLinkOptions(linkFile);
+    } catch (const std::exception& e) {
+        LinkOptions = tLinkOptions();
+        loadFaults << FormatFault(QStringLiteral("FormCreate"), e) + QStringLiteral(" (") + linkFile + QStringLiteral(", the service goes on without its links)");
+    }
     AddLink(HDHomeRunLink, QStringLiteral("719f"), tLinkTypes::ltNone, QString(), QString(), QString(), QString());
     Engine.InstallFolder = InstallFolder;
     Engine.HDHomeRunLink = HDHomeRunLink;

@@ -30,6 +30,14 @@ tReceivedText SplitReceivedText(const QString& Text)
     return r;
 }
 
+bool IsReplyMailslotName(const QString& Name)
+{
+    if (Name.isEmpty() || Name.endsWith(QLatin1String("IPCServer"), Qt::CaseInsensitive)) return false;
+    for (const QString& own : {kTrayServerName, kTrayClientName, kFrontEndServerName})
+        if (Name.compare(own, Qt::CaseInsensitive) == 0) return false;
+    return true;
+}
+
 QString ClientKind(const QString& ClientName) { return ClientName.section(QLatin1Char('_'), 0, 0); }
 
 QString FillerSpaces(const QString& MessageText)
@@ -67,6 +75,12 @@ void tTrayMailslots::ServerRecieveIpcData(QObject*, QString& ClientName, quint32
     }
 
     if (!ClientWaitingForResponse) return;
+    if (!IsReplyMailslotName(ClientName)) {
+        const QString line = QStringLiteral("Refused to reply to ") + LogSafeText(ClientName) + QStringLiteral(": not a reply mailslot");
+        out_.ToView(line);
+        out_.ToLog(line);
+        return;
+    }
     const QString reply = message == QLatin1String("Ping") ? QStringLiteral("TGX SysTray Service v") + ServiceVersion
                                                            : QStringLiteral("Handled|") + (LongPressList ? LongPressList() : QString());
     TResponseData response{};

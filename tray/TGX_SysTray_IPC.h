@@ -23,6 +23,9 @@ struct tReceivedText
     qint64 PressValue = 0;
 };
 tReceivedText SplitReceivedText(const QString& Text);
+// Whether a sender may have the reply sent to Name: a mailslot of its own, never a server's
+// ("...IPCServer") nor the tray's own reply mailslot "TGXSysTray".
+bool IsReplyMailslotName(const QString& Name);
 // The part of a sender's name before its first "_" (the whole name without one).
 QString ClientKind(const QString& ClientName);
 // Spaces that line up what the engine appends after a message text of that length: the

@@ -112,6 +112,7 @@ void TForm1::FormCreate(const QStringList& Arguments)
         TGXME.ProgramName = QStringLiteral("QHB");
         TGXME.ProgramDir = ProgramDir();
         const bool removedOld = DeleteOldProgram();
+        DeleteStaleUploads();
         for (const QString& a : Arguments)
             if (a == QLatin1String("-ForgotPIN")) QHB.ForgotPIN = true;
 
@@ -199,6 +200,10 @@ void TForm1::FormCreate(const QStringList& Arguments)
             }
             if (!ids.isEmpty()) CreateTitleFolders(TGXME.NetShare + QStringLiteral("/MovieCache/"), ids);
         }
+        // The share is published: front ends under other accounts read its artwork. What an
+        // earlier run wrote owner-only is opened up too; secrets never live there.
+        SetPublishedFolder(TGXME.NetShare);
+        PublishFolderContents(TGXME.NetShare);
 
         // 14 to 16: the share's test file and the share check.
         const QString testFile = TGXME.NetShare + QStringLiteral("/Test.TXT");

@@ -2,6 +2,7 @@
 #include "controller/engine/TGXME_Vars_Shared.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,24 +18,26 @@ QString Sha256Hex(const QByteArray& Bytes)
     return QString::fromLatin1(QCryptographicHash::hash(Bytes, QCryptographicHash::Sha256).toHex());
 }
 
-bool UpgradeDigestTrusted(const QString& Digest)
+QStringList TrustedUpgradeDigests()
 {
     const QString path = TGXME.ProgramDir + cTrustedUpgradesFileName;
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) return false;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) return {};
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QString wanted = Digest.toLower();
+    if (!f.open(QIODevice::ReadOnly)) return {};
     static const QRegularExpression line(QStringLiteral("^([0-9A-Fa-f]{64})(?:\\s.*)?$"));
+    QStringList digests;
     for (const QByteArray& raw : f.read(1024 * 1024).split('\n')) {
         const QString text = QString::fromUtf8(raw).trimmed();
         if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) continue;
         const auto m = line.match(text);
-        if (m.hasMatch() && m.captured(1).toLower() == wanted) return true;
+        if (m.hasMatch()) digests << m.captured(1).toLower();
     }
-    return false;
+    return digests;
 }
+
+bool UpgradeDigestTrusted(const QString& Digest) { return TrustedUpgradeDigests().contains(Digest.toLower()); }
 
 bool ProgramFolderWritable()
 {
@@ -42,7 +45,19 @@ bool ProgramFolderWritable()
     return !dir.isEmpty() && ::access(dir.constData(), W_OK | X_OK) == 0;
 }
 
+QString UpgradeUploadTemplate() { return TGXME.ProgramDir + cProgramFileName + QStringLiteral(".XXXXXX") + cUploadSuffix; }
+
 bool InstallUpgradedProgram(const QByteArray& Bytes, QString* Error)
+{
+    QTemporaryFile fresh(UpgradeUploadTemplate());
+    if (!fresh.open() || fresh.write(Bytes) != Bytes.size()) {
+        if (Error) *Error = fresh.errorString();
+        return false;
+    }
+    return InstallUpgradedProgramFile(fresh, Error);
+}
+
+bool InstallUpgradedProgramFile(QTemporaryFile& Fresh, QString* Error)
 {
     const auto fail = [&](const QString& why) {
         if (Error) *Error = why;
@@ -50,24 +65,32 @@ bool InstallUpgradedProgram(const QByteArray& Bytes, QString* Error)
     };
     const QString program = UpgradedProgramPath();
     const QString old = program + cOldProgramSuffix;
-    QTemporaryFile fresh(TGXME.ProgramDir + cProgramFileName + QStringLiteral(".XXXXXX.new"));
-    if (!fresh.open()) return fail(fresh.errorString());
-    if (fresh.write(Bytes) != Bytes.size() || !fresh.flush() || ::fsync(fresh.handle()) != 0) return fail(fresh.errorString());
-    if (!fresh.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+    if (!Fresh.isOpen() && !Fresh.open()) return fail(Fresh.errorString());
+    if (!Fresh.flush() || ::fsync(Fresh.handle()) != 0) return fail(Fresh.errorString());
+    if (!Fresh.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
             QFile::ReadOther | QFile::ExeOther))
-        return fail(fresh.errorString());
-    fresh.close();
+        return fail(Fresh.errorString());
+    Fresh.close();
     const bool hadProgram = QFileInfo::exists(program);
     if (hadProgram) {
         QFile::remove(old);
         if (!QFile::rename(program, old)) return fail(QStringLiteral("Cannot rename \"") + program + QStringLiteral("\""));
     }
-    if (::rename(QFile::encodeName(fresh.fileName()).constData(), QFile::encodeName(program).constData()) != 0) {
+    if (::rename(QFile::encodeName(Fresh.fileName()).constData(), QFile::encodeName(program).constData()) != 0) {
         if (hadProgram) QFile::rename(old, program);
         return fail(QStringLiteral("Cannot rename the new program to \"") + program + QStringLiteral("\""));
     }
-    fresh.setAutoRemove(false);
+    Fresh.setAutoRemove(false);
     return true;
+}
+
+int DeleteStaleUploads()
+{
+    int removed = 0;
+    const QDir dir(TGXME.ProgramDir);
+    for (const QString& name : dir.entryList({cProgramFileName + QStringLiteral(".*") + cUploadSuffix}, QDir::Files | QDir::Hidden))
+        if (QFile::remove(dir.filePath(name))) ++removed;
+    return removed;
 }
 
 bool DeleteOldProgram() { return QFile::remove(UpgradedProgramPath() + cOldProgramSuffix); }

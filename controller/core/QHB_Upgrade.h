@@ -6,12 +6,17 @@
 // adding its digest there.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+class QTemporaryFile;
 
 // The name front ends send for the controller's program (it stands for QHB in ProgramDir).
 inline const QString cUpgradeFileName = QStringLiteral("QHB.exe");
 inline const QString cProgramFileName = QStringLiteral("QHB");
 inline const QString cOldProgramSuffix = QStringLiteral(".old");
 inline const QString cTrustedUpgradesFileName = QStringLiteral("TrustedUpgrades.sha256");
+// The end of the name of an upload being received into the program folder.
+inline const QString cUploadSuffix = QStringLiteral(".part");
 
 // TGXME.ProgramDir + "QHB", the program an upgrade replaces and restarts.
 QString UpgradedProgramPath();
@@ -23,6 +28,8 @@ QString Sha256Hex(const QByteArray& Bytes);
 // write. Lines: "<64 hex digits>" followed by blanks and a name ("*name" for binary mode);
 // blank lines and lines starting with '#' are skipped.
 bool UpgradeDigestTrusted(const QString& Digest);
+// The digests listed there (lower case); none when the file is missing or others may write it.
+QStringList TrustedUpgradeDigests();
 // Whether files can be created and renamed in the program folder.
 bool ProgramFolderWritable();
 // Writes Bytes to a new file in the program folder, flushes it to disk and makes it
@@ -30,5 +37,12 @@ bool ProgramFolderWritable();
 // file to "QHB". On failure nothing is replaced (a half-done rename is undone), the new file
 // is removed and *Error describes why.
 bool InstallUpgradedProgram(const QByteArray& Bytes, QString* Error);
+// The same for a program received into Fresh, a temporary file made from
+// UpgradeUploadTemplate() (owner-only until it is installed).
+bool InstallUpgradedProgramFile(QTemporaryFile& Fresh, QString* Error);
+// ProgramDir + "QHB.XXXXXX.part": where an upload is received, beside the program it replaces.
+QString UpgradeUploadTemplate();
+// Deletes uploads a killed controller left in the program folder (at start-up); their number.
+int DeleteStaleUploads();
 // Deletes the "QHB.old" an upgrade left (at start-up); true when there was one.
 bool DeleteOldProgram();

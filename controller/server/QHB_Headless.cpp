@@ -3,6 +3,7 @@
 #include "controller/core/QHB_Main.h"
 #include "controller/core/QHB_Upgrade.h"
 #include "controller/core/QHB_Vars.h"
+#include "controller/server/QHB_Firewall.h"
 #include "controller/server/QHB_SyncServer.h"
 #include "platform/HeadlessPrompt.h"
 #include "platform/WindowRegistry.h"
@@ -135,6 +136,7 @@ int RunHeadlessQHB(int argc, char** argv)
         SetPrompt(nullptr);
         return 1;
     }
+    OpenSyncPortInFirewall(port, LinuxSyncFirewallTools());
     // The export cycle: the refresh tick (schedule, requested jobs) and the start-up tick
     // (AutoStart).
     form.StartTimers();

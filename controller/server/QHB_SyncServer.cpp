@@ -12,12 +12,19 @@
 #include "shared/TGX_UserDB.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryFile>
 #include <QtEndian>
+
+#include <climits>
 
 struct TSyncServer::tClient
 {
     TTcpConnection& Connection;
     QString ClientID;
+    QElapsedTimer Life; // since the connection was accepted
 
     bool send(const QString& line) { return Connection.Write(line.toLatin1() + "\r\n"); }
     bool sendStream(const QByteArray& bytes)
@@ -92,8 +99,32 @@ T snapshotOf(const T& live)
 TSyncServer::TSyncServer(QString Greeting, tSyncServerHooks Hooks, tSyncServerLimits Limits)
     : greeting_(std::move(Greeting)), hooks_(std::move(Hooks)), limits_(Limits)
 {
-    tcp_ = std::make_unique<TTcpServer>([this](TTcpConnection& c) { serve(c); }, limits_.MaxConnections);
+    tTcpServerLimits tcp;
+    tcp.MaxConnections = limits_.MaxConnections;
+    tcp.MaxPerPeer = limits_.MaxPerPeer;
+    tcp.ReservedForThisPC = limits_.ReservedForThisPC;
+    tcp_ = std::make_unique<TTcpServer>([this](TTcpConnection& c) { serve(c); }, tcp, [](const QString& Peer, const QString& Reason) {
+        const QString line = QStringLiteral("[REFUSED] Connection from ") + Peer + QStringLiteral(": ") + Reason;
+        ConsoleLine(line);
+        WriteDebugLog(ConsoleText(line)); });
 }
+
+int TSyncServer::within(const tClient& Client, int Ms) const
+{
+    const qint64 left = std::max<qint64>(0, limits_.ConversationMs - Client.Life.elapsed());
+    return int(std::min<qint64>(Ms < 0 ? INT_MAX : Ms, left));
+}
+
+bool TSyncServer::takeBudget(qint64 Count)
+{
+    qint64 now = inFlight_.load();
+    do {
+        if (now + Count > limits_.MaxUploadBytesInFlight) return false;
+    } while (!inFlight_.compare_exchange_weak(now, now + Count));
+    return true;
+}
+
+void TSyncServer::giveBudget(qint64 Count) { inFlight_ -= Count; }
 
 TSyncServer::~TSyncServer() { Stop(); }
 
@@ -116,7 +147,9 @@ quint16 TSyncServer::DefaultPort()
 
 void TSyncServer::serve(TTcpConnection& Connection)
 {
-    tClient client{Connection, Connection.PeerAddress() + QLatin1Char(':') + QString::number(Connection.PeerPort())};
+    tClient client{Connection, Connection.PeerAddress() + QLatin1Char(':') + QString::number(Connection.PeerPort()), {}};
+    client.Life.start();
+    Connection.SetWriteTimeout(limits_.StallMs);
     try {
         IdTCPServerConnect(client);
         while (IdTCPServerExecute(client)) {
@@ -153,8 +186,18 @@ bool TSyncServer::IdTCPServerExecute(tClient& Client)
     }
     if (session.ReceivingUpgrade) return receiveUpgrade(Client);
     if (session.ReceivingUpdates) return receiveUserDB(Client);
+    // A peer may think before its next line, but once a line starts it must end within a few
+    // seconds: a byte now and then holds no place.
+    const int idle = within(Client, limits_.IdleMs);
+    const TTcpConnection::tRead waited = idle > 0 ? Client.Connection.WaitForData(idle) : TTcpConnection::tRead::TimedOut;
+    if (waited != TTcpConnection::tRead::Ok) {
+        if (waited == TTcpConnection::tRead::TimedOut && within(Client, limits_.IdleMs) <= 0)
+            ConsoleLine(QStringLiteral("[ERROR]  Client ") + Client.ClientID + QStringLiteral(" reached the time limit of a connection"));
+        return false;
+    }
     QByteArray line;
-    if (Client.Connection.ReadLine(line, limits_.MaxLineBytes, limits_.IdleMs) != TTcpConnection::tRead::Ok) return false;
+    const int lineMs = within(Client, limits_.LineMs);
+    if (Client.Connection.ReadLine(line, limits_.MaxLineBytes, lineMs, lineMs) != TTcpConnection::tRead::Ok) return false;
     return handleLine(Client, line);
 }
 
@@ -268,12 +311,23 @@ bool TSyncServer::handleRequest(tClient& Client, const QString& Request, const Q
 bool TSyncServer::receiveUserDB(tClient& Client)
 {
     QByteArray head;
-    if (Client.Connection.ReadExact(head, 4, limits_.StallMs) != TTcpConnection::tRead::Ok) return false;
+    if (Client.Connection.ReadExact(head, 4, within(Client, limits_.StallMs)) != TTcpConnection::tRead::Ok) return false;
     const qint32 count = qFromBigEndian<qint32>(head.constData());
-    if (count < 0 || count > limits_.MaxUserDBBytes) return false;
-    QByteArray bytes;
-    if (Client.Connection.ReadExact(bytes, count, limits_.StallMs) != TTcpConnection::tRead::Ok) return false;
+    const QString what = QStringLiteral("User DB upload");
+    if (count < 0 || count > limits_.MaxUserDBBytes)
+        return refuseUpload(Client, what, QStringLiteral("size ") + QString::number(count) + QStringLiteral(" outside 0..") + QString::number(limits_.MaxUserDBBytes));
+    if (!takeBudget(count)) return refuseUpload(Client, what, QStringLiteral("too many uploads at once"));
+    const std::shared_ptr<void> budget(nullptr, [this, count](void*) { giveBudget(count); });
+    // Received into an owner-only temporary file, and read back whole once it is complete.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/QHB_UserDB.XXXXXX") + cUploadSuffix);
+    if (!file.open()) return refuseUpload(Client, what, QStringLiteral("cannot be received: ") + file.errorString());
+    const auto sink = [&file](const char* data, qsizetype size) { return file.write(data, size) == size; };
+    if (Client.Connection.ReadStream(count, within(Client, limits_.StallMs), within(Client, -1), sink) != TTcpConnection::tRead::Ok) return false;
     ConsoleLine(QStringLiteral("Received UserDB Update File from Client"));
+    file.seek(0);
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.size() != count) return refuseUpload(Client, what, QStringLiteral("cannot be read back: ") + file.errorString());
     const tUserDB upload = decodeUpload(bytes);
     {
         QMutexLocker lock(&DatabaseLock);
@@ -293,6 +347,15 @@ bool TSyncServer::receiveUserDB(tClient& Client)
     return answerReadiness(Client);
 }
 
+bool TSyncServer::refuseUpload(tClient& Client, const QString& What, const QString& Reason)
+{
+    const QString line = QStringLiteral("[REFUSED] ") + What + QStringLiteral(" from Client ") + Client.ClientID + QStringLiteral(": ") + Reason;
+    ConsoleLine(line);
+    WriteDebugLog(ConsoleText(line));
+    sessions_.SetReceivingUpdates(Client.ClientID, false);
+    return false; // closed without an answer
+}
+
 bool TSyncServer::refuseUpgrade(tClient& Client, const QString& Reason)
 {
     const QString line = QStringLiteral("[REFUSED] Program upgrade from Client ") + Client.ClientID + QStringLiteral(": ") + Reason;
@@ -305,22 +368,41 @@ bool TSyncServer::refuseUpgrade(tClient& Client, const QString& Reason)
 bool TSyncServer::receiveUpgrade(tClient& Client)
 {
     QByteArray nameLine;
-    if (Client.Connection.ReadLine(nameLine, limits_.MaxLineBytes, limits_.StallMs) != TTcpConnection::tRead::Ok) return false;
+    if (Client.Connection.WaitForData(within(Client, limits_.StallMs)) != TTcpConnection::tRead::Ok) return false;
+    const int lineMs = within(Client, limits_.LineMs);
+    if (Client.Connection.ReadLine(nameLine, limits_.MaxLineBytes, lineMs, lineMs) != TTcpConnection::tRead::Ok) return false;
     const QString name = LineText(nameLine);
     if (name != cUpgradeFileName) return refuseUpgrade(Client, QStringLiteral("unexpected file name"));
+    // Refused before a byte of the program is taken when nothing could make it trusted.
+    const QStringList trusted = TrustedUpgradeDigests();
+    if (trusted.isEmpty()) return refuseUpgrade(Client, QStringLiteral("no trusted build is listed"));
+    if (!ProgramFolderWritable()) return refuseUpgrade(Client, QStringLiteral("program folder not writable"));
     QByteArray head;
-    if (Client.Connection.ReadExact(head, 8, limits_.StallMs) != TTcpConnection::tRead::Ok) return false;
+    if (Client.Connection.ReadExact(head, 8, within(Client, limits_.StallMs)) != TTcpConnection::tRead::Ok) return false;
     const qint64 count = qFromBigEndian<qint64>(head.constData());
-    if (count < 0 || count > limits_.MaxProgramBytes) return false;
-    QByteArray bytes;
-    if (Client.Connection.ReadExact(bytes, count, limits_.StallMs) != TTcpConnection::tRead::Ok) return false;
+    if (count < 0 || count > limits_.MaxProgramBytes)
+        return refuseUpgrade(Client, QStringLiteral("size ") + QString::number(count) + QStringLiteral(" outside 0..") + QString::number(limits_.MaxProgramBytes));
+    if (!takeBudget(count)) return refuseUpgrade(Client, QStringLiteral("too many uploads at once"));
+    const std::shared_ptr<void> budget(nullptr, [this, count](void*) { giveBudget(count); });
+    // Hashed as it arrives into an owner-only temporary file beside the program, which is
+    // removed unless the build is trusted and installed. It is given its name at once (Qt may
+    // otherwise keep it unnamed until the end), so that every file system sees the same.
+    auto fresh = std::make_unique<QTemporaryFile>(UpgradeUploadTemplate());
+    if (!fresh->open() || fresh->fileName().isEmpty()) return refuseUpgrade(Client, QStringLiteral("cannot be received: ") + fresh->errorString());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto sink = [&](const char* data, qsizetype size) {
+        hash.addData(QByteArrayView(data, size));
+        return fresh->write(data, size) == size;
+    };
+    if (Client.Connection.ReadStream(count, within(Client, limits_.StallMs), within(Client, -1), sink) != TTcpConnection::tRead::Ok) return false;
     ConsoleLine(QStringLiteral("Received Updated ") + name + QStringLiteral(" from Client: ") + QString::number(count) + QStringLiteral(" Bytes)"));
 
-    const QString digest = Sha256Hex(bytes);
-    if (!UpgradeDigestTrusted(digest)) return refuseUpgrade(Client, QStringLiteral("SHA-256 ") + digest + QStringLiteral(" is not trusted"));
-    if (!ProgramFolderWritable()) return refuseUpgrade(Client, QStringLiteral("program folder not writable"));
+    const QString digest = QString::fromLatin1(hash.result().toHex());
+    if (!trusted.contains(digest)) return refuseUpgrade(Client, QStringLiteral("SHA-256 ") + digest + QStringLiteral(" is not trusted"));
     QString error;
-    if (!InstallUpgradedProgram(bytes, &error)) {
+    const bool installed = InstallUpgradedProgramFile(*fresh, &error);
+    fresh.reset(); // a temporary file keeps its descriptor until it goes: the program could not be run meanwhile
+    if (!installed) {
         const QString line = QStringLiteral("[ERROR]  Program upgrade from Client ") + Client.ClientID + QStringLiteral(" not installed: ") + error;
         ConsoleLine(line);
         WriteDebugLog(ConsoleText(line));

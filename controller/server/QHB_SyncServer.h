@@ -15,24 +15,33 @@
 //   <Request><UpdateMovieDB>t</>  -> "SendingFullExport" or "SendingChanges" + a library
 //   <Request><SendUpgrade/>       -> a ready line, then "QHB.exe" + a program upload, taken
 //                                    only when its SHA-256 is listed as trusted
-// Any other request gets no answer.
+// Any other request gets no answer. Uploads are received into owner-only temporary files
+// (hashed as they arrive), never into memory; only peers of this PC and its local networks
+// are served (platform/PeerPolicy.h), and refused peers are logged.
 #include "controller/server/QHB_Sessions.h"
 #include "platform/TcpServer.h"
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
-// Bounds on what one peer may cost. Tests lower them.
+// Bounds on what one peer may cost (the README's security section says why these). Tests
+// lower them.
 struct tSyncServerLimits
 {
-    qsizetype MaxLineBytes = 64 * 1024;           // a longer line closes the connection
-    qint64 MaxUserDBBytes = 64LL * 1024 * 1024;   // user-database upload
-    qint64 MaxProgramBytes = 512LL * 1024 * 1024; // program upload
-    int IdleMs = 300 * 1000;                      // a peer silent this long is disconnected
-    int StallMs = 60 * 1000;                      // a stream that stops this long is dropped
+    qsizetype MaxLineBytes = 64 * 1024;                  // a longer line closes the connection
+    qint64 MaxUserDBBytes = 64LL * 1024 * 1024;          // user-database upload
+    qint64 MaxProgramBytes = 128LL * 1024 * 1024;        // program upload
+    qint64 MaxUploadBytesInFlight = 256LL * 1024 * 1024; // all uploads being received at once
+    int LineMs = 5 * 1000;                               // from the first byte of a line to its end
+    int IdleMs = 120 * 1000;                             // a peer silent this long between lines is disconnected
+    int StallMs = 30 * 1000;                             // a stream that stops this long is dropped
+    int ConversationMs = 30 * 60 * 1000;                 // a connection's whole life
     int MaxConnections = 64;
+    int MaxPerPeer = 8;        // connections from one address at once
+    int ReservedForThisPC = 8; // of MaxConnections, places only this PC may take
 };
 
 // What the server asks of the rest of the program.
@@ -84,10 +93,17 @@ private:
     bool answerReadiness(tClient& Client);
     void endProcess(tClient& Client);
     bool refuseUpgrade(tClient& Client, const QString& Reason);
+    bool refuseUpload(tClient& Client, const QString& What, const QString& Reason);
+    // Time left of Ms within the conversation's bound.
+    int within(const tClient& Client, int Ms) const;
+    // Takes Count bytes of the bytes-in-flight budget; false when it does not fit.
+    bool takeBudget(qint64 Count);
+    void giveBudget(qint64 Count);
 
     QString greeting_;
     tSyncServerHooks hooks_;
     tSyncServerLimits limits_;
     TSessionTable sessions_;
+    std::atomic<qint64> inFlight_{0};
     std::unique_ptr<TTcpServer> tcp_; // last: stopped first
 };

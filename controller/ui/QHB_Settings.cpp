@@ -93,6 +93,15 @@ void TfrmSettings::buildAboutTab(QWidget* page)
     }
 }
 
+QString NetworkAccessText()
+{
+    return QStringLiteral("WHO CAN READ WHAT:  QHB serves front ends on TCP port 1031 to this PC and the PCs of its local networks only; "
+                          "others are refused and logged.  Every PC on those networks can read the share's Username and Password above and "
+                          "the PIN of every TGX user (administrators too), and can send changes to the users' watched titles, which QHB saves "
+                          "and passes on to My Movies.  Run QHB on a home network you trust, and let your firewall open port 1031 to the "
+                          "local networks only (sudo ufw allow from <your network> to any port 1031 proto tcp).");
+}
+
 void TfrmSettings::buildStartupTab(QWidget* page)
 {
     Grp_Password = CaptionColouredGroup(QStringLiteral("REQUIRED - LOCAL WINDOWS ACCOUNT PASSWORD"), page);
@@ -127,6 +136,9 @@ void TfrmSettings::buildStartupTab(QWidget* page)
         16, 404, 1030);
     CheckBox_ShowSysTrayBalloonHint = DialogControls::Check(page, QStringLiteral("CheckBox_ShowSysTrayBalloonHint"),
         QStringLiteral("Show the Balloon Hint when Minimizing to the System Tray"), 16, 436, 1000);
+    Label_NetworkAccess = DialogControls::Text(page, NetworkAccessText(), 16, 472, 1030, 84, QStringLiteral("Label_NetworkAccess"));
+    Label_NetworkAccess->setWordWrap(true);
+    SetTextColour(Label_NetworkAccess, kMaroon);
 
     connect(ChkBox_ShareUserOverride, &QCheckBox::toggled, this, &TfrmSettings::ChkBox_ShareUserOverrideClick);
     for (QLineEdit* e : {Edit_ShareUsername, Edit_SharePassword})

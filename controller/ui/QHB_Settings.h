@@ -16,6 +16,9 @@ class QLineEdit;
 class QTimer;
 class TLogWindow;
 
+// The Startup page's note on who can read what over the sync port.
+QString NetworkAccessText();
+
 class TfrmSettings : public TSettingsDialogFrame
 {
     Q_OBJECT
@@ -70,6 +73,7 @@ public:
     QPushButton* SO_btn_ScheduleLogon = nullptr;
     QLabel* SO_lbl_OR = nullptr;
     QLabel* SO_lbl_AdminNote = nullptr;
+    QLabel* Label_NetworkAccess = nullptr; // who can read what over the sync port
     QTimer* SO_tmr_BlinkText = nullptr;
     QCheckBox* CheckBox_StartMinimized = nullptr;
     QCheckBox* CheckBox_AutoRun = nullptr;

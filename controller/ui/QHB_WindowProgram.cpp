@@ -5,6 +5,7 @@
 #include "controller/core/QHB_Main.h"
 #include "controller/core/QHB_Vars.h"
 #include "controller/server/QHB_Headless.h"
+#include "controller/server/QHB_Firewall.h"
 #include "controller/server/QHB_SyncServer.h"
 #include "controller/ui/QHB_MainWindow.h"
 #include "controller/ui/QHB_Prompt.h"
@@ -107,6 +108,8 @@ int RunQHBWithWindow(int argc, char** argv)
     const quint16 port = TSyncServer::DefaultPort();
     if (!server.Start(port, &error))
         ShowMessage(QStringLiteral("[ERROR]  The sync server cannot listen on port ") + QString::number(port) + QStringLiteral(": ") + error);
+    else
+        OpenSyncPortInFirewall(port, LinuxSyncFirewallTools());
 
     window.show(); // FormCreate has queued the minimising when the settings ask for it
     form.StartTimers();

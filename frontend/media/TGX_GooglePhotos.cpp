@@ -574,6 +574,13 @@ void tGPhotosSignIn::Accept()
         return;
     while (QTcpSocket* s = server_->nextPendingConnection()) {
         s->setParent(this);
+        if (live_ >= MaxConnections) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        ++live_;
+        connect(s, &QObject::destroyed, this, [this] { --live_; });
         // One deadline for the whole request from the connection on: a client that sends
         // a byte now and then cannot hold the listener.
         auto* deadline = new QTimer(s);

@@ -175,11 +175,14 @@ public:
     // The whole time a connection has for its request, however it trickles in: then it is
     // dropped (tests shorten it).
     int RequestTimeLimitMs = kSignInRequestMs;
+    // Connections served at once (all come from this PC); further ones are closed at once.
+    int MaxConnections = 8;
 
 private:
     void Accept();
     void Handle(QTcpSocket* Socket);
     QTcpServer* server_ = nullptr;
+    int live_ = 0;
     QString state_;
     std::function<void(bool)> done_;
 };

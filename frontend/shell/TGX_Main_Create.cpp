@@ -296,6 +296,8 @@ void TForm1::FormCreate(QObject*)
         StartStartupClock();
         // The locks live for the whole run (TGX_Vars); nothing to create.
         InitVars();
+        // A snapshot a killed sync was writing is never taken: the next sync writes it anew.
+        QFile::remove(SmartSyncFile + QStringLiteral(".tmp"));
         AppVersion();
         LabelTitle->SetText(QStringLiteral("Tanager Showcase v") + TGXVersion);
         // The web client's TLS library is the system's; nothing to point at.

@@ -32,6 +32,7 @@
 #include <QMutexLocker>
 #include <QTcpSocket>
 #include <QtEndian>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -368,8 +369,10 @@ bool tQHBSyncClient::receivingMode()
         return true;
     }
     if (in_.size() < 4 + qint64(count)) {
-        // the rest arrives over the next ticks into room taken once
-        in_.reserve(4 + qsizetype(count));
+        // The rest arrives over the next ticks. Room grows with what arrives, never by what
+        // the count claims: a peer that names a size and sends nothing costs nothing.
+        if (in_.capacity() < 4 + qsizetype(count) && in_.capacity() - in_.size() < limits_.ReadChunkBytes)
+            in_.reserve(std::min<qsizetype>(4 + qsizetype(count), std::max<qsizetype>(2 * in_.capacity(), 8 << 20)));
         return false;
     }
     QByteArray all = std::move(in_);

@@ -25,6 +25,21 @@ TEST(ProgramDir, OverrideHasTrailingSlashAndJoins)
     EXPECT_EQ(PathJoin("/a", "b\\c"), "/a/b/c");
 }
 
+// A large map (20,000 entries) loads whole, in the order of its lines, and a later text adds
+// to it; its load time is bench/pathmap.cpp's.
+TEST(PathMap, ALargeMapLoadsWhole)
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i) text += QStringLiteral("\\\\nas\\s%1=/mnt/s%1\r\n").arg(i);
+    PathMap m;
+    m.loadFromText(text);
+    EXPECT_EQ(m.toLocal("\\\\nas\\s0\\a"), "/mnt/s0/a");
+    EXPECT_EQ(m.toLocal("\\\\nas\\s19999\\b"), "/mnt/s19999/b");
+    m.loadFromText("\\\\nas\\s0=/elsewhere\r\n\\\\nas\\extra=/mnt/extra\r\n");
+    EXPECT_EQ(m.toLocal("\\\\nas\\extra\\c"), "/mnt/extra/c");
+    EXPECT_EQ(m.toLocal("\\\\nas\\s0\\a"), "/mnt/s0/a"); // equal prefixes: the first entry wins
+}
+
 TEST(PathMap, PrefixTable)
 {
     PathMap m;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -156,4 +157,43 @@ TEST(PrivateFiles, LogsFolderIsCreatedOwnerOnly)
     tmp.write("plain", "x");
     EXPECT_FALSE(CreateOwnerOnlyFolder(tmp.file("plain")));
     EXPECT_FALSE(CreateOwnerOnlyFolder(QString()));
+}
+
+// The published share below the program folder is readable by others, whatever the umask and
+// whatever an earlier run left; the program's other files stay owner-only.
+TEST(PrivateFiles, ThePublishedShareIsReadableByOthers)
+{
+    ScopedUmask mask(077);
+    TestProgramDir tmp;
+    const QString share = tmp.file("NetShare");
+    QDir().mkpath(share + "/MovieCache/T1");
+    setMode(share, 0700);
+    setMode(share + "/MovieCache", 0700);
+    tmp.write("NetShare/MovieCache/T1/old.jpg", "written owner-only by an earlier run");
+    setMode(tmp.file("NetShare/MovieCache/T1/old.jpg"), 0600);
+    ASSERT_EQ(::symlink("/etc/hostname", QFile::encodeName(tmp.file("NetShare/MovieCache/link")).constData()), 0);
+    SetPublishedFolder(share);
+    EXPECT_TRUE(IsPublishedFile(tmp.file("NetShare/MovieCache/T1/folder.jpg")));
+    EXPECT_TRUE(IsPublishedFile(share));
+    EXPECT_FALSE(IsProgramFile(tmp.file("NetShare/MovieCache/T1/folder.jpg")));
+    EXPECT_FALSE(IsPublishedFile(tmp.file("NetShareOther/x")));
+    EXPECT_TRUE(IsProgramFile(tmp.file("Data/QHB_MovieDB.bin")));
+
+    EXPECT_EQ(PublishFolderContents(share), 4); // the share, MovieCache, T1 and old.jpg
+    EXPECT_EQ(modeOf(share), 0755u);
+    EXPECT_EQ(modeOf(share + "/MovieCache/T1"), 0755u);
+    EXPECT_EQ(modeOf(tmp.file("NetShare/MovieCache/T1/old.jpg")), 0644u);
+    EXPECT_EQ(PublishFolderContents(share), 0); // nothing left to open up
+
+    // New files and replaced ones (also a 0600 one) are written 0644; a database stays 0600.
+    ASSERT_TRUE(AtomicWriteFile(tmp.file("NetShare/MovieCache/T1/folder.jpg"), "new"));
+    EXPECT_EQ(modeOf(tmp.file("NetShare/MovieCache/T1/folder.jpg")), 0644u);
+    setMode(tmp.file("NetShare/MovieCache/T1/old.jpg"), 0600);
+    ASSERT_TRUE(AtomicWriteFile(tmp.file("NetShare/MovieCache/T1/old.jpg"), "replaced"));
+    EXPECT_EQ(modeOf(tmp.file("NetShare/MovieCache/T1/old.jpg")), 0644u);
+    QDir().mkpath(tmp.file("Data"));
+    ASSERT_TRUE(AtomicWriteFile(tmp.file("Data/QHB_MovieDB.bin"), "secret"));
+    EXPECT_EQ(modeOf(tmp.file("Data/QHB_MovieDB.bin")), 0600u);
+    SetPublishedFolder(QString());
+    EXPECT_TRUE(IsProgramFile(tmp.file("NetShare/MovieCache/T1/folder.jpg")));
 }

@@ -15,6 +15,7 @@
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
 
+#include <QFileInfo>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -372,6 +373,10 @@ TEST(ConfigureMCERemote, GreenLaunchAndRecordCloseAgainstTheStockMapping)
     EXPECT_EQ(log.takeFirst(), DateLine(m.clock->now));
     ExpectLines(log, m.Golden("check-green-record.txt"));
     EXPECT_EQ(m.Files() - before, QSet<QString>({"Logs/DebugLog_MCERegCheck.txt"}));
+    // The log names the machine's remote set-up: owner-only, as every log.
+    EXPECT_EQ(QFileInfo(m.dir.file("Logs/DebugLog_MCERegCheck.txt")).permissions() &
+            (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+        QFile::Permissions());
 
     // The update: backup made, record 26 changed in place, one record appended.
     const tMCERegRecord updated = ConfigureMCERemote(true, s);

@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using namespace TGX_SysTray;
 
@@ -302,4 +303,17 @@ TEST(TrayAppServers, AtMostSixteenConnectionsPerPort)
     EXPECT_TRUE(extra.waitForDisconnected(5000) || extra.state() == QAbstractSocket::UnconnectedState);
     // the other port is not affected
     EXPECT_EQ(Body(s.MM("command=ping")), MyMoviesPongBody().toUtf8());
+}
+
+// Play requests that arrive together while the front end is not in front start it once; the
+// others wait for it.
+TEST(TrayAppServers, ParallelPlayRequestsStartTheFrontEndOnce)
+{
+    const ScopedSleeps noSleeps(true);
+    Servers s;
+    CurrentMode.store(0);
+    std::vector<std::thread> requests;
+    for (int i = 0; i < 20; ++i) requests.emplace_back([&] { s.WMC("command=playmymoviestitle&webserviceid=7"); });
+    for (std::thread& t : requests) t.join();
+    EXPECT_EQ(s.starter.calls, QStringList{"Start /opt/tgx/TGX [-Movie] in /opt/tgx/"});
 }

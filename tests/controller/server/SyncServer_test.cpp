@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QtEndian>
 #include <QNetworkInterface>
 #include <QThread>
 #include <atomic>
@@ -592,4 +595,154 @@ TEST(SyncSessions, FindSessionTable)
     EXPECT_EQ(left[1].ClientID, "c:3");
     EXPECT_EQ(t.FindSession("zz", false, true), -1);
     EXPECT_FALSE(t.SetReceivingUpdates("zz", true));
+}
+
+namespace {
+
+// The uploads being received in the program folder ("QHB.XXXXXX.part").
+QStringList UploadsInProgress(const ControllerFolder& folder)
+{
+    return QDir(folder.dir.path()).entryList({"QHB.*.part"}, QDir::Files | QDir::Hidden);
+}
+
+QByteArray Count64(qint64 n)
+{
+    QByteArray b(8, '\0');
+    qToBigEndian<qint64>(n, b.data());
+    return b;
+}
+
+} // namespace
+
+// Program uploads go to an owner-only temporary file beside the program while they are hashed,
+// never to memory; the bytes in flight over all connections are capped; what nothing could make
+// trusted is refused before a byte of it is taken; a refused or broken upload leaves no file.
+TEST(SyncServer, UploadsStreamToOwnerOnlyTemporaryFilesWithinTheBudget)
+{
+    tSyncServerLimits limits;
+    limits.MaxProgramBytes = 8 << 20;
+    limits.MaxUserDBBytes = 1 << 20;
+    limits.MaxUploadBytesInFlight = 10 << 20;
+    limits.StallMs = 20000;
+    ServerFixture f(limits);
+    f.folder.dir.write("QHB", "old program");
+    const QByteArray build = "#!/bin/sh\necho trusted build\n";
+    f.folder.dir.write("TrustedUpgrades.sha256", Sha256Hex(build).toLatin1() + "  QHB\n");
+    QFile::setPermissions(f.folder.dir.file("TrustedUpgrades.sha256"), QFile::ReadOwner | QFile::WriteOwner);
+
+    const auto startUpgrade = [&](TSyncTestClient& c) {
+        EXPECT_TRUE(f.connect(c));
+        EXPECT_TRUE(c.SendRequest("SendUpgrade"));
+        EXPECT_EQ(c.ReadLine(), "Ready");
+        EXPECT_TRUE(c.SendLine("QHB.exe"));
+    };
+    // An unfinished upload of 6 MiB: received into an owner-only file as it arrives.
+    auto first = std::make_unique<TSyncTestClient>();
+    startUpgrade(*first);
+    ASSERT_TRUE(first->SendRaw(Count64(6 << 20) + QByteArray(1 << 20, 'a')));
+    ASSERT_TRUE(f.waitFor([&] {
+        const QStringList parts = UploadsInProgress(f.folder);
+        return parts.size() == 1 && QFileInfo(f.folder.dir.file(parts.first())).size() >= (1 << 20) - 65536;
+    })) << f.console.messages().join('\n').toStdString()
+        << QDir(f.folder.dir.path()).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+    EXPECT_EQ(QFileInfo(f.folder.dir.file(UploadsInProgress(f.folder).first())).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), QFile::Permissions());
+    // A second one that does not fit the bytes in flight is refused at its count.
+    {
+        TSyncTestClient c;
+        startUpgrade(c);
+        ASSERT_TRUE(c.SendRaw(Count64(6 << 20)));
+        EXPECT_TRUE(c.WaitClosed());
+        EXPECT_TRUE(f.waitFor([&] { return !f.console.messages().filter(": too many uploads at once").isEmpty(); }));
+    }
+    // A size above the limit is refused at once, as is a user database above its own.
+    {
+        TSyncTestClient c;
+        startUpgrade(c);
+        ASSERT_TRUE(c.SendRaw(Count64((8 << 20) + 1)));
+        EXPECT_TRUE(c.WaitClosed());
+        EXPECT_TRUE(f.waitFor([&] { return !f.console.messages().filter(QString(": size %1 outside 0..%2").arg((8 << 20) + 1).arg(8 << 20)).isEmpty(); }));
+    }
+    {
+        TSyncTestClient c;
+        ASSERT_TRUE(f.connect(c));
+        ASSERT_TRUE(c.SendRequest("SendUserDB"));
+        EXPECT_EQ(c.ReadLine(), "Ready");
+        ASSERT_TRUE(c.SendRaw(QByteArray("\x00\x10\x00\x01", 4)));
+        EXPECT_TRUE(c.WaitClosed());
+        EXPECT_TRUE(f.waitFor([&] { return !f.console.messages().filter(QRegularExpression("^\\[REFUSED\\] User DB upload from Client .*: size 1048577 outside 0..1048576$")).isEmpty(); }));
+    }
+    // The first one breaks off: its file goes, and its bytes are free again.
+    first->Disconnect();
+    ASSERT_TRUE(f.waitFor([&] { return UploadsInProgress(f.folder).isEmpty(); }));
+    // A tampered program, sent whole: hashed, refused, its temporary file removed, nothing run.
+    const QByteArray tampered = build + QByteArray(3 << 20, '#');
+    {
+        TSyncTestClient c;
+        startUpgrade(c);
+        ASSERT_TRUE(c.SendStream64(tampered));
+        EXPECT_TRUE(c.WaitClosed());
+        ASSERT_TRUE(f.waitFor([&] { return !f.console.messages().filter(": SHA-256 " + Sha256Hex(tampered) + " is not trusted").isEmpty(); }));
+    }
+    EXPECT_TRUE(UploadsInProgress(f.folder).isEmpty());
+    EXPECT_EQ(f.folder.dir.read("QHB"), "old program");
+    EXPECT_EQ(f.restarted, 0);
+    // With no trusted build listed, the upload is refused before its count is read.
+    QFile::remove(f.folder.dir.file("TrustedUpgrades.sha256"));
+    {
+        TSyncTestClient c;
+        startUpgrade(c);
+        EXPECT_TRUE(c.WaitClosed());
+        EXPECT_TRUE(f.waitFor([&] { return !f.console.messages().filter(": no trusted build is listed").isEmpty(); }));
+    }
+    // The trusted build still goes through the file and is installed.
+    f.folder.dir.write("TrustedUpgrades.sha256", Sha256Hex(build).toLatin1() + "  QHB\n");
+    QFile::setPermissions(f.folder.dir.file("TrustedUpgrades.sha256"), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        TSyncTestClient c;
+        startUpgrade(c);
+        ASSERT_TRUE(c.SendStream64(build));
+        EXPECT_EQ(c.ReadLine(), "Restarting");
+    }
+    ASSERT_TRUE(f.waitFor([&] { return f.restarted == 1; }));
+    EXPECT_EQ(f.folder.dir.read("QHB"), build);
+    EXPECT_TRUE(UploadsInProgress(f.folder).isEmpty());
+}
+
+// A line that has started must end within its time, however its bytes trickle in; a
+// connection ends after its whole time even when it keeps asking.
+TEST(SyncServer, ALineEndsWithinItsTimeAndAConversationWithinItsOwn)
+{
+    tSyncServerLimits limits;
+    limits.LineMs = 500;
+    limits.IdleMs = 20000;
+    limits.ConversationMs = 3000;
+    ServerFixture f(limits);
+    {
+        TSyncTestClient c;
+        ASSERT_TRUE(f.connect(c));
+        QElapsedTimer t;
+        t.start();
+        bool closed = false;
+        for (int i = 0; i < 100 && !closed; ++i) {
+            c.SendRaw("S");
+            closed = c.WaitClosed(100);
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_LT(t.elapsed(), 3000); // the line's time, not the connection's
+    }
+    {
+        TSyncTestClient c;
+        ASSERT_TRUE(f.connect(c));
+        int answers = 0;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 20000 && c.SendLine("SendUsername") && c.ReadLine(2000) == "UN=share") {
+            ++answers;
+            QThread::msleep(100);
+        }
+        EXPECT_GE(answers, 3);
+        EXPECT_TRUE(c.WaitClosed(10000));
+        EXPECT_LT(t.elapsed(), 15000);
+        EXPECT_TRUE(f.waitFor([&] { return !f.console.messages().filter(" reached the time limit of a connection").isEmpty(); }));
+    }
 }

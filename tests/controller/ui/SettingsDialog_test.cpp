@@ -344,3 +344,26 @@ TEST(QHBSettingsDialog, EveryTabDrawn)
 }
 
 } // namespace
+
+// The Startup page says who can read what over the sync port, whole within the page.
+TEST(QHBSettingsDialog, TheStartupPageSaysWhoCanReadWhat)
+{
+    DialogFixture f;
+    TfrmSettings dialog(f.log);
+    Exec(dialog, [&] {
+        dialog.PageControl_Settings->setCurrentIndex(1);
+        QLabel* note = dialog.Label_NetworkAccess;
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), NetworkAccessText());
+        EXPECT_TRUE(note->text().contains("PIN of every TGX user"));
+        EXPECT_TRUE(note->text().contains("local networks only"));
+        const QWidget* page = note->parentWidget();
+        EXPECT_LE(note->geometry().bottom(), page->height());
+        EXPECT_LE(note->heightForWidth(note->width()), note->height()) << "the note is cut";
+        for (const QWidget* other : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (other != note && other->isVisible()) {
+                EXPECT_FALSE(other->geometry().intersects(note->geometry())) << other->objectName().toStdString();
+            }
+    });
+}

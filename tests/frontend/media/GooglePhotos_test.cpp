@@ -19,7 +19,9 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -240,6 +242,39 @@ TEST_F(GooglePhotosClientTest, SignInDropsAConnectionThatTricklesItsRequestPastT
     EXPECT_TRUE(s.readAll().isEmpty()) << "an unfinished request got an answer";
     // The listener still takes a whole request.
     EXPECT_TRUE(SendToSignIn(signIn.Port(), "GET /?state=forged&code=z HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 200 OK"));
+}
+
+// Connections above the cap are closed at once; those held keep their places until their
+// deadline, and a place given up is taken again.
+TEST_F(GooglePhotosClientTest, SignInHoldsAtMostItsCapOfConnections)
+{
+    tFakeBrowser browser;
+    tGPhotosSignIn signIn;
+    signIn.MaxConnections = 3;
+    signIn.RequestTimeLimitMs = 60000;
+    ASSERT_TRUE(signIn.Start([](bool) {}));
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QHostAddress::LocalHost, signIn.Port());
+        ASSERT_TRUE(held.back()->waitForConnected(5000));
+        held.back()->write("GET /");
+        held.back()->flush();
+    }
+    QTcpSocket over;
+    over.connectToHost(QHostAddress::LocalHost, signIn.Port());
+    ASSERT_TRUE(over.waitForConnected(5000));
+    QDeadlineTimer bound(30000);
+    while (over.state() == QAbstractSocket::ConnectedState && !bound.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_NE(over.state(), QAbstractSocket::ConnectedState) << "a fourth connection was held";
+    for (auto& s : held) EXPECT_EQ(s->state(), QAbstractSocket::ConnectedState);
+    held[0]->abort();
+    held.erase(held.begin());
+    // The listener sees the place given up a moment later.
+    bool answered = false;
+    for (int i = 0; i < 20 && !answered; ++i)
+        answered = SendToSignIn(signIn.Port(), "GET /?state=forged&code=z HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 200 OK");
+    EXPECT_TRUE(answered);
 }
 
 TEST_F(GooglePhotosClientTest, SignInOpensTheBrowserIgnoresForeignRedirectsAndStoresTheToken)

@@ -242,7 +242,8 @@ TEST(QHBSyncController, TheUpgradePush)
                 << s.Log().join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(MovieDB.Title.size(), 7);
         } else {
-            EXPECT_TRUE(s.qhb.WaitForOutput(QStringLiteral("is not trusted"), 60000));
+            // no build is listed as trusted: refused before the program is taken
+            EXPECT_TRUE(s.qhb.WaitForOutput(QStringLiteral(": no trusted build is listed"), 60000));
             EXPECT_EQ(s.qhb.dir.read(QStringLiteral("QHB")), build);
             EXPECT_EQ(s.qhb.qhb.state(), QProcess::Running);
         }

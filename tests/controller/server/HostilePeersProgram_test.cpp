@@ -1,0 +1,183 @@
+// The real controller against hostile peers on a free port (the slow peers beside a syncing
+// front end are tests/frontend/shell/HostilePeersSyncProgram_test.cpp): unfinished large uploads from many connections (the controller's resident memory stays bounded),
+// oversized and garbage lines, a tampered program (never written outside its temporary file,
+// never run) and a peer from outside the local networks (a second loopback address that the
+// run classifies as outside).
+#include "shared/QueltDynamic.h"
+#include "shared/TGX_TypeDescriptors.h"
+#include "tests/shared/RecordFixtures.h"
+#include "tests/support/HostilePeers.h"
+#include "tests/support/QHBRun.h"
+#include "tests/support/SyncClient.h"
+#include "platform/Pump.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QtEndian>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace HostilePeers;
+
+namespace {
+
+tMovieDB HostileControllerLibrary()
+{
+    tMovieDB db = SampleMovieDB();
+    for (tTitle& t : db.Title) t.Sync = false;
+    for (tWatchedEvent& e : db.UserDB.WatchEvents) e.Sync = false;
+    for (tUserAccount& u : db.UserDB.Users) {
+        u.Preferences.Sync = false;
+        u.PIN.clear();
+    }
+    return db;
+}
+
+void PrepareHostileController(TQHBProgramRun& qhb)
+{
+    QDir().mkpath(qhb.dir.file("Data"));
+    QDir().mkpath(qhb.dir.file("Logs"));
+    qhb.dir.write("Logs/DebugLog.txt", "");
+    qhb.dir.write("Data/QHB_MovieDB.bin", EncodeValue(HostileControllerLibrary(), cMovieDBVersion));
+    qhb.env.insert("TGX_PEER_KINDS", kPeerKinds);
+}
+
+
+} // namespace
+
+// Unfinished uploads from many connections, lines that are too long or not text, a tampered
+// program and a peer from outside, against one controller that keeps serving this PC.
+TEST(HostilePeersProgram, UploadsLinesTamperedProgramAndOutsiders)
+{
+    TQHBProgramRun qhb(true);
+    PrepareHostileController(qhb);
+    const QByteArray original = qhb.dir.read("QHB");
+    // The trusted build is the program itself; the tampered one would leave a mark if it ran.
+    qhb.dir.write("TrustedUpgrades.sha256", QCryptographicHash::hash(original, QCryptographicHash::Sha256).toHex() + "  QHB\n");
+    QFile::setPermissions(qhb.dir.file("TrustedUpgrades.sha256"), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(qhb.Start());
+    {
+        TSyncTestClient probe;
+        ASSERT_TRUE(probe.Connect(qhb.port, 30000));
+    }
+    const qint64 before = ResidentKiB(qhb.qhb.processId());
+    ASSERT_GT(before, 0);
+
+    // 40 connections from five addresses each announce a 100 MiB program and send 4 MiB of it.
+    const auto announce = [&](int fd) {
+        const QByteArray request = TSyncTestClient::RequestLine("SendUpgrade") + "\r\n";
+        ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+        QElapsedTimer t;
+        t.start();
+        QByteArray got;
+        char buf[512];
+        while (!got.contains("Ready") && t.elapsed() < 20000) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 100);
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n == 0) return false;
+            if (n > 0) got.append(buf, int(n));
+        }
+        QByteArray head = "QHB.exe\r\n" + QByteArray(8, '\0');
+        qToBigEndian<qint64>(qint64(100) << 20, head.data() + 9);
+        ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
+        const QByteArray chunk(1 << 20, 'u');
+        for (int i = 0; i < 4; ++i) {
+            qsizetype sent = 0;
+            QElapsedTimer w;
+            w.start();
+            while (sent < chunk.size() && w.elapsed() < 10000) {
+                const ssize_t n = ::send(fd, chunk.constData() + sent, size_t(chunk.size() - sent), MSG_NOSIGNAL);
+                if (n > 0)
+                    sent += n;
+                else if (errno == EAGAIN || errno == EWOULDBLOCK)
+                    QThread::msleep(5);
+                else
+                    return true; // refused meanwhile
+            }
+        }
+        return true;
+    };
+    std::vector<int> uploads;
+    qint64 peak = before;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = ConnectFrom(("127.0.1." + std::to_string(20 + i % 5)).c_str(), qhb.port);
+        if (fd < 0) continue;
+        uploads.push_back(fd);
+        announce(fd);
+        peak = std::max(peak, ResidentKiB(qhb.qhb.processId()));
+    }
+    QThread::msleep(500);
+    peak = std::max(peak, ResidentKiB(qhb.qhb.processId()));
+    std::printf("[ figure ] controller resident memory %lld KiB before, at most %lld KiB with 40 unfinished 100 MiB uploads\n",
+        static_cast<long long>(before), static_cast<long long>(peak));
+    EXPECT_LT(peak - before, 64 * 1024) << "KiB";
+    // Only owner-only temporary files were written, and at most the bytes in flight.
+    qint64 parts = 0;
+    for (const QFileInfo& f : QDir(qhb.dir.path()).entryInfoList({"QHB.*.part"}, QDir::Files | QDir::Hidden)) {
+        parts += f.size();
+        EXPECT_EQ(f.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), QFile::Permissions());
+    }
+    EXPECT_LE(parts, qint64(256) << 20);
+    EXPECT_TRUE(qhb.WaitForOutput(": too many uploads at once"));
+    for (int fd : uploads) ::close(fd);
+    ASSERT_TRUE(WaitUntil([&] { return QDir(qhb.dir.path()).entryList({"QHB.*.part"}, QDir::Files | QDir::Hidden).isEmpty(); }, 50, 30000));
+
+    // Oversized and garbage lines end their connections only.
+    const QByteArray bad[] = {QByteArray(70 * 1024, 'x'), QByteArray("\x00\xFF\xFE garbage\r\n", 13), QByteArray("<Request><Send")};
+    for (const QByteArray& line : bad) {
+        TSyncTestClient c;
+        ASSERT_TRUE(c.Connect(qhb.port, 10000));
+        c.SendRaw(line);
+        EXPECT_TRUE(c.WaitClosed(30000)) << line.left(20).toStdString();
+    }
+
+    // A tampered program, sent whole: refused, only ever in its temporary file, never run.
+    const QByteArray tampered = "#!/bin/sh\ntouch \"" + qhb.dir.file("ran").toUtf8() + "\"\n";
+    {
+        TSyncTestClient c;
+        ASSERT_TRUE(c.Connect(qhb.port, 10000));
+        ASSERT_TRUE(c.SendRequest("SendUpgrade"));
+        ASSERT_EQ(c.ReadLine(), "Ready");
+        ASSERT_TRUE(c.SendLine("QHB.exe"));
+        ASSERT_TRUE(c.SendStream64(tampered));
+        EXPECT_TRUE(c.WaitClosed(30000));
+    }
+    ASSERT_TRUE(qhb.WaitForOutput(" is not trusted"));
+    EXPECT_EQ(qhb.dir.read("QHB"), original);
+    EXPECT_FALSE(QFile::exists(qhb.dir.file("ran")));
+    EXPECT_FALSE(QFile::exists(qhb.dir.file("QHB.old")));
+    EXPECT_TRUE(QDir(qhb.dir.path()).entryList({"QHB.*.part", "*.new"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    // A peer from outside the local networks: closed before the greeting, and logged.
+    {
+        const int fd = ConnectFrom("127.0.0.2", qhb.port);
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(WaitUntil([&] { return ClosedByServer(fd); }, 20, 10000));
+        ::close(fd);
+    }
+    ASSERT_TRUE(qhb.WaitForOutput("[REFUSED] Connection from 127.0.0.2: not from this PC or its local networks"));
+    EXPECT_TRUE(qhb.DebugLines().join('\n').contains("[REFUSED] Connection from 127.0.0.2: not from this PC or its local networks"));
+
+    // This PC is still served.
+    TSyncTestClient c;
+    ASSERT_TRUE(c.Connect(qhb.port, 10000));
+    ASSERT_TRUE(c.SendLine("SendUsername"));
+    EXPECT_TRUE(c.ReadLine().startsWith("UN="));
+    c.Disconnect();
+    EXPECT_TRUE(qhb.CloseThroughServer());
+}

@@ -1,0 +1,230 @@
+// Who may reach the listening ports: the peer kinds, and the TCP server refusing peers from
+// outside the local networks, holding places for this PC and capping connections per address
+// (a second loopback address stands for a peer of the local network or from outside).
+#include "platform/PeerPolicy.h"
+#include "platform/TcpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QMutex>
+#include <QNetworkInterface>
+#include <QTcpSocket>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// TGX_PEER_KINDS for the test's life.
+class ScopedPeerKinds
+{
+public:
+    explicit ScopedPeerKinds(const QByteArray& Rules) { qputenv("TGX_PEER_KINDS", Rules); }
+    ~ScopedPeerKinds() { qunsetenv("TGX_PEER_KINDS"); }
+};
+
+bool WaitFor(const std::function<bool()>& pred, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms) return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A connection from Source that the server greeted ("hi"); false when it was closed unanswered.
+bool Greeted(QTcpSocket& s, const QString& Source, quint16 Port)
+{
+    if (!s.bind(QHostAddress(Source), 0)) return false;
+    s.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), Port);
+    if (!s.waitForConnected(5000)) return false;
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (!got.contains('\n') && s.state() == QAbstractSocket::ConnectedState && t.elapsed() < 10000) {
+        s.waitForReadyRead(100);
+        got += s.readAll();
+    }
+    return got.startsWith("hi");
+}
+
+} // namespace
+
+TEST(PeerPolicy, KindsOfAddresses)
+{
+    {
+        ScopedPeerKinds rules("127.0.0.2/32=outside;127.0.1.0/24=local;127.0.2.0/24=thispc");
+        const struct
+        {
+            const char* address;
+            tPeerKind kind;
+        } cases[] = {
+            {"127.0.0.1", tPeerKind::ThisPC},
+            {"::1", tPeerKind::ThisPC},
+            {"::ffff:127.0.0.1", tPeerKind::ThisPC},
+            {"127.0.0.2", tPeerKind::Outside},
+            {"::ffff:127.0.0.2", tPeerKind::Outside},
+            {"127.0.1.9", tPeerKind::LocalNetwork},
+            {"127.0.2.9", tPeerKind::ThisPC},
+            {"", tPeerKind::Outside},
+            {"not an address", tPeerKind::Outside},
+            {"203.0.113.7", tPeerKind::Outside}, // documentation range: no interface has it
+            {"2001:db8::7", tPeerKind::Outside},
+        };
+        for (const auto& c : cases) EXPECT_EQ(ClassifyPeer(QString::fromLatin1(c.address)), c.kind) << c.address;
+    }
+    // Without rules, the addresses of this PC's interfaces are this PC, and the other
+    // addresses of their networks are local.
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+        if (!(i.flags() & QNetworkInterface::IsUp)) continue;
+        for (const QNetworkAddressEntry& e : i.addressEntries()) {
+            if (e.ip().isLoopback() || e.ip().protocol() != QAbstractSocket::IPv4Protocol || e.prefixLength() > 30 || e.prefixLength() < 8) continue;
+            EXPECT_EQ(ClassifyPeer(e.ip().toString()), tPeerKind::ThisPC) << e.ip().toString().toStdString();
+            const quint32 mask = ~0u << (32 - e.prefixLength());
+            // Another host of the same network (the first or second address in it).
+            const quint32 network = e.ip().toIPv4Address() & mask;
+            const quint32 other = e.ip().toIPv4Address() == (network | 1u) ? (network | 2u) : (network | 1u);
+            EXPECT_EQ(ClassifyPeer(QHostAddress(other).toString()), tPeerKind::LocalNetwork) << QHostAddress(other).toString().toStdString();
+            EXPECT_TRUE(LocalNetworks().contains(QHostAddress(e.ip().toIPv4Address() & mask).toString() + "/" + QString::number(e.prefixLength())));
+        }
+    }
+    for (const QString& n : LocalNetworks()) EXPECT_FALSE(n.startsWith("127.") || n.startsWith("::1/")) << n.toStdString();
+}
+
+TEST(PeerPolicy, TheServerRefusesOutsidersKeepsPlacesForThisPCAndCapsEachAddress)
+{
+    ScopedPeerKinds rules("127.0.0.2/32=outside;127.0.1.0/24=local");
+    QMutex lock;
+    QStringList refused;
+    tTcpServerLimits limits;
+    limits.MaxConnections = 5;
+    limits.MaxPerPeer = 2;
+    limits.ReservedForThisPC = 2;
+    TTcpServer server(
+        [](TTcpConnection& c) {
+            c.Write("hi\r\n");
+            QByteArray line;
+            c.ReadLine(line, 100, 60000); // held until the peer ends it or Stop
+        },
+        limits,
+        [&](const QString& peer, const QString& why) {
+            QMutexLocker l(&lock);
+            refused << peer + ": " + why;
+        });
+    ASSERT_TRUE(server.Listen(0));
+
+    // From outside: closed unanswered, and logged.
+    {
+        QTcpSocket s;
+        EXPECT_FALSE(Greeted(s, "127.0.0.2", server.Port()));
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        QMutexLocker l(&lock);
+        return refused.contains("127.0.0.2: not from this PC or its local networks");
+    }));
+
+    // One address of the local network: two places, not three.
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        ASSERT_TRUE(Greeted(*held.back(), "127.0.1.1", server.Port()));
+    }
+    {
+        QTcpSocket s;
+        EXPECT_FALSE(Greeted(s, "127.0.1.1", server.Port()));
+    }
+    // Another one takes the last place the local network may have (5 - 2 kept for this PC).
+    held.push_back(std::make_unique<QTcpSocket>());
+    ASSERT_TRUE(Greeted(*held.back(), "127.0.1.2", server.Port()));
+    {
+        QTcpSocket s;
+        EXPECT_FALSE(Greeted(s, "127.0.1.3", server.Port()));
+    }
+    // This PC still gets the places kept for it, then the server is full.
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        ASSERT_TRUE(Greeted(*held.back(), "127.0.0.1", server.Port()));
+    }
+    {
+        QTcpSocket s;
+        EXPECT_FALSE(Greeted(s, "127.0.0.1", server.Port()));
+    }
+    {
+        QMutexLocker l(&lock);
+        EXPECT_TRUE(refused.contains("127.0.1.1: too many connections from this address")) << refused.join('\n').toStdString();
+        EXPECT_TRUE(refused.contains("127.0.1.3: the places left are kept for this PC")) << refused.join('\n').toStdString();
+        EXPECT_TRUE(refused.contains("127.0.0.1: all places are taken")) << refused.join('\n').toStdString();
+    }
+    // A place given up is taken again: by this PC at once; by the local network once fewer
+    // than the places it may have are taken.
+    held[0]->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 4; }));
+    QTcpSocket again;
+    EXPECT_TRUE(Greeted(again, "127.0.0.1", server.Port()));
+    for (int i : {1, 3, 4}) held[size_t(i)]->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 2; }));
+    QTcpSocket local;
+    EXPECT_TRUE(Greeted(local, "127.0.1.1", server.Port()));
+    server.Stop();
+}
+
+TEST(TcpServer, StreamsArriveInPiecesAndAStalledWriteEnds)
+{
+    std::atomic<qint64> total{0};
+    std::atomic<int> largest{0};
+    std::atomic<int> result{-1};
+    std::atomic<bool> writeFailed{false};
+    TTcpServer server(
+        [&](TTcpConnection& c) {
+            QByteArray line;
+            if (c.ReadLine(line, 100, 10000) != TTcpConnection::tRead::Ok) return;
+            if (line == "stream") {
+                const auto r = c.ReadStream(3 << 20, 10000, 30000, [&](const char*, qsizetype n) {
+                    total += n;
+                    largest = std::max<int>(largest, int(n));
+                    return true;
+                });
+                result = int(r);
+                return;
+            }
+            // A peer that reads nothing: the write gives up after its time limit.
+            c.SetWriteTimeout(300);
+            const QByteArray block(1 << 20, 'x');
+            for (int i = 0; i < 256; ++i)
+                if (!c.Write(block)) {
+                    writeFailed = true;
+                    return;
+                }
+        },
+        4);
+    ASSERT_TRUE(server.Listen(0));
+    {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, server.Port());
+        ASSERT_TRUE(s.waitForConnected(5000));
+        s.write("stream\n" + QByteArray(3 << 20, 'y'));
+        ASSERT_TRUE(WaitFor([&] {
+            s.waitForBytesWritten(10);
+            return result.load() >= 0;
+        },
+            30000));
+        EXPECT_EQ(result, int(TTcpConnection::tRead::Ok));
+        EXPECT_EQ(total, 3 << 20);
+        EXPECT_LE(largest, 64 * 1024);
+    }
+    {
+        QTcpSocket s;
+        s.setReadBufferSize(4096);
+        s.connectToHost(QHostAddress::LocalHost, server.Port());
+        ASSERT_TRUE(s.waitForConnected(5000));
+        s.write("sink\n");
+        s.waitForBytesWritten(1000);
+        EXPECT_TRUE(WaitFor([&] { return writeFailed.load(); }, 30000));
+    }
+    server.Stop();
+}
