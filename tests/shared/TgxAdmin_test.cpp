@@ -164,3 +164,30 @@ TEST(RestoreMCEDefaults, GrantedElevationRunsTheProgramAndTheNextCheckSeesTheSto
     EXPECT_TRUE(r.ChangedClose);
     EXPECT_FALSE(r.RegBackedUp);
 }
+
+// Loading the keymap needs a receiver and the keymap file; without either it fails and says why
+// (on a machine with a receiver the real load is not run from a test).
+TEST(TgxAdmin, LoadMCEKeymapSaysWhatIsMissing)
+{
+    TestProgramDir dir;
+    tRun r = RunTgxAdmin({"load-mce-keymap"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("No keymap to load: ")) << r.out.toStdString();
+    if (!MCEReceivers().isEmpty()) return;
+    ASSERT_EQ(RunTgxAdmin({"restore-mce-defaults"}).exitCode, 0);
+    r = RunTgxAdmin({"load-mce-keymap"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "No infrared receiver is present (/sys/class/rc)\n");
+    // Extra arguments are refused: the verb takes none.
+    EXPECT_EQ(RunTgxAdmin({"load-mce-keymap", "/tmp/other.toml"}).exitCode, 2);
+}
+
+TEST(MCEKeymap, ReceiversAreTheKernelsRcDevices)
+{
+    TestProgramDir dir;
+    dir.write("rc/rc1/protocols", "rc-6\n");
+    dir.write("rc/rc0/protocols", "rc-6\n");
+    dir.write("rc/other/x", "");
+    EXPECT_EQ(MCEReceivers(dir.path() + "rc"), (QStringList{"rc0", "rc1"}));
+    EXPECT_TRUE(MCEReceivers(dir.path() + "missing").isEmpty());
+}
