@@ -25,10 +25,10 @@ struct tTrayServices
 {
     IActiveWindowTitle* Titles = nullptr;
     IKeyChordSink* Keys = nullptr;
-    // The focused window of the X session (optional: without it every chord goes to the front end).
-    IKeyChordSink* FocusKeys = nullptr;
     IProgramStarter* Starter = nullptr;
     ITrayPortGuard* Ports = nullptr;
+    // The focused window of the X session (optional: without it every chord goes to the front end).
+    IKeyChordSink* FocusKeys = nullptr;
 };
 
 inline const QString kTrayCaption = QStringLiteral("TGX SysTray Service");

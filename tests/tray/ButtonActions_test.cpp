@@ -378,9 +378,10 @@ TEST(TrayActionEngine, ChordsGoToTheWindowInFront)
         const QString prefix = c.mode >= 2 && c.mode != 3 ? " - [Global] " : " - ";
         EXPECT_EQ(e.view.value(0), prefix + line.mid(3) + c.suffix) << what.toStdString();
         EXPECT_EQ(e.log.size(), c.logged ? 1 : 0) << what.toStdString();
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(e.log.value(0).startsWith("  Dropped My Movies App key ALT+Return: neither TGX nor an application profile's window is in front (mode "))
                 << e.log.value(0).toStdString();
+        }
     }
     CurrentMode.store(-1);
 }
