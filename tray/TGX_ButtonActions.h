@@ -61,7 +61,7 @@ struct tFoundAction
 tFoundAction FindButtonAction(const TRemoteControl& RC, int Mode, const QString& ButtonName);
 
 // The engine over one mapping. Its view lines go to the end of the view's last line after
-// " - "; nothing of it goes to the log file.
+// " - "; only a dropped phone-app chord goes to the log file.
 class tActionEngine
 {
 public:

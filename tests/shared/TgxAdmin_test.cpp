@@ -9,6 +9,7 @@
 #include "shared/TGX_MCEKeymap.h"
 #include "shared/TGX_MCERemote.h"
 #include "shared/TGX_MCERemoteTables.h"
+#include "shared/TGX_MCEShortcuts.h"
 #include "shared/TGX_Registry.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/FakeElevatedRunner.h"
@@ -133,12 +134,15 @@ TEST(RestoreMCEDefaults, RefusedOrImpossibleElevationShowsTheFailureText)
     RestoreMCEDefaults();
     runner->answer = {true, false, 127}; // not authorised
     RestoreMCEDefaults();
-    runner->answer = {false, false, -1}; // pkexec missing
+    runner->answer = {false, false, -1}; // nothing could be started
     RestoreMCEDefaults();
     runner->answer = {true, true, -1}; // still waiting when the bound ran out: read back later
     RestoreMCEDefaults();
-    EXPECT_EQ(prompts->shown, QStringList({"[ERROR] ShellExecuteEx FAILED with ExitCode 126", "[ERROR] ShellExecuteEx FAILED with ExitCode 127", "[ERROR] ShellExecuteEx FAILED with ExitCode 0"}));
-    ASSERT_EQ(runner->calls.size(), 4);
+    runner->answer = {false, false, -1, true}; // pkexec missing, not root
+    RestoreMCEDefaults();
+    EXPECT_EQ(prompts->shown, QStringList({"[ERROR] ShellExecuteEx FAILED with ExitCode 126", "[ERROR] ShellExecuteEx FAILED with ExitCode 127", "[ERROR] ShellExecuteEx FAILED with ExitCode 0", kNoPkexecText}));
+    EXPECT_EQ(kNoPkexecText, "[ERROR] pkexec is not installed: administrator rights cannot be asked for. Install pkexec, or run the program as root.");
+    ASSERT_EQ(runner->calls.size(), 5);
     EXPECT_EQ(runner->calls[0], AdminProgramPath() + " restore-mce-defaults");
     EXPECT_TRUE(AdminProgramPath().endsWith("/tgx-admin"));
     EXPECT_EQ(runner->timeouts[0], kAdminVerbTimeoutMs);
@@ -190,4 +194,44 @@ TEST(MCEKeymap, ReceiversAreTheKernelsRcDevices)
     dir.write("rc/other/x", "");
     EXPECT_EQ(MCEReceivers(dir.path() + "rc"), (QStringList{"rc0", "rc1"}));
     EXPECT_TRUE(MCEReceivers(dir.path() + "missing").isEmpty());
+}
+
+// The shortcut buttons' hot keys can be grabbed only in an X session, never under Wayland.
+TEST(MCEShortcuts, HotKeysNeedAnXSession)
+{
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"};
+    QList<QByteArray> saved;
+    QList<bool> wasSet;
+    for (const char* n : names) {
+        wasSet << qEnvironmentVariableIsSet(n);
+        saved << qgetenv(n);
+    }
+    struct Case
+    {
+        const char *display, *wayland, *type;
+        bool usable;
+    };
+    const Case cases[] = {
+        {":0", nullptr, nullptr, true},
+        {":0", nullptr, "x11", true},
+        {nullptr, nullptr, nullptr, false},
+        {":0", "wayland-0", "wayland", false}, // XWayland: keys reach X programs only
+        {":0", nullptr, "Wayland", false},
+    };
+    for (const Case& c : cases) {
+        const char* values[] = {c.display, c.wayland, c.type};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                qputenv(names[i], values[i]);
+            else
+                qunsetenv(names[i]);
+        }
+        EXPECT_EQ(MCEHotKeySessionUsable(), c.usable) << (c.display ? c.display : "-") << " " << (c.type ? c.type : "-");
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (wasSet[i])
+            qputenv(names[i], saved[i]);
+        else
+            qunsetenv(names[i]);
+    }
 }
