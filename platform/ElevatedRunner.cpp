@@ -7,19 +7,34 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <atomic>
+#include <unistd.h>
 
 namespace {
 
 class tLinuxElevatedRunner final : public IElevatedRunner
 {
 public:
+    explicit tLinuxElevatedRunner(std::function<bool()> privileged) : privileged_(std::move(privileged)) {}
+
     tElevatedResult Run(const QString& Program, const QStringList& Args, int TimeoutMs) override
     {
         tElevatedResult result;
         auto* p = new QProcess;
-        p->setProgram(QStringLiteral("pkexec"));
-        p->setArguments(QStringList{Program} + Args);
+        const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+        if (!pkexec.isEmpty()) {
+            p->setProgram(pkexec);
+            p->setArguments(QStringList{Program} + Args);
+        } else if (privileged_ ? privileged_() : ::geteuid() == 0) {
+            // Already root: nothing to ask for.
+            p->setProgram(Program);
+            p->setArguments(Args);
+        } else {
+            delete p;
+            result.NoPkexec = true;
+            return result;
+        }
         p->setProcessChannelMode(QProcess::ForwardedChannels);
         p->start();
         if (!p->waitForStarted(30000)) {
@@ -43,6 +58,9 @@ public:
         delete p;
         return result;
     }
+
+private:
+    std::function<bool()> privileged_;
 };
 
 std::atomic<IElevatedRunner*> g_runner{nullptr};
@@ -58,7 +76,10 @@ const tGlobalsResetRegistrar ElevatedRunnerRegistrar{ResetElevatedRunner};
 
 } // namespace
 
-std::unique_ptr<IElevatedRunner> CreateLinuxElevatedRunner() { return std::make_unique<tLinuxElevatedRunner>(); }
+std::unique_ptr<IElevatedRunner> CreateLinuxElevatedRunner(std::function<bool()> Privileged)
+{
+    return std::make_unique<tLinuxElevatedRunner>(std::move(Privileged));
+}
 
 IElevatedRunner& ElevatedRunner()
 {
@@ -76,6 +97,10 @@ QString AdminProgramPath()
 bool RunAdminVerb(const QString& Verb, int TimeoutMs)
 {
     const tElevatedResult r = ElevatedRunner().Run(AdminProgramPath(), QStringList{Verb}, TimeoutMs);
+    if (r.NoPkexec) {
+        ShowMessage(kNoPkexecText);
+        return false;
+    }
     const bool refused = r.Started && !r.TimedOut && (r.ExitCode == 126 || r.ExitCode == 127);
     if (!r.Started || refused) {
         ShowMessage(QStringLiteral("[ERROR] ShellExecuteEx FAILED with ExitCode ") + QString::number(r.Started ? r.ExitCode : 0));

@@ -1,4 +1,6 @@
 #include "platform/Processes.h"
+
+#include "platform/ElevatedRunner.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramVersion.h"
@@ -186,8 +188,17 @@ bool ExecuteNewShell(HWND hWnd, const QString& FileName, const QString& Paramete
         return fail(0); // nothing to open
     }
     if (Admin) {
-        arguments.prepend(program);
-        program = QStringLiteral("pkexec");
+        // Without pkexec a root process runs the program itself; any other cannot ask for the rights.
+        const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+        if (!pkexec.isEmpty()) {
+            arguments.prepend(program);
+            program = pkexec;
+        } else if (::geteuid() != 0) {
+            ShowMessage(kNoPkexecText);
+            return false;
+        } else {
+            Admin = false;
+        }
     }
     if (!Wait) {
         QProcess p;

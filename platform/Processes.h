@@ -43,7 +43,8 @@ quint32 ExecNewProcess(const QString& ProgramName, const QString& Command, bool 
 
 // Opens FileName with Parameters: an executable file runs with the arguments of
 // Parameters, anything else opens with the desktop's default program ("xdg-open"); with
-// Admin the program runs through "pkexec". With Wait, processes UI events and sleeps 10 ms
+// Admin the program runs through "pkexec" (without pkexec: directly for root, otherwise
+// kNoPkexecText is shown and the result is false). With Wait, processes UI events and sleeps 10 ms
 // until the program ends or the application is closing. False when the start failed (or an
 // elevation was refused), after showing "[ERROR] ShellExecuteEx FAILED with ExitCode <n>".
 bool ExecuteNewShell(HWND hWnd, const QString& FileName, const QString& Parameters, bool Admin, bool Wait, bool Hide);

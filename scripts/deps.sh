@@ -6,7 +6,7 @@ PKGS=(
   build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-multimedia-dev qt6-networkauth-dev libgl-dev
   libtag1-dev libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libssl-dev
-  libzip-dev libxcb1-dev
+  libzip-dev libxcb1-dev libxcb-xtest0-dev
   # The HTTP client of the outside services (the My Movies API).
   libcurl4-openssl-dev
   fonts-liberation2 fonts-liberation fonts-open-sans fonts-crosextra-carlito fonts-dejavu-core
@@ -16,6 +16,8 @@ PKGS=(
   # Run-time tools the programs call: display refresh rates (xrandr), disc images (udisksctl),
   # the desktop's AutoPlay setting (gsettings); ffmpeg makes the demo's clips and music.
   x11-xserver-utils udisks2 libglib2.0-bin ffmpeg
+  # The tray service's tests run an X server of their own.
+  xvfb
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -4,6 +4,8 @@
 #include "platform/RegistryStore.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QSet>
 
@@ -97,4 +99,42 @@ bool WriteMCEKeymap(const QByteArray& Toml, QString* Error)
         return false;
     }
     return AtomicWriteFile(file, Toml, Error);
+}
+
+QStringList MCEReceivers(const QString& SysClassRc)
+{
+    QStringList receivers;
+    for (const QString& name : QDir(SysClassRc).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (name.startsWith(QLatin1String("rc"))) receivers.append(name);
+    return receivers;
+}
+
+bool LoadMCEKeymap(QStringList& Report)
+{
+    const QString file = MCEKeymapFile();
+    if (!QFileInfo(file).isFile()) {
+        Report.append(QStringLiteral("No keymap to load: ") + file);
+        return false;
+    }
+    const QStringList receivers = MCEReceivers();
+    if (receivers.isEmpty()) {
+        Report.append(QStringLiteral("No infrared receiver is present (/sys/class/rc)"));
+        return false;
+    }
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("ir-keytable"));
+    if (tool.isEmpty()) {
+        Report.append(QStringLiteral("ir-keytable is not installed (package ir-keytable)"));
+        return false;
+    }
+    bool ok = true;
+    for (const QString& rc : receivers) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(tool, {QStringLiteral("-s"), rc, QStringLiteral("-c"), QStringLiteral("-w"), file});
+        const bool done = p.waitForStarted(10000) && p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        Report.append(QString::fromLocal8Bit(p.readAll()).trimmed());
+        Report.append((done ? QStringLiteral("Loaded the keymap into ") : QStringLiteral("Could not load the keymap into ")) + rc);
+        ok = ok && done;
+    }
+    return ok;
 }

@@ -2,8 +2,8 @@
 // The MCE remote's mapping as a keymap of the kernel's infrared receiver: an ir-keytable
 // TOML file (protocol rc6, variant rc6_mce) that gives each button the Linux key of its
 // record. The scancode of a button is 0x800F0400 plus its button code, as in the kernel's own
-// rc6_mce keymap. The program writes the file; loading it into the kernel is the user's step
-// ("ir-keytable -c -w <file>").
+// rc6_mce keymap. The program writes the file; the privileged command program loads it into
+// the kernel's receivers ("ir-keytable -s rcN -c -w <file>") when the user agrees.
 #include "shared/TGX_MCERemoteTables.h"
 
 #include <QByteArray>
@@ -37,3 +37,10 @@ tMCEKeymap BuildMCEKeymap(const QList<tMCECodeRecord>& Records);
 // Writes the keymap file (its folder created when missing) through a temporary file renamed
 // over it; false with *Error set on failure.
 bool WriteMCEKeymap(const QByteArray& Toml, QString* Error = nullptr);
+
+// The kernel's infrared receivers ("rc0", ...) under SysClassRc; empty when there is none.
+QStringList MCEReceivers(const QString& SysClassRc = QStringLiteral("/sys/class/rc"));
+// Loads the keymap file into every receiver with ir-keytable (clearing its old keys first);
+// the lines of the run go to Report. False when there is no receiver, no ir-keytable, no
+// keymap file, or a load failed.
+bool LoadMCEKeymap(QStringList& Report);

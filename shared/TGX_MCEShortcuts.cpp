@@ -41,3 +41,10 @@ bool CreateDesktopShellLink(const QString& Arguments, const QString& ProgramFold
     log(saved ? QStringLiteral("   * Saved") : QStringLiteral("    [ERROR] Save Failed"));
     return saved;
 }
+
+bool MCEHotKeySessionUsable()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return false;
+    return qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) != 0;
+}

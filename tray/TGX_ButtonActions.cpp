@@ -74,6 +74,19 @@ constexpr tLibraryLaunch kLibraryLaunches[] = {
 };
 
 const QString kNotRunning = QStringLiteral(" (TGX not running)");
+const QString kNotSent = QStringLiteral(" (not sent to the window in front)");
+const QString kDropped = QStringLiteral(" (dropped: not TGX or an application profile's window in front)");
+
+// A chord as the log shows it: "CTRL+ALT+SHIFT+WIN+" as set, then the key's name.
+QString ChordText(bool ctrl, bool alt, bool shift, int key, bool win)
+{
+    QString text;
+    if (ctrl) text += QStringLiteral("CTRL+");
+    if (alt) text += QStringLiteral("ALT+");
+    if (shift) text += QStringLiteral("SHIFT+");
+    if (win) text += QStringLiteral("WIN+");
+    return text + VirtKeyDisplayName(TVirtKeys(key));
+}
 const QString kNotStarted = QStringLiteral(" (could not be started)");
 
 bool FrontEndInFront() { return CurrentMode.load() == 2; }
@@ -102,7 +115,7 @@ tFoundAction FindButtonAction(const TRemoteControl& RC, int Mode, const QString&
     return found;
 }
 
-void tActionEngine::ProcessRemoteButton(const QString& ButtonName, qint64 PressValue)
+void tActionEngine::ProcessRemoteButton(const QString& ButtonName, qint64 PressValue, tPressSource Source)
 {
     const int mode = CurrentMode.load();
     const tFoundAction found = FindButtonAction(rc_, mode, ButtonName);
@@ -116,14 +129,27 @@ void tActionEngine::ProcessRemoteButton(const QString& ButtonName, qint64 PressV
     else if (b.LongPress.Action == rcaNoAction && isLong)
         out_.AppendToView(QStringLiteral(" - No LongPress Actions Configured for Mode: ") + profile);
     else
-        ExecuteRemoteAction(isLong ? b.LongPress : b.ShrtPress, isLong, found.Global);
+        ExecuteRemoteAction(isLong ? b.LongPress : b.ShrtPress, isLong, found.Global, Source);
 }
 
 void tActionEngine::View(const QString& prefix, const QString& line) { out_.AppendToView(QStringLiteral(" - ") + prefix + line); }
 
-QString tActionEngine::Chord(bool ctrl, bool alt, bool shift, int key, bool win)
+QString tActionEngine::SendChord(tPressSource source, bool ctrl, bool alt, bool shift, int key, bool win)
 {
-    return keys_.SendKeyChord(ctrl, alt, shift, key, win) ? QString() : kNotRunning;
+    const int mode = CurrentMode.load();
+    // The front end in front, or no X session to press keys in (Wayland, a service session):
+    // the front end's window channel.
+    if (mode == 2 || !FocusedWindowKeys || !FocusedWindowKeys->Available())
+        return keys_.SendKeyChord(ctrl, alt, shift, key, win) ? QString() : kNotRunning;
+    // Another window: a chord from the network reaches it only when it is the window of an
+    // application profile the user made.
+    if (source == tPressSource::PhoneApp && mode < 3) {
+        out_.ToLog(QStringLiteral("  Dropped My Movies App key ") + ChordText(ctrl, alt, shift, key, win) +
+            QStringLiteral(": neither TGX nor an application profile's window is in front (mode ") + ActiveProfileName(rc_, mode) +
+            QLatin1Char(')'));
+        return kDropped;
+    }
+    return FocusedWindowKeys->SendKeyChord(ctrl, alt, shift, key, win) ? QString() : kNotSent;
 }
 
 void tActionEngine::Launch(const QString& prefix, const QString& switchText)
@@ -134,8 +160,9 @@ void tActionEngine::Launch(const QString& prefix, const QString& switchText)
     View(prefix, QStringLiteral("Launching:  ") + program + (switchText.isEmpty() ? QString() : QLatin1Char(' ') + switchText) + (started ? QString() : kNotStarted));
 }
 
-void tActionEngine::ExecuteRemoteAction(const TAction& Action, bool LongPress, bool Global)
+void tActionEngine::ExecuteRemoteAction(const TAction& Action, bool LongPress, bool Global, tPressSource Source)
 {
+    auto Chord = [&](bool ctrl, bool alt, bool shift, int key, bool win = false) { return SendChord(Source, ctrl, alt, shift, key, win); };
     const QString prefix = QString(Global && CurrentMode.load() >= 2 ? QStringLiteral("[Global] ") : QString()) +
         (LongPress ? QStringLiteral("LongPress ") : QString());
     for (const tCtrlChord& c : kCtrlChords)

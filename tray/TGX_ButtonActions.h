@@ -1,7 +1,10 @@
 #pragma once
 // The remote-button action engine: which configured action a press runs, given the active
-// profile, and carrying it out. Key chords go only to our front end (never to the window in
-// front); programs start with an argument list, never through a shell.
+// profile, and carrying it out. Key chords go to the window in front: to our front end through
+// its window channel when it is in front, otherwise to the focused window of the X session;
+// chords of the phone app (the network, no login) go only to the front end or to a window of an
+// application profile the user made. Programs start with an argument list, never through a
+// shell.
 #include "shared/TGX_Links.h"
 #include "shared/TGX_Types_RemoteControl.h"
 #include "tray/TGX_SysTray_Output.h"
@@ -10,13 +13,21 @@
 
 namespace TGX_SysTray {
 
-// Where key chords go: the front end's window. False when it is not running (or did not
-// take the chord); the chord is then dropped.
+// Where key chords go: the front end's window, or the focused window of the X session. False
+// when the chord could not be delivered; it is then dropped.
 class IKeyChordSink
 {
 public:
     virtual ~IKeyChordSink() = default;
     virtual bool SendKeyChord(bool Ctrl, bool Alt, bool Shift, int Key, bool Win) = 0;
+    // Whether the sink can deliver at all (an X session to press keys in).
+    virtual bool Available() { return true; }
+};
+
+// Where a press comes from: the remote (the infrared program's mailslot) or the phone app.
+enum class tPressSource {
+    Remote,
+    PhoneApp
 };
 
 // Starting programs and opening web addresses.
@@ -30,8 +41,8 @@ public:
     virtual bool OpenURL(const QString& URL) = 0;
 };
 
-// The real forms: the front end's window channel (platform/WindowRegistry.h), holding each
-// key 10 ms; QProcess and xdg-open.
+// The real forms: the front end's window channel (platform/WindowRegistry.h); QProcess and
+// xdg-open. The X session's sink is in tray/TGX_XSession.h.
 std::unique_ptr<IKeyChordSink> CreateFrontEndKeyChordSink();
 std::unique_ptr<IProgramStarter> CreateProgramStarter();
 
@@ -50,7 +61,7 @@ struct tFoundAction
 tFoundAction FindButtonAction(const TRemoteControl& RC, int Mode, const QString& ButtonName);
 
 // The engine over one mapping. Its view lines go to the end of the view's last line after
-// " - "; nothing of it goes to the log file.
+// " - "; only a dropped phone-app chord goes to the log file.
 class tActionEngine
 {
 public:
@@ -63,11 +74,14 @@ public:
     QString InstallFolder;
     // The HDHomeRun application link.
     tLink HDHomeRunLink;
+    // The focused window of the X session; without it (or when it is not available: no X
+    // session, Wayland) every chord goes to the front end.
+    IKeyChordSink* FocusedWindowKeys = nullptr;
 
     // Runs the action of one press of ButtonName with PressValue (ms; 0 from the phone app).
-    void ProcessRemoteButton(const QString& ButtonName, qint64 PressValue);
+    void ProcessRemoteButton(const QString& ButtonName, qint64 PressValue, tPressSource Source = tPressSource::Remote);
     // Carries out one action.
-    void ExecuteRemoteAction(const TAction& Action, bool LongPress, bool Global);
+    void ExecuteRemoteAction(const TAction& Action, bool LongPress, bool Global, tPressSource Source = tPressSource::Remote);
     // Starts an application link (ltApp, ltCustom_App), its folder macro expanded; false for
     // any other link or a start that failed.
     bool ExpandPathMacros(const tLink& Link);
@@ -76,8 +90,12 @@ public:
 
 private:
     void View(const QString& prefix, const QString& line);
-    // Sends a chord; the view line gets " (TGX not running)" when it could not be delivered.
-    QString Chord(bool ctrl, bool alt, bool shift, int key, bool win = false);
+    // Sends a chord to the window in front; the text for the end of the view line: empty when
+    // it was delivered, " (TGX not running)" when the front end did not take it, " (not sent to
+    // the window in front)" when the X session did not, and for a phone-app chord while neither
+    // the front end nor an application profile's window is in front, " (dropped: ...)" (also
+    // written to the log).
+    QString SendChord(tPressSource source, bool ctrl, bool alt, bool shift, int key, bool win);
     void Launch(const QString& prefix, const QString& switchText);
 
     const TRemoteControl& rc_;

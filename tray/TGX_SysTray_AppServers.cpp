@@ -121,8 +121,9 @@ QByteArray tAppServers::IdTCPServerWMCExecute(const QString& Line)
         const QString button = MapMMKeyToMCEButton(key);
         out_.ToView(QStringLiteral("      MM: SendKey: ") + Shown(key) +
             (button.compare(key, Qt::CaseInsensitive) == 0 ? QString() : QLatin1Char('(') + button + QLatin1Char(')')));
-        // The button runs (as a short press) before the reply goes out.
-        engine_.ProcessRemoteButton(button, 0);
+        // The button runs (as a short press) before the reply goes out; its chords reach only
+        // the front end or an application profile's window.
+        engine_.ProcessRemoteButton(button, 0, tPressSource::PhoneApp);
         body = EmptyOkBody();
     } else if (Is(command, "ping")) {
         body = PongBody();

@@ -2,9 +2,12 @@
 
 #include "tray/TGX_ActiveProfile.h"
 #include "tray/TGX_ActiveWindowTitle.h"
+#include "tray/TGX_LauncherHotKeys.h"
+#include "tray/TGX_XSession.h"
 #include "tray/TGX_SysTray_PortGuard.h"
 #include "tray/TGX_SysTray_State.h"
 #include "shared/TGX_Links.h"
+#include "shared/TGX_MCEShortcuts.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Types_RemoteControl.h"
 #include "platform/Exceptions.h"
@@ -18,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -119,6 +123,7 @@ TForm1::TForm1(const tTrayServices& Services, QWidget* parent)
 
 TForm1::~TForm1()
 {
+    if (HotKeys) HotKeys->Release();
     AppServers.Stop();
     Mailslots.Client.FreeClient();
     Mailslots.Server.FreeServer();
@@ -169,6 +174,7 @@ void TForm1::FormCreate()
     AddLink(HDHomeRunLink, QStringLiteral("719f"), tLinkTypes::ltNone, QString(), QString(), QString(), QString());
     Engine.InstallFolder = InstallFolder;
     Engine.HDHomeRunLink = HDHomeRunLink;
+    Engine.FocusedWindowKeys = services_.FocusKeys;
 
     BalloonTitle = QStringLiteral("TGX SysTray Service is now running in the System Tray");
     BalloonText = QStringLiteral("Double-click the icon to restore the app window, or right-click for more options.");
@@ -214,6 +220,44 @@ void TForm1::FormCreate()
     }
     tmr_CheckFocus->start();
     AppServers.SetReady();
+    GrabLauncherHotKeys();
+    HotKeyEntries = new QFileSystemWatcher(this);
+    QDir().mkpath(MCEShortcutFolder());
+    HotKeyEntries->addPath(MCEShortcutFolder());
+    connect(HotKeyEntries, &QFileSystemWatcher::directoryChanged, this, [this] { GrabLauncherHotKeys(); });
+}
+
+void TForm1::GrabLauncherHotKeys()
+{
+    const QList<tLauncherHotKey> entries = ReadLauncherHotKeys(MCEShortcutFolder());
+    if (!HotKeys) HotKeys = new tHotKeyGrabber(this);
+    QList<tHotKey> keys;
+    QStringList names;
+    for (const tLauncherHotKey& e : entries) {
+        auto run = [this, e](const QString& pressed) {
+            View.AddLine(QStringLiteral("  Hot Key ") + pressed + QStringLiteral(" (") + e.Entry + QLatin1Char(')'));
+            TAction action;
+            action.Action = e.Action;
+            Engine.ExecuteRemoteAction(action, false, false);
+        };
+        keys.append({e.Modifiers, e.Key, 0, [run, e] { run(e.Text); }});
+        keys.append({0, 0, e.OwnKeysym, [run, e] { run(QStringLiteral("XF86Launch") + QString::number(e.OwnKeysym - 0x1008ff40)); }});
+        names.append(e.Text + QStringLiteral(" (") + e.Entry + QLatin1Char(')'));
+    }
+    const QString signature = names.join(QStringLiteral(", "));
+    if (signature == grabbedHotKeys_) return;
+    grabbedHotKeys_ = signature;
+    HotKeys->Release();
+    if (entries.isEmpty()) return;
+    if (!XSessionUsable()) {
+        View.AddLine(QStringLiteral("  Launcher Hot Keys not grabbed: no X session (the MCE shortcut buttons need one)"));
+        return;
+    }
+    QStringList report;
+    const int grabbed = HotKeys->Grab(keys, &report);
+    for (const QString& line : report) View.AddLine(line);
+    View.AddLine(grabbed ? QStringLiteral("  Launcher Hot Keys: ") + signature
+                         : QStringLiteral("  Launcher Hot Keys not grabbed: the X session refused them"));
 }
 
 void TForm1::ActiveFocusChanged()

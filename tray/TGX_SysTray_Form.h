@@ -12,11 +12,13 @@ class QMenu;
 class QPlainTextEdit;
 class QSystemTrayIcon;
 class QTimer;
+class QFileSystemWatcher;
 class IActiveWindowTitle;
 
 namespace TGX_SysTray {
 
 class ITrayPortGuard;
+class tHotKeyGrabber;
 
 // The outside facilities the window uses (the caller keeps them alive).
 struct tTrayServices
@@ -25,6 +27,8 @@ struct tTrayServices
     IKeyChordSink* Keys = nullptr;
     IProgramStarter* Starter = nullptr;
     ITrayPortGuard* Ports = nullptr;
+    // The focused window of the X session (optional: without it every chord goes to the front end).
+    IKeyChordSink* FocusKeys = nullptr;
 };
 
 inline const QString kTrayCaption = QStringLiteral("TGX SysTray Service");
@@ -46,6 +50,9 @@ public:
     void FormCreate();
     // The active-profile decision over the window in front.
     void ActiveFocusChanged();
+    // Grabs the hot keys of the launcher entries in the X session (again after the entries'
+    // folder changed); the view says which, or why none could be.
+    void GrabLauncherHotKeys();
 
     void tmr_StartupTimer();
     // Hides the window to the tray (the balloon once per run when the mapping asks for it).
@@ -69,6 +76,8 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QTimer* tmr_CheckFocus = nullptr;
     QTimer* tmr_Startup = nullptr;
+    tHotKeyGrabber* HotKeys = nullptr;
+    QFileSystemWatcher* HotKeyEntries = nullptr;
     tLogView View;
     tTrayMailslots Mailslots;
     tActionEngine Engine;
@@ -88,6 +97,7 @@ private:
 
     tTrayServices services_;
     bool ending_ = false;
+    QString grabbedHotKeys_; // the entries of the hot keys in force, as the view names them
 };
 
 } // namespace TGX_SysTray

@@ -28,6 +28,7 @@ void AddFirewallRule(quint16 Port, const tFirewallTools& Tools)
     if (subnets.isEmpty()) throw EFirewallError(QStringLiteral("no local network to open the port to"));
     for (const QString& subnet : subnets) {
         const tElevatedResult r = ElevatedRunner().Run(Tools.UfwProgram, UfwAllowArguments(subnet, Port), kRuleTimeoutMs);
+        if (r.NoPkexec) throw EFirewallError(QStringLiteral("pkexec is not installed: administrator rights cannot be asked for"));
         if (!r.Started) throw EFirewallError(QStringLiteral("ufw could not be started"));
         if (r.TimedOut) throw EFirewallError(QStringLiteral("ufw did not finish in time"));
         if (r.ExitCode != 0) throw EFirewallError(QStringLiteral("ufw ended with exit code ") + QString::number(r.ExitCode));
@@ -43,12 +44,22 @@ QString UfwCommandText(quint16 Port, const tFirewallTools& Tools)
         QStringLiteral(" proto tcp");
 }
 
-// Steps 2 and 3 of the check for one port.
-void OpenPort(const tTrayOutput& Out, bool IsAdmin, const tPhonePort& P, const tFirewallTools& Tools)
+// Steps 2 and 3 of the check for one port. Holder is the program holding the port at the
+// start of the check ("Unused" when none, empty when it could not be named).
+void OpenPort(const tTrayOutput& Out, bool IsAdmin, const tPhonePort& P, const tFirewallTools& Tools, const QString& Holder)
 {
     QString error;
     if (P.Activate && P.Activate(&error)) return;
     const QString port = PortText(P.Port);
+    if (Holder != QLatin1String("Unused")) {
+        // Another program has the port: no firewall rule can give it to this one.
+        Out.ToView(QStringLiteral("[ERROR] Port ") + port + QStringLiteral(" is held by ") +
+            (Holder.isEmpty() ? QStringLiteral("another program (its name cannot be read)") : Holder) +
+            QStringLiteral(": the My Movies iOS/Android App cannot reach TGX_SysTrayService on it."));
+        Out.ToView(QStringLiteral("        Close that program, then start TGX_SysTrayService again."));
+        Out.ToView(QString());
+        return;
+    }
     if (!IsAdmin) {
         Out.ToView(QStringLiteral("[ERROR] Ports ") + port +
             QStringLiteral(" needs to be opened Inbound in your Firewall to support the My Movies iOS/Android App."));
@@ -64,7 +75,7 @@ void OpenPort(const tTrayOutput& Out, bool IsAdmin, const tPhonePort& P, const t
         Out.ToView(QString());
         return;
     }
-    Out.ToView(QStringLiteral("Attempting to open Port ") + port + QStringLiteral(" in Windows Defender Firewall..."));
+    Out.ToView(QStringLiteral("Attempting to open Port ") + port + QStringLiteral(" in the ufw firewall..."));
     AddFirewallRule(P.Port, Tools); // an error here ends the whole check
     Out.ToView(QStringLiteral("Port ") + port + QStringLiteral(" Opened"));
     error.clear();
@@ -109,14 +120,17 @@ tFirewallTools LinuxFirewallTools()
 void CheckFirewall(const tTrayOutput& Out, bool IsAdmin, const tPhonePort& WMC, const tPhonePort& MyMovies, const tFirewallTools& Tools)
 {
     try {
+        QString holders[2];
+        int i = 0;
         for (const tPhonePort* p : {&WMC, &MyMovies}) {
             const QString user = Tools.PortUser ? Tools.PortUser(p->Port) : QStringLiteral("Unused");
+            holders[i++] = user;
             if (user == QLatin1String("Unused")) continue;
             Out.ToView(QStringLiteral("[WARNING] Port ") + PortText(p->Port) + QStringLiteral(" is already in use by: ") + user);
             Out.ToView(QString());
         }
-        OpenPort(Out, IsAdmin, WMC, Tools);
-        OpenPort(Out, IsAdmin, MyMovies, Tools);
+        OpenPort(Out, IsAdmin, WMC, Tools, holders[0]);
+        OpenPort(Out, IsAdmin, MyMovies, Tools, holders[1]);
     } catch (const Exception& e) {
         Out.ToView(e.ClassName() + QStringLiteral(": ") + e.Message());
         Out.ToView(QString());

@@ -5,6 +5,7 @@
 #include "tray/TGX_SysTray_PortGuard.h"
 #include "tray/TGX_SysTray_Prompt.h"
 #include "tray/TGX_SysTray_State.h"
+#include "tray/TGX_XSession.h"
 #include "shared/TGX_ProgramWindows.h"
 #include "platform/CloseSignals.h"
 #include "platform/FontSubstitutions.h"
@@ -41,10 +42,12 @@ int RunSysTrayProgram(int argc, char** argv)
     }
 
     const auto keys = TGX_SysTray::CreateFrontEndKeyChordSink();
+    const auto focusKeys = TGX_SysTray::CreateXTestKeyChordSink();
     const auto starter = TGX_SysTray::CreateProgramStarter();
     const auto ports = TGX_SysTray::CreateLinuxPortGuard();
     TGX_SysTray::tTrayServices services;
     services.Keys = keys.get();
+    services.FocusKeys = focusKeys.get();
     services.Starter = starter.get();
     services.Ports = ports.get();
     TGX_SysTray::TForm1 form(services);

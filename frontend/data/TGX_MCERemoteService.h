@@ -23,6 +23,10 @@ public:
     // Writes the stock mapping through the privileged command program (elevated) and waits for
     // it with the UI kept alive; MCERegInfo is refreshed by the next check.
     virtual void RestoreMCEDefaults() = 0;
+    // What keeps the shortcut buttons (start, movie, music) from working here, for page 8: no X
+    // session for the tray service to grab their hot keys in, no infrared receiver to load the
+    // keymap into; empty when nothing does.
+    virtual QString ShortcutButtonsLimit() { return {}; }
 };
 
 inline tMCERemoteService& MCERemote() { return ServiceInForce<tMCERemoteService>(); }

@@ -104,7 +104,13 @@ public:
             state = (r.IsAdmin ? t->fM08_UpdateRegistry : t->fM08_RunAsAdmin) + QStringLiteral(" (") +
                 (needed ? t->fM08_RegistryNeeded : t->fM08_RegistryMatches) + QLatin1Char(')');
         }
-        c.Put(6, 0, state, MCERegInfo.IsAdmin ? t->fM08_UpdateRegistry_Help : t->fM08_RunAsAdmin_Help);
+        QString help = MCERegInfo.IsAdmin ? t->fM08_UpdateRegistry_Help : t->fM08_RunAsAdmin_Help;
+        // What keeps the chosen buttons from working on this machine is said where they are updated.
+        if (!advanced) {
+            const QString limit = MCERemote().ShortcutButtonsLimit();
+            if (!limit.isEmpty()) help += QStringLiteral("  ") + limit;
+        }
+        c.Put(6, 0, state, help);
         c.Put(7, 0, t->fM08_RestoreRegistryDefaults, t->fM08_RestoreRegistryDefaults_Help);
         c.Put(8, 0, t->fM08_OnScreenRemote + kRemoteColon + GetEnabledText(s.ShowRemote), t->fM08_OnScreenRemote_Help);
     }

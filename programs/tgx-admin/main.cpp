@@ -7,6 +7,7 @@
 #include "platform/ProgramVersion.h"
 #include "shared/TGX_HIDMode.h"
 #include "shared/TGX_IRServiceInstall.h"
+#include "shared/TGX_MCEKeymap.h"
 #include "shared/TGX_MCERemote.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,7 @@ bool UninstallIRServiceHere(QStringList& Report)
 
 const tAdminVerb kVerbs[] = {
     {"restore-mce-defaults", "write the MCE remote's stock receiver mapping and its Linux keymap", WriteMCEStockMapping},
+    {"load-mce-keymap", "load the MCE remote's Linux keymap into the infrared receivers (ir-keytable)", LoadMCEKeymap},
     {"hid-on", "delete the receiver's four HID mode values (run while the mode is on)", DeleteHIDModeValues},
     {"hid-off", "write the receiver's four HID mode values 1, 2, 3, 4 (run while the mode is off)", WriteHIDModeValues},
     {"ir-service-install", "install, enable and start the infrared input service of this installation", InstallIRServiceHere},

@@ -74,12 +74,44 @@ TEST(ElevatedRunner, RefusedElevationAndMissingPkexecShowTheFailureText)
         EXPECT_FALSE(RunAdminVerb("restore-mce-defaults"));
     }
     {
+        // No pkexec and not root: nothing runs, and the message says what is missing.
         StubPkexec none(false);
-        const tElevatedResult r = ElevatedRunner().Run(AdminProgramPath(), {"restore-mce-defaults"}, 10000);
+        const auto user = CreateLinuxElevatedRunner([] { return false; });
+        const tElevatedResult r = user->Run(AdminProgramPath(), {"restore-mce-defaults"}, 10000);
         EXPECT_FALSE(r.Started);
+        EXPECT_TRUE(r.NoPkexec);
+        SetElevatedRunner(user.get());
         EXPECT_FALSE(RunAdminVerb("restore-mce-defaults"));
+        SetElevatedRunner(nullptr);
     }
-    EXPECT_EQ(prompts->shown, QStringList({"[ERROR] ShellExecuteEx FAILED with ExitCode 126", "[ERROR] ShellExecuteEx FAILED with ExitCode 0"}));
+    {
+        // A program that cannot be started at all.
+        StubPkexec none(false);
+        const auto root = CreateLinuxElevatedRunner([] { return true; });
+        SetElevatedRunner(root.get());
+        EXPECT_FALSE(RunAdminVerb("restore-mce-defaults")); // no tgx-admin beside the test program
+        SetElevatedRunner(nullptr);
+    }
+    EXPECT_EQ(prompts->shown,
+        QStringList({"[ERROR] ShellExecuteEx FAILED with ExitCode 126",
+            "[ERROR] pkexec is not installed: administrator rights cannot be asked for. Install pkexec, or run the program as root.",
+            "[ERROR] ShellExecuteEx FAILED with ExitCode 0"}));
+}
+
+TEST(ElevatedRunner, WithoutPkexecRootRunsTheProgramDirectly)
+{
+    StubPkexec none(false);
+    ScopedScriptedPrompts prompts;
+    const auto root = CreateLinuxElevatedRunner([] { return true; });
+    QTemporaryDir dir;
+    const tElevatedResult r = root->Run("/bin/sh", {"-c", "echo ran > \"$0\"; exit 3", dir.filePath("out")}, 30000);
+    EXPECT_TRUE(r.Started);
+    EXPECT_FALSE(r.NoPkexec);
+    EXPECT_EQ(r.ExitCode, 3);
+    QFile out(dir.filePath("out"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), "ran\n");
+    EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
 TEST(ElevatedRunner, AWaitThatGivesUpLeavesTheRunAndReportsIt)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "platform/ElevatedRunner.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramVersion.h"
 #include "platform/Processes.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QFileInfo>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -147,5 +149,26 @@ TEST(GetEXEVersionData, OwnProgramsOthersAndMissing)
         FAIL() << "no fault";
     } catch (const EOSError& e) {
         EXPECT_EQ(e.Message(), "System Error.  Code: 2.\r\nThe system cannot find the file specified");
+    }
+}
+
+// An elevated run without pkexec: root runs the program itself, any other user is told that
+// pkexec is missing.
+TEST(ExecuteNewShell, ElevatedWithoutPkexec)
+{
+    QTemporaryDir tmp;
+    ScopedScriptedPrompts prompts;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", tmp.path().toUtf8()); // no pkexec on the search path
+    const QString out = tmp.filePath("shell.json");
+    const bool ran = ExecuteNewShell(0, ProcHelper(), "args \"" + out + "\" x", true, true, false);
+    qputenv("PATH", oldPath);
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(ReadArgs(out), QStringList({"x"}));
+        EXPECT_TRUE(prompts->shown.isEmpty());
+    } else {
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(prompts->shown, QStringList({kNoPkexecText}));
     }
 }

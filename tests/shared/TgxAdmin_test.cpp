@@ -9,6 +9,7 @@
 #include "shared/TGX_MCEKeymap.h"
 #include "shared/TGX_MCERemote.h"
 #include "shared/TGX_MCERemoteTables.h"
+#include "shared/TGX_MCEShortcuts.h"
 #include "shared/TGX_Registry.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/FakeElevatedRunner.h"
@@ -133,12 +134,15 @@ TEST(RestoreMCEDefaults, RefusedOrImpossibleElevationShowsTheFailureText)
     RestoreMCEDefaults();
     runner->answer = {true, false, 127}; // not authorised
     RestoreMCEDefaults();
-    runner->answer = {false, false, -1}; // pkexec missing
+    runner->answer = {false, false, -1}; // nothing could be started
     RestoreMCEDefaults();
     runner->answer = {true, true, -1}; // still waiting when the bound ran out: read back later
     RestoreMCEDefaults();
-    EXPECT_EQ(prompts->shown, QStringList({"[ERROR] ShellExecuteEx FAILED with ExitCode 126", "[ERROR] ShellExecuteEx FAILED with ExitCode 127", "[ERROR] ShellExecuteEx FAILED with ExitCode 0"}));
-    ASSERT_EQ(runner->calls.size(), 4);
+    runner->answer = {false, false, -1, true}; // pkexec missing, not root
+    RestoreMCEDefaults();
+    EXPECT_EQ(prompts->shown, QStringList({"[ERROR] ShellExecuteEx FAILED with ExitCode 126", "[ERROR] ShellExecuteEx FAILED with ExitCode 127", "[ERROR] ShellExecuteEx FAILED with ExitCode 0", kNoPkexecText}));
+    EXPECT_EQ(kNoPkexecText, "[ERROR] pkexec is not installed: administrator rights cannot be asked for. Install pkexec, or run the program as root.");
+    ASSERT_EQ(runner->calls.size(), 5);
     EXPECT_EQ(runner->calls[0], AdminProgramPath() + " restore-mce-defaults");
     EXPECT_TRUE(AdminProgramPath().endsWith("/tgx-admin"));
     EXPECT_EQ(runner->timeouts[0], kAdminVerbTimeoutMs);
@@ -163,4 +167,71 @@ TEST(RestoreMCEDefaults, GrantedElevationRunsTheProgramAndTheNextCheckSeesTheSto
     EXPECT_TRUE(r.ChangedLaunch);
     EXPECT_TRUE(r.ChangedClose);
     EXPECT_FALSE(r.RegBackedUp);
+}
+
+// Loading the keymap needs a receiver and the keymap file; without either it fails and says why
+// (on a machine with a receiver the real load is not run from a test).
+TEST(TgxAdmin, LoadMCEKeymapSaysWhatIsMissing)
+{
+    TestProgramDir dir;
+    tRun r = RunTgxAdmin({"load-mce-keymap"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("No keymap to load: ")) << r.out.toStdString();
+    if (!MCEReceivers().isEmpty()) return;
+    ASSERT_EQ(RunTgxAdmin({"restore-mce-defaults"}).exitCode, 0);
+    r = RunTgxAdmin({"load-mce-keymap"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "No infrared receiver is present (/sys/class/rc)\n");
+    // Extra arguments are refused: the verb takes none.
+    EXPECT_EQ(RunTgxAdmin({"load-mce-keymap", "/tmp/other.toml"}).exitCode, 2);
+}
+
+TEST(MCEKeymap, ReceiversAreTheKernelsRcDevices)
+{
+    TestProgramDir dir;
+    dir.write("rc/rc1/protocols", "rc-6\n");
+    dir.write("rc/rc0/protocols", "rc-6\n");
+    dir.write("rc/other/x", "");
+    EXPECT_EQ(MCEReceivers(dir.path() + "rc"), (QStringList{"rc0", "rc1"}));
+    EXPECT_TRUE(MCEReceivers(dir.path() + "missing").isEmpty());
+}
+
+// The shortcut buttons' hot keys can be grabbed only in an X session, never under Wayland.
+TEST(MCEShortcuts, HotKeysNeedAnXSession)
+{
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"};
+    QList<QByteArray> saved;
+    QList<bool> wasSet;
+    for (const char* n : names) {
+        wasSet << qEnvironmentVariableIsSet(n);
+        saved << qgetenv(n);
+    }
+    struct Case
+    {
+        const char *display, *wayland, *type;
+        bool usable;
+    };
+    const Case cases[] = {
+        {":0", nullptr, nullptr, true},
+        {":0", nullptr, "x11", true},
+        {nullptr, nullptr, nullptr, false},
+        {":0", "wayland-0", "wayland", false}, // XWayland: keys reach X programs only
+        {":0", nullptr, "Wayland", false},
+    };
+    for (const Case& c : cases) {
+        const char* values[] = {c.display, c.wayland, c.type};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                qputenv(names[i], values[i]);
+            else
+                qunsetenv(names[i]);
+        }
+        EXPECT_EQ(MCEHotKeySessionUsable(), c.usable) << (c.display ? c.display : "-") << " " << (c.type ? c.type : "-");
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (wasSet[i])
+            qputenv(names[i], saved[i]);
+        else
+            qunsetenv(names[i]);
+    }
 }

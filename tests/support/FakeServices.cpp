@@ -446,6 +446,7 @@ class tFakeMCERemote final : public tMCERemoteService
 public:
     void ConfigureMCERemote(bool update) override { Fakes().ConfigureMCERemote(update); }
     void RestoreMCEDefaults() override { Fakes().RestoreMCEDefaults(); }
+    QString ShortcutButtonsLimit() override { return Fakes().ShortcutButtonsLimitScript; }
 };
 
 class tFakeMainScreen final : public tMainScreenService

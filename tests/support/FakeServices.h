@@ -104,6 +104,7 @@ struct tFakeServices
     std::function<void(bool Update)> ConfigureMCERemote;
     std::function<void()> RestoreMCEDefaults;
     tMCERegRecord MCERegInfoScript;
+    QString ShortcutButtonsLimitScript; // what page 8 is told keeps the shortcut buttons from working
     // Main screen: modes, bars, remote, exit panel, per-row keys and timers
     std::function<void()> UpdateMode, UpdateIcons, UpdateModeBar, UpdateBackground;
     std::function<void(bool ForceWhite, bool UpdateColor)> UpdateRemote;

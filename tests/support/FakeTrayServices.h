@@ -36,8 +36,10 @@ public:
         chords << c + QString::number(Key);
         return delivered;
     }
+    bool Available() override { return available; }
     QStringList chords;
     bool delivered = true;
+    bool available = true; // an X session to press keys in
 };
 
 // Records "Start <program> [<arg>]... in <folder>" and "URL <address>".

@@ -332,3 +332,56 @@ TEST(TrayExpandPathMacros, LinksAndMacros)
     }
     qunsetenv("XDG_DATA_HOME");
 }
+
+// Where a chord goes: the front end in front takes it through its window channel; any other
+// window gets it through the X session, but a phone-app chord only when the window is an
+// application profile's; without an X session everything goes to the front end.
+TEST(TrayActionEngine, ChordsGoToTheWindowInFront)
+{
+    struct Case
+    {
+        int mode;
+        tPressSource source;
+        bool xSession;
+        bool focusDelivers;
+        const char* frontEnd; // chord the front end's channel got, or ""
+        const char* focused;  // chord the X session got, or ""
+        const char* suffix;   // end of the view line
+        bool logged;
+    };
+    const QString line = " - Custom HotKey:  ALT+Return (desc)";
+    const Case cases[] = {
+        {2, tPressSource::Remote, true, true, "ALT+13", "", "", false},
+        {2, tPressSource::PhoneApp, true, true, "ALT+13", "", "", false},
+        {3, tPressSource::Remote, true, true, "", "ALT+13", "", false},
+        {3, tPressSource::PhoneApp, true, true, "", "ALT+13", "", false},
+        {0, tPressSource::Remote, true, true, "", "ALT+13", "", false},
+        {0, tPressSource::PhoneApp, true, true, "", "", " (dropped: not TGX or an application profile's window in front)", true},
+        {-1, tPressSource::PhoneApp, true, true, "", "", " (dropped: not TGX or an application profile's window in front)", true},
+        {0, tPressSource::Remote, true, false, "", "ALT+13", " (not sent to the window in front)", false},
+        // Wayland or no display: the front end only, whoever sends.
+        {0, tPressSource::PhoneApp, false, true, "ALT+13", "", "", false},
+        {3, tPressSource::Remote, false, true, "ALT+13", "", "", false},
+    };
+    for (const Case& c : cases) {
+        TRemoteControl rc = Mapping({Button("Ok", HotKey(vkReturn, false, true))}, {Button("Ok", HotKey(vkReturn, false, true))});
+        Engine e(rc);
+        FakeKeyChordSink focus;
+        focus.available = c.xSession;
+        focus.delivered = c.focusDelivers;
+        e.engine.FocusedWindowKeys = &focus;
+        CurrentMode.store(c.mode);
+        e.engine.ProcessRemoteButton("Ok", 0, c.source);
+        const QString what = QString::number(c.mode) + (c.source == tPressSource::PhoneApp ? " phone" : " remote") + (c.xSession ? " x" : "");
+        EXPECT_EQ(e.keys.chords.join(','), QString(c.frontEnd)) << what.toStdString();
+        EXPECT_EQ(focus.chords.join(','), QString(c.focused)) << what.toStdString();
+        const QString prefix = c.mode >= 2 && c.mode != 3 ? " - [Global] " : " - ";
+        EXPECT_EQ(e.view.value(0), prefix + line.mid(3) + c.suffix) << what.toStdString();
+        EXPECT_EQ(e.log.size(), c.logged ? 1 : 0) << what.toStdString();
+        if (c.logged) {
+            EXPECT_TRUE(e.log.value(0).startsWith("  Dropped My Movies App key ALT+Return: neither TGX nor an application profile's window is in front (mode "))
+                << e.log.value(0).toStdString();
+        }
+    }
+    CurrentMode.store(-1);
+}

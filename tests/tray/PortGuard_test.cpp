@@ -117,22 +117,45 @@ TEST(TrayPortGuard, FreePortsSayNothing)
 TEST(TrayPortGuard, WithoutAdministratorRights)
 {
     Check c;
-    c.users[51408] = "nc";
     c.refuse[51408] = 9;
     c.Run(false);
-    EXPECT_EQ(c.view, (QStringList{"[WARNING] Port 51408 is already in use by: nc", ""} + kInstructions51408));
+    EXPECT_EQ(c.view, kInstructions51408);
     // 51414 is activated all the same
     EXPECT_EQ(c.activations, (QList<quint16>{51408, 51414}));
     EXPECT_TRUE(c.runner->calls.isEmpty());
+}
+
+// A port another program holds is no firewall matter: the view names the holder, and no rule is
+// added, for an administrator or not; the other port is still served.
+TEST(TrayPortGuard, APortHeldByAnotherProgramNamesIt)
+{
+    for (const bool admin : {false, true}) {
+        Check c;
+        c.users[51408] = "nc";
+        c.users[51414] = ""; // another user's process: its name cannot be read
+        c.refuse[51408] = 9;
+        c.refuse[51414] = 9;
+        c.Run(admin);
+        EXPECT_EQ(c.view, (QStringList{"[WARNING] Port 51408 is already in use by: nc", "", "[WARNING] Port 51414 is already in use by: ", "", "[ERROR] Port 51408 is held by nc: the My Movies iOS/Android App cannot reach TGX_SysTrayService on it.", "        Close that program, then start TGX_SysTrayService again.", "", "[ERROR] Port 51414 is held by another program (its name cannot be read): the My Movies iOS/Android App "
+                                                                                                                                                                                                                                                                                                                                 "cannot reach TGX_SysTrayService on it.",
+                              "        Close that program, then start TGX_SysTrayService again.", ""}))
+            << admin;
+        EXPECT_EQ(c.activations, (QList<quint16>{51408, 51414}));
+        EXPECT_TRUE(c.runner->calls.isEmpty());
+    }
+    // Held at the check but free by the activation: served, nothing more said.
+    Check d;
+    d.users[51408] = "nc";
+    d.Run(true);
+    EXPECT_EQ(d.view, (QStringList{"[WARNING] Port 51408 is already in use by: nc", ""}));
 }
 
 TEST(TrayPortGuard, AnAdministratorAddsTheRule)
 {
     Check c;
     c.refuse[51414] = 1;
-    c.users[51414] = "";
     c.Run(true);
-    EXPECT_EQ(c.view, (QStringList{"[WARNING] Port 51414 is already in use by: ", "", "Attempting to open Port 51414 in Windows Defender Firewall...", "Port 51414 Opened"}));
+    EXPECT_EQ(c.view, (QStringList{"Attempting to open Port 51414 in the ufw firewall...", "Port 51414 Opened"}));
     EXPECT_EQ(c.runner->calls,
         QStringList{"/bin/true allow from 192.168.1.0/24 to any port 51414 proto tcp comment TGX_SysTrayService WMC Command Monitoring (TCP-In)"});
     EXPECT_EQ(c.activations, (QList<quint16>{51408, 51414, 51414}));
@@ -141,7 +164,7 @@ TEST(TrayPortGuard, AnAdministratorAddsTheRule)
     Check d;
     d.refuse[51408] = 2;
     d.Run(true);
-    EXPECT_EQ(d.view, (QStringList{"Attempting to open Port 51408 in Windows Defender Firewall...", "Port 51408 Opened", "ESocketError: Address already in use (Port 51408)", ""}));
+    EXPECT_EQ(d.view, (QStringList{"Attempting to open Port 51408 in the ufw firewall...", "Port 51408 Opened", "ESocketError: Address already in use (Port 51408)", ""}));
     EXPECT_EQ(d.activations, (QList<quint16>{51408, 51408, 51414}));
 }
 
@@ -151,7 +174,7 @@ TEST(TrayPortGuard, AFailedRuleEndsTheCheck)
     c.refuse[51408] = 1;
     c.runner->answer = {true, false, 1};
     c.Run(true);
-    EXPECT_EQ(c.view, (QStringList{"Attempting to open Port 51408 in Windows Defender Firewall...", "EFirewallError: ufw ended with exit code 1", ""}));
+    EXPECT_EQ(c.view, (QStringList{"Attempting to open Port 51408 in the ufw firewall...", "EFirewallError: ufw ended with exit code 1", ""}));
     EXPECT_EQ(c.activations, QList<quint16>{51408}); // 51414 is not tried
 
     // no local network: nothing is opened to every host
@@ -161,6 +184,13 @@ TEST(TrayPortGuard, AFailedRuleEndsTheCheck)
     d.Run(true);
     EXPECT_EQ(d.view.value(1), "EFirewallError: no local network to open the port to");
     EXPECT_TRUE(d.runner->calls.isEmpty());
+
+    // no pkexec to ask for the rights with
+    Check e;
+    e.refuse[51408] = 1;
+    e.runner->answer = {false, false, -1, true};
+    e.Run(true);
+    EXPECT_EQ(e.view, (QStringList{"Attempting to open Port 51408 in the ufw firewall...", "EFirewallError: pkexec is not installed: administrator rights cannot be asked for", ""}));
 }
 
 TEST(TrayPortGuard, AnAdministratorWithoutUfw)

@@ -306,7 +306,8 @@ TEST(TrayProgram, PhoneAppServersAndPortCheck)
     EXPECT_TRUE(log.contains("    Server Response:  Rsp=OK"));
 
     // Started again with the WMC port held by this test: the warning names the test program, the
-    // port cannot be had and the lines say how to open it; the other port still serves.
+    // port cannot be had and the error names its holder (no firewall rule could help); the other
+    // port still serves.
     EXPECT_EQ(QueryEndSessionProgWindow(window), 1);
     ASSERT_TRUE(run.tray.waitForFinished(30000));
     QTcpServer holder;
@@ -316,11 +317,10 @@ TEST(TrayProgram, PhoneAppServersAndPortCheck)
     ASSERT_TRUE(WaitUntil([&] { return (window = run.TrayWindow()) != 0; }, 20, 30000));
     const QStringList lines = QString::fromUtf8(DescribeProgWindow(window)).split('\n');
     const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    ASSERT_GE(lines.size(), 10);
-    EXPECT_EQ(lines.mid(3, 7), (QStringList{"[WARNING] Port " + QString::number(wmc) + " is already in use by: " + self, "", "[ERROR] Ports " + QString::number(wmc) + " needs to be opened Inbound in your Firewall to support the My Movies iOS/Android App.", "        You can either configure these ports manually, or if you are using the ufw firewall", "        then you may run this program (TGX_SysTrayService) once as Administrator, and it will add the", lines.value(8), ""}))
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(lines.mid(3, 5), (QStringList{"[WARNING] Port " + QString::number(wmc) + " is already in use by: " + self, "", "[ERROR] Port " + QString::number(wmc) + " is held by " + self + ": the My Movies iOS/Android App cannot reach TGX_SysTrayService on it.", "        Close that program, then start TGX_SysTrayService again.", ""}))
         << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.value(8).startsWith("        port automatically for you (or type: sudo ufw allow ")) << lines.value(8).toStdString();
-    EXPECT_TRUE(lines.value(10).startsWith(" TGX SystemTray Service (TSS) v")) << lines.value(10).toStdString();
+    EXPECT_TRUE(lines.value(8).startsWith(" TGX SystemTray Service (TSS) v")) << lines.value(8).toStdString();
     EXPECT_TRUE(AppRequest(mm, "command=ping").contains("\r\nContent-Length: 111\r\n\r\n"));
     EXPECT_EQ(QueryEndSessionProgWindow(window), 1);
     EXPECT_TRUE(run.tray.waitForFinished(30000));

@@ -215,8 +215,12 @@ TEST_F(PagesSixFixture, RemotePageChecksTheReceiverAtEveryRepaint)
     EXPECT_EQ(user.Help().Text, QStringLiteral("fM08_RunAsAdmin_Help"));
     Fakes().MCERegInfoScript = tMCERegRecord{};
     EXPECT_EQ(Text(Paint(8), 6, 0), QStringLiteral("fM08_RunAsAdmin (fM08_RegistryMatches)"));
-    EXPECT_EQ(Fakes().Calls.count(QStringLiteral("ConfigureMCERemote:False")), 3);
+    EXPECT_EQ(Fakes().Calls.count(QStringLiteral("ConfigureMCERemote:False")), 3) << Fakes().Calls.join(",").toStdString();
     EXPECT_FALSE(Fakes().Calls.contains(QStringLiteral("ConfigureMCERemote:True")));
+    // Where the shortcut buttons cannot work (no X session, no receiver), the help says why.
+    Fakes().ShortcutButtonsLimitScript = QStringLiteral("No X session.");
+    EXPECT_EQ(Paint(8, 6, 0).Help().Text, QStringLiteral("fM08_RunAsAdmin_Help  No X session."));
+    Fakes().ShortcutButtonsLimitScript.clear();
 
     // With the advanced mapper the check does not run and rows 2 to 6 are empty.
     Fakes().Calls.clear();
