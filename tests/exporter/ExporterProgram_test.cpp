@@ -14,6 +14,7 @@
 #include "tests/support/ScopedSleeps.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
+#include "platform/BuildHosts.h"
 #include "platform/ProgramVersion.h"
 #include "platform/Pump.h"
 #include "platform/RegistryStore.h"
@@ -317,6 +318,12 @@ TEST(ExporterProgram, ArtworkNamesForFoldersImagesAndVideoFiles)
             "Lonely Night (1972)/Lonely Night (1972).mymovies-back.jpg", "Lonely Night (1972)/Lonely Night (1972).mymovies-front.jpg",
             "Trilogy/Trilogy-fanart.jpg", "Trilogy/Trilogy.iso", "Trilogy/Trilogy.jpg", "Trilogy/Trilogy.mmTitle.xml",
             "Trilogy/Trilogy.mymovies-front.jpg"}));
+    // A build without a support site leaves the address sentence out of the tag line.
+    if (BuildHost(tBuildHost::Support).isEmpty()) {
+        const QByteArray title = run.dir.read("media/Movies/Alien/mmTitle.xml");
+        EXPECT_TRUE(title.contains(" and is intended for use by Tanager Showcase (TGX).-->")) << title.left(300).toStdString();
+        EXPECT_FALSE(title.contains("please visit"));
+    }
     // No file of the nameless series starts with a dot.
     const QStringList tv = FilesBelow(run.dir.file("media/TV"));
     for (const QString& f : tv) EXPECT_FALSE(QFileInfo(f).fileName().startsWith('.')) << f.toStdString();
