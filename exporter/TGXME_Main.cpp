@@ -8,7 +8,7 @@
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
-#include "platform/BuildHosts.h"
+#include "controller/engine/TGXME_MetadataXml.h"
 #include "platform/ProgramDir.h"
 #include "platform/Pump.h"
 #include "widgets/TGX_WordWrapButton.h"
@@ -221,10 +221,7 @@ void TForm1::FormCreate()
     BalloonText = QStringLiteral("Double-click the icon to restore the app window, or right-click for more options.");
     const QString version = GetAppVersion();
     setWindowTitle(QStringLiteral("TGX Metadata Exporter (TGXE) v") + version);
-    const QString site = BuildHost(tBuildHost::Support);
-    TGXME.XMLTagline = QStringLiteral("<!-- This file was created by TGX Metadata Exporter (TGXE) v.") + version +
-        QStringLiteral(" and is intended for use by Tanager Showcase (TGX). For more information on TGX and TGXE, please visit ") +
-        (site.isEmpty() ? QString() : QStringLiteral("https://") + site) + QStringLiteral(")-->");
+    TGXME.XMLTagline = MakeXMLTagline(QStringLiteral("TGX Metadata Exporter (TGXE) v.") + version);
     TGXME.ProgramDir = ProgramDir();
     TGXME.ExportMsgLogFile = ProgramDir() + QStringLiteral("TGX Metadata Exporter.log");
     TGXME.ExportErrLogFile = ProgramDir() + QStringLiteral("TGX Metadata Exporter - ERRORS.log");

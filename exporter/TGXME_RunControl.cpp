@@ -266,6 +266,9 @@ void TExporterRunControl::Timer_RefreshTimer()
 
 void TExporterRunControl::Button_ScanWatchedClick()
 {
+    // An attempt counts as the sync of its scheduled time whatever its outcome: with the API
+    // down the schedule must not start a new one on every tick of that minute.
+    TGXE.LastWatchedSync = EngineNow();
     TGXME.SyncLogging = true;
     if (QFile::exists(TGXME.SyncMsgLogFile) && !DebugLogging.load()) QFile::remove(TGXME.SyncMsgLogFile);
     TGXME.SyncBeginTime = UserDateTimeText(EngineNow());

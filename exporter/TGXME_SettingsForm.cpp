@@ -184,7 +184,8 @@ void TfrmSettings::buildWatchedSyncTab(QWidget* page)
         QStringLiteral("Also Scan for mmMovieID.txt files to export non-Disc Movie Artwork"), 16, 444, 900);
     DialogControls::Text(g,
         QStringLiteral("A movie without a disc in My Movies can still get its artwork: put a text file named "
-                       "\"<My Movies title id>.mmMovieID.txt\" into its media folder."),
+                       "\"mmMovieID.txt\" (or \"<movie file name without extension>.mmMovieID.txt\") into its media "
+                       "folder, holding the line \"ID=<the movie's My Movies id>\"."),
         40, 474, 960, 44, QStringLiteral("Label_MovieIDHelp"));
 
     connect(Button_SyncFoldersNow, &QPushButton::clicked, this, &TfrmSettings::Button_SyncFoldersNowClick);

@@ -25,7 +25,7 @@ struct tExporterVars
     bool TimerBusy = false;         // the refresh tick runs a watched-status sync
     bool WatchedSyncPending = false;
     bool WatchedSyncByUser = false; // the pending sync was asked for with "Sync Now" (a walk error opens its box)
-    TDateTime LastWatchedSync = 0;  // end of the last watched-status sync; 0 before the first
+    TDateTime LastWatchedSync = 0;  // start and end of the last watched-status sync; 0 before the first
 
     // ---- The metadata cleaner's options (never stored)
     bool CleanTitleFiles = false;

@@ -59,3 +59,14 @@ int MessageDlg(const QString& text, TMsgDlgType type, unsigned buttons)
         Qt::BlockingQueuedConnection);
     return result;
 }
+
+int MessageDlgCaptioned(const QString& caption, const QString& text, TMsgDlgType type, unsigned buttons)
+{
+    if (onUiThread())
+        return Prompt().ShowCaptioned(caption, text, type, buttons);
+    int result = mrCancel;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { result = Prompt().ShowCaptioned(caption, text, type, buttons); },
+        Qt::BlockingQueuedConnection);
+    return result;
+}

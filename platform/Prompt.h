@@ -40,6 +40,13 @@ public:
     virtual ~IPrompt() = default;
     // Returns the modal result. Called on the UI thread only.
     virtual int Show(const QString& text, TMsgDlgType type, unsigned buttons) = 0;
+    // A box with a caption of its own instead of the program's name. This form shows the
+    // text alone.
+    virtual int ShowCaptioned(const QString& caption, const QString& text, TMsgDlgType type, unsigned buttons)
+    {
+        Q_UNUSED(caption);
+        return Show(text, type, buttons);
+    }
     // A question whose buttons carry captions of their own, in order; returns the index of
     // the button chosen, -1 when the dialog was closed without a choice. Called on the UI
     // thread only. This form shows the caption and text as a plain message and answers the
@@ -83,3 +90,5 @@ void SetPrompt(IPrompt* prompt);
 void ShowMessage(const QString& text);
 // A question; from a worker thread the call blocks until the UI thread answered.
 int MessageDlg(const QString& text, TMsgDlgType type, unsigned buttons);
+// The same with a caption of its own.
+int MessageDlgCaptioned(const QString& caption, const QString& text, TMsgDlgType type, unsigned buttons);

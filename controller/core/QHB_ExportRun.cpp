@@ -107,7 +107,7 @@ bool TForm1::ExportLogHeader(const QString& LogFile)
     const QString kind = TGXME.ChangesOnly ? QStringLiteral("Changes Only Export - Looking for all changes since ") + UserDateTimeText(TGXME.LastRun)
                                            : QStringLiteral("FULL Export");
     LogBanner(Memo1, !console, false,
-        {QStringLiteral("TGX Metadata Exporter v") + QHB.AppVersion + QStringLiteral(" Log - ") + TGXME.ExportBeginTime, kind}, 1, true,
+        {QStringLiteral("Tanager Hubkeeper (QHB) v") + QHB.AppVersion + QStringLiteral(" Log - ") + TGXME.ExportBeginTime, kind}, 1, true,
         QLatin1Char('*'));
     if (console) {
         Memo1.Add(QString());

@@ -10,7 +10,7 @@
 #include "controller/core/QHB_WatchedPush.h"
 #include "controller/engine/MMAPI_Registry.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
-#include "platform/BuildHosts.h"
+#include "controller/engine/TGXME_MetadataXml.h"
 #include "platform/CaseInsensitiveFile.h"
 #include "platform/Exceptions.h"
 #include "platform/PrivateFiles.h"
@@ -137,10 +137,7 @@ void TForm1::FormCreate(const QStringList& Arguments)
 
         // 5, 6: caption, tag line of metadata files, logs, settings key, counters.
         Caption = QStringLiteral("Tanager Hubkeeper (QHB) v") + QHB.AppVersion;
-        const QString site = BuildHost(tBuildHost::Support);
-        TGXME.XMLTagline = QStringLiteral("<!-- This file was created by Tanager Hubkeeper (QHB) v.") + QHB.AppVersion +
-            QStringLiteral(" and is intended for use by Tanager Showcase (TGX). For more information on TGX and TGXE, please visit ") +
-            (site.isEmpty() ? QString() : QStringLiteral("https://") + site) + QStringLiteral(")-->");
+        TGXME.XMLTagline = MakeXMLTagline(QStringLiteral("Tanager Hubkeeper (QHB) v.") + QHB.AppVersion);
         TGXME.ExportMsgLogFile = TGXME.LogsDir + QStringLiteral("QHB Export.log");
         TGXME.ExportErrLogFile = TGXME.LogsDir + QStringLiteral("QHB Export Errors.log");
         TGXME.SyncMsgLogFile = TGXME.LogsDir + QStringLiteral("QHB - Scan Watched Folders.log");
@@ -235,15 +232,15 @@ void TForm1::shareCheck()
     QFile::remove(TGXME.NetShare + QStringLiteral("/Test.TXT"));
     if (!state.NetFound) {
         WriteDebugLog(QStringLiteral("Samba's \"net\" program was not found: the share \"QHB\" can be neither checked nor made here. "
-                                     "See \"Publishing the artwork share\" in the README."));
+                                     "See \"The controller's artwork share and the front end's artwork cache\" in the README."));
         return;
     }
     const QString text = QStringLiteral("To allow TGX to remotely access movie artwork, the ") + kMainQuote + QStringLiteral("NetShare") + kMainQuote +
         QStringLiteral(" directory needs to be shared as a Read Only Folder ") + kMainQuote + QStringLiteral("QHB") + kMainQuote +
         QStringLiteral(" on your network.") + kMainBlankLine + QStringLiteral("QHB can share the folder for you now if you allow it.") +
         kMainBlankLine + QStringLiteral("Proceed now?");
-    // Caption: "QHB's NetShare folder needs to be shared".
-    if (MessageDlg(text, TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes) return;
+    if (MessageDlgCaptioned(QStringLiteral("QHB's NetShare folder needs to be shared"), text, TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
+        return;
     const tShareState after = ShareNetShare(NetRunner, TGXME.NetShare, state.Exists);
     WriteDebugLog(after.Accessible ? QStringLiteral("QHB Network Share created: ") + TGXME.NetShare + QStringLiteral(" is shared read-only as \"QHB\"")
                                    : QStringLiteral("QHB Network Share could not be created: ") + after.Output.trimmed());

@@ -173,7 +173,15 @@ bool CreateScheduledTask(const QString& TaskName, const QString& Trigger)
             QFile::remove(unit);
             throw;
         }
-        runOrThrow(kLoginctl, {QStringLiteral("enable-linger"), LoginUserName()});
+        try {
+            runOrThrow(kLoginctl, {QStringLiteral("enable-linger"), LoginUserName()});
+        } catch (...) {
+            // Without the linger the unit would not start at boot: it is undone, so the task
+            // does not count as made.
+            run(kSystemctl, {QStringLiteral("--user"), QStringLiteral("disable"), cStartupUnitName});
+            QFile::remove(unit);
+            throw;
+        }
         return true;
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("CreateScheduledTask"), e);

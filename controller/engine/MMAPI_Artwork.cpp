@@ -111,16 +111,22 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
         backdrop = dir + QStringLiteral("fanart.jpg");
         boxset = dir + QStringLiteral("boxset.png");
     } else if (!Base.isEmpty()) {
-        const bool iso = Base.toLower().contains(QLatin1String(".iso"));
+        // A disc folder (a base ending in a separator) gets the fixed names inside it; an image
+        // or video file gets names of its own beside it, which readers look up by the file's
+        // name: Film.mkv gives Film.jpg, Film.mymovies-front.jpg, ... and Film-fanart.jpg.
+        const bool file = !Base.endsWith(QLatin1Char('\\')) && !Base.endsWith(QLatin1Char('/'));
         const bool hasFront = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Front")});
         const bool hasBack = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Back")});
+        const auto name = [&](const QString& fileExt, const QString& folderName) {
+            return file ? ChangeFileExt(Base, fileExt) : Base + folderName;
+        };
         if (hasFront) {
-            folder = iso ? ChangeFileExt(Base, QStringLiteral(".jpg")) : Base + QStringLiteral("folder.jpg");
-            front = iso ? ChangeFileExt(Base, QStringLiteral(".mymovies-front.jpg")) : Base + QStringLiteral("mymovies-front.jpg");
-            boxset = iso ? ChangeFileExt(Base, QStringLiteral(".boxset.png")) : Base + QStringLiteral("boxset.png");
+            folder = name(QStringLiteral(".jpg"), QStringLiteral("folder.jpg"));
+            front = name(QStringLiteral(".mymovies-front.jpg"), QStringLiteral("mymovies-front.jpg"));
+            boxset = name(QStringLiteral(".boxset.png"), QStringLiteral("boxset.png"));
         }
-        if (hasBack) back = iso ? ChangeFileExt(Base, QStringLiteral(".mymovies-back.jpg")) : Base + QStringLiteral("mymovies-back.jpg");
-        backdrop = iso ? ChangeFileExt(Base, QStringLiteral("-fanart.jpg")) : Base + QStringLiteral("fanart.jpg");
+        if (hasBack) back = name(QStringLiteral(".mymovies-back.jpg"), QStringLiteral("mymovies-back.jpg"));
+        backdrop = name(QStringLiteral("-fanart.jpg"), QStringLiteral("fanart.jpg"));
     }
     const QString allOther = QStringLiteral("All Other");
     if (!TGXME.AbortRequested)
@@ -156,9 +162,12 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
 bool ExportArtFile(TLogWindow& Memo, const QString& Id, const QString& Target, const QString& ImageType,
     const QString& Label, int Indent, bool Overwrite, const QString& Kind, const QString& Season)
 {
+    // No target (a cover the title does not have, no artwork base) or one named after nothing
+    // (a series whose title could not be had): nothing to ask for, no hidden picture.
+    if (Target.isEmpty() || NamelessFile(Target)) return true;
     const QString indent(std::max(0, Indent), QLatin1Char(' '));
     const QString shown = ShownArtPath(Target);
-    if (!Target.isEmpty() && QFileInfo::exists(MapPath(Target)) && !Overwrite) {
+    if (QFileInfo::exists(MapPath(Target)) && !Overwrite) {
         LogRun(Memo, indent + QStringLiteral("      SKIPPED:  File already exists, Force Update ") + Kind + QStringLiteral(" Artwork disabled - ") + shown);
         return true;
     }

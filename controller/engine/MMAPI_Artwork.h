@@ -21,12 +21,15 @@ class QDomDocument;
 QString APIImageType(const QString& ImageType);
 
 // The artwork of one disc title (once per title: TitleArtDone). Base is, in the exporter, the
-// disc's folder with a trailing backslash or the path of an ISO image. Always true.
+// disc's folder with a trailing backslash (fixed names inside it: folder.jpg, ...) or the path
+// of an ISO image or video file (names after the file: Film.jpg, Film.mymovies-front.jpg,
+// Film.mymovies-back.jpg, Film-fanart.jpg, Film.boxset.png). Always true.
 bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, const QDomDocument& TitleDoc, bool IsBoxSet);
 
-// One file: skipped when it exists and Overwrite is off, only announced in a test run, else
-// ExportImage; the notice when My Movies has no such picture. Indent is a number of blanks in
-// front of the lines; Kind names the overwrite option; Label the picture. Always true.
+// One file: nothing at all for an empty target or one whose file name starts with a dot (no
+// line, no request); skipped when it exists and Overwrite is off, only announced in a test
+// run, else ExportImage; the notice when My Movies has no such picture. Indent is a number of
+// blanks in front of the lines; Kind names the overwrite option; Label the picture. Always true.
 bool ExportArtFile(TLogWindow& Memo, const QString& Id, const QString& Target, const QString& ImageType,
     const QString& Label, int Indent, bool Overwrite, const QString& Kind, const QString& Season);
 

@@ -222,7 +222,10 @@ void SaveEpisodeFile(tEpisodeRun& r, const tMetadataDocument& doc, const QString
         CountEngineError(r.Refresh);
         return;
     }
-    if (!r.Refresh) return;
+    // A disc episode's title file is dated now so that readers look at the title again; without
+    // a parent (a stand-alone episode, or no episode file found to derive one from) there is no
+    // title file to date.
+    if (!r.Refresh || parent.isEmpty()) return;
     if (Exists(parent)) {
         LogRun(r.Memo, QStringLiteral("             Updating File Date for:  ") + parent);
         QFile f(MapPath(parent));
@@ -324,7 +327,11 @@ void ExportEpisodeMetadata(TLogWindow& Memo, const QString& EpisodeGUID, const Q
                     // episode whose place only the reply tells.
                     LogRun(Memo, QStringLiteral("           * SKIPPING:  Export Restriction enabled and Episode Location not in TGX Watched Sync Folder List"));
                 } else {
-                    SaveEpisodeFile(r, doc, parent);
+                    // A stand-alone episode (a media file of its own, named in the reply) belongs
+                    // to no title file.
+                    const bool standalone =
+                        !doc.Root().firstChildElement(QStringLiteral("Personal")).firstChildElement(QStringLiteral("Path")).text().isEmpty();
+                    SaveEpisodeFile(r, doc, standalone ? QString() : parent);
                 }
             }
         }

@@ -121,6 +121,13 @@ void ExportEpisodes(TLogWindow& Memo, int si, int ji, const QString& title)
         }
         const QString location = InController() ? TGXME.MovieCache + guid + QLatin1Char('\\') + FormatEpisodeFilename(title, S.toInt(), E.toInt()) : ep.Path;
         const QString epiGuid = ep.EpiGUID;
+        // A disc episode of a series without a title would get a hidden file named after
+        // nothing (".S01e001.mmEpisode.xml"); the controller still stores the episode (its
+        // picture is left out by the artwork export).
+        if (!InController() && NamelessFile(location)) {
+            ep.Exported = true;
+            continue;
+        }
         // Marked first: the episode export may reach this series again (controller, a series
         // without a record), which must not export the episode once more.
         ep.Exported = true;

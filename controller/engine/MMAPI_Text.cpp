@@ -38,6 +38,12 @@ int LastSeparator(const QString& path)
 
 QString ExtractFilePath(const QString& Path) { return Path.left(LastSeparator(Path) + 1); }
 
+bool NamelessFile(const QString& Path)
+{
+    const int sep = LastSeparator(Path);
+    return Path.mid(sep + 1).startsWith(QLatin1Char('.'));
+}
+
 QString ChangeFileExt(const QString& Path, const QString& Ext)
 {
     const int sep = LastSeparator(Path);

@@ -16,3 +16,6 @@ QString ExtractFilePath(const QString& Path);
 // The path with its extension (from the last dot of the last element on) replaced by Ext, or
 // Ext appended when it has none.
 QString ChangeFileExt(const QString& Path, const QString& Ext);
+// True when the file name of Path (after its last separator) starts with a dot: a name whose
+// own part is empty (".Season01.poster.jpg" of a series without a title).
+bool NamelessFile(const QString& Path);

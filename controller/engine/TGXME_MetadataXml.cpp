@@ -1,6 +1,7 @@
 #include "controller/engine/TGXME_MetadataXml.h"
 
 #include "controller/engine/TGXME_Vars_Shared.h"
+#include "platform/BuildHosts.h"
 #include "shared/TGX_XMLGetters.h"
 
 #include <QXmlStreamReader>
@@ -94,6 +95,14 @@ struct tWriter
 };
 
 } // namespace
+
+QString MakeXMLTagline(const QString& Maker)
+{
+    const QString site = BuildHost(tBuildHost::Support);
+    const QString head = QStringLiteral("<!-- This file was created by ") + Maker + QStringLiteral(" and is intended for use by Tanager Showcase (TGX).");
+    if (site.isEmpty()) return head + QStringLiteral("-->");
+    return head + QStringLiteral(" For more information on TGX and TGXE, please visit https://") + site + QStringLiteral(")-->");
+}
 
 QString ReplyElementText(const QString& Reply, int Index)
 {

@@ -16,6 +16,13 @@
 
 inline const QString XMLPrefix = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>)");
 
+// The tag line comment of a program: "<!-- This file was created by " + Maker (name and
+// version, "TGX Metadata Exporter (TGXE) v.1.2.3.4") + " and is intended for use by Tanager
+// Showcase (TGX). For more information on TGX and TGXE, please visit https://" + the support
+// host + ")-->"; without a support host (the build sets none) the sentence that would point
+// nowhere is left out: "... (TGX).-->".
+QString MakeXMLTagline(const QString& Maker);
+
 // The text of Element in the reply Reply as sent (from its start tag to its end tag), for
 // Element taken from the document that LoadMMAPIReply made of Reply: the index-th child
 // element of the root. Empty when there is none.

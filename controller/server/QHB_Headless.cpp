@@ -5,6 +5,7 @@
 #include "controller/core/QHB_Vars.h"
 #include "controller/server/QHB_Firewall.h"
 #include "controller/server/QHB_SyncServer.h"
+#include "platform/FileClock.h"
 #include "platform/HeadlessPrompt.h"
 #include "platform/WindowRegistry.h"
 
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <csignal>
@@ -104,6 +106,9 @@ int RunHeadlessQHB(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     const QStringList args = WaitForReplacedProgram(app.arguments().mid(1));
+    // TGX_CLOCK_FILE sets the program's clock (tests), as in the window program.
+    const std::unique_ptr<TFileClock> fileClock = InstallFileClockFromEnvironment();
+    const auto restoreClock = qScopeGuard([] { SetClock(nullptr); });
     // A copy with a window is restored, as a window start restores it.
     if (const HWND window = FindOtherInstanceWindow(kQHBWindowClass)) {
         RestoreProgWindow(window);

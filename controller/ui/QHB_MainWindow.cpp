@@ -182,7 +182,7 @@ TQHBWindow::TQHBWindow(TForm1& Form_, QWidget* parent) : QWidget(parent), Form(F
     TrayIcon1 = new QSystemTrayIcon(HubIcon(), this);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("TGX Metadata Exporter"))->setEnabled(false);
+    PopupMenu1->addAction(QStringLiteral("Tanager Hubkeeper"))->setEnabled(false);
     QAction* open = PopupMenu1->addAction(QStringLiteral("Open"));
     TrayExportItem = PopupMenu1->addAction(QStringLiteral("Stop Exporting"));
     QAction* close = PopupMenu1->addAction(QStringLiteral("Close"));

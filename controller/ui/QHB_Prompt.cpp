@@ -119,6 +119,11 @@ int MessageDlgCustomButtons(const QString& Caption, const QString& Text, TMsgDlg
 
 int TQHBPrompt::Show(const QString& text, TMsgDlgType type, unsigned buttons)
 {
+    return ShowCaptioned(QStringLiteral("Tanager Hubkeeper"), text, type, buttons);
+}
+
+int TQHBPrompt::ShowCaptioned(const QString& caption, const QString& text, TMsgDlgType type, unsigned buttons)
+{
     struct tButton
     {
         unsigned Flag;
@@ -128,7 +133,7 @@ int TQHBPrompt::Show(const QString& text, TMsgDlgType type, unsigned buttons)
     const tButton all[] = {{mbYes, QMessageBox::Yes, mrYes}, {mbNo, QMessageBox::No, mrNo}, {mbOK, QMessageBox::Ok, mrOk},
         {mbCancel, QMessageBox::Cancel, mrCancel}, {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
         {mbIgnore, QMessageBox::Ignore, mrIgnore}};
-    QMessageBox box(IconOf(type), QStringLiteral("Tanager Hubkeeper"), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(IconOf(type), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     for (const tButton& b : all)
         if (buttons & b.Flag) box.addButton(b.Button);
     if (box.buttons().isEmpty()) box.addButton(QMessageBox::Ok);

@@ -1,6 +1,6 @@
 #pragma once
 // The controller's message boxes when it has a window: plain messages and questions
-// (QMessageBox captioned "Tanager Hubkeeper"), and the wide question whose buttons carry
+// (QMessageBox captioned "Tanager Hubkeeper", or with a caption of their own), and the wide question whose buttons carry
 // captions of their own (MessageDlgCustomButtons).
 #include "platform/Prompt.h"
 
@@ -31,5 +31,6 @@ class TQHBPrompt final : public IPrompt
 {
 public:
     int Show(const QString& text, TMsgDlgType type, unsigned buttons) override;
+    int ShowCaptioned(const QString& caption, const QString& text, TMsgDlgType type, unsigned buttons) override;
     int ShowChoice(const QString& caption, const QString& text, TMsgDlgType type, const QStringList& buttons, int defaultButton) override;
 };

@@ -14,6 +14,7 @@
 #include "tests/support/ScopedSleeps.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
+#include "platform/BuildHosts.h"
 #include "platform/ProgramVersion.h"
 #include "platform/Pump.h"
 #include "platform/RegistryStore.h"
@@ -38,10 +39,10 @@ namespace {
 struct FakeApiProgram
 {
     // Faults: "--fault", "COMMAND=KIND[:VALUE]" pairs (see tools/fake-mymovies).
-    explicit FakeApiProgram(const QStringList& faults = {})
+    explicit FakeApiProgram(const QStringList& faults = {}, const QString& fixture = "collection.xml")
     {
         api.start(BuildTreeFile("tools/fake-mymovies/fake-mymovies"),
-            QStringList{"--port", "0", "--fixture", SourceTreeFile("tests/fixtures/mymovies/collection.xml")} + faults);
+            QStringList{"--port", "0", "--fixture", SourceTreeFile("tests/fixtures/mymovies/" + fixture)} + faults);
         WaitUntil(
             [&] {
                 out += api.readAllStandardOutput();
@@ -55,6 +56,15 @@ struct FakeApiProgram
     {
         api.kill();
         api.waitForFinished(5000);
+    }
+    // The request targets it got, in order.
+    QStringList Targets()
+    {
+        out += api.readAllStandardOutput();
+        QStringList targets;
+        for (const QString& line : QString::fromUtf8(out).split('\n'))
+            if (line.startsWith("GET ")) targets << line.mid(4).trimmed();
+        return targets;
     }
     // The commands it served, in order.
     QStringList Commands()
@@ -399,6 +409,148 @@ TEST(ExporterProgramHostileApi, ShareLocationsWithoutAPathMapEntryAreReportedAnd
     for (QDirIterator it(run.dir.file("media"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) files << it.next();
     EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
     EXPECT_TRUE(api.Commands().contains("GetMovie")); // the discless movies were asked for too
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+}
+
+namespace {
+
+// Every file below Folder, hidden ones too, relative to it and sorted.
+QStringList FilesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// A media tree for artwork-names.xml: a disc folder, an ISO image, a video file, a TV disc
+// folder and the stand-alone episodes.
+void ArtworkMedia(const ExporterRun& run)
+{
+    for (const char* d : {"media/Movies/Alien/VIDEO_TS", "media/Movies/Trilogy", "media/Movies/Lonely Night (1972)", "media/TV/Unknown Shore/Disc 1/VIDEO_TS",
+             "media/TV/Quiet Valley/Season 1", "media/TV/Quiet Valley/Specials"})
+        QDir().mkpath(run.dir.file(d));
+    for (const char* f : {"media/Movies/Trilogy/Trilogy.iso", "media/Movies/Lonely Night (1972)/Lonely Night (1972).m2ts",
+             "media/TV/Quiet Valley/Season 1/Quiet Valley 1x01.mkv", "media/TV/Quiet Valley/Specials/Quiet Valley 0x01.mkv"})
+        run.dir.write(f, "media");
+}
+
+} // namespace
+
+// A full run over a disc folder, an ISO image and a video file: each gets the names its
+// readers look up (inside the folder, or after the file), a cover the title does not have
+// is not asked for, and a series without a title leaves no hidden file.
+TEST(ExporterProgram, ArtworkNamesForFoldersImagesAndVideoFiles)
+{
+    FakeApiProgram api({}, "artwork-names.xml");
+    ASSERT_NE(api.port, 0) << api.out.toStdString();
+    ExporterRun run(api.port);
+    ArtworkMedia(run);
+    run.Preset(kApi);
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    ASSERT_TRUE(WaitUntil([&] { return run.StoredLastRun() > 0; }, 50, 90000)) << DescribeProgWindow(window).toStdString();
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
+
+    EXPECT_EQ(FilesBelow(run.dir.file("media/Movies")),
+        (QStringList{"Alien/fanart.jpg", "Alien/folder.jpg", "Alien/mmTitle.xml", "Alien/mymovies-back.jpg", "Alien/mymovies-front.jpg",
+            "Lonely Night (1972)/Lonely Night (1972)-fanart.jpg", "Lonely Night (1972)/Lonely Night (1972).jpg",
+            "Lonely Night (1972)/Lonely Night (1972).m2ts", "Lonely Night (1972)/Lonely Night (1972).mmTitle.xml",
+            "Lonely Night (1972)/Lonely Night (1972).mymovies-back.jpg", "Lonely Night (1972)/Lonely Night (1972).mymovies-front.jpg",
+            "Trilogy/Trilogy-fanart.jpg", "Trilogy/Trilogy.iso", "Trilogy/Trilogy.jpg", "Trilogy/Trilogy.mmTitle.xml",
+            "Trilogy/Trilogy.mymovies-front.jpg"}));
+    // A build without a support site leaves the address sentence out of the tag line.
+    if (BuildHost(tBuildHost::Support).isEmpty()) {
+        const QByteArray title = run.dir.read("media/Movies/Alien/mmTitle.xml");
+        EXPECT_TRUE(title.contains(" and is intended for use by Tanager Showcase (TGX).-->")) << title.left(300).toStdString();
+        EXPECT_FALSE(title.contains("please visit"));
+    }
+    // No file of the nameless series starts with a dot.
+    const QStringList tv = FilesBelow(run.dir.file("media/TV"));
+    for (const QString& f : tv) EXPECT_FALSE(QFileInfo(f).fileName().startsWith('.')) << f.toStdString();
+    EXPECT_TRUE(tv.contains("Unknown Shore/Disc 1/mmTitle.xml")) << tv.join(' ').toStdString();
+    // The ISO title's document has no back cover: no request, no blank target, no error.
+    const QStringList targets = api.Targets();
+    EXPECT_TRUE(targets.filter("command=GetImage&ID=6f1c2a40-0000-4000-8000-000000000010&Type=FrontCover").size() >= 1) << targets.join('\n').toStdString();
+    EXPECT_TRUE(targets.filter("ID=6f1c2a40-0000-4000-8000-000000000010&Type=BackCover").isEmpty()) << targets.join('\n').toStdString();
+    EXPECT_TRUE(targets.filter("ID=6f1c2a40-0000-4000-8000-0000000000e1&Type=TV").isEmpty()) << targets.join('\n').toStdString();
+    const QString log = QString::fromUtf8(run.dir.read("TGX Metadata Exporter.log"));
+    EXPECT_FALSE(log.contains(QRegularExpression("SAVING:  \\r\\n"))) << log.toStdString();
+    EXPECT_FALSE(log.contains("The File Path is not accessible")) << log.toStdString();
+    EXPECT_TRUE(log.contains("SAVING:  M:\\Movies\\Lonely Night (1972)\\Lonely Night (1972).mymovies-back.jpg")) << log.toStdString();
+    EXPECT_EQ(ExporterRun::State(window).value("Button_ExportErrors"), "View Export Errors Log (1 new)")
+        << "only the series without a title counts: " << QString::fromUtf8(run.dir.read("TGX Metadata Exporter - ERRORS.log")).toStdString();
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+}
+
+// The watched sync over stand-alone episodes: both marks pushed, the episode files written
+// again, and no error for the title file such episodes never have.
+TEST(ExporterProgram, AStandAloneEpisodeRefreshesWithoutAnError)
+{
+    FakeApiProgram api({}, "artwork-names.xml");
+    ASSERT_NE(api.port, 0) << api.out.toStdString();
+    ExporterRun run(api.port);
+    ArtworkMedia(run);
+    // One episode file exists already (found by the refresh), the other does not.
+    run.dir.write("media/TV/Quiet Valley/Season 1/Quiet Valley.S01e001.mmEpisode.xml", "old");
+    run.dir.write("media/TV/Quiet Valley/Season 1/Quiet Valley.S01e001.TGX_Watched.txt", "EpisodeID=6f1c2a40-0000-4000-8000-0000000000d3\r\n");
+    run.dir.write("media/TV/Quiet Valley/Specials/Quiet Valley.S00e001.TGX_Watched.txt", "EpisodeID=6f1c2a40-0000-4000-8000-0000000000d2\r\n");
+    run.Preset(kApi);
+    run.Preset({{"WatchedSyncFreq", RegValue::String("Daily")}, {"WatchedSyncTime", RegValue::String("03:00")},
+        {"SyncFolders", RegValue::String("M:\\TV\\|")}, {"Overwrite", RegValue::DWord(1)}});
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    run.SetClock("2026-03-15T02:59:00");
+    ASSERT_TRUE(WaitUntil([&] { return run.SyncLog().contains("Watched Status Sync Complete - "); }, 50, 60000)) << run.SyncLog().toStdString();
+    const QString sync = run.SyncLog();
+    EXPECT_EQ(sync.count("* Successfully marked as Watched *"), 2) << sync.toStdString();
+    EXPECT_FALSE(sync.contains("Could not find parent mmTitle.xml")) << sync.toStdString();
+    EXPECT_TRUE(run.dir.read("media/TV/Quiet Valley/Season 1/Quiet Valley.S01e001.mmEpisode.xml").contains("<SerieWebServiceID>"));
+    EXPECT_TRUE(ExporterRun::WaitFor(window, "Button_SyncErrors", [](const QString& v) { return v == "View Sync Errors Log (0 new)"; }))
+        << QString::fromUtf8(run.dir.read("TGX Metadata Exporter - Scan Watched Folders - ERRORS.log")).toStdString();
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+}
+
+// With the API down the scheduled watched sync is tried once at its time, not on every tick
+// of that minute; the next day's time tries again.
+TEST(ExporterProgram, ADownApiGetsOneWatchedSyncAttemptPerScheduledTime)
+{
+    FakeApiProgram api({"--fault", "Ping=drop"});
+    ASSERT_NE(api.port, 0) << api.out.toStdString();
+    ExporterRun run(api.port);
+    run.Preset(kApi);
+    run.Preset({{"WatchedSyncFreq", RegValue::String("Daily")}, {"WatchedSyncTime", RegValue::String("03:00")},
+        {"SyncFolders", RegValue::String("M:\\Movies\\|")}});
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    const auto pings = [&] { return api.Targets().filter("command=Ping").size(); };
+    run.SetClock("2026-03-15T02:59:00");
+    ASSERT_TRUE(WaitUntil([&] { return pings() >= 1; }, 50, 60000));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_SyncErrors", [](const QString& v) { return v != "View Sync Errors Log (0 new)"; }));
+    const QString errorsAfterOne = ExporterRun::State(window).value("Button_SyncErrors");
+    const qsizetype attempt = pings(); // the requests of one attempt
+    // The rest of the scheduled minute: ticks go on, no second attempt.
+    run.SetClock("2026-03-15T02:59:30");
+    EXPECT_FALSE(WaitUntil([&] { return pings() > attempt; }, 50, 3000)) << api.Targets().join('\n').toStdString();
+    run.SetClock("2026-03-15T02:59:59");
+    EXPECT_FALSE(WaitUntil([&] { return pings() > attempt; }, 50, 2000)) << api.Targets().join('\n').toStdString();
+    EXPECT_EQ(ExporterRun::State(window).value("Button_SyncErrors"), errorsAfterOne);
+    // The next scheduled time: one more attempt.
+    run.SetClock("2026-03-15T03:05:00");
+    EXPECT_FALSE(WaitUntil([&] { return pings() > attempt; }, 50, 1000));
+    run.SetClock("2026-03-16T02:59:00");
+    EXPECT_TRUE(WaitUntil([&] { return pings() == 2 * attempt; }, 50, 60000)) << api.Targets().join('\n').toStdString();
+    run.SetClock("2026-03-16T02:59:40");
+    EXPECT_FALSE(WaitUntil([&] { return pings() > 2 * attempt; }, 50, 2000)) << api.Targets().join('\n').toStdString();
     ASSERT_TRUE(CloseProgWindow(window));
     ASSERT_TRUE(run.program.waitForFinished(30000));
 }

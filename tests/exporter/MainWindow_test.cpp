@@ -8,7 +8,9 @@
 #include "exporter/TGXME_Vars.h"
 
 #include "tests/support/TempDir.h"
+#include "controller/engine/TGXME_MetadataXml.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
+#include "platform/BuildHosts.h"
 #include "platform/ProgramVersion.h"
 #include "platform/Pump.h"
 #include "platform/RegistryStore.h"
@@ -57,9 +59,17 @@ TEST(MainWindow, StartUpLogButtonsAndTestBoxes)
     EXPECT_EQ(form.windowTitle(), "TGX Metadata Exporter (TGXE) v" + EmbeddedVersionText());
     EXPECT_EQ(TGXME.ProgramName, "TGXE");
     EXPECT_EQ(TGXME.BaseRegPath, "Software\\TanagerWorks\\Tanager Metadata Exporter");
-    EXPECT_TRUE(TGXME.XMLTagline.startsWith("<!-- This file was created by TGX Metadata Exporter (TGXE) v." + EmbeddedVersionText() +
-        " and is intended for use by Tanager Showcase (TGX). For more information on TGX and TGXE, please visit "));
-    EXPECT_TRUE(TGXME.XMLTagline.endsWith(")-->"));
+    // The tag line points to the support site only when the build names one.
+    const QString head = "<!-- This file was created by TGX Metadata Exporter (TGXE) v." + EmbeddedVersionText() +
+        " and is intended for use by Tanager Showcase (TGX).";
+    SetBuildHostOverride(tBuildHost::Support, QString());
+    EXPECT_EQ(MakeXMLTagline("TGX Metadata Exporter (TGXE) v." + EmbeddedVersionText()), head + "-->");
+    SetBuildHostOverride(tBuildHost::Support, "help.example.org");
+    EXPECT_EQ(MakeXMLTagline("TGX Metadata Exporter (TGXE) v." + EmbeddedVersionText()),
+        head + " For more information on TGX and TGXE, please visit https://help.example.org)-->");
+    ResetBuildHosts();
+    EXPECT_TRUE(TGXME.XMLTagline.startsWith(head));
+    EXPECT_EQ(TGXME.XMLTagline, MakeXMLTagline("TGX Metadata Exporter (TGXE) v." + EmbeddedVersionText()));
     EXPECT_EQ(TGXME.ExportMsgLogFile, dir.file("TGX Metadata Exporter.log"));
     EXPECT_EQ(TGXME.SyncErrLogFile, dir.file("TGX Metadata Exporter - Scan Watched Folders - ERRORS.log"));
     EXPECT_EQ(form.TrayIcon1->toolTip(), "TGX Metadata Exporter");

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -129,6 +130,12 @@ TEST(SettingsDialog, TheFrameAndTheFirstStart)
     EXPECT_EQ(dialog.Button_Close->text(), "Discard");
     EXPECT_FALSE(dialog.Button_SyncFoldersNow->isEnabled());
     EXPECT_TRUE(dialog.Edit_ExportInterval->isEnabled());
+
+    // The movie-id help names the files the scan reads and the line it reads in them.
+    const QLabel* help = dialog.findChild<QLabel*>("Label_MovieIDHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->text().contains("\"mmMovieID.txt\" (or \"<movie file name without extension>.mmMovieID.txt\")")) << help->text().toStdString();
+    EXPECT_TRUE(help->text().contains("\"ID=")) << help->text().toStdString();
 
     dialog.show();
     dialog.PageControl_Settings->setCurrentIndex(4);

@@ -17,6 +17,12 @@ public:
             return defaultAnswer;
         return (buttons & mbYes) ? mrYes : mrOk;
     }
+    // Boxes with a caption of their own: the caption recorded in captions, the text as Show.
+    int ShowCaptioned(const QString& caption, const QString& text, TMsgDlgType type, unsigned buttons) override
+    {
+        captions.append(caption);
+        return Show(text, type, buttons);
+    }
     // Questions with buttons of their own: recorded as caption, text and the captions joined
     // by "|"; answered from choiceAnswers (button indexes, -1 for a dialog closed without a
     // choice), else the default button.
@@ -43,6 +49,7 @@ public:
     QStringList shown;
     QList<int> answers;     // consumed front first
     int defaultAnswer = -1; // -1: mrOk or mrYes, whichever the buttons offer
+    QStringList captions;
     QStringList choices;
     QList<int> choiceAnswers;
     QStringList pathRequests;

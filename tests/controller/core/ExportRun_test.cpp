@@ -188,7 +188,7 @@ TEST_F(ExportCycle, AFullRunRebuildsTheLibraryWhileFrontEndsWait)
     // The run log: the banner, the end, the window's last lines.
     const QStringList log = RunLog();
     ASSERT_FALSE(log.isEmpty());
-    EXPECT_TRUE(log.join('\n').contains(QStringLiteral("TGX Metadata Exporter v7.1.2026.0001 Log - ")));
+    EXPECT_TRUE(log.join('\n').contains(QStringLiteral("Tanager Hubkeeper (QHB) v7.1.2026.0001 Log - ")));
     EXPECT_TRUE(log.join('\n').contains(QStringLiteral("FULL Export")));
     EXPECT_EQ(log.mid(log.size() - 2), (QStringList{QString(115, QLatin1Char('/')), QString()}));
     const QStringList window = form.Memo1.Lines();

@@ -149,6 +149,7 @@ TEST_F(StartUp, NoOrAMissingNetChangesNothing)
     prompts->answers = {mrNo};
     form.FormCreate({});
     EXPECT_EQ(prompts->shown, QStringList{kOffer});
+    EXPECT_EQ(prompts->captions, QStringList{"QHB's NetShare folder needs to be shared"});
     EXPECT_EQ(net.calls, QStringList{"net|usershare|info|QHB"});
 
     ResetRegisteredGlobals();
@@ -156,7 +157,7 @@ TEST_F(StartUp, NoOrAMissingNetChangesNothing)
     form.NetRunner = [](const QString&, const QStringList&) { return tCommandResult{}; }; // not installed
     form.FormCreate({});
     EXPECT_TRUE(prompts->shown.isEmpty());
-    EXPECT_FALSE(debugLines().filter("See \"Publishing the artwork share\" in the README.").isEmpty());
+    EXPECT_FALSE(debugLines().filter("See \"The controller's artwork share and the front end's artwork cache\" in the README.").isEmpty());
 }
 
 TEST_F(StartUp, AFailingStepSkipsTheRest)

@@ -259,22 +259,30 @@ TEST_F(Artwork, TheTitleFileSetInTheExporter)
         {QStringLiteral("M:\\Movies\\Alien\\"), both, false,
             {"M:\\Movies\\Alien\\folder.jpg", "M:\\Movies\\Alien\\mymovies-front.jpg", "M:\\Movies\\Alien\\mymovies-back.jpg",
                 "M:\\Movies\\Alien\\fanart.jpg"}},
-        // No back cover in the document: its name stays empty.
+        // No back cover in the document: no name, no line, no request.
         {QStringLiteral("M:\\Movies\\Alien\\"), front, true,
-            {"M:\\Movies\\Alien\\folder.jpg", "M:\\Movies\\Alien\\mymovies-front.jpg", "", "M:\\Movies\\Alien\\boxset.png",
+            {"M:\\Movies\\Alien\\folder.jpg", "M:\\Movies\\Alien\\mymovies-front.jpg", "M:\\Movies\\Alien\\boxset.png",
                 "M:\\Movies\\Alien\\fanart.jpg"}},
         {QStringLiteral("M:\\Movies\\Trilogy\\Trilogy.ISO"), both, true,
             {"M:\\Movies\\Trilogy\\Trilogy.jpg", "M:\\Movies\\Trilogy\\Trilogy.mymovies-front.jpg",
                 "M:\\Movies\\Trilogy\\Trilogy.mymovies-back.jpg", "M:\\Movies\\Trilogy\\Trilogy.boxset.png",
                 "M:\\Movies\\Trilogy\\Trilogy-fanart.jpg"}},
-        // A file path that is no ISO image: the folder names are appended as they stand.
-        {QStringLiteral("M:\\Movies\\Film.mkv"), front, false,
-            {"M:\\Movies\\Film.mkvfolder.jpg", "M:\\Movies\\Film.mkvmymovies-front.jpg", "", "M:\\Movies\\Film.mkvfanart.jpg"}},
+        // A video file: the names after the file, as for an ISO image.
+        {QStringLiteral("M:\\Movies\\Film.mkv"), both, true,
+            {"M:\\Movies\\Film.jpg", "M:\\Movies\\Film.mymovies-front.jpg", "M:\\Movies\\Film.mymovies-back.jpg",
+                "M:\\Movies\\Film.boxset.png", "M:\\Movies\\Film-fanart.jpg"}},
+        {QStringLiteral("M:\\Movies\\Lonely Night (1972).m2ts"), front, false,
+            {"M:\\Movies\\Lonely Night (1972).jpg", "M:\\Movies\\Lonely Night (1972).mymovies-front.jpg",
+                "M:\\Movies\\Lonely Night (1972)-fanart.jpg"}},
+        // A folder whose name holds ".iso" is still a folder.
+        {QStringLiteral("M:\\Movies\\Best.iso.rips\\"), front, false,
+            {"M:\\Movies\\Best.iso.rips\\folder.jpg", "M:\\Movies\\Best.iso.rips\\mymovies-front.jpg",
+                "M:\\Movies\\Best.iso.rips\\fanart.jpg"}},
         // No TV backdrop.
         {QStringLiteral("M:\\TV\\Show\\"), QStringLiteral("<Title><TVWebServiceID>1</TVWebServiceID><Covers><Front/></Covers></Title>"),
-            false, {"M:\\TV\\Show\\folder.jpg", "M:\\TV\\Show\\mymovies-front.jpg", ""}},
-        // An empty base sets no name.
-        {QString(), both, false, {"", "", "", ""}},
+            false, {"M:\\TV\\Show\\folder.jpg", "M:\\TV\\Show\\mymovies-front.jpg"}},
+        // An empty base sets no name: nothing is asked for.
+        {QString(), both, false, {}},
     };
     TGXME.TestExport = true;
     TGXME.SAVEString = QStringLiteral("WILL SAVE");
@@ -308,6 +316,25 @@ TEST_F(Artwork, OverwriteOffSkipsAnExistingTargetWithoutARequest)
         true, QStringLiteral("FolderJPG"), QString());
     EXPECT_EQ(RunLog().last(), QStringLiteral("       SAVING:  M:\\Movies\\Alien\\folder.jpg"));
     EXPECT_EQ(Read(Media(QStringLiteral("Movies/Alien/folder.jpg"))).size(), QSize(229, 343));
+}
+
+TEST_F(Artwork, NoTargetOrANamelessOneMakesNoRequest)
+{
+    Exporter();
+    // The API has every picture asked for here: a request would write or count an error.
+    const QString nameless[] = {QString(), QStringLiteral("M:\\Movies\\Alien\\.Season01.poster.jpg"), QStringLiteral("M:\\Movies\\Alien\\.S01e001.jpg")};
+    for (const QString& target : nameless)
+        EXPECT_TRUE(ExportArtFile(memo, kAlienTitle, target, QStringLiteral("FrontCover"), QStringLiteral("Front Cover"), 0, true,
+            QStringLiteral("All Other"), QString()));
+    EXPECT_TRUE(RunLog().isEmpty()) << RunLog().join('\n').toStdString();
+    EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 0);
+    EXPECT_EQ(TGXME.ExportErrorCount, 0);
+    EXPECT_TRUE(QDir(Media(QStringLiteral("Movies/Alien"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // The back cover a title's document does not list: no line, no request, no error.
+    ExportTitleArt(memo, kAlienTitle, QStringLiteral("M:\\Movies\\Alien\\"), Doc(QStringLiteral("<Title><Covers><Front>f.jpg</Front></Covers></Title>")), false);
+    EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 3);
+    for (const QString& l : RunLog()) EXPECT_FALSE(l.trimmed() == QLatin1String("SAVING:")) << l.toStdString();
+    EXPECT_EQ(TGXME.ExportErrorCount, 0);
 }
 
 TEST_F(Artwork, TheSeasonFilterFollowsTheCredentials)

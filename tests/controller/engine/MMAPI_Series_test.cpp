@@ -308,10 +308,12 @@ TEST_F(SeriesRuns, TheExporterWritesBesideTheMedia)
     EXPECT_TRUE(log.contains(QStringLiteral(" ! Series has no episodes, skipping.")));
     EXPECT_EQ(Matching(log, QStringLiteral("Standalone TV Series Export finished at ")).size(), 1);
     EXPECT_EQ(Matching(log, QStringLiteral(" - 5 Series Processed")).size(), 1);
-    // The series without a title: its seasons and episodes all the same, without the name.
+    // The series without a title: its seasons and episodes all the same, but no picture named
+    // after nothing (".Season01.poster.jpg" would be a hidden file no reader looks for).
     EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] Could not retrieve Series Meta-data")));
     EXPECT_TRUE(log.contains(QStringLiteral("     * Exporting Season Meta-data for  Season 1:")));
-    EXPECT_TRUE(log.contains(QStringLiteral("         SAVING:  M:\\TV\\Untitled\\.Season01.poster.jpg")));
+    EXPECT_TRUE(Matching(log, QStringLiteral("M:\\TV\\Untitled\\.")).isEmpty()) << Matching(log, QStringLiteral("Untitled")).join('\n').toStdString();
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("media/TV/Untitled"))).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(QStringLiteral("^\\."))).isEmpty());
     EXPECT_EQ(Matching(ErrorLog(), QStringLiteral("SKIPPED:  ")), QStringList{offline});
     EXPECT_TRUE(ErrorLog().contains(QStringLiteral("[ERROR] Could not retrieve Series Meta-data")));
     EXPECT_EQ(int(TGXME.ExportErrorCount), 2);

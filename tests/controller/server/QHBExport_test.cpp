@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -82,7 +83,7 @@ QStringList ExportRunLog(TQHBProgramRun& run)
     const QStringList lines = QString::fromUtf8(run.dir.read(QStringLiteral("Logs/QHB Export.log"))).split(QStringLiteral("\r\n"));
     qsizetype start = 0;
     for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(QLatin1String("TGX Metadata Exporter v"))) start = qMax<qsizetype>(0, i - 2);
+        if (lines[i].contains(QLatin1String("Tanager Hubkeeper (QHB) v"))) start = qMax<qsizetype>(0, i - 2);
     return lines.mid(start);
 }
 
@@ -452,4 +453,68 @@ TEST(QHBProgramExport, RecordChangesAreFoundInEveryTimeZone)
                                                 << ExportRunLog(run).join('\n').toStdString();
         ASSERT_TRUE(run.CloseThroughServer()) << zone;
     }
+}
+
+// The controller keeps every title's pictures in the title's share folder under the names the
+// front ends look up there, whatever its disc is (a folder, an ISO image, a video file); a
+// series without a title leaves no hidden picture.
+TEST(QHBProgramExport, ShareArtworkNamesForFoldersImagesAndVideoFiles)
+{
+    TQHBProgramRun run;
+    ExportLayOut(run, QStringLiteral("test-api-key"), 0);
+    FakeMyMoviesProgram api;
+    ASSERT_TRUE(api.Start({QStringLiteral("--fixture"), SourceTreeFile(QStringLiteral("tests/fixtures/mymovies/artwork-names.xml"))}))
+        << api.Output().toStdString();
+    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitForOutput(kDone, 180000)) << run.Output().toStdString() << run.Errors().toStdString();
+
+    const QString cache = run.dir.file(QStringLiteral("NetShare/MovieCache/"));
+    const auto files = [&](const QString& id) {
+        QStringList names = QDir(cache + id).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        return names;
+    };
+    const QStringList full = {"fanart.jpg", "folder.jpg", "mymovies-back.jpg", "mymovies-front.jpg"};
+    EXPECT_EQ(files(kAlien), full);                                                 // a disc folder
+    EXPECT_EQ(files(kBox), full);                                                   // an ISO image
+    EXPECT_EQ(files(QStringLiteral("6f1c2a40-0000-4000-8000-000000000030")), full); // a video file
+    // The series without a title: no file named after nothing.
+    QDirIterator it(cache, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        EXPECT_FALSE(QFileInfo(f).fileName().startsWith(QLatin1Char('.'))) << f.toStdString();
+    }
+    const QString log = ExportRunLog(run).join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] Could not retrieve Series Meta-data"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("6f1c2a40-0000-4000-8000-0000000000e1\\.Season01"))) << log.toStdString();
+    EXPECT_FALSE(api.Output().contains(QStringLiteral("ID=6f1c2a40-0000-4000-8000-0000000000e2&Type=TVImage"))) << api.Output().toStdString();
+    ASSERT_TRUE(run.CloseThroughServer());
+}
+
+// The headless program reads its clock from TGX_CLOCK_FILE as the window program does: the
+// daily full export starts in the minute before its hour on that clock, and LastRun carries
+// that clock's day.
+TEST(QHBProgramExport, HeadlessFollowsTheClockFile)
+{
+    TQHBProgramRun run;
+    ExportLayOut(run, QStringLiteral("test-api-key"), 0);
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(cQHBBaseRegPath + cSettingsSubKey, true));
+        reg.WriteBool(QStringLiteral("AutoStart"), false);
+        reg.WriteString(QStringLiteral("FullRefreshFreq"), QStringLiteral("Daily"));
+        reg.WriteString(QStringLiteral("FullRefreshTime"), QStringLiteral("03:00"));
+    }
+    FakeMyMoviesProgram api;
+    ASSERT_TRUE(api.Start({})) << api.Output().toStdString();
+    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
+    run.dir.write(QStringLiteral("clock.txt"), "2026-03-15T02:59:00");
+    run.env.insert(QStringLiteral("TGX_CLOCK_FILE"), run.dir.file(QStringLiteral("clock.txt")));
+    ASSERT_TRUE(run.Start({QStringLiteral("--headless")}));
+    ASSERT_TRUE(run.WaitForOutput(kDone, 180000)) << run.Output().toStdString() << run.Errors().toStdString();
+    const QString log = ExportRunLog(run).join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("FULL Export"))) << log.toStdString();
+    EXPECT_EQ(DelphiToQDateTime(ReadLastRun()).date(), QDate(2026, 3, 15));
+    ASSERT_TRUE(run.CloseThroughServer());
 }

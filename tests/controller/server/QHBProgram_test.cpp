@@ -192,7 +192,7 @@ TEST(QHBProgramStartup, WithoutDataTheDefaultUserAndTheMissingRatingsText)
              "QHB_ExportHistory.bin NOT Loaded", "QHB Network Shared Folder is NOT Accessible"})
         EXPECT_TRUE(debug.contains(line)) << line;
     EXPECT_TRUE(debug.indexOf("Movie DB NOT Loaded") < debug.indexOf("Adding User 0 (Currently 0 Users"));
-    EXPECT_FALSE(debug.filter("See \"Publishing the artwork share\" in the README.").isEmpty());
+    EXPECT_FALSE(debug.filter("See \"The controller's artwork share and the front end's artwork cache\" in the README.").isEmpty());
     EXPECT_TRUE(QFileInfo(run.dir.file("NetShare")).isDir());
     EXPECT_TRUE(debug.contains("Creating NetShare Directory: " + run.dir.path() + "NetShare"));
     EXPECT_TRUE(debug.contains("Creating Data Directory: " + run.dir.path() + "Data/"));

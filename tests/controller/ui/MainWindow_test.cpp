@@ -56,7 +56,7 @@ TEST(QHBMainWindow, FixedPartsOfTheWindow)
     EXPECT_EQ(f.window.BalloonTitle, "Tanager Hubkeeper is now running in the System Tray");
     QStringList items;
     for (const QAction* a : f.window.PopupMenu1->actions()) items << a->text();
-    EXPECT_EQ(items, (QStringList{"TGX Metadata Exporter", "Open", "Export", "Close"})) << "the third item carries the export button's caption";
+    EXPECT_EQ(items, (QStringList{"Tanager Hubkeeper", "Open", "Export", "Close"})) << "the third item carries the export button's caption";
     EXPECT_FALSE(f.window.PopupMenu1->actions().at(0)->isEnabled());
     // The first refresh tick captions the export controls and the tray item.
     f.form.Timer_RefreshTimer();

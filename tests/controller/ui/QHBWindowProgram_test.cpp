@@ -146,7 +146,7 @@ TEST(QHBWindowProgram, CaptionsThroughRunsTheTrayASecondStartAndTheCloseQuestion
     EXPECT_EQ(s.value("Title"), "Tanager Hubkeeper (QHB) v" + EmbeddedVersionText());
     EXPECT_EQ(s.value("Button_FullExport"), "Run Full Export Now");
     EXPECT_EQ(s.value("Button_FullExportVisible"), "1");
-    EXPECT_EQ(s.value("TrayMenu"), "TGX Metadata Exporter (disabled)|Open|Start Auto-Export Jobs|Close");
+    EXPECT_EQ(s.value("TrayMenu"), "Tanager Hubkeeper (disabled)|Open|Start Auto-Export Jobs|Close");
     EXPECT_EQ(s.value("Label_Summary_Header"), "Exporter Configuration Summary:");
     EXPECT_EQ(s.value("Label_Summary"),
         " • Export all changes since the Last Run @ " + s.value("Label_Summary").section(" @ ", 1).section("\\r\\n", 0, 0) +
@@ -160,14 +160,14 @@ TEST(QHBWindowProgram, CaptionsThroughRunsTheTrayASecondStartAndTheCloseQuestion
     s = WindowRun::State(window);
     EXPECT_TRUE(s.value("Captions").contains("Stop|Abort|Stop (01:00 )")) << s.value("Captions").toStdString();
     EXPECT_EQ(s.value("Button_FullExportVisible"), "0");
-    EXPECT_EQ(s.value("TrayMenu"), "TGX Metadata Exporter (disabled)|Open|Stop (01:00 )|Close");
+    EXPECT_EQ(s.value("TrayMenu"), "Tanager Hubkeeper (disabled)|Open|Stop (01:00 )|Close");
     EXPECT_EQ(s.value("Button_OpenSettings"), "0") << "no settings while a cycle is active";
     EXPECT_EQ(s.value("GroupBox_Testing"), "0");
     EXPECT_TRUE(s.value("Memo1").isEmpty());
     EXPECT_TRUE(DescribeProgWindow(window).contains("LOG FILE WRITTEN TO:  " + w.run.dir.file("Logs/QHB Export.log").toUtf8()));
     w.SetClock("2026-03-15T01:00:35");
     EXPECT_TRUE(WindowRun::Is(window, "Button_Export", "Stop (00:25 )"));
-    EXPECT_EQ(WindowRun::State(window).value("TrayMenu"), "TGX Metadata Exporter (disabled)|Open|Stop (00:25 )|Close");
+    EXPECT_EQ(WindowRun::State(window).value("TrayMenu"), "Tanager Hubkeeper (disabled)|Open|Stop (00:25 )|Close");
     KeepScreenshot(GrabProgWindow(window), "qhb-main-window-armed");
 
     // The daily full export at 03:00 starts during the minute before: the armed cycle is

@@ -145,9 +145,9 @@ TEST(QHBStartupTasks, RefusalsAreShownAndTheCaptionsFollowTheRealState)
         {"no user service manager", [](TasksFixture& f) { f.services.Refused.insert("systemctl"); }, true, "[CreateScheduledTask] EOSError: systemctl --user enable",
             QString(kBootSchedule) + " (on) | " + kLogonSchedule + " (on)", false},
         {"linger refused", [](TasksFixture& f) { f.services.Refused.insert("loginctl enable-linger"); }, true,
-            "[CreateScheduledTask] EOSError: loginctl enable-linger", QString(kBootDelete) + " (on) | " + kLogonSchedule + " (off)", true},
+            "[CreateScheduledTask] EOSError: loginctl enable-linger", QString(kBootSchedule) + " (on) | " + kLogonSchedule + " (on)", false},
         {"no loginctl at all", [](TasksFixture& f) { f.services.Refused.insert("loginctl"); }, true, "[CreateScheduledTask] EOSError: loginctl",
-            QString(kBootDelete) + " (on) | " + kLogonSchedule + " (off)", true},
+            QString(kBootSchedule) + " (on) | " + kLogonSchedule + " (on)", false},
         {"autostart folder is a file",
             [](TasksFixture& f) {
                 QFile file(f.config.path() + "/autostart");
@@ -175,6 +175,11 @@ TEST(QHBStartupTasks, RefusalsAreShownAndTheCaptionsFollowTheRealState)
         ASSERT_EQ(f.prompts->shown.size(), 1) << f.prompts->shown.join('\n').toStdString();
         EXPECT_TRUE(f.prompts->shown[0].startsWith(c.shownPart)) << f.prompts->shown[0].toStdString();
         EXPECT_EQ(QFile::exists(StartupUnitFile()), c.unitLeft);
+        // A refused linger undoes the enabled unit: nothing of the boot task is left.
+        EXPECT_FALSE(f.services.Enabled.contains(cStartupUnitName));
+        if (QString(c.name).contains("loginctl") || QString(c.name).contains("linger")) {
+            EXPECT_TRUE(f.services.Calls.contains("systemctl --user disable qhb-launch-at-startup.service")) << f.services.Calls.join('|').toStdString();
+        }
         QFile::setPermissions(f.config.path() + "/autostart", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 }
