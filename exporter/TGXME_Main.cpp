@@ -11,6 +11,7 @@
 #include "controller/engine/TGXME_MetadataXml.h"
 #include "platform/ProgramDir.h"
 #include "platform/Pump.h"
+#include "widgets/TGX_LogView.h"
 #include "widgets/TGX_WordWrapButton.h"
 
 #include <QAction>
@@ -165,12 +166,10 @@ TForm1::TForm1(IExporterPasses& Passes, QWidget* parent) : QWidget(parent), Run(
     setWindowIcon(ExporterIcon());
 
     // The log view follows the run control's window log.
-    connect(&Run.Memo, &TLogWindow::LineAdded, this, [this](const QString& line) {
-        Memo1->appendPlainText(line);
-        Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
-    });
-    connect(&Run.Memo, &TLogWindow::LastReplaced, this, [this](const QStringList&) { Memo1->setPlainText(Run.Memo.Lines().join(QLatin1Char('\n'))); });
-    connect(&Run.Memo, &TLogWindow::Cleared, Memo1, &QPlainTextEdit::clear);
+    auto* view = new TLogView(Memo1);
+    connect(&Run.Memo, &TLogWindow::LineAdded, view, &TLogView::Append);
+    connect(&Run.Memo, &TLogWindow::LastReplaced, view, &TLogView::ReplaceLast);
+    connect(&Run.Memo, &TLogWindow::Cleared, view, &TLogView::Clear);
     connect(&Run.RunButton, &TButtonModel::CaptionChanged, this, [this](const QString& caption) {
         if (caption != Button_Export->text()) {
             captions_ << caption;

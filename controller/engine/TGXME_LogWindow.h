@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+// The lines a window log keeps in memory; older ones leave it (the log files keep all).
+inline constexpr int kWindowLogLines = 10000;
+
 class TLogWindow : public QObject
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "controller/ui/QHB_UsersTab.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "widgets/TGX_LogView.h"
 #include "widgets/TGX_Glyphs.h"
 #include "widgets/TGX_WordWrapButton.h"
 
@@ -189,16 +190,12 @@ TQHBWindow::TQHBWindow(TForm1& Form_, QWidget* parent) : QWidget(parent), Form(F
     TrayIcon1->setContextMenu(PopupMenu1);
 
     // The console and the progress follow the form's models.
-    for (const QString& line : Form.Memo1.Lines()) Memo1->appendPlainText(line);
-    connect(&Form.Memo1, &TLogWindow::LineAdded, this, [this](const QString& line) {
-        Memo1->appendPlainText(line);
-        Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
-    });
-    connect(&Form.Memo1, &TLogWindow::LastReplaced, this, [this](const QStringList&) {
-        Memo1->setPlainText(Form.Memo1.Lines().join(QLatin1Char('\n')));
-        Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
-    });
-    connect(&Form.Memo1, &TLogWindow::Cleared, Memo1, &QPlainTextEdit::clear);
+    auto* view = new TLogView(Memo1);
+    view->SetAll(Form.Memo1.Lines());
+    view->Flush();
+    connect(&Form.Memo1, &TLogWindow::LineAdded, view, &TLogView::Append);
+    connect(&Form.Memo1, &TLogWindow::LastReplaced, view, &TLogView::ReplaceLast);
+    connect(&Form.Memo1, &TLogWindow::Cleared, view, &TLogView::Clear);
     connect(&Form.ProgressBar1, &TProgressModel::Changed, this, [this](int position, int max) {
         ProgressBar1->setMaximum(max);
         ProgressBar1->setValue(position);

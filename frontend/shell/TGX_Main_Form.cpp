@@ -10,6 +10,7 @@
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_PendingKeys.h"
 #include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/views/movies/CoverWall.h"
 #include "frontend/views/movies/FanArtScreen.h"
@@ -40,6 +41,7 @@ public:
     ui::TRectangle* Backdrop() override { return form_.Rectangle_Backdrop; }
     void CloseForm() override { form_.close(); }
     ui::TForm* Form() override { return &form_; }
+    int TakeQueuedKeys(quint16 Key) override { return ::TakeQueuedKeys(Key); }
 
 private:
     TForm1& form_;

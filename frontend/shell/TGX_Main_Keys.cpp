@@ -1,6 +1,7 @@
 // The key dispatcher of the main form: screensaver wake-up, hot keys, media keys, letters
 // and digits, and the per-key handlers that hand the navigation keys to the screens.
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_PendingKeys.h"
 
 #include "frontend/data/TGX_Languages.h"
 #include "frontend/data/TGX_Services.h"
@@ -77,6 +78,17 @@ int CentreCoverSlot()
 }
 
 } // namespace
+
+int TakeQueuedKeys(quint16 Key)
+{
+    int n = 0;
+    QList<tPendingKey>& keys = PendingKeys();
+    while (!keys.isEmpty() && keys.first().Key == Key && keys.first().Shift == 0 && keys.first().KeyChar.isNull()) {
+        keys.removeFirst();
+        ++n;
+    }
+    return n;
+}
 
 ui::TControl* TForm1::KeysControl(const QString& name) const
 {

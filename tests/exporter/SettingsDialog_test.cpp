@@ -3,6 +3,7 @@
 // the cleanup tab's run button, and the owner-drawn frame (with a screenshot).
 #include "exporter/TGXME_CleanerForm.h"
 #include "exporter/TGXME_Desktop.h"
+#include "exporter/TGXME_RunControl.h"
 #include "exporter/TGXME_Settings.h"
 #include "exporter/TGXME_SettingsForm.h"
 #include "exporter/TGXME_Vars.h"

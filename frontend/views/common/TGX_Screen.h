@@ -32,6 +32,14 @@ public:
     virtual void CloseForm() = 0;
     // The form's window: its input focus, and its controls and timers by name.
     virtual ui::TForm* Form() = 0;
+    // Takes the presses of Key (a virtual-key code, no shift) that wait at the head of the
+    // form's key queue, behind the key being handled, and returns how many it took: a screen
+    // that draws one move for several presses of the same key.
+    virtual int TakeQueuedKeys(quint16 Key)
+    {
+        Q_UNUSED(Key);
+        return 0;
+    }
 };
 
 class tScreen

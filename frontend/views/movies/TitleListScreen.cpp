@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QPointer>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -39,8 +40,11 @@ struct tListState
     QString Heading;
     QList<int> Titles;
     QStringList ComposedFrom;
+    bool Collection = false;
     QString BackdropPath;
     QImage Backdrop;
+    // Cover controls of rows that left the screen, ready for rows that come on.
+    QList<QPointer<ui::TImage>> Spare;
 };
 tListState ListState;
 const tGlobalsResetRegistrar ListStateRegistrar{[] { ListState = tListState{}; }};
@@ -107,13 +111,61 @@ QString FocusedPerson()
 
 void DropCovers()
 {
-    for (const QPointer<ui::TImage>& c : ActorCrewCovers)
-        if (c) {
-            c->SetVisible(false);
-            c->SetName(QString());
-            c->deleteLater();
-        }
+    for (const QList<QPointer<ui::TImage>>* list : {&ActorCrewCovers, &ListState.Spare})
+        for (const QPointer<ui::TImage>& c : *list)
+            if (c) {
+                c->SetVisible(false);
+                c->SetName(QString());
+                c->deleteLater();
+            }
     ActorCrewCovers.clear();
+    ListState.Spare.clear();
+}
+
+// Whether row Row of covers H high can be on screen at row offset Offset.
+bool RowOnScreen(int H, int Row, int Offset)
+{
+    const int y = CoverGridY(H, Row, Offset);
+    // The focused cover grows to 1.5 times its size around its centre.
+    return y < 1080 && y + H + H / 4 > 0;
+}
+
+// A list has cover controls only for the rows that can be on screen before or after the move
+// from Offset to NewOffset (a list of thousands of titles would otherwise make thousands of
+// controls and pictures); the controls of rows that leave are handed to rows that come on.
+void PlaceCoverControls(ui::TImage* Page, int Count, int H, int Offset, int NewOffset, const std::function<void(const QString&)>& Click)
+{
+    for (int k = 0; k < Count; ++k) {
+        const int row = k / 6;
+        const bool wanted = RowOnScreen(H, row, Offset) || RowOnScreen(H, row, NewOffset);
+        QPointer<ui::TImage>& c = ActorCrewCovers[k];
+        if (!wanted && c) {
+            c->SetVisible(false);
+            c->SetBitmap(QImage());
+            ListState.Spare.append(c);
+            c = nullptr;
+            ListState.ComposedFrom[k].clear();
+        }
+    }
+    for (int k = 0; k < Count; ++k) {
+        const int row = k / 6;
+        QPointer<ui::TImage>& c = ActorCrewCovers[k];
+        if (c || !(RowOnScreen(H, row, Offset) || RowOnScreen(H, row, NewOffset)))
+            continue;
+        while (!ListState.Spare.isEmpty() && !c)
+            c = ListState.Spare.takeLast();
+        if (c) {
+            c->SetName(QStringLiteral("Cover_%1").arg(k));
+            c->SetOpacity(1);
+            c->SetVisible(true);
+        } else {
+            c = new ui::TImage(Page, QStringLiteral("Cover_%1").arg(k));
+            c->SetWrapMode(ui::TImageWrapMode::Stretch);
+            ui::TImage* self = c;
+            c->OnClick = [self, Click](ui::TControl*) { Click(self->Name()); };
+        }
+        ListState.ComposedFrom[k].clear();
+    }
 }
 
 } // namespace
@@ -190,7 +242,12 @@ void tTitleListScreen::Show()
         const tParental parental = CurrentParental();
 
         tListedTitles L;
-        if (Row == RowBoxSetDetail)
+        // A move inside the open list keeps the list it opened with.
+        if (Moving_ && ListState.Valid && ListState.ListRow == Row) {
+            L.Heading = ListState.Heading;
+            L.Titles = ListState.Titles;
+            L.Collection = ListState.Collection;
+        } else if (Row == RowBoxSetDetail)
             L = BuildBoxSetList(MovieDB.Title, TitleIndex, parental);
         else if (Row == RowSeriesDetail)
             L = BuildSeriesList(MovieDB.Title, TitleIndex, parental);
@@ -206,23 +263,17 @@ void tTitleListScreen::Show()
 
         // The list and its covers stay while nothing that feeds them changed.
         const bool same = ListState.Valid && ListState.ListRow == Row && ListState.Heading == L.Heading && ListState.Titles == L.Titles &&
-            ActorCrewCovers.size() == L.Titles.size() &&
-            std::all_of(ActorCrewCovers.begin(), ActorCrewCovers.end(), [](const QPointer<ui::TImage>& c) { return !c.isNull(); });
+            ActorCrewCovers.size() == L.Titles.size();
         if (!same) {
             FreeActorCrewCovers();
             ListState.Valid = true;
             ListState.ListRow = Row;
             ListState.Heading = L.Heading;
             ListState.Titles = L.Titles;
+            ListState.Collection = L.Collection;
             ActorCrewTitles = L.Titles;
-            for (int k = 0; k < L.Titles.size(); ++k) {
-                auto* c = new ui::TImage(page, QStringLiteral("Cover_%1").arg(k));
-                c->SetWrapMode(ui::TImageWrapMode::Stretch);
-                const QString name = c->Name();
-                c->OnClick = [this, name](ui::TControl*) { CoverClick(name); };
-                ActorCrewCovers.append(c);
-                ListState.ComposedFrom.append(QString());
-            }
+            ActorCrewCovers = QList<QPointer<ui::TImage>>(L.Titles.size());
+            ListState.ComposedFrom = QStringList(L.Titles.size());
         }
         s.FanArt_Image_ActorCrewCustBackdrop->SetVisible(false);
         if (L.Collection && TitleIndex >= 0 && TitleIndex < MovieDB.Title.size()) {
@@ -254,8 +305,11 @@ void tTitleListScreen::Show()
             PrevACIndex = count - 1;
         const int W = CoverProfile.Width, H = CoverProfile.Height;
         const int newOffset = NextCoverRowOffset(ACIndex);
+        PlaceCoverControls(page, count, H, CoverRowOffset, newOffset, [this](const QString& name) { CoverClick(name); });
         for (int k = 0; k < count; ++k) {
             ui::TImage* c = ActorCrewCovers.at(k);
+            if (!c)
+                continue;
             const int row = k / 6;
             if (c->Width() != W || c->Height() != H)
                 c->SetSize(W, H);
@@ -314,12 +368,17 @@ void tTitleListScreen::Show()
                 f * ph);
             c->BringToFront();
         };
+        // The covers that have controls, by list position.
+        QList<int> present;
+        for (int k = 0; k < count; ++k)
+            if (ActorCrewCovers.at(k))
+                present.append(k);
         for (int i = 0; i < 5; ++i) {
             const int step = 2 * (i + 1);
             const QList<QPointer<ui::TImage>> covers = ActorCrewCovers;
             if (covers.size() != count)
                 break;
-            for (int k = 0; k < count; ++k)
+            for (int k : present)
                 if (ui::TImage* c = covers.at(k); c && k != prev && k != focus) {
                     if (c->Width() != W || c->Height() != H)
                         c->SetSize(W, H);
@@ -331,12 +390,12 @@ void tTitleListScreen::Show()
                 scaled(covers.at(focus), focus, (11 + i) / 10.0);
             const qreal shift = step / 10.0 * (H + 10);
             if (prev / 6 < focus / 6 && focus > 11) {
-                for (int k = (prev / 6) * 6; k < count; ++k)
-                    if (ui::TImage* c = covers.at(k))
+                for (int k : present)
+                    if (ui::TImage* c = covers.at(k); c && k >= (prev / 6) * 6)
                         c->SetY(c->Y() - shift);
             } else if (prev / 6 > focus / 6 && focus > 5) {
-                for (int k = (focus / 6) * 6; k < count; ++k)
-                    if (ui::TImage* c = covers.at(k))
+                for (int k : present)
+                    if (ui::TImage* c = covers.at(k); c && k >= (focus / 6) * 6)
                         c->SetY(c->Y() + shift);
             }
             if (focus >= 0 && covers.at(focus))
@@ -369,10 +428,13 @@ void tTitleListScreen::CoverClick(const QString& SenderName)
     const int old = ACIndex;
     PrevACIndex = ACIndex;
     ACIndex = k;
-    if (k == old)
+    if (k == old) {
         Host_->PostKey(0x0D);
-    else
+    } else {
+        Moving_ = true;
         Show();
+        Moving_ = false;
+    }
 }
 
 void tTitleListScreen::Hide()
@@ -390,22 +452,36 @@ void tTitleListScreen::SetNamedVisible(const QString& Name, bool Visible)
 void tTitleListScreen::RowKey(const QString& Key)
 {
     const int count = ActorCrewTitles.size();
-    auto move = [&](bool allowed, int to) {
-        if (!allowed)
+    // The step of a cursor key, and whether it may go from At.
+    auto step = [&](const QString& k, int At) -> int {
+        if (k == QLatin1String("Left"))
+            return At >= 1 ? -1 : 0;
+        if (k == QLatin1String("Right"))
+            return At < count - 1 ? 1 : 0;
+        if (k == QLatin1String("Up"))
+            return At >= 6 ? -6 : 0;
+        if (k == QLatin1String("Down"))
+            return At + 6 <= count - 1 ? 6 : 0;
+        return 0;
+    };
+    static const QHash<QString, quint16> kCursorKeys = {{QStringLiteral("Left"), 0x25}, {QStringLiteral("Up"), 0x26},
+        {QStringLiteral("Right"), 0x27}, {QStringLiteral("Down"), 0x28}};
+    if (kCursorKeys.contains(Key)) {
+        const int first = step(Key, ACIndex);
+        if (first == 0)
             return;
+        // Presses of the same key that queued while an earlier move was drawn are taken in
+        // one jump: the cursor ends where it would after each of them, and the list is drawn
+        // once instead of once per press.
+        int to = ACIndex + first;
+        for (int n = Host_ ? Host_->TakeQueuedKeys(kCursorKeys.value(Key)) : 0; n > 0; --n)
+            to += step(Key, to);
         PrevACIndex = ACIndex;
         ACIndex = to;
+        Moving_ = true;
         Views().ShowActorCrewDetail();
-    };
-    if (Key == QLatin1String("Left"))
-        move(ACIndex >= 1, ACIndex - 1);
-    else if (Key == QLatin1String("Right"))
-        move(ACIndex < count - 1, ACIndex + 1);
-    else if (Key == QLatin1String("Up"))
-        move(ACIndex >= 6, ACIndex - 6);
-    else if (Key == QLatin1String("Down"))
-        move(ACIndex + 6 <= count - 1, ACIndex + 6);
-    else if (Key == QLatin1String("EnterOK")) {
+        Moving_ = false;
+    } else if (Key == QLatin1String("EnterOK")) {
         if (ACIndex < 0 || ACIndex >= count)
             return;
         Row = Row == RowBoxSetDetail ? RowBoxFanArt : Row == RowSeriesDetail ? RowSeriesFanArt

@@ -51,6 +51,8 @@ private:
     void SetNamedVisible(const QString& Name, bool Visible);
 
     tScreenHost* Host_ = nullptr;
+    // A cursor move inside the open list is being drawn (the list itself stays).
+    bool Moving_ = false;
     tTitleListScreenControls Controls_;
 };
 

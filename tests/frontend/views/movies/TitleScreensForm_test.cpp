@@ -393,6 +393,12 @@ protected:
     {
         tSnapshot s;
         for (const auto& c : ActorCrewCovers) {
+            // Rows that cannot be on screen have no cover controls.
+            if (!c) {
+                s.Bounds.append(QRectF());
+                s.Pictures.append(QImage());
+                continue;
+            }
             s.Bounds.append(QRectF(c->X(), c->Y(), c->Width(), c->Height()));
             s.Pictures.append(c->Y() < 1080 ? c->Bitmap() : QImage());
         }
