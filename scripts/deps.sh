@@ -14,6 +14,10 @@ PKGS=(
   # Run-time tools the programs call: display refresh rates (xrandr), disc images (udisksctl),
   # the desktop's AutoPlay setting (gsettings); ffmpeg makes the demo's clips and music.
   x11-xserver-utils udisks2 libglib2.0-bin ffmpeg
+  # VLC, the player a title plays in when its configured player is not installed: the program,
+  # its demuxers and decoders, and its video output (without the desktop interface, which
+  # would double the download).
+  vlc-bin vlc-plugin-base vlc-plugin-video-output
 )
 missing=()
 for p in "${PKGS[@]}"; do
