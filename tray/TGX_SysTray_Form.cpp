@@ -1,5 +1,6 @@
 #include "tray/TGX_SysTray_Form.h"
 
+#include "platform/SystemTray.h"
 #include "tray/TGX_ActiveProfile.h"
 #include "tray/TGX_ActiveWindowTitle.h"
 #include "tray/TGX_SysTray_PortGuard.h"
@@ -53,6 +54,12 @@ const QString kCloseText =
     QStringLiteral("TGX SysTray Service (TSS) should remain running at all times to handle MCE Remote Control and My Movies App "
                    "input. When minimized, TSS will move to your Windows System Tray (near the clock) and keep processing.\r\n\r\n\r\n"
                    "\"Minimize TSS\" = Keep running TSS minimized to the System Tray.\r\n\r\n"
+                   "\"Close TSS\" = Exit TSS.  Remote Input may stop working");
+// The same where the desktop has no system tray: the window minimises instead.
+const QString kCloseTextNoTray =
+    QStringLiteral("TGX SysTray Service (TSS) should remain running at all times to handle MCE Remote Control and My Movies App "
+                   "input. When minimized, TSS keeps processing.\r\n\r\n\r\n"
+                   "\"Minimize TSS\" = Keep running TSS minimized.\r\n\r\n"
                    "\"Close TSS\" = Exit TSS.  Remote Input may stop working");
 
 } // namespace
@@ -137,6 +144,8 @@ QByteArray TForm1::Describe() const
     QString out = QStringLiteral("Window\t") + (isVisible() ? QLatin1Char('1') : QLatin1Char('0')) + QStringLiteral("\nTrayIcon\t") +
         (TrayIcon1->isVisible() ? QLatin1Char('1') : QLatin1Char('0')) + QStringLiteral("\nTitle\t") + windowTitle() + QLatin1Char('\n');
     for (const QString& line : View.Lines()) out += line + QLatin1Char('\n');
+    // Last, after the view's lines: the window minimised (where there is no tray to hide in).
+    out += QStringLiteral("Minimized\t") + (isMinimized() ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char('\n');
     return out.toUtf8();
 }
 
@@ -222,6 +231,12 @@ void TForm1::tmr_StartupTimer()
 
 void TForm1::ApplicationEvents1Minimize()
 {
+    // Without a system tray the window minimises and stays where it can be found.
+    if (!SystemTrayAvailable()) {
+        if (!isMinimized())
+            showMinimized();
+        return;
+    }
     hide();
     TrayIcon1->show();
     if (RemCon.ShowSysTrayBalloonHint && !BalloonShown) {
@@ -257,7 +272,7 @@ void TForm1::EndProgram()
 bool TForm1::FormCloseQuery()
 {
     if (ending_) return true;
-    const int answer = Prompt().ShowChoice(kCloseCaption, kCloseText, TMsgDlgType::mtWarning,
+    const int answer = Prompt().ShowChoice(kCloseCaption, SystemTrayAvailable() ? kCloseText : kCloseTextNoTray, TMsgDlgType::mtWarning,
         {QStringLiteral("Minimize TSS"), QStringLiteral("Close TSS")}, 0);
     if (answer == 1) return true;                  // "Close TSS"
     if (answer == 0) ApplicationEvents1Minimize(); // "Minimize TSS": keeps running in the tray
