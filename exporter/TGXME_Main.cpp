@@ -1,6 +1,6 @@
 #include "exporter/TGXME_Main.h"
 
-#include "platform/SystemTray.h"
+#include "widgets/TGX_SystemTray.h"
 #include "exporter/TGXME_Desktop.h"
 #include "exporter/TGXME_Settings.h"
 #include "exporter/TGXME_SettingsForm.h"

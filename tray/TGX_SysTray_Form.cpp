@@ -1,6 +1,5 @@
 #include "tray/TGX_SysTray_Form.h"
 
-#include "platform/SystemTray.h"
 #include "tray/TGX_ActiveProfile.h"
 #include "tray/TGX_ActiveWindowTitle.h"
 #include "tray/TGX_SysTray_PortGuard.h"
@@ -47,6 +46,19 @@ QIcon RemoteIcon()
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 2; ++col) p.drawEllipse(QPointF(13 + col * 6, 15 + row * 5), 1.6, 1.6);
     return QIcon(pm);
+}
+
+// Whether the desktop has a system tray to hide the window into (Qt tells); without one the
+// window minimises, so that it can still be found. TGX_SYSTEM_TRAY=1 or 0 says so instead (the
+// same rule as widgets/TGX_SystemTray.h, for the tests that run offscreen).
+bool SystemTrayAvailable()
+{
+    const QByteArray forced = qgetenv("TGX_SYSTEM_TRAY");
+    if (forced == "1")
+        return true;
+    if (forced == "0")
+        return false;
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 const QString kCloseCaption = QStringLiteral("  Are you sure you want to close TSS?");

@@ -1,6 +1,6 @@
 #include "controller/ui/QHB_MainWindow.h"
 
-#include "platform/SystemTray.h"
+#include "widgets/TGX_SystemTray.h"
 #include "controller/core/QHB_Main.h"
 #include "controller/core/QHB_Vars.h"
 #include "controller/engine/MMAPI_Logs.h"
