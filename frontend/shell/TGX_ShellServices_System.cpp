@@ -108,8 +108,9 @@ public:
     }
     QString StartPlayer(const QString& Program, const QStringList& Arguments, int WatchMs) override
     {
-        // What the player writes to its error output goes to an unlinked temporary file: read back
-        // if it ends at once, never a pipe that would break when this program ends first.
+        // What the player writes to its error output goes to a temporary file, read back when it
+        // ends at once and unlinked while it plays on: never a pipe that would break when this
+        // program ends first.
         QTemporaryFile errors(QDir::tempPath() + QStringLiteral("/tgx-player-XXXXXX.txt"));
         if (!errors.open())
             return QStringLiteral("No temporary file for the player's messages: ") + errors.errorString();
@@ -123,7 +124,6 @@ public:
             delete p;
             return why;
         }
-        errors.remove();
         QElapsedTimer watch;
         watch.start();
         while (p->state() != QProcess::NotRunning && watch.elapsed() < WatchMs && !Closing) {
@@ -134,6 +134,7 @@ public:
             // Still playing: the process object ends with the player. It is never deleted while the
             // player runs, which would stop the player with this program.
             QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+            errors.remove(); // the player keeps writing to the unlinked file
             return QString();
         }
         errors.seek(0);
