@@ -65,7 +65,9 @@ private:
             label->setMinimumWidth(labelWidth);
             label->setMaximumWidth(labelWidth);
             const int boxWidth = chrome + labelWidth;
-            const int boxHeight = qMin(room.height(), qMax(height(), layout()->totalHeightForWidth(boxWidth)));
+            // As high as the wider text needs (fewer lines than at the stock width).
+            const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth) : -1;
+            const int boxHeight = qMin(room.height(), needed > 0 ? needed : height());
             setFixedSize(boxWidth, boxHeight);
             move(room.x() + (room.width() - boxWidth) / 2, room.y() + (room.height() - boxHeight) / 2);
         }
