@@ -1,5 +1,6 @@
 #include "exporter/TGXME_Main.h"
 
+#include "widgets/TGX_SystemTray.h"
 #include "exporter/TGXME_Desktop.h"
 #include "exporter/TGXME_Settings.h"
 #include "exporter/TGXME_SettingsForm.h"
@@ -103,7 +104,8 @@ TForm1::TForm1(IExporterPasses& Passes, QWidget* parent) : QWidget(parent), Run(
     Button_Help = button(QStringLiteral("Button_Help"), QStringLiteral("?"), 722, 4, 68, 21);
     Button_Help->setToolTip(QStringLiteral("Open Online Help"));
     Button_Export = button(QStringLiteral("Button_Export"), QStringLiteral("Export"), 446, 74, 74, 67);
-    Button_Minimize = new TWordWrapButton(QStringLiteral("Minimize to System Tray"), panel);
+    Button_Minimize =
+        new TWordWrapButton(SystemTrayAvailable() ? QStringLiteral("Minimize to System Tray") : QStringLiteral("Minimize"), panel);
     Button_Minimize->setObjectName(QStringLiteral("Button_Minimize"));
     Button_Minimize->setGeometry(722, 28, 68, 113);
 
@@ -125,6 +127,28 @@ TForm1::TForm1(IExporterPasses& Passes, QWidget* parent) : QWidget(parent), Run(
     CheckBox_MustMatch = new QCheckBox(QStringLiteral("Name must match exactly"), GroupBox_Testing);
     CheckBox_MustMatch->setObjectName(QStringLiteral("CheckBox_MustMatch"));
     CheckBox_MustMatch->setGeometry(270, 16, 158, 20);
+    // The check boxes side by side at the widths their captions need (measured in the font in
+    // use), never cut; a smaller font when the three do not fit the group's width.
+    {
+        const QList<QCheckBox*> row{CheckBox_Test, CheckBox_TVOnly, CheckBox_MustMatch};
+        const int room = GroupBox_Testing->width() - 8 - 4;
+        QFont font = CheckBox_Test->font();
+        const auto needed = [&] {
+            int sum = 0;
+            for (QCheckBox* c : row) {
+                c->setFont(font);
+                sum += c->sizeHint().width();
+            }
+            return sum + 2 * 4;
+        };
+        for (int step = 0; step < 6 && needed() > room && font.pointSizeF() > 6; ++step)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        int x = 8;
+        for (QCheckBox* c : row) {
+            c->setGeometry(x, 16, c->sizeHint().width(), 20);
+            x += c->width() + 4;
+        }
+    }
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -274,6 +298,12 @@ void TForm1::TrayIcon1DblClick()
 
 void TForm1::ApplicationEvents1Minimize()
 {
+    // Without a system tray the window minimises and stays where it can be found.
+    if (!SystemTrayAvailable()) {
+        if (!(windowState() & Qt::WindowMinimized))
+            showMinimized();
+        return;
+    }
     hide();
     TrayIcon1->show();
     if (TGXE.ShowSysTrayBalloonHint) TrayIcon1->showMessage(BalloonTitle, BalloonText, QSystemTrayIcon::Information);

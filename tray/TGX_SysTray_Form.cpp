@@ -53,11 +53,30 @@ QIcon RemoteIcon()
     return QIcon(pm);
 }
 
+// Whether the desktop has a system tray to hide the window into (Qt tells); without one the
+// window minimises, so that it can still be found. TGX_SYSTEM_TRAY=1 or 0 says so instead (the
+// same rule as widgets/TGX_SystemTray.h, for the tests that run offscreen).
+bool SystemTrayAvailable()
+{
+    const QByteArray forced = qgetenv("TGX_SYSTEM_TRAY");
+    if (forced == "1")
+        return true;
+    if (forced == "0")
+        return false;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 const QString kCloseCaption = QStringLiteral("  Are you sure you want to close TSS?");
 const QString kCloseText =
     QStringLiteral("TGX SysTray Service (TSS) should remain running at all times to handle MCE Remote Control and My Movies App "
                    "input. When minimized, TSS will move to your Windows System Tray (near the clock) and keep processing.\r\n\r\n\r\n"
                    "\"Minimize TSS\" = Keep running TSS minimized to the System Tray.\r\n\r\n"
+                   "\"Close TSS\" = Exit TSS.  Remote Input may stop working");
+// The same where the desktop has no system tray: the window minimises instead.
+const QString kCloseTextNoTray =
+    QStringLiteral("TGX SysTray Service (TSS) should remain running at all times to handle MCE Remote Control and My Movies App "
+                   "input. When minimized, TSS keeps processing.\r\n\r\n\r\n"
+                   "\"Minimize TSS\" = Keep running TSS minimized.\r\n\r\n"
                    "\"Close TSS\" = Exit TSS.  Remote Input may stop working");
 
 } // namespace
@@ -143,6 +162,8 @@ QByteArray TForm1::Describe() const
     QString out = QStringLiteral("Window\t") + (isVisible() ? QLatin1Char('1') : QLatin1Char('0')) + QStringLiteral("\nTrayIcon\t") +
         (TrayIcon1->isVisible() ? QLatin1Char('1') : QLatin1Char('0')) + QStringLiteral("\nTitle\t") + windowTitle() + QLatin1Char('\n');
     for (const QString& line : View.Lines()) out += line + QLatin1Char('\n');
+    // Last, after the view's lines: the window minimised (where there is no tray to hide in).
+    out += QStringLiteral("Minimized\t") + (isMinimized() ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char('\n');
     return out.toUtf8();
 }
 
@@ -274,6 +295,12 @@ void TForm1::tmr_StartupTimer()
 
 void TForm1::ApplicationEvents1Minimize()
 {
+    // Without a system tray the window minimises and stays where it can be found.
+    if (!SystemTrayAvailable()) {
+        if (!isMinimized())
+            showMinimized();
+        return;
+    }
     hide();
     TrayIcon1->show();
     if (RemCon.ShowSysTrayBalloonHint && !BalloonShown) {
@@ -309,7 +336,7 @@ void TForm1::EndProgram()
 bool TForm1::FormCloseQuery()
 {
     if (ending_) return true;
-    const int answer = Prompt().ShowChoice(kCloseCaption, kCloseText, TMsgDlgType::mtWarning,
+    const int answer = Prompt().ShowChoice(kCloseCaption, SystemTrayAvailable() ? kCloseText : kCloseTextNoTray, TMsgDlgType::mtWarning,
         {QStringLiteral("Minimize TSS"), QStringLiteral("Close TSS")}, 0);
     if (answer == 1) return true;                  // "Close TSS"
     if (answer == 0) ApplicationEvents1Minimize(); // "Minimize TSS": keeps running in the tray

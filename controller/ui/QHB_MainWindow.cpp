@@ -1,5 +1,6 @@
 #include "controller/ui/QHB_MainWindow.h"
 
+#include "widgets/TGX_SystemTray.h"
 #include "controller/core/QHB_Main.h"
 #include "controller/core/QHB_Vars.h"
 #include "controller/engine/MMAPI_Logs.h"
@@ -42,6 +43,11 @@ const QString kCloseCaption = QStringLiteral("  Are you sure you want to close Q
 const QString kCloseText = QStringLiteral("QHB should remain running at all times so that TGX may connect and sync data. When minimized, QHB will move to "
                                           "your Windows System Tray (near the clock) and keep processing.") +
     QStringLiteral("\r\n\r\n\r\n") + DQ + QStringLiteral("Minimize QHB") + DQ + QStringLiteral(" = Keep running QHB minimized to the System Tray.") +
+    QStringLiteral("\r\n\r\n") + DQ + QStringLiteral("Close QHB") + DQ + QStringLiteral(" = Exit QHB.  TGX will fail to connect to QHB.");
+// The same where the desktop has no system tray: the window minimises instead.
+const QString kCloseTextNoTray = QStringLiteral("QHB should remain running at all times so that TGX may connect and sync data. When minimized, QHB "
+                                                "keeps processing.") +
+    QStringLiteral("\r\n\r\n\r\n") + DQ + QStringLiteral("Minimize QHB") + DQ + QStringLiteral(" = Keep running QHB minimized.") +
     QStringLiteral("\r\n\r\n") + DQ + QStringLiteral("Close QHB") + DQ + QStringLiteral(" = Exit QHB.  TGX will fail to connect to QHB.");
 
 // The controller's icon: a hub with four spokes.
@@ -153,7 +159,8 @@ TQHBWindow::TQHBWindow(TForm1& Form_, QWidget* parent) : QWidget(parent), Form(F
     Button_ClearExportLog = button(QStringLiteral("Button_ClearExportLog"), QStringLiteral("Clear ALL Export Logs"), 120);
     Button_Help = wrapped(QStringLiteral("Button_Help"), QStringLiteral("Open Online Help"), 724, 4, 70, 50);
     Button_Help->setToolTip(QStringLiteral("Open Online Help"));
-    Button_Minimize = wrapped(QStringLiteral("Button_Minimize"), QStringLiteral("Minimize to System Tray"), 724, 58, 70, 84);
+    Button_Minimize = wrapped(QStringLiteral("Button_Minimize"),
+        SystemTrayAvailable() ? QStringLiteral("Minimize to System Tray") : QStringLiteral("Minimize"), 724, 58, 70, 84);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -285,6 +292,13 @@ void TQHBWindow::TrayIcon1DblClick()
 
 void TQHBWindow::ApplicationEvents1Minimize()
 {
+    // Without a system tray the window minimises and stays where it can be found.
+    if (!SystemTrayAvailable()) {
+        Form.Showing = false;
+        if (!(windowState() & Qt::WindowMinimized))
+            showMinimized();
+        return;
+    }
     hide();
     setWindowState(windowState() | Qt::WindowMinimized);
     Form.Showing = false;
@@ -301,7 +315,7 @@ void TQHBWindow::changeEvent(QEvent* e)
 
 bool TQHBWindow::FormCloseQuery()
 {
-    const int answer = Prompt().ShowChoice(kCloseCaption, kCloseText, TMsgDlgType::mtWarning, {QStringLiteral("Minimize QHB"), QStringLiteral("Close QHB")}, 0);
+    const int answer = Prompt().ShowChoice(kCloseCaption, SystemTrayAvailable() ? kCloseText : kCloseTextNoTray, TMsgDlgType::mtWarning, {QStringLiteral("Minimize QHB"), QStringLiteral("Close QHB")}, 0);
     if (answer == 1) return true;
     if (answer == 0) ApplicationEvents1Minimize();
     return false;
@@ -370,6 +384,7 @@ QByteArray TQHBWindow::Describe() const
     const auto line = [&](const QString& name, const QString& value) { out += name + QLatin1Char('\t') + DumpEscaped(value) + QLatin1Char('\n'); };
     line(QStringLiteral("Window"), Flag(isVisible()));
     line(QStringLiteral("TrayIcon"), Flag(TrayIcon1->isVisible()));
+    line(QStringLiteral("Minimized"), Flag(isMinimized()));
     line(QStringLiteral("Title"), windowTitle());
     line(QStringLiteral("Size"), QStringLiteral("%1x%2").arg(width()).arg(height()));
     line(QStringLiteral("Button_Export"), Button_Export->text());

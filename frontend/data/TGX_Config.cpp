@@ -719,7 +719,9 @@ int ReadConfigText(const QString& text, tSettings& S, QStringList* faults)
                 if (applyKey(key, value, S)) ++recognised;
             } catch (const std::exception& e) {
                 ++recognised; // a known key with a bad value
-                const QString f = FaultText(e);
+                // The fault names the setting and the file, so that the user can mend it.
+                const QString f = FaultText(e) + QStringLiteral(" (setting \"") + key +
+                    QStringLiteral("\" in TGX.cfg; its default is used)");
                 if (faults && !reported.contains(f)) {
                     reported.insert(f);
                     faults->append(f);
@@ -773,6 +775,23 @@ void FindInstalledPlayers(tSettings& S, const QString& optRoot)
 }
 
 QString FindDiscImageMounter() { return QStandardPaths::findExecutable(QStringLiteral("udisksctl")); }
+
+QStringList MissingProgramFolders()
+{
+    QStringList missing;
+    for (const char* folder : {"Languages", "Skins", "Cover Profiles", "Links"})
+        if (!QFileInfo(ProgramPath(QString::fromLatin1(folder))).isDir())
+            missing.append(QString::fromLatin1(folder) + QLatin1Char('/'));
+    return missing;
+}
+
+QString MissingProgramFoldersText(const QString& Folder, const QStringList& Missing)
+{
+    return QStringLiteral("TGX cannot find its program files in \"") + Folder + QStringLiteral("\".\r\n\r\nMissing folders: ") +
+        Missing.join(QStringLiteral(", ")) +
+        QStringLiteral("\r\n\r\nCopy the program files beside TGX (a build writes them to build/release/programfiles/) "
+                       "and start TGX again.");
+}
 
 QStringList AvailableLanguages()
 {
@@ -832,7 +851,12 @@ bool LoadConfig()
             }
         } else {
             NewInstall = true;
-            StartupNotices().ShowLanguageChooser(AvailableLanguages());
+            const QStringList languages = AvailableLanguages();
+            const QStringList missing = MissingProgramFolders();
+            if (languages.isEmpty() && !missing.isEmpty())
+                ShowMessage(MissingProgramFoldersText(ProgramDir(), missing));
+            else
+                StartupNotices().ShowLanguageChooser(languages);
             Settings.VCDFilePath = FindDiscImageMounter();
             // No PowerDVD program exists here: PDVD.Filepath stays empty.
             SaveConfig();

@@ -118,3 +118,7 @@ void FindInstalledPlayers(tSettings& S, const QString& optRoot = QStringLiteral(
 QString FindDiscImageMounter();
 // Base names of the language files (Languages/*.json, files only), sorted.
 QStringList AvailableLanguages();
+// The folders of the program files ("Languages/", "Skins/", "Cover Profiles/", "Links/") that the
+// program folder lacks, and the message that names them (Folder: the program folder).
+QStringList MissingProgramFolders();
+QString MissingProgramFoldersText(const QString& Folder, const QStringList& Missing);

@@ -19,6 +19,11 @@ public:
     // Starts Program with Arguments (no shell); with Wait, pumps events until it ends and
     // returns its exit code. 99 when it cannot start (or without Wait).
     virtual quint32 StartProgram(const QString& Program, const QStringList& Arguments, bool Wait) = 0;
+    // Starts a player (or the desktop's opener) with Arguments (no shell), not waited for, and
+    // watches it for up to WatchMs with the UI alive. Empty when it runs on, or ends well within
+    // that time; otherwise why it cannot play: it could not start, or it ended at once with an
+    // error (its exit code, a crash, or the error it wrote).
+    virtual QString StartPlayer(const QString& Program, const QStringList& Arguments, int WatchMs) = 0;
     virtual bool KeepPCAwake(bool KeepAwake) = 0;
     virtual int NetShareDisconnect(const QString& RemotePath) = 0;
     virtual void TerminateApplication() = 0;

@@ -2,6 +2,9 @@
 
 #include "shared/TGX_Enum.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 namespace {
 
 bool IsBlurayKind(tDiscTypes d) { return d == dt4KUltraHD || d == dtBluray; }
@@ -280,4 +283,49 @@ QString LaunchLogLine(const tLaunch& L, tPlayers Player)
 QString UnableToRunText(const QString& Program, const QString& Command)
 {
     return QStringLiteral("Unable to run ") + Program + Command;
+}
+
+QString LaunchingText(const tLaunch& L, tPlayers Player, const QString& Launching)
+{
+    switch (L.Kind) {
+    case tLaunchKind::Player:
+    case tLaunchKind::Nothing: break;
+    case tLaunchKind::VLCFallback: return LaunchingText(VLC, Launching);
+    case tLaunchKind::DefaultHandler:
+        return Launching + QStringLiteral(" '") + Doubled(QFileInfo(L.Program).fileName()) + QLatin1Char('\'');
+    }
+    return LaunchingText(Player, Launching);
+}
+
+QString LaunchCommandText(const tLaunch& L, const QString& PlayerCommand)
+{
+    if (L.Kind == tLaunchKind::Player || L.Kind == tLaunchKind::Nothing)
+        return PlayerCommand.startsWith(QLatin1Char(' ')) ? PlayerCommand : QLatin1Char(' ') + PlayerCommand;
+    QString text;
+    for (const QString& a : L.Args)
+        text += QLatin1Char(' ') + (a.contains(QLatin1Char(' ')) ? QLatin1Char('"') + a + QLatin1Char('"') : a);
+    return text;
+}
+
+QString PlayerFailureReason(bool Crashed, int ExitCode, const QByteArray& ErrorOutput)
+{
+    static const QRegularExpression tag(QStringLiteral("^\\[[0-9A-Fa-fx]+\\]\\s*"));
+    QString firstError, first;
+    for (const QString& raw : QString::fromUtf8(ErrorOutput).split(QLatin1Char('\n'))) {
+        QString line = raw.trimmed();
+        line.remove(tag);
+        if (line.isEmpty())
+            continue;
+        if (first.isEmpty())
+            first = line;
+        if (firstError.isEmpty() && line.contains(QStringLiteral("error"), Qt::CaseInsensitive))
+            firstError = line;
+    }
+    const QString said = firstError.isEmpty() ? first : firstError;
+    if (Crashed)
+        return said.isEmpty() ? QStringLiteral("The program crashed.") : said + QStringLiteral(" (the program crashed)");
+    if (ExitCode != 0)
+        return said.isEmpty() ? QStringLiteral("Exit code ") + QString::number(ExitCode)
+                              : said + QStringLiteral(" (exit code ") + QString::number(ExitCode) + QLatin1Char(')');
+    return firstError;
 }

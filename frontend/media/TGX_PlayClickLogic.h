@@ -106,3 +106,15 @@ tLaunch ResolveLaunch(const tLaunchInputs& In);
 QString LaunchLogLine(const tLaunch& L, tPlayers Player);
 // "Unable to run " + the player's program and command: the report of a player nothing can start.
 QString UnableToRunText(const QString& Program, const QString& Command);
+// The status line while a resolved launch starts: the program that actually runs (the
+// configured player, VLC in its place, or the desktop's opener by its program name).
+QString LaunchingText(const tLaunch& L, tPlayers Player, const QString& Launching);
+// The command text of a resolved launch for the report that it could not run: the player's own
+// command when the configured player runs, else the arguments that ran (quoted when they hold
+// blanks), each after a blank.
+QString LaunchCommandText(const tLaunch& L, const QString& PlayerCommand);
+// Why a player or opener that ended within its first moments could not play; empty when it ended
+// well (exit code 0 and no error line in what it wrote to its error output). The reason is the
+// first error line it wrote (a leading "[0x...] " tag taken off), else its first line, with the
+// exit code when that is not 0.
+QString PlayerFailureReason(bool Crashed, int ExitCode, const QByteArray& ErrorOutput);

@@ -360,7 +360,24 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
         }
 
         const tPlayerCommand& command = InsertedDiscCommand(commands, Player);
-        const QString launching = InsertedDiscLaunchText(Player, Translation->fLaunching);
+        // The configured player when installed, else VLC, else the desktop's opener on the disc.
+        tLaunchInputs in;
+        in.Player = Player;
+        const QString setting = InsertedDiscProgramSetting(Settings, Player);
+        in.PlayerProgram = setting.isEmpty() ? QString() : MapPath(setting);
+        in.PlayerArgs = command.Arguments();
+        in.Installed = Executable;
+        if (in.PlayerProgram.isEmpty() || !Executable(in.PlayerProgram)) {
+            const QString vlc = Settings.VLCFilepath.isEmpty() ? QString() : MapPath(Settings.VLCFilepath);
+            in.VLCProgram = !vlc.isEmpty() && Executable(vlc) ? vlc : QStandardPaths::findExecutable(QStringLiteral("vlc"));
+            in.VLCArgs = commands.VLC.Arguments();
+        }
+        in.DefaultHandler = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        in.MediaPath = disc.MountPoint;
+        const tLaunch launch = ResolveLaunch(in);
+        const QString launching = launch.Kind == tLaunchKind::Player || launch.Kind == tLaunchKind::Nothing
+            ? InsertedDiscLaunchText(Player, Translation->fLaunching)
+            : LaunchingText(launch, Player, Translation->fLaunching);
         if (level >= 1 && level <= 3)
             ShowLabel(LabelProcessing, launching);
         log(launching);
@@ -377,26 +394,17 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
         PumpWhileOpen(100, 10);
         if (TimerSlideShow)
             TimerSlideShow->SetEnabled(false);
-        // The configured player when installed, else VLC, else the desktop's opener on the disc.
-        tLaunchInputs in;
-        in.Player = Player;
-        const QString setting = InsertedDiscProgramSetting(Settings, Player);
-        in.PlayerProgram = setting.isEmpty() ? QString() : MapPath(setting);
-        in.PlayerArgs = command.Arguments();
-        in.Installed = Executable;
-        if (in.PlayerProgram.isEmpty() || !Executable(in.PlayerProgram)) {
-            const QString vlc = Settings.VLCFilepath.isEmpty() ? QString() : MapPath(Settings.VLCFilepath);
-            in.VLCProgram = !vlc.isEmpty() && Executable(vlc) ? vlc : QStandardPaths::findExecutable(QStringLiteral("vlc"));
-            in.VLCArgs = commands.VLC.Arguments();
-        }
-        in.DefaultHandler = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-        in.MediaPath = disc.MountPoint;
-        const tLaunch launch = ResolveLaunch(in);
-        const bool started = launch.Kind != tLaunchKind::Nothing && SystemControl().StartProgram(launch.Program, launch.Args, false) != 99;
+        const QString reason = launch.Kind == tLaunchKind::Nothing
+            ? QStringLiteral("No player or program to open the disc is installed.")
+            : SystemControl().StartPlayer(launch.Program, launch.Args, 1500);
+        const bool started = reason.isEmpty();
         log(LaunchLogLine(launch, Player));
-        if (!started)
+        if (!started) {
+            log(QStringLiteral("[ERROR] ") + reason);
             ShowMessage(UnableToRunText(launch.Program.isEmpty() ? (setting.isEmpty() ? GetPlayerName(Player) : setting) : launch.Program,
-                command.Text()));
+                            LaunchCommandText(launch, command.Text())) +
+                QStringLiteral("\r\n\r\n") + reason);
+        }
         PumpWhileOpen(100, 10);
 
         if (started && !FadeOutMusic([] { PumpWhileOpen(400, 10); }))

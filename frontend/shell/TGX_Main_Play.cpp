@@ -117,12 +117,16 @@ tLaunch LaunchFor(tPlayers Player, const tPlayerCommand& Command, tDiscTypes Dis
     return ResolveLaunch(in);
 }
 
-// Starts a resolved launch, not waited for; false when it could not start.
-bool Start(const tLaunch& L)
+// Starts a resolved launch, not waited for, and watches its first moments; false with the
+// reason when nothing could start or the program ended at once with an error.
+bool Start(const tLaunch& L, QString& Reason)
 {
-    if (L.Kind == tLaunchKind::Nothing)
+    if (L.Kind == tLaunchKind::Nothing) {
+        Reason = QStringLiteral("No player or program to open the file is installed.");
         return false;
-    return SystemControl().StartProgram(L.Program, L.Args, false) != 99;
+    }
+    Reason = SystemControl().StartPlayer(L.Program, L.Args, 1500);
+    return Reason.isEmpty();
 }
 
 // The fade of the music before a player; the wait runs whether or not music played.
@@ -586,9 +590,10 @@ void TForm1::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerComma
     const QString PlayerCommand = Command.Text();
     const tLaunch launch = LaunchFor(Player, Command, DiscType, Container, Location, MPLS, TitNum, ChpNum);
     bool started = false;
+    QString reason;
     if (Player == W10MTV) {
         if (LabelProcessing && level >= 1 && level <= 3) {
-            LabelProcessing->SetText(LaunchingText(W10MTV, Translation->fLaunching));
+            LabelProcessing->SetText(LaunchingText(launch, W10MTV, Translation->fLaunching));
             LabelProcessing->SetVisible(true);
             LabelProcessing->BringToFront();
         }
@@ -598,14 +603,14 @@ void TForm1::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerComma
         if (TimerSlideShow)
             TimerSlideShow->SetEnabled(false);
         PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] Launching Movies & TV"));
-        started = Start(launch);
+        started = Start(launch, reason);
         PlayLog(lf, LaunchLogLine(launch, Player));
         if (started) {
             PumpedWait(100, 10);
             MusicFade();
         }
     } else {
-        const QString text = LaunchingText(Player, Translation->fLaunching);
+        const QString text = LaunchingText(launch, Player, Translation->fLaunching);
         if (LabelProcessing)
             LabelProcessing->SetText(text);
         PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] ") + text);
@@ -623,7 +628,7 @@ void TForm1::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerComma
         PumpedWait(100, 10);
         if (TimerSlideShow)
             TimerSlideShow->SetEnabled(false);
-        started = Start(launch);
+        started = Start(launch, reason);
         PlayLog(lf, LaunchLogLine(launch, Player));
         if (started) {
             PumpedWait(100, 10);
@@ -644,10 +649,13 @@ void TForm1::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerComma
         TakingABreak = true;
         return;
     }
-    // Nothing could start: reported, and no break follows.
+    // Nothing could start, or it ended at once with an error: reported with the reason, and no
+    // break follows.
     const QString program = launch.Program.isEmpty() ? (Player == W10MTV ? QStringLiteral("xdg-open") : PlayerProgram(Player))
                                                      : launch.Program;
-    ShowMessage(UnableToRunText(program.isEmpty() ? GetEnumName(Player) : program, QLatin1Char(' ') + PlayerCommand));
+    PlayLog(lf, QStringLiteral("              * [ERROR] ") + reason);
+    ShowMessage(UnableToRunText(program.isEmpty() ? GetEnumName(Player) : program, LaunchCommandText(launch, PlayerCommand)) +
+        QStringLiteral("\r\n\r\n") + reason);
     if (RateChanged)
         RestoreDefaultRate(lf);
 }
@@ -666,9 +674,12 @@ bool TForm1::PlayMovieTrailer(const QString& URL)
         } else if (!(program = DefaultHandler()).isEmpty()) {
             args = {target};
         }
-        if (program.isEmpty() || SystemControl().StartProgram(program, args, false) == 99) {
+        const QString reason = program.isEmpty() ? QStringLiteral("No player or program to open the trailer is installed.")
+                                                 : SystemControl().StartPlayer(program, args, 1500);
+        if (!reason.isEmpty()) {
             ShowMessage(UnableToRunText(program.isEmpty() ? QStringLiteral("MPC-BE") : program,
-                QStringLiteral(" \"") + URL + QStringLiteral("\" /fullscreen /play /close")));
+                            QStringLiteral(" \"") + URL + QStringLiteral("\" /fullscreen /play /close")) +
+                QStringLiteral("\r\n\r\n") + reason);
             return false;
         }
         PumpedWait(100, 10);

@@ -24,6 +24,7 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -159,7 +160,12 @@ int RunTGXProgram(int argc, char** argv)
             return QByteArray();
         // A dialog in front is named on a line of its own.
         QWidget* box = QApplication::activeModalWidget();
-        const QByteArray modal = box ? "Modal\t" + box->objectName().toUtf8() + "\n" : QByteArray();
+        QByteArray modal = box ? "Modal\t" + box->objectName().toUtf8() + "\n" : QByteArray();
+        // A message box's text on a line of its own (line breaks and tabs as \n and \t).
+        if (auto* message = qobject_cast<QMessageBox*>(box))
+            modal += "ModalText\t" +
+                QString(message->text()).replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\t'), QStringLiteral("\\t")).toUtf8() +
+                "\n";
         return QByteArray("KeyBusy\t") + (ProcessingButton ? "1" : "0") + "\nRow\t" + RowTypeName(Row).toUtf8() + "\n" +
             modal + form->DescribeControls();
     };

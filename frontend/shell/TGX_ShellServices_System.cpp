@@ -7,6 +7,7 @@
 #include "frontend/data/TGX_Languages.h"
 #include "frontend/data/TGX_MovieDB.h"
 #include "frontend/data/TGX_MusicDB.h"
+#include "frontend/media/TGX_PlayClickLogic.h"
 #include "frontend/media/TGX_MusicQueue.h"
 #include "platform/Network.h"
 #include "platform/Processes.h"
@@ -20,11 +21,13 @@
 #include "platform/ProgramDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -102,6 +105,43 @@ public:
         if (p.state() != QProcess::NotRunning)
             return 99;
         return p.exitStatus() == QProcess::NormalExit ? static_cast<quint32>(p.exitCode()) : 111;
+    }
+    QString StartPlayer(const QString& Program, const QStringList& Arguments, int WatchMs) override
+    {
+        // What the player writes to its error output goes to a temporary file, read back when it
+        // ends at once and unlinked while it plays on: never a pipe that would break when this
+        // program ends first.
+        QTemporaryFile errors(QDir::tempPath() + QStringLiteral("/tgx-player-XXXXXX.txt"));
+        if (!errors.open())
+            return QStringLiteral("No temporary file for the player's messages: ") + errors.errorString();
+        auto* p = new QProcess;
+        p->setStandardInputFile(QProcess::nullDevice());
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->setStandardErrorFile(errors.fileName());
+        p->start(Program, Arguments);
+        if (!p->waitForStarted(5000)) {
+            const QString why = p->errorString();
+            delete p;
+            return why;
+        }
+        QElapsedTimer watch;
+        watch.start();
+        while (p->state() != QProcess::NotRunning && watch.elapsed() < WatchMs && !Closing) {
+            Pump();
+            p->waitForFinished(10);
+        }
+        if (p->state() != QProcess::NotRunning) {
+            // Still playing: the process object ends with the player. It is never deleted while the
+            // player runs, which would stop the player with this program.
+            QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+            errors.remove(); // the player keeps writing to the unlinked file
+            return QString();
+        }
+        errors.seek(0);
+        const QByteArray said = errors.read(64 * 1024);
+        const QString why = PlayerFailureReason(p->exitStatus() != QProcess::NormalExit, p->exitCode(), said);
+        delete p;
+        return why;
     }
     bool KeepPCAwake(bool KeepAwake) override { return ::KeepPCAwake(KeepAwake); }
     int NetShareDisconnect(const QString& RemotePath) override { return ::NetShareDisconnect(RemotePath); }

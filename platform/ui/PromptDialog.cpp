@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -17,6 +19,63 @@ int ScreenHeight()
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().height() : 1080;
 }
+
+// A message box as wide as its longest line (up to nine tenths of the screen), so that a line
+// is neither cut nor wrapped while the screen has room; only longer lines wrap. The stock box
+// caps its width far below a television's, and cuts a long file path.
+class TSizedMessageBox final : public QMessageBox
+{
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);
+        FitToText();
+    }
+    bool event(QEvent* e) override
+    {
+        // Once fitted, a new layout keeps the fitted size: the stock box would size itself
+        // down again, and the two would take turns.
+        if (fitted_ && e->type() == QEvent::LayoutRequest) {
+            const bool done = QDialog::event(e);
+            FitToText();
+            return done;
+        }
+        return QMessageBox::event(e);
+    }
+
+private:
+    void FitToText()
+    {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label || fitting_ || !isVisible())
+            return;
+        fitting_ = true;
+        const QFontMetrics fm(label->font());
+        int widest = 0;
+        for (QString line : text().split(QLatin1Char('\n'))) {
+            line.remove(QLatin1Char('\r'));
+            widest = qMax(widest, fm.horizontalAdvance(line));
+        }
+        const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+        const int chrome = width() - label->width(); // the icon, the margins
+        const int labelWidth = qMin(widest + fm.averageCharWidth(), room.width() * 9 / 10 - chrome);
+        fitted_ = true;
+        if (labelWidth > label->width()) {
+            label->setWordWrap(true);
+            label->setMinimumWidth(labelWidth);
+            label->setMaximumWidth(labelWidth);
+            const int boxWidth = chrome + labelWidth;
+            // As high as the wider text needs (fewer lines than at the stock width).
+            const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth) : -1;
+            const int boxHeight = qMin(room.height(), needed > 0 ? needed : height());
+            setFixedSize(boxWidth, boxHeight);
+            move(room.x() + (room.width() - boxWidth) / 2, room.y() + (room.height() - boxHeight) / 2);
+        }
+        fitting_ = false;
+    }
+    bool fitting_ = false;
+    bool fitted_ = false;
+};
 
 } // namespace
 
@@ -46,7 +105,8 @@ public:
             qWarning("%s", qPrintable(text));
             return (buttons & mbYes) ? mrYes : mrOk;
         }
-        QMessageBox box;
+        TSizedMessageBox box;
+        box.setObjectName(QStringLiteral("MessageBox"));
         box.setStyleSheet(TenFootDialogStyle(ScreenHeight()));
         box.setText(text);
         box.setIcon(type == TMsgDlgType::mtError      ? QMessageBox::Critical

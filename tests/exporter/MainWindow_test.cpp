@@ -47,10 +47,19 @@ private:
     IExporterDesktop* before_;
 };
 
+// Says whether the desktop has a system tray (the offscreen platform has none) while it lives.
+struct ScopedSystemTray
+{
+    explicit ScopedSystemTray(bool available) : old_(qgetenv("TGX_SYSTEM_TRAY")) { qputenv("TGX_SYSTEM_TRAY", available ? "1" : "0"); }
+    ~ScopedSystemTray() { qputenv("TGX_SYSTEM_TRAY", old_); }
+    QByteArray old_;
+};
+
 } // namespace
 
 TEST(MainWindow, StartUpLogButtonsAndTestBoxes)
 {
+    ScopedSystemTray tray(true);
     TestProgramDir dir;
     RecordingDesktop desktop;
     const auto passes = CreateExporterPasses();
@@ -125,6 +134,16 @@ TEST(MainWindow, StartUpLogButtonsAndTestBoxes)
     EXPECT_FALSE(form.isVisible());
     form.TrayIcon1DblClick();
     EXPECT_TRUE(form.isVisible());
+    // Without a system tray the window minimises and stays shown.
+    {
+        ScopedSystemTray none(false);
+        form.ApplicationEvents1Minimize();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.isMinimized());
+        EXPECT_FALSE(form.TrayIcon1->isVisible());
+        form.TrayIcon1DblClick();
+        EXPECT_FALSE(form.isMinimized());
+    }
     form.hide();
 }
 
@@ -144,6 +163,7 @@ TEST(MainWindow, GlyphsAreScaledFrom144Dpi)
 
 TEST(MainWindow, StartsMinimisedToTheTrayWhenSoSet)
 {
+    ScopedSystemTray tray(true);
     TestProgramDir dir;
     {
         TRegistry reg(HKEY_CURRENT_USER);

@@ -2,12 +2,14 @@
 # The programs started on a machine without a display (no DISPLAY, WAYLAND_DISPLAY or
 # QT_QPA_PLATFORM): none aborts. A program that ends by itself ends normally and says its
 # name and version; one that is still running after a few seconds has started and is ended.
-# The programs run side by side, each in a folder of its own.
+# The programs run side by side, each in a folder of its own that is its program folder too
+# (logs, shares and settings stay there, never beside the built program).
 # Usage: programs-without-display_test.sh PROGRAM...
 set -uo pipefail
 fails=0
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+touch "$work/start"
 i=0
 for program in "$@"; do
   i=$((i + 1))
@@ -15,6 +17,7 @@ for program in "$@"; do
   chmod 700 "$work/$i"
   (
     cd "$work/$i" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/$i" \
+      TGX_PROGRAM_DIR="$work/$i/" TGX_REGISTRY_ROOT="$work/$i/registry" XDG_CONFIG_HOME="$work/$i/config" \
       timeout -s TERM 10 "$program" >"$work/$i.out" 2>&1 </dev/null
     echo $? >"$work/$i.rc"
   ) &
@@ -37,6 +40,14 @@ for program in "$@"; do
     echo "$out"
     fails=$((fails + 1))
   fi
+done
+for program in "$@"; do
+  for left in Logs NetShare Data; do
+    if [ -n "$(find "$(dirname "$program")" -maxdepth 1 -name "$left" -newer "$work/start")" ]; then
+      echo "FAIL: $(dirname "$program")/$left was written beside the built program"
+      fails=$((fails + 1))
+    fi
+  done
 done
 [ "$fails" = 0 ] && echo "programs without a display: all $# start"
 exit $((fails > 0))

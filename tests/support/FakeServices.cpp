@@ -270,6 +270,10 @@ void tFakeServices::Reset()
             QStringLiteral("|Wait=") + b(wait));
         return 99;
     };
+    // A player starts as StartProgram says (and is noted there); one that cannot is reported.
+    StartPlayer = [this](const QString& program, const QStringList& args, int) -> QString {
+        return StartProgram(program, args, false) == 99 ? QStringLiteral("the program could not be started") : QString();
+    };
     KeepPCAwake = [rec, b](bool keep) { rec(QStringLiteral("KeepPCAwake:") + b(keep)); return true; };
     NetShareDisconnect = [rec](const QString& path) { rec(QStringLiteral("NetShareDisconnect:") + path); return 0; };
     TerminateApplication = plain("TerminateApplication");
@@ -549,6 +553,10 @@ public:
     quint32 StartProgram(const QString& program, const QStringList& args, bool wait) override
     {
         return Fakes().StartProgram(program, args, wait);
+    }
+    QString StartPlayer(const QString& program, const QStringList& args, int watchMs) override
+    {
+        return Fakes().StartPlayer(program, args, watchMs);
     }
     bool KeepPCAwake(bool keep) override { return Fakes().KeepPCAwake(keep); }
     int NetShareDisconnect(const QString& path) override { return Fakes().NetShareDisconnect(path); }

@@ -153,6 +153,7 @@ struct tFakeServices
     std::function<bool(const QString& ExeFileName)> ProcessExists;
     std::function<quint32(const QString& Program, const QString& Command)> ExecNewProcess;
     std::function<quint32(const QString& Program, const QStringList& Arguments, bool Wait)> StartProgram;
+    std::function<QString(const QString& Program, const QStringList& Arguments, int WatchMs)> StartPlayer;
     std::function<bool(bool KeepAwake)> KeepPCAwake;
     std::function<int(const QString& RemotePath)> NetShareDisconnect;
     std::function<void()> TerminateApplication;

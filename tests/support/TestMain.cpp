@@ -25,6 +25,11 @@ struct FreshFakeServices : ::testing::EmptyTestEventListener
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // The windows of the controller, the exporter and the tray service hide into a system tray
+    // as on a desktop with one (the offscreen platform has none); the programs they start
+    // inherit it. A test of the desktop without one says so.
+    if (qgetenv("TGX_SYSTEM_TRAY").isEmpty())
+        qputenv("TGX_SYSTEM_TRAY", "1");
     QApplication app(argc, argv);
     SetSleepsDisabled(true);
     // No test reaches the desktop's display or media settings unless it installs a fake.

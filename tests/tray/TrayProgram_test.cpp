@@ -200,6 +200,29 @@ TEST(TrayProgram, WithoutTheFrontEndAndAgainAfterARestart)
     EXPECT_TRUE(run.tray.waitForFinished(30000));
 }
 
+// A desktop without a system tray: the start minimises the window instead of hiding it, no tray
+// icon shows, a second start brings the window back, and the close question speaks of no tray.
+TEST(TrayProgram, WithoutASystemTrayTheWindowMinimises)
+{
+    TrayRun run;
+    run.env.insert("TGX_SYSTEM_TRAY", "0");
+    ASSERT_TRUE(run.Start(run.tray));
+    ASSERT_TRUE(WaitUntil([&] { return run.LogLines().contains("    Monitoring..."); }, 20, 30000));
+    HWND window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (window = run.TrayWindow()) != 0; }, 20, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).startsWith("Window\t1\nTrayIcon\t0\n") &&
+                                    DescribeProgWindow(window).contains("\nMinimized\t1\n"); },
+        20, 30000))
+        << DescribeProgWindow(window).toStdString();
+    ASSERT_TRUE(run.Start(run.second));
+    ASSERT_TRUE(run.second.waitForFinished(30000));
+    EXPECT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).contains("\nMinimized\t0\n"); }, 20, 30000))
+        << DescribeProgWindow(window).toStdString();
+    EXPECT_TRUE(DescribeProgWindow(window).startsWith("Window\t1\nTrayIcon\t0\n"));
+    EXPECT_EQ(QueryEndSessionProgWindow(window), 1);
+    EXPECT_TRUE(run.tray.waitForFinished(30000));
+}
+
 TEST(TrayProgram, DumpToolReadsTheTraysFolderAsTheFrontEndsFolder)
 {
     TrayRun run;

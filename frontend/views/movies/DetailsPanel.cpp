@@ -1,5 +1,6 @@
 // The title strip and the details panel.
 #include "frontend/views/movies/DetailsPanel.h"
+#include "frontend/views/movies/TGX_TitleScreensLogic.h"
 
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_MusicTypes.h"
@@ -110,6 +111,9 @@ void tDetailsPanelScreen::UpdateMusicDetails()
         SetText(Strip_.LabelTitle, {});
         SetText(Strip_.LabelYear, {});
         SetText(Strip_.LabelRuntime, {});
+        // No album (an empty library or view): no counter of the view shown before either.
+        SetText(Strip_.LabelTitleNum, {});
+        SetText(Strip_.LabelTotalTitles, {});
         return;
     }
     tDetailsPanelControls& d = Controls_;
@@ -173,7 +177,7 @@ void tDetailsPanelScreen::UpdateMovieDetails()
         genres = s.Genres;
     } else {
         Strip_.LabelYear->SetText(QString::number(t.Year));
-        Strip_.LabelRuntime->SetText(QString::number(t.Runtime) + QStringLiteral(" min"));
+        Strip_.LabelRuntime->SetText(RuntimeText(t));
     }
     const bool black = Strip_.LabelYear->FontColor().rgba() == 0xFF000000u;
     PutStarsImage(d.ImageStars, stars, black ? Black : White);

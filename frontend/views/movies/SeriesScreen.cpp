@@ -33,6 +33,12 @@
 
 namespace {
 
+// The series has disc titles to list under "View Discs" (the parental limits applied).
+bool SeriesHasDiscs(int Index)
+{
+    return !BuildSeriesList(MovieDB.Title, Index, tParental{ParResShowUnrated, ParResShowAdult, ParResMaxRating}).Titles.isEmpty();
+}
+
 const QColor kSkyBlue(0x87, 0xCE, 0xEB);
 const QColor kGradientFrom(0x49, 0x68, 0x8D), kGradientTo(0x2B, 0x36, 0x4A);
 
@@ -298,6 +304,9 @@ void tSeriesScreen::Show()
         }
 
         s.Series_Rectangle_ViewDiscs->SetY(62);
+        // A series without disc titles has no "View Discs" (it would open an empty list) unless
+        // nothing else could take the selection.
+        s.Series_Rectangle_ViewDiscs->SetVisible(seasons == 0 || SeriesHasDiscs(TitleIndex));
         const int sel = SeasonIndex - 1;
         s.Series_Rectangle_Focus->SetBounds(1482 - 6, (sel < 0 ? 62 : sel * 74 + 136) - 6, 379 + 12, 70 + 12);
         s.Series_Rectangle_Focus->BringToFront();
@@ -356,6 +365,8 @@ void tSeriesScreen::ViewDiscsClick(const QString& SenderName)
                 SeasonIndex = n + 1;
                 Show();
             }
+        } else if (!Controls_.Series_Rectangle_ViewDiscs->Visible()) {
+            return;
         } else if (SeasonIndex != 0) {
             SeasonIndex = 0;
             Show();
@@ -579,7 +590,8 @@ void tSeriesScreen::SeriesKey(const QString& Key)
 {
     const int seasons = ValidTitleIndex(TitleIndex) ? MovieDB.Title.at(TitleIndex).Season.size() : 0;
     if (Key == QLatin1String("Up")) {
-        if (SeasonIndex >= 1) {
+        // Up stops at the first season when "View Discs" is not offered.
+        if (SeasonIndex > 1 || (SeasonIndex == 1 && SeriesHasDiscs(TitleIndex))) {
             --SeasonIndex;
             Views().ShowTVSeries();
         }

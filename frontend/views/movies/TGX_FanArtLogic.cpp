@@ -1,5 +1,6 @@
 // Texts, places and rules of the fan-art details screen.
 #include "frontend/views/movies/TGX_FanArtLogic.h"
+#include "frontend/views/movies/TGX_TitleScreensLogic.h"
 
 #include "shared/TGX_Translations.h"
 
@@ -22,7 +23,8 @@ QString FanArtDateText(const QString& ReleaseDate)
 QString DateRuntimeGenreText(const tTitle& T)
 {
     const QString date = FanArtDateText(T.ReleaseDate);
-    const QString rest = QString::number(T.Runtime) + QStringLiteral(" min, ") + T.Genres.join(QStringLiteral(", "));
+    const QString runtime = RuntimeText(T);
+    const QString rest = (runtime.isEmpty() ? QString() : runtime + QStringLiteral(", ")) + T.Genres.join(QStringLiteral(", "));
     return date.isEmpty() ? rest : date + QStringLiteral(", ") + rest;
 }
 

@@ -52,10 +52,17 @@ QString SeriesYearSpan(const tTitle& T)
     return s + QLatin1Char('?');
 }
 
+QString RuntimeText(const tTitle& T)
+{
+    const int minutes = T.Runtime > 0 ? T.Runtime : T.SeriesInfo.OrigRunTime;
+    return minutes > 0 ? QString::number(minutes) + QStringLiteral(" min") : QString();
+}
+
 QString SeriesRuntimeLine(const tTitle& T)
 {
+    const QString runtime = RuntimeText(T);
     return QStringLiteral("First Aired ") + CutAtSpace(T.SeriesInfo.FirstAired) + QStringLiteral(",  ") +
-        QString::number(T.Runtime) + QStringLiteral(" min,  ") + T.Genres.join(QStringLiteral(", "));
+        (runtime.isEmpty() ? QString() : runtime + QStringLiteral(",  ")) + T.Genres.join(QStringLiteral(", "));
 }
 
 QString SeriesLocatedLine(const tTitle& T, const QList<tTitle>& Library, const tTranslations& Tr)

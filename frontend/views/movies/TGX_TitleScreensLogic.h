@@ -16,6 +16,9 @@ class tTranslations;
 QString SeriesYearSpan(const tTitle& T);
 // "First Aired <date>,  <runtime> min,  <genres>".
 QString SeriesRuntimeLine(const tTitle& T);
+// A title's running time as shown ("95 min"): a series without one of its own shows its
+// episodes' original running time; empty when neither is known (never "0 min").
+QString RuntimeText(const tTitle& T);
 // Network, country and where the series' discs are, with the episode counts.
 QString SeriesLocatedLine(const tTitle& T, const QList<tTitle>& Library, const tTranslations& Tr);
 // The selection when the screen opens: the first season with an episode not watched, else

@@ -348,7 +348,7 @@ void tTitleListScreen::Show()
             const tTitle& t = MovieDB.Title.at(ActorCrewTitles.at(ACIndex));
             s.ActorCrewDetail_Label_Title->SetText(DoubleAmpersands(t.Title));
             s.ActorCrewDetail_Label_Year->SetText(QString::number(t.Year));
-            s.ActorCrewDetail_Label_Runtime->SetText(QString::number(t.Runtime) + QStringLiteral(" min"));
+            s.ActorCrewDetail_Label_Runtime->SetText(RuntimeText(t));
             s.ActorCrewDetail_Label_TitleNum->SetText(QString::number(ACIndex + 1));
             s.ActorCrewDetail_Label_TotalTitles->SetText(QStringLiteral("| %1").arg(count));
             PutStarsImage(s.ActorCrewDetail_Image_Stars, t.Stars, White);

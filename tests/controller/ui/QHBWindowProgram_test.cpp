@@ -230,6 +230,38 @@ TEST(QHBWindowProgram, CaptionsThroughRunsTheTrayASecondStartAndTheCloseQuestion
     EXPECT_EQ(code, 0);
 }
 
+// A desktop without a system tray: "Minimize to System Tray" reads "Minimize" and minimises the
+// window, which stays shown and is found again by a second start; the close question names no
+// tray, and "Minimize QHB" minimises too.
+TEST(QHBWindowProgram, WithoutASystemTrayTheWindowMinimises)
+{
+    WindowRun w;
+    w.run.env.insert("TGX_SYSTEM_TRAY", "0");
+    ASSERT_TRUE(w.run.Start());
+    const HWND window = w.Window();
+    ASSERT_NE(window, 0u) << w.run.Output().toStdString() << w.run.Errors().toStdString();
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Minimize"));
+    ASSERT_TRUE(WindowRun::Is(window, "Minimized", "1")) << DescribeProgWindow(window).toStdString();
+    EXPECT_EQ(WindowRun::State(window).value("Window"), "1");
+    EXPECT_EQ(WindowRun::State(window).value("TrayIcon"), "0");
+    ASSERT_TRUE(w.StartSecond());
+    ASSERT_TRUE(w.second.waitForFinished(30000));
+    ASSERT_TRUE(WindowRun::Is(window, "Minimized", "0"));
+
+    ASSERT_TRUE(CloseProgWindow(window));
+    HWND box = WindowRun::Box("  Are you sure you want to close QHB?");
+    ASSERT_NE(box, 0u);
+    const QString question = QString::fromUtf8(DescribeProgWindow(box));
+    EXPECT_FALSE(question.contains("System Tray")) << question.toStdString();
+    EXPECT_TRUE(question.contains("When minimized, QHB keeps processing.")) << question.toStdString();
+    KeepScreenshot(GrabProgWindow(box), "qhb-close-question-no-tray");
+    ASSERT_TRUE(ClickProgWindowControl(box, "Minimize QHB"));
+    ASSERT_TRUE(WindowRun::Is(window, "Minimized", "1"));
+    EXPECT_EQ(WindowRun::State(window).value("TrayIcon"), "0");
+    ASSERT_TRUE(ClickProgWindowControl(window, "PopupMenu1.3")); // the menu's "Close" ends it
+    ASSERT_TRUE(w.run.qhb.waitForFinished(30000));
+}
+
 TEST(QHBWindowProgram, TheSettingsDialogFromTheWindowAndItsDiscPathValidation)
 {
     WindowRun w;

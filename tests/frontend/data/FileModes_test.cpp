@@ -75,7 +75,8 @@ protected:
 
 TEST_F(FileModes, SettingsDatabaseSnapshotAndLogsAreOwnerOnly)
 {
-    // First run: the new configuration file.
+    // First run (in a folder with its language files): the new configuration file.
+    dir_.write("Languages/English.json", "{}");
     ASSERT_TRUE(LoadConfig());
     ASSERT_TRUE(QFile::exists(dir_.file("TGX.cfg")));
     EXPECT_EQ(modeOf(dir_.file("TGX.cfg")), 0600u);

@@ -337,6 +337,18 @@ TEST_F(ConfigTest, GoldenFileLoadsAndSavesToExpectedBytes)
     EXPECT_EQ(dir_.read("TGX.cfg"), first);
 }
 
+// A first start in a folder without the program files says which folders are missing instead of
+// offering an empty language list.
+TEST_F(ConfigTest, FirstRunInAnEmptyProgramFolderNamesTheMissingFolders)
+{
+    dir_.write("Skins/TGX Default/x.png", "x");
+    ASSERT_TRUE(LoadConfig());
+    EXPECT_FALSE(Fakes().Calls.join(",").contains("ShowLanguageChooser")) << Fakes().Calls.join(",").toStdString();
+    ASSERT_EQ(prompts_->shown.size(), 1);
+    EXPECT_EQ(prompts_->shown[0], "TGX cannot find its program files in \"" + ProgramDir() + "\".\r\n\r\nMissing folders: Languages/, Cover Profiles/, Links/\r\n\r\nCopy the program files beside TGX (a "
+                                                                                             "build writes them to build/release/programfiles/) and start TGX again.");
+}
+
 TEST_F(ConfigTest, FirstRunWritesTheFullDefaultFile)
 {
     dir_.write("Languages/English.json", "{}");
@@ -477,8 +489,11 @@ TEST_F(ConfigTest, BadIntegerKeepsDefaultReportsAndReadsOn)
     EXPECT_EQ(Settings.CDRows, 5);
     EXPECT_EQ(Settings.Links.Link01.fName, "Kodi");
     ASSERT_EQ(prompts_->shown.size(), 2);
-    EXPECT_EQ(prompts_->shown[0], "[LoadConfig] EConvertError: '0three' is not a valid integer value");
-    EXPECT_EQ(prompts_->shown[1], "[LoadConfig] EConvertError: 'X' is not a valid integer value");
+    // Each names the setting and the file.
+    EXPECT_EQ(prompts_->shown[0],
+        "[LoadConfig] EConvertError: '0three' is not a valid integer value (setting \"DVDRows\" in TGX.cfg; its default is used)");
+    EXPECT_EQ(prompts_->shown[1],
+        "[LoadConfig] EConvertError: 'X' is not a valid integer value (setting \"WOLDeviceX\" in TGX.cfg; its default is used)");
 
     // The next save keeps every setting read after the bad line.
     SaveConfig();

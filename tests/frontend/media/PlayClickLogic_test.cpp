@@ -293,3 +293,60 @@ TEST(PlayClickLogic, LaunchFallsBackToVLCThenTheDefaultHandler)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlayClickLogic, LaunchLabelNamesTheProgramThatRuns)
+{
+    tLaunch l;
+    l.Kind = tLaunchKind::Player;
+    EXPECT_EQ(LaunchingText(l, PDVD, "Launching"), "Launching 'PowerDVD'");
+    l.Kind = tLaunchKind::VLCFallback;
+    EXPECT_EQ(LaunchingText(l, PDVD, "Launching"), "Launching 'VideoLAN / VLC Media Player'");
+    l.Kind = tLaunchKind::DefaultHandler;
+    l.Program = "/usr/bin/xdg-open";
+    EXPECT_EQ(LaunchingText(l, W10MTV, "Launching"), "Launching 'xdg-open'");
+    l.Kind = tLaunchKind::Nothing;
+    l.Program.clear();
+    EXPECT_EQ(LaunchingText(l, MPCHC, "Launching"), "Launching 'Media Player Classic'");
+
+    // The failure report's command is the one that ran.
+    tLaunch vlc{tLaunchKind::VLCFallback, "/usr/bin/vlc", {"--fullscreen", "dvd:///m/A Film"}};
+    EXPECT_EQ(LaunchCommandText(vlc, " \"M:\\A Film\" /fullscreen"), " --fullscreen \"dvd:///m/A Film\"");
+    tLaunch own{tLaunchKind::Player, "/p/pdvd", {"x"}};
+    EXPECT_EQ(LaunchCommandText(own, " \"M:\\A Film\""), " \"M:\\A Film\"");
+}
+
+TEST(PlayClickLogic, FailureReasonOfAProgramThatEndedAtOnce)
+{
+    struct Case
+    {
+        bool crashed;
+        int code;
+        QByteArray said;
+        QString reason;
+    };
+    const Case cases[] = {
+        // ended well: still playing elsewhere, or a stand-in that had nothing to say
+        {false, 0, "", ""},
+        {false, 0, "[00007f53] main playlist: end of playlist, exiting\n", ""},
+        // a player that could not open its input says so and ends with 0: its first error counts
+        {false, 0,
+            "[00007f538c001600] filesystem stream error: cannot open file /m/x.mkv (No such file or directory)\n"
+            "[00007f5398000c90] main input error: Your input can't be opened\n",
+            "filesystem stream error: cannot open file /m/x.mkv (No such file or directory)"},
+        // the desktop's opener without a program for the file
+        {false, 3, "xdg-open: no method available for opening '/m/x.iso'\n",
+            "xdg-open: no method available for opening '/m/x.iso' (exit code 3)"},
+        {false, 1, "", "Exit code 1"},
+        // a player that refuses to start says why on its first line
+        {false, 1, "VLC is not supposed to be run as root. Sorry.\nIf you need to use real-time priorities\n",
+            "VLC is not supposed to be run as root. Sorry. (exit code 1)"},
+        {true, 0, "", "The program crashed."},
+        {true, 0, "Segmentation fault\n", "Segmentation fault (the program crashed)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerFailureReason(c.crashed, c.code, c.said), c.reason) << c.said.toStdString();
+}
+
+} // namespace

@@ -29,10 +29,21 @@ void Jpeg(const QString& path, QRgb colour)
     img.save(path, "JPG", 90);
 }
 
+// The message box in front of the window: its text, empty when there is none.
+QString MessageBoxText(HWND window)
+{
+    const QString d = DescribeProgWindow(window);
+    if (!d.contains("\nModal\tMessageBox\n"))
+        return QString();
+    const qsizetype at = d.indexOf("\nModalText\t");
+    return at < 0 ? QString() : d.mid(at + 11, d.indexOf('\n', at + 1) - at - 11).replace("\\n", "\n");
+}
+
 // A library of one title; PowerDVD is the stub player.
 struct PlayProgram : TgxProgramRun
 {
     tMovieDB db;
+    QString pdvd; // PowerDVD's program: the stub player unless a test sets another
 
     tTitle Title(const QString& id, tDiscTypes type)
     {
@@ -71,8 +82,8 @@ struct PlayProgram : TgxProgramRun
                              "[Movie Folders]\r\nMovieFolder_1=M:\\Media\\\r\n\r\n"
                              "[Movie Library Scanning]\r\nAutoScan=False\r\nLocalArt=True\r\n\r\n"
                              "[Video Playback Options]\r\nPDVDFilePath=" +
-                dir.file("StubBin/pdvd").toUtf8() + "\r\n" + video + "\r\n"
-                                                                     "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
+                (pdvd.isEmpty() ? dir.file("StubBin/pdvd") : pdvd).toUtf8() + "\r\n" + video + "\r\n"
+                                                                                               "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
         return QFileInfo(dir.file("TGX_MovieDB.bin")).size() > 0;
     }
     // Waits until the picker shows the header, fully faded in.
@@ -263,5 +274,64 @@ TEST(TGXProgramPlay, HDDVDFolderGoesToPowerDVD)
     EXPECT_TRUE(fx.PlayerStarts().first().startsWith("pdvd\t")) << fx.PlayerStarts().first().toStdString();
     EXPECT_TRUE(fx.PlayLog().contains("             * Player=PDVD"));
     ASSERT_TRUE(fx.BackFromPlayer(window));
+    EXPECT_TRUE(fx.Stop(window));
+}
+
+// PowerDVD is not installed: VLC plays in its place (the stub player on the search path), and
+// the launch label names VLC.
+TEST(TGXProgramPlay, MissingPlayerFallsBackToVLCAndTheLabelSaysSo)
+{
+    PlayProgram fx;
+    fx.pdvd = "C:\\Program Files\\CyberLink\\PowerDVD\\PowerDVD.exe";
+    ASSERT_TRUE(fx.Write([&] {
+        tTitle t = fx.Title("VLC", dtDVD);
+        t.DiscInfo = {fx.Disc("Disc 1", "VLC/Disc", "VIDEO_TS", ctDVDFolder)};
+        return t;
+    }()));
+    ASSERT_TRUE(fx.Start());
+    const HWND window = fx.Window(60000);
+    ASSERT_NE(window, 0u);
+    SettledScreen(window);
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_PLAY));
+    ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 30000)) << fx.AllLogs().toStdString();
+    EXPECT_EQ(fx.PlayerStarts().first(), "vlc\t--fullscreen\t--play-and-exit\tdvd://" + fx.dir.file("Media/VLC/Disc"));
+    KeepScreenshot(GrabWindowImage(window), "play-vlc-fallback-launching");
+    ASSERT_TRUE(fx.BackFromPlayer(window)) << fx.AllLogs().toStdString();
+    EXPECT_TRUE(fx.PlayLog().contains("] Launching 'VideoLAN / VLC Media Player'")) << fx.PlayLog().toStdString();
+    EXPECT_FALSE(fx.PlayLog().contains("Launching 'PowerDVD'"));
+    EXPECT_TRUE(fx.PlayLog().contains("* PDVD is not installed, started VLC instead: "));
+    EXPECT_TRUE(fx.Stop(window));
+}
+
+// A player that ends at once with an error: "Unable to run" with its reason in a box that Enter
+// closes, no break after it, and the grid back.
+TEST(TGXProgramPlay, PlayerThatFailsAtOnceShowsUnableToRun)
+{
+    PlayProgram fx;
+    fx.pdvd = fx.dir.file("StubBin/badplayer");
+    fx.dir.write("StubBin/badplayer", "#!/bin/sh\necho 'badplayer: cannot open the disc: No medium found' >&2\nexit 4\n");
+    QFile::setPermissions(fx.pdvd, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(fx.Write([&] {
+        tTitle t = fx.Title("BAD", dtDVD);
+        t.DiscInfo = {fx.Disc("Disc 1", "BAD/Disc", "VIDEO_TS", ctDVDFolder)};
+        return t;
+    }()));
+    ASSERT_TRUE(fx.Start());
+    const HWND window = fx.Window(60000);
+    ASSERT_NE(window, 0u);
+    SettledScreen(window);
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_PLAY));
+    QString text;
+    ASSERT_TRUE(WaitUntil([&] { return !(text = MessageBoxText(window)).isEmpty(); }, 20, 30000)) << fx.AllLogs().toStdString();
+    EXPECT_TRUE(text.startsWith("Unable to run " + fx.pdvd + " ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\n\nbadplayer: cannot open the disc: No medium found (exit code 4)")) << text.toStdString();
+    KeepScreenshot(GrabWindowImage(window), "play-unable-to-run");
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxText(window).isEmpty(); }, 20, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return fx.PlayLog().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 30000));
+    EXPECT_TRUE(fx.PlayLog().contains("* [ERROR] badplayer: cannot open the disc: No medium found (exit code 4)"))
+        << fx.PlayLog().toStdString();
+    EXPECT_FALSE(fx.PlayLog().contains("Focused has returned to TGX"));
+    KeepScreenshot(SettledScreen(window), "play-after-unable-to-run");
     EXPECT_TRUE(fx.Stop(window));
 }

@@ -320,7 +320,9 @@ TEST_F(TitleScreensKeys, SeriesRow)
         QStringList Expected;
     } cases[] = {
         {0, VK_UP, 0, {}},
-        {1, VK_UP, 0, {"ShowTVSeries"}},
+        // the series has no disc titles, so no "View Discs" above its first season: Up stays
+        {1, VK_UP, 1, {}},
+        {2, VK_UP, 1, {"ShowTVSeries"}},
         {3, VK_DOWN, 3, {}},
         {2, VK_DOWN, 3, {"ShowTVSeries"}},
         {0, VK_LEFT, 0, {}},

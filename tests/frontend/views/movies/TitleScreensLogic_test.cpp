@@ -69,7 +69,8 @@ TEST(TitleScreensLogic, RuntimeLine)
         QString Expected;
     } cases[] = {
         {"9/22/2004 00:00:00", 45, {"Drama", "Mystery"}, "First Aired 9/22/2004,  45 min,  Drama, Mystery"},
-        {"2004", 0, {}, "First Aired 2004,  0 min,  "},
+        // no running time known: none shown, never "0 min"
+        {"2004", 0, {}, "First Aired 2004,  "},
         {"", 30, {"Comedy"}, "First Aired ,  30 min,  Comedy"},
     };
     for (const auto& c : cases) {
@@ -79,6 +80,13 @@ TEST(TitleScreensLogic, RuntimeLine)
         t.Genres = c.Genres;
         EXPECT_EQ(SeriesRuntimeLine(t), c.Expected);
     }
+    // A series without a running time of its own shows its episodes' original one.
+    tTitle series;
+    series.SeriesInfo.OrigRunTime = 44;
+    EXPECT_EQ(RuntimeText(series), "44 min");
+    series.Runtime = 50;
+    EXPECT_EQ(RuntimeText(series), "50 min");
+    EXPECT_EQ(RuntimeText(tTitle()), "");
 }
 
 TEST(TitleScreensLogic, LocatedLine)
