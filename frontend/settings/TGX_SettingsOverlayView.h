@@ -7,7 +7,7 @@
 void ApplySettingsOverlay(const tSettingsOverlayModel& Model, tSettingsOverlayControls& Controls);
 
 // The title-safe right edge (5 % of the width) and the least room between two cells of a row.
-inline constexpr double kSettingsSafeRight = 1920 * 0.95;
+inline constexpr double kSettingsSafeRight = 1824;
 inline constexpr double kSettingsCellGap = 20;
 // Where the text of cell (Row, Col) has to end: before the next cell of the row that shows a
 // text, or at the title-safe edge.
