@@ -603,7 +603,7 @@ void Slide(tFanArtScreenControls& s)
 {
     QPointer<ui::TImage> frame = s.FanArt_Image_Details_Frame;
     const double B = XScale < YScale ? 1080.0 / XScale * YScale : 1080.0;
-    if (FARow == -1 && frame->Y() == kDetailsFrameTop) {
+    if (FARow == -1 && std::abs(frame->Y() - kDetailsFrameTop) < 0.5) {
         const double step = (B - kDetailsFrameTop) / 10;
         for (int i = 0; i < 10 && frame; ++i) {
             frame->SetY(frame->Y() + step);
@@ -611,7 +611,7 @@ void Slide(tFanArtScreenControls& s)
         }
         if (frame)
             frame->SetY(B);
-    } else if (FARow >= 0 && frame->Y() > kDetailsFrameTop) {
+    } else if (FARow >= 0 && frame->Y() > kDetailsFrameTop + 0.5) {
         const double step = (kDetailsFrameTop - frame->Y()) / 10;
         for (int i = 0; i < 10 && frame; ++i) {
             frame->SetY(frame->Y() + step);
