@@ -103,17 +103,23 @@ tSettingsOverlayControls CreateSettingsOverlay(ui::TControl* Parent, const std::
     }
 
     // The grid: row R at y 40 + 50 (R - 1); columns A 700, B 1340, C 820, D 1100, E 1612.
-    const qreal colX[5] = {700, 1340, 820, 1100, 1612};
-    // The folder panel lies behind the folder rows of pages 1 and 2, so it comes first.
+    // The folder panel lies behind the folder rows of pages 1 and 2, so it comes first, then
+    // the cursor's frame.
     auto* folders = Panel(bg, QStringLiteral("Rectangle_Settings_Folders"), 760, 80, 1105, 353, kDarkSlateGrey);
     folders->SetVisible(false);
     named(folders);
+    auto* focus = Panel(bg, QStringLiteral("Rectangle_Settings_Cell_Focus"), 0, 0, 10, 40, kDarkSlateGrey);
+    focus->SetStroke(ui::Argb(ui::claColors::White), 3);
+    focus->SetHitTest(false);
+    focus->SetVisible(false);
+    c.Rectangle_Settings_Cell_Focus = focus;
+    named(focus);
     for (int r = 1; r <= 14; ++r)
         for (int col = 0; col < 5; ++col) {
             if (!CellExists(r, col))
                 continue;
             const QString name = QStringLiteral("Set_Lbl_Row_%1%2").arg(r, 2, 10, QLatin1Char('0')).arg(QChar(u'A' + col));
-            auto* l = SettingsLabel(bg, name, colX[col], 40 + 50 * (r - 1), 10, 32, 24);
+            auto* l = SettingsLabel(bg, name, kSettingsColumnX[col], 40 + 50 * (r - 1), 10, 32, kSettingsCellFontSize);
             named(l);
             clickable(l);
         }

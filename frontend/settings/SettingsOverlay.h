@@ -20,9 +20,19 @@ struct tSettingsOverlayControls
     ui::TRectangle* Rectangle_Settings_Menu = nullptr;
     ui::TRectangle* Rectangle_Settings_Menu_Selected = nullptr;
     ui::TRectangle* Rectangle_Settings_Help = nullptr;
+    // The frame behind the cell (or button) under the cursor: the cursor is seen from the sofa
+    // by more than the white of its text.
+    ui::TRectangle* Rectangle_Settings_Cell_Focus = nullptr;
     // Every named item of the overlay by its name.
     QHash<QString, ui::TControl*> ByName;
 };
+
+// The cells' text size, and the smallest one a long text is shrunk to so that it ends before
+// the next cell of its row or the title-safe right edge.
+inline constexpr double kSettingsCellFontSize = 28;
+inline constexpr double kSettingsCellMinFontSize = 18;
+// The grid cell's left edge by column (A to E).
+inline constexpr double kSettingsColumnX[5] = {700, 1340, 820, 1100, 1612};
 
 // Builds the overlay, hidden, on Parent (the form's scaled layout). A click on a page label,
 // a cell or a button calls OnClick with the control's name.

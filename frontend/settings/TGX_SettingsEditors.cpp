@@ -81,6 +81,7 @@ void SettingsOpenEditor(tSettingsEditorBox Box, tRowTypes RowType, const QString
     e.AnchorRow = MenuRow;
     e.AnchorCol = MenuCol;
     e.Offset = Offset;
+    e.Refused = false;
 }
 
 void SettingsCloseEditors()
@@ -95,13 +96,24 @@ bool SettingsDigitBoxKey(tSettingsEditorBox Box, quint16 Key, QChar Char)
         SettingsDigitBoxEnter(Box);
         return true;
     }
+    if (SettingsEditors[Box].Refused && (Key == vk::VK_BACK || Key == vk::VK_ESCAPE)) {
+        SettingsEditors[Box].Refused = false;
+        Close(Box);
+        return true;
+    }
     // Only digits are typed: Backspace, arrows, letters and pasting keys are all discarded.
     return !(Key == 0 && Char >= QLatin1Char('0') && Char <= QLatin1Char('9'));
 }
 
 void SettingsDigitBoxEnter(tSettingsEditorBox Box)
 {
-    const std::int32_t typed = WholeNumber(QStringLiteral("0") + SettingsEditors[Box].Text);
+    std::int32_t typed = 0;
+    try {
+        typed = WholeNumber(QStringLiteral("0") + SettingsEditors[Box].Text);
+    } catch (const EConvertError&) {
+        SettingsEditors[Box].Refused = true;
+        throw;
+    }
     std::int32_t* field = nullptr;
     std::int32_t low = std::numeric_limits<std::int32_t>::min(), high = std::numeric_limits<std::int32_t>::max();
     switch (Row) {

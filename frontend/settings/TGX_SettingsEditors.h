@@ -34,6 +34,7 @@ struct tSettingsEditorItem
     double Offset = 0;
     QStringList Items; // ComboBox: the list
     int ItemIndex = -1;
+    bool Refused = false; // a digit box whose Enter was refused (a number beyond 32 bits)
     bool operator==(const tSettingsEditorItem&) const = default;
 };
 
@@ -63,7 +64,9 @@ void SettingsCloseEditors();
 
 // A key in a digit-only box (Key a virtual key, Char the character it types or 0): true when
 // the key is consumed (Enter stores, every other key whose character is no digit is
-// discarded); false lets the box take it. Enter stores the text ("0" put in front; empty is 0)
+// discarded); false lets the box take it. Once an Enter was refused, Back and Escape close the
+// box without storing anything (Row := RowSettings), so the remote is never stuck in a box
+// whose number can neither be stored nor shortened. Enter stores the text ("0" put in front; empty is 0)
 // into the field of the row type within its limits, sets Changed when the number differs from
 // the stored one, closes the box and returns Row to RowSettings. A number beyond 32 bits
 // raises EConvertError before anything is stored.

@@ -91,8 +91,11 @@ void ShowSettingsModel(tSettingsOverlayModel& M, const tSettingsOverlayPage* Pag
     M.MenuLabel(1).Visible = Admin && !Settings.UseQHB;
     // 5, 6, 7: the texts.
     M.ProgName().Text = QStringLiteral("TGX v") + TGXVersion;
-    for (int p = 0; p < 14; ++p)
-        M.MenuLabel(p).Text = MenuText(*t, p);
+    for (int p = 0; p < 14; ++p) {
+        // A page title is a plain text: its "&" ("Startup & Logging Options") is doubled so the
+        // label shows it rather than taking it for an accelerator mark.
+        M.MenuLabel(p).Text = MenuText(*t, p).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    }
     M.Discard().Text = Settings.Changed ? t->fDiscard : t->fExit;
     M.Save().Text = Settings.Changed ? t->fSave : QString();
     M.Help().Text.clear();

@@ -19,6 +19,7 @@
 #include "shared/TGX_Translations.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +102,9 @@ void TForm1::UpdateIcons()
                 c.LabelClock->SetVisible(Settings.ShowClock);
                 exitIcon->SetVisible(!Settings.ShowClock);
             }
+            // The help's name of the exit icon goes with the icon (the clock takes its place).
+            if (MainBars.BackgroundHelp.Exists())
+                MainBars.BackgroundHelp.Icon[IconExit]->SetOpacity(exitIcon->Visible() ? 1 : 0);
         } else if (TGXMode == Music) {
             if (MusicSyncInProgress || AlbumArtSyncInProgress)
                 startAnimation(false);
@@ -223,6 +227,11 @@ void TForm1::UpdateBackground()
     }
 }
 
+namespace {
+// The top of the icons' help names: right under the icons (which end at 116).
+constexpr qreal kHelpIconLabelY = 118;
+} // namespace
+
 void TForm1::ShowBackgroundHelp(int Level)
 {
     try {
@@ -241,13 +250,17 @@ void TForm1::ShowBackgroundHelp(int Level)
             };
             h.Header1 = make(QStringLiteral("Header1"), 28, ui::TTextAlign::Leading, 192, 66, 1728, 44, false);
             h.Header2 = make(QStringLiteral("Header2"), 28, ui::TTextAlign::Leading, 320, 66, 1600, 44, false);
+            // Each icon's name stands right under its icon, above the wall's enlarged cover, its
+            // box kept inside the title-safe area (5 % of each edge); the footer too.
             const int xs[] = {0, 160, 384, 544, 704, 864, 1024, 1184, 1344, 1504, 1728};
+            constexpr qreal safeLeft = 1920 * 0.05, safeRight = 1920 * 0.95;
             for (int i = 0; i < 11; ++i) {
+                const qreal left = std::max<qreal>(xs[i], safeLeft), right = std::min<qreal>(xs[i] + 192, safeRight);
                 h.Icon[i] = make(QStringLiteral("Icon%1").arg(i + 1, 2, 10, QLatin1Char('0')), 24, ui::TTextAlign::Center,
-                    xs[i], 168, 192, 132, true);
+                    left, kHelpIconLabelY, right - left, 132, true);
                 h.Icon[i]->SetVertAlign(ui::TTextAlign::Leading);
             }
-            h.Footer = make(QStringLiteral("Footer"), 28, ui::TTextAlign::Center, 0, 1028, 1920, 44, false);
+            h.Footer = make(QStringLiteral("Footer"), 28, ui::TTextAlign::Center, 0, 982, 1920, 44, false);
         }
         if (!h.Exists())
             return;

@@ -56,7 +56,9 @@ void PageListKey(tSettingsCursor& c, tSettingsKey key, const tSettingsNavContext
             p = kSave;
         break;
     case tSettingsKey::Enter:
-        if ((p >= 1 && p <= 9) || p == 13) {
+        // OK on any page's entry enters it as its label's click does (pages 0 and 10 as well:
+        // a remote has no other way in than Right, which the user does not expect there).
+        if ((p >= 0 && p <= 10) || p == 13) {
             c.MenuRow = 1;
             c.MenuCol = 0;
             s.Action = tSettingsAction::PageClick;
@@ -158,7 +160,8 @@ void GridDown(tSettingsCursor& c, const tSettingsNavContext& x)
             r = 10;
             c.MenuCol = 0;
         } else if (r >= 2 && r <= 8) {
-            if (r - 1 < x.MusicFolders)
+            // Rows 2 to 8 list the first seven folders only: the cursor stops on row 8.
+            if (r < 8 && r - 1 < x.MusicFolders)
                 ++r;
         } else if (r >= 10 && r <= 13) {
             r = r == 11 ? 13 : r + 1;

@@ -13,6 +13,8 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QGuiApplication>
+#include <QAction>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
@@ -78,7 +80,13 @@ void CreateSettingsOverlayEditors(TForm1& Form)
                 Store(QStringLiteral("SE_ISOMountTimeout"), [box] { SettingsDigitBoxEnter(box); });
                 return true;
             }
-            return SettingsDigitBoxKey(box, key, ch);
+            const bool consumed = SettingsDigitBoxKey(box, key, ch);
+            if (!SettingsEditors[box].Visible) {
+                // Back or Escape left a box whose number was refused: the overlay has the keys.
+                ApplySettingsEditors();
+                ShowSettingsOverlay();
+            }
+            return consumed;
         };
     }
     tSettingsEditBox* text = c.Edits[3];
@@ -150,7 +158,29 @@ QPoint SettingsMenuPoint(int LabelRow, int LabelCol, double D, bool FromLeft, in
         width = label->Width();
     }
     const double x = FromLeft ? (left + D) * Width / 1920.0 : (left + width) * Width / 1920.0 - D;
-    return QPoint(int(std::lround(x)), int(std::lround(top * Height / 1080.0 + 10)));
+    // The menu opens under the label it edits, which stays readable.
+    return QPoint(int(std::lround(x)), int(std::lround((top + kSettingsMenuBelowLabel) * Height / 1080.0)));
+}
+
+void SettingsMenuScale(QMenu* Menu, int ScreenHeight)
+{
+    if (!Menu)
+        return;
+    // Menus read from the sofa: the text of a settings cell scaled to the screen, never the
+    // desktop's small menu font, with room around each item.
+    const int pixels = std::max(12, int(std::lround(kSettingsMenuFontSize * ScreenHeight / 1080.0)));
+    QFont font = Menu->font();
+    font.setPixelSize(pixels);
+    Menu->setFont(font);
+    const int pad = std::max(2, pixels / 3);
+    Menu->setStyleSheet(QStringLiteral("QMenu { font-size: %1px; } QMenu::item { padding: %2px %3px %2px %3px; }"
+                                       "QMenu::item:selected { background-color: #2F4F4F; color: white; border: 2px solid white; }")
+                            .arg(pixels)
+                            .arg(pad)
+                            .arg(pixels));
+    for (QAction* a : Menu->actions())
+        if (QMenu* sub = a->menu(); sub && sub != Menu)
+            SettingsMenuScale(sub, ScreenHeight);
 }
 
 void SettingsPopupMenu(QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCol, double D, bool FromLeft)
@@ -161,6 +191,7 @@ void SettingsPopupMenu(QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCo
     const QScreen* screen = Form1 ? Form1->screen() : QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(1920, 1080);
     const QPoint at = SettingsMenuPoint(LabelRow, LabelCol, D, FromLeft, size.width(), size.height());
+    SettingsMenuScale(Menu, size.height());
     // The first item is highlighted as soon as the menu is up: a selection inside this
     // process, never a key event of the system.
     QTimer::singleShot(0, Menu, [Menu] {

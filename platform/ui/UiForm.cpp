@@ -1,6 +1,9 @@
 #include "platform/ui/UiForm.h"
 #include "platform/ui/UiFocus.h"
+#include "platform/ui/UiHtmlLabel.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRectangle.h"
 #include "platform/ui/UiLayout.h"
 #include <QCloseEvent>
 #include <QGraphicsScene>
@@ -114,12 +117,83 @@ void Describe(const TControl* parent, QByteArray& out)
     }
 }
 
+// True when an opaque solid rectangle drawn above C covers the whole of Box (scene units).
+bool Covered(const TControl* c, const QRectF& box)
+{
+    const QGraphicsScene* scene = c->scene();
+    if (!scene)
+        return false;
+    for (QGraphicsItem* item : scene->items(box, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+        if (item == c)
+            return false; // everything further down lies under the text
+        const auto* control = dynamic_cast<const TControl*>(item);
+        if (!control || !control->isVisible() || control->effectiveOpacity() < 0.99 || c->isAncestorOf(control))
+            continue;
+        if (const auto* r = qobject_cast<const TRectangle*>(control)) {
+            if (r->Fill().Kind == TBrushKind::Solid && r->Fill().Color.alpha() == 255 && r->mapRectToScene(r->LocalRect()).contains(box))
+                return true;
+        } else if (const auto* image = qobject_cast<const TImage*>(control); image && !image->IsEmpty()) {
+            // A picture covers the text where it is opaque at the box's corners and centre.
+            const QImage& pixels = image->Bitmap();
+            const QRectF drawn = image->PictureRect();
+            if (pixels.isNull() || drawn.isEmpty())
+                continue;
+            bool opaque = true;
+            const QRectF local = image->mapRectFromScene(box);
+            for (const QPointF& at : {local.topLeft(), local.topRight(), local.bottomLeft(), local.bottomRight(), local.center()}) {
+                const QPointF rel = at - drawn.topLeft();
+                const int x = int(rel.x() * pixels.width() / drawn.width()), y = int(rel.y() * pixels.height() / drawn.height());
+                if (x < 0 || y < 0 || x >= pixels.width() || y >= pixels.height() || qAlpha(pixels.pixel(x, y)) < 250) {
+                    opaque = false;
+                    break;
+                }
+            }
+            if (opaque)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The box of the text each shown label draws ("@Text", name, x, y, width, height, in the
+// units of its scaled design layout), cut by the parents that clip their children; texts no one can see (hidden, transparent, empty,
+// clipped away) are left out.
+void DescribeTexts(const TControl* parent, QRectF clip, QByteArray& out)
+{
+    for (const TControl* c : parent->Controls()) {
+        if (!c->isVisible() || c->effectiveOpacity() < 0.05)
+            continue;
+        QRectF inner = clip;
+        if (c->ClipChildren())
+            inner &= c->mapRectToScene(c->LocalRect());
+        QRectF ink;
+        if (const auto* label = qobject_cast<const TLabel*>(c))
+            ink = c->mapRectToScene(label->InkRect());
+        else if (const auto* html = qobject_cast<const THtmlLabel*>(c); html && !html->PlainText().trimmed().isEmpty())
+            ink = c->mapRectToScene(QRectF(0, 0, c->Width(), std::min(c->Height(), html->ContentHeight())));
+        ink &= clip;
+        if (!c->Name().isEmpty() && ink.width() > 0.5 && ink.height() > 0.5 && !Covered(c, ink)) {
+            // In the units of the scaled design layout that holds it (1920 x 1080).
+            const TControl* design = c->ParentControl();
+            while (design && !qobject_cast<const TScaledLayout*>(design))
+                design = design->ParentControl();
+            const QRectF box = design ? design->mapRectFromScene(ink) : ink;
+            QString line = QStringLiteral("@Text\t") + c->Name();
+            for (qreal v : {box.x(), box.y(), box.width(), box.height()})
+                line += QLatin1Char('\t') + QString::number(v, 'f', 2);
+            out += line.toUtf8() + '\n';
+        }
+        DescribeTexts(c, inner, out);
+    }
+}
+
 } // namespace
 
 QByteArray TForm::DescribeControls() const
 {
     QByteArray out;
     Describe(root_, out);
+    DescribeTexts(root_, QRectF(-1e6, -1e6, 2e6, 2e6), out);
     return out;
 }
 

@@ -167,6 +167,16 @@ QSizeF TLabel::TextSize() const
     return QSizeF(fm.horizontalAdvance(AcceleratorText(text_)), fm.height());
 }
 
+QRectF TLabel::InkRect() const
+{
+    const QString shown = DisplayedText();
+    if (shown.isEmpty())
+        return QRectF();
+    const QFontMetricsF fm(MakeFont(settings_.Font));
+    const QRectF drawn = fm.boundingRect(LocalRect(), Flags(), shown);
+    return drawn.intersected(LocalRect().adjusted(-2, -2, 2, 2));
+}
+
 void TLabel::Paint(QPainter* painter)
 {
     if (text_.isEmpty())

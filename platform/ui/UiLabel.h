@@ -57,6 +57,9 @@ public:
     QString DisplayedText() const;
     // Size the text needs (with word wrap: at the current width).
     QSizeF TextSize() const;
+    // The box the drawn text takes in the label (aligned as drawn, within the painted area);
+    // empty without text.
+    QRectF InkRect() const;
 
 protected:
     void Paint(QPainter* painter) override;

@@ -181,6 +181,43 @@ QMap<QString, tDescribedControl> DescribeControls(HWND window)
     return out;
 }
 
+QMap<QString, QRectF> DescribeTexts(HWND window)
+{
+    QMap<QString, QRectF> out;
+    for (const QString& line : QString::fromUtf8(DescribeProgWindow(window)).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split('\t');
+        if (f.size() == 6 && f[0] == QLatin1String("@Text"))
+            out[f[1]] = QRectF(f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble());
+    }
+    return out;
+}
+
+QStringList TextLayoutFaults(const QMap<QString, QRectF>& texts, const QStringList& ignored, double slack)
+{
+    QStringList faults;
+    const QRectF safe(1920 * 0.05, 1080 * 0.05, 1920 * 0.9, 1080 * 0.9);
+    auto show = [](const QRectF& r) {
+        return QStringLiteral("(%1,%2 %3x%4)").arg(r.x(), 0, 'f', 0).arg(r.y(), 0, 'f', 0).arg(r.width(), 0, 'f', 0).arg(r.height(), 0, 'f', 0);
+    };
+    QList<QPair<QString, QRectF>> list;
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        if (!ignored.contains(it.key()))
+            list.append({it.key(), it.value()});
+    for (int i = 0; i < list.size(); ++i) {
+        const QRectF& a = list[i].second;
+        // Line boxes take the font's whole height (leading and descent): a few units of slack.
+        if (!safe.adjusted(-4, -4, 4, 4).contains(a))
+            faults << list[i].first + QStringLiteral(" outside the title-safe area ") + show(a);
+        for (int j = i + 1; j < list.size(); ++j) {
+            const QRectF both = a & list[j].second;
+            if (both.width() > slack && both.height() > slack)
+                faults << list[i].first + QStringLiteral(" ") + show(a) + QStringLiteral(" overlaps ") + list[j].first +
+                        QStringLiteral(" ") + show(list[j].second);
+        }
+    }
+    return faults;
+}
+
 int ScannedAudioFiles(const QString& musicFolder)
 {
     int n = 0;

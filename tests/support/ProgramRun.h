@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -88,6 +89,15 @@ struct tDescribedControl
 };
 // The window's named controls by name (empty when the window gave no description).
 QMap<QString, tDescribedControl> DescribeControls(HWND window);
+
+// The texts the window shows and where, in the 1920 x 1080 scene: per named label, the box its
+// drawn text takes (cut by clipping parents; texts under an opaque panel, hidden or
+// transparent ones left out).
+QMap<QString, QRectF> DescribeTexts(HWND window);
+// What is wrong with the texts on screen: pairs of text boxes that overlap (by more than
+// Slack units both ways) and texts outside the title-safe area (5 % of each edge), one line
+// each; empty when the screen reads cleanly. Ignored names are left out of both checks.
+QStringList TextLayoutFaults(const QMap<QString, QRectF>& texts, const QStringList& ignored = {}, double slack = 2);
 
 // The audio files below a music folder that a music scan takes (a folder holding "tgx.dna"
 // is skipped).

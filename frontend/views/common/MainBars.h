@@ -33,7 +33,10 @@ struct tBackgroundHelp
 
 // The clock's place: at the right end of the icon bar, where the exit icon is while the bar is
 // dimmed; in music mode higher, above the library's title that ends below it.
-inline constexpr double kClockX = 1700, kClockY = 30, kMusicClockY = 0;
+// The clock's box (200 wide, 70 high, its text right-aligned and centred) ends at the
+// title-safe edge, 5 % of the width in from the right; in music mode its text starts at the
+// safe top (the library's title ends left of it).
+inline constexpr double kClockX = 1624, kClockY = 30, kMusicClockY = 44;
 
 struct tMainBarsControls
 {

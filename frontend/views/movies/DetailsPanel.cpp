@@ -24,8 +24,11 @@
 
 namespace {
 
-constexpr qreal kPanelWidth = 713;
-constexpr qreal kPanelHeight = 991;
+// The panel body keeps to the title-safe area (5 % of each edge), which a television's
+// overscan leaves in view: X 1160 to 1824, Y 54 to 1026.
+constexpr qreal kPanelTop = 54;
+constexpr qreal kPanelWidth = 664;  // to 1824
+constexpr qreal kPanelHeight = 972; // to 1026
 const QColor kGhostWhite(0xF8, 0xF8, 0xFF);
 const QColor kLightSkyBlue(0x87, 0xCE, 0xFA);
 
@@ -263,7 +266,7 @@ void tDetailsPanelScreen::Create(tScreenHost& Host)
     d.ImageDetailsBackground->SetBounds(1120, 0, 800, 1080);
     d.ImageDetailsBackground->SetWrapMode(ui::TImageWrapMode::Stretch);
     d.ImageDetailsBlank = new ui::TImage(layout, QStringLiteral("ImageDetailsBlank"));
-    d.ImageDetailsBlank->SetBounds(1160, 40, kPanelWidth, kPanelHeight);
+    d.ImageDetailsBlank->SetBounds(1160, kPanelTop, kPanelWidth, kPanelHeight);
     ui::TImage* p = d.ImageDetailsBlank;
     d.LabelDetailsTitle = PanelLabel(p, "LabelDetailsTitle", "Arial", 37, 47);
     d.LabelDetailsYear = PanelLabel(p, "LabelDetailsYear", "Verdana", 32, 50);

@@ -603,22 +603,22 @@ void Slide(tFanArtScreenControls& s)
 {
     QPointer<ui::TImage> frame = s.FanArt_Image_Details_Frame;
     const double B = XScale < YScale ? 1080.0 / XScale * YScale : 1080.0;
-    if (FARow == -1 && frame->Y() == 660) {
-        const double step = (B - 660) / 10;
+    if (FARow == -1 && std::abs(frame->Y() - kDetailsFrameTop) < 0.5) {
+        const double step = (B - kDetailsFrameTop) / 10;
         for (int i = 0; i < 10 && frame; ++i) {
             frame->SetY(frame->Y() + step);
             Pump();
         }
         if (frame)
             frame->SetY(B);
-    } else if (FARow >= 0 && frame->Y() > 660) {
-        const double step = (660 - frame->Y()) / 10;
+    } else if (FARow >= 0 && frame->Y() > kDetailsFrameTop + 0.5) {
+        const double step = (kDetailsFrameTop - frame->Y()) / 10;
         for (int i = 0; i < 10 && frame; ++i) {
             frame->SetY(frame->Y() + step);
             Pump();
         }
         if (frame)
-            frame->SetY(660);
+            frame->SetY(kDetailsFrameTop);
     }
 }
 
@@ -860,7 +860,7 @@ void tFanArtScreen::Create(tScreenHost& Host)
     BackButton_ = Host.Layout()->Find<ui::TImage>(QStringLiteral("Image_FanArtBackButton"));
     tFanArtScreenControls& s = Controls_;
     ui::TImage* bg = Background_;
-    auto* frame = Image(bg, QStringLiteral("FanArt_Image_Details_Frame"), 100, 660, 1720, 420);
+    auto* frame = Image(bg, QStringLiteral("FanArt_Image_Details_Frame"), 100, kDetailsFrameTop, 1720, 420);
     s.FanArt_Image_Details_Frame = frame;
     CreateFanArtMenu(*this, s, bg, frame);
     CreateFanArtDetails(*this, s, frame);

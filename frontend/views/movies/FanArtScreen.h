@@ -4,6 +4,10 @@
 // similar titles, action) and the selected panel.
 #include "frontend/views/common/TGX_Screen.h"
 
+// The top of the title screen's details frame (1720 x 420) while a panel shows: its foot on the
+// title-safe edge, 5 % of the height above the screen's, which a television's overscan keeps.
+inline constexpr double kDetailsFrameTop = 606; // 1026 - 420
+
 class QString;
 class QImage;
 namespace ui {

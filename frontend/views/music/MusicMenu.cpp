@@ -1,5 +1,7 @@
 // The music category titles and the music menu carousel: controls, drawing, clicks and keys.
 #include "frontend/views/music/MusicMenu.h"
+
+#include "frontend/views/common/MainBars.h"
 #include "frontend/views/common/TGX_ScreenHelpers.h"
 
 #include "frontend/data/TGX_AudioService.h"
@@ -64,8 +66,16 @@ tMenuX LabelWidths(const tMusicMenuControls& C)
 }
 void PlaceLabels(tMusicMenuControls& C, const tMenuX& x)
 {
-    for (int i = 0; i < kMusicMenuLabels; ++i)
-        C.Labels[i]->SetX(x[i]);
+    // The menu turns like a ring: a label that would stand (even in part) outside the
+    // title-safe area (5 % of the width at each side) waits out of sight instead of being cut
+    // at the screen's edge.
+    for (int i = 0; i < kMusicMenuLabels; ++i) {
+        ui::TLabel* l = C.Labels[i];
+        l->SetX(x[i]);
+        const qreal left = x[i] + (l->ParentControl() ? l->ParentControl()->X() : 0); // the strip's place
+        const bool inside = left >= 1920 * 0.05 - 0.5 && left + l->Width() <= 1920 * 0.95 + 0.5;
+        l->SetOpacity(inside ? 1 : 0);
+    }
 }
 
 void PlaceRightCaret(tMusicMenuControls& C, int k)
@@ -147,6 +157,13 @@ void tMusicMenuScreen::Press(quint16 Key)
     Pump();
 }
 
+namespace {
+// Room the clock's text takes at the right end of its box ("00:00" and a gap), and the
+// opacity of the library's title while another row has the keys.
+constexpr qreal kClockTextRoom = 140;
+constexpr qreal kMusicLibraryDimmed = 0.5;
+} // namespace
+
 void tMusicMenuScreen::Create(tScreenHost& Host)
 {
     Host_ = &Host;
@@ -207,7 +224,8 @@ void tMusicMenuScreen::Create(tScreenHost& Host)
         l->SetHitTest(true);
         return l;
     };
-    c.IconBar_Label_MusicLibrary = title("IconBar_Label_MusicLibrary", 907, 900);
+    // The library's title ends left of the clock's text (the clock stands at the top right).
+    c.IconBar_Label_MusicLibrary = title("IconBar_Label_MusicLibrary", 907, kClockX + 200 - kClockTextRoom - 907);
     c.IconBar_Label_SpokenLibrary = title("IconBar_Label_SpokenLibrary", 500, 807);
     c.IconBar_Label_MusicLibrary->OnClick = [this](ui::TControl*) { IconBar_Label_MusicLibraryClick(); };
     c.IconBar_Label_SpokenLibrary->OnClick = [this](ui::TControl*) { IconBar_Label_SpokenLibraryClick(); };
@@ -238,7 +256,8 @@ void tMusicMenuScreen::UpdateMusicMenu()
             C.IconBar_Label_SpokenLibrary->SetFontColor(kScreenWhite);
             CopyFont(C.IconBar_Label_MusicLibrary, C.TempFontSegoeUILight);
             C.IconBar_Label_MusicLibrary->SetFontSize(72);
-            Path_->SetOpacity(0.15);
+            // Dimmed while another row has the keys, yet readable from the sofa.
+            Path_->SetOpacity(kMusicLibraryDimmed);
             C.IconBar_Label_SpokenLibrary->SetVisible(false);
             QString caption;
             if (MusicGenreFilter && MusicGenreFilterIndex >= 0 && MusicGenreFilterIndex < InUseGenres.size())

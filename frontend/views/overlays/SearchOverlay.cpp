@@ -19,6 +19,7 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QPainter>
+#include <algorithm>
 
 void tSearchEdit::SetText(const QString& Text)
 {
@@ -130,7 +131,7 @@ void tSearchOverlayScreen::Create(tScreenHost& Host)
 
     c.LabelSearchStr = new ui::TLabel(Host.Layout(), QStringLiteral("LabelSearchStr"));
     c.LabelSearchStr->SetPosition(1626, 756);
-    c.LabelSearchStr->SetFont(QStringLiteral("Verdana"), 160);
+    c.LabelSearchStr->SetFont(QStringLiteral("Verdana"), kSearchStrFontSize);
     c.LabelSearchStr->SetFontColor(QColor::fromRgba(ui::claColors::LightSkyBlue));
     c.LabelSearchStr->SetAutoSize(true);
     c.LabelSearchStr->SetHitTest(false);
@@ -187,6 +188,21 @@ void tSearchOverlayScreen::Show()
     }
 }
 
+void FitSearchStr(ui::TLabel* Label)
+{
+    // The echo starts at its place (1626, 756) while it fits there; a longer text moves left
+    // so that it ends at the title-safe edge (5 % of the width), and one wider than the safe
+    // area is set smaller: it is never cut at the screen's edge.
+    constexpr qreal kLeft = 1626, kSafeLeft = 1920 * 0.05, kSafeRight = 1920 * 0.95;
+    qreal size = kSearchStrFontSize;
+    Label->SetFontSize(size);
+    while (size > 24 && Label->TextSize().width() > kSafeRight - kSafeLeft) {
+        size -= 8;
+        Label->SetFontSize(size);
+    }
+    Label->SetX(std::max(kSafeLeft, std::min(kLeft, kSafeRight - Label->TextSize().width())));
+}
+
 void tSearchOverlayScreen::ShowSearchStr()
 {
     try {
@@ -217,6 +233,7 @@ void tSearchOverlayScreen::ShowSearchStr()
             }
         }
         label->SetText(text);
+        FitSearchStr(label);
         shadow->SetEnabled(true);
         Pump();
     } catch (const std::exception& e) {

@@ -80,3 +80,9 @@ private:
 
 // The search text of field 0..5 (SearchFilterTitle .. SearchFilterProducers).
 QString& SearchFilterOf(int Field);
+
+// The jump echo's text size, and its fitting: at its place (1626, 756) while the text fits
+// before the title-safe right edge, moved left so it ends there when longer, and set smaller
+// when wider than the title-safe area.
+inline constexpr qreal kSearchStrFontSize = 160;
+void FitSearchStr(ui::TLabel* Label);

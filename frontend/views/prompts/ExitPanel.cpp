@@ -19,6 +19,8 @@
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Translations.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kButtonNames[6] = {"0_User", "1_Sleep", "2_Exit", "3_Cancel", "4_Restart", "5_Shutdown"};
@@ -135,6 +137,12 @@ void tExitPanelScreen::Show()
         if (ExitIndex >= -1 && ExitIndex <= 4) {
             c.Exit_Label_Action->SetText(texts[ExitIndex + 1]);
             HighlightButton(c.Buttons[ExitIndex + 1], true);
+            // The caption stands under the chosen button (centred on it, inside the panel), so
+            // it names the button the user looks at.
+            const ui::TRectangle* chosen = c.Buttons[ExitIndex + 1];
+            const qreal width = c.Exit_Label_Action->Width();
+            const qreal centred = chosen->X() + chosen->Width() / 2 - width / 2;
+            c.Exit_Label_Action->SetX(std::clamp<qreal>(centred, 12, std::max<qreal>(12, c.Rectangle_Exit->Width() - width - 12)));
         }
         c.Rectangle_Exit->SetVisible(true);
         c.Rectangle_Exit->BringToFront();

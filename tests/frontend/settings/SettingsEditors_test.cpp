@@ -134,6 +134,25 @@ TEST_F(EditorsFixture, ElevenDigitsRaiseAndKeepTheBoxOpen)
     EXPECT_FALSE(Settings.Changed);
     EXPECT_EQ(Row, RowSetISOMTO);
     EXPECT_TRUE(SettingsEditors[box].Visible);
+    // The arrows stay discarded; Back (or Escape) then leaves the box, nothing stored, and
+    // the next box opens without the refusal.
+    EXPECT_TRUE(SettingsDigitBoxKey(box, vk::VK_LEFT, QChar(0)));
+    EXPECT_TRUE(SettingsEditors[box].Visible);
+    EXPECT_TRUE(SettingsDigitBoxKey(box, vk::VK_BACK, QChar(0)));
+    EXPECT_FALSE(SettingsEditors[box].Visible);
+    EXPECT_EQ(Row, RowSettings);
+    EXPECT_EQ(Settings.ISOMountTimeout, 30);
+    EXPECT_FALSE(Settings.Changed);
+    for (const quint16 key : {quint16(vk::VK_ESCAPE), quint16(vk::VK_BACK)}) {
+        SettingsOpenEditor(box, RowSetISOMTO, QStringLiteral("30"), 30);
+        EXPECT_TRUE(SettingsDigitBoxKey(box, key, QChar(0)));
+        EXPECT_TRUE(SettingsEditors[box].Visible) << "a box not refused keeps Back and Escape discarded";
+        SettingsEditors[box].Text = QStringLiteral("4294967296");
+        EXPECT_THROW(SettingsDigitBoxEnter(box), EConvertError);
+        EXPECT_TRUE(SettingsDigitBoxKey(box, key, QChar(0)));
+        EXPECT_FALSE(SettingsEditors[box].Visible) << key;
+        EXPECT_EQ(Row, RowSettings);
+    }
 }
 
 TEST_F(EditorsFixture, TextBoxStoresByRowType)

@@ -3,6 +3,7 @@
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
+#include "frontend/settings/SettingsOverlay.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
@@ -112,7 +113,7 @@ TEST_F(SettingsOverlayScreen, ItemsStandAtTheirDesignPlaces)
                 continue;
             ++cells;
             EXPECT_EQ(l->Position(), QPointF(colX[col], 40 + 50 * (r - 1)));
-            EXPECT_EQ(l->TextSettings().Font.Size, 24);
+            EXPECT_EQ(l->TextSettings().Font.Size, kSettingsCellFontSize);
         }
     EXPECT_EQ(cells, 36);
     for (int p = 0; p < 14; ++p)
@@ -146,6 +147,66 @@ TEST_F(SettingsOverlayScreen, RepaintsCarryTheModelIntoTheItems)
     const QString keep = qEnvironmentVariable("TGX_SCREENSHOT_DIR");
     if (!keep.isEmpty())
         shot.save(keep + "/settings_overlay_page1.png");
+}
+
+// Long texts end before the next cell of their row (smaller type, then an ellipsis) and never
+// past the title-safe edge; the cell under the cursor sits in a frame.
+TEST_F(SettingsOverlayScreen, LongCellsFitTheirRoomAndTheCursorIsFramed)
+{
+    Settings.Language = QStringLiteral("Deutsch");
+    Settings.Links.Link09.fType = tLinkTypes::ltCustom_URL;
+    Settings.Links.Link09.fPath = QStringLiteral("https://search.example.org/");
+    Settings.Links.Link09.fParams = QStringLiteral("q=%s&lang=de&region=all&sort=relevance&page=1&limit=100&safe=off&format=full");
+    auto right = [&](const char* name) {
+        const auto* l = form->Find<ui::TLabel>(name);
+        return l->X() + l->Width();
+    };
+    MenuCat = 7;
+    MenuRow = 1;
+    MenuCol = 0;
+    ShowSettingsOverlay();
+    auto* credit = form->Find<ui::TLabel>("Set_Lbl_Row_01A");
+    ASSERT_TRUE(credit->Text().contains(QStringLiteral("Übersetzung")));
+    EXPECT_LE(right("Set_Lbl_Row_01A"), 1340 - 20);
+    EXPECT_LE(credit->TextSize().width(), credit->Width() + 0.5) << "the credit is cut";
+    EXPECT_LT(credit->TextSettings().Font.Size, kSettingsCellFontSize);
+    EXPECT_GE(credit->TextSettings().Font.Size, kSettingsCellMinFontSize);
+    // A short text keeps the cells' size.
+    EXPECT_EQ(form->Find<ui::TLabel>("Set_Lbl_Row_04A")->TextSettings().Font.Size, kSettingsCellFontSize);
+    for (int r = 1; r <= 14; ++r)
+        for (int col = 0; col < 5; ++col)
+            if (auto* l = form->Find<ui::TLabel>(SettingsCellName(r, col)); l && l->isVisible() && !l->Text().isEmpty()) {
+                EXPECT_LE(l->X() + l->Width(), 1920 * 0.95 + 0.5) << r << col;
+            }
+    // The cursor's frame holds the white cell and lies behind its text.
+    const auto* frame = form->Find<ui::TRectangle>("Rectangle_Settings_Cell_Focus");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(QRectF(frame->X(), frame->Y(), frame->Width(), frame->Height()).contains(QRectF(credit->X(), credit->Y(), credit->Width(), credit->Height())));
+    const QList<QGraphicsItem*> order = credit->parentItem()->childItems(); // back to front
+    EXPECT_LT(order.indexOf(const_cast<ui::TRectangle*>(frame)), order.indexOf(credit));
+
+    // Link 9's parameters (row 10, column B) end at the title-safe edge.
+    MenuCat = 9;
+    MenuRow = 10;
+    MenuCol = 1;
+    ShowSettingsOverlay();
+    auto* params = form->Find<ui::TLabel>("Set_Lbl_Row_10B");
+    ASSERT_TRUE(params->Text().contains(QStringLiteral("relevance"))) << params->Text().toStdString();
+    EXPECT_LE(right("Set_Lbl_Row_10B"), 1920 * 0.95 + 0.5);
+    EXPECT_EQ(params->TextSettings().Trimming, ui::TTextTrimming::Character);
+    EXPECT_TRUE(params->DisplayedText().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(QRectF(frame->X(), frame->Y(), frame->Width(), frame->Height()).contains(QRectF(params->X(), params->Y(), params->Width(), params->Height())));
+
+    // In the page list no cell is framed; on DISCARD the button is.
+    MenuRow = 0;
+    ShowSettingsOverlay();
+    EXPECT_FALSE(frame->isVisible());
+    MenuCat = 14;
+    ShowSettingsOverlay();
+    EXPECT_TRUE(frame->isVisible());
+    const auto* discard = form->Find<ui::TLabel>("Set_Lbl_Menu_14_Discard");
+    EXPECT_TRUE(QRectF(frame->X(), frame->Y(), frame->Width(), frame->Height()).contains(discard->X() + discard->Width() / 2, discard->Y() + discard->Height() / 2));
 }
 
 TEST_F(SettingsOverlayScreen, AFailingPainterIsReportedOnceAndTheOverlayStays)

@@ -144,7 +144,7 @@ TEST_F(FanArtForm, DetailsPanel)
     EXPECT_FALSE(form->FanArtScreen->FanArt_Details_Image_DiscType->IsEmpty());
     EXPECT_FALSE(form->FanArtScreen->FanArt_Image_MenuBar->IsEmpty());
     EXPECT_EQ(form->FanArtScreen->FanArt_Image_MenuBar->Bitmap().size(), QSize(1729, 113));
-    EXPECT_EQ(form->FanArtScreen->FanArt_Image_Details_Frame->Y(), 660);
+    EXPECT_NEAR(form->FanArtScreen->FanArt_Image_Details_Frame->Y(), kDetailsFrameTop, 0.5);
     EXPECT_EQ(form->TitleListScreen.Image_FanArtBackButton->parentItem(), form->TitleListScreen.ImageFanArtBackground);
     // the fan art is the title's own
     EXPECT_EQ(form->TitleListScreen.ImageFanArtBackground->FileName(), MovieDB.Title[t].Directory + "/fanart.jpg");
@@ -464,7 +464,7 @@ TEST_F(FanArtForm, MenuBarClicksAndSlide)
     Shot("fanart_slid_out");
     FARow = 0;
     form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
-    EXPECT_EQ(form->FanArtScreen->FanArt_Image_Details_Frame->Y(), 660);
+    EXPECT_NEAR(form->FanArtScreen->FanArt_Image_Details_Frame->Y(), kDetailsFrameTop, 0.5);
 }
 
 TEST_F(FanArtForm, FanArtOfSeriesMembersAndMissingPictures)

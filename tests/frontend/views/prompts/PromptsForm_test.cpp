@@ -130,6 +130,14 @@ TEST_F(PromptsForm, RestartRunsThePowerOffSceneBeforeTheReboot)
     Key(Qt::Key_Right);
     EXPECT_EQ(ExitIndex, 3);
     EXPECT_EQ(form->ExitPanel.Exit_Label_Action->Text(), QStringLiteral("Restart"));
+    // The caption stands centred under the chosen button, inside the panel.
+    {
+        const ui::TLabel* caption = form->ExitPanel.Exit_Label_Action;
+        const ui::TRectangle* chosen = form->ExitPanel.Buttons[4];
+        EXPECT_NEAR(caption->X() + caption->Width() / 2, chosen->X() + chosen->Width() / 2, 0.5);
+        EXPECT_GE(caption->X(), 12);
+        EXPECT_LE(caption->X() + caption->Width(), form->ExitPanel.Rectangle_Exit->Width() - 12);
+    }
     Save("ExitPanel_Restart");
     Key(Qt::Key_Return, "\r");
     EXPECT_EQ(power->Requests, QStringList{"Reboot"});
