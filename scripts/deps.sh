@@ -18,7 +18,6 @@ PKGS=(
   x11-xserver-utils udisks2 libglib2.0-bin ffmpeg
   # The tray service's tests run an X server of their own.
   xvfb
-
   # VLC, the player a title plays in when its configured player is not installed: the program,
   # its demuxers and decoders, and its video output (without the desktop interface, which
   # would double the download).
