@@ -10,6 +10,7 @@
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_MovieArtService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Sort.h"
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 #include <chrono>
 
@@ -439,6 +441,7 @@ void tQHBSyncClient::receivedChanges(tQHBReceived& Received)
     MovieArtSyncInProgress = true;
     MovieArt().StartUpdateChangedMovieArt(changes.Title);
     MainScreen().UpdateIcons();
+    showReceivedLibrary();
 }
 
 void tQHBSyncClient::receivedFull(tQHBReceived& Received)
@@ -475,6 +478,7 @@ void tQHBSyncClient::receivedFull(tQHBReceived& Received)
     MovieArt().StartUpdateMovieArt();
     MainScreen().UpdateIcons();
     MainScreen().UpdateBackground();
+    showReceivedLibrary();
 }
 
 void tQHBSyncClient::receivedUserDB(tQHBReceived& Received)
@@ -494,4 +498,17 @@ void tQHBSyncClient::receivedUserDB(tQHBReceived& Received)
     logTimed(QStringLiteral("]      Successfully Imported UserDB Full Export"));
     UpdateWatchedStatus(-1, false, false, false);
     Databases().UpdateLocalMovieDB();
+    showReceivedLibrary();
+}
+
+// The views show what came in at once, from the main loop once the conversation has ended:
+// the title list is built again wherever it is on screen (before a user is chosen the choice
+// builds it).
+void tQHBSyncClient::showReceivedLibrary()
+{
+    QTimer::singleShot(0, &life_, [] {
+        const bool rowShowsLibrary = int(Row) == 1 || (int(Row) >= 3 && int(Row) <= 7);
+        if (TGXMode == Movie && SelUser >= 0 && rowShowsLibrary && !Closing)
+            Views().SortMovies();
+    });
 }

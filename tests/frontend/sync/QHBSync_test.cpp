@@ -9,6 +9,7 @@
 #include "frontend/sync/TGX_QHBSync.h"
 #include "frontend/sync/TGX_QHBSyncVars.h"
 #include "platform/Pump.h"
+#include "platform/ui/UiTimer.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_UserDB.h"
@@ -610,4 +611,79 @@ TEST(QHBSync, AStreamLargerThanOneTicksReadIsGatheredAndApplied)
                 QStringLiteral("]      Checking QHB Shared Network Folder Connection"), QStringLiteral("]      Starting UpdatingMovieArt Thread"),
                 QStringLiteral("]    Client Connection Disconnected"), QStringLiteral("]  Disconnected")}));
     }
+}
+
+// A user sync asked for while another conversation holds the connection (a watched mark
+// during a collection sync) follows it instead of failing with "Already connected".
+TEST(QHBSync, AUserSyncDuringAnOpenConversationIsQueued)
+{
+    QHBSyncFixture fx;
+    tUserDB users;
+    users.Users = {SampleUser(0), SampleUser(1)};
+    const QByteArray stream = TFakeController::Counted(EncodeValue(users, cUserDBVersion));
+    fx.fake.Answers[QStringLiteral("UpdateUserDB")] = [stream](TFakeController& f) {
+        f.SendLine("SendingUserDB");
+        f.Send(stream.left(20));
+    };
+    tQHBSyncLimits limits;
+    limits.StallMs = 20000;
+    fx.client.SetLimits(limits);
+    fx.client.SyncUserDB(false);
+    ASSERT_TRUE(WaitUntil([] { return ReceivingUserDB; }, 5, 10000));
+    fx.client.SyncUserDB(false);
+    fx.client.SyncUserDB(false); // queued once
+    EXPECT_EQ(fx.fake.Connections, 1);
+    EXPECT_EQ(fx.Log().count(QStringLiteral("]  UserDB Sync queued - another conversation with QHB is open")), 1);
+    fx.fake.Answers[QStringLiteral("UpdateUserDB")] = [stream](TFakeController& f) {
+        f.SendLine("SendingUserDB");
+        f.Send(stream);
+    };
+    fx.fake.Send(stream.mid(20));
+    ASSERT_TRUE(WaitUntil([&] { return fx.fake.Connections == 2; }, 5, 10000));
+    ASSERT_TRUE(fx.Ended());
+    EXPECT_EQ(fx.fake.Received.count(QStringLiteral("UpdateUserDB")), 2);
+    EXPECT_FALSE(fx.Log().join(QLatin1Char('\n')).contains(QStringLiteral("EIdAlreadyConnected")));
+}
+
+// A failed user sync arms the retry like a failed collection sync; while My Movies is down
+// the retries come at doubling intervals up to five minutes, and a good sync starts over.
+TEST(QHBSync, RetriesAfterAFailedUserSyncAndBackOffWhileMyMoviesIsDown)
+{
+    QHBSyncFixture fx;
+    ui::TTimer tick(nullptr, QStringLiteral("Timer_QHBSync")), retry(nullptr, QStringLiteral("Timer_RetryQHBSync"));
+    tick.SetInterval(10);
+    retry.SetInterval(5000);
+    fx.client.AttachTimers(&tick, &retry);
+    const int oldSelUser = SelUser;
+    SelUser = 0;
+    const QByteArray port = qgetenv("TGX_QHB_PORT");
+    qputenv("TGX_QHB_PORT", QByteArray::number(TFakeController().Port())); // nobody listens there
+    QHBGoodConnect = true;
+    fx.client.SyncUserDB(false);
+    EXPECT_FALSE(QHBGoodConnect);
+    EXPECT_TRUE(retry.Enabled());
+    EXPECT_EQ(retry.Interval(), 5000);
+
+    qputenv("TGX_QHB_PORT", port);
+    fx.fake.ReadyLine = "Ready_MMGSDown";
+    fx.fake.LibraryStream = Stream(SampleMovieDB());
+    QList<int> intervals;
+    for (int i = 0; i < 8; ++i) {
+        fx.client.Timer_RetryQHBSyncTimer();
+        ASSERT_TRUE(fx.Ended());
+        EXPECT_TRUE(retry.Enabled());
+        intervals << retry.Interval();
+    }
+    EXPECT_EQ(intervals, (QList<int>{10000, 20000, 40000, 80000, 160000, 300000, 300000, 300000}));
+    EXPECT_EQ(fx.fake.Received.count(QStringLiteral("SendUserDB")), 8); // the waiting changes go up each time
+
+    fx.fake.ReadyLine = "Ready";
+    fx.client.Timer_RetryQHBSyncTimer();
+    ASSERT_TRUE(fx.Ended());
+    EXPECT_FALSE(retry.Enabled());
+    QHBGoodConnect = false;
+    fx.client.SyncUserDB(false); // reaches the controller: no retry
+    ASSERT_TRUE(fx.Ended());
+    EXPECT_FALSE(retry.Enabled());
+    SelUser = oldSelUser;
 }
