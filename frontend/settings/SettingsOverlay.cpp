@@ -1,5 +1,6 @@
 // The settings overlay's scene items at their places in the 1920 x 1080 design space.
 #include "frontend/settings/SettingsOverlay.h"
+#include "frontend/settings/TGX_SettingsOverlayModel.h"
 
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiImage.h"
@@ -12,10 +13,6 @@ constexpr quint32 kDarkOliveGreen = 0xFF556B2F;
 constexpr quint32 kDarkSlateGrey = 0xFF2F4F4F;
 constexpr quint32 kLightGreen = 0xFF90EE90;
 const QString kFont = QStringLiteral("Arial");
-
-const char* const kMenuNames[14] = {"00_Hubkeeper", "01_MovieScanning", "02_MusicScanning", "03_StartupOptions",
-    "04_AudioSettings", "05_ISOMounting", "06_PlaybackOptions", "07_DisplaySettings", "08_MCERemote", "09_Links",
-    "10_EventHandlers", "11_Future", "12_Future", "13_About"};
 
 // The grid's cells: rows 1 to 10 have A and B, row 11 A, B and E, row 12 A to D, row 13 A to E,
 // row 14 A to D.
@@ -91,7 +88,7 @@ tSettingsOverlayControls CreateSettingsOverlay(ui::TControl* Parent, const std::
     prog->SetVertAlign(ui::TTextAlign::Leading);
     named(prog);
     for (int p = 0; p < 14; ++p) {
-        auto* l = SettingsLabel(bg, QStringLiteral("Set_Lbl_Menu_") + QLatin1String(kMenuNames[p]), 48, 85 + 65 * p, 560, 48, 32);
+        auto* l = SettingsLabel(bg, SettingsMenuLabelName(p), 48, 85 + 65 * p, 560, 48, 32);
         l->SetAutoSize(true);
         named(l);
         if (p != 11 && p != 12) // the reserved places take no click

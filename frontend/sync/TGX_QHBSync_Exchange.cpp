@@ -40,9 +40,9 @@ namespace {
 
 const QString kExchangeCrLf = QStringLiteral("\r\n");
 
-// Users converted from an older stream carry the "none" texts the database loader writes,
-// so the views' category rules hold right after the sync.
-void NormaliseConvertedUsers(tUserDB& UserDB)
+// Received users carry the "none" texts the database loader writes, so the views' category
+// rules hold right after the sync as they do after the next start.
+void NormaliseReceivedUsers(tUserDB& UserDB)
 {
     auto normalise = [](QString& value, const QString& none) {
         if (value.isEmpty() || value.startsWith(QLatin1String("<No Cat")))
@@ -299,12 +299,16 @@ namespace {
 bool DecodeMovieDB(const QByteArray& Stream, tMovieDB& Target, int& Version, QStringList& Lines)
 {
     Version = cMovieDBVersion;
-    if (ReadVersion(Stream, Target, cMovieDBVersion))
+    if (ReadVersion(Stream, Target, cMovieDBVersion)) {
+        // as the library file's loader does: a user the controller made with empty category
+        // rules restricts nothing (empty would hide every title from the views)
+        NormaliseReceivedUsers(Target.UserDB);
         return true;
+    }
     const auto convert = [&](auto& older, int version) {
         Lines << QStringLiteral("Successfully loaded MovieDB v") + QString::number(version) + kExchangeCrLf + kExchangeCrLf + QStringLiteral("Upgrading to v8");
         ConvertMovieDB(older, Target, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
-        NormaliseConvertedUsers(Target.UserDB);
+        NormaliseReceivedUsers(Target.UserDB);
         Lines << QStringLiteral("MovieDB v") + QString::number(version) + QStringLiteral(" to v8 Upgrade Complete!");
         Version = version;
     };
@@ -324,19 +328,21 @@ bool DecodeMovieDB(const QByteArray& Stream, tMovieDB& Target, int& Version, QSt
 bool DecodeUserDB(const QByteArray& Stream, tUserDB& Target, int& Version)
 {
     Version = cUserDBVersion;
-    if (ReadVersion(Stream, Target, cUserDBVersion))
+    if (ReadVersion(Stream, Target, cUserDBVersion)) {
+        NormaliseReceivedUsers(Target);
         return true;
+    }
     tUserDBv7 v7;
     if (ReadVersion(Stream, v7, cUserDBVersionV7)) {
         ConvertUserDB(v7, Target, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
-        NormaliseConvertedUsers(Target);
+        NormaliseReceivedUsers(Target);
         Version = 7;
         return true;
     }
     tUserDBv6 v6;
     if (ReadVersion(Stream, v6, cUserDBVersionV6)) {
         ConvertUserDB(v6, Target, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
-        NormaliseConvertedUsers(Target);
+        NormaliseReceivedUsers(Target);
         Version = 6;
         return true;
     }

@@ -22,6 +22,8 @@
 #include <QRectF>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 namespace {
 
 const QString kAlien = QStringLiteral("6f1c2a40-0000-4000-8000-000000000001");
@@ -316,8 +318,8 @@ TEST(Household, AControllerAndThreeFrontEnds)
             const QRectF middle(box.X + it->X + it->W * 0.3, box.Y + it->Y + it->H * 0.3, it->W * 0.4, it->H * 0.3);
             const QColor mean = SceneMean(shot, middle);
             seen << it.key() + QLatin1Char('=') + mean.name();
-            for (const QColor& c : served)
-                if (std::abs(mean.red() - c.red()) + std::abs(mean.green() - c.green()) + std::abs(mean.blue() - c.blue()) < 60) {
+            for (const QColor& colour : served)
+                if (std::abs(mean.red() - colour.red()) + std::abs(mean.green() - colour.green()) + std::abs(mean.blue() - colour.blue()) < 60) {
                     ++real;
                     break;
                 }

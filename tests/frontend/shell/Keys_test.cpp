@@ -9,6 +9,7 @@
 #include "frontend/shell/TGX_MovieViewsService.h"
 #include "frontend/data/TGX_PointerLogic.h"
 #include "tests/support/FakeSystemEvents.h"
+#include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "tests/support/FakePrompt.h"
 #include "platform/Pump.h"

@@ -687,3 +687,22 @@ TEST(QHBSync, RetriesAfterAFailedUserSyncAndBackOffWhileMyMoviesIsDown)
     EXPECT_FALSE(retry.Enabled());
     SelUser = oldSelUser;
 }
+
+// Users as the controller makes them (empty category rules) restrict nothing once received,
+// as the library file's loader has them: the views show the titles right after the sync.
+TEST(QHBSync, ReceivedUsersRestrictNothingWithEmptyCategoryRules)
+{
+    QHBSyncFixture fx;
+    tMovieDB controller = SampleMovieDB();
+    for (tUserAccount& u : controller.UserDB.Users)
+        u.BlockOutside.clear(), u.BlockInside.clear(), u.UnblockInside.clear();
+    fx.fake.LibraryStream = Stream(controller);
+    fx.client.SyncQHB();
+    ASSERT_TRUE(fx.Ended());
+    ASSERT_FALSE(MovieDB.UserDB.Users.isEmpty());
+    for (const tUserAccount& u : MovieDB.UserDB.Users) {
+        EXPECT_EQ(u.BlockOutside, cNoCatRestrictingLoader);
+        EXPECT_EQ(u.BlockInside, cNoCatBlockingLoader);
+        EXPECT_EQ(u.UnblockInside, cNoCatUnblockingLoader);
+    }
+}
