@@ -252,7 +252,7 @@ TEST(Household, AControllerAndThreeFrontEnds)
     const quint16 apiPort = TQHBProgramRun::FreePort();
     qhb.dir.write(QStringLiteral("fixture1.xml"), HouseholdFixture());
     HouseholdApi api;
-    ASSERT_TRUE(api.Start(qhb.dir.file(QStringLiteral("fixture1.xml")), apiPort, {QStringLiteral("GetTitleAndPersonalData=delay:1200")}))
+    ASSERT_TRUE(api.Start(qhb.dir.file(QStringLiteral("fixture1.xml")), apiPort, {QStringLiteral("GetTitleAndPersonalData=delay:700")}))
         << api.Output().toStdString();
     qhb.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(apiPort));
     ASSERT_TRUE(qhb.Start());

@@ -97,11 +97,20 @@ bool SameDB(const tMovieDB& a, const tMovieDB& b)
     return EncodeValue(a, cMovieDBVersion) == EncodeValue(b, cMovieDBVersion);
 }
 
-// A library as a sync leaves it: the series and sets carry the selected user's watched state.
+// A library as a sync leaves it: the series and sets carry the selected user's watched state,
+// and users without category rules carry the loader's "none" texts.
 tMovieDB AsSynced(const tMovieDB& db)
 {
     const tMovieDB kept = MovieDB;
     MovieDB = db;
+    for (tUserAccount& u : MovieDB.UserDB.Users) {
+        if (u.BlockOutside.isEmpty())
+            u.BlockOutside = cNoCatRestrictingLoader;
+        if (u.BlockInside.isEmpty())
+            u.BlockInside = cNoCatBlockingLoader;
+        if (u.UnblockInside.isEmpty())
+            u.UnblockInside = cNoCatUnblockingLoader;
+    }
     UpdateWatchedStatus(-1, false, false, false);
     const tMovieDB out = MovieDB;
     MovieDB = kept;
