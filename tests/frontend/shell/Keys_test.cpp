@@ -863,6 +863,7 @@ TEST_F(KeysTest, TheWatchEventAtPlaybackReturnGoesToTheTitleThatPlayed)
         t.Runtime = 100;
     }
     Settings.AutomarkWatched = false;
+    Closing = false;
     struct Case
     {
         const char* what;
@@ -879,6 +880,8 @@ TEST_F(KeysTest, TheWatchEventAtPlaybackReturnGoesToTheTitleThatPlayed)
         const QList<tTitle> library = MovieDB.Title;
         Row = RowA;
         TitleIndex = 2;
+        SeasonIndex = -1; // a whole title, no episode
+        EpisodeIndex = -1;
         TakingABreak = true;
         BreakStarted = Clock().Now();
         QTimer::singleShot(50, [&] {
@@ -887,7 +890,7 @@ TEST_F(KeysTest, TheWatchEventAtPlaybackReturnGoesToTheTitleThatPlayed)
         });
         form->ProcessBreakReturn(QString());
         const QStringList accounted = Fakes().Calls.filter("WatchEvent:") + Fakes().Calls.filter("ToggleWatchedStatus2:");
-        EXPECT_EQ(accounted, c.recorded.isEmpty() ? QStringList() : QStringList{c.recorded});
+        EXPECT_EQ(accounted, c.recorded.isEmpty() ? QStringList() : QStringList{c.recorded}) << prompts->shown.join(QLatin1Char('|')).toStdString();
         MovieDB.Title = library;
     }
 }

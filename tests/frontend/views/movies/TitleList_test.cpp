@@ -539,7 +539,7 @@ TEST(TitleList, ThePlaceholderSeriesComesAfterTheRealTitles)
     tTitle placeholder = Make("P", "0 mmSeries.xml Metadata Missing");
     placeholder.Title = "mmSeries.xml Metadata Missing";
     s.titles = {Make("B", "Beta"), placeholder, Make("A", "alpha")};
-    for (int method : {SortTitleAsc, SortTitleDes, SortYearAsc}) {
+    for (int method : {SortTitleAsc, SortTitleDes, SortStarsAsc}) {
         s.filters.SortMethod = method;
         EXPECT_EQ(s.Ids().last(), "P") << method;
     }
