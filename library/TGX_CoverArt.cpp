@@ -30,7 +30,10 @@ QString ReplaceFirstCI(const QString& S, const QString& What, const QString& Wit
     if (i < 0)
         return S;
     QString out = S;
-    out.replace(i, What.size(), With);
+    // A collection's cover ("MovCol-Folder.jpg") gives the box-set name the controller writes
+    // beside it ("MovCol-BoxSet.png"): one spelling on the share and in the cache.
+    const bool boxSet = With.compare(QLatin1String("boxset.png")) == 0 && S.mid(0, i).endsWith(QLatin1String("MovCol-"), Qt::CaseInsensitive);
+    out.replace(i, What.size(), boxSet ? QStringLiteral("BoxSet.png") : With);
     return out;
 }
 

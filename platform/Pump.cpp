@@ -6,12 +6,25 @@
 
 namespace {
 std::atomic<bool> g_noSleep{false};
-}
+thread_local int t_pumpDepth = 0;
+
+struct PumpDepthGuard
+{
+    PumpDepthGuard() { ++t_pumpDepth; }
+    ~PumpDepthGuard() { --t_pumpDepth; }
+    PumpDepthGuard(const PumpDepthGuard&) = delete;
+    PumpDepthGuard& operator=(const PumpDepthGuard&) = delete;
+};
+} // namespace
 
 void Pump()
 {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!QCoreApplication::instance()) return;
+    const PumpDepthGuard nested;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
+
+int PumpDepth() { return t_pumpDepth; }
 
 void SleepMs(int ms)
 {

@@ -4,6 +4,9 @@
 
 // Processes pending events of the calling thread's event loop (UI thread: the UI).
 void Pump();
+// How many Pump() calls of the calling thread are under way: above 0 inside a blocking wait
+// (an event handled there runs nested in someone else's wait).
+int PumpDepth();
 // Sleeps ms milliseconds (zero while sleeps are disabled for tests).
 void SleepMs(int ms);
 // Pumps and sleeps sleepMs between checks until pred() holds or timeoutMs passed

@@ -316,6 +316,7 @@ public:
     void MouseClickResetsScreensavers();
     // Worker messages "Target=Value"; runs on the UI thread.
     void ThreadCallbackHandler(const QString& Msg);
+    void QueueArtCacheErrorPrompt();
     // From any thread: queued (returns at once) or blocking until handled.
     void QueueThreadCallback(const QString& Msg);
     void SyncThreadCallback(const QString& Msg);

@@ -91,7 +91,9 @@ void TForm1::UpdateIcons()
             } else if (Settings.UseQHB && (!QHBGoodConnect || QHBServerBusy || MMGSDown)) {
                 statusText(!QHBGoodConnect ? QStringLiteral("!") : QHBServerBusy ? QStringLiteral("FE")
                                                                                  : QStringLiteral("MM!"));
-                Timer_RetryQHBSync->SetEnabled(true);
+                // armed once: icon refreshes while it counts down do not start it again
+                if (!Timer_RetryQHBSync->Enabled())
+                    Timer_RetryQHBSync->SetEnabled(true);
             } else {
                 statusText(QString());
             }

@@ -700,6 +700,14 @@ void TForm1::ProcessBreakReturn(const QString& LogFile)
             AppendString(LogFile, QLatin1Char('[') + Now() + text);
     };
     try {
+        // The title that plays, by its id: the cursor may move meanwhile (a play started from
+        // the phone app), and a sync may re-sort the library.
+        const tRowTypes playedRow = Row;
+        const int playedFAPanel = FAPanel, playedFARow = FARow, playedFACol = FACol;
+        const int playedSeason = SeasonIndex, playedEpisode = EpisodeIndex;
+        const bool detailGrid = Row == RowActorCrewDetail || Row == RowSeriesDetail || Row == RowBoxSetDetail;
+        const int playedIndex = detailGrid ? ActorCrewTitles.value(ACIndex, -1) : TitleIndex;
+        const QString playedId = playedIndex >= 0 && playedIndex < MovieDB.Title.size() ? MovieDB.Title[playedIndex].ID : QString();
         while (TakingABreak && !Closing) {
             SleepMs(100);
             Pump();
@@ -710,22 +718,31 @@ void TForm1::ProcessBreakReturn(const QString& LogFile)
             log(BreakReturnStopSceneLine());
             Playback().EventHandler_MiCasaVerde(QString::number(scene));
         }
-        if (!Closing) {
+        int played = playedIndex;
+        if (!playedId.isEmpty() && (played >= MovieDB.Title.size() || MovieDB.Title[played].ID != playedId)) {
+            played = -1;
+            for (int i = 0; i < MovieDB.Title.size() && played < 0; ++i)
+                if (MovieDB.Title[i].ID == playedId)
+                    played = i;
+        }
+        if (!playedId.isEmpty() && played < 0)
+            log(QStringLiteral("]      The played title left the library meanwhile: nothing recorded"));
+        else if (!Closing) {
             const qint64 secs = qMax<qint64>(0, BreakStarted.secsTo(Clock().Now()));
             tBreakReturnInput in;
             in.Minutes = int(secs / 60);
             in.Seconds = secs;
-            in.Row = Row;
-            in.FAPanel = FAPanel;
-            in.FARow = FARow;
-            in.FACol = FACol;
-            in.TitleIndex = TitleIndex;
-            in.ActorCrewTitles = ActorCrewTitles;
-            in.ACIndex = ACIndex;
+            in.Row = playedRow;
+            in.FAPanel = playedFAPanel;
+            in.FARow = playedFARow;
+            in.FACol = playedFACol;
+            in.TitleIndex = played;
+            in.ActorCrewTitles = {played};
+            in.ACIndex = 0;
             in.ItemIndex = ItemIndex;
             in.RowCount = RowCount;
-            in.SeasonIndex = SeasonIndex;
-            in.EpisodeIndex = EpisodeIndex;
+            in.SeasonIndex = playedSeason;
+            in.EpisodeIndex = playedEpisode;
             in.UseQHB = UseQHB;
             in.Titles = &MovieDB.Title;
             in.WatchedStatus = [](int t, int s, int e) { return GetWatchedStatus(t, s, e, -1, false, false); };
@@ -741,7 +758,8 @@ void TForm1::ProcessBreakReturn(const QString& LogFile)
                     Views().ToggleWatchedStatus2(d.TitleIndex, d.Duration, -1, d.Season, d.Episode);
                 else if (d.Account == tBreakAccount::Record)
                     Views().RecordWatchEvent(d.TitleIndex, d.Duration, -1, d.Season, d.Episode);
-                if (d.Repaint == tBreakRepaint::Cover)
+                // the selected cell shows the played title only while the cursor is still on it
+                if (d.Repaint == tBreakRepaint::Cover && TitleIndex == d.TitleIndex)
                     Views().CreateDVDCover(d.CoverCell, d.TitleIndex, false, false);
                 else if (d.Repaint == tBreakRepaint::ActorCrewDetail)
                     Views().ShowActorCrewDetail();

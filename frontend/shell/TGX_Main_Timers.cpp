@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QThread>
+#include <QTimer>
 #include <QTime>
 
 namespace {
@@ -179,30 +180,9 @@ void TForm1::ThreadCallbackHandler(const QString& Msg)
                 text += LogSafeText(line).toUtf8() + "\r\n";
             CreateOwnerOnlyFolder(ProgramDir() + QStringLiteral("Logs"));
             AtomicWriteFile(ProgramDir() + QStringLiteral("Logs/TGX Art Caching Error Log.txt"), text);
-            if (Row == RowSyncErrorPrompt || Row == RowSyncErrors) {
-                ShowArtCacheErrorPrompt = true;
-            } else {
-                TempRow = Row;
-                SettingsIndex = 1;
-                LibrarySync().ShowSyncErrorPrompt(QStringLiteral("ArtCache"));
-                while (Row == RowArtCacheErrorPrompt) {
-                    SleepMs(10);
-                    if (Closing)
-                        return;
-                    Pump();
-                }
-                if (SettingsIndex == 0) {
-                    ShowErrorType = QStringLiteral("MovieArtCacheErrors");
-                    LibrarySync().ShowSyncErrors();
-                    while (Row == RowSyncErrors) {
-                        SleepMs(10);
-                        if (Closing)
-                            return;
-                        Pump();
-                    }
-                }
-                Row = TempRow;
-            }
+            ShowArtCacheErrorPrompt = true;
+            if (Row != RowSyncErrorPrompt && Row != RowSyncErrors)
+                QueueArtCacheErrorPrompt();
         }
         MovieArtSyncInProgress = false;
         delete ArtCacheErrorLog;
@@ -210,6 +190,43 @@ void TForm1::ThreadCallbackHandler(const QString& Msg)
     } catch (const std::exception& e) {
         ShowMessage(QStringLiteral("[ThreadCallbackHandler] ") + FaultText(e));
     }
+}
+
+// The art cache's error prompt waits for the user's answer: it opens only from the main event
+// loop once the window is shown, never inside another routine's wait (a sync that waits for
+// its conversation, the start-up's user choice), which it would hold until it is answered.
+void TForm1::QueueArtCacheErrorPrompt()
+{
+    QTimer::singleShot(200, this, [this] {
+        if (!ShowArtCacheErrorPrompt || Closing)
+            return;
+        if (Startup || !FormVisible() || PumpDepth() > 0 || Row == RowSyncErrorPrompt || Row == RowSyncErrors ||
+            Row == RowArtCacheErrorPrompt) {
+            QueueArtCacheErrorPrompt();
+            return;
+        }
+        ShowArtCacheErrorPrompt = false;
+        TempRow = Row;
+        SettingsIndex = 1;
+        LibrarySync().ShowSyncErrorPrompt(QStringLiteral("ArtCache"));
+        while (Row == RowArtCacheErrorPrompt) {
+            SleepMs(10);
+            if (Closing)
+                return;
+            Pump();
+        }
+        if (SettingsIndex == 0) {
+            ShowErrorType = QStringLiteral("MovieArtCacheErrors");
+            LibrarySync().ShowSyncErrors();
+            while (Row == RowSyncErrors) {
+                SleepMs(10);
+                if (Closing)
+                    return;
+                Pump();
+            }
+        }
+        Row = TempRow;
+    });
 }
 
 void TForm1::QueueThreadCallback(const QString& Msg)

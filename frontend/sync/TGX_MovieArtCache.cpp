@@ -54,7 +54,9 @@ bool ReplaceFirst(QString& Text, const QString& Find, const QString& With)
     const qsizetype at = Text.indexOf(Find, 0, Qt::CaseInsensitive);
     if (at < 0)
         return false;
-    Text.replace(at, Find.size(), With);
+    // a collection's cover gives the box-set name the controller writes ("MovCol-BoxSet.png")
+    const bool boxSet = With.compare(QLatin1String("boxset.png")) == 0 && Text.mid(0, at).endsWith(QLatin1String("MovCol-"), Qt::CaseInsensitive);
+    Text.replace(at, Find.size(), boxSet ? QStringLiteral("BoxSet.png") : With);
     return true;
 }
 
@@ -899,7 +901,16 @@ void UpdateChangedMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const
             cache = Run.CacheDir + t.ID + QLatin1Char('/');
             share = Run.ShareDir + t.ID + QLatin1Char('\\');
             log.Line(QStringLiteral("          * Copying Dir ") + share + QStringLiteral(" to ") + cache);
-            CopyFolder(LocalOf(share) + QLatin1Char('/'), cache);
+            const QString source = LocalOf(share) + QLatin1Char('/');
+            const QFileInfo sourceInfo(source);
+            if (!sourceInfo.isDir() || sourceInfo.isSymLink()) {
+                // this title's folder is not on the share: its error, and the copy goes on
+                const QString text = QStringLiteral("[ERROR in UpdateChangedMovieArt] EInOutError: The folder \"") + source + QStringLiteral("\" cannot be read");
+                log.Line(QStringLiteral("          ") + text);
+                Run.AddError(text + kArtCrLf + QStringLiteral("Source Dir: ") + share + kArtCrLf + QStringLiteral("Target Dir: ") + cache);
+                continue;
+            }
+            CopyFolder(source, cache);
         }
         RunCompleted(log, QStringLiteral("UpdateChangedMovieArt"), Send);
     } catch (const std::exception& e) {

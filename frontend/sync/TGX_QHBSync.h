@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QString>
 #include <future>
 #include <memory>
@@ -104,10 +105,15 @@ private:
     // A received stream is decoded by a worker; the tick that finds it done applies it and
     // ends the conversation. A new connection first waits for a pending one.
     bool decodePending() const { return decode_.valid(); }
+    // A connection is being opened, is open or is still applying what it received.
+    bool conversationOpen() const;
+    // Runs a queued user-database sync once the open conversation has ended.
+    void runQueuedUserSync();
     void finishReceiving();
     void receivedChanges(tQHBReceived& Received);
     void receivedFull(tQHBReceived& Received);
     void receivedUserDB(tQHBReceived& Received);
+    void showReceivedLibrary();
     QString upgradeProgram() const;
 
     std::unique_ptr<QTcpSocket> socket_;
@@ -117,6 +123,12 @@ private:
     qint64 longestGapMs_ = 0;
     ui::TTimer* tick_ = nullptr;
     ui::TTimer* retry_ = nullptr;
+    // The retry's interval: doubled after each retry that finds My Movies still down.
+    static constexpr int kRetryFirstMs = 5000;
+    static constexpr int kRetryLongestMs = 5 * 60 * 1000;
+    int retryMs_ = kRetryFirstMs;
+    bool userSyncQueued_ = false;
+    QObject life_; // the queued sync's timers end with the client
     std::unique_ptr<ui::TTimer> ownTick_, ownRetry_;
     tQHBSyncLimits limits_;
     bool inTick_ = false;

@@ -106,6 +106,8 @@ void tQHBSyncClient::setRetry(bool On)
         retry_ = ownRetry_.get();
         retry_->OnTimer = [this](ui::TTimer*) { Timer_RetryQHBSyncTimer(); };
     }
+    if (On)
+        retry_->SetInterval(retryMs_);
     retry_->SetEnabled(On);
 }
 
@@ -356,6 +358,15 @@ void tQHBSyncClient::SyncUserDB(bool TestQHB)
 {
     if (Settings.QHBNameOrIP.isEmpty())
         return;
+    if (!TestQHB && conversationOpen()) {
+        // another conversation holds the connection: this sync follows once it has ended
+        if (!userSyncQueued_) {
+            userSyncQueued_ = true;
+            logTimed(QStringLiteral("]  UserDB Sync queued - another conversation with QHB is open"));
+            runQueuedUserSync();
+        }
+        return;
+    }
     if (TestQHB)
         QHBConnectivityTest = true;
     else
@@ -380,7 +391,32 @@ void tQHBSyncClient::SyncUserDB(bool TestQHB)
         QHBConnectivityTest = false;
         setUserSyncing(false);
         logTimed(QStringLiteral("]  [ERROR]  ") + cls + QStringLiteral(":  ") + msg);
+        if (!TestQHB && SelUser >= 0) {
+            // the changes wait in the library: the retry's collection sync sends them up
+            QHBGoodConnect = false;
+            retryMs_ = kRetryFirstMs;
+            setRetry(true);
+        }
     }
+}
+
+bool tQHBSyncClient::conversationOpen() const
+{
+    return decodePending() || (socket_ && socket_->state() != QAbstractSocket::UnconnectedState);
+}
+
+void tQHBSyncClient::runQueuedUserSync()
+{
+    QTimer::singleShot(100, &life_, [this] {
+        if (!userSyncQueued_)
+            return;
+        if (conversationOpen()) {
+            runQueuedUserSync();
+            return;
+        }
+        userSyncQueued_ = false;
+        SyncUserDB(false);
+    });
 }
 
 void tQHBSyncClient::StartPing(bool UseLocalhost)
@@ -557,10 +593,14 @@ void tQHBSyncClient::Timer_RetryQHBSyncTimer()
     SyncQHB();
     const bool rowShowsLibrary = int(Row) == 1 || (int(Row) >= 3 && int(Row) <= 7);
     if (!QHBGoodConnect || QHBServerBusy || MMGSDown) {
+        // While My Movies is down the controller has nothing new: ask less and less often.
+        retryMs_ = MMGSDown ? std::min(retryMs_ * 2, kRetryLongestMs) : kRetryFirstMs;
         setRetry(true);
         if (TGXMode == Movie && rowShowsLibrary)
             MainScreen().UpdateIcons();
-    } else if (TGXMode == Movie && rowShowsLibrary) {
-        Views().SortMovies();
+    } else {
+        retryMs_ = kRetryFirstMs;
+        if (TGXMode == Movie && rowShowsLibrary)
+            Views().SortMovies();
     }
 }

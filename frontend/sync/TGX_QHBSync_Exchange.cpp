@@ -10,6 +10,7 @@
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_MovieArtService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Sort.h"
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 #include <algorithm>
 #include <chrono>
@@ -39,9 +41,9 @@ namespace {
 
 const QString kExchangeCrLf = QStringLiteral("\r\n");
 
-// Users converted from an older stream carry the "none" texts the database loader writes,
-// so the views' category rules hold right after the sync.
-void NormaliseConvertedUsers(tUserDB& UserDB)
+// Received users carry the "none" texts the database loader writes, so the views' category
+// rules hold right after the sync as they do after the next start.
+void NormaliseReceivedUsers(tUserDB& UserDB)
 {
     auto normalise = [](QString& value, const QString& none) {
         if (value.isEmpty() || value.startsWith(QLatin1String("<No Cat")))
@@ -298,12 +300,16 @@ namespace {
 bool DecodeMovieDB(const QByteArray& Stream, tMovieDB& Target, int& Version, QStringList& Lines)
 {
     Version = cMovieDBVersion;
-    if (ReadVersion(Stream, Target, cMovieDBVersion))
+    if (ReadVersion(Stream, Target, cMovieDBVersion)) {
+        // as the library file's loader does: a user the controller made with empty category
+        // rules restricts nothing (empty would hide every title from the views)
+        NormaliseReceivedUsers(Target.UserDB);
         return true;
+    }
     const auto convert = [&](auto& older, int version) {
         Lines << QStringLiteral("Successfully loaded MovieDB v") + QString::number(version) + kExchangeCrLf + kExchangeCrLf + QStringLiteral("Upgrading to v8");
         ConvertMovieDB(older, Target, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
-        NormaliseConvertedUsers(Target.UserDB);
+        NormaliseReceivedUsers(Target.UserDB);
         Lines << QStringLiteral("MovieDB v") + QString::number(version) + QStringLiteral(" to v8 Upgrade Complete!");
         Version = version;
     };
@@ -323,19 +329,21 @@ bool DecodeMovieDB(const QByteArray& Stream, tMovieDB& Target, int& Version, QSt
 bool DecodeUserDB(const QByteArray& Stream, tUserDB& Target, int& Version)
 {
     Version = cUserDBVersion;
-    if (ReadVersion(Stream, Target, cUserDBVersion))
+    if (ReadVersion(Stream, Target, cUserDBVersion)) {
+        NormaliseReceivedUsers(Target);
         return true;
+    }
     tUserDBv7 v7;
     if (ReadVersion(Stream, v7, cUserDBVersionV7)) {
         ConvertUserDB(v7, Target, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
-        NormaliseConvertedUsers(Target);
+        NormaliseReceivedUsers(Target);
         Version = 7;
         return true;
     }
     tUserDBv6 v6;
     if (ReadVersion(Stream, v6, cUserDBVersionV6)) {
         ConvertUserDB(v6, Target, cNoCatRestrictionSync, cNoCatBlockSync, cNoCatUnblockSync);
-        NormaliseConvertedUsers(Target);
+        NormaliseReceivedUsers(Target);
         Version = 6;
         return true;
     }
@@ -442,6 +450,7 @@ void tQHBSyncClient::receivedChanges(tQHBReceived& Received)
     MovieArtSyncInProgress = true;
     MovieArt().StartUpdateChangedMovieArt(changes.Title);
     MainScreen().UpdateIcons();
+    showReceivedLibrary();
 }
 
 void tQHBSyncClient::receivedFull(tQHBReceived& Received)
@@ -478,6 +487,7 @@ void tQHBSyncClient::receivedFull(tQHBReceived& Received)
     MovieArt().StartUpdateMovieArt();
     MainScreen().UpdateIcons();
     MainScreen().UpdateBackground();
+    showReceivedLibrary();
 }
 
 void tQHBSyncClient::receivedUserDB(tQHBReceived& Received)
@@ -497,4 +507,17 @@ void tQHBSyncClient::receivedUserDB(tQHBReceived& Received)
     logTimed(QStringLiteral("]      Successfully Imported UserDB Full Export"));
     UpdateWatchedStatus(-1, false, false, false);
     Databases().UpdateLocalMovieDB();
+    showReceivedLibrary();
+}
+
+// The views show what came in at once, from the main loop once the conversation has ended:
+// the title list is built again wherever it is on screen (before a user is chosen the choice
+// builds it).
+void tQHBSyncClient::showReceivedLibrary()
+{
+    QTimer::singleShot(0, &life_, [] {
+        const bool rowShowsLibrary = int(Row) == 1 || (int(Row) >= 3 && int(Row) <= 7);
+        if (TGXMode == Movie && SelUser >= 0 && rowShowsLibrary && !Closing)
+            Views().SortMovies();
+    });
 }

@@ -102,6 +102,8 @@ TEST(CoverArt, NamesAndResampling)
 {
     EXPECT_EQ(BoxSetFileName("C:\\Movies\\Heat\\Folder.JPG"), "C:\\Movies\\Heat\\boxset.png");
     EXPECT_EQ(BoxSetFileName("/m/Heat/front.jpg"), "/m/Heat/front.boxset.png");
+    // a collection's box art keeps the controller's spelling
+    EXPECT_EQ(BoxSetFileName("\\\\qhb\\QHB\\MovieCache\\C1\\MovCol-Folder.jpg"), "\\\\qhb\\QHB\\MovieCache\\C1\\MovCol-BoxSet.png");
     EXPECT_EQ(WrapAlbumName("The Supercalifragilistic Sessions"), "THE\r\nSUPERCAL\r\nIFRAGILISTIC\r\nSESSIONS");
     const QImage half = LanczosResize(Solid(400, 600, QColor(10, 120, 230)), 200, 300);
     ASSERT_EQ(half.size(), QSize(200, 300));

@@ -520,6 +520,10 @@ tTitleList BuildTitleList(const QList<tTitle>& Titles, const tUserAccount* User,
         if (pass.Shown(i))
             list.append({SortKey(i, Titles, Filters.SortMethod, index), i});
     SortEntries(list, Filters.SortMethod, Locale);
+    // A series whose metadata never arrived stands in for it after the real titles.
+    std::stable_partition(list.begin(), list.end(), [&](const tTitleListEntry& e) {
+        return Titles[e.TitleIndex].Title != QLatin1String("mmSeries.xml Metadata Missing");
+    });
     return list;
 }
 

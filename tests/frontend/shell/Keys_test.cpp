@@ -9,6 +9,7 @@
 #include "frontend/shell/TGX_MovieViewsService.h"
 #include "frontend/data/TGX_PointerLogic.h"
 #include "tests/support/FakeSystemEvents.h"
+#include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "tests/support/FakePrompt.h"
 #include "platform/Pump.h"
@@ -16,10 +17,12 @@
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -807,16 +810,87 @@ TEST_F(KeysTest, ArtCacheCompletion)
     EXPECT_EQ(ArtCacheErrorLog, nullptr);
     EXPECT_EQ(dir.read("Logs/TGX Art Caching Error Log.txt"), "one\r\ntwo\r\n");
     EXPECT_EQ(Row, RowSyncErrors);
-    // otherwise the prompt waits for its answer, then the focus comes back
+    // otherwise the prompt opens from the main loop once the window is shown, never inside
+    // the wait that delivered the message; it waits for its answer, then the focus comes back
     ArtCacheErrorLog = new QStringList{"three"};
     Row = RowB;
-    Fakes().ShowSyncErrorPrompt = [](const QString&) {
+    int prompted = 0;
+    Fakes().ShowSyncErrorPrompt = [&](const QString&) {
+        ++prompted;
         Row = RowArtCacheErrorPrompt;
         QMetaObject::invokeMethod(
             qApp, [] { SettingsIndex = 1; Row = RowTop; }, Qt::QueuedConnection);
     };
     form->ThreadCallbackHandler("MovieArtSyncInProgress=False");
+    EXPECT_EQ(prompted, 0);
+    EXPECT_EQ(Row, RowB);
+    EXPECT_TRUE(ShowArtCacheErrorPrompt);
+    EXPECT_EQ(ArtCacheErrorLog, nullptr);
+    EXPECT_FALSE(MovieArtSyncInProgress);
+    // not yet shown: the prompt waits
+    Startup = true;
+    WaitUntil([] { return false; }, 10, 600);
+    EXPECT_EQ(prompted, 0);
+    Startup = false;
+    form->show();
+    // inside a wait (a nested loop pumping events) it still waits
+    WaitUntil([] { return false; }, 10, 600);
+    EXPECT_EQ(prompted, 0);
+    // from the main loop it opens
+    QEventLoop top;
+    QTimer answered;
+    QObject::connect(&answered, &QTimer::timeout, &top, [&] {
+        if (prompted > 0 && Row == RowB)
+            top.quit();
+    });
+    answered.start(20);
+    QTimer::singleShot(10000, &top, &QEventLoop::quit);
+    top.exec();
+    EXPECT_EQ(prompted, 1);
     EXPECT_EQ(Row, RowB);
     EXPECT_FALSE(ShowArtCacheErrorPrompt);
-    EXPECT_EQ(ArtCacheErrorLog, nullptr);
+    form->hide();
+}
+
+// The return from the player accounts the title that played, whatever the cursor did
+// meanwhile (a play from the phone app, keys pressed during the film) and wherever a sync
+// moved the title in the library.
+TEST_F(KeysTest, TheWatchEventAtPlaybackReturnGoesToTheTitleThatPlayed)
+{
+    for (tTitle& t : MovieDB.Title) {
+        t.ID = t.SortTitle;
+        t.Title = t.SortTitle;
+        t.Runtime = 100;
+    }
+    Settings.AutomarkWatched = false;
+    Closing = false;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> meanwhile;
+        QString recorded;
+    } cases[] = {
+        {"the cursor moved", [] { TitleIndex = 6, ItemIndex = 4; }, "RecordWatchEvent:2,0,-1,-1,-1"},
+        {"a sync re-sorted the library", [] { MovieDB.Title.swapItemsAt(2, 5); TitleIndex = 1; }, "RecordWatchEvent:5,0,-1,-1,-1"},
+        {"a sync removed it", [] { MovieDB.Title.removeAt(2); }, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fakes().Calls.clear();
+        const QList<tTitle> library = MovieDB.Title;
+        Row = RowA;
+        TitleIndex = 2;
+        SeasonIndex = -1; // a whole title, no episode
+        EpisodeIndex = -1;
+        TakingABreak = true;
+        BreakStarted = Clock().Now();
+        QTimer::singleShot(50, [&] {
+            c.meanwhile();
+            TakingABreak = false;
+        });
+        form->ProcessBreakReturn(QString());
+        const QStringList accounted = Fakes().Calls.filter("WatchEvent:") + Fakes().Calls.filter("ToggleWatchedStatus2:");
+        EXPECT_EQ(accounted, c.recorded.isEmpty() ? QStringList() : QStringList{c.recorded}) << prompts->shown.join(QLatin1Char('|')).toStdString();
+        MovieDB.Title = library;
+    }
 }

@@ -118,7 +118,7 @@ TEST(MovieArtCache, BoxSetNamesAndTheArtPathTable)
     } cases[] = {
         {QStringLiteral("folder.jpg"), false, QStringLiteral("boxset.png")},
         {QStringLiteral("Front.jpg"), false, QStringLiteral("Front.boxset.png")},
-        {QStringLiteral("MovCol-Folder.JPG"), false, QStringLiteral("MovCol-boxset.png")},
+        {QStringLiteral("MovCol-Folder.JPG"), false, QStringLiteral("MovCol-BoxSet.png")},
         {QStringLiteral("poster.jpg"), true, QStringLiteral("boxset.png")},
         {QStringLiteral("folder.jpg"), true, QString()},
         {QStringLiteral("cover.png"), false, QString()},
@@ -203,7 +203,7 @@ TEST(MovieArtCache, UpdateMovieArtKeepsTheCacheInStepWithTheShare)
         EXPECT_TRUE(QFileInfo(fx.Cache(f)).permissions() & QFileDevice::WriteOwner);
     }
     // found without regard to case, kept under the derived name
-    EXPECT_EQ(QDir(fx.Cache("T4")).entryList(QDir::Files), (QStringList{"MovCol-boxset.png", "MovCol-folder.jpg"}));
+    EXPECT_EQ(QDir(fx.Cache("T4")).entryList(QDir::Files), (QStringList{"MovCol-BoxSet.png", "MovCol-folder.jpg"}));
     EXPECT_FALSE(QFileInfo::exists(fx.Cache("T1/VIDEO_TS")));
     EXPECT_FALSE(QFileInfo::exists(fx.Cache("Gone")));
     EXPECT_EQ(fx.Copies().size(), 11);
@@ -365,11 +365,15 @@ TEST(MovieArtCache, UpdateChangedMovieArtCopiesWholeFolders)
     const QStringList log = fx.Log(QStringLiteral("DebugLog_UpdateChangedMovieArt.txt"));
     EXPECT_EQ(log, (QStringList{"Log of UpdateChangedMovieArt", QString(21, '*'), "", "Processing: (T1) \"One\"", "          * Copying Dir \\\\testhost\\QHB\\MovieCache\\T1\\ to " + fx.Cache("T1/"), "Processing: () \"No id\"", "         " + QString(24, '*'), "UpdateChangedMovieArt Completed"}));
 
+    // A title whose folder the share lacks is an error of its own; the next title is copied.
     sent = 0;
+    QFile::remove(fx.Cache("T1/folder.jpg"));
     auto missing = NewArtCacheRun();
     UpdateChangedMovieArt(*missing, {Title(QStringLiteral("T7"), QStringLiteral("Seven")), Title(QStringLiteral("T1"), QStringLiteral("One"))},
         [&](const QString&) { ++sent; });
-    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(fx.dir.read("MovieCache/T1/folder.jpg"), QByteArray("new"));
+    EXPECT_TRUE(fx.Log(QStringLiteral("DebugLog_UpdateChangedMovieArt.txt")).contains(QStringLiteral("UpdateChangedMovieArt Completed")));
     ASSERT_EQ(missing->Errors().size(), 1);
     EXPECT_TRUE(missing->Errors()[0].startsWith(QStringLiteral("[ERROR in UpdateChangedMovieArt] EInOutError: ")));
     EXPECT_TRUE(missing->Errors()[0].endsWith(QStringLiteral("\r\nSource Dir: \\\\testhost\\QHB\\MovieCache\\T7\\\r\nTarget Dir: ") + fx.Cache("T7/")));

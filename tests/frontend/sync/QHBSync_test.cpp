@@ -9,6 +9,7 @@
 #include "frontend/sync/TGX_QHBSync.h"
 #include "frontend/sync/TGX_QHBSyncVars.h"
 #include "platform/Pump.h"
+#include "platform/ui/UiTimer.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_UserDB.h"
@@ -96,11 +97,20 @@ bool SameDB(const tMovieDB& a, const tMovieDB& b)
     return EncodeValue(a, cMovieDBVersion) == EncodeValue(b, cMovieDBVersion);
 }
 
-// A library as a sync leaves it: the series and sets carry the selected user's watched state.
+// A library as a sync leaves it: the series and sets carry the selected user's watched state,
+// and users without category rules carry the loader's "none" texts.
 tMovieDB AsSynced(const tMovieDB& db)
 {
     const tMovieDB kept = MovieDB;
     MovieDB = db;
+    for (tUserAccount& u : MovieDB.UserDB.Users) {
+        if (u.BlockOutside.isEmpty())
+            u.BlockOutside = cNoCatRestrictingLoader;
+        if (u.BlockInside.isEmpty())
+            u.BlockInside = cNoCatBlockingLoader;
+        if (u.UnblockInside.isEmpty())
+            u.UnblockInside = cNoCatUnblockingLoader;
+    }
     UpdateWatchedStatus(-1, false, false, false);
     const tMovieDB out = MovieDB;
     MovieDB = kept;
@@ -609,5 +619,99 @@ TEST(QHBSync, AStreamLargerThanOneTicksReadIsGatheredAndApplied)
             (QStringList{QStringLiteral("]      Received MovieDB Full Export File from Server"), QStringLiteral("]        Successfully Imported MovieDB Full Export"),
                 QStringLiteral("]      Checking QHB Shared Network Folder Connection"), QStringLiteral("]      Starting UpdatingMovieArt Thread"),
                 QStringLiteral("]    Client Connection Disconnected"), QStringLiteral("]  Disconnected")}));
+    }
+}
+
+// A user sync asked for while another conversation holds the connection (a watched mark
+// during a collection sync) follows it instead of failing with "Already connected".
+TEST(QHBSync, AUserSyncDuringAnOpenConversationIsQueued)
+{
+    QHBSyncFixture fx;
+    tUserDB users;
+    users.Users = {SampleUser(0), SampleUser(1)};
+    const QByteArray stream = TFakeController::Counted(EncodeValue(users, cUserDBVersion));
+    fx.fake.Answers[QStringLiteral("UpdateUserDB")] = [stream](TFakeController& f) {
+        f.SendLine("SendingUserDB");
+        f.Send(stream.left(20));
+    };
+    tQHBSyncLimits limits;
+    limits.StallMs = 20000;
+    fx.client.SetLimits(limits);
+    fx.client.SyncUserDB(false);
+    ASSERT_TRUE(WaitUntil([] { return ReceivingUserDB; }, 5, 10000));
+    fx.client.SyncUserDB(false);
+    fx.client.SyncUserDB(false); // queued once
+    EXPECT_EQ(fx.fake.Connections, 1);
+    EXPECT_EQ(fx.Log().count(QStringLiteral("]  UserDB Sync queued - another conversation with QHB is open")), 1);
+    fx.fake.Answers[QStringLiteral("UpdateUserDB")] = [stream](TFakeController& f) {
+        f.SendLine("SendingUserDB");
+        f.Send(stream);
+    };
+    fx.fake.Send(stream.mid(20));
+    ASSERT_TRUE(WaitUntil([&] { return fx.fake.Connections == 2; }, 5, 10000));
+    ASSERT_TRUE(fx.Ended());
+    EXPECT_EQ(fx.fake.Received.count(QStringLiteral("UpdateUserDB")), 2);
+    EXPECT_FALSE(fx.Log().join(QLatin1Char('\n')).contains(QStringLiteral("EIdAlreadyConnected")));
+}
+
+// A failed user sync arms the retry like a failed collection sync; while My Movies is down
+// the retries come at doubling intervals up to five minutes, and a good sync starts over.
+TEST(QHBSync, RetriesAfterAFailedUserSyncAndBackOffWhileMyMoviesIsDown)
+{
+    QHBSyncFixture fx;
+    ui::TTimer tick(nullptr, QStringLiteral("Timer_QHBSync")), retry(nullptr, QStringLiteral("Timer_RetryQHBSync"));
+    tick.SetInterval(10);
+    retry.SetInterval(5000);
+    fx.client.AttachTimers(&tick, &retry);
+    const int oldSelUser = SelUser;
+    SelUser = 0;
+    const QByteArray port = qgetenv("TGX_QHB_PORT");
+    qputenv("TGX_QHB_PORT", QByteArray::number(TFakeController().Port())); // nobody listens there
+    QHBGoodConnect = true;
+    fx.client.SyncUserDB(false);
+    EXPECT_FALSE(QHBGoodConnect);
+    EXPECT_TRUE(retry.Enabled());
+    EXPECT_EQ(retry.Interval(), 5000);
+
+    qputenv("TGX_QHB_PORT", port);
+    fx.fake.ReadyLine = "Ready_MMGSDown";
+    fx.fake.LibraryStream = Stream(SampleMovieDB());
+    QList<int> intervals;
+    for (int i = 0; i < 8; ++i) {
+        fx.client.Timer_RetryQHBSyncTimer();
+        ASSERT_TRUE(fx.Ended());
+        EXPECT_TRUE(retry.Enabled());
+        intervals << retry.Interval();
+    }
+    EXPECT_EQ(intervals, (QList<int>{10000, 20000, 40000, 80000, 160000, 300000, 300000, 300000}));
+    EXPECT_EQ(fx.fake.Received.count(QStringLiteral("SendUserDB")), 8); // the waiting changes go up each time
+
+    fx.fake.ReadyLine = "Ready";
+    fx.client.Timer_RetryQHBSyncTimer();
+    ASSERT_TRUE(fx.Ended());
+    EXPECT_FALSE(retry.Enabled());
+    QHBGoodConnect = false;
+    fx.client.SyncUserDB(false); // reaches the controller: no retry
+    ASSERT_TRUE(fx.Ended());
+    EXPECT_FALSE(retry.Enabled());
+    SelUser = oldSelUser;
+}
+
+// Users as the controller makes them (empty category rules) restrict nothing once received,
+// as the library file's loader has them: the views show the titles right after the sync.
+TEST(QHBSync, ReceivedUsersRestrictNothingWithEmptyCategoryRules)
+{
+    QHBSyncFixture fx;
+    tMovieDB controller = SampleMovieDB();
+    for (tUserAccount& u : controller.UserDB.Users)
+        u.BlockOutside.clear(), u.BlockInside.clear(), u.UnblockInside.clear();
+    fx.fake.LibraryStream = Stream(controller);
+    fx.client.SyncQHB();
+    ASSERT_TRUE(fx.Ended());
+    ASSERT_FALSE(MovieDB.UserDB.Users.isEmpty());
+    for (const tUserAccount& u : MovieDB.UserDB.Users) {
+        EXPECT_EQ(u.BlockOutside, cNoCatRestrictingLoader);
+        EXPECT_EQ(u.BlockInside, cNoCatBlockingLoader);
+        EXPECT_EQ(u.UnblockInside, cNoCatUnblockingLoader);
     }
 }

@@ -533,6 +533,20 @@ TEST(TitleList, EmptySortTitlesComeFirst)
     EXPECT_EQ(s.Ids(), QStringList({"B", "A", "E"}));
 }
 
+TEST(TitleList, ThePlaceholderSeriesComesAfterTheRealTitles)
+{
+    tListSetup s;
+    tTitle placeholder = Make("P", "0 mmSeries.xml Metadata Missing");
+    placeholder.Title = "mmSeries.xml Metadata Missing";
+    s.titles = {Make("B", "Beta"), placeholder, Make("A", "alpha")};
+    for (int method : {SortTitleAsc, SortTitleDes, SortStarsAsc}) {
+        s.filters.SortMethod = method;
+        EXPECT_EQ(s.Ids().last(), "P") << method;
+    }
+    s.filters.SortMethod = SortTitleAsc;
+    EXPECT_EQ(s.Ids(), QStringList({"A", "B", "P"}));
+}
+
 TEST(TitleList, AddedDateTakesTheLatestChild)
 {
     tListSetup s;
