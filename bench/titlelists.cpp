@@ -1,6 +1,8 @@
 // The title list of a person over 10,000 titles: opening the list of a name that is part of
-// several hundred titles' cast, and a focus move in a list of 60 titles. The recording
-// services stand in for the other subsystems.
+// several hundred titles' cast, a focus move in a list of 60 titles, and Down through the
+// 3,600 titles of one person as the key handler sends it (with the cover controls that exist
+// and the process's resident memory after the walk). The recording services stand in for the
+// other subsystems.
 #include <benchmark/benchmark.h>
 
 #include "bench/CoverBenchForm.h"
@@ -10,6 +12,8 @@
 #include "frontend/views/movies/TGX_TitleScreensVars.h"
 #include "frontend/views/movies/TitleListScreen.h"
 #include "shared/TGX_Types_Shared.h"
+
+#include <QFile>
 
 namespace {
 
@@ -40,6 +44,8 @@ TForm1* Form()
                 t.CastCrew.Actors.append(tActor{n % 2 ? "Kim Morgan" : "Morgana Lee", {}, {}});
             if (n % 167 == 3) // 60 titles
                 t.CastCrew.Actors.append(tActor{"Quinn Avery", {}, {}});
+            if (n % 25 < 9) // 3,600 titles
+                t.CastCrew.Actors.append(tActor{"Robin Vale", {}, {}});
             MovieDB.Title.append(t);
         }
         DataLoaded = true;
@@ -87,6 +93,39 @@ void BM_FocusMoveIn60(benchmark::State& state)
     state.counters["titles"] = ActorCrewTitles.size();
 }
 BENCHMARK(BM_FocusMoveIn60)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The resident memory of the process, in MiB.
+double ResidentMiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().split(' ').value(1).toDouble() * 4096 / (1024 * 1024);
+}
+
+// Down (and back up at the end) through a person's 3,600 titles, one key at a time as the key
+// handler hands it to the screen.
+void BM_DownIn3600(benchmark::State& state)
+{
+    TForm1* form = Form();
+    Open(*form, "robin vale");
+    tTitleListScreen* screen = form->FindScreen<tTitleListScreen>();
+    QString key = QStringLiteral("Down");
+    for (auto _ : state) {
+        if (key == QLatin1String("Down") && ACIndex + 6 > ActorCrewTitles.size() - 1)
+            key = QStringLiteral("Up");
+        else if (key == QLatin1String("Up") && ACIndex < 6)
+            key = QStringLiteral("Down");
+        screen->RowKey(key);
+    }
+    int controls = 0;
+    for (const auto& c : ActorCrewCovers)
+        controls += c ? 1 : 0;
+    state.counters["titles"] = ActorCrewTitles.size();
+    state.counters["cover_controls"] = controls;
+    state.counters["resident_MiB"] = ResidentMiB();
+}
+BENCHMARK(BM_DownIn3600)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // The list building alone (the library scan of a focus move).
 void BM_BuildPersonList(benchmark::State& state)

@@ -436,7 +436,11 @@ TEST_F(DiscTitles, AnOutageMidRunIsOneErrorAndACount)
     });
     ASSERT_TRUE(ExportDiscTitles(memo, progress));
     api.SetRequestObserver(nullptr);
-    EXPECT_EQ(Titles(api), (QStringList{kAlien, kBox}));
+    // A GET whose kept-alive connection is dropped unanswered is tried once more on a new one.
+    QStringList asked = Titles(api);
+    asked.removeDuplicates();
+    EXPECT_EQ(asked, (QStringList{kAlien, kBox}));
+    EXPECT_LE(Titles(api).size(), 3);
     EXPECT_EQ(TGXME.TitlesNotRead, 4);
     EXPECT_EQ(TGXME.NoAnswerCount, 1);
     const QStringList log = RunLog();
