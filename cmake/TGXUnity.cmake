@@ -26,6 +26,7 @@ set(TGX_UNITY_ALONE
   platform/ui/UiDefaultSkin.cpp
   platform/ui/UiLanguagePictures.cpp
   platform/ui/UiSkinGlyphs.cpp
+  tray/TGX_SysTray_Form.cpp
 )
 
 # tgx_unity(TARGET): TARGET's sources are built in batches, but for those that stay alone.
