@@ -340,7 +340,8 @@ TEST(ExporterProgramHostileApi, TheWindowAnswersDuringARequestAndTheRunStopsOnAs
     const QMap<QString, QString> during = ExporterRun::State(window);
     std::printf("[ figure ] the window answered during a waiting request in %lld ms\n", clock.elapsed());
     EXPECT_EQ(during.value("ExportRunning"), "1");
-    EXPECT_EQ(during.value("Button_Export"), "Abort");
+    // "Stop" as the run starts, "Abort" from the window's next refresh on: either stops it.
+    EXPECT_TRUE(QStringList({"Stop", "Abort"}).contains(during.value("Button_Export"))) << during.value("Button_Export").toStdString();
     clock.restart();
     ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
     ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle, 30000));
