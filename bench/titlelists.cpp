@@ -8,6 +8,8 @@
 #include "bench/CoverBenchForm.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainScreenVars.h"
+#include "frontend/data/TGX_ViewsService.h"
+#include "frontend/shell/TGX_MovieViewsService.h"
 #include "frontend/views/movies/TGX_TitleScreensLogic.h"
 #include "frontend/views/movies/TGX_TitleScreensVars.h"
 #include "frontend/views/movies/TitleListScreen.h"
@@ -108,6 +110,10 @@ double ResidentMiB()
 void BM_DownIn3600(benchmark::State& state)
 {
     TForm1* form = Form();
+    // The program's own views service: the key's move draws the list as in the program.
+    static const std::unique_ptr<tViewsService> views = NewMovieViewsService();
+    tViewsService* recording = tServiceSlot<tViewsService>::InForce;
+    InstallService<tViewsService>(views.get());
     Open(*form, "robin vale");
     tTitleListScreen* screen = form->FindScreen<tTitleListScreen>();
     QString key = QStringLiteral("Down");
@@ -124,6 +130,7 @@ void BM_DownIn3600(benchmark::State& state)
     state.counters["titles"] = ActorCrewTitles.size();
     state.counters["cover_controls"] = controls;
     state.counters["resident_MiB"] = ResidentMiB();
+    InstallService<tViewsService>(recording);
 }
 BENCHMARK(BM_DownIn3600)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3)->ReportAggregatesOnly(true);
 
