@@ -64,6 +64,8 @@ public:
     void Timer_RetryQHBSyncTimer();
 
     bool Connected() const;
+    // A user-database sync asked for during another conversation waits to follow it.
+    bool UserSyncQueued() const { return userSyncQueued_; }
     // The port the client connects to: 1031, or TGX_QHB_PORT when it holds a port number.
     static quint16 Port();
     // The longest time from the start of one tick to the start of the next while a

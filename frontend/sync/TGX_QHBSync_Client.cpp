@@ -402,7 +402,11 @@ void tQHBSyncClient::SyncUserDB(bool TestQHB)
 
 bool tQHBSyncClient::conversationOpen() const
 {
-    return decodePending() || (socket_ && socket_->state() != QAbstractSocket::UnconnectedState);
+    if (decodePending() || (socket_ && socket_->state() != QAbstractSocket::UnconnectedState))
+        return true;
+    // a sync that is setting up its connection (it pumps messages first) counts as open
+    QMutexLocker lock(&CriticalSection_DBLoad);
+    return QHBMovieDBSyncing || QHBUserDBSyncing;
 }
 
 void tQHBSyncClient::runQueuedUserSync()

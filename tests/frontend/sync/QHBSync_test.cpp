@@ -80,7 +80,7 @@ struct QHBSyncFixture
         return WaitUntil(
             [this] {
                 return !client.Connected() && !QHBMovieDBSyncing && !QHBUserDBSyncing && !QHBConnectivityTest && !QHBClosing &&
-                    !QHBPingTest;
+                    !QHBPingTest && !client.UserSyncQueued();
             },
             5, ms);
     }
@@ -678,13 +678,17 @@ TEST(QHBSync, RetriesAfterAFailedUserSyncAndBackOffWhileMyMoviesIsDown)
     fx.fake.LibraryStream = Stream(SampleMovieDB());
     QList<int> intervals;
     for (int i = 0; i < 8; ++i) {
+        const qsizetype uploads = fx.fake.Received.count(QStringLiteral("SendUserDB"));
         fx.client.Timer_RetryQHBSyncTimer();
+        // the waiting changes go up each time (the received library's settings save queues a
+        // user sync of its own, which follows the collection sync)
+        EXPECT_GT(fx.fake.Received.count(QStringLiteral("SendUserDB")), uploads);
         ASSERT_TRUE(fx.Ended());
         EXPECT_TRUE(retry.Enabled());
         intervals << retry.Interval();
     }
     EXPECT_EQ(intervals, (QList<int>{10000, 20000, 40000, 80000, 160000, 300000, 300000, 300000}));
-    EXPECT_EQ(fx.fake.Received.count(QStringLiteral("SendUserDB")), 8); // the waiting changes go up each time
+    EXPECT_FALSE(fx.Log().join(QLatin1Char('\n')).contains(QStringLiteral("EIdAlreadyConnected")));
 
     fx.fake.ReadyLine = "Ready";
     fx.client.Timer_RetryQHBSyncTimer();
