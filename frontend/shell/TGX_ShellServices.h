@@ -11,10 +11,9 @@
 #include <QString>
 
 // Puts this system's implementations in force: the main form (reached through Form1 once it
-// exists), the library sync, the database and translation loaders, and the control of
-// programs and the system. The subsystems still to come get a stand-in that writes the first
-// call of each of its routines to the debug log and does nothing. Called once by the program
-// block before the main form is created; a later call starts over with fresh stand-ins.
+// exists), the library sync, the database and translation loaders, the screens, the players
+// and the control of programs and the system. Called once by the program block before the
+// main form is created; a later call starts over with fresh services.
 void WireServices();
 
 // Text by which a player's window title is recognised ("PowerDVD", "VLC", ...).
