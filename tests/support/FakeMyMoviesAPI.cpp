@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QImageWriter>
 #include <QMutex>
@@ -226,6 +227,7 @@ struct FakeMyMoviesAPI::Impl
     quint16 port = 0;
     QList<QPointer<QTcpSocket>> sockets;
     std::atomic<int> connections{0};
+    std::atomic<qint64> serviceNs{0};
 
     QDomElement Root() const { return doc.documentElement(); }
 
@@ -274,15 +276,22 @@ struct FakeMyMoviesAPI::Impl
     // pictures loads at once).
     void ReadImages(const QDomElement& root)
     {
+        auto files = std::make_shared<QHash<QString, QByteArray>>();
         for (QDomElement e = root.firstChildElement(QStringLiteral("Image")); !e.isNull();
              e = e.nextSiblingElement(QStringLiteral("Image"))) {
             tImage img;
             const QString file = e.attribute(QStringLiteral("file"));
             if (!file.isEmpty()) {
                 const QString path = QDir(fixtureDir).filePath(file);
-                img.make = [path] {
-                    QFile f(path);
-                    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                // Entries naming the same file share its bytes (a large fixture may give many
+                // titles one picture).
+                img.make = [path, files] {
+                    auto it = files->find(path);
+                    if (it == files->end()) {
+                        QFile f(path);
+                        it = files->insert(path, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+                    }
+                    return *it;
                 };
                 img.type = file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? "image/png" : "image/jpeg";
             } else {
@@ -564,7 +573,11 @@ struct FakeMyMoviesAPI::Impl
             if (end < 0) return;
             sock->read(end + 4);
             *handled = true;
-            if (Handle(sock, data.left(end))) {
+            QElapsedTimer service;
+            service.start();
+            const bool kept = Handle(sock, data.left(end));
+            serviceNs += service.nsecsElapsed();
+            if (kept) {
                 // Kept open: the next request may already be waiting.
                 *handled = false;
                 if (sock->bytesAvailable() > 0) QTimer::singleShot(0, sock, [next] { (*next)(); });
@@ -929,6 +942,8 @@ QStringList FakeMyMoviesAPI::Commands() const
 }
 
 int FakeMyMoviesAPI::Connections() const { return d_->connections.load(); }
+
+qint64 FakeMyMoviesAPI::ServiceNanoseconds() const { return d_->serviceNs.load(); }
 
 int FakeMyMoviesAPI::Count(const QString& Command) const
 {
