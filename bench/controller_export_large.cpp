@@ -19,13 +19,13 @@
 #include "platform/Pump.h"
 #include "shared/TGX_Logging.h"
 #include "tests/support/FakeMyMoviesAPI.h"
-#include "tests/support/FakeMyMoviesProgram.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <malloc.h>
@@ -181,6 +181,41 @@ QByteArray Fixture(tCounts& counts)
     return xml.toUtf8();
 }
 
+// The program fake-mymovies of this build tree on a free port, its output collected.
+struct tFakeProgram
+{
+    QProcess p;
+    QString out;
+    quint16 port = 0;
+    bool Start(const QStringList& args)
+    {
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/fake-mymovies/fake-mymovies"), args + QStringList{QStringLiteral("--port"), QStringLiteral("0")});
+        if (!p.waitForStarted(20000)) return false;
+        static const QRegularExpression re(QStringLiteral("on http://127\\.0\\.0\\.1:(\\d+)/"));
+        for (int i = 0; i < 6000 && p.state() != QProcess::NotRunning; ++i) {
+            const QRegularExpressionMatch m = re.match(Output());
+            if (m.hasMatch()) {
+                port = m.captured(1).toUShort();
+                return true;
+            }
+            p.waitForReadyRead(100);
+        }
+        return false;
+    }
+    QString Output()
+    {
+        out += QString::fromUtf8(p.readAllStandardOutput());
+        return out;
+    }
+    ~tFakeProgram()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+};
+
 double RssMiB()
 {
     QFile f(QStringLiteral("/proc/self/statm"));
@@ -213,7 +248,7 @@ int main(int argc, char** argv)
     dir.write(QStringLiteral("api/backdrop.jpg"), FakeMyMoviesAPI::MakeJpeg(1920, 1080, QColor(31, 58, 92)));
     dir.write(QStringLiteral("api/banner.jpg"), FakeMyMoviesAPI::MakeJpeg(758, 140, QColor(15, 95, 111)));
     dir.write(QStringLiteral("api/still.jpg"), FakeMyMoviesAPI::MakeJpeg(400, 225, QColor(79, 127, 143)));
-    FakeMyMoviesProgram api;
+    tFakeProgram api;
     if (!api.Start({QStringLiteral("--fixture"), dir.file(QStringLiteral("api/collection.xml")), QStringLiteral("--quiet")})) {
         std::fprintf(stderr, "fake-mymovies did not start: %s\n", qPrintable(api.Output()));
         return 1;
