@@ -238,21 +238,39 @@ struct FakeMyMoviesAPI::Impl
         return out;
     }
 
-    QDomElement Find(const QString& tag, const QString& attr, const QString& id) const
+    // The entries by tag, id attribute and lower-case id (the first of each), built when first
+    // asked for after the collection changed: a collection of many thousand titles answers as
+    // fast as a small one.
+    mutable QHash<QString, QDomElement> byId;
+    mutable bool byIdValid = false;
+
+    static QString IdKey(const QString& tag, const QString& attr, const QString& id) { return tag + QLatin1Char('|') + attr + QLatin1Char('|') + Lower(id); }
+
+    void IndexEntries() const
     {
-        for (QDomElement e = Root().firstChildElement(tag); !e.isNull(); e = e.nextSiblingElement(tag))
-            if (e.attribute(attr).compare(id, Qt::CaseInsensitive) == 0) return e;
-        return QDomElement();
+        if (byIdValid) return;
+        byId.clear();
+        auto add = [this](const QDomElement& e) {
+            for (const QString& attr : {QStringLiteral("id"), QStringLiteral("guid")}) {
+                const QString key = IdKey(e.tagName(), attr, e.attribute(attr));
+                if (!byId.contains(key)) byId.insert(key, e);
+            }
+        };
+        for (QDomElement e = Root().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            add(e);
+            for (QDomElement x = e.firstChildElement(QStringLiteral("EpisodeData")); !x.isNull(); x = x.nextSiblingElement(QStringLiteral("EpisodeData")))
+                if (e.tagName() == QLatin1String("SeriesData")) add(x);
+        }
+        byIdValid = true;
     }
 
-    QDomElement FindEpisode(const QString& guid) const
+    QDomElement Find(const QString& tag, const QString& attr, const QString& id) const
     {
-        for (const QDomElement& s : Entries(QStringLiteral("SeriesData")))
-            for (QDomElement e = s.firstChildElement(QStringLiteral("EpisodeData")); !e.isNull();
-                 e = e.nextSiblingElement(QStringLiteral("EpisodeData")))
-                if (e.attribute(QStringLiteral("guid")).compare(guid, Qt::CaseInsensitive) == 0) return e;
-        return QDomElement();
+        IndexEntries();
+        return byId.value(IdKey(tag, attr, id));
     }
+
+    QDomElement FindEpisode(const QString& guid) const { return Find(QStringLiteral("EpisodeData"), QStringLiteral("guid"), guid); }
 
     bool CredentialsOk(const tFakeMMRequest& r) const
     {
@@ -784,6 +802,7 @@ bool FakeMyMoviesAPI::LoadFixture(const QByteArray& Xml, QString* Error)
     MarkAttributeOrder(doc, Xml);
     QMutexLocker l(&d_->lock);
     d_->doc = doc;
+    d_->byIdValid = false;
     d_->images.clear();
     d_->ReadImages(d_->doc.documentElement());
     return true;
@@ -817,6 +836,7 @@ bool FakeMyMoviesAPI::Add(const QString& XmlFragment, QString* Error)
     QDomElement root = d_->doc.documentElement();
     for (QDomElement e = frag.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         root.appendChild(d_->doc.importNode(e, true));
+    d_->byIdValid = false;
     d_->ReadImages(frag.documentElement());
     return true;
 }
@@ -839,6 +859,7 @@ int FakeMyMoviesAPI::Remove(const QString& Id)
         e.parentNode().removeChild(e);
         ++n;
     }
+    d_->byIdValid = false;
     return n;
 }
 
