@@ -242,6 +242,7 @@ struct FakeMyMoviesAPI::Impl
     // asked for after the collection changed: a collection of many thousand titles answers as
     // fast as a small one.
     mutable QHash<QString, QDomElement> byId;
+    mutable QList<QDomElement> credentials;
     mutable bool byIdValid = false;
 
     static QString IdKey(const QString& tag, const QString& attr, const QString& id) { return tag + QLatin1Char('|') + attr + QLatin1Char('|') + Lower(id); }
@@ -250,6 +251,7 @@ struct FakeMyMoviesAPI::Impl
     {
         if (byIdValid) return;
         byId.clear();
+        credentials = Entries(QStringLiteral("Credentials"));
         auto add = [this](const QDomElement& e) {
             for (const QString& attr : {QStringLiteral("id"), QStringLiteral("guid")}) {
                 const QString key = IdKey(e.tagName(), attr, e.attribute(attr));
@@ -274,7 +276,8 @@ struct FakeMyMoviesAPI::Impl
 
     bool CredentialsOk(const tFakeMMRequest& r) const
     {
-        const QList<QDomElement> creds = Entries(QStringLiteral("Credentials"));
+        IndexEntries();
+        const QList<QDomElement>& creds = credentials;
         if (creds.isEmpty()) return true;
         const QString key = r.Param(QStringLiteral("APIKey"));
         const QString user = r.Param(QStringLiteral("Username"));
@@ -883,6 +886,7 @@ void FakeMyMoviesAPI::AcceptApiKey(const QString& Key)
     QDomElement c = d_->doc.createElement(QStringLiteral("Credentials"));
     c.setAttribute(QStringLiteral("apiKey"), Key);
     d_->doc.documentElement().appendChild(c);
+    d_->byIdValid = false;
 }
 
 void FakeMyMoviesAPI::AcceptUser(const QString& UserName, const QString& Password)
@@ -892,12 +896,14 @@ void FakeMyMoviesAPI::AcceptUser(const QString& UserName, const QString& Passwor
     c.setAttribute(QStringLiteral("username"), UserName);
     c.setAttribute(QStringLiteral("password"), Password);
     d_->doc.documentElement().appendChild(c);
+    d_->byIdValid = false;
 }
 
 void FakeMyMoviesAPI::ClearCredentials()
 {
     QMutexLocker l(&d_->lock);
     for (QDomElement& e : d_->Entries(QStringLiteral("Credentials"))) d_->doc.documentElement().removeChild(e);
+    d_->byIdValid = false;
 }
 
 void FakeMyMoviesAPI::SetImage(const QString& Id, const QString& Type, const QByteArray& Bytes, const QString& Season)
