@@ -224,6 +224,16 @@ double RssMiB()
     return parts.size() > 1 ? double(parts.at(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
+// A line of /proc/self/status in MiB ("RssAnon", "RssFile").
+double StatusMiB(const char* name)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(QByteArray(name) + ':')) return double(line.mid(int(qstrlen(name)) + 1).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
+    return 0;
+}
+
 double HeapInUseMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 } // namespace
@@ -285,6 +295,7 @@ int main(int argc, char** argv)
     const double seconds = double(clock.elapsed()) / 1000.0;
     const double rssAfter = RssMiB();
     const double heapAfter = HeapInUseMiB();
+    const double anonAfter = StatusMiB("RssAnon"), fileAfter = StatusMiB("RssFile");
     const qsizetype titles = TGXME.MovieDB.Title.size();
     const int errors = TGXME.ExportErrorCount;
 
@@ -305,7 +316,8 @@ int main(int argc, char** argv)
     std::printf("pictures downloaded (GetImage) %lld; titles fetched (GetTitleAndPersonalData) %lld; GetMovie %lld; GetTVSeries %lld; "
                 "GetTVEpisode %lld\n",
         count("GetImage"), count("GetTitleAndPersonalData"), count("GetMovie"), count("GetTVSeries"), count("GetTVEpisode"));
-    std::printf("controller resident memory: before the run %.1f MiB, after %.1f MiB; heap in use after %.1f MiB\n", rssBefore, rssAfter, heapAfter);
+    std::printf("controller resident memory: before the run %.1f MiB, after %.1f MiB (anonymous %.1f, files %.1f); heap in use after %.1f MiB\n", rssBefore,
+        rssAfter, anonAfter, fileAfter, heapAfter);
     if (!m.hasMatch()) std::fprintf(stderr, "no statistics from fake-mymovies:\n%s\n", qPrintable(out.right(2000)));
     return m.hasMatch() ? 0 : 1;
 }
