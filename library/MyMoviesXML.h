@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Fills title T of Ctx.MovieDB from the root element of a title document.
 //   D >= 0: folder-disc mode, the document belongs to disc entry D of scanned folder I of
 //           Ctx.Directories;
@@ -73,6 +75,23 @@ bool ProcessEpisodeFlagFiles(tLibraryContext& Ctx, tEpisode& Episode, int TitleI
 // Folder + series name + ".Sss" + "eEEE": the base name of an episode's flag files and
 // artwork (no folder in the controller build).
 QString FullEpisodeFilename(tLibraryContext& Ctx, int TitleIndex, int Season, int Episode);
+
+namespace MMXML {
+// While it lives on this thread, the parsers find the first title of db with an id (exactly)
+// by asking find, an index the caller keeps of db, instead of walking the library.
+class ScopedTitleLookup
+{
+public:
+    ScopedTitleLookup(const tMovieDB& db, std::function<int(const QString& id)> find);
+    ~ScopedTitleLookup();
+    ScopedTitleLookup(const ScopedTitleLookup&) = delete;
+    ScopedTitleLookup& operator=(const ScopedTitleLookup&) = delete;
+
+private:
+    const tMovieDB* outerDb_;
+    std::function<int(const QString&)> outerFind_;
+};
+} // namespace MMXML
 QString FormatEpisodeFilename(const QString& Title, int TVSeason, int TVEpisode);
 
 // Movie, series and episode documents of the exporter (root elements "Movie", "Series",

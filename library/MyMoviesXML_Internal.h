@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the units of the My Movies document parser (not for other callers).
 #include "shared/TGX_Types_Shared.h"
+#include "library/MyMoviesXML.h"
 #include "library/TGX_LibraryContext.h"
 #include "shared/TGX_XMLTree.h"
 
@@ -100,19 +101,7 @@ void Debug(const QString& line);
 // runs on this thread it asks the import's index of the library, otherwise it walks the
 // library.
 int FirstTitleWithID(tLibraryContext& Ctx, const QString& id);
-// Lets FirstTitleWithID ask find (for the library db) on this thread while it lives.
-class ScopedTitleLookup
-{
-public:
-    ScopedTitleLookup(const tMovieDB& db, std::function<int(const QString& id)> find);
-    ~ScopedTitleLookup();
-    ScopedTitleLookup(const ScopedTitleLookup&) = delete;
-    ScopedTitleLookup& operator=(const ScopedTitleLookup&) = delete;
-
-private:
-    const tMovieDB* outerDb_;
-    std::function<int(const QString&)> outerFind_;
-};
+// ScopedTitleLookup (MyMoviesXML.h) lets it ask an index the caller keeps.
 
 // While one is alive on a thread, the series parents a title document notes on that thread
 // into this list are found through an index of their IDs instead of a walk over the list

@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -207,4 +208,80 @@ bool AtomicWriteFiles(const QList<tAtomicFile>& files, QString* error)
     for (const QString& b : backups)
         if (!b.isEmpty()) ::unlink(path(b).constData());
     return true;
+}
+
+namespace {
+thread_local tFileSyncBatch* t_batch = nullptr;
+} // namespace
+
+tFileSyncBatch::tFileSyncBatch(int FilesPerFlush) : outer_(t_batch), perFlush_(std::max(1, FilesPerFlush)) { t_batch = this; }
+
+tFileSyncBatch::~tFileSyncBatch()
+{
+    Flush();
+    t_batch = outer_;
+}
+
+void tFileSyncBatch::Written(const QString& folder, unsigned long long device)
+{
+    ++written_;
+    ++pending_;
+    bool known = false;
+    for (const auto& d : devices_) known = known || d.first == device;
+    if (!known) devices_.append({device, folder});
+    if (pending_ >= perFlush_) Flush();
+}
+
+bool tFileSyncBatch::Flush(QString* error)
+{
+    if (pending_ > 0) {
+        for (const auto& d : devices_) {
+            const int fd = ::open(QFile::encodeName(d.second).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            if (fd >= 0) ::close(fd);
+            if (!ok && failure_.isEmpty()) failure_ = QStringLiteral("Cannot flush the files written in \"%1\". %2").arg(QDir::toNativeSeparators(d.second), why);
+        }
+        devices_.clear();
+        pending_ = 0;
+        ++flushes_;
+    }
+    if (error && !failure_.isEmpty()) *error = failure_;
+    return failure_.isEmpty();
+}
+
+void AtomicWriteBatchedFileOrThrow(const QString& fileName, const QByteArray& bytes)
+{
+    tFileSyncBatch* batch = t_batch;
+    if (!batch) {
+        AtomicWriteFileOrThrow(fileName, bytes);
+        return;
+    }
+    const QFileInfo target(fileName);
+    const QString folder = target.absolutePath();
+    auto fail = [&](const QString& err) {
+        if (!QFileInfo(folder).isDir()) throw EFCreateError(err);
+        throw EWriteError(err);
+    };
+    if (const int fault = injectedWriteFault(fileName))
+        fail(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(std::strerror(fault))));
+    QTemporaryFile temp(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(true);
+    if (!temp.open() || temp.fileName().isEmpty())
+        fail(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), temp.errorString()));
+    const int fd = int(temp.handle());
+    if (IsProgramFile(fileName))
+        KeepFileOwnerOnly(fd);
+    else if (IsPublishedFile(fileName))
+        KeepFilePublished(fd);
+    else
+        ::fchmod(fd, ModeForNewFile(fileName));
+    struct stat st;
+    const bool written = temp.write(bytes) == bytes.size() && temp.flush() && ::fstat(fd, &st) == 0;
+    if (!written) fail(QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), temp.errorString()));
+    temp.close();
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0)
+        fail(QStringLiteral("Cannot rename to \"%1\". %2").arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(std::strerror(errno))));
+    temp.setAutoRemove(false);
+    batch->Written(folder, static_cast<unsigned long long>(st.st_dev));
 }

@@ -5,6 +5,7 @@
 // mode the old file had; other files keep the old file's mode (new ones get the umask's).
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 // Returns true on success; on failure the old file is untouched and *error (when given)
@@ -28,3 +29,39 @@ struct tAtomicFile
     QByteArray Bytes;
 };
 bool AtomicWriteFiles(const QList<tAtomicFile>& files, QString* error = nullptr);
+
+// A batch of files that are flushed to disk together rather than one by one. While a batch
+// lives on a thread, AtomicWriteBatchedFileOrThrow on that thread writes its file to a
+// temporary file beside the target and renames it over the target without flushing it; the
+// batch flushes the file systems of its files (syncfs, one call for each) after every
+// FilesPerFlush files, at Flush and when it ends. A file is on disk only once a flush that
+// followed it succeeded: whoever records that the files exist (a saved database, a date
+// saying they are done) calls Flush first and records nothing when it fails.
+// Without a batch, AtomicWriteBatchedFileOrThrow is AtomicWriteFileOrThrow.
+class tFileSyncBatch
+{
+public:
+    explicit tFileSyncBatch(int FilesPerFlush = 256);
+    ~tFileSyncBatch();
+    tFileSyncBatch(const tFileSyncBatch&) = delete;
+    tFileSyncBatch& operator=(const tFileSyncBatch&) = delete;
+    // Flushes what was written since the last flush. False when this or an earlier flush of
+    // the batch failed (*error, when given, says why).
+    bool Flush(QString* error = nullptr);
+    // The files written through the batch so far, and the flushes made (for tests and
+    // benchmarks).
+    int FilesWritten() const { return written_; }
+    int Flushes() const { return flushes_; }
+
+private:
+    friend void AtomicWriteBatchedFileOrThrow(const QString& fileName, const QByteArray& bytes);
+    void Written(const QString& folder, unsigned long long device);
+    tFileSyncBatch* outer_ = nullptr;
+    int perFlush_ = 256;
+    int pending_ = 0;
+    int written_ = 0;
+    int flushes_ = 0;
+    QList<QPair<unsigned long long, QString>> devices_; // file systems written since the last flush: a folder of each
+    QString failure_;
+};
+void AtomicWriteBatchedFileOrThrow(const QString& fileName, const QByteArray& bytes);

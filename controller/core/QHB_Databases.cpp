@@ -2,6 +2,7 @@
 #include "controller/core/QHB_Console.h"
 #include "controller/core/QHB_DebugLog.h"
 #include "controller/core/QHB_Vars.h"
+#include "controller/engine/MMAPI_TitleIndex.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
@@ -155,6 +156,7 @@ bool LoadDatabases()
             if (readMovieDB(moviePath, db)) {
                 for (tUserAccount& u : db.UserDB.Users) normaliseCategories(u);
                 TGXME.MovieDB = std::move(db);
+                InvalidateTitleIndex();
                 result = true;
             } else {
                 movieDBFailed = true;
@@ -192,6 +194,7 @@ bool LoadExportHistory()
 
 void FreeAndNilMovieDB(tMovieDB& MovieDB)
 {
+    InvalidateTitleIndex();
     MovieDB.Title.clear();
     MovieDB.MyGenres.clear();
     MovieDB.MyCats.clear();

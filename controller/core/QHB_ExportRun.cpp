@@ -17,12 +17,15 @@
 #include "controller/engine/MMAPI_Registry.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_StandaloneSeries.h"
+#include "controller/engine/MMAPI_TitleIndex.h"
 #include "controller/engine/TGXME_RunSection.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "library/TGX_SortMovieDB.h"
+#include "platform/AtomicFile.h"
 #include "platform/BlockingHttp.h"
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
+#include "platform/MemoryRelease.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "shared/TGX_Logging.h"
@@ -182,7 +185,9 @@ void TForm1::runExport(TExportSender Sender)
         for (const tTitle& t : TGXME.MovieDB.Title) TGXME.TitleIDList.append(t.ID);
     }
 
-    // 3.9, 3.10: the connection, then the import steps.
+    // 3.9, 3.10: the connection, then the import steps. The pictures of the run reach the disk
+    // in batches (one flush for many files); the run is kept only when they all did.
+    tFileSyncBatch pictures;
     bool ok = CheckMMAPIConnection(Memo1, Button_Export);
     bool listsRead = true;
     if (ok && !TGXME.AbortRequested) {
@@ -211,6 +216,11 @@ void TForm1::runExport(TExportSender Sender)
     }
     const bool aborted = TGXME.AbortRequested;
     CloseHttpConnections(); // the run's kept connection to the API
+    QString flushError;
+    if (!pictures.Flush(&flushError) && ok) {
+        runError(Memo1, QStringLiteral("[ERROR] ") + flushError);
+        ok = false;
+    }
     // My Movies stopped answering during the run: a rebuilt library without the titles it could
     // not read would lose them, so it is thrown away; any other run keeps what it read.
     if (ok && !aborted && rebuild && (TGXME.TitlesNotRead > 0 || !listsRead)) {
@@ -269,6 +279,7 @@ void TForm1::runExport(TExportSender Sender)
         QMutexLocker lock(&DatabaseLock);
         tMovieDB& db = TGXME.MovieDB;
         SortMovieDB(db);
+        InvalidateTitleIndex(); // the run's index of the library goes with the run
         db.Integrity.NumGenres = qint32(db.MyGenres.size());
         db.Integrity.NumCats = qint32(db.MyCats.size());
         db.Integrity.NumTitles = qint32(db.Title.size());
@@ -350,6 +361,9 @@ void TForm1::runExport(TExportSender Sender)
     Memo1.Add(QString());
     Memo1.Add(QStringLiteral("LOG FILE WRITTEN TO:  ") + TGXME.ExportMsgLogFile);
     Pump();
+    // The run's documents, replies and pictures were freed piece by piece: the memory the
+    // allocator keeps of them goes back to the system.
+    ReleaseFreeMemory();
 }
 
 bool TForm1::swapArtworkFolders()

@@ -80,7 +80,22 @@ bool FailedResponse(const QByteArray& body)
     return failed.match(QString::fromUtf8(body.left(64 * 1024))).hasMatch();
 }
 
+// The pictures of the scope that lives on this thread (tPictureReuse), if any.
+thread_local QHash<QString, QByteArray>* t_pictures = nullptr;
+
 } // namespace
+
+tPictureReuse::tPictureReuse()
+{
+    if (t_pictures) return;
+    t_pictures = &pictures_;
+    outermost_ = true;
+}
+
+tPictureReuse::~tPictureReuse()
+{
+    if (outermost_) t_pictures = nullptr;
+}
 
 QString APIImageType(const QString& ImageType)
 {
@@ -102,6 +117,7 @@ QString ShownArtPath(const QString& Target)
 bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, const QDomDocument& TitleDoc, bool IsBoxSet)
 {
     if (!TGXME.ExportArtwork || TGXME.TitleArtDone) return true;
+    const tPictureReuse reuse;
     QString folder, front, back, backdrop, boxset;
     if (InController()) {
         const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
@@ -206,7 +222,15 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
     }
 
     ShowMMAPICall(Memo, url);
-    const tMMAPIReply reply = MMAPIGet(url, false);
+    tMMAPIReply reply;
+    if (const auto kept = t_pictures ? t_pictures->constFind(url) : QHash<QString, QByteArray>::const_iterator();
+        t_pictures && kept != t_pictures->cend()) {
+        reply.Ok = true;
+        reply.Bytes = *kept;
+    } else {
+        reply = MMAPIGet(url, false);
+        if (reply.Ok && t_pictures) t_pictures->insert(url, reply.Bytes);
+    }
     if (!reply.Error.isEmpty()) {
         const QString error = MaskMMAPISecrets(reply.Error);
         LogRun(Memo, (Scan ? QString() : QStringLiteral("          ")) + error);
@@ -237,7 +261,7 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
         if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
             LogRun(Memo, QStringLiteral("       SKIPPING Read-Only File:  ") + Target);
         } else {
-            AtomicWriteFileOrThrow(local, bytes);
+            AtomicWriteBatchedFileOrThrow(local, bytes);
         }
     } catch (const Exception& e) {
         LogRun(Memo, pad + QStringLiteral("[ERROR] Could not create file:  ") + Target);

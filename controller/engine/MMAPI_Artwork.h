@@ -10,6 +10,8 @@
 // refused before any request. In the exporter a target whose mapped form is not an absolute
 // local path, or that holds a ".." element, counts as a folder that is not accessible. Files
 // are written to a temporary file in the target's folder and renamed over the target.
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 class TLogWindow;
@@ -43,3 +45,22 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
 
 // The target as the logs show it: the first occurrence of MovieCache replaced by "MovieCache\".
 QString ShownArtPath(const QString& Target);
+
+// While one lives on a thread, every picture that ExportImage receives there (the answer to
+// one GetImage request, a "no such picture" answer included) is kept, and further files made
+// from the same request are made from it without asking again: a title's front cover gives
+// folder.jpg, mymovies-front.jpg and boxset.png from one download. A request that got no
+// answer is not kept (the next file asks again). The pictures go when the outermost scope
+// ends; an inner scope joins the one around it.
+class tPictureReuse
+{
+public:
+    tPictureReuse();
+    ~tPictureReuse();
+    tPictureReuse(const tPictureReuse&) = delete;
+    tPictureReuse& operator=(const tPictureReuse&) = delete;
+
+private:
+    QHash<QString, QByteArray> pictures_;
+    bool outermost_ = false;
+};

@@ -7,6 +7,7 @@
 #include "controller/engine/MMAPI_Metadata.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_Text.h"
+#include "controller/engine/MMAPI_TitleIndex.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "library/MyMoviesXML.h"
@@ -41,15 +42,13 @@ TDateTime ItemDate(const QDomElement& item, const char* name)
 int CollectionRecordOf(const QString& Id, const QString& Title, tMediaType Type, bool SetType)
 {
     QMutexLocker lock(&DatabaseLock);
-    QList<tTitle>& titles = TGXME.MovieDB.Title;
-    for (int i = 0; i < titles.size(); ++i)
-        if (titles[i].ID.compare(Id, Qt::CaseInsensitive) == 0) return i;
+    const int i = FindTitleByID(Id, true);
+    if (i >= 0) return i;
     tTitle t;
     t.ID = Id;
     t.Title = Title;
     if (SetType) t.MediaType = Type;
-    titles.append(t);
-    return int(titles.size() - 1);
+    return AppendTitle(t);
 }
 
 // The collection-list error lines of a failed listing.
@@ -171,6 +170,7 @@ bool GetMovieCollection(TLogWindow& Memo, const QString& Id, const QString& Titl
     }
     if (!Doc.Build(ReplyElementText(reply.Reply, 0))) return false;
     if (TGXME.ExportArtwork) {
+        const tPictureReuse reuse; // the poster gives three of the pictures
         const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
         const QString poster = QStringLiteral("Movie Poster"), other = QStringLiteral("All Other");
         const struct
@@ -215,11 +215,8 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
         if (matches && title.isEmpty()) {
             {
                 QMutexLocker lock(&DatabaseLock);
-                for (const tTitle& t : TGXME.MovieDB.Title)
-                    if (t.ID.compare(id, Qt::CaseInsensitive) == 0) {
-                        title = t.Title;
-                        break;
-                    }
+                const int at = FindTitleByID(id, true);
+                if (at >= 0) title = TGXME.MovieDB.Title.at(at).Title;
             }
             LogRun(Memo, QStringLiteral(" [HINT] ") + type + QLatin1Char(' ') + DoubleQuoted(title) + QStringLiteral(" is missing the Language Specific Title in My Movies"));
         }

@@ -8,6 +8,7 @@
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_Series.h"
 #include "controller/engine/MMAPI_Text.h"
+#include "controller/engine/MMAPI_TitleIndex.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Progress.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSet>
 
 namespace {
 
@@ -61,14 +63,12 @@ QString TitleWithPersonalData(const QString& reply)
 int DiscTitleRecordOf(const QString& Id, const QString& Title, bool IgnoreCase)
 {
     QMutexLocker lock(&DatabaseLock);
-    QList<tTitle>& titles = TGXME.MovieDB.Title;
-    for (int i = 0; i < titles.size(); ++i)
-        if (IgnoreCase ? titles[i].ID.compare(Id, Qt::CaseInsensitive) == 0 : titles[i].ID == Id) return i;
+    const int i = FindTitleByID(Id, IgnoreCase);
+    if (i >= 0) return i;
     tTitle t;
     t.ID = Id;
     t.Title = Title;
-    titles.append(t);
-    return int(titles.size() - 1);
+    return AppendTitle(t);
 }
 
 // The run's lists the shared parser fills (their content is not read afterwards).
@@ -333,6 +333,9 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
     // counted, not asked for one by one; the run drivers keep LastRun before them.
     bool noAnswer = false;
     TGXME.TitlesNotRead = 0;
+    // The titles read in this run (ids case-folded): a box set's child that is a changed title
+    // of the list as well is read once, as whichever comes first.
+    QSet<QString> read;
     for (const QDomElement& item : items) {
         Progress.StepIt();
         const QString id = item.attribute(QStringLiteral("id"));
@@ -365,6 +368,7 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
             const QString name = localTitle.toLower(), f = filter.toLower();
             if (localTitle.isEmpty() || (TGXME.MustMatch ? name != f : !name.contains(f))) continue;
         }
+        if (read.contains(id.toCaseFolded())) continue;
         if (noAnswer) {
             ++TGXME.TitlesNotRead;
             continue;
@@ -384,13 +388,13 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
             } else {
                 curId = queueIds.takeFirst();
                 curTitle = queueTitles.takeFirst();
-                if (curId == id) continue;
+                if (curId == id || read.contains(curId.toCaseFolded())) continue;
                 LogRun(Memo, QString());
                 LogRun(Memo, QStringLiteral(" Exporting Box Set Child Title ID ") + curId + QStringLiteral(" - ") + DoubleQuoted(curTitle) + QStringLiteral(" - Retrieving Update..."));
             }
             tMetadataDocument doc;
             const qint32 unanswered = TGXME.NoAnswerCount;
-            const bool read = GetTitleAndPersonalData(Memo, curId, QStringLiteral("False"), curTitle, doc);
+            const bool got = GetTitleAndPersonalData(Memo, curId, QStringLiteral("False"), curTitle, doc);
             if (TGXME.NoAnswerCount != unanswered) {
                 // My Movies did not answer: this title and the box-set children still queued
                 // are not read in this run.
@@ -399,7 +403,7 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
                 queueIds.clear();
                 queueTitles.clear();
             }
-            if (!read) {
+            if (!got) {
                 LogRun(Memo, QStringLiteral(" ! Skipping Title ID ") + curId + QStringLiteral(" - ") + DoubleQuoted(curTitle) + QStringLiteral(" - Bad My Movies API Response"));
                 continue;
             }
@@ -409,6 +413,7 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
                 LogRun(Memo, QStringLiteral(" ! Skipping Title ID ") + curId + QStringLiteral(" - ") + DoubleQuoted(curTitle) + QStringLiteral(" - No Answer from the My Movies API"));
                 continue;
             }
+            read.insert(curId.toCaseFolded());
             const QDomElement root = doc.Root();
             if (changesOnly) {
                 const QDomElement children = Child(root, "ChildTitles");

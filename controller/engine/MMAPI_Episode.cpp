@@ -10,6 +10,7 @@
 #include "controller/engine/MMAPI_SeriesPaths.h"
 #include "controller/engine/MMAPI_SeriesRecords.h"
 #include "controller/engine/MMAPI_Text.h"
+#include "controller/engine/MMAPI_TitleIndex.h"
 #include "controller/engine/TGXME_MetadataXml.h"
 #include "controller/engine/TGXME_RunSection.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
@@ -152,8 +153,7 @@ bool StoreEpisode(tEpisodeRun& r, const QDomElement& E)
         e.EpiNum = episode;
         s.Episodes.append(e);
         t.Season.append(s);
-        TGXME.MovieDB.Title.append(t);
-        ti = int(TGXME.MovieDB.Title.size() - 1);
+        ti = AppendTitle(t);
         sj = 0;
         ek = 0;
     } else {
@@ -193,7 +193,11 @@ bool StoreEpisode(tEpisodeRun& r, const QDomElement& E)
         ParseMMXML_Persons(persons, ep.CastCrew);
     }
     r.Step = QStringLiteral("Setting FileNm for artwork");
-    ep.ImgEpisode = FullEpisodeFilename(ctx, ti, sj, ek) + QStringLiteral(".jpg");
+    {
+        // The series title is found through the library's id index, not by walking it.
+        const MMXML::ScopedTitleLookup lookup(TGXME.MovieDB, [](const QString& id) { return FindTitleByID(id, false); });
+        ep.ImgEpisode = FullEpisodeFilename(ctx, ti, sj, ek) + QStringLiteral(".jpg");
+    }
     r.Step = QStringLiteral("Processing Missing Artwork");
     tSeason& s = t.Season[sj];
     if (s.ImgPoster.isEmpty() || s.ImgBanner.isEmpty()) {

@@ -43,6 +43,7 @@ QString WithBackslash(const QString& path)
 
 void MovieArtwork(TLogWindow& Memo, const QString& Id, const QString& front, const QString& folder, const QString& fanart)
 {
+    const tPictureReuse reuse; // the poster gives the front cover and the folder picture
     const QString poster = QStringLiteral("Movie Poster"), other = QStringLiteral("All Other");
     if (!TGXME.AbortRequested)
         ExportArtFile(Memo, Id, front, QStringLiteral("MoviePoster"), poster, 4, TGXME.OverwriteArt, other, QString());

@@ -209,7 +209,8 @@ tMMAPIReply MMAPIGet(const QString& Url, bool Quick)
     }
     r.Ok = true;
     r.Bytes = http.Body;
-    r.Reply = BodyText(http.Body);
+    // A picture is read as bytes only: no text copy of it.
+    if (command.compare(QLatin1String("GetImage"), Qt::CaseInsensitive) != 0) r.Reply = BodyText(http.Body);
     return r;
 }
 

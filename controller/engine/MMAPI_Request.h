@@ -30,7 +30,7 @@ QString MaskMMAPISecrets(const QString& Text);
 struct tMMAPIReply
 {
     bool Ok = false;      // the request was answered with status 200
-    QString Reply;        // the body as text (UTF-8)
+    QString Reply;        // the body as text (UTF-8); empty for a picture (GetImage)
     QByteArray Bytes;     // the body as received
     QString Error;        // "[<status>] <class>:  <body>" or "[ERROR] <class>:  <message>"; empty when Ok
     bool Aborted = false; // the run was stopped while the request waited ("[ERROR] EAbort:  ...")

@@ -46,6 +46,7 @@ void SaveSeriesFile(TLogWindow& Memo, const tMetadataDocument& doc, const QStrin
 void SeriesArtwork(TLogWindow& Memo, const QString& GUID, const QString& P)
 {
     if (!TGXME.ExportArtwork) return;
+    const tPictureReuse reuse; // the poster gives .poster.jpg and .boxset.png
     const QString kind = QStringLiteral("TV Series");
     const bool over = TGXME.OverwriteTVSeriesArt;
     ExportArtFile(Memo, GUID, P + QStringLiteral(".poster.jpg"), QStringLiteral("TVPoster"), QStringLiteral("TV Series Poster"), 0, over, kind, QString());

@@ -1,20 +1,14 @@
 #include "controller/engine/MMAPI_SeriesRecords.h"
 
 #include "controller/engine/MMAPI_Dates.h"
+#include "controller/engine/MMAPI_TitleIndex.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "library/MyMoviesXML.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
 
-int FindSeriesRecord(const QString& GUID)
-{
-    const QString key = GUID.toLower();
-    const QList<tTitle>& titles = TGXME.MovieDB.Title;
-    for (int i = 0; i < titles.size(); ++i)
-        if (titles[i].ID.toLower() == key) return i;
-    return -1;
-}
+int FindSeriesRecord(const QString& GUID) { return FindTitleByID(GUID, true); }
 
 int SeriesYear(const QString& FirstAired)
 {
@@ -78,8 +72,7 @@ int StoreSeriesRecord(const QDomElement& Series, const QString& GUID, const QStr
         t.Watched = false;
         t.WatchedTGX = false;
         t.WatchList = false;
-        titles.append(t);
-        i = int(titles.size() - 1);
+        i = AppendTitle(t);
     }
     tTitle& t = titles[i];
     t.SeriesInfo.XMLLoaded = ParseMMXML_Series(Series, t);

@@ -164,7 +164,9 @@ QByteArray BoxSetPicture(const QByteArray& Bytes)
 
 QByteArray PlainPicture(const QByteArray& Bytes)
 {
-    const QImage img = DecodeArtwork(Bytes);
-    if (IsPngData(Bytes)) return EncodePicture(img.convertToFormat(QImage::Format_RGB32), "jpeg", 90);
+    if (IsPngData(Bytes)) return EncodePicture(DecodeArtwork(Bytes).convertToFormat(QImage::Format_RGB32), "jpeg", 90);
+    // Written as received: decoded only to know that it is a whole picture, a JPEG at an eighth
+    // of its size (all of its data is still read).
+    DecodeArtwork(Bytes, QSize(1, 1));
     return Bytes;
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QImageWriter>
 #include <QMutex>
@@ -226,6 +227,7 @@ struct FakeMyMoviesAPI::Impl
     quint16 port = 0;
     QList<QPointer<QTcpSocket>> sockets;
     std::atomic<int> connections{0};
+    std::atomic<qint64> serviceNs{0};
 
     QDomElement Root() const { return doc.documentElement(); }
 
@@ -236,25 +238,46 @@ struct FakeMyMoviesAPI::Impl
         return out;
     }
 
-    QDomElement Find(const QString& tag, const QString& attr, const QString& id) const
+    // The entries by tag, id attribute and lower-case id (the first of each), built when first
+    // asked for after the collection changed: a collection of many thousand titles answers as
+    // fast as a small one.
+    mutable QHash<QString, QDomElement> byId;
+    mutable QList<QDomElement> credentials;
+    mutable bool byIdValid = false;
+
+    static QString IdKey(const QString& tag, const QString& attr, const QString& id) { return tag + QLatin1Char('|') + attr + QLatin1Char('|') + Lower(id); }
+
+    void IndexEntries() const
     {
-        for (QDomElement e = Root().firstChildElement(tag); !e.isNull(); e = e.nextSiblingElement(tag))
-            if (e.attribute(attr).compare(id, Qt::CaseInsensitive) == 0) return e;
-        return QDomElement();
+        if (byIdValid) return;
+        byId.clear();
+        credentials = Entries(QStringLiteral("Credentials"));
+        auto add = [this](const QDomElement& e) {
+            for (const QString& attr : {QStringLiteral("id"), QStringLiteral("guid")}) {
+                const QString key = IdKey(e.tagName(), attr, e.attribute(attr));
+                if (!byId.contains(key)) byId.insert(key, e);
+            }
+        };
+        for (QDomElement e = Root().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            add(e);
+            for (QDomElement x = e.firstChildElement(QStringLiteral("EpisodeData")); !x.isNull(); x = x.nextSiblingElement(QStringLiteral("EpisodeData")))
+                if (e.tagName() == QLatin1String("SeriesData")) add(x);
+        }
+        byIdValid = true;
     }
 
-    QDomElement FindEpisode(const QString& guid) const
+    QDomElement Find(const QString& tag, const QString& attr, const QString& id) const
     {
-        for (const QDomElement& s : Entries(QStringLiteral("SeriesData")))
-            for (QDomElement e = s.firstChildElement(QStringLiteral("EpisodeData")); !e.isNull();
-                 e = e.nextSiblingElement(QStringLiteral("EpisodeData")))
-                if (e.attribute(QStringLiteral("guid")).compare(guid, Qt::CaseInsensitive) == 0) return e;
-        return QDomElement();
+        IndexEntries();
+        return byId.value(IdKey(tag, attr, id));
     }
+
+    QDomElement FindEpisode(const QString& guid) const { return Find(QStringLiteral("EpisodeData"), QStringLiteral("guid"), guid); }
 
     bool CredentialsOk(const tFakeMMRequest& r) const
     {
-        const QList<QDomElement> creds = Entries(QStringLiteral("Credentials"));
+        IndexEntries();
+        const QList<QDomElement>& creds = credentials;
         if (creds.isEmpty()) return true;
         const QString key = r.Param(QStringLiteral("APIKey"));
         const QString user = r.Param(QStringLiteral("Username"));
@@ -274,15 +297,22 @@ struct FakeMyMoviesAPI::Impl
     // pictures loads at once).
     void ReadImages(const QDomElement& root)
     {
+        auto files = std::make_shared<QHash<QString, QByteArray>>();
         for (QDomElement e = root.firstChildElement(QStringLiteral("Image")); !e.isNull();
              e = e.nextSiblingElement(QStringLiteral("Image"))) {
             tImage img;
             const QString file = e.attribute(QStringLiteral("file"));
             if (!file.isEmpty()) {
                 const QString path = QDir(fixtureDir).filePath(file);
-                img.make = [path] {
-                    QFile f(path);
-                    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                // Entries naming the same file share its bytes (a large fixture may give many
+                // titles one picture).
+                img.make = [path, files] {
+                    auto it = files->find(path);
+                    if (it == files->end()) {
+                        QFile f(path);
+                        it = files->insert(path, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+                    }
+                    return *it;
                 };
                 img.type = file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? "image/png" : "image/jpeg";
             } else {
@@ -564,7 +594,11 @@ struct FakeMyMoviesAPI::Impl
             if (end < 0) return;
             sock->read(end + 4);
             *handled = true;
-            if (Handle(sock, data.left(end))) {
+            QElapsedTimer service;
+            service.start();
+            const bool kept = Handle(sock, data.left(end));
+            serviceNs += service.nsecsElapsed();
+            if (kept) {
                 // Kept open: the next request may already be waiting.
                 *handled = false;
                 if (sock->bytesAvailable() > 0) QTimer::singleShot(0, sock, [next] { (*next)(); });
@@ -771,6 +805,7 @@ bool FakeMyMoviesAPI::LoadFixture(const QByteArray& Xml, QString* Error)
     MarkAttributeOrder(doc, Xml);
     QMutexLocker l(&d_->lock);
     d_->doc = doc;
+    d_->byIdValid = false;
     d_->images.clear();
     d_->ReadImages(d_->doc.documentElement());
     return true;
@@ -804,6 +839,7 @@ bool FakeMyMoviesAPI::Add(const QString& XmlFragment, QString* Error)
     QDomElement root = d_->doc.documentElement();
     for (QDomElement e = frag.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         root.appendChild(d_->doc.importNode(e, true));
+    d_->byIdValid = false;
     d_->ReadImages(frag.documentElement());
     return true;
 }
@@ -826,6 +862,7 @@ int FakeMyMoviesAPI::Remove(const QString& Id)
         e.parentNode().removeChild(e);
         ++n;
     }
+    d_->byIdValid = false;
     return n;
 }
 
@@ -849,6 +886,7 @@ void FakeMyMoviesAPI::AcceptApiKey(const QString& Key)
     QDomElement c = d_->doc.createElement(QStringLiteral("Credentials"));
     c.setAttribute(QStringLiteral("apiKey"), Key);
     d_->doc.documentElement().appendChild(c);
+    d_->byIdValid = false;
 }
 
 void FakeMyMoviesAPI::AcceptUser(const QString& UserName, const QString& Password)
@@ -858,12 +896,14 @@ void FakeMyMoviesAPI::AcceptUser(const QString& UserName, const QString& Passwor
     c.setAttribute(QStringLiteral("username"), UserName);
     c.setAttribute(QStringLiteral("password"), Password);
     d_->doc.documentElement().appendChild(c);
+    d_->byIdValid = false;
 }
 
 void FakeMyMoviesAPI::ClearCredentials()
 {
     QMutexLocker l(&d_->lock);
     for (QDomElement& e : d_->Entries(QStringLiteral("Credentials"))) d_->doc.documentElement().removeChild(e);
+    d_->byIdValid = false;
 }
 
 void FakeMyMoviesAPI::SetImage(const QString& Id, const QString& Type, const QByteArray& Bytes, const QString& Season)
@@ -929,6 +969,8 @@ QStringList FakeMyMoviesAPI::Commands() const
 }
 
 int FakeMyMoviesAPI::Connections() const { return d_->connections.load(); }
+
+qint64 FakeMyMoviesAPI::ServiceNanoseconds() const { return d_->serviceNs.load(); }
 
 int FakeMyMoviesAPI::Count(const QString& Command) const
 {

@@ -154,6 +154,9 @@ public:
     // The connections accepted so far (a client that keeps its connection open sends several
     // requests over one: length-framed answers keep it open unless the client asks to close).
     int Connections() const;
+    // The time spent answering requests so far: from a request's whole head to its answer
+    // handed to the socket (a fault's delays and the network not included).
+    qint64 ServiceNanoseconds() const;
     int Count(const QString& Command) const;
     void ClearRequests();
     // The watched mark of an element now: set by the fixture or by the watched commands.

@@ -1,8 +1,12 @@
 // fake-mymovies: serves a My Movies collection from a fixture file over the My Movies HTTP
 // API on 127.0.0.1, and prints every request it gets.
 //
-//   fake-mymovies [--fixture FILE] [--port N] [--chunked | --close-delimited]
+//   fake-mymovies [--fixture FILE] [--port N] [--chunked | --close-delimited] [--quiet]
 //                 [--fault COMMAND=KIND[:VALUE]]...
+//
+// --quiet prints no line per request. When stopped by SIGTERM or SIGINT it prints what it
+// served: "fake-mymovies: served R requests over C connections in S ms" (S: the time spent
+// answering, the API's own service time) and one line "fake-mymovies: COMMAND N" per command.
 //
 // --port 0 picks a free port; the default is the API's own port 51415. KIND is one of drop,
 // delay:MS, hang, status:CODE, empty, nostatus, failed:TEXT, notxml, truncated, trickle:MS,
@@ -13,11 +17,18 @@
 #include "tests/support/FakeMyMoviesAPI.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QStringList>
+#include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnStopSignal(int) { g_stop = 1; }
 
 bool ParseFault(const QString& text, QString& command, tFakeMMFault& f)
 {
@@ -59,7 +70,7 @@ bool ParseFault(const QString& text, QString& command, tFakeMMFault& f)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: fake-mymovies [--fixture FILE] [--port N] [--chunked | --close-delimited] "
+    std::fprintf(stderr, "usage: fake-mymovies [--fixture FILE] [--port N] [--chunked | --close-delimited] [--quiet] "
                          "[--fault COMMAND=KIND[:VALUE]]...\n");
     return 2;
 }
@@ -72,6 +83,7 @@ int main(int argc, char** argv)
     QString fixture = FakeMyMoviesDemoFixturePath();
     quint16 port = 51415;
     FakeMyMoviesAPI api;
+    bool quiet = false;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -86,6 +98,8 @@ int main(int argc, char** argv)
             api.SetFraming(tFakeMMFraming::Chunked);
         } else if (a == QLatin1String("--close-delimited")) {
             api.SetFraming(tFakeMMFraming::CloseDelimited);
+        } else if (a == QLatin1String("--quiet")) {
+            quiet = true;
         } else if (a == QLatin1String("--fault") && i + 1 < args.size()) {
             QString command;
             tFakeMMFault f;
@@ -100,15 +114,30 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fake-mymovies: cannot read %s: %s\n", qPrintable(fixture), qPrintable(error));
         return 1;
     }
-    api.SetRequestObserver([](const tFakeMMRequest& r) {
-        std::printf("GET %s\n", r.Target.constData());
-        std::fflush(stdout);
-    });
+    if (!quiet)
+        api.SetRequestObserver([](const tFakeMMRequest& r) {
+            std::printf("GET %s\n", r.Target.constData());
+            std::fflush(stdout);
+        });
     if (!api.Start(port)) {
         std::fprintf(stderr, "fake-mymovies: cannot listen on 127.0.0.1:%u\n", unsigned(port));
         return 1;
     }
     std::printf("fake-mymovies: serving %s on http://127.0.0.1:%u/\n", qPrintable(fixture), unsigned(api.Port()));
     std::fflush(stdout);
-    return app.exec();
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
+    QTimer stopCheck;
+    QObject::connect(&stopCheck, &QTimer::timeout, &app, [&app] {
+        if (g_stop) app.quit();
+    });
+    stopCheck.start(50);
+    const int rc = app.exec();
+    QMap<QString, int> commands;
+    for (const QString& c : api.Commands()) ++commands[c];
+    std::printf("fake-mymovies: served %lld requests over %d connections in %lld ms\n", static_cast<long long>(api.Requests().size()),
+        api.Connections(), static_cast<long long>(api.ServiceNanoseconds() / 1000000));
+    for (auto it = commands.cbegin(); it != commands.cend(); ++it) std::printf("fake-mymovies: %s %d\n", qPrintable(it.key()), it.value());
+    std::fflush(stdout);
+    return rc;
 }

@@ -208,8 +208,9 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
     for (const QString& l : RunLog())
         if (l.startsWith(QLatin1String("       SAVING:  "))) saving << l.mid(16);
     EXPECT_EQ(saving, (QStringList{dirName + "folder.jpg", dirName + "mymovies-front.jpg", dirName + "mymovies-back.jpg", dirName + "fanart.jpg", dirName + "movie-poster.jpg", dirName + "movie-folder.jpg"}));
-    EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "FrontCover", "BackCover", "Backdrop", "MoviePoster", "MoviePoster"}));
-    EXPECT_EQ(api.Requests().at(4).Param(QStringLiteral("ID")), QStringLiteral("mv-1"));
+    // One download for every file made from a picture.
+    EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover", "Backdrop", "MoviePoster"}));
+    EXPECT_EQ(api.Requests().at(3).Param(QStringLiteral("ID")), QStringLiteral("mv-1"));
     // The fixture has front, back and backdrop of Alien; the movie pictures are another id's.
     const QString folder = TGXME.MovieCache + kAlienTitle + QLatin1Char('/');
     EXPECT_EQ(Read(folder + QStringLiteral("folder.jpg")).size(), QSize(229, 343));
@@ -225,14 +226,14 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
     EXPECT_TRUE(api.Requests().isEmpty());
     TGXME.TitleArtDone = false;
     ExportTitleArt(memo, kBoxTitle, QString(), Doc(QStringLiteral("<Title><MovieWebServiceID>mv-2</MovieWebServiceID></Title>")), true);
-    EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "FrontCover", "BackCover", "FrontCover", "Backdrop", "MoviePoster", "MoviePoster", "MoviePoster"}));
+    EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover", "Backdrop", "MoviePoster"}));
     EXPECT_EQ(Read(TGXME.MovieCache + kBoxTitle + QStringLiteral("/boxset.png")).size(), QSize(272, 343));
     api.ClearRequests();
     TGXME.TitleArtDone = false;
     TGXME.ExportMoviePosters = false;
     ExportTitleArt(memo, QStringLiteral("tv-1"), QString(),
         Doc(QStringLiteral("<Title><TVWebServiceID>73739</TVWebServiceID><MovieWebServiceID>mv-3</MovieWebServiceID></Title>")), false);
-    EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "FrontCover", "BackCover"}));
+    EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover"}));
     // With artwork export off nothing happens.
     api.ClearRequests();
     TGXME.TitleArtDone = false;
@@ -240,6 +241,55 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
     ExportTitleArt(memo, kAlienTitle, QString(), movie, false);
     EXPECT_TRUE(api.Requests().isEmpty());
     EXPECT_FALSE(TGXME.TitleArtDone);
+}
+
+TEST_F(Artwork, EveryFileOfAPictureIsMadeFromOneDownload)
+{
+    ControllerCache();
+    TGXME.ExportMoviePosters = true;
+    TGXME.OverwriteArt = TGXME.OverwriteFolderJpg = true;
+    const QString alienMovie = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000a1");
+    const QDomDocument box = Doc(QStringLiteral("<Title><MovieWebServiceID>%1</MovieWebServiceID></Title>").arg(alienMovie));
+    const auto count = [this](const QString& id, const QString& type) {
+        int n = 0;
+        for (const tFakeMMRequest& r : api.Requests())
+            if (r.Command == QLatin1String("GetImage") && r.Param(QStringLiteral("ID")) == id && r.Param(QStringLiteral("Type")) == type) ++n;
+        return n;
+    };
+    ExportTitleArt(memo, kBoxTitle, QString(), box, true);
+    EXPECT_EQ(count(kBoxTitle, QStringLiteral("FrontCover")), 1);
+    EXPECT_EQ(count(alienMovie, QStringLiteral("MoviePoster")), 1);
+    EXPECT_EQ(count(kBoxTitle, QStringLiteral("BackCover")), 1); // none in My Movies: asked once
+    const QString folder = TGXME.MovieCache + kBoxTitle + QLatin1Char('/');
+    EXPECT_EQ(Read(folder + QStringLiteral("folder.jpg")).size(), QSize(229, 343));
+    EXPECT_EQ(Read(folder + QStringLiteral("mymovies-front.jpg")).size(), QSize(1000, 1500));
+    EXPECT_EQ(Read(folder + QStringLiteral("boxset.png")).size(), QSize(272, 343));
+    EXPECT_EQ(Read(folder + QStringLiteral("movie-poster.jpg")).size(), QSize(1000, 1500));
+    EXPECT_EQ(Read(folder + QStringLiteral("movie-folder.jpg")).size(), QSize(229, 343));
+    EXPECT_EQ(Read(folder + QStringLiteral("movie-boxset.png")).size(), QSize(272, 343));
+    EXPECT_EQ(RunLog().count(QStringLiteral("     SKIPPING:  The requested Back Cover image does not exist in My Movies for this Title")), 1);
+
+    // The next export of the title asks again (a picture changed in My Movies is fetched anew).
+    TGXME.TitleArtDone = false;
+    ExportTitleArt(memo, kBoxTitle, QString(), box, true);
+    EXPECT_EQ(count(kBoxTitle, QStringLiteral("FrontCover")), 2);
+
+    // A request that failed is not kept: the next file asks again.
+    api.ClearRequests();
+    QFile::remove(folder + QStringLiteral("folder.jpg"));
+    QFile::remove(folder + QStringLiteral("mymovies-front.jpg"));
+    tFakeMMFault refused;
+    refused.Kind = tFakeMMFault::Status;
+    refused.Code = 500;
+    refused.Body = "Server fault";
+    refused.Times = 1;
+    api.SetFault(QStringLiteral("GetImage"), refused);
+    TGXME.TitleArtDone = false;
+    TGXME.ExportMoviePosters = false;
+    ExportTitleArt(memo, kBoxTitle, QString(), box, false);
+    EXPECT_EQ(count(kBoxTitle, QStringLiteral("FrontCover")), 2);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("folder.jpg")));
+    EXPECT_EQ(Read(folder + QStringLiteral("mymovies-front.jpg")).size(), QSize(1000, 1500));
 }
 
 TEST_F(Artwork, TheTitleFileSetInTheExporter)
@@ -332,7 +382,7 @@ TEST_F(Artwork, NoTargetOrANamelessOneMakesNoRequest)
     EXPECT_TRUE(QDir(Media(QStringLiteral("Movies/Alien"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
     // The back cover a title's document does not list: no line, no request, no error.
     ExportTitleArt(memo, kAlienTitle, QStringLiteral("M:\\Movies\\Alien\\"), Doc(QStringLiteral("<Title><Covers><Front>f.jpg</Front></Covers></Title>")), false);
-    EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 3);
+    EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 2); // the front cover (folder.jpg and mymovies-front.jpg), the backdrop
     for (const QString& l : RunLog()) EXPECT_FALSE(l.trimmed() == QLatin1String("SAVING:")) << l.toStdString();
     EXPECT_EQ(TGXME.ExportErrorCount, 0);
 }

@@ -293,6 +293,25 @@ TEST_F(DiscTitles, AChangesOnlyRunFollowsTheBoxSet)
     EXPECT_EQ(Titles(api), QStringList{kAlien});
 }
 
+TEST_F(DiscTitles, ABoxSetChildThatChangedTooIsReadOnce)
+{
+    // The first run: every title counts as changed, box-set children as list items too.
+    const QString kLaterBox = QStringLiteral("6f1c2a40-0000-4000-8000-000000000016");
+    api.Add(QStringLiteral("<DiscTitle id=\"%1\" localTitle=\"Alien Box\" worksAsTVSeries=\"False\" recordChanged=\"3/14/2026 8:15:00 PM\" "
+                           "personalDataChanged=\"3/14/2026 8:15:00 PM\"><Title IsBoxSetParent=\"True\"><ID>%1</ID><LocalTitle>Alien Box</LocalTitle>"
+                           "<ChildTitles><ChildTitle ID=\"%2\" LocalTitle=\"Alien\"/></ChildTitles></Title><PersonalData/></DiscTitle>")
+                .arg(kLaterBox, kAlien));
+    TGXME.ChangesOnly = true;
+    TGXME.LastRun = ParseAPIDateTime(QStringLiteral("1/1/2000 12:00:00 PM"), TGXME.GlobalDateTimeFormat);
+    ASSERT_TRUE(ExportDiscTitles(memo, progress));
+    // Part One and Part Two come as the box set's children, and are not read again as list
+    // items; Alien came as a list item, and is not read again as a child of the later box.
+    EXPECT_EQ(Titles(api), (QStringList{kAlien, kBox, kPartOne, kPartTwo, kLaterBox, kHarbour}));
+    EXPECT_EQ(Closing(RunLog()), QStringLiteral("Disc Title Export finished at  - 6 Titles Processed"));
+    EXPECT_EQ(RunLog().count(QStringLiteral(" * ID %1 - Part One").arg(kPartOne)), 1);
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("media/Movies/Trilogy/Part One/mmTitle.xml"))));
+}
+
 TEST_F(DiscTitles, FailedRequests)
 {
     // A title that fails: the skip line, the loop goes on.

@@ -156,6 +156,18 @@ TEST(QHBProgramExport, TheFirstRunFillsTheLibraryAndTheNextStartLooksForChanges)
     EXPECT_EQ(qAlpha(boxSet.pixel(0, 0)), 0);
     EXPECT_TRUE(QFile::exists(cache + kSpace + QStringLiteral("/MovCol-BoxSet.png")));
 
+    // One download for all the files made from a picture (folder.jpg, mymovies-front.jpg and
+    // boxset.png from the front cover), one request for each title (the box set's children
+    // are titles of the list as well).
+    for (int i = 0; i < 100 && api.p.waitForReadyRead(300); ++i) {}
+    const QString requests = api.Output();
+    EXPECT_EQ(requests.count(QStringLiteral("command=GetImage&ID=") + kBox + QStringLiteral("&Type=FrontCover&")), 1) << requests.toStdString();
+    EXPECT_EQ(requests.count(QStringLiteral("command=GetImage&ID=") + kAlien + QStringLiteral("&Type=FrontCover&")), 1) << requests.toStdString();
+    for (const QString& id : {kAlien, kBox, kPartOne})
+        EXPECT_EQ(requests.count(QStringLiteral("command=GetTitleAndPersonalData&ID=") + id + QLatin1Char('&')), 1) << id.toStdString();
+    EXPECT_TRUE(QFile::exists(cache + kBox + QStringLiteral("/mymovies-front.jpg")));
+    EXPECT_EQ(QImage(cache + kBox + QStringLiteral("/folder.jpg")).height(), 343);
+
     // A front end gets the library.
     tMovieDB got;
     EXPECT_EQ(ExportSync(run.port, QStringLiteral("2020-01-01"), &got), QStringLiteral("SendingFullExport"));
