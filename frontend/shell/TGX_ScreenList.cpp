@@ -5,10 +5,9 @@
 #include "frontend/data/TGX_PointerLogic.h"
 #include "frontend/settings/TGX_SettingsActions.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
-#include "frontend/settings/TGX_SettingsOverlayView.h"
+#include "frontend/settings/TGX_SettingsOverlayScreen.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_SettingsOverlayEditors.h"
-#include "frontend/settings/SettingsOverlay.h"
+#include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/views/overlays/AdvFilterOverlay.h"
 #include "frontend/views/overlays/CheckListOverlay.h"
 #include "frontend/views/prompts/ExitPanel.h"
@@ -62,12 +61,16 @@ void CreateScreenList()
     // The overlay's pages 0 to 10 and 13 (11 and 12 are reserved places without a page).
     for (int page : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13})
         ScreenList().SettingsPages.Add(NewSettingsOverlayPage(page));
-    // The overlay's windows belong to the main form; its long steps draw it first; its menus
-    // open at the cell's label.
+    // The overlay is the form's screen and paints the pages of the list; its windows belong to
+    // the main form; its long steps draw it first; its menus open at the cell's label.
+    SettingsOverlayPages() = []() -> tSettingsPages* { return &ScreenList().SettingsPages; };
+    SettingsOverlayOfForm() = []() -> tSettingsOverlayScreen* {
+        return Form1 ? Form1->FindScreen<tSettingsOverlayScreen>() : nullptr;
+    };
     SettingsOwnerWindow() = []() -> QWidget* { return Form1; };
     SettingsDrawNow() = [] {
-        if (Form1 && Form1->SettingsOverlay)
-            ApplySettingsOverlay(SettingsOverlayModel, *Form1->SettingsOverlay);
+        if (tSettingsOverlayScreen* overlay = SettingsOverlayOfForm()())
+            overlay->DrawItems();
         Pump();
     };
     SettingsNamedMenu() = [](const QString& Name) -> QMenu* {
@@ -78,7 +81,7 @@ void CreateScreenList()
         return nullptr;
     };
     SettingsMenuOpener() = [](QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCol, double D, bool FromLeft) {
-        SettingsPopupMenu(Menu, RowType, LabelRow, LabelCol, D, FromLeft);
+        SettingsOverlayInForce().PopupMenu(Menu, RowType, LabelRow, LabelCol, D, FromLeft);
     };
 }
 
@@ -112,5 +115,13 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     screens.push_back(std::make_unique<tPhotoViewerScreen>());
     // Drawn inside the title list's fan-art page: made after it.
     screens.push_back(std::make_unique<tFanArtScreen>());
+    return screens;
+}
+
+std::vector<std::unique_ptr<tScreen>> CreateScreensAboveBackdrop(TForm1& Form)
+{
+    // The screens over the prompts' backdrop, one line each.
+    std::vector<std::unique_ptr<tScreen>> screens;
+    screens.push_back(std::make_unique<tSettingsOverlayScreen>(NewSettingsOverlayShell(Form)));
     return screens;
 }
