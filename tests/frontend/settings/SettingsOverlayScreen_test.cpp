@@ -289,7 +289,10 @@ TEST_F(SettingsOverlayScreen, TheFormHandsTheOverlayItsRowsAndClicks)
     const auto* background = form->Find<ui::TRectangle>("Rectangle_Settings_Background");
     ASSERT_NE(background, nullptr);
     ASSERT_EQ(background, overlay->Controls()->Rectangle_Settings_Background);
-    EXPECT_LT(order.indexOf(form->Rectangle_Backdrop), order.indexOf(const_cast<ui::TRectangle*>(background)));
+    const qsizetype backdropAt = order.indexOf(form->Rectangle_Backdrop);
+    const qsizetype overlayAt = order.indexOf(const_cast<ui::TRectangle*>(background));
+    ASSERT_GE(backdropAt, 0);
+    EXPECT_LT(backdropAt, overlayAt);
 
     // The form's keys move the cursor and repaint the overlay.
     CreateScreenList();
