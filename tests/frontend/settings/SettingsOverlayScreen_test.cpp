@@ -321,4 +321,72 @@ TEST_F(SettingsOverlayScreen, TheFormHandsTheOverlayItsRowsAndClicks)
     EXPECT_FALSE(background->isVisible());
 }
 
+// The icon bar opens the overlay on the first page the user may see, with the settings kept for
+// DISCARD; L on the page list switches the texts between English and the chosen language.
+TEST_F(SettingsOverlayScreen, OpensOnTheModesPageAndLSwitchesTheLanguage)
+{
+    CreateScreenList();
+    struct
+    {
+        bool admin;
+        tTGXModes mode;
+        int page;
+    } cases[] = {{true, Movie, 0}, {true, Music, 2}, {false, Movie, 3}, {false, Music, 3}};
+    for (const auto& c : cases) {
+        Admin = c.admin;
+        TGXMode = c.mode;
+        Row = RowTop;
+        MenuCat = 9;
+        MenuRow = 4;
+        MenuCol = 1;
+        Overlay().Open();
+        EXPECT_EQ(Row, RowSettings) << c.page;
+        EXPECT_EQ(MenuCat, c.page);
+        EXPECT_EQ(MenuRow, 0);
+        EXPECT_EQ(MenuCol, 0);
+        EXPECT_TRUE(form->Find<ui::TControl>("Rectangle_Settings_Background")->isVisible()) << c.page;
+    }
+    // Enter on the icon bar's settings icon opens it through the form.
+    Overlay().Hide();
+    Admin = true;
+    TGXMode = Movie;
+    Row = RowTop;
+    IconNum = IconSettings;
+    MenuCat = 9;
+    form->FormKey_EnterOK();
+    EXPECT_EQ(Row, RowSettings);
+    EXPECT_EQ(MenuCat, 0);
+    EXPECT_TRUE(form->Find<ui::TControl>("Rectangle_Settings_Background")->isVisible());
+    // What the overlay opened with is what DISCARD puts back.
+    Settings.AutoScan = !Settings.AutoScan;
+    const bool opened = Settings.AutoScan;
+    Overlay().Open();
+    Settings.AutoScan = !opened;
+    Settings.Changed = true;
+    Overlay().DiscardClick();
+    EXPECT_EQ(Settings.AutoScan, opened);
+    EXPECT_EQ(Row, RowTop);
+
+    tTranslations de;
+    de.fLanguage = QStringLiteral("Deutsch");
+    de.fM13_Menu_About = QStringLiteral("Über");
+    program.write("Languages/Deutsch.json", TranslationsToJson(de));
+    program.write("Languages/English.json", TranslationsToJson(tTranslations()));
+    Settings.Language = QStringLiteral("Deutsch");
+    Admin = true;
+    Overlay().Open();
+    auto* about = form->Find<ui::TLabel>(SettingsMenuLabelName(13));
+    ASSERT_NE(about, nullptr);
+    const QString english = about->Text();
+    form->FormKey_AlphaNum(QLatin1Char('l'));
+    EXPECT_EQ(Translation->fLanguage, QStringLiteral("Deutsch"));
+    EXPECT_EQ(about->Text(), QStringLiteral("Über"));
+    form->FormKey_AlphaNum(QLatin1Char('L'));
+    EXPECT_EQ(Translation->fLanguage, QStringLiteral("English"));
+    EXPECT_EQ(about->Text(), english);
+    form->FormKey_AlphaNum(QLatin1Char('x')); // another letter changes nothing
+    EXPECT_EQ(Translation->fLanguage, QStringLiteral("English"));
+    EXPECT_EQ(Row, RowSettings);
+}
+
 } // namespace
