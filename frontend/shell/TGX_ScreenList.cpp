@@ -47,6 +47,16 @@ std::unique_ptr<tScreenList>& ScreenListHolder()
     return list;
 }
 
+// The settings overlay is the screen of the program's form and paints the pages of the list,
+// from the start (a form made without the wiring has its overlay too).
+[[maybe_unused]] const bool SettingsOverlayFound = [] {
+    SettingsOverlayPages() = []() -> tSettingsPages* { return &ScreenList().SettingsPages; };
+    SettingsOverlayOfForm() = []() -> tSettingsOverlayScreen* {
+        return Form1 ? Form1->FindScreen<tSettingsOverlayScreen>() : nullptr;
+    };
+    return true;
+}();
+
 } // namespace
 
 tScreenList& ScreenList() { return *ScreenListHolder(); }
@@ -61,12 +71,8 @@ void CreateScreenList()
     // The overlay's pages 0 to 10 and 13 (11 and 12 are reserved places without a page).
     for (int page : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13})
         ScreenList().SettingsPages.Add(NewSettingsOverlayPage(page));
-    // The overlay is the form's screen and paints the pages of the list; its windows belong to
-    // the main form; its long steps draw it first; its menus open at the cell's label.
-    SettingsOverlayPages() = []() -> tSettingsPages* { return &ScreenList().SettingsPages; };
-    SettingsOverlayOfForm() = []() -> tSettingsOverlayScreen* {
-        return Form1 ? Form1->FindScreen<tSettingsOverlayScreen>() : nullptr;
-    };
+    // The overlay's windows belong to the main form; its long steps draw it first; its menus
+    // open at the cell's label.
     SettingsOwnerWindow() = []() -> QWidget* { return Form1; };
     SettingsDrawNow() = [] {
         if (tSettingsOverlayScreen* overlay = SettingsOverlayOfForm()())
