@@ -9,8 +9,8 @@
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
+#include "frontend/settings/TGX_SettingsOverlayScreen.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_SettingsOverlayScreen.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"
@@ -48,11 +48,13 @@ struct Fixture
         MenuCat = 0;
         MenuRow = 0;
         MenuCol = 0;
-        ShowSettingsOverlay();
+        overlay = form->FindScreen<tSettingsOverlayScreen>();
+        overlay->Show();
     }
     ~Fixture() { delete form; }
 
     TForm1* form = nullptr;
+    tSettingsOverlayScreen* overlay = nullptr;
 };
 
 struct Figures
@@ -94,7 +96,7 @@ void RunKeys(benchmark::State& state, bool draw)
             // it went
             f.form->FormKeyDown(nullptr, key, none, 0);
             t.restart();
-            ShowSettingsOverlay();
+            f.overlay->Show();
         }
         const double elapsed = t.nsecsElapsed() / 1e6;
         ms.push_back(elapsed);
@@ -118,13 +120,13 @@ void RunPage8(benchmark::State& state, bool debug)
     DebugLogFile = f.dir.file(QStringLiteral("Logs/DebugLog.txt"));
     DebugLogging = debug;
     Settings.Debug = debug; // the setting the receiver's check log follows
-    ShowSettingsOverlay();
+    f.overlay->Show();
     std::vector<double> ms;
     ms.reserve(2000);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        ShowSettingsOverlay();
+        f.overlay->Show();
         const double elapsed = t.nsecsElapsed() / 1e6;
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);

@@ -4,8 +4,8 @@
 // cell): Row takes the editor's row type, the box stands at the label's right end minus an
 // offset and holds the current value. Enter stores the value by the row type and closes the
 // box; the combo box stores the chosen icon when its list closes. The choice menus' item
-// handlers (what an item of a menu stores) are here as well. The shell's editors and menus
-// (frontend/shell/TGX_SettingsOverlayEditors.cpp) call them and repaint.
+// handlers (what an item of a menu stores) are here as well. The overlay's editors and menus
+// (TGX_SettingsOverlayEditors.cpp) call them and repaint.
 #include "frontend/data/TGX_MainVars.h"
 #include "shared/TGX_Links.h"
 

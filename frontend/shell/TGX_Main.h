@@ -47,8 +47,6 @@ struct tMusicAlbumControls;
 struct tPhotoViewerControls;
 struct tScreenSaverControls;
 struct tUpgradeAlertControls;
-struct tSettingsOverlayControls;
-struct tSettingsEditorControls;
 enum class tUpdatePromptKind;
 struct tNowPlayingControls;
 struct tSongListControls;
@@ -150,10 +148,6 @@ public:
     tScreenSaverControls* ScreenSaver = nullptr;
     // frontend/views/prompts/UpgradeAlert.h
     std::shared_ptr<tUpgradeAlertControls> UpgradeAlert;
-    // frontend/settings/SettingsOverlay.h (drawn from the overlay model: TGX_SettingsOverlayScreen.h)
-    std::shared_ptr<tSettingsOverlayControls> SettingsOverlay;
-    // frontend/settings/SettingsOverlayEditors.h (TGX_SettingsOverlayEditors.h)
-    std::shared_ptr<tSettingsEditorControls> SettingsOverlayEditors;
     // frontend/views/music/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h: the controls
     // of tNowPlayingScreen (with its song list) and tSaveAsPlaylistScreen
     std::shared_ptr<tNowPlayingControls> NowPlayingScreen;
@@ -507,7 +501,7 @@ public:
     // ======================================================================================
     // Shell: the exit panel (frontend/views/prompts/ExitPanel.cpp), the start-up notices
     // (frontend/views/prompts/StartupNotices.cpp), the user picker (frontend/views/prompts/UserPicker.cpp);
-    // the keys of the prompts (TGX_Main_Prompts.cpp) and of the settings (TGX_Main_Settings.cpp)
+    // the keys of the prompts (TGX_Main_Prompts.cpp)
     // ======================================================================================
     // The exit panel's screen (tExitPanelScreen): its drawing and its six choices.
     void ShowExit();
@@ -534,11 +528,6 @@ public:
     void UserNameClick(QObject* Sender);
     // The keys of the update prompts; false when Row is none of them.
     bool PromptsRowKey(const QString& Key);
-    // The keys of the settings overlay and its sort and media-type pop-ups; false when Row is
-    // none of them.
-    bool SettingsRowKey(const QString& Key);
-    // A page label's click (pages 0..10 and 13): opens the page at row 1, column A.
-    void SettingsPageLabelClick(int Page);
 
     // ======================================================================================
     // Shell: the update check, its prompts and the installations (frontend/views/prompts/UpgradeAlert.cpp,

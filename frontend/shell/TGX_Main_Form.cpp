@@ -17,10 +17,6 @@
 #include "frontend/views/movies/FanArtScreenSaver.h"
 #include "frontend/views/photos/PhotoViewer.h"
 #include "frontend/views/prompts/UpgradeAlert.h"
-#include "frontend/settings/SettingsOverlay.h"
-#include "frontend/shell/TGX_SettingsOverlayScreen.h"
-#include "frontend/shell/TGX_SettingsOverlayEditors.h"
-#include "frontend/settings/SettingsOverlayEditors.h"
 #include "frontend/shell/TGX_UpdateTick.h"
 
 #include <QCloseEvent>
@@ -207,10 +203,11 @@ void TForm1::CreateControls()
         ExitPanel = panel->Controls();
     if (auto* notices = FindScreen<tStartupNoticesScreen>())
         Notices = notices->Controls();
-    SettingsOverlay = std::make_shared<tSettingsOverlayControls>(
-        CreateSettingsOverlay(ScaledLayout, [this](const QString& Name) { SettingsOverlayClick(*this, Name); }));
-    BindSettingsMenuHover(*SettingsOverlay);
-    CreateSettingsOverlayEditors(*this);
+    // The screens over the backdrop (the settings overlay).
+    for (std::unique_ptr<tScreen>& screen : CreateScreensAboveBackdrop(*this)) {
+        screen->Create(*ScreenHost);
+        Screens.push_back(std::move(screen));
+    }
     if (auto* alert = FindScreen<tUpgradeAlertScreen>())
         UpgradeAlert = std::make_shared<tUpgradeAlertControls>(alert->Controls());
 

@@ -1,6 +1,7 @@
 // The key dispatcher of the main form: screensaver wake-up, hot keys, media keys, letters
 // and digits, and the per-key handlers that hand the navigation keys to the screens.
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/settings/TGX_SettingsOverlayScreen.h"
 #include "frontend/shell/TGX_PendingKeys.h"
 
 #include "frontend/data/TGX_Languages.h"
@@ -611,7 +612,7 @@ void TForm1::MainScreenRowsKey(const QString& key)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
-        if (ScreenRowKey(key) || SyncErrorRowKey(key) || PromptsRowKey(key) || SettingsRowKey(key))
+        if (ScreenRowKey(key) || SyncErrorRowKey(key) || PromptsRowKey(key))
             return;
         MainScreenRowsKey(key);
     } catch (const std::exception& e) {
@@ -629,7 +630,7 @@ void TForm1::FormKey_EnterOK()
 {
     try {
         const QString enter = QStringLiteral("EnterOK");
-        if (ScreenRowKey(enter) || SyncErrorRowKey(enter) || PromptsRowKey(enter) || SettingsRowKey(enter))
+        if (ScreenRowKey(enter) || SyncErrorRowKey(enter) || PromptsRowKey(enter))
             return;
         MainScreenRowsKey(enter);
     } catch (const std::exception& e) {
@@ -647,13 +648,8 @@ void TForm1::FormKey_AlphaNum(QChar KeyChar)
                 PIN += KeyChar;
             StartupNotices().ShowGetUser(true, false);
         } else if (Row == RowSettings) {
-            if (KeyChar == QLatin1Char('L') || KeyChar == QLatin1Char('l')) {
-                if (Translation->fLanguage == QLatin1String("English"))
-                    LoadLanguages(QString());
-                else
-                    LoadLanguages(QStringLiteral("English"));
-                SettingsScreens().ShowSettings();
-            }
+            if (auto* overlay = FindScreen<tSettingsOverlayScreen>())
+                overlay->CharKey(KeyChar);
         } else if (Row == RowSearchEdit) {
             TypeAheadClock(LastNumPress, now);
             const bool focused = Views().SearchEditNameFocused();

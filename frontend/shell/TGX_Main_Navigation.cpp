@@ -2,6 +2,7 @@
 // now-playing icon; the cover grid's rows are the cover wall's or the album carousel's, the
 // music category, menu, genre and playlist rows the music menu's and lists' screens.
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/settings/TGX_SettingsOverlayScreen.h"
 
 #include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_Services.h"
@@ -129,17 +130,8 @@ void TForm1::IconBarEnter()
 {
     switch (IconNum) {
     case IconSettings:
-        Row = RowSettings;
-        BackupSettings = Settings;
-        if (!Admin)
-            MenuCat = 3;
-        else if (TGXMode == Movie)
-            MenuCat = 0;
-        else if (TGXMode == Music)
-            MenuCat = 2;
-        MenuRow = 0;
-        MenuCol = 0;
-        SettingsScreens().ShowSettings();
+        if (auto* overlay = FindScreen<tSettingsOverlayScreen>())
+            overlay->Open();
         break;
     case IconSync:
         if (TGXMode == Music || !MovieArtSyncInProgress) {

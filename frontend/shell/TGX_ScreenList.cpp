@@ -5,10 +5,9 @@
 #include "frontend/data/TGX_PointerLogic.h"
 #include "frontend/settings/TGX_SettingsActions.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
-#include "frontend/settings/TGX_SettingsOverlayView.h"
+#include "frontend/settings/TGX_SettingsOverlayScreen.h"
 #include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_SettingsOverlayEditors.h"
-#include "frontend/settings/SettingsOverlay.h"
+#include "frontend/shell/TGX_ShellServices_Wiring.h"
 #include "frontend/views/overlays/AdvFilterOverlay.h"
 #include "frontend/views/overlays/CheckListOverlay.h"
 #include "frontend/views/prompts/ExitPanel.h"
@@ -48,6 +47,16 @@ std::unique_ptr<tScreenList>& ScreenListHolder()
     return list;
 }
 
+// The settings overlay is the screen of the program's form and paints the pages of the list,
+// from the start (a form made without the wiring has its overlay too).
+[[maybe_unused]] const bool SettingsOverlayFound = [] {
+    SettingsOverlayPages() = []() -> tSettingsPages* { return &ScreenList().SettingsPages; };
+    SettingsOverlayOfForm() = []() -> tSettingsOverlayScreen* {
+        return Form1 ? Form1->FindScreen<tSettingsOverlayScreen>() : nullptr;
+    };
+    return true;
+}();
+
 } // namespace
 
 tScreenList& ScreenList() { return *ScreenListHolder(); }
@@ -66,8 +75,8 @@ void CreateScreenList()
     // open at the cell's label.
     SettingsOwnerWindow() = []() -> QWidget* { return Form1; };
     SettingsDrawNow() = [] {
-        if (Form1 && Form1->SettingsOverlay)
-            ApplySettingsOverlay(SettingsOverlayModel, *Form1->SettingsOverlay);
+        if (tSettingsOverlayScreen* overlay = SettingsOverlayOfForm()())
+            overlay->DrawItems();
         Pump();
     };
     SettingsNamedMenu() = [](const QString& Name) -> QMenu* {
@@ -78,7 +87,7 @@ void CreateScreenList()
         return nullptr;
     };
     SettingsMenuOpener() = [](QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCol, double D, bool FromLeft) {
-        SettingsPopupMenu(Menu, RowType, LabelRow, LabelCol, D, FromLeft);
+        SettingsOverlayInForce().PopupMenu(Menu, RowType, LabelRow, LabelCol, D, FromLeft);
     };
 }
 
@@ -112,5 +121,13 @@ std::vector<std::unique_ptr<tScreen>> CreateScreens()
     screens.push_back(std::make_unique<tPhotoViewerScreen>());
     // Drawn inside the title list's fan-art page: made after it.
     screens.push_back(std::make_unique<tFanArtScreen>());
+    return screens;
+}
+
+std::vector<std::unique_ptr<tScreen>> CreateScreensAboveBackdrop(TForm1& Form)
+{
+    // The screens over the prompts' backdrop, one line each.
+    std::vector<std::unique_ptr<tScreen>> screens;
+    screens.push_back(std::make_unique<tSettingsOverlayScreen>(NewSettingsOverlayShell(Form)));
     return screens;
 }

@@ -22,6 +22,10 @@ void CreateScreenList();
 // Every screen of this build, new and not yet created (the form creates them, in this order,
 // when it is made: a later screen lies above an earlier one).
 std::vector<std::unique_ptr<tScreen>> CreateScreens();
+// The screens that lie over the prompts' backdrop (the settings overlay): the form makes them
+// after the backdrop, in this order, and appends them to its list.
+class TForm1;
+std::vector<std::unique_ptr<tScreen>> CreateScreensAboveBackdrop(TForm1& Form);
 
 // Puts the list back to empty; the tests run it before every test.
 #include "platform/GlobalsReset.h"

@@ -22,5 +22,9 @@ std::unique_ptr<tPlaybackService> NewPlaybackService();
 
 // The controller sync client (frontend/sync).
 std::unique_ptr<tControllerSyncService> NewControllerSyncService();
-// The settings screens (TGX_SettingsScreens.cpp).
+// The settings screens (the overlay's service, with the form's drives: TGX_SettingsOverlayShell.cpp).
 std::unique_ptr<tSettingsScreensService> NewSettingsScreensService();
+// What the settings overlay of Form asks of the form (TGX_SettingsOverlayShell.cpp).
+class TForm1;
+class tSettingsOverlayShell;
+std::unique_ptr<tSettingsOverlayShell> NewSettingsOverlayShell(TForm1& Form);

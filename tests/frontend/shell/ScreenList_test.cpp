@@ -6,6 +6,7 @@
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
+#include "frontend/settings/TGX_SettingsOverlayScreen.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
 #include "frontend/data/TGX_MusicPlayback.h"
@@ -97,7 +98,7 @@ protected:
 TEST_F(ScreenObjects, TheFormMakesTheListedScreensAndTheChooserOwnsItsRow)
 {
     const auto listed = CreateScreens();
-    ASSERT_EQ(form->Screens.size(), listed.size());
+    ASSERT_EQ(form->Screens.size(), listed.size() + CreateScreensAboveBackdrop(*form).size());
     auto* chooser = form->FindScreen<tSyncChooserScreen>();
     ASSERT_NE(chooser, nullptr);
     // The controls are the screen's, built hidden on the form's layout and found by name.
@@ -107,8 +108,12 @@ TEST_F(ScreenObjects, TheFormMakesTheListedScreensAndTheChooserOwnsItsRow)
     EXPECT_EQ(form->ScreenOfRow(RowSyncType), chooser);
     // (The sync-error rows became their own screen's: PromptScreens_test; the grid rows the
     // cover wall's and the carousel's: below.)
-    for (tRowTypes r : {RowTop, RowMode, RowSettings})
+    for (tRowTypes r : {RowTop, RowMode})
         EXPECT_EQ(form->ScreenOfRow(r), nullptr) << RowTypeName(r).toStdString();
+    // The settings overlay, made over the backdrop, owns its row.
+    auto* overlay = form->FindScreen<tSettingsOverlayScreen>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(form->ScreenOfRow(RowSettings), overlay);
 }
 
 TEST_F(ScreenObjects, RowKeysReachTheScreenThatOwnsTheFocusedRowAndNoOther)
@@ -144,9 +149,12 @@ TEST_F(ScreenObjects, TheSortAndMediaTypeOverlaysAreScreensThatTakeTheirRowsKeys
     ASSERT_NE(types, nullptr);
     EXPECT_EQ(form->ScreenOfRow(RowSort), sort);
     EXPECT_EQ(form->ScreenOfRow(RowMediaType), types);
-    // The settings' default-sort and media-type rows open the same overlays but keep their keys.
-    EXPECT_EQ(form->ScreenOfRow(RowSetMovieSort), nullptr);
-    EXPECT_EQ(form->ScreenOfRow(RowSetMediaType), nullptr);
+    // The settings' default-sort and media-type rows open the same overlays but keep their keys
+    // with the settings overlay.
+    auto* settings = form->FindScreen<tSettingsOverlayScreen>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(form->ScreenOfRow(RowSetMovieSort), settings);
+    EXPECT_EQ(form->ScreenOfRow(RowSetMediaType), settings);
     EXPECT_EQ(form->SortOverlay.ImageSortBackground, sort->Controls().ImageSortBackground);
     EXPECT_EQ(form->MediaTypeOverlay.ImageMediaTypeBackground, types->Controls().ImageMediaTypeBackground);
     EXPECT_EQ(form->Find<ui::TControl>("ImageSortBackground"), sort->Controls().ImageSortBackground);

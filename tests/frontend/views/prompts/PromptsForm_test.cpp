@@ -6,6 +6,7 @@
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/settings/TGX_SettingsOverlayScreen.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_PromptsVars.h"
 #include "platform/BuildHosts.h"
@@ -444,9 +445,11 @@ TEST_F(PromptsForm, SettingsKeysForANonAdministrator)
     EXPECT_EQ(MenuCat, 7);
     EXPECT_GE(IndexOfCall("ShowSettings"), 0);
     // a click on a page label obeys the same limit
-    form->SettingsPageLabelClick(1);
+    tSettingsOverlayScreen* overlay = form->FindScreen<tSettingsOverlayScreen>();
+    ASSERT_NE(overlay, nullptr);
+    overlay->PageLabelClick(1);
     EXPECT_EQ(MenuCat, 7);
-    form->SettingsPageLabelClick(3);
+    overlay->PageLabelClick(3);
     EXPECT_EQ(MenuCat, 3);
     EXPECT_EQ(MenuRow, 1);
     Key(Qt::Key_Right);

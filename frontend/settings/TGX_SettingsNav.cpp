@@ -1,4 +1,4 @@
-#include "frontend/shell/TGX_SettingsNav.h"
+#include "frontend/settings/TGX_SettingsNav.h"
 
 #include "frontend/data/TGX_SettingsOptions.h"
 

@@ -7,7 +7,7 @@
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/settings/TGX_SettingsEditors.h"
-#include "frontend/shell/TGX_SettingsOverlayScreen.h"
+#include "frontend/settings/TGX_SettingsOverlayScreen.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
@@ -16,6 +16,18 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// What the overlay asked of the program around it, in order.
+struct tRecordingShell final : tSettingsOverlayShell
+{
+    explicit tRecordingShell(QStringList& Calls)
+        : calls(Calls)
+    {
+    }
+    void RestartScreensavers() override { calls << QStringLiteral("RestartScreensavers"); }
+    void RebuildMusicGenreLabels() override { calls << QStringLiteral("RebuildMusicGenreLabels"); }
+    QStringList& calls;
+};
 
 class SettingsButtons : public ::testing::Test
 {
@@ -42,6 +54,11 @@ protected:
         Fakes().Reset();
     }
     bool Called(const QString& call) const { return Fakes().Calls.contains(call); }
+
+    // The overlay without a form, as the settings service reaches it before the form is made;
+    // shellCalls holds what it asked of the program around it.
+    QStringList shellCalls;
+    tSettingsOverlayScreen overlay{std::make_unique<tRecordingShell>(shellCalls)};
 
     TestProgramDir program;
     ScopedScriptedPrompts prompts;
@@ -70,7 +87,7 @@ TEST_F(SettingsButtons, AFirstClickOnlyMovesTheCursor)
         MenuRow = c.row;
         MenuCol = c.col;
         Settings.Changed = false;
-        EXPECT_EQ(SettingsCellClickMovesCursor(QString::fromLatin1(c.handler)), c.moves) << c.what;
+        EXPECT_EQ(overlay.CellClickMovesCursor(QString::fromLatin1(c.handler)), c.moves) << c.what;
         EXPECT_EQ(MenuRow, c.rowAfter) << c.what;
         EXPECT_EQ(MenuCol, c.colAfter) << c.what;
         EXPECT_FALSE(Settings.Changed) << c.what;
@@ -79,8 +96,10 @@ TEST_F(SettingsButtons, AFirstClickOnlyMovesTheCursor)
     MenuCat = 1;
     MenuRow = 0;
     FolderXIndex = 3;
-    EXPECT_TRUE(SettingsCellClickMovesCursor(QStringLiteral("Set_Lbl_Row_01BClick")));
+    EXPECT_TRUE(overlay.CellClickMovesCursor(QStringLiteral("Set_Lbl_Row_01BClick")));
     EXPECT_EQ(FolderXIndex, -1);
+    // Every click, moving or not, counts as the user's activity for the screensavers.
+    EXPECT_EQ(shellCalls, QStringList(qsizetype(std::size(cases)) + 1, QStringLiteral("RestartScreensavers")));
 }
 
 TEST_F(SettingsButtons, DiscardPutsEverySettingBackLinksIncluded)
@@ -94,7 +113,7 @@ TEST_F(SettingsButtons, DiscardPutsEverySettingBackLinksIncluded)
     Settings.ReloadArt = true;
     Settings.Changed = true;
     SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetQHBIP, QStringLiteral("half typed"), 0);
-    SettingsDiscardClick();
+    overlay.DiscardClick();
     EXPECT_FALSE(SettingsEditors[tSettingsEditorBox::PDVDOptions].Visible) << "an open editor goes with the overlay";
     EXPECT_EQ(Settings.Links.Link08.fPath, QStringLiteral("https://guide.example/"));
     EXPECT_EQ(Settings.Links.Link08.fName, QStringLiteral("Guide"));
@@ -109,13 +128,14 @@ TEST_F(SettingsButtons, DiscardPutsEverySettingBackLinksIncluded)
         EXPECT_TRUE(Called(QString::fromLatin1(call))) << call << "\n"
                                                        << Fakes().Calls.join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(program.file("TGX.cfg"))) << "DISCARD writes nothing";
+    EXPECT_EQ(shellCalls, QStringList({"RestartScreensavers", "RebuildMusicGenreLabels"}));
 }
 
 TEST_F(SettingsButtons, DiscardFocusesTheSyncIconWithoutALibrary)
 {
     DataLoaded = false;
     IconNum = IconSettings;
-    SettingsDiscardClick();
+    overlay.DiscardClick();
     EXPECT_EQ(IconNum, IconSync);
     EXPECT_FALSE(Called("ShiftCoverArt:Up"));
 }
@@ -137,7 +157,7 @@ TEST_F(SettingsButtons, SaveReloadsArtOnlyAfterACoverProfileOrLinkChange)
         SetUp();
         QFile::remove(program.file("TGX.cfg"));
         c.change();
-        SettingsSaveClick();
+        overlay.SaveClick();
         EXPECT_EQ(Called("PreLoadCoverArt:True"), c.reload) << c.what << "\n"
                                                             << Fakes().Calls.join('\n').toStdString();
         EXPECT_EQ(Called("SortMovies"), c.reload) << c.what;
@@ -156,7 +176,7 @@ TEST_F(SettingsButtons, SaveInMusicModeRebuildsTheCoversWhenTheirRowsChange)
     TGXMode = Music;
     MusicLoaded = true;
     Settings.CDRows = BackupSettings.CDRows + 1;
-    SettingsSaveClick();
+    overlay.SaveClick();
     EXPECT_TRUE(Called("CreateCDCovers:True")) << Fakes().Calls.join('\n').toStdString();
     EXPECT_TRUE(Called("SortMusic"));
     EXPECT_TRUE(Called("ShiftCoverArt:Up"));

@@ -1,5 +1,5 @@
 // The settings overlay's cursor rules as tables: (page, row, column, key, flags) to cursor.
-#include "frontend/shell/TGX_SettingsNav.h"
+#include "frontend/settings/TGX_SettingsNav.h"
 
 #include <QList>
 #include <gtest/gtest.h>

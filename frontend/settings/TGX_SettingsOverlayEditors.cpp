@@ -1,20 +1,23 @@
-#include "frontend/shell/TGX_SettingsOverlayEditors.h"
+// The overlay's editors and choice menus: the edit boxes and the icon list drawn from their
+// model (TGX_SettingsEditors.h) on the label of the cell that opened them, their keys, and the
+// popup menus opened at the cell's label.
+#include "frontend/settings/TGX_SettingsOverlayScreen.h"
 
 #include "frontend/data/TGX_KeyPost.h"
 #include "frontend/data/TGX_Vars.h"
-#include "frontend/settings/TGX_SettingsEditors.h"
-#include "frontend/shell/TGX_Main.h"
-#include "frontend/shell/TGX_SettingsOverlayScreen.h"
 #include "frontend/settings/SettingsOverlay.h"
 #include "frontend/settings/SettingsOverlayEditors.h"
+#include "frontend/settings/TGX_SettingsEditors.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
+#include "platform/ui/UiForm.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRectangle.h"
 #include "shared/TGX_VirtualKeys.h"
 
-#include <QGuiApplication>
 #include <QAction>
 #include <QFont>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
@@ -22,21 +25,8 @@
 
 namespace {
 
-tSettingsEditorControls* Controls()
-{
-    return Form1 ? Form1->SettingsOverlayEditors.get() : nullptr;
-}
-
-ui::TLabel* CellLabel(int Row, int Col)
-{
-    if (!Form1 || !Form1->SettingsOverlay || Col < 0 || Col > 4)
-        return nullptr;
-    const QString name = QStringLiteral("Set_Lbl_Row_%1%2").arg(Row, 2, 10, QLatin1Char('0')).arg(QChar(u'A' + Col));
-    return qobject_cast<ui::TLabel*>(Form1->SettingsOverlay->ByName.value(name));
-}
-
-// The key as the key handlers know it: its virtual key and the character it types.
-void KeyOf(QKeyEvent* e, quint16& Key, QChar& Char)
+// The key as the editors' handlers know it: its virtual key and the character it types.
+void EditorKeyOf(QKeyEvent* e, quint16& Key, QChar& Char)
 {
     const bool posted = e->nativeScanCode() == kSyntheticKeyScanCode;
     Key = posted ? quint16(e->nativeVirtualKey()) : QtKeyToVirtualKey(e->key(), e->modifiers());
@@ -46,77 +36,82 @@ void KeyOf(QKeyEvent* e, quint16& Key, QChar& Char)
         Key = 0; // a typed character counts as the character alone
 }
 
-// An Enter that stored the value repaints; a failure is reported with the box's name and the
-// box stays open with its row type.
-void Store(const QString& Name, const std::function<void()>& Enter)
-{
-    try {
-        Enter();
-        ApplySettingsEditors();
-        ShowSettingsOverlay();
-    } catch (const std::exception& e) {
-        ShowMessage(FormatFault(Name, e));
-    }
-}
-
 } // namespace
 
-void CreateSettingsOverlayEditors(TForm1& Form)
+ui::TLabel* tSettingsOverlayScreen::CellLabel(int Row, int Col) const
 {
-    if (!Form.SettingsOverlay || !Form.SettingsOverlay->Rectangle_Settings_Background)
+    if (!Controls_ || Col < 0 || Col > 4)
+        return nullptr;
+    const QString name = QStringLiteral("Set_Lbl_Row_%1%2").arg(Row, 2, 10, QLatin1Char('0')).arg(QChar(u'A' + Col));
+    return qobject_cast<ui::TLabel*>(Controls_->ByName.value(name));
+}
+
+void tSettingsOverlayScreen::CreateEditors()
+{
+    if (!Controls_ || !Controls_->Rectangle_Settings_Background)
         return;
-    Form.SettingsOverlayEditors =
-        std::make_shared<tSettingsEditorControls>(CreateSettingsEditors(Form.SettingsOverlay->Rectangle_Settings_Background));
-    tSettingsEditorControls& c = *Form.SettingsOverlayEditors;
+    Editors_ = std::make_unique<tSettingsEditorControls>(CreateSettingsEditors(Controls_->Rectangle_Settings_Background));
+    // An Enter that stored the value repaints; a failure is reported with the box's name and
+    // the box stays open with its row type.
+    auto store = [this](const QString& Name, const std::function<void()>& Enter) {
+        try {
+            Enter();
+            ApplyEditors();
+            Show();
+        } catch (const std::exception& e) {
+            ShowMessage(FormatFault(Name, e));
+        }
+    };
+    tSettingsEditorControls& c = *Editors_;
     for (int i = 0; i < 3; ++i) {
         const auto box = tSettingsEditorBox(i);
         tSettingsEditBox* edit = c.Edits[std::size_t(i)];
-        edit->OnKey = [box, edit](QKeyEvent* e) {
+        edit->OnKey = [this, box, edit, store](QKeyEvent* e) {
             quint16 key = 0;
             QChar ch(0);
-            KeyOf(e, key, ch);
+            EditorKeyOf(e, key, ch);
             SettingsEditors[box].Text = edit->Text();
             if (key == vk::VK_RETURN) {
-                Store(QStringLiteral("SE_ISOMountTimeout"), [box] { SettingsDigitBoxEnter(box); });
+                store(QStringLiteral("SE_ISOMountTimeout"), [box] { SettingsDigitBoxEnter(box); });
                 return true;
             }
             const bool consumed = SettingsDigitBoxKey(box, key, ch);
             if (!SettingsEditors[box].Visible) {
                 // Back or Escape left a box whose number was refused: the overlay has the keys.
-                ApplySettingsEditors();
-                ShowSettingsOverlay();
+                ApplyEditors();
+                Show();
             }
             return consumed;
         };
     }
     tSettingsEditBox* text = c.Edits[3];
-    text->OnKey = [text](QKeyEvent* e) {
+    text->OnKey = [text, store](QKeyEvent* e) {
         quint16 key = 0;
         QChar ch(0);
-        KeyOf(e, key, ch);
+        EditorKeyOf(e, key, ch);
         if (key != vk::VK_RETURN)
             return false;
         SettingsEditors[tSettingsEditorBox::PDVDOptions].Text = text->Text();
-        Store(QStringLiteral("SE_PDVDOptionsKeyDown"), [] { SettingsTextBoxEnter(); });
+        store(QStringLiteral("SE_PDVDOptionsKeyDown"), [] { SettingsTextBoxEnter(); });
         return true;
     };
     tSettingsIconList* combo = c.Settings_ComboBox;
-    combo->OnClosePopup = [combo] {
+    combo->OnClosePopup = [this, combo] {
         try {
             SettingsEditors[tSettingsEditorBox::ComboBox].ItemIndex = combo->ItemIndex();
             SettingsComboClosed();
-            ApplySettingsEditors();
-            ShowSettingsOverlay();
+            ApplyEditors();
+            Show();
         } catch (const std::exception& e) {
             ShowMessage(FormatFault(QStringLiteral("Settings_ComboBoxClosePopup"), e));
         }
     };
 }
 
-void ApplySettingsEditors()
+void tSettingsOverlayScreen::ApplyEditors()
 {
-    tSettingsEditorControls* c = Controls();
-    if (!c)
+    tSettingsEditorControls* c = Editors_.get();
+    if (!c || !Host_)
         return;
     ui::TControl* focus = nullptr;
     for (int i = 0; i < kSettingsEditorBoxes; ++i) {
@@ -143,13 +138,14 @@ void ApplySettingsEditors()
         }
         control->SetVisible(m.Visible);
     }
+    ui::TForm* form = Host_->Form();
     if (focus)
-        Form1->SetFocused(focus);
-    else if (Form1->Focused() && (Form1->Focused() == c->Settings_ComboBox || std::find(c->Edits.begin(), c->Edits.end(), Form1->Focused()) != c->Edits.end()))
-        Form1->SetFocused(nullptr);
+        form->SetFocused(focus);
+    else if (form->Focused() && (form->Focused() == c->Settings_ComboBox || std::find(c->Edits.begin(), c->Edits.end(), form->Focused()) != c->Edits.end()))
+        form->SetFocused(nullptr);
 }
 
-QPoint SettingsMenuPoint(int LabelRow, int LabelCol, double D, bool FromLeft, int Width, int Height)
+QPoint tSettingsOverlayScreen::MenuPoint(int LabelRow, int LabelCol, double D, bool FromLeft, int Width, int Height) const
 {
     qreal left = 0, top = 0, width = 0;
     if (ui::TLabel* label = CellLabel(LabelRow, LabelCol)) {
@@ -183,14 +179,14 @@ void SettingsMenuScale(QMenu* Menu, int ScreenHeight)
             SettingsMenuScale(sub, ScreenHeight);
 }
 
-void SettingsPopupMenu(QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCol, double D, bool FromLeft)
+void tSettingsOverlayScreen::PopupMenu(QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCol, double D, bool FromLeft)
 {
     if (!Menu)
         return;
     Row = RowType;
-    const QScreen* screen = Form1 ? Form1->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = Host_ ? Host_->Form()->screen() : QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(1920, 1080);
-    const QPoint at = SettingsMenuPoint(LabelRow, LabelCol, D, FromLeft, size.width(), size.height());
+    const QPoint at = MenuPoint(LabelRow, LabelCol, D, FromLeft, size.width(), size.height());
     SettingsMenuScale(Menu, size.height());
     // The first item is highlighted as soon as the menu is up: a selection inside this
     // process, never a key event of the system.

@@ -1,7 +1,7 @@
 #pragma once
 // The cursor rules of the settings overlay: which pages, rows and columns the keys reach,
-// and what Enter and Back ask of the screen. No screen is touched here; the form's settings
-// keys (TGX_Main_Settings.cpp) act on the answers.
+// and what Enter and Back ask of the screen. No screen is touched here; the overlay's keys
+// (tSettingsOverlayScreen::RowKey, TGX_SettingsOverlayScreen.cpp) act on the answers.
 #include <QString>
 
 // The cursor: page (0..13, 14 discard, 15 save), row (0 = the page list, 1..14 the grid),

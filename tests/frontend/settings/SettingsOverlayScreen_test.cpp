@@ -1,13 +1,14 @@
 // The settings overlay on the main form, offscreen: its named items carry the model's texts,
 // colours, visibility and places; a failing painter is reported once and the overlay stays.
+#include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/settings/SettingsOverlay.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
+#include "frontend/settings/TGX_SettingsOverlayScreen.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ScreenList.h"
-#include "frontend/shell/TGX_SettingsOverlayScreen.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "platform/Exceptions.h"
 #include "platform/ui/UiColors.h"
@@ -60,6 +61,14 @@ protected:
             }
         }
         EXPECT_EQ(form->Find<ui::TControl>("Rectangle_Settings_Menu_Selected")->Position().y(), SettingsOverlayModel.SelectedY);
+    }
+
+    // The form's overlay, as the shell made it.
+    tSettingsOverlayScreen& Overlay()
+    {
+        auto* overlay = form->FindScreen<tSettingsOverlayScreen>();
+        EXPECT_NE(overlay, nullptr);
+        return *overlay;
     }
 
     TestProgramDir program;
@@ -135,7 +144,7 @@ TEST_F(SettingsOverlayScreen, RepaintsCarryTheModelIntoTheItems)
         MenuRow = s.row;
         MenuCol = s.col;
         FolderIndex = s.folderIndex;
-        ShowSettingsOverlay();
+        Overlay().Show();
         const std::string what = "page " + std::to_string(s.cat) + " row " + std::to_string(s.row);
         ExpectItemsMatchModel(what.c_str());
     }
@@ -164,7 +173,7 @@ TEST_F(SettingsOverlayScreen, LongCellsFitTheirRoomAndTheCursorIsFramed)
     MenuCat = 7;
     MenuRow = 1;
     MenuCol = 0;
-    ShowSettingsOverlay();
+    Overlay().Show();
     auto* credit = form->Find<ui::TLabel>("Set_Lbl_Row_01A");
     ASSERT_TRUE(credit->Text().contains(QStringLiteral("Übersetzung")));
     EXPECT_LE(right("Set_Lbl_Row_01A"), 1340 - 20);
@@ -190,7 +199,7 @@ TEST_F(SettingsOverlayScreen, LongCellsFitTheirRoomAndTheCursorIsFramed)
     MenuCat = 9;
     MenuRow = 10;
     MenuCol = 1;
-    ShowSettingsOverlay();
+    Overlay().Show();
     auto* params = form->Find<ui::TLabel>("Set_Lbl_Row_10B");
     ASSERT_TRUE(params->Text().contains(QStringLiteral("relevance"))) << params->Text().toStdString();
     EXPECT_LE(right("Set_Lbl_Row_10B"), 1920 * 0.95 + 0.5);
@@ -200,10 +209,10 @@ TEST_F(SettingsOverlayScreen, LongCellsFitTheirRoomAndTheCursorIsFramed)
 
     // In the page list no cell is framed; on DISCARD the button is.
     MenuRow = 0;
-    ShowSettingsOverlay();
+    Overlay().Show();
     EXPECT_FALSE(frame->isVisible());
     MenuCat = 14;
-    ShowSettingsOverlay();
+    Overlay().Show();
     EXPECT_TRUE(frame->isVisible());
     const auto* discard = form->Find<ui::TLabel>("Set_Lbl_Menu_14_Discard");
     EXPECT_TRUE(QRectF(frame->X(), frame->Y(), frame->Width(), frame->Height()).contains(discard->X() + discard->Width() / 2, discard->Y() + discard->Height() / 2));
@@ -221,13 +230,13 @@ TEST_F(SettingsOverlayScreen, AFailingPainterIsReportedOnceAndTheOverlayStays)
     MenuCat = 3;
     MenuRow = 2;
     MenuCol = 0;
-    ShowSettingsOverlay();
+    Overlay().Show();
     const QString before = form->Find<ui::TLabel>("Set_Lbl_Row_02A")->Text();
     ASSERT_FALSE(before.isEmpty());
     ScreenList().SettingsPages.Add(std::make_unique<tFailingPage>());
     MenuCat = 4;
     MenuRow = 1;
-    ShowSettingsOverlay();
+    Overlay().Show();
     EXPECT_EQ(prompts->shown, QStringList({"[ShowSettings] EConvertError: 'x' is not a number"}));
     EXPECT_EQ(MenuCat, 4);
     EXPECT_EQ(MenuRow, 1);
@@ -243,7 +252,7 @@ TEST_F(SettingsOverlayScreen, HoverKeepsTheCurrentPageLabelWhite)
 {
     MenuCat = 3;
     MenuRow = 1;
-    ShowSettingsOverlay();
+    Overlay().Show();
     struct
     {
         const char* name;
@@ -264,6 +273,120 @@ TEST_F(SettingsOverlayScreen, HoverKeepsTheCurrentPageLabelWhite)
     discard->OnMouseEnter(discard);
     discard->OnMouseLeave(discard);
     EXPECT_EQ(ui::ToArgb(discard->FontColor()), kSettingsLightGreen);
+}
+
+// The shell made the overlay as one of its screens, over the prompts' backdrop, and hands it the
+// keys of its rows and the clicks of its items.
+TEST_F(SettingsOverlayScreen, TheFormHandsTheOverlayItsRowsAndClicks)
+{
+    tSettingsOverlayScreen* overlay = &Overlay();
+    for (tRowTypes row : {RowSettings, RowSetQHBIP, RowSetSort, RowSetMediaType, RowSetScreenSaverInterval})
+        EXPECT_EQ(form->ScreenOfRow(row), overlay) << RowTypeName(row).toStdString();
+    for (tRowTypes row : {RowTop, RowPrivPol, RowDefLanguage, RowQHBIntro, RowSync})
+        EXPECT_NE(form->ScreenOfRow(row), overlay) << RowTypeName(row).toStdString();
+    // Over the backdrop that the prompts fade in behind them.
+    const QList<QGraphicsItem*> order = form->ScaledLayout->childItems(); // back to front
+    const auto* background = form->Find<ui::TRectangle>("Rectangle_Settings_Background");
+    ASSERT_NE(background, nullptr);
+    ASSERT_EQ(background, overlay->Controls()->Rectangle_Settings_Background);
+    const qsizetype backdropAt = order.indexOf(form->Rectangle_Backdrop);
+    const qsizetype overlayAt = order.indexOf(const_cast<ui::TRectangle*>(background));
+    ASSERT_GE(backdropAt, 0);
+    EXPECT_LT(backdropAt, overlayAt);
+
+    // The form's keys move the cursor and repaint the overlay.
+    CreateScreenList();
+    Row = RowSettings;
+    MenuCat = 3;
+    MenuRow = 0;
+    MenuCol = 0;
+    Settings.Changed = false;
+    form->FormKey_Down();
+    EXPECT_EQ(MenuCat, 4);
+    EXPECT_TRUE(background->isVisible());
+    EXPECT_EQ(ui::ToArgb(form->Find<ui::TLabel>("Set_Lbl_Menu_04_AudioSettings")->FontColor()), kSettingsWhite);
+    // A click on a page label opens that page at row 1.
+    ASSERT_TRUE(form->ClickControl(QStringLiteral("Set_Lbl_Menu_06_PlaybackOptions")));
+    EXPECT_EQ(MenuCat, 6);
+    EXPECT_EQ(MenuRow, 1);
+    EXPECT_EQ(MenuCol, 0);
+    // Back on a folder row goes to row 1; Back elsewhere, without a change, closes the overlay.
+    MenuCat = 1;
+    MenuRow = 5;
+    form->FormKey_Back();
+    EXPECT_EQ(MenuRow, 1);
+    EXPECT_EQ(Row, RowSettings);
+    form->FormKey_Back();
+    EXPECT_EQ(Row, RowTop);
+    EXPECT_FALSE(background->isVisible());
+}
+
+// The icon bar opens the overlay on the first page the user may see, with the settings kept for
+// DISCARD; L on the page list switches the texts between English and the chosen language.
+TEST_F(SettingsOverlayScreen, OpensOnTheModesPageAndLSwitchesTheLanguage)
+{
+    CreateScreenList();
+    struct
+    {
+        bool admin;
+        tTGXModes mode;
+        int page;
+    } cases[] = {{true, Movie, 0}, {true, Music, 2}, {false, Movie, 3}, {false, Music, 3}};
+    for (const auto& c : cases) {
+        Admin = c.admin;
+        TGXMode = c.mode;
+        Row = RowTop;
+        MenuCat = 9;
+        MenuRow = 4;
+        MenuCol = 1;
+        Overlay().Open();
+        EXPECT_EQ(Row, RowSettings) << c.page;
+        EXPECT_EQ(MenuCat, c.page);
+        EXPECT_EQ(MenuRow, 0);
+        EXPECT_EQ(MenuCol, 0);
+        EXPECT_TRUE(form->Find<ui::TControl>("Rectangle_Settings_Background")->isVisible()) << c.page;
+    }
+    // Enter on the icon bar's settings icon opens it through the form.
+    Overlay().Hide();
+    Admin = true;
+    TGXMode = Movie;
+    Row = RowTop;
+    IconNum = IconSettings;
+    MenuCat = 9;
+    form->FormKey_EnterOK();
+    EXPECT_EQ(Row, RowSettings);
+    EXPECT_EQ(MenuCat, 0);
+    EXPECT_TRUE(form->Find<ui::TControl>("Rectangle_Settings_Background")->isVisible());
+    // What the overlay opened with is what DISCARD puts back.
+    Settings.AutoScan = !Settings.AutoScan;
+    const bool opened = Settings.AutoScan;
+    Overlay().Open();
+    Settings.AutoScan = !opened;
+    Settings.Changed = true;
+    Overlay().DiscardClick();
+    EXPECT_EQ(Settings.AutoScan, opened);
+    EXPECT_EQ(Row, RowTop);
+
+    tTranslations de;
+    de.fLanguage = QStringLiteral("Deutsch");
+    de.fM13_Menu_About = QStringLiteral("Über");
+    program.write("Languages/Deutsch.json", TranslationsToJson(de));
+    program.write("Languages/English.json", TranslationsToJson(tTranslations()));
+    Settings.Language = QStringLiteral("Deutsch");
+    Admin = true;
+    Overlay().Open();
+    auto* about = form->Find<ui::TLabel>(SettingsMenuLabelName(13));
+    ASSERT_NE(about, nullptr);
+    const QString english = about->Text();
+    form->FormKey_AlphaNum(QLatin1Char('l'));
+    EXPECT_EQ(Translation->fLanguage, QStringLiteral("Deutsch"));
+    EXPECT_EQ(about->Text(), QStringLiteral("Über"));
+    form->FormKey_AlphaNum(QLatin1Char('L'));
+    EXPECT_EQ(Translation->fLanguage, QStringLiteral("English"));
+    EXPECT_EQ(about->Text(), english);
+    form->FormKey_AlphaNum(QLatin1Char('x')); // another letter changes nothing
+    EXPECT_EQ(Translation->fLanguage, QStringLiteral("English"));
+    EXPECT_EQ(Row, RowSettings);
 }
 
 } // namespace
