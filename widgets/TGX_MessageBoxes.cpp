@@ -47,6 +47,24 @@ QRect ScreenRoom(const QWidget* w)
     return s ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
+// Text with a break chance (a zero-width space) after each folder separator of the words (runs
+// without a blank) wider than Width in Font; the rest stays as it is.
+QString BreakableText(const QString& Text, const QFont& Font, int Width)
+{
+    const QFontMetrics fm(Font);
+    QStringList words = Text.split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (fm.horizontalAdvance(QString(word).remove(QLatin1Char('\r'))) <= Width) continue;
+        QString out;
+        for (const QChar c : word) {
+            out += c;
+            if (c == QLatin1Char('/') || c == QLatin1Char('\\')) out += QChar(0x200B);
+        }
+        word = out;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 // A message box as wide as its longest line (up to nine tenths of the screen), so that a line
 // (a long file path above all) is neither cut nor wrapped while the screen has room; only
 // longer lines wrap. The stock box caps its width at a few hundred pixels.
@@ -84,6 +102,9 @@ private:
         const int labelWidth = MessageTextWidth(text(), label->font(), room.width() * 9 / 10 - chrome);
         fitted_ = true;
         if (labelWidth > label->width()) {
+            // A line wider than the room with no blank to wrap at (a long path) may wrap after
+            // its folder separators rather than be cut.
+            label->setText(BreakableText(text(), label->font(), labelWidth));
             label->setWordWrap(true);
             label->setMinimumWidth(labelWidth);
             label->setMaximumWidth(labelWidth);
@@ -174,6 +195,7 @@ int MessageDlgCustomButtons(const QString& Caption, const QString& Text, TMsgDlg
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
+    label->setText(BreakableText(Text, label->font(), 700));
     label->setGeometry(left, 30, 700, 250);
     // A text longer than its 250 pixels moves the buttons down and makes the dialog taller.
     const int textHeight = label->heightForWidth(700);

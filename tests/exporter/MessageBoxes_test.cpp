@@ -21,8 +21,9 @@ struct tSeen
     QString Caption;
     int LabelWidth = 0;
     int LabelHeight = 0;
-    int TextWidth = 0;  // the widest line in the label's font
-    int TextHeight = 0; // the height the label's text needs at the label's width
+    int TextWidth = 0;    // the widest line in the label's font
+    int TextHeight = 0;   // the height the label's text needs at the label's width
+    int WrappedWidth = 0; // the width it takes there, wrapped
     int BoxWidth = 0;
     Qt::TextFormat Format = Qt::AutoText;
     QRect ButtonsBox; // the buttons' bounding box, in the dialog
@@ -55,7 +56,9 @@ tSeen Measure(const QString& LabelName, const std::function<void()>& Show)
         seen.LabelWidth = label->width();
         seen.LabelHeight = label->height();
         for (QString line : label->text().split('\n')) seen.TextWidth = qMax(seen.TextWidth, fm.horizontalAdvance(line.remove('\r')));
-        seen.TextHeight = fm.boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text()).height();
+        const QRect wrapped = fm.boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
+        seen.TextHeight = wrapped.height();
+        seen.WrappedWidth = wrapped.width();
         seen.BoxWidth = box->width();
         seen.Format = label->textFormat();
         for (QPushButton* b : box->findChildren<QPushButton*>()) seen.ButtonsBox |= b->geometry();
@@ -84,6 +87,14 @@ TEST(MessageBoxes, ABoxIsAsWideAsItsLongestLineAndShowsItsTextAsWritten)
     EXPECT_GE(wide.LabelWidth, wide.TextWidth) << "the longest line is cut or wrapped";
     EXPECT_GE(wide.LabelHeight, wide.TextHeight) << "the lines do not all show";
     EXPECT_EQ(wide.Format, Qt::PlainText);
+
+    // A path wider than the screen wraps after its folder separators instead of being cut.
+    QString longPath;
+    for (int i = 0; i < 16; ++i) longPath += QStringLiteral("/Folder%1WithALongName").arg(i);
+    const tSeen tooWide = Measure("qt_msgbox_label", [&] { prompt.Show("Cannot write " + longPath, TMsgDlgType::mtError, mbOK); });
+    EXPECT_GT(tooWide.TextWidth, tooWide.LabelWidth) << "the path fits the screen: no test of wrapping";
+    EXPECT_LE(tooWide.WrappedWidth, tooWide.LabelWidth) << "the path is cut";
+    EXPECT_GE(tooWide.LabelHeight, tooWide.TextHeight) << "the wrapped lines do not all show";
 
     const tSeen small = Measure("qt_msgbox_label", [&] { prompt.ShowCaptioned("Saved", "Done.", TMsgDlgType::mtInformation, mbOK); });
     EXPECT_EQ(small.Caption, "Saved");
