@@ -12,6 +12,7 @@
 #include "controller/engine/TGXME_MetadataXml.h"
 #include "platform/ProgramDir.h"
 #include "platform/Pump.h"
+#include "widgets/TGX_DialogControls.h"
 #include "widgets/TGX_LogView.h"
 #include "widgets/TGX_WordWrapButton.h"
 
@@ -89,8 +90,9 @@ TForm1::TForm1(IExporterPasses& Passes, QWidget* parent) : QWidget(parent), Run(
     bold.setBold(true);
     Button_OpenSettings->setFont(bold);
     Button_OpenSettings->setGeometry(446, 4, 74, 66);
+    // Every button draws its caption smaller rather than cut (an error count grown long).
     const auto button = [&](const QString& name, const QString& text, int x, int y, int w, int h = 24) {
-        auto* b = new QPushButton(text, panel);
+        QPushButton* b = new TWordWrapButton(text, panel);
         b->setObjectName(name);
         b->setGeometry(x, y, w, h);
         return b;
@@ -103,7 +105,10 @@ TForm1::TForm1(IExporterPasses& Passes, QWidget* parent) : QWidget(parent), Run(
     Button_ClearExportLog = button(QStringLiteral("Button_ClearExportLog"), QStringLiteral("Clear ALL Export Logs"), 526, 120, 192, 21);
     Button_Help = button(QStringLiteral("Button_Help"), QStringLiteral("?"), 722, 4, 68, 21);
     Button_Help->setToolTip(QStringLiteral("Open Online Help"));
-    Button_Export = button(QStringLiteral("Button_Export"), QStringLiteral("Export"), 446, 74, 74, 67);
+    // The run button's captions ("Auto-Run TEST Export", "Stop (04:59 )") wrap in its square.
+    Button_Export = new TWordWrapButton(QStringLiteral("Export"), panel);
+    Button_Export->setObjectName(QStringLiteral("Button_Export"));
+    Button_Export->setGeometry(446, 74, 74, 67);
     Button_Minimize =
         new TWordWrapButton(SystemTrayAvailable() ? QStringLiteral("Minimize to System Tray") : QStringLiteral("Minimize"), panel);
     Button_Minimize->setObjectName(QStringLiteral("Button_Minimize"));
@@ -129,26 +134,7 @@ TForm1::TForm1(IExporterPasses& Passes, QWidget* parent) : QWidget(parent), Run(
     CheckBox_MustMatch->setGeometry(270, 16, 158, 20);
     // The check boxes side by side at the widths their captions need (measured in the font in
     // use), never cut; a smaller font when the three do not fit the group's width.
-    {
-        const QList<QCheckBox*> row{CheckBox_Test, CheckBox_TVOnly, CheckBox_MustMatch};
-        const int room = GroupBox_Testing->width() - 8 - 4;
-        QFont font = CheckBox_Test->font();
-        const auto needed = [&] {
-            int sum = 0;
-            for (QCheckBox* c : row) {
-                c->setFont(font);
-                sum += c->sizeHint().width();
-            }
-            return sum + 2 * 4;
-        };
-        for (int step = 0; step < 6 && needed() > room && font.pointSizeF() > 6; ++step)
-            font.setPointSizeF(font.pointSizeF() - 0.5);
-        int x = 8;
-        for (QCheckBox* c : row) {
-            c->setGeometry(x, 16, c->sizeHint().width(), 20);
-            x += c->width() + 4;
-        }
-    }
+    DialogControls::CheckRow({CheckBox_Test, CheckBox_TVOnly, CheckBox_MustMatch}, 8, 16, GroupBox_Testing->width() - 8 - 4);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

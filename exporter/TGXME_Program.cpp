@@ -8,7 +8,9 @@
 #include "platform/CloseSignals.h"
 #include "platform/FileClock.h"
 #include "platform/FontSubstitutions.h"
+#include "platform/Prompt.h"
 #include "platform/WindowRegistry.h"
+#include "widgets/TGX_MessageBoxes.h"
 
 #include <QApplication>
 
@@ -23,6 +25,14 @@ int RunExporterProgram(int argc, char** argv)
     InstallFontSubstitutions();
 
     const std::unique_ptr<TFileClock> fileClock = InstallFileClockFromEnvironment();
+    // The program's messages and questions are boxes of its own (registered so that a script
+    // can read and answer them), not lines on the error output.
+    TDesktopPrompt prompt(QStringLiteral("TGX Metadata Exporter"));
+    SetPrompt(&prompt);
+    struct tRestorePrompt
+    {
+        ~tRestorePrompt() { SetPrompt(nullptr); }
+    } restorePrompt;
 
     // A second start restores the first one's window and ends.
     if (const HWND other = FindOtherInstanceWindow(kExporterWindowClass)) {

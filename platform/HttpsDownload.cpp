@@ -3,8 +3,10 @@
 
 #include "platform/GlobalsReset.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <functional>
+#include <memory>
 #include <QFile>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -12,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -61,6 +64,7 @@ void Fetch(const QString& url, const tHttpsLimits& limits, const std::function<b
             tls.addCaCertificates(extra);
         request.setSslConfiguration(tls);
         QNetworkReply* reply = nam.get(request);
+        const auto boundFault = BoundHttpsTransfer(reply, limits);
         QEventLoop loop;
         bool tooLong = false;
         bool badRedirect = false;
@@ -86,6 +90,8 @@ void Fetch(const QString& url, const tHttpsLimits& limits, const std::function<b
             loop.exec();
         if (tooLong) {
             fault = std::make_exception_ptr(EIdException(QStringLiteral("Response longer than %1 bytes").arg(limits.MaxBytes)));
+        } else if (std::exception_ptr timedOut = boundFault()) {
+            fault = timedOut;
         } else if (badRedirect) {
             fault = std::make_exception_ptr(EIdException(QStringLiteral("Redirect refused: only https on the same site is followed")));
         } else if (reply->error() != QNetworkReply::NoError || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 300) {
@@ -103,6 +109,55 @@ void Fetch(const QString& url, const tHttpsLimits& limits, const std::function<b
 }
 
 } // namespace
+
+qint64 HttpsTotalTimeMs(const tHttpsLimits& Limits)
+{
+    if (Limits.TotalTimeoutMs > 0) return Limits.TotalTimeoutMs;
+    constexpr qint64 kConnectMs = 10000;
+    constexpr qint64 kSlowLineBytesPerSec = 64 * 1024;
+    return kConnectMs + 2 * qint64(qMax(Limits.IdleTimeoutMs, 0)) + qMax<qint64>(Limits.MaxBytes, 0) * 1000 / kSlowLineBytesPerSec;
+}
+
+std::function<std::exception_ptr()> BoundHttpsTransfer(QNetworkReply* Reply, const tHttpsLimits& Limits)
+{
+    struct tState
+    {
+        QElapsedTimer Clock;
+        qint64 TotalMs = 0;
+        qint64 WindowStart = -1; // the low-speed window starts with the answer's first bytes
+        qint64 WindowBytes = 0;
+        qint64 LastReceived = 0;
+        std::exception_ptr Fault;
+    };
+    auto state = std::make_shared<tState>();
+    state->Clock.start();
+    state->TotalMs = HttpsTotalTimeMs(Limits);
+    const qint64 lowRate = qMax(Limits.LowSpeedBytesPerSec, 0);
+    const qint64 lowWindowMs = Limits.LowSpeedTimeMs > 0 ? Limits.LowSpeedTimeMs : qMax(Limits.IdleTimeoutMs, 30000);
+    QObject::connect(Reply, &QNetworkReply::downloadProgress, Reply, [state](qint64 received, qint64) {
+        if (state->WindowStart < 0) state->WindowStart = state->Clock.elapsed();
+        state->WindowBytes += qMax<qint64>(received - state->LastReceived, 0);
+        state->LastReceived = received;
+    });
+    auto* timer = new QTimer(Reply);
+    timer->setInterval(int(qBound<qint64>(qint64(10), qMin(state->TotalMs, lowWindowMs) / 10, qint64(250))));
+    QObject::connect(timer, &QTimer::timeout, Reply, [state, Reply, lowRate, lowWindowMs] {
+        if (state->Fault || !Reply->isRunning()) return;
+        const qint64 now = state->Clock.elapsed();
+        if (now >= state->TotalMs) {
+            state->Fault = std::make_exception_ptr(
+                EIdReadTimeout(QStringLiteral("Read timed out: no complete answer within %1 ms.").arg(state->TotalMs)));
+        } else if (lowRate > 0 && state->WindowStart >= 0 && now - state->WindowStart >= lowWindowMs) {
+            if (state->WindowBytes * 1000 < lowRate * (now - state->WindowStart))
+                state->Fault = std::make_exception_ptr(EIdReadTimeout(QStringLiteral("Read timed out.")));
+            state->WindowStart = now;
+            state->WindowBytes = 0;
+        }
+        if (state->Fault) Reply->abort();
+    });
+    timer->start();
+    return [state] { return state->Fault; };
+}
 
 std::exception_ptr NetworkFaultOf(QNetworkReply* reply)
 {

@@ -31,6 +31,7 @@ tHttpsAnswer HttpsRequest(const tHttpsRequest& R, const tHttpsLimits& Limits)
         if (!R.ContentType.isEmpty())
             request.setHeader(QNetworkRequest::ContentTypeHeader, R.ContentType);
         QNetworkReply* reply = nam.sendCustomRequest(request, verb, R.Body);
+        const auto boundFault = BoundHttpsTransfer(reply, Limits);
         QEventLoop loop;
         bool tooLong = false;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -47,6 +48,8 @@ tHttpsAnswer HttpsRequest(const tHttpsRequest& R, const tHttpsLimits& Limits)
             loop.exec();
         if (tooLong) {
             fault = std::make_exception_ptr(EIdException(QStringLiteral("Response longer than %1 bytes").arg(maxBytes)));
+        } else if (std::exception_ptr timedOut = boundFault()) {
+            fault = timedOut;
         } else {
             answer.Body += reply->readAll();
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

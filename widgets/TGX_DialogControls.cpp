@@ -73,4 +73,24 @@ void ScheduleLists(QComboBox* Day, QComboBox* Time, const QString& Freq)
     Day->setCurrentIndex(-1);
 }
 
+void CheckRow(const QList<QCheckBox*>& Row, int X, int Y, int Room, int Gap, int Height)
+{
+    if (Row.isEmpty()) return;
+    QFont font = Row.first()->font();
+    const auto needed = [&] {
+        int sum = Gap * int(Row.size() - 1);
+        for (QCheckBox* c : Row) {
+            c->setFont(font);
+            sum += c->sizeHint().width();
+        }
+        return sum;
+    };
+    while (needed() > Room && font.pointSizeF() > 6) font.setPointSizeF(font.pointSizeF() - 0.5);
+    int x = X;
+    for (QCheckBox* c : Row) {
+        c->setGeometry(x, Y, c->sizeHint().width(), Height);
+        x += c->width() + Gap;
+    }
+}
+
 } // namespace DialogControls

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,10 @@ T* Place(T* w, const QString& name, int x, int y, int width, int height)
 // A label, top-left aligned, word-wrapped when taller than one line.
 QLabel* Text(QWidget* parent, const QString& text, int x, int y, int w, int h, const QString& name = QString());
 QCheckBox* Check(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 22);
+// Lays the check boxes out side by side from X at Y, each as wide as its caption needs in its
+// font, Gap pixels apart; when together they need more than Room, their font is made smaller
+// (half a point at a time, down to 6 points) until they fit.
+void CheckRow(const QList<QCheckBox*>& Row, int X, int Y, int Room, int Gap = 4, int Height = 20);
 // A button that never becomes the dialog's default.
 QPushButton* Button(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 30);
 // A centred edit that takes digits only.

@@ -4,6 +4,14 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+QString WrappedCaption(const QString& Text)
+{
+    QString t = Text;
+    for (qsizetype i = 0; i + 1 < t.size(); ++i)
+        if (t[i] == QLatin1Char(' ') && (t[i + 1] == QLatin1Char(')') || t[i + 1] == QLatin1Char(']'))) t[i] = QChar(0x00A0);
+    return t;
+}
+
 QFont FittedWrappedFont(const QFont& Font, const QRect& Box, const QString& Text)
 {
     QFont f = Font;
@@ -20,6 +28,12 @@ QFont FittedWrappedFont(const QFont& Font, const QRect& Box, const QString& Text
     return f;
 }
 
+QRect TWordWrapButton::CaptionBox() const
+{
+    const int vertical = qBound(0, (height() - QFontMetrics(font()).height()) / 2, 4);
+    return rect().adjusted(4, vertical, -4, -vertical);
+}
+
 void TWordWrapButton::paintEvent(QPaintEvent*)
 {
     QStylePainter p(this);
@@ -28,7 +42,8 @@ void TWordWrapButton::paintEvent(QPaintEvent*)
     option.text.clear();
     p.drawControl(QStyle::CE_PushButton, option);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    const QRect box = rect().adjusted(4, 4, -4, -4);
-    p.setFont(FittedWrappedFont(font(), box, text()));
-    p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text());
+    const QRect box = CaptionBox();
+    const QString caption = WrappedCaption(text());
+    p.setFont(FittedWrappedFont(font(), box, caption));
+    p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, caption);
 }

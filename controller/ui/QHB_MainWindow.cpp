@@ -10,6 +10,7 @@
 #include "controller/ui/QHB_UsersTab.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "widgets/TGX_DialogControls.h"
 #include "widgets/TGX_LogView.h"
 #include "widgets/TGX_Glyphs.h"
 #include "widgets/TGX_WordWrapButton.h"
@@ -119,6 +120,8 @@ TQHBWindow::TQHBWindow(TForm1& Form_, QWidget* parent) : QWidget(parent), Form(F
     CheckBox_Test = check(QStringLiteral("CheckBox_Test"), QStringLiteral("Test Only (No Save)"), 6, 128);
     CheckBox_TVOnly = check(QStringLiteral("CheckBox_TVOnly"), QStringLiteral("Only Export TV Series"), 136, 140);
     CheckBox_MustMatch = check(QStringLiteral("CheckBox_MustMatch"), QStringLiteral("Name must match exactly"), 278, 164);
+    // Side by side at the widths their captions need in the font in use, never cut.
+    DialogControls::CheckRow({CheckBox_Test, CheckBox_TVOnly, CheckBox_MustMatch}, 6, 16, GroupBox_Testing->width() - 6 - 4);
     Label_SearchFilter = label(GroupBox_Testing, QStringLiteral("Label_SearchFilter"), QStringLiteral("if Name contains:"), 8, 40, 100, 18);
     Edit_SearchFilter = new QLineEdit(GroupBox_Testing);
     Edit_SearchFilter->setObjectName(QStringLiteral("Edit_SearchFilter"));
@@ -145,8 +148,9 @@ TQHBWindow::TQHBWindow(TForm1& Form_, QWidget* parent) : QWidget(parent), Form(F
     Button_Export = wrapped(QStringLiteral("Button_Export"), QStringLiteral("Export"), 458, 72, 78, 34);
     Button_FullExport = wrapped(QStringLiteral("Button_FullExport"), QStringLiteral("Run Full Export Now"), 458, 108, 78, 34);
     Button_FullExport->setToolTip(QStringLiteral("Export Discless Movies"));
+    // The log buttons draw their caption smaller rather than cut (an error count grown long).
     const auto button = [&](const QString& name, const QString& text, int y) {
-        auto* b = new QPushButton(text, panel);
+        QPushButton* b = new TWordWrapButton(text, panel);
         b->setObjectName(name);
         b->setGeometry(540, y, 180, 21);
         return b;

@@ -81,7 +81,7 @@ void TfrmSettings::buildAboutTab(QWidget* page)
                        "collection through the My Movies API, keeps the master movie database and the users of every TGX front "
                        "end, publishes the movie artwork on the read-only network share \"QHB\", and serves the TGX front ends "
                        "on your network over TCP port 1031.\n\n"
-                       "QHB should keep running at all times: when minimized it waits in the System Tray, scans My Movies for "
+                       "QHB should keep running at all times: when minimized it waits in the System Tray (on the task bar where the desktop has none), scans My Movies for "
                        "changes on its schedule and pushes the watched status of your titles back into My Movies.\n\n"
                        "Run only one copy of QHB for all your TGX front ends."),
         24, 24, 1000, 220, QStringLiteral("Label_About1"));

@@ -19,6 +19,7 @@
 #include "platform/Pump.h"
 #include "platform/RegistryStore.h"
 #include "platform/WindowRegistry.h"
+#include "widgets/TGX_MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -268,6 +269,33 @@ TEST(ExporterProgram, AFullRunEndsIdleAndATestRunKeepsLastRun)
     EXPECT_EQ(ExporterRun::State(window).value("WaitingForNextRun"), "0");
     EXPECT_TRUE(ExporterRun::State(window).value("Captions").contains("Stop|"));
     EXPECT_TRUE(run.dir.read("TGX Metadata Exporter.log").contains("FULL Export"));
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+}
+
+// A first start with nothing set: "TEST Export" answers with a box of the program's own (not a
+// line on the error output) saying what to set, which a script can read and close; the window
+// then goes on answering. Its controls show their captions whole (screenshot).
+TEST(ExporterProgram, AFirstStartTestExportAnswersWithABox)
+{
+    ExporterRun run(1);
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v.endsWith("TEST Export"); }))
+        << DescribeProgWindow(window).toStdString();
+    KeepExporterScreenshot(GrabProgWindow(window), "exporter-first-start");
+    EXPECT_EQ(FindProgWindow(kMessageFormClass, "TGX Metadata Exporter"), 0u) << "a box before the button was pressed";
+    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
+    const HWND box = WaitForProgWindow(kMessageFormClass, "TGX Metadata Exporter", 60000);
+    ASSERT_NE(box, 0u) << DescribeProgWindow(window).toStdString();
+    const QString described = QString::fromUtf8(DescribeProgWindow(box));
+    EXPECT_TRUE(described.contains("Text\t[ERROR] Invalid \"API Authentication\" settings.\n")) << described.toStdString();
+    EXPECT_TRUE(described.contains("Button\tOK\n")) << described.toStdString();
+    KeepExporterScreenshot(GrabProgWindow(box), "exporter-first-start-box");
+    ASSERT_TRUE(ClickProgWindowControl(box, "OK"));
+    ASSERT_TRUE(WaitUntil([&] { return FindProgWindow(kMessageFormClass, "TGX Metadata Exporter") == 0; }, 50, 30000));
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v.endsWith("TEST Export"); }));
     ASSERT_TRUE(CloseProgWindow(window));
     ASSERT_TRUE(run.program.waitForFinished(30000));
 }

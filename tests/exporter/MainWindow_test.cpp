@@ -8,6 +8,7 @@
 #include "exporter/TGXME_Vars.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WidgetFit.h"
 #include "controller/engine/TGXME_MetadataXml.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/BuildHosts.h"
@@ -182,4 +183,29 @@ TEST(MainWindow, StartsMinimisedToTheTrayWhenSoSet)
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.TrayIcon1->isVisible());
     form.hide();
+}
+
+// Every caption of the window, measured in the font it is drawn in, fits its control: the
+// testing check boxes, the log buttons, and the run button with each caption it takes, with
+// and without a system tray.
+TEST(MainWindow, EveryCaptionFitsItsControl)
+{
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a system tray" : "without one");
+        ScopedSystemTray scoped(tray);
+        TestProgramDir dir;
+        const auto passes = CreateExporterPasses();
+        TForm1 form(*passes);
+        form.FormCreate();
+        form.show();
+        for (const char* caption : {"Export", "Stop (00:25 )", "Stop (59:59 )", "Abort", "Auto-Run TEST Export", "TEST Export",
+                 "Auto-Run Export", "Run Export"}) {
+            form.Button_Export->setText(caption);
+            EXPECT_EQ(WidgetFit::CutTexts(&form).join("; ").toStdString(), "") << caption;
+        }
+        form.Button_ExportErrors->setText("View Export Errors Log (1234 new)");
+        form.Button_SyncErrors->setText("View Sync Errors Log (1234 new)");
+        EXPECT_EQ(WidgetFit::CutTexts(&form).join("; ").toStdString(), "");
+        form.hide();
+    }
 }

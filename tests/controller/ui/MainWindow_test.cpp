@@ -7,6 +7,7 @@
 #include "controller/ui/QHB_MainWindow.h"
 
 #include "tests/controller/ui/UiTestKit.h"
+#include "tests/support/WidgetFit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -181,3 +182,28 @@ TEST(QHBMainWindow, StartMinimizedAndTheWindowsOwnMinimizeGoToTheTray)
 }
 
 } // namespace
+
+// Every caption of the window, measured in the font it is drawn in, fits its control: the
+// export buttons with each caption they take (the countdown too), the log buttons and the
+// testing check boxes, with and without a system tray.
+TEST(QHBMainWindow, EveryCaptionFitsItsControl)
+{
+    for (const char* tray : {"1", "0"}) {
+        SCOPED_TRACE(tray);
+        const QByteArray old = qgetenv("TGX_SYSTEM_TRAY");
+        qputenv("TGX_SYSTEM_TRAY", tray);
+        {
+            WindowFixture f;
+            for (const char* caption : {"Export", "Stop", "Test", "Stop (00:25 )", "Stop (59:59 )", "Abort", "TEST Full Export Now",
+                     "Run Full Export Now", "TEST Auto-Export Jobs", "Start Auto-Export Jobs"}) {
+                f.window.Button_Export->setText(caption);
+                f.window.Button_FullExport->setText(caption);
+                EXPECT_EQ(WidgetFit::CutTexts(&f.window).join("; ").toStdString(), "") << caption;
+            }
+            f.window.Button_ExportErrors->setText("View Export Errors Log (1234 new)");
+            f.window.Button_SyncErrors->setText("View Sync Errors Log (1234 new)");
+            EXPECT_EQ(WidgetFit::CutTexts(&f.window).join("; ").toStdString(), "");
+        }
+        qputenv("TGX_SYSTEM_TRAY", old);
+    }
+}

@@ -27,7 +27,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMap>
 #include <gtest/gtest.h>
@@ -260,6 +262,30 @@ TEST(QHBWindowProgram, WithoutASystemTrayTheWindowMinimises)
     EXPECT_EQ(WindowRun::State(window).value("TrayIcon"), "0");
     ASSERT_TRUE(ClickProgWindowControl(window, "PopupMenu1.3")); // the menu's "Close" ends it
     ASSERT_TRUE(w.run.qhb.waitForFinished(30000));
+}
+
+// A box whose text holds long file paths (no ratings file at start) is as wide as its lines
+// while the screen has room: the stock box would cut the paths at a few hundred pixels.
+TEST(QHBWindowProgram, AMessageBoxIsAsWideAsItsLines)
+{
+    WindowRun w;
+    ASSERT_TRUE(QFile::remove(w.run.dir.file("Data/Ratings.XML")));
+    ASSERT_TRUE(w.run.Start());
+    const HWND box = WindowRun::Box("Tanager Hubkeeper");
+    ASSERT_NE(box, 0u) << w.run.Output().toStdString() << w.run.Errors().toStdString();
+    QString text = WindowRun::State(box).value("Text");
+    text.replace("\\r", "").replace("\\n", "\n");
+    EXPECT_TRUE(text.startsWith("[ERROR] \"" + w.run.dir.file("Data/") + "Ratings.XML\" is missing")) << text.toStdString();
+    const QImage shot = GrabProgWindow(box);
+    KeepScreenshot(shot, "qhb-box-missing-ratings");
+    // The first line (the path) in the box's font, the application's here as there.
+    const int pathLine = QFontMetrics(QApplication::font()).horizontalAdvance(text.section('\n', 0, 0));
+    EXPECT_GT(shot.width(), qMin(pathLine, 600)) << "the box is narrower than its path line";
+    ASSERT_TRUE(ClickProgWindowControl(box, "OK"));
+    const HWND window = w.Window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ClickProgWindowControl(window, "PopupMenu1.3")); // the menu's "Close" ends it
+    ASSERT_TRUE(w.run.WaitForExit(nullptr, 30000));
 }
 
 TEST(QHBWindowProgram, TheSettingsDialogFromTheWindowAndItsDiscPathValidation)
