@@ -36,9 +36,31 @@ tUpperKey IdKey(const QString& id)
     return tUpperKey(id, IdLocale());
 }
 
+bool AsciiOnly(const QString& s)
+{
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether the id locale upper-cases ASCII letters as ASCII does (not so the dotted and
+// dotless i of Turkish and Azerbaijani).
+bool AsciiUpperCaseHolds()
+{
+    static const bool holds = IdLocale().language() != QLocale::Turkish && IdLocale().language() != QLocale::Azerbaijani;
+    return holds;
+}
+
 bool SameId(const QString& a, const QString& b)
 {
-    return a == b || UpperId(a) == UpperId(b);
+    if (a == b)
+        return true;
+    // Ids are nearly always ASCII: compared without two upper-case copies (lists of thousands
+    // of titles are filtered by thousands of watch entries this way).
+    if (AsciiUpperCaseHolds() && AsciiOnly(a) && AsciiOnly(b))
+        return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    return UpperId(a) == UpperId(b);
 }
 
 using EntryKey = std::tuple<QString, bool, int, int>;
