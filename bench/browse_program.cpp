@@ -91,6 +91,14 @@ double Burst(HWND window, int key, int presses, int hz)
 
 QString Selected(HWND window) { return DescribeControls(window).value(QStringLiteral("LabelTitle")).Text; }
 
+// The title list's focused title and its number.
+QString ListAt(HWND window)
+{
+    const auto c = DescribeControls(window);
+    return c.value(QStringLiteral("ActorCrewDetail_Label_Title")).Text + QStringLiteral(" #") +
+        c.value(QStringLiteral("ActorCrewDetail_Label_TitleNum")).Text;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,12 +189,12 @@ int main(int argc, char** argv)
     }
     PostKeyToProgWindow(window, vk::VK_RETURN);
     MsToRest(window);
-    const QString first = Selected(window);
+    const QString first = ListAt(window);
     const double down = Burst(window, vk::VK_DOWN, presses, 30);
-    const QString after = Selected(window);
+    const QString after = ListAt(window);
     // The rest of the list, faster than a person would.
     Burst(window, vk::VK_DOWN, list - presses, 60);
-    const QString end = Selected(window);
+    const QString end = ListAt(window);
     PostKeyToProgWindow(window, vk::VK_BACK);
     MsToRest(window);
     SleepMs(3000);
