@@ -261,12 +261,22 @@ bool SaveLocalMovieDB()
         QByteArray xml;
         const bool debug = Settings.Debug;
         quint64 number = 0;
+        tMovieDB snapshot;
         {
+            // The lock is held for a copy that shares the library's lists (no deep copy): the
+            // encoding below would otherwise keep the main thread's views and sync waiting on
+            // the lock for as long as it takes.
             QMutexLocker l(&CriticalSection_DBLoad);
             number = ++SavesEncoded;
-            bin = EncodeMovieDB(MovieDB);
-            if (debug) xml = BuildMovieDBXml(MovieDB, TGXVersion);
+            // the counts the encoding records, kept in the library as before
+            MovieDB.Integrity.NumGenres = static_cast<qint32>(MovieDB.MyGenres.size());
+            MovieDB.Integrity.NumCats = static_cast<qint32>(MovieDB.MyCats.size());
+            MovieDB.Integrity.NumTitles = static_cast<qint32>(MovieDB.Title.size());
+            snapshot = MovieDB;
         }
+        bin = EncodeMovieDB(snapshot);
+        if (debug) xml = BuildMovieDBXml(snapshot, TGXVersion);
+        snapshot = tMovieDB();
         WriteMovieDBFile(ProgramPath(QStringLiteral("TGX_MovieDB.bin")), bin);
         quint64 written = SavesWritten.load();
         while (written < number && !SavesWritten.compare_exchange_weak(written, number)) {

@@ -6,6 +6,7 @@
 #include "frontend/data/TGX_UpperCase.h"
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <QHash>
 #include <QLocale>
 #include <map>
@@ -36,9 +37,37 @@ tUpperKey IdKey(const QString& id)
     return tUpperKey(id, IdLocale());
 }
 
+// Whether the id locale upper-cases ASCII letters as ASCII does (not so the dotted and
+// dotless i of Turkish and Azerbaijani).
+bool AsciiUpperCaseHolds()
+{
+    static const bool holds = IdLocale().language() != QLocale::Turkish && IdLocale().language() != QLocale::Azerbaijani;
+    return holds;
+}
+
+char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c; }
+
 bool SameId(const QString& a, const QString& b)
 {
-    return a == b || UpperId(a) == UpperId(b);
+    if (a == b)
+        return true;
+    // Lists of thousands of titles are matched against thousands of watch entries: the ids
+    // are walked side by side while both are ASCII, and the first letter that differs settles
+    // it without two upper-case copies. Past a character outside ASCII the locale decides.
+    if (AsciiUpperCaseHolds()) {
+        const qsizetype n = std::min(a.size(), b.size());
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t ca = a.at(i).unicode(), cb = b.at(i).unicode();
+            if (ca >= 0x80 || cb >= 0x80)
+                break;
+            if (AsciiUpper(ca) != AsciiUpper(cb))
+                return false;
+        }
+        if (i == n)
+            return a.size() == b.size();
+    }
+    return UpperId(a) == UpperId(b);
 }
 
 using EntryKey = std::tuple<QString, bool, int, int>;

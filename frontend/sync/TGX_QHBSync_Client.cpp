@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QMutexLocker>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTime>
 #include <QTimer>
 
@@ -350,8 +351,23 @@ void tQHBSyncClient::SyncQHB()
         QMutexLocker lock(&CriticalSection_DBLoad);
         return QHBMovieDBSyncing;
     };
-    if (!WaitUntil([&] { return !syncing(); }, 10, int(std::max<qint64>(0, 15000 - started.elapsed()))))
-        logTimed(QStringLiteral("]  QHB Sync Timeout"));
+    // Between the pumps the wait sleeps until the controller sends more (10 ms at most): a
+    // stream then flows at the network's pace instead of one socket buffer per sleep.
+    while (syncing()) {
+        if (started.elapsed() >= 15000) {
+            logTimed(QStringLiteral("]  QHB Sync Timeout"));
+            break;
+        }
+        Pump();
+        if (!syncing())
+            break;
+        if (SleepsDisabled())
+            QThread::yieldCurrentThread();
+        else if (socket_ && socket_->state() == QAbstractSocket::ConnectedState && !decodePending())
+            socket_->waitForReadyRead(10);
+        else
+            SleepMs(10);
+    }
 }
 
 void tQHBSyncClient::SyncUserDB(bool TestQHB)

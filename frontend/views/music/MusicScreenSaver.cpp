@@ -19,13 +19,76 @@
 #include "platform/Pump.h"
 #include "platform/ui/Ui.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <cmath>
 
 namespace {
 
 int RandomBelow(int n) { return n <= 1 ? 0 : int(QRandomGenerator::global()->bounded(n)); }
 
 bool MusicPlays() { return MusicChannelState() == asPlaying; }
+
+// The wall creeps down by a fraction of a screen pixel per media tick. The screen shows it
+// moved only once it has gone a whole pixel since the picture last drawn: the steps between
+// change its place without a repaint (the covers are drawn on whole pixels, so a repaint for
+// them would draw the same picture again).
+struct tDrawnWall
+{
+    QPointer<ui::TImage> Box;
+    double SetY = 0;   // the place the last scroll gave the box
+    double DrawnY = 0; // where the screen last drew it, in the view's pixels
+};
+tDrawnWall DrawnWall;
+
+QGraphicsView* ViewOf(const ui::TControl* c)
+{
+    const QGraphicsScene* scene = c->scene();
+    return scene && scene->views().size() == 1 ? scene->views().first() : nullptr;
+}
+
+// The view's pixel row of the box's top edge with the box at Y.
+double ViewRow(const QGraphicsView* view, const ui::TControl* box, double Y)
+{
+    const QPointF scene = box->parentItem() ? box->parentItem()->mapToScene(QPointF(box->X(), Y)) : QPointF(box->X(), Y);
+    return view->viewportTransform().map(scene).y();
+}
+
+// Moves the box to Y; the view repaints only when that takes it a whole pixel or more from
+// where it was last drawn.
+void CreepWall(ui::TImage* box, double Y)
+{
+    QGraphicsView* view = ViewOf(box);
+    // (a wall faded out behind everything is drawn by nobody)
+    if (!view || box->effectiveOpacity() <= 0) {
+        box->SetY(Y);
+        return;
+    }
+    // a place given by anyone else (the wall rebuilt, put back) was drawn as usual
+    if (DrawnWall.Box != box || DrawnWall.SetY != box->Y()) {
+        DrawnWall.Box = box;
+        DrawnWall.DrawnY = ViewRow(view, box, box->Y());
+    }
+    const double row = ViewRow(view, box, Y);
+    const QGraphicsView::ViewportUpdateMode mode = view->viewportUpdateMode();
+    if (std::abs(row - DrawnWall.DrawnY) >= 1 || mode == QGraphicsView::NoViewportUpdate) {
+        box->SetY(Y);
+        DrawnWall.DrawnY = row;
+    } else {
+        // What else changed so far is drawn as usual; only this move is kept off the screen.
+        QGraphicsScene* scene = box->scene();
+        QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
+        view->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+        box->SetY(Y);
+        QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
+        view->setViewportUpdateMode(mode);
+    }
+    DrawnWall.SetY = Y;
+}
 
 } // namespace
 
@@ -196,8 +259,12 @@ void tNowPlayingScreen::ScrollMusicScreenSaver()
     ui::TImage* box = MSSCovers.Box;
     if (!box || !box->Visible())
         return;
-    box->SetY(box->Y() + MusicScreenSaverScrollInc);
-    const tWallScroll s = WallScrollAction(box->Y());
+    const double y = box->Y() + MusicScreenSaverScrollInc;
+    const tWallScroll s = WallScrollAction(y);
+    if (s.Kind == tWallScroll::None)
+        CreepWall(box, y);
+    else
+        box->SetY(y);
     if (s.Kind == tWallScroll::Rebuild) {
         try {
             CreateMSSCovers(Host_->Layout());

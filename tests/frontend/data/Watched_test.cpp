@@ -420,3 +420,39 @@ TEST_F(WatchedTest, SetsOfALibraryTakeTheFirstTitleWithAnId)
         }
     }
 }
+
+// Ids match without regard to case, ASCII ones and others alike; a different length or a
+// different letter never matches.
+TEST_F(WatchedTest, WatchListIdsMatchWithoutRegardToCase)
+{
+    const struct
+    {
+        const char* Title;
+        const char* Entry;
+        bool Matches;
+    } cases[] = {
+        {"abc-12", "ABC-12", true},
+        {"ABC-12", "abc-12", true},
+        {"abc-12", "abc-12", true},
+        {"abc-12", "abc-13", false},
+        {"abc-12", "abc-12 ", false},
+        {"abc", "ab", false},
+        {"12345", "12345", true},
+        {"a[c", "A{C", false},                                // ASCII neighbours of letters are no letters
+        {"\xC3\xA9t\xC3\xA9-1", "\xC3\x89T\xC3\x89-1", true}, // é and É
+        {"\xC3\xA9t\xC3\xA9-1", "ETE-1", false},
+        {"stra\xC3\x9F"
+         "e",
+            "STRASSE", true}, // upper-cased through the locale, as before
+    };
+    SelUser = 0;
+    for (const auto& c : cases) {
+        tWatchListEntry e;
+        e.UserID = 0;
+        e.TitID = QString::fromUtf8(c.Entry);
+        e.Selected = true;
+        MovieDB.Title = {Title(QString::fromUtf8(c.Title))};
+        MovieDB.UserDB.WatchLists = {e};
+        EXPECT_EQ(GetWatchListStatus(0), c.Matches) << c.Title << " / " << c.Entry;
+    }
+}

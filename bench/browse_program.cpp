@@ -1,0 +1,211 @@
+// A held key and memory in the real TGX program (offscreen) over a stored library of 10,000
+// titles, one of them a collection of 3,600 (a title list of that length), covers from 100
+// picture folders. In one run:
+//   - the wall (the reference): a 30 Hz burst of 200 Right presses, then the time from the
+//     last press until the program is at rest (no key pending, the screen's controls still);
+//   - the collection's title list: the same with 200 Down presses;
+//   - resident memory (VmRSS) at rest on the wall before any key, and back on the wall at rest
+//     after the browse (the two bursts, then the rest of the list walked to its end).
+//
+//   bench_browse_program [--titles=N] [--list=N] [--presses=N]     (default 10000, 3600, 200)
+#include "library/TGX_MovieDBFile.h"
+#include "platform/Pump.h"
+#include "platform/WindowRegistry.h"
+#include "shared/TGX_Types_Shared.h"
+#include "shared/TGX_VirtualKeys.h"
+#include "tests/support/ProgramRun.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+double LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+// Resident memory of a process in MiB.
+double ResidentMiB(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// The window's description without the clock (a minute may turn meanwhile).
+QByteArray Still(HWND window)
+{
+    QByteArray d = DescribeProgWindow(window);
+    const qsizetype clock = d.indexOf("\nLabelClock\t");
+    if (clock >= 0)
+        d.remove(clock, d.indexOf('\n', clock + 1) - clock);
+    return d;
+}
+
+// Milliseconds from now until the program has no key pending and its controls stay the same
+// for 300 ms (the time of the first look that saw it so); -1 after a minute.
+double MsToRest(HWND window)
+{
+    QElapsedTimer t;
+    t.start();
+    QByteArray last;
+    double since = -1;
+    while (t.elapsed() < 60000) {
+        const double now = t.nsecsElapsed() / 1e6;
+        const QByteArray d = Still(window);
+        if (!d.startsWith("KeyBusy\t0\n") || d != last) {
+            since = d.startsWith("KeyBusy\t0\n") ? now : -1;
+            last = d;
+        } else if (since >= 0 && now - since >= 300) {
+            return since;
+        }
+        SleepMs(5);
+    }
+    return -1;
+}
+
+// Presses at Hz; the milliseconds from the last press to rest.
+double Burst(HWND window, int key, int presses, int hz)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < presses; ++i) {
+        while (t.nsecsElapsed() < qint64(i) * 1000000000 / hz)
+            SleepMs(1);
+        PostKeyToProgWindow(window, key);
+    }
+    return MsToRest(window);
+}
+
+QString Selected(HWND window) { return DescribeControls(window).value(QStringLiteral("LabelTitle")).Text; }
+
+// The title list's focused title and its number.
+QString ListAt(HWND window)
+{
+    const auto c = DescribeControls(window);
+    return c.value(QStringLiteral("ActorCrewDetail_Label_Title")).Text + QStringLiteral(" #") +
+        c.value(QStringLiteral("ActorCrewDetail_Label_TitleNum")).Text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int titles = 10000, list = 3600, presses = 200;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--titles=", 9) == 0)
+            titles = std::max(10, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--list=", 7) == 0)
+            list = std::max(2, std::atoi(argv[i] + 7));
+        else if (std::strncmp(argv[i], "--presses=", 10) == 0)
+            presses = std::max(1, std::atoi(argv[i] + 10));
+    }
+    list = std::min(list, titles - 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    TgxProgramRun run;
+    {
+        for (int f = 0; f < 100; ++f) {
+            QImage cover(300, 425, QImage::Format_RGB32);
+            cover.fill(QColor::fromHsv((f * 37) % 360, 160, 90 + (f * 13) % 150));
+            QDir().mkpath(run.dir.file(QStringLiteral("Media/F%1").arg(f)));
+            cover.save(run.dir.file(QStringLiteral("Media/F%1/folder.jpg").arg(f)), "JPG", 85);
+        }
+        tMovieDB db;
+        tTitle col;
+        col.ID = QStringLiteral("COL");
+        col.Title = col.SortTitle = QStringLiteral("A Collection");
+        col.MediaType = mtCols;
+        col.Directory = QStringLiteral("M:\\Media\\F0");
+        col.ImgFolder = QStringLiteral("folder.jpg");
+        col.Online = true;
+        db.Title.append(col);
+        for (int n = 0; n < titles - 1; ++n) {
+            tTitle t;
+            t.ID = QString::number(n + 1);
+            t.Title = t.SortTitle = QStringLiteral("Title %1").arg(n + 1, 5, 10, QLatin1Char('0'));
+            t.Year = 1950 + n % 70;
+            t.Runtime = 80 + n % 60;
+            t.Directory = QStringLiteral("M:\\Media\\F%1").arg(n % 100);
+            t.ImgFolder = QStringLiteral("folder.jpg");
+            t.MediaType = mtMovie;
+            t.Online = true;
+            if (n < list) {
+                t.MovieColChild = true;
+                tMovie m;
+                m.ID = t.ID;
+                db.Title[0].Movie.append(m);
+            }
+            db.Title.append(t);
+        }
+        SaveMovieDBFile(run.dir.file(QStringLiteral("TGX_MovieDB.bin")), db);
+        run.dir.write(QStringLiteral("PathMap.ini"), ("M:\\Media=" + run.dir.file(QStringLiteral("Media")) + "\n").toUtf8());
+        run.dir.write(QStringLiteral("TGX.cfg"), "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
+                                                 "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
+                                                 "[Movie Folders]\r\nMovieFolder_1=M:\\Media\\\r\n\r\n"
+                                                 "[Movie Library Scanning]\r\nAutoScan=False\r\nLocalArt=True\r\n\r\n"
+                                                 "[Display Settings]\r\nScreensaverEnabled=False\r\n\r\n");
+    }
+    if (!run.Start()) {
+        std::printf("TGX did not start\n");
+        return 1;
+    }
+    const HWND window = run.Window();
+    const QString shown = QStringLiteral("| %1").arg(titles - list);
+    if (!window || !WaitUntil([&] { return DescribeControls(window).value(QStringLiteral("LabelTotalTitles")).Text == shown; }, 50, 120000)) {
+        std::printf("no wall of %d titles (%s)\n%s\n", titles - list,
+            qPrintable(DescribeControls(window).value(QStringLiteral("LabelTotalTitles")).Text), qPrintable(run.AllLogs()));
+        return 1;
+    }
+    const qint64 pid = run.tgx.processId();
+    MsToRest(window);
+    SleepMs(3000);
+    const double rest = ResidentMiB(pid);
+    std::printf("== held keys and memory, real program: %d titles, a list of %d, %d presses at 30 Hz, %ld cores, load average %.2f\n",
+        titles, list, presses, sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
+
+    const double wall = Burst(window, vk::VK_RIGHT, presses, 30);
+    const QString onWall = Selected(window);
+    // Back to the collection (the first title) and into its list.
+    for (int i = 0; i < 3 && Selected(window) != QStringLiteral("A Collection"); ++i) {
+        PostKeyToProgWindow(window, vk::VK_HOME);
+        MsToRest(window);
+    }
+    if (Selected(window) != QStringLiteral("A Collection")) {
+        Burst(window, vk::VK_LEFT, presses, 30);
+    }
+    PostKeyToProgWindow(window, vk::VK_RETURN);
+    MsToRest(window);
+    const QString first = ListAt(window);
+    const double down = Burst(window, vk::VK_DOWN, presses, 30);
+    const QString after = ListAt(window);
+    // The rest of the list, faster than a person would.
+    Burst(window, vk::VK_DOWN, list - presses, 60);
+    const QString end = ListAt(window);
+    PostKeyToProgWindow(window, vk::VK_BACK);
+    MsToRest(window);
+    SleepMs(3000);
+    const double browsed = ResidentMiB(pid);
+
+    std::printf("wall, %d Right at 30 Hz: last press to rest %.0f ms (at %s)\n", presses, wall, qPrintable(onWall));
+    std::printf("list of %d, %d Down at 30 Hz: last press to rest %.0f ms (%s -> %s; at the end %s)\n", list, presses, down,
+        qPrintable(first), qPrintable(after), qPrintable(end));
+    std::printf("resident memory: at rest %.1f MiB, after the browse %.1f MiB (%.0f %% of rest, target within 120 %%)\n", rest,
+        browsed, rest > 0 ? browsed / rest * 100 : 0.0);
+    std::printf("load average at the end %.2f\n", LoadAverage());
+    run.Stop(window);
+    return 0;
+}

@@ -1,0 +1,213 @@
+// The music screensaver's CPU in the real TGX program (offscreen, null audio output) over 40
+// albums with covers in the album-art cache, the first one a single song of ten minutes.
+// One run, four phases, each the whole process's CPU over the same stretch of time:
+//   - playing on the now-playing screen, no screensaver (the reference);
+//   - playing under the cover wall (it comes 15 s after the play);
+//   - paused on the now-playing screen, no screensaver (the reference);
+//   - paused under the cover wall (it comes after the idle delay).
+// Screenshots of the wall playing and paused are kept when --shots=DIR is given.
+//
+//   bench_screensaver_program [--seconds=N] [--shots=DIR]     (default 10 s a phase)
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicTypes.h"
+#include "platform/Pump.h"
+#include "platform/WindowRegistry.h"
+#include "shared/TGX_VirtualKeys.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/ProgramRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QtEndian>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// A WAV of Seconds of silence kept small: 4 kHz mono 8-bit.
+void WriteLongWav(const QString& file, int Seconds)
+{
+    const quint32 rate = 4000, bytes = quint32(Seconds) * rate;
+    QByteArray h("RIFF");
+    auto u32 = [&h](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        h.append(b, 4);
+    };
+    auto u16 = [&h](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        h.append(b, 2);
+    };
+    u32(36 + bytes);
+    h.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate);
+    u16(1);
+    u16(8);
+    h.append("data");
+    u32(bytes);
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(h);
+    f.write(QByteArray(int(bytes), char(0x80)));
+}
+
+// CPU seconds of the whole process so far (user and system, all threads).
+double ProcessCpu(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray s = f.readAll();
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+// Share of a core the process used over Seconds (waiting in short sleeps, not asking the
+// program anything meanwhile).
+double CoreShare(qint64 pid, int Seconds, const char* Phase)
+{
+    std::printf("phase: %s\n", Phase);
+    std::fflush(stdout);
+    QElapsedTimer t;
+    const double c0 = ProcessCpu(pid);
+    t.start();
+    while (t.elapsed() < Seconds * 1000)
+        SleepMs(50);
+    return (ProcessCpu(pid) - c0) / (t.elapsed() / 1000.0) * 100;
+}
+
+bool Near(double a, double b) { return std::abs(a - b) < 1.5; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int seconds = 10;
+    QString shots;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--seconds=", 10) == 0)
+            seconds = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--shots=", 8) == 0)
+            shots = QString::fromLocal8Bit(argv[i] + 8);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    TgxProgramRun run;
+    run.env.insert("TGX_AUDIO_OUTPUT", "null");
+    // A 1920 x 1080 screen: the scene drawn at its own size.
+    run.dir.write(QStringLiteral("screen.json"), R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})");
+    run.env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + run.dir.file(QStringLiteral("screen.json")));
+    const QString music = run.dir.file(QStringLiteral("Music/"));
+    tAlbums db;
+    for (int n = 0; n < 40; ++n) {
+        tMusic m;
+        m.ID = QString::number(7000 + n);
+        m.Album = QStringLiteral("Album %1").arg(n, 2, 10, QChar('0'));
+        m.AlbumArtist = {QStringLiteral("Artist %1").arg(n % 7)};
+        m.Location = music + m.ID + QStringLiteral("/");
+        QDir().mkpath(m.Location);
+        m.AlbumGenres = m.AlbumMappedGenres = {QStringLiteral("Rock")};
+        tTracks tr;
+        tr.Title = QStringLiteral("Song of album %1").arg(n);
+        tr.Artist = m.AlbumArtist;
+        tr.Genres = tr.MappedGenres = m.AlbumGenres;
+        tr.PlayTime = n == 0 ? 600 : 30;
+        tr.Year = QStringLiteral("2001");
+        tr.Location = m.Location + QStringLiteral("01 Track.wav");
+        if (n == 0)
+            WriteLongWav(tr.Location, 600);
+        else
+            AudioFixtures::WriteAudio(tr.Location, AudioFixtures::Format::Wav, 1000);
+        m.Tracks.append(tr);
+        m.PlayTime = tr.PlayTime;
+        ++db.TrackCount;
+        db.Albums.append(m);
+        run.dir.write(QStringLiteral("AlbumCache/%1_Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 500, 160));
+        run.dir.write(QStringLiteral("Music/%1/Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 500, 160));
+    }
+    run.dir.write(QStringLiteral("TGX_MusicDB.bin"), TGX_MusicDB::EncodeMusicDB(db));
+    // The idle delay lets each reference phase end before the wall comes.
+    const int idleDelay = seconds + 8;
+    run.WriteConfig("[Music Library Scanning]\r\nLocalAlbumArt=True\r\n\r\n[Display Settings]\r\nCDRows=3\r\nMusicScreensaverDelay=" +
+        QByteArray::number(idleDelay) + "\r\n\r\n[Music Folders]\r\nMusicFolder_1=" + music.toUtf8() + "\r\n\r\n");
+
+    const HWND window = StartInMusicMenu(run);
+    if (!window || !PlayFirstAlbum(run, window)) {
+        std::printf("the album did not play\n%s\n", qPrintable(run.AllLogs()));
+        return 1;
+    }
+    const qint64 pid = run.tgx.processId();
+    auto controls = [&] { return DescribeControls(window); };
+    auto wallUp = [&] {
+        const auto d = controls();
+        return d.value(QStringLiteral("MSSCovers_Box")).Shown && Near(d.value(QStringLiteral("MusicNowPlayingCover")).X, 1055) &&
+            d.value(QStringLiteral("MSSCover_95")).Opacity > 0.99;
+    };
+    auto keep = [&](const char* name) {
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            GrabWindowImage(window).save(shots + QStringLiteral("/%1.png").arg(QLatin1String(name)));
+        }
+    };
+    std::printf("== music screensaver, real program: %d s a phase, %ld cores, load average %.2f\n", seconds, sysconf(_SC_NPROCESSORS_ONLN),
+        LoadAverage());
+
+    // Playing, no screensaver: the 15 s after the play leave room for a phase of up to 12 s.
+    SleepMs(1000);
+    const double playingPlain = CoreShare(pid, std::min(seconds, 12), "playing");
+    if (!WaitUntil(wallUp, 100, 60000)) {
+        std::printf("the wall did not come while playing\n");
+        return 1;
+    }
+    SleepMs(1000);
+    keep("wall-playing");
+    const double playingWall = CoreShare(pid, seconds, "playing, wall");
+
+    // Pause: the first key ends the wall, the second pauses.
+    PostKeyToProgWindow(window, vk::VK_PAUSE);
+    WaitUntil([&] { return Near(controls().value(QStringLiteral("MusicNowPlayingCover")).X, 490); }, 50, 20000);
+    WaitUntil([&] { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }, 20, 20000);
+    PostKeyToProgWindow(window, vk::VK_PAUSE);
+    SleepMs(2000);
+    const QString pausedAt = controls().value(QStringLiteral("MusicNP_Label_Time")).Text;
+    const double pausedPlain = CoreShare(pid, seconds, "paused");
+    if (controls().value(QStringLiteral("MusicNP_Label_Time")).Text != pausedAt)
+        std::printf("(the song did not pause: %s)\n", qPrintable(controls().value(QStringLiteral("MusicNP_Label_Time")).Text));
+    if (!WaitUntil(wallUp, 100, 60000)) {
+        std::printf("the wall did not come while paused\n");
+        return 1;
+    }
+    SleepMs(1000);
+    keep("wall-paused");
+    const QString boxBefore = QString::number(controls().value(QStringLiteral("MSSCovers_Box")).Y);
+    const double pausedWall = CoreShare(pid, seconds, "paused, wall");
+    const QString boxAfter = QString::number(controls().value(QStringLiteral("MSSCovers_Box")).Y);
+
+    std::printf("playing, now-playing screen:  %5.2f %% of a core\n", playingPlain);
+    std::printf("playing, cover wall:          %5.2f %% of a core  (%.1fx the screen without it)\n", playingWall,
+        playingPlain > 0 ? playingWall / playingPlain : 0.0);
+    std::printf("paused, now-playing screen:   %5.2f %% of a core\n", pausedPlain);
+    std::printf("paused, cover wall:           %5.2f %% of a core  (%.1fx the screen without it); wall Y %s -> %s\n", pausedWall,
+        pausedPlain > 0 ? pausedWall / pausedPlain : 0.0, qPrintable(boxBefore), qPrintable(boxAfter));
+    std::printf("load average at the end %.2f\n", LoadAverage());
+    run.Stop(window);
+    return 0;
+}

@@ -1,0 +1,153 @@
+// The cover wall creeping down under the music screensaver on a shown offscreen main form: its
+// place moves by the scroll step on every media tick, the window is repainted once per screen
+// pixel the wall has gone (not once per tick), and what the window shows stays what a full
+// repaint draws, other changes of the same ticks included.
+#include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicTypes.h"
+#include "frontend/data/TGX_Settings.h"
+#include "frontend/shell/TGX_Main.h"
+#include "frontend/views/music/MusicScreenSaver.h"
+#include "frontend/views/music/NowPlayingControls.h"
+#include "frontend/views/music/TGX_MusicScreensVars.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+#include "tests/frontend/views/SkinForm.h"
+#include "tests/support/FakeServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject
+{
+public:
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+class MusicScreenSaverRepaint : public SkinFormTest
+{
+protected:
+    void SetUp() override
+    {
+        Fakes().Reset();
+        PrepareProgram();
+        TGXMode = Music;
+        MusicLoaded = true;
+        StartForm();
+        CreateMSSCovers(form->ScaledLayout);
+        MusicDB.Albums.clear();
+        SortedAlbums.Clear();
+        for (int a = 0; a < 3; ++a) {
+            tMusic m;
+            m.ID = QString::number(100 + a);
+            m.Album = QStringLiteral("Album %1").arg(a);
+            MusicDB.Albums.append(m);
+            SortedAlbums.Strings.append(m.Album);
+            SortedAlbums.Objects.append(a);
+        }
+        Row = RowB;
+    }
+    void TearDown() override
+    {
+        Fakes().Reset();
+        SkinFormTest::TearDown();
+    }
+    // Lets the window take every pending change and paint it.
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    // What the window shows now, without painting it anew.
+    QImage OnScreen() const
+    {
+        return form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    QImage FullRepaint() const
+    {
+        form->viewport()->update();
+        Settle();
+        return OnScreen();
+    }
+    void Tick()
+    {
+        form->Timer_MediaPlayer->Fire();
+        Settle();
+    }
+};
+
+} // namespace
+
+TEST_F(MusicScreenSaverRepaint, TheWallIsRepaintedOncePerScreenPixelItMoves)
+{
+    form->FindScreen<tNowPlayingScreen>()->LoadMusicScreenSaver();
+    ASSERT_TRUE(MusicScreenSaverRunning);
+    form->show();
+    Settle();
+    const QTransform toScreen = form->viewportTransform();
+    ASSERT_DOUBLE_EQ(toScreen.m22(), 1) << "the scene drawn at its own size";
+    ASSERT_DOUBLE_EQ(MusicScreenSaverScrollInc, 0.5);
+
+    PaintCounter counter;
+    form->viewport()->installEventFilter(&counter);
+    const double y0 = MSSCovers.Box->Y();
+    for (int i = 0; i < 40; ++i)
+        Tick();
+    form->viewport()->removeEventFilter(&counter);
+    // the place moves by the step on every tick, as before
+    EXPECT_EQ(MSSCovers.Box->Y(), y0 + 20);
+    // 20 pixels in 40 ticks: about one paint per pixel (a clock or a cursor may add one)
+    EXPECT_GE(counter.Paints, 18);
+    EXPECT_LE(counter.Paints, 23) << "a paint per tick would be 40";
+    // after a whole number of pixels the window shows exactly what a full repaint draws
+    const QImage crept = OnScreen();
+    ASSERT_FALSE(crept.isNull());
+    EXPECT_TRUE(crept == FullRepaint());
+}
+
+TEST_F(MusicScreenSaverRepaint, WhatElseChangesWithAQuietStepIsStillDrawn)
+{
+    form->FindScreen<tNowPlayingScreen>()->LoadMusicScreenSaver();
+    ASSERT_TRUE(MusicScreenSaverRunning);
+    ui::TLabel* time = MusicNowPlayingLabels.Label_Time;
+    ASSERT_NE(time, nullptr);
+    // (no music plays: the panel is shown by hand)
+    form->Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox"))->SetOpacity(1);
+    time->SetText(QStringLiteral("0:01 / 3:20"));
+    form->show();
+    Settle();
+    const double drawn = MSSCovers.Box->Y();
+
+    // A label changes in the same tick as a step too small to show (half a pixel).
+    time->SetText(QStringLiteral("2:59 / 3:20"));
+    form->Timer_MediaPlayer->Fire();
+    Settle();
+    EXPECT_EQ(MSSCovers.Box->Y(), drawn + 0.5);
+    const QImage shown = OnScreen();
+
+    // The wall put back where it was drawn: a full repaint then draws what the window showed,
+    // the new text included.
+    MSSCovers.Box->SetY(drawn);
+    Settle();
+    const QImage full = FullRepaint();
+    ASSERT_FALSE(full.isNull());
+    EXPECT_TRUE(shown == full);
+    time->SetText(QStringLiteral("0:01 / 3:20"));
+    Settle();
+    EXPECT_FALSE(OnScreen() == full) << "the text shows on screen";
+}
