@@ -186,6 +186,28 @@ void WalkTheMainScreens(int width, int height)
         fx.Press("details-back", vk::VK_BACK, 0, false);
     ASSERT_EQ(fx.Row(), "RowA");
 
+    // The demo's series (its first title under L): no "0 min" in the strip, and the top of its
+    // season column does not open an empty box set.
+    ASSERT_TRUE(PostKeyToProgWindow(fx.window, 'L'));
+    EXPECT_TRUE(WaitUntil([&] { return fx.Idle() && DescribeControls(fx.window).value("LabelTitle").Text == "Lamplighters"; }, 20, 60000));
+    EXPECT_TRUE(WaitUntil([&] { return fx.Idle() && !DescribeControls(fx.window).value("LabelSearchStr").Shown; }, 50, 60000));
+    fx.Check("series-on-wall");
+    EXPECT_NE(DescribeControls(fx.window).value("LabelRuntime").Text, "0 min");
+    fx.Press("series", vk::VK_RETURN);
+    EXPECT_EQ(fx.Row(), "RowSeries");
+    // Up to the top of the season column ("View Discs" where the series has discs) and OK.
+    for (int i = 0; i < 3; ++i)
+        fx.Press("series-up", vk::VK_UP, 0, false);
+    fx.Press("series-top-ok", vk::VK_RETURN);
+    {
+        const QMap<QString, tDescribedControl> shown = DescribeControls(fx.window);
+        for (auto it = shown.begin(); it != shown.end(); ++it)
+            EXPECT_FALSE(it.value().Shown && it.value().Text.contains("Empty Box Set")) << it.key().toStdString();
+    }
+    for (int i = 0; i < 4 && fx.Row() != "RowA"; ++i)
+        fx.Press("series-back", vk::VK_BACK, 0, false);
+    ASSERT_EQ(fx.Row(), "RowA");
+
     // Every icon of the icon bar, the exit panel, the mode bar.
     fx.Press("icon-bar", vk::VK_UP);
     for (int i = 0; i < 5; ++i)
