@@ -104,9 +104,9 @@ void TForm1::UpdateIcons()
                 c.LabelClock->SetVisible(Settings.ShowClock);
                 exitIcon->SetVisible(!Settings.ShowClock);
             }
-            // The help's name of the exit icon goes with the icon (the clock takes its place).
-            if (MainBars.BackgroundHelp.Exists())
-                MainBars.BackgroundHelp.Icon[IconExit]->SetOpacity(exitIcon->Visible() ? 1 : 0);
+            // The help's names under the icons; the exit icon's goes with the icon (the clock
+            // takes its place).
+            ShowHelpIconNames(MainBars, HelpIconNamesCovered());
         } else if (TGXMode == Music) {
             if (MusicSyncInProgress || AlbumArtSyncInProgress)
                 startAnimation(false);

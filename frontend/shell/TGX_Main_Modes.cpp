@@ -336,6 +336,9 @@ void TForm1::UpdateModeBar()
         if (NewMode <= Link11)
             c.ModeSlots[NewMode]->SetPicture(picture(NewMode, "Sel"));
         ImageModeBar->BringToFront();
+        // The open bar lies over the icon bar: the icons' help names under it go while it is
+        // open (its lower edge would cross them) and come back with the icons.
+        ShowHelpIconNames(c, HelpIconNamesCovered());
         const double hidden = ModeBarHiddenY();
         if (Row != RowMode) {
             if (ImageModeBar->Y() == 0) {

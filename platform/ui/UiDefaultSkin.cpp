@@ -341,9 +341,10 @@ QList<SkinFile> DefaultSkinFiles()
     files << Png("Details_PopUp_Background.png", [] {
         return Draw(800, 1080, [](QPainter& p, const QRectF& r) {
             QLinearGradient g(r.topLeft(), r.topRight());
+            // Solid before the panel's texts begin (40 in): nothing behind reads through them.
             g.setColorAt(0, QColor(0x0B, 0x16, 0x33, 0));
-            g.setColorAt(0.12, QColor(0x0B, 0x16, 0x33, 220));
-            g.setColorAt(1, QColor(0x0B, 0x16, 0x33, 240));
+            g.setColorAt(0.04, QColor(0x0B, 0x16, 0x33, 255));
+            g.setColorAt(1, QColor(0x0B, 0x16, 0x33, 255));
             p.fillRect(r, g);
         });
     });

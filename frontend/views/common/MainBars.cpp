@@ -1,6 +1,10 @@
 // The main screen's bars and remote: their controls.
 #include "frontend/views/common/MainBars.h"
 
+#include "frontend/data/TGX_KeyLogic.h"
+#include "frontend/data/TGX_MainVars.h"
+#include "frontend/data/TGX_Settings.h"
+
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiColors.h"
 #include "platform/ui/UiEffects.h"
@@ -139,4 +143,20 @@ tMainBarsControls CreateMainBars(const tMainBarsHost& Form)
     c.SyncIconWhiteGIFPlayer = new ui::TGIFPlayer(Form.Owner, QStringLiteral("SyncIconWhiteGIFPlayer"));
     c.SyncIconWhiteGIFPlayer->SetImage(c.ImageSyncGIF);
     return c;
+}
+
+void ShowHelpIconNames(tMainBarsControls& Bars, bool Covered)
+{
+    tBackgroundHelp& h = Bars.BackgroundHelp;
+    if (!h.Exists())
+        return;
+    constexpr int exit = 10; // the last icon
+    for (int i = 0; i < 11; ++i)
+        h.Icon[i]->SetOpacity(!Covered && (i != exit || (Bars.Icons[exit] && Bars.Icons[exit]->Visible())) ? 1 : 0);
+}
+
+bool HelpIconNamesCovered()
+{
+    // The wall's top row of three or more rows starts right under the icons.
+    return Row == RowMode || (TGXMode == Movie && RowCount >= 3 && IsGridRow(Row));
 }

@@ -32,16 +32,16 @@ struct tBackgroundHelp
 };
 
 // The clock's place: at the right end of the icon bar, where the exit icon is while the bar is
-// dimmed; in music mode higher, above the library's title that ends below it.
-// The clock's box (200 wide, 70 high, its text right-aligned and centred) ends at the
-// title-safe edge, 5 % of the width in from the right; in music mode its text starts at the
-// safe top (the library's title ends left of it).
-inline constexpr double kClockX = 1624, kClockY = 30, kMusicClockY = 44;
+// dimmed. The clock's box (200 wide, 70 high, its text right-aligned and centred) ends at the
+// title-safe edge, 5 % of the width in from the right, and its text starts at the safe top
+// (5 % of the height); in music mode the library's title ends left of it.
+inline constexpr double kClockX = 1624, kClockY = 44, kMusicClockY = 44;
 
 struct tMainBarsControls
 {
     // Mode bar: the eleven slots on the form's ImageModeBar (slot 5 movie, slot 7 music).
     std::array<ui::TImage*, 11> ModeSlots{};
+
     ui::TImage* ImageTGXModeMovie = nullptr;
     ui::TImage* ImageTGXModeMusic = nullptr;
     ui::TGlowEffect* TGXModeMovie_GlowEffect = nullptr;
@@ -75,6 +75,13 @@ struct tMainBarsControls
     // "Remote_Back_White", "ModeBar_Link05_Sel", ... (recoloured ones are made when first shown)
     QHash<QString, ui::TPicture> Pictures;
 };
+
+// The icons' help names under the icon bar: shown unless something lies over them (Covered:
+// the open mode bar, or the cover wall's top row of a wall of three or more rows while it
+// has the keys); the exit icon's name goes with its icon (the clock takes its place).
+void ShowHelpIconNames(tMainBarsControls& Bars, bool Covered);
+// Whether the help names are covered where the program stands (Row, RowCount, TGXMode).
+bool HelpIconNamesCovered();
 
 // What the bars are built on: the form's scaled layout, its mode bar (ImageModeBar), its two
 // processing labels (the glows go on them) and the owner of the sync icon's GIF player.

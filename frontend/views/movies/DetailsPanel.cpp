@@ -311,6 +311,7 @@ void tDetailsPanelScreen::ToggleDetails(bool Show)
         if (!Show) {
             d.ImageDetailsBackground->SetOpacity(0);
             d.ImageDetailsBlank->SetOpacity(0);
+            ShowTextsUnderPanel();
             // Every key passes here: once the three lie at the back in this order nothing
             // moves (a new depth would repaint everything in front of the background).
             QList<ui::TControl*> backmost{d.ImageDetailsBlank, d.ImageDetailsBackground};
@@ -325,6 +326,7 @@ void tDetailsPanelScreen::ToggleDetails(bool Show)
             d.ImageDetailsBlank->BringToFront();
         }
         if (d.ImageDetailsBlank->Opacity() == 0) {
+            HideTextsUnderPanel();
             for (ui::TLabel* l : {d.LabelDetailsDirectors, d.LabelDetailsWriters})
                 l->SetHeight(CreditHeight(NaturalWidth(l), kPanelWidth));
             d.LabelDetailsActors->SetHeight(CreditHeight(NaturalWidth(d.LabelDetailsActors), kPanelWidth));
@@ -353,6 +355,33 @@ void tDetailsPanelScreen::ToggleDetails(bool Show)
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("ToggleDetails"), e);
     }
+}
+
+void tDetailsPanelScreen::HideTextsUnderPanel()
+{
+    if (!Background_ || !Controls_.ImageDetailsBackground)
+        return;
+    const QRectF panel = Controls_.ImageDetailsBackground->mapRectToScene(Controls_.ImageDetailsBackground->LocalRect());
+    // The background's texts and the screen's own (the clock, the counter) that the panel
+    // lies over.
+    QList<ui::TControl*> under = Background_->Controls();
+    if (Layout_)
+        under += Layout_->Controls();
+    for (ui::TControl* c : std::as_const(under)) {
+        auto* label = qobject_cast<ui::TLabel*>(c);
+        if (label && label->Visible() && !label->Text().isEmpty() && label->mapRectToScene(label->InkRect()).intersects(panel)) {
+            label->SetVisible(false);
+            HiddenUnderPanel_.append(label);
+        }
+    }
+}
+
+void tDetailsPanelScreen::ShowTextsUnderPanel()
+{
+    for (const QPointer<ui::TLabel>& label : std::as_const(HiddenUnderPanel_))
+        if (label)
+            label->SetVisible(true);
+    HiddenUnderPanel_.clear();
 }
 
 void tDetailsPanelScreen::TimerShowDetailsTimer()

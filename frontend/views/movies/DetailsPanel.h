@@ -3,6 +3,9 @@
 // after every selection change, faded in by the details timer, hidden by any key.
 #include "frontend/views/common/TGX_Screen.h"
 
+#include <QList>
+#include <QPointer>
+
 namespace ui {
 class TImage;
 class TLabel;
@@ -59,6 +62,10 @@ public:
 private:
     void UpdateMusicDetails();
     void UpdateMovieDetails();
+    // The background's own texts (its help names) under the shown panel are hidden while it
+    // shows, as they would read through its translucent backdrop, and shown again with it gone.
+    void HideTextsUnderPanel();
+    void ShowTextsUnderPanel();
 
     struct tStripLabels
     {
@@ -73,4 +80,5 @@ private:
     ui::TScaledLayout* Layout_ = nullptr;
     ui::TImage* Background_ = nullptr; // the form's ImageBackground
     ui::TTimer* Timer_ = nullptr;
+    QList<QPointer<ui::TLabel>> HiddenUnderPanel_;
 };

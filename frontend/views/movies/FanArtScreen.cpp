@@ -335,6 +335,10 @@ void DrawActions(tFanArtScreenControls& s, int T)
     s.FanArt_Image_Actions->SetVisible(true);
 }
 
+// A cast row's height: the photo (80) and the role's line under the name, which ends 82 below
+// the row's top.
+constexpr qreal kCastRowHeight = 82;
+
 // One cast row: the photo with its right edge at Right, the name and the role beside it.
 void CastRow(ui::TImage* panel, const QString& prefix, int r, qreal right, const QString& name, const QString& role,
     QPointer<ui::TImage>& img, QPointer<ui::TLabel>& nameLabel, QPointer<ui::TLabel>& roleLabel)
@@ -389,6 +393,25 @@ void DrawCast(tFanArtScreenControls& s, const tTitle& t)
     }
     panel->SetHeight(a * 100);
     panel->SetY(FARow == 0 ? 0 : 100 - 100 * FARow);
+    // Only whole rows show, between the header and the frame's foot: a row scrolled up under
+    // the header or one that would be cut at the foot waits out of sight (the focused row
+    // always fits).
+    const qreal band = s.FanArt_Image_CastCrewParent ? s.FanArt_Image_CastCrewParent->Height() : 290;
+    auto showWhole = [&](const QList<QPointer<ui::TImage>>& imgs, const QList<QPointer<ui::TLabel>>& names,
+                         const QList<QPointer<ui::TLabel>>& roles) {
+        for (int r = 0; r < names.size(); ++r) {
+            const qreal top = 100 * r + 76 + panel->Y();
+            const bool whole = top >= 76 - 0.5 && top + kCastRowHeight <= band + 0.5;
+            if (r < imgs.size() && imgs.at(r))
+                imgs.at(r)->SetVisible(whole);
+            if (names.at(r))
+                names.at(r)->SetVisible(whole);
+            if (r < roles.size() && roles.at(r))
+                roles.at(r)->SetVisible(whole);
+        }
+    };
+    showWhole(Headshots.ActorImg, Headshots.Actor, Headshots.ActorRole);
+    showWhole(Headshots.CrewImg, Headshots.Crew, Headshots.CrewRole);
     if (FARow >= 1) {
         const int r = FARow - 1;
         const bool actors = FACol == 0;
@@ -741,7 +764,8 @@ void CreateFanArtDetails(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TI
     s.FanArt_Details_Label_Resolution = centred(FanArtLabel(s.FanArt_Details_Rectangle_Resolution,
         "FanArt_Details_Label_Resolution", 0, 0, 114, 60, "Default", 24, kScreenWhite, false));
     s.FanArt_Details_Label_FPSInt =
-        FanArtLabel(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSInt", 0, -3, 70, 60, "Default", 40, kScreenWhite, false);
+        FanArtLabel(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSInt", 0, -3, 61, 60, "Default", 40, kScreenWhite, false);
+    // The whole frames end before "FPS" (at 63): their box is 61 wide, its text right-aligned.
     s.FanArt_Details_Label_FPSInt->SetHorzAlign(ui::TTextAlign::Trailing);
     s.FanArt_Details_Label_FPSDec =
         FanArtLabel(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSDec", 74, 24, 40, 24, "Default", 16, kScreenWhite, false);

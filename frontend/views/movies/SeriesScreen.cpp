@@ -133,7 +133,7 @@ void tSeriesScreen::Create(tScreenHost& Host)
     s.Series_Image_Stars = MakeImage(frame, "Series_Image_Stars", 400, 70, 175, 33);
     s.Series_Label_Runtime = MakeLabel(frame, "Series_Label_Runtime", "Verdana", 24, 201, 110, 1150, 32);
     s.Series_Label_Located = MakeLabel(frame, "Series_Label_Located", "Verdana", 24, 201, 144, 1150, 32);
-    s.Series_Label_Description = MakeLabel(frame, "Series_Label_Description", "Verdana", 22, 25, 188, 1312, 209);
+    s.Series_Label_Description = MakeLabel(frame, "Series_Label_Description", "Verdana", 22, 36, 188, 1301, 209);
     s.Series_Label_Description->SetWordWrap(true);
     s.Series_Label_Description->SetVertAlign(ui::TTextAlign::Leading);
     s.Series_Image_Rated = MakeImage(frame, "Series_Image_Rated", 50, 90, 78, 78);
@@ -203,10 +203,11 @@ void tSeriesScreen::Create(tScreenHost& Host)
     s.Season_Label_Episode_Cast->SetVertAlign(ui::TTextAlign::Trailing);
     s.Season_Label_Episode_Director = MakeLabel(season, "Season_Label_Episode_Director", "Default", 26, 1015, 968, 700, 35);
     s.Season_Label_Episode_Writer = MakeLabel(season, "Season_Label_Episode_Writer", "Default", 26, 1015, 1008, 845, 35);
-    s.Season_Label_Episode_Number = MakeLabel(season, "Season_Label_Episode_Number", "Default", 35, 1700, 960, 80, 45);
+    // The episode counter ends inside the title-safe area (5 % of the width in from the right).
+    s.Season_Label_Episode_Number = MakeLabel(season, "Season_Label_Episode_Number", "Default", 35, 1690, 960, 80, 45);
     s.Season_Label_Episode_Number->SetHorzAlign(ui::TTextAlign::Trailing);
     s.Season_Label_Total_Episodes =
-        MakeLabel(season, "Season_Label_Total_Episodes", "Default", 35, 1788, 960, 120, 45, kSkyBlue);
+        MakeLabel(season, "Season_Label_Total_Episodes", "Default", 35, 1778, 960, 120, 45, kSkyBlue);
 
     auto* back = new ui::TImage(bg, QStringLiteral("Image_SeriesBackButton"));
     back->SetBounds(8, 8, 55, 55);
@@ -435,7 +436,8 @@ void tSeriesScreen::ShowSeason()
             try {
                 for (int n = 0; n < count; ++n) {
                     auto* l = new ui::TLabel(s.Season_Image_EpisodeFrame, QStringLiteral("EpisodeLabel_%1").arg(n));
-                    l->SetBounds(75, n * 72 + 65, 800, 51);
+                    // Inside the title-safe area (5 % of the width in from the left).
+                    l->SetBounds(96, n * 72 + 65, 800, 51);
                     l->SetFont(QStringLiteral("Default"), 36);
                     l->SetFontColor(kScreenSkyBlue);
                     l->SetHorzAlign(ui::TTextAlign::Leading);

@@ -18,7 +18,10 @@ tWallGeometry WallGeometry(int Rows)
         g.BoxY = 150, g.DVDYOffSet = 108, g.DVDCoverOffset = 355;
         break;
     case 3:
-        g.BoxY = 0, g.DVDYOffSet = 108, g.DVDCoverOffset = 300;
+        // Three rows between the icon bar's icons (which end at 116) and the title strip's
+        // first text (at 902): the rows at 118, 380 and 642, the enlarged cover of each row
+        // kept in that band (at 126, 342 and 558, 343 high), its glow below the icons.
+        g.BoxY = 106, g.DVDYOffSet = 12, g.DVDCoverOffset = 216;
         break;
     case 4:
         g.BoxY = 0, g.DVDYOffSet = 20, g.DVDCoverOffset = 234;

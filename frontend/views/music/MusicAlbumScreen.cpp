@@ -119,10 +119,12 @@ void tMusicAlbumScreen::Create(tScreenHost& Host)
     P.MusicAlbum_Image_CDCover = new ui::TImage(bg, QStringLiteral("MusicAlbum_Image_CDCover"));
     P.MusicAlbum_Image_CDCover->SetBounds(982, 288, 220, 220);
     P.MusicAlbum_Image_CDCover->SetWrapMode(ui::TImageWrapMode::Stretch);
-    P.MusicAlbum_Label_MenuAlbum = AlbumPanelLabel(bg, "MusicAlbum_Label_MenuAlbum", 216, 32, 80, kScreenWhite);
-    P.MusicAlbum_Label_MenuActions = AlbumPanelLabel(bg, "MusicAlbum_Label_MenuActions", 500, 67, 48, kScreenSkyBlue);
+    // The headers below the title-safe top (5 % of the height), the artist clear of the
+    // album name's line above it.
+    P.MusicAlbum_Label_MenuAlbum = AlbumPanelLabel(bg, "MusicAlbum_Label_MenuAlbum", 216, 50, 80, kScreenWhite);
+    P.MusicAlbum_Label_MenuActions = AlbumPanelLabel(bg, "MusicAlbum_Label_MenuActions", 500, 85, 48, kScreenSkyBlue);
     P.MusicAlbum_Label_AlbumName = AlbumPanelLabel(bg, "MusicAlbum_Label_AlbumName", 216, 166, 38, kScreenWhite);
-    P.MusicAlbum_Label_Artist = AlbumPanelLabel(bg, "MusicAlbum_Label_Artist", 216, 214, 34, kScreenSkyBlue);
+    P.MusicAlbum_Label_Artist = AlbumPanelLabel(bg, "MusicAlbum_Label_Artist", 216, 220, 34, kScreenSkyBlue);
     P.MusicAlbum_Label_AlbumDetails = AlbumPanelLabel(bg, "MusicAlbum_Label_AlbumDetails", 216, 270, 26, kScreenSkyBlue);
     P.MusicAlbum_Label_AddToNowPlaying = AlbumPanelLabel(bg, "MusicAlbum_Label_AddToNowPlaying", 216, 386, 34, kScreenSkyBlue);
     P.MusicAlbum_Label_PlayAlbum = AlbumPanelLabel(bg, "MusicAlbum_Label_PlayAlbum", 216, 436, 34, kScreenSkyBlue);

@@ -162,6 +162,9 @@ namespace {
 // opacity of the library's title while another row has the keys.
 constexpr qreal kClockTextRoom = 140;
 constexpr qreal kMusicLibraryDimmed = 0.5;
+// The library's title (its text's line box starts 15 below the label's top) below the
+// title-safe top, 5 % of the height.
+constexpr qreal kLibraryTitleY = 40;
 } // namespace
 
 void tMusicMenuScreen::Create(tScreenHost& Host)
@@ -216,7 +219,7 @@ void tMusicMenuScreen::Create(tScreenHost& Host)
 
     auto title = [&](const char* name, qreal x, qreal w) {
         auto* l = new ui::TLabel(path, QString::fromLatin1(name));
-        l->SetBounds(x, 24, w, 96);
+        l->SetBounds(x, kLibraryTitleY, w, 96);
         l->SetFont(QStringLiteral("Segoe UI Light"), 72);
         l->SetFontColor(kScreenWhite);
         l->SetHorzAlign(ui::TTextAlign::Trailing);

@@ -30,6 +30,9 @@
 
 namespace {
 
+// The options' left edge: inside the title-safe area (5 % of the width).
+constexpr qreal kNowPlayingOptionsX = 96;
+
 
 } // namespace
 
@@ -113,7 +116,7 @@ void tNowPlayingScreen::Create(tScreenHost& Host)
     ui::TLabel** targets[] = {&S.MusicNP_Label_ViewSongList, &S.MusicNP_Label_Visualize, &S.MusicNP_Label_PlayPictures,
         &S.MusicNP_Label_Shuffle, &S.MusicNP_Label_Repeat};
     for (int i = 0; i < 5; ++i) {
-        ui::TLabel* l = NowPlayingLabel(labels, QString::fromLatin1(options[i]), 48, 336 + 90 * i, 38, kScreenSkyBlue);
+        ui::TLabel* l = NowPlayingLabel(labels, QString::fromLatin1(options[i]), kNowPlayingOptionsX, 336 + 90 * i, 38, kScreenSkyBlue);
         l->SetHitTest(true);
         l->OnClick = [this, n = i + 1](ui::TControl*) { MusicNP_OptionClick(n); };
         *targets[i] = l;

@@ -153,7 +153,9 @@ TEST(TGXProgramFanArt, PanelsZoomPersonListAndSimilarTitles)
         }
         if (p == 2) {
             EXPECT_TRUE(texts.contains("CastActorName_0: Ann Lee")) << texts.toStdString();
-            EXPECT_TRUE(texts.contains("CastCrewName_2: Win Writer")) << texts.toStdString();
+            // Two whole rows fit under the header: the third waits out of sight, not cut.
+            EXPECT_TRUE(texts.contains("CastCrewName_1: Wes Writer")) << texts.toStdString();
+            EXPECT_FALSE(texts.contains("CastCrewName_2: Win Writer")) << texts.toStdString();
         }
         if (p == 3) {
             const QMap<QString, tDescribedControl> c = DescribeControls(window);

@@ -1,9 +1,11 @@
 // The laid-out demo walked on a 1920 x 1080 and a 1280 x 720 screen over the main screens (the
-// cover wall in two and three rows, the type-ahead letter, the details, every icon of the icon
-// bar, the exit panel, the mode bar, the automatic details panel, the music menu, carousel and
-// album, the settings overlay's pages): on each, no two texts on screen overlap and every text
-// stays inside the title-safe area (5 % of each edge). The screenshots (layout-WxH-NN-*.png,
-// with the faults found beside them in a .txt) are kept to be looked at.
+// cover wall in two and three rows, the type-ahead letter, the details and the cast panel down
+// to its third row, every icon of the icon bar, the exit panel, the mode bar, the automatic
+// details panel, the music menu, carousel and album, now playing and the album after the queue
+// has ended, the settings overlay's pages): on each, no two texts on screen overlap and every
+// text stays inside the title-safe area (5 % of each edge); the wall's covers keep clear of the
+// icon bar's icons and the title strip's text in every row. The screenshots
+// (layout-WxH-NN-*.png, with the faults found beside them in a .txt) are kept to be looked at.
 #include <gtest/gtest.h>
 #include "tests/support/BuildTree.h"
 #include "tests/support/ProgramRun.h"
@@ -15,7 +17,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,25 +74,10 @@ struct LayoutWalk : TgxProgramRun
     {
         const QString base = QStringLiteral("layout-%1-%2-%3").arg(size).arg(++step, 2, 10, QLatin1Char('0')).arg(name);
         KeepScreenshot(shot, base);
-        QStringList found = TextLayoutFaults(DescribeTexts(window));
-        // Known and left for now (named in the closing note): the settings page menu
-        // keeps its design places (x 48, the buttons at y 1010, the program name at y 8) and
-        // the grid its first row at y 40; the title screen's details panel reaches the
-        // screen's foot; the album panel's texts lie under the music menu strip; the music
-        // library's title meets the clock; the clock's text starts at y 40; the background
-        // help's names show through the automatic details panel.
-        static const QRegularExpression known(
-            "^(Set_Lbl_Menu_|Set_Lbl_Row_01. outside|FanArt_Details_|FanArt_Image_|MusicAlbum_Label_|IconBar_Label_MusicLibrary |"
-            "LabelClock outside|(Footer|Icon\\d\\d) .* overlaps LabelDetails)");
-        QStringList left;
-        for (const QString& fault : found)
-            if (known.match(fault).hasMatch())
-                left << fault;
-        for (const QString& fault : left)
-            found.removeAll(fault);
+        const QStringList found = TextLayoutFaults(DescribeTexts(window));
         QFile f(qEnvironmentVariable("TGX_SCREENSHOT_DIR", QCoreApplication::applicationDirPath() + "/screenshots") + "/" + base + ".txt");
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(("Row " + Row() + "\n" + found.join('\n') + "\nknown:\n" + left.join('\n') + "\n").toUtf8());
+            f.write(("Row " + Row() + "\n" + found.join('\n') + "\n").toUtf8());
         for (const QString& fault : found)
             faults << size + " " + name + ": " + fault;
     }
@@ -111,6 +99,49 @@ struct LayoutWalk : TgxProgramRun
     }
 };
 
+// Where the wall's covers (the enlarged one among them) would lie over the icon bar's icons or
+// under the title strip's first text: one line per fault.
+QStringList CoversOverIconsOrStrip(HWND window)
+{
+    const QMap<QString, tDescribedControl> c = DescribeControls(window);
+    const tDescribedControl bar = c.value("ImageIconBar"), box = c.value("Box");
+    QStringList faults;
+    if (!box.Shown)
+        return {"no wall shown"};
+    QList<QPair<QString, QRectF>> icons;
+    double iconsBottom = 0;
+    for (const char* name : {"ImageSettings", "ImageSync", "ImageMovieTV", "ImageWatched", "ImageGenre", "ImageCats", "ImageSort",
+             "ImageFilter", "ImageSearch", "ImageWatchList", "ImageExit"}) {
+        const tDescribedControl i = c.value(name);
+        if (!i.Shown)
+            continue;
+        const QRectF r(bar.X + i.X, bar.Y + i.Y, i.W, i.H);
+        icons.append({name, r});
+        iconsBottom = std::max(iconsBottom, r.bottom());
+    }
+    const QMap<QString, QRectF> texts = DescribeTexts(window);
+    const QRectF title = texts.value("LabelTitle");
+    for (auto it = c.begin(); it != c.end(); ++it) {
+        if (!it.key().startsWith("DVDCover_") || it.key() == "DVDCover_Glow" || !it.value().Shown)
+            continue;
+        const QRectF r(box.X + it.value().X, box.Y + it.value().Y, it.value().W, it.value().H);
+        if (r.right() <= 0 || r.left() >= 1920)
+            continue;
+        if (r.top() < iconsBottom - 0.5)
+            faults << QStringLiteral("%1 at y %2 reaches into the icon bar (its icons end at %3)").arg(it.key()).arg(r.top()).arg(iconsBottom);
+        for (const auto& icon : icons)
+            if (r.intersects(icon.second))
+                faults << it.key() + " lies under " + icon.first;
+        if (!title.isEmpty() && r.intersects(title))
+            faults << QStringLiteral("%1 ends at y %2, under the title strip's text at %3").arg(it.key()).arg(r.bottom()).arg(title.top());
+        // The icons' help names (Icon01 .. Icon11) under the icon bar.
+        for (auto t = texts.begin(); t != texts.end(); ++t)
+            if (t.key().size() == 6 && t.key().startsWith("Icon") && r.intersects(t.value()))
+                faults << it.key() + " lies over the help name " + t.key();
+    }
+    return faults;
+}
+
 void WalkTheMainScreens(int width, int height)
 {
     SCOPED_TRACE(QStringLiteral("%1x%2").arg(width).arg(height).toStdString());
@@ -118,6 +149,7 @@ void WalkTheMainScreens(int width, int height)
     ASSERT_TRUE(fx.ready) << fx.setupOutput.toStdString();
     ASSERT_TRUE(fx.Open()) << fx.AllLogs().toStdString();
     fx.Check("wall");
+    EXPECT_EQ(CoversOverIconsOrStrip(fx.window), QStringList());
 
     // The type-ahead letter, as soon as it shows.
     ASSERT_TRUE(PostKeyToProgWindow(fx.window, 'S'));
@@ -129,7 +161,52 @@ void WalkTheMainScreens(int width, int height)
 
     fx.Press("details", vk::VK_RETURN);
     fx.Press("details-down", vk::VK_DOWN);
-    fx.Press("details-back", vk::VK_BACK, 0, false);
+    // The cast panel (two panels to the right on the menu) down to its third row: the focused
+    // actor is on screen whole, and every other row shown is whole too (none cut by the frame's
+    // foot, none scrolled under the header).
+    fx.Press("details-menu", vk::VK_UP, 0, false);
+    fx.Press("synopsis", vk::VK_RIGHT);
+    fx.Press("cast", vk::VK_RIGHT);
+    for (int r = 1; r <= 3; ++r) {
+        fx.Press(QStringLiteral("cast-row-%1").arg(r), vk::VK_DOWN);
+        const QMap<QString, QRectF> texts = DescribeTexts(fx.window);
+        const QString name = QStringLiteral("CastActorName_%1").arg(r - 1), role = QStringLiteral("CastActorRole_%1").arg(r - 1);
+        ASSERT_TRUE(texts.contains(name) && texts.contains(role)) << "row " << r << ": " << QStringList(texts.keys()).join(' ').toStdString();
+        EXPECT_GT(texts.value(name).height(), 30) << "row " << r;
+        for (auto it = texts.begin(); it != texts.end(); ++it) {
+            const bool isName = it.key().startsWith("CastActorName_") || it.key().startsWith("CastCrewName_");
+            const bool isRole = it.key().startsWith("CastActorRole_") || it.key().startsWith("CastCrewRole_");
+            if (isName || isRole) {
+                EXPECT_NEAR(it.value().height(), texts.value(isName ? name : role).height(), 1)
+                    << it.key().toStdString() << " cut in row " << r;
+            }
+        }
+    }
+    for (int i = 0; i < 4 && fx.Row() != "RowA"; ++i)
+        fx.Press("details-back", vk::VK_BACK, 0, false);
+    ASSERT_EQ(fx.Row(), "RowA");
+
+    // The demo's series (its first title under L): no "0 min" in the strip, and the top of its
+    // season column does not open an empty box set.
+    ASSERT_TRUE(PostKeyToProgWindow(fx.window, 'L'));
+    EXPECT_TRUE(WaitUntil([&] { return fx.Idle() && DescribeControls(fx.window).value("LabelTitle").Text == "Lamplighters"; }, 20, 60000));
+    EXPECT_TRUE(WaitUntil([&] { return fx.Idle() && !DescribeControls(fx.window).value("LabelSearchStr").Shown; }, 50, 60000));
+    fx.Check("series-on-wall");
+    EXPECT_NE(DescribeControls(fx.window).value("LabelRuntime").Text, "0 min");
+    fx.Press("series", vk::VK_RETURN);
+    EXPECT_EQ(fx.Row(), "RowSeries");
+    // Up to the top of the season column ("View Discs" where the series has discs) and OK.
+    for (int i = 0; i < 3; ++i)
+        fx.Press("series-up", vk::VK_UP, 0, false);
+    fx.Press("series-top-ok", vk::VK_RETURN);
+    {
+        const QMap<QString, tDescribedControl> shown = DescribeControls(fx.window);
+        for (auto it = shown.begin(); it != shown.end(); ++it)
+            EXPECT_FALSE(it.value().Shown && it.value().Text.contains("Empty Box Set")) << it.key().toStdString();
+    }
+    for (int i = 0; i < 4 && fx.Row() != "RowA"; ++i)
+        fx.Press("series-back", vk::VK_BACK, 0, false);
+    ASSERT_EQ(fx.Row(), "RowA");
 
     // Every icon of the icon bar, the exit panel, the mode bar.
     fx.Press("icon-bar", vk::VK_UP);
@@ -143,6 +220,15 @@ void WalkTheMainScreens(int width, int height)
     fx.Press("exit-right", vk::VK_RIGHT);
     fx.Press("exit-back", vk::VK_BACK, 0, false);
     fx.Press("mode-bar", vk::VK_UP);
+    {
+        // The open mode bar lies over the icon bar: no text shows partly under it (its lower
+        // edge would cross it).
+        const tDescribedControl bar = DescribeControls(fx.window).value("ImageModeBar");
+        const QRectF open(bar.X, bar.Y, bar.W, bar.H);
+        const QMap<QString, QRectF> texts = DescribeTexts(fx.window);
+        for (auto it = texts.begin(); it != texts.end(); ++it)
+            EXPECT_FALSE(it.value().intersects(open)) << it.key().toStdString() << " under the open mode bar";
+    }
     fx.Press("mode-bar-back", vk::VK_DOWN, 0, false);
 
     // The settings overlay: its pages from the page list, and page 7's grid.
@@ -164,6 +250,21 @@ void WalkTheMainScreens(int width, int height)
     fx.Press("music-menu", 'M', kKeyAlt);
     fx.Press("music-carousel", vk::VK_DOWN);
     fx.Press("music-album", vk::VK_RETURN);
+    // The album played: now playing, then, once the demo's short songs have ended, the album
+    // panel again with nothing of now playing left on it.
+    fx.Press("now-playing", vk::VK_RETURN);
+    EXPECT_EQ(fx.Row(), "RowMusicNowPlaying");
+    EXPECT_TRUE(WaitUntil([&] { return fx.Idle() && fx.Row() != "RowMusicNowPlaying"; }, 50, 120000)) << fx.Row().toStdString();
+    fx.Check("queue-ended");
+    {
+        const QMap<QString, tDescribedControl> shown = DescribeControls(fx.window);
+        const tDescribedControl np = shown.value("Music_Image_NowPlayingBackground");
+        EXPECT_FALSE(np.Shown && np.Opacity > 0.01) << "now playing left behind, opacity " << np.Opacity;
+        for (const char* name : {"MusicNP_Label_TrackName", "MusicNP_Label_Artist", "MusicNP_Label_ViewSongList"}) {
+            const tDescribedControl l = shown.value(name);
+            EXPECT_FALSE(l.Shown && l.Opacity > 0.01) << name << " left behind";
+        }
+    }
     fx.Press("music-album-back", vk::VK_BACK, 0, false);
     fx.Press("movies-again", 'F', kKeyAlt, false);
     EXPECT_TRUE(fx.Stop(fx.window, 60000));
@@ -178,6 +279,16 @@ void WalkThreeRowsAndTheDetailsPanel(int width, int height)
     ASSERT_TRUE(fx.ready) << fx.setupOutput.toStdString();
     ASSERT_TRUE(fx.Open()) << fx.AllLogs().toStdString();
     fx.Check("three-rows");
+    // The enlarged cover in each of the three rows: clear of the icons above and the title
+    // strip's text below.
+    EXPECT_EQ(CoversOverIconsOrStrip(fx.window), QStringList()) << "row 1";
+    for (int r = 2; r <= 3; ++r) {
+        fx.Press(QStringLiteral("three-rows-down-%1").arg(r), vk::VK_DOWN, 0, false);
+        EXPECT_EQ(fx.Row(), r == 2 ? "RowB" : "RowC");
+        EXPECT_EQ(CoversOverIconsOrStrip(fx.window), QStringList()) << "row " << r;
+    }
+    fx.Press("three-rows-up", vk::VK_UP, 0, false);
+    fx.Press("three-rows-up", vk::VK_UP, 0, false);
     fx.Press("three-rows-right", vk::VK_RIGHT, 0, false);
     // The automatic details panel comes a second after the cursor rests.
     EXPECT_TRUE(WaitUntil([&] { return DescribeControls(fx.window).value("ImageDetailsBackground").Shown; }, 50, 30000));

@@ -115,7 +115,7 @@ TEST(CoverWallLogic, RowsAndGeometry)
     struct
     {
         int Rows, BoxY, Height, YOff, CoverOff;
-    } geo[] = {{2, 150, 740, 108, 355}, {3, 0, 1103, 108, 300}, {4, 0, 1466, 20, 234}, {5, 0, 1829, 20, 232},
+    } geo[] = {{2, 150, 740, 108, 355}, {3, 106, 1103, 12, 216}, {4, 0, 1466, 20, 234}, {5, 0, 1829, 20, 232},
         {9, 0, 1829, 20, 232}};
     for (const auto& g : geo) {
         const tWallGeometry w = WallGeometry(g.Rows);

@@ -164,7 +164,8 @@ TEST_F(NowPlayingForm, OpeningFadesTheScreenInWithTheCoverLargeAndTheFirstOption
     for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(NP().Option(i)->Text(), texts[i - 1]) << i;
         EXPECT_EQ(NP().Option(i)->FontColor(), i == 1 ? kNPWhite : kNPSky) << i;
-        EXPECT_EQ(NP().Option(i)->Position(), QPointF(48, 336 + 90 * (i - 1))) << i;
+        // Inside the title-safe area (5 % of the width in from the left).
+        EXPECT_EQ(NP().Option(i)->Position(), QPointF(96, 336 + 90 * (i - 1))) << i;
     }
     Save("now-playing-opened");
 }
