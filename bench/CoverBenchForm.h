@@ -13,6 +13,7 @@
 #include "platform/ui/UiDefaultSkin.h"
 #include "shared/TGX_Translations.h"
 #include "tests/support/FakeServices.h"
+#include "frontend/shell/TGX_SkinArtLoad.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,7 +70,7 @@ inline TForm1* StartForm(char* AppName)
     Settings.LocalArt = false;
     auto* form = new TForm1;
     Form1 = form;
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     return form;
 }
 

@@ -7,6 +7,8 @@
 #include "frontend/views/movies/TGX_Covers.h"
 #include "frontend/views/common/TGX_SkinArt.h"
 #include "shared/TGX_Types_Shared.h"
+#include "frontend/views/movies/TGX_CoverImages.h"
+#include "frontend/shell/TGX_SkinArtLoad.h"
 
 #include <memory>
 
@@ -60,7 +62,7 @@ void BM_WallOf55Cells(benchmark::State& state)
         cells.push_back(new ui::TImage(form->ScaledLayout, QStringLiteral("BenchCell_%1").arg(i)));
     for (auto _ : state)
         for (ui::TImage* c : cells)
-            form->CreateDVDCover(c, 0, false, false);
+            PutDVDCover(c, 0, false, false);
     for (ui::TImage* c : cells)
         delete c;
 }
@@ -70,7 +72,7 @@ void BM_PreloadGeneratedSkin(benchmark::State& state)
 {
     TForm1* form = Form();
     for (auto _ : state)
-        form->PreLoadCoverArt(false);
+        ::PreLoadCoverArt(*form, false);
 }
 BENCHMARK(BM_PreloadGeneratedSkin)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,11 @@
 #include "frontend/views/overlays/SearchOverlay.h"
 #include "frontend/views/common/TGX_SkinArt.h"
 #include "shared/TGX_Types_Shared.h"
+#include "frontend/views/overlays/CheckListOverlay.h"
+#include "frontend/views/overlays/AdvFilterOverlay.h"
+#include "frontend/views/overlays/SortOverlay.h"
+#include "frontend/views/overlays/MediaTypeOverlay.h"
+#include "frontend/shell/TGX_MovieViewsService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,17 +54,17 @@ TForm1* Form()
         form->FindScreen<tCoverWallScreen>()->CreateDVDCovers();
         tFakeServices& f = Fakes();
         TForm1* w = started;
-        f.SortMovies = [w] { w->SortMovies(); };
+        f.SortMovies = [w] { ::SortMovies(*w); };
         f.LoadDVDCovers = [w](int i) { w->FindScreen<tCoverWallScreen>()->LoadDVDCovers(i); };
         f.UpdateDetails = [w] { w->FindScreen<tDetailsPanelScreen>()->UpdateDetails(); };
-        f.ShowSearch = [w] { w->ShowSearch(); };
-        f.SearchEditNameFocused = [w] { return w->SearchOverlay.Focused() != nullptr; };
-        f.SearchEditNameText = [w] { return w->SearchOverlay.Focused()->Text(); };
-        f.SetSearchEditNameText = [w](const QString& t) { w->SearchOverlay.Focused()->SetText(t); };
-        form->SortMovies();
+        f.ShowSearch = [w] { w->FindScreen<tSearchOverlayScreen>()->Show(); };
+        f.SearchEditNameFocused = [w] { return w->FindScreen<tSearchOverlayScreen>()->Controls().Focused() != nullptr; };
+        f.SearchEditNameText = [w] { return w->FindScreen<tSearchOverlayScreen>()->Controls().Focused()->Text(); };
+        f.SetSearchEditNameText = [w](const QString& t) { w->FindScreen<tSearchOverlayScreen>()->Controls().Focused()->SetText(t); };
+        ::SortMovies(*form);
         Row = RowSearch;
         SearchIndex = 0;
-        form->PanelsRowKey(QStringLiteral("EnterOK"));
+        form->ScreenRowKey(QStringLiteral("EnterOK"));
     }
     return form;
 }
@@ -73,11 +78,11 @@ void Send(TForm1* form, QEvent::Type type, QChar c)
 void BM_TitleSearchKey(benchmark::State& state)
 {
     TForm1* form = Form();
-    form->SearchOverlay.Focused()->SetText(QString());
+    form->FindScreen<tSearchOverlayScreen>()->Controls().Focused()->SetText(QString());
     int k = 0;
     for (auto _ : state) {
         if (k == kWord.size()) {
-            form->SearchOverlay.Focused()->SetText(QString());
+            form->FindScreen<tSearchOverlayScreen>()->Controls().Focused()->SetText(QString());
             k = 0;
         }
         const QChar c = kWord.at(k++);

@@ -7,20 +7,17 @@
 // members only inside your subsystem's section (or add a new section at the end of the
 // class) so that parallel work merges without conflicts.
 //
-// Each screen keeps its controls in a struct of its own (frontend/views/<Screen>.h), one
-// member of the form per screen, built by an explicit call in CreateControls; see "Adding a
-// screen" in README.md.
+// The screens are objects of the one list (Screens, made by CreateControls) that own their
+// controls, timers and keys; the form reaches them by FindScreen. Subsystems that are no
+// screen have headers of their own in frontend/shell; see "Adding a screen" in README.md.
 #include "frontend/data/TGX_KeyPost.h"
 #include "frontend/data/TGX_MainVars.h"
-#include "frontend/views/overlays/AdvFilterOverlay.h"
-#include "frontend/views/overlays/CheckListOverlay.h"
 #include "frontend/views/movies/DetailsPanel.h"
 #include "frontend/views/prompts/ExitPanel.h"
 #include "frontend/views/common/MainBars.h"
 #include "frontend/views/movies/SelectDiscPicker.h"
 #include "frontend/views/movies/SeriesScreen.h"
 #include "frontend/views/overlays/MediaTypeOverlay.h"
-#include "frontend/views/overlays/SearchOverlay.h"
 #include "frontend/views/overlays/SortOverlay.h"
 #include "frontend/views/prompts/StartupNotices.h"
 #include "frontend/views/prompts/SyncChooser.h"
@@ -41,9 +38,6 @@ class QKeyEvent;
 struct tFanArtScreenControls;
 class TIPCServer;
 struct tPlayerCommand;
-struct tMusicMenuControls;
-struct tMusicListsControls;
-struct tMusicAlbumControls;
 struct tPhotoViewerControls;
 struct tScreenSaverControls;
 struct tUpgradeAlertControls;
@@ -92,7 +86,6 @@ public:
     ui::TLabel* LabelTotalTitles = nullptr;
     ui::TLabel* LabelProcessing = nullptr;
     ui::TLabel* LabelProcessingStatus = nullptr;
-    ui::TTimer* Timer_MediaPlayer = nullptr;
     ui::TTimer* TimerCheckForUpdates = nullptr;
     // Builds the controls above and every screen below (called by the constructor).
     void CreateControls();
@@ -117,35 +110,9 @@ public:
                 return t;
         return nullptr;
     }
-    tSyncChooserControls SyncChooser;           // the controls of tSyncChooserScreen
-    tSyncErrorsControls SyncErrors;             // frontend/views/prompts/SyncErrors.h
     tMainBarsControls MainBars;                 // frontend/views/common/MainBars.h
-    tDetailsPanelControls DetailsPanel;         // the controls of tDetailsPanelScreen
     tSortOverlayControls SortOverlay;           // frontend/views/overlays/SortOverlay.h
     tMediaTypeOverlayControls MediaTypeOverlay; // frontend/views/overlays/MediaTypeOverlay.h
-    // The controls of tCheckListOverlayScreen (its check boxes change with the library).
-    const tCheckListOverlayControls& CheckListOverlay() const;
-    tAdvFilterOverlayControls AdvFilterOverlay; // frontend/views/overlays/AdvFilterOverlay.h
-    tSearchOverlayControls SearchOverlay;       // frontend/views/overlays/SearchOverlay.h
-    tExitPanelControls ExitPanel;               // frontend/views/prompts/ExitPanel.h
-    tStartupNoticesControls Notices;            // frontend/views/prompts/StartupNotices.h
-    // The controls of tUserPickerScreen (its labels change with each drawing).
-    const tUserPickerControls& UserPicker() const;
-
-    // The controls of tTitleListScreen and tSeriesScreen.
-    tTitleListScreenControls TitleListScreen;
-    tSeriesScreenControls SeriesScreen;
-    // The controls of tFanArtScreen (frontend/views/movies/FanArtScreen.h).
-    const tFanArtScreenControls* FanArtScreen = nullptr;
-    tSelectDiscControls SelectDisc; // frontend/views/movies/SelectDiscPicker.h
-
-    // frontend/views/music/MusicMenu.h, MusicListsScreen.h, MusicAlbumScreen.h
-    std::shared_ptr<tMusicMenuControls> MusicMenu;
-    std::shared_ptr<tMusicListsControls> MusicLists;
-    std::shared_ptr<tMusicAlbumControls> MusicAlbum; // the controls of tMusicAlbumScreen
-    // The controls of tPhotoViewerScreen and tFanArtScreenSaver.
-    tPhotoViewerControls* PhotoViewer = nullptr;
-    tScreenSaverControls* ScreenSaver = nullptr;
     // frontend/views/prompts/UpgradeAlert.h
     std::shared_ptr<tUpgradeAlertControls> UpgradeAlert;
     // frontend/views/music/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h: the controls
@@ -253,31 +220,6 @@ public:
     void MainScreenRowsKey(const QString& Key);
 
     // ======================================================================================
-    // Pointer, touch and on-screen remote input (branch keys: TGX_Main_Pointer.cpp)
-    // ======================================================================================
-    // Binds the click handlers below to the controls of those names that exist.
-    void BindPointerHandlers();
-    void ImageModeLinkClick(tTGXModes Slot);
-    void ImageIconBarClick(QObject* Sender);
-    void ImageChevron1Click(QObject* Sender);
-    void IconClick(tIcons Icon, const QString& HandlerName);
-    void ImageDetailsBlankClick(QObject* Sender);
-    void ImageScreenSaver1Click(QObject* Sender);
-    void ImageScreenSaver2Click(QObject* Sender);
-    void ImageSyncErrorsBackgroundDblClick(QObject* Sender);
-    void Image_SeriesBackButtonClick(QObject* Sender);
-    void ImageFanArtBackgroundClick(QObject* Sender);
-    void RemoteButtonClick(const QString& HandlerName, quint16 Key);
-    void GotoFirstActionExecute(QObject* Sender);
-    void GotoLastActionExecute(QObject* Sender);
-    void Left10ActionExecute(QObject* Sender);
-    void Right10ActionExecute(QObject* Sender);
-    // The gesture actions for a stroke that started over the named control.
-    void PerformGesture(int Gesture, const QString& ControlName);
-    // Mouse, wheel and touch events of the view (installed as an event filter).
-    bool PointerEventFilter(QObject* watched, QEvent* event);
-
-    // ======================================================================================
     // Window-message hook: system events (branch keys: TGX_Main_WndProc.cpp)
     // ======================================================================================
     // Hands a message to WndProcSubClassed while the hook is installed.
@@ -296,16 +238,11 @@ public:
     ui::TTimer* TimerClock = nullptr;
     ui::TTimer* TimerShowDetails = nullptr;
     ui::TTimer* TimerSlideShow = nullptr;
-    ui::TTimer* Timer_MusicScreenSaverUpdate = nullptr;
     ui::TTimer* Timer_HideCursor = nullptr;
-    ui::TTimer* Timer_PhotoViewer = nullptr;
     ui::TTimer* Timer_WOLTimeout = nullptr;
     ui::TTimer* Timer_QHBSync = nullptr;
     ui::TTimer* Timer_RetryQHBSync = nullptr;
     void TimerClockTimer(QObject* Sender);
-    void Timer_WOLTimeoutTimer(QObject* Sender);
-    // The check a play makes of its title's location; with WOL set the play is parked.
-    bool ValidateDiscLocation(int TI, int D, tContainers& Container, QString& Location, const QString& LogFile, bool& WOL);
     void Timer_HideCursorTimer(QObject* Sender);
     void MouseClickResetsScreensavers();
     // Worker messages "Target=Value"; runs on the UI thread.
@@ -322,52 +259,13 @@ private:
     void CreateTimers();
     // Connects keys, pointer and desktop events to the form (called by the constructor).
     bool WireKeysAndInput();
-    int pointerGestureStart_ = -1;
 
 public:
     // ======================================================================================
-    // Library sync (branch sync: TGX_Main_Sync.cpp)
+    // The screens' rows (TGX_Main_ScreenRows.cpp); the library syncs: TGX_LibrarySync.h
     // ======================================================================================
-    // --- library sync
-    // The stand-alone movie sync (the sync chooser, the hot key and the automatic scan of
-    // the first show call this one entry point). Nothing happens while a sync runs.
-    void SyncMovies();
-    // The music library sync (sync chooser in music mode, Alt+S outside movie mode);
-    // refused while a music sync or an album-art run is going.
-    void SyncMusic();
-    // The sync chooser (tSyncChooserScreen, frontend/views/prompts/SyncChooser.cpp): Full Sync, Smart
-    // Sync, Cancel (the sync icon opens it).
-    void ShowSync();
     // A row key for the screen of the list that owns Row; false when none does.
     bool ScreenRowKey(const QString& Key);
-
-    // --- sync errors and reports (TGX_Main_SyncErrors.cpp)
-    // The YES/NO prompt over the screens and the full-screen log viewer (SyncErrors): their
-    // screen tSyncErrorsScreen (frontend/views/prompts/SyncErrors.cpp) draws them and takes their
-    // clicks and keys; these members call it.
-    // PromptType "ArtCache" for the artwork-caching prompt, empty for the sync prompt.
-    void ShowSyncErrorPrompt(const QString& PromptType);
-    // The log of ShowErrorType at page SettingsIndex.
-    void ShowSyncErrors();
-    void SyncError_Label_YesClick(QObject* Sender);
-    void SyncError_Label_NoClick(QObject* Sender);
-    // The keys of the prompt and viewer rows (the screen's); false when Row is none of them.
-    bool SyncErrorRowKey(const QString& Key);
-    // Offers the movie sync's error log (and an owed artwork-caching prompt) and waits for
-    // the answers; false when the program closes meanwhile.
-    bool OfferMovieSyncErrors();
-    // The error prompt (NO preselected) and, on YES, the viewer of ErrorType's log; waits for
-    // the answers; false when the program closes meanwhile.
-    bool OfferSyncErrors(const QString& ErrorType);
-    // The out-of-sync titles report and the albums-by-album-artist report (at close).
-    void OutofSyncTitlesReport();
-
-    // ======================================================================================
-    // Movie views: the title list (frontend/shell/TGX_Main_TitleList.cpp)
-    // ======================================================================================
-    // Rebuilds SortedTitles from the library and the filters, then refreshes the covers, the
-    // details and the icon bar. The list is built by BuildTitleList (TGX_TitleList.h).
-    void SortMovies();
 
     // ======================================================================================
     // Main screen: modes and launcher links (TGX_Main_Modes.cpp), icon bar, background, glow
@@ -389,111 +287,17 @@ public:
     void ShowBackgroundHelp(int Level);
     void UpdateGlowEffect();
     void UpdateRemote(bool ForceWhite, bool UpdateColor);
-    // The keys of the mode bar, icon bar, cover grid, now-playing icon and music rows.
+    // The keys of the mode bar, the icon bar and the now-playing icon (the screens of the list
+    // answer the cover grid's and the music rows' keys).
     void MainScreenRowKey(const QString& Key);
     // A new sync animation from the file GIFName into ImageSyncGIF (stopped).
     void LoadSyncGIF(const QString& GIFName);
-
-    // ======================================================================================
-    // Movie views: skin art and cover profiles (frontend/shell/TGX_Main_SkinArt.cpp), title
-    // and album covers (frontend/shell/TGX_Main_Covers.cpp)
-    // ======================================================================================
-    void PreLoadCoverArt(bool Reload);
-    void GetCoverProfiles();
-    void GetStarsImage(ui::TImage* TargetImage, int Stars, tBlackWhite Color);
-    void GetRatingImage(ui::TImage* TargetImage, int Rating, bool TVRating, tBlackWhite Color);
-    void LoadGIFAnimations(const QString& GIFName);
-    // Title X's composed cover into Cover (TGX_Covers.h); a fault is reported and leaves the
-    // profile's missing picture.
-    void CreateDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSet);
-    // Album Index's cover into Cover; see ComposeCDCover for the result.
-    // Fit (above 0): the largest side the plain cover is shown at (a larger file is decoded down).
-    bool CreateCDCover(ui::TImage* Cover, int Index, bool Border, bool Resize, int Size, int Fit = 0);
-
-    // ======================================================================================
-    // Title screens: the disc chooser's forwarders (TGX_Main_TitleScreens.cpp); the details
-    // screen (tFanArtScreen), the title lists (tTitleListScreen) and the series and season
-    // screens (tSeriesScreen) answer their own rows
-    // ======================================================================================
-    void SelectDiscRowKey(const QString& Key);
-    void SetNamedVisible(const QString& Name, bool Visible);
-
-    // ======================================================================================
-    // Movie views: the sort, media-type, genre, category, advanced-filter and search overlays
-    // (screens of frontend/views/*Overlay.cpp that own their drawing, clicks and keys; these
-    // members call them, in frontend/shell/TGX_Main_Panels.cpp)
-    // ======================================================================================
-    void ShowSort();
-    void ShowMediaTypes();
-    void ShowGenre();
-    void ShowCats();
-    void CreateCheckboxes();
-    void ShowAdvancedFilters();
-    void ShowSearch();
-    void ShowSearchStr();
-    // Clicks: each sets the cursor, repaints and posts Enter (Routine names a fault).
-    void CheckBoxClick(QObject* Sender);
-    void CheckListButtonClick(int Button, const QString& Routine); // 0 match any, 1 match all, 2 clear
-    void AdvFilterItemClick(int Item, const QString& Routine);
-    void AdvFilterRangeEndClick(int End); // 0 min stars, 1 max stars, 2 min year, 3 max year
-    void SearchItemClick(int Item, const QString& Routine);
-    // The search fields' key events: true when the key-down was taken by the field.
-    bool Search_Edit_KeyDown(quint16 Key, QChar KeyChar);
-    void Search_Edit_KeyUp();
-    // The overlays' rows (their screens'); false when Row is none of them.
-    bool PanelsRowKey(const QString& Key);
-    // A key event for the search field being typed into (Synthetic: posted by this program).
-    bool SearchEditKeyPress(QKeyEvent* e, bool Synthetic);
-    void KeyReleaseAdapter(QKeyEvent* e);
-
-    // ======================================================================================
-    // Playback of titles: the play, the disc/season/episode picker and the return from the
-    // player (frontend/shell/TGX_Main_Play.cpp, frontend/views/movies/SelectDiscPicker.cpp)
-    // ======================================================================================
-    // Plays a title, one of its discs or an episode; returns once the user is back from the
-    // player and the return has been handled, or at once when nothing was started.
-    void PlayClick(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume);
-    bool PlayMovieTrailer(const QString& URL);
-    // Waits for the user's return from a player, then settles the watched state.
-    void ProcessBreakReturn(const QString& LogFile);
-    // The disc picker's screen (tSelectDiscScreen): its drawing, its clicks and its keys.
-    void ShowSelectDisc(int TitleIndex, int Season, bool Episode);
-    void DiscLabelClick(QObject* Sender);
-    void SelectDisc_Label_CancelClick(QObject* Sender);
-
-    // Disc images on the virtual drive and discs put into a drive (TGX_Main_DiscDrive.cpp).
-    bool MountDisc(const QString& Location, const QString& LogFile);
-    void GetVCDDrives();
-    void PlayInsertedDisc(const QString& Drive);
-    // At the program's end: the virtual drive is let go when so set.
-    void UnmountVirtualDrive();
-
-private:
-    void RestorePlayScreen(quint32 TempColor1, quint32 TempColor2);
-    void ShowOfflineNotice(const QString& DiscLoc, quint32 TempColor1, quint32 TempColor2);
-    void PreparePlayScreen(int TitleIndex);
-    void LaunchPlayer(const QString& LogFile, tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType,
-        tContainers Container, const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum,
-        bool RateChanged);
-    bool PlayBackdropShown = false; // the offline notice's backdrop is up
-    // The steps of PlayClick, over what the play has chosen so far (TGX_Main_Play.cpp).
-    struct tPlayChoice;
-    void ResumePlayAfterWake(tPlayChoice& C, const QString& LogFile);
-    bool AwaitDiscPicker(int TitleIndex, int Season, bool Episodes);
-    bool ChooseDiscInPicker(tPlayChoice& C, const QString& LogFile);
-    void ChooseGivenEpisode(tPlayChoice& C, const QString& LogFile);
-    void CheckPlayLocation(tPlayChoice& C, const QString& LogFile, quint32 TempColor1, quint32 TempColor2);
-    void StartPlayer(tPlayChoice& C, const QString& LogFile, bool& RateChanged);
-    void EndPlayScreen(tRowTypes PlayRow, quint32 TempColor1, quint32 TempColor2);
 
 private:
     void MainScreenTrace(const QString& DebugText, const QString& PerfText);
     void ModeBarKey(const QString& Key);
     void IconBarKey(const QString& Key);
     void IconBarEnter();
-    void GridKey(const QString& Key);             // the grid rows' screen's (GridRowKey, CoverWall.h)
-    void ClearMusicGenreFilter(bool FromIconBar); // the music menu's (tMusicMenuScreen)
-    bool MusicPlaying();
 
     bool destroyed_ = false;
 
@@ -503,42 +307,16 @@ public:
     // (frontend/views/prompts/StartupNotices.cpp), the user picker (frontend/views/prompts/UserPicker.cpp);
     // the keys of the prompts (TGX_Main_Prompts.cpp)
     // ======================================================================================
-    // The exit panel's screen (tExitPanelScreen): its drawing and its six choices.
-    void ShowExit();
-    void Exit_Image_0_UserClick(QObject* Sender);
-    void Exit_Image_1_SleepClick(QObject* Sender);
-    void Exit_Image_2_ExitClick(QObject* Sender);
-    void Exit_Image_3_CancelClick(QObject* Sender);
-    void Exit_Image_4_RestartClick(QObject* Sender);
-    void Exit_Image_5_ShutdownClick(QObject* Sender);
-    void ExitChoiceClick(int Index); // -1 change user .. 4 shut down
-    // The start-up notices' screen (tStartupNoticesScreen): the first-run language chooser
-    // with these language names, the privacy notice, the controller's introduction.
-    void ShowLanguageChooser(const QStringList& Languages);
-    void ShowPrivacyPolicy();
-    void ShowQHBIntro();
-    void PrivPol_Button_DismissClick(QObject* Sender);
+    // The privacy notice's "view now" (tStartupNoticesScreen), as the settings page offers it.
     void PrivPol_Button_ViewNowClick(QObject* Sender);
-    void DefLanguage_Listbox_LanguageClick(QObject* Sender);
-    void DefLanguage_Button_OKClick(QObject* Sender);
-    // Chooses the current user (SelUser), asks for a PIN and takes the user's preferences
-    // (TGX_Main_UserChoice.cpp; the picker is the screen tUserPickerScreen).
-    void GetUser(bool ForcePrompt);
-    void ShowGetUser(bool GetPIN, bool BadPIN);
-    void UserNameClick(QObject* Sender);
     // The keys of the update prompts; false when Row is none of them.
     bool PromptsRowKey(const QString& Key);
 
     // ======================================================================================
-    // Shell: the update check, its prompts and the installations (frontend/views/prompts/UpgradeAlert.cpp,
-    // TGX_Main_Upgrade.cpp)
+    // Shell: the update panel (frontend/views/prompts/UpgradeAlert.cpp); the update check, its
+    // prompts and the installations: TGX_Upgrade.h
     // ======================================================================================
-    void TimerCheckForUpdatesTimer(QObject* Sender);
-    void ShowUpdatePrompt(tUpdatePromptKind Kind);
-    void Upgrade_Label_YesClick(QObject* Sender);
-    void Upgrade_Label_NoClick(QObject* Sender);
-    void UpgradeTGX(bool Upgrade);
-    void UpgradeAnyDVD();
+    // The changelog on the update panel (tUpgradeAlertScreen), as the settings page opens it.
     void ShowChangelog();
 };
 
@@ -603,8 +381,8 @@ int DefaultSortOf(const tSettings& S, int mediaType);
 QString TrueFalseText(bool b);
 // The audio service's channel states (AudioChannelState) the form tells apart.
 inline constexpr int kAudioChannelPlaying = 1, kAudioChannelPaused = 3;
-// The pointer filter on the form's view (TGX_Main_Pointer): installed by the wiring, taken
-// off before the form goes.
+// The pointer filter on the form's view (TGX_PointerInput.cpp): installed by the wiring,
+// taken off before the form goes.
 void InstallPointerFilter(TForm1* form);
 void RemovePointerFilter(TForm1* form);
 // The desktop's display, focus and system-bus events, routed to the form (TGX_Main_WndProc).

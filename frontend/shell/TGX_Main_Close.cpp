@@ -12,6 +12,7 @@
 #include "platform/Network.h"
 #include "platform/PathMap.h"
 #include "platform/Prompt.h"
+#include "frontend/shell/TGX_TitlePlay.h"
 
 #include <QFile>
 #include <QScreen>
@@ -57,7 +58,7 @@ void TForm1::FormDestroy(QObject*)
             Playback().EventHandler_MiCasaVerdeAtExit(QString::number(scene));
         Audio().ReleaseAudioLibrary();
         // The virtual drive is let go when so set.
-        UnmountVirtualDrive();
+        tTitlePlay(*this).UnmountVirtualDrive();
         // The screens' objects go with the form; the shell's lists are emptied here.
         ClearShellLists();
         DestroyHandle();

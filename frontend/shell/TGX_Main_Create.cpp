@@ -21,6 +21,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "frontend/views/music/NowPlayingScreen.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -205,7 +206,8 @@ void PrepareCovers(TForm1& form)
 void SetMediaPlayerTiming(TForm1& form)
 {
     const tMediaPlayerTiming timing = MediaPlayerTiming(ui::CurrentScreenMetrics().Height);
-    form.Timer_MediaPlayer->SetInterval(timing.IntervalMs);
+    if (auto* nowPlaying = form.FindScreen<tNowPlayingScreen>())
+        nowPlaying->MediaPlayerTimer()->SetInterval(timing.IntervalMs);
     MediaPlayerTimerInterval = timing.IntervalMs;
     MusicScreenSaverScrollInc = timing.ScrollInc;
 }

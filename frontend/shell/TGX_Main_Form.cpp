@@ -18,6 +18,8 @@
 #include "frontend/views/photos/PhotoViewer.h"
 #include "frontend/views/prompts/UpgradeAlert.h"
 #include "frontend/shell/TGX_UpdateTick.h"
+#include "frontend/shell/TGX_PointerInput.h"
+#include "frontend/shell/TGX_Upgrade.h"
 
 #include <QCloseEvent>
 #include <QLocale>
@@ -66,7 +68,7 @@ TForm1::TForm1(QWidget* parent)
     // small label or a moved highlight no longer redraws every picture of the screen.
     SetRepaintChangedOnly(true);
     CreateControls();
-    BindPointerHandlers();
+    BindPointerHandlers(*this);
     OnShowHandler = [this](QObject* sender) { FormShow(sender); };
     OnShow = [this] {
         if (OnShowHandler)
@@ -146,18 +148,10 @@ void TForm1::CreateControls()
     Screens = CreateScreens();
     for (const std::unique_ptr<tScreen>& screen : Screens)
         screen->Create(*ScreenHost);
-    if (auto* chooser = FindScreen<tSyncChooserScreen>())
-        SyncChooser = chooser->Controls();
     if (auto* overlay = FindScreen<tSortOverlayScreen>())
         SortOverlay = overlay->Controls();
     if (auto* overlay = FindScreen<tMediaTypeOverlayScreen>())
         MediaTypeOverlay = overlay->Controls();
-    if (auto* menu = FindScreen<tMusicMenuScreen>())
-        MusicMenu = menu->Controls();
-    if (auto* lists = FindScreen<tMusicListsScreen>())
-        MusicLists = lists->Controls();
-    if (auto* album = FindScreen<tMusicAlbumScreen>())
-        MusicAlbum = album->Controls();
     if (auto* nowPlaying = FindScreen<tNowPlayingScreen>()) {
         NowPlayingScreen = nowPlaying->Controls();
         SongList = nowPlaying->SongListControls();
@@ -166,24 +160,10 @@ void TForm1::CreateControls()
         SaveAsPlaylist = dialog->Controls();
     if (auto* wall = FindScreen<tCoverWallScreen>())
         wall->UseDetailsTimer(TimerShowDetails);
-    if (auto* details = FindScreen<tDetailsPanelScreen>()) {
-        DetailsPanel = details->Controls();
+    if (auto* details = FindScreen<tDetailsPanelScreen>())
         details->UseTimer(TimerShowDetails);
-    }
-    if (auto* list = FindScreen<tTitleListScreen>())
-        TitleListScreen = list->Controls();
-    if (auto* series = FindScreen<tSeriesScreen>())
-        SeriesScreen = series->Controls();
-    if (auto* saver = FindScreen<tFanArtScreenSaver>()) {
-        ScreenSaver = &saver->Controls();
+    if (auto* saver = FindScreen<tFanArtScreenSaver>())
         saver->RunBy(TimerSlideShow);
-    }
-    if (auto* fanArt = FindScreen<tFanArtScreen>())
-        FanArtScreen = &fanArt->Controls();
-    if (auto* viewer = FindScreen<tPhotoViewerScreen>()) {
-        PhotoViewer = &viewer->Controls();
-        viewer->RunBy(Timer_PhotoViewer);
-    }
 
     Rectangle_Backdrop = new ui::TRectangle(ScaledLayout, QStringLiteral("Rectangle_Backdrop"));
     Rectangle_Backdrop->SetBounds(0, 0, 1920, 1080);
@@ -191,18 +171,6 @@ void TForm1::CreateControls()
     Rectangle_Backdrop->SetStrokeNone();
     Rectangle_Backdrop->SetVisible(false);
 
-    if (auto* errors = FindScreen<tSyncErrorsScreen>())
-        SyncErrors = errors->Controls();
-    if (auto* picker = FindScreen<tSelectDiscScreen>())
-        SelectDisc = picker->Controls();
-    if (auto* overlay = FindScreen<tAdvFilterOverlayScreen>())
-        AdvFilterOverlay = overlay->Controls();
-    if (auto* overlay = FindScreen<tSearchOverlayScreen>())
-        SearchOverlay = overlay->Controls();
-    if (auto* panel = FindScreen<tExitPanelScreen>())
-        ExitPanel = panel->Controls();
-    if (auto* notices = FindScreen<tStartupNoticesScreen>())
-        Notices = notices->Controls();
     // The screens over the backdrop (the settings overlay).
     for (std::unique_ptr<tScreen>& screen : CreateScreensAboveBackdrop(*this)) {
         screen->Create(*ScreenHost);
@@ -211,26 +179,14 @@ void TForm1::CreateControls()
     if (auto* alert = FindScreen<tUpgradeAlertScreen>())
         UpgradeAlert = std::make_shared<tUpgradeAlertControls>(alert->Controls());
 
-    // Both are off until their owners start them: the media player with playback, the update
-    // check at the end of the first show.
-    Timer_MediaPlayer = new ui::TTimer(this, QStringLiteral("Timer_MediaPlayer"));
-    Timer_MediaPlayer->SetEnabled(false);
-    Timer_MediaPlayer->SetInterval(163);
-    Timer_MediaPlayer->OnTimer = [this](ui::TTimer*) {
-        if (auto* nowPlaying = FindScreen<tNowPlayingScreen>())
-            nowPlaying->Timer_MediaPlayerTimer();
-    };
-    Timer_MusicScreenSaverUpdate->OnTimer = [this](ui::TTimer*) {
-        if (auto* nowPlaying = FindScreen<tNowPlayingScreen>())
-            nowPlaying->Timer_MusicScreenSaverUpdateTimer();
-    };
+    // Off until the end of the first show starts it.
     TimerCheckForUpdates = new ui::TTimer(this, QStringLiteral("TimerCheckForUpdates"));
     TimerCheckForUpdates->SetEnabled(false);
     TimerCheckForUpdates->SetInterval(UpdateTimerIntervals().First);
     // The first tick ends start-up: from then on an inserted disc plays.
     TimerCheckForUpdates->OnTimer = [this](ui::TTimer*) {
         StartupFinished = true;
-        TimerCheckForUpdatesTimer(this);
+        TimerCheckForUpdatesTimer(*this);
     };
 }
 
@@ -240,9 +196,7 @@ void TForm1::CreateTimers()
     TimerShowDetails = KeysTimer("TimerShowDetails", 5000, false);
     TimerShowDetails->OnTimer = [](ui::TTimer*) { Views().TimerShowDetails(); };
     TimerSlideShow = KeysTimer("TimerSlideShow", 1000, false);
-    Timer_MusicScreenSaverUpdate = KeysTimer("Timer_MusicScreenSaverUpdate", 45000, false);
     Timer_HideCursor = KeysTimer("Timer_HideCursor", 10000, false);
-    Timer_PhotoViewer = KeysTimer("Timer_PhotoViewer", 30, false);
     Timer_WOLTimeout = KeysTimer("Timer_WOLTimeout", 1000, false);
     Timer_QHBSync = KeysTimer("Timer_QHBSync", 10, false);
     Timer_RetryQHBSync = KeysTimer("Timer_RetryQHBSync", 5000, false);

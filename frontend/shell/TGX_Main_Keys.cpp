@@ -15,6 +15,8 @@
 #include "platform/Pump.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "frontend/views/music/NowPlayingScreen.h"
+#include "frontend/views/overlays/SearchOverlay.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -113,8 +115,9 @@ void TForm1::KeyPressAdapter(QKeyEvent* e)
 {
     const quint8 shift = ShiftStateFromQt(e->modifiers());
     QChar none(0);
+    auto* search = FindScreen<tSearchOverlayScreen>();
     if (e->nativeScanCode() == kSyntheticScanCode) {
-        if (!SearchEditKeyPress(e, true)) {
+        if (!(search && search->EditKeyPress(e, true))) {
             quint16 key = static_cast<quint16>(e->nativeVirtualKey());
             FormKeyDown(this, key, none, shift);
             // a posted key that types a character types it as well, as from the keyboard
@@ -126,11 +129,12 @@ void TForm1::KeyPressAdapter(QKeyEvent* e)
             }
         }
         // A posted key stands for a press and its release.
-        Search_Edit_KeyUp();
+        if (search)
+            search->EditKeyUp();
         return;
     }
     // A search field being typed into takes its digits and Enter first.
-    if (SearchEditKeyPress(e, false))
+    if (search && search->EditKeyPress(e, false))
         return;
     const int command = QtKeyToAppCommand(e->key());
     if (command != 0 && AppCommandKey(command) > 0) {
@@ -213,9 +217,12 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
 
         // music screensaver delay; audio back after an outside player
         if (!IsVolumeOrTrackKey(Key)) {
-            Timer_MusicScreenSaverUpdate->SetEnabled(false);
-            Timer_MusicScreenSaverUpdate->SetInterval(Settings.MusicScreenSaverDelay * 1000);
-            Timer_MusicScreenSaverUpdate->SetEnabled(true);
+            if (auto* nowPlaying = FindScreen<tNowPlayingScreen>()) {
+                ui::TTimer* saver = nowPlaying->ScreenSaverTimer();
+                saver->SetEnabled(false);
+                saver->SetInterval(Settings.MusicScreenSaverDelay * 1000);
+                saver->SetEnabled(true);
+            }
             if (TakingABreak) {
                 Audio().FreeBASS();
                 Audio().InitializeBASS();
@@ -612,7 +619,7 @@ void TForm1::MainScreenRowsKey(const QString& key)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
-        if (ScreenRowKey(key) || SyncErrorRowKey(key) || PromptsRowKey(key))
+        if (ScreenRowKey(key) || PromptsRowKey(key))
             return;
         MainScreenRowsKey(key);
     } catch (const std::exception& e) {
@@ -630,7 +637,7 @@ void TForm1::FormKey_EnterOK()
 {
     try {
         const QString enter = QStringLiteral("EnterOK");
-        if (ScreenRowKey(enter) || SyncErrorRowKey(enter) || PromptsRowKey(enter))
+        if (ScreenRowKey(enter) || PromptsRowKey(enter))
             return;
         MainScreenRowsKey(enter);
     } catch (const std::exception& e) {

@@ -77,27 +77,36 @@ QList<QGraphicsItem*> TForm1::ScreensOfMode(tTGXModes Mode) const
     };
     if (Mode == Movie) {
         add(DVDCovers.Box);
-        add(DetailsPanel.ImageDetailsBackground);
-        add(DetailsPanel.ImageDetailsBlank);
-        add(TitleListScreen.ImageFanArtBackground);
-        add(TitleListScreen.FanArt_Image_ActorCrewDetail);
-        add(SeriesScreen.ImageSeriesBackground);
-        add(SelectDisc.ImageSelectDiscBackground);
+        if (auto* details = FindScreen<tDetailsPanelScreen>()) {
+            add(details->Controls().ImageDetailsBackground);
+            add(details->Controls().ImageDetailsBlank);
+        }
+        if (auto* list = FindScreen<tTitleListScreen>()) {
+            add(list->Controls().ImageFanArtBackground);
+            add(list->Controls().FanArt_Image_ActorCrewDetail);
+        }
+        if (auto* series = FindScreen<tSeriesScreen>())
+            add(series->Controls().ImageSeriesBackground);
+        if (auto* picker = FindScreen<tSelectDiscScreen>())
+            add(picker->Controls().ImageSelectDiscBackground);
         add(SortOverlay.ImageSortBackground);
         add(MediaTypeOverlay.ImageMediaTypeBackground);
-        add(CheckListOverlay().ImageGenresBackground);
-        add(AdvFilterOverlay.ImageAdvFilterBackground);
-        add(SearchOverlay.Rectangle_Search_Background);
+        if (auto* overlay = FindScreen<tCheckListOverlayScreen>())
+            add(overlay->Controls().ImageGenresBackground);
+        if (auto* overlay = FindScreen<tAdvFilterOverlayScreen>())
+            add(overlay->Controls().ImageAdvFilterBackground);
+        if (auto* overlay = FindScreen<tSearchOverlayScreen>())
+            add(overlay->Controls().Rectangle_Search_Background);
     } else if (Mode == Music) {
         add(CDCovers.Box);
-        if (MusicLists) {
-            add(MusicLists->MusicGenreLabels.Box);
-            add(MusicLists->PlaylistLabels.Box);
+        if (auto* lists = FindScreen<tMusicListsScreen>()) {
+            add(lists->Controls()->MusicGenreLabels.Box);
+            add(lists->Controls()->PlaylistLabels.Box);
         }
-        if (MusicAlbum)
-            add(MusicAlbum->Music_Image_AlbumBG);
-        if (NowPlayingScreen)
-            add(NowPlayingScreen->Music_Image_NowPlayingBackground);
+        if (auto* album = FindScreen<tMusicAlbumScreen>())
+            add(album->Controls()->Music_Image_AlbumBG);
+        if (auto* nowPlaying = FindScreen<tNowPlayingScreen>())
+            add(nowPlaying->Controls()->Music_Image_NowPlayingBackground);
         add(MusicNowPlayingCover);
         add(MSSCovers.Box);
     }
@@ -135,8 +144,10 @@ void TForm1::UpdateMode()
             MainScreenTrace(QStringLiteral("  Updating Icons"), QStringLiteral("UMB - Updating Icons"));
             UpdateIcons();
             MainScreenTrace(QString(), QStringLiteral("UMB - Updating Mode Bar"));
-            Timer_MediaPlayer->SetEnabled(false);
-            Timer_MusicScreenSaverUpdate->SetEnabled(false);
+            if (auto* nowPlaying = FindScreen<tNowPlayingScreen>()) {
+                nowPlaying->MediaPlayerTimer()->SetEnabled(false);
+                nowPlaying->ScreenSaverTimer()->SetEnabled(false);
+            }
             if (MoviesLoadingLocked()) {
                 MainScreenTrace(QStringLiteral("  Waiting on Movie DB Load"), QStringLiteral("UMB - Waiting on Movie DB Load"));
                 if (!WaitUntil([] { return !MoviesLoadingLocked(); }, kDBWaitSleepMs, DBLoadWaitLimitMs))
@@ -229,9 +240,11 @@ void TForm1::UpdateMode()
                 LabelProcessing->SetText(tr->fMusicNotLoadedHeader);
                 LabelProcessing->SetVisible(true);
             }
-            Timer_MediaPlayer->SetEnabled(true);
-            Timer_MusicScreenSaverUpdate->SetInterval(Settings.MusicScreenSaverDelay * 1000);
-            Timer_MusicScreenSaverUpdate->SetEnabled(true);
+            if (auto* nowPlaying = FindScreen<tNowPlayingScreen>()) {
+                nowPlaying->MediaPlayerTimer()->SetEnabled(true);
+                nowPlaying->ScreenSaverTimer()->SetInterval(Settings.MusicScreenSaverDelay * 1000);
+                nowPlaying->ScreenSaverTimer()->SetEnabled(true);
+            }
             UpdateRemote(true, false);
             MusicScreens().UpdateMusicMenu();
             MainBars.PathLabel_MusicLibrary->BringToFront();

@@ -1,6 +1,7 @@
 // The navigation keys on the rows of the main screen: the mode bar, the icon bar and the
-// now-playing icon; the cover grid's rows are the cover wall's or the album carousel's, the
-// music category, menu, genre and playlist rows the music menu's and lists' screens.
+// now-playing icon. The cover grid's rows are the cover wall's or the album carousel's, the
+// music category, menu, genre and playlist rows the music menu's and lists' screens: the key
+// handler hands those keys to the screens of the list.
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/settings/TGX_SettingsOverlayScreen.h"
 
@@ -11,10 +12,10 @@
 #include "frontend/data/TGX_MainScreenLogic.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/shell/TGX_ShellServices.h"
-#include "frontend/views/music/MusicListsScreen.h"
 #include "frontend/views/music/MusicMenu.h"
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "frontend/views/prompts/SyncChooser.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ const QString kLeft = QStringLiteral("Left"), kRight = QStringLiteral("Right"), 
               kDown = QStringLiteral("Down"), kEnter = QStringLiteral("EnterOK"), kBack = QStringLiteral("Back");
 
 } // namespace
-
-bool TForm1::MusicPlaying()
-{
-    return Audio().AudioChannelState() == kAudioChannelPlaying;
-}
 
 void TForm1::MainScreenRowKey(const QString& Key)
 {
@@ -37,11 +33,6 @@ void TForm1::MainScreenRowKey(const QString& Key)
     switch (Row) {
     case RowMode: ModeBarKey(Key); break;
     case RowTop: IconBarKey(Key); break;
-    case RowA:
-    case RowB:
-    case RowC:
-    case RowD:
-    case RowE: GridKey(Key); break;
     case RowNowPlayingIcon:
         if (Key == kUp || Key == kEnter) {
             Row = GetRow(RowCount - 1);
@@ -53,16 +44,6 @@ void TForm1::MainScreenRowKey(const QString& Key)
                 MusicScreens().ShowMusicNowPlaying();
             }
         }
-        break;
-    case RowMusicCat:
-    case RowMusicMenu:
-        if (auto* menu = FindScreen<tMusicMenuScreen>())
-            menu->RowKey(Key);
-        break;
-    case RowMusicGenres:
-    case RowPlaylists:
-        if (auto* lists = FindScreen<tMusicListsScreen>())
-            lists->RowKey(Key);
         break;
     default: break;
     }
@@ -116,7 +97,8 @@ void TForm1::IconBarKey(const QString& Key)
         IconBarEnter();
     } else if (Key == kBack) {
         if (TGXMode == Music && MusicGenreFilter) {
-            ClearMusicGenreFilter(true);
+            if (auto* menu = FindScreen<tMusicMenuScreen>())
+                menu->ClearMusicGenreFilter(true);
         } else if (IconNum != IconExit) {
             IconNum = IconExit;
             UpdateIcons();
@@ -137,7 +119,8 @@ void TForm1::IconBarEnter()
         if (TGXMode == Music || !MovieArtSyncInProgress) {
             Row = RowSyncType;
             ExitIndex = 2;
-            ShowSync();
+            if (auto* chooser = FindScreen<tSyncChooserScreen>())
+                chooser->Show();
         }
         break;
     case IconMovieTV:
@@ -162,17 +145,4 @@ void TForm1::IconBarEnter()
         ShellPrompts().ShowExit();
         break;
     }
-}
-
-// The grid rows belong to the cover wall (movie mode) or the album carousel (music mode).
-void TForm1::GridKey(const QString& Key)
-{
-    if (tScreen* screen = ScreenOfRow(Row))
-        screen->RowKey(Key);
-}
-
-void TForm1::ClearMusicGenreFilter(bool FromIconBar)
-{
-    if (auto* menu = FindScreen<tMusicMenuScreen>())
-        menu->ClearMusicGenreFilter(FromIconBar);
 }

@@ -15,10 +15,14 @@
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "shared/TGX_Logging.h"
+#include "frontend/views/music/NowPlayingScreen.h"
+#include "frontend/shell/TGX_TitlePlay.h"
+#include "frontend/views/overlays/SearchOverlay.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QThread>
 #include <QTimer>
@@ -63,7 +67,8 @@ void ScheduleClockTick(TForm1& Form)
     ui::TTimer* timer = Form.TimerClock;
     if (!timer || !timer->Enabled())
         return;
-    const ui::TControl* search = Form.SearchOverlay.LabelSearchStr;
+    const auto* overlay = Form.FindScreen<tSearchOverlayScreen>();
+    const ui::TControl* search = overlay ? overlay->Controls().LabelSearchStr : nullptr;
     const bool shown = search && search->isVisible();
     if (shown && timer->Interval() == kClockSearchTickMs)
         return;
@@ -82,14 +87,20 @@ ui::TTimer* TForm1::KeysTimer(const char* name, int intervalMs, bool enabled)
 bool TForm1::WireKeysAndInput()
 {
     OnKeyDown = [this](QKeyEvent* e) { KeyPressAdapter(e); };
-    OnKeyUp = [this](QKeyEvent* e) { KeyReleaseAdapter(e); };
+    // A key's release ends the search field's key (a held key repeats its press alone).
+    OnKeyUp = [this](QKeyEvent* e) {
+        if (e->isAutoRepeat())
+            return;
+        if (auto* search = FindScreen<tSearchOverlayScreen>())
+            search->EditKeyUp();
+    };
     OnMouseMove = [this](const QPointF& p) { FormMouseMove(this, 0, p.x(), p.y()); };
     TimerClock->OnTimer = [this](ui::TTimer*) { TimerClockTimer(TimerClock); };
     Timer_HideCursor->OnTimer = [this](ui::TTimer*) { Timer_HideCursorTimer(Timer_HideCursor); };
     // the controller sync client runs the tick and the retry on the form's timers
     if (auto* client = dynamic_cast<tQHBSyncClient*>(&ControllerSync()))
         client->AttachTimers(Timer_QHBSync, Timer_RetryQHBSync);
-    Timer_WOLTimeout->OnTimer = [this](ui::TTimer*) { Timer_WOLTimeoutTimer(Timer_WOLTimeout); };
+    Timer_WOLTimeout->OnTimer = [this](ui::TTimer*) { tTitlePlay(*this).Timer_WOLTimeoutTimer(Timer_WOLTimeout); };
     InstallPointerFilter(this);
     ConnectDesktopEvents(this);
     return true;
@@ -103,7 +114,8 @@ void TForm1::TimerClockTimer(QObject* /*Sender*/)
             if (ui::TLabel* clock = MainBars.LabelClock)
                 clock->SetText(ClockText(LocaleTimeText(QTime::currentTime())));
         }
-        ui::TLabel* search = SearchOverlay.LabelSearchStr;
+        const auto* overlay = FindScreen<tSearchOverlayScreen>();
+        ui::TLabel* search = overlay ? overlay->Controls().LabelSearchStr : nullptr;
         if (search && search->isVisible() && KeyClock() > LastNumPress.Num[10].Time + kTypeAheadWindowDays) {
             if (search->Text().isEmpty()) {
                 search->SetOpacity(0); // an empty text has nothing to fade out
@@ -138,10 +150,15 @@ void TForm1::Timer_HideCursorTimer(QObject* /*Sender*/)
 void TForm1::MouseClickResetsScreensavers()
 {
     try {
+        ui::TTimer* saver = nullptr;
+        if (auto* nowPlaying = FindScreen<tNowPlayingScreen>())
+            saver = nowPlaying->ScreenSaverTimer();
         TimerSlideShow->SetEnabled(false);
-        Timer_MusicScreenSaverUpdate->SetEnabled(false);
+        if (saver)
+            saver->SetEnabled(false);
         TimerSlideShow->SetEnabled(true);
-        Timer_MusicScreenSaverUpdate->SetEnabled(true);
+        if (saver)
+            saver->SetEnabled(true);
     } catch (const std::exception& e) {
         ShowMessage(QStringLiteral("[MouseClickResetsScreensavers] ") + FaultText(e));
     }

@@ -13,7 +13,14 @@
 #include "frontend/views/movies/SeriesScreen.h"
 #include "frontend/views/movies/TitleListScreen.h"
 #include "frontend/views/common/TGX_SkinArt.h"
+#include "frontend/views/overlays/AdvFilterOverlay.h"
+#include "frontend/views/overlays/CheckListOverlay.h"
+#include "frontend/views/overlays/MediaTypeOverlay.h"
+#include "frontend/views/overlays/SearchOverlay.h"
+#include "frontend/views/overlays/SortOverlay.h"
 #include "frontend/views/movies/TGX_WatchedToggles.h"
+#include "frontend/views/movies/TGX_CoverImages.h"
+#include "frontend/shell/TGX_SkinArtLoad.h"
 
 namespace {
 
@@ -30,7 +37,7 @@ public:
     void SortMovies() override
     {
         if (Form1)
-            Form1->SortMovies();
+            ::SortMovies(*Form1);
     }
     void ToggleWatchedStatus2(int TitleIndex, int Duration, int Position, int Season, int Episode) override
     {
@@ -45,7 +52,7 @@ public:
     void PreLoadCoverArt(bool Reload) override
     {
         if (Form1)
-            Form1->PreLoadCoverArt(Reload);
+            ::PreLoadCoverArt(*Form1, Reload);
     }
     bool CoverImagesExist() override { return CoverImagesCreated; }
     void CreateDVDCovers() override
@@ -66,12 +73,12 @@ public:
     void GetCoverProfiles() override
     {
         if (Form1)
-            Form1->GetCoverProfiles();
+            ::GetCoverProfiles();
     }
     void CreateCheckboxes() override
     {
-        if (Form1)
-            Form1->CreateCheckboxes();
+        if (auto* overlay = ScreenOfForm1<tCheckListOverlayScreen>())
+            overlay->CreateCheckboxes();
     }
     void LoadDVDCovers(int CoverIndex) override
     {
@@ -88,7 +95,7 @@ public:
     {
         ui::TImage* cell = Form1 ? Form1->Find<ui::TImage>(QStringLiteral("DVDCover_%1").arg(Slot)) : nullptr;
         if (cell)
-            Form1->CreateDVDCover(cell, TitleIndex, Back, ForceBoxSet);
+            PutDVDCover(cell, TitleIndex, Back, ForceBoxSet);
     }
     void ShiftCoverArt(const QString& Direction) override
     {
@@ -172,56 +179,63 @@ public:
     void LoadGIFAnimations(const QString& GIFName) override
     {
         if (Form1)
-            Form1->LoadGIFAnimations(GIFName);
+            ::LoadGIFAnimations(*Form1, GIFName);
     }
     void ShowGenre() override
     {
-        if (Form1)
-            Form1->ShowGenre();
+        if (auto* overlay = ScreenOfForm1<tCheckListOverlayScreen>())
+            overlay->ShowGenre();
     }
     void ShowCats() override
     {
-        if (Form1)
-            Form1->ShowCats();
+        if (auto* overlay = ScreenOfForm1<tCheckListOverlayScreen>())
+            overlay->ShowCats();
     }
     void ShowSort() override
     {
-        if (Form1)
-            Form1->ShowSort();
+        if (auto* overlay = ScreenOfForm1<tSortOverlayScreen>())
+            overlay->Show();
     }
     void ShowMediaTypes() override
     {
-        if (Form1)
-            Form1->ShowMediaTypes();
+        if (auto* overlay = ScreenOfForm1<tMediaTypeOverlayScreen>())
+            overlay->Show();
     }
     void ShowAdvancedFilters() override
     {
-        if (Form1)
-            Form1->ShowAdvancedFilters();
+        if (auto* overlay = ScreenOfForm1<tAdvFilterOverlayScreen>())
+            overlay->Show();
     }
     void ShowSearch() override
     {
-        if (Form1)
-            Form1->ShowSearch();
+        if (auto* overlay = ScreenOfForm1<tSearchOverlayScreen>())
+            overlay->Show();
     }
     void ShowSearchStr() override
     {
-        if (Form1) {
-            Form1->ShowSearchStr();
+        if (auto* overlay = ScreenOfForm1<tSearchOverlayScreen>()) {
+            overlay->ShowSearchStr();
             ScheduleClockTick(*Form1); // the clock timer fades the text out
         }
     }
     // The search field being typed into.
-    bool SearchEditNameFocused() override { return Form1 && Form1->SearchOverlay.Focused(); }
+    bool SearchEditNameFocused() override { return FocusedSearchEdit() != nullptr; }
     QString SearchEditNameText() override
     {
-        tSearchEdit* edit = Form1 ? Form1->SearchOverlay.Focused() : nullptr;
+        tSearchEdit* edit = FocusedSearchEdit();
         return edit ? edit->Text() : QString();
     }
     void SetSearchEditNameText(const QString& Text) override
     {
-        if (tSearchEdit* edit = Form1 ? Form1->SearchOverlay.Focused() : nullptr)
+        if (tSearchEdit* edit = FocusedSearchEdit())
             edit->SetText(Text);
+    }
+
+private:
+    static tSearchEdit* FocusedSearchEdit()
+    {
+        auto* overlay = ScreenOfForm1<tSearchOverlayScreen>();
+        return overlay ? overlay->Controls().Focused() : nullptr;
     }
 };
 

@@ -6,6 +6,12 @@
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "platform/Pump.h"
+#include "frontend/views/prompts/ExitPanel.h"
+#include "frontend/views/music/NowPlayingScreen.h"
+#include "frontend/shell/TGX_CloseReports.h"
+#include "frontend/views/prompts/SyncErrors.h"
+#include "frontend/shell/TGX_PointerInput.h"
+#include "frontend/shell/TGX_LibrarySync.h"
 
 namespace {
 
@@ -52,21 +58,23 @@ public:
     }
     void RestartMusicScreenSaverTimer(int IntervalMs) override
     {
-        if (!Form1 || !Form1->Timer_MusicScreenSaverUpdate)
+        auto* nowPlaying = Form1 ? Form1->FindScreen<tNowPlayingScreen>() : nullptr;
+        if (!nowPlaying)
             return;
-        Form1->Timer_MusicScreenSaverUpdate->SetEnabled(false);
-        Form1->Timer_MusicScreenSaverUpdate->SetInterval(IntervalMs);
-        Form1->Timer_MusicScreenSaverUpdate->SetEnabled(true);
+        ui::TTimer* saver = nowPlaying->ScreenSaverTimer();
+        saver->SetEnabled(false);
+        saver->SetInterval(IntervalMs);
+        saver->SetEnabled(true);
     }
     void BackButtonClick() override
     {
         if (Form1)
-            Form1->Image_SeriesBackButtonClick(Form1);
+            Image_SeriesBackButtonClick(*Form1);
     }
     void ScreenSaverClick() override
     {
         if (Form1)
-            Form1->ImageScreenSaver1Click(Form1);
+            ImageScreenSaver1Click(*Form1);
     }
 };
 
@@ -76,22 +84,22 @@ public:
     void SyncMovies() override
     {
         if (Form1)
-            Form1->SyncMovies();
+            ::SyncMovies(*Form1);
     }
     void WriteOutOfSyncReport() override
     {
         if (Form1)
-            Form1->OutofSyncTitlesReport();
+            OutofSyncTitlesReport();
     }
     void ShowSyncErrorPrompt(const QString& Kind) override
     {
-        if (Form1)
-            Form1->ShowSyncErrorPrompt(Kind);
+        if (auto* errors = Form1 ? Form1->FindScreen<tSyncErrorsScreen>() : nullptr)
+            errors->ShowPrompt(Kind);
     }
     void ShowSyncErrors() override
     {
-        if (Form1)
-            Form1->ShowSyncErrors();
+        if (auto* errors = Form1 ? Form1->FindScreen<tSyncErrorsScreen>() : nullptr)
+            errors->ShowViewer();
     }
 };
 
@@ -127,7 +135,8 @@ public:
     void Exit_Image_1_SleepClick() override
     {
         if (Form1)
-            Form1->Exit_Image_1_SleepClick(nullptr);
+            if (auto* panel = Form1->FindScreen<tExitPanelScreen>())
+                panel->Choose(0);
     }
     void RowKey(const QString& Part, const QString& Key, const QString&) override
     {
@@ -138,7 +147,7 @@ public:
         }
         if (Part == QLatin1String("Panels")) {
             if (Form1)
-                Form1->PanelsRowKey(Key);
+                Form1->ScreenRowKey(Key);
         }
     }
 };

@@ -28,6 +28,14 @@
 #include "frontend/views/photos/SlideshowManager.h"
 #include "frontend/views/music/SongListScreen.h"
 #include "frontend/data/TGX_MusicLists.h"
+#include "frontend/views/prompts/ExitPanel.h"
+#include "frontend/views/prompts/StartupNotices.h"
+#include "frontend/views/prompts/UserPicker.h"
+#include "frontend/views/movies/SelectDiscPicker.h"
+#include "frontend/shell/TGX_Upgrade.h"
+#include "frontend/shell/TGX_TitlePlay.h"
+#include "frontend/shell/TGX_LibrarySync.h"
+#include "frontend/shell/TGX_UserChoice.h"
 
 #include <atomic>
 
@@ -100,7 +108,7 @@ public:
     void SyncMusic() override
     {
         if (Form1)
-            Form1->SyncMusic();
+            ::SyncMusic(*Form1);
     }
     void ShowMusicNowPlaying() override
     {
@@ -196,18 +204,18 @@ class tShellPromptsOfForm1 final : public tShellPromptsService
 public:
     void ShowExit() override
     {
-        if (Form1)
-            Form1->ShowExit();
+        if (auto* panel = Form1 ? Form1->FindScreen<tExitPanelScreen>() : nullptr)
+            panel->Show();
     }
     void UpgradeTGX(bool Upgrade) override
     {
         if (Form1)
-            Form1->UpgradeTGX(Upgrade);
+            ::UpgradeTGX(*Form1, Upgrade);
     }
     void UpgradeAnyDVD() override
     {
         if (Form1)
-            Form1->UpgradeAnyDVD();
+            ::UpgradeAnyDVD(*Form1);
     }
 };
 
@@ -218,37 +226,38 @@ public:
     void ShowLanguageChooser(const QStringList& Languages) override
     {
         languageChooserShown_ = true;
-        if (Form1)
-            Form1->ShowLanguageChooser(Languages);
+        if (auto* notices = NoticesOfForm1())
+            notices->ShowLanguageChooser(Languages);
     }
     bool LanguageChooserVisible() override { return languageChooserShown_; }
     void FocusLanguageList() override
     {
-        if (Form1)
-            Form1->SetFocused(Form1->Notices.DefLanguage_Listbox_Language);
+        if (auto* notices = NoticesOfForm1())
+            Form1->SetFocused(notices->Controls().DefLanguage_Listbox_Language);
     }
     void ShowPrivacyPolicy() override
     {
-        if (Form1)
-            Form1->ShowPrivacyPolicy();
+        if (auto* notices = NoticesOfForm1())
+            notices->ShowPrivacyPolicy();
     }
     void ShowQHBIntro() override
     {
-        if (Form1)
-            Form1->ShowQHBIntro();
+        if (auto* notices = NoticesOfForm1())
+            notices->ShowQHBIntro();
     }
     void GetUser(bool ForcePrompt) override
     {
         if (Form1)
-            Form1->GetUser(ForcePrompt);
+            ::GetUser(*Form1, ForcePrompt);
     }
     void ShowGetUser(bool GetPIN, bool BadPIN) override
     {
-        if (Form1)
-            Form1->ShowGetUser(GetPIN, BadPIN);
+        if (auto* picker = Form1 ? Form1->FindScreen<tUserPickerScreen>() : nullptr)
+            picker->Show(GetPIN, BadPIN);
     }
 
 private:
+    static tStartupNoticesScreen* NoticesOfForm1() { return Form1 ? Form1->FindScreen<tStartupNoticesScreen>() : nullptr; }
     std::atomic<bool> languageChooserShown_{false};
 };
 
@@ -260,27 +269,28 @@ public:
     void PlayClick(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume) override
     {
         if (Form1)
-            Form1->PlayClick(LogFile, TitleIndex, Season, Episode, Resume);
+            tTitlePlay(*Form1).PlayClick(LogFile, TitleIndex, Season, Episode, Resume);
     }
     void PlayInsertedDisc(const QString& Drive) override
     {
         if (Form1)
-            Form1->PlayInsertedDisc(Drive);
+            tTitlePlay(*Form1).PlayInsertedDisc(Drive);
     }
-    bool PlayMovieTrailer(const QString& URL) override { return Form1 ? Form1->PlayMovieTrailer(URL) : false; }
+    bool PlayMovieTrailer(const QString& URL) override { return Form1 ? tTitlePlay(*Form1).PlayMovieTrailer(URL) : false; }
     void ShowSelectDisc(int TitleIndex, int Season, bool Episode) override
     {
         if (Form1)
-            Form1->ShowSelectDisc(TitleIndex, Season, Episode);
+            if (auto* picker = Form1->FindScreen<tSelectDiscScreen>())
+                picker->Show(TitleIndex, Season, Episode);
     }
     bool MountDisc(const QString& Location, const QString& LogFile) override
     {
-        return Form1 ? Form1->MountDisc(Location, LogFile) : false;
+        return Form1 ? tTitlePlay(*Form1).MountDisc(Location, LogFile) : false;
     }
     void GetVCDDrives() override
     {
         if (Form1)
-            Form1->GetVCDDrives();
+            tTitlePlay(*Form1).GetVCDDrives();
     }
     quint32 GetRefreshRate() override { return ::GetRefreshRate(); }
     bool SetRefreshRate(quint32 RR) override { return ::SetRefreshRate(RR); }

@@ -1,7 +1,7 @@
 #pragma once
 // The preloaded pictures of the screens: the skin's pictures and their tinted variants, the
 // active cover profile with its frames and badges, the star and rating pictures. Filled once
-// by TForm1::PreLoadCoverArt (TGX_Main_SkinArt.cpp); screens only assign them.
+// by PreLoadCoverArt (frontend/shell/TGX_SkinArtLoad.cpp); screens only assign them.
 #include "frontend/data/TGX_MainVars.h"
 #include "library/TGX_CoverProfile.h"
 #include "platform/ui/UiPicture.h"
@@ -102,7 +102,7 @@ QString ImagesFolder();
 // user profiles.
 QStringList ListCoverProfiles(const QString& CoverProfilesDir);
 
-// The settings pop-up menu that TForm1::GetCoverProfiles fills (one item per profile name).
+// The settings pop-up menu that GetCoverProfiles (TGX_SkinArtLoad.h) fills (one item per profile name).
 class QMenu;
 QMenu* Settings_PopupMenu_CoverProfile();
 

@@ -66,7 +66,7 @@ QImage CreateMissingBanner(int Season);
 QImage CreateMissingCDCover(int Index);
 // An album's cover: Border lays it on the shadow with the border; Resize makes a Size x Size
 // cover with smoothing and drop shadow. Found is whether the result shows a real cover
-// (see CreateCDCover in TGX_Main_Covers.cpp for the result the callers get).
+// (see PutCDCover in TGX_CoverImages.h for the result the callers get).
 struct tCDCoverResult
 {
     QImage Picture;

@@ -2,7 +2,8 @@
 // The title list of the movie screens: one pass over the library that decides which titles
 // are shown under the current filters, nesting, parental limits and searches, and gives each
 // shown title its sort key. The pass works on what it is given (library, user, filters,
-// locale) and returns the ordered list; TForm1::SortMovies installs it and refreshes.
+// locale) and returns the ordered list; the views service's SortMovies installs it and
+// refreshes.
 #include "shared/TGX_Types_Shared.h"
 
 #include <QList>

@@ -98,6 +98,16 @@ ui::TLabel* tNowPlayingControls::Option(int Index) const
 void tNowPlayingScreen::Create(tScreenHost& Host)
 {
     Host_ = &Host;
+    auto timer = [&Host](const char* name, int intervalMs) {
+        auto* t = new ui::TTimer(Host.Form(), QLatin1String(name));
+        t->SetEnabled(false);
+        t->SetInterval(intervalMs);
+        return t;
+    };
+    MediaPlayerTimer_ = timer("Timer_MediaPlayer", 163);
+    MediaPlayerTimer_->OnTimer = [this](ui::TTimer*) { Timer_MediaPlayerTimer(); };
+    ScreenSaverTimer_ = timer("Timer_MusicScreenSaverUpdate", 45000);
+    ScreenSaverTimer_->OnTimer = [this](ui::TTimer*) { Timer_MusicScreenSaverUpdateTimer(); };
     tNowPlayingControls& S = *Controls_;
     auto* bg = new ui::TImage(Host.Layout(), QStringLiteral("Music_Image_NowPlayingBackground"));
     bg->SetBounds(0, 0, 1920, 1080);

@@ -16,6 +16,7 @@ namespace ui {
 class TControl;
 class TImage;
 class TLabel;
+class TTimer;
 } // namespace ui
 
 struct tNowPlayingControls
@@ -107,9 +108,14 @@ public:
     // The wall, its panel and the cover over whatever was opened above them.
     void BringMusicScreenSaverToFront();
 
-    // The controls (shared with the form's NowPlayingScreen and SongList).
+    // The controls of the screen and of its song list.
     const std::shared_ptr<tNowPlayingControls>& Controls() const { return Controls_; }
     const std::shared_ptr<tSongListControls>& SongListControls() const { return SongList_; }
+    // The screen's timers, children of the form (made stopped with Create): the media player
+    // timer (Timer_MediaPlayer, 163 ms until the start sets it for the screen's height) and the
+    // music screensaver timer (Timer_MusicScreenSaverUpdate, 45 s until the settings' delay).
+    ui::TTimer* MediaPlayerTimer() const { return MediaPlayerTimer_; }
+    ui::TTimer* ScreenSaverTimer() const { return ScreenSaverTimer_; }
 
 private:
     tNowPlayingControls* Screen() const;
@@ -128,4 +134,6 @@ private:
     tScreenHost* Host_ = nullptr;
     std::shared_ptr<tNowPlayingControls> Controls_;
     std::shared_ptr<tSongListControls> SongList_;
+    ui::TTimer* MediaPlayerTimer_ = nullptr;
+    ui::TTimer* ScreenSaverTimer_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -279,6 +280,24 @@ bool tSearchOverlayScreen::EditKeyDown(quint16 Key, QChar KeyChar)
         ShowMessage(FormatFault(QStringLiteral("Search_Edit_KeyDown"), e));
     }
     return false;
+}
+
+bool tSearchOverlayScreen::EditKeyPress(QKeyEvent* e, bool Synthetic)
+{
+    if (Row != RowSearchEdit || !Controls_.Focused())
+        return false;
+    QChar c(0);
+    const quint16 key = Synthetic ? static_cast<quint16>(e->nativeVirtualKey()) : QtKeyToVirtualKey(e->key(), e->modifiers());
+    if (Synthetic) {
+        // a posted key carries the character it types (digits always do)
+        if (e->text().size() == 1 && e->text().at(0).unicode() >= 32)
+            c = e->text().at(0);
+        else if (key >= '0' && key <= '9')
+            c = QChar(key);
+    } else if (e->text().size() == 1) {
+        c = e->text().at(0);
+    }
+    return EditKeyDown(key, c);
 }
 
 void tSearchOverlayScreen::EditKeyUp()

@@ -7,6 +7,8 @@
 
 #include <array>
 
+class QKeyEvent;
+
 namespace ui {
 class TLabel;
 class TRectangle;
@@ -71,6 +73,9 @@ public:
     // (Search_Edit_KeyDown, Search_Edit_KeyUp).
     bool EditKeyDown(quint16 Key, QChar KeyChar);
     void EditKeyUp();
+    // A key press of the form's view while a field is typed into (Synthetic: posted by this
+    // program, its virtual-key code and character carried along): true when the field took it.
+    bool EditKeyPress(QKeyEvent* e, bool Synthetic);
     const tSearchOverlayControls& Controls() const { return Controls_; }
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 // The cursor rules of the sort, media-type, genre, category, advanced-filter and search
 // overlays: a cursor and a key in, the new cursor and what the screen must do out. No screen
-// is touched here; the form's panel keys (TGX_Main_Panels.cpp) and the settings pop-ups act
-// on the answers. Cursors are plain integers, so lists of any length keep working buttons.
+// is touched here; the overlays' screens (frontend/views/overlays) and the settings pop-ups
+// act on the answers. Cursors are plain integers, so lists of any length keep working buttons.
 #include "frontend/data/TGX_MainVars.h"
 
 #include <QList>

@@ -105,6 +105,10 @@ private:
 
 void tPhotoViewerScreen::Create(tScreenHost& Host)
 {
+    Timer_ = new ui::TTimer(Host.Form(), QStringLiteral("Timer_PhotoViewer"));
+    Timer_->SetEnabled(false);
+    Timer_->SetInterval(30);
+    Timer_->OnTimer = [this](ui::TTimer*) { ViewerTick(); };
     tPhotoViewerControls& c = Controls_;
     auto layer = [](ui::TControl* parent, const QString& name) {
         auto* r = new ui::TRectangle(parent, name);
@@ -128,14 +132,6 @@ void tPhotoViewerScreen::Create(tScreenHost& Host)
     ChooserLayout_ = Host.Layout();
 }
 
-void tPhotoViewerScreen::RunBy(ui::TTimer* Timer)
-{
-    Timer_ = Timer;
-    if (Timer_) {
-        Timer_->SetInterval(30);
-        Timer_->OnTimer = [this](ui::TTimer*) { ViewerTick(); };
-    }
-}
 
 void tPhotoViewerScreen::Show() { ShowSelectSlideshow(ChooserLayout_); }
 

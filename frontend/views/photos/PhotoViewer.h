@@ -37,8 +37,9 @@ public:
     // The chooser's keys (Enter starts the chosen show), then the running show's: Left and
     // Right step, Enter pauses, Back stops.
     void RowKey(const QString& Key) override;
-    // Gives Timer (the form's Timer_PhotoViewer) its 30 ms tick; the chooser's Enter starts it.
-    void RunBy(ui::TTimer* Timer);
+    // The viewer's timer (Timer_PhotoViewer, a child of the form made stopped by Create): its
+    // 30 ms tick runs the player; the chooser's Enter starts it.
+    ui::TTimer* Timer() const { return Timer_; }
     // One tick of the player over the viewer (Timer_PhotoViewerTimer).
     void ViewerTick();
     tPhotoViewerControls& Controls() { return Controls_; }

@@ -30,6 +30,18 @@ QImage PromptPanelPicture()
     return ui::skin::PanelPicture(1400, 800, 24);
 }
 
+// Waits while Row stays at the given row; false when the program starts closing.
+bool WaitWhileRow(tRowTypes row)
+{
+    while (Row == row) {
+        SleepMs(10);
+        if (Closing)
+            return false;
+        Pump();
+    }
+    return true;
+}
+
 } // namespace
 
 QString PromptTypeOfRow()
@@ -186,4 +198,42 @@ void tSyncErrorsScreen::RowKey(const QString& Key)
         Controls_.ImageSyncErrorsBackground->SetVisible(false);
         Host_->Backdrop()->SetVisible(false);
     }
+}
+
+bool tSyncErrorsScreen::Offer(const QString& ErrorType)
+{
+    SettingsIndex = 1; // NO preselected
+    ShowPrompt(QString());
+    if (!WaitWhileRow(RowSyncErrorPrompt))
+        return false;
+    if (SettingsIndex == 0) {
+        ShowErrorType = ErrorType;
+        ShowViewer();
+        if (!WaitWhileRow(RowSyncErrors))
+            return false;
+    }
+    return true;
+}
+
+bool tSyncErrorsScreen::OfferMovieSyncErrors()
+{
+    if (!Offer(QStringLiteral("MovieSyncErrors")))
+        return false;
+    // An artwork-caching prompt that came due while this one was up.
+    if (ShowArtCacheErrorPrompt) {
+        ShowArtCacheErrorPrompt = false;
+        TempRow = Row;
+        SettingsIndex = 1;
+        ShowPrompt(QStringLiteral("ArtCache"));
+        if (!WaitWhileRow(RowArtCacheErrorPrompt))
+            return false;
+        if (SettingsIndex == 0) {
+            ShowErrorType = QStringLiteral("MovieArtCacheErrors");
+            ShowViewer();
+            if (!WaitWhileRow(RowSyncErrors))
+                return false;
+        }
+        Row = TempRow;
+    }
+    return true;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // The sync-error screens: the YES/NO prompt that offers a sync's error log over the other
 // screens, and the full-screen viewer that pages through it. One screen owns both and their
-// rows (RowSyncErrorPrompt, RowArtCacheErrorPrompt, RowSyncErrors); the wait of a finished
-// sync is in frontend/shell/TGX_Main_SyncErrors.cpp; what they show is computed in
-// frontend/sync/TGX_SyncErrors.
+// rows (RowSyncErrorPrompt, RowArtCacheErrorPrompt, RowSyncErrors) and the wait of a finished
+// sync for the answers (Offer); what they show is computed in frontend/sync/TGX_SyncErrors.
 #include "frontend/views/common/TGX_Screen.h"
 
 #include <QString>
@@ -48,6 +47,12 @@ public:
     // A click on YES (0) or NO (1): selects it and answers as Enter would
     // (SyncError_Label_YesClick, SyncError_Label_NoClick).
     void AnswerClick(int Answer, const QString& Routine);
+    // The error prompt (NO preselected) and, on YES, the viewer of ErrorType's log; waits for
+    // the answers; false when the program closes meanwhile.
+    bool Offer(const QString& ErrorType);
+    // Offers the movie sync's error log (and an owed artwork-caching prompt) and waits for the
+    // answers; false when the program closes meanwhile.
+    bool OfferMovieSyncErrors();
     const tSyncErrorsControls& Controls() const { return Controls_; }
 
 private:

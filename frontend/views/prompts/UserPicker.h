@@ -1,7 +1,7 @@
 #pragma once
 // The user picker and its PIN pad on a full-screen panel. It owns the rows RowGetUser and
 // RowGetPIN; the choice itself (GetUser: who, the PIN check, the user's preferences) is the
-// form's, in frontend/shell/TGX_Main_UserChoice.cpp.
+// form's, in frontend/shell/TGX_UserChoice.cpp.
 #include "frontend/views/common/TGX_Screen.h"
 
 #include <QList>

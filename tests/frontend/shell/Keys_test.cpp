@@ -15,6 +15,13 @@
 #include "platform/Pump.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/music/MusicMenu.h"
+#include "frontend/views/music/MusicListsScreen.h"
+#include "frontend/views/music/MusicAlbumScreen.h"
+#include "frontend/views/music/NowPlayingScreen.h"
+#include "frontend/views/music/SaveAsPlaylistDialog.h"
+#include "frontend/shell/TGX_PointerInput.h"
+#include "frontend/shell/TGX_TitlePlay.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -449,7 +456,7 @@ TEST_F(KeysTest, AFaultInTheDispatcherIsShownAndReleasesTheGuard)
 
 TEST_F(KeysTest, FanArtScreensaverTakesTheFirstKey)
 {
-    ui::TImage* saver = form->ScreenSaver->ImageScreenSaver1;
+    ui::TImage* saver = form->FindScreen<tFanArtScreenSaver>()->Controls().ImageScreenSaver1;
     saver->SetVisible(true);
     PrevSlides = {4, 6, 2, -1, -1, -1};
     PrevSlideFilenames = {"a.jpg", "b.jpg", "c.jpg", "", "", ""};
@@ -467,7 +474,7 @@ TEST_F(KeysTest, FanArtScreensaverTakesTheFirstKey)
 
 TEST_F(KeysTest, EnterOnTheScreensaverJumpsToItsTitle)
 {
-    ui::TImage* saver = form->ScreenSaver->ImageScreenSaver1;
+    ui::TImage* saver = form->FindScreen<tFanArtScreenSaver>()->Controls().ImageScreenSaver1;
     saver->SetVisible(true);
     PrevSlides = {6, -1, -1, -1, -1, -1};
     Row = RowTop;
@@ -485,12 +492,12 @@ TEST_F(KeysTest, VolumeKeysLeaveTheMusicScreensaver)
     Settings.MusicScreenSaverMode = 1;
     Key(VK_VOLUME_UP);
     EXPECT_FALSE(Has("HideMusicScreenSaver"));
-    EXPECT_FALSE(form->Timer_MusicScreenSaverUpdate->Enabled());
+    EXPECT_FALSE(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Enabled());
     Key(VK_LEFT);
     EXPECT_TRUE(Has("HideMusicScreenSaver"));
     EXPECT_TRUE(RowKeys().isEmpty());
-    EXPECT_TRUE(form->Timer_MusicScreenSaverUpdate->Enabled());
-    EXPECT_EQ(form->Timer_MusicScreenSaverUpdate->Interval(), Settings.MusicScreenSaverDelay * 1000);
+    EXPECT_TRUE(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Enabled());
+    EXPECT_EQ(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Interval(), Settings.MusicScreenSaverDelay * 1000);
 }
 
 TEST_F(KeysTest, AKeyAfterAnOutsidePlayerRestartsTheAudio)
@@ -573,11 +580,11 @@ TEST_F(KeysTest, GesturesJumpThroughTheDispatcher)
 {
     RowCount = 1;
     ItemIndex = 0;
-    form->PerformGesture(static_cast<int>(tGesture::SwipeLeft), "ScaledLayout"); // Right10
+    PerformGesture(*form, static_cast<int>(tGesture::SwipeLeft), "ScaledLayout"); // Right10
     EXPECT_EQ(ItemIndex, 7);
-    form->PerformGesture(static_cast<int>(tGesture::SwipeLeft), "ImageDetailsBlank"); // Left10
+    PerformGesture(*form, static_cast<int>(tGesture::SwipeLeft), "ImageDetailsBlank"); // Left10
     EXPECT_EQ(ItemIndex, 0);
-    form->PerformGesture(static_cast<int>(tGesture::ChevronRight), "ScaledLayout");
+    PerformGesture(*form, static_cast<int>(tGesture::ChevronRight), "ScaledLayout");
     Pump();
     EXPECT_EQ(ItemIndex, 7);
 }
@@ -693,7 +700,7 @@ TEST_F(KeysTest, TheFormOwnsEveryTimerWithItsInterval)
     form->TimerSlideShow->SetEnabled(false);
     form->MouseClickResetsScreensavers();
     EXPECT_TRUE(form->TimerSlideShow->Enabled());
-    EXPECT_TRUE(form->Timer_MusicScreenSaverUpdate->Enabled());
+    EXPECT_TRUE(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Enabled());
     form->Timer_HideCursor->SetEnabled(true);
     form->FormMouseMove(form, 0, 1, 1);
     EXPECT_FALSE(form->Timer_HideCursor->Enabled());
@@ -888,7 +895,7 @@ TEST_F(KeysTest, TheWatchEventAtPlaybackReturnGoesToTheTitleThatPlayed)
             c.meanwhile();
             TakingABreak = false;
         });
-        form->ProcessBreakReturn(QString());
+        tTitlePlay(*form).ProcessBreakReturn(QString());
         const QStringList accounted = Fakes().Calls.filter("WatchEvent:") + Fakes().Calls.filter("ToggleWatchedStatus2:");
         EXPECT_EQ(accounted, c.recorded.isEmpty() ? QStringList() : QStringList{c.recorded}) << prompts->shown.join(QLatin1Char('|')).toStdString();
         MovieDB.Title = library;

@@ -22,6 +22,7 @@
 #include "tests/support/FakeScreenInfo.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/shell/TGX_SkinArtLoad.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,7 +69,7 @@ protected:
         Row = RowTop;
         form = new TForm1;
         Form1 = form;
-        form->PreLoadCoverArt(false);
+        ::PreLoadCoverArt(*form, false);
     }
     void TearDown() override
     {

@@ -15,6 +15,11 @@
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/frontend/shell/FormKeys.h"
 #include "tests/support/FakeServices.h"
+#include "frontend/views/music/MusicMenu.h"
+#include "frontend/views/music/MusicListsScreen.h"
+#include "frontend/views/music/NowPlayingScreen.h"
+#include "frontend/views/music/SaveAsPlaylistDialog.h"
+#include "frontend/views/photos/PhotoViewer.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -48,7 +53,7 @@ protected:
         Fakes().Calls.clear();
     }
     static QStringList Calls() { return CallsWithout({"ResetSlideShow", "UpdateRemote", "ToggleDetails"}); }
-    tMusicAlbumControls& A() { return *form->MusicAlbum; }
+    tMusicAlbumControls& A() { return *form->FindScreen<tMusicAlbumScreen>()->Controls(); }
 };
 
 TEST_F(MusicScreensKeys, AlbumRow)
@@ -282,14 +287,14 @@ TEST_F(MusicScreensKeys, SlideshowChooserRow)
         Slideshow.Folder = c.folder;
         QPointer<ui::TLayout> chooser = new ui::TLayout(form->ScaledLayout, "SelectSlideshow_RectBG");
         SelectSlideshow.RectBG = chooser.data();
-        form->Timer_PhotoViewer->SetEnabled(false);
+        form->FindScreen<tPhotoViewerScreen>()->Timer()->SetEnabled(false);
         Row = RowSelectSlideshow;
         Fakes().Calls.clear();
         Key(c.key);
         EXPECT_EQ(Slideshow.Folder, c.expectFolder);
         EXPECT_EQ(Row, c.expectRow);
         EXPECT_EQ(Slideshow.Loading, c.loading);
-        EXPECT_EQ(form->Timer_PhotoViewer->Enabled(), c.loading);
+        EXPECT_EQ(form->FindScreen<tPhotoViewerScreen>()->Timer()->Enabled(), c.loading);
         EXPECT_EQ(chooser.isNull(), c.freed);
         EXPECT_EQ(SelectSlideshow.RectBG.isNull(), c.freed);
         EXPECT_EQ(Calls(), c.calls);

@@ -24,6 +24,9 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/overlays/SortOverlay.h"
+#include "frontend/views/overlays/MediaTypeOverlay.h"
+#include "frontend/views/prompts/SyncChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -109,18 +112,18 @@ TEST_F(PromptScreens, EachRowOfThePickerOverlaysAndPromptsBelongsToItsScreen)
         const char* name;
         ui::TControl* control;
     } controls[] = {
-        {"ImageSelectDiscBackground", form->SelectDisc.ImageSelectDiscBackground},
-        {"ImageGenresBackground", form->CheckListOverlay().ImageGenresBackground},
-        {"ImageAdvFilterBackground", form->AdvFilterOverlay.ImageAdvFilterBackground},
-        {"Rectangle_Search_Background", form->SearchOverlay.Rectangle_Search_Background},
-        {"LabelSearchStr", form->SearchOverlay.LabelSearchStr},
-        {"Rectangle_Exit", form->ExitPanel.Rectangle_Exit},
-        {"Rectangle_GetUser", form->UserPicker().Rectangle_GetUser},
-        {"ImageSyncErrorBackground", form->SyncErrors.ImageSyncErrorBackground},
-        {"ImageSyncErrorsBackground", form->SyncErrors.ImageSyncErrorsBackground},
-        {"Rectangle_PrivPol", form->Notices.Rectangle_PrivPol},
-        {"Rectangle_Default_Language", form->Notices.Rectangle_Default_Language},
-        {"ImageUpgradeAlert", form->UpgradeAlert->ImageUpgradeAlert},
+        {"ImageSelectDiscBackground", form->FindScreen<tSelectDiscScreen>()->Controls().ImageSelectDiscBackground},
+        {"ImageGenresBackground", form->FindScreen<tCheckListOverlayScreen>()->Controls().ImageGenresBackground},
+        {"ImageAdvFilterBackground", form->FindScreen<tAdvFilterOverlayScreen>()->Controls().ImageAdvFilterBackground},
+        {"Rectangle_Search_Background", form->FindScreen<tSearchOverlayScreen>()->Controls().Rectangle_Search_Background},
+        {"LabelSearchStr", form->FindScreen<tSearchOverlayScreen>()->Controls().LabelSearchStr},
+        {"Rectangle_Exit", form->FindScreen<tExitPanelScreen>()->Controls().Rectangle_Exit},
+        {"Rectangle_GetUser", form->FindScreen<tUserPickerScreen>()->Controls().Rectangle_GetUser},
+        {"ImageSyncErrorBackground", form->FindScreen<tSyncErrorsScreen>()->Controls().ImageSyncErrorBackground},
+        {"ImageSyncErrorsBackground", form->FindScreen<tSyncErrorsScreen>()->Controls().ImageSyncErrorsBackground},
+        {"Rectangle_PrivPol", form->FindScreen<tStartupNoticesScreen>()->Controls().Rectangle_PrivPol},
+        {"Rectangle_Default_Language", form->FindScreen<tStartupNoticesScreen>()->Controls().Rectangle_Default_Language},
+        {"ImageUpgradeAlert", form->FindScreen<tUpgradeAlertScreen>()->Controls().ImageUpgradeAlert},
     };
     for (const auto& c : controls) {
         ASSERT_NE(c.control, nullptr) << c.name;
@@ -134,14 +137,14 @@ TEST_F(PromptScreens, TheExitPanelTakesItsKeysAndClosesOnBack)
     QHBUserCount = 0;
     ExitIndex = 2;
     Row = RowExit;
-    form->ShowExit();
-    ASSERT_TRUE(form->ExitPanel.Rectangle_Exit->Visible());
+    form->FindScreen<tExitPanelScreen>()->Show();
+    ASSERT_TRUE(form->FindScreen<tExitPanelScreen>()->Controls().Rectangle_Exit->Visible());
     Key(VK_RIGHT);
     EXPECT_EQ(ExitIndex, ExitPanelMove(2, 0, true));
-    EXPECT_EQ(form->ExitPanel.Exit_Label_Action->Text(), Translation->fReboot);
+    EXPECT_EQ(form->FindScreen<tExitPanelScreen>()->Controls().Exit_Label_Action->Text(), Translation->fReboot);
     Key(VK_BACK);
     EXPECT_EQ(Row, RowTop);
-    EXPECT_FALSE(form->ExitPanel.Rectangle_Exit->Visible());
+    EXPECT_FALSE(form->FindScreen<tExitPanelScreen>()->Controls().Rectangle_Exit->Visible());
     ExpectNoFormRowKey();
 }
 
@@ -153,7 +156,7 @@ TEST_F(PromptScreens, TheDiscPickerAnswersCancelOnBackAndReturnsToTheRowBefore)
     Key(VK_BACK);
     EXPECT_EQ(DiscIndex, -1);
     EXPECT_EQ(Row, RowA);
-    EXPECT_FALSE(form->SelectDisc.ImageSelectDiscBackground->Visible());
+    EXPECT_FALSE(form->FindScreen<tSelectDiscScreen>()->Controls().ImageSelectDiscBackground->Visible());
     ExpectNoFormRowKey();
 }
 
@@ -161,16 +164,16 @@ TEST_F(PromptScreens, TheSyncErrorPromptIsAnsweredByItsKeys)
 {
     MusicSyncInProgress = false;
     SettingsIndex = 1; // NO preselected
-    form->ShowSyncErrorPrompt(QString());
+    form->FindScreen<tSyncErrorsScreen>()->ShowPrompt(QString());
     ASSERT_EQ(Row, RowSyncErrorPrompt);
-    ASSERT_TRUE(form->SyncErrors.ImageSyncErrorBackground->Visible());
+    ASSERT_TRUE(form->FindScreen<tSyncErrorsScreen>()->Controls().ImageSyncErrorBackground->Visible());
     Key(VK_UP); // the prompt must be answered: Up does nothing
     EXPECT_EQ(Row, RowSyncErrorPrompt);
     Key(VK_LEFT);
     EXPECT_EQ(SettingsIndex, 0);
     Key(VK_RETURN);
     EXPECT_EQ(Row, RowSync);
-    EXPECT_FALSE(form->SyncErrors.ImageSyncErrorBackground->Visible());
+    EXPECT_FALSE(form->FindScreen<tSyncErrorsScreen>()->Controls().ImageSyncErrorBackground->Visible());
     ExpectNoFormRowKey();
 }
 

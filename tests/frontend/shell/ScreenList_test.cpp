@@ -38,6 +38,11 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/overlays/CheckListOverlay.h"
+#include "frontend/views/overlays/SearchOverlay.h"
+#include "frontend/views/overlays/AdvFilterOverlay.h"
+#include "frontend/views/prompts/SyncErrors.h"
+#include "frontend/views/music/MusicScreenSaverTimer.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -102,7 +107,6 @@ TEST_F(ScreenObjects, TheFormMakesTheListedScreensAndTheChooserOwnsItsRow)
     auto* chooser = form->FindScreen<tSyncChooserScreen>();
     ASSERT_NE(chooser, nullptr);
     // The controls are the screen's, built hidden on the form's layout and found by name.
-    EXPECT_EQ(form->SyncChooser.ImageSyncOptions, chooser->Controls().ImageSyncOptions);
     EXPECT_EQ(form->Find<ui::TControl>("ImageSyncOptions"), chooser->Controls().ImageSyncOptions);
     EXPECT_FALSE(chooser->Controls().ImageSyncOptions->Visible());
     EXPECT_EQ(form->ScreenOfRow(RowSyncType), chooser);
@@ -161,10 +165,10 @@ TEST_F(ScreenObjects, TheSortAndMediaTypeOverlaysAreScreensThatTakeTheirRowsKeys
 
     // The sort overlay: Down moves to the next line's arrow, Back closes to the icon bar; the
     // main screen's row handler hears none of it.
-    Fakes().ShowSort = [&] { form->ShowSort(); };
+    Fakes().ShowSort = [&] { form->FindScreen<tSortOverlayScreen>()->Show(); };
     SortIndex = 0;
     Row = RowSort;
-    form->ShowSort();
+    form->FindScreen<tSortOverlayScreen>()->Show();
     EXPECT_TRUE(sort->Controls().ImageSortBackground->Visible());
     Key(VK_DOWN);
     EXPECT_EQ(SortIndex, 2);
@@ -174,10 +178,10 @@ TEST_F(ScreenObjects, TheSortAndMediaTypeOverlaysAreScreensThatTakeTheirRowsKeys
     EXPECT_FALSE(sort->Controls().ImageSortBackground->Visible());
 
     // The media-type overlay: a click on a choice selects it and presses Enter, which applies it.
-    Fakes().ShowMediaTypes = [&] { form->ShowMediaTypes(); };
+    Fakes().ShowMediaTypes = [&] { form->FindScreen<tMediaTypeOverlayScreen>()->Show(); };
     MediaTypeIndex = 0;
     Row = RowMediaType;
-    form->ShowMediaTypes();
+    form->FindScreen<tMediaTypeOverlayScreen>()->Show();
     types->Controls().Labels[1]->OnClick(types->Controls().Labels[1]);
     EXPECT_EQ(MediaTypeIndex, 1);
     WaitUntil([&] { return !types->Controls().ImageMediaTypeBackground->Visible(); }, 5, 10000);
@@ -197,11 +201,17 @@ TEST_F(ScreenObjects, TheMusicScreensOwnTheirControlsAndTheirRowsKeys)
     ASSERT_NE(album, nullptr);
     ASSERT_NE(nowPlaying, nullptr);
     ASSERT_NE(saveAs, nullptr);
-    // The form's controls are the screens' own; the song list lies in the now-playing background.
-    EXPECT_EQ(form->MusicAlbum, album->Controls());
-    EXPECT_EQ(form->NowPlayingScreen, nowPlaying->Controls());
-    EXPECT_EQ(form->SongList, nowPlaying->SongListControls());
-    EXPECT_EQ(form->SaveAsPlaylist, saveAs->Controls());
+    // The screens' controls are built on the form's layout (found there by name); the song list
+    // lies in the now-playing background.
+    EXPECT_EQ(form->Find<ui::TControl>("Music_Image_NowPlayingBackground"),
+        nowPlaying->Controls()->Music_Image_NowPlayingBackground);
+    EXPECT_EQ(form->Find<ui::TControl>("MusicSL_Image_LabelsBox"), nowPlaying->SongListControls()->MusicSL_Image_LabelsBox);
+    // The screen's timers are children of the form under their names: the music screens arm the
+    // screensaver timer by that name, the start sets the media player's interval.
+    EXPECT_EQ(form->findChild<ui::TTimer*>("Timer_MediaPlayer"), nowPlaying->MediaPlayerTimer());
+    EXPECT_EQ(form->findChild<ui::TTimer*>("Timer_MusicScreenSaverUpdate"), nowPlaying->ScreenSaverTimer());
+    EXPECT_EQ(MusicScreenSaverTimer(*form->ScreenHost), nowPlaying->ScreenSaverTimer());
+    ASSERT_NE(saveAs->Controls(), nullptr);
     EXPECT_EQ(form->Find<ui::TControl>("Music_Image_AlbumBG"), album->Controls()->Music_Image_AlbumBG);
     EXPECT_EQ(nowPlaying->SongListControls()->MusicSL_Image_LabelsBox->ParentControl(),
         nowPlaying->Controls()->Music_Image_NowPlayingBackground);
@@ -243,8 +253,8 @@ TEST_F(ScreenObjects, TheMusicMenuListsAndCarouselAreScreensAndTheMenuAndListsTa
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(lists, nullptr);
     ASSERT_NE(carousel, nullptr);
-    EXPECT_EQ(form->MusicMenu, menu->Controls());
-    EXPECT_EQ(form->MusicLists, lists->Controls());
+    ASSERT_NE(menu->Controls(), nullptr);
+    ASSERT_NE(lists->Controls(), nullptr);
     // The menu's labels are built into the main bars' strip, found by name.
     EXPECT_EQ(menu->Controls()->Labels[0]->ParentControl(), form->MainBars.Image_MusicMenu);
     for (tRowTypes r : {RowMusicMenu, RowMusicCat})
@@ -318,14 +328,15 @@ TEST_F(ScreenObjects, TheTitleAndPhotoScreensOwnTheirRowsAndTheirControls)
     ASSERT_NE(form->FindScreen<tDetailsPanelScreen>(), nullptr);
     ASSERT_NE(form->FindScreen<tFanArtScreenSaver>(), nullptr);
 
-    // The form's view of the controls is the screens' own; the timers it runs drive them.
-    EXPECT_EQ(form->TitleListScreen.FanArt_Image_ActorCrewDetail, list->Controls().FanArt_Image_ActorCrewDetail);
-    EXPECT_EQ(form->SeriesScreen.ImageSeriesBackground, series->Controls().ImageSeriesBackground);
-    EXPECT_EQ(form->PhotoViewer, &photos->Controls());
-    EXPECT_EQ(form->ScreenSaver, &form->FindScreen<tFanArtScreenSaver>()->Controls());
-    EXPECT_EQ(form->DetailsPanel.ImageDetailsBlank, form->FindScreen<tDetailsPanelScreen>()->Controls().ImageDetailsBlank);
+    // The screens' controls are built on the form (found there by name); the viewer's timer is
+    // the form's child of that name.
+    EXPECT_EQ(form->Find<ui::TControl>("FanArt_Image_ActorCrewDetail"), list->Controls().FanArt_Image_ActorCrewDetail);
+    EXPECT_EQ(form->Find<ui::TControl>("ImageSeriesBackground"), series->Controls().ImageSeriesBackground);
+    EXPECT_EQ(form->Find<ui::TControl>("ImageScreenSaver1"), form->FindScreen<tFanArtScreenSaver>()->Controls().ImageScreenSaver1);
+    EXPECT_EQ(form->Find<ui::TControl>("ImageDetailsBlank"), form->FindScreen<tDetailsPanelScreen>()->Controls().ImageDetailsBlank);
     EXPECT_EQ(form->Find<ui::TControl>("Rectangle_PhotoViewer_1"), photos->Controls().Rectangle_PhotoViewer_1);
-    EXPECT_EQ(form->Timer_PhotoViewer->Interval(), 30);
+    EXPECT_EQ(form->findChild<ui::TTimer*>("Timer_PhotoViewer"), photos->Timer());
+    EXPECT_EQ(photos->Timer()->Interval(), 30);
 
     // The running slideshow's Back stops it; the series screen's Back leaves it, both without
     // the shell's handlers.
@@ -365,12 +376,10 @@ TEST_F(ScreenObjects, TheDetailsScreenAndTheGridRowsAreScreensThatTakeTheirRowsK
     TGXMode = Movie;
     for (tRowTypes r : {RowTop, RowMode, RowNowPlayingIcon})
         EXPECT_EQ(form->ScreenOfRow(r), nullptr) << RowTypeName(r).toStdString();
-    // The form's view of the details controls is the screen's; they are built hidden on the
-    // title list's fan-art page.
+    // The details controls are built hidden on the title list's fan-art page.
     const tFanArtScreenControls& c = fanArt->Controls();
-    EXPECT_EQ(form->FanArtScreen, &c);
     EXPECT_EQ(form->Find<ui::TControl>("FanArt_Details_Image_CoverZoom"), c.FanArt_Details_Image_CoverZoom);
-    EXPECT_EQ(c.FanArt_Image_Details_Frame->ParentControl(), form->TitleListScreen.ImageFanArtBackground);
+    EXPECT_EQ(c.FanArt_Image_Details_Frame->ParentControl(), form->FindScreen<tTitleListScreen>()->Controls().ImageFanArtBackground);
     EXPECT_FALSE(c.FanArt_Image_Details->Visible());
 
     MovieDB = tMovieDB();
@@ -404,11 +413,11 @@ TEST_F(ScreenObjects, TheDetailsScreenAndTheGridRowsAreScreensThatTakeTheirRowsK
     Key(VK_RIGHT);
     EXPECT_EQ(FAPanel, 1);
     EXPECT_TRUE(Fakes().Calls.contains("ShowFanArt:5")) << Fakes().Calls.join('\n').toStdString();
-    form->TitleListScreen.ImageFanArtBackground->SetVisible(true);
+    form->FindScreen<tTitleListScreen>()->Controls().ImageFanArtBackground->SetVisible(true);
     Key(VK_BACK);
     EXPECT_EQ(Row, RowB);
     EXPECT_EQ(Breadcrumb, -1);
-    EXPECT_FALSE(form->TitleListScreen.ImageFanArtBackground->Visible());
+    EXPECT_FALSE(form->FindScreen<tTitleListScreen>()->Controls().ImageFanArtBackground->Visible());
     EXPECT_TRUE(Fakes().Calls.contains("FreeHeadshots")) << Fakes().Calls.join('\n').toStdString();
 
     // The grid: Down on the bottom row moves to the top of the next column; Enter opens the

@@ -21,6 +21,10 @@
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/fixtures/library/LibraryTestKit.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/prompts/SyncChooser.h"
+#include "frontend/views/prompts/SyncErrors.h"
+#include "frontend/shell/TGX_CloseReports.h"
+#include "frontend/shell/TGX_LibrarySync.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -50,7 +54,7 @@ protected:
         ShowArtCacheErrorPrompt = false;
         SettingsIndex = 0;
         form = new TForm1;
-        Fakes().SyncMovies = [this] { form->SyncMovies(); };
+        Fakes().SyncMovies = [this] { ::SyncMovies(*form); };
         LibraryTestKit::WriteFile(root + "/Movies/Heat/Heat.mmTitle.xml", "<Title><ID>broken");
     }
     void TearDown() override
@@ -93,7 +97,7 @@ protected:
         if (start == Start::HotKey)
             Key('S', ssAlt);
         else if (start == Start::Direct)
-            form->SyncMovies();
+            ::SyncMovies(*form);
         else
             WaitUntil([&] { return steps.isEmpty(); }, 1, 60000);
         EXPECT_TRUE(steps.isEmpty()) << steps.size() << " steps never ran";
@@ -241,7 +245,7 @@ TEST_F(SyncScreens, ViewerPagesALongLogAndStopsAtItsLastPage)
     program.write("Logs/TGX Sync Error Log.txt", log);
     ShowErrorType = "MovieSyncErrors";
     SettingsIndex = 0;
-    form->ShowSyncErrors();
+    form->FindScreen<tSyncErrorsScreen>()->ShowViewer();
     ui::TLabel* text = L("SyncErrors_Label_Errors");
     EXPECT_EQ(text->Height(), 103 * 21);
     const int tops[] = {-960, -1960, -1960};
@@ -254,7 +258,7 @@ TEST_F(SyncScreens, ViewerPagesALongLogAndStopsAtItsLastPage)
     EXPECT_EQ(text->y(), -960);
     // A missing log is reported, not shown.
     ShowErrorType = "MusicSyncErrors";
-    form->ShowSyncErrors();
+    form->FindScreen<tSyncErrorsScreen>()->ShowViewer();
     ASSERT_FALSE(prompts->shown.isEmpty());
     EXPECT_TRUE(prompts->shown.last().startsWith("[ShowSyncErrors] EFOpenError: ")) << prompts->shown.last().toStdString();
     MusicSyncInProgress = true;
@@ -279,7 +283,7 @@ TEST_F(SyncScreens, ChooserPaintsItsChoicesAndMovesWithUpAndDown)
         Settings.Debug = look.debug;
         ExitIndex = 2;
         Row = RowSyncType;
-        form->ShowSync();
+        form->FindScreen<tSyncChooserScreen>()->Show();
         ui::TControl* panel = form->Find<ui::TControl>("ImageSyncOptions");
         EXPECT_TRUE(panel->Visible());
         EXPECT_EQ(panel->Width(), look.width);
@@ -422,7 +426,7 @@ TEST_F(SyncScreens, ReportsListOutOfSyncTitlesAndAlbumsByAlbumArtist)
     SearchFilterActors = "someone";
     ShowWatchList = true;
     SortMethod = SortStarsDes;
-    form->OutofSyncTitlesReport();
+    OutofSyncTitlesReport();
     EXPECT_EQ(sorts, 1);
     EXPECT_TRUE(SearchFilterActors.isEmpty());
     EXPECT_FALSE(ShowWatchList);
@@ -442,7 +446,7 @@ TEST_F(SyncScreens, ReportsListOutOfSyncTitlesAndAlbumsByAlbumArtist)
     EXPECT_EQ(music.mid(6, 10), (QStringList{" ", "A & B:", QString(15, ' ') + "01)  One   (ALBUM_ID = \"id1\")", QString(15, ' ') + "02)  Two   (ALBUM_ID = \"id2\")", " ", "C:", QString(15, ' ') + "01)  Three   (ALBUM_ID = \"id3\")", " ", " ", "END OF REPORT"}));
 
     // Nothing to reset: the list is not rebuilt again.
-    form->OutofSyncTitlesReport();
+    OutofSyncTitlesReport();
     EXPECT_EQ(sorts, 1);
     MusicDB = tAlbums();
     SortedAlbums.Clear();

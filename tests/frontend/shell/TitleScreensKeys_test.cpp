@@ -11,6 +11,7 @@
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/frontend/shell/FormKeys.h"
 #include "tests/support/FakeServices.h"
+#include "frontend/views/movies/SeriesScreen.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -377,18 +378,18 @@ TEST_F(TitleScreensKeys, SeasonRow)
     }
     // Back fades the series frames in again
     Row = RowSeason;
-    form->SeriesScreen.ImageSeriesBackground->SetVisible(true);
-    form->SeriesScreen.Season_Image_Frame->SetVisible(true);
-    form->SeriesScreen.Season_Image_Frame->SetOpacity(1);
-    form->SeriesScreen.Series_Image_Details_Frame->SetVisible(false);
-    form->SeriesScreen.Series_Image_BannerFrame->SetVisible(false);
+    form->FindScreen<tSeriesScreen>()->Controls().ImageSeriesBackground->SetVisible(true);
+    form->FindScreen<tSeriesScreen>()->Controls().Season_Image_Frame->SetVisible(true);
+    form->FindScreen<tSeriesScreen>()->Controls().Season_Image_Frame->SetOpacity(1);
+    form->FindScreen<tSeriesScreen>()->Controls().Series_Image_Details_Frame->SetVisible(false);
+    form->FindScreen<tSeriesScreen>()->Controls().Series_Image_BannerFrame->SetVisible(false);
     Fakes().Calls.clear();
     Key(VK_BACK);
     EXPECT_EQ(Row, RowSeries);
-    EXPECT_FALSE(form->SeriesScreen.Season_Image_Frame->isVisible());
-    EXPECT_NEAR(form->SeriesScreen.Series_Image_Details_Frame->Opacity(), 1.0, 1e-6);
-    EXPECT_NEAR(form->SeriesScreen.Series_Image_BannerFrame->Opacity(), 1.0, 1e-6);
-    EXPECT_TRUE(form->SeriesScreen.Series_Image_BannerFrame->isVisible());
+    EXPECT_FALSE(form->FindScreen<tSeriesScreen>()->Controls().Season_Image_Frame->isVisible());
+    EXPECT_NEAR(form->FindScreen<tSeriesScreen>()->Controls().Series_Image_Details_Frame->Opacity(), 1.0, 1e-6);
+    EXPECT_NEAR(form->FindScreen<tSeriesScreen>()->Controls().Series_Image_BannerFrame->Opacity(), 1.0, 1e-6);
+    EXPECT_TRUE(form->FindScreen<tSeriesScreen>()->Controls().Series_Image_BannerFrame->isVisible());
     EXPECT_EQ(Calls(), QStringList{"ShowTVSeries"});
 }
 

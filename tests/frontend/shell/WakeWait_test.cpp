@@ -11,6 +11,7 @@
 #include "tests/support/FakeScreenInfo.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/shell/TGX_TitlePlay.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ TEST(WakeWait, PlayOnSleepingServerIsParkedAndResumed)
     tContainers c = ctBRFolder;
     QString loc = "\\\\NAS\\Movies\\X";
     bool wol = false;
-    EXPECT_FALSE(form->ValidateDiscLocation(-1, 0, c, loc, QString(), wol));
+    EXPECT_FALSE(tTitlePlay(*form).ValidateDiscLocation(-1, 0, c, loc, QString(), wol));
     ASSERT_TRUE(wol);
     ASSERT_TRUE(rx.waitForReadyRead(3000));
     EXPECT_EQ(rx.pendingDatagramSize(), 102);
@@ -107,12 +108,12 @@ TEST(WakeWait, PlayOnSleepingServerIsParkedAndResumed)
 
     // The timer resumes the play once the share is up, within two ticks.
     form->Timer_WOLTimeout->SetEnabled(true);
-    form->Timer_WOLTimeoutTimer(nullptr);
+    tTitlePlay(*form).Timer_WOLTimeoutTimer(nullptr);
     EXPECT_TRUE(form->Timer_WOLTimeout->Enabled());
     EXPECT_TRUE(Fakes().Calls.filter("PlayClick").isEmpty());
     online = true;
     QDir().mkpath(share + "/X");
-    form->Timer_WOLTimeoutTimer(nullptr);
+    tTitlePlay(*form).Timer_WOLTimeoutTimer(nullptr);
     EXPECT_FALSE(form->Timer_WOLTimeout->Enabled());
     EXPECT_EQ(Fakes().Calls.filter("PlayClick"), QStringList{"PlayClick:,4,1,2,True"});
     EXPECT_FALSE(form->LabelProcessing->Visible());
@@ -123,12 +124,12 @@ TEST(WakeWait, PlayOnSleepingServerIsParkedAndResumed)
     online = false;
     c = ctBRFolder;
     loc = "\\\\NAS\\Movies\\Y";
-    EXPECT_FALSE(form->ValidateDiscLocation(-1, 0, c, loc, QString(), wol));
+    EXPECT_FALSE(tTitlePlay(*form).ValidateDiscLocation(-1, 0, c, loc, QString(), wol));
     ASSERT_TRUE(wol);
     Settings.EventHandlers.WakeOnLAN.Timeout = 0;
     WOLPlayQueue.StartTime = WOLPlayQueue.StartTime.addSecs(-1);
     Fakes().Calls.clear();
-    form->Timer_WOLTimeoutTimer(nullptr);
+    tTitlePlay(*form).Timer_WOLTimeoutTimer(nullptr);
     EXPECT_EQ(prompts->shown, QStringList{"NAS did not come online within 0 seconds."});
     EXPECT_TRUE(Fakes().Calls.filter("PlayClick").isEmpty());
     EXPECT_FALSE(form->Timer_WOLTimeout->Enabled());

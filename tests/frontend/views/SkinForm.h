@@ -13,6 +13,7 @@
 #include "tests/frontend/views/SkinFixture.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/TempDir.h"
+#include "frontend/shell/TGX_SkinArtLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
     {
         form = std::make_unique<TForm1>();
         Form1 = form.get();
-        form->PreLoadCoverArt(false);
+        ::PreLoadCoverArt(*form, false);
     }
     void TearDown() override
     {

@@ -12,6 +12,8 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/movies/TGX_CoverImages.h"
+#include "frontend/shell/TGX_SkinArtLoad.h"
 
 #include <QFile>
 #include <QMenu>
@@ -264,7 +266,7 @@ QStringList SkinTargets()
 
 TEST_F(SkinArtForm, EveryTargetOfTheGeneratedSkinHoldsAPicture)
 {
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     for (const QString& name : SkinTargets()) {
         const QImage img = SkinImages.value(name).Image();
         EXPECT_FALSE(img.isNull()) << qPrintable(name);
@@ -301,7 +303,7 @@ TEST_F(SkinArtForm, EveryTargetOfTheGeneratedSkinHoldsAPicture)
 
 TEST_F(SkinArtForm, PicturesNoScreenShowsYetStayAsTheirFileBytes)
 {
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     // The exit panel's 100 x 100 pictures: read, checked, and decoded only when shown.
     const ui::TPicture user = SkinImages.value("Exit_Image_0_User");
     EXPECT_FALSE(user.IsDecoded());
@@ -315,7 +317,7 @@ TEST_F(SkinArtForm, PicturesNoScreenShowsYetStayAsTheirFileBytes)
 
 TEST_F(SkinArtForm, TintedVariantsCarryTheTintValues)
 {
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     // Tinted variants are made when first shown: none is in memory after the load.
     for (const char* name : {"IconBar01_Settings_SkyBlue", "IconBar01_Settings_NavyBlue", "IconBar01_Settings_Black", "Remote_OK_Black", "CheckBox_Yes",
              "ModeBar_Link05_Sel"})
@@ -368,13 +370,13 @@ TEST_F(SkinArtForm, SkinWithoutTheMarkerFileFallsBackToTheDefault)
     red.fill(Qt::red);
     red.save(own + "Icon_Folder.png");
     Settings.TGXSkin = "Mine";
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     EXPECT_EQ(SkinImages.value("ImageFolder").Image().width(), 64) << "the default skin's picture";
     EXPECT_TRUE(SyncGIFWhite.contains("Skins/TGX Default/"));
 
     // With the marker file the skin is used.
     QFile::copy(GeneratedSkinRoot() + "Skins/TGX Default/Rating_United States_1.png", own + "Rating_United States_1.png");
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     EXPECT_EQ(SkinImages.value("ImageFolder").Image().width(), 10);
 }
 
@@ -385,7 +387,7 @@ TEST_F(SkinArtForm, MissingSkinFileIsLoggedGetsTheTransparentPictureAndLoadingGo
     QFile::remove(own + "Stars_03.png");
     QFile(own + "Exit02_Exit.png").resize(40); // truncated
     Settings.TGXSkin = "Broken";
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     const QStringList lines = ErrorLines();
     ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join('\n'));
     EXPECT_EQ(lines[0], "[ERROR] Skin file \"" + own + "Remote_Back.png\" does not exist.");
@@ -426,7 +428,7 @@ TEST_F(SkinArtForm, ProfileErrorLogLines)
     for (const Case& c : cases) {
         QFile::remove(ErrorLogFile);
         Settings.CoverProfile = c.Profile;
-        form->PreLoadCoverArt(true);
+        ::PreLoadCoverArt(*form, true);
         EXPECT_EQ(ErrorLines(), c.Lines) << qPrintable(c.Profile);
     }
     EXPECT_TRUE(prompts->shown.isEmpty());
@@ -440,14 +442,14 @@ TEST_F(SkinArtForm, BuiltInProfileFromTheMappedImagesFolder)
     under.save(images.path() + "/Default-BluRay-Under.png");
     PathMap::instance().add("C:\\Program Files\\Binnerup Consulting\\My Movies for Windows\\Images", images.path());
     Settings.CoverProfile = "My Movies";
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     EXPECT_TRUE(ErrorLines().isEmpty()) << qPrintable(ErrorLines().join('\n'));
     EXPECT_EQ(Covers.iBluRay_Under.Image().pixel(5, 5), QColor(Qt::blue).rgba());
     EXPECT_EQ(Covers.iDVD_Under.Image().size(), QSize(245, 343));
     EXPECT_EQ(Covers.iDVD_Under.Image().pixel(5, 5), 0xFF000000u);
     EXPECT_EQ(Covers.iDVD_Over.Image().size(), QSize(1, 1));
     EXPECT_FALSE(CoverProfile.Boxset.Loaded) << "no perspective box sets under the built-in profile";
-    form->GetCoverProfiles();
+    ::GetCoverProfiles();
     EXPECT_TRUE(CoverProfiles.contains("My Movies"));
 }
 
@@ -461,7 +463,7 @@ TEST_F(SkinArtForm, CoverProfilesListAndMenu)
     QTemporaryDir user;
     QFile(user.path() + "/Other.xml").open(QIODevice::WriteOnly);
     PathMap::instance().add("C:\\ProgramData\\My Movies\\FileStorage\\User Customization\\Cover Profiles", user.path());
-    form->GetCoverProfiles();
+    ::GetCoverProfiles();
     ASSERT_EQ(CoverProfiles.size(), 4);
     EXPECT_EQ(CoverProfiles.first(), "TGX");
     const QStringList own = CoverProfiles.mid(1, 2);
@@ -476,7 +478,7 @@ TEST_F(SkinArtForm, CoverProfilesListAndMenu)
 
 TEST_F(SkinArtForm, RatingAndStarGetters)
 {
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     ui::TImage target(nullptr, "Target");
     struct Case
     {
@@ -487,14 +489,14 @@ TEST_F(SkinArtForm, RatingAndStarGetters)
     } cases[] = {{0, false, White, 0}, {8, false, Black, 8}, {0, true, White, 9}, {8, true, Black, 17}, {-1, false, White, -1},
         {9, false, White, -1}, {9, true, Black, -1}};
     for (const Case& c : cases) {
-        form->GetRatingImage(&target, c.Rating, c.TV, c.Color);
+        PutRatingImage(&target, c.Rating, c.TV, c.Color);
         const QImage want = c.Index < 0 ? ImageTransparent : RatingImage[c.Color][std::size_t(c.Index)].Image();
         EXPECT_EQ(target.Bitmap().cacheKey(), want.cacheKey()) << c.Rating << " tv " << c.TV;
     }
     EXPECT_NE(RatingImage[White][9].Image().cacheKey(), RatingImage[White][0].Image().cacheKey()) << "the region has TV pictures";
-    form->GetStarsImage(&target, 7, Black);
+    PutStarsImage(&target, 7, Black);
     EXPECT_EQ(target.Bitmap().cacheKey(), StarImage[Black][7].Image().cacheKey());
-    form->GetStarsImage(nullptr, 7, Black);
+    PutStarsImage(nullptr, 7, Black);
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown[0].startsWith("[GetStarsImage] EAccessViolation: "));
 }
@@ -502,7 +504,7 @@ TEST_F(SkinArtForm, RatingAndStarGetters)
 TEST_F(SkinArtForm, RegionWithoutTVRatingsShowsTheMovieRatings)
 {
     Settings.Region = "Australia";
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     for (int n = 0; n <= 8; ++n) {
         EXPECT_GT(RatingImage[White][std::size_t(n)].Image().width(), 1);
         EXPECT_EQ(RatingImage[White][std::size_t(9 + n)].Image().cacheKey(), RatingImage[White][std::size_t(n)].Image().cacheKey());
@@ -514,7 +516,7 @@ TEST_F(SkinArtForm, TimingLinesOfFirstLoadAndReload)
 {
     Settings.PerfMon = true;
     StartupPerfLog = std::make_unique<QStringList>();
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     QStringList groups;
     for (const QString& l : *StartupPerfLog) {
         ASSERT_TRUE(l.contains("]  * ")) << qPrintable(l);
@@ -522,7 +524,7 @@ TEST_F(SkinArtForm, TimingLinesOfFirstLoadAndReload)
     }
     EXPECT_EQ(groups, QStringList({"Loading Cover Profile", "Loading Skin Cover Overlays", "Loading Skin Remote Artwork", "Loading Skin Ratings Artwork", "Loading Skin Stars Artwork", "Loading Skin DiscTypes Artwork", "Loading Skin ActorCrew Artwork", "Loading Skin Processing Animation Artwork", "Loading Skin Iconbar Animation Artwork", "Loading Skin Iconbar Artwork", "Loading Skin Exit Artwork", "Loading Skin Checkbox Artwork", "Loading Skin Backgrounds", "Loading Skin Music Backgrounds", "Loading Skin Music Artwork", "Loading Skin Navigation Artwork", "Loading Link Icons"}));
     StartupPerfLog->clear();
-    form->PreLoadCoverArt(true);
+    ::PreLoadCoverArt(*form, true);
     EXPECT_EQ(StartupPerfLog->size(), 2);
     EXPECT_TRUE(StartupPerfLog->last().endsWith("]  * Loading Link Icons"));
 }
@@ -536,7 +538,7 @@ TEST_F(SkinArtForm, LinkIconsFromTheLinkRecords)
     tLink outside = netflix;
     outside.fIcon = "../Skins/TGX Default/Icon_Folder.png";
     Settings.Links.Slot(3) = outside;
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     const QImage off = SkinImages.value("ModeBar_Link02_Off").Image().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(off.width(), 160);
     const QImage sel = SkinImages.value("ModeBar_Link02_Sel").Image().convertToFormat(QImage::Format_ARGB32);
@@ -552,14 +554,14 @@ namespace {
 
 TEST_F(SkinArtForm, AnimationsOfTheSkin)
 {
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     auto* processing = form->findChild<ui::TGIFPlayer*>("ProcessingGIFPlayer");
     ASSERT_NE(processing, nullptr);
     EXPECT_GT(processing->FrameCount(), 1);
     // A fresh sync player each time, bound to the icon bar's animation image.
     QPointer<ui::TGIFPlayer> before = form->MainBars.SyncIconWhiteGIFPlayer;
     ASSERT_FALSE(before.isNull());
-    form->LoadGIFAnimations(SyncGIFBlack);
+    ::LoadGIFAnimations(*form, SyncGIFBlack);
     ui::TGIFPlayer* after = form->MainBars.SyncIconWhiteGIFPlayer;
     ASSERT_NE(after, nullptr);
     // The old player is gone (the new one may well reuse its address).
@@ -569,7 +571,7 @@ TEST_F(SkinArtForm, AnimationsOfTheSkin)
     EXPECT_GT(after->FrameCount(), 1);
     EXPECT_FALSE(form->MainBars.ImageSyncGIF->IsEmpty()) << "the first frame is shown";
     // A first load again (a user change) keeps one processing player.
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     EXPECT_EQ(form->findChildren<ui::TGIFPlayer*>("ProcessingGIFPlayer").size(), 1);
 }
 
@@ -594,7 +596,7 @@ TEST_F(SkinArtForm, DamagedPictureDataIsLoggedAtLoadAndUndamagedOnesWaitUndecode
     user.write("trailing");
     user.close();
     Settings.TGXSkin = "Damaged";
-    form->PreLoadCoverArt(false);
+    ::PreLoadCoverArt(*form, false);
     const QStringList lines = ErrorLines();
     ASSERT_EQ(lines.size(), 1) << qPrintable(lines.join('\n'));
     EXPECT_TRUE(lines[0].startsWith("[ERROR] Skin file \"" + own + "Exit02_Exit.png\" cannot be read"));

@@ -20,6 +20,7 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/movies/TGX_CoverImages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,7 +73,7 @@ protected:
         pictures.clear();
         auto* scratch = new ui::TImage(form->ScaledLayout, "Scratch");
         for (int i = 0; i < n; ++i) {
-            form->CreateDVDCover(scratch, i, false, false);
+            PutDVDCover(scratch, i, false, false);
             pictures.append(scratch->Bitmap());
         }
         delete scratch;
@@ -325,7 +326,7 @@ TEST_F(CoverWallForm, StripAndPanelTexts)
     t.CastCrew.Crew.Director = {{"Hanna", ""}, {"Barbera", ""}};
     ItemIndex = 1;
     form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
-    const tDetailsPanelControls& d = form->DetailsPanel;
+    const tDetailsPanelControls& d = form->FindScreen<tDetailsPanelScreen>()->Controls();
     EXPECT_EQ(form->LabelTitle->Text(), "Tom && Jerry");
     EXPECT_EQ(form->LabelYear->Text(), "1991");
     EXPECT_EQ(form->LabelRuntime->Text(), "91 min");
@@ -395,7 +396,7 @@ TEST_F(CoverWallForm, StripAndPanelTexts)
 TEST_F(CoverWallForm, PanelFadeAndTimer)
 {
     Start(5);
-    const tDetailsPanelControls& d = form->DetailsPanel;
+    const tDetailsPanelControls& d = form->FindScreen<tDetailsPanelScreen>()->Controls();
     EXPECT_DOUBLE_EQ(d.ImageDetailsBlank->Opacity(), 0);
     form->FindScreen<tDetailsPanelScreen>()->ToggleDetails(true);
     EXPECT_DOUBLE_EQ(d.ImageDetailsBlank->Opacity(), 1);
@@ -452,7 +453,7 @@ TEST_F(CoverWallForm, MusicStrip)
     EXPECT_EQ(form->LabelYear->Text(), QString(60, QLatin1Char('a')) + "...");
     EXPECT_EQ(form->LabelRuntime->Text(), "2 tracks   1:02:03   1999");
     EXPECT_EQ(form->LabelTotalTitles->Text(), "| 2");
-    EXPECT_FALSE(form->DetailsPanel.ImageStars->Visible());
+    EXPECT_FALSE(form->FindScreen<tDetailsPanelScreen>()->Controls().ImageStars->Visible());
     ItemIndex = 1;
     form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
     EXPECT_EQ(form->LabelTitle->Text(), "Nothing");

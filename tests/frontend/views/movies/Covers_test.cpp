@@ -17,6 +17,7 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/movies/TGX_CoverImages.h"
 
 #include <QDir>
 #include <QFile>
@@ -249,7 +250,7 @@ protected:
     }
     QImage Compose(int x, bool back = false, bool force = false)
     {
-        form->CreateDVDCover(cover, x, back, force);
+        PutDVDCover(cover, x, back, force);
         return cover->Bitmap().convertToFormat(QImage::Format_ARGB32);
     }
     // The Blu-ray and HD DVD frames differ by their band's colour at the top.
@@ -335,7 +336,7 @@ TEST_F(TitleCovers, MissingFrontAndBackCovers)
     EXPECT_LT(Distance(missing.pixel(122, 30), want.pixel(122, 30)), 24) << "the profile's missing picture";
     // A back cover that does not exist clears the image.
     MovieDB.Title[x].ImgCoverBack = "back.jpg";
-    form->CreateDVDCover(cover, x, true, false);
+    PutDVDCover(cover, x, true, false);
     EXPECT_TRUE(cover->IsEmpty());
     // A back cover that exists is drawn, without badges.
     SolidImage(600, 900, 0xFF00A000, QImage::Format_ARGB32).save(MovieDB.Title[x].Directory + "/back.jpg");
@@ -515,7 +516,7 @@ protected:
     }
     QImage Cd(int i, bool border, bool resize, int size, bool* result = nullptr)
     {
-        const bool r = form->CreateCDCover(cover, i, border, resize, size);
+        const bool r = PutCDCover(cover, i, border, resize, size);
         if (result)
             *result = r;
         return cover->Bitmap().convertToFormat(QImage::Format_ARGB32);
@@ -591,7 +592,7 @@ TEST_F(AlbumCovers, PlainCoverDecodedDownToTheCellFit)
         {true, false, 0, 230, SkinImage("ImageCDCoverShadow").size()},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(form->CreateCDCover(cover, a, c.Border, c.Resize, c.Size, c.Fit));
+        EXPECT_TRUE(PutCDCover(cover, a, c.Border, c.Resize, c.Size, c.Fit));
         const QImage img = cover->Bitmap().convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(img.size(), c.Expected) << c.Border << c.Resize << " fit " << c.Fit;
         if (!c.Border && !c.Resize) {

@@ -18,6 +18,7 @@
 #include "tests/support/FakeSystemEvents.h"
 #include "tests/support/TempDir.h"
 #include "tests/frontend/views/PlayForm.h"
+#include "frontend/shell/TGX_TitlePlay.h"
 
 #include <QAction>
 #include <QDir>
@@ -41,11 +42,11 @@ protected:
         StartPlayForm();
         Fakes().MountDisc = [this](const QString& loc, const QString& lf) {
             Fakes().Calls << "MountDisc:" + loc;
-            return form->MountDisc(loc, lf);
+            return tTitlePlay(*form).MountDisc(loc, lf);
         };
         Fakes().PlayInsertedDisc = [this](const QString& d) {
             Fakes().Calls << "PlayInsertedDisc:" + d;
-            form->PlayInsertedDisc(d);
+            tTitlePlay(*form).PlayInsertedDisc(d);
         };
         Fakes().StartProgram = [this](const QString& p, const QStringList& args, bool) -> quint32 {
             started << QFileInfo(p).fileName() + "|" + args.join("|");
@@ -108,7 +109,7 @@ TEST_F(DiscDriveForm, AnImageMountsAfterFiveGoodTestsAndTheSameImageRunsNoComman
 {
     const QString iso = Image("Film.iso");
     const QString lf = program.path() + "Logs/mount.txt";
-    ASSERT_TRUE(form->MountDisc(iso, lf));
+    ASSERT_TRUE(tTitlePlay(*form).MountDisc(iso, lf));
     EXPECT_EQ(mounter->calls, QStringList({"TestDrive", "Mount:" + iso, "TestDrive", "TestDrive", "TestDrive", "TestDrive", "TestDrive"}));
     EXPECT_EQ(MountLogLines(), QStringList({"Mounting ISO:  /l=J \"" + iso + "\"", "Sleeping 0 seconds", "1) Checking for successful mount...", "    * ISOSize=4700000000", "    * Good Mount Count: 1", "2) Checking for successful mount...", "    * ISOSize=4700000000", "    * Good Mount Count: 2", "3) Checking for successful mount...", "    * ISOSize=4700000000", "    * Good Mount Count: 3", "4) Checking for successful mount...", "    * ISOSize=4700000000", "    * Good Mount Count: 4", "5) Checking for successful mount...", "    * ISOSize=4700000000", "    * Good Mount Count: 5", "Disc mounted"}));
     EXPECT_EQ(LastMountedFile, QString());
@@ -116,7 +117,7 @@ TEST_F(DiscDriveForm, AnImageMountsAfterFiveGoodTestsAndTheSameImageRunsNoComman
     // The same image again (any letter case): no command, the answer at once.
     mounter->calls.clear();
     QFile::remove(lf);
-    ASSERT_TRUE(form->MountDisc(iso.toUpper().replace(program.path().toUpper(), program.path()), lf));
+    ASSERT_TRUE(tTitlePlay(*form).MountDisc(iso.toUpper().replace(program.path().toUpper(), program.path()), lf));
     EXPECT_EQ(mounter->calls, QStringList({"TestDrive"}));
     EXPECT_EQ(LastMountedFile, iso);
     EXPECT_EQ(MountLogLines(), QStringList({"A Disc is currently mounted, checking if it is the right disc..."}));
@@ -129,7 +130,7 @@ TEST_F(DiscDriveForm, ADifferentImageIsUnmountedFirstAndAFailedUnmountStillMount
     const QString a = Image("A.iso"), b = Image("B b's \"x\".iso");
     const QString lf = program.path() + "Logs/mount.txt";
     mounter->image = a;
-    ASSERT_TRUE(form->MountDisc(b, lf));
+    ASSERT_TRUE(tTitlePlay(*form).MountDisc(b, lf));
     EXPECT_EQ(mounter->calls.mid(0, 4), QStringList({"TestDrive", "Unmount", "TestDrive", "Mount:" + b}));
     const QStringList lines = MountLogLines();
     EXPECT_EQ(lines.mid(0, 8), QStringList({"A Disc is currently mounted, checking if it is the right disc...", "Wrong disc mounted, unmounting...", "     /usr/bin/udisksctl /l=J /u", "1) Checking for successful unmount...", "    * ISOSize=-1", "Disc unmounted", "Sleeping 0 seconds", "Mounting ISO:  /l=J \"" + b + "\""}));
@@ -140,7 +141,7 @@ TEST_F(DiscDriveForm, ADifferentImageIsUnmountedFirstAndAFailedUnmountStillMount
     mounter->calls.clear();
     mounter->refuseUnmount = true;
     Settings.ISOMountTimeout = 4;
-    ASSERT_TRUE(form->MountDisc(a, lf));
+    ASSERT_TRUE(tTitlePlay(*form).MountDisc(a, lf));
     EXPECT_EQ(MounterCalls("Unmount"), 1);
     EXPECT_EQ(mounter->calls.indexOf("Mount:" + a), 7); // after the first test, the unmount and five checks
     const QString log = MountLog();
@@ -172,7 +173,7 @@ TEST_F(DiscDriveForm, GoodTestsMustComeFiveInARowWithinTheTimeout)
         mounter->driveAnswers = QList<qint64>{bad} + c.answers;
         Settings.ISOMountTimeout = c.timeout;
         QFile::remove(lf);
-        EXPECT_EQ(form->MountDisc(iso, lf), c.mounted) << c.timeout;
+        EXPECT_EQ(tTitlePlay(*form).MountDisc(iso, lf), c.mounted) << c.timeout;
         EXPECT_EQ(MounterCalls("TestDrive"), 1 + c.checks) << c.timeout;
         const QString log = MountLog();
         EXPECT_EQ(log.count("Checking for successful mount..."), c.checks);
@@ -182,7 +183,7 @@ TEST_F(DiscDriveForm, GoodTestsMustComeFiveInARowWithinTheTimeout)
     mounter->driveAnswers = {bad, g, bad, g, g, g, g, g};
     Settings.ISOMountTimeout = 30;
     QFile::remove(lf);
-    ASSERT_TRUE(form->MountDisc(iso, lf));
+    ASSERT_TRUE(tTitlePlay(*form).MountDisc(iso, lf));
     EXPECT_TRUE(MountLog().contains("    * Good Mount Count: 1\r\n2) Checking for successful mount...\r\n    * ISOSize=-1\r\n    ! Good Mount Count: 0\r\n"));
 }
 
@@ -193,7 +194,7 @@ TEST_F(DiscDriveForm, RefusedMountsGiveFalseAtOnceWithTheReason)
     const QString lf = program.path() + "Logs/mount.txt";
     Settings.ISOMountTimeout = 3;
     mounter->refuseMount = true;
-    EXPECT_FALSE(form->MountDisc(Image("Film.iso"), lf));
+    EXPECT_FALSE(tTitlePlay(*form).MountDisc(Image("Film.iso"), lf));
     EXPECT_TRUE(MountLog().contains("    ! refused\r\n"));
     EXPECT_EQ(MountLog().count("Checking for successful mount..."), 0);
     EXPECT_EQ(MounterCalls("TestDrive"), 1); // only the look at what is in the drive before
@@ -230,7 +231,7 @@ TEST_F(DiscDriveForm, OnlyBlurayTitlesWaitForTheDiscToolsFile)
         if (c.file)
             QFile(mp + "/DISC.INF").open(QIODevice::WriteOnly);
         QFile::remove(lf);
-        ASSERT_TRUE(form->MountDisc(iso, lf));
+        ASSERT_TRUE(tTitlePlay(*form).MountDisc(iso, lf));
         EXPECT_EQ(MountLog().count(") Verifying Red Fox processing complete..."), c.waits) << int(c.type);
         EXPECT_EQ(MountLogLines().value(MountLogLines().size() - 1), QString::fromUtf8(c.last)) << int(c.type);
     }
@@ -238,7 +239,7 @@ TEST_F(DiscDriveForm, OnlyBlurayTitlesWaitForTheDiscToolsFile)
     Settings.RedFoxEnhanced = false;
     mounter->image.clear();
     QFile::remove(lf);
-    ASSERT_TRUE(form->MountDisc(iso, lf));
+    ASSERT_TRUE(tTitlePlay(*form).MountDisc(iso, lf));
     EXPECT_EQ(MountLogLines().value(MountLogLines().size() - 1), "Disc mounted");
 }
 
@@ -248,7 +249,7 @@ TEST_F(DiscDriveForm, AnISOTitlePlaysFromTheMountPoint)
     const int t = AddISOTitle("T1", iso, dtDVD);
     Settings.Player4DVDs = MPCHC;
     TitleIndex = t;
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     ASSERT_EQ(started.size(), 1) << Fakes().Calls.join("\n").toStdString() << prompts->shown.join("\n").toStdString();
     EXPECT_EQ(started.first(), "mpchc|/media/tgx/VIRTUAL|/fullscreen|/play|/close");
     EXPECT_TRUE(Fakes().Calls.contains("MountDisc:" + iso));
@@ -262,7 +263,7 @@ TEST_F(DiscDriveForm, AnISOTitlePlaysFromTheMountPoint)
     // Played again: nothing is mounted a second time.
     started.clear();
     mounter->calls.clear();
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     EXPECT_EQ(started, QStringList({"mpchc|/media/tgx/VIRTUAL|/fullscreen|/play|/close"}));
     EXPECT_EQ(MounterCalls("Mount:" + iso), 0);
 }
@@ -270,7 +271,7 @@ TEST_F(DiscDriveForm, AnISOTitlePlaysFromTheMountPoint)
 TEST_F(DiscDriveForm, TheDriveListComesFromTheMaskOrIsTheOneDriveJ)
 {
     Settings.VCDDriveLetter.clear();
-    form->GetVCDDrives();
+    tTitlePlay(*form).GetVCDDrives();
     ASSERT_EQ(OpticalDrives.size(), 1);
     EXPECT_EQ(OpticalDrives[0].DriveLetter, QChar('J'));
     EXPECT_EQ(OpticalDrives[0].Name, "J:\\");
@@ -283,7 +284,7 @@ TEST_F(DiscDriveForm, TheDriveListComesFromTheMaskOrIsTheOneDriveJ)
 
     // A mask of our own: each drive in order; a letter already chosen stays.
     ASSERT_TRUE(WriteRegEntry(HKEY_CURRENT_USER, "Software\\Elaborate Bytes\\VirtualCloneDrive", "VCDDriveMask", quint32((1u << 4) | (1u << 10) | (1u << 25))));
-    form->GetVCDDrives();
+    tTitlePlay(*form).GetVCDDrives();
     QStringList names;
     for (const tOpticalDrive& d : OpticalDrives)
         names << d.Name;
@@ -291,7 +292,7 @@ TEST_F(DiscDriveForm, TheDriveListComesFromTheMaskOrIsTheOneDriveJ)
     EXPECT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(Settings.VCDDriveLetter, "J");
     Settings.VCDDriveLetter.clear();
-    form->GetVCDDrives();
+    tTitlePlay(*form).GetVCDDrives();
     EXPECT_EQ(Settings.VCDDriveLetter, "E");
 }
 
@@ -310,7 +311,7 @@ TEST_F(DiscDriveForm, TheVirtualDriveIsLetGoAtTheEndOnlyWhenSoSetAndMounted)
         Settings.UnmountOnExit = c.unmountOnExit;
         mounter->image = c.mounted ? "/x.iso" : "";
         mounter->calls.clear();
-        form->UnmountVirtualDrive();
+        tTitlePlay(*form).UnmountVirtualDrive();
         EXPECT_EQ(MounterCalls("Unmount"), c.unmounts) << c.useVCD << c.unmountOnExit << c.mounted;
     }
     // A mount point that has gone: nothing to let go.
@@ -318,7 +319,7 @@ TEST_F(DiscDriveForm, TheVirtualDriveIsLetGoAtTheEndOnlyWhenSoSetAndMounted)
     mounter->mountPoint = program.path() + "gone";
     mounter->calls.clear();
     Settings.UseVCD = Settings.UnmountOnExit = true;
-    form->UnmountVirtualDrive();
+    tTitlePlay(*form).UnmountVirtualDrive();
     EXPECT_EQ(MounterCalls("Unmount"), 0);
 }
 
@@ -405,7 +406,7 @@ TEST_F(DiscDriveForm, PowerDVDCommandsByVersionAndThePlayersWithoutACommandOfThe
         started.clear();
         QDir(program.path() + "Logs").removeRecursively();
         QDir().mkpath(program.path() + "Logs");
-        form->PlayInsertedDisc("D");
+        tTitlePlay(*form).PlayInsertedDisc("D");
         EXPECT_EQ(started, QStringList{QString::fromUtf8(c.start)}) << c.filepath;
         EXPECT_TRUE(DiscLog().contains(QString::fromUtf8(c.text) + "\r\n")) << DiscLog().toStdString();
         TakingABreak = false;
@@ -450,7 +451,7 @@ TEST_F(DiscDriveForm, TheDiscToolsFileGivesRateAndLabel)
         QDir().mkpath(program.path() + "Logs");
         Fakes().Calls.clear();
         started.clear();
-        form->PlayInsertedDisc("/dev/sr0");
+        tTitlePlay(*form).PlayInsertedDisc("/dev/sr0");
         EXPECT_EQ(Fakes().Calls.filter("SetRefreshRate"), QStringList{QString::fromUtf8(c.rate)}) << c.content.toStdString();
         EXPECT_EQ(started.size(), 1);
         const QString log = DiscLog();
@@ -466,14 +467,14 @@ TEST_F(DiscDriveForm, ABlurayWaitsForTheDiscToolOnlyWhenItIsInstalled)
     Settings.Player4BluRays = MPCHC;
     mounter->discs["/dev/sr0"] = tInsertedDisc{"/dev/sr0", Folder("bd"), 30000000000LL};
     mounter->discTool = true;
-    form->PlayInsertedDisc("D");
+    tTitlePlay(*form).PlayInsertedDisc("D");
     EXPECT_EQ(DiscLog().count(") Verifying Red Fox processing complete..."), 60);
     EXPECT_TRUE(DiscLog().contains("60) Verifying Red Fox processing complete...\r\n[ERROR] Red Fox Processing Complete Verification timeout!\r\n"));
     QDir(program.path() + "Logs").removeRecursively();
     QDir().mkpath(program.path() + "Logs");
     mounter->discTool = false;
     TakingABreak = false;
-    form->PlayInsertedDisc("D");
+    tTitlePlay(*form).PlayInsertedDisc("D");
     EXPECT_EQ(DiscLog().count("Verifying Red Fox"), 0);
     EXPECT_TRUE(DiscLog().contains("Red Fox processing not awaited: the disc tool that writes disc.inf is not installed\r\n"));
     EXPECT_EQ(started.size(), 2);
@@ -492,8 +493,8 @@ TEST_F(DiscDriveForm, LoopDevicesOtherDevicesAndRepeatedArrivalsStartNothingMore
     mounter->discs["/dev/loop3"] = tInsertedDisc{"/dev/loop3", QString(), 4000000000LL};
     emit events.VolumeArrived("/dev/loop3", true);
     emit events.VolumeArrived("/dev/sdb1", false);
-    form->PlayInsertedDisc("/dev/loop3");
-    form->PlayInsertedDisc("../../etc");
+    tTitlePlay(*form).PlayInsertedDisc("/dev/loop3");
+    tTitlePlay(*form).PlayInsertedDisc("../../etc");
     EXPECT_TRUE(started.isEmpty());
     EXPECT_FALSE(mounter->calls.contains("InsertedDisc:/dev/loop3"));
 

@@ -20,6 +20,7 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/movies/TitleListScreen.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -138,27 +139,27 @@ TEST_F(FanArtForm, DetailsPanel)
     EXPECT_EQ(Text("FanArt_Details_Label_FPSDec"), "976");
     EXPECT_EQ(Text("FanArt_Details_Label_AR"), "2.35 : 1");
     EXPECT_EQ(Text("FanArt_Details_Label_Resolution"), "1080p");
-    EXPECT_EQ(form->FanArtScreen->FanArt_Details_Label_Play->FontColor(), QColor(Qt::white));
-    EXPECT_EQ(form->FanArtScreen->FanArt_Details_Label_Trailer->FontColor(), QColor::fromRgba(0xFF87CEFA));
-    EXPECT_FALSE(form->FanArtScreen->FanArt_Details_Image_FrontCover->IsEmpty());
-    EXPECT_FALSE(form->FanArtScreen->FanArt_Details_Image_DiscType->IsEmpty());
-    EXPECT_FALSE(form->FanArtScreen->FanArt_Image_MenuBar->IsEmpty());
-    EXPECT_EQ(form->FanArtScreen->FanArt_Image_MenuBar->Bitmap().size(), QSize(1729, 113));
-    EXPECT_NEAR(form->FanArtScreen->FanArt_Image_Details_Frame->Y(), kDetailsFrameTop, 0.5);
-    EXPECT_EQ(form->TitleListScreen.Image_FanArtBackButton->parentItem(), form->TitleListScreen.ImageFanArtBackground);
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Details_Label_Play->FontColor(), QColor(Qt::white));
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Details_Label_Trailer->FontColor(), QColor::fromRgba(0xFF87CEFA));
+    EXPECT_FALSE(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Details_Image_FrontCover->IsEmpty());
+    EXPECT_FALSE(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Details_Image_DiscType->IsEmpty());
+    EXPECT_FALSE(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Image_MenuBar->IsEmpty());
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Image_MenuBar->Bitmap().size(), QSize(1729, 113));
+    EXPECT_NEAR(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Image_Details_Frame->Y(), kDetailsFrameTop, 0.5);
+    EXPECT_EQ(form->FindScreen<tTitleListScreen>()->Controls().Image_FanArtBackButton->parentItem(), form->FindScreen<tTitleListScreen>()->Controls().ImageFanArtBackground);
     // the fan art is the title's own
-    EXPECT_EQ(form->TitleListScreen.ImageFanArtBackground->FileName(), MovieDB.Title[t].Directory + "/fanart.jpg");
+    EXPECT_EQ(form->FindScreen<tTitleListScreen>()->Controls().ImageFanArtBackground->FileName(), MovieDB.Title[t].Directory + "/fanart.jpg");
     Shot("fanart_panel0_details");
 
     // the trailer label without a trailer id is grey; a digital copy shows an empty badge
     FACol = 1;
     MovieDB.Title[t].DiscType = dtDigitalCopy;
     form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
-    EXPECT_EQ(form->FanArtScreen->FanArt_Details_Label_Trailer->FontColor(), QColor::fromRgba(0xFF808080));
-    EXPECT_TRUE(form->FanArtScreen->FanArt_Details_Image_DiscType->IsEmpty());
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Details_Label_Trailer->FontColor(), QColor::fromRgba(0xFF808080));
+    EXPECT_TRUE(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Details_Image_DiscType->IsEmpty());
     MovieDB.Title[t].YouTubeTrailerID = "abc";
     form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
-    EXPECT_EQ(form->FanArtScreen->FanArt_Details_Label_Trailer->FontColor(), QColor(Qt::white));
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Details_Label_Trailer->FontColor(), QColor(Qt::white));
 }
 
 TEST_F(FanArtForm, CoverZoomAndItsClicks)
@@ -166,9 +167,9 @@ TEST_F(FanArtForm, CoverZoomAndItsClicks)
     const int t = AddTitle("T1", "Zoomed", qRgb(40, 160, 40));
     TitleIndex = t;
     form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
-    ui::TImage* zoom = form->FanArtScreen->FanArt_Details_Image_CoverZoom;
+    ui::TImage* zoom = form->FindScreen<tFanArtScreen>()->Controls().FanArt_Details_Image_CoverZoom;
     EXPECT_FALSE(zoom->isVisible());
-    form->FanArtScreen->FanArt_Details_Image_FrontCover->Click();
+    form->FindScreen<tFanArtScreen>()->Controls().FanArt_Details_Image_FrontCover->Click();
     EXPECT_EQ(FACol, 3);
     EXPECT_EQ(FARow, 1);
     ASSERT_TRUE(zoom->isVisible());
@@ -180,7 +181,7 @@ TEST_F(FanArtForm, CoverZoomAndItsClicks)
     EXPECT_EQ(FACol, 0);
     EXPECT_FALSE(zoom->isVisible());
     // a missing back cover leaves the zoom hidden
-    form->FanArtScreen->FanArt_Details_Image_BackCover->Click();
+    form->FindScreen<tFanArtScreen>()->Controls().FanArt_Details_Image_BackCover->Click();
     EXPECT_EQ(FACol, 2);
     EXPECT_FALSE(zoom->isVisible());
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
@@ -195,12 +196,12 @@ TEST_F(FanArtForm, SynopsisExtrasAndActions)
     form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     EXPECT_TRUE(Shown("FanArt_Image_Synopsis"));
     EXPECT_EQ(Text("FanArt_Synopsis_Label_Description"), "A story of one && all.");
-    EXPECT_EQ(form->FanArtScreen->FanArt_Synopsis_Label_Description->FontColor(), QColor::fromRgba(0xFF87CEFA));
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Synopsis_Label_Description->FontColor(), QColor::fromRgba(0xFF87CEFA));
     Shot("fanart_panel1_synopsis");
     FARow = 3;
     form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
-    EXPECT_EQ(form->FanArtScreen->FanArt_Image_Synopsis->Y(), -506);
-    EXPECT_EQ(form->FanArtScreen->FanArt_Synopsis_Label_Description->FontColor(), QColor(Qt::white));
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Image_Synopsis->Y(), -506);
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Synopsis_Label_Description->FontColor(), QColor(Qt::white));
 
     FAPanel = 4;
     FARow = 2;
@@ -208,7 +209,7 @@ TEST_F(FanArtForm, SynopsisExtrasAndActions)
     EXPECT_TRUE(Shown("FanArt_Image_Extras"));
     EXPECT_FALSE(Shown("FanArt_Image_Synopsis_Parent"));
     EXPECT_EQ(Text("FanArt_Extras_Label_Extras"), "Commentary\nDeleted scenes");
-    EXPECT_EQ(form->FanArtScreen->FanArt_Extras_Label_Extras->TextSettings().VertAlign, ui::TTextAlign::Center);
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Extras_Label_Extras->TextSettings().VertAlign, ui::TTextAlign::Center);
     Shot("fanart_panel4_extras");
 
     FAPanel = 6;
@@ -219,11 +220,11 @@ TEST_F(FanArtForm, SynopsisExtrasAndActions)
     EXPECT_EQ(Text("FanArt_Actions_Label_SetWatchedFlag"), Translation->fFanArtMarkAsUnwatched);
     EXPECT_EQ(Text("FanArt_Actions_Label_SetWatchList"), Translation->fFanArtAddToWatchList);
     EXPECT_EQ(Text("FanArt_Actions_Label_SetBackground"), Translation->fFanArtSetAsBackground);
-    EXPECT_EQ(form->FanArtScreen->FanArt_Actions_Label_SetWatchList->FontColor(), QColor(Qt::white));
-    EXPECT_EQ(form->FanArtScreen->FanArt_Actions_Label_SetWatchedFlag->FontColor(), QColor::fromRgba(0xFF87CEFA));
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Actions_Label_SetWatchList->FontColor(), QColor(Qt::white));
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Actions_Label_SetWatchedFlag->FontColor(), QColor::fromRgba(0xFF87CEFA));
     Shot("fanart_panel6_action");
     // a click on an action focuses it and posts Enter
-    form->FanArtScreen->FanArt_Actions_Label_SetBackground->Click();
+    form->FindScreen<tFanArtScreen>()->Controls().FanArt_Actions_Label_SetBackground->Click();
     EXPECT_EQ(FARow, 3);
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
 }
@@ -273,8 +274,8 @@ TEST_F(FanArtForm, CastRowsAroundTheFocus)
     EXPECT_EQ(Headshots.CrewRole[4]->Text(), Translation->fFanArtWriter);
     EXPECT_EQ(Headshots.Crew[4]->Y(), 480);
     EXPECT_EQ(Headshots.Crew[4]->X(), 900);
-    EXPECT_EQ(form->FanArtScreen->FanArt_Image_CastCrew->Height(), 20000);
-    EXPECT_EQ(form->FanArtScreen->FanArt_Image_CastCrew->Y(), -500);
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Image_CastCrew->Height(), 20000);
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Image_CastCrew->Y(), -500);
     EXPECT_TRUE(Text("FanArt_CastCrew_Label_Header").startsWith(Translation->fFanArtActors + ":"));
     Shot("fanart_panel2_cast");
 
@@ -300,7 +301,7 @@ TEST_F(FanArtForm, CastWithoutActors)
     EXPECT_EQ(Headshots.Actor.size(), 0);
     ASSERT_EQ(Headshots.Crew.size(), 1);
     EXPECT_EQ(Headshots.CrewRole[0]->Text(), Translation->fFanArtArt);
-    EXPECT_EQ(form->FanArtScreen->FanArt_Image_CastCrew->Height(), 0);
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Image_CastCrew->Height(), 0);
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
@@ -324,7 +325,7 @@ TEST_F(FanArtForm, AudioAndSubtitleBadges)
     ASSERT_EQ(AudioSubs.Subtitles.size(), 3);
     EXPECT_EQ(AudioSubs.AudioTracks[4].Box->Position(), QPointF(308, 50));
     EXPECT_EQ(AudioSubs.AudioTracks[3].Box->Position(), QPointF(88, 230));
-    EXPECT_EQ(form->FanArtScreen->FanArt_AudioSubs_Label_Subtitles->X(), 638);
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_AudioSubs_Label_Subtitles->X(), 638);
     EXPECT_EQ(AudioSubs.Subtitles[1].Box->Position(), QPointF(638, 110));
     EXPECT_EQ(AudioSubs.Subtitles[1].Box->Width(), 76);
     const tAudioTrack& first = AudioSubs.AudioTracks[0];
@@ -348,14 +349,14 @@ TEST_F(FanArtForm, AudioAndSubtitleBadges)
     form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
     Pump();
     int boxes = 0;
-    for (ui::TControl* c : form->FanArtScreen->FanArt_Image_AudioSubs->Controls())
+    for (ui::TControl* c : form->FindScreen<tFanArtScreen>()->Controls().FanArt_Image_AudioSubs->Controls())
         if (c->Name().startsWith("AudioTrack_") || c->Name().startsWith("Subtitle_"))
             ++boxes;
     EXPECT_EQ(boxes, 8);
     // no audio tracks: the subtitle heading stands at 418
     title.AudioTracks.clear();
     form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
-    EXPECT_EQ(form->FanArtScreen->FanArt_AudioSubs_Label_Subtitles->X(), 418);
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_AudioSubs_Label_Subtitles->X(), 418);
 }
 
 TEST_F(FanArtForm, SimilarStripFocusAndClicks)
@@ -378,7 +379,7 @@ TEST_F(FanArtForm, SimilarStripFocusAndClicks)
     ASSERT_EQ(SimilarMovieCovers.size(), 34) << "33 covers and the glow";
     EXPECT_EQ(Text("FanArt_SimilarMovies_Label_TotTits"), "| 33");
     EXPECT_EQ(Text("FanArt_SimilarMovies_Label_ToggleWatched"), Translation->fM03_ShowUnwatchedOnly);
-    EXPECT_EQ(form->FanArtScreen->FanArt_SimilarMovies_Label_ToggleWatched->FontColor(), QColor(Qt::white));
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_SimilarMovies_Label_ToggleWatched->FontColor(), QColor(Qt::white));
     EXPECT_EQ(SimilarMovieCovers[32]->Name(), "SimMovieCover_32");
     EXPECT_EQ(SimilarMovieCovers[32]->X(), 32 * 141 + 20);
     EXPECT_FALSE(SimilarMovieCovers[33]->isVisible());
@@ -394,7 +395,7 @@ TEST_F(FanArtForm, SimilarStripFocusAndClicks)
     EXPECT_EQ(SimilarMovieCovers[1]->Width(), 169);
     EXPECT_EQ(SimilarMovieCovers[0]->Position(), QPointF(20, 0));
     EXPECT_EQ(SimilarMovieCovers[0]->Height(), 195);
-    EXPECT_EQ(form->FanArtScreen->FanArt_SimilarMovies_ImgCoverFrame->X(), 345 - 141);
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_SimilarMovies_ImgCoverFrame->X(), 345 - 141);
     EXPECT_EQ(SimilarMovieCovers[33]->X(), 141);
     EXPECT_TRUE(SimilarMovieCovers[33]->isVisible());
     EXPECT_EQ(Text("FanArt_SimilarMovies_Label_Title"), "Similar 2");
@@ -417,7 +418,7 @@ TEST_F(FanArtForm, SimilarStripFocusAndClicks)
     // the unwatched toggle searches again without the watched title
     Breadcrumb = -1;
     FAPanel = 5;
-    form->FanArtScreen->FanArt_SimilarMovies_Label_ToggleWatched->Click();
+    form->FindScreen<tFanArtScreen>()->Controls().FanArt_SimilarMovies_Label_ToggleWatched->Click();
     EXPECT_TRUE(ShowUnwatchedOnlySimMovies);
     EXPECT_EQ(FARow, 1);
     EXPECT_EQ(SimilarMovies.size(), 39);
@@ -460,11 +461,11 @@ TEST_F(FanArtForm, MenuBarClicksAndSlide)
     // the frame slides out of sight and back
     FARow = -1;
     form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
-    EXPECT_EQ(form->FanArtScreen->FanArt_Image_Details_Frame->Y(), 1080);
+    EXPECT_EQ(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Image_Details_Frame->Y(), 1080);
     Shot("fanart_slid_out");
     FARow = 0;
     form->FindScreen<tFanArtScreen>()->ShowFanArt(t);
-    EXPECT_NEAR(form->FanArtScreen->FanArt_Image_Details_Frame->Y(), kDetailsFrameTop, 0.5);
+    EXPECT_NEAR(form->FindScreen<tFanArtScreen>()->Controls().FanArt_Image_Details_Frame->Y(), kDetailsFrameTop, 0.5);
 }
 
 TEST_F(FanArtForm, FanArtOfSeriesMembersAndMissingPictures)
@@ -480,7 +481,7 @@ TEST_F(FanArtForm, FanArtOfSeriesMembersAndMissingPictures)
     MovieDB.Title[series].ImgFanArt = "missing.jpg";
     EXPECT_EQ(FanArtFile(series), QString());
     form->FindScreen<tFanArtScreen>()->LoadFanArt("ImageFanArtBackground", series);
-    EXPECT_EQ(form->TitleListScreen.ImageFanArtBackground->FileName(),
+    EXPECT_EQ(form->FindScreen<tTitleListScreen>()->Controls().ImageFanArtBackground->FileName(),
         program.path() + "Skins/TGX Default/Background_Default.png");
     EXPECT_EQ(FanArtFile(-1), QString());
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();

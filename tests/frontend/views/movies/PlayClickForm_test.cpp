@@ -22,6 +22,7 @@
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
 #include "tests/frontend/views/PlayForm.h"
+#include "frontend/shell/TGX_TitlePlay.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,10 +50,10 @@ protected:
         Settings.Player4EncMedia = MPCHC;
         StartPlayForm();
         // The service calls of the play reach this form.
-        Fakes().ShowSelectDisc = [this](int t, int s, bool e) { form->ShowSelectDisc(t, s, e); };
+        Fakes().ShowSelectDisc = [this](int t, int s, bool e) { form->FindScreen<tSelectDiscScreen>()->Show(t, s, e); };
         Fakes().PlayClick = [this](const QString& lf, int t, int s, int e, bool r) {
             Fakes().Calls << QString("PlayClick:%1,%2,%3").arg(t).arg(s).arg(e);
-            form->PlayClick(lf, t, s, e, r);
+            tTitlePlay(*form).PlayClick(lf, t, s, e, r);
         };
         Fakes().StartProgram = [this](const QString& p, const QStringList& args, bool) -> quint32 {
             started << QFileInfo(p).fileName() + "|" + args.join("|");
@@ -162,15 +163,15 @@ protected:
                 t->stop();
                 return;
             }
-            if (Row != RowSelectDisc || form->SelectDisc.SelectDisc_Label_Header->Text() != steps.first().first ||
-                form->SelectDisc.ImageSelectDiscBackground->Opacity() < 1)
+            if (Row != RowSelectDisc || form->FindScreen<tSelectDiscScreen>()->Controls().SelectDisc_Label_Header->Text() != steps.first().first ||
+                form->FindScreen<tSelectDiscScreen>()->Controls().ImageSelectDiscBackground->Opacity() < 1)
                 return;
             pickerLines.clear();
             for (const QPointer<ui::TLabel>& l : DiscLabels)
                 pickerLines << (l ? l->Text() : QString());
             const QStringList keys = steps.takeFirst().second;
             for (const QString& k : keys)
-                form->SelectDiscRowKey(k);
+                form->FindScreen<tSelectDiscScreen>()->RowKey(k);
         });
         t->start();
     }
@@ -187,7 +188,7 @@ TEST_F(PlayClickForm, OneDiscTitleStartsAtOnceWithItsPlayerAndLogsThePlay)
     const QString loc = DiscFolder("T1");
     const int t = AddTitle("T1", {Disc("Disc 1", loc)});
     TitleIndex = t;
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     ASSERT_EQ(started.size(), 1) << Fakes().Calls.join("\n").toStdString();
     EXPECT_TRUE(started.first().startsWith("pdvd|" + loc + "|")) << started.first().toStdString();
     EXPECT_FALSE(TakingABreak);
@@ -240,7 +241,7 @@ TEST_F(PlayClickForm, MinutesAwayDecideBetweenToggleAndRecord)
         minutesAway = c.minutes;
         UseQHB = c.controller;
         TitleIndex = t;
-        form->PlayClick(QString(), t, -1, -1, false);
+        tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
         EXPECT_EQ(Accounting(), QStringList{c.call}) << c.minutes << " " << c.controller;
     }
 }
@@ -251,7 +252,7 @@ TEST_F(PlayClickForm, EightySixMinutesAwayWritesTheWatchedFlagFile)
     Fakes().ToggleWatchedStatus2 = [](int a, int b, int c, int d, int e) { ::ToggleWatchedStatus2(a, b, c, d, e); };
     TitleIndex = t;
     minutesAway = 86;
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     EXPECT_TRUE(QFile::exists(program.path() + "Media/T1/TGX_Watched.txt"));
     EXPECT_TRUE(MovieDB.Title.at(t).WatchedTGX);
 }
@@ -275,7 +276,7 @@ TEST_F(PlayClickForm, ControllerUserGetsAWatchEventEitherWay)
     } cases[] = {{85, 1}, {86, 2}};
     for (const auto& c : cases) {
         minutesAway = c.minutes;
-        form->PlayClick(QString(), t, -1, -1, false);
+        tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
         ASSERT_EQ(MovieDB.UserDB.WatchEvents.size(), c.events) << c.minutes;
         EXPECT_EQ(MovieDB.UserDB.WatchEvents.last().Duration, c.minutes);
     }
@@ -288,11 +289,11 @@ TEST_F(PlayClickForm, TwoDiscTitleAsksAndDownEnterPlaysTheSecondDisc)
     const int t = AddTitle("T2", {Disc("Disc 1", d1), Disc("Disc 2", d2, ctBRFolder)}, dtBluray);
     TitleIndex = t;
     ScriptPicker({{"Select Disc to Play", {"Down", "EnterOK"}}});
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     EXPECT_EQ(pickerLines, (QStringList{"Disc 1 (DVD Folder)", "Disc 2 (BR Folder)"}));
     ASSERT_EQ(started, QStringList{"mpchc|" + d2 + "|/fullscreen|/play|/close"}) << LogText().toStdString();
     EXPECT_EQ(Row, RowA);
-    EXPECT_FALSE(form->SelectDisc.ImageSelectDiscBackground->Visible());
+    EXPECT_FALSE(form->FindScreen<tSelectDiscScreen>()->Controls().ImageSelectDiscBackground->Visible());
     EXPECT_TRUE(LogText().contains(" * Disc Index=1\r\n * Setting Disc Number to Disc Index\r\n"));
 }
 
@@ -302,7 +303,7 @@ TEST_F(PlayClickForm, CancelPlaysNothingAndRestoresTheScreen)
     TitleIndex = t;
     const QColor before = form->LabelProcessing->FontColor();
     ScriptPicker({{"Select Disc to Play", {"Down", "Down", "EnterOK"}}});
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(DiscIndex, -1);
     EXPECT_EQ(Row, RowA);
@@ -317,7 +318,7 @@ TEST_F(PlayClickForm, SeriesDiscAsksSeasonThenEpisodeAndJudgesAWholeTitle)
     const int t = AddSeries(3);
     TitleIndex = t;
     ScriptPicker({{"Select Season", {"EnterOK"}}, {"Select Episode to Play", {"Down", "EnterOK"}}});
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     const QString loc = MovieDB.Title.at(t).Season.at(0).Episodes.at(1).Loc;
     ASSERT_EQ(started.size(), 1) << LogText().toStdString();
     EXPECT_TRUE(started.first().startsWith("dvdfab|")) << started.first().toStdString();
@@ -334,7 +335,7 @@ TEST_F(PlayClickForm, HDDVDFolderGoesToPowerDVD)
     Settings.Player4UHD = VLC;
     const QString loc = DiscFolder("HD", "HVDVD_TS");
     const int t = AddTitle("HD", {Disc("Disc 1", loc, ctHDDVDFolder)}, dtHDDVD);
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     ASSERT_EQ(started.size(), 1);
     EXPECT_TRUE(started.first().startsWith("pdvd|")) << started.first().toStdString();
 }
@@ -352,7 +353,7 @@ TEST_F(PlayClickForm, ResumedSeasonEpisodeIsJudgedAsThatEpisode)
     WOLPlayQueue.Container = ctDVDFolder;
     WOLPlayQueue.Location = MovieDB.Title.at(t).Season.at(0).Episodes.at(1).Loc;
     Settings.AutoplayNextEpisode = false;
-    form->PlayClick(QString(), t, 0, 1, true);
+    tTitlePlay(*form).PlayClick(QString(), t, 0, 1, true);
     EXPECT_EQ(SeasonIndex, 1);
     EXPECT_EQ(EpisodeIndex, 1);
     EXPECT_EQ(Accounting(), QStringList{"ToggleWatchedStatus2:0,40,-1,0,1"});
@@ -368,7 +369,7 @@ TEST_F(PlayClickForm, AutoplayRunsAChainOfThirtyEpisodesAndStopsAtTheSeasonEnd)
     SeasonIndex = 1;
     EpisodeIndex = 0;
     minutesAway = 40;
-    form->PlayClick(QString(), t, 0, 0, false);
+    tTitlePlay(*form).PlayClick(QString(), t, 0, 0, false);
     ASSERT_EQ(started.size(), 31) << LogText().right(2000).toStdString();
     for (int e = 0; e < 31; ++e)
         EXPECT_TRUE(started.at(e).contains(QString("/E%1|").arg(e + 1))) << started.at(e).toStdString();
@@ -392,7 +393,7 @@ TEST_F(PlayClickForm, RefreshRateFollowsTheFilmAndScenesFireAroundThePlay)
     Fakes().SetRefreshRate = [this](quint32 r) { return display->SetRate(r); };
     const int t = AddTitle("T1", {Disc("Disc 1", DiscFolder("T1"))});
     MovieDB.Title[t].FPS = "23.976";
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     EXPECT_EQ(display->asked, (QList<quint32>{24, 60}));
     EXPECT_EQ(display->rate, 60u);
     QStringList scenes;
@@ -417,7 +418,7 @@ TEST_F(PlayClickForm, JRiverFromVersion31GetsASecondStart)
     for (const auto& c : cases) {
         started.clear();
         Settings.JRMCver = c.version;
-        form->PlayClick(QString(), t, -1, -1, false);
+        tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
         ASSERT_EQ(started.size(), c.starts) << c.version;
         EXPECT_TRUE(started.first().startsWith("jriver|") && started.first().contains(loc)) << started.first().toStdString();
         if (c.starts == 2) {
@@ -431,7 +432,7 @@ TEST_F(PlayClickForm, SceneThatIsNoNumberIsNotFired)
     Settings.EventHandlers.MiCasaVerde.MoviePlaybackStart = "five";
     Settings.EventHandlers.MiCasaVerde.MoviePlaybackStop = "1.5";
     const int t = AddTitle("T1", {Disc("Disc 1", DiscFolder("T1"))});
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     EXPECT_EQ(started.size(), 1);
     EXPECT_FALSE(Fakes().Calls.join(" ").contains("MiCasaVerde:"));
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
@@ -444,7 +445,7 @@ TEST_F(PlayClickForm, PlayerThatCannotRunIsReportedAndNoBreakFollows)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", program.path().toUtf8() + "nothing"); // no VLC, no desktop opener
     const int t = AddTitle("T1", {Disc("Disc 1", DiscFolder("T1"))});
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     qputenv("PATH", path);
     EXPECT_TRUE(started.isEmpty());
     ASSERT_EQ(prompts->shown.size(), 1);
@@ -462,7 +463,7 @@ TEST_F(PlayClickForm, MissingPlayerFallsBackToVLC)
     Settings.VLCFilepath = program.path() + "vlc";
     const QString loc = DiscFolder("T1");
     const int t = AddTitle("T1", {Disc("Disc 1", loc)});
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     ASSERT_EQ(started.size(), 1);
     EXPECT_TRUE(started.first().startsWith("vlc|")) << started.first().toStdString();
     EXPECT_TRUE(LogText().contains("PDVD is not installed, started VLC instead: " + program.path() + "vlc"));
@@ -492,7 +493,7 @@ TEST_F(PlayClickForm, TrailerFromTheFanArtPanelRecordsNothing)
         const int t = AddTitle("TR", {});
         TitleIndex = t;
         minutesAway = 200;
-        EXPECT_FALSE(form->PlayMovieTrailer("http://x/t.mp4"));
+        EXPECT_FALSE(tTitlePlay(*form).PlayMovieTrailer("http://x/t.mp4"));
         EXPECT_EQ(started, QStringList{c.args});
         EXPECT_TRUE(Accounting().isEmpty());
         EXPECT_TRUE(form->TimerSlideShow->Enabled());
@@ -512,7 +513,7 @@ TEST_F(PlayClickForm, OfflineTitleShowsTheNoticeAndStartsNothing)
             shown = form->LabelProcessing->Text() + "/" + form->LabelProcessingStatus->Text();
     });
     watch.start();
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     EXPECT_EQ(shown, "This disc is offline./Please insert the disc\nShelf 3");
     EXPECT_TRUE(started.isEmpty());
     EXPECT_FALSE(form->LabelProcessing->Visible());
@@ -523,25 +524,25 @@ TEST_F(PlayClickForm, BadInputGivesTheNoticesAndNoCrash)
 {
     // empty location: the invalid-path dialog
     const int empty = AddTitle("E", {Disc("Disc 1", "")});
-    form->PlayClick(QString(), empty, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), empty, -1, -1, false);
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown.first().startsWith("[ERROR] Invalid File Path:"));
     // a missing folder
     const int missing = AddTitle("M", {Disc("Disc 1", program.path() + "Media/none")});
-    form->PlayClick(QString(), missing, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), missing, -1, -1, false);
     EXPECT_EQ(prompts->shown.size(), 2);
     // a box-set child naming itself as its parent
     const int self = AddTitle("SELF", {Disc("Disc 1", "")});
     MovieDB.Title[self].SeriesBoxSetChild = true;
     MovieDB.Title[self].PID = "self";
-    form->PlayClick(QString(), self, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), self, -1, -1, false);
     EXPECT_EQ(prompts->shown.size(), 3);
     // a season and an episode past the end, a title index past the end
     const int series = AddSeries(2);
-    form->PlayClick(QString(), series, 4, 0, false);
-    form->PlayClick(QString(), series, 0, 9, false);
-    form->PlayClick(QString(), 99, -1, -1, false);
-    form->PlayClick(QString(), series, -1, -1, true); // resume with nothing queued
+    tTitlePlay(*form).PlayClick(QString(), series, 4, 0, false);
+    tTitlePlay(*form).PlayClick(QString(), series, 0, 9, false);
+    tTitlePlay(*form).PlayClick(QString(), 99, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), series, -1, -1, true); // resume with nothing queued
     EXPECT_TRUE(started.isEmpty());
     EXPECT_FALSE(TakingABreak);
 }
@@ -554,7 +555,7 @@ TEST_F(PlayClickForm, OfflineBoxSetChildPlaysItsParent)
     MovieDB.Title[child].SeriesBoxSetChild = true;
     MovieDB.Title[child].PID = "parent";
     TitleIndex = parent;
-    form->PlayClick(QString(), child, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), child, -1, -1, false);
     ASSERT_EQ(started.size(), 1);
     EXPECT_TRUE(started.first().contains(loc));
     EXPECT_TRUE(LogText().contains(" * Offline Box Set Child Title - Calling Box Set Parent for Playback"));
@@ -564,7 +565,7 @@ TEST_F(PlayClickForm, ProgramClosingLeavesThePickerAtOnce)
 {
     const int t = AddTitle("T2", {Disc("Disc 1", DiscFolder("T2/D1")), Disc("Disc 2", DiscFolder("T2/D2"))});
     QTimer::singleShot(0, form.get(), [] { Closing = true; });
-    form->PlayClick(QString(), t, -1, -1, false);
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     EXPECT_TRUE(started.isEmpty());
     EXPECT_FALSE(LogText().contains("END OF PLAYCLICK"));
 }
@@ -579,8 +580,8 @@ TEST_F(PlayClickForm, PickerOfTwentyDiscsScrollsAndHighlightsCancel)
     Row = RowSelectDisc;
     TempRow = RowA;
     DiscIndex = 0;
-    form->ShowSelectDisc(t, -1, false);
-    const tSelectDiscControls& c = form->SelectDisc;
+    form->FindScreen<tSelectDiscScreen>()->Show(t, -1, false);
+    const tSelectDiscControls& c = form->FindScreen<tSelectDiscScreen>()->Controls();
     EXPECT_EQ(DiscLabels.size(), 20);
     EXPECT_EQ(c.ImageSelectDiscBackground->Height(), 14 * 50 + 157);
     EXPECT_EQ(c.SelectDisc_Image_ClipWindow->Height(), 700);
@@ -589,23 +590,23 @@ TEST_F(PlayClickForm, PickerOfTwentyDiscsScrollsAndHighlightsCancel)
     EXPECT_EQ(c.ImageSelectDiscBackground->X(), (1920 - c.ImageSelectDiscBackground->Width()) / 2);
     EXPECT_EQ(DiscLabels.at(0)->FontColor(), QColor(Qt::white));
     for (int i = 0; i < 15; ++i)
-        form->SelectDiscRowKey("Down");
+        form->FindScreen<tSelectDiscScreen>()->RowKey("Down");
     EXPECT_EQ(DiscIndex, 15);
     EXPECT_EQ(c.SelectDisc_Image_DiscLabels->Y(), 650 - 15 * 50);
     EXPECT_EQ(DiscLabels.at(15)->FontColor(), QColor(Qt::white));
     EXPECT_NE(DiscLabels.at(0)->FontColor(), QColor(Qt::white));
     for (int i = 0; i < 10; ++i)
-        form->SelectDiscRowKey("Down");
+        form->FindScreen<tSelectDiscScreen>()->RowKey("Down");
     EXPECT_EQ(DiscIndex, 20); // Cancel, no further
     EXPECT_EQ(c.SelectDisc_Label_Cancel->FontColor(), QColor(Qt::white));
     EXPECT_EQ(c.SelectDisc_Image_DiscLabels->Y(), 650 - 19 * 50);
     // a click on a line moves the highlight, a second click confirms through Enter
-    form->DiscLabelClick(DiscLabels.at(3));
+    form->FindScreen<tSelectDiscScreen>()->LineClick(DiscLabels.at(3));
     EXPECT_EQ(DiscIndex, 3);
     EXPECT_EQ(DiscLabels.at(3)->FontColor(), QColor(Qt::white));
-    form->SelectDisc_Label_CancelClick(c.SelectDisc_Label_Cancel);
+    form->FindScreen<tSelectDiscScreen>()->CancelClick();
     EXPECT_EQ(DiscIndex, 20);
-    form->SelectDiscRowKey("EnterOK");
+    form->FindScreen<tSelectDiscScreen>()->RowKey("EnterOK");
     EXPECT_EQ(DiscIndex, -1);
     EXPECT_EQ(Row, RowA);
     EXPECT_FALSE(c.ImageSelectDiscBackground->Visible());
@@ -620,11 +621,11 @@ TEST_F(PlayClickForm, EpisodeNamesShowTheirAmpersandOnce)
     MovieDB.Title[t].Season[0].Episodes[0].Name = "Fish & Chips";
     Row = RowSelectDisc;
     DiscIndex = 0;
-    form->ShowSelectDisc(t, 0, true);
+    form->FindScreen<tSelectDiscScreen>()->Show(t, 0, true);
     ASSERT_EQ(DiscLabels.size(), 2);
     EXPECT_EQ(DiscLabels.at(0)->Name(), "EpisodeLabel_0");
     EXPECT_EQ(DiscLabels.at(0)->DisplayedText(), "Fish & Chips   (45)");
-    EXPECT_EQ(form->SelectDisc.SelectDisc_Label_Header->Text(), "Select Episode to Play");
+    EXPECT_EQ(form->FindScreen<tSelectDiscScreen>()->Controls().SelectDisc_Label_Header->Text(), "Select Episode to Play");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/shell/TGX_MovieViewsService.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ protected:
 
 TEST_F(TitleListForm, InstallsTheSortedListAndRefreshes)
 {
-    form->SortMovies();
+    ::SortMovies(*form);
     EXPECT_EQ(SortedTitles.Strings, QStringList({"Alien", "Heat", "Zodiac"}));
     EXPECT_EQ(SortedTitles.Objects, QList<int>({1, 0, 2}));
     EXPECT_TRUE(DataLoaded);
@@ -76,7 +77,7 @@ TEST_F(TitleListForm, EmptyLibrary)
 {
     MovieDB.Title.clear();
     DataLoaded = true;
-    form->SortMovies();
+    ::SortMovies(*form);
     EXPECT_EQ(SortedTitles.Count(), 0);
     EXPECT_FALSE(DataLoaded);
     EXPECT_EQ(ItemIndex, -1);
@@ -107,7 +108,7 @@ TEST_F(TitleListForm, EmptyResultWithAndWithoutTheWatchList)
         SearchFilterTitle = c.watchList ? QString() : QStringLiteral("nothing like it");
         Row = c.rowBefore;
         form->LabelProcessing->SetVisible(false);
-        form->SortMovies();
+        ::SortMovies(*form);
         EXPECT_EQ(SortedTitles.Count(), 0);
         EXPECT_TRUE(DataLoaded) << "the library holds titles";
         EXPECT_EQ(Row, c.rowAfter);
@@ -124,7 +125,7 @@ TEST_F(TitleListForm, SearchTypingKeepsItsRow)
 {
     Row = RowSearchEdit;
     SearchFilterTitle = QStringLiteral("he");
-    form->SortMovies();
+    ::SortMovies(*form);
     EXPECT_EQ(SortedTitles.Strings, QStringList({"Heat"}));
     EXPECT_EQ(Row, RowSearchEdit);
     EXPECT_EQ(ItemIndex, 0);
@@ -133,7 +134,7 @@ TEST_F(TitleListForm, SearchTypingKeepsItsRow)
 TEST_F(TitleListForm, ClosingBuildsButDoesNotRefresh)
 {
     Closing = true;
-    form->SortMovies();
+    ::SortMovies(*form);
     EXPECT_EQ(SortedTitles.Count(), 3);
     EXPECT_FALSE(DataLoaded);
     EXPECT_TRUE(Calls().isEmpty());
@@ -142,7 +143,7 @@ TEST_F(TitleListForm, ClosingBuildsButDoesNotRefresh)
 TEST_F(TitleListForm, RefreshFaultIsReportedWithTheListInPlace)
 {
     Fakes().UpdateDetails = [] { throw EAccessViolation("Access violation"); };
-    form->SortMovies();
+    ::SortMovies(*form);
     EXPECT_EQ(SortedTitles.Count(), 3);
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_EQ(prompts->shown[0], "[SortMovies] EAccessViolation: Access violation");
@@ -154,14 +155,14 @@ TEST_F(TitleListForm, PerformanceLineWhileStartUpIsTimed)
     StartupTimer.start();
     StartupTimerRunning = true;
     StartupPerfLog = std::make_unique<QStringList>();
-    form->SortMovies();
+    ::SortMovies(*form);
     ASSERT_EQ(StartupPerfLog->size(), 2);
     EXPECT_EQ(StartupPerfLog->at(0), " ");
     EXPECT_TRUE(QRegularExpression("^\\[\\d+\\.\\d{4}\\] Loading Cover Art$").match(StartupPerfLog->at(1)).hasMatch())
         << StartupPerfLog->at(1).toStdString();
     StartupTimerRunning = false;
     StartupPerfLog->clear();
-    form->SortMovies();
+    ::SortMovies(*form);
     EXPECT_TRUE(StartupPerfLog->isEmpty());
 }
 
@@ -188,7 +189,7 @@ protected:
 
 TEST_F(TitleListWired, SwitchesAndCoverRowKeys)
 {
-    form->SortMovies();
+    ::SortMovies(*form);
     ASSERT_EQ(SortedTitles.Count(), 3);
     Row = RowA;
     TitleIndex = 1; // Alien

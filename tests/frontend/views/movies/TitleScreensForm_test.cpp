@@ -140,21 +140,21 @@ TEST_F(TitleScreensForm, SeriesScreenOpensOnTheFirstUnwatchedSeasonAndScrolls)
     }
     EXPECT_NEAR(SeaBanners[2]->Opacity(), 1.0, 1e-6);
     EXPECT_NEAR(SeaBanners[0]->Opacity(), 0.5, 1e-6);
-    EXPECT_NEAR(form->SeriesScreen.Series_Rectangle_ViewDiscs->Opacity(), 0.5, 1e-6);
-    EXPECT_EQ(form->SeriesScreen.Series_Image_BannerFrame->Y(), 0);
-    EXPECT_EQ(form->SeriesScreen.Series_Image_BannerFrame->Height(), 1688);
+    EXPECT_NEAR(form->FindScreen<tSeriesScreen>()->Controls().Series_Rectangle_ViewDiscs->Opacity(), 0.5, 1e-6);
+    EXPECT_EQ(form->FindScreen<tSeriesScreen>()->Controls().Series_Image_BannerFrame->Y(), 0);
+    EXPECT_EQ(form->FindScreen<tSeriesScreen>()->Controls().Series_Image_BannerFrame->Height(), 1688);
     EXPECT_EQ(Text("Series_Label_Title"), "The Series && Co");
     EXPECT_EQ(Text("Series_Label_Years"), "2004-2023");
     EXPECT_EQ(Text("Series_Label_Runtime"), "First Aired 9/22/2004,  42 min,  Drama, Mystery");
     EXPECT_EQ(Text("Series_Label_Located"), "ABC,  USA,  No digital media available");
     EXPECT_EQ(Text("Series_Label_ViewDiscs"), "View Discs");
-    EXPECT_TRUE(form->SeriesScreen.ImageSeriesBackground->isVisible());
-    EXPECT_FALSE(form->SeriesScreen.ImageSeriesBackground->IsEmpty());
+    EXPECT_TRUE(form->FindScreen<tSeriesScreen>()->Controls().ImageSeriesBackground->isVisible());
+    EXPECT_FALSE(form->FindScreen<tSeriesScreen>()->Controls().ImageSeriesBackground->IsEmpty());
     Shot("series_screen_open");
 
     SeasonIndex = 15;
     form->FindScreen<tSeriesScreen>()->Show();
-    EXPECT_EQ(form->SeriesScreen.Series_Image_BannerFrame->Y(), -608);
+    EXPECT_EQ(form->FindScreen<tSeriesScreen>()->Controls().Series_Image_BannerFrame->Y(), -608);
     EXPECT_NEAR(SeaBanners[14]->Opacity(), 1.0, 1e-6);
     EXPECT_NEAR(SeaBanners[2]->Opacity(), 0.5, 1e-6);
     Shot("series_screen_season15");
@@ -188,10 +188,10 @@ TEST_F(TitleScreensForm, SeasonScreenListsEpisodesAndFadesIn)
     EXPECT_EQ(DiscLabels[3]->TextSettings().FontColor, QColor(Qt::white));
     EXPECT_EQ(DiscLabels[0]->TextSettings().FontColor, QColor(0x87, 0xCE, 0xFA));
     EXPECT_EQ(DiscLabels[5]->Y(), 5 * 72 + 65);
-    EXPECT_EQ(form->SeriesScreen.Season_Rectangle_Episode->Y(), 3 * 72 + 56);
-    EXPECT_TRUE(form->SeriesScreen.Season_Image_Frame->isVisible());
-    EXPECT_NEAR(form->SeriesScreen.Season_Image_Frame->Opacity(), 1.0, 1e-6);
-    EXPECT_FALSE(form->SeriesScreen.Series_Image_Details_Frame->isVisible());
+    EXPECT_EQ(form->FindScreen<tSeriesScreen>()->Controls().Season_Rectangle_Episode->Y(), 3 * 72 + 56);
+    EXPECT_TRUE(form->FindScreen<tSeriesScreen>()->Controls().Season_Image_Frame->isVisible());
+    EXPECT_NEAR(form->FindScreen<tSeriesScreen>()->Controls().Season_Image_Frame->Opacity(), 1.0, 1e-6);
+    EXPECT_FALSE(form->FindScreen<tSeriesScreen>()->Controls().Series_Image_Details_Frame->isVisible());
     EXPECT_EQ(Text("Season_Label_Episode_Title"), "The Series && Co");
     EXPECT_EQ(Text("Season_Label_Episode_SeaEpiNumber"), "Season 15 Episode 4");
     EXPECT_EQ(Text("Season_Label_AirDate"), "5/4/2018,  44");
@@ -201,12 +201,12 @@ TEST_F(TitleScreensForm, SeasonScreenListsEpisodesAndFadesIn)
     EXPECT_EQ(Text("Season_Label_Episode_Writer"), "");
     EXPECT_EQ(Text("Season_Label_Episode_Number"), "4");
     EXPECT_EQ(Text("Season_Label_Total_Episodes"), "| 20");
-    EXPECT_GE(form->SeriesScreen.Season_Label_Episode_Name->Y(), 292);
+    EXPECT_GE(form->FindScreen<tSeriesScreen>()->Controls().Season_Label_Episode_Name->Y(), 292);
     Shot("season_screen");
 
     EpisodeIndex = 11;
     form->FindScreen<tSeriesScreen>()->ShowSeason();
-    EXPECT_EQ(form->SeriesScreen.Season_Image_EpisodeFrame->Y(), -288);
+    EXPECT_EQ(form->FindScreen<tSeriesScreen>()->Controls().Season_Image_EpisodeFrame->Y(), -288);
     EXPECT_EQ(DiscLabels[11]->TextSettings().FontColor, QColor(Qt::white));
     EXPECT_EQ(DiscLabels[3]->TextSettings().FontColor, QColor(0x87, 0xCE, 0xFA));
     // the first episode has no runtime of its own
@@ -237,8 +237,8 @@ TEST_F(TitleScreensForm, SeriesAndSeasonBadInput)
     EXPECT_EQ(SeasonIndex, 0);
     EXPECT_TRUE(SeaBanners.isEmpty());
     EXPECT_EQ(Text("Series_Label_Years"), "?-?");
-    EXPECT_NEAR(form->SeriesScreen.Series_Rectangle_ViewDiscs->Opacity(), 1.0, 1e-6);
-    EXPECT_EQ(form->SeriesScreen.Series_Image_BannerFrame->Y(), 912);
+    EXPECT_NEAR(form->FindScreen<tSeriesScreen>()->Controls().Series_Rectangle_ViewDiscs->Opacity(), 1.0, 1e-6);
+    EXPECT_EQ(form->FindScreen<tSeriesScreen>()->Controls().Series_Image_BannerFrame->Y(), 912);
 
     // 40 seasons, all watched; seasons without episodes; odd dates and ratings
     MovieDB = tMovieDB();
@@ -256,7 +256,7 @@ TEST_F(TitleScreensForm, SeriesAndSeasonBadInput)
     EXPECT_EQ(SeaBanners.size(), 40);
     SeasonIndex = 40;
     form->FindScreen<tSeriesScreen>()->Show();
-    EXPECT_EQ(form->SeriesScreen.Series_Image_BannerFrame->Y(), 912 - 40 * 76);
+    EXPECT_EQ(form->FindScreen<tSeriesScreen>()->Controls().Series_Image_BannerFrame->Y(), 912 - 40 * 76);
     Row = RowSeason;
     EpisodeIndex = -1;
     form->FindScreen<tSeriesScreen>()->ShowSeason();
@@ -292,7 +292,7 @@ TEST_F(TitleScreensForm, SeriesDiscListAndGrid)
     form->FindScreen<tSeriesScreen>()->ViewDiscsClick("Series_Rectangle_ViewDiscs");
     EXPECT_EQ(Row, RowSeriesDetail);
     EXPECT_EQ(Breadcrumb, s);
-    EXPECT_FALSE(form->SeriesScreen.ImageSeriesBackground->isVisible());
+    EXPECT_FALSE(form->FindScreen<tSeriesScreen>()->Controls().ImageSeriesBackground->isVisible());
     EXPECT_TRUE(SeaBanners.isEmpty());
 
     ACIndex = 0;
@@ -340,7 +340,7 @@ TEST_F(TitleScreensForm, CollectionOrderBackdropAndEmptyBoxSet)
     ACIndex = PrevACIndex = CoverRowOffset = 0;
     form->FindScreen<tTitleListScreen>()->Show();
     EXPECT_EQ(ActorCrewTitles, (QList<int>{b, c, a, a}));
-    EXPECT_TRUE(form->TitleListScreen.FanArt_Image_ActorCrewCustBackdrop->isVisible());
+    EXPECT_TRUE(form->FindScreen<tTitleListScreen>()->Controls().FanArt_Image_ActorCrewCustBackdrop->isVisible());
     EXPECT_EQ(Text("ActorCrewDetail_Label_Title"), "Beta");
     EXPECT_EQ(Text("ActorCrewDetail_Label_TotalTitles"), "| 4");
     Shot("collection_list");
@@ -355,7 +355,7 @@ TEST_F(TitleScreensForm, CollectionOrderBackdropAndEmptyBoxSet)
     EXPECT_EQ(ACIndex, -1);
     EXPECT_EQ(PrevACIndex, -1);
     EXPECT_EQ(Named("Cover_0"), nullptr);
-    EXPECT_FALSE(form->TitleListScreen.FanArt_Image_ActorCrewCustBackdrop->isVisible());
+    EXPECT_FALSE(form->FindScreen<tTitleListScreen>()->Controls().FanArt_Image_ActorCrewCustBackdrop->isVisible());
     EXPECT_EQ(Text("ActorCrewDetail_Label_Title"), "Empty Box Set");
     EXPECT_EQ(Text("ActorCrewDetail_Label_TitleNum"), "0");
     EXPECT_EQ(Text("ActorCrewDetail_Label_TotalTitles"), "| 0");

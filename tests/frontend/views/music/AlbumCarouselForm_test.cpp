@@ -23,6 +23,13 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/music/MusicMenu.h"
+#include "frontend/views/music/MusicListsScreen.h"
+#include "frontend/views/music/MusicAlbumScreen.h"
+#include "frontend/views/music/NowPlayingScreen.h"
+#include "frontend/views/music/SaveAsPlaylistDialog.h"
+#include "frontend/shell/TGX_PointerInput.h"
+#include "frontend/views/movies/TGX_CoverImages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,7 +116,7 @@ protected:
         pictures.clear();
         auto* scratch = new ui::TImage(form->ScaledLayout, "Scratch");
         for (int p = 0; p < SortedAlbums.Count(); ++p) {
-            form->CreateCDCover(scratch, SortedAlbums.Objects[p], false, false, 0, CarouselPictureFit(form->ScaledLayout));
+            PutCDCover(scratch, SortedAlbums.Objects[p], false, false, 0, CarouselPictureFit(form->ScaledLayout));
             pictures.append(scratch->Bitmap());
         }
         delete scratch;
@@ -157,7 +164,13 @@ protected:
             EXPECT_EQ(order[order.size() - 2], AlbumCarousel.Glow.data()) << step;
         }
     }
-    void Key(const char* key) { form->MainScreenRowKey(QString::fromLatin1(key)); }
+    // A row key as the form's key handler hands it on: to the screen that owns the row (the
+    // carousel, the music menu), else to the main screen's own rows (the now-playing icon).
+    void Key(const QString& key)
+    {
+        if (!form->ScreenRowKey(key))
+            form->MainScreenRowKey(key);
+    }
     void Save(const QString& name)
     {
         const QByteArray dir = qgetenv("TGX_SCREENSHOT_DIR");
@@ -250,7 +263,7 @@ TEST_F(AlbumCarouselForm, GroupedViewLabelsAndScrolls)
     ExpectPicturesFollowCells("load");
     const QString keys[] = {"Right", "Right", "Right", "Right", "Right", "Down", "Down", "Left", "Left", "Left", "Up"};
     for (const QString& k : keys) {
-        form->MainScreenRowKey(k);
+        Key(k);
         ExpectPicturesFollowCells(k.toLatin1().constData());
         EXPECT_EQ(AlbumCarousel.Model.Cells[AlbumCarousel.Model.Selected()].ItemIndex, ItemIndex);
     }
@@ -465,7 +478,7 @@ TEST_F(AlbumCarouselForm, NowPlayingAndCoverWallControls)
     EXPECT_EQ(MSSCovers.Box->Controls().last(), MSSCovers.Cover[11].Img.data()); // row 0 last, column 11
     // a click on the wall ends the screensaver with a Back key press (the click goes through
     // the main-form interface, routed here to this form)
-    Fakes().ScreenSaverClick = [&] { form->ImageScreenSaver1Click(form.get()); };
+    Fakes().ScreenSaverClick = [&] { ImageScreenSaver1Click(*form); };
     BackCounter backs;
     form->installEventFilter(&backs);
     MSSCovers.Cover[5].Img->Click();

@@ -24,6 +24,9 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/music/NowPlayingScreen.h"
+#include "frontend/views/music/SaveAsPlaylistDialog.h"
+#include "frontend/shell/TGX_SkinArtLoad.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,8 +85,8 @@ protected:
         MusicLoaded = true;
         form = std::make_unique<TForm1>();
         Form1 = form.get();
-        form->PreLoadCoverArt(false);
-        menu = form->MusicMenu.get();
+        ::PreLoadCoverArt(*form, false);
+        menu = form->FindScreen<tMusicMenuScreen>()->Controls().get();
         Fakes().Calls.clear();
     }
     void TearDown() override
@@ -325,8 +328,8 @@ protected:
             MusicDB.Albums.append(m);
         }
     }
-    tPlaylistLabels& G() { return form->MusicLists->MusicGenreLabels; }
-    tPlaylistLabels& P() { return form->MusicLists->PlaylistLabels; }
+    tPlaylistLabels& G() { return form->FindScreen<tMusicListsScreen>()->Controls()->MusicGenreLabels; }
+    tPlaylistLabels& P() { return form->FindScreen<tMusicListsScreen>()->Controls()->PlaylistLabels; }
 };
 
 TEST_F(MusicListsForm, GenreListsInColumnsOfThirteen)
@@ -528,7 +531,7 @@ protected:
         Row = RowA;
         AlbumScreen(*form).ShowMusicAlbum(songIndex);
     }
-    tMusicAlbumControls& A() { return *form->MusicAlbum; }
+    tMusicAlbumControls& A() { return *form->FindScreen<tMusicAlbumScreen>()->Controls(); }
     QStringList RowTexts()
     {
         QStringList t;
@@ -553,8 +556,8 @@ TEST_F(AlbumPanelForm, AnEmptyQueuePreselectsPlay)
     EXPECT_EQ(A().MusicAlbum_Label_PlayAlbum->Text(), "play album now");
     EXPECT_EQ(A().MusicAlbum_Label_AlbumDetails->Text(), "3 tracks 10:00  1999");
     EXPECT_EQ(RowTexts(), QStringList({"Song 1", "Song 2", "Song 3", "", "", "", "", ""}));
-    EXPECT_TRUE(form->Timer_MusicScreenSaverUpdate->Enabled());
-    EXPECT_EQ(form->Timer_MusicScreenSaverUpdate->Interval(), 7000);
+    EXPECT_TRUE(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Enabled());
+    EXPECT_EQ(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Interval(), 7000);
 }
 
 TEST_F(AlbumPanelForm, WithAQueueTheAddActionIsOffered)

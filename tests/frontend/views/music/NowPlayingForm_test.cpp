@@ -28,6 +28,8 @@
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FakeAudioOutput.h"
 #include "tests/support/FakeServices.h"
+#include "frontend/views/music/MusicMenu.h"
+#include "frontend/views/music/MusicListsScreen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,8 +136,8 @@ protected:
         if (!dir.isEmpty())
             form->Grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
     }
-    tNowPlayingControls& NP() const { return *form->NowPlayingScreen; }
-    tSongListControls& SL() const { return *form->SongList; }
+    tNowPlayingControls& NP() const { return *form->FindScreen<tNowPlayingScreen>()->Controls(); }
+    tSongListControls& SL() const { return *form->FindScreen<tNowPlayingScreen>()->SongListControls(); }
     tSteppedAudioOutput* stepped = nullptr;
 };
 
@@ -228,11 +230,11 @@ TEST_F(NowPlayingForm, ClosingReturnsByWhatIsBehindAndShrinksTheCoverToTheCorner
         ItemIndex = 1; // the second cover: row B of three
         CDCovers.Cover.clear();
         NowPlayingOf(*form).ShowMusicNowPlaying();
-        tMusicAlbumControls& A = *form->MusicAlbum;
+        tMusicAlbumControls& A = *form->FindScreen<tMusicAlbumScreen>()->Controls();
         A.Music_Image_AlbumBG->SetVisible(c.Panel);
         A.Music_Image_AlbumBG->SetOpacity(c.Panel ? 1 : 0);
         A.MusicAlbum_Label_MenuAlbum->SetText(c.AlbumHeader ? Translation->fAlbum : Translation->fSongDetails);
-        form->Timer_MusicScreenSaverUpdate->SetInterval(15000);
+        form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->SetInterval(15000);
         Fakes().Calls.clear();
         NowPlayingOf(*form).HideMusicNowPlaying();
         EXPECT_EQ(Row, c.Row == RowB ? GetRow(GetSelectedCDCover()) : c.Row);
@@ -242,8 +244,8 @@ TEST_F(NowPlayingForm, ClosingReturnsByWhatIsBehindAndShrinksTheCoverToTheCorner
         EXPECT_EQ(MusicNowPlayingCover->Position(), QPointF(18, 898));
         EXPECT_EQ(MusicNowPlayingCover->Width(), 170);
         EXPECT_FALSE(NP().Music_Image_NowPlayingBackground->Visible()) << "faded away";
-        EXPECT_EQ(form->Timer_MusicScreenSaverUpdate->Interval(), 30000);
-        EXPECT_TRUE(form->Timer_MusicScreenSaverUpdate->Enabled());
+        EXPECT_EQ(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Interval(), 30000);
+        EXPECT_TRUE(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Enabled());
     }
 }
 
@@ -255,7 +257,7 @@ TEST_F(NowPlayingForm, MediaTimerShowsTheSongAndItsTimeAndFreezesWhilePaused)
     Row = RowB;
     NowPlayingOf(*form).ShowMusicNowPlaying();
     PrevPlayingSongIndex = -1;
-    form->Timer_MediaPlayer->Fire();
+    form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
     EXPECT_EQ(PrevPlayingSongIndex, 1);
     EXPECT_EQ(NP().MusicNP_Label_TrackName->Text(), "Song 0.2");
     EXPECT_EQ(NP().MusicNP_Label_Artist->Text(), "Ann && Bo && Co");
@@ -264,19 +266,19 @@ TEST_F(NowPlayingForm, MediaTimerShowsTheSongAndItsTimeAndFreezesWhilePaused)
     EXPECT_EQ(NP().MusicNP_Label_Time->Text(), "0:00 / 0:03");
     EXPECT_EQ(MusicNowPlayingLabels.Label_Time->Text(), "0:00 / 0:03");
     stepped->Advance(2.0);
-    form->Timer_MediaPlayer->Fire();
+    form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
     EXPECT_EQ(NP().MusicNP_Label_Time->Text(), "0:02 / 0:03");
     Save("now-playing-time");
 
     AudioEngine().Pause(BASSStream);
     stepped->Advance(0.6);
     NP().MusicNP_Label_TrackName->SetText("kept");
-    form->Timer_MediaPlayer->Fire();
+    form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
     EXPECT_EQ(NP().MusicNP_Label_Time->Text(), "0:02 / 0:03") << "frozen while paused";
     EXPECT_EQ(NP().MusicNP_Label_TrackName->Text(), "kept");
     AudioEngine().Play(BASSStream);
     stepped->Advance(0.6);
-    form->Timer_MediaPlayer->Fire();
+    form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
     EXPECT_EQ(NP().MusicNP_Label_Time->Text(), "0:03 / 0:03") << "caught up";
 }
 
@@ -328,7 +330,7 @@ TEST_F(NowPlayingForm, SongListPagesBySevenWithTheLiveRowAndTheEditLine)
     EXPECT_EQ(SongIndex, 2);
     EXPECT_EQ(SL().SongListLabels[2].Time->Text(), "3:22");
     EXPECT_FALSE(SL().Label_CurrTime->Visible());
-    EXPECT_EQ(form->Timer_MusicScreenSaverUpdate->Interval(), 30000);
+    EXPECT_EQ(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Interval(), 30000);
 }
 
 TEST_F(NowPlayingForm, SongListOfOddQueuesNeitherHighlightsNorDescribesWhatIsNotThere)
@@ -378,7 +380,7 @@ TEST_F(NowPlayingForm, SaveAsWritesThePlaylistAndCancelReturnsToTheSongList)
     Settings.MusicFolders = {tScannedFolders{program.path(), false}, tScannedFolders{"/elsewhere/", false}};
     Row = RowMusicSongList;
     SaveAsDialog(*form).ShowSaveAsPlaylist();
-    tSaveAsPlaylistControls& D = *form->SaveAsPlaylist;
+    tSaveAsPlaylistControls& D = *form->FindScreen<tSaveAsPlaylistScreen>()->Controls();
     EXPECT_EQ(Row, RowSaveAsPlaylist);
     EXPECT_TRUE(D.Rectangle_SaveAsPlaylist->Visible());
     EXPECT_EQ(D.Rectangle_SaveAsPlaylist->Position(), QPointF(659.5, 379));
@@ -450,8 +452,8 @@ TEST_F(NowPlayingForm, WallBuildsFillsAndRestsTheCoverAtItsScreensaverPlace)
     PlayEntry(0, 3000);
     Row = RowB;
     NowPlayingOf(*form).ShowMusicNowPlaying();
-    form->Timer_MusicScreenSaverUpdate->SetInterval(15000);
-    form->Timer_MusicScreenSaverUpdate->SetEnabled(true);
+    form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->SetInterval(15000);
+    form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->SetEnabled(true);
     NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_TRUE(MusicScreenSaverRunning);
     EXPECT_FALSE(MusicScreenSaverLoading);
@@ -464,8 +466,8 @@ TEST_F(NowPlayingForm, WallBuildsFillsAndRestsTheCoverAtItsScreensaverPlace)
         EXPECT_FALSE(c.Img->Bitmap().isNull());
     }
     EXPECT_NEAR(form->Find<ui::TImage>("MusicNowPlayingLabelsBox")->Opacity(), 1, 1e-6);
-    EXPECT_EQ(form->Timer_MusicScreenSaverUpdate->Interval(), 41000);
-    EXPECT_TRUE(form->Timer_MusicScreenSaverUpdate->Enabled());
+    EXPECT_EQ(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Interval(), 41000);
+    EXPECT_TRUE(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Enabled());
     Save("music-screensaver-wall");
 
     // the slide: cover to the left, panel to the right; then back again
@@ -483,7 +485,7 @@ TEST_F(NowPlayingForm, WallBuildsFillsAndRestsTheCoverAtItsScreensaverPlace)
     const double y = MSSCovers.Box->Y();
     NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_EQ(MusicNowPlayingCover->X(), 1055);
-    form->Timer_MediaPlayer->Fire();
+    form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
     EXPECT_EQ(MSSCovers.Box->Y(), y + 0.5);
 
     // ended: back to the now-playing place, the labels faded in, the wall behind
@@ -514,7 +516,7 @@ TEST_F(NowPlayingForm, KeyDuringTheCoverTravelStopsTheBuildAndReArmsTheIdleDelay
     QueueAll();
     Row = RowB;
     MSSCovers.Box->SetVisible(false);
-    form->Timer_MusicScreenSaverUpdate->SetInterval(15000);
+    form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->SetInterval(15000);
     form->PostKey(vk::VK_DOWN); // handled by the first pump of the build
     NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_FALSE(MusicScreenSaverRunning);
@@ -522,15 +524,15 @@ TEST_F(NowPlayingForm, KeyDuringTheCoverTravelStopsTheBuildAndReArmsTheIdleDelay
     EXPECT_FALSE(MusicScreenSaverStopLoading);
     EXPECT_FALSE(MSSCovers.Box->Visible()) << "nothing of the wall shows";
     EXPECT_TRUE(Fakes().Calls.contains("HideMusicScreenSaver"));
-    EXPECT_EQ(form->Timer_MusicScreenSaverUpdate->Interval(), 30000);
-    EXPECT_TRUE(form->Timer_MusicScreenSaverUpdate->Enabled());
+    EXPECT_EQ(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Interval(), 30000);
+    EXPECT_TRUE(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Enabled());
     EXPECT_EQ(Row, RowB) << "the key only ended the screensaver";
 }
 
 TEST_F(NowPlayingForm, LightsOutFadesInOnceAndTicksOutsideMusicModeDoNothing)
 {
     Settings.MusicScreenSaverMode = 2;
-    form->Timer_MusicScreenSaverUpdate->SetInterval(30000);
+    form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->SetInterval(30000);
     NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_TRUE(LightsOutScreenSaverRunning);
     EXPECT_TRUE(form->Rectangle_Backdrop->Visible());
@@ -538,7 +540,7 @@ TEST_F(NowPlayingForm, LightsOutFadesInOnceAndTicksOutsideMusicModeDoNothing)
     form->Rectangle_Backdrop->SetOpacity(0.5); // a second fade would start at 0
     NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
     EXPECT_NEAR(form->Rectangle_Backdrop->Opacity(), 0.5, 1e-6) << "a second tick starts nothing";
-    EXPECT_TRUE(form->Timer_MusicScreenSaverUpdate->Enabled());
+    EXPECT_TRUE(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Enabled());
 
     for (const auto& [mode, row] : {std::pair{Movie, RowB}, std::pair{Music, RowSelectSlideshow},
              std::pair{Music, RowSlideshowPlaying}}) {
@@ -546,10 +548,10 @@ TEST_F(NowPlayingForm, LightsOutFadesInOnceAndTicksOutsideMusicModeDoNothing)
         form->Rectangle_Backdrop->SetVisible(false);
         TGXMode = mode;
         Row = row;
-        form->Timer_MusicScreenSaverUpdate->SetEnabled(true);
+        form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->SetEnabled(true);
         NowPlayingOf(*form).Timer_MusicScreenSaverUpdateTimer();
         EXPECT_FALSE(LightsOutScreenSaverRunning);
-        EXPECT_FALSE(form->Timer_MusicScreenSaverUpdate->Enabled()) << "left disabled";
+        EXPECT_FALSE(form->FindScreen<tNowPlayingScreen>()->ScreenSaverTimer()->Enabled()) << "left disabled";
     }
 }
 
@@ -558,18 +560,18 @@ TEST_F(NowPlayingForm, WallScrollRecyclesRowsAndRebuildsWithNewCovers)
     Library({3});
     MSSCovers.Box->SetVisible(true);
     MSSCovers.Box->SetY(-1751.5 - 0.5);
-    form->Timer_MediaPlayer->Fire();
+    form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
     for (int c = 0; c < 96; ++c)
         EXPECT_EQ(MSSCovers.Cover[c].Img->Y(), c / 12 == 7 ? 17 * 175 - 1400 : (c / 12 + 10) * 175) << c;
-    form->Timer_MediaPlayer->Fire(); // the same 175 pixels: done already
+    form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire(); // the same 175 pixels: done already
     EXPECT_EQ(MSSCovers.Cover[84].Img->Y(), 17 * 175 - 1400);
     MSSCovers.Box->SetY(-526.5 - 0.5);
-    form->Timer_MediaPlayer->Fire();
+    form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
     EXPECT_EQ(MSSCovers.Box->Y(), -1926.25) << "rebuilt";
     EXPECT_EQ(MSSCovers.Cover[84].Img->Y(), 17 * 175);
     EXPECT_NEAR(MSSCovers.Cover[5].Img->Opacity(), 1, 1e-9);
     MSSCovers.Box->SetVisible(false);
-    form->Timer_MediaPlayer->Fire();
+    form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
     EXPECT_EQ(MSSCovers.Box->Y(), -1926.25) << "a hidden wall stands still";
 }
 

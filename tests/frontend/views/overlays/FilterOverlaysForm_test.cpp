@@ -26,6 +26,11 @@
 #include "tests/support/FakeServices.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/overlays/CheckListOverlay.h"
+#include "frontend/views/overlays/SearchOverlay.h"
+#include "frontend/views/overlays/SortOverlay.h"
+#include "frontend/views/overlays/MediaTypeOverlay.h"
+#include "frontend/shell/TGX_MovieViewsService.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -82,7 +87,7 @@ protected:
         form->FindScreen<tCoverWallScreen>()->CreateDVDCovers();
         Library();
         RouteToTheForm();
-        form->SortMovies();
+        ::SortMovies(*form);
         Row = RowTop;
         Fakes().Calls.clear();
     }
@@ -119,28 +124,28 @@ protected:
     {
         tFakeServices& f = Fakes();
         TForm1* w = form.get();
-        f.ShowSort = [w] { w->ShowSort(); };
-        f.ShowMediaTypes = [w] { w->ShowMediaTypes(); };
-        f.ShowGenre = [w] { w->ShowGenre(); };
-        f.ShowCats = [w] { w->ShowCats(); };
-        f.ShowAdvancedFilters = [w] { w->ShowAdvancedFilters(); };
-        f.ShowSearch = [w] { w->ShowSearch(); };
-        f.ShowSearchStr = [w] { w->ShowSearchStr(); };
-        f.CreateCheckboxes = [w] { w->CreateCheckboxes(); };
+        f.ShowSort = [w] { w->FindScreen<tSortOverlayScreen>()->Show(); };
+        f.ShowMediaTypes = [w] { w->FindScreen<tMediaTypeOverlayScreen>()->Show(); };
+        f.ShowGenre = [w] { w->FindScreen<tCheckListOverlayScreen>()->ShowGenre(); };
+        f.ShowCats = [w] { w->FindScreen<tCheckListOverlayScreen>()->ShowCats(); };
+        f.ShowAdvancedFilters = [w] { w->FindScreen<tAdvFilterOverlayScreen>()->Show(); };
+        f.ShowSearch = [w] { w->FindScreen<tSearchOverlayScreen>()->Show(); };
+        f.ShowSearchStr = [w] { w->FindScreen<tSearchOverlayScreen>()->ShowSearchStr(); };
+        f.CreateCheckboxes = [w] { w->FindScreen<tCheckListOverlayScreen>()->CreateCheckboxes(); };
         f.SortMovies = [this, w] {
             ++rebuilds;
-            w->SortMovies();
+            ::SortMovies(*w);
         };
         f.LoadDVDCovers = [w](int i) { w->FindScreen<tCoverWallScreen>()->LoadDVDCovers(i); };
-        f.SearchEditNameFocused = [w] { return w->SearchOverlay.Focused() != nullptr; };
-        f.SearchEditNameText = [w] { return w->SearchOverlay.Focused() ? w->SearchOverlay.Focused()->Text() : QString(); };
+        f.SearchEditNameFocused = [w] { return w->FindScreen<tSearchOverlayScreen>()->Controls().Focused() != nullptr; };
+        f.SearchEditNameText = [w] { return w->FindScreen<tSearchOverlayScreen>()->Controls().Focused() ? w->FindScreen<tSearchOverlayScreen>()->Controls().Focused()->Text() : QString(); };
         f.SetSearchEditNameText = [w](const QString& t) {
-            if (w->SearchOverlay.Focused())
-                w->SearchOverlay.Focused()->SetText(t);
+            if (w->FindScreen<tSearchOverlayScreen>()->Controls().Focused())
+                w->FindScreen<tSearchOverlayScreen>()->Controls().Focused()->SetText(t);
         };
         f.RowKey = [w](const QString& part, const QString& key, const QString&) {
             if (part == "Panels")
-                w->PanelsRowKey(key);
+                w->ScreenRowKey(key);
         };
     }
 
@@ -271,7 +276,7 @@ TEST_F(FilterOverlaysForm, MediaTypeCancelKeepsTheTypeButTakesItsSortAndRebuilds
     SortMethod = SortRuntimeAsc;
     MediaTypeIndex = 0;
     Row = RowMediaType;
-    form->ShowMediaTypes();
+    form->FindScreen<tMediaTypeOverlayScreen>()->Show();
     Press(Qt::Key_Down, 9);
     EXPECT_EQ(MediaTypeIndex, 7);
     EXPECT_EQ(White(form->MediaTypeOverlay.ImageMediaTypeBackground), QStringList({"MediaType_Label7_Cancel"}));
@@ -300,17 +305,17 @@ TEST_F(FilterOverlaysForm, TickTwoGenresMatchAllThenClear)
     Press(Qt::Key_Return); // Sci-Fi
     EXPECT_EQ(SelGenres, QStringList({"Action", "Sci-Fi"}));
     EXPECT_EQ(rebuilds, 0) << "ticking only repaints";
-    EXPECT_EQ(form->CheckListOverlay().GenreCheckboxes[3]->TagString, "CheckBox_Yes_Selected");
-    EXPECT_EQ(form->CheckListOverlay().GenreCheckboxes[0]->TagString, "CheckBox_Yes");
-    EXPECT_EQ(form->CheckListOverlay().GenreCheckboxes[1]->TagString, "CheckBox_No");
+    EXPECT_EQ(form->FindScreen<tCheckListOverlayScreen>()->Controls().GenreCheckboxes[3]->TagString, "CheckBox_Yes_Selected");
+    EXPECT_EQ(form->FindScreen<tCheckListOverlayScreen>()->Controls().GenreCheckboxes[0]->TagString, "CheckBox_Yes");
+    EXPECT_EQ(form->FindScreen<tCheckListOverlayScreen>()->Controls().GenreCheckboxes[1]->TagString, "CheckBox_No");
     Press(Qt::Key_Down); // to match any of group 2
     EXPECT_EQ(GenreIndex, 4 + 6);
     Press(Qt::Key_Right);
     EXPECT_EQ(GenreIndex, 4 + 7);
-    ui::TImage* bg = form->CheckListOverlay().ImageGenresBackground;
+    ui::TImage* bg = form->FindScreen<tCheckListOverlayScreen>()->Controls().ImageGenresBackground;
     EXPECT_EQ(White(bg), QStringList({"Genres_Label_ShowOnly"}));
-    EXPECT_EQ(form->CheckListOverlay().Columns[0]->Text(), "Action\r\nComedy");
-    EXPECT_FALSE(form->CheckListOverlay().Columns[3]->Visible());
+    EXPECT_EQ(form->FindScreen<tCheckListOverlayScreen>()->Controls().Columns[0]->Text(), "Action\r\nComedy");
+    EXPECT_FALSE(form->FindScreen<tCheckListOverlayScreen>()->Controls().Columns[3]->Visible());
     Shot("overlay_genres_match_all");
     Press(Qt::Key_Return);
     EXPECT_EQ(GenreFilter, "ShowOnly");
@@ -333,7 +338,7 @@ TEST_F(FilterOverlaysForm, CategoriesShowOneAmpersandAndTheirOwnCheckBoxes)
     Ctrl(Qt::Key_C);
     EXPECT_EQ(Row, RowCats);
     EXPECT_EQ(CatIndex, 0);
-    const auto& c = form->CheckListOverlay();
+    const auto& c = form->FindScreen<tCheckListOverlayScreen>()->Controls();
     EXPECT_EQ(c.Columns[1]->Text(), "Kids && Family");
     EXPECT_EQ(c.Columns[1]->Lines(), QStringList({"Kids && Family"}));
     EXPECT_EQ(ui::AcceleratorText(c.Columns[1]->Text()), "Kids & Family");
@@ -355,7 +360,7 @@ TEST_F(FilterOverlaysForm, CategoriesShowOneAmpersandAndTheirOwnCheckBoxes)
 TEST_F(FilterOverlaysForm, CheckBoxAndButtonClicks)
 {
     Ctrl(Qt::Key_G);
-    form->CheckListOverlay().GenreCheckboxes[2]->Click();
+    form->FindScreen<tCheckListOverlayScreen>()->Controls().GenreCheckboxes[2]->Click();
     EXPECT_EQ(GenreIndex, 2);
     Pump();
     EXPECT_EQ(SelGenres, QStringList({"Drama"}));
@@ -402,7 +407,7 @@ TEST_F(FilterOverlaysForm, AdvancedFilterCancelLeavesTheListApplyNarrowsIt)
     EXPECT_EQ(NewAdvFilDiscTypes, 2);
     EXPECT_EQ(NewAdvFilMinYear, 2000);
     EXPECT_EQ(NewAdvFilMaxYear, 2010);
-    const auto& c = form->AdvFilterOverlay;
+    const auto& c = form->FindScreen<tAdvFilterOverlayScreen>()->Controls();
     EXPECT_EQ(c.Lines[0]->Text(), "Show Blu-ray Only");
     EXPECT_EQ(c.Lines[3]->Text(), "Minimum Parental Rating: [1] G");
     EXPECT_EQ(c.Lines[4]->Text(), "Maximum Parental Rating: [8] X");
@@ -441,7 +446,7 @@ TEST_F(FilterOverlaysForm, AdvancedFilterStarsGlowAndRangeEndClicks)
     Ctrl(Qt::Key_Backslash, true);
     Press(Qt::Key_Down, 6);
     Press(Qt::Key_Right); // the maximum star end
-    const auto& c = form->AdvFilterOverlay;
+    const auto& c = form->FindScreen<tAdvFilterOverlayScreen>()->Controls();
     EXPECT_TRUE(c.AdvFilter_Glow_MaxStars->Enabled());
     EXPECT_FALSE(c.AdvFilter_Glow_MinStars->Enabled());
     EXPECT_EQ(c.AdvFilter_Image_MaxStars->Opacity(), 1);
@@ -468,14 +473,14 @@ TEST_F(FilterOverlaysForm, TypeStarBackExitAndBrowse)
     Ctrl(Qt::Key_Slash, true);
     ASSERT_EQ(Row, RowSearch);
     EXPECT_EQ(SearchIndex, 6);
-    auto* band = form->SearchOverlay.Rectangle_Search_Background;
+    auto* band = form->FindScreen<tSearchOverlayScreen>()->Controls().Rectangle_Search_Background;
     EXPECT_TRUE(band->Visible());
     EXPECT_EQ(White(band), QStringList({"Search_Label_Exit"}));
     Press(Qt::Key_Up, 6);
     EXPECT_EQ(White(band), QStringList({"Search_Label_Name", "Search_Label_Name_Value"}));
     Press(Qt::Key_Return);
     ASSERT_EQ(Row, RowSearchEdit);
-    tSearchEdit* edit = form->SearchOverlay.Edits[0];
+    tSearchEdit* edit = form->FindScreen<tSearchOverlayScreen>()->Controls().Edits[0];
     EXPECT_TRUE(edit->Visible());
     EXPECT_TRUE(edit->Focused());
 
@@ -503,7 +508,7 @@ TEST_F(FilterOverlaysForm, TypeStarBackExitAndBrowse)
     EXPECT_EQ(Row, RowSearch);
     EXPECT_FALSE(edit->Visible());
     EXPECT_EQ(SearchIndex, 0);
-    EXPECT_EQ(form->SearchOverlay.Values[0]->Text(), "\"sta\"");
+    EXPECT_EQ(form->FindScreen<tSearchOverlayScreen>()->Controls().Values[0]->Text(), "\"sta\"");
 
     // Browse keeps the texts.
     Press(Qt::Key_Right);
@@ -532,11 +537,11 @@ TEST_F(FilterOverlaysForm, BackInAnEmptyFieldLeavesIt)
     Press(Qt::Key_Up, 2); // writers
     Press(Qt::Key_Return);
     ASSERT_EQ(Row, RowSearchEdit);
-    EXPECT_TRUE(form->SearchOverlay.Edits[4]->Focused());
+    EXPECT_TRUE(form->FindScreen<tSearchOverlayScreen>()->Controls().Edits[4]->Focused());
     Press(Qt::Key_Backspace);
     EXPECT_EQ(Row, RowSearch);
     EXPECT_EQ(SearchIndex, 4);
-    EXPECT_FALSE(form->SearchOverlay.Edits[4]->Visible());
+    EXPECT_FALSE(form->FindScreen<tSearchOverlayScreen>()->Controls().Edits[4]->Visible());
 }
 
 TEST_F(FilterOverlaysForm, KeypadDigitsInAField)
@@ -546,7 +551,7 @@ TEST_F(FilterOverlaysForm, KeypadDigitsInAField)
     Ctrl(Qt::Key_Slash, true);
     Press(Qt::Key_Up, 6);
     Press(Qt::Key_Return);
-    tSearchEdit* edit = form->SearchOverlay.Edits[0];
+    tSearchEdit* edit = form->FindScreen<tSearchOverlayScreen>()->Controls().Edits[0];
     // Two quick presses of 2 show its second letter instead of adding one.
     Press(Qt::Key_2, "2");
     Press(Qt::Key_2, "2");
@@ -570,27 +575,27 @@ TEST_F(FilterOverlaysForm, SearchClicksAndTheJumpEcho)
     EXPECT_EQ(SearchIndex, 2);
     Pump();
     EXPECT_EQ(Row, RowSearchEdit);
-    EXPECT_TRUE(form->SearchOverlay.Edits[2]->Focused());
+    EXPECT_TRUE(form->FindScreen<tSearchOverlayScreen>()->Controls().Edits[2]->Focused());
 
     LastNumPress.SearchString = "ST";
-    form->ShowSearchStr();
-    ui::TLabel* echo = form->SearchOverlay.LabelSearchStr;
+    form->FindScreen<tSearchOverlayScreen>()->ShowSearchStr();
+    ui::TLabel* echo = form->FindScreen<tSearchOverlayScreen>()->Controls().LabelSearchStr;
     EXPECT_TRUE(echo->Visible());
     EXPECT_EQ(echo->Opacity(), 1);
     EXPECT_EQ(echo->Text(), "ST");
-    EXPECT_TRUE(form->SearchOverlay.LabelSearchStr_Shadow->Enabled());
+    EXPECT_TRUE(form->FindScreen<tSearchOverlayScreen>()->Controls().LabelSearchStr_Shadow->Enabled());
     EXPECT_EQ(echo->TextSettings().Font.Size, 160);
 
     // shown again with the same text it stays as it is; a longer text replaces it
-    form->ShowSearchStr();
+    form->FindScreen<tSearchOverlayScreen>()->ShowSearchStr();
     EXPECT_TRUE(echo->Visible());
     EXPECT_EQ(echo->Opacity(), 1);
     EXPECT_EQ(echo->Text(), "ST");
     LastNumPress.SearchString = "STA";
-    form->ShowSearchStr();
+    form->FindScreen<tSearchOverlayScreen>()->ShowSearchStr();
     EXPECT_EQ(echo->Text(), "STA");
     EXPECT_EQ(echo->Opacity(), 1);
-    EXPECT_TRUE(form->SearchOverlay.LabelSearchStr_Shadow->Enabled());
+    EXPECT_TRUE(form->FindScreen<tSearchOverlayScreen>()->Controls().LabelSearchStr_Shadow->Enabled());
 }
 
 TEST_F(FilterOverlaysForm, SearchBandRaisesAFadedWall)
@@ -620,8 +625,8 @@ TEST_F(FilterOverlaysForm, ListsOfEveryLengthAndOddNames)
             continue;
         }
         EXPECT_EQ(Row, RowCats);
-        EXPECT_EQ(form->CheckListOverlay().CatCheckboxes.size(), n);
-        EXPECT_EQ(form->CheckListOverlay().GenreCheckboxes.size(), n);
+        EXPECT_EQ(form->FindScreen<tCheckListOverlayScreen>()->Controls().CatCheckboxes.size(), n);
+        EXPECT_EQ(form->FindScreen<tCheckListOverlayScreen>()->Controls().GenreCheckboxes.size(), n);
         // Walk every key over the list and its buttons; the cursor stays inside.
         for (int k = 0; k < std::min(2 * n + 12, 40); ++k) {
             Press(k % 3 == 0 ? Qt::Key_Right : (k % 3 == 1 ? Qt::Key_Down : Qt::Key_Left));
@@ -630,8 +635,8 @@ TEST_F(FilterOverlaysForm, ListsOfEveryLengthAndOddNames)
         }
         if (n == 300) {
             CatIndex = 300 + 4;
-            form->ShowCats();
-            EXPECT_EQ(White(form->CheckListOverlay().ImageGenresBackground), QStringList({"Genres_Label_ShowOnly"}));
+            form->FindScreen<tCheckListOverlayScreen>()->ShowCats();
+            EXPECT_EQ(White(form->FindScreen<tCheckListOverlayScreen>()->Controls().ImageGenresBackground), QStringList({"Genres_Label_ShowOnly"}));
             Shot("overlay_categories_300");
         }
         Press(Qt::Key_Backspace);
@@ -651,8 +656,8 @@ TEST_F(FilterOverlaysForm, WidthTextsThatAreNoNumber)
         t->fSortWidthInPixels = c.text;
         t->fMediaTypeWidthInPixels = c.text;
         Translation.set(t);
-        form->ShowSort();
-        form->ShowMediaTypes();
+        form->FindScreen<tSortOverlayScreen>()->Show();
+        form->FindScreen<tMediaTypeOverlayScreen>()->Show();
         EXPECT_EQ(form->SortOverlay.ImageSortBackground->Width(), c.width) << c.text;
         EXPECT_EQ(form->MediaTypeOverlay.ImageMediaTypeBackground->Width(), c.width) << c.text;
     }
@@ -670,17 +675,17 @@ TEST_F(FilterOverlaysForm, OddSearchTexts)
     Ctrl(Qt::Key_Slash, true);
     Press(Qt::Key_Up, 6);
     Press(Qt::Key_Return);
-    tSearchEdit* edit = form->SearchOverlay.Edits[0];
+    tSearchEdit* edit = form->FindScreen<tSearchOverlayScreen>()->Controls().Edits[0];
     for (const Case& c : cases) {
         edit->SetText(c.text);
-        form->Search_Edit_KeyUp();
+        form->FindScreen<tSearchOverlayScreen>()->EditKeyUp();
         EXPECT_EQ(SearchFilterTitle, c.text);
         EXPECT_EQ(SortedTitles.Count(), c.listed) << c.text.left(20).toStdString();
         EXPECT_EQ(Row, RowSearchEdit) << "an empty list keeps the field";
     }
     Press(Qt::Key_Return);
-    EXPECT_EQ(form->SearchOverlay.Values[0]->Text(), "\"star,voyage\"");
-    form->ShowSearch();
+    EXPECT_EQ(form->FindScreen<tSearchOverlayScreen>()->Controls().Values[0]->Text(), "\"star,voyage\"");
+    form->FindScreen<tSearchOverlayScreen>()->Show();
 }
 
 } // namespace

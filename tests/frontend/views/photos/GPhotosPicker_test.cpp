@@ -203,15 +203,15 @@ TEST_F(GPhotosPickerTest, AlbumSlideshowPlaysPicturesFromTheServiceAndVideosAreS
     Slideshow.Folder = 0;
     Slideshow.Loading = true;
     Row = RowSlideshowPlaying;
-    tPhotoViewerControls& v = *form->PhotoViewer;
+    tPhotoViewerControls& v = form->FindScreen<tPhotoViewerScreen>()->Controls();
 
-    form->Timer_PhotoViewer->Fire();
+    form->FindScreen<tPhotoViewerScreen>()->Timer()->Fire();
     EXPECT_EQ(Slideshow.ImgFileNames, (QStringList{server->ImageURL("p1"), server->ImageURL("p2")}));
     EXPECT_TRUE(v.Rectangle_PhotoViewer_1->Visible());
     EXPECT_EQ(v.Image_PhotoViewer_1->Bitmap().size(), QSize(1920, 1080));
     int ticks = 0;
     while (v.Rectangle_PhotoViewer_1->Visible() && ticks < 1000) {
-        form->Timer_PhotoViewer->Fire();
+        form->FindScreen<tPhotoViewerScreen>()->Timer()->Fire();
         if (v.Rectangle_PhotoViewer_2->Opacity() > 0.5) {
             EXPECT_EQ(v.Image_PhotoViewer_2->Bitmap().size(), QSize(800, 600));
         }
@@ -243,10 +243,10 @@ TEST_F(GPhotosPickerTest, AnAlbumOfOnlyVideosReturnsAtOnce)
     Slideshow.Folder = 0;
     Slideshow.Loading = true;
     Row = RowSlideshowPlaying;
-    form->Timer_PhotoViewer->Fire();
+    form->FindScreen<tPhotoViewerScreen>()->Timer()->Fire();
     EXPECT_TRUE(Slideshow.ImgFileNames.isEmpty());
     EXPECT_FALSE(Slideshow.Running);
-    EXPECT_FALSE(form->PhotoViewer->Rectangle_PhotoViewer_1->Visible());
+    EXPECT_FALSE(form->FindScreen<tPhotoViewerScreen>()->Controls().Rectangle_PhotoViewer_1->Visible());
     EXPECT_EQ(Row, RowMusicNowPlaying);
     EXPECT_TRUE(prompts->shown.isEmpty());
     EXPECT_EQ(server->Count("/v1/mediaItems:search"), 1);

@@ -223,8 +223,8 @@ TEST_F(SlideshowFormTest, ViewerPlaysAFolderOfPicturesAndReturnsToNowPlaying)
     Slideshow.Folder = 0;
     Slideshow.Loading = true;
     Row = RowSlideshowPlaying;
-    tPhotoViewerControls& v = *form->PhotoViewer;
-    form->Timer_PhotoViewer->Fire();
+    tPhotoViewerControls& v = form->FindScreen<tPhotoViewerScreen>()->Controls();
+    form->FindScreen<tPhotoViewerScreen>()->Timer()->Fire();
     EXPECT_TRUE(v.Rectangle_PhotoViewer_1->Visible());
     EXPECT_EQ(v.Rectangle_PhotoViewer_1->Fill().Color, QColor::fromRgba(0xFF400000));
     EXPECT_EQ(v.Rectangle_PhotoViewer_1->Opacity(), 1.0 / 30);
@@ -232,12 +232,12 @@ TEST_F(SlideshowFormTest, ViewerPlaysAFolderOfPicturesAndReturnsToNowPlaying)
     const QSize first = v.Image_PhotoViewer_1->Bitmap().size();
     EXPECT_TRUE(first == QSize(1440, 1080) || first == QSize(640, 480)) << first.width();
     for (int i = 0; i < 80; ++i)
-        form->Timer_PhotoViewer->Fire();
+        form->FindScreen<tPhotoViewerScreen>()->Timer()->Fire();
     EXPECT_GT(v.Rectangle_PhotoViewer_2->Opacity(), 0);
     KeepScreenshot(form->Grab(), "photo-viewer-crossfade");
     int ticks = 0;
     while (v.Rectangle_PhotoViewer_1->Visible() && ticks < 1000) {
-        form->Timer_PhotoViewer->Fire();
+        form->FindScreen<tPhotoViewerScreen>()->Timer()->Fire();
         ++ticks;
     }
     EXPECT_FALSE(v.Rectangle_PhotoViewer_1->Visible());
@@ -253,9 +253,9 @@ TEST_F(SlideshowFormTest, AlbumWithoutAStoredConnectionShowsTheMessageAndReturns
     SlideshowDB.Slideshows = {album};
     Slideshow.Loading = true;
     Row = RowSlideshowPlaying;
-    form->Timer_PhotoViewer->Fire();
+    form->FindScreen<tPhotoViewerScreen>()->Timer()->Fire();
     EXPECT_EQ(Row, RowMusicNowPlaying);
-    EXPECT_FALSE(form->PhotoViewer->Rectangle_PhotoViewer_1->Visible());
+    EXPECT_FALSE(form->FindScreen<tPhotoViewerScreen>()->Controls().Rectangle_PhotoViewer_1->Visible());
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown[0].startsWith(
         "[ERROR] Cannot play this GooglePhotos connected slideshow.  Your GooglePhotos connection to TGX has expired"));
@@ -295,7 +295,7 @@ TEST_F(SlideshowFormTest, ScreenSaverSlidesTitleColourAndLeftThroughTheHistory)
     Settings.ScreenSaverTitle = true;
     Settings.ScreenSaverInterval = 9;
     Settings.LocalArt = false;
-    tScreenSaverControls& s = *form->ScreenSaver;
+    tScreenSaverControls& s = form->FindScreen<tFanArtScreenSaver>()->Controls();
     auto engine = std::make_shared<std::mt19937>(5);
     s.Random = [engine](int n) { return std::uniform_int_distribution<int>(0, n - 1)(*engine); };
 
@@ -413,25 +413,25 @@ TEST_F(SlideshowFormTest, FromNowPlayingThroughTheChooserToAShowAndBack)
     key(vk::VK_RETURN);
     EXPECT_EQ(Panel(), nullptr);
     EXPECT_EQ(Row, RowSlideshowPlaying);
-    EXPECT_TRUE(form->TimerSlideShow != nullptr && form->Timer_PhotoViewer->Enabled());
-    form->Timer_PhotoViewer->SetEnabled(false); // ticked by hand below
+    EXPECT_TRUE(form->TimerSlideShow != nullptr && form->FindScreen<tPhotoViewerScreen>()->Timer()->Enabled());
+    form->FindScreen<tPhotoViewerScreen>()->Timer()->SetEnabled(false); // ticked by hand below
     for (int i = 0; i < 45; ++i)
-        form->Timer_PhotoViewer->Fire();
-    EXPECT_TRUE(form->PhotoViewer->Rectangle_PhotoViewer_1->Visible());
+        form->FindScreen<tPhotoViewerScreen>()->Timer()->Fire();
+    EXPECT_TRUE(form->FindScreen<tPhotoViewerScreen>()->Controls().Rectangle_PhotoViewer_1->Visible());
     KeepScreenshot(form->Grab(), "photo-viewer-playing");
     key(vk::VK_BACK);
     EXPECT_EQ(Row, RowMusicNowPlaying);
     EXPECT_FALSE(Slideshow.Running);
     for (int i = 0; i < 31; ++i)
-        form->Timer_PhotoViewer->Fire();
-    EXPECT_FALSE(form->PhotoViewer->Rectangle_PhotoViewer_1->Visible());
+        form->FindScreen<tPhotoViewerScreen>()->Timer()->Fire();
+    EXPECT_FALSE(form->FindScreen<tPhotoViewerScreen>()->Controls().Rectangle_PhotoViewer_1->Visible());
 
     // a slideshow without pictures ends at once and returns to now playing
     Row = RowMusicNowPlaying;
     key(vk::VK_RETURN);
     key(vk::VK_RETURN);
     EXPECT_EQ(Row, RowSlideshowPlaying);
-    form->Timer_PhotoViewer->Fire();
+    form->FindScreen<tPhotoViewerScreen>()->Timer()->Fire();
     EXPECT_EQ(Row, RowMusicNowPlaying);
     EXPECT_TRUE(prompts->shown.isEmpty());
 }

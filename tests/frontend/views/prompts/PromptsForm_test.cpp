@@ -21,6 +21,11 @@
 #include "platform/ui/UiHtmlLabel.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
+#include "frontend/views/prompts/ExitPanel.h"
+#include "frontend/views/prompts/StartupNotices.h"
+#include "frontend/views/prompts/UserPicker.h"
+#include "frontend/shell/TGX_SkinArtLoad.h"
+#include "frontend/shell/TGX_UserChoice.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -43,9 +48,9 @@ protected:
         MovieDB = tMovieDB();
         form = std::make_unique<TForm1>();
         Form1 = form.get();
-        form->PreLoadCoverArt(false);
+        ::PreLoadCoverArt(*form, false);
         // the key dispatcher redraws the PIN pad through the service: here it is the form's
-        Fakes().ShowGetUser = [this](bool pin, bool bad) { form->ShowGetUser(pin, bad); };
+        Fakes().ShowGetUser = [this](bool pin, bool bad) { form->FindScreen<tUserPickerScreen>()->Show(pin, bad); };
         Fakes().Calls.clear();
     }
     void TearDown() override
@@ -122,22 +127,22 @@ TEST_F(PromptsForm, RestartRunsThePowerOffSceneBeforeTheReboot)
     power->OnRequest = [&](tPowerAction) { callsAtReboot = Fakes().Calls; };
     Row = RowExit;
     ExitIndex = 1;
-    form->ShowExit();
+    form->FindScreen<tExitPanelScreen>()->Show();
     // with two enabled users the panel offers change user
-    EXPECT_EQ(form->ExitPanel.Rectangle_Exit->Width(), 689);
-    EXPECT_TRUE(form->ExitPanel.Buttons[0]->isVisible());
-    EXPECT_EQ(form->ExitPanel.Buttons[4]->X(), 454);
+    EXPECT_EQ(form->FindScreen<tExitPanelScreen>()->Controls().Rectangle_Exit->Width(), 689);
+    EXPECT_TRUE(form->FindScreen<tExitPanelScreen>()->Controls().Buttons[0]->isVisible());
+    EXPECT_EQ(form->FindScreen<tExitPanelScreen>()->Controls().Buttons[4]->X(), 454);
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
     EXPECT_EQ(ExitIndex, 3);
-    EXPECT_EQ(form->ExitPanel.Exit_Label_Action->Text(), QStringLiteral("Restart"));
+    EXPECT_EQ(form->FindScreen<tExitPanelScreen>()->Controls().Exit_Label_Action->Text(), QStringLiteral("Restart"));
     // The caption stands centred under the chosen button, inside the panel.
     {
-        const ui::TLabel* caption = form->ExitPanel.Exit_Label_Action;
-        const ui::TRectangle* chosen = form->ExitPanel.Buttons[4];
+        const ui::TLabel* caption = form->FindScreen<tExitPanelScreen>()->Controls().Exit_Label_Action;
+        const ui::TRectangle* chosen = form->FindScreen<tExitPanelScreen>()->Controls().Buttons[4];
         EXPECT_NEAR(caption->X() + caption->Width() / 2, chosen->X() + chosen->Width() / 2, 0.5);
         EXPECT_GE(caption->X(), 12);
-        EXPECT_LE(caption->X() + caption->Width(), form->ExitPanel.Rectangle_Exit->Width() - 12);
+        EXPECT_LE(caption->X() + caption->Width(), form->FindScreen<tExitPanelScreen>()->Controls().Rectangle_Exit->Width() - 12);
     }
     Save("ExitPanel_Restart");
     Key(Qt::Key_Return, "\r");
@@ -153,26 +158,26 @@ TEST_F(PromptsForm, OneUserKeepsTheDesignLayoutAndLeftStopsAtSleep)
     AddUser("Ann", true);
     Row = RowExit;
     ExitIndex = 0;
-    form->ShowExit();
-    EXPECT_EQ(form->ExitPanel.Rectangle_Exit->Width(), 585);
-    EXPECT_FALSE(form->ExitPanel.Buttons[0]->isVisible());
+    form->FindScreen<tExitPanelScreen>()->Show();
+    EXPECT_EQ(form->FindScreen<tExitPanelScreen>()->Controls().Rectangle_Exit->Width(), 585);
+    EXPECT_FALSE(form->FindScreen<tExitPanelScreen>()->Controls().Buttons[0]->isVisible());
     Key(Qt::Key_Left);
     EXPECT_EQ(ExitIndex, 0);
-    EXPECT_EQ(form->ExitPanel.Exit_Label_Action->Text(), QStringLiteral("Sleep"));
+    EXPECT_EQ(form->FindScreen<tExitPanelScreen>()->Controls().Exit_Label_Action->Text(), QStringLiteral("Sleep"));
 }
 
 TEST_F(PromptsForm, FirstClickSelectsSecondPerforms)
 {
     Row = RowExit;
     ExitIndex = 2;
-    form->ShowExit();
-    form->ExitPanel.Images[2]->Click(); // exit while cancel is selected
+    form->FindScreen<tExitPanelScreen>()->Show();
+    form->FindScreen<tExitPanelScreen>()->Controls().Images[2]->Click(); // exit while cancel is selected
     EXPECT_EQ(ExitIndex, 1);
     EXPECT_EQ(IndexOfCall("TerminateApplication"), -1);
-    form->ExitPanel.Images[3]->Click();
-    form->ExitPanel.Images[3]->Click(); // cancel performed
+    form->FindScreen<tExitPanelScreen>()->Controls().Images[3]->Click();
+    form->FindScreen<tExitPanelScreen>()->Controls().Images[3]->Click(); // cancel performed
     EXPECT_EQ(Row, RowTop);
-    EXPECT_FALSE(form->ExitPanel.Rectangle_Exit->isVisible());
+    EXPECT_FALSE(form->FindScreen<tExitPanelScreen>()->Controls().Rectangle_Exit->isVisible());
     EXPECT_TRUE(power->Requests.isEmpty());
 }
 
@@ -182,9 +187,9 @@ TEST_F(PromptsForm, RefusedSleepShowsTheFailureAndTheProgramRunsOn)
     // the sleep hot key opens the panel on sleep and hands it the keys
     Row = RowTop;
     ExitIndex = 2;
-    form->Exit_Image_1_SleepClick(nullptr);
+    form->FindScreen<tExitPanelScreen>()->Choose(0);
     EXPECT_EQ(Row, RowExit);
-    EXPECT_TRUE(form->ExitPanel.Rectangle_Exit->isVisible());
+    EXPECT_TRUE(form->FindScreen<tExitPanelScreen>()->Controls().Rectangle_Exit->isVisible());
     Key(Qt::Key_Return, "\r");
     EXPECT_EQ(power->Requests, QStringList{"Suspend"});
     EXPECT_TRUE(prompts->shown.contains("[ERROR] Could not enter Sleep mode"));
@@ -197,7 +202,7 @@ TEST_F(PromptsForm, SceneTextThatIsNoNumberStopsBeforeAnyPowerRequest)
     Settings.EventHandlers.MiCasaVerde.PowerOff = QStringLiteral("abc");
     Row = RowExit;
     ExitIndex = 4;
-    form->ShowExit();
+    form->FindScreen<tExitPanelScreen>()->Show();
     Key(Qt::Key_Return, "\r");
     EXPECT_TRUE(power->Requests.isEmpty());
     ASSERT_EQ(prompts->shown.size(), 1);
@@ -208,11 +213,11 @@ TEST_F(PromptsForm, ArtCacheWarningAndBack)
 {
     MovieArtSyncInProgress = true;
     Row = RowExit;
-    form->ShowExit();
-    EXPECT_TRUE(form->ExitPanel.Exit_Label_Warning->isVisible());
+    form->FindScreen<tExitPanelScreen>()->Show();
+    EXPECT_TRUE(form->FindScreen<tExitPanelScreen>()->Controls().Exit_Label_Warning->isVisible());
     Key(Qt::Key_Backspace);
     EXPECT_EQ(Row, RowTop);
-    EXPECT_FALSE(form->ExitPanel.Rectangle_Exit->isVisible());
+    EXPECT_FALSE(form->FindScreen<tExitPanelScreen>()->Controls().Rectangle_Exit->isVisible());
 }
 
 // ---- user picker --------------------------------------------------------------------------
@@ -230,7 +235,7 @@ TEST_F(PromptsForm, PickerWithPinPadSelectsTheUserAndCopiesThePreferences)
     Script({
         {[] { return Row == RowGetUser; },
             [&] {
-                for (ui::TLabel* l : form->UserPicker().Users)
+                for (ui::TLabel* l : form->FindScreen<tUserPickerScreen>()->Controls().Users)
                     names << l->Name() + "=" + l->Text() + (l->FontColor().rgba() == ui::claColors::White ? "*" : "");
                 Save("UserPicker");
                 // one key at a time: a key that comes while another is handled is dropped
@@ -246,7 +251,7 @@ TEST_F(PromptsForm, PickerWithPinPadSelectsTheUserAndCopiesThePreferences)
                 EXPECT_TRUE(form->ClickControl("Key_Enter"));
             }},
     });
-    form->GetUser(false);
+    GetUser(*form, false);
     EXPECT_EQ(names, (QStringList{"UserID_1=Ann", "UserID_3=Dora*"}));
     EXPECT_EQ(SelUser, 3);
     EXPECT_EQ(Settings.LastUserID, 3);
@@ -256,7 +261,7 @@ TEST_F(PromptsForm, PickerWithPinPadSelectsTheUserAndCopiesThePreferences)
     EXPECT_TRUE(UseQHB);
     EXPECT_FALSE(Admin);
     EXPECT_GE(IndexOfCall("SortMovies"), 0);
-    EXPECT_FALSE(form->UserPicker().Rectangle_GetUser->isVisible());
+    EXPECT_FALSE(form->FindScreen<tUserPickerScreen>()->Controls().Rectangle_GetUser->isVisible());
     EXPECT_TRUE(program.read("TGX.cfg").contains("LastUserID=3"));
     EXPECT_EQ(IndexOfCall("TerminateApplication"), -1);
 }
@@ -282,7 +287,7 @@ TEST_F(PromptsForm, WrongPinShowsTheFailureAndEndsTheProgramWithoutChoosing)
         Fakes().Calls << "TerminateApplication";
         shownLine = static_cast<ui::TLabel*>(form->FindControl("GetUser_Lbl_PIN1"))->Text();
     };
-    form->GetUser(false);
+    GetUser(*form, false);
     EXPECT_EQ(shownLine, QStringLiteral("Incorrect PIN - exiting"));
     EXPECT_GE(IndexOfCall("TerminateApplication"), 0);
     EXPECT_EQ(SelUser, -1);
@@ -299,13 +304,13 @@ TEST_F(PromptsForm, PickerKeysStopAtTheEnds)
     AddUser("Bob", true);
     Row = RowGetUser;
     ItemIndex = 1;
-    form->ShowGetUser(false, false);
+    form->FindScreen<tUserPickerScreen>()->Show(false, false);
     Key(Qt::Key_Up);
     EXPECT_EQ(ItemIndex, 1);
     Key(Qt::Key_Down);
     Key(Qt::Key_Down);
     EXPECT_EQ(ItemIndex, 2);
-    EXPECT_EQ(form->UserPicker().Users.at(1)->FontColor().rgba(), ui::claColors::White);
+    EXPECT_EQ(form->FindScreen<tUserPickerScreen>()->Controls().Users.at(1)->FontColor().rgba(), ui::claColors::White);
     Key(Qt::Key_Return, "\r");
     EXPECT_EQ(SelUser, 2);
     EXPECT_EQ(Row, RowPause);
@@ -317,7 +322,7 @@ TEST_F(PromptsForm, BackOnAnEmptyPinKeepsItEmpty)
     AddUser("Ann", true, false, "1");
     SelUser = 1;
     Row = RowGetPIN;
-    form->ShowGetUser(true, false);
+    form->FindScreen<tUserPickerScreen>()->Show(true, false);
     Key(Qt::Key_Backspace);
     EXPECT_EQ(PIN, QString());
     EXPECT_EQ(static_cast<ui::TLabel*>(form->FindControl("GetUser_Lbl_PIN0"))->Text(), QStringLiteral("Enter Ann's PIN:"));
@@ -328,9 +333,9 @@ TEST_F(PromptsForm, OnlyDisabledUsersDoNotHangThePicker)
     AddUser("Administrator", true, true);
     AddUser("Ann", false);
     AddUser("Bob", false);
-    form->GetUser(true);
+    GetUser(*form, true);
     EXPECT_EQ(SelUser, -1);
-    EXPECT_FALSE(form->UserPicker().Rectangle_GetUser->isVisible());
+    EXPECT_FALSE(form->FindScreen<tUserPickerScreen>()->Controls().Rectangle_GetUser->isVisible());
 }
 
 // ---- start-up notices ----------------------------------------------------------------------
@@ -339,12 +344,12 @@ TEST_F(PromptsForm, GermanIntroductionIs900HighWithItsButtons100AboveTheBottom)
 {
     Settings.Language = QStringLiteral("Deutsch");
     Row = RowTop;
-    form->ShowQHBIntro();
+    form->FindScreen<tStartupNoticesScreen>()->ShowQHBIntro();
     EXPECT_EQ(Row, RowQHBIntro);
-    EXPECT_EQ(form->Notices.Rectangle_PrivPol->Height(), 900);
-    EXPECT_EQ(form->Notices.PrivPol_Button_ViewNow->Y(), 800);
-    EXPECT_EQ(form->Notices.PrivPol_Button_Dismiss->Y(), 800);
-    EXPECT_NEAR(form->Notices.Rectangle_PrivPol->Opacity(), 1.0, 1e-6);
+    EXPECT_EQ(form->FindScreen<tStartupNoticesScreen>()->Controls().Rectangle_PrivPol->Height(), 900);
+    EXPECT_EQ(form->FindScreen<tStartupNoticesScreen>()->Controls().PrivPol_Button_ViewNow->Y(), 800);
+    EXPECT_EQ(form->FindScreen<tStartupNoticesScreen>()->Controls().PrivPol_Button_Dismiss->Y(), 800);
+    EXPECT_NEAR(form->FindScreen<tStartupNoticesScreen>()->Controls().Rectangle_PrivPol->Opacity(), 1.0, 1e-6);
     EXPECT_NEAR(form->Rectangle_Backdrop->Opacity(), 0.5, 1e-6);
     Save("QHBIntro_Deutsch");
 }
@@ -353,11 +358,11 @@ TEST_F(PromptsForm, FocusedButtonTakesEnterAndTheHelpPageOpensWithTheHostAsOneAr
 {
     SetBuildHostOverride(tBuildHost::Support, "support.example");
     Row = RowTop;
-    form->ShowQHBIntro();
+    form->FindScreen<tStartupNoticesScreen>()->ShowQHBIntro();
     // the focus starts on the first button: Enter presses it
     Key(Qt::Key_Return, "\r");
     EXPECT_EQ(Row, RowTop);
-    EXPECT_FALSE(form->Notices.Rectangle_PrivPol->isVisible());
+    EXPECT_FALSE(form->FindScreen<tStartupNoticesScreen>()->Controls().Rectangle_PrivPol->isVisible());
     EXPECT_GE(IndexOfCall("StartProgram:xdg-open|https://support.example/tgx/phpbb/viewforum.php?f=22|Wait=False"), 0)
         << Fakes().Calls.join('\n').toStdString();
 }
@@ -367,16 +372,16 @@ TEST_F(PromptsForm, RightMovesTheFocusToDismissAndSpaceDismisses)
     Row = RowTop;
     Settings.PrivPolNotifyDate = 0;
     Settings.UseQHB = false;
-    form->ShowPrivacyPolicy();
+    form->FindScreen<tStartupNoticesScreen>()->ShowPrivacyPolicy();
     EXPECT_EQ(Row, RowPrivPol);
     Key(Qt::Key_Right);
-    EXPECT_EQ(form->Focused(), form->Notices.PrivPol_Button_Dismiss);
+    EXPECT_EQ(form->Focused(), form->FindScreen<tStartupNoticesScreen>()->Controls().PrivPol_Button_Dismiss);
     Key(Qt::Key_Space, " ");
     EXPECT_EQ(Row, RowTop);
     const QDate today = QDate::currentDate();
     EXPECT_EQ(Settings.PrivPolNotifyDate, today.year() * 10000 + today.month() * 100 + today.day());
     EXPECT_TRUE(program.read("TGX.cfg").contains(QByteArray("PrivacyPolNotifyDate=") + QByteArray::number(Settings.PrivPolNotifyDate)));
-    EXPECT_FALSE(form->Notices.PrivPol_Button_Dismiss->isEnabled());
+    EXPECT_FALSE(form->FindScreen<tStartupNoticesScreen>()->Controls().PrivPol_Button_Dismiss->isEnabled());
     // without a host the page opens nothing
     EXPECT_EQ(IndexOfCall("StartProgram"), -1);
 }
@@ -385,7 +390,7 @@ TEST_F(PromptsForm, ViewNowWithoutHostOnlyDismisses)
 {
     Row = RowTop;
     Settings.UseQHB = false;
-    form->ShowPrivacyPolicy();
+    form->FindScreen<tStartupNoticesScreen>()->ShowPrivacyPolicy();
     Key(Qt::Key_Return, "\r");
     EXPECT_EQ(Row, RowTop);
     for (const QString& c : Fakes().Calls)
@@ -399,12 +404,12 @@ TEST_F(PromptsForm, DismissOfThePrivacyNoticeLeadsToTheIntroductionWhenAControll
     DataLoaded = false;
     SelUser = -1;
     Row = RowTop;
-    form->ShowPrivacyPolicy();
-    form->Notices.PrivPol_Button_Dismiss->Click();
+    form->FindScreen<tStartupNoticesScreen>()->ShowPrivacyPolicy();
+    form->FindScreen<tStartupNoticesScreen>()->Controls().PrivPol_Button_Dismiss->Click();
     EXPECT_EQ(Row, RowQHBIntro);
-    EXPECT_TRUE(form->Notices.Rectangle_PrivPol->isVisible());
-    EXPECT_EQ(form->Notices.PrivPol_Button_Dismiss->Text(), QStringLiteral("OK"));
-    EXPECT_TRUE(form->Notices.PrivPol_Button_Dismiss->isEnabled());
+    EXPECT_TRUE(form->FindScreen<tStartupNoticesScreen>()->Controls().Rectangle_PrivPol->isVisible());
+    EXPECT_EQ(form->FindScreen<tStartupNoticesScreen>()->Controls().PrivPol_Button_Dismiss->Text(), QStringLiteral("OK"));
+    EXPECT_TRUE(form->FindScreen<tStartupNoticesScreen>()->Controls().PrivPol_Button_Dismiss->isEnabled());
 }
 
 TEST_F(PromptsForm, FocusedListTakesTheArrowsOtherKeysReachTheForm)
@@ -415,20 +420,20 @@ TEST_F(PromptsForm, FocusedListTakesTheArrowsOtherKeysReachTheForm)
     program.write("Languages/Deutsch.json", TranslationsToJson(de));
     PrevRow = RowTop;
     Row = RowDefLanguage;
-    form->ShowLanguageChooser({"Deutsch", "English"});
-    ui::TListBox* list = form->Notices.DefLanguage_Listbox_Language;
+    form->FindScreen<tStartupNoticesScreen>()->ShowLanguageChooser({"Deutsch", "English"});
+    ui::TListBox* list = form->FindScreen<tStartupNoticesScreen>()->Controls().DefLanguage_Listbox_Language;
     EXPECT_EQ(list->ItemIndex(), 1);
     form->SetFocused(list);
     Key(Qt::Key_Up);
     EXPECT_EQ(list->ItemIndex(), 0);
     EXPECT_EQ(Settings.Language, QStringLiteral("Deutsch"));
-    EXPECT_EQ(form->Notices.DefLanguage_Label_Header->Text(), QStringLiteral("Bitte Sprache wählen:"));
+    EXPECT_EQ(form->FindScreen<tStartupNoticesScreen>()->Controls().DefLanguage_Label_Header->Text(), QStringLiteral("Bitte Sprache wählen:"));
     // Right is no list key: the form moves the focus to OK, whose Enter closes the chooser
     Key(Qt::Key_Right);
-    EXPECT_EQ(form->Focused(), form->Notices.DefLanguage_Button_OK);
+    EXPECT_EQ(form->Focused(), form->FindScreen<tStartupNoticesScreen>()->Controls().DefLanguage_Button_OK);
     Settings.PrivPolNotifyDate = 20250101;
     Key(Qt::Key_Return, "\r");
-    EXPECT_FALSE(form->Notices.Rectangle_Default_Language->isVisible());
+    EXPECT_FALSE(form->FindScreen<tStartupNoticesScreen>()->Controls().Rectangle_Default_Language->isVisible());
     EXPECT_EQ(Row, RowTop);
     EXPECT_TRUE(program.read("TGX.cfg").contains("Language=Deutsch"));
 }
@@ -522,10 +527,10 @@ struct UpdatePanel
 {
     explicit UpdatePanel(TForm1& f)
     {
-        alert = f.UpgradeAlert->ImageUpgradeAlert;
-        notes = f.UpgradeAlert->Upgrade_HTLabel_Notes;
-        yes = f.UpgradeAlert->Upgrade_Label_Yes;
-        no = f.UpgradeAlert->Upgrade_Label_No;
+        alert = f.FindScreen<tUpgradeAlertScreen>()->Controls().ImageUpgradeAlert;
+        notes = f.FindScreen<tUpgradeAlertScreen>()->Controls().Upgrade_HTLabel_Notes;
+        yes = f.FindScreen<tUpgradeAlertScreen>()->Controls().Upgrade_Label_Yes;
+        no = f.FindScreen<tUpgradeAlertScreen>()->Controls().Upgrade_Label_No;
         alert->SetVisible(true);
         notes->SetOpacity(0.5);
         yes->SetText("Yes");

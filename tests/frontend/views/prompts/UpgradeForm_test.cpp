@@ -23,6 +23,10 @@
 #include "tests/support/FakeUpgradeEnvironment.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/UpdateZip.h"
+#include "frontend/views/prompts/ExitPanel.h"
+#include "frontend/views/prompts/StartupNotices.h"
+#include "frontend/views/prompts/UserPicker.h"
+#include "frontend/shell/TGX_Upgrade.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -64,7 +68,7 @@ protected:
         QFile::remove(zipFile);
         server.Serve("/dl/TGX_7.2.zip", {200, zip, {}});
         StartForm();
-        Fakes().UpgradeTGX = [this](bool b) { form->UpgradeTGX(b); };
+        Fakes().UpgradeTGX = [this](bool b) { UpgradeTGX(*form, b); };
         Fakes().Calls.clear();
     }
 
@@ -98,15 +102,15 @@ protected:
     // evaluated.
     void TickUntilEvaluated()
     {
-        form->TimerCheckForUpdatesTimer(nullptr);
+        TimerCheckForUpdatesTimer(*form);
         ASSERT_EQ(UpdateStep, "CheckTGX");
         ASSERT_TRUE(WaitUntil([] { return !CheckingForUpdates; }, 10, 20000));
-        form->TimerCheckForUpdatesTimer(nullptr);
+        TimerCheckForUpdatesTimer(*form);
         // The test drives the ticks itself.
         form->TimerCheckForUpdates->SetEnabled(false);
     }
 
-    tUpgradeAlertControls& Panel() { return *form->UpgradeAlert; }
+    const tUpgradeAlertControls& Panel() { return form->FindScreen<tUpgradeAlertScreen>()->Controls(); }
     quint32 Colour(ui::TLabel* l) { return l->FontColor().rgba(); }
 };
 
@@ -264,10 +268,10 @@ TEST_F(UpgradeForm, AnswerClicksCountOnlyOnceTheAnswersAreFullyShown)
     ASSERT_EQ(Row, RowUpdate);
     ui::TLabel* yes = Panel().Upgrade_Label_Yes;
     yes->SetOpacity(0.95);
-    form->Upgrade_Label_YesClick(nullptr);
+    form->FindScreen<tUpgradeAlertScreen>()->AnswerClick(true);
     EXPECT_EQ(Colour(yes), ui::claColors::LightSkyBlue) << "ignored while fading in";
     yes->SetOpacity(1);
-    form->Upgrade_Label_YesClick(nullptr);
+    form->FindScreen<tUpgradeAlertScreen>()->AnswerClick(true);
     EXPECT_EQ(Colour(yes), ui::claColors::White);
     EXPECT_EQ(Colour(Panel().Upgrade_Label_No), ui::claColors::LightSkyBlue);
 }
@@ -281,7 +285,7 @@ TEST_F(UpgradeForm, HtmlNotesAndTheChangeLogLoadNothingFromOutside)
         "\"><p>Line two</p></body></html>";
     // A picture that would add 300 units if it were read.
     QImage(1, 300, QImage::Format_RGB32).save(program.file("secret.png"));
-    form->ShowUpdatePrompt(tUpdatePromptKind::Optional);
+    ShowUpdatePrompt(*form, tUpdatePromptKind::Optional);
     ui::THtmlLabel* html = Panel().Upgrade_HTLabel_Notes;
     EXPECT_TRUE(html->PlainText().contains("Update now?"));
     EXPECT_DOUBLE_EQ(html->Width(), 804);
@@ -307,7 +311,7 @@ TEST_F(UpgradeForm, TheDiscToolUpdateIsNotInstalledOnLinux)
 {
     TempRow = RowTop;
     Row = RowPause;
-    form->UpgradeAnyDVD();
+    UpgradeAnyDVD(*form);
     EXPECT_EQ(prompts->shown, QStringList{"The AnyDVD update is not supported on Linux."});
     EXPECT_EQ(Row, RowTop);
     EXPECT_TRUE(server.Requests().isEmpty());
@@ -343,7 +347,7 @@ TEST_F(UpgradeForm, RunningSiblingsAreConfirmedClosedAndStartedAgainAfterTheInst
     prompts->answers = {mrCancel};
     trayAsked = 0;
     TempRow = RowTop;
-    form->UpgradeTGX(true);
+    UpgradeTGX(*form, true);
     EXPECT_EQ(env.Calls, QStringList{"Ping"});
     EXPECT_EQ(trayAsked, 0);
     EXPECT_EQ(Row, RowTop);

@@ -1,6 +1,8 @@
 // The choice of the current user (at start, and from the exit panel's change of user): who,
 // the PIN check, and the preferences the chosen user brings. The picker and its PIN pad are
 // the screen tUserPickerScreen (frontend/views/prompts/UserPicker.cpp).
+#include "frontend/shell/TGX_UserChoice.h"
+
 #include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_Config.h"
@@ -18,28 +20,9 @@
 #include "platform/Pump.h"
 #include "shared/TGX_Logging.h"
 
-const tUserPickerControls& TForm1::UserPicker() const
+void GetUser(TForm1& Form, bool ForcePrompt)
 {
-    static const tUserPickerControls none;
-    auto* picker = FindScreen<tUserPickerScreen>();
-    return picker ? picker->Controls() : none;
-}
-
-void TForm1::ShowGetUser(bool GetPIN, bool BadPIN)
-{
-    if (auto* picker = FindScreen<tUserPickerScreen>())
-        picker->Show(GetPIN, BadPIN);
-}
-
-void TForm1::UserNameClick(QObject* Sender)
-{
-    if (auto* picker = FindScreen<tUserPickerScreen>())
-        picker->NameClick(Sender);
-}
-
-void TForm1::GetUser(bool ForcePrompt)
-{
-    auto* picker = FindScreen<tUserPickerScreen>();
+    auto* picker = Form.FindScreen<tUserPickerScreen>();
     if (!picker)
         return;
     try {
@@ -107,8 +90,8 @@ void TForm1::GetUser(bool ForcePrompt)
             SortMethod = GetSortMethod(static_cast<tMediaType>(Settings.DefaultMediaType));
             AdvFilDiscTypes = Settings.DefaultDiscType;
             ShowWatched = Settings.DefaultShowWatched;
-            TimerShowDetails->SetInterval(Settings.DetailsDelay * 1000);
-            TimerSlideShow->SetInterval(Settings.ScreenSaverDelay * 1000);
+            Form.TimerShowDetails->SetInterval(Settings.DetailsDelay * 1000);
+            Form.TimerSlideShow->SetInterval(Settings.ScreenSaverDelay * 1000);
             MainScreen().UpdateIcons();
             if (TGXMode == Movie) {
                 RowCount = Settings.DVDRows;

@@ -5,6 +5,7 @@
 #include "frontend/data/TGX_PromptsVars.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_Upgrade.h"
 #include "frontend/shell/TGX_UpdateCheck.h"
 #include "frontend/views/prompts/UpgradeAlert.h"
 #include "frontend/views/prompts/UpgradeAlertLayout.h"
@@ -23,9 +24,12 @@ QString UpdateServerName()
 
 } // namespace
 
-void TForm1::ShowUpdatePrompt(tUpdatePromptKind Kind)
+void ShowUpdatePrompt(TForm1& Form, tUpdatePromptKind Kind)
 {
-    const tUpgradeAlertControls& c = *UpgradeAlert;
+    auto* alert = Form.FindScreen<tUpgradeAlertScreen>();
+    if (!alert)
+        return;
+    const tUpgradeAlertControls& c = alert->Controls();
     const tUpdatePromptText p = UpdatePromptText(Kind, UpdateStatus, AnyDVDInfo, TGXVersion, UpdateServerName());
     TempRow = Row;
     Row = RowPause;
@@ -69,20 +73,20 @@ void TForm1::ShowUpdatePrompt(tUpdatePromptKind Kind)
     CentreUpgradePanel(panel);
     UpdateNow = p.UpdateNow;
 
-    Rectangle_Backdrop->SetOpacity(0);
-    Rectangle_Backdrop->SetVisible(true);
-    Rectangle_Backdrop->BringToFront();
+    Form.Rectangle_Backdrop->SetOpacity(0);
+    Form.Rectangle_Backdrop->SetVisible(true);
+    Form.Rectangle_Backdrop->BringToFront();
     panel->SetOpacity(0);
     panel->SetVisible(true);
     panel->BringToFront();
     for (int i = 0; i < 20; ++i) {
         panel->SetOpacity(panel->Opacity() + 0.05);
-        Rectangle_Backdrop->SetOpacity(Rectangle_Backdrop->Opacity() + 0.025);
+        Form.Rectangle_Backdrop->SetOpacity(Form.Rectangle_Backdrop->Opacity() + 0.025);
         Pump();
         SleepMs(10);
     }
     panel->SetOpacity(1);
-    Rectangle_Backdrop->SetOpacity(0.5);
+    Form.Rectangle_Backdrop->SetOpacity(0.5);
     for (int i = 0; i < 18; ++i) {
         Pump();
         SleepMs(100);

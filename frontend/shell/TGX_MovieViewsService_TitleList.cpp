@@ -1,9 +1,10 @@
-// The main form's title-list step: builds the list of the movie screens, installs it and
-// refreshes the covers, the details and the icon bar.
+// The views service's title-list step: builds the list of the movie screens, installs it and
+// refreshes the covers, the details and the icon bar of the main form.
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/shell/TGX_MovieViewsService.h"
 #include "frontend/views/movies/TGX_TitleList.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompt.h"
@@ -32,12 +33,12 @@ tSortedList ToSortedList(const tTitleList& list)
 
 } // namespace
 
-void TForm1::SortMovies()
+void SortMovies(TForm1& Form)
 {
     const bool wasLoaded = DataLoaded;
     try {
-        LabelProcessing->SetVisible(false);
-        LabelProcessingStatus->SetVisible(false);
+        Form.LabelProcessing->SetVisible(false);
+        Form.LabelProcessingStatus->SetVisible(false);
         DataLoaded = false;
         // The new list replaces the old one only once it is complete.
         tSortedList sorted = ToSortedList(BuildTitleList(MovieDB.Title, SelectedTitleListUser(),
@@ -53,26 +54,26 @@ void TForm1::SortMovies()
     try {
         DataLoaded = !MovieDB.Title.isEmpty();
         if (SortedTitles.Count() == 0) {
-            SetControlVisible(*this, "Box", false);
+            SetControlVisible(Form, "Box", false);
             if (Row != RowSearchEdit)
                 Row = RowTop;
             ItemIndex = -1;
             if (ShowWatchList) {
                 IconNum = IconWatchList;
-                LabelProcessing->SetText(QStringLiteral("No WatchList Titles"));
-                LabelProcessing->SetVisible(true);
+                Form.LabelProcessing->SetText(QStringLiteral("No WatchList Titles"));
+                Form.LabelProcessing->SetVisible(true);
             } else {
                 IconNum = IconSync;
             }
         } else {
-            SetControlVisible(*this, "Box", true);
-            SetControlVisible(*this, "ImageIconBar", true);
-            SetControlVisible(*this, "ImageTitleSummary", true);
+            SetControlVisible(Form, "Box", true);
+            SetControlVisible(Form, "ImageIconBar", true);
+            SetControlVisible(Form, "ImageTitleSummary", true);
             if (Row != RowSearchEdit)
                 Row = RowA;
             ItemIndex = 0;
             Views().UpdateDetails();
-            LabelProcessing->SetVisible(false);
+            Form.LabelProcessing->SetVisible(false);
         }
         if (Settings.PerfMon && StartupTimerRunning && StartupPerfLog) {
             const double seconds = StartupTimer.nsecsElapsed() / 1e9;

@@ -2,6 +2,8 @@
 // has several discs or a disc holds a whole series), the location check, the player and its
 // command, the refresh rate, the start, the music fade and the scene, and the wait for the
 // user's return with the watched accounting that follows it.
+#include "frontend/shell/TGX_TitlePlay.h"
+
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/common/TGX_ProcessingFade.h"
 
@@ -36,6 +38,7 @@
 #include "shared/TGX_Enum.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Translations.h"
+#include "frontend/views/movies/SelectDiscPicker.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -155,19 +158,19 @@ void RestoreDefaultRate(const QString& LogFile)
 
 // Puts the screen back as it was before a play: the status labels hidden in their own
 // colours, the backdrop gone, the grid and the cast covers opaque again.
-void TForm1::RestorePlayScreen(quint32 TempColor1, quint32 TempColor2)
+void tTitlePlay::RestorePlayScreen(quint32 TempColor1, quint32 TempColor2)
 {
-    if (LabelProcessing) {
-        LabelProcessing->SetVisible(false);
-        LabelProcessing->SetFontColor(QColor::fromRgba(TempColor1));
+    if (F.LabelProcessing) {
+        F.LabelProcessing->SetVisible(false);
+        F.LabelProcessing->SetFontColor(QColor::fromRgba(TempColor1));
     }
-    if (LabelProcessingStatus) {
-        LabelProcessingStatus->SetVisible(false);
-        LabelProcessingStatus->SetFontColor(QColor::fromRgba(TempColor2));
+    if (F.LabelProcessingStatus) {
+        F.LabelProcessingStatus->SetVisible(false);
+        F.LabelProcessingStatus->SetFontColor(QColor::fromRgba(TempColor2));
     }
-    if (Rectangle_Backdrop && Rectangle_Backdrop->Visible() && PlayBackdropShown) {
-        Rectangle_Backdrop->SetOpacity(0);
-        Rectangle_Backdrop->SetVisible(false);
+    if (F.Rectangle_Backdrop && F.Rectangle_Backdrop->Visible() && PlayBackdropShown) {
+        F.Rectangle_Backdrop->SetOpacity(0);
+        F.Rectangle_Backdrop->SetVisible(false);
     }
     PlayBackdropShown = false;
     if (DVDCovers.Box)
@@ -179,7 +182,7 @@ void TForm1::RestorePlayScreen(quint32 TempColor1, quint32 TempColor2)
 
 // What a play has chosen so far: the title, the disc or episode, where it is, how the player
 // addresses it, and whether the place was found (or a wake-up of its server is under way).
-struct TForm1::tPlayChoice
+struct tTitlePlay::tPlayChoice
 {
     int TI = -1;
     tTitle Title;
@@ -221,17 +224,17 @@ struct TForm1::tPlayChoice
     }
 };
 
-void TForm1::PlayClick(const QString& LogFile, int TI, int Season, int Episode, bool Resume)
+void tTitlePlay::PlayClick(const QString& LogFile, int TI, int Season, int Episode, bool Resume)
 {
-    const quint32 TempColor1 = LabelProcessing ? LabelProcessing->FontColor().rgba() : 0xFFFFFFFF;
-    const quint32 TempColor2 = LabelProcessingStatus ? LabelProcessingStatus->FontColor().rgba() : 0xFFFFFFFF;
+    const quint32 TempColor1 = F.LabelProcessing ? F.LabelProcessing->FontColor().rgba() : 0xFFFFFFFF;
+    const quint32 TempColor2 = F.LabelProcessingStatus ? F.LabelProcessingStatus->FontColor().rgba() : 0xFFFFFFFF;
     const QString lf = LogFile.isEmpty() ? PlayClickLogFileName(ProgramDir(), Clock().Now()) : LogFile;
     const tRowTypes playRow = Row;
     bool rateChanged = false;
     bool WOL = false;
     try {
-        if (TimerShowDetails)
-            TimerShowDetails->SetEnabled(false);
+        if (F.TimerShowDetails)
+            F.TimerShowDetails->SetEnabled(false);
         Views().ToggleDetails(false);
         if (!Resume && Settings.Debug) {
             const QDateTime now = Clock().Now();
@@ -285,7 +288,7 @@ void TForm1::PlayClick(const QString& LogFile, int TI, int Season, int Episode, 
 }
 
 // The play that waited for its server to wake up goes on with the disc it had chosen.
-void TForm1::ResumePlayAfterWake(tPlayChoice& C, const QString& lf)
+void tTitlePlay::ResumePlayAfterWake(tPlayChoice& C, const QString& lf)
 {
     PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] Resuming PlayClick after WOL Completed"));
     C.DiscNum = WOLPlayQueue.DiscNum;
@@ -307,12 +310,13 @@ void TForm1::ResumePlayAfterWake(tPlayChoice& C, const QString& lf)
 }
 
 // The disc picker, awaited; false when the program closes meanwhile.
-bool TForm1::AwaitDiscPicker(int TitleIndex, int Season, bool Episodes)
+bool tTitlePlay::AwaitDiscPicker(int TitleIndex, int Season, bool Episodes)
 {
     TempRow = Row;
     Row = RowSelectDisc;
     DiscIndex = 0;
-    ShowSelectDisc(TitleIndex, Season, Episodes);
+    if (auto* picker = F.FindScreen<tSelectDiscScreen>())
+        picker->Show(TitleIndex, Season, Episodes);
     // The picker's keys come through while it waits; once a disc is chosen the key that
     // started the play holds the keys again, so keys pressed while the disc is mounted, an
     // error is shown or the player starts wait for the play's end instead of acting on the
@@ -332,7 +336,7 @@ bool TForm1::AwaitDiscPicker(int TitleIndex, int Season, bool Episodes)
 // A title played as a whole: its one disc, or the disc the user picks; of a series on disc,
 // the season and then the episode the user picks. False when PlayClick has nothing more to
 // do: the program closes, or the box set's parent title is played instead.
-bool TForm1::ChooseDiscInPicker(tPlayChoice& C, const QString& lf)
+bool tTitlePlay::ChooseDiscInPicker(tPlayChoice& C, const QString& lf)
 {
     SeasonIndex = -1;
     EpisodeIndex = -1;
@@ -406,7 +410,7 @@ bool TForm1::ChooseDiscInPicker(tPlayChoice& C, const QString& lf)
 }
 
 // An episode the caller named (season and episode).
-void TForm1::ChooseGivenEpisode(tPlayChoice& C, const QString& lf)
+void tTitlePlay::ChooseGivenEpisode(tPlayChoice& C, const QString& lf)
 {
     const tEpisode* ep = C.EpisodeAt(C.Season, C.Episode);
     if (!ep) {
@@ -429,7 +433,7 @@ void TForm1::ChooseGivenEpisode(tPlayChoice& C, const QString& lf)
 // Where the chosen disc is: an offline disc shows its notice, a sleeping server gets a
 // wake-up (the play is queued until it answers), media of no known kind or nothing playable
 // where the title says is reported. Each leaves nothing to play (DiscNum -1).
-void TForm1::CheckPlayLocation(tPlayChoice& C, const QString& lf, quint32 TempColor1, quint32 TempColor2)
+void tTitlePlay::CheckPlayLocation(tPlayChoice& C, const QString& lf, quint32 TempColor1, quint32 TempColor2)
 {
     if (C.Chosen && C.Container == ctOffline) {
         C.DiscNum = -1;
@@ -444,8 +448,8 @@ void TForm1::CheckPlayLocation(tPlayChoice& C, const QString& lf, quint32 TempCo
         WOLPlayQueue.DiscNum = C.DiscNum;
         WOLPlayQueue.Container = C.Container;
         C.DiscNum = -1;
-        if (Timer_WOLTimeout)
-            Timer_WOLTimeout->SetEnabled(true);
+        if (F.Timer_WOLTimeout)
+            F.Timer_WOLTimeout->SetEnabled(true);
     }
     if (C.DiscNum >= 0 && (C.Container == ctUnknown || !C.ValidLoc)) {
         MessageDlg(C.ValidLoc ? UnknownContainerText() : InvalidFilePathText(C.Location, UseQHB), TMsgDlgType::mtError, mbOK);
@@ -456,7 +460,7 @@ void TForm1::CheckPlayLocation(tPlayChoice& C, const QString& lf, quint32 TempCo
 // The play itself: the play screen, the player, the disc image mounted on the virtual drive,
 // the player's command line, the display's refresh rate for the title, and the player started
 // (a disc image that cannot be mounted is reported on the processing labels instead).
-void TForm1::StartPlayer(tPlayChoice& C, const QString& lf, bool& rateChanged)
+void tTitlePlay::StartPlayer(tPlayChoice& C, const QString& lf, bool& rateChanged)
 {
     PreparePlayScreen(C.TI);
     const tPlayers Player = ChoosePlayer(Settings, C.Container, C.Episode >= 0, C.ISOEpisode, C.DiscType);
@@ -491,17 +495,17 @@ void TForm1::StartPlayer(tPlayChoice& C, const QString& lf, bool& rateChanged)
     if (DiscMounted) {
         LaunchPlayer(lf, Player, command, C.DiscType, C.Container, C.Location, C.MPLS, C.TitNum, C.ChpNum, rateChanged);
     } else if (!Settings.VCDDriveLetter.isEmpty() && Settings.UseVCD) {
-        if (LabelProcessingStatus)
-            LabelProcessingStatus->SetText(QStringLiteral("ERROR: Could not mount ISO"));
+        if (F.LabelProcessingStatus)
+            F.LabelProcessingStatus->SetText(QStringLiteral("ERROR: Could not mount ISO"));
         PlayLog(lf, QStringLiteral("[ERROR] COULD NOT MOUNT ISO"));
         const int level = int(Settings.GUIVerboseLevel);
-        if (LabelProcessing && level >= 1 && level <= 3) {
-            LabelProcessing->SetVisible(true);
-            LabelProcessing->BringToFront();
+        if (F.LabelProcessing && level >= 1 && level <= 3) {
+            F.LabelProcessing->SetVisible(true);
+            F.LabelProcessing->BringToFront();
         }
-        if (LabelProcessingStatus) {
-            LabelProcessingStatus->SetVisible(true);
-            LabelProcessingStatus->BringToFront();
+        if (F.LabelProcessingStatus) {
+            F.LabelProcessingStatus->SetVisible(true);
+            F.LabelProcessingStatus->BringToFront();
         }
         PumpedWait(500, 10);
     }
@@ -509,12 +513,12 @@ void TForm1::StartPlayer(tPlayChoice& C, const QString& lf, bool& rateChanged)
 
 // The end of the play's screen work: the processing labels go, the covers of the screen the
 // play came from come back.
-void TForm1::EndPlayScreen(tRowTypes playRow, quint32 TempColor1, quint32 TempColor2)
+void tTitlePlay::EndPlayScreen(tRowTypes playRow, quint32 TempColor1, quint32 TempColor2)
 {
-    if (LabelProcessing)
-        LabelProcessing->SetVisible(false);
-    if (LabelProcessingStatus)
-        LabelProcessingStatus->SetVisible(false);
+    if (F.LabelProcessing)
+        F.LabelProcessing->SetVisible(false);
+    if (F.LabelProcessingStatus)
+        F.LabelProcessingStatus->SetVisible(false);
     if (IsCoverRow(playRow)) {
         if (DVDCovers.Box)
             DVDCovers.Box->SetOpacity(1);
@@ -528,35 +532,35 @@ void TForm1::EndPlayScreen(tRowTypes playRow, quint32 TempColor1, quint32 TempCo
     RestorePlayScreen(TempColor1, TempColor2);
 }
 
-void TForm1::ShowOfflineNotice(const QString& DiscLoc, quint32 TempColor1, quint32 TempColor2)
+void tTitlePlay::ShowOfflineNotice(const QString& DiscLoc, quint32 TempColor1, quint32 TempColor2)
 {
-    if (Rectangle_Backdrop) {
-        Rectangle_Backdrop->SetOpacity(0);
-        Rectangle_Backdrop->SetVisible(true);
-        Rectangle_Backdrop->BringToFront();
+    if (F.Rectangle_Backdrop) {
+        F.Rectangle_Backdrop->SetOpacity(0);
+        F.Rectangle_Backdrop->SetVisible(true);
+        F.Rectangle_Backdrop->BringToFront();
         PlayBackdropShown = true;
         for (int i = 0; i < 20; ++i) {
-            Rectangle_Backdrop->SetOpacity(Rectangle_Backdrop->Opacity() + 0.0375);
+            F.Rectangle_Backdrop->SetOpacity(F.Rectangle_Backdrop->Opacity() + 0.0375);
             Pump();
             SleepMs(5);
         }
     }
-    for (ui::TLabel* l : {LabelProcessing, LabelProcessingStatus})
+    for (ui::TLabel* l : {F.LabelProcessing, F.LabelProcessingStatus})
         if (l) {
             l->SetFontColor(Qt::white);
             l->SetVisible(true);
             l->BringToFront();
         }
-    if (LabelProcessing)
-        LabelProcessing->SetText(Translation->fOfflineDisc);
-    if (LabelProcessingStatus)
-        LabelProcessingStatus->SetText(Translation->fInsertDisc + QLatin1Char('\n') + DiscLoc);
+    if (F.LabelProcessing)
+        F.LabelProcessing->SetText(Translation->fOfflineDisc);
+    if (F.LabelProcessingStatus)
+        F.LabelProcessingStatus->SetText(Translation->fInsertDisc + QLatin1Char('\n') + DiscLoc);
     PumpedWait(50, 100);
-    EndProcessingNotice(LabelProcessing, LabelProcessingStatus, Rectangle_Backdrop, TempColor1, TempColor2);
+    EndProcessingNotice(F.LabelProcessing, F.LabelProcessingStatus, F.Rectangle_Backdrop, TempColor1, TempColor2);
     PlayBackdropShown = false;
 }
 
-void TForm1::PreparePlayScreen(int TI)
+void tTitlePlay::PreparePlayScreen(int TI)
 {
     if (IsCoverRow(Row)) {
         if (DVDCovers.Box)
@@ -564,15 +568,15 @@ void TForm1::PreparePlayScreen(int TI)
         Views().LoadFanArt(QStringLiteral("ImageBackground"), TI);
         Views().UpdateGlowEffect();
     } else if (Row == RowFanArt || Row == RowFanArtZoom) {
-        auto* fanArt = Find<ui::TImage>(QStringLiteral("ImageFanArtBackground"));
+        auto* fanArt = F.Find<ui::TImage>(QStringLiteral("ImageFanArtBackground"));
         const QImage picture = fanArt ? fanArt->Bitmap() : QImage();
-        for (ui::TLabel* l : {LabelProcessing, LabelProcessingStatus}) {
+        for (ui::TLabel* l : {F.LabelProcessing, F.LabelProcessingStatus}) {
             if (!l)
                 continue;
-            const double dy = l == LabelProcessing ? 10 : -10;
+            const double dy = l == F.LabelProcessing ? 10 : -10;
             const QRgb c = CalcCompColor(picture, l->X() - 10, l->Y() + dy, l->Width() + 20, l->Height() + 20);
             l->SetFontColor(IsLightColor(c) ? QColor(Qt::black) : QColor(Qt::white));
-            if (auto* glow = Find<ui::TGlowEffect>(l->Name() + QStringLiteral("_GlowEffect")))
+            if (auto* glow = F.Find<ui::TGlowEffect>(l->Name() + QStringLiteral("_GlowEffect")))
                 glow->SetGlowColor(QColor::fromRgba(c));
         }
     } else if (Row == RowActorCrewDetail) {
@@ -582,7 +586,7 @@ void TForm1::PreparePlayScreen(int TI)
     }
 }
 
-void TForm1::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType,
+void tTitlePlay::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType,
     tContainers Container, const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum,
     bool RateChanged)
 {
@@ -592,16 +596,16 @@ void TForm1::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerComma
     bool started = false;
     QString reason;
     if (Player == W10MTV) {
-        if (LabelProcessing && level >= 1 && level <= 3) {
-            LabelProcessing->SetText(LaunchingText(launch, W10MTV, Translation->fLaunching));
-            LabelProcessing->SetVisible(true);
-            LabelProcessing->BringToFront();
+        if (F.LabelProcessing && level >= 1 && level <= 3) {
+            F.LabelProcessing->SetText(LaunchingText(launch, W10MTV, Translation->fLaunching));
+            F.LabelProcessing->SetVisible(true);
+            F.LabelProcessing->BringToFront();
         }
-        if (LabelProcessingStatus)
-            LabelProcessingStatus->SetVisible(false);
+        if (F.LabelProcessingStatus)
+            F.LabelProcessingStatus->SetVisible(false);
         Pump();
-        if (TimerSlideShow)
-            TimerSlideShow->SetEnabled(false);
+        if (F.TimerSlideShow)
+            F.TimerSlideShow->SetEnabled(false);
         PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] Launching Movies & TV"));
         started = Start(launch, reason);
         PlayLog(lf, LaunchLogLine(launch, Player));
@@ -611,23 +615,23 @@ void TForm1::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerComma
         }
     } else {
         const QString text = LaunchingText(launch, Player, Translation->fLaunching);
-        if (LabelProcessing)
-            LabelProcessing->SetText(text);
+        if (F.LabelProcessing)
+            F.LabelProcessing->SetText(text);
         PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] ") + text);
-        if (LabelProcessing && level >= 1 && level <= 3) {
-            LabelProcessing->SetVisible(true);
-            LabelProcessing->BringToFront();
+        if (F.LabelProcessing && level >= 1 && level <= 3) {
+            F.LabelProcessing->SetVisible(true);
+            F.LabelProcessing->BringToFront();
         }
-        if (LabelProcessingStatus) {
+        if (F.LabelProcessingStatus) {
             if (level >= 2 && level <= 3) {
-                LabelProcessingStatus->SetVisible(true);
-                LabelProcessingStatus->BringToFront();
+                F.LabelProcessingStatus->SetVisible(true);
+                F.LabelProcessingStatus->BringToFront();
             }
-            LabelProcessingStatus->SetText(level == 3 ? QStringLiteral("\n") + PlayerCommand : QString());
+            F.LabelProcessingStatus->SetText(level == 3 ? QStringLiteral("\n") + PlayerCommand : QString());
         }
         PumpedWait(100, 10);
-        if (TimerSlideShow)
-            TimerSlideShow->SetEnabled(false);
+        if (F.TimerSlideShow)
+            F.TimerSlideShow->SetEnabled(false);
         started = Start(launch, reason);
         PlayLog(lf, LaunchLogLine(launch, Player));
         if (started) {
@@ -660,7 +664,7 @@ void TForm1::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerComma
         RestoreDefaultRate(lf);
 }
 
-bool TForm1::PlayMovieTrailer(const QString& URL)
+bool tTitlePlay::PlayMovieTrailer(const QString& URL)
 {
     try {
         // A web address as it is, a file in its local form.
@@ -693,7 +697,7 @@ bool TForm1::PlayMovieTrailer(const QString& URL)
     return false;
 }
 
-void TForm1::ProcessBreakReturn(const QString& LogFile)
+void tTitlePlay::ProcessBreakReturn(const QString& LogFile)
 {
     const auto log = [&](const QString& text) {
         if (Settings.Debug && !LogFile.isEmpty())
@@ -751,8 +755,9 @@ void TForm1::ProcessBreakReturn(const QString& LogFile)
                 if (!line.contains(QStringLiteral("Autoplaying Next Episode")))
                     log(line);
             if (d.Trailer) {
-                MouseClickResetsScreensavers();
-                SetNamedVisible(QStringLiteral("ImageScreenSaver1"), false);
+                F.MouseClickResetsScreensavers();
+                if (ui::TControl* saver = F.FindControl(QStringLiteral("ImageScreenSaver1")))
+                    saver->SetVisible(false);
             } else {
                 if (d.Account == tBreakAccount::Toggle)
                     Views().ToggleWatchedStatus2(d.TitleIndex, d.Duration, -1, d.Season, d.Episode);
@@ -774,15 +779,15 @@ void TForm1::ProcessBreakReturn(const QString& LogFile)
                             log(line);
                     Pump();
                     SleepMs(100);
-                    FormKey_EnterOK();
+                    F.FormKey_EnterOK();
                 }
             }
         }
-        if (TimerSlideShow) {
-            TimerSlideShow->SetEnabled(false);
+        if (F.TimerSlideShow) {
+            F.TimerSlideShow->SetEnabled(false);
             if (Settings.ScreenSaver) {
-                TimerSlideShow->SetInterval(Settings.ScreenSaverDelay * 1000);
-                TimerSlideShow->SetEnabled(true);
+                F.TimerSlideShow->SetInterval(Settings.ScreenSaverDelay * 1000);
+                F.TimerSlideShow->SetEnabled(true);
             }
         }
         RestoreDefaultRate(LogFile);

@@ -1,6 +1,8 @@
 // Disc images on the virtual drive (mount, the wait until it answers, the wait for the disc
 // tool's file), the list of virtual drives for the settings, the drive let go at the end, and a
 // disc put into an optical drive played at once in the player set for its type.
+#include "frontend/shell/TGX_TitlePlay.h"
+
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/common/TGX_ProcessingFade.h"
 
@@ -96,11 +98,11 @@ QMenu* Settings_PopupMenu_Drive()
     return menu;
 }
 
-bool TForm1::MountDisc(const QString& Location, const QString& LogFile)
+bool tTitlePlay::MountDisc(const QString& Location, const QString& LogFile)
 {
     bool DiscMounted = false;
-    auto* animation = findChild<ui::TGIFPlayer*>(QStringLiteral("ProcessingGIFPlayer"));
-    auto* animationImage = Find<ui::TImage>(QStringLiteral("Image_Processing"));
+    auto* animation = F.findChild<ui::TGIFPlayer*>(QStringLiteral("ProcessingGIFPlayer"));
+    auto* animationImage = F.Find<ui::TImage>(QStringLiteral("Image_Processing"));
     try {
         const int level = int(Settings.GUIVerboseLevel);
         const auto log = [&](const QString& text) { DriveLog(LogFile, text); };
@@ -123,7 +125,7 @@ bool TForm1::MountDisc(const QString& Location, const QString& LogFile)
             log(QStringLiteral("A Disc is currently mounted, checking if it is the right disc..."));
             if (LastMountedFile.toLower() != image.toLower()) {
                 if (level >= 2 && level <= 3)
-                    ShowLabel(LabelProcessing, Translation->fUnMountingPrevISO);
+                    ShowLabel(F.LabelProcessing, Translation->fUnMountingPrevISO);
                 Pump();
                 VCDCommand = QStringLiteral(" /l=") + Settings.VCDDriveLetter + QStringLiteral(" /u");
                 log(QStringLiteral("Wrong disc mounted, unmounting..."));
@@ -156,9 +158,9 @@ bool TForm1::MountDisc(const QString& Location, const QString& LogFile)
             VCDCommand = QStringLiteral(" /l=") + Settings.VCDDriveLetter + QStringLiteral(" \"") + Location + QLatin1Char('"');
             log(QStringLiteral("Mounting ISO: ") + VCDCommand);
             if (level >= 1 && level <= 3)
-                ShowLabel(LabelProcessing, Translation->fMountingISO);
+                ShowLabel(F.LabelProcessing, Translation->fMountingISO);
             if (level >= 2 && level <= 3)
-                ShowLabel(LabelProcessingStatus, level == 3 ? Location + QLatin1Char('\n') + VCDCommand : Location);
+                ShowLabel(F.LabelProcessingStatus, level == 3 ? Location + QLatin1Char('\n') + VCDCommand : Location);
             Pump();
             QString error;
             if (!mounter.Mount(image, error)) {
@@ -209,7 +211,7 @@ bool TForm1::MountDisc(const QString& Location, const QString& LogFile)
                     OneSecondWait();
                     log(QString::number(Attempts) + QStringLiteral(") Verifying Red Fox processing complete..."));
                     if (level >= 2 && level <= 3)
-                        ShowLabel(LabelProcessingStatus, QStringLiteral("Verifying Red Fox Processing Complete - ") + QString::number(Attempts));
+                        ShowLabel(F.LabelProcessingStatus, QStringLiteral("Verifying Red Fox Processing Complete - ") + QString::number(Attempts));
                     Pump();
                 }
                 log(Attempts > 59 ? QStringLiteral("[ERROR] Red Fox Processing Complete Verification timeout!")
@@ -227,7 +229,7 @@ bool TForm1::MountDisc(const QString& Location, const QString& LogFile)
     return DiscMounted;
 }
 
-void TForm1::GetVCDDrives()
+void tTitlePlay::GetVCDDrives()
 {
     try {
         QMenu* menu = Settings_PopupMenu_Drive();
@@ -251,7 +253,7 @@ void TForm1::GetVCDDrives()
     }
 }
 
-void TForm1::UnmountVirtualDrive()
+void tTitlePlay::UnmountVirtualDrive()
 {
     if (!Settings.UseVCD || !Settings.UnmountOnExit || Settings.VCDDriveLetter.isEmpty())
         return;
@@ -266,7 +268,7 @@ void TForm1::UnmountVirtualDrive()
         AppendString(ErrorLogFile, QStringLiteral("[FormDestroy] The virtual drive stays mounted: ") + error);
 }
 
-void TForm1::PlayInsertedDisc(const QString& Drive)
+void tTitlePlay::PlayInsertedDisc(const QString& Drive)
 {
     if (NowPlaying || Drive.isEmpty())
         return;
@@ -275,8 +277,8 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
     if (device.isEmpty() || device.startsWith(QStringLiteral("/dev/loop")))
         return;
     NowPlaying = true;
-    const quint32 TempColor1 = LabelProcessing ? LabelProcessing->FontColor().rgba() : 0xFFFFFFFF;
-    const quint32 TempColor2 = LabelProcessingStatus ? LabelProcessingStatus->FontColor().rgba() : 0xFFFFFFFF;
+    const quint32 TempColor1 = F.LabelProcessing ? F.LabelProcessing->FontColor().rgba() : 0xFFFFFFFF;
+    const quint32 TempColor2 = F.LabelProcessingStatus ? F.LabelProcessingStatus->FontColor().rgba() : 0xFFFFFFFF;
     try {
         const int level = int(Settings.GUIVerboseLevel);
         const QString LogFile = PlayDiscLogFileName(ProgramDir(), Clock().Now());
@@ -284,24 +286,24 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
         QString NowPlayingText;
         log(QStringLiteral(" *** BEGIN OF PLAYDISC DEBUG LOG ***"));
 
-        if (Rectangle_Backdrop) {
-            Rectangle_Backdrop->SetOpacity(0);
-            Rectangle_Backdrop->SetVisible(true);
-            Rectangle_Backdrop->BringToFront();
+        if (F.Rectangle_Backdrop) {
+            F.Rectangle_Backdrop->SetOpacity(0);
+            F.Rectangle_Backdrop->SetVisible(true);
+            F.Rectangle_Backdrop->BringToFront();
             for (int i = 0; i < 20; ++i) {
-                Rectangle_Backdrop->SetOpacity(Rectangle_Backdrop->Opacity() + 0.0375);
+                F.Rectangle_Backdrop->SetOpacity(F.Rectangle_Backdrop->Opacity() + 0.0375);
                 Pump();
                 SleepMs(5);
             }
         }
-        for (ui::TLabel* l : {LabelProcessing, LabelProcessingStatus})
+        for (ui::TLabel* l : {F.LabelProcessing, F.LabelProcessingStatus})
             if (l)
                 l->SetFontColor(Qt::white);
         if (level >= 1 && level <= 3)
-            ShowLabel(LabelProcessing,
+            ShowLabel(F.LabelProcessing,
                 level == 3 ? Translation->fDiscInserted + QStringLiteral(" in Drive ") + device + QLatin1Char(':') : Translation->fDiscInserted);
         if (level >= 2 && level <= 3)
-            ShowLabel(LabelProcessingStatus, Translation->fPreparingForPlayback);
+            ShowLabel(F.LabelProcessingStatus, Translation->fPreparingForPlayback);
         Pump();
         SleepMs(1000);
 
@@ -332,7 +334,7 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
                         SleepMs(1000);
                         log(QString::number(Attempts) + QStringLiteral(") Verifying Red Fox processing complete..."));
                         if (level >= 2 && level <= 3)
-                            ShowLabel(LabelProcessingStatus, QStringLiteral("Verifying Red Fox Processing Complete - ") + QString::number(Attempts));
+                            ShowLabel(F.LabelProcessingStatus, QStringLiteral("Verifying Red Fox Processing Complete - ") + QString::number(Attempts));
                         Pump();
                     }
                 }
@@ -379,7 +381,7 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
             ? InsertedDiscLaunchText(Player, Translation->fLaunching)
             : LaunchingText(launch, Player, Translation->fLaunching);
         if (level >= 1 && level <= 3)
-            ShowLabel(LabelProcessing, launching);
+            ShowLabel(F.LabelProcessing, launching);
         log(launching);
         if (level >= 2 && level <= 3) {
             QString status = NowPlayingText.isEmpty()
@@ -387,13 +389,13 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
                 : QStringLiteral("Playing '") + NowPlayingText + QStringLiteral("' in Drive ") + device + QLatin1Char(':');
             if (level == 3)
                 status += QLatin1Char('\n') + command.Text();
-            ShowLabel(LabelProcessingStatus, status);
+            ShowLabel(F.LabelProcessingStatus, status);
         }
 
         Pump();
         PumpWhileOpen(100, 10);
-        if (TimerSlideShow)
-            TimerSlideShow->SetEnabled(false);
+        if (F.TimerSlideShow)
+            F.TimerSlideShow->SetEnabled(false);
         const QString reason = launch.Kind == tLaunchKind::Nothing
             ? QStringLiteral("No player or program to open the disc is installed.")
             : SystemControl().StartPlayer(launch.Program, launch.Args, 1500);
@@ -410,7 +412,7 @@ void TForm1::PlayInsertedDisc(const QString& Drive)
         if (started && !FadeOutMusic([] { PumpWhileOpen(400, 10); }))
             PumpWhileOpen(400, 10);
 
-        EndProcessingNotice(LabelProcessing, LabelProcessingStatus, Rectangle_Backdrop, TempColor1, TempColor2);
+        EndProcessingNotice(F.LabelProcessing, F.LabelProcessingStatus, F.Rectangle_Backdrop, TempColor1, TempColor2);
 
         if (started) {
             const int scene = SceneNumber(Settings.EventHandlers.MiCasaVerde.MoviePlaybackStart, QStringLiteral("PlayInsertedDisc"));

@@ -1,5 +1,7 @@
 // Loading the skin, the cover profile and the mode-bar link icons into memory once, and the
 // getters the screens use to assign them.
+#include "frontend/shell/TGX_SkinArtLoad.h"
+
 #include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_SettingsScreensService.h"
@@ -595,7 +597,7 @@ void LoadLinkIcons(tSkinLoader& L, const QString& programDir, QString& step)
 
 } // namespace
 
-void TForm1::PreLoadCoverArt(bool Reload)
+void PreLoadCoverArt(TForm1& Form, bool Reload)
 {
     QString step = QStringLiteral("Set Vars");
     try {
@@ -623,14 +625,14 @@ void TForm1::PreLoadCoverArt(bool Reload)
         step = QStringLiteral("Load Cover Profile");
         LogPerfStep(QStringLiteral("Loading Cover Profile"));
         if (Settings.CoverProfile != QStringLiteral("My Movies"))
-            LoadOwnCoverProfile(*this, programDir, step);
+            LoadOwnCoverProfile(Form, programDir, step);
         else
-            LoadMyMoviesCoverProfile(*this, programDir, imagesFolder, black, transparent, step);
+            LoadMyMoviesCoverProfile(Form, programDir, imagesFolder, black, transparent, step);
         Pump();
 
-        tSkinLoader L(*this, skin, ahead.get());
+        tSkinLoader L(Form, skin, ahead.get());
         if (!Reload) {
-            LoadSkinArtwork(*this, L, skin, step);
+            LoadSkinArtwork(Form, L, skin, step);
             LoadSkinBackgrounds(L, step);
         }
 
@@ -642,7 +644,7 @@ void TForm1::PreLoadCoverArt(bool Reload)
     }
 }
 
-void TForm1::GetCoverProfiles()
+void GetCoverProfiles()
 {
     try {
         CoverProfiles = ListCoverProfiles(ProgramDir() + QStringLiteral("Cover Profiles/"));
@@ -660,13 +662,13 @@ void TForm1::GetCoverProfiles()
 QMenu* Settings_PopupMenu_CoverProfile() { return CoverProfileMenu(); }
 
 
-void TForm1::LoadGIFAnimations(const QString& GIFName)
+void LoadGIFAnimations(TForm1& Form, const QString& GIFName)
 {
     // A fresh player for the sync icon, bound to ImageSyncGIF.
-    MainBars.ImageSyncGIF->Clear();
-    delete MainBars.SyncIconWhiteGIFPlayer;
-    MainBars.SyncIconWhiteGIFPlayer = new ui::TGIFPlayer(this, QStringLiteral("SyncIconWhiteGIFPlayer"));
-    MainBars.SyncIconWhiteGIFPlayer->SetImage(MainBars.ImageSyncGIF);
-    MainBars.SyncIconWhiteGIFPlayer->LoadFromFile(GIFName);
+    Form.MainBars.ImageSyncGIF->Clear();
+    delete Form.MainBars.SyncIconWhiteGIFPlayer;
+    Form.MainBars.SyncIconWhiteGIFPlayer = new ui::TGIFPlayer(&Form, QStringLiteral("SyncIconWhiteGIFPlayer"));
+    Form.MainBars.SyncIconWhiteGIFPlayer->SetImage(Form.MainBars.ImageSyncGIF);
+    Form.MainBars.SyncIconWhiteGIFPlayer->LoadFromFile(GIFName);
     Pump();
 }

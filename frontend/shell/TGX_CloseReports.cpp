@@ -1,8 +1,8 @@
-// The sync-error screens' routines (their screen: tSyncErrorsScreen, frontend/views/prompts/SyncErrors),
-// the wait of a finished movie sync for the user's answers, and the two reports written when
-// the form closes.
+// The two reports written when the form closes.
+#include "frontend/shell/TGX_CloseReports.h"
+
 #include "frontend/data/TGX_KeyState.h"
-#include "frontend/shell/TGX_Main.h"
+#include "frontend/data/TGX_MainVars.h"
 
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_MusicTypes.h"
@@ -17,95 +17,7 @@
 
 #include <QMutexLocker>
 
-namespace {
-
-// Waits while Row stays at the given row; false when the program starts closing.
-bool WaitWhileRow(tRowTypes row)
-{
-    while (Row == row) {
-        SleepMs(10);
-        if (Closing)
-            return false;
-        Pump();
-    }
-    return true;
-}
-
-} // namespace
-
-void TForm1::ShowSyncErrorPrompt(const QString& PromptType)
-{
-    if (auto* errors = FindScreen<tSyncErrorsScreen>())
-        errors->ShowPrompt(PromptType);
-}
-
-void TForm1::ShowSyncErrors()
-{
-    if (auto* errors = FindScreen<tSyncErrorsScreen>())
-        errors->ShowViewer();
-}
-
-void TForm1::SyncError_Label_YesClick(QObject*)
-{
-    if (auto* errors = FindScreen<tSyncErrorsScreen>())
-        errors->AnswerClick(0, QStringLiteral("SyncError_Label_YesClick"));
-}
-
-void TForm1::SyncError_Label_NoClick(QObject*)
-{
-    if (auto* errors = FindScreen<tSyncErrorsScreen>())
-        errors->AnswerClick(1, QStringLiteral("SyncError_Label_NoClick"));
-}
-
-// The prompt's and the viewer's rows are their screen's.
-bool TForm1::SyncErrorRowKey(const QString& Key)
-{
-    auto* errors = FindScreen<tSyncErrorsScreen>();
-    if (!errors || !errors->OwnsRow(Row))
-        return false;
-    errors->RowKey(Key);
-    return true;
-}
-
-bool TForm1::OfferSyncErrors(const QString& ErrorType)
-{
-    SettingsIndex = 1; // NO preselected
-    ShowSyncErrorPrompt(QString());
-    if (!WaitWhileRow(RowSyncErrorPrompt))
-        return false;
-    if (SettingsIndex == 0) {
-        ShowErrorType = ErrorType;
-        ShowSyncErrors();
-        if (!WaitWhileRow(RowSyncErrors))
-            return false;
-    }
-    return true;
-}
-
-bool TForm1::OfferMovieSyncErrors()
-{
-    if (!OfferSyncErrors(QStringLiteral("MovieSyncErrors")))
-        return false;
-    // An artwork-caching prompt that came due while this one was up.
-    if (ShowArtCacheErrorPrompt) {
-        ShowArtCacheErrorPrompt = false;
-        TempRow = Row;
-        SettingsIndex = 1;
-        ShowSyncErrorPrompt(QStringLiteral("ArtCache"));
-        if (!WaitWhileRow(RowArtCacheErrorPrompt))
-            return false;
-        if (SettingsIndex == 0) {
-            ShowErrorType = QStringLiteral("MovieArtCacheErrors");
-            ShowSyncErrors();
-            if (!WaitWhileRow(RowSyncErrors))
-                return false;
-        }
-        Row = TempRow;
-    }
-    return true;
-}
-
-void TForm1::OutofSyncTitlesReport()
+void OutofSyncTitlesReport()
 {
     try {
         const TDateTime nowValue = DelphiNow();

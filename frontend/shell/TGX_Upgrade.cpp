@@ -1,5 +1,7 @@
 // The update check's timer, the installation of a program update and the disc tool's
 // update, which this system does not install.
+#include "frontend/shell/TGX_Upgrade.h"
+
 #include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_KeyState.h"
@@ -34,7 +36,7 @@ public:
     explicit tFormUpdateActions(TForm1& f) : form_(f) {}
     void StartCheckForUpdates() override { StartCheckForUpdatesThread(); }
     void StartCheckForAnyDVDUpdate() override { StartCheckForAnyDVDUpdateThread(); }
-    void ShowUpdatePrompt(tUpdatePromptKind Kind) override { form_.ShowUpdatePrompt(Kind); }
+    void ShowUpdatePrompt(tUpdatePromptKind Kind) override { ::ShowUpdatePrompt(form_, Kind); }
 
 private:
     TForm1& form_;
@@ -67,16 +69,16 @@ bool SafeVersionText(const QString& v)
 
 } // namespace
 
-void TForm1::TimerCheckForUpdatesTimer(QObject*)
+void TimerCheckForUpdatesTimer(TForm1& Form)
 {
-    TimerCheckForUpdates->SetEnabled(false);
+    Form.TimerCheckForUpdates->SetEnabled(false);
     try {
-        tFormUpdateActions actions(*this);
-        const tUpdateTimerState s = UpdateCheckTick(TimerCheckForUpdates->Interval(), actions, UpdateTimerIntervals());
-        TimerCheckForUpdates->SetInterval(s.Interval);
-        TimerCheckForUpdates->SetEnabled(s.Enabled);
+        tFormUpdateActions actions(Form);
+        const tUpdateTimerState s = UpdateCheckTick(Form.TimerCheckForUpdates->Interval(), actions, UpdateTimerIntervals());
+        Form.TimerCheckForUpdates->SetInterval(s.Interval);
+        Form.TimerCheckForUpdates->SetEnabled(s.Enabled);
     } catch (const std::exception& e) {
-        ShowMessage(FormatFault(QStringLiteral("TimerCheckForUpdates"), e));
+        ShowMessage(FormatFault(QStringLiteral("Form.TimerCheckForUpdates"), e));
     }
 }
 
@@ -146,7 +148,8 @@ public:
             if (env_.IRServiceRunning()) {
                 ShowMessage(QStringLiteral("MCE IR Background Service was not shutdown - Aborting Upgrade"));
                 Row = TempRow;
-                form_.UpgradeAlert->ImageUpgradeAlert->SendToBack();
+                if (auto* alert = form_.FindScreen<tUpgradeAlertScreen>())
+                    alert->Controls().ImageUpgradeAlert->SendToBack();
                 form_.Rectangle_Backdrop->SendToBack();
                 irsvc_ = false; // it still runs
                 RestartStopped();
@@ -303,9 +306,9 @@ private:
 
 } // namespace
 
-void TForm1::UpgradeTGX(bool Upgrade)
+void UpgradeTGX(TForm1& Form, bool Upgrade)
 {
-    tUpgradeRun run(*this);
+    tUpgradeRun run(Form);
     try {
         if (Upgrade) {
             run.RemoveOldBackups();
@@ -323,25 +326,25 @@ void TForm1::UpgradeTGX(bool Upgrade)
         ShowMessage(FormatFault(QStringLiteral("UpgradeTGX"), e));
         run.Fail();
     }
-    Rectangle_Backdrop->SetOpacity(0);
+    Form.Rectangle_Backdrop->SetOpacity(0);
     if (!run.Ending()) {
-        LabelProcessing->SetVisible(false);
-        LabelProcessingStatus->SetVisible(false);
+        Form.LabelProcessing->SetVisible(false);
+        Form.LabelProcessingStatus->SetVisible(false);
     }
 }
 
-void TForm1::UpgradeAnyDVD()
+void UpgradeAnyDVD(TForm1& Form)
 {
     try {
         // The disc tool's installer is a Windows program: nothing is downloaded or run here.
         ShowMessage(QStringLiteral("The AnyDVD update is not supported on Linux."));
-        Rectangle_Backdrop->SetVisible(false);
+        Form.Rectangle_Backdrop->SetVisible(false);
         Row = TempRow;
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("UpgradeAnyDVD"), e));
         Row = TempRow;
     }
-    LabelProcessing->SetVisible(false);
-    LabelProcessingStatus->SetVisible(false);
-    Rectangle_Backdrop->SetOpacity(0);
+    Form.LabelProcessing->SetVisible(false);
+    Form.LabelProcessingStatus->SetVisible(false);
+    Form.Rectangle_Backdrop->SetOpacity(0);
 }

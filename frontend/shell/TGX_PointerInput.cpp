@@ -1,5 +1,7 @@
 // Mouse, touch and on-screen remote input of the main form: every click or gesture selects
 // an element and hands a key to the key dispatcher (posted to this form's own view).
+#include "frontend/shell/TGX_PointerInput.h"
+
 #include "frontend/shell/TGX_Main.h"
 
 #include "frontend/data/TGX_Services.h"
@@ -39,73 +41,20 @@ class PointerFilter : public QObject
 {
 public:
     PointerFilter(TForm1* form) : QObject(form), form_(form) { setObjectName(QStringLiteral("PointerFilter")); }
-    bool eventFilter(QObject* watched, QEvent* event) override { return form_->PointerEventFilter(watched, event); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TForm1* form_;
 };
 
-} // namespace
 
-void TForm1::BindPointerHandlers()
+// A click that backs out: the key Back, as the remote's.
+void BackClick(TForm1& Form, const QString& Handler)
 {
-    auto bind = [this](const QString& name, std::function<void()> f) {
-        if (ui::TControl* c = FindControl(name))
-            c->OnClick = [f](ui::TControl*) { f(); };
-    };
-    const struct
-    {
-        const char* name;
-        tTGXModes mode;
-    } modeSlots[] = {
-        {"ImageModeLink01", Link01}, {"ImageModeLink02", Link02}, {"ImageModeLink03", Link03},
-        {"ImageModeLink04", Link04}, {"ImageTGXModeMovie", Movie}, {"ImageModeLink06", Link06},
-        {"ImageTGXModeMusic", Music}, {"ImageModeLink08", Link08}, {"ImageModeLink09", Link09},
-        {"ImageModeLink10", Link10}, {"ImageModeLink11", Link11}};
-    for (const auto& s : modeSlots)
-        bind(QLatin1String(s.name), [this, m = s.mode] { ImageModeLinkClick(m); });
-    bind(QStringLiteral("ImageIconBar"), [this] { ImageIconBarClick(this); });
-    bind(QStringLiteral("ImageChevron1"), [this] { ImageChevron1Click(this); });
-    bind(QStringLiteral("ImageChevron2"), [this] { ImageChevron1Click(this); });
-    const struct
-    {
-        const char* name;
-        tIcons icon;
-        const char* handler;
-    } icons[] = {
-        {"ImageSettings", IconSettings, "ImageSettingsClick"}, {"ImageSyncGIF", IconSync, "ImageSyncClick"},
-        {"ImageSync", IconSync, "ImageSyncClick"}, {"ImageMovieTV", IconMovieTV, "ImageMovieTVClick"},
-        {"ImageWatched", IconWatched, "ImageWatchedClick"}, {"ImageGenre", IconGenre, "ImageGenreClick"},
-        {"ImageCats", IconCats, "ImageCatsClick"}, {"ImageSort", IconSort, "ImageSortClick"},
-        {"ImageFilter", IconFilter, "ImageFilterClick"}, {"ImageSearch", IconSearch, "ImageSearchClick"},
-        {"ImageWatchList", IconWatchList, "ImageWatchListClick"}, {"ImageExit", IconExit, "ImageExitClick"}};
-    for (const auto& i : icons)
-        bind(QLatin1String(i.name), [this, icon = i.icon, h = QString::fromLatin1(i.handler)] { IconClick(icon, h); });
-    bind(QStringLiteral("ImageDetailsBlank"), [this] { ImageDetailsBlankClick(this); });
-    bind(QStringLiteral("ImageScreenSaver1"), [this] { ImageScreenSaver1Click(this); });
-    bind(QStringLiteral("Rectangle_Backdrop"), [this] { ImageScreenSaver1Click(this); });
-    bind(QStringLiteral("ImageScreenSaver2"), [this] { ImageScreenSaver2Click(this); });
-    if (ui::TControl* c = FindControl(QStringLiteral("ImageSyncErrorsBackground")))
-        c->OnDblClick = [this](ui::TControl*) { ImageSyncErrorsBackgroundDblClick(this); };
-    for (const char* n : {"Image_SeriesBackButton", "Image_NowPlaying_BackButton", "Image_AlbumDetails_BackButton",
-             "Image_FanArtBackButton"})
-        bind(QLatin1String(n), [this] { Image_SeriesBackButtonClick(this); });
-    bind(QStringLiteral("ImageFanArtBackground"), [this] { ImageFanArtBackgroundClick(this); });
-    const struct
-    {
-        const char* name;
-        quint16 key;
-    } remote[] = {
-        {"Back", vk::VK_BACK}, {"OK", vk::VK_RETURN}, {"Up", vk::VK_UP}, {"Down", vk::VK_DOWN}, {"Left", vk::VK_LEFT},
-        {"Right", vk::VK_RIGHT}, {"Play", vk::VK_PLAY}, {"Pause", vk::VK_PAUSE}, {"Stop", vk::VK_MEDIA_STOP},
-        {"Prev", vk::VK_MEDIA_PREV_TRACK}, {"Next", vk::VK_MEDIA_NEXT_TRACK}};
-    for (const auto& r : remote) {
-        const QString n = QStringLiteral("Remote_Image_") + QLatin1String(r.name);
-        bind(n, [this, n, k = r.key] { RemoteButtonClick(n + QStringLiteral("Click"), k); });
-    }
+    Guarded(Handler, [&] { Form.PostKey(vk::VK_BACK); });
 }
 
-void TForm1::ImageModeLinkClick(tTGXModes Slot)
+void ImageModeLinkClick(tTGXModes Slot)
 {
     static const char* const names[] = {"ImageModeLink01Click", "ImageModeLink02Click", "ImageModeLink03Click",
         "ImageModeLink04Click", "ImageTGXModeMovieClick", "ImageModeLink06Click",
@@ -119,7 +68,7 @@ void TForm1::ImageModeLinkClick(tTGXModes Slot)
     });
 }
 
-void TForm1::ImageIconBarClick(QObject* /*Sender*/)
+void ImageIconBarClick()
 {
     Guarded(QStringLiteral("ImageIconBarClick"), [&] {
         const bool walks = InMusicUpperRows(Row) || Row == RowMusicCat || Row == RowPlaylists || Row == RowMusicGenres;
@@ -176,58 +125,33 @@ void TForm1::ImageIconBarClick(QObject* /*Sender*/)
     });
 }
 
-void TForm1::ImageChevron1Click(QObject* Sender)
+void ImageChevron1Click(TForm1& Form)
 {
     Guarded(QStringLiteral("ImageChevronClick"), [&] {
         if (InMusicUpperRows(Row))
-            ImageIconBarClick(Sender);
+            ImageIconBarClick();
         else if (Row == RowTop)
-            PostKey(vk::VK_UP);
+            Form.PostKey(vk::VK_UP);
     });
 }
 
-void TForm1::IconClick(tIcons Icon, const QString& HandlerName)
+void IconClick(TForm1& Form, tIcons Icon, const QString& HandlerName)
 {
     Guarded(HandlerName, [&] {
         const bool movieOnly = Icon != IconSettings && Icon != IconSync && Icon != IconExit;
         if (InMusicUpperRows(Row) || Row == RowPlaylists || Row == RowMusicGenres) {
-            ImageIconBarClick(this);
+            ImageIconBarClick();
         } else if (IconNum != Icon && Row == RowTop && (!movieOnly || TGXMode == Movie)) {
             IconNum = Icon;
             MainScreen().UpdateIcons();
-            PostKey(vk::VK_RETURN);
+            Form.PostKey(vk::VK_RETURN);
         } else if (IconNum == Icon) {
-            PostKey(vk::VK_RETURN);
+            Form.PostKey(vk::VK_RETURN);
         }
     });
 }
 
-void TForm1::ImageDetailsBlankClick(QObject*)
-{
-    Guarded(QStringLiteral("ImageDetailsBlankClick"), [&] { PostKey(vk::VK_BACK); });
-}
-
-void TForm1::ImageScreenSaver1Click(QObject*)
-{
-    Guarded(QStringLiteral("ImageScreenSaver1Click"), [&] { PostKey(vk::VK_BACK); });
-}
-
-void TForm1::ImageScreenSaver2Click(QObject*)
-{
-    Guarded(QStringLiteral("ImageScreenSaver2Click"), [&] { PostKey(vk::VK_BACK); });
-}
-
-void TForm1::ImageSyncErrorsBackgroundDblClick(QObject*)
-{
-    Guarded(QStringLiteral("ImageSyncErrorsBackgroundDblClick"), [&] { PostKey(vk::VK_BACK); });
-}
-
-void TForm1::Image_SeriesBackButtonClick(QObject*)
-{
-    Guarded(QStringLiteral("Image_SeriesBackButtonClick"), [&] { PostKey(vk::VK_BACK); });
-}
-
-void TForm1::ImageFanArtBackgroundClick(QObject*)
+void ImageFanArtBackgroundClick()
 {
     Guarded(QStringLiteral("ImageFanArtBackgroundClick"), [&] {
         FARow = FARow == -1 ? 0 : -1;
@@ -235,43 +159,13 @@ void TForm1::ImageFanArtBackgroundClick(QObject*)
     });
 }
 
-void TForm1::RemoteButtonClick(const QString& HandlerName, quint16 Key)
+// A key-down handed to the dispatcher at once, as the gestures' bracket keys are.
+void DispatchNow(TForm1& Form, quint16 Key)
 {
-    Guarded(HandlerName, [&] { PostKey(Key); });
-}
-
-void TForm1::GotoFirstActionExecute(QObject*) { PostKey(vk::VK_MEDIA_PREV_TRACK); }
-void TForm1::GotoLastActionExecute(QObject*) { PostKey(vk::VK_MEDIA_NEXT_TRACK); }
-
-void TForm1::Left10ActionExecute(QObject*)
-{
-    quint16 key = vk::VK_OEM_4;
     QChar none(0);
-    FormKeyDown(this, key, none, 0);
+    Form.FormKeyDown(&Form, Key, none, 0);
 }
 
-void TForm1::Right10ActionExecute(QObject*)
-{
-    quint16 key = vk::VK_OEM_6;
-    QChar none(0);
-    FormKeyDown(this, key, none, 0);
-}
-
-void TForm1::PerformGesture(int Gesture, const QString& ControlName)
-{
-    const bool details = ControlName == QLatin1String("ImageDetailsBlank") ||
-        ControlName == QLatin1String("LabelProcessing") ||
-        ControlName == QLatin1String("LabelProcessingStatus");
-    switch (GestureAction(static_cast<tGesture>(Gesture), details)) {
-    case tGestureAction::GotoFirst: GotoFirstActionExecute(this); break;
-    case tGestureAction::GotoLast: GotoLastActionExecute(this); break;
-    case tGestureAction::Left10: Left10ActionExecute(this); break;
-    case tGestureAction::Right10: Right10ActionExecute(this); break;
-    case tGestureAction::None: break;
-    }
-}
-
-namespace {
 // The gesture area under a scene point: one of the details / processing controls when it is
 // visible there, else the scaled layout.
 QString GestureControlAt(TForm1* form, const QPointF& scenePos)
@@ -287,10 +181,90 @@ QString GestureControlAt(TForm1* form, const QPointF& scenePos)
 // Strokes in progress (one form per program).
 QList<QPointF> gStroke;
 QPointF gPanPos;
+
 } // namespace
 
-bool TForm1::PointerEventFilter(QObject* /*watched*/, QEvent* event)
+void BindPointerHandlers(TForm1& Form)
 {
+    TForm1* form = &Form;
+    auto bind = [form](const QString& name, std::function<void()> f) {
+        if (ui::TControl* c = form->FindControl(name))
+            c->OnClick = [f](ui::TControl*) { f(); };
+    };
+    const struct
+    {
+        const char* name;
+        tTGXModes mode;
+    } modeSlots[] = {
+        {"ImageModeLink01", Link01}, {"ImageModeLink02", Link02}, {"ImageModeLink03", Link03},
+        {"ImageModeLink04", Link04}, {"ImageTGXModeMovie", Movie}, {"ImageModeLink06", Link06},
+        {"ImageTGXModeMusic", Music}, {"ImageModeLink08", Link08}, {"ImageModeLink09", Link09},
+        {"ImageModeLink10", Link10}, {"ImageModeLink11", Link11}};
+    for (const auto& s : modeSlots)
+        bind(QLatin1String(s.name), [m = s.mode] { ImageModeLinkClick(m); });
+    bind(QStringLiteral("ImageIconBar"), [] { ImageIconBarClick(); });
+    bind(QStringLiteral("ImageChevron1"), [form] { ImageChevron1Click(*form); });
+    bind(QStringLiteral("ImageChevron2"), [form] { ImageChevron1Click(*form); });
+    const struct
+    {
+        const char* name;
+        tIcons icon;
+        const char* handler;
+    } icons[] = {
+        {"ImageSettings", IconSettings, "ImageSettingsClick"}, {"ImageSyncGIF", IconSync, "ImageSyncClick"},
+        {"ImageSync", IconSync, "ImageSyncClick"}, {"ImageMovieTV", IconMovieTV, "ImageMovieTVClick"},
+        {"ImageWatched", IconWatched, "ImageWatchedClick"}, {"ImageGenre", IconGenre, "ImageGenreClick"},
+        {"ImageCats", IconCats, "ImageCatsClick"}, {"ImageSort", IconSort, "ImageSortClick"},
+        {"ImageFilter", IconFilter, "ImageFilterClick"}, {"ImageSearch", IconSearch, "ImageSearchClick"},
+        {"ImageWatchList", IconWatchList, "ImageWatchListClick"}, {"ImageExit", IconExit, "ImageExitClick"}};
+    for (const auto& i : icons)
+        bind(QLatin1String(i.name), [form, icon = i.icon, h = QString::fromLatin1(i.handler)] { IconClick(*form, icon, h); });
+    bind(QStringLiteral("ImageDetailsBlank"), [form] { BackClick(*form, QStringLiteral("ImageDetailsBlankClick")); });
+    bind(QStringLiteral("ImageScreenSaver1"), [form] { ImageScreenSaver1Click(*form); });
+    bind(QStringLiteral("Rectangle_Backdrop"), [form] { ImageScreenSaver1Click(*form); });
+    bind(QStringLiteral("ImageScreenSaver2"), [form] { BackClick(*form, QStringLiteral("ImageScreenSaver2Click")); });
+    if (ui::TControl* c = form->FindControl(QStringLiteral("ImageSyncErrorsBackground")))
+        c->OnDblClick = [form](ui::TControl*) { BackClick(*form, QStringLiteral("ImageSyncErrorsBackgroundDblClick")); };
+    for (const char* n : {"Image_SeriesBackButton", "Image_NowPlaying_BackButton", "Image_AlbumDetails_BackButton",
+             "Image_FanArtBackButton"})
+        bind(QLatin1String(n), [form] { Image_SeriesBackButtonClick(*form); });
+    bind(QStringLiteral("ImageFanArtBackground"), [] { ImageFanArtBackgroundClick(); });
+    const struct
+    {
+        const char* name;
+        quint16 key;
+    } remote[] = {
+        {"Back", vk::VK_BACK}, {"OK", vk::VK_RETURN}, {"Up", vk::VK_UP}, {"Down", vk::VK_DOWN}, {"Left", vk::VK_LEFT},
+        {"Right", vk::VK_RIGHT}, {"Play", vk::VK_PLAY}, {"Pause", vk::VK_PAUSE}, {"Stop", vk::VK_MEDIA_STOP},
+        {"Prev", vk::VK_MEDIA_PREV_TRACK}, {"Next", vk::VK_MEDIA_NEXT_TRACK}};
+    for (const auto& r : remote) {
+        const QString n = QStringLiteral("Remote_Image_") + QLatin1String(r.name);
+        bind(n, [form, handler = n + QStringLiteral("Click"), k = r.key] { Guarded(handler, [&] { form->PostKey(k); }); });
+    }
+}
+
+void ImageScreenSaver1Click(TForm1& Form) { BackClick(Form, QStringLiteral("ImageScreenSaver1Click")); }
+
+void Image_SeriesBackButtonClick(TForm1& Form) { BackClick(Form, QStringLiteral("Image_SeriesBackButtonClick")); }
+
+void PerformGesture(TForm1& Form, int Gesture, const QString& ControlName)
+{
+    const bool details = ControlName == QLatin1String("ImageDetailsBlank") ||
+        ControlName == QLatin1String("LabelProcessing") ||
+        ControlName == QLatin1String("LabelProcessingStatus");
+    switch (GestureAction(static_cast<tGesture>(Gesture), details)) {
+    case tGestureAction::GotoFirst: Form.PostKey(vk::VK_MEDIA_PREV_TRACK); break;
+    case tGestureAction::GotoLast: Form.PostKey(vk::VK_MEDIA_NEXT_TRACK); break;
+    case tGestureAction::Left10: DispatchNow(Form, vk::VK_OEM_4); break;
+    case tGestureAction::Right10: DispatchNow(Form, vk::VK_OEM_6); break;
+    case tGestureAction::None: break;
+    }
+}
+
+// Mouse, wheel and touch events of the view.
+bool PointerFilter::eventFilter(QObject* /*watched*/, QEvent* event)
+{
+    TForm1* form = form_;
     switch (event->type()) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
@@ -300,16 +274,16 @@ bool TForm1::PointerEventFilter(QObject* /*watched*/, QEvent* event)
             gStroke.clear();
             return false;
         }
-        const QPointF p = mapToScene(te->points().first().position().toPoint());
+        const QPointF p = form->mapToScene(te->points().first().position().toPoint());
         if (event->type() == QEvent::TouchBegin)
             gStroke.clear();
         gStroke.append(p);
         if (event->type() == QEvent::TouchEnd) {
             const tGesture g = ClassifyStroke(gStroke);
-            const QString over = GestureControlAt(this, gStroke.first());
+            const QString over = GestureControlAt(form, gStroke.first());
             gStroke.clear();
             if (g != tGesture::None) {
-                PerformGesture(static_cast<int>(g), over);
+                PerformGesture(*form, static_cast<int>(g), over);
                 return true;
             }
         }
@@ -322,16 +296,16 @@ bool TForm1::PointerEventFilter(QObject* /*watched*/, QEvent* event)
         if (we->phase() == Qt::ScrollBegin) {
             gStroke.clear();
             gPanPos = we->position();
-            gStroke.append(mapToScene(gPanPos.toPoint()));
+            gStroke.append(form->mapToScene(gPanPos.toPoint()));
         } else if (we->phase() == Qt::ScrollUpdate && !gStroke.isEmpty()) {
             gPanPos -= QPointF(we->pixelDelta());
-            gStroke.append(mapToScene(gPanPos.toPoint()));
+            gStroke.append(form->mapToScene(gPanPos.toPoint()));
         } else if (we->phase() == Qt::ScrollEnd && !gStroke.isEmpty()) {
             const tGesture g = ClassifyStroke(gStroke);
-            const QString over = GestureControlAt(this, gStroke.first());
+            const QString over = GestureControlAt(form, gStroke.first());
             gStroke.clear();
             if (g != tGesture::None)
-                PerformGesture(static_cast<int>(g), over);
+                PerformGesture(*form, static_cast<int>(g), over);
         }
         return true;
     }

@@ -1,0 +1,62 @@
+#pragma once
+// Playing titles on the main form: a title of the library, one of its discs or an episode in
+// an outside player (TGX_TitlePlay.cpp), the wake of an offline server before a play
+// (TGX_TitlePlay_Wake.cpp), disc images on the virtual drive and discs put into a drive
+// (TGX_TitlePlay_DiscDrive.cpp). A play draws on the form's status labels, backdrop and
+// timers; one object serves one call.
+#include "frontend/data/TGX_MainVars.h"
+#include "shared/TGX_Types_Shared.h"
+
+#include <QString>
+
+class QObject;
+class TForm1;
+struct tPlayerCommand;
+
+class tTitlePlay
+{
+public:
+    explicit tTitlePlay(TForm1& Form)
+        : F(Form)
+    {
+    }
+
+    // Plays a title, one of its discs or an episode; returns once the user is back from the
+    // player and the return has been handled, or at once when nothing was started.
+    void PlayClick(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume);
+    bool PlayMovieTrailer(const QString& URL);
+    // Waits for the user's return from a player, then settles the watched state.
+    void ProcessBreakReturn(const QString& LogFile);
+
+    // The check a play makes of its title's location; with WOL set the play is parked.
+    bool ValidateDiscLocation(int TI, int D, tContainers& Container, QString& Location, const QString& LogFile, bool& WOL);
+    // One tick of the form's Timer_WOLTimeout: the parked play resumes when the share answers.
+    void Timer_WOLTimeoutTimer(QObject* Sender);
+
+    // Disc images on the virtual drive and discs put into a drive.
+    bool MountDisc(const QString& Location, const QString& LogFile);
+    void GetVCDDrives();
+    void PlayInsertedDisc(const QString& Drive);
+    // At the program's end: the virtual drive is let go when so set.
+    void UnmountVirtualDrive();
+
+private:
+    void RestorePlayScreen(quint32 TempColor1, quint32 TempColor2);
+    void ShowOfflineNotice(const QString& DiscLoc, quint32 TempColor1, quint32 TempColor2);
+    void PreparePlayScreen(int TitleIndex);
+    void LaunchPlayer(const QString& LogFile, tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType,
+        tContainers Container, const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum,
+        bool RateChanged);
+    // The steps of PlayClick, over what the play has chosen so far.
+    struct tPlayChoice;
+    void ResumePlayAfterWake(tPlayChoice& C, const QString& LogFile);
+    bool AwaitDiscPicker(int TitleIndex, int Season, bool Episodes);
+    bool ChooseDiscInPicker(tPlayChoice& C, const QString& LogFile);
+    void ChooseGivenEpisode(tPlayChoice& C, const QString& LogFile);
+    void CheckPlayLocation(tPlayChoice& C, const QString& LogFile, quint32 TempColor1, quint32 TempColor2);
+    void StartPlayer(tPlayChoice& C, const QString& LogFile, bool& RateChanged);
+    void EndPlayScreen(tRowTypes PlayRow, quint32 TempColor1, quint32 TempColor2);
+
+    TForm1& F;
+    bool PlayBackdropShown = false; // the offline notice's backdrop is up
+};
