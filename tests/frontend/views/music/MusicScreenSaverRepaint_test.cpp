@@ -10,6 +10,7 @@
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/views/music/MusicScreenSaver.h"
 #include "frontend/views/music/NowPlayingControls.h"
+#include "frontend/views/music/NowPlayingScreen.h"
 #include "frontend/views/music/TGX_MusicScreensVars.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
@@ -86,7 +87,7 @@ protected:
     }
     void Tick()
     {
-        form->Timer_MediaPlayer->Fire();
+        form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
         Settle();
     }
 };
@@ -135,7 +136,7 @@ TEST_F(MusicScreenSaverRepaint, WhatElseChangesWithAQuietStepIsStillDrawn)
 
     // A label changes in the same tick as a step too small to show (half a pixel).
     time->SetText(QStringLiteral("2:59 / 3:20"));
-    form->Timer_MediaPlayer->Fire();
+    form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
     Settle();
     EXPECT_EQ(MSSCovers.Box->Y(), drawn + 0.5);
     const QImage shown = OnScreen();
