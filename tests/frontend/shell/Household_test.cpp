@@ -214,23 +214,41 @@ bool HouseholdCursorTo(HWND window, const QString& name)
     return false;
 }
 
+// A screenshot of what the front end shows to be looked at; a front end left alone long enough
+// shows its screensaver, which a key takes away first.
+void HouseholdShot(HWND window, const QString& name)
+{
+    const auto saver = [&] { return DescribeControls(window).value(QStringLiteral("ImageScreenSaver1")).Shown; };
+    if (saver())
+        HouseholdKey(
+            window, vk::VK_BACK, [&] { return !saver(); }, 10000);
+    KeepScreenshot(SettledScreen(window), name);
+}
+
 // The user's collection sync: from the wall up to the icon bar, the sync icon, "changes"; true
 // once the sync is over and the keys are back on the wall.
 bool HouseholdSyncNow(HWND window)
 {
-    // A sync the front end began by itself may put the keys back on the wall as it ends: Up
-    // again then.
-    bool keys = false;
-    for (int i = 0; i < 4 && !keys; ++i)
-        keys = HouseholdKey(
-            window, vk::VK_UP, [&] { return !OnTheWall(window); }, 10000);
-    for (int i = 0; i < 12 && keys; ++i)
-        keys = HouseholdKey(window, vk::VK_LEFT);
-    keys = keys && HouseholdKey(window, vk::VK_RIGHT) &&
-        HouseholdKey(window, vk::VK_RETURN, [&] { return RowOf(window) == QStringLiteral("RowSyncType"); }) &&
-        HouseholdKey(window, vk::VK_UP) && HouseholdKey(window, vk::VK_RETURN);
+    const auto row = [&](const char* name) { return RowOf(window) == QLatin1String(name); };
+    bool chosen = false;
+    // A sync the front end began by itself re-sorts the wall as it ends and may put the keys
+    // back on it: the walk starts again from where they are then.
+    for (int attempt = 0; attempt < 4 && !chosen; ++attempt) {
+        for (int i = 0; i < 3 && !OnTheWall(window) && !row("RowTop"); ++i)
+            HouseholdKey(window, vk::VK_BACK); // out of a panel the walk opened
+        if (OnTheWall(window) && !HouseholdKey(
+                                     window, vk::VK_UP, [&] { return row("RowTop"); }, 10000))
+            continue;
+        bool keys = true;
+        for (int i = 0; i < 12 && keys; ++i)
+            keys = HouseholdKey(window, vk::VK_LEFT);
+        chosen = keys && row("RowTop") && HouseholdKey(window, vk::VK_RIGHT) &&
+            HouseholdKey(
+                window, vk::VK_RETURN, [&] { return row("RowSyncType"); }, 10000);
+    }
+    const bool keys = chosen && HouseholdKey(window, vk::VK_UP) && HouseholdKey(window, vk::VK_RETURN);
     // The sync over, the keys are back on the icon bar (or the wall); Down goes to the wall.
-    const bool over = keys && WaitUntil([&] { return OnTheWall(window) || RowOf(window) == QStringLiteral("RowTop"); }, 50, 120000);
+    const bool over = keys && WaitUntil([&] { return OnTheWall(window) || row("RowTop"); }, 50, 120000);
     if (!over)
         std::printf("household: the sync keys stopped on row %s\n", qPrintable(RowOf(window)));
     return over && (OnTheWall(window) || HouseholdKey(window, vk::VK_DOWN, [&] { return OnTheWall(window); }));
@@ -595,7 +613,7 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
         check(WaitUntil([&] { return WallTitles(fe->window) > 0; }, 50, 60000), "the wall shows the library at once");
         check(WaitUntil([&] { return ServedCovers(fe->window, SettledScreen(fe->window)) >= 3; }, 500, 60000),
             "the wall shows the covers My Movies serves");
-        KeepScreenshot(SettledScreen(fe->window), QStringLiteral("household_1_wall_%1").arg(QLatin1String(name)));
+        HouseholdShot(fe->window, QStringLiteral("household_1_wall_%1").arg(QLatin1String(name)));
     }
     check(WallTitles(wa) == WallTitles(wb), "both walls show the same titles");
     phase("walls ready");
@@ -636,7 +654,7 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
                 HouseholdKey(wa, vk::VK_DOWN, [&] { return OnTheWall(wa); }),
             "A back on its wall");
         if (start == 1)
-            KeepScreenshot(SettledScreen(wa), QStringLiteral("household_2_after_tray_A"));
+            HouseholdShot(wa, QStringLiteral("household_2_after_tray_A"));
         check(tray.Stop(), "the tray ends with the session");
     }
     phase("tray done");
@@ -654,7 +672,7 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
               },
               50, 30000),
         "A keeps the mark");
-    KeepScreenshot(SettledScreen(wa), QStringLiteral("household_3_mark_on_A"));
+    HouseholdShot(wa, QStringLiteral("household_3_mark_on_A"));
     std::printf("household: marked %s (%s)\n", qPrintable(marked), qPrintable(HouseholdTitleOf(a.Library(), marked)));
     check(HouseholdTitleOf(a.Library(), marked) == QStringLiteral("Alien"), "the mark is for the title under the cursor");
     check(WaitUntil([&] { return api.Marked(marked); }, 50, 60000), "the mark reached My Movies");
@@ -700,7 +718,7 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
         check(!HouseholdTitleOf(lib, kFresh).isEmpty(), "the new title reached the front end");
         check(HouseholdTitleOf(lib, kNightTrain).isEmpty(), "the removal reached the front end");
         check(WaitUntil([&] { return WallTitles(fe->window) > 0; }, 50, 30000), "the wall still shows the library");
-        KeepScreenshot(SettledScreen(fe->window), QStringLiteral("household_4_after_changes_%1").arg(fe == &a ? 'A' : 'B'));
+        HouseholdShot(fe->window, QStringLiteral("household_4_after_changes_%1").arg(fe == &a ? 'A' : 'B'));
     }
     phase("changes done");
 
@@ -728,7 +746,7 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
     const HWND wb2 = b.FindWindow();
     ASSERT_NE(wb2, HWND(0)) << b.AllLogs().toStdString();
     check(WaitUntil([&] { return WallTitles(wb2) == wallB; }, 50, 60000), "B shows its saved library without the controller");
-    KeepScreenshot(SettledScreen(wb2), QStringLiteral("household_5_B_without_controller"));
+    HouseholdShot(wb2, QStringLiteral("household_5_B_without_controller"));
     phase("B restarted");
 
     // ---- My Movies stopped in the middle of a run and started again: no change is lost
@@ -776,15 +794,15 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
     check(HouseholdSyncNow(wb2), "B syncs after My Movies came back");
     check(WaitUntil([&] { return HouseholdTitleOf(b.Library(), kPartTwo) == QStringLiteral("Part Two Revisited"); }, 50, 60000),
         "the change made while My Movies was down reaches the front end");
-    KeepScreenshot(SettledScreen(wb2), QStringLiteral("household_6_B_after_outage"));
+    HouseholdShot(wb2, QStringLiteral("household_6_B_after_outage"));
     phase("outage done");
 
     // ---- the front end started during the first export has the whole library by now
     check(WaitUntil([&] { return c.SavedTitles() >= titles - 1 && WallTitles(wc) > 0; }, 50, 60000),
         "the front end started during the first export shows the library");
-    KeepScreenshot(SettledScreen(wc), QStringLiteral("household_7_started_during_export"));
+    HouseholdShot(wc, QStringLiteral("household_7_started_during_export"));
 
-    KeepScreenshot(SettledScreen(wa), QStringLiteral("household_7_A_at_the_end"));
+    HouseholdShot(wa, QStringLiteral("household_7_A_at_the_end"));
     check(a.Stop(wa), "A closes");
     check(b.Stop(wb2), "B closes");
     check(c.Stop(wc), "C closes");
