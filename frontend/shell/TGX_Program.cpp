@@ -115,7 +115,11 @@ int RunTGXProgram(int argc, char** argv)
         if (form)
             form->showMinimized();
     };
-    endpoint.OnKey = [&form](int vk, int modifiers) {
+    // Keys the window received, counted whether or not the debug log is on: a driving test
+    // tells a posted key from one that has not arrived yet by this count.
+    int keysReceived = 0;
+    endpoint.OnKey = [&form, &keysReceived](int vk, int modifiers) {
+        ++keysReceived;
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
             (vk == vk::VK_F1 ? QStringLiteral(" (F1)") : QString()) +
             (modifiers ? QStringLiteral(" with modifiers ") + QString::number(modifiers) : QString()));
@@ -155,7 +159,7 @@ int RunTGXProgram(int argc, char** argv)
     };
     // The first lines tell whether a key is being handled now (a key arriving meanwhile is
     // dropped), so a driving test can wait as a person would, and which row has the focus.
-    endpoint.OnDescribe = [&form] {
+    endpoint.OnDescribe = [&form, &keysReceived] {
         if (!form)
             return QByteArray();
         // A dialog in front is named on a line of its own.
@@ -167,7 +171,7 @@ int RunTGXProgram(int argc, char** argv)
                 QString(message->text()).replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\t'), QStringLiteral("\\t")).toUtf8() +
                 "\n";
         return QByteArray("KeyBusy\t") + (ProcessingButton ? "1" : "0") + "\nRow\t" + RowTypeName(Row).toUtf8() + "\n" +
-            modal + form->DescribeControls();
+            "KeysReceived\t" + QByteArray::number(keysReceived) + "\n" + modal + form->DescribeControls();
     };
     endpoint.OnClickControl = [&form](const QString& name) {
         LogInstanceEvent(QStringLiteral("Click on ") + name);

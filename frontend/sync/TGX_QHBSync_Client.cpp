@@ -9,6 +9,7 @@
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_StartupNoticesService.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/sync/TGX_QHBSyncVars.h"
@@ -605,14 +606,29 @@ void tQHBSyncClient::IdTCPClient1Disconnected()
 void tQHBSyncClient::Timer_RetryQHBSyncTimer()
 {
     setRetry(false);
-    if (!Settings.UseQHB || SelUser < 0)
+    // The user picker waits for a choice: the sync follows it.
+    if (!Settings.UseQHB || Closing || Row == RowGetUser || Row == RowGetPIN)
         return;
     if (Settings.Debug && Startup)
         DebugLogWrite(QLatin1Char('[') + QString::number(MainForm().StartupElapsedSeconds(), 'f', 4) + QStringLiteral("]   Retrying Syncing with QHB"),
             QString(), false);
     SyncQHB();
+    // A front end that met a busy or unreachable controller at start chose nobody: the users
+    // come with the library, and the choice made at start is made once they are in. Until
+    // then (the library still being read) the retry goes on.
+    bool chooseLater = false;
+    if (SelUser < 0 && QHBGoodConnect && !QHBServerBusy && !Closing) {
+        bool haveUsers = false;
+        {
+            QMutexLocker lock(&CriticalSection_DBLoad);
+            haveUsers = !decodePending() && !MovieDB.UserDB.Users.isEmpty();
+        }
+        if (haveUsers)
+            StartupNotices().GetUser(false);
+        chooseLater = !haveUsers;
+    }
     const bool rowShowsLibrary = int(Row) == 1 || (int(Row) >= 3 && int(Row) <= 7);
-    if (!QHBGoodConnect || QHBServerBusy || MMGSDown) {
+    if (!QHBGoodConnect || QHBServerBusy || MMGSDown || chooseLater) {
         // While My Movies is down the controller has nothing new: ask less and less often.
         retryMs_ = MMGSDown ? std::min(retryMs_ * 2, kRetryLongestMs) : kRetryFirstMs;
         setRetry(true);

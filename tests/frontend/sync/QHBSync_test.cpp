@@ -701,6 +701,47 @@ TEST(QHBSync, RetriesAfterAFailedUserSyncAndBackOffWhileMyMoviesIsDown)
     SelUser = oldSelUser;
 }
 
+// A front end that found the controller busy at start (its first export still running) chose
+// nobody: its retries ask again, and once the library with its users is in, the user is chosen
+// as at start and the retries stop.
+TEST(QHBSync, RetriesAfterABusyControllerAtStartChooseTheUser)
+{
+    QHBSyncFixture fx;
+    InstallFakeServices();
+    ui::TTimer tick(nullptr, QStringLiteral("Timer_QHBSync")), retry(nullptr, QStringLiteral("Timer_RetryQHBSync"));
+    tick.SetInterval(10);
+    retry.SetInterval(5000);
+    fx.client.AttachTimers(&tick, &retry);
+    const int oldSelUser = SelUser;
+    const tRowTypes oldRow = Row;
+    SelUser = -1;
+    Row = RowA;
+    fx.fake.ReadyLine = "Busy";
+    fx.fake.LibraryStream = Stream(SampleMovieDB());
+    fx.client.Timer_RetryQHBSyncTimer();
+    ASSERT_TRUE(fx.Ended());
+    EXPECT_TRUE(QHBServerBusy);
+    EXPECT_TRUE(retry.Enabled());
+    EXPECT_FALSE(Fakes().Calls.contains(QStringLiteral("GetUser:False")));
+
+    fx.fake.ReadyLine = "Ready";
+    for (int i = 0; i < 3 && !Fakes().Calls.contains(QStringLiteral("GetUser:False")); ++i) {
+        fx.client.Timer_RetryQHBSyncTimer();
+        ASSERT_TRUE(fx.Ended());
+    }
+    EXPECT_FALSE(MovieDB.UserDB.Users.isEmpty());
+    EXPECT_EQ(Fakes().Calls.count(QStringLiteral("GetUser:False")), 1) << Fakes().Calls.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(retry.Enabled());
+
+    // While the user picker waits for a choice, the retry leaves the controller alone.
+    const qsizetype asked = fx.fake.Received.size();
+    Row = RowGetUser;
+    fx.client.Timer_RetryQHBSyncTimer();
+    EXPECT_EQ(fx.fake.Received.size(), asked);
+    SelUser = oldSelUser;
+    Row = oldRow;
+}
+
 // Users as the controller makes them (empty category rules) restrict nothing once received,
 // as the library file's loader has them: the views show the titles right after the sync.
 TEST(QHBSync, ReceivedUsersRestrictNothingWithEmptyCategoryRules)
