@@ -81,31 +81,31 @@ tSettingsOverlayControls CreateSettingsOverlay(ui::TControl* Parent, const std::
     // The page menu.
     c.Rectangle_Settings_Menu = Panel(bg, QStringLiteral("Rectangle_Settings_Menu"), 0, 0, 640, 1080, kDarkSlateGrey);
     named(c.Rectangle_Settings_Menu);
-    c.Rectangle_Settings_Menu_Selected = Panel(c.Rectangle_Settings_Menu, QStringLiteral("Rectangle_Settings_Menu_Selected"), 0, 104, 641, 61, kDarkOliveGreen);
+    c.Rectangle_Settings_Menu_Selected = Panel(c.Rectangle_Settings_Menu, QStringLiteral("Rectangle_Settings_Menu_Selected"), 0, 77, 641, 65, kDarkOliveGreen);
     named(c.Rectangle_Settings_Menu_Selected);
-    named(SettingsPicture(bg, QStringLiteral("Set_Img_Logo"), 96, 56, 43, 43));
-    auto* prog = SettingsLabel(bg, QStringLiteral("Set_Lbl_Menu_0_ProgName"), 149, 54, 480, 48, 36);
+    named(SettingsPicture(bg, QStringLiteral("Set_Img_Logo"), 68, 12, 43, 43));
+    auto* prog = SettingsLabel(bg, QStringLiteral("Set_Lbl_Menu_0_ProgName"), 121, 8, 520, 48, 36);
     prog->SetVertAlign(ui::TTextAlign::Leading);
     named(prog);
     for (int p = 0; p < 14; ++p) {
-        auto* l = SettingsLabel(bg, SettingsMenuLabelName(p), 96, 112 + 61 * p, 530, 48, 32);
+        auto* l = SettingsLabel(bg, SettingsMenuLabelName(p), 48, 85 + 65 * p, 560, 48, 32);
         l->SetAutoSize(true);
         named(l);
         if (p != 11 && p != 12) // the reserved places take no click
             clickable(l);
     }
-    auto* save = SettingsLabel(bg, QStringLiteral("Set_Lbl_Menu_14_Save"), 0, 970, 320, 48, 36);
-    auto* discard = SettingsLabel(bg, QStringLiteral("Set_Lbl_Menu_14_Discard"), 320, 970, 320, 48, 36);
+    auto* save = SettingsLabel(bg, QStringLiteral("Set_Lbl_Menu_14_Save"), 0, 1010, 320, 48, 36);
+    auto* discard = SettingsLabel(bg, QStringLiteral("Set_Lbl_Menu_14_Discard"), 320, 1010, 320, 48, 36);
     for (ui::TLabel* b : {save, discard}) {
         b->SetHorzAlign(ui::TTextAlign::Center);
         named(b);
         clickable(b);
     }
 
-    // The grid: row R at y 54 + 50 (R - 1); columns A 700, B 1340, C 820, D 1100, E 1612.
+    // The grid: row R at y 40 + 50 (R - 1); columns A 700, B 1340, C 820, D 1100, E 1612.
     // The folder panel lies behind the folder rows of pages 1 and 2, so it comes first, then
     // the cursor's frame.
-    auto* folders = Panel(bg, QStringLiteral("Rectangle_Settings_Folders"), 760, 94, 1064, 353, kDarkSlateGrey);
+    auto* folders = Panel(bg, QStringLiteral("Rectangle_Settings_Folders"), 760, 80, 1105, 353, kDarkSlateGrey);
     folders->SetVisible(false);
     named(folders);
     auto* focus = Panel(bg, QStringLiteral("Rectangle_Settings_Cell_Focus"), 0, 0, 10, 40, kDarkSlateGrey);
@@ -119,24 +119,24 @@ tSettingsOverlayControls CreateSettingsOverlay(ui::TControl* Parent, const std::
             if (!CellExists(r, col))
                 continue;
             const QString name = QStringLiteral("Set_Lbl_Row_%1%2").arg(r, 2, 10, QLatin1Char('0')).arg(QChar(u'A' + col));
-            auto* l = SettingsLabel(bg, name, kSettingsColumnX[col], 54 + 50 * (r - 1), 10, 32, kSettingsCellFontSize);
+            auto* l = SettingsLabel(bg, name, kSettingsColumnX[col], 40 + 50 * (r - 1), 10, 32, kSettingsCellFontSize);
             named(l);
             clickable(l);
         }
-    auto* icon = SettingsPicture(bg, QStringLiteral("Set_Img_FolderIcon"), 702, 46, 50, 50);
+    auto* icon = SettingsPicture(bg, QStringLiteral("Set_Img_FolderIcon"), 702, 32, 50, 50);
     icon->SetVisible(false);
     named(icon);
     for (int k = 1; k <= 7; ++k) {
-        auto* x = SettingsPicture(bg, QStringLiteral("Set_Img_X%1").arg(k), 768, 110 + 50 * (k - 1), 24, 24);
+        auto* x = SettingsPicture(bg, QStringLiteral("Set_Img_X%1").arg(k), 768, 96 + 50 * (k - 1), 24, 24);
         x->SetVisible(false);
         x->SetHitTest(false);
         named(x);
     }
 
     // The help box under the grid.
-    c.Rectangle_Settings_Help = Panel(bg, QStringLiteral("Rectangle_Settings_Help"), 696, 752, 1128, 274, kDarkSlateGrey);
+    c.Rectangle_Settings_Help = Panel(bg, QStringLiteral("Rectangle_Settings_Help"), 696, 752, 1169, 281, kDarkSlateGrey);
     named(c.Rectangle_Settings_Help);
-    auto* help = SettingsLabel(c.Rectangle_Settings_Help, QStringLiteral("Set_Lbl_Help"), 14, 9, 1100, 257, 24);
+    auto* help = SettingsLabel(c.Rectangle_Settings_Help, QStringLiteral("Set_Lbl_Help"), 14, 9, 1147, 264, 24);
     help->SetFontColor(ui::Argb(ui::claColors::White));
     help->SetVertAlign(ui::TTextAlign::Leading);
     help->SetHorzAlign(ui::TTextAlign::Leading);

@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <cmath>
-
 namespace {
 
 const char* const kPictureProperty = "settingsPicture";
@@ -133,13 +131,8 @@ void ApplySettingsOverlay(const tSettingsOverlayModel& Model, tSettingsOverlayCo
     }
     FitSettingsCells(Controls);
     PlaceSettingsFocus(Controls);
-    if (Controls.Rectangle_Settings_Menu_Selected) {
-        // The model keeps the design's place of the page bar (page x 65 + 77); on screen the
-        // bar lies behind its page's label, wherever the title-safe layout puts that.
-        const int page = int(std::lround((Model.SelectedY - 77) / 65.0));
-        const ui::TControl* label = Controls.ByName.value(SettingsMenuLabelName(page));
-        Controls.Rectangle_Settings_Menu_Selected->SetY(label ? label->Y() - 8 : Model.SelectedY);
-    }
+    if (Controls.Rectangle_Settings_Menu_Selected)
+        Controls.Rectangle_Settings_Menu_Selected->SetY(Model.SelectedY);
     if (Controls.Rectangle_Settings_Background && Model.Item(0).Visible)
         Controls.Rectangle_Settings_Background->BringToFront();
 }

@@ -273,13 +273,7 @@ TEST(TGXProgramSettingsChoices, FoldersProgramAndIconAreChosenThroughThePromptsA
     for (const auto& p : pages) {
         SCOPED_TRACE(p.label);
         Click(window, p.label);
-        // The page bar lies behind the chosen page's label.
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                const QMap<QString, tDescribedControl> c = DescribeControls(window);
-                return c.value("Rectangle_Settings_Menu_Selected").Y == c.value(p.label).Y - 8;
-            },
-            20, 10000))
+        ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("Rectangle_Settings_Menu_Selected").Y == p.page * 65 + 77; }, 20, 10000))
             << DescribeProgWindow(window).toStdString();
         int own = 0;
         const QMap<QString, tDescribedControl> shown = DescribeControls(window);
