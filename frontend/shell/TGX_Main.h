@@ -35,16 +35,6 @@
 #include <vector>
 
 class QKeyEvent;
-struct tFanArtScreenControls;
-class TIPCServer;
-struct tPlayerCommand;
-struct tPhotoViewerControls;
-struct tScreenSaverControls;
-struct tUpgradeAlertControls;
-enum class tUpdatePromptKind;
-struct tNowPlayingControls;
-struct tSongListControls;
-struct tSaveAsPlaylistControls;
 
 // A native window message as the window hook receives it.
 struct TMessage
@@ -113,13 +103,6 @@ public:
     tMainBarsControls MainBars;                 // frontend/views/common/MainBars.h
     tSortOverlayControls SortOverlay;           // frontend/views/overlays/SortOverlay.h
     tMediaTypeOverlayControls MediaTypeOverlay; // frontend/views/overlays/MediaTypeOverlay.h
-    // frontend/views/prompts/UpgradeAlert.h
-    std::shared_ptr<tUpgradeAlertControls> UpgradeAlert;
-    // frontend/views/music/NowPlayingScreen.h, SongListScreen.h, SaveAsPlaylistDialog.h: the controls
-    // of tNowPlayingScreen (with its song list) and tSaveAsPlaylistScreen
-    std::shared_ptr<tNowPlayingControls> NowPlayingScreen;
-    std::shared_ptr<tSongListControls> SongList;
-    std::shared_ptr<tSaveAsPlaylistControls> SaveAsPlaylist;
 
     // ======================================================================================
     // Shell: creation, first show, close, destroy, resize (TGX_Main_Create.cpp,
@@ -304,13 +287,10 @@ private:
 public:
     // ======================================================================================
     // Shell: the exit panel (frontend/views/prompts/ExitPanel.cpp), the start-up notices
-    // (frontend/views/prompts/StartupNotices.cpp), the user picker (frontend/views/prompts/UserPicker.cpp);
-    // the keys of the prompts (TGX_Main_Prompts.cpp)
+    // (frontend/views/prompts/StartupNotices.cpp), the user picker (frontend/views/prompts/UserPicker.cpp)
     // ======================================================================================
     // The privacy notice's "view now" (tStartupNoticesScreen), as the settings page offers it.
     void PrivPol_Button_ViewNowClick(QObject* Sender);
-    // The keys of the update prompts; false when Row is none of them.
-    bool PromptsRowKey(const QString& Key);
 
     // ======================================================================================
     // Shell: the update panel (frontend/views/prompts/UpgradeAlert.cpp); the update check, its

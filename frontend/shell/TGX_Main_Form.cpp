@@ -152,12 +152,6 @@ void TForm1::CreateControls()
         SortOverlay = overlay->Controls();
     if (auto* overlay = FindScreen<tMediaTypeOverlayScreen>())
         MediaTypeOverlay = overlay->Controls();
-    if (auto* nowPlaying = FindScreen<tNowPlayingScreen>()) {
-        NowPlayingScreen = nowPlaying->Controls();
-        SongList = nowPlaying->SongListControls();
-    }
-    if (auto* dialog = FindScreen<tSaveAsPlaylistScreen>())
-        SaveAsPlaylist = dialog->Controls();
     if (auto* wall = FindScreen<tCoverWallScreen>())
         wall->UseDetailsTimer(TimerShowDetails);
     if (auto* details = FindScreen<tDetailsPanelScreen>())
@@ -176,8 +170,6 @@ void TForm1::CreateControls()
         screen->Create(*ScreenHost);
         Screens.push_back(std::move(screen));
     }
-    if (auto* alert = FindScreen<tUpgradeAlertScreen>())
-        UpgradeAlert = std::make_shared<tUpgradeAlertControls>(alert->Controls());
 
     // Off until the end of the first show starts it.
     TimerCheckForUpdates = new ui::TTimer(this, QStringLiteral("TimerCheckForUpdates"));

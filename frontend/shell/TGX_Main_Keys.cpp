@@ -619,7 +619,7 @@ void TForm1::MainScreenRowsKey(const QString& key)
 void TForm1::RowKeyHandler(const QString& key, const QString& tag)
 {
     try {
-        if (ScreenRowKey(key) || PromptsRowKey(key))
+        if (ScreenRowKey(key))
             return;
         MainScreenRowsKey(key);
     } catch (const std::exception& e) {
@@ -637,7 +637,7 @@ void TForm1::FormKey_EnterOK()
 {
     try {
         const QString enter = QStringLiteral("EnterOK");
-        if (ScreenRowKey(enter) || PromptsRowKey(enter))
+        if (ScreenRowKey(enter))
             return;
         MainScreenRowsKey(enter);
     } catch (const std::exception& e) {

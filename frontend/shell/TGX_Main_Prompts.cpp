@@ -17,6 +17,3 @@ void TForm1::ShowChangelog()
     if (auto* alert = FindScreen<tUpgradeAlertScreen>())
         alert->ShowChangelog();
 }
-
-// The prompts' rows are their screens'.
-bool TForm1::PromptsRowKey(const QString& Key) { return ScreenRowKey(Key); }

@@ -1,6 +1,6 @@
 #pragma once
-// The exit and power panel: change user, sleep, exit, cancel, restart and shut down. Its keys
-// are handled in frontend/shell/TGX_Main_Prompts.cpp (PromptsRowKey).
+// The exit and power panel: change user, sleep, exit, cancel, restart and shut down; the
+// shell hands it the keys of its rows.
 #include "frontend/views/common/TGX_Screen.h"
 
 namespace ui {
