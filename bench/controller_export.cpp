@@ -7,6 +7,7 @@
 // run answers "Busy"; a changes-only run sends the live library's changes).
 #include <benchmark/benchmark.h>
 
+#include "bench/ControllerBenchSetup.h"
 #include "controller/core/QHB_Console.h"
 #include "controller/core/QHB_Main.h"
 #include "controller/core/QHB_Vars.h"
@@ -93,19 +94,7 @@ void BM_Export(benchmark::State& state)
     for (int i = 0; i < kCollections; ++i) api.SetImage(Id(3, i), QStringLiteral("MoviePoster"), cover);
     qputenv("TGX_MM_API_PORT", QByteArray::number(api.Port()));
 
-    QDir().mkpath(dir.file(QStringLiteral("Data")));
-    QDir().mkpath(dir.file(QStringLiteral("Logs")));
-    ResetTGXMEVars();
-    ResetQHBVars();
-    TGXME.ProgramName = QStringLiteral("QHB");
-    TGXME.BaseRegPath = QStringLiteral("Software\\TanagerWorks\\Tanager Hubkeeper");
-    TGXME.DataDir = dir.file(QStringLiteral("Data/"));
-    TGXME.LogsDir = dir.file(QStringLiteral("Logs/"));
-    TGXME.NetShare = dir.file(QStringLiteral("NetShare"));
-    TGXME.ExportMsgLogFile = dir.file(QStringLiteral("Logs/QHB Export.log"));
-    TGXME.ExportErrLogFile = dir.file(QStringLiteral("Logs/QHB Export Errors.log"));
-    TGXME.PCNameIP = QStringLiteral("127.0.0.1");
-    TGXME.APIKey = QStringLiteral("bench-key");
+    SetUpBenchController(dir);
     TGXME.ExportArtwork = artwork;
     TGXME.OverwriteArt = TGXME.OverwriteFolderJpg = true;
     TGXME.LastRun = NoLastRun();

@@ -11,6 +11,7 @@
 // resident memory before and after the run, and its heap in use after the run.
 //
 //   bench_controller_export_large [--units-scale PERCENT]
+#include "bench/ControllerBenchSetup.h"
 #include "controller/core/QHB_Console.h"
 #include "controller/core/QHB_Main.h"
 #include "controller/core/QHB_Vars.h"
@@ -265,19 +266,7 @@ int main(int argc, char** argv)
     }
     qputenv("TGX_MM_API_PORT", QByteArray::number(api.port));
 
-    QDir().mkpath(dir.file(QStringLiteral("Data")));
-    QDir().mkpath(dir.file(QStringLiteral("Logs")));
-    ResetTGXMEVars();
-    ResetQHBVars();
-    TGXME.ProgramName = QStringLiteral("QHB");
-    TGXME.BaseRegPath = QStringLiteral("Software\\TanagerWorks\\Tanager Hubkeeper");
-    TGXME.DataDir = dir.file(QStringLiteral("Data/"));
-    TGXME.LogsDir = dir.file(QStringLiteral("Logs/"));
-    TGXME.NetShare = dir.file(QStringLiteral("NetShare"));
-    TGXME.ExportMsgLogFile = dir.file(QStringLiteral("Logs/QHB Export.log"));
-    TGXME.ExportErrLogFile = dir.file(QStringLiteral("Logs/QHB Export Errors.log"));
-    TGXME.PCNameIP = QStringLiteral("127.0.0.1");
-    TGXME.APIKey = QStringLiteral("bench-key");
+    SetUpBenchController(dir);
     TGXME.ExportArtwork = true;
     TGXME.ExportMoviePosters = true;
     TGXME.OverwriteArt = TGXME.OverwriteFolderJpg = TGXME.OverwriteTVSeriesArt = true;
