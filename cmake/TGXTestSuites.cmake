@@ -65,9 +65,10 @@ endforeach()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 
-  # The real-program suites start the program in processes of their own: their order cannot
-  # matter, and the per-suite run has them already.
-  add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle "--gtest_filter=-TGXProgram*:SkinProgram.*:QHBProgram*"
+  # The real-program suites (every "...Program" suite, the household) start the programs in
+  # processes of their own: their order cannot matter, and the per-suite run has them already.
+  add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle
+           "--gtest_filter=-*Program.*:TGXProgram*:QHBProgram*:ExporterProgram*:Household.*"
            CONFIGURATIONS Shuffled)
   set_tests_properties(${target}.shuffled PROPERTIES
     LABELS shuffled ENVIRONMENT "${TGX_TEST_ENVIRONMENT}" TIMEOUT ${TGX_TEST_TIMEOUT})

@@ -21,6 +21,9 @@ public:
     virtual void CreateCheckboxes() = 0; // genre and category check boxes
     // The cover grids and the title list
     virtual void SortMovies() = 0;
+    // The list built again with the cursor left where the user had it: on the title TitleID
+    // (when it is still listed) and, when OnIconBar, on the icon bar above the wall.
+    virtual void SortMoviesKeepingPlace(const QString& TitleID, bool OnIconBar) = 0;
     virtual void LoadDVDCovers(int CoverIndex) = 0;
     virtual void LoadCDCovers(int CDIndex) = 0;
     virtual void CreateDVDCover(int Slot, int TitleIndex, bool Back, bool ForceBoxSet) = 0;

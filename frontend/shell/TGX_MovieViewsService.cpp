@@ -39,6 +39,11 @@ public:
         if (Form1)
             ::SortMovies(*Form1);
     }
+    void SortMoviesKeepingPlace(const QString& TitleID, bool OnIconBar) override
+    {
+        if (Form1)
+            ::SortMoviesKeepingPlace(*Form1, TitleID, OnIconBar);
+    }
     void ToggleWatchedStatus2(int TitleIndex, int Duration, int Position, int Season, int Episode) override
     {
         ::ToggleWatchedStatus2(TitleIndex, Duration, Position, Season, Episode);

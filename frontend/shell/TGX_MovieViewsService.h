@@ -12,3 +12,4 @@ std::unique_ptr<tViewsService> NewMovieViewsService();
 // Rebuilds SortedTitles from the library and the filters, then refreshes the covers, the
 // details and the icon bar of Form (the list is built by BuildTitleList, TGX_TitleList.h).
 void SortMovies(TForm1& Form);
+void SortMoviesKeepingPlace(TForm1& Form, const QString& TitleID, bool OnIconBar);

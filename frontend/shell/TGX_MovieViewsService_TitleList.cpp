@@ -88,3 +88,30 @@ void SortMovies(TForm1& Form)
         ShowMessage(FormatFault(QStringLiteral("SortMovies"), e));
     }
 }
+
+void SortMoviesKeepingPlace(TForm1& Form, const QString& TitleID, bool OnIconBar)
+{
+    SortMovies(Form);
+    if (Closing || SortedTitles.Count() == 0 || Row < RowA || Row > RowE)
+        return;
+    int place = -1;
+    for (int i = 0; i < SortedTitles.Count() && place < 0 && !TitleID.isEmpty(); ++i) {
+        const int t = SortedTitles.Objects[i];
+        if (t >= 0 && t < MovieDB.Title.size() && MovieDB.Title[t].ID.compare(TitleID, Qt::CaseInsensitive) == 0)
+            place = i;
+    }
+    if (place > 0) {
+        ItemIndex = place;
+        Row = GetRow(ItemIndex);
+        Views().UpdateDetails();
+        Views().LoadDVDCovers(ItemIndex);
+    }
+    if (OnIconBar) {
+        // as the Up key takes the keys from the wall to the icon bar
+        Views().ToggleDetails(false);
+        Row = RowTop;
+        MainScreen().UpdateIcons();
+        Views().ShiftCoverArt(QStringLiteral("Up"));
+    }
+    Pump();
+}

@@ -116,6 +116,11 @@ private:
     void receivedFull(tQHBReceived& Received);
     void receivedUserDB(tQHBReceived& Received);
     void showReceivedLibrary();
+    // Where the user was before a received library was applied: the title under the cursor
+    // and whether the keys were on the icon bar. The views put them back there.
+    void rememberPlace();
+    QString placeTitle_;
+    bool placeOnIconBar_ = false;
     QString upgradeProgram() const;
 
     std::unique_ptr<QTcpSocket> socket_;

@@ -612,6 +612,7 @@ void tQHBSyncClient::Timer_RetryQHBSyncTimer()
     if (Settings.Debug && Startup)
         DebugLogWrite(QLatin1Char('[') + QString::number(MainForm().StartupElapsedSeconds(), 'f', 4) + QStringLiteral("]   Retrying Syncing with QHB"),
             QString(), false);
+    rememberPlace();
     SyncQHB();
     // A front end that met a busy or unreachable controller at start chose nobody: the users
     // come with the library, and the choice made at start is made once they are in. Until
@@ -637,6 +638,6 @@ void tQHBSyncClient::Timer_RetryQHBSyncTimer()
     } else {
         retryMs_ = kRetryFirstMs;
         if (TGXMode == Movie && rowShowsLibrary)
-            Views().SortMovies();
+            Views().SortMoviesKeepingPlace(placeTitle_, placeOnIconBar_ && Row == RowTop);
     }
 }

@@ -397,6 +397,7 @@ bool tQHBSyncClient::receivingMode()
 void tQHBSyncClient::finishReceiving()
 {
     std::unique_ptr<tQHBReceived> received = decode_.get();
+    rememberPlace();
     for (const QString& line : received->Lines)
         log(line);
     if (received->Kind == tQHBReceived::Changes)
@@ -510,14 +511,21 @@ void tQHBSyncClient::receivedUserDB(tQHBReceived& Received)
     showReceivedLibrary();
 }
 
+void tQHBSyncClient::rememberPlace()
+{
+    const int t = ItemIndex >= 0 && ItemIndex < SortedTitles.Count() ? SortedTitles.Objects[ItemIndex] : -1;
+    placeTitle_ = t >= 0 && t < MovieDB.Title.size() ? MovieDB.Title[t].ID : QString();
+    placeOnIconBar_ = Row == RowTop;
+}
+
 // The views show what came in at once, from the main loop once the conversation has ended:
 // the title list is built again wherever it is on screen (before a user is chosen the choice
 // builds it).
 void tQHBSyncClient::showReceivedLibrary()
 {
-    QTimer::singleShot(0, &life_, [] {
+    QTimer::singleShot(0, &life_, [this] {
         const bool rowShowsLibrary = int(Row) == 1 || (int(Row) >= 3 && int(Row) <= 7);
         if (TGXMode == Movie && SelUser >= 0 && rowShowsLibrary && !Closing)
-            Views().SortMovies();
+            Views().SortMoviesKeepingPlace(placeTitle_, placeOnIconBar_ && Row == RowTop);
     });
 }

@@ -327,6 +327,7 @@ public:
     void GetCoverProfiles() override { Fakes().GetCoverProfiles(); }
     void CreateCheckboxes() override { Fakes().CreateCheckboxes(); }
     void SortMovies() override { Fakes().SortMovies(); }
+    void SortMoviesKeepingPlace(const QString&, bool) override { Fakes().SortMovies(); }
     void LoadDVDCovers(int i) override { Fakes().LoadDVDCovers(i); }
     void LoadCDCovers(int i) override { Fakes().LoadCDCovers(i); }
     void CreateDVDCover(int slot, int t, bool back, bool force) override { Fakes().CreateDVDCover(slot, t, back, force); }

@@ -572,7 +572,7 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
     const quint16 apiPort = TQHBProgramRun::FreePort();
     qhb.dir.write(QStringLiteral("fixture1.xml"), HouseholdFixture());
     HouseholdApi api;
-    ASSERT_TRUE(api.Start(qhb.dir.file(QStringLiteral("fixture1.xml")), apiPort, {QStringLiteral("GetTitleAndPersonalData=delay:400")}))
+    ASSERT_TRUE(api.Start(qhb.dir.file(QStringLiteral("fixture1.xml")), apiPort, {QStringLiteral("GetTitleAndPersonalData=delay:1000")}))
         << api.Output().toStdString();
     qhb.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(apiPort));
     ASSERT_TRUE(qhb.Start());
@@ -582,13 +582,16 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
     HouseholdFrontEnd c(qhb);
     ASSERT_TRUE(c.Start());
     const HWND wc = c.FindWindow();
+    // Judged as the window shows: on a loaded machine the screenshot below may take longer
+    // than the rest of the run.
+    const bool startedDuringExport = !qhb.Output().contains(kExportDone);
     check(wc != HWND(0), "the front end started during the first export shows its window");
     ASSERT_NE(wc, HWND(0)) << c.AllLogs().toStdString();
     const QImage duringExport = SettledScreen(wc);
     check(!duringExport.isNull(), "its window draws and answers");
     KeepScreenshot(duringExport, QStringLiteral("household_0_started_during_export"));
     check(!DescribeProgWindow(wc).contains("\nModal\t"), "no prompt in front of it");
-    check(!qhb.Output().contains(kExportDone), "it started while the first export ran");
+    check(startedDuringExport, "it started while the first export ran");
     ASSERT_TRUE(qhb.WaitForOutput(kExportDone, 120000)) << qhb.Output().toStdString();
     const tMovieDB exported = HouseholdLibrary(qhb.dir.file(QStringLiteral("Data/QHB_MovieDB.bin")));
     const int titles = int(exported.Title.size());
@@ -661,6 +664,8 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
 
     // ---- a mark on A reaches My Movies, and B after its next sync
     const qsizetype eventsBefore = a.Library().UserDB.WatchEvents.size();
+    const auto usersIn = [&] { return a.AllLogs().count(QStringLiteral("Successfully Imported UserDB Full Export")); };
+    const qsizetype usersInBefore = usersIn();
     check(HouseholdCursorTo(wa, QStringLiteral("Alien")) && HouseholdKey(wa, vk::VK_ESCAPE), "the mark key on A");
     QString marked;
     check(WaitUntil(
@@ -676,6 +681,19 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
     std::printf("household: marked %s (%s)\n", qPrintable(marked), qPrintable(HouseholdTitleOf(a.Library(), marked)));
     check(HouseholdTitleOf(a.Library(), marked) == QStringLiteral("Alien"), "the mark is for the title under the cursor");
     check(WaitUntil([&] { return api.Marked(marked); }, 50, 60000), "the mark reached My Movies");
+    // The users the mark's sync brings back are shown with the cursor where it was.
+    {
+        QString moved;
+        const bool usersBack = WaitUntil([&] { return usersIn() > usersInBefore; }, 50, 60000);
+        WaitUntil(
+            [&] {
+                if (CursorTitle(wa) != QStringLiteral("Alien") || !OnTheWall(wa))
+                    moved = CursorTitle(wa) + QLatin1Char(' ') + RowOf(wa);
+                return !moved.isEmpty();
+            },
+            100, 2000);
+        check(usersBack && moved.isEmpty(), "the cursor stays on the marked title, not on " + moved.toStdString());
+    }
     check(HouseholdSyncNow(wb), "B's next sync");
     check(WaitUntil([&] { return b.HasWatchEvent(marked); }, 50, 60000), "the mark reached B without a restart");
     phase("mark done");
@@ -765,30 +783,64 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
         << qhb.Output().toStdString();
     api.Stop(); // My Movies goes away while the run waits for a title
     ASSERT_TRUE(WaitUntil([&] { return runs() >= 3; }, 50, 120000)) << qhb.Output().toStdString();
-    // While My Movies is down B's retries leave its unchanged library file alone.
+    // The controller started again finds My Movies down as its run begins, and tells the
+    // front ends so; B retries less and less often.
+    const qsizetype abortsBefore = qhb.Output().count(QStringLiteral("ABORTING!"));
+    ASSERT_TRUE(qhb.CloseThroughServer()) << qhb.Output().toStdString();
+    ASSERT_TRUE(qhb.Start());
+    ASSERT_TRUE(WaitUntil([&] { return qhb.Output().count(QStringLiteral("ABORTING!")) > abortsBefore; }, 50, 120000))
+        << qhb.Output().toStdString();
     {
-        const QDateTime saved = QFileInfo(b.LibraryFile()).lastModified();
         check(HouseholdSyncNow(wb2), "B's sync while My Movies is down");
-        // A window of a few retries: B's library is not written again meanwhile.
+        check(WaitUntil([&] { return b.AllLogs().contains(QStringLiteral("Ready_MMGSDown")); }, 50, 30000), "B hears that My Movies is down");
+        // What the sync itself wrote (the marks it sent up, the users that came back) settles
+        // first: its conversations are over and the library has rested a while.
+        const QString syncLog = b.dir.file(QStringLiteral("Logs/DebugLog_QHB_Sync.txt"));
+        const auto readLog = [&] {
+            QFile f(syncLog);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        QDateTime saved = QFileInfo(b.LibraryFile()).lastModified();
+        QElapsedTimer still;
+        still.start();
+        check(WaitUntil(
+                  [&] {
+                      const QDateTime now = QFileInfo(b.LibraryFile()).lastModified();
+                      if (now != saved)
+                          saved = now, still.restart();
+                      return still.elapsed() >= 3000 && readLog().trimmed().endsWith(QStringLiteral("]  Disconnected"));
+                  },
+                  100, 60000),
+            "B's sync is over");
+        // A window of a few retries: each starts the sync log again. B writes its library only
+        // for what a retry changes: the settings each sync saves mark the user's preferences
+        // for upload, and the users that come back clear the mark.
         QElapsedTimer down;
         down.start();
-        int rewrites = 0;
+        int rewrites = 0, retries = 0;
         QDateTime last = saved;
+        QString header = readLog().section(QLatin1Char('\n'), 0, 0);
         WaitUntil(
             [&] {
                 const QDateTime now = QFileInfo(b.LibraryFile()).lastModified();
                 rewrites += now != last;
                 last = now;
+                const QString h = readLog().section(QLatin1Char('\n'), 0, 0);
+                retries += h != header && h.startsWith(QStringLiteral("Debug Log Generated"));
+                header = h;
                 return false;
             },
-            200, 15000);
-        std::printf("household: %d rewrites of B's library in %lld ms with My Movies down\n", rewrites, qint64(down.elapsed()));
-        check(rewrites <= 1, "B leaves its unchanged library file alone");
+            200, 20000);
+        std::printf("household: %d rewrites of B's library and %d retries in %lld ms with My Movies down\n", rewrites, retries,
+            qint64(down.elapsed()));
+        check(retries >= 1 && retries <= 3, "B retries, backing off");
+        check(rewrites <= 2 * retries, "B leaves its library file alone between retries");
     }
     ASSERT_TRUE(api.Start(qhb.dir.file(QStringLiteral("fixture3.xml")), apiPort));
     ASSERT_TRUE(qhb.CloseThroughServer()) << qhb.Output().toStdString();
+    const qsizetype runsBefore = runs();
     ASSERT_TRUE(qhb.Start());
-    ASSERT_TRUE(WaitUntil([&] { return runs() >= 4; }, 50, 120000)) << qhb.Output().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return runs() > runsBefore; }, 50, 120000)) << qhb.Output().toStdString();
     const tMovieDB fourth = HouseholdLibrary(qhb.dir.file(QStringLiteral("Data/QHB_MovieDB.bin")));
     check(HouseholdTitleOf(fourth, kPartTwo) == QStringLiteral("Part Two Revisited"), "a run that could not read a title fetches it again");
     check(HouseholdSyncNow(wb2), "B syncs after My Movies came back");
