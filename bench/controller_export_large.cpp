@@ -10,7 +10,13 @@
 // (GetImage requests) and titles fetched (GetTitleAndPersonalData requests), the controller's
 // resident memory before and after the run, and its heap in use after the run.
 //
-//   bench_controller_export_large [--units-scale PERCENT]
+// The export runs twice, each in a process of its own: against the fake answering at once
+// (the run is the controller's own work) and against the fake taking the time of a real
+// My Movies API for each answer (5.2 ms, what a household's server took a request); a summary
+// line gives both side by side. --service-delay MS runs the one export against a fake taking
+// MS milliseconds an answer.
+//
+//   bench_controller_export_large [--units-scale PERCENT] [--service-delay MS]
 #include "bench/ControllerBenchSetup.h"
 #include "controller/core/QHB_Console.h"
 #include "controller/core/QHB_Main.h"
@@ -239,12 +245,40 @@ double HeapInUseMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 
 } // namespace
 
+// Runs this program once for each service delay and prints what each printed, then both
+// runs' times side by side.
+int RunBoth(const QStringList& args)
+{
+    const QStringList delays{QStringLiteral("0"), QStringLiteral("5.2")};
+    QStringList summary;
+    int rc = 0;
+    for (const QString& delay : delays) {
+        std::printf("== fake API answering %s\n", delay == QLatin1String("0") ? "at once" : qPrintable(QStringLiteral("in %1 ms a request").arg(delay)));
+        std::fflush(stdout);
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(QCoreApplication::applicationFilePath(), args.mid(1) + QStringList{QStringLiteral("--service-delay"), delay});
+        if (!run.waitForFinished(-1) || run.exitCode() != 0) rc = 1;
+        const QString out = QString::fromUtf8(run.readAllStandardOutput());
+        std::printf("%s", qPrintable(out));
+        static const QRegularExpression times(QStringLiteral("export run ([0-9.]+) s; the fake API's own service time ([0-9.]+) s; ratio ([0-9.]+)"));
+        const QRegularExpressionMatch m = times.match(out);
+        summary << QStringLiteral("API %1 ms a request: run %2 s, API %3 s, ratio %4")
+                       .arg(delay, m.captured(1), m.captured(2), m.captured(3));
+    }
+    std::printf("summary: %s\n", qPrintable(summary.join(QStringLiteral("; "))));
+    return rc;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int at = int(args.indexOf(QStringLiteral("--units-scale")));
     if (at > 0 && at + 1 < args.size()) g_scale = std::clamp(args.at(at + 1).toInt(), 1, 1000);
+    const int delayAt = int(args.indexOf(QStringLiteral("--service-delay")));
+    if (delayAt < 0 || delayAt + 1 >= args.size()) return RunBoth(args);
+    const QString serviceDelay = args.at(delayAt + 1);
     SetSleepsDisabled(true);
     DebugLogging = false;
     SetConsoleSink([](const QString&) {});
@@ -260,7 +294,8 @@ int main(int argc, char** argv)
     dir.write(QStringLiteral("api/banner.jpg"), FakeMyMoviesAPI::MakeJpeg(758, 140, QColor(15, 95, 111)));
     dir.write(QStringLiteral("api/still.jpg"), FakeMyMoviesAPI::MakeJpeg(400, 225, QColor(79, 127, 143)));
     tFakeProgram api;
-    if (!api.Start({QStringLiteral("--fixture"), dir.file(QStringLiteral("api/collection.xml")), QStringLiteral("--quiet")})) {
+    if (!api.Start({QStringLiteral("--fixture"), dir.file(QStringLiteral("api/collection.xml")), QStringLiteral("--quiet"), QStringLiteral("--service-delay"),
+            serviceDelay})) {
         std::fprintf(stderr, "fake-mymovies did not start: %s\n", qPrintable(api.Output()));
         return 1;
     }
