@@ -36,6 +36,7 @@
 #include <QRegularExpression>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <cstdio>
 
@@ -241,6 +242,14 @@ double StatusMiB(const char* name)
     return 0;
 }
 
+// CPU seconds (user and system) of the process and of the calling thread.
+double CpuSeconds(clockid_t Clock)
+{
+    timespec t{};
+    clock_gettime(Clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double HeapInUseMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 } // namespace
@@ -313,10 +322,12 @@ int main(int argc, char** argv)
 
     TForm1 form;
     const double rssBefore = RssMiB();
+    const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), engineBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     QElapsedTimer clock;
     clock.start();
     form.Button_ExportClick(TExportSender::Button_Export);
     const double seconds = double(clock.elapsed()) / 1000.0;
+    const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, engineCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - engineBefore;
     const double rssAfter = RssMiB();
     const double heapAfter = HeapInUseMiB();
     const double anonAfter = StatusMiB("RssAnon"), fileAfter = StatusMiB("RssFile");
@@ -336,6 +347,7 @@ int main(int argc, char** argv)
     const double serviceS = double(m.captured(3).toLongLong()) / 1000.0;
     std::printf("units %d, library titles after the run %lld, export errors %d\n", counts.Units, static_cast<long long>(titles), errors);
     std::printf("export run %.1f s; the fake API's own service time %.1f s; ratio %.2f\n", seconds, serviceS, serviceS > 0 ? seconds / serviceS : 0.0);
+    std::printf("controller CPU %.1f s, of which the engine's own thread %.1f s\n", cpu, engineCpu);
     std::printf("requests %lld (%.2f a unit), connections opened %lld\n", requests, double(requests) / counts.Units, connections);
     std::printf("pictures downloaded (GetImage) %lld; titles fetched (GetTitleAndPersonalData) %lld; GetMovie %lld; GetTVSeries %lld; "
                 "GetTVEpisode %lld\n",
