@@ -87,15 +87,6 @@ bool IsPngData(const QByteArray& Bytes) { return Bytes.startsWith(QByteArrayLite
 
 namespace {
 
-// The reader of a picture, bounded as every artwork decode is.
-void PrepareReader(QImageReader& reader, const QByteArray& Bytes)
-{
-    reader.setAutoTransform(false);
-    // The reader's own cap (128 MB) would refuse pictures below our limit; ours holds instead.
-    reader.setAllocationLimit(int(kMaxArtworkPixels * 4 / (1024 * 1024)) + 16);
-    (void)Bytes;
-}
-
 // The checks made before a picture is decoded (its header's size, a JPEG's end).
 void CheckBeforeDecode(const QByteArray& Bytes, const QSize& size)
 {
@@ -128,7 +119,9 @@ QImage ReadPicture(const QByteArray& Bytes, const QSize& Scaled)
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
     QImageReader reader(&buf, IsPngData(Bytes) ? QByteArrayLiteral("png") : QByteArray());
-    PrepareReader(reader, Bytes);
+    reader.setAutoTransform(false);
+    // The reader's own cap (128 MB) would refuse pictures below our limit; ours holds instead.
+    reader.setAllocationLimit(int(kMaxArtworkPixels * 4 / (1024 * 1024)) + 16);
     if (Scaled.isValid()) reader.setScaledSize(Scaled);
     QImage img = reader.read();
     if (img.isNull()) throw EInvalidGraphic(reader.errorString());
