@@ -103,6 +103,7 @@ bool LogBanner(TLogWindow& Memo, bool ToFile, bool Echo, const QStringList& Line
         if (ToFile) {
             ExportLogWrite(Memo, false, line, Echo);
         } else {
+            FinishPendingPictures(); // the window's own lines come after the files being made
             Memo.Add(line);
             Pump();
         }
