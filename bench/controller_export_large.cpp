@@ -10,7 +10,13 @@
 // (GetImage requests) and titles fetched (GetTitleAndPersonalData requests), the controller's
 // resident memory before and after the run, and its heap in use after the run.
 //
-//   bench_controller_export_large [--units-scale PERCENT]
+// The export runs twice, each in a process of its own: against the fake answering at once
+// (the run is the controller's own work) and against the fake taking the time of a real
+// My Movies API for each answer (5.2 ms, what a household's server took a request); a summary
+// line gives both side by side. --service-delay MS runs the one export against a fake taking
+// MS milliseconds an answer.
+//
+//   bench_controller_export_large [--units-scale PERCENT] [--service-delay MS]
 #include "bench/ControllerBenchSetup.h"
 #include "controller/core/QHB_Console.h"
 #include "controller/core/QHB_Main.h"
@@ -30,6 +36,7 @@
 #include <QRegularExpression>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <cstdio>
 
@@ -235,9 +242,42 @@ double StatusMiB(const char* name)
     return 0;
 }
 
+// CPU seconds (user and system) of the process and of the calling thread.
+double CpuSeconds(clockid_t Clock)
+{
+    timespec t{};
+    clock_gettime(Clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double HeapInUseMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 } // namespace
+
+// Runs this program once for each service delay and prints what each printed, then both
+// runs' times side by side.
+int RunBoth(const QStringList& args)
+{
+    const QStringList delays{QStringLiteral("0"), QStringLiteral("5.2")};
+    QStringList summary;
+    int rc = 0;
+    for (const QString& delay : delays) {
+        std::printf("== fake API answering %s\n", delay == QLatin1String("0") ? "at once" : qPrintable(QStringLiteral("in %1 ms a request").arg(delay)));
+        std::fflush(stdout);
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(QCoreApplication::applicationFilePath(), args.mid(1) + QStringList{QStringLiteral("--service-delay"), delay});
+        if (!run.waitForFinished(-1) || run.exitCode() != 0) rc = 1;
+        const QString out = QString::fromUtf8(run.readAllStandardOutput());
+        std::printf("%s", qPrintable(out));
+        static const QRegularExpression times(QStringLiteral("export run ([0-9.]+) s; the fake API's own service time ([0-9.]+) s; ratio ([0-9.]+)"));
+        const QRegularExpressionMatch m = times.match(out);
+        summary << QStringLiteral("API %1 ms a request: run %2 s, API %3 s, ratio %4")
+                       .arg(delay, m.captured(1), m.captured(2), m.captured(3));
+    }
+    std::printf("summary: %s\n", qPrintable(summary.join(QStringLiteral("; "))));
+    return rc;
+}
 
 int main(int argc, char** argv)
 {
@@ -245,6 +285,9 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const int at = int(args.indexOf(QStringLiteral("--units-scale")));
     if (at > 0 && at + 1 < args.size()) g_scale = std::clamp(args.at(at + 1).toInt(), 1, 1000);
+    const int delayAt = int(args.indexOf(QStringLiteral("--service-delay")));
+    if (delayAt < 0 || delayAt + 1 >= args.size()) return RunBoth(args);
+    const QString serviceDelay = args.at(delayAt + 1);
     SetSleepsDisabled(true);
     DebugLogging = false;
     SetConsoleSink([](const QString&) {});
@@ -260,7 +303,8 @@ int main(int argc, char** argv)
     dir.write(QStringLiteral("api/banner.jpg"), FakeMyMoviesAPI::MakeJpeg(758, 140, QColor(15, 95, 111)));
     dir.write(QStringLiteral("api/still.jpg"), FakeMyMoviesAPI::MakeJpeg(400, 225, QColor(79, 127, 143)));
     tFakeProgram api;
-    if (!api.Start({QStringLiteral("--fixture"), dir.file(QStringLiteral("api/collection.xml")), QStringLiteral("--quiet")})) {
+    if (!api.Start({QStringLiteral("--fixture"), dir.file(QStringLiteral("api/collection.xml")), QStringLiteral("--quiet"), QStringLiteral("--service-delay"),
+            serviceDelay})) {
         std::fprintf(stderr, "fake-mymovies did not start: %s\n", qPrintable(api.Output()));
         return 1;
     }
@@ -278,10 +322,12 @@ int main(int argc, char** argv)
 
     TForm1 form;
     const double rssBefore = RssMiB();
+    const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), engineBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     QElapsedTimer clock;
     clock.start();
     form.Button_ExportClick(TExportSender::Button_Export);
     const double seconds = double(clock.elapsed()) / 1000.0;
+    const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, engineCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - engineBefore;
     const double rssAfter = RssMiB();
     const double heapAfter = HeapInUseMiB();
     const double anonAfter = StatusMiB("RssAnon"), fileAfter = StatusMiB("RssFile");
@@ -301,6 +347,7 @@ int main(int argc, char** argv)
     const double serviceS = double(m.captured(3).toLongLong()) / 1000.0;
     std::printf("units %d, library titles after the run %lld, export errors %d\n", counts.Units, static_cast<long long>(titles), errors);
     std::printf("export run %.1f s; the fake API's own service time %.1f s; ratio %.2f\n", seconds, serviceS, serviceS > 0 ? seconds / serviceS : 0.0);
+    std::printf("controller CPU %.1f s, of which the engine's own thread %.1f s\n", cpu, engineCpu);
     std::printf("requests %lld (%.2f a unit), connections opened %lld\n", requests, double(requests) / counts.Units, connections);
     std::printf("pictures downloaded (GetImage) %lld; titles fetched (GetTitleAndPersonalData) %lld; GetMovie %lld; GetTVSeries %lld; "
                 "GetTVEpisode %lld\n",

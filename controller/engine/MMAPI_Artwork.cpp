@@ -14,6 +14,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
 namespace {
 
 
@@ -80,21 +90,277 @@ bool FailedResponse(const QByteArray& body)
     return failed.match(QString::fromUtf8(body.left(64 * 1024))).hasMatch();
 }
 
-// The pictures of the scope that lives on this thread (tPictureReuse), if any.
-thread_local QHash<QString, QByteArray>* t_pictures = nullptr;
+// A few threads, started when first needed and kept, that make the files' contents from the
+// pictures received while the engine asks the API for the next ones.
+class tPictureWorkers
+{
+public:
+    static tPictureWorkers& Get()
+    {
+        static tPictureWorkers workers;
+        return workers;
+    }
+    int Threads() const { return int(threads_.size()); }
+    void Post(std::function<void()> Job)
+    {
+        {
+            const std::lock_guard<std::mutex> l(lock_);
+            jobs_.push_back(std::move(Job));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    tPictureWorkers()
+    {
+        const int n = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+        for (int i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
+    }
+    ~tPictureWorkers()
+    {
+        {
+            const std::lock_guard<std::mutex> l(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    void Work()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> l(lock_);
+                wake_.wait(l, [this] { return stop_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
 
 } // namespace
 
+// One file's contents in the making on a worker.
+struct tPictureJob
+{
+    std::mutex Lock;
+    std::condition_variable Finished;
+    bool Done = false;
+    QByteArray Bytes;
+    std::exception_ptr Fault;
+
+    bool IsDone()
+    {
+        const std::lock_guard<std::mutex> l(Lock);
+        return Done;
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> l(Lock);
+        Finished.wait(l, [this] { return Done; });
+    }
+};
+
+namespace {
+
+// The contents of one file, made by Make; a fault other than ours (no memory) is reported as
+// one of ours, so that it is logged as the file's error wherever the file is finished.
+void MakeContents(const std::function<QByteArray()>& Make, QByteArray& Bytes, std::exception_ptr& Fault)
+{
+    try {
+        Bytes = Make();
+    } catch (const Exception&) {
+        Fault = std::current_exception();
+    } catch (const std::bad_alloc&) {
+        Fault = std::make_exception_ptr(EOutOfMemory(QStringLiteral("Out of memory")));
+    } catch (const std::exception& e) {
+        Fault = std::make_exception_ptr(Exception(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+} // namespace
+
+using tPictureFinish = std::function<void(const QByteArray&, const std::exception_ptr&)>;
+
+// The pictures received in a tPictureReuse scope.
+struct tPictureScope
+{
+    QHash<QString, std::shared_ptr<tArtworkSource>> Pictures;
+};
+
+// What is waiting on the workers in a tPictureWork scope: files whose contents are being
+// made, and the log lines written after them, which go to the logs in their order once the
+// files before them are finished.
+struct tPictureWorkScope
+{
+    struct tEntry
+    {
+        std::shared_ptr<tPictureJob> Job; // none: a log line
+        tPictureFinish Finish;
+        QString Local; // the file's local path
+        TLogWindow* Memo = nullptr;
+        bool ToErrors = false;
+        QString Line;
+        bool Echo = false;
+    };
+    std::deque<tEntry> Pending;
+    int Jobs = 0;
+    bool Flushing = false;
+
+    // Finishes the files and writes the lines at the front, in order, as far as their files are
+    // made; with Wait all of them.
+    void Flush(bool Wait)
+    {
+        if (Flushing) return;
+        struct tFlushing
+        {
+            bool& Flag;
+            ~tFlushing() { Flag = false; }
+        } const flushing{Flushing = true};
+        while (!Pending.empty()) {
+            if (Pending.front().Job && !Pending.front().Job->IsDone()) {
+                if (!Wait) break;
+                Pending.front().Job->Wait();
+            }
+            tEntry e = std::move(Pending.front());
+            Pending.pop_front();
+            if (e.Job) {
+                --Jobs;
+                e.Finish(e.Job->Bytes, e.Job->Fault);
+            } else {
+                ExportLogWrite(*e.Memo, e.ToErrors, e.Line, e.Echo);
+            }
+        }
+    }
+
+    // Finishes the files up to the last one written to Local, if any is waiting.
+    void FinishFile(const QString& Local)
+    {
+        if (Flushing) return;
+        const auto last = std::find_if(Pending.rbegin(), Pending.rend(), [&Local](const tEntry& e) { return e.Job && e.Local == Local; });
+        if (last == Pending.rend()) return;
+        const std::shared_ptr<tPictureJob> job = last->Job;
+        while (std::any_of(Pending.begin(), Pending.end(), [&job](const tEntry& e) { return e.Job == job; })) {
+            for (const tEntry& e : Pending)
+                if (e.Job) {
+                    e.Job->Wait();
+                    break;
+                }
+            Flush(false);
+        }
+    }
+
+    // Waits until fewer than Most files are in the making.
+    void Bound(int Most)
+    {
+        Flush(false);
+        while (Jobs >= Most) {
+            for (const tEntry& e : Pending)
+                if (e.Job) {
+                    e.Job->Wait();
+                    break;
+                }
+            Flush(false);
+        }
+    }
+};
+
+namespace {
+
+// The scopes that live on this thread (tPictureReuse, tPictureWork), if any.
+thread_local tPictureScope* t_scope = nullptr;
+thread_local tPictureWorkScope* t_work = nullptr;
+
+// Makes a file's contents and finishes the file: on a worker, the file finished in its turn,
+// inside a work scope; at once outside one.
+void MakeFile(const QString& Local, std::function<QByteArray()> Make, tPictureFinish Finish)
+{
+    if (!t_work || t_work->Flushing) {
+        QByteArray bytes;
+        std::exception_ptr fault;
+        MakeContents(Make, bytes, fault);
+        Finish(bytes, fault);
+        return;
+    }
+    tPictureWorkers& workers = tPictureWorkers::Get();
+    t_work->Bound(2 * workers.Threads());
+    auto job = std::make_shared<tPictureJob>();
+    tPictureWorkScope::tEntry e;
+    e.Job = job;
+    e.Finish = std::move(Finish);
+    e.Local = Local;
+    t_work->Pending.push_back(std::move(e));
+    ++t_work->Jobs;
+    workers.Post([job, make = std::move(Make)] {
+        QByteArray bytes;
+        std::exception_ptr fault;
+        MakeContents(make, bytes, fault);
+        const std::lock_guard<std::mutex> l(job->Lock);
+        job->Bytes = std::move(bytes);
+        job->Fault = fault;
+        job->Done = true;
+        job->Finished.notify_all();
+    });
+}
+
+} // namespace
+
+bool DeferExportLogLine(TLogWindow& Memo, bool ToErrors, const QString& Line, bool Echo)
+{
+    if (!t_work || t_work->Flushing) return false;
+    t_work->Flush(false);
+    if (t_work->Pending.empty()) return false;
+    tPictureWorkScope::tEntry e;
+    e.Memo = &Memo;
+    e.ToErrors = ToErrors;
+    e.Line = Line;
+    e.Echo = Echo;
+    t_work->Pending.push_back(std::move(e));
+    return true;
+}
+
+void FinishPendingPictures()
+{
+    if (t_work) t_work->Flush(true);
+}
+
+tPictureWork::tPictureWork()
+{
+    if (t_work) return;
+    scope_ = std::make_unique<tPictureWorkScope>();
+    t_work = scope_.get();
+}
+
+tPictureWork::~tPictureWork()
+{
+    if (!scope_) return;
+    // Every file of the scope is finished before it ends (their faults are ours, logged).
+    try {
+        scope_->Flush(true);
+    } catch (...) {
+    }
+    t_work = nullptr;
+}
+
 tPictureReuse::tPictureReuse()
 {
-    if (t_pictures) return;
-    t_pictures = &pictures_;
-    outermost_ = true;
+    if (t_scope) return;
+    scope_ = std::make_unique<tPictureScope>();
+    t_scope = scope_.get();
 }
 
 tPictureReuse::~tPictureReuse()
 {
-    if (outermost_) t_pictures = nullptr;
+    if (!scope_) return;
+    t_scope = nullptr;
 }
 
 QString APIImageType(const QString& ImageType)
@@ -183,6 +449,8 @@ bool ExportArtFile(TLogWindow& Memo, const QString& Id, const QString& Target, c
     if (Target.isEmpty() || NamelessFile(Target)) return true;
     const QString indent(std::max(0, Indent), QLatin1Char(' '));
     const QString shown = ShownArtPath(Target);
+    // A file of this run still being made exists for this question.
+    if (!Overwrite && t_work) t_work->FinishFile(MapPath(Target));
     if (QFileInfo::exists(MapPath(Target)) && !Overwrite) {
         LogRun(Memo, indent + QStringLiteral("      SKIPPED:  File already exists, Force Update ") + Kind + QStringLiteral(" Artwork disabled - ") + shown);
         return true;
@@ -223,13 +491,15 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
 
     ShowMMAPICall(Memo, url);
     tMMAPIReply reply;
-    if (const auto kept = t_pictures ? t_pictures->constFind(url) : QHash<QString, QByteArray>::const_iterator();
-        t_pictures && kept != t_pictures->cend()) {
+    std::shared_ptr<tArtworkSource> source;
+    if (const auto kept = t_scope ? t_scope->Pictures.constFind(url) : QHash<QString, std::shared_ptr<tArtworkSource>>::const_iterator();
+        t_scope && kept != t_scope->Pictures.cend()) {
         reply.Ok = true;
-        reply.Bytes = *kept;
+        source = *kept;
     } else {
         reply = MMAPIGet(url, false);
-        if (reply.Ok && t_pictures) t_pictures->insert(url, reply.Bytes);
+        source = std::make_shared<tArtworkSource>(std::move(reply.Bytes));
+        if (reply.Ok && t_scope) t_scope->Pictures.insert(url, source);
     }
     if (!reply.Error.isEmpty()) {
         const QString error = MaskMMAPISecrets(reply.Error);
@@ -238,7 +508,7 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
         CountEngineError(Scan);
         return false;
     }
-    if (FailedResponse(reply.Bytes)) return false;
+    if (FailedResponse(source->Bytes())) return false;
     if (!usable || !QFileInfo(localFolder).isDir()) {
         LogRun(Memo, pad + QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
         LogErr(Memo, QStringLiteral("[ERROR] The File Path is not accessible:  ") + folder);
@@ -248,25 +518,29 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
 
     const bool plain = ImageType != QLatin1String("Folder") && ImageType != QLatin1String("MovieFolder") &&
         ImageType != QLatin1String("BoxSet") && ImageType != QLatin1String("TVBoxSet") && ImageType != QLatin1String("MovColBoxSet");
-    try {
-        QByteArray bytes;
-        if (ImageType == QLatin1String("Folder") || ImageType == QLatin1String("MovieFolder"))
-            bytes = FolderPicture(reply.Bytes);
-        else if (!plain)
-            bytes = BoxSetPicture(reply.Bytes);
-        else
-            bytes = PlainPicture(reply.Bytes);
-        // Linux has no hidden attribute to clear and set again around the write.
-        const QFileInfo info(local);
-        if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
-            LogRun(Memo, QStringLiteral("       SKIPPING Read-Only File:  ") + Target);
-        } else {
-            AtomicWriteBatchedFileOrThrow(local, bytes);
-        }
-    } catch (const Exception& e) {
-        LogRun(Memo, pad + QStringLiteral("[ERROR] Could not create file:  ") + Target);
-        LogErr(Memo, plain ? QLatin1Char('[') + e.ClassName() + QStringLiteral("] ") + e.Message() : QStringLiteral("        ") + e.ClassName() + QStringLiteral(": ") + e.Message());
-        CountEngineError(Scan);
-    }
+    const bool folderPicture = ImageType == QLatin1String("Folder") || ImageType == QLatin1String("MovieFolder");
+    // The contents are made on a worker while the engine goes on (inside a tPictureWork
+    // scope); the file is written, and its lines logged, in its turn on this thread.
+    MakeFile(
+        local, [source, folderPicture, plain] {
+            if (folderPicture) return FolderPicture(*source);
+            if (!plain) return BoxSetPicture(*source);
+            return PlainPicture(*source); },
+        [&Memo, local, Target, pad, plain, Scan](const QByteArray& bytes, const std::exception_ptr& fault) {
+            try {
+                if (fault) std::rethrow_exception(fault);
+                // Linux has no hidden attribute to clear and set again around the write.
+                const QFileInfo info(local);
+                if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
+                    LogRun(Memo, QStringLiteral("       SKIPPING Read-Only File:  ") + Target);
+                } else {
+                    AtomicWriteBatchedFileOrThrow(local, bytes);
+                }
+            } catch (const Exception& e) {
+                LogRun(Memo, pad + QStringLiteral("[ERROR] Could not create file:  ") + Target);
+                LogErr(Memo, plain ? QLatin1Char('[') + e.ClassName() + QStringLiteral("] ") + e.Message() : QStringLiteral("        ") + e.ClassName() + QStringLiteral(": ") + e.Message());
+                CountEngineError(Scan);
+            }
+        });
     return true;
 }

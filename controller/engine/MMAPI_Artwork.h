@@ -11,11 +11,14 @@
 // local path, or that holds a ".." element, counts as a folder that is not accessible. Files
 // are written to a temporary file in the target's folder and renamed over the target.
 #include <QByteArray>
-#include <QHash>
 #include <QString>
+
+#include <memory>
 
 class TLogWindow;
 class QDomDocument;
+struct tPictureScope;
+struct tPictureWorkScope;
 
 // The API image type that an image type asks for ("Folder" and "BoxSet" ask for
 // "FrontCover", "MovieFolder" and "MovColBoxSet" for "MoviePoster", "TVBoxSet" for
@@ -49,9 +52,9 @@ QString ShownArtPath(const QString& Target);
 // While one lives on a thread, every picture that ExportImage receives there (the answer to
 // one GetImage request, a "no such picture" answer included) is kept, and further files made
 // from the same request are made from it without asking again: a title's front cover gives
-// folder.jpg, mymovies-front.jpg and boxset.png from one download. A request that got no
-// answer is not kept (the next file asks again). The pictures go when the outermost scope
-// ends; an inner scope joins the one around it.
+// folder.jpg, mymovies-front.jpg and boxset.png from one download, decoded once. A request
+// that got no answer is not kept (the next file asks again). The pictures go when the
+// outermost scope ends; an inner scope joins the one around it.
 class tPictureReuse
 {
 public:
@@ -61,6 +64,32 @@ public:
     tPictureReuse& operator=(const tPictureReuse&) = delete;
 
 private:
-    QHash<QString, QByteArray> pictures_;
-    bool outermost_ = false;
+    std::unique_ptr<tPictureScope> scope_;
 };
+
+// While one lives on a thread, ExportImage makes the files' contents (decoding, scaling,
+// encoding) on a few worker threads while the engine goes on asking the API; each file is
+// written, and the lines about it logged, on this thread in the order the files came, and
+// every log line written meanwhile waits for the files before it, so that the logs read as if
+// each file had been made at once. Asking whether a target exists waits for a file of the
+// scope still being made to it; the window log's own lines (ShowMMAPICalls) and lines written
+// to a log file directly wait for all of them. The scope ends when all of its files are
+// written; an inner scope joins the one around it. The engine's thread only: the workers touch
+// no engine state.
+class tPictureWork
+{
+public:
+    tPictureWork();
+    ~tPictureWork();
+    tPictureWork(const tPictureWork&) = delete;
+    tPictureWork& operator=(const tPictureWork&) = delete;
+
+private:
+    std::unique_ptr<tPictureWorkScope> scope_;
+};
+
+// Inside a tPictureWork scope with files still being made: queues a log line behind them
+// (true); else false and the caller writes it (ExportLogWrite).
+bool DeferExportLogLine(TLogWindow& Memo, bool ToErrors, const QString& Line, bool Echo);
+// Writes every file of the scope on this thread, waiting for them, with the lines behind them.
+void FinishPendingPictures();

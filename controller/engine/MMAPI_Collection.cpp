@@ -208,6 +208,8 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
     if (ListRead) *ListRead = true;
     int i = 0;
     const TDateTime lastRun = TGXME.LastRun;
+    // The movies' pictures are made on worker threads while the next requests are under way.
+    const tPictureWork pictureWork;
     for (QDomElement item = list.documentElement().firstChildElement().firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
         const QString id = item.attribute(QStringLiteral("id")), type = item.attribute(QStringLiteral("type"));
         QString title = item.attribute(QStringLiteral("title"));

@@ -1,5 +1,6 @@
 #include "controller/engine/MMAPI_DiscTitles.h"
 
+#include "controller/engine/MMAPI_Artwork.h"
 #include "controller/engine/MMAPI_Collection.h"
 #include "controller/engine/MMAPI_Connection.h"
 #include "controller/engine/MMAPI_Dates.h"
@@ -336,6 +337,8 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
     // The titles read in this run (ids case-folded): a box set's child that is a changed title
     // of the list as well is read once, as whichever comes first.
     QSet<QString> read;
+    // The titles' pictures are made on worker threads while the next requests are under way.
+    const tPictureWork pictureWork;
     for (const QDomElement& item : items) {
         Progress.StepIt();
         const QString id = item.attribute(QStringLiteral("id"));
@@ -442,6 +445,7 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
             ++n;
         }
     }
+    FinishPendingPictures();
     if (noAnswer && TGXME.TitlesNotRead > 1) {
         const QString line = QStringLiteral(" ! Skipping ") + QString::number(TGXME.TitlesNotRead - 1) +
             QStringLiteral(" more Titles - No Answer from the My Movies API; the next run fetches them again");

@@ -1,5 +1,7 @@
 #include "controller/engine/MMAPI_Logs.h"
 
+#include "controller/engine/MMAPI_Artwork.h"
+
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/Pump.h"
@@ -9,6 +11,8 @@
 
 bool LogToFile(TLogWindow& Memo, const QString& FileName, const QString& Line, bool Echo)
 {
+    // A line written directly comes after the files still being made (and their lines).
+    FinishPendingPictures();
     if (!FileName.isEmpty()) AppendString(FileName, Line);
     if (Echo) {
         Memo.Add(Line);
@@ -42,6 +46,8 @@ void CountEngineError(bool Scan)
 
 bool ExportLogWrite(TLogWindow& Memo, bool ToErrors, const QString& Line, bool Echo)
 {
+    // Behind files still being made, the line waits for them.
+    if (DeferExportLogLine(Memo, ToErrors, Line, Echo)) return true;
     if (TGXME.SyncLogging) {
         if (ToErrors) {
             if (TGXME.SyncErrHeaderDue) {
@@ -97,6 +103,7 @@ bool LogBanner(TLogWindow& Memo, bool ToFile, bool Echo, const QStringList& Line
         if (ToFile) {
             ExportLogWrite(Memo, false, line, Echo);
         } else {
+            FinishPendingPictures(); // the window's own lines come after the files being made
             Memo.Add(line);
             Pump();
         }

@@ -1,5 +1,6 @@
 #include "controller/engine/MMAPI_Request.h"
 
+#include "controller/engine/MMAPI_Artwork.h"
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
@@ -232,6 +233,8 @@ tMMAPIReply MMAPIRequest(TLogWindow& Memo, const QString& Url, bool Quick)
 void ShowMMAPICall(TLogWindow& Memo, const QString& Url)
 {
     if (!TGXME.ShowMMAPICalls) return;
+    // The window's own line comes after the files still being made (and their lines).
+    FinishPendingPictures();
     Memo.Add(QStringLiteral("       ") + MaskMMAPISecrets(Url));
     Pump();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -84,70 +85,73 @@ QImage Halved(const QImage& in)
 
 bool IsPngData(const QByteArray& Bytes) { return Bytes.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n")); }
 
-QImage DecodeArtwork(const QByteArray& Bytes, const QSize& Least)
+namespace {
+
+// The checks made before a picture is decoded (its header's size, a JPEG's end).
+void CheckBeforeDecode(const QByteArray& Bytes, const QSize& size)
 {
     if (Bytes.isEmpty()) throw EInvalidGraphic(QStringLiteral("Empty picture data"));
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxArtworkPixels)
+        throw EInvalidGraphic(QStringLiteral("The picture is larger than 100 megapixels (%1 x %2)").arg(size.width()).arg(size.height()));
+    if (IsJpegData(Bytes) && !JpegComplete(Bytes)) throw EInvalidGraphic(QStringLiteral("JPEG data is truncated"));
+}
+
+// The reduction a JPEG's decoder applies for Least (1: none), and the size it decodes to.
+int DecodeFactor(const QByteArray& Bytes, const QSize& size, const QSize& Least, QSize* scaled)
+{
+    if (IsJpegData(Bytes) && Least.isValid() && size.isValid()) {
+        for (const int k : {8, 4, 2}) {
+            const QSize s((size.width() + k - 1) / k, (size.height() + k - 1) / k);
+            if (s.width() >= 2 * Least.width() && s.height() >= 2 * Least.height()) {
+                *scaled = s;
+                return k;
+            }
+        }
+    }
+    *scaled = QSize();
+    return 1;
+}
+
+// Decodes the bytes (at Scaled when valid).
+QImage ReadPicture(const QByteArray& Bytes, const QSize& Scaled)
+{
     QByteArray data = Bytes;
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
     QImageReader reader(&buf, IsPngData(Bytes) ? QByteArrayLiteral("png") : QByteArray());
     reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxArtworkPixels)
-        throw EInvalidGraphic(QStringLiteral("The picture is larger than 100 megapixels (%1 x %2)").arg(size.width()).arg(size.height()));
     // The reader's own cap (128 MB) would refuse pictures below our limit; ours holds instead.
     reader.setAllocationLimit(int(kMaxArtworkPixels * 4 / (1024 * 1024)) + 16);
-    if (IsJpegData(Bytes) && !JpegComplete(Bytes)) throw EInvalidGraphic(QStringLiteral("JPEG data is truncated"));
-    if (IsJpegData(Bytes) && Least.isValid() && size.isValid()) {
-        QSize scaled;
-        for (const int k : {8, 4, 2}) {
-            const QSize s((size.width() + k - 1) / k, (size.height() + k - 1) / k);
-            if (s.width() >= 2 * Least.width() && s.height() >= 2 * Least.height()) {
-                scaled = s;
-                break;
-            }
-        }
-        if (scaled.isValid()) reader.setScaledSize(scaled);
-    }
+    if (Scaled.isValid()) reader.setScaledSize(Scaled);
     QImage img = reader.read();
     if (img.isNull()) throw EInvalidGraphic(reader.errorString());
     if (qint64(img.width()) * img.height() > kMaxArtworkPixels)
         throw EInvalidGraphic(QStringLiteral("The picture is larger than 100 megapixels (%1 x %2)").arg(img.width()).arg(img.height()));
-    // Other pictures are halved the same way (2 x 2 means) while they stay large enough.
+    return img;
+}
+
+// Other pictures are halved the same way (2 x 2 means) while they stay large enough.
+QImage HalvedFor(QImage img, const QSize& Least)
+{
     while (Least.isValid() && img.width() / 2 >= 2 * Least.width() && img.height() / 2 >= 2 * Least.height())
         img = Halved(img);
     return img;
 }
 
-int ScaledWidth(int Width, int PictureHeight, int Height)
-{
-    if (PictureHeight <= 0) return 1;
-    const double w = std::nearbyint(double(Width) / double(PictureHeight) * Height);
-    return std::max(1, int(w));
-}
-
-QByteArray FolderPicture(const QByteArray& Bytes)
+QByteArray FolderPictureOf(const QSize& sent, const std::function<QImage(const QSize&)>& decode)
 {
     // The scaled width is that of the picture as sent, whatever size it is decoded at.
-    const QSize sent = PictureSize(Bytes);
     const int width = ScaledWidth(sent.width(), sent.height(), kFolderImageHeight);
     if (qint64(width) * kFolderImageHeight > kMaxArtworkPixels)
         throw EInvalidGraphic(QStringLiteral("The picture is too wide (%1 x %2)").arg(sent.width()).arg(sent.height()));
     const ScopedSerialScaling serial;
-    const QImage src = DecodeArtwork(Bytes, QSize(width, kFolderImageHeight)).convertToFormat(QImage::Format_RGB32);
+    const QImage src = decode(QSize(width, kFolderImageHeight)).convertToFormat(QImage::Format_RGB32);
     const QImage scaled = LanczosResize(src, width, kFolderImageHeight).convertToFormat(QImage::Format_RGB32);
     return EncodePicture(scaled, "jpeg", 83);
 }
 
-void ResizeArtwork(QImage& Dest, const QImage& Source, const RProjectiveCoordinates& Corners)
+QByteArray BoxSetPictureOf(const QImage& src)
 {
-    const ScopedSerialScaling serial;
-    ProjectImage(Dest, Source, Corners);
-}
-
-QByteArray BoxSetPicture(const QByteArray& Bytes)
-{
-    const QImage src = DecodeArtwork(Bytes, BoxSetBounds());
     QImage canvas(kBoxSetWidth, kBoxSetHeight, QImage::Format_ARGB32);
     canvas.fill(qRgba(0, 11, 0, 0));
     ResizeArtwork(canvas, src, kBoxSetCorners);
@@ -162,6 +166,38 @@ QByteArray BoxSetPicture(const QByteArray& Bytes)
     return EncodePicture(out, "png", -1);
 }
 
+} // namespace
+
+QImage DecodeArtwork(const QByteArray& Bytes, const QSize& Least)
+{
+    if (Bytes.isEmpty()) throw EInvalidGraphic(QStringLiteral("Empty picture data"));
+    const QSize size = PictureSize(Bytes);
+    CheckBeforeDecode(Bytes, size);
+    QSize scaled;
+    DecodeFactor(Bytes, size, Least, &scaled);
+    return HalvedFor(ReadPicture(Bytes, scaled), Least);
+}
+
+int ScaledWidth(int Width, int PictureHeight, int Height)
+{
+    if (PictureHeight <= 0) return 1;
+    const double w = std::nearbyint(double(Width) / double(PictureHeight) * Height);
+    return std::max(1, int(w));
+}
+
+QByteArray FolderPicture(const QByteArray& Bytes)
+{
+    return FolderPictureOf(PictureSize(Bytes), [&Bytes](const QSize& least) { return DecodeArtwork(Bytes, least); });
+}
+
+void ResizeArtwork(QImage& Dest, const QImage& Source, const RProjectiveCoordinates& Corners)
+{
+    const ScopedSerialScaling serial;
+    ProjectImage(Dest, Source, Corners);
+}
+
+QByteArray BoxSetPicture(const QByteArray& Bytes) { return BoxSetPictureOf(DecodeArtwork(Bytes, BoxSetBounds())); }
+
 QByteArray PlainPicture(const QByteArray& Bytes)
 {
     if (IsPngData(Bytes)) return EncodePicture(DecodeArtwork(Bytes).convertToFormat(QImage::Format_RGB32), "jpeg", 90);
@@ -169,4 +205,78 @@ QByteArray PlainPicture(const QByteArray& Bytes)
     // of its size (all of its data is still read).
     DecodeArtwork(Bytes, QSize(1, 1));
     return Bytes;
+}
+
+tArtworkSource::tArtworkSource(QByteArray Bytes)
+    : bytes_(std::move(Bytes))
+{
+}
+
+QSize tArtworkSource::SentSize()
+{
+    const std::lock_guard<std::mutex> l(lock_);
+    if (!headerRead_) {
+        sent_ = PictureSize(bytes_);
+        headerRead_ = true;
+    }
+    return sent_;
+}
+
+const tArtworkSource::tDecode& tArtworkSource::DecodeAt(int Factor, const QSize& Scaled)
+{
+    // Called with the lock held.
+    const auto kept = decoded_.find(Factor);
+    if (kept != decoded_.end()) return kept->second;
+    tDecode d;
+    try {
+        d.Image = ReadPicture(bytes_, Scaled);
+    } catch (...) {
+        d.Fault = std::current_exception();
+    }
+    return decoded_.emplace(Factor, std::move(d)).first->second;
+}
+
+QImage tArtworkSource::Decoded(const QSize& Least)
+{
+    const QSize size = SentSize();
+    CheckBeforeDecode(bytes_, size);
+    QSize scaled;
+    const int factor = DecodeFactor(bytes_, size, Least, &scaled);
+    QImage img;
+    {
+        const std::lock_guard<std::mutex> l(lock_);
+        const tDecode& d = DecodeAt(factor, scaled);
+        if (d.Fault) std::rethrow_exception(d.Fault);
+        img = d.Image;
+    }
+    return HalvedFor(img, Least);
+}
+
+void tArtworkSource::CheckWhole()
+{
+    const QSize size = SentSize();
+    CheckBeforeDecode(bytes_, size);
+    const std::lock_guard<std::mutex> l(lock_);
+    // A decode at any size has read all of the picture's data.
+    for (const auto& [factor, d] : decoded_)
+        if (!d.Image.isNull()) return;
+    QSize scaled;
+    const int factor = DecodeFactor(bytes_, size, QSize(1, 1), &scaled);
+    const tDecode& d = DecodeAt(factor, scaled);
+    if (d.Fault) std::rethrow_exception(d.Fault);
+}
+
+QByteArray FolderPicture(tArtworkSource& Source)
+{
+    if (Source.Bytes().isEmpty()) throw EInvalidGraphic(QStringLiteral("Empty picture data"));
+    return FolderPictureOf(Source.SentSize(), [&Source](const QSize& least) { return Source.Decoded(least); });
+}
+
+QByteArray BoxSetPicture(tArtworkSource& Source) { return BoxSetPictureOf(Source.Decoded(BoxSetBounds())); }
+
+QByteArray PlainPicture(tArtworkSource& Source)
+{
+    if (IsPngData(Source.Bytes())) return EncodePicture(Source.Decoded(QSize()).convertToFormat(QImage::Format_RGB32), "jpeg", 90);
+    Source.CheckWhole();
+    return Source.Bytes();
 }

@@ -10,6 +10,10 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <exception>
+#include <map>
+#include <mutex>
+
 TGX_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 
 inline constexpr int kFolderImageHeight = 343;
@@ -39,3 +43,38 @@ QByteArray BoxSetPicture(const QByteArray& Bytes);
 // Any other image type: a PNG becomes a JPEG of quality 90; another picture is kept as sent
 // (a body that is no whole picture raises).
 QByteArray PlainPicture(const QByteArray& Bytes);
+
+// One picture as received, from which several files are made (a cover gives the folder
+// image, the front cover as sent and the box-set picture): it is decoded once for each size
+// it is wanted at, and a picture decoded whole once needs no further check. Any thread may
+// make files from it; each file is the same as one made from the bytes alone.
+class tArtworkSource
+{
+public:
+    explicit tArtworkSource(QByteArray Bytes);
+    tArtworkSource(const tArtworkSource&) = delete;
+    tArtworkSource& operator=(const tArtworkSource&) = delete;
+    const QByteArray& Bytes() const { return bytes_; }
+    // As DecodeArtwork(Bytes(), Least).
+    QImage Decoded(const QSize& Least);
+    // The size the picture's header gives.
+    QSize SentSize();
+    // Raises as PlainPicture would when the bytes are no whole picture.
+    void CheckWhole();
+
+private:
+    struct tDecode
+    {
+        QImage Image;
+        std::exception_ptr Fault;
+    };
+    const tDecode& DecodeAt(int Factor, const QSize& Scaled);
+    const QByteArray bytes_;
+    std::mutex lock_;
+    bool headerRead_ = false;
+    QSize sent_;
+    std::map<int, tDecode> decoded_; // by the decoder's reduction (1: whole size)
+};
+QByteArray FolderPicture(tArtworkSource& Source);
+QByteArray BoxSetPicture(tArtworkSource& Source);
+QByteArray PlainPicture(tArtworkSource& Source);

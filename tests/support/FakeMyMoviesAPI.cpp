@@ -228,6 +228,7 @@ struct FakeMyMoviesAPI::Impl
     QList<QPointer<QTcpSocket>> sockets;
     std::atomic<int> connections{0};
     std::atomic<qint64> serviceNs{0};
+    std::atomic<int> serviceDelayUs{0};
 
     QDomElement Root() const { return doc.documentElement(); }
 
@@ -636,6 +637,8 @@ struct FakeMyMoviesAPI::Impl
     // Answers one request; true when the connection stays open for another.
     bool Handle(QTcpSocket* sock, const QByteArray& head)
     {
+        // The time a real server takes to answer, spent before the answer like its own work.
+        if (const int delay = serviceDelayUs.load(); delay > 0) QThread::usleep(static_cast<unsigned long>(delay));
         const bool keep = WantsKeepAlive(head);
         const tFakeMMRequest r = ParseRequest(head);
         tAnswer a;
@@ -941,6 +944,8 @@ void FakeMyMoviesAPI::SetDown(bool Down)
         d_->Listen(d_->port);
     }
 }
+
+void FakeMyMoviesAPI::SetServiceDelay(int Microseconds) { d_->serviceDelayUs = std::max(0, Microseconds); }
 
 void FakeMyMoviesAPI::SetFraming(tFakeMMFraming Framing)
 {

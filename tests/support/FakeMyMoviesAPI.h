@@ -145,6 +145,9 @@ public:
     // While down, connections are refused (the port is not listened on).
     void SetDown(bool Down);
     void SetFraming(tFakeMMFraming Framing);
+    // Every answer takes at least this long to prepare (a real server's own work), counted in
+    // the service time; the fake answers one request at a time, as a busy server would.
+    void SetServiceDelay(int Microseconds);
 
     // ---- What happened
     // Called on the fake's own thread for every request, as it arrives.

@@ -2,9 +2,10 @@
 // API on 127.0.0.1, and prints every request it gets.
 //
 //   fake-mymovies [--fixture FILE] [--port N] [--chunked | --close-delimited] [--quiet]
-//                 [--fault COMMAND=KIND[:VALUE]]...
+//                 [--service-delay MS] [--fault COMMAND=KIND[:VALUE]]...
 //
-// --quiet prints no line per request. When stopped by SIGTERM or SIGINT it prints what it
+// --quiet prints no line per request. --service-delay gives every answer the service time of a
+// real API (milliseconds, fractions allowed, e.g. 5.2), counted in the service time below. When stopped by SIGTERM or SIGINT it prints what it
 // served: "fake-mymovies: served R requests over C connections in S ms" (S: the time spent
 // answering, the API's own service time) and one line "fake-mymovies: COMMAND N" per command.
 //
@@ -71,7 +72,7 @@ bool ParseFault(const QString& text, QString& command, tFakeMMFault& f)
 int Usage()
 {
     std::fprintf(stderr, "usage: fake-mymovies [--fixture FILE] [--port N] [--chunked | --close-delimited] [--quiet] "
-                         "[--fault COMMAND=KIND[:VALUE]]...\n");
+                         "[--service-delay MS] [--fault COMMAND=KIND[:VALUE]]...\n");
     return 2;
 }
 
@@ -98,6 +99,11 @@ int main(int argc, char** argv)
             api.SetFraming(tFakeMMFraming::Chunked);
         } else if (a == QLatin1String("--close-delimited")) {
             api.SetFraming(tFakeMMFraming::CloseDelimited);
+        } else if (a == QLatin1String("--service-delay") && i + 1 < args.size()) {
+            bool ok = false;
+            const double ms = args.at(++i).toDouble(&ok);
+            if (!ok || ms < 0 || ms > 60000) return Usage();
+            api.SetServiceDelay(int(ms * 1000 + 0.5));
         } else if (a == QLatin1String("--quiet")) {
             quiet = true;
         } else if (a == QLatin1String("--fault") && i + 1 < args.size()) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QImage>
 
 namespace {
@@ -237,6 +238,23 @@ TEST_F(FakeMyMovies, EveryRequestIsRecordedDecodedAndRaw)
     EXPECT_EQ(api.Count(QStringLiteral("getimage")), 1);
     api.ClearRequests();
     EXPECT_TRUE(api.Requests().isEmpty());
+}
+
+TEST_F(FakeMyMovies, AServiceDelayIsSpentOnEveryAnswerAndCountedInTheServiceTime)
+{
+    // Without a delay the fake answers at once; with one, each answer takes at least as long
+    // (the lower bound alone is asserted: a loaded machine only adds to it).
+    Get(QStringLiteral("Ping"));
+    const qint64 quick = api.ServiceNanoseconds();
+    api.SetServiceDelay(30000);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Get(QStringLiteral("Ping")).Status, 200);
+    EXPECT_GE(clock.nsecsElapsed(), 90'000'000);
+    EXPECT_GE(api.ServiceNanoseconds() - quick, 90'000'000);
+    EXPECT_EQ(api.Count(QStringLiteral("Ping")), 4);
+    api.SetServiceDelay(0);
+    EXPECT_EQ(Get(QStringLiteral("Ping")).Status, 200);
 }
 
 TEST_F(FakeMyMovies, FaultsSpoilTheirCommandOnly)

@@ -29,8 +29,7 @@ QString WaitForLine(QProcess& p, const QRegularExpression& re, QString& seen)
 TEST(FakeMyMoviesProgram, ServesItsFixtureAndPrintsEveryRequest)
 {
     QProcess p;
-    p.start(BuildTreeFile(QStringLiteral("tools/fake-mymovies/fake-mymovies")),
-        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--fault"), QStringLiteral("GetTVSeriesList=status:503")});
+    p.start(BuildTreeFile(QStringLiteral("tools/fake-mymovies/fake-mymovies")), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--fault"), QStringLiteral("GetTVSeriesList=status:503"), QStringLiteral("--service-delay"), QStringLiteral("2.5")});
     ASSERT_TRUE(p.waitForStarted(10000));
     QString out;
     const QString banner = WaitForLine(p, QRegularExpression(QStringLiteral("on http://127\\.0\\.0\\.1:(\\d+)/")), out);
@@ -52,7 +51,8 @@ TEST(FakeMyMoviesProgram, ServesItsFixtureAndPrintsEveryRequest)
 TEST(FakeMyMoviesProgram, RefusesWhatItCannotServe)
 {
     for (const QStringList& args : {QStringList{QStringLiteral("--fixture"), QStringLiteral("/nonexistent/collection.xml")},
-             QStringList{QStringLiteral("--fault"), QStringLiteral("Ping=sometimes")}, QStringList{QStringLiteral("--bogus")}}) {
+             QStringList{QStringLiteral("--fault"), QStringLiteral("Ping=sometimes")}, QStringList{QStringLiteral("--bogus")},
+             QStringList{QStringLiteral("--service-delay"), QStringLiteral("soon")}, QStringList{QStringLiteral("--service-delay"), QStringLiteral("-5")}}) {
         QProcess p;
         p.start(BuildTreeFile(QStringLiteral("tools/fake-mymovies/fake-mymovies")), args + QStringList{QStringLiteral("--port"), QStringLiteral("0")});
         ASSERT_TRUE(p.waitForFinished(10000)) << args.join(' ').toStdString();
