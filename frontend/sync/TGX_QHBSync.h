@@ -88,6 +88,7 @@ private:
     QString takeLine();
     QString waitLine(int TimeoutMs); // the connect handler's reads (pumps meanwhile)
     void setTick(bool On);
+    void tickNow(); // the tick's work at once, while the tick runs
     void setRetry(bool On);
     // Logging
     void log(const QString& Text, bool Clear = false) const;

@@ -33,6 +33,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
@@ -123,6 +124,12 @@ void tQHBSyncClient::setTick(bool On)
     if (On && !tick_->Enabled())
         lastTick_.start();
     tick_->SetEnabled(On);
+}
+
+void tQHBSyncClient::tickNow()
+{
+    if (tick_ && tick_->Enabled())
+        Timer_QHBSyncTimer();
 }
 
 void tQHBSyncClient::setRetry(bool On)
@@ -448,12 +455,19 @@ void tQHBSyncClient::SyncQHB()
         Pump();
         if (!syncing())
             break;
-        if (SleepsDisabled())
+        if (decodePending()) {
+            // the received library is applied as soon as its decode is done, not on a later tick
+            if (decode_.wait_for(std::chrono::milliseconds(SleepsDisabled() ? 0 : 10)) == std::future_status::ready)
+                tickNow();
+        } else if (SleepsDisabled()) {
             QThread::yieldCurrentThread();
-        else if (socket_ && socket_->state() == QAbstractSocket::ConnectedState && !decodePending())
-            socket_->waitForReadyRead(10);
-        else
+        } else if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
+            // what the controller sends is handled when it comes, not on a later tick
+            if (socket_->waitForReadyRead(10))
+                tickNow();
+        } else {
             SleepMs(10);
+        }
     }
 }
 
