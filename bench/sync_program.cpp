@@ -210,7 +210,7 @@ int main(int argc, char** argv)
                 QByteArray("[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
                            "[Tanager Hubkeeper Settings]\r\nUseQHB=") +
                     (useQHB ? "True" : "False") +
-                    "\r\nQHBNameOrIP=127.0.0.1\r\nQHBTimeout=10\r\nUserPromptOnStartup=False\r\nLastUserID=0\r\n\r\n"
+                    "\r\nQHBNameOrIP=127.0.0.1\r\nQHBTimeout=10\r\nUserPromptOnStartup=False\r\nLastUserID=1\r\n\r\n"
                     "[Startup & Logging Options]\r\nDebugLogging=True\r\n\r\n");
         };
         config(true);

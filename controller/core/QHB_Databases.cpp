@@ -38,12 +38,34 @@ void keepUnreadable(const QString& path)
     QHB.UnreadableDatabases.removeAll(path);
 }
 
-void saveOne(const QString& path, const void* value, const TTypeInfo* ti, quint16 version, QStringList& faults)
+// Encodes Value and writes it as FileName. With OnlyChanged, a file that already holds
+// exactly these bytes stays as it is (read, not written and flushed again).
+bool binSave(const QString& FileName, const void* Value, const TTypeInfo* TypeInfo, quint16 Version, QString* Fault, bool OnlyChanged)
+{
+    try {
+        QByteArray bytes;
+        {
+            QBuffer ms(&bytes);
+            ms.open(QIODevice::WriteOnly);
+            TQueltDynamic::WriteTo(ms, Value, TypeInfo, Version, {}, true);
+        }
+        if (OnlyChanged)
+            AtomicWriteChangedFileOrThrow(FileName, bytes);
+        else
+            AtomicWriteFileOrThrow(FileName, bytes);
+        return true;
+    } catch (const std::exception& e) {
+        if (Fault) *Fault = FaultText(e);
+        return false;
+    }
+}
+
+void saveOne(const QString& path, const void* value, const TTypeInfo* ti, quint16 version, QStringList& faults, bool onlyChanged = false)
 {
     try {
         keepUnreadable(path);
         QString fault;
-        if (!QueltDynBinSave(path, value, ti, version, &fault)) faults.append(QStringLiteral("[SaveDatabases] ") + fault);
+        if (!binSave(path, value, ti, version, &fault, onlyChanged)) faults.append(QStringLiteral("[SaveDatabases] ") + fault);
     } catch (const std::exception& e) {
         faults.append(FormatFault(QStringLiteral("SaveDatabases"), e));
     }
@@ -93,29 +115,19 @@ bool readMovieDB(const QString& path, tMovieDB& db)
 
 bool QueltDynBinSave(const QString& FileName, const void* Value, const TTypeInfo* TypeInfo, quint16 Version, QString* Fault)
 {
-    try {
-        QByteArray bytes;
-        {
-            QBuffer ms(&bytes);
-            ms.open(QIODevice::WriteOnly);
-            TQueltDynamic::WriteTo(ms, Value, TypeInfo, Version, {}, true);
-        }
-        AtomicWriteFileOrThrow(FileName, bytes);
-        return true;
-    } catch (const std::exception& e) {
-        if (Fault) *Fault = FaultText(e);
-        return false;
-    }
+    return binSave(FileName, Value, TypeInfo, Version, Fault, false);
 }
 
-bool SaveDatabases()
+namespace {
+
+bool saveDatabases(bool onlyChanged)
 {
     QStringList faults;
     {
         QMutexLocker lock(&DatabaseLock);
-        saveOne(dataFile(cMovieDBFileName), &TGXME.MovieDB, TypeInfo<tMovieDB>(), cMovieDBVersion, faults);
-        saveOne(dataFile(cUserDBFileName), &TGXME.MovieDB.UserDB, TypeInfo<tUserDB>(), cUserDBVersion, faults);
-        saveOne(dataFile(cExportHistoryFileName), &TGXME.ExportHistory, TypeInfo<tExportHist>(), cExportHistVersion, faults);
+        saveOne(dataFile(cMovieDBFileName), &TGXME.MovieDB, TypeInfo<tMovieDB>(), cMovieDBVersion, faults, onlyChanged);
+        saveOne(dataFile(cUserDBFileName), &TGXME.MovieDB.UserDB, TypeInfo<tUserDB>(), cUserDBVersion, faults, onlyChanged);
+        saveOne(dataFile(cExportHistoryFileName), &TGXME.ExportHistory, TypeInfo<tExportHist>(), cExportHistVersion, faults, onlyChanged);
     }
     for (const QString& f : faults) {
         ConsoleLine(f);
@@ -123,6 +135,11 @@ bool SaveDatabases()
     }
     return faults.isEmpty();
 }
+
+} // namespace
+
+bool SaveDatabases() { return saveDatabases(false); }
+bool SaveChangedDatabases() { return saveDatabases(true); }
 
 bool SaveUserDBBesideSavedLibrary()
 {

@@ -36,6 +36,10 @@ requires(!std::is_pointer_v<T>) bool QueltDynBinSave(const QString& FileName, co
 // "[SaveDatabases] Class: message" on the console and in the debug log; a file that could
 // not be written keeps its old content. Takes DatabaseLock while it serialises and writes.
 bool SaveDatabases();
+// The same, except that a file that already holds exactly what would be written stays as it
+// is (read and compared rather than written and flushed again): for saves that often change
+// nothing, such as the one after every front end's upload.
+bool SaveChangedDatabases();
 // While a full export rebuilds the library, the library in memory is half built: an upload
 // merged then is saved into the user database file and into the library file as last saved
 // (its user database replaced), so neither a stop nor a thrown-away run loses the events and

@@ -337,11 +337,12 @@ bool TSyncServer::receiveUserDB(tClient& Client)
             ConsoleLine(QStringLiteral("ERRORS while processing UserDB Updates"));
         // Saved either way: held only in memory, the merged events would be lost by the next
         // export run that is thrown away. During a full export the library is half built and
-        // stays off the disk.
+        // stays off the disk. Files that would not change are not written again: most
+        // uploads bring nothing, and the front end waits for the answer.
         if (FullExportRunning())
             SaveUserDBBesideSavedLibrary();
         else
-            SaveDatabases();
+            SaveChangedDatabases();
     }
     sessions_.SetReceivingUpdates(Client.ClientID, false);
     return answerReadiness(Client);

@@ -32,7 +32,8 @@ struct tQHBSyncLimits
     int StallMs = 60000;
     int GreetingWaitMs = 30000;      // the greeting after a connect
     int UpgradeWaitMs = 60000;       // the wait for the program push to be sent
-    qint64 ReadChunkBytes = 4 << 20; // taken from the socket per tick, so a tick stays short
+    qint64 ReadChunkBytes = 4 << 20; // taken from the socket per read
+    int StreamSliceMs = 50;          // a stream is read for up to this long per tick
 };
 
 class tQHBSyncClient final : public tControllerSyncService
@@ -81,10 +82,13 @@ private:
     void sendRequest(const QString& Name, const QString& Text = QString());
     void sendBytes(const QByteArray& Bytes);
     void pull();
+    void pullStream(); // a stream being received: what arrives within one slice
+    void makeStreamRoom(qsizetype Whole);
     bool lineReady() const;
     QString takeLine();
     QString waitLine(int TimeoutMs); // the connect handler's reads (pumps meanwhile)
     void setTick(bool On);
+    void tickNow(); // the tick's work at once, while the tick runs
     void setRetry(bool On);
     // Logging
     void log(const QString& Text, bool Clear = false) const;

@@ -30,12 +30,39 @@
 #include <QThread>
 #include <QTime>
 #include <QTimer>
+#include <QtEndian>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 
 TGX_DECLARE_EXCEPTION(EIdAlreadyConnected, EIdException)
 
 namespace {
 
 const QString kClientCrLf = QStringLiteral("\r\n");
+constexpr qint64 kSocketBufferBytes = 512 << 10;
+// Room set aside for a stream at once (larger ones get more as they arrive).
+constexpr qsizetype kStreamRoomBytes = qsizetype(256) << 20;
+
+// A large buffer about to be filled is faulted in 2 MiB at a time where the system allows it,
+// instead of once per 4 KiB page.
+void AdviseHugePages(char* Begin, qsizetype Size)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr quintptr cHuge = quintptr(2) << 20;
+    const quintptr b = (quintptr(Begin) + cHuge - 1) & ~(cHuge - 1);
+    const quintptr e = (quintptr(Begin) + quintptr(Size)) & ~(cHuge - 1);
+    if (e > b)
+        ::madvise(reinterpret_cast<void*>(b), size_t(e - b), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(Begin);
+    Q_UNUSED(Size);
+#endif
+}
 
 } // namespace
 
@@ -97,6 +124,12 @@ void tQHBSyncClient::setTick(bool On)
     if (On && !tick_->Enabled())
         lastTick_.start();
     tick_->SetEnabled(On);
+}
+
+void tQHBSyncClient::tickNow()
+{
+    if (tick_ && tick_->Enabled())
+        Timer_QHBSyncTimer();
 }
 
 void tQHBSyncClient::setRetry(bool On)
@@ -191,6 +224,9 @@ void tQHBSyncClient::connectTo(const QString& Host, int TimeoutMs)
     clearReceiving();
     socket_ = std::make_unique<QTcpSocket>();
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 0);
+    // What the connection brings passes through a small buffer that stays in the cache, on its
+    // way into the conversation's own buffer.
+    socket_->setReadBufferSize(kSocketBufferBytes);
     socket_->connectToHost(Host, Port());
     QTcpSocket* s = socket_.get();
     const bool done = WaitUntil(
@@ -278,6 +314,63 @@ void tQHBSyncClient::pull()
     }
 }
 
+void tQHBSyncClient::makeStreamRoom(qsizetype Whole)
+{
+    // Room for the whole stream (up to a bound) is set aside in one piece, so that it is never
+    // copied to a larger place as it fills. Its pages become memory only as the bytes arrive:
+    // a peer that names a size and sends nothing costs address space, not memory.
+    const qsizetype room = std::min<qsizetype>(Whole, std::max<qsizetype>(2 * in_.capacity(), kStreamRoomBytes));
+    QByteArray bigger(room, Qt::Uninitialized);
+    AdviseHugePages(bigger.data(), room);
+    std::memcpy(bigger.data(), in_.constData(), size_t(in_.size()));
+    bigger.resize(in_.size());
+    in_ = std::move(bigger);
+}
+
+void tQHBSyncClient::pullStream()
+{
+    // A stream takes what the connection brings for a short slice of each tick: it flows at
+    // the network's pace, and the main loop still runs between the slices. The bytes go from
+    // the connection straight into the conversation's buffer; only what the socket had
+    // already taken in (the earlier bytes) comes through its own buffer first.
+    QElapsedTimer slice;
+    slice.start();
+    while (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
+        qint64 wanted = limits_.ReadChunkBytes;
+        if (in_.size() >= 4) {
+            const qint32 count = qFromBigEndian<qint32>(in_.constData());
+            const qsizetype whole = 4 + qsizetype(count);
+            if (count < 0 || count > limits_.MaxStreamBytes || in_.size() >= whole)
+                return;
+            if (in_.capacity() < whole && in_.capacity() - in_.size() < wanted)
+                makeStreamRoom(whole);
+            wanted = std::min<qint64>(wanted, whole - in_.size());
+        }
+        if (socket_->bytesAvailable() > 0) {
+            pull();
+            continue;
+        }
+        const int fd = int(socket_->socketDescriptor());
+        const qsizetype had = in_.size();
+        in_.resize(had + qsizetype(wanted));
+        const ssize_t got = ::recv(fd, in_.data() + had, size_t(wanted), MSG_DONTWAIT);
+        in_.resize(had + qsizetype(std::max<ssize_t>(got, 0)));
+        if (got > 0) {
+            progress_.start();
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        // the end of the connection (or a fault) is left to the socket, which notices it too
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return;
+        const qint64 left = limits_.StreamSliceMs - slice.elapsed();
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
+            return;
+    }
+}
+
 bool tQHBSyncClient::lineReady() const
 {
     return in_.contains('\n');
@@ -362,12 +455,19 @@ void tQHBSyncClient::SyncQHB()
         Pump();
         if (!syncing())
             break;
-        if (SleepsDisabled())
+        if (decodePending()) {
+            // the received library is applied as soon as its decode is done, not on a later tick
+            if (decode_.wait_for(std::chrono::milliseconds(SleepsDisabled() ? 0 : 10)) == std::future_status::ready)
+                tickNow();
+        } else if (SleepsDisabled()) {
             QThread::yieldCurrentThread();
-        else if (socket_ && socket_->state() == QAbstractSocket::ConnectedState && !decodePending())
-            socket_->waitForReadyRead(10);
-        else
+        } else if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
+            // what the controller sends is handled when it comes, not on a later tick
+            if (socket_->waitForReadyRead(10))
+                tickNow();
+        } else {
             SleepMs(10);
+        }
     }
 }
 

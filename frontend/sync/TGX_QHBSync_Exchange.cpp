@@ -123,6 +123,8 @@ void tQHBSyncClient::tick()
     // one complete line or stream per tick, by the conversation's mode
     const bool receiving = ReceivingChangeFile || ReceivingFullFile || ReceivingUserDB;
     const bool lineMode = QHBClosing || SendingUpgrade || SendingUpdates || !receiving;
+    if (!lineMode)
+        pullStream();
     if (lineMode && lineReady()) {
         if (QHBClosing)
             closingMode();
@@ -376,13 +378,8 @@ bool tQHBSyncClient::receivingMode()
         }
         return true;
     }
-    if (in_.size() < 4 + qint64(count)) {
-        // The rest arrives over the next ticks. Room grows with what arrives, never by what
-        // the count claims: a peer that names a size and sends nothing costs nothing.
-        if (in_.capacity() < 4 + qsizetype(count) && in_.capacity() - in_.size() < limits_.ReadChunkBytes)
-            in_.reserve(std::min<qsizetype>(4 + qsizetype(count), std::max<qsizetype>(2 * in_.capacity(), 8 << 20)));
-        return false;
-    }
+    if (in_.size() < 4 + qint64(count))
+        return false; // the rest arrives over the next ticks
     QByteArray all = std::move(in_);
     in_ = all.mid(4 + qsizetype(count));
     progress_.start();

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <memory>
 
 using namespace ControllerSamples;
 
@@ -205,6 +206,37 @@ TEST(ControllerDatabases, AnUnreadableUserDBIsKeptToo)
     tUserDB saved;
     ASSERT_TRUE(ReadRecordStream(folder.readData(cUserDBFileName), saved, cUserDBVersion));
     EXPECT_EQ(saved.Users.size(), 1);
+}
+
+// A save of changed files writes only the files whose bytes differ: with every write failing,
+// a save that changes nothing still succeeds, and a changed library fails for its file alone.
+TEST(ControllerDatabases, ASaveOfChangedFilesWritesOnlyTheFilesThatDiffer)
+{
+    ControllerFolder folder;
+    RecordedConsole console;
+    TGXME.MovieDB = Library();
+    ASSERT_TRUE(SaveDatabases());
+    const QByteArray users = folder.readData(cUserDBFileName);
+    const QByteArray history = folder.readData(cExportHistoryFileName);
+    {
+        SetAtomicWriteFault([](const QString&) { return ENOSPC; });
+        const std::shared_ptr<void> reset(nullptr, [](void*) { SetAtomicWriteFault(nullptr); });
+        EXPECT_TRUE(SaveChangedDatabases());
+        EXPECT_TRUE(console.messages().isEmpty());
+        TGXME.MovieDB.Title.removeLast();
+        EXPECT_FALSE(SaveChangedDatabases());
+        ASSERT_EQ(console.messages().size(), 1);
+        EXPECT_TRUE(console.messages()[0].contains(cMovieDBFileName)) << console.messages()[0].toStdString();
+        // a plain save writes every file, changed or not
+        EXPECT_FALSE(SaveDatabases());
+        EXPECT_EQ(console.messages().size(), 4);
+    }
+    ASSERT_TRUE(SaveChangedDatabases());
+    tMovieDB saved;
+    ASSERT_TRUE(ReadRecordStream(folder.readData(cMovieDBFileName), saved, cMovieDBVersion));
+    EXPECT_TRUE(SameRecords(saved, TGXME.MovieDB));
+    EXPECT_EQ(folder.readData(cUserDBFileName), users);
+    EXPECT_EQ(folder.readData(cExportHistoryFileName), history);
 }
 
 TEST(ControllerDatabases, ASaveThatCannotWriteReportsEachFailureAndKeepsTheOldFiles)

@@ -4,6 +4,7 @@
 #include "controller/core/QHB_Upgrade.h"
 #include "controller/server/QHB_Requests.h"
 #include "controller/server/QHB_SyncServer.h"
+#include "platform/AtomicFileFault.h"
 #include "tests/support/ControllerFixtures.h"
 #include "tests/support/SyncClient.h"
 
@@ -17,6 +18,8 @@
 #include <QNetworkInterface>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
+#include <memory>
 
 using namespace ControllerSamples;
 
@@ -341,6 +344,38 @@ TEST(SyncServer, UploadsOfUnknownUsersAreMergedAndSavedWithErrors)
         EXPECT_EQ(c.ReadLine(), "Ready");
     }
     EXPECT_EQ(TGXME.MovieDB.UserDB.WatchEvents.size(), 4);
+}
+
+// A front end's upload that brings nothing (every sync without changes) writes no file, so
+// the answer does not wait for the library to be written again; one with an event writes the
+// library and the user database. Every write fails here: a write shows as its fault.
+TEST(SyncServer, AnUploadThatBringsNothingWritesNoFile)
+{
+    ServerFixture f;
+    ASSERT_TRUE(SaveDatabases());
+    const QByteArray library = f.folder.readData(cMovieDBFileName);
+    SetAtomicWriteFault([](const QString&) { return ENOSPC; });
+    const std::shared_ptr<void> reset(nullptr, [](void*) { SetAtomicWriteFault(nullptr); });
+    TSyncTestClient c;
+    ASSERT_TRUE(f.connect(c));
+    ASSERT_TRUE(c.SendRequest("SendUserDB"));
+    EXPECT_EQ(c.ReadLine(), "Ready");
+    ASSERT_TRUE(c.SendStream(RecordStream(tUserDB(), cUserDBVersion)));
+    EXPECT_EQ(c.ReadLine(), "Ready");
+    EXPECT_TRUE(f.console.messages().contains("Successfully Processed UserDB Updates"));
+    EXPECT_TRUE(f.console.messages().filter("[SaveDatabases]").isEmpty()) << f.console.messages().join('\n').toStdString();
+
+    tUserDB upload;
+    upload.WatchEvents = {Event(91, 1, QStringLiteral("T2"), 45610.5)};
+    ASSERT_TRUE(c.SendRequest("SendUserDB"));
+    EXPECT_EQ(c.ReadLine(), "Ready");
+    ASSERT_TRUE(c.SendStream(RecordStream(upload, cUserDBVersion)));
+    EXPECT_EQ(c.ReadLine(), "Ready");
+    const QStringList faults = f.console.messages().filter("[SaveDatabases]");
+    ASSERT_EQ(faults.size(), 2);
+    EXPECT_TRUE(faults[0].contains(cMovieDBFileName));
+    EXPECT_TRUE(faults[1].contains(cUserDBFileName));
+    EXPECT_EQ(f.folder.readData(cMovieDBFileName), library);
 }
 
 TEST(SyncServer, AnUploadDuringAFullExportKeepsTheHalfBuiltLibraryOffTheDisk)

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -619,6 +620,44 @@ TEST(QHBSync, AStreamLargerThanOneTicksReadIsGatheredAndApplied)
             (QStringList{QStringLiteral("]      Received MovieDB Full Export File from Server"), QStringLiteral("]        Successfully Imported MovieDB Full Export"),
                 QStringLiteral("]      Checking QHB Shared Network Folder Connection"), QStringLiteral("]      Starting UpdatingMovieArt Thread"),
                 QStringLiteral("]    Client Connection Disconnected"), QStringLiteral("]  Disconnected")}));
+    }
+}
+
+// A library stream larger than the socket's own read buffer arrives in pieces with pauses
+// between them: split inside the count, right after it and in the middle of the records. The
+// bytes the socket had taken in and those read straight from the connection join in order.
+TEST(QHBSync, AStreamInPiecesLargerThanTheSocketBufferIsAppliedWhole)
+{
+    QHBSyncFixture fx;
+    tMovieDB controller = SampleMovieDB();
+    for (int i = 0; Stream(controller).size() < (3 << 20) / 2; ++i) {
+        tTitle t = controller.Title[i % 3];
+        t.ID = QStringLiteral("P%1").arg(i);
+        t.Description = QString(200, QChar(u'a' + i % 26));
+        controller.Title.append(t);
+    }
+    const QByteArray stream = TFakeController::Counted(Stream(controller));
+    tQHBSyncLimits limits;
+    limits.StallMs = 5000;
+    fx.client.SetLimits(limits);
+    const struct
+    {
+        qsizetype first, second;
+    } splits[] = {{2, 4}, {4, 700 << 10}, {900 << 10, 1100 << 10}};
+    for (const auto& split : splits) {
+        SCOPED_TRACE(split.first);
+        fx.fake.Answers[QStringLiteral("UpdateMovieDB")] = [&stream, split](TFakeController& f) {
+            f.SendLine("SendingFullExport");
+            f.Send(stream.left(split.first));
+            QTimer::singleShot(60, &f, [&f, &stream, split] { f.Send(stream.mid(split.first, split.second - split.first)); });
+            QTimer::singleShot(150, &f, [&f, &stream, split] { f.Send(stream.mid(split.second)); });
+        };
+        Settings.LastQHBSync = NeverSyncedDateTime();
+        MovieDB = tMovieDB();
+        fx.client.SyncQHB();
+        ASSERT_TRUE(fx.Ended());
+        EXPECT_TRUE(SameDB(MovieDB, AsSynced(controller)));
+        EXPECT_TRUE(fx.Log().contains(QStringLiteral("]        Successfully Imported MovieDB Full Export")));
     }
 }
 
