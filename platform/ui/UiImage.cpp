@@ -126,6 +126,18 @@ QImage TakeSpare(qint64 from, QSize size)
     return {};
 }
 
+} // namespace
+
+void ReleaseUnshownCopies()
+{
+    SpareCopies().clear();
+    QHash<const TImage*, tDrawnCopy>& copies = DrawnCopies();
+    for (auto it = copies.begin(); it != copies.end();)
+        it = it.key()->isVisible() ? std::next(it) : copies.erase(it);
+}
+
+namespace {
+
 // The copy of picture From at Size that another control drew (the splash and the main screen
 // show the same background at the same size), shared instead of scaled again; null when none.
 QImage DrawnElsewhere(qint64 from, QSize size)

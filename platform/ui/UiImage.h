@@ -58,4 +58,8 @@ private:
     TImageWrapMode wrapMode_ = TImageWrapMode::Fit;
 };
 
+// Lets go of the scaled copies of pictures kept for controls that are hidden now and of the
+// copies kept for reuse (each is made again when next drawn). Main thread.
+void ReleaseUnshownCopies();
+
 } // namespace ui
