@@ -132,8 +132,16 @@ void ReleaseUnshownCopies()
 {
     SpareCopies().clear();
     QHash<const TImage*, tDrawnCopy>& copies = DrawnCopies();
-    for (auto it = copies.begin(); it != copies.end();)
-        it = it.key()->isVisible() ? std::next(it) : copies.erase(it);
+    QList<const TImage*> shown, hidden;
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it)
+        (it.key()->isVisible() ? shown : hidden).append(it.key());
+    for (const TImage* h : std::as_const(hidden)) {
+        copies.remove(h);
+        // A picture no shown control draws goes back to its file bytes where it can.
+        const TPicture& picture = h->Picture();
+        if (std::none_of(shown.cbegin(), shown.cend(), [&](const TImage* s) { return s->Picture().SharesWith(picture); }))
+            picture.ReleasePixels();
+    }
 }
 
 namespace {
