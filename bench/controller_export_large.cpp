@@ -8,7 +8,8 @@
 // Printed: the run's time, the fake API's own service time (the sum of its request handling)
 // and the ratio of the two, requests a unit, connections opened, pictures downloaded
 // (GetImage requests) and titles fetched (GetTitleAndPersonalData requests), the controller's
-// resident memory before and after the run, and its heap in use after the run.
+// resident memory before and after the run, and its heap in use after the run (with the large
+// blocks that have memory of their own, such as the library's title array).
 //
 // The export runs twice, each in a process of its own: against the fake answering at once
 // (the run is the controller's own work) and against the fake taking the time of a real
@@ -251,6 +252,8 @@ double CpuSeconds(clockid_t Clock)
 }
 
 double HeapInUseMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// Blocks large enough to have memory of their own (the library's title array).
+double OwnBlocksMiB() { return double(mallinfo2().hblkhd) / (1024.0 * 1024.0); }
 
 } // namespace
 
@@ -329,7 +332,7 @@ int main(int argc, char** argv)
     const double seconds = double(clock.elapsed()) / 1000.0;
     const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, engineCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - engineBefore;
     const double rssAfter = RssMiB();
-    const double heapAfter = HeapInUseMiB();
+    const double heapAfter = HeapInUseMiB(), blocksAfter = OwnBlocksMiB();
     const double anonAfter = StatusMiB("RssAnon"), fileAfter = StatusMiB("RssFile");
     const qsizetype titles = TGXME.MovieDB.Title.size();
     const int errors = TGXME.ExportErrorCount;
@@ -352,8 +355,9 @@ int main(int argc, char** argv)
     std::printf("pictures downloaded (GetImage) %lld; titles fetched (GetTitleAndPersonalData) %lld; GetMovie %lld; GetTVSeries %lld; "
                 "GetTVEpisode %lld\n",
         count("GetImage"), count("GetTitleAndPersonalData"), count("GetMovie"), count("GetTVSeries"), count("GetTVEpisode"));
-    std::printf("controller resident memory: before the run %.1f MiB, after %.1f MiB (anonymous %.1f, files %.1f); heap in use after %.1f MiB\n", rssBefore,
-        rssAfter, anonAfter, fileAfter, heapAfter);
+    std::printf("controller resident memory: before the run %.1f MiB, after %.1f MiB (anonymous %.1f, files %.1f); heap in use after %.1f MiB "
+                "and %.1f MiB in blocks of their own\n",
+        rssBefore, rssAfter, anonAfter, fileAfter, heapAfter, blocksAfter);
     if (!m.hasMatch()) std::fprintf(stderr, "no statistics from fake-mymovies:\n%s\n", qPrintable(out.right(2000)));
     return m.hasMatch() ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
+#include "platform/MemoryRelease.h"
 #include "platform/Prompt.h"
 #include "shared/TGX_TypeDescriptors.h"
 #include "shared/TGX_UserDB.h"
@@ -159,6 +160,75 @@ bool SaveUserDBBesideSavedLibrary()
         WriteDebugLog(f);
     }
     return faults.isEmpty();
+}
+
+namespace {
+
+// Value in its stored form.
+QByteArray storedForm(const void* Value, const TTypeInfo* TypeInfo, quint16 Version)
+{
+    QByteArray bytes;
+    QBuffer ms(&bytes);
+    ms.open(QIODevice::WriteOnly);
+    TQueltDynamic::WriteTo(ms, Value, TypeInfo, Version, {}, true);
+    return bytes;
+}
+
+// Value read back from its stored form Bytes (which are let go of); false when they do not
+// read back whole.
+template <typename T>
+bool readStoredForm(QByteArray& Bytes, T& Value, const TTypeInfo* TypeInfo, quint16 Version)
+{
+    bool ok = false;
+    try {
+        QBuffer ms(&Bytes);
+        ms.open(QIODevice::ReadOnly);
+        ok = TQueltDynamic::ReadFrom(ms, Value, TypeInfo, Version) && ms.atEnd();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    Bytes = QByteArray();
+    return ok;
+}
+
+void repackFault(const QString& text)
+{
+    const QString line = QStringLiteral("[RepackDatabases] ") + text;
+    ConsoleLine(line);
+    WriteDebugLog(line);
+}
+
+} // namespace
+
+bool RepackDatabases()
+{
+    QMutexLocker lock(&DatabaseLock);
+    QByteArray library, history;
+    try {
+        library = storedForm(&TGXME.MovieDB, TypeInfo<tMovieDB>(), cMovieDBVersion);
+        history = storedForm(&TGXME.ExportHistory, TypeInfo<tExportHist>(), cExportHistVersion);
+    } catch (const std::exception& e) {
+        repackFault(FaultText(e)); // nothing was changed
+        return false;
+    }
+    TGXME.MovieDB = tMovieDB();
+    TGXME.ExportHistory = tExportHist();
+    InvalidateTitleIndex();
+    ReleaseFreeMemory();
+    bool ok = true;
+    if (!readStoredForm(library, TGXME.MovieDB, TypeInfo<tMovieDB>(), cMovieDBVersion)) {
+        ok = false;
+        repackFault(QStringLiteral("The library did not read back; read again from ") + dataFile(cMovieDBFileName));
+        TGXME.MovieDB = tMovieDB();
+        readMovieDB(dataFile(cMovieDBFileName), TGXME.MovieDB);
+    }
+    if (!readStoredForm(history, TGXME.ExportHistory, TypeInfo<tExportHist>(), cExportHistVersion)) {
+        ok = false;
+        repackFault(QStringLiteral("The export history did not read back; read again from ") + dataFile(cExportHistoryFileName));
+        TGXME.ExportHistory = tExportHist();
+        QueltDynBinLoad(dataFile(cExportHistoryFileName), TGXME.ExportHistory, TypeInfo<tExportHist>(), cExportHistVersion);
+    }
+    return ok;
 }
 
 bool LoadDatabases()

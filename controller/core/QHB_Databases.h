@@ -53,6 +53,15 @@ bool SaveUserDBBesideSavedLibrary();
 // "Failed to load MovieDB" (after the lock is released). True when either was read.
 bool LoadDatabases();
 
+// An export run builds the library title by title among the documents, replies and pictures
+// it frees again, and leaves it spread thinly over memory the allocator then cannot give back.
+// This writes the library (with its user database) and the export history into their stored
+// form, lets go of them, gives the freed memory back to the system and reads them back into
+// memory of a piece: their content stays exactly as it was. Takes DatabaseLock throughout.
+// False (and the library read from QHB_MovieDB.bin, the history from its file) only when
+// the stored form did not read back, which is not expected to happen.
+bool RepackDatabases();
+
 // Reads QHB_ExportHistory.bin (version 1) into TGXME.ExportHistory; an unreadable or missing
 // file leaves the history empty. True when it was read.
 bool LoadExportHistory();

@@ -361,8 +361,10 @@ void TForm1::runExport(TExportSender Sender)
     Memo1.Add(QString());
     Memo1.Add(QStringLiteral("LOG FILE WRITTEN TO:  ") + TGXME.ExportMsgLogFile);
     Pump();
-    // The run's documents, replies and pictures were freed piece by piece: the memory the
-    // allocator keeps of them goes back to the system.
+    // The run's documents, replies and pictures were freed piece by piece between the pieces
+    // of the library it built: the library and the history are read back into memory of a
+    // piece, and the memory the allocator keeps of the rest goes back to the system.
+    RepackDatabases();
     ReleaseFreeMemory();
 }
 

@@ -14,6 +14,7 @@
 #include "shared/TGX_VirtualKeys.h"
 #include "platform/Exceptions.h"
 #include "platform/InstanceLock.h"
+#include "frontend/views/movies/TGX_BrowseRest.h"
 #include "platform/MemoryRelease.h"
 #include "platform/ProgramDir.h"
 #include "platform/ProgramVersion.h"
@@ -74,6 +75,8 @@ int RunTGXProgram(int argc, char** argv)
     // closed before the main form was shown.
     app.setQuitOnLastWindowClosed(false);
     WireServices();
+    // What browsing decoded and freed goes back once the keys stop.
+    WatchForBrowseRest();
 
     // The window's title names this version; a second start looks for it.
     AppVersion();

@@ -150,13 +150,13 @@ ui::TPicture ReadPictureFile(const QString& path, qint64 DeferFromBytes)
         bytes = file.readAll();
     const QSize png = WholePngSize(bytes);
     if (png.isValid() && PictureSizeAllowed(png) && qint64(png.width()) * png.height() * 4 >= DeferFromBytes)
-        return ui::TPicture::Deferred(std::move(bytes), png, DecodePicture);
+        return ui::TPicture::Deferred(std::move(bytes), png, DecodePicture, true);
     QImage img = DecodePicture(bytes);
     if (img.isNull() || qint64(img.sizeInBytes()) < DeferFromBytes)
         return ui::TPicture(img);
     const QSize size = img.size();
     img = QImage();
-    return ui::TPicture::Deferred(std::move(bytes), size, DecodePicture);
+    return ui::TPicture::Deferred(std::move(bytes), size, DecodePicture, true);
 }
 
 // A skin picture: large ones deferred, small ones decoded.

@@ -126,6 +126,26 @@ QImage TakeSpare(qint64 from, QSize size)
     return {};
 }
 
+} // namespace
+
+void ReleaseUnshownCopies()
+{
+    SpareCopies().clear();
+    QHash<const TImage*, tDrawnCopy>& copies = DrawnCopies();
+    QList<const TImage*> shown, hidden;
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it)
+        (it.key()->isVisible() ? shown : hidden).append(it.key());
+    for (const TImage* h : std::as_const(hidden)) {
+        copies.remove(h);
+        // A picture no shown control draws goes back to its file bytes where it can.
+        const TPicture& picture = h->Picture();
+        if (std::none_of(shown.cbegin(), shown.cend(), [&](const TImage* s) { return s->Picture().SharesWith(picture); }))
+            picture.ReleasePixels();
+    }
+}
+
+namespace {
+
 // The copy of picture From at Size that another control drew (the splash and the main screen
 // show the same background at the same size), shared instead of scaled again; null when none.
 QImage DrawnElsewhere(qint64 from, QSize size)

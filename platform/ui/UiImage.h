@@ -58,4 +58,9 @@ private:
     TImageWrapMode wrapMode_ = TImageWrapMode::Fit;
 };
 
+// Lets go of the scaled copies of pictures kept for controls that are hidden now and of the
+// copies kept for reuse (each is made again when next drawn), and of the pixels of pictures
+// that only hidden controls draw and that can be decoded again. Main thread.
+void ReleaseUnshownCopies();
+
 } // namespace ui

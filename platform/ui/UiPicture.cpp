@@ -8,6 +8,7 @@ struct TPicture::tState
     QByteArray bytes;
     QSize size;
     tDecoder decode;
+    bool again = false;
 };
 
 TPicture::TPicture(const QImage& image)
@@ -19,13 +20,14 @@ TPicture::TPicture(const QImage& image)
     state_->size = image.size();
 }
 
-TPicture TPicture::Deferred(QByteArray Bytes, QSize Size, tDecoder Decode)
+TPicture TPicture::Deferred(QByteArray Bytes, QSize Size, tDecoder Decode, bool Again)
 {
     TPicture p;
     p.state_ = std::make_shared<tState>();
     p.state_->bytes = std::move(Bytes);
     p.state_->size = Size;
     p.state_->decode = std::move(Decode);
+    p.state_->again = Again;
     return p;
 }
 
@@ -36,7 +38,7 @@ QSize TPicture::Size() const
 
 bool TPicture::IsDecoded() const
 {
-    return !state_ || !state_->decode;
+    return !state_ || !state_->decode || !state_->image.isNull();
 }
 
 const QImage& TPicture::Image() const
@@ -44,11 +46,14 @@ const QImage& TPicture::Image() const
     static const QImage none;
     if (!state_)
         return none;
-    if (state_->decode) {
+    if (state_->decode && state_->image.isNull()) {
         state_->image = state_->decode(state_->bytes);
         state_->size = state_->image.size();
-        state_->decode = nullptr;
-        state_->bytes = QByteArray();
+        // A picture that did not decode is not tried again at every use.
+        if (!state_->again || state_->image.isNull()) {
+            state_->decode = nullptr;
+            state_->bytes = QByteArray();
+        }
     }
     return state_->image;
 }
@@ -56,6 +61,14 @@ const QImage& TPicture::Image() const
 qsizetype TPicture::PendingBytes() const
 {
     return state_ ? state_->bytes.size() : 0;
+}
+
+bool TPicture::ReleasePixels() const
+{
+    if (!state_ || !state_->again || !state_->decode || state_->image.isNull())
+        return false;
+    state_->image = QImage();
+    return true;
 }
 
 } // namespace ui

@@ -22,7 +22,9 @@ public:
     TPicture(const QImage& image); // NOLINT(google-explicit-constructor): a decoded picture is a picture
     // A picture of Size decoded from Bytes by Decode on first use. The caller has checked that
     // the bytes decode (a picture that then fails anyway reads as a null image).
-    static TPicture Deferred(QByteArray Bytes, QSize Size, tDecoder Decode);
+    // With Again, the bytes and the decoder stay after the first use, so that the pixels can
+    // be let go of (ReleasePixels) and decoded again when next needed.
+    static TPicture Deferred(QByteArray Bytes, QSize Size, tDecoder Decode, bool Again = false);
 
     bool IsNull() const { return !state_; }
     QSize Size() const;
@@ -30,8 +32,14 @@ public:
     bool IsDecoded() const;
     // The pixels, decoded now when they were deferred. Main thread only.
     const QImage& Image() const;
-    // Compressed bytes still held (0 once decoded or for a decoded picture).
+    // Compressed bytes still held (0 once decoded or for a decoded picture; a picture that
+    // can be decoded again keeps them).
     qsizetype PendingBytes() const;
+    // Lets go of the decoded pixels of a picture that can be decoded again (Deferred with
+    // Again), in every copy; false when there was nothing to let go of. Main thread only.
+    bool ReleasePixels() const;
+    // The same for copies of one picture (they share their pixels).
+    bool SharesWith(const TPicture& Other) const { return state_ == Other.state_; }
 
 private:
     struct tState;

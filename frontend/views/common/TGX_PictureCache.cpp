@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
+#include <functional>
 
 struct tPictureCache::tImpl
 {
@@ -72,6 +74,33 @@ void tPictureCache::Clear()
     QMutexLocker l(&d_->Lock);
     d_->Entries.clear();
     d_->Bytes = 0;
+}
+
+void tPictureCache::KeepNewest(int Count)
+{
+    QMutexLocker l(&d_->Lock);
+    if (d_->Entries.size() <= std::max(Count, 0))
+        return;
+    if (Count <= 0) {
+        d_->Entries.clear();
+        d_->Bytes = 0;
+        return;
+    }
+    // The use of the Count-th newest picture: everything used before it goes.
+    QList<quint64> uses;
+    uses.reserve(d_->Entries.size());
+    for (const tImpl::tEntry& e : std::as_const(d_->Entries))
+        uses.append(e.LastUse);
+    std::nth_element(uses.begin(), uses.begin() + (Count - 1), uses.end(), std::greater<>());
+    const quint64 oldestKept = uses.at(Count - 1);
+    for (auto it = d_->Entries.begin(); it != d_->Entries.end();) {
+        if (it->LastUse < oldestKept) {
+            d_->Bytes -= it->Picture.sizeInBytes();
+            it = d_->Entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 int tPictureCache::Count() const

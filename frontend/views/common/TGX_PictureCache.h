@@ -23,6 +23,8 @@ public:
     // apart from the others.
     QImage Get(const QString& Path, const QString& Variant, const std::function<QImage(const QString&)>& Read);
     void Clear();
+    // Lets go of all but the Count most recently used pictures.
+    void KeepNewest(int Count);
     int Count() const;
     qint64 Bytes() const;
 

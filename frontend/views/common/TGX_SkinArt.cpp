@@ -69,7 +69,8 @@ QImage PngActorCrewDetail_CoverFade()
 
 ui::TPicture ActorCrewDetail_CoverFadePicture()
 {
-    return ui::TPicture::Deferred({}, QSize(1920, 270), [](const QByteArray&) { return PngActorCrewDetail_CoverFade(); });
+    return ui::TPicture::Deferred(
+        {}, QSize(1920, 270), [](const QByteArray&) { return PngActorCrewDetail_CoverFade(); }, true);
 }
 
 QString SkinFolderFor(const QString& ProgramDir, const QString& TGXSkin)

@@ -291,3 +291,27 @@ TEST(ControllerDatabases, ExportHistoryRoundTripsAndRefusesOtherVersions)
     EXPECT_FALSE(LoadExportHistory());
     EXPECT_TRUE(TGXME.ExportHistory.isEmpty());
 }
+
+// After an export run the library and the history are read back from their stored form into
+// memory of their own: everything they hold stays, nothing is shared with what they were, and
+// the saved files are not touched.
+TEST(ControllerDatabases, RepackKeepsTheLibraryAndHistoryInFreshMemory)
+{
+    ControllerFolder folder;
+    TGXME.MovieDB = Library();
+    TGXME.MovieDB.LastRefresh = 45200.5;
+    TGXME.MovieDB.ShareUsername = QStringLiteral("share");
+    TGXME.ExportHistory = {{QStringLiteral("{0A1B}"), 45000.5, 0, 44000.25, 1}, {QStringLiteral("x\u00e9"), 0, 0, 0, 0}};
+    const tMovieDB library = TGXME.MovieDB;
+    const tExportHist history = TGXME.ExportHistory;
+    ASSERT_FALSE(library.Title.isEmpty());
+
+    ASSERT_TRUE(RepackDatabases());
+    EXPECT_TRUE(SameRecords(library, TGXME.MovieDB));
+    EXPECT_TRUE(SameRecords(history, TGXME.ExportHistory));
+    EXPECT_EQ(TGXME.MovieDB.Title.size(), library.Title.size());
+    EXPECT_NE(TGXME.MovieDB.Title.constData(), library.Title.constData());
+    EXPECT_NE(TGXME.MovieDB.Title[0].ID.constData(), library.Title[0].ID.constData());
+    EXPECT_NE(TGXME.ExportHistory[0].GUID.constData(), history[0].GUID.constData());
+    EXPECT_FALSE(QFileInfo::exists(folder.data(cMovieDBFileName)));
+}

@@ -249,3 +249,28 @@ TEST(TGXProgramTitleScreens, SeriesSeasonDiscListCollectionAndEmptyBoxSet)
     ASSERT_TRUE(CloseProgWindow(window));
     EXPECT_TRUE(p.waitForFinished(30000));
 }
+
+// Once the keys stop, the program lets go of the pictures only hidden screens hold (the title
+// list's background and band among them): the list opened again afterwards is drawn as it was
+// the first time, and a list that comes to rest on screen keeps its pictures.
+TEST(TGXProgramTitleScreens, ListsLookTheSameAfterTheProgramCameToRest)
+{
+    SeriesProgram fx;
+    ASSERT_TRUE(fx.ready);
+    ASSERT_TRUE(fx.Start());
+    const HWND window = fx.Window(60000);
+    ASSERT_NE(window, 0u);
+    SettledScreen(window);
+    PressKey(fx, window, vk::VK_DOWN);
+    const QImage collection = PressKey(fx, window, vk::VK_RETURN);
+    PressKey(fx, window, vk::VK_BACK);
+    // Well past the rest time of the program (1.5 s after the last key).
+    SleepMs(6000);
+    const QImage again = PressKey(fx, window, vk::VK_RETURN);
+    KeepScreenshot(again, "title-screens-collection-after-rest");
+    EXPECT_LT(Difference(again, collection), 0.01);
+    SleepMs(6000);
+    EXPECT_LT(Difference(SettledScreen(window), again), 0.01);
+    EXPECT_FALSE(fx.AllLogs().contains("[ShowActorCrewDetail]")) << fx.AllLogs().toStdString();
+    EXPECT_TRUE(fx.Stop(window));
+}

@@ -31,16 +31,19 @@ QByteArray PngBytes(const QImage& img)
     return bytes;
 }
 
-// A deferred picture of img that counts its decodes.
-TPicture CountedPicture(const QImage& img, int* decodes)
+// A deferred picture of img that counts its decodes (with Again, one that can be decoded again).
+TPicture CountedPicture(const QImage& img, int* decodes, bool Again = false)
 {
-    return TPicture::Deferred(PngBytes(img), img.size(), [decodes](const QByteArray& bytes) {
-        ++*decodes;
-        QBuffer b;
-        b.setData(bytes);
-        b.open(QIODevice::ReadOnly);
-        return QImageReader(&b).read().convertToFormat(QImage::Format_ARGB32);
-    });
+    return TPicture::Deferred(
+        PngBytes(img), img.size(),
+        [decodes](const QByteArray& bytes) {
+            ++*decodes;
+            QBuffer b;
+            b.setData(bytes);
+            b.open(QIODevice::ReadOnly);
+            return QImageReader(&b).read().convertToFormat(QImage::Format_ARGB32);
+        },
+        Again);
 }
 
 struct PictureScreen
@@ -82,6 +85,53 @@ TEST(Pictures, DeferredPictureIsPlacedLikeTheDecodedOneWithoutDecoding)
     EXPECT_EQ(decodes, 0);
     EXPECT_FALSE(deferred->Picture().IsDecoded());
     EXPECT_GT(deferred->Picture().PendingBytes(), 0);
+}
+
+// At rest, a picture only hidden controls draw goes back to its file bytes (when it can be
+// decoded again) and comes back with the same pixels when shown; one a shown control draws
+// stays, and so does one that cannot be decoded again.
+TEST(Pictures, HiddenControlsLetGoOfPicturesThatCanBeDecodedAgain)
+{
+    const QImage pic = Pattern(160, 90);
+    PictureScreen s;
+    auto* img = new TImage(s.layout, "Picture");
+    img->SetBounds(40, 30, 500, 250);
+    img->SetWrapMode(TImageWrapMode::Stretch);
+    img->SetBitmap(pic);
+    const QRect area(0, 0, 540, 300); // device pixels: the other controls lie to the right
+    const QImage want = s.form.Grab().copy(area);
+
+    int again = 0, once = 0, shared = 0;
+    const TPicture redecodable = CountedPicture(pic, &again, true);
+    const TPicture single = CountedPicture(pic, &once);
+    const TPicture sharedPicture = CountedPicture(pic, &shared, true);
+    img->SetPicture(redecodable);
+    auto* other = new TImage(s.layout, "Other");
+    other->SetBounds(1700, 0, 50, 20);
+    other->SetPicture(single);
+    auto* shown = new TImage(s.layout, "Shown");
+    shown->SetBounds(1700, 900, 20, 20);
+    shown->SetPicture(sharedPicture);
+    auto* hiddenTwin = new TImage(s.layout, "HiddenTwin");
+    hiddenTwin->SetBounds(1700, 900, 20, 20);
+    hiddenTwin->SetPicture(sharedPicture);
+    s.form.Grab();
+    ASSERT_EQ(again, 1);
+    ASSERT_EQ(once, 1);
+    ASSERT_EQ(shared, 1);
+    img->SetVisible(false);
+    other->SetVisible(false);
+    hiddenTwin->SetVisible(false);
+    ReleaseUnshownCopies();
+    EXPECT_FALSE(redecodable.IsDecoded());
+    EXPECT_GT(redecodable.PendingBytes(), 0);
+    EXPECT_TRUE(single.IsDecoded()) << "no bytes to decode it from again";
+    EXPECT_TRUE(sharedPicture.IsDecoded()) << "a shown control still draws it";
+    img->SetVisible(true);
+    EXPECT_TRUE(s.form.Grab().copy(area) == want);
+    EXPECT_EQ(again, 2);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(shared, 1);
 }
 
 TEST(Pictures, DeferredPictureDrawsTheSamePixelsAndIsDecodedOnceForAllItsControls)

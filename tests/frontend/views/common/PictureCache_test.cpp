@@ -121,6 +121,39 @@ TEST(PictureCache, LeastRecentlyUsedLeaveFirstWithinTheBudget)
     EXPECT_LE(cache.Bytes(), 3 * one);
 }
 
+// At rest the cache keeps only the pictures used last (those of the covers on screen): the
+// older ones are decoded again when they come back, the kept ones are not.
+TEST(PictureCache, KeepNewestLetsGoOfTheOlderPictures)
+{
+    QTemporaryDir dir;
+    Reader r;
+    const qint64 one = 10 * 10 * 4;
+    tPictureCache cache(100 * one);
+    QStringList files;
+    for (int i = 0; i < 6; ++i) {
+        files << dir.filePath(QString::number(i));
+        Write(files.last(), "x", 1000000);
+    }
+    for (const QString& f : files)
+        cache.Get(f, r.Fn());
+    cache.Get(files[0], r.Fn()); // used again: the newest
+    ASSERT_EQ(r.Reads, 6);
+    cache.KeepNewest(3); // files 0, 5 and 4 stay
+    EXPECT_EQ(cache.Count(), 3);
+    EXPECT_EQ(cache.Bytes(), 3 * one);
+    for (int i : {0, 4, 5})
+        cache.Get(files[i], r.Fn());
+    EXPECT_EQ(r.Reads, 6);
+    cache.Get(files[1], r.Fn());
+    EXPECT_EQ(r.Reads, 7);
+    // Keeping more than it holds changes nothing; keeping none empties it.
+    cache.KeepNewest(10);
+    EXPECT_EQ(cache.Count(), 4);
+    cache.KeepNewest(0);
+    EXPECT_EQ(cache.Count(), 0);
+    EXPECT_EQ(cache.Bytes(), 0);
+}
+
 TEST(PictureCache, FailedReadsHoldNothingAndThreadsShareOneCache)
 {
     QTemporaryDir dir;
