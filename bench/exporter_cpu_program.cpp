@@ -257,6 +257,7 @@ tRun Run(tProgram kind, const QByteArray& fixture, const QStringList& folders)
     }
     QDir().mkpath(dir.file(QStringLiteral("Data")));
     QDir().mkpath(dir.file(QStringLiteral("Logs")));
+    dir.write(QStringLiteral("Data/Ratings.XML"), "<Ratings/>"); // (the controller's parental ratings)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TGX_PROGRAM_DIR"), dir.path());
     env.insert(QStringLiteral("TGX_REGISTRY_ROOT"), dir.file(QStringLiteral("registry")));
@@ -290,7 +291,12 @@ tRun Run(tProgram kind, const QByteArray& fixture, const QStringList& folders)
             },
             50, 60000);
         const QByteArray idle = exporter ? "Button_Export\tRun Export\n" : "Button_Export\tStart Auto-Export Jobs\n";
-        if (h && WaitUntil([&] { return DescribeProgWindow(h).contains(idle); }, 100, 60000)) {
+        if (!h || !WaitUntil([&] { return DescribeProgWindow(h).contains(idle); }, 100, 60000)) {
+            QStringList windows; // (a message box in the way is named)
+            for (const TWindowInfo& w : EnumProgWindows())
+                windows << w.ClassName + QLatin1Char('/') + w.Title + QLatin1Char(':') + QString::fromUtf8(DescribeProgWindow(w.Handle).left(400));
+            std::printf("%s: no idle window: %s\n", r.Name, qPrintable(windows.join(QLatin1Char(' '))));
+        } else {
             SleepMs(1000); // the start-up's own work settles
             c0 = ProcessCpu(p.processId());
             clock.restart();
