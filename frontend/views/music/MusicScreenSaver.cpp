@@ -175,6 +175,17 @@ void CoverWithWall(ui::TImage* box)
         form->SetOpaqueCover(box, WallCoveredRect);
 }
 
+// While the wall shows, the panel's texts are drawn once into pictures of their own that the
+// window's repaints (a few a second as the wall creeps) copy, instead of laying out the
+// glyphs every time; a text that changes is drawn anew.
+void KeepPanelTextsDrawn(bool keep)
+{
+    for (ui::TLabel* l : {MusicNowPlayingLabels.Label_TrackName.data(), MusicNowPlayingLabels.Label_Artist.data(),
+             MusicNowPlayingLabels.Label_Album.data(), MusicNowPlayingLabels.Label_Time.data(), MusicNowPlayingLabels.Label_Year.data()})
+        if (l)
+            l->setCacheMode(keep ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
+}
+
 } // namespace
 
 void tNowPlayingScreen::Timer_MusicScreenSaverUpdateTimer()
@@ -269,6 +280,7 @@ void tNowPlayingScreen::LoadMusicScreenSaver()
                 t->SetEnabled(true);
             }
             MusicScreenSaverRunning = true;
+            KeepPanelTextsDrawn(true);
         }
         MusicScreenSaverLoading = false;
         MusicScreenSaverStopLoading = false;
@@ -420,6 +432,7 @@ void tNowPlayingScreen::HideMusicScreenSaver()
 {
     try {
         MusicScreenSaverRunning = false;
+        KeepPanelTextsDrawn(false);
         ShrinkCDCover();
         ui::TImage* labels = Controls_->MusicNP_Image_Labels;
         if (Row == RowMusicNowPlaying && labels) {

@@ -198,6 +198,16 @@ TEST_F(MusicScreenSaverRepaint, WhatLiesWhollyUnderTheShownWallIsNotDrawn)
     ASSERT_EQ(shown.size(), all.size());
     EXPECT_TRUE(shown == all);
 
+    // With the panel in (music playing) its texts are kept drawn and look the same, a new
+    // time included.
+    form->Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox"))->SetOpacity(1);
+    MusicNowPlayingLabels.Label_TrackName->SetText(QStringLiteral("A Song of Some Length"));
+    MusicNowPlayingLabels.Label_Time->SetText(QStringLiteral("0:01 / 3:20"));
+    FullRepaint();
+    MusicNowPlayingLabels.Label_Time->SetText(QStringLiteral("0:02 / 3:20"));
+    Settle();
+    EXPECT_TRUE(OnScreen() == form->Grab().convertToFormat(QImage::Format_ARGB32));
+
     // A cover of the wall fading (a new wall): its row hides nothing, so the control is drawn.
     ui::TImage* cover = MSSCovers.Cover.value(40).Img;
     ASSERT_NE(cover, nullptr);
