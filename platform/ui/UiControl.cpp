@@ -377,7 +377,7 @@ QRectF TControl::boundingRect() const
 
 void TControl::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    if (HiddenUnderOpaqueCover(this))
+    if (HiddenUnderOpaqueCover(this, painter))
         return;
     Paint(painter);
 }

@@ -158,7 +158,7 @@ QImage TintImage(const QImage& src, const QColor& c)
 
 void EffectRenderer::draw(QPainter* painter)
 {
-    if (HiddenUnderOpaqueCover(owner_))
+    if (HiddenUnderOpaqueCover(owner_, painter))
         return;
     QPoint offset;
     const QPixmap px = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);

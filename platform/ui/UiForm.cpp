@@ -96,6 +96,7 @@ struct tPaintCover
 {
     const TControl* Cover = nullptr;
     QRectF Rect;
+    const QPaintDevice* Device = nullptr; // the window's viewport
 };
 tPaintCover PaintCover;
 
@@ -123,10 +124,10 @@ bool StackedBelow(const QGraphicsItem* a, const QGraphicsItem* b)
 
 } // namespace
 
-bool HiddenUnderOpaqueCover(const QGraphicsItem* Item)
+bool HiddenUnderOpaqueCover(const QGraphicsItem* Item, const QPainter* Painter)
 {
     const tPaintCover& c = PaintCover;
-    if (!c.Cover || c.Rect.isEmpty() || Item == c.Cover || c.Cover->isAncestorOf(Item))
+    if (!c.Cover || c.Rect.isEmpty() || !Painter || Painter->device() != c.Device || Item == c.Cover || c.Cover->isAncestorOf(Item))
         return false;
     return c.Rect.contains(Item->sceneBoundingRect()) && StackedBelow(Item, c.Cover);
 }
@@ -143,7 +144,7 @@ void TForm::paintEvent(QPaintEvent* e)
     const tPaintCover before = PaintCover;
     PaintCover = {};
     if (cover_ && coveredRect_ && cover_->scene() == scene_ && cover_->isVisible())
-        PaintCover = {cover_.data(), coveredRect_()};
+        PaintCover = {cover_.data(), coveredRect_(), viewport()};
     QGraphicsView::paintEvent(e);
     PaintCover = before;
 }

@@ -121,8 +121,9 @@ private:
     std::function<QRectF()> coveredRect_;
 };
 
-// Whether the window being painted now has an opaque cover over the whole of Item, stacked
-// above it (the item need not be drawn).
-bool HiddenUnderOpaqueCover(const QGraphicsItem* Item);
+// Whether Painter paints the window now and the window has an opaque cover over the whole of
+// Item, stacked above it (the item need not be drawn). Drawings into pictures that are kept
+// (an effect's source, a control's cache) are never left out.
+bool HiddenUnderOpaqueCover(const QGraphicsItem* Item, const QPainter* Painter);
 
 } // namespace ui

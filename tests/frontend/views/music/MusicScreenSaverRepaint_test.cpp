@@ -13,6 +13,7 @@
 #include "frontend/views/music/NowPlayingControls.h"
 #include "frontend/views/music/NowPlayingScreen.h"
 #include "frontend/views/music/TGX_MusicScreensVars.h"
+#include "platform/ui/UiEffects.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "tests/frontend/views/SkinForm.h"
@@ -178,6 +179,14 @@ TEST_F(MusicScreenSaverRepaint, WhatLiesWhollyUnderTheShownWallIsNotDrawn)
     under->SetBounds(300, 200, 400, 300);
     auto* past = new CountedControl(form->ScaledLayout, QStringLiteral("PastTheWall"));
     past->SetBounds(300, 1000, 400, 300);
+    // A control with a shadow reaching past the wall, and in it one wholly under the wall: it is
+    // drawn into the shadow's picture, which is kept.
+    auto* shadowed = new CountedControl(form->ScaledLayout, QStringLiteral("Shadowed"));
+    shadowed->SetBounds(800, 900, 300, 600);
+    new ui::TShadowEffect(shadowed, QStringLiteral("ShadowedShadow"));
+    shadowed->EffectsChanged();
+    auto* inner = new CountedControl(shadowed, QStringLiteral("InTheShadowed"));
+    inner->SetBounds(10, 10, 100, 100);
     form->show();
     Settle();
     ASSERT_GT(under->Paints, 0) << "drawn while nothing covers it";
@@ -187,12 +196,14 @@ TEST_F(MusicScreenSaverRepaint, WhatLiesWhollyUnderTheShownWallIsNotDrawn)
     for (const tMusicScreenSaverCover& c : MSSCovers.Cover)
         ASSERT_DOUBLE_EQ(c.Img->Opacity(), 1);
     Settle();
-    under->Paints = past->Paints = 0;
+    under->Paints = past->Paints = inner->Paints = 0;
     for (int i = 0; i < 8; ++i)
         Tick();
+    inner->update(); // (its shadow's picture made anew)
     const QImage shown = FullRepaint();
     EXPECT_EQ(under->Paints, 0) << "hidden by the wall";
     EXPECT_GT(past->Paints, 0) << "the part below the screen's edge is not under a cover";
+    EXPECT_GT(inner->Paints, 0) << "drawn into the shadow's picture";
     // What the window shows is what drawing every control shows.
     const QImage all = form->Grab().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shown.size(), all.size());
@@ -220,9 +231,10 @@ TEST_F(MusicScreenSaverRepaint, WhatLiesWhollyUnderTheShownWallIsNotDrawn)
     EXPECT_TRUE(OnScreen() == form->Grab().convertToFormat(QImage::Format_ARGB32));
     cover->SetOpacity(1);
 
-    // The wall ended: drawn again.
+    // The wall ended: drawn again, and what the window shows is what drawing everything shows.
     form->FindScreen<tNowPlayingScreen>()->HideMusicScreenSaver();
     under->Paints = 0;
-    FullRepaint();
+    const QImage after = FullRepaint();
     EXPECT_GT(under->Paints, 0);
+    EXPECT_TRUE(after == form->Grab().convertToFormat(QImage::Format_ARGB32));
 }
