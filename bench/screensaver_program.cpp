@@ -156,10 +156,15 @@ int main(int argc, char** argv)
     }
     const qint64 pid = run.tgx.processId();
     auto controls = [&] { return DescribeControls(window); };
-    auto wallUp = [&] {
+    // The wall built: every cover faded in and, while the song plays, the panel too.
+    auto wallBuilt = [&](bool playing) {
         const auto d = controls();
-        return d.value(QStringLiteral("MSSCovers_Box")).Shown && Near(d.value(QStringLiteral("MusicNowPlayingCover")).X, 1055) &&
-            d.value(QStringLiteral("MSSCover_95")).Opacity > 0.99;
+        if (!d.value(QStringLiteral("MSSCovers_Box")).Shown || !Near(d.value(QStringLiteral("MusicNowPlayingCover")).X, 1055))
+            return false;
+        for (int i = 0; i < 96; ++i)
+            if (d.value(QStringLiteral("MSSCover_%1").arg(i)).Opacity < 0.999)
+                return false;
+        return !playing || d.value(QStringLiteral("MusicNowPlayingLabelsBox")).Opacity > 0.99;
     };
     auto keep = [&](const char* name) {
         if (!shots.isEmpty()) {
@@ -173,7 +178,7 @@ int main(int argc, char** argv)
     // Playing, no screensaver: the 15 s after the play leave room for a phase of up to 12 s.
     SleepMs(1000);
     const double playingPlain = CoreShare(pid, std::min(seconds, 12), "playing");
-    if (!WaitUntil(wallUp, 100, 60000)) {
+    if (!WaitUntil([&] { return wallBuilt(true); }, 100, 60000)) {
         std::printf("the wall did not come while playing\n");
         return 1;
     }
@@ -191,7 +196,7 @@ int main(int argc, char** argv)
     const double pausedPlain = CoreShare(pid, seconds, "paused");
     if (controls().value(QStringLiteral("MusicNP_Label_Time")).Text != pausedAt)
         std::printf("(the song did not pause: %s)\n", qPrintable(controls().value(QStringLiteral("MusicNP_Label_Time")).Text));
-    if (!WaitUntil(wallUp, 100, 60000)) {
+    if (!WaitUntil([&] { return wallBuilt(false); }, 100, 60000)) {
         std::printf("the wall did not come while paused\n");
         return 1;
     }

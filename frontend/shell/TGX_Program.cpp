@@ -161,7 +161,8 @@ int RunTGXProgram(int argc, char** argv)
         return shot;
     };
     // The first lines tell whether a key is being handled now (a key arriving meanwhile is
-    // dropped), so a driving test can wait as a person would, and which row has the focus.
+    // dropped), so a driving test can wait as a person would, and which row has the focus; then
+    // the keys received so far and how often the window was painted.
     endpoint.OnDescribe = [&form, &keysReceived] {
         if (!form)
             return QByteArray();
@@ -174,7 +175,8 @@ int RunTGXProgram(int argc, char** argv)
                 QString(message->text()).replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\t'), QStringLiteral("\\t")).toUtf8() +
                 "\n";
         return QByteArray("KeyBusy\t") + (ProcessingButton ? "1" : "0") + "\nRow\t" + RowTypeName(Row).toUtf8() + "\n" +
-            "KeysReceived\t" + QByteArray::number(keysReceived) + "\n" + modal + form->DescribeControls();
+            "KeysReceived\t" + QByteArray::number(keysReceived) + "\n" + "Paints\t" + QByteArray::number(form->Paints()) + "\n" + modal +
+            form->DescribeControls();
     };
     endpoint.OnClickControl = [&form](const QString& name) {
         LogInstanceEvent(QStringLiteral("Click on ") + name);

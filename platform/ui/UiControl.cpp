@@ -1,5 +1,6 @@
 #include "platform/ui/UiControl.h"
 #include "platform/ui/UiEffects.h"
+#include "platform/ui/UiForm.h"
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QTransform>
@@ -376,6 +377,8 @@ QRectF TControl::boundingRect() const
 
 void TControl::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    if (HiddenUnderOpaqueCover(this, painter))
+        return;
     Paint(painter);
 }
 

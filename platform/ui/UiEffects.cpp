@@ -1,6 +1,7 @@
 #include "platform/ui/UiEffects.h"
 #include "platform/ui/UiBlit.h"
 #include "platform/ui/UiControl.h"
+#include "platform/ui/UiForm.h"
 #include <QPainter>
 #include <QtMath>
 #include <algorithm>
@@ -157,6 +158,8 @@ QImage TintImage(const QImage& src, const QColor& c)
 
 void EffectRenderer::draw(QPainter* painter)
 {
+    if (HiddenUnderOpaqueCover(owner_, painter))
+        return;
     QPoint offset;
     const QPixmap px = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
     if (px.isNull())

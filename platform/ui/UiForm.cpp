@@ -88,6 +88,75 @@ void TForm::SetRepaintChangedOnly(bool on)
         viewport()->update();
 }
 
+namespace {
+
+// The cover of the window painting now (painting happens on the main thread, one window at
+// a time).
+struct tPaintCover
+{
+    const TControl* Cover = nullptr;
+    QRectF Rect;
+    const QPaintDevice* Device = nullptr; // the window's viewport
+};
+tPaintCover PaintCover;
+
+// Whether A is drawn before B: A is an ancestor of B, or the first differing ancestors of
+// the two (siblings) are stacked so. Siblings at the same depth value are taken as not known.
+bool StackedBelow(const QGraphicsItem* a, const QGraphicsItem* b)
+{
+    QList<const QGraphicsItem*> pa, pb;
+    for (const QGraphicsItem* i = a; i; i = i->parentItem())
+        pa.prepend(i);
+    for (const QGraphicsItem* i = b; i; i = i->parentItem())
+        pb.prepend(i);
+    qsizetype n = 0;
+    while (n < pa.size() && n < pb.size() && pa[n] == pb[n])
+        ++n;
+    if (n == pa.size())
+        return n < pb.size(); // A holds B
+    if (n == pb.size())
+        return false; // B holds A: A is drawn over it
+    for (qsizetype i = n; i < pa.size(); ++i)
+        if (pa[i]->flags() & QGraphicsItem::ItemStacksBehindParent)
+            return false;
+    return pa[n]->zValue() < pb[n]->zValue();
+}
+
+} // namespace
+
+bool HiddenUnderOpaqueCover(const QGraphicsItem* Item, const QPainter* Painter)
+{
+    const tPaintCover& c = PaintCover;
+    if (!c.Cover || c.Rect.isEmpty() || !Painter || Painter->device() != c.Device || Item == c.Cover || c.Cover->isAncestorOf(Item))
+        return false;
+    return c.Rect.contains(Item->sceneBoundingRect()) && StackedBelow(Item, c.Cover);
+}
+
+void TForm::SetOpaqueCover(TControl* Cover, std::function<QRectF()> CoveredRect)
+{
+    cover_ = Cover;
+    coveredRect_ = Cover ? std::move(CoveredRect) : std::function<QRectF()>();
+}
+
+void TForm::paintEvent(QPaintEvent* e)
+{
+    ++paints_;
+    const tPaintCover before = PaintCover;
+    PaintCover = {};
+    if (cover_ && coveredRect_ && cover_->scene() == scene_ && cover_->isVisible())
+        PaintCover = {cover_.data(), coveredRect_(), viewport()};
+    QGraphicsView::paintEvent(e);
+    PaintCover = before;
+}
+
+void TForm::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    // (the form's items are in scene units, which the view shows at their own size)
+    if (PaintCover.Cover && PaintCover.Rect.contains(rect))
+        return;
+    QGraphicsView::drawBackground(painter, rect);
+}
+
 TControl* TForm::ClickAt(const QPointF& scenePos)
 {
     TControl* c = ControlAt(scenePos);

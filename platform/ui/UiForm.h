@@ -47,6 +47,14 @@ public:
     // not the whole client area: for a while when a few controls change often and nothing
     // moves. Turning it off repaints the whole client area once.
     void SetRepaintChangedOnly(bool on);
+    // A control that paints opaque over a part of the client area, which CoveredRect gives
+    // (scene units, empty: none) when the window is painted: controls stacked under it that
+    // lie wholly inside that part, and the fill behind them, are not drawn (a full-screen
+    // picture behind a screensaver costs nothing). Pictures grabbed with Grab are drawn whole.
+    // Nullptr removes it.
+    void SetOpaqueCover(TControl* Cover, std::function<QRectF()> CoveredRect);
+    // How many times the window has been painted so far.
+    int Paints() const { return paints_; }
 
     QObject* FindObject(const QString& name) const { return root_->FindObject(name); }
     TControl* FindControl(const QString& name) const { return root_->FindControl(name); }
@@ -92,6 +100,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
     void SyncSize();
@@ -106,6 +116,14 @@ private:
     bool stroking_ = false;
     QPointer<TControl> hover_;
     QPointer<TControl> focused_;
+    QPointer<TControl> cover_;
+    int paints_ = 0;
+    std::function<QRectF()> coveredRect_;
 };
+
+// Whether Painter paints the window now and the window has an opaque cover over the whole of
+// Item, stacked above it (the item need not be drawn). Drawings into pictures that are kept
+// (an effect's source, a control's cache) are never left out.
+bool HiddenUnderOpaqueCover(const QGraphicsItem* Item, const QPainter* Painter);
 
 } // namespace ui

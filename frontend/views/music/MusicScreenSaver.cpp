@@ -23,6 +23,8 @@
 #include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHash>
+#include <QMap>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <cmath>
@@ -88,6 +90,100 @@ void CreepWall(ui::TImage* box, double Y)
         view->setViewportUpdateMode(mode);
     }
     DrawnWall.SetY = Y;
+}
+
+// Whether every pixel of a picture is opaque (remembered per picture).
+bool OpaquePicture(const QImage& picture)
+{
+    if (picture.isNull())
+        return false;
+    if (!picture.hasAlphaChannel())
+        return true;
+    static QHash<qint64, bool> known;
+    const auto at = known.constFind(picture.cacheKey());
+    if (at != known.cend())
+        return *at;
+    const QImage argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
+        ? picture
+        : picture.convertToFormat(QImage::Format_ARGB32);
+    bool opaque = true;
+    for (int y = 0; opaque && y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    if (known.size() > 1000)
+        known.clear();
+    known.insert(picture.cacheKey(), opaque);
+    return opaque;
+}
+
+// The part of the screen the wall hides (scene units): the rows in which every cover shows
+// an opaque picture at full opacity over its whole place, joined where they meet; the
+// largest such band.
+QRectF WallCoveredRect()
+{
+    ui::TImage* box = MSSCovers.Box;
+    if (!box || !box->isVisible() || box->effectiveOpacity() < 1)
+        return {};
+    struct tRow
+    {
+        QRectF Rect;
+        int Covers = 0;
+    };
+    QMap<double, tRow> rows; // by the covers' Y in the box
+    for (const tMusicScreenSaverCover& c : MSSCovers.Cover) {
+        ui::TImage* img = c.Img;
+        if (!img)
+            continue;
+        tRow& row = rows[img->Y()];
+        if (row.Covers < 0)
+            continue;
+        const bool opaque = img->isVisible() && img->opacity() >= 1 && !img->IsEmpty() && img->PictureRect() == img->LocalRect() &&
+            OpaquePicture(img->Bitmap());
+        if (!opaque) {
+            row.Covers = -1; // a gap: the row hides nothing
+            continue;
+        }
+        row.Rect |= img->sceneBoundingRect();
+        ++row.Covers;
+    }
+    QRectF best, band;
+    for (const tRow& row : rows) {
+        if (row.Covers != cMSSColumns) {
+            band = {};
+            continue;
+        }
+        if (!band.isEmpty() && row.Rect.top() <= band.bottom())
+            band = QRectF(QPointF(std::max(band.left(), row.Rect.left()), band.top()),
+                QPointF(std::min(band.right(), row.Rect.right()), std::max(band.bottom(), row.Rect.bottom())));
+        else
+            band = row.Rect;
+        if (band.height() * band.width() > best.height() * best.width())
+            best = band;
+    }
+    return best;
+}
+
+// Lets the window leave out what lies wholly under the shown wall.
+void CoverWithWall(ui::TImage* box)
+{
+    if (auto* form = box ? qobject_cast<ui::TForm*>(ViewOf(box)) : nullptr)
+        form->SetOpaqueCover(box, WallCoveredRect);
+}
+
+// While the wall shows, the panel's texts are drawn once into pictures of their own that the
+// window's repaints (a few a second as the wall creeps) copy, instead of laying out the
+// glyphs every time; a text that changes is drawn anew.
+void KeepPanelTextsDrawn(bool keep)
+{
+    for (ui::TLabel* l : {MusicNowPlayingLabels.Label_TrackName.data(), MusicNowPlayingLabels.Label_Artist.data(),
+             MusicNowPlayingLabels.Label_Album.data(), MusicNowPlayingLabels.Label_Time.data(), MusicNowPlayingLabels.Label_Year.data()})
+        if (l)
+            l->setCacheMode(keep ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
 }
 
 } // namespace
@@ -162,6 +258,7 @@ void tNowPlayingScreen::LoadMusicScreenSaver()
                 wall->SetOpacity(1);
                 wall->SetVisible(true);
                 wall->BringToFront();
+                CoverWithWall(wall);
             }
             if (panel)
                 panel->BringToFront();
@@ -183,6 +280,7 @@ void tNowPlayingScreen::LoadMusicScreenSaver()
                 t->SetEnabled(true);
             }
             MusicScreenSaverRunning = true;
+            KeepPanelTextsDrawn(true);
         }
         MusicScreenSaverLoading = false;
         MusicScreenSaverStopLoading = false;
@@ -334,6 +432,7 @@ void tNowPlayingScreen::HideMusicScreenSaver()
 {
     try {
         MusicScreenSaverRunning = false;
+        KeepPanelTextsDrawn(false);
         ShrinkCDCover();
         ui::TImage* labels = Controls_->MusicNP_Image_Labels;
         if (Row == RowMusicNowPlaying && labels) {

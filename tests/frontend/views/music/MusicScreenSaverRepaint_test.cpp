@@ -1,7 +1,8 @@
 // The cover wall creeping down under the music screensaver on a shown offscreen main form: its
 // place moves by the scroll step on every media tick, the window is repainted once per screen
 // pixel the wall has gone (not once per tick), and what the window shows stays what a full
-// repaint draws, other changes of the same ticks included.
+// repaint draws, other changes of the same ticks included. Controls wholly under the shown
+// wall are not drawn, and the window then shows what drawing everything shows.
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_MusicDB.h"
@@ -12,6 +13,7 @@
 #include "frontend/views/music/NowPlayingControls.h"
 #include "frontend/views/music/NowPlayingScreen.h"
 #include "frontend/views/music/TGX_MusicScreensVars.h"
+#include "platform/ui/UiEffects.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "tests/frontend/views/SkinForm.h"
@@ -22,10 +24,26 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 
 namespace {
+
+// A control that counts how often it is drawn (a red square).
+class CountedControl : public ui::TControl
+{
+public:
+    using ui::TControl::TControl;
+    int Paints = 0;
+
+protected:
+    void Paint(QPainter* painter) override
+    {
+        ++Paints;
+        painter->fillRect(LocalRect(), Qt::red);
+    }
+};
 
 // Counts the paints of one widget.
 class PaintCounter : public QObject
@@ -151,4 +169,72 @@ TEST_F(MusicScreenSaverRepaint, WhatElseChangesWithAQuietStepIsStillDrawn)
     time->SetText(QStringLiteral("0:01 / 3:20"));
     Settle();
     EXPECT_FALSE(OnScreen() == full) << "the text shows on screen";
+}
+
+TEST_F(MusicScreenSaverRepaint, WhatLiesWhollyUnderTheShownWallIsNotDrawn)
+{
+    // Under the wall: one control inside the screen, one reaching past its bottom edge (where
+    // no cover hides it).
+    auto* under = new CountedControl(form->ScaledLayout, QStringLiteral("UnderTheWall"));
+    under->SetBounds(300, 200, 400, 300);
+    auto* past = new CountedControl(form->ScaledLayout, QStringLiteral("PastTheWall"));
+    past->SetBounds(300, 1000, 400, 300);
+    // A control with a shadow reaching past the wall, and in it one wholly under the wall: it is
+    // drawn into the shadow's picture, which is kept.
+    auto* shadowed = new CountedControl(form->ScaledLayout, QStringLiteral("Shadowed"));
+    shadowed->SetBounds(800, 900, 300, 600);
+    new ui::TShadowEffect(shadowed, QStringLiteral("ShadowedShadow"));
+    shadowed->EffectsChanged();
+    auto* inner = new CountedControl(shadowed, QStringLiteral("InTheShadowed"));
+    inner->SetBounds(10, 10, 100, 100);
+    form->show();
+    Settle();
+    ASSERT_GT(under->Paints, 0) << "drawn while nothing covers it";
+
+    form->FindScreen<tNowPlayingScreen>()->LoadMusicScreenSaver();
+    ASSERT_TRUE(MusicScreenSaverRunning);
+    for (const tMusicScreenSaverCover& c : MSSCovers.Cover)
+        ASSERT_DOUBLE_EQ(c.Img->Opacity(), 1);
+    Settle();
+    under->Paints = past->Paints = inner->Paints = 0;
+    for (int i = 0; i < 8; ++i)
+        Tick();
+    inner->update(); // (its shadow's picture made anew)
+    const QImage shown = FullRepaint();
+    EXPECT_EQ(under->Paints, 0) << "hidden by the wall";
+    EXPECT_GT(past->Paints, 0) << "the part below the screen's edge is not under a cover";
+    EXPECT_GT(inner->Paints, 0) << "drawn into the shadow's picture";
+    // What the window shows is what drawing every control shows.
+    const QImage all = form->Grab().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), all.size());
+    EXPECT_TRUE(shown == all);
+
+    // With the panel in (music playing) its texts are kept drawn and look the same, a new
+    // time included.
+    form->Find<ui::TImage>(QStringLiteral("MusicNowPlayingLabelsBox"))->SetOpacity(1);
+    MusicNowPlayingLabels.Label_TrackName->SetText(QStringLiteral("A Song of Some Length"));
+    MusicNowPlayingLabels.Label_Time->SetText(QStringLiteral("0:01 / 3:20"));
+    FullRepaint();
+    MusicNowPlayingLabels.Label_Time->SetText(QStringLiteral("0:02 / 3:20"));
+    Settle();
+    EXPECT_TRUE(OnScreen() == form->Grab().convertToFormat(QImage::Format_ARGB32));
+
+    // A cover of the wall fading (a new wall): its row hides nothing, so the control is drawn.
+    ui::TImage* cover = MSSCovers.Cover.value(40).Img;
+    ASSERT_NE(cover, nullptr);
+    const QRectF place = cover->sceneBoundingRect();
+    under->SetBounds(place.x() + 10, place.y() + 10, 50, 50);
+    cover->SetOpacity(0.5);
+    under->Paints = 0;
+    FullRepaint();
+    EXPECT_GT(under->Paints, 0);
+    EXPECT_TRUE(OnScreen() == form->Grab().convertToFormat(QImage::Format_ARGB32));
+    cover->SetOpacity(1);
+
+    // The wall ended: drawn again, and what the window shows is what drawing everything shows.
+    form->FindScreen<tNowPlayingScreen>()->HideMusicScreenSaver();
+    under->Paints = 0;
+    const QImage after = FullRepaint();
+    EXPECT_GT(under->Paints, 0);
+    EXPECT_TRUE(after == form->Grab().convertToFormat(QImage::Format_ARGB32));
 }

@@ -1,0 +1,174 @@
+// The real TGX program in music mode with the null audio output and a short idle delay: with
+// the song paused on the now-playing screen the window is not painted at all; when the cover
+// wall comes over the paused song it creeps on, and the window is painted at most once per
+// screen pixel the wall moves, not once per media tick.
+#include <gtest/gtest.h>
+
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/ProgramRun.h"
+
+#include "frontend/data/TGX_MusicDB.h"
+#include "frontend/data/TGX_MusicTypes.h"
+#include "platform/Pump.h"
+#include "platform/WindowRegistry.h"
+#include "shared/TGX_VirtualKeys.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtEndian>
+#include <cmath>
+
+namespace {
+
+// A WAV of Seconds of silence kept small: 4 kHz mono 8-bit.
+void WriteSilentWav(const QString& file, int Seconds)
+{
+    const quint32 rate = 4000, bytes = quint32(Seconds) * rate;
+    QByteArray h("RIFF");
+    auto u32 = [&h](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        h.append(b, 4);
+    };
+    auto u16 = [&h](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        h.append(b, 2);
+    };
+    u32(36 + bytes);
+    h.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate);
+    u16(1);
+    u16(8);
+    h.append("data");
+    u32(bytes);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(h);
+    f.write(QByteArray(int(bytes), char(0x80)));
+}
+
+// The idle delay of the screensaver, in seconds.
+constexpr int kIdleDelay = 10;
+
+struct ScreenSaverProgram : TgxProgramRun
+{
+    ScreenSaverProgram()
+    {
+        env.insert("TGX_AUDIO_OUTPUT", "null");
+        const QString music = dir.file("Music/");
+        tAlbums db;
+        for (int n = 0; n < 4; ++n) {
+            tMusic m;
+            m.ID = QString::number(7000 + n);
+            m.Album = QStringLiteral("Album %1").arg(n, 2, 10, QChar('0'));
+            m.AlbumArtist = {QStringLiteral("Alder & Birch")};
+            m.Location = music + m.ID + "/";
+            QDir().mkpath(m.Location);
+            m.AlbumGenres = m.AlbumMappedGenres = {QStringLiteral("Rock")};
+            tTracks tr;
+            tr.Title = QStringLiteral("Song of album %1").arg(n);
+            tr.Artist = m.AlbumArtist;
+            tr.Genres = tr.MappedGenres = m.AlbumGenres;
+            tr.PlayTime = n == 0 ? 600 : 1;
+            tr.Year = "2001";
+            tr.Location = m.Location + "01 Track.wav";
+            if (n == 0)
+                WriteSilentWav(tr.Location, 600);
+            else
+                AudioFixtures::WriteAudio(tr.Location, AudioFixtures::Format::Wav, 1000);
+            m.Tracks.append(tr);
+            m.PlayTime = tr.PlayTime;
+            ++db.TrackCount;
+            db.Albums.append(m);
+            dir.write(QStringLiteral("AlbumCache/%1_Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 300, 120));
+            dir.write(QStringLiteral("Music/%1/Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 300, 120));
+        }
+        dir.write("TGX_MusicDB.bin", TGX_MusicDB::EncodeMusicDB(db));
+        WriteConfig("[Music Library Scanning]\r\nLocalAlbumArt=True\r\n\r\n[Display Settings]\r\nCDRows=3\r\nMusicScreensaverDelay=" +
+            QByteArray::number(kIdleDelay) + "\r\n\r\n[Music Folders]\r\nMusicFolder_1=" + music.toUtf8() + "\r\n\r\n");
+    }
+};
+
+// A line "Name<TAB>value" of the window's description.
+QString DescribedValue(HWND window, const QByteArray& name)
+{
+    for (const QByteArray& line : DescribeProgWindow(window).split('\n'))
+        if (line.startsWith(name + '\t'))
+            return QString::fromUtf8(line.mid(name.size() + 1));
+    return {};
+}
+
+int Paints(HWND window) { return DescribedValue(window, "Paints").toInt(); }
+
+bool Near(double a, double b) { return std::abs(a - b) < 1.5; }
+
+} // namespace
+
+TEST(TGXProgramMusicScreenSaver, PausedTheWindowIsPaintedOnlyWhereTheWallMoves)
+{
+    ScreenSaverProgram run;
+    const HWND window = StartInMusicMenu(run);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(PlayFirstAlbum(run, window)) << run.AllLogs().toStdString();
+    auto controls = [&] { return DescribeControls(window); };
+    auto time = [&] { return controls().value("MusicNP_Label_Time").Text; };
+    ASSERT_TRUE(WaitUntil([&] { return time().startsWith("0:01 / "); }, 50, 20000)) << time().toStdString();
+
+    // Pause on the now-playing screen; the key also restarts the idle delay.
+    ASSERT_TRUE(WaitUntil([&] { return DescribedValue(window, "KeyBusy") == "0"; }, 20, 20000));
+    QElapsedTimer sincePause;
+    sincePause.start();
+    PostKeyToProgWindow(window, vk::VK_PAUSE);
+    ASSERT_TRUE(WaitUntil([&] { return DescribedValue(window, "KeyBusy") == "0" && controls().value("MusicNP_Label_Time").Shown; }, 20, 20000));
+    const QString pausedAt = time();
+    SleepMs(1500); // the pause's own changes drawn
+    ASSERT_EQ(time(), pausedAt) << "paused";
+
+    // Paused, no screensaver yet: nothing changes, so nothing is painted.
+    const int quiet0 = Paints(window);
+    SleepMs(3000);
+    const int quiet1 = Paints(window);
+    const auto still = controls();
+    ASSERT_LT(sincePause.elapsed(), (kIdleDelay - 1) * 1000) << "measured before the screensaver could start";
+    ASSERT_TRUE(Near(still.value("MusicNowPlayingCover").X, 490)) << "still the now-playing screen";
+    EXPECT_EQ(quiet1 - quiet0, 0) << "paints of a paused, still screen";
+    EXPECT_EQ(time(), pausedAt);
+
+    // The wall comes over the paused song after the idle delay and keeps creeping down.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto d = controls();
+            if (!d.value("MSSCovers_Box").Shown || !Near(d.value("MusicNowPlayingCover").X, 1055))
+                return false;
+            for (int i = 0; i < 96; ++i)
+                if (d.value(QStringLiteral("MSSCover_%1").arg(i)).Opacity < 0.999)
+                    return false;
+            return true;
+        },
+        100, 60000))
+        << run.AllLogs().toStdString();
+    SleepMs(500);
+    const double y0 = controls().value("MSSCovers_Box").Y;
+    const int p0 = Paints(window);
+    QElapsedTimer clock;
+    clock.start();
+    SleepMs(5000);
+    const int p1 = Paints(window);
+    const double y1 = controls().value("MSSCovers_Box").Y;
+    const double ticks = clock.elapsed() / 163.0;
+    KeepScreenshot(GrabWindowImage(window), "music-screensaver-paused");
+    std::printf("[ figure ] paused under the wall: %d paints while the wall moved %.1f pixels over about %.0f media ticks\n", p1 - p0,
+        y1 - y0, ticks);
+    EXPECT_GT(y1 - y0, 2) << "the wall creeps on while the song is paused";
+    // One paint per whole pixel the wall moved (a row of covers recycled may add one).
+    EXPECT_LE(p1 - p0, std::ceil(y1 - y0) + 2) << "not a paint per media tick";
+    EXPECT_EQ(time(), pausedAt);
+
+    EXPECT_TRUE(run.Stop(window));
+}
