@@ -16,42 +16,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QtEndian>
 #include <cmath>
 
 namespace {
-
-// A WAV of Seconds of silence kept small: 4 kHz mono 8-bit.
-void WriteSilentWav(const QString& file, int Seconds)
-{
-    const quint32 rate = 4000, bytes = quint32(Seconds) * rate;
-    QByteArray h("RIFF");
-    auto u32 = [&h](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        h.append(b, 4);
-    };
-    auto u16 = [&h](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        h.append(b, 2);
-    };
-    u32(36 + bytes);
-    h.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate);
-    u16(1);
-    u16(8);
-    h.append("data");
-    u32(bytes);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(h);
-    f.write(QByteArray(int(bytes), char(0x80)));
-}
 
 // The idle delay of the screensaver, in seconds.
 constexpr int kIdleDelay = 10;
@@ -79,7 +46,7 @@ struct ScreenSaverProgram : TgxProgramRun
             tr.Year = "2001";
             tr.Location = m.Location + "01 Track.wav";
             if (n == 0)
-                WriteSilentWav(tr.Location, 600);
+                AudioFixtures::WriteWav(tr.Location, 600 * 1000, 4000, 1, 8);
             else
                 AudioFixtures::WriteAudio(tr.Location, AudioFixtures::Format::Wav, 1000);
             m.Tracks.append(tr);

@@ -21,46 +21,10 @@
 #include <QFile>
 #include <QImage>
 #include <QRect>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// A long WAV kept small: 4 kHz mono 8-bit sound of Seconds.
-void WriteLongWav(const QString& file, int Seconds)
-{
-    const quint32 rate = 4000, bytes = quint32(Seconds) * rate;
-    QByteArray h;
-    auto u32 = [&h](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        h.append(b, 4);
-    };
-    auto u16 = [&h](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        h.append(b, 2);
-    };
-    h.append("RIFF");
-    u32(36 + bytes);
-    h.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate);
-    u16(1);
-    u16(8);
-    h.append("data");
-    u32(bytes);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(h);
-    const QByteArray second(int(rate), char(0x80));
-    for (int i = 0; i < Seconds; ++i)
-        f.write(second);
-}
 
 struct NowPlayingProgram : TgxProgramRun
 {
@@ -88,7 +52,7 @@ struct NowPlayingProgram : TgxProgramRun
                 tr.Year = "2001";
                 tr.Location = m.Location + QStringLiteral("%1 Track.wav").arg(t + 1, 2, 10, QChar('0'));
                 if (n == 1)
-                    WriteLongWav(tr.Location, 3725);
+                    AudioFixtures::WriteWav(tr.Location, 3725 * 1000, 4000, 1, 8);
                 else
                     AudioFixtures::WriteAudio(tr.Location, AudioFixtures::Format::Wav, 30000);
                 m.Tracks.append(tr);
