@@ -8,6 +8,7 @@
 //     after the browse (the two bursts, then the rest of the list walked to its end).
 //
 //   bench_browse_program [--titles=N] [--list=N] [--presses=N]     (default 10000, 3600, 200)
+#include "bench/ProcStats.h"
 #include "library/TGX_MovieDBFile.h"
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
@@ -25,12 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-double LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
-}
 
 // Resident memory of a process in MiB.
 double ResidentMiB(qint64 pid)

@@ -9,6 +9,7 @@
 // exporter's ratio to the controller (the target: within 1.5x).
 //
 //   bench_exporter_cpu_program [--titles N]     (default 300 titles on discs)
+#include "bench/ProcStats.h"
 #include "controller/core/QHB_Settings.h"
 #include "controller/server/QHB_Headless.h"
 #include "exporter/TGXME_Program.h"
@@ -124,22 +125,6 @@ QByteArray Fixture(int titles, QStringList& folders)
     }
     xml += QStringLiteral("</FakeMyMovies>");
     return xml.toUtf8();
-}
-
-// CPU seconds of a process so far (user and system, all threads).
-double ProcessCpu(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray s = f.readAll();
-    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-double LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
 }
 
 // The fake API of this build tree on a free port; Requests() stops it and gives what it served.

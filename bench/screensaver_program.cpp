@@ -8,6 +8,7 @@
 // Screenshots of the wall playing and paused are kept when --shots=DIR is given.
 //
 //   bench_screensaver_program [--seconds=N] [--shots=DIR]     (default 10 s a phase)
+#include "bench/ProcStats.h"
 #include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_MusicTypes.h"
 #include "platform/Pump.h"
@@ -27,23 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-// CPU seconds of the whole process so far (user and system, all threads).
-double ProcessCpu(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray s = f.readAll();
-    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-double LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
-}
 
 // Share of a core the process used over Seconds (waiting in short sleeps, not asking the
 // program anything meanwhile).

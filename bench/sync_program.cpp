@@ -10,6 +10,7 @@
 // Each run of the program is a new process; the figures of each run and their medians.
 //
 //   bench_sync_program [--runs=N] [--titles=N]     (default 3 runs, 10000 titles)
+#include "bench/ProcStats.h"
 #include "bench/LibraryBuilder.h"
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
@@ -38,12 +39,6 @@
 #include <vector>
 
 namespace {
-
-double LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
-}
 
 double Median(std::vector<double> v)
 {

@@ -1,0 +1,29 @@
+#pragma once
+// What the real-program benchmarks read of the system while they run: the load average they
+// print beside their figures, and a process's CPU time.
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include <unistd.h>
+
+// The one-minute load average (0 when it cannot be read).
+inline double LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+// CPU seconds of the whole process PID so far, user and system, all threads (-1 when the
+// process is gone).
+inline double ProcessCpu(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray s = f.readAll();
+    // the fields after the program's name, which may hold spaces and parentheses
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
