@@ -25,6 +25,9 @@ const QLocale& IdLocale()
     return locale;
 }
 
+// The library's titles are only read here (std::as_const): a save encoding on a worker shares
+// the library's list, and a write access would copy the whole list.
+
 // Title ids are compared by upper-casing both with the system locale.
 QString UpperId(const QString& id)
 {
@@ -94,7 +97,7 @@ void IndexTitles(RebuildIndex& index)
     index.firstTitle.reserve(titles);
     index.nextTitle.assign(size_t(titles), -1);
     for (int i = titles - 1; i >= 0; --i) {
-        int& first = index.firstTitle[IdKey(MovieDB.Title[i].ID)];
+        int& first = index.firstTitle[IdKey(std::as_const(MovieDB.Title)[i].ID)];
         index.nextTitle[size_t(i)] = first - 1;
         first = i + 1;
     }
@@ -147,7 +150,7 @@ std::vector<int> TitlesWithId(const QString& id)
     }
     std::vector<int> found;
     for (int i = 0; i < Len(MovieDB.Title); ++i)
-        if (SameId(MovieDB.Title[i].ID, id)) found.push_back(i);
+        if (SameId(std::as_const(MovieDB.Title)[i].ID, id)) found.push_back(i);
     return found;
 }
 
@@ -157,7 +160,7 @@ int FirstTitleWithId(const QString& id)
         return activeIndex->firstTitle.value(IdKey(id)) - 1;
     }
     for (int i = 0; i < Len(MovieDB.Title); ++i)
-        if (SameId(MovieDB.Title[i].ID, id)) return i;
+        if (SameId(std::as_const(MovieDB.Title)[i].ID, id)) return i;
     return -1;
 }
 
@@ -215,7 +218,7 @@ bool UpdateWatchedStatus(int TitInd, bool OverrideState, bool IsASet, bool Watch
 {
     if (OverrideState) {
         if (TitInd < 0 || TitInd >= Len(MovieDB.Title)) return true;
-        const QString& id = MovieDB.Title[TitInd].ID;
+        const QString& id = std::as_const(MovieDB.Title)[TitInd].ID;
         const int found = FindEntry(id, IsASet, -1, -1);
         if (found >= 0)
             WatchedStatus[found].Watched = Watched;
@@ -251,8 +254,8 @@ bool UpdateWatchedStatus(int TitInd, bool OverrideState, bool IsASet, bool Watch
         const tTitle& t = std::as_const(MovieDB.Title)[i];
         const QString id = t.ID;
         if (t.SeriesBoxSetParent) ToggleBoxSetWatchedStatus(id);
-        if (MovieDB.Title[i].TVSeriesParent) ToggleSeriesWatchedStatus(id);
-        if (MovieDB.Title[i].MediaType == mtCols) ToggleMovColWatchedStatus(id);
+        if (std::as_const(MovieDB.Title)[i].TVSeriesParent) ToggleSeriesWatchedStatus(id);
+        if (std::as_const(MovieDB.Title)[i].MediaType == mtCols) ToggleMovColWatchedStatus(id);
     }
     return true;
 }
@@ -260,7 +263,7 @@ bool UpdateWatchedStatus(int TitInd, bool OverrideState, bool IsASet, bool Watch
 bool GetWatchListStatus(int TitInd)
 {
     if (TitInd < 0 || TitInd >= Len(MovieDB.Title)) return false;
-    const QString& id = MovieDB.Title[TitInd].ID;
+    const QString& id = std::as_const(MovieDB.Title)[TitInd].ID;
     for (const auto& wl : MovieDB.UserDB.WatchLists)
         if (wl.UserID == SelUser && SameId(wl.TitID, id)) return wl.Selected;
     return false;
@@ -272,9 +275,9 @@ void ToggleBoxSetWatchedStatus(const QString& PID)
         const int set = FirstTitleWithId(PID);
         if (set < 0) return;
         auto childWatched = [](int child) {
-            return UseQHB ? WholeTitleWatched(child) : MovieDB.Title[child].WatchedTGX;
+            return UseQHB ? WholeTitleWatched(child) : std::as_const(MovieDB.Title)[child].WatchedTGX;
         };
-        const auto childIds = MovieDB.Title[set].ChildTitles;
+        const auto childIds = std::as_const(MovieDB.Title)[set].ChildTitles;
         for (const QString& childId : childIds) {
             const int child = FirstTitleWithId(childId);
             if (child < 0) continue;
@@ -283,7 +286,7 @@ void ToggleBoxSetWatchedStatus(const QString& PID)
                 return;
             }
         }
-        const auto movies = MovieDB.Title[set].Movie;
+        const auto movies = std::as_const(MovieDB.Title)[set].Movie;
         for (const auto& m : movies) {
             const int child = FirstTitleWithId(m.ID);
             if (child < 0) continue;
@@ -303,16 +306,16 @@ void ToggleSeriesWatchedStatus(const QString& SID)
     try {
         const int series = FirstTitleWithId(SID);
         if (series < 0) return;
-        if (!MovieDB.Title[series].SeriesInfo.XMLLoaded) {
+        if (!std::as_const(MovieDB.Title)[series].SeriesInfo.XMLLoaded) {
             SetSetState(series, false);
             return;
         }
-        const int seasons = Len(MovieDB.Title[series].Season);
+        const int seasons = Len(std::as_const(MovieDB.Title)[series].Season);
         for (int s = 0; s < seasons; ++s) {
-            const int episodes = Len(MovieDB.Title[series].Season[s].Episodes);
+            const int episodes = Len(std::as_const(MovieDB.Title)[series].Season[s].Episodes);
             for (int e = 0; e < episodes; ++e) {
                 const bool watched = UseQHB ? GetWatchedStatus(series, s, e, -1.0, false, false)
-                                            : MovieDB.Title[series].Season[s].Episodes[e].WatchedTGX;
+                                            : std::as_const(MovieDB.Title)[series].Season[s].Episodes[e].WatchedTGX;
                 if (!watched) {
                     SetSetState(series, false);
                     return;
@@ -330,7 +333,7 @@ void ToggleMovColWatchedStatus(const QString& MID)
     // No handler of its own: a fault reaches the caller.
     const int collection = FirstTitleWithId(MID);
     if (collection < 0) return;
-    const auto movies = MovieDB.Title[collection].Movie;
+    const auto movies = std::as_const(MovieDB.Title)[collection].Movie;
     for (const auto& m : movies) {
         std::vector<int> candidates = TitlesWithId(m.ID);
         for (const QString& tid : m.TitleIDs) {

@@ -2,6 +2,7 @@
 // refreshes the covers, the details and the icon bar of the main form.
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/data/TGX_Watched.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_MovieViewsService.h"
@@ -12,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QLocale>
+#include <optional>
 
 namespace {
 
@@ -40,6 +42,11 @@ void SortMovies(TForm1& Form)
         Form.LabelProcessing->SetVisible(false);
         Form.LabelProcessingStatus->SetVisible(false);
         DataLoaded = false;
+        // With a controller every title's watched state is looked up in the user's cache:
+        // through an index, not a walk of the cache per title.
+        std::optional<WatchedLookupScope> lookups;
+        if (::UseQHB)
+            lookups.emplace();
         // The new list replaces the old one only once it is complete.
         tSortedList sorted = ToSortedList(BuildTitleList(MovieDB.Title, SelectedTitleListUser(),
             CurrentTitleListFilters(), CurrentTitleListState(), TitleListLocale()));

@@ -432,7 +432,22 @@ QString BoxSetArtName(const QString& ImgFolder, bool SeriesParent)
     return changed && derived != ImgFolder ? derived : QString();
 }
 
-QList<tArtPath> TitleArtPaths(const tTitle& T, bool UseQHB, const QString& ShareDir, QStringList* Unsafe)
+tArtTitle ArtTitle(const tTitle& T)
+{
+    return {T.ID, T.Title, T.Directory, T.ImgFolder, T.ImgFanArt, T.ImgCoverFront, T.ImgCoverBack, T.SeriesInfo.ImgSeriesBanner,
+        T.TVSeriesParent, T.Season};
+}
+
+QList<tArtTitle> ArtTitles(const QList<tTitle>& Titles)
+{
+    QList<tArtTitle> slim;
+    slim.reserve(Titles.size());
+    for (const tTitle& t : Titles)
+        slim.append(ArtTitle(t));
+    return slim;
+}
+
+QList<tArtPath> TitleArtPaths(const tArtTitle& T, bool UseQHB, const QString& ShareDir, QStringList* Unsafe)
 {
     QList<tArtPath> paths;
     QString titleDir = T.Directory;
@@ -479,7 +494,7 @@ QList<tArtPath> TitleArtPaths(const tTitle& T, bool UseQHB, const QString& Share
     relative(T.ImgFanArt, WithoutPlayerFolders(T.ImgFanArt));
     relative(T.ImgCoverFront, T.ImgCoverFront);
     relative(T.ImgCoverBack, T.ImgCoverBack);
-    series(T.SeriesInfo.ImgSeriesBanner);
+    series(T.ImgSeriesBanner);
     for (const tSeason& season : T.Season) {
         series(season.ImgBanner);
         series(season.ImgPoster);
@@ -630,7 +645,7 @@ void RunFailed(tArtCacheRun& Run, const tWorkerLog& Log, const QString& Routine,
 }
 
 // A title whose id cannot name a cache folder: a line in the log and the error list.
-void SkipUnsafeTitle(tArtCacheRun& Run, const tWorkerLog& Log, const tTitle& T)
+void SkipUnsafeTitle(tArtCacheRun& Run, const tWorkerLog& Log, const tArtTitle& T)
 {
     const QString line = QStringLiteral("Skipping title (") + T.ID + QStringLiteral(") ") + Quoted(T.Title) +
         QStringLiteral(": its id cannot name a cache folder");
@@ -643,7 +658,7 @@ class tUpdateMovieArt
 public:
     tUpdateMovieArt(tArtCacheRun& Run, const tWorkerLog& Log) : run_(Run), log_(Log) {}
 
-    void Run(const QList<tTitle>& Titles)
+    void Run(const QList<tArtTitle>& Titles)
     {
         log_.Timed(QStringLiteral("Pre-processing"));
         bool done = false;
@@ -664,7 +679,7 @@ public:
             for (qsizetype i = 0; i < dirs_->size(); ++i)
                 listedIndex_.insert(dirs_->at(i).Directory.toCaseFolded(), i);
         }
-        for (const tTitle& t : Titles) {
+        for (const tArtTitle& t : Titles) {
             run_.CheckStop();
             title(t);
         }
@@ -702,7 +717,7 @@ private:
             log_.Line(QStringLiteral("GetSubDirInfo has completed - Continuing"));
     }
 
-    void title(const tTitle& T)
+    void title(const tArtTitle& T)
     {
         log_.Timed(QStringLiteral("Processing: (") + T.ID + QStringLiteral(") ") + Quoted(T.Title));
         if (T.ID.isEmpty())
@@ -847,7 +862,8 @@ private:
 
 } // namespace
 
-void UpdateMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const tArtMessageSender& Send)
+
+void UpdateMovieArt(tArtCacheRun& Run, const QList<tArtTitle>& Titles, const tArtMessageSender& Send)
 {
     const tWorkerLog log(Run.LogsDir + QStringLiteral("DebugLog_UpdateMovieArt.txt"), QStringLiteral("Log of UpdateMovieArt"), 21);
     tUpdateMovieArt work(Run, log);
@@ -884,12 +900,12 @@ void CopyFolder(const QString& Source, const QString& Target)
 
 } // namespace
 
-void UpdateChangedMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const tArtMessageSender& Send)
+void UpdateChangedMovieArt(tArtCacheRun& Run, const QList<tArtTitle>& Titles, const tArtMessageSender& Send)
 {
     const tWorkerLog log(Run.LogsDir + QStringLiteral("DebugLog_UpdateChangedMovieArt.txt"), QStringLiteral("Log of UpdateChangedMovieArt"), 21);
     QString share, cache;
     try {
-        for (const tTitle& t : Titles) {
+        for (const tArtTitle& t : Titles) {
             Run.CheckStop();
             log.Timed(QStringLiteral("Processing: (") + t.ID + QStringLiteral(") ") + Quoted(t.Title));
             if (t.ID.isEmpty())
@@ -1020,8 +1036,8 @@ void StartWorker(const tWeakState& Weak, std::function<void()> Work, bool EndsRu
 
 // An art run over Titles, started now or once the active run has ended: it is the active run
 // until its thread ends; MovieArtSyncInProgress is set when it starts.
-using tArtWorker = void (*)(tArtCacheRun&, const QList<tTitle>&, const tArtMessageSender&);
-void StartArtRun(const std::shared_ptr<tMovieArtCache::tState>& State, const std::shared_ptr<tArtCacheRun>& Run, QList<tTitle> Titles,
+using tArtWorker = void (*)(tArtCacheRun&, const QList<tArtTitle>&, const tArtMessageSender&);
+void StartArtRun(const std::shared_ptr<tMovieArtCache::tState>& State, const std::shared_ptr<tArtCacheRun>& Run, QList<tArtTitle> Titles,
     tArtWorker Worker)
 {
     const tWeakState weak = State;
@@ -1092,10 +1108,10 @@ void tMovieArtCache::StartUpdateMovieArt()
         StartArtCacheListing();
         run = std::move(state_->Listed);
     }
-    QList<tTitle> titles;
+    QList<tArtTitle> titles;
     {
         QMutexLocker lock(&CriticalSection_DBLoad);
-        titles = MovieDB.Title;
+        titles = ArtTitles(MovieDB.Title);
     }
     StartArtRun(state_, run, std::move(titles), UpdateMovieArt);
 }
@@ -1104,7 +1120,7 @@ void tMovieArtCache::StartUpdateChangedMovieArt(const QList<tTitle>& Titles)
 {
     auto run = NewArtCacheRun(limits_);
     run->Stop = state_->Stop;
-    StartArtRun(state_, run, Titles, UpdateChangedMovieArt);
+    StartArtRun(state_, run, ArtTitles(Titles), UpdateChangedMovieArt);
 }
 
 bool tMovieArtCache::Idle() const

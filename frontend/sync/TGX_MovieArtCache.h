@@ -32,6 +32,25 @@ struct tArtPath
 
 // Whether a title id can name a cache folder: not empty, no separator, no "..", not only dots.
 bool SafeTitleId(const QString& Id);
+// What a run needs of a title: its id and name, and the fields that name its pictures. A run
+// holds these, not the library's titles: a run that shared the library's list would make the
+// main thread's next change to the library copy the whole list.
+struct tArtTitle
+{
+    QString ID;
+    QString Title;
+    QString Directory;
+    QString ImgFolder;
+    QString ImgFanArt;
+    QString ImgCoverFront;
+    QString ImgCoverBack;
+    QString ImgSeriesBanner;
+    bool TVSeriesParent = false;
+    QList<tSeason> Season;
+};
+tArtTitle ArtTitle(const tTitle& Title);
+QList<tArtTitle> ArtTitles(const QList<tTitle>& Titles);
+
 // The box-set picture derived from a folder picture path ("" when nothing is derived): for a
 // series parent the first "poster.jpg" becomes "boxset.png"; otherwise the first "folder.jpg"
 // becomes "boxset.png" and then the first ".jpg" ".boxset.png" (ignoring case).
@@ -40,7 +59,7 @@ QString BoxSetArtName(const QString& ImgFolder, bool SeriesParent);
 // ShareDir + id + "\" + the stored path; without, the title-relative fields are read from
 // the title's folder and the series fields as stored. Paths that would leave the title's
 // folder are left out and described in Unsafe.
-QList<tArtPath> TitleArtPaths(const tTitle& Title, bool UseQHB, const QString& ShareDir, QStringList* Unsafe);
+QList<tArtPath> TitleArtPaths(const tArtTitle& Title, bool UseQHB, const QString& ShareDir, QStringList* Unsafe);
 
 // Waits of a run (tests scale them down).
 struct tArtCacheLimits
@@ -83,8 +102,10 @@ std::shared_ptr<tArtCacheRun> NewArtCacheRun(const tArtCacheLimits& Limits = {})
 // main thread, waiting for it).
 using tArtMessageSender = std::function<void(const QString&)>;
 void GetSubDirectoryInfo(tArtCacheRun& Run);
-void UpdateMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const tArtMessageSender& Send);
-void UpdateChangedMovieArt(tArtCacheRun& Run, const QList<tTitle>& Titles, const tArtMessageSender& Send);
+
+
+void UpdateMovieArt(tArtCacheRun& Run, const QList<tArtTitle>& Titles, const tArtMessageSender& Send);
+void UpdateChangedMovieArt(tArtCacheRun& Run, const QList<tArtTitle>& Titles, const tArtMessageSender& Send);
 
 // The service: ConnectToQHBShare and the share test, and the runs on threads of their own at
 // low priority. Receiver is the main form's ThreadCallbackHandler; before a run's first

@@ -456,3 +456,33 @@ TEST_F(WatchedTest, WatchListIdsMatchWithoutRegardToCase)
         EXPECT_EQ(GetWatchListStatus(0), c.Matches) << c.Title << " / " << c.Entry;
     }
 }
+
+// The watched state only reads the library: a library whose list a save on a worker shares
+// is not copied whole by a rebuild of the cache or by its lookups.
+TEST_F(WatchedTest, ReadsTheLibraryWithoutCopyingASharedList)
+{
+    AddUsers(1);
+    SelUser = 0;
+    UseQHB = true;
+    tTitle box = Title("BOX");
+    box.SeriesBoxSetParent = true;
+    box.ChildTitles = {"A"};
+    tTitle series = Title("SER");
+    series.TVSeriesParent = true;
+    series.SeriesInfo.XMLLoaded = true;
+    series.Season = {tSeason{}};
+    series.Season[0].Episodes = {Episode(1, true, false)};
+    tTitle collection = Title("COL");
+    collection.MediaType = mtCols;
+    MovieDB.Title = {box, Title("A", true), series, collection};
+    MovieDB.UserDB.WatchEvents = {Event(0, "A", -1, -1, true, true)};
+    const QList<tTitle> saving = MovieDB.Title; // the save's snapshot
+    UpdateWatchedStatus(-1, false, false, false);
+    {
+        const WatchedLookupScope lookups;
+        EXPECT_TRUE(GetWatchedStatus(1, -1, -1, -1.0, false, false));
+        EXPECT_TRUE(GetWatchedStatus(0, -1, -1, -1.0, true, false));
+    }
+    EXPECT_TRUE(GetWatchedStatus(2, -1, -1, -1.0, true, false));
+    EXPECT_EQ(MovieDB.Title.constData(), saving.constData()) << "the library's list was copied";
+}

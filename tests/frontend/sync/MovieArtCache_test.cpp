@@ -74,7 +74,7 @@ struct ArtFixture
         messages.clear();
         run = NewArtCacheRun();
         GetSubDirectoryInfo(*run);
-        UpdateMovieArt(*run, titles, [this](const QString& m) { messages << m; });
+        UpdateMovieArt(*run, ArtTitles(titles), [this](const QString& m) { messages << m; });
         return int(messages.size());
     }
     // A debug log's lines, the "[0.0000] " stamps taken off.
@@ -145,7 +145,7 @@ TEST(MovieArtCache, BoxSetNamesAndTheArtPathTable)
     s.Episodes = {e};
     t.Season = {s};
     QStringList unsafe;
-    const QList<tArtPath> paths = TitleArtPaths(t, true, QStringLiteral("\\\\h\\QHB\\MovieCache\\"), &unsafe);
+    const QList<tArtPath> paths = TitleArtPaths(ArtTitle(t), true, QStringLiteral("\\\\h\\QHB\\MovieCache\\"), &unsafe);
     QStringList got;
     for (const tArtPath& p : paths)
         got << p.Source + QStringLiteral(" > ") + p.Target;
@@ -160,7 +160,7 @@ TEST(MovieArtCache, BoxSetNamesAndTheArtPathTable)
     t.SeriesInfo.ImgSeriesBanner = QStringLiteral("D:\\Movies\\One\\banner.jpg");
     t.Season.clear();
     got.clear();
-    for (const tArtPath& p : TitleArtPaths(t, false, QString(), nullptr))
+    for (const tArtPath& p : TitleArtPaths(ArtTitle(t), false, QString(), nullptr))
         got << p.Source + QStringLiteral(" > ") + p.Target;
     EXPECT_EQ(got, (QStringList{"D:\\Movies\\One\\folder.jpg > folder.jpg", "D:\\Movies\\One\\boxset.png > boxset.png", "D:\\Movies\\One\\VIDEO_TS\\fanart.jpg > fanart.jpg", "D:\\Movies\\One\\banner.jpg > banner.jpg"}));
 }
@@ -334,7 +334,7 @@ TEST(MovieArtCache, ListingAndItsTimeOut)
     tTitle t = Title(QStringLiteral("T1"), QStringLiteral("One"));
     t.ImgFolder = QStringLiteral("folder.jpg");
     int sent = 0;
-    UpdateMovieArt(*never, {t}, [&](const QString&) { ++sent; });
+    UpdateMovieArt(*never, ArtTitles({t}), [&](const QString&) { ++sent; });
     EXPECT_TRUE(QFileInfo::exists(fx.Cache("T9/a.jpg"))) << "an unfinished listing deletes nothing";
     EXPECT_EQ(sent, 2);
     const QStringList log = fx.Log(QStringLiteral("DebugLog_UpdateMovieArt.txt"));
@@ -356,7 +356,7 @@ TEST(MovieArtCache, UpdateChangedMovieArtCopiesWholeFolders)
     fx.Put(fx.Cache("T1/keep.jpg"), "keep");
     auto run = NewArtCacheRun();
     int sent = 0;
-    UpdateChangedMovieArt(*run, {Title(QStringLiteral("T1"), QStringLiteral("One")), Title(QString(), QStringLiteral("No id"))}, [&](const QString&) { ++sent; });
+    UpdateChangedMovieArt(*run, ArtTitles({Title(QStringLiteral("T1"), QStringLiteral("One")), Title(QString(), QStringLiteral("No id"))}), [&](const QString&) { ++sent; });
     EXPECT_EQ(sent, 2);
     EXPECT_EQ(fx.dir.read("MovieCache/T1/folder.jpg"), QByteArray("new"));
     EXPECT_EQ(Modified(fx.Cache("T1/folder.jpg")), Day1);
@@ -369,7 +369,7 @@ TEST(MovieArtCache, UpdateChangedMovieArtCopiesWholeFolders)
     sent = 0;
     QFile::remove(fx.Cache("T1/folder.jpg"));
     auto missing = NewArtCacheRun();
-    UpdateChangedMovieArt(*missing, {Title(QStringLiteral("T7"), QStringLiteral("Seven")), Title(QStringLiteral("T1"), QStringLiteral("One"))},
+    UpdateChangedMovieArt(*missing, ArtTitles({Title(QStringLiteral("T7"), QStringLiteral("Seven")), Title(QStringLiteral("T1"), QStringLiteral("One"))}),
         [&](const QString&) { ++sent; });
     EXPECT_EQ(sent, 2);
     EXPECT_EQ(fx.dir.read("MovieCache/T1/folder.jpg"), QByteArray("new"));
@@ -401,6 +401,10 @@ TEST(MovieArtCache, TheServiceDeliversTwoMessagesAndTheErrorsOnce)
     service.StartArtCacheListing();
     MovieArtSyncInProgress = true;
     service.StartUpdateMovieArt();
+    // the run holds its own list: a change to the library meanwhile does not copy the library's
+    const tTitle* titles = MovieDB.Title.constData();
+    MovieDB.Title[0].Title = QStringLiteral("One, renamed");
+    EXPECT_EQ(MovieDB.Title.constData(), titles) << "the run shares the library's list";
     service.StartUpdateChangedMovieArt({}); // held back until the first run has ended
     ASSERT_TRUE(WaitUntil([&] { return service.Idle(); }, 5, 30000));
     EXPECT_EQ(received, (QStringList{"MovieArtSyncInProgress=False errors=1", "MovieArtSyncInProgress=False errors=none", "MovieArtSyncInProgress=False errors=0", "MovieArtSyncInProgress=False errors=none"}));
