@@ -4,8 +4,8 @@
 // sync, user-database sync, connectivity test, ping, close), the greeting and version rules
 // with the upgrade push, and the 10 ms tick that carries each conversation on (reply lines,
 // uploads, received record streams and what is done with them). Lines and streams are
-// gathered across ticks, so no read blocks the main thread; a stream is handled once it
-// arrived whole. The conversation log is Logs/DebugLog_QHB_Sync.txt (QHB_SyncLog).
+// gathered across ticks, so no read blocks the main thread; a stream is decoded on a worker as
+// it arrives and applied once it arrived whole. The conversation log is Logs/DebugLog_QHB_Sync.txt (QHB_SyncLog).
 #include "frontend/data/TGX_ControllerSyncService.h"
 
 #include <QByteArray>
@@ -17,6 +17,7 @@
 
 class QTcpSocket;
 struct tQHBReceived;
+class tArrivingBytes;
 namespace ui {
 class TTimer;
 }
@@ -83,7 +84,6 @@ private:
     void sendBytes(const QByteArray& Bytes);
     void pull();
     void pullStream(); // a stream being received: what arrives within one slice
-    void makeStreamRoom(qsizetype Whole);
     bool lineReady() const;
     QString takeLine();
     QString waitLine(int TimeoutMs); // the connect handler's reads (pumps meanwhile)
@@ -108,6 +108,10 @@ private:
     void uploadMode();
     void defaultMode();
     bool receivingMode(); // false while the stream is incomplete
+    // Once a stream's count is in: the room for its bytes and its decode, which reads them as
+    // they arrive. False for a count out of bounds.
+    bool startArriving();
+    void dropArriving(); // a stream whose conversation ends before it is whole
     // A received stream is decoded by a worker; the tick that finds it done applies it and
     // ends the conversation. A new connection first waits for a pending one.
     bool decodePending() const { return decode_.valid(); }
@@ -144,6 +148,10 @@ private:
     tQHBSyncLimits limits_;
     bool inTick_ = false;
     std::future<std::unique_ptr<tQHBReceived>> decode_;
+    // A stream still arriving and the decode that reads it; once it is whole that decode
+    // becomes decode_.
+    std::shared_ptr<tArrivingBytes> arriving_;
+    std::future<std::unique_ptr<tQHBReceived>> arrivingDecode_;
     std::future<void> discard_; // the replaced library, freed off the main thread
 };
 

@@ -5,6 +5,7 @@
 #include "shared/TGX_Types_Shared.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QStringList>
 #include <memory>
 
@@ -23,5 +24,6 @@ struct tQHBReceived
     tUserDB Users;
 };
 
-// Decodes Stream as Kind: version 8, else 7, else 6 converted, users normalised.
-std::unique_ptr<tQHBReceived> DecodeReceived(tQHBReceived::tKind Kind, const QByteArray& Stream);
+// Decodes Stream (from its start) as Kind: version 8, else 7, else 6 converted, users
+// normalised. A stream that breaks off inside raises.
+std::unique_ptr<tQHBReceived> DecodeReceived(tQHBReceived::tKind Kind, QIODevice& Stream);

@@ -3,6 +3,7 @@
 // and counted streams over one socket of the main thread).
 #include "frontend/sync/TGX_QHBSync.h"
 #include "frontend/sync/TGX_QHBSyncReceived.h"
+#include "frontend/sync/TGX_ArrivingStream.h"
 
 #include "frontend/data/TGX_MainFormService.h"
 #include "frontend/data/TGX_MainScreenService.h"
@@ -36,7 +37,6 @@
 #include <chrono>
 #include <cstring>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 
 TGX_DECLARE_EXCEPTION(EIdAlreadyConnected, EIdException)
@@ -45,25 +45,6 @@ namespace {
 
 const QString kClientCrLf = QStringLiteral("\r\n");
 constexpr qint64 kSocketBufferBytes = 512 << 10;
-// Room set aside for a stream at once (larger ones get more as they arrive).
-constexpr qsizetype kStreamRoomBytes = qsizetype(256) << 20;
-
-// A large buffer about to be filled is faulted in 2 MiB at a time where the system allows it,
-// instead of once per 4 KiB page.
-void AdviseHugePages(char* Begin, qsizetype Size)
-{
-#if defined(MADV_HUGEPAGE)
-    constexpr quintptr cHuge = quintptr(2) << 20;
-    const quintptr b = (quintptr(Begin) + cHuge - 1) & ~(cHuge - 1);
-    const quintptr e = (quintptr(Begin) + quintptr(Size)) & ~(cHuge - 1);
-    if (e > b)
-        ::madvise(reinterpret_cast<void*>(b), size_t(e - b), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(Begin);
-    Q_UNUSED(Size);
-#endif
-}
-
 } // namespace
 
 // ---- texts -------------------------------------------------------------------------------------
@@ -93,6 +74,7 @@ tQHBSyncClient::~tQHBSyncClient()
 {
     if (socket_)
         socket_->abort();
+    dropArriving();
 }
 
 quint16 tQHBSyncClient::Port()
@@ -185,6 +167,7 @@ void tQHBSyncClient::setUserSyncing(bool On)
 
 void tQHBSyncClient::clearReceiving()
 {
+    dropArriving();
     ReceivingChangeFile = false;
     ReceivingFullFile = false;
     ReceivingUserDB = false;
@@ -301,9 +284,20 @@ void tQHBSyncClient::pull()
 {
     if (!socket_)
         return;
-    // at most one chunk per call, read straight into the buffer: a large stream arrives over
-    // several ticks and none of them holds the main thread long
+    // at most one chunk per call, read straight into the buffer (the stream's own room while a
+    // stream arrives): a large stream arrives over several ticks and none of them holds the
+    // main thread long
     const qint64 wanted = std::min(socket_->bytesAvailable(), limits_.ReadChunkBytes);
+    if (arriving_ && !arriving_->Whole()) {
+        qint64 fits = 0;
+        char* room = arriving_->Room(&fits);
+        const qint64 got = wanted > 0 ? socket_->read(room, std::min(wanted, fits)) : 0;
+        if (got > 0) {
+            arriving_->Arrive(got);
+            progress_.start();
+        }
+        return;
+    }
     if (wanted > 0) {
         const qsizetype had = in_.size();
         in_.resize(had + qsizetype(wanted));
@@ -314,47 +308,38 @@ void tQHBSyncClient::pull()
     }
 }
 
-void tQHBSyncClient::makeStreamRoom(qsizetype Whole)
-{
-    // Room for the whole stream (up to a bound) is set aside in one piece, so that it is never
-    // copied to a larger place as it fills. Its pages become memory only as the bytes arrive:
-    // a peer that names a size and sends nothing costs address space, not memory.
-    const qsizetype room = std::min<qsizetype>(Whole, std::max<qsizetype>(2 * in_.capacity(), kStreamRoomBytes));
-    QByteArray bigger(room, Qt::Uninitialized);
-    AdviseHugePages(bigger.data(), room);
-    std::memcpy(bigger.data(), in_.constData(), size_t(in_.size()));
-    bigger.resize(in_.size());
-    in_ = std::move(bigger);
-}
-
 void tQHBSyncClient::pullStream()
 {
     // A stream takes what the connection brings for a short slice of each tick: it flows at
-    // the network's pace, and the main loop still runs between the slices. The bytes go from
-    // the connection straight into the conversation's buffer; only what the socket had
-    // already taken in (the earlier bytes) comes through its own buffer first.
+    // the network's pace, and the main loop still runs between the slices. Once its count is
+    // in, the bytes go from the connection straight into the stream's room; only what the
+    // socket had already taken in comes through its own buffer first.
     QElapsedTimer slice;
     slice.start();
     while (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
-        qint64 wanted = limits_.ReadChunkBytes;
-        if (in_.size() >= 4) {
-            const qint32 count = qFromBigEndian<qint32>(in_.constData());
-            const qsizetype whole = 4 + qsizetype(count);
-            if (count < 0 || count > limits_.MaxStreamBytes || in_.size() >= whole)
-                return;
-            if (in_.capacity() < whole && in_.capacity() - in_.size() < wanted)
-                makeStreamRoom(whole);
-            wanted = std::min<qint64>(wanted, whole - in_.size());
-        }
+        if (!arriving_ && in_.size() >= 4 && !startArriving())
+            return; // a count out of bounds: the tick reports it
+        if (arriving_ && arriving_->Whole())
+            return;
         if (socket_->bytesAvailable() > 0) {
             pull();
             continue;
         }
         const int fd = int(socket_->socketDescriptor());
-        const qsizetype had = in_.size();
-        in_.resize(had + qsizetype(wanted));
-        const ssize_t got = ::recv(fd, in_.data() + had, size_t(wanted), MSG_DONTWAIT);
-        in_.resize(had + qsizetype(std::max<ssize_t>(got, 0)));
+        ssize_t got = 0;
+        if (arriving_) {
+            qint64 fits = 0;
+            char* room = arriving_->Room(&fits);
+            got = ::recv(fd, room, size_t(std::min(fits, limits_.ReadChunkBytes)), MSG_DONTWAIT);
+            if (got > 0)
+                arriving_->Arrive(got);
+        } else {
+            // the count itself
+            const qsizetype had = in_.size();
+            in_.resize(4);
+            got = ::recv(fd, in_.data() + had, size_t(4 - had), MSG_DONTWAIT);
+            in_.resize(had + qsizetype(std::max<ssize_t>(got, 0)));
+        }
         if (got > 0) {
             progress_.start();
             continue;

@@ -4,6 +4,7 @@
 // database, saves and starts the artwork work.
 #include "frontend/sync/TGX_QHBSync.h"
 #include "frontend/sync/TGX_QHBSyncReceived.h"
+#include "frontend/sync/TGX_ArrivingStream.h"
 
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_DatabaseService.h"
@@ -57,12 +58,10 @@ void NormaliseReceivedUsers(tUserDB& UserDB)
 }
 
 template <class T>
-bool ReadVersion(const QByteArray& Stream, T& Target, quint16 Version)
+bool ReadVersion(QIODevice& Stream, T& Target, quint16 Version)
 {
-    QBuffer buffer;
-    buffer.setData(Stream);
-    buffer.open(QIODevice::ReadOnly);
-    return TQueltDynamic::ReadFrom(buffer, Target, TypeInfo<T>(), Version);
+    Stream.seek(0);
+    return TQueltDynamic::ReadFrom(Stream, Target, TypeInfo<T>(), Version);
 }
 
 QByteArray Counted32(const QByteArray& Bytes)
@@ -136,7 +135,7 @@ void tQHBSyncClient::tick()
             defaultMode();
         return;
     }
-    if (!lineMode && in_.size() >= 4 && receivingMode())
+    if (!lineMode && (arriving_ || in_.size() >= 4) && receivingMode())
         return;
     if (!Connected()) {
         // the controller closed the connection
@@ -299,7 +298,7 @@ namespace {
 
 // A library of version 8, else 7 or 6 converted; false when none fits. The conversions'
 // untimed log lines are kept for the main thread.
-bool DecodeMovieDB(const QByteArray& Stream, tMovieDB& Target, int& Version, QStringList& Lines)
+bool DecodeMovieDB(QIODevice& Stream, tMovieDB& Target, int& Version, QStringList& Lines)
 {
     Version = cMovieDBVersion;
     if (ReadVersion(Stream, Target, cMovieDBVersion)) {
@@ -328,7 +327,7 @@ bool DecodeMovieDB(const QByteArray& Stream, tMovieDB& Target, int& Version, QSt
     return false;
 }
 
-bool DecodeUserDB(const QByteArray& Stream, tUserDB& Target, int& Version)
+bool DecodeUserDB(QIODevice& Stream, tUserDB& Target, int& Version)
 {
     Version = cUserDBVersion;
     if (ReadVersion(Stream, Target, cUserDBVersion)) {
@@ -354,7 +353,7 @@ bool DecodeUserDB(const QByteArray& Stream, tUserDB& Target, int& Version)
 
 } // namespace
 
-std::unique_ptr<tQHBReceived> DecodeReceived(tQHBReceived::tKind Kind, const QByteArray& Stream)
+std::unique_ptr<tQHBReceived> DecodeReceived(tQHBReceived::tKind Kind, QIODevice& Stream)
 {
     auto received = std::make_unique<tQHBReceived>();
     received->Kind = Kind;
@@ -365,10 +364,45 @@ std::unique_ptr<tQHBReceived> DecodeReceived(tQHBReceived::tKind Kind, const QBy
     return received;
 }
 
-bool tQHBSyncClient::receivingMode()
+bool tQHBSyncClient::startArriving()
 {
     const qint32 count = qFromBigEndian<qint32>(in_.constData());
-    if (count < 0 || count > limits_.MaxStreamBytes) {
+    if (count < 0 || count > limits_.MaxStreamBytes)
+        return false;
+    arriving_ = std::make_shared<tArrivingBytes>(count);
+    // the stream's first bytes came with its count; any past its end stay for the conversation
+    const qint64 first = std::min<qint64>(in_.size() - 4, count);
+    arriving_->Append(in_.constData() + 4, first);
+    in_ = in_.mid(4 + qsizetype(first));
+    const tQHBReceived::tKind kind = ReceivingChangeFile ? tQHBReceived::Changes
+        : ReceivingFullFile                              ? tQHBReceived::Full
+                                                         : tQHBReceived::UserDB;
+    // The decode starts now and reads the bytes as they come: it is done soon after the last
+    // of them instead of starting then. A stream given up ends it; what it made is dropped.
+    arrivingDecode_ = std::async(std::launch::async, [kind, bytes = arriving_] {
+        tArrivingDevice stream(bytes);
+        return DecodeReceived(kind, stream);
+    });
+    return true;
+}
+
+void tQHBSyncClient::dropArriving()
+{
+    if (arriving_) {
+        arriving_->GiveUp();
+        arriving_.reset();
+    }
+    if (arrivingDecode_.valid()) {
+        // the given-up decode ends at its next read; its result (or its fault) goes with it
+        arrivingDecode_.wait();
+        arrivingDecode_ = {};
+    }
+}
+
+bool tQHBSyncClient::receivingMode()
+{
+    if (!arriving_ && !startArriving()) {
+        const qint32 count = qFromBigEndian<qint32>(in_.constData());
         logTimed(QStringLiteral("]      [ERROR] Invalid stream size ") + QString::number(count));
         if (Connected()) {
             disconnect();
@@ -378,16 +412,12 @@ bool tQHBSyncClient::receivingMode()
         }
         return true;
     }
-    if (in_.size() < 4 + qint64(count))
+    if (!arriving_->Whole())
         return false; // the rest arrives over the next ticks
-    QByteArray all = std::move(in_);
-    in_ = all.mid(4 + qsizetype(count));
+    // the stream is whole: its decode is this conversation's last step
+    arriving_.reset();
     progress_.start();
-    const tQHBReceived::tKind kind = ReceivingChangeFile ? tQHBReceived::Changes
-        : ReceivingFullFile                              ? tQHBReceived::Full
-                                                         : tQHBReceived::UserDB;
-    decode_ = std::async(std::launch::async,
-        [kind, all = std::move(all), count] { return DecodeReceived(kind, QByteArray::fromRawData(all.constData() + 4, count)); });
+    decode_ = std::move(arrivingDecode_);
     return true;
 }
 

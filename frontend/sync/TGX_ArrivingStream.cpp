@@ -1,0 +1,121 @@
+#include "frontend/sync/TGX_ArrivingStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace {
+
+// A large piece about to be filled is faulted in 2 MiB at a time where the system allows it,
+// instead of once per 4 KiB page.
+void AdviseHugePages(char* Begin, qint64 Size)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr quintptr cHuge = quintptr(2) << 20;
+    const quintptr b = (quintptr(Begin) + cHuge - 1) & ~(cHuge - 1);
+    const quintptr e = (quintptr(Begin) + quintptr(Size)) & ~(cHuge - 1);
+    if (e > b)
+        ::madvise(reinterpret_cast<void*>(b), size_t(e - b), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(Begin);
+    Q_UNUSED(Size);
+#endif
+}
+
+} // namespace
+
+tArrivingBytes::tArrivingBytes(qint64 Total) : total_(std::max<qint64>(0, Total))
+{
+    pieces_.resize(size_t((total_ + cPieceBytes - 1) / cPieceBytes));
+}
+
+char* tArrivingBytes::Room(qint64* Fits)
+{
+    if (written_ >= total_) {
+        *Fits = 0;
+        return nullptr;
+    }
+    const size_t piece = size_t(written_ / cPieceBytes);
+    const qint64 offset = written_ % cPieceBytes;
+    const qint64 pieceBytes = std::min(cPieceBytes, total_ - qint64(piece) * cPieceBytes);
+    if (!pieces_[piece]) {
+        // its pages become memory only as the bytes arrive
+        pieces_[piece].reset(new char[size_t(pieceBytes)]);
+        AdviseHugePages(pieces_[piece].get(), pieceBytes);
+    }
+    *Fits = pieceBytes - offset;
+    return pieces_[piece].get() + offset;
+}
+
+void tArrivingBytes::Arrive(qint64 N)
+{
+    if (N <= 0)
+        return;
+    written_ = std::min(total_, written_ + N);
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        arrived_ = written_;
+    }
+    came_.notify_all();
+}
+
+void tArrivingBytes::Append(const char* Bytes, qint64 N)
+{
+    while (N > 0) {
+        qint64 fits = 0;
+        char* room = Room(&fits);
+        if (!room)
+            return;
+        const qint64 n = std::min(fits, N);
+        std::memcpy(room, Bytes, size_t(n));
+        Arrive(n);
+        Bytes += n;
+        N -= n;
+    }
+}
+
+void tArrivingBytes::GiveUp()
+{
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        givenUp_ = true;
+    }
+    came_.notify_all();
+}
+
+qint64 tArrivingBytes::Read(qint64 At, char* Data, qint64 MaxSize)
+{
+    if (At < 0 || At >= total_ || MaxSize <= 0)
+        return 0;
+    qint64 arrived = 0;
+    {
+        std::unique_lock<std::mutex> lock(lock_);
+        came_.wait(lock, [&] { return givenUp_ || arrived_ > At; });
+        if (givenUp_)
+            return -1;
+        arrived = arrived_;
+    }
+    // the bytes below arrived_ were written before it was published and no longer change
+    qint64 done = 0;
+    while (done < MaxSize && At + done < arrived) {
+        const qint64 at = At + done;
+        const size_t piece = size_t(at / cPieceBytes);
+        const qint64 offset = at % cPieceBytes;
+        const qint64 n = std::min({MaxSize - done, arrived - at, cPieceBytes - offset});
+        std::memcpy(Data + done, pieces_[piece].get() + offset, size_t(n));
+        done += n;
+    }
+    return done;
+}
+
+tArrivingDevice::tArrivingDevice(std::shared_ptr<tArrivingBytes> Bytes) : bytes_(std::move(Bytes))
+{
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+qint64 tArrivingDevice::readData(char* Data, qint64 MaxSize)
+{
+    if (pos() >= bytes_->Total())
+        return -1; // the end
+    return bytes_->Read(pos(), Data, MaxSize);
+}
