@@ -9,6 +9,7 @@
 // exporter's ratio to the controller (the target: within 1.5x).
 //
 //   bench_exporter_cpu_program [--titles N]     (default 300 titles on discs)
+#include "bench/GeneratedCollection.h"
 #include "bench/ProcStats.h"
 #include "controller/core/QHB_Settings.h"
 #include "controller/server/QHB_Headless.h"
@@ -18,7 +19,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/WindowRegistry.h"
 #include "tests/support/BuildTree.h"
-#include "tests/support/FakeMyMoviesAPI.h"
+#include "tests/support/FakeMyMoviesProgram.h"
 #include "tests/support/ScopedRuntimeDir.h"
 #include "tests/support/TempDir.h"
 
@@ -38,134 +39,14 @@
 
 namespace {
 
-QString Id(int kind, int n) { return QStringLiteral("6f1c2a40-%1-4000-8000-%2").arg(kind, 4, 10, QLatin1Char('0')).arg(n, 12, 10, QLatin1Char('0')); }
-
-const QString kChanged = QStringLiteral("recordChanged=\"3/14/2026 8:15:00 PM\" personalDataChanged=\"3/14/2026 8:15:00 PM\"");
-const QString kCollectionDates = QStringLiteral("globalDataChanged=\"3/13/2026 7:00:00 PM\" personalDataChanged=\"3/13/2026 7:00:00 PM\" "
-                                                "languageDataChanged=\"3/13/2026 7:00:00 PM\" countryDataChanged=\"3/13/2026 7:00:00 PM\"");
-
-QString Image(const QString& id, const char* type, const char* file, const QString& season = QString())
+// What the fake API served, once it has been stopped.
+long long ServedRequests(FakeMyMoviesProgram& api)
 {
-    return QStringLiteral("<Image id=\"%1\" type=\"%2\" file=\"%3\"%4/>")
-        .arg(id, QLatin1String(type), QLatin1String(file), season.isEmpty() ? QString() : QStringLiteral(" season=\"") + season + QLatin1Char('"'));
+    api.p.terminate();
+    api.p.waitForFinished(30000);
+    static const QRegularExpression served(QStringLiteral("served (\\d+) requests"));
+    return served.match(api.Output()).captured(1).toLongLong();
 }
-
-QString DiscTitle(const QString& id, const QString& name, const QString& location, bool tv, const QString& extra)
-{
-    return QStringLiteral("<DiscTitle id=\"%1\" localTitle=\"%2\" worksAsTVSeries=\"%3\" %4><Title IsBoxSetParent=\"False\"><ID>%1</ID>"
-                          "<LocalTitle>%2</LocalTitle><OriginalTitle>%2</OriginalTitle><SortTitle>%2</SortTitle><Type>DVD</Type><MediaType>%5</MediaType>"
-                          "<ProductionYear>2001</ProductionYear><RunningTime>101</RunningTime>"
-                          "<Description>A generated title of the exporter's CPU benchmark, with a synopsis of a few words.</Description>"
-                          "<Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers><Genres><Genre>Drama</Genre><Genre>Genre %6</Genre></Genres>"
-                          "%7<Watched>False</Watched></Title>"
-                          "<PersonalData><DiscLocations><Disc Name=\"Disc 1\" TypeA=\"1\" LocationA=\"%8\"/></DiscLocations></PersonalData></DiscTitle>")
-        .arg(id, name, tv ? QStringLiteral("True") : QStringLiteral("False"), kChanged, tv ? QStringLiteral("TV Series") : QStringLiteral("Movie"))
-        .arg(name.size() % 20)
-        .arg(extra, location);
-}
-
-QString Discs(const QString& location, const QString& titles)
-{
-    return QStringLiteral("<Discs><Disc><Name>Disc 1</Name><LocationSideA>%1</LocationSideA><LocationTypeSideA>1</LocationTypeSideA>"
-                          "<TitlesSideA>%2</TitlesSideA></Disc></Discs>")
-        .arg(location, titles);
-}
-
-// Movies on discs (each with its movie record, covers and backdrops) and, for every tenth
-// movie, a TV series of two season titles with four episodes each. Folders: the media
-// folders the titles name, under M:\.
-QByteArray Fixture(int titles, QStringList& folders)
-{
-    QString xml = QStringLiteral("<FakeMyMovies version=\"5.30.1.2\" product=\"My Movies\"><Credentials apiKey=\"bench-key\"/>");
-    const QString main = QStringLiteral("<Title Number=\"1\" MainMovie=\"True\"/>");
-    for (int i = 0; i < titles; ++i) {
-        const QString id = Id(1, i), movie = Id(5, i), name = QStringLiteral("Movie %1").arg(i);
-        folders << QStringLiteral("Movies/") + name;
-        const QString loc = QStringLiteral("M:\\Movies\\") + name;
-        xml += DiscTitle(id, name, loc, false, QStringLiteral("<MovieWebServiceID>%1</MovieWebServiceID>").arg(movie) + Discs(loc, main));
-        xml += QStringLiteral("<MovieData id=\"%1\"><Movie><Global><OriginalTitle>%2</OriginalTitle><ProductionYear>2004</ProductionYear></Global>"
-                              "<LanguageSpecific><Title>%2</Title><SortTitle>%2</SortTitle><Description>A generated movie.</Description></LanguageSpecific>"
-                              "<Personal><Path>%3</Path><PathType>1</PathType><Watched>False</Watched></Personal></Movie></MovieData>")
-                   .arg(movie, name, loc);
-        xml += QStringLiteral("<CollectionItem id=\"%1\" type=\"Movie\" title=\"%2\" %3/>").arg(movie, name, kCollectionDates);
-        xml += Image(id, "FrontCover", "cover.jpg") + Image(id, "BackCover", "cover.jpg") + Image(id, "Backdrop", "backdrop.jpg");
-        xml += Image(movie, "MoviePoster", "cover.jpg") + Image(movie, "MovieBackdrop", "backdrop.jpg");
-    }
-    for (int s = 0; s < titles / 10; ++s) {
-        const QString guid = Id(7, s), name = QStringLiteral("Series %1").arg(s);
-        QString episodes;
-        for (int season = 1; season <= 2; ++season) {
-            const QString id = Id(4, s * 2 + season - 1), title = name + QStringLiteral(" Season %1").arg(season);
-            folders << QStringLiteral("TV/") + title;
-            const QString loc = QStringLiteral("M:\\TV\\") + title;
-            QString discTitles;
-            for (int e = 1; e <= 4; ++e) {
-                discTitles += QStringLiteral("<Title Number=\"%1\" ContainsEpisode=\"True\" TVSeason=\"%2\" TVEpisode=\"%1\"/>").arg(e).arg(season);
-                const QString ep = Id(8, s * 8 + (season - 1) * 4 + e - 1);
-                episodes += QStringLiteral("<EpisodeData guid=\"%1\" seasonNumber=\"%2\" episodeNumber=\"%3\"><Episode><Global><SeasonNumber>%2</SeasonNumber>"
-                                           "<EpisodeNumber>%3</EpisodeNumber><SerieWebServiceID>%4</SerieWebServiceID></Global><LanguageSpecific>"
-                                           "<Title>Episode %3</Title><Description>An episode.</Description></LanguageSpecific><Personal><Watched>False</Watched>"
-                                           "</Personal></Episode></EpisodeData>")
-                                .arg(ep)
-                                .arg(season)
-                                .arg(e)
-                                .arg(guid);
-                xml += Image(ep, "TVImage", "still.jpg");
-            }
-            xml += DiscTitle(id, title, loc, true, QStringLiteral("<TVWebServiceID>%1</TVWebServiceID>").arg(guid) + Discs(loc, discTitles));
-            xml += Image(id, "FrontCover", "cover.jpg") + Image(id, "BackCover", "cover.jpg");
-            xml += Image(guid, "TVPoster", "cover.jpg", QString::number(season)) + Image(guid, "TVBanner", "banner.jpg", QString::number(season));
-        }
-        xml += QStringLiteral("<SeriesData guid=\"%1\" title=\"%2\" episodeCount=\"8\" recordChanged=\"2026-03-12T21:30:00\" personalChanged=\"2026-03-12T21:30:00\" "
-                              "lastEpisodeChange=\"2026-03-12T21:30:00\" lastEpisodePersonalChange=\"2026-03-12T21:30:00\"><Series><Global>"
-                              "<FirstAired>9/22/2004 12:00:00 AM</FirstAired></Global><LanguageSpecific>"
-                              "<Title>%2</Title><SortTitle>%2</SortTitle><Description>A generated series.</Description></LanguageSpecific></Series>%3</SeriesData>")
-                   .arg(guid, name, episodes);
-        xml += Image(guid, "TVPoster", "cover.jpg") + Image(guid, "TVBanner", "banner.jpg") + Image(guid, "TVBackdrop", "backdrop.jpg");
-    }
-    xml += QStringLiteral("</FakeMyMovies>");
-    return xml.toUtf8();
-}
-
-// The fake API of this build tree on a free port; Requests() stops it and gives what it served.
-struct tFakeApi
-{
-    QProcess p;
-    QString out;
-    quint16 port = 0;
-    bool Start(const QString& fixture)
-    {
-        p.start(BuildTreeFile(QStringLiteral("tools/fake-mymovies/fake-mymovies")),
-            {QStringLiteral("--fixture"), fixture, QStringLiteral("--quiet"), QStringLiteral("--port"), QStringLiteral("0")});
-        if (!p.waitForStarted(20000)) return false;
-        static const QRegularExpression re(QStringLiteral("on http://127\\.0\\.0\\.1:(\\d+)/"));
-        for (int i = 0; i < 600 && p.state() != QProcess::NotRunning; ++i) {
-            out += QString::fromUtf8(p.readAllStandardOutput());
-            const QRegularExpressionMatch m = re.match(out);
-            if (m.hasMatch()) {
-                port = m.captured(1).toUShort();
-                return true;
-            }
-            p.waitForReadyRead(100);
-        }
-        return false;
-    }
-    long long Requests()
-    {
-        p.terminate();
-        p.waitForFinished(30000);
-        out += QString::fromUtf8(p.readAllStandardOutput());
-        static const QRegularExpression served(QStringLiteral("served (\\d+) requests"));
-        return served.match(out).captured(1).toLongLong();
-    }
-    ~tFakeApi()
-    {
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished(5000);
-        }
-    }
-};
 
 struct tRun
 {
@@ -181,11 +62,7 @@ void LayOut(const TestProgramDir& dir, const QByteArray& fixture, const QStringL
 {
     dir.write(QStringLiteral("PathMap.ini"), ("M:\\=" + dir.file(QStringLiteral("media"))).toUtf8() + "\n");
     for (const QString& f : folders) QDir().mkpath(dir.file(QStringLiteral("media/") + f));
-    dir.write(QStringLiteral("api/collection.xml"), fixture);
-    dir.write(QStringLiteral("api/cover.jpg"), FakeMyMoviesAPI::MakeJpeg(1000, 1500, QColor(46, 107, 79)));
-    dir.write(QStringLiteral("api/backdrop.jpg"), FakeMyMoviesAPI::MakeJpeg(1920, 1080, QColor(31, 58, 92)));
-    dir.write(QStringLiteral("api/banner.jpg"), FakeMyMoviesAPI::MakeJpeg(758, 140, QColor(15, 95, 111)));
-    dir.write(QStringLiteral("api/still.jpg"), FakeMyMoviesAPI::MakeJpeg(400, 225, QColor(79, 127, 143)));
+    GeneratedCollection::WriteFixture(dir, fixture);
 }
 
 // Whether the program stored the end of a good run (LastRun under its registry key).
@@ -220,8 +97,8 @@ tRun Run(tProgram kind, const QByteArray& fixture, const QStringList& folders)
     TestProgramDir dir;
     ScopedRuntimeDir runtime; // this process sees the program's window
     LayOut(dir, fixture, folders);
-    tFakeApi api;
-    if (!api.Start(dir.file(QStringLiteral("api/collection.xml")))) return r;
+    FakeMyMoviesProgram api;
+    if (!api.Start({QStringLiteral("--fixture"), dir.file(QStringLiteral("api/collection.xml")), QStringLiteral("--quiet")})) return r;
     const QString base = exporter ? cTGXEBaseRegPath : cQHBBaseRegPath;
     {
         TRegistry reg(HKEY_CURRENT_USER);
@@ -312,7 +189,7 @@ tRun Run(tProgram kind, const QByteArray& fixture, const QStringList& folders)
     if (!r.Ok) std::printf("%s: the run did not end (%s)\n", r.Name, qPrintable(QString::fromUtf8(p.readAllStandardOutput()).right(2000)));
     p.kill();
     p.waitForFinished(10000);
-    r.Requests = api.Requests();
+    r.Requests = ServedRequests(api);
     return r;
 }
 
@@ -326,7 +203,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList folders;
-    const QByteArray fixture = Fixture(titles, folders);
+    // movies on discs and, for every tenth movie, a TV series of two season titles
+    const QByteArray fixture = GeneratedCollection::Fixture({titles, 0, titles / 10, 0, 0}, &folders);
     std::printf("== exporter's CPU against the controller's: %d titles on discs and %d TV season titles, %ld cores, load average %.2f\n", titles,
         titles / 10 * 2, sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
     std::fflush(stdout);

@@ -9,12 +9,10 @@
 //
 //   bench_screensaver_program [--seconds=N] [--shots=DIR]     (default 10 s a phase)
 #include "bench/ProcStats.h"
-#include "frontend/data/TGX_MusicDB.h"
-#include "frontend/data/TGX_MusicTypes.h"
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 #include "shared/TGX_VirtualKeys.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/OneTrackAlbums.h"
 #include "tests/support/ProgramRun.h"
 
 #include <QCoreApplication>
@@ -65,35 +63,8 @@ int main(int argc, char** argv)
     // A 1920 x 1080 screen: the scene drawn at its own size.
     run.dir.write(QStringLiteral("screen.json"), R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})");
     run.env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + run.dir.file(QStringLiteral("screen.json")));
-    const QString music = run.dir.file(QStringLiteral("Music/"));
-    tAlbums db;
-    for (int n = 0; n < 40; ++n) {
-        tMusic m;
-        m.ID = QString::number(7000 + n);
-        m.Album = QStringLiteral("Album %1").arg(n, 2, 10, QChar('0'));
-        m.AlbumArtist = {QStringLiteral("Artist %1").arg(n % 7)};
-        m.Location = music + m.ID + QStringLiteral("/");
-        QDir().mkpath(m.Location);
-        m.AlbumGenres = m.AlbumMappedGenres = {QStringLiteral("Rock")};
-        tTracks tr;
-        tr.Title = QStringLiteral("Song of album %1").arg(n);
-        tr.Artist = m.AlbumArtist;
-        tr.Genres = tr.MappedGenres = m.AlbumGenres;
-        tr.PlayTime = n == 0 ? 600 : 30;
-        tr.Year = QStringLiteral("2001");
-        tr.Location = m.Location + QStringLiteral("01 Track.wav");
-        if (n == 0)
-            AudioFixtures::WriteWav(tr.Location, 600 * 1000, 4000, 1, 8);
-        else
-            AudioFixtures::WriteAudio(tr.Location, AudioFixtures::Format::Wav, 1000);
-        m.Tracks.append(tr);
-        m.PlayTime = tr.PlayTime;
-        ++db.TrackCount;
-        db.Albums.append(m);
-        run.dir.write(QStringLiteral("AlbumCache/%1_Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 500, 160));
-        run.dir.write(QStringLiteral("Music/%1/Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 500, 160));
-    }
-    run.dir.write(QStringLiteral("TGX_MusicDB.bin"), TGX_MusicDB::EncodeMusicDB(db));
+    const QString music =
+        WriteOneTrackAlbums(run.dir, {40, [](int n) { return QStringLiteral("Artist %1").arg(n % 7); }, 30, 500, 160});
     // The idle delay lets each reference phase end before the wall comes.
     const int idleDelay = seconds + 8;
     run.WriteConfig("[Music Library Scanning]\r\nLocalAlbumArt=True\r\n\r\n[Display Settings]\r\nCDRows=3\r\nMusicScreensaverDelay=" +

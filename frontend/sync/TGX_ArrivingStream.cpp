@@ -1,28 +1,9 @@
 #include "frontend/sync/TGX_ArrivingStream.h"
 
+#include "platform/LargePages.h"
+
 #include <algorithm>
 #include <cstring>
-#include <sys/mman.h>
-
-namespace {
-
-// A large piece about to be filled is faulted in 2 MiB at a time where the system allows it,
-// instead of once per 4 KiB page.
-void AdviseHugePages(char* Begin, qint64 Size)
-{
-#if defined(MADV_HUGEPAGE)
-    constexpr quintptr cHuge = quintptr(2) << 20;
-    const quintptr b = (quintptr(Begin) + cHuge - 1) & ~(cHuge - 1);
-    const quintptr e = (quintptr(Begin) + quintptr(Size)) & ~(cHuge - 1);
-    if (e > b)
-        ::madvise(reinterpret_cast<void*>(b), size_t(e - b), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(Begin);
-    Q_UNUSED(Size);
-#endif
-}
-
-} // namespace
 
 tArrivingBytes::tArrivingBytes(qint64 Total) : total_(std::max<qint64>(0, Total))
 {
@@ -41,7 +22,7 @@ char* tArrivingBytes::Room(qint64* Fits)
     if (!pieces_[piece]) {
         // its pages become memory only as the bytes arrive
         pieces_[piece].reset(new char[size_t(pieceBytes)]);
-        AdviseHugePages(pieces_[piece].get(), pieceBytes);
+        AdviseLargePages(pieces_[piece].get(), size_t(pieceBytes));
     }
     *Fits = pieceBytes - offset;
     return pieces_[piece].get() + offset;

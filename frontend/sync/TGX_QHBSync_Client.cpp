@@ -288,24 +288,24 @@ void tQHBSyncClient::pull()
     // stream arrives): a large stream arrives over several ticks and none of them holds the
     // main thread long
     const qint64 wanted = std::min(socket_->bytesAvailable(), limits_.ReadChunkBytes);
+    if (wanted <= 0)
+        return;
     if (arriving_ && !arriving_->Whole()) {
         qint64 fits = 0;
         char* room = arriving_->Room(&fits);
-        const qint64 got = wanted > 0 ? socket_->read(room, std::min(wanted, fits)) : 0;
+        const qint64 got = socket_->read(room, std::min(wanted, fits));
         if (got > 0) {
             arriving_->Arrive(got);
             progress_.start();
         }
         return;
     }
-    if (wanted > 0) {
-        const qsizetype had = in_.size();
-        in_.resize(had + qsizetype(wanted));
-        const qint64 got = socket_->read(in_.data() + had, wanted);
-        in_.resize(had + qsizetype(std::max<qint64>(got, 0)));
-        if (got > 0)
-            progress_.start();
-    }
+    const qsizetype had = in_.size();
+    in_.resize(had + qsizetype(wanted));
+    const qint64 got = socket_->read(in_.data() + had, wanted);
+    in_.resize(had + qsizetype(std::max<qint64>(got, 0)));
+    if (got > 0)
+        progress_.start();
 }
 
 void tQHBSyncClient::pullStream()

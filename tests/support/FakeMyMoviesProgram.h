@@ -12,12 +12,13 @@
 class FakeMyMoviesProgram
 {
 public:
-    bool Start(const QStringList& args)
+    // WaitMs: how long it may take to read its fixture and say its port.
+    bool Start(const QStringList& args, int WaitMs = 60000)
     {
         p.start(BuildTreeFile(QStringLiteral("tools/fake-mymovies/fake-mymovies")), args + QStringList{QStringLiteral("--port"), QStringLiteral("0")});
         if (!p.waitForStarted(20000)) return false;
         static const QRegularExpression re(QStringLiteral("on http://127\\.0\\.0\\.1:(\\d+)/"));
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < WaitMs / 100; ++i) {
             const QRegularExpressionMatch m = re.match(Output());
             if (m.hasMatch()) {
                 port = m.captured(1).toUShort();

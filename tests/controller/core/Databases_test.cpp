@@ -18,12 +18,14 @@ namespace {
 // Header of a record-stream file: format 1, no options, the version (little-endian).
 QByteArray Header(quint16 version) { return QByteArray("\x01\x01", 2) + char(version & 0xFF) + char(version >> 8); }
 
+// Writes of the file named (of every file for an empty name) fail with the error while it lives.
 class ScopedWriteFault
 {
 public:
     explicit ScopedWriteFault(const QString& fileName, int error = ENOSPC)
     {
-        SetAtomicWriteFault([fileName, error](const QString& f) { return QFileInfo(f).fileName() == fileName ? error : 0; });
+        SetAtomicWriteFault(
+            [fileName, error](const QString& f) { return fileName.isEmpty() || QFileInfo(f).fileName() == fileName ? error : 0; });
     }
     ~ScopedWriteFault() { SetAtomicWriteFault(nullptr); }
 };
@@ -219,8 +221,7 @@ TEST(ControllerDatabases, ASaveOfChangedFilesWritesOnlyTheFilesThatDiffer)
     const QByteArray users = folder.readData(cUserDBFileName);
     const QByteArray history = folder.readData(cExportHistoryFileName);
     {
-        SetAtomicWriteFault([](const QString&) { return ENOSPC; });
-        const std::shared_ptr<void> reset(nullptr, [](void*) { SetAtomicWriteFault(nullptr); });
+        ScopedWriteFault everyFile{QString()};
         EXPECT_TRUE(SaveChangedDatabases());
         EXPECT_TRUE(console.messages().isEmpty());
         TGXME.MovieDB.Title.removeLast();

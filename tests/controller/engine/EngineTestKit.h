@@ -11,7 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDomDocument>
 #include <QFile>
+
+// Titles of the demo collection the engine's tests serve: a movie and a box set.
+inline const QString kDemoAlien = QStringLiteral("6f1c2a40-0000-4000-8000-000000000001");
+inline const QString kDemoBoxSet = QStringLiteral("6f1c2a40-0000-4000-8000-000000000010");
+
+// The document of an XML text (an empty one for text that does not parse).
+inline QDomDocument XmlDocument(const QString& xml)
+{
+    QDomDocument d;
+    d.setContent(xml);
+    return d;
+}
 
 class EngineTest : public ::testing::Test
 {

@@ -20,15 +20,6 @@
 
 namespace {
 
-const QString kWorkAlien = QStringLiteral("6f1c2a40-0000-4000-8000-000000000001");
-const QString kWorkBox = QStringLiteral("6f1c2a40-0000-4000-8000-000000000010");
-
-QDomDocument WorkDoc(const QString& xml)
-{
-    QDomDocument d;
-    d.setContent(xml);
-    return d;
-}
 
 // What making one file gave: its bytes, or the fault's class and message.
 struct tWorkMade
@@ -131,9 +122,9 @@ protected:
         QDir(dir.file(QStringLiteral("share"))).removeRecursively();
         QDir().mkpath(TGXME.MovieCache);
         // A read-only file the export leaves alone.
-        QDir().mkpath(TGXME.MovieCache + kWorkAlien);
-        const QString readOnly = TGXME.MovieCache + kWorkAlien + QStringLiteral("/mymovies-back.jpg");
-        dir.write(QStringLiteral("share/MovieCache/") + kWorkAlien + QStringLiteral("/mymovies-back.jpg"), QByteArrayLiteral("kept"));
+        QDir().mkpath(TGXME.MovieCache + kDemoAlien);
+        const QString readOnly = TGXME.MovieCache + kDemoAlien + QStringLiteral("/mymovies-back.jpg");
+        dir.write(QStringLiteral("share/MovieCache/") + kDemoAlien + QStringLiteral("/mymovies-back.jpg"), QByteArrayLiteral("kept"));
         QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
         QFile::remove(TGXME.ExportMsgLogFile);
         QFile::remove(TGXME.ExportErrLogFile);
@@ -152,13 +143,13 @@ protected:
             QString Id;
             QString Xml;
             bool BoxSet;
-        } titles[] = {{kWorkAlien, QStringLiteral("<Title><MovieWebServiceID>mv-9</MovieWebServiceID><Covers/></Title>"), false},
-            {kWorkBox, QStringLiteral("<Title><MovieWebServiceID>mv-9</MovieWebServiceID></Title>"), true},
+        } titles[] = {{kDemoAlien, QStringLiteral("<Title><MovieWebServiceID>mv-9</MovieWebServiceID><Covers/></Title>"), false},
+            {kDemoBoxSet, QStringLiteral("<Title><MovieWebServiceID>mv-9</MovieWebServiceID></Title>"), true},
             {QStringLiteral("broken-1"), QStringLiteral("<Title><MovieWebServiceID>none</MovieWebServiceID></Title>"), true}};
         for (const auto& t : titles) {
             LogRun(memo, QStringLiteral(" * ID ") + t.Id);
             TGXME.TitleArtDone = false;
-            ExportTitleArt(memo, t.Id, QString(), WorkDoc(t.Xml), t.BoxSet);
+            ExportTitleArt(memo, t.Id, QString(), XmlDocument(t.Xml), t.BoxSet);
             LogErr(memo, QStringLiteral("after ") + t.Id);
         }
         const QString twice = TGXME.MovieCache + QStringLiteral("twice\\movie-poster.jpg");
@@ -188,12 +179,12 @@ TEST_F(ArtworkWork, FilesMadeOnTheWorkersAreWrittenAndLoggedAsIfMadeAtOnce)
     const tOutcome atOnce = Outcome();
     // What the export did: pictures written, the broken cover's errors, the read-only file kept,
     // the second ask for one target skipped.
-    EXPECT_EQ(atOnce.Files.value(kWorkAlien + QStringLiteral("/mymovies-back.jpg")), QByteArrayLiteral("kept"));
-    EXPECT_TRUE(atOnce.Files.contains(kWorkBox + QStringLiteral("/boxset.png")));
+    EXPECT_EQ(atOnce.Files.value(kDemoAlien + QStringLiteral("/mymovies-back.jpg")), QByteArrayLiteral("kept"));
+    EXPECT_TRUE(atOnce.Files.contains(kDemoBoxSet + QStringLiteral("/boxset.png")));
     EXPECT_TRUE(atOnce.Files.contains(QStringLiteral("broken-1/fanart.jpg")));
     EXPECT_FALSE(atOnce.Files.contains(QStringLiteral("broken-1/folder.jpg")));
     EXPECT_EQ(atOnce.ErrorCount, 3);
-    EXPECT_TRUE(atOnce.Run.contains(QStringLiteral("       SKIPPING Read-Only File:  ") + TGXME.MovieCache + kWorkAlien + QStringLiteral("\\mymovies-back.jpg")));
+    EXPECT_TRUE(atOnce.Run.contains(QStringLiteral("       SKIPPING Read-Only File:  ") + TGXME.MovieCache + kDemoAlien + QStringLiteral("\\mymovies-back.jpg")));
     EXPECT_EQ(atOnce.Run.filter(QStringLiteral("SKIPPED:  File already exists")).size(), 1);
     EXPECT_EQ(atOnce.Run.filter(QStringLiteral("[ERROR] Could not create file:  ")).size(), 3);
     EXPECT_EQ(atOnce.Errors.filter(QStringLiteral("after ")).size(), 3);

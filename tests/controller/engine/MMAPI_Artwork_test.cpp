@@ -16,15 +16,6 @@
 
 namespace {
 
-const QString kAlienTitle = QStringLiteral("6f1c2a40-0000-4000-8000-000000000001");
-const QString kBoxTitle = QStringLiteral("6f1c2a40-0000-4000-8000-000000000010");
-
-QDomDocument Doc(const QString& xml)
-{
-    QDomDocument d;
-    d.setContent(xml);
-    return d;
-}
 
 quint32 Crc32(const char* data, int size)
 {
@@ -200,10 +191,10 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
     ControllerCache();
     TGXME.ExportMoviePosters = true;
     TGXME.OverwriteArt = TGXME.OverwriteFolderJpg = true;
-    const QDomDocument movie = Doc(QStringLiteral("<Title><MovieWebServiceID>mv-1</MovieWebServiceID><Covers/></Title>"));
-    ASSERT_TRUE(ExportTitleArt(memo, kAlienTitle, QString(), movie, false));
+    const QDomDocument movie = XmlDocument(QStringLiteral("<Title><MovieWebServiceID>mv-1</MovieWebServiceID><Covers/></Title>"));
+    ASSERT_TRUE(ExportTitleArt(memo, kDemoAlien, QString(), movie, false));
     EXPECT_TRUE(TGXME.TitleArtDone);
-    const QString dirName = QStringLiteral("MovieCache\\") + kAlienTitle + QLatin1Char('\\');
+    const QString dirName = QStringLiteral("MovieCache\\") + kDemoAlien + QLatin1Char('\\');
     QStringList saving;
     for (const QString& l : RunLog())
         if (l.startsWith(QLatin1String("       SAVING:  "))) saving << l.mid(16);
@@ -212,7 +203,7 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
     EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover", "Backdrop", "MoviePoster"}));
     EXPECT_EQ(api.Requests().at(3).Param(QStringLiteral("ID")), QStringLiteral("mv-1"));
     // The fixture has front, back and backdrop of Alien; the movie pictures are another id's.
-    const QString folder = TGXME.MovieCache + kAlienTitle + QLatin1Char('/');
+    const QString folder = TGXME.MovieCache + kDemoAlien + QLatin1Char('/');
     EXPECT_EQ(Read(folder + QStringLiteral("folder.jpg")).size(), QSize(229, 343));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("mymovies-front.jpg")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("mymovies-back.jpg")));
@@ -222,23 +213,23 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
     // Once per title; a box set adds its two box pictures; a TV title has no backdrop; without
     // ExportMoviePosters no movie pictures.
     api.ClearRequests();
-    ExportTitleArt(memo, kAlienTitle, QString(), movie, false);
+    ExportTitleArt(memo, kDemoAlien, QString(), movie, false);
     EXPECT_TRUE(api.Requests().isEmpty());
     TGXME.TitleArtDone = false;
-    ExportTitleArt(memo, kBoxTitle, QString(), Doc(QStringLiteral("<Title><MovieWebServiceID>mv-2</MovieWebServiceID></Title>")), true);
+    ExportTitleArt(memo, kDemoBoxSet, QString(), XmlDocument(QStringLiteral("<Title><MovieWebServiceID>mv-2</MovieWebServiceID></Title>")), true);
     EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover", "Backdrop", "MoviePoster"}));
-    EXPECT_EQ(Read(TGXME.MovieCache + kBoxTitle + QStringLiteral("/boxset.png")).size(), QSize(272, 343));
+    EXPECT_EQ(Read(TGXME.MovieCache + kDemoBoxSet + QStringLiteral("/boxset.png")).size(), QSize(272, 343));
     api.ClearRequests();
     TGXME.TitleArtDone = false;
     TGXME.ExportMoviePosters = false;
     ExportTitleArt(memo, QStringLiteral("tv-1"), QString(),
-        Doc(QStringLiteral("<Title><TVWebServiceID>73739</TVWebServiceID><MovieWebServiceID>mv-3</MovieWebServiceID></Title>")), false);
+        XmlDocument(QStringLiteral("<Title><TVWebServiceID>73739</TVWebServiceID><MovieWebServiceID>mv-3</MovieWebServiceID></Title>")), false);
     EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover"}));
     // With artwork export off nothing happens.
     api.ClearRequests();
     TGXME.TitleArtDone = false;
     TGXME.ExportArtwork = false;
-    ExportTitleArt(memo, kAlienTitle, QString(), movie, false);
+    ExportTitleArt(memo, kDemoAlien, QString(), movie, false);
     EXPECT_TRUE(api.Requests().isEmpty());
     EXPECT_FALSE(TGXME.TitleArtDone);
 }
@@ -249,18 +240,18 @@ TEST_F(Artwork, EveryFileOfAPictureIsMadeFromOneDownload)
     TGXME.ExportMoviePosters = true;
     TGXME.OverwriteArt = TGXME.OverwriteFolderJpg = true;
     const QString alienMovie = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000a1");
-    const QDomDocument box = Doc(QStringLiteral("<Title><MovieWebServiceID>%1</MovieWebServiceID></Title>").arg(alienMovie));
+    const QDomDocument box = XmlDocument(QStringLiteral("<Title><MovieWebServiceID>%1</MovieWebServiceID></Title>").arg(alienMovie));
     const auto count = [this](const QString& id, const QString& type) {
         int n = 0;
         for (const tFakeMMRequest& r : api.Requests())
             if (r.Command == QLatin1String("GetImage") && r.Param(QStringLiteral("ID")) == id && r.Param(QStringLiteral("Type")) == type) ++n;
         return n;
     };
-    ExportTitleArt(memo, kBoxTitle, QString(), box, true);
-    EXPECT_EQ(count(kBoxTitle, QStringLiteral("FrontCover")), 1);
+    ExportTitleArt(memo, kDemoBoxSet, QString(), box, true);
+    EXPECT_EQ(count(kDemoBoxSet, QStringLiteral("FrontCover")), 1);
     EXPECT_EQ(count(alienMovie, QStringLiteral("MoviePoster")), 1);
-    EXPECT_EQ(count(kBoxTitle, QStringLiteral("BackCover")), 1); // none in My Movies: asked once
-    const QString folder = TGXME.MovieCache + kBoxTitle + QLatin1Char('/');
+    EXPECT_EQ(count(kDemoBoxSet, QStringLiteral("BackCover")), 1); // none in My Movies: asked once
+    const QString folder = TGXME.MovieCache + kDemoBoxSet + QLatin1Char('/');
     EXPECT_EQ(Read(folder + QStringLiteral("folder.jpg")).size(), QSize(229, 343));
     EXPECT_EQ(Read(folder + QStringLiteral("mymovies-front.jpg")).size(), QSize(1000, 1500));
     EXPECT_EQ(Read(folder + QStringLiteral("boxset.png")).size(), QSize(272, 343));
@@ -271,8 +262,8 @@ TEST_F(Artwork, EveryFileOfAPictureIsMadeFromOneDownload)
 
     // The next export of the title asks again (a picture changed in My Movies is fetched anew).
     TGXME.TitleArtDone = false;
-    ExportTitleArt(memo, kBoxTitle, QString(), box, true);
-    EXPECT_EQ(count(kBoxTitle, QStringLiteral("FrontCover")), 2);
+    ExportTitleArt(memo, kDemoBoxSet, QString(), box, true);
+    EXPECT_EQ(count(kDemoBoxSet, QStringLiteral("FrontCover")), 2);
 
     // A request that failed is not kept: the next file asks again.
     api.ClearRequests();
@@ -286,8 +277,8 @@ TEST_F(Artwork, EveryFileOfAPictureIsMadeFromOneDownload)
     api.SetFault(QStringLiteral("GetImage"), refused);
     TGXME.TitleArtDone = false;
     TGXME.ExportMoviePosters = false;
-    ExportTitleArt(memo, kBoxTitle, QString(), box, false);
-    EXPECT_EQ(count(kBoxTitle, QStringLiteral("FrontCover")), 2);
+    ExportTitleArt(memo, kDemoBoxSet, QString(), box, false);
+    EXPECT_EQ(count(kDemoBoxSet, QStringLiteral("FrontCover")), 2);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("folder.jpg")));
     EXPECT_EQ(Read(folder + QStringLiteral("mymovies-front.jpg")).size(), QSize(1000, 1500));
 }
@@ -340,7 +331,7 @@ TEST_F(Artwork, TheTitleFileSetInTheExporter)
         memo.Clear();
         TGXME.TitleArtDone = false;
         const int before = RunLog().size();
-        ExportTitleArt(memo, kAlienTitle, c.base, Doc(c.doc), c.boxSet);
+        ExportTitleArt(memo, kDemoAlien, c.base, XmlDocument(c.doc), c.boxSet);
         QStringList shown;
         for (const QString& l : RunLog().mid(before)) shown << l.mid(QStringLiteral("       WILL SAVE:  ").size());
         EXPECT_EQ(shown, c.targets) << c.base.toStdString();
@@ -354,15 +345,15 @@ TEST_F(Artwork, OverwriteOffSkipsAnExistingTargetWithoutARequest)
     Exporter();
     dir.write(QStringLiteral("media/Movies/Alien/folder.jpg"), "old");
     dir.write(QStringLiteral("media/Movies/Alien/Alien.S01e001.jpg"), "old");
-    ExportArtFile(memo, kAlienTitle, QStringLiteral("M:\\Movies\\Alien\\folder.jpg"), QStringLiteral("Folder"), QStringLiteral("Front Cover"), 0,
+    ExportArtFile(memo, kDemoAlien, QStringLiteral("M:\\Movies\\Alien\\folder.jpg"), QStringLiteral("Folder"), QStringLiteral("Front Cover"), 0,
         false, QStringLiteral("FolderJPG"), QString());
-    ExportArtFile(memo, kAlienTitle, QStringLiteral("M:\\Movies\\Alien\\Alien.S01e001.jpg"), QStringLiteral("TVImage"), QStringLiteral("TV Episode"),
+    ExportArtFile(memo, kDemoAlien, QStringLiteral("M:\\Movies\\Alien\\Alien.S01e001.jpg"), QStringLiteral("TVImage"), QStringLiteral("TV Episode"),
         4, false, QStringLiteral("TV Series"), QString());
     EXPECT_EQ(RunLog(), (QStringList{QStringLiteral("      SKIPPED:  File already exists, Force Update FolderJPG Artwork disabled - M:\\Movies\\Alien\\folder.jpg"), QStringLiteral("          SKIPPED:  File already exists, Force Update TV Series Artwork disabled - M:\\Movies\\Alien\\Alien.S01e001.jpg")}));
     EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 0);
     EXPECT_EQ(dir.read(QStringLiteral("media/Movies/Alien/folder.jpg")), QByteArray("old"));
     // With overwrite on it is replaced.
-    ExportArtFile(memo, kAlienTitle, QStringLiteral("M:\\Movies\\Alien\\folder.jpg"), QStringLiteral("Folder"), QStringLiteral("Front Cover"), 0,
+    ExportArtFile(memo, kDemoAlien, QStringLiteral("M:\\Movies\\Alien\\folder.jpg"), QStringLiteral("Folder"), QStringLiteral("Front Cover"), 0,
         true, QStringLiteral("FolderJPG"), QString());
     EXPECT_EQ(RunLog().last(), QStringLiteral("       SAVING:  M:\\Movies\\Alien\\folder.jpg"));
     EXPECT_EQ(Read(Media(QStringLiteral("Movies/Alien/folder.jpg"))).size(), QSize(229, 343));
@@ -374,14 +365,14 @@ TEST_F(Artwork, NoTargetOrANamelessOneMakesNoRequest)
     // The API has every picture asked for here: a request would write or count an error.
     const QString nameless[] = {QString(), QStringLiteral("M:\\Movies\\Alien\\.Season01.poster.jpg"), QStringLiteral("M:\\Movies\\Alien\\.S01e001.jpg")};
     for (const QString& target : nameless)
-        EXPECT_TRUE(ExportArtFile(memo, kAlienTitle, target, QStringLiteral("FrontCover"), QStringLiteral("Front Cover"), 0, true,
+        EXPECT_TRUE(ExportArtFile(memo, kDemoAlien, target, QStringLiteral("FrontCover"), QStringLiteral("Front Cover"), 0, true,
             QStringLiteral("All Other"), QString()));
     EXPECT_TRUE(RunLog().isEmpty()) << RunLog().join('\n').toStdString();
     EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 0);
     EXPECT_EQ(TGXME.ExportErrorCount, 0);
     EXPECT_TRUE(QDir(Media(QStringLiteral("Movies/Alien"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
     // The back cover a title's document does not list: no line, no request, no error.
-    ExportTitleArt(memo, kAlienTitle, QStringLiteral("M:\\Movies\\Alien\\"), Doc(QStringLiteral("<Title><Covers><Front>f.jpg</Front></Covers></Title>")), false);
+    ExportTitleArt(memo, kDemoAlien, QStringLiteral("M:\\Movies\\Alien\\"), XmlDocument(QStringLiteral("<Title><Covers><Front>f.jpg</Front></Covers></Title>")), false);
     EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 2); // the front cover (folder.jpg and mymovies-front.jpg), the backdrop
     for (const QString& l : RunLog()) EXPECT_FALSE(l.trimmed() == QLatin1String("SAVING:")) << l.toStdString();
     EXPECT_EQ(TGXME.ExportErrorCount, 0);
@@ -415,7 +406,7 @@ TEST_F(Artwork, ReadOnlyTargetsAreLeftAlone)
     Exporter();
     dir.write(QStringLiteral("media/Movies/Alien/folder.jpg"), "keep");
     QFile::setPermissions(Media(QStringLiteral("Movies/Alien/folder.jpg")), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-    EXPECT_TRUE(ExportImage(memo, kAlienTitle, QStringLiteral("Folder"), QStringLiteral("M:\\Movies\\Alien\\folder.jpg"), QString(), false));
+    EXPECT_TRUE(ExportImage(memo, kDemoAlien, QStringLiteral("Folder"), QStringLiteral("M:\\Movies\\Alien\\folder.jpg"), QString(), false));
     EXPECT_EQ(RunLog(), QStringList{QStringLiteral("       SKIPPING Read-Only File:  M:\\Movies\\Alien\\folder.jpg")});
     EXPECT_EQ(dir.read(QStringLiteral("media/Movies/Alien/folder.jpg")), QByteArray("keep"));
     EXPECT_EQ(TGXME.ExportErrorCount, 0);
@@ -425,22 +416,22 @@ TEST_F(Artwork, FoldersThatAreNotThere)
 {
     Exporter();
     // One level is created; two levels are not: the not-accessible error.
-    EXPECT_TRUE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\New\\mymovies-front.jpg"), QString(), false));
+    EXPECT_TRUE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\New\\mymovies-front.jpg"), QString(), false));
     EXPECT_TRUE(QFile::exists(Media(QStringLiteral("Movies/New/mymovies-front.jpg"))));
-    EXPECT_FALSE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("M:\\Gone\\Deeper\\mymovies-front.jpg"), QString(), false));
+    EXPECT_FALSE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("M:\\Gone\\Deeper\\mymovies-front.jpg"), QString(), false));
     EXPECT_FALSE(QDir(Media(QStringLiteral("Gone"))).exists());
     // A target folder that is a file.
     dir.write(QStringLiteral("media/Movies/AFile"), "x");
-    EXPECT_FALSE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\AFile\\f.jpg"), QString(), false));
+    EXPECT_FALSE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\AFile\\f.jpg"), QString(), false));
     // An unmapped drive letter, and a ".." element.
-    EXPECT_FALSE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("Q:\\Movies\\f.jpg"), QString(), false));
-    EXPECT_FALSE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\..\\..\\f.jpg"), QString(), false));
+    EXPECT_FALSE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("Q:\\Movies\\f.jpg"), QString(), false));
+    EXPECT_FALSE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\..\\..\\f.jpg"), QString(), false));
     EXPECT_EQ(RunLog(), (QStringList{QStringLiteral("       [ERROR] The File Path is not accessible:  M:\\Gone\\Deeper\\"), QStringLiteral("       [ERROR] The File Path is not accessible:  M:\\Movies\\AFile\\"), QStringLiteral("       [ERROR] The File Path is not accessible:  Q:\\Movies\\"), QStringLiteral("       [ERROR] The File Path is not accessible:  M:\\Movies\\..\\..\\")}));
     EXPECT_EQ(ErrorLog().mid(5), (QStringList{QStringLiteral("[ERROR] The File Path is not accessible:  M:\\Gone\\Deeper\\"), QStringLiteral("[ERROR] The File Path is not accessible:  M:\\Movies\\AFile\\"), QStringLiteral("[ERROR] The File Path is not accessible:  Q:\\Movies\\"), QStringLiteral("[ERROR] The File Path is not accessible:  M:\\Movies\\..\\..\\")}));
     EXPECT_EQ(TGXME.ExportErrorCount, 4);
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("f.jpg"))));
     // Through ExportArtFile the notice follows.
-    ExportArtFile(memo, kAlienTitle, QStringLiteral("M:\\Gone\\Deeper\\folder.jpg"), QStringLiteral("Folder"), QStringLiteral("Front Cover"), 0, true,
+    ExportArtFile(memo, kDemoAlien, QStringLiteral("M:\\Gone\\Deeper\\folder.jpg"), QStringLiteral("Folder"), QStringLiteral("Front Cover"), 0, true,
         QStringLiteral("FolderJPG"), QString());
     EXPECT_EQ(RunLog().last(), QStringLiteral("     SKIPPING:  The requested Front Cover image does not exist in My Movies for this Title"));
 }
@@ -463,11 +454,11 @@ TEST_F(Artwork, TheRestrictionSkipsTargetsOutsideTheSyncFolders)
     Exporter();
     TGXME.RestrictExport = true;
     TGXME.SyncFolders = {QStringLiteral("M:\\TV\\")};
-    EXPECT_TRUE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\mymovies-front.jpg"), QString(), false));
+    EXPECT_TRUE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\mymovies-front.jpg"), QString(), false));
     EXPECT_EQ(RunLog(), QStringList{QStringLiteral("       * SKIPPING:  Export Restriction enabled and file Location not in TGX Watched Sync Folder List")});
     EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 0);
     TGXME.SyncFolders = {QStringLiteral("m:\\movies\\")};
-    EXPECT_TRUE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\mymovies-front.jpg"), QString(), false));
+    EXPECT_TRUE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\mymovies-front.jpg"), QString(), false));
     EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 1);
 }
 
@@ -509,11 +500,11 @@ TEST_F(Artwork, BodiesThatAreNoPicture)
     failed.Kind = tFakeMMFault::Failed;
     failed.Text = QStringLiteral("No image");
     api.SetFault(QStringLiteral("GetImage"), failed);
-    EXPECT_FALSE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\x.jpg"), QString(), false));
+    EXPECT_FALSE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\x.jpg"), QString(), false));
     tFakeMMFault empty;
     empty.Kind = tFakeMMFault::EmptyBody;
     api.SetFault(QStringLiteral("GetImage"), empty);
-    EXPECT_TRUE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\x.jpg"), QString(), false));
+    EXPECT_TRUE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\x.jpg"), QString(), false));
     EXPECT_TRUE(ErrorLog().last().startsWith(QLatin1String("[EInvalidGraphic] Empty picture data")));
     EXPECT_FALSE(QFile::exists(Media(QStringLiteral("Movies/Alien/x.jpg"))));
 }
@@ -554,25 +545,25 @@ TEST_F(Artwork, TheScanFlagsErrorForms)
     s500.Body = "Server fault";
     api.SetFault(QStringLiteral("GetImage"), s500);
     TGXME.SyncLogging = true;
-    EXPECT_FALSE(ExportImage(memo, kAlienTitle, QStringLiteral("MoviePoster"), QStringLiteral("M:\\Movies\\Alien\\mymovies-front.jpg"), QString(), true));
+    EXPECT_FALSE(ExportImage(memo, kDemoAlien, QStringLiteral("MoviePoster"), QStringLiteral("M:\\Movies\\Alien\\mymovies-front.jpg"), QString(), true));
     EXPECT_EQ(FileLines(TGXME.SyncMsgLogFile), QStringList{QStringLiteral("[500] EIdHTTPProtocolException:  Server fault")});
     EXPECT_EQ(FileLines(TGXME.SyncErrLogFile), QStringList{QStringLiteral("[500] EIdHTTPProtocolException:  Server fault")});
     EXPECT_EQ(TGXME.SyncErrorCount, 1);
-    EXPECT_FALSE(ExportImage(memo, kAlienTitle, QStringLiteral("MoviePoster"), QStringLiteral("M:\\Gone\\Deeper\\folder.jpg"), QString(), true));
+    EXPECT_FALSE(ExportImage(memo, kDemoAlien, QStringLiteral("MoviePoster"), QStringLiteral("M:\\Gone\\Deeper\\folder.jpg"), QString(), true));
     api.ClearFaults();
-    EXPECT_FALSE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("M:\\Gone\\Deeper\\folder.jpg"), QString(), true));
+    EXPECT_FALSE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("M:\\Gone\\Deeper\\folder.jpg"), QString(), true));
     EXPECT_EQ(FileLines(TGXME.SyncMsgLogFile).last(), QStringLiteral("[ERROR] The File Path is not accessible:  M:\\Gone\\Deeper\\"));
     EXPECT_EQ(TGXME.SyncErrorCount, 3);
     EXPECT_EQ(TGXME.ExportErrorCount, 0);
     // Without the scan flag: indented by ten blanks in the run log, an export error.
     TGXME.SyncLogging = false;
     api.SetFault(QStringLiteral("GetImage"), s500);
-    EXPECT_FALSE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\f.jpg"), QString(), false));
+    EXPECT_FALSE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\f.jpg"), QString(), false));
     EXPECT_EQ(RunLog().last(), QStringLiteral("          [500] EIdHTTPProtocolException:  Server fault"));
     EXPECT_EQ(ErrorLog().last(), QStringLiteral("[500] EIdHTTPProtocolException:  Server fault"));
     EXPECT_EQ(TGXME.ExportErrorCount, 1);
     api.SetDown(true);
-    EXPECT_FALSE(ExportImage(memo, kAlienTitle, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\f.jpg"), QString(), false));
+    EXPECT_FALSE(ExportImage(memo, kDemoAlien, QStringLiteral("FrontCover"), QStringLiteral("M:\\Movies\\Alien\\f.jpg"), QString(), false));
     EXPECT_EQ(RunLog().mid(RunLog().size() - 2),
         (QStringList{QStringLiteral("          [ERROR] EIdSocketError:  Socket Error # 10061"), QStringLiteral("Connection refused.")}));
     EXPECT_EQ(TGXME.ExportErrorCount, 2);

@@ -4,16 +4,13 @@
 // screen pixel the wall moves, not once per media tick.
 #include <gtest/gtest.h>
 
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/OneTrackAlbums.h"
 #include "tests/support/ProgramRun.h"
 
-#include "frontend/data/TGX_MusicDB.h"
-#include "frontend/data/TGX_MusicTypes.h"
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 #include "shared/TGX_VirtualKeys.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
@@ -28,35 +25,7 @@ struct ScreenSaverProgram : TgxProgramRun
     ScreenSaverProgram()
     {
         env.insert("TGX_AUDIO_OUTPUT", "null");
-        const QString music = dir.file("Music/");
-        tAlbums db;
-        for (int n = 0; n < 4; ++n) {
-            tMusic m;
-            m.ID = QString::number(7000 + n);
-            m.Album = QStringLiteral("Album %1").arg(n, 2, 10, QChar('0'));
-            m.AlbumArtist = {QStringLiteral("Alder & Birch")};
-            m.Location = music + m.ID + "/";
-            QDir().mkpath(m.Location);
-            m.AlbumGenres = m.AlbumMappedGenres = {QStringLiteral("Rock")};
-            tTracks tr;
-            tr.Title = QStringLiteral("Song of album %1").arg(n);
-            tr.Artist = m.AlbumArtist;
-            tr.Genres = tr.MappedGenres = m.AlbumGenres;
-            tr.PlayTime = n == 0 ? 600 : 1;
-            tr.Year = "2001";
-            tr.Location = m.Location + "01 Track.wav";
-            if (n == 0)
-                AudioFixtures::WriteWav(tr.Location, 600 * 1000, 4000, 1, 8);
-            else
-                AudioFixtures::WriteAudio(tr.Location, AudioFixtures::Format::Wav, 1000);
-            m.Tracks.append(tr);
-            m.PlayTime = tr.PlayTime;
-            ++db.TrackCount;
-            db.Albums.append(m);
-            dir.write(QStringLiteral("AlbumCache/%1_Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 300, 120));
-            dir.write(QStringLiteral("Music/%1/Folder.jpg").arg(m.ID), NumberedCoverJpeg(n, 300, 120));
-        }
-        dir.write("TGX_MusicDB.bin", TGX_MusicDB::EncodeMusicDB(db));
+        const QString music = WriteOneTrackAlbums(dir, {4, [](int) { return QStringLiteral("Alder & Birch"); }});
         WriteConfig("[Music Library Scanning]\r\nLocalAlbumArt=True\r\n\r\n[Display Settings]\r\nCDRows=3\r\nMusicScreensaverDelay=" +
             QByteArray::number(kIdleDelay) + "\r\n\r\n[Music Folders]\r\nMusicFolder_1=" + music.toUtf8() + "\r\n\r\n");
     }

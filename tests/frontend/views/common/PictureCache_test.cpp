@@ -41,6 +41,17 @@ void Write(const QString& file, const QByteArray& bytes, qint64 msecs)
     ASSERT_TRUE(f.setFileTime(QDateTime::fromMSecsSinceEpoch(msecs), QFileDevice::FileModificationTime));
 }
 
+// Count picture files named 0, 1, ... in Dir, all of one time.
+QStringList PictureFiles(const QTemporaryDir& Dir, int Count)
+{
+    QStringList files;
+    for (int i = 0; i < Count; ++i) {
+        files << Dir.filePath(QString::number(i));
+        Write(files.last(), "x", 1000000);
+    }
+    return files;
+}
+
 } // namespace
 
 TEST(PictureCache, UnchangedFilesAreDecodedOnceRewrittenOnesAgain)
@@ -92,11 +103,7 @@ TEST(PictureCache, LeastRecentlyUsedLeaveFirstWithinTheBudget)
     Reader r;
     const qint64 one = 10 * 10 * 4;
     tPictureCache cache(3 * one);
-    QStringList files;
-    for (int i = 0; i < 4; ++i) {
-        files << dir.filePath(QString::number(i));
-        Write(files.last(), "x", 1000000);
-    }
+    const QStringList files = PictureFiles(dir, 4);
     cache.Get(files[0], r.Fn());
     cache.Get(files[1], r.Fn());
     cache.Get(files[2], r.Fn());
@@ -129,11 +136,7 @@ TEST(PictureCache, KeepNewestLetsGoOfTheOlderPictures)
     Reader r;
     const qint64 one = 10 * 10 * 4;
     tPictureCache cache(100 * one);
-    QStringList files;
-    for (int i = 0; i < 6; ++i) {
-        files << dir.filePath(QString::number(i));
-        Write(files.last(), "x", 1000000);
-    }
+    const QStringList files = PictureFiles(dir, 6);
     for (const QString& f : files)
         cache.Get(f, r.Fn());
     cache.Get(files[0], r.Fn()); // used again: the newest
