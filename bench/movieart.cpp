@@ -45,7 +45,7 @@ qint64 TimedRun(const QList<tTitle>& Library)
     t.start();
     auto run = NewArtCacheRun();
     GetSubDirectoryInfo(*run);
-    UpdateMovieArt(*run, Library, {});
+    UpdateMovieArt(*run, ArtTitles(Library), {});
     const qint64 ms = t.elapsed();
     if (!run->Errors().isEmpty())
         std::printf("errors: %s\n", qPrintable(run->Errors().first()));
