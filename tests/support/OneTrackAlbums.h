@@ -21,15 +21,15 @@ struct tOneTrackAlbums
 };
 
 // Writes the albums under Dir's Music/; returns that folder (with its "/").
-inline QString WriteOneTrackAlbums(const TestProgramDir& Dir, const tOneTrackAlbums& Spec)
+inline QString WriteOneTrackAlbums(const TestProgramDir& Dir, const tOneTrackAlbums& Layout)
 {
     const QString music = Dir.file(QStringLiteral("Music/"));
     tAlbums db;
-    for (int n = 0; n < Spec.Albums; ++n) {
+    for (int n = 0; n < Layout.Albums; ++n) {
         tMusic m;
         m.ID = QString::number(7000 + n);
         m.Album = QStringLiteral("Album %1").arg(n, 2, 10, QChar('0'));
-        m.AlbumArtist = {Spec.Artist(n)};
+        m.AlbumArtist = {Layout.Artist(n)};
         m.Location = music + m.ID + QStringLiteral("/");
         QDir().mkpath(m.Location);
         m.AlbumGenres = m.AlbumMappedGenres = {QStringLiteral("Rock")};
@@ -37,7 +37,7 @@ inline QString WriteOneTrackAlbums(const TestProgramDir& Dir, const tOneTrackAlb
         tr.Title = QStringLiteral("Song of album %1").arg(n);
         tr.Artist = m.AlbumArtist;
         tr.Genres = tr.MappedGenres = m.AlbumGenres;
-        tr.PlayTime = n == 0 ? 600 : Spec.OtherPlaySeconds;
+        tr.PlayTime = n == 0 ? 600 : Layout.OtherPlaySeconds;
         tr.Year = QStringLiteral("2001");
         tr.Location = m.Location + QStringLiteral("01 Track.wav");
         if (n == 0)
@@ -48,7 +48,7 @@ inline QString WriteOneTrackAlbums(const TestProgramDir& Dir, const tOneTrackAlb
         m.PlayTime = tr.PlayTime;
         ++db.TrackCount;
         db.Albums.append(m);
-        const QByteArray cover = NumberedCoverJpeg(n, Spec.CoverPixels, Spec.CoverFontPixels);
+        const QByteArray cover = NumberedCoverJpeg(n, Layout.CoverPixels, Layout.CoverFontPixels);
         Dir.write(QStringLiteral("AlbumCache/%1_Folder.jpg").arg(m.ID), cover);
         Dir.write(QStringLiteral("Music/%1/Folder.jpg").arg(m.ID), cover);
     }
