@@ -701,6 +701,9 @@ TEST(QHBSync, RetriesAfterAFailedUserSyncAndBackOffWhileMyMoviesIsDown)
     ui::TTimer tick(nullptr, QStringLiteral("Timer_QHBSync")), retry(nullptr, QStringLiteral("Timer_RetryQHBSync"));
     tick.SetInterval(10);
     retry.SetInterval(5000);
+    // off until a conversation starts them, as the form makes them (a timer starts enabled)
+    tick.SetEnabled(false);
+    retry.SetEnabled(false);
     fx.client.AttachTimers(&tick, &retry);
     const int oldSelUser = SelUser;
     SelUser = 0;
@@ -750,6 +753,9 @@ TEST(QHBSync, RetriesAfterABusyControllerAtStartChooseTheUser)
     ui::TTimer tick(nullptr, QStringLiteral("Timer_QHBSync")), retry(nullptr, QStringLiteral("Timer_RetryQHBSync"));
     tick.SetInterval(10);
     retry.SetInterval(5000);
+    // off until a conversation starts them, as the form makes them (a timer starts enabled)
+    tick.SetEnabled(false);
+    retry.SetEnabled(false);
     fx.client.AttachTimers(&tick, &retry);
     const int oldSelUser = SelUser;
     const tRowTypes oldRow = Row;
