@@ -18,10 +18,12 @@ PKGS=(
   x11-xserver-utils udisks2 libglib2.0-bin ffmpeg
   # The tray service's tests run an X server of their own.
   xvfb
-  # VLC, the player a title plays in when its configured player is not installed: the program,
-  # its demuxers and decoders, and its video output (without the desktop interface, which
-  # would double the download).
-  vlc-bin vlc-plugin-base vlc-plugin-video-output
+  # mpv, the player a title plays in when its configured player is not installed: it runs as
+  # root and as a user, needs no console, takes the remote's keys and registers itself for video
+  # files, so the desktop's opener reaches it too.
+  mpv
+  # A window manager for the tests that play in the real player on an X server of their own.
+  openbox
 )
 missing=()
 for p in "${PKGS[@]}"; do

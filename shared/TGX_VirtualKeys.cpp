@@ -354,6 +354,11 @@ int QtKeyToAppCommand(int qtKey)
     }
 }
 
+int QtKeyOfPress(int qtKey, quint32 nativeScanCode)
+{
+    return qtKey == Qt::Key_MediaPlay && nativeScanCode == kPlayPauseScanCode ? int(Qt::Key_MediaTogglePlayPause) : qtKey;
+}
+
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers m)
 {
     TShiftState s = 0;

@@ -19,7 +19,7 @@ inline constexpr quint16 VK_0 = 0x30, VK_9 = 0x39, VK_A = 0x41, VK_Z = 0x5A; // 
 inline constexpr quint16 VK_LWIN = 0x5B, VK_RWIN = 0x5C, VK_APPS = 0x5D, VK_SLEEP = 0x5F;
 inline constexpr quint16 VK_NUMPAD0 = 0x60, VK_NUMPAD9 = 0x69, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B;
 inline constexpr quint16 VK_SEPARATOR = 0x6C, VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F;
-inline constexpr quint16 VK_F1 = 0x70, VK_F24 = 0x87, VK_NUMLOCK = 0x90, VK_SCROLL = 0x91;
+inline constexpr quint16 VK_F1 = 0x70, VK_F4 = 0x73, VK_F24 = 0x87, VK_NUMLOCK = 0x90, VK_SCROLL = 0x91;
 inline constexpr quint16 VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3;
 inline constexpr quint16 VK_LMENU = 0xA4, VK_RMENU = 0xA5;
 inline constexpr quint16 VK_BROWSER_BACK = 0xA6, VK_BROWSER_FORWARD = 0xA7, VK_BROWSER_REFRESH = 0xA8;
@@ -81,6 +81,12 @@ int VirtualKeyToQtKey(quint16 vk);
 QString VirtualKeyText(quint16 vk, bool shift);
 // The application command of a Qt media key (0: none).
 int QtKeyToAppCommand(int qtKey);
+
+// The Qt key of a key press, told apart where X gives two keys one keysym: a keyboard's
+// Play/Pause key (the Linux input code KEY_PLAYPAUSE, X key code 172) arrives as
+// Qt::Key_MediaPlay, as a remote's Play button does; it is Qt::Key_MediaTogglePlayPause.
+inline constexpr quint32 kPlayPauseScanCode = 172;
+int QtKeyOfPress(int qtKey, quint32 nativeScanCode);
 // Shift, Alt and Ctrl bits of Qt modifiers.
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers);
 Qt::KeyboardModifiers QtModifiersFromShiftState(TShiftState shift);

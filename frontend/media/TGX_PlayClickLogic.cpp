@@ -250,11 +250,19 @@ tLaunch ResolveLaunch(const tLaunchInputs& In)
 {
     const auto installed = [&](const QString& p) { return !p.isEmpty() && (!In.Installed || In.Installed(p)); };
     tLaunch l;
-    if (In.Player != W10MTV && installed(In.PlayerProgram)) {
+    const bool playerInstalled = In.Player != W10MTV && installed(In.PlayerProgram);
+    if (playerInstalled && !In.PlayerRefuses) {
         l.Kind = tLaunchKind::Player;
         l.Program = In.PlayerProgram;
         l.Args = In.PlayerArgs;
-    } else if (In.Player != W10MTV && installed(In.VLCProgram)) {
+        return l;
+    }
+    l.PlayerRefused = playerInstalled;
+    if (installed(In.MpvProgram)) {
+        l.Kind = tLaunchKind::MpvFallback;
+        l.Program = In.MpvProgram;
+        l.Args = In.MpvArgs;
+    } else if (installed(In.VLCProgram)) {
         l.Kind = tLaunchKind::VLCFallback;
         l.Program = In.VLCProgram;
         l.Args = In.VLCArgs;
@@ -269,15 +277,18 @@ tLaunch ResolveLaunch(const tLaunchInputs& In)
 QString LaunchLogLine(const tLaunch& L, tPlayers Player)
 {
     const QString name = GetEnumName(Player);
+    const QString why = L.PlayerRefused ? QStringLiteral(" does not run as this user") : QStringLiteral(" is not installed");
     switch (L.Kind) {
     case tLaunchKind::Player: return QStringLiteral("              * Started ") + name + QStringLiteral(": ") + L.Program;
+    case tLaunchKind::MpvFallback:
+        return QStringLiteral("              * ") + (Player == W10MTV ? QStringLiteral("Started mpv: ") : name + why + QStringLiteral(", started mpv instead: ")) + L.Program;
     case tLaunchKind::VLCFallback:
-        return QStringLiteral("              * ") + name + QStringLiteral(" is not installed, started VLC instead: ") + L.Program;
+        return QStringLiteral("              * ") + (Player == W10MTV ? QStringLiteral("Started VLC: ") : name + why + QStringLiteral(", started VLC instead: ")) + L.Program;
     case tLaunchKind::DefaultHandler:
-        return QStringLiteral("              * ") + (Player == W10MTV ? QStringLiteral("Handed the file to the desktop's default program: ") : name + QStringLiteral(" is not installed, handed the file to the desktop's default program: ")) + L.Program;
+        return QStringLiteral("              * ") + (Player == W10MTV ? QStringLiteral("Handed the file to the desktop's default program: ") : name + why + QStringLiteral(", handed the file to the desktop's default program: ")) + L.Program;
     case tLaunchKind::Nothing: break;
     }
-    return QStringLiteral("              * [ERROR] No program can play this title: ") + name + QStringLiteral(" is not installed");
+    return QStringLiteral("              * [ERROR] No program can play this title: ") + name + why;
 }
 
 QString UnableToRunText(const QString& Program, const QString& Command)
@@ -290,6 +301,7 @@ QString LaunchingText(const tLaunch& L, tPlayers Player, const QString& Launchin
     switch (L.Kind) {
     case tLaunchKind::Player:
     case tLaunchKind::Nothing: break;
+    case tLaunchKind::MpvFallback: return Launching + QStringLiteral(" 'mpv'");
     case tLaunchKind::VLCFallback: return LaunchingText(VLC, Launching);
     case tLaunchKind::DefaultHandler:
         return Launching + QStringLiteral(" '") + Doubled(QFileInfo(L.Program).fileName()) + QLatin1Char('\'');
@@ -302,30 +314,93 @@ QString LaunchCommandText(const tLaunch& L, const QString& PlayerCommand)
     if (L.Kind == tLaunchKind::Player || L.Kind == tLaunchKind::Nothing)
         return PlayerCommand.startsWith(QLatin1Char(' ')) ? PlayerCommand : QLatin1Char(' ') + PlayerCommand;
     QString text;
-    for (const QString& a : L.Args)
+    for (const QString& a : L.Args) {
+        // mpv's control socket is this program's own business
+        if (a.startsWith(QLatin1String("--input-ipc-server=")))
+            continue;
         text += QLatin1Char(' ') + (a.contains(QLatin1Char(' ')) ? QLatin1Char('"') + a + QLatin1Char('"') : a);
+    }
     return text;
 }
 
-QString PlayerFailureReason(bool Crashed, int ExitCode, const QByteArray& ErrorOutput)
+namespace {
+
+// A line about the machine's sound output (no device, no sound server): never the reason a
+// video did not play.
+bool AboutSoundDevice(const QString& line)
 {
+    static const QRegularExpression sound(QStringLiteral(
+                                              "audio (output|device|driver)|no sound|pulseaudio|pulse audio|\\balsa\\b|\\bjack\\b|pipewire|pw\\.conf|snd_pcm|"
+                                              "^\\[ao(/|\\])|\\baudio output\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return sound.match(line).hasMatch();
+}
+
+// What a player wrote, sorted: the lines that say an error (other than the sound device's),
+// whether the sound device was complained of, and its first line.
+struct tPlayerOutput
+{
+    bool MpvLog = false;
+    QStringList Errors;
+    QStringList StreamErrors; // mpv's generic "could not open" lines that follow the real reason
+    bool Sound = false;
+    QString First;
+};
+
+tPlayerOutput ReadPlayerOutput(const QByteArray& Output)
+{
+    // mpv's log: "[   0.035][e][file] Cannot open file ..."
+    static const QRegularExpression mpvLine(QStringLiteral("^\\[\\s*[0-9.]+\\]\\[([a-z])\\]\\[([^\\]]+)\\] (.*)$"));
     static const QRegularExpression tag(QStringLiteral("^\\[[0-9A-Fa-fx]+\\]\\s*"));
-    QString firstError, first;
-    for (const QString& raw : QString::fromUtf8(ErrorOutput).split(QLatin1Char('\n'))) {
+    tPlayerOutput o;
+    for (const QString& raw : QString::fromUtf8(Output).split(QLatin1Char('\n'))) {
         QString line = raw.trimmed();
+        const QRegularExpressionMatch m = mpvLine.match(line);
+        if (m.hasMatch()) {
+            o.MpvLog = true;
+            const QString level = m.captured(1), module = m.captured(2), text = m.captured(3).trimmed();
+            if (level != QLatin1String("e") && level != QLatin1String("f"))
+                continue;
+            // the video outputs it tries one after the other while it looks for one that works
+            if (module.startsWith(QLatin1String("vo/")))
+                continue;
+            if (module == QLatin1String("ao") || module.startsWith(QLatin1String("ao/")) || AboutSoundDevice(text)) {
+                o.Sound = true;
+                continue;
+            }
+            (module == QLatin1String("stream") ? o.StreamErrors : o.Errors).append(text);
+            continue;
+        }
         line.remove(tag);
         if (line.isEmpty())
             continue;
-        if (first.isEmpty())
-            first = line;
-        if (firstError.isEmpty() && line.contains(QStringLiteral("error"), Qt::CaseInsensitive))
-            firstError = line;
+        if (AboutSoundDevice(line)) {
+            o.Sound = true;
+            continue;
+        }
+        if (o.First.isEmpty())
+            o.First = line;
+        if (line.contains(QStringLiteral("error"), Qt::CaseInsensitive))
+            o.Errors.append(line);
     }
-    const QString said = firstError.isEmpty() ? first : firstError;
+    if (o.Errors.isEmpty())
+        o.Errors = o.StreamErrors;
+    return o;
+}
+
+} // namespace
+
+QString PlayerFailureReason(bool Crashed, int ExitCode, const QByteArray& Output)
+{
+    const tPlayerOutput o = ReadPlayerOutput(Output);
+    const QString said = !o.Errors.isEmpty() ? o.Errors.last() : o.First;
     if (Crashed)
         return said.isEmpty() ? QStringLiteral("The program crashed.") : said + QStringLiteral(" (the program crashed)");
-    if (ExitCode != 0)
-        return said.isEmpty() ? QStringLiteral("Exit code ") + QString::number(ExitCode)
-                              : said + QStringLiteral(" (exit code ") + QString::number(ExitCode) + QLatin1Char(')');
-    return firstError;
+    if (ExitCode == 0)
+        return o.MpvLog || o.Errors.isEmpty() ? QString() : o.Errors.last();
+    // It complained of the sound device alone: it played, without sound.
+    if (o.Errors.isEmpty() && o.Sound)
+        return QString();
+    return said.isEmpty() ? QStringLiteral("Exit code ") + QString::number(ExitCode)
+                          : said + QStringLiteral(" (exit code ") + QString::number(ExitCode) + QLatin1Char(')');
 }

@@ -80,7 +80,8 @@ QString InvalidFilePathText(const QString& Location, bool UseQHB);
 // The program that actually runs for a chosen player on this desktop.
 enum class tLaunchKind {
     Player,         // the configured player's program
-    VLCFallback,    // the configured player is not installed: VLC
+    MpvFallback,    // the configured player is not installed (or cannot run here): mpv
+    VLCFallback,    // neither it nor mpv: VLC
     DefaultHandler, // the desktop's default program for the file ("xdg-open")
     Nothing         // nothing can play it
 };
@@ -89,7 +90,10 @@ struct tLaunchInputs
     tPlayers Player = PDVD;
     QString PlayerProgram;                                 // the configured player's program, local form (empty: not set)
     QStringList PlayerArgs;                                // its arguments for this media
-    QString VLCProgram;                                    // VLC's program when installed (local form), else empty
+    bool PlayerRefuses = false;                            // installed, but it refuses to run here (VLC as root)
+    QString MpvProgram;                                    // mpv's program when installed, else empty
+    QStringList MpvArgs;                                   // mpv's arguments for this media
+    QString VLCProgram;                                    // VLC's program when installed and it runs here, else empty
     QStringList VLCArgs;                                   // VLC's arguments for this media
     QString DefaultHandler;                                // the desktop's opener when installed, else empty
     QString MediaPath;                                     // the location, local form
@@ -100,21 +104,25 @@ struct tLaunch
     tLaunchKind Kind = tLaunchKind::Nothing;
     QString Program;
     QStringList Args;
+    bool PlayerRefused = false; // the configured player is installed but refuses to run here
 };
+// The configured player when it is installed and runs here, else mpv, else VLC, else the
+// desktop's opener; the store app (W10MTV) is never installed here.
 tLaunch ResolveLaunch(const tLaunchInputs& In);
 // The debug line that says which program ran (or that none could).
 QString LaunchLogLine(const tLaunch& L, tPlayers Player);
 // "Unable to run " + the player's program and command: the report of a player nothing can start.
 QString UnableToRunText(const QString& Program, const QString& Command);
 // The status line while a resolved launch starts: the program that actually runs (the
-// configured player, VLC in its place, or the desktop's opener by its program name).
+// configured player, mpv or VLC in its place, or the desktop's opener by its program name).
 QString LaunchingText(const tLaunch& L, tPlayers Player, const QString& Launching);
 // The command text of a resolved launch for the report that it could not run: the player's own
 // command when the configured player runs, else the arguments that ran (quoted when they hold
-// blanks), each after a blank.
+// blanks, mpv's control socket left out), each after a blank.
 QString LaunchCommandText(const tLaunch& L, const QString& PlayerCommand);
-// Why a player or opener that ended within its first moments could not play; empty when it ended
-// well (exit code 0 and no error line in what it wrote to its error output). The reason is the
-// first error line it wrote (a leading "[0x...] " tag taken off), else its first line, with the
-// exit code when that is not 0.
-QString PlayerFailureReason(bool Crashed, int ExitCode, const QByteArray& ErrorOutput);
+// Why a player or opener that ended within its first moments did not play; empty when it
+// played. Output is what it wrote: its error output, or mpv's own log. The reason is its last
+// error line (a leading "[0x...] " tag taken off), else its first line, with the exit code when
+// that is not 0. A player whose only complaint is the machine's missing sound device played
+// the clip, whatever its exit code; mpv's exit code 0 means it played, whatever it logged.
+QString PlayerFailureReason(bool Crashed, int ExitCode, const QByteArray& Output);

@@ -207,6 +207,9 @@ public:
     // ======================================================================================
     // Hands a message to WndProcSubClassed while the hook is installed.
     void RouteWindowMessage(TMessage& Message);
+    // A player this program started has ended: the window comes to the front and takes the
+    // focus back, which ends the break as the focus's return does.
+    void PlayerEnded();
     // Passing a message on to the previous procedure (tests observe it).
     std::function<void(const TMessage&)> OnPassOn;
     void PassOn(TMessage& Message);

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 
@@ -116,7 +117,17 @@ void TForm1::KeyPressAdapter(QKeyEvent* e)
     const quint8 shift = ShiftStateFromQt(e->modifiers());
     QChar none(0);
     auto* search = FindScreen<tSearchOverlayScreen>();
-    if (e->nativeScanCode() == kSyntheticScanCode) {
+    const bool posted = e->nativeScanCode() == kSyntheticScanCode;
+    const int qtKey = posted ? e->key() : QtKeyOfPress(e->key(), e->nativeScanCode());
+    // Alt+F4 closes the program as a close of its window does: a window manager that grabs the
+    // chord turns it into that close itself; a posted chord (the remote's Close button) and a
+    // keyboard without one come here.
+    const quint16 closeKey = posted ? quint16(e->nativeVirtualKey()) : QtKeyToVirtualKey(qtKey, e->modifiers());
+    if (closeKey == vk::VK_F4 && shift == ssAlt) {
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    if (posted) {
         if (!(search && search->EditKeyPress(e, true))) {
             quint16 key = static_cast<quint16>(e->nativeVirtualKey());
             FormKeyDown(this, key, none, shift);
@@ -136,7 +147,7 @@ void TForm1::KeyPressAdapter(QKeyEvent* e)
     // A search field being typed into takes its digits and Enter first.
     if (search && search->EditKeyPress(e, false))
         return;
-    const int command = QtKeyToAppCommand(e->key());
+    const int command = QtKeyToAppCommand(qtKey);
     if (command != 0 && AppCommandKey(command) > 0) {
         // Remote buttons without a key of their own arrive as application commands only.
         TMessage m;
@@ -145,7 +156,7 @@ void TForm1::KeyPressAdapter(QKeyEvent* e)
         RouteWindowMessage(m);
         return;
     }
-    quint16 key = QtKeyToVirtualKey(e->key(), e->modifiers());
+    quint16 key = QtKeyToVirtualKey(qtKey, e->modifiers());
     if (key != 0) {
         QChar c0(0);
         FormKeyDown(this, key, c0, shift);

@@ -56,6 +56,17 @@ void TForm1::RouteWindowMessage(TMessage& Message)
         WndProcSubClassed(Message);
 }
 
+void TForm1::PlayerEnded()
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+    TMessage m;
+    m.Msg = WM_SETFOCUS_;
+    RouteWindowMessage(m);
+}
+
 void TForm1::PassOn(TMessage& Message)
 {
     Message.Result = 0;

@@ -13,6 +13,7 @@
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "platform/Exceptions.h"
+#include "platform/FileClock.h"
 #include "platform/InstanceLock.h"
 #include "frontend/views/movies/TGX_BrowseRest.h"
 #include "platform/MemoryRelease.h"
@@ -39,11 +40,20 @@ constexpr int kInstanceWindowWaitMs = 15000;
 // How long the end of the program waits for database loads and saves still running.
 constexpr int kDatabaseThreadsWaitMs = 30000;
 
-// Brings the running instance to the front and hands it an F1 key press.
-void RaiseInstance(HWND handle)
+// Brings the running instance to the front and hands it an F1 key press. A start for a mode
+// (-Movie, -Music: the remote's Movie and Music buttons while another window is in front)
+// brings it forward in that mode, as its mode keys do.
+void RaiseInstance(HWND handle, const QStringList& arguments)
 {
     RaiseProgWindow(handle);
     PostKeyToProgWindow(handle, vk::VK_F1);
+    const auto has = [&](const char* flag) {
+        return arguments.contains(QLatin1String(flag), Qt::CaseInsensitive);
+    };
+    if (has("-Music"))
+        PostKeyToProgWindow(handle, 'M', kKeyAlt);
+    else if (has("-Movie"))
+        PostKeyToProgWindow(handle, 'F', kKeyAlt);
 }
 
 // Raises, keys and close requests go to the start-up debug log (setting Debug), whichever
@@ -69,6 +79,8 @@ int RunTGXProgram(int argc, char** argv)
 {
     ReturnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
+    // TGX_CLOCK_FILE sets the program's clock (tests), as in the controller.
+    const std::unique_ptr<TFileClock> fileClock = InstallFileClockFromEnvironment();
     static const std::unique_ptr<IPrompt> dialog = CreateLinuxPrompt();
     SetPrompt(dialog.get());
     // The program ends when the main form closes (FormClose), never because the splash
@@ -84,7 +96,7 @@ int RunTGXProgram(int argc, char** argv)
     // Another instance of this version: raise it, give it F1, and end.
     TGX_Program::PrevInst = FindProgWindow(kMainWindowClass, TGX_Program::WindowName);
     if (TGX_Program::PrevInst != 0) {
-        RaiseInstance(TGX_Program::PrevInst);
+        RaiseInstance(TGX_Program::PrevInst, app.arguments().mid(1));
         return 0;
     }
     // Two quick starts: the one that holds the lock runs; the other waits (bounded) for the
@@ -95,7 +107,7 @@ int RunTGXProgram(int argc, char** argv)
         WaitUntil([&] { return (found = FindProgWindow(kMainWindowClass, TGX_Program::WindowName)) != 0; }, 20,
             kInstanceWindowWaitMs);
         if (found != 0)
-            RaiseInstance(found);
+            RaiseInstance(found, app.arguments().mid(1));
         return 0;
     }
 

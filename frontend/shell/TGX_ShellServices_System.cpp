@@ -106,19 +106,25 @@ public:
             return 99;
         return p.exitStatus() == QProcess::NormalExit ? static_cast<quint32>(p.exitCode()) : 111;
     }
-    QString StartPlayer(const QString& Program, const QStringList& Arguments, int WatchMs) override
+    QString StartPlayer(const tPlayerRun& Run) override
     {
-        // What the player writes to its error output goes to a temporary file, read back when it
-        // ends at once and unlinked while it plays on: never a pipe that would break when this
-        // program ends first.
-        QTemporaryFile errors(QDir::tempPath() + QStringLiteral("/tgx-player-XXXXXX.txt"));
-        if (!errors.open())
-            return QStringLiteral("No temporary file for the player's messages: ") + errors.errorString();
+        // What the player writes (its error output, or its own log) goes to a temporary file,
+        // read back when it ends at once and unlinked while it plays on: never a pipe that would
+        // break when this program ends first.
+        QTemporaryFile said(QDir::tempPath() + QStringLiteral("/tgx-player-XXXXXX.txt"));
+        if (!said.open())
+            return QStringLiteral("No temporary file for the player's messages: ") + said.errorString();
         auto* p = new QProcess;
         p->setStandardInputFile(QProcess::nullDevice());
         p->setStandardOutputFile(QProcess::nullDevice());
-        p->setStandardErrorFile(errors.fileName());
-        p->start(Program, Arguments);
+        QStringList args = Run.Arguments;
+        if (Run.LogOption.isEmpty()) {
+            p->setStandardErrorFile(said.fileName());
+        } else {
+            p->setStandardErrorFile(QProcess::nullDevice());
+            args.prepend(Run.LogOption + said.fileName());
+        }
+        p->start(Run.Program, args);
         if (!p->waitForStarted(5000)) {
             const QString why = p->errorString();
             delete p;
@@ -126,26 +132,40 @@ public:
         }
         QElapsedTimer watch;
         watch.start();
-        while (p->state() != QProcess::NotRunning && watch.elapsed() < WatchMs && !Closing) {
+        while (p->state() != QProcess::NotRunning && watch.elapsed() < Run.WatchMs && !Closing) {
             Pump();
             p->waitForFinished(10);
         }
         if (p->state() != QProcess::NotRunning) {
             // Still playing: the process object ends with the player. It is never deleted while the
             // player runs, which would stop the player with this program.
-            QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-            errors.remove(); // the player keeps writing to the unlinked file
+            player_ = p;
+            QObject::connect(p, &QProcess::finished, p, [p, ended = Run.Ended] {
+                p->deleteLater();
+                if (ended)
+                    ended();
+            });
+            said.remove(); // the player keeps writing to the unlinked file
             return QString();
         }
-        errors.seek(0);
-        const QByteArray said = errors.read(64 * 1024);
-        const QString why = PlayerFailureReason(p->exitStatus() != QProcess::NormalExit, p->exitCode(), said);
+        said.seek(0);
+        QByteArray output = said.read(256 * 1024);
+        if (!said.atEnd()) {
+            // a long log: its last part holds the reason it ended
+            said.seek(std::max<qint64>(0, said.size() - 128 * 1024));
+            output += '\n' + said.readAll();
+        }
+        const QString why = PlayerFailureReason(p->exitStatus() != QProcess::NormalExit, p->exitCode(), output);
         delete p;
         return why;
     }
+    bool PlayerRunning() override { return player_ && player_->state() != QProcess::NotRunning; }
     bool KeepPCAwake(bool KeepAwake) override { return ::KeepPCAwake(KeepAwake); }
     int NetShareDisconnect(const QString& RemotePath) override { return ::NetShareDisconnect(RemotePath); }
     void TerminateApplication() override { QCoreApplication::quit(); }
+
+private:
+    QPointer<QProcess> player_; // the last player that ran on past its first moments
 };
 
 // The loader and save threads start themselves and free themselves when done.

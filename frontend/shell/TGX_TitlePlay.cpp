@@ -19,7 +19,9 @@
 #include "frontend/media/TGX_DiscLocation.h"
 #include "frontend/media/TGX_MusicQueue.h"
 #include "frontend/media/TGX_PlayClickLogic.h"
+#include "frontend/media/TGX_MpvCommand.h"
 #include "frontend/media/TGX_PlayerCmdLine.h"
+#include "frontend/media/TGX_PlayerPrograms.h"
 #include "frontend/media/TGX_VideoSystem.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainScreenLogic.h"
@@ -41,7 +43,7 @@
 #include "frontend/views/movies/SelectDiscPicker.h"
 
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QPointer>
 
 namespace {
 
@@ -83,52 +85,58 @@ QString PlayerProgram(tPlayers P)
     return path.isEmpty() ? QString() : MapPath(path);
 }
 
-bool ProgramInstalled(const QString& Program)
-{
-    const QFileInfo fi(Program);
-    return fi.isFile() && fi.isExecutable();
-}
-
-// VLC when installed: the configured program, else the one on the search path.
-QString InstalledVLC()
-{
-    const QString configured = PlayerProgram(VLC);
-    if (!configured.isEmpty() && ProgramInstalled(configured))
-        return configured;
-    return QStandardPaths::findExecutable(QStringLiteral("vlc"));
-}
-
-QString DefaultHandler() { return QStandardPaths::findExecutable(QStringLiteral("xdg-open")); }
-
-// The program that runs for Player on this media, with its arguments.
+// The program that runs for Player on this media, with its arguments: the configured player
+// when installed (VLC not as root, where it refuses to start), else mpv, else VLC, else the
+// desktop's opener.
 tLaunch LaunchFor(tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType, tContainers Container,
     const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum)
 {
+    const tPlayerCmdSettings cmdSettings = CurrentPlayerCmdSettings();
     tLaunchInputs in;
     in.Player = Player;
     in.PlayerProgram = PlayerProgram(Player);
-    in.PlayerArgs = Command.Arguments();
+    in.PlayerArgs = Player == VLC ? VLCArguments(Command.Arguments()) : Command.Arguments();
+    in.PlayerRefuses = Player == VLC && VLCRefusesToRun();
     in.MediaPath = MapPath(Location);
-    in.DefaultHandler = DefaultHandler();
+    in.DefaultHandler = InstalledOpener();
     in.Installed = ProgramInstalled;
-    if (Player != W10MTV && (in.PlayerProgram.isEmpty() || !ProgramInstalled(in.PlayerProgram))) {
-        in.VLCProgram = InstalledVLC();
+    if (Player == W10MTV || in.PlayerRefuses || !ProgramInstalled(in.PlayerProgram)) {
+        in.MpvProgram = InstalledMpv();
+        if (!in.MpvProgram.isEmpty())
+            in.MpvArgs = MpvBaseArguments(MpvIpcSocket()) +
+                MpvMediaArguments(cmdSettings, DiscType, Container, Location, MPLS, TitNum, ChpNum);
+        in.VLCProgram = InstalledVLC(PlayerProgram(VLC));
         if (!in.VLCProgram.isEmpty())
-            in.VLCArgs = BuildPlayerCommand(CurrentPlayerCmdSettings(), VLC, DiscType, Container, Location, MPLS, TitNum, ChpNum)
-                             .Arguments();
+            in.VLCArgs = VLCArguments(
+                BuildPlayerCommand(cmdSettings, VLC, DiscType, Container, Location, MPLS, TitNum, ChpNum).Arguments());
     }
     return ResolveLaunch(in);
 }
 
+// mpv and VLC, started in the place of the configured player, play until the user is done:
+// their end gives the screen back. A configured player may be a launcher that hands over and
+// ends at once: its break ends when the window gets the focus back, or with a key.
+bool ReturnsWhenEnded(const tLaunch& L) { return L.Kind == tLaunchKind::MpvFallback || L.Kind == tLaunchKind::VLCFallback; }
+
 // Starts a resolved launch, not waited for, and watches its first moments; false with the
 // reason when nothing could start or the program ended at once with an error.
-bool Start(const tLaunch& L, QString& Reason)
+bool Start(TForm1& F, const tLaunch& L, QString& Reason)
 {
     if (L.Kind == tLaunchKind::Nothing) {
         Reason = QStringLiteral("No player or program to open the file is installed.");
         return false;
     }
-    Reason = SystemControl().StartPlayer(L.Program, L.Args, 1500);
+    tPlayerRun run;
+    run.Program = L.Program;
+    run.Arguments = L.Args;
+    if (L.Kind == tLaunchKind::MpvFallback)
+        run.LogOption = kMpvLogOption;
+    if (ReturnsWhenEnded(L))
+        run.Ended = [form = QPointer<TForm1>(&F)] {
+            if (form)
+                form->PlayerEnded();
+        };
+    Reason = SystemControl().StartPlayer(run);
     return Reason.isEmpty();
 }
 
@@ -185,6 +193,7 @@ void tTitlePlay::RestorePlayScreen(quint32 TempColor1, quint32 TempColor2)
 struct tTitlePlay::tPlayChoice
 {
     int TI = -1;
+    int AskedTI = -1; // the title the play was asked for (a box set's parent plays for its child)
     tTitle Title;
     int Season = -1, Episode = -1;
     int DiscNum = -1;
@@ -226,12 +235,21 @@ struct tTitlePlay::tPlayChoice
 
 void tTitlePlay::PlayClick(const QString& LogFile, int TI, int Season, int Episode, bool Resume)
 {
+    Play(LogFile, TI, Season, Episode, Resume, TI);
+}
+
+void tTitlePlay::Play(const QString& LogFile, int TI, int Season, int Episode, bool Resume, int AskedTI)
+{
     const quint32 TempColor1 = F.LabelProcessing ? F.LabelProcessing->FontColor().rgba() : 0xFFFFFFFF;
     const quint32 TempColor2 = F.LabelProcessingStatus ? F.LabelProcessingStatus->FontColor().rgba() : 0xFFFFFFFF;
     const QString lf = LogFile.isEmpty() ? PlayClickLogFileName(ProgramDir(), Clock().Now()) : LogFile;
     const tRowTypes playRow = Row;
+    // Where the play was asked for: its watch event belongs to that title, whatever the cursor
+    // does while the player starts and plays.
+    tBreakOrigin origin = CurrentBreakOrigin(AskedTI);
     bool rateChanged = false;
     bool WOL = false;
+    bool breakStarted = false;
     try {
         if (F.TimerShowDetails)
             F.TimerShowDetails->SetEnabled(false);
@@ -251,6 +269,7 @@ void tTitlePlay::PlayClick(const QString& LogFile, int TI, int Season, int Episo
         } else if (TGXMode == Movie && TI >= 0 && TI < MovieDB.Title.size()) {
             tPlayChoice C;
             C.TI = TI;
+            C.AskedTI = AskedTI;
             C.Title = MovieDB.Title.at(TI);
             C.Season = Season;
             C.Episode = Episode;
@@ -265,10 +284,12 @@ void tTitlePlay::PlayClick(const QString& LogFile, int TI, int Season, int Episo
                     ChooseGivenEpisode(C, lf);
                 }
             }
+            origin.SeasonIndex = SeasonIndex;
+            origin.EpisodeIndex = EpisodeIndex;
             CheckPlayLocation(C, lf, TempColor1, TempColor2);
             WOL = C.WOL;
             if (C.DiscNum >= 0)
-                StartPlayer(C, lf, rateChanged);
+                breakStarted = StartPlayer(C, lf, rateChanged);
             EndPlayScreen(playRow, TempColor1, TempColor2);
         } else {
             return;
@@ -277,8 +298,9 @@ void tTitlePlay::PlayClick(const QString& LogFile, int TI, int Season, int Episo
         Pump();
         if (!WOL && Settings.Debug)
             PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("]  *** END OF PLAYCLICK DEBUG LOG ***"));
-        if (TakingABreak && TGXMode == Movie)
-            ProcessBreakReturn(lf);
+        // A player that ran a short clip through may have given the screen back already.
+        if ((TakingABreak || breakStarted) && TGXMode == Movie)
+            ProcessBreakReturn(lf, origin);
     } catch (const std::exception& e) {
         RestorePlayScreen(TempColor1, TempColor2);
         if (rateChanged || Settings.AdjRefreshRate)
@@ -370,7 +392,7 @@ bool tTitlePlay::ChooseDiscInPicker(tPlayChoice& C, const QString& lf)
         // A title naming itself as its parent would hand the play on forever.
         if (parent >= 0 && parent != C.TI && !MovieDB.Title.at(parent).DiscInfo.isEmpty()) {
             PlayLog(lf, QStringLiteral(" * Offline Box Set Child Title - Calling Box Set Parent for Playback"));
-            PlayClick(lf, parent, -1, -1, false);
+            Play(lf, parent, -1, -1, false, C.AskedTI);
             return false;
         }
     }
@@ -460,7 +482,7 @@ void tTitlePlay::CheckPlayLocation(tPlayChoice& C, const QString& lf, quint32 Te
 // The play itself: the play screen, the player, the disc image mounted on the virtual drive,
 // the player's command line, the display's refresh rate for the title, and the player started
 // (a disc image that cannot be mounted is reported on the processing labels instead).
-void tTitlePlay::StartPlayer(tPlayChoice& C, const QString& lf, bool& rateChanged)
+bool tTitlePlay::StartPlayer(tPlayChoice& C, const QString& lf, bool& rateChanged)
 {
     PreparePlayScreen(C.TI);
     const tPlayers Player = ChoosePlayer(Settings, C.Container, C.Episode >= 0, C.ISOEpisode, C.DiscType);
@@ -493,7 +515,7 @@ void tTitlePlay::StartPlayer(tPlayChoice& C, const QString& lf, bool& rateChange
     }
 
     if (DiscMounted) {
-        LaunchPlayer(lf, Player, command, C.DiscType, C.Container, C.Location, C.MPLS, C.TitNum, C.ChpNum, rateChanged);
+        return LaunchPlayer(lf, Player, command, C.DiscType, C.Container, C.Location, C.MPLS, C.TitNum, C.ChpNum, rateChanged);
     } else if (!Settings.VCDDriveLetter.isEmpty() && Settings.UseVCD) {
         if (F.LabelProcessingStatus)
             F.LabelProcessingStatus->SetText(QStringLiteral("ERROR: Could not mount ISO"));
@@ -509,6 +531,7 @@ void tTitlePlay::StartPlayer(tPlayChoice& C, const QString& lf, bool& rateChange
         }
         PumpedWait(500, 10);
     }
+    return false;
 }
 
 // The end of the play's screen work: the processing labels go, the covers of the screen the
@@ -586,7 +609,7 @@ void tTitlePlay::PreparePlayScreen(int TI)
     }
 }
 
-void tTitlePlay::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType,
+bool tTitlePlay::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType,
     tContainers Container, const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum,
     bool RateChanged)
 {
@@ -607,7 +630,7 @@ void tTitlePlay::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerC
         if (F.TimerSlideShow)
             F.TimerSlideShow->SetEnabled(false);
         PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] Launching Movies & TV"));
-        started = Start(launch, reason);
+        started = Start(F, launch, reason);
         PlayLog(lf, LaunchLogLine(launch, Player));
         if (started) {
             PumpedWait(100, 10);
@@ -632,7 +655,7 @@ void tTitlePlay::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerC
         PumpedWait(100, 10);
         if (F.TimerSlideShow)
             F.TimerSlideShow->SetEnabled(false);
-        started = Start(launch, reason);
+        started = Start(F, launch, reason);
         PlayLog(lf, LaunchLogLine(launch, Player));
         if (started) {
             PumpedWait(100, 10);
@@ -651,7 +674,10 @@ void tTitlePlay::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerC
     if (started) {
         BreakStarted = Clock().Now();
         TakingABreak = true;
-        return;
+        // A short clip may have played through already: the screen is ours again.
+        if (ReturnsWhenEnded(launch) && !SystemControl().PlayerRunning())
+            F.PlayerEnded();
+        return true;
     }
     // Nothing could start, or it ended at once with an error: reported with the reason, and no
     // break follows.
@@ -662,27 +688,34 @@ void tTitlePlay::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerC
         QStringLiteral("\r\n\r\n") + reason);
     if (RateChanged)
         RestoreDefaultRate(lf);
+    return false;
 }
 
 bool tTitlePlay::PlayMovieTrailer(const QString& URL)
 {
     try {
-        // A web address as it is, a file in its local form.
+        const tBreakOrigin origin = CurrentBreakOrigin(TitleIndex);
+        // A web address as it is, a file in its local form; MPC-BE when installed, else mpv,
+        // VLC or the desktop's opener.
         const QString target = URL.contains(QStringLiteral("://")) ? URL : MapPath(URL);
-        QString program = PlayerProgram(MPCBE);
-        QStringList args;
-        if (!Settings.MPCBEFilepath.isEmpty() && ProgramInstalled(program)) {
-            args = {target, QStringLiteral("/fullscreen"), QStringLiteral("/play"), QStringLiteral("/close")};
-        } else if (!(program = InstalledVLC()).isEmpty()) {
-            args = {QStringLiteral("--fullscreen"), QStringLiteral("--play-and-exit"), target};
-        } else if (!(program = DefaultHandler()).isEmpty()) {
-            args = {target};
-        }
-        const QString reason = program.isEmpty() ? QStringLiteral("No player or program to open the trailer is installed.")
-                                                 : SystemControl().StartPlayer(program, args, 1500);
-        if (!reason.isEmpty()) {
-            ShowMessage(UnableToRunText(program.isEmpty() ? QStringLiteral("MPC-BE") : program,
-                            QStringLiteral(" \"") + URL + QStringLiteral("\" /fullscreen /play /close")) +
+        tLaunchInputs in;
+        in.Player = MPCBE;
+        in.PlayerProgram = PlayerProgram(MPCBE);
+        in.PlayerArgs = {target, QStringLiteral("/fullscreen"), QStringLiteral("/play"), QStringLiteral("/close")};
+        in.Installed = ProgramInstalled;
+        in.MpvProgram = InstalledMpv();
+        in.MpvArgs = MpvBaseArguments(MpvIpcSocket()) + MpvTrailerArguments(URL);
+        in.VLCProgram = InstalledVLC(PlayerProgram(VLC));
+        in.VLCArgs = VLCArguments({QStringLiteral("--fullscreen"), QStringLiteral("--play-and-exit"), target});
+        in.DefaultHandler = InstalledOpener();
+        in.MediaPath = target;
+        const tLaunch launch = ResolveLaunch(in);
+        QString reason;
+        if (!Start(F, launch, reason)) {
+            ShowMessage(UnableToRunText(launch.Program.isEmpty() ? QStringLiteral("MPC-BE") : launch.Program,
+                            launch.Kind == tLaunchKind::Player || launch.Kind == tLaunchKind::Nothing
+                                ? QStringLiteral(" \"") + URL + QStringLiteral("\" /fullscreen /play /close")
+                                : LaunchCommandText(launch, QString())) +
                 QStringLiteral("\r\n\r\n") + reason);
             return false;
         }
@@ -690,27 +723,48 @@ bool tTitlePlay::PlayMovieTrailer(const QString& URL)
         FadeOutMusic([] { PumpedWait(400, 10); });
         BreakStarted = Clock().Now();
         TakingABreak = true;
-        ProcessBreakReturn(QString());
+        if (ReturnsWhenEnded(launch) && !SystemControl().PlayerRunning())
+            F.PlayerEnded();
+        ProcessBreakReturn(QString(), origin);
     } catch (const std::exception& e) {
         ShowMessage(FormatFault(QStringLiteral("PlayMovieTrailer"), e));
     }
     return false;
 }
 
+tTitlePlay::tBreakOrigin tTitlePlay::CurrentBreakOrigin(int PlayedTitle)
+{
+    tBreakOrigin o;
+    o.Row = Row;
+    o.FAPanel = FAPanel;
+    o.FARow = FARow;
+    o.FACol = FACol;
+    o.TitleIndex = PlayedTitle;
+    o.SeasonIndex = SeasonIndex;
+    o.EpisodeIndex = EpisodeIndex;
+    return o;
+}
+
 void tTitlePlay::ProcessBreakReturn(const QString& LogFile)
+{
+    const bool detailGrid = Row == RowActorCrewDetail || Row == RowSeriesDetail || Row == RowBoxSetDetail;
+    ProcessBreakReturn(LogFile, CurrentBreakOrigin(detailGrid ? ActorCrewTitles.value(ACIndex, -1) : TitleIndex));
+}
+
+void tTitlePlay::ProcessBreakReturn(const QString& LogFile, const tBreakOrigin& Origin)
 {
     const auto log = [&](const QString& text) {
         if (Settings.Debug && !LogFile.isEmpty())
             AppendString(LogFile, QLatin1Char('[') + Now() + text);
     };
     try {
-        // The title that plays, by its id: the cursor may move meanwhile (a play started from
-        // the phone app), and a sync may re-sort the library.
-        const tRowTypes playedRow = Row;
-        const int playedFAPanel = FAPanel, playedFARow = FARow, playedFACol = FACol;
-        const int playedSeason = SeasonIndex, playedEpisode = EpisodeIndex;
-        const bool detailGrid = Row == RowActorCrewDetail || Row == RowSeriesDetail || Row == RowBoxSetDetail;
-        const int playedIndex = detailGrid ? ActorCrewTitles.value(ACIndex, -1) : TitleIndex;
+        // The title that was asked to play, by its id: the cursor may have moved since the play
+        // began (keys while the player started, a play started from the phone app), and a sync
+        // may re-sort the library.
+        const tRowTypes playedRow = Origin.Row;
+        const int playedFAPanel = Origin.FAPanel, playedFARow = Origin.FARow, playedFACol = Origin.FACol;
+        const int playedSeason = Origin.SeasonIndex, playedEpisode = Origin.EpisodeIndex;
+        const int playedIndex = Origin.TitleIndex;
         const QString playedId = playedIndex >= 0 && playedIndex < MovieDB.Title.size() ? MovieDB.Title[playedIndex].ID : QString();
         while (TakingABreak && !Closing) {
             SleepMs(100);

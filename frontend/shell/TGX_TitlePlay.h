@@ -25,8 +25,19 @@ public:
     // player and the return has been handled, or at once when nothing was started.
     void PlayClick(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume);
     bool PlayMovieTrailer(const QString& URL);
-    // Waits for the user's return from a player, then settles the watched state.
+    // Where a play was asked for: the screen, the fan-art cursor, the title and the episode
+    // of the season screen. The watch event of the play belongs to them.
+    struct tBreakOrigin
+    {
+        tRowTypes Row = RowA;
+        int FAPanel = 0, FARow = 0, FACol = 0;
+        int TitleIndex = -1;
+        int SeasonIndex = -1, EpisodeIndex = -1;
+    };
+    // Waits for the user's return from a player, then settles the watched state of the title the
+    // play was asked for (by default the one under the cursor now).
     void ProcessBreakReturn(const QString& LogFile);
+    void ProcessBreakReturn(const QString& LogFile, const tBreakOrigin& Origin);
 
     // The check a play makes of its title's location; with WOL set the play is parked.
     bool ValidateDiscLocation(int TI, int D, tContainers& Container, QString& Location, const QString& LogFile, bool& WOL);
@@ -44,7 +55,8 @@ private:
     void RestorePlayScreen(quint32 TempColor1, quint32 TempColor2);
     void ShowOfflineNotice(const QString& DiscLoc, quint32 TempColor1, quint32 TempColor2);
     void PreparePlayScreen(int TitleIndex);
-    void LaunchPlayer(const QString& LogFile, tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType,
+    // True when the player started and the break began.
+    bool LaunchPlayer(const QString& LogFile, tPlayers Player, const tPlayerCommand& Command, tDiscTypes DiscType,
         tContainers Container, const QString& Location, const QString& MPLS, const QString& TitNum, const QString& ChpNum,
         bool RateChanged);
     // The steps of PlayClick, over what the play has chosen so far.
@@ -54,7 +66,10 @@ private:
     bool ChooseDiscInPicker(tPlayChoice& C, const QString& LogFile);
     void ChooseGivenEpisode(tPlayChoice& C, const QString& LogFile);
     void CheckPlayLocation(tPlayChoice& C, const QString& LogFile, quint32 TempColor1, quint32 TempColor2);
-    void StartPlayer(tPlayChoice& C, const QString& LogFile, bool& RateChanged);
+    bool StartPlayer(tPlayChoice& C, const QString& LogFile, bool& RateChanged);
+    void Play(const QString& LogFile, int TitleIndex, int Season, int Episode, bool Resume, int AskedTitleIndex);
+    // The origin of a play of PlayedTitle asked for now.
+    tBreakOrigin CurrentBreakOrigin(int PlayedTitle);
     void EndPlayScreen(tRowTypes PlayRow, quint32 TempColor1, quint32 TempColor2);
 
     TForm1& F;

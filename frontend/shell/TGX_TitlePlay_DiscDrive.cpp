@@ -12,7 +12,9 @@
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/media/TGX_Audio.h"
 #include "frontend/media/TGX_InsertedDisc.h"
+#include "frontend/media/TGX_MpvCommand.h"
 #include "frontend/media/TGX_PlayClickLogic.h"
+#include "frontend/media/TGX_PlayerPrograms.h"
 #include "frontend/shell/TGX_DiscDriveVars.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_MainVars.h"
@@ -33,6 +35,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace {
@@ -78,12 +81,6 @@ bool IsBlurayTitle(int TI)
 }
 
 const QString kNoDiscTool = QStringLiteral("Red Fox processing not awaited: the disc tool that writes disc.inf is not installed");
-
-bool Executable(const QString& Program)
-{
-    const QFileInfo fi(Program);
-    return fi.isFile() && fi.isExecutable();
-}
 
 } // namespace
 
@@ -362,19 +359,23 @@ void tTitlePlay::PlayInsertedDisc(const QString& Drive)
         }
 
         const tPlayerCommand& command = InsertedDiscCommand(commands, Player);
-        // The configured player when installed, else VLC, else the desktop's opener on the disc.
+        // The configured player when installed (VLC not as root), else mpv, else VLC, else the
+        // desktop's opener on the disc.
         tLaunchInputs in;
         in.Player = Player;
         const QString setting = InsertedDiscProgramSetting(Settings, Player);
         in.PlayerProgram = setting.isEmpty() ? QString() : MapPath(setting);
-        in.PlayerArgs = command.Arguments();
-        in.Installed = Executable;
-        if (in.PlayerProgram.isEmpty() || !Executable(in.PlayerProgram)) {
-            const QString vlc = Settings.VLCFilepath.isEmpty() ? QString() : MapPath(Settings.VLCFilepath);
-            in.VLCProgram = !vlc.isEmpty() && Executable(vlc) ? vlc : QStandardPaths::findExecutable(QStringLiteral("vlc"));
-            in.VLCArgs = commands.VLC.Arguments();
+        in.PlayerArgs = Player == VLC ? VLCArguments(command.Arguments()) : command.Arguments();
+        in.PlayerRefuses = Player == VLC && VLCRefusesToRun();
+        in.Installed = ProgramInstalled;
+        if (in.PlayerRefuses || !ProgramInstalled(in.PlayerProgram)) {
+            in.MpvProgram = InstalledMpv();
+            in.MpvArgs = MpvBaseArguments(MpvIpcSocket()) +
+                MpvDiscArguments(disc.MountPoint.isEmpty() ? disc.Device : disc.MountPoint, DiscType);
+            in.VLCProgram = InstalledVLC(Settings.VLCFilepath.isEmpty() ? QString() : MapPath(Settings.VLCFilepath));
+            in.VLCArgs = VLCArguments(commands.VLC.Arguments());
         }
-        in.DefaultHandler = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        in.DefaultHandler = InstalledOpener();
         in.MediaPath = disc.MountPoint;
         const tLaunch launch = ResolveLaunch(in);
         const QString launching = launch.Kind == tLaunchKind::Player || launch.Kind == tLaunchKind::Nothing
@@ -398,7 +399,19 @@ void tTitlePlay::PlayInsertedDisc(const QString& Drive)
             F.TimerSlideShow->SetEnabled(false);
         const QString reason = launch.Kind == tLaunchKind::Nothing
             ? QStringLiteral("No player or program to open the disc is installed.")
-            : SystemControl().StartPlayer(launch.Program, launch.Args, 1500);
+            : SystemControl().StartPlayer([&] {
+                  tPlayerRun run;
+                  run.Program = launch.Program;
+                  run.Arguments = launch.Args;
+                  if (launch.Kind == tLaunchKind::MpvFallback)
+                      run.LogOption = kMpvLogOption;
+                  if (launch.Kind == tLaunchKind::MpvFallback || launch.Kind == tLaunchKind::VLCFallback)
+                      run.Ended = [form = QPointer<TForm1>(&F)] {
+                          if (form)
+                              form->PlayerEnded();
+                      };
+                  return run;
+              }());
         const bool started = reason.isEmpty();
         log(LaunchLogLine(launch, Player));
         if (!started) {

@@ -127,3 +127,14 @@ TEST(VirtualKeys, TextAKeyTypes)
     for (const auto& c : cases)
         EXPECT_EQ(VirtualKeyText(quint16(c.code), c.shift), c.text) << c.code << (c.shift ? " with shift" : "");
 }
+
+// X gives a keyboard's Play/Pause key and a remote's Play button one keysym: the key code tells
+// them apart.
+TEST(VirtualKeys, PlayPauseKeyIsToldFromPlayByItsKeyCode)
+{
+    EXPECT_EQ(QtKeyOfPress(Qt::Key_MediaPlay, kPlayPauseScanCode), int(Qt::Key_MediaTogglePlayPause));
+    EXPECT_EQ(QtKeyOfPress(Qt::Key_MediaPlay, 215), int(Qt::Key_MediaPlay)); // the Play key
+    EXPECT_EQ(QtKeyOfPress(Qt::Key_MediaPause, kPlayPauseScanCode), int(Qt::Key_MediaPause));
+    EXPECT_EQ(QtKeyOfPress(Qt::Key_A, kPlayPauseScanCode), int(Qt::Key_A));
+    EXPECT_EQ(QtKeyToVirtualKey(QtKeyOfPress(Qt::Key_MediaPlay, kPlayPauseScanCode)), vk::VK_MEDIA_PLAY_PAUSE);
+}

@@ -555,10 +555,11 @@ public:
     {
         return Fakes().StartProgram(program, args, wait);
     }
-    QString StartPlayer(const QString& program, const QStringList& args, int watchMs) override
+    QString StartPlayer(const tPlayerRun& run) override
     {
-        return Fakes().StartPlayer(program, args, watchMs);
+        return Fakes().StartPlayer(run.Program, run.Arguments, run.WatchMs);
     }
+    bool PlayerRunning() override { return true; }
     bool KeepPCAwake(bool keep) override { return Fakes().KeepPCAwake(keep); }
     int NetShareDisconnect(const QString& path) override { return Fakes().NetShareDisconnect(path); }
     void TerminateApplication() override { Fakes().TerminateApplication(); }

@@ -63,7 +63,7 @@ TgxProgramRun::TgxProgramRun()
     // Players and the desktop's opener are the stub player, which writes down its starts.
     const QString bin = dir.path() + "StubBin";
     QDir().mkpath(bin);
-    for (const char* name : {"xdg-open", "vlc"})
+    for (const char* name : {"xdg-open", "vlc", "mpv"})
         QFile::link(BuildTreeFile("tests/tgx-stubplayer"), bin + "/" + name);
     env.insert("PATH", bin + ":" + env.value("PATH"));
     env.insert("TGX_STUBPLAYER_LOG", dir.path() + "StubPlayer.log");
@@ -114,7 +114,11 @@ bool TgxProgramRun::GenerateLibrary(int titles, const QStringList& extra)
 bool TgxProgramRun::Start(const QStringList& args)
 {
     tgx.setProcessEnvironment(env);
-    tgx.start(BuildTreeFile("programs/TGX"), args);
+    const QString prog = program.isEmpty() ? BuildTreeFile("programs/TGX") : program;
+    if (launcher.isEmpty())
+        tgx.start(prog, args);
+    else
+        tgx.start(launcher.first(), launcher.mid(1) + QStringList{prog} + args);
     return tgx.waitForStarted(5000);
 }
 
@@ -507,12 +511,27 @@ bool TgxProgramRun::BackFromPlayer(HWND window, int plays) const
     const QString end = "END OF PLAYCLICK DEBUG LOG", back = "Focused has returned to TGX";
     if (!WaitUntil([&] { return PlayLog().count(end) >= plays; }, 20, 60000))
         return false;
-    const int returns = PlayLog().count(back);
+    // The return of that play: after its end line.
+    const auto returned = [&] {
+        const QString log = PlayLog();
+        qsizetype at = -1;
+        for (int i = 0; i < plays; ++i)
+            at = log.indexOf(end, at + 1);
+        return at >= 0 && log.indexOf(back, at) >= 0;
+    };
+    // mpv and VLC in the place of the configured player give the screen back when they end (the
+    // stub player ends at once); a configured player's break ends with a key.
+    if (WaitUntil(returned, 20, 3000))
+        return true;
     PostKeyToProgWindow(window, vk::VK_BACK);
-    return WaitUntil([&] { return PlayLog().count(back) > returns; }, 20, 30000);
+    return WaitUntil(returned, 20, 30000);
 }
 
 QStringList TgxProgramRun::PlayerStarts() const
 {
-    return Lines(dir.path() + "StubPlayer.log");
+    // mpv's log file is a temporary file of a name of its own: left out.
+    QStringList starts = Lines(dir.path() + "StubPlayer.log");
+    for (QString& s : starts)
+        s.remove(QRegularExpression("\t--log-file=[^\t]*"));
+    return starts;
 }

@@ -26,6 +26,10 @@ public:
     QTemporaryDir runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QProcess tgx;
+    // The program started: the built TGX unless the test names another (a copy of it in the
+    // program folder); a launcher ("setpriv", its options) starts it when given.
+    QString program;
+    QStringList launcher;
 
 private:
     QByteArray oldRuntime_ = qgetenv("XDG_RUNTIME_DIR"); // restored when the run goes
@@ -65,14 +69,15 @@ public:
 
     // The debug logs of the plays (Logs/DebugLog_PlayClick_*.txt), one after another.
     QString PlayLog() const;
-    // Ends the break of a play with Back once the plays-th play has begun waiting for the
-    // return (its log's end line; the start itself takes seconds); true once the play's log
-    // holds the return.
+    // Waits for the return from the plays-th play (its log's end line, then the return; the
+    // start itself takes seconds): a stand-in that plays in mpv's place gives the screen back
+    // as it ends, a configured player's break is ended with Back. True once the play's log holds
+    // the return.
     bool BackFromPlayer(HWND window, int plays = 1) const;
 
     // The starts of the stub player that stands for every video player and the desktop's
-    // opener (StubBin/ on the program's search path): per start its file name and arguments,
-    // tab-separated.
+    // opener (StubBin/ on the program's search path: xdg-open, vlc, mpv): per start its file
+    // name and arguments, tab-separated (mpv's log-file option left out).
     QStringList PlayerStarts() const;
 
     // Lines of a text file without the final empty one.

@@ -9,10 +9,10 @@
 class XvfbServer
 {
 public:
-    XvfbServer()
+    explicit XvfbServer(int width = 1280, int height = 720)
     {
         // -displayfd 1: the server picks a free display and writes its number to standard output.
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x720x24")});
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height)});
         if (!server_.waitForStarted(10000)) {
             reason_ = QStringLiteral("Xvfb cannot be started (not installed?)");
             return;

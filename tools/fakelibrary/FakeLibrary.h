@@ -127,6 +127,7 @@ struct TitleDoc
     QList<Disc> discs;
     int ratingValue = 4;
     QString fps = "23.976", format = "1080p";
+    QString localTrailer; // the location of the title's trailer; none when empty
 };
 
 inline void WriteFile(const QString& path, const QByteArray& bytes, Stats* st = nullptr)
@@ -198,6 +199,12 @@ inline QByteArray TitleXml(const TitleDoc& t)
     w.writeAttribute("Language", "English");
     w.writeEndElement();
     w.writeEndElement();
+    if (!t.localTrailer.isEmpty()) {
+        w.writeStartElement("LocalTrailer");
+        w.writeTextElement("URL", t.localTrailer);
+        w.writeTextElement("Type", "0");
+        w.writeEndElement();
+    }
     w.writeStartElement("ParentalRating");
     w.writeTextElement("Value", QString::number(t.ratingValue));
     w.writeTextElement("Description", "Violence");
@@ -562,7 +569,14 @@ private:
             File(dir + "/VIDEO_TS/VIDEO_TS.IFO");
             File(dir + "/folder.jpg", Picture());
             File(dir + "/mymovies-front.jpg", Picture());
-            if (o_.demo) TitleArt(dir, t, i);
+            if (o_.demo) {
+                TitleArt(dir, t, i);
+                // Its trailer: a clip in a folder that scans leave out.
+                const QString trailer = dir + "/Extras/" + name + " Trailer.mp4";
+                File(dir + "/Extras/tgx.dna", "");
+                Clip(trailer, name + " (Trailer)", i + 500);
+                t.localTrailer = Loc(trailer);
+            }
             t.discLocations = {{"Disc 1", Loc(dir), {}}};
             Doc(dir + "/mymovies.xml", TitleXml(t));
             break;

@@ -4,16 +4,24 @@
 // "key <keysym in hex> <modifier state in hex>" (modifier keys alone are not printed). A line "focus" on its standard input makes
 // it take the focus and the active window again (and print "ready" again). With "--press KEYSYM MODS" instead of a
 // title it presses one key chord through XTest (MODS: the X modifier mask of Shift 1,
-// Control 4, Mod1 8, Mod4 64) and ends. Ends when its standard input closes.
+// Control 4, Mod1 8, Mod4 64) and ends; with "--press-code KEYCODE MODS" it presses the key of
+// that X key code (two keys of one keysym, as a keyboard's Play/Pause and a remote's Play, differ
+// only in their codes). "--grab FILE" writes what the screen shows to FILE (a binary PPM);
+// "--active" prints the title of the active window (the root window's _NET_ACTIVE_WINDOW);
+// "--wm" prints the name of the window manager that runs (empty: none); "--shown" prints the
+// titles of the windows the window manager shows, one a line.
+// Ends when its standard input closes.
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,12 +62,10 @@ struct tKeymap
     }
 };
 
-int Press(xcb_connection_t* c, xcb_keysym_t sym, unsigned mods)
+int PressCode(xcb_connection_t* c, xcb_keycode_t key, unsigned mods)
 {
     tKeymap map;
     map.Read(c);
-    const xcb_keycode_t key = map.Code(sym);
-    if (!key) return 3;
     std::vector<xcb_keycode_t> held;
     const std::pair<unsigned, xcb_keysym_t> modKeys[] = {{1, 0xffe1}, {4, 0xffe3}, {8, 0xffe9}, {64, 0xffeb}};
     for (const auto& m : modKeys)
@@ -73,12 +79,97 @@ int Press(xcb_connection_t* c, xcb_keysym_t sym, unsigned mods)
     return 0;
 }
 
+int Press(xcb_connection_t* c, xcb_keysym_t sym, unsigned mods)
+{
+    tKeymap map;
+    map.Read(c);
+    const xcb_keycode_t key = map.Code(sym);
+    return key ? PressCode(c, key, mods) : 3;
+}
+
+xcb_screen_t* Screen(xcb_connection_t* c, int number)
+{
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < number && it.rem; ++i) xcb_screen_next(&it);
+    return it.data;
+}
+
+// The root window's picture as a binary PPM, a band of rows at a time.
+int Grab(xcb_connection_t* c, xcb_screen_t* screen, const char* file)
+{
+    std::FILE* out = std::fopen(file, "wb");
+    if (!out) return 4;
+    const int w = screen->width_in_pixels, h = screen->height_in_pixels;
+    std::fprintf(out, "P6\n%d %d\n255\n", w, h);
+    std::vector<unsigned char> row(size_t(w) * 3);
+    for (int y0 = 0; y0 < h; y0 += 64) {
+        const int rows = std::min(64, h - y0);
+        xcb_get_image_reply_t* r = xcb_get_image_reply(c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, int16_t(y0), uint16_t(w), uint16_t(rows), ~0u), nullptr);
+        if (!r) {
+            std::fclose(out);
+            return 5;
+        }
+        const uint8_t* data = xcb_get_image_data(r);
+        const int stride = xcb_get_image_data_length(r) / rows;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* px = data + y * stride + x * 4; // 24-bit depth: B, G, R, unused
+                row[size_t(x) * 3] = px[2];
+                row[size_t(x) * 3 + 1] = px[1];
+                row[size_t(x) * 3 + 2] = px[0];
+            }
+            std::fwrite(row.data(), 1, row.size(), out);
+        }
+        std::free(r);
+    }
+    return std::fclose(out) == 0 ? 0 : 4;
+}
+
+// The name a window gives itself (_NET_WM_NAME, else WM_NAME); "" when it gives none.
+std::string WindowName(xcb_connection_t* c, xcb_window_t w);
+
+// The window that a property of the root window names (XCB_WINDOW_NONE when none).
+xcb_window_t RootWindowProperty(xcb_connection_t* c, xcb_screen_t* screen, const char* property)
+{
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, Atom(c, property), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t w = XCB_WINDOW_NONE;
+    if (r && xcb_get_property_value_length(r) >= 4) w = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
+    std::free(r);
+    return w;
+}
+
+// The title of the active window ("" when there is none).
+std::string ActiveTitle(xcb_connection_t* c, xcb_screen_t* screen)
+{
+    const xcb_window_t w = RootWindowProperty(c, screen, "_NET_ACTIVE_WINDOW");
+    return w == XCB_WINDOW_NONE ? std::string() : WindowName(c, w);
+}
+
+std::string WindowName(xcb_connection_t* c, xcb_window_t w)
+{
+    const xcb_atom_t netWmName = Atom(c, "_NET_WM_NAME"), utf8 = Atom(c, "UTF8_STRING");
+    std::string title;
+    const std::pair<xcb_atom_t, xcb_atom_t> names[] = {{netWmName, utf8}, {XCB_ATOM_WM_NAME, XCB_ATOM_STRING}};
+    for (const auto& [name, type] : names) {
+        xcb_get_property_reply_t* t = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 1024), nullptr);
+        if (t && xcb_get_property_value_length(t) > 0)
+            title.assign(static_cast<const char*>(xcb_get_property_value(t)), size_t(xcb_get_property_value_length(t)));
+        std::free(t);
+        if (!title.empty()) break;
+    }
+    return title;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && !(argc == 4 && std::strcmp(argv[1], "--press") == 0)) {
-        std::fprintf(stderr, "usage: xkey-client TITLE | xkey-client --press KEYSYM MODS\n");
+    const bool press = argc == 4 && (std::strcmp(argv[1], "--press") == 0 || std::strcmp(argv[1], "--press-code") == 0);
+    const bool grab = argc == 3 && std::strcmp(argv[1], "--grab") == 0;
+    if (argc != 2 && !press && !grab) {
+        std::fprintf(stderr, "usage: xkey-client TITLE | --press KEYSYM MODS | --press-code KEYCODE MODS | --grab FILE | --active | --wm | --shown\n");
         return 2;
     }
     int screenNumber = 0;
@@ -87,14 +178,41 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "xkey-client: no X display\n");
         return 1;
     }
-    if (argc == 4) {
-        const int rc = Press(c, xcb_keysym_t(std::strtoul(argv[2], nullptr, 0)), unsigned(std::strtoul(argv[3], nullptr, 0)));
+    if (press) {
+        const unsigned long value = std::strtoul(argv[2], nullptr, 0), mods = std::strtoul(argv[3], nullptr, 0);
+        const int rc = std::strcmp(argv[1], "--press") == 0 ? Press(c, xcb_keysym_t(value), unsigned(mods))
+                                                            : PressCode(c, xcb_keycode_t(value), unsigned(mods));
         xcb_disconnect(c);
         return rc;
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
-    xcb_screen_t* screen = it.data;
+    if (grab) {
+        const int rc = Grab(c, Screen(c, screenNumber), argv[2]);
+        xcb_disconnect(c);
+        return rc;
+    }
+    if (std::strcmp(argv[1], "--active") == 0 || std::strcmp(argv[1], "--wm") == 0 || std::strcmp(argv[1], "--shown") == 0) {
+        xcb_screen_t* root = Screen(c, screenNumber);
+        if (std::strcmp(argv[1], "--shown") == 0) {
+            xcb_get_property_reply_t* r = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, root->root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+            const int n = r ? xcb_get_property_value_length(r) / 4 : 0;
+            const xcb_window_t* list = r ? static_cast<const xcb_window_t*>(xcb_get_property_value(r)) : nullptr;
+            for (int i = 0; i < n; ++i) {
+                xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, list[i]), nullptr);
+                if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) std::printf("%s\n", WindowName(c, list[i]).c_str());
+                std::free(a);
+            }
+            std::free(r);
+        } else if (std::strcmp(argv[1], "--active") == 0) {
+            std::printf("%s\n", ActiveTitle(c, root).c_str());
+        } else {
+            const xcb_window_t check = RootWindowProperty(c, root, "_NET_SUPPORTING_WM_CHECK");
+            std::printf("%s\n", check == XCB_WINDOW_NONE ? "" : WindowName(c, check).c_str());
+        }
+        xcb_disconnect(c);
+        return 0;
+    }
+    xcb_screen_t* screen = Screen(c, screenNumber);
     const xcb_window_t w = xcb_generate_id(c);
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,

@@ -252,6 +252,11 @@ void tNowPlayingScreen::SongListOptionsKey(const QString& Key)
         MusicScreens().UpdateMusicSongList();
     } else if (Key == QLatin1String("Back")) {
         MusicScreens().ShowMusicNowPlaying();
+        // Nothing plays any more (the queue ran out while the list showed): the now-playing
+        // screen closes, as it does when the music stops in front of it.
+        const int state = MusicChannelState();
+        if (state != asPlaying && state != asPaused)
+            MusicScreens().HideMusicNowPlaying();
     }
 }
 

@@ -252,31 +252,40 @@ TEST(PlayClickLogic, DialogTexts)
         "Management.");
 }
 
-TEST(PlayClickLogic, LaunchFallsBackToVLCThenTheDefaultHandler)
+TEST(PlayClickLogic, LaunchFallsBackToMpvThenVLCThenTheDefaultHandler)
 {
     struct Case
     {
         tPlayers player;
         QStringList installed;
+        bool refuses;
         tLaunchKind kind;
         QString program;
         QStringList args;
     };
-    const QStringList all{"/p/pdvd", "/p/vlc", "/usr/bin/xdg-open"};
+    const QStringList all{"/p/pdvd", "/p/mpv", "/p/vlc", "/usr/bin/xdg-open"};
     const Case cases[] = {
-        {PDVD, all, tLaunchKind::Player, "/p/pdvd", {"-a", "/m/x"}},
-        {PDVD, {"/p/vlc", "/usr/bin/xdg-open"}, tLaunchKind::VLCFallback, "/p/vlc", {"--fullscreen", "/m/x"}},
-        {PDVD, {"/usr/bin/xdg-open"}, tLaunchKind::DefaultHandler, "/usr/bin/xdg-open", {"/m/x"}},
-        {PDVD, {}, tLaunchKind::Nothing, "", {}},
-        // the store app is always the desktop's default program, never VLC
-        {W10MTV, all, tLaunchKind::DefaultHandler, "/usr/bin/xdg-open", {"/m/x"}},
-        {W10MTV, {"/p/pdvd", "/p/vlc"}, tLaunchKind::Nothing, "", {}},
+        {PDVD, all, false, tLaunchKind::Player, "/p/pdvd", {"-a", "/m/x"}},
+        {PDVD, {"/p/mpv", "/p/vlc", "/usr/bin/xdg-open"}, false, tLaunchKind::MpvFallback, "/p/mpv", {"--fs", "/m/x"}},
+        {PDVD, {"/p/vlc", "/usr/bin/xdg-open"}, false, tLaunchKind::VLCFallback, "/p/vlc", {"--fullscreen", "/m/x"}},
+        {PDVD, {"/usr/bin/xdg-open"}, false, tLaunchKind::DefaultHandler, "/usr/bin/xdg-open", {"/m/x"}},
+        {PDVD, {}, false, tLaunchKind::Nothing, "", {}},
+        // a configured player that refuses to run here (VLC as root) is passed over
+        {PDVD, all, true, tLaunchKind::MpvFallback, "/p/mpv", {"--fs", "/m/x"}},
+        // the store app is never installed here: mpv, VLC or the desktop's default program
+        {W10MTV, all, false, tLaunchKind::MpvFallback, "/p/mpv", {"--fs", "/m/x"}},
+        {W10MTV, {"/p/pdvd", "/p/vlc"}, false, tLaunchKind::VLCFallback, "/p/vlc", {"--fullscreen", "/m/x"}},
+        {W10MTV, {"/usr/bin/xdg-open"}, false, tLaunchKind::DefaultHandler, "/usr/bin/xdg-open", {"/m/x"}},
+        {W10MTV, {"/p/pdvd"}, false, tLaunchKind::Nothing, "", {}},
     };
     for (const Case& c : cases) {
         tLaunchInputs in;
         in.Player = c.player;
         in.PlayerProgram = "/p/pdvd";
         in.PlayerArgs = {"-a", "/m/x"};
+        in.PlayerRefuses = c.refuses;
+        in.MpvProgram = "/p/mpv";
+        in.MpvArgs = {"--fs", "/m/x"};
         in.VLCProgram = "/p/vlc";
         in.VLCArgs = {"--fullscreen", "/m/x"};
         in.DefaultHandler = "/usr/bin/xdg-open";
@@ -286,10 +295,20 @@ TEST(PlayClickLogic, LaunchFallsBackToVLCThenTheDefaultHandler)
         EXPECT_EQ(l.Kind, c.kind) << int(c.player) << c.installed.join(",").toStdString();
         EXPECT_EQ(l.Program, c.program);
         EXPECT_EQ(l.Args, c.args);
+        EXPECT_EQ(l.PlayerRefused, c.refuses);
     }
     tLaunchInputs none;
     none.Player = VLC;
     EXPECT_EQ(ResolveLaunch(none).Kind, tLaunchKind::Nothing); // nothing configured at all
+}
+
+TEST(PlayClickLogic, LaunchLogLineSaysWhyTheConfiguredPlayerDidNotRun)
+{
+    const tLaunch mpv{tLaunchKind::MpvFallback, "/usr/bin/mpv", {}, false};
+    EXPECT_EQ(LaunchLogLine(mpv, PDVD), "              * PDVD is not installed, started mpv instead: /usr/bin/mpv");
+    EXPECT_EQ(LaunchLogLine(mpv, W10MTV), "              * Started mpv: /usr/bin/mpv");
+    const tLaunch refused{tLaunchKind::MpvFallback, "/usr/bin/mpv", {}, true};
+    EXPECT_EQ(LaunchLogLine(refused, VLC), "              * VLC does not run as this user, started mpv instead: /usr/bin/mpv");
 }
 
 } // namespace
@@ -301,6 +320,8 @@ TEST(PlayClickLogic, LaunchLabelNamesTheProgramThatRuns)
     tLaunch l;
     l.Kind = tLaunchKind::Player;
     EXPECT_EQ(LaunchingText(l, PDVD, "Launching"), "Launching 'PowerDVD'");
+    l.Kind = tLaunchKind::MpvFallback;
+    EXPECT_EQ(LaunchingText(l, W10MTV, "Launching"), "Launching 'mpv'");
     l.Kind = tLaunchKind::VLCFallback;
     EXPECT_EQ(LaunchingText(l, PDVD, "Launching"), "Launching 'VideoLAN / VLC Media Player'");
     l.Kind = tLaunchKind::DefaultHandler;
@@ -313,6 +334,8 @@ TEST(PlayClickLogic, LaunchLabelNamesTheProgramThatRuns)
     // The failure report's command is the one that ran.
     tLaunch vlc{tLaunchKind::VLCFallback, "/usr/bin/vlc", {"--fullscreen", "dvd:///m/A Film"}};
     EXPECT_EQ(LaunchCommandText(vlc, " \"M:\\A Film\" /fullscreen"), " --fullscreen \"dvd:///m/A Film\"");
+    tLaunch mpv{tLaunchKind::MpvFallback, "/usr/bin/mpv", {"--fs", "--input-ipc-server=/run/user/0/tgx-mpv.sock", "/m/A Film.mkv"}};
+    EXPECT_EQ(LaunchCommandText(mpv, QString()), " --fs \"/m/A Film.mkv\"");
     tLaunch own{tLaunchKind::Player, "/p/pdvd", {"x"}};
     EXPECT_EQ(LaunchCommandText(own, " \"M:\\A Film\""), " \"M:\\A Film\"");
 }
@@ -330,11 +353,16 @@ TEST(PlayClickLogic, FailureReasonOfAProgramThatEndedAtOnce)
         // ended well: still playing elsewhere, or a stand-in that had nothing to say
         {false, 0, "", ""},
         {false, 0, "[00007f53] main playlist: end of playlist, exiting\n", ""},
-        // a player that could not open its input says so and ends with 0: its first error counts
+        // a player that could not open its input says so and ends with 0: its last error counts
         {false, 0,
             "[00007f538c001600] filesystem stream error: cannot open file /m/x.mkv (No such file or directory)\n"
             "[00007f5398000c90] main input error: Your input can't be opened\n",
-            "filesystem stream error: cannot open file /m/x.mkv (No such file or directory)"},
+            "main input error: Your input can't be opened"},
+        // the sound server's complaint first is not the reason
+        {false, 0,
+            "[000055a0] pulse audio output error: PulseAudio server connection failure: Connection refused\n"
+            "[000055a1] main input error: VLC is unable to open the MRL 'file:///m/x.iso'\n",
+            "main input error: VLC is unable to open the MRL 'file:///m/x.iso'"},
         // the desktop's opener without a program for the file
         {false, 3, "xdg-open: no method available for opening '/m/x.iso'\n",
             "xdg-open: no method available for opening '/m/x.iso' (exit code 3)"},
@@ -344,6 +372,34 @@ TEST(PlayClickLogic, FailureReasonOfAProgramThatEndedAtOnce)
             "VLC is not supposed to be run as root. Sorry. (exit code 1)"},
         {true, 0, "", "The program crashed."},
         {true, 0, "Segmentation fault\n", "Segmentation fault (the program crashed)"},
+        // a machine without a sound device: a player that said nothing else played the clip
+        {false, 1,
+            "ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default\n"
+            "[0000561c] alsa audio output error: cannot open ALSA device \"default\": No such file or directory\n",
+            ""},
+        // mpv's own log: the video outputs it tries and the sound device are no reason; its last
+        // error that is not the generic one of its stream layer is
+        {false, 2,
+            "[   0.127][e][vo/gpu/opengl] Failed to create KMS.\n"
+            "[   0.024][e][dvdnav] Couldn't open DVD device: /m/Lantern Bay (11)\n"
+            "[   0.024][e][stream] Failed to open dvd:////m/Lantern Bay (11).\n"
+            "[   0.024][i][cplayer] Exiting... (Errors when loading file)\n",
+            "Couldn't open DVD device: /m/Lantern Bay (11) (exit code 2)"},
+        {false, 2,
+            "[   0.035][e][file] Cannot open file '/m/x.mkv': No such file or directory\n"
+            "[   0.035][e][stream] Failed to open /m/x.mkv.\n",
+            "Cannot open file '/m/x.mkv': No such file or directory (exit code 2)"},
+        {false, 2, "[   0.043][e][cplayer] Failed to recognize file format.\n", "Failed to recognize file format. (exit code 2)"},
+        // mpv played the clip through and ended 2 only because the sound device could not open
+        {false, 2,
+            "[   0.127][e][vo/gpu] Can't open TTY for VT control: No such device or address\n"
+            "[   0.268][e][ao/alsa] Playback open error: No such file or directory\n"
+            "[   0.277][e][cplayer] Could not open/initialize audio device -> no sound.\n"
+            "[   3.509][v][cplayer] finished playback, audio output initialization failed (reason 4)\n"
+            "[   3.510][i][cplayer] Exiting... (Interrupted by error)\n",
+            ""},
+        // mpv ended 0: it played, whatever it logged on the way
+        {false, 0, "[   1.000][e][ffmpeg/video] h264: error while decoding MB 3 4\n", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlayerFailureReason(c.crashed, c.code, c.said), c.reason) << c.said.toStdString();

@@ -122,18 +122,17 @@ TEST(TGXProgramMailslot, PingTitleDiscAndSilence)
     EXPECT_GE(m.captured(2).toInt(), 6) << "the list is still filtered";
     const QRegularExpression played("^Playing title (\\d+) \\(Casino\\), disc 2: .*Casino\\.part2\\.iso$");
     EXPECT_TRUE(played.match(lines[3]).hasMatch()) << lines[3].toStdString();
-    // The player starts on the second image: no PowerDVD here, so VLC (the stub player).
+    // The player starts on the second image: no PowerDVD here, so mpv (the stub player).
     ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 10000)) << fx.AllLogs().toStdString();
     const QStringList starts = fx.PlayerStarts();
     ASSERT_EQ(starts.size(), 1);
-    EXPECT_TRUE(starts[0].startsWith("vlc\t")) << starts[0].toStdString();
+    EXPECT_TRUE(starts[0].startsWith("mpv\t")) << starts[0].toStdString();
     EXPECT_TRUE(starts[0].endsWith("/Casino (3)/CASINO.PART2.ISO") || starts[0].contains("Casino.part2.iso"))
         << starts[0].toStdString();
     EXPECT_TRUE(fx.AllLogs().contains("] Resuming PlayClick after WOL Completed"));
-    // The play waits for the user's return (the mailslot is served again after it): a key.
-    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 60000));
-    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_BACK));
-    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("Focused has returned to TGX"); }, 20, 30000));
+    // The play waits for the user's return (the mailslot is served again after it): the stand-in
+    // in mpv's place ends at once and gives the screen back.
+    ASSERT_TRUE(fx.BackFromPlayer(window)) << fx.AllLogs().toStdString();
     const QImage after = SettledScreen(window);
     KeepScreenshot(after, "mailslot-after-disc-2");
     EXPECT_NE(before, after);
@@ -150,4 +149,65 @@ TEST(TGXProgramMailslot, PingTitleDiscAndSilence)
     ASSERT_TRUE(CloseProgWindow(window));
     ASSERT_TRUE(p.waitForFinished(15000));
     EXPECT_EQ(p.exitCode(), 0);
+}
+
+namespace {
+
+// A library with a box set (title 6, "Ronin", web-service id 1006) whose two members (7001 and
+// 7002) are not on the cover wall; PowerDVD is the stub player (a configured player: its break
+// ends with a key) and the program's clock is the test's.
+struct BoxSetMemberPlay : MailslotProgram
+{
+    bool memberReady = false;
+
+    BoxSetMemberPlay()
+    {
+        if (!GenerateLibrary(8) || !QFile::exists(dir.file("Media/Movies/Ronin (6)/Part 1/movie.mp4")))
+            return;
+        QFile::link(BuildTreeFile("tests/tgx-stubplayer"), dir.file("StubBin/pdvd"));
+        WriteConfig(LibraryConfig() + "[Video Playback Options]\r\nPlayer4EncMedia=PDVD\r\nPDVDFilePath=" +
+            dir.file("StubBin/pdvd").toUtf8() + "\r\n\r\n");
+        env.insert("TGX_CLOCK_FILE", dir.file("clock.txt"));
+        dir.write("clock.txt", "2026-03-01T20:00:00");
+        memberReady = true;
+    }
+};
+
+} // namespace
+
+// The phone app plays a box set's member, which the wall cannot select, and the cursor moves on
+// while the player starts: the return (three hours later on the program's clock) is settled for
+// the member that was asked to play, not for the title under the cursor.
+TEST(TGXProgramMailslot, WatchEventOfAPhonePlayGoesToTheBoxSetMember)
+{
+    BoxSetMemberPlay fx;
+    ASSERT_TRUE(fx.memberReady);
+    ASSERT_TRUE(fx.Start());
+    ASSERT_TRUE(WaitUntil([&] { return fx.DatabaseSize() > 0; }, 20, 60000)) << fx.AllLogs().toStdString();
+    const HWND window = fx.Window();
+    ASSERT_NE(window, 0u);
+    QString reply;
+    ASSERT_TRUE(WaitUntil([&] { return fx.Send("cmd=ping", reply, 1000) == 0; }, 100, 30000));
+    SettledScreen(window);
+    const QString before = DescribeControls(window).value("LabelTitle").Text;
+
+    ASSERT_EQ(fx.Send("Cmd=PLAYMYMOVIESDISC&WSID=7001&DiscID=1", reply), 0) << fx.IpcLog().toStdString();
+    EXPECT_TRUE(reply.startsWith("Rsp=OK&Title=Ronin Part 1, Disc 1")) << reply.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 30000)) << fx.AllLogs().toStdString();
+    EXPECT_TRUE(fx.PlayerStarts().first().contains("Ronin (6)/Part 1/movie.mp4")) << fx.PlayerStarts().first().toStdString();
+    // The player has started; the music fade and the rest of the start follow: the cursor moves.
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RIGHT));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("LabelTitle").Text != before; }, 20, 30000))
+        << "the cursor did not move while the player started";
+    const QString under = DescribeControls(window).value("LabelTitle").Text;
+    ASSERT_TRUE(WaitUntil([&] { return fx.PlayLog().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 60000));
+    fx.dir.write("clock.txt", "2026-03-01T23:00:00");
+    ASSERT_TRUE(fx.BackFromPlayer(window)) << fx.AllLogs().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return fx.PlayLog().contains("Processing Movie Return"); }, 20, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return fx.PlayLog().contains("with Duration 180minutes"); }, 20, 30000)) << fx.PlayLog().toStdString();
+    const QString log = fx.PlayLog();
+    EXPECT_TRUE(log.contains("]          \"Ronin Part 1, UseQHB=False, ")) << log.toStdString();
+    EXPECT_FALSE(log.contains("]          \"" + under + ", ")) << log.toStdString();
+    EXPECT_FALSE(log.contains("]          \"Ronin, ")) << log.toStdString();
+    EXPECT_TRUE(fx.Stop(window));
 }

@@ -221,7 +221,8 @@ TEST_F(MusicScreensKeys, SongListRows)
             false, false},
         {RowMusicSongList, 4, 0, 3, VK_RETURN, RowMusicSongList, 4, 0, {"UpdateMusicSongList"}, true, false},
         {RowMusicSongList, 5, 0, 3, VK_RETURN, RowMusicSongList, 5, 0, {"UpdateMusicSongList"}, false, true},
-        {RowMusicSongList, 5, 0, 3, VK_BACK, RowMusicSongList, 5, 0, {"ShowMusicNowPlaying"}, false, false},
+        // nothing plays (the queue ran out): back to now playing, which closes at once
+        {RowMusicSongList, 5, 0, 3, VK_BACK, RowMusicSongList, 5, 0, {"ShowMusicNowPlaying", "HideMusicNowPlaying"}, false, false},
         {RowMusicSongListEdit, 1, 0, 3, VK_UP, RowMusicSongListEdit, 1, 0, {"UpdateMusicSongList"}, false, false},
         {RowMusicSongListEdit, 1, 1, 3, VK_UP, RowMusicSongListEdit, 1, 0, {"UpdateMusicSongList"}, false, false},
         {RowMusicSongListEdit, 1, 1, 3, VK_DOWN, RowMusicSongListEdit, 1, 2, {"UpdateMusicSongList"}, false, false},

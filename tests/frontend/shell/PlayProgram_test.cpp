@@ -277,15 +277,15 @@ TEST(TGXProgramPlay, HDDVDFolderGoesToPowerDVD)
     EXPECT_TRUE(fx.Stop(window));
 }
 
-// PowerDVD is not installed: VLC plays in its place (the stub player on the search path), and
-// the launch label names VLC.
-TEST(TGXProgramPlay, MissingPlayerFallsBackToVLCAndTheLabelSaysSo)
+// PowerDVD is not installed: mpv plays in its place (the stub player on the search path) with
+// the disc in its own form, and the launch label names mpv.
+TEST(TGXProgramPlay, MissingPlayerFallsBackToMpvAndTheLabelSaysSo)
 {
     PlayProgram fx;
     fx.pdvd = "C:\\Program Files\\CyberLink\\PowerDVD\\PowerDVD.exe";
     ASSERT_TRUE(fx.Write([&] {
-        tTitle t = fx.Title("VLC", dtDVD);
-        t.DiscInfo = {fx.Disc("Disc 1", "VLC/Disc", "VIDEO_TS", ctDVDFolder)};
+        tTitle t = fx.Title("MPV", dtDVD);
+        t.DiscInfo = {fx.Disc("Disc 1", "MPV/Disc", "VIDEO_TS", ctDVDFolder)};
         return t;
     }()));
     ASSERT_TRUE(fx.Start());
@@ -294,12 +294,12 @@ TEST(TGXProgramPlay, MissingPlayerFallsBackToVLCAndTheLabelSaysSo)
     SettledScreen(window);
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_PLAY));
     ASSERT_TRUE(WaitUntil([&] { return !fx.PlayerStarts().isEmpty(); }, 20, 30000)) << fx.AllLogs().toStdString();
-    EXPECT_EQ(fx.PlayerStarts().first(), "vlc\t--fullscreen\t--play-and-exit\tdvd://" + fx.dir.file("Media/VLC/Disc"));
-    KeepScreenshot(GrabWindowImage(window), "play-vlc-fallback-launching");
+    EXPECT_EQ(fx.PlayerStarts().first(), "mpv\t--fs\t--no-terminal\t--force-window=yes\t--audio-fallback-to-null=yes\t--input-ipc-server=" + fx.runtime.path() + "/tgx-mpv.sock\tdvd://\t--dvd-device=" + fx.dir.file("Media/MPV/Disc"));
+    KeepScreenshot(GrabWindowImage(window), "play-mpv-fallback-launching");
     ASSERT_TRUE(fx.BackFromPlayer(window)) << fx.AllLogs().toStdString();
-    EXPECT_TRUE(fx.PlayLog().contains("] Launching 'VideoLAN / VLC Media Player'")) << fx.PlayLog().toStdString();
+    EXPECT_TRUE(fx.PlayLog().contains("] Launching 'mpv'")) << fx.PlayLog().toStdString();
     EXPECT_FALSE(fx.PlayLog().contains("Launching 'PowerDVD'"));
-    EXPECT_TRUE(fx.PlayLog().contains("* PDVD is not installed, started VLC instead: "));
+    EXPECT_TRUE(fx.PlayLog().contains("* PDVD is not installed, started mpv instead: "));
     EXPECT_TRUE(fx.Stop(window));
 }
 
@@ -309,7 +309,9 @@ TEST(TGXProgramPlay, PlayerThatFailsAtOnceShowsUnableToRun)
 {
     PlayProgram fx;
     fx.pdvd = fx.dir.file("StubBin/badplayer");
-    fx.dir.write("StubBin/badplayer", "#!/bin/sh\necho 'badplayer: cannot open the disc: No medium found' >&2\nexit 4\n");
+    // Its sound server's complaint comes first; its own reason is its last error line.
+    fx.dir.write("StubBin/badplayer", "#!/bin/sh\necho 'badplayer: audio output error: PulseAudio server connection failure' >&2\n"
+                                      "echo 'badplayer: error: cannot open the disc: No medium found' >&2\nexit 4\n");
     QFile::setPermissions(fx.pdvd, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(fx.Write([&] {
         tTitle t = fx.Title("BAD", dtDVD);
@@ -324,12 +326,12 @@ TEST(TGXProgramPlay, PlayerThatFailsAtOnceShowsUnableToRun)
     QString text;
     ASSERT_TRUE(WaitUntil([&] { return !(text = MessageBoxText(window)).isEmpty(); }, 20, 30000)) << fx.AllLogs().toStdString();
     EXPECT_TRUE(text.startsWith("Unable to run " + fx.pdvd + " ")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith("\n\nbadplayer: cannot open the disc: No medium found (exit code 4)")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\n\nbadplayer: error: cannot open the disc: No medium found (exit code 4)")) << text.toStdString();
     KeepScreenshot(GrabWindowImage(window), "play-unable-to-run");
     ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
     ASSERT_TRUE(WaitUntil([&] { return MessageBoxText(window).isEmpty(); }, 20, 10000));
     ASSERT_TRUE(WaitUntil([&] { return fx.PlayLog().contains("END OF PLAYCLICK DEBUG LOG"); }, 20, 30000));
-    EXPECT_TRUE(fx.PlayLog().contains("* [ERROR] badplayer: cannot open the disc: No medium found (exit code 4)"))
+    EXPECT_TRUE(fx.PlayLog().contains("* [ERROR] badplayer: error: cannot open the disc: No medium found (exit code 4)"))
         << fx.PlayLog().toStdString();
     EXPECT_FALSE(fx.PlayLog().contains("Focused has returned to TGX"));
     KeepScreenshot(SettledScreen(window), "play-after-unable-to-run");

@@ -1,6 +1,7 @@
 // The real TGX and the real tray service together: remote buttons sent to the tray's mailslot
 // as the infrared program sends them reach TGX's key handler as the chords of their actions,
-// through TGX's window channel (the sort overlay by Ctrl+S, the search band by Ctrl+Shift+/).
+// through TGX's window channel (the sort overlay by Ctrl+S, the search band by Ctrl+Shift+/);
+// the Close action's Alt+F4 closes TGX, which ends cleanly.
 #include <gtest/gtest.h>
 #include "tests/support/BuildTree.h"
 #include "tests/support/ProgramRun.h"
@@ -29,7 +30,8 @@ TRemoteControl Mapping()
 {
     TRemoteControl rc;
     rc.Profiles = {{"Global", "", "", "Global.rcp", true}, {"Second", "", "", "Second.rcp", false}, {"TGX", "", "TGX v", "TGX.rcp", true}};
-    rc.Mode = {{"", false, {Button("Red", rcaTGX_ShowSort), Button("Green", rcaTGX_ShowSearch)}}, {}, {"TGX v", false, {}}};
+    rc.Mode = {{"", false, {Button("Red", rcaTGX_ShowSort), Button("Green", rcaTGX_ShowSearch), Button("Clear", rcaClose)}}, {},
+        {"TGX v", false, {}}};
     return rc;
 }
 
@@ -101,6 +103,13 @@ TEST(TGXProgramTrayChords, RemoteButtonsReachTheFrontEndsKeyHandler)
     EXPECT_TRUE(fx.DebugLog().contains("Received key 191 with modifiers 5"));
     KeepScreenshot(SettledScreen(window), "tray-chord-search");
 
+    // The remote's Close button with TGX in front: Alt+F4 through its channel closes it.
+    EXPECT_EQ(fx.Press("Clear"), 0);
+    EXPECT_TRUE(fx.tgx.waitForFinished(60000)) << fx.TrayLog().toStdString();
+    EXPECT_EQ(fx.tgx.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(fx.tgx.exitCode(), 0);
+    EXPECT_TRUE(fx.DebugLog().contains("Received key 115 with modifiers 2")) << fx.DebugLog().toStdString();
+
     EXPECT_EQ(QueryEndSessionProgWindow([&] {
         for (const TWindowInfo& w : EnumProgWindows())
             if (w.ClassName == kSysTrayWindowClass) return w.Handle;
@@ -108,5 +117,4 @@ TEST(TGXProgramTrayChords, RemoteButtonsReachTheFrontEndsKeyHandler)
     }()),
         1);
     EXPECT_TRUE(fx.tray.waitForFinished(30000));
-    EXPECT_TRUE(fx.Stop(window));
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The main form offscreen for plays: a program folder, scripted prompts, a fake clock, every
-// player a link to the stub player, the debug log on, the movie mode without a controller.
+// player a link to the stub player (mpv too, first on the search path), the debug log on, the
+// movie mode without a controller.
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
+#include "frontend/media/TGX_MpvCommand.h"
+#include "frontend/media/TGX_PlayerPrograms.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "platform/PathMap.h"
@@ -34,8 +37,9 @@ protected:
         TGXMode = Movie;
         Row = RowA;
         QDir().mkpath(program.path() + "Logs");
-        for (const char* name : {"pdvd", "mpcbe", "mpchc", "vlc", "jriver", "dvdfab", "potplayer"})
+        for (const char* name : {"pdvd", "mpcbe", "mpchc", "vlc", "jriver", "dvdfab", "potplayer", "mpv"})
             QFile::link(BuildTreeFile("tests/tgx-stubplayer"), program.path() + name);
+        qputenv("PATH", program.path().toUtf8() + ":" + path_);
         Settings.PDVD.Filepath = program.path() + "pdvd";
         Settings.MPCBEFilepath = program.path() + "mpcbe";
         Settings.MPCHCFilepath = program.path() + "mpchc";
@@ -54,11 +58,17 @@ protected:
         Form1 = nullptr;
         form.reset();
         PathMap::instance().clear();
+        qputenv("PATH", path_);
     }
+    // What the stub mpv is started with before the media's arguments, joined by "|".
+    static QString MpvStart() { return "mpv|" + MpvBaseArguments(MpvIpcSocket()).join('|') + '|'; }
 
     TestProgramDir program;
     ScopedScriptedPrompts prompts;
     ScopedFakeClock clock;
     std::unique_ptr<TForm1> form;
     QStringList started; // the program starts: file name and arguments joined by "|"
+
+private:
+    QByteArray path_ = qgetenv("PATH");
 };

@@ -336,7 +336,7 @@ TEST_F(DiscDriveForm, ArrivingDiscsStartThePlayerForTheirSize)
     const struct
     {
         qint64 size;
-        const char* start;
+        QString start;
         const char* typeLine;
         const char* commandLine;
     } cases[] = {
@@ -344,8 +344,10 @@ TEST_F(DiscDriveForm, ArrivingDiscsStartThePlayerForTheirSize)
             "MPC Commandline= /dev/sr0:\\ /fullscreen /play /close"},
         {8536247501LL, "jriver|/Mode|Theater|/PlayReplace|/Bluray|/dev/sr0", "Disc Type:  Determined Disc is most likely a Blu-ray",
             "JRiver Commandline= /Mode Theater /PlayReplace /Bluray /dev/sr0:"},
-        {50050629632LL, "vlc|--fullscreen|dvd:///dev/sr0", "Disc Type:  Determined Disc is most likely a 4K Ultra HD Blu-ray",
-            "VLC Commandline= --fullscreen dvd:////dev/sr0:/"},
+        // VLC does not run as root: mpv plays the disc in its place
+        {50050629632LL,
+            VLCRefusesToRun() ? MpvStart() + "bd://|--bluray-device=/dev/sr0" : QString("vlc|-I|dummy|--fullscreen|dvd:///dev/sr0"),
+            "Disc Type:  Determined Disc is most likely a 4K Ultra HD Blu-ray", "VLC Commandline= --fullscreen dvd:////dev/sr0:/"},
         {-1, "mpchc|/dev/sr0|/fullscreen|/play|/close", "Disc Type:  Determined Disc is most likely a DVD", "Disc Size:  -1 bytes"},
     };
     for (const auto& c : cases) {
@@ -354,7 +356,7 @@ TEST_F(DiscDriveForm, ArrivingDiscsStartThePlayerForTheirSize)
         QDir(program.path() + "Logs").removeRecursively();
         QDir().mkpath(program.path() + "Logs");
         emit events.VolumeArrived("/dev/sr0", true);
-        EXPECT_EQ(started, QStringList{QString::fromUtf8(c.start)}) << c.size;
+        EXPECT_EQ(started, QStringList{c.start}) << c.size;
         const QString log = DiscLog();
         EXPECT_TRUE(log.contains(QString::fromUtf8(c.typeLine) + "\r\n")) << c.size;
         EXPECT_TRUE(log.contains(QString::fromUtf8(c.commandLine) + "\r\n")) << log.toStdString();
@@ -389,12 +391,12 @@ TEST_F(DiscDriveForm, PowerDVDCommandsByVersionAndThePlayersWithoutACommandOfThe
         tPlayers player;
         qint64 size;
         const char* text;
-        const char* start;
+        QString start;
     } cases[] = {
         {"/opt/PowerDVD16/pdvd", PDVD, 9000000000LL, "PowerDVD Commandline= AUTOPLAY BD /dev/sr0:\\ /LaunchProgram PowerDVDCinema /fullscreen_mode_on",
-            "vlc|--fullscreen|dvd:///dev/sr0"}, // not installed: VLC
+            MpvStart() + "bd://|--bluray-device=/dev/sr0"}, // not installed: mpv
         {"/opt/PowerDVD17/pdvd", PDVD, 100, "PowerDVD Commandline= DVD /dev/sr0:\\ /LaunchProgram PowerDVDCinema /fullscreen_mode_on",
-            "vlc|--fullscreen|dvd:///dev/sr0"},
+            MpvStart() + "dvd://|--dvd-device=/dev/sr0"},
         {"PowerDVD12/pdvd", TMT, 100, "PowerDVD Commandline= AUTOPLAY DVD /dev/sr0:\\ /LaunchProgram PowerDVDCinema /fullscreen_mode_on",
             "pdvd|AUTOPLAY|DVD|/dev/sr0|/LaunchProgram|PowerDVDCinema|/fullscreen_mode_on"},
     };
@@ -407,7 +409,7 @@ TEST_F(DiscDriveForm, PowerDVDCommandsByVersionAndThePlayersWithoutACommandOfThe
         QDir(program.path() + "Logs").removeRecursively();
         QDir().mkpath(program.path() + "Logs");
         tTitlePlay(*form).PlayInsertedDisc("D");
-        EXPECT_EQ(started, QStringList{QString::fromUtf8(c.start)}) << c.filepath;
+        EXPECT_EQ(started, QStringList{c.start}) << c.filepath;
         EXPECT_TRUE(DiscLog().contains(QString::fromUtf8(c.text) + "\r\n")) << DiscLog().toStdString();
         TakingABreak = false;
     }

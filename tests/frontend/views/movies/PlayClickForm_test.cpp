@@ -457,7 +457,9 @@ TEST_F(PlayClickForm, PlayerThatCannotRunIsReportedAndNoBreakFollows)
     EXPECT_TRUE(LogText().contains("[ERROR] No program can play this title: PDVD is not installed"));
 }
 
-TEST_F(PlayClickForm, MissingPlayerFallsBackToVLC)
+// PowerDVD is not installed: mpv plays the DVD folder in its place; without mpv, VLC does (not
+// as root, where VLC refuses to run: the desktop's opener then).
+TEST_F(PlayClickForm, MissingPlayerFallsBackToMpvThenVLC)
 {
     Settings.PDVD.Filepath = program.path() + "missing/PowerDVD.exe";
     Settings.VLCFilepath = program.path() + "vlc";
@@ -465,8 +467,23 @@ TEST_F(PlayClickForm, MissingPlayerFallsBackToVLC)
     const int t = AddTitle("T1", {Disc("Disc 1", loc)});
     tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
     ASSERT_EQ(started.size(), 1);
-    EXPECT_TRUE(started.first().startsWith("vlc|")) << started.first().toStdString();
-    EXPECT_TRUE(LogText().contains("PDVD is not installed, started VLC instead: " + program.path() + "vlc"));
+    EXPECT_EQ(started.first(), MpvStart() + "dvd://|--dvd-device=" + loc) << started.first().toStdString();
+    EXPECT_TRUE(LogText().contains("PDVD is not installed, started mpv instead: " + program.path() + "mpv"));
+
+    // No mpv on the search path; the desktop's opener is the stub player.
+    QFile::remove(program.path() + "mpv");
+    QFile::link(BuildTreeFile("tests/tgx-stubplayer"), program.path() + "xdg-open");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", program.path().toUtf8());
+    started.clear();
+    TakingABreak = false;
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
+    qputenv("PATH", path);
+    ASSERT_EQ(started.size(), 1);
+    if (VLCRefusesToRun())
+        EXPECT_EQ(started.first(), "xdg-open|" + loc) << started.first().toStdString();
+    else
+        EXPECT_EQ(started.first(), "vlc|-I|dummy|--fullscreen|--play-and-exit|dvd://" + loc) << started.first().toStdString();
 }
 
 TEST_F(PlayClickForm, TrailerFromTheFanArtPanelRecordsNothing)
@@ -477,7 +494,7 @@ TEST_F(PlayClickForm, TrailerFromTheFanArtPanelRecordsNothing)
         QString args;
     } cases[] = {
         {"mpcbe", "", "mpcbe|http://x/t.mp4|/fullscreen|/play|/close"},
-        {"", "vlc", "vlc|--fullscreen|--play-and-exit|http://x/t.mp4"},
+        {"", "vlc", MpvStart() + "http://x/t.mp4"}, // MPC-BE not set: mpv
     };
     for (const auto& c : cases) {
         started.clear();
