@@ -53,7 +53,9 @@ QString OverwriteText(bool ExportArtwork, bool X, bool F, bool T, bool O)
 
 QString ChangesWindowText(const QString& ChangesSince, TDateTime WindowStart)
 {
-    if (ChangesSince == QLatin1String("Last Run")) return QStringLiteral("Only if Changed since the Last Run @ ") + UserDateTimeText(WindowStart);
+    if (ChangesSince == QLatin1String("Last Run"))
+        return IsNoLastRun(WindowStart) ? QStringLiteral("Only if Changed since the Last Run") + NoLastRunText()
+                                        : QStringLiteral("Only if Changed since the Last Run @ ") + UserDateTimeText(WindowStart);
     if (ChangesSince == QLatin1String("1 Hour")) return QStringLiteral("Only if Changed in the last Hour");
     if (ChangesSince == QLatin1String("12 Hours")) return QStringLiteral("Only if Changed in the last 12 Hours");
     if (ChangesSince == QLatin1String("1 Day")) return QStringLiteral("Only if Changed in the last Day");

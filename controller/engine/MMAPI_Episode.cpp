@@ -188,6 +188,7 @@ bool StoreEpisode(tEpisodeRun& r, const QDomElement& E)
     tEpisode& ep = t.Season[sj].Episodes[ek];
     r.Step = QStringLiteral("Parsing Episode XML");
     ParseMMXML_Episode(ctx, E, season, episode, ep);
+    ++TGXME.RecordsFilled;
     r.Step = QStringLiteral("Finding Persons Node");
     const QDomElement persons = E.firstChildElement(QStringLiteral("Persons"));
     if (!persons.isNull()) {

@@ -469,6 +469,19 @@ void ArtworkMedia(const ExporterRun& run)
         run.dir.write(f, "media");
 }
 
+// Starts the exporter and presses "Run Export": its window once the run is over and LastRun
+// stored (0 when it did not get that far).
+HWND StartAndRunOnce(ExporterRun& run)
+{
+    const auto idle = [](const QString& v) { return v == "Run Export"; };
+    if (!run.Start(run.program)) return 0;
+    const HWND window = run.Window();
+    const bool ran = window && ExporterRun::WaitFor(window, "Button_Export", idle) && ClickProgWindowControl(window, "Button_Export") &&
+        WaitUntil([&] { return run.StoredLastRun() > 0; }, 50, 90000) && ExporterRun::WaitFor(window, "Button_Export", idle);
+    if (!ran) std::printf("the exporter's run did not end:\n%s\n", window ? DescribeProgWindow(window).constData() : "no window");
+    return ran ? window : 0;
+}
+
 } // namespace
 
 // A full run over a disc folder, an ISO image and a video file: each gets the names its
@@ -481,13 +494,8 @@ TEST(ExporterProgram, ArtworkNamesForFoldersImagesAndVideoFiles)
     ExporterRun run(api.port);
     ArtworkMedia(run);
     run.Preset(kApi);
-    ASSERT_TRUE(run.Start(run.program));
-    const HWND window = run.Window();
+    const HWND window = StartAndRunOnce(run);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
-    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
-    ASSERT_TRUE(WaitUntil([&] { return run.StoredLastRun() > 0; }, 50, 90000)) << DescribeProgWindow(window).toStdString();
-    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
 
     EXPECT_EQ(FilesBelow(run.dir.file("media/Movies")),
         (QStringList{"Alien/fanart.jpg", "Alien/folder.jpg", "Alien/mmTitle.xml", "Alien/mymovies-back.jpg", "Alien/mymovies-front.jpg",
@@ -563,13 +571,8 @@ TEST(ExporterProgram, NamesThatBeginWithADotExportWhole)
     run.dir.write("media/Movies/Iron Bridge/...And Iron Bridge (2000).iso", "media");
     run.dir.write("media/TV/Half Ripped/Half Ripped 1x01.mkv", "media");
     run.Preset(kApi);
-    ASSERT_TRUE(run.Start(run.program));
-    const HWND window = run.Window();
+    const HWND window = StartAndRunOnce(run);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
-    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
-    ASSERT_TRUE(WaitUntil([&] { return run.StoredLastRun() > 0; }, 50, 90000)) << DescribeProgWindow(window).toStdString();
-    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
 
     const QString log = QString::fromUtf8(run.dir.read("TGX Metadata Exporter.log"));
     EXPECT_EQ(FilesBelow(run.dir.file("media/TV/Lantern Cousins")),

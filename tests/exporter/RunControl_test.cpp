@@ -322,6 +322,11 @@ TEST(ExporterSummary, TheLabelForATableOfSettings)
         TGXME.TVOutputMode = c.mode;
         EXPECT_EQ(ExporterSummaryText(), c.expected);
     }
+    // Before the first run there is no date to give (LastRun is 1 January 1753).
+    TGXME.LastRun = NoLastRun();
+    TGXME.ChangesSince = QStringLiteral("Last Run");
+    EXPECT_TRUE(ExporterSummaryText().contains(QStringLiteral("\nOnly if Changed since the Last Run (none yet: the first run exports every title)\n")))
+        << ExporterSummaryText().toStdString();
     // The overwrite rows, first match wins.
     const struct
     {

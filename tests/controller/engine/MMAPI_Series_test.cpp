@@ -784,13 +784,16 @@ protected:
 TEST_F(StandaloneList, TheChangeRulesInTheirOrder)
 {
     ASSERT_TRUE(api.LoadFixture("<FakeMyMovies/>"));
-    Serie("a0000000-0000-4000-8000-00000000000a", "A", "recordChanged=\"2026-03-13T12:30:00\" personalChanged=\"2026-03-14T00:00:00\"");
+    // Every date is the server's time (UTC+1 in March), compared on the PC's clock (UTC here).
+    Serie("a0000000-0000-4000-8000-00000000000a", "A", "recordChanged=\"2026-03-13T13:30:00\" personalChanged=\"2026-03-14T00:00:00\"");
     Serie("b0000000-0000-4000-8000-00000000000b", "B",
-        "recordChanged=\"2026-03-01T00:00:00\" personalChanged=\"2026-03-13T12:30:00\" lastEpisodeChange=\"2026-03-13T12:30:00\"");
+        "recordChanged=\"2026-03-01T00:00:00\" personalChanged=\"2026-03-13T12:30:00\" lastEpisodeChange=\"2026-03-13T13:30:00\"");
     Serie("c0000000-0000-4000-8000-00000000000c", "C", "lastEpisodePersonalChange=\"2026-03-13T13:30:00\"");
     Serie("d0000000-0000-4000-8000-00000000000d", "D", "recordChanged=\"2026-03-13T11:59:59\" personalChanged=\"2026-03-13T12:59:59\"");
     Serie("e0000000-0000-4000-8000-00000000000e", "E", QString());
     Serie("f0000000-0000-4000-8000-00000000000f", "F", "recordChanged=\"not a date\" personalChanged=\"2026-03-13T13:30:00\"");
+    // Later than the window's start as read, earlier on the PC's clock: no change.
+    Serie("90000000-0000-4000-8000-000000000009", "G", "recordChanged=\"2026-03-13T12:30:00\" lastEpisodeChange=\"2026-03-13T12:59:59\"");
     TGXME.ChangesOnly = true;
     TGXME.LastRun = EncodeDelphiDate(2026, 3, 13) + EncodeDelphiTime(12, 0, 0);
     const QString start = UserDateTimeText(TGXME.LastRun);
@@ -803,8 +806,8 @@ TEST_F(StandaloneList, TheChangeRulesInTheirOrder)
                           QStringLiteral(" * Record Change Detected:  ") + at(12, 30) + QStringLiteral(" > ") + start,
                           found("Record", "a0000000-0000-4000-8000-00000000000a", "A"),
                           none,
-                          // The personal date is server time (UTC+1 in March): 11:30 here, no change.
-                          QStringLiteral(" * Episode Change Detected:  ") + at(11, 30) + QStringLiteral(" > ") + start,
+                          // The personal date is 11:30 here, no change.
+                          QStringLiteral(" * Episode Change Detected:  ") + at(12, 30) + QStringLiteral(" > ") + start,
                           found("Episode Data", "b0000000-0000-4000-8000-00000000000b", "B"),
                           none,
                           QStringLiteral(" * Episode Personal Data Change Detected:  ") + at(12, 30) + QStringLiteral(" > ") + start,

@@ -99,6 +99,16 @@ QString ExportSync(quint16 port, const QString& since, tMovieDB* db = nullptr)
     return line;
 }
 
+// The program's first run, by itself at start, over the fixture Fixture of tests/fixtures/mymovies
+// served by the fake API program: true once it is over.
+bool FirstRunOver(TQHBProgramRun& run, FakeMyMoviesProgram& api, const QString& Fixture)
+{
+    ExportLayOut(run, QStringLiteral("test-api-key"), 0);
+    if (!api.Start({QStringLiteral("--fixture"), SourceTreeFile(QStringLiteral("tests/fixtures/mymovies/") + Fixture)})) return false;
+    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
+    return run.Start() && run.WaitForOutput(kDone, 180000);
+}
+
 // Waits until the program's output (of all its starts) shows Runs ended export runs.
 bool WaitForRuns(TQHBProgramRun& run, int Runs)
 {
@@ -354,6 +364,15 @@ TEST(QHBProgramExport, TheFirstRunIsBusyAndEveryTitleHasItsShareFolder)
         ASSERT_TRUE(c.Connect(run.port));
         ASSERT_TRUE(c.SendRequest(QStringLiteral("SendUserDB")));
         EXPECT_EQ(c.ReadLine(), QStringLiteral("Busy"));
+        // Behind it, for the front end's note, the titles the library holds so far.
+        const QString building = c.ReadLine();
+        ASSERT_TRUE(building.startsWith(QStringLiteral("BuildingLibrary="))) << building.toStdString();
+        bool number = false;
+        EXPECT_GE(building.mid(16).toInt(&number), 0);
+        EXPECT_TRUE(number) << building.toStdString();
+        // The next request: "Busy" again.
+        ASSERT_TRUE(c.SendRequest(QStringLiteral("UpdateUserDB")));
+        EXPECT_EQ(c.ReadLine(), QStringLiteral("Busy"));
     }
     EXPECT_LT(api.Count(QStringLiteral("GetTitleAndPersonalData")), 6) << "the run ended before the front end came";
     EXPECT_TRUE(run.WaitForOutput(QStringLiteral("Full Sync In Progres - Replying \"Busy\"")));
@@ -473,13 +492,8 @@ TEST(QHBProgramExport, RecordChangesAreFoundInEveryTimeZone)
 TEST(QHBProgramExport, ShareArtworkNamesForFoldersImagesAndVideoFiles)
 {
     TQHBProgramRun run;
-    ExportLayOut(run, QStringLiteral("test-api-key"), 0);
     FakeMyMoviesProgram api;
-    ASSERT_TRUE(api.Start({QStringLiteral("--fixture"), SourceTreeFile(QStringLiteral("tests/fixtures/mymovies/artwork-names.xml"))}))
-        << api.Output().toStdString();
-    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
-    ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.WaitForOutput(kDone, 180000)) << run.Output().toStdString() << run.Errors().toStdString();
+    ASSERT_TRUE(FirstRunOver(run, api, QStringLiteral("artwork-names.xml"))) << run.Output().toStdString() << run.Errors().toStdString() << api.Output().toStdString();
 
     const QString cache = run.dir.file(QStringLiteral("NetShare/MovieCache/"));
     const auto files = [&](const QString& id) {
@@ -516,13 +530,8 @@ TEST(QHBProgramExport, NamesThatBeginWithADotExportWhole)
     const QString bridge = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000b2");
     const QString halfRipped = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000d1");
     TQHBProgramRun run;
-    ExportLayOut(run, QStringLiteral("test-api-key"), 0);
     FakeMyMoviesProgram api;
-    ASSERT_TRUE(api.Start({QStringLiteral("--fixture"), SourceTreeFile(QStringLiteral("tests/fixtures/mymovies/dot-names.xml"))}))
-        << api.Output().toStdString();
-    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
-    ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.WaitForOutput(kDone, 180000)) << run.Output().toStdString() << run.Errors().toStdString();
+    ASSERT_TRUE(FirstRunOver(run, api, QStringLiteral("dot-names.xml"))) << run.Output().toStdString() << run.Errors().toStdString() << api.Output().toStdString();
 
     const QString cache = run.dir.file(QStringLiteral("NetShare/MovieCache/"));
     const auto files = [&](const QString& id) { return QDir(cache + id).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); };
