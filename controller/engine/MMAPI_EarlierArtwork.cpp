@@ -6,6 +6,7 @@
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
+#include "platform/Pump.h"
 #include "platform/RegistryStore.h"
 
 #include <QDir>
@@ -95,7 +96,17 @@ int PutRightEarlierArtworkBelow(TLogWindow& Memo, const QStringList& Roots, bool
         };
         QList<tCandidate> found;
         QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        int listed = 0;
         while (it.hasNext()) {
+            // A large media tree takes a while: the window goes on answering, and a stop of the
+            // run ends the walk (which then counts as not complete).
+            if (++listed % 256 == 0) {
+                Pump();
+                if (TGXME.AbortRequested) {
+                    if (Complete) *Complete = false;
+                    return n;
+                }
+            }
             const QString path = it.next();
             const QString name = it.fileName();
             for (const tEarlierName& earlier : kNames) {
