@@ -192,15 +192,17 @@ tMMAPIReply MMAPIGet(const QString& Url, bool Quick)
                 QStringLiteral(" replies are held to ") + MiB(limits.MaxBytes) + QLatin1Char(')');
         r.Aborted = IsFaultOf(http.Fault, QStringLiteral("EAbort"));
         // No answer at all (refused, timed out, cut off): the run must fetch this again, and
-        // front ends hear from now on that My Movies is down (the next connection check says
-        // again whether it is). A reply over its limit comes the same way next time, so it
-        // holds nothing back.
+        // front ends hear from now on that My Movies is down (until a request is answered
+        // again). A reply over its limit comes the same way next time, so it holds nothing
+        // back.
         if (!tooLarge && !r.Aborted) {
             ++TGXME.NoAnswerCount;
             TGXME.MMGSDown = true;
         }
         return r;
     }
+    // An answer, whatever it says: My Movies is up.
+    TGXME.MMGSDown = false;
     if (http.Status != 200) {
         // Another success status carries its body as the reply; the request still failed.
         if (http.Status >= 200 && http.Status < 300) r.Reply = BodyText(http.Body);

@@ -63,7 +63,7 @@ void StopMMAPIRequests();
 // errors log, and one error counted (SyncErrorCount with SyncLogging, else ExportErrorCount).
 // A request stopped by the user is no error: MMAPIStoppedLine goes to the run log only.
 // A request that got no HTTP answer at all tells the front ends that My Movies is down
-// (TGXME.MMGSDown) until the next connection check.
+// (TGXME.MMGSDown) until a request (or the connection check of the next run) is answered.
 tMMAPIReply MMAPIRequest(TLogWindow& Memo, const QString& Url, bool Quick);
 // The run-log line of a request ended by a stop of the run.
 QString MMAPIStoppedLine();

@@ -145,6 +145,13 @@ TEST_F(MMAPIConnection, ARequestWithoutAnAnswerMeansMyMoviesIsDown)
     api.SetFault(QStringLiteral("GetMovie"), dropped);
     EXPECT_FALSE(MMAPIRequest(memo, movie, false).Ok);
     EXPECT_TRUE(TGXME.MMGSDown);
+    // Answered again (the watched push between runs, the next run's check): it is up.
+    api.ClearFaults();
+    EXPECT_TRUE(MMAPIRequest(memo, movie, false).Ok);
+    EXPECT_FALSE(TGXME.MMGSDown);
+    api.SetFault(QStringLiteral("GetMovie"), dropped);
+    EXPECT_FALSE(MMAPIRequest(memo, movie, false).Ok);
+    EXPECT_TRUE(TGXME.MMGSDown);
     api.ClearFaults();
     ASSERT_TRUE(CheckMMAPIConnection(memo, runButton));
     EXPECT_FALSE(TGXME.MMGSDown);
