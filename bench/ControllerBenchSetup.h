@@ -2,6 +2,7 @@
 // The controller's export state as the controller benchmarks set it up: its program folder
 // with Data/ and Logs/, its variables reset, and the fake API's address and key.
 #include "controller/core/QHB_Vars.h"
+#include "controller/engine/MMAPI_Registry.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "tests/support/TempDir.h"
 
@@ -22,4 +23,15 @@ inline void SetUpBenchController(const TestProgramDir& dir)
     TGXME.ExportErrLogFile = dir.file(QStringLiteral("Logs/QHB Export Errors.log"));
     TGXME.PCNameIP = QStringLiteral("127.0.0.1");
     TGXME.APIKey = QStringLiteral("bench-key");
+}
+
+// The first run of a new controller comes next (no LastRun yet: every title counts as changed),
+// a single run (ExportInterval 0) without the full-refresh schedule.
+inline void SetUpBenchFirstRun()
+{
+    TGXME.LastRun = NoLastRun();
+    QHB.ExportInterval = 0;
+    QHB.FullRefreshFreq = QStringLiteral("Disabled");
+    QDir().mkpath(TGXME.NetShare);
+    WriteRegDateTime(QString(), QStringLiteral("LastRun"), NoLastRun());
 }

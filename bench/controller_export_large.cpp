@@ -133,11 +133,7 @@ int main(int argc, char** argv)
     TGXME.ExportArtwork = true;
     TGXME.ExportMoviePosters = true;
     TGXME.OverwriteArt = TGXME.OverwriteFolderJpg = TGXME.OverwriteTVSeriesArt = true;
-    TGXME.LastRun = NoLastRun();
-    QHB.ExportInterval = 0;
-    QHB.FullRefreshFreq = QStringLiteral("Disabled");
-    QDir().mkpath(TGXME.NetShare);
-    WriteRegDateTime(QString(), QStringLiteral("LastRun"), NoLastRun());
+    SetUpBenchFirstRun();
 
     TForm1 form;
     const double rssBefore = RssMiB();

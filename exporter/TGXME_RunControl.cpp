@@ -4,6 +4,7 @@
 #include "exporter/TGXME_Vars.h"
 #include "controller/engine/MMAPI_Collection.h"
 #include "controller/engine/MMAPI_DiscTitles.h"
+#include "controller/engine/MMAPI_EarlierArtwork.h"
 #include "controller/engine/MMAPI_Functions.h"
 #include "controller/engine/TGXME_RunSection.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
@@ -15,6 +16,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 
 namespace {
 
@@ -51,7 +53,9 @@ QString OverwriteText(bool ExportArtwork, bool X, bool F, bool T, bool O)
 
 QString ChangesWindowText(const QString& ChangesSince, TDateTime WindowStart)
 {
-    if (ChangesSince == QLatin1String("Last Run")) return QStringLiteral("Only if Changed since the Last Run @ ") + UserDateTimeText(WindowStart);
+    if (ChangesSince == QLatin1String("Last Run"))
+        return IsNoLastRun(WindowStart) ? QStringLiteral("Only if Changed since the Last Run") + NoLastRunText()
+                                        : QStringLiteral("Only if Changed since the Last Run @ ") + UserDateTimeText(WindowStart);
     if (ChangesSince == QLatin1String("1 Hour")) return QStringLiteral("Only if Changed in the last Hour");
     if (ChangesSince == QLatin1String("12 Hours")) return QStringLiteral("Only if Changed in the last 12 Hours");
     if (ChangesSince == QLatin1String("1 Day")) return QStringLiteral("Only if Changed in the last Day");
@@ -156,6 +160,9 @@ void TExporterRunControl::Button_ExportClick(bool Sender)
         // The run's parse warnings and their lock live for the import passes only.
         tExportRunSection section;
         ExportLogHeader(QStringLiteral("Console"));
+        // Pictures named by earlier versions: put right once over all the media, then for
+        // every title a run exports.
+        PutRightEarlierArtworkNamesOnce(Memo);
         discTitles = ExportDiscTitles(Memo, Progress);
         if (discTitles && !TGXME.AbortRequested) {
             Progress.SetPosition(Progress.Max());
@@ -274,6 +281,8 @@ void TExporterRunControl::Button_ScanWatchedClick()
     TGXME.SyncBeginTime = UserDateTimeText(EngineNow());
     TGXME.SyncErrHeaderDue = true;
     Memo.Clear();
+    // The scan's kept connection to the API is closed when it ends, however it ends.
+    const auto closeConnections = qScopeGuard([] { CloseHttpConnections(); });
     TGXME.BaseURL = MMAPIBaseURL();
     TGXME.Creds = MMAPIAuthParams();
     if (TGXME.Creds == QLatin1String("Exit")) return;

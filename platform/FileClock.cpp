@@ -4,6 +4,7 @@
 
 QDateTime TFileClock::Now()
 {
+    const QMutexLocker lock(&lock_);
     QFile f(file_);
     if (f.open(QIODevice::ReadOnly)) {
         const QDateTime read = QDateTime::fromString(QString::fromUtf8(f.readAll()).trimmed(), Qt::ISODateWithMs);

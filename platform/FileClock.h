@@ -1,9 +1,11 @@
 #pragma once
 // A clock that a test moves through a file: the file holds an ISO date-time (local time) and
 // is read at every call; with no readable date in it the last one read (or the system time)
-// stands. The programs install it when TGX_CLOCK_FILE names such a file.
+// stands. The programs install it when TGX_CLOCK_FILE names such a file. Any thread may read it
+// (the controller's network threads stamp their console lines with it).
 #include "platform/Clock.h"
 
+#include <QMutex>
 #include <QString>
 #include <memory>
 
@@ -15,6 +17,7 @@ public:
 
 private:
     QString file_;
+    QMutex lock_;
     QDateTime now_;
 };
 

@@ -191,6 +191,15 @@ QString PathMap::toWindows(const QString& path) const
     return prefix + rest;
 }
 
+QStringList PathMap::localRoots() const
+{
+    const std::shared_ptr<const Entries> held = Current();
+    QStringList roots;
+    for (const auto& entry : *held)
+        if (!roots.contains(entry.second)) roots.append(entry.second);
+    return roots;
+}
+
 bool PathMap::maps(const QString& path) const
 {
     const std::shared_ptr<const Entries> held = Current();

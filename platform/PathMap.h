@@ -8,6 +8,7 @@
 // Prefixes match without regard to case and on whole path components; the longest
 // prefix wins. Without a matching entry backslashes simply become '/'.
 #include <QString>
+#include <QStringList>
 #include <QList>
 #include <QPair>
 
@@ -39,6 +40,8 @@ public:
     // The reverse: a local path back to its Windows form when a mapping covers it,
     // else the path unchanged.
     QString toWindows(const QString& path) const;
+    // The local folders the entries lead to, in the table's order, without repeats.
+    QStringList localRoots() const;
 
 private:
     using Entries = QList<QPair<QString, QString>>; // windows prefix (normalised), local prefix

@@ -1,4 +1,5 @@
 #include "controller/core/QHB_Console.h"
+#include "platform/Clock.h"
 #include "platform/DelphiDateTime.h"
 
 #include <QMutex>
@@ -48,7 +49,8 @@ QString DateTimeText(TDateTime Value)
 
 QString ConsoleText(const QString& message)
 {
-    return QLatin1Char('[') + DateTimeText(DelphiNow()) + QStringLiteral("]  ") + message;
+    // The program's clock (TGX_CLOCK_FILE in tests), as its schedules and run logs read it.
+    return QLatin1Char('[') + DateTimeText(QDateTimeToDelphi(Clock().Now())) + QStringLiteral("]  ") + message;
 }
 
 void ConsoleLine(const QString& message) { emitLine(ConsoleText(message)); }

@@ -231,6 +231,13 @@ bool RepackDatabases()
     return ok;
 }
 
+bool RepackWorthwhile(bool RunBuiltTheLibrary, qint64 RecordsFilled)
+{
+    if (RunBuiltTheLibrary) return true;
+    QMutexLocker lock(&DatabaseLock);
+    return RecordsFilled > 0 && RecordsFilled * 8 >= qint64(TGXME.MovieDB.Title.size());
+}
+
 bool LoadDatabases()
 {
     bool result = false;

@@ -61,6 +61,10 @@ bool LoadDatabases();
 // False (and the library read from QHB_MovieDB.bin, the history from its file) only when
 // the stored form did not read back, which is not expected to happen.
 bool RepackDatabases();
+// Whether a kept run is worth a repack: it built the library (a full run, the first run ever),
+// or it filled at least an eighth of the library's titles (records of titles, series and
+// episodes, RecordsFilled) from My Movies.
+bool RepackWorthwhile(bool RunBuiltTheLibrary, qint64 RecordsFilled);
 
 // Reads QHB_ExportHistory.bin (version 1) into TGXME.ExportHistory; an unreadable or missing
 // file leaves the history empty. True when it was read.

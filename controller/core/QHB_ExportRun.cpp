@@ -56,7 +56,7 @@ void runError(TLogWindow& Memo, const QString& Line)
 }
 
 // The year of LastRun is 1753: no run has been saved before.
-bool firstRunEver() { return TGXME.LastRun >= EncodeDelphiDate(1753, 1, 1) && TGXME.LastRun < EncodeDelphiDate(1754, 1, 1); }
+bool firstRunEver() { return IsNoLastRun(TGXME.LastRun); }
 
 int timerInterval(qint32 Minutes) { return int(qBound(qint64(1), qint64(Minutes) * 60000, qint64(std::numeric_limits<int>::max()))); }
 
@@ -158,13 +158,15 @@ void TForm1::runExport(TExportSender Sender)
     if (TGXME.ChangesOnly) ChangesSinceDate();
     // The first run ever fetches every title into the library: until it is kept, front ends
     // are told "Busy" as during a full export rather than handed a library half built.
-    QHB.FirstExportRunning = TGXME.ChangesOnly && firstRunEver();
+    const bool firstRun = TGXME.ChangesOnly && firstRunEver();
+    QHB.FirstExportRunning = firstRun;
     if (TGXME.GlobalDateTimeFormat.ShortDateFormat.isEmpty()) SetAPIDateFormat();
 
     // 3.7: preparation.
     TGXME.AbortRequested = false;
     TGXME.NoAnswerCount = 0;
     TGXME.TitlesNotRead = 0;
+    TGXME.RecordsFilled = 0;
     TGXME.ExportSeries.clear();
     TGXME.BaseURL = MMAPIBaseURL();
     TGXME.Creds = MMAPIAuthParams();
@@ -361,10 +363,14 @@ void TForm1::runExport(TExportSender Sender)
     Memo1.Add(QString());
     Memo1.Add(QStringLiteral("LOG FILE WRITTEN TO:  ") + TGXME.ExportMsgLogFile);
     Pump();
-    // The run's documents, replies and pictures were freed piece by piece between the pieces
-    // of the library it built: the library and the history are read back into memory of a
-    // piece, and the memory the allocator keeps of the rest goes back to the system.
-    RepackDatabases();
+    // A run that built much of the library freed its documents, replies and pictures piece by
+    // piece between the pieces of the library: the library and the history are read back into
+    // memory of a piece. A short run (the usual changes-only run) has little to gain from it,
+    // and the repack holds the library's lock, which front ends wait for, for the whole
+    // library's encoding and decoding: it is left out. The memory the allocator keeps of what
+    // the run freed goes back to the system either way.
+    QHB.LastRunRepacked = saved && RepackWorthwhile(rebuild || firstRun, TGXME.RecordsFilled);
+    if (QHB.LastRunRepacked) RepackDatabases();
     ReleaseFreeMemory();
 }
 

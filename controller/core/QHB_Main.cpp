@@ -12,6 +12,7 @@
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "controller/engine/TGXME_MetadataXml.h"
 #include "platform/CaseInsensitiveFile.h"
+#include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/PrivateFiles.h"
 #include "platform/ProgramDir.h"
@@ -126,7 +127,7 @@ void TForm1::FormCreate(const QStringList& Arguments)
         QHB.DebugLogEnabled = QFileInfo::exists(QHB.DebugLogFile);
 
         // 4: the debug log's banner.
-        const QString when = localeDateTimeText(QDateTime::currentDateTime());
+        const QString when = localeDateTimeText(Clock().Now()); // the clock the schedules and logs read
         WriteDebugLog(QString());
         WriteDebugLog(QString(52, QLatin1Char('*')));
         WriteDebugLog(QStringLiteral("* Tanager Hubkeeper (QHB) v") + QHB.AppVersion + QStringLiteral(" *"));

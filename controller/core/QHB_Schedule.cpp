@@ -1,5 +1,6 @@
 #include "controller/core/QHB_Schedule.h"
 #include "controller/engine/MMAPI_Dates.h"
+#include "controller/engine/MMAPI_Registry.h"
 
 #include <QLocale>
 
@@ -16,7 +17,9 @@ QDateTime minuteOf(const QDateTime& t)
 
 QString changesWindowText(const QString& since, TDateTime lastRun)
 {
-    if (since == QLatin1String("Last Run")) return QStringLiteral("Export all changes since the Last Run @ ") + UserDateTimeText(lastRun);
+    if (since == QLatin1String("Last Run"))
+        return IsNoLastRun(lastRun) ? QStringLiteral("Export all changes since the Last Run") + NoLastRunText()
+                                    : QStringLiteral("Export all changes since the Last Run @ ") + UserDateTimeText(lastRun);
     static const struct
     {
         const char* setting;

@@ -45,6 +45,7 @@ struct tQHBVars
     QDateTime LastSwapAttempt;         // when the refresh tick last tried that swap
     bool WatchedPushQueued = false;    // a push asked for during a run waits for its end
     bool WatchedPushRunning = false;   // a watched push is in progress: the export buttons ignore clicks
+    bool LastRunRepacked = false;      // the last run ended with RepackDatabases
 
     // ---- Databases
     QStringList UnreadableDatabases; // database files that exist but failed to load (kept before a save)

@@ -1,5 +1,6 @@
 #include "controller/core/QHB_WatchedPush.h"
 #include "controller/core/QHB_Console.h"
+#include "controller/core/QHB_Databases.h"
 #include "controller/core/QHB_DebugLog.h"
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/MMAPI_Episode.h"
@@ -127,13 +128,14 @@ void PushFailed(TLogWindow& Memo, const QString& Id)
 
 QString StateText(bool Watched) { return Watched ? QStringLiteral("Watched") : QStringLiteral("Not Watched"); }
 
-void PushTitle(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
+// True when the library changed.
+bool PushTitle(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
 {
-    if (W.Watched == T.Watched) return;
+    if (W.Watched == T.Watched) return false;
     Run(Memo, QStringLiteral("      Updating ") + kPushQuote + T.Title + kPushQuote + QStringLiteral(" to ") + StateText(W.Watched));
     if (!UpdateWatchedFlag(Memo, T.ID, !W.Watched)) {
         PushFailed(Memo, T.ID);
-        return;
+        return false;
     }
     Run(Memo, QStringLiteral("           * Successfully marked as ") + StateText(W.Watched) + QStringLiteral(" *"));
     QMutexLocker lock(&DatabaseLock);
@@ -141,10 +143,13 @@ void PushTitle(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
         tTitle& t = TGXME.MovieDB.Title[T.Index];
         t.Watched = W.Watched;
         t.LastChanged = EngineNow();
+        return true;
     }
+    return false;
 }
 
-void PushEpisode(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
+// True when the library changed.
+bool PushEpisode(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
 {
     const QString title = kPushQuote + T.Title + kPushQuote;
     if (!T.SeasonKnown) {
@@ -153,7 +158,7 @@ void PushEpisode(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
         Err(Memo, QStringLiteral("[ERROR]  ") + text);
         Err(Memo, QString());
         CountEngineError(true);
-        return;
+        return false;
     }
     if (!T.EpisodeKnown) {
         const QString text = title + QStringLiteral(" is missing Season ") + QString::number(T.SeaNum) + QStringLiteral(" Episode ID ") +
@@ -162,19 +167,20 @@ void PushEpisode(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
         Err(Memo, QStringLiteral("[ERROR]  ") + text);
         Err(Memo, QString());
         CountEngineError(true);
-        return;
+        return false;
     }
-    if (W.Watched == T.EpisodeWatched) return;
+    if (W.Watched == T.EpisodeWatched) return false;
     Run(Memo, QStringLiteral("      Updating ") + title + QStringLiteral(" - S") + QString::number(T.SeaNum) + QStringLiteral(" E") + QString::number(T.EpiNum) + QStringLiteral(" to ") + StateText(W.Watched));
     if (!UpdateWatchedFlag(Memo, T.EpisodeID, !W.Watched)) {
         PushFailed(Memo, T.EpisodeID);
-        return;
+        return false;
     }
     Run(Memo, QStringLiteral("           * Successfully marked as ") + StateText(W.Watched) + QStringLiteral(" *"));
     // The episode's record is brought up to date from My Movies.
     const QString location = TGXME.MovieCache + T.TVSeriesID + QLatin1Char('/') + CleanFileName(T.Title) + QStringLiteral(".S") +
         ZeroPad(QString::number(T.SeaNum), 2) + QLatin1Char('e') + ZeroPad(QString::number(T.EpiNum), 3);
     ExportEpisodeMetadata(Memo, T.EpisodeID, location, false, QString());
+    return true;
 }
 
 } // namespace
@@ -188,6 +194,18 @@ void PushWatchedStates(TLogWindow& Memo)
         bool Previous = TGXME.SyncLogging;
         ~tRestore() { TGXME.SyncLogging = Previous; }
     } restore;
+    // What the push changed in the library reaches its files at once, not only with the next
+    // save of an export run: a controller closed meanwhile would lose it. States pushed before
+    // a failure stay pushed, and are saved too.
+    bool changed = false;
+    struct tSaveChanges
+    {
+        const bool& Changed;
+        ~tSaveChanges()
+        {
+            if (Changed) SaveDatabases();
+        }
+    } const save{changed};
     try {
         if (NoAPISettings()) {
             WriteDebugLog(QStringLiteral("Watched push skipped: no My Movies API settings"));
@@ -210,10 +228,10 @@ void PushWatchedStates(TLogWindow& Memo)
                 step = QStringLiteral("3a - ") + w.TitID;
                 if (w.Season < 0 || w.Episode < 0) {
                     step += QLatin1Char(' ') + t.Title;
-                    PushTitle(Memo, w, t);
+                    changed = PushTitle(Memo, w, t) || changed;
                 } else {
                     step += QStringLiteral(" S") + QString::number(w.Season) + QStringLiteral(" E") + QString::number(w.Episode);
-                    PushEpisode(Memo, w, t);
+                    changed = PushEpisode(Memo, w, t) || changed;
                 }
             }
         }

@@ -1,10 +1,12 @@
 #include "controller/engine/MMAPI_Artwork.h"
 
+#include "controller/engine/MMAPI_EarlierArtwork.h"
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_Restriction.h"
 #include "controller/engine/MMAPI_Text.h"
 #include "controller/engine/TGXME_Pictures.h"
+#include "controller/engine/TGXME_RunSection.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/AtomicFile.h"
 #include "platform/PathMap.h"
@@ -385,23 +387,28 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
     if (!TGXME.ExportArtwork || TGXME.TitleArtDone) return true;
     const tPictureReuse reuse;
     QString folder, front, back, backdrop, boxset;
+    // A cover the title's document does not list is not asked for, in either program: My Movies
+    // has none to give, and the request would only log that it does not exist.
+    const bool hasFront = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Front")});
+    const bool hasBack = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Back")});
     if (InController()) {
         const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
-        folder = dir + QStringLiteral("folder.jpg");
-        front = dir + QStringLiteral("mymovies-front.jpg");
-        back = dir + QStringLiteral("mymovies-back.jpg");
+        if (hasFront) {
+            folder = dir + QStringLiteral("folder.jpg");
+            front = dir + QStringLiteral("mymovies-front.jpg");
+            boxset = dir + QStringLiteral("boxset.png");
+        }
+        if (hasBack) back = dir + QStringLiteral("mymovies-back.jpg");
         backdrop = dir + QStringLiteral("fanart.jpg");
-        boxset = dir + QStringLiteral("boxset.png");
     } else if (!Base.isEmpty()) {
         // A disc folder (a base ending in a separator) gets the fixed names inside it; an image
         // or video file gets names of its own beside it, which readers look up by the file's
         // name: Film.mkv gives Film.jpg, Film.mymovies-front.jpg, ... and Film-fanart.jpg.
         const bool file = !Base.endsWith(QLatin1Char('\\')) && !Base.endsWith(QLatin1Char('/'));
-        const bool hasFront = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Front")});
-        const bool hasBack = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Back")});
         const auto name = [&](const QString& fileExt, const QString& folderName) {
             return file ? ChangeFileExt(Base, fileExt) : Base + folderName;
         };
+        if (file) PutRightEarlierArtworkNames(Memo, Base);
         if (hasFront) {
             folder = name(QStringLiteral(".jpg"), QStringLiteral("folder.jpg"));
             front = name(QStringLiteral(".mymovies-front.jpg"), QStringLiteral("mymovies-front.jpg"));
@@ -455,6 +462,8 @@ bool ExportArtFile(TLogWindow& Memo, const QString& Id, const QString& Target, c
         LogRun(Memo, indent + QStringLiteral("      SKIPPED:  File already exists, Force Update ") + Kind + QStringLiteral(" Artwork disabled - ") + shown);
         return true;
     }
+    // A picture this run has asked for already (a series met again) is not asked for twice.
+    if (tExportRunSection* run = CurrentExportRunSection(); run && !run->FirstRequestOf(Target)) return true;
     LogRun(Memo, indent + QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + shown);
     if (TGXME.TestExport) return true;
     if (!ExportImage(Memo, Id, ImageType, Target, Season, false))
@@ -500,6 +509,11 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
         reply = MMAPIGet(url, false);
         source = std::make_shared<tArtworkSource>(std::move(reply.Bytes));
         if (reply.Ok && t_scope) t_scope->Pictures.insert(url, source);
+    }
+    if (reply.Aborted) {
+        // The run was stopped while the picture was on its way: no error, nothing written.
+        LogRun(Memo, MMAPIStoppedLine());
+        return true;
     }
     if (!reply.Error.isEmpty()) {
         const QString error = MaskMMAPISecrets(reply.Error);

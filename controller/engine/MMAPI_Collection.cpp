@@ -7,6 +7,7 @@
 #include "controller/engine/MMAPI_Metadata.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_Text.h"
+#include "controller/engine/MMAPI_TitleIDList.h"
 #include "controller/engine/MMAPI_TitleIndex.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
@@ -210,6 +211,8 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
     const TDateTime lastRun = TGXME.LastRun;
     // The movies' pictures are made on worker threads while the next requests are under way.
     const tPictureWork pictureWork;
+    // The ids the listing reports leave the library's unseen ids at the end of the scan.
+    const tTitleIDsSeen seen;
     for (QDomElement item = list.documentElement().firstChildElement().firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
         const QString id = item.attribute(QStringLiteral("id")), type = item.attribute(QStringLiteral("type"));
         QString title = item.attribute(QStringLiteral("title"));
@@ -222,17 +225,16 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
             }
             LogRun(Memo, QStringLiteral(" [HINT] ") + type + QLatin1Char(' ') + DoubleQuoted(title) + QStringLiteral(" is missing the Language Specific Title in My Movies"));
         }
-        if (InController()) {
-            QMutexLocker lock(&DatabaseLock);
-            TGXME.TitleIDList.removeAll(id);
-        }
+        if (InController()) TitleIDSeen(id);
         if (!matches) continue;
         const bool collection = type == QLatin1String("MovieCollection");
         QString reason, changeLine;
         if (changesOnly) {
+            // The change dates are in the server's time: compared on the PC's clock, as LastRun
+            // (a collection's personal date is compared with the one the history kept as read).
             const TDateTime global = ItemDate(item, "globalDataChanged"), personal = ItemDate(item, "personalDataChanged");
             const TDateTime language = ItemDate(item, "languageDataChanged"), country = ItemDate(item, "countryDataChanged");
-            const TDateTime g = collection ? MMTimeToLocalTime(global) : global;
+            const TDateTime g = MMTimeToLocalTime(global);
             if (g > lastRun) {
                 reason = QStringLiteral("Global Data");
                 changeLine = QStringLiteral(" Global Data Change Detected:  ") + UserDateTimeText(g) + QStringLiteral(" > ") + UserDateTimeText(lastRun);
@@ -243,9 +245,10 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
                     changeLine = QStringLiteral(" Personal Data Change Detected:  ") + UserDateTimeText(personal) + QStringLiteral(" <> ") +
                         UserDateTimeText(stored);
                 }
-            } else if (personal > lastRun) {
+            } else if (MMTimeToLocalTime(personal) > lastRun) {
                 reason = QStringLiteral("Personal Data");
-                changeLine = QStringLiteral(" Personal Data Change Detected:  ") + UserDateTimeText(personal) + QStringLiteral(" > ") + UserDateTimeText(lastRun);
+                changeLine = QStringLiteral(" Personal Data Change Detected:  ") + UserDateTimeText(MMTimeToLocalTime(personal)) + QStringLiteral(" > ") +
+                    UserDateTimeText(lastRun);
             }
             if (reason.isEmpty() && MMTimeToLocalTime(language) > lastRun) {
                 reason = QStringLiteral("Language Data");
@@ -286,6 +289,7 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
                 ctx.Options.ProgramName = TGXME.ProgramName;
                 QMutexLocker lock(&DatabaseLock);
                 ParseMMXML_Movie(ctx, movie.Doc.Root(), QStringLiteral("MMAPI"), tDirectoryRec(), TGXME.MovieDB.Title[r], -1);
+                ++TGXME.RecordsFilled;
             }
         } else if (collection && InController()) {
             tMetadataDocument doc;
@@ -294,6 +298,7 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
                 {
                     QMutexLocker lock(&DatabaseLock);
                     ParseMMXML_MovieCollection(doc.Root(), TGXME.MovieDB.Title[r]);
+                    ++TGXME.RecordsFilled;
                 }
                 ExportHistoryCheck(id, 0, ItemDate(item, "globalDataChanged"));
                 ExportHistoryCheck(id, 1, ItemDate(item, "countryDataChanged"));

@@ -73,7 +73,9 @@ bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
                 QStringLiteral("is an old API warning that no longer holds: the maker of My Movies has changed its policy on API access."),
                 QStringLiteral("The My Movies API is available to all My Movies users with at least 2500 My Movies contribution points."),
                 QStringLiteral(" "),
-                QStringLiteral("Please make sure that the Username and Password, or the API Key, were entered correctly in TGXE Settings.")},
+                // the settings of the program that runs (the controller's are not the exporter's)
+                QStringLiteral("Please make sure that the Username and Password, or the API Key, were entered correctly in ") +
+                    (InController() ? QStringLiteral("QHB Settings.") : QStringLiteral("TGXE Settings."))},
             2, true, QLatin1Char('#'));
         Aborting(Memo, RunButton, false);
         return false;

@@ -9,6 +9,7 @@
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_Series.h"
 #include "controller/engine/MMAPI_Text.h"
+#include "controller/engine/MMAPI_TitleIDList.h"
 #include "controller/engine/MMAPI_TitleIndex.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Progress.h"
@@ -103,7 +104,7 @@ void ChildlessBoxSet(TLogWindow& Memo, tRunLists& lists, int record)
     }
     LogRun(Memo, QStringLiteral("    Childless Box Set detected - Exporting Linked Movies"));
     for (const tMovie& m : movies) {
-        TGXME.TitleIDList.removeAll(m.ID);
+        TitleIDSeen(m.ID);
         LogRun(Memo, QStringLiteral("     * Exporting Linked Movie ID ") + m.ID + QStringLiteral(" - ") + DoubleQuoted(m.Title));
         tMMAPIMovie movie = GetMovie(Memo, m.ID, m.Title, true);
         if (TGXME.TestExport || !movie.Ok) continue;
@@ -112,6 +113,7 @@ void ChildlessBoxSet(TLogWindow& Memo, tRunLists& lists, int record)
         QMutexLocker lock(&DatabaseLock);
         tTitle& t = TGXME.MovieDB.Title[i];
         ParseMMXML_Movie(ctx, movie.Doc.Root(), QStringLiteral("MMAPI"), tDirectoryRec(), t, -1);
+        ++TGXME.RecordsFilled;
         t.PID = parentId;
         t.SeriesBoxSetChild = true;
     }
@@ -126,6 +128,7 @@ void FillRecord(TLogWindow& Memo, tRunLists& lists, const QString& Id, const QSt
         QMutexLocker lock(&DatabaseLock);
         TGXME.MovieDB.Title[record].Title = Title;
         ParseMMXML_Title(ctx, QStringLiteral("MyMoviesAPI"), doc.Root(), record, progress, -1, lists.TVParents, lists.ParseWarnings, lists.Rentals);
+        ++TGXME.RecordsFilled;
     }
     if (TGXME.MMAPIVersion >= kMMAPIVersion53) ChildlessBoxSet(Memo, lists, record);
     QMutexLocker lock(&DatabaseLock);
@@ -339,12 +342,14 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
     QSet<QString> read;
     // The titles' pictures are made on worker threads while the next requests are under way.
     const tPictureWork pictureWork;
+    // The ids the list reports leave the library's unseen ids at the end of the section.
+    const tTitleIDsSeen seen;
     for (const QDomElement& item : items) {
         Progress.StepIt();
         const QString id = item.attribute(QStringLiteral("id"));
         const QString localTitle = item.attribute(QStringLiteral("localTitle"));
         const bool tvSeries = BoolAttribute(item, QStringLiteral("worksAsTVSeries"));
-        if (InController()) TGXME.TitleIDList.removeAll(id);
+        if (InController()) TitleIDSeen(id);
         QString reason, changeLine;
         if (changesOnly) {
             // Both change dates are in the server's time: compared on the PC's clock, as LastRun.

@@ -107,7 +107,9 @@ bool StoreEpisode(tEpisodeRun& r, const QDomElement& E)
     const int episode = GetNodeIntDef(global, QStringLiteral("EpisodeNumber"), -1);
     const QString guid = GetNodeStrDef(global, QStringLiteral("SerieWebServiceID"), QString());
     const QString name = FileName(r.F);
-    if (!SafeCacheName(guid) || name.isEmpty() || name.contains(QLatin1String(".."))) {
+    // The file name is what follows the last separator: only "." and ".." would leave the
+    // series' folder ("...And Iron Bridge.S01e001.mmEpisode.xml" is a name like any other).
+    if (!SafeCacheName(guid) || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
         const QString text = QStringLiteral("[ERROR] Refused episode file outside the MovieCache folder:  ") + TGXME.MovieCache + guid + QLatin1Char('\\') + name;
         LogRun(r.Memo, QStringLiteral("           ") + text);
         LogErr(r.Memo, text);
@@ -186,6 +188,7 @@ bool StoreEpisode(tEpisodeRun& r, const QDomElement& E)
     tEpisode& ep = t.Season[sj].Episodes[ek];
     r.Step = QStringLiteral("Parsing Episode XML");
     ParseMMXML_Episode(ctx, E, season, episode, ep);
+    ++TGXME.RecordsFilled;
     r.Step = QStringLiteral("Finding Persons Node");
     const QDomElement persons = E.firstChildElement(QStringLiteral("Persons"));
     if (!persons.isNull()) {

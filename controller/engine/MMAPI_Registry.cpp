@@ -28,6 +28,10 @@ bool writeValue(const QString& SubKey, const QString& Name, const std::function<
 
 TDateTime NoLastRun() { return EncodeDelphiDate(1753, 1, 1); }
 
+bool IsNoLastRun(TDateTime LastRun) { return LastRun >= EncodeDelphiDate(1753, 1, 1) && LastRun < EncodeDelphiDate(1754, 1, 1); }
+
+QString NoLastRunText() { return QStringLiteral(" (none yet: the first run exports every title)"); }
+
 TDateTime ReadLastRun()
 {
     TRegistry reg(HKEY_CURRENT_USER);

@@ -8,6 +8,11 @@
 
 // 1753-01-01 00:00: the "Last Run" of a program that never finished a saving run.
 TDateTime NoLastRun();
+// Whether LastRun is that of a program that never finished a saving run (its year is 1753).
+bool IsNoLastRun(TDateTime LastRun);
+// The words the configuration summaries put after "since the Last Run" before the first run
+// (" (none yet: the first run exports every title)"), where a date would read 1 Jan 1753.
+QString NoLastRunText();
 
 // The 8-byte date-time value "LastRun" of the program's key, opened without creating it;
 // NoLastRun() when the key or the value is missing or the value is not an 8-byte binary.

@@ -143,6 +143,8 @@ QString MaskMMAPISecrets(const QString& Text)
 
 void StopMMAPIRequests() { g_requestsStopped = true; }
 
+QString MMAPIStoppedLine() { return QStringLiteral("  STOPPED:  The request to the My Movies API was ended because the run was stopped"); }
+
 tMMAPIReplyLimits MMAPIReplyLimits(const QString& Command)
 {
     // A title or collection list of 100,000 titles is some 10-20 MiB of short elements with
@@ -189,11 +191,18 @@ tMMAPIReply MMAPIGet(const QString& Url, bool Quick)
             r.Error += QStringLiteral(" (") + (command.isEmpty() ? QStringLiteral("a reply") : command) +
                 QStringLiteral(" replies are held to ") + MiB(limits.MaxBytes) + QLatin1Char(')');
         r.Aborted = IsFaultOf(http.Fault, QStringLiteral("EAbort"));
-        // No answer at all (refused, timed out, cut off): the run must fetch this again. A reply
-        // over its limit comes the same way next time, so it holds nothing back.
-        if (!tooLarge && !r.Aborted) ++TGXME.NoAnswerCount;
+        // No answer at all (refused, timed out, cut off): the run must fetch this again, and
+        // front ends hear from now on that My Movies is down (until a request is answered
+        // again). A reply over its limit comes the same way next time, so it holds nothing
+        // back.
+        if (!tooLarge && !r.Aborted) {
+            ++TGXME.NoAnswerCount;
+            TGXME.MMGSDown = true;
+        }
         return r;
     }
+    // An answer, whatever it says: My Movies is up.
+    TGXME.MMGSDown = false;
     if (http.Status != 200) {
         // Another success status carries its body as the reply; the request still failed.
         if (http.Status >= 200 && http.Status < 300) r.Reply = BodyText(http.Body);
@@ -219,8 +228,8 @@ tMMAPIReply MMAPIRequest(TLogWindow& Memo, const QString& Url, bool Quick)
 {
     tMMAPIReply r = MMAPIGet(Url, Quick);
     if (r.Aborted) {
-        // Stopped by the user: the run log says so, the errors log counts nothing.
-        ExportLogWrite(Memo, false, r.Error, true);
+        // Stopped by the user: no error; the run log says so, the errors log counts nothing.
+        ExportLogWrite(Memo, false, MMAPIStoppedLine(), true);
     } else if (!r.Error.isEmpty()) {
         r.Error = MaskMMAPISecrets(r.Error);
         ExportLogWrite(Memo, false, r.Error, true);

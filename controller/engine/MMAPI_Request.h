@@ -33,7 +33,7 @@ struct tMMAPIReply
     QString Reply;        // the body as text (UTF-8); empty for a picture (GetImage)
     QByteArray Bytes;     // the body as received
     QString Error;        // "[<status>] <class>:  <body>" or "[ERROR] <class>:  <message>"; empty when Ok
-    bool Aborted = false; // the run was stopped while the request waited ("[ERROR] EAbort:  ...")
+    bool Aborted = false; // the run was stopped while the request waited (Error: "[ERROR] EAbort:  ...")
 };
 
 // What a reply to a command may hold: bytes, and XML nodes (0: not read as XML).
@@ -60,9 +60,13 @@ tMMAPIReply MMAPIGet(const QString& Url, bool Quick);
 void StopMMAPIRequests();
 
 // MMAPIGet, and when it produced an error text: the text to the run log (echoed) and to the
-// errors log, and one error counted (SyncErrorCount with SyncLogging, else ExportErrorCount);
-// a request stopped by the user goes to the run log only.
+// errors log, and one error counted (SyncErrorCount with SyncLogging, else ExportErrorCount).
+// A request stopped by the user is no error: MMAPIStoppedLine goes to the run log only.
+// A request that got no HTTP answer at all tells the front ends that My Movies is down
+// (TGXME.MMGSDown) until a request (or the connection check of the next run) is answered.
 tMMAPIReply MMAPIRequest(TLogWindow& Memo, const QString& Url, bool Quick);
+// The run-log line of a request ended by a stop of the run.
+QString MMAPIStoppedLine();
 
 // The reply as an XML document, read without DTDs or external entities; false (and an empty
 // document) when it is none. MMAPIReplyStatus: the root's attribute "status", lower-cased

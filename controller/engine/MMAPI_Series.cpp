@@ -124,8 +124,10 @@ void ExportEpisodes(TLogWindow& Memo, int si, int ji, const QString& title)
         const QString epiGuid = ep.EpiGUID;
         // A disc episode of a series without a title would get a hidden file named after
         // nothing (".S01e001.mmEpisode.xml"); the controller still stores the episode (its
-        // picture is left out by the artwork export).
-        if (!InController() && NamelessFile(location)) {
+        // picture is left out by the artwork export). A stand-alone episode without a media
+        // file has no place at all: the scan of its series said so already ("Episode Location
+        // is NULL"), and there is nothing to ask My Movies for again.
+        if (!InController() && (location.isEmpty() || NamelessFile(location))) {
             ep.Exported = true;
             continue;
         }

@@ -76,6 +76,7 @@ int StoreSeriesRecord(const QDomElement& Series, const QString& GUID, const QStr
     }
     tTitle& t = titles[i];
     t.SeriesInfo.XMLLoaded = ParseMMXML_Series(Series, t);
+    ++TGXME.RecordsFilled;
     const QDomElement genres = Series.firstChildElement(QStringLiteral("Genres"));
     if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, TGXME.MovieDB.MyGenres);
     const QDomElement persons = Series.firstChildElement(QStringLiteral("Persons"));

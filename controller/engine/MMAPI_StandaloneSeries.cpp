@@ -7,6 +7,7 @@
 #include "controller/engine/MMAPI_Text.h"
 #include "controller/engine/MMAPI_Series.h"
 #include "controller/engine/MMAPI_SeriesPaths.h"
+#include "controller/engine/MMAPI_TitleIDList.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Progress.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
@@ -36,17 +37,17 @@ struct tSeriesChange
 };
 tSeriesChange SeriesChange(const QDomElement& item)
 {
+    // All four dates are in the server's time: compared on the PC's clock, as LastRun.
     const TDateTime since = TGXME.LastRun;
     const QString start = UserDateTimeText(since);
-    const TDateTime record = SeriesListDate(item, QStringLiteral("recordChanged"));
+    const TDateTime record = MMTimeToLocalTime(SeriesListDate(item, QStringLiteral("recordChanged")));
     if (record > since) return {QStringLiteral("Record"), QStringLiteral(" * Record Change Detected:  ") + UserDateTimeText(record) + QStringLiteral(" > ") + start};
     const TDateTime personal = MMTimeToLocalTime(SeriesListDate(item, QStringLiteral("personalChanged")));
     if (personal > since)
         return {QStringLiteral("Personal Data"), QStringLiteral(" * Personal Data Change Detected:  ") + UserDateTimeText(personal) + QStringLiteral(" > ") + start};
-    const TDateTime episode = SeriesListDate(item, QStringLiteral("lastEpisodeChange"));
+    const TDateTime episode = MMTimeToLocalTime(SeriesListDate(item, QStringLiteral("lastEpisodeChange")));
     if (episode > since)
-        return {QStringLiteral("Episode Data"),
-            QStringLiteral(" * Episode Change Detected:  ") + UserDateTimeText(MMTimeToLocalTime(episode)) + QStringLiteral(" > ") + start};
+        return {QStringLiteral("Episode Data"), QStringLiteral(" * Episode Change Detected:  ") + UserDateTimeText(episode) + QStringLiteral(" > ") + start};
     const TDateTime episodePersonal = MMTimeToLocalTime(SeriesListDate(item, QStringLiteral("lastEpisodePersonalChange")));
     if (episodePersonal > since)
         return {QStringLiteral("Episode Personal Data"),
@@ -181,6 +182,8 @@ void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress, bool* 
         QList<QDomElement> items;
         for (QDomElement e = list.documentElement().firstChildElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) items << e;
         Progress.SetRange(0, int(items.size()), 1);
+        // The series the list reports leave the library's unseen ids at the end of the pass.
+        const tTitleIDsSeen seen;
         for (const QDomElement& item : items) {
             Progress.StepIt();
             const QString guid = item.attribute(QStringLiteral("guid"));
@@ -188,14 +191,7 @@ void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress, bool* 
             bool okCount = false;
             int episodeCount = item.attribute(QStringLiteral("episodeCount")).toInt(&okCount);
             if (!okCount) episodeCount = 0;
-            if (InController()) {
-                QMutexLocker lock(&DatabaseLock);
-                for (int i = 0; i < TGXME.TitleIDList.size(); ++i)
-                    if (TGXME.TitleIDList[i].compare(guid, Qt::CaseInsensitive) == 0) {
-                        TGXME.TitleIDList.removeAt(i);
-                        break;
-                    }
-            }
+            if (InController()) TitleIDSeen(guid, true);
             tSeriesChange change;
             if (changesOnly) change = SeriesChange(item);
             if (TGXME.AbortRequested) break;

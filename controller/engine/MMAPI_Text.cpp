@@ -1,5 +1,7 @@
 #include "controller/engine/MMAPI_Text.h"
 
+#include <QRegularExpression>
+
 QString CleanFileName(const QString& Text)
 {
     QString out;
@@ -40,8 +42,15 @@ QString ExtractFilePath(const QString& Path) { return Path.left(LastSeparator(Pa
 
 bool NamelessFile(const QString& Path)
 {
-    const int sep = LastSeparator(Path);
-    return Path.mid(sep + 1).startsWith(QLatin1Char('.'));
+    // The endings the engine puts after a title's, a series' or a file's name; a file name
+    // that is nothing but one of them has an empty name part. A name that begins with a dot
+    // of its own (".hack", "...And Iron Bridge") is a name.
+    static const QRegularExpression ending(QStringLiteral("^(?:-fanart\\.jpg|\\.(?:jpg|mymovies-front\\.jpg|mymovies-back\\.jpg|boxset\\.png|"
+                                                          "poster\\.jpg|banner\\.jpg|backdrop\\.jpg|mmSeries\\.xml|"
+                                                          "Season\\d+(?:\\.poster\\.jpg|\\.banner\\.jpg)?|"
+                                                          "S\\d+e\\d+(?:\\.jpg|\\.mmEpisode\\.xml)?))$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return ending.match(Path.mid(LastSeparator(Path) + 1)).hasMatch();
 }
 
 QString ChangeFileExt(const QString& Path, const QString& Ext)

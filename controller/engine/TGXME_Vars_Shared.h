@@ -92,9 +92,10 @@ struct tTGXMEVars
     QStringList TitleIDList;                  // controller: the ids of the library not seen by the current run yet
     TAtomicValue<bool> ExportRunning = false; // an export cycle is active
     TAtomicValue<bool> AbortRequested = false;
-    TAtomicValue<bool> MMGSDown = false; // the last API connection check got no answer
+    TAtomicValue<bool> MMGSDown = false; // the last API connection check (or the last request since) got no answer
     qint32 NoAnswerCount = 0;            // requests that got no HTTP answer since the run drivers reset it
     qint32 TitlesNotRead = 0;            // changed titles of the run's disc-title section that could not be read
+    qint32 RecordsFilled = 0;            // controller: titles, series and episodes filled from My Movies since the run drivers reset it
 
     // ---- The controller's live databases (DatabaseLock)
     tMovieDB MovieDB;          // the master library with the user database of all front ends

@@ -211,6 +211,21 @@ bool TSyncServer::answerReadiness(tClient& Client)
     return Client.send(QStringLiteral("Ready"));
 }
 
+bool TSyncServer::answerBusy(tClient& Client)
+{
+    ConsoleLine(QStringLiteral("Full Sync In Progres - Replying ") + DQ + QStringLiteral("Busy") + DQ);
+    if (!QHB.FirstExportRunning) return Client.send(QStringLiteral("Busy"));
+    // The first run ever builds the library: behind "Busy" (in the same write, so that it comes
+    // with it) the titles the library holds so far, for the front end's note. A front end that
+    // does not know the line ends the conversation on "Busy" and never reads it.
+    qsizetype titles = 0;
+    {
+        QMutexLocker lock(&DatabaseLock);
+        titles = TGXME.MovieDB.Title.size();
+    }
+    return Client.send(QStringLiteral("Busy\r\nBuildingLibrary=") + QString::number(titles));
+}
+
 void TSyncServer::endProcess(tClient& Client)
 {
     Client.Connection.Shutdown();
@@ -246,10 +261,7 @@ bool TSyncServer::handleLine(tClient& Client, const QByteArray& Line)
     }
     const tRequest request = ParseRequestLine(L); // raises on a line that is no request
     ConsoleLine(QStringLiteral("Client is requesting:  ") + request.Name);
-    if (FullExportRunning()) {
-        ConsoleLine(QStringLiteral("Full Sync In Progres - Replying ") + DQ + QStringLiteral("Busy") + DQ);
-        return Client.send(QStringLiteral("Busy"));
-    }
+    if (FullExportRunning()) return answerBusy(Client);
     return handleRequest(Client, request.Name, request.Text);
 }
 
@@ -293,10 +305,7 @@ bool TSyncServer::handleRequest(tClient& Client, const QString& Request, const Q
                     BuildChangedMovieDB(library, since);
             }
         }
-        if (busy) {
-            ConsoleLine(QStringLiteral("Full Sync In Progres - Replying ") + DQ + QStringLiteral("Busy") + DQ);
-            return Client.send(QStringLiteral("Busy"));
-        }
+        if (busy) return answerBusy(Client);
         ConsoleLine(QStringLiteral("Getting MovieDB Updates Since ") + DateTimeText(since));
         ConsoleLine(QStringLiteral("Last MovieDB Full Export ") + DateTimeText(lastRefresh));
         if (!Client.send(full ? QStringLiteral("SendingFullExport") : QStringLiteral("SendingChanges"))) return false;

@@ -15,7 +15,9 @@
 //   <Request><UpdateMovieDB>t</>  -> "SendingFullExport" or "SendingChanges" + a library
 //   <Request><SendUpgrade/>       -> a ready line, then "QHB.exe" + a program upload, taken
 //                                    only when its SHA-256 is listed as trusted
-// Any other request gets no answer. Uploads are received into owner-only temporary files
+// During a full export (and the first export ever, which builds the library) every request is
+// answered "Busy"; during the first export the line "BuildingLibrary=" + the titles the library
+// holds so far follows it, for the front ends' note. Any other request gets no answer. Uploads are received into owner-only temporary files
 // (hashed as they arrive), never into memory; only peers of this PC and its local networks
 // are served (platform/PeerPolicy.h), and refused peers are logged.
 #include "controller/server/QHB_Sessions.h"
@@ -91,6 +93,7 @@ private:
     bool handleLine(tClient& Client, const QByteArray& Line);
     bool handleRequest(tClient& Client, const QString& Request, const QString& Text);
     bool answerReadiness(tClient& Client);
+    bool answerBusy(tClient& Client);
     void endProcess(tClient& Client);
     bool refuseUpgrade(tClient& Client, const QString& Reason);
     bool refuseUpload(tClient& Client, const QString& What, const QString& Reason);

@@ -276,8 +276,6 @@ void OpenHelpPage()
     SystemControl().StartProgram(QStringLiteral("xdg-open"), {QStringLiteral("https://") + host + path}, false);
 }
 
-const QString kNoHelpSite = QStringLiteral("No help site is configured.");
-
 // The build year: the third part of the version text.
 QString BuildYear()
 {
@@ -297,11 +295,11 @@ public:
         // Without a support site (none set at build time) the two rows that would open it say
         // so where their help is shown.
         const bool site = !BuildHost(tBuildHost::Support).isEmpty();
-        c.Put(1, 0, t->fM13_OnlineHelp, site ? t->fM13_OnlineHelp_Help : kNoHelpSite);
+        c.Put(1, 0, t->fM13_OnlineHelp, site ? t->fM13_OnlineHelp_Help : t->fM13_NoHelpSite);
         c.Put(3, 0, t->fM13_ShowChangelog, t->fM13_ShowChangelog_Help);
         c.Put(4, 0, t->fM13_ShowPlayerInfo, t->fM13_ShowPlayerInfo_Help);
         c.Put(5, 0, t->fM13_ShowMovieDBInfo, t->fM13_ShowMovieDBInfo_Help);
-        c.Put(6, 0, t->fM13_ShowPrivacyPolicy, site ? t->fM13_ShowPrivacyPolicy_Help : kNoHelpSite);
+        c.Put(6, 0, t->fM13_ShowPrivacyPolicy, site ? t->fM13_ShowPrivacyPolicy_Help : t->fM13_NoHelpSite);
         c.Put(12, 2, QStringLiteral("TGX Copyright \u00A9 2016-") + BuildYear() + QStringLiteral(" The TGX developers. All rights reserved."));
         c.Put(13, 2, QStringLiteral("FFmpeg Audio Library ") + t->fM13_LicensedFrom + QStringLiteral(" the FFmpeg developers (LGPL 2.1)."));
         c.Put(14, 2, QStringLiteral("TagLib Tags Library ") + t->fM13_LicensedFrom + QStringLiteral(" the TagLib authors (LGPL 2.1)."));

@@ -271,6 +271,9 @@ public:
     void UpdateIcons();
     void UpdateBackground();
     void ShowBackgroundHelp(int Level);
+    // The processing labels say that the controller builds the library while it answers "Busy"
+    // and no library is shown; they are hidden again once it is (frontend/sync/TGX_QHBBusyNote.h).
+    void ShowControllerBusyNote();
     void UpdateGlowEffect();
     void UpdateRemote(bool ForceWhite, bool UpdateColor);
     // The keys of the mode bar, the icon bar and the now-playing icon (the screens of the list

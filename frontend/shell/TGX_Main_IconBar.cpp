@@ -5,6 +5,7 @@
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/sync/TGX_QHBBusyNote.h"
 #include "frontend/sync/TGX_SyncMovies.h"
 #include "frontend/data/TGX_MainScreenLogic.h"
 #include "frontend/data/TGX_MainScreenVars.h"
@@ -78,6 +79,7 @@ void TForm1::UpdateIcons()
             c.Sync_Label_Status->SetText(text);
         };
         if (TGXMode == Movie) {
+            ShowControllerBusyNote();
             c.LabelClock->SetPosition(kClockX, kClockY);
             for (int i = IconMovieTV; i <= IconWatchList; ++i)
                 c.Icons[i]->SetVisible(DataLoaded);
@@ -267,6 +269,7 @@ void TForm1::ShowBackgroundHelp(int Level)
         if (!h.Exists())
             return;
         const auto tr = Translation.get();
+        const bool busy = ControllerBusyNoteDue(Settings.UseQHB && !Settings.QHBNameOrIP.isEmpty(), QHBServerBusy, DataLoaded);
         h.Header1->SetText(tr->fHelpStartHereByAssigningFoldersToSync);
         h.Header2->SetText(tr->fHelpNowRunAFullSync);
         const QString icons[] = {tr->fHelpSettings, tr->fHelpSync, tr->fHelpMediaType, tr->fHelpUnwatched,
@@ -277,12 +280,13 @@ void TForm1::ShowBackgroundHelp(int Level)
         h.Footer->SetText(tr->fHelpTurnOffThisBackgroundHelpInSettings);
 
         h.Header1->SetVisible(Level == 1);
-        h.Header2->SetVisible(Level == 2);
+        // While the controller builds the library there is no sync to run: its note says so.
+        h.Header2->SetVisible(Level == 2 && !busy);
         for (int i = 0; i < 11; ++i)
             h.Icon[i]->SetVisible(Level == 3 || ((Level == 1 || Level == 2) && (i == 0 || i == 10)) ||
                 (Level == 2 && i == 1));
         h.Footer->SetVisible(Level == 3);
-        if (Level == 1 || Level == 2) {
+        if ((Level == 1 || Level == 2) && !busy) {
             LabelProcessingStatus->SetHeight(338);
             LabelProcessingStatus->SetWidth(1280);
             LabelProcessingStatus->SetX(320);
@@ -292,6 +296,37 @@ void TForm1::ShowBackgroundHelp(int Level)
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("ShowBackgroundHelp"), e);
     }
+}
+
+void TForm1::ShowControllerBusyNote()
+{
+    if (!LabelProcessing || !LabelProcessingStatus)
+        return;
+    const bool due = ControllerBusyNoteDue(Settings.UseQHB && !Settings.QHBNameOrIP.isEmpty(), QHBServerBusy, DataLoaded);
+    if (!due) {
+        // the library came (or the controller is free again): the note goes
+        if (ControllerBusyNoteShown) {
+            ControllerBusyNoteShown = false;
+            LabelProcessing->SetVisible(false);
+            LabelProcessingStatus->SetVisible(false);
+            // without a library the help asks for a sync again
+            if (MainBars.BackgroundHelp.Exists() && Settings.ShowHelp && !DataLoaded)
+                MainBars.BackgroundHelp.Header2->SetVisible(true);
+        }
+        return;
+    }
+    const auto tr = Translation.get();
+    const tControllerBusyNote note = ControllerBusyNote(*tr, QHBBuildingTitles);
+    LabelProcessingStatus->SetHeight(338);
+    LabelProcessingStatus->SetWidth(1280);
+    LabelProcessingStatus->SetX(320);
+    LabelProcessing->SetText(note.Header);
+    LabelProcessingStatus->SetText(note.Text);
+    LabelProcessing->SetVisible(true);
+    LabelProcessingStatus->SetVisible(true);
+    if (MainBars.BackgroundHelp.Exists())
+        MainBars.BackgroundHelp.Header2->SetVisible(false);
+    ControllerBusyNoteShown = true;
 }
 
 void TForm1::UpdateGlowEffect()

@@ -374,8 +374,11 @@ TEST(ExporterProgramHostileApi, TheWindowAnswersDuringARequestAndTheRunStopsOnAs
     ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
     ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle, 30000));
     std::printf("[ figure ] the stopped run ended %lld ms after the press\n", clock.elapsed());
-    EXPECT_TRUE(ExportLog(run).contains("[ERROR] EAbort:  Operation aborted"));
+    // The user's stop is no error: the run log says the request was ended, nothing else does.
+    EXPECT_TRUE(ExportLog(run).contains("  STOPPED:  The request to the My Movies API was ended because the run was stopped")) << ExportLog(run).toStdString();
+    EXPECT_FALSE(ExportLog(run).contains("EAbort"));
     EXPECT_FALSE(ErrorsLog(run).contains("EAbort"));
+    EXPECT_FALSE(ErrorsLog(run).contains("STOPPED"));
     EXPECT_EQ(run.StoredLastRun(), 0);
 
     // A second run, ended by SIGTERM while its request waits: the program ends.
@@ -466,6 +469,19 @@ void ArtworkMedia(const ExporterRun& run)
         run.dir.write(f, "media");
 }
 
+// Starts the exporter and presses "Run Export": its window once the run is over and LastRun
+// stored (0 when it did not get that far).
+HWND StartAndRunOnce(ExporterRun& run)
+{
+    const auto idle = [](const QString& v) { return v == "Run Export"; };
+    if (!run.Start(run.program)) return 0;
+    const HWND window = run.Window();
+    const bool ran = window && ExporterRun::WaitFor(window, "Button_Export", idle) && ClickProgWindowControl(window, "Button_Export") &&
+        WaitUntil([&] { return run.StoredLastRun() > 0; }, 50, 90000) && ExporterRun::WaitFor(window, "Button_Export", idle);
+    if (!ran) std::printf("the exporter's run did not end:\n%s\n", window ? DescribeProgWindow(window).constData() : "no window");
+    return ran ? window : 0;
+}
+
 } // namespace
 
 // A full run over a disc folder, an ISO image and a video file: each gets the names its
@@ -478,13 +494,8 @@ TEST(ExporterProgram, ArtworkNamesForFoldersImagesAndVideoFiles)
     ExporterRun run(api.port);
     ArtworkMedia(run);
     run.Preset(kApi);
-    ASSERT_TRUE(run.Start(run.program));
-    const HWND window = run.Window();
+    const HWND window = StartAndRunOnce(run);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
-    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
-    ASSERT_TRUE(WaitUntil([&] { return run.StoredLastRun() > 0; }, 50, 90000)) << DescribeProgWindow(window).toStdString();
-    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
 
     EXPECT_EQ(FilesBelow(run.dir.file("media/Movies")),
         (QStringList{"Alien/fanart.jpg", "Alien/folder.jpg", "Alien/mmTitle.xml", "Alien/mymovies-back.jpg", "Alien/mymovies-front.jpg",
@@ -545,6 +556,116 @@ TEST(ExporterProgram, AStandAloneEpisodeRefreshesWithoutAnError)
     EXPECT_TRUE(ExporterRun::WaitFor(window, "Button_SyncErrors", [](const QString& v) { return v == "View Sync Errors Log (0 new)"; }))
         << QString::fromUtf8(run.dir.read("TGX Metadata Exporter - Scan Watched Folders - ERRORS.log")).toStdString();
     ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+}
+
+// Names that begin with a dot are names: the series ".hack//Lantern Cousins" and the ISO image
+// "...And Iron Bridge (2000).iso" get all their files; a cover a title does not list and a
+// stand-alone episode without a file are asked for no more and log no error.
+TEST(ExporterProgram, NamesThatBeginWithADotExportWhole)
+{
+    FakeApiProgram api({}, "dot-names.xml");
+    ASSERT_NE(api.port, 0) << api.out.toStdString();
+    ExporterRun run(api.port);
+    QDir().mkpath(run.dir.file("media/TV/Lantern Cousins/Disc 1/VIDEO_TS"));
+    run.dir.write("media/Movies/Iron Bridge/...And Iron Bridge (2000).iso", "media");
+    run.dir.write("media/TV/Half Ripped/Half Ripped 1x01.mkv", "media");
+    run.Preset(kApi);
+    const HWND window = StartAndRunOnce(run);
+    ASSERT_NE(window, 0u);
+
+    const QString log = QString::fromUtf8(run.dir.read("TGX Metadata Exporter.log"));
+    EXPECT_EQ(FilesBelow(run.dir.file("media/TV/Lantern Cousins")),
+        (QStringList{"Disc 1/.hackLantern Cousins.S01e001.jpg", "Disc 1/.hackLantern Cousins.S01e001.mmEpisode.xml",
+            "Disc 1/.hackLantern Cousins.S01e002.jpg", "Disc 1/.hackLantern Cousins.S01e002.mmEpisode.xml",
+            "Disc 1/.hackLantern Cousins.Season01.poster.jpg", "Disc 1/.hackLantern Cousins.backdrop.jpg", "Disc 1/.hackLantern Cousins.banner.jpg",
+            "Disc 1/.hackLantern Cousins.boxset.png", "Disc 1/.hackLantern Cousins.mmSeries.xml", "Disc 1/.hackLantern Cousins.poster.jpg",
+            "Disc 1/folder.jpg", "Disc 1/mmTitle.xml", "Disc 1/mymovies-front.jpg"}))
+        << log.toStdString();
+    EXPECT_TRUE(run.dir.read("media/TV/Lantern Cousins/Disc 1/.hackLantern Cousins.mmSeries.xml").contains("<Title>.hack//Lantern Cousins</Title>"));
+    EXPECT_EQ(FilesBelow(run.dir.file("media/Movies/Iron Bridge")),
+        (QStringList{"...And Iron Bridge (2000)-fanart.jpg", "...And Iron Bridge (2000).iso", "...And Iron Bridge (2000).jpg",
+            "...And Iron Bridge (2000).mmTitle.xml", "...And Iron Bridge (2000).mymovies-front.jpg"}));
+    EXPECT_EQ(FilesBelow(run.dir.file("media/TV/Half Ripped")),
+        (QStringList{"Half Ripped 1x01.jpg", "Half Ripped 1x01.mkv", "Half Ripped 1x01.mmEpisode.xml", "Half Ripped.boxset.png",
+            "Half Ripped.mmSeries.xml", "Half Ripped.poster.jpg"}));
+    // No request for the cover the ISO title does not list, one for the episode without a file.
+    const QStringList targets = api.Targets();
+    EXPECT_TRUE(targets.filter("ID=6f1c2a40-0000-4000-8000-0000000000b2&Type=BackCover").isEmpty()) << targets.join('\n').toStdString();
+    EXPECT_EQ(targets.filter("GetTVEpisode&GUID=6f1c2a40-0000-4000-8000-0000000000d3").size(), 1) << targets.join('\n').toStdString();
+    EXPECT_EQ(log.count("[SKIPPING] Episode Location is NULL for S01-E002"), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains("SAVING:  .mmEpisode.xml")) << log.toStdString();
+    EXPECT_FALSE(log.contains("not accessible")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Back Cover image does not exist")) << log.toStdString();
+    EXPECT_EQ(ExporterRun::State(window).value("Button_ExportErrors"), "View Export Errors Log (0 new)")
+        << QString::fromUtf8(run.dir.read("TGX Metadata Exporter - ERRORS.log")).toStdString();
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+}
+
+// Pictures of a video-file title named by earlier versions ("Film.m2tsfolder.jpg") are put
+// right by the next changes-only run, although the title did not change: renamed, or removed
+// where this version's picture is there; nothing is asked of My Movies for it. A later full run
+// leaves none behind.
+TEST(ExporterProgram, EarlierArtworkNamesArePutRightByTheNextRun)
+{
+    FakeApiProgram api({}, "artwork-names.xml");
+    ASSERT_NE(api.port, 0) << api.out.toStdString();
+    ExporterRun run(api.port);
+    ArtworkMedia(run);
+    const QString film = "media/Movies/Lonely Night (1972)/Lonely Night (1972)";
+    for (const char* glued : {".m2tsfolder.jpg", ".m2tsmymovies-back.jpg", ".m2tsfanart.jpg", ".m2tsmymovies-front.jpg"})
+        run.dir.write(film + QLatin1String(glued), QByteArray("earlier") + glued);
+    run.dir.write(film + ".mymovies-front.jpg", "today");                         // this version's is there: the earlier one goes
+    run.dir.write("media/Movies/Lonely Night (1972)/Gone.mkvfolder.jpg", "kept"); // no video file of that name: not ours to touch
+    run.Preset(kApi);
+    run.Preset({{"ChangesOnly", RegValue::DWord(1)}, {"AutoStart", RegValue::DWord(1)}, {"ExportInterval", RegValue::DWord(60)}});
+    {
+        // The last run after every change of the collection: nothing changed since.
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(cTGXEBaseRegPath, true));
+        reg.WriteDateTime("LastRun", QDateTimeToDelphi(QDateTime(QDate(2026, 3, 15), QTime(1, 0))));
+    }
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND window = run.Window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ExporterRun::WaitFor(window, "WaitingForNextRun", [](const QString& v) { return v == "1"; })) << DescribeProgWindow(window).toStdString();
+    EXPECT_EQ(FilesBelow(run.dir.file("media/Movies/Lonely Night (1972)")),
+        (QStringList{"Gone.mkvfolder.jpg", "Lonely Night (1972)-fanart.jpg", "Lonely Night (1972).jpg", "Lonely Night (1972).m2ts",
+            "Lonely Night (1972).mymovies-back.jpg", "Lonely Night (1972).mymovies-front.jpg"}));
+    EXPECT_EQ(run.dir.read(film + ".jpg"), "earlier.m2tsfolder.jpg");
+    EXPECT_EQ(run.dir.read(film + "-fanart.jpg"), "earlier.m2tsfanart.jpg");
+    EXPECT_EQ(run.dir.read(film + ".mymovies-front.jpg"), "today");
+    EXPECT_TRUE(api.Commands().filter("GetImage").isEmpty()) << api.Targets().join('\n').toStdString();
+    EXPECT_TRUE(api.Commands().filter("GetTitleAndPersonalData").isEmpty());
+    const QString log = QString::fromUtf8(run.dir.read("TGX Metadata Exporter.log"));
+    EXPECT_TRUE(log.contains("       RENAMED (earlier artwork name):  M:\\Movies\\Lonely Night (1972)\\Lonely Night (1972).m2tsfolder.jpg  ->  "
+                             "M:\\Movies\\Lonely Night (1972)\\Lonely Night (1972).jpg"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("       REMOVED (earlier artwork name, replaced by M:\\Movies\\Lonely Night (1972)\\Lonely Night (1972).mymovies-front.jpg):  "
+                             "M:\\Movies\\Lonely Night (1972)\\Lonely Night (1972).m2tsmymovies-front.jpg"))
+        << log.toStdString();
+    EXPECT_EQ(ExporterRun::State(window).value("Button_ExportErrors"), "View Export Errors Log (0 new)");
+    ASSERT_TRUE(CloseProgWindow(window));
+    ASSERT_TRUE(run.program.waitForFinished(30000));
+
+    // The media are walked once; from then on a title's earlier pictures are put right when a
+    // run exports it: a full run leaves none behind.
+    run.dir.write(film + ".m2tsfolder.jpg", "earlier again");
+    run.Preset({{"ChangesOnly", RegValue::DWord(0)}, {"AutoStart", RegValue::DWord(0)}, {"OverwriteFolderJpg", RegValue::DWord(1)}});
+    ASSERT_TRUE(run.Start(run.program));
+    const HWND again = run.Window();
+    ASSERT_NE(again, 0u);
+    ASSERT_TRUE(ExporterRun::WaitFor(again, "Button_Export", [](const QString& v) { return v == "Run Export"; }));
+    ASSERT_TRUE(ClickProgWindowControl(again, "Button_Export"));
+    ASSERT_TRUE(WaitUntil([&] { return !api.Commands().filter("GetImage").isEmpty(); }, 50, 60000));
+    ASSERT_TRUE(ExporterRun::WaitFor(
+        again, "Button_Export", [](const QString& v) { return v == "Run Export"; }, 90000));
+    const QStringList after = FilesBelow(run.dir.file("media/Movies/Lonely Night (1972)"));
+    EXPECT_TRUE(after.filter(".m2ts", Qt::CaseInsensitive).filter(QRegularExpression("\\.m2ts.+")).isEmpty()) << after.join(' ').toStdString();
+    EXPECT_TRUE(after.contains("Gone.mkvfolder.jpg"));
+    EXPECT_NE(run.dir.read(film + ".jpg"), "earlier again"); // overwritten by the picture of My Movies
+    ASSERT_TRUE(CloseProgWindow(again));
     ASSERT_TRUE(run.program.waitForFinished(30000));
 }
 

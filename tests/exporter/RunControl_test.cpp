@@ -12,6 +12,7 @@
 #include "controller/engine/MMAPI_Functions.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "shared/TGX_Logging.h"
+#include "platform/BlockingHttp.h"
 #include "platform/PathMap.h"
 #include "platform/RegistryStore.h"
 
@@ -224,6 +225,22 @@ TEST_F(RunControl, TheDailyWatchedSyncRunsAMinuteEarlyAndOnlyOnce)
     EXPECT_EQ(passes.scans.size(), 2);
 }
 
+// The watched-status sync lets its connection to the API go when it ends, as a run does: the
+// next request opens a connection of its own.
+TEST_F(RunControl, TheWatchedSyncClosesItsConnection)
+{
+    CloseHttpConnections();
+    TGXME.SyncFolders = {QStringLiteral("/media/a/")};
+    TExporterRunControl run(passes);
+    const int before = api.Connections();
+    run.Button_ScanWatchedClick();
+    EXPECT_EQ(passes.scans.size(), 1);
+    EXPECT_EQ(api.Connections(), before + 1);
+    ASSERT_TRUE(MMAPIGet(TGXME.BaseURL + QStringLiteral("Ping") + TGXME.Creds, true).Ok);
+    EXPECT_EQ(api.Connections(), before + 2);
+    CloseHttpConnections();
+}
+
 TEST_F(RunControl, WeeklyAndMonthlySchedulesAndNoSyncDuringARun)
 {
     TExporterRunControl run(passes);
@@ -322,6 +339,11 @@ TEST(ExporterSummary, TheLabelForATableOfSettings)
         TGXME.TVOutputMode = c.mode;
         EXPECT_EQ(ExporterSummaryText(), c.expected);
     }
+    // Before the first run there is no date to give (LastRun is 1 January 1753).
+    TGXME.LastRun = NoLastRun();
+    TGXME.ChangesSince = QStringLiteral("Last Run");
+    EXPECT_TRUE(ExporterSummaryText().contains(QStringLiteral("\nOnly if Changed since the Last Run (none yet: the first run exports every title)\n")))
+        << ExporterSummaryText().toStdString();
     // The overwrite rows, first match wins.
     const struct
     {

@@ -293,6 +293,24 @@ TEST(ControllerDatabases, ExportHistoryRoundTripsAndRefusesOtherVersions)
     EXPECT_TRUE(TGXME.ExportHistory.isEmpty());
 }
 
+// A repack after a run that built the library, or filled an eighth of it; not after the short
+// runs of the export cycle.
+TEST(ControllerDatabases, RepackOnlyAfterRunsThatBuiltMuchOfTheLibrary)
+{
+    ControllerFolder folder;
+    TGXME.MovieDB.Title.resize(800);
+    const struct
+    {
+        bool built;
+        qint64 filled;
+        bool repack;
+    } cases[] = {{true, 0, true}, {false, 0, false}, {false, 20, false}, {false, 99, false}, {false, 100, true}, {false, 5000, true}};
+    for (const auto& c : cases) EXPECT_EQ(RepackWorthwhile(c.built, c.filled), c.repack) << c.built << ' ' << c.filled;
+    TGXME.MovieDB.Title.clear();
+    EXPECT_FALSE(RepackWorthwhile(false, 0));
+    EXPECT_TRUE(RepackWorthwhile(false, 1));
+}
+
 // After an export run the library and the history are read back from their stored form into
 // memory of their own: everything they hold stays, nothing is shared with what they were, and
 // the saved files are not touched.

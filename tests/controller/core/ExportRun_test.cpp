@@ -436,6 +436,10 @@ TEST(ExportSchedule, TheSummaryTexts)
     EXPECT_EQ(ConfigurationSummary(QStringLiteral("Last Run"), lastRun, 15, QStringLiteral("Weekly"), QStringLiteral("Thu"), QStringLiteral("02:00")),
         QStringLiteral(" \u2022 Export all changes since the Last Run @ ") + UserDateTimeText(lastRun) +
             QStringLiteral("\r\n \u2022 Scan for Changes every 15 Minutes\r\n \u2022 Perform a Full Export Weekly on Thu at 02:00"));
+    // Before the first run there is no date to give (LastRun is 1 January 1753).
+    EXPECT_TRUE(ConfigurationSummary(QStringLiteral("Last Run"), NoLastRun() + EncodeDelphiTime(8, 0, 0), 15, QStringLiteral("Daily"),
+        QStringLiteral("Thu"), QStringLiteral("02:00"))
+                    .startsWith(QStringLiteral(" \u2022 Export all changes since the Last Run (none yet: the first run exports every title)\r\n")));
     EXPECT_TRUE(ConfigurationSummary(QStringLiteral("1 Hour"), 0, 5, QStringLiteral("Monthly"), QStringLiteral("1"), QStringLiteral("03:00"))
                     .endsWith(QStringLiteral("Perform a Full Export Monthly on Day # 1 at 03:00")));
     EXPECT_TRUE(ConfigurationSummary(QStringLiteral("1 Hour"), 0, 5, QStringLiteral("Disabled"), QStringLiteral("1"), QStringLiteral("03:00"))
@@ -693,6 +697,7 @@ TEST_F(ExportCycle, TheFirstRunEverIsBusyForFrontEndsAndMakesEveryTitleFolder)
     form.Button_ExportClick(TExportSender::Button_Export);
     EXPECT_EQ(during, QStringLiteral("Busy"));
     EXPECT_FALSE(QHB.FirstExportRunning);
+    EXPECT_TRUE(QHB.LastRunRepacked); // the run built the library: it is read back of a piece
     tMovieDB got;
     EXPECT_EQ(ExportSync(QStringLiteral("2020-01-01"), &got), QStringLiteral("SendingFullExport"));
     ASSERT_TRUE(ExportIds(got).contains(kBare));
@@ -704,6 +709,7 @@ TEST_F(ExportCycle, TheFirstRunEverIsBusyForFrontEndsAndMakesEveryTitleFolder)
     askOnce(QStringLiteral("GetTitleList"));
     form.Button_ExportClick(TExportSender::Button_Export);
     EXPECT_EQ(during, QStringLiteral("SendingFullExport"));
+    EXPECT_FALSE(QHB.LastRunRepacked); // nothing changed: no repack under the library's lock
     api.SetRequestObserver(nullptr);
 }
 

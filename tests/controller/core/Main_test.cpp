@@ -4,7 +4,9 @@
 #include "platform/ProgramDir.h"
 #include "platform/SystemInfo.h"
 #include "shared/TGX_Ratings.h"
+#include "controller/core/QHB_Console.h"
 #include "tests/support/ControllerFixtures.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/FakePrompt.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +112,21 @@ TEST_F(StartUp, FoldersSettingsLibraryAndAnAccessibleShare)
         EXPECT_TRUE(debug.contains(line)) << line;
     EXPECT_TRUE(debug.contains("Creating NetShare Directory: " + netShare()));
     EXPECT_FALSE(QFileInfo::exists(netShare() + "/Test.TXT"));
+}
+
+// The start-up banner and the console lines read the program's clock, as its schedules and run
+// logs do (the clock file of the tests sets them all).
+TEST_F(StartUp, TheStartUpAndConsoleLinesReadTheProgramsClock)
+{
+    ScopedFakeClock clock;
+    clock->now = QDateTime(QDate(2031, 7, 4), QTime(9, 8, 7));
+    net.exists = true;
+    net.path = netShare();
+    form.FormCreate({});
+    const QStringList debug = debugLines();
+    const QString startup = debug.filter("QHB Startup at ").value(0);
+    EXPECT_TRUE(startup.contains("2031")) << startup.toStdString();
+    EXPECT_TRUE(ConsoleText("x").startsWith("[2031-07-04 09:08:07]  x")) << ConsoleText("x").toStdString();
 }
 
 TEST_F(StartUp, TheShareOfferMakesTheShareOnYes)

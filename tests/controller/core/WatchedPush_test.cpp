@@ -4,6 +4,7 @@
 #include "controller/core/QHB_Main.h"
 #include "controller/core/QHB_Vars.h"
 #include "controller/core/QHB_Console.h"
+#include "controller/core/QHB_Databases.h"
 #include "controller/core/QHB_WatchedPush.h"
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
@@ -184,10 +185,19 @@ TEST_F(WatchedPush, TheLastCountingEventOfEachTitleAndEpisodeIsPushed)
                     EXPECT_TRUE(e.Name.endsWith(QLatin1String("Nets"))) << e.Name.toStdString();
                 }
     EXPECT_TRUE(found);
-    // A second push finds every state matching: no request.
+    // What changed is in the controller's files at once.
+    tMovieDB saved;
+    ASSERT_TRUE(ReadRecordStream(folder.readData(cMovieDBFileName), saved, cMovieDBVersion));
+    ASSERT_EQ(saved.Title.size(), db.Title.size());
+    EXPECT_FALSE(saved.Title[0].Watched);
+    EXPECT_TRUE(saved.Title[1].Watched);
+    EXPECT_EQ(saved.Title[1].LastChanged, db.Title[1].LastChanged);
+    // A second push finds every state matching: no request, nothing written.
+    QFile::remove(folder.data(cMovieDBFileName));
     api.ClearRequests();
     PushWatchedStates(memo);
     EXPECT_EQ(Pushes(), QStringList());
+    EXPECT_FALSE(QFile::exists(folder.data(cMovieDBFileName)));
 }
 
 TEST_F(WatchedPush, ARefusedReplyLeavesTheStateForTheNextPush)
@@ -208,6 +218,7 @@ TEST_F(WatchedPush, ARefusedReplyLeavesTheStateForTheNextPush)
                                 "",
                             }));
     EXPECT_EQ(int(TGXME.SyncErrorCount), 2);
+    EXPECT_FALSE(QFile::exists(folder.data(cMovieDBFileName))); // nothing changed, nothing written
     api.ClearFaults();
     PushWatchedStates(memo);
     EXPECT_EQ(Pushes(), (QStringList{"ElementWatched " + kSeason2, "ElementWatched " + kSeason2}));

@@ -143,9 +143,9 @@ protected:
             QString Id;
             QString Xml;
             bool BoxSet;
-        } titles[] = {{kDemoAlien, QStringLiteral("<Title><MovieWebServiceID>mv-9</MovieWebServiceID><Covers/></Title>"), false},
-            {kDemoBoxSet, QStringLiteral("<Title><MovieWebServiceID>mv-9</MovieWebServiceID></Title>"), true},
-            {QStringLiteral("broken-1"), QStringLiteral("<Title><MovieWebServiceID>none</MovieWebServiceID></Title>"), true}};
+        } titles[] = {{kDemoAlien, QStringLiteral("<Title><MovieWebServiceID>mv-9</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>"), false},
+            {kDemoBoxSet, QStringLiteral("<Title><MovieWebServiceID>mv-9</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>"), true},
+            {QStringLiteral("broken-1"), QStringLiteral("<Title><MovieWebServiceID>none</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>"), true}};
         for (const auto& t : titles) {
             LogRun(memo, QStringLiteral(" * ID ") + t.Id);
             TGXME.TitleArtDone = false;

@@ -3,6 +3,8 @@
 #include "tests/controller/engine/EngineTestKit.h"
 
 #include "controller/engine/MMAPI_Artwork.h"
+#include "controller/engine/MMAPI_EarlierArtwork.h"
+#include "controller/engine/MMAPI_Text.h"
 #include "controller/engine/TGXME_Pictures.h"
 #include "platform/PathMap.h"
 
@@ -191,7 +193,7 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
     ControllerCache();
     TGXME.ExportMoviePosters = true;
     TGXME.OverwriteArt = TGXME.OverwriteFolderJpg = true;
-    const QDomDocument movie = XmlDocument(QStringLiteral("<Title><MovieWebServiceID>mv-1</MovieWebServiceID><Covers/></Title>"));
+    const QDomDocument movie = XmlDocument(QStringLiteral("<Title><MovieWebServiceID>mv-1</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>"));
     ASSERT_TRUE(ExportTitleArt(memo, kDemoAlien, QString(), movie, false));
     EXPECT_TRUE(TGXME.TitleArtDone);
     const QString dirName = QStringLiteral("MovieCache\\") + kDemoAlien + QLatin1Char('\\');
@@ -216,15 +218,33 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
     ExportTitleArt(memo, kDemoAlien, QString(), movie, false);
     EXPECT_TRUE(api.Requests().isEmpty());
     TGXME.TitleArtDone = false;
-    ExportTitleArt(memo, kDemoBoxSet, QString(), XmlDocument(QStringLiteral("<Title><MovieWebServiceID>mv-2</MovieWebServiceID></Title>")), true);
+    ExportTitleArt(memo, kDemoBoxSet, QString(), XmlDocument(QStringLiteral("<Title><MovieWebServiceID>mv-2</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>")), true);
     EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover", "Backdrop", "MoviePoster"}));
     EXPECT_EQ(Read(TGXME.MovieCache + kDemoBoxSet + QStringLiteral("/boxset.png")).size(), QSize(272, 343));
     api.ClearRequests();
     TGXME.TitleArtDone = false;
     TGXME.ExportMoviePosters = false;
     ExportTitleArt(memo, QStringLiteral("tv-1"), QString(),
-        XmlDocument(QStringLiteral("<Title><TVWebServiceID>73739</TVWebServiceID><MovieWebServiceID>mv-3</MovieWebServiceID></Title>")), false);
+        XmlDocument(QStringLiteral("<Title><TVWebServiceID>73739</TVWebServiceID><MovieWebServiceID>mv-3</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>")), false);
     EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover"}));
+    // A cover the document does not list is not asked for here either (My Movies has one of
+    // Alien's back cover all the same): no line, no request, no "does not exist".
+    const struct
+    {
+        const char* covers;
+        QStringList types;
+    } listed[] = {{"<Covers><Front>f.jpg</Front></Covers>", {"FrontCover", "Backdrop"}},
+        {"<Covers><Back>b.jpg</Back></Covers>", {"BackCover", "Backdrop"}}, {"", {"Backdrop"}}};
+    for (const auto& c : listed) {
+        api.ClearRequests();
+        memo.Clear();
+        QFile::remove(TGXME.ExportMsgLogFile);
+        TGXME.TitleArtDone = false;
+        ExportTitleArt(memo, kDemoAlien, QString(), XmlDocument(QStringLiteral("<Title>%1</Title>").arg(QLatin1String(c.covers))), true);
+        EXPECT_EQ(ImageTypes(), c.types) << c.covers;
+        EXPECT_TRUE(RunLog().filter(QStringLiteral("does not exist")).isEmpty()) << RunLog().join('\n').toStdString();
+    }
+    EXPECT_TRUE(RunLog().filter(QStringLiteral("mymovies-back.jpg")).isEmpty());
     // With artwork export off nothing happens.
     api.ClearRequests();
     TGXME.TitleArtDone = false;
@@ -240,7 +260,7 @@ TEST_F(Artwork, EveryFileOfAPictureIsMadeFromOneDownload)
     TGXME.ExportMoviePosters = true;
     TGXME.OverwriteArt = TGXME.OverwriteFolderJpg = true;
     const QString alienMovie = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000a1");
-    const QDomDocument box = XmlDocument(QStringLiteral("<Title><MovieWebServiceID>%1</MovieWebServiceID></Title>").arg(alienMovie));
+    const QDomDocument box = XmlDocument(QStringLiteral("<Title><MovieWebServiceID>%1</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>").arg(alienMovie));
     const auto count = [this](const QString& id, const QString& type) {
         int n = 0;
         for (const tFakeMMRequest& r : api.Requests())
@@ -376,6 +396,92 @@ TEST_F(Artwork, NoTargetOrANamelessOneMakesNoRequest)
     EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 2); // the front cover (folder.jpg and mymovies-front.jpg), the backdrop
     for (const QString& l : RunLog()) EXPECT_FALSE(l.trimmed() == QLatin1String("SAVING:")) << l.toStdString();
     EXPECT_EQ(TGXME.ExportErrorCount, 0);
+}
+
+// A name is empty only when its own part is: names that begin with a dot of their own (a series
+// ".hack//...", an ISO image "...And Iron Bridge (2000).iso") get their pictures.
+TEST_F(Artwork, NamesThatBeginWithADotAreNames)
+{
+    const struct
+    {
+        const char* path;
+        bool nameless;
+    } cases[] = {{"M:\\TV\\.Season01.poster.jpg", true}, {"M:\\TV\\.S01e001", true}, {"M:\\TV\\.S01e001.jpg", true},
+        {"M:\\TV\\.S01e001.mmEpisode.xml", true}, {"M:\\TV\\.poster.jpg", true}, {"M:\\TV\\.boxset.png", true}, {"M:\\Movies\\.jpg", true},
+        {"M:\\Movies\\-fanart.jpg", true}, {"M:\\Movies\\.mymovies-front.jpg", true}, {"M:\\TV\\.hackLantern Cousins.Season01.poster.jpg", false},
+        {"M:\\TV\\.hackLantern Cousins.S01e001", false}, {"M:\\TV\\.hackLantern Cousins.poster.jpg", false},
+        {"M:\\Movies\\...And Iron Bridge (2000).jpg", false}, {"M:\\Movies\\...And Iron Bridge (2000)-fanart.jpg", false},
+        {"M:\\Movies\\folder.jpg", false}, {"M:\\Movies\\.hidden", false}};
+    for (const auto& c : cases) EXPECT_EQ(NamelessFile(QString::fromUtf8(c.path)), c.nameless) << c.path;
+
+    Exporter();
+    QDir().mkpath(Media(QStringLiteral("TV/Lantern")));
+    ExportArtFile(memo, kDemoAlien, QStringLiteral("M:\\TV\\Lantern\\.hackLantern Cousins.Season01.poster.jpg"), QStringLiteral("FrontCover"),
+        QStringLiteral("TV Poster"), 2, false, QStringLiteral("TV Series"), QString());
+    EXPECT_TRUE(QFile::exists(Media(QStringLiteral("TV/Lantern/.hackLantern Cousins.Season01.poster.jpg"))));
+    const QString iso = QStringLiteral("M:\\Movies\\Alien\\...And Iron Bridge (2000).iso");
+    const QDomDocument both = XmlDocument(QStringLiteral("<Title><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>"));
+    TGXME.TitleArtDone = false;
+    ExportTitleArt(memo, kDemoAlien, iso, both, false);
+    EXPECT_EQ(QDir(Media(QStringLiteral("Movies/Alien"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList{"...And Iron Bridge (2000)-fanart.jpg", "...And Iron Bridge (2000).jpg", "...And Iron Bridge (2000).mymovies-back.jpg",
+            "...And Iron Bridge (2000).mymovies-front.jpg"}));
+    // An image file whose own name is empty (".iso") gets none.
+    api.ClearRequests();
+    TGXME.TitleArtDone = false;
+    ExportTitleArt(memo, kDemoAlien, QStringLiteral("M:\\Movies\\Alien\\.iso"), both, false);
+    EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 0);
+    EXPECT_EQ(TGXME.ExportErrorCount, 0);
+}
+
+// Pictures earlier versions named by appending the folder names to a video file's name.
+TEST_F(Artwork, EarlierArtworkNamesArePutRight)
+{
+    Exporter();
+    const QString folder = QStringLiteral("media/Movies/Film/");
+    const auto write = [&](const QStringList& names) {
+        for (const QString& n : names) dir.write(folder + n, n.toUtf8());
+    };
+    const auto files = [&] { return QDir(Media(QStringLiteral("Movies/Film"))).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    write({"Film.mkv", "Film.mkvfolder.jpg", "Film.mkvfanart.jpg", "Film.mkvboxset.png", "Film.mkvmymovies-back.jpg", "Film.jpg", "Trilogy.iso",
+        "Trilogy.isofolder.jpg", "Orphan.mkvfolder.jpg"});
+    // A test run says what it would do and changes nothing.
+    TGXME.TestExport = true;
+    EXPECT_EQ(PutRightEarlierArtworkNames(memo, QStringLiteral("M:\\Movies\\Film\\Film.mkv")), 4);
+    EXPECT_EQ(files().size(), 9);
+    EXPECT_TRUE(RunLog().contains(QStringLiteral("       WILL RENAME (earlier artwork name):  M:\\Movies\\Film\\Film.mkvfanart.jpg  ->  M:\\Movies\\Film\\Film-fanart.jpg")));
+    TGXME.TestExport = false;
+    EXPECT_EQ(PutRightEarlierArtworkNames(memo, QStringLiteral("M:\\Movies\\Film\\Film.mkv")), 4);
+    // ISO images were named after the file before as well; a name without its video file stays.
+    EXPECT_EQ(PutRightEarlierArtworkNames(memo, QStringLiteral("M:\\Movies\\Film\\Trilogy.iso")), 0);
+    EXPECT_EQ(files(), (QStringList{"Film-fanart.jpg", "Film.boxset.png", "Film.jpg", "Film.mkv", "Film.mymovies-back.jpg", "Orphan.mkvfolder.jpg", "Trilogy.iso", "Trilogy.isofolder.jpg"}));
+    EXPECT_EQ(dir.read(folder + QStringLiteral("Film.jpg")), QByteArray("Film.jpg")); // today's picture stays, the earlier one went
+    EXPECT_EQ(dir.read(folder + QStringLiteral("Film-fanart.jpg")), QByteArray("Film.mkvfanart.jpg"));
+    EXPECT_TRUE(RunLog().contains(
+        QStringLiteral("       REMOVED (earlier artwork name, replaced by M:\\Movies\\Film\\Film.jpg):  M:\\Movies\\Film\\Film.mkvfolder.jpg")));
+
+    // The walk over the local folders finds them anywhere below, beside their video file.
+    write({"Film.mkvmymovies-front.jpg", "Deeper/Show 1x01.m2ts", "Deeper/Show 1x01.m2tsfolder.jpg"});
+    bool complete = false;
+    EXPECT_EQ(PutRightEarlierArtworkBelow(memo, {dir.file(QStringLiteral("media")), dir.file(QStringLiteral("media/Movies")), dir.file(QStringLiteral("gone"))},
+                  &complete),
+        2);
+    EXPECT_FALSE(complete); // a folder that is not there
+    EXPECT_TRUE(files().contains(QStringLiteral("Film.mymovies-front.jpg")));
+    EXPECT_TRUE(QFile::exists(Media(QStringLiteral("Movies/Film/Deeper/Show 1x01.jpg"))));
+    EXPECT_TRUE(RunLog().contains(QStringLiteral("       RENAMED (earlier artwork name):  M:\\Movies\\Film\\Deeper\\Show 1x01.m2tsfolder.jpg  ->  "
+                                                 "M:\\Movies\\Film\\Deeper\\Show 1x01.jpg")));
+    EXPECT_EQ(TGXME.ExportErrorCount, 0);
+
+    // One that cannot be renamed (a folder the program may not write) is an error.
+    write({"Locked/Film.mkv", "Locked/Film.mkvfolder.jpg"});
+    QFile::setPermissions(Media(QStringLiteral("Movies/Film/Locked")), QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFileInfo(Media(QStringLiteral("Movies/Film/Locked"))).isWritable()) {
+        EXPECT_EQ(PutRightEarlierArtworkNames(memo, QStringLiteral("M:\\Movies\\Film\\Locked\\Film.mkv")), 0);
+        EXPECT_TRUE(ErrorLog().contains(QStringLiteral("[ERROR] Could not rename the file:  M:\\Movies\\Film\\Locked\\Film.mkvfolder.jpg")));
+        EXPECT_EQ(TGXME.ExportErrorCount, 1);
+    }
+    QFile::setPermissions(Media(QStringLiteral("Movies/Film/Locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(Artwork, TheSeasonFilterFollowsTheCredentials)

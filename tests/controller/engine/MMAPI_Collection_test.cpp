@@ -129,6 +129,12 @@ TEST_F(Collections, TheChangeRules)
         {"m-lang", "Movie", old, old, "1/16/2026 9:00:00 AM", old, false, " Language Data Change Detected:  "},
         {"m-country", "Movie", old, old, old, "1/16/2026 9:00:00 AM", false, " Country Data Change Detected:  "},
         {"m-bad", "Movie", "13/45/2020", old, old, old, false, ""},
+        // A discless movie's dates are the server's time too: 12:00 and 12:29 there are before
+        // LastRun (11:30 here), 12:31 after it.
+        {"m-global-winter", "Movie", "1/15/2026 12:00:00 PM", old, old, old, false, ""},
+        {"m-personal-winter", "Movie", old, "1/15/2026 12:29:00 PM", old, old, false, ""},
+        {"m-personal-later", "Movie", old, "1/15/2026 12:31:00 PM", old, old, false, " Personal Data Change Detected:  "},
+        {"m-global-later", "Movie", "1/15/2026 12:31:00 PM", old, old, old, false, " Global Data Change Detected:  "},
     };
     for (const Case& c : cases) {
         api.Add(QStringLiteral("<CollectionItem id=\"%1\" type=\"%2\" title=\"%1\" globalDataChanged=\"%3\" personalDataChanged=\"%4\" "

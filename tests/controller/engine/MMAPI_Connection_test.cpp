@@ -96,6 +96,9 @@ TEST_F(MMAPIConnection, ARefusalByTheApiGivesTheApiNoteAndOneError)
     EXPECT_EQ(run.size(), 3 + 11 + 1);
     EXPECT_TRUE(run.join('\n').contains(QLatin1String("2500 My Movies contribution points")));
     EXPECT_TRUE(run.join('\n').contains(QLatin1String("\"data server is only available to professionals\"")));
+    // The controller's user enters the credentials in the controller's settings.
+    EXPECT_TRUE(run.join('\n').contains(QLatin1String("were entered correctly in QHB Settings."))) << run.join('\n').toStdString();
+    EXPECT_FALSE(run.join('\n').contains(QLatin1String("TGXE")));
     // The "#" note is followed at once by the closing line (the "!" note has an empty line between).
     EXPECT_EQ(run.mid(run.size() - 2), (QStringList{run.at(3), QStringLiteral("  ABORTING!")}));
     for (const QString& line : run) EXPECT_FALSE(line.contains(QLatin1String("Detected"))) << line.toStdString();
@@ -103,6 +106,12 @@ TEST_F(MMAPIConnection, ARefusalByTheApiGivesTheApiNoteAndOneError)
     EXPECT_EQ(TGXME.ExportErrorCount, 1);
     EXPECT_FALSE(TGXME.MMGSDown);
     EXPECT_EQ(memo.Lines().mid(3), run);
+    // The exporter's, in the exporter's.
+    TGXME.ProgramName = QStringLiteral("TGXE");
+    QFile::remove(TGXME.ExportMsgLogFile);
+    EXPECT_FALSE(CheckMMAPIConnection(memo, runButton));
+    EXPECT_TRUE(RunLog().join('\n').contains(QLatin1String("were entered correctly in TGXE Settings.")));
+    TGXME.ProgramName = QStringLiteral("QHB");
     // The same for a reply that is not XML, an empty reply and one without status.
     for (const tFakeMMFault::tKind kind : {tFakeMMFault::NotXml, tFakeMMFault::EmptyBody, tFakeMMFault::NoStatus}) {
         tFakeMMFault f;
@@ -115,6 +124,37 @@ TEST_F(MMAPIConnection, ARefusalByTheApiGivesTheApiNoteAndOneError)
         EXPECT_EQ(TGXME.ExportErrorCount, before + 1);
         EXPECT_FALSE(TGXME.MMGSDown);
     }
+}
+
+// A request of a run that gets no answer (My Movies stopped after the run's connection check)
+// tells the front ends at once that My Movies is down; an answer, even a refusal, does not; the
+// next connection check says again how it is.
+TEST_F(MMAPIConnection, ARequestWithoutAnAnswerMeansMyMoviesIsDown)
+{
+    ASSERT_TRUE(CheckMMAPIConnection(memo, runButton));
+    EXPECT_FALSE(TGXME.MMGSDown);
+    const QString movie = TGXME.BaseURL + QStringLiteral("GetMovie&GUID=6f1c2a40-0000-4000-8000-0000000000a1") + TGXME.Creds;
+    tFakeMMFault refused;
+    refused.Kind = tFakeMMFault::Status;
+    refused.Code = 500;
+    api.SetFault(QStringLiteral("GetMovie"), refused);
+    EXPECT_FALSE(MMAPIRequest(memo, movie, false).Ok);
+    EXPECT_FALSE(TGXME.MMGSDown);
+    tFakeMMFault dropped;
+    dropped.Kind = tFakeMMFault::Drop;
+    api.SetFault(QStringLiteral("GetMovie"), dropped);
+    EXPECT_FALSE(MMAPIRequest(memo, movie, false).Ok);
+    EXPECT_TRUE(TGXME.MMGSDown);
+    // Answered again (the watched push between runs, the next run's check): it is up.
+    api.ClearFaults();
+    EXPECT_TRUE(MMAPIRequest(memo, movie, false).Ok);
+    EXPECT_FALSE(TGXME.MMGSDown);
+    api.SetFault(QStringLiteral("GetMovie"), dropped);
+    EXPECT_FALSE(MMAPIRequest(memo, movie, false).Ok);
+    EXPECT_TRUE(TGXME.MMGSDown);
+    api.ClearFaults();
+    ASSERT_TRUE(CheckMMAPIConnection(memo, runButton));
+    EXPECT_FALSE(TGXME.MMGSDown);
 }
 
 TEST_F(MMAPIConnection, HttpFaultsAreNotAnswers)

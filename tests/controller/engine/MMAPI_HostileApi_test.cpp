@@ -128,8 +128,8 @@ TEST_F(HostileApi, AStopOfTheRunEndsAWaitingRequest)
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_TRUE(r.Aborted);
     EXPECT_EQ(r.Error, QStringLiteral("[ERROR] EAbort:  Operation aborted"));
-    // The run log says so; the errors log and the count stay clean.
-    EXPECT_EQ(RunLog(), QStringList{r.Error});
+    // The run log says so, as no error; the errors log and the count stay clean.
+    EXPECT_EQ(RunLog(), QStringList{MMAPIStoppedLine()});
     EXPECT_TRUE(ErrorLog().isEmpty());
     EXPECT_EQ(TGXME.ExportErrorCount, 0);
 }

@@ -227,7 +227,7 @@ protected:
     {
         QStringList out;
         const QString root = dir.file(QStringLiteral("media/"));
-        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) out << it.next().mid(root.size());
         out.sort();
         return out;
@@ -393,7 +393,7 @@ protected:
     }
     QStringList CacheFiles(const QString& id) const
     {
-        QStringList names = QDir(TGXME.MovieCache + id).entryList(QDir::Files, QDir::Name);
+        QStringList names = QDir(TGXME.MovieCache + id).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         return names;
     }
     ScopedFakeClock clock; // 14 March 2026, 20:00
@@ -522,6 +522,127 @@ TEST_F(SeriesController, SeriesIdsThatLeaveTheCacheAreRefused)
     EXPECT_EQ(Matching(RunLog(), QStringLiteral("[ERROR] Refused episode file outside the MovieCache folder:  ")).size(), 1);
     EXPECT_EQ(int(TGXME.ExportErrorCount), 1);
     EXPECT_EQ(api.Count(QStringLiteral("GetImage")), 0);
+}
+
+// ---- Names that begin with a dot, pictures asked for once, episodes without a file
+
+namespace series_test {
+
+const QString kLantern = QStringLiteral("7a000000-0000-4000-8000-0000000000f0");
+
+// A disc title of the series ".hack//Lantern Cousins" (its two episodes in a DVD folder) and a
+// series of three dots whose only episode is a media file.
+QString DotNames()
+{
+    QString xml = QStringLiteral(
+        "<DiscTitle id=\"7a000000-0000-4000-8000-000000000f01\" localTitle=\".hack//Lantern Cousins: Season 1\" worksAsTVSeries=\"True\""
+        " recordChanged=\"3/12/2026 9:30:00 PM\" personalDataChanged=\"3/12/2026 9:30:00 PM\"><Title>"
+        "<ID>7a000000-0000-4000-8000-000000000f01</ID><LocalTitle>.hack//Lantern Cousins: Season 1</LocalTitle><Type>DVD</Type>"
+        "<MediaType>TV Series</MediaType><TVWebServiceID>%1</TVWebServiceID><Watched>False</Watched><Discs><Disc><Name>Disc 1</Name>"
+        "<LocationSideA>M:\\TV\\Lantern\\Disc 1</LocationSideA><LocationTypeSideA>1</LocationTypeSideA><TitlesSideA>"
+        "<Title Number=\"1\" ContainsEpisode=\"True\" TVSeason=\"1\" TVEpisode=\"1\"/><Title Number=\"2\" ContainsEpisode=\"True\" TVSeason=\"1\" TVEpisode=\"2\"/>"
+        "</TitlesSideA></Disc></Discs></Title>"
+        "<PersonalData><DiscLocations><Disc Name=\"Disc 1\" TypeA=\"1\" LocationA=\"M:\\TV\\Lantern\\Disc 1\"/></DiscLocations></PersonalData></DiscTitle>"
+        "<SeriesData guid=\"%1\" title=\".hack//Lantern Cousins\" episodeCount=\"2\"><Series><LanguageSpecific><Title>.hack//Lantern Cousins</Title>"
+        "</LanguageSpecific></Series>");
+    for (int e = 1; e <= 2; ++e)
+        xml += QStringLiteral("<EpisodeData guid=\"7a000000-0000-4000-8000-0000000000f%2\" seasonNumber=\"1\" episodeNumber=\"%2\"><Episode><Global>"
+                              "<SeasonNumber>1</SeasonNumber><EpisodeNumber>%2</EpisodeNumber><SerieWebServiceID>%1</SerieWebServiceID></Global>"
+                              "<LanguageSpecific><Title>Part %2</Title></LanguageSpecific></Episode></EpisodeData>")
+                   .arg(kLantern)
+                   .arg(e);
+    xml += QStringLiteral("</SeriesData>");
+    for (const char* type : {"TVPoster", "TVBanner", "TVBackdrop"})
+        xml += QStringLiteral("<Image id=\"%1\" type=\"%2\" format=\"jpeg\" width=\"68\" height=\"100\" color=\"#3f3f7f\"/>").arg(kLantern, QLatin1String(type));
+    for (const char* type : {"TVPoster", "TVBanner"})
+        xml += QStringLiteral("<Image id=\"%1\" type=\"%2\" season=\"1\" format=\"jpeg\" width=\"68\" height=\"100\" color=\"#3f3f6f\"/>").arg(kLantern, QLatin1String(type));
+    xml += QStringLiteral("<Image id=\"7a000000-0000-4000-8000-0000000000f1\" type=\"TVImage\" format=\"jpeg\" width=\"40\" height=\"22\" color=\"#4f4f8f\"/>");
+    return xml.arg(kLantern);
+}
+
+} // namespace series_test
+
+TEST_F(SeriesRuns, SeriesNamesThatBeginWithADotExportWhole)
+{
+    ASSERT_TRUE(api.Add(DotNames()));
+    QDir().mkpath(dir.file(QStringLiteral("media/TV/Lantern/Disc 1/VIDEO_TS")));
+    RunPasses();
+    QStringList lantern;
+    for (const QString& f : NewFiles())
+        if (f.startsWith(QLatin1String("TV/Lantern/"))) lantern << f;
+    EXPECT_EQ(lantern, (QStringList{
+                           "TV/Lantern/Disc 1/.hackLantern Cousins.S01e001.jpg",
+                           "TV/Lantern/Disc 1/.hackLantern Cousins.S01e001.mmEpisode.xml",
+                           "TV/Lantern/Disc 1/.hackLantern Cousins.S01e002.mmEpisode.xml",
+                           "TV/Lantern/Disc 1/.hackLantern Cousins.Season01.banner.jpg",
+                           "TV/Lantern/Disc 1/.hackLantern Cousins.Season01.poster.jpg",
+                           "TV/Lantern/Disc 1/.hackLantern Cousins.backdrop.jpg",
+                           "TV/Lantern/Disc 1/.hackLantern Cousins.banner.jpg",
+                           "TV/Lantern/Disc 1/.hackLantern Cousins.boxset.png",
+                           "TV/Lantern/Disc 1/.hackLantern Cousins.mmSeries.xml",
+                           "TV/Lantern/Disc 1/.hackLantern Cousins.poster.jpg",
+                           "TV/Lantern/Disc 1/mmTitle.xml",
+                       }))
+        << Matching(RunLog(), QStringLiteral("Lantern")).join('\n').toStdString();
+}
+
+TEST_F(SeriesController, SeriesNamesThatBeginWithADotExportWhole)
+{
+    ASSERT_TRUE(api.Add(DotNames()));
+    RunPasses();
+    EXPECT_EQ(CacheFiles(kLantern), (QStringList{".hackLantern Cousins.S01e001.jpg", ".hackLantern Cousins.Season01.banner.jpg", ".hackLantern Cousins.Season01.poster.jpg", ".hackLantern Cousins.backdrop.jpg", ".hackLantern Cousins.banner.jpg", ".hackLantern Cousins.boxset.png", ".hackLantern Cousins.poster.jpg"}));
+    const tTitle* t = Record(kLantern);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Title, QStringLiteral(".hack//Lantern Cousins"));
+    ASSERT_EQ(t->Season.size(), 1);
+    ASSERT_EQ(t->Season[0].Episodes.size(), 2);
+    EXPECT_EQ(t->Season[0].Episodes[0].ImgEpisode, QStringLiteral(".hackLantern Cousins.S01e001.jpg"));
+    EXPECT_TRUE(Matching(RunLog(), QStringLiteral("Refused")).isEmpty());
+}
+
+// A series reached by two disc titles (its discs in two places) and by the series list: each
+// of its pictures is asked for once in the run.
+TEST_F(SeriesController, EachPictureIsAskedForOnceARun)
+{
+    TGXME.OverwriteArt = TGXME.OverwriteFolderJpg = TGXME.OverwriteTVSeriesArt = true; // as the controller sets them
+    RunPasses();
+    QMap<QString, int> asked;
+    for (const tFakeMMRequest& r : api.Requests())
+        if (r.Command == QLatin1String("GetImage"))
+            ++asked[r.Param(QStringLiteral("ID")).toLower() + QLatin1Char(' ') + r.Param(QStringLiteral("Type")) + QLatin1Char(' ') +
+                r.Param(QStringLiteral("FilterValue"))];
+    ASSERT_FALSE(asked.isEmpty());
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    // Another run asks again (a picture changed in My Movies is fetched anew).
+    api.ClearRequests();
+    RunPasses();
+    EXPECT_EQ(api.Count(QStringLiteral("GetImage")), asked.size());
+}
+
+// A stand-alone episode My Movies holds no file for is reported once by the scan of its series;
+// the series export asks for it no more and writes no file named after nothing.
+TEST_F(SeriesRuns, AStandaloneEpisodeWithoutAFileMakesNoRequestAndNoError)
+{
+    ASSERT_TRUE(api.Add(QStringLiteral(
+        "<SeriesData guid=\"7a000000-0000-4000-8000-0000000000e8\" title=\"Half Ripped\" episodeCount=\"2\">"
+        "<Series><LanguageSpecific><Title>Half Ripped</Title></LanguageSpecific></Series>"
+        "<EpisodeData guid=\"7a000000-0000-4000-8000-0000000000e9\" seasonNumber=\"1\" episodeNumber=\"1\"><Episode><Global><SeasonNumber>1</SeasonNumber>"
+        "<EpisodeNumber>1</EpisodeNumber></Global><Personal><Path>M:\\TV\\Half Ripped\\Half Ripped 1x01.mkv</Path></Personal></Episode></EpisodeData>"
+        "<EpisodeData guid=\"7a000000-0000-4000-8000-0000000000ea\" seasonNumber=\"1\" episodeNumber=\"2\"><Episode><Global><SeasonNumber>1</SeasonNumber>"
+        "<EpisodeNumber>2</EpisodeNumber></Global><Personal/></Episode></EpisodeData></SeriesData>")));
+    dir.write(QStringLiteral("media/TV/Half Ripped/Half Ripped 1x01.mkv"), "video");
+    RunPasses();
+    int asked = 0;
+    for (const tFakeMMRequest& r : api.Requests())
+        if (r.Command == QLatin1String("GetTVEpisode") && r.Param(QStringLiteral("GUID")) == QLatin1String("7a000000-0000-4000-8000-0000000000ea")) ++asked;
+    EXPECT_EQ(asked, 1); // the scan's look-up only
+    const QStringList log = RunLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("           [SKIPPING] Episode Location is NULL for S01-E002")));
+    EXPECT_TRUE(Matching(log, QStringLiteral("SAVING:  .mmEpisode.xml")).isEmpty()) << log.join('\n').toStdString();
+    EXPECT_TRUE(Matching(log, QStringLiteral("The File Path is not accessible")).isEmpty()) << log.join('\n').toStdString();
+    EXPECT_TRUE(Matching(ErrorLog(), QStringLiteral("not accessible")).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("media/TV/Half Ripped/Half Ripped 1x01.mmEpisode.xml"))));
+    EXPECT_EQ(int(TGXME.ExportErrorCount), 2); // the fixture's own two, as in TheExporterWritesBesideTheMedia
 }
 
 // ---- One episode in the exporter: the refresh form, the location lookup, failures
@@ -663,13 +784,16 @@ protected:
 TEST_F(StandaloneList, TheChangeRulesInTheirOrder)
 {
     ASSERT_TRUE(api.LoadFixture("<FakeMyMovies/>"));
-    Serie("a0000000-0000-4000-8000-00000000000a", "A", "recordChanged=\"2026-03-13T12:30:00\" personalChanged=\"2026-03-14T00:00:00\"");
+    // Every date is the server's time (UTC+1 in March), compared on the PC's clock (UTC here).
+    Serie("a0000000-0000-4000-8000-00000000000a", "A", "recordChanged=\"2026-03-13T13:30:00\" personalChanged=\"2026-03-14T00:00:00\"");
     Serie("b0000000-0000-4000-8000-00000000000b", "B",
-        "recordChanged=\"2026-03-01T00:00:00\" personalChanged=\"2026-03-13T12:30:00\" lastEpisodeChange=\"2026-03-13T12:30:00\"");
+        "recordChanged=\"2026-03-01T00:00:00\" personalChanged=\"2026-03-13T12:30:00\" lastEpisodeChange=\"2026-03-13T13:30:00\"");
     Serie("c0000000-0000-4000-8000-00000000000c", "C", "lastEpisodePersonalChange=\"2026-03-13T13:30:00\"");
     Serie("d0000000-0000-4000-8000-00000000000d", "D", "recordChanged=\"2026-03-13T11:59:59\" personalChanged=\"2026-03-13T12:59:59\"");
     Serie("e0000000-0000-4000-8000-00000000000e", "E", QString());
     Serie("f0000000-0000-4000-8000-00000000000f", "F", "recordChanged=\"not a date\" personalChanged=\"2026-03-13T13:30:00\"");
+    // Later than the window's start as read, earlier on the PC's clock: no change.
+    Serie("90000000-0000-4000-8000-000000000009", "G", "recordChanged=\"2026-03-13T12:30:00\" lastEpisodeChange=\"2026-03-13T12:59:59\"");
     TGXME.ChangesOnly = true;
     TGXME.LastRun = EncodeDelphiDate(2026, 3, 13) + EncodeDelphiTime(12, 0, 0);
     const QString start = UserDateTimeText(TGXME.LastRun);
@@ -682,8 +806,8 @@ TEST_F(StandaloneList, TheChangeRulesInTheirOrder)
                           QStringLiteral(" * Record Change Detected:  ") + at(12, 30) + QStringLiteral(" > ") + start,
                           found("Record", "a0000000-0000-4000-8000-00000000000a", "A"),
                           none,
-                          // The personal date is server time (UTC+1 in March): 11:30 here, no change.
-                          QStringLiteral(" * Episode Change Detected:  ") + at(11, 30) + QStringLiteral(" > ") + start,
+                          // The personal date is 11:30 here, no change.
+                          QStringLiteral(" * Episode Change Detected:  ") + at(12, 30) + QStringLiteral(" > ") + start,
                           found("Episode Data", "b0000000-0000-4000-8000-00000000000b", "B"),
                           none,
                           QStringLiteral(" * Episode Personal Data Change Detected:  ") + at(12, 30) + QStringLiteral(" > ") + start,

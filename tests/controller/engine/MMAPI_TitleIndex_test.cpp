@@ -1,5 +1,6 @@
 // Finding the controller's titles by id through the index: exact and case-blind look-ups,
 // titles appended through the index, and a library changed behind its back.
+#include "controller/engine/MMAPI_TitleIDList.h"
 #include "controller/engine/MMAPI_TitleIndex.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/GlobalsReset.h"
@@ -75,4 +76,40 @@ TEST_F(TitleIndex, ALibraryChangedBehindItsBackIsIndexedAgain)
     EXPECT_EQ(AppendTitle(T(QStringLiteral("q"))), 0);
     InvalidateTitleIndex();
     Expect({{"Q", true, 0}}, "after invalidation");
+}
+
+// The library's ids not seen yet in a run: what a list step reports leaves them once, at the end
+// of the step, exactly as it would have left them one by one.
+TEST(TitleIDList, IdsSeenLeaveTheListAtTheEndOfTheStep)
+{
+    ResetRegisteredGlobals();
+    const QStringList library{"a", "B", "b", "c", "A", "d", "D", "e"};
+    // Without a scope: at once; exact ids leave wherever they are, a series id (letter case
+    // ignored) only the first entry it matches.
+    TGXME.TitleIDList = library;
+    TitleIDSeen(QStringLiteral("a"));
+    TitleIDSeen(QStringLiteral("d"), true);
+    EXPECT_EQ(TGXME.TitleIDList, (QStringList{"B", "b", "c", "A", "D", "e"}));
+    // With one: the same list, once the step is over.
+    TGXME.TitleIDList = library;
+    {
+        tTitleIDsSeen seen;
+        TitleIDSeen(QStringLiteral("a"));
+        TitleIDSeen(QStringLiteral("d"), true);
+        EXPECT_EQ(TGXME.TitleIDList, library); // not yet
+    }
+    EXPECT_EQ(TGXME.TitleIDList, (QStringList{"B", "b", "c", "A", "D", "e"}));
+    // Reported twice without regard to case: the first two entries that match; ids the library
+    // does not hold change nothing; Flush in the middle of a step.
+    TGXME.TitleIDList = library;
+    {
+        tTitleIDsSeen seen;
+        TitleIDSeen(QStringLiteral("b"), true);
+        TitleIDSeen(QStringLiteral("B"), true);
+        TitleIDSeen(QStringLiteral("zz"));
+        seen.Flush();
+        EXPECT_EQ(TGXME.TitleIDList, (QStringList{"a", "c", "A", "d", "D", "e"}));
+        TitleIDSeen(QStringLiteral("e"));
+    }
+    EXPECT_EQ(TGXME.TitleIDList, (QStringList{"a", "c", "A", "d", "D"}));
 }

@@ -99,6 +99,16 @@ QString ExportSync(quint16 port, const QString& since, tMovieDB* db = nullptr)
     return line;
 }
 
+// The program's first run, by itself at start, over the fixture Fixture of tests/fixtures/mymovies
+// served by the fake API program: true once it is over.
+bool FirstRunOver(TQHBProgramRun& run, FakeMyMoviesProgram& api, const QString& Fixture)
+{
+    ExportLayOut(run, QStringLiteral("test-api-key"), 0);
+    if (!api.Start({QStringLiteral("--fixture"), SourceTreeFile(QStringLiteral("tests/fixtures/mymovies/") + Fixture)})) return false;
+    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
+    return run.Start() && run.WaitForOutput(kDone, 180000);
+}
+
 // Waits until the program's output (of all its starts) shows Runs ended export runs.
 bool WaitForRuns(TQHBProgramRun& run, int Runs)
 {
@@ -354,6 +364,15 @@ TEST(QHBProgramExport, TheFirstRunIsBusyAndEveryTitleHasItsShareFolder)
         ASSERT_TRUE(c.Connect(run.port));
         ASSERT_TRUE(c.SendRequest(QStringLiteral("SendUserDB")));
         EXPECT_EQ(c.ReadLine(), QStringLiteral("Busy"));
+        // Behind it, for the front end's note, the titles the library holds so far.
+        const QString building = c.ReadLine();
+        ASSERT_TRUE(building.startsWith(QStringLiteral("BuildingLibrary="))) << building.toStdString();
+        bool number = false;
+        EXPECT_GE(building.mid(16).toInt(&number), 0);
+        EXPECT_TRUE(number) << building.toStdString();
+        // The next request: "Busy" again.
+        ASSERT_TRUE(c.SendRequest(QStringLiteral("UpdateUserDB")));
+        EXPECT_EQ(c.ReadLine(), QStringLiteral("Busy"));
     }
     EXPECT_LT(api.Count(QStringLiteral("GetTitleAndPersonalData")), 6) << "the run ended before the front end came";
     EXPECT_TRUE(run.WaitForOutput(QStringLiteral("Full Sync In Progres - Replying \"Busy\"")));
@@ -473,13 +492,8 @@ TEST(QHBProgramExport, RecordChangesAreFoundInEveryTimeZone)
 TEST(QHBProgramExport, ShareArtworkNamesForFoldersImagesAndVideoFiles)
 {
     TQHBProgramRun run;
-    ExportLayOut(run, QStringLiteral("test-api-key"), 0);
     FakeMyMoviesProgram api;
-    ASSERT_TRUE(api.Start({QStringLiteral("--fixture"), SourceTreeFile(QStringLiteral("tests/fixtures/mymovies/artwork-names.xml"))}))
-        << api.Output().toStdString();
-    run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
-    ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.WaitForOutput(kDone, 180000)) << run.Output().toStdString() << run.Errors().toStdString();
+    ASSERT_TRUE(FirstRunOver(run, api, QStringLiteral("artwork-names.xml"))) << run.Output().toStdString() << run.Errors().toStdString() << api.Output().toStdString();
 
     const QString cache = run.dir.file(QStringLiteral("NetShare/MovieCache/"));
     const auto files = [&](const QString& id) {
@@ -488,8 +502,12 @@ TEST(QHBProgramExport, ShareArtworkNamesForFoldersImagesAndVideoFiles)
     };
     const QStringList full = {"fanart.jpg", "folder.jpg", "mymovies-back.jpg", "mymovies-front.jpg"};
     EXPECT_EQ(files(kAlien), full);                                                 // a disc folder
-    EXPECT_EQ(files(kBox), full);                                                   // an ISO image
     EXPECT_EQ(files(QStringLiteral("6f1c2a40-0000-4000-8000-000000000030")), full); // a video file
+    // An ISO image whose document lists no back cover: none is asked for (My Movies would give
+    // one all the same), and no line says that it does not exist.
+    EXPECT_EQ(files(kBox), (QStringList{"fanart.jpg", "folder.jpg", "mymovies-front.jpg"}));
+    EXPECT_FALSE(api.Output().contains(QStringLiteral("ID=") + kBox + QStringLiteral("&Type=BackCover"))) << api.Output().toStdString();
+    EXPECT_FALSE(ExportRunLog(run).join(QLatin1Char('\n')).contains(QStringLiteral("Back Cover image does not exist")));
     // The series without a title: no file named after nothing.
     QDirIterator it(cache, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -500,6 +518,41 @@ TEST(QHBProgramExport, ShareArtworkNamesForFoldersImagesAndVideoFiles)
     EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] Could not retrieve Series Meta-data"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("6f1c2a40-0000-4000-8000-0000000000e1\\.Season01"))) << log.toStdString();
     EXPECT_FALSE(api.Output().contains(QStringLiteral("ID=6f1c2a40-0000-4000-8000-0000000000e2&Type=TVImage"))) << api.Output().toStdString();
+    ASSERT_TRUE(run.CloseThroughServer());
+}
+
+// Names that begin with a dot are names: the series ".hack//Lantern Cousins" gets its pictures
+// and its episodes, the ISO image "...And Iron Bridge (2000).iso" its covers; a cover a title
+// does not list is not asked for, and a stand-alone episode without a file is no error.
+TEST(QHBProgramExport, NamesThatBeginWithADotExportWhole)
+{
+    const QString lantern = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000c1");
+    const QString bridge = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000b2");
+    const QString halfRipped = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000d1");
+    TQHBProgramRun run;
+    FakeMyMoviesProgram api;
+    ASSERT_TRUE(FirstRunOver(run, api, QStringLiteral("dot-names.xml"))) << run.Output().toStdString() << run.Errors().toStdString() << api.Output().toStdString();
+
+    const QString cache = run.dir.file(QStringLiteral("NetShare/MovieCache/"));
+    const auto files = [&](const QString& id) { return QDir(cache + id).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); };
+    EXPECT_EQ(files(lantern), (QStringList{".hackLantern Cousins.S01e001.jpg", ".hackLantern Cousins.S01e002.jpg", ".hackLantern Cousins.Season01.poster.jpg", ".hackLantern Cousins.backdrop.jpg", ".hackLantern Cousins.banner.jpg", ".hackLantern Cousins.boxset.png", ".hackLantern Cousins.poster.jpg"}));
+    EXPECT_EQ(files(bridge), (QStringList{"fanart.jpg", "folder.jpg", "mymovies-front.jpg"}));
+    const tMovieDB db = ExportDecode(run.dir.read(QStringLiteral("Data/QHB_MovieDB.bin")));
+    const tTitle* series = ExportFind(db, lantern);
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->Title, QStringLiteral(".hack//Lantern Cousins"));
+    ASSERT_EQ(series->Season.size(), 1);
+    EXPECT_EQ(series->Season[0].Episodes.size(), 2);
+
+    const QString out = api.Output();
+    EXPECT_FALSE(out.contains(QStringLiteral("ID=") + bridge + QStringLiteral("&Type=BackCover"))) << out.toStdString();
+    const QString log = ExportRunLog(run).join(QLatin1Char('\n'));
+    EXPECT_FALSE(log.contains(QStringLiteral("[ERROR]"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Refused"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Back Cover image does not exist"))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("[SKIPPING] Episode Location is NULL for S01-E002")), 1) << log.toStdString();
+    EXPECT_NE(ExportFind(db, halfRipped), nullptr);
+    EXPECT_TRUE(run.dir.read(QStringLiteral("Logs/QHB Export Errors.log")).isEmpty()) << run.dir.read(QStringLiteral("Logs/QHB Export Errors.log")).toStdString();
     ASSERT_TRUE(run.CloseThroughServer());
 }
 

@@ -150,9 +150,10 @@ TEST(QHBWindowProgram, CaptionsThroughRunsTheTrayASecondStartAndTheCloseQuestion
     EXPECT_EQ(s.value("Button_FullExportVisible"), "1");
     EXPECT_EQ(s.value("TrayMenu"), "Tanager Hubkeeper (disabled)|Open|Start Auto-Export Jobs|Close");
     EXPECT_EQ(s.value("Label_Summary_Header"), "Exporter Configuration Summary:");
+    // No run yet: no date of 1753 in the summary.
     EXPECT_EQ(s.value("Label_Summary"),
-        " • Export all changes since the Last Run @ " + s.value("Label_Summary").section(" @ ", 1).section("\\r\\n", 0, 0) +
-            "\\r\\n • Scan for Changes every 1 Minutes\\r\\n • Perform a Full Export Daily at 03:00");
+        " • Export all changes since the Last Run (none yet: the first run exports every title)"
+        "\\r\\n • Scan for Changes every 1 Minutes\\r\\n • Perform a Full Export Daily at 03:00");
     KeepScreenshot(GrabProgWindow(window), "qhb-main-window");
 
     // A changes-only run, then the armed countdown on the program's clock.

@@ -268,10 +268,11 @@ TEST_F(PagesSixFixture, EventHandlersAndAboutPages)
     EXPECT_TRUE(about.QRCode().Visible);
     EXPECT_EQ(Text(about, 12, 2), QStringLiteral("TGX Copyright \u00A9 2016-2020 The TGX developers. All rights reserved."));
     EXPECT_EQ(about.Help().Text, QString());
-    // The rows that open the support site say when the build names none.
+    // The rows that open the support site say when the build names none, in the user's language.
     SetBuildHostOverride(tBuildHost::Support, QString());
-    EXPECT_EQ(Paint(13, 1, 0).Help().Text, QStringLiteral("No help site is configured."));
-    EXPECT_EQ(Paint(13, 6, 0).Help().Text, QStringLiteral("No help site is configured."));
+    EXPECT_EQ(Paint(13, 1, 0).Help().Text, QStringLiteral("fM13_NoHelpSite"));
+    EXPECT_EQ(Paint(13, 6, 0).Help().Text, QStringLiteral("fM13_NoHelpSite"));
+    EXPECT_EQ(tTranslations().fM13_NoHelpSite, QStringLiteral("No help site is configured."));
     SetBuildHostOverride(tBuildHost::Support, QStringLiteral("help.example.org"));
     EXPECT_EQ(Paint(13, 1, 0).Help().Text, QStringLiteral("fM13_OnlineHelp_Help"));
     EXPECT_EQ(Paint(13, 6, 0).Help().Text, QStringLiteral("fM13_ShowPrivacyPolicy_Help"));

@@ -592,7 +592,27 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
     KeepScreenshot(duringExport, QStringLiteral("household_0_started_during_export"));
     check(!DescribeProgWindow(wc).contains("\nModal\t"), "no prompt in front of it");
     check(startedDuringExport, "it started while the first export ran");
+    // Its screen says that the controller is building the library, with the titles so far,
+    // instead of asking for a sync.
+    const auto busyNote = [&] {
+        const QMap<QString, tDescribedControl> c = DescribeControls(wc);
+        return c.value(QStringLiteral("LabelProcessing")).Shown &&
+            c.value(QStringLiteral("LabelProcessing")).Text == QStringLiteral("The controller is building its library");
+    };
+    check(WaitUntil(busyNote, 50, 60000), "the front end started during the first export shows the busy note");
+    {
+        const QMap<QString, tDescribedControl> c = DescribeControls(wc);
+        const QString status = c.value(QStringLiteral("LabelProcessingStatus")).Text;
+        std::printf("household: C's note: %s | %s\n", qPrintable(c.value(QStringLiteral("LabelProcessing")).Text), qPrintable(status));
+        check(status.startsWith(QStringLiteral("It appears here by itself as soon as it is ready.")), "the note says the library comes by itself");
+        check(!c.value(QStringLiteral("Header2")).Shown || c.value(QStringLiteral("Header2")).Text != QStringLiteral("Now run a full sync"),
+            "no help asking for a sync while the controller is busy");
+        KeepScreenshot(SettledScreen(wc), QStringLiteral("household_0_busy_note"));
+    }
     ASSERT_TRUE(qhb.WaitForOutput(kExportDone, 120000)) << qhb.Output().toStdString();
+    // The library comes by itself, without a key pressed, and the note goes.
+    check(WaitUntil([&] { return WallTitles(wc) > 0 && !DescribeControls(wc).value(QStringLiteral("LabelProcessing")).Shown; }, 50, 60000),
+        "the front end started during the first export shows the library without a key pressed");
     const tMovieDB exported = HouseholdLibrary(qhb.dir.file(QStringLiteral("Data/QHB_MovieDB.bin")));
     const int titles = int(exported.Title.size());
     check(titles >= 7, "the controller exported the collection");
@@ -783,6 +803,14 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
         << qhb.Output().toStdString();
     api.Stop(); // My Movies goes away while the run waits for a title
     ASSERT_TRUE(WaitUntil([&] { return runs() >= 3; }, 50, 120000)) << qhb.Output().toStdString();
+    // From that moment the controller tells the front ends that My Movies is down, not only
+    // after its next run has checked the connection.
+    {
+        check(HouseholdSyncNow(wb2), "B's sync right after My Movies stopped");
+        const QString syncLog = QString::fromUtf8(b.dir.read(QStringLiteral("Logs/DebugLog_QHB_Sync.txt")));
+        check(syncLog.contains(QStringLiteral("Received a response from the Server:  Ready_MMGSDown")),
+            "the controller says Ready_MMGSDown at once after My Movies stopped mid-run:\n" + syncLog.toStdString());
+    }
     // The controller started again finds My Movies down as its run begins, and tells the
     // front ends so; B retries less and less often.
     const qsizetype abortsBefore = qhb.Output().count(QStringLiteral("ABORTING!"));

@@ -1,0 +1,21 @@
+#pragma once
+// The note a front end shows while its controller builds the library (the first export ever,
+// or a full export before this front end had any library): the controller answers "Busy",
+// the front end keeps retrying, and its screen says why it is empty instead of asking for a
+// sync. The library replaces the note by itself when it comes.
+#include <QString>
+
+class tTranslations;
+
+struct tControllerBusyNote
+{
+    QString Header; // the processing label: "The controller is building its library"
+    QString Text;   // the status label: that the library comes by itself, and the titles so far
+};
+
+// The note is due: the front end syncs with a controller, the controller answered "Busy" and
+// the front end shows no library yet.
+bool ControllerBusyNoteDue(bool SyncsWithController, bool ServerBusy, bool LibraryShown);
+
+// The note's texts; Titles is the count of titles the controller has so far (-1: not told).
+tControllerBusyNote ControllerBusyNote(const tTranslations& T, int Titles);
