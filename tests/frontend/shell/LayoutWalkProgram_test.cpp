@@ -243,6 +243,11 @@ void WalkTheMainScreens(int width, int height)
         const QMap<QString, QRectF> texts = DescribeTexts(fx.window);
         for (auto it = texts.begin(); it != texts.end(); ++it)
             EXPECT_FALSE(it.value().intersects(open)) << it.key().toStdString() << " under the open mode bar";
+        // The names in its pictures: the demo's links and music, not chosen, read from the sofa.
+        QMap<QString, QRectF> names;
+        for (const int slot : {0, 1, 2, 3, 5, 6, 7, 9})
+            names.insert(QStringLiteral("mode slot %1's name").arg(slot), QRectF(bar.X + 13 + 173 * slot + 8, bar.Y + 121, 144, 36));
+        EXPECT_EQ(TextLineAndContrastFaults(GrabWindowImage(fx.window), names), QStringList());
     }
     fx.Press("mode-bar-back", vk::VK_DOWN, 0, false);
 

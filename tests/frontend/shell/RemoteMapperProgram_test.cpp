@@ -47,6 +47,36 @@ QString RowOf(HWND window)
 }
 
 
+// A run of the program on the five profiles with the advanced mapper on: the main window
+// once its screen is still, or 0.
+HWND StartOnFiveProfiles(TgxProgramRun& run)
+{
+    if (!WriteRemoteConfig(run.dir.file("TGX Remote Handler/"), remmapfixture::FiveProfiles(), "4.0.2026.0001"))
+        return 0;
+    run.WriteConfig("[MCE Remote Configuration]\r\nUseAdvRemoteMapper=True\r\n\r\n");
+    if (!run.Start())
+        return 0;
+    const HWND window = run.Window();
+    if (window)
+        SettledScreen(window);
+    return window;
+}
+
+// Up to the icon bar, Enter on the settings icon, down the page list to page 8, into its
+// grid and right to column B: where the mapper opens.
+void ToTheMapperCell(const TgxProgramRun& run, HWND window)
+{
+    for (int i = 0; i < 6 && RowOf(window) != "RowTop"; ++i)
+        PressKey(run, window, vk::VK_UP);
+    ASSERT_EQ(RowOf(window), "RowTop") << run.AllLogs().toStdString();
+    PressKey(run, window, vk::VK_RETURN);
+    ASSERT_EQ(RowOf(window), "RowSettings") << run.AllLogs().toStdString();
+    for (int i = 0; i < 8; ++i)
+        PressKey(run, window, vk::VK_DOWN);
+    PressKey(run, window, vk::VK_RETURN);
+    PressKey(run, window, vk::VK_RIGHT);
+}
+
 HWND MapperWindow()
 {
     return FindProgWindow("TForm2", "TGX Advanced Remote Mapper Configuration");
@@ -69,25 +99,11 @@ using namespace remote_mapper_program_test;
 TEST(TGXProgramRemoteMapper, OpenTickSaveCloseAndReopen)
 {
     TgxProgramRun run;
-    ASSERT_TRUE(WriteRemoteConfig(run.dir.file("TGX Remote Handler/"), remmapfixture::FiveProfiles(), "4.0.2026.0001"));
+    const HWND window = StartOnFiveProfiles(run);
+    ASSERT_NE(window, 0u) << run.AllLogs().toStdString();
+    // The program reads the mapping files at start and writes none of them.
     const QMap<QString, QByteArray> before = remmapfixture::FilesBelow(run.dir.file("TGX Remote Handler/"));
-    run.WriteConfig("[MCE Remote Configuration]\r\nUseAdvRemoteMapper=True\r\n\r\n");
-    ASSERT_TRUE(run.Start());
-    const HWND window = run.Window();
-    ASSERT_NE(window, 0u);
-    SettledScreen(window);
-
-    // up to the icon bar, Enter on the settings icon, down the page list to page 8, into
-    // its grid and right to column B
-    for (int i = 0; i < 6 && RowOf(window) != "RowTop"; ++i)
-        PressKey(run, window, vk::VK_UP);
-    ASSERT_EQ(RowOf(window), "RowTop") << run.AllLogs().toStdString();
-    PressKey(run, window, vk::VK_RETURN);
-    ASSERT_EQ(RowOf(window), "RowSettings") << run.AllLogs().toStdString();
-    for (int i = 0; i < 8; ++i)
-        PressKey(run, window, vk::VK_DOWN);
-    PressKey(run, window, vk::VK_RETURN);
-    PressKey(run, window, vk::VK_RIGHT);
+    ToTheMapperCell(run, window);
 
     HWND mapper = OpenMapper(window);
     ASSERT_NE(mapper, 0u) << run.AllLogs().toStdString();
@@ -134,23 +150,12 @@ TEST(TGXProgramRemoteMapper, OpenTickSaveCloseAndReopen)
 TEST(TGXProgramRemoteMapper, FitsAScreenOf720Lines)
 {
     TgxProgramRun run;
-    ASSERT_TRUE(WriteRemoteConfig(run.dir.file("TGX Remote Handler/"), remmapfixture::FiveProfiles(), "4.0.2026.0001"));
-    run.WriteConfig("[MCE Remote Configuration]\r\nUseAdvRemoteMapper=True\r\n\r\n");
     run.dir.write("screen.json", "{\"screens\": [{\"name\": \"TV\", \"x\": 0, \"y\": 0, \"width\": 1280, \"height\": 720, "
                                  "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
     run.env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + run.dir.file("screen.json"));
-    ASSERT_TRUE(run.Start());
-    const HWND window = run.Window();
-    ASSERT_NE(window, 0u);
-    SettledScreen(window);
-    for (int i = 0; i < 6 && RowOf(window) != "RowTop"; ++i)
-        PressKey(run, window, vk::VK_UP);
-    PressKey(run, window, vk::VK_RETURN);
-    ASSERT_EQ(RowOf(window), "RowSettings") << run.AllLogs().toStdString();
-    for (int i = 0; i < 8; ++i)
-        PressKey(run, window, vk::VK_DOWN);
-    PressKey(run, window, vk::VK_RETURN);
-    PressKey(run, window, vk::VK_RIGHT);
+    const HWND window = StartOnFiveProfiles(run);
+    ASSERT_NE(window, 0u) << run.AllLogs().toStdString();
+    ToTheMapperCell(run, window);
     const HWND mapper = OpenMapper(window);
     ASSERT_NE(mapper, 0u) << run.AllLogs().toStdString();
     QMap<QString, QRect> at;
@@ -165,7 +170,6 @@ TEST(TGXProgramRemoteMapper, FitsAScreenOf720Lines)
     EXPECT_FALSE(at.value("HTLabel_FPS").intersects(at.value("TabControl1"))) << "the rate line under the tabs";
     EXPECT_FALSE(DescribeMapper(mapper).value("HTLabel_FPS").Text.isEmpty());
     KeepScreenshot(GrabProgWindow(mapper), "remote-mapper-720");
-    run.dir.write("done", "");
     EXPECT_TRUE(CloseProgWindow(mapper));
     ASSERT_TRUE(WaitUntil([&] { return MapperWindow() == 0; }, 50, 30000));
     EXPECT_TRUE(run.Stop(window));

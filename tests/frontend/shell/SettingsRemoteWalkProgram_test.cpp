@@ -51,6 +51,18 @@ struct RemoteWalk : TgxProgramRun
         return QString();
     }
     QString Cell(const QString& name) const { return DescribeControls(window).value(name).Text; }
+    // Starts the program and waits for its library and a still screen; false when it did not
+    // come up.
+    bool Launch()
+    {
+        if (!ready || !Start() || !WaitUntil([&] { return FileSize("TGX_MovieDB.bin") > 0; }, 20, 60000))
+            return false;
+        window = Window();
+        if (!window)
+            return false;
+        SettledScreen(window);
+        return true;
+    }
     QString Row() const { return QString::fromUtf8(DescribeProgWindow(window)).split(QLatin1Char('\n')).value(1).section(QLatin1Char('\t'), 1); }
     // A dialog (the message box) in front of the window.
     bool Modal() const { return QString::fromUtf8(DescribeProgWindow(window)).contains(QLatin1String("\nModal\t")); }
@@ -87,12 +99,7 @@ struct RemoteWalk : TgxProgramRun
 TEST(TGXProgramSettingsRemote, OkNineMusicFoldersAndAnOverlongNumberByRemoteOnly)
 {
     RemoteWalk fx;
-    ASSERT_TRUE(fx.ready);
-    ASSERT_TRUE(fx.Start());
-    ASSERT_TRUE(WaitUntil([&] { return fx.FileSize("TGX_MovieDB.bin") > 0; }, 20, 60000)) << fx.AllLogs().toStdString();
-    fx.window = fx.Window();
-    ASSERT_NE(fx.window, 0u);
-    SettledScreen(fx.window);
+    ASSERT_TRUE(fx.Launch()) << fx.AllLogs().toStdString();
     const QByteArray config = fx.dir.read("TGX.cfg");
 
     // The icon bar's settings icon: the overlay opens on page 0 in movie mode.
@@ -181,12 +188,7 @@ TEST(TGXProgramSettingsRemote, EveryEditorAndMenuIsLeftWithBackAndWithClear)
 {
     RemoteWalk fx("[Video Playback Options]\r\nPlayer4DVDs=VLC\r\nPlayer4EncMedia=W10MTV\r\nPDVDLP=PowerCinema\r\n\r\n"
                   "[MCE Remote Configuration]\r\nUseAdvRemoteMapper=False\r\nButtonMovie=Blue\r\n\r\n");
-    ASSERT_TRUE(fx.ready);
-    ASSERT_TRUE(fx.Start());
-    ASSERT_TRUE(WaitUntil([&] { return fx.FileSize("TGX_MovieDB.bin") > 0; }, 20, 60000)) << fx.AllLogs().toStdString();
-    fx.window = fx.Window();
-    ASSERT_NE(fx.window, 0u);
-    SettledScreen(fx.window);
+    ASSERT_TRUE(fx.Launch()) << fx.AllLogs().toStdString();
     const QByteArray config = fx.dir.read("TGX.cfg");
     int shot = 0;
     const auto press = [&](int key, const QString& name = {}) {
