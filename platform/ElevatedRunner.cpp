@@ -35,7 +35,9 @@ public:
             result.NoPkexec = true;
             return result;
         }
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        // What the program says is kept for the caller (pkexec asks for the password through
+        // its agent or the terminal, not through these channels).
+        p->setProcessChannelMode(QProcess::MergedChannels);
         p->start();
         if (!p->waitForStarted(30000)) {
             delete p;
@@ -55,6 +57,7 @@ public:
             return result;
         }
         if (p->exitStatus() == QProcess::NormalExit) result.ExitCode = p->exitCode();
+        result.Output = QString::fromLocal8Bit(p->readAll());
         delete p;
         return result;
     }
@@ -96,7 +99,8 @@ QString AdminProgramPath()
 
 bool RunAdminVerb(const QString& Verb, int TimeoutMs)
 {
-    const tElevatedResult r = ElevatedRunner().Run(AdminProgramPath(), QStringList{Verb}, TimeoutMs);
+    const QString program = AdminProgramPath();
+    const tElevatedResult r = ElevatedRunner().Run(program, QStringList{Verb}, TimeoutMs);
     if (r.NoPkexec) {
         ShowMessage(kNoPkexecText);
         return false;
@@ -106,5 +110,16 @@ bool RunAdminVerb(const QString& Verb, int TimeoutMs)
         ShowMessage(QStringLiteral("[ERROR] ShellExecuteEx FAILED with ExitCode ") + QString::number(r.Started ? r.ExitCode : 0));
         return false;
     }
-    return !r.TimedOut && r.ExitCode == 0;
+    if (r.TimedOut)
+        return false;
+    if (r.ExitCode != 0) {
+        // The program says what went wrong; the user has to act on it.
+        QString text = kAdminVerbFailedText.arg(Verb);
+        const QString said = r.Output.trimmed();
+        if (!said.isEmpty())
+            text += QStringLiteral("\r\n") + QString(said).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        ShowMessage(text);
+        return false;
+    }
+    return true;
 }

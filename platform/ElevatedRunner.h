@@ -17,6 +17,7 @@ struct tElevatedResult
     bool TimedOut = false; // it had not ended when the wait gave up
     int ExitCode = -1;     // its exit code when it ended normally; pkexec's own refusals are 126 and 127
     bool NoPkexec = false; // nothing started: pkexec is not installed and the process is not root
+    QString Output = {};   // what the program wrote (standard output and error) when it ended
 };
 
 // The text shown when pkexec is missing and the process is not root.
@@ -48,6 +49,9 @@ QString AdminProgramPath();
 // Runs the privileged command program with one verb, elevated, and waits for its end. Without
 // pkexec (and not root) it shows kNoPkexecText; when it cannot be started or the elevation is
 // refused, "[ERROR] ShellExecuteEx FAILED with ExitCode <n>" (n the exit code, 0 when nothing
-// started); both return false. A wait that gives
-// up, or a verb that fails, returns false without a message (the caller reads the result back).
+// started); a verb that fails shows
+// kAdminVerbFailedText with the verb and what the program said. All return false. A wait
+// that gives up returns false without a message (the caller reads the result back).
 bool RunAdminVerb(const QString& Verb, int TimeoutMs = kAdminVerbTimeoutMs);
+// The first line of the message of a failed verb ("%1" the verb); the program's lines follow.
+inline const QString kAdminVerbFailedText = QStringLiteral("[ERROR] The administrator command \"%1\" failed:");

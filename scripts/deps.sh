@@ -16,8 +16,9 @@ PKGS=(
   # Run-time tools the programs call: display refresh rates (xrandr), disc images (udisksctl),
   # the desktop's AutoPlay setting (gsettings); ffmpeg makes the demo's clips and music.
   x11-xserver-utils udisks2 libglib2.0-bin ffmpeg
-  # The tray service's tests run an X server of their own.
-  xvfb
+  # The tray service's tests run an X server of their own; its port check reads the ufw
+  # firewall (one test runs the real ufw in a network namespace of its own).
+  xvfb ufw
   # mpv, the player a title plays in when its configured player is not installed: it runs as
   # root and as a user, needs no console, takes the remote's keys and registers itself for video
   # files, so the desktop's opener reaches it too.

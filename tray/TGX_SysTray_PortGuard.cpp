@@ -5,16 +5,22 @@
 #include "platform/Exceptions.h"
 #include "platform/SystemInfo.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace TGX_SysTray {
 
 namespace {
 
 TGX_DECLARE_EXCEPTION(EFirewallError, Exception)
-TGX_DECLARE_EXCEPTION(ESocketError, Exception)
 
 // How long adding one rule may take, the administrator's password prompt included.
 constexpr int kRuleTimeoutMs = 2 * 60 * 1000;
@@ -44,45 +50,106 @@ QString UfwCommandText(quint16 Port, const tFirewallTools& Tools)
         QStringLiteral(" proto tcp");
 }
 
-// Steps 2 and 3 of the check for one port. Holder is the program holding the port at the
-// start of the check ("Unused" when none, empty when it could not be named).
-void OpenPort(const tTrayOutput& Out, bool IsAdmin, const tPhonePort& P, const tFirewallTools& Tools, const QString& Holder)
+// The lines that tell a user without administrator rights how to open Port.
+void OpenPortInstructions(const tTrayOutput& Out, quint16 Port, const tFirewallTools& Tools)
 {
-    QString error;
-    if (P.Activate && P.Activate(&error)) return;
-    const QString port = PortText(P.Port);
-    if (Holder != QLatin1String("Unused")) {
-        // Another program has the port: no firewall rule can give it to this one.
+    Out.ToView(QStringLiteral("[ERROR] Ports ") + PortText(Port) +
+        QStringLiteral(" needs to be opened Inbound in your Firewall to support the My Movies iOS/Android App."));
+    Out.ToView(QStringLiteral("        You can either configure these ports manually, or if you are using the ufw firewall"));
+    Out.ToView(QStringLiteral("        then you may run this program (TGX_SysTrayService) once as Administrator, and it will add the"));
+    Out.ToView(QStringLiteral("        port automatically for you (or type: ") + UfwCommandText(Port, Tools) + QStringLiteral(")."));
+    Out.ToView(QString());
+}
+
+// A server that could not listen on Port, with the system's reason Error: what stands in the
+// way, named. The firewall has no part in it.
+void ListenFailed(const tTrayOutput& Out, quint16 Port, const QString& Error, const tFirewallTools& Tools)
+{
+    const QString port = PortText(Port);
+    if (Error == QString::fromLocal8Bit(std::strerror(EADDRINUSE))) {
+        // Held now, whoever held it at the start of the check.
+        const QString holder = Tools.PortUser ? Tools.PortUser(Port) : QString();
+        const bool named = !holder.isEmpty() && holder != QLatin1String("Unused");
         Out.ToView(QStringLiteral("[ERROR] Port ") + port + QStringLiteral(" is held by ") +
-            (Holder.isEmpty() ? QStringLiteral("another program (its name cannot be read)") : Holder) +
+            (named ? holder : QStringLiteral("another program (its name cannot be read)")) +
             QStringLiteral(": the My Movies iOS/Android App cannot reach TGX_SysTrayService on it."));
         Out.ToView(QStringLiteral("        Close that program, then start TGX_SysTrayService again."));
+    } else if (Error == QString::fromLocal8Bit(std::strerror(EACCES)) && Port < 1024) {
+        Out.ToView(QStringLiteral("[ERROR] Port ") + port +
+            QStringLiteral(" cannot be opened: on Linux a port below 1024 needs administrator rights (or the capability"));
+        Out.ToView(QStringLiteral("        CAP_NET_BIND_SERVICE), which TGX_SysTrayService does not have. No firewall rule changes that."));
+    } else {
+        Out.ToView(QStringLiteral("[ERROR] Port ") + port + QStringLiteral(" cannot be opened: ") +
+            (Error.isEmpty() ? QStringLiteral("the system gave no reason") : Error));
+    }
+    Out.ToView(QString());
+}
+
+// Step 2 or 3 of the check for one port: the server listens, or the reason it cannot; a
+// listening port is then held up against the firewall.
+void OpenPort(const tTrayOutput& Out, bool IsAdmin, const tPhonePort& P, const tFirewallTools& Tools)
+{
+    QString error;
+    if (!P.Activate || !P.Activate(&error)) {
+        ListenFailed(Out, P.Port, error, Tools);
+        return;
+    }
+    if (!Tools.UfwStatus) return;
+    const tUfwStatus status = Tools.UfwStatus(Tools.UfwProgram);
+    if (!status.Present) return; // no ufw: no firewall of ours to look at
+    const QString port = PortText(P.Port);
+    const QStringList subnets = Tools.LocalSubnets ? Tools.LocalSubnets() : QStringList();
+    if (!status.Readable) {
+        Out.ToView(QStringLiteral("[WARNING] The ufw firewall is on, and whether it lets the phone reach Port ") + port +
+            QStringLiteral(" cannot be read (") + status.Error + QLatin1Char(')'));
+        Out.ToView(QStringLiteral("        If the My Movies iOS/Android App cannot connect, type: ") + UfwCommandText(P.Port, Tools));
         Out.ToView(QString());
         return;
     }
+    if (UfwLetsIn(status.Text, P.Port, subnets) != tUfwVerdict::NotAllowed) return;
     if (!IsAdmin) {
-        Out.ToView(QStringLiteral("[ERROR] Ports ") + port +
-            QStringLiteral(" needs to be opened Inbound in your Firewall to support the My Movies iOS/Android App."));
-        Out.ToView(QStringLiteral("        You can either configure these ports manually, or if you are using the ufw firewall"));
-        Out.ToView(QStringLiteral("        then you may run this program (TGX_SysTrayService) once as Administrator, and it will add the"));
-        Out.ToView(QStringLiteral("        port automatically for you (or type: ") + UfwCommandText(P.Port, Tools) + QStringLiteral(")."));
-        Out.ToView(QString());
-        return;
-    }
-    if (!QFileInfo(Tools.UfwProgram).isExecutable()) {
-        Out.ToView(QStringLiteral("Port ") + port + QStringLiteral(" cannot be opened: no firewall tool (ufw) is installed to add a rule to (") +
-            error + QLatin1Char(')'));
-        Out.ToView(QString());
+        OpenPortInstructions(Out, P.Port, Tools);
         return;
     }
     Out.ToView(QStringLiteral("Attempting to open Port ") + port + QStringLiteral(" in the ufw firewall..."));
     AddFirewallRule(P.Port, Tools); // an error here ends the whole check
+    const tUfwStatus after = Tools.UfwStatus(Tools.UfwProgram);
+    if (after.Readable && UfwLetsIn(after.Text, P.Port, subnets) == tUfwVerdict::NotAllowed) {
+        Out.ToView(QStringLiteral("[ERROR] Port ") + port + QStringLiteral(" is still not let in by the ufw firewall: another of its rules stops it."));
+        Out.ToView(QString());
+        return;
+    }
     Out.ToView(QStringLiteral("Port ") + port + QStringLiteral(" Opened"));
-    error.clear();
-    if (P.Activate && P.Activate(&error)) return;
-    const ESocketError e(error);
-    Out.ToView(e.ClassName() + QStringLiteral(": ") + e.Message() + QStringLiteral(" (Port ") + port + QLatin1Char(')'));
-    Out.ToView(QString());
+}
+
+// The ports of a ufw rule ("51408", "51400:51500", "80,443"): whether they hold Port.
+bool PortListHolds(const QString& Ports, quint16 Port)
+{
+    for (const QString& part : Ports.split(QLatin1Char(','))) {
+        const QStringList range = part.split(QLatin1Char(':'));
+        bool okLow = false, okHigh = false;
+        const uint low = range.value(0).toUInt(&okLow);
+        const uint high = range.size() == 2 ? range.value(1).toUInt(&okHigh) : low;
+        if (!okLow || (range.size() == 2 && !okHigh) || range.size() > 2) return false;
+        if (Port >= low && Port <= high) return true;
+    }
+    return false;
+}
+
+// Whether a rule's source covers a host of one of the local networks.
+bool SourceReachesLocalNetworks(const QString& From, const QStringList& LocalSubnets)
+{
+    const QString source = From.section(QLatin1Char(' '), 0, 0);
+    if (source == QLatin1String("Anywhere") || LocalSubnets.isEmpty()) return true;
+    const auto rule = source.contains(QLatin1Char('/')) ? QHostAddress::parseSubnet(source)
+                                                        : std::pair<QHostAddress, int>{QHostAddress(source), 32};
+    if (rule.first.isNull()) return false;
+    for (const QString& net : LocalSubnets) {
+        const auto local = QHostAddress::parseSubnet(net);
+        // The two networks share hosts when the wider one holds the narrower one's address.
+        if (rule.second <= local.second ? local.first.isInSubnet(rule) : rule.first.isInSubnet(local)) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -109,10 +176,86 @@ QStringList UfwAllowArguments(const QString& Subnet, quint16 Port)
         PortText(Port), QStringLiteral("proto"), QStringLiteral("tcp"), QStringLiteral("comment"), kFirewallRuleName};
 }
 
+tUfwVerdict UfwLetsIn(const QString& StatusVerbose, quint16 Port, const QStringList& LocalSubnets)
+{
+    const QStringList lines = StatusVerbose.split(QLatin1Char('\n'));
+    if (!lines.value(0).trimmed().startsWith(QLatin1String("Status: active"))) return tUfwVerdict::Inactive;
+    bool defaultAllows = false, inRules = false;
+    static const QRegularExpression columns(QStringLiteral("\\s{2,}"));
+    for (QString line : lines) {
+        line = line.section(QLatin1String(" # "), 0, 0).trimmed(); // the rule's comment
+        if (line.startsWith(QLatin1String("Default:"))) defaultAllows = line.contains(QLatin1String("allow (incoming)"));
+        if (line.startsWith(QLatin1String("--"))) {
+            inRules = true;
+            continue;
+        }
+        if (!inRules || line.isEmpty() || line.contains(QLatin1String("(v6)"))) continue;
+        const QStringList cells = line.split(columns);
+        if (cells.size() < 3) continue;
+        const QString action = cells.at(1);
+        if (action.endsWith(QLatin1String(" OUT")) || action.endsWith(QLatin1String(" FWD"))) continue;
+        // "To": "51408/tcp", "Anywhere", "192.168.1.5 51408/tcp", "51408/tcp on eth0", an
+        // application's name (its ports are not known here: no match).
+        const QStringList to = cells.at(0).section(QLatin1String(" on "), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString last = to.value(to.size() - 1);
+        bool holds = false;
+        if (last == QLatin1String("Anywhere") || (to.size() == 1 && !QHostAddress::parseSubnet(last.contains(QLatin1Char('/')) ? last : last + QStringLiteral("/32")).first.isNull()))
+            holds = true; // every port (of one address)
+        else {
+            const QString proto = last.section(QLatin1Char('/'), 1);
+            holds = (proto.isEmpty() || proto == QLatin1String("tcp")) && PortListHolds(last.section(QLatin1Char('/'), 0, 0), Port);
+        }
+        if (!holds || !SourceReachesLocalNetworks(cells.at(2), LocalSubnets)) continue;
+        return action.startsWith(QLatin1String("ALLOW")) || action.startsWith(QLatin1String("LIMIT")) ? tUfwVerdict::Allowed : tUfwVerdict::NotAllowed;
+    }
+    return defaultAllows ? tUfwVerdict::Allowed : tUfwVerdict::NotAllowed;
+}
+
+tUfwStatus ReadUfwStatus(const QString& Ufw, bool Privileged, const QString& ConfFile)
+{
+    tUfwStatus status;
+    if (!QFileInfo(Ufw).isExecutable()) return status;
+    status.Present = true;
+    if (!Privileged) {
+        // Whether ufw is switched on is in its configuration, which anyone may read; its rules
+        // are for administrators only.
+        QFile conf(ConfFile);
+        const bool on = conf.open(QIODevice::ReadOnly) &&
+            QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n')).contains(QStringLiteral("ENABLED=yes"));
+        if (!on) {
+            status.Readable = true;
+            status.Text = QStringLiteral("Status: inactive");
+        } else {
+            status.Error = QStringLiteral("its rules need administrator rights");
+        }
+        return status;
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(Ufw, {QStringLiteral("status"), QStringLiteral("verbose")});
+    const bool done = p.waitForStarted(10000) && p.waitForFinished(30000);
+    const QString text = QString::fromLocal8Bit(p.readAll());
+    if (!done || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        status.Error = text.trimmed().isEmpty() ? QStringLiteral("ufw did not answer") : text.trimmed().section(QLatin1Char('\n'), -1);
+        return status;
+    }
+    // Lines other than the status (warnings about the tool's own files) stand before it.
+    const qsizetype at = text.indexOf(QLatin1String("Status: "));
+    status.Readable = at >= 0;
+    status.Text = at >= 0 ? text.mid(at) : QString();
+    if (at < 0) status.Error = QStringLiteral("ufw gave no status");
+    return status;
+}
+
 tFirewallTools LinuxFirewallTools()
 {
     tFirewallTools t;
     t.PortUser = [](quint16 Port) { return ShowTCPPortUser(Port); };
+    t.UfwStatus = [](const QString& Ufw) { return ReadUfwStatus(Ufw, ::geteuid() == 0); };
     t.LocalSubnets = LocalIPv4Subnets;
     return t;
 }
@@ -120,17 +263,14 @@ tFirewallTools LinuxFirewallTools()
 void CheckFirewall(const tTrayOutput& Out, bool IsAdmin, const tPhonePort& WMC, const tPhonePort& MyMovies, const tFirewallTools& Tools)
 {
     try {
-        QString holders[2];
-        int i = 0;
         for (const tPhonePort* p : {&WMC, &MyMovies}) {
             const QString user = Tools.PortUser ? Tools.PortUser(p->Port) : QStringLiteral("Unused");
-            holders[i++] = user;
             if (user == QLatin1String("Unused")) continue;
             Out.ToView(QStringLiteral("[WARNING] Port ") + PortText(p->Port) + QStringLiteral(" is already in use by: ") + user);
             Out.ToView(QString());
         }
-        OpenPort(Out, IsAdmin, WMC, Tools, holders[0]);
-        OpenPort(Out, IsAdmin, MyMovies, Tools, holders[1]);
+        OpenPort(Out, IsAdmin, WMC, Tools);
+        OpenPort(Out, IsAdmin, MyMovies, Tools);
     } catch (const Exception& e) {
         Out.ToView(e.ClassName() + QStringLiteral(": ") + e.Message());
         Out.ToView(QString());

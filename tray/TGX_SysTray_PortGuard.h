@@ -1,8 +1,11 @@
 #pragma once
 // The administrator check and the start-up check of the phone-app ports: a port already held by
-// another program is reported, both servers are activated, and a server that cannot be
-// activated leads, for an administrator, to a firewall rule (ufw) and a second try, or else to
-// the lines that tell the user how to open the port.
+// another program is reported, and both servers are activated. A server that cannot listen is
+// reported with the real cause (the port held by another program, a port below 1024 without
+// administrator rights, the system's reason otherwise): a firewall never stops a program from
+// listening. A server that listens is then checked against the ufw firewall when it is active:
+// a port ufw does not let in is said, and an administrator gets the rule (ufw allow) and a
+// second look. No rule is ever added for a port this program does not hold.
 #include "tray/TGX_SysTray_Output.h"
 
 #include <QStringList>
@@ -21,6 +24,15 @@ struct tPhonePort
     std::function<bool(QString* Error)> Activate;
 };
 
+// What ufw says of itself.
+struct tUfwStatus
+{
+    bool Present = false;  // the tool is installed
+    bool Readable = false; // Text holds the answer of "ufw status verbose"
+    QString Text = {};
+    QString Error = {}; // why it could not be read (Present and not Readable)
+};
+
 // What the check uses from the machine.
 struct tFirewallTools
 {
@@ -28,11 +40,27 @@ struct tFirewallTools
     std::function<QString(quint16 Port)> PortUser;
     // The firewall tool; the rule cannot be added when it is not there.
     QString UfwProgram = QStringLiteral("/usr/sbin/ufw");
+    // The firewall's state as the tool (UfwProgram) gives it; none: no firewall to look at.
+    std::function<tUfwStatus(const QString& Ufw)> UfwStatus;
     // The local networks the rule opens the port to ("192.168.1.0/24").
     std::function<QStringList()> LocalSubnets;
 };
-// The real tools: /proc and the machine's network interfaces.
+// The real tools: /proc, the machine's network interfaces and ufw.
 tFirewallTools LinuxFirewallTools();
+// Asks Ufw for "status verbose" (only a Privileged process may; another reads only whether ufw
+// is switched on, from ConfFile, and gets no rules).
+tUfwStatus ReadUfwStatus(const QString& Ufw, bool Privileged, const QString& ConfFile = QStringLiteral("/etc/ufw/ufw.conf"));
+
+// Whether the firewall that "ufw status verbose" describes lets TCP port Port in from the local
+// networks: its rules in order (the first that matches the port decides; rules for other ports,
+// other protocols, outgoing traffic, IPv6 or sources outside every local network do not
+// match), else its default for incoming traffic.
+enum class tUfwVerdict {
+    Inactive,
+    Allowed,
+    NotAllowed
+};
+tUfwVerdict UfwLetsIn(const QString& StatusVerbose, quint16 Port, const QStringList& LocalSubnets);
 // The IPv4 networks of the machine's interfaces that are up, loopback excepted.
 QStringList LocalIPv4Subnets();
 // The ufw arguments that allow Port from Subnet, with the rule's name as comment.

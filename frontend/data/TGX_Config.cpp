@@ -108,12 +108,13 @@ EConvertError notAnInteger(const QString& text)
     return EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
-// "0+" integers: the text "0" followed by the value (an empty value reads 0).
+// "0+" integers: the text "0" followed by the value (an empty value reads 0). A fault quotes
+// the value as the file has it.
 qint32 readZeroPlus(const QString& value)
 {
     const QString t = QStringLiteral("0") + value;
     qint32 v = 0;
-    if (!delphiStrToInt(t, v)) throw notAnInteger(t);
+    if (!delphiStrToInt(t, v)) throw notAnInteger(value);
     return v;
 }
 

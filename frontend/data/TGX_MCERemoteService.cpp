@@ -47,6 +47,7 @@ private:
     static inline const QString kNoXSession =
         QStringLiteral("The shortcut buttons need an X session: under Wayland or without a display they start nothing.");
     static inline const QString kNoReceiver = QStringLiteral("No infrared receiver is present to load the remote's keymap into.");
+    static inline const QString kKeymapLoaded = QStringLiteral("The remote's keymap is loaded into the infrared receiver.");
     static inline const QString kLoadKeymap =
         QStringLiteral("The remote's keymap was written. Load it into the infrared receiver now? (This needs administrator rights.)");
 
@@ -59,7 +60,8 @@ private:
         const QFileInfo keymap(MCEKeymapFile());
         if (!keymap.isFile() || keymap.lastModified().toMSecsSinceEpoch() == before || MCEReceivers().isEmpty()) return;
         if (MessageDlg(kLoadKeymap, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) return;
-        RunAdminVerb(QStringLiteral("load-mce-keymap"));
+        // A load that fails is shown with its reason by RunAdminVerb; one that worked is said too.
+        if (RunAdminVerb(QStringLiteral("load-mce-keymap"))) ShowMessage(kKeymapLoaded);
     }
 };
 

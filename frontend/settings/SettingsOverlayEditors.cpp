@@ -11,6 +11,7 @@ void tSettingsEditBox::SetText(const QString& Text)
     if (text_ == Text)
         return;
     text_ = Text;
+    selected_ = false;
     update();
 }
 
@@ -68,9 +69,15 @@ bool tSettingsIconList::FocusKeyDown(QKeyEvent* e)
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (OnClosePopup)
+            OnClosePopup();
+        return true;
     case Qt::Key_Escape:
     case Qt::Key_Backspace:
-        if (OnClosePopup)
+    case Qt::Key_Back:
+        if (OnCancel)
+            OnCancel();
+        else if (OnClosePopup)
             OnClosePopup();
         return true;
     default: ui::TListBox::FocusKeyDown(e); return true;

@@ -20,10 +20,12 @@ class tSettingsEditBox : public ui::TControl, public ui::TFocusable
 public:
     using ui::TControl::TControl;
     QString Text() const { return text_; }
+    // A new text ends the selection.
     void SetText(const QString& Text);
     // The whole text selected, as a box that just took the focus has it: the first typed
     // character replaces it, Backspace clears it.
     void SelectAll();
+    bool Selected() const { return selected_; }
     bool FocusKeyDown(QKeyEvent* e) override;
     std::function<bool(QKeyEvent*)> OnKey;
 
@@ -35,7 +37,8 @@ private:
     bool selected_ = false;
 };
 
-// The icon list: Up and Down choose, Enter, Escape or Back close it (OnClosePopup).
+// The icon list: Up and Down choose, Enter closes it with the choice (OnClosePopup), Clear
+// (Escape) and Back close it without one (OnCancel).
 class tSettingsIconList : public ui::TListBox
 {
     Q_OBJECT
@@ -43,6 +46,7 @@ public:
     using ui::TListBox::TListBox;
     bool FocusKeyDown(QKeyEvent* e) override;
     std::function<void()> OnClosePopup;
+    std::function<void()> OnCancel;
 };
 
 struct tSettingsEditorControls

@@ -4,6 +4,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Vars.h"
 #include "platform/Exceptions.h"
+#include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QDir>
@@ -14,14 +15,46 @@
 
 namespace {
 
-// The text as a 32-bit integer; anything else raises the conversion error the boxes report.
+// The text as a 32-bit integer; anything else (an empty text too) raises the conversion
+// error the boxes report, quoting the text as typed.
 std::int32_t WholeNumber(const QString& Text)
 {
     bool ok = false;
-    const qlonglong v = Text.trimmed().isEmpty() ? 0 : Text.toLongLong(&ok);
+    const qlonglong v = Text.trimmed().toLongLong(&ok);
     if (!ok || v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
         throw EConvertError(QLatin1Char('\'') + Text + QStringLiteral("' is not a valid integer value"));
     return std::int32_t(v);
+}
+
+bool IsArrow(quint16 Key)
+{
+    return Key == vk::VK_LEFT || Key == vk::VK_RIGHT || Key == vk::VK_UP || Key == vk::VK_DOWN;
+}
+
+tPlayers* PlayerField()
+{
+    if (MenuCol == 0) {
+        switch (MenuRow) {
+        case 1: return &Settings.Player4DVDs;
+        case 2: return &Settings.Player4BluRays;
+        case 3: return &Settings.Player4UHD;
+        case 4: return &Settings.Player4EncMedia;
+        default: return nullptr;
+        }
+    }
+    if (MenuCol == 1) {
+        if (MenuRow == 1)
+            return &Settings.Player4DVDEpisodes;
+        if (MenuRow == 2)
+            return &Settings.Player4BluRayEpisodes;
+    }
+    return nullptr;
+}
+
+// A button setting names no button when it is empty, "None" or the translated none text.
+bool NoButton(const QString& Name)
+{
+    return Name.isEmpty() || Name == QLatin1String("None") || Name == Translation->fNone;
 }
 
 void Close(tSettingsEditorBox Box)
@@ -81,7 +114,7 @@ void SettingsOpenEditor(tSettingsEditorBox Box, tRowTypes RowType, const QString
     e.AnchorRow = MenuRow;
     e.AnchorCol = MenuCol;
     e.Offset = Offset;
-    e.Refused = false;
+    e.Selected = true;
 }
 
 void SettingsCloseEditors()
@@ -90,30 +123,56 @@ void SettingsCloseEditors()
         e.Visible = false;
 }
 
+void SettingsCancelEditor(tSettingsEditorBox Box)
+{
+    Close(Box);
+}
+
+bool SettingsEditorCommonKey(tSettingsEditorBox Box, quint16 Key)
+{
+    tSettingsEditorItem& e = SettingsEditors[Box];
+    if (Key == vk::VK_BACK || Key == vk::VK_BROWSER_BACK) {
+        if (e.Text.isEmpty())
+            Close(Box);
+        else if (e.Selected)
+            e.Text.clear();
+        else
+            e.Text.chop(1);
+        e.Selected = false;
+        return true;
+    }
+    if (Key == vk::VK_ESCAPE || IsArrow(Key)) {
+        Close(Box);
+        return true;
+    }
+    return false;
+}
+
 bool SettingsDigitBoxKey(tSettingsEditorBox Box, quint16 Key, QChar Char)
 {
     if (Key == vk::VK_RETURN) {
         SettingsDigitBoxEnter(Box);
         return true;
     }
-    if (SettingsEditors[Box].Refused && (Key == vk::VK_BACK || Key == vk::VK_ESCAPE)) {
-        SettingsEditors[Box].Refused = false;
-        Close(Box);
+    if (SettingsEditorCommonKey(Box, Key))
+        return true;
+    // Only digits are typed: letters and pasting keys are discarded.
+    return !(Key == 0 && Char >= QLatin1Char('0') && Char <= QLatin1Char('9'));
+}
+
+bool SettingsTextBoxKey(quint16 Key)
+{
+    if (Key == vk::VK_RETURN) {
+        SettingsTextBoxEnter();
         return true;
     }
-    // Only digits are typed: Backspace, arrows, letters and pasting keys are all discarded.
-    return !(Key == 0 && Char >= QLatin1Char('0') && Char <= QLatin1Char('9'));
+    return SettingsEditorCommonKey(tSettingsEditorBox::PDVDOptions, Key);
 }
 
 void SettingsDigitBoxEnter(tSettingsEditorBox Box)
 {
-    std::int32_t typed = 0;
-    try {
-        typed = WholeNumber(QStringLiteral("0") + SettingsEditors[Box].Text);
-    } catch (const EConvertError&) {
-        SettingsEditors[Box].Refused = true;
-        throw;
-    }
+    const QString text = SettingsEditors[Box].Text;
+    const std::int32_t typed = text.isEmpty() ? 0 : WholeNumber(text);
     std::int32_t* field = nullptr;
     std::int32_t low = std::numeric_limits<std::int32_t>::min(), high = std::numeric_limits<std::int32_t>::max();
     switch (Row) {
@@ -154,6 +213,8 @@ void SettingsTextBoxEnter()
     switch (Row) {
     case RowSetQHBIP: changed = StoreText(Settings.QHBNameOrIP, text); break;
     case RowSetQHBTimeout: {
+        if (text.trimmed().isEmpty())
+            break; // emptied: the time-out stays as it was
         const std::int32_t v = WholeNumber(text);
         changed = v != Settings.QHBTimeout;
         Settings.QHBTimeout = v;
@@ -195,27 +256,54 @@ void SettingsComboClosed()
 
 bool SettingsChoosePlayer(int Index)
 {
-    tPlayers* field = nullptr;
+    tPlayers* field = PlayerField();
     const bool encoded = MenuRow == 4 && MenuCol == 0;
-    if (MenuCol == 0) {
-        switch (MenuRow) {
-        case 1: field = &Settings.Player4DVDs; break;
-        case 2: field = &Settings.Player4BluRays; break;
-        case 3: field = &Settings.Player4UHD; break;
-        case 4: field = &Settings.Player4EncMedia; break;
-        default: break;
-        }
-    } else if (MenuCol == 1) {
-        if (MenuRow == 1)
-            field = &Settings.Player4DVDEpisodes;
-        else if (MenuRow == 2)
-            field = &Settings.Player4BluRayEpisodes;
-    }
     // The disc menu lists the first eight players, the encoded-media menu all nine.
     if (!field || Index < 0 || Index > (encoded ? int(W10MTV) : int(TMT)) || int(*field) == Index)
         return false;
     *field = tPlayers(Index);
     return true;
+}
+
+bool SettingsMenuItemIsCurrent(tRowTypes RowType, int Index, const QString& Text, const QString& Tag)
+{
+    const auto& s = Settings;
+    switch (RowType) {
+    case RowSetPlayer:
+    case RowSetPlayer2: {
+        const tPlayers* field = PlayerField();
+        return field && int(*field) == Index;
+    }
+    case RowSetPDVDLP: return Text == PDVDLPName(s.PDVD.LaunchProgram);
+    case RowSetDrive: return !s.VCDDriveLetter.isEmpty() && Text.startsWith(s.VCDDriveLetter.left(1), Qt::CaseInsensitive);
+    case RowSetCoverProfile: return Text == s.CoverProfile;
+    case RowSetLanguage: return Text == s.Language;
+    case RowSetTGXSkin: return Text == s.TGXSkin;
+    case RowSetMCELaunch:
+    case RowSetMCEMovie:
+    case RowSetMCEMusic:
+    case RowSetMCEClose: {
+        const QString& name = RowType == RowSetMCELaunch ? s.ButtonLaunch
+            : RowType == RowSetMCEMovie                  ? s.ButtonMovie
+            : RowType == RowSetMCEMusic                  ? s.ButtonMusic
+                                                         : s.ButtonClose;
+        // The none entry is the first of each button menu.
+        return NoButton(name) ? Index == 0 : Text == name;
+    }
+    case RowSetLinkType:
+    case RowSetLinkTypeCustom: {
+        const tLink* link = SettingsLinkMenuTarget();
+        if (!link || Tag.isEmpty())
+            return false;
+        switch (link->fType) {
+        case tLinkTypes::ltNone: return Tag == QLatin1String("ltNone");
+        case tLinkTypes::ltCustom_App: return Tag == QLatin1String("ltCustom_App");
+        case tLinkTypes::ltCustom_URL: return Tag == QLatin1String("ltCustom_URL");
+        default: return !link->fId.isEmpty() && Tag == link->fId;
+        }
+    }
+    default: return false;
+    }
 }
 
 bool SettingsChoosePDVDLP(const QString& Name)

@@ -32,9 +32,9 @@ struct tSettingsEditorItem
     int AnchorRow = 0;
     int AnchorCol = 0;
     double Offset = 0;
-    QStringList Items; // ComboBox: the list
+    bool Selected = false; // the whole text is selected, as it is when the box opens
+    QStringList Items;     // ComboBox: the list
     int ItemIndex = -1;
-    bool Refused = false; // a digit box whose Enter was refused (a number beyond 32 bits)
     bool operator==(const tSettingsEditorItem&) const = default;
 };
 
@@ -62,23 +62,38 @@ void SettingsOpenEditor(tSettingsEditorBox Box, tRowTypes RowType, const QString
 // Hides every editor.
 void SettingsCloseEditors();
 
+// The keys every box shares, so that the remote never gets stuck in one: Back erases the last
+// character (the whole text while it is selected, as when the box opens) and, on an empty
+// box, leaves it; Clear (Escape) and the arrows leave the box.
+// Leaving stores nothing (Row := RowSettings). True when Key was one of them.
+bool SettingsEditorCommonKey(tSettingsEditorBox Box, quint16 Key);
+// Closes Box without storing anything; Row := RowSettings.
+void SettingsCancelEditor(tSettingsEditorBox Box);
 // A key in a digit-only box (Key a virtual key, Char the character it types or 0): true when
-// the key is consumed (Enter stores, every other key whose character is no digit is
-// discarded); false lets the box take it. Once an Enter was refused, Back and Escape close the
-// box without storing anything (Row := RowSettings), so the remote is never stuck in a box
-// whose number can neither be stored nor shortened. Enter stores the text ("0" put in front; empty is 0)
-// into the field of the row type within its limits, sets Changed when the number differs from
-// the stored one, closes the box and returns Row to RowSettings. A number beyond 32 bits
-// raises EConvertError before anything is stored.
+// the key is consumed (Enter stores, the shared keys above, every other key whose character
+// is no digit is discarded); false lets the box take the digit. Enter stores the text (an
+// empty box is 0) into the field of the row type within its limits, sets Changed when the
+// number differs from the stored one, closes the box and returns Row to RowSettings. A number
+// beyond 32 bits raises EConvertError (quoting what was typed) before anything is stored, and
+// the box stays open.
 bool SettingsDigitBoxKey(tSettingsEditorBox Box, quint16 Key, QChar Char);
 void SettingsDigitBoxEnter(tSettingsEditorBox Box);
+// A key in the text box: Enter stores (below), the shared keys above; false lets the box take
+// the key.
+bool SettingsTextBoxKey(quint16 Key);
 // Enter in the text box: the text stored by Row (a controller time-out that is no whole
-// number raises EConvertError and nothing is stored); Changed when it differs; the box closes.
+// number raises EConvertError and nothing is stored; an emptied time-out box leaves the
+// time-out as it was); Changed when it differs; the box closes.
 void SettingsTextBoxEnter();
 // The icon list closed: the selected item's text becomes the link's fIcon (the link by
 // MenuRow 8, 10, 12, 14) with Changed and ReloadArt when it differs; nothing with no item
 // selected. Row := RowSettings, the box is hidden.
 void SettingsComboClosed();
+
+// Whether an item of the choice menu that Row opened (from the cursor's cell) is the current
+// value, so that the menu opens on it: Index is the item's place in its menu, Text its text,
+// Tag the tag of a link menu's item.
+bool SettingsMenuItemIsCurrent(tRowTypes RowType, int Index, const QString& Text, const QString& Tag);
 
 // The item handlers of the choice menus: each stores what the item gives and returns true
 // when a setting changed (the caller sets Changed and repaints; the current value changes

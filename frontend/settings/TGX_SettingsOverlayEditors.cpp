@@ -16,6 +16,7 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -63,37 +64,49 @@ void tSettingsOverlayScreen::CreateEditors()
         }
     };
     tSettingsEditorControls& c = *Editors_;
+    // After a key the box shows the model's text; a box the key closed gives the keys back to
+    // the overlay, which repaints.
+    auto follow = [this](tSettingsEditorBox Box, tSettingsEditBox* Edit) {
+        if (SettingsEditors[Box].Visible) {
+            Edit->SetText(SettingsEditors[Box].Text);
+            return;
+        }
+        ApplyEditors();
+        Show();
+    };
     for (int i = 0; i < 3; ++i) {
         const auto box = tSettingsEditorBox(i);
         tSettingsEditBox* edit = c.Edits[std::size_t(i)];
-        edit->OnKey = [this, box, edit, store](QKeyEvent* e) {
+        edit->OnKey = [box, edit, store, follow](QKeyEvent* e) {
             quint16 key = 0;
             QChar ch(0);
             EditorKeyOf(e, key, ch);
             SettingsEditors[box].Text = edit->Text();
+            SettingsEditors[box].Selected = edit->Selected();
             if (key == vk::VK_RETURN) {
                 store(QStringLiteral("SE_ISOMountTimeout"), [box] { SettingsDigitBoxEnter(box); });
                 return true;
             }
             const bool consumed = SettingsDigitBoxKey(box, key, ch);
-            if (!SettingsEditors[box].Visible) {
-                // Back or Escape left a box whose number was refused: the overlay has the keys.
-                ApplyEditors();
-                Show();
-            }
+            follow(box, edit);
             return consumed;
         };
     }
     tSettingsEditBox* text = c.Edits[3];
-    text->OnKey = [text, store](QKeyEvent* e) {
+    text->OnKey = [text, store, follow](QKeyEvent* e) {
         quint16 key = 0;
         QChar ch(0);
         EditorKeyOf(e, key, ch);
-        if (key != vk::VK_RETURN)
-            return false;
-        SettingsEditors[tSettingsEditorBox::PDVDOptions].Text = text->Text();
-        store(QStringLiteral("SE_PDVDOptionsKeyDown"), [] { SettingsTextBoxEnter(); });
-        return true;
+        const auto box = tSettingsEditorBox::PDVDOptions;
+        SettingsEditors[box].Text = text->Text();
+        SettingsEditors[box].Selected = text->Selected();
+        if (key == vk::VK_RETURN) {
+            store(QStringLiteral("SE_PDVDOptionsKeyDown"), [] { SettingsTextBoxEnter(); });
+            return true;
+        }
+        const bool consumed = SettingsTextBoxKey(key);
+        follow(box, text);
+        return consumed;
     };
     tSettingsIconList* combo = c.Settings_ComboBox;
     combo->OnClosePopup = [this, combo] {
@@ -105,6 +118,12 @@ void tSettingsOverlayScreen::CreateEditors()
         } catch (const std::exception& e) {
             ShowMessage(FormatFault(QStringLiteral("Settings_ComboBoxClosePopup"), e));
         }
+    };
+    // Back and Clear leave the list without choosing.
+    combo->OnCancel = [this] {
+        SettingsCancelEditor(tSettingsEditorBox::ComboBox);
+        ApplyEditors();
+        Show();
     };
 }
 
@@ -179,24 +198,99 @@ void SettingsMenuScale(QMenu* Menu, int ScreenHeight)
             SettingsMenuScale(sub, ScreenHeight);
 }
 
+namespace {
+
+// Back in a choice menu goes back one step (a sub-menu to its menu, the menu to the overlay);
+// Clear (Escape) leaves the whole menu, sub-menus and all. The remote's Back arrives as
+// Backspace, which a menu itself ignores; a menu's own Escape closes one level only.
+class tMenuBackKey final : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::KeyPress || passing_)
+            return false;
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        const bool back = key == Qt::Key_Backspace || key == Qt::Key_Back;
+        if (!back && key != Qt::Key_Escape)
+            return false;
+        passing_ = true;
+        for (QObject* m = Watched; m; m = back ? nullptr : m->parent()) {
+            auto* menu = qobject_cast<QMenu*>(m);
+            if (!menu)
+                break;
+            if (menu->isVisible()) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(menu, &escape);
+            }
+        }
+        passing_ = false;
+        return true;
+    }
+
+private:
+    bool passing_ = false;
+};
+
+void WatchBackKey(QMenu* Menu)
+{
+    static tMenuBackKey* filter = new tMenuBackKey(QCoreApplication::instance());
+    Menu->removeEventFilter(filter);
+    Menu->installEventFilter(filter);
+    for (QAction* a : Menu->actions())
+        if (QMenu* sub = a->menu(); sub && sub != Menu)
+            WatchBackKey(sub);
+}
+
+// The item of Menu that holds the setting's current value (an item of a sub-menu counts for
+// the sub-menu's entry, whose sub-menu then opens on it); nullptr when none does.
+QAction* CurrentItem(QMenu* Menu, tRowTypes RowType)
+{
+    QAction* found = nullptr;
+    int index = 0;
+    for (QAction* a : Menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (QMenu* sub = a->menu(); sub && sub != Menu) {
+            if (QAction* inner = CurrentItem(sub, RowType)) {
+                sub->setActiveAction(inner);
+                found = found ? found : a;
+            }
+        } else if (!found && SettingsMenuItemIsCurrent(RowType, index, a->text(), a->data().toString())) {
+            found = a;
+        }
+        ++index;
+    }
+    return found;
+}
+
+} // namespace
+
 void tSettingsOverlayScreen::PopupMenu(QMenu* Menu, tRowTypes RowType, int LabelRow, int LabelCol, double D, bool FromLeft)
 {
-    if (!Menu)
+    // A menu without items (no virtual drive found) does not open: nothing would close it.
+    if (!Menu || Menu->actions().isEmpty())
         return;
     Row = RowType;
     const QScreen* screen = Host_ ? Host_->Form()->screen() : QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(1920, 1080);
     const QPoint at = MenuPoint(LabelRow, LabelCol, D, FromLeft, size.width(), size.height());
     SettingsMenuScale(Menu, size.height());
-    // The first item is highlighted as soon as the menu is up: a selection inside this
-    // process, never a key event of the system.
-    QTimer::singleShot(0, Menu, [Menu] {
+    WatchBackKey(Menu);
+    // The menu opens on the setting's current value (else on its first item), highlighted as
+    // soon as the menu is up: a selection inside this process, never a key event of the system.
+    QTimer::singleShot(0, Menu, [Menu, RowType] {
         try {
-            for (QAction* a : Menu->actions())
-                if (a->isEnabled() && !a->isSeparator()) {
-                    Menu->setActiveAction(a);
-                    break;
-                }
+            QAction* current = CurrentItem(Menu, RowType);
+            if (!current)
+                for (QAction* a : Menu->actions())
+                    if (a->isEnabled() && !a->isSeparator()) {
+                        current = a;
+                        break;
+                    }
+            if (current)
+                Menu->setActiveAction(current);
         } catch (const std::exception& e) {
             ShowMessage(FormatFault(QStringLiteral("Settings_PopupMenu_xPopup"), e));
         }

@@ -2,6 +2,7 @@
 // with its help labels, the label and glow colours, and the on-screen remote.
 #include "frontend/shell/TGX_Main.h"
 
+#include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_Services.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
@@ -37,8 +38,15 @@ QRgb CompColor(const ui::TImage* Source, double X, double Y, double W, double H)
 
 void LoadBackground(ui::TImage* Target, const QString& File)
 {
-    if (!Target->LoadFromFile(File))
-        throw EReadError(QStringLiteral("Cannot read the picture \"") + File + QLatin1Char('"'));
+    if (Target->LoadFromFile(File))
+        return;
+    // Without its program files the start said so once, naming the missing folders; their
+    // pictures are not reported again, one box each.
+    if (!QFileInfo::exists(File) && !MissingProgramFolders().isEmpty()) {
+        Target->Clear();
+        return;
+    }
+    throw EReadError(QStringLiteral("Cannot read the picture \"") + File + QLatin1Char('"'));
 }
 
 } // namespace
@@ -99,7 +107,7 @@ void TForm1::UpdateIcons()
             } else {
                 statusText(QString());
             }
-            if (Row == RowTop) {
+            if (Row == RowTop || Row == RowMode) {
                 c.LabelClock->SetVisible(false);
                 exitIcon->SetVisible(true);
             } else {
@@ -252,8 +260,10 @@ void TForm1::ShowBackgroundHelp(int Level)
                 l->SetVisible(false);
                 return l;
             };
-            h.Header1 = make(QStringLiteral("Header1"), 28, ui::TTextAlign::Leading, 192, 66, 1728, 44, false);
-            h.Header2 = make(QStringLiteral("Header2"), 28, ui::TTextAlign::Leading, 320, 66, 1600, 44, false);
+            // The first-start hints stand under the icon bar (never across its icons), beside
+            // the names of the icons they point to: settings (and exit) first, then sync.
+            h.Header1 = make(QStringLiteral("Header1"), 28, ui::TTextAlign::Leading, 208, kHelpIconLabelY + 8, 1500, 44, false);
+            h.Header2 = make(QStringLiteral("Header2"), 28, ui::TTextAlign::Leading, 368, kHelpIconLabelY + 8, 1340, 44, false);
             // Each icon's name stands right under its icon, above the wall's enlarged cover, its
             // box kept inside the title-safe area (5 % of each edge); the footer too.
             const int xs[] = {0, 160, 384, 544, 704, 864, 1024, 1184, 1344, 1504, 1728};

@@ -349,6 +349,13 @@ void TForm1::UpdateModeBar()
         if (NewMode <= Link11)
             c.ModeSlots[NewMode]->SetPicture(picture(NewMode, "Sel"));
         ImageModeBar->BringToFront();
+        if (Row == RowMode) {
+            // The open bar covers the top of the screen: the clock would be under it, and the
+            // wall's first row too; the wall fades as it does for the icon bar.
+            c.LabelClock->SetVisible(false);
+            if (TGXMode == Movie && DataLoaded)
+                Views().ShiftCoverArt(QStringLiteral("Up"));
+        }
         // The open bar lies over the icon bar: the icons' help names under it go while it is
         // open (its lower edge would cross them) and come back with the icons.
         ShowHelpIconNames(c, HelpIconNamesCovered());

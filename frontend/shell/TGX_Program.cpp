@@ -26,6 +26,7 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QKeyEvent>
 #include <QPainter>
@@ -170,6 +171,16 @@ int RunTGXProgram(int argc, char** argv)
             QPainter painter(&shot);
             painter.drawPixmap(box->frameGeometry().topLeft() - form->geometry().topLeft(), screen->grabWindow(box->winId()));
         }
+        // So is an open choice menu (with the menus it came from).
+        QList<QWidget*> popups;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu*>(w) && w->isVisible())
+                popups.append(w);
+        if (!popups.isEmpty()) {
+            QPainter painter(&shot);
+            for (QWidget* w : popups)
+                painter.drawPixmap(w->geometry().topLeft() - form->geometry().topLeft(), w->grab());
+        }
         return shot;
     };
     // The first lines tell whether a key is being handled now (a key arriving meanwhile is
@@ -181,6 +192,10 @@ int RunTGXProgram(int argc, char** argv)
         // A dialog in front is named on a line of its own.
         QWidget* box = QApplication::activeModalWidget();
         QByteArray modal = box ? "Modal\t" + box->objectName().toUtf8() + "\n" : QByteArray();
+        // An open choice menu (the innermost one) and its highlighted item.
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            modal += "Popup\t" + (menu->objectName().isEmpty() ? menu->title() : menu->objectName()).toUtf8() + "\t" +
+                (menu->activeAction() ? menu->activeAction()->text().toUtf8() : QByteArray()) + "\n";
         // A message box's text on a line of its own (line breaks and tabs as \n and \t).
         if (auto* message = qobject_cast<QMessageBox*>(box))
             modal += "ModalText\t" +

@@ -590,7 +590,8 @@ void LoadLinkIcons(tSkinLoader& L, const QString& programDir, QString& step)
                 work = img;
         }
         const QString nn = QStringLiteral("ModeBar_Link%1").arg(slot, 2, 10, QLatin1Char('0'));
-        L.Put(nn + QStringLiteral("_Off"), tSkinLoader::Recoloured(work, 0xFF606060));
+        // Grey that still reads from the sofa on the bar's navy (more than 4.5:1).
+        L.Put(nn + QStringLiteral("_Off"), tSkinLoader::Recoloured(work, 0xFFA0A0A0));
         L.Put(nn + QStringLiteral("_Sel"), tSkinLoader::Recoloured(work, 0xFF1E90FF));
     }
 }

@@ -318,10 +318,12 @@ QList<SkinFile> DefaultSkinFiles()
         });
     });
     // Opaque: the album and song-details screen is drawn alone over the carousel it covers.
+    // The panel's frame holds the screen's headers too (they begin at 50): no text of the
+    // screen crosses it.
     files << Png("AlbumDetails_Background.png", [] {
         return Draw(1920, 1080, [](QPainter& p, const QRectF& r) {
             p.fillRect(r, QColor(0x07, 0x0D, 0x1F));
-            Panel(p, r.adjusted(60, 120, -60, -60), 24);
+            Panel(p, r.adjusted(60, 6, -60, -60), 24);
         });
     });
     files << Png("NowPlayingLabels_Background.png", [] { return PanelPicture(900, 300); });

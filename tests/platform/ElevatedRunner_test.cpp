@@ -24,7 +24,7 @@ struct StubPkexec
         if (present) {
             QFile f(dir.filePath("pkexec"));
             f.open(QIODevice::WriteOnly);
-            f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$STUB_ARGS\"\n[ -n \"$STUB_SLEEP\" ] && sleep \"$STUB_SLEEP\"\nexit \"${STUB_EXIT:-0}\"\n");
+            f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$STUB_ARGS\"\n[ -n \"$STUB_SAY\" ] && echo \"$STUB_SAY\"\n[ -n \"$STUB_SLEEP\" ] && sleep \"$STUB_SLEEP\"\nexit \"${STUB_EXIT:-0}\"\n");
             f.close();
             f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
@@ -33,6 +33,7 @@ struct StubPkexec
         qputenv("STUB_ARGS", dir.filePath("args").toUtf8());
         qunsetenv("STUB_SLEEP");
         qunsetenv("STUB_EXIT");
+        qunsetenv("STUB_SAY");
     }
     ~StubPkexec()
     {
@@ -40,6 +41,7 @@ struct StubPkexec
         qunsetenv("STUB_ARGS");
         qunsetenv("STUB_SLEEP");
         qunsetenv("STUB_EXIT");
+        qunsetenv("STUB_SAY");
     }
     QStringList Args() const
     {
@@ -60,9 +62,13 @@ TEST(ElevatedRunner, RunsTheProgramThroughPkexecWithItsArguments)
     EXPECT_EQ(AdminProgramPath(), QCoreApplication::applicationDirPath() + "/tgx-admin");
     EXPECT_TRUE(prompts->shown.isEmpty());
 
-    qputenv("STUB_EXIT", "1"); // the verb failed: no message, the caller reads the result back
+    // The verb failed: the message names it, followed by what the program said.
+    qputenv("STUB_EXIT", "1");
     EXPECT_FALSE(RunAdminVerb("restore-mce-defaults"));
-    EXPECT_TRUE(prompts->shown.isEmpty());
+    EXPECT_EQ(prompts->shown, QStringList{"[ERROR] The administrator command \"restore-mce-defaults\" failed:"});
+    qputenv("STUB_SAY", "Cannot write the key");
+    EXPECT_FALSE(RunAdminVerb("restore-mce-defaults"));
+    EXPECT_EQ(prompts->shown.value(1), "[ERROR] The administrator command \"restore-mce-defaults\" failed:\r\nCannot write the key");
 }
 
 TEST(ElevatedRunner, RefusedElevationAndMissingPkexecShowTheFailureText)

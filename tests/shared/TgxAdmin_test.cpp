@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <unistd.h>
 
 namespace {
 
@@ -130,15 +133,15 @@ TEST(RestoreMCEDefaults, RefusedOrImpossibleElevationShowsTheFailureText)
     TestProgramDir dir;
     ScopedScriptedPrompts prompts;
     ScopedFakeElevatedRunner runner;
-    runner->answer = {true, false, 126}; // the password prompt was dismissed
+    runner->answer = {.Started = true, .ExitCode = 126}; // the password prompt was dismissed
     RestoreMCEDefaults();
-    runner->answer = {true, false, 127}; // not authorised
+    runner->answer = {.Started = true, .ExitCode = 127}; // not authorised
     RestoreMCEDefaults();
-    runner->answer = {false, false, -1}; // nothing could be started
+    runner->answer = {.Started = false}; // nothing could be started
     RestoreMCEDefaults();
-    runner->answer = {true, true, -1}; // still waiting when the bound ran out: read back later
+    runner->answer = {.Started = true, .TimedOut = true}; // still waiting when the bound ran out: read back later
     RestoreMCEDefaults();
-    runner->answer = {false, false, -1, true}; // pkexec missing, not root
+    runner->answer = {.NoPkexec = true}; // pkexec missing, not root
     RestoreMCEDefaults();
     EXPECT_EQ(prompts->shown, QStringList({"[ERROR] ShellExecuteEx FAILED with ExitCode 126", "[ERROR] ShellExecuteEx FAILED with ExitCode 127", "[ERROR] ShellExecuteEx FAILED with ExitCode 0", kNoPkexecText}));
     EXPECT_EQ(kNoPkexecText, "[ERROR] pkexec is not installed: administrator rights cannot be asked for. Install pkexec, or run the program as root.");
@@ -234,4 +237,71 @@ TEST(MCEShortcuts, HotKeysNeedAnXSession)
         else
             qunsetenv(names[i]);
     }
+}
+
+namespace {
+
+// A stand-in "pkexec" on the search path that runs the real tgx-admin of the build tree as the
+// unprivileged user nobody (setpriv): the elevation "granted" to a user who has no rights.
+struct NoRightsPkexec
+{
+    QTemporaryDir dir;
+    QByteArray oldPath = qgetenv("PATH");
+    bool usable = false;
+    NoRightsPkexec()
+    {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (::geteuid() != 0 || setpriv.isEmpty())
+            return;
+        QFile f(dir.filePath("pkexec"));
+        f.open(QIODevice::WriteOnly);
+        // $1 is the program beside the test program, $2 the verb.
+        f.write("#!/bin/sh\nexec " + setpriv.toUtf8() + " --reuid=65534 --regid=65534 --clear-groups '" +
+            BuildTreeFile("programs/tgx-admin").toUtf8() + "' \"$2\"\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther | QFile::ReadOther);
+        qputenv("PATH", (dir.path() + ":/usr/bin:/bin").toUtf8());
+        usable = true;
+    }
+    ~NoRightsPkexec() { qputenv("PATH", oldPath); }
+};
+
+} // namespace
+
+// The real tgx-admin run by a user without administrator rights (setpriv, as nobody): the
+// machine hive cannot be written, the program says so and that it needs the rights, and the
+// front end's restore shows that on screen.
+TEST(TgxAdmin, WithoutAdministratorRightsItSaysSoAndTheFrontEndShowsIt)
+{
+    TestProgramDir dir; // the registry root, owned by root and closed to others
+    NoRightsPkexec pkexec;
+    if (!pkexec.usable)
+        GTEST_SKIP() << "needs root and setpriv to run tgx-admin as an unprivileged user";
+    ScopedScriptedPrompts prompts;
+    RestoreMCEDefaults();
+    ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('\n').toStdString();
+    const QStringList lines = prompts->shown.first().split("\r\n");
+    EXPECT_EQ(lines.value(0), kAdminVerbFailedText.arg("restore-mce-defaults"));
+    EXPECT_TRUE(lines.value(1).startsWith("Cannot open or create the key HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\HidIr\\Remotes\\"))
+        << lines.value(1).toStdString();
+    EXPECT_EQ(lines.value(2), "tgx-admin needs administrator rights for this: run it as root (the front end asks for them through pkexec).");
+    EXPECT_EQ(Mapping(), "ERROR");
+}
+
+// The real tgx-admin asked to load the keymap on a machine without an infrared receiver: it
+// fails, and the front end shows why.
+TEST(TgxAdmin, AKeymapLoadWithoutAReceiverIsShown)
+{
+    if (!MCEReceivers().isEmpty())
+        GTEST_SKIP() << "this machine has an infrared receiver";
+    TestProgramDir dir;
+    ASSERT_EQ(RunTgxAdmin({"restore-mce-defaults"}).exitCode, 0); // the keymap file
+    ScopedScriptedPrompts prompts;
+    ScopedFakeElevatedRunner runner;
+    runner->direct = true;
+    runner->directProgram = BuildTreeFile("programs/tgx-admin");
+    EXPECT_FALSE(RunAdminVerb("load-mce-keymap"));
+    EXPECT_EQ(prompts->shown,
+        QStringList{kAdminVerbFailedText.arg("load-mce-keymap") + "\r\nNo infrared receiver is present (/sys/class/rc)"});
+    EXPECT_EQ(kAdminVerbFailedText.arg("load-mce-keymap"), "[ERROR] The administrator command \"load-mce-keymap\" failed:");
 }

@@ -22,14 +22,15 @@ public:
         r.Started = p.waitForStarted(10000);
         if (r.Started && p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit) r.ExitCode = p.exitCode();
         output = p.readAllStandardOutput();
+        r.Output = QString::fromLocal8Bit(output + p.readAllStandardError());
         return r;
     }
     QStringList calls;
     QList<int> timeouts;
-    tElevatedResult answer{true, false, 0}; // what a scripted call answers
-    bool direct = false;                    // run the program instead of answering
-    QString directProgram;                  // the program run instead of the one asked for
-    QByteArray output;                      // the direct run's standard output
+    tElevatedResult answer{.Started = true, .ExitCode = 0}; // what a scripted call answers
+    bool direct = false;                                    // run the program instead of answering
+    QString directProgram;                                  // the program run instead of the one asked for
+    QByteArray output;                                      // the direct run's standard output
 };
 
 // Installs a FakeElevatedRunner for the life of the object.

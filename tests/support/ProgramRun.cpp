@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -218,6 +219,137 @@ QStringList TextLayoutFaults(const QMap<QString, QRectF>& texts, const QStringLi
                 faults << list[i].first + QStringLiteral(" ") + show(a) + QStringLiteral(" overlaps ") + list[j].first +
                         QStringLiteral(" ") + show(list[j].second);
         }
+    }
+    return faults;
+}
+
+namespace {
+
+double Luminance(QRgb c)
+{
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+// Pixels of one row or column stretch of the picture: their mean luminance, and whether they
+// are of one colour (a line or a plain area, no text, no picture detail).
+struct tStretch
+{
+    double luminance = 0;
+    bool even = false;
+    bool inside = false;
+};
+tStretch Stretch(const QImage& img, int x0, int y0, int dx, int dy, int n)
+{
+    tStretch s;
+    int minR = 255, maxR = 0, minG = 255, maxG = 0, minB = 255, maxB = 0, count = 0;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const int x = x0 + i * dx, y = y0 + i * dy;
+        if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
+            return s;
+        const QRgb c = img.pixel(x, y);
+        minR = std::min(minR, qRed(c)), maxR = std::max(maxR, qRed(c));
+        minG = std::min(minG, qGreen(c)), maxG = std::max(maxG, qGreen(c));
+        minB = std::min(minB, qBlue(c)), maxB = std::max(maxB, qBlue(c));
+        sum += Luminance(c);
+        ++count;
+    }
+    s.inside = count > 0;
+    s.luminance = count ? sum / count : 0;
+    s.even = maxR - minR <= 24 && maxG - minG <= 24 && maxB - minB <= 24;
+    return s;
+}
+
+// A line through the box B (in pixels): rows (or columns) inside the box whose stretches
+// beside the box on both sides are even and differ in luminance, the same way, from the
+// stretches a few pixels above and below (left and right).
+bool LineThrough(const QImage& img, const QRect& b, bool horizontal, int* at)
+{
+    const int reach = std::max(6, b.height() / 2), gap = 3, off = 3;
+    const int from = horizontal ? b.top() + 2 : b.left() + 2, to = horizontal ? b.bottom() - 2 : b.right() - 2;
+    for (int v = from; v <= to; ++v) {
+        int sides = 0;
+        bool lines = true;
+        for (const int side : {-1, 1}) {
+            // The stretch beside the box, and the same stretch shifted across the line.
+            auto stretchAt = [&](int shift) {
+                if (horizontal) {
+                    const int x0 = side < 0 ? b.left() - gap - reach : b.right() + gap;
+                    return Stretch(img, x0, v + shift, 1, 0, reach);
+                }
+                const int y0 = side < 0 ? b.top() - gap - reach : b.bottom() + gap;
+                return Stretch(img, v + shift, y0, 0, 1, reach);
+            };
+            const tStretch line = stretchAt(0), before = stretchAt(-off), after = stretchAt(off);
+            if (!line.inside || !before.inside || !after.inside)
+                continue; // off the picture: the other side decides
+            ++sides;
+            const double d1 = line.luminance - before.luminance, d2 = line.luminance - after.luminance;
+            const bool stands = line.even && before.even && after.even && std::abs(d1) > 0.02 && std::abs(d2) > 0.02 && (d1 > 0) == (d2 > 0);
+            lines = lines && stands;
+        }
+        if (sides > 0 && lines) {
+            *at = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+double ContrastRatio(QRgb a, QRgb b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QStringList TextLineAndContrastFaults(const QImage& shot, const QMap<QString, QRectF>& texts, double minContrast, const QStringList& ignored)
+{
+    QStringList faults;
+    if (shot.isNull())
+        return {"no picture of the screen"};
+    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
+    const double scale = std::min(img.width() / 1920.0, img.height() / 1080.0);
+    const double x0 = (img.width() - 1920 * scale) / 2, y0 = (img.height() - 1080 * scale) / 2;
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        if (ignored.contains(it.key()))
+            continue;
+        const QRectF& r = it.value();
+        const QRect b = QRectF(x0 + r.x() * scale, y0 + r.y() * scale, r.width() * scale, r.height() * scale).toAlignedRect() & img.rect();
+        if (b.width() < 6 || b.height() < 6)
+            continue;
+        int at = 0;
+        if (LineThrough(img, b, true, &at))
+            faults << QStringLiteral("%1: a line runs through it at y %2").arg(it.key()).arg(int((at - y0) / scale));
+        else if (LineThrough(img, b, false, &at))
+            faults << QStringLiteral("%1: a line runs through it at x %2").arg(it.key()).arg(int((at - x0) / scale));
+        // What lies under the text: the colour most of the box's edge pixels have (the text
+        // keeps clear of its box's edges); its ink: the pixel of the box that stands out most.
+        QList<QRgb> edge;
+        for (int x = b.left(); x <= b.right(); ++x)
+            edge << img.pixel(x, b.top()) << img.pixel(x, b.bottom());
+        for (int y = b.top(); y <= b.bottom(); ++y)
+            edge << img.pixel(b.left(), y) << img.pixel(b.right(), y);
+        std::sort(edge.begin(), edge.end(), [](QRgb a, QRgb c) { return Luminance(a) < Luminance(c); });
+        const QRgb under = edge.at(edge.size() / 2);
+        double best = 1;
+        QRgb ink = under;
+        for (int y = b.top() + 1; y < b.bottom(); ++y)
+            for (int x = b.left() + 1; x < b.right(); ++x)
+                if (const double c = ContrastRatio(img.pixel(x, y), under); c > best) {
+                    best = c;
+                    ink = img.pixel(x, y);
+                }
+        if (best < minContrast)
+            faults << QStringLiteral("%1: contrast %2:1 (ink %3 on %4)")
+                          .arg(it.key())
+                          .arg(best, 0, 'f', 1)
+                          .arg(QColor(ink).name(), QColor(under).name());
     }
     return faults;
 }

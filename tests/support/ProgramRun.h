@@ -104,6 +104,16 @@ QMap<QString, QRectF> DescribeTexts(HWND window);
 // each; empty when the screen reads cleanly. Ignored names are left out of both checks.
 QStringList TextLayoutFaults(const QMap<QString, QRectF>& texts, const QStringList& ignored = {}, double slack = 2);
 
+// What the picture of the screen shows against its texts (their boxes as DescribeTexts gives
+// them, in the 1920 x 1080 scene): a line of the picture (the edge of a frame or a panel, a
+// rule) that runs through a text's box, and a text whose ink stands out from what lies under
+// it by less than MinContrast (the contrast ratio of the two relative luminances, as for web
+// content: 4.5 for text that must be read). One line per fault; Ignored names are left out.
+QStringList TextLineAndContrastFaults(const QImage& shot, const QMap<QString, QRectF>& texts, double minContrast = 4.5,
+    const QStringList& ignored = {});
+// The contrast ratio of two colours (1 to 21).
+double ContrastRatio(QRgb a, QRgb b);
+
 // The audio files below a music folder that a music scan takes (a folder holding "tgx.dna"
 // is skipped).
 int ScannedAudioFiles(const QString& musicFolder);

@@ -98,11 +98,25 @@ TForm2::TForm2(QWidget* Owner) : QDialog(Owner)
     small.setFamily(QStringLiteral("Liberation Sans"));
     small.setPixelSize(12);
     setFont(small);
-    ScaledLayout1 = new QWidget(this);
+    // The window's content keeps its design size; on a screen too small for it (720 lines)
+    // the window takes the screen's room and its content scrolls.
+    Scroll_ = new QScrollArea(this);
+    Scroll_->setObjectName(QStringLiteral("ScaledLayout1_Scroll"));
+    Scroll_->setFrameShape(QFrame::NoFrame);
+    Scroll_->setGeometry(0, 0, remmap::kDesignWidth, remmap::kDesignHeight);
+    ScaledLayout1 = new QWidget;
     ScaledLayout1->setObjectName(QStringLiteral("ScaledLayout1"));
-    ScaledLayout1->setGeometry(0, 0, remmap::kDesignWidth, remmap::kDesignHeight);
+    ScaledLayout1->setFixedSize(remmap::kDesignWidth, remmap::kDesignHeight);
+    Scroll_->setWidget(ScaledLayout1);
+    // A widget that takes the keyboard is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && ScaledLayout1->isAncestorOf(now))
+            Scroll_->ensureWidgetVisible(now);
+    });
 
-    HTLabel_FPS = CreateHTLabel(ScaledLayout1, 0, 0, QString());
+    // The rate line stands right of the tabs, above Save: at the top-left corner the tab
+    // control covered half of it.
+    HTLabel_FPS = CreateHTLabel(ScaledLayout1, 872, 14, QString());
     HTLabel_FPS->setObjectName(QStringLiteral("HTLabel_FPS"));
     TabControl1 = new QTabWidget(ScaledLayout1);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
@@ -442,6 +456,8 @@ bool TForm2::eventFilter(QObject* Watched, QEvent* Event)
 void TForm2::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // Now that the frame is known: the window fits the screen it opened on.
+    FitToScreen(screen());
     if (!wheelFilterInstalled_) {
         qApp->installEventFilter(this);
         wheelFilterInstalled_ = true;
@@ -476,9 +492,39 @@ void TForm2::hideEvent(QHideEvent* e)
 // ---------------------------------------------------------------------------------------
 // Description for tests and the endpoint
 
+void TForm2::FitToScreen(const QScreen* Screen)
+{
+    if (!Screen)
+        return;
+    const QRect room = Screen->availableGeometry();
+    // The window's frame (its title bar and edges) takes some of the room as well; before
+    // the first show it is not known yet, and a title bar's height is allowed for.
+    const QRect outer = frameGeometry(), inner = geometry();
+    const bool known = outer != inner;
+    const QMargins frame = known ? QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                                       outer.bottom() - inner.bottom())
+                                 : QMargins(4, 32, 4, 4);
+    const int w = std::min(remmap::kDesignWidth, room.width() - frame.left() - frame.right());
+    const int h = std::min(remmap::kDesignHeight, room.height() - frame.top() - frame.bottom());
+    setFixedSize(w, h);
+    Scroll_->setGeometry(0, 0, w, h);
+    // Whole on the screen: its title and its top line never above the screen's edge.
+    const int x = std::clamp(outer.x(), room.left(), std::max(room.left(), room.right() + 1 - (w + frame.left() + frame.right())));
+    const int y = std::clamp(outer.y(), room.top(), std::max(room.top(), room.bottom() + 1 - (h + frame.top() + frame.bottom())));
+    move(x, y);
+}
+
 QByteArray TForm2::DescribeControls() const
 {
     QByteArray out;
+    // The window itself: where it stands on the screen and its size.
+    {
+        const QRect g = frameGeometry();
+        QString line = objectName();
+        for (int v : {g.x(), g.y(), g.width(), g.height()})
+            line += QLatin1Char('\t') + QString::number(v);
+        out += (line + QStringLiteral("\t1.00\t1\t\t1\t-\t")).toUtf8() + '\n';
+    }
     for (const QWidget* w : findChildren<QWidget*>()) {
         if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
@@ -559,10 +605,13 @@ TForm2* RemoteMapperForm(QWidget* Owner)
         Form2 = new TForm2(Owner);
         Form2->FormCreate();
     }
+    const QScreen* screen = Owner && Owner->screen() ? Owner->screen() : QGuiApplication::primaryScreen();
+    Form2->FitToScreen(screen);
     if (Owner) {
         const QRect o = Owner->geometry();
         Form2->move(o.center() - QPoint(Form2->width() / 2, Form2->height() / 2));
     }
+    Form2->FitToScreen(screen);
     return Form2;
 }
 

@@ -24,6 +24,7 @@ class QComboBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
+class QScreen;
 class QScrollArea;
 class QStandardItemModel;
 class QTabWidget;
@@ -174,6 +175,7 @@ public:
     void FormCreate();
 
     QWidget* ScaledLayout1 = nullptr;
+    QScrollArea* Scroll_ = nullptr; // holds ScaledLayout1
     QTabWidget* TabControl1 = nullptr;
     QWidget* TabItem0_MainSettings = nullptr;
     QPushButton* Tab0_Btn_Save = nullptr;
@@ -259,6 +261,9 @@ public:
     // For tests and the window's endpoint: the named controls as text lines (name, X, Y, W,
     // H, opacity, shown, text, enabled, checked, list entries joined by "|").
     QByteArray DescribeControls() const;
+    // The window as large as its design, or as the screen's room where that is smaller (its
+    // content then scrolls).
+    void FitToScreen(const QScreen* Screen);
     bool ClickControl(const QString& Name);
 
 protected:

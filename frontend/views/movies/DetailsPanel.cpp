@@ -338,14 +338,17 @@ void tDetailsPanelScreen::ToggleDetails(bool Show)
             const qreal descY = d.LabelDetailsDescription->Y();
             d.LabelDetailsDescription->SetHeight(std::max<qreal>(0, d.LabelDetailsActors->Y() - descY - 10));
             // A key during the fade hides the panel: the remaining steps then leave it hidden.
+            // The background comes first and the texts only over it, never over the covers
+            // it is to hide.
             QPointer<ui::TImage> back = d.ImageDetailsBackground, blank = d.ImageDetailsBlank;
             for (int k = 1; k <= 25; ++k) {
                 if (!back || !blank)
                     return;
-                if (k > 1 && blank->Opacity() == 0)
+                if (k > 1 && back->Opacity() == 0)
                     return;
-                back->SetOpacity(k / 26.5);
-                blank->SetOpacity(k / 25.0);
+                const tDetailsFadeStep step = DetailsFadeStep(k);
+                back->SetOpacity(step.Background);
+                blank->SetOpacity(step.Texts);
                 Pump();
                 SleepMs(10);
             }

@@ -62,6 +62,11 @@ void Guarded(const QString& handler, F&& f)
 
 int CurrentTitle() { return Breadcrumb >= 0 ? Breadcrumb : TitleIndex; }
 
+// The size of the frame rate's whole frames, where they fit, and the room they keep from the
+// badge's left edge.
+constexpr qreal kFpsIntFontSize = 40;
+constexpr qreal kFpsIntMargin = 8;
+
 ui::TLabel* FanArtLabel(ui::TControl* parent, const char* name, qreal x, qreal y, qreal w, qreal h, const char* family,
     qreal size, const QColor& colour, bool autoSize)
 {
@@ -110,7 +115,8 @@ ui::TRectangle* DetailsBadge(ui::TControl* parent, const char* name, qreal y)
     r->SetBounds(1546, y, 114, 60);
     r->SetCornerRadius(5);
     BadgeFill(r);
-    r->SetOpacity(0.75);
+    // Nearly opaque: the badges' texts read against their own fill, not the picture behind.
+    r->SetOpacity(0.92);
     r->SetHitTest(false);
     Shadow(r, 6, 0.3, 1);
     return r;
@@ -263,6 +269,13 @@ void DrawDetails(tFanArtScreenControls& s, int T)
     s.FanArt_Details_Label_Resolution->SetText(t.VideoStandard);
     const tFpsTexts fps = FpsTexts(t.FPS);
     s.FanArt_Details_Label_FPSInt->SetText(fps.Int);
+    // "23." and the like fill more than the box before "FPS": set smaller until they fit,
+    // clear of the badge's edge.
+    for (qreal size = kFpsIntFontSize; size >= 20; size -= 2) {
+        s.FanArt_Details_Label_FPSInt->SetFontSize(size);
+        if (s.FanArt_Details_Label_FPSInt->TextSize().width() <= s.FanArt_Details_Label_FPSInt->Width() - kFpsIntMargin)
+            break;
+    }
     s.FanArt_Details_Label_FPSDec->SetText(fps.Dec);
     s.FanArt_Details_Label_AR->SetText(AspectRatioText(t.AspectRatio));
 
@@ -722,11 +735,12 @@ void CreateFanArtDetails(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TI
     s.FanArt_Details_Label_Title = FanArtLabel(d, "FanArt_Details_Label_Title", 80, 165, 10, 45, "Arial", 37, kScreenGhostWhite, true);
     s.FanArt_Details_Label_Year = FanArtLabel(d, "FanArt_Details_Label_Year", 80, 218, 10, 40, "Verdana", 32, kScreenGhostWhite, true);
     s.FanArt_Details_Image_Stars = Image(d, QStringLiteral("FanArt_Details_Image_Stars"), 174, 223, 175, 33);
+    // The three lines under the stars keep clear of the panel's foot (its frame at 380).
     s.FanArt_Details_Label_DateRuntimeGenre =
-        FanArtLabel(d, "FanArt_Details_Label_DateRuntimeGenre", 80, 270, 10, 32, "Verdana", 24, kScreenGhostWhite, true);
+        FanArtLabel(d, "FanArt_Details_Label_DateRuntimeGenre", 80, 264, 10, 32, "Verdana", 24, kScreenGhostWhite, true);
     s.FanArt_Details_Label_DiscLocation =
-        FanArtLabel(d, "FanArt_Details_Label_DiscLocation", 80, 308, 10, 32, "Verdana", 24, kScreenGhostWhite, true);
-    s.FanArt_Details_Label_DiscPath = FanArtLabel(d, "FanArt_Details_Label_DiscPath", 80, 348, 10, 32, "Verdana", 24, kScreenGhostWhite, true);
+        FanArtLabel(d, "FanArt_Details_Label_DiscLocation", 80, 298, 10, 32, "Verdana", 24, kScreenGhostWhite, true);
+    s.FanArt_Details_Label_DiscPath = FanArtLabel(d, "FanArt_Details_Label_DiscPath", 80, 332, 10, 32, "Verdana", 24, kScreenGhostWhite, true);
     s.FanArt_Details_Image_Rated = Image(d, QStringLiteral("FanArt_Details_Image_Rated"), 1100, 40, 100, 35);
     s.FanArt_Details_Image_BackCover = Image(d, QStringLiteral("FanArt_Details_Image_BackCover"), 1064, 123, 169, 240);
     s.FanArt_Details_Image_FrontCover = Image(d, QStringLiteral("FanArt_Details_Image_FrontCover"), 1262, 20, 245, 343);
@@ -764,7 +778,7 @@ void CreateFanArtDetails(tFanArtScreen& screen, tFanArtScreenControls& s, ui::TI
     s.FanArt_Details_Label_Resolution = centred(FanArtLabel(s.FanArt_Details_Rectangle_Resolution,
         "FanArt_Details_Label_Resolution", 0, 0, 114, 60, "Default", 24, kScreenWhite, false));
     s.FanArt_Details_Label_FPSInt =
-        FanArtLabel(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSInt", 0, -3, 61, 60, "Default", 40, kScreenWhite, false);
+        FanArtLabel(s.FanArt_Details_Rectangle_FPS, "FanArt_Details_Label_FPSInt", 0, -3, 61, 60, "Default", kFpsIntFontSize, kScreenWhite, false);
     // The whole frames end before "FPS" (at 63): their box is 61 wide, its text right-aligned.
     s.FanArt_Details_Label_FPSInt->SetHorzAlign(ui::TTextAlign::Trailing);
     s.FanArt_Details_Label_FPSDec =

@@ -56,7 +56,8 @@ void tFanArtScreenSaver::Create(tScreenHost& Host)
     auto title = [](ui::TControl* parent, int n, ui::TGlowEffect*& glow) {
         const QString name = QStringLiteral("ScreenSaver_Label_Title%1").arg(n);
         auto* l = new ui::TLabel(parent, name);
-        l->SetPosition(24, 1016);
+        // Inside the title-safe area (5 % of each edge): the line ends above 1026.
+        l->SetPosition(96, 966);
         l->SetFont(QStringLiteral("Arial"), 37);
         l->SetFontColor(QColor(0xF8, 0xF8, 0xFF));
         l->SetWordWrap(false);

@@ -3,6 +3,7 @@
 
 #include "shared/TGX_Types_Shared.h"
 
+#include <algorithm>
 #include <cmath>
 
 int ClampDVDRows(int Rows) { return Rows < 2 ? 2 : Rows > 5 ? 5
@@ -188,6 +189,16 @@ int DetailsTitleHeight(qreal TextWidth, qreal PanelWidth)
     if (TextWidth > PanelWidth)
         return 94;
     return 47;
+}
+
+tDetailsFadeStep DetailsFadeStep(int K)
+{
+    constexpr int kSteps = 25, kBackgroundSteps = 12;
+    const int k = std::clamp(K, 0, kSteps);
+    tDetailsFadeStep s;
+    s.Background = std::min(k, kBackgroundSteps) * (kSteps / 26.5) / kBackgroundSteps;
+    s.Texts = k <= kBackgroundSteps ? 0 : double(k - kBackgroundSteps) / (kSteps - kBackgroundSteps);
+    return s;
 }
 
 int CreditHeight(qreal TextWidth, qreal PanelWidth)

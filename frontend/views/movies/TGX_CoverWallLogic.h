@@ -70,3 +70,12 @@ QString CrewText(const QString& Prefix, const QStringList& Names);
 // Height of a wrapped label by its one-line width against the panel width.
 int DetailsTitleHeight(qreal TextWidth, qreal PanelWidth);
 int CreditHeight(qreal TextWidth, qreal PanelWidth);
+// Step K (1 to 25) of the details panel's fade-in: the background's opacity (to 25/26.5, its
+// rest), and the texts', which begin only once the background is whole, so that they never
+// stand over the covers it is to hide.
+struct tDetailsFadeStep
+{
+    double Background = 0;
+    double Texts = 0;
+};
+tDetailsFadeStep DetailsFadeStep(int K);

@@ -25,6 +25,8 @@
 #include <QSysInfo>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kWatched = QStringLiteral("TGX_Watched.txt");
@@ -68,8 +70,17 @@ void WriteFlagFile(const QString& routine, const QString& path, const QList<QPai
     if (FlagFileExists(path))
         return;
     QString error;
-    if (!AtomicWriteFile(LocalFile(path), FlagFileText(lines), &error))
+    const QString file = LocalFile(path);
+    if (!AtomicWriteFile(file, FlagFileText(lines), &error)) {
         LogLine(routine, QStringLiteral("Could not write ") + path + QStringLiteral(": ") + error);
+        return;
+    }
+    // A flag file belongs with the media, which the household's other accounts (and the
+    // exporter) read: readable as the umask allows, even below the program folder, whose own
+    // files are kept owner-only.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(file).constData(), 0666 & ~mask);
 }
 
 void DeleteFlagFile(const QString& routine, const QString& path)

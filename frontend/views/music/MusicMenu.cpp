@@ -161,7 +161,7 @@ namespace {
 // Room the clock's text takes at the right end of its box ("00:00" and a gap), and the
 // opacity of the library's title while another row has the keys.
 constexpr qreal kClockTextRoom = 140;
-constexpr qreal kMusicLibraryDimmed = 0.5;
+constexpr qreal kMusicLibraryDimmed = 0.75;
 // The library's title (its text's line box starts 15 below the label's top) below the
 // title-safe top, 5 % of the height.
 constexpr qreal kLibraryTitleY = 40;

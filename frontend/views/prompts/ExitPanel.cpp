@@ -90,7 +90,9 @@ void tExitPanelScreen::Create(tScreenHost& Host)
     c.Exit_Label_Action = new ui::TLabel(c.Rectangle_Exit, QStringLiteral("Exit_Label_Action"));
     c.Exit_Label_Action->SetPosition(36, 169);
     c.Exit_Label_Action->SetFont(QStringLiteral("Segoe UI"), 28);
-    c.Exit_Label_Action->SetFontColor(Qt::white);
+    // The panel is light sky blue at its foot, where the action's name stands: dark navy reads
+    // there (white did not).
+    c.Exit_Label_Action->SetFontColor(QColor(0x0B, 0x16, 0x33));
     c.Exit_Label_Action->SetAutoSize(true);
 
     const int designX[6] = {38, 38, 142, 246, 358, 470};

@@ -491,7 +491,7 @@ TEST_F(ConfigTest, BadIntegerKeepsDefaultReportsAndReadsOn)
     ASSERT_EQ(prompts_->shown.size(), 2);
     // Each names the setting and the file.
     EXPECT_EQ(prompts_->shown[0],
-        "[LoadConfig] EConvertError: '0three' is not a valid integer value (setting \"DVDRows\" in TGX.cfg; its default is used)");
+        "[LoadConfig] EConvertError: 'three' is not a valid integer value (setting \"DVDRows\" in TGX.cfg; its default is used)");
     EXPECT_EQ(prompts_->shown[1],
         "[LoadConfig] EConvertError: 'X' is not a valid integer value (setting \"WOLDeviceX\" in TGX.cfg; its default is used)");
 

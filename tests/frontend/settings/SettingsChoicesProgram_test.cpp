@@ -219,11 +219,18 @@ TEST(TGXProgramSettingsChoices, FoldersProgramAndIconAreChosenThroughThePromptsA
     KeepScreenshot(SettledScreen(window), "settings-folders-chosen");
 
     // Page 9: link 8 made a custom program (second entry of its menu), the program chosen
-    // through the file choice, an icon from Links/ and parameters.
+    // through the file choice, an icon from Links/ and parameters. The menu opens on link 8's
+    // web address in its sub-menu; Back returns to the menu, and Up reaches the custom program.
     Click(window, "Set_Lbl_Menu_09_Links");
     Activate(window, "Set_Lbl_Row_04A");
     EXPECT_TRUE(DescribeProgWindow(window).contains("\nRow\tRowSetLinkTypeCustom\n"));
-    PressKey(fx, window, vk::VK_DOWN);
+    EXPECT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).contains("\nPopup\tURLs\t"); }, 20, 10000))
+        << DescribeProgWindow(window).toStdString();
+    PressKey(fx, window, vk::VK_BACK);
+    EXPECT_TRUE(DescribeProgWindow(window).contains("\nPopup\tSettings_PopupMenu_LinkOptionsCustom\tURLs\n"));
+    for (int i = 0; i < 6 && !DescribeProgWindow(window).contains("\tfM09_CustomApp\n"); ++i)
+        PressKey(fx, window, vk::VK_UP);
+    EXPECT_TRUE(DescribeProgWindow(window).contains("\nPopup\tSettings_PopupMenu_LinkOptionsCustom\tfM09_CustomApp\n"));
     PressKey(fx, window, vk::VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return Cell(window, "Set_Lbl_Row_07A").contains("Select EXE to run"); }, 20, 10000))
         << DescribeProgWindow(window).toStdString();

@@ -65,10 +65,8 @@ TEST_F(EditorsFixture, DigitBoxesTakeOnlyDigitsAndEnterStores)
     MenuCat = 5;
     SettingsOpenEditor(box, RowSetISOMTO, QString(), 30);
     EXPECT_EQ(Row, RowSetISOMTO);
-    // Letters, Backspace, arrows and a paste chord are all discarded.
+    // Letters and a paste chord are discarded.
     EXPECT_TRUE(SettingsDigitBoxKey(box, 0, QLatin1Char('a')));
-    EXPECT_TRUE(SettingsDigitBoxKey(box, vk::VK_BACK, QChar(0)));
-    EXPECT_TRUE(SettingsDigitBoxKey(box, vk::VK_LEFT, QChar(0)));
     EXPECT_TRUE(SettingsDigitBoxKey(box, 'V', QChar(0)));
     EXPECT_FALSE(SettingsDigitBoxKey(box, 0, QLatin1Char('7')));
     Type(box, QStringLiteral("x7"));
@@ -78,6 +76,59 @@ TEST_F(EditorsFixture, DigitBoxesTakeOnlyDigitsAndEnterStores)
     EXPECT_TRUE(Settings.Changed);
     EXPECT_EQ(Row, RowSettings);
     EXPECT_FALSE(SettingsEditors[box].Visible);
+}
+
+// No key trap in any box: Back erases the last character and leaves an empty box; Clear and
+// every arrow leave at once; leaving stores nothing.
+TEST_F(EditorsFixture, BackErasesAndLeavesClearAndTheArrowsLeaveEveryBox)
+{
+    struct Box
+    {
+        tSettingsEditorBox box;
+        tRowTypes row;
+    };
+    const Box boxes[] = {{tSettingsEditorBox::ISOMountTimeout, RowSetISOMTO}, {tSettingsEditorBox::DetailsDelay, RowSetDetailsDelay},
+        {tSettingsEditorBox::ScreenSaverInterval, RowSetScreenSaverInterval}, {tSettingsEditorBox::PDVDOptions, RowSetQHBTimeout},
+        {tSettingsEditorBox::PDVDOptions, RowSetQHBIP}};
+    const auto key = [](const Box& b, quint16 k) {
+        return b.box == tSettingsEditorBox::PDVDOptions ? SettingsTextBoxKey(k) : SettingsDigitBoxKey(b.box, k, QChar(0));
+    };
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(int(b.row));
+        const tSettings before = Settings;
+        // Back: the value the box opened with is selected and goes at once; a typed text goes
+        // one character a press; on the empty box Back leaves.
+        SettingsOpenEditor(b.box, b.row, QStringLiteral("45"), 30);
+        EXPECT_TRUE(key(b, vk::VK_BACK));
+        EXPECT_EQ(SettingsEditors[b.box].Text, QString());
+        SettingsEditors[b.box].Text = QStringLiteral("45"); // typed
+        EXPECT_TRUE(key(b, vk::VK_BACK));
+        EXPECT_EQ(SettingsEditors[b.box].Text, QStringLiteral("4"));
+        EXPECT_TRUE(key(b, vk::VK_BACK));
+        EXPECT_EQ(SettingsEditors[b.box].Text, QString());
+        EXPECT_TRUE(SettingsEditors[b.box].Visible);
+        EXPECT_EQ(Row, b.row);
+        EXPECT_TRUE(key(b, vk::VK_BACK));
+        EXPECT_FALSE(SettingsEditors[b.box].Visible);
+        EXPECT_EQ(Row, RowSettings);
+        // Clear and the four arrows leave with the text as typed, unstored.
+        for (const quint16 k : {quint16(vk::VK_ESCAPE), quint16(vk::VK_UP), quint16(vk::VK_DOWN), quint16(vk::VK_LEFT), quint16(vk::VK_RIGHT)}) {
+            SettingsOpenEditor(b.box, b.row, QStringLiteral("77"), 30);
+            EXPECT_TRUE(key(b, k)) << k;
+            EXPECT_FALSE(SettingsEditors[b.box].Visible) << k;
+            EXPECT_EQ(Row, RowSettings) << k;
+        }
+        EXPECT_EQ(Settings.ISOMountTimeout, before.ISOMountTimeout);
+        EXPECT_EQ(Settings.DetailsDelay, before.DetailsDelay);
+        EXPECT_EQ(Settings.ScreenSaverInterval, before.ScreenSaverInterval);
+        EXPECT_EQ(Settings.QHBTimeout, before.QHBTimeout);
+        EXPECT_EQ(Settings.QHBNameOrIP, before.QHBNameOrIP);
+        EXPECT_FALSE(Settings.Changed);
+    }
+    // The text box takes every other key itself (typed characters).
+    SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetQHBIP, QString(), 0);
+    EXPECT_FALSE(SettingsTextBoxKey(0));
+    EXPECT_TRUE(SettingsEditors[tSettingsEditorBox::PDVDOptions].Visible);
 }
 
 TEST_F(EditorsFixture, DigitBoxTargetsAndLimits)
@@ -122,36 +173,36 @@ TEST_F(EditorsFixture, ElevenDigitsRaiseAndKeepTheBoxOpen)
 {
     const auto box = tSettingsEditorBox::ISOMountTimeout;
     SettingsOpenEditor(box, RowSetISOMTO, QString(), 30);
-    SettingsEditors[box].Text = QStringLiteral("99999999999");
+    SettingsEditors[box].Text = QStringLiteral("21474836470");
+    SettingsEditors[box].Selected = false; // typed
     try {
         SettingsDigitBoxEnter(box);
         FAIL() << "no conversion error";
     } catch (const EConvertError& e) {
+        // The message quotes what was typed, nothing put in front of it.
         EXPECT_EQ(FormatFault(QStringLiteral("SE_ISOMountTimeout"), e),
-            QStringLiteral("[SE_ISOMountTimeout] EConvertError: '099999999999' is not a valid integer value"));
+            QStringLiteral("[SE_ISOMountTimeout] EConvertError: '21474836470' is not a valid integer value"));
     }
     EXPECT_EQ(Settings.ISOMountTimeout, 30);
     EXPECT_FALSE(Settings.Changed);
     EXPECT_EQ(Row, RowSetISOMTO);
     EXPECT_TRUE(SettingsEditors[box].Visible);
-    // The arrows stay discarded; Back (or Escape) then leaves the box, nothing stored, and
-    // the next box opens without the refusal.
-    EXPECT_TRUE(SettingsDigitBoxKey(box, vk::VK_LEFT, QChar(0)));
-    EXPECT_TRUE(SettingsEditors[box].Visible);
+    // Back shortens the number, and the shorter one is stored.
     EXPECT_TRUE(SettingsDigitBoxKey(box, vk::VK_BACK, QChar(0)));
-    EXPECT_FALSE(SettingsEditors[box].Visible);
+    EXPECT_TRUE(SettingsEditors[box].Visible);
+    EXPECT_TRUE(SettingsDigitBoxKey(box, vk::VK_RETURN, QChar(0)));
+    EXPECT_EQ(Settings.ISOMountTimeout, 2147483647);
     EXPECT_EQ(Row, RowSettings);
-    EXPECT_EQ(Settings.ISOMountTimeout, 30);
-    EXPECT_FALSE(Settings.Changed);
-    for (const quint16 key : {quint16(vk::VK_ESCAPE), quint16(vk::VK_BACK)}) {
-        SettingsOpenEditor(box, RowSetISOMTO, QStringLiteral("30"), 30);
-        EXPECT_TRUE(SettingsDigitBoxKey(box, key, QChar(0)));
-        EXPECT_TRUE(SettingsEditors[box].Visible) << "a box not refused keeps Back and Escape discarded";
-        SettingsEditors[box].Text = QStringLiteral("4294967296");
+    // After a refusal Clear, Down, Up and Left leave the box, nothing stored.
+    for (const quint16 key : {quint16(vk::VK_ESCAPE), quint16(vk::VK_DOWN), quint16(vk::VK_UP), quint16(vk::VK_LEFT)}) {
+        Settings.Changed = false;
+        SettingsOpenEditor(box, RowSetISOMTO, QStringLiteral("4294967296"), 30);
         EXPECT_THROW(SettingsDigitBoxEnter(box), EConvertError);
         EXPECT_TRUE(SettingsDigitBoxKey(box, key, QChar(0)));
         EXPECT_FALSE(SettingsEditors[box].Visible) << key;
         EXPECT_EQ(Row, RowSettings);
+        EXPECT_EQ(Settings.ISOMountTimeout, 2147483647);
+        EXPECT_FALSE(Settings.Changed);
     }
 }
 
@@ -198,14 +249,93 @@ TEST_F(EditorsFixture, ControllerTimeoutMustBeAWholeNumber)
 {
     for (const QString& bad : {QStringLiteral("abc"), QStringLiteral("99999999999"), QStringLiteral("1.5")}) {
         SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetQHBTimeout, bad, 0);
-        EXPECT_THROW(SettingsTextBoxEnter(), EConvertError) << bad.toStdString();
+        try {
+            SettingsTextBoxEnter();
+            ADD_FAILURE() << bad.toStdString();
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "'" + bad + "' is not a valid integer value");
+        }
         EXPECT_EQ(Settings.QHBTimeout, 1);
         EXPECT_EQ(Row, RowSetQHBTimeout);
     }
+    // An emptied box leaves the time-out as it was.
+    SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetQHBTimeout, QString(), 0);
+    EXPECT_NO_THROW(SettingsTextBoxEnter());
+    EXPECT_EQ(Settings.QHBTimeout, 1);
+    EXPECT_FALSE(Settings.Changed);
+    EXPECT_EQ(Row, RowSettings);
     SettingsOpenEditor(tSettingsEditorBox::PDVDOptions, RowSetQHBTimeout, QStringLiteral("-5"), 0);
     SettingsTextBoxEnter();
     EXPECT_EQ(Settings.QHBTimeout, -5);
     EXPECT_TRUE(Settings.Changed);
+}
+
+// Each choice menu opens on the setting's current value: the item that holds it is the one
+// SettingsMenuItemIsCurrent names (the none entry for a remote button set to none).
+TEST_F(EditorsFixture, MenusKnowTheirCurrentItem)
+{
+    Settings.Player4EncMedia = W10MTV;
+    Settings.Player4DVDEpisodes = VLC;
+    Settings.PDVD.LaunchProgram = tPDVDLP::PowerCinema;
+    Settings.VCDDriveLetter = QStringLiteral("k");
+    Settings.Language = QStringLiteral("Deutsch");
+    Settings.TGXSkin = QStringLiteral("Night");
+    Settings.CoverProfile = QStringLiteral("Posters");
+    Settings.ButtonLaunch = QStringLiteral("Green");
+    Settings.ButtonClose = QStringLiteral("None");
+    Settings.ButtonMovie = Translation->fNone;
+    Settings.Links.Link02.fType = tLinkTypes::ltApp;
+    Settings.Links.Link02.fId = QStringLiteral("steam");
+    Settings.Links.Link08.fType = tLinkTypes::ltCustom_URL;
+    struct Case
+    {
+        tRowTypes row;
+        int menuRow, menuCol, index;
+        QString text, tag;
+        bool current;
+    };
+    const Case cases[] = {
+        {RowSetPlayer, 4, 0, 8, "Win10 Movies && TV", "", true},
+        {RowSetPlayer, 4, 0, 0, "PowerDVD", "", false},
+        {RowSetPlayer2, 1, 1, 5, "VideoLAN/VLC", "", true},
+        {RowSetPDVDLP, 8, 1, 2, "PowerCinema", "", true},
+        {RowSetPDVDLP, 8, 1, 0, "PowerDVD", "", false},
+        {RowSetDrive, 6, 0, 1, "K:\\", "", true},
+        {RowSetDrive, 6, 0, 0, "J:\\", "", false},
+        {RowSetLanguage, 1, 0, 1, "Deutsch", "", true},
+        {RowSetLanguage, 1, 0, 0, "English", "", false},
+        {RowSetTGXSkin, 3, 1, 0, "Night", "", true},
+        {RowSetCoverProfile, 3, 0, 3, "Posters", "", true},
+        {RowSetMCELaunch, 2, 0, 3, "Green", "", true},
+        {RowSetMCELaunch, 2, 0, 0, Translation->fNone, "", false},
+        {RowSetMCEClose, 5, 0, 0, Translation->fNone, "", true},
+        {RowSetMCEMovie, 3, 0, 0, Translation->fNone, "", true},
+        {RowSetMCEMusic, 4, 0, 0, Translation->fNone, "", true}, // an empty setting
+        {RowSetLinkType, 2, 0, 4, "Steam", "steam", true},
+        {RowSetLinkType, 2, 0, 0, Translation->fNone, "ltNone", false},
+        {RowSetLinkTypeCustom, 4, 0, 2, "Custom URL", "ltCustom_URL", true},
+        {RowSetLinkTypeCustom, 4, 1, 0, Translation->fNone, "ltNone", true}, // link 9 is none
+    };
+    for (const Case& c : cases) {
+        MenuRow = c.menuRow;
+        MenuCol = c.menuCol;
+        EXPECT_EQ(SettingsMenuItemIsCurrent(c.row, c.index, c.text, c.tag), c.current) << c.text.toStdString() << " " << int(c.row);
+    }
+}
+
+// Back and Clear leave the icon list without choosing.
+TEST(SettingsIconList, BackAndClearLeaveWithoutChoosing)
+{
+    ui::TControl overlay(nullptr, QStringLiteral("Rectangle_Settings_Background"));
+    tSettingsIconList* list = CreateSettingsEditors(&overlay).Settings_ComboBox;
+    QStringList seen;
+    list->OnClosePopup = [&seen] { seen << "chosen"; };
+    list->OnCancel = [&seen] { seen << "cancelled"; };
+    for (const Qt::Key k : {Qt::Key_Backspace, Qt::Key_Escape, Qt::Key_Return}) {
+        QKeyEvent key(QEvent::KeyPress, k, Qt::NoModifier);
+        EXPECT_TRUE(list->FocusKeyDown(&key));
+    }
+    EXPECT_EQ(seen, QStringList({"cancelled", "cancelled", "chosen"}));
 }
 
 TEST_F(EditorsFixture, ControllerPageOpensItsEditorsLeftOfTheLabelEnd)

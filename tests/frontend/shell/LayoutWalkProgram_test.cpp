@@ -1,10 +1,13 @@
 // The laid-out demo walked on a 1920 x 1080 and a 1280 x 720 screen over the main screens (the
 // cover wall in two and three rows, the type-ahead letter, the details and the cast panel down
-// to its third row, every icon of the icon bar, the exit panel, the mode bar, the automatic
-// details panel, the music menu, carousel and album, now playing and the album after the queue
-// has ended, the settings overlay's pages): on each, no two texts on screen overlap and every
-// text stays inside the title-safe area (5 % of each edge); the wall's covers keep clear of the
-// icon bar's icons and the title strip's text in every row. The screenshots
+// to its third row, every icon of the icon bar, the exit panel, the mode bar (also opened from
+// a three-row wall), the automatic details panel, the music menu, carousel, album and song
+// details, now playing and the album after the queue has ended, the settings overlay's pages
+// with the refresh-rate table, the first start's hints and the fan-art screensaver): on each,
+// no two texts on screen overlap, every text stays inside the title-safe area (5 % of each
+// edge), no line of the picture (a frame's or a panel's edge) runs through a text, and every
+// text stands out from what lies under it by at least 4.5:1; the wall's covers keep clear of
+// the icon bar's icons and the title strip's text in every row. The screenshots
 // (layout-WxH-NN-*.png, with the faults found beside them in a .txt) are kept to be looked at.
 #include <gtest/gtest.h>
 #include "tests/support/BuildTree.h"
@@ -16,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QProcess>
 
@@ -32,7 +36,7 @@ struct LayoutWalk : TgxProgramRun
     QString size;
     QStringList faults;
 
-    LayoutWalk(int width, int height, const QByteArray& display)
+    LayoutWalk(int width, int height, const QByteArray& display, const QByteArray& video = {})
     {
         size = QStringLiteral("%1x%2").arg(width).arg(height);
         dir.write("screen.json", QStringLiteral("{\"screens\": [{\"name\": \"TV\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
@@ -50,9 +54,13 @@ struct LayoutWalk : TgxProgramRun
         const bool ended = setup.waitForFinished(300000);
         setupOutput = QString::fromUtf8(setup.readAll());
         ready = ended && setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0;
-        if (ready && !display.isEmpty()) {
+        if (ready && (!display.isEmpty() || !video.isEmpty())) {
             QByteArray cfg = dir.read("TGX.cfg");
             cfg.replace("[Display Settings]\r\n", "[Display Settings]\r\n" + display);
+            if (cfg.contains("[Video Playback Options]\r\n"))
+                cfg.replace("[Video Playback Options]\r\n", "[Video Playback Options]\r\n" + video);
+            else if (!video.isEmpty())
+                cfg += "\r\n[Video Playback Options]\r\n" + video;
             dir.write("TGX.cfg", cfg);
         }
     }
@@ -75,10 +83,12 @@ struct LayoutWalk : TgxProgramRun
     {
         const QString base = QStringLiteral("layout-%1-%2-%3").arg(size).arg(++step, 2, 10, QLatin1Char('0')).arg(name);
         KeepScreenshot(shot, base);
-        QStringList found = TextLayoutFaults(DescribeTexts(window));
+        const QMap<QString, QRectF> texts = DescribeTexts(window);
+        QStringList found = TextLayoutFaults(texts) + TextLineAndContrastFaults(shot, texts);
         // The settings overlay keeps its design places: the page list at x 48 with its
-        // buttons at y 1010, the program name at y 8 and the grid's first row at y 40.
-        static const QRegularExpression designPlaces("^(Set_Lbl_Menu_|Set_Lbl_Row_01. outside)");
+        // buttons at y 1010, the program name at y 8 and the grid's first row at y 40; and its
+        // design colours: light green on dark olive green (4.2:1) for the grid's cells.
+        static const QRegularExpression designPlaces("^(Set_Lbl_Menu_|Set_Lbl_Row_01. outside|Set_Lbl_Row_..[A-E]: contrast)");
         found.removeIf([](const QString& fault) { return designPlaces.match(fault).hasMatch(); });
         QFile f(qEnvironmentVariable("TGX_SCREENSHOT_DIR", QCoreApplication::applicationDirPath() + "/screenshots") + "/" + base + ".txt");
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -150,7 +160,7 @@ QStringList CoversOverIconsOrStrip(HWND window)
 void WalkTheMainScreens(int width, int height)
 {
     SCOPED_TRACE(QStringLiteral("%1x%2").arg(width).arg(height).toStdString());
-    LayoutWalk fx(width, height, {});
+    LayoutWalk fx(width, height, {}, "AdjRefreshRate=True\r\n");
     ASSERT_TRUE(fx.ready) << fx.setupOutput.toStdString();
     ASSERT_TRUE(fx.Open()) << fx.AllLogs().toStdString();
     fx.Check("wall");
@@ -233,6 +243,11 @@ void WalkTheMainScreens(int width, int height)
         const QMap<QString, QRectF> texts = DescribeTexts(fx.window);
         for (auto it = texts.begin(); it != texts.end(); ++it)
             EXPECT_FALSE(it.value().intersects(open)) << it.key().toStdString() << " under the open mode bar";
+        // The names in its pictures: the demo's links and music, not chosen, read from the sofa.
+        QMap<QString, QRectF> names;
+        for (const int slot : {0, 1, 2, 3, 5, 6, 7, 9})
+            names.insert(QStringLiteral("mode slot %1's name").arg(slot), QRectF(bar.X + 13 + 173 * slot + 8, bar.Y + 121, 144, 36));
+        EXPECT_EQ(TextLineAndContrastFaults(GrabWindowImage(fx.window), names), QStringList());
     }
     fx.Press("mode-bar-back", vk::VK_DOWN, 0, false);
 
@@ -255,6 +270,12 @@ void WalkTheMainScreens(int width, int height)
     fx.Press("music-menu", 'M', kKeyAlt);
     fx.Press("music-carousel", vk::VK_DOWN);
     fx.Press("music-album", vk::VK_RETURN);
+    // A track's song details, and back to the album's play line.
+    fx.Press("music-album-track", vk::VK_DOWN);
+    fx.Press("song-details", vk::VK_RETURN);
+    EXPECT_EQ(fx.Row(), "RowMusicSongDetails");
+    fx.Press("song-details-back", vk::VK_BACK);
+    fx.Press("music-album-play", vk::VK_UP);
     // The album played: now playing, then, once the demo's short songs have ended, the album
     // panel again with nothing of now playing left on it.
     fx.Press("now-playing", vk::VK_RETURN);
@@ -300,11 +321,130 @@ void WalkThreeRowsAndTheDetailsPanel(int width, int height)
     fx.Check("details-panel");
     fx.Press("three-rows-icon-bar", vk::VK_UP);
     fx.Press("three-rows-icon-genre", vk::VK_LEFT);
+    // The mode bar opened from the wall (Ctrl+0): no cover of the wall shows under it, nor the
+    // clock.
+    fx.Press("three-rows-wall-again", vk::VK_DOWN, 0, false);
+    ASSERT_EQ(fx.Row(), "RowA");
+    fx.Press("mode-bar-from-wall", '0', kKeyCtrl);
+    ASSERT_EQ(fx.Row(), "RowMode");
+    {
+        const QMap<QString, tDescribedControl> c = DescribeControls(fx.window);
+        const tDescribedControl bar = c.value("ImageModeBar"), box = c.value("Box"), clock = c.value("LabelClock");
+        const QRectF open(bar.X, bar.Y, bar.W, bar.H);
+        EXPECT_FALSE(clock.Shown && open.intersects(QRectF(clock.X, clock.Y, clock.W, clock.H))) << "the clock under the open mode bar";
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (it.key().startsWith("DVDCover_") && it.value().Shown && box.Opacity > 0.5) {
+                EXPECT_FALSE(open.intersects(QRectF(box.X + it.value().X, box.Y + it.value().Y, it.value().W, it.value().H)))
+                    << it.key().toStdString() << " under the open mode bar (wall opacity " << box.Opacity << ")";
+            }
+        }
+    }
+    fx.Press("mode-bar-from-wall-closed", vk::VK_DOWN);
     EXPECT_TRUE(fx.Stop(fx.window, 60000));
     EXPECT_TRUE(fx.faults.isEmpty()) << fx.faults.join('\n').toStdString();
 }
 
+// The first start without a library folder: the hint to assign folders stands under the icon
+// bar, clear of every icon shown.
+void WalkTheFirstStart(int width, int height)
+{
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(width).arg(height).toStdString());
+    TgxProgramRun fx;
+    fx.dir.write("screen.json", QStringLiteral("{\"screens\": [{\"name\": \"TV\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
+                                               "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                                    .arg(width)
+                                    .arg(height)
+                                    .toUtf8());
+    fx.env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + fx.dir.file("screen.json"));
+    fx.WriteConfig("[Display Settings]\r\nShowHelp=True\r\n\r\n");
+    ASSERT_TRUE(fx.Start());
+    const HWND window = fx.Window();
+    ASSERT_NE(window, 0u) << fx.AllLogs().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return DescribeControls(window).value("Header1").Shown; }, 20, 60000)) << fx.AllLogs().toStdString();
+    const QImage shot = SettledScreen(window);
+    KeepScreenshot(shot, QStringLiteral("layout-%1x%2-90-first-start").arg(width).arg(height));
+    const QMap<QString, QRectF> texts = DescribeTexts(window);
+    const QMap<QString, tDescribedControl> c = DescribeControls(window);
+    const QRectF hint = texts.value("Header1");
+    ASSERT_FALSE(hint.isEmpty());
+    const tDescribedControl bar = c.value("ImageIconBar");
+    for (const char* name : {"ImageSettings", "ImageSync", "ImageMovieTV", "ImageWatched", "ImageGenre", "ImageCats", "ImageSort",
+             "ImageFilter", "ImageSearch", "ImageWatchList", "ImageExit"}) {
+        const tDescribedControl i = c.value(name);
+        if (i.Shown && i.Opacity > 0.05) {
+            EXPECT_FALSE(hint.intersects(QRectF(bar.X + i.X, bar.Y + i.Y, i.W, i.H))) << "the first-start hint lies over " << name;
+        }
+    }
+    EXPECT_EQ(TextLayoutFaults(texts) + TextLineAndContrastFaults(shot, texts), QStringList());
+    EXPECT_TRUE(fx.Stop(window));
+}
+
+// The fan-art screensaver with the titles shown: the title reads inside the title-safe area.
+void WalkTheScreensaver(int width, int height)
+{
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(width).arg(height).toStdString());
+    LayoutWalk fx(width, height, "ScreensaverEnabled=True\r\nScreensaverDelay=1\r\nScreensaverTitles=True\r\nScreensaverMaxParRating=8\r\n");
+    ASSERT_TRUE(fx.ready) << fx.setupOutput.toStdString();
+    ASSERT_TRUE(fx.Open()) << fx.AllLogs().toStdString();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QMap<QString, tDescribedControl> c = DescribeControls(fx.window);
+            return c.value("ImageScreenSaver1").Shown && c.value("ImageScreenSaver1").Opacity > 0.99 &&
+                !c.value("ScreenSaver_Label_Title1").Text.isEmpty();
+        },
+        50, 60000))
+        << fx.AllLogs().toStdString();
+    const QImage shot = GrabWindowImage(fx.window);
+    KeepScreenshot(shot, QStringLiteral("layout-%1x%2-95-screensaver").arg(width).arg(height));
+    const QMap<QString, QRectF> texts = DescribeTexts(fx.window);
+    ASSERT_TRUE(texts.contains("ScreenSaver_Label_Title1")) << QStringList(texts.keys()).join(' ').toStdString();
+    EXPECT_EQ(TextLayoutFaults(texts), QStringList());
+    EXPECT_TRUE(fx.Stop(fx.window, 60000));
+}
+
 } // namespace
+
+// The checks of the walks on a drawn screen: a panel's frame line through a header, a faint
+// text and a clean one; the same at 1280 x 720.
+TEST(TGXProgramLayout, TheLineAndContrastChecksSeeWhatTheyShould)
+{
+    for (const QSize size : {QSize(1920, 1080), QSize(1280, 720)}) {
+        QImage shot(size, QImage::Format_RGB32);
+        shot.fill(QColor(0x0B, 0x16, 0x33));
+        QPainter p(&shot);
+        p.scale(size.width() / 1920.0, size.height() / 1080.0);
+        p.setPen(QPen(QColor(0x87, 0xCE, 0xFA), 3));
+        p.drawRect(QRectF(60, 120, 1800, 900));
+        QFont f("Liberation Sans");
+        f.setPixelSize(70);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(216, 60, 260, 90), Qt::AlignLeft | Qt::AlignTop, "Album");
+        p.drawText(QRectF(216, 300, 400, 90), Qt::AlignLeft | Qt::AlignTop, "Clean text");
+        p.setPen(QColor(0x45, 0x50, 0x66));
+        p.drawText(QRectF(216, 500, 400, 90), Qt::AlignLeft | Qt::AlignTop, "Faint text");
+        p.end();
+        const QMap<QString, QRectF> texts{{"Header", QRectF(216, 60, 200, 85)}, {"Clean", QRectF(216, 300, 330, 85)},
+            {"Faint", QRectF(216, 500, 330, 85)}};
+        const QStringList faults = TextLineAndContrastFaults(shot, texts);
+        ASSERT_EQ(faults.size(), 2) << faults.join('\n').toStdString();
+        EXPECT_TRUE(faults[0].startsWith("Faint: contrast 2.2:1")) << faults[0].toStdString();
+        EXPECT_TRUE(faults[1].startsWith("Header: a line runs through it at y 1")) << faults[1].toStdString();
+        EXPECT_NEAR(faults[1].section(' ', -1).toInt(), 120, 2) << faults[1].toStdString();
+    }
+    EXPECT_NEAR(ContrastRatio(qRgb(255, 255, 255), qRgb(0, 0, 0)), 21, 0.01);
+}
+
+TEST(TGXProgramLayout, FirstStartHintAt1080And720)
+{
+    WalkTheFirstStart(1920, 1080);
+    WalkTheFirstStart(1280, 720);
+}
+
+TEST(TGXProgramLayout, ScreensaverTitleAt1080)
+{
+    WalkTheScreensaver(1920, 1080);
+}
 
 TEST(TGXProgramLayout, MainScreensReadCleanlyAt1080)
 {

@@ -2,7 +2,8 @@
 // remote's receiver mapping; an elevated start that finds an older installation's shortcut in
 // the shortcut folder deletes it and rewrites the mapping (backup, records, keymap, the three
 // launcher shortcuts), answering its message boxes by key; the next start finds the mapping
-// matching. A start without write access to the machine hive only checks.
+// matching. A start without write access to the machine hive only checks. A restore of the
+// stock mapping that the real tgx-admin cannot make for want of rights says why on screen.
 #include "tests/support/ProgramRun.h"
 
 #include "platform/DesktopEntry.h"
@@ -15,7 +16,9 @@
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vk;
 
@@ -116,5 +119,49 @@ TEST(TGXProgramMCERemote, StartWithoutWriteAccessToTheMachineHiveOnlyChecks)
     EXPECT_TRUE(QFile::exists(fx.dir.file("XdgData/applications/Quillmark.desktop")));
     EXPECT_FALSE(QFile::exists(fx.dir.file("Logs/DebugLog_MCERegUpdate.txt")));
     EXPECT_FALSE(QFile::exists(fx.dir.file("XdgData/applications/TGX.desktop")));
+    EXPECT_TRUE(fx.Stop(window));
+}
+
+// "Restore Remote Defaults" on the remote page, the elevation granted to a user without
+// administrator rights (a stand-in pkexec that runs the real tgx-admin as nobody): the
+// program's own reason comes on screen in a message box, and nothing was written.
+TEST(TGXProgramMCERemote, ARestoreWithoutAdministratorRightsSaysWhyOnScreen)
+{
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to run tgx-admin as an unprivileged user";
+    TgxProgramRun fx;
+    fx.WriteConfig("[MCE Remote Configuration]\r\nUseAdvRemoteMapper=False\r\n\r\n");
+    fx.dir.write("StubPkexec/pkexec", "#!/bin/sh\nexec " + setpriv.toUtf8() + " --reuid=65534 --regid=65534 --clear-groups \"$@\"\n");
+    QFile(fx.dir.file("StubPkexec/pkexec")).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    fx.env.insert("PATH", fx.dir.file("StubPkexec") + ":" + fx.env.value("PATH"));
+    ASSERT_TRUE(fx.Start());
+    const HWND window = fx.Window();
+    ASSERT_NE(window, 0u) << fx.AllLogs().toStdString();
+    SettledScreen(window);
+    const auto row = [&] { return QString::fromUtf8(DescribeProgWindow(window)).section('\n', 1, 1).section('\t', 1); };
+    for (int i = 0; i < 6 && row() != "RowTop"; ++i)
+        PressKey(fx, window, VK_UP);
+    for (int i = 0; i < 11; ++i)
+        PressKey(fx, window, VK_LEFT);
+    PressKey(fx, window, VK_RETURN);
+    ASSERT_EQ(row(), "RowSettings");
+    for (int i = 0; i < 14 && DescribeControls(window).value("Set_Lbl_Menu_08_MCERemote").Color != "#FFFFFFFF"; ++i)
+        PressKey(fx, window, VK_DOWN);
+    PressKey(fx, window, VK_RETURN);
+    for (int i = 0; i < 8 && DescribeControls(window).value("Set_Lbl_Row_07A").Color != "#FFFFFFFF"; ++i)
+        PressKey(fx, window, VK_DOWN);
+    ASSERT_EQ(DescribeControls(window).value("Set_Lbl_Row_07A").Color, "#FFFFFFFF");
+    ASSERT_TRUE(PostKeyToProgWindow(window, VK_RETURN));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).contains("\nModalText\t"); }, 20, 60000)) << fx.AllLogs().toStdString();
+    KeepScreenshot(GrabWindowImage(window), "mce-restore-without-rights");
+    const QString text = QString::fromUtf8(DescribeProgWindow(window)).section("\nModalText\t", 1).section('\n', 0, 0);
+    EXPECT_TRUE(text.startsWith("[ERROR] The administrator command \\\"restore-mce-defaults\\\" failed:\\r\\nCannot open or create the key ") ||
+        text.startsWith("[ERROR] The administrator command \"restore-mce-defaults\" failed:\\nCannot open or create the key "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("tgx-admin needs administrator rights for this")) << text.toStdString();
+    ASSERT_TRUE(PostKeyToProgWindow(window, VK_RETURN));
+    ASSERT_TRUE(WaitUntil([&] { return !DescribeProgWindow(window).contains("\nModal\t"); }, 20, 30000));
+    EXPECT_EQ(Value(MCEMappingValue), "ERROR");
     EXPECT_TRUE(fx.Stop(window));
 }

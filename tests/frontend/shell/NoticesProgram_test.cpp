@@ -8,9 +8,11 @@
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 #include "shared/TGX_Translations.h"
+#include "shared/TGX_VirtualKeys.h"
 #include "tests/support/BuildTree.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -88,3 +90,25 @@ TEST(TGXProgramNotices, FirstRunChoosesALanguageDismissesThePrivacyNoticeAndShow
 }
 
 } // namespace
+
+// A first start in a folder without the program files: one message names the missing folders;
+// the missing pictures are not reported again, box by box.
+TEST(TGXProgramNotices, AFolderWithoutProgramFilesSaysSoOnce)
+{
+    TgxProgramRun fx;
+    ASSERT_TRUE(QFile::remove(fx.dir.file("TGX.cfg")));
+    for (const char* folder : {"Languages", "Skins", "Cover Profiles", "Links"})
+        QDir(fx.dir.file(folder)).removeRecursively();
+    ASSERT_TRUE(fx.Start());
+    const HWND window = fx.Window();
+    ASSERT_NE(window, 0u) << fx.AllLogs().toStdString();
+    const auto modalText = [&] { return QString::fromUtf8(DescribeProgWindow(window)).section("\nModalText\t", 1).section('\n', 0, 0); };
+    ASSERT_TRUE(WaitUntil([&] { return !modalText().isEmpty(); }, 20, 60000)) << fx.AllLogs().toStdString();
+    EXPECT_TRUE(modalText().startsWith("TGX cannot find its program files in ")) << modalText().toStdString();
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
+    ASSERT_TRUE(WaitUntil([&] { return !DescribeProgWindow(window).contains("\nModal\t") || !modalText().startsWith("TGX cannot find"); }, 20, 30000));
+    KeepScreenshot(SettledScreen(window), "notices-no-program-files");
+    EXPECT_FALSE(DescribeProgWindow(window).contains("\nModal\t")) << modalText().toStdString();
+    EXPECT_FALSE(QString::fromUtf8(fx.dir.read("TGX_ErrorLog.txt")).contains("[UpdateBackground]"));
+    EXPECT_TRUE(fx.Stop(window));
+}

@@ -146,7 +146,7 @@ TEST(TGXProgramSettingsEditing, DiscardPutsTheLoadedSettingsBack)
     EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Row_07A"), "f-8 fM09_URL:  https://films.example.org/");
     EditingProgram::Activate(window, "Set_Lbl_Row_07A");
     EXPECT_TRUE(DescribeProgWindow(window).contains("\nRow\tRowSetLinkURL\n"));
-    fx.TypeIntoBox(window, 2, "/new"); // Backspace clears the selection, the next one a character
+    fx.TypeIntoBox(window, 1, "/new"); // Backspace clears the selected value (a second one would leave the box)
     EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Row_07A"), "f-8 fM09_URL:  /new");
     KeepScreenshot(SettledScreen(window), "settings-page9");
 
@@ -198,11 +198,17 @@ TEST(TGXProgramSettingsEditing, PlaybackAndDisplayCellsAndTheLanguageMenu)
     fx.TypeIntoBox(window, 0, "5x0");
     EXPECT_EQ(EditingProgram::Cell(window, "Set_Lbl_Row_06B"), "fM06_AutoMarkWatchedThreshold:  75%");
 
-    // The language menu opens with its first entry (English) highlighted; Enter takes it and
-    // the overlay speaks English at once.
+    // The language menu opens on the language in force; Up to English and Enter take English,
+    // and the overlay speaks English at once.
     EditingProgram::Click(window, "Set_Lbl_Menu_07_DisplaySettings");
     EditingProgram::Activate(window, "Set_Lbl_Row_01A");
     EXPECT_TRUE(DescribeProgWindow(window).contains("\nRow\tRowSetLanguage\n"));
+    const QString language = ConfigValues(cfg).value("Display Settings/Language");
+    EXPECT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).contains("\nPopup\tSettings_PopupMenu_Languages\t" + language.toUtf8() + "\n"); }, 20, 10000))
+        << language.toStdString() << "\n"
+        << DescribeProgWindow(window).toStdString();
+    for (int i = 0; i < 4 && !DescribeProgWindow(window).contains("\tEnglish\n"); ++i)
+        PressKey(fx, window, vk::VK_UP);
     PressKey(fx, window, vk::VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return EditingProgram::Cell(window, "Set_Lbl_Menu_07_DisplaySettings") != "fM07_Menu_DisplaySettings"; }, 20, 10000))
         << DescribeProgWindow(window).toStdString();

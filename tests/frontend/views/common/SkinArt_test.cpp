@@ -543,7 +543,7 @@ TEST_F(SkinArtForm, LinkIconsFromTheLinkRecords)
     ASSERT_EQ(off.width(), 160);
     const QImage sel = SkinImages.value("ModeBar_Link02_Sel").Image().convertToFormat(QImage::Format_ARGB32);
     // The icon's white ring, tinted grey and dodger blue.
-    EXPECT_EQ(off.pixel(80, 80), qRgba((0x60 * 255) >> 8, (0x60 * 255) >> 8, (0x60 * 255) >> 8, 254));
+    EXPECT_EQ(off.pixel(80, 80), qRgba((0xA0 * 255) >> 8, (0xA0 * 255) >> 8, (0xA0 * 255) >> 8, 254));
     EXPECT_EQ(sel.pixel(80, 80), qRgba((0x1E * 255) >> 8, (0x90 * 255) >> 8, (0xFF * 255) >> 8, 254));
     EXPECT_EQ(SkinImages.value("ModeBar_Link03_Off").Image().width(), 1) << "a name leaving the Links folder is refused";
 }

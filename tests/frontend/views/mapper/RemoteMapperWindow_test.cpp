@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <QScreen>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,7 +82,12 @@ TEST_F(RemoteMapperWindowTest, OpensOnFiveProfilesWithNamedControlsAndSaveDisabl
 {
     TForm2* f = Open();
     EXPECT_EQ(f->windowTitle(), "TGX Advanced Remote Mapper Configuration");
-    EXPECT_EQ(f->size(), QSize(1420, 800));
+    // The design's 1420 x 800, in a window that fits the screen's room (the test's screen is
+    // smaller: the content scrolls).
+    EXPECT_EQ(f->ScaledLayout1->size(), QSize(1420, 800));
+    const QRect room = f->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(f->frameGeometry()));
+    EXPECT_EQ(f->width(), std::min(1420, f->width() + room.width() - f->frameGeometry().width()));
     ASSERT_EQ(f->TabControl1->count(), 6);
     QStringList tabs;
     for (int i = 0; i < 6; ++i)

@@ -293,3 +293,23 @@ TEST(CoverWallLogic, StripAndCreditTexts)
 }
 
 } // namespace
+
+// The details panel's fade: its texts show only once its background is whole, and both end
+// at their rest (the background 25 / 26.5, the texts 1).
+TEST(DetailsFade, TheTextsComeOnlyOverTheWholeBackground)
+{
+    double background = 0, texts = 0;
+    for (int k = 1; k <= 25; ++k) {
+        const tDetailsFadeStep s = DetailsFadeStep(k);
+        EXPECT_GE(s.Background, background) << k;
+        EXPECT_GE(s.Texts, texts) << k;
+        if (s.Texts > 0) {
+            EXPECT_NEAR(s.Background, 25 / 26.5, 1e-9) << "texts at step " << k << " over a background of " << s.Background;
+        }
+        background = s.Background;
+        texts = s.Texts;
+    }
+    EXPECT_NEAR(background, 25 / 26.5, 1e-9);
+    EXPECT_DOUBLE_EQ(texts, 1);
+    EXPECT_GT(DetailsFadeStep(1).Background, 0);
+}

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray kWhen = "4 Mar 2026 05:06:07 UTC";
@@ -85,6 +87,28 @@ TEST_F(WatchedToggles, TwiceOnAnUnwatchedTitleWritesThenDeletesTheWatchedFile)
     EXPECT_EQ(CallCount("UpdateLocalMovieDB"), 2);
     EXPECT_EQ(CallCount("SyncUserDB:False"), 0);
     EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
+// A flag file stays readable to the household's other accounts (the umask's mode), also where
+// the media lie inside the program folder, whose own files are owner-only.
+TEST_F(WatchedToggles, FlagFilesAreReadableByTheHousehold)
+{
+    const mode_t old = ::umask(022);
+    for (const QString& root : {media.path(), program.path() + "Media"}) {
+        Settings.Folders = {tScannedFolders{root + "/", false}};
+        MovieDB.Title.clear();
+        QDir(root).mkpath("Heat");
+        tTitle t;
+        t.ID = "T1";
+        t.Title = "T1";
+        t.Directory = root + "/Heat";
+        MovieDB.Title.append(t);
+        ToggleWatchedStatus2(0, -1, -1, -1, -1);
+        const QFile::Permissions p = QFileInfo(root + "/Heat/TGX_Watched.txt").permissions();
+        EXPECT_TRUE(p.testFlag(QFile::ReadOther) && p.testFlag(QFile::ReadGroup) && p.testFlag(QFile::WriteOwner)) << root.toStdString();
+        EXPECT_FALSE(p.testFlag(QFile::WriteOther)) << root.toStdString();
+    }
+    ::umask(old);
 }
 
 TEST_F(WatchedToggles, TitleWatchedInMyMoviesGetsANotWatchedFile)

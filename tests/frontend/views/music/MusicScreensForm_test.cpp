@@ -141,8 +141,8 @@ TEST_F(MusicScreensForm, FirstPaintShowsTheHomeLayout)
     EXPECT_FALSE(MusicMenuUpdating);
     EXPECT_TRUE(Calls({"SortMusic", "CreateCDCovers"}).isEmpty()) << "nothing changed";
     EXPECT_EQ(menu->IconBar_Label_MusicLibrary->Text(), "Music Library");
-    // Dimmed, yet readable from the sofa.
-    EXPECT_NEAR(form->MainBars.PathLabel_MusicLibrary->Opacity(), 0.5, 0.001);
+    // Dimmed, yet readable from the sofa (4.5:1 and more on the music background).
+    EXPECT_NEAR(form->MainBars.PathLabel_MusicLibrary->Opacity(), 0.75, 0.001);
     // Labels that would stand past the title-safe edge wait out of sight ("album artists").
     for (int k = 1; k <= 8; ++k)
         EXPECT_EQ(Label(k)->Opacity(), Label(k)->X() + Label(k)->Width() <= 1824.5 ? 1 : 0) << k;
