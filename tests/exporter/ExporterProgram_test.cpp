@@ -58,10 +58,18 @@ struct FakeApiProgram
         api.kill();
         api.waitForFinished(5000);
     }
+    // What it has written so far: read until nothing more comes for a moment (its last lines
+    // may still be in the pipe when the run that asked for them has ended).
+    void Drain()
+    {
+        do
+            out += api.readAllStandardOutput();
+        while (api.waitForReadyRead(200));
+    }
     // The request targets it got, in order.
     QStringList Targets()
     {
-        out += api.readAllStandardOutput();
+        Drain();
         QStringList targets;
         for (const QString& line : QString::fromUtf8(out).split('\n'))
             if (line.startsWith("GET ")) targets << line.mid(4).trimmed();
@@ -70,7 +78,7 @@ struct FakeApiProgram
     // The commands it served, in order.
     QStringList Commands()
     {
-        out += api.readAllStandardOutput();
+        Drain();
         QStringList commands;
         for (const QString& line : QString::fromUtf8(out).split('\n'))
             if (line.startsWith("GET ")) commands << QRegularExpression("command=([A-Za-z]+)").match(line).captured(1);
