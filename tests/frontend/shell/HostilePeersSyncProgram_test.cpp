@@ -1,7 +1,9 @@
 // The real front end syncs from the real controller while hostile peers hold connections:
 // 80 connections from ten addresses of the local network send their request line one byte at a
 // time and connect again when ended; the front end on this PC syncs within its normal time.
-// Its start also removes the snapshot temporary a killed sync left.
+// Its start also removes the snapshot temporary a killed sync left. And the real front end
+// against a hostile controller that announces a large stream and sends little of it: its
+// memory follows the bytes that came, not the size announced.
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_TypeDescriptors.h"
 #include "tests/shared/RecordFixtures.h"
@@ -14,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QtEndian>
 #include <cstdio>
 
 using namespace HostilePeers;
@@ -100,4 +105,112 @@ TEST(HostilePeersSyncProgram, SlowPeersDoNotLockTheFrontEndOut)
     EXPECT_TRUE(churned);
     EXPECT_TRUE(qhb.WaitForOutput(": the places left are kept for this PC"));
     EXPECT_TRUE(qhb.CloseThroughServer());
+}
+
+namespace {
+
+void AppendLE32(QByteArray& b, qint32 v)
+{
+    char le[4];
+    qToLittleEndian<qint32>(v, le);
+    b.append(le, 4);
+}
+
+// A library stream's start whose genre list claims every string the announced size could hold
+// and then brings Bytes of empty ones.
+QByteArray ClaimedGenres(qint32 Announced, int Bytes)
+{
+    QByteArray b("\x01\x01\x08\x00", 4);
+    b += QByteArray(4, '\0'); // the reserved byte and its gap
+    AppendLE32(b, Announced / 4 - 16);
+    return b + QByteArray(Bytes, '\0');
+}
+
+// A library of real titles, its title count raised to what the announced size could hold,
+// cut after Bytes.
+QByteArray ClaimedTitles(qint32 Announced, int Bytes)
+{
+    tMovieDB db;
+    QByteArray encoded;
+    for (int n = 64; encoded.size() < Bytes; n *= 2) {
+        db.Title.clear();
+        for (int i = 0; i < n; ++i) db.Title.append(SampleTitle(mtMovie, i));
+        encoded = EncodeValue(db, cMovieDBVersion);
+    }
+    // no genres and no categories: the title count stands at 16
+    qToLittleEndian<qint32>((Announced - 64) / 312, encoded.data() + 16);
+    return encoded.left(Bytes);
+}
+
+// A whole, valid library of about Bytes.
+QByteArray WholeLibrary(int Bytes)
+{
+    tMovieDB db = SlowPeersControllerLibrary();
+    QByteArray encoded;
+    for (int n = 64; encoded.size() < Bytes; n *= 2) {
+        db.Title.clear();
+        for (int i = 0; i < n; ++i) db.Title.append(SampleTitle(tMediaType(1 + i % 2), i));
+        db.Integrity.NumTitles = qint32(db.Title.size());
+        encoded = EncodeValue(db, cMovieDBVersion);
+    }
+    return encoded;
+}
+
+} // namespace
+
+// A controller announces 64 MiB, 256 MiB or 1 GiB, sends about 1 MiB and then 4 bytes now and
+// then: the front end's resident memory grows by about what it received, whatever the stream
+// claims to hold (a genre list of millions of strings, a title list of hundreds of thousands,
+// a valid library that claims to be far larger).
+TEST(HostilePeersSyncProgram, AStreamThatClaimsMoreThanItBringsCostsWhatItBrings)
+{
+    struct tCase
+    {
+        const char* Name;
+        qint32 Announced;
+        QByteArray Payload;
+    };
+    const int sent = 1 << 20;
+    const tCase cases[] = {
+        {"genres claiming 64 MiB", 64 << 20, ClaimedGenres(64 << 20, sent)},
+        {"genres claiming 256 MiB", 256 << 20, ClaimedGenres(256 << 20, sent)},
+        {"titles claiming 256 MiB", 256 << 20, ClaimedTitles(256 << 20, sent)},
+        {"a valid library announced as 1 GiB", qint32(1) << 30, WholeLibrary(sent)},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HostileController controller(c.Announced, c.Payload, 2000);
+        ASSERT_NE(controller.Port(), 0);
+        TgxProgramRun run;
+        run.env.insert("TGX_QHB_PORT", QString::number(controller.Port()));
+        run.dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
+                                 "[Tanager Hubkeeper Settings]\r\nUseQHB=True\r\nQHBNameOrIP=127.0.0.1\r\nQHBTimeout=10\r\n"
+                                 "UserPromptOnStartup=False\r\nLastUserID=0\r\n\r\n"
+                                 "[Logging]\r\nDebugLogging=True\r\n\r\n");
+        ASSERT_TRUE(run.Start());
+        const HWND window = run.Window();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(WaitUntil([&] { return controller.AskedToUpload(); }, 20, 60000)) << SlowPeersSyncLogOf(run).toStdString();
+        // The front end before the stream: the lowest of a few looks once it is at rest.
+        QThread::msleep(1500);
+        qint64 before = ResidentKiB(run.tgx.processId());
+        for (int i = 0; i < 5; ++i) {
+            QThread::msleep(100);
+            before = std::min(before, ResidentKiB(run.tgx.processId()));
+        }
+        controller.Release();
+        ASSERT_TRUE(WaitUntil([&] { return controller.PayloadSent(); }, 20, 30000));
+        qint64 peak = before;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 4000) {
+            peak = std::max(peak, ResidentKiB(run.tgx.processId()));
+            QThread::msleep(50);
+        }
+        const qint64 received = controller.BytesSent() / 1024;
+        std::printf("[ figure ] %s: front end resident %lld KiB before, at most %lld KiB (+%lld KiB) after receiving %lld KiB\n", c.Name,
+            static_cast<long long>(before), static_cast<long long>(peak), static_cast<long long>(peak - before), static_cast<long long>(received));
+        EXPECT_LT(peak - before, received + 16 * 1024) << "KiB";
+        EXPECT_TRUE(run.Stop(window));
+    }
 }
