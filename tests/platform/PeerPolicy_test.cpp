@@ -108,6 +108,7 @@ TEST(PeerPolicy, TheServerRefusesOutsidersKeepsPlacesForThisPCAndCapsEachAddress
     TTcpServer server(
         [](TTcpConnection& c) {
             c.Write("hi\r\n");
+            c.SetIdle(false); // at work: no newer peer is served in its place
             QByteArray line;
             c.ReadLine(line, 100, 60000); // held until the peer ends it or Stop
         },
@@ -226,5 +227,70 @@ TEST(TcpServer, StreamsArriveInPiecesAndAStalledWriteEnds)
         s.waitForBytesWritten(1000);
         EXPECT_TRUE(WaitFor([&] { return writeFailed.load(); }, 30000));
     }
+    server.Stop();
+}
+
+// When the places are taken, a new peer is served in place of an idle connection of an address
+// that holds more than one connection more than the newcomer's would, or, when the newcomer is a
+// known peer, of an unknown one; connections at work are never ended.
+TEST(PeerPolicy, IdleConnectionsMakeRoomForFairSharesAndKnownPeers)
+{
+    ScopedPeerKinds rules("127.0.1.0/24=local");
+    QMutex lock;
+    QStringList refused;
+    tTcpServerLimits limits;
+    limits.MaxConnections = 4;
+    limits.MaxPerPeer = 3;
+    TTcpServer server(
+        [](TTcpConnection& c) {
+            c.Write("hi\r\n");
+            QByteArray line;
+            if (c.ReadLine(line, 100, 60000) != TTcpConnection::tRead::Ok) return; // idle: waits for its request
+            c.SetIdle(false);
+            c.ReadLine(line, 100, 60000); // at work until the peer ends it or Stop
+        },
+        limits,
+        [&](const QString& peer, const QString& why) {
+            QMutexLocker l(&lock);
+            refused << peer + ": " + why;
+        });
+    ASSERT_TRUE(server.Listen(0));
+    const auto refusedText = [&] {
+        QMutexLocker l(&lock);
+        return refused.join('\n').toStdString();
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    const auto connect = [&](const char* source) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        return Greeted(*held.back(), source, server.Port());
+    };
+    // Three idle connections from one address and one from another fill the places.
+    for (const char* source : {"127.0.1.1", "127.0.1.1", "127.0.1.1", "127.0.1.2"}) ASSERT_TRUE(connect(source)) << source;
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 4; }));
+    // A newcomer is served in place of one of the three; that address cannot take it back.
+    EXPECT_TRUE(connect("127.0.1.3")) << refusedText();
+    EXPECT_FALSE(connect("127.0.1.1")) << refusedText();
+    // Another newcomer is served in place of the address still holding two.
+    EXPECT_TRUE(connect("127.0.1.4")) << refusedText();
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 4; }));
+    // Now every address holds one: an unknown newcomer waits, a known one is served.
+    EXPECT_FALSE(connect("127.0.1.5")) << refusedText();
+    server.RememberPeer("127.0.1.5");
+    EXPECT_TRUE(server.KnownPeer("127.0.1.5"));
+    EXPECT_FALSE(server.KnownPeer("127.0.1.6"));
+    EXPECT_TRUE(connect("127.0.1.5")) << refusedText();
+    {
+        // (a reason is reported once in 10 s)
+        QMutexLocker l(&lock);
+        EXPECT_TRUE(refused.contains("127.0.1.1: an idle connection ended to serve another peer")) << refused.join('\n').toStdString();
+        EXPECT_TRUE(refused.contains("127.0.1.1: all places are taken")) << refused.join('\n').toStdString();
+    }
+    // Connections at work are kept even for a known peer.
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 4; }));
+    for (auto& s : held)
+        if (s->state() == QAbstractSocket::ConnectedState) s->write("work\r\n"), s->flush();
+    QThread::msleep(200);
+    server.RememberPeer("127.0.1.6");
+    EXPECT_FALSE(connect("127.0.1.6")) << refusedText();
     server.Stop();
 }
