@@ -114,7 +114,10 @@ bool TgxProgramRun::GenerateLibrary(int titles, const QStringList& extra)
 bool TgxProgramRun::Start(const QStringList& args)
 {
     tgx.setProcessEnvironment(env);
-    tgx.start(BuildTreeFile("programs/TGX"), args);
+    if (launcher.isEmpty())
+        tgx.start(BuildTreeFile("programs/TGX"), args);
+    else
+        tgx.start(launcher.first(), launcher.mid(1) + QStringList{BuildTreeFile("programs/TGX")} + args);
     return tgx.waitForStarted(5000);
 }
 

@@ -26,6 +26,9 @@ public:
     QTemporaryDir runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QProcess tgx;
+    // A command the program is started through, the program and its arguments following
+    // (running it in a network namespace of the test's own); empty: the program itself.
+    QStringList launcher;
 
 private:
     QByteArray oldRuntime_ = qgetenv("XDG_RUNTIME_DIR"); // restored when the run goes
