@@ -10,9 +10,14 @@
 #include <QHostAddress>
 #include <QMutex>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QThread>
 #include <atomic>
+#include <fcntl.h>
+#include <sched.h>
+#include <thread>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -293,4 +298,39 @@ TEST(PeerPolicy, IdleConnectionsMakeRoomForFairSharesAndKnownPeers)
     server.RememberPeer("127.0.1.6");
     EXPECT_FALSE(connect("127.0.1.6")) << refusedText();
     server.Stop();
+}
+
+// The networks of a VPN's tunnel are not local networks: in a network namespace of the test's
+// own with a tunnel and an Ethernet-like link, only the latter's network is local (read on a
+// thread that joined the namespace; a thread's namespace is its own).
+TEST(PeerPolicy, ATunnelsNetworkIsNoLocalNetwork)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a network namespace needs root";
+    const QString ns = QStringLiteral("tgxpp%1").arg(::getpid() % 100000);
+    const auto ip = [](const QStringList& args) {
+        QProcess p;
+        p.start("ip", args);
+        return p.waitForFinished(20000) && p.exitCode() == 0;
+    };
+    ip({"netns", "del", ns});
+    ASSERT_TRUE(ip({"netns", "add", ns}));
+    const std::shared_ptr<void> gone(nullptr, [&](void*) { ip({"netns", "del", ns}); });
+    const QStringList in = {"netns", "exec", ns, "ip"};
+    ASSERT_TRUE(ip(in + QStringList{"tuntap", "add", "mode", "tun", "name", "vpn0"}));
+    ASSERT_TRUE(ip(in + QStringList{"addr", "add", "10.214.0.2/16", "dev", "vpn0"}));
+    ASSERT_TRUE(ip(in + QStringList{"link", "set", "vpn0", "up"}));
+    ASSERT_TRUE(ip(in + QStringList{"link", "add", "lan0", "type", "veth", "peer", "name", "lan1"}));
+    ASSERT_TRUE(ip(in + QStringList{"addr", "add", "10.215.1.2/24", "dev", "lan0"}));
+    ASSERT_TRUE(ip(in + QStringList{"link", "set", "lan0", "up"}));
+    QStringList networks;
+    bool joined = false;
+    std::thread([&] {
+        const int fd = ::open(("/var/run/netns/" + ns).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        joined = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
+        if (fd >= 0) ::close(fd);
+        if (joined) networks = LocalNetworks();
+    }).join();
+    ASSERT_TRUE(joined);
+    EXPECT_TRUE(networks.contains("10.215.1.0/24")) << networks.join(' ').toStdString();
+    EXPECT_FALSE(networks.contains("10.214.0.0/16")) << networks.join(' ').toStdString();
 }
