@@ -6,6 +6,7 @@
 // read (the run goes on with the titles afterwards; the program is stopped once it has).
 //
 //   bench_exporter_api_reply_program [--mib N]     (default 12)
+#include "bench/EngineProgramRun.h"
 #include "bench/ProcStats.h"
 #include "controller/core/QHB_Settings.h"
 #include "controller/server/QHB_Headless.h"
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTcpServer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,13 +40,6 @@ qint64 StatusKiB(qint64 pid, const char* key)
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith(key)) return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLongLong();
     return 0;
-}
-
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 void Run(bool exporter, qint64 bytes)
@@ -77,28 +70,8 @@ void Run(bool exporter, qint64 bytes)
             reg.WriteString(QStringLiteral("FullRefreshFreq"), QStringLiteral("Disabled"));
         }
     }
-    QDir().mkpath(dir.file(QStringLiteral("Data")));
-    QDir().mkpath(dir.file(QStringLiteral("Logs")));
-    dir.write(QStringLiteral("Data/Ratings.XML"), "<Ratings/>");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TGX_PROGRAM_DIR"), dir.path());
-    env.insert(QStringLiteral("TGX_REGISTRY_ROOT"), dir.file(QStringLiteral("registry")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.file(QStringLiteral("config")));
-    env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
-    env.insert(QStringLiteral("TGX_QHB_PORT"), QString::number(FreePort()));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    if (exporter)
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    else
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(BuildTreeFile(exporter ? QStringLiteral("programs/TGX_Metadata_Exporter") : QStringLiteral("programs/QHB")), {});
-    if (!p.waitForStarted(20000)) return;
+    if (!StartEngineProgram(p, dir, runtime.path(), api.port, exporter, exporter)) return;
     HWND h = 0;
     qint64 before = 0;
     if (exporter) {
