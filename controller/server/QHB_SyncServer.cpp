@@ -329,7 +329,7 @@ bool TSyncServer::receiveUserDB(tClient& Client)
         return refuseUpload(Client, what, QStringLiteral("size ") + QString::number(count) + QStringLiteral(" outside 0..") + QString::number(limits_.MaxUserDBBytes));
     // Received into an owner-only temporary file, and read back whole once it is complete; the
     // upload room is taken as the bytes come.
-    TUploadShare share(budget_, Client.Connection.PeerAddress(), Client.Known);
+    TUploadShare share(budget_, Client.Connection.PeerAddress(), Client.Known, limits_.MaxUserDBBytes);
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/QHB_UserDB.XXXXXX") + cUploadSuffix);
     if (!file.open()) return refuseUpload(Client, what, QStringLiteral("cannot be received: ") + file.errorString());
     const auto sink = [&](const char* data, qsizetype size) { return share.Take(size) && file.write(data, size) == size; };
@@ -412,7 +412,7 @@ bool TSyncServer::receiveUpgrade(tClient& Client)
     const qint64 count = qFromBigEndian<qint64>(head.constData());
     const qint64 cap = MaxUpgradeBytes(limits_.MaxProgramBytes);
     if (count < 0 || count > cap) return refuseUpgrade(Client, QStringLiteral("size ") + QString::number(count) + QStringLiteral(" outside 0..") + QString::number(cap));
-    TUploadShare share(budget_, Client.Connection.PeerAddress(), Client.Known);
+    TUploadShare share(budget_, Client.Connection.PeerAddress(), Client.Known, cap);
     // Hashed as it arrives into an owner-only temporary file beside the program, which is
     // removed unless the build is trusted and installed. It is given its name at once (Qt may
     // otherwise keep it unnamed until the end), so that every file system sees the same.

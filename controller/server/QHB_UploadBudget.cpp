@@ -1,12 +1,14 @@
 #include "controller/server/QHB_UploadBudget.h"
 
+#include <algorithm>
+
 TUploadBudget::TUploadBudget(qint64 Total, qint64 PerPeer, qint64 KeptForKnown) : total_(Total), perPeer_(PerPeer), keptForKnown_(KeptForKnown) {}
 
-TUploadBudget::tTake TUploadBudget::Take(const QString& Peer, bool Known, qint64 Bytes)
+TUploadBudget::tTake TUploadBudget::Take(const QString& Peer, bool Known, qint64 Bytes, qint64 PeerShare)
 {
     std::lock_guard l(lock_);
     qint64& mine = byPeer_[Peer];
-    if (mine + Bytes > perPeer_) {
+    if (mine + Bytes > std::max(perPeer_, PeerShare)) {
         if (mine == 0) byPeer_.erase(Peer);
         return tTake::PeerFull;
     }
@@ -38,7 +40,7 @@ qint64 TUploadBudget::InFlight() const
 
 bool TUploadShare::Take(qint64 Bytes)
 {
-    refusal_ = budget_.Take(peer_, known_, Bytes);
+    refusal_ = budget_.Take(peer_, known_, Bytes, size_);
     if (refusal_ != TUploadBudget::tTake::Ok) return false;
     taken_ += Bytes;
     return true;

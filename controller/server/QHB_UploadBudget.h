@@ -19,7 +19,9 @@ public:
         PeerFull, // the peer's address holds its share already
         AllFull   // what is left is taken (or kept for known peers)
     };
-    tTake Take(const QString& Peer, bool Known, qint64 Bytes);
+    // PeerShare: what the peer's address may hold when this upload needs more than the share
+    // of an address (a program larger than it).
+    tTake Take(const QString& Peer, bool Known, qint64 Bytes, qint64 PeerShare = 0);
     void Give(const QString& Peer, qint64 Bytes);
     qint64 InFlight() const;
 
@@ -34,7 +36,11 @@ private:
 class TUploadShare
 {
 public:
-    TUploadShare(TUploadBudget& Budget, QString Peer, bool Known) : budget_(Budget), peer_(std::move(Peer)), known_(Known) {}
+    // Size: the upload's own limit (an address may always hold one upload of it).
+    TUploadShare(TUploadBudget& Budget, QString Peer, bool Known, qint64 Size)
+        : budget_(Budget), peer_(std::move(Peer)), known_(Known), size_(Size)
+    {
+    }
     ~TUploadShare() { budget_.Give(peer_, taken_); }
     TUploadShare(const TUploadShare&) = delete;
     TUploadShare& operator=(const TUploadShare&) = delete;
@@ -49,6 +55,7 @@ private:
     TUploadBudget& budget_;
     const QString peer_;
     const bool known_;
+    const qint64 size_;
     qint64 taken_ = 0;
     TUploadBudget::tTake refusal_ = TUploadBudget::tTake::Ok;
 };
