@@ -10,10 +10,10 @@ TEST(UploadBudget, SharesPerAddressAndRoomKeptForKnownPeers)
     TUploadBudget budget(30, 10, 10);
     EXPECT_EQ(budget.Take("a", false, 10), T::Ok);
     EXPECT_EQ(budget.Take("a", false, 1), T::PeerFull);
-    EXPECT_EQ(budget.Take("a", false, 5, 15), T::Ok); // one upload larger than the share of an address
-    EXPECT_EQ(budget.Take("b", false, 5), T::AllFull); // 20 of 30 taken, 10 kept for known peers
+    EXPECT_EQ(budget.Take("a", false, 5, 15), T::Ok);  // one upload larger than the share of an address
+    EXPECT_EQ(budget.Take("b", false, 6), T::AllFull); // 15 + 6 of 30, 10 kept for known peers
     EXPECT_EQ(budget.Take("c", true, 10), T::Ok);      // a known peer takes the kept room
-    EXPECT_EQ(budget.Take("d", true, 1), T::AllFull);
+    EXPECT_EQ(budget.Take("d", true, 6), T::AllFull);
     EXPECT_EQ(budget.InFlight(), 25);
     budget.Give("a", 15);
     EXPECT_EQ(budget.Take("b", false, 5), T::Ok);
