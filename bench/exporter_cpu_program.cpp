@@ -9,6 +9,7 @@
 // exporter's ratio to the controller (the target: within 1.5x).
 //
 //   bench_exporter_cpu_program [--titles N]     (default 300 titles on discs)
+#include "bench/EngineProgramRun.h"
 #include "bench/GeneratedCollection.h"
 #include "bench/ProcStats.h"
 #include "controller/core/QHB_Settings.h"
@@ -30,7 +31,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 
 #include <unistd.h>
 
@@ -72,13 +72,6 @@ bool RunStored(const QString& key)
     return reg.OpenKeyReadOnly(key) && reg.ValueExists(QStringLiteral("LastRun"));
 }
 
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 enum class tProgram {
     ControllerHeadless,
     ControllerWindow,
@@ -117,28 +110,8 @@ tRun Run(tProgram kind, const QByteArray& fixture, const QStringList& folders)
             reg.WriteString(QStringLiteral("FullRefreshFreq"), QStringLiteral("Disabled"));
         }
     }
-    QDir().mkpath(dir.file(QStringLiteral("Data")));
-    QDir().mkpath(dir.file(QStringLiteral("Logs")));
-    dir.write(QStringLiteral("Data/Ratings.XML"), "<Ratings/>"); // (the controller's parental ratings)
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TGX_PROGRAM_DIR"), dir.path());
-    env.insert(QStringLiteral("TGX_REGISTRY_ROOT"), dir.file(QStringLiteral("registry")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.file(QStringLiteral("config")));
-    env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
-    env.insert(QStringLiteral("TGX_QHB_PORT"), QString::number(FreePort()));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    if (window)
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    else
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(BuildTreeFile(exporter ? QStringLiteral("programs/TGX_Metadata_Exporter") : QStringLiteral("programs/QHB")), {});
-    if (!p.waitForStarted(20000)) return r;
+    if (!StartEngineProgram(p, dir, runtime.path(), api.port, exporter, window)) return r;
     QElapsedTimer clock;
     clock.start();
     double c0 = -1;

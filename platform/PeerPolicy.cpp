@@ -14,7 +14,23 @@ struct tNetwork
 {
     QHostAddress Address; // an address of this PC
     int Prefix = 0;       // its network's prefix length
+    bool Lan = true;      // false for a tunnel or point-to-point link (a VPN): its network is no local network
 };
+
+// A VPN's tunnel or a point-to-point link reaches other sites, not this PC's local network:
+// a 10.0.0.0/8 handed out by a VPN would otherwise make every host in it a local peer.
+bool IsLan(const QNetworkInterface& i)
+{
+    if (i.flags() & QNetworkInterface::IsPointToPoint) return false;
+    switch (i.type()) {
+    case QNetworkInterface::Ppp:
+    case QNetworkInterface::Slip:
+    case QNetworkInterface::Virtual:
+        return false;
+    default:
+        return true;
+    }
+}
 
 // A peer address as the kernel gives it; IPv4-mapped IPv6 addresses become IPv4 ones.
 QHostAddress Normalised(const QString& Address)
@@ -32,11 +48,12 @@ std::vector<tNetwork> ReadNetworks()
     std::vector<tNetwork> networks;
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
         if (!(i.flags() & QNetworkInterface::IsUp)) continue;
+        const bool lan = IsLan(i);
         for (const QNetworkAddressEntry& e : i.addressEntries()) {
             QHostAddress ip = e.ip();
             ip.setScopeId(QString());
             if (ip.isNull()) continue;
-            networks.push_back({ip, std::max(0, e.prefixLength())});
+            networks.push_back({ip, std::max(0, e.prefixLength()), lan});
         }
     }
     return networks;
@@ -87,7 +104,7 @@ tPeerKind ClassifyPeer(const QString& Address)
     for (const tNetwork& n : networks)
         if (n.Address == peer) return tPeerKind::ThisPC;
     for (const tNetwork& n : networks)
-        if (!n.Address.isLoopback() && n.Address.protocol() == peer.protocol() && peer.isInSubnet(n.Address, n.Prefix))
+        if (n.Lan && !n.Address.isLoopback() && n.Address.protocol() == peer.protocol() && peer.isInSubnet(n.Address, n.Prefix))
             return tPeerKind::LocalNetwork;
     return tPeerKind::Outside;
 }
@@ -96,7 +113,7 @@ QStringList LocalNetworks()
 {
     QStringList v4, v6;
     for (const tNetwork& n : ReadNetworks()) {
-        if (n.Address.isLoopback()) continue;
+        if (n.Address.isLoopback() || !n.Lan) continue;
         QString text;
         if (n.Address.protocol() == QAbstractSocket::IPv4Protocol) {
             const quint32 mask = n.Prefix <= 0 ? 0u : ~0u << (32 - std::min(n.Prefix, 32));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 // ---------------------------------------------------------------------------------------
@@ -53,15 +55,43 @@ TTcpConnection::TTcpConnection(int fd) : fd_(fd)
     }
     loopback_ = IsLoopbackAddress(peerAddress_);
     kind_ = ClassifyPeer(peerAddress_);
-    SetWriteTimeout(60000);
+    SetIdle(true);
 }
 
-void TTcpConnection::SetWriteTimeout(int Ms)
+namespace {
+
+qint64 steadyMs()
 {
-    timeval tv{};
-    tv.tv_sec = Ms / 1000;
-    tv.tv_usec = (Ms % 1000) * 1000;
-    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+void TTcpConnection::SetWriteTimeout(int Ms) { writeTimeoutMs_ = Ms; }
+
+void TTcpConnection::SetDeadline(int Ms)
+{
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, Ms));
+}
+
+void TTcpConnection::SetIdle(bool Idle)
+{
+    if (Idle) idleSince_ = steadyMs();
+    idle_ = Idle;
+}
+
+bool TTcpConnection::pastDeadline() const
+{
+    return deadline_ != std::chrono::steady_clock::time_point::max() && std::chrono::steady_clock::now() >= deadline_;
+}
+
+int TTcpConnection::untilDeadline(int timeoutMs) const
+{
+    if (deadline_ == std::chrono::steady_clock::time_point::max()) return timeoutMs;
+    // rounded up: a wait never ends before the deadline
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now()).count();
+    const int l = int(std::clamp<qint64>(left, 0, INT_MAX));
+    return timeoutMs < 0 ? l : std::min(timeoutMs, l);
 }
 
 TTcpConnection::~TTcpConnection()
@@ -78,6 +108,8 @@ void TTcpConnection::Shutdown()
 TTcpConnection::tRead TTcpConnection::fill(int timeoutMs)
 {
     if (shut_) return tRead::Closed;
+    if (pastDeadline()) return tRead::TimedOut;
+    timeoutMs = untilDeadline(timeoutMs);
     pollfd p{fd_, POLLIN, 0};
     int r;
     do {
@@ -177,11 +209,21 @@ bool TTcpConnection::Write(const QByteArray& Bytes)
 {
     qsizetype done = 0;
     while (done < Bytes.size()) {
-        if (shut_) return false;
-        const ssize_t n = ::send(fd_, Bytes.constData() + done, size_t(Bytes.size() - done), MSG_NOSIGNAL);
+        if (shut_ || pastDeadline()) return false;
+        const ssize_t n = ::send(fd_, Bytes.constData() + done, size_t(Bytes.size() - done), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+        // The peer takes nothing now: wait for room, within the write time limit and the deadline.
+        pollfd p{fd_, POLLOUT, 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, untilDeadline(writeTimeoutMs_));
+        } while (r < 0 && errno == EINTR);
+        if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
     }
     return true;
 }
@@ -207,6 +249,7 @@ struct TTcpServer::State
     std::mutex lock;
     std::condition_variable idle;
     std::set<std::shared_ptr<TTcpConnection>> live;
+    std::map<QString, qint64> known; // peers that completed a conversation, and when they last did
     bool stopping = false;
 };
 
@@ -229,21 +272,58 @@ void serve(const std::shared_ptr<TTcpServer::State>& s, const std::shared_ptr<TT
     conn->Shutdown();
 }
 
-// Why a new connection from Conn's peer cannot be served now; empty when it can.
-QString refusal(const TTcpServer::State& s, const TTcpConnection& conn)
+constexpr std::size_t kKnownPeersKept = 256;
+
+// Connections that are being served and not ended already to serve another peer.
+int servedFrom(const TTcpServer::State& s, const QString* address = nullptr)
 {
+    int n = 0;
+    for (const auto& c : s.live)
+        if (!c->EndedForAnother() && (!address || c->PeerAddress() == *address)) ++n;
+    return n;
+}
+
+// Why a new connection from Conn's peer cannot be served now; empty when it can. *Full: the
+// reason is that the places are taken (another peer's idle connection may make room).
+QString refusal(const TTcpServer::State& s, const TTcpConnection& conn, bool* full)
+{
+    *full = false;
     if (conn.PeerKind() == tPeerKind::Outside) return QStringLiteral("not from this PC or its local networks");
-    const int live = int(s.live.size());
+    if (s.limits.MaxPerPeer > 0 && conn.PeerKind() != tPeerKind::ThisPC) {
+        const QString address = conn.PeerAddress();
+        if (servedFrom(s, &address) >= s.limits.MaxPerPeer) return QStringLiteral("too many connections from this address");
+    }
+    const int live = servedFrom(s);
+    *full = true;
     if (live >= s.limits.MaxConnections) return QStringLiteral("all places are taken");
     if (conn.PeerKind() != tPeerKind::ThisPC && live >= s.limits.MaxConnections - s.limits.ReservedForThisPC)
         return QStringLiteral("the places left are kept for this PC");
-    if (s.limits.MaxPerPeer > 0 && conn.PeerKind() != tPeerKind::ThisPC) {
-        int same = 0;
-        for (const auto& other : s.live)
-            if (other->PeerAddress() == conn.PeerAddress()) ++same;
-        if (same >= s.limits.MaxPerPeer) return QStringLiteral("too many connections from this address");
-    }
+    *full = false;
     return QString();
+}
+
+// An idle connection of another peer that Conn's peer may be served in place of: a known peer
+// before an unknown one, then the address holding the most, then the longest idle; none when
+// no other peer holds more than its share.
+std::shared_ptr<TTcpConnection> placeFor(const TTcpServer::State& s, const TTcpConnection& conn)
+{
+    const QString address = conn.PeerAddress();
+    const bool known = s.known.count(address) > 0;
+    const int mine = servedFrom(s, &address);
+    std::map<QString, int> held;
+    for (const auto& c : s.live)
+        if (!c->EndedForAnother()) ++held[c->PeerAddress()];
+    std::shared_ptr<TTcpConnection> best;
+    auto rank = [&](const TTcpConnection& c) {
+        return std::make_tuple(s.known.count(c.PeerAddress()) == 0, held[c.PeerAddress()], -c.IdleSinceMs());
+    };
+    for (const auto& c : s.live) {
+        if (c->EndedForAnother() || !c->Idle() || c->PeerKind() == tPeerKind::ThisPC || c->PeerAddress() == address) continue;
+        const bool otherKnown = s.known.count(c->PeerAddress()) > 0;
+        if (!(known && !otherKnown) && held[c->PeerAddress()] <= mine + 1) continue;
+        if (!best || rank(*c) > rank(*best)) best = c;
+    }
+    return best;
 }
 
 void report(TTcpServer::State& s, const QString& peer, const QString& reason)
@@ -278,12 +358,20 @@ void acceptLoop(const std::shared_ptr<TTcpServer::State>& s)
         }
         std::shared_ptr<TTcpConnection> conn = std::make_shared<TTcpConnection>(fd); // closes fd when dropped
         QString why;
+        std::shared_ptr<TTcpConnection> ended;
         {
             std::lock_guard l(s->lock);
             if (s->stopping) return;
-            why = refusal(*s, *conn);
+            bool full = false;
+            why = refusal(*s, *conn, &full);
+            if (full && (ended = placeFor(*s, *conn))) {
+                // Its handler sees the connection closed and gives the place up soon after.
+                ended->EndForAnother();
+                why.clear();
+            }
             if (why.isEmpty()) s->live.insert(conn);
         }
+        if (ended) report(*s, ended->PeerAddress(), QStringLiteral("an idle connection ended to serve another peer"));
         if (!why.isEmpty()) {
             report(*s, conn->PeerAddress(), why);
             continue;
@@ -375,6 +463,24 @@ int TTcpServer::ConnectionCount() const
 {
     std::lock_guard l(state_->lock);
     return int(state_->live.size());
+}
+
+void TTcpServer::RememberPeer(const QString& Address)
+{
+    State& s = *state_;
+    std::lock_guard l(s.lock);
+    s.known[Address] = steadyMs();
+    if (s.known.size() <= kKnownPeersKept) return;
+    auto oldest = s.known.begin();
+    for (auto i = s.known.begin(); i != s.known.end(); ++i)
+        if (i->second < oldest->second) oldest = i;
+    s.known.erase(oldest);
+}
+
+bool TTcpServer::KnownPeer(const QString& Address) const
+{
+    std::lock_guard l(state_->lock);
+    return state_->known.count(Address) > 0;
 }
 
 void TTcpServer::Stop()

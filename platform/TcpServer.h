@@ -6,11 +6,19 @@
 // thread for a bounded time and bounded memory; connections above a cap are closed at once.
 // Only peers of this PC and its local networks are served (platform/PeerPolicy.h); a cap per
 // peer address and places kept for this PC stop one peer from taking every place.
+//
+// When every place is taken, a new peer may still be served in place of a connection that
+// only waits for its peer (the handler marks those idle): a peer that completed a conversation
+// before (a known peer) takes the place of an unknown one, and any peer takes the place of an
+// address that holds more than one connection more than its own address would then hold. So
+// strangers holding idle connections from a few addresses lock out neither the household's
+// front ends nor a newcomer from an address of its own.
 #include "platform/PeerPolicy.h"
 
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -57,16 +65,35 @@ public:
     // TotalMs (negative: no limit); Closed as well when Sink returns false.
     using tSink = std::function<bool(const char* Data, qsizetype Size)>;
     tRead ReadStream(qint64 Count, int StallMs, int TotalMs, const tSink& Sink);
-    // Writes all bytes; false when the connection is broken or the peer takes nothing for
-    // the write time limit (SetWriteTimeout, 60 s unless set).
+    // Writes all bytes; false when the connection is broken, the peer takes nothing for the
+    // write time limit (SetWriteTimeout, 60 s unless set) or the deadline passes meanwhile.
     bool Write(const QByteArray& Bytes);
     void SetWriteTimeout(int Ms);
+    // The end of the conversation, Ms milliseconds from now: reads return TimedOut and writes
+    // fail once it has passed, however the peer paces its bytes (a peer that takes a reply a
+    // little at a time holds the connection no longer than one that sends slowly).
+    void SetDeadline(int Ms);
+
+    // The handler waits for its peer (true, as from the connect), or works on a request
+    // (false): only a connection that waits may be ended to serve a newer peer.
+    void SetIdle(bool Idle);
+    bool Idle() const { return idle_; }
+    qint64 IdleSinceMs() const { return idleSince_; } // steady-clock milliseconds
+    // The server ends the connection to serve another peer in its place.
+    void EndForAnother()
+    {
+        evicted_ = true;
+        Shutdown();
+    }
+    bool EndedForAnother() const { return evicted_; }
 
     // Ends the connection: blocked and later reads return Closed, writes fail.
     void Shutdown();
 
 private:
-    tRead fill(int timeoutMs); // reads what is there into buffer_
+    tRead fill(int timeoutMs);              // reads what is there into buffer_
+    int untilDeadline(int timeoutMs) const; // timeoutMs, shortened to the deadline (-1: none)
+    bool pastDeadline() const;
 
     int fd_;
     QByteArray buffer_;
@@ -74,7 +101,12 @@ private:
     quint16 peerPort_ = 0;
     bool loopback_ = false;
     tPeerKind kind_ = tPeerKind::Outside;
+    int writeTimeoutMs_ = 60000;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     std::atomic<bool> shut_{false};
+    std::atomic<bool> idle_{true};
+    std::atomic<qint64> idleSince_{0};
+    std::atomic<bool> evicted_{false};
 };
 
 // An address text as the peer address of a connection would give it, and whether it is a
@@ -113,6 +145,11 @@ public:
     void Stop();
     // Connections being served now.
     int ConnectionCount() const;
+
+    // The peer at Address completed a conversation: it is a known peer from now on (the
+    // most recent few hundred addresses are kept, for as long as the server runs).
+    void RememberPeer(const QString& Address);
+    bool KnownPeer(const QString& Address) const;
 
     struct State;
 

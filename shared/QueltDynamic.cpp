@@ -11,6 +11,7 @@
 #endif
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -633,17 +634,24 @@ private:
 };
 
 class ReadWindow;
+class HeapRoom;
+// The decode's heap room learns how many of the stream's bytes have arrived so far.
+void FollowArrived(HeapRoom& room, qint64 arrived);
 
 // Reads from [p, end); a stream read from a file gets more bytes through its window once the
-// decode reaches end. Left() counts every byte of the stream not yet used.
+// decode reaches end. Left() counts every byte of the stream not yet used, as its size says;
+// Present() only those that are there to read now (fewer while a stream still arrives: what is
+// allocated follows them, never the size a stream claims).
 struct Reader
 {
     const char* p;
     const char* end;
     TextPool* texts = nullptr;
     ReadWindow* window = nullptr;
+    HeapRoom* room = nullptr;
 
     qint64 Left() const;
+    qint64 Present() const;
     // At least n bytes at p, or a read fault.
     void Need(qint64 n)
     {
@@ -679,35 +687,39 @@ struct Reader
 // the decode reaches its end, instead of the whole file in memory at once. A library file
 // is tens of megabytes: held whole, it is fresh memory the system has to clear on a
 // program's first load, a copy of every byte into it, and twice the memory at the peak.
+// The device may also be a stream that is still arriving: its size is what it claims, and a
+// read waits for what has not come yet. The window then grows (for one item larger than the
+// window) only as the bytes come, never to the size an item claims.
 class ReadWindow
 {
 public:
     static constexpr qint64 cSize = qint64(1) << 20;
 
     // total: the bytes of the stream from the device's position on.
-    ReadWindow(QIODevice& device, qint64 total) : device_(device), unread_(total) {}
+    ReadWindow(QIODevice& device, qint64 total) : device_(device), unread_(total), allThere_(device.bytesAvailable() >= total) {}
     qint64 Unread() const { return unread_; }
     qint64 Taken() const { return taken_; }
+    // Of the unread bytes, those the device has at hand now (a file has them all).
+    qint64 Present() const { return allThere_ ? unread_ : std::clamp<qint64>(device_.bytesAvailable(), 0, unread_); }
 
     // Keeps the bytes at [r.p, r.end), moved to the window's start, and reads after them what
-    // fits, so that at least n bytes are at r.p (a window smaller than n grows to n).
+    // fits, so that at least n bytes are at r.p (a window smaller than n grows towards n as
+    // the bytes arrive).
     void Fill(Reader& r, qint64 n)
     {
         const qint64 kept = r.end - r.p;
-        const qint64 size = std::max(cSize, n);
-        if (size > size_) {
-            std::unique_ptr<char[]> bigger(new char[std::size_t(size)]);
-            if (kept)
-                std::memcpy(bigger.get(), r.p, std::size_t(kept));
-            bytes_ = std::move(bigger);
-            size_ = size;
-        } else if (kept) {
-            std::memmove(bytes_.get(), r.p, std::size_t(kept));
+        const qint64 want = kept + std::max<qint64>(0, std::min(std::max(cSize, n) - kept, unread_));
+        if (size_ < cSize || (kept && r.p != bytes_.get())) {
+            if (size_ < cSize)
+                resize(cSize, r.p, kept);
+            else
+                std::memmove(bytes_.get(), r.p, std::size_t(kept));
         }
         qint64 have = kept;
-        const qint64 want = kept + std::min(size_ - kept, unread_);
         while (have < want) {
-            const qint64 got = device_.read(bytes_.get() + have, want - have);
+            if (have == size_)
+                resize(std::min(want, size_ * 2), bytes_.get(), have);
+            const qint64 got = device_.read(bytes_.get() + have, std::min(want, size_) - have);
             if (got < 0)
                 throw EReadError(QStringLiteral("Stream read error"));
             if (got == 0) {
@@ -725,10 +737,21 @@ public:
     }
 
 private:
+    // A window of size bytes holding the kept bytes at from.
+    void resize(qint64 size, const char* from, qint64 kept)
+    {
+        std::unique_ptr<char[]> bigger(new char[std::size_t(size)]);
+        if (kept)
+            std::memcpy(bigger.get(), from, std::size_t(kept));
+        bytes_ = std::move(bigger);
+        size_ = size;
+    }
+
     QIODevice& device_;
     std::unique_ptr<char[]> bytes_;
     qint64 size_ = 0;
     qint64 unread_;
+    const bool allThere_;
     qint64 taken_ = 0;
 };
 
@@ -737,11 +760,18 @@ inline qint64 Reader::Left() const
     return end - p + (window ? window->Unread() : 0);
 }
 
+inline qint64 Reader::Present() const
+{
+    return end - p + (window ? window->Present() : 0);
+}
+
 void Reader::More(qint64 n)
 {
     if (n < 0 || !window || Left() < n)
         ReadFault();
     window->Fill(*this, n);
+    if (room)
+        FollowArrived(*room, window->Taken() + window->Present());
 }
 
 void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o);
@@ -824,12 +854,30 @@ void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o)
         const qint64 minEl = std::max<qint64>(1, o.word ? et->MinEncoded2 : et->MinEncoded4);
         if (count < 0 || count > r.Left() / minEl)
             ReadFault(); // never allocate for elements the stream cannot hold
-        ti->Ops.SetLength(v, qsizetype(count));
+        // Room for the elements that the bytes at hand can hold: all of them once the stream
+        // is there (a file, a memory stream), otherwise it grows as the elements are read.
+        const auto room = [&](qint64 from) {
+            if (count - from <= (r.end - r.p) / minEl)
+                return count; // in the bytes read already
+            const qint64 atHand = r.Present() / minEl;
+            if (from + atHand >= count)
+                return count;
+            const qint64 step = std::max<qint64>({atHand, from / 2, std::max<qint64>(16, 65536 / std::max(1, et->NativeSize))});
+            return std::min(count, from + step);
+        };
+        qint64 length = room(0);
+        ti->Ops.SetLength(v, qsizetype(length));
         if (count == 0)
             return;
         char* p = static_cast<char*>(ti->Ops.Data(v));
-        for (qint64 i = 0; i < count; ++i, p += et->NativeSize)
+        for (qint64 i = 0; i < count; ++i, p += et->NativeSize) {
+            if (i == length) {
+                length = room(i);
+                ti->Ops.SetLength(v, qsizetype(length));
+                p = static_cast<char*>(ti->Ops.Data(v)) + i * et->NativeSize;
+            }
             ReadValue(r, p, et, o);
+        }
         return;
     }
     case tkRecord:
@@ -954,43 +1002,19 @@ void AdviseLargeBuffer(char* begin, qint64 size)
 // handed back to the system at once), so the decode's small blocks are cut from it and their
 // pages are faulted in 2 MiB at a time where the system allows it. The heads go when the
 // decode is done; nothing else stays allocated.
+// The room follows the bytes the decode has at hand: a stream that is still arriving gets more
+// room as more of it arrives, never for the size it claims.
 class HeapRoom
 {
 public:
-    explicit HeapRoom(qint64 encodedBytes)
-    {
-#if defined(__linux__) && defined(__GLIBC__)
-        constexpr qint64 cFrom = qint64(8) << 20;     // smaller decodes grow their heap quickly enough
-        constexpr qint64 cAtMost = qint64(256) << 20; // a bound for a stream of any size
-        constexpr std::size_t cBlock = 15u << 20;     // under the program's 16 MiB mmap limit
-        if (encodedBytes < cFrom)
-            return;
-        // Decoded, a library takes about twice its encoded bytes.
-        const qint64 want = std::min(cAtMost, 2 * encodedBytes);
-        for (qint64 n = 0; n < want; n += qint64(cBlock)) {
-            char* block = static_cast<char*>(std::malloc(cBlock));
-            if (!block)
-                break;
-            AdviseLargeBuffer(block, qint64(cBlock));
-            heads_.push_back(block);
-        }
-        std::vector<void*> inPlace; // blocks whose rest became free room where it was
-        for (void*& head : heads_) {
-            const quintptr was = quintptr(head);
-            if (void* cut = std::realloc(head, 1)) { // shrinks in place: the block's rest is free room
-                if (quintptr(cut) == was)
-                    inPlace.push_back(cut);
-                head = cut;
-            }
-        }
-        FillAhead(inPlace, std::min(want, encodedBytes * 7 / 4), cBlock);
-#else
-        (void)encodedBytes;
-#endif
-    }
+    explicit HeapRoom(qint64 arrivedBytes) { Follow(arrivedBytes); }
     ~HeapRoom()
     {
-        stop_.store(true, std::memory_order_relaxed);
+        {
+            std::lock_guard lock(fillLock_);
+            stop_ = true;
+        }
+        fillWake_.notify_all();
         if (filler_.joinable())
             filler_.join();
         for (void* head : heads_)
@@ -999,39 +1023,94 @@ public:
     HeapRoom(const HeapRoom&) = delete;
     HeapRoom& operator=(const HeapRoom&) = delete;
 
+    // arrivedBytes of the stream have arrived: room for the decode of about twice as many.
+    void Follow(qint64 arrivedBytes)
+    {
+#if defined(__linux__) && defined(__GLIBC__)
+        constexpr qint64 cFrom = qint64(8) << 20;     // smaller decodes grow their heap quickly enough
+        constexpr qint64 cAtMost = qint64(256) << 20; // a bound for a stream of any size
+        if (arrivedBytes < cFrom)
+            return;
+        // Decoded, a library takes about twice its encoded bytes.
+        const qint64 want = std::min(cAtMost, 2 * arrivedBytes);
+        if (want < opened_ + qint64(cBlock))
+            return;
+        std::vector<void*> fresh;
+        for (; opened_ < want; opened_ += qint64(cBlock)) {
+            char* block = static_cast<char*>(std::malloc(cBlock));
+            if (!block)
+                break;
+            AdviseLargeBuffer(block, qint64(cBlock));
+            fresh.push_back(block);
+        }
+        std::vector<void*> inPlace; // blocks whose rest became free room where it was
+        for (void*& head : fresh) {
+            const quintptr was = quintptr(head);
+            if (void* cut = std::realloc(head, 1)) { // shrinks in place: the block's rest is free room
+                if (quintptr(cut) == was)
+                    inPlace.push_back(cut);
+                head = cut;
+            }
+            heads_.push_back(head);
+        }
+        FillAhead(inPlace, std::min(want, arrivedBytes * 7 / 4));
+#else
+        (void)arrivedBytes;
+#endif
+    }
+
 private:
+    static constexpr std::size_t cBlock = 15u << 20; // under the program's 16 MiB mmap limit
+
     // The system clears each fresh page the first time it is written: on a fresh start that is
     // a third of the decode's time. A second thread asks the system for the room's pages ahead
     // of the decode (MADV_POPULATE_WRITE faults them in without changing a byte, so it is safe
     // beside the decode's own writes), so the clearing runs on another core while the decode
     // fills the pages. Only about the room the library will fill is asked for (a library takes
     // about 1.8 times its encoded bytes), so memory the decode leaves free is not made resident.
-    void FillAhead(const std::vector<void*>& blocks, qint64 bytes, std::size_t block)
+    void FillAhead(const std::vector<void*>& blocks, qint64 bytes)
     {
 #if defined(MADV_POPULATE_WRITE)
-        if (blocks.empty() || bytes <= 0 || std::thread::hardware_concurrency() < 2)
+        if (blocks.empty() || std::thread::hardware_concurrency() < 2)
             return;
+        bytes -= filled_;
         std::vector<std::pair<quintptr, quintptr>> ranges;
         constexpr quintptr cPage = 4096;
         for (void* head : blocks) {
             if (bytes <= 0)
                 break;
             const quintptr b = (quintptr(head) + cPage) & ~(cPage - 1); // past the head's own page
-            const quintptr e = (quintptr(head) + quintptr(std::min<qint64>(bytes, qint64(block)))) & ~(cPage - 1);
+            const quintptr e = (quintptr(head) + quintptr(std::min<qint64>(bytes, qint64(cBlock)))) & ~(cPage - 1);
             if (e > b)
                 ranges.emplace_back(b, e);
-            bytes -= qint64(block);
+            bytes -= qint64(cBlock);
+            filled_ += qint64(cBlock);
         }
+        if (ranges.empty())
+            return;
+        {
+            std::lock_guard lock(fillLock_);
+            fills_.insert(fills_.end(), ranges.begin(), ranges.end());
+        }
+        fillWake_.notify_all();
+        if (filler_.joinable())
+            return;
         try {
-            filler_ = std::thread([this, ranges = std::move(ranges)] {
+            filler_ = std::thread([this] {
                 constexpr quintptr cStep = quintptr(2) << 20;
-                for (const auto& [b, e] : ranges)
-                    for (quintptr p = b; p < e; p += cStep) {
-                        if (stop_.load(std::memory_order_relaxed))
-                            return;
+                std::unique_lock lock(fillLock_);
+                for (;;) {
+                    fillWake_.wait(lock, [this] { return stop_ || !fills_.empty(); });
+                    if (stop_)
+                        return;
+                    const auto [b, e] = fills_.front();
+                    fills_.erase(fills_.begin());
+                    lock.unlock();
+                    for (quintptr p = b; p < e && !stopping(); p += cStep)
                         // A failure (an old system, no memory) leaves the pages to the decode.
                         madvise(reinterpret_cast<void*>(p), std::min(cStep, e - p), MADV_POPULATE_WRITE);
-                    }
+                    lock.lock();
+                }
             });
         } catch (const std::system_error&) {
             // No thread to spare: the decode faults its pages in itself, as without it.
@@ -1039,14 +1118,28 @@ private:
 #else
         (void)blocks;
         (void)bytes;
-        (void)block;
 #endif
+    }
+    bool stopping()
+    {
+        std::lock_guard lock(fillLock_);
+        return stop_;
     }
 
     std::vector<void*> heads_;
-    std::atomic<bool> stop_{false};
+    qint64 opened_ = 0; // bytes of room opened so far
+    qint64 filled_ = 0; // of them, bytes handed to the filler
+    std::mutex fillLock_;
+    std::condition_variable fillWake_;
+    std::vector<std::pair<quintptr, quintptr>> fills_; // ranges the filler has yet to fault in
+    bool stop_ = false;
     std::thread filler_;
 };
+
+void FollowArrived(HeapRoom& room, qint64 arrived)
+{
+    room.Follow(arrived);
+}
 
 // Writes size bytes produced by encode at the stream's position.
 template <class EncodeFn>
@@ -1099,7 +1192,7 @@ auto ReadEncoded(QIODevice& s, DecodeFn decode)
         ReadWindow window(s, std::max<qint64>(0, s.size() - pos));
         Reader r{nullptr, nullptr, &texts, &window};
         window.Fill(r, 0);
-        texts.Expect(r.Left());
+        texts.Expect(r.Present());
         struct Restore
         {
             QIODevice& s;
@@ -1206,8 +1299,10 @@ bool TQueltDynamic::ReadFrom(QIODevice& AStream, void* ADynamicType, const TType
             o.Include(qdoAnsiStringCodePage);
         if ((h[1] & cQUELTDYNAMIC_STREAM_CFG_CPUARCH) || AForceCPUArchCompatibilityOnStreamV1)
             o.Include(qdoCPUArchCompatibility);
-        const HeapRoom room(r.Left());
+        HeapRoom room(r.Present());
+        r.room = &room;
         ReadValue(r, ADynamicType, ATypeInfo, Opts(o));
+        r.room = nullptr;
         return true;
     });
 }
@@ -1216,8 +1311,10 @@ void TQueltDynamic::ReadFromNH(QIODevice& AStream, void* ADynamicType, const TTy
     TQueltDynamicOptions AOptions)
 {
     ReadEncoded(AStream, [&](Reader& r) {
-        const HeapRoom room(r.Left());
+        HeapRoom room(r.Present());
+        r.room = &room;
         ReadValue(r, ADynamicType, ATypeInfo, Opts(AOptions));
+        r.room = nullptr;
         return true;
     });
 }

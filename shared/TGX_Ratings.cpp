@@ -10,6 +10,10 @@ void LoadRatingsMap(const QString& FileName)
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+    // A few dozen regions of twelve texts each: a file far larger is no ratings map, and
+    // building its document would hold the start for as long as it takes.
+    if (f.size() > cMaxRatingsFileBytes)
+        throw EReadError(QStringLiteral("\"%1\" holds %2 bytes, more than a ratings map may (%3)").arg(FileName).arg(f.size()).arg(cMaxRatingsFileBytes));
     QDomDocument doc;
     QString message;
     if (!LoadXMLDocument(f.readAll(), doc, &message)) throw EXMLDocError(message);

@@ -60,7 +60,9 @@ inline void ResetRatingsGlobals()
 inline const tGlobalsResetRegistrar RatingsGlobalsRegistrar{ResetRatingsGlobals};
 
 // Fills RatingsMap (one entry per region element of the document element) and appends the
-// non-TV region names to Regions. A missing file (EFOpenError), text that is not XML
-// (EXMLDocError) and a level that is not an integer (EConvertError) raise to the caller.
-// Levels outside -2..9 are skipped.
+// non-TV region names to Regions. A missing file (EFOpenError), a file larger than
+// cMaxRatingsFileBytes (EReadError, before it is read), text that is not XML (EXMLDocError)
+// and a level that is not an integer (EConvertError) raise to the caller. Levels outside
+// -2..9 are skipped.
+inline constexpr qint64 cMaxRatingsFileBytes = qint64(4) << 20;
 void LoadRatingsMap(const QString& FileName);

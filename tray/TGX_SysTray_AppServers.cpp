@@ -38,8 +38,10 @@ tTcpServerLimits TcpLimits(const tAppServerLimits& Limits)
 TTcpServer::tRefused Refusals(const tTrayOutput& Out, const TTcpServer* Server)
 {
     return [Out, Server](const QString& Peer, const QString& Reason) {
-        Out.ToView(QStringLiteral("      [REFUSED] Connection to port ") + QString::number(Server->Port()) + QStringLiteral(" from ") + Peer +
-            QStringLiteral(": ") + Reason);
+        const QString line = QStringLiteral("      [REFUSED] Connection to port ") + QString::number(Server->Port()) + QStringLiteral(" from ") + Peer +
+            QStringLiteral(": ") + Reason;
+        Out.ToView(line);
+        Out.ToLog(line);
     };
 }
 
@@ -84,8 +86,13 @@ void tAppServers::Serve(TTcpConnection& Connection, bool WMC)
     }
     while (!ready_ && !stopping_ && clock.elapsed() < limits_.LineTimeoutMs) SleepMs(10);
     if (!ready_ || stopping_) return;
+    // At work from here on: no newer peer is served in this connection's place.
+    Connection.SetIdle(false);
     const QString text = QString::fromUtf8(line);
-    Connection.Write(WMC ? IdTCPServerWMCExecute(text) : IdTCPServerMyMoviesExecute(text));
+    const QByteArray reply = WMC ? IdTCPServerWMCExecute(text) : IdTCPServerMyMoviesExecute(text);
+    // The reply goes out within the line's time, however slowly the peer takes it.
+    Connection.SetDeadline(limits_.LineTimeoutMs);
+    if (Connection.Write(reply)) (WMC ? IdTCPServerWMC : IdTCPServerMyMovies).RememberPeer(Connection.PeerAddress());
 }
 
 QByteArray tAppServers::IdTCPServerMyMoviesExecute(const QString& Line)

@@ -4,7 +4,9 @@
 // go to the front end over its mailslot, and remote keys, which run as remote buttons. One
 // request per connection, each served on a thread of its own; view lines reach the log view
 // through its thread. Only peers of this PC and its local networks are served; others are
-// refused with a view line.
+// refused with a view line and a log line. A phone that was answered before is a known peer:
+// when strangers hold the places, it is served in place of one of their idle connections
+// (platform/TcpServer.h).
 #include "platform/TcpServer.h"
 #include "tray/TGX_SysTray_Output.h"
 

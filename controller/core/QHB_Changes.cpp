@@ -7,6 +7,7 @@
 #include <QSet>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,78 @@ void copyUserDB(const tUserDB& source, tUserDB& target)
         if (source.WatchEvents[i].Sync) target.WatchEvents[i].Sync = false;
     for (qsizetype i = 0; i < source.WatchLists.size(); ++i)
         if (source.WatchLists[i].Sync) target.WatchLists[i].Sync = false;
+}
+
+// What makes two watch-list entries the entry of one title on one user's list.
+struct tListKey
+{
+    qint32 UserID;
+    QString TitID;
+    bool operator==(const tListKey& o) const { return UserID == o.UserID && TitID == o.TitID; }
+    friend size_t qHash(const tListKey& k, size_t seed = 0) { return qHashMulti(seed, k.UserID, k.TitID); }
+};
+
+// Each uploaded entry in turn marks the first master entry of its user and title (Selected),
+// removes it (not Selected) or, when there is none and it is Selected, is appended with the
+// next WLID. The same as looking each one up in the list as it stands, in one pass over the
+// list: the master entries of the uploaded pairs are indexed once, removals are marked and
+// the list is closed up at the end.
+void mergeWatchLists(const QList<tWatchListEntry>& upload, QList<tWatchListEntry>& list)
+{
+    if (upload.isEmpty())
+        return;
+    struct tPlaces
+    {
+        QList<qsizetype> at; // the pair's entries in list order (appended ones last)
+        qsizetype first = 0; // of them, the first one still in the list
+    };
+    QHash<tListKey, tPlaces> pairs;
+    for (const tWatchListEntry& up : upload)
+        pairs.insert({up.UserID, up.TitID}, tPlaces());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const auto it = pairs.find({list[i].UserID, list[i].TitID});
+        if (it != pairs.end())
+            it->at.append(i);
+    }
+    std::vector<bool> removed(size_t(list.size()), false);
+    qsizetype removals = 0;
+    // The entries that may be the last one in the list, the last on top: the WLID after it is
+    // the next one given out. Removed entries leave the top as they are found there.
+    std::vector<qsizetype> tail(size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i)
+        tail[size_t(i)] = i;
+    for (const tWatchListEntry& up : upload) {
+        tPlaces& places = pairs[{up.UserID, up.TitID}];
+        if (places.first < places.at.size()) {
+            const qsizetype i = places.at[places.first];
+            if (up.Selected) {
+                list[i].Selected = true;
+            } else {
+                removed[size_t(i)] = true;
+                ++removals;
+                ++places.first;
+            }
+        } else if (up.Selected) {
+            while (!tail.empty() && removed[size_t(tail.back())])
+                tail.pop_back();
+            const qint32 wlid = nextId(tail.empty() ? 0 : list[tail.back()].WLID, tail.empty());
+            list.append(tWatchListEntry());
+            CopyWatchListEntry(up, list.last(), wlid);
+            removed.push_back(false);
+            places.at.append(list.size() - 1);
+            tail.push_back(list.size() - 1);
+        }
+    }
+    if (removals == 0)
+        return;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (!removed[size_t(i)]) {
+            if (kept != i)
+                list[kept] = std::move(list[i]);
+            ++kept;
+        }
+    list.resize(kept);
 }
 
 } // namespace
@@ -118,23 +191,6 @@ bool MergeUserDBUpdate(const tUserDB& Upload)
         }
     }
 
-    for (const tWatchListEntry& up : Upload.WatchLists) {
-        qsizetype found = -1;
-        for (qsizetype i = 0; i < master.WatchLists.size(); ++i)
-            if (master.WatchLists[i].UserID == up.UserID && master.WatchLists[i].TitID == up.TitID) {
-                found = i;
-                break;
-            }
-        if (found >= 0) {
-            if (up.Selected)
-                master.WatchLists[found].Selected = true;
-            else
-                master.WatchLists.removeAt(found);
-        } else if (up.Selected) {
-            const qint32 wlid = nextId(master.WatchLists.isEmpty() ? 0 : master.WatchLists.last().WLID, master.WatchLists.isEmpty());
-            master.WatchLists.append(tWatchListEntry());
-            CopyWatchListEntry(up, master.WatchLists.last(), wlid);
-        }
-    }
+    mergeWatchLists(Upload.WatchLists, master.WatchLists);
     return allFound;
 }

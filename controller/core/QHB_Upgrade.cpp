@@ -8,10 +8,13 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
 QString UpgradedProgramPath() { return TGXME.ProgramDir + cProgramFileName; }
+
+qint64 MaxUpgradeBytes(qint64 Floor) { return std::max(Floor, 2 * QFileInfo(UpgradedProgramPath()).size()); }
 
 QString Sha256Hex(const QByteArray& Bytes)
 {

@@ -21,6 +21,10 @@ inline const QString cUploadSuffix = QStringLiteral(".part");
 // TGXME.ProgramDir + "QHB", the program an upgrade replaces and restarts.
 QString UpgradedProgramPath();
 
+// The largest program upload taken: Floor, or twice the program it replaces when that is
+// larger (a build with debugging or checking aids is far larger than a release build).
+qint64 MaxUpgradeBytes(qint64 Floor);
+
 // Lower-case hexadecimal SHA-256 of Bytes.
 QString Sha256Hex(const QByteArray& Bytes);
 // Whether Digest (hexadecimal, any case) is listed in ProgramDir + "TrustedUpgrades.sha256",

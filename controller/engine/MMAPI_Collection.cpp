@@ -1,4 +1,5 @@
 #include "controller/engine/MMAPI_Collection.h"
+#include "controller/engine/MMAPI_ListReply.h"
 
 #include "controller/engine/MMAPI_Artwork.h"
 #include "controller/engine/MMAPI_Connection.h"
@@ -31,7 +32,7 @@ bool HasChild(const QDomElement& e, const char* a, const char* b)
 }
 
 // A listing date, or 1 January 1900 when it is missing or does not parse.
-TDateTime ItemDate(const QDomElement& item, const char* name)
+TDateTime ItemDate(const TMMAPIList::tItem& item, const char* name)
 {
     TDateTime value = 0;
     const QString attr = QString::fromLatin1(name);
@@ -53,10 +54,10 @@ int CollectionRecordOf(const QString& Id, const QString& Title, tMediaType Type,
 }
 
 // The collection-list error lines of a failed listing.
-void ListingFailed(TLogWindow& Memo, const QDomDocument& doc)
+void ListingFailed(TLogWindow& Memo, const TMMAPIList& list)
 {
     LogRun(Memo, QStringLiteral("[ERROR] Bad API Response for GetCollection"));
-    LogErr(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + DoubleQuoted(doc.documentElement().text()) + QStringLiteral(") for GetCollection"));
+    LogErr(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + DoubleQuoted(list.RootText()) + QStringLiteral(") for GetCollection"));
     CountEngineError(false);
 }
 
@@ -70,14 +71,14 @@ bool GetBoxSetCollection(TLogWindow& Memo, const QString& Id)
     ShowMMAPICall(Memo, url);
     const tMMAPIReply reply = MMAPIRequest(Memo, url, false);
     if (!reply.Ok || reply.Reply.isEmpty()) return false;
-    QDomDocument doc;
-    if (!LoadMMAPIReply(reply.Reply, doc) || !doc.documentElement().hasAttribute(QStringLiteral("status"))) return false;
-    if (MMAPIReplyStatus(doc) == QLatin1String("failed")) {
-        ListingFailed(Memo, doc);
+    TMMAPIList list;
+    if (!list.Load(reply.Bytes, {QStringLiteral("id")}) || !list.RootHasAttribute(QStringLiteral("status"))) return false;
+    if (list.Status() == QLatin1String("failed")) {
+        ListingFailed(Memo, list);
         return false;
     }
-    for (QDomElement e = doc.documentElement().firstChildElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        if (e.attribute(QStringLiteral("id")) == Id) return true;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i).attribute(QStringLiteral("id")) == Id) return true;
     return false;
 }
 
@@ -200,9 +201,12 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
     ShowMMAPICall(Memo, url);
     const tMMAPIReply reply = MMAPIRequest(Memo, url, false);
     if (!reply.Ok || reply.Reply.isEmpty()) return 0;
-    QDomDocument list;
-    if (!LoadMMAPIReply(reply.Reply, list) || !list.documentElement().hasAttribute(QStringLiteral("status"))) return 0;
-    if (MMAPIReplyStatus(list) == QLatin1String("failed")) {
+    // Read as it streams by, keeping only what the run uses of each item.
+    TMMAPIList list;
+    if (!list.Load(reply.Bytes, {QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("title"), QStringLiteral("globalDataChanged"), QStringLiteral("personalDataChanged"), QStringLiteral("languageDataChanged"), QStringLiteral("countryDataChanged")}) ||
+        !list.RootHasAttribute(QStringLiteral("status")))
+        return 0;
+    if (list.Status() == QLatin1String("failed")) {
         ListingFailed(Memo, list);
         return 0;
     }
@@ -213,7 +217,8 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead)
     const tPictureWork pictureWork;
     // The ids the listing reports leave the library's unseen ids at the end of the scan.
     const tTitleIDsSeen seen;
-    for (QDomElement item = list.documentElement().firstChildElement().firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+    for (qsizetype at = 0; at < list.size(); ++at) {
+        const TMMAPIList::tItem item = list.at(at);
         const QString id = item.attribute(QStringLiteral("id")), type = item.attribute(QStringLiteral("type"));
         QString title = item.attribute(QStringLiteral("title"));
         const bool matches = Kind.isEmpty() || type.compare(Kind, Qt::CaseInsensitive) == 0;

@@ -1,4 +1,5 @@
 #include "controller/engine/MMAPI_DiscTitles.h"
+#include "controller/engine/MMAPI_ListReply.h"
 
 #include "controller/engine/MMAPI_Artwork.h"
 #include "controller/engine/MMAPI_Collection.h"
@@ -28,7 +29,9 @@
 namespace {
 
 
-bool BoolAttribute(const QDomElement& e, const QString& name, bool def = false)
+// (of a document's element or of a list reply's item)
+template <class E>
+bool BoolAttribute(const E& e, const QString& name, bool def = false)
 {
     bool v = def;
     if (e.hasAttribute(name) && !XMLTextToBool(e.attribute(name), v)) v = def;
@@ -38,7 +41,7 @@ bool BoolAttribute(const QDomElement& e, const QString& name, bool def = false)
 QDomElement Child(const QDomElement& e, const char* name) { return e.firstChildElement(QString::fromLatin1(name)); }
 
 // An API date attribute, or 1 January 1900 when it is missing or does not parse.
-TDateTime TitleListDate(const QDomElement& item, const QString& name)
+TDateTime TitleListDate(const TMMAPIList::tItem& item, const QString& name)
 {
     TDateTime value = 0;
     if (item.hasAttribute(name) && TryParseAPIDateTime(item.attribute(name), TGXME.GlobalDateTimeFormat, value)) return value;
@@ -318,9 +321,10 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
         LogErr(Memo, text);
         return false;
     }
-    QDomDocument list;
-    LoadMMAPIReply(reply.Reply, list);
-    if (MMAPIReplyStatus(list) != QLatin1String("ok")) {
+    // Read as it streams by, keeping only what the run uses of each title.
+    TMMAPIList list;
+    list.Load(reply.Bytes, {QStringLiteral("id"), QStringLiteral("localTitle"), QStringLiteral("worksAsTVSeries"), QStringLiteral("recordChanged"), QStringLiteral("personalDataChanged")});
+    if (list.Status() != QLatin1String("ok")) {
         LogRun(Memo, QStringLiteral("Bad My Movies API Response:"));
         LogRun(Memo, reply.Reply);
         LogErr(Memo, QStringLiteral("Bad API Response: ") + reply.Reply);
@@ -328,9 +332,7 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
         closing(false);
         return false;
     }
-    QList<QDomElement> items;
-    for (QDomElement e = list.documentElement().firstChildElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) items << e;
-    Progress.SetRange(0, int(items.size()), 1);
+    Progress.SetRange(0, int(list.size()), 1);
     const bool changesOnly = TGXME.ChangesOnly;
     bool aborted = false;
     // Once a title request gets no answer (My Movies stopped), the titles still to fetch are
@@ -344,7 +346,8 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
     const tPictureWork pictureWork;
     // The ids the list reports leave the library's unseen ids at the end of the section.
     const tTitleIDsSeen seen;
-    for (const QDomElement& item : items) {
+    for (qsizetype at = 0; at < list.size(); ++at) {
+        const TMMAPIList::tItem item = list.at(at);
         Progress.StepIt();
         const QString id = item.attribute(QStringLiteral("id"));
         const QString localTitle = item.attribute(QStringLiteral("localTitle"));

@@ -1,4 +1,5 @@
 #include "controller/engine/MMAPI_Series.h"
+#include "controller/engine/MMAPI_ListReply.h"
 
 #include "controller/engine/MMAPI_Artwork.h"
 #include "controller/engine/MMAPI_DiscTitles.h"
@@ -170,13 +171,14 @@ void FillEpisodeGUIDs(TLogWindow& Memo, const QString& GUID, const QString& SeaN
     ShowMMAPICall(Memo, url);
     const tMMAPIReply reply = MMAPIRequest(Memo, url, false);
     if (!reply.Ok || reply.Reply.isEmpty()) return;
-    QDomDocument doc;
-    if (!LoadMMAPIReply(reply.Reply, doc)) return;
+    // Read as it streams by, keeping only the episodes' numbers and ids.
+    TMMAPIList list;
+    if (!list.Load(reply.Bytes, {QStringLiteral("guid"), QStringLiteral("seasonNumber"), QStringLiteral("episodeNumber")}, QStringLiteral("Episodes"))) return;
     if (SeriesIndex < 0 || SeriesIndex >= TGXME.ExportSeries.size()) return;
     if (SeasonIndex < 0 || SeasonIndex >= TGXME.ExportSeries[SeriesIndex].Seasons.size()) return;
     QList<TEpisodes>& episodes = TGXME.ExportSeries[SeriesIndex].Seasons[SeasonIndex].Episodes;
-    const QDomElement list = doc.documentElement().firstChildElement(QStringLiteral("Episodes"));
-    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (qsizetype at = 0; at < list.size(); ++at) {
+        const TMMAPIList::tItem e = list.at(at);
         const QString guid = e.attribute(QStringLiteral("guid"));
         if (guid.isEmpty() || e.attribute(QStringLiteral("seasonNumber")) != SeaNum) continue;
         const QString number = e.attribute(QStringLiteral("episodeNumber"));

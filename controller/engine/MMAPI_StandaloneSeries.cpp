@@ -1,4 +1,5 @@
 #include "controller/engine/MMAPI_StandaloneSeries.h"
+#include "controller/engine/MMAPI_ListReply.h"
 
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/MMAPI_Episode.h"
@@ -22,7 +23,7 @@ namespace {
 const QString kNoChange = QStringLiteral("1900-01-01T00:00:00");
 
 // A date of the series list; a text that is no date counts as 1 January 1900.
-TDateTime SeriesListDate(const QDomElement& item, const QString& name)
+TDateTime SeriesListDate(const TMMAPIList::tItem& item, const QString& name)
 {
     TDateTime value = 0;
     if (TryParseAPIDateTime(item.attribute(name, kNoChange), TGXME.GlobalDateTimeFormat, value)) return value;
@@ -35,7 +36,7 @@ struct tSeriesChange
 {
     QString Kind, Line;
 };
-tSeriesChange SeriesChange(const QDomElement& item)
+tSeriesChange SeriesChange(const TMMAPIList::tItem& item)
 {
     // All four dates are in the server's time: compared on the PC's clock, as LastRun.
     const TDateTime since = TGXME.LastRun;
@@ -168,9 +169,10 @@ void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress, bool* 
         const bool changesOnly = TGXME.ChangesOnly;
         const tAPIDateFormat saved = TGXME.GlobalDateTimeFormat;
         if (changesOnly) TGXME.GlobalDateTimeFormat = SeriesListDateFormat();
-        QDomDocument list;
-        LoadMMAPIReply(reply.Reply, list);
-        if (MMAPIReplyStatus(list) != QLatin1String("ok")) {
+        // Read as it streams by, keeping only what the run uses of each series.
+        TMMAPIList list;
+        list.Load(reply.Bytes, {QStringLiteral("guid"), QStringLiteral("title"), QStringLiteral("episodeCount"), QStringLiteral("recordChanged"), QStringLiteral("personalChanged"), QStringLiteral("lastEpisodeChange"), QStringLiteral("lastEpisodePersonalChange")});
+        if (list.Status() != QLatin1String("ok")) {
             LogRun(Memo, QStringLiteral("Bad My Movies API Response:"));
             LogRun(Memo, reply.Reply);
             LogErr(Memo, QStringLiteral("Bad API Response: ") + reply.Reply);
@@ -179,12 +181,11 @@ void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress, bool* 
             if (ListRead) *ListRead = false;
             return;
         }
-        QList<QDomElement> items;
-        for (QDomElement e = list.documentElement().firstChildElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) items << e;
-        Progress.SetRange(0, int(items.size()), 1);
+        Progress.SetRange(0, int(list.size()), 1);
         // The series the list reports leave the library's unseen ids at the end of the pass.
         const tTitleIDsSeen seen;
-        for (const QDomElement& item : items) {
+        for (qsizetype at = 0; at < list.size(); ++at) {
+            const TMMAPIList::tItem item = list.at(at);
             Progress.StepIt();
             const QString guid = item.attribute(QStringLiteral("guid"));
             const QString title = item.attribute(QStringLiteral("title"));

@@ -24,7 +24,10 @@ struct TSyncServer::tClient
 {
     TTcpConnection& Connection;
     QString ClientID;
-    QElapsedTimer Life; // since the connection was accepted
+    QElapsedTimer Life;  // since the connection was accepted
+    bool Known = false;  // this PC, or a peer that completed a conversation before
+    bool Spoke = false;  // a whole line came
+    bool Merged = false; // an upload brought watch events: the push to My Movies is due
 
     bool send(const QString& line) { return Connection.Write(line.toLatin1() + "\r\n"); }
     bool sendStream(const QByteArray& bytes)
@@ -97,7 +100,8 @@ T snapshotOf(const T& live)
 } // namespace
 
 TSyncServer::TSyncServer(QString Greeting, tSyncServerHooks Hooks, tSyncServerLimits Limits)
-    : greeting_(std::move(Greeting)), hooks_(std::move(Hooks)), limits_(Limits)
+    : greeting_(std::move(Greeting)), hooks_(std::move(Hooks)), limits_(Limits),
+      budget_(Limits.MaxUploadBytesInFlight, Limits.MaxUploadBytesPerPeer, Limits.UploadBytesKeptForKnown)
 {
     tTcpServerLimits tcp;
     tcp.MaxConnections = limits_.MaxConnections;
@@ -115,16 +119,11 @@ int TSyncServer::within(const tClient& Client, int Ms) const
     return int(std::min<qint64>(Ms < 0 ? INT_MAX : Ms, left));
 }
 
-bool TSyncServer::takeBudget(qint64 Count)
+void TSyncServer::conversed(tClient& Client)
 {
-    qint64 now = inFlight_.load();
-    do {
-        if (now + Count > limits_.MaxUploadBytesInFlight) return false;
-    } while (!inFlight_.compare_exchange_weak(now, now + Count));
-    return true;
+    Client.Known = true;
+    tcp_->RememberPeer(Client.Connection.PeerAddress());
 }
-
-void TSyncServer::giveBudget(qint64 Count) { inFlight_ -= Count; }
 
 TSyncServer::~TSyncServer() { Stop(); }
 
@@ -149,7 +148,10 @@ void TSyncServer::serve(TTcpConnection& Connection)
 {
     tClient client{Connection, Connection.PeerAddress() + QLatin1Char(':') + QString::number(Connection.PeerPort()), {}};
     client.Life.start();
+    client.Known = Connection.PeerKind() == tPeerKind::ThisPC || tcp_->KnownPeer(Connection.PeerAddress());
     Connection.SetWriteTimeout(limits_.StallMs);
+    // Reading and sending alike end with the conversation's time.
+    Connection.SetDeadline(limits_.ConversationMs);
     try {
         IdTCPServerConnect(client);
         while (IdTCPServerExecute(client)) {
@@ -158,6 +160,8 @@ void TSyncServer::serve(TTcpConnection& Connection)
         // A step that fails ends this connection only.
         WriteDebugLog(FormatFault(QStringLiteral("IdTCPServerExecute"), e) + QStringLiteral(" (Client ") + client.ClientID + QLatin1Char(')'));
     }
+    if (within(client, -1) <= 0)
+        ConsoleLine(QStringLiteral("[ERROR]  Client ") + client.ClientID + QStringLiteral(" reached the time limit of a connection"));
     Connection.Shutdown();
     IdTCPServerDisconnect(client);
 }
@@ -174,7 +178,8 @@ void TSyncServer::IdTCPServerDisconnect(tClient& Client)
 {
     sessions_.FindSession(Client.ClientID, false, true);
     ConsoleLine(QStringLiteral("Disconnected from Client ") + Client.ClientID);
-    if (hooks_.ClientDisconnected) hooks_.ClientDisconnected(Client.ClientID);
+    // Only a conversation that brought watch events has anything to push to My Movies.
+    if (Client.Merged && hooks_.ClientDisconnected) hooks_.ClientDisconnected(Client.ClientID);
 }
 
 bool TSyncServer::IdTCPServerExecute(tClient& Client)
@@ -187,17 +192,17 @@ bool TSyncServer::IdTCPServerExecute(tClient& Client)
     if (session.ReceivingUpgrade) return receiveUpgrade(Client);
     if (session.ReceivingUpdates) return receiveUserDB(Client);
     // A peer may think before its next line, but once a line starts it must end within a few
-    // seconds: a byte now and then holds no place.
-    const int idle = within(Client, limits_.IdleMs);
-    const TTcpConnection::tRead waited = idle > 0 ? Client.Connection.WaitForData(idle) : TTcpConnection::tRead::TimedOut;
-    if (waited != TTcpConnection::tRead::Ok) {
-        if (waited == TTcpConnection::tRead::TimedOut && within(Client, limits_.IdleMs) <= 0)
-            ConsoleLine(QStringLiteral("[ERROR]  Client ") + Client.ClientID + QStringLiteral(" reached the time limit of a connection"));
-        return false;
-    }
+    // seconds: a byte now and then holds no place. A new peer's first line must have come
+    // within a few seconds of its connect (front ends send theirs at once).
+    const int firstLeft = Client.Spoke || Client.Known ? INT_MAX : int(std::max<qint64>(0, limits_.FirstLineMs - Client.Life.elapsed()));
+    const int idle = std::min(within(Client, limits_.IdleMs), firstLeft);
+    Client.Connection.SetIdle(true);
+    if ((idle > 0 ? Client.Connection.WaitForData(idle) : TTcpConnection::tRead::TimedOut) != TTcpConnection::tRead::Ok) return false;
     QByteArray line;
-    const int lineMs = within(Client, limits_.LineMs);
+    const int lineMs = std::min(within(Client, limits_.LineMs), Client.Spoke || Client.Known ? INT_MAX : int(std::max<qint64>(0, limits_.FirstLineMs - Client.Life.elapsed())));
     if (Client.Connection.ReadLine(line, limits_.MaxLineBytes, lineMs, lineMs) != TTcpConnection::tRead::Ok) return false;
+    Client.Connection.SetIdle(false);
+    Client.Spoke = true;
     return handleLine(Client, line);
 }
 
@@ -257,7 +262,9 @@ bool TSyncServer::handleLine(tClient& Client, const QByteArray& Line)
             QMutexLocker lock(&DatabaseLock);
             value = L == QLatin1String("SendUsername") ? TGXME.MovieDB.ShareUsername : TGXME.MovieDB.SharePassword;
         }
-        return Client.send((L == QLatin1String("SendUsername") ? QStringLiteral("UN=") : QStringLiteral("PW=")) + value);
+        if (!Client.send((L == QLatin1String("SendUsername") ? QStringLiteral("UN=") : QStringLiteral("PW=")) + value)) return false;
+        conversed(Client);
+        return true;
     }
     const tRequest request = ParseRequestLine(L); // raises on a line that is no request
     ConsoleLine(QStringLiteral("Client is requesting:  ") + request.Name);
@@ -277,8 +284,9 @@ bool TSyncServer::handleRequest(tClient& Client, const QString& Request, const Q
     }
     if (Request == QLatin1String("UpdateUserDB")) {
         ConsoleLine(QStringLiteral("Sending User DB"));
-        if (!Client.send(QStringLiteral("SendingUserDB"))) return false;
-        return Client.sendStream(encode(snapshotOf(TGXME.MovieDB.UserDB), cUserDBVersion));
+        if (!Client.send(QStringLiteral("SendingUserDB")) || !Client.sendStream(encode(snapshotOf(TGXME.MovieDB.UserDB), cUserDBVersion))) return false;
+        conversed(Client);
+        return true;
     }
     if (Request == QLatin1String("UpdateMovieDB")) {
         TDateTime since = 0;
@@ -312,7 +320,9 @@ bool TSyncServer::handleRequest(tClient& Client, const QString& Request, const Q
         const QByteArray bytes = encode(library, cMovieDBVersion);
         ConsoleLine((full ? QStringLiteral("File Ready - Sending Full Export (") : QStringLiteral("File Ready - Sending Changes (")) +
             QString::number(bytes.size()) + QStringLiteral(" Bytes)"));
-        return Client.sendStream(bytes);
+        if (!Client.sendStream(bytes)) return false;
+        conversed(Client);
+        return true;
     }
     return true; // an unknown request: no answer, the connection stays
 }
@@ -320,26 +330,41 @@ bool TSyncServer::handleRequest(tClient& Client, const QString& Request, const Q
 bool TSyncServer::receiveUserDB(tClient& Client)
 {
     QByteArray head;
+    Client.Connection.SetIdle(true);
     if (Client.Connection.ReadExact(head, 4, within(Client, limits_.StallMs)) != TTcpConnection::tRead::Ok) return false;
     const qint32 count = qFromBigEndian<qint32>(head.constData());
     const QString what = QStringLiteral("User DB upload");
     if (count < 0 || count > limits_.MaxUserDBBytes)
         return refuseUpload(Client, what, QStringLiteral("size ") + QString::number(count) + QStringLiteral(" outside 0..") + QString::number(limits_.MaxUserDBBytes));
-    if (!takeBudget(count)) return refuseUpload(Client, what, QStringLiteral("too many uploads at once"));
-    const std::shared_ptr<void> budget(nullptr, [this, count](void*) { giveBudget(count); });
-    // Received into an owner-only temporary file, and read back whole once it is complete.
+    // Received into an owner-only temporary file, and read back whole once it is complete; the
+    // upload room is taken as the bytes come.
+    TUploadShare share(budget_, Client.Connection.PeerAddress(), Client.Known, limits_.MaxUserDBBytes);
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/QHB_UserDB.XXXXXX") + cUploadSuffix);
     if (!file.open()) return refuseUpload(Client, what, QStringLiteral("cannot be received: ") + file.errorString());
-    const auto sink = [&file](const char* data, qsizetype size) { return file.write(data, size) == size; };
-    if (Client.Connection.ReadStream(count, within(Client, limits_.StallMs), within(Client, -1), sink) != TTcpConnection::tRead::Ok) return false;
+    const auto sink = [&](const char* data, qsizetype size) { return share.Take(size) && file.write(data, size) == size; };
+    if (Client.Connection.ReadStream(count, within(Client, limits_.StallMs), within(Client, -1), sink) != TTcpConnection::tRead::Ok) {
+        if (share.Refusal() != TUploadBudget::tTake::Ok) return refuseUpload(Client, what, share.RefusalText());
+        return false;
+    }
+    Client.Connection.SetIdle(false);
     ConsoleLine(QStringLiteral("Received UserDB Update File from Client"));
     file.seek(0);
     const QByteArray bytes = file.readAll();
     file.close();
     if (bytes.size() != count) return refuseUpload(Client, what, QStringLiteral("cannot be read back: ") + file.errorString());
     const tUserDB upload = decodeUpload(bytes);
+    // What one upload may add to the master for good is bounded (a front end uploads only what
+    // changed since its last sync).
+    if (upload.WatchEvents.size() > limits_.MaxUploadEntries || upload.WatchLists.size() > limits_.MaxUploadEntries)
+        return refuseUpload(Client, what,
+            QString::number(upload.WatchEvents.size()) + QStringLiteral(" watch events and ") + QString::number(upload.WatchLists.size()) +
+                QStringLiteral(" watch-list entries, more than ") + QString::number(limits_.MaxUploadEntries) + QStringLiteral(" of either"));
+    bool saved = false;
     {
         QMutexLocker lock(&DatabaseLock);
+        // The master as it was, shared until the merge changes it: put back when the merge cannot
+        // be saved, so that what is served is what a restart finds.
+        const tUserDB before = TGXME.MovieDB.UserDB;
         if (MergeUserDBUpdate(upload))
             ConsoleLine(QStringLiteral("Successfully Processed UserDB Updates"));
         else
@@ -348,13 +373,17 @@ bool TSyncServer::receiveUserDB(tClient& Client)
         // export run that is thrown away. During a full export the library is half built and
         // stays off the disk. Files that would not change are not written again: most
         // uploads bring nothing, and the front end waits for the answer.
-        if (FullExportRunning())
-            SaveUserDBBesideSavedLibrary();
-        else
-            SaveChangedDatabases();
+        saved = FullExportRunning() ? SaveUserDBBesideSavedLibrary() : SaveChangedDatabases();
+        if (!saved)
+            TGXME.MovieDB.UserDB = before;
+        else if (TGXME.MovieDB.UserDB.WatchEvents.size() != before.WatchEvents.size())
+            Client.Merged = true;
     }
+    if (!saved) return refuseUpload(Client, what, QStringLiteral("not saved (see the fault above): the front end keeps its changes"));
     sessions_.SetReceivingUpdates(Client.ClientID, false);
-    return answerReadiness(Client);
+    if (!answerReadiness(Client)) return false;
+    conversed(Client);
+    return true;
 }
 
 bool TSyncServer::refuseUpload(tClient& Client, const QString& What, const QString& Reason)
@@ -390,10 +419,9 @@ bool TSyncServer::receiveUpgrade(tClient& Client)
     QByteArray head;
     if (Client.Connection.ReadExact(head, 8, within(Client, limits_.StallMs)) != TTcpConnection::tRead::Ok) return false;
     const qint64 count = qFromBigEndian<qint64>(head.constData());
-    if (count < 0 || count > limits_.MaxProgramBytes)
-        return refuseUpgrade(Client, QStringLiteral("size ") + QString::number(count) + QStringLiteral(" outside 0..") + QString::number(limits_.MaxProgramBytes));
-    if (!takeBudget(count)) return refuseUpgrade(Client, QStringLiteral("too many uploads at once"));
-    const std::shared_ptr<void> budget(nullptr, [this, count](void*) { giveBudget(count); });
+    const qint64 cap = MaxUpgradeBytes(limits_.MaxProgramBytes);
+    if (count < 0 || count > cap) return refuseUpgrade(Client, QStringLiteral("size ") + QString::number(count) + QStringLiteral(" outside 0..") + QString::number(cap));
+    TUploadShare share(budget_, Client.Connection.PeerAddress(), Client.Known, cap);
     // Hashed as it arrives into an owner-only temporary file beside the program, which is
     // removed unless the build is trusted and installed. It is given its name at once (Qt may
     // otherwise keep it unnamed until the end), so that every file system sees the same.
@@ -401,10 +429,16 @@ bool TSyncServer::receiveUpgrade(tClient& Client)
     if (!fresh->open() || fresh->fileName().isEmpty()) return refuseUpgrade(Client, QStringLiteral("cannot be received: ") + fresh->errorString());
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const auto sink = [&](const char* data, qsizetype size) {
+        if (!share.Take(size)) return false;
         hash.addData(QByteArrayView(data, size));
         return fresh->write(data, size) == size;
     };
-    if (Client.Connection.ReadStream(count, within(Client, limits_.StallMs), within(Client, -1), sink) != TTcpConnection::tRead::Ok) return false;
+    Client.Connection.SetIdle(true);
+    if (Client.Connection.ReadStream(count, within(Client, limits_.StallMs), within(Client, -1), sink) != TTcpConnection::tRead::Ok) {
+        if (share.Refusal() != TUploadBudget::tTake::Ok) return refuseUpgrade(Client, share.RefusalText());
+        return false;
+    }
+    Client.Connection.SetIdle(false);
     ConsoleLine(QStringLiteral("Received Updated ") + name + QStringLiteral(" from Client: ") + QString::number(count) + QStringLiteral(" Bytes)"));
 
     const QString digest = QString::fromLatin1(hash.result().toHex());

@@ -19,8 +19,13 @@
 // answered "Busy"; during the first export the line "BuildingLibrary=" + the titles the library
 // holds so far follows it, for the front ends' note. Any other request gets no answer. Uploads are received into owner-only temporary files
 // (hashed as they arrive), never into memory; only peers of this PC and its local networks
-// are served (platform/PeerPolicy.h), and refused peers are logged.
+// are served (platform/PeerPolicy.h), and refused peers are logged. A new peer says what it
+// wants within a few seconds of connecting; a peer that completed a conversation before (a
+// known one) is preferred when places or upload room run short (platform/TcpServer.h,
+// controller/server/QHB_UploadBudget.h). An upload whose merge cannot be saved is refused,
+// so the front end keeps its changes and sends them again.
 #include "controller/server/QHB_Sessions.h"
+#include "controller/server/QHB_UploadBudget.h"
 #include "platform/TcpServer.h"
 
 #include <QByteArray>
@@ -37,6 +42,10 @@ struct tSyncServerLimits
     qint64 MaxUserDBBytes = 64LL * 1024 * 1024;          // user-database upload
     qint64 MaxProgramBytes = 128LL * 1024 * 1024;        // program upload
     qint64 MaxUploadBytesInFlight = 256LL * 1024 * 1024; // all uploads being received at once
+    qint64 MaxUploadBytesPerPeer = 64LL * 1024 * 1024;   // of them, those from one address
+    qint64 UploadBytesKeptForKnown = 64LL * 1024 * 1024; // of them, what only known peers may take
+    int MaxUploadEntries = 20000;                        // watch events, and watch-list entries, in one upload
+    int FirstLineMs = 10 * 1000;                         // from the connect to the end of a new peer's first line
     int LineMs = 5 * 1000;                               // from the first byte of a line to its end
     int IdleMs = 120 * 1000;                             // a peer silent this long between lines is disconnected
     int StallMs = 30 * 1000;                             // a stream that stops this long is dropped
@@ -53,7 +62,8 @@ struct tSyncServerHooks
     std::function<void()> EndProcess;
     // Starts the upgraded program (ProgramDir + "QHB") detached; true when it started.
     std::function<bool()> StartUpgradedProgram;
-    // A client disconnected: queue the watched-state push on the main thread.
+    // A client whose upload brought watch events disconnected: queue the watched-state push on
+    // the main thread (a conversation that brought none has nothing to push).
     std::function<void(const QString& ClientID)> ClientDisconnected;
 };
 
@@ -99,14 +109,13 @@ private:
     bool refuseUpload(tClient& Client, const QString& What, const QString& Reason);
     // Time left of Ms within the conversation's bound.
     int within(const tClient& Client, int Ms) const;
-    // Takes Count bytes of the bytes-in-flight budget; false when it does not fit.
-    bool takeBudget(qint64 Count);
-    void giveBudget(qint64 Count);
+    // The client's peer completed a conversation: it is a known peer from now on.
+    void conversed(tClient& Client);
 
     QString greeting_;
     tSyncServerHooks hooks_;
     tSyncServerLimits limits_;
     TSessionTable sessions_;
-    std::atomic<qint64> inFlight_{0};
+    TUploadBudget budget_;
     std::unique_ptr<TTcpServer> tcp_; // last: stopped first
 };

@@ -16,6 +16,8 @@
 #include "platform/MemoryRelease.h"
 #include "frontend/views/prompts/SyncErrors.h"
 
+#include <QPointer>
+
 void SyncMovies(TForm1& Form)
 {
     // Keys must reach the dispatcher while the sync runs: it pumps the message queue and
@@ -42,8 +44,11 @@ void SyncMovies(TForm1& Form)
     host.SetStatus = [&Form](const QString& text) {
         if (Form.LabelProcessingStatus) Form.LabelProcessingStatus->SetText(text);
     };
-    // The import's messages (Target=Value) go to the form's callback handler.
-    host.Callback = [&Form](const QString& msg) { Form.ThreadCallbackHandler(msg); };
+    // The import's messages (Target=Value) go to the form's callback handler; the end message's
+    // late repeats find no form once it is gone.
+    host.Callback = [form = QPointer<TForm1>(&Form)](const QString& msg) {
+        if (form) form->ThreadCallbackHandler(msg);
+    };
     host.OfferErrors = [&Form] {
         auto* errors = Form.FindScreen<tSyncErrorsScreen>();
         return !errors || errors->OfferMovieSyncErrors();

@@ -7,7 +7,15 @@
 
 tArrivingBytes::tArrivingBytes(qint64 Total) : total_(std::max<qint64>(0, Total))
 {
-    pieces_.resize(size_t((total_ + cPieceBytes - 1) / cPieceBytes));
+    for (qint64 at = 0, piece = cFirstPieceBytes; at < total_; at += piece, piece = std::min(cPieceBytes, piece * 2))
+        starts_.push_back(at);
+    starts_.push_back(total_);
+    pieces_.resize(starts_.size() - 1);
+}
+
+size_t tArrivingBytes::pieceOf(qint64 At) const
+{
+    return size_t(std::upper_bound(starts_.begin(), starts_.end(), At) - starts_.begin()) - 1;
 }
 
 char* tArrivingBytes::Room(qint64* Fits)
@@ -16,9 +24,9 @@ char* tArrivingBytes::Room(qint64* Fits)
         *Fits = 0;
         return nullptr;
     }
-    const size_t piece = size_t(written_ / cPieceBytes);
-    const qint64 offset = written_ % cPieceBytes;
-    const qint64 pieceBytes = std::min(cPieceBytes, total_ - qint64(piece) * cPieceBytes);
+    const size_t piece = pieceOf(written_);
+    const qint64 offset = written_ - starts_[piece];
+    const qint64 pieceBytes = starts_[piece + 1] - starts_[piece];
     if (!pieces_[piece]) {
         // its pages become memory only as the bytes arrive
         pieces_[piece].reset(new char[size_t(pieceBytes)]);
@@ -80,13 +88,19 @@ qint64 tArrivingBytes::Read(qint64 At, char* Data, qint64 MaxSize)
     qint64 done = 0;
     while (done < MaxSize && At + done < arrived) {
         const qint64 at = At + done;
-        const size_t piece = size_t(at / cPieceBytes);
-        const qint64 offset = at % cPieceBytes;
-        const qint64 n = std::min({MaxSize - done, arrived - at, cPieceBytes - offset});
+        const size_t piece = pieceOf(at);
+        const qint64 offset = at - starts_[piece];
+        const qint64 n = std::min({MaxSize - done, arrived - at, starts_[piece + 1] - at});
         std::memcpy(Data + done, pieces_[piece].get() + offset, size_t(n));
         done += n;
     }
     return done;
+}
+
+qint64 tArrivingBytes::Arrived()
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return arrived_;
 }
 
 tArrivingDevice::tArrivingDevice(std::shared_ptr<tArrivingBytes> Bytes) : bytes_(std::move(Bytes))

@@ -6,6 +6,7 @@
 // decode ends at once.
 #include <QIODevice>
 #include <QtGlobal>
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -14,7 +15,10 @@
 class tArrivingBytes
 {
 public:
-    // The room's pieces: a peer that names a large size and sends little costs one piece.
+    // The room's pieces: the first is small and each one after it twice as large as the one
+    // before, up to the largest; a piece is made when the bytes reach it, so the room stays
+    // within about twice the bytes that came, whatever size the peer named.
+    static constexpr qint64 cFirstPieceBytes = qint64(256) << 10;
     static constexpr qint64 cPieceBytes = qint64(16) << 20;
 
     explicit tArrivingBytes(qint64 Total);
@@ -34,9 +38,15 @@ public:
     // The worker's side: up to MaxSize bytes from At (below Total) into Data, once at least
     // one has come; -1 once the stream was given up.
     qint64 Read(qint64 At, char* Data, qint64 MaxSize);
+    // The bytes that have come so far (any thread).
+    qint64 Arrived();
 
 private:
+    // The piece that holds the byte at At.
+    size_t pieceOf(qint64 At) const;
+
     const qint64 total_;
+    std::vector<qint64> starts_;                  // where each piece begins, and the total last
     std::vector<std::unique_ptr<char[]>> pieces_; // made by the main thread before it publishes their bytes
     qint64 written_ = 0;                          // the main thread's own count
 
@@ -54,6 +64,8 @@ public:
     explicit tArrivingDevice(std::shared_ptr<tArrivingBytes> Bytes);
     bool isSequential() const override { return false; }
     qint64 size() const override { return bytes_->Total(); }
+    // What has come and not been read yet: a decode allocates for these, not for the size.
+    qint64 bytesAvailable() const override { return std::max<qint64>(0, bytes_->Arrived() - pos()); }
 
 protected:
     qint64 readData(char* Data, qint64 MaxSize) override;

@@ -23,14 +23,16 @@ class TTimer;
 }
 
 // Limits of the received data: a stream count above this ends the conversation before
-// anything is allocated; a line without its end beyond the line limit, or a line or stream
-// that makes no progress for the stall time, ends it like a closed connection. Tests lower
+// anything is allocated; a line without its end beyond the line limit, a line or stream that
+// makes no progress for the stall time, or a stream not whole within its total time (a byte
+// now and then keeps no conversation open), ends it like a closed connection. Tests lower
 // the times.
 struct tQHBSyncLimits
 {
     qint64 MaxStreamBytes = qint64(1) << 30;
     qint64 MaxLineBytes = 1 << 20;
     int StallMs = 60000;
+    int StreamMs = 15 * 60 * 1000;   // one stream, from its count to its last byte
     int GreetingWaitMs = 30000;      // the greeting after a connect
     int UpgradeWaitMs = 60000;       // the wait for the program push to be sent
     qint64 ReadChunkBytes = 4 << 20; // taken from the socket per read
@@ -151,6 +153,7 @@ private:
     // A stream still arriving and the decode that reads it; once it is whole that decode
     // becomes decode_.
     std::shared_ptr<tArrivingBytes> arriving_;
+    QElapsedTimer arrivingSince_; // when its count came
     std::future<std::unique_ptr<tQHBReceived>> arrivingDecode_;
     std::future<void> discard_; // the replaced library, freed off the main thread
 };

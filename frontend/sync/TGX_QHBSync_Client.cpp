@@ -623,11 +623,13 @@ void tQHBSyncClient::IdTCPClient1Connected()
         if (!QFileInfo(program).isFile()) {
             logTimed(QStringLiteral("]    Old QHB version detected, but ") + program + QStringLiteral(" is missing - QHB is not updated"));
         } else {
+            // The request goes out before the box: a controller gives a new peer a few seconds
+            // for its first line, and the box waits for the user. Its answer waits for the tick.
+            SendingUpgrade = true;
+            sendRequest(QStringLiteral("SendUpgrade"));
             MessageDlg(QStringLiteral("Old QHB version detected. Remotely updating QHB") + kClientCrLf + kClientCrLf + QStringLiteral(" • Current QHB version = v") +
                     greeting + kClientCrLf + kClientCrLf + QStringLiteral(" • Upgrade QHB version = v") + TGXVersion,
                 TMsgDlgType::mtInformation, mbOK);
-            SendingUpgrade = true;
-            sendRequest(QStringLiteral("SendUpgrade"));
             setTick(true);
             // until the push is sent, refused (the controller closes) or the wait ran out
             WaitUntil([this] { return !SendingUpgrade || !Connected(); }, 10, limits_.UpgradeWaitMs);
@@ -651,10 +653,11 @@ void tQHBSyncClient::IdTCPClient1Connected()
     }
 
     if (test) {
+        // sent before the box, as the upgrade request is
+        sendLine("SendUsername");
         MessageDlg(QStringLiteral("SUCCESS!") + kClientCrLf + kClientCrLf + QStringLiteral("Connected to QHB v") + greeting + QStringLiteral(" Server ") +
                 Settings.QHBNameOrIP,
             TMsgDlgType::mtInformation, mbOK);
-        sendLine("SendUsername");
         setTick(true);
         return;
     }

@@ -143,9 +143,12 @@ void tQHBSyncClient::tick()
         return;
     }
     // waiting: a line that stays unfinished or a stream that stops coming counts as a closed
-    // connection
+    // connection, and so does a stream that is not whole within its time
     const bool partial = !lineMode || !in_.isEmpty();
-    if ((partial && progress_.isValid() && progress_.elapsed() > limits_.StallMs) || (lineMode && in_.size() > limits_.MaxLineBytes)) {
+    const bool late = arriving_ && arrivingSince_.isValid() && arrivingSince_.elapsed() > limits_.StreamMs;
+    if (late)
+        logTimed(QStringLiteral("]      [ERROR] Stream not received within ") + QString::number(limits_.StreamMs / 1000) + QStringLiteral(" s"));
+    if (late || (partial && progress_.isValid() && progress_.elapsed() > limits_.StallMs) || (lineMode && in_.size() > limits_.MaxLineBytes)) {
         socket_->abort();
         in_.clear();
         endClosed();
@@ -382,6 +385,7 @@ bool tQHBSyncClient::startArriving()
     if (count < 0 || count > limits_.MaxStreamBytes)
         return false;
     arriving_ = std::make_shared<tArrivingBytes>(count);
+    arrivingSince_.start();
     // the stream's first bytes came with its count; any past its end stay for the conversation
     const qint64 first = std::min<qint64>(in_.size() - 4, count);
     arriving_->Append(in_.constData() + 4, first);

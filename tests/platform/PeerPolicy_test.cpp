@@ -10,9 +10,14 @@
 #include <QHostAddress>
 #include <QMutex>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QThread>
 #include <atomic>
+#include <fcntl.h>
+#include <sched.h>
+#include <thread>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -108,6 +113,7 @@ TEST(PeerPolicy, TheServerRefusesOutsidersKeepsPlacesForThisPCAndCapsEachAddress
     TTcpServer server(
         [](TTcpConnection& c) {
             c.Write("hi\r\n");
+            c.SetIdle(false); // at work: no newer peer is served in its place
             QByteArray line;
             c.ReadLine(line, 100, 60000); // held until the peer ends it or Stop
         },
@@ -227,4 +233,104 @@ TEST(TcpServer, StreamsArriveInPiecesAndAStalledWriteEnds)
         EXPECT_TRUE(WaitFor([&] { return writeFailed.load(); }, 30000));
     }
     server.Stop();
+}
+
+// When the places are taken, a new peer is served in place of an idle connection of an address
+// that holds more than one connection more than the newcomer's would, or, when the newcomer is a
+// known peer, of an unknown one; connections at work are never ended.
+TEST(PeerPolicy, IdleConnectionsMakeRoomForFairSharesAndKnownPeers)
+{
+    ScopedPeerKinds rules("127.0.1.0/24=local");
+    QMutex lock;
+    QStringList refused;
+    tTcpServerLimits limits;
+    limits.MaxConnections = 4;
+    limits.MaxPerPeer = 3;
+    TTcpServer server(
+        [](TTcpConnection& c) {
+            c.Write("hi\r\n");
+            QByteArray line;
+            if (c.ReadLine(line, 100, 60000) != TTcpConnection::tRead::Ok) return; // idle: waits for its request
+            c.SetIdle(false);
+            c.ReadLine(line, 100, 60000); // at work until the peer ends it or Stop
+        },
+        limits,
+        [&](const QString& peer, const QString& why) {
+            QMutexLocker l(&lock);
+            refused << peer + ": " + why;
+        });
+    ASSERT_TRUE(server.Listen(0));
+    const auto refusedText = [&] {
+        QMutexLocker l(&lock);
+        return refused.join('\n').toStdString();
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    const auto connect = [&](const char* source) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        return Greeted(*held.back(), source, server.Port());
+    };
+    // Three idle connections from one address and one from another fill the places.
+    for (const char* source : {"127.0.1.1", "127.0.1.1", "127.0.1.1", "127.0.1.2"}) ASSERT_TRUE(connect(source)) << source;
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 4; }));
+    // A newcomer is served in place of one of the three; that address cannot take it back.
+    EXPECT_TRUE(connect("127.0.1.3")) << refusedText();
+    EXPECT_FALSE(connect("127.0.1.1")) << refusedText();
+    // Another newcomer is served in place of the address still holding two.
+    EXPECT_TRUE(connect("127.0.1.4")) << refusedText();
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 4; }));
+    // Now every address holds one: an unknown newcomer waits, a known one is served.
+    EXPECT_FALSE(connect("127.0.1.5")) << refusedText();
+    server.RememberPeer("127.0.1.5");
+    EXPECT_TRUE(server.KnownPeer("127.0.1.5"));
+    EXPECT_FALSE(server.KnownPeer("127.0.1.6"));
+    EXPECT_TRUE(connect("127.0.1.5")) << refusedText();
+    {
+        // (a reason is reported once in 10 s)
+        QMutexLocker l(&lock);
+        EXPECT_TRUE(refused.contains("127.0.1.1: an idle connection ended to serve another peer")) << refused.join('\n').toStdString();
+        EXPECT_TRUE(refused.contains("127.0.1.1: all places are taken")) << refused.join('\n').toStdString();
+    }
+    // Connections at work are kept even for a known peer.
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 4; }));
+    for (auto& s : held)
+        if (s->state() == QAbstractSocket::ConnectedState) s->write("work\r\n"), s->flush();
+    QThread::msleep(200);
+    server.RememberPeer("127.0.1.6");
+    EXPECT_FALSE(connect("127.0.1.6")) << refusedText();
+    server.Stop();
+}
+
+// The networks of a VPN's tunnel are not local networks: in a network namespace of the test's
+// own with a tunnel and an Ethernet-like link, only the latter's network is local (read on a
+// thread that joined the namespace; a thread's namespace is its own).
+TEST(PeerPolicy, ATunnelsNetworkIsNoLocalNetwork)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a network namespace needs root";
+    const QString ns = QStringLiteral("tgxpp%1").arg(::getpid() % 100000);
+    const auto ip = [](const QStringList& args) {
+        QProcess p;
+        p.start("ip", args);
+        return p.waitForFinished(20000) && p.exitCode() == 0;
+    };
+    ip({"netns", "del", ns});
+    ASSERT_TRUE(ip({"netns", "add", ns}));
+    const std::shared_ptr<void> gone(nullptr, [&](void*) { ip({"netns", "del", ns}); });
+    const QStringList in = {"netns", "exec", ns, "ip"};
+    ASSERT_TRUE(ip(in + QStringList{"tuntap", "add", "mode", "tun", "name", "vpn0"}));
+    ASSERT_TRUE(ip(in + QStringList{"addr", "add", "10.214.0.2/16", "dev", "vpn0"}));
+    ASSERT_TRUE(ip(in + QStringList{"link", "set", "vpn0", "up"}));
+    ASSERT_TRUE(ip(in + QStringList{"link", "add", "lan0", "type", "veth", "peer", "name", "lan1"}));
+    ASSERT_TRUE(ip(in + QStringList{"addr", "add", "10.215.1.2/24", "dev", "lan0"}));
+    ASSERT_TRUE(ip(in + QStringList{"link", "set", "lan0", "up"}));
+    QStringList networks;
+    bool joined = false;
+    std::thread([&] {
+        const int fd = ::open(("/var/run/netns/" + ns).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        joined = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
+        if (fd >= 0) ::close(fd);
+        if (joined) networks = LocalNetworks();
+    }).join();
+    ASSERT_TRUE(joined);
+    EXPECT_TRUE(networks.contains("10.215.1.0/24")) << networks.join(' ').toStdString();
+    EXPECT_FALSE(networks.contains("10.214.0.0/16")) << networks.join(' ').toStdString();
 }

@@ -9,7 +9,11 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QThread>
+#include <arpa/inet.h>
 #include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,4 +201,46 @@ TEST(HeadlessPrompt, TheSafeAnswerAndTheTextLogged)
     EXPECT_EQ(prompt.Show("c", TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel), mrCancel);
     EXPECT_EQ(prompt.Show("d", TMsgDlgType::mtCustom, mbOK), mrOk);
     EXPECT_EQ(logged, (QStringList{"a", "b", "c", "d"}));
+}
+
+// The conversation's deadline holds while the server sends: a peer that takes a large reply a
+// little at a time does not keep the connection past it.
+TEST(TcpServer, TheDeadlineEndsAWriteToASlowReader)
+{
+    std::atomic<bool> done{false}, wrote{true};
+    std::atomic<qint64> tookMs{0};
+    TTcpServer server(
+        [&](TTcpConnection& c) {
+            c.SetWriteTimeout(10000);
+            c.SetDeadline(1500);
+            QElapsedTimer t;
+            t.start();
+            wrote = c.Write(QByteArray(64 << 20, 'x'));
+            tookMs = t.elapsed();
+            done = true;
+        },
+        2);
+    ASSERT_TRUE(server.Listen(0));
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(server.Port());
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    // 2 KB every 50 ms: always some progress, never the whole reply.
+    QElapsedTimer t;
+    t.start();
+    char buf[2048];
+    while (!done && t.elapsed() < 20000) {
+        QThread::msleep(50);
+        [[maybe_unused]] const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    }
+    ::close(fd);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(wrote);
+    EXPECT_LT(tookMs, 10000);
+    server.Stop();
 }

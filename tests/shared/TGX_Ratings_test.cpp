@@ -85,6 +85,9 @@ TEST_F(RatingsTest, FaultsGoToTheCaller)
     } catch (const EXMLDocError& e) {
         EXPECT_TRUE(e.Message().contains("deeper than 256 levels")) << e.Message().toStdString();
     }
+    // A file far larger than any ratings map is refused before it is read.
+    dir_.write("huge.xml", "<R>" + QByteArray(cMaxRatingsFileBytes, ' ') + "</R>");
+    EXPECT_THROW(LoadRatingsMap(dir_.file("huge.xml")), EReadError);
     EXPECT_TRUE(RatingsMap.isEmpty());
 }
 

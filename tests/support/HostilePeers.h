@@ -1,18 +1,21 @@
 #pragma once
 // Hostile peers of the programs' TCP servers for tests: connections from a chosen loopback
 // address (a test classifies them with TGX_PEER_KINDS), a drip of slow connections that come
-// back when ended, and the resident memory of a process.
+// back when ended, a controller that announces more than it sends, and the resident memory
+// of a process.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QThread>
+#include <QtEndian>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -110,6 +113,135 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> connects_{0}, ended_{0};
+};
+
+// A controller on 127.0.0.1 that lets a front end's sync go as far as the library and then
+// announces a stream of Announced bytes, sends Payload of it and drips 4 more bytes every
+// DripMs until it is stopped: what a hostile or broken controller does. It answers the user-
+// database upload with "Ready" only once Release() was called, so that a test can take the
+// front end's measure first.
+class HostileController
+{
+public:
+    HostileController(qint32 Announced, QByteArray Payload, int DripMs) : announced_(Announced), payload_(std::move(Payload)), dripMs_(DripMs)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~HostileController()
+    {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    quint16 Port() const { return port_; }
+    bool AskedToUpload() const { return asked_; }
+    void Release() { released_ = true; }
+    bool PayloadSent() const { return sent_; }
+    qint64 BytesSent() const { return bytes_; }
+
+private:
+    bool sendAll(int fd, const QByteArray& b)
+    {
+        qsizetype done = 0;
+        while (done < b.size() && !stop_) {
+            const ssize_t n = ::send(fd, b.constData() + done, size_t(b.size() - done), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                done += n;
+                bytes_ += n;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                QThread::msleep(2);
+            } else {
+                return false;
+            }
+        }
+        return done == b.size();
+    }
+    // Bytes of the connection until Count are in In (false when it ends or the test stops).
+    bool need(int fd, QByteArray& In, qsizetype Count)
+    {
+        char buf[65536];
+        while (In.size() < Count && !stop_) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return false;
+            In.append(buf, qsizetype(n));
+        }
+        return !stop_;
+    }
+    bool line(int fd, QByteArray& In, QByteArray& Line)
+    {
+        for (;;) {
+            const qsizetype lf = In.indexOf('\n');
+            if (lf >= 0) {
+                Line = In.left(lf).trimmed();
+                In.remove(0, lf + 1);
+                return true;
+            }
+            if (!need(fd, In, In.size() + 1)) return false;
+        }
+    }
+    void serve(int fd)
+    {
+        QByteArray in, l;
+        if (!sendAll(fd, "7.1.9999.9999\r\n")) return;
+        while (!stop_ && line(fd, in, l)) {
+            if (l.contains("SendUserDB")) {
+                asked_ = true;
+                while (!released_ && !stop_) QThread::msleep(20);
+                if (!sendAll(fd, "Ready\r\n") || !need(fd, in, 4)) return;
+                const qint32 count = qFromBigEndian<qint32>(in.constData());
+                if (count < 0 || !need(fd, in, 4 + qsizetype(count))) return;
+                in.remove(0, 4 + qsizetype(count));
+                if (!sendAll(fd, "Ready\r\n")) return;
+            } else if (l.contains("UpdateMovieDB") || l.contains("UpdateUserDB")) {
+                QByteArray head = l.contains("UpdateMovieDB") ? "SendingFullExport\r\n" : "SendingUserDB\r\n";
+                char count[4];
+                qToBigEndian<qint32>(announced_, count);
+                if (!sendAll(fd, head + QByteArray(count, 4) + payload_)) return;
+                sent_ = true;
+                QElapsedTimer drip;
+                drip.start();
+                while (!stop_) {
+                    QThread::msleep(20);
+                    if (drip.elapsed() < dripMs_) continue;
+                    drip.restart();
+                    if (!sendAll(fd, QByteArray(4, '\0'))) return;
+                }
+            } else if (l == "SendUsername") {
+                sendAll(fd, "UN=\r\n");
+            } else if (l == "SendPassword") {
+                sendAll(fd, "PW=\r\n");
+            }
+        }
+    }
+    void run()
+    {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            serve(fd);
+            ::close(fd);
+        }
+    }
+    qint32 announced_;
+    QByteArray payload_;
+    int dripMs_;
+    int fd_ = -1;
+    quint16 port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false}, asked_{false}, released_{false}, sent_{false};
+    std::atomic<qint64> bytes_{0};
 };
 
 // The resident memory of a process in KiB (VmRSS), 0 when it cannot be read.

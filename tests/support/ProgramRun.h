@@ -27,7 +27,8 @@ public:
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QProcess tgx;
     // The program started: the built TGX unless the test names another (a copy of it in the
-    // program folder); a launcher ("setpriv", its options) starts it when given.
+    // program folder); a launcher ("setpriv", "ip netns exec", their options) starts it when
+    // given, the program and its arguments following.
     QString program;
     QStringList launcher;
 

@@ -2,10 +2,12 @@
 // addresses of the local network on both phone-app ports while this PC's requests are still
 // answered, lines that are too long or not text, a peer from outside the local networks (a
 // second loopback address the run classifies as outside), a sender that names a server's
-// mailslot for the reply, and a start with a damaged Links/LinkOptions.json.
+// mailslot for the reply, and a start with a damaged Links/LinkOptions.json; and the phone on
+// an address of its own, served while peers on eight other addresses hold every place.
 #include "tray/TGX_SysTray_Form.h"
 
 #include "tests/support/BuildTree.h"
+#include "tests/support/HostilePeers.h"
 #include "tests/support/ScopedRuntimeDir.h"
 #include "tests/support/ScopedSleeps.h"
 #include "tests/support/SourceTree.h"
@@ -197,6 +199,36 @@ TEST(HostilePeersTrayProgram, SlowLongGarbageAndOutsidePeersOnBothPorts)
     ASSERT_TRUE(WaitUntil([&] { return run.LogLines().contains("Refused to reply to TGXAppIPCServer: not a reply mailslot"); }, 20, 30000))
         << run.LogLines().join('\n').toStdString();
 
+    EXPECT_EQ(QueryEndSessionProgWindow(run.window), 1);
+    EXPECT_TRUE(run.tray.waitForFinished(30000));
+}
+
+// Peers on eight addresses of the local network hold every place of both ports, sending a byte
+// now and then and connecting again whenever one is ended; the phone, on an address of its own
+// (not this PC, so no place is kept for it), is answered every time, and the refusals reach the
+// log file as well as the window.
+TEST(HostilePeersTrayProgram, ThePhoneIsServedWhilePeersOnEightAddressesHoldEveryPlace)
+{
+    HostileTrayRun run;
+    run.env.insert("TGX_PEER_KINDS", "127.0.1.0/24=local;127.0.2.0/24=local;127.0.0.2/32=outside");
+    ASSERT_TRUE(run.Start()) << run.LogLines().join('\n').toStdString();
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 8; ++i) sources.push_back("127.0.1." + std::to_string(i));
+    HostilePeers::SlowPeers onMM(run.mm, sources, 4, 200), onWMC(run.wmc, sources, 4, 200);
+    onMM.Start(120000);
+    onWMC.Start(120000);
+    ASSERT_TRUE(WaitUntil([&] { return onMM.Connects() >= 32 && onWMC.Connects() >= 32; }, 20, 30000));
+    int served = 0;
+    const int asked = 30;
+    for (int i = 0; i < asked; ++i)
+        if (Ping(i % 2 ? run.wmc : run.mm, QStringLiteral("127.0.2.1")).contains("HTTP/1.1 200")) ++served;
+    onMM.Stop();
+    onWMC.Stop();
+    std::printf("[ figure ] phone answered %d of %d beside peers on 8 addresses (%d and %d connects)\n", served, asked, onMM.Connects(), onWMC.Connects());
+    EXPECT_EQ(served, asked);
+    EXPECT_TRUE(WaitUntil([&] { return !run.LogLines().filter(": an idle connection ended to serve another peer").isEmpty(); }, 20, 10000))
+        << run.LogLines().join('\n').toStdString();
+    EXPECT_FALSE(run.LogLines().filter("[REFUSED] Connection to port ").isEmpty());
     EXPECT_EQ(QueryEndSessionProgWindow(run.window), 1);
     EXPECT_TRUE(run.tray.waitForFinished(30000));
 }

@@ -223,3 +223,45 @@ TEST(UserDBMerge, HashedDuplicateTestAgreesWithTheListSearch)
         EXPECT_EQ(master[i].WEID, qint32(i)) << i;
     }
 }
+
+// The watch-list merge indexes the master list once and closes it up at the end; it must end
+// exactly as looking each uploaded entry up in the list as it stands does: the first entry of
+// its user and title marked or removed, new ones appended with the WLID after the last entry
+// (0 once the list is empty), duplicates and repeats in the upload taken in order.
+TEST(UserDBMerge, IndexedWatchListMergeAgreesWithTheListSearch)
+{
+    const auto reference = [](QList<tWatchListEntry> list, const QList<tWatchListEntry>& upload) {
+        for (const tWatchListEntry& up : upload) {
+            qsizetype found = -1;
+            for (qsizetype i = 0; i < list.size() && found < 0; ++i)
+                if (list[i].UserID == up.UserID && list[i].TitID == up.TitID) found = i;
+            if (found >= 0 && up.Selected)
+                list[found].Selected = true;
+            else if (found >= 0)
+                list.removeAt(found);
+            else if (up.Selected)
+                list.append(ListEntry(list.isEmpty() ? 0 : list.last().WLID + 1, up.UserID, up.TitID));
+        }
+        return list;
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % std::uint32_t(n));
+    };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        QList<tWatchListEntry> master, upload;
+        // Few users and titles, so that pairs repeat in the master list and in the upload.
+        for (int i = 0, n = next(12); i < n; ++i) {
+            tWatchListEntry e = ListEntry(3 * i + next(3), next(2), QStringLiteral("T%1").arg(next(4)));
+            e.Selected = next(4) != 0;
+            master.append(e);
+        }
+        for (int i = 0, n = next(16); i < n; ++i) upload.append(ListEntry(900, next(3), QStringLiteral("T%1").arg(next(5)), next(2) == 0));
+        TGXME.MovieDB = Library();
+        TGXME.MovieDB.UserDB.WatchLists = master;
+        MergeUserDBUpdate({{}, {}, upload});
+        EXPECT_EQ(ListText(TGXME.MovieDB.UserDB.WatchLists), ListText(reference(master, upload)));
+    }
+}

@@ -89,7 +89,9 @@ struct RecordingPush : IWatchedPush
 
 } // namespace
 
-TEST(HeadlessHooks, EveryDisconnectQueuesTheWatchedPushOnTheMainThread)
+// Bare connections queue no push to My Movies; a conversation whose upload brought watch events
+// queues one, on the main thread.
+TEST(HeadlessHooks, AConversationThatBroughtWatchEventsQueuesThePushOnTheMainThread)
 {
     ControllerFolder folder;
     RecordedConsole console;
@@ -100,16 +102,33 @@ TEST(HeadlessHooks, EveryDisconnectQueuesTheWatchedPushOnTheMainThread)
     hooks.EndProcess = [] {}; // this test process goes on
     TSyncServer server(QStringLiteral("7.1.2026.0001"), hooks);
     ASSERT_TRUE(server.Start(0));
+    const auto pump = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
     for (int i = 0; i < 2; ++i) {
         TSyncTestClient c;
         ASSERT_TRUE(c.Connect(server.Port(), 10000));
         c.Disconnect();
     }
+    for (const bool withEvent : {false, true}) {
+        tUserDB upload;
+        if (withEvent) upload.WatchEvents = {ControllerSamples::Event(5, 0, QStringLiteral("T1"), 45777.5)};
+        TSyncTestClient c;
+        ASSERT_TRUE(c.Connect(server.Port(), 10000));
+        ASSERT_TRUE(c.SendRequest("SendUserDB"));
+        ASSERT_EQ(c.ReadLine(), "Ready");
+        ASSERT_TRUE(c.SendStream(RecordStream(upload, cUserDBVersion)));
+        ASSERT_EQ(c.ReadLine(), "Ready");
+        c.Disconnect();
+    }
     QElapsedTimer t;
     t.start();
-    while (push.calls < 2 && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (push.calls < 1 && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    pump(300);
     server.Stop();
     SetWatchedPush(nullptr);
-    EXPECT_EQ(push.calls, 2);
+    EXPECT_EQ(push.calls, 1);
     EXPECT_TRUE(push.onMainThread);
 }

@@ -77,7 +77,9 @@ TEST(HostilePeersProgram, UploadsLinesTamperedProgramAndOutsiders)
     const qint64 before = ResidentKiB(qhb.qhb.processId());
     ASSERT_GT(before, 0);
 
-    // 40 connections from five addresses each announce a 100 MiB program and send 4 MiB of it.
+    // 40 connections from five addresses each announce a 100 MiB program and send 6 MiB of it:
+    // the upload room is taken as the bytes come, so the announcements hold nothing and the
+    // bytes fill what peers that never completed a conversation may have (192 of 256 MiB).
     const auto announce = [&](int fd) {
         const QByteArray request = TSyncTestClient::RequestLine("SendUpgrade") + "\r\n";
         ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
@@ -96,7 +98,7 @@ TEST(HostilePeersProgram, UploadsLinesTamperedProgramAndOutsiders)
         qToBigEndian<qint64>(qint64(100) << 20, head.data() + 9);
         ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
         const QByteArray chunk(1 << 20, 'u');
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 6; ++i) {
             qsizetype sent = 0;
             QElapsedTimer w;
             w.start();

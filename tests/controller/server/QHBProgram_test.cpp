@@ -229,14 +229,26 @@ TEST(QHBProgramStartup, WithoutAPISettingsDisconnectsPushNothingAndSaySoOnce)
     LayOut(run);
     run.env.insert("PATH", "/nonexistent");
     ASSERT_TRUE(run.Start());
-    for (int i = 0; i < 3; ++i) {
+    // Conversations that bring no watch event have nothing to push.
+    for (int i = 0; i < 2; ++i) {
         TSyncTestClient c;
         ASSERT_TRUE(c.Connect(run.port));
         ASSERT_TRUE(c.SendLine("SendUsername"));
         EXPECT_TRUE(c.ReadLine().startsWith("UN="));
         c.Disconnect();
     }
-    // Every disconnect came to the push; it pushed nothing and said why once.
+    for (int i = 0; i < 3; ++i) {
+        TSyncTestClient c;
+        ASSERT_TRUE(c.Connect(run.port));
+        ASSERT_TRUE(c.SendRequest("SendUserDB"));
+        ASSERT_EQ(c.ReadLine(), "Ready");
+        tUserDB up;
+        up.WatchEvents = {Event(1, 0, QStringLiteral("T1"), 45800.5 + i)};
+        ASSERT_TRUE(c.SendStream(RecordStream(up, cUserDBVersion)));
+        ASSERT_EQ(c.ReadLine(), "Ready");
+        c.Disconnect();
+    }
+    // Every disconnect that brought events came to the push; it pushed nothing and said why once.
     for (int i = 0; i < 600 && run.DebugLines().count("Watched push skipped: no My Movies API settings") < 3; ++i) QThread::msleep(50);
     EXPECT_EQ(run.DebugLines().count("Watched push skipped: no My Movies API settings"), 3);
     ASSERT_TRUE(run.CloseThroughServer());

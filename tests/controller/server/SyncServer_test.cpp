@@ -111,9 +111,9 @@ TEST(SyncServer, GreetingCredentialsAndUnknownRequests)
     EXPECT_TRUE(lines[1].endsWith("]  Received a Client Connection Request from " + id + lines[1].section(':', -1))) << lines[1].toStdString();
     EXPECT_TRUE(QRegularExpression("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\]  Received").match(lines[1]).hasMatch());
     c.Disconnect();
-    ASSERT_TRUE(f.waitFor([&] { return f.disconnects == 1; }));
-    EXPECT_TRUE(f.console.messages().last().startsWith("Disconnected from Client 127.0.0.1:"));
+    ASSERT_TRUE(f.waitFor([&] { return f.console.messages().last().startsWith("Disconnected from Client 127.0.0.1:"); }));
     EXPECT_TRUE(f.server->Sessions().Snapshot().isEmpty());
+    EXPECT_EQ(f.disconnects, 0); // no upload brought watch events: nothing to push to My Movies
 }
 
 TEST(SyncServer, BusyOnlyDuringAFullExport)
@@ -348,7 +348,9 @@ TEST(SyncServer, UploadsOfUnknownUsersAreMergedAndSavedWithErrors)
 
 // A front end's upload that brings nothing (every sync without changes) writes no file, so
 // the answer does not wait for the library to be written again; one with an event writes the
-// library and the user database. Every write fails here: a write shows as its fault.
+// library and the user database. Every write fails here: a write shows as its fault, and the
+// upload whose merge could not be saved is refused and taken back out of memory, so the front
+// end keeps its changes and sends them again; once the disk takes them they are merged.
 TEST(SyncServer, AnUploadThatBringsNothingWritesNoFile)
 {
     ServerFixture f;
@@ -367,15 +369,29 @@ TEST(SyncServer, AnUploadThatBringsNothingWritesNoFile)
 
     tUserDB upload;
     upload.WatchEvents = {Event(91, 1, QStringLiteral("T2"), 45610.5)};
+    const qsizetype events = TGXME.MovieDB.UserDB.WatchEvents.size();
     ASSERT_TRUE(c.SendRequest("SendUserDB"));
     EXPECT_EQ(c.ReadLine(), "Ready");
     ASSERT_TRUE(c.SendStream(RecordStream(upload, cUserDBVersion)));
-    EXPECT_EQ(c.ReadLine(), "Ready");
+    EXPECT_TRUE(c.WaitClosed(10000)); // no "Ready": the front end keeps its changes
+    ASSERT_TRUE(f.waitFor([&] { return !f.console.messages().filter("[REFUSED] User DB upload from Client 127.0.0.1:").isEmpty(); }));
     const QStringList faults = f.console.messages().filter("[SaveDatabases]");
     ASSERT_EQ(faults.size(), 2);
     EXPECT_TRUE(faults[0].contains(cMovieDBFileName));
+    EXPECT_TRUE(faults[0].contains("No space left on device")) << faults[0].toStdString();
     EXPECT_TRUE(faults[1].contains(cUserDBFileName));
     EXPECT_EQ(f.folder.readData(cMovieDBFileName), library);
+    EXPECT_EQ(TGXME.MovieDB.UserDB.WatchEvents.size(), events); // nothing served that a restart would not find
+
+    SetAtomicWriteFault(nullptr);
+    TSyncTestClient again;
+    ASSERT_TRUE(f.connect(again));
+    ASSERT_TRUE(again.SendRequest("SendUserDB"));
+    EXPECT_EQ(again.ReadLine(), "Ready");
+    ASSERT_TRUE(again.SendStream(RecordStream(upload, cUserDBVersion)));
+    EXPECT_EQ(again.ReadLine(), "Ready");
+    EXPECT_EQ(TGXME.MovieDB.UserDB.WatchEvents.size(), events + 1);
+    EXPECT_NE(f.folder.readData(cMovieDBFileName), library);
 }
 
 TEST(SyncServer, AnUploadDuringAFullExportKeepsTheHalfBuiltLibraryOffTheDisk)
@@ -658,6 +674,7 @@ TEST(SyncServer, UploadsStreamToOwnerOnlyTemporaryFilesWithinTheBudget)
     limits.MaxProgramBytes = 8 << 20;
     limits.MaxUserDBBytes = 1 << 20;
     limits.MaxUploadBytesInFlight = 10 << 20;
+    limits.MaxUploadBytesPerPeer = 100 << 20;
     limits.StallMs = 20000;
     ServerFixture f(limits);
     f.folder.dir.write("QHB", "old program");
@@ -674,18 +691,21 @@ TEST(SyncServer, UploadsStreamToOwnerOnlyTemporaryFilesWithinTheBudget)
     // An unfinished upload of 6 MiB: received into an owner-only file as it arrives.
     auto first = std::make_unique<TSyncTestClient>();
     startUpgrade(*first);
-    ASSERT_TRUE(first->SendRaw(Count64(6 << 20) + QByteArray(1 << 20, 'a')));
+    ASSERT_TRUE(first->SendRaw(Count64(6 << 20) + QByteArray(4 << 20, 'a')));
     ASSERT_TRUE(f.waitFor([&] {
         const QStringList parts = UploadsInProgress(f.folder);
-        return parts.size() == 1 && QFileInfo(f.folder.dir.file(parts.first())).size() >= (1 << 20) - 65536;
+        return parts.size() == 1 && QFileInfo(f.folder.dir.file(parts.first())).size() >= (4 << 20) - 65536;
     })) << f.console.messages().join('\n').toStdString()
         << QDir(f.folder.dir.path()).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
     EXPECT_EQ(QFileInfo(f.folder.dir.file(UploadsInProgress(f.folder).first())).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), QFile::Permissions());
-    // A second one that does not fit the bytes in flight is refused at its count.
+    // A second one is taken as its bytes come, until they do not fit the bytes in flight: an
+    // announced size holds no room.
     {
         TSyncTestClient c;
         startUpgrade(c);
-        ASSERT_TRUE(c.SendRaw(Count64(6 << 20)));
+        ASSERT_TRUE(c.SendRaw(Count64(8 << 20)));
+        EXPECT_FALSE(c.WaitClosed(300));
+        c.SendRaw(QByteArray(8 << 20, 'b'));
         EXPECT_TRUE(c.WaitClosed());
         EXPECT_TRUE(f.waitFor([&] { return !f.console.messages().filter(": too many uploads at once").isEmpty(); }));
     }
@@ -778,6 +798,7 @@ TEST(SyncServer, ALineEndsWithinItsTimeAndAConversationWithinItsOwn)
         EXPECT_GE(answers, 3);
         EXPECT_TRUE(c.WaitClosed(10000));
         EXPECT_LT(t.elapsed(), 15000);
-        EXPECT_TRUE(f.waitFor([&] { return !f.console.messages().filter(" reached the time limit of a connection").isEmpty(); }));
+        EXPECT_TRUE(f.waitFor([&] { return !f.console.messages().filter(" reached the time limit of a connection").isEmpty(); }))
+            << f.console.messages().join('\n').toStdString();
     }
 }

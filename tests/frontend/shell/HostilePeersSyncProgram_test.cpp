@@ -1,11 +1,17 @@
 // The real front end syncs from the real controller while hostile peers hold connections:
 // 80 connections from ten addresses of the local network send their request line one byte at a
 // time and connect again when ended; the front end on this PC syncs within its normal time.
-// Its start also removes the snapshot temporary a killed sync left.
+// Its start also removes the snapshot temporary a killed sync left. A front end on another PC
+// (a network namespace of the test's own) syncs while peers on eight addresses hold every
+// place and four uploads from one address announce far more than they send. An upload that
+// the controller cannot save (its data folder full) is refused, and after restarts nothing is
+// lost. And the real front end against a hostile controller that announces a large stream
+// and sends little of it: its memory follows the bytes that came, not the size announced.
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_TypeDescriptors.h"
 #include "tests/shared/RecordFixtures.h"
 #include "tests/support/HostilePeers.h"
+#include "tests/support/NetNamespace.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/QHBRun.h"
 #include "tests/support/SyncClient.h"
@@ -13,8 +19,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QtEndian>
 #include <cstdio>
+#include <QProcess>
+#include <QFile>
+#include <unistd.h>
+#include <poll.h>
+#include <thread>
+#include <atomic>
 
 using namespace HostilePeers;
 
@@ -99,5 +115,335 @@ TEST(HostilePeersSyncProgram, SlowPeersDoNotLockTheFrontEndOut)
     EXPECT_LT(loaded, normal + 20000);
     EXPECT_TRUE(churned);
     EXPECT_TRUE(qhb.WaitForOutput(": the places left are kept for this PC"));
+    EXPECT_TRUE(qhb.CloseThroughServer());
+}
+
+namespace {
+
+void AppendLE32(QByteArray& b, qint32 v)
+{
+    char le[4];
+    qToLittleEndian<qint32>(v, le);
+    b.append(le, 4);
+}
+
+// A library stream's start whose genre list claims every string the announced size could hold
+// and then brings Bytes of empty ones.
+QByteArray ClaimedGenres(qint32 Announced, int Bytes)
+{
+    QByteArray b("\x01\x01\x08\x00", 4);
+    b += QByteArray(4, '\0'); // the reserved byte and its gap
+    AppendLE32(b, Announced / 4 - 16);
+    return b + QByteArray(Bytes, '\0');
+}
+
+// A library of real titles, its title count raised to what the announced size could hold,
+// cut after Bytes.
+QByteArray ClaimedTitles(qint32 Announced, int Bytes)
+{
+    tMovieDB db;
+    QByteArray encoded;
+    for (int n = 64; encoded.size() < Bytes; n *= 2) {
+        db.Title.clear();
+        for (int i = 0; i < n; ++i) db.Title.append(SampleTitle(mtMovie, i));
+        encoded = EncodeValue(db, cMovieDBVersion);
+    }
+    // no genres and no categories: the title count stands at 16
+    qToLittleEndian<qint32>((Announced - 64) / 312, encoded.data() + 16);
+    return encoded.left(Bytes);
+}
+
+// A whole, valid library of about Bytes.
+QByteArray WholeLibrary(int Bytes)
+{
+    tMovieDB db = SlowPeersControllerLibrary();
+    QByteArray encoded;
+    for (int n = 64; encoded.size() < Bytes; n *= 2) {
+        db.Title.clear();
+        for (int i = 0; i < n; ++i) db.Title.append(SampleTitle(tMediaType(1 + i % 2), i));
+        db.Integrity.NumTitles = qint32(db.Title.size());
+        encoded = EncodeValue(db, cMovieDBVersion);
+    }
+    return encoded;
+}
+
+} // namespace
+
+// A controller announces 64 MiB, 256 MiB or 1 GiB, sends about 1 MiB and then 4 bytes now and
+// then: the front end's resident memory grows by about what it received, whatever the stream
+// claims to hold (a genre list of millions of strings, a title list of hundreds of thousands,
+// a valid library that claims to be far larger).
+TEST(HostilePeersSyncProgram, AStreamThatClaimsMoreThanItBringsCostsWhatItBrings)
+{
+    struct tCase
+    {
+        const char* Name;
+        qint32 Announced;
+        QByteArray Payload;
+    };
+    const int sent = 1 << 20;
+    const tCase cases[] = {
+        {"genres claiming 64 MiB", 64 << 20, ClaimedGenres(64 << 20, sent)},
+        {"genres claiming 256 MiB", 256 << 20, ClaimedGenres(256 << 20, sent)},
+        {"titles claiming 256 MiB", 256 << 20, ClaimedTitles(256 << 20, sent)},
+        {"a valid library announced as 1 GiB", qint32(1) << 30, WholeLibrary(sent)},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HostileController controller(c.Announced, c.Payload, 2000);
+        ASSERT_NE(controller.Port(), 0);
+        TgxProgramRun run;
+        run.env.insert("TGX_QHB_PORT", QString::number(controller.Port()));
+        run.dir.write("TGX.cfg", "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
+                                 "[Tanager Hubkeeper Settings]\r\nUseQHB=True\r\nQHBNameOrIP=127.0.0.1\r\nQHBTimeout=10\r\n"
+                                 "UserPromptOnStartup=False\r\nLastUserID=0\r\n\r\n"
+                                 "[Logging]\r\nDebugLogging=True\r\n\r\n");
+        ASSERT_TRUE(run.Start());
+        const HWND window = run.Window();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(WaitUntil([&] { return controller.AskedToUpload(); }, 20, 60000)) << SlowPeersSyncLogOf(run).toStdString();
+        // The front end before the stream: the lowest of a few looks once it is at rest.
+        QThread::msleep(1500);
+        qint64 before = ResidentKiB(run.tgx.processId());
+        for (int i = 0; i < 5; ++i) {
+            QThread::msleep(100);
+            before = std::min(before, ResidentKiB(run.tgx.processId()));
+        }
+        controller.Release();
+        ASSERT_TRUE(WaitUntil([&] { return controller.PayloadSent(); }, 20, 30000));
+        qint64 peak = before;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 4000) {
+            peak = std::max(peak, ResidentKiB(run.tgx.processId()));
+            QThread::msleep(50);
+        }
+        const qint64 received = controller.BytesSent() / 1024;
+        std::printf("[ figure ] %s: front end resident %lld KiB before, at most %lld KiB (+%lld KiB) after receiving %lld KiB\n", c.Name,
+            static_cast<long long>(before), static_cast<long long>(peak), static_cast<long long>(peak - before), static_cast<long long>(received));
+        EXPECT_LT(peak - before, received + 16 * 1024) << "KiB";
+        EXPECT_TRUE(run.Stop(window));
+    }
+}
+
+namespace {
+
+QByteArray ControllerConfig(const QString& Host)
+{
+    return "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
+           "[Tanager Hubkeeper Settings]\r\nUseQHB=True\r\nQHBNameOrIP=" +
+        Host.toLatin1() +
+        "\r\nQHBTimeout=10\r\n"
+        "UserPromptOnStartup=False\r\nLastUserID=0\r\n\r\n"
+        "[Logging]\r\nDebugLogging=True\r\n\r\n";
+}
+
+// A user-database upload from Source that announces Count bytes and sends none of them; the
+// connection, or -1 when the controller did not get that far.
+int AnnouncedUpload(const char* Source, quint16 Port, qint32 Count)
+{
+    const int fd = ConnectFrom(Source, Port);
+    if (fd < 0) return -1;
+    const QByteArray request = TSyncTestClient::RequestLine("SendUserDB") + "\r\n";
+    ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    char buf[512];
+    while (!got.contains("Ready") && t.elapsed() < 20000) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 100);
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n == 0) break;
+        if (n > 0) got.append(buf, int(n));
+    }
+    if (!got.contains("Ready")) {
+        ::close(fd);
+        return -1;
+    }
+    char count[4];
+    qToBigEndian<qint32>(Count, count);
+    ::send(fd, count, 4, MSG_NOSIGNAL);
+    return fd;
+}
+
+} // namespace
+
+// Another PC's front end (in a network namespace, so an address of a local network that is
+// not this PC's and was never seen) syncs while 56 connections from eight addresses hold every
+// place the local network may have (a byte of a line now and then, back at once when ended)
+// and four uploads from a ninth address each announce 64 MiB and send a byte a second.
+TEST(HostilePeersSyncProgram, AFrontEndOnAnotherPCSyncsBesideHoldersAndAnnouncedUploads)
+{
+    TNetNamespace ns;
+    if (!ns.Ready()) GTEST_SKIP() << "a network namespace needs root and the ip tool";
+    TQHBProgramRun qhb;
+    PrepareSlowPeersController(qhb);
+    ASSERT_TRUE(qhb.Start());
+    {
+        TSyncTestClient probe;
+        ASSERT_TRUE(probe.Connect(qhb.port, 30000));
+    }
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 8; ++i) sources.push_back("127.0.1." + std::to_string(i));
+    SlowPeers holders(qhb.port, sources, 7, 250);
+    holders.Start(240000);
+    ASSERT_TRUE(WaitUntil([&] { return holders.Connects() >= 56; }, 20, 30000));
+    std::vector<int> uploads;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = AnnouncedUpload("127.0.1.9", qhb.port, 64 << 20);
+        if (fd >= 0) uploads.push_back(fd);
+    }
+    EXPECT_EQ(uploads.size(), 4u) << qhb.Output().toStdString();
+    std::atomic<bool> dripping{true};
+    std::thread drip([&] {
+        for (int s = 0; dripping; ++s) {
+            QThread::msleep(100);
+            if (s % 10 == 9)
+                for (int fd : uploads) ::send(fd, "u", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+    });
+
+    TgxProgramRun run;
+    run.launcher = ns.Launcher();
+    run.env.insert("TGX_QHB_PORT", QString::number(qhb.port));
+    run.dir.write("TGX.cfg", ControllerConfig(ns.HostAddress()));
+    const qint64 took = FrontEndSync(run, "]        Successfully Imported MovieDB Full Export", 120000);
+    dripping = false;
+    drip.join();
+    holders.Stop();
+    for (int fd : uploads) ::close(fd);
+    std::printf("[ figure ] front end on %s synced in %lld ms beside 56 holders on 8 addresses (%d connects, %d ended by the controller) "
+                "and 4 announced uploads\n",
+        qPrintable(ns.InsideAddress()), static_cast<long long>(took), holders.Connects(), holders.EndedByServer());
+    EXPECT_GT(took, 0) << SlowPeersSyncLogOf(run).toStdString();
+    EXPECT_TRUE(qhb.WaitForOutput("Received a Client Connection Request from " + ns.InsideAddress() + ":")) << qhb.Output().toStdString();
+    EXPECT_TRUE(qhb.WaitForOutput(": an idle connection ended to serve another peer")) << qhb.Output().toStdString();
+    EXPECT_TRUE(qhb.CloseThroughServer());
+}
+
+namespace {
+
+// A small file system of its own on Folder (root only); unmounted when it goes.
+class ScopedSmallDisk
+{
+public:
+    ScopedSmallDisk(const QString& Folder, const char* Size) : folder_(Folder)
+    {
+        if (::geteuid() != 0) return;
+        QProcess p;
+        p.start("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1,mode=0755").arg(Size), "tmpfs", folder_});
+        mounted_ = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    ~ScopedSmallDisk()
+    {
+        if (!mounted_) return;
+        QProcess p;
+        p.start("umount", {"-l", folder_});
+        p.waitForFinished(20000);
+    }
+    bool Mounted() const { return mounted_; }
+    // Fills what is left with the file Name; its size.
+    qint64 Fill(const QString& Name) const
+    {
+        QFile f(folder_ + "/" + Name);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return 0;
+        const QByteArray block(4096, 'f');
+        qint64 written = 0;
+        for (qint64 n; (n = f.write(block)) > 0;) written += n;
+        return written;
+    }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+};
+
+// The controller's user database as it answers UpdateUserDB.
+bool ControllerUsers(quint16 Port, tUserDB& Users)
+{
+    TSyncTestClient c;
+    if (!c.Connect(Port, 30000) || !c.SendRequest("UpdateUserDB") || c.ReadLine() != "SendingUserDB") return false;
+    QByteArray stream;
+    if (!c.ReadStream(stream)) return false;
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::ReadOnly);
+    Users = tUserDB();
+    return TQueltDynamic::ReadFrom(buffer, Users, TypeInfo<tUserDB>(), cUserDBVersion);
+}
+
+// The events recorded on the front end's PC.
+int EventsFrom(const tUserDB& Users, const QString& Source)
+{
+    int n = 0;
+    for (const tWatchedEvent& e : Users.WatchEvents)
+        if (e.Source == Source) ++n;
+    return n;
+}
+
+} // namespace
+
+// The controller's data folder is full: the front end's upload of 500 watch events is refused
+// (the fault and the refusal logged), the controller serves nothing it could not save, and the
+// front end keeps the events; once there is room and the controller has started again, the
+// front end's next sync brings them, and another restart still has all of them.
+TEST(HostilePeersSyncProgram, AnUploadThatCannotBeSavedIsRefusedAndNothingIsLost)
+{
+    TQHBProgramRun qhb;
+    QDir().mkpath(qhb.dir.file("Data"));
+    ScopedSmallDisk disk(qhb.dir.file("Data"), "512k");
+    if (!disk.Mounted()) GTEST_SKIP() << "a small file system needs root";
+    PrepareSlowPeersController(qhb);
+    ASSERT_GT(disk.Fill("filler"), 0);
+    ASSERT_TRUE(qhb.Start());
+    tUserDB users;
+    ASSERT_TRUE(ControllerUsers(qhb.port, users));
+    const qsizetype had = users.WatchEvents.size();
+
+    // The front end's library with 500 watch events not yet uploaded.
+    TgxProgramRun run;
+    run.env.insert("TGX_QHB_PORT", QString::number(qhb.port));
+    run.dir.write("TGX.cfg", ControllerConfig("127.0.0.1"));
+    tMovieDB local = SlowPeersControllerLibrary();
+    const TDateTime from = 46000;
+    for (int i = 0; i < 500; ++i) {
+        tWatchedEvent e;
+        e.WEID = i;
+        e.UserID = 0;
+        e.Timestamp = from + i / 1000.0;
+        e.TitID = local.Title[i % local.Title.size()].ID;
+        e.Season = -1;
+        e.Episode = -1;
+        e.Duration = -1;
+        e.Watched = true;
+        e.ManuallyToggled = true;
+        e.Source = QStringLiteral("FULL-DISK-TEST");
+        e.Sync = true;
+        local.UserDB.WatchEvents.append(e);
+    }
+    run.dir.write("TGX_MovieDB.bin", EncodeValue(local, cMovieDBVersion));
+    ASSERT_TRUE(run.Start());
+    HWND window = run.Window();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(qhb.WaitForOutput("[REFUSED] User DB upload from Client 127.0.0.1:", 90000)) << qhb.Output().toStdString() << SlowPeersSyncLogOf(run).toStdString();
+    EXPECT_TRUE(run.Stop(window));
+    const QString out = qhb.Output();
+    EXPECT_TRUE(out.contains("[SaveDatabases] EWriteError: ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("No space left on device")) << out.toStdString();
+    EXPECT_TRUE(qhb.DebugLines().join('\n').contains("[REFUSED] User DB upload from Client 127.0.0.1:"));
+    ASSERT_TRUE(ControllerUsers(qhb.port, users));
+    EXPECT_EQ(users.WatchEvents.size(), had); // nothing served that a restart would not find
+
+    // Room again, the controller started again: the front end's next sync brings the events.
+    ASSERT_TRUE(QFile::remove(qhb.dir.file("Data/filler")));
+    ASSERT_TRUE(qhb.CloseThroughServer());
+    ASSERT_TRUE(qhb.Start());
+    ASSERT_TRUE(ControllerUsers(qhb.port, users));
+    EXPECT_EQ(EventsFrom(users, QStringLiteral("FULL-DISK-TEST")), 0);
+    ASSERT_GT(FrontEndSync(run, "]        Successfully Imported MovieDB Full Export", 90000), 0) << SlowPeersSyncLogOf(run).toStdString();
+    ASSERT_TRUE(qhb.CloseThroughServer());
+    ASSERT_TRUE(qhb.Start());
+    ASSERT_TRUE(ControllerUsers(qhb.port, users));
+    EXPECT_EQ(EventsFrom(users, QStringLiteral("FULL-DISK-TEST")), 500);
     EXPECT_TRUE(qhb.CloseThroughServer());
 }

@@ -51,6 +51,7 @@ struct QHBSyncFixture
         MovieDB = tMovieDB();
         tQHBSyncLimits limits;
         limits.StallMs = 400;
+        limits.StreamMs = 2000;
         limits.GreetingWaitMs = 5000;
         limits.UpgradeWaitMs = 5000;
         client.SetLimits(limits);
@@ -293,6 +294,15 @@ TEST(QHBSync, BadStreamsEndTheConversationAndChangeNothing)
                 f.Send(TFakeController::Counted(full).left(full.size() / 2));
             },
             QStringLiteral("]    Client Connection Closed")},
+        {"a byte now and then past the stream's time",
+            [full](TFakeController& f) {
+                f.SendLine("SendingFullExport");
+                f.Send(TFakeController::Counted(full).left(full.size() / 2));
+                auto* drip = new QTimer(&f);
+                QObject::connect(drip, &QTimer::timeout, &f, [&f] { f.Send(QByteArray(1, '\0')); });
+                drip->start(150);
+            },
+            QStringLiteral("]      [ERROR] Stream not received within 2 s")},
         {"truncated inside its count",
             [full](TFakeController& f) {
                 f.SendLine("SendingFullExport");
