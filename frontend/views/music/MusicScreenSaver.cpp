@@ -92,35 +92,6 @@ void CreepWall(ui::TImage* box, double Y)
     DrawnWall.SetY = Y;
 }
 
-// Whether every pixel of a picture is opaque (remembered per picture).
-bool OpaquePicture(const QImage& picture)
-{
-    if (picture.isNull())
-        return false;
-    if (!picture.hasAlphaChannel())
-        return true;
-    static QHash<qint64, bool> known;
-    const auto at = known.constFind(picture.cacheKey());
-    if (at != known.cend())
-        return *at;
-    const QImage argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
-        ? picture
-        : picture.convertToFormat(QImage::Format_ARGB32);
-    bool opaque = true;
-    for (int y = 0; opaque && y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) != 255) {
-                opaque = false;
-                break;
-            }
-    }
-    if (known.size() > 1000)
-        known.clear();
-    known.insert(picture.cacheKey(), opaque);
-    return opaque;
-}
-
 // The part of the screen the wall hides (scene units): the rows in which every cover shows
 // an opaque picture at full opacity over its whole place, joined where they meet; the
 // largest such band.
@@ -143,7 +114,7 @@ QRectF WallCoveredRect()
         if (row.Covers < 0)
             continue;
         const bool opaque = img->isVisible() && img->opacity() >= 1 && !img->IsEmpty() && img->PictureRect() == img->LocalRect() &&
-            OpaquePicture(img->Bitmap());
+            ui::OpaquePicture(img->Bitmap());
         if (!opaque) {
             row.Covers = -1; // a gap: the row hides nothing
             continue;
