@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
 
 namespace ui {
@@ -31,6 +32,10 @@ TForm::TForm(const QString& name, QWidget* parent)
     // drawBackground paints every pixel the scene does not (or a picture over the whole window
     // does): the viewport's own fill of its background before each paint would be paid twice.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // (and the window's own background, filled as the root of what it paints: no brush)
+    QPalette none = palette();
+    none.setBrush(QPalette::Window, Qt::NoBrush);
+    setPalette(none);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);

@@ -20,6 +20,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QCoreApplication>
+#include <QRegion>
 #include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -60,6 +61,28 @@ double ViewRow(const QGraphicsView* view, const ui::TControl* box, double Y)
     return view->viewportTransform().map(scene).y();
 }
 
+QRectF WallCoveredRect();
+
+// The window's pixels that something stacked over the wall draws on (with room for glows and
+// shadows): controls that draw, shown and not wholly transparent.
+QRegion DrawnOverWall(const ui::TImage* box)
+{
+    QRegion over;
+    const QGraphicsScene* scene = box->scene();
+    const QRectF client = scene->sceneRect();
+    for (QGraphicsItem* item : scene->items(client, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+        if (item == box || box->isAncestorOf(item))
+            break;
+        const auto* c = dynamic_cast<const ui::TControl*>(item);
+        if (!c || !c->isVisible() || c->effectiveOpacity() <= 0 || qobject_cast<const ui::TLayout*>(c))
+            continue;
+        if (const auto* image = qobject_cast<const ui::TImage*>(c); image && image->IsEmpty())
+            continue;
+        over |= c->sceneBoundingRect().adjusted(-24, -24, 24, 24).toAlignedRect();
+    }
+    return over;
+}
+
 // Moves the box to Y; the view repaints only when that takes it a whole pixel or more from
 // where it was last drawn.
 void CreepWall(ui::TImage* box, double Y)
@@ -77,7 +100,30 @@ void CreepWall(ui::TImage* box, double Y)
     }
     const double row = ViewRow(view, box, Y);
     const QGraphicsView::ViewportUpdateMode mode = view->viewportUpdateMode();
-    if (std::abs(row - DrawnWall.DrawnY) >= 1 || mode == QGraphicsView::NoViewportUpdate) {
+    if (std::abs(row - DrawnWall.DrawnY) >= 1 && mode != QGraphicsView::NoViewportUpdate) {
+        // The covers are drawn on whole pixels: they all go down by the same whole number of
+        // pixels. Where the wall shows (an opaque wall over the whole window, nothing drawn over
+        // it), the window's pixels are moved down by as much and only the rows that come into
+        // sight are drawn anew; the panel and whatever else lies over the wall is drawn as usual.
+        const int dy = qRound(row) - qRound(DrawnWall.DrawnY);
+        const QRect client = view->viewport()->rect();
+        QRegion moving;
+        if (dy != 0 && WallCoveredRect().contains(QRectF(client)))
+            moving = QRegion(client) - DrawnOverWall(box);
+        QGraphicsScene* scene = box->scene();
+        QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
+        if (!moving.isEmpty())
+            view->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+        box->SetY(Y);
+        if (!moving.isEmpty()) {
+            QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
+            view->setViewportUpdateMode(mode);
+            view->viewport()->update(QRegion(client) - moving);
+            for (const QRect& r : moving)
+                view->viewport()->scroll(0, dy, r);
+        }
+        DrawnWall.DrawnY = row;
+    } else if (std::abs(row - DrawnWall.DrawnY) >= 1) {
         box->SetY(Y);
         DrawnWall.DrawnY = row;
     } else {
