@@ -64,8 +64,9 @@ double ViewRow(const QGraphicsView* view, const ui::TControl* box, double Y)
 QRectF WallCoveredRect();
 
 // The window's pixels that something stacked over the wall draws on (with room for glows and
-// shadows): controls that draw, shown and not wholly transparent.
-QRegion DrawnOverWall(const ui::TImage* box)
+// shadows): controls that draw, shown and not wholly transparent. Hides: the part of them
+// where an opaque picture hides the wall (the wall moving under it changes nothing there).
+QRegion DrawnOverWall(const ui::TImage* box, QRegion* Hides)
 {
     QRegion over;
     const QGraphicsScene* scene = box->scene();
@@ -76,9 +77,17 @@ QRegion DrawnOverWall(const ui::TImage* box)
         const auto* c = dynamic_cast<const ui::TControl*>(item);
         if (!c || !c->isVisible() || c->effectiveOpacity() <= 0 || qobject_cast<const ui::TLayout*>(c))
             continue;
-        if (const auto* image = qobject_cast<const ui::TImage*>(c); image && image->IsEmpty())
+        const auto* image = qobject_cast<const ui::TImage*>(c);
+        if (image && image->IsEmpty())
             continue;
         over |= c->sceneBoundingRect().adjusted(-24, -24, 24, 24).toAlignedRect();
+        if (image && !image->graphicsEffect()) {
+            // (whole pixels inside the drawn picture)
+            const QRectF opaque = image->mapRectToScene(image->OpaquePart()).adjusted(1, 1, -1, -1);
+            if (opaque.isValid())
+                *Hides |= QRect(QPoint(int(std::ceil(opaque.left())), int(std::ceil(opaque.top()))),
+                    QPoint(int(std::floor(opaque.right())) - 1, int(std::floor(opaque.bottom())) - 1));
+        }
     }
     return over;
 }
@@ -107,9 +116,9 @@ void CreepWall(ui::TImage* box, double Y)
         // sight are drawn anew; the panel and whatever else lies over the wall is drawn as usual.
         const int dy = qRound(row) - qRound(DrawnWall.DrawnY);
         const QRect client = view->viewport()->rect();
-        QRegion moving;
+        QRegion moving, hides;
         if (dy != 0 && WallCoveredRect().contains(QRectF(client)))
-            moving = QRegion(client) - DrawnOverWall(box);
+            moving = QRegion(client) - DrawnOverWall(box, &hides);
         QGraphicsScene* scene = box->scene();
         QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
         if (!moving.isEmpty())
@@ -118,7 +127,7 @@ void CreepWall(ui::TImage* box, double Y)
         if (!moving.isEmpty()) {
             QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
             view->setViewportUpdateMode(mode);
-            view->viewport()->update(QRegion(client) - moving);
+            view->viewport()->update(QRegion(client) - moving - hides);
             for (const QRect& r : moving)
                 view->viewport()->scroll(0, dy, r);
         }
