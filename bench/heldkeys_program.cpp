@@ -11,9 +11,9 @@
 //
 //   bench_heldkeys_program [--singles=N] [--presses=N] [--screen=WxH] [--only=list,series,wall,reference]
 //   bench_heldkeys_program --reference-window DISPLAY     (the reference client itself)
+#include "bench/CollectionLibrary.h"
 #include "bench/ProcStats.h"
 #include "bench/XFrames.h"
-#include "library/TGX_MovieDBFile.h"
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 #include "shared/TGX_Types_Shared.h"
@@ -111,62 +111,6 @@ void Post(HWND window, int key)
     WaitUntil([&] { return Idle(window); }, 20, 30000);
 }
 
-void WriteLibrary(TgxProgramRun& run, int titles, int list, int episodes)
-{
-    for (int f = 0; f < 100; ++f) {
-        QImage cover(300, 425, QImage::Format_RGB32);
-        cover.fill(QColor::fromHsv((f * 37) % 360, 160, 90 + (f * 13) % 150));
-        QDir().mkpath(run.dir.file(QStringLiteral("Media/F%1").arg(f)));
-        cover.save(run.dir.file(QStringLiteral("Media/F%1/folder.jpg").arg(f)), "JPG", 85);
-    }
-    tMovieDB db;
-    tTitle col;
-    col.ID = QStringLiteral("COL");
-    col.Title = col.SortTitle = QStringLiteral("A Collection");
-    col.MediaType = mtCols;
-    col.Directory = QStringLiteral("M:\\Media\\F0");
-    col.ImgFolder = QStringLiteral("folder.jpg");
-    col.Online = true;
-    db.Title.append(col);
-    tTitle ser;
-    ser.ID = QStringLiteral("SER");
-    ser.Title = ser.SortTitle = QStringLiteral("A Series");
-    ser.MediaType = mtTV;
-    ser.TVSeriesParent = true;
-    ser.Directory = QStringLiteral("M:\\Media\\F1");
-    ser.ImgFolder = QStringLiteral("folder.jpg");
-    ser.Online = true;
-    db.Title.append(ser);
-    for (int n = 0; n < titles - 2; ++n) {
-        tTitle t;
-        t.ID = QString::number(n + 1);
-        t.Title = t.SortTitle = QStringLiteral("Title %1").arg(n + 1, 5, 10, QLatin1Char('0'));
-        t.Year = 1950 + n % 70;
-        t.Runtime = 80 + n % 60;
-        t.Directory = QStringLiteral("M:\\Media\\F%1").arg(n % 100);
-        t.ImgFolder = QStringLiteral("folder.jpg");
-        t.MediaType = mtMovie;
-        t.Online = true;
-        if (n < list) {
-            t.MovieColChild = true;
-            tMovie m;
-            m.ID = t.ID;
-            db.Title[0].Movie.append(m);
-        } else if (n < list + episodes) {
-            t.MediaType = mtTV;
-            t.TVSeriesID = ser.ID;
-        }
-        db.Title.append(t);
-    }
-    SaveMovieDBFile(run.dir.file(QStringLiteral("TGX_MovieDB.bin")), db);
-    run.dir.write(QStringLiteral("PathMap.ini"), ("M:\\Media=" + run.dir.file(QStringLiteral("Media")) + "\n").toUtf8());
-    run.dir.write(QStringLiteral("TGX.cfg"), "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
-                                             "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
-                                             "[Movie Folders]\r\nMovieFolder_1=M:\\Media\\\r\n\r\n"
-                                             "[Movie Library Scanning]\r\nAutoScan=False\r\nLocalArt=True\r\n\r\n"
-                                             "[Display Settings]\r\nScreensaverEnabled=False\r\nEnhancedTVSeriesView=False\r\n\r\n");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -208,7 +152,7 @@ int main(int argc, char** argv)
     run.env.insert("TGX_AUDIO_OUTPUT", "null");
     if (qEnvironmentVariableIsSet("TGX_PAINT_PROFILE"))
         run.env.insert("TGX_PAINT_PROFILE", qEnvironmentVariable("TGX_PAINT_PROFILE"));
-    WriteLibrary(run, titles, list, episodes);
+    WriteCollectionLibrary(run, titles, list, episodes);
     if (!run.Start()) {
         std::printf("TGX did not start\n");
         return 1;

@@ -411,6 +411,28 @@ QRectF TImage::PictureRect() const
     return r;
 }
 
+namespace {
+
+// What is found out about a picture's pixels, remembered per picture (by its cache key): the
+// answer of Find for the picture in 32-bit ARGB (premultiplied or not).
+template <class T, class F>
+T RememberedPerPicture(QHash<qint64, T>& known, const QImage& picture, F find)
+{
+    const auto at = known.constFind(picture.cacheKey());
+    if (at != known.cend())
+        return *at;
+    const QImage argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
+        ? picture
+        : picture.convertToFormat(QImage::Format_ARGB32);
+    const T found = find(argb);
+    if (known.size() > 1000)
+        known.clear();
+    known.insert(picture.cacheKey(), found);
+    return found;
+}
+
+} // namespace
+
 bool OpaquePicture(const QImage& picture)
 {
     if (picture.isNull())
@@ -418,25 +440,15 @@ bool OpaquePicture(const QImage& picture)
     if (!picture.hasAlphaChannel())
         return true;
     static QHash<qint64, bool> known;
-    const auto at = known.constFind(picture.cacheKey());
-    if (at != known.cend())
-        return *at;
-    const QImage argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
-        ? picture
-        : picture.convertToFormat(QImage::Format_ARGB32);
-    bool opaque = true;
-    for (int y = 0; opaque && y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) != 255) {
-                opaque = false;
-                break;
-            }
-    }
-    if (known.size() > 1000)
-        known.clear();
-    known.insert(picture.cacheKey(), opaque);
-    return opaque;
+    return RememberedPerPicture(known, picture, [](const QImage& argb) {
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x)
+                if (qAlpha(line[x]) != 255)
+                    return false;
+        }
+        return true;
+    });
 }
 
 QRect OpaqueCore(const QImage& picture)
@@ -446,63 +458,55 @@ QRect OpaqueCore(const QImage& picture)
     if (OpaquePicture(picture))
         return picture.rect();
     static QHash<qint64, QRect> known;
-    const auto at = known.constFind(picture.cacheKey());
-    if (at != known.cend())
-        return *at;
-    const QImage argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
-        ? picture
-        : picture.convertToFormat(QImage::Format_ARGB32);
-    // The rectangle grown from the centre: lines are taken outwards while each line's opaque
-    // run through the centre keeps most of the centre line's length, and the rectangle is as
-    // long as every taken line's run. Rows first and columns first give two; the larger wins.
-    const int w = argb.width(), h = argb.height();
-    auto alpha = [&](int x, int y) { return qAlpha(reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x]); };
-    auto grow = [&](bool rows) {
-        const int lines = rows ? h : w, length = rows ? w : h, mid = length / 2, centre = lines / 2;
-        auto opaque = [&](int line, int at) { return rows ? alpha(at, line) == 255 : alpha(line, at) == 255; };
-        // The opaque run through the middle of a line: [lo, hi], or lo > hi when none.
-        auto run = [&](int line, int& lo, int& hi) {
-            lo = mid;
-            hi = mid - 1;
-            if (!opaque(line, mid))
-                return;
-            while (lo > 0 && opaque(line, lo - 1))
-                --lo;
-            hi = mid;
-            while (hi + 1 < length && opaque(line, hi + 1))
-                ++hi;
-        };
-        int a0 = 0, a1 = -1;
-        run(centre, a0, a1);
-        if (a1 < a0)
-            return QRect();
-        const int least = (a1 - a0 + 1) * 9 / 10;
-        int l0 = centre, l1 = centre;
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (int line : {l0 - 1, l1 + 1}) {
-                if (line < 0 || line >= lines)
-                    continue;
-                int lo = 0, hi = -1;
-                run(line, lo, hi);
-                const int nlo = std::max(lo, a0), nhi = std::min(hi, a1);
-                if (nhi - nlo + 1 < least)
-                    continue;
-                a0 = nlo;
-                a1 = nhi;
-                (line < l0 ? l0 : l1) = line;
-                grew = true;
+    return RememberedPerPicture(known, picture, [](const QImage& argb) {
+        // The rectangle grown from the centre: lines are taken outwards while each line's opaque
+        // run through the centre keeps most of the centre line's length, and the rectangle is as
+        // long as every taken line's run. Rows first and columns first give two; the larger wins.
+        const int w = argb.width(), h = argb.height();
+        auto alpha = [&](int x, int y) { return qAlpha(reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x]); };
+        auto grow = [&](bool rows) {
+            const int lines = rows ? h : w, length = rows ? w : h, mid = length / 2, centre = lines / 2;
+            auto opaque = [&](int line, int at) { return rows ? alpha(at, line) == 255 : alpha(line, at) == 255; };
+            // The opaque run through the middle of a line: [lo, hi], or lo > hi when none.
+            auto run = [&](int line, int& lo, int& hi) {
+                lo = mid;
+                hi = mid - 1;
+                if (!opaque(line, mid))
+                    return;
+                while (lo > 0 && opaque(line, lo - 1))
+                    --lo;
+                hi = mid;
+                while (hi + 1 < length && opaque(line, hi + 1))
+                    ++hi;
+            };
+            int a0 = 0, a1 = -1;
+            run(centre, a0, a1);
+            if (a1 < a0)
+                return QRect();
+            const int least = (a1 - a0 + 1) * 9 / 10;
+            int l0 = centre, l1 = centre;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (int line : {l0 - 1, l1 + 1}) {
+                    if (line < 0 || line >= lines)
+                        continue;
+                    int lo = 0, hi = -1;
+                    run(line, lo, hi);
+                    const int nlo = std::max(lo, a0), nhi = std::min(hi, a1);
+                    if (nhi - nlo + 1 < least)
+                        continue;
+                    a0 = nlo;
+                    a1 = nhi;
+                    (line < l0 ? l0 : l1) = line;
+                    grew = true;
+                }
             }
-        }
-        return rows ? QRect(QPoint(a0, l0), QPoint(a1, l1)) : QRect(QPoint(l0, a0), QPoint(l1, a1));
-    };
-    const QRect byRows = grow(true), byColumns = grow(false);
-    auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
-    const QRect core = area(byRows) >= area(byColumns) ? byRows : byColumns;
-    if (known.size() > 1000)
-        known.clear();
-    known.insert(picture.cacheKey(), core);
-    return core;
+            return rows ? QRect(QPoint(a0, l0), QPoint(a1, l1)) : QRect(QPoint(l0, a0), QPoint(l1, a1));
+        };
+        const QRect byRows = grow(true), byColumns = grow(false);
+        auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+        return area(byRows) >= area(byColumns) ? byRows : byColumns;
+    });
 }
 
 void TImage::SetHiddenPart(const QRectF& part)
