@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <poll.h>
+#include <unistd.h>
 #include <vector>
 
 namespace xframes {
@@ -179,6 +180,16 @@ inline int RunReferenceWindow(const char* display)
     xcb_create_gc(c, gc, w, 0, nullptr);
     xcb_map_window(c, w);
     xcb_flush(c);
+    // the keyboard's focus, which the program under it may have taken for its own window
+    for (int i = 0; i < 50; ++i) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+        auto* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const bool ours = f && f->focus == w;
+        std::free(f);
+        if (ours)
+            break;
+        usleep(20000);
+    }
     uint32_t colour = 0x202020;
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
         if ((e->response_type & 0x7f) == XCB_KEY_PRESS) {
