@@ -8,6 +8,7 @@
 //     after the browse (the two bursts, then the rest of the list walked to its end).
 //
 //   bench_browse_program [--titles=N] [--list=N] [--presses=N]     (default 10000, 3600, 200)
+#include "bench/CollectionLibrary.h"
 #include "bench/ProcStats.h"
 #include "library/TGX_MovieDBFile.h"
 #include "platform/Pump.h"
@@ -112,48 +113,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
 
     TgxProgramRun run;
-    {
-        for (int f = 0; f < 100; ++f) {
-            QImage cover(300, 425, QImage::Format_RGB32);
-            cover.fill(QColor::fromHsv((f * 37) % 360, 160, 90 + (f * 13) % 150));
-            QDir().mkpath(run.dir.file(QStringLiteral("Media/F%1").arg(f)));
-            cover.save(run.dir.file(QStringLiteral("Media/F%1/folder.jpg").arg(f)), "JPG", 85);
-        }
-        tMovieDB db;
-        tTitle col;
-        col.ID = QStringLiteral("COL");
-        col.Title = col.SortTitle = QStringLiteral("A Collection");
-        col.MediaType = mtCols;
-        col.Directory = QStringLiteral("M:\\Media\\F0");
-        col.ImgFolder = QStringLiteral("folder.jpg");
-        col.Online = true;
-        db.Title.append(col);
-        for (int n = 0; n < titles - 1; ++n) {
-            tTitle t;
-            t.ID = QString::number(n + 1);
-            t.Title = t.SortTitle = QStringLiteral("Title %1").arg(n + 1, 5, 10, QLatin1Char('0'));
-            t.Year = 1950 + n % 70;
-            t.Runtime = 80 + n % 60;
-            t.Directory = QStringLiteral("M:\\Media\\F%1").arg(n % 100);
-            t.ImgFolder = QStringLiteral("folder.jpg");
-            t.MediaType = mtMovie;
-            t.Online = true;
-            if (n < list) {
-                t.MovieColChild = true;
-                tMovie m;
-                m.ID = t.ID;
-                db.Title[0].Movie.append(m);
-            }
-            db.Title.append(t);
-        }
-        SaveMovieDBFile(run.dir.file(QStringLiteral("TGX_MovieDB.bin")), db);
-        run.dir.write(QStringLiteral("PathMap.ini"), ("M:\\Media=" + run.dir.file(QStringLiteral("Media")) + "\n").toUtf8());
-        run.dir.write(QStringLiteral("TGX.cfg"), "[Tanager Showcase Configuration Settings]\r\nPrivacyPolNotifyDate=20210101\r\n\r\n"
-                                                 "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\n\r\n"
-                                                 "[Movie Folders]\r\nMovieFolder_1=M:\\Media\\\r\n\r\n"
-                                                 "[Movie Library Scanning]\r\nAutoScan=False\r\nLocalArt=True\r\n\r\n"
-                                                 "[Display Settings]\r\nScreensaverEnabled=False\r\n\r\n");
-    }
+    WriteCollectionLibrary(run, titles, list);
     if (!run.Start()) {
         std::printf("TGX did not start\n");
         return 1;

@@ -15,12 +15,16 @@
 // (the run is the controller's own work) and against the fake taking the time of a real
 // My Movies API for each answer (5.2 ms, what a household's server took a request); a summary
 // line gives both side by side. --service-delay MS runs the one export against a fake taking
-// MS milliseconds an answer.
+// MS milliseconds an answer. After the run the controller's memory is set beside that of a
+// controller started afresh on the library the run saved (a new process that loads the
+// databases and makes its window's form, as a start does), with the peak of each.
 //
 //   bench_controller_export_large [--units-scale PERCENT] [--service-delay MS]
 #include "bench/ControllerBenchSetup.h"
+#include "bench/ProcStats.h"
 #include "bench/GeneratedCollection.h"
 #include "controller/core/QHB_Console.h"
+#include "controller/core/QHB_Databases.h"
 #include "controller/core/QHB_Main.h"
 #include "controller/core/QHB_Vars.h"
 #include "controller/engine/MMAPI_Registry.h"
@@ -73,6 +77,25 @@ double CpuSeconds(clockid_t Clock)
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+double HeapInUseMiB();
+
+// The memory a controller holds once it started on the saved library in DATADIR's program
+// folder: printed as "fresh start: RSS PEAK" (MiB).
+int FreshStart(const QString& folder)
+{
+    SetSleepsDisabled(true);
+    DebugLogging = false;
+    SetConsoleSink([](const QString&) {});
+    TestProgramDir dir;
+    SetUpBenchController(dir);
+    TGXME.DataDir = folder + QStringLiteral("/Data/");
+    if (!LoadDatabases()) return 1;
+    TForm1 form;
+    std::printf("fresh start: %.1f %.1f\n", RssMiB(), StatusMiB("VmHWM"));
+    std::printf("fresh start heap: anonymous %.1f MiB, heap in use %.1f MiB\n", StatusMiB("RssAnon"), HeapInUseMiB());
+    return 0;
+}
+
 double HeapInUseMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 // Blocks large enough to have memory of their own (the library's title array).
 double OwnBlocksMiB() { return double(mallinfo2().hblkhd) / (1024.0 * 1024.0); }
@@ -110,6 +133,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const int at = int(args.indexOf(QStringLiteral("--units-scale")));
     if (at > 0 && at + 1 < args.size()) g_scale = std::clamp(args.at(at + 1).toInt(), 1, 1000);
+    const int freshAt = int(args.indexOf(QStringLiteral("--fresh-start")));
+    if (freshAt > 0 && freshAt + 1 < args.size()) return FreshStart(args.at(freshAt + 1));
     const int delayAt = int(args.indexOf(QStringLiteral("--service-delay")));
     if (delayAt < 0 || delayAt + 1 >= args.size()) return RunBoth(args);
     const QString serviceDelay = args.at(delayAt + 1);
@@ -170,6 +195,30 @@ int main(int argc, char** argv)
     std::printf("controller resident memory: before the run %.1f MiB, after %.1f MiB (anonymous %.1f, files %.1f); heap in use after %.1f MiB "
                 "and %.1f MiB in blocks of their own\n",
         rssBefore, rssAfter, anonAfter, fileAfter, heapAfter, blocksAfter);
+    {
+        const struct mallinfo2 mi = mallinfo2();
+        std::printf("heap: arena %.1f MiB, in use %.1f, free %.1f, mmapped %.1f; threads %.0f\n", mi.arena / 1048576.0, mi.uordblks / 1048576.0,
+            mi.fordblks / 1048576.0, mi.hblkhd / 1048576.0, StatusMiB("Threads") * 1024.0);
+        qint64 chars = 0;
+        for (const QString& l : form.Memo1.Lines())
+            chars += l.size();
+        std::printf("window log: %lld lines, %lld characters\n", static_cast<long long>(form.Memo1.Lines().size()), static_cast<long long>(chars));
+        malloc_trim(0);
+        std::printf("after another trim: %.1f MiB resident (anonymous %.1f)\n", RssMiB(), StatusMiB("RssAnon"));
+    }
+    // The same library in a controller started afresh.
+    const double peakAfter = StatusMiB("VmHWM");
+    QProcess fresh;
+    fresh.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fresh.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fresh-start"), dir.path()});
+    fresh.waitForFinished(600000);
+    const QString freshOut = QString::fromUtf8(fresh.readAllStandardOutput());
+    const QStringList freshFigures = freshOut.section(QStringLiteral("fresh start: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed().split(QLatin1Char(' '));
+    std::printf("%s", qPrintable(freshOut.section(QLatin1Char('\n'), 1)));
+    const double freshRss = freshFigures.value(0).toDouble(), freshPeak = freshFigures.value(1).toDouble();
+    std::printf("after the export: %.1f MiB resident (peak %.1f); started afresh on the library it saved: %.1f MiB (peak %.1f); "
+                "%.2fx the fresh start (load %.2f)\n",
+        rssAfter, peakAfter, freshRss, freshPeak, freshRss > 0 ? rssAfter / freshRss : 0.0, LoadAverage());
     if (!m.hasMatch()) std::fprintf(stderr, "no statistics from fake-mymovies:\n%s\n", qPrintable(out.right(2000)));
     return m.hasMatch() ? 0 : 1;
 }

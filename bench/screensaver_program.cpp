@@ -5,15 +5,18 @@
 //   - playing under the cover wall (it comes 15 s after the play);
 //   - paused on the now-playing screen, no screensaver (the reference);
 //   - paused under the cover wall (it comes after the idle delay).
-// Screenshots of the wall playing and paused are kept when --shots=DIR is given.
+// Screenshots of the wall playing and paused are kept when --shots=DIR is given. With
+// --screen=WxH the program draws on an X server of its own (Xvfb) of that size, as on a
+// television, instead of offscreen.
 //
-//   bench_screensaver_program [--seconds=N] [--shots=DIR]     (default 10 s a phase)
+//   bench_screensaver_program [--seconds=N] [--shots=DIR] [--screen=WxH]     (default 10 s a phase)
 #include "bench/ProcStats.h"
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/support/OneTrackAlbums.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -48,21 +52,34 @@ bool Near(double a, double b) { return std::abs(a - b) < 1.5; }
 int main(int argc, char** argv)
 {
     int seconds = 10;
-    QString shots;
+    QString shots, screen;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--seconds=", 10) == 0)
             seconds = std::max(1, std::atoi(argv[i] + 10));
         else if (std::strncmp(argv[i], "--shots=", 8) == 0)
             shots = QString::fromLocal8Bit(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--screen=", 9) == 0)
+            screen = QString::fromLocal8Bit(argv[i] + 9);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
+    std::unique_ptr<XvfbServer> xvfb;
     TgxProgramRun run;
     run.env.insert("TGX_AUDIO_OUTPUT", "null");
-    // A 1920 x 1080 screen: the scene drawn at its own size.
-    run.dir.write(QStringLiteral("screen.json"), R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})");
-    run.env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + run.dir.file(QStringLiteral("screen.json")));
+    if (!screen.isEmpty()) {
+        xvfb = std::make_unique<XvfbServer>(screen + QStringLiteral("x24"));
+        if (!xvfb->Started()) {
+            std::printf("no X server: %s\n", qPrintable(xvfb->Reason()));
+            return 1;
+        }
+        run.env.insert("QT_QPA_PLATFORM", "xcb");
+        run.env.insert("DISPLAY", xvfb->Display());
+    } else {
+        // A 1920 x 1080 screen: the scene drawn at its own size.
+        run.dir.write(QStringLiteral("screen.json"), R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})");
+        run.env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + run.dir.file(QStringLiteral("screen.json")));
+    }
     const QString music =
         WriteOneTrackAlbums(run.dir, {40, [](int n) { return QStringLiteral("Artist %1").arg(n % 7); }, 30, 500, 160});
     // The idle delay lets each reference phase end before the wall comes.
@@ -93,8 +110,10 @@ int main(int argc, char** argv)
             GrabWindowImage(window).save(shots + QStringLiteral("/%1.png").arg(QLatin1String(name)));
         }
     };
-    std::printf("== music screensaver, real program: %d s a phase, %ld cores, load average %.2f\n", seconds, sysconf(_SC_NPROCESSORS_ONLN),
+    std::printf("== music screensaver, real program (%s): %d s a phase, %ld cores, load average %.2f\n",
+        screen.isEmpty() ? "offscreen 1920x1080" : qPrintable(QStringLiteral("Xvfb ") + screen), seconds, sysconf(_SC_NPROCESSORS_ONLN),
         LoadAverage());
+    std::fflush(stdout);
 
     // Playing, no screensaver: the 15 s after the play leave room for a phase of up to 12 s.
     SleepMs(1000);

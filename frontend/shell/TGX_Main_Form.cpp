@@ -40,6 +40,7 @@ public:
     void CloseForm() override { form_.close(); }
     ui::TForm* Form() override { return &form_; }
     int TakeQueuedKeys(quint16 Key) override { return ::TakeQueuedKeys(Key); }
+    bool KeysWaiting() override { return ::QueuedKeyCount() > 0; }
 
 private:
     TForm1& form_;

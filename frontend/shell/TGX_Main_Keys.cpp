@@ -94,6 +94,8 @@ int TakeQueuedKeys(quint16 Key)
     return n;
 }
 
+int QueuedKeyCount() { return int(PendingKeys().size()); }
+
 ui::TControl* TForm1::KeysControl(const QString& name) const
 {
     return FindControl(name);

@@ -5,3 +5,5 @@
 // Takes the presses of Key (no shift, no character) at the head of the waiting keys and
 // returns how many it took.
 int TakeQueuedKeys(quint16 Key);
+// How many key presses wait behind the key being handled.
+int QueuedKeyCount();

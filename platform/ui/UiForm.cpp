@@ -7,10 +7,12 @@
 #include "platform/ui/UiLayout.h"
 #include <QCloseEvent>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
 
 namespace ui {
@@ -27,6 +29,13 @@ TForm::TForm(const QString& name, QWidget* parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // drawBackground paints every pixel the scene does not (or a picture over the whole window
+    // does): the viewport's own fill of its background before each paint would be paid twice.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // (and the window's own background, filled as the root of what it paints: no brush)
+    QPalette none = palette();
+    none.setBrush(QPalette::Window, Qt::NoBrush);
+    setPalette(none);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
@@ -45,6 +54,7 @@ void TForm::SetFill(const QColor& c)
     setBackgroundBrush(c);
     if (c.alpha() < 255) {
         setAttribute(Qt::WA_TranslucentBackground, true);
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
         viewport()->setAutoFillBackground(false);
         setStyleSheet(QStringLiteral("background: transparent"));
     }
@@ -90,70 +100,130 @@ void TForm::SetRepaintChangedOnly(bool on)
 
 namespace {
 
-// The cover of the window painting now (painting happens on the main thread, one window at
-// a time).
+// A cover of the window painting now: its rectangle, the chain of items from the scene's top
+// down to it, and for each step of the chain the stacking places of the children there (Qt
+// stacks siblings by their depth value, then by the order they were added in).
 struct tPaintCover
 {
     const TControl* Cover = nullptr;
     QRectF Rect;
+    QList<const QGraphicsItem*> Chain;
+    QList<QHash<const QGraphicsItem*, int>> Places; // [i]: among the children of Chain[i - 1]
+};
+// The covers of the window painting now (painting happens on the main thread, one window at
+// a time).
+struct tPaintCovers
+{
+    QList<tPaintCover> Covers;
     const QPaintDevice* Device = nullptr; // the window's viewport
 };
-tPaintCover PaintCover;
+tPaintCovers PaintCovers;
 
-// Whether A is drawn before B: A is an ancestor of B, or the first differing ancestors of
-// the two (siblings) are stacked so. Siblings at the same depth value are taken as not known.
-bool StackedBelow(const QGraphicsItem* a, const QGraphicsItem* b)
+tPaintCover MakePaintCover(const TControl* cover, const QRectF& rect)
 {
-    QList<const QGraphicsItem*> pa, pb;
-    for (const QGraphicsItem* i = a; i; i = i->parentItem())
-        pa.prepend(i);
-    for (const QGraphicsItem* i = b; i; i = i->parentItem())
-        pb.prepend(i);
+    tPaintCover c{cover, rect, {}, {}};
+    for (const QGraphicsItem* i = cover; i; i = i->parentItem())
+        c.Chain.prepend(i);
+    for (qsizetype n = 0; n < c.Chain.size(); ++n) {
+        QHash<const QGraphicsItem*, int> places;
+        if (n > 0) {
+            const QList<QGraphicsItem*> kids = c.Chain[n - 1]->childItems(); // in stacking order
+            for (int k = 0; k < kids.size(); ++k)
+                places.insert(kids[k], k);
+        }
+        c.Places.append(places);
+    }
+    return c;
+}
+
+// Whether Item is drawn before the cover: it holds the cover, or the first differing ancestors
+// of the two (siblings) are stacked so. Top-level items that differ are taken as not known.
+bool StackedBelow(const QGraphicsItem* item, const tPaintCover& c)
+{
+    QList<const QGraphicsItem*> chain;
+    for (const QGraphicsItem* i = item; i; i = i->parentItem())
+        chain.prepend(i);
     qsizetype n = 0;
-    while (n < pa.size() && n < pb.size() && pa[n] == pb[n])
+    while (n < chain.size() && n < c.Chain.size() && chain[n] == c.Chain[n])
         ++n;
-    if (n == pa.size())
-        return n < pb.size(); // A holds B
-    if (n == pb.size())
-        return false; // B holds A: A is drawn over it
-    for (qsizetype i = n; i < pa.size(); ++i)
-        if (pa[i]->flags() & QGraphicsItem::ItemStacksBehindParent)
+    if (n == chain.size())
+        return n < c.Chain.size(); // the item holds the cover
+    if (n == c.Chain.size() || n == 0)
+        return false; // the cover holds the item (it is drawn over it), or not known
+    for (qsizetype i = n; i < chain.size(); ++i)
+        if (chain[i]->flags() & QGraphicsItem::ItemStacksBehindParent)
             return false;
-    return pa[n]->zValue() < pb[n]->zValue();
+    const QHash<const QGraphicsItem*, int>& places = c.Places[n];
+    return places.value(chain[n], -1) >= 0 && places.value(chain[n], -1) < places.value(c.Chain[n], -1);
+}
+
+// The topmost picture that hides the whole of Area (scene units, which the view shows at their
+// own size): shown at full opacity, opaque in every pixel it draws, with no effect on it or
+// its parents and no parent clipping it; nullptr when none.
+const TControl* PictureOver(const QGraphicsScene* scene, const QRectF& area)
+{
+    for (QGraphicsItem* item : scene->items(area.center(), Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+        auto* image = dynamic_cast<const TImage*>(item);
+        if (!image || !item->isVisible() || item->effectiveOpacity() < 1)
+            continue;
+        // the pixels the picture is drawn on (whole pixels, as the picture is drawn)
+        const QRectF place = item->sceneBoundingRect();
+        const QRectF drawn(QPointF(qRound(place.left()), qRound(place.top())), QSizeF(qRound(place.width()), qRound(place.height())));
+        if (!drawn.contains(area))
+            continue;
+        bool plain = true;
+        for (const QGraphicsItem* i = item; i && plain; i = i->parentItem())
+            plain = !i->graphicsEffect() && (i == item || !(i->flags() & QGraphicsItem::ItemClipsChildrenToShape) || i->sceneBoundingRect().contains(area));
+        if (plain && image->HidesItsPlace())
+            return image;
+    }
+    return nullptr;
 }
 
 } // namespace
 
 bool HiddenUnderOpaqueCover(const QGraphicsItem* Item, const QPainter* Painter)
 {
-    const tPaintCover& c = PaintCover;
-    if (!c.Cover || c.Rect.isEmpty() || !Painter || Painter->device() != c.Device || Item == c.Cover || c.Cover->isAncestorOf(Item))
+    if (PaintCovers.Covers.isEmpty() || !Painter || Painter->device() != PaintCovers.Device)
         return false;
-    return c.Rect.contains(Item->sceneBoundingRect()) && StackedBelow(Item, c.Cover);
+    const QRectF place = Item->sceneBoundingRect();
+    for (const tPaintCover& c : PaintCovers.Covers)
+        if (Item != c.Cover && !c.Cover->isAncestorOf(Item) && c.Rect.contains(place) && StackedBelow(Item, c))
+            return true;
+    return false;
 }
 
 void TForm::SetOpaqueCover(TControl* Cover, std::function<QRectF()> CoveredRect)
 {
-    cover_ = Cover;
-    coveredRect_ = Cover ? std::move(CoveredRect) : std::function<QRectF()>();
+    covers_.removeIf([&](const tOpaqueCover& c) { return !c.Cover || c.Cover == Cover; });
+    if (Cover && CoveredRect)
+        covers_.append({Cover, std::move(CoveredRect)});
 }
 
 void TForm::paintEvent(QPaintEvent* e)
 {
     ++paints_;
-    const tPaintCover before = PaintCover;
-    PaintCover = {};
-    if (cover_ && coveredRect_ && cover_->scene() == scene_ && cover_->isVisible())
-        PaintCover = {cover_.data(), coveredRect_(), viewport()};
+    const tPaintCovers before = PaintCovers;
+    PaintCovers = {};
+    PaintCovers.Device = viewport();
+    for (const tOpaqueCover& c : std::as_const(covers_))
+        if (c.Cover && c.Cover->scene() == scene_ && c.Cover->isVisible())
+            if (const QRectF rect = c.CoveredRect(); !rect.isEmpty())
+                PaintCovers.Covers.append(MakePaintCover(c.Cover.data(), rect));
+    // A picture over the whole window (a screen's background) hides whatever lies under it.
+    const QRectF client(0, 0, viewport()->width(), viewport()->height());
+    if (const TControl* full = PictureOver(scene_, client))
+        PaintCovers.Covers.append(MakePaintCover(full, client));
     QGraphicsView::paintEvent(e);
-    PaintCover = before;
+    PaintCovers = before;
 }
 
 void TForm::drawBackground(QPainter* painter, const QRectF& rect)
 {
     // (the form's items are in scene units, which the view shows at their own size)
-    if (PaintCover.Cover && PaintCover.Rect.contains(rect))
-        return;
+    for (const tPaintCover& c : std::as_const(PaintCovers.Covers))
+        if (c.Rect.contains(rect))
+            return;
     QGraphicsView::drawBackground(painter, rect);
 }
 

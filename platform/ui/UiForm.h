@@ -51,7 +51,8 @@ public:
     // (scene units, empty: none) when the window is painted: controls stacked under it that
     // lie wholly inside that part, and the fill behind them, are not drawn (a full-screen
     // picture behind a screensaver costs nothing). Pictures grabbed with Grab are drawn whole.
-    // Nullptr removes it.
+    // A form has a cover per control that asked (a second call for the same control replaces
+    // its rule); an empty CoveredRect removes the control's.
     void SetOpaqueCover(TControl* Cover, std::function<QRectF()> CoveredRect);
     // How many times the window has been painted so far.
     int Paints() const { return paints_; }
@@ -116,9 +117,13 @@ private:
     bool stroking_ = false;
     QPointer<TControl> hover_;
     QPointer<TControl> focused_;
-    QPointer<TControl> cover_;
+    struct tOpaqueCover
+    {
+        QPointer<TControl> Cover;
+        std::function<QRectF()> CoveredRect;
+    };
+    QList<tOpaqueCover> covers_;
     int paints_ = 0;
-    std::function<QRectF()> coveredRect_;
 };
 
 // Whether Painter paints the window now and the window has an opaque cover over the whole of

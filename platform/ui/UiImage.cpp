@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace ui {
@@ -191,8 +192,9 @@ QRect DevicePixels(const QRectF& r)
 }
 
 // Draws the picture of a control as a plain copy of device pixels when the painter only
-// scales and moves it; false when it has to go through the painter's transform.
-bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, const QRectF& picture, const QRectF& local)
+// scales and moves it, leaving out the whole device pixels of the part Hidden (local units) that
+// a control stacked over it hides; false when it has to go through the painter's transform.
+bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, const QRectF& picture, const QRectF& local, const QRectF& hidden)
 {
     // Only scaling and moving: rotated or sheared pictures go through the painter.
     const QTransform t = painter->deviceTransform();
@@ -238,11 +240,29 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
     const QRect inside = pixels & control;
     if (inside.isEmpty())
         return true;
-    painter->save();
-    painter->setClipRect(local, Qt::IntersectClip);
+    // The copy is drawn in device pixels, only inside the control (no clip needed beyond the
+    // painter's own), with the transform put back by hand: a painter state saved and restored
+    // per control costs more than the copy of a sliver of a stacked cover.
+    const QTransform world = painter->worldTransform();
     painter->resetTransform();
-    DrawImageHere(painter, inside.topLeft() - offset, copy.image, inside.translated(-pixels.topLeft()));
-    painter->restore();
+    // The pixels wholly inside the hidden part are left out: up to four bands around it.
+    const QRectF h = t.mapRect(hidden & local);
+    const QRect gone = QRect(QPoint(int(std::ceil(h.left())), int(std::ceil(h.top()))),
+                           QPoint(int(std::floor(h.right())) - 1, int(std::floor(h.bottom())) - 1)) &
+        inside;
+    auto draw = [&](const QRect& part) {
+        if (!part.isEmpty())
+            DrawImageHere(painter, part.topLeft() - offset, copy.image, part.translated(-pixels.topLeft()));
+    };
+    if (hidden.isEmpty() || gone.isEmpty()) {
+        draw(inside);
+    } else {
+        draw(QRect(QPoint(inside.left(), inside.top()), QPoint(inside.right(), gone.top() - 1)));
+        draw(QRect(QPoint(inside.left(), gone.bottom() + 1), QPoint(inside.right(), inside.bottom())));
+        draw(QRect(QPoint(inside.left(), gone.top()), QPoint(gone.left() - 1, gone.bottom())));
+        draw(QRect(QPoint(gone.right() + 1, gone.top()), QPoint(inside.right(), gone.bottom())));
+    }
+    painter->setWorldTransform(world);
     return true;
 }
 
@@ -391,6 +411,130 @@ QRectF TImage::PictureRect() const
     return r;
 }
 
+namespace {
+
+// What is found out about a picture's pixels, remembered per picture (by its cache key): the
+// answer of Find for the picture in 32-bit ARGB (premultiplied or not).
+template <class T, class F>
+T RememberedPerPicture(QHash<qint64, T>& known, const QImage& picture, F find)
+{
+    const auto at = known.constFind(picture.cacheKey());
+    if (at != known.cend())
+        return *at;
+    const QImage argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
+        ? picture
+        : picture.convertToFormat(QImage::Format_ARGB32);
+    const T found = find(argb);
+    if (known.size() > 1000)
+        known.clear();
+    known.insert(picture.cacheKey(), found);
+    return found;
+}
+
+} // namespace
+
+bool OpaquePicture(const QImage& picture)
+{
+    if (picture.isNull())
+        return false;
+    if (!picture.hasAlphaChannel())
+        return true;
+    static QHash<qint64, bool> known;
+    return RememberedPerPicture(known, picture, [](const QImage& argb) {
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x)
+                if (qAlpha(line[x]) != 255)
+                    return false;
+        }
+        return true;
+    });
+}
+
+QRect OpaqueCore(const QImage& picture)
+{
+    if (picture.isNull())
+        return {};
+    if (OpaquePicture(picture))
+        return picture.rect();
+    static QHash<qint64, QRect> known;
+    return RememberedPerPicture(known, picture, [](const QImage& argb) {
+        // The rectangle grown from the centre: lines are taken outwards while each line's opaque
+        // run through the centre keeps most of the centre line's length, and the rectangle is as
+        // long as every taken line's run. Rows first and columns first give two; the larger wins.
+        const int w = argb.width(), h = argb.height();
+        auto alpha = [&](int x, int y) { return qAlpha(reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x]); };
+        auto grow = [&](bool rows) {
+            const int lines = rows ? h : w, length = rows ? w : h, mid = length / 2, centre = lines / 2;
+            auto opaque = [&](int line, int at) { return rows ? alpha(at, line) == 255 : alpha(line, at) == 255; };
+            // The opaque run through the middle of a line: [lo, hi], or lo > hi when none.
+            auto run = [&](int line, int& lo, int& hi) {
+                lo = mid;
+                hi = mid - 1;
+                if (!opaque(line, mid))
+                    return;
+                while (lo > 0 && opaque(line, lo - 1))
+                    --lo;
+                hi = mid;
+                while (hi + 1 < length && opaque(line, hi + 1))
+                    ++hi;
+            };
+            int a0 = 0, a1 = -1;
+            run(centre, a0, a1);
+            if (a1 < a0)
+                return QRect();
+            const int least = (a1 - a0 + 1) * 9 / 10;
+            int l0 = centre, l1 = centre;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (int line : {l0 - 1, l1 + 1}) {
+                    if (line < 0 || line >= lines)
+                        continue;
+                    int lo = 0, hi = -1;
+                    run(line, lo, hi);
+                    const int nlo = std::max(lo, a0), nhi = std::min(hi, a1);
+                    if (nhi - nlo + 1 < least)
+                        continue;
+                    a0 = nlo;
+                    a1 = nhi;
+                    (line < l0 ? l0 : l1) = line;
+                    grew = true;
+                }
+            }
+            return rows ? QRect(QPoint(a0, l0), QPoint(a1, l1)) : QRect(QPoint(l0, a0), QPoint(l1, a1));
+        };
+        const QRect byRows = grow(true), byColumns = grow(false);
+        auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+        return area(byRows) >= area(byColumns) ? byRows : byColumns;
+    });
+}
+
+void TImage::SetHiddenPart(const QRectF& part)
+{
+    if (part == hiddenPart_)
+        return;
+    hiddenPart_ = part;
+    update();
+}
+
+QRectF TImage::OpaquePart() const
+{
+    if (!isVisible() || effectiveOpacity() < 1 || IsEmpty() || wrapMode_ == TImageWrapMode::Tile)
+        return {};
+    const QImage& bitmap = Bitmap();
+    const QRect core = OpaqueCore(bitmap);
+    if (core.isEmpty())
+        return {};
+    const QRectF drawn = PictureRect();
+    const qreal sx = drawn.width() / bitmap.width(), sy = drawn.height() / bitmap.height();
+    return QRectF(drawn.x() + core.x() * sx, drawn.y() + core.y() * sy, core.width() * sx, core.height() * sy) & LocalRect();
+}
+
+bool TImage::HidesItsPlace() const
+{
+    return OpaquePart() == LocalRect();
+}
+
 void TImage::Paint(QPainter* painter)
 {
     const QImage& bitmap = picture_.Image();
@@ -406,7 +550,7 @@ void TImage::Paint(QPainter* painter)
         painter->drawTiledPixmap(LocalRect(), copy.tile);
         return;
     }
-    if (PaintPrescaled(painter, bitmap, copy, PictureRect(), LocalRect()))
+    if (PaintPrescaled(painter, bitmap, copy, PictureRect(), LocalRect(), hiddenPart_))
         return;
     painter->save();
     // Within the control and within a parent that clips its children (a picture parked outside

@@ -48,6 +48,15 @@ public:
     void SetWrapMode(TImageWrapMode m);
     // Where the bitmap lands in local coordinates for the current wrap mode.
     QRectF PictureRect() const;
+    // The part of the control (local units) that a control stacked over it hides: it is not
+    // drawn. Empty (the default): none.
+    QRectF HiddenPart() const { return hiddenPart_; }
+    void SetHiddenPart(const QRectF& part);
+    // The part of the control (local units) that hides what lies under it: where its picture
+    // is opaque (OpaqueCore), while the control shows at full opacity; empty when none.
+    QRectF OpaquePart() const;
+    // Whether the control hides what lies under the whole of its place.
+    bool HidesItsPlace() const;
 
 protected:
     void Paint(QPainter* painter) override;
@@ -56,7 +65,15 @@ private:
     TPicture picture_;
     QString fileName_;
     TImageWrapMode wrapMode_ = TImageWrapMode::Fit;
+    QRectF hiddenPart_;
 };
+
+// Whether every pixel of a picture is opaque (remembered per picture).
+bool OpaquePicture(const QImage& picture);
+// A rectangle of a picture's pixels, about its centre, in which every pixel is opaque: the
+// whole picture when it has no transparent pixel, inside rounded or framed corners otherwise;
+// empty when the centre is not opaque (remembered per picture).
+QRect OpaqueCore(const QImage& picture);
 
 // Lets go of the scaled copies of pictures kept for controls that are hidden now and of the
 // copies kept for reuse (each is made again when next drawn), and of the pixels of pictures

@@ -19,7 +19,7 @@ class XSession
 {
 public:
     XSession()
-        : x_(1280, 720)
+        : x_(QStringLiteral("1280x720x24"))
     {
         if (!x_.Started()) {
             reason_ = x_.Reason();

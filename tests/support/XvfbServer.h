@@ -9,10 +9,11 @@
 class XvfbServer
 {
 public:
-    explicit XvfbServer(int width = 1280, int height = 720)
+    // SCREEN: the screen's size and depth, as Xvfb's -screen takes it.
+    explicit XvfbServer(const QString& screen = QStringLiteral("1280x720x24"))
     {
         // -displayfd 1: the server picks a free display and writes its number to standard output.
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height)});
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
         if (!server_.waitForStarted(10000)) {
             reason_ = QStringLiteral("Xvfb cannot be started (not installed?)");
             return;

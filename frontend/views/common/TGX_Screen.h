@@ -40,6 +40,9 @@ public:
         Q_UNUSED(Key);
         return 0;
     }
+    // Whether key presses wait behind the key being handled: an animation whose end the next
+    // key replaces may go straight to its last frame.
+    virtual bool KeysWaiting() { return false; }
 };
 
 class tScreen

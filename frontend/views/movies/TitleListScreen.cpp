@@ -168,6 +168,30 @@ void PlaceCoverControls(ui::TImage* Page, int Count, int H, int Offset, int NewO
     }
 }
 
+// The covers of a row lie over the covers of the row before in the stack above the focus,
+// 10 units apart: each cover is drawn only where the cover of the next row in its column
+// (stacked over it) does not hide it, so a long list costs what is on screen.
+void HideStackedParts(ui::TImage* Page, const QList<int>& Present)
+{
+    QHash<const QGraphicsItem*, int> rank;
+    const QList<QGraphicsItem*> kids = Page->childItems(); // in stacking order
+    for (int i = 0; i < kids.size(); ++i)
+        rank.insert(kids.at(i), i);
+    for (int k : Present) {
+        ui::TImage* c = ActorCrewCovers.at(k);
+        if (!c)
+            continue;
+        QRectF hidden;
+        ui::TImage* d = k + 6 < ActorCrewCovers.size() ? ActorCrewCovers.at(k + 6).data() : nullptr;
+        if (d && rank.value(d, -1) > rank.value(c, -1)) {
+            const QRectF over = d->OpaquePart().translated(d->Position()) & QRectF(c->Position(), QSizeF(c->Width(), c->Height()));
+            if (!over.isEmpty())
+                hidden = over.translated(-c->Position());
+        }
+        c->SetHiddenPart(hidden);
+    }
+}
+
 } // namespace
 
 void tTitleListScreen::Create(tScreenHost& Host)
@@ -373,7 +397,11 @@ void tTitleListScreen::Show()
         for (int k = 0; k < count; ++k)
             if (ActorCrewCovers.at(k))
                 present.append(k);
+        HideStackedParts(page, present);
         for (int i = 0; i < 5; ++i) {
+            // A key waiting behind this move draws the next one: this one goes to its last frame.
+            if (i < 4 && Host_ && Host_->KeysWaiting())
+                i = 4;
             const int step = 2 * (i + 1);
             const QList<QPointer<ui::TImage>> covers = ActorCrewCovers;
             if (covers.size() != count)
@@ -404,6 +432,7 @@ void tTitleListScreen::Show()
                 s.ActorCrewDetails_Image_CoverFade->BringToFront();
             if (s.Image_FanArtBackButton)
                 s.Image_FanArtBackButton->BringToFront();
+            HideStackedParts(page, present);
             MainScreen().UpdateRemote(true, false);
             Pump();
         }

@@ -20,6 +20,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QCoreApplication>
+#include <QRegion>
 #include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -60,6 +61,37 @@ double ViewRow(const QGraphicsView* view, const ui::TControl* box, double Y)
     return view->viewportTransform().map(scene).y();
 }
 
+QRectF WallCoveredRect();
+
+// The window's pixels that something stacked over the wall draws on (with room for glows and
+// shadows): controls that draw, shown and not wholly transparent. Hides: the part of them
+// where an opaque picture hides the wall (the wall moving under it changes nothing there).
+QRegion DrawnOverWall(const ui::TImage* box, QRegion* Hides)
+{
+    QRegion over;
+    const QGraphicsScene* scene = box->scene();
+    const QRectF client = scene->sceneRect();
+    for (QGraphicsItem* item : scene->items(client, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+        if (item == box || box->isAncestorOf(item))
+            break;
+        const auto* c = dynamic_cast<const ui::TControl*>(item);
+        if (!c || !c->isVisible() || c->effectiveOpacity() <= 0 || qobject_cast<const ui::TLayout*>(c))
+            continue;
+        const auto* image = qobject_cast<const ui::TImage*>(c);
+        if (image && image->IsEmpty())
+            continue;
+        over |= c->sceneBoundingRect().adjusted(-24, -24, 24, 24).toAlignedRect();
+        if (image && !image->graphicsEffect()) {
+            // (whole pixels inside the drawn picture)
+            const QRectF opaque = image->mapRectToScene(image->OpaquePart()).adjusted(1, 1, -1, -1);
+            if (opaque.isValid())
+                *Hides |= QRect(QPoint(int(std::ceil(opaque.left())), int(std::ceil(opaque.top()))),
+                    QPoint(int(std::floor(opaque.right())) - 1, int(std::floor(opaque.bottom())) - 1));
+        }
+    }
+    return over;
+}
+
 // Moves the box to Y; the view repaints only when that takes it a whole pixel or more from
 // where it was last drawn.
 void CreepWall(ui::TImage* box, double Y)
@@ -77,7 +109,30 @@ void CreepWall(ui::TImage* box, double Y)
     }
     const double row = ViewRow(view, box, Y);
     const QGraphicsView::ViewportUpdateMode mode = view->viewportUpdateMode();
-    if (std::abs(row - DrawnWall.DrawnY) >= 1 || mode == QGraphicsView::NoViewportUpdate) {
+    if (std::abs(row - DrawnWall.DrawnY) >= 1 && mode != QGraphicsView::NoViewportUpdate) {
+        // The covers are drawn on whole pixels: they all go down by the same whole number of
+        // pixels. Where the wall shows (an opaque wall over the whole window, nothing drawn over
+        // it), the window's pixels are moved down by as much and only the rows that come into
+        // sight are drawn anew; the panel and whatever else lies over the wall is drawn as usual.
+        const int dy = qRound(row) - qRound(DrawnWall.DrawnY);
+        const QRect client = view->viewport()->rect();
+        QRegion moving, hides;
+        if (dy != 0 && WallCoveredRect().contains(QRectF(client)))
+            moving = QRegion(client) - DrawnOverWall(box, &hides);
+        QGraphicsScene* scene = box->scene();
+        QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
+        if (!moving.isEmpty())
+            view->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+        box->SetY(Y);
+        if (!moving.isEmpty()) {
+            QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
+            view->setViewportUpdateMode(mode);
+            view->viewport()->update(QRegion(client) - moving - hides);
+            for (const QRect& r : moving)
+                view->viewport()->scroll(0, dy, r);
+        }
+        DrawnWall.DrawnY = row;
+    } else if (std::abs(row - DrawnWall.DrawnY) >= 1) {
         box->SetY(Y);
         DrawnWall.DrawnY = row;
     } else {
@@ -90,35 +145,6 @@ void CreepWall(ui::TImage* box, double Y)
         view->setViewportUpdateMode(mode);
     }
     DrawnWall.SetY = Y;
-}
-
-// Whether every pixel of a picture is opaque (remembered per picture).
-bool OpaquePicture(const QImage& picture)
-{
-    if (picture.isNull())
-        return false;
-    if (!picture.hasAlphaChannel())
-        return true;
-    static QHash<qint64, bool> known;
-    const auto at = known.constFind(picture.cacheKey());
-    if (at != known.cend())
-        return *at;
-    const QImage argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
-        ? picture
-        : picture.convertToFormat(QImage::Format_ARGB32);
-    bool opaque = true;
-    for (int y = 0; opaque && y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) != 255) {
-                opaque = false;
-                break;
-            }
-    }
-    if (known.size() > 1000)
-        known.clear();
-    known.insert(picture.cacheKey(), opaque);
-    return opaque;
 }
 
 // The part of the screen the wall hides (scene units): the rows in which every cover shows
@@ -143,7 +169,7 @@ QRectF WallCoveredRect()
         if (row.Covers < 0)
             continue;
         const bool opaque = img->isVisible() && img->opacity() >= 1 && !img->IsEmpty() && img->PictureRect() == img->LocalRect() &&
-            OpaquePicture(img->Bitmap());
+            ui::OpaquePicture(img->Bitmap());
         if (!opaque) {
             row.Covers = -1; // a gap: the row hides nothing
             continue;

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,6 +27,7 @@ struct LaidOutDemoWalk : TgxProgramRun
     QString setupOutput;
     HWND window = 0;
     int step = 0;
+    QElapsedTimer sinceTyped; // since the program took the last letter Type() pressed
 
     LaidOutDemoWalk()
     {
@@ -81,6 +83,10 @@ struct LaidOutDemoWalk : TgxProgramRun
     void Type(const QByteArray& text)
     {
         EXPECT_TRUE(WaitUntil([&] { return Idle(); }, 20, 60000));
+        // A new search: a person pauses longer than the type-ahead takes letters together
+        // (3.5 s), however quickly the program handled the keys since the last word.
+        while (sinceTyped.isValid() && sinceTyped.elapsed() < 3700)
+            QThread::msleep(50);
         for (const char letter : text) {
             EXPECT_TRUE(PostKeyToProgWindow(window, letter));
             QThread::msleep(50);
@@ -88,6 +94,7 @@ struct LaidOutDemoWalk : TgxProgramRun
         auto search = [&] { return DescribeControls(window).value("LabelSearchStr").Text; };
         EXPECT_TRUE(WaitUntil([&] { return Idle() && search().compare(QString::fromLatin1(text), Qt::CaseInsensitive) == 0; }, 20, 60000))
             << search().toStdString();
+        sinceTyped.start(); // (the program has taken every letter)
         Keep(QStringLiteral("typed-%1").arg(QString::fromLatin1(text).toLower()), SettledScreen(window));
     }
     bool Shows(const QString& control) const { return OnScreen().contains(control); }

@@ -2,6 +2,7 @@
 // whole client area.
 #include <gtest/gtest.h>
 #include "platform/ui/Ui.h"
+#include "tests/platform/ui/WindowPicture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,21 +11,8 @@
 
 using namespace ui;
 
-namespace {
-
-// What the window shows now (its backing store), without painting it anew.
-QImage OnScreen(TForm& form)
-{
-    return form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-} // namespace
+using window_picture::OnScreen;
+using window_picture::Settle;
 
 TEST(RepaintChangedOnly, TextChangesLeaveWhatAFullRepaintShows)
 {

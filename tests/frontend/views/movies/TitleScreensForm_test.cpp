@@ -25,6 +25,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include "tests/platform/ui/WindowPicture.h"
+
 #include <gtest/gtest.h>
 #include <iomanip>
 #include <memory>
@@ -440,6 +442,36 @@ TEST_F(PersonList, MovesShowWhatAFullRebuildShows)
             ASSERT_TRUE(kept.Pictures[k] == fresh.Pictures[k]) << m[0] << "->" << m[1] << " cover " << k;
     }
     Shot("person_list_moved");
+}
+
+TEST_F(PersonList, StackedCoversAreDrawnOnlyWhereTheyShow)
+{
+    Build(60);
+    form->FindScreen<tTitleListScreen>()->Show();
+    form->show();
+    for (int to = 6; to <= 42; to += 6) { // down to row 7: rows 0 to 5 stack at the top
+        PrevACIndex = ACIndex;
+        ACIndex = to;
+        form->FindScreen<tTitleListScreen>()->Show();
+    }
+    ASSERT_EQ(CoverRowOffset, 6);
+    // A stacked cover is drawn only where the cover of the next row leaves it to be seen; the
+    // covers of the grid below are drawn whole.
+    const auto* stacked = qobject_cast<ui::TImage*>(Named("Cover_8"));
+    ASSERT_NE(stacked, nullptr);
+    EXPECT_FALSE(stacked->HiddenPart().isEmpty());
+    EXPECT_LT(stacked->HiddenPart().top(), 20);
+    EXPECT_TRUE(qobject_cast<ui::TImage*>(Named("Cover_44"))->HiddenPart().isEmpty());
+    EXPECT_TRUE(qobject_cast<ui::TImage*>(Named("Cover_50"))->HiddenPart().isEmpty());
+    // What the window shows is what drawing every cover whole shows.
+    const QImage shown = window_picture::FullRepaint(*form);
+    EXPECT_TRUE(shown == form->Grab().convertToFormat(QImage::Format_ARGB32));
+    // and so after moving back up (the stack gives a row back)
+    PrevACIndex = ACIndex;
+    ACIndex = 36;
+    form->FindScreen<tTitleListScreen>()->Show();
+    EXPECT_TRUE(window_picture::FullRepaint(*form) == form->Grab().convertToFormat(QImage::Format_ARGB32));
+    Shot("person_list_stacked");
 }
 
 TEST_F(PersonList, RowsSlideAndStack)

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -134,6 +135,41 @@ TEST_F(MusicScreenSaverRepaint, TheWallIsRepaintedOncePerScreenPixelItMoves)
     EXPECT_GE(counter.Paints, 18);
     EXPECT_LE(counter.Paints, 23) << "a paint per tick would be 40";
     // after a whole number of pixels the window shows exactly what a full repaint draws
+    const QImage crept = OnScreen();
+    ASSERT_FALSE(crept.isNull());
+    EXPECT_TRUE(crept == FullRepaint());
+}
+
+// Sums the areas of the regions one widget paints.
+class PaintedArea : public QObject
+{
+public:
+    qint64 Pixels = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                Pixels += qint64(r.width()) * r.height();
+        return false;
+    }
+};
+
+TEST_F(MusicScreenSaverRepaint, TheCreepingWallMovesTheWindowsPixelsAndDrawsOnlyWhatComesIntoSight)
+{
+    form->FindScreen<tNowPlayingScreen>()->LoadMusicScreenSaver();
+    ASSERT_TRUE(MusicScreenSaverRunning);
+    form->show();
+    Settle();
+    const qint64 window = qint64(form->viewport()->width()) * form->viewport()->height();
+    PaintedArea area;
+    form->viewport()->installEventFilter(&area);
+    for (int i = 0; i < 40; ++i)
+        Tick();
+    form->viewport()->removeEventFilter(&area);
+    // 20 steps of a pixel: the rows that come into sight and the now-playing cover over the wall,
+    // not 20 windows
+    EXPECT_LT(area.Pixels, window * 20 / 4);
+    // and the window shows what a full repaint draws
     const QImage crept = OnScreen();
     ASSERT_FALSE(crept.isNull());
     EXPECT_TRUE(crept == FullRepaint());

@@ -1,0 +1,231 @@
+// Held keys as a person at the screen sees them: the real TGX program on an X server of its own
+// (Xvfb, 1920 x 1080 unless --screen says otherwise), keys pressed through XTest, frames seen through DAMAGE on the root
+// window. A stored library of 10,000 titles: a collection of 3,600 (a title list of that
+// length), a TV series of 600 episode titles (the series list), covers from 100 folders.
+// For each list, and for the trivial X client that only refills its window on a key (the floor
+// of the method):
+//   - single presses, each once the screen rested: key to the first frame, and to the last;
+//   - three bursts of presses at 30 Hz (a held key): the time from the last press to the last
+//     frame of the screen's reaction (frames less than 250 ms apart).
+// The load average is printed with the figures.
+//
+//   bench_heldkeys_program [--singles=N] [--presses=N] [--screen=WxH] [--only=list,series,wall,reference]
+//   bench_heldkeys_program --reference-window DISPLAY     (the reference client itself)
+#include "bench/CollectionLibrary.h"
+#include "bench/ProcStats.h"
+#include "bench/XFrames.h"
+#include "platform/Pump.h"
+#include "platform/WindowRegistry.h"
+#include "shared/TGX_Types_Shared.h"
+#include "shared/TGX_VirtualKeys.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/XvfbServer.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr xcb_keysym_t kRight = 0xff53, kLeft = 0xff51, kUp = 0xff52, kDown = 0xff54;
+constexpr double kGap = 250; // frames closer than this belong to one reaction
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct tFigures
+{
+    std::vector<double> first, last, stops;
+    std::vector<int> bursts;
+};
+
+// Single presses of Key, each once the screen rested.
+void Singles(xframes::tScreenWatch& x, xcb_keysym_t key, int n, tFigures& f)
+{
+    for (int i = 0; i < n; ++i) {
+        x.WaitForRest(400, 10000);
+        const double at = x.Press(key);
+        x.WaitForRest(kGap + 50, 10000);
+        const double first = x.FirstFrameAfter(at);
+        if (first < 0)
+            continue;
+        f.first.push_back(first - at);
+        f.last.push_back(x.LastFrameOfRun(at, kGap) - at);
+    }
+}
+
+// Three bursts of N presses of Key at 30 Hz.
+void Bursts(xframes::tScreenWatch& x, xcb_keysym_t key, int n, tFigures& f)
+{
+    for (int b = 0; b < 3; ++b) {
+        x.WaitForRest(400, 20000);
+        const double start = xframes::NowMs();
+        double last = 0;
+        for (int i = 0; i < n; ++i) {
+            x.Watch(start + i * 1000.0 / 30);
+            last = x.Press(key);
+        }
+        x.WaitForRest(kGap + 50, 60000);
+        f.stops.push_back(x.LastFrameOfRun(last, kGap) - last);
+        f.bursts.push_back(n);
+    }
+}
+
+void Print(const char* what, const tFigures& f)
+{
+    std::printf("%-34s single key: first frame median %6.1f ms (min %.1f, max %.1f), last frame median %6.1f ms;  held 30 Hz:",
+        what, Median(f.first), f.first.empty() ? -1 : *std::min_element(f.first.begin(), f.first.end()),
+        f.first.empty() ? -1 : *std::max_element(f.first.begin(), f.first.end()), Median(f.last));
+    for (double s : f.stops)
+        std::printf(" %.0f", s);
+    std::printf(" ms after the last press (load %.2f)\n", LoadAverage());
+    std::fflush(stdout);
+}
+
+QString Selected(HWND window) { return DescribeControls(window).value(QStringLiteral("LabelTitle")).Text; }
+QString ListAt(HWND window)
+{
+    const auto c = DescribeControls(window);
+    return c.value(QStringLiteral("ActorCrewDetail_Label_Title")).Text + QStringLiteral(" #") +
+        c.value(QStringLiteral("ActorCrewDetail_Label_TitleNum")).Text + QStringLiteral(" ") +
+        c.value(QStringLiteral("ActorCrewDetail_Label_TotalTitles")).Text;
+}
+
+bool Idle(HWND window) { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }
+
+// Posts a key through the window endpoint and waits until it was handled.
+void Post(HWND window, int key)
+{
+    PostKeyToProgWindow(window, key);
+    SleepMs(50);
+    WaitUntil([&] { return Idle(window); }, 20, 30000);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--reference-window") == 0)
+        return xframes::RunReferenceWindow(argv[2]);
+    int singles = 10, presses = 30;
+    QString only = QStringLiteral("wall,list,series,reference");
+    QString screen = QStringLiteral("1920x1080");
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--singles=", 10) == 0)
+            singles = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--presses=", 10) == 0)
+            presses = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--screen=", 9) == 0)
+            screen = QString::fromLocal8Bit(argv[i] + 9);
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+            only = QString::fromLocal8Bit(argv[i] + 7);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    XvfbServer xvfb(screen + QStringLiteral("x24"));
+    if (!xvfb.Started()) {
+        std::printf("no X server: %s\n", qPrintable(xvfb.Reason()));
+        return 1;
+    }
+    const QByteArray display = xvfb.Display().toUtf8();
+    xframes::tScreenWatch x(display.constData());
+    if (!x.Ok()) {
+        std::printf("the X server has no DAMAGE or XTEST\n");
+        return 1;
+    }
+
+    const int titles = 10000, list = 3600, episodes = 600;
+    TgxProgramRun run;
+    run.env.insert("QT_QPA_PLATFORM", "xcb");
+    run.env.insert("DISPLAY", xvfb.Display());
+    run.env.insert("TGX_AUDIO_OUTPUT", "null");
+    if (qEnvironmentVariableIsSet("TGX_PAINT_PROFILE"))
+        run.env.insert("TGX_PAINT_PROFILE", qEnvironmentVariable("TGX_PAINT_PROFILE"));
+    WriteCollectionLibrary(run, titles, list, episodes);
+    if (!run.Start()) {
+        std::printf("TGX did not start\n");
+        return 1;
+    }
+    const HWND window = run.Window();
+    const QString shown = QStringLiteral("| %1").arg(titles - list - episodes);
+    if (!window || !WaitUntil([&] { return DescribeControls(window).value(QStringLiteral("LabelTotalTitles")).Text == shown; }, 50, 120000)) {
+        std::printf("no wall of %d titles (%s)\n%s\n", titles - list - episodes,
+            qPrintable(DescribeControls(window).value(QStringLiteral("LabelTotalTitles")).Text), qPrintable(run.AllLogs()));
+        return 1;
+    }
+    x.PointerTo(100, 100);
+    SleepMs(3000);
+    x.WaitForRest(1000, 30000);
+    std::printf("== held keys on an X screen (Xvfb %s), real program: %d titles, %d singles, bursts of %d presses at 30 Hz, "
+                "%ld cores, load average %.2f\n",
+        qPrintable(screen), titles, singles, presses, sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
+    std::fflush(stdout);
+
+    if (only.contains(QLatin1String("list"))) {
+        // The program starts on the first title, the collection.
+        Post(window, vk::VK_RETURN);
+        std::printf("(title list: %s)\n", qPrintable(ListAt(window)));
+        tFigures f;
+        Singles(x, kDown, singles, f);
+        Bursts(x, kDown, presses, f);
+        Print("title list of 3,600, Down", f);
+        std::printf("(title list: %s)\n", qPrintable(ListAt(window)));
+        tFigures u;
+        Bursts(x, kUp, presses, u);
+        Print("title list of 3,600, Up", u);
+        Post(window, vk::VK_BACK);
+    }
+    if (only.contains(QLatin1String("series"))) {
+        // The series is the second title, below the collection.
+        Post(window, vk::VK_DOWN);
+        std::printf("(wall at %s)\n", qPrintable(Selected(window)));
+        Post(window, vk::VK_RETURN);
+        std::printf("(series list: %s)\n", qPrintable(ListAt(window)));
+        tFigures f;
+        Singles(x, kDown, singles, f);
+        Bursts(x, kDown, presses, f);
+        Print("series list of 600, Down", f);
+        tFigures u;
+        Bursts(x, kUp, presses, u);
+        Print("series list of 600, Up", u);
+        Post(window, vk::VK_BACK);
+    }
+    if (only.contains(QLatin1String("wall"))) {
+        std::printf("(wall at %s)\n", qPrintable(Selected(window)));
+        tFigures f;
+        Singles(x, kRight, singles, f);
+        Bursts(x, kRight, presses, f);
+        Print("wall, Right", f);
+        tFigures b;
+        Bursts(x, kLeft, presses, b);
+        Print("wall, Left", b);
+        std::printf("(wall at %s)\n", qPrintable(Selected(window)));
+    }
+    if (only.contains(QLatin1String("reference"))) {
+        QProcess ref;
+        ref.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--reference-window"), xvfb.Display()});
+        ref.waitForStarted(5000);
+        SleepMs(1000);
+        x.WaitForRest(500, 10000);
+        tFigures f;
+        Singles(x, kDown, singles, f);
+        Bursts(x, kDown, presses, f);
+        Print("trivial X client (reference)", f);
+        ref.kill();
+        ref.waitForFinished(5000);
+    }
+    std::printf("load average at the end %.2f\n", LoadAverage());
+    run.Stop(window);
+    return 0;
+}
