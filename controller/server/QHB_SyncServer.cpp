@@ -219,16 +219,7 @@ bool TSyncServer::answerReadiness(tClient& Client)
 bool TSyncServer::answerBusy(tClient& Client)
 {
     ConsoleLine(QStringLiteral("Full Sync In Progres - Replying ") + DQ + QStringLiteral("Busy") + DQ);
-    if (!QHB.FirstExportRunning) return Client.send(QStringLiteral("Busy"));
-    // The first run ever builds the library: behind "Busy" (in the same write, so that it comes
-    // with it) the titles the library holds so far, for the front end's note. A front end that
-    // does not know the line ends the conversation on "Busy" and never reads it.
-    qsizetype titles = 0;
-    {
-        QMutexLocker lock(&DatabaseLock);
-        titles = TGXME.MovieDB.Title.size();
-    }
-    return Client.send(QStringLiteral("Busy\r\nBuildingLibrary=") + QString::number(titles));
+    return Client.send(QStringLiteral("Busy"));
 }
 
 void TSyncServer::endProcess(tClient& Client)

@@ -16,8 +16,7 @@
 //   <Request><SendUpgrade/>       -> a ready line, then "QHB.exe" + a program upload, taken
 //                                    only when its SHA-256 is listed as trusted
 // During a full export (and the first export ever, which builds the library) every request is
-// answered "Busy"; during the first export the line "BuildingLibrary=" + the titles the library
-// holds so far follows it, for the front ends' note. Any other request gets no answer. Uploads are received into owner-only temporary files
+// answered "Busy". Any other request gets no answer. Uploads are received into owner-only temporary files
 // (hashed as they arrive), never into memory; only peers of this PC and its local networks
 // are served (platform/PeerPolicy.h), and refused peers are logged. A new peer says what it
 // wants within a few seconds of connecting; a peer that completed a conversation before (a

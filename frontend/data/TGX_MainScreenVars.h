@@ -32,7 +32,6 @@ struct tMainScreenState
     bool MMGSDown = false;
     // The controller builds its first library: the titles it holds so far, as its last "Busy"
     // told (-1: it did not say).
-    int QHBBuildingTitles = -1;
     bool ControllerBusyNoteShown = false; // the processing labels show the controller's busy note
 
     // ---- icon bar --------------------------------------------------------------------------------
@@ -60,7 +59,6 @@ inline bool& QHBMovieDBSyncing = MainScreenState.QHBMovieDBSyncing;
 inline bool& QHBGoodConnect = MainScreenState.QHBGoodConnect;
 inline bool& QHBServerBusy = MainScreenState.QHBServerBusy;
 inline bool& MMGSDown = MainScreenState.MMGSDown;
-inline int& QHBBuildingTitles = MainScreenState.QHBBuildingTitles;
 inline bool& ControllerBusyNoteShown = MainScreenState.ControllerBusyNoteShown;
 inline tBlackWhite& SyncGIFColor = MainScreenState.SyncGIFColor;
 inline int& DBLoadWaitLimitMs = MainScreenState.DBLoadWaitLimitMs;

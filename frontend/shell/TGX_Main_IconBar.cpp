@@ -326,7 +326,7 @@ void TForm1::ShowControllerBusyNote()
         return;
     }
     const auto tr = Translation.get();
-    const tControllerBusyNote note = ControllerBusyNote(*tr, QHBBuildingTitles);
+    const tControllerBusyNote note = ControllerBusyNote(*tr);
     LabelProcessingStatus->SetHeight(338);
     LabelProcessingStatus->SetWidth(1280);
     LabelProcessingStatus->SetX(320);

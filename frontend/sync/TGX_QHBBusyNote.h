@@ -10,12 +10,12 @@ class tTranslations;
 struct tControllerBusyNote
 {
     QString Header; // the processing label: "The controller is building its library"
-    QString Text;   // the status label: that the library comes by itself, and the titles so far
+    QString Text;   // the status label: that the library comes by itself
 };
 
 // The note is due: the front end syncs with a controller, the controller answered "Busy" and
 // the front end shows no library yet.
 bool ControllerBusyNoteDue(bool SyncsWithController, bool ServerBusy, bool LibraryShown);
 
-// The note's texts; Titles is the count of titles the controller has so far (-1: not told).
-tControllerBusyNote ControllerBusyNote(const tTranslations& T, int Titles);
+// The note's texts.
+tControllerBusyNote ControllerBusyNote(const tTranslations& T);

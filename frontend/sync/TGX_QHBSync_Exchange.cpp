@@ -174,18 +174,6 @@ void tQHBSyncClient::endClosed()
 
 void tQHBSyncClient::endBusy()
 {
-    // A controller building its first library says behind "Busy" how far it got (in the same
-    // write: the line is here now, or it is not told this time).
-    QHBBuildingTitles = -1;
-    pull();
-    if (lineReady() && in_.startsWith("BuildingLibrary=")) {
-        const QString line = takeLine();
-        logTimed(QStringLiteral("]    Received a response from the Server:  ") + line);
-        bool ok = false;
-        const int titles = line.mid(16).toInt(&ok);
-        if (ok && titles >= 0)
-            QHBBuildingTitles = titles;
-    }
     if (Connected()) {
         disconnect();
         logTimed(QStringLiteral("]  Disconnected"));

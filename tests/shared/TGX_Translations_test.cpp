@@ -32,7 +32,7 @@ protected:
 TEST_F(TranslationsTest, FieldListHasEveryTextInOrder)
 {
     const auto& f = tTranslations::Fields();
-    ASSERT_EQ(f.size(), 486);
+    ASSERT_EQ(f.size(), 485);
     EXPECT_EQ(f.first().FieldName, "fLanguage");
     EXPECT_EQ(f.last().FieldName, "fWOLPlaybackFailure");
     EXPECT_EQ(f[2].MemberName, "whosWatching");
@@ -52,7 +52,7 @@ TEST_F(TranslationsTest, ShippedEnglishFileHoldsExactlyTheBuiltInTexts)
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     const QJsonObject o = QJsonDocument::fromJson(bytes).object();
-    EXPECT_EQ(o.size(), 486);
+    EXPECT_EQ(o.size(), 485);
     EXPECT_TRUE(ParseTranslations(bytes) == tTranslations());
     EXPECT_EQ(bytes, TranslationsToJson(tTranslations()));
 }

@@ -364,13 +364,7 @@ TEST(QHBProgramExport, TheFirstRunIsBusyAndEveryTitleHasItsShareFolder)
         ASSERT_TRUE(c.Connect(run.port));
         ASSERT_TRUE(c.SendRequest(QStringLiteral("SendUserDB")));
         EXPECT_EQ(c.ReadLine(), QStringLiteral("Busy"));
-        // Behind it, for the front end's note, the titles the library holds so far.
-        const QString building = c.ReadLine();
-        ASSERT_TRUE(building.startsWith(QStringLiteral("BuildingLibrary="))) << building.toStdString();
-        bool number = false;
-        EXPECT_GE(building.mid(16).toInt(&number), 0);
-        EXPECT_TRUE(number) << building.toStdString();
-        // The next request: "Busy" again.
+        // The next request: "Busy" again, and nothing else came between them.
         ASSERT_TRUE(c.SendRequest(QStringLiteral("UpdateUserDB")));
         EXPECT_EQ(c.ReadLine(), QStringLiteral("Busy"));
     }

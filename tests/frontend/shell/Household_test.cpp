@@ -592,8 +592,7 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
     KeepScreenshot(duringExport, QStringLiteral("household_0_started_during_export"));
     check(!DescribeProgWindow(wc).contains("\nModal\t"), "no prompt in front of it");
     check(startedDuringExport, "it started while the first export ran");
-    // Its screen says that the controller is building the library, with the titles so far,
-    // instead of asking for a sync.
+    // Its screen says that the controller is building the library instead of asking for a sync.
     const auto busyNote = [&] {
         const QMap<QString, tDescribedControl> c = DescribeControls(wc);
         return c.value(QStringLiteral("LabelProcessing")).Shown &&

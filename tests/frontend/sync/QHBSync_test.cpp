@@ -379,28 +379,6 @@ TEST(QHBSync, BusyInEachModeEndsTheConversation)
     }
 }
 
-// A controller building its first library says behind "Busy" how many titles it has so far;
-// one that does not (a full export, an older controller) leaves the count unknown.
-TEST(QHBSync, BusyWithTheTitlesOfALibraryBeingBuilt)
-{
-    const struct
-    {
-        QByteArray answer;
-        int titles;
-    } cases[] = {{"Busy\r\nBuildingLibrary=1234", 1234}, {"Busy", -1}, {"Busy\r\nBuildingLibrary=x", -1}, {"Busy\r\nSomethingElse=3", -1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer.constData());
-        QHBSyncFixture fx;
-        QHBBuildingTitles = 7;
-        fx.fake.Answers[QStringLiteral("SendUserDB")] = [&](TFakeController& f) { f.SendLine(c.answer); };
-        fx.client.SyncQHB();
-        ASSERT_TRUE(fx.Ended());
-        EXPECT_TRUE(QHBServerBusy);
-        EXPECT_EQ(QHBBuildingTitles, c.titles);
-        EXPECT_TRUE(fx.Log().contains(QStringLiteral("]  Disconnected")));
-    }
-}
-
 // The note on the empty screen while the controller builds the library.
 TEST(QHBSync, TheBusyNote)
 {
@@ -408,12 +386,9 @@ TEST(QHBSync, TheBusyNote)
     EXPECT_FALSE(ControllerBusyNoteDue(true, true, true));   // the library is shown
     EXPECT_FALSE(ControllerBusyNoteDue(true, false, false)); // not busy (down, or not reached)
     EXPECT_FALSE(ControllerBusyNoteDue(false, true, false)); // no controller in use
-    const tTranslations t;
-    const tControllerBusyNote told = ControllerBusyNote(t, 12);
+    const tControllerBusyNote told = ControllerBusyNote(tTranslations());
     EXPECT_EQ(told.Header, QStringLiteral("The controller is building its library"));
-    EXPECT_EQ(told.Text, QStringLiteral("It appears here by itself as soon as it is ready.\r\n12 titles so far"));
-    EXPECT_EQ(ControllerBusyNote(t, -1).Text, QStringLiteral("It appears here by itself as soon as it is ready."));
-    EXPECT_EQ(ControllerBusyNote(t, 0).Text, QStringLiteral("It appears here by itself as soon as it is ready.\r\n0 titles so far"));
+    EXPECT_EQ(told.Text, QStringLiteral("It appears here by itself as soon as it is ready."));
 }
 
 TEST(QHBSync, ReadyLinesSetOrClearMMGSDown)
