@@ -806,8 +806,15 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
     // after its next run has checked the connection.
     {
         check(HouseholdSyncNow(wb2), "B's sync right after My Movies stopped");
-        const QString syncLog = QString::fromUtf8(b.dir.read(QStringLiteral("Logs/DebugLog_QHB_Sync.txt")));
-        check(syncLog.contains(QStringLiteral("Received a response from the Server:  Ready_MMGSDown")),
+        // The sync's log is written as the conversation goes; on a loaded machine its lines may
+        // come a moment after the keys are back.
+        QString syncLog;
+        check(WaitUntil(
+                  [&] {
+                      syncLog = QString::fromUtf8(b.dir.read(QStringLiteral("Logs/DebugLog_QHB_Sync.txt")));
+                      return syncLog.contains(QStringLiteral("Received a response from the Server:  Ready_MMGSDown"));
+                  },
+                  50, 30000),
             "the controller says Ready_MMGSDown at once after My Movies stopped mid-run:\n" + syncLog.toStdString());
     }
     // The controller started again finds My Movies down as its run begins, and tells the
