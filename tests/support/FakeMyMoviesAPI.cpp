@@ -611,6 +611,31 @@ struct FakeMyMoviesAPI::Impl
 
     // A well-formed title list of about Size bytes, written as the socket drains, without a
     // length: the body ends with the connection.
+    // The reply with a generated cast of about Size bytes before the end tag of its first
+    // element (unchanged when it has none).
+    static QByteArray WithCast(const QByteArray& body, qint64 size)
+    {
+        const QString text = QString::fromUtf8(body);
+        QXmlStreamReader r(text);
+        int depth = 0;
+        qint64 before = 0, at = -1;
+        while (!r.atEnd() && at < 0) {
+            const QXmlStreamReader::TokenType t = r.readNext();
+            if (t == QXmlStreamReader::StartElement) ++depth;
+            if (t == QXmlStreamReader::EndElement && depth-- == 2) at = before;
+            before = r.characterOffset();
+        }
+        if (at < 0 || r.hasError()) return body;
+        QByteArray cast = "<Persons>";
+        cast.reserve(size + 200);
+        for (qint64 n = 1; cast.size() < size; ++n) {
+            const QByteArray k = QByteArray::number(n).rightJustified(7, '0');
+            cast += "<Person Type=\"1\"><Name>Actor " + k + "</Name><Role>Part " + k + "</Role></Person>";
+        }
+        cast += "</Persons>";
+        return text.left(at).toUtf8() + cast + text.mid(at).toUtf8();
+    }
+
     static void SendOversized(QTcpSocket* sock, qint64 size)
     {
         sock->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n"
@@ -745,6 +770,9 @@ struct FakeMyMoviesAPI::Impl
             Send(sock, a.code, a.contentType, text.toUtf8(), fr);
             break;
         }
+        case tFakeMMFault::Cast:
+            Send(sock, a.code, a.contentType, WithCast(a.body, f.Size), fr);
+            break;
         }
         return false;
     }

@@ -90,7 +90,10 @@ struct tFakeMMFault
         Trickle,   // the normal reply in small pieces, DelayMs apart
         Oversized, // 200 with a well-formed title list of about Size bytes, without a length
         Drip,      // the normal reply one byte at a time, DelayMs apart
-        Relocate   // the normal XML reply with every drive-letter prefix ("M:\") replaced by Text
+        Relocate,  // the normal XML reply with every drive-letter prefix ("M:\") replaced by Text
+        Cast       // the normal XML reply with a generated cast of about Size bytes as the last child of
+                   // its first element: <Persons> of <Person Type="1"><Name>Actor 0000001</Name>
+                   // <Role>Part 0000001</Role></Person>, numbered from 1 (six XML nodes a member)
     };
     tKind Kind = Status;
     int Code = 500;
@@ -98,7 +101,7 @@ struct tFakeMMFault
     QString Text;
     int DelayMs = 0;
     int Times = -1;  // how many requests it spoils; -1: every one
-    qint64 Size = 0; // Oversized: the reply's size in bytes
+    qint64 Size = 0; // Oversized: the reply's size in bytes; Cast: the cast's
 };
 
 enum class tFakeMMFraming {

@@ -13,8 +13,9 @@
 // delay:MS, hang, status:CODE, empty, nostatus, failed:TEXT, notxml, truncated, trickle:MS,
 // oversized:BYTES (a well-formed list of that size without a length), drip:MS (the reply one
 // byte at a time), relocate:PREFIX (every drive-letter location "X:\" of the reply moved
-// under PREFIX, e.g. "\\host\share\" or "smb://host/share/"); COMMAND is a command name
-// or "*" for every command.
+// under PREFIX, e.g. "\\host\share\" or "smb://host/share/"), cast:BYTES (a generated cast of
+// that size added to the reply's first element); COMMAND is a command name or "*" for every
+// command.
 #include "tests/support/FakeMyMoviesAPI.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ bool ParseFault(const QString& text, QString& command, tFakeMMFault& f)
         f.Kind = tFakeMMFault::Drip, f.DelayMs = value.toInt();
     else if (kind == QLatin1String("relocate"))
         f.Kind = tFakeMMFault::Relocate, f.Text = value;
+    else if (kind == QLatin1String("cast"))
+        f.Kind = tFakeMMFault::Cast, f.Size = value.toLongLong();
     else
         return false;
     return true;
