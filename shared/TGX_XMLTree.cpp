@@ -23,7 +23,24 @@ bool tXMLNode::isElement() const
 
 bool tXMLNode::isText() const
 {
-    return !isNull() && tree_->nodes_[size_t(index_)].kind == tXMLTree::Kind::Text;
+    if (isNull()) return false;
+    const tXMLTree::Kind k = tree_->nodes_[size_t(index_)].kind;
+    return k == tXMLTree::Kind::Text || k == tXMLTree::Kind::CData;
+}
+
+bool tXMLNode::isCDATASection() const
+{
+    return !isNull() && tree_->nodes_[size_t(index_)].kind == tXMLTree::Kind::CData;
+}
+
+bool tXMLNode::isComment() const
+{
+    return !isNull() && tree_->nodes_[size_t(index_)].kind == tXMLTree::Kind::Comment;
+}
+
+bool tXMLNode::isProcessingInstruction() const
+{
+    return !isNull() && tree_->nodes_[size_t(index_)].kind == tXMLTree::Kind::Instruction;
 }
 
 QStringView tXMLNode::tagName() const
@@ -37,11 +54,11 @@ QString tXMLNode::text() const
 {
     if (isNull()) return QString();
     const auto& n = tree_->nodes_[size_t(index_)];
-    if (n.kind == tXMLTree::Kind::Text) return tree_->View(n.off, n.len).toString();
+    if (n.kind != tXMLTree::Kind::Element) return isText() ? tree_->View(n.off, n.len).toString() : QString();
     // Mostly one text node and nothing else.
     if (n.firstChild >= 0 && n.firstChild == n.lastChild) {
         const auto& c = tree_->nodes_[size_t(n.firstChild)];
-        if (c.kind == tXMLTree::Kind::Text) return tree_->View(c.off, c.len).toString();
+        if (c.kind == tXMLTree::Kind::Text || c.kind == tXMLTree::Kind::CData) return tree_->View(c.off, c.len).toString();
     }
     QString out = QStringLiteral(""); // as the DOM's: empty, not null
     tree_->AppendText(index_, out);
@@ -50,18 +67,40 @@ QString tXMLNode::text() const
 
 QString tXMLNode::nodeValue() const
 {
-    if (!isText()) return QString();
+    if (isNull() || isElement()) return QString();
     const auto& n = tree_->nodes_[size_t(index_)];
     return tree_->View(n.off, n.len).toString();
+}
+
+bool tXMLTree::IsChildKind(int node) const
+{
+    const Kind k = nodes_[size_t(node)].kind;
+    return k == Kind::Element || k == Kind::Text || k == Kind::CData;
 }
 
 tXMLNode tXMLNode::firstChild() const
 {
     if (!isElement()) return {};
-    return tXMLNode(tree_, tree_->nodes_[size_t(index_)].firstChild);
+    int c = tree_->nodes_[size_t(index_)].firstChild;
+    while (c >= 0 && !tree_->IsChildKind(c)) c = tree_->nodes_[size_t(c)].next;
+    return tXMLNode(tree_, c);
 }
 
 tXMLNode tXMLNode::nextSibling() const
+{
+    if (isNull()) return {};
+    int c = tree_->nodes_[size_t(index_)].next;
+    while (c >= 0 && !tree_->IsChildKind(c)) c = tree_->nodes_[size_t(c)].next;
+    return tXMLNode(tree_, c);
+}
+
+tXMLNode tXMLNode::firstNode() const
+{
+    if (!isElement()) return {};
+    return tXMLNode(tree_, tree_->nodes_[size_t(index_)].firstChild);
+}
+
+tXMLNode tXMLNode::nextNode() const
 {
     if (isNull()) return {};
     return tXMLNode(tree_, tree_->nodes_[size_t(index_)].next);
@@ -90,6 +129,26 @@ tXMLNode tXMLNode::nextSiblingElement(QStringView name) const
 {
     if (isNull()) return {};
     for (int c = tree_->nodes_[size_t(index_)].next; c >= 0; c = tree_->nodes_[size_t(c)].next) {
+        const auto& n = tree_->nodes_[size_t(c)];
+        if (n.kind == tXMLTree::Kind::Element && NameMatches(name, tree_->View(n.off, n.len))) return tXMLNode(tree_, c);
+    }
+    return {};
+}
+
+tXMLNode tXMLNode::lastChildElement(QStringView name) const
+{
+    if (!isElement()) return {};
+    for (int c = tree_->nodes_[size_t(index_)].lastChild; c >= 0; c = tree_->nodes_[size_t(c)].prev) {
+        const auto& n = tree_->nodes_[size_t(c)];
+        if (n.kind == tXMLTree::Kind::Element && NameMatches(name, tree_->View(n.off, n.len))) return tXMLNode(tree_, c);
+    }
+    return {};
+}
+
+tXMLNode tXMLNode::previousSiblingElement(QStringView name) const
+{
+    if (isNull()) return {};
+    for (int c = tree_->nodes_[size_t(index_)].prev; c >= 0; c = tree_->nodes_[size_t(c)].prev) {
         const auto& n = tree_->nodes_[size_t(c)];
         if (n.kind == tXMLTree::Kind::Element && NameMatches(name, tree_->View(n.off, n.len))) return tXMLNode(tree_, c);
     }
@@ -156,6 +215,7 @@ void tXMLTree::Clear()
         attrs_.clear();
     }
     root_ = -1;
+    firstTop_ = lastTop_ = -1;
 }
 
 std::int32_t tXMLTree::Store(QStringView s)
@@ -164,6 +224,11 @@ std::int32_t tXMLTree::Store(QStringView s)
     chars_.append(s);
     return off;
 }
+
+namespace {
+// The parent of a node of the document itself (a detached node has -1).
+constexpr std::int32_t kTopLevel = -2;
+} // namespace
 
 int tXMLTree::Add(int parent, Kind kind, QStringView s)
 {
@@ -174,17 +239,109 @@ int tXMLTree::Add(int parent, Kind kind, QStringView s)
     n.firstAttr = std::int32_t(attrs_.size());
     const int at = int(nodes_.size());
     nodes_.push_back(n);
-    if (parent >= 0) {
-        Node& p = nodes_[size_t(parent)];
-        if (p.lastChild >= 0)
-            nodes_[size_t(p.lastChild)].next = at;
-        else
-            p.firstChild = at;
-        p.lastChild = at;
-    } else if (root_ < 0 && kind == Kind::Element) {
-        root_ = at;
-    }
+    Link(parent, at, -1);
+    if (parent < 0 && root_ < 0 && kind == Kind::Element) root_ = at;
     return at;
+}
+
+// Links node At into Parent's children (Parent < 0: the document's own nodes) before Before,
+// or last (Before < 0).
+void tXMLTree::Link(int parent, int at, int before)
+{
+    Node& n = nodes_[size_t(at)];
+    std::int32_t& first = parent >= 0 ? nodes_[size_t(parent)].firstChild : firstTop_;
+    std::int32_t& last = parent >= 0 ? nodes_[size_t(parent)].lastChild : lastTop_;
+    n.parent = parent >= 0 ? parent : kTopLevel;
+    n.next = before;
+    n.prev = before >= 0 ? nodes_[size_t(before)].prev : last;
+    if (n.prev >= 0)
+        nodes_[size_t(n.prev)].next = at;
+    else
+        first = at;
+    if (before >= 0)
+        nodes_[size_t(before)].prev = at;
+    else
+        last = at;
+}
+
+tXMLNode tXMLTree::CreateElement(QStringView name)
+{
+    Node n;
+    n.off = Store(name);
+    n.len = std::int32_t(name.size());
+    n.firstAttr = std::int32_t(attrs_.size());
+    nodes_.push_back(n);
+    return tXMLNode(this, int(nodes_.size()) - 1);
+}
+
+tXMLNode tXMLTree::CreateTextNode(QStringView text)
+{
+    Node n;
+    n.kind = Kind::Text;
+    n.off = Store(text);
+    n.len = std::int32_t(text.size());
+    n.firstAttr = std::int32_t(attrs_.size());
+    nodes_.push_back(n);
+    return tXMLNode(this, int(nodes_.size()) - 1);
+}
+
+void tXMLTree::SetAttribute(const tXMLNode& element, QStringView name, QStringView value)
+{
+    if (!Owns(element) || !element.isElement()) return;
+    const int k = element.AttributeIndex(name);
+    Node& n = nodes_[size_t(element.index_)];
+    if (k >= 0) {
+        Attr& a = attrs_[size_t(n.firstAttr + k)];
+        a.valueOff = Store(value);
+        a.valueLen = std::int32_t(value.size());
+        return;
+    }
+    // The element's attributes are kept together: moved behind all others unless they are there.
+    if (n.firstAttr + n.attrCount != std::int32_t(attrs_.size())) {
+        const std::int32_t from = n.firstAttr;
+        n.firstAttr = std::int32_t(attrs_.size());
+        for (std::int32_t i = 0; i < n.attrCount; ++i) attrs_.push_back(attrs_[size_t(from + i)]);
+    }
+    Attr a;
+    a.nameOff = Store(name);
+    a.nameLen = std::int32_t(name.size());
+    a.valueOff = Store(value);
+    a.valueLen = std::int32_t(value.size());
+    attrs_.push_back(a);
+    ++n.attrCount;
+}
+
+bool tXMLTree::AppendChild(const tXMLNode& parent, const tXMLNode& child)
+{
+    return InsertBefore(parent, child, tXMLNode());
+}
+
+bool tXMLTree::InsertBefore(const tXMLNode& parent, const tXMLNode& child, const tXMLNode& before)
+{
+    if (!Owns(parent) || !parent.isElement() || !Owns(child) || nodes_[size_t(child.index_)].parent != -1) return false;
+    if (!before.isNull() && (!Owns(before) || nodes_[size_t(before.index_)].parent != parent.index_)) return false;
+    // Not into itself or what is below it.
+    for (int p = parent.index_; p >= 0; p = nodes_[size_t(p)].parent)
+        if (p == child.index_) return false;
+    Link(parent.index_, child.index_, before.isNull() ? -1 : before.index_);
+    return true;
+}
+
+bool tXMLTree::RemoveChild(const tXMLNode& parent, const tXMLNode& child)
+{
+    if (!Owns(parent) || !Owns(child) || nodes_[size_t(child.index_)].parent != parent.index_) return false;
+    Node& p = nodes_[size_t(parent.index_)];
+    Node& c = nodes_[size_t(child.index_)];
+    if (c.prev >= 0)
+        nodes_[size_t(c.prev)].next = c.next;
+    else
+        p.firstChild = c.next;
+    if (c.next >= 0)
+        nodes_[size_t(c.next)].prev = c.prev;
+    else
+        p.lastChild = c.prev;
+    c.parent = c.prev = c.next = -1;
+    return true;
 }
 
 void tXMLTree::AddAttribute(QStringView name, QStringView value)
@@ -202,9 +359,9 @@ void tXMLTree::AppendText(int node, QString& out) const
 {
     for (int c = nodes_[size_t(node)].firstChild; c >= 0; c = nodes_[size_t(c)].next) {
         const Node& n = nodes_[size_t(c)];
-        if (n.kind == Kind::Text)
+        if (n.kind == Kind::Text || n.kind == Kind::CData)
             out.append(View(n.off, n.len));
-        else
+        else if (n.kind == Kind::Element)
             AppendText(c, out);
     }
 }
@@ -432,7 +589,9 @@ bool tXMLTree::ParsePlain(const QByteArray& data)
             bool plain = true;
             if (!Unescape(from, c.p, false, scratch, plain)) return false;
             if (space) continue; // white space only: not kept
-            Add(open.back().node, Kind::Text, plain ? QStringView(from, c.p - from) : QStringView(scratch));
+            const QStringView text = plain ? QStringView(from, c.p - from) : QStringView(scratch);
+            if (markup_ && !KeepsText(text, false, false)) continue;
+            Add(open.back().node, Kind::Text, text);
             continue;
         }
         if (c.At(u"<!--")) {
@@ -443,6 +602,11 @@ bool tXMLTree::ParsePlain(const QByteArray& data)
                     if (q[2] != u'>') return false; // "--" inside a comment
                     break;
                 }
+            }
+            if (markup_) {
+                const QStringView body(c.p + 4, q - (c.p + 4));
+                if (body.contains(u'\r')) return false; // (the reader's line ends)
+                Add(open.empty() ? -1 : open.back().node, Kind::Comment, body);
             }
             c.p = q + 3;
             continue;
@@ -504,28 +668,59 @@ bool tXMLTree::ParsePlain(const QByteArray& data)
     return rootDone && open.empty();
 }
 
+bool tXMLTree::KeepsText(QStringView text, bool cdata, bool xmlSpaceOnly) const
+{
+    if (cdata) return true;
+    if (xmlSpaceOnly) return false;
+    // The DOM parser drops text of white space in the wide sense too (a no-break space).
+    return !markup_ || !text.trimmed().isEmpty();
+}
+
 bool tXMLTree::Parse(const QByteArray& data, QString* error)
+{
+    markup_ = false;
+    return ParseTree(data, error);
+}
+
+bool tXMLTree::ParseDocument(const QByteArray& data, QString* error)
+{
+    markup_ = true;
+    return ParseTree(data, error);
+}
+
+bool tXMLTree::ParseTree(const QByteArray& data, QString* error)
 {
     Clear();
     chars_.reserve(data.size());
     if (ParsePlain(data)) return true;
     Clear();
-    QXmlStreamReader& r = StreamReader.Start(data);
+    // A document to be written out again is read by a reader of its own: it takes in the whole
+    // document at once and words its faults as the DOM parser (which uses it) does.
+    std::optional<QXmlStreamReader> own;
+    if (markup_) {
+        own.emplace(data);
+        own->setNamespaceProcessing(false);
+    }
+    QXmlStreamReader& r = markup_ ? *own : StreamReader.Start(data);
     // Whatever ends the pass, the next document starts from a clean reader.
     struct Finish
     {
         QXmlStreamReader& r;
+        bool shared;
         bool keep = false;
         ~Finish()
         {
+            if (!shared)
+                return;
             if (keep)
                 r.clear(); // lets go of the document's bytes
             else
                 StreamReader.Discard();
         }
-    } finish{r};
+    } finish{r, !markup_};
     std::vector<int> open;
     bool viaDom = false;
+    const auto parentNode = [&open] { return open.empty() ? -1 : open.back(); };
     while (!r.atEnd() && !viaDom) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -534,7 +729,7 @@ bool tXMLTree::Parse(const QByteArray& data, QString* error)
                 Clear();
                 return false;
             }
-            const int n = Add(open.empty() ? -1 : open.back(), Kind::Element, r.qualifiedName());
+            const int n = Add(parentNode(), Kind::Element, r.qualifiedName());
             for (const QXmlStreamAttribute& a : r.attributes()) AddAttribute(a.qualifiedName(), a.value());
             open.push_back(n);
             break;
@@ -543,7 +738,14 @@ bool tXMLTree::Parse(const QByteArray& data, QString* error)
             if (!open.empty()) open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (!r.isWhitespace() && !open.empty()) Add(open.back(), Kind::Text, r.text());
+            if (!open.empty() && KeepsText(r.text(), markup_ && r.isCDATA(), r.isWhitespace()))
+                Add(open.back(), markup_ && r.isCDATA() ? Kind::CData : Kind::Text, r.text());
+            break;
+        case QXmlStreamReader::Comment:
+            if (markup_) Add(parentNode(), Kind::Comment, r.text());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (markup_) Add(parentNode(), Kind::Instruction, r.processingInstructionData());
             break;
         // A DOCTYPE may declare entities (refused) or defaults; an entity left unresolved
         // becomes a node of its own: the DOM read decides both.
@@ -553,6 +755,12 @@ bool tXMLTree::Parse(const QByteArray& data, QString* error)
         }
     }
     finish.keep = !viaDom && !r.hasError();
+    if (markup_ && !viaDom && r.hasError()) {
+        // The DOM parser's words for the fault, without building its tree up to there.
+        if (error) *error = QStringLiteral("%1 (line %2, column %3)").arg(r.errorString()).arg(r.lineNumber()).arg(r.columnNumber());
+        Clear();
+        return false;
+    }
     if (viaDom || r.hasError()) {
         // The DOM read gives the verdict and the reason of a refusal.
         QDomDocument doc;
@@ -565,27 +773,40 @@ bool tXMLTree::Parse(const QByteArray& data, QString* error)
     return true;
 }
 
-void tXMLTree::CopyElement(int parent, const QDomElement& e)
+void tXMLTree::CopyNode(int parent, const QDomNode& c)
 {
-    const int n = Add(parent, Kind::Element, e.tagName());
-    const QDomNamedNodeMap attrs = e.attributes();
-    for (int k = 0; k < attrs.count(); ++k) {
-        const QDomAttr a = attrs.item(k).toAttr();
-        AddAttribute(a.name(), a.value());
-    }
-    for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling()) {
-        if (c.isElement())
-            CopyElement(n, c.toElement());
-        else if (c.isText() || c.isCDATASection())
-            Add(n, Kind::Text, c.nodeValue());
+    if (c.isElement()) {
+        const QDomElement e = c.toElement();
+        const int n = Add(parent, Kind::Element, e.tagName());
+        const QDomNamedNodeMap attrs = e.attributes();
+        for (int k = 0; k < attrs.count(); ++k) {
+            const QDomAttr a = attrs.item(k).toAttr();
+            AddAttribute(a.name(), a.value());
+        }
+        for (QDomNode d = e.firstChild(); !d.isNull(); d = d.nextSibling()) CopyNode(n, d);
+    } else if (parent < 0) {
+        // Of the document's own nodes only the document element, unless the markup is kept.
+        if (markup_ && c.isComment()) Add(parent, Kind::Comment, c.nodeValue());
+    } else if (c.isCDATASection()) {
+        Add(parent, markup_ ? Kind::CData : Kind::Text, c.nodeValue());
+    } else if (c.isText()) {
+        Add(parent, Kind::Text, c.nodeValue());
+    } else if (markup_ && c.isComment()) {
+        Add(parent, Kind::Comment, c.nodeValue());
+    } else if (markup_ && c.isProcessingInstruction()) {
+        Add(parent, Kind::Instruction, c.nodeValue());
     }
 }
 
 void tXMLTree::CopyFrom(const QDomDocument& doc)
 {
     Clear();
-    const QDomElement root = doc.documentElement();
-    if (!root.isNull()) CopyElement(-1, root);
+    if (!markup_) {
+        const QDomElement root = doc.documentElement();
+        if (!root.isNull()) CopyNode(-1, root);
+        return;
+    }
+    for (QDomNode n = doc.firstChild(); !n.isNull(); n = n.nextSibling()) CopyNode(-1, n);
 }
 
 namespace {

@@ -11,6 +11,14 @@
 // A document the streaming pass cannot take as it stands (one with a DOCTYPE, or an entity
 // reference left unresolved) is parsed by LoadXMLDocument and copied from its DOM tree, so
 // refusals and values stay those of the DOM read.
+//
+// A tree read with ParseDocument is a whole document that is written out again (the export
+// engine's metadata files): it also keeps the comments, the processing instructions and the
+// nodes before and after the document element, tells CDATA sections from text, and drops text
+// exactly where the DOM parser does (text of white space only, in the wide sense of
+// QString::trimmed, unless it is a CDATA section). The readers above never see the comments and
+// processing instructions; firstNode / nextNode walk every node. Such a tree can be edited
+// (elements and texts added, children removed) before it is written.
 #include <QByteArray>
 #include <QDomElement>
 #include <QString>
@@ -32,16 +40,24 @@ public:
     bool isNull() const { return tree_ == nullptr || index_ < 0; }
     bool isElement() const;
     bool isText() const; // a text or CDATA node
+    bool isCDATASection() const;
+    bool isComment() const;
+    bool isProcessingInstruction() const;
     // The element itself, or a null node for a text node.
     tXMLNode toElement() const { return isElement() ? *this : tXMLNode(); }
 
     QStringView tagName() const;  // "" for a text node
     QString text() const;         // see above; a text node's own text
-    QString nodeValue() const;    // a text node's text, "" for an element
+    QString nodeValue() const;    // the text of a text, CDATA, comment or processing instruction; "" for an element
     tXMLNode firstChild() const;  // element or text
     tXMLNode nextSibling() const; // element or text
     tXMLNode firstChildElement(QStringView name = {}) const;
     tXMLNode nextSiblingElement(QStringView name = {}) const;
+    tXMLNode lastChildElement(QStringView name = {}) const;
+    tXMLNode previousSiblingElement(QStringView name = {}) const;
+    // Every kind of node, in document order.
+    tXMLNode firstNode() const;
+    tXMLNode nextNode() const;
 
     int attributeCount() const;
     QStringView attributeName(int k) const;
@@ -53,6 +69,7 @@ public:
     bool operator!=(const tXMLNode& o) const { return !(*this == o); }
 
 private:
+    friend class tXMLTree;
     int AttributeIndex(QStringView name) const;
     const tXMLTree* tree_ = nullptr;
     int index_ = -1;
@@ -64,22 +81,43 @@ public:
     // Parses data; false (and an empty tree) when LoadXMLDocument refuses the document, with
     // its reason in *error.
     bool Parse(const QByteArray& data, QString* error = nullptr);
+    // Parses a whole document to be written out again (see above); refusals and their reasons
+    // are those of Parse.
+    bool ParseDocument(const QByteArray& data, QString* error = nullptr);
     // The tree of a DOM document (elements, text and CDATA nodes).
     void CopyFrom(const QDomDocument& doc);
     // The document element (null for an empty tree).
     tXMLNode documentElement() const { return tXMLNode(this, root_); }
+    // The first node of the document (of a tree read with ParseDocument, a comment or
+    // processing instruction before the document element).
+    tXMLNode firstNode() const { return tXMLNode(this, firstTop_); }
+
+    // Editing. A node made here belongs to no parent until it is put into one. Parent must be
+    // an element; Child a node of this tree that has no parent (an element or a text), Before
+    // a child of Parent. False (nothing changed) otherwise.
+    tXMLNode CreateElement(QStringView name);
+    tXMLNode CreateTextNode(QStringView text);
+    // Sets an attribute of an element: a new one after those it has, an existing one in its place.
+    void SetAttribute(const tXMLNode& element, QStringView name, QStringView value);
+    bool AppendChild(const tXMLNode& parent, const tXMLNode& child);
+    bool InsertBefore(const tXMLNode& parent, const tXMLNode& child, const tXMLNode& before);
+    // Takes Child (with what is below it) out of Parent.
+    bool RemoveChild(const tXMLNode& parent, const tXMLNode& child);
 
 private:
     friend class tXMLNode;
     enum class Kind : std::uint8_t {
         Element,
-        Text
+        Text,
+        CData,      // (ParseDocument only; Parse keeps it as Text)
+        Comment,    // (ParseDocument only)
+        Instruction // (ParseDocument only)
     };
     struct Node
     {
         Kind kind = Kind::Element;
         std::int32_t off = 0, len = 0; // name (element) or text in chars_
-        std::int32_t firstChild = -1, lastChild = -1, next = -1;
+        std::int32_t parent = -1, firstChild = -1, lastChild = -1, prev = -1, next = -1;
         std::int32_t firstAttr = 0, attrCount = 0;
     };
     struct Attr
@@ -88,20 +126,28 @@ private:
     };
 
     void Clear();
+    bool ParseTree(const QByteArray& data, QString* error);
     // The common document read without the stream reader; false (tree left to clear) when
     // the document holds anything it does not take (see ParsePlain).
     bool ParsePlain(const QByteArray& data);
+    // Whether a text read is kept as a node.
+    bool KeepsText(QStringView text, bool cdata, bool xmlSpaceOnly) const;
     std::int32_t Store(QStringView s);
     int Add(int parent, Kind kind, QStringView s);
+    void Link(int parent, int at, int before);
     void AddAttribute(QStringView name, QStringView value);
-    void CopyElement(int parent, const QDomElement& e);
+    void CopyNode(int parent, const QDomNode& n);
     void AppendText(int node, QString& out) const;
+    bool IsChildKind(int node) const; // an element or text (what the readers walk)
+    bool Owns(const tXMLNode& n) const { return n.tree_ == this && !n.isNull() && n.index_ < int(nodes_.size()); }
     QStringView View(std::int32_t off, std::int32_t len) const { return QStringView(chars_).mid(off, len); }
 
     std::vector<Node> nodes_;
     std::vector<Attr> attrs_;
     QString chars_;
     int root_ = -1;
+    int firstTop_ = -1, lastTop_ = -1; // the document's own nodes
+    bool markup_ = false;              // read by ParseDocument
 };
 
 // A document read from a file into a tree; false (and *error) as LoadXMLDocumentFromFile.

@@ -10,9 +10,9 @@
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/AtomicFile.h"
 #include "platform/PathMap.h"
+#include "shared/TGX_XMLTree.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -29,34 +29,43 @@
 namespace {
 
 
-// The text of the first element at Path (element names from any "Title" element down).
-QString TitleChildText(const QDomDocument& doc, const QStringList& path)
+// The first element at Path from a "Title" element down, of the "Title" elements of the
+// document in document order.
+tXMLNode TitleChild(const tXMLTree& doc, const QStringList& path)
 {
-    const QDomNodeList titles = doc.elementsByTagName(QStringLiteral("Title"));
-    for (int i = 0; i < titles.count(); ++i) {
-        QDomElement e = titles.at(i).toElement();
+    const auto below = [&path](tXMLNode e) {
         for (const QString& name : path) {
             e = e.firstChildElement(name);
             if (e.isNull()) break;
         }
-        if (!e.isNull()) return e.text();
+        return e;
+    };
+    // Every element in document order, without a stack: down to the first child, else on to
+    // the next sibling of the nearest element that has one.
+    std::vector<tXMLNode> open;
+    for (tXMLNode e = doc.documentElement(); !e.isNull();) {
+        if (e.tagName() == QLatin1String("Title")) {
+            const tXMLNode found = below(e);
+            if (!found.isNull()) return found;
+        }
+        const tXMLNode child = e.firstChildElement();
+        if (!child.isNull()) {
+            open.push_back(e);
+            e = child;
+            continue;
+        }
+        e = e.nextSiblingElement();
+        while (e.isNull() && !open.empty()) {
+            e = open.back().nextSiblingElement();
+            open.pop_back();
+        }
     }
-    return QString();
+    return {};
 }
 
-bool TitleHas(const QDomDocument& doc, const QStringList& path)
-{
-    const QDomNodeList titles = doc.elementsByTagName(QStringLiteral("Title"));
-    for (int i = 0; i < titles.count(); ++i) {
-        QDomElement e = titles.at(i).toElement();
-        for (const QString& name : path) {
-            e = e.firstChildElement(name);
-            if (e.isNull()) break;
-        }
-        if (!e.isNull()) return true;
-    }
-    return false;
-}
+QString TitleChildText(const tXMLTree& doc, const QStringList& path) { return TitleChild(doc, path).text(); }
+
+bool TitleHas(const tXMLTree& doc, const QStringList& path) { return !TitleChild(doc, path).isNull(); }
 
 QStringList Elements(const QString& path)
 {
@@ -382,7 +391,7 @@ QString ShownArtPath(const QString& Target)
     return Target.left(at) + QStringLiteral("MovieCache\\") + Target.mid(at + cache.size());
 }
 
-bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, const QDomDocument& TitleDoc, bool IsBoxSet)
+bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, const tXMLTree& TitleDoc, bool IsBoxSet)
 {
     if (!TGXME.ExportArtwork || TGXME.TitleArtDone) return true;
     const tPictureReuse reuse;

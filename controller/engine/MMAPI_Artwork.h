@@ -16,7 +16,7 @@
 #include <memory>
 
 class TLogWindow;
-class QDomDocument;
+class tXMLTree;
 struct tPictureScope;
 struct tPictureWorkScope;
 
@@ -29,7 +29,7 @@ QString APIImageType(const QString& ImageType);
 // disc's folder with a trailing backslash (fixed names inside it: folder.jpg, ...) or the path
 // of an ISO image or video file (names after the file: Film.jpg, Film.mymovies-front.jpg,
 // Film.mymovies-back.jpg, Film-fanart.jpg, Film.boxset.png). Always true.
-bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, const QDomDocument& TitleDoc, bool IsBoxSet);
+bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, const tXMLTree& TitleDoc, bool IsBoxSet);
 
 // One file: nothing at all for an empty target or one whose file name starts with a dot (no
 // line, no request); skipped when it exists and Overwrite is off, only announced in a test

@@ -6,6 +6,7 @@
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Metadata.h"
+#include "controller/engine/MMAPI_ReplyHead.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_Text.h"
 #include "controller/engine/MMAPI_TitleIDList.h"
@@ -15,18 +16,17 @@
 #include "library/MyMoviesXML.h"
 #include "shared/TGX_XMLGetters.h"
 
-#include <QDomDocument>
 #include <QMutexLocker>
 
 namespace {
 
 
-QString ChildText(const QDomElement& e, const char* a, const char* b)
+QString ChildText(const tXMLNode& e, const char* a, const char* b)
 {
     return e.firstChildElement(QString::fromLatin1(a)).firstChildElement(QString::fromLatin1(b)).text();
 }
 
-bool HasChild(const QDomElement& e, const char* a, const char* b)
+bool HasChild(const tXMLNode& e, const char* a, const char* b)
 {
     return !e.firstChildElement(QString::fromLatin1(a)).firstChildElement(QString::fromLatin1(b)).isNull();
 }
@@ -107,7 +107,7 @@ TDateTime ExportHistoryCheck(const QString& Id, int Kind, TDateTime Date)
     return 0;
 }
 
-bool ParseMMXML_MovieCollection(const QDomElement& Collection, tTitle& Title)
+bool ParseMMXML_MovieCollection(const tXMLNode& Collection, tTitle& Title)
 {
     if (Collection.isNull()) return false;
     Title.LastChanged = DelphiNow();
@@ -121,7 +121,7 @@ bool ParseMMXML_MovieCollection(const QDomElement& Collection, tTitle& Title)
     Title.Description = HasChild(Collection, "LanguageSpecific", "Description") ? ChildText(Collection, "LanguageSpecific", "Description")
                                                                                 : QStringLiteral("Description Missing");
     Title.WebSite = ChildText(Collection, "CountrySpecific", "Website");
-    const QDomElement personal = Collection.firstChildElement(QStringLiteral("Personal"));
+    const tXMLNode personal = Collection.firstChildElement(u"Personal");
     const int number = personal.firstChildElement(QStringLiteral("CollectionNumber")).text().toInt(&ok);
     Title.CollectionNum = ok ? number : -1;
     const int stars = personal.firstChildElement(QStringLiteral("UserRating")).text().toInt(&ok);
@@ -131,13 +131,13 @@ bool ParseMMXML_MovieCollection(const QDomElement& Collection, tTitle& Title)
     if (!personal.attribute(QStringLiteral("Title")).isEmpty()) Title.Title = personal.attribute(QStringLiteral("Title"));
     if (!personal.attribute(QStringLiteral("SortTitle")).isEmpty()) Title.SortTitle = personal.attribute(QStringLiteral("SortTitle"));
     Title.AddedDate = ProcessDateString(personal.firstChildElement(QStringLiteral("Added")));
-    const QDomElement cats = personal.firstChildElement(QStringLiteral("Categories"));
+    const tXMLNode cats = personal.firstChildElement(u"Categories");
     if (!cats.isNull()) ParseMMXML_GenreCats(cats, Title.Cats, TGXME.MovieDB.MyCats);
-    const QDomElement movies = Collection.firstChildElement(QStringLiteral("Movies"));
+    const tXMLNode movies = Collection.firstChildElement(u"Movies");
     if (!movies.isNull()) {
         Title.Movie.clear();
         int n = 0;
-        for (QDomElement m = movies.firstChildElement(); !m.isNull(); m = m.nextSiblingElement(), ++n) {
+        for (tXMLNode m = movies.firstChildElement(); !m.isNull(); m = m.nextSiblingElement(), ++n) {
             tMovie mv;
             mv.ID = m.text();
             mv.Title = m.attribute(QStringLiteral("Title"));
@@ -162,11 +162,11 @@ bool GetMovieCollection(TLogWindow& Memo, const QString& Id, const QString& Titl
     ShowMMAPICall(Memo, url);
     const tMMAPIReply reply = MMAPIRequest(Memo, url, false);
     if (!reply.Ok || reply.Reply.isEmpty()) return false;
-    QDomDocument answer;
-    if (!LoadMMAPIReply(reply.Reply, answer)) return false;
-    if (MMAPIReplyStatus(answer) == QLatin1String("failed")) {
+    TMMAPIReplyHead answer;
+    if (!answer.Load(reply.Reply)) return false;
+    if (answer.Status() == QLatin1String("failed")) {
         LogRun(Memo, QStringLiteral("[ERROR] Bad API Response for ID ") + Id + QStringLiteral(" - ") + Title);
-        LogErr(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + DoubleQuoted(answer.documentElement().text()) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
+        LogErr(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + DoubleQuoted(answer.RootText()) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
         CountEngineError(false);
         return false;
     }

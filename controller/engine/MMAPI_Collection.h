@@ -5,8 +5,8 @@
 // membership query of the disc-title section.
 #include "controller/engine/TGXME_MetadataXml.h"
 #include "platform/DelphiDateTime.h"
+#include "shared/TGX_XMLTree.h"
 
-#include <QDomElement>
 #include <QString>
 
 class TLogWindow;
@@ -27,7 +27,7 @@ int GetMediaCollection(TLogWindow& Memo, const QString& Kind, bool* ListRead = n
 bool GetMovieCollection(TLogWindow& Memo, const QString& Id, const QString& Title, tMetadataDocument& Doc);
 
 // Fills a movie-collection record from its collection element. False only for a null element.
-bool ParseMMXML_MovieCollection(const QDomElement& Collection, tTitle& Title);
+bool ParseMMXML_MovieCollection(const tXMLNode& Collection, tTitle& Title);
 
 // Kind 0 global, 1 country, 2 language, 3 personal. Date 0: the stored date (0 when unknown);
 // another date is stored (a record added for an unknown id) and 0 returned.

@@ -1,12 +1,11 @@
 #include "controller/engine/MMAPI_Connection.h"
 
 #include "controller/engine/MMAPI_Logs.h"
+#include "controller/engine/MMAPI_ReplyHead.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "platform/Pump.h"
-
-#include <QDomDocument>
 
 namespace {
 
@@ -59,10 +58,9 @@ bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
         return false;
     }
 
-    QDomDocument doc;
-    LoadMMAPIReply(r.Reply, doc);
-    const QDomElement root = doc.documentElement();
-    if (MMAPIReplyStatus(doc) != QLatin1String("ok")) {
+    TMMAPIReplyHead root;
+    root.Load(r.Reply);
+    if (root.Status() != QLatin1String("ok")) {
         LogRun(Memo, QStringLiteral("Bad My Movies API Response:"));
         LogRun(Memo, QStringLiteral("  ") + r.Reply);
         ExportLogWrite(Memo, true, QStringLiteral("Bad API Response: ") + r.Reply, false);
@@ -81,11 +79,11 @@ bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
         return false;
     }
 
-    TGXME.MyMoviesVer = root.attribute(QStringLiteral("version"));
+    TGXME.MyMoviesVer = root.RootAttribute(QStringLiteral("version"));
     TGXME.MMAPIVersion = MMAPIVersionOf(TGXME.MyMoviesVer);
     LogBanner(Memo, true, true,
         {QStringLiteral("Detected My Movies API Service on ") + TGXME.PCNameIP + QStringLiteral(" provided by ") +
-            root.attribute(QStringLiteral("product")) + QStringLiteral(" v") + TGXME.MyMoviesVer},
+            root.RootAttribute(QStringLiteral("product")) + QStringLiteral(" v") + TGXME.MyMoviesVer},
         1, false, QLatin1Char('*'));
     LogRun(Memo, QString());
     return true;

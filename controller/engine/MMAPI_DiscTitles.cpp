@@ -7,6 +7,7 @@
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Metadata.h"
+#include "controller/engine/MMAPI_ReplyHead.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_Series.h"
 #include "controller/engine/MMAPI_Text.h"
@@ -16,6 +17,7 @@
 #include "controller/engine/TGXME_Progress.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "library/MyMoviesXML.h"
+#include "library/MyMoviesXML_TitleDocument.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
 #include "shared/TGX_TextMappers.h"
@@ -38,7 +40,7 @@ bool BoolAttribute(const E& e, const QString& name, bool def = false)
     return v;
 }
 
-QDomElement Child(const QDomElement& e, const char* name) { return e.firstChildElement(QString::fromLatin1(name)); }
+tXMLNode Child(const tXMLNode& e, const char* name) { return e.firstChildElement(QString::fromLatin1(name)); }
 
 // An API date attribute, or 1 January 1900 when it is missing or does not parse.
 TDateTime TitleListDate(const TMMAPIList::tItem& item, const QString& name)
@@ -130,41 +132,43 @@ void FillRecord(TLogWindow& Memo, tRunLists& lists, const QString& Id, const QSt
         tLibraryContext ctx = Context(lists);
         QMutexLocker lock(&DatabaseLock);
         TGXME.MovieDB.Title[record].Title = Title;
-        ParseMMXML_Title(ctx, QStringLiteral("MyMoviesAPI"), doc.Root(), record, progress, -1, lists.TVParents, lists.ParseWarnings, lists.Rentals);
+        tTitleDocument fields;
+        ReadTitleDocument(doc.Root(), fields);
+        ParseMMXML_Title(ctx, QStringLiteral("MyMoviesAPI"), doc.Root(), fields, record, progress, -1, lists.TVParents, lists.ParseWarnings, lists.Rentals);
         ++TGXME.RecordsFilled;
     }
     if (TGXME.MMAPIVersion >= kMMAPIVersion53) ChildlessBoxSet(Memo, lists, record);
     QMutexLocker lock(&DatabaseLock);
     tTitle& t = TGXME.MovieDB.Title[record];
-    const QDomElement genres = Child(doc.Root(), "Genres"), cats = Child(doc.Root(), "Categories");
+    const tXMLNode genres = Child(doc.Root(), "Genres"), cats = Child(doc.Root(), "Categories");
     if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, TGXME.MovieDB.MyGenres);
     if (!cats.isNull()) ParseMMXML_GenreCats(cats, t.Cats, TGXME.MovieDB.MyCats);
 }
 
 } // namespace
 
-void PruneDiscTitles(const QDomElement& TitleRoot)
+void PruneDiscTitles(tXMLTree& Tree, const tXMLNode& TitleRoot)
 {
     const QString contains = QStringLiteral("ContainsEpisode");
-    for (QDomElement disc = Child(Child(TitleRoot, "Discs"), "Disc"); !disc.isNull(); disc = disc.nextSiblingElement(QStringLiteral("Disc"))) {
+    for (tXMLNode disc = Child(Child(TitleRoot, "Discs"), "Disc"); !disc.isNull(); disc = disc.nextSiblingElement(u"Disc")) {
         for (const char* sideName : {"TitlesSideA", "TitlesSideB"}) {
-            QDomElement side = Child(disc, sideName);
-            for (QDomElement h = side.firstChildElement(); !h.isNull();) {
-                const QDomElement nextH = h.nextSiblingElement();
+            const tXMLNode side = Child(disc, sideName);
+            for (tXMLNode h = side.firstChildElement(); !h.isNull();) {
+                const tXMLNode nextH = h.nextSiblingElement();
                 const bool episode = BoolAttribute(h, contains);
-                for (QDomElement c = h.firstChildElement(); !c.isNull();) {
-                    const QDomElement next = c.nextSiblingElement();
+                for (tXMLNode c = h.firstChildElement(); !c.isNull();) {
+                    const tXMLNode next = c.nextSiblingElement();
                     bool keep;
                     if (c.hasAttribute(contains))
                         keep = BoolAttribute(c, contains);
                     else
                         keep = episode && c.tagName() == QLatin1String("Title") && !c.text().isEmpty();
-                    if (!keep) h.removeChild(c);
+                    if (!keep) Tree.RemoveChild(h, c);
                     c = next;
                 }
                 if (!episode && h.firstChildElement().isNull() && !BoolAttribute(h, QStringLiteral("MainMovie")) &&
                     !BoolAttribute(h, QStringLiteral("SecondMainMovie")))
-                    side.removeChild(h);
+                    Tree.RemoveChild(side, h);
                 h = nextH;
             }
         }
@@ -179,11 +183,11 @@ bool GetTitleAndPersonalData(TLogWindow& Memo, const QString& Id, const QString&
     ShowMMAPICall(Memo, url);
     const tMMAPIReply reply = MMAPIRequest(Memo, url, false);
     if (!reply.Ok || reply.Reply.isEmpty()) return false;
-    QDomDocument answer;
-    if (!LoadMMAPIReply(reply.Reply, answer) || !answer.documentElement().hasAttribute(QStringLiteral("status"))) return false;
-    if (MMAPIReplyStatus(answer) == QLatin1String("failed")) {
+    TMMAPIReplyHead answer;
+    if (!answer.Load(reply.Reply) || !answer.RootHasAttribute(QStringLiteral("status"))) return false;
+    if (answer.Status() == QLatin1String("failed")) {
         LogRun(Memo, QStringLiteral("[ERROR] Bad API Response for ID ") + Id + QStringLiteral(" - ") + Title);
-        LogErr(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + DoubleQuoted(answer.documentElement().text()) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
+        LogErr(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + DoubleQuoted(answer.RootText()) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
         CountEngineError(false);
         return false;
     }
@@ -192,33 +196,34 @@ bool GetTitleAndPersonalData(TLogWindow& Memo, const QString& Id, const QString&
         const QString text = TitleWithPersonalData(reply.Reply);
         if (text.isEmpty()) throw EXMLDocError(QStringLiteral("The reply holds no title"));
         if (!Doc.Build(text, &error)) throw EXMLDocError(error);
-        QDomElement root = Doc.Root();
-        QDomElement children = Child(root, "ChildTitles");
+        tXMLTree& tree = Doc.Tree();
+        const tXMLNode root = Doc.Root();
+        const tXMLNode children = Child(root, "ChildTitles");
         if (BoolAttribute(root, QStringLiteral("IsBoxSetParent")) && GetBoxSetCollection(Memo, Id) && !children.isNull()) {
-            QDomElement self = Doc.Doc().createElement(QStringLiteral("ChildTitle"));
-            self.setAttribute(QStringLiteral("ID"), Id);
-            children.appendChild(self);
+            const tXMLNode self = tree.CreateElement(u"ChildTitle");
+            tree.SetAttribute(self, u"ID", Id);
+            tree.AppendChild(children, self);
         }
-        QDomElement personal = Child(root, "PersonalData");
-        const QDomElement dune = Child(personal, "DunePaths");
-        if (!dune.isNull()) personal.removeChild(dune);
-        PruneDiscTitles(root);
+        const tXMLNode personal = Child(root, "PersonalData");
+        const tXMLNode dune = Child(personal, "DunePaths");
+        if (!dune.isNull()) tree.RemoveChild(personal, dune);
+        PruneDiscTitles(tree, root);
         const QString movieId = Child(root, "MovieWebServiceID").text();
         if (TGXME.MMAPIVersion >= kMMAPIVersion53 && !movieId.isEmpty()) {
             const tMMAPIMovie movie = GetMovie(Memo, movieId, Title, false);
             if (!movie.YouTubeTrailerId.isEmpty()) {
-                QDomElement yt = Doc.Doc().createElement(QStringLiteral("YouTubeTrailerID"));
-                yt.appendChild(Doc.Doc().createTextNode(movie.YouTubeTrailerId));
-                const QDomElement watched = Child(root, "Watched");
+                const tXMLNode yt = tree.CreateElement(u"YouTubeTrailerID");
+                tree.AppendChild(yt, tree.CreateTextNode(movie.YouTubeTrailerId));
+                const tXMLNode watched = Child(root, "Watched");
                 if (watched.isNull())
-                    root.appendChild(yt);
+                    tree.AppendChild(root, yt);
                 else
-                    root.insertBefore(yt, watched);
+                    tree.InsertBefore(root, yt, watched);
             }
-            QDomElement url = Child(Child(root, "LocalTrailer"), "URL");
+            const tXMLNode url = Child(Child(root, "LocalTrailer"), "URL");
             if (!movie.LocalTrailer.isEmpty() && !url.isNull() && url.text().isEmpty()) {
-                while (!url.firstChild().isNull()) url.removeChild(url.firstChild());
-                url.appendChild(Doc.Doc().createTextNode(movie.LocalTrailer));
+                while (!url.firstNode().isNull()) tree.RemoveChild(url, url.firstNode());
+                tree.AppendChild(url, tree.CreateTextNode(movie.LocalTrailer));
             }
         }
         return true;
@@ -272,19 +277,19 @@ tDiscLocationType GetDiscLocationType(const QString& Type, const QString& Locati
     return r;
 }
 
-bool RegisterDiscEpisodes(const QString& SeriesId, const QDomElement& Discs)
+bool RegisterDiscEpisodes(const QString& SeriesId, const tXMLNode& Discs)
 {
     bool registered = false;
-    for (QDomElement disc = Child(Discs, "Disc"); !disc.isNull(); disc = disc.nextSiblingElement(QStringLiteral("Disc"))) {
+    for (tXMLNode disc = Child(Discs, "Disc"); !disc.isNull(); disc = disc.nextSiblingElement(u"Disc")) {
         for (const QString& side : {QStringLiteral("A"), QStringLiteral("B")}) {
             const QString location = disc.firstChildElement(QStringLiteral("LocationSide") + side).text();
             QString type = disc.firstChildElement(QStringLiteral("LocationTypeSide") + side).text();
             // A disc folder holding only media files counts as a folder of episode files.
             if (type == QLatin1String("1")) type = GetDiscLocationType(type, location, ctUnknown).Type;
-            const QDomElement titles = disc.firstChildElement(QStringLiteral("TitlesSide") + side);
-            for (QDomElement h = titles.firstChildElement(); !h.isNull(); h = h.nextSiblingElement()) {
+            const tXMLNode titles = disc.firstChildElement(QStringLiteral("TitlesSide") + side);
+            for (tXMLNode h = titles.firstChildElement(); !h.isNull(); h = h.nextSiblingElement()) {
                 if (RegisterDiscEpisode(h, location, type, SeriesId, SeriesId)) registered = true;
-                for (QDomElement c = h.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+                for (tXMLNode c = h.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
                     if (RegisterDiscEpisode(c, location, type, SeriesId, SeriesId)) registered = true;
             }
         }
@@ -425,13 +430,13 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
                 continue;
             }
             read.insert(curId.toCaseFolded());
-            const QDomElement root = doc.Root();
+            const tXMLNode root = doc.Root();
             if (changesOnly) {
-                const QDomElement children = Child(root, "ChildTitles");
+                const tXMLNode children = Child(root, "ChildTitles");
                 if (!children.isNull()) {
                     queueIds.clear();
                     queueTitles.clear();
-                    for (QDomElement c = children.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+                    for (tXMLNode c = children.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
                         queueIds << c.attribute(QStringLiteral("ID"));
                         queueTitles << c.attribute(QStringLiteral("LocalTitle"));
                     }
@@ -440,7 +445,7 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
             if (InController()) FillRecord(Memo, lists, curId, curTitle, doc, Progress.Position());
             const QString seriesId = Child(root, "TVWebServiceID").text();
             bool episodes = false;
-            const QDomElement discs = Child(root, "Discs");
+            const tXMLNode discs = Child(root, "Discs");
             if (!seriesId.isEmpty() && !discs.isNull()) episodes = RegisterDiscEpisodes(seriesId, discs);
             LogRun(Memo, QStringLiteral(" * ID ") + curId + QStringLiteral(" - ") + curTitle);
             TGXME.TitleArtDone = false;

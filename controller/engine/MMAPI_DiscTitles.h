@@ -5,8 +5,8 @@
 // locations (metadata file, artwork), its TV episodes and its series.
 #include "controller/engine/TGXME_MetadataXml.h"
 #include "shared/TGX_Types_Shared.h"
+#include "shared/TGX_XMLTree.h"
 
-#include <QDomElement>
 #include <QString>
 
 class TLogWindow;
@@ -22,8 +22,9 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress);
 // False (Doc empty) when there is none.
 bool GetTitleAndPersonalData(TLogWindow& Memo, const QString& Id, const QString& Exclude, const QString& Title, tMetadataDocument& Doc);
 
-// Removes the disc titles and their children that hold neither a main movie nor an episode.
-void PruneDiscTitles(const QDomElement& TitleRoot);
+// Removes the disc titles and their children that hold neither a main movie nor an episode
+// (TitleRoot: the title element of Tree).
+void PruneDiscTitles(tXMLTree& Tree, const tXMLNode& TitleRoot);
 
 // The classification of a folder location: a folder holding "BDMV" is ctBRFolder, "VIDEO_TS"
 // ctDVDFolder, "HVDVD_TS" ctHDDVDFolder (in that order); a folder holding only media files
@@ -40,7 +41,7 @@ tDiscLocationType GetDiscLocationType(const QString& Type, const QString& Locati
 // Classifies every disc side of Discs and registers its disc titles' episodes in the run's
 // series bookkeeping (RegisterDiscEpisode, MMAPI_Series.h), then orders each season's
 // episodes by number. True when an episode was registered.
-bool RegisterDiscEpisodes(const QString& SeriesId, const QDomElement& Discs);
+bool RegisterDiscEpisodes(const QString& SeriesId, const tXMLNode& Discs);
 
 
 // Orders a season's episodes by episode number (read as an integer, anything else as 0),

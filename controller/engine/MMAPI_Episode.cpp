@@ -4,6 +4,7 @@
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Metadata.h"
+#include "controller/engine/MMAPI_ReplyHead.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_Restriction.h"
 #include "controller/engine/MMAPI_Series.h"
@@ -15,6 +16,7 @@
 #include "controller/engine/TGXME_RunSection.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "library/MyMoviesXML.h"
+#include "library/MyMoviesXML_TitleDocument.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/PathMap.h"
@@ -58,11 +60,10 @@ QString FindEndingWith(const QString& folder, const QString& tail)
 // True when the reply is exactly the failed response for an id that is no GUID.
 bool InvalidGuidReply(const QString& reply)
 {
-    QDomDocument doc;
-    if (!LoadMMAPIReply(reply, doc)) return false;
-    const QDomElement root = doc.documentElement();
-    return root.tagName() == QLatin1String("Response") && root.attribute(QStringLiteral("status")) == QLatin1String("failed") &&
-        root.firstChildElement().isNull() && root.text() == kInvalidGuid;
+    TMMAPIReplyHead head;
+    if (!head.Load(reply)) return false;
+    return head.RootTag() == QLatin1String("Response") && head.RootAttribute(QStringLiteral("status")) == QLatin1String("failed") &&
+        !head.RootHasChildElement() && head.RootText() == kInvalidGuid;
 }
 
 bool SafeCacheName(const QString& name)
@@ -99,10 +100,10 @@ void PlaceholderWarning(TLogWindow& Memo, int season, int episode, const QString
 }
 
 // The episode in the controller's library. False when it was refused.
-bool StoreEpisode(tEpisodeRun& r, const QDomElement& E)
+bool StoreEpisode(tEpisodeRun& r, const tXMLNode& E)
 {
     r.Step = QStringLiteral("Parsing Global");
-    const QDomElement global = E.firstChildElement(QStringLiteral("Global"));
+    const tXMLNode global = E.firstChildElement(u"Global");
     const int season = GetNodeIntDef(global, QStringLiteral("SeasonNumber"), -1);
     const int episode = GetNodeIntDef(global, QStringLiteral("EpisodeNumber"), -1);
     const QString guid = GetNodeStrDef(global, QStringLiteral("SerieWebServiceID"), QString());
@@ -187,10 +188,12 @@ bool StoreEpisode(tEpisodeRun& r, const QDomElement& E)
     tTitle& t = TGXME.MovieDB.Title[ti];
     tEpisode& ep = t.Season[sj].Episodes[ek];
     r.Step = QStringLiteral("Parsing Episode XML");
-    ParseMMXML_Episode(ctx, E, season, episode, ep);
+    tEpisodeDocument fields;
+    ReadEpisodeDocument(E, fields);
+    ParseMMXML_Episode(ctx, fields, season, episode, ep);
     ++TGXME.RecordsFilled;
     r.Step = QStringLiteral("Finding Persons Node");
-    const QDomElement persons = E.firstChildElement(QStringLiteral("Persons"));
+    const tXMLNode persons = E.firstChildElement(u"Persons");
     if (!persons.isNull()) {
         r.Step = QStringLiteral("Parsing Persons");
         ParseMMXML_Persons(persons, ep.CastCrew);
@@ -296,16 +299,12 @@ void ExportEpisodeMetadata(TLogWindow& Memo, const QString& EpisodeGUID, const Q
         }
         if (metadata) {
             r.Step = QStringLiteral("Received Good Response");
-            QDomDocument answerDoc;
-            LoadMMAPIReply(reply, answerDoc);
             // 5. The media path of the location lookup.
             if (extract) {
                 r.Step = QStringLiteral("Extract");
-                const QString path = answerDoc.documentElement()
-                                         .firstChildElement(QStringLiteral("Episode"))
-                                         .firstChildElement(QStringLiteral("Personal"))
-                                         .firstChildElement(QStringLiteral("Path"))
-                                         .text();
+                TMMAPIReplyHead head;
+                head.Load(reply, {{QStringLiteral("Episode"), QStringLiteral("Personal"), QStringLiteral("Path")}});
+                const QString path = head.PathText(0);
                 r.F = path;
                 if (FoundLocation) *FoundLocation = path;
                 if (!path.isEmpty()) {
@@ -337,7 +336,7 @@ void ExportEpisodeMetadata(TLogWindow& Memo, const QString& EpisodeGUID, const Q
                     // A stand-alone episode (a media file of its own, named in the reply) belongs
                     // to no title file.
                     const bool standalone =
-                        !doc.Root().firstChildElement(QStringLiteral("Personal")).firstChildElement(QStringLiteral("Path")).text().isEmpty();
+                        !doc.Root().firstChildElement(u"Personal").firstChildElement(u"Path").text().isEmpty();
                     SaveEpisodeFile(r, doc, standalone ? QString() : parent);
                 }
             }

@@ -1,4 +1,5 @@
 #include "controller/engine/MMAPI_ListReply.h"
+#include "controller/engine/TGXME_WindowWork.h"
 #include "shared/TGX_XMLGetters.h"
 
 #include <QXmlStreamReader>
@@ -10,6 +11,13 @@ constexpr qsizetype kRootTextChars = qsizetype(1) << 20;
 } // namespace
 
 bool TMMAPIList::Load(const QByteArray& Reply, const QStringList& Attributes, const QString& List)
+{
+    bool read = false;
+    RunBesideWindow(Reply.size(), [&] { read = Read(Reply, Attributes, List); });
+    return read;
+}
+
+bool TMMAPIList::Read(const QByteArray& Reply, const QStringList& Attributes, const QString& List)
 {
     *this = TMMAPIList();
     attributes_ = Attributes;

@@ -5,7 +5,8 @@
 // caller names, all their texts in one buffer. A document tree costs about a kilobyte a node,
 // so a list of a few hundred thousand short elements (well within the reply's caps) would take
 // gigabytes; this takes about the reply's own size. Read with the same refusals as a document
-// (platform-safe: no DTD, no entities, no nesting beyond kMaxXMLDepth).
+// (platform-safe: no DTD, no entities, no nesting beyond kMaxXMLDepth). A large reply is read
+// beside the window (TGXME_WindowWork.h).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,7 @@ public:
     tItem at(qsizetype Index) const { return tItem(*this, Index); }
 
 private:
+    bool Read(const QByteArray& Reply, const QStringList& Attributes, const QString& List);
     qsizetype slot(const QString& Name) const;
 
     QString rootTag_, rootText_;

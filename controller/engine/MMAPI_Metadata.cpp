@@ -2,6 +2,7 @@
 
 #include "controller/engine/MMAPI_Artwork.h"
 #include "controller/engine/MMAPI_Logs.h"
+#include "controller/engine/MMAPI_ReplyHead.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_Restriction.h"
 #include "controller/engine/MMAPI_Text.h"
@@ -18,9 +19,9 @@
 namespace {
 
 
-QDomElement Path(const QDomElement& from, std::initializer_list<const char*> names)
+tXMLNode Path(const tXMLNode& from, std::initializer_list<const char*> names)
 {
-    QDomElement e = from;
+    tXMLNode e = from;
     for (const char* n : names) {
         if (e.isNull()) break;
         e = e.firstChildElement(QString::fromLatin1(n));
@@ -56,9 +57,9 @@ void MovieArtwork(TLogWindow& Memo, const QString& Id, const QString& front, con
 // The movie file and artwork of the exporter, by the movie's path type.
 void WriteMovieFiles(TLogWindow& Memo, const QString& Id, const QString& Title, const tMetadataDocument& doc)
 {
-    const QDomElement personal = doc.Root().firstChildElement(QStringLiteral("Personal"));
-    const QString path = personal.firstChildElement(QStringLiteral("Path")).text();
-    const QDomElement typeElement = personal.firstChildElement(QStringLiteral("PathType"));
+    const tXMLNode personal = doc.Root().firstChildElement(u"Personal");
+    const QString path = personal.firstChildElement(u"Path").text();
+    const tXMLNode typeElement = personal.firstChildElement(u"PathType");
     const QString type = typeElement.isNull() ? QStringLiteral("-1") : typeElement.text();
     QString folder, file, front, folderJpg, fanart;
     if (type == QLatin1String("-1")) {
@@ -170,10 +171,10 @@ tMMAPIMovie GetMovie(TLogWindow& Memo, const QString& Id, const QString& Title, 
     const tMMAPIReply reply = MMAPIRequest(Memo, url, false);
     if (!reply.Ok || reply.Reply.isEmpty()) return movie;
     try {
-        QDomDocument answer;
-        if (!LoadMMAPIReply(reply.Reply, answer)) throw EXMLDocError(QStringLiteral("The reply is no XML document"));
-        if (MMAPIReplyStatus(answer) == QLatin1String("failed")) {
-            const QString text = answer.documentElement().text();
+        TMMAPIReplyHead answer;
+        if (!answer.Load(reply.Reply)) throw EXMLDocError(QStringLiteral("The reply is no XML document"));
+        if (answer.Status() == QLatin1String("failed")) {
+            const QString text = answer.RootText();
             LogRun(Memo, QStringLiteral("   [ERROR] Bad API Response for ID ") + Id + QStringLiteral(" - ") + Title);
             LogErr(Memo, QStringLiteral("[ERROR] Bad API Reponse (") + DoubleQuoted(text) + QStringLiteral(") for ID ") + Id + QStringLiteral(" - ") + Title);
             const QString lower = text.toLower();
@@ -191,18 +192,18 @@ tMMAPIMovie GetMovie(TLogWindow& Memo, const QString& Id, const QString& Title, 
         QString error;
         if (element.isEmpty()) throw EXMLDocError(QStringLiteral("The reply holds no movie"));
         if (!movie.Doc.Build(element, &error)) throw EXMLDocError(error);
-        QDomElement root = movie.Doc.Root();
-        QDomElement personal = root.firstChildElement(QStringLiteral("Personal"));
+        const tXMLNode root = movie.Doc.Root();
+        const tXMLNode personal = root.firstChildElement(u"Personal");
         for (const QString& drop : {QStringLiteral("DunePaths"), QStringLiteral("PlayerPaths")}) {
-            const QDomElement e = personal.firstChildElement(drop);
-            if (!e.isNull()) personal.removeChild(e);
+            const tXMLNode e = personal.firstChildElement(drop);
+            if (!e.isNull()) movie.Doc.Tree().RemoveChild(personal, e);
         }
-        movie.LocalTrailer = personal.firstChildElement(QStringLiteral("LocalTrailer")).text();
+        movie.LocalTrailer = personal.firstChildElement(u"LocalTrailer").text();
         movie.YouTubeTrailerId = Path(root, {"LanguageSpecific", "YoutubeTrailerId"}).text();
         if (WriteFiles) {
             if (InController()) {
                 if (TGXME.ExportArtwork) {
-                    const QString path = personal.firstChildElement(QStringLiteral("Path")).text();
+                    const QString path = personal.firstChildElement(u"Path").text();
                     const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
                     if (path.isEmpty())
                         MovieArtwork(Memo, Id, dir + QStringLiteral("mymovies-front.jpg"), dir + QStringLiteral("folder.jpg"), dir + QStringLiteral("fanart.jpg"));
@@ -228,13 +229,13 @@ tMMAPIMovie GetMovie(TLogWindow& Memo, const QString& Id, const QString& Title, 
 
 bool ExportDiscLocations(TLogWindow& Memo, const QString& Id, tMetadataDocument& TitleDoc, const QString& Title)
 {
-    const QDomElement root = TitleDoc.Root();
+    const tXMLNode root = TitleDoc.Root();
     bool isBoxSet = false;
-    XMLTextToBool(root.attribute(QStringLiteral("IsBoxSetParent")), isBoxSet);
-    const QDomElement locations = Path(root, {"PersonalData", "DiscLocations"});
+    XMLTextToBool(root.attribute(u"IsBoxSetParent"), isBoxSet);
+    const tXMLNode locations = Path(root, {"PersonalData", "DiscLocations"});
     bool skipped = false;
     QString artBase;
-    for (QDomElement disc = locations.firstChildElement(); !disc.isNull(); disc = disc.nextSiblingElement()) {
+    for (tXMLNode disc = locations.firstChildElement(); !disc.isNull(); disc = disc.nextSiblingElement()) {
         const QString name = disc.attribute(QStringLiteral("Name"));
         for (const QString& side : {QStringLiteral("A"), QStringLiteral("B")}) {
             const QString typeName = QStringLiteral("Type") + side, locationName = QStringLiteral("Location") + side;
@@ -294,7 +295,7 @@ bool ExportDiscLocations(TLogWindow& Memo, const QString& Id, tMetadataDocument&
                     }
                 }
             }
-            if (!skipped) ExportTitleArt(Memo, Id, artBase, TitleDoc.Doc(), isBoxSet);
+            if (!skipped) ExportTitleArt(Memo, Id, artBase, TitleDoc.Tree(), isBoxSet);
         }
     }
     return !skipped;

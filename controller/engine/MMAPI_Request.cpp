@@ -4,15 +4,14 @@
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
+#include "controller/engine/TGXME_WindowWork.h"
 #include "platform/BlockingHttp.h"
 #include "platform/Exceptions.h"
 #include "platform/GlobalsReset.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
-#include "shared/TGX_XMLGetters.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
@@ -210,9 +209,10 @@ tMMAPIReply MMAPIGet(const QString& Url, bool Quick)
             BodyText(http.Body);
         return r;
     }
-    // The memory a document tree takes grows with its nodes: a reply with more nodes than its
-    // command can need is refused before it is parsed.
-    if (limits.MaxNodes > 0 && CountXMLNodes(http.Body, limits.MaxNodes) > limits.MaxNodes) {
+    // A reply with more nodes than its command can need is refused before it is read.
+    qint64 nodes = 0;
+    if (limits.MaxNodes > 0) RunBesideWindow(http.Body.size(), [&] { nodes = CountXMLNodes(http.Body, limits.MaxNodes); });
+    if (nodes > limits.MaxNodes) {
         r.Error = QStringLiteral("[ERROR] EXMLDocError:  The reply to ") + command + QStringLiteral(" holds more than ") +
             QString::number(limits.MaxNodes) + QStringLiteral(" XML nodes");
         return r;
@@ -247,7 +247,3 @@ void ShowMMAPICall(TLogWindow& Memo, const QString& Url)
     Memo.Add(QStringLiteral("       ") + MaskMMAPISecrets(Url));
     Pump();
 }
-
-bool LoadMMAPIReply(const QString& Reply, QDomDocument& Doc) { return LoadXMLDocument(Reply.toUtf8(), Doc); }
-
-QString MMAPIReplyStatus(const QDomDocument& Doc) { return Doc.documentElement().attribute(QStringLiteral("status")).toLower(); }

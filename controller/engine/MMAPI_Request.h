@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QDomDocument;
 class TLogWindow;
 
 // The API's port, unless the environment variable TGX_MM_API_PORT names another (tests).
@@ -67,12 +66,6 @@ void StopMMAPIRequests();
 tMMAPIReply MMAPIRequest(TLogWindow& Memo, const QString& Url, bool Quick);
 // The run-log line of a request ended by a stop of the run.
 QString MMAPIStoppedLine();
-
-// The reply as an XML document, read without DTDs or external entities; false (and an empty
-// document) when it is none. MMAPIReplyStatus: the root's attribute "status", lower-cased
-// ("" when there is no root or no such attribute).
-bool LoadMMAPIReply(const QString& Reply, QDomDocument& Doc);
-QString MMAPIReplyStatus(const QDomDocument& Doc);
 
 // With ShowMMAPICalls: "       " + the URL (secrets masked) in the window log.
 void ShowMMAPICall(TLogWindow& Memo, const QString& Url);

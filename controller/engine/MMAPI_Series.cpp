@@ -6,6 +6,7 @@
 #include "controller/engine/MMAPI_Episode.h"
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Metadata.h"
+#include "controller/engine/MMAPI_ReplyHead.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/MMAPI_Restriction.h"
 #include "controller/engine/MMAPI_SeriesPaths.h"
@@ -158,11 +159,10 @@ void GetSeriesMetadata(TLogWindow& Memo, const QString& GUID, QString& Title, QS
     const tMMAPIReply reply = MMAPIRequest(Memo, url, false);
     if (!reply.Ok || reply.Reply.isEmpty()) return;
     Reply = reply.Reply;
-    QDomDocument doc;
-    if (!LoadMMAPIReply(reply.Reply, doc)) return;
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("Response")) return;
-    Title = root.firstChildElement(QStringLiteral("Series")).firstChildElement(QStringLiteral("LanguageSpecific")).firstChildElement(QStringLiteral("Title")).text();
+    TMMAPIReplyHead head;
+    if (!head.Load(reply.Reply, {{QStringLiteral("Series"), QStringLiteral("LanguageSpecific"), QStringLiteral("Title")}})) return;
+    if (head.RootTag() != QLatin1String("Response")) return;
+    Title = head.PathText(0);
 }
 
 void FillEpisodeGUIDs(TLogWindow& Memo, const QString& GUID, const QString& SeaNum, int SeriesIndex, int SeasonIndex)
@@ -262,7 +262,7 @@ void ExportSeriesMetadata(TLogWindow& Memo, const QString& GUID)
     LogRun(Memo, QString());
 }
 
-bool RegisterDiscEpisode(const QDomElement& Entry, const QString& Location, const QString& Type, const QString& GUID,
+bool RegisterDiscEpisode(const tXMLNode& Entry, const QString& Location, const QString& Type, const QString& GUID,
     const QString& NamePart)
 {
     bool episode = false;

@@ -5,7 +5,8 @@
 // and written once per run by ExportSeriesMetadata: the series file (exporter) or the series'
 // record of the library (controller), the series and season artwork, and every episode
 // (MMAPI_Episode.h).
-#include <QDomElement>
+#include "shared/TGX_XMLTree.h"
+
 #include <QString>
 
 class TLogWindow;
@@ -29,7 +30,7 @@ void ExportSeasonArt(TLogWindow& Memo, const QString& GUID, const QString& SeaNu
 // series GUID in ExportSeries: Location and Type are the side's (Type "1", "2in1", "2" or a
 // media file's), NamePart the text standing for the series name in the prefixes (the GUID).
 // True when the entry is an episode.
-bool RegisterDiscEpisode(const QDomElement& Entry, const QString& Location, const QString& Type, const QString& GUID,
+bool RegisterDiscEpisode(const tXMLNode& Entry, const QString& Location, const QString& Type, const QString& GUID,
     const QString& NamePart);
 
 // Orders the episodes of every season of the series GUID by their numbers.

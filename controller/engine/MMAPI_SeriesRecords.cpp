@@ -51,7 +51,7 @@ tTitle PlaceholderSeries(const QString& GUID)
     return t;
 }
 
-int StoreSeriesRecord(const QDomElement& Series, const QString& GUID, const QString& FileTitle)
+int StoreSeriesRecord(const tXMLNode& Series, const QString& GUID, const QString& FileTitle)
 {
     QMutexLocker lock(&DatabaseLock);
     QList<tTitle>& titles = TGXME.MovieDB.Title;
@@ -77,9 +77,9 @@ int StoreSeriesRecord(const QDomElement& Series, const QString& GUID, const QStr
     tTitle& t = titles[i];
     t.SeriesInfo.XMLLoaded = ParseMMXML_Series(Series, t);
     ++TGXME.RecordsFilled;
-    const QDomElement genres = Series.firstChildElement(QStringLiteral("Genres"));
+    const tXMLNode genres = Series.firstChildElement(u"Genres");
     if (!genres.isNull()) ParseMMXML_GenreCats(genres, t.Genres, TGXME.MovieDB.MyGenres);
-    const QDomElement persons = Series.firstChildElement(QStringLiteral("Persons"));
+    const tXMLNode persons = Series.firstChildElement(u"Persons");
     if (!persons.isNull()) ParseMMXML_Persons(persons, t.CastCrew);
     t.Country = t.SeriesInfo.OrigCountry;
     t.Year = SeriesYear(t.SeriesInfo.FirstAired);

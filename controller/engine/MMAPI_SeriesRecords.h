@@ -4,13 +4,12 @@
 // had. Changes are made under DatabaseLock.
 #include "platform/DelphiDateTime.h"
 #include "shared/TGX_Types_Shared.h"
-
-#include <QDomElement>
+#include "shared/TGX_XMLTree.h"
 #include <QString>
 
 // Finds the series' record (ID compared lower-cased) or appends one with the series defaults,
 // then fills it from the series element; FileTitle names its pictures. The record's index.
-int StoreSeriesRecord(const QDomElement& Series, const QString& GUID, const QString& FileTitle);
+int StoreSeriesRecord(const tXMLNode& Series, const QString& GUID, const QString& FileTitle);
 
 // The year of a "month/day/year time" text: its third part split at "/" and " ", 9999 when
 // there is none or it is no number.

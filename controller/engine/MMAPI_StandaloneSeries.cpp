@@ -77,10 +77,12 @@ void ScanStandaloneEpisodes(TLogWindow& Memo, const QString& GUID, int SeriesInd
     const bool structured = StructuredMode(TGXME.TVOutputMode);
     int ji = -1, ek = -1;
     try {
-        QDomDocument doc;
-        if (!LoadMMAPIReply(reply.Reply, doc)) throw EXMLDocError(QStringLiteral("The reply is no XML document"));
-        const QDomElement list = doc.documentElement().firstChildElement(QStringLiteral("Episodes"));
-        for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        // Read as it streams by, keeping only the episodes' numbers and ids.
+        TMMAPIList list;
+        if (!list.Load(reply.Bytes, {QStringLiteral("guid"), QStringLiteral("seasonNumber"), QStringLiteral("episodeNumber")}, QStringLiteral("Episodes")))
+            throw EXMLDocError(QStringLiteral("The reply is no XML document"));
+        for (qsizetype at = 0; at < list.size(); ++at) {
+            const TMMAPIList::tItem e = list.at(at);
             const QString guid = e.attribute(QStringLiteral("guid"));
             if (guid.isEmpty()) continue;
             const QString season = e.attribute(QStringLiteral("seasonNumber")), number = e.attribute(QStringLiteral("episodeNumber"));

@@ -3,6 +3,7 @@
 #include "controller/engine/MMAPI_Connection.h"
 #include "controller/engine/MMAPI_Episode.h"
 #include "controller/engine/MMAPI_Logs.h"
+#include "controller/engine/MMAPI_ReplyHead.h"
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
@@ -12,7 +13,6 @@
 #include "platform/Prompt.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -270,9 +270,8 @@ bool UpdateWatchedFlag(TLogWindow& Memo, const QString& ID, bool Clear)
     ShowMMAPICall(Memo, url);
     const tMMAPIReply reply = MMAPIRequest(Memo, url, false);
     if (!reply.Ok) return false;
-    QDomDocument doc;
-    if (LoadMMAPIReply(reply.Reply, doc) && doc.documentElement().tagName() == QLatin1String("Response") && MMAPIReplyStatus(doc) == QLatin1String("ok"))
-        return true;
+    TMMAPIReplyHead head;
+    if (head.Load(reply.Reply) && head.RootTag() == QLatin1String("Response") && head.Status() == QLatin1String("ok")) return true;
     LogErr(Memo, QStringLiteral("Bad API Response:  ") + reply.Reply);
     CountEngineError(true);
     return false;

@@ -4,15 +4,17 @@
 // from an API reply with the changes the writer makes. Elements, attributes and texts stay as
 // My Movies sent them, attributes in the order they were sent.
 //
-// A document is built from text (tMetadataDocument::Build) and kept as a QDomDocument for the
-// changes; the attribute order of every element that came from the text is remembered, since
-// the DOM keeps attributes in no particular order. Written as UTF-8 with a byte-order mark,
-// indented by two blanks per level with LF line ends, or without added indentation.
+// A document is built from text (tMetadataDocument::Build) into a compact tree (one node array
+// and one character buffer: a few times the text's size, where a DOM tree would take about a
+// kilobyte a node) that keeps what the DOM would keep, attributes in the order they were sent,
+// and takes the writer's changes. Written as UTF-8 with a byte-order mark, indented by two
+// blanks per level with LF line ends, or without added indentation.
+#include "shared/TGX_XMLTree.h"
+
 #include <QByteArray>
-#include <QDomDocument>
-#include <QHash>
 #include <QString>
-#include <QStringList>
+
+#include <memory>
 
 inline const QString XMLPrefix = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>)");
 
@@ -23,27 +25,27 @@ inline const QString XMLPrefix = QStringLiteral(R"(<?xml version="1.0" encoding=
 // nowhere is left out: "... (TGX).-->".
 QString MakeXMLTagline(const QString& Maker);
 
-// The text of Element in the reply Reply as sent (from its start tag to its end tag), for
-// Element taken from the document that LoadMMAPIReply made of Reply: the index-th child
-// element of the root. Empty when there is none.
+// The text, as sent, of the index-th child element of the reply's root (from its start tag to
+// its end tag). Empty when there is none.
 QString ReplyElementText(const QString& Reply, int Index);
 
 class tMetadataDocument
 {
 public:
-    // XMLPrefix + XMLTagline + ElementText, parsed (no DTDs, no external entities). False
-    // with *Error when it is no document.
+    // XMLPrefix + XMLTagline + ElementText, parsed (no DTDs, no external entities), with the
+    // refusals and the fault texts of the DOM parser. False with *Error when it is no document.
     bool Build(const QString& ElementText, QString* Error = nullptr);
 
-    QDomDocument& Doc() { return doc_; }
-    const QDomDocument& Doc() const { return doc_; }
-    QDomElement Root() const { return doc_.documentElement(); }
+    // The tree, for its changes (elements and texts added, children removed).
+    tXMLTree& Tree() { return *tree_; }
+    const tXMLTree& Tree() const { return *tree_; }
+    tXMLNode Root() const { return tree_->documentElement(); }
 
     // The file's bytes: UTF-8 with a byte-order mark; Indented: two blanks per level, LF.
     QByteArray Bytes(bool Indented) const;
 
 private:
-    QDomDocument doc_;
-    // Attribute names in their order, by the line and column at which the element was read.
-    QHash<qint64, QStringList> order_;
+    // (held apart, so that a document moves without its nodes losing their tree)
+    std::unique_ptr<tXMLTree> tree_ = std::make_unique<tXMLTree>();
+    qsizetype size_ = 0; // the length of the text it was built from
 };

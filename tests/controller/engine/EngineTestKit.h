@@ -5,13 +5,13 @@
 #include "controller/engine/MMAPI_Request.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
+#include "shared/TGX_XMLTree.h"
 #include "tests/support/FakeMyMoviesAPI.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <QDomDocument>
 #include <QFile>
 
 // Titles of the demo collection the engine's tests serve: a movie and a box set.
@@ -19,10 +19,10 @@ inline const QString kDemoAlien = QStringLiteral("6f1c2a40-0000-4000-8000-000000
 inline const QString kDemoBoxSet = QStringLiteral("6f1c2a40-0000-4000-8000-000000000010");
 
 // The document of an XML text (an empty one for text that does not parse).
-inline QDomDocument XmlDocument(const QString& xml)
+inline tXMLTree XmlDocument(const QString& xml)
 {
-    QDomDocument d;
-    d.setContent(xml);
+    tXMLTree d;
+    d.Parse(xml.toUtf8());
     return d;
 }
 

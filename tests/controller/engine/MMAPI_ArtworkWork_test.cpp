@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QDomDocument>
 #include <QMap>
 
 #include <functional>

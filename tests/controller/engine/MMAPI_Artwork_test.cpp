@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QDomDocument>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QtEndian>
@@ -193,7 +192,7 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
     ControllerCache();
     TGXME.ExportMoviePosters = true;
     TGXME.OverwriteArt = TGXME.OverwriteFolderJpg = true;
-    const QDomDocument movie = XmlDocument(QStringLiteral("<Title><MovieWebServiceID>mv-1</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>"));
+    const tXMLTree movie = XmlDocument(QStringLiteral("<Title><MovieWebServiceID>mv-1</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>"));
     ASSERT_TRUE(ExportTitleArt(memo, kDemoAlien, QString(), movie, false));
     EXPECT_TRUE(TGXME.TitleArtDone);
     const QString dirName = QStringLiteral("MovieCache\\") + kDemoAlien + QLatin1Char('\\');
@@ -260,7 +259,7 @@ TEST_F(Artwork, EveryFileOfAPictureIsMadeFromOneDownload)
     TGXME.ExportMoviePosters = true;
     TGXME.OverwriteArt = TGXME.OverwriteFolderJpg = true;
     const QString alienMovie = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000a1");
-    const QDomDocument box = XmlDocument(QStringLiteral("<Title><MovieWebServiceID>%1</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>").arg(alienMovie));
+    const tXMLTree box = XmlDocument(QStringLiteral("<Title><MovieWebServiceID>%1</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>").arg(alienMovie));
     const auto count = [this](const QString& id, const QString& type) {
         int n = 0;
         for (const tFakeMMRequest& r : api.Requests())
@@ -420,7 +419,7 @@ TEST_F(Artwork, NamesThatBeginWithADotAreNames)
         QStringLiteral("TV Poster"), 2, false, QStringLiteral("TV Series"), QString());
     EXPECT_TRUE(QFile::exists(Media(QStringLiteral("TV/Lantern/.hackLantern Cousins.Season01.poster.jpg"))));
     const QString iso = QStringLiteral("M:\\Movies\\Alien\\...And Iron Bridge (2000).iso");
-    const QDomDocument both = XmlDocument(QStringLiteral("<Title><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>"));
+    const tXMLTree both = XmlDocument(QStringLiteral("<Title><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>"));
     TGXME.TitleArtDone = false;
     ExportTitleArt(memo, kDemoAlien, iso, both, false);
     EXPECT_EQ(QDir(Media(QStringLiteral("Movies/Alien"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),

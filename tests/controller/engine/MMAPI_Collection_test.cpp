@@ -8,7 +8,6 @@
 #include "platform/PathMap.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QTimeZone>
 
 namespace {
@@ -49,8 +48,8 @@ protected:
 
 TEST_F(Collections, TheCollectionRecord)
 {
-    QDomDocument d;
-    ASSERT_TRUE(d.setContent(QStringLiteral(
+    tXMLTree d;
+    ASSERT_TRUE(d.Parse(QByteArrayLiteral(
         "<Collection><Global><OriginalTitle>Space Stories</OriginalTitle></Global>"
         "<Personal><Added>3/13/2026</Added><Categories><Category>Classics</Category></Categories></Personal>"
         "<Movies><Movie Title=\"Alien\">a1</Movie><TVSerie Title=\"Show\">s1</TVSerie><Episode Title=\"E\">e1</Episode></Movies></Collection>")));
@@ -74,9 +73,9 @@ TEST_F(Collections, TheCollectionRecord)
     EXPECT_EQ(t.ImgCoverFront, QStringLiteral("MovCol-Poster.jpg"));
     EXPECT_EQ(t.ImgFront, QStringLiteral("MovCol-BoxSet.jpg"));
     // Personal's attributes win; a title already set is kept over OriginalTitle.
-    ASSERT_TRUE(d.setContent(QStringLiteral("<Collection><Global><OriginalTitle>O</OriginalTitle><Rating>3</Rating><Adult>True</Adult></Global>"
-                                            "<Personal Title=\"P\" SortTitle=\"S\"><CollectionNumber>4</CollectionNumber><UserRating>5</UserRating>"
-                                            "<Watched>True</Watched></Personal></Collection>")));
+    ASSERT_TRUE(d.Parse(QByteArrayLiteral("<Collection><Global><OriginalTitle>O</OriginalTitle><Rating>3</Rating><Adult>True</Adult></Global>"
+                                          "<Personal Title=\"P\" SortTitle=\"S\"><CollectionNumber>4</CollectionNumber><UserRating>5</UserRating>"
+                                          "<Watched>True</Watched></Personal></Collection>")));
     tTitle u;
     u.Title = QStringLiteral("Kept");
     ParseMMXML_MovieCollection(d.documentElement(), u);
@@ -88,7 +87,7 @@ TEST_F(Collections, TheCollectionRecord)
     EXPECT_TRUE(u.RatedAdult);
     EXPECT_TRUE(u.Watched);
     EXPECT_EQ(u.AddedDate, QStringLiteral("99990101"));
-    EXPECT_FALSE(ParseMMXML_MovieCollection(QDomElement(), u));
+    EXPECT_FALSE(ParseMMXML_MovieCollection(tXMLNode(), u));
 }
 
 TEST_F(Collections, TheExportHistory)

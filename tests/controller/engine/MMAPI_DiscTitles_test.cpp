@@ -8,7 +8,6 @@
 #include "platform/PathMap.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -28,6 +27,25 @@ QStringList Titles(const FakeMyMoviesAPI& api)
     for (const tFakeMMRequest& r : api.Requests())
         if (r.Command == QLatin1String("GetTitleAndPersonalData")) out << r.Param(QStringLiteral("ID"));
     return out;
+}
+
+// Alien's title file as the exporter writes it; Cast (indented lines) after its discs.
+QByteArray AlienTitleFile(const QByteArray& cast = QByteArray())
+{
+    return QByteArray(
+               "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<!-- tag -->\n<Title IsBoxSetParent=\"False\">\n"
+               "  <ID>6f1c2a40-0000-4000-8000-000000000001</ID>\n  <LocalTitle>Alien</LocalTitle>\n  <OriginalTitle>Alien</OriginalTitle>\n"
+               "  <SortTitle>Alien</SortTitle>\n  <Type>DVD</Type>\n  <MediaType>Movie</MediaType>\n  <ProductionYear>1979</ProductionYear>\n"
+               "  <RunningTime>117</RunningTime>\n  <Description>The crew of a commercial spacecraft meets a deadly lifeform.</Description>\n"
+               "  <MovieWebServiceID>6f1c2a40-0000-4000-8000-0000000000a1</MovieWebServiceID>\n  <Covers>\n    <Front>alien-front.jpg</Front>\n"
+               "    <Back>alien-back.jpg</Back>\n  </Covers>\n  <Genres>\n    <Genre>Horror</Genre>\n    <Genre>Science Fiction</Genre>\n  </Genres>\n"
+               "  <Categories>\n    <Category>Classics</Category>\n  </Categories>\n  <YouTubeTrailerID>a1b2c3</YouTubeTrailerID>\n"
+               "  <Watched>False</Watched>\n  <Discs>\n    <Disc>\n      <Name>Disc 1</Name>\n      <LocationSideA>M:\\Movies\\Alien</LocationSideA>\n"
+               "      <LocationTypeSideA>1</LocationTypeSideA>\n      <TitlesSideA>\n        <Title Number=\"1\" MainMovie=\"True\"/>\n"
+               "      </TitlesSideA>\n    </Disc>\n  </Discs>\n") +
+        cast +
+        "  <PersonalData>\n    <DiscLocations>\n"
+        "      <Disc Name=\"Disc 1\" TypeA=\"1\" LocationA=\"M:\\Movies\\Alien\"/>\n    </DiscLocations>\n  </PersonalData>\n</Title>\n";
 }
 
 // The text of the last closing banner of the run log, without its frame and its date.
@@ -70,8 +88,8 @@ protected:
 
 TEST_F(DiscTitles, DiscTitlesWithoutMovieOrEpisodeArePruned)
 {
-    QDomDocument d;
-    ASSERT_TRUE(d.setContent(QStringLiteral(
+    tXMLTree d;
+    ASSERT_TRUE(d.ParseDocument(QByteArrayLiteral(
         "<Title><Discs><Disc><TitlesSideA>"
         "<Title Number=\"1\" MainMovie=\"True\"><Chapter/></Title>"                 // kept, its plain child removed
         "<Title Number=\"2\"><Chapter ContainsEpisode=\"True\"/><Chapter/></Title>" // kept with its episode child
@@ -80,20 +98,20 @@ TEST_F(DiscTitles, DiscTitlesWithoutMovieOrEpisodeArePruned)
         "<Title Number=\"5\" ContainsEpisode=\"True\"><Title>Name</Title><Title/><Chapter/>"
         "<Chapter ContainsEpisode=\"False\"/><Chapter ContainsEpisode=\"True\"/></Title>" // episode: its name and episode child
         "</TitlesSideA><TitlesSideB><Title Number=\"6\"><Chapter ContainsEpisode=\"False\"/></Title></TitlesSideB></Disc></Discs></Title>")));
-    PruneDiscTitles(d.documentElement());
+    PruneDiscTitles(d, d.documentElement());
     // What is left: per side, each disc title's number with its children's names.
     QStringList left;
-    const QDomElement disc = d.documentElement().firstChildElement().firstChildElement();
-    for (QDomElement side = disc.firstChildElement(); !side.isNull(); side = side.nextSiblingElement()) {
+    const tXMLNode disc = d.documentElement().firstChildElement().firstChildElement();
+    for (tXMLNode side = disc.firstChildElement(); !side.isNull(); side = side.nextSiblingElement()) {
         QStringList titles;
-        for (QDomElement h = side.firstChildElement(); !h.isNull(); h = h.nextSiblingElement()) {
-            QString t = h.attribute(QStringLiteral("Number")) + QLatin1Char(':');
-            for (QDomElement c = h.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-                t += c.tagName() + (c.text().isEmpty() ? QString() : QLatin1Char('=') + c.text()) +
-                    (c.hasAttribute(QStringLiteral("ContainsEpisode")) ? QStringLiteral("+") : QString()) + QLatin1Char(' ');
+        for (tXMLNode h = side.firstChildElement(); !h.isNull(); h = h.nextSiblingElement()) {
+            QString t = h.attribute(u"Number") + QLatin1Char(':');
+            for (tXMLNode c = h.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+                t += c.tagName().toString() + (c.text().isEmpty() ? QString() : QLatin1Char('=') + c.text()) +
+                    (c.hasAttribute(u"ContainsEpisode") ? QStringLiteral("+") : QString()) + QLatin1Char(' ');
             titles << t.trimmed();
         }
-        left << side.tagName() + QStringLiteral(" [") + titles.join(QStringLiteral(", ")) + QLatin1Char(']');
+        left << side.tagName().toString() + QStringLiteral(" [") + titles.join(QStringLiteral(", ")) + QLatin1Char(']');
     }
     EXPECT_EQ(left, (QStringList{"TitlesSideA [1:, 2:Chapter+, 4:, 5:Title=Name Chapter+]", "TitlesSideB []"}));
 }
@@ -138,27 +156,31 @@ TEST_F(DiscTitles, EpisodesAreRegisteredPerDiscSide)
 {
     QDir().mkpath(dir.file(QStringLiteral("media/TV/S/D1/VIDEO_TS")));
     dir.write(QStringLiteral("media/TV/S/D2/e.mkv"), "x");
-    QDomDocument d;
-    ASSERT_TRUE(d.setContent(QStringLiteral(
+    tXMLTree d;
+    ASSERT_TRUE(d.Parse(QByteArrayLiteral(
         "<Discs><Disc><LocationSideA>M:\\TV\\S\\D1</LocationSideA><LocationTypeSideA>1</LocationTypeSideA>"
         "<TitlesSideA><Title Number=\"1\"><Chapter/></Title></TitlesSideA>"
         "<LocationSideB>M:\\TV\\S\\D2</LocationSideB><LocationTypeSideB>1</LocationTypeSideB><TitlesSideB><Title Number=\"2\"/></TitlesSideB></Disc>"
         "<Disc><LocationSideA>M:\\TV\\S\\x.iso</LocationSideA><LocationTypeSideA>2</LocationTypeSideA><TitlesSideA><Title Number=\"3\"/>"
         "<Title Number=\"4\" ContainsEpisode=\"True\" TVSeason=\"2\" TVEpisode=\"\"/></TitlesSideA></Disc></Discs>")));
     // No episode marks: nothing registered.
-    EXPECT_FALSE(RegisterDiscEpisodes(QStringLiteral("s"), QDomElement()));
+    EXPECT_FALSE(RegisterDiscEpisodes(QStringLiteral("s"), tXMLNode()));
     EXPECT_FALSE(RegisterDiscEpisodes(QStringLiteral("s"), d.documentElement()));
     EXPECT_TRUE(TGXME.ExportSeries.isEmpty());
     // Episodes on a disc folder (title and chapter), on a folder of media files ("2in1") and
     // on an offline disc; marks without a season or episode number are no episodes.
-    auto mark = [&](QDomElement t, const char* season, const char* episode) {
-        t.setAttribute(QStringLiteral("ContainsEpisode"), QStringLiteral("True"));
-        t.setAttribute(QStringLiteral("TVSeason"), QString::fromLatin1(season));
-        t.setAttribute(QStringLiteral("TVEpisode"), QString::fromLatin1(episode));
+    auto mark = [&](const tXMLNode& t, const char* season, const char* episode) {
+        d.SetAttribute(t, u"ContainsEpisode", u"True");
+        d.SetAttribute(t, u"TVSeason", QString::fromLatin1(season));
+        d.SetAttribute(t, u"TVEpisode", QString::fromLatin1(episode));
     };
-    auto title = [&](int i) { return d.elementsByTagName(QStringLiteral("Title")).at(i).toElement(); };
+    // The disc titles in document order: the first side's, then the second's, then the next disc's.
+    const tXMLNode first = d.documentElement().firstChildElement(u"Disc"), second = first.nextSiblingElement(u"Disc");
+    const QList<tXMLNode> titles{first.firstChildElement(u"TitlesSideA").firstChildElement(u"Title"),
+        first.firstChildElement(u"TitlesSideB").firstChildElement(u"Title"), second.firstChildElement(u"TitlesSideA").firstChildElement(u"Title")};
+    auto title = [&](int i) { return titles.at(i); };
     mark(title(0), "1", "10");
-    mark(d.elementsByTagName(QStringLiteral("Chapter")).at(0).toElement(), "1", "2");
+    mark(title(0).firstChildElement(u"Chapter"), "1", "2");
     mark(title(1), "1", "1");
     mark(title(2), "2", "1");
     EXPECT_TRUE(RegisterDiscEpisodes(QStringLiteral("s"), d.documentElement()));
@@ -192,24 +214,26 @@ TEST_F(DiscTitles, TheTitleDocument)
     ASSERT_TRUE(GetTitleAndPersonalData(memo, kAlien, QStringLiteral("False"), QStringLiteral("Alien"), doc));
     EXPECT_EQ(api.Requests().first().RawQuery,
         QStringLiteral("command=GetTitleAndPersonalData&ID=%1&IncludeMediaInfo=True&ExcludeDiscTitles=False&APIKey=test-api-key").arg(kAlien));
-    const QDomElement root = doc.Root();
-    EXPECT_EQ(root.tagName(), QStringLiteral("Title"));
-    EXPECT_EQ(root.lastChildElement().tagName(), QStringLiteral("PersonalData"));
-    EXPECT_TRUE(root.firstChildElement(QStringLiteral("PersonalData")).firstChildElement(QStringLiteral("DunePaths")).isNull());
+    const tXMLNode root = doc.Root();
+    EXPECT_EQ(root.tagName().toString(), QStringLiteral("Title"));
+    EXPECT_EQ(root.lastChildElement().tagName().toString(), QStringLiteral("PersonalData"));
+    EXPECT_TRUE(root.firstChildElement(u"PersonalData").firstChildElement(u"DunePaths").isNull());
     // The movie's trailer id before Watched (API 5.30).
-    EXPECT_EQ(root.firstChildElement(QStringLiteral("Watched")).previousSiblingElement().tagName(), QStringLiteral("YouTubeTrailerID"));
-    EXPECT_EQ(root.firstChildElement(QStringLiteral("YouTubeTrailerID")).text(), QStringLiteral("a1b2c3"));
+    EXPECT_EQ(root.firstChildElement(u"Watched").previousSiblingElement().tagName().toString(), QStringLiteral("YouTubeTrailerID"));
+    EXPECT_EQ(root.firstChildElement(u"YouTubeTrailerID").text(), QStringLiteral("a1b2c3"));
     // Before 5.3 no movie is asked for.
     api.ClearRequests();
     TGXME.MMAPIVersion = 5.2f;
     ASSERT_TRUE(GetTitleAndPersonalData(memo, kAlien, QStringLiteral("False"), QStringLiteral("Alien"), doc));
-    EXPECT_TRUE(doc.Root().firstChildElement(QStringLiteral("YouTubeTrailerID")).isNull());
+    EXPECT_TRUE(doc.Root().firstChildElement(u"YouTubeTrailerID").isNull());
     EXPECT_EQ(api.Commands(), QStringList{QStringLiteral("GetTitleAndPersonalData")});
     // A box set confirmed by its listing names itself among its children.
     ASSERT_TRUE(GetTitleAndPersonalData(memo, kBox, QStringLiteral("False"), QStringLiteral("Trilogy Box"), doc));
-    const QDomElement children = doc.Root().firstChildElement(QStringLiteral("ChildTitles"));
-    EXPECT_EQ(children.lastChildElement().attribute(QStringLiteral("ID")), kBox);
-    EXPECT_EQ(children.childNodes().count(), 3);
+    const tXMLNode children = doc.Root().firstChildElement(u"ChildTitles");
+    EXPECT_EQ(children.lastChildElement().attribute(u"ID"), kBox);
+    int childNodes = 0;
+    for (tXMLNode c = children.firstNode(); !c.isNull(); c = c.nextNode()) ++childNodes;
+    EXPECT_EQ(childNodes, 3);
     // An unknown title: the object error lines.
     EXPECT_FALSE(GetTitleAndPersonalData(memo, QStringLiteral("nope"), QStringLiteral("False"), QStringLiteral("Nope"), doc));
     EXPECT_EQ(RunLog().last(), QStringLiteral("[ERROR] Bad API Response for ID nope - Nope"));
@@ -224,20 +248,7 @@ TEST_F(DiscTitles, AFullRunInTheExporter)
     EXPECT_EQ(Titles(api), (QStringList{kAlien, kBox, kPartOne, kPartTwo, kHarbour}));
     EXPECT_EQ(progress.Position(), 5);
     EXPECT_EQ(progress.Max(), 5);
-    const QByteArray alien = dir.read(QStringLiteral("media/Movies/Alien/mmTitle.xml"));
-    EXPECT_EQ(alien,
-        QByteArray(
-            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<!-- tag -->\n<Title IsBoxSetParent=\"False\">\n"
-            "  <ID>6f1c2a40-0000-4000-8000-000000000001</ID>\n  <LocalTitle>Alien</LocalTitle>\n  <OriginalTitle>Alien</OriginalTitle>\n"
-            "  <SortTitle>Alien</SortTitle>\n  <Type>DVD</Type>\n  <MediaType>Movie</MediaType>\n  <ProductionYear>1979</ProductionYear>\n"
-            "  <RunningTime>117</RunningTime>\n  <Description>The crew of a commercial spacecraft meets a deadly lifeform.</Description>\n"
-            "  <MovieWebServiceID>6f1c2a40-0000-4000-8000-0000000000a1</MovieWebServiceID>\n  <Covers>\n    <Front>alien-front.jpg</Front>\n"
-            "    <Back>alien-back.jpg</Back>\n  </Covers>\n  <Genres>\n    <Genre>Horror</Genre>\n    <Genre>Science Fiction</Genre>\n  </Genres>\n"
-            "  <Categories>\n    <Category>Classics</Category>\n  </Categories>\n  <YouTubeTrailerID>a1b2c3</YouTubeTrailerID>\n"
-            "  <Watched>False</Watched>\n  <Discs>\n    <Disc>\n      <Name>Disc 1</Name>\n      <LocationSideA>M:\\Movies\\Alien</LocationSideA>\n"
-            "      <LocationTypeSideA>1</LocationTypeSideA>\n      <TitlesSideA>\n        <Title Number=\"1\" MainMovie=\"True\"/>\n"
-            "      </TitlesSideA>\n    </Disc>\n  </Discs>\n  <PersonalData>\n    <DiscLocations>\n"
-            "      <Disc Name=\"Disc 1\" TypeA=\"1\" LocationA=\"M:\\Movies\\Alien\"/>\n    </DiscLocations>\n  </PersonalData>\n</Title>\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("media/Movies/Alien/mmTitle.xml")), AlienTitleFile());
     EXPECT_TRUE(dir.read(QStringLiteral("media/Movies/Trilogy/Trilogy.mmTitle.xml")).contains("<ChildTitle ID=\"" + kBox.toUtf8() + "\"/>"));
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("media/Movies/Trilogy/Part One/mmTitle.xml"))));
     const QStringList log = RunLog();
@@ -248,6 +259,47 @@ TEST_F(DiscTitles, AFullRunInTheExporter)
     EXPECT_FALSE(log.contains(QStringLiteral("   No Episodes indexed for this Title's Discs, skipping Meta-data export.")));
     EXPECT_EQ(log.count(QString(115, QLatin1Char('-'))), 4);
     EXPECT_EQ(Closing(log), QStringLiteral("Disc Title Export finished at  - 5 Titles Processed"));
+    EXPECT_EQ(TGXME.ExportErrorCount, 0);
+}
+
+TEST_F(DiscTitles, ALargeTitleDocumentIsReadWhole)
+{
+    // Alien with a cast of some 41,000 members: a reply of 3 MiB and some 250,000 nodes, within
+    // both caps of a title's document.
+    constexpr qint64 kCastBytes = qint64(3) << 20;
+    tFakeMMFault cast;
+    cast.Kind = tFakeMMFault::Cast;
+    cast.Size = kCastBytes;
+    api.SetFault(QStringLiteral("GetTitleAndPersonalData"), cast);
+    // The members the fake sends (as long as it takes to reach the size), and how they are written.
+    QByteArray expected = "  <Persons>\n";
+    qint64 sent = qstrlen("<Persons>"), members = 0;
+    while (sent < kCastBytes) {
+        const QByteArray k = QByteArray::number(++members).rightJustified(7, '0');
+        sent += QByteArray("<Person Type=\"1\"><Name>Actor " + k + "</Name><Role>Part " + k + "</Role></Person>").size();
+        expected += "    <Person Type=\"1\">\n      <Name>Actor " + k + "</Name>\n      <Role>Part " + k + "</Role>\n    </Person>\n";
+    }
+    expected += "  </Persons>\n";
+    TGXME.Overwrite = true;
+    TGXME.SearchFilterText = kAlien;
+    ASSERT_TRUE(ExportDiscTitles(memo, progress));
+    EXPECT_EQ(Titles(api), QStringList{kAlien});
+    const QByteArray file = dir.read(QStringLiteral("media/Movies/Alien/mmTitle.xml"));
+    EXPECT_GT(file.size(), 3 << 20);
+    EXPECT_TRUE(file == AlienTitleFile(expected)) << "a title file of " << file.size() << " bytes";
+    EXPECT_EQ(TGXME.ExportErrorCount, 0);
+
+    // The controller keeps the whole cast in the title's record.
+    TGXME.ProgramName = QStringLiteral("QHB");
+    TGXME.MovieCache = dir.file(QStringLiteral("share/MovieCache/"));
+    QDir().mkpath(TGXME.MovieCache);
+    ASSERT_TRUE(ExportDiscTitles(memo, progress));
+    ASSERT_EQ(TGXME.MovieDB.Title.size(), 1);
+    const QList<tActor>& actors = TGXME.MovieDB.Title[0].CastCrew.Actors;
+    ASSERT_EQ(actors.size(), members);
+    EXPECT_EQ(actors.first().Actor + actors.first().Role, QStringLiteral("Actor 0000001Part 0000001"));
+    const QString last = QString::number(members).rightJustified(7, QLatin1Char('0'));
+    EXPECT_EQ(actors.last().Actor + actors.last().Role, QStringLiteral("Actor ") + last + QStringLiteral("Part ") + last);
     EXPECT_EQ(TGXME.ExportErrorCount, 0);
 }
 

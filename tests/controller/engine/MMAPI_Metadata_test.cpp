@@ -50,7 +50,7 @@ TEST_F(Metadata, TheFrameKeepsWhatMyMoviesSent)
     tMetadataDocument d;
     ASSERT_TRUE(d.Build(QStringLiteral("<Title zeta=\"1\" alpha=\"2\" mid=\"3\" bb=\"&amp;&quot;\" IsBoxSetParent=\"False\">"
                                        "<A x=\"1\" b=\"2\" c=\"3\">R&amp;B &lt;live&gt;</A><Empty/><B><C>text</C></B></Title>")));
-    d.Root().appendChild(d.Doc().createElement(QStringLiteral("Added")));
+    d.Tree().AppendChild(d.Root(), d.Tree().CreateElement(u"Added"));
     const QByteArray indented = d.Bytes(true);
     EXPECT_EQ(indented,
         QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n") + kTagline.toUtf8() +

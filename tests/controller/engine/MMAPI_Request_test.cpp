@@ -2,8 +2,7 @@
 #include "tests/controller/engine/EngineTestKit.h"
 
 #include "controller/engine/MMAPI_Logs.h"
-
-#include <QDomDocument>
+#include "controller/engine/MMAPI_ReplyHead.h"
 
 using MMAPIRequests = EngineTest;
 
@@ -166,14 +165,13 @@ TEST_F(MMAPIRequests, SecretsNeverReachALogInClear)
 
 TEST(MMAPIReplies, DocumentsAreReadWithoutEntities)
 {
-    QDomDocument doc;
-    EXPECT_TRUE(LoadMMAPIReply(QStringLiteral("<?xml version=\"1.0\"?><Response status=\"OK\"><Titles/></Response>"), doc));
-    EXPECT_EQ(MMAPIReplyStatus(doc), QStringLiteral("ok"));
-    EXPECT_FALSE(LoadMMAPIReply(
-        QStringLiteral("<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Response status=\"ok\">&e;</Response>"), doc));
-    EXPECT_EQ(MMAPIReplyStatus(doc), QString());
-    EXPECT_FALSE(LoadMMAPIReply(QStringLiteral("<html><body>Bad Gateway<br></body></html>"), doc));
-    EXPECT_FALSE(LoadMMAPIReply(QString(), doc));
-    EXPECT_TRUE(LoadMMAPIReply(QStringLiteral("<Response><Titles/></Response>"), doc));
-    EXPECT_EQ(MMAPIReplyStatus(doc), QString());
+    TMMAPIReplyHead head;
+    EXPECT_TRUE(head.Load(QStringLiteral("<?xml version=\"1.0\"?><Response status=\"OK\"><Titles/></Response>")));
+    EXPECT_EQ(head.Status(), QStringLiteral("ok"));
+    EXPECT_FALSE(head.Load(QStringLiteral("<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Response status=\"ok\">&e;</Response>")));
+    EXPECT_EQ(head.Status(), QString());
+    EXPECT_FALSE(head.Load(QStringLiteral("<html><body>Bad Gateway<br></body></html>")));
+    EXPECT_FALSE(head.Load(QString()));
+    EXPECT_TRUE(head.Load(QStringLiteral("<Response><Titles/></Response>")));
+    EXPECT_EQ(head.Status(), QString());
 }

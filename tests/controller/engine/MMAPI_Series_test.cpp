@@ -20,7 +20,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QDomDocument>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -119,13 +118,13 @@ class SeriesBookkeeping : public ::testing::Test
 protected:
     void SetUp() override { TGXME = tTGXMEVars{}; }
     void TearDown() override { TGXME = tTGXMEVars{}; }
-    static QDomElement Entry(const QString& season, const QString& episode, const QString& contains = QStringLiteral("True"))
+    static tXMLNode Entry(const QString& season, const QString& episode, const QString& contains = QStringLiteral("True"))
     {
-        static QDomDocument d;
-        QDomElement e = d.createElement(QStringLiteral("Title"));
-        e.setAttribute(QStringLiteral("ContainsEpisode"), contains);
-        e.setAttribute(QStringLiteral("TVSeason"), season);
-        e.setAttribute(QStringLiteral("TVEpisode"), episode);
+        static tXMLTree d;
+        const tXMLNode e = d.CreateElement(u"Title");
+        d.SetAttribute(e, u"ContainsEpisode", contains);
+        d.SetAttribute(e, u"TVSeason", season);
+        d.SetAttribute(e, u"TVEpisode", episode);
         return e;
     }
     bool Register(const char* L, const char* T, const QString& season, const QString& episode, const QString& guid = QStringLiteral("G"))
