@@ -30,34 +30,37 @@ QString Escape(QStringView s, bool attribute)
     return out;
 }
 
+// Writes UTF-8 as it goes (no text copy of the whole document before its bytes).
 struct tWriter
 {
     bool indented;
-    QString out;
+    QByteArray out;
+
+    void Put(QStringView s) { out += s.toUtf8(); }
 
     void Newline(int depth)
     {
         if (!indented) return;
-        out += QLatin1Char('\n');
-        out += QString(2 * depth, QLatin1Char(' '));
+        out += '\n';
+        out += QByteArray(2 * depth, ' ');
     }
 
     void Element(const tXMLNode& e, int depth)
     {
-        out += QLatin1Char('<');
-        out += e.tagName();
+        out += '<';
+        Put(e.tagName());
         for (int k = 0; k < e.attributeCount(); ++k) {
-            out += QLatin1Char(' ');
-            out += e.attributeName(k);
-            out += QStringLiteral("=\"");
-            out += Escape(e.attributeValue(k), true);
-            out += QLatin1Char('"');
+            out += ' ';
+            Put(e.attributeName(k));
+            out += "=\"";
+            Put(Escape(e.attributeValue(k), true));
+            out += '"';
         }
         if (e.firstNode().isNull()) {
-            out += QStringLiteral("/>");
+            out += "/>";
             return;
         }
-        out += QLatin1Char('>');
+        out += '>';
         bool hasElements = false;
         for (tXMLNode c = e.firstNode(); !c.isNull() && !hasElements; c = c.nextNode())
             if (c.isElement() || c.isComment()) hasElements = true;
@@ -66,21 +69,26 @@ struct tWriter
             Node(c, depth + 1);
         }
         if (hasElements) Newline(depth);
-        out += QStringLiteral("</");
-        out += e.tagName();
-        out += QLatin1Char('>');
+        out += "</";
+        Put(e.tagName());
+        out += '>';
     }
 
     void Node(const tXMLNode& n, int depth)
     {
-        if (n.isElement())
+        if (n.isElement()) {
             Element(n, depth);
-        else if (n.isCDATASection())
-            out += QStringLiteral("<![CDATA[") + n.nodeValue() + QStringLiteral("]]>");
-        else if (n.isText())
-            out += Escape(n.nodeValue(), false);
-        else if (n.isComment())
-            out += QStringLiteral("<!--") + n.nodeValue() + QStringLiteral("-->");
+        } else if (n.isCDATASection()) {
+            out += "<![CDATA[";
+            Put(n.nodeValue());
+            out += "]]>";
+        } else if (n.isText()) {
+            Put(Escape(n.nodeValue(), false));
+        } else if (n.isComment()) {
+            out += "<!--";
+            Put(n.nodeValue());
+            out += "-->";
+        }
         // (a processing instruction is not written)
     }
 };
@@ -105,17 +113,20 @@ QString ChildElementText(const QString& Reply, int Index)
     return QString();
 }
 
-QByteArray WriteDocument(const tXMLTree& tree, bool indented)
+QByteArray WriteDocument(const tXMLTree& tree, bool indented, qsizetype sizeHint)
 {
-    tWriter w{indented, QString()};
-    // (the byte-order mark as the first character: no copy of the bytes to put it in front)
-    w.out = QChar(0xFEFF) + XMLPrefix + QLatin1Char('\n');
+    tWriter w{indented, QByteArray()};
+    // (room for the text read and the indentation most documents add to it)
+    w.out.reserve(sizeHint + sizeHint / 2 + 4096);
+    w.out += "\xEF\xBB\xBF";
+    w.Put(XMLPrefix);
+    w.out += '\n';
     for (tXMLNode n = tree.firstNode(); !n.isNull(); n = n.nextNode()) {
         if (n.isProcessingInstruction()) continue; // the declaration is XMLPrefix
         w.Node(n, 0);
-        w.out += QLatin1Char('\n');
+        w.out += '\n';
     }
-    return w.out.toUtf8();
+    return w.out;
 }
 
 } // namespace
@@ -139,7 +150,10 @@ bool tMetadataDocument::Build(const QString& ElementText, QString* Error)
 {
     bool built = false;
     RunBesideWindow(ElementText.size(), [&] {
-        const QByteArray text = (XMLPrefix + TGXME.XMLTagline + ElementText).toUtf8();
+        // (as UTF-8 piece by piece: no text copy of the whole document)
+        QByteArray text = XMLPrefix.toUtf8();
+        text += TGXME.XMLTagline.toUtf8();
+        text += ElementText.toUtf8();
         built = tree_->ParseDocument(text, Error);
     });
     size_ = ElementText.size();
@@ -154,6 +168,6 @@ bool tMetadataDocument::Build(const QString& ElementText, QString* Error)
 QByteArray tMetadataDocument::Bytes(bool Indented) const
 {
     QByteArray bytes;
-    RunBesideWindow(size_, [&] { bytes = WriteDocument(*tree_, Indented); });
+    RunBesideWindow(size_, [&] { bytes = WriteDocument(*tree_, Indented, size_); });
     return bytes;
 }
