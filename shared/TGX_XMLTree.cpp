@@ -692,6 +692,9 @@ bool tXMLTree::ParseTree(const QByteArray& data, QString* error)
 {
     Clear();
     chars_.reserve(data.size());
+    // A whole document may be large: its nodes (about one per tag) get their room at once,
+    // rather than in doublings that each hold the old and the new array.
+    if (markup_) nodes_.reserve(size_t(data.count('<')));
     if (ParsePlain(data)) return true;
     Clear();
     // A document to be written out again is read by a reader of its own: it takes in the whole
