@@ -1,6 +1,6 @@
 #pragma once
-// A read-only document tree for the import: elements, their attributes and their text, in
-// one node array and one character buffer, built in a single streaming pass. It holds what
+// A document tree for the import (which only reads it): elements, their attributes and their
+// text, in one node array and one character buffer, built in a single streaming pass. It holds what
 // the DOM tree of the same document holds for reading (elements, text and CDATA; comments
 // and processing instructions are left out, as every reader skips them), so a reader written
 // for QDomElement reads the same values from a tXMLNode:

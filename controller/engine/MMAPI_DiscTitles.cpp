@@ -57,7 +57,15 @@ QString TitleWithPersonalData(const QString& reply)
     const QString personal = ReplyElementText(reply, 1);
     if (title.isEmpty() || personal.isEmpty()) return title;
     const int close = int(title.lastIndexOf(QLatin1String("</")));
-    if (close >= 0 && title.endsWith(QLatin1Char('>')) && !title.endsWith(QLatin1String("/>"))) return title.left(close) + personal + title.mid(close);
+    if (close >= 0 && title.endsWith(QLatin1Char('>')) && !title.endsWith(QLatin1String("/>"))) {
+        // (put together in one string: a title's text may be some MiB)
+        QString out;
+        out.reserve(title.size() + personal.size());
+        out += QStringView(title).left(close);
+        out += personal;
+        out += QStringView(title).mid(close);
+        return out;
+    }
     // An empty element: <Title .../>
     int nameEnd = 1;
     while (nameEnd < title.size() && !title.at(nameEnd).isSpace() && title.at(nameEnd) != QLatin1Char('/') && title.at(nameEnd) != QLatin1Char('>'))
