@@ -167,10 +167,11 @@ series() {
     fulls+=("$full") seconds+=("$second") finds+=("$f") docs+=("$d") rests+=("$((rss / 1024))") peaks+=("$((fullhwm / 1024))")
     cpus+=("$fullcpu") mains+=("$((fullmain * 1000 / full))") imains+=("$((imain * 1000 / (iwall > 0 ? iwall : 1)))")
     wmains+=("$((wmain * 1000 / (wwall > 0 ? wwall : 1)))")
-    printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core; while the import thread ran %d of %d ms, until its end notice %d of %d ms), find %d ms, ratio %s, reading every document %d ms, ratio %s; second start %d ms; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
+    printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core; while the import thread ran %d of %d ms, until its end notice %d of %d ms), find %d ms, ratio %s, reading every document %d ms, ratio %s; second start %d ms, ratio to find %s; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
       "$i" "$la" "$full" "$fullcpu" "$fullmain" $((fullmain * 100 / full)) $((fullmain * 1000 / full % 10)) "$imain" "$iwall" "$wmain" "$wwall" "$f" \
       "$(awk -v a="$full" -v b="$f" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$d" \
-      "$(awk -v a="$full" -v b="$d" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$second" $((rss / 1024)) $((fullhwm / 1024)) "$db"
+      "$(awk -v a="$full" -v b="$d" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$second" \
+      "$(awk -v a="$second" -v b="$f" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" $((rss / 1024)) $((fullhwm / 1024)) "$db"
     rm -rf "$prog"
   done
   echo
@@ -188,6 +189,8 @@ series() {
   echo "  main thread while the import thread exists (per mille): $(printf '%s\n' "${imains[@]}" | stats)"
   echo "  main thread while the import works, until its end notice (per mille): $(printf '%s\n' "${wmains[@]}" | stats) (target: under 50)"
   echo "  unchanged second start to its snapshot:       $(printf '%s\n' "${seconds[@]}" | stats) ms (target: under 500 ms)"
+  sm=$(printf '%s\n' "${seconds[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  echo "  median ratio second start / find:             $(awk -v a="$sm" -v b="$nm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')"
   echo "  resident at rest after the second start:      $(printf '%s\n' "${rests[@]}" | stats) MiB (target: under 120 MiB)"
   echo "  resident peak of the full import:             $(printf '%s\n' "${peaks[@]}" | stats) MiB"
 }

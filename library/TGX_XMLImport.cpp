@@ -739,8 +739,11 @@ private:
     static constexpr size_t kLookAhead = 64;
     // Free places in the window that wake idle readers.
     static constexpr size_t kBatch = 64;
-    // Documents a reader takes in one hold of the lock.
+    // Documents a reader takes in one hold of the lock; a claim goes on over the entries that
+    // name the document its last one names (the discs of a folder that share its document),
+    // up to the most.
     static constexpr size_t kClaim = 4;
+    static constexpr size_t kClaimMost = 12;
     // Trees a reader keeps to parse into again.
     static constexpr size_t kSpareTrees = 8;
     // The growth a reader's heap is given room for at its start.
@@ -783,7 +786,7 @@ private:
         // this reader has touched already, where new trees would take fresh pages each time.
         std::vector<std::shared_ptr<tXMLTree>> spareTrees;
         spareTrees.reserve(kSpareTrees);
-        Claimed claimed[kClaim];
+        Claimed claimed[kClaimMost];
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
             if (!ReadersMayGo()) {
@@ -814,7 +817,8 @@ private:
             // A few documents at a time: the readers meet on the lock once per claim and once
             // per hand-over, not twice per document.
             const size_t first = next_;
-            const size_t count = std::min(kClaim, items_.size() - first);
+            size_t count = std::min(kClaim, items_.size() - first);
+            while (count < kClaimMost && first + count < items_.size() && items_[first + count].file == items_[first + count - 1].file) ++count;
             next_ += count;
             if (idle_ > 0 && ReadersMayGo()) work_.notify_one();
             for (size_t k = 0; k < count; ++k) {
@@ -830,6 +834,17 @@ private:
                 if (c.skip) continue;
                 for (const auto& [dir, sub] : c.fanArtProbes)
                     probes_.Put(dir, sub, kFanArt, MMXML::LibraryFileExistsBelow(dir, sub, kFanArt));
+                // The same document as the one before it: read once. The tree is only read, so
+                // both entries share it; each gets records of its own (the import takes from
+                // them).
+                if (k > 0 && !claimed[k - 1].skip && claimed[k - 1].file == c.file) {
+                    const Claimed& before = claimed[k - 1];
+                    c.doc = before.doc;
+                    if (before.title) c.title = std::make_shared<tTitleDocument>(*before.title);
+                    if (before.episode) c.episode = std::make_shared<tEpisodeDocument>(*before.episode);
+                    c.error = before.error;
+                    continue;
+                }
                 std::shared_ptr<tXMLTree> spare;
                 if (!spareTrees.empty()) {
                     spare = std::move(spareTrees.back());
