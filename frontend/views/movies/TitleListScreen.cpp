@@ -359,6 +359,25 @@ void tTitleListScreen::Show()
         const int W = CoverProfile.Width, H = CoverProfile.Height;
         const int newOffset = NextCoverRowOffset(ACIndex);
         PlaceCoverControls(page, count, H, CoverRowOffset, newOffset, [this](const QString& name) { CoverClick(name); });
+        // The covers that come on and were not composed ahead are composed side by side.
+        QList<int> toCompose, toComposeTitles;
+        for (int k = 0; k < count; ++k) {
+            const int row = k / 6;
+            if (!ActorCrewCovers.at(k) || std::min(CoverGridY(H, row, CoverRowOffset), CoverGridY(H, row, newOffset)) >= 1080)
+                continue;
+            const QString inputs = CoverInputs(ActorCrewTitles.at(k));
+            if (ListState.ComposedFrom.at(k) != inputs && !ListState.Ready.contains(inputs)) {
+                toCompose.append(k);
+                toComposeTitles.append(ActorCrewTitles.at(k));
+            }
+        }
+        QHash<int, QImage> composed;
+        if (toCompose.size() > 1) {
+            const QList<QImage> pictures = ComposeDVDCovers(toComposeTitles);
+            for (int i = 0; i < toCompose.size(); ++i)
+                if (!pictures.at(i).isNull())
+                    composed.insert(toCompose.at(i), pictures.at(i));
+        }
         for (int k = 0; k < count; ++k) {
             ui::TImage* c = ActorCrewCovers.at(k);
             if (!c)
@@ -375,6 +394,8 @@ void tTitleListScreen::Show()
             if (ListState.ComposedFrom.at(k) != inputs) {
                 if (const QImage ready = TakeReady(inputs); !ready.isNull())
                     c->SetBitmap(ready);
+                else if (composed.contains(k))
+                    c->SetBitmap(composed.value(k));
                 else
                     PutDVDCover(c, ActorCrewTitles.at(k), false, false);
                 ListState.ComposedFrom[k] = inputs;
