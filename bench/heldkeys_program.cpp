@@ -1,7 +1,10 @@
 // Held keys as a person at the screen sees them: the real TGX program on an X server of its own
 // (Xvfb, 1920 x 1080 unless --screen says otherwise), keys pressed through XTest, frames seen through DAMAGE on the root
 // window. A stored library of 10,000 titles: a collection of 3,600 (a title list of that
-// length), a TV series of 600 episode titles (the series list), covers from 100 folders.
+// length), a TV series of 600 episode titles (the series list), covers from 100 folders; then
+// the program again in music mode over 400 albums of 60 artists with their covers, the first
+// album of 200 songs: the album carousel (albums and artists views) and the album screen's
+// song list.
 // For each list, and for the trivial X client that only refills its window on a key (the floor
 // of the method):
 //   - single presses, each once the screen rested: key to the first frame, and to the last;
@@ -9,9 +12,10 @@
 //     frame of the screen's reaction (frames less than 250 ms apart).
 // The load average is printed with the figures.
 //
-//   bench_heldkeys_program [--singles=N] [--presses=N] [--screen=WxH] [--only=list,series,wall,reference]
+//   bench_heldkeys_program [--singles=N] [--presses=N] [--screen=WxH] [--only=list,series,wall,music,reference]
 //   bench_heldkeys_program --reference-window DISPLAY     (the reference client itself)
 #include "bench/CollectionLibrary.h"
+#include "bench/MusicBrowseLibrary.h"
 #include "bench/ProcStats.h"
 #include "bench/XFrames.h"
 #include "platform/Pump.h"
@@ -111,6 +115,67 @@ void Post(HWND window, int key)
     WaitUntil([&] { return Idle(window); }, 20, 30000);
 }
 
+// The music lists in a second run of the program, in music mode: the album screen's song list
+// of the first album, the carousel of the albums view, then of the artists view.
+bool HeldKeysInMusic(xframes::tScreenWatch& x, const QString& display, int singles, int presses)
+{
+    TgxProgramRun run;
+    run.env.insert("QT_QPA_PLATFORM", "xcb");
+    run.env.insert("DISPLAY", display);
+    run.env.insert("TGX_AUDIO_OUTPUT", "null");
+    WriteMusicBrowseLibrary(run, {});
+    if (!run.Start({"-Music"})) {
+        std::printf("TGX did not start in music mode\n");
+        return false;
+    }
+    const HWND window = run.Window();
+    auto controls = [&] { return DescribeControls(window); };
+    if (!window || !WaitUntil([&] { return controls().value(QStringLiteral("MusicMenu_Label_1_Albums")).Shown; }, 50, 120000)) {
+        std::printf("no music menu\n%s\n", qPrintable(run.AllLogs()));
+        return false;
+    }
+    x.PointerTo(100, 100);
+    SleepMs(3000);
+    x.WaitForRest(1000, 30000);
+    // into the covers, the first album's screen
+    Post(window, vk::VK_DOWN);
+    Post(window, vk::VK_RETURN);
+    SleepMs(500);
+    std::printf("(album screen: %s, %s)\n", qPrintable(controls().value(QStringLiteral("MusicAlbum_Label_AlbumName")).Text),
+        qPrintable(controls().value(QStringLiteral("MusicAlbum_Label_AlbumDetails")).Text));
+    {
+        tFigures f;
+        Singles(x, kDown, singles, f);
+        Bursts(x, kDown, presses, f);
+        Print("album screen's 200 songs, Down", f);
+        tFigures u;
+        Bursts(x, kUp, presses, u);
+        Print("album screen's 200 songs, Up", u);
+    }
+    Post(window, vk::VK_BACK);
+    SleepMs(500);
+    auto carousel = [&](const char* what) {
+        tFigures f;
+        Singles(x, kRight, singles, f);
+        Bursts(x, kRight, presses, f);
+        Print(qPrintable(QStringLiteral("%1, Right").arg(QLatin1String(what))), f);
+        tFigures b;
+        Bursts(x, kLeft, presses, b);
+        Print(qPrintable(QStringLiteral("%1, Left").arg(QLatin1String(what))), b);
+    };
+    carousel("album carousel of 400 (albums)");
+    // up to the menu, one view on: artists, down into the covers
+    Post(window, vk::VK_UP);
+    Post(window, vk::VK_RIGHT);
+    SleepMs(500);
+    Post(window, vk::VK_DOWN);
+    SleepMs(500);
+    std::printf("(music view: %s)\n", qPrintable(controls().value(QStringLiteral("MusicMenu_Label_2_Artists")).Text));
+    carousel("album carousel by 60 artists");
+    run.Stop(window);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,7 +183,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--reference-window") == 0)
         return xframes::RunReferenceWindow(argv[2]);
     int singles = 10, presses = 30;
-    QString only = QStringLiteral("wall,list,series,reference");
+    QString only = QStringLiteral("wall,list,series,music,reference");
     QString screen = QStringLiteral("1920x1080");
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--singles=", 10) == 0)
@@ -212,6 +277,9 @@ int main(int argc, char** argv)
         Print("wall, Left", b);
         std::printf("(wall at %s)\n", qPrintable(Selected(window)));
     }
+    run.Stop(window);
+    if (only.contains(QLatin1String("music")) && !HeldKeysInMusic(x, xvfb.Display(), singles, presses))
+        return 1;
     if (only.contains(QLatin1String("reference"))) {
         QProcess ref;
         ref.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--reference-window"), xvfb.Display()});
@@ -226,6 +294,5 @@ int main(int argc, char** argv)
         ref.waitForFinished(5000);
     }
     std::printf("load average at the end %.2f\n", LoadAverage());
-    run.Stop(window);
     return 0;
 }

@@ -68,6 +68,9 @@ TForm1::TForm1(QWidget* parent)
     // Only the area of the controls that changed is repainted: a clock tick, a fade step of a
     // small label or a moved highlight no longer redraws every picture of the screen.
     SetRepaintChangedOnly(true);
+    // A paint that a waiting key replaces at once is left out: the keys of a held key are
+    // handled at their own pace and the screen shows where they lead.
+    SetPaintHold([] { return QueuedKeyCount() > 0; });
     CreateControls();
     BindPointerHandlers(*this);
     OnShowHandler = [this](QObject* sender) { FormShow(sender); };

@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
+#include <utility>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
@@ -200,8 +202,32 @@ void TForm::SetOpaqueCover(TControl* Cover, std::function<QRectF()> CoveredRect)
         covers_.append({Cover, std::move(CoveredRect)});
 }
 
+void TForm::SetPaintHold(std::function<bool()> Hold)
+{
+    paintHold_ = std::move(Hold);
+    if (!paintHoldCheck_) {
+        paintHoldCheck_ = new QTimer(this);
+        paintHoldCheck_->setInterval(5);
+        connect(paintHoldCheck_, &QTimer::timeout, this, [this] {
+            if (paintHold_ && paintHold_())
+                return;
+            paintHoldCheck_->stop();
+            if (std::exchange(paintHeld_, false))
+                viewport()->update();
+        });
+    }
+}
+
 void TForm::paintEvent(QPaintEvent* e)
 {
+    if (paintHold_ && paintHold_()) {
+        // left out: painted whole once the hold ends
+        paintHeld_ = true;
+        paintHoldCheck_->start();
+        return;
+    }
+    if (std::exchange(paintHeld_, false) && e->rect() != viewport()->rect())
+        viewport()->update(); // what the held paints left out comes next
     ++paints_;
     const tPaintCovers before = PaintCovers;
     PaintCovers = {};

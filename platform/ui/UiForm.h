@@ -17,6 +17,7 @@
 #include <functional>
 
 class QGraphicsScene;
+class QTimer;
 
 namespace ui {
 
@@ -54,7 +55,12 @@ public:
     // A form has a cover per control that asked (a second call for the same control replaces
     // its rule); an empty CoveredRect removes the control's.
     void SetOpaqueCover(TControl* Cover, std::function<QRectF()> CoveredRect);
-    // How many times the window has been painted so far.
+    // While Hold gives true (keys wait behind the one being handled, say) the window is not
+    // painted: the next change replaces what such a paint would show. Once it gives false the
+    // whole client area is painted again. An empty Hold paints always.
+    void SetPaintHold(std::function<bool()> Hold);
+    // How many times the window has been painted so far (paints left out under the hold not
+    // counted).
     int Paints() const { return paints_; }
 
     QObject* FindObject(const QString& name) const { return root_->FindObject(name); }
@@ -124,6 +130,9 @@ private:
     };
     QList<tOpaqueCover> covers_;
     int paints_ = 0;
+    std::function<bool()> paintHold_;
+    bool paintHeld_ = false;
+    QTimer* paintHoldCheck_ = nullptr;
 };
 
 // Whether Painter paints the window now and the window has an opaque cover over the whole of

@@ -244,7 +244,17 @@ tDVDCoverPlan PlanDVDCover(int X, bool Back, bool ForceBoxSet)
     return plan;
 }
 
-QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet)
+namespace {
+
+// What a title's cover is composed from, found on the main thread: the profile frame and the
+// parts (a box set's warp reads its file when it runs).
+struct tDVDCoverJob
+{
+    int Frame = 0;
+    tTitleCoverParts Parts;
+};
+
+tDVDCoverJob PrepareDVDCover(int X, bool Back, bool ForceBoxSet)
 {
     const tDVDCoverPlan plan = PlanDVDCover(X, Back, ForceBoxSet);
     const tTitle& t = std::as_const(MovieDB.Title)[X];
@@ -258,13 +268,13 @@ QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet)
         if (parts.ReadyBoxSet)
             parts.Cover = ReadPicture(plan.BoxSetFile);
         else if (!plan.Missing)
-            parts.Warp = [&plan](QImage& Dest, const RProjectiveCoordinates& Corners) {
-                DoProjectiveTransformation(Dest, plan.File, Corners);
+            parts.Warp = [file = plan.File](QImage& Dest, const RProjectiveCoordinates& Corners) {
+                DoProjectiveTransformation(Dest, file, Corners);
             };
         parts.Overlays = Settings.ShowOverlays;
     } else {
         if (Back && plan.Missing)
-            return QImage();
+            return {plan.Frame, parts}; // composed to nothing
         parts.Template = Under(plan.Frame);
         parts.Over = Over(plan.Frame);
         parts.Cover = plan.Missing ? Covers.iMissing.Image() : ReadPicture(plan.File);
@@ -298,7 +308,49 @@ QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet)
             }
         }
     }
-    return ComposeTitleCover(CoverProfile, plan.Frame, parts);
+    return {plan.Frame, parts};
+}
+
+} // namespace
+
+QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet)
+{
+    const tDVDCoverJob job = PrepareDVDCover(X, Back, ForceBoxSet);
+    return ComposeTitleCover(CoverProfile, job.Frame, job.Parts);
+}
+
+QList<QImage> ComposeDVDCovers(const QList<int>& Titles)
+{
+    std::vector<QImage> out(size_t(Titles.size()));
+    // The parts are found here; framed covers are composed side by side on the pool (pure
+    // picture work on copies), box sets here (their warps read files).
+    struct tSlot
+    {
+        int Index = 0;
+        tDVDCoverJob Job;
+    };
+    std::vector<tSlot> framed;
+    for (int i = 0; i < Titles.size(); ++i) {
+        try {
+            tDVDCoverJob job = PrepareDVDCover(Titles.at(i), false, false);
+            if (job.Parts.BoxSet)
+                out[size_t(i)] = ComposeTitleCover(CoverProfile, job.Frame, job.Parts);
+            else
+                framed.push_back({i, std::move(job)});
+        } catch (const std::exception&) {
+            // left null: composed (and reported) one by one
+        }
+    }
+    const tCoverProfile profile = CoverProfile;
+    if (framed.size() < 2) {
+        for (const tSlot& f : framed)
+            out[size_t(f.Index)] = ComposeTitleCover(profile, f.Job.Frame, f.Job.Parts);
+    } else {
+        QtConcurrent::blockingMap(framed, [&profile, &out](const tSlot& f) {
+            out[size_t(f.Index)] = ComposeTitleCover(profile, f.Job.Frame, f.Job.Parts);
+        });
+    }
+    return QList<QImage>(out.begin(), out.end());
 }
 
 QImage CreateMissingBanner(int Season)

@@ -54,6 +54,9 @@ tDVDCoverPlan PlanDVDCover(int X, bool Back, bool ForceBoxSet);
 // The composed title cover. Null for a missing back cover (the image is cleared). A fault
 // raises; the caller reports it.
 QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet);
+// The front covers of the titles, composed side by side; a cover whose composition fails is
+// null (the caller composes it alone, which reports the fault).
+QList<QImage> ComposeDVDCovers(const QList<int>& Titles);
 // A fault met while a cover is made, reported as "[Routine] Class: message": a picture
 // refused for its size (the picture stands as missing) goes to the error log once per
 // picture, so that a grid of such covers opens no message box; any other fault is shown.

@@ -9,6 +9,7 @@
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/views/movies/TGX_CoverImages.h"
+#include "frontend/views/movies/TGX_Covers.h"
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/common/TGX_SkinArt.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -45,7 +47,12 @@ struct tListState
     QImage Backdrop;
     // Cover controls of rows that left the screen, ready for rows that come on.
     QList<QPointer<ui::TImage>> Spare;
+    // Covers composed before a row needs them: those of the rows next to the screen's, made
+    // while no key waits, and those of rows that left it; by their inputs, the oldest first.
+    QHash<QString, QImage> Ready;
+    QStringList ReadyOrder;
 };
+constexpr int kReadyCovers = 24;
 tListState ListState;
 const tGlobalsResetRegistrar ListStateRegistrar{[] { ListState = tListState{}; }};
 
@@ -109,6 +116,27 @@ QString FocusedPerson()
 }
 
 
+// Keeps a composed cover for a row that may need it soon.
+void KeepReady(const QString& Inputs, const QImage& Picture)
+{
+    if (Inputs.isEmpty() || Picture.isNull())
+        return;
+    if (!ListState.Ready.contains(Inputs))
+        ListState.ReadyOrder.append(Inputs);
+    ListState.Ready.insert(Inputs, Picture);
+    while (ListState.ReadyOrder.size() > kReadyCovers)
+        ListState.Ready.remove(ListState.ReadyOrder.takeFirst());
+}
+
+// The cover composed ahead for these inputs (taken out; null: none).
+QImage TakeReady(const QString& Inputs)
+{
+    if (!ListState.Ready.contains(Inputs))
+        return QImage();
+    ListState.ReadyOrder.removeOne(Inputs);
+    return ListState.Ready.take(Inputs);
+}
+
 void DropCovers()
 {
     for (const QList<QPointer<ui::TImage>>* list : {&ActorCrewCovers, &ListState.Spare})
@@ -141,6 +169,7 @@ void PlaceCoverControls(ui::TImage* Page, int Count, int H, int Offset, int NewO
         QPointer<ui::TImage>& c = ActorCrewCovers[k];
         if (!wanted && c) {
             c->SetVisible(false);
+            KeepReady(ListState.ComposedFrom.at(k), c->Bitmap());
             c->SetBitmap(QImage());
             ListState.Spare.append(c);
             c = nullptr;
@@ -330,6 +359,25 @@ void tTitleListScreen::Show()
         const int W = CoverProfile.Width, H = CoverProfile.Height;
         const int newOffset = NextCoverRowOffset(ACIndex);
         PlaceCoverControls(page, count, H, CoverRowOffset, newOffset, [this](const QString& name) { CoverClick(name); });
+        // The covers that come on and were not composed ahead are composed side by side.
+        QList<int> toCompose, toComposeTitles;
+        for (int k = 0; k < count; ++k) {
+            const int row = k / 6;
+            if (!ActorCrewCovers.at(k) || std::min(CoverGridY(H, row, CoverRowOffset), CoverGridY(H, row, newOffset)) >= 1080)
+                continue;
+            const QString inputs = CoverInputs(ActorCrewTitles.at(k));
+            if (ListState.ComposedFrom.at(k) != inputs && !ListState.Ready.contains(inputs)) {
+                toCompose.append(k);
+                toComposeTitles.append(ActorCrewTitles.at(k));
+            }
+        }
+        QHash<int, QImage> composed;
+        if (toCompose.size() > 1) {
+            const QList<QImage> pictures = ComposeDVDCovers(toComposeTitles);
+            for (int i = 0; i < toCompose.size(); ++i)
+                if (!pictures.at(i).isNull())
+                    composed.insert(toCompose.at(i), pictures.at(i));
+        }
         for (int k = 0; k < count; ++k) {
             ui::TImage* c = ActorCrewCovers.at(k);
             if (!c)
@@ -344,7 +392,12 @@ void tTitleListScreen::Show()
                 continue;
             const QString inputs = CoverInputs(ActorCrewTitles.at(k));
             if (ListState.ComposedFrom.at(k) != inputs) {
-                PutDVDCover(c, ActorCrewTitles.at(k), false, false);
+                if (const QImage ready = TakeReady(inputs); !ready.isNull())
+                    c->SetBitmap(ready);
+                else if (composed.contains(k))
+                    c->SetBitmap(composed.value(k));
+                else
+                    PutDVDCover(c, ActorCrewTitles.at(k), false, false);
                 ListState.ComposedFrom[k] = inputs;
             }
         }
@@ -440,9 +493,55 @@ void tTitleListScreen::Show()
         if (s.Image_FanArtBackButton)
             s.Image_FanArtBackButton->BringToFront();
         MainScreen().UpdateRemote(true, false);
+        ComposeAhead(0);
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("ShowActorCrewDetail"), e);
     }
+}
+
+// The covers of the row below the screen's last and above its first, one at a time while the
+// program waits for keys, so that a move finds the row that comes on composed.
+void tTitleListScreen::ComposeAhead(int Delay)
+{
+    const quint64 list = ++ComposeAheadSerial_;
+    QObject* form = Host_ ? Host_->Form() : nullptr;
+    if (!form)
+        return;
+    QTimer::singleShot(Delay, form, [this, list] {
+        if (list != ComposeAheadSerial_ || !ListState.Valid || ActorCrewCovers.size() != ActorCrewTitles.size())
+            return;
+        if (PumpDepth() > 0 || (Host_ && Host_->KeysWaiting()))
+            return ComposeAhead(50); // a key is being handled: later
+        int first = -1, last = -1;
+        for (int k = 0; k < ActorCrewCovers.size(); ++k)
+            if (ActorCrewCovers.at(k)) {
+                if (first < 0)
+                    first = k;
+                last = k;
+            }
+        if (first < 0)
+            return;
+        const int below = (last / 6 + 1) * 6, above = (first / 6 - 1) * 6;
+        for (int row : {below, above})
+            for (int k = row; k >= 0 && k < row + 6 && k < ActorCrewTitles.size(); ++k) {
+                if (ActorCrewCovers.at(k))
+                    continue;
+                QString inputs;
+                QImage picture;
+                try {
+                    inputs = CoverInputs(ActorCrewTitles.at(k));
+                    if (ListState.Ready.contains(inputs))
+                        continue;
+                    picture = ComposeDVDCover(ActorCrewTitles.at(k), false, false);
+                } catch (const std::exception&) {
+                    picture = QImage(); // composed (and reported) when the row comes on
+                }
+                if (picture.isNull())
+                    continue;
+                KeepReady(inputs, picture);
+                return ComposeAhead(0); // the next one in a later turn
+            }
+    });
 }
 
 void tTitleListScreen::CoverClick(const QString& SenderName)

@@ -49,8 +49,12 @@ public:
 
 private:
     void SetNamedVisible(const QString& Name, bool Visible);
+    // Composes the covers of the rows next to the screen's, one per turn of the event loop
+    // while no key is being handled, starting after Delay ms; a later call replaces it.
+    void ComposeAhead(int Delay);
 
     tScreenHost* Host_ = nullptr;
+    quint64 ComposeAheadSerial_ = 0;
     // A cursor move inside the open list is being drawn (the list itself stays).
     bool Moving_ = false;
     tTitleListScreenControls Controls_;

@@ -428,6 +428,30 @@ TEST_F(TitleCovers, ACompositionThatFailsLeavesTheMissingPictureAndReports)
     EXPECT_EQ(logged[0], "[CreateDVDCover] EReadError: The picture \"" + MovieDB.Title[bad].Directory + "/folder.jpg\" is too large (10000 x 10000 pixels)");
 }
 
+TEST_F(TitleCovers, CoversComposedSideBySideMatchThoseComposedOneByOne)
+{
+    QList<int> titles;
+    for (tDiscTypes dt : {dtDVD, dtBluray, dtHDDVD, dt4KUltraHD, dtDVD, dtBluray})
+        titles << AddTitle(dt, qRgb(40 * titles.size(), 200 - 30 * titles.size(), 90));
+    MovieDB.Title[titles[1]].WatchedTGX = true;
+    MovieDB.Title[titles[2]].WatchList = true;
+    MovieDB.Title[titles[3]].New = true;
+    MovieDB.Title[titles[4]].TVSeriesParent = true;   // a box set, warped
+    titles << AddTitle(dtDVD, 0xFF000000, QString()); // no cover: the missing picture
+    const int bad = AddTitle(dtDVD);
+    QFile(MovieDB.Title[bad].Directory + "/folder.jpg").resize(60); // truncated
+    titles << bad;
+    const QList<QImage> side = ComposeDVDCovers(titles);
+    ASSERT_EQ(side.size(), titles.size());
+    for (int i = 0; i < titles.size() - 1; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(side[i].isNull());
+        EXPECT_TRUE(side[i].convertToFormat(QImage::Format_ARGB32) == ComposeDVDCover(titles[i], false, false).convertToFormat(QImage::Format_ARGB32));
+    }
+    EXPECT_TRUE(side.last().isNull()) << "a failing cover is left to the caller";
+    EXPECT_TRUE(prompts->shown.isEmpty()) << "and not reported here";
+}
+
 TEST_F(TitleCovers, PicturesOfOddFormatsAndEmptyFiles)
 {
     const int x = AddTitle(dtDVD, 0xFFC00000, "");
