@@ -17,7 +17,8 @@
 // line gives both side by side. --service-delay MS runs the one export against a fake taking
 // MS milliseconds an answer. After the run the controller's memory is set beside that of a
 // controller started afresh on the library the run saved (a new process that loads the
-// databases and makes its window's form, as a start does), with the peak of each.
+// databases and makes its window's form, as a start does), with the peak of each. Both set
+// the allocator up as the controller does at its start.
 //
 //   bench_controller_export_large [--units-scale PERCENT] [--service-delay MS]
 #include "bench/ControllerBenchSetup.h"
@@ -29,6 +30,7 @@
 #include "controller/core/QHB_Vars.h"
 #include "controller/engine/MMAPI_Registry.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
+#include "platform/MemoryRelease.h"
 #include "platform/Pump.h"
 #include "shared/TGX_Logging.h"
 #include "tests/support/FakeMyMoviesProgram.h"
@@ -129,6 +131,7 @@ int RunBoth(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    ShareOneHeapAcrossThreads(); // as the controller sets its allocator up at start
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int at = int(args.indexOf(QStringLiteral("--units-scale")));

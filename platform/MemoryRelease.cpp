@@ -15,6 +15,13 @@ void ReturnLargeBlocksWhenFreed()
 #endif
 }
 
+void ShareOneHeapAcrossThreads()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 void ReleaseFreeMemory()
 {
 #if defined(__GLIBC__)

@@ -14,6 +14,14 @@ void ReleaseFreeMemory();
 // before. Call once at program start, before any other thread runs.
 void ReturnLargeBlocksWhenFreed();
 
+// Every thread allocates from the one heap the program starts with. Left to itself the
+// allocator gives threads that allocate at the same time heaps of their own, and the free
+// room at the end of those is never given back (ReleaseFreeMemory returns only the first
+// heap's), so a burst of work on a few threads leaves megabytes resident in each of them for
+// the program's life. Small blocks still come from each thread's own cache without a lock.
+// Call once at program start, before any other thread runs.
+void ShareOneHeapAcrossThreads();
+
 // Gives the calling thread's heap room for about `bytes` of growth in one step. A thread's
 // heap otherwise grows by as little as each allocation needs, with a system call per step
 // (thousands for a thread that builds a library); the room taken here stays reachable after

@@ -276,7 +276,7 @@ void TForm1::runExport(TExportSender Sender)
     }
 
     // 3.12: the library in order, its counts.
-    TGXME.TitleIDList.clear();
+    TGXME.TitleIDList = QStringList();
     {
         QMutexLocker lock(&DatabaseLock);
         tMovieDB& db = TGXME.MovieDB;
@@ -363,14 +363,17 @@ void TForm1::runExport(TExportSender Sender)
     Memo1.Add(QString());
     Memo1.Add(QStringLiteral("LOG FILE WRITTEN TO:  ") + TGXME.ExportMsgLogFile);
     Pump();
+    // The run's series bookkeeping goes with it (the next run starts its own).
+    TGXME.ExportSeries = QList<TSeries>();
     // A run that built much of the library freed its documents, replies and pictures piece by
-    // piece between the pieces of the library: the library and the history are read back into
-    // memory of a piece. A short run (the usual changes-only run) has little to gain from it,
-    // and the repack holds the library's lock, which front ends wait for, for the whole
-    // library's encoding and decoding: it is left out. The memory the allocator keeps of what
-    // the run freed goes back to the system either way.
+    // piece between the pieces of the library and the window log's lines: the library and the
+    // history are read back into memory of a piece, and the lines made again beside them. A
+    // short run (the usual changes-only run) has little to gain from it, and the repack holds
+    // the library's lock, which front ends wait for, for the whole library's encoding and
+    // decoding: it is left out. The memory the allocator keeps of what the run freed goes back
+    // to the system either way.
     QHB.LastRunRepacked = saved && RepackWorthwhile(rebuild || firstRun, TGXME.RecordsFilled);
-    if (QHB.LastRunRepacked) RepackDatabases();
+    if (QHB.LastRunRepacked) Memo1.Repack([] { RepackDatabases(); });
     ReleaseFreeMemory();
 }
 

@@ -101,16 +101,31 @@ bool FailedResponse(const QByteArray& body)
     return failed.match(QString::fromUtf8(body.left(64 * 1024))).hasMatch();
 }
 
-// A few threads, started when first needed and kept, that make the files' contents from the
-// pictures received while the engine asks the API for the next ones.
+} // namespace
+
+// A few threads that make the files' contents from the pictures received while the engine
+// asks the API for the next ones. They live as long as the work scope that started them: a
+// run's pictures leave nothing of theirs behind (stacks, per-thread caches) once it ends.
 class tPictureWorkers
 {
 public:
-    static tPictureWorkers& Get()
+    tPictureWorkers()
     {
-        static tPictureWorkers workers;
-        return workers;
+        const int n = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+        for (int i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
     }
+    // Every job posted is done before the threads end.
+    ~tPictureWorkers()
+    {
+        {
+            const std::lock_guard<std::mutex> l(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    tPictureWorkers(const tPictureWorkers&) = delete;
+    tPictureWorkers& operator=(const tPictureWorkers&) = delete;
     int Threads() const { return int(threads_.size()); }
     void Post(std::function<void()> Job)
     {
@@ -122,20 +137,6 @@ public:
     }
 
 private:
-    tPictureWorkers()
-    {
-        const int n = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-        for (int i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
-    }
-    ~tPictureWorkers()
-    {
-        {
-            const std::lock_guard<std::mutex> l(lock_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) t.join();
-    }
     void Work()
     {
         for (;;) {
@@ -156,8 +157,6 @@ private:
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };
-
-} // namespace
 
 // One file's contents in the making on a worker.
 struct tPictureJob
@@ -225,6 +224,7 @@ struct tPictureWorkScope
     std::deque<tEntry> Pending;
     int Jobs = 0;
     bool Flushing = false;
+    std::unique_ptr<tPictureWorkers> Workers; // started with the scope's first file
 
     // Finishes the files and writes the lines at the front, in order, as far as their files are
     // made; with Wait all of them.
@@ -301,7 +301,8 @@ void MakeFile(const QString& Local, std::function<QByteArray()> Make, tPictureFi
         Finish(bytes, fault);
         return;
     }
-    tPictureWorkers& workers = tPictureWorkers::Get();
+    if (!t_work->Workers) t_work->Workers = std::make_unique<tPictureWorkers>();
+    tPictureWorkers& workers = *t_work->Workers;
     t_work->Bound(2 * workers.Threads());
     auto job = std::make_shared<tPictureJob>();
     tPictureWorkScope::tEntry e;
@@ -359,6 +360,7 @@ tPictureWork::~tPictureWork()
     } catch (...) {
     }
     t_work = nullptr;
+    scope_->Workers.reset();
 }
 
 tPictureReuse::tPictureReuse()

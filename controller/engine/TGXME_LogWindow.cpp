@@ -1,5 +1,7 @@
 #include "controller/engine/TGXME_LogWindow.h"
 
+#include <exception>
+
 namespace {
 void KeepNewest(QStringList& Lines)
 {
@@ -27,6 +29,34 @@ void TLogWindow::Clear()
 {
     lines_.clear();
     emit Cleared();
+}
+
+void TLogWindow::Repack(const std::function<void()>& Meanwhile)
+{
+    QList<qsizetype> sizes;
+    sizes.reserve(lines_.size());
+    qsizetype total = 0;
+    for (const QString& l : lines_) {
+        sizes.append(l.size());
+        total += l.size();
+    }
+    QString all;
+    all.reserve(total);
+    for (const QString& l : lines_) all.append(l);
+    lines_ = QStringList();
+    std::exception_ptr fault;
+    try {
+        if (Meanwhile) Meanwhile();
+    } catch (...) {
+        fault = std::current_exception();
+    }
+    lines_.reserve(sizes.size());
+    qsizetype at = 0;
+    for (const qsizetype n : sizes) {
+        lines_.append(QString(all.constData() + at, n));
+        at += n;
+    }
+    if (fault) std::rethrow_exception(fault);
 }
 
 void TButtonModel::SetCaption(const QString& Caption)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The lines a window log keeps in memory; older ones leave it (the log files keep all).
 inline constexpr int kWindowLogLines = 10000;
 
@@ -21,6 +23,11 @@ public:
     void ReplaceLast(const QStringList& Lines);
     void Clear();
     const QStringList& Lines() const { return lines_; }
+    // The lines, written over a long run between the run's other memory, are made again side
+    // by side: they are copied into one buffer and let go of, Meanwhile runs (the library made
+    // again while theirs is free as well), then they are made from the buffer. The lines stay
+    // as they were; nothing is signalled.
+    void Repack(const std::function<void()>& Meanwhile);
 
 signals:
     void LineAdded(const QString& Line);

@@ -2,12 +2,14 @@
 // "--headless" is not given, else without one.
 #include "controller/server/QHB_Headless.h"
 #include "controller/ui/QHB_WindowProgram.h"
+#include "platform/MemoryRelease.h"
 #include "platform/ProgramVersion.h"
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv)
 {
+    ShareOneHeapAcrossThreads();
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {

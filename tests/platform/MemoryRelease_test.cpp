@@ -3,9 +3,12 @@
 // blocks kept in its heaps).
 #include "platform/MemoryRelease.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -36,5 +39,39 @@ TEST(MemoryRelease, LargeBlocksGoBackToTheSystemWhenFreed)
         std::free(p);
         EXPECT_EQ(mallinfo2().hblkhd, before) << bytes << " bytes were kept after the free";
     }
+}
+#endif
+
+#if defined(__GLIBC__)
+namespace {
+
+double RssAnonMiB()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "RssAnon:", 8) == 0) kb = std::atof(line + 8);
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+} // namespace
+
+TEST(OneHeap, WhatAnotherThreadFreedGoesBackToTheSystem)
+{
+    ShareOneHeapAcrossThreads();
+    const double before = RssAnonMiB();
+    std::thread([] {
+        // A large picture's block freed (the allocator then keeps more at the heap's end), then
+        // many small blocks freed in turn.
+        std::free(Touched(std::size_t(24) << 20));
+        std::vector<void*> blocks;
+        for (int i = 0; i < 3000; ++i) blocks.push_back(Touched(8000));
+        for (void* p : blocks) std::free(p);
+    }).join();
+    ReleaseFreeMemory();
+    EXPECT_LT(RssAnonMiB(), before + 4) << "the thread's freed blocks stay resident";
 }
 #endif

@@ -698,6 +698,7 @@ TEST_F(ExportCycle, TheFirstRunEverIsBusyForFrontEndsAndMakesEveryTitleFolder)
     EXPECT_EQ(during, QStringLiteral("Busy"));
     EXPECT_FALSE(QHB.FirstExportRunning);
     EXPECT_TRUE(QHB.LastRunRepacked); // the run built the library: it is read back of a piece
+    EXPECT_EQ(form.Memo1.Lines().value(form.Memo1.Lines().size() - 1), QStringLiteral("LOG FILE WRITTEN TO:  ") + TGXME.ExportMsgLogFile);
     tMovieDB got;
     EXPECT_EQ(ExportSync(QStringLiteral("2020-01-01"), &got), QStringLiteral("SendingFullExport"));
     ASSERT_TRUE(ExportIds(got).contains(kBare));

@@ -9,6 +9,7 @@
 #include "controller/engine/TGXME_Pictures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QMap>
 
@@ -170,6 +171,37 @@ protected:
         return o;
     }
 };
+
+// The threads of this process.
+int ThreadCount()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
+    return -1;
+}
+
+TEST_F(ArtworkWork, TheWorkersEndWithTheirScope)
+{
+    Reset();
+    const int before = ThreadCount();
+    {
+        const tPictureWork work;
+        Export();
+        EXPECT_GT(ThreadCount(), before); // the files were made on workers
+    }
+    EXPECT_EQ(ThreadCount(), before);
+    // The next scope starts its own.
+    Reset();
+    {
+        const tPictureWork work;
+        Export();
+        EXPECT_GT(ThreadCount(), before);
+    }
+    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_TRUE(FilesBelow(TGXME.MovieCache).contains(kDemoBoxSet + QStringLiteral("/boxset.png")));
+}
 
 TEST_F(ArtworkWork, FilesMadeOnTheWorkersAreWrittenAndLoggedAsIfMadeAtOnce)
 {

@@ -5,6 +5,8 @@
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Text.h"
 
+#include <stdexcept>
+
 TEST(LogBanner, BoxesAreCentredIn115Columns)
 {
     struct Case
@@ -122,4 +124,25 @@ TEST(CleanFileName, RemovesTheCharactersFileNamesCannotHold)
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(CleanFileName(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
     EXPECT_EQ(CleanFileName(QStringLiteral("Am\u00e9lie: \u00c0 Paris")), QStringLiteral("Am\u00e9lie \u00c0 Paris"));
+}
+
+TEST(LogWindow, RepackKeepsTheLinesAndRunsMeanwhileWithoutThem)
+{
+    TLogWindow memo;
+    const QStringList lines{QStringLiteral("first"), QString(), QStringLiteral("  ID 1 - Title: Ünïcode ✓"), QString(300, QLatin1Char('*')), QString()};
+    for (const QString& l : lines) memo.Add(l);
+    int signalled = 0;
+    QObject::connect(&memo, &TLogWindow::LineAdded, [&] { ++signalled; });
+    QObject::connect(&memo, &TLogWindow::LastReplaced, [&] { ++signalled; });
+    QObject::connect(&memo, &TLogWindow::Cleared, [&] { ++signalled; });
+    qsizetype seen = -1;
+    memo.Repack([&] { seen = memo.Lines().size(); });
+    EXPECT_EQ(seen, 0); // the lines were let go of meanwhile
+    EXPECT_EQ(memo.Lines(), lines);
+    EXPECT_EQ(signalled, 0);
+    // A fault meanwhile leaves the lines as they were and is passed on.
+    EXPECT_THROW(memo.Repack([] { throw std::runtime_error("meanwhile"); }), std::runtime_error);
+    EXPECT_EQ(memo.Lines(), lines);
+    memo.Repack({});
+    EXPECT_EQ(memo.Lines(), lines);
 }
