@@ -53,17 +53,12 @@ qint64 StatusKiB(qint64 pid, const char* key)
     return 0;
 }
 
-void Run(bool exporter, qint64 bytes)
+// Sets the program's settings (for the exporter without artwork when NoArtwork), starts it
+// against the fake API and waits until it is idle: its window handle (the exporter's) and its
+// resident memory then. False when it did not start or come up.
+bool StartMeasured(QProcess& p, const TestProgramDir& dir, const ScopedRuntimeDir& runtime, const FakeMyMoviesProgram& api, bool exporter, bool NoArtwork,
+    const char* name, HWND& h, qint64& before)
 {
-    const char* name = exporter ? "exporter, window offscreen" : "controller, no display";
-    TestProgramDir dir;
-    ScopedRuntimeDir runtime;
-    FakeMyMoviesProgram api;
-    const QString fault = QStringLiteral("GetTitleList=oversized:") + QString::number(bytes);
-    if (!api.Start({QStringLiteral("--fault"), fault})) {
-        std::printf("%s: the fake API did not start\n", name);
-        return;
-    }
     const QString base = exporter ? cTGXEBaseRegPath : cQHBBaseRegPath;
     {
         TRegistry reg(HKEY_CURRENT_USER);
@@ -75,16 +70,16 @@ void Run(bool exporter, qint64 bytes)
         reg.WriteDWord(QStringLiteral("ExportInterval"), 0);
         if (exporter) {
             reg.WriteDWord(QStringLiteral("ChangesOnly"), 0);
+            if (NoArtwork) reg.WriteDWord(QStringLiteral("ExportArtwork"), 0);
         } else {
             reg.WriteDWord(QStringLiteral("AutoStart"), 1);
             reg.WriteString(QStringLiteral("ChangesSince"), QStringLiteral("Last Run"));
             reg.WriteString(QStringLiteral("FullRefreshFreq"), QStringLiteral("Disabled"));
         }
     }
-    QProcess p;
-    if (!StartEngineProgram(p, dir, runtime.path(), api.port, exporter, exporter)) return;
-    HWND h = 0;
-    qint64 before = 0;
+    if (!StartEngineProgram(p, dir, runtime.path(), api.port, exporter, exporter)) return false;
+    h = 0;
+    before = 0;
     if (exporter) {
         WaitUntil(
             [&] {
@@ -95,7 +90,7 @@ void Run(bool exporter, qint64 bytes)
             50, 60000);
         if (!h || !WaitUntil([&] { return DescribeProgWindow(h).contains("Button_Export\tRun Export\n"); }, 100, 60000)) {
             std::printf("%s: no idle window\n", name);
-            return;
+            return false;
         }
         SleepMs(1000);
         before = StatusKiB(p.processId(), "VmRSS:");
@@ -109,6 +104,24 @@ void Run(bool exporter, qint64 bytes)
             0, 60000);
         before = StatusKiB(p.processId(), "VmRSS:");
     }
+    return true;
+}
+
+void Run(bool exporter, qint64 bytes)
+{
+    const char* name = exporter ? "exporter, window offscreen" : "controller, no display";
+    TestProgramDir dir;
+    ScopedRuntimeDir runtime;
+    FakeMyMoviesProgram api;
+    const QString fault = QStringLiteral("GetTitleList=oversized:") + QString::number(bytes);
+    if (!api.Start({QStringLiteral("--fault"), fault})) {
+        std::printf("%s: the fake API did not start\n", name);
+        return;
+    }
+    QProcess p;
+    HWND h = 0;
+    qint64 before = 0;
+    if (!StartMeasured(p, dir, runtime, api, exporter, false, name, h, before)) return;
     // The reply has been read once the run asks for the first title after it.
     QElapsedTimer clock;
     clock.start();
@@ -189,51 +202,10 @@ void RunDetail(bool exporter, qint64 bytes)
     const tHttpGetResult sample = BlockingHttpGet(QStringLiteral("http://127.0.0.1:%1/?command=GetTitleAndPersonalData&ID=6f1c2a40-0000-4000-8000-0000000000b1&APIKey=test-api-key").arg(api.port), 10000, 60000);
     const qint64 replyBytes = sample.Body.size();
     const QString base = exporter ? cTGXEBaseRegPath : cQHBBaseRegPath;
-    {
-        TRegistry reg(HKEY_CURRENT_USER);
-        reg.OpenKey(base + (exporter ? cTGXESettingsSubKey : cSettingsSubKey), true);
-        reg.WriteString(QStringLiteral("PCNameIP"), QStringLiteral("127.0.0.1"));
-        reg.WriteString(QStringLiteral("APIKey"), QStringLiteral("test-api-key"));
-        reg.WriteDWord(QStringLiteral("DebugLogging"), 0);
-        reg.WriteDWord(QStringLiteral("TestExport"), 0);
-        reg.WriteDWord(QStringLiteral("ExportInterval"), 0);
-        if (exporter) {
-            reg.WriteDWord(QStringLiteral("ChangesOnly"), 0);
-            reg.WriteDWord(QStringLiteral("ExportArtwork"), 0);
-        } else {
-            reg.WriteDWord(QStringLiteral("AutoStart"), 1);
-            reg.WriteString(QStringLiteral("ChangesSince"), QStringLiteral("Last Run"));
-            reg.WriteString(QStringLiteral("FullRefreshFreq"), QStringLiteral("Disabled"));
-        }
-    }
     QProcess p;
-    if (!StartEngineProgram(p, dir, runtime.path(), api.port, exporter, exporter)) return;
     HWND h = 0;
     qint64 before = 0;
-    if (exporter) {
-        WaitUntil(
-            [&] {
-                for (const TWindowInfo& w : EnumProgWindows())
-                    if (w.ClassName == kExporterWindowClass) h = w.Handle;
-                return h != 0;
-            },
-            50, 60000);
-        if (!h || !WaitUntil([&] { return DescribeProgWindow(h).contains("Button_Export\tRun Export\n"); }, 100, 60000)) {
-            std::printf("%s: no idle window\n", name);
-            return;
-        }
-        SleepMs(1000);
-        before = StatusKiB(p.processId(), "VmRSS:");
-        ClickProgWindowControl(h, QStringLiteral("Button_Export"));
-    } else {
-        WaitUntil(
-            [&] {
-                p.waitForReadyRead(20);
-                return !p.readAllStandardOutput().isEmpty();
-            },
-            0, 60000);
-        before = StatusKiB(p.processId(), "VmRSS:");
-    }
+    if (!StartMeasured(p, dir, runtime, api, exporter, true, name, h, before)) return;
     QElapsedTimer clock;
     clock.start();
     qint64 longestAnswer = 0;
