@@ -40,6 +40,8 @@ fi
 
 rm -rf "$LOGS"
 mkdir -p "$LOGS"
+# Some program tests run a program as an unprivileged user: its reports must reach the folder too.
+chmod 1777 "$LOGS"
 # scripts/asan.supp leaves out reports that come only from system libraries, each with its reason.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:suppressions=$ROOT/scripts/asan.supp:log_path=$LOGS/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$LOGS/ubsan"
