@@ -34,13 +34,20 @@ public:
         wm_.setProcessEnvironment(env);
         wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         wm_.setStandardOutputFile(QProcess::nullDevice());
-        wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!wm_.waitForStarted(10000)) {
-            reason_ = QStringLiteral("openbox did not start");
-            return;
+        // (now and then, with other sessions running, openbox ends at once with no message:
+        // it is started again)
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            if (!wm_.waitForStarted(10000)) {
+                reason_ = QStringLiteral("openbox did not start");
+                return;
+            }
+            if (WaitUntil([&] { return wm_.state() == QProcess::NotRunning || Tool({QStringLiteral("--wm")}).trimmed() == "Openbox"; }, 50, 30000) && wm_.state() != QProcess::NotRunning)
+                return;
+            if (wm_.state() != QProcess::NotRunning)
+                break;
         }
-        if (!WaitUntil([&] { return Tool({QStringLiteral("--wm")}).trimmed() == "Openbox"; }, 50, 30000))
-            reason_ = QStringLiteral("openbox did not take the display");
+        reason_ = QStringLiteral("openbox did not take the display");
     }
     ~XSession()
     {
