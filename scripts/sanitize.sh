@@ -42,21 +42,32 @@ rm -rf "$LOGS"
 mkdir -p "$LOGS"
 # Some program tests run a program as an unprivileged user: its reports must reach the folder too.
 chmod 1777 "$LOGS"
+# intercept_tls_get_addr=0: this toolchain's LeakSanitizer guesses where a thread's block of a
+# loaded module's thread-local variables starts from the 16 bytes in front of it, as an old
+# glibc laid it out. glibc now takes the block from malloc, so in front of it lies the
+# sanitizer's own chunk header: now and then (when the block starts 16 bytes into a page) the
+# guess yields a range such as 0x7198 and the leak check dies scanning it ("Tracer caught
+# signal 11"). Without the interception those blocks are still found, from the thread's static
+# block through glibc's table of them, both on the heap.
 # scripts/asan.supp leaves out reports that come only from system libraries, each with its reason.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:suppressions=$ROOT/scripts/asan.supp:log_path=$LOGS/asan"
+export ASAN_OPTIONS="intercept_tls_get_addr=0:detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:suppressions=$ROOT/scripts/asan.supp:log_path=$LOGS/asan"
+# scripts/lsan.supp does the same for leaks that lie wholly inside system libraries.
+# (The count of suppressed leaks is not printed: a report file is a finding.)
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$LOGS/ubsan"
 export QT_QPA_PLATFORM=offscreen
 
 status=0
 
 # Left out by name:
-# - tests_platform.MemoryRelease checks what glibc's allocator gives back through
-#   mallinfo2(); AddressSanitizer replaces that allocator and mallinfo2() then stays 0, so the
-#   test cannot pass under it (it says nothing about this build).
-SKIPPED='^tests_platform\.MemoryRelease$'
+# - tests_platform.MemoryRelease and tests_platform.OneHeap check what glibc's allocator gives
+#   back to the system (through mallinfo2() and the resident size); AddressSanitizer replaces
+#   that allocator (mallinfo2() stays 0, and freed blocks wait in its quarantine), so these
+#   tests cannot pass under it (they say nothing about this build).
+SKIPPED='^tests_platform\.(MemoryRelease|OneHeap)$'
 
 if [ "$TESTS" = 1 ]; then
-  echo "== Left out: tests_platform.MemoryRelease (mallinfo2() reports nothing under AddressSanitizer's allocator)"
+  echo "== Left out: tests_platform.MemoryRelease and tests_platform.OneHeap (they measure glibc's allocator, which AddressSanitizer replaces)"
   (cd "$DIR" && ctest -j"$TEST_JOBS" --timeout 900 --output-on-failure -E "$SKIPPED" "${CTEST_ARGS[@]}") || status=1
 fi
 

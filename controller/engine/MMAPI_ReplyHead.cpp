@@ -68,8 +68,9 @@ bool TMMAPIReplyHead::Read(const QString& Reply, const QList<QStringList>& Paths
             }
             if (depth == 2) rootHasChild_ = true;
             for (tPathRead& p : paths) {
-                // A child of the path's deepest open step (the root: depth 1).
-                if (p.done || depth != p.open + 2 || p.met[size_t(p.open)] || r.qualifiedName() != p.steps.at(p.open)) continue;
+                // A child of the path's deepest open step (the root: depth 1); a path whose
+                // every step is open only gathers the text inside its last element.
+                if (p.done || p.open == p.steps.size() || depth != p.open + 2 || p.met[size_t(p.open)] || r.qualifiedName() != p.steps.at(p.open)) continue;
                 p.met[size_t(p.open)] = true;
                 ++p.open;
             }

@@ -9,3 +9,12 @@ QString BuildTreeFile(const QString& relative);
 
 // The helper program the process tests start (it answers by its arguments).
 inline QString ProcHelper() { return BuildTreeFile(QStringLiteral("tools/proc-helper/proc-helper")); }
+
+// How many times slower the programs of this build run than those of a plain build: the
+// sanitizer build's are instrumented. Waits and delays that a test sizes by how fast a program
+// goes are stretched by it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBuildSlowdown = 3;
+#else
+constexpr int kBuildSlowdown = 1;
+#endif

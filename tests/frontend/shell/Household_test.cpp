@@ -572,7 +572,8 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
     const quint16 apiPort = TQHBProgramRun::FreePort();
     qhb.dir.write(QStringLiteral("fixture1.xml"), HouseholdFixture());
     HouseholdApi api;
-    ASSERT_TRUE(api.Start(qhb.dir.file(QStringLiteral("fixture1.xml")), apiPort, {QStringLiteral("GetTitleAndPersonalData=delay:1000")}))
+    ASSERT_TRUE(api.Start(qhb.dir.file(QStringLiteral("fixture1.xml")), apiPort,
+        {QStringLiteral("GetTitleAndPersonalData=delay:%1").arg(1000 * kBuildSlowdown)}))
         << api.Output().toStdString();
     qhb.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(apiPort));
     ASSERT_TRUE(qhb.Start());
@@ -598,7 +599,7 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
         return c.value(QStringLiteral("LabelProcessing")).Shown &&
             c.value(QStringLiteral("LabelProcessing")).Text == QStringLiteral("The controller is building its library");
     };
-    check(WaitUntil(busyNote, 50, 60000), "the front end started during the first export shows the busy note");
+    check(WaitUntil(busyNote, 50, 60000 * kBuildSlowdown), "the front end started during the first export shows the busy note");
     {
         const QMap<QString, tDescribedControl> c = DescribeControls(wc);
         const QString status = c.value(QStringLiteral("LabelProcessingStatus")).Text;
@@ -864,7 +865,7 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
                 header = h;
                 return false;
             },
-            200, 20000);
+            200, 20000 * kBuildSlowdown);
         std::printf("household: %d rewrites of B's library and %d retries in %lld ms with My Movies down\n", rewrites, retries,
             qint64(down.elapsed()));
         check(retries >= 1 && retries <= 3, "B retries, backing off");
