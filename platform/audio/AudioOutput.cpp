@@ -1,12 +1,22 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <QMutexLocker>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace {
+
+using tClock = std::chrono::steady_clock;
+
+// In real time the null output takes a tenth of a second of frames per pull and sleeps until
+// it has been heard: it wakes ten times a second instead of a hundred. The frames of a block
+// are heard one by one as the clock passes them (LatencyFrames), so a position read between
+// two pulls moves on with the clock. Faster than real time, blocks of 10 ms.
+constexpr int kRealTimeBlocksPerSecond = 10;
+constexpr int kFastBlocksPerSecond = 100;
 
 class tNullAudioOutput final : public IAudioOutput
 {
@@ -28,6 +38,8 @@ public:
         }
         stop_ = false;
         active_ = true;
+        rate_ = Rate;
+        heardBy_ = 0;
         thread_ = std::thread([this, Rate, Channels, Pull = std::move(Pull)] { Run(Rate, Channels, Pull); });
         return true;
     }
@@ -41,6 +53,7 @@ public:
         wake_.notify_all();
         if (thread_.joinable())
             thread_.join();
+        heardBy_ = 0;
     }
 
     void SetActive(bool Active) override
@@ -52,28 +65,39 @@ public:
         wake_.notify_all();
     }
 
-    qint64 LatencyFrames() const override { return 0; }
+    // The frames of the last block that the clock has not passed yet.
+    qint64 LatencyFrames() const override
+    {
+        const qint64 ahead = heardBy_.load() - tClock::now().time_since_epoch().count();
+        return ahead <= 0 ? 0 : qint64(double(ahead) * rate_.load() * tClock::period::num / tClock::period::den);
+    }
     QString Name() const override { return QStringLiteral("null"); }
 
 private:
     void Run(int Rate, int Channels, const tAudioPull& Pull)
     {
-        const qint64 block = std::max(1, Rate / 100);
+        const qint64 block = std::max(1, Rate / (realTime_ ? kRealTimeBlocksPerSecond : kFastBlocksPerSecond));
         std::vector<float> buf(size_t(block * Channels));
-        auto start = std::chrono::steady_clock::now();
+        auto start = tClock::now();
         qint64 played = 0;
+        const auto heardAt = [&](qint64 Frames) { return start + std::chrono::microseconds(Frames * 1000000 / Rate); };
         for (;;) {
             {
                 std::unique_lock l(lock_);
                 if (!active_ && !stop_) {
+                    heardBy_ = 0; // (it rests only once all it was given has been heard)
                     wake_.wait(l, [this] { return active_ || stop_; });
-                    start = std::chrono::steady_clock::now(); // no catching up on the time asleep
+                    start = tClock::now(); // no catching up on the time asleep
                     played = 0;
                 }
                 if (stop_)
                     break;
             }
             std::fill(buf.begin(), buf.end(), 0.0f);
+            // (told before the source counts the block as played, so a position read meanwhile
+            // never runs ahead of the clock)
+            if (realTime_)
+                heardBy_ = tClock::time_point(heardAt(played + block)).time_since_epoch().count();
             const qint64 n = std::clamp<qint64>(Pull(buf.data(), block), 0, block);
             if (capture_ && n > 0) {
                 QMutexLocker l(&capture_->Lock);
@@ -81,7 +105,7 @@ private:
             }
             if (realTime_) {
                 played += block;
-                std::this_thread::sleep_until(start + std::chrono::microseconds(played * 1000000 / Rate));
+                std::this_thread::sleep_until(heardAt(played));
             } else if (n == 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -94,6 +118,8 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;
     bool active_ = true;
+    std::atomic<int> rate_{0};
+    std::atomic<qint64> heardBy_{0}; // clock ticks at which the last block has been heard
     std::thread thread_;
 };
 

@@ -46,8 +46,9 @@ struct tAudioCapture
     }
 };
 
-// The null output. RealTime: blocks of 10 ms at the pace of a clock, silence included.
-// Otherwise it runs as fast as the source gives frames and waits while it gives none.
+// The null output. RealTime: blocks of 100 ms at the pace of a clock, silence included; the
+// frames of a block count as heard as the clock passes them (LatencyFrames). Otherwise it
+// runs as fast as the source gives frames (blocks of 10 ms) and waits while it gives none.
 // While inactive it sleeps; the clock starts anew when it is woken.
 // With a capture, the frames the source wrote are appended to it.
 std::unique_ptr<IAudioOutput> CreateNullAudioOutput(bool RealTime, std::shared_ptr<tAudioCapture> Capture = nullptr);

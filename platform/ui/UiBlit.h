@@ -10,10 +10,11 @@ namespace ui {
 
 // Draws Source of Image (all of it when Source is empty) with its top left at At, in the
 // painter's current transform. Qt's raster engine hands every copy of 96 lines or more to its
-// thread pool, 64 lines a job, and waits for the jobs; for a picture the size of a cover or a
-// label the hand-over and the wake-ups cost the painting thread more than the copy itself, so
-// such pictures are copied in bands of 64 lines on this thread. Larger ones (a full-screen
-// background) still share the work out.
+// thread pool, 64 lines a job, and waits for the jobs; below a megapixel the hand-over and
+// the wake-ups of the pool's threads cost more than the copy itself (a few times a second on
+// an idle screen, that is most of its cost), so such copies are made in bands of 64 lines on
+// this thread. Only the lines that the repaint reaches count: a large picture behind a small
+// repaint is copied here too. Larger copies (a whole screen drawn anew) share the work out.
 void DrawImageHere(QPainter* painter, QPoint At, const QImage& Image, QRect Source = {});
 
 } // namespace ui

@@ -6,6 +6,8 @@
 #include "platform/ui/UiRectangle.h"
 #include "platform/ui/UiLayout.h"
 #include <QCloseEvent>
+#include <algorithm>
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QHash>
 #include <QGuiApplication>
@@ -216,6 +218,41 @@ void TForm::SetPaintHold(std::function<bool()> Hold)
                 viewport()->update();
         });
     }
+}
+
+void TForm::SetFrameInterval(int Ms)
+{
+    frameMs_ = std::max(0, Ms);
+    if (!nextFrame_) {
+        nextFrame_ = new QTimer(this);
+        nextFrame_->setSingleShot(true);
+        connect(nextFrame_, &QTimer::timeout, this, [this] {
+            QEvent frame(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(this, &frame);
+        });
+    }
+    if (frameMs_ == 0 && nextFrame_->isActive()) {
+        nextFrame_->stop();
+        QEvent frame(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(this, &frame);
+    }
+}
+
+bool TForm::event(QEvent* e)
+{
+    // The window's changes are painted when Qt asks for the window's update: an ask that comes
+    // before the next frame is due is answered by the frame (the changes wait, gathered, and
+    // Qt asks no more until then).
+    if (e->type() == QEvent::UpdateRequest && frameMs_ > 0) {
+        if (lastFrame_.isValid() && lastFrame_.elapsed() < frameMs_) {
+            if (!nextFrame_->isActive())
+                nextFrame_->start(int(frameMs_ - lastFrame_.elapsed()));
+            return true;
+        }
+        nextFrame_->stop();
+        lastFrame_.start();
+    }
+    return QGraphicsView::event(e);
 }
 
 void TForm::paintEvent(QPaintEvent* e)

@@ -11,6 +11,7 @@
 // instead of a click.
 // Keys go to OnKeyDown, their releases to OnKeyUp.
 #include "platform/ui/UiControl.h"
+#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPointer>
@@ -59,6 +60,11 @@ public:
     // painted: the next change replaces what such a paint would show. Once it gives false the
     // whole client area is painted again. An empty Hold paints always.
     void SetPaintHold(std::function<bool()> Hold);
+    // While Ms is above 0 the window is painted at most once per Ms milliseconds: changes that
+    // come sooner (an animation that steps faster than the screen shows frames) are painted
+    // together with the next frame. 0 (the default) paints every change at once; turning the
+    // interval off paints at once what waits.
+    void SetFrameInterval(int Ms);
     // How many times the window has been painted so far (paints left out under the hold not
     // counted).
     int Paints() const { return paints_; }
@@ -108,6 +114,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
@@ -133,6 +140,9 @@ private:
     std::function<bool()> paintHold_;
     bool paintHeld_ = false;
     QTimer* paintHoldCheck_ = nullptr;
+    int frameMs_ = 0;
+    QElapsedTimer lastFrame_;
+    QTimer* nextFrame_ = nullptr;
 };
 
 // Whether Painter paints the window now and the window has an opaque cover over the whole of

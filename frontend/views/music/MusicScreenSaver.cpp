@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QRegion>
+#include <QScreen>
 #include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -212,6 +213,32 @@ void KeepPanelTextsDrawn(bool keep)
             l->setCacheMode(keep ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
 }
 
+// While it lives, the window of Control is painted at most once per frame of its screen: an
+// animation that steps faster (a few milliseconds a step) shows every frame the screen can
+// show, and no paint the screen would never show.
+class tScreenFrames
+{
+public:
+    explicit tScreenFrames(const ui::TControl* Control) : form_(Control ? qobject_cast<ui::TForm*>(ViewOf(Control)) : nullptr)
+    {
+        if (!form_)
+            return;
+        const QScreen* screen = form_->screen();
+        const double hz = screen && screen->refreshRate() >= 24 ? screen->refreshRate() : 60;
+        form_->SetFrameInterval(int(1000 / hz));
+    }
+    ~tScreenFrames()
+    {
+        if (form_)
+            form_->SetFrameInterval(0);
+    }
+    tScreenFrames(const tScreenFrames&) = delete;
+    tScreenFrames& operator=(const tScreenFrames&) = delete;
+
+private:
+    QPointer<ui::TForm> form_;
+};
+
 } // namespace
 
 void tNowPlayingScreen::Timer_MusicScreenSaverUpdateTimer()
@@ -362,6 +389,7 @@ void tNowPlayingScreen::LoadMusicScreenSaverCovers()
         return;
     int position = -1;
     try {
+        const tScreenFrames frames(MSSCovers.Box);
         QList<double> opacity(places, 0.0);
         for (int s = 0; s < kWallFadeSteps; ++s) {
             WallFadeStep(s, order, opacity);
@@ -421,6 +449,7 @@ void tNowPlayingScreen::SlideMusicScreenSaver()
     ui::TImage* panel = PanelBox();
     if (!cover || !panel)
         return;
+    const tScreenFrames frames(cover);
     for (int i = 0; i < 25; ++i) {
         panel->SetOpacity(panel->Opacity() - 0.04);
         Pump();

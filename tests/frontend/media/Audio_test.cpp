@@ -676,12 +676,15 @@ TEST_F(AudioTest, AnEndNoticeOfASkippedSongAdvancesNothingAndTheEndedMixerIsFree
 
 namespace {
 // The real-time null output, capturing, as a sound card with 100 ms of latency would be
-// told: the frames it asked for are counted, so a test sees when it stops pulling.
+// told (SoundCardLatency), or with its own: the frames it asked for and its pulls are
+// counted, so a test sees when and how often it pulls.
 class tCountingOutput final : public IAudioOutput
 {
 public:
-    tCountingOutput(std::shared_ptr<tAudioCapture> Capture, std::shared_ptr<std::atomic<qint64>> Asked)
-        : inner_(CreateNullAudioOutput(true, std::move(Capture))), asked_(std::move(Asked))
+    tCountingOutput(std::shared_ptr<tAudioCapture> Capture, std::shared_ptr<std::atomic<qint64>> Asked,
+        std::shared_ptr<std::atomic<qint64>> Pulls = nullptr, bool SoundCardLatency = true)
+        : inner_(CreateNullAudioOutput(true, std::move(Capture))), asked_(std::move(Asked)), pulls_(std::move(Pulls)),
+          soundCard_(SoundCardLatency)
     {
     }
     bool Open(int Rate, int Channels, tAudioPull Pull, QString& Error) override
@@ -689,23 +692,68 @@ public:
         latency_ = Rate / 10;
         return inner_->Open(
             Rate, Channels,
-            [a = asked_, Pull = std::move(Pull)](float* Out, qint64 Frames) {
+            [a = asked_, p = pulls_, Pull = std::move(Pull)](float* Out, qint64 Frames) {
                 *a += Frames;
+                if (p)
+                    ++*p;
                 return Pull(Out, Frames);
             },
             Error);
     }
     void Close() override { inner_->Close(); }
     void SetActive(bool Active) override { inner_->SetActive(Active); }
-    qint64 LatencyFrames() const override { return latency_; }
+    qint64 LatencyFrames() const override { return soundCard_ ? latency_ : inner_->LatencyFrames(); }
     QString Name() const override { return inner_->Name(); }
 
 private:
     std::unique_ptr<IAudioOutput> inner_;
-    std::shared_ptr<std::atomic<qint64>> asked_;
+    std::shared_ptr<std::atomic<qint64>> asked_, pulls_;
+    const bool soundCard_;
     qint64 latency_ = 0;
 };
 } // namespace
+
+TEST_F(AudioTest, TheNullOutputPullsTenTimesASecondAndThePositionFollowsTheClockBetweenPulls)
+{
+    capture = std::make_shared<tAudioCapture>();
+    auto asked = std::make_shared<std::atomic<qint64>>(0);
+    auto pulls = std::make_shared<std::atomic<qint64>>(0);
+    SetAudioOutputFactory([c = capture, asked, pulls] { return std::make_unique<tCountingOutput>(c, asked, pulls, false); });
+    Start();
+    quint32 source = 0;
+    const quint32 mixer = AudioEngine().CreateMixer(Tone("long0.wav"), {}, source);
+    ASSERT_NE(source, 0u);
+    ASSERT_TRUE(AudioEngine().Play(mixer));
+    ASSERT_TRUE(Until([&] { return AudioEngine().Position(mixer) > 0.3; }));
+
+    // Over a second the position is read every 2 ms; each reading less the clock's time is
+    // the song's offset, which holds still while the song plays in time. Read in whole blocks
+    // it would run up to a block ahead of the clock and fall back at each pull.
+    using namespace std::chrono;
+    const qint64 pullsBefore = *pulls;
+    const auto t0 = steady_clock::now();
+    std::vector<double> offsets;
+    double last = 0;
+    bool backwards = false;
+    while (steady_clock::now() - t0 < seconds(1)) {
+        const double p = AudioEngine().Position(mixer);
+        backwards = backwards || p < last;
+        last = p;
+        offsets.push_back(p - duration<double>(steady_clock::now() - t0).count());
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    const qint64 pullsInASecond = *pulls - pullsBefore;
+    EXPECT_GE(pullsInASecond, 8);
+    EXPECT_LE(pullsInASecond, 12) << "the null output pulls in blocks of a tenth of a second";
+    EXPECT_FALSE(backwards) << "the position went back";
+    // (a reading late for the scheduler lags; none runs ahead of the usual offset)
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    const double usual = sorted[sorted.size() / 2];
+    EXPECT_LT(sorted.back() - usual, 0.015) << "the position ran ahead of the clock";
+    EXPECT_GT(sorted[sorted.size() / 10] - usual, -0.015) << "the position lagged the clock";
+    ASSERT_TRUE(AudioEngine().Stop(mixer));
+}
 
 TEST_F(AudioTest, TheOutputRestsWhileNothingPlaysOrWhilePausedAndResumesAtTheNextFrame)
 {

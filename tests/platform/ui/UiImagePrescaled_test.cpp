@@ -1,12 +1,17 @@
 // Pictures are drawn from copies scaled to the device pixels they cover: what reaches the
 // window matches drawing them through the painter's transform, wherever they sit (the
 // letterbox above a scaled layout included), whatever their wrap mode, and a new picture or
-// size is drawn anew; a parent that clips its children keeps its pictures inside.
+// size is drawn anew; a parent that clips its children keeps its pictures inside. A copy at
+// whole pixels lands exactly as the painter would draw it: in part or whole, moved by the
+// painter's transform, under a clip of the painter or of the device, small, the size of a
+// panel or larger than a megapixel.
 #include <gtest/gtest.h>
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiBlit.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -379,4 +384,78 @@ TEST(ImagePrescaled, PicturesFromFilesKeepTheirPixels)
     const QRect second = images[1]->mapRectToScene(images[1]->LocalRect()).toAlignedRect();
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(shown.copy(first.adjusted(1, 1, -1, -1)), shown.copy(second.adjusted(1, 1, -1, -1)));
+}
+
+namespace {
+
+QImage BlitPattern(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qPremultiply(qRgba(x * 255 / w, y * 255 / h, (x / 7 + y / 5) % 2 ? 230 : 20, 100 + (x + y) % 156)));
+    return img;
+}
+
+struct tBlitCase
+{
+    const char* Name;
+    QSize Picture;
+    QPoint At;
+    QRect Source;                  // empty: the whole picture
+    QPoint Translate;              // the painter's transform
+    QRect Clip;                    // the painter's clip (empty: none)
+    QRect DeviceClip;              // the part of the device being painted (empty: all of it)
+    QList<QRect> DeviceParts = {}; // more of it
+};
+
+QImage BlitDrawn(const tBlitCase& c, const QImage& picture, bool here)
+{
+    QImage device(1500, 1000, QImage::Format_ARGB32_Premultiplied);
+    device.fill(qRgba(10, 20, 30, 255));
+    QRegion part(c.DeviceClip);
+    for (const QRect& r : c.DeviceParts)
+        part |= r;
+    if (!part.isEmpty())
+        device.paintEngine()->setSystemClip(part);
+    QPainter p(&device);
+    p.translate(c.Translate);
+    if (!c.Clip.isEmpty())
+        p.setClipRect(c.Clip);
+    if (here)
+        ui::DrawImageHere(&p, c.At, picture, c.Source);
+    else
+        p.drawImage(c.At, picture, c.Source.isEmpty() ? picture.rect() : c.Source);
+    p.end();
+    return device;
+}
+
+} // namespace
+
+TEST(DrawImageHere, LandsAsThePainterDrawsIt)
+{
+    const tBlitCase cases[] = {
+        {"SmallWhole", {50, 40}, {5, 6}, {}, {}, {}, {}},
+        {"PanelWhole", {1360, 660}, {20, 30}, {}, {}, {}, {}},
+        {"PanelPartMoved", {1360, 660}, {-40, 10}, {100, 50, 900, 500}, {13, -7}, {}, {}},
+        {"PanelUnderAClip", {1360, 660}, {20, 30}, {}, {3, 4}, {200, 100, 700, 333}, {}},
+        {"PanelUnderADeviceClip", {1360, 660}, {20, 30}, {}, {}, {}, {0, 300, 1500, 1}},
+        {"PanelClippedAway", {1360, 660}, {20, 30}, {}, {}, {1400, 900, 50, 50}, {}},
+        {"ScreenUnderBothClips", {1500, 1000}, {0, 0}, {}, {-2, 1}, {0, 0, 1500, 800}, {100, 97, 1300, 700}},
+        {"PanelUnderARepaintOfManyParts", {1360, 660}, {20, 30}, {}, {}, {}, {}, {{0, 0, 700, 500}, {650, 300, 500, 400}, {100, 600, 30, 30}}},
+        {"ScreenWhole", {1500, 1000}, {0, 0}, {}, {}, {}, {}},
+    };
+    for (const tBlitCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage picture = BlitPattern(c.Picture.width(), c.Picture.height());
+        const QImage expected = BlitDrawn(c, picture, false);
+        EXPECT_EQ(BlitDrawn(c, picture, true), expected);
+        if (!c.DeviceClip.isEmpty() || !c.DeviceParts.isEmpty()) {
+            // (the device clip held: the picture is not everywhere)
+            tBlitCase whole = c;
+            whole.DeviceClip = {};
+            whole.DeviceParts = {};
+            EXPECT_NE(BlitDrawn(whole, picture, false), expected);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // While a form's paint hold holds, changes are not painted; once it ends, the window shows what
-// painting everything anew shows, in repaint-changed-only mode too.
+// painting everything anew shows, in repaint-changed-only mode too. With a frame interval,
+// changes that come before the next frame are painted together with it.
 #include <gtest/gtest.h>
 #include "platform/ui/Ui.h"
 #include "tests/platform/ui/WindowPicture.h"
@@ -60,4 +61,56 @@ TEST(PaintHold, HeldChangesAreLeftOutThenShownWhole)
         EXPECT_FALSE(after == before);
         EXPECT_TRUE(after == FullRepaint(form));
     }
+}
+
+TEST(FrameInterval, ChangesBeforeTheNextFrameArePaintedTogetherWithIt)
+{
+    TForm form("FrameForm");
+    form.SetClientSize(480, 270);
+    auto* bg = new TRectangle(form.Root(), "Background");
+    bg->SetAlign(TAlignLayout::Client);
+    bg->SetFillColor(Qt::darkBlue);
+    bg->SetStrokeNone();
+    auto* box = new TRectangle(form.Root(), "Box");
+    box->SetBounds(20, 20, 60, 60);
+    box->SetFillColor(Qt::yellow);
+    box->SetStrokeNone();
+    form.show();
+    Settle();
+
+    form.SetFrameInterval(400);
+    QElapsedTimer t;
+    t.start();
+    box->SetX(60); // the first change is painted at once
+    Settle();
+    const int first = form.Paints();
+    const QImage firstFrame = OnScreen(form);
+    // steps faster than the frames: none reaches the screen before the next frame
+    double lastX = 60;
+    for (int i = 1; i <= 5 && t.elapsed() < 300; ++i) {
+        box->SetX(lastX = 60 + 40 * i);
+        Settle();
+        EXPECT_EQ(form.Paints(), first);
+        EXPECT_TRUE(OnScreen(form) == firstFrame);
+    }
+    while (form.Paints() == first && t.elapsed() < 3000)
+        Settle();
+    EXPECT_GE(t.elapsed(), 400);
+    EXPECT_EQ(form.Paints(), first + 1) << "the waiting steps were painted as one frame";
+    const QImage last = OnScreen(form);
+    EXPECT_FALSE(last == firstFrame);
+
+    // turned off, what waits is painted at once and then every change
+    box->SetX(20);
+    Settle();
+    const int waiting = form.Paints();
+    form.SetFrameInterval(0);
+    Settle();
+    EXPECT_GT(form.Paints(), waiting);
+    EXPECT_FALSE(OnScreen(form) == last);
+    EXPECT_TRUE(OnScreen(form) == FullRepaint(form));
+    box->SetX(lastX);
+    form.viewport()->update();
+    Settle();
+    EXPECT_TRUE(OnScreen(form) == last) << "the frame showed the last step";
 }
