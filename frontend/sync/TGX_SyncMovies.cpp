@@ -39,6 +39,8 @@
 #include <vector>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kTitleQuote = QStringLiteral("\"");
@@ -649,6 +651,24 @@ void WriteLogHeaders()
     }
 }
 
+// What a read of a file read: the file is still the same one while its stamp is.
+struct tFileStamp
+{
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const tFileStamp&) const = default;
+};
+
+tFileStamp StampOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 // Folder scans started ahead of the sync (main thread only).
 struct tScanAhead
 {
@@ -656,6 +676,10 @@ struct tScanAhead
     QStringList folders;  // what they scan, in order
     bool debug = false;
     QElapsedTimer started;
+    // The previous snapshot, read ahead with the scans, and the file it was read from.
+    std::future<tDirectories> snapshot;
+    QString snapshotPath;
+    tFileStamp snapshotStamp;
 };
 tScanAhead ScanAhead;
 // The tests' reset of the globals forgets them too.
@@ -760,6 +784,21 @@ std::future<tDirectories> StartSnapshotLoad(const QString& snap)
         LoadSmartSyncFile(snap, dirs);
         return dirs;
     });
+}
+
+// The previous snapshot read ahead with the scans, when it was read from the file snap still
+// is; otherwise none (a read of another file is waited for and dropped).
+std::future<tDirectories> TakeSnapshotAhead(const QString& snap)
+{
+    std::future<tDirectories> ahead = std::move(ScanAhead.snapshot);
+    ScanAhead.snapshot = {};
+    if (ahead.valid() && snap == ScanAhead.snapshotPath && StampOf(snap) == ScanAhead.snapshotStamp) return ahead;
+    return {};
+}
+
+QString SnapshotPath()
+{
+    return SmartSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_SmartSync.bin")) : SmartSyncFile;
 }
 
 // The records of the previous sync into OldDirs (those read by the load started earlier when
@@ -1088,11 +1127,15 @@ bool SyncMovies(tMovieSyncHost host)
     Stopwatches sw;
     try {
         const bool rebuild = WaitForLibraryLoad();
-        const QString snap = SmartSyncFile.isEmpty() ? ProgramPath(QStringLiteral("TGX_SmartSync.bin")) : SmartSyncFile;
+        const QString snap = SnapshotPath();
         const QString snapTmp = snap + QStringLiteral(".tmp");
-        // The previous snapshot loads while the caption shows and the scans end.
-        std::future<tDirectories> previous;
-        if (!rebuild) previous = StartSnapshotLoad(snap);
+        // The previous snapshot loads while the caption shows and the scans end (unless it
+        // was read ahead with the scans).
+        std::future<tDirectories> previous = TakeSnapshotAhead(snap);
+        if (rebuild)
+            previous = {};
+        else if (!previous.valid())
+            previous = StartSnapshotLoad(snap);
         StartRun(host);
         const auto tr = Translation.get();
         ShowSyncCaption(host, *tr);
@@ -1219,10 +1262,15 @@ void StartScanAhead()
     ScanAhead.started.start();
     StartFolderScans();
     ScanAhead.pending = true;
+    // The sync compares the scans with the previous snapshot: it is read meanwhile too.
+    ScanAhead.snapshotPath = SnapshotPath();
+    ScanAhead.snapshotStamp = StampOf(ScanAhead.snapshotPath);
+    if (ScanAhead.snapshotStamp.exists) ScanAhead.snapshot = StartSnapshotLoad(ScanAhead.snapshotPath);
 }
 
 void DropScanAhead()
 {
+    ScanAhead.snapshot = {};
     if (!ScanAhead.pending) return;
     ScanAhead.pending = false;
     FolderScanPool().waitForDone();

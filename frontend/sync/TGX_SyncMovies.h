@@ -68,7 +68,8 @@ bool SyncMovies(tMovieSyncHost host = {});
 // Starts the folder scans of the next sync ahead of it: the automatic sync at the start
 // waits for the form's creation and first show, which its scans do not need. A sync that
 // begins within kScanAheadMs over the same folders takes their records; any other sync lets
-// them finish and scans anew. Nothing starts with the performance log on (the scans' lines
+// them finish and scans anew. The previous snapshot is read meanwhile as well; the sync takes
+// it while the file is unchanged. Nothing starts with the performance log on (the scans' lines
 // belong after the sync's header).
 void StartScanAhead();
 // Forgets scans started ahead, once they have finished.

@@ -105,6 +105,52 @@ TEST(CaseInsensitiveFile, FindsNamesIgnoringCase)
     EXPECT_TRUE(FileExistsCI(tmp.path() + "movie/mymovies.xml"));
 }
 
+// Within a batch of look-ups each folder is listed once, and every look-up still finds what a
+// look-up of its own finds: the exact spelling first, then among several spellings the same
+// one, names beyond ASCII too.
+TEST(CaseInsensitiveFile, LookUpsOfABatchAnswerAsLookUpsAlone)
+{
+    TestProgramDir tmp;
+    tmp.write("Covers/Folder.jpg", "a");
+    tmp.write("Covers/FOLDER.JPG", "b");
+    tmp.write("Covers/folder.jpg", "c");
+    tmp.write("Covers/Fanart.JPG", "d");
+    tmp.write("Covers/back.jpg", "e");
+    // a folder large enough that its sorted listing is not kept in the system's order
+    for (int i = 0; i < 40; ++i) tmp.write(QStringLiteral("Covers/%1/Folder.jpg").arg(70000 + i), "j");
+    for (const char* name : {"fOLDER.JPG", "FoLdEr.JpG", "folDER.jpg", "FOLDER.jpg"}) tmp.write(QStringLiteral("Covers/") + name, "k");
+    tmp.write(QString::fromUtf8("Films/Am\xC3\xA9lie/Cover.jpg"), "f");
+    tmp.write(QString::fromUtf8("Films/\xC3\x89T\xC3\x89.JPG"), "g");
+    tmp.write("Films/Up/Folder.jpg", "h");
+    const QString covers = tmp.path() + "Covers", films = tmp.path() + "Films";
+    const QList<std::pair<QString, QString>> lookups = {
+        {covers, "folder.jpg"}, {covers, "Folder.JPG"}, {covers, "FOLDER.Jpg"}, {covers, "fanart.jpg"},
+        {covers, "BACK.JPG"}, {covers, "missing.jpg"}, {films, QString::fromUtf8("AM\xC3\x89LIE")},
+        {films, QString::fromUtf8("\xC3\xA9t\xC3\xA9.jpg")}, {films, "up"}, {tmp.path() + "Missing", "x.jpg"}};
+    QStringList alone, batched;
+    for (const auto& [dir, name] : lookups) alone << FindCaseInsensitive(dir, name);
+    {
+        const ScopedFolderListings listings;
+        for (const auto& [dir, name] : lookups) batched << FindCaseInsensitive(dir, name);
+        batched << ResolveCaseInsensitive(films + QString::fromUtf8("/am\xC3\xA9lie/cover.JPG"));
+        // A file added during the batch is found under its own name; in another spelling
+        // only by a look-up that lists the folder anew.
+        tmp.write("Covers/new.jpg", "i");
+        batched << FindCaseInsensitive(covers, "new.jpg") << FindCaseInsensitive(covers, "NEW.jpg");
+    }
+    EXPECT_EQ(FindCaseInsensitive(covers, "NEW.jpg"), covers + "/new.jpg");
+    EXPECT_EQ(alone.at(0), covers + "/folder.jpg");
+    EXPECT_EQ(alone.at(3), covers + "/Fanart.JPG");
+    EXPECT_EQ(alone.at(6), films + QString::fromUtf8("/Am\xC3\xA9lie"));
+    EXPECT_EQ(alone.at(7), films + QString::fromUtf8("/\xC3\x89T\xC3\x89.JPG"));
+    EXPECT_TRUE(alone.at(5).isEmpty());
+    EXPECT_TRUE(alone.at(9).isEmpty());
+    EXPECT_EQ(batched.mid(0, lookups.size()), alone);
+    EXPECT_EQ(batched.at(lookups.size()), films + QString::fromUtf8("/Am\xC3\xA9lie/Cover.jpg"));
+    EXPECT_EQ(batched.at(lookups.size() + 1), covers + "/new.jpg");
+    EXPECT_TRUE(batched.at(lookups.size() + 2).isEmpty());
+}
+
 TEST(DelphiDateTime, ConversionsAndFormats)
 {
     EXPECT_DOUBLE_EQ(EncodeDelphiDate(1899, 12, 30), 0.0);

@@ -16,6 +16,7 @@
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/views/movies/TGX_CoverWallLogic.h"
 #include "frontend/views/common/TGX_SkinArt.h"
+#include "platform/CaseInsensitiveFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Pump.h"
 #include "platform/ui/Ui.h"
@@ -211,6 +212,8 @@ void tCoverWallScreen::LoadDVDCovers(int CoverIndex)
             return;
         const int n = SortedTitles.Count();
         const int start = WallWindowStart(CoverIndex, R);
+        // The wall's covers look their files up in a few folders: each is listed once.
+        const ScopedFolderListings listings;
         for (int i = 0; i < WallCells(R); ++i)
             ComposeCell(DVDCovers.Cell(i), WallPosition(start + i, n, R, Settings.WrapCovers));
         SelectionLayout(Host_->Layout(), CoverIndex, true);
@@ -228,6 +231,7 @@ void tCoverWallScreen::ShiftDVDCovers(const QString& Direction)
             return;
         const int n = SortedTitles.Count();
         const bool wrap = Settings.WrapCovers;
+        const ScopedFolderListings listings;
         auto copy = [](ui::TImage* to, ui::TImage* from) {
             if (to && from)
                 to->SetBitmap(from->Bitmap());

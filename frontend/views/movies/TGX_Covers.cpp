@@ -330,6 +330,7 @@ QList<QImage> ComposeDVDCovers(const QList<int>& Titles)
         tDVDCoverJob Job;
     };
     std::vector<tSlot> framed;
+    const ScopedFolderListings listings; // the covers' folders listed once for all of them
     for (int i = 0; i < Titles.size(); ++i) {
         try {
             tDVDCoverJob job = PrepareDVDCover(Titles.at(i), false, false);

@@ -457,6 +457,34 @@ TEST_P(SyncFixture, ScanStartedAheadIsTakenOnlyOverTheSameFoldersWithoutThePerfo
     Settings.PerfMon = false;
 }
 
+// The previous snapshot read ahead with the scans is the sync's only while the file is the one
+// read: a snapshot replaced meanwhile (here by an older one, from before a folder changed) is
+// read anew, and the folder it knew otherwise is imported again.
+TEST_P(SyncFixture, SnapshotReadAheadIsTakenOnlyWhileTheFileIsUnchanged)
+{
+    ASSERT_TRUE(Sync());
+    ASSERT_TRUE(Sync());
+    const QByteArray older = program.read("TGX_SmartSync.bin");
+    Touch(Movies("Alien/mmTitle.xml"), 10);
+    ASSERT_TRUE(Sync());
+    auto imported = [] {
+        QStringList folders;
+        for (const tDirectoryRec& d : Directories) folders << d.Directory;
+        return folders;
+    };
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "unchanged");
+        StartScanAhead();
+        FolderScanPool().waitForDone();
+        if (replaced) {
+            QFile::remove(program.file("TGX_SmartSync.bin"));
+            program.write("TGX_SmartSync.bin", older);
+        }
+        ASSERT_TRUE(Sync());
+        EXPECT_EQ(imported(), replaced ? QStringList{Lib("Alien")} : QStringList());
+    }
+}
+
 // A sync that finds nothing new or changed shows the same import texts with the logs off
 // (no import runs then) as with the debug log on, and leaves the library and the snapshot
 // as they were.
