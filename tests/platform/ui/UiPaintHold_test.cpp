@@ -13,20 +13,31 @@ using window_picture::FullRepaint;
 using window_picture::OnScreen;
 using window_picture::Settle;
 
+namespace {
+
+// A 480 x 270 window: a dark background with a yellow box on it, which is returned.
+TRectangle* BoxOnBackground(TForm& form)
+{
+    form.SetClientSize(480, 270);
+    auto* bg = new TRectangle(form.Root(), "Background");
+    bg->SetAlign(TAlignLayout::Client);
+    bg->SetFillColor(Qt::darkBlue);
+    bg->SetStrokeNone();
+    auto* box = new TRectangle(form.Root(), "Box");
+    box->SetBounds(20, 20, 60, 60);
+    box->SetFillColor(Qt::yellow);
+    box->SetStrokeNone();
+    return box;
+}
+
+} // namespace
+
 TEST(PaintHold, HeldChangesAreLeftOutThenShownWhole)
 {
     for (const bool changedOnly : {false, true}) {
         SCOPED_TRACE(changedOnly ? "changed only" : "whole window");
         TForm form("HoldForm");
-        form.SetClientSize(480, 270);
-        auto* bg = new TRectangle(form.Root(), "Background");
-        bg->SetAlign(TAlignLayout::Client);
-        bg->SetFillColor(Qt::darkBlue);
-        bg->SetStrokeNone();
-        auto* box = new TRectangle(form.Root(), "Box");
-        box->SetBounds(20, 20, 60, 60);
-        box->SetFillColor(Qt::yellow);
-        box->SetStrokeNone();
+        TRectangle* box = BoxOnBackground(form);
         auto* label = new TLabel(form.Root(), "Label");
         label->SetBounds(200, 100, 200, 40);
         label->SetFont("Arial", 20);
@@ -66,15 +77,7 @@ TEST(PaintHold, HeldChangesAreLeftOutThenShownWhole)
 TEST(FrameInterval, ChangesBeforeTheNextFrameArePaintedTogetherWithIt)
 {
     TForm form("FrameForm");
-    form.SetClientSize(480, 270);
-    auto* bg = new TRectangle(form.Root(), "Background");
-    bg->SetAlign(TAlignLayout::Client);
-    bg->SetFillColor(Qt::darkBlue);
-    bg->SetStrokeNone();
-    auto* box = new TRectangle(form.Root(), "Box");
-    box->SetBounds(20, 20, 60, 60);
-    box->SetFillColor(Qt::yellow);
-    box->SetStrokeNone();
+    TRectangle* box = BoxOnBackground(form);
     form.show();
     Settle();
 
