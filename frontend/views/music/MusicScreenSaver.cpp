@@ -62,32 +62,49 @@ double ViewRow(const QGraphicsView* view, const ui::TControl* box, double Y)
     return view->viewportTransform().map(scene).y();
 }
 
-QRectF WallCoveredRect();
+// Adds what Item and the items in it draw over the wall to Over and Hides (see DrawnOverWall).
+void AddDrawnOver(const QGraphicsItem* item, const QRectF& client, QRegion& over, QRegion& hides)
+{
+    // (a hidden item's children are hidden with it)
+    if (!item->isVisible())
+        return;
+    const auto* c = dynamic_cast<const ui::TControl*>(item);
+    const QRectF place = item->sceneBoundingRect();
+    if (c && place.intersects(client) && c->effectiveOpacity() > 0 && !qobject_cast<const ui::TLayout*>(c)) {
+        const auto* image = qobject_cast<const ui::TImage*>(c);
+        if (!image || !image->IsEmpty()) {
+            over |= place.adjusted(-24, -24, 24, 24).toAlignedRect();
+            if (image && !image->graphicsEffect()) {
+                // (whole pixels inside the drawn picture)
+                const QRectF opaque = image->mapRectToScene(image->OpaquePart()).adjusted(1, 1, -1, -1);
+                if (opaque.isValid())
+                    hides |= QRect(QPoint(int(std::ceil(opaque.left())), int(std::ceil(opaque.top()))),
+                        QPoint(int(std::floor(opaque.right())) - 1, int(std::floor(opaque.bottom())) - 1));
+            }
+        }
+    }
+    for (const QGraphicsItem* child : item->childItems())
+        AddDrawnOver(child, client, over, hides);
+}
 
 // The window's pixels that something stacked over the wall draws on (with room for glows and
 // shadows): controls that draw, shown and not wholly transparent. Hides: the part of them
 // where an opaque picture hides the wall (the wall moving under it changes nothing there).
+// Only what is stacked above the box is looked at: the items after it among its siblings and
+// after each of its parents among theirs (the form's scene holds one item, its root, that all
+// controls are in).
 QRegion DrawnOverWall(const ui::TImage* box, QRegion* Hides)
 {
     QRegion over;
     const QGraphicsScene* scene = box->scene();
     const QRectF client = scene->sceneRect();
-    for (QGraphicsItem* item : scene->items(client, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
-        if (item == box || box->isAncestorOf(item))
-            break;
-        const auto* c = dynamic_cast<const ui::TControl*>(item);
-        if (!c || !c->isVisible() || c->effectiveOpacity() <= 0 || qobject_cast<const ui::TLayout*>(c))
-            continue;
-        const auto* image = qobject_cast<const ui::TImage*>(c);
-        if (image && image->IsEmpty())
-            continue;
-        over |= c->sceneBoundingRect().adjusted(-24, -24, 24, 24).toAlignedRect();
-        if (image && !image->graphicsEffect()) {
-            // (whole pixels inside the drawn picture)
-            const QRectF opaque = image->mapRectToScene(image->OpaquePart()).adjusted(1, 1, -1, -1);
-            if (opaque.isValid())
-                *Hides |= QRect(QPoint(int(std::ceil(opaque.left())), int(std::ceil(opaque.top()))),
-                    QPoint(int(std::floor(opaque.right())) - 1, int(std::floor(opaque.bottom())) - 1));
+    for (const QGraphicsItem* item = box; item->parentItem(); item = item->parentItem()) {
+        bool above = false;
+        for (const QGraphicsItem* sibling : item->parentItem()->childItems()) {
+            if (above)
+                AddDrawnOver(sibling, client, over, *Hides);
+            else
+                above = sibling == item;
         }
     }
     return over;
@@ -148,14 +165,48 @@ void CreepWall(ui::TImage* box, double Y)
     DrawnWall.SetY = Y;
 }
 
-// The part of the screen the wall hides (scene units): the rows in which every cover shows
-// an opaque picture at full opacity over its whole place, joined where they meet; the
-// largest such band.
-QRectF WallCoveredRect()
+// What the covered band of the wall depends on, cover by cover: a change in any of it (a cover
+// set, recycled, faded, given another picture) makes the band be worked out anew.
+struct tWallCoverState
 {
-    ui::TImage* box = MSSCovers.Box;
-    if (!box || !box->isVisible() || box->effectiveOpacity() < 1)
-        return {};
+    const ui::TImage* Img = nullptr;
+    QRectF Place; // in the box
+    bool Visible = false;
+    double Opacity = 0;
+    qint64 Picture = 0;
+    bool Stretched = false;
+    bool operator==(const tWallCoverState&) const = default;
+};
+
+struct tWallBand
+{
+    QPointer<ui::TImage> Box;
+    QList<tWallCoverState> Covers;
+    QRectF Band; // in the box
+};
+tWallBand WallBand;
+
+QList<tWallCoverState> WallCoverStates()
+{
+    QList<tWallCoverState> states;
+    states.reserve(MSSCovers.Cover.size());
+    for (const tMusicScreenSaverCover& c : MSSCovers.Cover) {
+        const ui::TImage* img = c.Img;
+        if (!img) {
+            states.append(tWallCoverState{});
+            continue;
+        }
+        const bool empty = img->IsEmpty();
+        states.append(tWallCoverState{img, QRectF(img->Position(), QSizeF(img->Width(), img->Height())), img->isVisible(), img->opacity(),
+            empty ? 0 : img->Bitmap().cacheKey(), !empty && img->PictureRect() == img->LocalRect()});
+    }
+    return states;
+}
+
+// The band of WallCoveredRect in the box: the rows in which every cover shows an opaque
+// picture at full opacity over its whole place, joined where they meet; the largest such band.
+QRectF CoveredBandInBox(ui::TImage* box)
+{
     struct tRow
     {
         QRectF Rect;
@@ -175,7 +226,7 @@ QRectF WallCoveredRect()
             row.Covers = -1; // a gap: the row hides nothing
             continue;
         }
-        row.Rect |= img->sceneBoundingRect();
+        row.Rect |= img->mapRectToItem(box, img->boundingRect());
         ++row.Covers;
     }
     QRectF best, band;
@@ -194,6 +245,26 @@ QRectF WallCoveredRect()
     }
     return best;
 }
+
+} // namespace
+
+// The part of the screen the wall hides (scene units). The band is kept in the box's own
+// units while its covers stay as they were: the wall creeping moves it with the box.
+QRectF WallCoveredRect()
+{
+    ui::TImage* box = MSSCovers.Box;
+    if (!box || !box->isVisible() || box->effectiveOpacity() < 1)
+        return {};
+    QList<tWallCoverState> covers = WallCoverStates();
+    if (WallBand.Box != box || WallBand.Covers != covers) {
+        WallBand.Band = CoveredBandInBox(box);
+        WallBand.Box = box;
+        WallBand.Covers = std::move(covers);
+    }
+    return WallBand.Band.isEmpty() ? QRectF() : box->mapRectToScene(WallBand.Band);
+}
+
+namespace {
 
 // Lets the window leave out what lies wholly under the shown wall.
 void CoverWithWall(ui::TImage* box)

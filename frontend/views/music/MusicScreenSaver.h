@@ -5,3 +5,10 @@
 // belong to the now-playing screen (tNowPlayingScreen, NowPlayingScreen.h), whose cover they
 // move; their routines are in MusicScreenSaver.cpp.
 #include "frontend/views/music/NowPlayingScreen.h"
+
+#include <QRectF>
+
+// The part of the screen (scene units) that the shown cover wall hides: the largest band of
+// rows in which every cover shows an opaque picture at full opacity over its whole place.
+// Empty while the wall is hidden or not wholly opaque. The window leaves out what lies under it.
+QRectF WallCoveredRect();

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <functional>
 
 namespace {
 
@@ -273,4 +274,56 @@ TEST_F(MusicScreenSaverRepaint, WhatLiesWhollyUnderTheShownWallIsNotDrawn)
     const QImage after = FullRepaint();
     EXPECT_GT(under->Paints, 0);
     EXPECT_TRUE(after == form->Grab().convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(MusicScreenSaverRepaint, TheCoveredBandMovesWithTheWallAndIsWorkedOutAnewWhenACoverChanges)
+{
+    form->FindScreen<tNowPlayingScreen>()->LoadMusicScreenSaver();
+    ASSERT_TRUE(MusicScreenSaverRunning);
+    form->show();
+    Settle();
+    const QRectF band = WallCoveredRect();
+    ui::TImage* cover = MSSCovers.Cover.value(40).Img;
+    ASSERT_NE(cover, nullptr);
+    ASSERT_TRUE(band.contains(cover->sceneBoundingRect())) << "a middle row is in the band";
+
+    // the wall creeping: the band goes with it
+    ui::TImage* box = MSSCovers.Box;
+    box->SetY(box->Y() + 2.5);
+    EXPECT_EQ(WallCoveredRect(), band.translated(0, 2.5));
+    box->SetY(box->Y() - 2.5);
+    EXPECT_EQ(WallCoveredRect(), band);
+
+    // each change of one cover leaves its row out of the band until it is undone
+    QImage seeThrough(cover->Bitmap().size(), QImage::Format_ARGB32);
+    seeThrough.fill(QColor(0, 0, 0, 128));
+    const QImage picture = cover->Bitmap();
+    const double y = cover->Y();
+    const QRectF place = cover->sceneBoundingRect();
+    struct tCase
+    {
+        const char* Change;
+        std::function<void()> Make, Undo;
+    };
+    const tCase cases[] = {
+        {"faded", [&] { cover->SetOpacity(0.5); }, [&] { cover->SetOpacity(1); }},
+        {"hidden", [&] { cover->SetVisible(false); }, [&] { cover->SetVisible(true); }},
+        {"a picture that shows through", [&] { cover->SetBitmap(seeThrough); }, [&] { cover->SetBitmap(picture); }},
+        {"no picture", [&] { cover->SetBitmap(QImage()); }, [&] { cover->SetBitmap(picture); }},
+        {"moved off its row", [&] { cover->SetY(y + 7); }, [&] { cover->SetY(y); }},
+    };
+    for (const tCase& c : cases) {
+        c.Make();
+        const QRectF changed = WallCoveredRect();
+        EXPECT_FALSE(changed.contains(place)) << c.Change << ": the row hides nothing";
+        EXPECT_NE(changed, band) << c.Change;
+        c.Undo();
+        EXPECT_EQ(WallCoveredRect(), band) << c.Change << ", undone";
+    }
+
+    // a wall not wholly opaque hides nothing
+    box->SetOpacity(0.9);
+    EXPECT_TRUE(WallCoveredRect().isEmpty());
+    box->SetOpacity(1);
+    EXPECT_EQ(WallCoveredRect(), band);
 }
