@@ -14,6 +14,9 @@
 #     until the snapshot is committed (it follows the saved database);
 #   - second start: the same folder again, nothing changed, until the smart sync commits its
 #     snapshot anew;
+#   - the library shown: a third such start with the start-up performance log on, from the
+#     process start until the log is written (the end of the first show, which follows the
+#     library's load and its first wall);
 #   - the CPU of the whole process and of its main thread (from the process start, while the
 #     import thread exists, and while the import works: until the import thread announces its
 #     end, seen as its first sleep (it then sleeps between the repeats of its end message while
@@ -84,8 +87,17 @@ run_until_snapshot() {
   TGX_PROGRAM_DIR="$prog/" "${PIN[@]}" "$TGX" >/dev/null 2>&1 &
   pid=$!
   now_us
-  local t0=$NOW_US it0="" im0=0 it1="" im1=0 itid="" mns0=0 iend="" iwork=0 mwork=0 committed=""
+  local t0=$NOW_US it0="" im0=0 it1="" im1=0 itid="" mns0=0 iend="" iwork=0 mwork=0 committed="" f
+  shown=0
   for ((w = 0; w < 60000; w++)); do           # at most about 2 minutes
+    # the end of the first show (the start-up performance log is written then); on a start
+    # with a library it follows the library's load and its first wall
+    if [ "$shown" = 0 ]; then
+      for f in "$prog/Logs/"Startup\ Performance\ Log_*.txt; do
+        if [ -e "$f" ]; then now_us; shown=$(((NOW_US - t0) / 1000)); fi
+        break
+      done
+    fi
     if [ -e "$snap" ] && ! [ "$snap" -ef "$old" ]; then
       committed=1
       break
@@ -135,7 +147,7 @@ run_until_snapshot() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""
-  rm -f "$old"
+  rm -f "$old" "$prog/Logs/"Startup\ Performance\ Log_*.txt
   [ -n "$committed" ] || { echo "no snapshot written in $prog" >&2; exit 1; }
 }
 
@@ -146,7 +158,7 @@ series() {
   LABEL="$1"
   PIN=()
   [ "$1" = all ] || PIN=(taskset -c "$1")
-  fulls=() seconds=() finds=() docs=() rests=() peaks=() cpus=() mains=() imains=() wmains=()
+  fulls=() seconds=() showns=() finds=() docs=() rests=() peaks=() cpus=() mains=() imains=() wmains=()
   for ((i = 1; i <= RUNS; i++)); do
     la=$(loadavg)
     sync
@@ -162,16 +174,24 @@ series() {
     full=$wall fullcpu=$cpu fullmain=$maincpu fullhwm=$hwm
     iwall=$importwall imain=$importmain wwall=$workwall wmain=$workmain
     run_until_snapshot "$prog"
-    second=$wall
+    second=$wall secondrss=$rss
+    # A third start, unchanged as well, with the start-up performance log on: the log is
+    # written at the end of the first show, which follows the library's load and its first
+    # wall. (The log's sync timings stay off in the first two starts: with them on, the sync
+    # logs every document and does not scan ahead.)
+    printf '[Startup & Logging Options]\r\nPerformanceLogging=True\r\n\r\n' >>"$prog/TGX.cfg"
+    run_until_snapshot "$prog"
+    secondshown=$shown
     db=$(stat -c %s "$prog/TGX_MovieDB.bin")
-    fulls+=("$full") seconds+=("$second") finds+=("$f") docs+=("$d") rests+=("$((rss / 1024))") peaks+=("$((fullhwm / 1024))")
+    fulls+=("$full") seconds+=("$second") showns+=("$secondshown") finds+=("$f") docs+=("$d") rests+=("$((secondrss / 1024))") peaks+=("$((fullhwm / 1024))")
     cpus+=("$fullcpu") mains+=("$((fullmain * 1000 / full))") imains+=("$((imain * 1000 / (iwall > 0 ? iwall : 1)))")
     wmains+=("$((wmain * 1000 / (wwall > 0 ? wwall : 1)))")
-    printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core; while the import thread ran %d of %d ms, until its end notice %d of %d ms), find %d ms, ratio %s, reading every document %d ms, ratio %s; second start %d ms, ratio to find %s; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
+    printf 'run %d (load %s): full import %d ms (CPU %d ms, main thread %d ms = %d.%d%% of a core; while the import thread ran %d of %d ms, until its end notice %d of %d ms), find %d ms, ratio %s, reading every document %d ms, ratio %s; second start %d ms, ratio to find %s, library shown after %d ms, ratio to find %s; at rest %d MiB, import peak %d MiB; database %d bytes\n' \
       "$i" "$la" "$full" "$fullcpu" "$fullmain" $((fullmain * 100 / full)) $((fullmain * 1000 / full % 10)) "$imain" "$iwall" "$wmain" "$wwall" "$f" \
       "$(awk -v a="$full" -v b="$f" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$d" \
       "$(awk -v a="$full" -v b="$d" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$second" \
-      "$(awk -v a="$second" -v b="$f" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" $((rss / 1024)) $((fullhwm / 1024)) "$db"
+      "$(awk -v a="$second" -v b="$f" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')" "$secondshown" \
+      "$(awk -v a="$secondshown" -v b="$f" 'BEGIN {printf "%.2fx", a / (b > 0 ? b : 1)}')" $((secondrss / 1024)) $((fullhwm / 1024)) "$db"
     rm -rf "$prog"
   done
   echo
@@ -191,6 +211,9 @@ series() {
   echo "  unchanged second start to its snapshot:       $(printf '%s\n' "${seconds[@]}" | stats) ms (target: under 500 ms)"
   sm=$(printf '%s\n' "${seconds[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
   echo "  median ratio second start / find:             $(awk -v a="$sm" -v b="$nm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')"
+  echo "  unchanged second start to its library shown:  $(printf '%s\n' "${showns[@]}" | stats) ms (the end of the first show)"
+  hm=$(printf '%s\n' "${showns[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  echo "  median ratio library shown / find:            $(awk -v a="$hm" -v b="$nm" 'BEGIN {printf "%.2fx", a / (b > 0 ? b : 1)}') (target: within 0.5x)"
   echo "  resident at rest after the second start:      $(printf '%s\n' "${rests[@]}" | stats) MiB (target: under 120 MiB)"
   echo "  resident peak of the full import:             $(printf '%s\n' "${peaks[@]}" | stats) MiB"
 }
