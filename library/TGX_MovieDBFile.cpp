@@ -3,6 +3,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
+#include "platform/FileStamp.h"
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_TypeDescriptors.h"
@@ -47,6 +48,25 @@ void NormaliseNoCategory(QString& value, const QString& none)
     if (value.isEmpty() || value.startsWith(QLatin1String("<No Cat"), Qt::CaseSensitive)) value = none;
 }
 
+// The decoded library in db, with its empty category texts in the loader's forms; true
+// when its counts match the ones it recorded.
+bool TakeDecoded(tMovieDB&& decoded, tMovieDB& db, const QString& DebugFile)
+{
+    db = std::move(decoded);
+    for (auto& u : db.UserDB.Users) {
+        NormaliseNoCategory(u.BlockOutside, cRestricting);
+        NormaliseNoCategory(u.BlockInside, cBlocking);
+        NormaliseNoCategory(u.UnblockInside, cUnblocking);
+    }
+    const auto& in = db.Integrity;
+    const qsizetype genres = db.MyGenres.size(), cats = db.MyCats.size(), titles = db.Title.size();
+    DebugLine(DebugFile, QStringLiteral("]    * TQLD Load Complete, validating..."));
+    DebugLine(DebugFile, QStringLiteral("]      * Genres: Loaded %1 of %2").arg(genres).arg(in.NumGenres));
+    DebugLine(DebugFile, QStringLiteral("]      * Categs: Loaded %1 of %2").arg(cats).arg(in.NumCats));
+    DebugLine(DebugFile, QStringLiteral("]      * Titles: Loaded %1 of %2").arg(titles).arg(in.NumTitles));
+    return genres == in.NumGenres && cats == in.NumCats && titles == in.NumTitles;
+}
+
 } // namespace
 
 bool LoadMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, const QString& ErrorFile,
@@ -87,24 +107,33 @@ bool LoadMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, con
             return false;
         }
 
-        db = std::move(decoded);
-        for (auto& u : db.UserDB.Users) {
-            NormaliseNoCategory(u.BlockOutside, cRestricting);
-            NormaliseNoCategory(u.BlockInside, cBlocking);
-            NormaliseNoCategory(u.UnblockInside, cUnblocking);
-        }
-        const auto& in = db.Integrity;
-        const qsizetype genres = db.MyGenres.size(), cats = db.MyCats.size(), titles = db.Title.size();
-        DebugLine(DebugFile, QStringLiteral("]    * TQLD Load Complete, validating..."));
-        DebugLine(DebugFile, QStringLiteral("]      * Genres: Loaded %1 of %2").arg(genres).arg(in.NumGenres));
-        DebugLine(DebugFile, QStringLiteral("]      * Categs: Loaded %1 of %2").arg(cats).arg(in.NumCats));
-        DebugLine(DebugFile, QStringLiteral("]      * Titles: Loaded %1 of %2").arg(titles).arg(in.NumTitles));
-        return genres == in.NumGenres && cats == in.NumCats && titles == in.NumTitles;
+        return TakeDecoded(std::move(decoded), db, DebugFile);
     } catch (const std::exception& e) {
         DebugLine(DebugFile, QStringLiteral("] ") + LogSafeText(FormatFault(QStringLiteral("LoadMovieDBbin"), e)));
         AppendString(ErrorFile, LogSafeText(FormatFault(QStringLiteral("LoadMovieDBbin"), e)));
         return false;
     }
+}
+
+bool DecodeMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, tFileStamp* stamp)
+{
+    try {
+        QFile stream(FileName);
+        OpenFileForDecoding(stream);
+        if (stamp) *stamp = StampOfOpenFile(stream.handle());
+        tMovieDB decoded;
+        if (!TQueltDynamic::ReadFrom(stream, decoded, TypeInfo<tMovieDB>(), Version)) return false;
+        db = std::move(decoded);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool AdoptDecodedMovieDB(tMovieDB&& decoded, quint16 Version, tMovieDB& db, const QString& DebugFile)
+{
+    DebugLine(DebugFile, QStringLiteral("]    * Attempting Load of MovieDB TQLDv%1").arg(Version));
+    return TakeDecoded(std::move(decoded), db, DebugFile);
 }
 
 QByteArray EncodeMovieDB(tMovieDB& db)

@@ -7,12 +7,22 @@
 #include <QByteArray>
 #include <QString>
 
+struct tFileStamp;
+
 // One load attempt of FileName: version Version, else 7, else 6 (converted). The file is
 // decoded into a database of its own, which replaces db only when it was read whole; a
 // damaged file leaves db as it was. True only when the three record counts check. Faults
 // go to the debug file DebugFile and the error file ErrorFile.
 bool LoadMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, const QString& ErrorFile,
     const QString& DebugFile);
+
+// Decodes FileName as a library of Version only, writing no log: the load's read ahead. False
+// when the file holds no such library (the load then reads it as it always does). stamp, when
+// given, is set to the stamp of the file the decode read.
+bool DecodeMovieDBFile(const QString& FileName, quint16 Version, tMovieDB& db, tFileStamp* stamp = nullptr);
+// Takes a library DecodeMovieDBFile decoded as LoadMovieDBFile takes the one it decodes: the
+// same checks and the same log lines.
+bool AdoptDecodedMovieDB(tMovieDB&& decoded, quint16 Version, tMovieDB& db, const QString& DebugFile);
 
 // Sets the three record counts of db and encodes it (version cMovieDBVersion).
 QByteArray EncodeMovieDB(tMovieDB& db);

@@ -1,4 +1,5 @@
 #include "frontend/data/TGX_MovieDB.h"
+#include "frontend/data/TGX_MovieDBReadAhead.h"
 #include "library/TGX_MovieDBFile.h"
 
 #include "shared/QueltDynamic.h"
@@ -26,6 +27,7 @@
 #include <QWaitCondition>
 
 #include <algorithm>
+#include <optional>
 #include <atomic>
 
 namespace {
@@ -197,9 +199,13 @@ void LoadMovieDB()
             for (int n = 1; n <= 6 && !loaded; ++n) {
                 DebugLine(debugFile, QStringLiteral("]  * Load Attempt %1 of 6").arg(n));
                 PauseBeforeAttempt((n - 1) * 300);
+                // The first attempt takes the library read ahead at the program's start, when
+                // the file is still the one it read.
+                std::optional<tMovieDB> ahead = n == 1 ? TakeMovieDBReadAhead(fileName) : std::nullopt;
                 {
                     QMutexLocker l(&CriticalSection_DBLoad);
-                    loaded = LoadMovieDBbin(fileName, cMovieDBVersion, errorFile, debugFile);
+                    loaded = ahead ? AdoptDecodedMovieDB(std::move(*ahead), cMovieDBVersion, MovieDB, debugFile)
+                                   : LoadMovieDBbin(fileName, cMovieDBVersion, errorFile, debugFile);
                 }
                 DebugLine(debugFile, QStringLiteral("]  * Load Attempt %1 %2").arg(n).arg(loaded ? QStringLiteral("succeeded") : QStringLiteral("failed")));
                 if (!loaded) {

@@ -2,6 +2,7 @@
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
 
+#include "frontend/data/TGX_MovieDBReadAhead.h"
 #include "frontend/data/TGX_Settings.h"
 #include "shared/TGX_Logging.h"
 #include "platform/AtomicFile.h"
@@ -72,9 +73,11 @@ void TForm1::FormShow(QObject*)
         StartupDebug(QStringLiteral("FormShow Start, ConfigLoaded=") + TrueFalseText(ConfigLoaded) +
             QStringLiteral(", ReadyToLoad=") + TrueFalseText(ReadyToLoad) + QStringLiteral(", Form1 Visible=") +
             TrueFalseText(FormVisible()));
-        // Nothing more starts without a configuration.
-        if (!ConfigLoaded)
+        // Nothing more starts without a configuration, the library load neither.
+        if (!ConfigLoaded) {
+            DropMovieDBReadAhead();
             return;
+        }
         // The show event runs this only once.
         StartupDebug(QStringLiteral("Niling OnShow"));
         OnShowHandler = nullptr;

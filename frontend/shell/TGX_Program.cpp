@@ -3,6 +3,7 @@
 #include "platform/CloseSignals.h"
 #include "frontend/data/TGX_KeyLogic.h"
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_MovieDBReadAhead.h"
 #include "frontend/shell/TGX_Main.h"
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/shell/TGX_SplashForm.h"
@@ -79,6 +80,9 @@ void AppVersion()
 int RunTGXProgram(int argc, char** argv)
 {
     ReturnLargeBlocksWhenFreed();
+    // The library file decodes while the toolkit starts and the window is built; the library
+    // load takes it from there.
+    StartMovieDBReadAhead(ProgramPath(QStringLiteral("TGX_MovieDB.bin")));
     QApplication app(argc, argv);
     // TGX_CLOCK_FILE sets the program's clock (tests), as in the controller.
     const std::unique_ptr<TFileClock> fileClock = InstallFileClockFromEnvironment();

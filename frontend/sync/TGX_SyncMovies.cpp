@@ -15,6 +15,7 @@
 #include "frontend/sync/TGX_XMLImport.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
+#include "platform/FileStamp.h"
 #include "platform/PrivateFiles.h"
 #include "platform/ProgramDir.h"
 #include "platform/Prompt.h"
@@ -39,7 +40,6 @@
 #include <vector>
 #include <utility>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -649,24 +649,6 @@ void WriteLogHeaders()
         Perf(QStringLiteral(" "));
         Perf(QStringLiteral("Scanning All Monitored Folders to Build Directory List:"));
     }
-}
-
-// What a read of a file read: the file is still the same one while its stamp is.
-struct tFileStamp
-{
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    qint64 modifiedNs = 0;
-    bool operator==(const tFileStamp&) const = default;
-};
-
-tFileStamp StampOf(const QString& path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
-    return {true, st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 // Folder scans started ahead of the sync (main thread only).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "frontend/data/TGX_MovieDB.h"
+#include "frontend/data/TGX_MovieDBReadAhead.h"
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Registry.h"
 #include "frontend/data/TGX_Settings.h"
@@ -13,11 +14,14 @@
 #include "tests/support/TempDir.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -968,4 +972,136 @@ TEST_F(MovieDBFileTest, LastMountedImageComesFromTheRegistry)
     const QStringList log = debugLog();
     ASSERT_GE(log.size(), 4);
     EXPECT_EQ(log[3], "[T] Last Mounted ISO = /isos/film.iso");
+}
+
+// ---------------------------------------------------------------------------------------
+// The library read ahead at the program's start
+
+namespace {
+
+// What a load leaves: the debug log, the error file, the flags and the library.
+struct LoadOutcome
+{
+    QStringList log;
+    QStringList errors;
+    bool dataLoaded = false;
+    bool syncRequired = false;
+    bool rebuildRequired = false;
+    QByteArray library;
+    bool damagedKept = false;
+};
+
+} // namespace
+
+TEST_F(MovieDBFileTest, ALoadWithTheLibraryReadAheadEndsAsOneWithout)
+{
+    const QByteArray v8 = Encode(FixtureV8(), 8);
+    const struct
+    {
+        const char* name;
+        QByteArray file; // empty: no file
+    } cases[] = {
+        {"current version", v8},
+        {"version 7, converted", Encode(FixtureV7(), 7)},
+        {"version 6, converted", Encode(FixtureV6(), 6)},
+        {"cut short", v8.left(v8.size() / 2)},
+        {"no file", {}},
+    };
+    SetMovieDBLoadPause([](int) {}); // the attempts of a damaged file follow at once
+    auto load = [&](const QByteArray& file, bool ahead) {
+        ResetMovieDBLoadState();
+        MovieDB = tMovieDB();
+        QFile::remove(dir.file("Logs/DebugLog_TGX_MovieDB_Load.txt"));
+        QFile::remove(dir.file("Logs/TGX_MovieDB_Load_Errors.txt"));
+        QFile::remove(binPath() + ".damaged");
+        QFile::remove(binPath());
+        dir.write("TGX_SmartSync.bin", "snapshot");
+        if (!file.isEmpty()) dir.write("TGX_MovieDB.bin", file);
+        if (ahead) StartMovieDBReadAhead(binPath());
+        LoadMovieDB();
+        LoadOutcome o;
+        o.log = debugLog().mid(4);
+        o.errors = errorLog();
+        const Flags f = ReadFlags();
+        o.dataLoaded = f.dataLoaded;
+        o.syncRequired = f.syncRequired;
+        o.rebuildRequired = MovieDBRebuildRequired;
+        o.library = Encode(MovieDB, 8);
+        o.damagedKept = QFile::exists(binPath() + ".damaged");
+        // A read ahead is taken once.
+        EXPECT_FALSE(TakeMovieDBReadAhead(binPath()).has_value());
+        return o;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadOutcome without = load(c.file, false);
+        const LoadOutcome with = load(c.file, true);
+        EXPECT_EQ(with.log.join('\n').toStdString(), without.log.join('\n').toStdString());
+        EXPECT_EQ(with.errors.join('\n').toStdString(), without.errors.join('\n').toStdString());
+        EXPECT_EQ(with.dataLoaded, without.dataLoaded);
+        EXPECT_EQ(with.syncRequired, without.syncRequired);
+        EXPECT_EQ(with.rebuildRequired, without.rebuildRequired);
+        EXPECT_EQ(with.library, without.library);
+        EXPECT_EQ(with.damagedKept, without.damagedKept);
+    }
+}
+
+TEST_F(MovieDBFileTest, AReadAheadNeverHandsOverALibraryTheFileNoLongerHolds)
+{
+    tMovieDB first = FixtureV8();
+    tMovieDB second = FixtureV8();
+    second.Title.removeLast();
+    const QByteArray before = Encode(first, 8);
+    // The file is replaced (a save writes a new file and renames it over the old one) at
+    // several moments of the decode: before it opens the file, while it reads, after it ends.
+    for (const int delayUs : {0, 200, 2000, 50000}) {
+        SCOPED_TRACE(delayUs);
+        dir.write("TGX_MovieDB.bin", before);
+        StartMovieDBReadAhead(binPath());
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        const QString tmp = binPath() + ".new";
+        QFile::remove(tmp);
+        {
+            QFile f(tmp);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(Encode(second, 8));
+        }
+        ASSERT_EQ(::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(binPath()).constData()), 0);
+        const std::optional<tMovieDB> ahead = TakeMovieDBReadAhead(binPath());
+        // Either nothing (the load reads the file) or what the file holds now.
+        if (ahead) {
+            EXPECT_EQ(Encode(*ahead, 8), Encode(second, 8));
+        }
+    }
+    // Changed in place, same size and a new modification time.
+    QByteArray changed = before;
+    changed[changed.size() - 1] = char(changed[changed.size() - 1] ^ 1);
+    dir.write("TGX_MovieDB.bin", before);
+    StartMovieDBReadAhead(binPath());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        QFile f(binPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(changed);
+        f.close();
+        QFile touched(binPath());
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    EXPECT_FALSE(TakeMovieDBReadAhead(binPath()).has_value());
+}
+
+TEST_F(MovieDBFileTest, AReadAheadIsTakenOnlyForItsOwnFile)
+{
+    const tMovieDB db = FixtureV8();
+    dir.write("TGX_MovieDB.bin", Encode(db, 8));
+    StartMovieDBReadAhead(binPath());
+    EXPECT_FALSE(TakeMovieDBReadAhead(dir.file("Other.bin")).has_value());
+    const std::optional<tMovieDB> ahead = TakeMovieDBReadAhead(binPath());
+    ASSERT_TRUE(ahead.has_value());
+    EXPECT_EQ(Encode(*ahead, 8), Encode(db, 8));
+    // Dropped, a read ahead leaves nothing to take.
+    StartMovieDBReadAhead(binPath());
+    DropMovieDBReadAhead();
+    EXPECT_FALSE(TakeMovieDBReadAhead(binPath()).has_value());
 }
