@@ -1,5 +1,6 @@
 // The movie cover wall.
 #include "frontend/views/movies/CoverWall.h"
+#include "frontend/views/movies/TGX_Covers.h"
 
 #include "frontend/data/TGX_AudioService.h"
 #include "frontend/data/TGX_MainScreenLogic.h"
@@ -214,8 +215,27 @@ void tCoverWallScreen::LoadDVDCovers(int CoverIndex)
         const int start = WallWindowStart(CoverIndex, R);
         // The wall's covers look their files up in a few folders: each is listed once.
         const ScopedFolderListings listings;
-        for (int i = 0; i < WallCells(R); ++i)
-            ComposeCell(DVDCovers.Cell(i), WallPosition(start + i, n, R, Settings.WrapCovers));
+        // The covers are composed side by side, then put up in order; one whose composition
+        // failed is composed again alone, which reports the fault.
+        QList<int> cells, titles;
+        for (int i = 0; i < WallCells(R); ++i) {
+            const int pos = WallPosition(start + i, n, R, Settings.WrapCovers);
+            if (DVDCovers.Cell(i) && pos >= 0 && pos < SortedTitles.Objects.size()) {
+                cells.append(i);
+                titles.append(SortedTitles.Objects[pos]);
+            }
+        }
+        const QList<QImage> composed = titles.size() > 1 ? ComposeDVDCovers(titles) : QList<QImage>();
+        for (int i = 0, k = 0; i < WallCells(R); ++i) {
+            const bool listed = k < cells.size() && cells.at(k) == i;
+            const QImage picture = listed && k < composed.size() ? composed.at(k) : QImage();
+            if (listed)
+                ++k;
+            if (!picture.isNull())
+                DVDCovers.Cell(i)->SetBitmap(picture);
+            else
+                ComposeCell(DVDCovers.Cell(i), WallPosition(start + i, n, R, Settings.WrapCovers));
+        }
         SelectionLayout(Host_->Layout(), CoverIndex, true);
         Pump();
     } catch (const std::exception& e) {

@@ -319,6 +319,34 @@ QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet)
     return ComposeTitleCover(CoverProfile, job.Frame, job.Parts);
 }
 
+void ReadDVDCoverPicturesAhead(const QList<int>& Titles)
+{
+    QStringList files;
+    for (const int x : Titles) {
+        try {
+            const tDVDCoverPlan plan = PlanDVDCover(x, false, false);
+            if (plan.Missing)
+                continue;
+            // What PrepareDVDCover reads through the cache: a ready box-set picture or the
+            // framed cover's picture (a warped box set reads its file itself).
+            const QString& file = plan.BoxSet ? plan.BoxSetFile : plan.File;
+            if (!file.isEmpty() && !files.contains(file))
+                files.append(file);
+        } catch (const std::exception&) {
+            // planned again, and reported, by the composition
+        }
+    }
+    if (files.size() < 2)
+        return;
+    QtConcurrent::blockingMap(files, [](const QString& file) {
+        try {
+            ReadPicture(file);
+        } catch (const std::exception&) {
+            // read again, and reported, by the composition
+        }
+    });
+}
+
 QList<QImage> ComposeDVDCovers(const QList<int>& Titles)
 {
     std::vector<QImage> out(size_t(Titles.size()));
@@ -331,6 +359,7 @@ QList<QImage> ComposeDVDCovers(const QList<int>& Titles)
     };
     std::vector<tSlot> framed;
     const ScopedFolderListings listings; // the covers' folders listed once for all of them
+    ReadDVDCoverPicturesAhead(Titles);
     for (int i = 0; i < Titles.size(); ++i) {
         try {
             tDVDCoverJob job = PrepareDVDCover(Titles.at(i), false, false);

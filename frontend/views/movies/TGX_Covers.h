@@ -57,6 +57,10 @@ QImage ComposeDVDCover(int X, bool Back, bool ForceBoxSet);
 // The front covers of the titles, composed side by side; a cover whose composition fails is
 // null (the caller composes it alone, which reports the fault).
 QList<QImage> ComposeDVDCovers(const QList<int>& Titles);
+// The pictures the titles' front covers are composed from, decoded side by side into the
+// picture cache: the covers composed next find them there. A picture that cannot be read is
+// left for the composition to meet and report.
+void ReadDVDCoverPicturesAhead(const QList<int>& Titles);
 // A fault met while a cover is made, reported as "[Routine] Class: message": a picture
 // refused for its size (the picture stands as missing) goes to the error log once per
 // picture, so that a grid of such covers opens no message box; any other fault is shown.

@@ -464,3 +464,20 @@ TEST_F(CoverWallForm, MusicStrip)
 }
 
 } // namespace
+
+TEST_F(CoverWallForm, ACoverThatCannotBeReadShowsTheMissingPictureAndIsReportedOnce)
+{
+    Library(12);
+    const int bad = 4;
+    QFile(MovieDB.Title[bad].Directory + "/folder.jpg").resize(60); // truncated
+    pictures[bad] = Covers.iMissing.Image();
+    prompts->shown.clear();
+    form->FindScreen<tCoverWallScreen>()->CreateDVDCovers();
+    DVDCovers.Box->SetVisible(true);
+    ItemIndex = 0;
+    Row = RowA;
+    form->FindScreen<tCoverWallScreen>()->LoadDVDCovers(0);
+    ExpectWindow(0, "start");
+    ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('\n').toStdString();
+    EXPECT_TRUE(prompts->shown[0].startsWith("[CreateDVDCover] EReadError: ")) << qPrintable(prompts->shown[0]);
+}
