@@ -323,6 +323,7 @@ void TImage::SetPicture(const TPicture& picture)
     ForgetDrawn(this);
     picture_ = picture;
     fileName_.clear();
+    decoding_ = QFuture<QImage>();
     ForgetUnusedFiles();
     update();
 }
@@ -336,6 +337,7 @@ bool TImage::LoadFromFile(const QString& path)
     ForgetDrawn(this);
     picture_ = TPicture(img);
     fileName_ = path;
+    decoding_ = QFuture<QImage>();
     img = QImage();
     ForgetUnusedFiles(); // the picture shown before may have been the last use of its file
     update();
@@ -364,6 +366,7 @@ bool TImage::LoadFromFileAhead(const QString& path)
     ForgetDrawn(this);
     picture_ = TPicture::Deferred({}, size, [decoding](const QByteArray&) { return decoding.result(); });
     fileName_ = path;
+    decoding_ = decoding;
     ForgetUnusedFiles(); // the picture shown before may have been the last use of its file
     update();
     return true;
@@ -374,6 +377,7 @@ void TImage::Clear()
     ForgetDrawn(this);
     picture_ = TPicture();
     fileName_.clear();
+    decoding_ = QFuture<QImage>();
     ForgetUnusedFiles();
     update();
 }

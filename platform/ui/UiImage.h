@@ -5,6 +5,7 @@
 // enlarged) or Tile.
 #include "platform/ui/UiControl.h"
 #include "platform/ui/UiPicture.h"
+#include <QFuture>
 #include <QImage>
 
 namespace ui {
@@ -39,6 +40,9 @@ public:
     // reads as a null image. Another control loading the same file meanwhile shares the
     // decoding.
     bool LoadFromFileAhead(const QString& path);
+    // Whether the picture's pixels can be had without waiting: false only while the decoding
+    // LoadFromFileAhead started still runs.
+    bool PictureReady() const { return !decoding_.isValid() || decoding_.isFinished(); }
     void Clear();
     bool IsEmpty() const { return picture_.IsNull(); }
     // The file last loaded (empty after SetBitmap/Clear).
@@ -64,6 +68,7 @@ protected:
 private:
     TPicture picture_;
     QString fileName_;
+    QFuture<QImage> decoding_; // of the picture loaded ahead, while it is shown
     TImageWrapMode wrapMode_ = TImageWrapMode::Fit;
     QRectF hiddenPart_;
 };

@@ -3,12 +3,15 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/FakeScreenInfo.h"
 #include "platform/ui/UiDefaultSkin.h"
+#include "platform/Pump.h"
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QImage>
+#include <QThread>
 
 using namespace TGX_SplashForm;
 
@@ -44,6 +47,12 @@ struct SplashFixture
     }
 };
 
+// Waits for the splash pictures' decoding (the fade starts once they are decoded).
+void WaitForPictures(TSplashForm* f)
+{
+    ASSERT_TRUE(WaitUntil([f] { return f->Image_Background->PictureReady() && f->Image_Logo->PictureReady(); }, 1, 30000));
+}
+
 void FlushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -78,6 +87,7 @@ TEST(SplashForm, FadeSequenceTickByTick)
     f->Timer1->SetEnabled(false);
     I = 0;
     f->Image_Background->SetOpacity(0);
+    WaitForPictures(f);
     struct Expect
     {
         int n;
@@ -170,6 +180,7 @@ TEST(SplashForm, ScreenshotOnAWideScreen)
     TSplashForm f;
     f.Timer1->SetEnabled(false);
     I = 0;
+    WaitForPictures(&f);
     for (int n = 0; n < 20; ++n)
         f.Timer1Timer(f.Timer1);
     f.SetFill(Qt::black); // the desktop would show around the design area
@@ -181,4 +192,50 @@ TEST(SplashForm, ScreenshotOnAWideScreen)
     EXPECT_EQ(qGray(shot.pixel(100, 540)), 0);
     EXPECT_EQ(qGray(shot.pixel(2460, 540)), 0);
     EXPECT_GT(qGray(shot.pixel(1275, 475)), 200) << "the white play mark of the emblem";
+}
+
+TEST(SplashForm, TheFadeStartsOnceItsPicturesAreDecoded)
+{
+    SplashFixture fx;
+    // A background whose decoding is still running at the first ticks.
+    static const QByteArray large = [] {
+        QImage img(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                line[x] = qRgb((x * 7 + y) & 0xFF, (y * 3) & 0xFF, (x ^ y) & 0xFF);
+        }
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        return png;
+    }();
+    fx.dir.write("Skins/TGX Default/Background_Default.png", large);
+    ui::ScopedScreenMetrics screen({1920, 1080, 1, 96});
+    QPointer<TSplashForm> f = new TSplashForm();
+    SplashForm = f;
+    f->Timer1->SetEnabled(false);
+    I = 0;
+    int waitingTicks = 0;
+    for (;;) {
+        f->Timer1Timer(f->Timer1);
+        // Still decoding after the tick: it was during the tick too, which then did nothing.
+        if (!f->Image_Background->PictureReady()) {
+            ++waitingTicks;
+            EXPECT_EQ(I, 0);
+            EXPECT_EQ(f->Image_Background->Opacity(), 0);
+            EXPECT_EQ(f->Image_Frame->Opacity(), 0);
+            QThread::msleep(2);
+            continue;
+        }
+        if (I > 0)
+            break;
+    }
+    EXPECT_GT(waitingTicks, 0) << "the picture decoded before the first tick";
+    // The first tick with the pictures decoded is the fade's first step.
+    EXPECT_EQ(I, 1);
+    EXPECT_NEAR(f->Image_Background->Opacity(), 0.13, 1e-6);
+    delete f.data();
+    FlushDeletes();
 }
