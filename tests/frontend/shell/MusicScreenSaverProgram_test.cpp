@@ -42,6 +42,16 @@ QString DescribedValue(HWND window, const QByteArray& name)
 
 int Paints(HWND window) { return DescribedValue(window, "Paints").toInt(); }
 
+// The seconds played of a time label "m:ss / m:ss" (-1 when it reads otherwise).
+int SecondsPlayed(const QString& label)
+{
+    const QString played = label.section(QStringLiteral(" / "), 0, 0);
+    bool minutesOk = false, secondsOk = false;
+    const int minutes = played.section(QLatin1Char(':'), 0, 0).toInt(&minutesOk);
+    const int seconds = played.section(QLatin1Char(':'), 1, 1).toInt(&secondsOk);
+    return minutesOk && secondsOk && label.contains(QStringLiteral(" / ")) ? minutes * 60 + seconds : -1;
+}
+
 bool Near(double a, double b) { return std::abs(a - b) < 1.5; }
 
 } // namespace
@@ -54,7 +64,8 @@ TEST(TGXProgramMusicScreenSaver, PausedTheWindowIsPaintedOnlyWhereTheWallMoves)
     ASSERT_TRUE(PlayFirstAlbum(run, window)) << run.AllLogs().toStdString();
     auto controls = [&] { return DescribeControls(window); };
     auto time = [&] { return controls().value("MusicNP_Label_Time").Text; };
-    ASSERT_TRUE(WaitUntil([&] { return time().startsWith("0:01 / "); }, 50, 20000)) << time().toStdString();
+    // The song plays: its time has moved on (a loaded machine may show it first past 0:01).
+    ASSERT_TRUE(WaitUntil([&] { return SecondsPlayed(time()) >= 1; }, 50, 20000)) << time().toStdString();
 
     // Pause on the now-playing screen; the key also restarts the idle delay.
     ASSERT_TRUE(WaitUntil([&] { return DescribedValue(window, "KeyBusy") == "0"; }, 20, 20000));
