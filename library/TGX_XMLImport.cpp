@@ -993,8 +993,9 @@ void TXMLImport::Execute()
 std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
 {
     const ScopedLocalNowCache clock; // every title is stamped with the time of its import
-    // This thread's heap grows by most of the library; room for it in a few steps.
-    ReserveThreadHeap(size_t(48) << 20);
+    // This thread's heap grows by most of the library; room for it in a few steps, in large
+    // pages.
+    ReserveThreadHeap(size_t(48) << 20, tHeapPages::Large);
     auto kept = std::make_unique<Run>(Ctx);
     Run& run = *kept;
     const ScopedLookups active(run.lookups);
