@@ -8,9 +8,7 @@ int FindOrAdd(QList<Entry>& list, qint32 Entry::*number, int n)
 {
     for (int k = 0; k < list.size(); ++k)
         if (list[k].*number == n) return k;
-    Entry added;
-    added.*number = n;
-    list.append(added);
+    list.emplaceBack().*number = n;
     return int(list.size()) - 1;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/LargePages.h"
 #include "platform/MemoryRelease.h"
+#include "platform/PagesAhead.h"
 #include "platform/PathMap.h"
 #include "platform/Pump.h"
 #include "library/MyMoviesXML_Internal.h"
@@ -686,15 +687,11 @@ public:
             items_[k].Drop();
         }
         consumed_ = at + 1;
-        // Idle readers are woken for a document none of them has taken yet, and once a batch
-        // of room has opened in the window (one wake-up per batch, not per document: a reader
-        // woken passes the wake-up on to the next while there is work).
-        if (idle_ > 0 && at >= next_) {
-            work_.notify_all();
-        } else if (idle_ > 0 && !wakeSent_ && ReadersMayGo()) {
-            wakeSent_ = true;
-            work_.notify_one();
-        }
+        // Idle readers are woken only for a document none of them has taken yet. The room
+        // that opens in the window they find themselves (they look again every few moments):
+        // a wake-up costs the waking thread far more than the look costs an idle reader, and
+        // this thread is the one the import waits for.
+        if (idle_ > 0 && at >= next_) work_.notify_all();
         Item& item = items_[at];
         if (!item.ready) {
             awaited_ = at;
@@ -737,7 +734,7 @@ private:
     static constexpr size_t kWindow = 256;
     // How far ahead a document asked for is looked for.
     static constexpr size_t kLookAhead = 64;
-    // Free places in the window that wake idle readers.
+    // Free places in the window that set idle readers going.
     static constexpr size_t kBatch = 64;
     // Documents a reader takes in one hold of the lock; a claim goes on over the entries that
     // name the document its last one names (the discs of a folder that share its document),
@@ -749,6 +746,8 @@ private:
     // The growth a reader's heap is given room for at its start.
     static constexpr size_t kReaderHeapRoom = size_t(12) << 20;
     static constexpr size_t kNone = size_t(-1);
+    // How often an idle reader looks for room in the window.
+    static constexpr std::chrono::microseconds kIdleLook{500};
 
     // Whether there is a batch of documents for the readers (or the end); under m_.
     bool ReadersMayGo() const { return stop_ || next_ >= items_.size() || next_ + kBatch <= consumed_ + kWindow; }
@@ -791,12 +790,7 @@ private:
         for (;;) {
             if (!ReadersMayGo()) {
                 ++idle_;
-                // Any wake-up lets the next batch send one again, also when another reader has
-                // taken the room first.
-                while (!ReadersMayGo()) {
-                    work_.wait(l);
-                    wakeSent_ = false;
-                }
+                while (!ReadersMayGo()) work_.wait_for(l, kIdleLook);
                 --idle_;
             }
             {
@@ -908,7 +902,6 @@ private:
     size_t consumed_ = 0;                 // documents before this one are taken or passed over
     size_t awaited_ = kNone;              // the document the import waits for
     int idle_ = 0;                        // readers waiting for work
-    bool wakeSent_ = false;               // a reader is being woken for a batch of room
     bool stop_ = false;
     std::mutex m_;
     std::condition_variable work_, ready_;
@@ -956,6 +949,10 @@ void ReserveTitles(tLibraryContext& Ctx)
     AdviseLargePages(titles.data() + titles.size(), size_t(titles.capacity() - titles.size()) * sizeof(tTitle));
 }
 
+// How far ahead of the titles appended their room is faulted in: a few large pages, well
+// ahead of the next folders' titles.
+constexpr size_t kTitlePagesLead = size_t(6) << 20;
+
 // One less than the cores, and no more than four: four readers stay well ahead of the import,
 // and more only meet on the window's lock and spread the records over more heaps.
 int ReaderThreads(const tScanOptions& options)
@@ -974,6 +971,9 @@ struct TXMLImport::Run
 {
     explicit Run(tLibraryContext& Ctx) : lookups(Ctx), documents(ExpectedDocuments(Ctx), ReaderThreads(Ctx.Options), fanArt) {}
     ImportLookups lookups;
+    // The room of the titles the run appends, faulted in ahead of them; the first of them.
+    std::unique_ptr<tPagesAhead> titlePages;
+    qsizetype firstNewTitle = 0;
     QSet<int> rentalTitles;   // titles already on the rental report
     MMXML::FileProbes fanArt; // disc-folder fan art looked for by the readers
     DocumentsAhead documents;
@@ -993,14 +993,21 @@ void TXMLImport::Execute()
 std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
 {
     const ScopedLocalNowCache clock; // every title is stamped with the time of its import
-    // This thread's heap grows by most of the library; room for it in a few steps.
-    ReserveThreadHeap(size_t(48) << 20);
+    // This thread's heap grows by most of the library; room for it in a few steps, in large
+    // pages.
+    ReserveThreadHeap(size_t(48) << 20, tHeapPages::Large);
     auto kept = std::make_unique<Run>(Ctx);
     Run& run = *kept;
     const ScopedLookups active(run.lookups);
     const MMXML::ScopedSeriesParentIndex seriesParents(Ctx.TVParents);
     const MMXML::ScopedFileProbes knownFanArt(run.fanArt);
     ReserveTitles(Ctx);
+    {
+        // Written title after title by this thread alone while the run lasts.
+        QList<tTitle>& titles = Ctx.MovieDB.Title;
+        run.firstNewTitle = titles.size();
+        run.titlePages = std::make_unique<tPagesAhead>(titles.data() + titles.size(), size_t(titles.capacity() - titles.size()) * sizeof(tTitle), kTitlePagesLead);
+    }
     // Episode file names find their series through the index, not by walking the library.
     const MMXML::ScopedTitleLookup seriesLookup(Ctx.MovieDB, [&run](const QString& id) {
         run.lookups.titles.Sync();
@@ -1019,6 +1026,7 @@ std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
         MMXML::Debug(QStringLiteral("[Parse_MM_XML] ") + FormatFault(QStringLiteral("Parse_MM_XML"), e));
         FlushDebugLogs();
     }
+    run.titlePages.reset(); // the titles may move once the run is over
     return kept;
 }
 
@@ -1026,6 +1034,7 @@ void TXMLImport::ImportFolder(Run& run, int f)
 {
     QMutexLocker db(&Ctx.DBLock);
     run.lookups.titles.Check();
+    if (run.titlePages) run.titlePages->Reached(size_t(Ctx.MovieDB.Title.size() - run.firstNewTitle) * sizeof(tTitle));
     tDirectoryRec& dir = Ctx.Directories[f];
     if (DebugLogging) MMXML::Debug(QStringLiteral("  Processing Directory ") + dir.Directory);
     // Every folder is imported: a folder may hold several titles, and a smart sync

@@ -1,5 +1,7 @@
 #include "platform/MemoryRelease.h"
 
+#include "platform/LargePages.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -29,7 +31,7 @@ void ReleaseFreeMemory()
 #endif
 }
 
-void ReserveThreadHeap(std::size_t bytes)
+void ReserveThreadHeap(std::size_t bytes, tHeapPages pages)
 {
 #if defined(__GLIBC__)
     // Blocks below the large-block limit (ReturnLargeBlocksWhenFreed) come from the thread's
@@ -45,8 +47,21 @@ void ReserveThreadHeap(std::size_t bytes)
         if (!p) break;
         pieces[n++] = p;
     }
+    // The room, as far as its pieces lie one after the other, is backed by large pages when
+    // asked (the advice stays with the addresses when the pieces are freed).
+    if (pages == tHeapPages::Large && n > 0) {
+        char* const from = static_cast<char*>(pieces[0]);
+        char* to = from + std::min(kPiece, bytes);
+        for (std::size_t k = 1; k < n; ++k) {
+            char* const p = static_cast<char*>(pieces[k]);
+            if (p < to || p > to + 64) break;
+            to = p + std::min(kPiece, bytes - k * kPiece);
+        }
+        AdviseLargePages(from, std::size_t(to - from));
+    }
     while (n > 0) std::free(pieces[--n]);
 #else
     (void)bytes;
+    (void)pages;
 #endif
 }

@@ -27,4 +27,11 @@ void ShareOneHeapAcrossThreads();
 // (thousands for a thread that builds a library); the room taken here stays reachable after
 // the memory itself has gone back, so that later growth within it asks the system nothing.
 // No memory is touched: the resident size does not change.
-void ReserveThreadHeap(std::size_t bytes);
+// With tHeapPages::Large the room is backed by large pages where the system offers them:
+// for a thread that fills most of it with what stays (a library import), one page fault per
+// large page instead of one per small page.
+enum class tHeapPages {
+    Small,
+    Large
+};
+void ReserveThreadHeap(std::size_t bytes, tHeapPages pages = tHeapPages::Small);

@@ -75,3 +75,51 @@ TEST(OneHeap, WhatAnotherThreadFreedGoesBackToTheSystem)
     EXPECT_LT(RssAnonMiB(), before + 4) << "the thread's freed blocks stay resident";
 }
 #endif
+
+#if defined(__GLIBC__) && defined(__linux__)
+namespace {
+
+// Whether the mapping that holds address p is advised to be backed by large pages.
+bool LargePagesAdvised(const void* p)
+{
+    std::FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return false;
+    const auto at = reinterpret_cast<unsigned long>(p);
+    char line[512];
+    bool inside = false, advised = false;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2 && std::strchr(line, '-') < std::strchr(line, ' ')) {
+            inside = from <= at && at < to;
+        } else if (inside && std::strncmp(line, "VmFlags:", 8) == 0) {
+            advised = std::strstr(line, " hg") != nullptr;
+            break;
+        }
+    }
+    std::fclose(f);
+    return advised;
+}
+
+} // namespace
+
+TEST(ThreadHeapRoom, BackedByLargePagesOnlyWhenAsked)
+{
+    if (std::FILE* thp = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r"))
+        std::fclose(thp);
+    else
+        GTEST_SKIP() << "the system offers no large pages";
+    // Small first: a thread started later may take over the heap of one that ended.
+    for (const tHeapPages pages : {tHeapPages::Small, tHeapPages::Large}) {
+        bool advised = false;
+        std::thread([&] {
+            ReserveThreadHeap(std::size_t(24) << 20, pages);
+            // A block the thread takes next lies in the room; its middle is on a large page's
+            // worth of room whichever way the block lies.
+            char* p = static_cast<char*>(std::malloc(std::size_t(8) << 20));
+            advised = LargePagesAdvised(p + (std::size_t(4) << 20));
+            std::free(p);
+        }).join();
+        EXPECT_EQ(advised, pages == tHeapPages::Large) << (pages == tHeapPages::Large ? "large" : "small");
+    }
+}
+#endif
