@@ -52,7 +52,8 @@ void TSplashForm::FormCreate(QObject*)
     Image_Background->SetOpacity(0);
     if (QFileInfo::exists(logo) && QFileInfo::exists(background)) {
         // Both start transparent and fade in on the timer: they decode on worker threads
-        // while the main form is built, and the fade starts once they are decoded.
+        // while the main form is built, and the fade starts once they are decoded (or after
+        // a bounded wait).
         Image_Logo->LoadFromFileAhead(logo);
         Image_Background->LoadFromFileAhead(background);
     } else {
@@ -79,10 +80,13 @@ void TSplashForm::Timer1Timer(QObject*)
         Release();
         return;
     }
-    // The fade starts once its pictures are decoded: a paint that showed them earlier would
-    // hold the program's start until they are.
-    if (TGX_SplashForm::I == 0 && !(Image_Background->PictureReady() && Image_Logo->PictureReady()))
+    // The fade starts once its pictures are decoded (a paint that showed them earlier would
+    // hold the program's start until they are), or after a bounded wait.
+    if (TGX_SplashForm::I == 0 && !(Image_Background->PictureReady() && Image_Logo->PictureReady()) &&
+        pictureWaits_ < kSplashPictureWaitTicks) {
+        ++pictureWaits_;
         return;
+    }
     const int n = ++TGX_SplashForm::I;
     if (n >= 1 && n <= 7)
         Image_Background->SetOpacity(n * 13 / 100.0);

@@ -28,7 +28,12 @@ public:
 private:
     void Release();
     bool released_ = false;
+    int pictureWaits_ = 0; // ticks the fade has waited for its pictures
 };
+
+// Ticks the fade waits at most for its pictures to be decoded (then the first paint that
+// shows them waits for what is left of their decoding).
+inline constexpr int kSplashPictureWaitTicks = 15;
 
 // Reset by ResetSplashFormGlobals.
 namespace TGX_SplashForm {

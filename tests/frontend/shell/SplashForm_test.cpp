@@ -194,7 +194,7 @@ TEST(SplashForm, ScreenshotOnAWideScreen)
     EXPECT_GT(qGray(shot.pixel(1275, 475)), 200) << "the white play mark of the emblem";
 }
 
-TEST(SplashForm, TheFadeStartsOnceItsPicturesAreDecoded)
+TEST(SplashForm, TheFadeWaitsABoundedTimeForItsPictures)
 {
     SplashFixture fx;
     // A background whose decoding is still running at the first ticks.
@@ -217,23 +217,16 @@ TEST(SplashForm, TheFadeStartsOnceItsPicturesAreDecoded)
     SplashForm = f;
     f->Timer1->SetEnabled(false);
     I = 0;
-    int waitingTicks = 0;
-    for (;;) {
+    // The ticks while the decoding runs (they take no time at all) leave the fade waiting.
+    for (int tick = 0; tick < kSplashPictureWaitTicks; ++tick) {
         f->Timer1Timer(f->Timer1);
-        // Still decoding after the tick: it was during the tick too, which then did nothing.
-        if (!f->Image_Background->PictureReady()) {
-            ++waitingTicks;
-            EXPECT_EQ(I, 0);
-            EXPECT_EQ(f->Image_Background->Opacity(), 0);
-            EXPECT_EQ(f->Image_Frame->Opacity(), 0);
-            QThread::msleep(2);
-            continue;
-        }
-        if (I > 0)
-            break;
+        ASSERT_FALSE(f->Image_Background->PictureReady()) << "the picture decoded within " << tick + 1 << " ticks";
+        EXPECT_EQ(I, 0);
+        EXPECT_EQ(f->Image_Background->Opacity(), 0);
+        EXPECT_EQ(f->Image_Frame->Opacity(), 0);
     }
-    EXPECT_GT(waitingTicks, 0) << "the picture decoded before the first tick";
-    // The first tick with the pictures decoded is the fade's first step.
+    // The wait is bounded: the next tick starts the fade, decoded or not.
+    f->Timer1Timer(f->Timer1);
     EXPECT_EQ(I, 1);
     EXPECT_NEAR(f->Image_Background->Opacity(), 0.13, 1e-6);
     delete f.data();
