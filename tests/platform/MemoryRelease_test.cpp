@@ -61,18 +61,28 @@ double RssAnonMiB()
 
 TEST(OneHeap, WhatAnotherThreadFreedGoesBackToTheSystem)
 {
-    ShareOneHeapAcrossThreads();
-    const double before = RssAnonMiB();
-    std::thread([] {
-        // A large picture's block freed (the allocator then keeps more at the heap's end), then
-        // many small blocks freed in turn.
-        std::free(Touched(std::size_t(24) << 20));
-        std::vector<void*> blocks;
-        for (int i = 0; i < 3000; ++i) blocks.push_back(Touched(8000));
-        for (void* p : blocks) std::free(p);
-    }).join();
-    ReleaseFreeMemory();
-    EXPECT_LT(RssAnonMiB(), before + 4) << "the thread's freed blocks stay resident";
+    // In a process of its own: what the process holds depends on the heaps the tests before
+    // left, and the one heap this sets stays for the tests after.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ShareOneHeapAcrossThreads();
+            const double before = RssAnonMiB();
+            std::thread([] {
+                // A large picture's block freed (the allocator then keeps more at the heap's
+                // end), then many small blocks freed in turn.
+                std::free(Touched(std::size_t(24) << 20));
+                std::vector<void*> blocks;
+                for (int i = 0; i < 3000; ++i) blocks.push_back(Touched(8000));
+                for (void* p : blocks) std::free(p);
+            }).join();
+            ReleaseFreeMemory();
+            const double after = RssAnonMiB();
+            if (after >= before + 4)
+                std::fprintf(stderr, "the thread's freed blocks stay resident: %.1f MiB before, %.1f MiB after\n", before, after);
+            std::_Exit(after < before + 4 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 #endif
 
@@ -108,18 +118,31 @@ TEST(ThreadHeapRoom, BackedByLargePagesOnlyWhenAsked)
         std::fclose(thp);
     else
         GTEST_SKIP() << "the system offers no large pages";
-    // Small first: a thread started later may take over the heap of one that ended.
-    for (const tHeapPages pages : {tHeapPages::Small, tHeapPages::Large}) {
-        bool advised = false;
-        std::thread([&] {
-            ReserveThreadHeap(std::size_t(24) << 20, pages);
-            // A block the thread takes next lies in the room; its middle is on a large page's
-            // worth of room whichever way the block lies.
-            char* p = static_cast<char*>(std::malloc(std::size_t(8) << 20));
-            advised = LargePagesAdvised(p + (std::size_t(4) << 20));
-            std::free(p);
-        }).join();
-        EXPECT_EQ(advised, pages == tHeapPages::Large) << (pages == tHeapPages::Large ? "large" : "small");
-    }
+    // In a process of its own: the advised room stays with the heap that later threads take
+    // over, which would change what the other tests of this program measure.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool right = true;
+            // Small first: a thread started later may take over the heap of one that ended.
+            for (const tHeapPages pages : {tHeapPages::Small, tHeapPages::Large}) {
+                bool advised = false;
+                std::thread([&] {
+                    ReserveThreadHeap(std::size_t(24) << 20, pages);
+                    // A block the thread takes next lies in the room; its middle is on a large
+                    // page's worth of room whichever way the block lies.
+                    char* p = static_cast<char*>(std::malloc(std::size_t(8) << 20));
+                    advised = LargePagesAdvised(p + (std::size_t(4) << 20));
+                    std::free(p);
+                }).join();
+                if (advised != (pages == tHeapPages::Large)) {
+                    std::fprintf(stderr, "%s room: large pages %s\n", pages == tHeapPages::Large ? "large" : "small",
+                        advised ? "advised" : "not advised");
+                    right = false;
+                }
+            }
+            std::_Exit(right ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 #endif
