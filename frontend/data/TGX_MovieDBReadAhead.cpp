@@ -5,6 +5,8 @@
 #include "platform/FileStamp.h"
 #include "platform/GlobalsReset.h"
 
+#include <QThread>
+
 #include <future>
 #include <mutex>
 
@@ -28,6 +30,11 @@ const tGlobalsResetRegistrar ReadAheadRegistrar{DropMovieDBReadAhead};
 
 void StartMovieDBReadAhead(const QString& fileName)
 {
+    // The toolkit takes the first thread that makes one of its objects for the main thread. The
+    // read ahead starts before the application object exists: this thread makes itself known
+    // first, or the decode's thread could take that place, and with it the application object's
+    // events and, once it ends, the main thread's objects.
+    (void)QThread::currentThread();
     DropMovieDBReadAhead();
     std::lock_guard l(Lock);
     AheadPath = fileName;
