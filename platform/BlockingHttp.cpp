@@ -1,14 +1,12 @@
 #include "platform/BlockingHttp.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/Exceptions.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <cerrno>
-#include <mutex>
 
 // Names of their own: the platform sources are compiled in unity batches.
 namespace BlockingHttpDetail {
@@ -178,16 +176,11 @@ int OnRequestReady(void* user, char*, char*, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-void InitCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // The handles of one thread: the multi handle keeps the open connections (and the name
 // look-ups) from one request to the next; the easy handle is set up afresh for each request.
 struct tConnections
 {
+    const tCurlLibrary* curl = nullptr; // the library the handles are of
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     bool busy = false;
@@ -195,28 +188,29 @@ struct tConnections
     ~tConnections() { Close(); }
     void Close()
     {
-        if (easy) curl_easy_cleanup(easy);
-        if (multi) curl_multi_cleanup(multi);
+        if (easy) curl->easy_cleanup(easy);
+        if (multi) curl->multi_cleanup(multi);
         easy = nullptr;
         multi = nullptr;
     }
-    bool Ready()
+    bool Ready(const tCurlLibrary* library)
     {
+        curl = library;
         if (!multi) {
-            multi = curl_multi_init();
-            if (multi) curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 4L);
+            multi = curl->multi_init();
+            if (multi) curl->multi_setopt(multi, CURLMOPT_MAXCONNECTS, 4L);
         }
         if (!easy)
-            easy = curl_easy_init();
+            easy = curl->easy_init();
         else
-            curl_easy_reset(easy);
+            curl->easy_reset(easy);
         return multi && easy;
     }
 };
 
 thread_local tConnections t_connections;
 
-std::exception_ptr CurlFaultOf(CURLcode code, CURL* easy, const tTransfer& t, const char* errorText)
+std::exception_ptr CurlFaultOf(const tCurlLibrary& curl, CURLcode code, CURL* easy, const tTransfer& t, const char* errorText)
 {
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return TooLarge();
     switch (code) {
@@ -224,7 +218,7 @@ std::exception_ptr CurlFaultOf(CURLcode code, CURL* easy, const tTransfer& t, co
         return HostNotFound();
     case CURLE_COULDNT_CONNECT: {
         long osError = 0;
-        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
+        curl.easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
         if (osError == EHOSTUNREACH || osError == ENETUNREACH)
             return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10065") + kHttpCrLf + QStringLiteral("No route to host.")));
         return std::make_exception_ptr(EIdSocketError(QStringLiteral("Socket Error # 10061") + kHttpCrLf + QStringLiteral("Connection refused.")));
@@ -242,7 +236,7 @@ std::exception_ptr CurlFaultOf(CURLcode code, CURL* easy, const tTransfer& t, co
     case CURLE_SEND_ERROR:
         return ClosedGracefully();
     default:
-        return std::make_exception_ptr(EIdSocketError(QString::fromUtf8(errorText && *errorText ? errorText : curl_easy_strerror(code))));
+        return std::make_exception_ptr(EIdSocketError(QString::fromUtf8(errorText && *errorText ? errorText : curl.easy_strerror(code))));
     }
 }
 
@@ -278,10 +272,16 @@ tHttpGetResult BlockingHttpGet(const QString& Url, const tHttpGetOptions& Option
         result.Fault = std::make_exception_ptr(EIdException(QStringLiteral("Unknown Protocol")));
         return result;
     }
-    InitCurl();
+    QString why;
+    const tCurlLibrary* library = CurlLibrary(why);
+    if (!library) {
+        result.Fault = std::make_exception_ptr(EIdException(why));
+        return result;
+    }
+    const tCurlLibrary& curl = *library;
     tConnections own; // for a request made while another one of this thread is waiting
     tConnections& c = t_connections.busy ? own : t_connections;
-    if (!c.Ready()) {
+    if (!c.Ready(library)) {
         result.Fault = std::make_exception_ptr(EOutOfMemory(QStringLiteral("Out of memory")));
         return result;
     }
@@ -304,29 +304,29 @@ tHttpGetResult BlockingHttpGet(const QString& Url, const tHttpGetOptions& Option
     t.maxBody = std::max<qint64>(Options.MaxBodyBytes, 0);
     char errorText[CURL_ERROR_SIZE] = {0};
     CURL* e = c.easy;
-    curl_easy_setopt(e, CURLOPT_URL, address.constData());
-    curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(e, CURLOPT_PROXY, "");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "TanagerWorks/1.0");
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(connectMs));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBody));
+    curl.easy_setopt(e, CURLOPT_URL, address.constData());
+    curl.easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
+    curl.easy_setopt(e, CURLOPT_PROXY, "");
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl.easy_setopt(e, CURLOPT_USERAGENT, "TanagerWorks/1.0");
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(connectMs));
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBody));
     if (Options.LowSpeedBytesPerSec > 0 && Options.LowSpeedTimeMs > 0) {
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(Options.LowSpeedBytesPerSec));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long((Options.LowSpeedTimeMs + 999) / 1000));
+        curl.easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(Options.LowSpeedBytesPerSec));
+        curl.easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long((Options.LowSpeedTimeMs + 999) / 1000));
     }
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &OnRequestReady);
-    curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl.easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl.easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl.easy_setopt(e, CURLOPT_PREREQFUNCTION, &OnRequestReady);
+    curl.easy_setopt(e, CURLOPT_PREREQDATA, &t);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
 
     enum tStop {
         Finished,
@@ -338,13 +338,13 @@ tHttpGetResult BlockingHttpGet(const QString& Url, const tHttpGetOptions& Option
     QElapsedTimer clock;
     clock.start();
     t.lastData.start();
-    curl_multi_add_handle(c.multi, e);
+    curl.multi_add_handle(c.multi, e);
     for (;;) {
         int running = 0;
-        curl_multi_perform(c.multi, &running);
+        curl.multi_perform(c.multi, &running);
         bool done = false;
         int queued = 0;
-        while (CURLMsg* m = curl_multi_info_read(c.multi, &queued)) {
+        while (CURLMsg* m = curl.multi_info_read(c.multi, &queued)) {
             if (m->msg == CURLMSG_DONE && m->easy_handle == e) {
                 code = m->data.result;
                 done = true;
@@ -366,11 +366,11 @@ tHttpGetResult BlockingHttpGet(const QString& Url, const tHttpGetOptions& Option
         qint64 wait = Options.Waiting ? 20 : 200;
         if (totalMs > 0) wait = std::min<qint64>(wait, totalMs - clock.elapsed());
         if (t.connected) wait = std::min<qint64>(wait, readMs - t.lastData.elapsed());
-        curl_multi_poll(c.multi, nullptr, 0, int(std::max<qint64>(wait, 1)), nullptr);
+        curl.multi_poll(c.multi, nullptr, 0, int(std::max<qint64>(wait, 1)), nullptr);
     }
     // A transfer left unfinished takes its connection with it.
-    curl_multi_remove_handle(c.multi, e);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, nullptr);
+    curl.multi_remove_handle(c.multi, e);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, nullptr);
 
     switch (stop) {
     case Cancelled:
@@ -387,13 +387,13 @@ tHttpGetResult BlockingHttpGet(const QString& Url, const tHttpGetOptions& Option
         break;
     }
     if (code != CURLE_OK) {
-        result.Fault = CurlFaultOf(code, e, t, errorText);
+        result.Fault = CurlFaultOf(curl, code, e, t, errorText);
         return result;
     }
     long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     long connects = 0;
-    curl_easy_getinfo(e, CURLINFO_NUM_CONNECTS, &connects);
+    curl.easy_getinfo(e, CURLINFO_NUM_CONNECTS, &connects);
     result.Status = int(status);
     result.Reason = t.reason;
     result.ContentType = t.contentType;

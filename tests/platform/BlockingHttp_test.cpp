@@ -1,6 +1,7 @@
 // The blocking HTTP/1.1 client against a local server (the fake My Movies API serves the
 // answers, with its framings and faults).
 #include "platform/BlockingHttp.h"
+#include "platform/CurlLibrary.h"
 #include "tests/support/FakeMyMoviesAPI.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -307,4 +310,19 @@ TEST_F(BlockingHttp, TheCallerWaitsOnItsOwnThreadAndMayStop)
     EXPECT_LT(clock.elapsed(), 20000);
     ASSERT_FALSE(nested.Fault) << ClassOf(nested.Fault).toStdString();
     EXPECT_EQ(nested.Status, 200);
+}
+
+TEST(BlockingHttpLibrary, WithoutTheClientLibraryARequestFailsAndSaysWhy)
+{
+    // In a process of its own: the library, once open, stays open for the tests after.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetCurlLibraryFile(QStringLiteral("libno-such-http-client.so.4"));
+            const tHttpGetResult r = BlockingHttpGet(QStringLiteral("http://127.0.0.1:9/"), 1000, 1000, kHttpDefaultMaxBody);
+            const QString fault = r.Fault ? ClassOf(r.Fault) : QString();
+            std::fprintf(stderr, "%s\n", qPrintable(fault));
+            std::_Exit(fault.startsWith(QLatin1String("EIdException: The HTTP client library libno-such-http-client.so.4 cannot be opened")) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -118,6 +118,8 @@ TEST(TGXProgramMusicScreens, MenuListsCategoryAndAlbumPanel)
     // Music decoding is loaded when the first song plays, not at start.
     EXPECT_FALSE(ProgramMaps(fx.tgx, "TGX_AudioDecoder.so"));
     EXPECT_FALSE(ProgramMaps(fx.tgx, "libavcodec"));
+    // Nor the HTTP client's library, before a request is made.
+    EXPECT_FALSE(ProgramMaps(fx.tgx, "libcurl"));
 
     // Left from albums: album artists slides in from the left; Right wraps back to albums.
     KeepScreenshot(PressKey(fx, window, vk::VK_LEFT), "music-menu-album-artists");
