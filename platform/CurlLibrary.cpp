@@ -5,7 +5,8 @@
 #include <dlfcn.h>
 #include <mutex>
 
-namespace {
+// Names of their own: the platform sources are compiled in unity batches.
+namespace CurlLibraryDetail {
 
 std::mutex Lock;
 QString LibraryFile = QStringLiteral("libcurl.so.4");
@@ -21,54 +22,56 @@ bool Resolve(void* handle, const char* name, tFunction& function, QString& missi
     return function != nullptr;
 }
 
-} // namespace
+} // namespace CurlLibraryDetail
 
 const tCurlLibrary* CurlLibrary(QString& Error)
 {
-    std::lock_guard guard(Lock);
-    if (Loaded)
-        return &Library;
-    void* handle = ::dlopen(QFile::encodeName(LibraryFile).constData(), RTLD_NOW | RTLD_LOCAL);
+    namespace d = CurlLibraryDetail;
+    std::lock_guard guard(d::Lock);
+    if (d::Loaded)
+        return &d::Library;
+    void* handle = ::dlopen(QFile::encodeName(d::LibraryFile).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();
-        Error = QStringLiteral("The HTTP client library %1 cannot be opened: %2").arg(LibraryFile, QString::fromLocal8Bit(why ? why : "unknown error"));
+        Error = QStringLiteral("The HTTP client library %1 cannot be opened: %2").arg(d::LibraryFile, QString::fromLocal8Bit(why ? why : "unknown error"));
         return nullptr;
     }
     tCurlLibrary f{};
     CURLcode (*globalInit)(long) = nullptr;
     QString missing;
-    Resolve(handle, "curl_global_init", globalInit, missing);
-    Resolve(handle, "curl_easy_init", f.easy_init, missing);
-    Resolve(handle, "curl_easy_cleanup", f.easy_cleanup, missing);
-    Resolve(handle, "curl_easy_reset", f.easy_reset, missing);
-    Resolve(handle, "curl_easy_setopt", f.easy_setopt, missing);
-    Resolve(handle, "curl_easy_getinfo", f.easy_getinfo, missing);
-    Resolve(handle, "curl_easy_strerror", f.easy_strerror, missing);
-    Resolve(handle, "curl_multi_init", f.multi_init, missing);
-    Resolve(handle, "curl_multi_cleanup", f.multi_cleanup, missing);
-    Resolve(handle, "curl_multi_setopt", f.multi_setopt, missing);
-    Resolve(handle, "curl_multi_add_handle", f.multi_add_handle, missing);
-    Resolve(handle, "curl_multi_remove_handle", f.multi_remove_handle, missing);
-    Resolve(handle, "curl_multi_perform", f.multi_perform, missing);
-    Resolve(handle, "curl_multi_info_read", f.multi_info_read, missing);
-    Resolve(handle, "curl_multi_poll", f.multi_poll, missing);
+    d::Resolve(handle, "curl_global_init", globalInit, missing);
+    d::Resolve(handle, "curl_easy_init", f.easy_init, missing);
+    d::Resolve(handle, "curl_easy_cleanup", f.easy_cleanup, missing);
+    d::Resolve(handle, "curl_easy_reset", f.easy_reset, missing);
+    d::Resolve(handle, "curl_easy_setopt", f.easy_setopt, missing);
+    d::Resolve(handle, "curl_easy_getinfo", f.easy_getinfo, missing);
+    d::Resolve(handle, "curl_easy_strerror", f.easy_strerror, missing);
+    d::Resolve(handle, "curl_multi_init", f.multi_init, missing);
+    d::Resolve(handle, "curl_multi_cleanup", f.multi_cleanup, missing);
+    d::Resolve(handle, "curl_multi_setopt", f.multi_setopt, missing);
+    d::Resolve(handle, "curl_multi_add_handle", f.multi_add_handle, missing);
+    d::Resolve(handle, "curl_multi_remove_handle", f.multi_remove_handle, missing);
+    d::Resolve(handle, "curl_multi_perform", f.multi_perform, missing);
+    d::Resolve(handle, "curl_multi_info_read", f.multi_info_read, missing);
+    d::Resolve(handle, "curl_multi_poll", f.multi_poll, missing);
     if (!missing.isEmpty()) {
         ::dlclose(handle);
-        Error = QStringLiteral("The HTTP client library %1 lacks %2").arg(LibraryFile, missing);
+        Error = QStringLiteral("The HTTP client library %1 lacks %2").arg(d::LibraryFile, missing);
         return nullptr;
     }
     if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         // The library stays open: its initialisation may have started what it cannot undo.
-        Error = QStringLiteral("The HTTP client library %1 could not be initialised").arg(LibraryFile);
+        Error = QStringLiteral("The HTTP client library %1 could not be initialised").arg(d::LibraryFile);
         return nullptr;
     }
-    Library = f;
-    Loaded = true;
-    return &Library;
+    d::Library = f;
+    d::Loaded = true;
+    return &d::Library;
 }
 
 void SetCurlLibraryFile(const QString& File)
 {
-    std::lock_guard guard(Lock);
-    LibraryFile = File;
+    namespace d = CurlLibraryDetail;
+    std::lock_guard guard(d::Lock);
+    d::LibraryFile = File;
 }
