@@ -13,13 +13,13 @@ QString LibraryFile = QStringLiteral("libcurl.so.4");
 tCurlLibrary Library;
 bool Loaded = false;
 
+// Sets function to the library's name; the first name missing goes to missing.
 template <class tFunction>
-bool Resolve(void* handle, const char* name, tFunction& function, QString& missing)
+void Resolve(void* handle, const char* name, tFunction& function, QString& missing)
 {
     function = reinterpret_cast<tFunction>(::dlsym(handle, name));
     if (!function && missing.isEmpty())
         missing = QString::fromLatin1(name);
-    return function != nullptr;
 }
 
 } // namespace CurlLibraryDetail
