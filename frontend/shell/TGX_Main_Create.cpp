@@ -243,7 +243,8 @@ void CheckRemoteMapping(TForm1& form)
 }
 
 // Without any library folder or controller the quick-start guide shows; otherwise the
-// processing and title labels start blank.
+// processing and title labels start blank, unless the mode update already put a library on
+// screen: its strip then shows the selected title again.
 void ShowQuickStartGuideOrBlankLabels(TForm1& form)
 {
     if (Settings.Folders.isEmpty() && !Settings.UseQHB) {
@@ -259,6 +260,10 @@ void ShowQuickStartGuideOrBlankLabels(TForm1& form)
         form.LabelRuntime->SetText(QString());
         form.LabelTitleNum->SetText(QString());
         form.LabelTotalTitles->SetText(QString());
+        // A library loaded before the mode update was sorted and shown by it; left blank, its
+        // strip would name no title until the first key.
+        if ((TGXMode == Movie && DataLoaded && SortedTitles.Count() > 0) || (TGXMode == Music && MusicLoaded))
+            Views().UpdateDetails();
     }
 }
 

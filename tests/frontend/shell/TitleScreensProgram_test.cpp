@@ -274,3 +274,24 @@ TEST(TGXProgramTitleScreens, ListsLookTheSameAfterTheProgramCameToRest)
     EXPECT_FALSE(fx.AllLogs().contains("[ShowActorCrewDetail]")) << fx.AllLogs().toStdString();
     EXPECT_TRUE(fx.Stop(window));
 }
+
+// A start on a stored library with the automatic scan off: the library is loaded before the
+// mode update sorts it, and once the start is over the strip along the bottom names the
+// selected title and the count, with no key pressed.
+TEST(TGXProgramTitleScreens, AStartOnAStoredLibraryNamesTheSelectedTitleInTheStrip)
+{
+    SeriesProgram fx;
+    ASSERT_TRUE(fx.ready);
+    ASSERT_TRUE(fx.Start());
+    const HWND window = fx.Window(60000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("END OF STARTUP DEBUG LOG"); }, 20, 60000))
+        << fx.AllLogs().toStdString();
+    KeepScreenshot(SettledScreen(window), "title-screens-start");
+    const auto c = DescribeControls(window);
+    EXPECT_EQ(c.value("LabelTitle").Text.toStdString(), "A Series") << DescribeProgWindow(window).toStdString();
+    EXPECT_EQ(c.value("LabelTitleNum").Text.toStdString(), "1");
+    EXPECT_EQ(c.value("LabelTotalTitles").Text.toStdString(), "| 6");
+    EXPECT_EQ(fx.AllLogs().count("Received key"), 0);
+    EXPECT_TRUE(fx.Stop(window));
+}
