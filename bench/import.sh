@@ -11,7 +11,10 @@
 # folder that reaches it as M:\Movies\ through PathMap.ini with the automatic scan on, and runs
 # the real TGX offscreen. Each run:
 #   - full import: a fresh program folder (no database, no snapshot), from the process start
-#     until the snapshot is committed (it follows the saved database);
+#     until the snapshot is committed (it follows the saved database); within it the import
+#     itself, the life of the import thread (from its start, seen by the first look that finds
+#     it, until it ends once the library is complete), and the time from the import's start to
+#     the library saved;
 #   - second start: the same folder again, nothing changed, until the smart sync commits its
 #     snapshot anew;
 #   - the library shown: a third such start with the start-up performance log on, from the
@@ -132,8 +135,9 @@ run_until_snapshot() {
   wall=$(((NOW_US - t0) / 1000))
   proc_ticks "/proc/$pid/stat"; cpu=$((TICKS * 1000 / CLK))
   proc_ticks "/proc/$pid/task/$pid/stat"; maincpu=$((TICKS * 1000 / CLK))
-  importwall=0 importmain=0 workwall=$iwork workmain=$mwork
+  importwall=0 importmain=0 importstart=0 workwall=$iwork workmain=$mwork
   if [ -n "$it0" ]; then
+    importstart=$(((it0 - t0) / 1000))
     if [ -z "$it1" ]; then
       now_us; it1=$NOW_US
       proc_ticks "/proc/$pid/task/$pid/stat"; im1=$TICKS
@@ -158,7 +162,7 @@ series() {
   LABEL="$1"
   PIN=()
   [ "$1" = all ] || PIN=(taskset -c "$1")
-  fulls=() seconds=() showns=() finds=() docs=() rests=() peaks=() cpus=() mains=() imains=() wmains=()
+  fulls=() seconds=() showns=() finds=() docs=() rests=() peaks=() cpus=() mains=() imains=() wmains=() imports=() written=()
   for ((i = 1; i <= RUNS; i++)); do
     la=$(loadavg)
     sync
@@ -171,7 +175,7 @@ series() {
     prog="$WORK/prog$i"
     prepare "$prog"
     run_until_snapshot "$prog"
-    full=$wall fullcpu=$cpu fullmain=$maincpu fullhwm=$hwm
+    full=$wall fullcpu=$cpu fullmain=$maincpu fullhwm=$hwm istart=$importstart
     iwall=$importwall imain=$importmain wwall=$workwall wmain=$workmain
     run_until_snapshot "$prog"
     second=$wall secondrss=$rss
@@ -183,6 +187,7 @@ series() {
     run_until_snapshot "$prog"
     secondshown=$shown
     db=$(stat -c %s "$prog/TGX_MovieDB.bin")
+    imports+=("$iwall") written+=("$((full - istart))")
     fulls+=("$full") seconds+=("$second") showns+=("$secondshown") finds+=("$f") docs+=("$d") rests+=("$((secondrss / 1024))") peaks+=("$((fullhwm / 1024))")
     cpus+=("$fullcpu") mains+=("$((fullmain * 1000 / full))") imains+=("$((imain * 1000 / (iwall > 0 ? iwall : 1)))")
     wmains+=("$((wmain * 1000 / (wwall > 0 ? wwall : 1)))")
@@ -202,6 +207,11 @@ series() {
   nm=$(printf '%s\n' "${finds[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
   dm=$(printf '%s\n' "${docs[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
   echo "  reading every document:                       $(printf '%s\n' "${docs[@]}" | stats) ms"
+  im=$(printf '%s\n' "${imports[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  echo "  the import itself (the import thread's life): $(printf '%s\n' "${imports[@]}" | stats) ms"
+  echo "  median ratio the import itself / find:       $(awk -v a="$im" -v b="$nm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}') (target: within 1.5x)"
+  wm=$(printf '%s\n' "${written[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  echo "  the import's start to its library saved:      $(printf '%s\n' "${written[@]}" | stats) ms, median ratio to find $(awk -v a="$wm" -v b="$nm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')"
   echo "  median ratio import / find:                   $(awk -v a="$fm" -v b="$nm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}') (target: within 2x on 8 cores)"
   echo "  median ratio import / reading every document: $(awk -v a="$fm" -v b="$dm" 'BEGIN {printf "%.1fx", a / (b > 0 ? b : 1)}')"
   echo "  import CPU (whole process):                   $(printf '%s\n' "${cpus[@]}" | stats) ms"
