@@ -467,7 +467,11 @@ QRect OpaqueCore(const QImage& picture)
         // run through the centre keeps most of the centre line's length, and the rectangle is as
         // long as every taken line's run. Rows first and columns first give two; the larger wins.
         const int w = argb.width(), h = argb.height();
-        auto alpha = [&](int x, int y) { return qAlpha(reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x]); };
+        // Read straight from the pixels: a scan line looked up per pixel costs more than the
+        // rest of the walk over a cover.
+        const uchar* const bits = argb.constBits();
+        const qsizetype stride = argb.bytesPerLine();
+        auto alpha = [bits, stride](int x, int y) { return qAlpha(reinterpret_cast<const QRgb*>(bits + y * stride)[x]); };
         auto grow = [&](bool rows) {
             const int lines = rows ? h : w, length = rows ? w : h, mid = length / 2, centre = lines / 2;
             auto opaque = [&](int line, int at) { return rows ? alpha(at, line) == 255 : alpha(line, at) == 255; };

@@ -538,6 +538,9 @@ void tTitleListScreen::ComposeAhead(int Delay)
                 }
                 if (picture.isNull())
                     continue;
+                // Its opaque part too: the move that brings the row on leaves out what each
+                // cover hides of the row before, and would otherwise find it first.
+                ui::OpaqueCore(picture);
                 KeepReady(inputs, picture);
                 return ComposeAhead(0); // the next one in a later turn
             }

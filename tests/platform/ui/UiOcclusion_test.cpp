@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <cstring>
+#include <vector>
 
 using namespace ui;
 
@@ -69,6 +71,13 @@ TEST(Occlusion, OpaqueCoreOfPictures)
     ASSERT_FALSE(core.isEmpty());
     EXPECT_TRUE(AllOpaque(card, core));
     EXPECT_GE(core.width() * core.height(), 245 * 343 * 9 / 10) << "only the rounded corners are left out";
+    // The same card over pixels whose lines are longer than the picture is wide (a picture
+    // made over another's buffer): the same core.
+    std::vector<uchar> wide(size_t(card.height()) * (card.width() * 4 + 64), 0);
+    for (int y = 0; y < card.height(); ++y)
+        std::memcpy(wide.data() + size_t(y) * (card.width() * 4 + 64), card.constScanLine(y), size_t(card.width()) * 4);
+    const QImage padded(wide.data(), card.width(), card.height(), card.width() * 4 + 64, card.format());
+    EXPECT_EQ(OpaqueCore(padded), core);
 
     QImage hole = plain.convertToFormat(QImage::Format_ARGB32);
     hole.setPixel(20, 15, qRgba(0, 0, 0, 0));
