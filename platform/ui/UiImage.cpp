@@ -1,6 +1,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiBlit.h"
 #include "platform/ui/UiPictureLimits.h"
+#include <QCache>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFuture>
@@ -418,20 +419,23 @@ QRectF TImage::PictureRect() const
 namespace {
 
 // What is found out about a picture's pixels, remembered per picture (by its cache key): the
-// answer of Find for the picture in 32-bit ARGB (premultiplied or not).
+// answer of Find for the picture in 32-bit ARGB (premultiplied or not). The pictures asked
+// about longest ago are forgotten first: the covers on screen, asked about in every frame of a
+// move, stay known however many pictures a long list brought past.
+template <class T>
+using tPictureFacts = QCache<qint64, T>;
+constexpr qsizetype kPictureFacts = 4000;
+
 template <class T, class F>
-T RememberedPerPicture(QHash<qint64, T>& known, const QImage& picture, F find)
+T RememberedPerPicture(tPictureFacts<T>& known, const QImage& picture, F find)
 {
-    const auto at = known.constFind(picture.cacheKey());
-    if (at != known.cend())
+    if (const T* at = known.object(picture.cacheKey()))
         return *at;
     const QImage argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
         ? picture
         : picture.convertToFormat(QImage::Format_ARGB32);
     const T found = find(argb);
-    if (known.size() > 1000)
-        known.clear();
-    known.insert(picture.cacheKey(), found);
+    known.insert(picture.cacheKey(), new T(found));
     return found;
 }
 
@@ -443,7 +447,7 @@ bool OpaquePicture(const QImage& picture)
         return false;
     if (!picture.hasAlphaChannel())
         return true;
-    static QHash<qint64, bool> known;
+    static tPictureFacts<bool> known(kPictureFacts);
     return RememberedPerPicture(known, picture, [](const QImage& argb) {
         for (int y = 0; y < argb.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
@@ -461,7 +465,7 @@ QRect OpaqueCore(const QImage& picture)
         return {};
     if (OpaquePicture(picture))
         return picture.rect();
-    static QHash<qint64, QRect> known;
+    static tPictureFacts<QRect> known(kPictureFacts);
     return RememberedPerPicture(known, picture, [](const QImage& argb) {
         // The rectangle grown from the centre: lines are taken outwards while each line's opaque
         // run through the centre keeps most of the centre line's length, and the rectangle is as
