@@ -132,6 +132,9 @@ struct SeriesProgram : TgxProgramRun
         ready = QFileInfo(dir.file("TGX_MovieDB.bin")).size() > 0;
     }
 
+    // The program started on the fixture: its window, or 0 when it did not come up.
+    HWND StartedWindow() { return ready && Start() ? Window(60000) : 0; }
+
     QStringList FlagFiles() const
     {
         QStringList found;
@@ -256,9 +259,7 @@ TEST(TGXProgramTitleScreens, SeriesSeasonDiscListCollectionAndEmptyBoxSet)
 TEST(TGXProgramTitleScreens, ListsLookTheSameAfterTheProgramCameToRest)
 {
     SeriesProgram fx;
-    ASSERT_TRUE(fx.ready);
-    ASSERT_TRUE(fx.Start());
-    const HWND window = fx.Window(60000);
+    const HWND window = fx.StartedWindow();
     ASSERT_NE(window, 0u);
     SettledScreen(window);
     PressKey(fx, window, vk::VK_DOWN);
@@ -281,9 +282,7 @@ TEST(TGXProgramTitleScreens, ListsLookTheSameAfterTheProgramCameToRest)
 TEST(TGXProgramTitleScreens, AStartOnAStoredLibraryNamesTheSelectedTitleInTheStrip)
 {
     SeriesProgram fx;
-    ASSERT_TRUE(fx.ready);
-    ASSERT_TRUE(fx.Start());
-    const HWND window = fx.Window(60000);
+    const HWND window = fx.StartedWindow();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(WaitUntil([&] { return fx.AllLogs().contains("END OF STARTUP DEBUG LOG"); }, 20, 60000))
         << fx.AllLogs().toStdString();
