@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -139,6 +140,7 @@ public:
 private:
     void Work()
     {
+        pthread_setname_np(pthread_self(), kPictureWorkerName); // the thread's name in the system's views
         for (;;) {
             std::function<void()> job;
             {

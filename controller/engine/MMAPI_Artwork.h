@@ -76,6 +76,9 @@ private:
 // to a log file directly wait for all of them. The scope ends when all of its files are
 // written; an inner scope joins the one around it. The engine's thread only: the workers touch
 // no engine state.
+// The name of the threads a tPictureWork scope starts.
+inline constexpr char kPictureWorkerName[] = "picture work";
+
 class tPictureWork
 {
 public:

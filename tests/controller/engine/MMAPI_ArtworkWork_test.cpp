@@ -172,34 +172,38 @@ protected:
     }
 };
 
-// The threads of this process.
-int ThreadCount()
+// The picture workers among the threads of this process (the toolkit's own threads come and
+// go with the other tests that ran before).
+int PictureWorkers()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
-    return -1;
+    int n = 0;
+    const QString tasks = QStringLiteral("/proc/self/task/");
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == kPictureWorkerName)
+            ++n;
+    }
+    return n;
 }
 
 TEST_F(ArtworkWork, TheWorkersEndWithTheirScope)
 {
     Reset();
-    const int before = ThreadCount();
+    EXPECT_EQ(PictureWorkers(), 0);
     {
         const tPictureWork work;
         Export();
-        EXPECT_GT(ThreadCount(), before); // the files were made on workers
+        EXPECT_GT(PictureWorkers(), 0); // the files were made on workers
     }
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(PictureWorkers(), 0);
     // The next scope starts its own.
     Reset();
     {
         const tPictureWork work;
         Export();
-        EXPECT_GT(ThreadCount(), before);
+        EXPECT_GT(PictureWorkers(), 0);
     }
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(PictureWorkers(), 0);
     EXPECT_TRUE(FilesBelow(TGXME.MovieCache).contains(kDemoBoxSet + QStringLiteral("/boxset.png")));
 }
 
