@@ -67,6 +67,9 @@ private:
     std::unique_ptr<tPictureScope> scope_;
 };
 
+// The name of the threads a tPictureWork scope starts.
+inline constexpr char kPictureWorkerName[] = "picture work";
+
 // While one lives on a thread, ExportImage makes the files' contents (decoding, scaling,
 // encoding) on a few worker threads while the engine goes on asking the API; each file is
 // written, and the lines about it logged, on this thread in the order the files came, and
@@ -76,9 +79,6 @@ private:
 // to a log file directly wait for all of them. The scope ends when all of its files are
 // written; an inner scope joins the one around it. The engine's thread only: the workers touch
 // no engine state.
-// The name of the threads a tPictureWork scope starts.
-inline constexpr char kPictureWorkerName[] = "picture work";
-
 class tPictureWork
 {
 public:
