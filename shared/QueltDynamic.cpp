@@ -927,6 +927,8 @@ bool CompareValue(const void* a, const void* b, const TTypeInfo* ti)
         const TTypeInfo* et = ti->elType;
         const char* pa = static_cast<const char*>(ti->Ops.CData(a));
         const char* pb = static_cast<const char*>(ti->Ops.CData(b));
+        if (pa == pb)
+            return true; // one list shared by both values
         for (qsizetype i = 0; i < n; ++i, pa += et->NativeSize, pb += et->NativeSize)
             if (!CompareValue(pa, pb, et))
                 return false;

@@ -14,14 +14,44 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <memory>
 
 namespace {
 
 QString dataFile(const QString& name) { return TGXME.DataDir + name; }
 
+// What a file is known to hold since it was last written whole: a copy of the value (its
+// lists shared with the library's until either changes) and the file's size then. A save of
+// changed files compares the value with it instead of encoding the whole library and reading
+// the file back: every front end's sync uploads its user changes, most uploads bring nothing,
+// and the library file runs to tens of megabytes. Kept under DatabaseLock; none is kept while
+// an export run changes the library, which would then copy the lists it changes.
+struct tKnownContent
+{
+    std::shared_ptr<const void> Value;
+    const TTypeInfo* Type = nullptr;
+    qint64 Size = -1;
+};
+
+QHash<QString, tKnownContent>& knownContents()
+{
+    static QHash<QString, tKnownContent> known;
+    return known;
+}
+
+bool holdsKnownContent(const QString& path, const void* value, const TTypeInfo* ti)
+{
+    const auto it = knownContents().constFind(path);
+    if (it == knownContents().cend() || it->Type != ti) return false;
+    const QFileInfo file(path);
+    return file.exists() && file.size() == it->Size && TQueltDynamic::Compare(value, it->Value.get(), ti);
+}
+
 // Marks a file that exists but could not be read: the next save keeps it as .unreadable.
 void markUnreadable(const QString& path)
 {
+    knownContents().remove(path);
     if (QFileInfo::exists(path) && !QHB.UnreadableDatabases.contains(path)) QHB.UnreadableDatabases.append(path);
 }
 
@@ -43,6 +73,7 @@ void keepUnreadable(const QString& path)
 // exactly these bytes stays as it is (read, not written and flushed again).
 bool binSave(const QString& FileName, const void* Value, const TTypeInfo* TypeInfo, quint16 Version, QString* Fault, bool OnlyChanged)
 {
+    knownContents().remove(FileName);
     try {
         QByteArray bytes;
         {
@@ -61,15 +92,23 @@ bool binSave(const QString& FileName, const void* Value, const TTypeInfo* TypeIn
     }
 }
 
-void saveOne(const QString& path, const void* value, const TTypeInfo* ti, quint16 version, QStringList& faults, bool onlyChanged = false)
+template <class T>
+void saveOne(const QString& path, const T& value, quint16 version, QStringList& faults, bool onlyChanged = false, bool knowAfter = true)
 {
+    const TTypeInfo* ti = TypeInfo<T>();
+    if (onlyChanged && holdsKnownContent(path, &value, ti)) return;
     try {
         keepUnreadable(path);
         QString fault;
-        if (!binSave(path, value, ti, version, &fault, onlyChanged)) faults.append(QStringLiteral("[SaveDatabases] ") + fault);
+        if (!binSave(path, &value, ti, version, &fault, onlyChanged)) {
+            faults.append(QStringLiteral("[SaveDatabases] ") + fault);
+            return;
+        }
     } catch (const std::exception& e) {
         faults.append(FormatFault(QStringLiteral("SaveDatabases"), e));
+        return;
     }
+    if (knowAfter && !TGXME.ExportRunning) knownContents().insert(path, {std::make_shared<const T>(value), ti, QFileInfo(path).size()});
 }
 
 // A list read from a file has exactly its length; uploads append to the watch events and
@@ -81,20 +120,28 @@ void keepRoomForUploads(tUserDB& db)
 }
 
 // A user's category restrictions: empty texts and older "none" texts become the current ones.
-void normaliseCategories(tUserAccount& u)
+// True when one was changed.
+bool normaliseCategories(tUserAccount& u)
 {
-    const auto fix = [](QString& field, const QString& none) {
-        if (field.isEmpty() || field.startsWith(QLatin1String("<No Cat"))) field = none;
+    bool changed = false;
+    const auto fix = [&](QString& field, const QString& none) {
+        if (field != none && (field.isEmpty() || field.startsWith(QLatin1String("<No Cat")))) {
+            field = none;
+            changed = true;
+        }
     };
     fix(u.BlockOutside, cNoCatRestrictingLoader);
     fix(u.BlockInside, cNoCatBlockingLoader);
     fix(u.UnblockInside, cNoCatUnblockingLoader);
+    return changed;
 }
 
-// The movie database file as version 8, else 7, else 6 (converted into db).
-bool readMovieDB(const QString& path, tMovieDB& db)
+// The movie database file as version 8, else 7, else 6 (converted into db; *converted set).
+bool readMovieDB(const QString& path, tMovieDB& db, bool* converted = nullptr)
 {
+    if (converted) *converted = false;
     if (QueltDynBinLoad(path, db, TypeInfo<tMovieDB>(), cMovieDBVersion)) return true;
+    if (converted) *converted = true;
     {
         tMovieDBv7 v7;
         if (QueltDynBinLoad(path, v7, TypeInfo<tMovieDBv7>(), cMovieDBVersionV7)) {
@@ -126,9 +173,9 @@ bool saveDatabases(bool onlyChanged)
     QStringList faults;
     {
         QMutexLocker lock(&DatabaseLock);
-        saveOne(dataFile(cMovieDBFileName), &TGXME.MovieDB, TypeInfo<tMovieDB>(), cMovieDBVersion, faults, onlyChanged);
-        saveOne(dataFile(cUserDBFileName), &TGXME.MovieDB.UserDB, TypeInfo<tUserDB>(), cUserDBVersion, faults, onlyChanged);
-        saveOne(dataFile(cExportHistoryFileName), &TGXME.ExportHistory, TypeInfo<tExportHist>(), cExportHistVersion, faults, onlyChanged);
+        saveOne(dataFile(cMovieDBFileName), TGXME.MovieDB, cMovieDBVersion, faults, onlyChanged);
+        saveOne(dataFile(cUserDBFileName), TGXME.MovieDB.UserDB, cUserDBVersion, faults, onlyChanged);
+        saveOne(dataFile(cExportHistoryFileName), TGXME.ExportHistory, cExportHistVersion, faults, onlyChanged);
     }
     for (const QString& f : faults) {
         ConsoleLine(f);
@@ -142,6 +189,12 @@ bool saveDatabases(bool onlyChanged)
 bool SaveDatabases() { return saveDatabases(false); }
 bool SaveChangedDatabases() { return saveDatabases(true); }
 
+void ForgetKnownDatabaseContents()
+{
+    QMutexLocker lock(&DatabaseLock);
+    knownContents().clear();
+}
+
 bool SaveUserDBBesideSavedLibrary()
 {
     QStringList faults;
@@ -151,9 +204,9 @@ bool SaveUserDBBesideSavedLibrary()
         tMovieDB saved;
         if (QFileInfo::exists(moviePath) && readMovieDB(moviePath, saved)) {
             saved.UserDB = TGXME.MovieDB.UserDB;
-            saveOne(moviePath, &saved, TypeInfo<tMovieDB>(), cMovieDBVersion, faults);
+            saveOne(moviePath, saved, cMovieDBVersion, faults, false, false);
         }
-        saveOne(dataFile(cUserDBFileName), &TGXME.MovieDB.UserDB, TypeInfo<tUserDB>(), cUserDBVersion, faults);
+        saveOne(dataFile(cUserDBFileName), TGXME.MovieDB.UserDB, cUserDBVersion, faults);
     }
     for (const QString& f : faults) {
         ConsoleLine(f);
@@ -211,6 +264,7 @@ bool RepackDatabases()
         repackFault(FaultText(e)); // nothing was changed
         return false;
     }
+    knownContents().clear();
     TGXME.MovieDB = tMovieDB();
     TGXME.ExportHistory = tExportHist();
     InvalidateTitleIndex();
@@ -245,19 +299,25 @@ bool LoadDatabases()
     {
         QMutexLocker lock(&DatabaseLock);
         const QString moviePath = dataFile(cMovieDBFileName);
+        knownContents().remove(moviePath);
+        knownContents().remove(dataFile(cUserDBFileName));
         if (QFileInfo::exists(moviePath)) {
             tMovieDB db;
-            if (readMovieDB(moviePath, db)) {
-                for (tUserAccount& u : db.UserDB.Users) normaliseCategories(u);
+            const qint64 fileSize = QFileInfo(moviePath).size();
+            bool changed = false;
+            if (readMovieDB(moviePath, db, &changed)) {
+                for (tUserAccount& u : db.UserDB.Users) changed = normaliseCategories(u) || changed;
                 TGXME.MovieDB = std::move(db);
                 InvalidateTitleIndex();
+                keepRoomForUploads(TGXME.MovieDB.UserDB);
+                // read as it is stored: the first upload's save need not encode it to compare
+                if (!changed) knownContents().insert(moviePath, {std::make_shared<const tMovieDB>(TGXME.MovieDB), TypeInfo<tMovieDB>(), fileSize});
                 result = true;
             } else {
                 movieDBFailed = true;
                 markUnreadable(moviePath);
             }
         }
-        if (result) keepRoomForUploads(TGXME.MovieDB.UserDB);
         if (!result) {
             FreeAndNilMovieDB(TGXME.MovieDB);
             TGXME.MovieDB.UserDB = tUserDB();
@@ -279,6 +339,7 @@ bool LoadExportHistory()
 {
     QMutexLocker lock(&DatabaseLock);
     const QString path = dataFile(cExportHistoryFileName);
+    knownContents().remove(path);
     tExportHist history;
     const bool ok = QueltDynBinLoad(path, history, TypeInfo<tExportHist>(), cExportHistVersion);
     if (!ok) markUnreadable(path);
@@ -288,6 +349,7 @@ bool LoadExportHistory()
 
 void FreeAndNilMovieDB(tMovieDB& MovieDB)
 {
+    ForgetKnownDatabaseContents();
     InvalidateTitleIndex();
     MovieDB.Title.clear();
     MovieDB.MyGenres.clear();

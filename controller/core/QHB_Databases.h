@@ -37,9 +37,15 @@ requires(!std::is_pointer_v<T>) bool QueltDynBinSave(const QString& FileName, co
 // not be written keeps its old content. Takes DatabaseLock while it serialises and writes.
 bool SaveDatabases();
 // The same, except that a file that already holds exactly what would be written stays as it
-// is (read and compared rather than written and flushed again): for saves that often change
-// nothing, such as the one after every front end's upload.
+// is (compared with what the last save wrote, else read and compared, rather than written and
+// flushed again): for saves that often change nothing, such as the one after every front
+// end's upload.
 bool SaveChangedDatabases();
+// Forgets what the files were last written with. What a save wrote is kept (sharing the
+// library's lists) so that the next save of changed files compares with it in memory; an
+// export run calls this as it starts changing the library, which would otherwise copy every
+// list it changes while the kept value holds the old one.
+void ForgetKnownDatabaseContents();
 // While a full export rebuilds the library, the library in memory is half built: an upload
 // merged then is saved into the user database file and into the library file as last saved
 // (its user database replaced), so neither a stop nor a thrown-away run loses the events and

@@ -147,6 +147,7 @@ void TForm1::runExport(TExportSender Sender)
     QDir().mkpath(TGXME.MovieCache);
     QHB.WaitingForNextRun = false;
     TGXME.ExportRunning = true;
+    ForgetKnownDatabaseContents();
     TGXME.SyncLogging = false;
     Timer_ExportChanges.stop();
     const bool startedByTick = QHB.TimerJobRunning;

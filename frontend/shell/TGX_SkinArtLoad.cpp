@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QMenu>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 #include <array>
@@ -206,6 +207,10 @@ public:
     tSkinLoader(TForm1& form, const QString& folder, tPicturesAhead* ahead = nullptr)
         : form_(form), folder_(folder), ahead_(ahead)
     {
+        // The form's controls by name, found in one walk instead of one walk per picture.
+        const QHash<QString, QObject*> byName = form.ObjectsByName();
+        for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+            controls_.insert(it.key(), it.value());
     }
 
     // A skin file; a missing or unreadable one is logged and gives the transparent picture.
@@ -237,7 +242,7 @@ public:
         const QSize size = picture.Size();
         if (qint64(size.width()) * size.height() * 4 < kBarPictureBytes)
             form_.MainBars.Pictures.insert(target, picture);
-        if (auto* control = form_.Find<ui::TImage>(target))
+        if (auto* control = dynamic_cast<ui::TImage*>(controls_.value(target).data()))
             control->SetPicture(picture);
     }
     void Plain(const QString& file, const QString& target) { Put(target, Picture(file)); }
@@ -273,6 +278,7 @@ private:
     TForm1& form_;
     QString folder_;
     tPicturesAhead* ahead_ = nullptr;
+    QHash<QString, QPointer<QObject>> controls_;
 };
 
 

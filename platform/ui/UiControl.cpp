@@ -288,6 +288,32 @@ QObject* TControl::FindObject(const QString& name) const
     return nullptr;
 }
 
+namespace {
+
+// The names in FindObject's search order; the first object of a name is the one it finds.
+void IndexNames(const TControl* control, QHash<QString, QObject*>& found)
+{
+    const auto add = [&](QObject* o) {
+        const QString name = o->objectName();
+        if (!found.contains(name))
+            found.insert(name, o);
+    };
+    add(const_cast<TControl*>(control));
+    for (QObject* o : control->children())
+        add(o);
+    for (TControl* c : control->Controls())
+        IndexNames(c, found);
+}
+
+} // namespace
+
+QHash<QString, QObject*> TControl::ObjectsByName() const
+{
+    QHash<QString, QObject*> found;
+    IndexNames(this, found);
+    return found;
+}
+
 TControl* TControl::FindControl(const QString& name) const
 {
     return dynamic_cast<TControl*>(FindObject(name));

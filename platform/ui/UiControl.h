@@ -7,6 +7,7 @@
 // float animations and mouse handlers. Children are created with the parent
 // control as first constructor argument and are deleted with it.
 #include <QGraphicsObject>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include "platform/ui/UiGesture.h"
@@ -115,6 +116,9 @@ public:
     TControl* FindControl(const QString& name) const;
     template <class T>
     T* Find(const QString& name) const { return dynamic_cast<T*>(FindObject(name)); }
+    // Every name below this control with the object FindObject gives for it, in one walk: for
+    // callers that look up many names while the controls stay as they are.
+    QHash<QString, QObject*> ObjectsByName() const;
 
     // Numeric properties by the names screens and animations use: "Opacity",
     // "Position.X", "Position.Y", "Width", "Height", "RotationAngle", "Scale.X", "Scale.Y".

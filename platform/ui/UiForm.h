@@ -73,6 +73,7 @@ public:
     TControl* FindControl(const QString& name) const { return root_->FindControl(name); }
     template <class T>
     T* Find(const QString& name) const { return root_->Find<T>(name); }
+    QHash<QString, QObject*> ObjectsByName() const { return root_->ObjectsByName(); }
 
     // The control a click at a scene point would reach (nullptr: none).
     TControl* ControlAt(const QPointF& scenePos) const { return HitTestAt(root_, scenePos); }

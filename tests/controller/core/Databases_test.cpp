@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <vector>
 #include <cerrno>
 #include <memory>
 
@@ -238,6 +241,100 @@ TEST(ControllerDatabases, ASaveOfChangedFilesWritesOnlyTheFilesThatDiffer)
     EXPECT_TRUE(SameRecords(saved, TGXME.MovieDB));
     EXPECT_EQ(folder.readData(cUserDBFileName), users);
     EXPECT_EQ(folder.readData(cExportHistoryFileName), history);
+}
+
+// A save of changed files compares with what the last save wrote instead of reading the files
+// back: every change made in memory after that save, in place or not, must still reach them.
+TEST(ControllerDatabases, EveryChangeAfterASaveReachesTheFilesOfTheNextSaveOfChangedFiles)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"a title's text", [] { TGXME.MovieDB.Title[1].Title = QStringLiteral("Renamed"); }},
+        {"an actor of a title", [] { TGXME.MovieDB.Title[2].CastCrew.Actors[0].Role = QStringLiteral("Lead"); }},
+        {"an episode of a season", [] { TGXME.MovieDB.Title[2].Season[0].Episodes[0].Name = QStringLiteral("Second"); }},
+        {"a title removed", [] { TGXME.MovieDB.Title.removeFirst(); }},
+        {"a genre added", [] { TGXME.MovieDB.MyGenres.append(QStringLiteral("Western")); }},
+        {"the last refresh", [] { TGXME.MovieDB.LastRefresh += 1; }},
+        {"a watch event added", [] { TGXME.MovieDB.UserDB.WatchEvents.append(Event(3, 0, QStringLiteral("T4"), 45103)); }},
+        {"a watch event changed", [] { TGXME.MovieDB.UserDB.WatchEvents[0].Watched = false; }},
+        {"a user's PIN", [] { TGXME.MovieDB.UserDB.Users[0].PIN = QStringLiteral("9999"); }},
+        {"an export date", [] { TGXME.ExportHistory[0].personalDataChanged += 1; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ControllerFolder folder;
+        TGXME.MovieDB = Library();
+        TGXME.ExportHistory = {{QStringLiteral("g1"), 1, 2, 3, 4}};
+        ASSERT_TRUE(SaveDatabases());
+        ASSERT_TRUE(SaveChangedDatabases()); // nothing changed: nothing is written
+        change.make();
+        ASSERT_TRUE(SaveChangedDatabases());
+        tMovieDB movies;
+        tUserDB users;
+        tExportHist history;
+        ASSERT_TRUE(ReadRecordStream(folder.readData(cMovieDBFileName), movies, cMovieDBVersion));
+        ASSERT_TRUE(ReadRecordStream(folder.readData(cUserDBFileName), users, cUserDBVersion));
+        ASSERT_TRUE(ReadRecordStream(folder.readData(cExportHistoryFileName), history, cExportHistVersion));
+        EXPECT_TRUE(SameRecords(movies, TGXME.MovieDB));
+        EXPECT_TRUE(SameRecords(users, TGXME.MovieDB.UserDB));
+        EXPECT_TRUE(SameRecords(history, TGXME.ExportHistory));
+    }
+}
+
+// A file removed or cut short since the last save is written again by a save of changed files,
+// though nothing changed in memory.
+TEST(ControllerDatabases, AFileLostSinceTheLastSaveIsWrittenAgain)
+{
+    ControllerFolder folder;
+    TGXME.MovieDB = Library();
+    ASSERT_TRUE(SaveDatabases());
+    const QByteArray movies = folder.readData(cMovieDBFileName);
+    const QByteArray users = folder.readData(cUserDBFileName);
+    ASSERT_TRUE(QFile::remove(folder.data(cMovieDBFileName)));
+    folder.writeData(cUserDBFileName, users.left(users.size() / 2));
+    ASSERT_TRUE(SaveChangedDatabases());
+    EXPECT_EQ(folder.readData(cMovieDBFileName), movies);
+    EXPECT_EQ(folder.readData(cUserDBFileName), users);
+}
+
+// A library read as it is stored needs no write at the first save of changed files (a front
+// end's first upload after a start); one that the reading changed (an older version, older
+// category texts) is written at once.
+TEST(ControllerDatabases, TheFirstSaveOfChangedFilesAfterALoadWritesOnlyWhatTheLoadChanged)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray file;
+        bool written;
+    };
+    tMovieDB oldTexts = Library();
+    oldTexts.UserDB.Users[0].BlockOutside = QString();
+    const std::vector<Case> cases = {
+        {"version 8 as stored", RecordStream(Library(), cMovieDBVersion), false},
+        {"version 8 with older category texts", RecordStream(oldTexts, cMovieDBVersion), true},
+        {"version 7", RecordStream(OldLibrary<tMovieDBv7>(), cMovieDBVersionV7), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControllerFolder folder;
+        RecordedConsole console;
+        ScopedScriptedPrompts prompts;
+        folder.writeData(cMovieDBFileName, c.file);
+        ASSERT_TRUE(LoadDatabases());
+        {
+            ScopedWriteFault movieFile(cMovieDBFileName);
+            EXPECT_EQ(SaveChangedDatabases(), !c.written);
+        }
+        ASSERT_TRUE(SaveChangedDatabases());
+        tMovieDB saved;
+        ASSERT_TRUE(ReadRecordStream(folder.readData(cMovieDBFileName), saved, cMovieDBVersion));
+        EXPECT_TRUE(SameRecords(saved, TGXME.MovieDB));
+    }
 }
 
 TEST(ControllerDatabases, ASaveThatCannotWriteReportsEachFailureAndKeepsTheOldFiles)

@@ -110,6 +110,33 @@ TEST(Controls, FindByNameThroughNestingEffectsAndAnimations)
     EXPECT_EQ(s.form.Find<TScaledLayout>("ScaledLayout"), s.layout);
 }
 
+// The index of names gives, for every name, the object a search by that name finds: the first
+// in the search's order where a name repeats (a child of a control is met before the controls
+// below its other children).
+TEST(Controls, TheIndexOfNamesFindsWhatTheSearchFinds)
+{
+    Screen s(1920, 1080);
+    auto* bar = new TLayout(s.layout, "Bar");
+    auto* img = new TImage(bar, "Icon");
+    new TGlowEffect(img, "Icon_Glow");
+    new TFloatAnimation(img, "Icon_Fade");
+    auto* deep = new TLayout(bar, "Deep");
+    new TImage(deep, "Twice");
+    new TImage(s.layout, "Twice");          // the layout's own child before the deeper one
+    new TGlowEffect(s.layout, "Icon_Glow"); // the layout's own effect before the icon's
+    new TLabel(deep, "Bar");                // the layout of that name before the label
+    new TLabel(s.layout, "Clock");
+
+    const QHash<QString, QObject*> index = s.form.ObjectsByName();
+    for (const char* name : {"ScaledLayout", "Bar", "Icon", "Icon_Glow", "Icon_Fade", "Deep", "Twice", "Clock"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(index.contains(QString::fromLatin1(name)));
+        EXPECT_EQ(index.value(QString::fromLatin1(name)), s.form.FindObject(QString::fromLatin1(name)));
+    }
+    EXPECT_FALSE(index.contains(QStringLiteral("Nothing")));
+    EXPECT_EQ(bar->ObjectsByName().value(QStringLiteral("Clock")), nullptr); // below itself only
+}
+
 TEST(Controls, HitTestingRules)
 {
     Screen s(1920, 1080);
