@@ -73,7 +73,10 @@ void keepUnreadable(const QString& path)
 // exactly these bytes stays as it is (read, not written and flushed again).
 bool binSave(const QString& FileName, const void* Value, const TTypeInfo* TypeInfo, quint16 Version, QString* Fault, bool OnlyChanged)
 {
-    knownContents().remove(FileName);
+    {
+        QMutexLocker lock(&DatabaseLock); // also called without it
+        knownContents().remove(FileName);
+    }
     try {
         QByteArray bytes;
         {
