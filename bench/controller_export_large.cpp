@@ -17,7 +17,8 @@
 // line gives both side by side. --service-delay MS runs the one export against a fake taking
 // MS milliseconds an answer. After the run the controller's memory is set beside that of a
 // controller started afresh on the library the run saved (a new process that loads the
-// databases and makes its window's form, as a start does), with the peak of each. Both set
+// databases and makes its window's form, as a start does), with the peak of each, and the
+// private (anonymous) part of each beside the code pages mapped from library files. Both set
 // the allocator up as the controller does at its start.
 //
 //   bench_controller_export_large [--units-scale PERCENT] [--service-delay MS]
@@ -82,7 +83,7 @@ double CpuSeconds(clockid_t Clock)
 double HeapInUseMiB();
 
 // The memory a controller holds once it started on the saved library in DATADIR's program
-// folder: printed as "fresh start: RSS PEAK" (MiB).
+// folder: printed as "fresh start: RSS PEAK ANONYMOUS" (MiB).
 int FreshStart(const QString& folder)
 {
     SetSleepsDisabled(true);
@@ -93,7 +94,7 @@ int FreshStart(const QString& folder)
     TGXME.DataDir = folder + QStringLiteral("/Data/");
     if (!LoadDatabases()) return 1;
     TForm1 form;
-    std::printf("fresh start: %.1f %.1f\n", RssMiB(), StatusMiB("VmHWM"));
+    std::printf("fresh start: %.1f %.1f %.1f\n", RssMiB(), StatusMiB("VmHWM"), StatusMiB("RssAnon"));
     std::printf("fresh start heap: anonymous %.1f MiB, heap in use %.1f MiB\n", StatusMiB("RssAnon"), HeapInUseMiB());
     return 0;
 }
@@ -219,9 +220,15 @@ int main(int argc, char** argv)
     const QStringList freshFigures = freshOut.section(QStringLiteral("fresh start: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed().split(QLatin1Char(' '));
     std::printf("%s", qPrintable(freshOut.section(QLatin1Char('\n'), 1)));
     const double freshRss = freshFigures.value(0).toDouble(), freshPeak = freshFigures.value(1).toDouble();
+    const double freshAnon = freshFigures.value(2).toDouble();
     std::printf("after the export: %.1f MiB resident (peak %.1f); started afresh on the library it saved: %.1f MiB (peak %.1f); "
                 "%.2fx the fresh start (load %.2f)\n",
         rssAfter, peakAfter, freshRss, freshPeak, freshRss > 0 ? rssAfter / freshRss : 0.0, LoadAverage());
+    // The rest of the resident memory is the code of the libraries mapped from their files (the
+    // HTTP client's and the picture codecs' after an export), which the process cannot give back.
+    std::printf("private memory (anonymous): after the export %.1f MiB, fresh start %.1f MiB, %.2fx; libraries' code and other "
+                "file pages: %.1f MiB against %.1f MiB\n",
+        anonAfter, freshAnon, freshAnon > 0 ? anonAfter / freshAnon : 0.0, fileAfter, freshRss - freshAnon);
     if (!m.hasMatch()) std::fprintf(stderr, "no statistics from fake-mymovies:\n%s\n", qPrintable(out.right(2000)));
     return m.hasMatch() ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Record stream throughput on a 10,000-title library: size + write into memory, read back,
-// and the whole file through QueltDynBinLoad.
+// and the whole file through QueltDynBinLoad; a load of the file in a fresh process, with the
+// titles read in parts on the cores there are and on one thread.
 #include "bench/LibraryBuilder.h"
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_TypeDescriptors.h"
@@ -147,6 +148,11 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--cold-load") == 0)
         return ColdLoad(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--cold-load-one-thread") == 0) {
+        std::printf("on one thread: ");
+        QueltDynamicDetail::SetReadInParts({qint64(1) << 62, 1});
+        return ColdLoad(argv[2]);
+    }
     QCoreApplication app(argc, argv);
     // --write-library FILE [TITLES]: writes a library stream (for load tests and fuzz seeds).
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write-library") == 0) {
@@ -172,7 +178,9 @@ int main(int argc, char** argv)
         f.write(LibraryBytes());
         f.close();
         std::fflush(stdout);
+        // Its large arrays in parts on the cores there are, and in one piece on one thread.
         QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold-load"), path});
+        QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold-load-one-thread"), path});
     }
     // The timed loops free and rebuild a whole library per iteration; keep the allocator from
     // handing those pages back to the system in between, so the figures show the encoding

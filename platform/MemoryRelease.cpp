@@ -3,6 +3,7 @@
 #include "platform/LargePages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iterator>
 
@@ -17,12 +18,19 @@ void ReturnLargeBlocksWhenFreed()
 #endif
 }
 
+namespace {
+std::atomic<bool> g_oneHeap{false};
+}
+
 void ShareOneHeapAcrossThreads()
 {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, 1);
+    g_oneHeap = true;
 #endif
 }
+
+bool OneHeapShared() { return g_oneHeap; }
 
 void ReleaseFreeMemory()
 {

@@ -21,6 +21,9 @@ void ReturnLargeBlocksWhenFreed();
 // the program's life. Small blocks still come from each thread's own cache without a lock.
 // Call once at program start, before any other thread runs.
 void ShareOneHeapAcrossThreads();
+// Whether ShareOneHeapAcrossThreads was called: threads that allocate at once then wait on
+// each other for the one heap.
+bool OneHeapShared();
 
 // Gives the calling thread's heap room for about `bytes` of growth in one step. A thread's
 // heap otherwise grows by as little as each allocation needs, with a system call per step

@@ -1,5 +1,7 @@
 #include "shared/QueltDynamic.h"
 
+#include "platform/MemoryRelease.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -7,11 +9,13 @@
 
 #include <bit>
 #ifdef __linux__
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -19,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -197,6 +202,8 @@ struct Opts
     // Large arrays of one encoding are sized and written in parts on several threads; the
     // size pass records the parts' sizes here for the write pass. None inside a part.
     SplitPlan* split = nullptr;
+    // A read may take its large arrays in parts on several threads (never inside a part).
+    bool inParts = false;
     explicit Opts(TQueltDynamicOptions o) : utf8(o.Contains(qdoUTF16ToUTF8)), word(o.Contains(qdoLimitToWordSize)) {}
     Opts Inside() const
     {
@@ -649,6 +656,13 @@ struct Reader
     TextPool* texts = nullptr;
     ReadWindow* window = nullptr;
     HeapRoom* room = nullptr;
+    // While the walk over an array's parts copies what it uses (a stream read through its
+    // window, whose bytes move on): the bytes [captureFrom, p) are used and not yet copied to
+    // capture. captureFrom is null while the window is refilled.
+    std::vector<char>* capture = nullptr;
+    const char* captureFrom = nullptr;
+    // A part's reader: the stream's bytes after the part, which it counts but cannot reach.
+    qint64 beyond = 0;
 
     qint64 Left() const;
     qint64 Present() const;
@@ -757,7 +771,7 @@ private:
 
 inline qint64 Reader::Left() const
 {
-    return end - p + (window ? window->Unread() : 0);
+    return end - p + (window ? window->Unread() : 0) + beyond;
 }
 
 inline qint64 Reader::Present() const
@@ -767,14 +781,22 @@ inline qint64 Reader::Present() const
 
 void Reader::More(qint64 n)
 {
+    if (capture && captureFrom) {
+        capture->insert(capture->end(), captureFrom, p);
+        captureFrom = nullptr;
+    }
     if (n < 0 || !window || Left() < n)
         ReadFault();
     window->Fill(*this, n);
+    if (capture)
+        captureFrom = p;
     if (room)
         FollowArrived(*room, window->Taken() + window->Present());
 }
 
 void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o);
+bool ReadsInParts(const TTypeInfo* ti);
+void ReadArrayInParts(Reader& r, void* v, const TTypeInfo* ti, qint64 count, const Opts& o);
 
 inline void ReadPlain(Reader& r, void* v, const TTypeInfo* ti)
 {
@@ -841,6 +863,22 @@ void ReadRecord(Reader& r, char* base, const TTypeInfo* ti, const Opts& o)
         r.Skip(ti->TailGap);
 }
 
+// The fewest bytes one element of the dynamic array type ti takes in the stream.
+qint64 MinElementBytes(const TTypeInfo* ti, const Opts& o)
+{
+    return std::max<qint64>(1, o.word ? ti->elType->MinEncoded2 : ti->elType->MinEncoded4);
+}
+
+// Reads a dynamic array's element count: a read fault for a count the stream's bytes left
+// cannot hold, so that nothing is allocated for elements that are not there.
+qint64 ElementCount(Reader& r, const TTypeInfo* ti, const Opts& o)
+{
+    const qint64 count = r.Count(o);
+    if (count < 0 || count > r.Left() / MinElementBytes(ti, o))
+        ReadFault();
+    return count;
+}
+
 void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o)
 {
     switch (ti->Kind) {
@@ -849,11 +887,13 @@ void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o)
         ReadString(r, *static_cast<QString*>(v), o);
         return;
     case tkDynArray: {
-        const qint64 count = r.Count(o);
+        const qint64 count = ElementCount(r, ti, o);
         const TTypeInfo* et = ti->elType;
-        const qint64 minEl = std::max<qint64>(1, o.word ? et->MinEncoded2 : et->MinEncoded4);
-        if (count < 0 || count > r.Left() / minEl)
-            ReadFault(); // never allocate for elements the stream cannot hold
+        const qint64 minEl = MinElementBytes(ti, o);
+        if (o.inParts && count >= cSplitMinElements && ReadsInParts(ti) && ti->Ops.Length(v) == 0) {
+            ReadArrayInParts(r, v, ti, count, o);
+            return;
+        }
         // Room for the elements that the bytes at hand can hold: all of them once the stream
         // is there (a file, a memory stream), otherwise it grows as the elements are read.
         const auto room = [&](qint64 from) {
@@ -897,6 +937,330 @@ void ReadValue(Reader& r, void* v, const TTypeInfo* ti, const Opts& o)
         }
         throw EQueltDynamicInvalidType(ti->Kind);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Large arrays read in parts
+
+// Moves r past one value, with every check ReadValue makes of a count or a length before it
+// uses it, building nothing. A value of fixed size is passed in one step.
+void SkipValue(Reader& r, const TTypeInfo* ti, const Opts& o)
+{
+    if (!ti->HasManaged) {
+        r.Skip(ti->Size);
+        return;
+    }
+    switch (ti->Kind) {
+    case tkUString:
+    case tkWString: {
+        const qint64 n = r.Count(o);
+        if (n == 0)
+            return;
+        if (o.utf8) {
+            r.Skip(n);
+            return;
+        }
+        if (n < 0 || n > r.Left() / 2)
+            ReadFault();
+        r.Skip(n * 2);
+        return;
+    }
+    case tkDynArray: {
+        const qint64 count = ElementCount(r, ti, o);
+        const TTypeInfo* et = ti->elType;
+        if (!et->HasManaged) {
+            r.Skip(count * et->Size);
+            return;
+        }
+        for (qint64 i = 0; i < count; ++i)
+            SkipValue(r, et, o);
+        return;
+    }
+    case tkRecord:
+        for (const TFieldInfo& f : ti->Fields) {
+            if (f.GapBefore)
+                r.Skip(f.GapBefore);
+            SkipValue(r, f.TypeInfo, o);
+        }
+        if (ti->TailGap)
+            r.Skip(ti->TailGap);
+        return;
+    case tkArray:
+        for (qint32 i = 0; i < ti->ElCount; ++i)
+            SkipValue(r, ti->elType, o);
+        return;
+    default:
+        throw EQueltDynamicInvalidType(ti->Kind);
+    }
+}
+
+std::atomic<int> g_arraysReadInParts{0};
+
+QueltDynamicDetail::TReadInParts& ReadInPartsLimits()
+{
+    static QueltDynamicDetail::TReadInParts limits;
+    return limits;
+}
+
+int UsableCores()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The threads a read in parts uses. A process whose threads share one heap reads on one:
+// the decode's many small allocations would wait on each other.
+int ReadThreads()
+{
+    const int asked = ReadInPartsLimits().Threads;
+    if (asked > 0)
+        return std::min(asked, 8);
+    return OneHeapShared() ? 1 : std::min(UsableCores(), 8);
+}
+
+// An array whose elements hold strings or arrays (a walk over them finds where each starts).
+bool ReadsInParts(const TTypeInfo* ti)
+{
+    const TTypeInfo* et = ti->elType;
+    return et->HasManaged && !QueltDynamicDetail::IsUnsupportedKind(et->Kind) && ti->Ops.New && ti->Ops.Delete && ti->Ops.AppendMoved;
+}
+
+// Whether a value of type ti holds, outside any dynamic array, an array that may be read in
+// parts.
+bool MayReadInParts(const TTypeInfo* ti)
+{
+    switch (ti->Kind) {
+    case tkDynArray:
+        return ReadsInParts(ti);
+    case tkRecord:
+        return std::any_of(ti->Fields.begin(), ti->Fields.end(), [](const TFieldInfo& f) { return MayReadInParts(f.TypeInfo); });
+    case tkArray:
+        return MayReadInParts(ti->elType);
+    default:
+        return false;
+    }
+}
+
+// Whether a read of a value of type ti from r goes in parts.
+bool ReadInParts(const Reader& r, const TTypeInfo* ti)
+{
+    return r.Left() >= ReadInPartsLimits().FromBytes && MayReadInParts(ti) && ReadThreads() >= 2;
+}
+
+// About this many encoded bytes make one part.
+constexpr qint64 cPartBytes = qint64(256) << 10;
+// Copied parts waiting for a thread past this many bytes: the walk decodes one itself.
+constexpr qint64 cMaxWaitingBytes = qint64(32) << 20;
+
+// Consecutive elements of an array, as the walk found them.
+struct ArrayPart
+{
+    std::vector<char> copy; // the part's bytes, for a stream read through its window
+    const char* begin = nullptr;
+    qint64 size = 0;
+    qint64 beyond = 0; // the stream's bytes after the part
+    qint64 count = 0;  // elements; the last is cut short when the walk met a fault in it
+    void* list = nullptr;
+    std::exception_ptr fault;
+};
+
+// Decodes the parts of one array on threads of their own as the walk hands them over; the
+// walking thread decodes what is left once its walk ends.
+class PartDecoders
+{
+public:
+    PartDecoders(const TTypeInfo* ti, const Opts& inner, TextPool* ownTexts, int threads, qint64 streamBytes)
+        : ti_(ti), inner_(inner), ownTexts_(ownTexts), heapRoom_(std::size_t(std::clamp<qint64>(2 * streamBytes / std::max(1, threads), 0, qint64(48) << 20)))
+    {
+        try {
+            for (int t = 0; t < threads; ++t)
+                threads_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // fewer threads: the walking thread decodes the rest
+        }
+    }
+    ~PartDecoders()
+    {
+        Finish();
+        for (const std::unique_ptr<ArrayPart>& part : parts_)
+            if (part->list)
+                ti_->Ops.Delete(part->list);
+    }
+    PartDecoders(const PartDecoders&) = delete;
+    PartDecoders& operator=(const PartDecoders&) = delete;
+
+    void Add(std::unique_ptr<ArrayPart> part)
+    {
+        ArrayPart* added = part.get();
+        {
+            std::lock_guard lock(lock_);
+            parts_.push_back(std::move(part));
+            waiting_.push_back(added);
+            waitingBytes_ += qint64(added->copy.size());
+        }
+        wake_.notify_one();
+        // The threads fall behind the bytes: the walk takes a part itself rather than copy more.
+        while (ArrayPart* own = Take(cMaxWaitingBytes))
+            Decode(*own, *ownTexts_);
+    }
+
+    // Decodes what is left on this thread and waits for the others.
+    void Finish()
+    {
+        while (ArrayPart* own = Take(-1))
+            Decode(*own, *ownTexts_);
+        {
+            std::lock_guard lock(lock_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+    }
+
+    const std::vector<std::unique_ptr<ArrayPart>>& Parts() const { return parts_; }
+
+private:
+    // The oldest waiting part when more than over bytes wait, or nullptr.
+    ArrayPart* Take(qint64 over)
+    {
+        std::lock_guard lock(lock_);
+        if (waiting_.empty() || waitingBytes_ <= over)
+            return nullptr;
+        ArrayPart* part = waiting_.front();
+        waiting_.pop_front();
+        waitingBytes_ -= qint64(part->copy.size());
+        return part;
+    }
+
+    void Work()
+    {
+        // The thread's heap gets room for its share in one step, on large pages. Grown a step
+        // at a time, each step would hold up the page faults of every thread of the program
+        // (the one receiving the stream too), and each small page would cost a fault.
+        ReserveThreadHeap(heapRoom_, tHeapPages::Large);
+        TextPool texts;
+        texts.Expect(cPartBytes);
+        for (;;) {
+            ArrayPart* part = nullptr;
+            {
+                std::unique_lock lock(lock_);
+                wake_.wait(lock, [this] { return done_ || !waiting_.empty(); });
+                if (waiting_.empty())
+                    return;
+                part = waiting_.front();
+                waiting_.pop_front();
+                waitingBytes_ -= qint64(part->copy.size());
+            }
+            Decode(*part, texts);
+        }
+    }
+
+    void Decode(ArrayPart& part, TextPool& texts)
+    {
+        const TTypeInfo* et = ti_->elType;
+        try {
+            part.list = ti_->Ops.New();
+            Reader r{part.begin, part.begin + part.size, &texts};
+            r.beyond = part.beyond;
+            ti_->Ops.SetLength(part.list, qsizetype(part.count));
+            char* p = static_cast<char*>(ti_->Ops.Data(part.list));
+            for (qint64 i = 0; i < part.count; ++i, p += et->NativeSize)
+                ReadValue(r, p, et, inner_);
+            if (r.p != r.end)
+                ReadFault(); // the walk and the decode took different lengths
+        } catch (...) {
+            part.fault = std::current_exception();
+        }
+        std::vector<char>().swap(part.copy);
+    }
+
+    const TTypeInfo* ti_;
+    const Opts inner_;
+    TextPool* ownTexts_;
+    const std::size_t heapRoom_; // each thread's share of what the array takes decoded
+    std::vector<std::thread> threads_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::vector<std::unique_ptr<ArrayPart>> parts_; // in the array's order
+    std::deque<ArrayPart*> waiting_;
+    qint64 waitingBytes_ = 0;
+    bool done_ = false;
+};
+
+// Reads the count elements of the array v (empty) in parts: this thread walks the lengths and
+// hands each part over as soon as its bytes are there, so a stream still arriving is decoded
+// as it comes. The result, and the first fault in the array's order, are those of a read in
+// one piece; after a fault v holds the elements of the parts before the faulty one.
+void ReadArrayInParts(Reader& r, void* v, const TTypeInfo* ti, qint64 count, const Opts& o)
+{
+    ++g_arraysReadInParts;
+    const TTypeInfo* et = ti->elType;
+    Opts inner = o;
+    inner.inParts = false;
+    TextPool ownTexts;
+    TextPool* texts = r.texts ? r.texts : &ownTexts;
+    PartDecoders decoders(ti, inner, texts, ReadThreads() - 1, r.Left());
+    std::exception_ptr walkFault;
+    struct EndCapture
+    {
+        Reader& r;
+        ~EndCapture()
+        {
+            r.capture = nullptr;
+            r.captureFrom = nullptr;
+        }
+    } endCapture{r};
+    auto endPart = [&r](ArrayPart& part, const char* from) {
+        if (r.window) {
+            if (r.captureFrom)
+                part.copy.insert(part.copy.end(), r.captureFrom, r.p);
+            r.capture = nullptr;
+            r.captureFrom = nullptr;
+            part.begin = part.copy.data();
+            part.size = qint64(part.copy.size());
+        } else {
+            part.begin = from;
+            part.size = r.p - from;
+        }
+        part.beyond = r.Left();
+    };
+    for (qint64 i = 0; i < count && !walkFault;) {
+        auto part = std::make_unique<ArrayPart>();
+        const char* const from = r.p;
+        if (r.window) {
+            part->copy.reserve(std::size_t(cPartBytes) * 2);
+            r.capture = &part->copy;
+            r.captureFrom = r.p;
+        }
+        try {
+            do {
+                SkipValue(r, et, inner);
+                ++part->count;
+                ++i;
+            } while (i < count && (r.window ? qint64(part->copy.size()) + (r.captureFrom ? r.p - r.captureFrom : 0) : r.p - from) < cPartBytes);
+        } catch (...) {
+            // The element cut short goes with its part: its decode raises the fault where the
+            // stream has it, after any fault the decode finds first.
+            walkFault = std::current_exception();
+            ++part->count;
+        }
+        endPart(*part, from);
+        decoders.Add(std::move(part));
+    }
+    decoders.Finish();
+    for (const std::unique_ptr<ArrayPart>& part : decoders.Parts()) {
+        if (part->fault)
+            std::rethrow_exception(part->fault);
+        ti->Ops.AppendMoved(v, part->list, qsizetype(count));
+    }
+    if (walkFault)
+        std::rethrow_exception(walkFault);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1229,7 +1593,35 @@ auto ReadEncoded(QIODevice& s, DecodeFn decode)
     return decode(r);
 }
 
+// Reads a stream's value: a large one in parts where it can be, any other with room in the
+// heap opened ahead (the parts' threads take room in heaps of their own).
+void ReadTop(Reader& r, void* v, const TTypeInfo* ti, Opts o)
+{
+    o.inParts = ReadInParts(r, ti);
+    std::optional<HeapRoom> room;
+    if (!o.inParts) {
+        room.emplace(r.Present());
+        r.room = &*room;
+    }
+    struct EndRoom
+    {
+        Reader& r;
+        ~EndRoom() { r.room = nullptr; }
+    } endRoom{r};
+    ReadValue(r, v, ti, o);
+}
+
 } // namespace
+
+void QueltDynamicDetail::SetReadInParts(const TReadInParts& Limits)
+{
+    ReadInPartsLimits() = Limits;
+}
+
+int QueltDynamicDetail::ArraysReadInParts()
+{
+    return g_arraysReadInParts;
+}
 
 // ---------------------------------------------------------------------------------------
 
@@ -1301,10 +1693,7 @@ bool TQueltDynamic::ReadFrom(QIODevice& AStream, void* ADynamicType, const TType
             o.Include(qdoAnsiStringCodePage);
         if ((h[1] & cQUELTDYNAMIC_STREAM_CFG_CPUARCH) || AForceCPUArchCompatibilityOnStreamV1)
             o.Include(qdoCPUArchCompatibility);
-        HeapRoom room(r.Present());
-        r.room = &room;
-        ReadValue(r, ADynamicType, ATypeInfo, Opts(o));
-        r.room = nullptr;
+        ReadTop(r, ADynamicType, ATypeInfo, Opts(o));
         return true;
     });
 }
@@ -1313,10 +1702,7 @@ void TQueltDynamic::ReadFromNH(QIODevice& AStream, void* ADynamicType, const TTy
     TQueltDynamicOptions AOptions)
 {
     ReadEncoded(AStream, [&](Reader& r) {
-        HeapRoom room(r.Present());
-        r.room = &room;
-        ReadValue(r, ADynamicType, ATypeInfo, Opts(AOptions));
-        r.room = nullptr;
+        ReadTop(r, ADynamicType, ATypeInfo, Opts(AOptions));
         return true;
     });
 }

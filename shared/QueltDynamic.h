@@ -129,6 +129,10 @@ struct TDynArrayOps
     void (*SetLength)(void* list, qsizetype count) = nullptr;
     void* (*Data)(void* list) = nullptr; // detaches
     const void* (*CData)(const void* list) = nullptr;
+    void* (*New)() = nullptr; // a new empty list
+    void (*Delete)(void* list) = nullptr;
+    // Moves every element of from to the end of list, which first gets room for total elements.
+    void (*AppendMoved)(void* list, void* from, qsizetype total) = nullptr;
 };
 
 // The descriptor of one stored type.
@@ -178,6 +182,20 @@ const TTypeInfo* StringInfo();
 // Completes and validates a descriptor (kept for the whole run).
 const TTypeInfo* Finish(TTypeInfo* info);
 TTypeInfo* NewInfo();
+
+// The large arrays of a large stream (a library's titles) are read in parts on several
+// threads: a walk over the lengths finds where each part starts, and the parts are decoded
+// side by side into lists of their own, joined in order. FromBytes: the smallest stream read
+// so; Threads: the most threads used (0: the cores the process may run on; 1: never in parts).
+struct TReadInParts
+{
+    qint64 FromBytes = qint64(8) << 20;
+    int Threads = 0;
+};
+// Tests: set before any read runs.
+void SetReadInParts(const TReadInParts& Limits);
+// The arrays read in parts since the program started.
+int ArraysReadInParts();
 } // namespace QueltDynamicDetail
 
 template <>
@@ -229,6 +247,18 @@ struct TQDListOps
     }
     static void* Data(void* l) { return static_cast<QList<T>*>(l)->data(); }
     static const void* CData(const void* l) { return static_cast<const QList<T>*>(l)->constData(); }
+    static void* New() { return new QList<T>; }
+    static void Delete(void* l) { delete static_cast<QList<T>*>(l); }
+    static void AppendMoved(void* l, void* from, qsizetype total)
+    {
+        auto* list = static_cast<QList<T>*>(l);
+        auto* source = static_cast<QList<T>*>(from);
+        if (total > list->capacity())
+            list->reserve(total);
+        for (T& element : *source)
+            list->append(std::move(element));
+        source->clear();
+    }
 };
 
 template <class T>
@@ -242,8 +272,8 @@ struct TQDType<QList<T>>
             ti->Name = "DynArray";
             ti->NativeSize = sizeof(QList<T>);
             ti->elType = TQDType<T>::Get();
-            ti->Ops = {&TQDListOps<T>::Length, &TQDListOps<T>::SetLength, &TQDListOps<T>::Data,
-                &TQDListOps<T>::CData};
+            ti->Ops = {&TQDListOps<T>::Length, &TQDListOps<T>::SetLength, &TQDListOps<T>::Data, &TQDListOps<T>::CData,
+                &TQDListOps<T>::New, &TQDListOps<T>::Delete, &TQDListOps<T>::AppendMoved};
             return QueltDynamicDetail::Finish(ti);
         }();
         return info;
