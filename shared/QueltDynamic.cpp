@@ -1013,13 +1013,16 @@ int UsableCores()
 }
 
 // The threads a read in parts uses. A process whose threads share one heap reads on one:
-// the decode's many small allocations would wait on each other.
+// the decode's many small allocations would wait on each other. So does a process with fewer
+// than four cores: the walk and the parts' threads would take the cores the rest of the
+// program needs meanwhile (a start decodes its library while it makes its screens).
 int ReadThreads()
 {
     const int asked = ReadInPartsLimits().Threads;
     if (asked > 0)
         return std::min(asked, 8);
-    return OneHeapShared() ? 1 : std::min(UsableCores(), 8);
+    const int cores = UsableCores();
+    return OneHeapShared() || cores < 4 ? 1 : std::min(cores, 8);
 }
 
 // An array whose elements hold strings or arrays (a walk over them finds where each starts).
