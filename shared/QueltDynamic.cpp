@@ -1133,8 +1133,11 @@ private:
     ArrayPart* Take(qint64 over)
     {
         std::lock_guard lock(lock_);
-        if (waiting_.empty() || waitingBytes_ <= over)
-            return nullptr;
+        return waiting_.empty() || waitingBytes_ <= over ? nullptr : PopWaiting();
+    }
+    // The oldest waiting part (some wait; lock_ held).
+    ArrayPart* PopWaiting()
+    {
         ArrayPart* part = waiting_.front();
         waiting_.pop_front();
         waitingBytes_ -= qint64(part->copy.size());
@@ -1156,9 +1159,7 @@ private:
                 wake_.wait(lock, [this] { return done_ || !waiting_.empty(); });
                 if (waiting_.empty())
                     return;
-                part = waiting_.front();
-                waiting_.pop_front();
-                waitingBytes_ -= qint64(part->copy.size());
+                part = PopWaiting();
             }
             Decode(*part, texts);
         }
@@ -1206,9 +1207,7 @@ void ReadArrayInParts(Reader& r, void* v, const TTypeInfo* ti, qint64 count, con
     const TTypeInfo* et = ti->elType;
     Opts inner = o;
     inner.inParts = false;
-    TextPool ownTexts;
-    TextPool* texts = r.texts ? r.texts : &ownTexts;
-    PartDecoders decoders(ti, inner, texts, ReadThreads() - 1, r.Left());
+    PartDecoders decoders(ti, inner, r.texts, ReadThreads() - 1, r.Left());
     std::exception_ptr walkFault;
     struct EndCapture
     {
@@ -1236,6 +1235,9 @@ void ReadArrayInParts(Reader& r, void* v, const TTypeInfo* ti, qint64 count, con
     for (qint64 i = 0; i < count && !walkFault;) {
         auto part = std::make_unique<ArrayPart>();
         const char* const from = r.p;
+        const auto walked = [&] {
+            return r.window ? qint64(part->copy.size()) + (r.captureFrom ? r.p - r.captureFrom : 0) : r.p - from;
+        };
         if (r.window) {
             part->copy.reserve(std::size_t(cPartBytes) * 2);
             r.capture = &part->copy;
@@ -1246,7 +1248,7 @@ void ReadArrayInParts(Reader& r, void* v, const TTypeInfo* ti, qint64 count, con
                 SkipValue(r, et, inner);
                 ++part->count;
                 ++i;
-            } while (i < count && (r.window ? qint64(part->copy.size()) + (r.captureFrom ? r.p - r.captureFrom : 0) : r.p - from) < cPartBytes);
+            } while (i < count && walked() < cPartBytes);
         } catch (...) {
             // The element cut short goes with its part: its decode raises the fault where the
             // stream has it, after any fault the decode finds first.
