@@ -43,6 +43,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <malloc.h>
 #include <time.h>
@@ -209,6 +210,15 @@ int main(int argc, char** argv)
         std::printf("window log: %lld lines, %lld characters\n", static_cast<long long>(form.Memo1.Lines().size()), static_cast<long long>(chars));
         malloc_trim(0);
         std::printf("after another trim: %.1f MiB resident (anonymous %.1f)\n", RssMiB(), StatusMiB("RssAnon"));
+        // The window's event loop for a while: the code it touches comes back.
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 2000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+        std::printf("after 2 s of the event loop: %.1f MiB resident (anonymous %.1f, files %.1f)\n", RssMiB(), StatusMiB("RssAnon"),
+            StatusMiB("RssFile"));
     }
     // The same library in a controller started afresh.
     const double peakAfter = StatusMiB("VmHWM");
@@ -224,8 +234,8 @@ int main(int argc, char** argv)
     std::printf("after the export: %.1f MiB resident (peak %.1f); started afresh on the library it saved: %.1f MiB (peak %.1f); "
                 "%.2fx the fresh start (load %.2f)\n",
         rssAfter, peakAfter, freshRss, freshPeak, freshRss > 0 ? rssAfter / freshRss : 0.0, LoadAverage());
-    // The rest of the resident memory is the code of the libraries mapped from their files (the
-    // HTTP client's and the picture codecs' after an export), which the process cannot give back.
+    // The rest of the resident memory is mapped from files: the code of the libraries the
+    // process has touched since the run let go of what it alone used.
     std::printf("private memory (anonymous): after the export %.1f MiB, fresh start %.1f MiB, %.2fx; libraries' code and other "
                 "file pages: %.1f MiB against %.1f MiB\n",
         anonAfter, freshAnon, freshAnon > 0 ? anonAfter / freshAnon : 0.0, fileAfter, freshRss - freshAnon);

@@ -146,3 +146,75 @@ TEST(ThreadHeapRoom, BackedByLargePagesOnlyWhenAsked)
         ::testing::ExitedWithCode(0), "");
 }
 #endif
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// The resident KiB of the mapping that starts at p.
+long ResidentKiB(const void* p)
+{
+    std::FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return -1;
+    const auto at = reinterpret_cast<unsigned long>(p);
+    char line[512];
+    bool inside = false;
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2 && std::strchr(line, '-') < std::strchr(line, ' ')) {
+            inside = from == at;
+        } else if (inside && std::strncmp(line, "Rss:", 4) == 0) {
+            kib = std::atol(line + 4);
+            break;
+        }
+    }
+    std::fclose(f);
+    return kib;
+}
+
+} // namespace
+
+TEST(UnchangedFilePages, LetGoWithTheirContentKeptAndChangedPagesKept)
+{
+    constexpr std::size_t kBytes = std::size_t(2) << 20;
+    char name[] = "/tmp/tgx-filepages-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    unlink(name);
+    std::vector<unsigned char> bytes(kBytes);
+    for (std::size_t i = 0; i < kBytes; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + i / 4096);
+    ASSERT_EQ(write(fd, bytes.data(), kBytes), static_cast<ssize_t>(kBytes));
+
+    // A read-only view as code is mapped, and one the program changed and then made read-only
+    // (as the loader does with a library's relocated tables).
+    auto* view = static_cast<unsigned char*>(mmap(nullptr, kBytes, PROT_READ, MAP_PRIVATE, fd, 0));
+    auto* changed = static_cast<unsigned char*>(mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0));
+    ASSERT_NE(view, MAP_FAILED);
+    ASSERT_NE(changed, MAP_FAILED);
+    close(fd);
+    changed[8192] = 0xAB;
+    ASSERT_EQ(mprotect(changed, kBytes, PROT_READ), 0);
+    for (std::size_t i = 0; i < kBytes; i += 4096) {
+        (void)*static_cast<volatile unsigned char*>(view + i);
+        (void)*static_cast<volatile unsigned char*>(changed + i);
+    }
+    ASSERT_GT(ResidentKiB(view), 1000);
+    ASSERT_GT(ResidentKiB(changed), 1000);
+
+    EXPECT_GE(ReleaseUnchangedFilePages(), std::size_t(1) << 20);
+
+    EXPECT_EQ(ResidentKiB(view), 0) << "the unchanged view stays resident";
+    EXPECT_GT(ResidentKiB(changed), 1000) << "the changed view was let go";
+    EXPECT_EQ(std::memcmp(view, bytes.data(), kBytes), 0) << "the view reads back other than its file";
+    EXPECT_EQ(changed[8192], 0xAB) << "a changed page lost its change";
+    EXPECT_EQ(std::memcmp(changed, bytes.data(), 8192), 0);
+    // The program's own code and its libraries run on as before.
+    EXPECT_EQ(std::strlen(name), sizeof name - 1);
+    munmap(view, kBytes);
+    munmap(changed, kBytes);
+}
+#endif
