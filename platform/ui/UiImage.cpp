@@ -2,6 +2,7 @@
 #include "platform/ui/UiBlit.h"
 #include "platform/ui/UiPictureLimits.h"
 #include <QCache>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFuture>
@@ -101,6 +102,19 @@ QList<tSpareCopy>& SpareCopies()
 constexpr qsizetype kSpareCount = 96;
 constexpr qsizetype kSpareBytes = qsizetype(16) << 20;
 
+// Keeps the first (newest) copies, at most Count of them and at most MaxBytes in all.
+void Bound(QList<tSpareCopy>& kept, qsizetype count, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        bytes += kept[i].image.sizeInBytes();
+        if (i >= count || bytes > maxBytes) {
+            kept.resize(i);
+            break;
+        }
+    }
+}
+
 void KeepSpare(qint64 from, const QImage& image)
 {
     if (from == 0 || image.isNull())
@@ -108,24 +122,40 @@ void KeepSpare(qint64 from, const QImage& image)
     QList<tSpareCopy>& spares = SpareCopies();
     spares.removeIf([&](const tSpareCopy& s) { return s.from == from && s.image.size() == image.size(); });
     spares.prepend({from, image});
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < spares.size(); ++i) {
-        bytes += spares[i].image.sizeInBytes();
-        if (i >= kSpareCount || bytes > kSpareBytes) {
-            spares.resize(i);
-            break;
-        }
-    }
+    Bound(spares, kSpareCount, kSpareBytes);
 }
 
-// The kept copy of picture From at Size, taken out of the spares (a null image when none).
+// Copies made ahead of a picture's first paint (the covers of a row about to come on), kept
+// apart from the spares: the copies that a move lets go of would otherwise push them out
+// before they are drawn. Bounded in number and bytes; the newest first.
+QList<tSpareCopy>& AheadCopies()
+{
+    static auto* ahead = new QList<tSpareCopy>; // outlives every control
+    return *ahead;
+}
+
+constexpr qsizetype kAheadCount = 24;
+constexpr qsizetype kAheadBytes = qsizetype(64) << 20;
+
+// The kept copy of picture From at Size, taken out of the spares or the copies made ahead (a
+// null image when none).
 QImage TakeSpare(qint64 from, QSize size)
 {
-    QList<tSpareCopy>& spares = SpareCopies();
-    for (qsizetype i = 0; i < spares.size(); ++i)
-        if (spares[i].from == from && spares[i].image.size() == size)
-            return spares.takeAt(i).image;
+    for (QList<tSpareCopy>* kept : {&SpareCopies(), &AheadCopies()})
+        for (qsizetype i = 0; i < kept->size(); ++i)
+            if ((*kept)[i].from == from && (*kept)[i].image.size() == size)
+                return kept->takeAt(i).image;
     return {};
+}
+
+// Bitmap scaled to Size in the format the painter copies without converting.
+QImage ScaledForDrawing(const QImage& bitmap, QSize size)
+{
+    QImage drawn = size == bitmap.size() ? bitmap : bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage::Format fast = drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (drawn.format() != fast)
+        drawn = drawn.convertToFormat(fast);
+    return drawn;
 }
 
 } // namespace
@@ -133,6 +163,7 @@ QImage TakeSpare(qint64 from, QSize size)
 void ReleaseUnshownCopies()
 {
     SpareCopies().clear();
+    AheadCopies().clear();
     QHash<const TImage*, tDrawnCopy>& copies = DrawnCopies();
     QList<const TImage*> shown, hidden;
     for (auto it = copies.cbegin(); it != copies.cend(); ++it)
@@ -225,12 +256,8 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
         QImage drawn = TakeSpare(from, size);
         if (drawn.isNull())
             drawn = DrawnElsewhere(from, size);
-        if (drawn.isNull()) {
-            drawn = size == bitmap.size() ? bitmap : bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            const QImage::Format fast = drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-            if (drawn.format() != fast)
-                drawn = drawn.convertToFormat(fast);
-        }
+        if (drawn.isNull())
+            drawn = ScaledForDrawing(bitmap, size);
         copy.image = drawn;
         copy.from = from;
     }
@@ -577,6 +604,35 @@ void TImage::Paint(QPainter* painter)
         copy.resized = false;
         QTimer::singleShot(0, this, [this] { update(); });
     }
+}
+
+void ScaleAheadLike(const TImage* like, const QImage& picture)
+{
+    if (!like || like->WrapMode() != TImageWrapMode::Stretch || picture.isNull())
+        return;
+    const auto it = DrawnCopies().constFind(like);
+    if (it == DrawnCopies().cend() || it->image.isNull() || it->lastTarget != it->image.size())
+        return;
+    const QSize size = it->lastTarget;
+    const qint64 from = picture.cacheKey();
+    // Scalings under way on other threads, by picture and size.
+    static QList<std::pair<qint64, QSize>> underWay;
+    const std::pair<qint64, QSize> which{from, size};
+    const QList<tSpareCopy>& ahead = AheadCopies();
+    if (underWay.contains(which) ||
+        std::any_of(ahead.cbegin(), ahead.cend(), [&](const tSpareCopy& c) { return c.from == from && c.image.size() == size; }))
+        return;
+    // Off the main thread, which stays free for the keys that come meanwhile; a paint that
+    // comes first scales the picture itself, and the copy made here is then dropped.
+    underWay.append(which);
+    QtConcurrent::run([picture, size] { return ScaledForDrawing(picture, size); })
+        .then(QCoreApplication::instance(), [which](const QImage& scaled) {
+            underWay.removeOne(which);
+            if (!DrawnElsewhere(which.first, which.second).isNull())
+                return;
+            AheadCopies().prepend({which.first, scaled});
+            Bound(AheadCopies(), kAheadCount, kAheadBytes);
+        });
 }
 
 } // namespace ui

@@ -80,6 +80,12 @@ bool OpaquePicture(const QImage& picture);
 // empty when the centre is not opaque (remembered per picture).
 QRect OpaqueCore(const QImage& picture);
 
+// Scales Picture ahead of its first paint in a control that stretches it over the same place
+// as Like (a control of the same size, drawn at rest), on another thread, so that the paint
+// finds it scaled; the copy is kept until that paint, or until newer ones push it out. Nothing
+// when Like does not stretch its picture or has not been drawn at rest. Main thread.
+void ScaleAheadLike(const TImage* like, const QImage& picture);
+
 // Lets go of the scaled copies of pictures kept for controls that are hidden now and of the
 // copies kept for reuse (each is made again when next drawn), and of the pixels of pictures
 // that only hidden controls draw and that can be decoded again. Main thread.

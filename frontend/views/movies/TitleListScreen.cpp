@@ -513,11 +513,15 @@ void tTitleListScreen::ComposeAhead(int Delay)
         if (PumpDepth() > 0 || (Host_ && Host_->KeysWaiting()))
             return ComposeAhead(50); // a key is being handled: later
         int first = -1, last = -1;
+        // A cover on screen at rest: the covers of a row come on at its size.
+        ui::TImage* atRest = nullptr;
         for (int k = 0; k < ActorCrewCovers.size(); ++k)
-            if (ActorCrewCovers.at(k)) {
+            if (ui::TImage* c = ActorCrewCovers.at(k)) {
                 if (first < 0)
                     first = k;
                 last = k;
+                if (!atRest && k != ACIndex && k != PrevACIndex && c->isVisible())
+                    atRest = c;
             }
         if (first < 0)
             return;
@@ -541,6 +545,9 @@ void tTitleListScreen::ComposeAhead(int Delay)
                 // Its opaque part too: the move that brings the row on leaves out what each
                 // cover hides of the row before, and would otherwise find it first.
                 ui::OpaqueCore(picture);
+                // Scaled to the screen too: on a large screen that is most of the time of the
+                // frame that first shows the cover.
+                ui::ScaleAheadLike(atRest, picture);
                 KeepReady(inputs, picture);
                 return ComposeAhead(0); // the next one in a later turn
             }

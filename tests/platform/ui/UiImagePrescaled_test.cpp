@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 using namespace ui;
 
@@ -239,13 +240,73 @@ TEST(ImagePrescaled, PicturesPassedFromCellToCellDrawAsFreshOnes)
     TForm fresh("FreshWall");
     QList<TImage*> freshCells;
     makeWall(fresh, freshCells);
+    // Copies of the pictures: the same ones would share the copies drawn in the passing wall.
     for (int i = 0; i < kCells; ++i)
-        freshCells[i]->SetBitmap(pictures[i + 3]);
+        freshCells[i]->SetBitmap(pictures[i + 3].copy());
     fresh.show();
     Settle();
     const QImage expected = OnScreen(fresh);
     ASSERT_EQ(passed.size(), expected.size());
     const tDiff d = Compare(passed, expected, 0);
+    EXPECT_EQ(d.Off, 0) << "max " << d.Max;
+}
+
+// Pictures scaled ahead for the cells of a row that comes on (a cell at rest gives the size)
+// draw as fresh ones: in cells of that size, in the enlarged cell whose size differs, and with
+// or without an alpha channel.
+TEST(ImagePrescaled, PicturesScaledAheadDrawAsFreshOnes)
+{
+    const int kCells = 5;
+    QList<QImage> first, next;
+    for (int i = 0; i < kCells; ++i) {
+        first.append(Pattern(280 + 10 * i, 400, i % 2 == 0));
+        next.append(Pattern(320 - 10 * i, 440, i % 2 == 1));
+    }
+    const auto makeRow = [&](TForm& form, QList<TImage*>& cells) {
+        form.SetFill(Qt::black);
+        form.SetClientSize(900, 600);
+        auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+        layout->FitToScreen(1800, 1200);
+        for (int i = 0; i < kCells; ++i) {
+            auto* cell = new TImage(layout, QStringLiteral("Cell_%1").arg(i));
+            if (i == 2)
+                cell->SetBounds(i * 340 + 10, 300, 330, 470);
+            else
+                cell->SetBounds(i * 340 + 40, 340, 271, 387);
+            cell->SetWrapMode(TImageWrapMode::Stretch);
+            cells.append(cell);
+        }
+    };
+
+    TForm row("AheadRow");
+    QList<TImage*> cells;
+    makeRow(row, cells);
+    for (int i = 0; i < kCells; ++i)
+        cells[i]->SetBitmap(first[i]);
+    row.show();
+    Settle();
+    for (const QImage& p : std::as_const(next))
+        ScaleAheadLike(cells[0], p);
+    // The copies are made on other threads and kept once the main thread hears of them.
+    QThreadPool::globalInstance()->waitForDone();
+    Settle();
+    for (int i = 0; i < kCells; ++i)
+        cells[i]->SetBitmap(next[i]);
+    row.viewport()->update();
+    Settle();
+    const QImage ahead = OnScreen(row);
+
+    TForm fresh("FreshRow");
+    QList<TImage*> freshCells;
+    makeRow(fresh, freshCells);
+    // Copies of the pictures: the same ones would share the copies drawn in the row.
+    for (int i = 0; i < kCells; ++i)
+        freshCells[i]->SetBitmap(next[i].copy());
+    fresh.show();
+    Settle();
+    const QImage expected = OnScreen(fresh);
+    ASSERT_EQ(ahead.size(), expected.size());
+    const tDiff d = Compare(ahead, expected, 0);
     EXPECT_EQ(d.Off, 0) << "max " << d.Max;
 }
 
