@@ -11,6 +11,7 @@
 #include "platform/WindowRegistry.h"
 #include "shared/TGX_VirtualKeys.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
@@ -77,10 +78,19 @@ TEST(TGXProgramMusicScreenSaver, PausedTheWindowIsPaintedOnlyWhereTheWallMoves)
     SleepMs(1500); // the pause's own changes drawn
     ASSERT_EQ(time(), pausedAt) << "paused";
 
-    // Paused, no screensaver yet: nothing changes, so nothing is painted.
-    const int quiet0 = Paints(window);
-    SleepMs(3000);
-    const int quiet1 = Paints(window);
+    // Paused, no screensaver yet: nothing changes, so nothing is painted. Only the clock at the
+    // top changes, at the turn of a minute (a moment late on a loaded machine): a stretch that
+    // may hold a turn is measured again, which the idle delay leaves room for.
+    int quiet0 = 0, quiet1 = 0;
+    for (int stretch = 0; stretch < 2; ++stretch) {
+        const QDateTime from = QDateTime::currentDateTime().addMSecs(-1500);
+        const QString clockFrom = controls().value("LabelClock").Text;
+        quiet0 = Paints(window);
+        SleepMs(3000);
+        quiet1 = Paints(window);
+        if (controls().value("LabelClock").Text == clockFrom && QDateTime::currentDateTime().time().minute() == from.time().minute())
+            break;
+    }
     const auto still = controls();
     ASSERT_LT(sincePause.elapsed(), (kIdleDelay - 1) * 1000) << "measured before the screensaver could start";
     ASSERT_TRUE(Near(still.value("MusicNowPlayingCover").X, 490)) << "still the now-playing screen";
