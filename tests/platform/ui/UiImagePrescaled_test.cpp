@@ -192,6 +192,37 @@ TEST(ImagePrescaled, StaysInsideAParentThatClipsItsChildren)
     EXPECT_GT(within, 100); // the parts inside are drawn
 }
 
+namespace {
+
+// A row of picture cells that stretch their pictures, in a layout of Design units shown at the
+// window's Client size: Count cells Step apart, each placed as Cell but the middle one, which
+// is the enlarged one (Big); the x of both is that of the first cell.
+struct tCellRow
+{
+    QSize Client, Design;
+    int Count, Step;
+    QRect Cell, Big;
+};
+
+QList<TImage*> CellRow(TForm& form, const tCellRow& row)
+{
+    form.SetFill(Qt::black);
+    form.SetClientSize(row.Client.width(), row.Client.height());
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->FitToScreen(row.Design.width(), row.Design.height());
+    QList<TImage*> cells;
+    for (int i = 0; i < row.Count; ++i) {
+        auto* cell = new TImage(layout, QStringLiteral("Cell_%1").arg(i));
+        const QRect place = i == row.Count / 2 ? row.Big : row.Cell;
+        cell->SetBounds(i * row.Step + place.x(), place.y(), place.width(), place.height());
+        cell->SetWrapMode(TImageWrapMode::Stretch);
+        cells.append(cell);
+    }
+    return cells;
+}
+
+} // namespace
+
 // Cells that pass their pictures along at every key (the cover wall) draw each picture exactly
 // as a cell given it from the start would, in cells of one size and in a larger one.
 TEST(ImagePrescaled, PicturesPassedFromCellToCellDrawAsFreshOnes)
@@ -203,26 +234,10 @@ TEST(ImagePrescaled, PicturesPassedFromCellToCellDrawAsFreshOnes)
         p.setPixel(0, 0, qRgba(i, 0, 0, 255)); // no two alike
         pictures.append(p);
     }
-    const auto makeWall = [&](TForm& form, QList<TImage*>& cells) {
-        form.SetFill(Qt::black);
-        form.SetClientSize(800, 800);
-        auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
-        layout->FitToScreen(800, 800);
-        for (int i = 0; i < kCells; ++i) {
-            auto* cell = new TImage(layout, QStringLiteral("Cell_%1").arg(i));
-            // the middle cell is the enlarged one
-            if (i == kCells / 2)
-                cell->SetBounds(i * 260 + 10, 200, 272, 343);
-            else
-                cell->SetBounds(i * 260 + 50, 240, 185, 260);
-            cell->SetWrapMode(TImageWrapMode::Stretch);
-            cells.append(cell);
-        }
-    };
+    const tCellRow shape{QSize(800, 800), QSize(800, 800), kCells, 260, QRect(50, 240, 185, 260), QRect(10, 200, 272, 343)};
 
     TForm wall("PassingWall");
-    QList<TImage*> cells;
-    makeWall(wall, cells);
+    const QList<TImage*> cells = CellRow(wall, shape);
     for (int i = 0; i < kCells; ++i)
         cells[i]->SetBitmap(pictures[i]);
     wall.show();
@@ -238,8 +253,7 @@ TEST(ImagePrescaled, PicturesPassedFromCellToCellDrawAsFreshOnes)
     const QImage passed = OnScreen(wall);
 
     TForm fresh("FreshWall");
-    QList<TImage*> freshCells;
-    makeWall(fresh, freshCells);
+    const QList<TImage*> freshCells = CellRow(fresh, shape);
     // Copies of the pictures: the same ones would share the copies drawn in the passing wall.
     for (int i = 0; i < kCells; ++i)
         freshCells[i]->SetBitmap(pictures[i + 3].copy());
@@ -262,25 +276,10 @@ TEST(ImagePrescaled, PicturesScaledAheadDrawAsFreshOnes)
         first.append(Pattern(280 + 10 * i, 400, i % 2 == 0));
         next.append(Pattern(320 - 10 * i, 440, i % 2 == 1));
     }
-    const auto makeRow = [&](TForm& form, QList<TImage*>& cells) {
-        form.SetFill(Qt::black);
-        form.SetClientSize(900, 600);
-        auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
-        layout->FitToScreen(1800, 1200);
-        for (int i = 0; i < kCells; ++i) {
-            auto* cell = new TImage(layout, QStringLiteral("Cell_%1").arg(i));
-            if (i == 2)
-                cell->SetBounds(i * 340 + 10, 300, 330, 470);
-            else
-                cell->SetBounds(i * 340 + 40, 340, 271, 387);
-            cell->SetWrapMode(TImageWrapMode::Stretch);
-            cells.append(cell);
-        }
-    };
+    const tCellRow shape{QSize(900, 600), QSize(1800, 1200), kCells, 340, QRect(40, 340, 271, 387), QRect(10, 300, 330, 470)};
 
     TForm row("AheadRow");
-    QList<TImage*> cells;
-    makeRow(row, cells);
+    const QList<TImage*> cells = CellRow(row, shape);
     for (int i = 0; i < kCells; ++i)
         cells[i]->SetBitmap(first[i]);
     row.show();
@@ -297,8 +296,7 @@ TEST(ImagePrescaled, PicturesScaledAheadDrawAsFreshOnes)
     const QImage ahead = OnScreen(row);
 
     TForm fresh("FreshRow");
-    QList<TImage*> freshCells;
-    makeRow(fresh, freshCells);
+    const QList<TImage*> freshCells = CellRow(fresh, shape);
     // Copies of the pictures: the same ones would share the copies drawn in the row.
     for (int i = 0; i < kCells; ++i)
         freshCells[i]->SetBitmap(next[i].copy());
