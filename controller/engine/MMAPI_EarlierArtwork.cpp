@@ -1,5 +1,6 @@
 #include "controller/engine/MMAPI_EarlierArtwork.h"
 
+#include "controller/engine/MMAPI_DiscTitles.h"
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_Metadata.h"
 #include "controller/engine/MMAPI_Text.h"
@@ -32,6 +33,19 @@ const QString kMarker = QStringLiteral("ArtworkNamesPutRight");
 
 // Earlier versions named pictures after the file only for a location holding ".iso".
 bool NamedAfterTheFileBefore(const QString& File) { return File.contains(QLatin1String(".iso"), Qt::CaseInsensitive); }
+
+// A file of a video kind a disc location names (the media files of a disc folder, ISO images
+// aside): the only files beside which the walk, which knows no disc locations, takes a glued
+// name for an earlier picture. "notes.txtfolder.jpg" beside "notes.txt" is someone else's.
+bool VideoFile(const QString& Name)
+{
+    const int dot = int(Name.lastIndexOf(QLatin1Char('.')));
+    if (dot <= 0 || dot == Name.size() - 1) return false;
+    const QString ext = Name.mid(dot).toLower();
+    if (ext == QLatin1String(".iso")) return false;
+    static const QStringList kinds = SupportedExtensions.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return kinds.contains(ext);
+}
 
 // One earlier picture (local paths; the shown forms are the log's): renamed, or removed when
 // today's picture is there. True when it was (or, in a test run, would be) put right.
@@ -112,8 +126,7 @@ int PutRightEarlierArtworkBelow(TLogWindow& Memo, const QStringList& Roots, bool
             for (const tEarlierName& earlier : kNames) {
                 if (name.size() <= earlier.Appended.size() || !name.endsWith(earlier.Appended, Qt::CaseInsensitive)) continue;
                 const QString media = name.left(name.size() - earlier.Appended.size());
-                const int dot = int(media.lastIndexOf(QLatin1Char('.')));
-                if (dot <= 0 || dot == media.size() - 1 || NamedAfterTheFileBefore(media)) continue;
+                if (!VideoFile(media) || NamedAfterTheFileBefore(media)) continue;
                 const QString folder = path.left(path.size() - name.size());
                 if (!QFileInfo(folder + media).isFile()) continue;
                 const QString today = ChangeFileExt(media, earlier.Today);

@@ -19,8 +19,10 @@ class TLogWindow;
 // names it); the count put right (or, in a test run, to put right).
 int PutRightEarlierArtworkNames(TLogWindow& Memo, const QString& Base);
 
-// Every earlier picture below the local folders Roots (a video file of that name must lie
-// beside it); the count put right. False in *Complete when a folder could not be read.
+// Every earlier picture below the local folders Roots: a name glued to the name of a video
+// file (a media kind of a disc location, no ISO image) that lies beside it; nothing beside a
+// file of any other kind is touched. The count put right. False in *Complete when a folder
+// could not be read.
 int PutRightEarlierArtworkBelow(TLogWindow& Memo, const QStringList& Roots, bool* Complete = nullptr);
 
 // The one walk of the exporter over its media (the folders PathMap.ini leads to): done at the

@@ -626,6 +626,10 @@ TEST(ExporterProgram, EarlierArtworkNamesArePutRightByTheNextRun)
         run.dir.write(film + QLatin1String(glued), QByteArray("earlier") + glued);
     run.dir.write(film + ".mymovies-front.jpg", "today");                         // this version's is there: the earlier one goes
     run.dir.write("media/Movies/Lonely Night (1972)/Gone.mkvfolder.jpg", "kept"); // no video file of that name: not ours to touch
+    // A user's files whose names look glued, beside a file that is no video: not ours either,
+    // nor is the user's picture under the name today's version would give.
+    const QStringList papers = {"notes.jpg", "notes.txt", "notes.txtfolder.jpg", "scan.pdf", "scan.pdffanart.jpg", "scan-fanart.jpg"};
+    for (const QString& f : papers) run.dir.write("media/Papers/" + f, "the user's " + f.toUtf8());
     run.Preset(kApi);
     run.Preset({{"ChangesOnly", RegValue::DWord(1)}, {"AutoStart", RegValue::DWord(1)}, {"ExportInterval", RegValue::DWord(60)}});
     {
@@ -644,6 +648,10 @@ TEST(ExporterProgram, EarlierArtworkNamesArePutRightByTheNextRun)
     EXPECT_EQ(run.dir.read(film + ".jpg"), "earlier.m2tsfolder.jpg");
     EXPECT_EQ(run.dir.read(film + "-fanart.jpg"), "earlier.m2tsfanart.jpg");
     EXPECT_EQ(run.dir.read(film + ".mymovies-front.jpg"), "today");
+    QStringList sortedPapers = papers;
+    sortedPapers.sort();
+    EXPECT_EQ(FilesBelow(run.dir.file("media/Papers")), sortedPapers);
+    for (const QString& f : papers) EXPECT_EQ(run.dir.read("media/Papers/" + f), "the user's " + f.toUtf8()) << f.toStdString();
     EXPECT_TRUE(api.Commands().filter("GetImage").isEmpty()) << api.Targets().join('\n').toStdString();
     EXPECT_TRUE(api.Commands().filter("GetTitleAndPersonalData").isEmpty());
     const QString log = QString::fromUtf8(run.dir.read("TGX Metadata Exporter.log"));
@@ -653,6 +661,7 @@ TEST(ExporterProgram, EarlierArtworkNamesArePutRightByTheNextRun)
     EXPECT_TRUE(log.contains("       REMOVED (earlier artwork name, replaced by M:\\Movies\\Lonely Night (1972)\\Lonely Night (1972).mymovies-front.jpg):  "
                              "M:\\Movies\\Lonely Night (1972)\\Lonely Night (1972).m2tsmymovies-front.jpg"))
         << log.toStdString();
+    EXPECT_FALSE(log.contains("Papers")) << log.toStdString();
     EXPECT_EQ(ExporterRun::State(window).value("Button_ExportErrors"), "View Export Errors Log (0 new)");
     ASSERT_TRUE(CloseProgWindow(window));
     ASSERT_TRUE(run.program.waitForFinished(30000));

@@ -459,13 +459,23 @@ TEST_F(Artwork, EarlierArtworkNamesArePutRight)
     EXPECT_TRUE(RunLog().contains(
         QStringLiteral("       REMOVED (earlier artwork name, replaced by M:\\Movies\\Film\\Film.jpg):  M:\\Movies\\Film\\Film.mkvfolder.jpg")));
 
-    // The walk over the local folders finds them anywhere below, beside their video file.
-    write({"Film.mkvmymovies-front.jpg", "Deeper/Show 1x01.m2ts", "Deeper/Show 1x01.m2tsfolder.jpg"});
+    // The walk over the local folders finds them anywhere below, beside their video file (of
+    // any letter case); a glued-looking name beside a file of another kind is someone else's,
+    // and so is the picture of today's name beside it.
+    write({"Film.mkvmymovies-front.jpg", "Deeper/Show 1x01.m2ts", "Deeper/Show 1x01.m2tsfolder.jpg", "Other/Clip.MP4", "Other/Clip.MP4folder.jpg",
+        "Other/notes.txt", "Other/notes.txtfolder.jpg", "Other/notes.jpg", "Other/Film.nfo", "Other/Film.nfofanart.jpg", "Other/Film-fanart.jpg"});
     bool complete = false;
     EXPECT_EQ(PutRightEarlierArtworkBelow(memo, {dir.file(QStringLiteral("media")), dir.file(QStringLiteral("media/Movies")), dir.file(QStringLiteral("gone"))},
                   &complete),
-        2);
+        3);
     EXPECT_FALSE(complete); // a folder that is not there
+    QStringList other = QDir(Media(QStringLiteral("Movies/Film/Other"))).entryList(QDir::Files);
+    other.sort();
+    EXPECT_EQ(other, (QStringList{"Clip.MP4", "Clip.jpg", "Film-fanart.jpg", "Film.nfo", "Film.nfofanart.jpg", "notes.jpg", "notes.txt", "notes.txtfolder.jpg"}));
+    for (const char* kept : {"notes.jpg", "notes.txtfolder.jpg", "Film.nfofanart.jpg", "Film-fanart.jpg"})
+        EXPECT_EQ(dir.read(folder + QStringLiteral("Other/") + QLatin1String(kept)), QByteArray("Other/") + kept) << kept;
+    EXPECT_TRUE(RunLog().filter(QStringLiteral("notes")).isEmpty());
+    EXPECT_TRUE(RunLog().filter(QStringLiteral("Film.nfo")).isEmpty());
     EXPECT_TRUE(files().contains(QStringLiteral("Film.mymovies-front.jpg")));
     EXPECT_TRUE(QFile::exists(Media(QStringLiteral("Movies/Film/Deeper/Show 1x01.jpg"))));
     EXPECT_TRUE(RunLog().contains(QStringLiteral("       RENAMED (earlier artwork name):  M:\\Movies\\Film\\Deeper\\Show 1x01.m2tsfolder.jpg  ->  "
