@@ -102,6 +102,17 @@ bool FailedResponse(const QByteArray& body)
     return failed.match(QString::fromUtf8(body.left(64 * 1024))).hasMatch();
 }
 
+// One file of ExportArtFile. A picture the title's document does not list (Listed false) is
+// asked for quietly: its line comes only when something other than "no such picture" comes
+// back, and My Movies having none says nothing.
+void ExportArtFileOf(TLogWindow& Memo, const QString& Id, const QString& Target, const QString& ImageType,
+    const QString& Label, int Indent, bool Overwrite, const QString& Kind, const QString& Season, bool Listed);
+
+// ExportImage; with Announce, asked quietly: false without a word when My Movies has no such
+// picture, else Announce before anything else is logged.
+bool ExportImageOf(TLogWindow& Memo, const QString& Id, const QString& ImageType, const QString& Target,
+    const QString& Season, bool Scan, const std::function<void()>* Announce);
+
 } // namespace
 
 // A few threads that make the files' contents from the pictures received while the engine
@@ -400,18 +411,19 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
     if (!TGXME.ExportArtwork || TGXME.TitleArtDone) return true;
     const tPictureReuse reuse;
     QString folder, front, back, backdrop, boxset;
-    // A cover the title's document does not list is not asked for, in either program: My Movies
-    // has none to give, and the request would only log that it does not exist.
     const bool hasFront = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Front")});
     const bool hasBack = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Back")});
+    // The controller asks for every cover: My Movies may have one the title's document does not
+    // list. Such a cover is asked for quietly (a line only when a picture comes). The exporter
+    // names only the covers the document lists.
+    const bool frontListed = hasFront || !InController();
+    const bool backListed = hasBack || !InController();
     if (InController()) {
         const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
-        if (hasFront) {
-            folder = dir + QStringLiteral("folder.jpg");
-            front = dir + QStringLiteral("mymovies-front.jpg");
-            boxset = dir + QStringLiteral("boxset.png");
-        }
-        if (hasBack) back = dir + QStringLiteral("mymovies-back.jpg");
+        folder = dir + QStringLiteral("folder.jpg");
+        front = dir + QStringLiteral("mymovies-front.jpg");
+        boxset = dir + QStringLiteral("boxset.png");
+        back = dir + QStringLiteral("mymovies-back.jpg");
         backdrop = dir + QStringLiteral("fanart.jpg");
     } else if (!Base.isEmpty()) {
         // A disc folder (a base ending in a separator) gets the fixed names inside it; an image
@@ -432,14 +444,14 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
     }
     const QString allOther = QStringLiteral("All Other");
     if (!TGXME.AbortRequested)
-        ExportArtFile(Memo, Id, folder, QStringLiteral("Folder"), QStringLiteral("Front Cover"), 0, TGXME.OverwriteFolderJpg,
-            QStringLiteral("FolderJPG"), QString());
+        ExportArtFileOf(Memo, Id, folder, QStringLiteral("Folder"), QStringLiteral("Front Cover"), 0, TGXME.OverwriteFolderJpg,
+            QStringLiteral("FolderJPG"), QString(), frontListed);
     if (!TGXME.AbortRequested)
-        ExportArtFile(Memo, Id, front, QStringLiteral("FrontCover"), QStringLiteral("Front Cover"), 0, TGXME.OverwriteArt, allOther, QString());
+        ExportArtFileOf(Memo, Id, front, QStringLiteral("FrontCover"), QStringLiteral("Front Cover"), 0, TGXME.OverwriteArt, allOther, QString(), frontListed);
     if (!TGXME.AbortRequested)
-        ExportArtFile(Memo, Id, back, QStringLiteral("BackCover"), QStringLiteral("Back Cover"), 0, TGXME.OverwriteArt, allOther, QString());
+        ExportArtFileOf(Memo, Id, back, QStringLiteral("BackCover"), QStringLiteral("Back Cover"), 0, TGXME.OverwriteArt, allOther, QString(), backListed);
     if (IsBoxSet && !TGXME.AbortRequested)
-        ExportArtFile(Memo, Id, boxset, QStringLiteral("BoxSet"), QStringLiteral("BoxSet Cover"), 0, TGXME.OverwriteArt, allOther, QString());
+        ExportArtFileOf(Memo, Id, boxset, QStringLiteral("BoxSet"), QStringLiteral("BoxSet Cover"), 0, TGXME.OverwriteArt, allOther, QString(), frontListed);
     if (TitleChildText(TitleDoc, {QStringLiteral("TVWebServiceID")}).isEmpty() && !TGXME.AbortRequested)
         ExportArtFile(Memo, Id, backdrop, QStringLiteral("Backdrop"), QStringLiteral("Backdrop"), 0, TGXME.OverwriteArt, allOther, QString());
 
@@ -464,28 +476,52 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
 bool ExportArtFile(TLogWindow& Memo, const QString& Id, const QString& Target, const QString& ImageType,
     const QString& Label, int Indent, bool Overwrite, const QString& Kind, const QString& Season)
 {
+    ExportArtFileOf(Memo, Id, Target, ImageType, Label, Indent, Overwrite, Kind, Season, true);
+    return true;
+}
+
+namespace {
+
+void ExportArtFileOf(TLogWindow& Memo, const QString& Id, const QString& Target, const QString& ImageType, const QString& Label,
+    int Indent, bool Overwrite, const QString& Kind, const QString& Season, bool Listed)
+{
     // No target (a cover the title does not have, no artwork base) or one named after nothing
     // (a series whose title could not be had): nothing to ask for, no hidden picture.
-    if (Target.isEmpty() || NamelessFile(Target)) return true;
+    if (Target.isEmpty() || NamelessFile(Target)) return;
     const QString indent(std::max(0, Indent), QLatin1Char(' '));
     const QString shown = ShownArtPath(Target);
     // A file of this run still being made exists for this question.
     if (!Overwrite && t_work) t_work->FinishFile(MapPath(Target));
     if (QFileInfo::exists(MapPath(Target)) && !Overwrite) {
         LogRun(Memo, indent + QStringLiteral("      SKIPPED:  File already exists, Force Update ") + Kind + QStringLiteral(" Artwork disabled - ") + shown);
-        return true;
+        return;
     }
     // A picture this run has asked for already (a series met again) is not asked for twice.
-    if (tExportRunSection* run = CurrentExportRunSection(); run && !run->FirstRequestOf(Target)) return true;
-    LogRun(Memo, indent + QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + shown);
-    if (TGXME.TestExport) return true;
-    if (!ExportImage(Memo, Id, ImageType, Target, Season, false))
+    if (tExportRunSection* run = CurrentExportRunSection(); run && !run->FirstRequestOf(Target)) return;
+    bool announced = false;
+    const std::function<void()> announce = [&] {
+        LogRun(Memo, indent + QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + shown);
+        announced = true;
+    };
+    // A test run asks for nothing: it says what it would save, listed or not.
+    if (Listed || TGXME.TestExport) announce();
+    if (TGXME.TestExport) return;
+    if (!ExportImageOf(Memo, Id, ImageType, Target, Season, false, Listed ? nullptr : &announce) && announced)
         LogRun(Memo, indent + QStringLiteral("     SKIPPING:  The requested ") + Label + QStringLiteral(" image does not exist in My Movies for this Title"));
-    return true;
 }
+
+} // namespace
 
 bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, const QString& Target,
     const QString& Season, bool Scan)
+{
+    return ExportImageOf(Memo, Id, ImageType, Target, Season, Scan, nullptr);
+}
+
+namespace {
+
+bool ExportImageOf(TLogWindow& Memo, const QString& Id, const QString& ImageType, const QString& Target, const QString& Season,
+    bool Scan, const std::function<void()>* Announce)
 {
     const QString pad = Scan ? QString() : QStringLiteral("       ");
     QString url = TGXME.BaseURL + QStringLiteral("GetImage&ID=") + MMAPIValue(Id) + QStringLiteral("&Type=") +
@@ -522,6 +558,12 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
         reply = MMAPIGet(url, false);
         source = std::make_shared<tArtworkSource>(std::move(reply.Bytes));
         if (reply.Ok && t_scope) t_scope->Pictures.insert(url, source);
+    }
+    if (Announce) {
+        // Asked quietly: nothing is said when My Movies has no such picture; anything else (a
+        // picture, a request that failed) is announced first as any file is.
+        if (!reply.Aborted && reply.Error.isEmpty() && FailedResponse(source->Bytes())) return false;
+        (*Announce)();
     }
     if (reply.Aborted) {
         // The run was stopped while the picture was on its way: no error, nothing written.
@@ -571,3 +613,5 @@ bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, 
         });
     return true;
 }
+
+} // namespace

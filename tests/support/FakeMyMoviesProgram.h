@@ -34,6 +34,15 @@ public:
         out += QString::fromUtf8(p.readAllStandardOutput());
         return out;
     }
+    // Stops it (SIGTERM) and returns all it printed: every request it served, then its counts.
+    QString Stop()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.terminate();
+            p.waitForFinished(20000);
+        }
+        return Output();
+    }
     ~FakeMyMoviesProgram()
     {
         if (p.state() != QProcess::NotRunning) {

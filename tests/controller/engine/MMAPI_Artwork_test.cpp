@@ -226,24 +226,80 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
     ExportTitleArt(memo, QStringLiteral("tv-1"), QString(),
         XmlDocument(QStringLiteral("<Title><TVWebServiceID>73739</TVWebServiceID><MovieWebServiceID>mv-3</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>")), false);
     EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover"}));
-    // A cover the document does not list is not asked for here either (My Movies has one of
-    // Alien's back cover all the same): no line, no request, no "does not exist".
+    // A cover the document does not list is asked for all the same, quietly: My Movies may
+    // have one (it has Alien's back cover and Alien's front, none of the box set's back). A
+    // picture that comes is saved with its line; none gives no line, no "does not exist".
+    const QString cacheDir = QStringLiteral("MovieCache\\%1\\");
+    const QStringList all = {"folder.jpg", "mymovies-front.jpg", "mymovies-back.jpg", "boxset.png", "fanart.jpg"};
     const struct
     {
+        const QString& id;
         const char* covers;
-        QStringList types;
-    } listed[] = {{"<Covers><Front>f.jpg</Front></Covers>", {"FrontCover", "Backdrop"}},
-        {"<Covers><Back>b.jpg</Back></Covers>", {"BackCover", "Backdrop"}}, {"", {"Backdrop"}}};
-    for (const auto& c : listed) {
+        QStringList saved;   // files with a SAVING line, in order
+        QStringList written; // files in the title's folder
+    } unlisted[] = {
+        {kDemoAlien, "<Covers><Front>f.jpg</Front></Covers>", all, all},
+        {kDemoAlien, "<Covers><Back>b.jpg</Back></Covers>", all, all},
+        {kDemoAlien, "", all, all},
+        // The box set has a front cover only; its backdrop, which every movie title asks for
+        // with its line, does not exist either.
+        {kDemoBoxSet, "<Covers><Front>f.jpg</Front></Covers>", {"folder.jpg", "mymovies-front.jpg", "boxset.png", "fanart.jpg"},
+            {"boxset.png", "folder.jpg", "mymovies-front.jpg"}},
+        {QStringLiteral("nothing-at-all"), "", {"fanart.jpg"}, {}},
+    };
+    for (const auto& c : unlisted) {
         api.ClearRequests();
         memo.Clear();
         QFile::remove(TGXME.ExportMsgLogFile);
+        QDir(TGXME.MovieCache + c.id).removeRecursively();
         TGXME.TitleArtDone = false;
-        ExportTitleArt(memo, kDemoAlien, QString(), XmlDocument(QStringLiteral("<Title>%1</Title>").arg(QLatin1String(c.covers))), true);
-        EXPECT_EQ(ImageTypes(), c.types) << c.covers;
-        EXPECT_TRUE(RunLog().filter(QStringLiteral("does not exist")).isEmpty()) << RunLog().join('\n').toStdString();
+        ExportTitleArt(memo, c.id, QString(), XmlDocument(QStringLiteral("<Title>%1</Title>").arg(QLatin1String(c.covers))), true);
+        EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover", "Backdrop"})) << c.covers;
+        QStringList saving, expected;
+        for (const QString& l : RunLog())
+            if (l.startsWith(QLatin1String("       SAVING:  "))) saving << l.mid(16);
+        for (const QString& f : c.saved) expected << cacheDir.arg(c.id) + f;
+        EXPECT_EQ(saving, expected) << c.covers;
+        QStringList written = QDir(TGXME.MovieCache + c.id).entryList(QDir::Files), wanted = c.written;
+        written.sort();
+        wanted.sort();
+        EXPECT_EQ(written, wanted) << c.covers;
+        // Only the backdrop may say that My Movies has none.
+        for (const QString& l : RunLog().filter(QStringLiteral("does not exist")))
+            EXPECT_EQ(l, QStringLiteral("     SKIPPING:  The requested Backdrop image does not exist in My Movies for this Title")) << c.covers;
     }
-    EXPECT_TRUE(RunLog().filter(QStringLiteral("mymovies-back.jpg")).isEmpty());
+    EXPECT_TRUE(ErrorLog().isEmpty()) << ErrorLog().join('\n').toStdString();
+    // A request for an unlisted cover that fails is an error like any other, after its line.
+    {
+        api.ClearRequests();
+        QFile::remove(TGXME.ExportMsgLogFile);
+        QDir(TGXME.MovieCache + kDemoAlien).removeRecursively();
+        tFakeMMFault refused;
+        refused.Kind = tFakeMMFault::Status;
+        refused.Code = 500;
+        refused.Body = "Server fault";
+        api.SetFault(QStringLiteral("GetImage"), refused);
+        TGXME.TitleArtDone = false;
+        ExportTitleArt(memo, kDemoAlien, QString(), XmlDocument(QStringLiteral("<Title><Covers><Front>f.jpg</Front></Covers></Title>")), false);
+        api.ClearFaults();
+        const QStringList log = RunLog();
+        const qsizetype at = log.indexOf(QStringLiteral("       SAVING:  ") + cacheDir.arg(kDemoAlien) + QStringLiteral("mymovies-back.jpg"));
+        ASSERT_GE(at, 0) << log.join('\n').toStdString();
+        ASSERT_LT(at + 2, log.size());
+        EXPECT_TRUE(log.at(at + 1).startsWith(QLatin1String("          [500] "))) << log.at(at + 1).toStdString();
+        EXPECT_EQ(log.at(at + 2), QStringLiteral("     SKIPPING:  The requested Back Cover image does not exist in My Movies for this Title"));
+    }
+    // A test run asks for nothing and says what it would save, listed or not.
+    api.ClearRequests();
+    QFile::remove(TGXME.ExportMsgLogFile);
+    TGXME.TitleArtDone = false;
+    TGXME.TestExport = true;
+    TGXME.SAVEString = QStringLiteral("WILL SAVE");
+    ExportTitleArt(memo, QStringLiteral("nothing-at-all"), QString(), XmlDocument(QStringLiteral("<Title/>")), false);
+    EXPECT_TRUE(api.Requests().isEmpty());
+    EXPECT_EQ(RunLog().filter(QStringLiteral("WILL SAVE:  ")).size(), 4) << RunLog().join('\n').toStdString();
+    TGXME.TestExport = false;
+    TGXME.SAVEString = QStringLiteral("SAVING");
     // With artwork export off nothing happens.
     api.ClearRequests();
     TGXME.TitleArtDone = false;

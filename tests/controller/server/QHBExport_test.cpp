@@ -493,6 +493,13 @@ TEST(QHBProgramExport, RecordChangesAreFoundInEveryTimeZone)
 TEST(QHBProgramExport, ShareArtworkNamesForFoldersImagesAndVideoFiles)
 {
     TQHBProgramRun run;
+    // The media the locations name, reachable through the path map: a video file with pictures
+    // earlier exporters glued to its name, and a user's files that only look glued. The
+    // controller writes to its share only: every file stays as it was.
+    run.dir.write(QStringLiteral("PathMap.ini"), ("M:\\=" + run.dir.file(QStringLiteral("media")) + "\n").toUtf8());
+    const QStringList media = {"Movies/Lonely Night (1972)/Lonely Night (1972).m2ts", "Movies/Lonely Night (1972)/Lonely Night (1972).m2tsfolder.jpg",
+        "Papers/notes.jpg", "Papers/notes.txt", "Papers/notes.txtfolder.jpg"};
+    for (const QString& f : media) run.dir.write(QStringLiteral("media/") + f, f.toUtf8());
     FakeMyMoviesProgram api;
     ASSERT_TRUE(FirstRunOver(run, api, QStringLiteral("artwork-names.xml"))) << run.Output().toStdString() << run.Errors().toStdString() << api.Output().toStdString();
 
@@ -504,11 +511,30 @@ TEST(QHBProgramExport, ShareArtworkNamesForFoldersImagesAndVideoFiles)
     const QStringList full = {"fanart.jpg", "folder.jpg", "mymovies-back.jpg", "mymovies-front.jpg"};
     EXPECT_EQ(files(kAlien), full);                                                 // a disc folder
     EXPECT_EQ(files(QStringLiteral("6f1c2a40-0000-4000-8000-000000000030")), full); // a video file
-    // An ISO image whose document lists no back cover: none is asked for (My Movies would give
-    // one all the same), and no line says that it does not exist.
-    EXPECT_EQ(files(kBox), (QStringList{"fanart.jpg", "folder.jpg", "mymovies-front.jpg"}));
-    EXPECT_FALSE(api.Output().contains(QStringLiteral("ID=") + kBox + QStringLiteral("&Type=BackCover"))) << api.Output().toStdString();
-    EXPECT_FALSE(ExportRunLog(run).join(QLatin1Char('\n')).contains(QStringLiteral("Back Cover image does not exist")));
+    // An ISO image whose document lists no back cover while My Movies serves one: the
+    // controller asks for it all the same and keeps it. The TV disc's document lists none and
+    // My Movies has none: asked for, and not a line about it.
+    EXPECT_EQ(files(kBox), full);
+    const QString shore = QStringLiteral("6f1c2a40-0000-4000-8000-000000000040");
+    EXPECT_EQ(files(shore), (QStringList{"folder.jpg", "mymovies-front.jpg"}));
+    const QString served = api.Stop(); // every request of the run
+    ASSERT_TRUE(served.contains(QStringLiteral("fake-mymovies: served "))) << served.toStdString();
+    for (const QString& id : {kBox, shore}) EXPECT_TRUE(served.contains(QStringLiteral("ID=") + id + QStringLiteral("&Type=BackCover"))) << served.toStdString();
+    const QStringList runLog = ExportRunLog(run);
+    EXPECT_EQ(runLog.filter(QStringLiteral("SAVING:  MovieCache\\") + kBox + QStringLiteral("\\mymovies-back.jpg")).size(), 1) << runLog.join('\n').toStdString();
+    EXPECT_TRUE(runLog.filter(shore + QStringLiteral("\\mymovies-back.jpg")).isEmpty()) << runLog.join('\n').toStdString();
+    EXPECT_TRUE(runLog.filter(QStringLiteral("Back Cover image does not exist")).isEmpty()) << runLog.join('\n').toStdString();
+    // The one error of the run is the series without a title's.
+    const QStringList errors = QString::fromUtf8(run.dir.read(QStringLiteral("Logs/QHB Export Errors.log"))).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(errors.filter(QStringLiteral("[ERROR]")), QStringList{QStringLiteral("[ERROR] Could not retrieve Series Meta-data")}) << errors.join('\n').toStdString();
+    QStringList below;
+    for (QDirIterator m(run.dir.file(QStringLiteral("media")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); m.hasNext();)
+        below << QDir(run.dir.file(QStringLiteral("media"))).relativeFilePath(m.next());
+    below.sort();
+    QStringList sortedMedia = media;
+    sortedMedia.sort();
+    EXPECT_EQ(below, sortedMedia);
+    for (const QString& f : media) EXPECT_EQ(run.dir.read(QStringLiteral("media/") + f), f.toUtf8()) << f.toStdString();
     // The series without a title: no file named after nothing.
     QDirIterator it(cache, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -518,13 +544,13 @@ TEST(QHBProgramExport, ShareArtworkNamesForFoldersImagesAndVideoFiles)
     const QString log = ExportRunLog(run).join(QLatin1Char('\n'));
     EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] Could not retrieve Series Meta-data"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("6f1c2a40-0000-4000-8000-0000000000e1\\.Season01"))) << log.toStdString();
-    EXPECT_FALSE(api.Output().contains(QStringLiteral("ID=6f1c2a40-0000-4000-8000-0000000000e2&Type=TVImage"))) << api.Output().toStdString();
+    EXPECT_FALSE(served.contains(QStringLiteral("ID=6f1c2a40-0000-4000-8000-0000000000e2&Type=TVImage"))) << served.toStdString();
     ASSERT_TRUE(run.CloseThroughServer());
 }
 
 // Names that begin with a dot are names: the series ".hack//Lantern Cousins" gets its pictures
-// and its episodes, the ISO image "...And Iron Bridge (2000).iso" its covers; a cover a title
-// does not list is not asked for, and a stand-alone episode without a file is no error.
+// and its episodes, the ISO image "...And Iron Bridge (2000).iso" its covers (the back cover
+// My Movies serves too), and a stand-alone episode without a file is no error.
 TEST(QHBProgramExport, NamesThatBeginWithADotExportWhole)
 {
     const QString lantern = QStringLiteral("6f1c2a40-0000-4000-8000-0000000000c1");
@@ -537,7 +563,8 @@ TEST(QHBProgramExport, NamesThatBeginWithADotExportWhole)
     const QString cache = run.dir.file(QStringLiteral("NetShare/MovieCache/"));
     const auto files = [&](const QString& id) { return QDir(cache + id).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); };
     EXPECT_EQ(files(lantern), (QStringList{".hackLantern Cousins.S01e001.jpg", ".hackLantern Cousins.S01e002.jpg", ".hackLantern Cousins.Season01.poster.jpg", ".hackLantern Cousins.backdrop.jpg", ".hackLantern Cousins.banner.jpg", ".hackLantern Cousins.boxset.png", ".hackLantern Cousins.poster.jpg"}));
-    EXPECT_EQ(files(bridge), (QStringList{"fanart.jpg", "folder.jpg", "mymovies-front.jpg"}));
+    // Its document lists no back cover, My Movies serves one: the controller keeps it.
+    EXPECT_EQ(files(bridge), (QStringList{"fanart.jpg", "folder.jpg", "mymovies-back.jpg", "mymovies-front.jpg"}));
     const tMovieDB db = ExportDecode(run.dir.read(QStringLiteral("Data/QHB_MovieDB.bin")));
     const tTitle* series = ExportFind(db, lantern);
     ASSERT_NE(series, nullptr);
@@ -545,8 +572,6 @@ TEST(QHBProgramExport, NamesThatBeginWithADotExportWhole)
     ASSERT_EQ(series->Season.size(), 1);
     EXPECT_EQ(series->Season[0].Episodes.size(), 2);
 
-    const QString out = api.Output();
-    EXPECT_FALSE(out.contains(QStringLiteral("ID=") + bridge + QStringLiteral("&Type=BackCover"))) << out.toStdString();
     const QString log = ExportRunLog(run).join(QLatin1Char('\n'));
     EXPECT_FALSE(log.contains(QStringLiteral("[ERROR]"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Refused"))) << log.toStdString();
