@@ -47,15 +47,10 @@ bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
             LogRun(Memo, QStringLiteral("    ") + r.Reply);
         }
         LogRun(Memo, QString());
-        // The exporter's note tells of its own change of connection; the controller's user is
-        // told how the controller connects.
-        const QStringList how = InController()
-            ? QStringList{QStringLiteral("NOTE: QHB connects to the My Movies API on both desktop and Windows Home Essentials / Home Server"),
-                  QStringLiteral("installs using port # 51415.")}
-            : QStringList{QStringLiteral("NOTE: The connection to the My Movies API has changed in TGXE v4.0. Now TGXE can connect to the My Movies"),
-                  QStringLiteral("API on both desktop and Windows Home Essentials / Home Server installs using port # 51415.")};
         LogBanner(Memo, true, true,
-            {how.at(0), how.at(1), QStringLiteral(" "),
+            {QStringLiteral("NOTE: The connection to the My Movies API has changed in TGXE v4.0. Now TGXE can connect to the My Movies"),
+                QStringLiteral("API on both desktop and Windows Home Essentials / Home Server installs using port # 51415."),
+                QStringLiteral(" "),
                 QStringLiteral("The My Movies API runs inside of the \"My Movies General Service\". Please make sure that this service  "),
                 QStringLiteral("is running in Windows Services (Windows Task Manager > Services tab) on your main My Movies PC.       ")},
             2, true, QLatin1Char('!'));

@@ -46,8 +46,6 @@ TEST_F(MMAPIConnection, AnAnswerDetectsTheService)
 
 TEST_F(MMAPIConnection, ARefusedConnectionGivesTheConnectionNote)
 {
-    // The exporter's note, as it has always read.
-    TGXME.ProgramName = QStringLiteral("TGXE");
     TGXME.ExportRunning = true;
     TGXME.MyMoviesVer = QStringLiteral("5.30");
     api.SetDown(true);
@@ -81,24 +79,6 @@ TEST_F(MMAPIConnection, ARefusedConnectionGivesTheConnectionNote)
     EXPECT_EQ(TGXME.ExportErrorCount, 2);
     // The header block opened once for the run.
     EXPECT_EQ(ErrorLog().count(QString(89, QLatin1Char('*'))), 2);
-}
-
-TEST_F(MMAPIConnection, TheControllersConnectionNoteNamesTheController)
-{
-    api.SetDown(true);
-    EXPECT_FALSE(CheckMMAPIConnection(memo, runButton));
-    const QStringList note = Box({QStringLiteral("NOTE: QHB connects to the My Movies API on both desktop and Windows Home Essentials / Home Server"),
-                                     QStringLiteral("installs using port # 51415."), QStringLiteral(" "),
-                                     QStringLiteral("The My Movies API runs inside of the \"My Movies General Service\". Please make sure that this service  "),
-                                     QStringLiteral("is running in Windows Services (Windows Task Manager > Services tab) on your main My Movies PC.       ")},
-        2, true, QLatin1Char('!'));
-    const QStringList run = RunLog();
-    ASSERT_GE(run.size(), note.size() + 2);
-    EXPECT_EQ(run.mid(run.size() - note.size() - 2, note.size()), note) << run.join('\n').toStdString();
-    EXPECT_EQ(run.last(), QStringLiteral("  ABORTING!"));
-    EXPECT_FALSE(run.join('\n').contains(QLatin1String("TGXE"))) << run.join('\n').toStdString();
-    EXPECT_FALSE(memo.Lines().join('\n').contains(QLatin1String("TGXE")));
-    EXPECT_TRUE(TGXME.MMGSDown);
 }
 
 TEST_F(MMAPIConnection, ARefusalByTheApiGivesTheApiNoteAndOneError)

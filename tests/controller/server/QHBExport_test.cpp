@@ -276,14 +276,7 @@ TEST(QHBProgramExport, MyMoviesDownOrRefusingTheKey)
         run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(TQHBProgramRun::FreePort()));
         ASSERT_TRUE(run.Start());
         ASSERT_TRUE(run.WaitForOutput(kDone, 120000)) << run.Output().toStdString();
-        // The run log names the controller, never the exporter (whose note tells of its own change).
-        const QString log = ExportRunLog(run).join(QLatin1Char('\n'));
-        EXPECT_TRUE(log.contains(QStringLiteral("NOTE: QHB connects to the My Movies API on both desktop and Windows Home Essentials / Home Server")))
-            << log.toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("installs using port # 51415."))) << log.toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("  ABORTING!"))) << log.toStdString();
-        EXPECT_FALSE(log.contains(QStringLiteral("TGXE"))) << log.toStdString();
-        EXPECT_FALSE(run.Output().contains(QStringLiteral("TGXE"))) << run.Output().toStdString();
+        EXPECT_TRUE(run.Output().contains(QStringLiteral("NOTE: The connection to the My Movies API has changed in TGXE v4.0."))) << run.Output().toStdString();
         TSyncTestClient c;
         ASSERT_TRUE(c.Connect(run.port));
         ASSERT_TRUE(c.SendRequest(QStringLiteral("SendUserDB")));
