@@ -102,17 +102,6 @@ bool FailedResponse(const QByteArray& body)
     return failed.match(QString::fromUtf8(body.left(64 * 1024))).hasMatch();
 }
 
-// One file of ExportArtFile. A picture the title's document does not list (Listed false) is
-// asked for quietly: its line comes only when something other than "no such picture" comes
-// back, and My Movies having none says nothing.
-void ExportArtFileOf(TLogWindow& Memo, const QString& Id, const QString& Target, const QString& ImageType,
-    const QString& Label, int Indent, bool Overwrite, const QString& Kind, const QString& Season, bool Listed);
-
-// ExportImage; with Announce, asked quietly: false without a word when My Movies has no such
-// picture, else Announce before anything else is logged.
-bool ExportImageOf(TLogWindow& Memo, const QString& Id, const QString& ImageType, const QString& Target,
-    const QString& Season, bool Scan, const std::function<void()>* Announce);
-
 } // namespace
 
 // A few threads that make the files' contents from the pictures received while the engine
@@ -411,20 +400,15 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
     if (!TGXME.ExportArtwork || TGXME.TitleArtDone) return true;
     const tPictureReuse reuse;
     QString folder, front, back, backdrop, boxset;
-    const bool hasFront = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Front")});
-    const bool hasBack = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Back")});
-    // The controller asks for every cover: My Movies may have one the title's document does not
-    // list. Such a cover is asked for quietly (a line only when a picture comes). The exporter
-    // names only the covers the document lists.
-    const bool frontListed = hasFront || !InController();
-    const bool backListed = hasBack || !InController();
     if (InController()) {
+        // The controller asks for every cover: My Movies may have one the title's document does
+        // not list. The exporter names only the covers the document lists.
         const QString dir = TGXME.MovieCache + Id + QLatin1Char('\\');
         folder = dir + QStringLiteral("folder.jpg");
         front = dir + QStringLiteral("mymovies-front.jpg");
-        boxset = dir + QStringLiteral("boxset.png");
         back = dir + QStringLiteral("mymovies-back.jpg");
         backdrop = dir + QStringLiteral("fanart.jpg");
+        boxset = dir + QStringLiteral("boxset.png");
     } else if (!Base.isEmpty()) {
         // A disc folder (a base ending in a separator) gets the fixed names inside it; an image
         // or video file gets names of its own beside it, which readers look up by the file's
@@ -434,6 +418,8 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
             return file ? ChangeFileExt(Base, fileExt) : Base + folderName;
         };
         if (file) PutRightEarlierArtworkNames(Memo, Base);
+        const bool hasFront = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Front")});
+        const bool hasBack = TitleHas(TitleDoc, {QStringLiteral("Covers"), QStringLiteral("Back")});
         if (hasFront) {
             folder = name(QStringLiteral(".jpg"), QStringLiteral("folder.jpg"));
             front = name(QStringLiteral(".mymovies-front.jpg"), QStringLiteral("mymovies-front.jpg"));
@@ -444,14 +430,14 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
     }
     const QString allOther = QStringLiteral("All Other");
     if (!TGXME.AbortRequested)
-        ExportArtFileOf(Memo, Id, folder, QStringLiteral("Folder"), QStringLiteral("Front Cover"), 0, TGXME.OverwriteFolderJpg,
-            QStringLiteral("FolderJPG"), QString(), frontListed);
+        ExportArtFile(Memo, Id, folder, QStringLiteral("Folder"), QStringLiteral("Front Cover"), 0, TGXME.OverwriteFolderJpg,
+            QStringLiteral("FolderJPG"), QString());
     if (!TGXME.AbortRequested)
-        ExportArtFileOf(Memo, Id, front, QStringLiteral("FrontCover"), QStringLiteral("Front Cover"), 0, TGXME.OverwriteArt, allOther, QString(), frontListed);
+        ExportArtFile(Memo, Id, front, QStringLiteral("FrontCover"), QStringLiteral("Front Cover"), 0, TGXME.OverwriteArt, allOther, QString());
     if (!TGXME.AbortRequested)
-        ExportArtFileOf(Memo, Id, back, QStringLiteral("BackCover"), QStringLiteral("Back Cover"), 0, TGXME.OverwriteArt, allOther, QString(), backListed);
+        ExportArtFile(Memo, Id, back, QStringLiteral("BackCover"), QStringLiteral("Back Cover"), 0, TGXME.OverwriteArt, allOther, QString());
     if (IsBoxSet && !TGXME.AbortRequested)
-        ExportArtFileOf(Memo, Id, boxset, QStringLiteral("BoxSet"), QStringLiteral("BoxSet Cover"), 0, TGXME.OverwriteArt, allOther, QString(), frontListed);
+        ExportArtFile(Memo, Id, boxset, QStringLiteral("BoxSet"), QStringLiteral("BoxSet Cover"), 0, TGXME.OverwriteArt, allOther, QString());
     if (TitleChildText(TitleDoc, {QStringLiteral("TVWebServiceID")}).isEmpty() && !TGXME.AbortRequested)
         ExportArtFile(Memo, Id, backdrop, QStringLiteral("Backdrop"), QStringLiteral("Backdrop"), 0, TGXME.OverwriteArt, allOther, QString());
 
@@ -476,52 +462,28 @@ bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, co
 bool ExportArtFile(TLogWindow& Memo, const QString& Id, const QString& Target, const QString& ImageType,
     const QString& Label, int Indent, bool Overwrite, const QString& Kind, const QString& Season)
 {
-    ExportArtFileOf(Memo, Id, Target, ImageType, Label, Indent, Overwrite, Kind, Season, true);
-    return true;
-}
-
-namespace {
-
-void ExportArtFileOf(TLogWindow& Memo, const QString& Id, const QString& Target, const QString& ImageType, const QString& Label,
-    int Indent, bool Overwrite, const QString& Kind, const QString& Season, bool Listed)
-{
     // No target (a cover the title does not have, no artwork base) or one named after nothing
     // (a series whose title could not be had): nothing to ask for, no hidden picture.
-    if (Target.isEmpty() || NamelessFile(Target)) return;
+    if (Target.isEmpty() || NamelessFile(Target)) return true;
     const QString indent(std::max(0, Indent), QLatin1Char(' '));
     const QString shown = ShownArtPath(Target);
     // A file of this run still being made exists for this question.
     if (!Overwrite && t_work) t_work->FinishFile(MapPath(Target));
     if (QFileInfo::exists(MapPath(Target)) && !Overwrite) {
         LogRun(Memo, indent + QStringLiteral("      SKIPPED:  File already exists, Force Update ") + Kind + QStringLiteral(" Artwork disabled - ") + shown);
-        return;
+        return true;
     }
     // A picture this run has asked for already (a series met again) is not asked for twice.
-    if (tExportRunSection* run = CurrentExportRunSection(); run && !run->FirstRequestOf(Target)) return;
-    bool announced = false;
-    const std::function<void()> announce = [&] {
-        LogRun(Memo, indent + QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + shown);
-        announced = true;
-    };
-    // A test run asks for nothing: it says what it would save, listed or not.
-    if (Listed || TGXME.TestExport) announce();
-    if (TGXME.TestExport) return;
-    if (!ExportImageOf(Memo, Id, ImageType, Target, Season, false, Listed ? nullptr : &announce) && announced)
+    if (tExportRunSection* run = CurrentExportRunSection(); run && !run->FirstRequestOf(Target)) return true;
+    LogRun(Memo, indent + QStringLiteral("       ") + TGXME.SAVEString + QStringLiteral(":  ") + shown);
+    if (TGXME.TestExport) return true;
+    if (!ExportImage(Memo, Id, ImageType, Target, Season, false))
         LogRun(Memo, indent + QStringLiteral("     SKIPPING:  The requested ") + Label + QStringLiteral(" image does not exist in My Movies for this Title"));
+    return true;
 }
-
-} // namespace
 
 bool ExportImage(TLogWindow& Memo, const QString& Id, const QString& ImageType, const QString& Target,
     const QString& Season, bool Scan)
-{
-    return ExportImageOf(Memo, Id, ImageType, Target, Season, Scan, nullptr);
-}
-
-namespace {
-
-bool ExportImageOf(TLogWindow& Memo, const QString& Id, const QString& ImageType, const QString& Target, const QString& Season,
-    bool Scan, const std::function<void()>* Announce)
 {
     const QString pad = Scan ? QString() : QStringLiteral("       ");
     QString url = TGXME.BaseURL + QStringLiteral("GetImage&ID=") + MMAPIValue(Id) + QStringLiteral("&Type=") +
@@ -558,12 +520,6 @@ bool ExportImageOf(TLogWindow& Memo, const QString& Id, const QString& ImageType
         reply = MMAPIGet(url, false);
         source = std::make_shared<tArtworkSource>(std::move(reply.Bytes));
         if (reply.Ok && t_scope) t_scope->Pictures.insert(url, source);
-    }
-    if (Announce) {
-        // Asked quietly: nothing is said when My Movies has no such picture; anything else (a
-        // picture, a request that failed) is announced first as any file is.
-        if (!reply.Aborted && reply.Error.isEmpty() && FailedResponse(source->Bytes())) return false;
-        (*Announce)();
     }
     if (reply.Aborted) {
         // The run was stopped while the picture was on its way: no error, nothing written.
@@ -613,5 +569,3 @@ bool ExportImageOf(TLogWindow& Memo, const QString& Id, const QString& ImageType
         });
     return true;
 }
-
-} // namespace

@@ -30,8 +30,7 @@ QString APIImageType(const QString& ImageType);
 // of an ISO image or video file (names after the file: Film.jpg, Film.mymovies-front.jpg,
 // Film.mymovies-back.jpg, Film-fanart.jpg, Film.boxset.png). The exporter names only the
 // covers the title's document lists (Covers/Front, Covers/Back); the controller asks for every
-// cover, one the document does not list quietly: its lines come only when My Movies answers
-// with something other than "no such picture". Always true.
+// cover. Always true.
 bool ExportTitleArt(TLogWindow& Memo, const QString& Id, const QString& Base, const tXMLTree& TitleDoc, bool IsBoxSet);
 
 // One file: nothing at all for an empty target or one whose file name starts with a dot (no

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <QtEndian>
 
 
@@ -226,26 +227,25 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
     ExportTitleArt(memo, QStringLiteral("tv-1"), QString(),
         XmlDocument(QStringLiteral("<Title><TVWebServiceID>73739</TVWebServiceID><MovieWebServiceID>mv-3</MovieWebServiceID><Covers><Front>f.jpg</Front><Back>b.jpg</Back></Covers></Title>")), false);
     EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover"}));
-    // A cover the document does not list is asked for all the same, quietly: My Movies may
-    // have one (it has Alien's back cover and Alien's front, none of the box set's back). A
-    // picture that comes is saved with its line; none gives no line, no "does not exist".
+    // A cover the document does not list is asked for all the same: My Movies may have one (it
+    // has Alien's back cover and Alien's front, none of the box set's back). Every file gets its
+    // SAVING line; one My Movies has none of gets the notice that it does not exist, which is no
+    // error.
     const QString cacheDir = QStringLiteral("MovieCache\\%1\\");
     const QStringList all = {"folder.jpg", "mymovies-front.jpg", "mymovies-back.jpg", "boxset.png", "fanart.jpg"};
     const struct
     {
         const QString& id;
         const char* covers;
-        QStringList saved;   // files with a SAVING line, in order
         QStringList written; // files in the title's folder
+        QStringList missing; // labels of the "does not exist" notices, in order
     } unlisted[] = {
-        {kDemoAlien, "<Covers><Front>f.jpg</Front></Covers>", all, all},
-        {kDemoAlien, "<Covers><Back>b.jpg</Back></Covers>", all, all},
-        {kDemoAlien, "", all, all},
-        // The box set has a front cover only; its backdrop, which every movie title asks for
-        // with its line, does not exist either.
-        {kDemoBoxSet, "<Covers><Front>f.jpg</Front></Covers>", {"folder.jpg", "mymovies-front.jpg", "boxset.png", "fanart.jpg"},
-            {"boxset.png", "folder.jpg", "mymovies-front.jpg"}},
-        {QStringLiteral("nothing-at-all"), "", {"fanart.jpg"}, {}},
+        {kDemoAlien, "<Covers><Front>f.jpg</Front></Covers>", all, {}},
+        {kDemoAlien, "<Covers><Back>b.jpg</Back></Covers>", all, {}},
+        {kDemoAlien, "", all, {}},
+        // The box set has a front cover only; its backdrop does not exist either.
+        {kDemoBoxSet, "<Covers><Front>f.jpg</Front></Covers>", {"boxset.png", "folder.jpg", "mymovies-front.jpg"}, {"Back Cover", "Backdrop"}},
+        {QStringLiteral("nothing-at-all"), "", {}, {"Front Cover", "Front Cover", "Back Cover", "BoxSet Cover", "Backdrop"}},
     };
     for (const auto& c : unlisted) {
         api.ClearRequests();
@@ -255,18 +255,19 @@ TEST_F(Artwork, TheTitleFileSetInTheController)
         TGXME.TitleArtDone = false;
         ExportTitleArt(memo, c.id, QString(), XmlDocument(QStringLiteral("<Title>%1</Title>").arg(QLatin1String(c.covers))), true);
         EXPECT_EQ(ImageTypes(), (QStringList{"FrontCover", "BackCover", "Backdrop"})) << c.covers;
-        QStringList saving, expected;
-        for (const QString& l : RunLog())
+        QStringList saving, expected, missing;
+        for (const QString& l : RunLog()) {
             if (l.startsWith(QLatin1String("       SAVING:  "))) saving << l.mid(16);
-        for (const QString& f : c.saved) expected << cacheDir.arg(c.id) + f;
+            static const QRegularExpression notice(QStringLiteral("^     SKIPPING:  The requested (.*) image does not exist in My Movies for this Title$"));
+            if (const auto m = notice.match(l); m.hasMatch()) missing << m.captured(1);
+        }
+        for (const QString& f : all) expected << cacheDir.arg(c.id) + f;
         EXPECT_EQ(saving, expected) << c.covers;
+        EXPECT_EQ(missing, c.missing) << c.covers;
         QStringList written = QDir(TGXME.MovieCache + c.id).entryList(QDir::Files), wanted = c.written;
         written.sort();
         wanted.sort();
         EXPECT_EQ(written, wanted) << c.covers;
-        // Only the backdrop may say that My Movies has none.
-        for (const QString& l : RunLog().filter(QStringLiteral("does not exist")))
-            EXPECT_EQ(l, QStringLiteral("     SKIPPING:  The requested Backdrop image does not exist in My Movies for this Title")) << c.covers;
     }
     EXPECT_TRUE(ErrorLog().isEmpty()) << ErrorLog().join('\n').toStdString();
     // A request for an unlisted cover that fails is an error like any other, after its line.

@@ -506,7 +506,7 @@ TEST(QHBProgramExport, ShareArtworkNamesForFoldersImagesAndVideoFiles)
     EXPECT_EQ(files(QStringLiteral("6f1c2a40-0000-4000-8000-000000000030")), full); // a video file
     // An ISO image whose document lists no back cover while My Movies serves one: the
     // controller asks for it all the same and keeps it. The TV disc's document lists none and
-    // My Movies has none: asked for, and not a line about it.
+    // My Movies has none: asked for, and the notice says so.
     EXPECT_EQ(files(kBox), full);
     const QString shore = QStringLiteral("6f1c2a40-0000-4000-8000-000000000040");
     EXPECT_EQ(files(shore), (QStringList{"folder.jpg", "mymovies-front.jpg"}));
@@ -515,8 +515,10 @@ TEST(QHBProgramExport, ShareArtworkNamesForFoldersImagesAndVideoFiles)
     for (const QString& id : {kBox, shore}) EXPECT_TRUE(served.contains(QStringLiteral("ID=") + id + QStringLiteral("&Type=BackCover"))) << served.toStdString();
     const QStringList runLog = ExportRunLog(run);
     EXPECT_EQ(runLog.filter(QStringLiteral("SAVING:  MovieCache\\") + kBox + QStringLiteral("\\mymovies-back.jpg")).size(), 1) << runLog.join('\n').toStdString();
-    EXPECT_TRUE(runLog.filter(shore + QStringLiteral("\\mymovies-back.jpg")).isEmpty()) << runLog.join('\n').toStdString();
-    EXPECT_TRUE(runLog.filter(QStringLiteral("Back Cover image does not exist")).isEmpty()) << runLog.join('\n').toStdString();
+    const qsizetype shoreBack = runLog.indexOf(QStringLiteral("       SAVING:  MovieCache\\") + shore + QStringLiteral("\\mymovies-back.jpg"));
+    ASSERT_GE(shoreBack, 0) << runLog.join('\n').toStdString();
+    ASSERT_LT(shoreBack + 1, runLog.size());
+    EXPECT_EQ(runLog.at(shoreBack + 1), QStringLiteral("     SKIPPING:  The requested Back Cover image does not exist in My Movies for this Title"));
     // The one error of the run is the series without a title's.
     const QStringList errors = QString::fromUtf8(run.dir.read(QStringLiteral("Logs/QHB Export Errors.log"))).split(QStringLiteral("\r\n"));
     EXPECT_EQ(errors.filter(QStringLiteral("[ERROR]")), QStringList{QStringLiteral("[ERROR] Could not retrieve Series Meta-data")}) << errors.join('\n').toStdString();
@@ -568,7 +570,6 @@ TEST(QHBProgramExport, NamesThatBeginWithADotExportWhole)
     const QString log = ExportRunLog(run).join(QLatin1Char('\n'));
     EXPECT_FALSE(log.contains(QStringLiteral("[ERROR]"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Refused"))) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("Back Cover image does not exist"))) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("[SKIPPING] Episode Location is NULL for S01-E002")), 1) << log.toStdString();
     EXPECT_NE(ExportFind(db, halfRipped), nullptr);
     EXPECT_TRUE(run.dir.read(QStringLiteral("Logs/QHB Export Errors.log")).isEmpty()) << run.dir.read(QStringLiteral("Logs/QHB Export Errors.log")).toStdString();
