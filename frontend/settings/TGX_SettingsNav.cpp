@@ -336,8 +336,8 @@ void GridRight(tSettingsCursor& c, const tSettingsNavContext& x)
             col = 1;
         else if (r == 13 && col == 1)
             col = 4;
-        else if (r == 11 && col == 0)
-            col = 4;
+        else if (r == 11 && col == 0 && x.AdjRefreshRate)
+            col = 4; // the default rate, shown only while the rate is switched
         break;
     case 7:
         if (col == 0 && !(r == 9 && !x.UseQHB))

@@ -7,6 +7,7 @@
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/data/TGX_Vars.h"
+#include "frontend/settings/TGX_SettingsNav.h"
 #include "frontend/settings/TGX_SettingsOverlay.h"
 #include "platform/BuildHosts.h"
 #include "platform/Exceptions.h"
@@ -313,3 +314,38 @@ TEST_F(PagesSixFixture, DiagnosticBoxesShowTheirTextsThroughThePromptService)
 }
 
 } // namespace
+
+// Every cell the arrow keys can bring the cursor to on the playback page is one the page shows,
+// with the refresh-rate table off and on: the cursor never rests on a hidden cell (with the
+// table off, Right on "Adjust Refresh Rate" once went to the hidden default rate, leaving no
+// focus frame, only its help text).
+TEST_F(PagesSixFixture, TheCursorReachesOnlyCellsThePlaybackPageShows)
+{
+    for (const bool adjust : {false, true}) {
+        Settings.AdjRefreshRate = adjust;
+        tSettingsNavContext x;
+        x.AdjRefreshRate = adjust;
+        tSettingsCursor start;
+        start.MenuCat = 6;
+        start.MenuRow = 1;
+        start.MenuCol = 0;
+        QList<tSettingsCursor> seen{start}, todo{start};
+        while (!todo.isEmpty()) {
+            const tSettingsCursor at = todo.takeFirst();
+            for (const tSettingsKey key : {tSettingsKey::Up, tSettingsKey::Down, tSettingsKey::Left, tSettingsKey::Right}) {
+                const tSettingsCursor next = SettingsNavKey(at, key, x).Cursor;
+                if (next.MenuCat != 6 || next.MenuRow < 1 || seen.contains(next))
+                    continue;
+                seen << next;
+                todo << next;
+            }
+        }
+        EXPECT_EQ(seen.size(), adjust ? 25 : 16);
+        for (const tSettingsCursor& c : seen) {
+            const tSettingsOverlayModel m = Paint(6, c.MenuRow, c.MenuCol);
+            const tSettingsOverlayItem* cell = m.Cell(c.MenuRow, c.MenuCol);
+            ASSERT_TRUE(cell) << "row " << c.MenuRow << " column " << c.MenuCol;
+            EXPECT_TRUE(cell->Visible) << "row " << c.MenuRow << " column " << c.MenuCol << " (refresh rate " << adjust << ")";
+        }
+    }
+}
