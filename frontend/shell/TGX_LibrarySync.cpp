@@ -1,6 +1,7 @@
 // The main form's side of the library syncs: the status labels, the icon bar, the error
 // prompts and the album-art cache; the syncs themselves live in frontend/sync.
 #include "frontend/shell/TGX_LibrarySync.h"
+#include "frontend/views/common/TGX_TitleCounter.h"
 
 #include "frontend/data/TGX_MusicPlayback.h"
 #include "frontend/data/TGX_Services.h"
@@ -94,6 +95,7 @@ void SyncMusic(TForm1& Form)
             Form.LabelTitleNum->SetText(QString::number(albums));
         if (Form.LabelTotalTitles)
             Form.LabelTotalTitles->SetText(QStringLiteral(" | ") + QString::number(tracks));
+        PlaceTitleCounter(Form.LabelTitleNum, Form.LabelTotalTitles, kStripTitleCounter);
     };
     host.Begin = [] {
         new GetAlbumCacheDirectoryInfo();

@@ -1,6 +1,7 @@
 // The main form's timers (the clock, the cursor hiding, the idle timers) and the receiver of
 // the worker threads' "Target=Value" messages.
 #include "frontend/shell/TGX_Main.h"
+#include "frontend/views/common/TGX_TitleCounter.h"
 
 #include "frontend/shell/TGX_ClockTick.h"
 #include "frontend/shell/TGX_ShellServices.h"
@@ -175,6 +176,8 @@ void TForm1::ThreadCallbackHandler(const QString& Msg)
         if (m.Target == QLatin1String("LabelTotalTitles") || m.Target == QLatin1String("LabelProcessingStatus")) {
             if (auto* label = Find<ui::TLabel>(m.Target))
                 label->SetText(m.Value);
+            if (m.Target == QLatin1String("LabelTotalTitles"))
+                PlaceTitleCounter(LabelTitleNum, LabelTotalTitles, kStripTitleCounter);
             return;
         }
         if (m.Target == QLatin1String("MMXMLParsingRunning")) {

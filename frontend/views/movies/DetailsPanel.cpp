@@ -1,5 +1,7 @@
 // The title strip and the details panel.
 #include "frontend/views/movies/DetailsPanel.h"
+
+#include "frontend/views/common/TGX_TitleCounter.h"
 #include "frontend/views/movies/TGX_TitleScreensLogic.h"
 
 #include "frontend/data/TGX_MusicPlayback.h"
@@ -145,6 +147,7 @@ void tDetailsPanelScreen::UpdateMusicDetails()
         d.ImageStars->SetVisible(false);
     SetText(Strip_.LabelTitleNum, QString::number(ItemIndex + 1));
     SetText(Strip_.LabelTotalTitles, QStringLiteral("| ") + QString::number(SortedAlbums.Count()));
+    PlaceTitleCounter(Strip_.LabelTitleNum, Strip_.LabelTotalTitles, kStripTitleCounter);
     for (ui::TRectangle* r : {d.Rectangle_Title, d.Rectangle_Year, d.Rectangle_Runtime, d.Rectangle_Nums})
         if (r)
             r->SetVisible(false);
@@ -192,6 +195,7 @@ void tDetailsPanelScreen::UpdateMovieDetails()
 
     Strip_.LabelTitleNum->SetText(QString::number(ItemIndex + 1));
     Strip_.LabelTotalTitles->SetText(QStringLiteral("| ") + QString::number(SortedTitles.Count()));
+    PlaceTitleCounter(Strip_.LabelTitleNum, Strip_.LabelTotalTitles, kStripTitleCounter);
 
     const bool backings = Settings.DVDRows == 4;
     for (ui::TRectangle* r : {d.Rectangle_Title, d.Rectangle_Year, d.Rectangle_Runtime, d.Rectangle_Nums})

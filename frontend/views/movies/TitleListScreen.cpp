@@ -1,6 +1,7 @@
 // The title list of a person, a box set or collection, or a TV series.
 #include "frontend/views/movies/TitleListScreen.h"
 #include "frontend/views/common/TGX_ScreenHelpers.h"
+#include "frontend/views/common/TGX_TitleCounter.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
 #include "frontend/data/TGX_ViewsService.h"
@@ -431,6 +432,7 @@ void tTitleListScreen::Show()
             PutStarsImage(s.ActorCrewDetail_Image_Stars, t.Stars, White);
             PutRatingImage(s.ActorCrewDetail_Image_Rating, t.RatingID, t.TVRating, White);
         }
+        PlaceTitleCounter(s.ActorCrewDetail_Label_TitleNum, s.ActorCrewDetail_Label_TotalTitles, {});
         ui::TImage* rating = s.ActorCrewDetail_Image_Rating;
         rating->SetSize(rating->Bitmap().width() / 2.0, rating->Bitmap().height() / 2.0);
         rating->SetX(290 - rating->Width());
