@@ -274,6 +274,10 @@ public:
     // The processing labels say that the controller builds the library while it answers "Busy"
     // and no library is shown; they are hidden again once it is (frontend/sync/TGX_QHBBusyNote.h).
     void ShowControllerBusyNote();
+    // Without a library folder and a controller the processing labels carry the quick-start
+    // guide: on the movie screen while no library is loaded, hidden over a library's wall (one
+    // saved before the folders went) and over the music screens. Other cases leave them be.
+    void ShowQuickStartGuide();
     void UpdateGlowEffect();
     void UpdateRemote(bool ForceWhite, bool UpdateColor);
     // The keys of the mode bar, the icon bar and the now-playing icon (the screens of the list

@@ -242,16 +242,13 @@ void CheckRemoteMapping(TForm1& form)
     }
 }
 
-// Without any library folder or controller the quick-start guide shows; otherwise the
-// processing and title labels start blank, unless the mode update already put a library on
-// screen: its strip then shows the selected title again.
+// Without any library folder or controller the quick-start guide shows (on the movie screen
+// while no library is on it); otherwise the processing and title labels start blank, unless the
+// mode update already put a library on screen: its strip then shows the selected title again.
 void ShowQuickStartGuideOrBlankLabels(TForm1& form)
 {
     if (Settings.Folders.isEmpty() && !Settings.UseQHB) {
-        form.LabelProcessing->SetText(Translation->fQuickStartGuideHeader);
-        form.LabelProcessingStatus->SetText(Translation->fQuickStartGuideInstructions);
-        form.LabelProcessing->SetVisible(true);
-        form.LabelProcessingStatus->SetVisible(true);
+        form.ShowQuickStartGuide();
     } else {
         form.LabelProcessing->SetVisible(false);
         form.LabelProcessingStatus->SetVisible(false);

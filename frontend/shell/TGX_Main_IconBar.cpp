@@ -308,6 +308,19 @@ void TForm1::ShowBackgroundHelp(int Level)
     }
 }
 
+void TForm1::ShowQuickStartGuide()
+{
+    if (!LabelProcessing || !LabelProcessingStatus || !Settings.Folders.isEmpty() || Settings.UseQHB)
+        return;
+    const bool show = TGXMode == Movie && !DataLoaded;
+    if (show) {
+        LabelProcessing->SetText(Translation->fQuickStartGuideHeader);
+        LabelProcessingStatus->SetText(Translation->fQuickStartGuideInstructions);
+    }
+    LabelProcessing->SetVisible(show);
+    LabelProcessingStatus->SetVisible(show);
+}
+
 void TForm1::ShowControllerBusyNote()
 {
     if (!LabelProcessing || !LabelProcessingStatus)

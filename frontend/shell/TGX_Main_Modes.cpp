@@ -171,6 +171,7 @@ void TForm1::UpdateMode()
             } else {
                 IconNum = IconSettings;
             }
+            ShowQuickStartGuide();
             MainScreenTrace(QStringLiteral("  Updating Remote"), QString());
             UpdateRemote(false, true);
             MainScreenTrace(QStringLiteral("  Updating Mode Bar"), QString());
@@ -190,6 +191,7 @@ void TForm1::UpdateMode()
             ImageBackground->SendToBack();
         } else if (NewMode == Music) {
             TGXMode = Music;
+            ShowQuickStartGuide(); // the movie library's guide goes
             MainScreenTrace(QString(), QStringLiteral("UMB - Updating Background"));
             UpdateBackground();
             HideScreensOfMode(Movie);
