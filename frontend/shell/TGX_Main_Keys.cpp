@@ -15,6 +15,7 @@
 #include "platform/Pump.h"
 #include "shared/TGX_Translations.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "frontend/views/movies/FanArtScreenSaver.h"
 #include "frontend/views/music/NowPlayingScreen.h"
 #include "frontend/views/overlays/SearchOverlay.h"
 
@@ -188,6 +189,12 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
         TimerShowDetails->SetEnabled(false);
         Escaped = false;
         NowPlaying = false;
+
+        // A fan-art screensaver whose first picture is not wholly on screen yet (no slide found,
+        // or the picture still fading in) has shown the user nothing to wake from: it goes, and
+        // the key does its job.
+        if (auto* saver = FindScreen<tFanArtScreenSaver>(); saver && saver->Starting())
+            saver->Hide();
 
         // fan-art screensaver: LEFT shows the previous slide, ENTER selects the title on show
         if (KeysControlVisible(QStringLiteral("ImageScreenSaver1"))) {

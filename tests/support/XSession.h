@@ -97,6 +97,16 @@ public:
         Tool({QStringLiteral("--press"), QStringLiteral("0x") + QString::number(keysym, 16), QString::number(mods)}, &rc);
         return rc == 0;
     }
+    // What the screen shows, grabbed the moment before a key press by its X keysym (both in
+    // one go: nothing passes between them); a null picture when either failed.
+    QImage GrabThenPress(quint32 keysym, unsigned mods = 0) const
+    {
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath(QStringLiteral("screen.ppm"));
+        int rc = -1;
+        Tool({QStringLiteral("--grab-then-press"), file, QStringLiteral("0x") + QString::number(keysym, 16), QString::number(mods)}, &rc);
+        return rc == 0 ? QImage(file).convertToFormat(QImage::Format_RGB32) : QImage();
+    }
     // A key press by its X key code.
     bool PressCode(int keycode, unsigned mods = 0) const
     {

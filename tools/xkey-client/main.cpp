@@ -7,6 +7,8 @@
 // Control 4, Mod1 8, Mod4 64) and ends; with "--press-code KEYCODE MODS" it presses the key of
 // that X key code (two keys of one keysym, as a keyboard's Play/Pause and a remote's Play, differ
 // only in their codes). "--grab FILE" writes what the screen shows to FILE (a binary PPM);
+// "--grab-then-press FILE KEYSYM MODS" does both at once, the press right after the grab (what
+// the screen showed the moment the key went);
 // "--active" prints the title of the active window (the root window's _NET_ACTIVE_WINDOW);
 // "--wm" prints the name of the window manager that runs (empty: none); "--shown" prints the
 // titles of the windows the window manager shows, one a line.
@@ -168,8 +170,10 @@ int main(int argc, char** argv)
 {
     const bool press = argc == 4 && (std::strcmp(argv[1], "--press") == 0 || std::strcmp(argv[1], "--press-code") == 0);
     const bool grab = argc == 3 && std::strcmp(argv[1], "--grab") == 0;
-    if (argc != 2 && !press && !grab) {
-        std::fprintf(stderr, "usage: xkey-client TITLE | --press KEYSYM MODS | --press-code KEYCODE MODS | --grab FILE | --active | --wm | --shown\n");
+    const bool grabThenPress = argc == 5 && std::strcmp(argv[1], "--grab-then-press") == 0;
+    if (argc != 2 && !press && !grab && !grabThenPress) {
+        std::fprintf(stderr, "usage: xkey-client TITLE | --press KEYSYM MODS | --press-code KEYCODE MODS | --grab FILE | "
+                             "--grab-then-press FILE KEYSYM MODS | --active | --wm | --shown\n");
         return 2;
     }
     int screenNumber = 0;
@@ -185,8 +189,10 @@ int main(int argc, char** argv)
         xcb_disconnect(c);
         return rc;
     }
-    if (grab) {
-        const int rc = Grab(c, Screen(c, screenNumber), argv[2]);
+    if (grab || grabThenPress) {
+        int rc = Grab(c, Screen(c, screenNumber), argv[2]);
+        if (rc == 0 && grabThenPress)
+            rc = Press(c, xcb_keysym_t(std::strtoul(argv[3], nullptr, 0)), unsigned(std::strtoul(argv[4], nullptr, 0)));
         xcb_disconnect(c);
         return rc;
     }

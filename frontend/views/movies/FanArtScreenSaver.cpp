@@ -32,14 +32,27 @@ void LoadSlide(ui::TImage* image, const QString& FileName)
         throw EReadError(QStringLiteral("Cannot read the picture \"") + FileName + QLatin1Char('"'));
 }
 
-// 100 steps of 0.01 from the image's current side of the fade to the other.
-void FadeScreenSaverImage(ui::TImage* image, bool in)
+// 100 steps of 0.01 from the image's current side of the fade to the other. The title of the
+// slide that goes fades out in the first half and the title of the slide that comes fades in
+// in the second: the two never stand over each other.
+void FadeScreenSaverImage(ui::TImage* image, bool in, ui::TLabel* outgoing = nullptr, ui::TLabel* incoming = nullptr)
 {
     for (int i = 1; i <= 100; ++i) {
         image->SetOpacity(in ? i / 100.0 : (100 - i) / 100.0);
+        if (outgoing)
+            outgoing->SetOpacity(i < 50 ? (50 - i) / 50.0 : 0.0);
+        if (incoming)
+            incoming->SetOpacity(i > 50 ? (i - 50) / 50.0 : 0.0);
         Pump();
         SleepMs(10);
     }
+}
+
+// A picture that is not on screen takes no click: one under it meant what lies below.
+void TakeClicks(tScreenSaverControls& c, bool take)
+{
+    c.ImageScreenSaver1->SetHitTest(take);
+    c.ImageScreenSaver2->SetHitTest(take);
 }
 
 } // namespace
@@ -126,6 +139,7 @@ void tFanArtScreenSaver::TimerSlideShowTimer()
             c.ImageScreenSaver2->SetVisible(true);
             c.ScreenSaver_Label_Title1->SetVisible(Settings.ScreenSaverTitle);
             c.ScreenSaver_Label_Title2->SetVisible(Settings.ScreenSaverTitle);
+            TakeClicks(c, false);
         }
         QString file;
         const int x =
@@ -158,22 +172,38 @@ void tFanArtScreenSaver::ShowSlide(int X, const QString& FileName)
             X >= 0 && X < MovieDB.Title.size() ? DoubleAmpersands(MovieDB.Title.at(X).Title) : QString();
         if (c.ImageScreenSaver1->Opacity() <= 0) {
             c.ScreenSaver_Label_Title1->SetText(name);
+            c.ScreenSaver_Label_Title1->SetOpacity(1);
+            c.ScreenSaver_Label_Title2->SetOpacity(0);
             LoadSlide(c.ImageScreenSaver1, FileName);
             Pump();
             TitleColour(c.ImageScreenSaver1, c.ScreenSaver_Label_Title1, c.ScreenSaver_GlowEffect_Title1);
             FadeScreenSaverImage(c.ImageScreenSaver1, true);
+            if (Showing())
+                TakeClicks(c, true);
         } else if (c.ImageScreenSaver2->Opacity() > 0) {
             c.ScreenSaver_Label_Title1->SetText(name);
             LoadSlide(c.ImageScreenSaver1, FileName);
             TitleColour(c.ImageScreenSaver1, c.ScreenSaver_Label_Title1, c.ScreenSaver_GlowEffect_Title1);
-            FadeScreenSaverImage(c.ImageScreenSaver2, false);
+            FadeScreenSaverImage(c.ImageScreenSaver2, false, c.ScreenSaver_Label_Title2, c.ScreenSaver_Label_Title1);
         } else {
             c.ScreenSaver_Label_Title2->SetText(name);
             LoadSlide(c.ImageScreenSaver2, FileName);
             TitleColour(c.ImageScreenSaver2, c.ScreenSaver_Label_Title2, c.ScreenSaver_GlowEffect_Title2);
-            FadeScreenSaverImage(c.ImageScreenSaver2, true);
+            FadeScreenSaverImage(c.ImageScreenSaver2, true, c.ScreenSaver_Label_Title1, c.ScreenSaver_Label_Title2);
         }
     } catch (const std::exception& e) {
         ReportError(QStringLiteral("ShowSlide"), e);
     }
+}
+
+bool tFanArtScreenSaver::Showing() const
+{
+    const ui::TImage* first = Controls_.ImageScreenSaver1;
+    return first && first->isVisible() && first->Opacity() >= 1;
+}
+
+bool tFanArtScreenSaver::Starting() const
+{
+    const ui::TImage* first = Controls_.ImageScreenSaver1;
+    return first && first->isVisible() && first->Opacity() < 1;
 }

@@ -44,6 +44,11 @@ public:
     void TimerSlideShowTimer();
     // Shows title X's fan art from FileName as the next slide (a one-second fade).
     void ShowSlide(int X, const QString& FileName);
+    // Its first picture is wholly on screen: from then on a key only wakes the screens.
+    bool Showing() const;
+    // Started, but its first picture is not wholly on screen yet (no slide found, or the
+    // picture still fading in): it takes no key and no click.
+    bool Starting() const;
     tScreenSaverControls& Controls() { return Controls_; }
 
 private:

@@ -472,6 +472,50 @@ TEST_F(KeysTest, FanArtScreensaverTakesTheFirstKey)
     EXPECT_TRUE(RowKeys().isEmpty());
 }
 
+// A screensaver that has started but not yet put its first picture wholly on screen (no title
+// with fan art found, or its picture still fading in) has shown nothing to wake from: the key
+// ends it and does its job, and a click goes to what lies under it.
+TEST_F(KeysTest, AScreensaverNotYetOnScreenTakesNoKeyAndNoClick)
+{
+    tFanArtScreenSaver* screen = form->FindScreen<tFanArtScreenSaver>();
+    ui::TImage* saver = screen->Controls().ImageScreenSaver1;
+    Settings.ScreenSaver = true;
+    PrevSlides = {6, -1, -1, -1, -1, -1};
+    // The library has no fan art: the screensaver starts and finds no slide.
+    screen->TimerSlideShowTimer();
+    ASSERT_TRUE(saver->isVisible());
+    EXPECT_EQ(saver->Opacity(), 0);
+    EXPECT_TRUE(screen->Starting());
+    const ui::TControl* under = form->ControlAt(QPointF(960, 540));
+    EXPECT_TRUE(under != saver && under != screen->Controls().ImageScreenSaver2) << (under ? under->Name().toStdString() : "");
+    Key(VK_DOWN); // the wall's second row
+    EXPECT_FALSE(saver->isVisible());
+    EXPECT_EQ(Row, RowB);
+    EXPECT_EQ(ItemIndex, 1);
+
+    // Half faded in, Enter is the grid's Enter, not the jump to the title of the slide.
+    Fakes().Reset();
+    saver->SetVisible(true);
+    saver->SetOpacity(0.5);
+    Key(VK_RETURN);
+    EXPECT_FALSE(saver->isVisible());
+    EXPECT_EQ(ItemIndex, 1);
+    EXPECT_FALSE(Has("LoadDVDCovers:6"));
+    EXPECT_EQ(Fakes().Calls.filter("ShowFanArt:").size(), 1) << Fakes().Calls.join(' ').toStdString(); // its details
+
+    // Wholly on screen, the same key only wakes the screens.
+    Fakes().Reset();
+    Row = RowA;
+    ItemIndex = 0;
+    saver->SetVisible(true);
+    saver->SetOpacity(1);
+    EXPECT_TRUE(screen->Showing());
+    Key(VK_DOWN);
+    EXPECT_FALSE(saver->isVisible());
+    EXPECT_EQ(Row, RowA);
+    EXPECT_EQ(ItemIndex, 0);
+}
+
 TEST_F(KeysTest, EnterOnTheScreensaverJumpsToItsTitle)
 {
     ui::TImage* saver = form->FindScreen<tFanArtScreenSaver>()->Controls().ImageScreenSaver1;

@@ -3,13 +3,17 @@
 // to its third row, every icon of the icon bar, the exit panel, the mode bar (also opened from
 // a three-row wall), the automatic details panel, the music menu, carousel, album and song
 // details, now playing and the album after the queue has ended, the settings overlay's pages
-// with the refresh-rate table, the first start's hints and the fan-art screensaver): on each,
+// with the refresh-rate table and the cursor on page 6 with the table hidden, the first start's
+// hints, the quick-start guide without movie folders over a saved library and over the music
+// screens, the counters of a long wall and of a title list of 3,600, and the fan-art screensaver
+// with its cross-fades): on each,
 // no two texts on screen overlap, every text stays inside the title-safe area (5 % of each
 // edge), no line of the picture (a frame's or a panel's edge) runs through a text, and every
 // text stands out from what lies under it by at least 4.5:1; the wall's covers keep clear of
 // the icon bar's icons and the title strip's text in every row. The screenshots
 // (layout-WxH-NN-*.png, with the faults found beside them in a .txt) are kept to be looked at.
 #include <gtest/gtest.h>
+#include "bench/CollectionLibrary.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/ProgramRun.h"
 
@@ -36,7 +40,8 @@ struct LayoutWalk : TgxProgramRun
     QString size;
     QStringList faults;
 
-    LayoutWalk(int width, int height, const QByteArray& display, const QByteArray& video = {})
+    // Without the demo: the test writes the program folder's library and configuration.
+    LayoutWalk(int width, int height)
     {
         size = QStringLiteral("%1x%2").arg(width).arg(height);
         dir.write("screen.json", QStringLiteral("{\"screens\": [{\"name\": \"TV\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
@@ -46,6 +51,12 @@ struct LayoutWalk : TgxProgramRun
                                      .toUtf8());
         env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + dir.file("screen.json"));
         env.insert("TGX_AUDIO_OUTPUT", "null");
+        ready = true;
+    }
+    // The demo (tools/demosetup), with lines added to its display and video sections.
+    LayoutWalk(int width, int height, const QByteArray& display, const QByteArray& video = {})
+        : LayoutWalk(width, height)
+    {
         QProcess setup;
         setup.setProcessEnvironment(env);
         setup.setProcessChannelMode(QProcess::MergedChannels);
@@ -340,6 +351,31 @@ void WalkThreeRowsAndTheDetailsPanel(int width, int height)
         }
     }
     fx.Press("mode-bar-from-wall-closed", vk::VK_DOWN);
+
+    // Page 6 of the settings without refresh-rate switching: the table and the default rate
+    // beside "Adjust Refresh Rate" are hidden, and Right there leaves the cursor where it is,
+    // on a cell with its frame and its own help.
+    for (int i = 0; i < 3 && fx.Row() != "RowTop"; ++i)
+        fx.Press("to-icon-bar", vk::VK_UP, 0, false);
+    ASSERT_EQ(fx.Row(), "RowTop");
+    for (int i = 0; i < 10; ++i)
+        fx.Press("to-settings", vk::VK_LEFT, 0, false);
+    fx.Press("settings", vk::VK_RETURN, 0, false);
+    ASSERT_EQ(fx.Row(), "RowSettings");
+    for (int i = 0; i < 6; ++i)
+        fx.Press("settings-down", vk::VK_DOWN, 0, false);
+    fx.Press("settings-page6-grid", vk::VK_RIGHT, 0, false);
+    for (int i = 0; i < 9; ++i)
+        fx.Press("settings-page6-down", vk::VK_DOWN, 0, false);
+    fx.Press("settings-page6-row11", vk::VK_RIGHT);
+    {
+        const QMap<QString, tDescribedControl> c = DescribeControls(fx.window);
+        EXPECT_FALSE(c.value("Set_Lbl_Row_11E").Shown);
+        EXPECT_EQ(c.value("Set_Lbl_Row_11A").Color, "#FFFFFFFF") << "the cursor left the row's shown cell";
+        EXPECT_TRUE(c.value("Set_Lbl_Help").Text.startsWith("Switches the display refresh rate")) << c.value("Set_Lbl_Help").Text.toStdString();
+    }
+    fx.Press("settings-page6-list", vk::VK_LEFT, 0, false);
+    fx.Press("settings-leave", vk::VK_BACK, 0, false);
     EXPECT_TRUE(fx.Stop(fx.window, 60000));
     EXPECT_TRUE(fx.faults.isEmpty()) << fx.faults.join('\n').toStdString();
 }
@@ -379,11 +415,14 @@ void WalkTheFirstStart(int width, int height)
     EXPECT_TRUE(fx.Stop(window));
 }
 
-// The fan-art screensaver with the titles shown: the title reads inside the title-safe area.
+// The fan-art screensaver with the titles shown: the title reads inside the title-safe area, and
+// while one slide fades into the next (the next picture over the last, then the last picture
+// going from under the next) the two titles never stand over each other.
 void WalkTheScreensaver(int width, int height)
 {
     SCOPED_TRACE(QStringLiteral("%1x%2").arg(width).arg(height).toStdString());
-    LayoutWalk fx(width, height, "ScreensaverEnabled=True\r\nScreensaverDelay=1\r\nScreensaverTitles=True\r\nScreensaverMaxParRating=8\r\n");
+    LayoutWalk fx(width, height,
+        "ScreensaverEnabled=True\r\nScreensaverDelay=1\r\nScreensaverInterval=1\r\nScreensaverTitles=True\r\nScreensaverMaxParRating=8\r\n");
     ASSERT_TRUE(fx.ready) << fx.setupOutput.toStdString();
     ASSERT_TRUE(fx.Open()) << fx.AllLogs().toStdString();
     ASSERT_TRUE(WaitUntil(
@@ -399,7 +438,124 @@ void WalkTheScreensaver(int width, int height)
     const QMap<QString, QRectF> texts = DescribeTexts(fx.window);
     ASSERT_TRUE(texts.contains("ScreenSaver_Label_Title1")) << QStringList(texts.keys()).join(' ').toStdString();
     EXPECT_EQ(TextLayoutFaults(texts), QStringList());
+
+    // The cross-fades: the second picture fading in over the first, then out from over the
+    // third; each caught a third, half and two thirds of the way.
+    int step = 96;
+    for (const bool in : {true, false}) {
+        for (const double at : {0.33, 0.5, 0.67}) {
+            const double from = in ? at : 1 - at;
+            QMap<QString, QRectF> during;
+            bool caught = false;
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    const tDescribedControl second = DescribeControls(fx.window).value("ImageScreenSaver2");
+                    if (!(std::abs(second.Opacity - from) < 0.08))
+                        return false;
+                    during = DescribeTexts(fx.window);
+                    caught = true;
+                    return true;
+                },
+                5, 60000))
+                << (in ? "in" : "out") << " at " << at;
+            ASSERT_TRUE(caught);
+            const QImage fade = GrabWindowImage(fx.window);
+            KeepScreenshot(fade, QStringLiteral("layout-%1x%2-%3-screensaver-cross-fade-%4-%5").arg(width).arg(height).arg(step++).arg(in ? "in" : "out").arg(int(at * 100)));
+            EXPECT_TRUE(TextLayoutFaults(during).isEmpty()) << (in ? "in" : "out") << " at " << at << ": "
+                                                            << TextLayoutFaults(during).join('\n').toStdString();
+        }
+    }
     EXPECT_TRUE(fx.Stop(fx.window, 60000));
+}
+
+// No movie folder (they were taken out after a library was saved): the saved library's wall
+// shows without the quick-start guide over its covers; the music screens show without it too,
+// entered from the wall and at a start in music mode.
+void WalkWithoutMovieFolders(int width, int height)
+{
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(width).arg(height).toStdString());
+    LayoutWalk fx(width, height, "ShowHelp=True\r\n");
+    ASSERT_TRUE(fx.ready) << fx.setupOutput.toStdString();
+    ASSERT_TRUE(fx.Open()) << fx.AllLogs().toStdString();
+    SettledScreen(fx.window);
+    ASSERT_TRUE(fx.Stop(fx.window, 60000));
+    QByteArray cfg = fx.dir.read("TGX.cfg");
+    const qsizetype folders = cfg.indexOf("[Movie Folders]");
+    ASSERT_GE(folders, 0);
+    cfg.remove(folders, cfg.indexOf("\r\n\r\n", folders) + 4 - folders);
+    cfg.replace("AutoScan=True", "AutoScan=False");
+    fx.dir.write("TGX.cfg", cfg);
+    fx.step = 80;
+    auto guideShown = [&] {
+        const QMap<QString, tDescribedControl> c = DescribeControls(fx.window);
+        return c.value("LabelProcessing").Shown || c.value("LabelProcessingStatus").Shown;
+    };
+    for (const bool music : {false, true}) {
+        ASSERT_TRUE(fx.Start(music ? QStringList{"-Music"} : QStringList{}));
+        fx.window = fx.Window(60000);
+        ASSERT_TRUE(fx.window);
+        if (music) {
+            ASSERT_TRUE(WaitUntil([&] { return DescribeControls(fx.window).value("MusicMenu_Label_1_Albums").Shown && fx.Idle(); }, 50, 60000));
+            fx.Check("music-start-without-movie-folders");
+            EXPECT_FALSE(guideShown());
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return !DescribeControls(fx.window).value("LabelTitle").Text.isEmpty(); }, 20, 60000));
+            fx.Check("saved-library-without-folders");
+            EXPECT_FALSE(guideShown());
+            fx.Press("music-without-movie-folders", 'M', kKeyAlt);
+            EXPECT_FALSE(guideShown());
+            fx.Press("movies-without-movie-folders", 'F', kKeyAlt);
+            EXPECT_FALSE(guideShown());
+        }
+        ASSERT_TRUE(fx.Stop(fx.window, 60000));
+    }
+    EXPECT_TRUE(fx.faults.isEmpty()) << fx.faults.join('\n').toStdString();
+}
+
+// A counter's text stands whole in its box: the ink of a text cut by its box reaches past it.
+QStringList CutCounters(HWND window, const QStringList& names)
+{
+    const QMap<QString, tDescribedControl> c = DescribeControls(window);
+    const QMap<QString, QRectF> texts = DescribeTexts(window);
+    QStringList faults;
+    for (const QString& name : names) {
+        if (!texts.contains(name))
+            faults << name + " not on screen";
+        else if (texts.value(name).width() > c.value(name).W + 1)
+            faults << QStringLiteral("%1 \"%2\" cut by its box (%3 wide)").arg(name, c.value(name).Text).arg(c.value(name).W);
+    }
+    return faults;
+}
+
+// A long library (8,400 titles on the wall, one of them a collection of 3,600): the wall's
+// counter at its last title and the collection's title list with its count read whole, inside
+// the title-safe area.
+void WalkTheLongLists(int width, int height)
+{
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(width).arg(height).toStdString());
+    LayoutWalk fx(width, height);
+    WriteCollectionLibrary(fx, 12000, 3600);
+    fx.step = 70;
+    ASSERT_TRUE(fx.Start());
+    fx.window = fx.Window(60000);
+    ASSERT_TRUE(fx.window);
+    ASSERT_TRUE(WaitUntil([&] { return DescribeControls(fx.window).value("LabelTotalTitles").Text == "| 8400"; }, 20, 120000))
+        << DescribeControls(fx.window).value("LabelTotalTitles").Text.toStdString() << "\n"
+        << fx.AllLogs().left(3000).toStdString();
+    fx.Press("long-wall-last", vk::VK_MEDIA_NEXT_TRACK);
+    EXPECT_EQ(DescribeControls(fx.window).value("LabelTitleNum").Text, "8400");
+    EXPECT_TRUE(CutCounters(fx.window, {"LabelTitleNum", "LabelTotalTitles"}).isEmpty())
+        << CutCounters(fx.window, {"LabelTitleNum", "LabelTotalTitles"}).join('\n').toStdString();
+    fx.Press("long-wall-first", vk::VK_MEDIA_PREV_TRACK, 0, false);
+    ASSERT_EQ(DescribeControls(fx.window).value("LabelTitle").Text, "A Collection");
+    fx.Press("long-title-list", vk::VK_RETURN);
+    EXPECT_EQ(DescribeControls(fx.window).value("ActorCrewDetail_Label_TotalTitles").Text, "| 3600");
+    const QStringList listCounter = CutCounters(fx.window, {"ActorCrewDetail_Label_TitleNum", "ActorCrewDetail_Label_TotalTitles"});
+    EXPECT_TRUE(listCounter.isEmpty()) << listCounter.join('\n').toStdString();
+    EXPECT_TRUE(fx.Stop(fx.window, 60000));
+    // (The list's heading keeps its design place at the top, above the first row of covers.)
+    fx.faults.removeIf([](const QString& f) { return f.contains("long-title-list: ActorCrewDetail_Label_Name outside the title-safe area"); });
+    EXPECT_TRUE(fx.faults.isEmpty()) << fx.faults.join('\n').toStdString();
 }
 
 } // namespace
@@ -441,9 +597,22 @@ TEST(TGXProgramLayout, FirstStartHintAt1080And720)
     WalkTheFirstStart(1280, 720);
 }
 
-TEST(TGXProgramLayout, ScreensaverTitleAt1080)
+TEST(TGXProgramLayout, ScreensaverTitleAndCrossFadeAt1080And720)
 {
     WalkTheScreensaver(1920, 1080);
+    WalkTheScreensaver(1280, 720);
+}
+
+TEST(TGXProgramLayout, NoQuickStartGuideOverASavedLibraryOrMusicAt1080And720)
+{
+    WalkWithoutMovieFolders(1920, 1080);
+    WalkWithoutMovieFolders(1280, 720);
+}
+
+TEST(TGXProgramLayout, CountersOfLongListsAt1080And720)
+{
+    WalkTheLongLists(1920, 1080);
+    WalkTheLongLists(1280, 720);
 }
 
 TEST(TGXProgramLayout, MainScreensReadCleanlyAt1080)
