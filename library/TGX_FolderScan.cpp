@@ -43,7 +43,12 @@ struct tMediaCon
 
 const QString cMediaExts = QStringLiteral(".iso;.mp4;.m4v;.mkv;.wmv;.wtv;.avi;.divx;.dvx;.flv;.mov;.mpeg;.mpg;.mpg2;.mpeg2;.qt;.ts;.m2ts;");
 const QStringList cPlaylistExts = {QStringLiteral(".m3u"), QStringLiteral(".m3u8")};
-const QStringList cAudioExts = QStringLiteral(".aac;.alac;.aiff;.ape;.flac;.m4a;.m4b;.mogg;.mp3;.mpc;.oga;.ogg;.wav;.wma;.wv").split(';');
+// The audio files a music folder holds, each extension taken whole. The pieces of the listed
+// extensions that are extensions of their own are no audio (".", ".m", ".mp", ".m4", ".fla",
+// ".og", ".wm", ...) except ".aif", the short form of ".aiff" that many AIFF files carry. Two more
+// pieces name audio formats that are not taken: ".aa" (an encrypted audiobook container, no
+// plain audio) and ".al" (headerless A-law samples whose rate the file does not hold).
+const QStringList cAudioExts = QStringLiteral(".aac;.aif;.aiff;.alac;.ape;.flac;.m4a;.m4b;.mogg;.mp3;.mpc;.oga;.ogg;.wav;.wma;.wv").split(';');
 
 // The folder path without its trailing delimiter.
 QString NoTrailingDelimiter(const QString& dir)

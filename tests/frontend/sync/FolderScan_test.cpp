@@ -138,7 +138,8 @@ TEST_F(ScanTest, FoldersJoinWithTheDelimiterOfTheConfiguredFolder)
 }
 
 // Music files count by their whole extension: a name ending in "." or in a piece of a
-// listed extension is neither a playlist nor a track.
+// listed extension is neither a playlist nor a track, unless the piece is itself a real audio
+// extension (".aif", the short form of ".aiff").
 TEST_F(ScanTest, MusicFilesCountByTheirWholeExtension)
 {
     const QString dir = root + "/Music/Ext";
@@ -165,6 +166,20 @@ TEST_F(ScanTest, MusicFilesCountByTheirWholeExtension)
         {"x.ogg", 'F'},
         {"x.og", '-'},
         {"x.a", '-'},
+        {"x.aiff", 'F'},
+        {"x.aif", 'F'},
+        {"y.AIF", 'F'},
+        {"x.ai", '-'},
+        {"x.aifc", '-'},
+        {"x.aa", '-'},
+        {"x.al", '-'},
+        {"x.ap", '-'},
+        {"x.ape", 'F'},
+        {"x.alac", 'F'},
+        {"x.mo", '-'},
+        {"x.mogg", 'F'},
+        {"x.wm", '-'},
+        {"x.mp2", '-'},
         {"noext", '-'},
         {"x.mp3.txt", '-'},
         {"x.txt.wma", 'F'},
