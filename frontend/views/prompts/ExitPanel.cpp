@@ -50,11 +50,15 @@ void PowerOffScene()
 }
 
 // Asks for a power action; a refusal is logged (and returned).
-bool RequestPower(tPowerAction action, const QString& routine)
+// Asks the system for the power action; false when it was refused, with the system's answer in
+// *Why (logind's error, or why no power service could be asked).
+bool RequestPower(tPowerAction action, const QString& routine, QString* Why = nullptr)
 {
     QString error;
     if (PowerControl().Request(action, error))
         return true;
+    if (Why)
+        *Why = error;
     AppendString(ErrorLogFile,
         QStringLiteral("[%1] %2 was refused: %3").arg(routine, PowerActionName(action), error));
     DebugLogWrite(QStringLiteral("[%1] %2 was refused: %3").arg(routine, PowerActionName(action), error),
@@ -194,8 +198,9 @@ void tExitPanelScreen::Choose(int Index)
             PowerOffScene();
             Row = RowTop;
             Hide();
-            if (!RequestPower(tPowerAction::Suspend, routine))
-                ShowMessage(QStringLiteral("[ERROR] Could not enter Sleep mode"));
+            if (QString why; !RequestPower(tPowerAction::Suspend, routine, &why))
+                ShowMessage(QStringLiteral("[ERROR] Could not enter Sleep mode") +
+                    (why.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + why));
             break;
         case 1: // exit
             Closing = true;

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -171,5 +174,57 @@ TEST(TGXProgramMainScreen, KeyScriptOverModeBarLinksMusicAndExit)
     PressKey(fx, window, vk::VK_BACK);
     EXPECT_FALSE(exitShown());
 
+    EXPECT_TRUE(fx.Stop(window));
+}
+
+// Sleep that the system refuses: the box says so with what the system answered. The system bus
+// is a message bus of the test's own where no login manager runs, so the bus itself answers.
+TEST(TGXProgramMainScreen, ARefusedSleepSaysWhatTheSystemAnswered)
+{
+    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+    if (daemon.isEmpty())
+        GTEST_SKIP() << "needs dbus-daemon";
+    TgxProgramRun fx;
+    ASSERT_TRUE(fx.GenerateLibrary(3));
+    fx.WriteConfig(TgxProgramRun::LibraryConfig());
+    QTemporaryDir busDir;
+    const QString socket = busDir.path() + "/system_bus_socket";
+    QProcess bus;
+    bus.start(daemon, {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket});
+    ASSERT_TRUE(bus.waitForStarted(30000));
+    const auto stopBus = qScopeGuard([&] {
+        bus.kill();
+        bus.waitForFinished(30000);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(socket) || bus.state() == QProcess::NotRunning; }, 20, 60000) && QFileInfo::exists(socket))
+        << bus.readAllStandardError().toStdString();
+    fx.env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + socket);
+
+    ASSERT_TRUE(fx.Start());
+    const HWND window = fx.Window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return fx.FileSize("TGX_MovieDB.bin") > 0; }, 20, 60000)) << fx.AllLogs().toStdString();
+    SettledScreen(window);
+    // Ctrl+Z: the exit panel on "sleep"; Enter asks for it.
+    EXPECT_TRUE(PostKeyToProgWindow(window, 'Z', kKeyCtrl));
+    ASSERT_TRUE(WaitUntil([&] { return DescribeProgWindow(window).split('\n').value(1) == "Row\tRowExit"; }, 20, 30000))
+        << DescribeProgWindow(window).left(300).toStdString();
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
+    QString text;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            text = QString::fromUtf8(DescribeProgWindow(window)).section("\nModalText\t", 1).section('\n', 0, 0);
+            return !text.isEmpty();
+        },
+        20, 60000))
+        << fx.AllLogs().toStdString();
+    EXPECT_EQ(text, "[ERROR] Could not enter Sleep mode\\n\\norg.freedesktop.DBus.Error.ServiceUnknown: The name org.freedesktop.login1 was not "
+                    "provided by any .service files")
+        << text.toStdString();
+    KeepScreenshot(SettledScreen(window), "main-sleep-refused");
+    // OK: the program runs on, back on the icon bar.
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
+    EXPECT_TRUE(WaitUntil([&] { return !DescribeProgWindow(window).contains("\nModal\t"); }, 20, 30000));
+    EXPECT_EQ(DescribeProgWindow(window).split('\n').value(1), "Row\tRowTop");
     EXPECT_TRUE(fx.Stop(window));
 }

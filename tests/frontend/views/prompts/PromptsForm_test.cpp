@@ -192,7 +192,8 @@ TEST_F(PromptsForm, RefusedSleepShowsTheFailureAndTheProgramRunsOn)
     EXPECT_TRUE(form->FindScreen<tExitPanelScreen>()->Controls().Rectangle_Exit->isVisible());
     Key(Qt::Key_Return, "\r");
     EXPECT_EQ(power->Requests, QStringList{"Suspend"});
-    EXPECT_TRUE(prompts->shown.contains("[ERROR] Could not enter Sleep mode"));
+    // with what the system answered
+    EXPECT_TRUE(prompts->shown.contains("[ERROR] Could not enter Sleep mode\r\n\r\nrefused")) << prompts->shown.join('|').toStdString();
     EXPECT_EQ(IndexOfCall("TerminateApplication"), -1);
     EXPECT_EQ(Row, RowTop);
 }
