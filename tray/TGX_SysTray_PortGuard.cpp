@@ -85,9 +85,25 @@ void ListenFailed(const tTrayOutput& Out, quint16 Port, const QString& Error, co
     Out.ToView(QString());
 }
 
+// The ports that listen while no firewall tool is there to check them against: what the user
+// may have to do by hand.
+void NoFirewallToolNote(const tTrayOutput& Out, const QList<quint16>& Ports)
+{
+    QStringList numbers;
+    for (const quint16 p : Ports)
+        numbers << PortText(p);
+    const QString ports = (Ports.size() == 1 ? QStringLiteral("Port ") : QStringLiteral("Ports ")) + numbers.join(QStringLiteral(" and "));
+    Out.ToView(QStringLiteral("[WARNING] No firewall tool (ufw) is installed: whether a firewall lets the My Movies iOS/Android App reach ") +
+        ports + QStringLiteral(" cannot be checked, and no rule can be added."));
+    Out.ToView(QStringLiteral("        If the app cannot connect, open ") + ports +
+        QStringLiteral(" (TCP) Inbound in the firewall this PC uses."));
+    Out.ToView(QString());
+}
+
 // Step 2 or 3 of the check for one port: the server listens, or the reason it cannot; a
-// listening port is then held up against the firewall.
-void OpenPort(const tTrayOutput& Out, bool IsAdmin, const tPhonePort& P, const tFirewallTools& Tools)
+// listening port is then held up against the firewall. A port that listens while ufw is not
+// installed goes to Unchecked.
+void OpenPort(const tTrayOutput& Out, bool IsAdmin, const tPhonePort& P, const tFirewallTools& Tools, QList<quint16>& Unchecked)
 {
     QString error;
     if (!P.Activate || !P.Activate(&error)) {
@@ -96,7 +112,10 @@ void OpenPort(const tTrayOutput& Out, bool IsAdmin, const tPhonePort& P, const t
     }
     if (!Tools.UfwStatus) return;
     const tUfwStatus status = Tools.UfwStatus(Tools.UfwProgram);
-    if (!status.Present) return; // no ufw: no firewall of ours to look at
+    if (!status.Present) {
+        Unchecked.append(P.Port);
+        return;
+    }
     const QString port = PortText(P.Port);
     const QStringList subnets = Tools.LocalSubnets ? Tools.LocalSubnets() : QStringList();
     if (!status.Readable) {
@@ -269,8 +288,11 @@ void CheckFirewall(const tTrayOutput& Out, bool IsAdmin, const tPhonePort& WMC, 
             Out.ToView(QStringLiteral("[WARNING] Port ") + PortText(p->Port) + QStringLiteral(" is already in use by: ") + user);
             Out.ToView(QString());
         }
-        OpenPort(Out, IsAdmin, WMC, Tools);
-        OpenPort(Out, IsAdmin, MyMovies, Tools);
+        QList<quint16> unchecked;
+        OpenPort(Out, IsAdmin, WMC, Tools, unchecked);
+        OpenPort(Out, IsAdmin, MyMovies, Tools, unchecked);
+        if (!unchecked.isEmpty())
+            NoFirewallToolNote(Out, unchecked);
     } catch (const Exception& e) {
         Out.ToView(e.ClassName() + QStringLiteral(": ") + e.Message());
         Out.ToView(QString());

@@ -5,7 +5,8 @@
 // administrator rights, the system's reason otherwise): a firewall never stops a program from
 // listening. A server that listens is then checked against the ufw firewall when it is active:
 // a port ufw does not let in is said, and an administrator gets the rule (ufw allow) and a
-// second look. No rule is ever added for a port this program does not hold.
+// second look; without ufw installed the view says that the ports could not be checked. No
+// rule is ever added for a port this program does not hold.
 #include "tray/TGX_SysTray_Output.h"
 
 #include <QStringList>
@@ -40,7 +41,8 @@ struct tFirewallTools
     std::function<QString(quint16 Port)> PortUser;
     // The firewall tool; the rule cannot be added when it is not there.
     QString UfwProgram = QStringLiteral("/usr/sbin/ufw");
-    // The firewall's state as the tool (UfwProgram) gives it; none: no firewall to look at.
+    // The firewall's state as the tool (UfwProgram) gives it; none: the ports are not held up
+    // against a firewall at all.
     std::function<tUfwStatus(const QString& Ufw)> UfwStatus;
     // The local networks the rule opens the port to ("192.168.1.0/24").
     std::function<QStringList()> LocalSubnets;

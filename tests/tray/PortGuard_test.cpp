@@ -4,6 +4,7 @@
 #include "tray/TGX_PortOwner.h"
 #include "tray/TGX_SysTray_PortGuard.h"
 
+#include "platform/Pump.h"
 #include "tests/support/FakeElevatedRunner.h"
 #include "tests/support/TempDir.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -144,6 +146,7 @@ const QStringList kInstructions51408 = {
 
 using namespace tray_port_guard_test;
 
+// Free ports with no firewall to hold them up against (no check wired), or with ufw switched off.
 TEST(TrayPortGuard, FreePortsWithoutAFirewallSayNothing)
 {
     for (const bool admin : {false, true}) {
@@ -159,6 +162,42 @@ TEST(TrayPortGuard, FreePortsWithoutAFirewallSayNothing)
         EXPECT_TRUE(d.view.isEmpty());
         EXPECT_TRUE(d.runner->calls.isEmpty());
     }
+}
+
+// Without ufw installed the ports that listen are named once: nothing could check them against
+// a firewall and no rule could be added. A port that cannot listen is told as always and is
+// not named again.
+TEST(TrayPortGuard, WithoutUfwInstalledTheListeningPortsAreNamed)
+{
+    const QString note = "[WARNING] No firewall tool (ufw) is installed: whether a firewall lets the My Movies iOS/Android App reach %1 cannot "
+                         "be checked, and no rule can be added.";
+    const QString todo = "        If the app cannot connect, open %1 (TCP) Inbound in the firewall this PC uses.";
+    struct Case
+    {
+        QList<quint16> held; // ports another program holds
+        QStringList view;
+    };
+    const QString held51408 = "[ERROR] Port 51408 is held by nc: the My Movies iOS/Android App cannot reach TGX_SysTrayService on it.";
+    const QString closeIt = "        Close that program, then start TGX_SysTrayService again.";
+    const Case cases[] = {
+        {{}, {note.arg("Ports 51408 and 51414"), todo.arg("Ports 51408 and 51414"), ""}},
+        {{51408}, {held51408, closeIt, "", note.arg("Port 51414"), todo.arg("Port 51414"), ""}},
+        {{51408, 51414}, {held51408, closeIt, "", QString(held51408).replace("51408", "51414"), closeIt, ""}},
+    };
+    for (const bool admin : {false, true})
+        for (const Case& k : cases) {
+            Check c;
+            c.tools.UfwProgram = c.dir.file("no-such-ufw");
+            c.tools.UfwStatus = [](const QString& Ufw) { return ReadUfwStatus(Ufw, true); };
+            for (const quint16 port : k.held) {
+                c.refuse[port] = 9;
+                c.taken[port] = "nc";
+            }
+            c.Run(admin);
+            EXPECT_EQ(c.view, k.view) << admin << "\n"
+                                      << c.view.join('\n').toStdString();
+            EXPECT_TRUE(c.runner->calls.isEmpty());
+        }
 }
 
 // A server that cannot listen is told with the real cause, for an administrator or not: never
@@ -319,18 +358,21 @@ TEST(TrayPortGuard, UfwRulesReadForOnePort)
 }
 
 // The real ufw (when installed and this is root), in a network namespace of its own and with a
-// private copy of its files, so that the machine's firewall is never touched: switched on with
-// no rule, it does not let 51414 in; the administrator's check adds the rule through it, and its
-// status then shows the port allowed.
+// private copy of its files, so that the machine's firewall is never touched: switched on there
+// once with no rule, it does not let 51414 in; the administrator's check adds the rule through it,
+// and its status then shows the port allowed. The namespace lives as long as the test (a process
+// sleeps in it), so each call of the stand-in only enters it: switching the firewall on, the
+// slow part, is not repeated within the status read's time bound.
 TEST(TrayPortGuard, TheRealUfwInANamespaceOfItsOwn)
 {
     const QString ufw = QStandardPaths::findExecutable("ufw", {"/usr/sbin", "/sbin", "/usr/bin"});
     const QString unshare = QStandardPaths::findExecutable("unshare");
-    if (::geteuid() != 0 || ufw.isEmpty() || unshare.isEmpty())
-        GTEST_SKIP() << "needs root, ufw and unshare";
+    const QString nsenter = QStandardPaths::findExecutable("nsenter");
+    if (::geteuid() != 0 || ufw.isEmpty() || unshare.isEmpty() || nsenter.isEmpty())
+        GTEST_SKIP() << "needs root, ufw, unshare and nsenter";
     QProcess probe;
     probe.start(unshare, {"-n", "true"});
-    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
         GTEST_SKIP() << "no network namespace can be made here";
     Check c;
     // ufw's own files, copied; its kernel settings file left out (they belong to the machine).
@@ -340,7 +382,7 @@ TEST(TrayPortGuard, TheRealUfwInANamespaceOfItsOwn)
         QDir().mkpath(parent);
         QProcess cp;
         cp.start("cp", {"-a", QString::fromLatin1(d), parent + "/"});
-        ASSERT_TRUE(cp.waitForFinished(10000) && cp.exitCode() == 0) << d;
+        ASSERT_TRUE(cp.waitForFinished(60000) && cp.exitCode() == 0) << d;
     }
     QFile defaults(root + "/etc/default/ufw");
     ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
@@ -348,8 +390,36 @@ TEST(TrayPortGuard, TheRealUfwInANamespaceOfItsOwn)
     defaults.close();
     text.replace("IPT_SYSCTL=", "IPT_SYSCTL_UNUSED=");
     c.dir.write("ufwroot/etc/default/ufw", text);
-    // Each call: a fresh namespace, the firewall switched on there from the private files.
-    c.dir.write("ufw", "#!/bin/sh\nexec " + unshare.toUtf8() + " -n sh -c '" + ufw.toUtf8() + " --rootdir=" + root.toUtf8() + " --datadir=" + root.toUtf8() + " --force enable >/dev/null 2>&1 && exec " + ufw.toUtf8() + " --rootdir=" + root.toUtf8() + " --datadir=" + root.toUtf8() + " \"$@\"' ufw \"$@\"\n");
+
+    QFile machine("/etc/ufw/ufw.conf");
+    const QByteArray machineConf = machine.open(QIODevice::ReadOnly) ? machine.readAll() : QByteArray();
+    // The namespace: a process that sleeps in it until the test ends.
+    QProcess holder;
+    holder.start(unshare, {"-n", "sleep", "100000"});
+    ASSERT_TRUE(holder.waitForStarted(60000));
+    const auto stopHolder = qScopeGuard([&] {
+        holder.kill();
+        holder.waitForFinished(30000);
+    });
+    const auto netOf = [](const QString& pid) {
+        char target[128] = {};
+        const QByteArray link = "/proc/" + pid.toUtf8() + "/ns/net";
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        return n > 0 ? QByteArray(target, int(n)) : QByteArray();
+    };
+    const QString pid = QString::number(holder.processId());
+    const QByteArray own = netOf("self");
+    ASSERT_TRUE(WaitUntil([&] { return !netOf(pid).isEmpty() && netOf(pid) != own; }, 10, 60000)) << "the namespace was not made";
+    const QString ns = "--net=/proc/" + pid + "/ns/net";
+    const QStringList inNamespace{ns, ufw, "--rootdir=" + root, "--datadir=" + root};
+    QProcess enable;
+    enable.setProcessChannelMode(QProcess::MergedChannels);
+    enable.start(nsenter, QStringList(inNamespace) << "--force"
+                                                   << "enable");
+    ASSERT_TRUE(enable.waitForFinished(10 * 60000) && enable.exitStatus() == QProcess::NormalExit && enable.exitCode() == 0)
+        << enable.readAll().toStdString();
+    // The stand-in: the real ufw in that namespace, on the private files.
+    c.dir.write("ufw", "#!/bin/sh\nexec " + nsenter.toUtf8() + " " + ns.toUtf8() + " " + ufw.toUtf8() + " --rootdir=" + root.toUtf8() + " --datadir=" + root.toUtf8() + " \"$@\"\n");
     QFile(c.dir.file("ufw")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     c.tools.UfwProgram = c.dir.file("ufw");
     c.tools.UfwStatus = [](const QString& Ufw) { return ReadUfwStatus(Ufw, true); };
@@ -370,6 +440,9 @@ TEST(TrayPortGuard, TheRealUfwInANamespaceOfItsOwn)
     EXPECT_TRUE(after.Text.contains("51414/tcp")) << after.Text.toStdString();
     EXPECT_EQ(UfwLetsIn(after.Text, 51414, {"192.168.1.0/24"}), tUfwVerdict::Allowed) << after.Text.toStdString();
     EXPECT_EQ(UfwLetsIn(after.Text, 51408, {"192.168.1.0/24"}), tUfwVerdict::NotAllowed);
+    // The machine's own firewall settings were not touched.
+    QFile conf("/etc/ufw/ufw.conf");
+    EXPECT_EQ(conf.open(QIODevice::ReadOnly) ? conf.readAll() : QByteArray(), machineConf);
 }
 
 TEST(TrayPortGuard, LocalSubnetsAndArguments)

@@ -21,12 +21,14 @@
 #include <QImage>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace TGX_SysTray;
 
@@ -344,6 +346,53 @@ TEST(TrayProgram, PhoneAppServersAndPortCheck)
     EXPECT_EQ(lines.mid(3, 5), (QStringList{"[WARNING] Port " + QString::number(wmc) + " is already in use by: " + self, "", "[ERROR] Port " + QString::number(wmc) + " is held by " + self + ": the My Movies iOS/Android App cannot reach TGX_SysTrayService on it.", "        Close that program, then start TGX_SysTrayService again.", ""}))
         << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.value(8).startsWith(" TGX SystemTray Service (TSS) v")) << lines.value(8).toStdString();
+    EXPECT_TRUE(AppRequest(mm, "command=ping").contains("\r\nContent-Length: 111\r\n\r\n"));
+    EXPECT_EQ(QueryEndSessionProgWindow(window), 1);
+    EXPECT_TRUE(run.tray.waitForFinished(30000));
+}
+
+// The machine without ufw, as the tray sees it (run as root in a mount namespace of its own where
+// /usr/sbin/ufw is covered by an empty, not executable file): the port check says that the two
+// phone-app ports it listens on could not be checked against a firewall.
+TEST(TrayProgram, WithoutUfwThePortCheckSaysSo)
+{
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    const QString ufw = "/usr/sbin/ufw";
+    if (::geteuid() != 0 || unshare.isEmpty())
+        GTEST_SKIP() << "needs root and unshare";
+    TrayRun run;
+    quint16 mm = 0, wmc = 0;
+    {
+        QTcpServer a, b;
+        a.listen(QHostAddress::Any, 0);
+        b.listen(QHostAddress::Any, 0);
+        mm = a.serverPort();
+        wmc = b.serverPort();
+    }
+    run.env.insert("TGX_TSS_MM_PORT", QString::number(mm));
+    run.env.insert("TGX_TSS_WMC_PORT", QString::number(wmc));
+    run.tray.setProcessEnvironment(run.env);
+    const QString tray = BuildTreeFile("programs/TGX_SysTrayService");
+    if (QFileInfo::exists(ufw))
+        run.tray.start(unshare, {"-m", "sh", "-c", "mount --bind /dev/null " + ufw + " && exec \"$0\"", tray});
+    else
+        run.tray.start(tray, {});
+    ASSERT_TRUE(run.tray.waitForStarted(30000));
+    ASSERT_TRUE(WaitUntil([&] { return run.LogLines().contains("    Monitoring...") || run.tray.state() == QProcess::NotRunning; }, 20, 60000) &&
+        run.tray.state() == QProcess::Running)
+        << run.LogLines().join('\n').toStdString() << run.tray.readAllStandardError().toStdString();
+    HWND window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (window = run.TrayWindow()) != 0; }, 20, 30000));
+    const QStringList lines = QString::fromUtf8(DescribeProgWindow(window)).split('\n');
+    const QString ports = "Ports " + QString::number(wmc) + " and " + QString::number(mm);
+    const QStringList note{"[WARNING] No firewall tool (ufw) is installed: whether a firewall lets the My Movies iOS/Android App reach " + ports +
+            " cannot be checked, and no rule can be added.",
+        "        If the app cannot connect, open " + ports + " (TCP) Inbound in the firewall this PC uses.", ""};
+    const qsizetype at = lines.indexOf(note.first());
+    ASSERT_GE(at, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.mid(at, 3), note);
+    EXPECT_TRUE(lines.value(at + 3).startsWith(" TGX SystemTray Service (TSS) v")) << lines.join('\n').toStdString();
+    // The servers serve.
     EXPECT_TRUE(AppRequest(mm, "command=ping").contains("\r\nContent-Length: 111\r\n\r\n"));
     EXPECT_EQ(QueryEndSessionProgWindow(window), 1);
     EXPECT_TRUE(run.tray.waitForFinished(30000));
