@@ -163,3 +163,8 @@ QByteArray QHBRequestDocument(const QString& Name, const QString& Text = QString
 // The date-time text of the sync log and the UpdateMovieDB request: "yyyy-mm-dd HH:mm:ss",
 // the date alone when the value is exactly midnight.
 QString QHBDateTimeText(double Value);
+// The message of a connect that failed as QTcpSocket reports it (its error and text): "Socket
+// Error # " + the system's error number (errno) + CR LF + the system's text and "."; a name
+// that could not be looked up has no such number and keeps the form the program uses for it
+// elsewhere ("Socket Error # 11001", "Host not found.").
+QString QHBConnectFaultText(int SocketError, const QString& Text);

@@ -68,6 +68,36 @@ QString QHBDateTimeText(double Value)
     return date + QLatin1Char(' ') + FixedTimeText(Value);
 }
 
+QString QHBConnectFaultText(int SocketError, const QString& Text)
+{
+    int number = 0;
+    switch (QAbstractSocket::SocketError(SocketError)) {
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("Socket Error # 11001") + kClientCrLf + QStringLiteral("Host not found.");
+    case QAbstractSocket::ConnectionRefusedError: number = ECONNREFUSED; break;
+    case QAbstractSocket::RemoteHostClosedError: number = ECONNRESET; break;
+    case QAbstractSocket::SocketAccessError: number = EACCES; break;
+    case QAbstractSocket::SocketTimeoutError: number = ETIMEDOUT; break;
+    case QAbstractSocket::AddressInUseError: number = EADDRINUSE; break;
+    case QAbstractSocket::SocketAddressNotAvailableError: number = EADDRNOTAVAIL; break;
+    case QAbstractSocket::UnsupportedSocketOperationError: number = EAFNOSUPPORT; break;
+    case QAbstractSocket::NetworkError:
+        // the one error the socket layer gives for several of the system's
+        if (Text.contains(QLatin1String("timed out"), Qt::CaseInsensitive))
+            number = ETIMEDOUT;
+        else if (Text.contains(QLatin1String("Host unreachable"), Qt::CaseInsensitive))
+            number = EHOSTUNREACH;
+        else if (Text.contains(QLatin1String("Network unreachable"), Qt::CaseInsensitive))
+            number = ENETUNREACH;
+        break;
+    default: break;
+    }
+    if (number == 0)
+        return Text;
+    return QStringLiteral("Socket Error # ") + QString::number(number) + kClientCrLf + QString::fromLocal8Bit(std::strerror(number)) +
+        QLatin1Char('.');
+}
+
 tQHBSyncClient::tQHBSyncClient() = default;
 
 tQHBSyncClient::~tQHBSyncClient()
@@ -224,7 +254,7 @@ void tQHBSyncClient::connectTo(const QString& Host, int TimeoutMs)
     if (s->state() != QAbstractSocket::ConnectedState) {
         const QString reason = s->errorString();
         socket_->abort();
-        throw EIdSocketError(QStringLiteral("Socket Error # ") + QString::number(int(s->error())) + kClientCrLf + reason);
+        throw EIdSocketError(QHBConnectFaultText(int(s->error()), reason));
     }
     progress_.start();
     // The handler runs inside the connect call; its faults are faults of the connect, and the

@@ -20,6 +20,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -426,4 +427,46 @@ TEST(TGXProgramSettingsChoices, AUserWithoutAdministratorRightsSeesPagesThreeAnd
     Click(window, "Set_Lbl_Menu_14_Discard");
     EXPECT_TRUE(run.Stop(window)) << run.AllLogs().toStdString();
     EXPECT_TRUE(qhb.CloseThroughServer());
+}
+
+// "Test Hubkeeper Connection" with nothing listening at the controller's address: the box says
+// so with the system's error (its number and text) and comes within the connection time-out.
+TEST(TGXProgramSettingsChoices, TheControllerTestWithNothingListeningAnswersWithinItsTimeOut)
+{
+    TgxProgramRun run;
+    ASSERT_TRUE(run.GenerateLibrary(3));
+    run.env.insert("TGX_QHB_PORT", QString::number(TQHBProgramRun::FreePort())); // nobody listens there
+    run.WriteConfig(TgxProgramRun::LibraryConfig() +
+        "[Tanager Hubkeeper Settings]\r\nUseQHB=False\r\nQHBNameOrIP=127.0.0.1\r\nQHBTimeout=5\r\n\r\n");
+    ASSERT_TRUE(run.Start());
+    const HWND window = run.Window();
+    ASSERT_NE(window, HWND(0)) << run.AllLogs().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return run.FileSize("TGX_MovieDB.bin") > 0; }, 20, 60000)) << run.AllLogs().toStdString();
+    SettledScreen(window);
+    ASSERT_TRUE(OpenSettings(run, window)) << DescribeProgWindow(window).left(2000).toStdString();
+    EXPECT_EQ(Cell(window, "Set_Lbl_Row_04A"), "Test Hubkeeper Connection");
+    Click(window, "Set_Lbl_Row_04A"); // the cursor on the test
+
+    ASSERT_TRUE(Idle(window));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(ClickProgWindowControl(window, "Set_Lbl_Row_04A"));
+    QString text;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            text = QString::fromUtf8(DescribeProgWindow(window)).section("\nModalText\t", 1).section('\n', 0, 0);
+            return !text.isEmpty();
+        },
+        20, 120000))
+        << run.AllLogs().toStdString();
+    const qint64 took = clock.elapsed();
+    std::printf("settings: the controller test answered after %lld ms (time-out 5000 ms)\n", took);
+    EXPECT_EQ(text, "[ERROR]  EIdSocketError:  Socket Error # 111\\nConnection refused.");
+    // Within the time-out: a refused connection is known at once, and nothing else runs first.
+    EXPECT_LT(took, 5000);
+    KeepScreenshot(SettledScreen(window), "settings-controller-test-refused");
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_RETURN));
+    EXPECT_TRUE(WaitUntil([&] { return !DescribeProgWindow(window).contains("\nModal\t"); }, 20, 30000));
+    Click(window, "Set_Lbl_Menu_14_Discard");
+    EXPECT_TRUE(run.Stop(window)) << run.AllLogs().toStdString();
 }

@@ -20,6 +20,7 @@
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractSocket>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -500,13 +501,38 @@ TEST(QHBSync, TheConnectivityTestStoresTheCredentialsAndNeverLogsThePassword)
     }
 }
 
+// The message of a failed connect carries the system's error number and text; a failed name
+// lookup (no such number) keeps the program's form for it.
+TEST(QHBSync, ConnectFaultTextsNameTheSystemsError)
+{
+    const struct
+    {
+        QAbstractSocket::SocketError error;
+        const char* qtText;
+        const char* want;
+    } cases[] = {
+        {QAbstractSocket::ConnectionRefusedError, "Connection refused", "Socket Error # 111\r\nConnection refused."},
+        {QAbstractSocket::NetworkError, "Connection timed out", "Socket Error # 110\r\nConnection timed out."},
+        {QAbstractSocket::NetworkError, "Host unreachable", "Socket Error # 113\r\nNo route to host."},
+        {QAbstractSocket::NetworkError, "Network unreachable", "Socket Error # 101\r\nNetwork is unreachable."},
+        {QAbstractSocket::SocketAccessError, "Permission denied", "Socket Error # 13\r\nPermission denied."},
+        {QAbstractSocket::HostNotFoundError, "Host not found", "Socket Error # 11001\r\nHost not found."},
+        {QAbstractSocket::NetworkError, "Something else", "Something else"},
+        {QAbstractSocket::UnknownSocketError, "Unknown error", "Unknown error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QHBConnectFaultText(int(c.error), QString::fromLatin1(c.qtText)), QString::fromLatin1(c.want)) << c.qtText;
+}
+
 TEST(QHBSync, FailedConnectsOfEachConversation)
 {
     QHBSyncFixture fx;
     qputenv("TGX_QHB_PORT", QByteArray::number(TFakeController().Port())); // nobody listens there any more
     fx.client.SyncUserDB(true);
     ASSERT_EQ(fx.prompts->shown.size(), 1);
-    EXPECT_TRUE(fx.prompts->shown[0].startsWith(QStringLiteral("[ERROR]  EIdSocketError:  "))) << fx.prompts->shown[0].toStdString();
+    // with the system's number and text for a refused connection
+    EXPECT_EQ(fx.prompts->shown[0], QStringLiteral("[ERROR]  EIdSocketError:  Socket Error # 111\r\nConnection refused."))
+        << fx.prompts->shown[0].toStdString();
     EXPECT_FALSE(QHBConnectivityTest);
     fx.client.SyncQHB();
     EXPECT_FALSE(QHBGoodConnect);
