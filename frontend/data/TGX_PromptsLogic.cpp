@@ -36,6 +36,8 @@ tUserChoice ChooseUser(const QList<tUserAccount>& Users, int LastUserID, bool Us
         if (u.UserID == LastUserID)
             c.ItemIndex = count;
     }
+    // A remembered user that is no longer offered (the first entry, a disabled or a removed
+    // account) is not taken: the choice goes on as without one.
     const bool remembered = LastUserID >= 1 && LastUserID < Users.size() && Users.at(LastUserID).Enabled;
     if (!UserPromptOnStartup && LastUserID >= 0 && !ForcePrompt) {
         if (remembered) {
@@ -43,8 +45,6 @@ tUserChoice ChooseUser(const QList<tUserAccount>& Users, int LastUserID, bool Us
             return c;
         }
         c.Refusal = QStringLiteral("LastUserID %1 names no enabled user").arg(LastUserID);
-        c.ShowPicker = true;
-        return c;
     }
     if (count == 1 && single >= 1 && single < Users.size()) {
         c.SelUser = single;

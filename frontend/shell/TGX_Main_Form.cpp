@@ -74,9 +74,18 @@ TForm1::TForm1(QWidget* parent)
     CreateControls();
     BindPointerHandlers(*this);
     OnShowHandler = [this](QObject* sender) { FormShow(sender); };
+    // The first show's work runs once the window is on screen: the show event comes before the
+    // window is mapped, and what the first show waits for (the user's choice at start, a
+    // prompt) has to be seen and answered.
     OnShow = [this] {
         if (OnShowHandler)
-            OnShowHandler(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (OnShowHandler)
+                        OnShowHandler(this);
+                },
+                Qt::QueuedConnection);
     };
     OnClose = [this](bool* accept) {
         TCloseAction action = TCloseAction::caFree;

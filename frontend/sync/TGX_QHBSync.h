@@ -126,6 +126,7 @@ private:
     void receivedFull(tQHBReceived& Received);
     void receivedUserDB(tQHBReceived& Received);
     void showReceivedLibrary();
+    void chooseUserOnceIn();
     // Where the user was before a received library was applied: the title under the cursor
     // and whether the keys were on the icon bar. The views put them back there.
     void rememberPlace();

@@ -10,7 +10,6 @@
 #include "frontend/data/TGX_MainScreenVars.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_Settings.h"
-#include "frontend/data/TGX_StartupNoticesService.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/sync/TGX_QHBSyncVars.h"
@@ -733,18 +732,12 @@ void tQHBSyncClient::Timer_RetryQHBSyncTimer()
     rememberPlace();
     SyncQHB();
     // A front end that met a busy or unreachable controller at start chose nobody: the users
-    // come with the library, and the choice made at start is made once they are in. Until
+    // come with the library, and the choice is made as they come in (chooseUserOnceIn). Until
     // then (the library still being read) the retry goes on.
     bool chooseLater = false;
     if (SelUser < 0 && QHBGoodConnect && !QHBServerBusy && !Closing) {
-        bool haveUsers = false;
-        {
-            QMutexLocker lock(&CriticalSection_DBLoad);
-            haveUsers = !decodePending() && !MovieDB.UserDB.Users.isEmpty();
-        }
-        if (haveUsers)
-            StartupNotices().GetUser(false);
-        chooseLater = !haveUsers;
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        chooseLater = decodePending() || MovieDB.UserDB.Users.isEmpty();
     }
     const bool rowShowsLibrary = int(Row) == 1 || (int(Row) >= 3 && int(Row) <= 7);
     if (!QHBGoodConnect || QHBServerBusy || MMGSDown || chooseLater) {

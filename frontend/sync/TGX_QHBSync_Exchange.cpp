@@ -15,6 +15,7 @@
 #include "frontend/data/TGX_MovieArtService.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_Sort.h"
+#include "frontend/data/TGX_StartupNoticesService.h"
 #include "frontend/data/TGX_Vars.h"
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_Watched.h"
@@ -550,13 +551,35 @@ void tQHBSyncClient::rememberPlace()
 }
 
 // The views show what came in at once, from the main loop once the conversation has ended:
-// the title list is built again wherever it is on screen (before a user is chosen the choice
-// builds it).
+// the title list is built again wherever it is on screen; before a user is chosen, the users
+// that came in are offered (the choice builds the list).
 void tQHBSyncClient::showReceivedLibrary()
 {
     QTimer::singleShot(0, &life_, [this] {
         const bool rowShowsLibrary = int(Row) == 1 || (int(Row) >= 3 && int(Row) <= 7);
         if (TGXMode == Movie && SelUser >= 0 && rowShowsLibrary && !Closing)
             Views().SortMoviesKeepingPlace(placeTitle_, placeOnIconBar_ && Row == RowTop);
+        else if (SelUser < 0)
+            chooseUserOnceIn();
     });
+}
+
+// Nobody is chosen while users are in: a first start whose sync outlasted the first show (which
+// found no users to choose from), a controller reached only by a later sync or retry. The
+// choice is made as the first show makes it: the remembered user, the only enabled one, or
+// the picker. While the first show runs it makes the choice itself; this looks again after it.
+void tQHBSyncClient::chooseUserOnceIn()
+{
+    if (!Settings.UseQHB || SelUser >= 0 || Closing || Row == RowGetUser || Row == RowGetPIN)
+        return;
+    if (Startup) {
+        QTimer::singleShot(100, &life_, [this] { chooseUserOnceIn(); });
+        return;
+    }
+    {
+        QMutexLocker lock(&CriticalSection_DBLoad);
+        if (decodePending() || MovieDB.UserDB.Users.isEmpty())
+            return;
+    }
+    StartupNotices().GetUser(false);
 }

@@ -14,6 +14,7 @@
 #include "shared/TGX_ProgramWindows.h"
 #include "shared/TGX_Types_RemoteControl.h"
 #include "shared/TGX_VirtualKeys.h"
+#include "tests/shared/RecordFixtures.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/FakeMyMoviesAPI.h"
 #include "tests/support/ProgramRun.h"
@@ -895,4 +896,110 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
     check(c.Stop(wc), "C closes");
     ASSERT_TRUE(qhb.CloseThroughServer());
     std::printf("household: %d checks, %lld ms\n", checks, qint64(clock.elapsed()));
+}
+
+namespace household_test {
+
+// A controller account as the controller makes one (its preferences' defaults), enabled.
+tUserAccount HouseholdAccount(int id, const QString& name)
+{
+    tUserAccount u;
+    u.UserID = id;
+    u.UserName = name;
+    u.Enabled = true;
+    u.Admin = id < 2;
+    u.MaxParRating = 8;
+    u.CanSeeAdult = true;
+    u.CanSeeUnrated = true;
+    tUserPreferences& p = u.Preferences;
+    p.Language = QStringLiteral("English");
+    p.Region = QStringLiteral("United States");
+    p.GUIVerboseLevel = vtVerbose;
+    p.CoverProfile = QStringLiteral("TGX");
+    p.TGXSkin = QStringLiteral("TGX Default");
+    p.ShowClock = true;
+    p.IconBarTrans = 10;
+    p.DVDRows = 3;
+    p.ShowOverlays = true;
+    p.WrapCovers = true;
+    p.EnhancedTVSeriesView = true;
+    p.SeasonButtons = 1;
+    p.DetailsDelay = 5;
+    p.ScreenSaverDelay = 60;
+    p.ScreenSaverInterval = 3;
+    p.ScreenSaverTitle = true;
+    p.ScreenSaverMaxParRating = 8;
+    p.DefaultSort = SortAddedDes;
+    p.DefaultMoviesSort = SortProdYearDes;
+    p.DefaultShowWatched = true;
+    p.DefaultMediaType = mtNotSet;
+    p.CDRows = 4;
+    p.MusicScreenSaverDelay = 60;
+    p.MusicScreenSaverMode = 1;
+    p.VisualizerMode = 1;
+    return u;
+}
+
+} // namespace household_test
+
+// A front end whose saved user is no account the controller offers (LastUserID 0, the default
+// user, while the controller's library holds two enabled users): after its first sync the
+// window is on screen with the user picker, a choice brings the wall, and the next start takes
+// the chosen user without asking.
+TEST(Household, AStaleSavedUserShowsThePicker)
+{
+    using namespace household_test;
+    TQHBProgramRun qhb;
+    HouseholdControllerSettings(qhb);
+    tUserDB accounts;
+    accounts.Users = {HouseholdAccount(0, QStringLiteral("TGX Default User")), HouseholdAccount(1, QStringLiteral("Alice")),
+        HouseholdAccount(2, QStringLiteral("Bob"))};
+    qhb.dir.write(QStringLiteral("Data/QHB_UserDB.bin"), EncodeValue(accounts, cUserDBVersion));
+    const quint16 apiPort = TQHBProgramRun::FreePort();
+    qhb.dir.write(QStringLiteral("fixture1.xml"), HouseholdFixture());
+    HouseholdApi api;
+    ASSERT_TRUE(api.Start(qhb.dir.file(QStringLiteral("fixture1.xml")), apiPort)) << api.Output().toStdString();
+    qhb.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(apiPort));
+    ASSERT_TRUE(qhb.Start());
+    ASSERT_TRUE(qhb.WaitForOutput(kExportDone, 180000)) << qhb.Output().toStdString();
+
+    HouseholdFrontEnd fe(qhb);
+    ASSERT_TRUE(fe.Start());
+    const HWND w = fe.FindWindow();
+    ASSERT_NE(w, HWND(0)) << fe.AllLogs().toStdString();
+    const auto shown = [&](const char* name) { return DescribeControls(w).value(QString::fromLatin1(name)).Shown; };
+    const auto painted = [&] { return DescribedLine(w, QStringLiteral("Paints")).toInt() > 0; };
+    // The picker on a window that is on screen and painted.
+    EXPECT_TRUE(WaitUntil([&] { return RowOf(w) == QStringLiteral("RowGetUser") && shown("UserID_1") && shown("UserID_2") && painted(); }, 50,
+        120000))
+        << "row " << RowOf(w).toStdString() << ", paints " << DescribedLine(w, QStringLiteral("Paints")).toStdString() << "\n"
+        << fe.AllLogs().right(4000).toStdString();
+    EXPECT_TRUE(fe.AllLogs().contains(QStringLiteral("[GetUser] LastUserID 0 names no enabled user")));
+    {
+        const QMap<QString, tDescribedControl> c = DescribeControls(w);
+        EXPECT_TRUE(c.value(QStringLiteral("GetUser_Lbl_Who")).Shown);
+        EXPECT_EQ(c.value(QStringLiteral("UserID_1")).Text, QStringLiteral("Alice"));
+        EXPECT_EQ(c.value(QStringLiteral("UserID_2")).Text, QStringLiteral("Bob"));
+        EXPECT_FALSE(c.contains(QStringLiteral("UserID_0")) && c.value(QStringLiteral("UserID_0")).Shown) << "the default user is not offered";
+    }
+    const QImage picker = SettledScreen(w);
+    EXPECT_FALSE(picker.isNull());
+    KeepScreenshot(picker, QStringLiteral("household_stale_user_picker"));
+    // Bob, with the remote's keys: the wall.
+    ASSERT_TRUE(HouseholdKey(w, vk::VK_DOWN));
+    ASSERT_TRUE(HouseholdKey(
+        w, vk::VK_RETURN, [&] { return RowOf(w) != QStringLiteral("RowGetUser") && WallTitles(w) > 0; }, 60000));
+    EXPECT_FALSE(shown("UserID_2"));
+    HouseholdShot(w, QStringLiteral("household_stale_user_chosen"));
+    ASSERT_TRUE(fe.Stop(w));
+    EXPECT_TRUE(fe.dir.read(QStringLiteral("TGX.cfg")).contains("LastUserID=2\r\n")) << fe.dir.read(QStringLiteral("TGX.cfg")).toStdString();
+
+    // Started again: Bob without a question.
+    ASSERT_TRUE(fe.Start());
+    const HWND w2 = fe.FindWindow();
+    ASSERT_NE(w2, HWND(0));
+    EXPECT_TRUE(WaitUntil([&] { return WallTitles(w2) > 0 && OnTheWall(w2); }, 50, 120000)) << RowOf(w2).toStdString();
+    EXPECT_FALSE(DescribeControls(w2).value(QStringLiteral("UserID_1")).Shown);
+    ASSERT_TRUE(fe.Stop(w2));
+    ASSERT_TRUE(qhb.CloseThroughServer());
 }

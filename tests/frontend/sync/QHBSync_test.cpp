@@ -818,11 +818,13 @@ TEST(QHBSync, RetriesAfterABusyControllerAtStartChooseTheUser)
     EXPECT_TRUE(retry.Enabled());
     EXPECT_FALSE(Fakes().Calls.contains(QStringLiteral("GetUser:False")));
 
+    // The users come in with the retry's sync and are offered as they come, once.
     fx.fake.ReadyLine = "Ready";
-    for (int i = 0; i < 3 && !Fakes().Calls.contains(QStringLiteral("GetUser:False")); ++i) {
-        fx.client.Timer_RetryQHBSyncTimer();
-        ASSERT_TRUE(fx.Ended());
-    }
+    fx.client.Timer_RetryQHBSyncTimer();
+    ASSERT_TRUE(fx.Ended());
+    EXPECT_TRUE(WaitUntil([] { return Fakes().Calls.contains(QStringLiteral("GetUser:False")); }, 5, 10000));
+    for (int i = 0; i < 20; ++i)
+        Pump();
     EXPECT_FALSE(MovieDB.UserDB.Users.isEmpty());
     EXPECT_EQ(Fakes().Calls.count(QStringLiteral("GetUser:False")), 1) << Fakes().Calls.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(retry.Enabled());
