@@ -166,6 +166,21 @@ public:
     // Runs with the text of each received message (tests and the program's log).
     std::function<void(const QString& Text)> OnIpcText;
 
+private:
+    // A play the mailslot asked for: it runs from the main loop once the request is answered,
+    // the plays one after another in the order they came (TGX_Main_IPC.cpp).
+    struct tIpcPlay
+    {
+        int TitleIndex = -1;
+        QString TitleID;
+        int DiscIndex = -1;
+    };
+    QList<tIpcPlay> ipcPlays_;
+    bool ipcPlaying_ = false;
+    void RunIpcPlays();
+    void PlayForMailslot(const tIpcPlay& Play);
+
+public:
     // ======================================================================================
     // Key dispatcher and hot keys (branch keys: TGX_Main_Keys.cpp)
     // ======================================================================================

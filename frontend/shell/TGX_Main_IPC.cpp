@@ -12,7 +12,9 @@
 #include "frontend/data/TGX_KeyState.h"
 #include "frontend/data/TGX_PlaybackService.h"
 #include "ipc/IPC.h"
+#include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
+#include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "shared/TGX_Logging.h"
 
@@ -65,8 +67,49 @@ void TForm1::ServerRecieveIpcData(QObject* Sender, QString& ClientName, quint32&
     }
     const int T = answer.TitleIndex;
     const int D = answer.DiscIndex;
-    if (T < 0 || D < 0)
+    if (T < 0 || D < 0 || T >= MovieDB.Title.size())
         return;
+    // The play goes on from the main loop: the mailslot is served meanwhile (a ping while the
+    // play starts, while its box is open or while the player runs is answered at once).
+    ipcPlays_.append({T, MovieDB.Title[T].ID, D});
+    if (!ipcPlaying_)
+        QMetaObject::invokeMethod(
+            this, [this] { RunIpcPlays(); }, Qt::QueuedConnection);
+}
+
+void TForm1::RunIpcPlays()
+{
+    if (ipcPlaying_)
+        return;
+    ipcPlaying_ = true;
+    while (!ipcPlays_.isEmpty() && !Closing) {
+        const tIpcPlay play = ipcPlays_.takeFirst();
+        try {
+            PlayForMailslot(play);
+        } catch (const std::exception& e) {
+            ShowMessage(FormatFault(QStringLiteral("ServerRecieveIpcData"), e));
+        }
+    }
+    ipcPlays_.clear();
+    ipcPlaying_ = false;
+}
+
+void TForm1::PlayForMailslot(const tIpcPlay& Play)
+{
+    // The library may have changed since the request was answered (a sync): the title is
+    // found again by its id.
+    int T = Play.TitleIndex;
+    if (T >= MovieDB.Title.size() || MovieDB.Title[T].ID != Play.TitleID) {
+        T = -1;
+        for (int i = 0; i < MovieDB.Title.size() && T < 0; ++i)
+            if (MovieDB.Title[i].ID == Play.TitleID)
+                T = i;
+        if (T < 0) {
+            IpcLog(QStringLiteral("Not played: title ") + LogSafeText(Play.TitleID) + QStringLiteral(" left the library"));
+            return;
+        }
+    }
+    const int D = Play.DiscIndex;
 
     // Bring the title into view: movie mode, every media type, no filter or search.
     if (TGXMode != Movie) {
@@ -91,7 +134,7 @@ void TForm1::ServerRecieveIpcData(QObject* Sender, QString& ClientName, quint32&
     }
     Pump();
     // The title may have gone while the pumps ran (a library load).
-    if (T >= MovieDB.Title.size() || D >= MovieDB.Title[T].DiscInfo.size())
+    if (T >= MovieDB.Title.size() || MovieDB.Title[T].ID != Play.TitleID || D >= MovieDB.Title[T].DiscInfo.size())
         return;
     WOLPlayQueue.TitleIndex = T;
     WOLPlayQueue.Season = -1;

@@ -155,6 +155,13 @@ int RunTGXProgram(int argc, char** argv)
         if (!box)
             box = QApplication::activeModalWidget();
         if (box) {
+            // The remote's Close (Alt+F4) closes what is in front, as a close of its window does:
+            // a box ends with its escape answer (OK alone, Cancel or No), a menu closes.
+            if (vk == vk::VK_F4 && (modifiers & (kKeyAlt | kKeyCtrl | kKeyShift)) == kKeyAlt) {
+                LogInstanceEvent(QStringLiteral("Close of the box in front: ") + box->objectName());
+                box->close();
+                return;
+            }
             const int qtKey = VirtualKeyToQtKey(static_cast<quint16>(vk));
             QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, qtKey ? qtKey : Qt::Key_unknown, QtModifiersFromShiftState(static_cast<quint8>(modifiers & (kKeyShift | kKeyAlt | kKeyCtrl))), typing ? VirtualKeyText(static_cast<quint16>(vk), (modifiers & kKeyShift) != 0) : QString()));
             return;

@@ -211,3 +211,43 @@ TEST(TGXProgramMailslot, WatchEventOfAPhonePlayGoesToTheBoxSetMember)
     EXPECT_FALSE(log.contains("]          \"Ronin, ")) << log.toStdString();
     EXPECT_TRUE(fx.Stop(window));
 }
+
+// A phone play that fails puts its box up (the disc's image is gone): the mailslot still answers
+// a ping while the box is open, and the remote's Close (Alt+F4 over the window's own channel)
+// closes the box, not the program; the program answers on.
+TEST(TGXProgramMailslot, AnswersWhileAPlaysBoxIsOpenAndCloseClosesTheBox)
+{
+    MailslotProgram fx;
+    ASSERT_TRUE(fx.ready);
+    ASSERT_TRUE(fx.Start());
+    ASSERT_TRUE(WaitUntil([&] { return fx.DatabaseSize() > 0; }, 20, 60000)) << fx.AllLogs().toStdString();
+    const HWND window = fx.Window();
+    ASSERT_NE(window, 0u);
+    QString reply;
+    ASSERT_TRUE(WaitUntil([&] { return fx.Send("cmd=ping", reply, 1000) == 0; }, 100, 60000));
+    SettledScreen(window);
+    ASSERT_TRUE(QFile::remove(fx.dir.file("Media/Movies/Casino (3)/Casino.part2.iso")));
+
+    ASSERT_EQ(fx.Send("Cmd=PLAYMYMOVIESDISC&WSID=1003&DiscID=2", reply), 0) << fx.IpcLog().toStdString();
+    EXPECT_EQ(reply.toStdString(), "Rsp=OK&Title=Casino, Disc 2: Casino.part2.iso (ISO)");
+    const auto boxUp = [&] { return DescribeProgWindow(window).contains("\nModal\tMessageBox\n"); };
+    ASSERT_TRUE(WaitUntil(boxUp, 20, 60000)) << fx.AllLogs().toStdString();
+    const QString text = QString::fromUtf8(DescribeProgWindow(window));
+    std::printf("mailslot: the play's box: %s\n", qPrintable(text.section("ModalText\t", 1).section('\n', 0, 0)));
+    KeepScreenshot(SettledScreen(window), "mailslot-play-box");
+
+    // A ping while the box is open: answered within the sender's 3 s.
+    EXPECT_EQ(fx.Send("Cmd=Ping", reply, 3000), 0) << fx.IpcLog().toStdString();
+    EXPECT_EQ(reply.toStdString(), ("Rsp=Pong&TGXVersion=" + TGXVersion).toStdString());
+    EXPECT_TRUE(boxUp());
+
+    // Close: the box goes, the program stays.
+    ASSERT_TRUE(PostKeyToProgWindow(window, vk::VK_F4, kKeyAlt));
+    EXPECT_TRUE(WaitUntil([&] { return !boxUp(); }, 20, 30000)) << DescribeProgWindow(window).left(400).toStdString();
+    EXPECT_EQ(fx.tgx.state(), QProcess::Running);
+    EXPECT_EQ(fx.Send("Cmd=Ping", reply, 3000), 0);
+    EXPECT_EQ(reply.toStdString(), ("Rsp=Pong&TGXVersion=" + TGXVersion).toStdString());
+    EXPECT_FALSE(DescribeProgWindow(window).contains("\nModal\t"));
+    KeepScreenshot(SettledScreen(window), "mailslot-play-box-closed");
+    EXPECT_TRUE(fx.Stop(window));
+}
