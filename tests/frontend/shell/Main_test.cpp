@@ -285,10 +285,11 @@ TEST(MainFormStartup, AutomaticScanRunsFromTheLoopOnceTheFirstShowIsOverAndTheWi
         seen.exposed = fx.form->windowHandle() && fx.form->windowHandle()->isExposed();
         seen.updateTimer = fx.form->TimerCheckForUpdates->Enabled();
     };
-    fx.form->show(); // the first show runs in the show event
+    // The first show runs from the loop once the window is mapped (the show event comes
+    // before that), the scan after it.
+    fx.form->show();
     EXPECT_FALSE(seen.ran) << "the scan ran inside the show event";
-    EXPECT_FALSE(Startup);
-    EXPECT_FALSE(fx.form->TimerCheckForUpdates->Enabled()) << "the update check waits for the scan";
+    EXPECT_TRUE(Startup) << "the first show ran inside the show event, before the window was on screen";
     ASSERT_TRUE(WaitUntil([&] { return seen.ran; }, 1, 5000));
     EXPECT_FALSE(seen.startup);
     EXPECT_TRUE(seen.server) << "the mailslot server runs before the scan starts";
