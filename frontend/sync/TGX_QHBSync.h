@@ -165,7 +165,7 @@ QByteArray QHBRequestDocument(const QString& Name, const QString& Text = QString
 // the date alone when the value is exactly midnight.
 QString QHBDateTimeText(double Value);
 // The message of a connect that failed as QTcpSocket reports it (its error and text): "Socket
-// Error # " + the system's error number (errno) + CR LF + the system's text and "."; a name
-// that could not be looked up has no such number and keeps the form the program uses for it
-// elsewhere ("Socket Error # 11001", "Host not found.").
+// Error # " + the error's number + CR LF + its text, numbered and worded as the program's other
+// connections report them ("Socket Error # 10061", "Connection refused."); a fault without
+// such a number keeps the socket layer's text.
 QString QHBConnectFaultText(int SocketError, const QString& Text);

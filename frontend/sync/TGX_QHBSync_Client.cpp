@@ -34,7 +34,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -69,32 +68,29 @@ QString QHBDateTimeText(double Value)
 
 QString QHBConnectFaultText(int SocketError, const QString& Text)
 {
-    int number = 0;
+    // The numbers and texts the program's other connections give (the HTTP client, the share),
+    // so that one fault reads the same wherever it is met.
+    const auto fault = [](int number, const char* text) {
+        return QStringLiteral("Socket Error # ") + QString::number(number) + kClientCrLf + QLatin1String(text);
+    };
     switch (QAbstractSocket::SocketError(SocketError)) {
-    case QAbstractSocket::HostNotFoundError:
-        return QStringLiteral("Socket Error # 11001") + kClientCrLf + QStringLiteral("Host not found.");
-    case QAbstractSocket::ConnectionRefusedError: number = ECONNREFUSED; break;
-    case QAbstractSocket::RemoteHostClosedError: number = ECONNRESET; break;
-    case QAbstractSocket::SocketAccessError: number = EACCES; break;
-    case QAbstractSocket::SocketTimeoutError: number = ETIMEDOUT; break;
-    case QAbstractSocket::AddressInUseError: number = EADDRINUSE; break;
-    case QAbstractSocket::SocketAddressNotAvailableError: number = EADDRNOTAVAIL; break;
-    case QAbstractSocket::UnsupportedSocketOperationError: number = EAFNOSUPPORT; break;
+    case QAbstractSocket::HostNotFoundError: return fault(11001, "Host not found.");
+    case QAbstractSocket::ConnectionRefusedError: return fault(10061, "Connection refused.");
+    case QAbstractSocket::RemoteHostClosedError: return fault(10054, "Connection reset by peer.");
+    case QAbstractSocket::SocketAccessError: return fault(10013, "Permission denied.");
+    case QAbstractSocket::SocketTimeoutError: return fault(10060, "Connection timed out.");
+    case QAbstractSocket::AddressInUseError: return fault(10048, "Address already in use.");
+    case QAbstractSocket::SocketAddressNotAvailableError: return fault(10049, "Cannot assign requested address.");
+    case QAbstractSocket::UnsupportedSocketOperationError: return fault(10047, "Address family not supported by protocol family.");
     case QAbstractSocket::NetworkError:
         // the one error the socket layer gives for several of the system's
-        if (Text.contains(QLatin1String("timed out"), Qt::CaseInsensitive))
-            number = ETIMEDOUT;
-        else if (Text.contains(QLatin1String("Host unreachable"), Qt::CaseInsensitive))
-            number = EHOSTUNREACH;
-        else if (Text.contains(QLatin1String("Network unreachable"), Qt::CaseInsensitive))
-            number = ENETUNREACH;
+        if (Text.contains(QLatin1String("timed out"), Qt::CaseInsensitive)) return fault(10060, "Connection timed out.");
+        if (Text.contains(QLatin1String("Host unreachable"), Qt::CaseInsensitive)) return fault(10065, "No route to host.");
+        if (Text.contains(QLatin1String("Network unreachable"), Qt::CaseInsensitive)) return fault(10051, "Network is unreachable.");
         break;
     default: break;
     }
-    if (number == 0)
-        return Text;
-    return QStringLiteral("Socket Error # ") + QString::number(number) + kClientCrLf + QString::fromLocal8Bit(std::strerror(number)) +
-        QLatin1Char('.');
+    return Text;
 }
 
 tQHBSyncClient::tQHBSyncClient() = default;

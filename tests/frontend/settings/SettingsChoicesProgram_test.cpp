@@ -461,7 +461,7 @@ TEST(TGXProgramSettingsChoices, TheControllerTestWithNothingListeningAnswersWith
         << run.AllLogs().toStdString();
     const qint64 took = clock.elapsed();
     std::printf("settings: the controller test answered after %lld ms (time-out 5000 ms)\n", took);
-    EXPECT_EQ(text, "[ERROR]  EIdSocketError:  Socket Error # 111\\nConnection refused.");
+    EXPECT_EQ(text, "[ERROR]  EIdSocketError:  Socket Error # 10061\\nConnection refused.");
     // Within the time-out: a refused connection is known at once, and nothing else runs first.
     EXPECT_LT(took, 5000);
     KeepScreenshot(SettledScreen(window), "settings-controller-test-refused");

@@ -501,9 +501,9 @@ TEST(QHBSync, TheConnectivityTestStoresTheCredentialsAndNeverLogsThePassword)
     }
 }
 
-// The message of a failed connect carries the system's error number and text; a failed name
-// lookup (no such number) keeps the program's form for it.
-TEST(QHBSync, ConnectFaultTextsNameTheSystemsError)
+// The message of a failed connect carries the error's number and text as the program's other
+// connections give them; a fault without a number keeps the socket layer's text.
+TEST(QHBSync, ConnectFaultTextsNameTheErrorsNumber)
 {
     const struct
     {
@@ -511,11 +511,11 @@ TEST(QHBSync, ConnectFaultTextsNameTheSystemsError)
         const char* qtText;
         const char* want;
     } cases[] = {
-        {QAbstractSocket::ConnectionRefusedError, "Connection refused", "Socket Error # 111\r\nConnection refused."},
-        {QAbstractSocket::NetworkError, "Connection timed out", "Socket Error # 110\r\nConnection timed out."},
-        {QAbstractSocket::NetworkError, "Host unreachable", "Socket Error # 113\r\nNo route to host."},
-        {QAbstractSocket::NetworkError, "Network unreachable", "Socket Error # 101\r\nNetwork is unreachable."},
-        {QAbstractSocket::SocketAccessError, "Permission denied", "Socket Error # 13\r\nPermission denied."},
+        {QAbstractSocket::ConnectionRefusedError, "Connection refused", "Socket Error # 10061\r\nConnection refused."},
+        {QAbstractSocket::NetworkError, "Connection timed out", "Socket Error # 10060\r\nConnection timed out."},
+        {QAbstractSocket::NetworkError, "Host unreachable", "Socket Error # 10065\r\nNo route to host."},
+        {QAbstractSocket::NetworkError, "Network unreachable", "Socket Error # 10051\r\nNetwork is unreachable."},
+        {QAbstractSocket::SocketAccessError, "Permission denied", "Socket Error # 10013\r\nPermission denied."},
         {QAbstractSocket::HostNotFoundError, "Host not found", "Socket Error # 11001\r\nHost not found."},
         {QAbstractSocket::NetworkError, "Something else", "Something else"},
         {QAbstractSocket::UnknownSocketError, "Unknown error", "Unknown error"},
@@ -530,8 +530,8 @@ TEST(QHBSync, FailedConnectsOfEachConversation)
     qputenv("TGX_QHB_PORT", QByteArray::number(TFakeController().Port())); // nobody listens there any more
     fx.client.SyncUserDB(true);
     ASSERT_EQ(fx.prompts->shown.size(), 1);
-    // with the system's number and text for a refused connection
-    EXPECT_EQ(fx.prompts->shown[0], QStringLiteral("[ERROR]  EIdSocketError:  Socket Error # 111\r\nConnection refused."))
+    // with the number and text of a refused connection
+    EXPECT_EQ(fx.prompts->shown[0], QStringLiteral("[ERROR]  EIdSocketError:  Socket Error # 10061\r\nConnection refused."))
         << fx.prompts->shown[0].toStdString();
     EXPECT_FALSE(QHBConnectivityTest);
     fx.client.SyncQHB();
