@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -68,8 +69,11 @@ void Singles(xframes::tScreenWatch& x, xcb_keysym_t key, int n, tFigures& f)
     }
 }
 
-// Three bursts of N presses of Key at 30 Hz.
-void Bursts(xframes::tScreenWatch& x, xcb_keysym_t key, int n, tFigures& f)
+// Three bursts of N presses of Key at 30 Hz. After a burst the screen must rest and, where
+// the program can say so (Done), the program have no key left: a program that is behind draws
+// nothing for a while and then the keys it still had. The stop is the last frame of the run
+// of frames that follows the last press, however late the run's first frame came.
+void Bursts(xframes::tScreenWatch& x, xcb_keysym_t key, int n, tFigures& f, const std::function<bool()>& done = {})
 {
     for (int b = 0; b < 3; ++b) {
         x.WaitForRest(400, 20000);
@@ -80,7 +84,18 @@ void Bursts(xframes::tScreenWatch& x, xcb_keysym_t key, int n, tFigures& f)
             last = x.Press(key);
         }
         x.WaitForRest(kGap + 50, 60000);
-        f.stops.push_back(x.LastFrameOfRun(last, kGap) - last);
+        for (int i = 0; done && i < 600 && !done(); ++i)
+            x.WaitForRest(kGap + 50, 60000);
+        const double first = x.FirstFrameAfter(last);
+        if (qEnvironmentVariableIsSet("BENCH_FRAME_TIMES")) {
+            // the frames of the burst and after it, in ms from the last press
+            std::printf("  frames:");
+            for (double t : x.Frames())
+                if (t >= start)
+                    std::printf(" %.0f", t - last);
+            std::printf("\n");
+        }
+        f.stops.push_back(first < 0 ? -1 : x.LastFrameOfRun(first, kGap) - last);
         f.bursts.push_back(n);
     }
 }
@@ -146,10 +161,10 @@ bool HeldKeysInMusic(xframes::tScreenWatch& x, const QString& display, int singl
     {
         tFigures f;
         Singles(x, kDown, singles, f);
-        Bursts(x, kDown, presses, f);
+        Bursts(x, kDown, presses, f, [&] { return Idle(window); });
         Print("album screen's 200 songs, Down", f);
         tFigures u;
-        Bursts(x, kUp, presses, u);
+        Bursts(x, kUp, presses, u, [&] { return Idle(window); });
         Print("album screen's 200 songs, Up", u);
     }
     Post(window, vk::VK_BACK);
@@ -157,10 +172,10 @@ bool HeldKeysInMusic(xframes::tScreenWatch& x, const QString& display, int singl
     auto carousel = [&](const char* what) {
         tFigures f;
         Singles(x, kRight, singles, f);
-        Bursts(x, kRight, presses, f);
+        Bursts(x, kRight, presses, f, [&] { return Idle(window); });
         Print(qPrintable(QStringLiteral("%1, Right").arg(QLatin1String(what))), f);
         tFigures b;
-        Bursts(x, kLeft, presses, b);
+        Bursts(x, kLeft, presses, b, [&] { return Idle(window); });
         Print(qPrintable(QStringLiteral("%1, Left").arg(QLatin1String(what))), b);
     };
     carousel("album carousel of 400 (albums)");
@@ -243,11 +258,11 @@ int main(int argc, char** argv)
         std::printf("(title list: %s)\n", qPrintable(ListAt(window)));
         tFigures f;
         Singles(x, kDown, singles, f);
-        Bursts(x, kDown, presses, f);
+        Bursts(x, kDown, presses, f, [&] { return Idle(window); });
         Print("title list of 3,600, Down", f);
         std::printf("(title list: %s)\n", qPrintable(ListAt(window)));
         tFigures u;
-        Bursts(x, kUp, presses, u);
+        Bursts(x, kUp, presses, u, [&] { return Idle(window); });
         Print("title list of 3,600, Up", u);
         Post(window, vk::VK_BACK);
     }
@@ -259,10 +274,10 @@ int main(int argc, char** argv)
         std::printf("(series list: %s)\n", qPrintable(ListAt(window)));
         tFigures f;
         Singles(x, kDown, singles, f);
-        Bursts(x, kDown, presses, f);
+        Bursts(x, kDown, presses, f, [&] { return Idle(window); });
         Print("series list of 600, Down", f);
         tFigures u;
-        Bursts(x, kUp, presses, u);
+        Bursts(x, kUp, presses, u, [&] { return Idle(window); });
         Print("series list of 600, Up", u);
         Post(window, vk::VK_BACK);
     }
@@ -270,10 +285,10 @@ int main(int argc, char** argv)
         std::printf("(wall at %s)\n", qPrintable(Selected(window)));
         tFigures f;
         Singles(x, kRight, singles, f);
-        Bursts(x, kRight, presses, f);
+        Bursts(x, kRight, presses, f, [&] { return Idle(window); });
         Print("wall, Right", f);
         tFigures b;
-        Bursts(x, kLeft, presses, b);
+        Bursts(x, kLeft, presses, b, [&] { return Idle(window); });
         Print("wall, Left", b);
         std::printf("(wall at %s)\n", qPrintable(Selected(window)));
     }
