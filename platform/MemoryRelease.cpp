@@ -21,6 +21,10 @@ void ReturnLargeBlocksWhenFreed()
 {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    // Setting that limit leaves the allocator's other limit at its 128 KiB default: a freed
+    // picture at the top of a heap went back to the system at once and the next one faulted
+    // its pages in anew (a cover scaled to 3840 x 2160 is a megabyte or more).
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
 }
 

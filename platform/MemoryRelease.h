@@ -19,7 +19,8 @@ std::size_t ReleaseUnchangedFilePages();
 // itself the allocator raises that limit whenever it sees such a block freed, and later
 // ones land in its heaps, where what stays around them breaks the heap up for good.
 // Smaller blocks (pictures, paint buffers) keep being served from the heaps, as fast as
-// before. Call once at program start, before any other thread runs.
+// before, and up to 64 MiB of freed room stays at the end of a heap for the next ones
+// (ReleaseFreeMemory gives it back). Call once at program start, before any other thread runs.
 void ReturnLargeBlocksWhenFreed();
 
 // Every thread allocates from the one heap the program starts with. Left to itself the
