@@ -140,6 +140,9 @@ public:
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // Whether the control itself draws no pixel as it is (an empty text or picture); false
+    // when it may draw.
+    virtual bool DrawsNothing() const { return false; }
 
 protected:
     // Draws the control in its local rectangle (0, 0, Width, Height).

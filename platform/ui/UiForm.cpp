@@ -15,8 +15,10 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <utility>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QScreen>
 
 namespace ui {
@@ -74,6 +76,12 @@ void TForm::SetClientSize(int w, int h)
 void TForm::SyncSize()
 {
     const QSize s = viewport()->size();
+    // The effects draw from pictures of their controls that Qt keeps in its pixmap cache. Its
+    // default room (10 MB) holds those of a screen at 1920 x 1080; at four times the pixels a
+    // few glows outgrow it, and each would be drawn, tinted and blurred anew at every paint.
+    const qint64 room = qint64(10240) * s.width() * s.height() / (1920 * 1080);
+    if (room > QPixmapCache::cacheLimit())
+        QPixmapCache::setCacheLimit(int(std::min<qint64>(room, 1 << 20)));
     scene_->setSceneRect(0, 0, s.width(), s.height());
     root_->SetSize(s.width(), s.height());
 }
@@ -186,15 +194,25 @@ const TControl* PictureOver(const QGraphicsScene* scene, const QRectF& area)
 
 } // namespace
 
-bool HiddenUnderOpaqueCover(const QGraphicsItem* Item, const QPainter* Painter)
+namespace {
+
+// Whether the window painting now has an opaque cover over the whole of Item, stacked above it.
+bool UnderOpaqueCoverNow(const QGraphicsItem* Item)
 {
-    if (PaintCovers.Covers.isEmpty() || !Painter || Painter->device() != PaintCovers.Device)
-        return false;
     const QRectF place = Item->sceneBoundingRect();
     for (const tPaintCover& c : PaintCovers.Covers)
         if (Item != c.Cover && !c.Cover->isAncestorOf(Item) && c.Rect.contains(place) && StackedBelow(Item, c))
             return true;
     return false;
+}
+
+} // namespace
+
+bool HiddenUnderOpaqueCover(const QGraphicsItem* Item, const QPainter* Painter)
+{
+    if (PaintCovers.Covers.isEmpty() || !Painter || Painter->device() != PaintCovers.Device)
+        return false;
+    return UnderOpaqueCoverNow(Item);
 }
 
 void TForm::SetOpaqueCover(TControl* Cover, std::function<QRectF()> CoveredRect)
@@ -277,7 +295,10 @@ void TForm::paintEvent(QPaintEvent* e)
     const QRectF client(0, 0, viewport()->width(), viewport()->height());
     if (const TControl* full = PictureOver(scene_, client))
         PaintCovers.Covers.append(MakePaintCover(full, client));
+    // The pictures this paint draws at a new size are scaled side by side first.
+    ScaleForPaint(this, e->region(), [](const QGraphicsItem* item) { return !PaintCovers.Covers.isEmpty() && UnderOpaqueCoverNow(item); });
     QGraphicsView::paintEvent(e);
+    EndPaint();
     PaintCovers = before;
 }
 

@@ -6,16 +6,21 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFuture>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHash>
 #include <QImageReader>
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -76,6 +81,12 @@ struct tDrawnCopy
     QPixmap tile;     // the picture as a pixmap, for tiling
     qint64 tileFrom = 0;
     bool resized = false; // the last paint went through the painter while the size changed
+    // A picture mostly hidden by a control stacked over it (HiddenPart) keeps only the parts
+    // that show, scaled to Size: Parts (device pixels from the picture's top left) and their
+    // pixels. Empty while the whole copy is kept.
+    QList<QRect> parts;
+    QList<QImage> partPixels;
+    QSize partsOf;
 };
 
 QHash<const TImage*, tDrawnCopy>& DrawnCopies()
@@ -137,11 +148,18 @@ QList<tSpareCopy>& AheadCopies()
 constexpr qsizetype kAheadCount = 24;
 constexpr qsizetype kAheadBytes = qsizetype(64) << 20;
 
-// The kept copy of picture From at Size, taken out of the spares or the copies made ahead (a
-// null image when none).
+// Copies made side by side for the paint under way (ScaleForPaint), taken by its pictures.
+QList<tSpareCopy>& PaintCopies()
+{
+    static auto* made = new QList<tSpareCopy>; // outlives every control
+    return *made;
+}
+
+// The kept copy of picture From at Size, taken out of the copies made for this paint, the
+// spares or the copies made ahead (a null image when none).
 QImage TakeSpare(qint64 from, QSize size)
 {
-    for (QList<tSpareCopy>* kept : {&SpareCopies(), &AheadCopies()})
+    for (QList<tSpareCopy>* kept : {&PaintCopies(), &SpareCopies(), &AheadCopies()})
         for (qsizetype i = 0; i < kept->size(); ++i)
             if ((*kept)[i].from == from && (*kept)[i].image.size() == size)
                 return kept->takeAt(i).image;
@@ -223,26 +241,117 @@ QRect DevicePixels(const QRectF& r)
     return QRect(qRound(r.left()), qRound(r.top()), qRound(r.width()), qRound(r.height()));
 }
 
+// Where a picture lands in device pixels for a painter's device transform T: the pixels the
+// whole picture covers, those of them inside the control, and the parts of those that a
+// control stacked over it leaves to be seen (Hidden, local units: the pixels wholly inside it
+// are left out; up to four bands around it, or all of Inside).
+struct tPlacement
+{
+    QRect Pixels, Inside;
+    QList<QRect> Shown;
+    // Most of the picture is hidden: only the parts shown are scaled, not the whole picture.
+    bool Sliver = false;
+};
+
+tPlacement Place(const QTransform& t, const QRectF& picture, const QRectF& local, const QRectF& hidden)
+{
+    tPlacement p;
+    p.Pixels = DevicePixels(t.mapRect(picture));
+    p.Inside = p.Pixels & DevicePixels(t.mapRect(local));
+    if (p.Inside.isEmpty())
+        return p;
+    const QRectF h = t.mapRect(hidden & local);
+    const QRect gone = QRect(QPoint(int(std::ceil(h.left())), int(std::ceil(h.top()))),
+                           QPoint(int(std::floor(h.right())) - 1, int(std::floor(h.bottom())) - 1)) &
+        p.Inside;
+    if (hidden.isEmpty() || gone.isEmpty()) {
+        p.Shown = {p.Inside};
+        return p;
+    }
+    const QRect& in = p.Inside;
+    for (const QRect& part : {QRect(QPoint(in.left(), in.top()), QPoint(in.right(), gone.top() - 1)),
+             QRect(QPoint(in.left(), gone.bottom() + 1), QPoint(in.right(), in.bottom())),
+             QRect(QPoint(in.left(), gone.top()), QPoint(gone.left() - 1, gone.bottom())),
+             QRect(QPoint(gone.right() + 1, gone.top()), QPoint(in.right(), gone.bottom()))})
+        if (!part.isEmpty())
+            p.Shown.append(part);
+    qint64 shown = 0;
+    for (const QRect& part : std::as_const(p.Shown))
+        shown += qint64(part.width()) * part.height();
+    p.Sliver = shown * 2 < qint64(p.Pixels.width()) * p.Pixels.height();
+    return p;
+}
+
+// Whether a painter with device transform T only scales and moves what it draws, by whole
+// pixels from the device's own origin (its world transform): then pictures are copied.
+bool CopiesFit(const QTransform& t, const QTransform& world)
+{
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
+        return false;
+    // The device's own offset (the window's backing store, an effect's picture) must be whole
+    // pixels and nothing more, as the copy is drawn with the painter's transform reset.
+    const QTransform base = world.inverted() * t;
+    return base.type() <= QTransform::TxTranslate && base.dx() == qRound(base.dx()) && base.dy() == qRound(base.dy());
+}
+
+// The part Part (device pixels from the top left of the picture drawn at Size) of Bitmap
+// scaled to Size, as the painter draws it there.
+QImage ScaledPart(const QImage& bitmap, QSize size, const QRect& part)
+{
+    QImage out(part.size(), bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(-part.topLeft(), size), bitmap);
+    p.end();
+    return out;
+}
+
 // Draws the picture of a control as a plain copy of device pixels when the painter only
 // scales and moves it, leaving out the whole device pixels of the part Hidden (local units) that
 // a control stacked over it hides; false when it has to go through the painter's transform.
 bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, const QRectF& picture, const QRectF& local, const QRectF& hidden)
 {
-    // Only scaling and moving: rotated or sheared pictures go through the painter.
     const QTransform t = painter->deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
+    const QTransform world = painter->worldTransform();
+    if (!CopiesFit(t, world))
         return false;
-    // The device's own offset (the window's backing store, an effect's picture) must be whole
-    // pixels and nothing more, as the copy is drawn with the painter's transform reset.
-    const QTransform base = painter->worldTransform().inverted() * t;
-    if (base.type() > QTransform::TxTranslate || base.dx() != qRound(base.dx()) || base.dy() != qRound(base.dy()))
-        return false;
-    const QRectF area = t.mapRect(local);
-    const QRect pixels = DevicePixels(t.mapRect(picture));
+    const tPlacement place = Place(t, picture, local, hidden);
+    const QRect& pixels = place.Pixels;
     if (pixels.isEmpty())
         return true;
     const QSize size = pixels.size();
     const qint64 from = bitmap.cacheKey();
+    const QTransform base = world.inverted() * t;
+    const QPoint offset(qRound(base.dx()), qRound(base.dy()));
+    if (place.Sliver) {
+        // Only the parts that show are scaled and kept: a stack of covers that each show a
+        // strip costs the strips, not whole covers.
+        QList<QRect> parts;
+        for (const QRect& part : place.Shown)
+            parts.append(part.translated(-pixels.topLeft()));
+        if (copy.from != from || copy.partsOf != size || copy.parts != parts) {
+            if (copy.from != 0)
+                KeepSpare(copy.from, copy.image);
+            copy.image = QImage();
+            copy.from = from;
+            copy.partsOf = size;
+            copy.parts = parts;
+            copy.partPixels.clear();
+            for (const QRect& part : std::as_const(parts))
+                copy.partPixels.append(ScaledPart(bitmap, size, part));
+        }
+        copy.lastTarget = size;
+        copy.resized = false;
+        painter->resetTransform();
+        for (int i = 0; i < copy.parts.size(); ++i)
+            DrawImageHere(painter, pixels.topLeft() + copy.parts.at(i).topLeft() - offset, copy.partPixels.at(i));
+        painter->setWorldTransform(world);
+        return true;
+    }
+    copy.parts.clear();
+    copy.partPixels.clear();
+    copy.partsOf = QSize();
     if (copy.from != from || copy.image.size() != size) {
         // A size that changes from one paint to the next (an animation) is drawn through the
         // painter until it holds still: scaling a copy per frame would cost more.
@@ -263,33 +372,14 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
     }
     copy.lastTarget = size;
     // Only what lies inside the control is drawn (Original and Center may overhang it).
-    const QPoint offset(qRound(base.dx()), qRound(base.dy()));
-    const QRect control = DevicePixels(area);
-    const QRect inside = pixels & control;
-    if (inside.isEmpty())
+    if (place.Inside.isEmpty())
         return true;
     // The copy is drawn in device pixels, only inside the control (no clip needed beyond the
     // painter's own), with the transform put back by hand: a painter state saved and restored
     // per control costs more than the copy of a sliver of a stacked cover.
-    const QTransform world = painter->worldTransform();
     painter->resetTransform();
-    // The pixels wholly inside the hidden part are left out: up to four bands around it.
-    const QRectF h = t.mapRect(hidden & local);
-    const QRect gone = QRect(QPoint(int(std::ceil(h.left())), int(std::ceil(h.top()))),
-                           QPoint(int(std::floor(h.right())) - 1, int(std::floor(h.bottom())) - 1)) &
-        inside;
-    auto draw = [&](const QRect& part) {
-        if (!part.isEmpty())
-            DrawImageHere(painter, part.topLeft() - offset, copy.image, part.translated(-pixels.topLeft()));
-    };
-    if (hidden.isEmpty() || gone.isEmpty()) {
-        draw(inside);
-    } else {
-        draw(QRect(QPoint(inside.left(), inside.top()), QPoint(inside.right(), gone.top() - 1)));
-        draw(QRect(QPoint(inside.left(), gone.bottom() + 1), QPoint(inside.right(), inside.bottom())));
-        draw(QRect(QPoint(inside.left(), gone.top()), QPoint(gone.left() - 1, gone.bottom())));
-        draw(QRect(QPoint(gone.right() + 1, gone.top()), QPoint(inside.right(), gone.bottom())));
-    }
+    for (const QRect& part : place.Shown)
+        DrawImageHere(painter, part.topLeft() - offset, copy.image, part.translated(-pixels.topLeft()));
     painter->setWorldTransform(world);
     return true;
 }
@@ -633,6 +723,60 @@ void ScaleAheadLike(const TImage* like, const QImage& picture)
             AheadCopies().prepend({which.first, scaled});
             Bound(AheadCopies(), kAheadCount, kAheadBytes);
         });
+}
+
+void ScaleForPaint(const QGraphicsView* view, const QRegion& region, const std::function<bool(const QGraphicsItem*)>& unseen)
+{
+    PaintCopies().clear();
+    const QGraphicsScene* scene = view ? view->scene() : nullptr;
+    if (!scene || region.isEmpty())
+        return;
+    struct tJob
+    {
+        QImage Bitmap;
+        QSize Size;
+        QImage Scaled;
+    };
+    std::vector<tJob> jobs;
+    const QTransform viewport = view->viewportTransform();
+    const QRectF area = viewport.inverted().mapRect(QRectF(region.boundingRect()));
+    for (QGraphicsItem* item : scene->items(area, Qt::IntersectsItemBoundingRect)) {
+        const auto* image = dynamic_cast<const TImage*>(item);
+        if (!image || !image->isVisible() || image->effectiveOpacity() <= 0 || image->WrapMode() == TImageWrapMode::Tile ||
+            !image->Picture().IsDecoded() || image->Picture().IsNull() || (unseen && unseen(item)))
+            continue;
+        const QTransform t = item->deviceTransform(viewport);
+        if (!CopiesFit(t, t))
+            continue;
+        const tPlacement place = Place(t, image->PictureRect(), image->LocalRect(), image->HiddenPart());
+        if (place.Pixels.isEmpty() || place.Inside.isEmpty() || place.Sliver || !region.intersects(place.Inside))
+            continue;
+        const QImage& bitmap = image->Bitmap();
+        const QSize size = place.Pixels.size();
+        const qint64 from = bitmap.cacheKey();
+        const auto it = DrawnCopies().constFind(image);
+        if (it != DrawnCopies().cend() && it->from == from &&
+            (it->image.size() == size || (it->lastTarget.isValid() && it->lastTarget != size)))
+            continue; // drawn from its copy, or through the painter while it changes size
+        auto kept = [&](const QList<tSpareCopy>& list) {
+            return std::any_of(list.cbegin(), list.cend(), [&](const tSpareCopy& c) { return c.from == from && c.image.size() == size; });
+        };
+        if (kept(SpareCopies()) || kept(AheadCopies()) || !DrawnElsewhere(from, size).isNull() ||
+            std::any_of(jobs.cbegin(), jobs.cend(), [&](const tJob& j) { return j.Bitmap.cacheKey() == from && j.Size == size; }))
+            continue;
+        jobs.push_back({bitmap, size, {}});
+    }
+    // One picture is scaled where it is drawn; more are scaled side by side on the cores.
+    if (jobs.size() < 2)
+        return;
+    QtConcurrent::blockingMap(jobs, [](tJob& j) { j.Scaled = ScaledForDrawing(j.Bitmap, j.Size); });
+    for (tJob& j : jobs)
+        PaintCopies().append({j.Bitmap.cacheKey(), std::move(j.Scaled)});
+}
+
+void EndPaint()
+{
+    PaintCopies().clear();
 }
 
 } // namespace ui

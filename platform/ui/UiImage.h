@@ -7,6 +7,11 @@
 #include "platform/ui/UiPicture.h"
 #include <QFuture>
 #include <QImage>
+#include <functional>
+
+class QGraphicsItem;
+class QGraphicsView;
+class QRegion;
 
 namespace ui {
 
@@ -55,6 +60,7 @@ public:
     // The part of the control (local units) that a control stacked over it hides: it is not
     // drawn. Empty (the default): none.
     QRectF HiddenPart() const { return hiddenPart_; }
+    bool DrawsNothing() const override { return picture_.IsNull(); }
     void SetHiddenPart(const QRectF& part);
     // The part of the control (local units) that hides what lies under it: where its picture
     // is opaque (OpaqueCore), while the control shows at full opacity; empty when none.
@@ -85,6 +91,13 @@ QRect OpaqueCore(const QImage& picture);
 // finds it scaled; the copy is kept until that paint, or until newer ones push it out. Nothing
 // when Like does not stretch its picture or has not been drawn at rest. Main thread.
 void ScaleAheadLike(const TImage* like, const QImage& picture);
+
+// Scales, side by side on the cores, the pictures that the paint of Region (device pixels of
+// View's viewport) will draw and has no scaled copy of yet, so that the paint only copies them;
+// pictures for which Unseen holds are left out. The copies are kept for that paint: EndPaint
+// lets go of those it did not take. Main thread.
+void ScaleForPaint(const QGraphicsView* view, const QRegion& region, const std::function<bool(const QGraphicsItem*)>& unseen);
+void EndPaint();
 
 // Lets go of the scaled copies of pictures kept for controls that are hidden now and of the
 // copies kept for reuse (each is made again when next drawn), and of the pixels of pictures

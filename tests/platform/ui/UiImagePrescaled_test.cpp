@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiBlit.h"
+#include "tests/platform/ui/WindowPicture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -306,6 +307,91 @@ TEST(ImagePrescaled, PicturesScaledAheadDrawAsFreshOnes)
     ASSERT_EQ(ahead.size(), expected.size());
     const tDiff d = Compare(ahead, expected, 0);
     EXPECT_EQ(d.Off, 0) << "max " << d.Max;
+}
+
+// Pictures that come on together are scaled side by side on the cores before the paint: they
+// draw exactly as the same pictures scaled one at a time, each in a paint of its own.
+TEST(ImagePrescaled, PicturesScaledSideBySideDrawAsOnesScaledOneByOne)
+{
+    const int kCells = 6;
+    QList<QImage> pictures;
+    for (int i = 0; i < kCells; ++i) {
+        QImage p = Pattern(240 + 15 * i, 380, i % 2 == 0);
+        p.setPixel(0, 0, qRgba(0, i, 0, 255)); // no two alike
+        pictures.append(p);
+    }
+    const tCellRow shape{QSize(1000, 600), QSize(1920, 1080), kCells, 300, QRect(40, 300, 245, 343), QRect(10, 260, 300, 420)};
+
+    TForm together("TogetherRow");
+    const QList<TImage*> cells = CellRow(together, shape);
+    together.show();
+    Settle();
+    for (int i = 0; i < kCells; ++i)
+        cells[i]->SetBitmap(pictures[i]);
+    Settle();
+    const QImage sideBySide = OnScreen(together);
+
+    TForm oneByOne("OneByOneRow");
+    const QList<TImage*> single = CellRow(oneByOne, shape);
+    oneByOne.show();
+    Settle();
+    // Copies of the pictures: the same ones would share the copies drawn in the other row.
+    for (int i = 0; i < kCells; ++i) {
+        single[i]->SetBitmap(pictures[i].copy());
+        Settle();
+    }
+    const QImage expected = OnScreen(oneByOne);
+    ASSERT_EQ(sideBySide.size(), expected.size());
+    const tDiff d = Compare(sideBySide, expected, 0);
+    EXPECT_EQ(d.Off, 0) << "max " << d.Max;
+    // and the next paint draws them from the copies it kept
+    together.viewport()->update();
+    Settle();
+    EXPECT_TRUE(OnScreen(together) == sideBySide);
+}
+
+// A picture that a control stacked over it hides for the most part keeps only the strips that
+// show, scaled as the painter scales the whole picture to its place: the window shows there
+// what the painter draws; uncovered again the picture is drawn whole.
+TEST(ImagePrescaled, AMostlyHiddenPictureShowsItsStripsAsThePainterDrawsThem)
+{
+    TForm form("StripForm");
+    form.SetFill(Qt::black);
+    form.SetClientSize(960, 540);
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->FitToScreen(960, 540); // design units of 1920 x 1080, drawn at half size
+    auto* under = new TImage(layout, "Under");
+    under->SetWrapMode(TImageWrapMode::Stretch);
+    under->SetBounds(300, 100, 490, 686);
+    const QImage picture = Pattern(200, 280, false);
+    under->SetBitmap(picture);
+    form.show();
+    Settle();
+    const QImage whole = window_picture::FullRepaint(form);
+
+    // the top 40 units and a band of 30 at the right show, the rest lies under another control
+    under->SetHiddenPart(QRectF(0, 40, 460, 646));
+    const QImage strips = window_picture::FullRepaint(form);
+    EXPECT_TRUE(strips == form.Grab().convertToFormat(QImage::Format_ARGB32)) << "the window shows what drawing all shows";
+    const QRect place = under->mapRectToScene(under->LocalRect()).toAlignedRect();
+    QImage painted(strips.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::black);
+    QPainter p(&painted);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(place, picture);
+    p.end();
+    const QImage reference = painted.convertToFormat(QImage::Format_ARGB32);
+    const QRect top(place.left(), place.top(), place.width(), 20), right(place.right() - 14, place.top() + 20, 15, place.height() - 20);
+    for (const QRect& strip : {top, right}) {
+        const tDiff d = Compare(strips.copy(strip), reference.copy(strip), 2);
+        EXPECT_EQ(d.Off, 0) << "max " << d.Max;
+    }
+    // what is hidden is left out
+    const QRgb hidden = strips.pixel(place.center());
+    EXPECT_EQ(qRed(hidden) + qGreen(hidden) + qBlue(hidden), 0);
+
+    under->SetHiddenPart(QRectF());
+    EXPECT_TRUE(window_picture::FullRepaint(form) == whole);
 }
 
 namespace {
