@@ -107,6 +107,22 @@ EffectRenderer::EffectRenderer(TControl* owner)
 {
 }
 
+namespace {
+
+// Whether a control and the controls in it draw no pixel: their glows and shadows are then
+// empty too (a label waiting for its text costs nothing, however large it is).
+bool NothingToDraw(const TControl* c)
+{
+    if (!c->DrawsNothing())
+        return false;
+    for (const TControl* child : c->Controls())
+        if (child->isVisible() && !NothingToDraw(child))
+            return false;
+    return true;
+}
+
+} // namespace
+
 QRectF EffectRenderer::boundingRectFor(const QRectF& rect) const
 {
     qreal left = 0, top = 0, right = 0, bottom = 0;
@@ -158,7 +174,7 @@ QImage TintImage(const QImage& src, const QColor& c)
 
 void EffectRenderer::draw(QPainter* painter)
 {
-    if (HiddenUnderOpaqueCover(owner_, painter))
+    if (HiddenUnderOpaqueCover(owner_, painter) || NothingToDraw(owner_))
         return;
     QPoint offset;
     const QPixmap px = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
@@ -210,9 +226,11 @@ void EffectRenderer::draw(QPainter* painter)
             } else {
                 continue;
             }
-            layer.Image = TintImage(src, color);
-            BlurImage(layer.Image, e->Radius() * scale * dpr);
-            layers_.append(layer);
+            QPoint at;
+            layer.Image = TintedBlur(src, color, e->Radius() * scale * dpr, &at);
+            layer.Shift += at;
+            if (!layer.Image.isNull())
+                layers_.append(layer);
         }
         if (blur) {
             blurred_ = src;
@@ -339,6 +357,39 @@ void BlurImage(QImage& image, qreal radius)
     image = small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
+}
+
+// A wide blur was made over the whole picture: at 3840 x 2160 the shadow of the title strip,
+// mostly empty room around a few lines of text, took 20 ms to make at every change of a text.
+QImage TintedBlur(const QImage& src, const QColor& color, qreal radius, QPoint* at)
+{
+    *at = QPoint();
+    const int k = std::clamp(int(radius / 4), 1, 4);
+    if (k == 1 || src.format() != QImage::Format_ARGB32_Premultiplied || src.width() < 4 * k || src.height() < 4 * k) {
+        QImage layer = TintImage(src, color);
+        BlurImage(layer, radius);
+        return layer;
+    }
+    const int stride = int(src.bytesPerLine() / 4);
+    const QRect painted = PaintedBounds(reinterpret_cast<const quint32*>(src.constBits()), src.width(), src.height(), stride);
+    if (painted.isEmpty())
+        return {};
+    // BoxBlur's reach on the smaller copy, three passes, in pixels of Src (and a pixel more).
+    const int reach = (3 * std::max(1, int(std::lround(radius / k / 2))) + 1) * k;
+    const QRect area = painted.adjusted(-reach, -reach, reach, reach) & src.rect();
+    const QImage part(src.constBits() + qsizetype(area.top()) * src.bytesPerLine() + qsizetype(area.left()) * 4, area.width(),
+        area.height(), src.bytesPerLine(), src.format());
+    // The colour is given on the smaller copy: scaling and tinting premultiplied pixels are
+    // both linear, so the order does not matter.
+    QImage small = part.scaled(std::max(1, area.width() / k), std::max(1, area.height() / k), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    small = TintImage(small, color);
+    BoxBlur(small, radius / k);
+    QImage layer = small.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(src.devicePixelRatio());
+    *at = area.topLeft();
+    return layer;
 }
 
 } // namespace ui

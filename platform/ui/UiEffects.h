@@ -119,4 +119,10 @@ QImage TintImage(const QImage& src, const QColor& c);
 // approximate a Gaussian of about radius / 2 standard deviation.
 void BlurImage(QImage& image, qreal radius);
 
+// The layer of a glow or shadow: Src (premultiplied) in colour C and blurred by Radius (device
+// pixels), as TintImage and then BlurImage make it, up to a level where a wide blur is worked
+// on a smaller copy; only the part of Src that is painted and the room the blur spreads it
+// over are worked on. At: where the layer's top left lies in Src. Null when nothing is painted.
+QImage TintedBlur(const QImage& src, const QColor& c, qreal radius, QPoint* at);
+
 } // namespace ui

@@ -116,3 +116,51 @@ TEST(Tint, EqualsWhatThePainterMakesOfIt)
         EXPECT_TRUE(ui::TintImage(src, c) == throughThePainter(src, c)) << c.name(QColor::HexArgb).toStdString();
     }
 }
+
+// A wide glow or shadow, made on the painted part of the picture and the room the blur spreads
+// over, on a smaller copy tinted there: it lands where and as the whole picture tinted and
+// blurred lands, up to a few levels of rounding and of sampling the smaller copy a pixel or so
+// further along, for spots anywhere and blurs of every width.
+TEST(TintedBlur, LandsAsTheWholePictureTintedAndBlurred)
+{
+    struct Case
+    {
+        const char* name;
+        QSize size;
+        std::initializer_list<QRect> areas;
+    };
+    const Case cases[] = {
+        {"a line of text in a wide strip", {900, 160}, {QRect(120, 60, 400, 40)}},
+        {"three lines, one at the edge", {700, 300}, {QRect(0, 20, 300, 36), QRect(30, 120, 500, 30), QRect(40, 250, 200, 50)}},
+        {"a spot near the bottom right", {400, 300}, {QRect(380, 280, 12, 12)}},
+        {"everything painted", {120, 90}, {QRect(0, 0, 120, 90)}},
+    };
+    unsigned seed = 100;
+    for (const Case& c : cases)
+        for (const qreal radius : {3.0, 8.0, 12.0, 24.0})
+            for (const QColor& colour : {QColor(0x64, 0x95, 0xED), QColor(Qt::black)}) {
+                const QImage src = Painted(c.size, c.areas, seed++);
+                QImage whole = ui::TintImage(src, colour);
+                ui::BlurImage(whole, radius);
+                QPoint at;
+                const QImage layer = ui::TintedBlur(src, colour, radius, &at);
+                ASSERT_FALSE(layer.isNull()) << c.name;
+                QImage placed(src.size(), QImage::Format_ARGB32_Premultiplied);
+                placed.fill(0);
+                QPainter p(&placed);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage(at, layer);
+                p.end();
+                int worst = 0;
+                for (int y = 0; y < src.height(); ++y)
+                    for (int x = 0; x < src.width(); ++x) {
+                        const quint32 a = reinterpret_cast<const quint32*>(whole.constScanLine(y))[x];
+                        const quint32 b = reinterpret_cast<const quint32*>(placed.constScanLine(y))[x];
+                        for (int shift = 0; shift < 32; shift += 8)
+                            worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+                    }
+                EXPECT_LE(worst, 6) << c.name << ", radius " << radius;
+            }
+    QPoint at;
+    EXPECT_TRUE(ui::TintedBlur(Painted({200, 100}, {}, 7), Qt::black, 12, &at).isNull()) << "nothing painted, no layer";
+}
