@@ -1,5 +1,7 @@
 #include "platform/ui/UiLabel.h"
 #include <QFontMetricsF>
+#include <QGraphicsEffect>
+#include <QGraphicsScene>
 #include <QPainter>
 #include <cmath>
 
@@ -68,12 +70,40 @@ void TLabel::Resized()
         Changed();
 }
 
+QRectF TLabel::DrawnSceneRect() const
+{
+    return mapRectToScene(graphicsEffect() ? graphicsEffect()->boundingRect() : boundingRect());
+}
+
+void TLabel::SyncContents(const QRectF& Before)
+{
+    const bool none = DrawsNothing() && childItems().isEmpty();
+    if (bool(flags() & ItemHasNoContents) == none)
+        return;
+    // The scene leaves an item without contents out of its repaints, the repaint of what it
+    // drew last included: that is asked for here.
+    if (none && scene() && isVisible())
+        scene()->update(Before);
+    setFlag(ItemHasNoContents, none);
+}
+
+QVariant TLabel::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemChildAddedChange)
+        setFlag(ItemHasNoContents, false);
+    else if (change == ItemVisibleHasChanged || change == ItemChildRemovedChange)
+        SyncContents(DrawnSceneRect());
+    return TControl::itemChange(change, value);
+}
+
 void TLabel::SetText(const QString& text)
 {
     if (text == text_)
         return;
+    const QRectF before = DrawnSceneRect();
     text_ = text;
     Changed();
+    SyncContents(before);
 }
 
 void TLabel::SetTextSettings(const TTextSettings& s)

@@ -61,12 +61,22 @@ public:
     // empty without text.
     QRectF InkRect() const;
 
+    // A label without text draws nothing (a kind of label that draws more than its text says
+    // otherwise). Such a label is left out of the repaints: showing, hiding, fading or raising
+    // it repaints nothing.
+    bool DrawsNothing() const override { return text_.isEmpty(); }
+
 protected:
     void Paint(QPainter* painter) override;
     void Resized() override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     void Changed();
+    // Marks the label as one without contents while it draws nothing; Before (scene units) is
+    // where it drew until now, repainted when it stops drawing.
+    void SyncContents(const QRectF& Before);
+    QRectF DrawnSceneRect() const;
     int Flags() const;
 
     QString text_;

@@ -19,6 +19,7 @@ class tPlaylistEdit : public ui::TLabel, public ui::TFocusable
 public:
     using ui::TLabel::TLabel;
     bool FocusKeyDown(QKeyEvent* e) override;
+    bool DrawsNothing() const override { return false; } // the field's frame and caret
     Handler OnEnter, OnEscape;
 
 protected:
@@ -32,6 +33,7 @@ public:
     explicit tPlaylistRadio(ui::TControl* parent, const QString& name);
     bool Checked() const { return checked_; }
     void SetChecked(bool Checked);
+    bool DrawsNothing() const override { return false; } // the mark
 
 protected:
     void Paint(QPainter* painter) override;

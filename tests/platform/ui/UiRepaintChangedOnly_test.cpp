@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QPaintEvent>
 
 using namespace ui;
 
@@ -67,4 +68,65 @@ TEST(RepaintChangedOnly, TextChangesLeaveWhatAFullRepaintShows)
     ASSERT_FALSE(full.isNull());
     ASSERT_EQ(changedOnly.size(), full.size());
     EXPECT_TRUE(changedOnly == full);
+}
+
+// A label without text draws nothing: showing, hiding, fading or raising it repaints nothing
+// (the jump echo is shown empty at every arrow key, its shadow off, and hidden by the clock a
+// moment later). Once it has a text it is drawn, and when the text goes its pixels and its
+// shadow's go too.
+TEST(RepaintChangedOnly, ALabelWithoutTextIsLeftOutOfRepaints)
+{
+    TForm form("EmptyLabelForm");
+    form.SetClientSize(960, 540);
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->FitToScreen(960, 540);
+    auto* bg = new TRectangle(layout, "Background");
+    bg->SetAlign(TAlignLayout::Client);
+    bg->SetFillGradient(Argb(0xFF212F5C), Argb(0xFF2C6988));
+    bg->SetStrokeNone();
+    auto* echo = new TLabel(layout, "Echo");
+    echo->SetPosition(1626, 756);
+    echo->SetFont("Verdana", 120);
+    echo->SetAutoSize(true);
+    auto* shadow = new TShadowEffect(echo, "Echo_Shadow");
+    shadow->SetDistance(6);
+    shadow->SetEnabled(false);
+    echo->SetVisible(false);
+    form.show();
+    form.SetRepaintChangedOnly(true);
+    const QImage without = window_picture::FullRepaint(form);
+    // (the first time a control is shown the scene does not know yet where it was drawn, and
+    // repaints; the echo has been shown before every arrow key but the first)
+    echo->SetVisible(true);
+    Settle();
+    echo->SetVisible(false);
+    Settle();
+
+    const int paints = form.Paints();
+    echo->SetVisible(true);
+    echo->SetOpacity(0);
+    echo->BringToFront();
+    echo->SetOpacity(1);
+    Settle();
+    echo->SetVisible(false);
+    Settle();
+    echo->SetVisible(true);
+    Settle();
+    EXPECT_EQ(form.Paints(), paints);
+
+    echo->SetText(QStringLiteral("AB"));
+    shadow->SetEnabled(true);
+    Settle();
+    EXPECT_GT(form.Paints(), paints);
+    EXPECT_FALSE(OnScreen(form) == without);
+    echo->SetText(QString());
+    Settle();
+    EXPECT_TRUE(OnScreen(form) == without) << "the text and its shadow are gone";
+    // and shown, then hidden with its text
+    echo->SetText(QStringLiteral("C"));
+    Settle();
+    EXPECT_FALSE(OnScreen(form) == without);
+    echo->SetVisible(false);
+    Settle();
+    EXPECT_TRUE(OnScreen(form) == without);
 }
