@@ -350,14 +350,17 @@ QByteArray TWindowEndpoint::Handle(const QByteArray& command)
         post(OnClose);
         return "1";
     }
-    if (verb.startsWith("KEY ")) {
-        // "KEY <virtual key>" or "KEY <virtual key> <modifiers>"
-        const QList<QByteArray> parts = verb.mid(4).split(' ');
+    const bool playerKey = verb.startsWith("PLAYERKEY ");
+    if (verb.startsWith("KEY ") || playerKey) {
+        // "KEY <virtual key>" or "KEY <virtual key> <modifiers>", the same after "PLAYERKEY"
+        const QList<QByteArray> parts = verb.mid(playerKey ? 10 : 4).split(' ');
         bool ok = parts.size() <= 2;
         const int vk = ok ? parts[0].toInt(&ok) : 0;
         if (!ok || vk <= 0 || vk > 255) return "0";
         const int modifiers = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
         if (!ok || modifiers < 0 || modifiers > (kKeyShift | kKeyAlt | kKeyCtrl | kKeyWin)) return "0";
+        // the sender learns whether the player took it
+        if (playerKey) return OnPlayerKey && OnPlayerKey(vk, modifiers) ? "1" : "0";
         if (OnKey) {
             auto handler = OnKey;
             QMetaObject::invokeMethod(
@@ -485,6 +488,13 @@ bool CloseProgWindow(HWND Handle) { return Command(Handle, "CLOSE"); }
 bool PostKeyToProgWindow(HWND Handle, int VirtualKey, int Modifiers)
 {
     QByteArray command = "KEY " + QByteArray::number(VirtualKey);
+    if (Modifiers) command += ' ' + QByteArray::number(Modifiers);
+    return Command(Handle, command);
+}
+
+bool PostKeyToProgWindowPlayer(HWND Handle, int VirtualKey, int Modifiers)
+{
+    QByteArray command = "PLAYERKEY " + QByteArray::number(VirtualKey);
     if (Modifiers) command += ' ' + QByteArray::number(Modifiers);
     return Command(Handle, command);
 }

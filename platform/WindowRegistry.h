@@ -56,6 +56,9 @@ public:
     // A key press (down and up) with the modifier keys held (kKeyShift, kKeyAlt, kKeyCtrl,
     // kKeyWin).
     std::function<void(int VirtualKey, int Modifiers)> OnKey;
+    // A key press for the player the program started and watches, if one plays: true when the
+    // player took it (answered at once, never queued for the window).
+    std::function<bool(int VirtualKey, int Modifiers)> OnPlayerKey;
     std::function<int()> OnQueryEndSession; // answer of a query-end-session (1 = may end)
     std::function<QImage()> OnGrab;         // what the window shows on screen (null: nothing)
     // For tests driving the program from outside: a text description of the window's named
@@ -102,6 +105,9 @@ enum : int {
     kKeyWin = 8
 };
 bool PostKeyToProgWindow(HWND Handle, int VirtualKey, int Modifiers = 0);
+// Offers a key press to the player the window's program started: true only when one plays and
+// took the key; the window itself never gets it.
+bool PostKeyToProgWindowPlayer(HWND Handle, int VirtualKey, int Modifiers = 0);
 // The window's answer to a query-end-session; -1 when it did not answer.
 int QueryEndSessionProgWindow(HWND Handle);
 // A picture of what the window shows on screen, handed over by that program in a file beside

@@ -76,6 +76,7 @@ constexpr tLibraryLaunch kLibraryLaunches[] = {
 const QString kNotRunning = QStringLiteral(" (TGX not running)");
 const QString kNotSent = QStringLiteral(" (not sent to the window in front)");
 const QString kDropped = QStringLiteral(" (dropped: not TGX or an application profile's window in front)");
+const QString kToPlayer = QStringLiteral(" (to TGX's player)");
 
 // A chord as the log shows it: "CTRL+ALT+SHIFT+WIN+" as set, then the key's name.
 QString ChordText(bool ctrl, bool alt, bool shift, int key, bool win)
@@ -142,8 +143,10 @@ QString tActionEngine::SendChord(tPressSource source, bool ctrl, bool alt, bool 
     if (mode == 2 || !FocusedWindowKeys || !FocusedWindowKeys->Available())
         return keys_.SendKeyChord(ctrl, alt, shift, key, win) ? QString() : kNotRunning;
     // Another window: a chord from the network reaches it only when it is the window of an
-    // application profile the user made.
+    // application profile the user made, or the player of a film the front end plays (through
+    // the front end, which knows its player).
     if (source == tPressSource::PhoneApp && mode < 3) {
+        if (keys_.SendKeyChordToPlayer(ctrl, alt, shift, key, win)) return kToPlayer;
         out_.ToLog(QStringLiteral("  Dropped My Movies App key ") + ChordText(ctrl, alt, shift, key, win) +
             QStringLiteral(": neither TGX nor an application profile's window is in front (mode ") + ActiveProfileName(rc_, mode) +
             QLatin1Char(')'));

@@ -22,6 +22,9 @@ public:
     virtual bool SendKeyChord(bool Ctrl, bool Alt, bool Shift, int Key, bool Win) = 0;
     // Whether the sink can deliver at all (an X session to press keys in).
     virtual bool Available() { return true; }
+    // Offers the chord to the player the front end started, while a film plays in it: true
+    // when the player took it (the front end's window never gets it). None by default.
+    virtual bool SendKeyChordToPlayer(bool /*Ctrl*/, bool /*Alt*/, bool /*Shift*/, int /*Key*/, bool /*Win*/) { return false; }
 };
 
 // Where a press comes from: the remote (the infrared program's mailslot) or the phone app.
@@ -92,9 +95,10 @@ private:
     void View(const QString& prefix, const QString& line);
     // Sends a chord to the window in front; the text for the end of the view line: empty when
     // it was delivered, " (TGX not running)" when the front end did not take it, " (not sent to
-    // the window in front)" when the X session did not, and for a phone-app chord while neither
-    // the front end nor an application profile's window is in front, " (dropped: ...)" (also
-    // written to the log).
+    // the window in front)" when the X session did not. A phone-app chord while neither the front
+    // end nor an application profile's window is in front goes to the player the front end
+    // started, when a film plays in it (" (to TGX's player)"), else it is dropped
+    // (" (dropped: ...)", also written to the log).
     QString SendChord(tPressSource source, bool ctrl, bool alt, bool shift, int key, bool win);
     void Launch(const QString& prefix, const QString& switchText);
 

@@ -16,6 +16,19 @@ class tFrontEndKeyChordSink final : public IKeyChordSink
 public:
     bool SendKeyChord(bool Ctrl, bool Alt, bool Shift, int Key, bool Win) override
     {
+        // One message carries the press and the release: the front end hands it to its key
+        // handler as the keyboard would, so no key is held here and the caller (a phone app's
+        // request waiting for its reply) goes on at once.
+        return Deliver(Ctrl, Alt, Shift, Key, Win, PostKeyToProgWindow);
+    }
+    bool SendKeyChordToPlayer(bool Ctrl, bool Alt, bool Shift, int Key, bool Win) override
+    {
+        return Deliver(Ctrl, Alt, Shift, Key, Win, PostKeyToProgWindowPlayer);
+    }
+
+private:
+    bool Deliver(bool Ctrl, bool Alt, bool Shift, int Key, bool Win, bool (*post)(HWND, int, int))
+    {
         if (Key <= 0 || Key > 255) return false;
         const int modifiers = (Shift ? kKeyShift : 0) | (Alt ? kKeyAlt : 0) | (Ctrl ? kKeyCtrl : 0) | (Win ? kKeyWin : 0);
         QMutexLocker lock(&lock_);
@@ -24,16 +37,12 @@ public:
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (!window_) window_ = FindFrontEnd();
             if (!window_) return false;
-            // One message carries the press and the release: the front end hands it to its
-            // key handler as the keyboard would, so no key is held here and the caller (a
-            // phone app's request waiting for its reply) goes on at once.
-            if (PostKeyToProgWindow(window_, Key, modifiers)) return true;
+            if (post(window_, Key, modifiers)) return true;
             window_ = 0;
         }
         return false;
     }
 
-private:
     static HWND FindFrontEnd()
     {
         for (const TWindowInfo& w : EnumProgWindows())

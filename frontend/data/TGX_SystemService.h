@@ -7,17 +7,22 @@
 #include <QStringList>
 #include <functional>
 
-// A player to start: not waited for, but watched for its first moments.
+// A player to start: not waited for, but followed until it ends.
 struct tPlayerRun
 {
     QString Program;
     QStringList Arguments;
-    int WatchMs = 2000; // how long an early end counts as a failure to play
     // The option by which the player writes its messages to a file ("--log-file="): the file
     // follows it as one argument. Empty: its error output is read instead.
     QString LogOption;
-    // Called on the UI thread when a player that ran on past its first moments ends.
-    std::function<void()> Ended;
+    // The player's control socket (mpv's), through which keys reach it while it runs.
+    QString ControlSocket;
+    // It plays in front until the user is done (mpv, VLC): its end is the end of the play, and
+    // the focus coming back meanwhile is not.
+    bool Foreground = false;
+    // Called on the UI thread when the player ends, with why it did not play (empty: it played,
+    // or handed the media on).
+    std::function<void(const QString& Failure)> Ended;
 };
 
 class tSystemService
@@ -33,13 +38,20 @@ public:
     // Starts Program with Arguments (no shell); with Wait, pumps events until it ends and
     // returns its exit code. 99 when it cannot start (or without Wait).
     virtual quint32 StartProgram(const QString& Program, const QStringList& Arguments, bool Wait) = 0;
-    // Starts a player (or the desktop's opener) with its arguments (no shell), not waited for,
-    // and watches it for up to WatchMs with the UI alive. Empty when it runs on, or plays
-    // within that time; otherwise why it cannot play: it could not start, or it ended at once
-    // with an error (its exit code, a crash, or the error it wrote).
+    // Starts a player (or the desktop's opener) with its arguments (no shell), not waited for.
+    // Empty when it started, otherwise why it could not. What it writes is kept until it ends,
+    // then read for why it did not play (an error exit, a crash, the error it wrote, with
+    // nothing played) and removed.
     virtual QString StartPlayer(const tPlayerRun& Run) = 0;
-    // A player started by StartPlayer still runs.
+    // The player started last still runs.
     virtual bool PlayerRunning() = 0;
+    // It runs, and plays in front (tPlayerRun::Foreground).
+    virtual bool ForegroundPlayerRunning() = 0;
+    // Why the player started last did not play, once it has ended; empty while it runs, when
+    // it played, and before any player.
+    virtual QString PlayerFailure() = 0;
+    // The control socket of the player started last while it runs; empty when it has none.
+    virtual QString PlayerControlSocket() = 0;
     virtual bool KeepPCAwake(bool KeepAwake) = 0;
     virtual int NetShareDisconnect(const QString& RemotePath) = 0;
     virtual void TerminateApplication() = 0;

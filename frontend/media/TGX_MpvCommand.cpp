@@ -31,10 +31,12 @@ QStringList MpvDisc(tDiscTypes DiscType, const QString& where)
 
 } // namespace
 
-QStringList MpvBaseArguments(const QString& IpcSocket)
+QStringList MpvBaseArguments(const QString& IpcSocket, bool NoDirectRendering)
 {
     QStringList a{QStringLiteral("--fs"), QStringLiteral("--no-terminal"), QStringLiteral("--force-window=yes"),
         QStringLiteral("--audio-fallback-to-null=yes")};
+    if (NoDirectRendering)
+        a << QStringLiteral("--vo=x11");
     if (!IpcSocket.isEmpty())
         a << QStringLiteral("--input-ipc-server=") + IpcSocket;
     return a;

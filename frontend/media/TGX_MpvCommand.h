@@ -11,8 +11,9 @@
 #include <QStringList>
 
 // The options every play with mpv starts with. IpcSocket: the control socket's path (none
-// when empty).
-QStringList MpvBaseArguments(const QString& IpcSocket);
+// when empty). NoDirectRendering: the display draws no OpenGL in hardware, and mpv starts at
+// once on its plain X11 output instead of trying its GPU outputs first (seconds each).
+QStringList MpvBaseArguments(const QString& IpcSocket, bool NoDirectRendering = false);
 
 // The media of a title, a disc or an episode (as a Windows path, as the library holds it).
 QStringList MpvMediaArguments(const tPlayerCmdSettings& S, tDiscTypes DiscType, tContainers Container,

@@ -341,6 +341,7 @@ bool AboutSoundDevice(const QString& line)
 struct tPlayerOutput
 {
     bool MpvLog = false;
+    bool Played = false; // mpv's log holds a playback position
     QStringList Errors;
     QStringList StreamErrors; // mpv's generic "could not open" lines that follow the real reason
     bool Sound = false;
@@ -359,6 +360,9 @@ tPlayerOutput ReadPlayerOutput(const QByteArray& Output)
         if (m.hasMatch()) {
             o.MpvLog = true;
             const QString level = m.captured(1), module = m.captured(2), text = m.captured(3).trimmed();
+            // the first frame (or sound) came out at a position of the media
+            if (module == QLatin1String("cplayer") && text.startsWith(QLatin1String("playback restart complete @")))
+                o.Played = true;
             if (level != QLatin1String("e") && level != QLatin1String("f"))
                 continue;
             // the video outputs it tries one after the other while it looks for one that works
@@ -393,6 +397,8 @@ tPlayerOutput ReadPlayerOutput(const QByteArray& Output)
 QString PlayerFailureReason(bool Crashed, int ExitCode, const QByteArray& Output)
 {
     const tPlayerOutput o = ReadPlayerOutput(Output);
+    if (o.Played)
+        return QString();
     const QString said = !o.Errors.isEmpty() ? o.Errors.last() : o.First;
     if (Crashed)
         return said.isEmpty() ? QStringLiteral("The program crashed.") : said + QStringLiteral(" (the program crashed)");
@@ -403,4 +409,9 @@ QString PlayerFailureReason(bool Crashed, int ExitCode, const QByteArray& Output
         return QString();
     return said.isEmpty() ? QStringLiteral("Exit code ") + QString::number(ExitCode)
                           : said + QStringLiteral(" (exit code ") + QString::number(ExitCode) + QLatin1Char(')');
+}
+
+QString NoPlayerInstalledText()
+{
+    return QStringLiteral("No video player that runs here is installed: install the package mpv (sudo apt-get install mpv).");
 }

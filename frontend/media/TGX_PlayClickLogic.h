@@ -120,9 +120,12 @@ QString LaunchingText(const tLaunch& L, tPlayers Player, const QString& Launchin
 // command when the configured player runs, else the arguments that ran (quoted when they hold
 // blanks, mpv's control socket left out), each after a blank.
 QString LaunchCommandText(const tLaunch& L, const QString& PlayerCommand);
-// Why a player or opener that ended within its first moments did not play; empty when it
-// played. Output is what it wrote: its error output, or mpv's own log. The reason is its last
-// error line (a leading "[0x...] " tag taken off), else its first line, with the exit code when
-// that is not 0. A player whose only complaint is the machine's missing sound device played
-// the clip, whatever its exit code; mpv's exit code 0 means it played, whatever it logged.
+// Why a player or opener that ended did not play; empty when it played. Output is what it
+// wrote: its error output, or mpv's own log. The reason is its last error line (a leading
+// "[0x...] " tag taken off), else its first line, with the exit code when that is not 0. A
+// player whose only complaint is the machine's missing sound device played the clip, whatever
+// its exit code; mpv played when it ended 0 or its log holds a playback position, whatever it
+// logged and however it ended.
 QString PlayerFailureReason(bool Crashed, int ExitCode, const QByteArray& Output);
+// What a play that found no player at all adds to its report: the package to install.
+QString NoPlayerInstalledText();

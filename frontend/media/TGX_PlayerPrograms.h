@@ -18,6 +18,15 @@ QString InstalledOpener();
 // The control socket of the mpv this program starts: in the user's runtime folder, which
 // only the user can enter.
 QString MpvIpcSocket();
+// The X display of this session draws no OpenGL in hardware (a virtual frame buffer, a VNC
+// server, a virtual machine without a 3D device): a local X server that offers none of DRI3,
+// DRI2 and the NVIDIA driver's GLX, or one without a render device (/dev/dri/renderD*) beside
+// DRI. False without an X display, under Wayland and for a display of another computer.
+// Asked once: one connection to the X server.
+bool DisplayLacksDirectRendering();
+// The arguments every play with mpv starts with on this desktop (its control socket, and the
+// plain X11 output where the display lacks direct rendering).
+QStringList MpvStartArguments();
 // VLC's arguments as it is started here: without its console interface, which would read
 // this program's (closed) input and end at once.
 QStringList VLCArguments(const QStringList& PlayerArgs);

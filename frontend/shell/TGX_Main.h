@@ -205,6 +205,12 @@ public:
     void PostKey(quint16 Key, quint8 Shift = 0, const QString& Text = QString()) { PostVirtualKey(this, Key, Shift, Text); }
     // Ctrl down, letter down, 10 ms pause, letter up, Ctrl up.
     void PostCtrlCombination(quint16 Letter);
+    // A key for the player this program started, while it plays a film: true when the player
+    // took it (mpv through its control socket). Shift: ssShift, ssAlt, ssCtrl.
+    bool KeyToPlayer(quint16 Key, quint8 Shift);
+    // The keys that waited (for a key being handled, or for the end of a film) run now, in
+    // order, unless a key is being handled.
+    void RunWaitingKeys();
     // A visible control of the screens by name (nullptr when absent).
     ui::TControl* KeysControl(const QString& name) const;
     bool KeysControlVisible(const QString& name) const;
@@ -223,7 +229,8 @@ public:
     // Hands a message to WndProcSubClassed while the hook is installed.
     void RouteWindowMessage(TMessage& Message);
     // A player this program started has ended: the window comes to the front and takes the
-    // focus back, which ends the break as the focus's return does.
+    // focus back, which ends the break as the focus's return does. While that player runs, the
+    // focus coming back does not end the break.
     void PlayerEnded();
     // Passing a message on to the previous procedure (tests observe it).
     std::function<void(const TMessage&)> OnPassOn;

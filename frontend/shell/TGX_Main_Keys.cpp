@@ -9,6 +9,8 @@
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_SystemService.h"
+#include "frontend/media/TGX_MpvControl.h"
 #include "platform/Exceptions.h"
 #include "platform/GlobalsReset.h"
 #include "platform/Prompt.h"
@@ -114,6 +116,17 @@ void TForm1::PostCtrlCombination(quint16 Letter)
     PostKey(Letter, ssCtrl);
     SleepMs(10);
 }
+
+bool TForm1::KeyToPlayer(quint16 Key, quint8 Shift)
+{
+    if (!TakingABreak)
+        return false;
+    const QString socket = SystemControl().PlayerControlSocket();
+    const QString name = MpvKeyName(Key, Shift);
+    return !socket.isEmpty() && !name.isEmpty() && PressKeyInMpv(socket, name);
+}
+
+void TForm1::RunWaitingKeys() { DrainPendingKeys(*this); }
 
 void TForm1::KeyPressAdapter(QKeyEvent* e)
 {
@@ -242,6 +255,13 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, quint16& Key, QChar& KeyChar, quin
                 saver->SetEnabled(false);
                 saver->SetInterval(Settings.MusicScreenSaverDelay * 1000);
                 saver->SetEnabled(true);
+            }
+            if (TakingABreak && SystemControl().PlayerRunning()) {
+                // A film this program started plays on until its player ends: the key waits for
+                // the film's end (a key the player takes went to it before it came here).
+                if (Row != RowPause && !Closing)
+                    PendingKeys().append({Key, KeyChar, Shift});
+                return;
             }
             if (TakingABreak) {
                 Audio().FreeBASS();

@@ -8,6 +8,7 @@
 #include "frontend/shell/TGX_ShellServices.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/data/TGX_SystemService.h"
 #include "frontend/shell/TGX_WindowMessages.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
@@ -98,7 +99,9 @@ QString TForm1::GetDrive(const TDevBroadcastVolume& Volume)
 void TForm1::WndProcSubClassed(TMessage& Message)
 {
     try {
-        if (Message.Msg == WM_SETFOCUS_ && TakingABreak) {
+        // The focus back ends a break, unless the film plays on in a player this program
+        // started in front (its end gives the screen back).
+        if (Message.Msg == WM_SETFOCUS_ && TakingABreak && !SystemControl().ForegroundPlayerRunning()) {
             Audio().FreeBASS();
             Audio().InitializeBASS();
             TakingABreak = false;

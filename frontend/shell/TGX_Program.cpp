@@ -138,11 +138,22 @@ int RunTGXProgram(int argc, char** argv)
     // Keys the window received, counted whether or not the debug log is on: a driving test
     // tells a posted key from one that has not arrived yet by this count.
     int keysReceived = 0;
-    endpoint.OnKey = [&form, &keysReceived](int vk, int modifiers) {
+    // A key for the film this program plays goes to its player (the tray service offers it the
+    // phone app's keys while the player is in front).
+    auto toPlayer = [&form](int vk, int modifiers) {
+        const bool taken = form && form->KeyToPlayer(static_cast<quint16>(vk), static_cast<quint8>(modifiers & (kKeyShift | kKeyAlt | kKeyCtrl)));
+        if (taken)
+            LogInstanceEvent(QStringLiteral("Key ") + QString::number(vk) + QStringLiteral(" went to the player"));
+        return taken;
+    };
+    endpoint.OnPlayerKey = toPlayer;
+    endpoint.OnKey = [&form, &keysReceived, toPlayer](int vk, int modifiers) {
         ++keysReceived;
         LogInstanceEvent(QStringLiteral("Received key ") + QString::number(vk) +
             (vk == vk::VK_F1 ? QStringLiteral(" (F1)") : QString()) +
             (modifiers ? QStringLiteral(" with modifiers ") + QString::number(modifiers) : QString()));
+        if (toPlayer(vk, modifiers))
+            return;
         // A chord posted by another program of this user (the tray service's remote buttons)
         // reaches the key handler as the keyboard gives it: the key with its shift state (the
         // endpoint's Shift, Alt and Ctrl bits are those of the handlers; the Windows key is none

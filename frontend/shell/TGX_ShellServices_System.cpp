@@ -31,6 +31,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace {
 // The database threads started here (they delete themselves once done).
@@ -108,21 +109,25 @@ public:
     }
     QString StartPlayer(const tPlayerRun& Run) override
     {
-        // What the player writes (its error output, or its own log) goes to a temporary file,
-        // read back when it ends at once and unlinked while it plays on: never a pipe that would
-        // break when this program ends first.
-        QTemporaryFile said(QDir::tempPath() + QStringLiteral("/tgx-player-XXXXXX.txt"));
-        if (!said.open())
-            return QStringLiteral("No temporary file for the player's messages: ") + said.errorString();
+        // What the player writes (its error output, or its own log) goes to a file of its own,
+        // never a pipe that would break when this program ends first. The file stays while the
+        // player runs (mpv writes its log by the file's name), is read once it has ended and
+        // goes with the process object.
         auto* p = new QProcess;
+        auto* said = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/tgx-player-XXXXXX.txt"), p);
+        if (!said->open()) {
+            const QString why = QStringLiteral("No temporary file for the player's messages: ") + said->errorString();
+            delete p;
+            return why;
+        }
         p->setStandardInputFile(QProcess::nullDevice());
         p->setStandardOutputFile(QProcess::nullDevice());
         QStringList args = Run.Arguments;
         if (Run.LogOption.isEmpty()) {
-            p->setStandardErrorFile(said.fileName());
+            p->setStandardErrorFile(said->fileName());
         } else {
             p->setStandardErrorFile(QProcess::nullDevice());
-            args.prepend(Run.LogOption + said.fileName());
+            args.prepend(Run.LogOption + said->fileName());
         }
         p->start(Run.Program, args);
         if (!p->waitForStarted(5000)) {
@@ -130,42 +135,56 @@ public:
             delete p;
             return why;
         }
-        QElapsedTimer watch;
-        watch.start();
-        while (p->state() != QProcess::NotRunning && watch.elapsed() < Run.WatchMs && !Closing) {
-            Pump();
-            p->waitForFinished(10);
-        }
-        if (p->state() != QProcess::NotRunning) {
-            // Still playing: the process object ends with the player. It is never deleted while the
-            // player runs, which would stop the player with this program.
-            player_ = p;
-            QObject::connect(p, &QProcess::finished, p, [p, ended = Run.Ended] {
-                p->deleteLater();
-                if (ended)
-                    ended();
-            });
-            said.remove(); // the player keeps writing to the unlinked file
-            return QString();
-        }
-        said.seek(0);
-        QByteArray output = said.read(256 * 1024);
-        if (!said.atEnd()) {
-            // a long log: its last part holds the reason it ended
-            said.seek(std::max<qint64>(0, said.size() - 128 * 1024));
-            output += '\n' + said.readAll();
-        }
-        const QString why = PlayerFailureReason(p->exitStatus() != QProcess::NormalExit, p->exitCode(), output);
-        delete p;
-        return why;
+        // The process object ends with the player: it is never deleted while the player runs,
+        // which would stop the player with this program.
+        const auto last = last_;
+        last->Process = p;
+        last->Failure.clear();
+        last->ControlSocket = Run.ControlSocket;
+        last->Foreground = Run.Foreground;
+        QObject::connect(p, &QProcess::finished, p, [p, said, last, ended = Run.Ended] {
+            const QString why = PlayerFailureReason(p->exitStatus() != QProcess::NormalExit, p->exitCode(), WhatItSaid(*said));
+            if (last->Process == p) {
+                last->Failure = why;
+                last->ControlSocket.clear();
+            }
+            p->deleteLater();
+            if (ended)
+                ended(why);
+        });
+        return QString();
     }
-    bool PlayerRunning() override { return player_ && player_->state() != QProcess::NotRunning; }
+    bool PlayerRunning() override { return last_->Process && last_->Process->state() != QProcess::NotRunning; }
+    bool ForegroundPlayerRunning() override { return PlayerRunning() && last_->Foreground; }
+    QString PlayerFailure() override { return PlayerRunning() ? QString() : last_->Failure; }
+    QString PlayerControlSocket() override { return PlayerRunning() ? last_->ControlSocket : QString(); }
     bool KeepPCAwake(bool KeepAwake) override { return ::KeepPCAwake(KeepAwake); }
     int NetShareDisconnect(const QString& RemotePath) override { return ::NetShareDisconnect(RemotePath); }
     void TerminateApplication() override { QCoreApplication::quit(); }
 
 private:
-    QPointer<QProcess> player_; // the last player that ran on past its first moments
+    // What the player started last has said, kept apart from this object for the end of a
+    // player that outlives it.
+    struct tLastPlayer
+    {
+        QPointer<QProcess> Process;
+        QString Failure, ControlSocket;
+        bool Foreground = false;
+    };
+    std::shared_ptr<tLastPlayer> last_ = std::make_shared<tLastPlayer>();
+
+    // What a player wrote: all of a short text; of a long log its start and its last part,
+    // which holds the reason it ended.
+    static QByteArray WhatItSaid(QTemporaryFile& said)
+    {
+        said.seek(0);
+        QByteArray output = said.read(256 * 1024);
+        if (!said.atEnd()) {
+            said.seek(std::max<qint64>(0, said.size() - 128 * 1024));
+            output += '\n' + said.readAll();
+        }
+        return output;
+    }
 };
 
 // The loader and save threads start themselves and free themselves when done.

@@ -103,7 +103,7 @@ tLaunch LaunchFor(tPlayers Player, const tPlayerCommand& Command, tDiscTypes Dis
     if (Player == W10MTV || in.PlayerRefuses || !ProgramInstalled(in.PlayerProgram)) {
         in.MpvProgram = InstalledMpv();
         if (!in.MpvProgram.isEmpty())
-            in.MpvArgs = MpvBaseArguments(MpvIpcSocket()) +
+            in.MpvArgs = MpvStartArguments() +
                 MpvMediaArguments(cmdSettings, DiscType, Container, Location, MPLS, TitNum, ChpNum);
         in.VLCProgram = InstalledVLC(PlayerProgram(VLC));
         if (!in.VLCProgram.isEmpty())
@@ -117,35 +117,6 @@ tLaunch LaunchFor(tPlayers Player, const tPlayerCommand& Command, tDiscTypes Dis
 // their end gives the screen back. A configured player may be a launcher that hands over and
 // ends at once: its break ends when the window gets the focus back, or with a key.
 bool ReturnsWhenEnded(const tLaunch& L) { return L.Kind == tLaunchKind::MpvFallback || L.Kind == tLaunchKind::VLCFallback; }
-
-// Starts a resolved launch, not waited for, and watches its first moments; false with the
-// reason when nothing could start or the program ended at once with an error.
-bool Start(TForm1& F, const tLaunch& L, QString& Reason)
-{
-    if (L.Kind == tLaunchKind::Nothing) {
-        Reason = QStringLiteral("No player or program to open the file is installed.");
-        return false;
-    }
-    tPlayerRun run;
-    run.Program = L.Program;
-    run.Arguments = L.Args;
-    if (L.Kind == tLaunchKind::MpvFallback)
-        run.LogOption = kMpvLogOption;
-    if (ReturnsWhenEnded(L))
-        run.Ended = [form = QPointer<TForm1>(&F)] {
-            if (form)
-                form->PlayerEnded();
-        };
-    Reason = SystemControl().StartPlayer(run);
-    return Reason.isEmpty();
-}
-
-// The fade of the music before a player; the wait runs whether or not music played.
-void MusicFade()
-{
-    if (!FadeOutMusic([] { PumpedWait(400, 10); }))
-        PumpedWait(400, 10);
-}
 
 // Back to the display's default rate when switching is on and it runs another.
 void RestoreDefaultRate(const QString& LogFile)
@@ -233,9 +204,85 @@ struct tTitlePlay::tPlayChoice
     }
 };
 
+// N pauses of Ms milliseconds after a player started, the UI kept alive; false with the reason
+// as soon as the player has ended without playing.
+bool tTitlePlay::PlayerStillOn(int N, int Ms, QString& Reason)
+{
+    for (int i = 0; i < N && !Closing; ++i) {
+        Pump();
+        Reason = SystemControl().PlayerFailure();
+        if (!Reason.isEmpty())
+            return false;
+        SleepMs(Ms);
+    }
+    Pump();
+    Reason = SystemControl().PlayerFailure();
+    return Reason.isEmpty();
+}
+
+// The fade of the music after a player started; the wait runs whether or not music played,
+// and ends early when the player ended without playing. False with the reason then.
+bool tTitlePlay::MusicFade(QString& Reason)
+{
+    const auto wait = [] {
+        QString ignored;
+        PlayerStillOn(400, 10, ignored);
+    };
+    if (!FadeOutMusic(wait))
+        wait();
+    Reason = SystemControl().PlayerFailure();
+    return Reason.isEmpty();
+}
+
 void tTitlePlay::PlayClick(const QString& LogFile, int TI, int Season, int Episode, bool Resume)
 {
+    static int depth = 0; // plays started from inside a play (the next episode)
+    ++depth;
     Play(LogFile, TI, Season, Episode, Resume, TI);
+    --depth;
+    // Keys that came while the film played run now, unless the key that started the play
+    // runs them as it ends.
+    if (depth == 0 && !ProcessingButton && !Closing)
+        F.RunWaitingKeys();
+}
+
+bool tTitlePlay::StartLaunch(const tLaunch& L, const QString& Report, QString& Reason, std::function<void(const QString&)> Ended)
+{
+    PlayerReport = Report;
+    PlayerOpener = L.Kind == tLaunchKind::DefaultHandler;
+    if (L.Kind == tLaunchKind::Nothing) {
+        Reason = NoPlayerInstalledText();
+        return false;
+    }
+    tPlayerRun run;
+    run.Program = L.Program;
+    run.Arguments = L.Args;
+    if (L.Kind == tLaunchKind::MpvFallback) {
+        run.LogOption = kMpvLogOption;
+        run.ControlSocket = MpvIpcSocket();
+    }
+    run.Foreground = ReturnsWhenEnded(L);
+    // The end of a player that plays in front gives the screen back; any player that ends
+    // without playing ends the break (the return reports it).
+    run.Ended = [form = QPointer<TForm1>(&F), returns = ReturnsWhenEnded(L), Ended](const QString& Failure) {
+        if (form && (returns || !Failure.isEmpty()))
+            form->PlayerEnded();
+        if (form && Ended)
+            Ended(Failure);
+    };
+    Reason = SystemControl().StartPlayer(run);
+    return Reason.isEmpty();
+}
+
+QString tTitlePlay::PlayerFailureText(const QString& Report, bool Opener, const QString& Reason)
+{
+    return Report + QStringLiteral("\r\n\r\n") + Reason + (Opener ? QStringLiteral("\r\n\r\n") + NoPlayerInstalledText() : QString());
+}
+
+void tTitlePlay::ReportPlayerFailure(const QString& LogFile, const QString& Reason)
+{
+    PlayLog(LogFile, QStringLiteral("              * [ERROR] ") + Reason);
+    ShowMessage(PlayerFailureText(PlayerReport, PlayerOpener, Reason));
 }
 
 void tTitlePlay::Play(const QString& LogFile, int TI, int Season, int Episode, bool Resume, int AskedTI)
@@ -616,6 +663,10 @@ bool tTitlePlay::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerC
     const int level = int(Settings.GUIVerboseLevel);
     const QString PlayerCommand = Command.Text();
     const tLaunch launch = LaunchFor(Player, Command, DiscType, Container, Location, MPLS, TitNum, ChpNum);
+    // The report of a player that cannot start or ends without playing: the program and its command.
+    const QString program = launch.Program.isEmpty() ? (Player == W10MTV ? QStringLiteral("xdg-open") : PlayerProgram(Player))
+                                                     : launch.Program;
+    const QString report = UnableToRunText(program.isEmpty() ? GetEnumName(Player) : program, LaunchCommandText(launch, PlayerCommand));
     bool started = false;
     QString reason;
     if (Player == W10MTV) {
@@ -630,12 +681,9 @@ bool tTitlePlay::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerC
         if (F.TimerSlideShow)
             F.TimerSlideShow->SetEnabled(false);
         PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] Launching Movies & TV"));
-        started = Start(F, launch, reason);
+        started = StartLaunch(launch, report, reason);
         PlayLog(lf, LaunchLogLine(launch, Player));
-        if (started) {
-            PumpedWait(100, 10);
-            MusicFade();
-        }
+        started = started && PlayerStillOn(100, 10, reason) && MusicFade(reason);
     } else {
         const QString text = LaunchingText(launch, Player, Translation->fLaunching);
         if (F.LabelProcessing)
@@ -655,11 +703,12 @@ bool tTitlePlay::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerC
         PumpedWait(100, 10);
         if (F.TimerSlideShow)
             F.TimerSlideShow->SetEnabled(false);
-        started = Start(F, launch, reason);
+        started = StartLaunch(launch, report, reason);
         PlayLog(lf, LaunchLogLine(launch, Player));
+        // A player that ends without playing while the play waits for it is reported at once:
+        // no music fade, no scene, no break.
+        started = started && PlayerStillOn(100, 10, reason) && MusicFade(reason);
         if (started) {
-            PumpedWait(100, 10);
-            MusicFade();
             const int scene = SceneNumber(Settings.EventHandlers.MiCasaVerde.MoviePlaybackStart, QStringLiteral("PlayClick"));
             if (scene > 0) {
                 PlayLog(lf, QLatin1Char('[') + Now() + QStringLiteral("] Triggering Mi Casa Verde Scene ") + QString::number(scene) + QStringLiteral(" on Movie Playback Start"));
@@ -679,13 +728,9 @@ bool tTitlePlay::LaunchPlayer(const QString& lf, tPlayers Player, const tPlayerC
             F.PlayerEnded();
         return true;
     }
-    // Nothing could start, or it ended at once with an error: reported with the reason, and no
-    // break follows.
-    const QString program = launch.Program.isEmpty() ? (Player == W10MTV ? QStringLiteral("xdg-open") : PlayerProgram(Player))
-                                                     : launch.Program;
-    PlayLog(lf, QStringLiteral("              * [ERROR] ") + reason);
-    ShowMessage(UnableToRunText(program.isEmpty() ? GetEnumName(Player) : program, LaunchCommandText(launch, PlayerCommand)) +
-        QStringLiteral("\r\n\r\n") + reason);
+    // Nothing could start, or it ended without playing: reported with the reason, and no break
+    // follows.
+    ReportPlayerFailure(lf, reason);
     if (RateChanged)
         RestoreDefaultRate(lf);
     return false;
@@ -704,23 +749,30 @@ bool tTitlePlay::PlayMovieTrailer(const QString& URL)
         in.PlayerArgs = {target, QStringLiteral("/fullscreen"), QStringLiteral("/play"), QStringLiteral("/close")};
         in.Installed = ProgramInstalled;
         in.MpvProgram = InstalledMpv();
-        in.MpvArgs = MpvBaseArguments(MpvIpcSocket()) + MpvTrailerArguments(URL);
+        in.MpvArgs = MpvStartArguments() + MpvTrailerArguments(URL);
         in.VLCProgram = InstalledVLC(PlayerProgram(VLC));
         in.VLCArgs = VLCArguments({QStringLiteral("--fullscreen"), QStringLiteral("--play-and-exit"), target});
         in.DefaultHandler = InstalledOpener();
         in.MediaPath = target;
         const tLaunch launch = ResolveLaunch(in);
+        const QString report = UnableToRunText(launch.Program.isEmpty() ? QStringLiteral("MPC-BE") : launch.Program,
+            launch.Kind == tLaunchKind::Player || launch.Kind == tLaunchKind::Nothing
+                ? QStringLiteral(" \"") + URL + QStringLiteral("\" /fullscreen /play /close")
+                : LaunchCommandText(launch, QString()));
         QString reason;
-        if (!Start(F, launch, reason)) {
-            ShowMessage(UnableToRunText(launch.Program.isEmpty() ? QStringLiteral("MPC-BE") : launch.Program,
-                            launch.Kind == tLaunchKind::Player || launch.Kind == tLaunchKind::Nothing
-                                ? QStringLiteral(" \"") + URL + QStringLiteral("\" /fullscreen /play /close")
-                                : LaunchCommandText(launch, QString())) +
-                QStringLiteral("\r\n\r\n") + reason);
+        if (!StartLaunch(launch, report, reason) || !PlayerStillOn(100, 10, reason)) {
+            ReportPlayerFailure(QString(), reason);
             return false;
         }
-        PumpedWait(100, 10);
-        FadeOutMusic([] { PumpedWait(400, 10); });
+        // the music fades when it plays (no wait otherwise)
+        FadeOutMusic([] {
+            QString ignored;
+            PlayerStillOn(400, 10, ignored);
+        });
+        if (!(reason = SystemControl().PlayerFailure()).isEmpty()) {
+            ReportPlayerFailure(QString(), reason);
+            return false;
+        }
         BreakStarted = Clock().Now();
         TakingABreak = true;
         if (ReturnsWhenEnded(launch) && !SystemControl().PlayerRunning())
@@ -770,7 +822,13 @@ void tTitlePlay::ProcessBreakReturn(const QString& LogFile, const tBreakOrigin& 
             SleepMs(100);
             Pump();
         }
-        log(BreakReturnFocusLine());
+        // The player this play started ended without playing anything: reported with its
+        // reason, and no watch event follows.
+        const QString failure = PlayerReport.isEmpty() || Closing ? QString() : SystemControl().PlayerFailure();
+        if (failure.isEmpty())
+            log(BreakReturnFocusLine());
+        else
+            ReportPlayerFailure(LogFile, failure);
         const int scene = SceneNumber(Settings.EventHandlers.MiCasaVerde.MoviePlaybackStop, QStringLiteral("ProcessBreakReturn"));
         if (scene > 0) {
             log(BreakReturnStopSceneLine());
@@ -783,7 +841,9 @@ void tTitlePlay::ProcessBreakReturn(const QString& LogFile, const tBreakOrigin& 
                 if (MovieDB.Title[i].ID == playedId)
                     played = i;
         }
-        if (!playedId.isEmpty() && played < 0)
+        if (!failure.isEmpty()) {
+            // nothing was played: nothing to record
+        } else if (!playedId.isEmpty() && played < 0)
             log(QStringLiteral("]      The played title left the library meanwhile: nothing recorded"));
         else if (!Closing) {
             const qint64 secs = qMax<qint64>(0, BreakStarted.secsTo(Clock().Now()));

@@ -8,9 +8,11 @@
 #include "shared/TGX_Types_Shared.h"
 
 #include <QString>
+#include <functional>
 
 class QObject;
 class TForm1;
+struct tLaunch;
 struct tPlayerCommand;
 
 class tTitlePlay
@@ -72,6 +74,27 @@ private:
     tBreakOrigin CurrentBreakOrigin(int PlayedTitle);
     void EndPlayScreen(tRowTypes PlayRow, quint32 TempColor1, quint32 TempColor2);
 
+    // Starts a resolved launch, not waited for, followed until it ends; false with the reason
+    // when nothing could start. Report: the heading of the report of a failure. Ended, when
+    // given, is called as the player ends, with why it did not play (empty: it played).
+    bool StartLaunch(const tLaunch& L, const QString& Report, QString& Reason, std::function<void(const QString&)> Ended = {});
+    // The text of the box of a player that could not start or ended without playing: its
+    // report, the reason, and where the desktop's opener stood in for a player (none is
+    // installed), the package to install.
+    static QString PlayerFailureText(const QString& Report, bool Opener, const QString& Reason);
+    // That box for the player this play started, and its log line.
+    void ReportPlayerFailure(const QString& LogFile, const QString& Reason);
+    // N pauses of Ms milliseconds after a player started, the UI kept alive; false with the
+    // reason as soon as the player has ended without playing.
+    static bool PlayerStillOn(int N, int Ms, QString& Reason);
+    // The fade of the music after a player started; the wait runs whether or not music
+    // played, and ends early when the player ended without playing (false, with the reason).
+    static bool MusicFade(QString& Reason);
+
     TForm1& F;
     bool PlayBackdropShown = false; // the offline notice's backdrop is up
+    // The player this play started: "Unable to run " + its program and command (empty: none
+    // started), and whether it is the desktop's opener (no player is installed).
+    QString PlayerReport;
+    bool PlayerOpener = false;
 };

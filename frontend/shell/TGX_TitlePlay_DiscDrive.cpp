@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStandardPaths>
+#include <memory>
 
 namespace {
 
@@ -370,7 +371,7 @@ void tTitlePlay::PlayInsertedDisc(const QString& Drive)
         in.Installed = ProgramInstalled;
         if (in.PlayerRefuses || !ProgramInstalled(in.PlayerProgram)) {
             in.MpvProgram = InstalledMpv();
-            in.MpvArgs = MpvBaseArguments(MpvIpcSocket()) +
+            in.MpvArgs = MpvStartArguments() +
                 MpvDiscArguments(disc.MountPoint.isEmpty() ? disc.Device : disc.MountPoint, DiscType);
             in.VLCProgram = InstalledVLC(Settings.VLCFilepath.isEmpty() ? QString() : MapPath(Settings.VLCFilepath));
             in.VLCArgs = VLCArguments(commands.VLC.Arguments());
@@ -397,33 +398,29 @@ void tTitlePlay::PlayInsertedDisc(const QString& Drive)
         PumpWhileOpen(100, 10);
         if (F.TimerSlideShow)
             F.TimerSlideShow->SetEnabled(false);
-        const QString reason = launch.Kind == tLaunchKind::Nothing
-            ? QStringLiteral("No player or program to open the disc is installed.")
-            : SystemControl().StartPlayer([&] {
-                  tPlayerRun run;
-                  run.Program = launch.Program;
-                  run.Arguments = launch.Args;
-                  if (launch.Kind == tLaunchKind::MpvFallback)
-                      run.LogOption = kMpvLogOption;
-                  if (launch.Kind == tLaunchKind::MpvFallback || launch.Kind == tLaunchKind::VLCFallback)
-                      run.Ended = [form = QPointer<TForm1>(&F)] {
-                          if (form)
-                              form->PlayerEnded();
-                      };
-                  return run;
-              }());
-        const bool started = reason.isEmpty();
+        const QString report = UnableToRunText(launch.Program.isEmpty() ? (setting.isEmpty() ? GetPlayerName(Player) : setting) : launch.Program,
+            LaunchCommandText(launch, command.Text()));
+        // A player that ends without playing once this routine is over (the break runs) is
+        // reported as it ends; before, the routine reports it itself.
+        const auto handedOver = std::make_shared<bool>(false);
+        QString reason;
+        const bool opener = launch.Kind == tLaunchKind::DefaultHandler;
+        bool started = StartLaunch(launch, report, reason, [handedOver, report, opener, form = QPointer<TForm1>(&F)](const QString& why) {
+            if (!*handedOver)
+                return;
+            if (!why.isEmpty())
+                ShowMessage(PlayerFailureText(report, opener, why));
+            // the keys that came while the disc played
+            if (form && !ProcessingButton)
+                form->RunWaitingKeys();
+        });
         log(LaunchLogLine(launch, Player));
+        // The pause after the start, and the music's fade (its wait even when no music plays).
+        started = started && PlayerStillOn(100, 10, reason) && MusicFade(reason);
         if (!started) {
             log(QStringLiteral("[ERROR] ") + reason);
-            ShowMessage(UnableToRunText(launch.Program.isEmpty() ? (setting.isEmpty() ? GetPlayerName(Player) : setting) : launch.Program,
-                            LaunchCommandText(launch, command.Text())) +
-                QStringLiteral("\r\n\r\n") + reason);
+            ShowMessage(PlayerFailureText(report, opener, reason));
         }
-        PumpWhileOpen(100, 10);
-
-        if (started && !FadeOutMusic([] { PumpWhileOpen(400, 10); }))
-            PumpWhileOpen(400, 10);
 
         EndProcessingNotice(F.LabelProcessing, F.LabelProcessingStatus, F.Rectangle_Backdrop, TempColor1, TempColor2);
 
@@ -437,6 +434,10 @@ void tTitlePlay::PlayInsertedDisc(const QString& Drive)
             }
             BreakStarted = Clock().Now();
             TakingABreak = true;
+            *handedOver = true;
+            // mpv or VLC that played a short disc through already gave the screen back.
+            if ((launch.Kind == tLaunchKind::MpvFallback || launch.Kind == tLaunchKind::VLCFallback) && !SystemControl().PlayerRunning())
+                F.PlayerEnded();
         }
         Pump();
         log(QStringLiteral(" *** END OF PLAYDISC DEBUG LOG ***"));

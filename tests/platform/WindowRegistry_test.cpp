@@ -210,3 +210,32 @@ TEST_F(WindowRegistry, KeysCarryTheirModifiers)
     EXPECT_TRUE(WaitUntil([&] { return got.size() == 4; }, 5, 2000));
     EXPECT_EQ(got, (QList<QPair<int, int>>{{'S', kKeyAlt}, {13, 0}, {'P', kKeyCtrl | kKeyShift}, {'E', 15}}));
 }
+
+// A key offered to the player of a window's program: the sender learns at once whether the
+// player took it, and the window's own key handler never gets it.
+TEST_F(WindowRegistry, APlayerKeyIsAnsweredByWhetherThePlayerTookIt)
+{
+    TWindowEndpoint window("TFMAppClass", "Player keys");
+    ASSERT_TRUE(window.Listen());
+    const HWND h = FindProgWindow("TFMAppClass", "Player keys");
+    // no player handler: refused
+    EXPECT_FALSE(PostKeyToProgWindowPlayer(h, 32));
+    QList<QPair<int, int>> offered, keys;
+    bool takes = false;
+    window.OnPlayerKey = [&](int vk, int modifiers) {
+        offered.append({vk, modifiers});
+        return takes;
+    };
+    window.OnKey = [&](int vk, int modifiers) { keys.append({vk, modifiers}); };
+    EXPECT_FALSE(PostKeyToProgWindowPlayer(h, 32));
+    takes = true;
+    EXPECT_TRUE(PostKeyToProgWindowPlayer(h, 'S', kKeyCtrl));
+    EXPECT_EQ(window.Handle("PLAYERKEY 0"), "0");
+    EXPECT_EQ(window.Handle("PLAYERKEY 65 16"), "0");
+    EXPECT_EQ(offered, (QList<QPair<int, int>>{{32, 0}, {'S', kKeyCtrl}}));
+    // a plain key still reaches the window's handler
+    ASSERT_TRUE(PostKeyToProgWindow(h, 13));
+    EXPECT_TRUE(WaitUntil([&] { return keys.size() == 1; }, 5, 2000));
+    EXPECT_EQ(keys, (QList<QPair<int, int>>{{13, 0}}));
+    EXPECT_EQ(offered.size(), 2);
+}

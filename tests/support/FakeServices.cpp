@@ -271,9 +271,13 @@ void tFakeServices::Reset()
         return 99;
     };
     // A player starts as StartProgram says (and is noted there); one that cannot is reported.
-    StartPlayer = [this](const QString& program, const QStringList& args, int) -> QString {
+    StartPlayer = [this](const QString& program, const QStringList& args) -> QString {
         return StartProgram(program, args, false) == 99 ? QStringLiteral("the program could not be started") : QString();
     };
+    PlayerRunning = [] { return false; };
+    ForegroundPlayerRunning = [] { return false; };
+    PlayerFailure = [] { return QString(); };
+    PlayerControlSocket = [] { return QString(); };
     KeepPCAwake = [rec, b](bool keep) { rec(QStringLiteral("KeepPCAwake:") + b(keep)); return true; };
     NetShareDisconnect = [rec](const QString& path) { rec(QStringLiteral("NetShareDisconnect:") + path); return 0; };
     TerminateApplication = plain("TerminateApplication");
@@ -557,9 +561,13 @@ public:
     }
     QString StartPlayer(const tPlayerRun& run) override
     {
-        return Fakes().StartPlayer(run.Program, run.Arguments, run.WatchMs);
+        Fakes().PlayerEnds = run.Ended;
+        return Fakes().StartPlayer(run.Program, run.Arguments);
     }
-    bool PlayerRunning() override { return true; }
+    bool PlayerRunning() override { return Fakes().PlayerRunning(); }
+    bool ForegroundPlayerRunning() override { return Fakes().ForegroundPlayerRunning(); }
+    QString PlayerFailure() override { return Fakes().PlayerFailure(); }
+    QString PlayerControlSocket() override { return Fakes().PlayerControlSocket(); }
     bool KeepPCAwake(bool keep) override { return Fakes().KeepPCAwake(keep); }
     int NetShareDisconnect(const QString& path) override { return Fakes().NetShareDisconnect(path); }
     void TerminateApplication() override { Fakes().TerminateApplication(); }

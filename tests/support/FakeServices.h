@@ -153,7 +153,14 @@ struct tFakeServices
     std::function<bool(const QString& ExeFileName)> ProcessExists;
     std::function<quint32(const QString& Program, const QString& Command)> ExecNewProcess;
     std::function<quint32(const QString& Program, const QStringList& Arguments, bool Wait)> StartProgram;
-    std::function<QString(const QString& Program, const QStringList& Arguments, int WatchMs)> StartPlayer;
+    std::function<QString(const QString& Program, const QStringList& Arguments)> StartPlayer;
+    // A started player has ended at once unless a test says otherwise: no player runs, none
+    // failed, none has a control socket.
+    std::function<bool()> PlayerRunning, ForegroundPlayerRunning;
+    // What the front end asked to be told when the player it started last ends (a test calls it
+    // with why the player did not play, empty when it played).
+    std::function<void(const QString& Failure)> PlayerEnds;
+    std::function<QString()> PlayerFailure, PlayerControlSocket;
     std::function<bool(bool KeepAwake)> KeepPCAwake;
     std::function<int(const QString& RemotePath)> NetShareDisconnect;
     std::function<void()> TerminateApplication;

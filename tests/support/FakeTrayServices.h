@@ -37,9 +37,20 @@ public:
         return delivered;
     }
     bool Available() override { return available; }
+    // Offered to the front end's player: recorded as "PLAYER " + the chord.
+    bool SendKeyChordToPlayer(bool Ctrl, bool Alt, bool Shift, int Key, bool Win) override
+    {
+        const bool was = delivered;
+        delivered = playerTakes;
+        SendKeyChord(Ctrl, Alt, Shift, Key, Win);
+        delivered = was;
+        chords.last().prepend(QStringLiteral("PLAYER "));
+        return playerTakes;
+    }
     QStringList chords;
     bool delivered = true;
-    bool available = true; // an X session to press keys in
+    bool available = true;    // an X session to press keys in
+    bool playerTakes = false; // a film plays in the front end's player, which takes keys
 };
 
 // Records "Start <program> [<arg>]... in <folder>" and "URL <address>".

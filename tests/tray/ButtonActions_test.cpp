@@ -335,7 +335,8 @@ TEST(TrayExpandPathMacros, LinksAndMacros)
 
 // Where a chord goes: the front end in front takes it through its window channel; any other
 // window gets it through the X session, but a phone-app chord only when the window is an
-// application profile's; without an X session everything goes to the front end.
+// application profile's, or else when the front end's player takes it (a film plays in the
+// player the front end started); without an X session everything goes to the front end.
 TEST(TrayActionEngine, ChordsGoToTheWindowInFront)
 {
     struct Case
@@ -344,35 +345,42 @@ TEST(TrayActionEngine, ChordsGoToTheWindowInFront)
         tPressSource source;
         bool xSession;
         bool focusDelivers;
-        const char* frontEnd; // chord the front end's channel got, or ""
+        bool playerTakes;     // a film plays in the front end's player
+        const char* frontEnd; // chord the front end's channel got ("PLAYER ": offered to its player), or ""
         const char* focused;  // chord the X session got, or ""
         const char* suffix;   // end of the view line
         bool logged;
     };
     const QString line = " - Custom HotKey:  ALT+Return (desc)";
+    const char* dropped = " (dropped: not TGX or an application profile's window in front)";
     const Case cases[] = {
-        {2, tPressSource::Remote, true, true, "ALT+13", "", "", false},
-        {2, tPressSource::PhoneApp, true, true, "ALT+13", "", "", false},
-        {3, tPressSource::Remote, true, true, "", "ALT+13", "", false},
-        {3, tPressSource::PhoneApp, true, true, "", "ALT+13", "", false},
-        {0, tPressSource::Remote, true, true, "", "ALT+13", "", false},
-        {0, tPressSource::PhoneApp, true, true, "", "", " (dropped: not TGX or an application profile's window in front)", true},
-        {-1, tPressSource::PhoneApp, true, true, "", "", " (dropped: not TGX or an application profile's window in front)", true},
-        {0, tPressSource::Remote, true, false, "", "ALT+13", " (not sent to the window in front)", false},
+        {2, tPressSource::Remote, true, true, false, "ALT+13", "", "", false},
+        {2, tPressSource::PhoneApp, true, true, false, "ALT+13", "", "", false},
+        {2, tPressSource::PhoneApp, true, true, true, "ALT+13", "", "", false},
+        {3, tPressSource::Remote, true, true, false, "", "ALT+13", "", false},
+        {3, tPressSource::PhoneApp, true, true, true, "", "ALT+13", "", false},
+        {0, tPressSource::Remote, true, true, true, "", "ALT+13", "", false},
+        {0, tPressSource::PhoneApp, true, true, false, "PLAYER ALT+13", "", dropped, true},
+        {-1, tPressSource::PhoneApp, true, true, false, "PLAYER ALT+13", "", dropped, true},
+        {0, tPressSource::PhoneApp, true, true, true, "PLAYER ALT+13", "", " (to TGX's player)", false},
+        {1, tPressSource::PhoneApp, true, false, true, "PLAYER ALT+13", "", " (to TGX's player)", false},
+        {0, tPressSource::Remote, true, false, false, "", "ALT+13", " (not sent to the window in front)", false},
         // Wayland or no display: the front end only, whoever sends.
-        {0, tPressSource::PhoneApp, false, true, "ALT+13", "", "", false},
-        {3, tPressSource::Remote, false, true, "ALT+13", "", "", false},
+        {0, tPressSource::PhoneApp, false, true, false, "ALT+13", "", "", false},
+        {3, tPressSource::Remote, false, true, false, "ALT+13", "", "", false},
     };
     for (const Case& c : cases) {
         TRemoteControl rc = Mapping({Button("Ok", HotKey(vkReturn, false, true))}, {Button("Ok", HotKey(vkReturn, false, true))});
         Engine e(rc);
+        e.keys.playerTakes = c.playerTakes;
         FakeKeyChordSink focus;
         focus.available = c.xSession;
         focus.delivered = c.focusDelivers;
         e.engine.FocusedWindowKeys = &focus;
         CurrentMode.store(c.mode);
         e.engine.ProcessRemoteButton("Ok", 0, c.source);
-        const QString what = QString::number(c.mode) + (c.source == tPressSource::PhoneApp ? " phone" : " remote") + (c.xSession ? " x" : "");
+        const QString what = QString::number(c.mode) + (c.source == tPressSource::PhoneApp ? " phone" : " remote") + (c.xSession ? " x" : "") +
+            (c.playerTakes ? " player" : "");
         EXPECT_EQ(e.keys.chords.join(','), QString(c.frontEnd)) << what.toStdString();
         EXPECT_EQ(focus.chords.join(','), QString(c.focused)) << what.toStdString();
         const QString prefix = c.mode >= 2 && c.mode != 3 ? " - [Global] " : " - ";

@@ -78,6 +78,9 @@ TEST(MpvCommand, FullScreenWithoutConsoleWithItsSocketAndSilentWithoutSound)
         QStringList({"--fs", "--no-terminal", "--force-window=yes", "--audio-fallback-to-null=yes",
             "--input-ipc-server=/run/user/1000/tgx-mpv.sock"}));
     EXPECT_FALSE(MpvBaseArguments(QString()).join(' ').contains("--input-ipc-server"));
+    // a display without direct rendering: the plain X11 output at once
+    EXPECT_EQ(MpvBaseArguments("/s", true),
+        QStringList({"--fs", "--no-terminal", "--force-window=yes", "--audio-fallback-to-null=yes", "--vo=x11", "--input-ipc-server=/s"}));
     EXPECT_EQ(MpvDiscArguments("/dev/sr0", dtDVD), QStringList({"dvd://", "--dvd-device=/dev/sr0"}));
     EXPECT_EQ(MpvDiscArguments("/media/disc", dtBluray), QStringList({"bd://", "--bluray-device=/media/disc"}));
     EXPECT_EQ(MpvTrailerArguments("https://example.org/t.mp4"), QStringList({"https://example.org/t.mp4"}));

@@ -238,6 +238,11 @@ TEST(PlayClickLogic, LineNumbersFromControlNames)
     EXPECT_EQ(PickerLineNumber("DiscLabel"), -1);
 }
 
+TEST(PlayClickLogic, NoPlayerNamesThePackageToInstall)
+{
+    EXPECT_EQ(NoPlayerInstalledText(), "No video player that runs here is installed: install the package mpv (sudo apt-get install mpv).");
+}
+
 TEST(PlayClickLogic, DialogTexts)
 {
     EXPECT_EQ(UnknownContainerText(),
@@ -340,7 +345,7 @@ TEST(PlayClickLogic, LaunchLabelNamesTheProgramThatRuns)
     EXPECT_EQ(LaunchCommandText(own, " \"M:\\A Film\""), " \"M:\\A Film\"");
 }
 
-TEST(PlayClickLogic, FailureReasonOfAProgramThatEndedAtOnce)
+TEST(PlayClickLogic, FailureReasonOfAProgramThatEnded)
 {
     struct Case
     {
@@ -400,6 +405,21 @@ TEST(PlayClickLogic, FailureReasonOfAProgramThatEndedAtOnce)
             ""},
         // mpv ended 0: it played, whatever it logged on the way
         {false, 0, "[   1.000][e][ffmpeg/video] h264: error while decoding MB 3 4\n", ""},
+        // mpv's log holds a playback position: it played, however it ended, however long after
+        {false, 2,
+            "[   0.752][v][cplayer] playback restart complete @ 0.000000, audio=eof, video=playing\n"
+            "[4210.100][e][ffmpeg/demuxer] matroska: read error\n"
+            "[4210.200][e][cplayer] Error while decoding frame!\n",
+            ""},
+        {true, 0, "[   0.752][v][cplayer] playback restart complete @ 12.500000, audio=playing, video=playing\n", ""},
+        // no position: the reason, however late it ended (a disc that took its time to fail)
+        {false, 2,
+            "[   0.573][v][cplayer] Starting playback...\n"
+            "[  41.024][e][dvdnav] Couldn't open DVD device: /m/Slow (2)\n",
+            "Couldn't open DVD device: /m/Slow (2) (exit code 2)"},
+        // the text of a position alone on another line is none
+        {false, 2, "[   0.100][e][cplayer] Failed to recognize file format: playback restart complete @ 1\n",
+            "Failed to recognize file format: playback restart complete @ 1 (exit code 2)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlayerFailureReason(c.crashed, c.code, c.said), c.reason) << c.said.toStdString();

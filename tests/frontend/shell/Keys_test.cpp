@@ -22,12 +22,19 @@
 #include "frontend/views/music/SaveAsPlaylistDialog.h"
 #include "frontend/shell/TGX_PointerInput.h"
 #include "frontend/shell/TGX_TitlePlay.h"
+#include "frontend/shell/TGX_PendingKeys.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -719,6 +726,88 @@ TEST_F(KeysTest, FocusAfterAnOutsidePlayerRestartsTheAudio)
     EXPECT_FALSE(TakingABreak);
     EXPECT_TRUE(Has("InitializeBASS"));
     form->FWndProcPrevious = nullptr;
+}
+
+// While a film plays in the player this program started, neither a key nor the focus coming
+// back ends the break: the key waits for the film's end and then does its job, in order.
+TEST_F(KeysTest, AFilmOfItsOwnPlayerPlaysOnThroughKeysAndFocus)
+{
+    bool playing = true;
+    Fakes().PlayerRunning = [&] { return playing; };
+    Fakes().ForegroundPlayerRunning = [&] { return playing; };
+    form->FWndProcPrevious = form;
+    TakingABreak = true;
+    Row = RowA;
+    ItemIndex = 0;
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    TMessage focus;
+    focus.Msg = 7; // WM_SETFOCUS
+    form->WndProcSubClassed(focus);
+    EXPECT_TRUE(TakingABreak);
+    EXPECT_FALSE(Has("InitializeBASS"));
+    EXPECT_EQ(QueuedKeyCount(), 2);
+    EXPECT_TRUE(RowKeys().isEmpty());
+    EXPECT_EQ(ItemIndex, 0);
+    // the player ends: the focus back ends the break, and the keys that waited run
+    playing = false;
+    form->WndProcSubClassed(focus);
+    EXPECT_FALSE(TakingABreak);
+    EXPECT_TRUE(Has("InitializeBASS"));
+    form->RunWaitingKeys();
+    EXPECT_EQ(QueuedKeyCount(), 0);
+    EXPECT_EQ(ItemIndex, 2); // both Downs, one after the other
+
+    // A configured player runs (perhaps a launcher that hands the film on): a key waits for
+    // it, the focus coming back ends the break as ever.
+    playing = true;
+    Fakes().ForegroundPlayerRunning = [] { return false; };
+    TakingABreak = true;
+    Key(VK_DOWN);
+    EXPECT_TRUE(TakingABreak);
+    EXPECT_EQ(QueuedKeyCount(), 1);
+    form->WndProcSubClassed(focus);
+    EXPECT_FALSE(TakingABreak);
+    form->RunWaitingKeys();
+    EXPECT_EQ(ItemIndex, 3);
+    form->FWndProcPrevious = nullptr;
+}
+
+// A key for the film goes to the player's control socket when the player has one and mpv
+// knows the key; otherwise it is not the player's.
+TEST_F(KeysTest, AKeyForTheFilmGoesToThePlayersControlSocket)
+{
+    QTemporaryDir runtime;
+    const QString socket = runtime.filePath("mpv.sock");
+    QLocalServer mpv;
+    ASSERT_TRUE(mpv.listen(socket));
+    QStringList pressed;
+    QObject::connect(&mpv, &QLocalServer::newConnection, [&] {
+        QLocalSocket* s = mpv.nextPendingConnection();
+        QObject::connect(s, &QLocalSocket::readyRead, [&, s] {
+            const QJsonObject o = QJsonDocument::fromJson(s->readLine()).object();
+            pressed << o.value("command").toArray().at(1).toString();
+            s->write("{\"request_id\":1,\"error\":\"success\"}\n");
+        });
+    });
+    Fakes().PlayerRunning = [] { return true; };
+    Fakes().PlayerControlSocket = [&] { return socket; };
+    // the socket is answered by this thread: the press waits for it on another
+    const auto press = [&](quint16 key, quint8 shift) {
+        std::atomic<int> taken{-1};
+        std::thread t([&] { taken = form->KeyToPlayer(key, shift) ? 1 : 0; });
+        WaitUntil([&] { return taken.load() >= 0; }, 5, 5000);
+        t.join();
+        return taken.load() == 1;
+    };
+    EXPECT_FALSE(press(VK_MEDIA_PLAY_PAUSE, 0)); // no film: nothing for the player
+    TakingABreak = true;
+    EXPECT_TRUE(press(VK_MEDIA_PLAY_PAUSE, 0));
+    EXPECT_TRUE(press(VK_RIGHT, ssShift));
+    EXPECT_FALSE(press(VK_LWIN, 0)); // a key mpv has no name for
+    Fakes().PlayerControlSocket = [] { return QString(); };
+    EXPECT_FALSE(press(VK_SPACE, 0)); // a player without a control socket
+    EXPECT_EQ(pressed, QStringList({"PLAYPAUSE", "Shift+RIGHT"}));
 }
 
 TEST_F(KeysTest, TheFormOwnsEveryTimerWithItsInterval)

@@ -61,7 +61,7 @@ protected:
         qputenv("PATH", path_);
     }
     // What the stub mpv is started with before the media's arguments, joined by "|".
-    static QString MpvStart() { return "mpv|" + MpvBaseArguments(MpvIpcSocket()).join('|') + '|'; }
+    static QString MpvStart() { return "mpv|" + MpvStartArguments().join('|') + '|'; }
 
     TestProgramDir program;
     ScopedScriptedPrompts prompts;

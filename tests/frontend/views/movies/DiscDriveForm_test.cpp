@@ -333,6 +333,8 @@ TEST_F(DiscDriveForm, ArrivingDiscsStartThePlayerForTheirSize)
     Settings.Player4BluRays = JRiver;
     Settings.Player4UHD = VLC;
     Settings.RedFoxEnhanced = false;
+    // the players play on (mpv's end would give the screen back at once)
+    Fakes().PlayerRunning = [] { return true; };
     const struct
     {
         qint64 size;
@@ -377,6 +379,58 @@ TEST_F(DiscDriveForm, ArrivingDiscsStartThePlayerForTheirSize)
                         << log.toStdString();
         at = p + line.size();
     }
+    form->FWndProcPrevious = nullptr;
+}
+
+// mpv plays an arriving disc in the configured player's place: when it ends without playing,
+// at once or long after, the box says why; when it played, nothing is said.
+TEST_F(DiscDriveForm, ADiscsPlayerThatEndsWithoutPlayingIsReportedWheneverItEnds)
+{
+    form->FWndProcPrevious = form.get();
+    StartupFinished = true;
+    TFakeSystemEvents events;
+    form->ConnectSystemEvents(&events);
+    Settings.Player4DVDs = PDVD;
+    Settings.PDVD.Filepath = program.path() + "missing/PowerDVD.exe";
+    Settings.RedFoxEnhanced = false;
+    Settings.EventHandlers.MiCasaVerde.MoviePlaybackStart = "5";
+    mounter->discs["/dev/sr0"] = tInsertedDisc{"/dev/sr0", QString(), 100};
+    const QString reason = "Couldn't open DVD device: /dev/sr0 (exit code 2)";
+    const QString heading = "Unable to run " + program.path() + "mpv ";
+    bool running = true;
+    Fakes().PlayerRunning = [&] { return running; };
+
+    // It played: no box.
+    emit events.VolumeArrived("/dev/sr0", true);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(started.first().startsWith(MpvStart())) << started.first().toStdString();
+    ASSERT_TRUE(Fakes().PlayerEnds);
+    running = false;
+    Fakes().PlayerEnds(QString());
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
+
+    // It ends without playing long after the routine: the box.
+    running = true;
+    emit events.VolumeArrived("/dev/sr0", true);
+    ASSERT_EQ(started.size(), 2);
+    running = false;
+    Fakes().PlayerEnds(reason);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->shown.first().startsWith(heading)) << prompts->shown.first().toStdString();
+    EXPECT_TRUE(prompts->shown.first().endsWith("\r\n\r\n" + reason)) << prompts->shown.first().toStdString();
+    EXPECT_FALSE(TakingABreak);
+
+    // It ends without playing as the routine waits for it: the box, no break and no scene.
+    prompts->shown.clear();
+    Fakes().Calls.clear();
+    Fakes().PlayerFailure = [&] { return reason; };
+    emit events.VolumeArrived("/dev/sr0", true);
+    ASSERT_EQ(started.size(), 3);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->shown.first().endsWith("\r\n\r\n" + reason)) << prompts->shown.first().toStdString();
+    EXPECT_FALSE(TakingABreak);
+    EXPECT_FALSE(Fakes().Calls.join(" ").contains("MiCasaVerde:5"));
+    EXPECT_TRUE(DiscLog().contains("[ERROR] " + reason));
     form->FWndProcPrevious = nullptr;
 }
 

@@ -22,6 +22,7 @@
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
 #include "tests/frontend/views/PlayForm.h"
+#include "frontend/media/TGX_PlayClickLogic.h"
 #include "frontend/shell/TGX_TitlePlay.h"
 
 #include <QDir>
@@ -455,6 +456,71 @@ TEST_F(PlayClickForm, PlayerThatCannotRunIsReportedAndNoBreakFollows)
     EXPECT_TRUE(Accounting().isEmpty());
     EXPECT_FALSE(Fakes().Calls.join(" ").contains("MiCasaVerde"));
     EXPECT_TRUE(LogText().contains("[ERROR] No program can play this title: PDVD is not installed"));
+    // nothing at all plays here: the package to install
+    EXPECT_TRUE(prompts->shown.first().endsWith("\r\n\r\n" + NoPlayerInstalledText())) << prompts->shown.first().toStdString();
+}
+
+// A player that ends without playing, as soon as it starts or long into the break, is reported
+// with its reason; no scene for the film's start when it never came that far, and no watch event.
+TEST_F(PlayClickForm, APlayerThatEndsWithoutPlayingIsReportedWheneverItEnds)
+{
+    Settings.EventHandlers.MiCasaVerde.MoviePlaybackStart = "5";
+    Settings.PDVD.Filepath = program.path() + "missing/PowerDVD.exe";
+    const QString loc = DiscFolder("T1");
+    const int t = AddTitle("T1", {Disc("Disc 1", loc)});
+    const QString reason = "Couldn't open DVD device: " + loc + " (exit code 2)";
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "in the break" : "at once");
+        prompts->shown.clear();
+        Fakes().Calls.clear();
+        started.clear();
+        bool failed = !late;
+        Fakes().PlayerFailure = [&] { return failed ? reason : QString(); };
+        // mpv runs until it fails: meanwhile the focus does not end the break
+        Fakes().PlayerRunning = [&] { return !failed; };
+        Fakes().ForegroundPlayerRunning = [&] { return !failed; };
+        // the break has begun: the player ends, without a playback position
+        auto* inBreak = new QTimer(form.get());
+        inBreak->setInterval(0);
+        QObject::connect(inBreak, &QTimer::timeout, form.get(), [&] { failed = failed || TakingABreak; });
+        inBreak->start();
+        minutesAway = 100;
+        tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
+        delete inBreak;
+        ASSERT_EQ(started.size(), 1);
+        ASSERT_EQ(prompts->shown.size(), 1);
+        EXPECT_TRUE(prompts->shown.first().startsWith("Unable to run " + program.path() + "mpv ")) << prompts->shown.first().toStdString();
+        EXPECT_TRUE(prompts->shown.first().endsWith("\r\n\r\n" + reason)) << prompts->shown.first().toStdString();
+        EXPECT_TRUE(Accounting().isEmpty());
+        EXPECT_FALSE(TakingABreak);
+        EXPECT_EQ(Fakes().Calls.join(" ").contains("MiCasaVerde:5"), late);
+        EXPECT_TRUE(LogText().contains("              * [ERROR] " + reason));
+    }
+    EXPECT_FALSE(LogText().contains("Processing Movie Return"));
+}
+
+// Neither a player nor mpv or VLC: the desktop's opener that fails names the package to install.
+TEST_F(PlayClickForm, TheDesktopsOpenerThatFailsNamesThePackageToInstall)
+{
+    Settings.PDVD.Filepath = program.path() + "missing/PowerDVD.exe";
+    QFile::remove(program.path() + "mpv");
+    QFile::link(BuildTreeFile("tests/tgx-stubplayer"), program.path() + "xdg-open");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", program.path().toUtf8());
+    Settings.VLCFilepath.clear();
+    bool failed = false;
+    Fakes().PlayerFailure = [&] { return failed ? QString("xdg-open: no method available for opening '/m' (exit code 3)") : QString(); };
+    auto* inBreak = new QTimer(form.get());
+    inBreak->setInterval(0);
+    QObject::connect(inBreak, &QTimer::timeout, form.get(), [&] { failed = failed || TakingABreak; });
+    inBreak->start();
+    const int t = AddTitle("T1", {Disc("Disc 1", DiscFolder("T1"))});
+    tTitlePlay(*form).PlayClick(QString(), t, -1, -1, false);
+    qputenv("PATH", path);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->shown.first().startsWith("Unable to run " + program.path() + "xdg-open ")) << prompts->shown.first().toStdString();
+    EXPECT_TRUE(prompts->shown.first().endsWith("(exit code 3)\r\n\r\n" + NoPlayerInstalledText())) << prompts->shown.first().toStdString();
+    EXPECT_TRUE(Accounting().isEmpty());
 }
 
 // PowerDVD is not installed: mpv plays the DVD folder in its place; without mpv, VLC does (not
