@@ -214,6 +214,9 @@ bool Write(const QString& path, const QByteArray& bytes)
 
 // A short tune as a 16-bit stereo WAV file: a plucked note every half second on a scale, the
 // right channel a fifth above and softer.
+// How long a clip plays.
+constexpr int kClipSeconds = 30;
+
 bool WriteTune(const QString& path, int seed, double seconds)
 {
     constexpr int kRate = 44100;
@@ -405,8 +408,9 @@ DemoResult WriteDemoContent(const DemoContent& Content, const QString& MediaCach
             result.problems.append(QStringLiteral("ffmpeg is not installed: the clips and music tracks stay placeholders"));
         return result;
     }
-    // The clips: a title card with a fade, and a tune. The tracks: a tune with its tags and
-    // the album's cover. A few runs of ffmpeg share the work.
+    // The clips: a title card with a fade, and a tune, long enough to watch (the still
+    // picture keeps them small). The tracks: a tune with its tags and the album's cover. A few
+    // runs of ffmpeg share the work.
     QTemporaryDir work;
     const int runs = std::clamp(QThread::idealThreadCount(), 1, 4);
     QList<tBatch> batches(runs);
@@ -431,20 +435,23 @@ DemoResult WriteDemoContent(const DemoContent& Content, const QString& MediaCach
         const QString card = work.filePath(QStringLiteral("card%1.png").arg(n));
         const QString tune = work.filePath(QStringLiteral("tune%1.wav").arg(n));
         QImage still = Draw({QString(), QStringLiteral("still"), c.title, QString(), c.seed});
-        if (!still.scaled(480, 270, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(card, "PNG") || !WriteTune(tune, c.seed, 3)) {
+        if (!still.scaled(480, 270, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(card, "PNG") ||
+            !WriteTune(tune, c.seed, kClipSeconds)) {
             result.problems.append(c.path + QStringLiteral(": no card or tune"));
             continue;
         }
         ++n;
         tEncode e;
+        const QString seconds = QString::number(kClipSeconds);
         e.Inputs = {{{QStringLiteral("-loop"), QStringLiteral("1"), QStringLiteral("-framerate"), QStringLiteral("15"), QStringLiteral("-t"),
-                         QStringLiteral("3")},
+                         seconds},
                         card},
             {{}, tune}};
         e.Options = {QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-vf"),
-            QStringLiteral("fade=in:0:8,fade=out:st=2.5:d=0.5,format=yuv420p"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-            QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-tune"), QStringLiteral("stillimage"),
-            QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("96k"), QStringLiteral("-shortest")};
+            QStringLiteral("fade=in:0:8,fade=out:st=%1:d=0.5,format=yuv420p").arg(kClipSeconds - 0.5), QStringLiteral("-c:v"),
+            QStringLiteral("libx264"), QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+            QStringLiteral("-crf"), QStringLiteral("30"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("48k"),
+            QStringLiteral("-shortest")};
         e.Target = c.path;
         encode(e, true);
     }
