@@ -6,6 +6,7 @@
 #include "tray/TGX_SysTray_Form.h"
 
 #include "tests/support/BuildTree.h"
+#include "tests/support/PhoneAppRequest.h"
 #include "tests/support/ScopedRuntimeDir.h"
 #include "tests/support/ScopedSleeps.h"
 #include "tests/support/SourceTree.h"
@@ -238,27 +239,8 @@ TEST(TrayProgram, DumpToolReadsTheTraysFolderAsTheFrontEndsFolder)
 
 namespace tray_program_test {
 
-// One phone-app request on a thread of its own while this thread keeps serving the fake front
-// end; the whole reply.
-QByteArray AppRequest(quint16 port, const QByteArray& query)
-{
-    QByteArray reply;
-    std::atomic<bool> done{false};
-    std::thread t([&] {
-        QTcpSocket s;
-        s.connectToHost("127.0.0.1", port);
-        if (s.waitForConnected(10000)) {
-            s.write("GET /?" + query + " HTTP/1.1\r\nHost: pc\r\n\r\n");
-            s.waitForBytesWritten(10000);
-            while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(30000)) reply += s.readAll();
-            reply += s.readAll();
-        }
-        done = true;
-    });
-    WaitUntil([&] { return done.load(); }, 5, 60000);
-    t.join();
-    return reply;
-}
+// One phone-app request while this thread keeps serving the fake front end; the whole reply.
+QByteArray AppRequest(quint16 port, const QByteArray& query) { return PhoneAppRequest(port, query); }
 
 QByteArray ReplyBody(const QByteArray& reply)
 {

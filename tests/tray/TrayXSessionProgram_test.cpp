@@ -6,6 +6,7 @@
 #include "tray/TGX_SysTray_Form.h"
 
 #include "tests/support/BuildTree.h"
+#include "tests/support/PhoneAppRequest.h"
 #include "tests/support/ScopedRuntimeDir.h"
 #include "tests/support/ScopedSleeps.h"
 #include "tests/support/TempDir.h"
@@ -166,26 +167,8 @@ struct XTrayRun
         }
         return send.exitStatus() == QProcess::NormalExit ? send.exitCode() : -1;
     }
-    // One phone-app request on a thread of its own while this thread serves the front end's stand-in.
-    QByteArray AppRequest(const QByteArray& query)
-    {
-        QByteArray reply;
-        std::atomic<bool> done{false};
-        std::thread t([&] {
-            QTcpSocket s;
-            s.connectToHost("127.0.0.1", wmc);
-            if (s.waitForConnected(10000)) {
-                s.write("GET /?" + query + " HTTP/1.1\r\nHost: pc\r\n\r\n");
-                s.waitForBytesWritten(10000);
-                while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(30000)) reply += s.readAll();
-                reply += s.readAll();
-            }
-            done = true;
-        });
-        WaitUntil([&] { return done.load(); }, 5, 60000);
-        t.join();
-        return reply;
-    }
+    // One phone-app request while this thread serves the front end's stand-in.
+    QByteArray AppRequest(const QByteArray& query) { return PhoneAppRequest(wmc, query); }
     // Waits for the tray to see the window in front as the profile's.
     bool ModeIs(const QString& line)
     {
