@@ -57,9 +57,20 @@ bool ChannelMatrix(const AVChannelLayout& In, const AVChannelLayout& Out, std::v
         }
         return true;
     }
-    if (swr_build_matrix2(&In, &Out, M_SQRT1_2, M_SQRT1_2, 0.0, double(INT_MAX), 1.0, Matrix.data(), nin,
+    // The library builds (and scales) a matrix of 64 rows of 64 coefficients whatever the
+    // layouts' channel counts, so it is given one of that size; the rows and columns of these
+    // layouts are taken from it. (Given only In's by Out's coefficients it reads and writes
+    // past them.)
+    constexpr int kSide = 64;
+    if (nin > kSide || nout > kSide)
+        return false;
+    std::vector<double> full(size_t(kSide) * kSide, 0.0);
+    if (swr_build_matrix2(&In, &Out, M_SQRT1_2, M_SQRT1_2, 0.0, double(INT_MAX), 1.0, full.data(), kSide,
             AV_MATRIX_ENCODING_NONE, nullptr) < 0)
         return false;
+    for (int o = 0; o < nout; ++o)
+        for (int i = 0; i < nin; ++i)
+            Matrix[size_t(i + nin * o)] = full[size_t(i + kSide * o)];
     for (int o = 0; o < nout; ++o) {
         double sum = 0;
         for (int i = 0; i < nin; ++i)
