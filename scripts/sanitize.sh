@@ -64,10 +64,16 @@ status=0
 #   back to the system (through mallinfo2() and the resident size); AddressSanitizer replaces
 #   that allocator (mallinfo2() stays 0, and freed blocks wait in its quarantine), so these
 #   tests cannot pass under it (they say nothing about this build).
-SKIPPED='^tests_platform\.(MemoryRelease|OneHeap)$'
+# - tests_platform.ThreadHeapRoom checks that the room glibc's allocator takes for a thread's
+#   heap is backed by large pages only when asked: AddressSanitizer's allocator takes no such
+#   room.
+# - tests_frontend_shell.HostilePeersSyncMemory measures the front end's resident memory while
+#   a stream arrives against a bound of a few megabytes: the sanitizer's shadow memory, its
+#   quarantine of freed blocks and the redzones around every block inflate it past any such bound.
+SKIPPED='^(tests_platform\.(MemoryRelease|OneHeap|ThreadHeapRoom)|tests_frontend_shell\.HostilePeersSyncMemory)$'
 
 if [ "$TESTS" = 1 ]; then
-  echo "== Left out: tests_platform.MemoryRelease and tests_platform.OneHeap (they measure glibc's allocator, which AddressSanitizer replaces)"
+  echo "== Left out: tests_platform.MemoryRelease, tests_platform.OneHeap and tests_platform.ThreadHeapRoom (they measure glibc's allocator, which AddressSanitizer replaces), tests_frontend_shell.HostilePeersSyncMemory (it measures the resident memory, which the sanitizer inflates)"
   (cd "$DIR" && ctest -j"$TEST_JOBS" --timeout 900 --output-on-failure -E "$SKIPPED" "${CTEST_ARGS[@]}") || status=1
 fi
 

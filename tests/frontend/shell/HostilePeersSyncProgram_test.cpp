@@ -14,6 +14,7 @@
 #include "tests/support/NetNamespace.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/QHBRun.h"
+#include "tests/support/ScopedSmallDisk.h"
 #include "tests/support/SyncClient.h"
 #include "platform/Pump.h"
 
@@ -173,7 +174,9 @@ QByteArray WholeLibrary(int Bytes)
 // then: the front end's resident memory grows by about what it received, whatever the stream
 // claims to hold (a genre list of millions of strings, a title list of hundreds of thousands,
 // a valid library that claims to be far larger).
-TEST(HostilePeersSyncProgram, AStreamThatClaimsMoreThanItBringsCostsWhatItBrings)
+// (A suite of its own: it measures the front end's resident memory, which a build with
+// AddressSanitizer inflates; scripts/sanitize.sh leaves it out by this name.)
+TEST(HostilePeersSyncMemory, AStreamThatClaimsMoreThanItBringsCostsWhatItBrings)
 {
     struct tCase
     {
@@ -323,41 +326,6 @@ TEST(HostilePeersSyncProgram, AFrontEndOnAnotherPCSyncsBesideHoldersAndAnnounced
 }
 
 namespace {
-
-// A small file system of its own on Folder (root only); unmounted when it goes.
-class ScopedSmallDisk
-{
-public:
-    ScopedSmallDisk(const QString& Folder, const char* Size) : folder_(Folder)
-    {
-        if (::geteuid() != 0) return;
-        QProcess p;
-        p.start("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1,mode=0755").arg(Size), "tmpfs", folder_});
-        mounted_ = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    ~ScopedSmallDisk()
-    {
-        if (!mounted_) return;
-        QProcess p;
-        p.start("umount", {"-l", folder_});
-        p.waitForFinished(20000);
-    }
-    bool Mounted() const { return mounted_; }
-    // Fills what is left with the file Name; its size.
-    qint64 Fill(const QString& Name) const
-    {
-        QFile f(folder_ + "/" + Name);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return 0;
-        const QByteArray block(4096, 'f');
-        qint64 written = 0;
-        for (qint64 n; (n = f.write(block)) > 0;) written += n;
-        return written;
-    }
-
-private:
-    QString folder_;
-    bool mounted_ = false;
-};
 
 // The controller's user database as it answers UpdateUserDB.
 bool ControllerUsers(quint16 Port, tUserDB& Users)
