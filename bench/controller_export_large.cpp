@@ -17,9 +17,11 @@
 // line gives both side by side. --service-delay MS runs the one export against a fake taking
 // MS milliseconds an answer. After the run the controller's memory is set beside that of a
 // controller started afresh on the library the run saved (a new process that loads the
-// databases and makes its window's form, as a start does), with the peak of each, and the
-// private (anonymous) part of each beside the code pages mapped from library files. Both set
-// the allocator up as the controller does at its start.
+// databases and makes its window's form, as a start does), with the peak of each, by resident
+// memory and by private memory (the pages no other process shares: what the process itself
+// costs the machine; the clean pages of the libraries' code, which the kernel takes back
+// when it needs them, count in the resident memory only). Both set the allocator up as the
+// controller does at its start.
 //
 //   bench_controller_export_large [--units-scale PERCENT] [--service-delay MS]
 #include "bench/ControllerBenchSetup.h"
@@ -73,6 +75,19 @@ double StatusMiB(const char* name)
     return 0;
 }
 
+// The process's private memory in MiB: its pages no other process maps (changed or not), from
+// /proc/self/smaps_rollup.
+double PrivateMiB()
+{
+    QFile f(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    double kib = 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:") || line.startsWith("Private_Hugetlb:"))
+            kib += line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
+    return kib / 1024.0;
+}
+
 // CPU seconds (user and system) of the process and of the calling thread.
 double CpuSeconds(clockid_t Clock)
 {
@@ -84,7 +99,7 @@ double CpuSeconds(clockid_t Clock)
 double HeapInUseMiB();
 
 // The memory a controller holds once it started on the saved library in DATADIR's program
-// folder: printed as "fresh start: RSS PEAK ANONYMOUS" (MiB).
+// folder: printed as "fresh start: RSS PEAK ANONYMOUS PRIVATE" (MiB).
 int FreshStart(const QString& folder)
 {
     SetSleepsDisabled(true);
@@ -95,7 +110,7 @@ int FreshStart(const QString& folder)
     TGXME.DataDir = folder + QStringLiteral("/Data/");
     if (!LoadDatabases()) return 1;
     TForm1 form;
-    std::printf("fresh start: %.1f %.1f %.1f\n", RssMiB(), StatusMiB("VmHWM"), StatusMiB("RssAnon"));
+    std::printf("fresh start: %.1f %.1f %.1f %.1f\n", RssMiB(), StatusMiB("VmHWM"), StatusMiB("RssAnon"), PrivateMiB());
     std::printf("fresh start heap: anonymous %.1f MiB, heap in use %.1f MiB\n", StatusMiB("RssAnon"), HeapInUseMiB());
     return 0;
 }
@@ -175,7 +190,7 @@ int main(int argc, char** argv)
     const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, engineCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - engineBefore;
     const double rssAfter = RssMiB();
     const double heapAfter = HeapInUseMiB(), blocksAfter = OwnBlocksMiB();
-    const double anonAfter = StatusMiB("RssAnon"), fileAfter = StatusMiB("RssFile");
+    const double anonAfter = StatusMiB("RssAnon"), fileAfter = StatusMiB("RssFile"), privateAfter = PrivateMiB();
     const qsizetype titles = TGXME.MovieDB.Title.size();
     const int errors = TGXME.ExportErrorCount;
 
@@ -210,15 +225,15 @@ int main(int argc, char** argv)
         std::printf("window log: %lld lines, %lld characters\n", static_cast<long long>(form.Memo1.Lines().size()), static_cast<long long>(chars));
         malloc_trim(0);
         std::printf("after another trim: %.1f MiB resident (anonymous %.1f)\n", RssMiB(), StatusMiB("RssAnon"));
-        // The window's event loop for a while: the code it touches comes back.
+        // The window's event loop for a while, as the controller rests between runs.
         QElapsedTimer rest;
         rest.start();
         while (rest.elapsed() < 2000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(20);
         }
-        std::printf("after 2 s of the event loop: %.1f MiB resident (anonymous %.1f, files %.1f)\n", RssMiB(), StatusMiB("RssAnon"),
-            StatusMiB("RssFile"));
+        std::printf("after 2 s of the event loop: %.1f MiB resident (anonymous %.1f, files %.1f), %.1f MiB private\n", RssMiB(), StatusMiB("RssAnon"),
+            StatusMiB("RssFile"), PrivateMiB());
     }
     // The same library in a controller started afresh.
     const double peakAfter = StatusMiB("VmHWM");
@@ -230,14 +245,19 @@ int main(int argc, char** argv)
     const QStringList freshFigures = freshOut.section(QStringLiteral("fresh start: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed().split(QLatin1Char(' '));
     std::printf("%s", qPrintable(freshOut.section(QLatin1Char('\n'), 1)));
     const double freshRss = freshFigures.value(0).toDouble(), freshPeak = freshFigures.value(1).toDouble();
-    const double freshAnon = freshFigures.value(2).toDouble();
+    const double freshAnon = freshFigures.value(2).toDouble(), freshPrivate = freshFigures.value(3).toDouble();
     std::printf("after the export: %.1f MiB resident (peak %.1f); started afresh on the library it saved: %.1f MiB (peak %.1f); "
                 "%.2fx the fresh start (load %.2f)\n",
         rssAfter, peakAfter, freshRss, freshPeak, freshRss > 0 ? rssAfter / freshRss : 0.0, LoadAverage());
-    // The rest of the resident memory is mapped from files: the code of the libraries the
-    // process has touched since the run let go of what it alone used.
-    std::printf("private memory (anonymous): after the export %.1f MiB, fresh start %.1f MiB, %.2fx; libraries' code and other "
-                "file pages: %.1f MiB against %.1f MiB\n",
+    // By private memory: what the process holds for itself, without the clean code pages of the
+    // libraries the run used (the HTTP client's, the picture codecs'), which stay resident
+    // until the kernel wants them back.
+    std::printf("by private memory: after the export %.1f MiB, fresh start %.1f MiB, %.2fx; by resident memory: %.1f MiB against "
+                "%.1f MiB, %.2fx\n",
+        privateAfter, freshPrivate, freshPrivate > 0 ? privateAfter / freshPrivate : 0.0, rssAfter, freshRss,
+        freshRss > 0 ? rssAfter / freshRss : 0.0);
+    std::printf("anonymous memory: after the export %.1f MiB, fresh start %.1f MiB, %.2fx; pages mapped from files: %.1f MiB against "
+                "%.1f MiB\n",
         anonAfter, freshAnon, freshAnon > 0 ? anonAfter / freshAnon : 0.0, fileAfter, freshRss - freshAnon);
     if (!m.hasMatch()) std::fprintf(stderr, "no statistics from fake-mymovies:\n%s\n", qPrintable(out.right(2000)));
     return m.hasMatch() ? 0 : 1;

@@ -4,17 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-#endif
-#if defined(__linux__)
-#include <sys/mman.h>
 #endif
 
 void ReturnLargeBlocksWhenFreed()
@@ -46,55 +41,6 @@ void ReleaseFreeMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
-#endif
-}
-
-std::size_t ReleaseUnchangedFilePages()
-{
-#if defined(__linux__)
-    // Only mappings that are read-only, private, backed by a regular file, locked by no one
-    // and without one changed page: dropping such a page loses nothing, the next touch reads
-    // it again from the file cache. A changed page of a private mapping is counted as
-    // anonymous; one such page keeps its whole mapping.
-    struct tRange
-    {
-        unsigned long from, to, residentKiB;
-    };
-    std::vector<tRange> ranges;
-    std::FILE* f = std::fopen("/proc/self/smaps", "re");
-    if (!f) return 0;
-    char line[4096];
-    tRange current{};
-    bool candidate = false, unchanged = false;
-    while (std::fgets(line, sizeof line, f)) {
-        unsigned long from = 0, to = 0;
-        char perms[8] = {};
-        unsigned long offset = 0, inode = 0;
-        char dev[32] = {};
-        int pathAt = 0;
-        if (std::sscanf(line, "%lx-%lx %7s %lx %31s %lu %n", &from, &to, perms, &offset, dev, &inode, &pathAt) >= 6 &&
-            std::strchr(line, '-') < std::strchr(line, ' ')) {
-            const char* path = pathAt > 0 ? line + pathAt : "";
-            current = {from, to, 0};
-            candidate = inode != 0 && perms[1] != 'w' && perms[3] == 'p' && path[0] == '/' && std::strncmp(path, "/dev/", 5) != 0;
-            unchanged = false;
-        } else if (candidate && std::strncmp(line, "Rss:", 4) == 0) {
-            current.residentKiB = std::strtoul(line + 4, nullptr, 10);
-        } else if (candidate && std::strncmp(line, "Anonymous:", 10) == 0) {
-            unchanged = std::strtoul(line + 10, nullptr, 10) == 0;
-        } else if (candidate && std::strncmp(line, "VmFlags:", 8) == 0) {
-            const bool locked = std::strstr(line, " lo") || std::strstr(line, " pf") || std::strstr(line, " io");
-            if (unchanged && !locked) ranges.push_back(current);
-            candidate = false;
-        }
-    }
-    std::fclose(f);
-    std::size_t released = 0;
-    for (const tRange& r : ranges)
-        if (r.residentKiB > 0 && madvise(reinterpret_cast<void*>(r.from), r.to - r.from, MADV_DONTNEED) == 0) released += r.residentKiB * 1024;
-    return released;
-#else
-    return 0;
 #endif
 }
 

@@ -6,14 +6,6 @@
 // back to the system, so what the program holds at rest is what it still uses.
 void ReleaseFreeMemory();
 
-// After a run that used code the program needs at rest no more (an HTTP client and its TLS
-// stack, picture codecs), those code pages stay counted in the program's resident memory and
-// the system keeps them as pages in use. This lets go of the program's hold on every page it
-// maps read-only from a file and has never changed: the pages stay in the system's file cache
-// and come back on their first use, so what stays resident is what the program touches from
-// then on. Pages the program changed (relocated tables) are kept. Returns the resident bytes let go.
-std::size_t ReleaseUnchangedFilePages();
-
 // Blocks from 16 MiB up (a library's file bytes, its title array, a save's encoding) get
 // memory of their own that goes back to the system as soon as they are freed. Left to
 // itself the allocator raises that limit whenever it sees such a block freed, and later

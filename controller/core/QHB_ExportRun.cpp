@@ -372,13 +372,11 @@ void TForm1::runExport(TExportSender Sender)
     // short run (the usual changes-only run) has little to gain from it, and the repack holds
     // the library's lock, which front ends wait for, for the whole library's encoding and
     // decoding: it is left out. The memory the allocator keeps of what the run freed goes back
-    // to the system either way, and so does the program's hold on the code the run alone used
-    // (the HTTP client, its TLS stack, the picture codecs): its pages stay in the system's
-    // file cache for the next run.
+    // to the system either way. (The code pages the run alone used, the HTTP client's and the
+    // picture codecs', are the kernel's to reclaim: they are clean pages of their files.)
     QHB.LastRunRepacked = saved && RepackWorthwhile(rebuild || firstRun, TGXME.RecordsFilled);
     if (QHB.LastRunRepacked) Memo1.Repack([] { RepackDatabases(); });
     ReleaseFreeMemory();
-    ReleaseUnchangedFilePages();
 }
 
 bool TForm1::swapArtworkFolders()
