@@ -43,6 +43,52 @@ int injectedWriteFault(const QString& fileName)
 
 } // namespace
 
+namespace TGX_AtomicFile {
+
+// The reason a write or commit of f failed: the device's own words when it kept them, else the
+// system's for the error number the failing call left (the toolkit clears its error when it
+// closes a file, and a commit that fails on that reports "Unknown error").
+QString FaultOf(const QFileDevice& f, int savedErrno)
+{
+    if (f.error() != QFileDevice::NoError) return f.errorString();
+    return QString::fromLocal8Bit(std::strerror(savedErrno != 0 ? savedErrno : EIO));
+}
+
+// Writes all of bytes to f; false with the reason in why. A write the disk has room for only
+// in part comes back short and leaves no error behind: the rest is offered again, and that
+// write fails with the system's reason ("No space left on device").
+bool WriteWhole(QFileDevice& f, const QByteArray& bytes, QString& why)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        errno = 0;
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            why = FaultOf(f, errno);
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Flushes f to its file and to the disk; false with the reason in why.
+bool FlushWhole(QFileDevice& f, QString& why)
+{
+    errno = 0;
+    if (!f.flush()) {
+        why = FaultOf(f, errno);
+        return false;
+    }
+    if (::fsync(int(f.handle())) != 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+} // namespace TGX_AtomicFile
+
 void SetAtomicWriteFault(std::function<int(const QString& fileName)> fault)
 {
     QMutexLocker l(&faultLock());
@@ -66,13 +112,15 @@ bool AtomicWriteFile(const QString& fileName, const QByteArray& bytes, QString* 
         KeepFileOwnerOnly(f.handle());
     else if (IsPublishedFile(fileName))
         KeepFilePublished(f.handle());
-    if (f.write(bytes) != bytes.size()) {
-        if (error) *error = QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), f.errorString());
+    QString why;
+    if (!TGX_AtomicFile::WriteWhole(f, bytes, why)) {
+        if (error) *error = QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), why);
         f.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!f.commit()) {
-        if (error) *error = QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), f.errorString());
+        if (error) *error = QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), TGX_AtomicFile::FaultOf(f, errno));
         return false;
     }
     if (ownerOnly) KeepLogsFolderOwnerOnly(fileName);
@@ -180,7 +228,8 @@ bool AtomicWriteFiles(const QList<tAtomicFile>& files, QString* error)
             ::fchmod(int(temp->handle()), ModeForNewFile(f.FileName) | (IsPublishedFile(f.FileName) ? 0644 : 0));
         temps.push_back(std::move(temp));
         QTemporaryFile& t = *temps.back();
-        if (t.write(f.Bytes) != f.Bytes.size() || !t.flush() || ::fsync(int(t.handle())) != 0) return fail(writeError(f.FileName, t.errorString()));
+        QString why;
+        if (!TGX_AtomicFile::WriteWhole(t, f.Bytes, why) || !TGX_AtomicFile::FlushWhole(t, why)) return fail(writeError(f.FileName, why));
         t.close();
     }
     // 2. The old files are kept aside (a second name of the same file), then replaced in order.
@@ -277,8 +326,11 @@ void AtomicWriteBatchedFileOrThrow(const QString& fileName, const QByteArray& by
     else
         ::fchmod(fd, ModeForNewFile(fileName));
     struct stat st;
-    const bool written = temp.write(bytes) == bytes.size() && temp.flush() && ::fstat(fd, &st) == 0;
-    if (!written) fail(QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), temp.errorString()));
+    QString why;
+    if (!TGX_AtomicFile::WriteWhole(temp, bytes, why)) fail(QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), why));
+    errno = 0;
+    if (!temp.flush()) fail(QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), TGX_AtomicFile::FaultOf(temp, errno)));
+    if (::fstat(fd, &st) != 0) fail(QStringLiteral("Error writing file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(std::strerror(errno))));
     temp.close();
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0)
         fail(QStringLiteral("Cannot rename to \"%1\". %2").arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(std::strerror(errno))));
