@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -134,6 +135,25 @@ void AtomicWriteFileOrThrow(const QString& fileName, const QByteArray& bytes)
         if (!QFileInfo(QFileInfo(fileName).absolutePath()).isDir()) throw EFCreateError(err);
         throw EWriteError(err);
     }
+}
+
+int RemoveUnfinishedWrites(const QString& FileName)
+{
+    const QFileInfo target(FileName);
+    const QString folder = target.absolutePath();
+    const QString name = target.fileName();
+    if (name.isEmpty()) return 0;
+    const QRegularExpression temporary(QStringLiteral("^\\.") + QRegularExpression::escape(name) + QStringLiteral("\\.[A-Za-z0-9]{6}(\\.old)?$"));
+    QStringList doomed{name + QStringLiteral(".tmp")};
+    for (const QString& entry : QDir(folder).entryList({QStringLiteral(".") + name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (temporary.match(entry).hasMatch()) doomed << entry;
+    int removed = 0;
+    for (const QString& entry : doomed) {
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + entry);
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0) ++removed;
+    }
+    return removed;
 }
 
 namespace {

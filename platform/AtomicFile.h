@@ -18,6 +18,15 @@ void AtomicWriteFileOrThrow(const QString& fileName, const QByteArray& bytes);
 // result on disk is the same without writing and flushing it again. True when it wrote.
 bool AtomicWriteChangedFileOrThrow(const QString& fileName, const QByteArray& bytes);
 
+// Removes what writes of FileName that never finished left beside it (the program was killed
+// or the power went in the middle of one): FileName + ".tmp" (where a new version is written
+// first under that name, as the smart-sync snapshot is) and the temporary files of
+// AtomicWriteFiles and of a batch: ".<name>.XXXXXX" and the old file kept aside as
+// ".<name>.XXXXXX.old" (XXXXXX: six letters or digits). Only regular files of exactly those
+// names go; links, folders and any other name stay. Call it only while no write of FileName
+// can be under way (at the program's start). Returns how many files went.
+int RemoveUnfinishedWrites(const QString& FileName);
+
 // Several files that belong together (a configuration and the files it names): every file is
 // written to a temporary file in its own folder and flushed first; only when all were written
 // are they renamed over the old files, in the order given (put the file that names the others

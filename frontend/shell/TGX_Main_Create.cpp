@@ -7,6 +7,7 @@
 #include "frontend/data/TGX_Config.h"
 #include "frontend/data/TGX_GenreMap.h"
 #include "frontend/data/TGX_MCERemoteService.h"
+#include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_Settings.h"
 #include "frontend/data/TGX_SettingsOptions.h"
 #include "frontend/sync/TGX_SyncMovies.h"
@@ -15,6 +16,7 @@
 #include "shared/TGX_Logging.h"
 #include "shared/TGX_Ratings.h"
 #include "shared/TGX_Translations.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/HardwareId.h"
 #include "platform/PrivateFiles.h"
@@ -300,8 +302,11 @@ void TForm1::FormCreate(QObject*)
         StartStartupClock();
         // The locks live for the whole run (TGX_Vars); nothing to create.
         InitVars();
-        // A snapshot a killed sync was writing is never taken: the next sync writes it anew.
-        QFile::remove(SmartSyncFile + QStringLiteral(".tmp"));
+        // What a killed program was writing is never taken (the next sync writes its snapshot
+        // anew): the unfinished writes of the program folder's own files go.
+        for (const QString& file : {SmartSyncFile, MusicSyncFile, ProgramPath(QStringLiteral("TGX_MovieDB.bin")),
+                 ProgramPath(QStringLiteral("TGX_MovieDB.xml")), ProgramPath(MusicDBFileName), ProgramPath(MusicDBXmlFileName), ConfigFileName()})
+            RemoveUnfinishedWrites(file);
         AppVersion();
         LabelTitle->SetText(QStringLiteral("Tanager Showcase v") + TGXVersion);
         // The web client's TLS library is the system's; nothing to point at.

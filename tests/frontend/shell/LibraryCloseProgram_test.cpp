@@ -203,6 +203,52 @@ TEST(TGXProgramCloseDuringImport, SigtermOrWindowCloseNeverSavesAPartialLibrary)
     Report(QString("import close runs=%1 kept=%2 final=%3 of %4").arg(runs).arg(kept).arg(lib.TitlesNow()).arg(lib.titles));
 }
 
+// kill -9 while a first import's new snapshot waits beside its library (TGX_SmartSync.bin.tmp
+// written, not yet committed): the next start removes it before anything else (a start without
+// the automatic scan shows it gone), and the start after that imports the whole library and
+// leaves no temporary snapshot behind.
+TEST(TGXProgramKillDuringImport, TheSnapshotAKillLeftGoesAtTheNextStart)
+{
+    KillLibrary lib;
+    ASSERT_TRUE(lib.GenerateLibrary(EnvNumber("TGX_CLOSE_TITLES", 300)));
+    lib.WriteConfig(TgxProgramRun::LibraryConfig());
+    const QString pending = lib.dir.file("TGX_SmartSync.bin.tmp");
+    bool left = false;
+    for (int attempt = 0; attempt < 5 && !left; ++attempt) {
+        // A first import: no library, no snapshot.
+        for (const char* f : {"TGX_MovieDB.bin", "TGX_SmartSync.bin", "TGX_SmartSync.bin.tmp"})
+            QFile::remove(lib.dir.file(f));
+        lib.ClearLogs();
+        ASSERT_TRUE(lib.Start());
+        WaitUntil([&] { return QFileInfo::exists(pending) || lib.tgx.state() == QProcess::NotRunning; }, 0, 300000);
+        ::kill(pid_t(lib.tgx.processId()), SIGKILL);
+        lib.tgx.waitForFinished(30000);
+        left = QFileInfo::exists(pending);
+        Report(QString("snapshot kill attempt=%1 left=%2").arg(attempt).arg(left ? "yes" : "no"));
+    }
+    ASSERT_TRUE(left) << "no kill caught the new snapshot before its commit";
+    const quint64 leftIdentity = FileIdentity(pending);
+
+    // The next start, without the automatic scan.
+    QByteArray noScan = TgxProgramRun::LibraryConfig();
+    noScan.replace("AutoScan=True", "AutoScan=False");
+    lib.WriteConfig(noScan);
+    lib.ClearLogs();
+    ASSERT_TRUE(lib.Start());
+    const HWND window = lib.Window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return lib.AllLogs().contains("END OF STARTUP DEBUG LOG"); }, 20, 120000)) << lib.AllLogs().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pending)) << (FileIdentity(pending) == leftIdentity ? "the one the kill left" : "another one");
+    EXPECT_FALSE(QFileInfo::exists(lib.dir.file("TGX_SmartSync.bin")));
+    ASSERT_TRUE(lib.Stop(window));
+
+    lib.WriteConfig(TgxProgramRun::LibraryConfig());
+    ASSERT_TRUE(lib.WholeStart()) << lib.AllLogs().toStdString();
+    EXPECT_GT(lib.TitlesNow(), 0);
+    EXPECT_TRUE(QFileInfo::exists(lib.dir.file("TGX_SmartSync.bin")));
+    EXPECT_FALSE(QFileInfo::exists(pending));
+}
+
 namespace closekill {
 
 // A program folder over generated albums (4 tracks each) in M:\Music, no movie folder.
