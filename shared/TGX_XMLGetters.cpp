@@ -1,9 +1,7 @@
 #include "shared/TGX_XMLGetters.h"
 #include <QDomElement>
-#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -54,19 +52,6 @@ bool nodeText(const tXMLNode& n, QString& text)
     if (n.isText()) {
         text = n.nodeValue();
         return true;
-    }
-    return false;
-}
-
-// True when the document's DOCTYPE declares entities (internal or external).
-bool declaresEntities(const QByteArray& data)
-{
-    QXmlStreamReader r(data);
-    while (!r.atEnd()) {
-        const auto token = r.readNext();
-        if (token == QXmlStreamReader::DTD)
-            return !r.entityDeclarations().isEmpty() || r.text().contains(QLatin1String("<!ENTITY"));
-        if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Invalid) break;
     }
     return false;
 }
@@ -322,58 +307,4 @@ bool GetNodeChildsAttribsIntoArrayOfStr(const QDomNode& Root, const QString& Nam
 bool GetNodeChildsAttribsIntoArrayOfStr(const tXMLNode& Root, const QString& Name, const QString& Attribute, const QString& Default, QStringList& AoS, int)
 {
     return GetNodeChildsAttribsIntoArrayOfStrT(Root, Name, Attribute, Default, AoS);
-}
-
-bool XMLNestedTooDeep(const QByteArray& data, int maxDepth, QString* error)
-{
-    QXmlStreamReader r(data);
-    r.setNamespaceProcessing(false);
-    int depth = 0;
-    while (!r.atEnd()) {
-        switch (r.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth > maxDepth) {
-                if (error)
-                    *error = QStringLiteral("The document nests its elements deeper than %1 levels (line %2, column %3)")
-                                 .arg(maxDepth)
-                                 .arg(r.lineNumber())
-                                 .arg(r.columnNumber());
-                return true;
-            }
-            break;
-        case QXmlStreamReader::EndElement: --depth; break;
-        default: break;
-        }
-    }
-    return false;
-}
-
-bool LoadXMLDocument(const QByteArray& data, QDomDocument& doc, QString* error)
-{
-    doc = QDomDocument();
-    if (XMLNestedTooDeep(data, kMaxXMLDepth, error)) return false;
-    if (declaresEntities(data)) {
-        if (error) *error = QStringLiteral("Documents that declare entities are not read");
-        return false;
-    }
-    QDomDocument parsed;
-    QString message;
-    int line = 0, column = 0;
-    if (!parsed.setContent(data, &message, &line, &column)) {
-        if (error) *error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
-        return false;
-    }
-    doc = parsed;
-    return true;
-}
-
-bool LoadXMLDocumentFromFile(const QString& fileName, QDomDocument& doc, QString* error)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        doc = QDomDocument();
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return LoadXMLDocument(f.readAll(), doc, error);
 }

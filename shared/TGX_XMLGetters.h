@@ -9,9 +9,9 @@
 // The routines that look up a child take a node index as their last argument, which they
 // accept and do not use.
 //
-// Documents from outside are read with LoadXMLDocument: a document that is not well
-// formed, nests too deep, or whose DOCTYPE declares entities, is refused (the getters then see no node and
-// return their defaults); no external entity is ever loaded.
+// Documents from outside are read with LoadXMLDocument (shared/TGX_XMLLoad.h): a document it
+// refuses gives a null document, whose getters see no node and return their defaults.
+#include "shared/TGX_XMLLoad.h"
 #include "shared/TGX_XMLTree.h"
 
 #include <QByteArray>
@@ -58,17 +58,3 @@ bool GetNodeChildsAttribsIntoArrayOfStr(const tXMLNode& Root, const QString& Nam
 // The conversions the getters use; false when the text is not a value of that kind.
 bool XMLTextToInt(const QString& text, int& value);
 bool XMLTextToBool(const QString& text, bool& value);
-
-// Element nesting a document from outside may have: real documents stay far below it; a
-// deeper one is refused before it is parsed (a tree of tens of thousands of levels would
-// take minutes to build and could overflow the stack of the readers that walk it).
-inline constexpr int kMaxXMLDepth = 256;
-// True when the elements of data nest deeper than maxDepth; *error (when given) says so.
-// Stops reading at the first element past the bound.
-bool XMLNestedTooDeep(const QByteArray& data, int maxDepth = kMaxXMLDepth, QString* error = nullptr);
-
-// Parses a document safely (see above; also refused: nesting deeper than kMaxXMLDepth).
-// On refusal `doc` is a null document and the result is False; *error (when given) tells
-// why.
-bool LoadXMLDocument(const QByteArray& data, QDomDocument& doc, QString* error = nullptr);
-bool LoadXMLDocumentFromFile(const QString& fileName, QDomDocument& doc, QString* error = nullptr);

@@ -1,9 +1,9 @@
 #include "shared/TGX_XMLTree.h"
 #include "shared/TGX_XMLGetters.h"
 
-#include <QDomNamedNodeMap>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -574,6 +574,12 @@ bool tXMLTree::ParsePlain(const QByteArray& data)
     };
     thread_local std::vector<Open> open;
     thread_local QString scratch;
+    // The attribute names of the element being read: compared one by one while they are few,
+    // through a set once there are more (each name against every one before it would cost the
+    // square of an element's attributes).
+    constexpr size_t kNamesCompared = 16;
+    thread_local std::vector<QStringView> names;
+    thread_local QSet<QStringView> nameSet;
     open.clear();
     bool rootDone = false;
     while (c.p < c.end) {
@@ -590,7 +596,6 @@ bool tXMLTree::ParsePlain(const QByteArray& data)
             if (!Unescape(from, c.p, false, scratch, plain)) return false;
             if (space) continue; // white space only: not kept
             const QStringView text = plain ? QStringView(from, c.p - from) : QStringView(scratch);
-            if (markup_ && !KeepsText(text, false, false)) continue;
             Add(open.back().node, Kind::Text, text);
             continue;
         }
@@ -626,7 +631,7 @@ bool tXMLTree::ParsePlain(const QByteArray& data)
         const QStringView name = ReadName(c);
         if (name.isEmpty() || rootDone || open.size() >= size_t(kMaxXMLDepth)) return false;
         const int node = Add(open.empty() ? -1 : open.back().node, Kind::Element, name);
-        const std::int32_t firstAttr = nodes_[size_t(node)].firstAttr;
+        names.clear();
         for (;;) {
             const char16_t* before = c.p;
             SkipSpace(c);
@@ -658,22 +663,24 @@ bool tXMLTree::ParsePlain(const QByteArray& data)
             }
             if (c.p >= c.end) return false;
             const char16_t* to = c.p++;
-            for (std::int32_t a = firstAttr; a < std::int32_t(attrs_.size()); ++a)
-                if (View(attrs_[size_t(a)].nameOff, attrs_[size_t(a)].nameLen) == key) return false; // twice
+            // (an element with more attributes than a document may have: the reader's way,
+            // which refuses it)
+            if (names.size() >= size_t(kMaxXMLAttributes)) return false;
+            if (names.size() < kNamesCompared) {
+                for (const QStringView n : names)
+                    if (n == key) return false; // twice
+            } else {
+                if (names.size() == kNamesCompared) nameSet = QSet<QStringView>(names.begin(), names.end());
+                if (nameSet.contains(key)) return false;
+                nameSet.insert(key);
+            }
+            names.push_back(key);
             bool plain = true;
             if (!Unescape(from, to, true, scratch, plain)) return false;
             AddAttribute(key, plain ? QStringView(from, to - from) : QStringView(scratch));
         }
     }
     return rootDone && open.empty();
-}
-
-bool tXMLTree::KeepsText(QStringView text, bool cdata, bool xmlSpaceOnly) const
-{
-    if (cdata) return true;
-    if (xmlSpaceOnly) return false;
-    // The DOM parser drops text of white space in the wide sense too (a no-break space).
-    return !markup_ || !text.trimmed().isEmpty();
 }
 
 bool tXMLTree::Parse(const QByteArray& data, QString* error)
@@ -697,8 +704,16 @@ bool tXMLTree::ParseTree(const QByteArray& data, QString* error)
     if (markup_) nodes_.reserve(size_t(data.count('<')));
     if (ParsePlain(data)) return true;
     Clear();
+    const auto refuse = [this, error](const QString& why) {
+        if (error) *error = why;
+        Clear();
+        return false;
+    };
+    // (before the stream reader, whose check of an element's attributes costs their square)
+    QString crowded;
+    if (XMLHasCrowdedElement(data, kMaxXMLAttributes, &crowded)) return refuse(crowded);
     // A document to be written out again is read by a reader of its own: it takes in the whole
-    // document at once and words its faults as the DOM parser (which uses it) does.
+    // document at once.
     std::optional<QXmlStreamReader> own;
     if (markup_) {
         own.emplace(data);
@@ -721,17 +736,16 @@ bool tXMLTree::ParseTree(const QByteArray& data, QString* error)
                 StreamReader.Discard();
         }
     } finish{r, !markup_};
+    // One pass, whatever the document holds: the reader's verdict and words are those of
+    // LoadXMLDocument (which reads with the same reader), and no document is read twice.
     std::vector<int> open;
-    bool viaDom = false;
+    bool doctype = false, element = false;
     const auto parentNode = [&open] { return open.empty() ? -1 : open.back(); };
-    while (!r.atEnd() && !viaDom) {
+    while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement: {
-            if (open.size() >= size_t(kMaxXMLDepth)) {
-                if (error) XMLNestedTooDeep(data, kMaxXMLDepth, error);
-                Clear();
-                return false;
-            }
+            if (open.size() >= size_t(kMaxXMLDepth)) return refuse(XMLDepthRefusal(kMaxXMLDepth, r));
+            element = true;
             const int n = Add(parentNode(), Kind::Element, r.qualifiedName());
             for (const QXmlStreamAttribute& a : r.attributes()) AddAttribute(a.qualifiedName(), a.value());
             open.push_back(n);
@@ -741,8 +755,9 @@ bool tXMLTree::ParseTree(const QByteArray& data, QString* error)
             if (!open.empty()) open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (!open.empty() && KeepsText(r.text(), markup_ && r.isCDATA(), r.isWhitespace()))
-                Add(open.back(), markup_ && r.isCDATA() ? Kind::CData : Kind::Text, r.text());
+            // Text of XML white space only is not kept (unless it is a CDATA section); any
+            // other text is, a no-break space too.
+            if (!open.empty() && (r.isCDATA() || !r.isWhitespace())) Add(open.back(), markup_ && r.isCDATA() ? Kind::CData : Kind::Text, r.text());
             break;
         case QXmlStreamReader::Comment:
             if (markup_) Add(parentNode(), Kind::Comment, r.text());
@@ -750,66 +765,24 @@ bool tXMLTree::ParseTree(const QByteArray& data, QString* error)
         case QXmlStreamReader::ProcessingInstruction:
             if (markup_) Add(parentNode(), Kind::Instruction, r.processingInstructionData());
             break;
-        // A DOCTYPE may declare entities (refused) or defaults; an entity left unresolved
-        // becomes a node of its own: the DOM read decides both.
         case QXmlStreamReader::DTD:
-        case QXmlStreamReader::EntityReference: viaDom = true; break;
+            // Entities are never expanded; a DOCTYPE without them is read past, its default
+            // attributes applied by the reader, in its place before the document element (the
+            // reader takes one anywhere). A reader that has read a DOCTYPE is not kept for the
+            // next document.
+            if (element) return refuse(XMLFormFault(QStringLiteral("Unexpected token"), r));
+            if (XMLDoctypeDeclaresEntities(r)) return refuse(XMLEntitiesRefusal());
+            if (doctype) return refuse(XMLFormFault(QStringLiteral("Multiple DTD sections are not allowed"), r));
+            doctype = true;
+            break;
+        // An entity the document names but does not declare (its DOCTYPE is outside) has no
+        // text: nothing is kept of it.
         default: break;
         }
     }
-    finish.keep = !viaDom && !r.hasError();
-    if (markup_ && !viaDom && r.hasError()) {
-        // The DOM parser's words for the fault, without building its tree up to there.
-        if (error) *error = QStringLiteral("%1 (line %2, column %3)").arg(r.errorString()).arg(r.lineNumber()).arg(r.columnNumber());
-        Clear();
-        return false;
-    }
-    if (viaDom || r.hasError()) {
-        // The DOM read gives the verdict and the reason of a refusal.
-        QDomDocument doc;
-        if (!LoadXMLDocument(data, doc, error)) {
-            Clear();
-            return false;
-        }
-        CopyFrom(doc);
-    }
+    if (r.hasError()) return refuse(XMLFormFault(r.errorString(), r));
+    finish.keep = !doctype;
     return true;
-}
-
-void tXMLTree::CopyNode(int parent, const QDomNode& c)
-{
-    if (c.isElement()) {
-        const QDomElement e = c.toElement();
-        const int n = Add(parent, Kind::Element, e.tagName());
-        const QDomNamedNodeMap attrs = e.attributes();
-        for (int k = 0; k < attrs.count(); ++k) {
-            const QDomAttr a = attrs.item(k).toAttr();
-            AddAttribute(a.name(), a.value());
-        }
-        for (QDomNode d = e.firstChild(); !d.isNull(); d = d.nextSibling()) CopyNode(n, d);
-    } else if (parent < 0) {
-        // Of the document's own nodes only the document element, unless the markup is kept.
-        if (markup_ && c.isComment()) Add(parent, Kind::Comment, c.nodeValue());
-    } else if (c.isCDATASection()) {
-        Add(parent, markup_ ? Kind::CData : Kind::Text, c.nodeValue());
-    } else if (c.isText()) {
-        Add(parent, Kind::Text, c.nodeValue());
-    } else if (markup_ && c.isComment()) {
-        Add(parent, Kind::Comment, c.nodeValue());
-    } else if (markup_ && c.isProcessingInstruction()) {
-        Add(parent, Kind::Instruction, c.nodeValue());
-    }
-}
-
-void tXMLTree::CopyFrom(const QDomDocument& doc)
-{
-    Clear();
-    if (!markup_) {
-        const QDomElement root = doc.documentElement();
-        if (!root.isNull()) CopyNode(-1, root);
-        return;
-    }
-    for (QDomNode n = doc.firstChild(); !n.isNull(); n = n.nextSibling()) CopyNode(-1, n);
 }
 
 namespace {
@@ -864,7 +837,7 @@ bool LoadXMLTreeFromFile(const QString& fileName, tXMLTree& tree, QString* error
     if (read) return parsed;
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        tree.CopyFrom(QDomDocument());
+        tree = tXMLTree();
         if (error) *error = f.errorString();
         return false;
     }

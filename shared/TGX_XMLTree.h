@@ -6,18 +6,18 @@
 // for QDomElement reads the same values from a tXMLNode:
 //   - firstChildElement / nextSiblingElement find elements by their exact name;
 //   - text() is the text of every text and CDATA node below the element, in document order;
-//   - text that is only white space is not kept (the DOM parser drops it too);
+//   - text of XML white space only is not kept (the DOM read drops it too), unless it is a
+//     CDATA section; a no-break space is text;
 //   - attributes are found by their exact name.
-// A document the streaming pass cannot take as it stands (one with a DOCTYPE, or an entity
-// reference left unresolved) is parsed by LoadXMLDocument and copied from its DOM tree, so
-// refusals and values stay those of the DOM read.
+// The common document is read by a plain pass of its own; anything else by the stream reader,
+// in one pass. Either way the tree refuses what LoadXMLDocument (shared/TGX_XMLLoad.h) refuses,
+// in its words, and holds what its DOM tree holds; no document is read twice.
 //
 // A tree read with ParseDocument is a whole document that is written out again (the export
 // engine's metadata files): it also keeps the comments, the processing instructions and the
-// nodes before and after the document element, tells CDATA sections from text, and drops text
-// exactly where the DOM parser does (text of white space only, in the wide sense of
-// QString::trimmed, unless it is a CDATA section). The readers above never see the comments and
-// processing instructions; firstNode / nextNode walk every node. Such a tree can be edited
+// nodes before and after the document element and tells CDATA sections from text. The readers
+// above never see the comments and processing instructions; firstNode / nextNode walk every
+// node. Such a tree can be edited
 // (elements and texts added, children removed) before it is written.
 #include <QByteArray>
 #include <QDomElement>
@@ -84,8 +84,6 @@ public:
     // Parses a whole document to be written out again (see above); refusals and their reasons
     // are those of Parse.
     bool ParseDocument(const QByteArray& data, QString* error = nullptr);
-    // The tree of a DOM document (elements, text and CDATA nodes).
-    void CopyFrom(const QDomDocument& doc);
     // The document element (null for an empty tree).
     tXMLNode documentElement() const { return tXMLNode(this, root_); }
     // The first node of the document (of a tree read with ParseDocument, a comment or
@@ -130,13 +128,10 @@ private:
     // The common document read without the stream reader; false (tree left to clear) when
     // the document holds anything it does not take (see ParsePlain).
     bool ParsePlain(const QByteArray& data);
-    // Whether a text read is kept as a node.
-    bool KeepsText(QStringView text, bool cdata, bool xmlSpaceOnly) const;
     std::int32_t Store(QStringView s);
     int Add(int parent, Kind kind, QStringView s);
     void Link(int parent, int at, int before);
     void AddAttribute(QStringView name, QStringView value);
-    void CopyNode(int parent, const QDomNode& n);
     void AppendText(int node, QString& out) const;
     bool IsChildKind(int node) const; // an element or text (what the readers walk)
     bool Owns(const tXMLNode& n) const { return n.tree_ == this && !n.isNull() && n.index_ < int(nodes_.size()); }

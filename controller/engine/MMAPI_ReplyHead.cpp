@@ -52,8 +52,9 @@ bool TMMAPIReplyHead::Read(const QString& Reply, const QList<QStringList>& Paths
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::DTD:
-            // A DOCTYPE that declares entities is refused; one that does not is read past.
-            if (!r.entityDeclarations().isEmpty() || r.text().contains(QLatin1String("<!ENTITY"))) return refuse();
+            // A DOCTYPE that declares entities is refused; one that does not is read past, in its
+            // place before the root (the reader takes one anywhere).
+            if (XMLDoctypeDeclaresEntities(r) || !rootTag_.isEmpty()) return refuse();
             break;
         case QXmlStreamReader::StartElement: {
             if (++depth > kMaxXMLDepth) return refuse();
@@ -87,7 +88,7 @@ bool TMMAPIReplyHead::Read(const QString& Reply, const QList<QStringList>& Paths
             break;
         case QXmlStreamReader::Characters: {
             // The text nodes the DOM keeps.
-            if (depth < 1 || (!r.isCDATA() && r.text().trimmed().isEmpty())) break;
+            if (depth < 1 || (!r.isCDATA() && r.isWhitespace())) break;
             if (failed) rootText_.append(r.text());
             for (tPathRead& p : paths)
                 if (!p.done && p.open == p.steps.size()) p.text.append(r.text());

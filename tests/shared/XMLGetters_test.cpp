@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include "shared/TGX_XMLGetters.h"
 #include "tests/support/TempDir.h"
+#include <QDomDocumentType>
 #include <QDomElement>
+#include <QDomNamedNodeMap>
 
 namespace {
 QDomElement rootOf(QDomDocument& doc, const QByteArray& xml)
@@ -231,4 +233,129 @@ TEST(XMLGetters, DocumentsNestedTooDeepAreRefused)
             EXPECT_EQ(doc.documentElement().tagName(), "a");
         }
     }
+}
+
+namespace {
+
+// Every node of a DOM tree, one a line: kind, name, value and the element's attributes sorted
+// (a DOM keeps them in no particular order), with the document type's name and ids.
+QString DomLines(const QDomNode& n, int depth = 0)
+{
+    QString out = QString(depth, QLatin1Char(' ')) + QString::number(n.nodeType()) + QLatin1Char(' ') + n.nodeName() + QLatin1Char('=') + n.nodeValue();
+    if (n.isElement()) {
+        QStringList attributes;
+        const QDomNamedNodeMap map = n.attributes();
+        for (int k = 0; k < map.count(); ++k) attributes << map.item(k).nodeName() + QLatin1Char('=') + map.item(k).nodeValue();
+        attributes.sort();
+        out += QLatin1Char(' ') + attributes.join(QLatin1Char(' '));
+    }
+    if (n.isDocument()) {
+        const QDomDocumentType t = n.toDocument().doctype();
+        out += QLatin1Char(' ') + t.name() + QLatin1Char('|') + t.publicId() + QLatin1Char('|') + t.systemId();
+    }
+    out += QLatin1Char('\n');
+    for (QDomNode c = n.firstChild(); !c.isNull(); c = c.nextSibling()) out += DomLines(c, depth + 1);
+    return out;
+}
+
+} // namespace
+
+// The loader builds the tree the toolkit's parser builds (its declaration, comments and
+// instructions around the element, DOCTYPE, default attributes, unknown entities, CDATA, text
+// and the white space it drops), and refuses what it refuses in its words.
+TEST(XMLGetters, TheLoaderBuildsWhatTheToolkitsParserBuilds)
+{
+    const QByteArray docs[] = {
+        "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<!-- before --><?pi x?>\n<!DOCTYPE Title>\n<Title a=\"1\" b='2'>"
+        "<!--in--><?p q?>t<![CDATA[ ]]> <b/>\r\n<c>&amp;&#65;&lt;</c></Title>\n<!--after--><?z?>\n",
+        "<?xml version='1.0' standalone='no'?><!DOCTYPE Title PUBLIC \"-//x\" \"t.dtd\"><Title><ID>a&unknown;b</ID></Title>",
+        "<!DOCTYPE Title [<!ATTLIST Title Kind CDATA \"dflt\"><!ELEMENT Title ANY>]><Title><ID>d</ID></Title>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</a>",
+        "<a xmlns=\"urn:a\" xmlns:p=\"urn:p\" p:q=\"1\"><p:b/><![CDATA[]]></a>",
+        "<a>x<!--c-->y <b> </b>\t</a>",
+        "<a><b>",
+        "",
+        "<a/><b/>",
+        "<a></b>",
+        "<!DOCTYPE a><!DOCTYPE a><a/>",
+        "x<a/>",
+        "<a><!DOCTYPE a SYSTEM 'x'></a>",
+        "<a/><!DOCTYPE a>",
+    };
+    for (const QByteArray& d : docs) {
+        SCOPED_TRACE(d.constData());
+        QDomDocument theirs;
+        QString theirError;
+        int line = 0, column = 0;
+        const bool theirRead = theirs.setContent(d, &theirError, &line, &column);
+        QDomDocument ours;
+        QString ourError;
+        ASSERT_EQ(LoadXMLDocument(d, ours, &ourError), theirRead);
+        if (!theirRead) {
+            EXPECT_EQ(ourError, QStringLiteral("%1 (line %2, column %3)").arg(theirError).arg(line).arg(column));
+            continue;
+        }
+        EXPECT_EQ(DomLines(ours).toStdString(), DomLines(theirs).toStdString());
+    }
+}
+
+// Text of white space in Unicode's wide sense only (a no-break space, an em space, an
+// ideographic space) is character data: the loader keeps it where the toolkit's parser drops
+// it, also right after a CDATA section; XML's own white space alone is still dropped.
+TEST(XMLGetters, ANoBreakSpaceIsTextEvenAfterACDATASection)
+{
+    const QByteArray xml = "<Title><Name>\xC2\xA0</Name><Role><![CDATA[x]]>\xC2\xA0</Role><Em>\xE2\x80\x83</Em><Space> \t\r\n</Space>"
+                           "<Genres><Genre>\xE3\x80\x80</Genre></Genres></Title>";
+    QDomDocument doc;
+    ASSERT_TRUE(LoadXMLDocument(xml, doc));
+    const QDomElement root = doc.documentElement();
+    EXPECT_EQ(GetNodeStrDef(root, "Name", "def"), QString(QChar(0xA0)));
+    EXPECT_EQ(GetNodeStrDef(root, "Role", "def"), QStringLiteral("x") + QChar(0xA0));
+    EXPECT_EQ(GetNodeStrDef(root, "Em", "def"), QString(QChar(0x2003)));
+    EXPECT_EQ(GetNodeStrDef(root, "Space", "def"), QString());
+    EXPECT_TRUE(root.firstChildElement("Space").firstChild().isNull());
+    QStringList genres;
+    ASSERT_TRUE(GetNodeChildsIntoArrayOfStr(root, "Genres", genres));
+    EXPECT_EQ(genres, QStringList{QString(QChar(0x3000))});
+    // The toolkit's parser alone drops them.
+    QDomDocument raw;
+    ASSERT_TRUE(raw.setContent(xml));
+    EXPECT_EQ(raw.documentElement().firstChildElement("Role").text(), QStringLiteral("x"));
+}
+
+// An element with more attributes than any document of the system has is refused before a
+// reader sees it (the toolkit's reader compares each attribute with every one before it:
+// 90,000 attributes took over half a minute), in one pass over the bytes; so is a DOCTYPE
+// whose defaults would give as many. Comments, CDATA and quoted values do not count.
+TEST(XMLGetters, AnElementWithTooManyAttributesIsRefusedInOnePass)
+{
+    const auto attributes = [](int n, const char* quote = "\"") {
+        QByteArray a;
+        for (int i = 0; i < n; ++i) a += " a" + QByteArray::number(i) + "=" + quote + "v" + quote;
+        return a;
+    };
+    const QByteArray crowded = "<Response status=\"ok\">\n<Titles>\n<Title" + attributes(90000) + "/></Titles></Response>";
+    QDomDocument doc;
+    QString error;
+    EXPECT_FALSE(LoadXMLDocument(crowded, doc, &error));
+    EXPECT_EQ(error, QStringLiteral("The document has an element with more than %1 attributes (line 3, column 1)").arg(kMaxXMLAttributes));
+    EXPECT_TRUE(XMLHasCrowdedElement(crowded));
+    EXPECT_TRUE(XMLHasCrowdedElement("<!DOCTYPE a [<!ATTLIST a" + QByteArray(" x CDATA 'v'").repeated(kMaxXMLAttributes + 1) + ">]><a/>"));
+    EXPECT_TRUE(XMLHasCrowdedElement("<a" + attributes(kMaxXMLAttributes + 1, "'") + "/>"));
+    // At the bound, or with equals signs where they are no attributes: read as usual.
+    const QByteArray fine[] = {
+        "<a" + attributes(kMaxXMLAttributes) + "/>",
+        "<a b=\"" + QByteArray(1000, '=') + "\">" + QByteArray(1000, '=') + "<!--" + QByteArray(1000, '=') + "--><![CDATA[" +
+            QByteArray(1000, '=') + "]]><?p " + QByteArray(1000, '=') + "?></a>",
+        "<!DOCTYPE a [<!-- it's ' quoted --><!ATTLIST a x CDATA 'v'>]><a/>",
+    };
+    for (const QByteArray& d : fine) {
+        EXPECT_FALSE(XMLHasCrowdedElement(d)) << d.left(60).constData();
+        EXPECT_TRUE(LoadXMLDocument(d, doc, &error)) << error.toStdString();
+    }
+    tXMLTree tree;
+    QString treeError;
+    EXPECT_FALSE(tree.Parse(crowded, &treeError));
+    EXPECT_EQ(treeError, QStringLiteral("The document has an element with more than %1 attributes (line 3, column 1)").arg(kMaxXMLAttributes));
+    EXPECT_FALSE(tree.ParseDocument(crowded, &treeError));
 }

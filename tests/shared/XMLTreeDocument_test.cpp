@@ -97,8 +97,9 @@ TEST(XMLTreeDocument, KeepsWhatTheDomKeeps)
     const char* const docs[] = {
         // the engine's frame: declaration, tag line, element
         "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?><!-- tag --><Title b=\"1\" a=\"2\"><X/>text</Title>",
-        // white space: XML white space and no-break or em spaces alone are dropped, CDATA kept
-        "<a> <b>x</b>\xC2\xA0<c/>\t<d>\xE2\x80\x83</d><![CDATA[ ]]><e><![CDATA[]]></e></a>",
+        // white space: XML white space alone is dropped, no-break and em spaces are text, CDATA
+        // is kept (also after a CDATA section)
+        "<a> <b>x</b>\xC2\xA0<c/>\t<d>\xE2\x80\x83</d><![CDATA[ ]]>\xC2\xA0<e><![CDATA[]]></e></a>",
         // mixed content with every kind, references resolved, line ends folded
         "<a>x<![CDATA[y<]]>z&amp;w&#65;<!-- c\r\nd --><?pi data?>q\r\nr</a>",
         // comments and instructions before and after the element
@@ -115,10 +116,9 @@ TEST(XMLTreeDocument, KeepsWhatTheDomKeeps)
         tXMLTree tree;
         ASSERT_TRUE(tree.ParseDocument(data)) << d;
         EXPECT_EQ(TreeDump(tree), DomDump(dom)) << d;
-        // The readers see what the import's tree shows them (when the DOM agrees with it).
+        // The readers see what the import's tree shows them.
         tXMLTree plain;
         ASSERT_TRUE(plain.Parse(data));
-        if (QString::fromUtf8(data).contains(QChar(0xA0)) || QString::fromUtf8(data).contains(QChar(0x2003))) continue;
         EXPECT_EQ(ReaderView(tree.documentElement()), ReaderView(plain.documentElement())) << d;
     }
     // Attributes keep the order they were sent in.

@@ -66,6 +66,7 @@ TEST(MMAPIReplyHead, RefusesWhatTheDomRefuses)
         "<!DOCTYPE r [<!ENTITY e \"x\">]><Response status=\"failed\">&e;</Response>",
         "<Response status=\"failed\">&unknown;</Response>",
         "<Response status=\"ok\"/><Response/>",
+        "<Response status=\"ok\"><!DOCTYPE Response><Titles/></Response>",
         deep,
     };
     for (const QString& reply : replies) {
