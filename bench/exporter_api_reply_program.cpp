@@ -6,13 +6,16 @@
 //   - A title list of N MiB (under both its byte and its node cap: some 290,000 short title
 //     elements for 12 MiB); measured until the run asks for the first title after it (the
 //     program is stopped then).
+//   - The same list cut inside its last title, and behind a DOCTYPE: replies the list reader
+//     cannot read, each an error of its request; measured until the run has ended.
 //   - A title's document (GetTitleAndPersonalData) of M MiB: one title on a disc folder with a
 //     cast of tens of thousands (six XML nodes a member, some 340,000 nodes in 4 MiB), read,
 //     stored (controller) or written as the title's file (exporter), through the whole run.
 //     Such a reply may hold 4 MiB: a larger one is refused as it arrives.
 //
 //   bench_exporter_api_reply_program [--mib N] [--detail-mib M]...
-//     (default: a 12 MiB list, title documents of 4 and 12 MiB; --mib 0 leaves the list out)
+//     (default: a 12 MiB list (well formed, cut, behind a DOCTYPE), title documents of 4 and
+//     12 MiB; --mib 0 leaves the lists out)
 #include "bench/EngineProgramRun.h"
 #include "bench/GeneratedCollection.h"
 #include "bench/ProcStats.h"
@@ -107,13 +110,15 @@ bool StartMeasured(QProcess& p, const TestProgramDir& dir, const ScopedRuntimeDi
     return true;
 }
 
-void Run(bool exporter, qint64 bytes)
+// Kind: the fake's fault that makes the list ("oversized": well formed; "cutlist", "typedlist").
+void Run(bool exporter, qint64 bytes, const QString& kind)
 {
     const char* name = exporter ? "exporter, window offscreen" : "controller, no display";
+    const bool readable = kind == QLatin1String("oversized");
     TestProgramDir dir;
     ScopedRuntimeDir runtime;
     FakeMyMoviesProgram api;
-    const QString fault = QStringLiteral("GetTitleList=oversized:") + QString::number(bytes);
+    const QString fault = QStringLiteral("GetTitleList=") + kind + QLatin1Char(':') + QString::number(bytes);
     if (!api.Start({QStringLiteral("--fault"), fault})) {
         std::printf("%s: the fake API did not start\n", name);
         return;
@@ -122,30 +127,40 @@ void Run(bool exporter, qint64 bytes)
     HWND h = 0;
     qint64 before = 0;
     if (!StartMeasured(p, dir, runtime, api, exporter, false, name, h, before)) return;
-    // The reply has been read once the run asks for the first title after it.
+    // A readable reply has been read once the run asks for the first title after it; one the
+    // reader cannot read, once the run has ended (the window idle again, the controller's log
+    // written).
     QElapsedTimer clock;
     clock.start();
     qint64 longestAnswer = 0;
     QByteArray console;
+    bool ended = false;
     const bool read = WaitUntil(
         [&] {
             console += p.readAllStandardOutput();
+            QByteArray described;
             if (h) {
                 QElapsedTimer a;
                 a.start();
-                DescribeProgWindow(h);
+                described = DescribeProgWindow(h);
                 longestAnswer = std::max(longestAnswer, a.elapsed());
             }
-            return api.Output().contains(QStringLiteral("GetTitleAndPersonalData")) || p.state() == QProcess::NotRunning;
+            if (p.state() == QProcess::NotRunning) return true;
+            if (readable) return api.Output().contains(QStringLiteral("GetTitleAndPersonalData"));
+            ended = api.Output().contains(QStringLiteral("GetTitleList")) &&
+                (exporter ? described.contains("Button_Export\tRun Export\n") : console.contains("LOG FILE WRITTEN TO:"));
+            return ended;
         },
-        200, 60000);
+        200, 120000);
     const qint64 peak = StatusKiB(p.processId(), "VmHWM:");
-    std::printf("%-28s %s after %6.1f s: resident %lld KiB before, peak %lld KiB (+%lld KiB, %.1f times the reply)", name,
-        read && p.state() != QProcess::NotRunning ? "reply read" : "NOT READ", double(clock.elapsed()) / 1000.0, static_cast<long long>(before),
+    const char* outcome = p.state() == QProcess::NotRunning || !read ? "NOT READ" : readable ? "reply read"
+                                                                                             : "reply refused, run ended";
+    std::printf("%-28s %-9s %s after %6.1f s: resident %lld KiB before, peak %lld KiB (+%lld KiB, %.1f times the reply)", name, qPrintable(kind),
+        outcome, double(clock.elapsed()) / 1000.0, static_cast<long long>(before),
         static_cast<long long>(peak), static_cast<long long>(peak - before), double(peak - before) * 1024.0 / double(bytes));
     if (h) std::printf("; the window's longest answer %lld ms", static_cast<long long>(longestAnswer));
     std::printf("\n");
-    if (!read) std::printf("%s\n%s\n", qPrintable(api.Output().right(2000)), console.right(3000).constData());
+    if (!read || (!readable && !ended)) std::printf("%s\n%s\n", qPrintable(api.Output().right(2000)), console.right(3000).constData());
     std::fflush(stdout);
     p.kill();
     p.waitForFinished(10000);
@@ -252,9 +267,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (mib > 0) {
-        std::printf("== a %lld MiB title list from the API, load average %.2f\n", static_cast<long long>(mib), LoadAverage());
-        Run(false, mib << 20);
-        Run(true, mib << 20);
+        for (const char* kind : {"oversized", "cutlist", "typedlist"}) {
+            std::printf("== a %lld MiB title list from the API (%s), load average %.2f\n", static_cast<long long>(mib), kind, LoadAverage());
+            Run(false, mib << 20, QString::fromLatin1(kind));
+            Run(true, mib << 20, QString::fromLatin1(kind));
+        }
     }
     for (const qint64 m : detail) {
         // (a reply of "4 MiB" stays just under its cap of 4 MiB)

@@ -44,7 +44,7 @@ bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
     if (!r.Ok) {
         if (!r.Reply.isEmpty()) {
             LogRun(Memo, QStringLiteral("  Bad My Movies API Response:"));
-            LogRun(Memo, QStringLiteral("    ") + r.Reply);
+            LogRun(Memo, QStringLiteral("    ") + MMAPIReplyForLog(r.Reply));
         }
         LogRun(Memo, QString());
         LogBanner(Memo, true, true,
@@ -62,8 +62,8 @@ bool CheckMMAPIConnection(TLogWindow& Memo, TButtonModel& RunButton)
     root.Load(r.Reply);
     if (root.Status() != QLatin1String("ok")) {
         LogRun(Memo, QStringLiteral("Bad My Movies API Response:"));
-        LogRun(Memo, QStringLiteral("  ") + r.Reply);
-        ExportLogWrite(Memo, true, QStringLiteral("Bad API Response: ") + r.Reply, false);
+        LogRun(Memo, QStringLiteral("  ") + MMAPIReplyForLog(r.Reply));
+        ExportLogWrite(Memo, true, QStringLiteral("Bad API Response: ") + MMAPIReplyForLog(r.Reply), false);
         TGXME.ExportErrorCount = TGXME.ExportErrorCount + 1;
         LogRun(Memo, QString());
         LogBanner(Memo, true, true,

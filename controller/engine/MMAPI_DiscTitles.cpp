@@ -339,8 +339,8 @@ bool ExportDiscTitles(TLogWindow& Memo, TProgressModel& Progress)
     list.Load(reply.Bytes, {QStringLiteral("id"), QStringLiteral("localTitle"), QStringLiteral("worksAsTVSeries"), QStringLiteral("recordChanged"), QStringLiteral("personalDataChanged")});
     if (list.Status() != QLatin1String("ok")) {
         LogRun(Memo, QStringLiteral("Bad My Movies API Response:"));
-        LogRun(Memo, reply.Reply);
-        LogErr(Memo, QStringLiteral("Bad API Response: ") + reply.Reply);
+        LogRun(Memo, MMAPIReplyForLog(reply.Reply));
+        LogErr(Memo, QStringLiteral("Bad API Response: ") + MMAPIReplyForLog(reply.Reply));
         CountEngineError(false);
         closing(false);
         return false;

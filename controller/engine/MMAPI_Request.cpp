@@ -10,6 +10,7 @@
 #include "platform/GlobalsReset.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
+#include "shared/TGX_XMLLoad.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -51,31 +52,46 @@ QString CommandOf(const QString& url)
     return command.match(url).captured(1);
 }
 
-// The number of XML nodes (elements, attributes, texts, comments, ...) of a reply, counted up
-// to Limit + 1; 0 when the reply is no XML.
-qint64 CountXMLNodes(const QByteArray& body, qint64 limit)
+// The one pass over a reply read as XML, as it streams by: its XML nodes (elements,
+// attributes, texts, comments, ...) counted up to Limit + 1, and why the reply cannot be read
+// ("" when it can). A list must read to its end as the list reader reads it (well formed, no
+// DOCTYPE, no nesting past kMaxXMLDepth); any reply is refused with an element of more
+// attributes than kMaxXMLAttributes, before a reader sees it.
+QString CheckReplyXML(const QByteArray& body, const tMMAPIReplyLimits& limits, qint64& nodes)
 {
+    nodes = 0;
+    QString refusal;
+    if (XMLHasCrowdedElement(body, kMaxXMLAttributes, &refusal)) return refusal;
     QXmlStreamReader r(body);
     r.setNamespaceProcessing(false);
-    qint64 n = 0;
-    while (!r.atEnd() && n <= limit) {
+    int depth = 0;
+    while (!r.atEnd() && nodes <= limits.MaxNodes) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement:
-            n += 1 + r.attributes().size();
+            nodes += 1 + r.attributes().size();
+            if (++depth > kMaxXMLDepth && limits.List) return XMLDepthRefusal(kMaxXMLDepth, r);
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
             break;
         case QXmlStreamReader::Characters:
-            if (!r.isWhitespace()) ++n;
+            if (!r.isWhitespace()) ++nodes;
+            break;
+        case QXmlStreamReader::DTD:
+            if (limits.List) return QStringLiteral("A list with a DOCTYPE is not read");
             break;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
         case QXmlStreamReader::EntityReference:
-            ++n;
+            ++nodes;
             break;
         default:
             break;
         }
     }
-    return n;
+    if (limits.List && nodes <= limits.MaxNodes && r.hasError())
+        return XMLFormFault(r.errorString(), r);
+    return QString();
 }
 
 std::atomic<bool> g_requestsStopped{false};
@@ -154,8 +170,14 @@ tMMAPIReplyLimits MMAPIReplyLimits(const QString& Command)
     constexpr qint64 kMiB = 1024 * 1024;
     if (Command.compare(QLatin1String("GetImage"), Qt::CaseInsensitive) == 0) return {32 * kMiB, 0};
     for (const QString& l : lists)
-        if (Command.compare(l, Qt::CaseInsensitive) == 0) return {32 * kMiB, 1'500'000};
+        if (Command.compare(l, Qt::CaseInsensitive) == 0) return {32 * kMiB, 1'500'000, true};
     return {4 * kMiB, 400'000};
+}
+
+QString MMAPIReplyForLog(const QString& Reply)
+{
+    if (Reply.size() <= kMMAPILoggedReplyChars) return Reply;
+    return Reply.left(kMMAPILoggedReplyChars) + QStringLiteral(" [... %1 more characters]").arg(Reply.size() - kMMAPILoggedReplyChars);
 }
 
 tMMAPIReply MMAPIGet(const QString& Url, bool Quick)
@@ -206,12 +228,18 @@ tMMAPIReply MMAPIGet(const QString& Url, bool Quick)
         // Another success status carries its body as the reply; the request still failed.
         if (http.Status >= 200 && http.Status < 300) r.Reply = BodyText(http.Body);
         r.Error = QLatin1Char('[') + QString::number(http.Status) + QStringLiteral("] EIdHTTPProtocolException:  ") +
-            BodyText(http.Body);
+            MMAPIReplyForLog(BodyText(http.Body));
         return r;
     }
-    // A reply with more nodes than its command can need is refused before it is read.
+    // A reply with more nodes than its command can need, or that its reader cannot read, is
+    // refused before it is read: an error of this request, whose reply is read no further.
     qint64 nodes = 0;
-    if (limits.MaxNodes > 0) RunBesideWindow(http.Body.size(), [&] { nodes = CountXMLNodes(http.Body, limits.MaxNodes); });
+    QString refusal;
+    if (limits.MaxNodes > 0) RunBesideWindow(http.Body.size(), [&] { refusal = CheckReplyXML(http.Body, limits, nodes); });
+    if (!refusal.isEmpty()) {
+        r.Error = QStringLiteral("[ERROR] EXMLDocError:  The reply to ") + command + QStringLiteral(" cannot be read: ") + refusal;
+        return r;
+    }
     if (nodes > limits.MaxNodes) {
         r.Error = QStringLiteral("[ERROR] EXMLDocError:  The reply to ") + command + QStringLiteral(" holds more than ") +
             QString::number(limits.MaxNodes) + QStringLiteral(" XML nodes");

@@ -35,15 +35,23 @@ struct tMMAPIReply
     bool Aborted = false; // the run was stopped while the request waited (Error: "[ERROR] EAbort:  ...")
 };
 
-// What a reply to a command may hold: bytes, and XML nodes (0: not read as XML).
+// What a reply to a command may hold: bytes, and XML nodes (0: not read as XML). A list is read
+// as it streams by (controller/engine/MMAPI_ListReply.h).
 struct tMMAPIReplyLimits
 {
     qint64 MaxBytes = 0;
     qint64 MaxNodes = 0;
+    bool List = false;
 };
 // Lists (GetTitleList, GetCollection, GetTVSeriesList, GetTVEpisodeList): 32 MiB and 1,500,000
 // nodes; GetImage: 32 MiB; every other command: 4 MiB and 400,000 nodes.
 tMMAPIReplyLimits MMAPIReplyLimits(const QString& Command);
+
+// A reply's text as the logs show it: whole up to kMMAPILoggedReplyChars characters; a longer
+// one (a list of megabytes would take the window minutes and hundreds of megabytes to lay out
+// as one line) is cut there, followed by " [... N more characters]".
+inline constexpr qsizetype kMMAPILoggedReplyChars = qsizetype(64) << 10;
+QString MMAPIReplyForLog(const QString& Reply);
 
 // One GET over the thread's kept connection to the API. Quick: connect and read time-outs of
 // TGXME.QuickTimeoutMs (3000 ms); otherwise APIConnTimeout and APIReadTimeout seconds. The

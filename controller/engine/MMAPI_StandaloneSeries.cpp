@@ -123,7 +123,7 @@ void ScanStandaloneEpisodes(TLogWindow& Memo, const QString& GUID, int SeriesInd
         const QString head = QStringLiteral("[GetTVEpisodeList] ") + e.ClassName() + QStringLiteral(": ") + e.Message();
         const QString where = QStringLiteral("  SeriesID=") + GUID + QStringLiteral(", Series=") + QString::number(SeriesIndex) +
             QStringLiteral(", Season=") + QString::number(ji) + QStringLiteral(", Episode=") + e.Message();
-        for (const QString& line : {head, QStringLiteral("  MM API Response: ") + reply.Reply, where}) {
+        for (const QString& line : {head, QStringLiteral("  MM API Response: ") + MMAPIReplyForLog(reply.Reply), where}) {
             LogRun(Memo, line);
             LogErr(Memo, line);
         }
@@ -176,8 +176,8 @@ void ExportStandaloneTVSeries(TLogWindow& Memo, TProgressModel& Progress, bool* 
         list.Load(reply.Bytes, {QStringLiteral("guid"), QStringLiteral("title"), QStringLiteral("episodeCount"), QStringLiteral("recordChanged"), QStringLiteral("personalChanged"), QStringLiteral("lastEpisodeChange"), QStringLiteral("lastEpisodePersonalChange")});
         if (list.Status() != QLatin1String("ok")) {
             LogRun(Memo, QStringLiteral("Bad My Movies API Response:"));
-            LogRun(Memo, reply.Reply);
-            LogErr(Memo, QStringLiteral("Bad API Response: ") + reply.Reply);
+            LogRun(Memo, MMAPIReplyForLog(reply.Reply));
+            LogErr(Memo, QStringLiteral("Bad API Response: ") + MMAPIReplyForLog(reply.Reply));
             CountEngineError(false);
             TGXME.GlobalDateTimeFormat = saved;
             if (ListRead) *ListRead = false;

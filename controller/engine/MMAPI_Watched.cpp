@@ -272,7 +272,7 @@ bool UpdateWatchedFlag(TLogWindow& Memo, const QString& ID, bool Clear)
     if (!reply.Ok) return false;
     TMMAPIReplyHead head;
     if (head.Load(reply.Reply) && head.RootTag() == QLatin1String("Response") && head.Status() == QLatin1String("ok")) return true;
-    LogErr(Memo, QStringLiteral("Bad API Response:  ") + reply.Reply);
+    LogErr(Memo, QStringLiteral("Bad API Response:  ") + MMAPIReplyForLog(reply.Reply));
     CountEngineError(true);
     return false;
 }

@@ -401,6 +401,28 @@ TEST(ExporterProgramHostileApi, TheWindowAnswersDuringARequestAndTheRunStopsOnAs
     EXPECT_EQ(run.StoredLastRun(), 0);
 }
 
+namespace {
+
+// Starts the exporter (artwork off) against Api, runs one export from its window and waits until
+// the window is idle again: the window, or 0 when it did not come that far. Before and Peak: the
+// program's peak resident memory (KiB) before and after the run.
+HWND ExportOnceMeasured(FakeApiProgram& api, ExporterRun& run, qint64& before, qint64& peak)
+{
+    run.Preset(kApi);
+    run.Preset({{"ExportArtwork", RegValue::DWord(0)}});
+    if (!run.Start(run.program)) return 0;
+    const HWND window = run.Window();
+    if (!window || !ExporterRun::WaitFor(window, "Button_Export", Idle)) return 0;
+    before = PeakResidentKiB(run.program.processId());
+    if (!ClickProgWindowControl(window, "Button_Export") || !WaitUntil([&] { return api.Commands().contains("GetTitleList"); }, 20, 30000) ||
+        !ExporterRun::WaitFor(window, "Button_Export", Idle, 120000))
+        return 0;
+    peak = PeakResidentKiB(run.program.processId());
+    return window;
+}
+
+} // namespace
+
 TEST(ExporterProgramHostileApi, AnOversizedTitleListIsRefusedWithBoundedMemory)
 {
     // A well-formed title list of 300 MiB without a length, under the old cap of 256 MiB... and
@@ -408,23 +430,55 @@ TEST(ExporterProgramHostileApi, AnOversizedTitleListIsRefusedWithBoundedMemory)
     FakeApiProgram api({"--fault", "GetTitleList=oversized:314572800"});
     ASSERT_NE(api.port, 0) << api.out.toStdString();
     ExporterRun run(api.port);
-    run.Preset(kApi);
-    run.Preset({{"ExportArtwork", RegValue::DWord(0)}});
-    ASSERT_TRUE(run.Start(run.program));
-    const HWND window = run.Window();
+    qint64 before = 0, peak = 0;
+    const HWND window = ExportOnceMeasured(api, run, before, peak);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle));
-    const qint64 before = PeakResidentKiB(run.program.processId());
-    ASSERT_TRUE(ClickProgWindowControl(window, "Button_Export"));
-    ASSERT_TRUE(WaitUntil([&] { return api.Commands().contains("GetTitleList"); }, 20, 30000));
-    ASSERT_TRUE(ExporterRun::WaitFor(window, "Button_Export", Idle, 120000));
-    const qint64 peak = PeakResidentKiB(run.program.processId());
     std::printf("[ figure ] exporter peak resident memory %lld KiB before the run, %lld KiB after a 300 MiB title list\n", before, peak);
     EXPECT_TRUE(ErrorsLog(run).contains("[ERROR] EIdException:  Response too large (GetTitleList replies are held to 32 MiB)")) << ErrorsLog(run).toStdString();
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak - before, 256 * 1024);
     ASSERT_TRUE(CloseProgWindow(window));
     ASSERT_TRUE(run.program.waitForFinished(30000));
+}
+
+// A title list of 12 MiB that the list reader cannot read (cut inside its last title, or behind
+// a DOCTYPE) is an error of its request, read once as it streams by: the errors log names the
+// reason, the reply itself goes into no log, no title is asked for, the run stores no LastRun,
+// and the memory stays well below the 565 MB that logging the reply as a window line took.
+TEST(ExporterProgramHostileApi, ATitleListTheReaderCannotReadIsAnErrorOfItsRequest)
+{
+    struct tCase
+    {
+        const char* fault;
+        const char* reason;
+    };
+    const tCase cases[] = {
+        {"GetTitleList=cutlist:12582912", "Premature end of document."},
+        {"GetTitleList=typedlist:12582912", "A list with a DOCTYPE is not read"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        FakeApiProgram api({"--fault", c.fault});
+        ASSERT_NE(api.port, 0) << api.out.toStdString();
+        ExporterRun run(api.port);
+        qint64 before = 0, peak = 0;
+        const HWND window = ExportOnceMeasured(api, run, before, peak);
+        ASSERT_NE(window, 0u);
+        std::printf("[ figure ] %s: exporter peak resident memory %lld KiB before the run, %lld KiB after\n", c.fault, before, peak);
+        const QString errors = ErrorsLog(run);
+        EXPECT_TRUE(errors.contains(QStringLiteral("[ERROR] EXMLDocError:  The reply to GetTitleList cannot be read: ") + c.reason))
+            << errors.left(4000).toStdString();
+        EXPECT_TRUE(errors.contains("My Movies API Connection Failed at ")) << errors.left(4000).toStdString();
+        EXPECT_FALSE(errors.contains("Bad API Response"));
+        EXPECT_FALSE(ExportLog(run).contains("localTitle=\"Padding\""));
+        EXPECT_LT(ExportLog(run).size() + errors.size(), 64 * 1024);
+        EXPECT_FALSE(api.Commands().contains("GetTitleAndPersonalData"));
+        EXPECT_EQ(run.StoredLastRun(), 0);
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak - before, 160 * 1024);
+        ASSERT_TRUE(CloseProgWindow(window));
+        ASSERT_TRUE(run.program.waitForFinished(30000));
+    }
 }
 
 TEST(ExporterProgramHostileApi, ShareLocationsWithoutAPathMapEntryAreReportedAndSkipped)

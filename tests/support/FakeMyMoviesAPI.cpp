@@ -636,12 +636,13 @@ struct FakeMyMoviesAPI::Impl
         return text.left(at).toUtf8() + cast + text.mid(at).toUtf8();
     }
 
-    static void SendOversized(QTcpSocket* sock, qint64 size)
+    static void SendOversized(QTcpSocket* sock, qint64 size, tFakeMMFault::tKind kind = tFakeMMFault::Oversized)
     {
-        sock->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n"
-                    "<Response status=\"ok\"><Titles>");
+        sock->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n");
+        if (kind == tFakeMMFault::TypedList) sock->write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE Response>\n");
+        sock->write("<Response status=\"ok\"><Titles>");
         auto sent = std::make_shared<qint64>(0);
-        auto more = [sock, size, sent] {
+        auto more = [sock, size, sent, kind] {
             if (*sent >= size || sock->bytesToWrite() > (1 << 20)) return;
             QByteArray piece;
             piece.reserve(1 << 16);
@@ -649,6 +650,13 @@ struct FakeMyMoviesAPI::Impl
                 piece += "<Title id=\"x" + QByteArray::number(*sent + piece.size()) + "\" localTitle=\"Padding\"/>";
             }
             *sent += piece.size();
+            if (*sent >= size && kind == tFakeMMFault::CutList) {
+                // The last title stops inside its attributes.
+                piece.chop(20);
+                sock->write(piece);
+                sock->disconnectFromHost();
+                return;
+            }
             sock->write(piece);
             if (*sent >= size) {
                 sock->write("</Titles></Response>");
@@ -740,7 +748,9 @@ struct FakeMyMoviesAPI::Impl
             break;
         }
         case tFakeMMFault::Oversized:
-            SendOversized(sock, f.Size);
+        case tFakeMMFault::CutList:
+        case tFakeMMFault::TypedList:
+            SendOversized(sock, f.Size, f.Kind);
             break;
         case tFakeMMFault::Drip: {
             // The normal reply one byte at a time, DelayMs apart.

@@ -89,6 +89,8 @@ struct tFakeMMFault
         Truncated, // Content-Length of the normal reply, half of it sent, then the close
         Trickle,   // the normal reply in small pieces, DelayMs apart
         Oversized, // 200 with a well-formed title list of about Size bytes, without a length
+        CutList,   // the title list of Oversized cut inside its last element (the connection closes)
+        TypedList, // the title list of Oversized behind a DOCTYPE without declarations
         Drip,      // the normal reply one byte at a time, DelayMs apart
         Relocate,  // the normal XML reply with every drive-letter prefix ("M:\") replaced by Text
         Cast       // the normal XML reply with a generated cast of about Size bytes as the last child of
@@ -101,7 +103,7 @@ struct tFakeMMFault
     QString Text;
     int DelayMs = 0;
     int Times = -1;  // how many requests it spoils; -1: every one
-    qint64 Size = 0; // Oversized: the reply's size in bytes; Cast: the cast's
+    qint64 Size = 0; // Oversized, CutList, TypedList: the reply's size in bytes; Cast: the cast's
 };
 
 enum class tFakeMMFraming {

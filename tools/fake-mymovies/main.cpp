@@ -11,7 +11,8 @@
 //
 // --port 0 picks a free port; the default is the API's own port 51415. KIND is one of drop,
 // delay:MS, hang, status:CODE, empty, nostatus, failed:TEXT, notxml, truncated, trickle:MS,
-// oversized:BYTES (a well-formed list of that size without a length), drip:MS (the reply one
+// oversized:BYTES (a well-formed list of that size without a length), cutlist:BYTES (that
+// list cut inside its last element), typedlist:BYTES (that list behind a DOCTYPE), drip:MS (the reply one
 // byte at a time), relocate:PREFIX (every drive-letter location "X:\" of the reply moved
 // under PREFIX, e.g. "\\host\share\" or "smb://host/share/"), cast:BYTES (a generated cast of
 // that size added to the reply's first element); COMMAND is a command name or "*" for every
@@ -61,6 +62,10 @@ bool ParseFault(const QString& text, QString& command, tFakeMMFault& f)
         f.Kind = tFakeMMFault::Trickle, f.DelayMs = value.toInt();
     else if (kind == QLatin1String("oversized"))
         f.Kind = tFakeMMFault::Oversized, f.Size = value.toLongLong();
+    else if (kind == QLatin1String("cutlist"))
+        f.Kind = tFakeMMFault::CutList, f.Size = value.toLongLong();
+    else if (kind == QLatin1String("typedlist"))
+        f.Kind = tFakeMMFault::TypedList, f.Size = value.toLongLong();
     else if (kind == QLatin1String("drip"))
         f.Kind = tFakeMMFault::Drip, f.DelayMs = value.toInt();
     else if (kind == QLatin1String("relocate"))

@@ -339,6 +339,51 @@ tFakeMMFault SlowAnswers(int Ms)
 
 } // namespace
 
+// A title list of 12 MiB that the list reader cannot read (cut inside its last title, or
+// behind a DOCTYPE) is an error of its request, read once as it streams by: the errors log
+// names the reason, the reply goes into no log, no title is asked for and nothing is stored;
+// the controller's memory stays well below what a document tree of the reply would take.
+TEST(QHBProgramExport, ATitleListTheReaderCannotReadIsAnErrorOfItsRequest)
+{
+    struct tCase
+    {
+        const char* fault;
+        const char* reason;
+    };
+    const tCase cases[] = {
+        {"GetTitleList=cutlist:12582912", "Premature end of document."},
+        {"GetTitleList=typedlist:12582912", "A list with a DOCTYPE is not read"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        TQHBProgramRun run;
+        ExportLayOut(run, QStringLiteral("test-api-key"), 0);
+        FakeMyMoviesProgram api;
+        ASSERT_TRUE(api.Start({QStringLiteral("--fault"), QString::fromLatin1(c.fault)})) << api.Output().toStdString();
+        run.env.insert(QStringLiteral("TGX_MM_API_PORT"), QString::number(api.port));
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.WaitForOutput(kDone, 180000)) << run.Output().right(4000).toStdString();
+        qint64 peak = 0;
+        QFile status(QStringLiteral("/proc/%1/status").arg(run.qhb.processId()));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:")) peak = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        std::printf("[ figure ] %s: controller peak resident memory %lld KiB\n", c.fault, peak);
+        const QString errors = QString::fromUtf8(run.dir.read(QStringLiteral("Logs/QHB Export Errors.log")));
+        EXPECT_TRUE(errors.contains(QStringLiteral("[ERROR] EXMLDocError:  The reply to GetTitleList cannot be read: ") + QLatin1String(c.reason)))
+            << errors.left(4000).toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("Bad API Response")));
+        const QString log = QString::fromUtf8(run.dir.read(QStringLiteral("Logs/QHB Export.log")));
+        EXPECT_FALSE(log.contains(QStringLiteral("localTitle=\"Padding\"")));
+        EXPECT_LT(log.size() + errors.size(), 64 * 1024);
+        EXPECT_FALSE(api.Output().contains(QStringLiteral("GetTitleAndPersonalData")));
+        EXPECT_EQ(ReadLastRun(), NoLastRun());
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, 200 * 1024);
+        ASSERT_TRUE(run.CloseThroughServer());
+    }
+}
+
 TEST(QHBProgramExport, TheFirstRunIsBusyAndEveryTitleHasItsShareFolder)
 {
     TQHBProgramRun run;
