@@ -1055,7 +1055,10 @@ bool ReadInParts(const Reader& r, const TTypeInfo* ti)
 }
 
 // About this many encoded bytes make one part.
-constexpr qint64 cPartBytes = qint64(256) << 10;
+qint64 PartBytes()
+{
+    return std::max<qint64>(1, ReadInPartsLimits().PartBytes);
+}
 // Copied parts waiting for a thread past this many bytes: the walk decodes one itself.
 constexpr qint64 cMaxWaitingBytes = qint64(32) << 20;
 
@@ -1151,7 +1154,7 @@ private:
         // (the one receiving the stream too), and each small page would cost a fault.
         ReserveThreadHeap(heapRoom_, tHeapPages::Large);
         TextPool texts;
-        texts.Expect(cPartBytes);
+        texts.Expect(PartBytes());
         for (;;) {
             ArrayPart* part = nullptr;
             {
@@ -1239,7 +1242,7 @@ void ReadArrayInParts(Reader& r, void* v, const TTypeInfo* ti, qint64 count, con
             return r.window ? qint64(part->copy.size()) + (r.captureFrom ? r.p - r.captureFrom : 0) : r.p - from;
         };
         if (r.window) {
-            part->copy.reserve(std::size_t(cPartBytes) * 2);
+            part->copy.reserve(std::size_t(PartBytes()) * 2);
             r.capture = &part->copy;
             r.captureFrom = r.p;
         }
@@ -1248,7 +1251,7 @@ void ReadArrayInParts(Reader& r, void* v, const TTypeInfo* ti, qint64 count, con
                 SkipValue(r, et, inner);
                 ++part->count;
                 ++i;
-            } while (i < count && walked() < cPartBytes);
+            } while (i < count && walked() < PartBytes());
         } catch (...) {
             // The element cut short goes with its part: its decode raises the fault where the
             // stream has it, after any fault the decode finds first.

@@ -186,11 +186,13 @@ TTypeInfo* NewInfo();
 // The large arrays of a large stream (a library's titles) are read in parts on several
 // threads: a walk over the lengths finds where each part starts, and the parts are decoded
 // side by side into lists of their own, joined in order. FromBytes: the smallest stream read
-// so; Threads: the most threads used (0: the cores the process may run on; 1: never in parts).
+// so; Threads: the most threads used (0: the cores the process may run on; 1: never in parts);
+// PartBytes: about how many encoded bytes make one part.
 struct TReadInParts
 {
     qint64 FromBytes = qint64(8) << 20;
     int Threads = 0;
+    qint64 PartBytes = qint64(256) << 10;
 };
 // Tests: set before any read runs.
 void SetReadInParts(const TReadInParts& Limits);

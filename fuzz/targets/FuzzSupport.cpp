@@ -32,6 +32,8 @@ constexpr FuzzTarget kTargets[] = {
     {"ipc_command", Fuzz_ipc_command},
     {"remote_config", Fuzz_remote_config},
     {"app_request", Fuzz_app_request},
+    {"xml_tree", Fuzz_xml_tree},
+    {"moviedb_parts", Fuzz_moviedb_parts},
 };
 } // namespace
 

@@ -30,6 +30,8 @@ int Fuzz_cover_profile(const uint8_t* data, size_t size);
 int Fuzz_ipc_command(const uint8_t* data, size_t size);
 int Fuzz_remote_config(const uint8_t* data, size_t size);
 int Fuzz_app_request(const uint8_t* data, size_t size);
+int Fuzz_xml_tree(const uint8_t* data, size_t size);
+int Fuzz_moviedb_parts(const uint8_t* data, size_t size);
 
 struct FuzzTarget
 {
