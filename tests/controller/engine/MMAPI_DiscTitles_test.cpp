@@ -390,6 +390,29 @@ TEST_F(DiscTitles, FailedRequests)
     EXPECT_EQ(Closing(RunLog()), QStringLiteral("Disc Title Export finished at  - 0 Titles Processed"));
 }
 
+// A title list the API fails with a text of megabytes goes into the window and the logs cut to
+// 64 Ki characters, saying how much was left out (a whole line of megabytes took the window
+// hundreds of megabytes to lay out).
+TEST_F(DiscTitles, ALongFailedListGoesIntoTheLogsCut)
+{
+    tFakeMMFault bad;
+    bad.Kind = tFakeMMFault::Failed;
+    bad.Text = QString(3 << 20, QLatin1Char('e'));
+    api.SetFault(QStringLiteral("GetTitleList"), bad);
+    EXPECT_FALSE(ExportDiscTitles(memo, progress));
+    const QString reply = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><Response status=\"failed\">") + bad.Text + QStringLiteral("</Response>");
+    const QString logged = reply.left(kMMAPILoggedReplyChars) + QStringLiteral(" [... %1 more characters]").arg(reply.size() - kMMAPILoggedReplyChars);
+    const QStringList run = RunLog();
+    const qsizetype at = run.indexOf(QStringLiteral("Bad My Movies API Response:"));
+    ASSERT_GE(at, 0) << run.join(u'\n').left(2000).toStdString();
+    ASSERT_LT(at + 1, run.size());
+    EXPECT_EQ(run.at(at + 1).size(), logged.size());
+    EXPECT_TRUE(run.at(at + 1) == logged) << run.at(at + 1).right(80).toStdString();
+    EXPECT_TRUE(memo.Lines().contains(logged));
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral("Bad API Response: ") + logged));
+    for (const QString& line : run + ErrorLog() + memo.Lines()) EXPECT_LE(line.size(), kMMAPILoggedReplyChars + 64);
+}
+
 TEST_F(DiscTitles, TheControllerFillsItsLibrary)
 {
     TGXME.ProgramName = QStringLiteral("QHB");

@@ -68,3 +68,22 @@ TEST(MMAPIListReply, RefusesWhatTheDocumentLoaderRefuses)
         EXPECT_EQ(list.Status(), QString());
     }
 }
+
+// A list behind a DOCTYPE is refused whether or not the DOCTYPE declares anything (a title's
+// document behind one without declarations is read past it by the document loader).
+TEST(MMAPIListReply, RefusesAListBehindADoctype)
+{
+    const QByteArray typed[] = {
+        "<!DOCTYPE Response><Response status=\"ok\"><Titles><Title id=\"a\"/></Titles></Response>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE Response [<!ATTLIST Title id CDATA \"d\">]>\n<Response status=\"ok\"><Titles><Title/></Titles></Response>",
+    };
+    for (const QByteArray& reply : typed) {
+        SCOPED_TRACE(reply.left(60).toStdString());
+        QDomDocument doc;
+        EXPECT_TRUE(LoadXMLDocument(reply, doc));
+        TMMAPIList list;
+        EXPECT_FALSE(list.Load(reply, {QStringLiteral("id")}));
+        EXPECT_EQ(list.size(), 0);
+        EXPECT_EQ(list.Status(), QString());
+    }
+}

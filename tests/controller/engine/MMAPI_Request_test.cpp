@@ -3,6 +3,7 @@
 
 #include "controller/engine/MMAPI_Logs.h"
 #include "controller/engine/MMAPI_ReplyHead.h"
+#include "shared/TGX_XMLLoad.h"
 
 using MMAPIRequests = EngineTest;
 
@@ -174,4 +175,72 @@ TEST(MMAPIReplies, DocumentsAreReadWithoutEntities)
     EXPECT_FALSE(head.Load(QString()));
     EXPECT_TRUE(head.Load(QStringLiteral("<Response><Titles/></Response>")));
     EXPECT_EQ(head.Status(), QString());
+}
+
+// A reply that its reader cannot read is an error of its request, found in the one pass that
+// counts its nodes: a list cut short, behind a DOCTYPE (with or without declarations) or nested
+// too deep, and any reply with an element of more attributes than kMaxXMLAttributes. A title's
+// document behind a DOCTYPE without declarations is read as it always was (its reader reads
+// past the DOCTYPE). The error goes into the logs; the reply itself into none.
+TEST_F(MMAPIRequests, AReplyItsReaderCannotReadIsAnErrorOfItsRequest)
+{
+    QByteArray crowded = "<Response status=\"ok\"><Title";
+    for (int i = 0; i <= kMaxXMLAttributes; ++i) crowded += " a" + QByteArray::number(i) + "=\"v\"";
+    crowded += "/></Response>";
+    const QByteArray deep = "<Response status=\"ok\"><Items>" + QByteArray("<i>").repeated(kMaxXMLDepth) + QByteArray("</i>").repeated(kMaxXMLDepth) + "</Items></Response>";
+    struct tCase
+    {
+        const char* command;
+        QByteArray body;
+        const char* error; // "" when the reply is read
+    };
+    const tCase cases[] = {
+        {"GetTitleList", "<Response status=\"ok\"><Titles><Title id=\"a\"/><Title id=\"b", "Premature end of document. (line 1, column 57)"},
+        {"GetTitleList", "<?xml version=\"1.0\"?>\n<!DOCTYPE Response>\n<Response status=\"ok\"><Titles><Title id=\"a\"/></Titles></Response>",
+            "A list with a DOCTYPE is not read"},
+        {"GetTVSeriesList", "<!DOCTYPE r [<!ENTITY e \"x\">]><Response status=\"ok\"><Series><S id=\"&e;\"/></Series></Response>",
+            "A list with a DOCTYPE is not read"},
+        {"GetCollection", deep, "The document nests its elements deeper than 256 levels (line 1, column 794)"},
+        {"GetTitleAndPersonalData", crowded, "The document has an element with more than 256 attributes (line 1, column 23)"},
+        // Read as before: a document (not a list) behind a DOCTYPE, a list that is whole.
+        {"GetTitleAndPersonalData", "<!DOCTYPE Response>\n<Response status=\"ok\"><Title><ID>x</ID></Title></Response>", ""},
+        {"GetTitleList", "<Response status=\"ok\"><Titles><Title id=\"a\"/><Title id=\"b\"/></Titles></Response>", ""},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.command + std::string(" ") + c.body.left(60).toStdString());
+        const QString command = QString::fromLatin1(c.command);
+        tFakeMMFault served;
+        served.Kind = tFakeMMFault::NotXml;
+        served.Body = c.body;
+        api.SetFault(command, served);
+        memo.Clear();
+        QFile::remove(TGXME.ExportMsgLogFile);
+        QFile::remove(TGXME.ExportErrLogFile);
+        const tMMAPIReply r = MMAPIRequest(memo, TGXME.BaseURL + command + TGXME.Creds, false);
+        api.ClearFaults();
+        if (!*c.error) {
+            EXPECT_TRUE(r.Ok) << r.Error.toStdString();
+            EXPECT_EQ(r.Bytes, c.body);
+            continue;
+        }
+        EXPECT_FALSE(r.Ok);
+        EXPECT_TRUE(r.Reply.isEmpty());
+        const QString error = QStringLiteral("[ERROR] EXMLDocError:  The reply to ") + command + QStringLiteral(" cannot be read: ") + QLatin1String(c.error);
+        EXPECT_EQ(r.Error, error);
+        EXPECT_EQ(RunLog(), QStringList{error});
+        EXPECT_EQ(ErrorLog().last(), error);
+    }
+}
+
+// A reply goes into the logs whole up to 64 Ki characters; a longer one is cut there and says
+// how much was left out.
+TEST(MMAPIReplies, ALongReplyIsLoggedCut)
+{
+    const QString whole(kMMAPILoggedReplyChars, QLatin1Char('x'));
+    EXPECT_EQ(MMAPIReplyForLog(whole), whole);
+    EXPECT_EQ(MMAPIReplyForLog(QString()), QString());
+    const QString longer = whole + QStringLiteral("yz");
+    EXPECT_EQ(MMAPIReplyForLog(longer), whole + QStringLiteral(" [... 2 more characters]"));
+    const QString list = QStringLiteral("<Response status=\"failed\">") + QString(12 << 20, QLatin1Char('t')) + QStringLiteral("</Response>");
+    EXPECT_EQ(MMAPIReplyForLog(list), list.left(kMMAPILoggedReplyChars) + QStringLiteral(" [... %1 more characters]").arg(list.size() - kMMAPILoggedReplyChars));
 }
