@@ -3,7 +3,7 @@
 // attributes, side by side with the toolkit's stream reader alone (whose check of each
 // attribute against every one before it is what an element past kMaxXMLAttributes is refused
 // for). Up to the bound the tree's plain pass reads the element; past it every reader refuses it
-// in one pass over the bytes.
+// in one pass over the bytes, in a time that grows with the document's length.
 //
 //   bench_xml_attributes
 #include "bench/ProcStats.h"
@@ -40,7 +40,7 @@ void Time(const char* what, F read)
 int main()
 {
     std::printf("load average %.2f\n", LoadAverage());
-    for (const int n : {16, 200, kMaxXMLAttributes, kMaxXMLAttributes + 1, 10000, 90000}) {
+    for (const int n : {16, 200, kMaxXMLAttributes, kMaxXMLAttributes + 1, 10000, 30000, 90000, 270000}) {
         const QByteArray d = Element(n);
         std::printf("one element with %d attributes (%lld bytes):\n", n, static_cast<long long>(d.size()));
         Time("tree, as the import reads it", [&] { return tXMLTree().Parse(d); });
@@ -49,7 +49,8 @@ int main()
             QDomDocument doc;
             return LoadXMLDocument(d, doc);
         });
-        if (n <= 10000)
+        // (its time grows with the square: 90,000 attributes take it over half a minute)
+        if (n <= 30000)
             Time("the toolkit's stream reader alone", [&] {
                 QXmlStreamReader r(d);
                 while (!r.atEnd()) r.readNext();
