@@ -2,6 +2,7 @@
 #include "controller/core/QHB_Console.h"
 #include "controller/core/QHB_Databases.h"
 #include "controller/core/QHB_DebugLog.h"
+#include "controller/core/QHB_PushRetries.h"
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/MMAPI_Episode.h"
 #include "controller/engine/MMAPI_Logs.h"
@@ -11,6 +12,7 @@
 #include "controller/engine/MMAPI_Watched.h"
 #include "controller/engine/TGXME_LogWindow.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
+#include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/GlobalsReset.h"
 #include "platform/Prompt.h"
@@ -132,11 +134,15 @@ QString StateText(bool Watched) { return Watched ? QStringLiteral("Watched") : Q
 bool PushTitle(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
 {
     if (W.Watched == T.Watched) return false;
+    // Refused before: asked again once its wait is over, not at every disconnect.
+    if (!WatchedPushRetries().Due(T.ID, W.Watched, Clock().Now())) return false;
     Run(Memo, QStringLiteral("      Updating ") + kPushQuote + T.Title + kPushQuote + QStringLiteral(" to ") + StateText(W.Watched));
     if (!UpdateWatchedFlag(Memo, T.ID, !W.Watched)) {
         PushFailed(Memo, T.ID);
+        WatchedPushRetries().Refused(T.ID, W.Watched, Clock().Now(), WatchedPushFirstWaitSecs());
         return false;
     }
+    WatchedPushRetries().Taken(T.ID);
     Run(Memo, QStringLiteral("           * Successfully marked as ") + StateText(W.Watched) + QStringLiteral(" *"));
     QMutexLocker lock(&DatabaseLock);
     if (T.Index < TGXME.MovieDB.Title.size() && TGXME.MovieDB.Title[T.Index].ID == T.ID) {
@@ -170,11 +176,14 @@ bool PushEpisode(TLogWindow& Memo, const tWatchedState& W, const tTitleView& T)
         return false;
     }
     if (W.Watched == T.EpisodeWatched) return false;
+    if (!WatchedPushRetries().Due(T.EpisodeID, W.Watched, Clock().Now())) return false;
     Run(Memo, QStringLiteral("      Updating ") + title + QStringLiteral(" - S") + QString::number(T.SeaNum) + QStringLiteral(" E") + QString::number(T.EpiNum) + QStringLiteral(" to ") + StateText(W.Watched));
     if (!UpdateWatchedFlag(Memo, T.EpisodeID, !W.Watched)) {
         PushFailed(Memo, T.EpisodeID);
+        WatchedPushRetries().Refused(T.EpisodeID, W.Watched, Clock().Now(), WatchedPushFirstWaitSecs());
         return false;
     }
+    WatchedPushRetries().Taken(T.EpisodeID);
     Run(Memo, QStringLiteral("           * Successfully marked as ") + StateText(W.Watched) + QStringLiteral(" *"));
     // The episode's record is brought up to date from My Movies.
     const QString location = TGXME.MovieCache + T.TVSeriesID + QLatin1Char('/') + CleanFileName(T.Title) + QStringLiteral(".S") +
@@ -223,6 +232,8 @@ void PushWatchedStates(TLogWindow& Memo)
         TGXME.MovieCache = TGXME.NetShare + QStringLiteral("/MovieCache/");
         const QList<tWatchedState> work = BuildWorkList(step);
         step = QStringLiteral("3a");
+        if (const int waiting = WatchedPushRetries().Waiting(Clock().Now()); waiting > 0)
+            WriteDebugLog(QString::number(waiting) + QStringLiteral(" watched marks My Movies refused wait for their next try"));
         for (const tWatchedState& w : work) {
             for (const tTitleView& t : TitlesOf(w)) {
                 step = QStringLiteral("3a - ") + w.TitID;

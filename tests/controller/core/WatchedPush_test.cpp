@@ -1,6 +1,7 @@
 // The controller's watched-state push into My Movies, in process against the fake API: the
 // work list from the users' events, the whole-title and episode pushes with their lines, the
-// library's changes, a refused reply, and the push waiting for a run to end.
+// library's changes, a refused reply asked again once per wait, and the push waiting for a run
+// to end.
 #include "controller/core/QHB_Main.h"
 #include "controller/core/QHB_Vars.h"
 #include "controller/core/QHB_Console.h"
@@ -9,6 +10,7 @@
 #include "controller/engine/MMAPI_Dates.h"
 #include "controller/engine/TGXME_Vars_Shared.h"
 #include "tests/support/ControllerFixtures.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/FakeMyMoviesAPI.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/SourceTree.h"
@@ -136,6 +138,7 @@ protected:
     ControllerFolder folder;
     FakeMyMoviesAPI api;
     ScopedScriptedPrompts prompts;
+    ScopedFakeClock clock;
     TLogWindow memo;
     QByteArray oldPort_;
 };
@@ -202,6 +205,7 @@ TEST_F(WatchedPush, TheLastCountingEventOfEachTitleAndEpisodeIsPushed)
 
 TEST_F(WatchedPush, ARefusedReplyLeavesTheStateForTheNextPush)
 {
+    QHB.ExportInterval = 10;
     TGXME.MovieDB.UserDB.WatchEvents = {Event(1, kSeason2, -1, -1, true)};
     tFakeMMFault fault;
     fault.Kind = tFakeMMFault::Failed;
@@ -219,10 +223,53 @@ TEST_F(WatchedPush, ARefusedReplyLeavesTheStateForTheNextPush)
                             }));
     EXPECT_EQ(int(TGXME.SyncErrorCount), 2);
     EXPECT_FALSE(QFile::exists(folder.data(cMovieDBFileName))); // nothing changed, nothing written
+    // The next pushes (the next disconnects) leave the refused mark alone until its wait, the
+    // interval of the changes runs, is over.
     api.ClearFaults();
+    clock->AdvanceMinutes(9);
+    PushWatchedStates(memo);
+    EXPECT_EQ(Pushes(), (QStringList{"ElementWatched " + kSeason2}));
+    EXPECT_FALSE(TGXME.MovieDB.Title[1].Watched);
+    clock->AdvanceMinutes(1);
     PushWatchedStates(memo);
     EXPECT_EQ(Pushes(), (QStringList{"ElementWatched " + kSeason2, "ElementWatched " + kSeason2}));
     EXPECT_TRUE(TGXME.MovieDB.Title[1].Watched);
+}
+
+// Refused again and again: each mark is asked once per wait, the wait doubling; a mark whose
+// state changed meanwhile goes at once.
+TEST_F(WatchedPush, RefusedMarksAreAskedOncePerWait)
+{
+    TGXME.MovieDB.UserDB.WatchEvents = {Event(1, kSeason2, -1, -1, true), Event(1, kSeason1, -1, -1, false)};
+    tFakeMMFault fault;
+    fault.Kind = tFakeMMFault::Failed;
+    fault.Text = QStringLiteral("Refused");
+    api.SetFault(QStringLiteral("ElementWatched"), fault);
+    api.SetFault(QStringLiteral("ClearElementWatched"), fault);
+    QHB.ExportInterval = 5;
+    const auto pushesAfter = [&](int minutes) {
+        clock->AdvanceMinutes(minutes);
+        api.ClearRequests();
+        PushWatchedStates(memo);
+        return Pushes().size();
+    };
+    EXPECT_EQ(pushesAfter(0), 2);
+    EXPECT_EQ(pushesAfter(0), 0); // at once again: nothing
+    EXPECT_EQ(pushesAfter(4), 0);
+    EXPECT_EQ(pushesAfter(1), 2); // 5 minutes
+    EXPECT_EQ(pushesAfter(9), 0);
+    EXPECT_EQ(pushesAfter(1), 2); // 10 minutes more
+    // Season 2 is marked not watched again (as the library has it): nothing to push for it;
+    // season 1 watched: pushed at once, and taken.
+    api.ClearFaults();
+    TGXME.MovieDB.UserDB.WatchEvents.append(Event(1, kSeason2, -1, -1, false));
+    TGXME.MovieDB.UserDB.WatchEvents.append(Event(1, kSeason1, -1, -1, true));
+    api.ClearRequests();
+    PushWatchedStates(memo);
+    EXPECT_EQ(Pushes(), QStringList());
+    TGXME.MovieDB.Title[0].Watched = false;
+    PushWatchedStates(memo);
+    EXPECT_EQ(Pushes(), (QStringList{"ElementWatched " + kSeason1}));
 }
 
 TEST_F(WatchedPush, InvalidAuthenticationEndsThePushSilently)

@@ -1,6 +1,7 @@
 // The real QHB program without a display and the program fake-mymovies, each on a free port:
 // a scripted front end uploads watch events and disconnects, and QHB pushes the resulting
-// watched states into My Movies; a disconnect during an export run is pushed after the run.
+// watched states into My Movies; a disconnect during an export run is pushed after the run; and
+// pushes My Movies refuses are asked again once per wait, not at every disconnect.
 #include "controller/core/QHB_Databases.h"
 #include "controller/core/QHB_Settings.h"
 #include "controller/engine/MMAPI_Registry.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSet>
 
 namespace {
 
@@ -167,4 +169,67 @@ TEST(QHBProgramWatchedPush, ADisconnectDuringARunIsPushedAfterIt)
     EXPECT_TRUE(requests.last().contains(QStringLiteral("ElementWatched&ID=") + kSeason2)) << requests.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(WatchedRequests(api), QStringList{QStringLiteral("ElementWatched&ID=") + kSeason2});
     ASSERT_TRUE(run.CloseThroughServer()) << run.Output().toStdString();
+}
+
+namespace {
+
+QString ManyTitleId(int i) { return QStringLiteral("7b000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')); }
+
+// Lines of the push's errors log that name a title whose push failed.
+int FailedPushes(TQHBProgramRun& run)
+{
+    return int(QString::fromUtf8(run.dir.read(QStringLiteral("Logs/QHB - Scan Watched Folders - ERRORS.log"))).count(QStringLiteral("        ID:  ")));
+}
+
+} // namespace
+
+// My Movies refuses every push. 50 sessions each upload one event (another title each) and
+// disconnect: each title is asked once (50 requests, where asking again at every disconnect
+// made 1,275). Once the first wait is over on the controller's clock (5 minutes: the changes
+// runs are off), the next disconnect asks each again, once; the one right after it asks only
+// for its own new title.
+TEST(QHBProgramWatchedPush, RefusedPushesAreAskedOncePerWait)
+{
+    FakeMyMoviesProgram api;
+    ASSERT_TRUE(api.Start({QStringLiteral("--fixture"), SourceTreeFile(QStringLiteral("tests/fixtures/mymovies/tv-series.xml")), QStringLiteral("--fault"),
+        QStringLiteral("ElementWatched=failed:refused")}));
+    TQHBProgramRun run;
+    PushLayOut(run, api.port, false);
+    tMovieDB db;
+    for (int i = 0; i < 52; ++i) {
+        tTitle t;
+        t.ID = ManyTitleId(i);
+        t.Title = QStringLiteral("Title %1").arg(i);
+        db.Title.append(t);
+    }
+    db.UserDB.Users = {PushUser(1, true)};
+    run.dir.write(QStringLiteral("Data/QHB_MovieDB.bin"), RecordStream(db, cMovieDBVersion));
+    run.dir.write(QStringLiteral("clock.txt"), "2026-03-15T12:00:00");
+    run.env.insert(QStringLiteral("TGX_CLOCK_FILE"), run.dir.file(QStringLiteral("clock.txt")));
+    ASSERT_TRUE(run.Start());
+    const auto pushedOnce = [&](int expected) {
+        return WaitFor(api, [&] { return WatchedRequests(api).size() >= expected && FailedPushes(run) >= expected; });
+    };
+    for (int i = 0; i < 50; ++i) {
+        UploadAndLeave(run.port, {PushEvent(1, ManyTitleId(i), i / 1000.0, true)});
+        ASSERT_TRUE(pushedOnce(i + 1)) << i << "\n"
+                                       << run.Output().toStdString();
+    }
+    QStringList requests = WatchedRequests(api);
+    EXPECT_EQ(requests.size(), 50);
+    EXPECT_EQ(QSet<QString>(requests.cbegin(), requests.cend()).size(), 50);
+
+    // The wait is over: the next disconnect asks each refused title once more, and its own.
+    run.dir.write(QStringLiteral("clock.txt"), "2026-03-15T12:05:30");
+    UploadAndLeave(run.port, {PushEvent(1, ManyTitleId(50), 0.5, true)});
+    ASSERT_TRUE(pushedOnce(101)) << run.Output().toStdString();
+    // Right after it: only the new title.
+    UploadAndLeave(run.port, {PushEvent(1, ManyTitleId(51), 0.6, true)});
+    ASSERT_TRUE(pushedOnce(102)) << run.Output().toStdString();
+    ASSERT_TRUE(run.CloseThroughServer()) << run.Output().toStdString();
+    requests = WatchedRequests(api);
+    EXPECT_EQ(requests.size(), 102);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(requests.count(QStringLiteral("ElementWatched&ID=") + ManyTitleId(i)), 2) << i;
+    EXPECT_EQ(requests.count(QStringLiteral("ElementWatched&ID=") + ManyTitleId(50)), 1);
+    EXPECT_EQ(requests.count(QStringLiteral("ElementWatched&ID=") + ManyTitleId(51)), 1);
 }
