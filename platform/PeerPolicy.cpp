@@ -1,11 +1,22 @@
 #include "platform/PeerPolicy.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QPair>
+#include <QSet>
 #include <algorithm>
+#include <linux/if_link.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <memory>
 #include <mutex>
+#include <net/if_arp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -17,11 +28,94 @@ struct tNetwork
     bool Lan = true;      // false for a tunnel or point-to-point link (a VPN): its network is no local network
 };
 
+// The kinds of link that carry a network from elsewhere (a VPN, an overlay, a dial-up or mobile
+// link), by the kernel's name of their driver ("tun" is tun and tap alike).
+const char* const kTunnelKinds[] = {"tun", "wireguard", "vxlan", "geneve", "gretap", "ip6gretap", "erspan", "ip6erspan", "gre", "ip6gre",
+    "ipip", "ip6tnl", "sit", "vti", "vti6", "xfrm", "l2tp", "ppp", "ovpn", "ovpn-dco", "bareudp", "amt", "gtp", "pfcp"};
+
+// Link types of IP-only links: tunnels (IPIP, GRE, SIT, and none at all as tun and WireGuard
+// have), PPP, SLIP and raw IP (a mobile modem).
+bool TunnelLinkType(unsigned Type)
+{
+    static const unsigned types[] = {ARPHRD_SLIP, ARPHRD_CSLIP, ARPHRD_SLIP6, ARPHRD_CSLIP6, ARPHRD_PPP, ARPHRD_RAWIP, ARPHRD_TUNNEL,
+        ARPHRD_TUNNEL6, ARPHRD_SIT, ARPHRD_IPGRE, 823 /* GRE over IPv6 */, ARPHRD_NONE, ARPHRD_VOID};
+    return std::find(std::begin(types), std::end(types), Type) != std::end(types);
+}
+
+// The interfaces of this thread's network namespace that are tunnels, by name, from the
+// kernel's routing socket (the link's kind and type); false when it cannot be asked.
+bool TunnelsByNetlink(QSet<QString>& Tunnels)
+{
+    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (fd < 0) return false;
+    const std::shared_ptr<void> closing(nullptr, [fd](void*) { ::close(fd); });
+    timeval limit{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    struct
+    {
+        nlmsghdr head;
+        ifinfomsg info;
+    } request{};
+    request.head.nlmsg_len = sizeof request;
+    request.head.nlmsg_type = RTM_GETLINK;
+    request.head.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    request.head.nlmsg_seq = 1;
+    request.info.ifi_family = AF_UNSPEC;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(fd, &request, sizeof request, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) < 0) return false;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0) return false;
+        int left = int(n);
+        for (auto* m = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(m, left); m = NLMSG_NEXT(m, left)) {
+            if (m->nlmsg_type == NLMSG_DONE) return true;
+            if (m->nlmsg_type == NLMSG_ERROR) return false;
+            if (m->nlmsg_type != RTM_NEWLINK) continue;
+            const auto* info = static_cast<const ifinfomsg*>(NLMSG_DATA(m));
+            QString name, kind;
+            int attrLeft = int(IFLA_PAYLOAD(m));
+            for (auto* a = IFLA_RTA(info); RTA_OK(a, attrLeft); a = RTA_NEXT(a, attrLeft)) {
+                if (a->rta_type == IFLA_IFNAME) name = QString::fromUtf8(static_cast<const char*>(RTA_DATA(a)));
+                if (a->rta_type != IFLA_LINKINFO) continue;
+                int nestedLeft = int(RTA_PAYLOAD(a));
+                for (auto* k = static_cast<rtattr*>(RTA_DATA(a)); RTA_OK(k, nestedLeft); k = RTA_NEXT(k, nestedLeft))
+                    if (k->rta_type == IFLA_INFO_KIND) kind = QString::fromUtf8(static_cast<const char*>(RTA_DATA(k)));
+            }
+            const bool tunnelKind = std::any_of(std::begin(kTunnelKinds), std::end(kTunnelKinds), [&](const char* t) { return kind == QLatin1String(t); });
+            if (!name.isEmpty() && (tunnelKind || TunnelLinkType(info->ifi_type))) Tunnels.insert(name);
+        }
+    }
+}
+
+// The same from /sys/class/net, for when the routing socket cannot be had (it shows the
+// interfaces of the namespace /sys was mounted in).
+QSet<QString> TunnelsBySysfs()
+{
+    QSet<QString> tunnels;
+    const QDir net(QStringLiteral("/sys/class/net"));
+    for (const QString& name : net.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+        const QString dir = net.filePath(name) + QLatin1Char('/');
+        QFile type(dir + QStringLiteral("type")), uevent(dir + QStringLiteral("uevent"));
+        const unsigned linkType = type.open(QIODevice::ReadOnly) ? type.readAll().trimmed().toUInt() : 1;
+        QString devType;
+        if (uevent.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : uevent.readAll().split('\n'))
+                if (line.startsWith("DEVTYPE=")) devType = QString::fromUtf8(line.mid(8).trimmed());
+        const bool tunnelKind = std::any_of(std::begin(kTunnelKinds), std::end(kTunnelKinds), [&](const char* t) { return devType == QLatin1String(t); });
+        if (QFile::exists(dir + QStringLiteral("tun_flags")) || TunnelLinkType(linkType) || tunnelKind) tunnels.insert(name);
+    }
+    return tunnels;
+}
+
 // A VPN's tunnel or a point-to-point link reaches other sites, not this PC's local network:
-// a 10.0.0.0/8 handed out by a VPN would otherwise make every host in it a local peer.
-bool IsLan(const QNetworkInterface& i)
+// a 10.0.0.0/8 handed out by a VPN would otherwise make every host in it a local peer. That
+// holds for tunnels that look like Ethernet (tap, VXLAN, GRE taps) as well.
+bool IsLan(const QNetworkInterface& i, const QSet<QString>& Tunnels)
 {
     if (i.flags() & QNetworkInterface::IsPointToPoint) return false;
+    if (Tunnels.contains(i.name())) return false;
     switch (i.type()) {
     case QNetworkInterface::Ppp:
     case QNetworkInterface::Slip:
@@ -46,9 +140,11 @@ QHostAddress Normalised(const QString& Address)
 std::vector<tNetwork> ReadNetworks()
 {
     std::vector<tNetwork> networks;
+    QSet<QString> tunnels;
+    if (!TunnelsByNetlink(tunnels)) tunnels = TunnelsBySysfs();
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
         if (!(i.flags() & QNetworkInterface::IsUp)) continue;
-        const bool lan = IsLan(i);
+        const bool lan = IsLan(i, tunnels);
         for (const QNetworkAddressEntry& e : i.addressEntries()) {
             QHostAddress ip = e.ip();
             ip.setScopeId(QString());

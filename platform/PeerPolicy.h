@@ -1,7 +1,7 @@
 #pragma once
 // Who may talk to the programs' listening ports: this PC (loopback and the addresses of its
 // own interfaces) and the local networks of its interfaces (their subnets; not those of
-// tunnels and point-to-point links, such as a VPN's). Every other peer is refused before a
+// tunnels of any kind, tun, tap, WireGuard, VXLAN, GRE, PPP, nor of point-to-point links). Every other peer is refused before a
 // byte is read. The interface list is read again at most every few
 // seconds, so a network that comes up later is taken without a restart.
 //
@@ -24,3 +24,4 @@ inline bool PeerAllowed(const QString& Address) { return ClassifyPeer(Address) !
 // The networks of this PC's interfaces that are up, loopback, tunnels and point-to-point links
 // excepted ("192.168.1.0/24", "fd00:1::/64"), IPv4 first: what a firewall rule opens a port to.
 QStringList LocalNetworks();
+

@@ -300,10 +300,12 @@ TEST(PeerPolicy, IdleConnectionsMakeRoomForFairSharesAndKnownPeers)
     server.Stop();
 }
 
-// The networks of a VPN's tunnel are not local networks: in a network namespace of the test's
-// own with a tunnel and an Ethernet-like link, only the latter's network is local (read on a
-// thread that joined the namespace; a thread's namespace is its own).
-TEST(PeerPolicy, ATunnelsNetworkIsNoLocalNetwork)
+// The networks of tunnels are not local networks, also those of tunnels that look like Ethernet
+// (a tap device, VXLAN): in a network namespace of the test's own with a tun, a tap and a VXLAN
+// tunnel and an Ethernet-like link, only the latter's network is local, and the addresses of
+// the local networks count its hosts alone (read on a thread that joined the namespace; a
+// thread's namespace is its own).
+TEST(PeerPolicy, TunnelsOfEveryKindAreNoLocalNetworks)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "a network namespace needs root";
     const QString ns = QStringLiteral("tgxpp%1").arg(::getpid() % 100000);
@@ -316,9 +318,25 @@ TEST(PeerPolicy, ATunnelsNetworkIsNoLocalNetwork)
     ASSERT_TRUE(ip({"netns", "add", ns}));
     const std::shared_ptr<void> gone(nullptr, [&](void*) { ip({"netns", "del", ns}); });
     const QStringList in = {"netns", "exec", ns, "ip"};
-    ASSERT_TRUE(ip(in + QStringList{"tuntap", "add", "mode", "tun", "name", "vpn0"}));
-    ASSERT_TRUE(ip(in + QStringList{"addr", "add", "10.214.0.2/16", "dev", "vpn0"}));
-    ASSERT_TRUE(ip(in + QStringList{"link", "set", "vpn0", "up"}));
+    const struct
+    {
+        QStringList add;
+        const char* name;
+        const char* address;
+        const char* network;
+    } tunnels[] = {
+        {{"tuntap", "add", "mode", "tun", "name", "vpn0"}, "vpn0", "10.214.0.2/16", "10.214.0.0/16"},
+        {{"tuntap", "add", "mode", "tap", "name", "vpn1"}, "vpn1", "10.216.0.2/24", "10.216.0.0/24"},
+        {{"link", "add", "vx0", "type", "vxlan", "id", "5", "dstport", "4789"}, "vx0", "10.217.0.2/24", "10.217.0.0/24"},
+    };
+    QStringList made;
+    for (const auto& t : tunnels) {
+        if (!ip(in + t.add)) continue; // a kind the kernel lacks
+        ASSERT_TRUE(ip(in + QStringList{"addr", "add", t.address, "dev", t.name}));
+        ASSERT_TRUE(ip(in + QStringList{"link", "set", t.name, "up"}));
+        made << t.network;
+    }
+    ASSERT_TRUE(made.contains("10.214.0.0/16") && made.contains("10.216.0.0/24")) << "tun and tap devices are needed";
     ASSERT_TRUE(ip(in + QStringList{"link", "add", "lan0", "type", "veth", "peer", "name", "lan1"}));
     ASSERT_TRUE(ip(in + QStringList{"addr", "add", "10.215.1.2/24", "dev", "lan0"}));
     ASSERT_TRUE(ip(in + QStringList{"link", "set", "lan0", "up"}));
@@ -332,5 +350,5 @@ TEST(PeerPolicy, ATunnelsNetworkIsNoLocalNetwork)
     }).join();
     ASSERT_TRUE(joined);
     EXPECT_TRUE(networks.contains("10.215.1.0/24")) << networks.join(' ').toStdString();
-    EXPECT_FALSE(networks.contains("10.214.0.0/16")) << networks.join(' ').toStdString();
+    for (const QString& tunnel : made) EXPECT_FALSE(networks.contains(tunnel)) << tunnel.toStdString() << ": " << networks.join(' ').toStdString();
 }

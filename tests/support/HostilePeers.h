@@ -1,8 +1,8 @@
 #pragma once
 // Hostile peers of the programs' TCP servers for tests: connections from a chosen loopback
 // address (a test classifies them with TGX_PEER_KINDS), a drip of slow connections that come
-// back when ended, a controller that announces more than it sends, and the resident memory
-// of a process.
+// back when ended, silent connections of peers that made themselves known with one request,
+// a controller that announces more than it sends, and the resident memory of a process.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -27,10 +28,11 @@ namespace HostilePeers {
 // Loopback addresses the run takes as a local network and as outside.
 inline constexpr const char* kPeerKinds = "127.0.1.0/24=local;127.0.0.2/32=outside";
 
-// A TCP connection from Source to 127.0.0.1:Port, non-blocking once made; -1 when it failed.
-inline int ConnectFrom(const char* Source, quint16 Port)
+// A TCP connection from Source to Host:Port within 5 s, non-blocking once made; -1 when it
+// failed.
+inline int ConnectFromTo(const char* Source, const char* Host, quint16 Port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -38,15 +40,25 @@ inline int ConnectFrom(const char* Source, quint16 Port)
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(Port);
-    ::inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+    ::inet_pton(AF_INET, Host, &peer.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
         ::close(fd);
         return -1;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+        pollfd p{fd, POLLOUT, 0};
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (errno != EINPROGRESS || ::poll(&p, 1, 5000) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     return fd;
 }
+
+// A TCP connection from Source to 127.0.0.1:Port, non-blocking once made; -1 when it failed.
+inline int ConnectFrom(const char* Source, quint16 Port) { return ConnectFromTo(Source, "127.0.0.1", Port); }
 
 // Whether the server has closed Fd (what it sent meanwhile is read and dropped).
 inline bool ClosedByServer(int Fd)
@@ -60,16 +72,29 @@ inline bool ClosedByServer(int Fd)
     return false;
 }
 
-// Peers that keep PerSource connections open from each source address and send their request
-// line one byte every StepMs, connecting again whenever the server ends one.
-class SlowPeers
+// Reads from the non-blocking Fd into In until Done(In) holds, the server closes the
+// connection or TimeoutMs pass; whether Done(In) holds.
+inline bool ReadFor(int Fd, QByteArray& In, const std::function<bool(const QByteArray&)>& Done, int TimeoutMs = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    char buf[4096];
+    while (!Done(In) && t.elapsed() < TimeoutMs) {
+        pollfd p{Fd, POLLIN, 0};
+        ::poll(&p, 1, 100);
+        const ssize_t n = ::recv(Fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) break;
+        if (n > 0) In.append(buf, qsizetype(n));
+    }
+    return Done(In);
+}
+
+// Peers run on a thread of their own until stopped or their time is over. A derived class
+// stops the thread in its own destructor.
+class PeerThread
 {
 public:
-    SlowPeers(quint16 Port, std::vector<std::string> Sources, int PerSource, int StepMs)
-        : port_(Port), sources_(std::move(Sources)), perSource_(PerSource), stepMs_(StepMs)
-    {
-    }
-    ~SlowPeers() { Stop(); }
+    virtual ~PeerThread() = default;
     void Start(int MaxMs)
     {
         thread_ = std::thread([this, MaxMs] { run(MaxMs); });
@@ -79,11 +104,30 @@ public:
         stop_ = true;
         if (thread_.joinable()) thread_.join();
     }
+
+protected:
+    virtual void run(int MaxMs) = 0;
+    std::atomic<bool> stop_{false};
+
+private:
+    std::thread thread_;
+};
+
+// Peers that keep PerSource connections open from each source address and send their request
+// line one byte every StepMs, connecting again whenever the server ends one.
+class SlowPeers : public PeerThread
+{
+public:
+    SlowPeers(quint16 Port, std::vector<std::string> Sources, int PerSource, int StepMs)
+        : port_(Port), sources_(std::move(Sources)), perSource_(PerSource), stepMs_(StepMs)
+    {
+    }
+    ~SlowPeers() override { Stop(); }
     int Connects() const { return connects_; }
     int EndedByServer() const { return ended_; }
 
 private:
-    void run(int MaxMs)
+    void run(int MaxMs) override
     {
         std::vector<int> fds(sources_.size() * size_t(perSource_), -1);
         QElapsedTimer t;
@@ -110,9 +154,106 @@ private:
     quint16 port_;
     std::vector<std::string> sources_;
     int perSource_, stepMs_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
     std::atomic<int> connects_{0}, ended_{0};
+};
+
+// Peers on Sources that each keep one silent connection to Host:Port open, after making
+// themselves known to the server with one request: Hello is sent and an answer holding Answer
+// read. Apart: Hello goes on a connection of its own, which the server answers and ends (a
+// phone's ping), and the connection held says nothing; otherwise the connection is held after
+// its answer (the controller's "SendPassword"). A connection the server ends is made again,
+// silent. Join, when given, runs first on the peers' thread (to join a network namespace).
+class KnownHolders : public PeerThread
+{
+public:
+    KnownHolders(std::function<bool()> Join, std::vector<std::string> Sources, std::string Host, quint16 Port, QByteArray Hello, QByteArray Answer, bool Apart)
+        : join_(std::move(Join)), sources_(std::move(Sources)), host_(std::move(Host)), port_(Port), hello_(std::move(Hello)),
+          answer_(std::move(Answer)), apart_(Apart)
+    {
+    }
+    ~KnownHolders() override { Stop(); }
+    int Known() const { return known_; }         // sources whose request was answered
+    int Held() const { return held_; }           // their silent connections open now
+    int EndedByServer() const { return ended_; } // connections the server ended
+    bool Failed() const { return failed_; }      // the thread could not join its namespace
+
+private:
+    struct tPeer
+    {
+        int fd = -1;
+        bool known = false;
+        QByteArray in;
+    };
+    // Reads what came; false when the server closed the connection.
+    static bool take(int fd, QByteArray& in)
+    {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) {
+                in.append(buf, qsizetype(n));
+                continue;
+            }
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        }
+    }
+    // A request on a connection of its own, answered and ended by the server: whether the
+    // answer held Answer.
+    bool askApart(const std::string& source)
+    {
+        const int fd = ConnectFromTo(source.c_str(), host_.c_str(), port_);
+        if (fd < 0) return false;
+        ::send(fd, hello_.constData(), size_t(hello_.size()), MSG_NOSIGNAL);
+        QByteArray in;
+        ReadFor(
+            fd, in, [this](const QByteArray&) { return bool(stop_); }, 15000); // until the server ends it
+        ::close(fd);
+        return in.contains(answer_);
+    }
+    void run(int MaxMs) override
+    {
+        if (join_ && !join_()) {
+            failed_ = true;
+            return;
+        }
+        std::vector<tPeer> peers(sources_.size());
+        QElapsedTimer t;
+        t.start();
+        while (!stop_ && t.elapsed() < MaxMs) {
+            int known = 0, held = 0;
+            for (size_t i = 0; i < peers.size() && !stop_; ++i) {
+                tPeer& p = peers[i];
+                if (p.fd < 0) {
+                    if (apart_ && !p.known) p.known = askApart(sources_[i]);
+                    if (apart_ && !p.known) continue;
+                    p.fd = ConnectFromTo(sources_[i].c_str(), host_.c_str(), port_);
+                    p.in.clear();
+                    if (p.fd >= 0 && !apart_ && !p.known) ::send(p.fd, hello_.constData(), size_t(hello_.size()), MSG_NOSIGNAL);
+                } else if (!take(p.fd, p.in)) {
+                    ::close(p.fd);
+                    p.fd = -1;
+                    ++ended_;
+                }
+                if (p.fd >= 0 && !p.known && p.in.contains(answer_)) p.known = true;
+                if (p.known) ++known;
+                if (p.known && p.fd >= 0) ++held;
+            }
+            known_ = known;
+            held_ = held;
+            QThread::msleep(50);
+        }
+        for (const tPeer& p : peers)
+            if (p.fd >= 0) ::close(p.fd);
+        held_ = 0;
+    }
+    std::function<bool()> join_;
+    std::vector<std::string> sources_;
+    std::string host_;
+    quint16 port_;
+    QByteArray hello_, answer_;
+    bool apart_;
+    std::atomic<bool> failed_{false};
+    std::atomic<int> known_{0}, held_{0}, ended_{0};
 };
 
 // A controller on 127.0.0.1 that lets a front end's sync go as far as the library and then

@@ -53,7 +53,10 @@ bool TQHBProgramRun::Start(const QStringList& args)
 {
     qhb.setProcessEnvironment(env);
     qhb.setWorkingDirectory(dir.path());
-    qhb.start(program, args);
+    if (launcher.isEmpty())
+        qhb.start(program, args);
+    else
+        qhb.start(launcher.first(), launcher.mid(1) + QStringList{program} + args);
     return qhb.waitForStarted(20000);
 }
 

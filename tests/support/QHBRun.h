@@ -21,7 +21,8 @@ public:
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QProcess qhb;
     quint16 port = 0;
-    QString program; // the program run: the build's, or the copy in the program folder
+    QString program;      // the program run: the build's, or the copy in the program folder
+    QStringList launcher; // when given, starts the program ("ip netns exec <name>"), the program and its arguments following
 
 private:
     ScopedSleeps realSleeps_{false}; // the waits for the program sleep

@@ -1,12 +1,13 @@
 // The real controller against hostile peers on a free port (the slow peers beside a syncing
 // front end are tests/frontend/shell/HostilePeersSyncProgram_test.cpp): unfinished large uploads from many connections (the controller's resident memory stays bounded),
 // oversized and garbage lines, a tampered program (never written outside its temporary file,
-// never run) and a peer from outside the local networks (a second loopback address that the
-// run classifies as outside).
+// never run), a peer from outside the local networks (a second loopback address that the
+// run classifies as outside), and a peer on the network of a tap tunnel.
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_TypeDescriptors.h"
 #include "tests/shared/RecordFixtures.h"
 #include "tests/support/HostilePeers.h"
+#include "tests/support/NetNamespace.h"
 #include "tests/support/QHBRun.h"
 #include "tests/support/SyncClient.h"
 #include "platform/Pump.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <QtEndian>
 
@@ -182,4 +184,62 @@ TEST(HostilePeersProgram, UploadsLinesTamperedProgramAndOutsiders)
     EXPECT_TRUE(c.ReadLine().startsWith("UN="));
     c.Disconnect();
     EXPECT_TRUE(qhb.CloseThroughServer());
+}
+
+namespace {
+
+// A connection from Source to Host:Port and what the controller says to it within 10 s (the
+// greeting, and the answer to Line); empty when it closed the connection at once.
+QByteArray Conversation(const char* Source, const QString& Host, quint16 Port, const QByteArray& Line)
+{
+    const int fd = ConnectFromTo(Source, Host.toLatin1().constData(), Port);
+    if (fd < 0) return "no connection";
+    const QByteArray request = Line + "\r\n";
+    ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+    QByteArray in;
+    ReadFor(
+        fd, in, [](const QByteArray& got) { return got.count('\n') >= 2; }, 10000);
+    ::close(fd);
+    return in;
+}
+
+} // namespace
+
+// The controller on a PC with a tap tunnel (an Ethernet-like VPN link: a network namespace of
+// the test's own holds the controller, its link to this PC and a real tap device): a peer on
+// the tunnel's network is refused before the greeting, so it gets neither the share's password
+// nor the user database, while a peer of the local network is answered.
+TEST(HostilePeersProgram, APeerOnATapTunnelsNetworkGetsNothing)
+{
+    TNetNamespace ns;
+    if (!ns.Ready()) GTEST_SKIP() << "a network namespace needs root and the ip tool";
+    // The tunnel's network, 10.216.<n>.0/24, on a tap device inside; the peer's address on it is
+    // one of this PC's end of the link (replies go back over the link).
+    const QString third = ns.InsideAddress().section('.', 2, 2);
+    const QString tunnelPeer = "10.216." + third + ".7";
+    ASSERT_TRUE(ns.IpInside({"tuntap", "add", "mode", "tap", "name", "tgxtap0"}));
+    ASSERT_TRUE(ns.IpInside({"addr", "add", "10.216." + third + ".1/24", "dev", "tgxtap0"}));
+    ASSERT_TRUE(ns.IpInside({"link", "set", "tgxtap0", "up"}));
+    ASSERT_TRUE(ns.IpInside({"route", "add", tunnelPeer + "/32", "dev", ns.InsideLink()}));
+    QProcess ip;
+    ip.start("ip", {"addr", "add", tunnelPeer + "/32", "dev", ns.HostLink()});
+    ASSERT_TRUE(ip.waitForFinished(20000) && ip.exitCode() == 0);
+
+    TQHBProgramRun qhb;
+    PrepareHostileController(qhb);
+    qhb.env.remove("TGX_PEER_KINDS");
+    qhb.launcher = ns.Launcher();
+    ASSERT_TRUE(qhb.Start());
+    // The peer of the local network (this PC's end of the link) is answered once the
+    // controller listens.
+    QByteArray local;
+    ASSERT_TRUE(WaitUntil([&] { return (local = Conversation(qPrintable(ns.HostAddress()), ns.InsideAddress(), qhb.port, "SendPassword")).contains("PW="); },
+        100, 60000))
+        << local.toStdString() << qhb.Output().toStdString();
+    EXPECT_TRUE(local.startsWith("7.1.")) << local.toStdString();
+    // The peer on the tunnel's network: closed unanswered, for the password and the users alike.
+    EXPECT_EQ(Conversation(qPrintable(tunnelPeer), ns.InsideAddress(), qhb.port, "SendPassword"), QByteArray());
+    EXPECT_EQ(Conversation(qPrintable(tunnelPeer), ns.InsideAddress(), qhb.port, TSyncTestClient::RequestLine("UpdateUserDB")), QByteArray());
+    EXPECT_TRUE(qhb.WaitForOutput("[REFUSED] Connection from " + tunnelPeer + ": not from this PC or its local networks")) << qhb.Output().toStdString();
+    EXPECT_FALSE(qhb.Output().contains("Received a Client Connection Request from " + tunnelPeer)) << qhb.Output().toStdString();
 }
